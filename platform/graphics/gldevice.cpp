@@ -2249,11 +2249,16 @@ void cGlDevice::tImpl::BindTextures() {
     mTextureUnitsStale = false;
 }
 
+namespace {
+// The count of a stream frequency marked as indexed or instance data: at least 1.
+uint32_t FrequencyCount(uint32_t frequency) { return std::max(1u, frequency & 0x3FFFFFFFu); }
+}  // namespace
+
 // Stream 0 gives the instance count when it is marked as indexed data; otherwise one instance.
 uint32_t cGlDevice::tImpl::GetInstanceCount() const {
     const uint32_t frequency = mStreams[0].mFrequency;
     if (!(frequency & D3DSTREAMSOURCE_INDEXEDDATA)) return 1;
-    return std::max(1u, frequency & 0x3FFFFFFFu);
+    return FrequencyCount(frequency);
 }
 
 bool cGlDevice::tImpl::StreamsHoldDraw(uint32_t firstVertex, uint32_t vertices) {
@@ -2272,7 +2277,7 @@ bool cGlDevice::tImpl::StreamsHoldDraw(uint32_t firstVertex, uint32_t vertices) 
         uint64_t first = firstVertex;
         uint64_t count = vertices;
         if (stream.mFrequency & D3DSTREAMSOURCE_INSTANCEDATA) {
-            const uint64_t divisor = std::max(1u, stream.mFrequency & 0x3FFFFFFFu);
+            const uint64_t divisor = FrequencyCount(stream.mFrequency);
             first = 0;
             count = (instances + divisor - 1) / divisor;
         }
@@ -2338,7 +2343,7 @@ bool cGlDevice::tImpl::BindVertexArray() {
                                    reinterpret_cast<const void*>(offset));
             // Instance data advances once per instance (a divisor); geometry once per vertex.
             const uint32_t divisor =
-                (stream.mFrequency & D3DSTREAMSOURCE_INSTANCEDATA) ? std::max(1u, stream.mFrequency & 0x3FFFFFFFu) : 0u;
+                (stream.mFrequency & D3DSTREAMSOURCE_INSTANCEDATA) ? FrequencyCount(stream.mFrequency) : 0u;
             gl.VertexAttribDivisor(static_cast<GLuint>(attribute.mLocation), divisor);
         }
         if (used) {

@@ -437,8 +437,7 @@ bool cCommandExecutor::Run(uint32_t buffer, uint32_t index, int32_t depth) {
                 if (DrawIndexedChecked(head)) ++drawsIssued;
                 break;
             case OVERRIDE_DRAW_STATE:
-                // Bit 20 of word A set: no override.
-                mDrawStateOverride = (argument & (1u << 20)) == 0;
+                mDrawStateOverride = !DrawStateIsNone(argument);
                 mDrawStateWords[0] = argument;
                 mDrawStateWords[1] = extra[0];
                 break;

@@ -77,7 +77,6 @@ struct tVertexOffsetOverride {
 struct tDrawSubmitSettings {
     static constexpr int32_t MAX_VERTEX_OFFSET_OVERRIDES = 32;
     static constexpr int32_t NUM_CLIP_PLANES = 6;
-    static constexpr uint32_t NO_DRAW_STATE_OVERRIDE = 1u << 20;  // in word A: no override
 
     uint32_t mDrawStateOverride[2] = {0xFFFFFFu, 0xFFFFFFFFu};
     uint32_t mBlockDrawStateOverride[2] = {0xFFFFFFu, 0xFFFFFFFFu};  // for prebuilt blocks
@@ -102,7 +101,7 @@ struct tDrawSubmitSettings {
     bool mClearDepthOnce = false;
 
     static constexpr bool IsDrawStateOverrideActive(const uint32_t* pair) {
-        return (pair[0] & NO_DRAW_STATE_OVERRIDE) == 0;
+        return !DrawStateIsNone(pair[0]);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "library/renderlib/common/modelarchive.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -366,17 +367,12 @@ bool cModelLoader::LoadCombinedHeaders(const char* headerName, tBufferDescriptio
     headers = NewArray<tBufferDescription>(records, mData.mPool);
     if (headers == nullptr) return false;
     count = records;
-    for (int32_t i = 0; i < records; ++i) {
-        const uint64_t record = static_cast<uint64_t>(i) * BUFFER_HEADER_BYTES;
-        tBufferDescription& header = headers[i];
-        std::memcpy(header.mName, entry.mData + record, BUFFER_NAME_BYTES);
-        header.mCount = entry.Int(record + 40);
-        header.mElementSize = entry.Int(record + 44);
-        // The data is the outer entry named by the element size; the buffer loads check that it holds them.
-        header.mHandle = -1;
-    }
+    // The data is the outer entry named by the element size; the buffer loads check that it holds them.
+    for (int32_t i = 0; i < records; ++i)
+        DecodeBufferHeader(entry, static_cast<uint64_t>(i) * BUFFER_HEADER_BYTES, headers[i]);
     return true;
 }
+
 
 bool cModelLoader::ValidateMesh(const char* name, tModelMesh& mesh) {
     cBigFile& persistent = mData.mPersistent;
@@ -562,6 +558,10 @@ bool cModelLoader::LoadMatrixBlends() {
                          mData.mNumNodes);
                 return true;
             }
+            if (!std::isfinite(entry.Float(static_cast<uint64_t>(i) * MATRIX_BLEND_BYTES + 12 + 4 * k))) {
+                dbPrintf("Model %s: matrix blend %d has a weight that is not finite\n", mName, i);
+                return true;
+            }
         }
     }
     mData.mMatrixBlends = NewArray<tMatrixBlend>(count, mData.mPool);
@@ -710,6 +710,15 @@ uint32_t tModelEntry::Word(uint64_t offset) const {
     const uint8_t* bytes = mData + offset;
     return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
            (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+}
+
+void DecodeBufferHeader(const tModelEntry& entry, uint64_t record, tBufferDescription& out) {
+    std::memcpy(out.mName, entry.mData + record, sizeof(out.mName) - 1);
+    out.mName[sizeof(out.mName) - 1] = '\0';
+    out.mData = nullptr;
+    out.mHandle = -1;
+    out.mCount = entry.Int(record + 40);
+    out.mElementSize = entry.Int(record + 44);
 }
 
 tModelEntry FindModelEntry(cBigFile& archive, const char* name) {

@@ -143,6 +143,9 @@ struct tModelEntry {
 tModelEntry FindModelEntry(cBigFile& archive, const char* name);
 // The entry "<object> <suffix>", or "<object> <suffix> <number>" for a number of 0 or more.
 tModelEntry FindModelEntryOf(cBigFile& archive, const char* object, const char* suffix, int32_t number = -1);
+// One 52-byte buffer header record at that offset of a header entry the caller checked holds it: its name
+// (terminated), count and element size; no data and no handle yet.
+void DecodeBufferHeader(const tModelEntry& entry, uint64_t record, tBufferDescription& out);
 
 // What a loaded model owns of its archive. The model frees it with itself.
 struct tModelArchiveData {

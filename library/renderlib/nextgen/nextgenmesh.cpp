@@ -359,15 +359,8 @@ bool cNextGenMesh::ReadRecords(cBigFile& persistent, const char* name, cModel* m
         for (int32_t w = 0; w < tRenderStrip::WORDS; ++w)
             mStrips[i].mWords[w] = stripRecords.Int(static_cast<uint64_t>(i) * tRenderStrip::BYTES + 4u * w);
     const auto decodeHeaders = [](const tEntry& entry, tBufferDescription* out, int32_t count) {
-        for (int32_t i = 0; i < count; ++i) {
-            const uint64_t record = static_cast<uint64_t>(i) * modelarchive::BUFFER_HEADER_BYTES;
-            std::memcpy(out[i].mName, entry.mData + record, sizeof(out[i].mName) - 1);
-            out[i].mName[sizeof(out[i].mName) - 1] = '\0';
-            out[i].mData = nullptr;
-            out[i].mHandle = -1;
-            out[i].mCount = entry.Int(record + 40);
-            out[i].mElementSize = entry.Int(record + 44);
-        }
+        for (int32_t i = 0; i < count; ++i)
+            DecodeBufferHeader(entry, static_cast<uint64_t>(i) * modelarchive::BUFFER_HEADER_BYTES, out[i]);
     };
     decodeHeaders(vertexHeaders, mVertexBuffers, mHeader.mNumVertexBuffers);
     decodeHeaders(indexHeaders, mIndexBuffers, mHeader.mNumIndexBuffers);

@@ -36,9 +36,7 @@ void cDeviceStateCache::Reset() {
     mDrawState[0] = DEFAULT_DRAW_STATE_A;
     mDrawState[1] = DEFAULT_DRAW_STATE_B;
     for (tSampler& sampler : mSamplers) sampler = tSampler{};
-    for (tStream& stream : mStreams) stream = tStream{};
     mVertexShader = mPixelShader = 0;
-    mClipPlaneMask = 0;
     mStencil[0] = mStencil[1] = mStencil[2] = 0;
     mStencilKnown = false;
 }
@@ -157,7 +155,7 @@ void cDeviceStateCache::RestoreDefaults(cDevice& device, uint32_t maxAnisotropy,
     SetIfDifferent(device, D3DRS_ALPHAREF, DrawStateAlphaReference(b));
     SetIfDifferent(device, D3DRS_CULLMODE, GetCullValue(DrawStateCullMode(a)));
     SetIfDifferent(device, D3DRS_COLORWRITEENABLE, DrawStateColourWrites(a));
-    SetIfDifferent(device, D3DRS_CLIPPLANEENABLE, mClipPlaneMask);
+    SetIfDifferent(device, D3DRS_CLIPPLANEENABLE, 0);
 
     const bool anisotropic = maxAnisotropy >= 2 && maxAnisotropy <= 16;
     const uint32_t minFilter = anisotropic ? FILTER_ANISOTROPIC : FILTER_LINEAR;

@@ -1,5 +1,5 @@
 // The draw side's device-side caches: what it last sent to the device of the draw state and stencil
-// words, per sampler and per stream, of the shaders and the clip planes; and how draw-state and stencil
+// words, per sampler and of the shaders; and how draw-state and stencil
 // words become the device's render states. Draw thread only.
 #pragma once
 
@@ -12,31 +12,23 @@ struct tTextureState;
 class cDeviceStateCache {
 public:
     static constexpr int32_t NUM_SAMPLERS = 16;
-    static constexpr int32_t NUM_STREAMS = 4;
     // Sampler filter codes and address codes as the caches and texture states hold them.
     enum : uint32_t { FILTER_POINT = 0, FILTER_LINEAR = 1, FILTER_ANISOTROPIC = 2, FILTER_POINT_2 = 3 };
     enum : uint32_t { ADDRESS_CLAMP = 0, ADDRESS_WRAP = 1, ADDRESS_MIRROR = 2 };
     static constexpr int32_t MAX_LOGGED_DRAW_STATES = 16;
 
     struct tSampler {
-        graphics::tObject mTexture = 0;
         uint32_t mAddressU = ADDRESS_WRAP;
         uint32_t mAddressV = ADDRESS_WRAP;
         uint32_t mMinFilter = FILTER_ANISOTROPIC;
         uint32_t mMagFilter = FILTER_ANISOTROPIC;
         uint32_t mMipFilter = FILTER_LINEAR;
-        float mFurther[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    };
-    struct tStream {
-        graphics::tObject mBuffer = 0;
-        uint32_t mFrequency = 1;
     };
 
     cDeviceStateCache() { Reset(); }
 
     // At start-up, after a device reset and at the start of every restore of the device defaults: draw
-    // state 0xF80E / 0x71, samplers without textures, wrap, filters anisotropic / anisotropic / linear,
-    // streams without buffers at frequency 1, no shaders, clip planes off. The stencil words become
+    // state 0xF80E / 0x71, samplers wrap with filters anisotropic / anisotropic / linear, no shaders. The stencil words become
     // unknown, so the next stencil state sets every field. The cull table stays as it is.
     void Reset();
 
@@ -46,7 +38,7 @@ public:
     // Nothing when the three words equal the cache; else each changed field. Word 2 sets nothing.
     void ApplyStencilState(graphics::cDevice& device, uint32_t word0, uint32_t word1, uint32_t word2);
     // What the restore sets after the reset, each state read from the device first and set only when it
-    // differs: texture stage 0, the cached draw state with depth test on and the clip-plane mask, and the
+    // differs: texture stage 0, the cached draw state with depth test on, clip planes off, and the
     // samplers' addressing and filters. maxAnisotropy 2-16 makes minification anisotropic (magnification
     // too when the device can), anything else linear.
     void RestoreDefaults(graphics::cDevice& device, uint32_t maxAnisotropy, bool anisotropicMagnification);
@@ -61,17 +53,14 @@ public:
 
     uint32_t GetDrawStateA() const { return mDrawState[0]; }
     uint32_t GetDrawStateB() const { return mDrawState[1]; }
-    bool IsStencilKnown() const { return mStencilKnown; }
     const uint32_t* GetStencilWords() const { return mStencil; }
     // The device's cull value of a cull mode through the (possibly flipped) table; none for a code outside it.
     uint32_t GetCullValue(uint32_t cullMode) const;
     bool IsCullingFlipped() const { return mCullFlipped; }
 
     tSampler mSamplers[NUM_SAMPLERS];
-    tStream mStreams[NUM_STREAMS];
     graphics::tObject mVertexShader = 0;
     graphics::tObject mPixelShader = 0;
-    uint32_t mClipPlaneMask = 0;
 
 private:
     void SetIfDifferent(graphics::cDevice& device, uint32_t state, uint32_t value);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,22 @@
 #include "library/renderlib/common/shaderconstantset.h"
 #include "library/renderlib/common/vertexbuffermanager.h"
 #include "library/systemlib/common/hash.h"
+#include "library/systemlib/testing/testsupport.h"
 #include "platform/graphics/graphics.h"
+#include "tools/renderdata/renderdata.h"
 
 namespace rendertesting {
+
+// Writes the sample font as "data/system/arial.qzf" in the folder and loads it as the system font from
+// there (the working folder is the folder's while it loads); call under ASSERT_NO_FATAL_FAILURE.
+inline void LoadSampleSystemFont(cSubmitRender& render, const testsupport::cTempFolder& folder) {
+    std::filesystem::create_directories(folder.File("data/system"));
+    ASSERT_TRUE(renderdata::WriteFontFile(folder.File("data/system/arial.qzf"), renderdata::MakeSampleFont()));
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    render.LoadSystemFont();
+    std::filesystem::current_path(previous);
+}
 
 // A fresh render object on the null device while it lives, and none after it.
 class cNullRenderObject {

@@ -277,12 +277,7 @@ TEST_F(DebugRenderTest, TextDrawsTwiceOnTheTextLayerShadowFirstAndOnlyWhatTheDis
     ASSERT_TRUE(mRender->SetRenderPass(2, 0, 0, 0, 0, 0, nullptr, nullptr));
     ASSERT_NE(CreateAsyncFileSystem(288), nullptr);
     testsupport::cTempFolder folder;
-    std::filesystem::create_directories(folder.File("data/system"));
-    ASSERT_TRUE(renderdata::WriteFontFile(folder.File("data/system/arial.qzf"), renderdata::MakeSampleFont()));
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder.Path());
-    mRender->LoadSystemFont();
-    std::filesystem::current_path(previous);
+    ASSERT_NO_FATAL_FAILURE(rendertesting::LoadSampleSystemFont(*mRender, folder));
     ASSERT_GE(mRender->GetSystemFont(), 0);
 
     mDebug->DrawText(0.25f, 0.5f, 1.0f, 0.0f, 0.0f, 1.0f, "Always", 0.0f, true, 1.0f);

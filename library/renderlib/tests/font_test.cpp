@@ -266,12 +266,7 @@ TEST_F(FontTest, TableOfSixteenFontsRefusesTheSeventeenth) {
 TEST_F(FontTest, SystemFontLoadsFromTheDataFolderUnderTheFontHeap) {
     ASSERT_NE(CreateAsyncFileSystem(288), nullptr);
     testsupport::cTempFolder folder;
-    std::filesystem::create_directories(folder.File("data/system"));
-    ASSERT_TRUE(renderdata::WriteFontFile(folder.File("data/system/arial.qzf"), renderdata::MakeSampleFont()));
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder.Path());
-    mRender->LoadSystemFont();
-    std::filesystem::current_path(previous);
+    ASSERT_NO_FATAL_FAILURE(rendertesting::LoadSampleSystemFont(*mRender, folder));
     const int32_t font = mRender->GetSystemFont();
     ASSERT_GE(font, 0);
     const tFont* record = mFonts->GetFont(font);

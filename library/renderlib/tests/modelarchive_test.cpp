@@ -318,6 +318,12 @@ TEST_F(ModelArchiveTest, CountedPartsMustFitTheirEntries) {
     EXPECT_EQ(bad.mCollisionPrimitiveCounts[2], 0);
     EXPECT_EQ(bad.mCollisionPrimitives[0], nullptr);
     EXPECT_EQ(bad.mNumMatrixBlends, 1);
+
+    // A weight that is not a number drops the blends as a node past the table does.
+    file.mEntries.clear();
+    Override(file, "_MATRIXBLENDINFO_", Words({0, 1, 2, 0x7FC00000u, 0, 0}), false);
+    mModel = cModel{};
+    EXPECT_EQ(Load(file).mNumMatrixBlends, 0);
 }
 
 TEST_F(ModelArchiveTest, CollisionMeshesPastThirtyTwoAreLeftOut) {
