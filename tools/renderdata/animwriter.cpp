@@ -287,7 +287,7 @@ void AxisAngleQuaternion(float x, float y, float z, float angle, float* q) {
 // Each joint sways about an axis of its own, a little out of phase with its parent.
 void ChainRotation(float time, int32_t joint, float* q) {
     const float phase = static_cast<float>(joint) * 0.37f;
-    AxisAngleQuaternion(std::sin(phase), 1.0f, std::cos(phase), 0.25f * std::sin(TWO_PI * time + phase), q);
+    AxisAngleQuaternion(std::sin(phase), 1.0f, std::cos(phase), 0.1f * std::sin(TWO_PI * time + phase), q);
 }
 void ChainTranslation(float time, int32_t, float* t) {
     t[0] = 0.2f * std::sin(TWO_PI * time);

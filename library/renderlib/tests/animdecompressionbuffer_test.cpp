@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/factorypools.h"
 #include "library/renderlib/common/model.h"
 #include "library/renderlib/common/modelarchive.h"
@@ -534,6 +535,33 @@ TEST_F(AnimDecodeTest, CopyFromContinuesTheOtherDecodeOnlyBetweenLikeBlocks) {
     EXPECT_EQ(unlike->GetStreamFrame(0), cAnimDecompressionBuffer::NO_FRAME);
     EXPECT_EQ(unlike->GetBlockSize(), cAnimDecompressionBufferManager::GetBufferSize(other));
     EXPECT_TRUE(unlike->IsGuardIntact());
+}
+
+TEST(AnimDecompressionBufferManager, StatisticsListEveryPoolWhileTheSwitchIsOn) {
+    cAnimDecompressionBufferManager manager;
+    ASSERT_TRUE(manager.CreateReservedPool(Description(renderdata::MakeAnimChannelInfo(KEY, 60, {{4, 1}})), 3));
+    ASSERT_TRUE(manager.CreateSizePool(5, 384));
+    manager.Acquire(Description(renderdata::MakeAnimChannelInfo(KEY, 60, {{4, 1}})));
+    cDebugRender* debug = CreateDebugRender();
+    ASSERT_NE(debug, nullptr);
+    manager.DrawStatistics();
+    EXPECT_EQ(debug->GetBlock(0).mTextCount, 0) << "off unless set";
+    cAnimDecompressionBufferManager::sDrawStatistics = true;
+    manager.DrawStatistics();
+    cAnimDecompressionBufferManager::sDrawStatistics = false;
+    const tDebugPrimitiveBlock& block = debug->GetBlock(0);
+    ASSERT_EQ(block.mTextCount, 2 + cAnimDecompressionBufferManager::NUM_RESERVED_POOLS +
+                                    cAnimDecompressionBufferManager::NUM_SIZE_POOLS);
+    EXPECT_STREQ(block.mTexts[0].mText, "Skeleton decomp buffers: ");
+    EXPECT_FLOAT_EQ(block.mTexts[0].mX, 0.1f);
+    EXPECT_FLOAT_EQ(block.mTexts[0].mY, 0.01f);
+    EXPECT_STREQ(block.mTexts[1].mText, "0 :  1 / 3");
+    EXPECT_FLOAT_EQ(block.mTexts[1].mX, 0.11f);
+    EXPECT_FLOAT_EQ(block.mTexts[1].mY, 0.035f);
+    EXPECT_FLOAT_EQ(block.mTexts[2].mY, 0.06f);
+    EXPECT_STREQ(block.mTexts[11].mText, "Size decomp buffers: ");
+    EXPECT_STREQ(block.mTexts[12].mText, "0 ( 384 ) :  0 / 5");
+    DestroyDebugRender();
 }
 
 }  // namespace
