@@ -1,10 +1,9 @@
 // Animation banks: archives of animations loaded into numbered bank groups, each searchable by the
-// animations' name hashes, and the decompression buffers reserved for playing them back.
+// animations' name hashes.
 #pragma once
 
 #include <cstdint>
 
-#include "library/renderlib/common/animdecompressionbuffer.h"
 #include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/hashlist.h"
 

@@ -250,6 +250,12 @@ TEST_F(AnimDecodeTest, ForwardReadsOnlyDueKeysAndEarlierTimesRestart) {
     ASSERT_TRUE(Sample(0.15f));
     EXPECT_EQ(mJoints[0].mRotation, again);
     EXPECT_TRUE(Buffer()->IsGuardIntact());
+    // A guard word overwritten from outside is reported after the decode.
+    uint8_t* guard = reinterpret_cast<uint8_t*>(const_cast<uint16_t*>(Buffer()->GetKeyFrames(1))) + 2 * 2;
+    guard[0] = 0;
+    cAssertRecorder::Clear();
+    ASSERT_TRUE(Sample(0.35f));
+    EXPECT_TRUE(cAssertRecorder::Saw("0xdeadbeef"));
 }
 
 TEST_F(AnimDecodeTest, TimeIsClampedToTheAnimation) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "library/renderlib/common/animbankmanager.h"
+#include "library/renderlib/common/animdecompressionbuffer.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/texturemanager.h"
 #include "library/renderlib/common/texturesetmanager.h"
