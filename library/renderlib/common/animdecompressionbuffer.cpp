@@ -214,10 +214,19 @@ bool KeySound(uint8_t type, const float* value) {
     }
 }
 
-// The tag a buffer keeps of the animation its streams belong to.
-uint32_t AnimationTag(const tAnimation& animation) {
-    const uintptr_t address = reinterpret_cast<uintptr_t>(animation.mData);
-    return static_cast<uint32_t>(address ^ (static_cast<uint64_t>(address) >> 32)) ^ animation.mSize;
+// Where a block for the description keeps its value sets and key frame arrays, from the block's start.
+struct tBlockLayout {
+    uint32_t mValues[2];
+    uint32_t mKeyFrames[2];
+};
+tBlockLayout BlockLayout(const tAnimChannelInfo& description) {
+    const uint32_t n = description.mValueSize;
+    tBlockLayout layout;
+    layout.mValues[0] = cAnimDecompressionBuffer::HEADER_BYTES;
+    layout.mValues[1] = AlignUp(cAnimDecompressionBuffer::HEADER_BYTES + n, 4);
+    layout.mKeyFrames[0] = AlignUp(layout.mValues[1] + n, 2);
+    layout.mKeyFrames[1] = layout.mKeyFrames[0] + 2 * description.mNumTracks;
+    return layout;
 }
 
 bool Refuse(const char* what) {
@@ -419,16 +428,50 @@ bool cAnimDecompressionBuffer::IsGuardIntact() const {
     return word == GUARD;
 }
 
+bool cAnimDecompressionBuffer::IsLaidOutFor(const tAnimChannelInfo& description) const {
+    const tBlockLayout layout = BlockLayout(description);
+    for (int32_t i = 0; i < 2; ++i)
+        if (mStreams[i].mValues != layout.mValues[i] || mStreams[i].mKeyFrames != layout.mKeyFrames[i]) return false;
+    return true;
+}
+
+bool cAnimDecompressionBuffer::HasLayoutOf(const cAnimDecompressionBuffer& other) const {
+    if (other.mSkeletonKey != mSkeletonKey || other.mBlockSize != mBlockSize) return false;
+    for (int32_t i = 0; i < 2; ++i)
+        if (other.mStreams[i].mValues != mStreams[i].mValues || other.mStreams[i].mKeyFrames != mStreams[i].mKeyFrames)
+            return false;
+    return true;
+}
+
+uint64_t cAnimDecompressionBuffer::GetDecodedAddress() const {
+    return mAnimationLow | uint64_t{mStreams[0].mAnimationHigh} << 32 | uint64_t{mStreams[1].mAnimationHigh} << 48;
+}
+
+void cAnimDecompressionBuffer::SetDecodedAddress(uint64_t address) {
+    mAnimationLow = static_cast<uint32_t>(address);
+    mStreams[0].mAnimationHigh = static_cast<uint16_t>(address >> 32);
+    mStreams[1].mAnimationHigh = static_cast<uint16_t>(address >> 48);
+}
+
+bool cAnimDecompressionBuffer::IsDecoding(const tAnimation& animation) const {
+    if (GetDecodedAddress() != reinterpret_cast<uintptr_t>(animation.mData)) return false;
+    // Bytes at the same address may since hold another animation: the streams go on only from frames,
+    // a mask and a read position that are this animation's.
+    if (mStreams[0].mFrame >= animation.mNumFrames || mStreams[1].mFrame >= animation.mNumFrames) return false;
+    const tStream& right = mStreams[mStreams[0].mFrame > mStreams[1].mFrame ? 0 : 1];
+    return right.mMask == animation.mMaskOffset + right.mFrame * animation.mMaskBytes &&
+           right.mRead >= animation.mDataOffset && right.mRead <= animation.mSize;
+}
+
 void cAnimDecompressionBuffer::Initialise(const tAnimChannelInfo& description) {
-    const uint32_t n = description.mValueSize;
-    mAnimationTag = 0;
+    const tBlockLayout layout = BlockLayout(description);
     mSkeletonKey = description.mSkeletonKey;
     mBlockSize = cAnimDecompressionBufferManager::GetBufferSize(description);
-    mStreams[0].mValues = HEADER_BYTES;
-    mStreams[1].mValues = AlignUp(HEADER_BYTES + n, 4);
-    mStreams[0].mKeyFrames = AlignUp(mStreams[1].mValues + n, 2);
-    mStreams[1].mKeyFrames = mStreams[0].mKeyFrames + 2 * description.mNumTracks;
-    for (tStream& stream : mStreams) stream.mUnused = 0;
+    for (int32_t i = 0; i < 2; ++i) {
+        mStreams[i].mValues = layout.mValues[i];
+        mStreams[i].mKeyFrames = layout.mKeyFrames[i];
+    }
+    SetDecodedAddress(0);
     ResetDecoder();
     const uint32_t guard = GUARD;
     std::memcpy(Block() + mStreams[1].mKeyFrames + 2 * description.mNumTracks, &guard, sizeof(guard));
@@ -444,7 +487,7 @@ void cAnimDecompressionBuffer::ResetDecoder() {
 
 void cAnimDecompressionBuffer::CopyFrom(const cAnimDecompressionBuffer& other) {
     if (&other == this) return;
-    if (other.mSkeletonKey != mSkeletonKey || other.mBlockSize != mBlockSize || mBlockSize == 0) {
+    if (mBlockSize == 0 || !HasLayoutOf(other)) {
         ResetDecoder();
         return;
     }
@@ -510,14 +553,13 @@ void cAnimDecompressionBuffer::Advance(const tAnimation& animation, int32_t from
 
 void cAnimDecompressionBuffer::Seek(const tAnimation& animation, float time) {
     const float rate = animation.mFrameRate;
-    const uint32_t tag = AnimationTag(animation);
     const uint16_t lowest = mStreams[0].mFrame < mStreams[1].mFrame ? mStreams[0].mFrame : mStreams[1].mFrame;
     int32_t right = 1;
     // A reset state restarts whatever the time is (a long animation's time may lie past the reset frame's),
     // and so do streams decoded from another animation.
-    if (mStreams[0].mFrame == NO_FRAME || mStreams[1].mFrame == NO_FRAME || mAnimationTag != tag ||
+    if (mStreams[0].mFrame == NO_FRAME || mStreams[1].mFrame == NO_FRAME || !IsDecoding(animation) ||
         time < static_cast<float>(lowest) / rate) {
-        mAnimationTag = tag;
+        SetDecodedAddress(reinterpret_cast<uintptr_t>(animation.mData));
         DecodeFirstFrame(animation, 0);
         if (animation.mNumFrames < 2)
             DecodeFirstFrame(animation, 1);
@@ -615,10 +657,11 @@ bool cAnimDecompressionBuffer::Decode(const tAnimChannelInfo& description, const
         gAnimSkeletonMismatch = 1;
         return false;
     }
-    // The block was laid out for a description of this key and size; an animation needing more values or
-    // tracks than it has, or writing joints the poser does not have, would write past them.
+    // The block must be laid out for this description (descriptions of one block size can place their sets
+    // and arrays differently); an animation needing more values or tracks than it has, or writing joints
+    // the poser does not have, would write past them.
     if (description.mSkeletonKey != mSkeletonKey ||
-        cAnimDecompressionBufferManager::GetBufferSize(description) != mBlockSize ||
+        cAnimDecompressionBufferManager::GetBufferSize(description) != mBlockSize || !IsLaidOutFor(description) ||
         animation.mValueBytes > description.mValueSize || animation.mNumTracks > description.mNumTracks ||
         animation.mHighestJoint >= target.mNumJoints) {
         dbLog("*** the anim data does not fit the skeleton or the poser that it is being played on! ***\n");

@@ -105,7 +105,9 @@ float AnimFastCos(float angle);
 // The decoder state of one skeleton in one block of pool memory: this 52-byte header, then the two value
 // sets and the two key frame arrays, then a guard word. The header keeps 32-bit offsets (from the block
 // for the sets and arrays, from the animation for the read and mask positions; 0 is none) so the block's
-// size is the same on every build.
+// size is the same on every build. The streams belong to the animation whose whole address the header
+// holds (its low word, and the high word in the streams' spare halves); a decode of an animation at
+// another address, or one the stream positions do not fit, restarts.
 class cAnimDecompressionBuffer {
 public:
     static constexpr uint32_t HEADER_BYTES = 52;
@@ -114,13 +116,14 @@ public:
 
     // Both streams back to no frame: the next decode restarts at frame 0.
     void ResetDecoder();
-    // The other block's state byte for byte, when both blocks are of one skeleton key and size; a
-    // block of another layout cannot take it, and this one is reset instead.
+    // The other block's state byte for byte, when both blocks are of one skeleton key, size and layout
+    // of sets and arrays; a block of another layout cannot take it, and this one is reset instead.
     void CopyFrom(const cAnimDecompressionBuffer& other);
     // Samples the animation at the time into the target's joints: the time is clamped to 0 .. the
     // duration. An animation that does not fit the description or the target (another skeleton key,
-    // more values or tracks than the skeleton's, a joint past the target's) is refused: logged, the
-    // mismatch flag set, the joints untouched; false then.
+    // more values or tracks than the skeleton's, a joint past the target's), or a description this
+    // block was not laid out for, is refused: logged, the mismatch flag set, the joints untouched; false
+    // then.
     bool Decode(const tAnimChannelInfo& description, const tAnimation& animation, const tAnimDecodeTarget& target,
                 float time);
 
@@ -137,12 +140,12 @@ public:
 private:
     friend class cAnimDecompressionBufferManager;
     struct tStream {
-        uint32_t mRead;       // into the animation's key data; 0 before the first decode
-        uint32_t mMask;       // the mask of the stream's next frame; 0 before the first decode
-        uint32_t mValues;     // the stream's value set
-        uint32_t mKeyFrames;  // the stream's key frame array (`mBoneStreams`): one u16 per track
-        uint16_t mFrame;      // decoded up to; NO_FRAME after a reset
-        uint16_t mUnused;
+        uint32_t mRead;           // into the animation's key data; 0 before the first decode
+        uint32_t mMask;           // the mask of the stream's next frame; 0 before the first decode
+        uint32_t mValues;         // the stream's value set
+        uint32_t mKeyFrames;      // the stream's key frame array (`mBoneStreams`): one u16 per track
+        uint16_t mFrame;          // decoded up to; NO_FRAME after a reset
+        uint16_t mAnimationHigh;  // half of the high word of the decoded animation's address
     };
 
     // Lays the block out for the description in its size.
@@ -151,13 +154,20 @@ private:
     const uint8_t* Block() const { return reinterpret_cast<const uint8_t*>(this); }
     float* Values(int32_t stream) { return reinterpret_cast<float*>(Block() + mStreams[stream].mValues); }
     uint16_t* KeyFrames(int32_t stream) { return reinterpret_cast<uint16_t*>(Block() + mStreams[stream].mKeyFrames); }
+    // Whether the set and array offsets are those Initialise lays out for the description.
+    bool IsLaidOutFor(const tAnimChannelInfo& description) const;
+    bool HasLayoutOf(const cAnimDecompressionBuffer& other) const;
+    uint64_t GetDecodedAddress() const;
+    void SetDecodedAddress(uint64_t address);
+    // Whether the streams can go on decoding the animation: the one decoded last, and positions inside it.
+    bool IsDecoding(const tAnimation& animation) const;
     void DecodeFirstFrame(const tAnimation& animation, int32_t stream);
     void Advance(const tAnimation& animation, int32_t from, int32_t into);
     void Seek(const tAnimation& animation, float time);
     void Evaluate(const tAnimation& animation, const tAnimDecodeTarget& target, float time);
 
-    // Which animation the streams were decoded from; a decode of another restarts.
-    uint32_t mAnimationTag;
+    // The low word of the address of the animation the streams were decoded from (0: none).
+    uint32_t mAnimationLow;
     uint32_t mSkeletonKey;
     uint32_t mBlockSize;  // 0 while the block is on a free list
     tStream mStreams[2];

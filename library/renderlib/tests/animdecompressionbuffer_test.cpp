@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -541,6 +542,149 @@ TEST_F(AnimDecodeTest, CopyFromContinuesTheOtherDecodeOnlyBetweenLikeBlocks) {
     EXPECT_EQ(unlike->GetStreamFrame(0), cAnimDecompressionBuffer::NO_FRAME);
     EXPECT_EQ(unlike->GetBlockSize(), cAnimDecompressionBufferManager::GetBufferSize(other));
     EXPECT_TRUE(unlike->IsGuardIntact());
+}
+
+// Animations placed in one allocation where a tag of their address halves and size would be equal, and
+// later bytes of another animation at the same place, go through one buffer without a reset: each
+// decode must give what a fresh buffer gives, reading nothing past the animation's own bytes.
+TEST_F(AnimDecodeTest, ABufferTellsAnimationsApartWithoutAReset) {
+    // A keys a rotation every frame in 8 bytes, B in 4: A's read position soon lies past all of B's bytes.
+    tAnimationFile longFile = File(30, 10.0f, {});
+    std::vector<tAnimKeyFile> every;
+    for (uint16_t f = 0; f < 30; ++f) every.push_back(YKey(f, 0.3f * f));
+    longFile.mTracks.push_back(Track(0, ANIM_TRACK_ROTATION, every));
+    longFile.mAbsoluteRotationsOnly = true;
+    tAnimationFile shortFile = File(40, 10.0f, {});
+    std::vector<tAnimKeyFile> small;
+    for (uint16_t f = 0; f < 40; ++f) small.push_back(YKey(f, 0.01f * f));
+    shortFile.mTracks.push_back(Track(0, ANIM_TRACK_ROTATION, small));
+    // C keys nine tracks (two mask bytes a frame) only at its ends.
+    tAnimationFile wideFile = File(30, 10.0f, {});
+    for (uint8_t t = 0; t < 9; ++t)
+        wideFile.mTracks.push_back(Track(t, ANIM_TRACK_ROTATION, {YKey(0, 0.1f * t), YKey(29, -0.1f * t)}));
+    tBytes a, b, c;
+    ASSERT_TRUE(renderdata::MakeAnimation(longFile, &a));
+    ASSERT_TRUE(renderdata::MakeAnimation(shortFile, &b));
+    ASSERT_TRUE(renderdata::MakeAnimation(wideFile, &c));
+    // A at 0 of (padded) size sA, B at the end at offset o of its size: o ^ size(B) == sA.
+    constexpr size_t ALIGNMENT = 2048;
+    uint32_t offset = 0, sizeA = 0;
+    for (uint32_t o = static_cast<uint32_t>(a.size() + 3) & ~3u; o + b.size() < ALIGNMENT && sizeA == 0; o += 4) {
+        const uint32_t s = o ^ static_cast<uint32_t>(b.size());
+        if (s >= a.size() && s >= c.size() && s <= o) offset = o, sizeA = s;
+    }
+    ASSERT_NE(sizeA, 0u);
+    const size_t total = offset + b.size();
+    // From the C heap, which the address checker bounds to the byte: a read past B's end is caught.
+    void* allocation = nullptr;
+    ASSERT_EQ(posix_memalign(&allocation, ALIGNMENT, total), 0);
+    uint8_t* memory = static_cast<uint8_t*>(allocation);
+    std::memset(memory, 0, total);
+    std::memcpy(memory, a.data(), a.size());
+    std::memcpy(memory + offset, b.data(), b.size());
+    tAnimation first, second;
+    ASSERT_TRUE(tAnimation::Read(memory, sizeA, &first));
+    ASSERT_TRUE(tAnimation::Read(memory + offset, static_cast<uint32_t>(b.size()), &second));
+    auto tag = [](const tAnimation& animation) {
+        const uint64_t address = reinterpret_cast<uintptr_t>(animation.mData);
+        return static_cast<uint32_t>(address ^ (address >> 32)) ^ animation.mSize;
+    };
+    EXPECT_EQ(tag(first), tag(second));
+
+    const tBytes descriptionBytes = renderdata::MakeAnimChannelInfo(KEY, 9 * 16, {{7, 9}});
+    const tAnimChannelInfo description = Description(descriptionBytes);
+    cAnimDecompressionBuffer* shared = mManager.Acquire(description);
+    cAnimDecompressionBuffer* fresh = mManager.Acquire(description);
+    ASSERT_NE(shared, nullptr);
+    ASSERT_NE(fresh, nullptr);
+    TRANSFORM joints[16], expected[16];
+    auto decodeBoth = [&](const tAnimation& animation, float time, const char* what) {
+        fresh->ResetDecoder();
+        ASSERT_TRUE(fresh->Decode(description, animation, tAnimDecodeTarget{expected, 16, nullptr}, time)) << what;
+        ASSERT_TRUE(shared->Decode(description, animation, tAnimDecodeTarget{joints, 16, nullptr}, time)) << what;
+        for (int32_t j = 0; j < 16; ++j) {
+            EXPECT_EQ(joints[j].mRotation, expected[j].mRotation) << what << " joint " << j;
+            EXPECT_EQ(joints[j].mTranslation, expected[j].mTranslation) << what << " joint " << j;
+        }
+        for (int32_t stream = 0; stream < 2; ++stream) {
+            EXPECT_LT(shared->GetStreamFrame(stream), animation.mNumFrames) << what;
+            EXPECT_LE(shared->GetStreamReadOffset(stream), animation.mSize) << what;
+        }
+        EXPECT_TRUE(shared->IsGuardIntact()) << what;
+    };
+    decodeBoth(first, 2.5f, "A");
+    decodeBoth(second, 3.0f, "B after A");
+    decodeBoth(first, 2.5f, "A after B");
+    // C's bytes where A's were, read at the same address and size: A's stream positions do not fit C.
+    std::memset(memory, 0, sizeA);
+    std::memcpy(memory, c.data(), c.size());
+    tAnimation third;
+    ASSERT_TRUE(tAnimation::Read(memory, sizeA, &third));
+    decodeBoth(third, 2.8f, "C where A was");
+    std::free(allocation);
+}
+
+// (N 28, S 4) and (N 32, S 2) need blocks of one size with their sets and arrays in other places: a
+// block of one layout refuses the other's description, and takes no copy of the other's state.
+TEST_F(AnimDecodeTest, BlocksOfOneSizeButAnotherLayoutAreNotMixed) {
+    const tBytes bytes28 = renderdata::MakeAnimChannelInfo(KEY, 28, {{7, 4}});
+    const tBytes bytes32 = renderdata::MakeAnimChannelInfo(KEY, 32, {{7, 2}});
+    const tAnimChannelInfo wide = Description(bytes28);
+    const tAnimChannelInfo tall = Description(bytes32);
+    ASSERT_EQ(cAnimDecompressionBufferManager::GetBufferSize(wide), 128u);
+    ASSERT_EQ(cAnimDecompressionBufferManager::GetBufferSize(tall), 128u);
+    const tAnimationFile rotations = File(3, 1.0f,
+                                          {Track(0, ANIM_TRACK_ROTATION, {YKey(0, 0.1f), YKey(2, 0.5f)}),
+                                           Track(1, ANIM_TRACK_ROTATION, {YKey(0, 0.2f), YKey(2, 0.9f)})});
+    const tAnimationFile mixed = File(3, 1.0f,
+                                      {Track(0, ANIM_TRACK_RAW_TRANSLATION, {Key(0, {1, 1, 1}), Key(2, {2, 2, 2})}),
+                                       Track(1, ANIM_TRACK_ROTATION, {YKey(0, 0.2f), YKey(2, 0.9f)})});
+    tBytes rotationBytes, mixedBytes;
+    ASSERT_TRUE(renderdata::MakeAnimation(rotations, &rotationBytes));
+    ASSERT_TRUE(renderdata::MakeAnimation(mixed, &mixedBytes));
+    tAnimation rotationAnimation, mixedAnimation;
+    ASSERT_TRUE(
+        tAnimation::Read(rotationBytes.data(), static_cast<uint32_t>(rotationBytes.size()), &rotationAnimation));
+    ASSERT_TRUE(tAnimation::Read(mixedBytes.data(), static_cast<uint32_t>(mixedBytes.size()), &mixedAnimation));
+    ASSERT_EQ(rotationAnimation.mValueBytes, 32u);
+    ASSERT_EQ(mixedAnimation.mValueBytes, 28u);
+    cAnimDecompressionBuffer* wideBuffer = mManager.Acquire(wide);
+    cAnimDecompressionBuffer* tallBuffer = mManager.Acquire(tall);
+    ASSERT_NE(wideBuffer, nullptr);
+    ASSERT_NE(tallBuffer, nullptr);
+    const struct {
+        const char* mWhat;
+        cAnimDecompressionBuffer* mBuffer;
+        const tAnimChannelInfo* mDescription;
+        const tAnimation* mAnimation;
+    } cases[] = {
+        {"32 bytes of values in a block laid out for 28", wideBuffer, &tall, &rotationAnimation},
+        {"a description of 4 tracks on a block laid out for 2", tallBuffer, &wide, &mixedAnimation},
+    };
+    for (const auto& c : cases) {
+        gAnimSkeletonMismatch = 0;
+        for (TRANSFORM& joint : mJoints) joint = TRANSFORM{};
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(c.mBuffer->Decode(*c.mDescription, *c.mAnimation, tAnimDecodeTarget{mJoints, 8, nullptr}, 0.5f))
+            << c.mWhat;
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("does not fit"), std::string::npos) << c.mWhat;
+        EXPECT_EQ(gAnimSkeletonMismatch, 1) << c.mWhat;
+        EXPECT_EQ(mJoints[0].mRotation, QUAT{}) << c.mWhat;
+        EXPECT_TRUE(c.mBuffer->IsGuardIntact()) << c.mWhat;
+    }
+    // Each decodes under its own description; a copy across the layouts restarts instead.
+    ASSERT_TRUE(wideBuffer->Decode(wide, mixedAnimation, tAnimDecodeTarget{mJoints, 8, nullptr}, 0.5f));
+    ASSERT_TRUE(tallBuffer->Decode(tall, rotationAnimation, tAnimDecodeTarget{mJoints, 8, nullptr}, 1.5f));
+    tallBuffer->CopyFrom(*wideBuffer);
+    EXPECT_EQ(tallBuffer->GetStreamFrame(0), cAnimDecompressionBuffer::NO_FRAME);
+    EXPECT_EQ(
+        reinterpret_cast<const uint8_t*>(tallBuffer->GetKeyFrames(0)) - reinterpret_cast<const uint8_t*>(tallBuffer),
+        116);
+    TRANSFORM joints[8];
+    ASSERT_TRUE(tallBuffer->Decode(tall, rotationAnimation, tAnimDecodeTarget{joints, 8, nullptr}, 1.5f));
+    for (int32_t j = 0; j < 2; ++j) EXPECT_EQ(joints[j].mRotation, mJoints[j].mRotation) << j;
+    for (int32_t j = 0; j < 2; ++j) EXPECT_TRUE(std::isfinite(joints[j].mRotation.w)) << j;
+    EXPECT_TRUE(tallBuffer->IsGuardIntact());
 }
 
 TEST(AnimDecompressionBufferManager, StatisticsListEveryPoolWhileTheSwitchIsOn) {
