@@ -373,7 +373,6 @@ bool cModelLoader::LoadCombinedHeaders(const char* headerName, tBufferDescriptio
     return true;
 }
 
-
 bool cModelLoader::ValidateMesh(const char* name, tModelMesh& mesh) {
     cBigFile& persistent = mData.mPersistent;
     const tEntry header = FindModelEntry(persistent, name);
@@ -631,7 +630,7 @@ bool cModelLoader::LoadMirrors() {
     for (int32_t i = 0; i < count; ++i) {
         const uint64_t record = static_cast<uint64_t>(i) * MIRROR_BYTES;
         tModelMirror& mirror = mData.mMirrors[i];
-        mirror.mPosition = {entry.Float(record), entry.Float(record + 4), entry.Float(record + 8)};
+        mirror.mCentre = {entry.Float(record), entry.Float(record + 4), entry.Float(record + 8)};
         mirror.mNormal = {entry.Float(record + 12), entry.Float(record + 16), entry.Float(record + 20)};
         mirror.mWidth = entry.Float(record + 24);
         mirror.mHeight = entry.Float(record + 28);
@@ -658,11 +657,10 @@ bool cModelLoader::Load(void* persistent, uint32_t persistentSize) {
 
     bool loaded = ReadSceneDescription();
     if (loaded && mNumRecords > 0) {
-        loaded = LoadMaterials(mMaterialCount) && LoadNodes() &&
-                 LoadCombinedHeaders("Combined_VBHeader", mData.mCombinedVertexBuffers,
-                                     mData.mNumCombinedVertexBuffers) &&
-                 LoadCombinedHeaders("Combined_IBHeader", mData.mCombinedIndexBuffers,
-                                     mData.mNumCombinedIndexBuffers);
+        loaded =
+            LoadMaterials(mMaterialCount) && LoadNodes() &&
+            LoadCombinedHeaders("Combined_VBHeader", mData.mCombinedVertexBuffers, mData.mNumCombinedVertexBuffers) &&
+            LoadCombinedHeaders("Combined_IBHeader", mData.mCombinedIndexBuffers, mData.mNumCombinedIndexBuffers);
         if (loaded) {
             cNextGenMesh::LoadCombinedVertexBuffers(mOuter, mData.mCombinedVertexBuffers,
                                                     mData.mNumCombinedVertexBuffers, mFlags);
