@@ -373,6 +373,7 @@ bool cModelLoader::LoadCombinedHeaders(const char* headerName, tBufferDescriptio
     return true;
 }
 
+
 bool cModelLoader::ValidateMesh(const char* name, tModelMesh& mesh) {
     cBigFile& persistent = mData.mPersistent;
     const tEntry header = FindModelEntry(persistent, name);
@@ -657,10 +658,11 @@ bool cModelLoader::Load(void* persistent, uint32_t persistentSize) {
 
     bool loaded = ReadSceneDescription();
     if (loaded && mNumRecords > 0) {
-        loaded =
-            LoadMaterials(mMaterialCount) && LoadNodes() &&
-            LoadCombinedHeaders("Combined_VBHeader", mData.mCombinedVertexBuffers, mData.mNumCombinedVertexBuffers) &&
-            LoadCombinedHeaders("Combined_IBHeader", mData.mCombinedIndexBuffers, mData.mNumCombinedIndexBuffers);
+        loaded = LoadMaterials(mMaterialCount) && LoadNodes() &&
+                 LoadCombinedHeaders("Combined_VBHeader", mData.mCombinedVertexBuffers,
+                                     mData.mNumCombinedVertexBuffers) &&
+                 LoadCombinedHeaders("Combined_IBHeader", mData.mCombinedIndexBuffers,
+                                     mData.mNumCombinedIndexBuffers);
         if (loaded) {
             cNextGenMesh::LoadCombinedVertexBuffers(mOuter, mData.mCombinedVertexBuffers,
                                                     mData.mNumCombinedVertexBuffers, mFlags);
