@@ -811,6 +811,15 @@ public:
     int32_t CreateModel(const void* buffer, uint32_t size, const char* name, uint32_t creationFlags, uint32_t flags);
     // By name: the handle or -1, and whether its GPU creation is complete.
     int32_t FindModel(const char* name, bool* complete) const;
+    // The same, adding a reference to a model found when asked, and whether it is still not completed.
+    int32_t FindModel(const char* name, bool addReference, bool* notCompleted);
+    // A new record for a model whose archive is open (its outer archive; "persistent.big" is read from
+    // it), its texture slots renamed with the prefix (null: none). The archive's image stays the
+    // caller's and must outlive the model. Never shared by name; -1 when no record is left.
+    int32_t LoadModelFromArchive(cBigFile& archive, const char* texturePrefix, eMemAnalysisPool pool);
+    // A plain instance with pose of a loaded model (null for a handle that holds none), charged to the
+    // model's pool; the caller deletes it before the model's last release.
+    cModel* CreateModelInstance(int32_t handle);
     void AddReference(int32_t handle);
     int32_t GetReferences(int32_t handle) const;
     // Raised while zone resources are created: what is made then is marked as zone-made.

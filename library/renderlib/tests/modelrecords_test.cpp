@@ -1,5 +1,3 @@
-#include "library/renderlib/common/modelmanager.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +6,7 @@
 #include "library/renderlib/common/gpuassetcreationhelper.h"
 #include "library/renderlib/common/model.h"
 #include "library/renderlib/common/modelarchive.h"
+#include "library/renderlib/common/modelmanager.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/testing/testsupport.h"
@@ -169,7 +168,7 @@ protected:
 };
 
 TEST_F(ModelInstanceTest, MeshVisibilityAndPassMasksAreBoundedPerMesh) {
-    cInstModel instance(mModel);
+    cTransModel instance(&mModel);
     for (int32_t bad : {-1, 2, 1000}) {
         instance.HideMesh(bad);
         instance.ShowMesh(bad);
@@ -213,7 +212,7 @@ TEST(NamePatternMask, ItemsPrefixMatchAndTheLastStarEntryIsTheDefault) {
 }
 
 TEST_F(ModelInstanceTest, TheWorldBoxFollowsTheRootMatrixOnlyWhenItChanges) {
-    cInstModel instance(mModel);
+    cTransModel instance(&mModel);
     EXPECT_FLOAT_EQ(instance.GetWorldBox().mMin.x, 3.3e33f);
     EXPECT_FLOAT_EQ(instance.GetWorldBox().mMax.z, -3.3e33f);
     EXPECT_FLOAT_EQ(instance.GetLocalBox().mMin.x, -3.0f);
@@ -230,12 +229,12 @@ TEST_F(ModelInstanceTest, TheWorldBoxFollowsTheRootMatrixOnlyWhenItChanges) {
     EXPECT_EQ(instance.GetWorldBoxComputations(), 2);
 
     const cModel nothing;
-    cInstModel empty(nothing);
+    cTransModel empty(&nothing);
     EXPECT_TRUE(empty.SetRootMatrix(root, false).IsEmpty());
 }
 
 TEST_F(ModelInstanceTest, NodeChainsRunToTheRootWithinTheirCapacity) {
-    cInstModel instance(mModel);
+    cTransModel instance(&mModel);
     int32_t chain[3] = {};
     int32_t count = 0;
     EXPECT_TRUE(instance.GetNodeChain(0, 3, chain, &count));

@@ -18,12 +18,12 @@
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/playerweapon.h"
-#include "source/common/ai/handlerservices.h"
 #include "source/common/ai/environmentmanager/propinstanceids.h"
 #include "source/common/ai/environmentmanager/savestream.h"
 #include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
 #include "source/common/ai/environmentmanager/tests/spawnitemenvironment.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/handlerservices.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zombiepropregistry.h"
@@ -134,7 +134,7 @@ protected:
         if (prop == nullptr) return nullptr;
         prop->mScene = &mScene;
         if (model != nullptr) {
-            mInstances.push_back(std::make_unique<cInstModel>(*model));
+            mInstances.push_back(std::make_unique<cTransModel>(&*model));
             prop->mModelInstance = mInstances.back().get();
         }
         mProps.push_back(prop);
@@ -154,7 +154,7 @@ protected:
     cScene mScene;
     cZombieInfo mZombie;
     std::unique_ptr<cPortableItem> mCrate;
-    std::vector<std::unique_ptr<cInstModel>> mInstances;
+    std::vector<std::unique_ptr<cTransModel>> mInstances;
     std::vector<cDynamicProp*> mProps;
     int32_t mNextRaw = 1;
 };
@@ -746,7 +746,7 @@ TEST_F(cPortablePropBreakTest, PiecesAreTheNextGenerationShowingOnlyTheirMeshes)
         EXPECT_NE(piece->mStateBits & 0x80, 0) << "recently hit";
         EXPECT_FLOAT_EQ(piece->mTransform->mPosition.x, 4.0f);
         // Once its model stands, the piece shows only its own meshes.
-        cInstModel instance(mModel);
+        cTransModel instance(&mModel);
         piece->mModelInstance = &instance;
         portable->OnModelReady();
         EXPECT_EQ(instance.mHiddenMeshes & 0xF, 0xFu & ~masks[i]);
