@@ -12,7 +12,8 @@ struct tHWMaterial;
 struct tTextureSlot;
 struct tModelArchiveData;
 struct tModelBlob;
-struct tModelMirror;
+struct tSceneMirror;
+using tModelMirror = tSceneMirror;  // a "MirrorData" record is the mirror record mirror views take
 struct tBoneHierarchyEntry;
 struct tRenderStrip;
 struct tHWDrawInfo;
@@ -346,6 +347,20 @@ public:
     const cAnimationPoseBuffer* GetPoseBuffer() const { return mPoseBuffer; }
     // The render pose from the matrix as root: once a render frame unless forced.
     void UpdatePose(const MATRIX44& world, bool force);
+
+    // ---- Drawing (the submit side; transmodel.cpp) ----
+    // Draws the instance's meshes with the pose for the current render pass: strips are culled, keyed by
+    // the sort mode (and the key points, two positions, when given) and added as draw nodes with the
+    // draw flags as their attach value; meshes whose entry shares a bit with the pass mask (or is hidden)
+    // are left out. The second and seventh arguments are not read. 1 when the instance was forced, has
+    // animated geometry or its world box was found in the frustum; else 0 (also when none was tested).
+    uint32_t Draw(const cAnimationPoseBuffer* pose, int32_t unused, bool force, int32_t drawFlags, int32_t sortMode,
+                  bool alternateFrustum, int32_t unusedToo, int32_t passType, uint32_t passMask,
+                  const COORD3* keyPoints = nullptr);
+    // The pose from the world matrix (once a render frame), then Draw with the instance's pose buffer
+    // and pass mask 0.
+    uint32_t DrawWithMatrix(const MATRIX44& world, bool force, int32_t unused, int32_t drawFlags, int32_t sortMode,
+                            bool alternateFrustum, int32_t passType, const COORD3* keyPoints = nullptr);
     // The game pose (joints to world matrices) and the render pose; keepStamp keeps the pose stamp so
     // that a later update this frame does nothing.
     void SetWorldMatrix(const MATRIX44& world, bool force = false, bool keepStamp = false);

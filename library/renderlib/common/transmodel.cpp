@@ -220,8 +220,8 @@ struct tModelDraw {
                        uint32_t wordB);
     void DrawPairStrip(const tHWDrawInfo& info, const tRenderStrip& strip, const tHWMaterial& material,
                        uint32_t meshFlags, int32_t flags);
-    void DrawNormalStrip(const tHWDrawInfo& info, const tRenderStrip& strip, const tHWMaterial& material,
-                         int32_t mesh, int32_t flags);
+    void DrawNormalStrip(const tHWDrawInfo& info, const tRenderStrip& strip, const tHWMaterial& material, int32_t mesh,
+                         int32_t flags);
     void DrawVelocityStrip(const tHWDrawInfo& info, const tRenderStrip& strip);
     void DrawInstancedStrips(const cNextGenMesh& mesh, int32_t firstStrip);
     void DrawMesh(int32_t meshIndex, bool pushTransparency);
@@ -279,8 +279,8 @@ void tModelDraw::DrawDuplicate(const tHWDrawInfo& info, const tRenderStrip& stri
     if (!mRender.PushRenderTarget()) return;
     if (mRender.PushLayer()) {
         if (mRender.SetRenderPass(record->mTargetRenderTarget, record->mViewport, record->mLayer,
-                                  mRender.GetPassStateByte(0), mRender.GetPassStateByte(1),
-                                  mRender.GetPassStateByte(2), nullptr, nullptr)) {
+                                  mRender.GetPassStateByte(0), mRender.GetPassStateByte(1), mRender.GetPassStateByte(2),
+                                  nullptr, nullptr)) {
             tDrawSubmitSettings& settings = mRender.GetDrawSubmitSettings();
             settings.mBlockDrawStateOverride[0] = wordA;
             settings.mBlockDrawStateOverride[1] = wordB;
@@ -477,7 +477,8 @@ void tModelDraw::DrawMesh(int32_t meshIndex, bool pushTransparency) {
     }
     if (pushTransparency) mRender.PushTransparencyParameters(COORD4{1.0f, 1.0f, 1.0f, mModel.mFade});
     const uint32_t uvMode = entry ? entry->mUVMode : tMeshInstanceEntry::UV_NONE;
-    const bool meshUV = uvMode == tMeshInstanceEntry::UV_OFFSETS || uvMode == tMeshInstanceEntry::UV_OFFSETS_AND_TEXTURE;
+    const bool meshUV =
+        uvMode == tMeshInstanceEntry::UV_OFFSETS || uvMode == tMeshInstanceEntry::UV_OFFSETS_AND_TEXTURE;
     tDrawSubmitSettings& settings = mRender.GetDrawSubmitSettings();
     if (meshUV) {
         float pairs[2 * NUM_UV_SLOTS] = {entry->mUOffset, entry->mVOffset};
@@ -534,7 +535,8 @@ void tModelDraw::DrawMesh(int32_t meshIndex, bool pushTransparency) {
 
         bool pushedUV = false;
         float pairs[2 * NUM_UV_SLOTS];
-        if ((info->mNodeFlags & STRIP_UV_ANIMATION) && GetTextureSlotUVOffsets(*material, mModel.mUVAnimationTime, pairs)) {
+        if ((info->mNodeFlags & STRIP_UV_ANIMATION) &&
+            GetTextureSlotUVOffsets(*material, mModel.mUVAnimationTime, pairs)) {
             mRender.SetUVOffsets(pairs);
             pushedUV = true;
         }
@@ -600,8 +602,7 @@ uint32_t cModel::Draw(const cAnimationPoseBuffer* pose, int32_t, bool force, int
     draw.mGroup = IsTranslucentGroup() && !draw.mVelocityMode;
     draw.mRow = draw.mFading ? 2 : draw.mGroup ? 1 : 3;
     int32_t subPasses = 1;
-    if (passType == 5)
-        subPasses = draw.mStencil ? (draw.mDepthPass ? 1 : 0) : draw.mFading ? 2 : draw.mGroup ? 4 : 1;
+    if (passType == 5) subPasses = draw.mStencil ? (draw.mDepthPass ? 1 : 0) : draw.mFading ? 2 : draw.mGroup ? 4 : 1;
     if (draw.mGroup) {
         float nearest = 1.0f;
         for (int32_t m = 0; m < GetNumDrawMeshes(); ++m) {
@@ -609,7 +610,8 @@ uint32_t cModel::Draw(const cAnimationPoseBuffer* pose, int32_t, bool force, int
             for (int32_t s = 0; mesh && s < mesh->GetStripCount(); ++s)
                 if (const tRenderStrip* strip = mesh->GetStrip(s))
                     nearest = std::min(
-                        nearest, render.GetViewDepth(draw.NodeTranslation(strip->mWords[tRenderStrip::FIRST_NODE_MATRIX])));
+                        nearest,
+                        render.GetViewDepth(draw.NodeTranslation(strip->mWords[tRenderStrip::FIRST_NODE_MATRIX])));
         }
         draw.mGroupDepth = nearest - GROUP_DEPTH_BIAS;
     }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,8 @@
 #include "library/renderlib/common/transmodel.h"
 #include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/testing/testsupport.h"
-#include "tools/renderdata/renderdata.h"
 #include "platform/window/window.h"
+#include "tools/renderdata/renderdata.h"
 
 namespace {
 
@@ -301,8 +302,8 @@ protected:
         EXPECT_TRUE(renderdata::MakeModelImage(file, &mImage));
         EXPECT_TRUE(mOuter.SetBuffer("test.big", mImage.data(), mImage.size(), false, false));
         testing::internal::CaptureStdout();
-        EXPECT_TRUE(LoadModelResource(mModel, mOuter, MAP_RENDER, nullptr, 0, nullptr,
-                                      modelarchive::LOAD_CALLER_KEEPS_MEMORY));
+        EXPECT_TRUE(
+            LoadModelResource(mModel, mOuter, MAP_RENDER, nullptr, 0, nullptr, modelarchive::LOAD_CALLER_KEEPS_MEMORY));
         testing::internal::GetCapturedStdout();
         mRender->BuildQueuedMaterials();
         mInstance.reset(mModel.CreateInstance(true));
@@ -310,14 +311,12 @@ protected:
         Place(depth);
         return *mInstance;
     }
-    void Place(float depth) {
-        mInstance->UpdatePose(MATRIX44::MakeTranslation(AtDepth(depth)), true);
-    }
+    void Place(float depth) { mInstance->UpdatePose(MATRIX44::MakeTranslation(AtDepth(depth)), true); }
     uint32_t Draw(int32_t sortMode, int32_t passType = 0, uint32_t passMask = 0, int32_t drawFlags = 0,
                   const COORD3* keyPoints = nullptr, bool force = false) {
         mFirstNode = mRender->GetDrawNodeCount();
-        return mInstance->Draw(mInstance->GetPoseBuffer(), 0, force, drawFlags, sortMode, false, 0, passType,
-                               passMask, keyPoints);
+        return mInstance->Draw(mInstance->GetPoseBuffer(), 0, force, drawFlags, sortMode, false, 0, passType, passMask,
+                               keyPoints);
     }
     // The nodes the last Draw added, in order (the node array is one block a frame).
     std::vector<tDrawNode> Nodes(int32_t renderTarget = TARGET, int32_t viewport = 0) {
@@ -341,15 +340,15 @@ protected:
         }
         return commands;
     }
-    const tCommand* Find(const std::vector<tCommand>& commands, uint32_t opcode) {
+    static std::optional<tCommand> Find(const std::vector<tCommand>& commands, uint32_t opcode) {
         for (const tCommand& command : commands)
-            if (command.mOpcode == opcode) return &command;
-        return nullptr;
+            if (command.mOpcode == opcode) return command;
+        return std::nullopt;
     }
     // The sets in force at a node's constant stack node, top first.
     std::vector<int32_t> SetsAt(const tDrawNode& node) {
         std::vector<int32_t> sets;
-        const tCommand* command = Find(Commands(node), SET_SHADER_CONSTANT_STACK_NODE);
+        const std::optional<tCommand> command = Find(Commands(node), SET_SHADER_CONSTANT_STACK_NODE);
         const cShaderConstantSetStack* stack = mRender->GetShaderConstantSetStack();
         if (!command || !stack) return sets;
         const int32_t top = command->mArgument == 0xFFFFFFu ? -1 : static_cast<int32_t>(command->mArgument);
@@ -408,9 +407,9 @@ TEST_F(ModelInstanceDrawTest, EachStripIsANodeWithItsMatricesMaterialAndKey) {
 }
 
 TEST_F(ModelInstanceDrawTest, MeshesBySelection) {
-    cModel& instance = Load(Model({Mesh("plain", 0, {Strip(0)}),
-                                   Mesh("depth", modelarchive::MDFLAG_DEPTH_PASS, {Strip(0)}),
-                                   Mesh("nocolour", modelarchive::MDFLAG_NO_COLOUR_PASS, {Strip(0)})}));
+    cModel& instance =
+        Load(Model({Mesh("plain", 0, {Strip(0)}), Mesh("depth", modelarchive::MDFLAG_DEPTH_PASS, {Strip(0)}),
+                    Mesh("nocolour", modelarchive::MDFLAG_NO_COLOUR_PASS, {Strip(0)})}));
     instance.GetMeshEntry(0)->mFlags = 0x4;  // a pass mask bit
     const struct {
         uint8_t mDepthFlag;
@@ -462,8 +461,8 @@ TEST_F(ModelInstanceDrawTest, SortModesOfStrips) {
     ASSERT_EQ(nodes.size(), 4u);
     EXPECT_EQ(DrawNodeSortKey(nodes[0]), 5u);
     const std::vector<std::string> assertions = cAssertRecorder::Take();
-    ASSERT_FALSE(assertions.empty());
-    EXPECT_NE(assertions[0].find("transmodel"), std::string::npos) << assertions[0];
+    ASSERT_EQ(assertions.size(), 2u);  // the two strips that kept the caller's mode
+    for (const std::string& assertion : assertions) EXPECT_EQ(assertion, "0");
 }
 
 TEST_F(ModelInstanceDrawTest, TranslucentGroupsDrawFourSubPassesWithOneKey) {
@@ -482,8 +481,8 @@ TEST_F(ModelInstanceDrawTest, TranslucentGroupsDrawFourSubPassesWithOneKey) {
         const tDrawNode& node = nodes[1 + sub];
         EXPECT_EQ(DrawNodeSortKey(node), groupKey) << sub;
         const std::vector<tCommand> commands = Commands(node);
-        const tCommand* state = Find(commands, OVERRIDE_DRAW_STATE);
-        ASSERT_NE(state, nullptr) << sub;
+        const std::optional<tCommand> state = Find(commands, OVERRIDE_DRAW_STATE);
+        ASSERT_TRUE(state.has_value()) << sub;
         EXPECT_EQ(state->mArgument, pairs[sub][0]) << sub;  // a group keeps the pair's cull mode
         EXPECT_EQ(state->mExtra[0], pairs[sub][1]) << sub;
     }
@@ -512,8 +511,8 @@ TEST_F(ModelInstanceDrawTest, FadingDrawsTwoSubPassesTheSecondTransparent) {
     EXPECT_EQ(DrawNodeSortKey(nodes[0]), backToFront);  // fading: back to front
     for (size_t n = 0; n < nodes.size(); ++n) {
         const std::vector<tCommand> commands = Commands(nodes[n]);
-        const tCommand* state = Find(commands, OVERRIDE_DRAW_STATE);
-        ASSERT_NE(state, nullptr) << n;
+        const std::optional<tCommand> state = Find(commands, OVERRIDE_DRAW_STATE);
+        ASSERT_TRUE(state.has_value()) << n;
         // Row 2: (0x880, 0x63), then (0xF190, 0x42); the second strip is drawn clockwise.
         const uint32_t cull = n % 2 == 1 ? 0x10000u : 0u;
         EXPECT_EQ(state->mArgument, (n < 2 ? 0x880u : 0xF190u) | cull) << n;
@@ -544,11 +543,11 @@ TEST_F(ModelInstanceDrawTest, TheDuplicateViewDrawsEachStripAgain) {
     EXPECT_EQ(DrawNodeLayer(nodes[1]), 2u);
     const std::vector<tCommand> commands = Commands(nodes[1]);
     EXPECT_EQ(commands[0].mOpcode, SET_VS_CONST);  // the matrices again
-    const tCommand* state = Find(commands, OVERRIDE_DRAW_STATE);
-    ASSERT_NE(state, nullptr);
+    const std::optional<tCommand> state = Find(commands, OVERRIDE_DRAW_STATE);
+    ASSERT_TRUE(state.has_value());
     EXPECT_EQ(state->mArgument, 0xF80Eu);
     EXPECT_EQ(state->mExtra[0], 0x43u);
-    EXPECT_EQ(Find(Commands(nodes[0]), OVERRIDE_DRAW_STATE), nullptr);
+    EXPECT_FALSE(Find(Commands(nodes[0]), OVERRIDE_DRAW_STATE).has_value());
     // The render target and the layer are back; the viewport stays the record's.
     EXPECT_EQ(mRender->GetCurrentRenderTargetNumber(), TARGET);
     EXPECT_EQ(mRender->GetLayerStackTop().mLayer, 0);
@@ -619,7 +618,8 @@ TEST_F(ModelInstanceDrawTest, CullingMirrorsAndMeshUVOffsets) {
     instance.SetPerMeshBoxes(true);
     EXPECT_EQ(Draw(modeldraw::SORT_ZERO), 1u);
     EXPECT_EQ(Nodes().size(), 1u);
-    Place(-0.5f);  // behind the camera
+    Place(-0.5f);                                          // behind the camera
+    instance.GetWorldBox(instance.GetPoseBuffer(), true);  // the pose moved within the frame
     EXPECT_EQ(Draw(modeldraw::SORT_ZERO), 0u);
     EXPECT_TRUE(Nodes().empty());
     mRender->SetFrustumOverride(nullptr);
@@ -653,12 +653,12 @@ TEST_F(ModelInstanceDrawTest, CullingMirrorsAndMeshUVOffsets) {
     EXPECT_EQ(offsets->x, 0.25f);
     EXPECT_EQ(offsets->y, 0.5f);
     EXPECT_EQ(offsets->z, 0.0f);
-    EXPECT_EQ(Find(Commands(Nodes()[0]), OVERRIDE_TEXTURE), nullptr);
+    EXPECT_FALSE(Find(Commands(Nodes()[0]), OVERRIDE_TEXTURE).has_value());
     entry.mUVMode = tMeshInstanceEntry::UV_OFFSETS_AND_TEXTURE;
     entry.mOverrideTexture = 7.0f;
     Draw(modeldraw::SORT_ZERO);
-    const tCommand* texture = Find(Commands(Nodes()[0]), OVERRIDE_TEXTURE);
-    ASSERT_NE(texture, nullptr);
+    const std::optional<tCommand> texture = Find(Commands(Nodes()[0]), OVERRIDE_TEXTURE);
+    ASSERT_TRUE(texture.has_value());
     EXPECT_EQ(texture->mArgument, 7u);
     EXPECT_EQ(mRender->GetDrawSubmitSettings().mTextureOverride, -1);
     EXPECT_EQ(mRender->GetShaderConstantSetStack()->GetDepth(), 0);

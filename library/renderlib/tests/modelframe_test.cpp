@@ -124,12 +124,13 @@ TEST_F(ModelFrameTest, TheSampleCrateIsDrawnOnTheGlDevice) {
     // The sample crate, its strip bound to the StaticStrip program and its material's texture on sampler 0.
     renderdata::tModelFile crate = renderdata::SampleStaticProp();
     std::vector<uint32_t>& commands = crate.mMeshes[0].mStrips[0].mCommands;
-    commands.insert(commands.begin(), {MakeCommand(SET_SHADER, 0), shader, MakeCommand(SET_TEXTURE, PackSlotHandle(0, 0)),
-                                       MakeCommand(SET_TEXTURE_STATE, PackSlotHandle(0, 0))});
+    commands.insert(commands.begin(),
+                    {MakeCommand(SET_SHADER, 0), shader, MakeCommand(SET_TEXTURE, PackSlotHandle(0, 0)),
+                     MakeCommand(SET_TEXTURE_STATE, PackSlotHandle(0, 0))});
     ASSERT_TRUE(renderdata::MakeModelImage(crate, &mImage));
     ASSERT_TRUE(mOuter.SetBuffer("crate.big", mImage.data(), mImage.size(), false, false));
-    ASSERT_TRUE(LoadModelResource(mModel, mOuter, MAP_RENDER, nullptr, 0, nullptr,
-                                  modelarchive::LOAD_CALLER_KEEPS_MEMORY));
+    ASSERT_TRUE(
+        LoadModelResource(mModel, mOuter, MAP_RENDER, nullptr, 0, nullptr, modelarchive::LOAD_CALLER_KEEPS_MEMORY));
     mInstance.reset(mModel.CreateInstance(true));
     ASSERT_NE(mInstance, nullptr);
     const int32_t rings = render.LoadTexture("data/system/bullseye.qzt", MAP_RENDER, 0, 0);
@@ -148,7 +149,10 @@ TEST_F(ModelFrameTest, TheSampleCrateIsDrawnOnTheGlDevice) {
         ASSERT_TRUE(render.SetRenderPass(TARGET, 0, 0, 0, 0, 0, nullptr, nullptr));
         *render.GetProjectionMatrix() = projection;
         *render.GetViewMatrix() = MATRIX44();
+        // The strip program fades by the transparency the scene pushes: opaque here.
+        render.PushTransparencyParameters(COORD4{1.0f, 1.0f, 1.0f, 1.0f});
         mInstance->DrawWithMatrix(world, true, 0, 0, modeldraw::SORT_FRONT_TO_BACK, false, 0, nullptr);
+        render.PopAndReleaseTransparency();
         render.EndFrame();
     }
     gAfterEndOfSceneHook = nullptr;
@@ -171,7 +175,7 @@ TEST_F(ModelFrameTest, TheSampleCrateIsDrawnOnTheGlDevice) {
         }
     }
     EXPECT_EQ(covered, 400) << "the crate does not cover the middle of the frame";
-    EXPECT_TRUE(varied) << "the crate is drawn without its texture";
+    EXPECT_TRUE(varied) << "the crate is drawn without its texture: " << std::hex << first;
     // Nothing of it reaches the left and right edges.
     for (int32_t y = 0; y < HEIGHT; y += 8) {
         EXPECT_EQ(pixel(0, y), clear) << y;
