@@ -664,4 +664,22 @@ TEST_F(ModelInstanceDrawTest, CullingMirrorsAndMeshUVOffsets) {
     EXPECT_EQ(mRender->GetShaderConstantSetStack()->GetDepth(), 0);
 }
 
+TEST_F(ModelInstanceDrawTest, InstancedStripsTakeTheirOwnPath) {
+    Load(Model({Mesh("crowd", modelarchive::MDFLAG_INSTANCED, {Strip(0), Strip(0, STRIP_TRANSLUCENT)})}), 0.5f);
+    mRender->GetLayerStackTop().mSortKey = 33;
+    Draw(modeldraw::SORT_FRONT_TO_BACK, 5);
+    const std::vector<tDrawNode> nodes = Nodes();
+    ASSERT_EQ(nodes.size(), 2u);
+    // Mode 2 writes no key here; a translucent strip is keyed back to front from its render matrix.
+    EXPECT_EQ(DrawNodeSortKey(nodes[0]), 33u);
+    EXPECT_EQ(DrawNodeSortKey(nodes[1]), static_cast<uint32_t>(134217712.0f - 0.5f * 134217712.0f) | 0x8000000u);
+    for (const tDrawNode& node : nodes) {
+        // No material set, and no bound set.
+        EXPECT_TRUE(SetsAt(node).empty());
+        EXPECT_FALSE(Find(Commands(node), SET_BOUND_CONSTANT_SET_HANDLE).has_value());
+        EXPECT_EQ(Commands(node)[0].mOpcode, SET_VS_CONST);
+    }
+    EXPECT_EQ(mRender->GetLayerStackTop().mSortKey, 33u);
+}
+
 }  // namespace
