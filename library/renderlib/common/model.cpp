@@ -154,7 +154,7 @@ void cModel::CopySharedPart(const cModel& source) {
     mNodeMatrices = source.mNodeMatrices;
     std::memcpy(mName, source.mName, sizeof(mName));
     // The data stays the loaded model's: an instance only points at it.
-    if (!source.mIsInstance || mIsInstance) mArchiveData = mIsInstance ? source.mArchiveData : mArchiveData;
+    if (mIsInstance) mArchiveData = source.mArchiveData;
 }
 
 void cModel::AdoptArchiveData(tModelArchiveData* data) {
@@ -379,6 +379,8 @@ bool cModel::AllocateNodeMatrices(int32_t heap) {
 cModel::cModel(const cModel* source, bool withPose, bool ownMaterialData) {
     mIsInstance = true;
     mOwnMaterialData = ownMaterialData;
+    // An instance of an instance is one of its loaded model.
+    if (source != nullptr && source->mIsInstance) source = source->mSource;
     if (source == nullptr) return;
     mSource = source;
     mRandomValue = RenderRand();
@@ -402,21 +404,17 @@ void cModel::BuildInstance(bool withPose) {
     mPerMeshBoxes = false;
     ResetBoxes();
 
-    // The game's joints and node matrices.
-    if (mNumNodes > 0) {
-        mJoints = new (pool, 0, MEM_PERM) tModelPoseJoint[mNumNodes];
-        mOwnPose = new (pool, 0, MEM_PERM) MATRIX44[mNumNodes];
-        for (int32_t i = 0; i < mNumNodes && mJoints != nullptr; ++i) {
-            if (const tModelNode* node = GetNode(i)) {
-                mJoints[i].mRotation = node->mBindRotation;
-                mJoints[i].mTranslation = node->mBindTranslation;
-            }
-        }
-    }
-    mPose = mOwnPose;
+    BuildPose(withPose);
+    ComputeLocalBox();
+    MarkUVAnimatedStrips();
+}
 
+void cModel::BuildPose(bool withPose) {
     if (withPose && mNumNodes > 0) {
-        bool needsPoser = mAnimation != nullptr || mNumNodes != 1;
+        // The model's own animation, the game's keyed animations, a mesh that asks for one, or a single
+        // node that is not at the origin: a poser. Otherwise the rest pose is the pose.
+        bool needsPoser = mAnimation != nullptr || mNumNodes != 1 || mNumAnimationRecords > 0 ||
+                          (mFlags & FLAG_ANIMATION_PLAYER) != 0;
         for (int32_t i = 0; i < mNumMeshes && !needsPoser; ++i)
             needsPoser = (mMeshes[i].mFlags & modelarchive::MDFLAG_ALWAYS_POSER) != 0;
         if (!needsPoser) {
@@ -437,10 +435,38 @@ void cModel::BuildInstance(bool withPose) {
             mPoseBuffer->AllocateMatrices(mNumNodes);
             mPoseBuffer->SetFrameStamp(CurrentFrameNumber());
         }
-        UpdatePose(MATRIX44{}, true);
     }
-    ComputeLocalBox();
-    MarkUVAnimatedStrips();
+
+    // The joints the game turns and its node matrices in the world.
+    if (mNumNodes > 0) {
+        if (mPoser != nullptr && mPoser->GetJoints() != nullptr) {
+            mJoints = mPoser->GetJoints();
+        } else {
+            mJoints = new (GetPool(), 0, MEM_PERM) tModelPoseJoint[mNumNodes];
+            mOwnsJoints = mJoints != nullptr;
+            for (int32_t i = 0; i < mNumNodes && mJoints != nullptr; ++i) {
+                if (const tModelNode* node = GetNode(i)) {
+                    mJoints[i].mRotation = node->mBindRotation;
+                    mJoints[i].mTranslation = node->mBindTranslation;
+                }
+            }
+        }
+        mOwnPose = new (GetPool(), 0, MEM_PERM) MATRIX44[mNumNodes];
+    }
+    mPose = mOwnPose;
+    if (mPoseBuffer != nullptr) UpdatePose(MATRIX44{}, true);
+}
+
+void cModel::ReleasePose() {
+    if (mOwnsJoints) delete[] mJoints;
+    mJoints = nullptr;
+    mOwnsJoints = false;
+    delete mPoser;
+    mPoser = nullptr;
+    delete mPoseBuffer;
+    mPoseBuffer = nullptr;
+    delete[] mOwnPose;
+    mOwnPose = mPose = nullptr;
 }
 
 void cModel::FillStripDrawInfos(tHWDrawInfo* copies) {
@@ -499,10 +525,7 @@ void cModel::MarkUVAnimatedStrips() {
 }
 
 void cModel::ReleaseInstance() {
-    delete mPoser;
-    mPoser = nullptr;
-    delete mPoseBuffer;
-    mPoseBuffer = nullptr;
+    ReleasePose();
     if (mStripDrawInfos != &mOneStripDrawInfo)
         FreePointerArray(ePointerArray::HWDrawInfo, reinterpret_cast<void**>(mStripDrawInfos));
     mStripDrawInfos = nullptr;
@@ -510,10 +533,6 @@ void cModel::ReleaseInstance() {
     if (mMeshEntries != &mOneMeshEntry) delete[] mMeshEntries;
     mMeshEntries = nullptr;
     mNumMeshEntries = 0;
-    delete[] mJoints;
-    mJoints = nullptr;
-    delete[] mOwnPose;
-    mOwnPose = mPose = nullptr;
     if (mSource != nullptr) {
         const cModel* source = std::exchange(mSource, nullptr);
         // A loaded model destroyed before its instances left its data to the last of them.
@@ -546,6 +565,7 @@ void cModel::Rebind(const cModel* source) {
     if (mSource != nullptr) --mSource->mInstanceCount;
     ++source->mInstanceCount;
     mSource = source;
+    const int32_t nodes = mNumNodes;
     CopySharedPart(*source);
     FillStripDrawInfos(nullptr);
     // The mesh entries follow the new mesh count.
@@ -559,8 +579,15 @@ void cModel::Rebind(const cModel* source) {
             mMeshEntries = new (GetPool(), 0, MEM_PERM) tMeshInstanceEntry[mNumMeshEntries];
         if (mMeshEntries == nullptr) mNumMeshEntries = 0;
     }
-    if (mPoseBuffer != nullptr) mPoseBuffer->Rebind(source);
-    if (mPoser != nullptr) mPoser->Bind(source, mAnimationChannelInfo ? mAnimationChannelInfo->mData : nullptr);
+    if (nodes != mNumNodes) {
+        // Another skeleton: the pose is made again for it (with a pose buffer when there was one).
+        const bool withPose = mPoseBuffer != nullptr;
+        ReleasePose();
+        BuildPose(withPose);
+    } else {
+        if (mPoseBuffer != nullptr) mPoseBuffer->Rebind(source);
+        if (mPoser != nullptr) mPoser->Bind(source, mAnimationChannelInfo ? mAnimationChannelInfo->mData : nullptr);
+    }
     ResetBoxes();
     ComputeLocalBox();
     MarkUVAnimatedStrips();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "library/renderlib/common/animationposer.h"
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/thread.h"
@@ -202,11 +203,8 @@ struct tMeshInstanceEntry {
 };
 static_assert(sizeof(tMeshInstanceEntry) == 48, "twelve words per mesh");
 
-// One joint of an instance's pose, relative to its parent.
-struct tModelPoseJoint {
-    QUAT mRotation{};
-    COORD3 mTranslation{0.0f, 0.0f, 0.0f};
-};
+// One joint of an instance's pose, relative to its parent: the poser's joints when it has one.
+using tModelPoseJoint = tPoseJoint;
 
 // The keyed animation an instance plays: which one, where it is and the value it was started with.
 struct tModelAnimationPlayer {
@@ -372,7 +370,8 @@ public:
     bool IsPlayingOwnAnimation() const;
     int32_t GetPoseStamp() const { return mPoseStamp; }
 
-    // The game's joints of the instance, one per node, starting at the bind pose.
+    // The instance's joints, one per node, starting at the bind pose: the poser's when it has one, so
+    // that what the game turns is what the render pose shows.
     tModelPoseJoint* GetJoints() { return mJoints; }
     const tModelPoseJoint* GetJoints() const { return mJoints; }
     // The game's node matrices in the world: the instance's own, or an external buffer of at least the
@@ -472,6 +471,9 @@ protected:
     enum class eKind : uint8_t { Plain, Material, CommandCopy };
     // The instance construction after the shared part: strips, mesh entries, pose, boxes.
     void BuildInstance(bool withPose);
+    // The poser (when the model needs one), the pose buffer and the joints; and their release.
+    void BuildPose(bool withPose);
+    void ReleasePose();
     void FillStripDrawInfos(tHWDrawInfo* copies);
     void ResetBoxes();
     void ComputeLocalBox();
@@ -548,6 +550,7 @@ private:
 
     // ---- The game's pose and damage of an instance ----
     tModelPoseJoint* mJoints = nullptr;
+    bool mOwnsJoints = false;  // else they are the poser's
     MATRIX44* mOwnPose = nullptr;
     MATRIX44* mPose = nullptr;
     tModelAnimationPlayer mPlayer;
