@@ -42,9 +42,7 @@ void* TakeDrawInfoArray(int32_t count, eMemAnalysisPool pool) {
     return bytes > 0 ? new (pool, 0, MEM_PERM, 16) unsigned char[bytes] : nullptr;
 }
 
-int32_t CurrentFrameNumber() {
-    return RenderObjectExists() ? static_cast<int32_t>(cSubmitRender::Instance().GetFrameNumber()) : 0;
-}
+int32_t CurrentFrameNumber() { return static_cast<int32_t>(cSubmitRender::Instance().GetFrameNumber()); }
 }  // namespace
 
 uint32_t RenderRand() {
@@ -454,7 +452,11 @@ void cModel::BuildPose(bool withPose) {
         mOwnPose = new (GetPool(), 0, MEM_PERM) MATRIX44[mNumNodes];
     }
     mPose = mOwnPose;
-    if (mPoseBuffer != nullptr) UpdatePose(MATRIX44{}, true);
+    if (mPoseBuffer != nullptr) {
+        // The initial pose under an identity root; the first draw, in any frame, poses it again.
+        UpdatePose(MATRIX44{}, true);
+        mPoseStamp = -1;
+    }
 }
 
 void cModel::ReleasePose() {
@@ -944,7 +946,6 @@ void cModel::RepatchTextures() {
 }
 
 void cModel::ApplyTextureSet(int32_t textureSet, bool useMissing) {
-    if (!RenderObjectExists()) return;
     cSubmitRender& render = cSubmitRender::Instance();
     cTextureSetManager* sets = render.GetTextureSetManager();
     cTextureSet* set = sets != nullptr ? sets->GetTextureSet(textureSet) : nullptr;
@@ -1027,7 +1028,7 @@ cMaterialModel::cMaterialModel(const cModel* source, bool withPose) : cModel(sou
         if (material == nullptr) continue;
         mOwnMaterials[i] = *material;
         // The copy holds its own references on the material's constant sets.
-        if (RenderObjectExists()) {
+        {
             cSubmitRender& render = cSubmitRender::Instance();
             const int32_t environment = mOwnMaterials[i].GetEnvironmentSet();
             if (environment != -1 && render.GetShaderConstantSetStack() != nullptr)
@@ -1035,6 +1036,8 @@ cMaterialModel::cMaterialModel(const cModel* source, bool withPose) : cModel(sou
             const int32_t bound = GetMaterialConstantSetIndex(mOwnMaterials[i]);
             if (bound != -1 && render.GetShaderArchives() != nullptr)
                 render.GetShaderArchives()->GetBoundConstantSets().AddReference(bound);
+            // A material still waiting for its environment set: the copy waits for its own.
+            if (material->mBuildLink.mQueued) render.QueueMaterialBuild(&mOwnMaterials[i]);
         }
     }
     mMaterialTable = mOwnMaterialTable;
@@ -1045,7 +1048,7 @@ cMaterialModel::~cMaterialModel() {
         FreePointerArray(ePointerArray::HWMaterial, reinterpret_cast<void**>(mOwnMaterialTable));
         mOwnMaterialTable = nullptr;
         // The draw thread may still read the copies' constants.
-        if (RenderObjectExists()) cDrawRender::WaitForAllDrawsFinished();
+        cDrawRender::WaitForAllDrawsFinished();
         for (int32_t i = 0; i < mNumHWMaterials; ++i) mOwnMaterials[i].ReleaseConstants();
         delete[] mOwnMaterials;
         mOwnMaterials = nullptr;
