@@ -41,9 +41,7 @@ cAnimationPoseBuffer::~cAnimationPoseBuffer() {
     mNumSkinningMatrices = 0;
 }
 
-void cAnimationPoseBuffer::Stamp() {
-    mFrameStamp = RenderObjectExists() ? static_cast<int32_t>(cSubmitRender::Instance().GetFrameNumber()) : 0;
-}
+void cAnimationPoseBuffer::Stamp() { mFrameStamp = static_cast<int32_t>(cSubmitRender::Instance().GetFrameNumber()); }
 
 void cAnimationPoseBuffer::FreeMatrices() {
     if (mOwnsMatrices) delete[] mMatrices;

@@ -11,6 +11,7 @@
 #include "library/renderlib/common/animationposer.h"
 #include "library/renderlib/common/commandbuffer.h"
 #include "library/renderlib/common/factorypools.h"
+#include "library/renderlib/common/model_local.h"
 #include "library/renderlib/common/modelarchive.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/shaderconstantset.h"
@@ -27,11 +28,12 @@ namespace {
 // Started as a random stream is, from the clock; SeedRenderRand sets it the way SeedRand does.
 cRandomGenerator gRenderRandom;
 
-// The small arrays come from the render library's pools once they are made; before that (tools and
-// tests that never start the library) from the heap.
+int32_t CurrentFrameNumber() { return static_cast<int32_t>(cSubmitRender::Instance().GetFrameNumber()); }
+}  // namespace
+
+namespace modelinternal {
 void** TakePointerArray(ePointerArray kind, int32_t count, eMemAnalysisPool pool) {
     if (AreRenderLibraryPoolsInitialised()) return AllocatePointerArray(kind, count);
-    // Freed as the pools' free routines free a heap block: as bytes.
     const size_t bytes = static_cast<size_t>(count > 0 ? count : 0) * sizeof(void*);
     return bytes > 0 ? reinterpret_cast<void**>(new (pool, 0, MEM_PERM, 16) unsigned char[bytes]) : nullptr;
 }
@@ -41,11 +43,7 @@ void* TakeDrawInfoArray(int32_t count, eMemAnalysisPool pool) {
     const size_t bytes = static_cast<size_t>(count > 0 ? count : 0) * sizeof(tHWDrawInfo);
     return bytes > 0 ? new (pool, 0, MEM_PERM, 16) unsigned char[bytes] : nullptr;
 }
-
-int32_t CurrentFrameNumber() {
-    return RenderObjectExists() ? static_cast<int32_t>(cSubmitRender::Instance().GetFrameNumber()) : 0;
-}
-}  // namespace
+}  // namespace modelinternal
 
 uint32_t RenderRand() {
     gRenderRandom.mState = RandomStep(gRenderRandom.mState);
@@ -454,7 +452,11 @@ void cModel::BuildPose(bool withPose) {
         mOwnPose = new (GetPool(), 0, MEM_PERM) MATRIX44[mNumNodes];
     }
     mPose = mOwnPose;
-    if (mPoseBuffer != nullptr) UpdatePose(MATRIX44{}, true);
+    if (mPoseBuffer != nullptr) {
+        // The initial pose under an identity root; the first draw, in any frame, poses it again.
+        UpdatePose(MATRIX44{}, true);
+        mPoseStamp = -1;
+    }
 }
 
 void cModel::ReleasePose() {
@@ -479,8 +481,8 @@ void cModel::FillStripDrawInfos(tHWDrawInfo* copies) {
         if (strips == 1)
             mStripDrawInfos = &mOneStripDrawInfo;
         else if (strips > 1)
-            mStripDrawInfos =
-                reinterpret_cast<tHWDrawInfo**>(TakePointerArray(ePointerArray::HWDrawInfo, strips, GetPool()));
+            mStripDrawInfos = reinterpret_cast<tHWDrawInfo**>(
+                modelinternal::TakePointerArray(ePointerArray::HWDrawInfo, strips, GetPool()));
         if (mStripDrawInfos == nullptr) return;
         mNumStrips = strips;
     }
@@ -944,7 +946,6 @@ void cModel::RepatchTextures() {
 }
 
 void cModel::ApplyTextureSet(int32_t textureSet, bool useMissing) {
-    if (!RenderObjectExists()) return;
     cSubmitRender& render = cSubmitRender::Instance();
     cTextureSetManager* sets = render.GetTextureSetManager();
     cTextureSet* set = sets != nullptr ? sets->GetTextureSet(textureSet) : nullptr;
@@ -1005,58 +1006,6 @@ void cModel::ReplaceStreamBuffers(int32_t mesh, int32_t stream, const int32_t* h
     }
 }
 
-// ---- Material-copy instance ----
-
-cMaterialModel::cMaterialModel(const cModel* source, bool withPose) : cModel(source, withPose) {
-    mKind = eKind::Material;
-    if (source == nullptr || mNumHWMaterials <= 0 || mMaterialTable == nullptr) return;
-    const eMemAnalysisPool pool = GetPool();
-    mOwnMaterialTable =
-        reinterpret_cast<tHWMaterial**>(TakePointerArray(ePointerArray::HWMaterial, mNumHWMaterials, pool));
-    mOwnMaterials = new (pool, 0, MEM_PERM) tHWMaterial[mNumHWMaterials];
-    if (mOwnMaterialTable == nullptr || mOwnMaterials == nullptr) {
-        FreePointerArray(ePointerArray::HWMaterial, reinterpret_cast<void**>(mOwnMaterialTable));
-        delete[] mOwnMaterials;
-        mOwnMaterialTable = nullptr;
-        mOwnMaterials = nullptr;
-        return;
-    }
-    for (int32_t i = 0; i < mNumHWMaterials; ++i) {
-        const tHWMaterial* material = mMaterialTable[i];
-        mOwnMaterialTable[i] = material != nullptr ? &mOwnMaterials[i] : nullptr;
-        if (material == nullptr) continue;
-        mOwnMaterials[i] = *material;
-        // The copy holds its own references on the material's constant sets.
-        if (RenderObjectExists()) {
-            cSubmitRender& render = cSubmitRender::Instance();
-            const int32_t environment = mOwnMaterials[i].GetEnvironmentSet();
-            if (environment != -1 && render.GetShaderConstantSetStack() != nullptr)
-                render.GetShaderConstantSetStack()->GetManager().AddReference(environment);
-            const int32_t bound = GetMaterialConstantSetIndex(mOwnMaterials[i]);
-            if (bound != -1 && render.GetShaderArchives() != nullptr)
-                render.GetShaderArchives()->GetBoundConstantSets().AddReference(bound);
-        }
-    }
-    mMaterialTable = mOwnMaterialTable;
-}
-
-cMaterialModel::~cMaterialModel() {
-    if (mOwnMaterialTable != nullptr) {
-        FreePointerArray(ePointerArray::HWMaterial, reinterpret_cast<void**>(mOwnMaterialTable));
-        mOwnMaterialTable = nullptr;
-        // The draw thread may still read the copies' constants.
-        if (RenderObjectExists()) cDrawRender::WaitForAllDrawsFinished();
-        for (int32_t i = 0; i < mNumHWMaterials; ++i) mOwnMaterials[i].ReleaseConstants();
-        delete[] mOwnMaterials;
-        mOwnMaterials = nullptr;
-    }
-    mMaterialTable = nullptr;
-}
-
-void cMaterialModel::Rebind(const cModel*) {
-    dbAssertFailed("false && \"Not implemented for cMaterialModel.\"", "library/renderlib/common/materialmodel", 80);
-}
-
 // ---- Command-copy instance ----
 
 namespace {
@@ -1081,7 +1030,7 @@ private:
 cCommandCopyModel::cCommandCopyModel(const cModel* source, bool withPose) : cModel(source, withPose) {
     mKind = eKind::CommandCopy;
     if (source == nullptr || mNumStrips <= 0) return;
-    mCopiedDrawInfos = static_cast<tHWDrawInfo*>(TakeDrawInfoArray(mNumStrips, GetPool()));
+    mCopiedDrawInfos = static_cast<tHWDrawInfo*>(modelinternal::TakeDrawInfoArray(mNumStrips, GetPool()));
     const int32_t words = mTotalCommandWords > 0 ? mTotalCommandWords : 1;
     mCopyStrips = mNumStrips;
     mCopyWords = static_cast<uint32_t>(words);

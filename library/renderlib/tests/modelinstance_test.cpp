@@ -13,6 +13,7 @@
 #include "library/renderlib/common/model.h"
 #include "library/renderlib/common/modelarchive.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/nextgen/hwinstancemanager.h"
 #include "library/renderlib/nextgen/nextgenmesh.h"
 #include "library/systemlib/common/timer.h"
 #include "library/systemlib/testing/testsupport.h"
@@ -145,6 +146,14 @@ TEST_F(ModelInstanceKinds, ASkinnedInstanceAtItsBindPoseSkinsEveryNodeByTheRoot)
     // A mesh out of range gives the matrix back.
     EXPECT_EQ(instance->SetNodeMatrix(root, 7)->m[3], 4.0f);
     EXPECT_FALSE(instance->PlayOwnAnimation(false));
+
+    // The joints the game turns are the poser's: the next pose shows them.
+    ASSERT_EQ(instance->GetJoints(), instance->GetPoser()->GetJoints());
+    instance->GetJoints()[1].mRotation = QUAT::FromAxisAngle({0.0f, 0.0f, 1.0f}, 1.5707964f, false);
+    instance->UpdatePose(root, true);
+    // The head, half a unit above the spine, now lies half a unit to its side.
+    EXPECT_NEAR(pose->GetBonePosition(2).x, 4.0f - 0.5f, 1e-4f);
+    EXPECT_NEAR(pose->GetBonePosition(2).y, 1.4f, 1e-4f);
 }
 
 TEST_F(ModelInstanceKinds, ANodeOfZeroScaleGetsAnIdentityInverseBindMatrix) {
@@ -198,12 +207,32 @@ TEST_F(ModelInstanceKinds, ACommandCopyKeepsItsStreamChangesToItselfAndAPlainIns
     EXPECT_EQ(model->GetInstanceCount(), 2);
 }
 
+TEST_F(ModelInstanceKinds, HardwareInstancingMakesItsInstanceModelsAsCommandCopies) {
+    const cModel* model = Render().GetModel(Load(renderdata::SampleStaticProp(), "crate.big"));
+    cInstanceModelMaker& maker = GetModelInstanceMaker();
+    cModel* copy = maker.CreateCommandCopy(*const_cast<cModel*>(model));
+    ASSERT_NE(copy, nullptr);
+    int32_t count = 0;
+    const tHWDrawInfo* infos = maker.GetCopiedDrawInfos(*copy, &count);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(infos, copy->GetStripDrawInfo(0));
+    EXPECT_NE(infos, model->GetDrawMesh(0)->GetDrawInfo(0));
+    maker.ResolveTexturesByName(*copy);
+    EXPECT_EQ(model->GetInstanceCount(), 1);
+    maker.Destroy(copy);
+    EXPECT_EQ(model->GetInstanceCount(), 0);
+    Render().ProcessReleaseLists(true);
+}
+
 TEST_F(ModelInstanceKinds, AMaterialInstanceHasItsOwnMaterialsAndRefusesRebind) {
     const int32_t crate = Load(renderdata::SampleStaticProp(), "crate.big");
     const int32_t glass = Load(renderdata::SampleTranslucentModel(), "glass.big");
     const cModel* model = Render().GetModel(crate);
+    const int32_t queued = Render().GetQueuedMaterialCount();
     std::unique_ptr<cModel> instance(model->CreateMaterialInstance(true));
     ASSERT_NE(instance->GetHWMaterial(0), nullptr);
+    // The model's material still waits for its environment set, and so does the copy.
+    EXPECT_EQ(Render().GetQueuedMaterialCount(), queued + 1);
     EXPECT_NE(instance->GetHWMaterial(0), model->GetHWMaterial(0));
     EXPECT_EQ(instance->GetHWMaterial(0)->mConstants, model->GetHWMaterial(0)->mConstants);
     instance->Rebind(Render().GetModel(glass));
@@ -212,6 +241,9 @@ TEST_F(ModelInstanceKinds, AMaterialInstanceHasItsOwnMaterialsAndRefusesRebind) 
     EXPECT_NE(assertions[0].find("Not implemented for cMaterialModel."), std::string::npos);
     EXPECT_EQ(instance->GetModel(), model);
     EXPECT_EQ(instance->GetStripCount(), 1);
+    // Its destruction waits for every draw, which builds what was queued; the freed copy is in no queue.
+    instance.reset();
+    EXPECT_EQ(Render().GetQueuedMaterialCount(), 0);
 }
 
 TEST_F(ModelInstanceKinds, RebindTakesTheNewSourcesStripsAndCounts) {
