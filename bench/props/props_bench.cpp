@@ -26,7 +26,7 @@ void BM_TransModelTakeAndRelease(benchmark::State& state) {
         level.InitModelPools(heap);
         const cModel model(4, 16);
         const std::vector<int32_t> order = ShuffledOrder(COUNT, 20070101);
-        std::vector<cModelInstance*> live(COUNT, nullptr);
+        std::vector<cTransModel*> live(COUNT, nullptr);
         double poolSeconds = 0.0;
         double heapSeconds = 0.0;
         int64_t failures = 0;
@@ -37,7 +37,7 @@ void BM_TransModelTakeAndRelease(benchmark::State& state) {
             for (int32_t index : order) level.ReleaseModel(live[index]);
             tClock::time_point middle = tClock::now();
             for (int32_t i = 0; i < COUNT; ++i) {
-                live[i] = new (MAP_RENDER_DYNAMIC_PROP, heap, MEM_PERM, 16) cTransModel(model);
+                live[i] = new (MAP_RENDER_DYNAMIC_PROP, heap, MEM_PERM, 16) cTransModel(&model, true, true);
                 if (live[i] == nullptr) ++failures;
             }
             for (int32_t index : order) delete live[index];

@@ -108,7 +108,7 @@ void BM_FiftyPushablesAgainstParked(benchmark::State& state) {
     }
     cModel model(1, 0);
     model.SetLocators(locators, 5);
-    std::vector<std::unique_ptr<cInstModel>> instances;
+    std::vector<std::unique_ptr<cTransModel>> instances;
     std::vector<std::unique_ptr<cPushable>> pushables;
     std::vector<std::unique_ptr<cPlayerActor>> pushers;
     for (int32_t i = 0; i < PUSHABLES; ++i) {
@@ -118,7 +118,7 @@ void BM_FiftyPushablesAgainstParked(benchmark::State& state) {
         cDynamicProp* prop = manager->CreateDynamicProp(params);
         if (prop == nullptr) break;
         prop->mTransform->mFlag2 |= tPropFlags::FLAG2_READY;
-        instances.push_back(std::make_unique<cInstModel>(model));
+        instances.push_back(std::make_unique<cTransModel>(&model));
         prop->mModelInstance = instances.back().get();
         pushables.push_back(std::make_unique<cPushable>(prop));
         pushables.back()->SetItemDefinition(&item);

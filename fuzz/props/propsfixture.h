@@ -13,8 +13,8 @@
 #include "library/renderlib/common/model.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/clothingmanager/clothingmanager.h"
-#include "source/common/ai/environmentmanager/dispensers.h"
 #include "source/common/ai/environmentmanager/cannon.h"
+#include "source/common/ai/environmentmanager/dispensers.h"
 #include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/microgame.h"
@@ -130,7 +130,7 @@ public:
         mPortableObject = std::make_unique<cPortableProp>(mPortableProp);
         mPortableProp->SetExtension(mPortableObject.get());
         mModel.SetMeshes(mMeshes, PORTABLE_MESHES);
-        mPortableInstance = std::make_unique<cInstModel>(mModel);
+        mPortableInstance = std::make_unique<cTransModel>(&mModel);
         mPortableProp->mModelInstance = mPortableInstance.get();
     }
     ~cPropsWorld() {
@@ -186,7 +186,7 @@ private:
     cModel mModel;
     cDynamicProp* mPortableProp = nullptr;
     std::unique_ptr<cPortableProp> mPortableObject;
-    std::unique_ptr<cInstModel> mPortableInstance;
+    std::unique_ptr<cTransModel> mPortableInstance;
 };
 
 // A loaded door of the world, operational (setup stage 3) on its placement, closed at the start.
@@ -308,7 +308,7 @@ private:
     }
     cSlotMachineItem mItem;
     cSlotMachineHugeItem mHugeItems[3];
-    cInstModel mInstance;
+    cTransModel mInstance;
     cDynamicProp* mMachineProp = nullptr;
     std::unique_ptr<cSlotMachine> mMachine;
     std::unique_ptr<cSlotMachineHuge> mParts[3];

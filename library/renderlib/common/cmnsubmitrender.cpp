@@ -50,6 +50,8 @@ struct tDrawSubmitState {
     int32_t mMaxRequests = 0;
     bool mFullLogged = false;
     cSubmitRender::tShaderVertexSize mVertexSize = nullptr;
+    int64_t mScratchUsed = 0;
+    int64_t mScratchCapacity = cSubmitRender::DEFAULT_FRAME_SCRATCH_BYTES;
 };
 
 tDrawSubmitState& State() {
@@ -124,12 +126,15 @@ void ResetDrawSubmitState() {
         if (!pool) dbPrintf("No pool for %d draw-thread vertex buffer requests\n", state.mMaxRequests);
     }
     state.mFullLogged = false;
+    state.mScratchUsed = 0;
+    state.mScratchCapacity = cSubmitRender::DEFAULT_FRAME_SCRATCH_BYTES;
 }
 
 void StartDrawSubmitFrame(int32_t submitParity) {
     tDrawSubmitState& state = State();
     state.mRequestCounts[submitParity & 1] = 0;
     state.mFullLogged = false;
+    state.mScratchUsed = 0;
 }
 
 tDrawSubmitSettings& cSubmitRender::GetDrawSubmitSettings() { return State().mSettings; }
@@ -735,6 +740,20 @@ const uint32_t* cSubmitRender::GetDrawThreadTempVertexBufferRequest(int32_t pari
 int32_t cSubmitRender::GetDrawThreadTempVertexBufferRequestCount(int32_t parity) const {
     return parity == 0 || parity == 1 ? State().mRequestCounts[parity] : 0;
 }
+
+// ---- Frame scratch ----
+
+bool cSubmitRender::ReserveFrameScratch(int32_t bytes) {
+    tDrawSubmitState& state = State();
+    if (bytes < 0) return false;
+    const int64_t rounded = (static_cast<int64_t>(bytes) + 4095) / 4096 * 4096 + 4096;
+    if (state.mScratchUsed + rounded >= state.mScratchCapacity - 32768) return false;
+    state.mScratchUsed += rounded;
+    return true;
+}
+
+int32_t cSubmitRender::GetFrameScratchUsed() const { return static_cast<int32_t>(State().mScratchUsed); }
+void cSubmitRender::SetFrameScratchCapacity(int32_t bytes) { State().mScratchCapacity = bytes > 0 ? bytes : 0; }
 
 void cSubmitRender::SetShaderVertexSizeLookup(tShaderVertexSize lookup) { State().mVertexSize = lookup; }
 

@@ -4,12 +4,24 @@
 
 #include <cstdint>
 
+#include "library/renderlib/common/animationposer.h"
 #include "library/systemlib/common/math.h"
+#include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/thread.h"
 
 struct tHWMaterial;
 struct tTextureSlot;
 struct tModelArchiveData;
+struct tModelBlob;
+struct tSceneMirror;
+using tModelMirror = tSceneMirror;  // a "MirrorData" record is the mirror record mirror views take
+struct tBoneHierarchyEntry;
+struct tRenderStrip;
+struct tHWDrawInfo;
+struct tMeshModelContext;
+class cNextGenMesh;
+class cAnimationPoser;
+class cAnimationPoseBuffer;
 
 // A material's place in the render object's build queue. A copied material record is not queued, so
 // copying leaves the link empty.
@@ -151,81 +163,6 @@ struct tModelMesh {
     const uint8_t* mHeader = nullptr;
 };
 
-// A loaded model resource: what every instance of it shares.
-class cModel {
-public:
-    static constexpr int32_t MAX_MATERIALS = 8;
-    static constexpr uint32_t FLAG_SKINNED = 0x1;           // skinning or a second skinning record
-    static constexpr uint32_t FLAG_ALTERNATE_AXIS = 0x2;    // node animations turn about the other axes
-    static constexpr uint32_t FLAG_AXES = 0x4;              // locators are already in the holding frame
-    static constexpr uint32_t FLAG_ANIMATION_PLAYER = 0x8;  // instances carry a keyed animation player
-    static constexpr uint32_t FLAG_BOUNDING_BOX = 0x10;     // mBoxHalfExtents is a collision box
-
-    cModel() = default;
-    explicit cModel(int32_t numMaterials, int32_t numNodes);
-    // A model owns what it loaded, so it moves but is not copied.
-    ~cModel();
-    cModel(cModel&& other) noexcept;
-    cModel& operator=(cModel&& other) noexcept;
-    cModel(const cModel&) = delete;
-    cModel& operator=(const cModel&) = delete;
-
-    // What the archive loader made, owned by the model from now on (the previous data is freed); the
-    // tables above are pointed at it.
-    void AdoptArchiveData(tModelArchiveData* data);
-    tModelArchiveData* GetArchiveData() const { return mArchiveData; }
-    // The loaded model's materials by table slot (material number - 1); null outside the table or for
-    // a slot no material took.
-    int32_t GetNumHWMaterials() const;
-    tHWMaterial* GetHWMaterial(int32_t slot) const;
-    uint32_t GetAttribute() const;
-
-    int32_t GetNumMaterials() const { return mNumMaterials; }
-    int32_t GetNumNodes() const { return mNumNodes; }
-    const tModelMaterialData* GetMaterialData() const { return mMaterialData; }
-    tModelMaterialData* GetMaterialData() { return mMaterialData; }
-
-    // The model's tables, held by whoever made the model (the loader, or a test's builder).
-    void SetNodes(const tModelNode* nodes, int32_t count);
-    void SetLocators(const tModelLocator* locators, int32_t count);
-    void SetAnimationRecords(const tModelAnimationRecord* records, int32_t count);
-    void SetMeshes(const tModelMesh* meshes, int32_t count);
-    const tModelNode* GetNode(int32_t index) const;
-    // The first node of the name hash; -1 when there is none.
-    int32_t FindNodeIndex(uint32_t nameHash) const;
-    int32_t GetNumLocators() const { return mNumLocators; }
-    const tModelLocator* GetLocator(int32_t index) const;
-    // The first locator of the type and name hash (-1 matches any name); -1 when there is none.
-    int32_t FindLocatorIndex(int32_t type, uint32_t nameHash) const;
-    const tModelLocator* FindLocator(int32_t type, uint32_t nameHash) const {
-        return GetLocator(FindLocatorIndex(type, nameHash));
-    }
-    int32_t GetNumAnimationRecords() const { return mNumAnimationRecords; }
-    const tModelAnimationRecord* GetAnimationRecord(int32_t index) const;
-    int32_t GetNumMeshes() const { return mNumMeshes; }
-    const tModelMesh* GetMesh(int32_t index) const;
-    // The first node or mesh of that name; -1 when there is none.
-    int32_t FindNode(const char* name) const;
-    int32_t FindMeshIndex(const char* name) const;
-    const tModelMesh* FindMesh(const char* name) const { return GetMesh(FindMeshIndex(name)); }
-
-    uint32_t mFlags = 0;
-    COORD3 mBoxHalfExtents{0.0f, 0.0f, 0.0f};
-
-private:
-    int32_t mNumMaterials = 0;
-    int32_t mNumNodes = 0;
-    tModelMaterialData mMaterialData[MAX_MATERIALS];
-    const tModelNode* mNodes = nullptr;
-    const tModelLocator* mLocators = nullptr;
-    int32_t mNumLocators = 0;
-    const tModelAnimationRecord* mAnimationRecords = nullptr;
-    int32_t mNumAnimationRecords = 0;
-    const tModelMesh* mMeshes = nullptr;
-    int32_t mNumMeshes = 0;
-    tModelArchiveData* mArchiveData = nullptr;
-};
-
 // A box in some space; the empty box holds nothing, so that any box joined to it is that box.
 struct tModelBox {
     static constexpr float EMPTY_EXTENT = 3.3e33f;
@@ -266,11 +203,8 @@ struct tMeshInstanceEntry {
 };
 static_assert(sizeof(tMeshInstanceEntry) == 48, "twelve words per mesh");
 
-// One joint of an instance's pose, relative to its parent.
-struct tModelPoseJoint {
-    QUAT mRotation{};
-    COORD3 mTranslation{0.0f, 0.0f, 0.0f};
-};
+// One joint of an instance's pose, relative to its parent: the poser's joints when it has one.
+using tModelPoseJoint = tPoseJoint;
 
 // The keyed animation an instance plays: which one, where it is and the value it was started with.
 struct tModelAnimationPlayer {
@@ -280,37 +214,176 @@ struct tModelAnimationPlayer {
     bool HasAnimation() const { return mAnimation >= 0; }
 };
 
-// One drawn copy of a model. An empty instance (no model) draws nothing.
-class cModelInstance {
+// One class for a loaded model and its instances. A loaded model owns its data (tModelArchiveData, or
+// the tables a builder hands it); an instance copies the loaded model's description by value
+// (CopySharedPart), shares its data and adds what differs per object: the pose, visibility and UV
+// settings per mesh, boxes, a root matrix, a fade value. The game calls an instance a cTransModel.
+// Instances hold no reference on the model record: the loaded model counts its live instances, and
+// destroying it while instances remain asserts and leaves its data to the last instance.
+class cModel {
 public:
-    cModelInstance() = default;
-    explicit cModelInstance(const cModel& model);
-    virtual ~cModelInstance();
-    cModelInstance(const cModelInstance&) = delete;
-    cModelInstance& operator=(const cModelInstance&) = delete;
+    static constexpr int32_t MAX_MATERIALS = 8;
+    static constexpr uint32_t FLAG_SKINNED = 0x1;           // skinning or a second skinning record
+    static constexpr uint32_t FLAG_ALTERNATE_AXIS = 0x2;    // node animations turn about the other axes
+    static constexpr uint32_t FLAG_AXES = 0x4;              // locators are already in the holding frame
+    static constexpr uint32_t FLAG_ANIMATION_PLAYER = 0x8;  // instances carry a keyed animation player
+    static constexpr uint32_t FLAG_BOUNDING_BOX = 0x10;     // mBoxHalfExtents is a collision box
+    static constexpr int32_t NAME_LENGTH = 32;
+    static constexpr int32_t MAX_DAMAGE_MESHES = 64;
 
-    const cModel* GetModel() const { return mModel; }
-    // The material data this instance draws with: its own copy, or the model's when shared.
-    virtual const tModelMaterialData* GetMaterialData() const = 0;
-    bool SharesMaterialData() const { return GetMaterialData() == (mModel ? mModel->GetMaterialData() : nullptr); }
+    // An empty loaded model, or an empty instance: nothing to draw.
+    cModel() = default;
+    // A loaded model a builder fills (tests and run-time models): its material and node counts.
+    explicit cModel(int32_t numMaterials, int32_t numNodes);
+    // A plain instance of the loaded model (null: an empty instance), with a poser and pose buffer when
+    // asked; with ownMaterialData it keeps its own copy of the per-material values.
+    explicit cModel(const cModel* source, bool withPose = true, bool ownMaterialData = false);
+    virtual ~cModel();
+    // A loaded model moves (its record holds it by value); instances do not move.
+    cModel(cModel&& other) noexcept;
+    cModel& operator=(cModel&& other) noexcept;
+    cModel(const cModel&) = delete;
+    cModel& operator=(const cModel&) = delete;
 
-    int32_t GetNumNodes() const { return mModel ? mModel->GetNumNodes() : 0; }
-    // The pose's joints, one per node, starting at the bind pose.
+    // ---- The kinds of instance ----
+    // Each charged to this loaded model's pool; null when this is not a loaded model.
+    cModel* CreateInstance(bool withPose) const;
+    // An instance with its own copies of the material records.
+    cModel* CreateMaterialInstance(bool withPose) const;
+    // An instance with its own copies of the meshes' draw infos and command lists.
+    cModel* CreateCommandCopyInstance(bool withPose) const;
+    // The copied draw infos of a command-copy instance (null for the other kinds), with their count.
+    virtual tHWDrawInfo* GetCopiedDrawInfos(int32_t* count);
+    // Takes another loaded model as source. A material-copy instance refuses (asserts, no change).
+    virtual void Rebind(const cModel* source);
+    // Copies another model's description by value (its data stays where it is).
+    void CopySharedPart(const cModel& source);
+
+    bool IsInstance() const { return mIsInstance; }
+    // The loaded model an instance was made from (null for a loaded model and an empty instance).
+    const cModel* GetModel() const { return mSource; }
+    bool HasRenderData() const { return mSource != nullptr; }
+    int32_t GetInstanceCount() const { return mInstanceCount; }
+
+    // ---- The loaded data ----
+    // What the archive loader made, owned by the model from now on (the previous data is freed); the
+    // tables are pointed at it.
+    void AdoptArchiveData(tModelArchiveData* data);
+    tModelArchiveData* GetArchiveData() const { return mArchiveData; }
+    void SetName(const char* name);
+    const char* GetName() const { return mName; }
+    eMemAnalysisPool GetPool() const;
+    // The materials by table slot (material number - 1); null outside the table or for an empty slot. A
+    // material-copy instance answers with its own copies.
+    int32_t GetNumHWMaterials() const { return mNumHWMaterials; }
+    tHWMaterial* GetHWMaterial(int32_t slot) const;
+    uint32_t GetAttribute() const;
+
+    int32_t GetNumMaterials() const { return mNumMaterials; }
+    int32_t GetNumNodes() const { return mNumNodes; }
+    // The per-material values this object draws with: an instance's own copy, or the loaded model's.
+    const tModelMaterialData* GetMaterialData() const;
+    tModelMaterialData* GetMaterialData();
+    bool SharesMaterialData() const { return mSource != nullptr && GetMaterialData() == mSource->GetMaterialData(); }
+
+    // The model's tables, held by whoever made the model (the loader, or a test's builder).
+    void SetNodes(const tModelNode* nodes, int32_t count);
+    void SetLocators(const tModelLocator* locators, int32_t count);
+    void SetAnimationRecords(const tModelAnimationRecord* records, int32_t count);
+    void SetMeshes(const tModelMesh* meshes, int32_t count);
+    const tModelNode* GetNode(int32_t index) const;
+    // The first node of the name hash; -1 when there is none.
+    int32_t FindNodeIndex(uint32_t nameHash) const;
+    int32_t GetNumLocators() const { return mNumLocators; }
+    const tModelLocator* GetLocator(int32_t index) const;
+    // The first locator of the type and name hash (-1 matches any name); -1 when there is none.
+    int32_t FindLocatorIndex(int32_t type, uint32_t nameHash) const;
+    const tModelLocator* FindLocator(int32_t type, uint32_t nameHash) const {
+        return GetLocator(FindLocatorIndex(type, nameHash));
+    }
+    int32_t GetNumAnimationRecords() const { return mNumAnimationRecords; }
+    const tModelAnimationRecord* GetAnimationRecord(int32_t index) const;
+    int32_t GetNumMeshes() const { return mNumMeshes; }
+    const tModelMesh* GetMesh(int32_t index) const;
+    // The first node or mesh of that name; -1 when there is none.
+    int32_t FindNode(const char* name) const;
+    int32_t FindMeshIndex(const char* name) const;
+    const tModelMesh* FindMesh(const char* name) const { return GetMesh(FindMeshIndex(name)); }
+    int32_t FindCollisionMeshIndex(const char* name) const;
+    const tModelMesh* FindCollisionMesh(const char* name) const;
+    // The strips of the named mesh whose material has a slot of that texture name, into out; the count.
+    int32_t FindStripsWithTexture(const char* mesh, const char* texture, const tRenderStrip** out,
+                                  int32_t capacity) const;
+
+    // ---- The drawing list ----
+    int32_t GetNumDrawMeshes() const { return mRenderMeshes != nullptr ? mNumMeshes : 0; }
+    cNextGenMesh* GetDrawMesh(int32_t mesh) const;
+    // The strips of every drawn mesh in mesh order; a mesh's strips begin at GetFirstStripOfMesh.
+    int32_t GetStripCount() const;
+    int32_t GetFirstStripOfMesh(int32_t mesh) const;
+    // An instance's draw info of a strip (global index): the mesh's own, or a command copy's.
+    tHWDrawInfo* GetStripDrawInfo(int32_t strip) const;
+    int32_t GetTotalCommandWords() const { return mTotalCommandWords; }
+    // Ownership bit 0: some mesh draws in the translucent group.
+    bool IsTranslucentGroup() const;
+    int32_t GetNumMirrors() const { return mNumMirrors; }
+    const tModelMirror* GetMirror(int32_t index) const;
+    // No animated geometry is played yet.
+    bool HasAnimatedGeometry() const { return false; }
+    // Sets or clears strip flag bit 12 (0x1000) on every strip of every drawn mesh.
+    void SetStripTranslucency(uint32_t bit);
+
+    // ---- Nodes and pose ----
+    const tBoneHierarchyEntry* GetBoneHierarchy() const { return mHierarchy; }
+    const int32_t* GetBoneMap() const { return mBoneMap; }
+    // The loaded model's inverse bind pose, one matrix per node (shared with instances); null until
+    // AllocateNodeMatrices. A node whose bind matrix cannot be inverted gets identity, logged.
+    const MATRIX44* GetNodeMatrices() const { return mNodeMatrices; }
+    bool AllocateNodeMatrices(int32_t heap);
+    cAnimationPoser* GetPoser() { return mPoser; }
+    cAnimationPoseBuffer* GetPoseBuffer() { return mPoseBuffer; }
+    const cAnimationPoseBuffer* GetPoseBuffer() const { return mPoseBuffer; }
+    // The render pose from the matrix as root: once a render frame unless forced.
+    void UpdatePose(const MATRIX44& world, bool force);
+
+    // ---- Drawing (the submit side; transmodel.cpp) ----
+    // Draws the instance's meshes with the pose for the current render pass: strips are culled, keyed by
+    // the sort mode (and the key points, two positions, when given) and added as draw nodes with the
+    // draw flags as their attach value; meshes whose entry shares a bit with the pass mask (or is hidden)
+    // are left out. The second and seventh arguments are not read. 1 when the instance was forced, has
+    // animated geometry or its world box was found in the frustum; else 0 (also when none was tested).
+    uint32_t Draw(const cAnimationPoseBuffer* pose, int32_t unused, bool force, int32_t drawFlags, int32_t sortMode,
+                  bool alternateFrustum, int32_t unusedToo, int32_t passType, uint32_t passMask,
+                  const COORD3* keyPoints = nullptr);
+    // The pose from the world matrix (once a render frame), then Draw with the instance's pose buffer
+    // and pass mask 0.
+    uint32_t DrawWithMatrix(const MATRIX44& world, bool force, int32_t unused, int32_t drawFlags, int32_t sortMode,
+                            bool alternateFrustum, int32_t passType, const COORD3* keyPoints = nullptr);
+    // The game pose (joints to world matrices) and the render pose; keepStamp keeps the pose stamp so
+    // that a later update this frame does nothing.
+    void SetWorldMatrix(const MATRIX44& world, bool force = false, bool keepStamp = false);
+    // The pose from the matrix, then the pose buffer's node matrix of the mesh's first strip's first node
+    // (the root matrix for a mesh without strips or outside the model).
+    const MATRIX44* SetNodeMatrix(const MATRIX44& matrix, int32_t mesh);
+    // Plays "_ANIM_" (or "_REV_ANIM_") on the poser; false without a poser or such an animation.
+    bool PlayOwnAnimation(bool reverse);
+    bool IsPlayingOwnAnimation() const;
+    int32_t GetPoseStamp() const { return mPoseStamp; }
+
+    // The instance's joints, one per node, starting at the bind pose: the poser's when it has one, so
+    // that what the game turns is what the render pose shows.
     tModelPoseJoint* GetJoints() { return mJoints; }
     const tModelPoseJoint* GetJoints() const { return mJoints; }
-    // The node matrices in the world: the instance's own, or an external buffer of at least the node count.
+    // The game's node matrices in the world: the instance's own, or an external buffer of at least the
+    // node count.
     const MATRIX44* GetPose() const { return mPose; }
     void SetPoseBuffer(MATRIX44* buffer) { mPose = buffer ? buffer : mOwnPose; }
     bool UsesOwnPose() const { return mPose == mOwnPose; }
-    // Rebuilds every node's world matrix from the joints under the given root.
-    void SetWorldMatrix(const MATRIX44& world);
     // Null for models without keyed animation.
     tModelAnimationPlayer* GetAnimationPlayer() { return HasAnimationPlayer() ? &mPlayer : nullptr; }
-    bool HasAnimationPlayer() const { return mModel && (mModel->mFlags & cModel::FLAG_ANIMATION_PLAYER) != 0; }
-    bool HasRenderData() const { return mModel != nullptr; }
+    bool HasAnimationPlayer() const { return mSource && (mFlags & FLAG_ANIMATION_PLAYER) != 0; }
 
-    int32_t GetNumMeshes() const { return mModel ? mModel->GetNumMeshes() : 0; }
-
+    // ---- Meshes of an instance ----
     // Visibility per mesh; an index outside the meshes changes nothing.
     void HideMesh(int32_t mesh);
     void ShowMesh(int32_t mesh);
@@ -322,31 +395,71 @@ public:
     void SetMeshPassMasksByName(const tNamePatternMask* table, int32_t count);
     const tMeshInstanceEntry* GetMeshEntry(int32_t mesh) const;
     tMeshInstanceEntry* GetMeshEntry(int32_t mesh);
+    int32_t GetNumMeshEntries() const { return mNumMeshEntries; }
 
     // The node and its ancestors up to the root, in that order, into out; false (count -1) when they
     // do not fit or the node is not the model's.
     bool GetNodeChain(int32_t node, int32_t capacity, int32_t* out, int32_t* count) const;
 
-    // The union of the meshes' boxes in model space.
+    // ---- Boxes ----
     const tModelBox& GetLocalBox() const { return mLocalBox; }
     // Places the model: the world box is recomputed when forced or when the matrix differs from the
     // last one given. The world box.
     const tModelBox& SetRootMatrix(const MATRIX44& root, bool force);
+    // The world box, recomputed from the pose buffer's render matrices when its stamp moved or forced.
+    const tModelBox& GetWorldBox(const cAnimationPoseBuffer* pose, bool force);
     const tModelBox& GetWorldBox() const { return mWorldBox; }
+    // A mesh's world box (refreshed the same way first); the empty box outside the meshes.
+    const tModelBox& GetMeshWorldBox(int32_t mesh, const cAnimationPoseBuffer* pose);
+    // One mesh's world box from its local box under the matrix.
+    const tModelBox& SetRootMatrixForMesh(int32_t mesh, const MATRIX44& matrix);
+    bool HasPerMeshBoxes() const { return mPerMeshBoxes; }
+    void SetPerMeshBoxes(bool perMesh) { mPerMeshBoxes = perMesh; }
+    int32_t GetBoxNode() const { return mBoxNode; }
+    void SetBoxNode(int32_t node) { mBoxNode = node; }
+    int32_t GetBoxStamp() const { return mBoxStamp; }
     // How often the world box was computed (tests).
     int32_t GetWorldBoxComputations() const { return mWorldBoxComputations; }
+
+    // ---- Textures ----
+    // Instance forms work on the instance's strip draw infos (a command copy's own lists); the array
+    // forms on the draw infos given, one per strip in the instance's strip order.
+    int32_t SetTextureByName(const char* name, int32_t texture);
+    int32_t SetTextureByName(tHWDrawInfo* const* drawInfos, const char* name, int32_t texture);
+    int32_t SetTextureByHash(uint32_t nameHash, int32_t texture);
+    int32_t SetTextureByHash(tHWDrawInfo* const* drawInfos, uint32_t nameHash, int32_t texture);
+    void SetStripTexture(int32_t mesh, int32_t strip, int32_t slot, int32_t texture);
+    void SetTextureSlotHandle(int32_t slot, int32_t texture);
+    void ReplaceTextureState(int32_t texture, int32_t textureState);
+    void ResolveTexturesByName(uint32_t usage, uint32_t owner);
+    void SetTextureSet(int32_t textureSet);
+    void RepatchTextures();
+    // On the material records only, no re-patch.
+    void ApplyTextureSet(int32_t textureSet, bool useMissing);
+    void SetTextureHandleOnMaterials(uint32_t nameHash, int32_t texture);
+    // In every SET_VERTEX_BUFFER of the stream in the mesh's strips, a handle equal to list entry k
+    // (k below count - 1) becomes entry k + 1.
+    void ReplaceStreamBuffers(int32_t mesh, int32_t stream, const int32_t* handles, int32_t count);
+
+    // ---- Per instance values ----
+    // Drawn from the render library's own random stream when the instance is made.
+    uint32_t GetRandomValue() const { return mRandomValue; }
 
     // Damage shown on a mesh: level L draws the mesh's first geometry followed by its last L - 1
     // (never more than the mesh has), and a variant of -1 keeps the material. Meshes after the 64th
     // show none.
-    static constexpr int32_t MAX_DAMAGE_MESHES = 64;
     void ShowMeshDamage(int32_t mesh, int32_t level, int32_t materialVariant);
     int32_t GetMeshMaterialVariant(int32_t mesh) const;
     // The geometry indices the mesh draws, into out (room for the mesh's geometry count); the count.
     int32_t GetShownGeometries(int32_t mesh, int32_t* out, int32_t room) const;
 
-    MATRIX44 mWorldMatrix;  // identity
+    // The model's flags (shared part) and the builder's collision box.
     uint32_t mFlags = 0;
+    COORD3 mBoxHalfExtents{0.0f, 0.0f, 0.0f};
+    // Instance values the game and the draw set.
+    float mFade = 1.0f;  // 1 opaque, below 1 fading
+    float mUVAnimationTime = 0.0f;
+    MATRIX44 mWorldMatrix;  // identity
     // The meshes the instance leaves out, by mesh index (the first 64).
     uint64_t mHiddenMeshes = 0;
     bool mStaticInstance = false;     // a zone's scenery
@@ -354,40 +467,141 @@ public:
     int32_t mMaterialAnimation = -1;  // the zone's material animation handed to the instance
     int32_t mTextureSet = -1;         // the texture set whose material animation the instance shows
 
+protected:
+    enum class eKind : uint8_t { Plain, Material, CommandCopy };
+    // The instance construction after the shared part: strips, mesh entries, pose, boxes.
+    void BuildInstance(bool withPose);
+    // The poser (when the model needs one), the pose buffer and the joints; and their release.
+    void BuildPose(bool withPose);
+    void ReleasePose();
+    void FillStripDrawInfos(tHWDrawInfo* copies);
+    void ResetBoxes();
+    void ComputeLocalBox();
+    void MarkUVAnimatedStrips();
+    void ReleaseInstance();
+    void ReleaseLoadedData();
+    // The mesh context for texture operations on this object's material table.
+    void GetTextureContext(tMeshModelContext& context) const;
+    // Walks the drawn meshes with this object's draw infos (or the array's); the meshes the call hit.
+    template <typename tCall>
+    int32_t ForEachMesh(tHWDrawInfo* const* drawInfos, tCall call);
+
+    eKind mKind = eKind::Plain;
+
 private:
-    const cModel* mModel = nullptr;
+    void MoveLoadedFrom(cModel& other);
+
+    // ---- Shared part: copied by value ----
+    int32_t mNumMaterials = 0;
+    int32_t mNumNodes = 0;
+    const tModelNode* mNodes = nullptr;
+    const tModelLocator* mLocators = nullptr;
+    int32_t mNumLocators = 0;
+    const tModelAnimationRecord* mAnimationRecords = nullptr;
+    int32_t mNumAnimationRecords = 0;
+    const tModelMesh* mMeshes = nullptr;
+    int32_t mNumMeshes = 0;
+    cNextGenMesh* const* mRenderMeshes = nullptr;
+    const tBoneHierarchyEntry* mHierarchy = nullptr;
+    const int32_t* mBoneMap = nullptr;
+    int32_t mNumHWMaterials = 0;
+    tHWMaterial* const* mMaterialTable = nullptr;
+    int32_t mTotalStrips = 0;
+    int32_t mTotalCommandWords = 0;
+    const tModelMirror* mMirrors = nullptr;
+    int32_t mNumMirrors = 0;
+    const tModelBlob* mAnimationChannelInfo = nullptr;
+    const tModelBlob* mAnimation = nullptr;
+    const tModelBlob* mReverseAnimation = nullptr;
+    uint8_t mOwnership = 0;
+    const MATRIX44* mNodeMatrices = nullptr;
+    char mName[NAME_LENGTH] = {};
+    tModelArchiveData* mArchiveData = nullptr;  // owned by the loaded model only
+
+    // ---- Loaded model ----
+    tModelMaterialData mMaterialData[MAX_MATERIALS];
+    MATRIX44* mOwnNodeMatrices = nullptr;
+    mutable int32_t mInstanceCount = 0;
+    // Destroyed while instances remained: the last instance frees it.
+    bool mOrphaned = false;
+
+    // ---- Instance part ----
+    bool mIsInstance = false;
+    bool mOwnMaterialData = false;
+    const cModel* mSource = nullptr;
+    int32_t mNumStrips = 0;
+    tHWDrawInfo** mStripDrawInfos = nullptr;
+    tHWDrawInfo* mOneStripDrawInfo = nullptr;
+    cAnimationPoser* mPoser = nullptr;
+    cAnimationPoseBuffer* mPoseBuffer = nullptr;
+    int32_t mNumMeshEntries = 0;
+    tMeshInstanceEntry* mMeshEntries = nullptr;
+    tMeshInstanceEntry mOneMeshEntry;
+    bool mPerMeshBoxes = false;
+    tModelBox mWorldBox;
+    tModelBox mLocalBox;
+    int32_t mBoxNode = -1;
+    MATRIX44 mRootMatrix;
+    bool mHasRootMatrix = false;
+    int32_t mBoxStamp = -1;
+    uint32_t mRandomValue = 0;
+    int32_t mPoseStamp = 0;
+    int32_t mWorldBoxComputations = 0;
+
+    // ---- The game's pose and damage of an instance ----
     tModelPoseJoint* mJoints = nullptr;
+    bool mOwnsJoints = false;  // else they are the poser's
     MATRIX44* mOwnPose = nullptr;
     MATRIX44* mPose = nullptr;
     tModelAnimationPlayer mPlayer;
-    tMeshInstanceEntry* mMeshEntries = nullptr;
-    tModelBox mLocalBox;
-    tModelBox mWorldBox;
-    MATRIX44 mRootMatrix;
-    bool mHasRootMatrix = false;
-    int32_t mWorldBoxComputations = 0;
     uint8_t mMeshDamageLevels[MAX_DAMAGE_MESHES] = {};
     int16_t mMeshMaterialVariants[MAX_DAMAGE_MESHES] = {};  // the variant plus one; 0 keeps the material
+
+    friend void ReleaseLoadedModel(cModel* model);
+    friend class cMaterialModel;
+    friend class cCommandCopyModel;
 };
 
-// An instance with its own copy of the model's per-material data, so that it can be tinted and
-// animated alone.
-class cTransModel : public cModelInstance {
+// Destroys a loaded model made with new; while instances of it are alive this asserts and leaves the
+// model to the last of them, which destroys it.
+void ReleaseLoadedModel(cModel* model);
+
+// The game's name of an instance: every kind is a cModel.
+using cTransModel = cModel;
+
+// An instance with its own material records (each holds one more reference on its constant sets), so
+// that its materials can change alone.
+class cMaterialModel : public cModel {
 public:
-    cTransModel() = default;
-    explicit cTransModel(const cModel& model);
-    const tModelMaterialData* GetMaterialData() const override { return GetModel() ? mMaterialData : nullptr; }
+    cMaterialModel(const cModel* source, bool withPose);
+    ~cMaterialModel() override;
+    void Rebind(const cModel* source) override;
 
 private:
-    tModelMaterialData mMaterialData[cModel::MAX_MATERIALS];
+    tHWMaterial** mOwnMaterialTable = nullptr;
+    tHWMaterial* mOwnMaterials = nullptr;
 };
 
-// An instance that shares the model's per-material data: many copies of one model, drawn alike.
-class cInstModel : public cModelInstance {
+// An instance with its own copies of the meshes' draw infos and command lists: texture operations on
+// it change only its own commands.
+class cCommandCopyModel : public cModel {
 public:
-    cInstModel() = default;
-    explicit cInstModel(const cModel& model) : cModelInstance(model) {}
-    const tModelMaterialData* GetMaterialData() const override {
-        return GetModel() ? GetModel()->GetMaterialData() : nullptr;
-    }
+    cCommandCopyModel(const cModel* source, bool withPose);
+    // The copies go on the handle release list, freed once the draw thread can no longer read them.
+    ~cCommandCopyModel() override;
+    tHWDrawInfo* GetCopiedDrawInfos(int32_t* count) override;
+    void Rebind(const cModel* source) override;
+
+private:
+    void CopyCommands();
+    tHWDrawInfo* mCopiedDrawInfos = nullptr;
+    uint32_t* mCopiedCommands = nullptr;
+    int32_t mRegion = -1;  // the copied words as a command region
+    int32_t mCopyStrips = 0;
+    uint32_t mCopyWords = 0;
 };
+
+// The render library's own random stream, so that render work never advances a stream co-op peers
+// keep in step. It starts as stream 1 does and is seeded the same way.
+uint32_t RenderRand();
+void SeedRenderRand(uint32_t seed);

@@ -24,6 +24,16 @@ using namespace modelarchive;
 static_assert(sizeof(tModelNode) <= NODE_RECORD_BYTES, "a node record fits the archive's node storage");
 
 namespace {
+// Whether two byte ranges overlap (a null range overlaps nothing).
+bool SharesBytes(const void* a, uint64_t aBytes, const void* b, uint64_t bBytes) {
+    if (a == nullptr || b == nullptr) return false;
+    const uintptr_t first = reinterpret_cast<uintptr_t>(a);
+    const uintptr_t second = reinterpret_cast<uintptr_t>(b);
+    return first < second + bBytes && second < first + aBytes;
+}
+}  // namespace
+
+namespace {
 
 using tEntry = tModelEntry;
 
@@ -287,7 +297,11 @@ bool cModelLoader::LoadNodes() {
             mData.mHierarchy = entries;
         }
         const tEntry map = FindModelEntry(persistent, "mBoneIDHierarchyMapIndex");
-        if (map.Holds(static_cast<uint64_t>(count) * 4) && map.AlignedFor<int32_t>()) {
+        // Entries of a malformed archive may share bytes: an array used in place must not lie over
+        // another one in place, or writing one would change the other.
+        if (map.Holds(static_cast<uint64_t>(count) * 4) && map.AlignedFor<int32_t>() &&
+            !SharesBytes(map.mData, static_cast<uint64_t>(count) * 4, mData.mHierarchy,
+                         static_cast<uint64_t>(count) * sizeof(tBoneHierarchyEntry))) {
             mData.mBoneMap = reinterpret_cast<int32_t*>(map.mData);
         } else if (count == 1) {
             mData.mBoneMap = &mData.mOneBoneMapEntry;
@@ -299,7 +313,11 @@ bool cModelLoader::LoadNodes() {
         for (int32_t i = 0; i < count; ++i) mData.mBoneMap[mData.mHierarchy[i].mNode] = i;
     }
     const tEntry transforms = FindModelEntry(persistent, "mRenderTransforms");
-    if (transforms.Holds(static_cast<uint64_t>(count) * NODE_RECORD_BYTES) && transforms.AlignedFor<tModelNode>()) {
+    const uint64_t transformBytes = static_cast<uint64_t>(count) * NODE_RECORD_BYTES;
+    if (transforms.Holds(transformBytes) && transforms.AlignedFor<tModelNode>() &&
+        !SharesBytes(transforms.mData, transformBytes, mData.mHierarchy,
+                     static_cast<uint64_t>(count) * sizeof(tBoneHierarchyEntry)) &&
+        !SharesBytes(transforms.mData, transformBytes, mData.mBoneMap, static_cast<uint64_t>(count) * 4)) {
         tModelNode* nodes = reinterpret_cast<tModelNode*>(transforms.mData);
         for (int32_t i = 0; i < count; ++i) new (&nodes[i]) tModelNode;
         mData.mNodes = nodes;
@@ -372,7 +390,6 @@ bool cModelLoader::LoadCombinedHeaders(const char* headerName, tBufferDescriptio
         DecodeBufferHeader(entry, static_cast<uint64_t>(i) * BUFFER_HEADER_BYTES, headers[i]);
     return true;
 }
-
 
 bool cModelLoader::ValidateMesh(const char* name, tModelMesh& mesh) {
     cBigFile& persistent = mData.mPersistent;
@@ -631,7 +648,7 @@ bool cModelLoader::LoadMirrors() {
     for (int32_t i = 0; i < count; ++i) {
         const uint64_t record = static_cast<uint64_t>(i) * MIRROR_BYTES;
         tModelMirror& mirror = mData.mMirrors[i];
-        mirror.mPosition = {entry.Float(record), entry.Float(record + 4), entry.Float(record + 8)};
+        mirror.mCentre = {entry.Float(record), entry.Float(record + 4), entry.Float(record + 8)};
         mirror.mNormal = {entry.Float(record + 12), entry.Float(record + 16), entry.Float(record + 20)};
         mirror.mWidth = entry.Float(record + 24);
         mirror.mHeight = entry.Float(record + 28);
@@ -658,11 +675,10 @@ bool cModelLoader::Load(void* persistent, uint32_t persistentSize) {
 
     bool loaded = ReadSceneDescription();
     if (loaded && mNumRecords > 0) {
-        loaded = LoadMaterials(mMaterialCount) && LoadNodes() &&
-                 LoadCombinedHeaders("Combined_VBHeader", mData.mCombinedVertexBuffers,
-                                     mData.mNumCombinedVertexBuffers) &&
-                 LoadCombinedHeaders("Combined_IBHeader", mData.mCombinedIndexBuffers,
-                                     mData.mNumCombinedIndexBuffers);
+        loaded =
+            LoadMaterials(mMaterialCount) && LoadNodes() &&
+            LoadCombinedHeaders("Combined_VBHeader", mData.mCombinedVertexBuffers, mData.mNumCombinedVertexBuffers) &&
+            LoadCombinedHeaders("Combined_IBHeader", mData.mCombinedIndexBuffers, mData.mNumCombinedIndexBuffers);
         if (loaded) {
             cNextGenMesh::LoadCombinedVertexBuffers(mOuter, mData.mCombinedVertexBuffers,
                                                     mData.mNumCombinedVertexBuffers, mFlags);

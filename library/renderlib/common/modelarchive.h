@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "library/renderlib/common/rendertargets.h"
 #include "library/renderlib/common/vertexbuffermanager.h"
 #include "library/renderlib/nextgen/hwinstancemanager.h"
 #include "library/renderlib/nextgen/nextgenmesh.h"
@@ -106,14 +107,8 @@ struct tMatrixBlend {
     float mWeights[3] = {};
 };
 
-// One "MirrorData" record; records with one identifier are one mirror.
-struct tModelMirror {
-    COORD3 mPosition;
-    COORD3 mNormal;
-    float mWidth = 0.0f;
-    float mHeight = 0.0f;
-    uint32_t mIdentifier = 0;
-};
+// One "MirrorData" record (the mirror record the render object's mirror views take).
+using tModelMirror = tSceneMirror;
 
 // A blob the model copies and hands on without reading it.
 struct tModelBlob {

@@ -1,5 +1,7 @@
 #include "library/renderlib/common/modelmanager.h"
 
+#include <utility>
+
 #include "library/renderlib/common/modelarchive.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
@@ -79,9 +81,10 @@ void cModelRecordManager::RemovePair(int32_t handle) {
 
 void cModelRecordManager::OnLastRelease(int32_t handle) {
     tModelRecord& record = mRecords[handle];
-    if (record.mNotCompleted) dbAssertFailed("false == model_record.mNotCompleted", "library/renderlib/common/modelmanager", 302);
+    if (record.mNotCompleted)
+        dbAssertFailed("false == model_record.mNotCompleted", "library/renderlib/common/modelmanager", 302);
     RemovePair(handle);
-    record.mModel = cModel{};
+    ReleaseLoadedModel(std::exchange(record.mModel, nullptr));
     record.mName[0] = '\0';
     record.mNameHash = 0;
     record.mDataSize = 0;

@@ -16,7 +16,9 @@ struct tModelRecord : cRefCounted {
     uint32_t mNameHash = 0;        // GetModelNameHash of the name
     uint32_t mDataSize = 0;        // bytes of the archive image the model came from
     bool mNotCompleted = false;    // its GPU buffers are still being created
-    cModel mModel;
+    // The loaded model, made with the record. Its last release destroys it, unless instances of it are
+    // still alive: then the last of them does (ReleaseLoadedModel).
+    cModel* mModel = nullptr;
     // What the submit side was asked for.
     uint32_t mFlags = 0;
     uint32_t mCreationFlags = 0;

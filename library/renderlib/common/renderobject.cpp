@@ -25,7 +25,6 @@ void cSubmitRender::PushView(int32_t viewIndex, float fieldOfView, float, float,
     ++mViewCount;
 }
 
-
 int32_t cSubmitRender::CreateDebugSphereBuffer(const char* name, float radius) {
     const int32_t buffer =
         CreateVertexBufferForDeclaration(DEBUG_SPHERE_VERTICES, DEBUG_SPHERE_VERTEX_SIZE, 0, name, 0);
@@ -101,8 +100,9 @@ int32_t cSubmitRender::AddResource(eRenderResourceKind kind, const char* name, u
     tModelRecord& record = *mModels->GetRecord(handle);
     record.mFlags = flags;
     record.mFromArchive = fromArchive;
-    record.mModel = cModel(0, mScriptedModelNodes);
-    if (mScriptedChannelInfoSize > 0) {
+    ReleaseLoadedModel(record.mModel);
+    record.mModel = new (MAP_RENDER, 0, MEM_PERM) cModel(0, mScriptedModelNodes);
+    if (record.mModel != nullptr && mScriptedChannelInfoSize > 0) {
         tModelArchiveData* data = new tModelArchiveData;
         data->mNumNodes = mScriptedModelNodes;  // the skeleton without node records, as above
         data->mAnimationChannelInfo.mData =
@@ -111,7 +111,7 @@ int32_t cSubmitRender::AddResource(eRenderResourceKind kind, const char* name, u
             std::memcpy(data->mAnimationChannelInfo.mData, mScriptedChannelInfo, mScriptedChannelInfoSize);
             data->mAnimationChannelInfo.mSize = mScriptedChannelInfoSize;
         }
-        record.mModel.AdoptArchiveData(data);
+        record.mModel->AdoptArchiveData(data);
     }
     RecordCall(call, static_cast<uint32_t>(handle));
     return handle;
@@ -163,7 +163,7 @@ void cSubmitRender::LoadModelData(int32_t handle, cBigFile& archive, bool opened
         record.mDataSize = static_cast<uint32_t>(archive.GetImageSize());
         // The buffers are filled now: an asynchronous fill would read the archive's image after this
         // call, when the caller may have freed it and the local archive object is gone.
-        LoadModelResource(record.mModel, archive, MAP_RENDER, nullptr, 0, nullptr,
+        LoadModelResource(*record.mModel, archive, MAP_RENDER, nullptr, 0, nullptr,
                           flags & ~modelarchive::LOAD_ASYNCHRONOUS);
     }
     if (!asynchronous) return;
@@ -204,6 +204,33 @@ int32_t cSubmitRender::FindModel(const char* name, bool* complete) const {
     return handle;
 }
 
+int32_t cSubmitRender::FindModel(const char* name, bool addReference, bool* notCompleted) {
+    if (notCompleted != nullptr) *notCompleted = false;
+    if (!mModels) return -1;
+    cMutexLock lock(mModels->GetMutex());
+    const int32_t handle = mModels->Find(name);
+    if (handle < 0) return -1;
+    if (addReference) mModels->AddReference(handle);
+    if (notCompleted != nullptr) *notCompleted = mModels->GetRecord(handle)->mNotCompleted;
+    return handle;
+}
+
+int32_t cSubmitRender::LoadModelFromArchive(cBigFile& archive, const char* texturePrefix, eMemAnalysisPool pool) {
+    const char* name = archive.GetPath() != nullptr ? archive.GetPath() : "";
+    const int32_t handle = AddResource(eRenderResourceKind::Model, name, 0, true, eSubmitCall::LoadModel);
+    if (handle < 0) return -1;
+    tModelRecord& record = *mModels->GetRecord(handle);
+    record.mDataSize = static_cast<uint32_t>(archive.GetImageSize());
+    LoadModelResource(*record.mModel, archive, pool, nullptr, 0, texturePrefix, 0);
+    record.mModel->SetName(ModelFileName(name));
+    return handle;
+}
+
+cModel* cSubmitRender::CreateModelInstance(int32_t handle) {
+    const cModel* model = GetModel(handle);
+    return model != nullptr ? model->CreateInstance(true) : nullptr;
+}
+
 void cSubmitRender::AddReference(int32_t handle) {
     if (!mModels || !mModels->IsValid(handle)) return;
     cMutexLock lock(mModels->GetMutex());
@@ -234,7 +261,7 @@ int32_t cSubmitRender::LoadResource(eRenderResourceKind kind, const char* name, 
 
 cModel* cSubmitRender::GetModel(int32_t handle) {
     if (!mModels || !mModels->IsValid(handle)) return nullptr;
-    return &mModels->GetRecord(handle)->mModel;
+    return mModels->GetRecord(handle)->mModel;
 }
 
 void cSubmitRender::ReleaseModel(int32_t handle) {
@@ -253,7 +280,7 @@ bool cSubmitRender::ReloadModel(int32_t handle, cBigFile& archive) {
     if (!mModels || !mModels->IsValid(handle)) return false;
     cMutexLock lock(mModels->GetMutex());
     tModelRecord& record = *mModels->GetRecord(handle);
-    if (!ReloadModelResource(record.mModel, archive, nullptr, 0, nullptr)) return false;
+    if (record.mModel == nullptr || !ReloadModelResource(*record.mModel, archive, nullptr, 0, nullptr)) return false;
     if (archive.GetPath() != nullptr) mModels->Rekey(handle, archive.GetPath());
     record.mDataSize = static_cast<uint32_t>(archive.GetImageSize());
     return true;

@@ -204,6 +204,19 @@ public:
     void SetCameraViewMatrix(const MATRIX44& matrix);
     const cFrustum* GetFrustum() const;
     void SetFrustumOverride(const cFrustum* frustum);
+    // Pushes only the current render target (with the render state stack's other entries unchanged);
+    // the pop restores the render target and leaves the viewport as it is.
+    bool PushRenderTarget();
+    void PopRenderTarget();
+    // What model drawing culls with besides the current frustum (null: none), and the game's duplicate
+    // view record (null: none). The pointers are the caller's and must outlive their use.
+    void SetSecondFrustum(const cFrustum* frustum);
+    const cFrustum* GetSecondFrustum() const;
+    void SetCullingCamera(const cRenderCamera* camera);
+    const cRenderCamera* GetCullingCamera() const;
+    void SetDuplicateViewRecord(const tDuplicateViewRecord* record);
+    const tDuplicateViewRecord* GetDuplicateViewRecord() const;
+    // A depth that is not a number is 1.
     float GetViewDepth(const COORD3& point);
     uint32_t GetDepthSortKey(const COORD3& point);
     // Texture states: push a copy of the top, change it and take its handle.
@@ -268,7 +281,10 @@ public:
 
     // ---- Mirror views ----
     void AgeMirrorViews();
-    bool AddMirrorView(const tSceneMirror* mirror, int32_t word, const float* matrix);
+    // A mirror a model draw saw, placed by the 3 x 4 matrix: nothing when its box is culled by the
+    // frustum or it weighs nothing from the current camera; else it takes the record of its identifier,
+    // a free record, the first older than two renders, or the lightest when it outweighs that one.
+    bool AddMirrorView(const tSceneMirror* mirror, const float* matrix);
     int32_t CountMirrorViews() const;
     int32_t FindMirrorView(int32_t n) const;
     void GetMirrorView(int32_t n, const tSceneMirror** mirror, const float** matrix) const;
@@ -572,6 +588,16 @@ public:
     using tShaderVertexSize = int32_t (*)(int32_t shader, int32_t pass);
     void SetShaderVertexSizeLookup(tShaderVertexSize lookup);
 
+    // The frame's scratch reservations (the velocity path's): a size rounded up to 4096 bytes plus 4096
+    // more, granted only while the frame's total stays below the capacity less 32768 bytes. The total
+    // starts again with each submit frame.
+    static constexpr int32_t DEFAULT_FRAME_SCRATCH_BYTES = 0x400000;
+    bool ReserveFrameScratch(int32_t bytes);
+    int32_t GetFrameScratchUsed() const;
+    void SetFrameScratchCapacity(int32_t bytes);
+    // The two words the game gives the velocity path's vertex buffer requests, by frame number parity.
+    uint32_t mVelocityRequestWords[2] = {};
+
     // Per-frame constant memory of the submit frame, valid until the draw thread has drawn that frame.
     // Null (logged once a frame) when the request does not fit.
     COORD4* AllocateCOORD4s(int32_t count);
@@ -670,8 +696,8 @@ public:
     // A loose file first, then the registered streamed-assets archive's entry of the path's file name;
     // the missing texture (with a reference) when neither is there or the image is refused.
     int32_t LoadTexture(const char* path, eMemAnalysisPool pool, uint32_t category, uint32_t flags);
-    int32_t LoadTextureFromArchive(const cBigFile& archive, const char* path, eMemAnalysisPool pool,
-                                   uint32_t category, uint32_t flags);
+    int32_t LoadTextureFromArchive(const cBigFile& archive, const char* path, eMemAnalysisPool pool, uint32_t category,
+                                   uint32_t flags);
     // A .qzt image in memory; it must stay valid until its surfaces are uploaded (flag 0x10: until the
     // GPU asset creation queue has run). A refused image gives the missing texture, logged.
     int32_t CreateTextureFromFile(const void* image, size_t size, const char* name, eMemAnalysisPool pool,
@@ -785,6 +811,15 @@ public:
     int32_t CreateModel(const void* buffer, uint32_t size, const char* name, uint32_t creationFlags, uint32_t flags);
     // By name: the handle or -1, and whether its GPU creation is complete.
     int32_t FindModel(const char* name, bool* complete) const;
+    // The same, adding a reference to a model found when asked, and whether it is still not completed.
+    int32_t FindModel(const char* name, bool addReference, bool* notCompleted);
+    // A new record for a model whose archive is open (its outer archive; "persistent.big" is read from
+    // it), its texture slots renamed with the prefix (null: none). The archive's image stays the
+    // caller's and must outlive the model. Never shared by name; -1 when no record is left.
+    int32_t LoadModelFromArchive(cBigFile& archive, const char* texturePrefix, eMemAnalysisPool pool);
+    // A plain instance with pose of a loaded model (null for a handle that holds none), charged to the
+    // model's pool; the caller deletes it before the model's last release.
+    cModel* CreateModelInstance(int32_t handle);
     void AddReference(int32_t handle);
     int32_t GetReferences(int32_t handle) const;
     // Raised while zone resources are created: what is made then is marked as zone-made.
@@ -917,6 +952,20 @@ public:
 };
 
 // The draw side: it replays on the device what the submit side recorded, one frame behind.
+// The view as a draw starts: the current layer's view matrix and the current frustum's depth range, so
+// that depth keys of one draw agree whatever the draw changes.
+class cViewSnapshot {
+public:
+    explicit cViewSnapshot(cSubmitRender& render);
+    // (depth - near) / (far - near), not clamped; 0 for an empty range, 1 when it is not a number.
+    float GetDepth(const COORD3& point) const;
+
+private:
+    MATRIX44 mView;
+    float mNear = 0.0f;
+    float mRange = 0.0f;
+};
+
 class cDrawRender : public cSubmitRender {
 public:
     // The render object, or null while none exists.

@@ -102,6 +102,9 @@ void ResetRenderTargetState() {
     std::memcpy(state.mPassParameters, passParameters, sizeof(passParameters));
     state.mFrustum = cFrustum{};
     state.mFrustumOverride = nullptr;
+    state.mSecondFrustum = nullptr;
+    state.mCullingCamera = nullptr;
+    state.mDuplicateView = nullptr;
     for (int32_t& number : state.mConfiguredNumbers) number = -1;
     for (tScreenRelativeTexture& entry : state.mScreenRelative) entry = tScreenRelativeTexture{};
     for (tMirrorView& view : state.mMirrorViews) view = tMirrorView{};
@@ -517,6 +520,49 @@ tLayerStackEntry& cSubmitRender::GetLayerStackTop() {
     return state.mLayerStack[state.mLayerStackDepth];
 }
 
+bool cSubmitRender::PushRenderTarget() {
+    tRenderTargetState& state = RenderTargetState();
+    if (state.mRenderStackDepth >= RENDER_STACK_DEPTH) {
+        dbPrintf("PushRenderTarget: the render state stack is full\n");
+        return false;
+    }
+    const int32_t depth = state.mRenderStackDepth++;
+    state.mRenderTargetStack[depth] = state.mPassRefused ? -1 : state.mCurrentRenderTarget;
+    state.mViewportStack[depth] = state.mCurrentViewport;
+    for (int32_t i = 0; i < 3; ++i) state.mStateByteStacks[i][depth] = state.mStateBytes[i];
+    return true;
+}
+
+void cSubmitRender::PopRenderTarget() {
+    tRenderTargetState& state = RenderTargetState();
+    if (state.mRenderStackDepth <= 0) return;
+    const int32_t depth = --state.mRenderStackDepth;
+    state.mPassRefused = state.mRenderTargetStack[depth] < 0;
+    if (!state.mPassRefused) state.mCurrentRenderTarget = state.mRenderTargetStack[depth];
+}
+
+void cSubmitRender::SetSecondFrustum(const cFrustum* frustum) { RenderTargetState().mSecondFrustum = frustum; }
+const cFrustum* cSubmitRender::GetSecondFrustum() const { return RenderTargetState().mSecondFrustum; }
+void cSubmitRender::SetCullingCamera(const cRenderCamera* camera) { RenderTargetState().mCullingCamera = camera; }
+const cRenderCamera* cSubmitRender::GetCullingCamera() const { return RenderTargetState().mCullingCamera; }
+void cSubmitRender::SetDuplicateViewRecord(const tDuplicateViewRecord* record) {
+    RenderTargetState().mDuplicateView = record;
+}
+const tDuplicateViewRecord* cSubmitRender::GetDuplicateViewRecord() const { return RenderTargetState().mDuplicateView; }
+
+cViewSnapshot::cViewSnapshot(cSubmitRender& render) : mView(*render.GetViewMatrix()) {
+    const cFrustum& frustum = RenderTargetState().mFrustum;
+    mNear = frustum.mNear;
+    mRange = frustum.mFar - frustum.mNear;
+}
+
+float cViewSnapshot::GetDepth(const COORD3& point) const {
+    if (mRange == 0.0f) return 0.0f;
+    const float z = mView.m[8] * point.x + mView.m[9] * point.y + mView.m[10] * point.z + mView.m[11];
+    const float depth = (z - mNear) / mRange;
+    return std::isfinite(depth) ? depth : 1.0f;
+}
+
 int32_t cSubmitRender::GetLayerStackDepth() const { return RenderTargetState().mLayerStackDepth; }
 int32_t cSubmitRender::GetCurrentRenderTargetNumber() const {
     const tRenderTargetState& state = RenderTargetState();
@@ -559,7 +605,10 @@ float cSubmitRender::GetViewDepth(const COORD3& point) {
     const float range = frustum.mFar - frustum.mNear;
     if (range == 0.0f) return 0.0f;
     const float z = view.m[8] * point.x + view.m[9] * point.y + view.m[10] * point.z + view.m[11];
-    return std::clamp((z - frustum.mNear) / range, 0.0f, 1.0f);
+    const float depth = (z - frustum.mNear) / range;
+    // A depth that is not a number counts as the farthest, so that every key made from it is defined.
+    if (!std::isfinite(depth)) return 1.0f;
+    return std::clamp(depth, 0.0f, 1.0f);
 }
 
 uint32_t cSubmitRender::GetDepthSortKey(const COORD3& point) {
@@ -680,7 +729,8 @@ bool cSubmitRender::CreateDeviceTextureResources(tHWTexture& hw_texture, const c
                  "Cube render targets with MSAA aren't supported correctly yet.");
         // Neither can be drawn into: no cube is made.
         if (hw_texture.mWidth != hw_texture.mHeight || multiSampleType != MULTISAMPLETYPE_NONE) return false;
-        hw_texture.mDeviceTexture = device->CreateCubeTexture(width, levels, hw_texture.mUsage, format, hw_texture.mPool);
+        hw_texture.mDeviceTexture =
+            device->CreateCubeTexture(width, levels, hw_texture.mUsage, format, hw_texture.mPool);
     } else {
         hw_texture.mDeviceTexture =
             device->D3DXCreateTexture(width, height, levels, hw_texture.mUsage, format, hw_texture.mPool);
@@ -688,8 +738,8 @@ bool cSubmitRender::CreateDeviceTextureResources(tHWTexture& hw_texture, const c
     if (hw_texture.mMultiSampleLevel > 0 && !(hw_texture.mUsage & graphics::D3DUSAGE_DEPTHSTENCIL))
         hw_texture.mMultiSampleSurface =
             device->CreateRenderTargetSurface(width, height, format, multiSampleType, 0, false);
-    const bool made =
-        (hw_texture.mUsage & graphics::D3DUSAGE_DEPTHSTENCIL) ? hw_texture.mSurface != 0 : hw_texture.mDeviceTexture != 0;
+    const bool made = (hw_texture.mUsage & graphics::D3DUSAGE_DEPTHSTENCIL) ? hw_texture.mSurface != 0
+                                                                            : hw_texture.mDeviceTexture != 0;
     if (!made)
         dbPrintf("The device resources of texture \"%s\" (%d x %d, format %d) could not be made\n", name ? name : "",
                  hw_texture.mWidth, hw_texture.mHeight, hw_texture.mFormat);
@@ -747,17 +797,48 @@ void cSubmitRender::AgeMirrorViews() {
     for (int32_t i = 0; i < state.mMirrorCount; ++i) ++state.mMirrorViews[i].mAge;
 }
 
-bool cSubmitRender::AddMirrorView(const tSceneMirror* mirror, int32_t word, const float* matrix) {
+bool cSubmitRender::AddMirrorView(const tSceneMirror* mirror, const float* matrix) {
     tRenderTargetState& state = RenderTargetState();
     if (!mirror || !matrix) return false;
+    auto row = [&](int32_t r, const COORD3& v, float w) {
+        return matrix[4 * r] * v.x + matrix[4 * r + 1] * v.y + matrix[4 * r + 2] * v.z + matrix[4 * r + 3] * w;
+    };
+    // The mirror's plane turned to face along its normal in the world, then placed at its centre.
+    const COORD3 normal{row(0, mirror->mNormal, 0.0f), row(1, mirror->mNormal, 0.0f), row(2, mirror->mNormal, 0.0f)};
+    const float yaw = std::atan2(normal.x, normal.z);
+    const float pitch = std::atan2(normal.y, std::sqrt(normal.x * normal.x + normal.z * normal.z));
+    MATRIX44 orientation;
+    MatrixFromEulerAngles(orientation, pitch, yaw, 0.0f);
+    COORD3 box[2] = {COORD3{-mirror->mWidth / 2.0f, -mirror->mHeight / 2.0f, 0.0f},
+                     COORD3{mirror->mWidth / 2.0f, mirror->mHeight / 2.0f, 0.0f}};
+    TransformBox(box, orientation);
+    const COORD3 centre{row(0, mirror->mCentre, 1.0f), row(1, mirror->mCentre, 1.0f), row(2, mirror->mCentre, 1.0f)};
+    box[0] = box[0] + centre;
+    box[1] = box[1] + centre;
+    // Seen from the current layer's camera: the view matrix's inverse places the eye.
+    MATRIX44 camera;
+    GetInverseMatrix(*GetViewMatrix(), camera);
+    const float weight = GetMirrorWeight(*mirror, matrix, camera.GetTranslation());
+    if (GetFrustum()->IsBoxCulled(box) || !(weight > 0.0f)) return false;
+
     tMirrorView* slot = nullptr;
     for (int32_t i = 0; i < state.mMirrorCount && !slot; ++i)
-        if (state.mMirrorViews[i].mMirror == mirror) slot = &state.mMirrorViews[i];
+        if (state.mMirrorViews[i].mMirror && state.mMirrorViews[i].mIdentifier == mirror->mIdentifier)
+            slot = &state.mMirrorViews[i];
     for (int32_t i = 0; i < state.mMirrorCount && !slot; ++i)
-        if (!IsCurrent(state.mMirrorViews[i])) slot = &state.mMirrorViews[i];
+        if (!state.mMirrorViews[i].mMirror) slot = &state.mMirrorViews[i];
+    for (int32_t i = 0; i < state.mMirrorCount && !slot; ++i)
+        if (state.mMirrorViews[i].mAge > 2) slot = &state.mMirrorViews[i];
+    if (!slot) {
+        tMirrorView* lowest = nullptr;
+        for (int32_t i = 0; i < state.mMirrorCount; ++i)
+            if (!lowest || state.mMirrorViews[i].mWeight < lowest->mWeight) lowest = &state.mMirrorViews[i];
+        if (lowest && weight > lowest->mWeight) slot = lowest;
+    }
     if (!slot) return false;
     slot->mMirror = mirror;
-    slot->mWord = word;
+    slot->mIdentifier = mirror->mIdentifier;
+    slot->mWeight = weight;
     slot->mAge = 0;
     std::memcpy(slot->mMatrix, matrix, sizeof(slot->mMatrix));
     return true;

@@ -104,20 +104,37 @@ struct tRenderTargetInfo {
     bool Active() const { return Bytes()[108] != 0; }
 };
 
-// A mirror as scene rendering describes it: its centre, normal and size in its own space.
+// A mirror as a model's "MirrorData" record describes it: its centre, normal and size in the model's
+// space, and the identifier that makes records of one mirror the same mirror.
 struct tSceneMirror {
     COORD3 mCentre{0.0f, 0.0f, 0.0f};
     COORD3 mNormal{0.0f, 0.0f, 1.0f};
     float mWidth = 0.0f;
     float mHeight = 0.0f;
+    uint32_t mIdentifier = 0;
 };
 
+// A mirror seen this frame: the record, its weight, its age in game renders and the 3 x 4 matrix that
+// placed it. The identifier is kept as well, so that choosing a record never reads a mirror record
+// whose model may be gone.
 struct tMirrorView {
     const tSceneMirror* mMirror = nullptr;
-    int32_t mWord = 0;
+    float mWeight = 0.0f;
     int32_t mAge = 0;
     float mMatrix[12] = {};
+    uint32_t mIdentifier = 0;
 };
+
+// The game's second view of the scene: while it is set and its source render target is current, model
+// strips are drawn a second time into the target render target with its viewport and layer.
+struct tDuplicateViewRecord {
+    int32_t mTargetRenderTarget = -1;
+    int32_t mSourceRenderTarget = -1;
+    int32_t mViewport = 0;
+    int32_t mLayer = 0;
+};
+
+class cRenderCamera;
 
 struct tScreenRelativeTexture {
     int32_t mTexture = -1;
@@ -162,6 +179,10 @@ struct tRenderTargetState {
     int32_t mPassParameters[NUM_PASS_PARAMETERS] = {-1, -1, 0, -1, 0, 0};
     cFrustum mFrustum;
     const cFrustum* mFrustumOverride = nullptr;
+    // What model drawing culls with besides the frustum, and the duplicate view (all the game's).
+    const cFrustum* mSecondFrustum = nullptr;
+    const cRenderCamera* mCullingCamera = nullptr;
+    const tDuplicateViewRecord* mDuplicateView = nullptr;
     cTextureStateManager* mTextureStates = nullptr;  // made by ResetRenderTargetState
 
     int32_t mConfiguredNumbers[NUM_CONFIGURED_NUMBERS];

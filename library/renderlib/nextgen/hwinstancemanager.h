@@ -64,6 +64,8 @@ public:
     virtual void ResolveTexturesByName(cModel& copy) = 0;
     virtual void Destroy(cModel* copy) = 0;
 };
+// The model records side's maker (command-copy instances of cModel), every manager's own at first.
+cInstanceModelMaker& GetModelInstanceMaker();
 
 class cHWInstanceManager {
 public:
@@ -107,5 +109,5 @@ private:
     void MakeInstanceModels(tInstanceSection& section, tModelInstancing& instancing);
 
     cModel* mSourceModels[NUM_INSTANCE_TYPES][tInstanceSection::NUM_LISTS][SOURCE_MODELS_PER_LIST] = {};
-    cInstanceModelMaker* mMaker = nullptr;
+    cInstanceModelMaker* mMaker = &GetModelInstanceMaker();
 };

@@ -485,6 +485,15 @@ void cNextGenMesh::KeepVertexCopy(const tBufferDescription& description, const v
 bool cNextGenMesh::PrepareCommandLists(cBigFile& persistent) {
     const tEntry commands = FindModelEntryOf(persistent, mName, "CommandBuffer");
     const uint32_t words = commands ? commands.mSize / 4u : 0u;
+    // Words read as words only where they are aligned: a misaligned entry is read from the mesh's own copy.
+    const bool aligned = reinterpret_cast<uintptr_t>(commands.mData) % alignof(uint32_t) == 0;
+    const uint32_t* source = reinterpret_cast<const uint32_t*>(commands.mData);
+    if (words > 0 && !aligned) {
+        mOwnCommandWords = NewArray<uint32_t>(static_cast<int32_t>(words), mContext.mPool);
+        if (mOwnCommandWords == nullptr) return false;
+        std::memcpy(mOwnCommandWords, commands.mData, static_cast<size_t>(words) * 4u);
+        source = mOwnCommandWords;
+    }
     // Check every strip's list before any word is changed; a list that fails loses its strip's draw.
     int32_t textureStates = 0;
     for (int32_t i = 0; i < mNumStrips; ++i) {
@@ -493,8 +502,7 @@ bool cNextGenMesh::PrepareCommandLists(cBigFile& persistent) {
         if (offset == tRenderStrip::NO_COMMANDS) continue;
         const char* why = "its offset lies outside the command words";
         const bool inside = offset % 4u == 0 && offset / 4u < words && strip.mWords[tRenderStrip::BLOCK_ENTRY] >= 0;
-        if (!inside || !ValidateMeshCommandList(reinterpret_cast<const uint32_t*>(commands.mData) + offset / 4u,
-                                                words - offset / 4u,
+        if (!inside || !ValidateMeshCommandList(source + offset / 4u, words - offset / 4u,
                                                 static_cast<uint32_t>(strip.mWords[tRenderStrip::BLOCK_ENTRY]),
                                                 &mShapes[i], inside ? &why : nullptr)) {
             dbPrintf("Mesh %s: strip %d's command list is dropped: %s\n", mName, i, why);
@@ -502,7 +510,7 @@ bool cNextGenMesh::PrepareCommandLists(cBigFile& persistent) {
             strip.mWords[tRenderStrip::COMMAND_OFFSET] = static_cast<int32_t>(tRenderStrip::NO_COMMANDS);
             continue;
         }
-        const uint32_t* list = reinterpret_cast<const uint32_t*>(commands.mData) + offset / 4u;
+        const uint32_t* list = source + offset / 4u;
         for (uint32_t at = 0; at < mShapes[i].mWords; at += GetCommandLength(list[at]))
             if (CommandOpcode(list[at]) == SET_TEXTURE_STATE) ++textureStates;
     }
@@ -510,12 +518,13 @@ bool cNextGenMesh::PrepareCommandLists(cBigFile& persistent) {
     // The words stay in place when they lie, aligned, in a registered region (the model's copy of
     // "persistent.big"); else the mesh keeps its own registered copy.
     mCommandWords = reinterpret_cast<uint32_t*>(commands.mData);
-    const bool aligned = reinterpret_cast<uintptr_t>(commands.mData) % alignof(uint32_t) == 0;
     if (!aligned || FindCommandReference(mCommandWords) == NO_COMMAND_REFERENCE ||
         FindCommandReference(mCommandWords + words - 1) == NO_COMMAND_REFERENCE) {
-        mOwnCommandWords = NewArray<uint32_t>(static_cast<int32_t>(words), mContext.mPool);
-        if (mOwnCommandWords == nullptr) return false;
-        std::memcpy(mOwnCommandWords, commands.mData, static_cast<size_t>(words) * 4u);
+        if (mOwnCommandWords == nullptr) {
+            mOwnCommandWords = NewArray<uint32_t>(static_cast<int32_t>(words), mContext.mPool);
+            if (mOwnCommandWords == nullptr) return false;
+            std::memcpy(mOwnCommandWords, commands.mData, static_cast<size_t>(words) * 4u);
+        }
         mCommandWords = mOwnCommandWords;
         mOwnRegion = RegisterCommandRegion(mOwnCommandWords, words);
         if (mOwnRegion == -1) dbPrintf("Mesh %s: no command region is left; its strips draw nothing\n", mName);

@@ -1,13 +1,13 @@
-#include "library/renderlib/common/modelmanager.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "library/renderlib/common/factorypools.h"
 #include "library/renderlib/common/gpuassetcreationhelper.h"
 #include "library/renderlib/common/model.h"
 #include "library/renderlib/common/modelarchive.h"
+#include "library/renderlib/common/modelmanager.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/testing/testsupport.h"
@@ -145,31 +145,48 @@ TEST_F(ModelRecordTest, AReloadTakesTheArchivesNameAndARefusedOneKeepsTheModel) 
 
 // ---- Instances ----
 
+// An instance of a model our writer made: two named meshes and a chain of three named nodes.
 class ModelInstanceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        mMeshes[0].mName = "body";
-        mMeshes[0].mNameHash = HashName("body");
-        mMeshes[0].mBoxMin = {-1.0f, 0.0f, -1.0f};
-        mMeshes[0].mBoxMax = {1.0f, 2.0f, 1.0f};
-        mMeshes[1].mName = "shadow_body";
-        mMeshes[1].mNameHash = HashName("shadow_body");
-        mMeshes[1].mBoxMin = {-3.0f, 0.0f, 0.0f};
-        mMeshes[1].mBoxMax = {0.0f, 1.0f, 0.5f};
-        mNodes[0].mParent = -1;
-        mNodes[1].mParent = 0;
-        mNodes[2].mParent = 1;
-        mModel = cModel(0, 3);
-        mModel.SetMeshes(mMeshes, 2);
-        mModel.SetNodes(mNodes, 3);
+        cAssertRecorder::Clear();
+        Render().Clear();
+        InitRenderLibraryPools();
+        renderdata::tModelFile file = renderdata::SampleTranslucentModel();
+        const float boxes[2][6] = {{-1.0f, 0.0f, -1.0f, 1.0f, 2.0f, 1.0f}, {-3.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.5f}};
+        const char* names[2] = {"body", "shadow_body"};
+        for (int32_t i = 0; i < 2; ++i) {
+            file.mMeshes[i].mName = names[i];
+            for (int32_t k = 0; k < 3; ++k) {
+                file.mMeshes[i].mBoxMin[k] = boxes[i][k];
+                file.mMeshes[i].mBoxMax[k] = boxes[i][3 + k];
+            }
+        }
+        file.mNodes.resize(3);
+        const char* nodes[3] = {"root", "spine", "head"};
+        for (int32_t i = 0; i < 3; ++i) {
+            file.mNodes[i].mName = nodes[i];
+            file.mNodes[i].mParent = i - 1;
+        }
+        ASSERT_TRUE(renderdata::MakeModelImage(file, &mImage));
+        const int32_t handle =
+            Render().CreateModel(mImage.data(), static_cast<uint32_t>(mImage.size()), "case.big", 0, 0);
+        mModel = Render().GetModel(handle);
+        ASSERT_NE(mModel, nullptr);
+        ASSERT_EQ(mModel->GetNumMeshes(), 2);
+        ASSERT_EQ(mModel->GetNumNodes(), 3);
     }
-    tModelMesh mMeshes[2];
-    tModelNode mNodes[3];
-    cModel mModel;
+    void TearDown() override {
+        Render().Clear();
+        ShutdownRenderLibraryPools();
+        for (const std::string& assertion : cAssertRecorder::Take()) ADD_FAILURE() << assertion;
+    }
+    tBytes mImage;
+    cModel* mModel = nullptr;
 };
 
 TEST_F(ModelInstanceTest, MeshVisibilityAndPassMasksAreBoundedPerMesh) {
-    cInstModel instance(mModel);
+    cTransModel instance(mModel);
     for (int32_t bad : {-1, 2, 1000}) {
         instance.HideMesh(bad);
         instance.ShowMesh(bad);
@@ -213,7 +230,7 @@ TEST(NamePatternMask, ItemsPrefixMatchAndTheLastStarEntryIsTheDefault) {
 }
 
 TEST_F(ModelInstanceTest, TheWorldBoxFollowsTheRootMatrixOnlyWhenItChanges) {
-    cInstModel instance(mModel);
+    cTransModel instance(mModel);
     EXPECT_FLOAT_EQ(instance.GetWorldBox().mMin.x, 3.3e33f);
     EXPECT_FLOAT_EQ(instance.GetWorldBox().mMax.z, -3.3e33f);
     EXPECT_FLOAT_EQ(instance.GetLocalBox().mMin.x, -3.0f);
@@ -230,12 +247,12 @@ TEST_F(ModelInstanceTest, TheWorldBoxFollowsTheRootMatrixOnlyWhenItChanges) {
     EXPECT_EQ(instance.GetWorldBoxComputations(), 2);
 
     const cModel nothing;
-    cInstModel empty(nothing);
+    cTransModel empty(&nothing);
     EXPECT_TRUE(empty.SetRootMatrix(root, false).IsEmpty());
 }
 
 TEST_F(ModelInstanceTest, NodeChainsRunToTheRootWithinTheirCapacity) {
-    cInstModel instance(mModel);
+    cTransModel instance(mModel);
     int32_t chain[3] = {};
     int32_t count = 0;
     EXPECT_TRUE(instance.GetNodeChain(0, 3, chain, &count));
@@ -247,19 +264,28 @@ TEST_F(ModelInstanceTest, NodeChainsRunToTheRootWithinTheirCapacity) {
     EXPECT_FALSE(instance.GetNodeChain(2, 2, chain, &count));
     EXPECT_EQ(count, -1);
     EXPECT_FALSE(instance.GetNodeChain(3, 3, chain, &count));
-    // A parent that is not listed earlier cannot make the walk loop.
-    mNodes[0].mParent = 2;
-    EXPECT_FALSE(instance.GetNodeChain(2, 3, chain, &count));
+    // A parent that is not listed earlier cannot make the walk loop. The loader refuses such a hierarchy,
+    // so only a builder's model can hold one.
+    tModelNode loop[3];
+    loop[0].mParent = 2;
+    loop[1].mParent = 0;
+    loop[2].mParent = 1;
+    cModel built(0, 3);
+    built.SetNodes(loop, 3);
+    cTransModel looped(&built);
+    EXPECT_FALSE(looped.GetNodeChain(2, 3, chain, &count));
 }
 
 TEST_F(ModelInstanceTest, NodesAndMeshesAreFoundByName) {
-    SafeStrCopy(mNodes[1].mName, "spine", tModelNode::NAME_LENGTH);
-    mNodes[1].mNameHash = HashName("spine");
-    EXPECT_EQ(mModel.FindNode("spine"), 1);
-    EXPECT_EQ(mModel.FindNode("neck"), -1);
-    EXPECT_EQ(mModel.FindMeshIndex("shadow_body"), 1);
-    EXPECT_EQ(mModel.FindMesh("body"), &mMeshes[0]);
-    EXPECT_EQ(mModel.FindMesh("legs"), nullptr);
+    EXPECT_EQ(mModel->FindNode("spine"), 1);
+    EXPECT_EQ(mModel->FindNode("neck"), -1);
+    EXPECT_EQ(mModel->FindMeshIndex("shadow_body"), 1);
+    EXPECT_EQ(mModel->FindMesh("body"), mModel->GetMesh(0));
+    EXPECT_EQ(mModel->FindMesh("legs"), nullptr);
+    // The instance answers from its copy of the description.
+    cTransModel instance(mModel);
+    EXPECT_EQ(instance.FindMeshIndex("body"), 0);
+    EXPECT_EQ(instance.FindNode("head"), 2);
 }
 
 }  // namespace

@@ -280,15 +280,20 @@ TEST_F(RenderTargetTest, ScreenRelativeTexturesFollowTheBackBufferBeforeTheTextu
 
 TEST_F(RenderTargetTest, MirrorViewsAgeAndFramePairsStopAtTen) {
     InitMirrorViews(2);
-    const tSceneMirror a{{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, 2.0f, 3.0f};
-    const tSceneMirror b = a, c = a;
+    // Mirrors in front of the camera at the origin, facing it: each weighs the same.
+    Target(2, 1, 1);
+    ASSERT_TRUE(mRender->SetRenderPass(2, 0, 0, 0, 0, 0, nullptr, nullptr));
+    mRender->SetCameraProjectionMatrix(MATRIX44{});
+    const tSceneMirror a{{0.0f, 0.0f, -4.0f}, {0.0f, 0.0f, 1.0f}, 2.0f, 3.0f, 1};
+    const tSceneMirror b{{0.0f, 0.0f, -4.0f}, {0.0f, 0.0f, 1.0f}, 2.0f, 3.0f, 2};
+    const tSceneMirror c{{0.0f, 0.0f, -4.0f}, {0.0f, 0.0f, 1.0f}, 2.0f, 3.0f, 3};
     float identity[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
-    EXPECT_TRUE(mRender->AddMirrorView(&a, 0, identity));
-    EXPECT_TRUE(mRender->AddMirrorView(&b, 0, identity));
-    EXPECT_FALSE(mRender->AddMirrorView(&c, 0, identity));
+    EXPECT_TRUE(mRender->AddMirrorView(&a, identity));
+    EXPECT_TRUE(mRender->AddMirrorView(&b, identity));
+    EXPECT_FALSE(mRender->AddMirrorView(&c, identity));  // no heavier than the lightest
     EXPECT_EQ(mRender->CountMirrorViews(), 2);
     mRender->AgeMirrorViews();
-    EXPECT_TRUE(mRender->AddMirrorView(&b, 0, identity));  // b again: age 0
+    EXPECT_TRUE(mRender->AddMirrorView(&b, identity));  // b again: age 0
     mRender->AgeMirrorViews();
     EXPECT_EQ(mRender->CountMirrorViews(), 1);
     const tSceneMirror* found = nullptr;
@@ -299,15 +304,14 @@ TEST_F(RenderTargetTest, MirrorViewsAgeAndFramePairsStopAtTen) {
     EXPECT_EQ(found, nullptr);
     EXPECT_EQ(matrix, nullptr);
 
-    Target(2, 1, 1);
-    ASSERT_TRUE(mRender->SetRenderPass(2, 0, 0, 0, 0, 0, nullptr, nullptr));
+    const tSceneMirror d{{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, 2.0f, 3.0f, 4};
     MATRIX44 projection;  // a field of view of 90 degrees: 1 / tan 45 = 1
     mRender->SetCameraProjectionMatrix(projection);
-    EXPECT_NEAR(mRender->GetMirrorWeight(a, identity, COORD3{0.0f, 0.0f, 2.0f}), 3.0f, 1e-5f);
-    EXPECT_EQ(mRender->GetMirrorWeight(a, identity, COORD3{0.0f, 0.0f, 0.0f}), 0.0f);  // no distance
+    EXPECT_NEAR(mRender->GetMirrorWeight(d, identity, COORD3{0.0f, 0.0f, 2.0f}), 3.0f, 1e-5f);
+    EXPECT_EQ(mRender->GetMirrorWeight(d, identity, COORD3{0.0f, 0.0f, 0.0f}), 0.0f);  // no distance
     projection.m[5] = 0.0f;
     mRender->SetCameraProjectionMatrix(projection);
-    EXPECT_EQ(mRender->GetMirrorWeight(a, identity, COORD3{0.0f, 0.0f, 2.0f}), 0.0f);
+    EXPECT_EQ(mRender->GetMirrorWeight(d, identity, COORD3{0.0f, 0.0f, 2.0f}), 0.0f);
 
     for (int32_t key = 0; key < MAX_FRAME_PAIRS; ++key) EXPECT_TRUE(mRender->AddFramePair(key, 100 + key));
     EXPECT_FALSE(mRender->AddFramePair(10, 110));

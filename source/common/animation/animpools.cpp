@@ -5,7 +5,6 @@
 
 #include "library/systemlib/common/memory.h"
 
-tRecordPool<tPoseJoint>* gCurrentJointPool = nullptr;
 tRecordPool<tAnimWorkspace>* gCurrentWorkspacePool = nullptr;
 tRecordPool<tPoseLink>* gCurrentPoseLinkPool = nullptr;
 
@@ -59,16 +58,4 @@ float GetAnimTimeLeft(const cAnimStateController* controller) {
                            : workspace->mProgress > 1.0f ? 1.0f
                                                          : workspace->mProgress;
     return workspace->GetLayerTime(0) * (1.0f - progress);
-}
-
-cAnimationPoser::cAnimationPoser(int32_t jointCount) : mJointCount(jointCount > 0 ? jointCount : 0) {
-    if (mJointCount > 1 && gCurrentJointPool) mJoints = gCurrentJointPool->Take(mJointCount);
-    if (!mJoints && mJointCount > 0) {
-        mJoints = new (MAP_ANIMATION_CORE, 0, MEM_PERM) tPoseJoint[mJointCount];
-        mJointsFromHeap = true;
-    }
-}
-
-cAnimationPoser::~cAnimationPoser() {
-    if (mJointsFromHeap) delete[] mJoints;
 }

@@ -5,13 +5,8 @@
 
 #include <cstdint>
 
+#include "library/renderlib/common/animationposer.h"
 #include "library/systemlib/common/math.h"
-
-struct tPoseJoint {
-    QUAT mRotation{};
-    COORD3 mTranslation{0.0f, 0.0f, 0.0f};
-    float mScale = 1.0f;
-};
 
 struct tPoseLink {
     int32_t mJointIndex = -1;
@@ -40,22 +35,6 @@ struct tAnimWorkspace {
     float GetLayerTime(int32_t layer) const;
 };
 
-template <typename T>
-struct tRecordPool {
-    T* mRecords = nullptr;
-    int32_t mCapacity = 0;
-    int32_t mUsed = 0;
-
-    // count records from the pool, or null when they do not all fit (the caller then uses the heap).
-    T* Take(int32_t count) {
-        if (!mRecords || count <= 0 || count > mCapacity - mUsed) return nullptr;
-        T* records = mRecords + mUsed;
-        mUsed += count;
-        return records;
-    }
-};
-
-extern tRecordPool<tPoseJoint>* gCurrentJointPool;
 extern tRecordPool<tAnimWorkspace>* gCurrentWorkspacePool;
 extern tRecordPool<tPoseLink>* gCurrentPoseLinkPool;
 
@@ -90,19 +69,3 @@ private:
 
 // The time left in the controller's current animation: the layer-0 time times what is still to play.
 float GetAnimTimeLeft(const cAnimStateController* controller);
-
-// The joints of an actor's pose, drawn from the published joint pool when more than one is needed.
-class cAnimationPoser {
-public:
-    explicit cAnimationPoser(int32_t jointCount);
-    ~cAnimationPoser();
-    cAnimationPoser(const cAnimationPoser&) = delete;
-    cAnimationPoser& operator=(const cAnimationPoser&) = delete;
-    bool JointsFromHeap() const { return mJointsFromHeap; }
-    int32_t GetJointCount() const { return mJointCount; }
-
-private:
-    tPoseJoint* mJoints = nullptr;
-    int32_t mJointCount = 0;
-    bool mJointsFromHeap = false;
-};

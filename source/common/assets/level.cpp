@@ -1134,15 +1134,11 @@ void cLevel::ShutdownModelPools() {
     mTransModelPool.Shutdown();
 }
 
-void cLevel::ReleaseModel(cModelInstance* object) {
+void cLevel::ReleaseModel(cTransModel* object) {
     if (object == nullptr) return;
-    // Routed by address alone: the cast below does not read the object, which may be a stray pointer
-    // that the pool then refuses.
-    if (mTransModelPool.InBlock(object)) {
-        cTransModel* model = reinterpret_cast<cTransModel*>(object);
-        mTransModelPool.Free(model);
-    } else {
-        cInstModel* model = reinterpret_cast<cInstModel*>(object);
-        mInstModelPool.Free(model);
-    }
+    // Routed by address alone: the object may be a stray pointer that the pool then refuses.
+    if (mTransModelPool.InBlock(object))
+        mTransModelPool.Free(object);
+    else
+        mInstModelPool.Free(object);
 }

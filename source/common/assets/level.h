@@ -331,18 +331,18 @@ public:
 
     // A free object of the pool, null when none is free (after the pool's report and assertion).
     cTransModel* AllocTransModel() { return mTransModelPool.Allocate(); }
-    cInstModel* AllocInstModel() { return mInstModelPool.Allocate(); }
+    cTransModel* AllocInstModel() { return mInstModelPool.Allocate(); }
     // Back to its pool, chosen by address: inside the cTransModel block it is a cTransModel, outside it
-    // a cInstModel. An address that is no object of the chosen pool, or one already returned, asserts
+    // a cTransModel. An address that is no object of the chosen pool, or one already returned, asserts
     // and changes nothing.
-    void ReleaseModel(cModelInstance* object);
+    void ReleaseModel(cTransModel* object);
     tCustomUVAnimationInfo* AllocCustomUVAnimInfo() { return mCustomUVAnimInfoPool.Allocate(); }
     void ReleaseCustomUVAnimInfo(tCustomUVAnimationInfo* record) { mCustomUVAnimInfoPool.Free(record); }
     tPropRotTransInfo* AllocPropRotTransInfo() { return mPropRotTransInfoPool.Allocate(); }
     void ReleasePropRotTransInfo(tPropRotTransInfo* record) { mPropRotTransInfoPool.Free(record); }
 
     const cFactory<cTransModel>& GetTransModelPool() const { return mTransModelPool; }
-    const cFactory<cInstModel>& GetInstModelPool() const { return mInstModelPool; }
+    const cFactory<cTransModel>& GetInstModelPool() const { return mInstModelPool; }
     const cFactory<tCustomUVAnimationInfo>& GetCustomUVAnimInfoPool() const { return mCustomUVAnimInfoPool; }
     const cFactory<tPropRotTransInfo>& GetPropRotTransInfoPool() const { return mPropRotTransInfoPool; }
 
@@ -458,7 +458,7 @@ private:
     int32_t mPendingZoneValue = -1;
 
     cFactory<cTransModel> mTransModelPool;
-    cFactory<cInstModel> mInstModelPool;
+    cFactory<cTransModel> mInstModelPool;
     cFactory<tCustomUVAnimationInfo> mCustomUVAnimInfoPool;
     cFactory<tPropRotTransInfo> mPropRotTransInfoPool;
     cOctree mOctree;

@@ -17,13 +17,13 @@
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
-#include "source/common/assets/itemmanager.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/playerinterface.h"
 #include "source/common/ai/playerzombiemeter.h"
 #include "source/common/ai/zombiemanager.h"
 #include "source/common/assets/assetmanagers.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/itemmanager.h"
 #include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/camera/cameradirector.h"
 #include "source/common/cinematic/cinematicmanager.h"
@@ -561,6 +561,8 @@ cFrontEndScene::cFrontEndScene() {
     mRandomSeed = ChooseFrontEndRandomSeed();
     std::srand(static_cast<unsigned>(mRandomSeed));
     SeedAllRandWith(static_cast<uint32_t>(mRandomSeed));
+    // The render library's own stream starts where stream 1 does, so render work never moves stream 1.
+    SeedRenderRand(static_cast<uint32_t>(mRandomSeed));
     Reset();
 }
 

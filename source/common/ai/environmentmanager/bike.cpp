@@ -147,7 +147,7 @@ MATRIX44 cBike::GetRestMatrix(int32_t bone) const {
 }
 
 tModelPoseJoint* cBike::GetPoseJoint(int32_t node) const {
-    cModelInstance* instance = mOwnerProp != nullptr ? mOwnerProp->mModelInstance : nullptr;
+    cTransModel* instance = mOwnerProp != nullptr ? mOwnerProp->mModelInstance : nullptr;
     if (instance == nullptr || node < 0 || node >= instance->GetNumNodes() || instance->GetJoints() == nullptr)
         return nullptr;
     return &instance->GetJoints()[node];
@@ -155,8 +155,7 @@ tModelPoseJoint* cBike::GetPoseJoint(int32_t node) const {
 
 COORD3 cBike::GetAxleCentre(int32_t front) const {
     if (mOwnerProp == nullptr || mOwnerProp->mNodeIndices == nullptr) return COORD3(0.0f, 0.0f, 0.0f);
-    return mOwnerProp->GetVehicleBoneMatrix(front != 0 ? BIKE_BONE_FRONT_WHEEL : BIKE_BONE_REAR_WHEEL)
-        .GetTranslation();
+    return mOwnerProp->GetVehicleBoneMatrix(front != 0 ? BIKE_BONE_FRONT_WHEEL : BIKE_BONE_REAR_WHEEL).GetTranslation();
 }
 
 COORD3 cBike::GetWheelBonePosition(int32_t wheel) const { return GetAxleCentre(wheel == 0 ? 1 : 0); }
@@ -170,8 +169,9 @@ COORD3 cBike::GetWheelHardPoint(int32_t wheel) const {
                               ? mOwnerProp->mModelInstance->GetModel()
                               : nullptr;
     const tModelLocator* locator =
-        model != nullptr ? model->FindLocator(wheel == 0 ? FRONT_HARDPOINT_LOCATOR : REAR_HARDPOINT_LOCATOR, 0xFFFFFFFFu)
-                         : nullptr;
+        model != nullptr
+            ? model->FindLocator(wheel == 0 ? FRONT_HARDPOINT_LOCATOR : REAR_HARDPOINT_LOCATOR, 0xFFFFFFFFu)
+            : nullptr;
     const COORD3 point = locator != nullptr ? locator->mTranslation : COORD3(0.0f, 0.0f, 0.0f);
     if (wheel != 0 || mOwnerProp == nullptr || mOwnerProp->mNodeIndices == nullptr) return point;
     const COORD3 forks = mOwnerProp->GetVehicleBoneMatrix(BIKE_BONE_FRONT_FORKS).GetTranslation();
@@ -227,7 +227,8 @@ void cBike::UpdateProceduralAnimation(float seconds) {
     const MATRIX44 forks = Multiply(Multiply(still[0], mRestInverse[2]), mRestInverse[1]);
     if (tModelPoseJoint* joint = GetPoseJoint(GetBoneNode(BIKE_BONE_FRONT_FORKS))) SetJoint(*joint, forks);
     const cBaseItem* item = mOwnerProp->mItemDef;
-    const bool girlsBike = item != nullptr && item->GetName() != nullptr && std::strcmp(item->GetName(), "GirlsBike") == 0;
+    const bool girlsBike =
+        item != nullptr && item->GetName() != nullptr && std::strcmp(item->GetName(), "GirlsBike") == 0;
     if (!girlsBike) {
         if (tModelPoseJoint* joint = GetPoseJoint(GetBoneNode(BIKE_BONE_FRONT_SHOCKS)))
             joint->mTranslation =
@@ -242,7 +243,8 @@ void cBike::UpdateProceduralAnimation(float seconds) {
         pad->mRotation = QUAT::Multiply(pad->mRotation, QUAT::FromAxisAngle(COORD3(1.0f, 0.0f, 0.0f), turn, false));
         // The pedals keep their attitude while the crank turns.
         for (int32_t bone : {BIKE_BONE_LEFT_FOOTPAD, BIKE_BONE_RIGHT_FOOTPAD})
-            if (tModelPoseJoint* pedal = GetPoseJoint(GetBoneNode(bone))) pedal->mRotation = pad->mRotation.GetInverse();
+            if (tModelPoseJoint* pedal = GetPoseJoint(GetBoneNode(bone)))
+                pedal->mRotation = pad->mRotation.GetInverse();
     }
 }
 
@@ -265,8 +267,8 @@ tBikeInput cBike::ReadInput() const {
 
 void cBike::UpdateDriving() {
     cWeaponizedVehicle::UpdateDriving();
-    const float now = mOwnerProp != nullptr && mOwnerProp->mScene != nullptr ? mOwnerProp->mScene->GetElapsedSeconds()
-                                                                              : 0.0f;
+    const float now =
+        mOwnerProp != nullptr && mOwnerProp->mScene != nullptr ? mOwnerProp->mScene->GetElapsedSeconds() : 0.0f;
     UpdateLeanAndHop(ReadInput(), now, mFrameTime);
 }
 
@@ -309,8 +311,8 @@ void cBike::UpdateLeanAndHop(const tBikeInput& input, float now, float dt) {
     const cGameActor* rider = GetDriver();
     const int32_t state = rider->GetStatusInfo().mAnimState;
     const float ratio = GetSpeedRatio(*item, state, mKit->GetSpeedKmh());
-    const float desired =
-        GetBikeDesiredLean(*item, lean, ratio, IsFrontWheelUp(), state == 131 || state == 134, mSpinState == SPIN_DONUT);
+    const float desired = GetBikeDesiredLean(*item, lean, ratio, IsFrontWheelUp(), state == 131 || state == 134,
+                                             mSpinState == SPIN_DONUT);
     const float s = std::max(0.0f, 2.0f * mKit->GetBalanceUp().y - 1.0f);
     StepBikeLean(*item, s * desired - mLeanAngle, dt, mLeanAngle, mLeanRate);
 }
@@ -347,98 +349,98 @@ void cBike::UpdateWheelies(const tBikeInput& input, float dt) {
     const int32_t model = startEndo || mWheelieState == WHEELIE_ENDO ? item->mEndoPitchModel : item->mWheeliePitchModel;
 
     switch (model) {
-    case 1: {
-        COORD3 main(0.0f, 0.0f, 0.0f);
-        float pitch = 0.0f;
-        if (startWheelie) {
-            mWheelieState = WHEELIE_UP;
-            main = item->mWheelieImpulse;
-            pitch = -item->mWheelieAngularImpulse;
-        } else if (endWheelie) {
-            mWheelieState = WHEELIE_NONE;
-            main = item->mWheelieEndImpulse;
-        } else if (startEndo) {
-            mWheelieState = WHEELIE_ENDO;
-            main = item->mEndoImpulse;
-            pitch = item->mEndoAngularImpulse;
-        } else if (endEndo) {
-            mWheelieState = WHEELIE_NONE;
-            main = item->mEndoEndImpulse;
-        } else {
-            mKit->SetStabiliser(true);
-            break;
-        }
-        const COORD3 counter = main * -item->mWheelieEndoCounterImpulseFactor;
-        mKit->SetStabiliser(false);
-        // The prop's body and the vehicle's are one chassis here: the counter impulse goes in twice.
-        mKit->ApplyImpulse(counter, rear);
-        mKit->ApplyImpulse(main, front);
-        mKit->ApplyImpulse(counter, rear);
-        mKit->ApplyAngularImpulse(right * pitch);
-        break;
-    }
-    case 2:
-        if (!mKit->IsStabiliserOn()) break;
-        if (std::fabs(p) > PITCH_REQUEST && v > minimum && a > 0.8f && b < 0.1f && p > 0.0f) {
-            const float step = item->mWheelieConstraintSpeed * dt * p * DEGREES;
-            if (mWheelieState != WHEELIE_UP) {
-                mKit->SelectConstraint(1);
+        case 1: {
+            COORD3 main(0.0f, 0.0f, 0.0f);
+            float pitch = 0.0f;
+            if (startWheelie) {
                 mWheelieState = WHEELIE_UP;
+                main = item->mWheelieImpulse;
+                pitch = -item->mWheelieAngularImpulse;
+            } else if (endWheelie) {
+                mWheelieState = WHEELIE_NONE;
+                main = item->mWheelieEndImpulse;
+            } else if (startEndo) {
+                mWheelieState = WHEELIE_ENDO;
+                main = item->mEndoImpulse;
+                pitch = item->mEndoAngularImpulse;
+            } else if (endEndo) {
+                mWheelieState = WHEELIE_NONE;
+                main = item->mEndoEndImpulse;
+            } else {
+                mKit->SetStabiliser(true);
+                break;
             }
-            mBalanceValue += step;
-        } else if (mWheelieState != WHEELIE_NONE) {
-            mKit->SelectConstraint(0);
-            mWheelieState = WHEELIE_NONE;
-        }
-        break;
-    case 3: {
-        if (startWheelie) {
-            mWheelieState = WHEELIE_UP;
-        } else if (startEndo) {
-            mWheelieState = WHEELIE_ENDO;
-        } else {
-            bool all = mKit->GetNumWheels() > 0;
-            for (int32_t wheel = 0; wheel < mKit->GetNumWheels(); ++wheel) all = all && mKit->IsWheelInContact(wheel);
-            if (all) mWheelieState = WHEELIE_NONE;
-        }
-        const float k = GetWheelieFade(maxAngle, forward.y);
-        const float f = item->mWheelieEndoCounterContinueImpulseFactor;
-        COORD3 frontImpulse(0.0f, 0.0f, 0.0f);
-        COORD3 rearImpulse(0.0f, 0.0f, 0.0f);
-        if (mWheelieState == WHEELIE_UP) {
-            frontImpulse = item->mWheelieContinueImpulse * (k * p);
-            rearImpulse = item->mWheelieContinueImpulse * (k * -f * p);
-        } else if (mWheelieState == WHEELIE_ENDO) {
-            frontImpulse = item->mEndoContinueImpulse * (k * f * p);
-            rearImpulse = item->mEndoContinueImpulse * (k * -p);
-        } else {
+            const COORD3 counter = main * -item->mWheelieEndoCounterImpulseFactor;
+            mKit->SetStabiliser(false);
+            // The prop's body and the vehicle's are one chassis here: the counter impulse goes in twice.
+            mKit->ApplyImpulse(counter, rear);
+            mKit->ApplyImpulse(main, front);
+            mKit->ApplyImpulse(counter, rear);
+            mKit->ApplyAngularImpulse(right * pitch);
             break;
         }
-        mKit->ApplyImpulse(frontImpulse * dt, front);
-        mKit->ApplyImpulse(rearImpulse * dt, rear);
-        break;
-    }
-    case 4: {
-        COORD3 centre = item->mCenterOfMassOffset;
-        const float c = std::clamp(p - 2.0f * forward.y, -1.0f, 1.0f);
-        centre.y += std::fabs(p) * (item->mLeanCenterOfMassYAdj - centre.y);
-        centre.z += std::fabs(c) * (c < 0.0f ? item->mLeanMaxLeanForward : item->mLeanMaxLeanBack);
-        const float flat = std::sqrt(forward.x * forward.x + forward.z * forward.z);
-        // Pointing straight up or down there is no ground direction to move the centre along.
-        if (flat < EPSILON) {
-            mKit->SetCenterOfMass(centre);
+        case 2:
+            if (!mKit->IsStabiliserOn()) break;
+            if (std::fabs(p) > PITCH_REQUEST && v > minimum && a > 0.8f && b < 0.1f && p > 0.0f) {
+                const float step = item->mWheelieConstraintSpeed * dt * p * DEGREES;
+                if (mWheelieState != WHEELIE_UP) {
+                    mKit->SelectConstraint(1);
+                    mWheelieState = WHEELIE_UP;
+                }
+                mBalanceValue += step;
+            } else if (mWheelieState != WHEELIE_NONE) {
+                mKit->SelectConstraint(0);
+                mWheelieState = WHEELIE_NONE;
+            }
+            break;
+        case 3: {
+            if (startWheelie) {
+                mWheelieState = WHEELIE_UP;
+            } else if (startEndo) {
+                mWheelieState = WHEELIE_ENDO;
+            } else {
+                bool all = mKit->GetNumWheels() > 0;
+                for (int32_t wheel = 0; wheel < mKit->GetNumWheels(); ++wheel)
+                    all = all && mKit->IsWheelInContact(wheel);
+                if (all) mWheelieState = WHEELIE_NONE;
+            }
+            const float k = GetWheelieFade(maxAngle, forward.y);
+            const float f = item->mWheelieEndoCounterContinueImpulseFactor;
+            COORD3 frontImpulse(0.0f, 0.0f, 0.0f);
+            COORD3 rearImpulse(0.0f, 0.0f, 0.0f);
+            if (mWheelieState == WHEELIE_UP) {
+                frontImpulse = item->mWheelieContinueImpulse * (k * p);
+                rearImpulse = item->mWheelieContinueImpulse * (k * -f * p);
+            } else if (mWheelieState == WHEELIE_ENDO) {
+                frontImpulse = item->mEndoContinueImpulse * (k * f * p);
+                rearImpulse = item->mEndoContinueImpulse * (k * -p);
+            } else {
+                break;
+            }
+            mKit->ApplyImpulse(frontImpulse * dt, front);
+            mKit->ApplyImpulse(rearImpulse * dt, rear);
             break;
         }
-        const COORD3 origin = world.GetTranslation();
-        const COORD3 ground(forward.x / flat, 0.0f, forward.z / flat);
-        const COORD3 d = world.TransformPoint(centre) - origin;
-        const float pitch = std::atan2(forward.y, flat);
-        const float k = std::clamp(2.0f * (pitch - (maxAngle - TEN_DEGREES)) / TEN_DEGREES, 0.0f, 2.0f);
-        const COORD3 moved = origin + ground * (Dot(ground, d) + k) + COORD3(0.0f, d.y, 0.0f);
-        mKit->SetCenterOfMass(Inverse(world).TransformPoint(moved));
-        break;
-    }
-    default:
-        break;
+        case 4: {
+            COORD3 centre = item->mCenterOfMassOffset;
+            const float c = std::clamp(p - 2.0f * forward.y, -1.0f, 1.0f);
+            centre.y += std::fabs(p) * (item->mLeanCenterOfMassYAdj - centre.y);
+            centre.z += std::fabs(c) * (c < 0.0f ? item->mLeanMaxLeanForward : item->mLeanMaxLeanBack);
+            const float flat = std::sqrt(forward.x * forward.x + forward.z * forward.z);
+            // Pointing straight up or down there is no ground direction to move the centre along.
+            if (flat < EPSILON) {
+                mKit->SetCenterOfMass(centre);
+                break;
+            }
+            const COORD3 origin = world.GetTranslation();
+            const COORD3 ground(forward.x / flat, 0.0f, forward.z / flat);
+            const COORD3 d = world.TransformPoint(centre) - origin;
+            const float pitch = std::atan2(forward.y, flat);
+            const float k = std::clamp(2.0f * (pitch - (maxAngle - TEN_DEGREES)) / TEN_DEGREES, 0.0f, 2.0f);
+            const COORD3 moved = origin + ground * (Dot(ground, d) + k) + COORD3(0.0f, d.y, 0.0f);
+            mKit->SetCenterOfMass(Inverse(world).TransformPoint(moved));
+            break;
+        }
+        default: break;
     }
 }

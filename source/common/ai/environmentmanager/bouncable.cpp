@@ -278,7 +278,7 @@ void cBumper::Update(float seconds) {
 }
 
 void cBumper::ApplyColour() {
-    cModelInstance* instance = mOwnerProp->mModelInstance;
+    cTransModel* instance = mOwnerProp->mModelInstance;
     const cModel* model = instance != nullptr ? instance->GetModel() : nullptr;
     if (mColour < 0 || mColour >= NUM_COLOURS || model == nullptr) return;
     if (!sMeshTableFilled && FindModelMeshIndex(*model, MESH_NAMES[0]) >= 0) {

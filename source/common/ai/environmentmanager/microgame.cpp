@@ -31,7 +31,7 @@ constexpr const char* HIDDEN_GEOMETRY[] = {
 constexpr int32_t HUGE_SCREEN_VIEWPORT = 21;  // the booths share the huge slot machine's screen texture
 
 void SetMeshHidden(cDynamicProp& owner, int32_t mesh, bool hidden) {
-    cModelInstance* instance = owner.mModelInstance;
+    cTransModel* instance = owner.mModelInstance;
     if (instance == nullptr || mesh < 0 || mesh >= 64) return;
     const uint64_t bit = uint64_t{1} << mesh;
     instance->mHiddenMeshes = hidden ? (instance->mHiddenMeshes | bit) : (instance->mHiddenMeshes & ~bit);

@@ -81,7 +81,7 @@ cPortableProp* GetPortableProp(const cDynamicProp* prop) {
 // ---- Portable prop ----
 
 int32_t cPortableProp::GetNumMeshes() const {
-    const cModelInstance* model = mOwnerProp != nullptr ? mOwnerProp->mModelInstance : nullptr;
+    const cTransModel* model = mOwnerProp != nullptr ? mOwnerProp->mModelInstance : nullptr;
     return model != nullptr ? model->GetNumMeshes() : 0;
 }
 
@@ -90,7 +90,7 @@ void cPortableProp::SetMeshIndexToEnable(int32_t index) {
 }
 
 void cPortableProp::ApplyPartMask(uint32_t mask, int32_t partCount) {
-    cModelInstance* model = mOwnerProp != nullptr ? mOwnerProp->mModelInstance : nullptr;
+    cTransModel* model = mOwnerProp != nullptr ? mOwnerProp->mModelInstance : nullptr;
     // Before the model stands the count waits for it (OnModelReady holds it to the meshes).
     const int32_t meshes = model != nullptr ? GetNumMeshes() : NUM_KEYS;
     int32_t count = partCount < meshes ? partCount : meshes;
@@ -167,7 +167,7 @@ namespace {
 // The owner's dynamic record says while the prop is stuck on a zombie.
 constexpr uint32_t FLAG3_ON_ZOMBIE = 0x200;
 
-cModelInstance* OwnerModel(const cDynamicProp* prop) { return prop != nullptr ? prop->mModelInstance : nullptr; }
+cTransModel* OwnerModel(const cDynamicProp* prop) { return prop != nullptr ? prop->mModelInstance : nullptr; }
 
 bool IsFinite(const COORD3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -203,7 +203,7 @@ float RandomOffset(cGameObjectServices& services, float spread) {
 
 void cPortableProp::Update(float seconds) {
     if (mAnimPauseTime > 0.0f) {
-        cModelInstance* model = OwnerModel(mOwnerProp);
+        cTransModel* model = OwnerModel(mOwnerProp);
         const tModelAnimationPlayer* player = model != nullptr ? model->GetAnimationPlayer() : nullptr;
         if (player == nullptr) {
             mAnimPauseTime = -1.0f;
@@ -257,13 +257,13 @@ void cPortableProp::Reset() {
 
 void cPortableProp::SetPartVisible(int32_t i) {
     if (i < 0 || i >= mPartCount) return;
-    if (cModelInstance* model = OwnerModel(mOwnerProp)) model->mHiddenMeshes &= ~(uint64_t{1} << i);
+    if (cTransModel* model = OwnerModel(mOwnerProp)) model->mHiddenMeshes &= ~(uint64_t{1} << i);
     mPartMask |= 1u << i;
 }
 
 void cPortableProp::SetPartHidden(int32_t i) {
     if (i < 0 || i >= mPartCount) return;
-    if (cModelInstance* model = OwnerModel(mOwnerProp)) model->mHiddenMeshes |= uint64_t{1} << i;
+    if (cTransModel* model = OwnerModel(mOwnerProp)) model->mHiddenMeshes |= uint64_t{1} << i;
     mPartMask &= ~(1u << i);
 }
 
@@ -273,7 +273,7 @@ void cPortableProp::SetGivenPartMask(uint32_t mask) {
 }
 
 void cPortableProp::OnModelReady() {
-    cModelInstance* model = OwnerModel(mOwnerProp);
+    cTransModel* model = OwnerModel(mOwnerProp);
     if (model == nullptr) return;
     if (mPartMaskGiven || mPartCount > 0) {
         ApplyPartMask(mPartMask, mPartMaskGiven ? NUM_KEYS : mPartCount);
@@ -503,7 +503,7 @@ bool cPortableProp::OnDamage(const COORD3& hitPosition, const COORD3& hitDirecti
 // ---- Portable prop: breaking ----
 
 int32_t cPortableProp::CountVisibleMeshes() const {
-    const cModelInstance* model = OwnerModel(mOwnerProp);
+    const cTransModel* model = OwnerModel(mOwnerProp);
     if (model == nullptr) return 0;
     const cModel* source = model->GetModel();
     int32_t visible = 0;
@@ -515,7 +515,7 @@ int32_t cPortableProp::CountVisibleMeshes() const {
 }
 
 bool cPortableProp::CanBreak() const {
-    const cModelInstance* model = OwnerModel(mOwnerProp);
+    const cTransModel* model = OwnerModel(mOwnerProp);
     if (model == nullptr || model->GetModel() == nullptr || mOwnerProp->mThrowKind != 0) return false;
     const cModel* source = model->GetModel();
     for (int32_t i = 0; i < source->GetNumMeshes(); ++i) {
@@ -541,7 +541,7 @@ int32_t cPortableProp::FindBreakShape(const char* cutName) const {
 
 int32_t cPortableProp::BuildBreakPieces(cPropBreakageBroadcastEvent& event, int32_t pieceCount) {
     event.mNumPiecesAvailable = 0;
-    const cModelInstance* model = OwnerModel(mOwnerProp);
+    const cTransModel* model = OwnerModel(mOwnerProp);
     if (model == nullptr || model->GetModel() == nullptr || CountVisibleMeshes() < 2) return 0;
     const cModel* source = model->GetModel();
     const int32_t meshes = GetNumMeshes() < MAX_BREAK_MESHES ? GetNumMeshes() : MAX_BREAK_MESHES;
@@ -627,7 +627,7 @@ bool cPortableProp::SpawnPieces(const cPropBreakageBroadcastEvent& event) {
     // A peer's list is held to this prop's model before anything hides or is made.
     const int32_t meshes = GetNumMeshes() < MAX_BREAK_MESHES ? GetNumMeshes() : MAX_BREAK_MESHES;
     const uint32_t meshBits = meshes >= 32 ? 0xFFFFFFFFu : (1u << meshes) - 1u;
-    const cModelInstance* model = OwnerModel(mOwnerProp);
+    const cTransModel* model = OwnerModel(mOwnerProp);
     if (count > cPropBreakageBroadcastEvent::NUM_PIECES || model == nullptr || model->GetModel() == nullptr) {
         dbLog("SpawnPieces: %d pieces of %s refused\n", count, mOwnerProp->GetName());
         return false;

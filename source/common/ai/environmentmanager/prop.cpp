@@ -563,7 +563,7 @@ bool cProp::PlayModelAnimation(uint32_t key, int32_t value, int32_t animation, u
 
 namespace {
 // Whether the instance's model has an enabled animation record that carries both keys.
-bool HasKeyedAnimation(const cModelInstance* instance, uint32_t key, uint32_t secondKey) {
+bool HasKeyedAnimation(const cTransModel* instance, uint32_t key, uint32_t secondKey) {
     const cModel* model = instance ? instance->GetModel() : nullptr;
     for (int32_t i = 0; model && i < model->GetNumAnimationRecords(); ++i) {
         const tModelAnimationRecord& record = *model->GetAnimationRecord(i);
@@ -655,23 +655,23 @@ void cProp::DebugDraw(float cursor[2], float lineHeight) {
 // ---- Model pools and item kinds ----
 
 namespace {
-// The pool hands out an empty instance; it becomes an instance of this model in place.
-template <typename tInstance>
-cModelInstance* BuildInstance(tInstance* object, const cModel& model) {
-    object->~tInstance();
-    return new (object) tInstance(model);
+// The pool hands out an empty model object; it becomes an instance of this model in place, with its
+// own per-material values or sharing the model's.
+cTransModel* BuildInstance(cTransModel* object, const cModel& model, bool ownMaterialData) {
+    object->~cTransModel();
+    return new (object) cTransModel(&model, true, ownMaterialData);
 }
 }  // namespace
 
-cModelInstance* TakeTransModel(cLevel& level, const cModel& model) {
-    if (cTransModel* object = level.AllocTransModel()) return BuildInstance(object, model);
+cTransModel* TakeTransModel(cLevel& level, const cModel& model) {
+    if (cTransModel* object = level.AllocTransModel()) return BuildInstance(object, model, true);
     cZoneManager::PushLoadLogName("cTransModel pool is sold out!");
     dbAssert(0 && "cTransModel pool is sold out!");
     return nullptr;
 }
 
-cModelInstance* TakeInstModel(cLevel& level, const cModel& model) {
-    if (cInstModel* object = level.AllocInstModel()) return BuildInstance(object, model);
+cTransModel* TakeInstModel(cLevel& level, const cModel& model) {
+    if (cTransModel* object = level.AllocInstModel()) return BuildInstance(object, model, false);
     cZoneManager::PushLoadLogName("cInstModel pool is sold out!");
     dbAssert(0 && "cInstModel pool is sold out!");
     return nullptr;

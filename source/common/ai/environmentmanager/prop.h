@@ -47,9 +47,10 @@ struct tDynamicPropTransform : tPropTransform {
     X(INVALID)                                                                                                       \
     X(BLOOD_EFFECT_POSITION)                                                                                         \
     X(unused_2)                                                                                                      \
-    X(unused_3) X(INTERACT_ICON) X(LEFTFRONTSEAT) X(RIGHTFRONTSEAT) X(LEFTBACKSEAT) X(RIGHTBACKSEAT)                 \
-        X(RIGHT_HAND_HOLD_POSITION) X(LEFT_HAND_HOLD_POSITION) X(GUNNER_POSITION) X(TURRET_POSITION) X(LEFTMIDWHEEL) \
-            X(RIGHTMIDWHEEL) X(PROJECTILE_LAUNCH_POSITION) X(PARTICLE_EFFECT_POSITION) X(ENGINE_COMPARTMENT)         \
+    X(unused_3)                                                                                                      \
+    X(INTERACT_ICON) X(LEFTFRONTSEAT) X(RIGHTFRONTSEAT) X(LEFTBACKSEAT) X(RIGHTBACKSEAT) X(RIGHT_HAND_HOLD_POSITION) \
+        X(LEFT_HAND_HOLD_POSITION) X(GUNNER_POSITION) X(TURRET_POSITION) X(LEFTMIDWHEEL) X(RIGHTMIDWHEEL)            \
+            X(PROJECTILE_LAUNCH_POSITION) X(PARTICLE_EFFECT_POSITION) X(ENGINE_COMPARTMENT)                          \
                 X(WEAPON_ATTACHMENT_POSITION) X(WEAPON_STUCK_IN_ZOMBIE_OFFSET) X(PROP_PICKUP_OFFSET)                 \
                     X(STUCK_IN_WEAPON_OFFSET) X(TAILROTOR) X(DRIVERSEAT) X(COMBOSTATION_STAND_POS)                   \
                         X(POWERTOOL_ANCHOR_POINT_1) X(POWERTOOL_ANCHOR_POINT_2) X(LEFT_HAND_IK_PLACEMENT)            \
@@ -194,7 +195,7 @@ public:
     int32_t mModelHandle = -1;
     int32_t mTextureSetHandle = -1;
     int32_t mTextureHandle = -1;
-    cModelInstance* mModelInstance = nullptr;
+    cTransModel* mModelInstance = nullptr;
     const tCollisionDefinition* mCollisionDef = nullptr;
     int32_t mCollisionDefIndex = -1;
     float mCameraDistance = 0.0f;
@@ -240,9 +241,9 @@ private:
 // The model instance of a prop without FLAG_INSTANCED_MODEL, from the level's "cTransModel" pool, or
 // null when the pool is sold out (after the message and the assertion): the prop then stays without
 // an instance.
-cModelInstance* TakeTransModel(cLevel& level, const cModel& model);
+cTransModel* TakeTransModel(cLevel& level, const cModel& model);
 // The same from the "cInstModel" pool, for instances that share the model's per-material data.
-cModelInstance* TakeInstModel(cLevel& level, const cModel& model);
+cTransModel* TakeInstModel(cLevel& level, const cModel& model);
 
 // Whether the prop is of an item kind (for a weapon carrying another prop, the carried prop is tested);
 // false for no prop.

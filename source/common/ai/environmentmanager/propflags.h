@@ -14,7 +14,7 @@ struct tPropFlags {
     static constexpr uint32_t FLAG_ANIM_FLAG_KIND = 0x20;  // a kind 1 record matched the last play request
     static constexpr uint32_t FLAG_ANIM_PAUSED = 0x40;
     static constexpr uint32_t FLAG_KEPT_IN_SYNC = 0x1000000;      // every machine keeps the prop alike
-    static constexpr uint32_t FLAG_INSTANCED_MODEL = 0x20000000;  // the instance is a cInstModel
+    static constexpr uint32_t FLAG_INSTANCED_MODEL = 0x20000000;  // the instance is a cTransModel
 
     // mFlag2: the four resources of a loaded prop, then the states the environment manager keeps.
     static constexpr uint32_t FLAG2_MODEL_LOADED = 0x1;

@@ -32,7 +32,7 @@ void EjectDispensedProp(cDynamicProp* machine, cDynamicProp* item, float tossStr
     if (machine == nullptr || item == nullptr || machine->mTransform == nullptr) return;
     COORD3 start = machine->mTransform->mPosition;
     COORD3 direction(0.0f, 0.0f, 1.0f);
-    const cModelInstance* instance = machine->mModelInstance;
+    const cTransModel* instance = machine->mModelInstance;
     if (instance != nullptr && instance->GetPose() != nullptr && instance->GetNumNodes() > DISPENSE_NODE) {
         const MATRIX44& node = instance->GetPose()[DISPENSE_NODE];
         start = node.GetTranslation();

@@ -436,7 +436,7 @@ bool cRollable::SpinGyroscope(float seconds) {
 // ---- Drawing ----
 
 void cRollable::ShowLight() {
-    cModelInstance* instance = mOwnerProp->mModelInstance;
+    cTransModel* instance = mOwnerProp->mModelInstance;
     if (instance == nullptr) return;
     const cModel* model = instance->GetModel();
     const int32_t mesh = model != nullptr ? FindModelMeshIndex(*model, LIGHT_MESH) : -1;

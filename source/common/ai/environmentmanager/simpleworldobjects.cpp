@@ -73,7 +73,7 @@ cBlockingVolume::cBlockingVolume(cDynamicProp* owner) : cWorldObject(owner, TYPE
 
 cPhysicsObject* cBlockingVolume::CreatePhysicsObject(cScene* world, const char* name, int32_t index,
                                                      bool forceKeyframed) {
-    if (cModelInstance* model = mOwnerProp->mModelInstance) {
+    if (cTransModel* model = mOwnerProp->mModelInstance) {
         const cBlockingVolumeItem* item =
             mOwnerProp->mItemDef != nullptr ? mOwnerProp->mItemDef->As<cBlockingVolumeItem>() : nullptr;
         const bool visible = item != nullptr && item->mMeshVisible;
@@ -102,7 +102,7 @@ void cDummyObject::OnModelReady() {
         mOwnerProp->mItemDef != nullptr ? mOwnerProp->mItemDef->As<cDummyObjectItem>() : nullptr;
     if (item == nullptr || !item->mInstant || mOwnerProp->mTransform == nullptr) return;
     mOwnerProp->mTransform->mFlag |= FLAG_INSTANT;
-    cModelInstance* model = mOwnerProp->mModelInstance;
+    cTransModel* model = mOwnerProp->mModelInstance;
     const tModelAnimationPlayer* player = model != nullptr ? model->GetAnimationPlayer() : nullptr;
     if (player != nullptr && player->HasAnimation()) gServices->SetAnimationLooping(*mOwnerProp, false);
 }
@@ -110,7 +110,7 @@ void cDummyObject::OnModelReady() {
 void cDummyObject::Update(float seconds) {
     mOwnerProp->Update(seconds);
     if (mOwnerProp->mTransform == nullptr || (mOwnerProp->mTransform->mFlag & FLAG_INSTANT) == 0) return;
-    cModelInstance* model = mOwnerProp->mModelInstance;
+    cTransModel* model = mOwnerProp->mModelInstance;
     const tModelAnimationPlayer* player = model != nullptr ? model->GetAnimationPlayer() : nullptr;
     if (player == nullptr || !player->HasAnimation()) return;
     // A length not known yet (below 0) keeps the dummy.
@@ -168,7 +168,7 @@ void cUtilityObject::Spin() {
     mSpinAngle += degrees;
     const QUAT turn = QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), degrees * DEGREES_TO_RADIANS, false);
     if (IsClothingRack(*mOwnerProp)) {
-        cModelInstance* model = mOwnerProp->mModelInstance;
+        cTransModel* model = mOwnerProp->mModelInstance;
         if (model == nullptr) {
             mSpinSpeed = 0.0f;
             return;
@@ -218,7 +218,7 @@ void cUtilityObject::SetBurning(bool on) {
 
 void cUtilityObject::ApplyHitSpin(const COORD3& hitPoint, const COORD3& impulseDirection) {
     if (mOwnerProp->mTransform == nullptr) return;
-    cModelInstance* model = mOwnerProp->mModelInstance;
+    cTransModel* model = mOwnerProp->mModelInstance;
     if (IsClothingRack(*mOwnerProp) && model != nullptr && model->GetNumNodes() > 2) {
         // Only a hit on the rails turns a rack.
         float low1 = 0.0f, high1 = 0.0f, low2 = 0.0f, high2 = 0.0f;
@@ -264,7 +264,7 @@ void cSafehouseGate::SetGateStage(int32_t stage) {
     mGateStage = stage;
     if (stage >= 1 && stage <= LAST_RUNNING_STAGE) {
         if (stage == 1) {
-            cModelInstance* model = mOwnerProp->mModelInstance;
+            cTransModel* model = mOwnerProp->mModelInstance;
             if (tModelAnimationPlayer* player = model != nullptr ? model->GetAnimationPlayer() : nullptr)
                 player->mTime = 0.0f;
             mOwnerProp->PlayModelAnimation(GATE_ANIMATION_KEY, 0, 0, cProp::ANY_SECOND_KEY, false);

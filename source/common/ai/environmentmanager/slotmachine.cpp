@@ -60,7 +60,7 @@ constexpr uint64_t MASK_IDLE = 0xD49;
 
 uint32_t& Flag3(cDynamicProp& owner) { return owner.GetDynamicTransform()->mFlag3; }
 
-void SetMeshHidden(cModelInstance& instance, int32_t mesh, bool hidden) {
+void SetMeshHidden(cTransModel& instance, int32_t mesh, bool hidden) {
     if (mesh < 0 || mesh >= 64) return;
     const uint64_t bit = uint64_t{1} << mesh;
     instance.mHiddenMeshes = hidden ? (instance.mHiddenMeshes | bit) : (instance.mHiddenMeshes & ~bit);
@@ -130,7 +130,7 @@ void cSlotMachineServices::SendSwapPropState(cDynamicProp& prop, int32_t state) 
 // ---- Shared helpers ----
 
 void ApplySlotMeshMask(cDynamicProp& owner, uint64_t mask, const tSlotMeshEntry* table, int32_t count) {
-    cModelInstance* instance = owner.mModelInstance;
+    cTransModel* instance = owner.mModelInstance;
     const cModel* model = instance != nullptr ? instance->GetModel() : nullptr;
     if (model == nullptr) {
         if (owner.mTransform != nullptr) Flag3(owner) |= SLOT_FLAG3_MESH_REFRESH;
@@ -260,7 +260,7 @@ void cSlotMachine::FindScreenMeshes() {
 }
 
 void cSlotMachine::ShowSpinMeshes() {
-    cModelInstance* instance = mOwnerProp->mModelInstance;
+    cTransModel* instance = mOwnerProp->mModelInstance;
     if (instance == nullptr) return;
     FindScreenMeshes();
     SetMeshHidden(*instance, mStaticMesh, true);

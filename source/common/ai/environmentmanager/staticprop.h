@@ -34,8 +34,8 @@ public:
     virtual void PushTint(float /*r*/, float /*g*/, float /*b*/, float /*a*/) {}
     virtual void PopTint() {}
     // The instance is submitted with a matrix (or its rebuilt pose) and a draw mode.
-    virtual void Submit(cModelInstance& /*instance*/, const MATRIX44& /*matrix*/, int32_t /*mode*/) {}
-    virtual void SubmitPose(cModelInstance& /*instance*/, int32_t /*mode*/) {}
+    virtual void Submit(cTransModel& /*instance*/, const MATRIX44& /*matrix*/, int32_t /*mode*/) {}
+    virtual void SubmitPose(cTransModel& /*instance*/, int32_t /*mode*/) {}
 };
 void SetStaticPropServices(cStaticPropServices* services);
 // The three UV offset pairs the prop shaders read ("gUVOffset01", "gUVOffset23", "gUVOffset45");

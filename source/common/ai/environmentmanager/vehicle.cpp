@@ -19,11 +19,11 @@
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/vehicledrivetrain.h"
 #include "source/common/ai/environmentmanager/vehicledriving.h"
+#include "source/common/ai/physics/physicsobjectfactory.h"
 #include "source/common/ai/physics/shapefactory.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
-#include "source/common/ai/physics/physicsobjectfactory.h"
 #include "source/common/audio/propaudioemitter.h"
 #include "source/common/core/config.h"
 #include "source/common/core/rumble.h"
@@ -135,8 +135,7 @@ cPhysicsObject* cVehicleServices::BuildPhysics(cVehicle& vehicle, const tCollisi
 void cVehicleServices::SetRemoteDriverInput(cVehicle& vehicle, int32_t player, float throttle, float brake,
                                             float steer) {
     cDynamicProp* owner = vehicle.GetOwner();
-    if (owner == nullptr || owner->mScene == nullptr || player < 0 || player >= tVehicleInputTable::NUM_PLAYERS)
-        return;
+    if (owner == nullptr || owner->mScene == nullptr || player < 0 || player >= tVehicleInputTable::NUM_PLAYERS) return;
     tVehicleInputTable& table = owner->mScene->GetVehicleInputTable();
     table.mPlayerThrottle[player] = throttle;
     table.mPlayerBrake[player] = brake;
@@ -614,7 +613,7 @@ MATRIX44 cVehicle::GetWheelWorldTransform(int32_t wheel, bool withSpin) {
 
 void cVehicle::UpdateProceduralAnimation(float) {
     if (gConfig.vehicle_disable_procedural_animation || mOwnerProp == nullptr || mKit == nullptr) return;
-    cModelInstance* instance = mOwnerProp->mModelInstance;
+    cTransModel* instance = mOwnerProp->mModelInstance;
     if (instance == nullptr || instance->GetJoints() == nullptr || mOwnerProp->mNodeIndices == nullptr) return;
     MATRIX44 toOwner = GetWorldMatrix();
     toOwner.Invert();

@@ -44,7 +44,7 @@ int32_t NodeOfKey(const cModel& model, int32_t key) {
 
 }  // namespace
 
-float cVehiclePartAnimationSampler::Advance(cModelInstance& instance, tModelAnimationPlayer& player, int32_t animation,
+float cVehiclePartAnimationSampler::Advance(cTransModel& instance, tModelAnimationPlayer& player, int32_t animation,
                                             float time, float seconds, int32_t bone, tModelPoseJoint& pose) {
     player.mAnimation = animation;
     player.mTime = time + seconds;
@@ -133,7 +133,7 @@ void cVehicle::OnHitZombie(tHitInfo& hit) {
 
 bool cVehicle::UpdateAnimation(float seconds, void* instanceArgument, void*) {
     if (mNumPartAnimations == 0) return true;
-    auto* instance = static_cast<cModelInstance*>(instanceArgument);
+    auto* instance = static_cast<cTransModel*>(instanceArgument);
     tModelAnimationPlayer* player = instance != nullptr ? instance->GetAnimationPlayer() : nullptr;
     const cModel* model = instance != nullptr ? instance->GetModel() : nullptr;
     if (player == nullptr || model == nullptr) return true;

@@ -11,7 +11,7 @@ public:
     virtual ~cVehiclePartAnimationSampler() = default;
     // The player is set to the animation at the time and advanced by seconds; the answer is the time
     // it reached (the same time once the animation has ended) and pose the bone's pose there.
-    virtual float Advance(cModelInstance& instance, tModelAnimationPlayer& player, int32_t animation, float time,
+    virtual float Advance(cTransModel& instance, tModelAnimationPlayer& player, int32_t animation, float time,
                           float seconds, int32_t bone, tModelPoseJoint& pose);
 };
 void SetVehiclePartAnimationSampler(cVehiclePartAnimationSampler* sampler);

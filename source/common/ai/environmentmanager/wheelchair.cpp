@@ -37,7 +37,7 @@ void tWheelchairRig::Lookup(const cDynamicProp& owner) {
 
 void tWheelchairRig::Update(cVehicle& vehicle, float dt, float bigRadius, float smallRadius, bool kitWheels) const {
     cDynamicProp* owner = vehicle.GetOwner();
-    cModelInstance* instance = owner != nullptr ? owner->mModelInstance : nullptr;
+    cTransModel* instance = owner != nullptr ? owner->mModelInstance : nullptr;
     cVehicleKit* kit = vehicle.GetKit();
     if (instance == nullptr || instance->GetJoints() == nullptr || kit == nullptr) return;
     tModelPoseJoint* joints = instance->GetJoints();
@@ -56,8 +56,8 @@ void tWheelchairRig::Update(cVehicle& vehicle, float dt, float bigRadius, float 
     auto roll = [&](int32_t bone, float speed, float radius) {
         if (radius <= MIN_RADIUS) return;
         tModelPoseJoint& joint = joints[mBones[bone]];
-        joint.mRotation = QUAT::Multiply(
-            joint.mRotation, QUAT::FromAxisAngle(COORD3(1.0f, 0.0f, 0.0f), speed * dt / radius, false));
+        joint.mRotation =
+            QUAT::Multiply(joint.mRotation, QUAT::FromAxisAngle(COORD3(1.0f, 0.0f, 0.0f), speed * dt / radius, false));
     };
 
     const int32_t bigWheels[2][2] = {{REAR_LEFT, 2}, {REAR_RIGHT, 3}};
@@ -80,8 +80,7 @@ void tWheelchairRig::Update(cVehicle& vehicle, float dt, float bigRadius, float 
         const COORD3 ahead = wheelAt + velocityAt(wheelAt) * dt - (pivot + pivotVelocity * dt);
         // Standing still the caster keeps its heading.
         if (pivotVelocity.x * pivotVelocity.x + pivotVelocity.z * pivotVelocity.z > CASTER_MIN_SPEED_SQUARED)
-            joint.mRotation =
-                QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), std::atan2(ahead.x, ahead.z) + PI_F, false);
+            joint.mRotation = QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), std::atan2(ahead.x, ahead.z) + PI_F, false);
     }
 }
 

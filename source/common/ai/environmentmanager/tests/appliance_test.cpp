@@ -121,7 +121,7 @@ protected:
     cFakeGym mGym;
     std::unique_ptr<cEnvironmentManager> mManager;
     std::unique_ptr<cApplianceItem> mItem;
-    cInstModel mInstance;
+    cTransModel mInstance;
     cDynamicProp* mProp = nullptr;
     cAppliance* mTreadmill = nullptr;
     std::vector<std::unique_ptr<cBoxPart>> mParts;

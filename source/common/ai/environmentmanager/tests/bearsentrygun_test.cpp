@@ -208,7 +208,7 @@ TEST_F(BearSentryGunTest, AGunWithHealthOneBreaksOnTheNextHitAndGoesIdle) {
     testsupport::cPropModelBuilder builder;
     builder.Mesh("bear_a", false).Mesh("bear_b", false).Mesh("COL_a", true).Mesh("COL_b", true);
     cModel model = builder.Build();
-    cInstModel instance(model);
+    cTransModel instance(&model);
     mGun->GetOwner()->mModelInstance = &instance;
     mGun->GetOwner()->mTransform->mFlag2 |= cPlayerWeapon::FLAG2_LOADED;
     EXPECT_TRUE(mGun->CanBreak());

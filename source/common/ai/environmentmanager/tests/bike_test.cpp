@@ -259,7 +259,7 @@ TEST_F(BikeTest, TheFrontHardPointLiesOnTheForkAxisAndMissingBonesAreTheOrigin) 
     builder.Locator(cBike::FRONT_HARDPOINT_LOCATOR, 0, COORD3(1.0f, 1.0f, 0.0f));
     builder.Locator(cBike::REAR_HARDPOINT_LOCATOR, 0, COORD3(3.0f, 4.0f, 5.0f));
     cModel model = builder.Build();
-    cTransModel instance(model);
+    cTransModel instance(&model, true, true);
     cBike& bike = Make();
     cDynamicProp* prop = bike.GetOwner();
     prop->mModelInstance = &instance;
@@ -283,7 +283,7 @@ TEST_F(BikeTest, PedalsTurnWithTheEngineOnlyWithAFootPad) {
     testsupport::cPropModelBuilder builder;
     builder.Bone("pad", -1, COORD3(0.0f, 0.0f, 0.0f)).Bone("left", 0, COORD3(0.0f, 0.0f, 0.0f));
     cModel model = builder.Build();
-    cTransModel instance(model);
+    cTransModel instance(&model, true, true);
     cBike& bike = Make();
     cDynamicProp* prop = bike.GetOwner();
     prop->mModelInstance = &instance;

@@ -311,7 +311,7 @@ TEST_F(BouncableTest, ABumperShowsItsColourAndGlowAndAShorterModelIsNeverIndexed
     testsupport::cPropModelBuilder full;
     for (const char* name : cBumper::MESH_NAMES) full.Mesh(name, false);
     cModel fullModel = full.Build();
-    cInstModel fullInstance(fullModel);
+    cTransModel fullInstance(&fullModel);
     cBumper& bumper = MakeBumper({0.0f, 0.0f, 0.0f});
     bumper.GetOwner()->mModelInstance = &fullInstance;
     fullInstance.mHiddenMeshes = 0x5;
@@ -331,7 +331,7 @@ TEST_F(BouncableTest, ABumperShowsItsColourAndGlowAndAShorterModelIsNeverIndexed
     testsupport::cPropModelBuilder short3;
     for (int32_t i = 0; i < 3; ++i) short3.Mesh(cBumper::MESH_NAMES[i], false);
     cModel shortModel = short3.Build();
-    cInstModel shortInstance(shortModel);
+    cTransModel shortInstance(&shortModel);
     cBumper& other = MakeBumper({0.0f, 0.0f, 0.0f});
     other.GetOwner()->mModelInstance = &shortInstance;
     other.mColour = 3;

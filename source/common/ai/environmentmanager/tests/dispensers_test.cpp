@@ -282,7 +282,7 @@ TEST_F(DispensersTest, AnInvisibleDispenserHidesOnceItHasAModel) {
     testsupport::cPropModelBuilder builder;
     builder.Mesh("booth", false);
     cModel model = builder.Build();
-    cInstModel instance(model);
+    cTransModel instance(&model);
     dispenser->GetOwner()->mModelInstance = &instance;
     dispenser->Update(0.0f);
     EXPECT_TRUE(dispenser->IsHiddenDone());

@@ -433,7 +433,7 @@ TEST_F(DynamicPropPhysicsTest, TheStandProbeLiesAFootBeyondTheStandNodeOrAtANode
         testsupport::cPropModelBuilder builder;
         builder.Locator(LOCATORTYPE_COMBOSTATION_STAND_POS, HashName("Stand"), c.mNode);
         const cModel model = builder.Build();
-        cInstModel instance(model);
+        cTransModel instance(&model);
         cDynamicProp* prop = Make("Station");
         prop->mPhysicsObject = nullptr;  // the probe needs no body, and the pose is the record's
         prop->mNumPhysicsObjects = 0;
@@ -722,7 +722,7 @@ protected:
         params.mName = "Crate";
         cDynamicProp* prop = mManager->CreateDynamicProp(params);
         mModels.push_back(std::make_unique<cModel>(builder.Build()));
-        mInstances.push_back(std::make_unique<cInstModel>(*mModels.back()));
+        mInstances.push_back(std::make_unique<cTransModel>(&*mModels.back()));
         prop->mModelInstance = mInstances.back().get();
         if (kind != GAMEOBJECT_NONE || mesh >= 0) {
             mObjects.push_back(std::make_unique<cPieceObject>(prop, kind, mesh));
@@ -739,7 +739,7 @@ protected:
         return meshes;
     }
     std::vector<std::unique_ptr<cModel>> mModels;
-    std::vector<std::unique_ptr<cInstModel>> mInstances;
+    std::vector<std::unique_ptr<cTransModel>> mInstances;
     std::vector<std::unique_ptr<cPieceObject>> mObjects;
     std::vector<cDynamicProp*> mMade;
 };

@@ -92,7 +92,7 @@ protected:
         cDynamicProp* prop = mManager->CreateDynamicProp(params);
         if (prop == nullptr || prop->GetExtension() == nullptr) return nullptr;
         prop->mTransform->mFlag2 |= tPropFlags::FLAG2_READY;
-        mInstances.push_back(std::make_unique<cInstModel>(mModel));
+        mInstances.push_back(std::make_unique<cTransModel>(&mModel));
         prop->mModelInstance = mInstances.back().get();
         mProps.push_back(prop);
         cMicroGame* booth = prop->GetExtension()->AsMicroGame();
@@ -113,7 +113,7 @@ protected:
     cStringName mAudio;
     testsupport::cPropModelBuilder mBuilder;
     cModel mModel;
-    std::vector<std::unique_ptr<cInstModel>> mInstances;
+    std::vector<std::unique_ptr<cTransModel>> mInstances;
     std::vector<cDynamicProp*> mProps;
     cGameActor mActor{nullptr};
 };

@@ -71,8 +71,8 @@ TEST_F(ModelPoolsTest, FourNamedPoolsOfFixedSizeOnTheLevelHeapInTheFactoryReport
 }
 
 TEST_F(ModelPoolsTest, TakesBuildInstancesOfTheModelWithOwnOrSharedMaterialData) {
-    cModelInstance* own = TakeTransModel(mLevel, mModel);
-    cModelInstance* shared = TakeInstModel(mLevel, mModel);
+    cTransModel* own = TakeTransModel(mLevel, mModel);
+    cTransModel* shared = TakeInstModel(mLevel, mModel);
     ASSERT_NE(own, nullptr);
     ASSERT_NE(shared, nullptr);
     EXPECT_EQ(own->GetModel(), &mModel);
@@ -92,7 +92,7 @@ TEST_F(ModelPoolsTest, TakesBuildInstancesOfTheModelWithOwnOrSharedMaterialData)
 // assertion appear only while the final switch is off.
 TEST_F(ModelPoolsTest, SoldOutModelPoolsAnswerNoneWithTheFinalSwitchOnAndOff) {
     struct tCase {
-        cModelInstance* (*mTake)(cLevel&, const cModel&);
+        cTransModel* (*mTake)(cLevel&, const cModel&);
         const cFactoryBase* mPool;
         const char* mMessage;
     };
@@ -106,12 +106,12 @@ TEST_F(ModelPoolsTest, SoldOutModelPoolsAnswerNoneWithTheFinalSwitchOnAndOff) {
             SCOPED_TRACE(final);
             cFinalSwitch finalSwitch(final);
             const int32_t count = c.mPool->GetMaxCount();
-            std::vector<cModelInstance*> taken;
+            std::vector<cTransModel*> taken;
             for (int32_t i = 0; i < count; ++i) taken.push_back(c.mTake(mLevel, mModel));
-            for (cModelInstance* instance : taken) ASSERT_NE(instance, nullptr);
+            for (cTransModel* instance : taken) ASSERT_NE(instance, nullptr);
             EXPECT_EQ(cAssertRecorder::Count(), 0u);
 
-            cModelInstance* extra = TakeQuietly([&] { return c.mTake(mLevel, mModel); });
+            cTransModel* extra = TakeQuietly([&] { return c.mTake(mLevel, mModel); });
             EXPECT_EQ(extra, nullptr);
             EXPECT_EQ(c.mPool->GetCurrent(), count);
             if (final) {
@@ -126,7 +126,7 @@ TEST_F(ModelPoolsTest, SoldOutModelPoolsAnswerNoneWithTheFinalSwitchOnAndOff) {
             cAssertRecorder::Clear();
             cZoneManager::ClearLoadLogNames();
 
-            for (cModelInstance* instance : taken) {
+            for (cTransModel* instance : taken) {
                 EXPECT_EQ(instance->GetModel(), &mModel);
                 mLevel.ReleaseModel(instance);
             }
@@ -138,18 +138,18 @@ TEST_F(ModelPoolsTest, SoldOutModelPoolsAnswerNoneWithTheFinalSwitchOnAndOff) {
 }
 
 TEST_F(ModelPoolsTest, ReleaseRoutesByAddressAndTheNextTakeReturnsTheReleasedObject) {
-    std::vector<cModelInstance*> trans;
+    std::vector<cTransModel*> trans;
     for (int32_t i = 0; i < cLevel::TRANS_MODEL_COUNT; ++i) trans.push_back(TakeTransModel(mLevel, mModel));
     // The last object of the block lies at the block's end address and still belongs to it.
-    cModelInstance* last = trans.back();
+    cTransModel* last = trans.back();
     EXPECT_EQ(static_cast<const void*>(last), mLevel.GetTransModelPool().GetLastObject());
-    cModelInstance* inst = TakeInstModel(mLevel, mModel);
+    cTransModel* inst = TakeInstModel(mLevel, mModel);
     mLevel.ReleaseModel(last);
     EXPECT_EQ(mLevel.GetTransModelPool().GetCurrent(), cLevel::TRANS_MODEL_COUNT - 1);
     EXPECT_EQ(mLevel.GetInstModelPool().GetCurrent(), 1);
     EXPECT_EQ(TakeTransModel(mLevel, mModel), last);
 
-    cModelInstance* first = trans.front();
+    cTransModel* first = trans.front();
     mLevel.ReleaseModel(first);
     EXPECT_EQ(TakeTransModel(mLevel, mModel), first);
 
@@ -158,26 +158,26 @@ TEST_F(ModelPoolsTest, ReleaseRoutesByAddressAndTheNextTakeReturnsTheReleasedObj
     EXPECT_EQ(mLevel.GetTransModelPool().GetCurrent(), cLevel::TRANS_MODEL_COUNT);
     EXPECT_EQ(TakeInstModel(mLevel, mModel), inst);
     mLevel.ReleaseModel(inst);
-    for (cModelInstance* instance : trans) mLevel.ReleaseModel(instance);
+    for (cTransModel* instance : trans) mLevel.ReleaseModel(instance);
     EXPECT_EQ(mLevel.GetTransModelPool().GetCurrent(), 0);
     EXPECT_EQ(cAssertRecorder::Count(), 0u);
 }
 
 TEST_F(ModelPoolsTest, StrayAndRepeatedReleasesAssertAndChangeNothing) {
-    cModelInstance* trans = TakeTransModel(mLevel, mModel);
-    cModelInstance* inst = TakeInstModel(mLevel, mModel);
+    cTransModel* trans = TakeTransModel(mLevel, mModel);
+    cTransModel* inst = TakeInstModel(mLevel, mModel);
     mLevel.ReleaseModel(trans);
     mLevel.ReleaseModel(inst);
-    cTransModel outside(mModel);
+    cTransModel outside(&mModel, true, true);
     unsigned char* inside = reinterpret_cast<unsigned char*>(TakeTransModel(mLevel, mModel));
     ASSERT_EQ(static_cast<void*>(inside), trans);
 
-    cModelInstance* refused[] = {
+    cTransModel* refused[] = {
         inst,  // already back in its pool
         &outside,
-        reinterpret_cast<cModelInstance*>(inside + 8),  // inside the block, not at an object
+        reinterpret_cast<cTransModel*>(inside + 8),  // inside the block, not at an object
     };
-    for (cModelInstance* object : refused) mLevel.ReleaseModel(object);
+    for (cTransModel* object : refused) mLevel.ReleaseModel(object);
     EXPECT_EQ(cAssertRecorder::Count(), 3u);
     cAssertRecorder::Clear();
     EXPECT_EQ(mLevel.GetTransModelPool().GetCurrent(), 1);
@@ -189,8 +189,8 @@ TEST_F(ModelPoolsTest, StrayAndRepeatedReleasesAssertAndChangeNothing) {
     mLevel.ReleaseModel(trans);
     EXPECT_TRUE(cAssertRecorder::Saw("already free"));
     cAssertRecorder::Clear();
-    cModelInstance* a = TakeTransModel(mLevel, mModel);
-    cModelInstance* b = TakeTransModel(mLevel, mModel);
+    cTransModel* a = TakeTransModel(mLevel, mModel);
+    cTransModel* b = TakeTransModel(mLevel, mModel);
     EXPECT_NE(a, b);
     mLevel.ReleaseModel(a);
     mLevel.ReleaseModel(b);
@@ -198,12 +198,12 @@ TEST_F(ModelPoolsTest, StrayAndRepeatedReleasesAssertAndChangeNothing) {
 }
 
 TEST_F(ModelPoolsTest, InstancesComeAndGoWithoutTouchingAHeap) {
-    std::vector<cModelInstance*> taken;
+    std::vector<cTransModel*> taken;
     const uint32_t levelFree = cMemSystem::GetTotalFree(mHeap.Index());
     for (int32_t round = 0; round < 3; ++round) {
         for (int32_t i = 0; i < 100; ++i) taken.push_back(TakeTransModel(mLevel, mModel));
         for (int32_t i = 0; i < 10; ++i) taken.push_back(TakeInstModel(mLevel, mModel));
-        for (cModelInstance* instance : taken) mLevel.ReleaseModel(instance);
+        for (cTransModel* instance : taken) mLevel.ReleaseModel(instance);
         taken.clear();
         taken.reserve(110);
     }

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <string>
@@ -18,12 +19,12 @@
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/playerweapon.h"
-#include "source/common/ai/handlerservices.h"
 #include "source/common/ai/environmentmanager/propinstanceids.h"
 #include "source/common/ai/environmentmanager/savestream.h"
 #include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
 #include "source/common/ai/environmentmanager/tests/spawnitemenvironment.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/handlerservices.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zombiepropregistry.h"
@@ -119,6 +120,8 @@ protected:
     void TearDown() override {
         for (cDynamicProp* prop : mProps) prop->mModelInstance = nullptr;
         mManager.DestroyAllObjects();
+        // Instances go before the models they count themselves on.
+        mInstances.clear();
         gCollisionGroupManager = nullptr;
         SetGameObjectServices(nullptr);
         cGameObjectFactory::DestroyInstance();
@@ -134,7 +137,7 @@ protected:
         if (prop == nullptr) return nullptr;
         prop->mScene = &mScene;
         if (model != nullptr) {
-            mInstances.push_back(std::make_unique<cInstModel>(*model));
+            mInstances.push_back(std::make_unique<cTransModel>(&*model));
             prop->mModelInstance = mInstances.back().get();
         }
         mProps.push_back(prop);
@@ -154,7 +157,10 @@ protected:
     cScene mScene;
     cZombieInfo mZombie;
     std::unique_ptr<cPortableItem> mCrate;
-    std::vector<std::unique_ptr<cInstModel>> mInstances;
+    // A model the test made, kept until its instances are gone.
+    const cModel& Keep(cModel model) { return mKeptModels.emplace_back(std::move(model)); }
+    std::deque<cModel> mKeptModels;
+    std::vector<std::unique_ptr<cTransModel>> mInstances;
     std::vector<cDynamicProp*> mProps;
     int32_t mNextRaw = 1;
 };
@@ -257,7 +263,7 @@ TEST_F(cPortablePropTest, ANewAnimationStartsItsRootMotionFromRest) {
     testsupport::cPropModelBuilder builder;
     builder.Bone("root", -1, COORD3(0.0f, 0.0f, 0.0f)).Mesh("blade", false).Animation(3, 3, 1);
     builder.Flags(cModel::FLAG_ANIMATION_PLAYER);
-    const cModel model = builder.Build();
+    const cModel& model = Keep(builder.Build());
     const std::unique_ptr<cPlayerWeaponItem> saw = testsupport::MakeItem<cPlayerWeaponItem>("Chainsaw");
     cDynamicProp* prop = Make(saw.get(), &model);
     ASSERT_NE(prop, nullptr);
@@ -475,7 +481,7 @@ TEST_F(cPortablePropTest, AZombieThatMayNoLongerHoldPropsLetsGoOfItsProp) {
 TEST_F(cPortablePropTest, TheAnimationPausesOnceWhenAFramePassesItsPauseTime) {
     testsupport::cPropModelBuilder builder;
     builder.Mesh("lid", false).Animation(1, 3, 1).Flags(cModel::FLAG_ANIMATION_PLAYER);
-    const cModel model = builder.Build();
+    const cModel& model = Keep(builder.Build());
     cDynamicProp* prop = Make(mCrate.get(), &model);
     cPortableProp* portable = GetPortableProp(prop);
     ASSERT_NE(portable, nullptr);
@@ -543,7 +549,7 @@ TEST_F(cPortablePropTest, MeshesAreGroupedByTheirNamesUpToTheGenerationsUndersco
     for (const auto& c : cases) {
         testsupport::cPropModelBuilder builder;
         for (const auto& [name, collision] : c.mMeshes) builder.Mesh(name, collision);
-        const cModel model = builder.Build();
+        const cModel& model = Keep(builder.Build());
         cDynamicProp* prop = Make(mCrate.get(), &model);
         cPortableProp* portable = GetPortableProp(prop);
         ASSERT_NE(portable, nullptr) << c.mWhat;
@@ -562,7 +568,7 @@ TEST_F(cPortablePropTest, APieceCountLeavesRandomMeshesOut) {
     testsupport::cPropModelBuilder builder;
     builder.Mesh("pot_a", false).Mesh("pot_b", false).Mesh("pot_c", false);
     builder.Mesh("COL_a", true).Mesh("COL_b", true).Mesh("COL_c", true);
-    const cModel model = builder.Build();
+    const cModel& model = Keep(builder.Build());
     cDynamicProp* prop = Make(mCrate.get(), &model);
     cPortableProp* portable = GetPortableProp(prop);
     ASSERT_NE(portable, nullptr);
@@ -746,7 +752,7 @@ TEST_F(cPortablePropBreakTest, PiecesAreTheNextGenerationShowingOnlyTheirMeshes)
         EXPECT_NE(piece->mStateBits & 0x80, 0) << "recently hit";
         EXPECT_FLOAT_EQ(piece->mTransform->mPosition.x, 4.0f);
         // Once its model stands, the piece shows only its own meshes.
-        cInstModel instance(mModel);
+        cTransModel instance(&mModel);
         piece->mModelInstance = &instance;
         portable->OnModelReady();
         EXPECT_EQ(instance.mHiddenMeshes & 0xF, 0xFu & ~masks[i]);
@@ -957,7 +963,7 @@ TEST_F(cPortablePropBreakTest, APiecesNetworkInformationShowsItsMeshesOnTheOther
 TEST_F(cPortablePropBreakTest, MeshesFromThirtyTwoUpAreNeverTrackedByThePartMask) {
     testsupport::cPropModelBuilder builder;
     for (int32_t i = 0; i < 34; ++i) builder.Mesh("part", false);
-    const cModel model = builder.Build();
+    const cModel& model = Keep(builder.Build());
     cDynamicProp* prop = Make(mCrate.get(), &model);
     cPortableProp* portable = GetPortableProp(prop);
     portable->ApplyPartMask(0, 34);

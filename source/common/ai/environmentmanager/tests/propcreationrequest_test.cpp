@@ -138,7 +138,7 @@ TEST_F(cCreationRequestTest, APiecesMeshToEnableMustBeAMeshOfItsModel) {
     testsupport::cPropModelBuilder builder;
     builder.Mesh("door_left", false).Mesh("COL_left", true).Mesh("door_right", false);
     const cModel model = builder.Build();
-    cInstModel instance(model);
+    cTransModel instance(&model);
     for (int32_t index : {1, 3, -7}) {
         cPropCreationRequestBroadcastEvent request = Request(&piece, 0, 20 + index + 10);
         request.SetMirror(&mCrate, MakePropInstanceId(0, 3), 0, index);

@@ -233,7 +233,7 @@ protected:
         pushable.SetItemDefinition(params.mItem);
         prop->mPhysicsObjects = mBodyList;
         prop->mNumPhysicsObjects = 2;
-        mInstance = std::make_unique<cInstModel>(*mModel);
+        mInstance = std::make_unique<cTransModel>(&*mModel);
         prop->mModelInstance = mInstance.get();
         return pushable;
     }
@@ -259,7 +259,7 @@ protected:
     std::vector<std::unique_ptr<cPushable>> mPushables;
     testsupport::cPropModelBuilder mBuilder;
     std::unique_ptr<cModel> mModel;
-    std::unique_ptr<cInstModel> mInstance;
+    std::unique_ptr<cTransModel> mInstance;
     cPhysicsObject mBody0;
     cPhysicsObject mBody1;
     cPhysicsObject* mBodyList[2] = {&mBody0, &mBody1};

@@ -166,7 +166,7 @@ protected:
     std::unique_ptr<cQueenBeeItem> mBeeItem, mWingmanItem;
     std::unique_ptr<cPhysicsItem> mJarItem, mOtherItem;
     std::unique_ptr<cPlayerActor> mPlayers[4];
-    std::deque<cInstModel> mInstances;
+    std::deque<cTransModel> mInstances;
     std::deque<cVelocityBody> mBodies;
     std::vector<cQueenBee*> mBeesMade;
 };

@@ -559,7 +559,7 @@ TEST_F(RollableTest, TheLightMeshShowsOnlyWhileTheLightIsOn) {
     meshes[1].mNameHash = HashName("geo_ramballlightShape");
     cModel model;
     model.SetMeshes(meshes, 2);
-    cInstModel instance(model);
+    cTransModel instance(&model);
     mBall->mProp->mModelInstance = &instance;
     Ball().SetLightOn(true);
     Ball().PrepareRender(FRAME, nullptr);

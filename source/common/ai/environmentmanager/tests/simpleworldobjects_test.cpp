@@ -117,7 +117,7 @@ protected:
     }
     void GiveModel(cDynamicProp* prop, const testsupport::cPropModelBuilder& builder) {
         mModels.push_back(std::make_unique<cModel>(builder.Build()));
-        mInstances.push_back(std::make_unique<cTransModel>(*mModels.back()));
+        mInstances.push_back(std::make_unique<cTransModel>(&*mModels.back(), true, true));
         prop->mModelInstance = mInstances.back().get();
         mWithModels.push_back(prop);
     }
@@ -136,7 +136,7 @@ protected:
     std::unique_ptr<cEnvironmentManager> mManager;
     std::vector<std::unique_ptr<cBaseItem>> mItems;
     std::vector<std::unique_ptr<cModel>> mModels;
-    std::vector<std::unique_ptr<cModelInstance>> mInstances;
+    std::vector<std::unique_ptr<cTransModel>> mInstances;
     std::vector<cDynamicProp*> mWithModels;
 };
 

@@ -149,7 +149,7 @@ protected:
         if (prop == nullptr || prop->GetExtension() == nullptr) return nullptr;
         prop->mTransform->mPosition = at;
         prop->mTransform->mFlag2 |= tPropFlags::FLAG2_READY;
-        mInstances.push_back(std::make_unique<cInstModel>(mModel));
+        mInstances.push_back(std::make_unique<cTransModel>(&mModel));
         prop->mModelInstance = mInstances.back().get();
         mProps.push_back(prop);
         if (prop->GetExtension()->AsSlotMachineHuge() != nullptr) return nullptr;
@@ -171,7 +171,7 @@ protected:
     std::unique_ptr<cSlotMachineItem> mItem;
     testsupport::cPropModelBuilder mBuilder;
     cModel mModel;
-    std::vector<std::unique_ptr<cInstModel>> mInstances;
+    std::vector<std::unique_ptr<cTransModel>> mInstances;
     std::vector<cDynamicProp*> mProps;
 };
 
@@ -454,7 +454,7 @@ protected:
         params.mName = "huge";
         cDynamicProp* prop = mManager->CreateDynamicProp(params);
         if (prop == nullptr || prop->GetExtension() == nullptr) return nullptr;
-        mInstances.push_back(std::make_unique<cInstModel>(mModel));
+        mInstances.push_back(std::make_unique<cTransModel>(&mModel));
         prop->mModelInstance = mInstances.back().get();
         mProps.push_back(prop);
         cSlotMachineHuge* part = prop->GetExtension()->AsSlotMachineHuge();

@@ -58,8 +58,8 @@ public:
         Log(text);
     }
     void PopTint() override { Log("untint"); }
-    void Submit(cModelInstance&, const MATRIX44&, int32_t mode) override { Log("draw " + std::to_string(mode)); }
-    void SubmitPose(cModelInstance&, int32_t mode) override { Log("pose " + std::to_string(mode)); }
+    void Submit(cTransModel&, const MATRIX44&, int32_t mode) override { Log("draw " + std::to_string(mode)); }
+    void SubmitPose(cTransModel&, int32_t mode) override { Log("pose " + std::to_string(mode)); }
     void Log(const std::string& line) { mCalls.push_back(line); }
     std::vector<std::string> Take() {
         std::vector<std::string> calls;

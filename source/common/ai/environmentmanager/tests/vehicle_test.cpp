@@ -17,16 +17,16 @@
 #include "library/physicslib/common/physicsobject.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/testing/testsupport.h"
-#include "source/common/ai/physics/actorproxies.h"
-#include "source/common/ai/physics/physicsobjectfactory.h"
 #include "source/common/ai/aimanager.h"
-#include "source/common/ai/environmentmanager/environmentmanager.h"
-#include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/dynamicpropnetstate.h"
 #include "source/common/ai/environmentmanager/dynamicpropphysics.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/physics/actorproxies.h"
+#include "source/common/ai/physics/physicsobjectfactory.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/config.h"
@@ -564,7 +564,7 @@ TEST_F(VehicleTest, ThePhysicsBuildGetsTheCollidableMeshesTheHashedNameAndTheSea
     builder.Mesh("COL_MAINShape", true).Mesh("Body", false).Mesh("COL_CameraShape", true);
     builder.Locator(50, 0, COORD3(1.0f, 2.0f, 3.0f)).Locator(51, 0, COORD3(4.0f, 5.0f, 6.0f));
     const cModel model = builder.Build();
-    cTransModel instance(model);
+    cTransModel instance(&model, true, true);
     mItem->mSeatLocatorTypes[0] = 50;
     mItem->mSeatLocatorTypes[1] = 51;
     mItem->mWeight = 900.0f;
@@ -594,7 +594,7 @@ TEST_F(VehicleTest, ThePhysicsBuildGetsTheCollidableMeshesTheHashedNameAndTheSea
     testsupport::cPropModelBuilder many;
     for (int32_t i = 0; i < 70; ++i) many.Mesh(("COL_Part" + std::to_string(i)).c_str(), true);
     const cModel big = many.Build();
-    cTransModel bigInstance(big);
+    cTransModel bigInstance(&big, true, true);
     cVehicle& vehicle = Make(false);
     vehicle.GetOwner()->mModelInstance = &bigInstance;
     vehicle.CreatePhysicsObject(&Scene(), "Zone", 0, false);
@@ -681,8 +681,8 @@ TEST_F(VehicleTest, TheReadOutsFollowTheirSettings) {
 }
 
 TEST_F(VehicleTest, HeadingPitchCartsAndAFrontWheelUp) {
-    for (auto [name, cart] : {std::pair{"IndustrialCart", true}, {"SecurityCart", true}, {"PostalCart", true},
-                              {"Car", false}}) {
+    for (auto [name, cart] :
+         {std::pair{"IndustrialCart", true}, {"SecurityCart", true}, {"PostalCart", true}, {"Car", false}}) {
         auto item = MakeItem<cVehicleItem>(name);
         EXPECT_EQ(Make(true, item.get()).IsCart(), cart) << name;
         mVehicles.pop_back();

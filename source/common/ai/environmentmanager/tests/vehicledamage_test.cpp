@@ -42,7 +42,7 @@ public:
 // Animations of a fixed length: the time stops at the end; the driven bone moves up with the time.
 class cFixedLengthSampler : public cVehiclePartAnimationSampler {
 public:
-    float Advance(cModelInstance&, tModelAnimationPlayer& player, int32_t animation, float time, float seconds, int32_t,
+    float Advance(cTransModel&, tModelAnimationPlayer& player, int32_t animation, float time, float seconds, int32_t,
                   tModelPoseJoint& pose) override {
         player.mAnimation = animation;
         const float reached = time + seconds < mLength ? time + seconds : mLength;
@@ -71,7 +71,7 @@ protected:
             .Bone("bonnet", 0, COORD3(0.0f, 1.0f, 0.0f))
             .Flags(cModel::FLAG_ANIMATION_PLAYER);
         mModel = mBuilder.Build();
-        mInstance = std::make_unique<cInstModel>(mModel);
+        mInstance = std::make_unique<cTransModel>(&mModel);
         tDynamicPropParams params;
         params.mItem = mItem.get();
         mProp = mManager->CreateDynamicProp(params);
@@ -103,7 +103,7 @@ protected:
     std::unique_ptr<cVehicleItem> mItem;
     testsupport::cPropModelBuilder mBuilder;
     cModel mModel;
-    std::unique_ptr<cInstModel> mInstance;
+    std::unique_ptr<cTransModel> mInstance;
     cPhysicsObject mBody;
     cSpeedKit mKit;
     cDynamicProp* mProp = nullptr;
@@ -167,7 +167,7 @@ TEST_F(VehicleDamageTest, TheStoredDamageIsShownAgainWhenTheModelIsReady) {
     testsupport::cPropModelBuilder big;
     for (int32_t i = 0; i < 65; ++i) big.DamageableMesh("part", COORD3(0, 0, 0), COORD3(1, 1, 1), 2);
     cModel bigModel = big.Build();
-    cInstModel bigInstance(bigModel);
+    cTransModel bigInstance(&bigModel);
     mProp->mModelInstance = &bigInstance;
     mVehicle->mDamageStatus[63] = 1;
     mVehicle->OnModelReady();

@@ -450,7 +450,7 @@ TEST_F(VehiclePhysicsTest, TheDefaultBuildMakesAVehicleThatDrivesOnTheGround) {
     builder.Mesh("COL_MAINShape", true);
     cModel model = builder.Build();
     model.mBoxHalfExtents = COORD3(0.9f, 0.3f, 2.0f);
-    cTransModel instance(model);
+    cTransModel instance(&model, true, true);
     mItem->mWeight = 1000.0f;
     for (tAxleSet& axle : mItem->mAxleSets) {
         axle.mWheelsTorqueRatio = 0.5f;
@@ -521,7 +521,7 @@ TEST_F(VehiclePhysicsTest, TheDefaultBuildMakesAVehicleThatDrivesOnTheGround) {
 TEST_F(VehiclePhysicsTest, TheDefaultBuildRefusesWithoutABoxAndWritesTheInputTable) {
     testsupport::cPropModelBuilder builder;
     const cModel model = builder.Build();
-    cTransModel instance(model);
+    cTransModel instance(&model, true, true);
     cVehicle& vehicle = Make(*mItem);
     vehicle.GetOwner()->mModelInstance = &instance;
     // No chassis box: the prop makes its own body and there is no drive train.

@@ -55,7 +55,7 @@ protected:
         mBuilder.Bone("Chair.wc_bracket_left", -1, COORD3(0.3f, 0.0f, 0.5f));
         mBuilder.Bone("Chair.wc_bracket_right", -1, COORD3(-0.3f, 0.0f, 0.5f));
         mModel = mBuilder.Build();
-        mInstance = std::make_unique<cTransModel>(mModel);
+        mInstance = std::make_unique<cTransModel>(&mModel, true, true);
         mInstance->GetJoints()[tWheelchairRig::FRONT_LEFT].mTranslation = COORD3(0.0f, 0.0f, 0.1f);
         mInstance->GetJoints()[tWheelchairRig::FRONT_RIGHT].mTranslation = COORD3(0.0f, 0.0f, 0.1f);
     }
@@ -118,7 +118,7 @@ TEST_F(WheelchairTest, TheChairsAnswerTheirOwnQueriesAndFindTheirBones) {
     testsupport::cPropModelBuilder bare;
     bare.Bone("Chair.other", -1, COORD3());
     const cModel bareModel = bare.Build();
-    cTransModel bareInstance(bareModel);
+    cTransModel bareInstance(&bareModel, true, true);
     bike.GetOwner()->mModelInstance = &bareInstance;
     rig.Lookup(*bike.GetOwner());
     for (int32_t bone : rig.mBones) EXPECT_EQ(bone, -1);

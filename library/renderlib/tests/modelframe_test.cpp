@@ -1,0 +1,186 @@
+// A sample model drawn on the GL device through model drawing: the sample crate, its strip given the
+// sample StaticStrip program and the sample rings texture, one instance placed in front of a perspective
+// camera and drawn with cModel::Draw; the back buffer read back before the present.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "library/renderlib/common/animationposebuffer.h"
+#include "library/renderlib/common/commandbuffer.h"
+#include "library/renderlib/common/factorypools.h"
+#include "library/renderlib/common/model.h"
+#include "library/renderlib/common/modelarchive.h"
+#include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/transmodel.h"
+#include "library/systemlib/common/asyncfilesystem.h"
+#include "library/systemlib/common/bigfile.h"
+#include "library/systemlib/common/filesystem.h"
+#include "library/systemlib/common/thread.h"
+#include "library/systemlib/testing/testsupport.h"
+#include "platform/graphics/gldevice.h"
+#include "platform/graphics/graphics.h"
+#include "platform/window/window.h"
+#include "tools/renderdata/renderdata.h"
+#include "tools/shaderbuild/shaderarchive.h"
+#include "tools/shaderbuild/shaderbuild.h"
+
+namespace {
+
+using testsupport::cAssertRecorder;
+
+constexpr int32_t WIDTH = 160;
+constexpr int32_t HEIGHT = 120;
+constexpr int32_t TARGET = 0;
+constexpr float CLEAR[4] = {0.0f, 0.0f, 0.25f, 1.0f};
+
+bool RunningUnderCi() {
+    const char* ci = std::getenv("CI");
+    return ci && std::strcmp(ci, "true") == 0;
+}
+
+std::vector<uint32_t> gModelReadBack;
+void ReadModelFrame() {
+    auto* device = dynamic_cast<graphics::cGlDevice*>(cDrawRender::DrawInstance()->GetDevice());
+    gModelReadBack.clear();
+    if (device) device->ReadBackBuffer(0, 0, WIDTH, HEIGHT, &gModelReadBack);
+}
+
+class ModelFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cAssertRecorder::Clear();
+        mSavedFolder = std::filesystem::current_path();
+        std::filesystem::current_path(mFolder.Path());
+        window::SelectDriver(window::eDriver::Headless);
+        gAfterEndOfSceneHook = nullptr;
+        InitThreads();
+        ASSERT_NE(CreateAsyncFileSystem(288), nullptr);
+        ASSERT_GT(mHeap.Index(), 0);
+        cMemSystem::PushResourceHeap(RENDER_TEXTURE_HEAP_STACK, mHeap.Index(), MEM_PERM);
+        cSubmitRender::Instance().Clear();
+        InitRenderLibraryPools();
+    }
+    void TearDown() override {
+        gAfterEndOfSceneHook = nullptr;
+        mInstance.reset();
+        mModel = cModel{};
+        DestroyRenderObject();
+        cSubmitRender::Instance().Clear();
+        ShutdownRenderLibraryPools();
+        cMemSystem::PopResourceHeap(RENDER_TEXTURE_HEAP_STACK);
+        cFileSystem::Shutdown();
+        ShutdownThreads();
+        graphics::SelectDevice(graphics::eDeviceChoice::Automatic);
+        window::SelectDriver(window::eDriver::Automatic);
+        std::filesystem::current_path(mSavedFolder);
+        cAssertRecorder::Clear();
+    }
+
+    testsupport::cTempFolder mFolder;
+    testsupport::cTestHeap mHeap{8u << 20, "model frame heap"};
+    std::filesystem::path mSavedFolder;
+    renderdata::tBytes mImage;
+    cBigFile mOuter;
+    cModel mModel;
+    std::unique_ptr<cModel> mInstance;
+};
+
+TEST_F(ModelFrameTest, TheSampleCrateIsDrawnOnTheGlDevice) {
+    setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+    graphics::SelectDevice(graphics::eDeviceChoice::Gl);
+    ASSERT_TRUE(renderdata::WriteSampleData("."));
+    shaderbuild::tShaderBuild build;
+    ASSERT_TRUE(shaderbuild::BuildShaders(GM_SAMPLE_SHADERS_DIR, &build));
+    ASSERT_TRUE(shaderbuild::WriteShaderArchives(".", build.mArchives));
+    uint32_t shader = 0;
+    for (const shaderbuild::tBuiltShader& built : build.mShaders)
+        if (built.mName == "StaticStrip") shader = built.mId;
+    ASSERT_NE(shader, 0u) << "the sample shaders have no StaticStrip program";
+
+    ASSERT_TRUE(CreateRenderObject());
+    cDrawRender& render = *cDrawRender::DrawInstance();
+    render.SetShaderArchiveNames(shaderbuild::gShaderArchiveNames);
+    tDisplaySettings settings;
+    settings.mWidth = WIDTH;
+    settings.mHeight = HEIGHT;
+    render.SetDisplaySettings(settings);
+    const bool made = render.InitDevice(WIDTH, HEIGHT, 0, 0, 0);
+    if (!made || !dynamic_cast<graphics::cGlDevice*>(render.GetDevice())) {
+        if (RunningUnderCi()) FAIL() << "no OpenGL 3.3 device for the model frame";
+        GTEST_SKIP() << "no OpenGL 3.3 device here; the model frame is not checked";
+    }
+    ASSERT_TRUE(render.InitViewportPools(64, cSubmitRender::MAX_DRAW_NODES, 16, 64));
+    render.InitRenderTarget(TARGET, 1, "modelframe");
+    render.SetViewportInfo(TARGET, 0, 1, "scene");
+    render.SetRenderTargetInfo(TARGET, 0, -1);
+    render.SetRenderTargetTexture(TARGET, -1);
+    render.SetRenderTargetClear(TARGET, true, true, COORD4{CLEAR[0], CLEAR[1], CLEAR[2], CLEAR[3]}, 1.0f);
+
+    // The sample crate, its strip bound to the StaticStrip program and its material's texture on sampler 0.
+    renderdata::tModelFile crate = renderdata::SampleStaticProp();
+    std::vector<uint32_t>& commands = crate.mMeshes[0].mStrips[0].mCommands;
+    commands.insert(commands.begin(),
+                    {MakeCommand(SET_SHADER, 0), shader, MakeCommand(SET_TEXTURE, PackSlotHandle(0, 0)),
+                     MakeCommand(SET_TEXTURE_STATE, PackSlotHandle(0, 0))});
+    ASSERT_TRUE(renderdata::MakeModelImage(crate, &mImage));
+    ASSERT_TRUE(mOuter.SetBuffer("crate.big", mImage.data(), mImage.size(), false, false));
+    ASSERT_TRUE(
+        LoadModelResource(mModel, mOuter, MAP_RENDER, nullptr, 0, nullptr, modelarchive::LOAD_CALLER_KEEPS_MEMORY));
+    mInstance.reset(mModel.CreateInstance(true));
+    ASSERT_NE(mInstance, nullptr);
+    const int32_t rings = render.LoadTexture("data/system/bullseye.qzt", MAP_RENDER, 0, 0);
+    ASSERT_NE(rings, render.GetMissingTexture());
+    EXPECT_EQ(mInstance->SetTextureByName("zone_floor", rings), 1);
+
+    // The crate (a unit box standing on its origin) 3 units in front of the camera, turned a little so
+    // that two of its faces show.
+    const MATRIX44 projection = MATRIX44::MakePerspective(60.0f, static_cast<float>(WIDTH) / HEIGHT, 0.5f, 50.0f);
+    MATRIX44 world = MatrixFromAxisAngle(COORD3{0.0f, 1.0f, 0.0f}, 0.5f);
+    world.SetTranslation(COORD3{0.0f, -0.5f, 3.0f});
+    gModelReadBack.clear();
+    for (int32_t frame = 0; frame < 3; ++frame) {
+        if (frame == 2) gAfterEndOfSceneHook = ReadModelFrame;
+        render.BeginFrame(1.0f / 60.0f);
+        ASSERT_TRUE(render.SetRenderPass(TARGET, 0, 0, 0, 0, 0, nullptr, nullptr));
+        *render.GetProjectionMatrix() = projection;
+        *render.GetViewMatrix() = MATRIX44();
+        // The strip program fades by the transparency the scene pushes: opaque here.
+        render.PushTransparencyParameters(COORD4{1.0f, 1.0f, 1.0f, 1.0f});
+        mInstance->DrawWithMatrix(world, true, 0, 0, modeldraw::SORT_FRONT_TO_BACK, false, 0, nullptr);
+        render.PopAndReleaseTransparency();
+        render.EndFrame();
+    }
+    gAfterEndOfSceneHook = nullptr;
+    ASSERT_EQ(gModelReadBack.size(), static_cast<size_t>(WIDTH) * HEIGHT);
+
+    auto pixel = [&](int32_t x, int32_t y) { return gModelReadBack[static_cast<size_t>(y) * WIDTH + x] & 0xFFFFFFu; };
+    const uint32_t clear = 0x00003Fu;  // each channel x 255, cut
+    EXPECT_EQ(pixel(2, 2), clear) << std::hex << pixel(2, 2);
+    EXPECT_EQ(pixel(WIDTH - 3, HEIGHT - 3), clear);
+    // The crate covers the middle of the picture with the texture: not the clear, and more than one colour.
+    int32_t covered = 0;
+    uint32_t first = 0;
+    bool varied = false;
+    for (int32_t y = HEIGHT / 2 - 10; y < HEIGHT / 2 + 10; ++y) {
+        for (int32_t x = WIDTH / 2 - 10; x < WIDTH / 2 + 10; ++x) {
+            const uint32_t p = pixel(x, y);
+            if (p == clear) continue;
+            if (covered++ == 0) first = p;
+            varied = varied || p != first;
+        }
+    }
+    EXPECT_EQ(covered, 400) << "the crate does not cover the middle of the frame";
+    EXPECT_TRUE(varied) << "the crate is drawn without its texture: " << std::hex << first;
+    // Nothing of it reaches the left and right edges.
+    for (int32_t y = 0; y < HEIGHT; y += 8) {
+        EXPECT_EQ(pixel(0, y), clear) << y;
+        EXPECT_EQ(pixel(WIDTH - 1, y), clear) << y;
+    }
+}
+
+}  // namespace
