@@ -148,6 +148,23 @@ int32_t TextureFromFloat(float value) {
     return static_cast<int32_t>(value);
 }
 
+// Whether the push grew the stack: a refused push (full stack or node pool, no set) leaves the depth, and
+// popping after it would take off whatever set lies below.
+template <typename tPush>
+bool PushedOnto(const cShaderConstantSetStack* stack, tPush push) {
+    const int32_t depth = stack ? stack->GetDepth() : 0;
+    push();
+    return stack && stack->GetDepth() > depth;
+}
+
+// Queues the job that skins the kept vertices with this frame's and last frame's matrices into the
+// request. No velocity skinning job list exists yet, so nothing is queued and the velocity path draws
+// nothing: a request no job fills would be drawn with whatever the buffer held.
+bool QueueVelocitySkinningJob(int32_t /*sourceVertexBuffer*/, int32_t /*request*/, int32_t /*vertexCount*/,
+                              const COORD4* /*current*/, const COORD4* /*previous*/) {
+    return false;
+}
+
 void ClearDrawStateOverride(uint32_t (&pair)[2]) {
     pair[0] = 0xFFFFFFu;
     pair[1] = 0xFFFFFFFFu;
@@ -331,10 +348,11 @@ void tModelDraw::DrawNormalStrip(const tHWDrawInfo& info, const tRenderStrip& st
                                  int32_t mesh, int32_t flags) {
     cShaderConstantSetStack* stack = mRender.GetShaderConstantSetStack();
     bool pushedVelocity = false;
-    if (stack && gVelocityPassSwitches.MatrixMode() && mesh < MAX_VELOCITY_MATRIX_SETS) {
-        stack->Push(gVelocityPassSwitches.mMatrixSets[mesh], SCSID_VELOCITY_MATRICES);
-        pushedVelocity = true;
-    }
+    // A mesh the actor code has no set for (-1) pushes nothing.
+    if (stack && gVelocityPassSwitches.MatrixMode() && mesh < MAX_VELOCITY_MATRIX_SETS &&
+        gVelocityPassSwitches.mMatrixSets[mesh] >= 0)
+        pushedVelocity =
+            PushedOnto(stack, [&] { stack->Push(gVelocityPassSwitches.mMatrixSets[mesh], SCSID_VELOCITY_MATRICES); });
     EmitNodeMatrices(strip);
     if (mStencil) {
         mRender.AddDrawNodeForBlock(info, flags, 0);
@@ -379,21 +397,25 @@ void tModelDraw::DrawVelocityStrip(const tHWDrawInfo& info, const tRenderStrip& 
         mRender.ReleaseVertexDeclaration(&declaration);
         return;
     }
+    // Only a queued job fills the request: without one the strip is not drawn, and the draw description
+    // is left as it was.
     const COORD4* previous = mPose ? mPose->mPreviousSkinningMatrices : nullptr;
-    // Here the velocity skinning job is queued (the source buffer, the request, the vertex count, and the
-    // current and previous matrices from the strip's first node matrix) once the job list exists; until
-    // then the request is drawn unfilled.
-    (void)strip;
+    const int32_t first = strip.mWords[tRenderStrip::FIRST_NODE_MATRIX];
+    if (!previous || first < 0 || first >= RenderMatrixCount() ||
+        !QueueVelocitySkinningJob(sources.mVertexBuffer, request, vertexBuffer.mCount, RenderMatrices() + 3 * first,
+                                  previous + 3 * first)) {
+        mRender.ReleaseVertexDeclaration(&declaration);
+        return;
+    }
     tDrawDescription& description = mRender.GetDrawDescription();
     mRender.SetStreamSource(0, request);
     mRender.SetVertexDeclaration(declaration);
     mRender.SetIndexBuffer(sources.mIndexBuffer);
     description.mWorldMatrices = nullptr;  // one identity matrix
     description.mWorldMatrixCount = 1;
-    if (previous)
-        mRender.DrawDynamicIndexedPrimitives(VELOCITY_PRIMITIVE, 0, 0, vertexBuffer.mCount, 0,
-                                             mRender.GetIndexBufferCount(sources.mIndexBuffer), VELOCITY_DRAW_STATE_A,
-                                             VELOCITY_DRAW_STATE_B, static_cast<int32_t>(gVelocityShader), 0, 0);
+    mRender.DrawDynamicIndexedPrimitives(VELOCITY_PRIMITIVE, 0, 0, vertexBuffer.mCount, 0,
+                                         mRender.GetIndexBufferCount(sources.mIndexBuffer), VELOCITY_DRAW_STATE_A,
+                                         VELOCITY_DRAW_STATE_B, static_cast<int32_t>(gVelocityShader), 0, 0);
     mRender.ReleaseVertexDeclaration(&declaration);
 }
 
@@ -424,7 +446,7 @@ void tModelDraw::DrawInstancedStrips(const cNextGenMesh& mesh, int32_t firstStri
         const COORD3 position = RenderTranslation(strip->mWords[tRenderStrip::FIRST_NODE_MATRIX]);
         bool keyWritten = false;
         uint32_t key = 0;
-        if (!mStencil && !(flags & cSubmitRender::ATTACH_TO_LAST_NODE)) {
+        if (!mStencil && !(mDrawFlags & cSubmitRender::ATTACH_TO_LAST_NODE)) {
             keyWritten = true;
             if (mode == SORT_BACK_TO_FRONT) {
                 float depth = mRender.GetViewDepth(position);
@@ -475,20 +497,23 @@ void tModelDraw::DrawMesh(int32_t meshIndex, bool pushTransparency) {
         for (int32_t m = 0; m < mModel.GetNumMirrors(); ++m)
             if (const tModelMirror* mirror = mModel.GetMirror(m)) mRender.AddMirrorView(mirror, matrix);
     }
-    if (pushTransparency) mRender.PushTransparencyParameters(COORD4{1.0f, 1.0f, 1.0f, mModel.mFade});
+    cShaderConstantSetStack* stack = mRender.GetShaderConstantSetStack();
+    const bool pushedTransparency = pushTransparency && PushedOnto(stack, [&] {
+                                        mRender.PushTransparencyParameters(COORD4{1.0f, 1.0f, 1.0f, mModel.mFade});
+                                    });
     const uint32_t uvMode = entry ? entry->mUVMode : tMeshInstanceEntry::UV_NONE;
     const bool meshUV =
         uvMode == tMeshInstanceEntry::UV_OFFSETS || uvMode == tMeshInstanceEntry::UV_OFFSETS_AND_TEXTURE;
     tDrawSubmitSettings& settings = mRender.GetDrawSubmitSettings();
+    bool pushedMeshUV = false;
     if (meshUV) {
         float pairs[2 * NUM_UV_SLOTS] = {entry->mUOffset, entry->mVOffset};
-        mRender.SetUVOffsets(pairs);
+        pushedMeshUV = PushedOnto(stack, [&] { mRender.SetUVOffsets(pairs); });
         if (uvMode == tMeshInstanceEntry::UV_OFFSETS_AND_TEXTURE) {
             settings.mTextureOverride = TextureFromFloat(entry->mOverrideTexture);
             settings.mTextureStateOverride = -1;
         }
     }
-    cShaderConstantSetStack* stack = mRender.GetShaderConstantSetStack();
     for (int32_t s = 0; s < mesh->GetStripCount(); ++s) {
         const tHWDrawInfo* info = mModel.GetStripDrawInfo(firstStrip + s);
         const tRenderStrip* strip = mesh->GetStrip(s);
@@ -502,10 +527,9 @@ void tModelDraw::DrawMesh(int32_t meshIndex, bool pushTransparency) {
         const tHWMaterial* material = materialSlot == -1 ? nullptr : mModel.GetHWMaterial(materialSlot);
         if (!material) continue;
         bool pushedMaterial = false;
-        if (!mStencil && stack && material->GetEnvironmentSet() != -1) {
-            stack->Push(material->GetEnvironmentSet(), SCSID_TRANS_MODEL_MATERIAL);
-            pushedMaterial = true;
-        }
+        if (!mStencil && stack && material->GetEnvironmentSet() != -1)
+            pushedMaterial =
+                PushedOnto(stack, [&] { stack->Push(material->GetEnvironmentSet(), SCSID_TRANS_MODEL_MATERIAL); });
 
         int32_t flags = mDrawFlags;
         int32_t mode = mSortMode;
@@ -536,10 +560,8 @@ void tModelDraw::DrawMesh(int32_t meshIndex, bool pushTransparency) {
         bool pushedUV = false;
         float pairs[2 * NUM_UV_SLOTS];
         if ((info->mNodeFlags & STRIP_UV_ANIMATION) &&
-            GetTextureSlotUVOffsets(*material, mModel.mUVAnimationTime, pairs)) {
-            mRender.SetUVOffsets(pairs);
-            pushedUV = true;
-        }
+            GetTextureSlotUVOffsets(*material, mModel.mUVAnimationTime, pairs))
+            pushedUV = PushedOnto(stack, [&] { mRender.SetUVOffsets(pairs); });
         // With animated geometry its vertex offsets for this draw are added here, from the instance's
         // random value; no model has animated geometry until its manager exists.
         const bool animated = mModel.HasAnimatedGeometry();
@@ -556,13 +578,14 @@ void tModelDraw::DrawMesh(int32_t meshIndex, bool pushTransparency) {
         if (animated) settings.mVertexOffsetCount = 0;
     }
     if (meshUV) {
-        mRender.PopUVOffsets();
+        if (pushedMeshUV) mRender.PopUVOffsets();
         if (uvMode == tMeshInstanceEntry::UV_OFFSETS_AND_TEXTURE) {
             settings.mTextureOverride = -1;
             settings.mTextureStateOverride = -1;
         }
     }
-    if (pushTransparency) mRender.PopAndReleaseTransparency();
+    // Only the set pushed here is queued for release, never the one a refused push would leave on top.
+    if (pushedTransparency) mRender.PopAndReleaseTransparency();
 }
 
 }  // namespace

@@ -575,13 +575,19 @@ TEST_F(ModelInstanceDrawTest, TheVelocityPathDrawsKeptCopiesOnly) {
     EXPECT_EQ(request[3], 3u);
     EXPECT_EQ(request[4], 0x41u);
     EXPECT_GT(mRender->GetFrameScratchUsed(), 0);
-    // With them: one draw of the request with the velocity shader's pair.
+    // With them, still no draw while no velocity skinning job can fill the request, and the draw
+    // description is left as it was.
     COORD4 previous[3] = {};
     mInstance->GetPoseBuffer()->mPreviousSkinningMatrices = previous;
+    const tDrawDescription before = mRender->GetDrawDescription();
     Draw(modeldraw::SORT_ZERO);
-    std::vector<tDrawNode> nodes = Nodes();
-    ASSERT_EQ(nodes.size(), 1u);
+    EXPECT_TRUE(Nodes().empty());
     EXPECT_EQ(mRender->GetDrawThreadTempVertexBufferRequestCount(parity), 2);
+    const tDrawDescription& after = mRender->GetDrawDescription();
+    EXPECT_EQ(after.mVertexBuffers[0], before.mVertexBuffers[0]);
+    EXPECT_EQ(after.mVertexDeclaration, before.mVertexDeclaration);
+    EXPECT_EQ(after.mIndexBuffer, before.mIndexBuffer);
+    EXPECT_EQ(after.mWorldMatrixCount, before.mWorldMatrixCount);
     // A source shader that is not listed takes no path.
     gVelocitySourceShaders[0] = 0;
     Draw(modeldraw::SORT_ZERO);
@@ -680,6 +686,65 @@ TEST_F(ModelInstanceDrawTest, InstancedStripsTakeTheirOwnPath) {
         EXPECT_EQ(Commands(node)[0].mOpcode, SET_VS_CONST);
     }
     EXPECT_EQ(mRender->GetLayerStackTop().mSortKey, 33u);
+    // The caller's draw flag 0x10 writes no key, also for the strips that clear their own flags.
+    Draw(modeldraw::SORT_FRONT_TO_BACK, 5, 0, cSubmitRender::ATTACH_TO_LAST_NODE);
+    ASSERT_EQ(Nodes().size(), 2u);
+    EXPECT_EQ(DrawNodeSortKey(Nodes()[1]), 33u);
+}
+
+TEST_F(ModelInstanceDrawTest, RefusedPushesAreNotPopped) {
+    cModel& instance = Load(Model({Mesh("body", 0, {Strip(0)}), Mesh("limb", 0, {Strip(0)})}));
+    cShaderConstantSetStack& stack = *mRender->GetShaderConstantSetStack();
+    // Matrix mode: the first mesh has a velocity matrix set, the second none (-1), which pushes nothing.
+    bool on = true;
+    int32_t matrixSets[modeldraw::MAX_VELOCITY_MATRIX_SETS];
+    for (int32_t& set : matrixSets) set = -1;
+    matrixSets[0] = MaterialSet(1);
+    gVelocityPassSwitches.mMatrixMode = &on;
+    gVelocityPassSwitches.mMatrixSets = matrixSets;
+    const int32_t filler = MaterialSet(1);
+    stack.Push(filler, SCSID_SAMPLE);  // a caller's set, which the draw must leave in place
+    Draw(modeldraw::SORT_ZERO);
+    std::vector<tDrawNode> nodes = Nodes();
+    ASSERT_EQ(nodes.size(), 2u);
+    EXPECT_EQ(SetsAt(nodes[0]), (std::vector<int32_t>{MaterialSet(1), MaterialSet(0), filler}));
+    // The second strip's material set is the one on top and the one its pop takes off: no pop asserts.
+    EXPECT_EQ(SetsAt(nodes[1]), (std::vector<int32_t>{MaterialSet(0), filler}));
+    EXPECT_TRUE(cAssertRecorder::Take().empty());
+    EXPECT_EQ(stack.GetDepth(), 1);
+    EXPECT_EQ(stack.Pop(SCSID_SAMPLE), filler);
+    gVelocityPassSwitches = tVelocityPassSwitches{};
+
+    // A full stack refuses the transparency, mesh UV, material and strip UV pushes alike: the sets below
+    // stay, none of them popped or queued for release.
+    tHWMaterial& material = *mModel.GetHWMaterial(0);
+    tTextureSlot slot;
+    slot.mTextureState[modeldraw::SLOT_UV_MODE] = 1;
+    tTextureSlot* slots = material.mTextureSlots;
+    const int32_t numSlots = material.mNumTextureSlots;
+    material.mTextureSlots = &slot;
+    material.mNumTextureSlots = 1;
+    instance.GetStripDrawInfo(0)->mNodeFlags |= 1u << 17;
+    instance.GetMeshEntry(0)->mUVMode = tMeshInstanceEntry::UV_OFFSETS;
+    instance.mFade = 0.5f;
+    mRender->ResetPassParameters();  // the fade switch off: plain strips with the transparency set
+    while (stack.GetDepth() < stack.GetMaxDepth() - 2) stack.Push(filler, SCSID_SAMPLE);
+    const int32_t depth = stack.GetDepth();
+    stack.Push(filler, SCSID_BLUR);  // the last one the stack takes
+    ASSERT_EQ(stack.GetDepth(), depth + 1);
+    const int32_t releases = stack.GetReleaseCount();
+    Draw(modeldraw::SORT_ZERO, 2);
+    EXPECT_EQ(Nodes().size(), 2u);
+    EXPECT_EQ(stack.GetDepth(), depth + 1);
+    // The UV sets were made and refused: each queues only its own release.
+    EXPECT_EQ(stack.GetReleaseCount(), releases + 2);
+    for (const std::string& assertion : cAssertRecorder::Take())
+        EXPECT_EQ(assertion, "mStackDepth < mMaxStackDepth - 1");
+    EXPECT_EQ(stack.Pop(SCSID_BLUR), filler);
+    while (stack.GetDepth() > 0) EXPECT_EQ(stack.Pop(SCSID_SAMPLE), filler);
+    EXPECT_TRUE(cAssertRecorder::Take().empty());
+    material.mTextureSlots = slots;
+    material.mNumTextureSlots = numSlots;
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include "source/common/core/gamestartup.h"
 
 #include "library/physicslib/common/physicslib.h"
+#include "library/renderlib/common/transmodel.h"
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/debug.h"
+#include "source/common/assets/gameactors/materialvariants.h"
 #include "source/common/core/config.h"
 #include "source/common/core/enginestartup.h"
 #include "source/common/core/game.h"
@@ -27,6 +29,10 @@ bool GameStartUp() {
         dbPrintf("GameStartUp: the physics library cannot be made\n");
         return false;
     }
+    // Model drawing reads the actor code's velocity pass switches through these.
+    TraceStartupStep("GameStartUp", "velocity pass switches");
+    static_assert(materialvariants::MAX_VELOCITY_MATRIX_SETS == modeldraw::MAX_VELOCITY_MATRIX_SETS);
+    gVelocityPassSwitches = tVelocityPassSwitches{&gVelocitySkinningMode, &gVelocityMatrixMode, gVelocityMatrixSets};
     TraceStartupStep("GameStartUp", "game object");
     cGame::Create();
     // These values are forced whatever the settings files say.

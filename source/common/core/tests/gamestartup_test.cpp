@@ -8,9 +8,11 @@
 #include <fstream>
 
 #include "library/physicslib/common/physicslib.h"
+#include "library/renderlib/common/transmodel.h"
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "source/common/assets/gameactors/materialvariants.h"
 #include "source/common/core/config.h"
 #include "source/common/core/enginestartup.h"
 #include "source/common/core/game.h"
@@ -44,6 +46,18 @@ TEST(GameStartUpTest, ForcesItsConfigurationFieldsAndFormsTheBuildId) {
     ASSERT_NE(cGame::Instance(), nullptr);
     EXPECT_STREQ(gChangelistText, "305500");
     EXPECT_STREQ(gBuildIdText, "CL: 305500 (pc) (Regression) Rest_of_the_World");
+
+    // Model drawing reads the actor code's velocity pass switches.
+    EXPECT_EQ(gVelocityPassSwitches.mSkinningMode, &gVelocitySkinningMode);
+    EXPECT_EQ(gVelocityPassSwitches.mMatrixMode, &gVelocityMatrixMode);
+    EXPECT_EQ(gVelocityPassSwitches.mMatrixSets, gVelocityMatrixSets);
+    EXPECT_FALSE(gVelocityPassSwitches.SkinningMode());
+    gVelocitySkinningMode = true;
+    gVelocityMatrixMode = true;
+    EXPECT_TRUE(gVelocityPassSwitches.SkinningMode());
+    EXPECT_TRUE(gVelocityPassSwitches.MatrixMode());
+    ResetMaterialVariants();
+    gVelocityPassSwitches = tVelocityPassSwitches{};
 
     // A second game object is refused and the first kept.
     cGame* first = cGame::Instance();
