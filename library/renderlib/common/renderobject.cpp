@@ -101,6 +101,12 @@ int32_t cSubmitRender::AddResource(eRenderResourceKind kind, const char* name, u
     record.mFromArchive = fromArchive;
     ReleaseLoadedModel(record.mModel);
     record.mModel = new (MAP_RENDER, 0, MEM_PERM) cModel(0, mScriptedModelNodes);
+    if (record.mModel == nullptr) {
+        dbPrintf("Model %s: no memory for the model; it is not loaded\n", name != nullptr ? name : "(null)");
+        mModels->Release(handle);
+        RecordCall(call, 0xFFFFFFFFu);
+        return -1;
+    }
     RecordCall(call, static_cast<uint32_t>(handle));
     return handle;
 }
