@@ -343,6 +343,12 @@ void cModel::SetStripTranslucency(uint32_t bit) {
 
 bool cModel::AllocateNodeMatrices(int32_t heap) {
     if (mIsInstance || mNumNodes <= 0) return false;
+    if (mInstanceCount > 0) {
+        // The instances point at the matrices this would free.
+        dbPrintf("[RL] model %s: %d live instances read its node matrices; they are not made again\n", mName,
+                 mInstanceCount);
+        return false;
+    }
     delete[] mOwnNodeMatrices;
     mOwnNodeMatrices = new (GetPool(), heap, MEM_PERM, 16) MATRIX44[mNumNodes];
     mNodeMatrices = mOwnNodeMatrices;
@@ -363,7 +369,10 @@ bool cModel::AllocateNodeMatrices(int32_t heap) {
     }
     for (int32_t i = 0; i < mNumNodes; ++i) {
         const float determinant = mOwnNodeMatrices[i].Invert();
-        if (determinant == 0.0f || !std::isfinite(determinant)) {
+        // A nearly singular matrix inverts to entries that are not finite.
+        bool finite = determinant != 0.0f && std::isfinite(determinant);
+        for (int32_t e = 0; finite && e < 16; ++e) finite = std::isfinite(mOwnNodeMatrices[i].m[e]);
+        if (!finite) {
             // A node that starts at zero scale has no inverse: it skins as if unposed.
             dbPrintf("[RL] model %s: node %d has a singular bind matrix; its inverse is identity\n", mName, i);
             mOwnNodeMatrices[i] = MATRIX44{};
@@ -535,11 +544,35 @@ void cModel::ReleaseInstance() {
     if (mMeshEntries != &mOneMeshEntry) delete[] mMeshEntries;
     mMeshEntries = nullptr;
     mNumMeshEntries = 0;
-    if (mSource != nullptr) {
-        const cModel* source = std::exchange(mSource, nullptr);
-        // A loaded model destroyed before its instances left its data to the last of them.
-        if (--source->mInstanceCount == 0 && source->mOrphaned) delete const_cast<cModel*>(source);
-    }
+    LeaveSource(std::exchange(mSource, nullptr));
+}
+
+namespace {
+constexpr int32_t DRAWN_FRAMES = 2;  // the frame being drawn and the one queued behind it
+
+class cOrphanRelease : public cSubmitRender::cDeferredDelete {
+public:
+    explicit cOrphanRelease(cModel* model) : mModel(model) {}
+    ~cOrphanRelease() override { delete mModel; }
+
+private:
+    cModel* mModel;
+};
+}  // namespace
+
+void cModel::LeaveSource(const cModel* source) {
+    if (source == nullptr || --source->mInstanceCount != 0 || !source->mOrphaned) return;
+    // A loaded model released before its instances left its data to the last of them; the draw thread
+    // may still draw its meshes.
+    auto* orphan = const_cast<cModel*>(source);
+    auto* release = new (MAP_RENDER, 0, MEM_PERM) cOrphanRelease(orphan);
+    if (release != nullptr && cSubmitRender::Instance().QueueMemoryRelease(release, DRAWN_FRAMES)) return;
+    dbPrintf("[RL] model %s: no room to defer its release; waiting for the draws\n", source->mName);
+    cDrawRender::WaitForAllDrawsFinished();
+    if (release != nullptr)
+        delete release;
+    else
+        delete orphan;
 }
 
 cModel* cModel::CreateInstance(bool withPose) const {
@@ -564,9 +597,8 @@ tHWDrawInfo* cModel::GetCopiedDrawInfos(int32_t* count) {
 
 void cModel::Rebind(const cModel* source) {
     if (!mIsInstance || source == nullptr || source->mIsInstance) return;
-    if (mSource != nullptr) --mSource->mInstanceCount;
     ++source->mInstanceCount;
-    mSource = source;
+    LeaveSource(std::exchange(mSource, source));
     const int32_t nodes = mNumNodes;
     CopySharedPart(*source);
     FillStripDrawInfos(nullptr);
@@ -1029,7 +1061,11 @@ private:
 
 cCommandCopyModel::cCommandCopyModel(const cModel* source, bool withPose) : cModel(source, withPose) {
     mKind = eKind::CommandCopy;
-    if (source == nullptr || mNumStrips <= 0) return;
+    if (source != nullptr) MakeCopies();
+}
+
+void cCommandCopyModel::MakeCopies() {
+    if (mNumStrips <= 0) return;
     mCopiedDrawInfos = static_cast<tHWDrawInfo*>(modelinternal::TakeDrawInfoArray(mNumStrips, GetPool()));
     const int32_t words = mTotalCommandWords > 0 ? mTotalCommandWords : 1;
     mCopyStrips = mNumStrips;
@@ -1043,6 +1079,8 @@ cCommandCopyModel::cCommandCopyModel(const cModel* source, bool withPose) : cMod
         mCopiedDrawInfos = nullptr;
         mCopiedCommands = nullptr;
         mRegion = -1;
+        mCopyStrips = 0;
+        mCopyWords = 0;
         return;
     }
     CopyCommands();
@@ -1054,28 +1092,40 @@ void cCommandCopyModel::CopyCommands() {
     for (int32_t m = 0; m < GetNumDrawMeshes(); ++m) {
         const cNextGenMesh* mesh = GetDrawMesh(m);
         if (mesh == nullptr) continue;
-        // The copy takes what the archive counted; a mesh whose lists would not fit draws the shared ones.
-        if (used + static_cast<uint32_t>(mesh->GetCommandWordCount()) > mCopyWords) {
-            for (int32_t s = 0; s < mesh->GetStripCount(); ++s) mCopiedDrawInfos[first + s] = *mesh->GetDrawInfo(s);
-        } else {
-            used += static_cast<uint32_t>(mesh->CopyCommandLists(&mCopiedDrawInfos[first], mCopiedCommands + used));
+        // A strip without a draw info of its own draws nothing rather than reading what the pool held.
+        for (int32_t s = 0; s < mesh->GetStripCount(); ++s) {
+            const tHWDrawInfo* info = mesh->GetDrawInfo(s);
+            mCopiedDrawInfos[first + s] = info != nullptr ? *info : tHWDrawInfo{};
+            if (info == nullptr) mCopiedDrawInfos[first + s].mCommands = NO_COMMAND_REFERENCE;
         }
+        // The copy takes what the archive counted; a mesh whose lists would not fit draws the shared ones.
+        if (used + static_cast<uint32_t>(mesh->GetCommandWordCount()) <= mCopyWords)
+            used += static_cast<uint32_t>(mesh->CopyCommandLists(&mCopiedDrawInfos[first], mCopiedCommands + used));
         first += mesh->GetStripCount();
     }
     FillStripDrawInfos(mCopiedDrawInfos);
     MarkUVAnimatedStrips();
 }
 
-cCommandCopyModel::~cCommandCopyModel() {
+cCommandCopyModel::~cCommandCopyModel() { ReleaseCopies(); }
+
+void cCommandCopyModel::ReleaseCopies() {
     if (mCopiedDrawInfos == nullptr && mCopiedCommands == nullptr) return;
+    // The draw thread may still read the copies in the frame being drawn and the one queued behind it.
     auto* release = new (MAP_RENDER, 0, MEM_PERM) cCommandCopyRelease(mCopiedCommands, mCopiedDrawInfos, mRegion);
-    if (RenderObjectExists())
-        cSubmitRender::Instance().QueueModelDelete(release);
-    else
-        delete release;
+    if (release == nullptr || !cSubmitRender::Instance().QueueMemoryRelease(release, DRAWN_FRAMES)) {
+        dbPrintf("[RL] model %s: no room to defer the command copy's release; waiting for the draws\n", mName);
+        cDrawRender::WaitForAllDrawsFinished();
+        if (release != nullptr)
+            delete release;
+        else
+            cCommandCopyRelease now(mCopiedCommands, mCopiedDrawInfos, mRegion);
+    }
     mCopiedCommands = nullptr;
     mCopiedDrawInfos = nullptr;
     mRegion = -1;
+    mCopyStrips = 0;
+    mCopyWords = 0;
 }
 
 tHWDrawInfo* cCommandCopyModel::GetCopiedDrawInfos(int32_t* count) {
@@ -1086,9 +1136,11 @@ tHWDrawInfo* cCommandCopyModel::GetCopiedDrawInfos(int32_t* count) {
 void cCommandCopyModel::Rebind(const cModel* source) {
     cModel::Rebind(source);
     if (mCopiedDrawInfos == nullptr) return;
-    // The copies keep their size: a source with more strips draws its own lists.
-    if (mNumStrips > mCopyStrips) {
-        dbPrintf("[RL] model %s: the command copy is smaller than the new source; it draws the shared lists\n", mName);
+    // A source with more strips or words than the copies hold gets copies of its size; the old ones go
+    // once the draw thread can no longer read them.
+    if (mNumStrips > mCopyStrips || mTotalCommandWords > static_cast<int32_t>(mCopyWords)) {
+        ReleaseCopies();
+        MakeCopies();
         return;
     }
     CopyCommands();

@@ -256,9 +256,6 @@ public:
     virtual tHWDrawInfo* GetCopiedDrawInfos(int32_t* count);
     // Takes another loaded model as source. A material-copy instance refuses (asserts, no change).
     virtual void Rebind(const cModel* source);
-    // Copies another model's description by value (its data stays where it is).
-    void CopySharedPart(const cModel& source);
-
     bool IsInstance() const { return mIsInstance; }
     // The loaded model an instance was made from (null for a loaded model and an empty instance).
     const cModel* GetModel() const { return mSource; }
@@ -469,6 +466,9 @@ public:
 
 protected:
     enum class eKind : uint8_t { Plain, Material, CommandCopy };
+    // Copies another model's description by value (its data stays where it is). Only the construction
+    // and Rebind call it: they resize the strips and mesh entries that follow it.
+    void CopySharedPart(const cModel& source);
     // The instance construction after the shared part: strips, mesh entries, pose, boxes.
     void BuildInstance(bool withPose);
     // The poser (when the model needs one), the pose buffer and the joints; and their release.
@@ -490,6 +490,9 @@ protected:
 
 private:
     void MoveLoadedFrom(cModel& other);
+    // An instance leaves its source: an orphaned source goes with its last instance, once the draw
+    // thread can no longer draw it.
+    static void LeaveSource(const cModel* source);
 
     // ---- Shared part: copied by value ----
     int32_t mNumMaterials = 0;
@@ -593,6 +596,8 @@ public:
     void Rebind(const cModel* source) override;
 
 private:
+    void MakeCopies();
+    void ReleaseCopies();
     void CopyCommands();
     tHWDrawInfo* mCopiedDrawInfos = nullptr;
     uint32_t* mCopiedCommands = nullptr;

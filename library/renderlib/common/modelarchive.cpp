@@ -849,6 +849,12 @@ bool ReloadModelResource(cModel& model, cBigFile& outer, void* persistent, uint3
                          const char* texturePrefix) {
     tModelArchiveData* old = model.GetArchiveData();
     if (old == nullptr) return false;
+    if (model.GetInstanceCount() > 0) {
+        // The instances point at the loaded data the reload would free.
+        dbPrintf("Model %s: %d live instances read the loaded model; the reload is refused\n", outer.GetPath(),
+                 model.GetInstanceCount());
+        return false;
+    }
     tModelArchiveData* fresh = new (old->mPool, 0, MEM_PERM, 16) tModelArchiveData;
     if (fresh == nullptr) return false;
     fresh->mPool = old->mPool;

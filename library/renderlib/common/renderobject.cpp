@@ -102,7 +102,13 @@ int32_t cSubmitRender::AddResource(eRenderResourceKind kind, const char* name, u
     record.mFromArchive = fromArchive;
     ReleaseLoadedModel(record.mModel);
     record.mModel = new (MAP_RENDER, 0, MEM_PERM) cModel(0, mScriptedModelNodes);
-    if (record.mModel != nullptr && mScriptedChannelInfoSize > 0) {
+    if (record.mModel == nullptr) {
+        dbPrintf("Model %s: no memory for the model; it is not loaded\n", name != nullptr ? name : "(null)");
+        mModels->Release(handle);
+        RecordCall(call, 0xFFFFFFFFu);
+        return -1;
+    }
+    if (mScriptedChannelInfoSize > 0) {
         tModelArchiveData* data = new tModelArchiveData;
         data->mNumNodes = mScriptedModelNodes;  // the skeleton without node records, as above
         data->mAnimationChannelInfo.mData =

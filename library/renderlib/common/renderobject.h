@@ -628,6 +628,9 @@ public:
         virtual ~cDeferredDelete() = default;
     };
     void QueueModelDelete(cDeferredDelete* object);
+    // Memory that frames still read, on the handle release list: the object is destroyed once that many EndFrames
+    // have passed. False when the list had no room; the caller still owns the object then.
+    bool QueueMemoryRelease(cDeferredDelete* object, int32_t frames);
     void QueueModelRelease(int32_t model);
     void QueueTextureSetRelease(int32_t set);
     void QueueDynamicModelRelease(int32_t model);

@@ -52,6 +52,8 @@ struct tHandleRelease {
     int32_t mFramesLeft = 0;
     uint32_t mSequence = 0;
     uint8_t* mBlock = nullptr;  // memory blocks only
+    // Memory blocks with their own release.
+    cSubmitRender::cDeferredDelete* mObject = nullptr;
 };
 
 struct tTextureRelease {
@@ -1083,6 +1085,13 @@ void cSubmitRender::QueueMemoryRelease(uint8_t* block) {
     mCycle->mHandleReleases.Add(tHandleRelease{HANDLE_RELEASE_MEMORY, -1, 1, mCycle->mReleaseSequence++, block});
 }
 
+bool cSubmitRender::QueueMemoryRelease(cDeferredDelete* object, int32_t frames) {
+    if (!object) return true;
+    if (frames < 1) frames = 1;
+    return mCycle->mHandleReleases.Add(
+        tHandleRelease{HANDLE_RELEASE_MEMORY, -1, frames, mCycle->mReleaseSequence++, nullptr, object});
+}
+
 void cSubmitRender::QueueTextureRelease(int32_t texture, int32_t frames) {
     if (texture < 0) return;
     if (frames < 1) frames = 1;
@@ -1181,7 +1190,10 @@ void cSubmitRender::RunHandleReleaseList(bool immediate) {
             case HANDLE_RELEASE_VERTEX_BUFFER: ReleaseVertexBuffer(&entry.mHandle); break;
             case HANDLE_RELEASE_MODEL: ReleaseModel(entry.mHandle); break;
             case HANDLE_RELEASE_TEXTURE_SET: ReleaseTextureSet(entry.mHandle); break;
-            case HANDLE_RELEASE_MEMORY: delete[] entry.mBlock; break;
+            case HANDLE_RELEASE_MEMORY:
+                delete[] entry.mBlock;
+                delete entry.mObject;
+                break;
             case HANDLE_RELEASE_INDEX_BUFFER: ReleaseIndexBuffer(&entry.mHandle); break;
             default: break;
         }

@@ -157,17 +157,38 @@ TEST_F(ModelInstanceKinds, ASkinnedInstanceAtItsBindPoseSkinsEveryNodeByTheRoot)
 }
 
 TEST_F(ModelInstanceKinds, ANodeOfZeroScaleGetsAnIdentityInverseBindMatrix) {
-    renderdata::tModelFile file = renderdata::SampleCharacter();
-    file.mNodes[1].mScale[0] = file.mNodes[1].mScale[1] = file.mNodes[1].mScale[2] = 0.0f;
-    cModel* model = Render().GetModel(Load(file, "flat.big"));
+    // Zero, and a scale whose determinant is not zero but whose inverse overflows.
+    const struct {
+        float mScale;
+        const char* mName;
+    } cases[] = {{0.0f, "flat.big"}, {1e-13f, "tiny.big"}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.mName);
+        renderdata::tModelFile file = renderdata::SampleCharacter();
+        file.mNodes[1].mScale[0] = file.mNodes[1].mScale[1] = file.mNodes[1].mScale[2] = row.mScale;
+        cModel* model = Render().GetModel(Load(file, row.mName));
+        ASSERT_NE(model, nullptr);
+        ASSERT_TRUE(model->AllocateNodeMatrices(0));
+        const MATRIX44* matrices = model->GetNodeMatrices();
+        for (int32_t e = 0; e < 16; ++e) {
+            EXPECT_EQ(matrices[1].m[e], MATRIX44{}.m[e]);
+            EXPECT_TRUE(std::isfinite(matrices[2].m[e]));
+        }
+        EXPECT_NEAR(matrices[0].m[7], -1.0f, 1e-6f);  // the pelvis one above the origin
+    }
+}
+
+TEST_F(ModelInstanceKinds, NodeMatricesAreNotMadeAgainUnderLiveInstances) {
+    cModel* model = Render().GetModel(Load(renderdata::SampleCharacter(), "zombie.big"));
     ASSERT_NE(model, nullptr);
     ASSERT_TRUE(model->AllocateNodeMatrices(0));
     const MATRIX44* matrices = model->GetNodeMatrices();
-    for (int32_t e = 0; e < 16; ++e) {
-        EXPECT_EQ(matrices[1].m[e], MATRIX44{}.m[e]);
-        EXPECT_TRUE(std::isfinite(matrices[2].m[e]));
-    }
-    EXPECT_NEAR(matrices[0].m[7], -1.0f, 1e-6f);  // the pelvis one above the origin
+    std::unique_ptr<cModel> instance(model->CreateInstance(true));
+    EXPECT_FALSE(model->AllocateNodeMatrices(0));
+    EXPECT_EQ(model->GetNodeMatrices(), matrices);
+    EXPECT_EQ(instance->GetNodeMatrices(), matrices);
+    instance.reset();
+    EXPECT_TRUE(model->AllocateNodeMatrices(0));
 }
 
 TEST_F(ModelInstanceKinds, ACommandCopyKeepsItsStreamChangesToItselfAndAPlainInstanceSharesThem) {
@@ -201,10 +222,18 @@ TEST_F(ModelInstanceKinds, ACommandCopyKeepsItsStreamChangesToItselfAndAPlainIns
     EXPECT_EQ(StreamZeroBuffer(other->GetStripDrawInfo(0)), 321);
     plain->ReplaceStreamBuffers(0, 0, back, 2);
 
-    // The copy's lists are freed once the draw thread can no longer read them.
+    // The copy's lists outlive the frame being drawn and the one queued behind it: two EndFrames.
+    const uint32_t words = copy->GetStripDrawInfo(0)->mCommands;
+    const int32_t queued = Render().GetHandleReleaseCount();
     copy.reset();
-    Render().ProcessReleaseLists(true);
     EXPECT_EQ(model->GetInstanceCount(), 2);
+    EXPECT_EQ(Render().GetHandleReleaseCount(), queued + 1);
+    Render().ProcessReleaseLists(false);
+    EXPECT_NE(ResolveCommandReference(words, 4), nullptr);
+    EXPECT_EQ(Render().GetHandleReleaseCount(), queued + 1);
+    Render().ProcessReleaseLists(false);
+    EXPECT_EQ(ResolveCommandReference(words, 4), nullptr);
+    EXPECT_EQ(Render().GetHandleReleaseCount(), queued);
 }
 
 TEST_F(ModelInstanceKinds, HardwareInstancingMakesItsInstanceModelsAsCommandCopies) {
@@ -269,6 +298,22 @@ TEST_F(ModelInstanceKinds, RebindTakesTheNewSourcesStripsAndCounts) {
     EXPECT_EQ(StreamZeroBuffer(copy->GetStripDrawInfo(0)), StreamZeroBuffer(crate->GetDrawMesh(0)->GetDrawInfo(0)));
     copy.reset();
     Render().ProcessReleaseLists(true);
+
+    // One rebound to a source with more strips gets copies of the new size; the old ones are deferred.
+    std::unique_ptr<cModel> grown(crate->CreateCommandCopyInstance(false));
+    const int32_t queued = Render().GetHandleReleaseCount();
+    grown->Rebind(glass);
+    EXPECT_EQ(Render().GetHandleReleaseCount(), queued + 1);
+    int32_t copied = 0;
+    const tHWDrawInfo* copies = grown->GetCopiedDrawInfos(&copied);
+    ASSERT_EQ(copied, 2);
+    for (int32_t strip = 0; strip < copied; ++strip) {
+        EXPECT_EQ(grown->GetStripDrawInfo(strip), &copies[strip]);
+        EXPECT_NE(copies[strip].mCommands, NO_COMMAND_REFERENCE);
+    }
+    EXPECT_EQ(StreamZeroBuffer(&copies[1]), StreamZeroBuffer(glass->GetDrawMesh(1)->GetDrawInfo(0)));
+    grown.reset();
+    Render().ProcessReleaseLists(true);
 }
 
 TEST_F(ModelInstanceKinds, TheLastReleaseUnderALiveInstanceIsReportedAndLeavesTheModelToTheInstance) {
@@ -284,6 +329,28 @@ TEST_F(ModelInstanceKinds, TheLastReleaseUnderALiveInstanceIsReportedAndLeavesTh
     ASSERT_NE(instance->GetModel(), nullptr);
     EXPECT_EQ(instance->GetModel()->GetNumMeshes(), 1);
     EXPECT_NE(instance->GetDrawMesh(0), nullptr);
+    // The orphan outlives its last instance by the frames the draw thread may still draw it in.
+    const int32_t queued = Render().GetHandleReleaseCount();
+    instance.reset();
+    EXPECT_EQ(Render().GetHandleReleaseCount(), queued + 1);
+    Render().ProcessReleaseLists(false);
+    EXPECT_EQ(Render().GetHandleReleaseCount(), queued + 1);
+    Render().ProcessReleaseLists(false);
+    EXPECT_EQ(Render().GetHandleReleaseCount(), queued);
+}
+
+TEST_F(ModelInstanceKinds, ARebindAwayFromAnOrphanedModelReleasesIt) {
+    const int32_t crate = Load(renderdata::SampleStaticProp(), "crate.big");
+    const cModel* glass = Render().GetModel(Load(renderdata::SampleTranslucentModel(), "glass.big"));
+    std::unique_ptr<cModel> instance(Render().CreateModelInstance(crate));
+    ASSERT_NE(instance, nullptr);
+    Render().ReleaseModel(crate);
+    cAssertRecorder::Clear();
+    const int32_t queued = Render().GetHandleReleaseCount();
+    instance->Rebind(glass);
+    EXPECT_EQ(instance->GetModel(), glass);
+    EXPECT_EQ(Render().GetHandleReleaseCount(), queued + 1);
+    Render().ProcessReleaseLists(true);
     instance.reset();
 }
 

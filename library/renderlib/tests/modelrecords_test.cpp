@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,18 @@ TEST_F(ModelRecordTest, AReloadTakesTheArchivesNameAndARefusedOneKeepsTheModel) 
     EXPECT_EQ(Render().GetModel(model)->GetNumMeshes(), 1);
     EXPECT_FALSE(Render().ReloadModelFromFile(model, "no/such/model.big"));
     cAssertRecorder::Clear();
+
+    // Live instances point at the loaded data: the reload is refused until they go.
+    std::unique_ptr<cModel> instance(Render().CreateModelInstance(model));
+    ASSERT_NE(instance, nullptr);
+    const cNextGenMesh* mesh = instance->GetDrawMesh(0);
+    cBigFile again;
+    ASSERT_TRUE(again.SetBuffer("props/crate_c.big", mProp.data(), mProp.size(), false, false));
+    EXPECT_FALSE(Render().ReloadModel(model, again));
+    EXPECT_EQ(Render().FindModel("crate_b.big", nullptr), model);
+    EXPECT_EQ(Render().GetModel(model)->GetDrawMesh(0), mesh);
+    instance.reset();
+    EXPECT_TRUE(Render().ReloadModel(model, again));
 }
 
 // ---- Instances ----
