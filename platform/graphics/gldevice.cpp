@@ -9,8 +9,8 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <bit>
 #include <atomic>
+#include <bit>
 #include <compare>
 #include <cstdio>
 #include <cstring>
@@ -326,6 +326,11 @@ struct cGlDevice::tImpl {
         bool mIssued = false;
         uint64_t mValue = 0;
         bool mCompileFailed = false;  // a shader whose GL object could not be made: logged once
+        // Index buffers: the largest index of each block of INDEX_BLOCK indices and of the whole buffer,
+        // brought up to date when a lock's writes are unlocked, so that a draw knows the furthest vertex
+        // its indices can name without reading them.
+        std::vector<uint32_t> mLargestIndexOfBlock;
+        uint32_t mLargestIndex = 0;
     };
 
     // A GL object whose device object was released, deleted by the drawing thread.
@@ -523,7 +528,10 @@ struct cGlDevice::tImpl {
     uint32_t GetInstanceCount() const;
     // False when a stream the declaration reads ends before the draw's last element: geometry streams
     // from firstVertex for vertices, instance-data streams from their start for the instance count.
-    bool StreamsHoldDraw(uint32_t firstVertex, uint32_t vertices);
+    bool StreamsHoldDraw(uint64_t firstVertex, uint64_t vertices);
+    // The largest index of indices first .. first + count - 1 of an index buffer.
+    static uint32_t LargestIndexOf(const tResource& buffer, uint64_t first, uint64_t count);
+    static void UpdateLargestIndices(tResource& buffer, uint64_t beginByte, uint64_t endByte);
 };
 
 namespace {
@@ -1505,8 +1513,7 @@ tObject cGlDevice::tImpl::MakeTexture(eKind kind, uint32_t width, uint32_t heigh
         for (uint32_t level = 0; level < count; ++level) {
             const uint32_t w = GetLevelSize(width, level);
             const uint32_t h = GetLevelSize(height, level);
-            texture.mShadow.emplace_back(GetLockLevelBytes(format, w, h),
-                                         uint8_t{0});
+            texture.mShadow.emplace_back(GetLockLevelBytes(format, w, h), uint8_t{0});
         }
     }
     texture.mDirtyLevels.assign(texture.mShadow.size(), 0);
@@ -1599,6 +1606,58 @@ int32_t cGlDevice::D3DXFilterTexture(tObject texture, uint32_t sourceLevel, uint
 // ---- Buffers ----
 
 namespace {
+// Indices per block of an index buffer's largest-index table: a draw that its buffer's largest index
+// would take past a vertex buffer reads the table for the blocks it covers whole and its own indices
+// only in the (at most two) blocks it covers in part.
+constexpr uint64_t INDEX_BLOCK = 256;
+
+uint32_t IndexSize(const cGlDevice::tImpl::tResource& buffer) { return buffer.mFormat == D3DFMT_INDEX32 ? 4 : 2; }
+
+uint32_t ReadIndex(const cGlDevice::tImpl::tResource& buffer, uint64_t index) {
+    const uint8_t* at = buffer.mShadow[0].data() + index * IndexSize(buffer);
+    if (IndexSize(buffer) == 2) return uint32_t{at[0]} | uint32_t{at[1]} << 8;
+    return uint32_t{at[0]} | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16 | uint32_t{at[3]} << 24;
+}
+
+uint64_t IndexCount(const cGlDevice::tImpl::tResource& buffer) { return buffer.mShadow[0].size() / IndexSize(buffer); }
+}  // namespace
+
+void cGlDevice::tImpl::UpdateLargestIndices(tResource& buffer, uint64_t beginByte, uint64_t endByte) {
+    const uint64_t count = IndexCount(buffer);
+    const uint64_t blocks = (count + INDEX_BLOCK - 1) / INDEX_BLOCK;
+    buffer.mLargestIndexOfBlock.resize(blocks, 0);
+    const uint64_t size = IndexSize(buffer);
+    const uint64_t firstBlock = beginByte / size / INDEX_BLOCK;
+    const uint64_t endBlock = std::min(blocks, ((endByte + size - 1) / size + INDEX_BLOCK - 1) / INDEX_BLOCK);
+    for (uint64_t block = firstBlock; block < endBlock; ++block) {
+        uint32_t largest = 0;
+        const uint64_t end = std::min(count, (block + 1) * INDEX_BLOCK);
+        for (uint64_t index = block * INDEX_BLOCK; index < end; ++index)
+            largest = std::max(largest, ReadIndex(buffer, index));
+        buffer.mLargestIndexOfBlock[block] = largest;
+    }
+    buffer.mLargestIndex = 0;
+    for (const uint32_t largest : buffer.mLargestIndexOfBlock)
+        buffer.mLargestIndex = std::max(buffer.mLargestIndex, largest);
+}
+
+uint32_t cGlDevice::tImpl::LargestIndexOf(const tResource& buffer, uint64_t first, uint64_t count) {
+    uint32_t largest = 0;
+    const uint64_t end = first + count;
+    for (uint64_t index = first; index < end;) {
+        const uint64_t block = index / INDEX_BLOCK;
+        if (index % INDEX_BLOCK == 0 && index + INDEX_BLOCK <= end && block < buffer.mLargestIndexOfBlock.size()) {
+            largest = std::max(largest, buffer.mLargestIndexOfBlock[block]);
+            index += INDEX_BLOCK;
+        } else {
+            largest = std::max(largest, ReadIndex(buffer, index));
+            ++index;
+        }
+    }
+    return largest;
+}
+
+namespace {
 tObject CreateBuffer(cGlDevice::tImpl& impl, cGlDevice::tImpl::eKind kind, uint32_t bytes, uint32_t usage,
                      int32_t format, int32_t pool) {
     if (bytes == 0) return 0;
@@ -1609,6 +1668,8 @@ tObject CreateBuffer(cGlDevice::tImpl& impl, cGlDevice::tImpl::eKind kind, uint3
     buffer.mPool = pool;
     buffer.mShadow.emplace_back(bytes, uint8_t{0});
     buffer.mPending = true;
+    // A new buffer's indices are all 0.
+    if (kind == cGlDevice::tImpl::eKind::IndexBuffer) cGlDevice::tImpl::UpdateLargestIndices(buffer, 0, 0);
     std::lock_guard<std::mutex> hold(impl.mLock);
     const tObject object = impl.Add(std::move(buffer));
     impl.mPendingUploads.push_back(object);
@@ -1659,6 +1720,8 @@ int32_t cGlDevice::UnlockBuffer(tObject buffer) {
         resource.mDirtyBegin = resource.mLockBegin;
         resource.mDirtyEnd = resource.mLockEnd;
     }
+    if (resource.mKind == tImpl::eKind::IndexBuffer)
+        tImpl::UpdateLargestIndices(resource, resource.mLockBegin, resource.mLockEnd);
     mImpl->QueueUpload(buffer, resource);
     return D3D_OK;
 }
@@ -1690,10 +1753,10 @@ bool GetGlVertexAttribute(const tVertexElement& element, tGlVertexAttribute* att
         bool mNormalised;
     };
     static constexpr tFormat FORMATS[] = {
-        {1, FLOAT, false},    {2, FLOAT, false},   {3, FLOAT, false},    {4, FLOAT, false},   {BGRA, BYTE_U, true},
-        {4, BYTE_U, false},   {2, SHORT_S, false}, {4, SHORT_S, false},  {4, BYTE_U, true},   {2, SHORT_S, true},
-        {4, SHORT_S, true},   {2, SHORT_U, true},  {4, SHORT_U, true},   {4, PACKED_U, false}, {4, PACKED_S, true},
-        {2, HALF, false},     {4, HALF, false},
+        {1, FLOAT, false},  {2, FLOAT, false},   {3, FLOAT, false},   {4, FLOAT, false},    {BGRA, BYTE_U, true},
+        {4, BYTE_U, false}, {2, SHORT_S, false}, {4, SHORT_S, false}, {4, BYTE_U, true},    {2, SHORT_S, true},
+        {4, SHORT_S, true}, {2, SHORT_U, true},  {4, SHORT_U, true},  {4, PACKED_U, false}, {4, PACKED_S, true},
+        {2, HALF, false},   {4, HALF, false},
     };
     if (!attribute || element.mType >= sizeof(FORMATS) / sizeof(FORMATS[0])) return false;
     const int32_t location = GetGlAttributeLocation(element.mUsage, element.mUsageIndex);
@@ -2261,7 +2324,7 @@ uint32_t cGlDevice::tImpl::GetInstanceCount() const {
     return FrequencyCount(frequency);
 }
 
-bool cGlDevice::tImpl::StreamsHoldDraw(uint32_t firstVertex, uint32_t vertices) {
+bool cGlDevice::tImpl::StreamsHoldDraw(uint64_t firstVertex, uint64_t vertices) {
     const tResource* declaration = Find(mDeclaration, eKind::Declaration);
     if (!declaration || vertices == 0) return true;
     const uint32_t instances = GetInstanceCount();
@@ -2385,7 +2448,9 @@ void cGlDevice::DrawPrimitive(uint32_t primitive, uint32_t firstVertex, uint32_t
 }
 
 // Indices from the bound index buffer (16 or 32 bits by its format), each with the base vertex added;
-// a range past the buffer's end is not drawn.
+// a range past the buffer's end is not drawn, nor one whose indices name vertices past the end of a
+// geometry stream (GL would read outside the buffer). The buffer's largest index settles that for most
+// draws; only a draw it does not clear looks at the largest index of its own range.
 void cGlDevice::DrawIndexedPrimitive(uint32_t primitive, uint32_t baseVertex, uint32_t, uint32_t, uint32_t firstIndex,
                                      uint32_t primitives) {
     GLenum mode = 0;
@@ -2393,10 +2458,15 @@ void cGlDevice::DrawIndexedPrimitive(uint32_t primitive, uint32_t baseVertex, ui
     if (!PrimitiveForm(primitive, primitives, &mode, &indices) || !mImpl->BeginDraw()) return;
     tImpl& impl = *mImpl;
     const tImpl::tResource* buffer = impl.Find(impl.mIndices, tImpl::eKind::IndexBuffer);
-    const uint32_t size = buffer && buffer->mFormat == D3DFMT_INDEX32 ? 4 : 2;
-    if (!buffer || buffer->mName == 0 ||
-        (uint64_t{firstIndex} + static_cast<uint64_t>(indices)) * size > buffer->mShadow[0].size()) {
+    const uint32_t size = buffer ? IndexSize(*buffer) : 2;
+    const uint64_t count = static_cast<uint64_t>(indices);
+    if (!buffer || buffer->mName == 0 || (uint64_t{firstIndex} + count) * size > buffer->mShadow[0].size()) {
         LogOnce("an indexed draw without an index buffer, or past its end, is skipped on the OpenGL device");
+    } else if (!impl.StreamsHoldDraw(baseVertex, uint64_t{buffer->mLargestIndex} + 1) &&
+               !impl.StreamsHoldDraw(baseVertex, uint64_t{tImpl::LargestIndexOf(*buffer, firstIndex, count)} + 1)) {
+        LogOnce(
+            "an indexed draw whose indices name vertices past the end of a vertex buffer is skipped on the "
+            "OpenGL device");
     } else {
         impl.gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer->mName);
         impl.gl.DrawElementsInstancedBaseVertex(mode, indices, size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,

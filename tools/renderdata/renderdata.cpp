@@ -298,14 +298,12 @@ tBytes QztBytes(const tQztFile& image) {
     return bytes;
 }
 
-namespace {
 bool WriteBytes(const std::string& path, const tBytes& bytes) {
     std::error_code error;
     const fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, error);
     return WriteWholeFile(path.c_str(), bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
-}  // namespace
 
 bool WriteQztFile(const std::string& path, const tQztFile& image) { return WriteBytes(path, QztBytes(image)); }
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "library/renderlib/common/animdecompressionbuffer.h"
 #include "library/renderlib/common/qztimage.h"
 #include "platform/graphics/graphics.h"
 
@@ -249,5 +250,68 @@ constexpr int32_t SAMPLE_FONT_ADVANCE = 6;
 tFontFile MakeSampleFont();
 // The texel rows of a code's shape (bit 4 the leftmost of 5 columns); null outside 32 to 126.
 const uint8_t* GetSampleGlyphRows(uint32_t code);
+
+}  // namespace renderdata
+
+// ---- Compressed animations ----
+namespace renderdata {
+
+// One key of a track: its frame and its value as the decoder holds it: a translation x, y, z; a rotation
+// quaternion x, y, z, w; a camera key's quaternion, translation and extra value; an axis-angle key's unit
+// axis and angle (-pi .. pi after the first key).
+struct tAnimKeyFile {
+    uint16_t mFrame = 0;
+    float mValue[8] = {};
+};
+// A track of one joint. Keys by rising frame, the first at frame 0 and the last at the last frame; a
+// constant track (types 18 and 49) takes its first key's value only.
+struct tAnimTrackFile {
+    uint8_t mJoint = 0;
+    uint8_t mType = ANIM_TRACK_ROTATION;
+    std::vector<tAnimKeyFile> mKeys;
+};
+struct tAnimationFile {
+    uint32_t mSkeletonKey = 0;
+    float mFrameRate = 30.0f;
+    float mDuration = -1.0f;  // below 0: (F - 1) / rate
+    uint16_t mNumFrames = 1;
+    std::vector<tAnimTrackFile> mTracks;  // put into type order by the writer (stably)
+    bool mStoreDataOffset = false;        // else 0: the data follows the masks
+    // Later rotation keys are deltas where the change fits one, later packed translations 21-bit where
+    // they are in range; these force the long forms.
+    bool mAbsoluteRotationsOnly = false;
+    bool mRawTranslationsOnly = false;
+};
+// The animation's bytes; false when a track's keys do not start at frame 0, rise, and end at the last
+// frame, or the counts do not fit the format.
+bool MakeAnimation(const tAnimationFile& animation, tBytes* bytes);
+// The same, also giving every track's keys as the decoder will hold them (quantised), in written order.
+bool MakeAnimation(const tAnimationFile& animation, tBytes* bytes, std::vector<tAnimTrackFile>* decoded);
+
+// A skeleton's channel description: its key, its value set size and its runs (class, joint count).
+struct tAnimChannelRun {
+    uint8_t mClass = 0;
+    uint8_t mJoints = 0;
+};
+tBytes MakeAnimChannelInfo(uint32_t skeletonKey, uint32_t valueSize, const std::vector<tAnimChannelRun>& runs);
+
+// A track sampled from a motion (the value at a time, in the track's value layout) at every `step` frames
+// and at the last frame.
+using tAnimMotion = void (*)(float time, int32_t joint, float* value);
+tAnimTrackFile SampleAnimTrack(uint8_t joint, uint8_t type, int32_t numFrames, float frameRate, int32_t step,
+                               tAnimMotion motion);
+// A swaying chain of joints: a rotation track per joint (about an axis that turns with the joint), a
+// packed translation for joint 0; keys every frame. Skeleton key as given.
+tAnimationFile MakeChainAnimation(uint32_t skeletonKey, int32_t joints, int32_t frames, float frameRate);
+// Its skeleton: joint 0 rotates and moves, the others rotate.
+tBytes MakeChainChannelInfo(uint32_t skeletonKey, int32_t joints);
+
+// The sample character's skeleton (pelvis, spine, head) and its walk, a cycle of one second at 30 frames.
+constexpr uint32_t SAMPLE_CHARACTER_SKELETON_KEY = 0x5A4F4D31u;
+tBytes SampleCharacterChannelInfo();
+tAnimationFile SampleCharacterWalk();
+// The zombies' bank of the sample data: "fullbody.big" holding "walk".
+extern const char* const SAMPLE_ZOMBIE_BANK_PATH;
+bool MakeSampleZombieBank(tBytes* image);
 
 }  // namespace renderdata

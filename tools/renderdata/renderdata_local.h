@@ -3,10 +3,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "tools/renderdata/renderdata.h"
 
 namespace renderdata {
+
+// The bytes as the whole file of the path, its folders made as needed.
+bool WriteBytes(const std::string& path, const tBytes& bytes);
 
 inline void AppendU32(tBytes& bytes, uint32_t value) {
     for (int32_t i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));

@@ -194,6 +194,7 @@ tModelFile SampleCharacter() {
     body.mFlags = modelarchive::MDFLAG_ALWAYS_POSER;
     model.mMeshes.push_back(body);
     model.mLocators.push_back(Locator("head_locator", 2, 0.0f, 0.1f, 0.0f, 2));
+    model.mEntries.push_back({"_ANIMCHANNELINFO_", SampleCharacterChannelInfo(), false});
     return model;
 }
 
@@ -244,7 +245,8 @@ bool MakeCommonTextureSet(tBytes* image) {
 // "trans12.qzt", "trans25.qzt", "trans50.qzt" and "trans100.qzt" (white at that percentage of full
 // opacity), "bullseye.qzt" (DXT5 rings) and "firstframe.tex", the texture set of the first drawn frame
 // ("checker" and "gradient"). Every image has its full mip chain. The sample models go under their
-// SAMPLE_MODEL_PATHS. "arial.qzf" is the sample font (one level), the system font of text drawing.
+// SAMPLE_MODEL_PATHS, the zombies' animation bank (the sample character's walk) under
+// SAMPLE_ZOMBIE_BANK_PATH. "arial.qzf" is the sample font (one level), the system font of text drawing.
 bool WriteSampleData(const std::string& root) {
     const std::string system = root + "/data/system/";
     if (!WriteQztFile(system + "missing.qzt",
@@ -263,6 +265,8 @@ bool WriteSampleData(const std::string& root) {
                                   SampleSkyModel()};
     for (int32_t i = 0; i < 5; ++i)
         if (!WriteModelFile(root + "/" + SAMPLE_MODEL_PATHS[i], models[i])) return false;
+    tBytes bank;
+    if (!MakeSampleZombieBank(&bank) || !WriteBytes(root + "/" + SAMPLE_ZOMBIE_BANK_PATH, bank)) return false;
     const tQztFile checker = MakeTexture(QZT_A8R8G8B8, 64, 64, Checker(64, 8, 0xFFC0C0C0u, 0xFF404040u), 0);
     const tQztFile gradient = MakeTexture(QZT_DXT1, 64, 64, Gradient(64), 0);
     if (!WriteTextureSet(system + "firstframe.tex", {Named("checker", checker), Named("gradient", gradient)}))

@@ -30,7 +30,7 @@ bool cAnimBank::Load(const char* path, int32_t heap) {
         mArchive.Unload();
         return false;
     }
-    mAnimations = new (MAP_ANIMATION_DATA, heap, MEM_PERM) tAnimation[static_cast<size_t>(count)];
+    mAnimations = new (MAP_ANIMATION_DATA, heap, MEM_PERM) tAnimBankEntry[static_cast<size_t>(count)];
     if (mAnimations == nullptr || !mMap.Reset(count, MAP_ANIMATION_DATA, "cAnimBank", heap, MEM_PERM)) {
         dbLog("Animation bank \"%s\": no room for its map of %d animations\n", path, count);
         delete[] mAnimations;
@@ -40,7 +40,7 @@ bool cAnimBank::Load(const char* path, int32_t heap) {
     }
     for (int32_t i = 0; i < count; ++i) {
         const char* name = mArchive.GetFileName(i);
-        tAnimation& animation = mAnimations[i];
+        tAnimBankEntry& animation = mAnimations[i];
         animation.mNameHash = HashName(name != nullptr ? name : "");
         animation.mEntry = i;
         animation.mBank = this;
@@ -53,9 +53,9 @@ bool cAnimBank::Load(const char* path, int32_t heap) {
     return true;
 }
 
-const tAnimation* cAnimBank::Find(uint32_t nameHash) {
+const tAnimBankEntry* cAnimBank::Find(uint32_t nameHash) {
     tHashEntry* entry = mNumAnimations > 0 ? mMap.FindItem(static_cast<int32_t>(nameHash)) : nullptr;
-    return entry != nullptr ? static_cast<const tAnimation*>(entry->mValue) : nullptr;
+    return entry != nullptr ? static_cast<const tAnimBankEntry*>(entry->mValue) : nullptr;
 }
 
 // ---- cAnimBankManager ----
@@ -111,11 +111,11 @@ void cAnimBankManager::UnloadAll() {
     for (int32_t group = 0; group < NUM_BANK_GROUPS; ++group) UnloadBank(group);
 }
 
-const tAnimation* cAnimBankManager::FindAnimation(int32_t group, uint32_t nameHash) {
+const tAnimBankEntry* cAnimBankManager::FindAnimation(int32_t group, uint32_t nameHash) {
     tBankGroup* bankGroup = GetGroup(group);
     if (bankGroup == nullptr) return nullptr;
     for (int32_t i = 0; i < bankGroup->mCount; ++i) {
-        if (const tAnimation* animation = bankGroup->mBanks[i]->Find(nameHash)) return animation;
+        if (const tAnimBankEntry* animation = bankGroup->mBanks[i]->Find(nameHash)) return animation;
     }
     return nullptr;
 }
@@ -138,33 +138,4 @@ int32_t cAnimBankManager::GetBankCount(int32_t group) const {
 cAnimBank* cAnimBankManager::GetBank(int32_t group, int32_t index) const {
     if (group < 0 || group >= NUM_BANK_GROUPS || index < 0 || index >= mGroups[group].mCount) return nullptr;
     return mGroups[group].mBanks[index];
-}
-
-// ---- cAnimDecompressionBufferManager ----
-
-bool cAnimDecompressionBufferManager::ReserveForSkeleton(const cModel* model, int32_t count) {
-    if (model == nullptr || model->GetNumNodes() <= 0 || count <= 0) return false;
-    if (mNumSkeletonKinds >= MAX_SKELETON_KINDS) {
-        dbAssert(mNumSkeletonKinds < MAX_SKELETON_KINDS && "Too many skeleton kinds of decompression buffers");
-        return false;
-    }
-    mSkeletonKinds[mNumSkeletonKinds++] = tReservation{model->GetNumNodes(), 0, count};
-    return true;
-}
-
-bool cAnimDecompressionBufferManager::ReserveBySize(uint32_t size, int32_t count) {
-    if (size == 0 || count <= 0) return false;
-    if (mNumSizeKinds >= MAX_SIZE_KINDS) {
-        dbAssert(mNumSizeKinds < MAX_SIZE_KINDS && "Too many sizes of decompression buffers");
-        return false;
-    }
-    mSizeKinds[mNumSizeKinds++] = tReservation{0, size, count};
-    return true;
-}
-
-void cAnimDecompressionBufferManager::Clear() { *this = cAnimDecompressionBufferManager{}; }
-
-cAnimDecompressionBufferManager& GetAnimDecompressionBufferManager() {
-    static cAnimDecompressionBufferManager manager;
-    return manager;
 }

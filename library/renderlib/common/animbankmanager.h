@@ -1,5 +1,5 @@
 // Animation banks: archives of animations loaded into numbered bank groups, each searchable by the
-// animations' name hashes, and the decompression buffers reserved for playing them back.
+// animations' name hashes.
 #pragma once
 
 #include <cstdint>
@@ -7,10 +7,8 @@
 #include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/hashlist.h"
 
-class cModel;
-
 // One animation of a loaded bank: its name hash and the archive entry that holds it.
-struct tAnimation {
+struct tAnimBankEntry {
     uint32_t mNameHash = 0;
     int32_t mEntry = -1;
     const class cAnimBank* mBank = nullptr;
@@ -28,7 +26,7 @@ public:
 
     // False (nothing kept) when the archive cannot be read or holds no animation.
     bool Load(const char* path, int32_t heap);
-    const tAnimation* Find(uint32_t nameHash);
+    const tAnimBankEntry* Find(uint32_t nameHash);
     const char* GetPath() const { return mPath; }
     uint32_t GetPathHash() const { return mPathHash; }
     int32_t GetNumAnimations() const { return mNumAnimations; }
@@ -40,7 +38,7 @@ private:
     uint32_t mPathHash = 0;
     int32_t mHeap = 0;
     cBigFile mArchive;
-    tAnimation* mAnimations = nullptr;
+    tAnimBankEntry* mAnimations = nullptr;
     int32_t mNumAnimations = 0;
     cHashList mMap;
 };
@@ -84,7 +82,7 @@ public:
     void UnloadAll();
 
     // The animation of that hash among the group's banks, or null.
-    const tAnimation* FindAnimation(int32_t group, uint32_t nameHash);
+    const tAnimBankEntry* FindAnimation(int32_t group, uint32_t nameHash);
     // The group's bank of exactly that path, or null.
     cAnimBank* FindBank(int32_t group, const char* path);
     int32_t GetBankCount(int32_t group) const;
@@ -100,34 +98,3 @@ private:
     tBankGroup mGroups[NUM_BANK_GROUPS];
     tAnimBankBudgets mBudgets;
 };
-
-// The buffers animations are decompressed into while they play: a number of buffers sized for a
-// model's skeleton (at most ten skeleton kinds), and a number of buffers of given sizes.
-class cAnimDecompressionBufferManager {
-public:
-    static constexpr int32_t MAX_SKELETON_KINDS = 10;
-    static constexpr int32_t MAX_SIZE_KINDS = 16;
-
-    struct tReservation {
-        int32_t mBones = 0;  // for a skeleton; 0 for a size
-        uint32_t mSize = 0;  // for a size; 0 for a skeleton
-        int32_t mCount = 0;
-    };
-
-    // A model without a skeleton reserves nothing; a kind over the limit asserts and reserves nothing.
-    bool ReserveForSkeleton(const cModel* model, int32_t count);
-    bool ReserveBySize(uint32_t size, int32_t count);
-    int32_t GetNumSkeletonKinds() const { return mNumSkeletonKinds; }
-    int32_t GetNumSizeKinds() const { return mNumSizeKinds; }
-    const tReservation& GetSkeletonKind(int32_t index) const { return mSkeletonKinds[index]; }
-    const tReservation& GetSizeKind(int32_t index) const { return mSizeKinds[index]; }
-    void Clear();
-
-private:
-    tReservation mSkeletonKinds[MAX_SKELETON_KINDS];
-    tReservation mSizeKinds[MAX_SIZE_KINDS];
-    int32_t mNumSkeletonKinds = 0;
-    int32_t mNumSizeKinds = 0;
-};
-
-cAnimDecompressionBufferManager& GetAnimDecompressionBufferManager();

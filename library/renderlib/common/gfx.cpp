@@ -378,35 +378,128 @@ void cGFX::DrawVertexBuffer(int32_t buffer, int32_t primitive, int32_t firstVert
     DrawStream0(buffer, primitive, firstVertex, vertexCount, shader, pass, drawStateA, drawStateB);
 }
 
-void cGFX::DrawTexture2D(int32_t texture, const float* position, const float* size, bool caption, const float* colour,
+namespace {
+// A screen rectangle of the debug overlay render target: the rectangle buffer on stream 0 with the
+// texture in slot 0, placed by the pushed rectangle constants (position, size and the texture transform),
+// scaled by the colour. The render state is put back afterwards.
+void DrawScreenRectangle(cSubmitRender& render, int32_t texture, const float* position, const float* size,
+                         const MATRIX44& transform, const float* colour, uint32_t shader, int32_t pass,
                          uint32_t drawStateA, uint32_t drawStateB) {
-    if (!RenderObjectExists()) return;
-    cSubmitRender& render = cSubmitRender::Instance();
     if (!render.PushRenderState()) return;
     cRenderLibShaderConstantManager* constants = render.GetRenderLibShaderConstantManager();
     const COORD4* identity = FrameMatrix(MATRIX44());
     if (SelectOverlayPass(render) && identity && constants) {
-        const cSubmitRender::tStandardVertexFormat& format = render.GetStandardVertexFormat(SLOT_RECTANGLE);
         const tWorldMatrices matrices(identity, 1);
         render.SetTexture(0, texture);
         render.SetTextureState(0, 2);
-        constants->PushMirrorTexCoords(position, size, MATRIX44());
+        constants->PushMirrorTexCoords(position, size, transform);
         render.PushTransparencyParameters(COORD4(colour[0], colour[1], colour[2], colour[3]));
-        DrawStream0(mDebugRectangle2d, PRIM_TRIANGLE_STRIP, 0, 4, format.mDefinitionId, format.mPass, drawStateA,
-                    drawStateB);
+        cGFX::DrawStream0(cGFX::mDebugRectangle2d, PRIM_TRIANGLE_STRIP, 0, 4, shader, pass, drawStateA, drawStateB);
         render.PopAndReleaseTransparency();
         render.PopAndReleaseDebugRect();
     }
+    render.PopRenderState();
+}
+
+// A caption above a screen rectangle.
+void QueueCaption(const float* position, const char* text) {
+    if (cDebugRender* debug = GetDebugRender())
+        debug->DrawText(position[0], position[1] - cGFX::CAPTION_OFFSET, WHITE[0], WHITE[1], WHITE[2], WHITE[3], text,
+                        0.0f, false, cGFX::CAPTION_SCALE);
+}
+
+// The texture's record when the cube views can show it: null for -1 (nothing to caption; the rectangle is
+// still drawn) and false for a texture that is not a cube map, which a cube sampler cannot read.
+bool CubeViewTexture(cSubmitRender& render, int32_t texture, const char* caller, const tTexture** record) {
+    *record = texture != -1 ? render.GetTexture(texture) : nullptr;
+    if (*record && !(*record)->mHWTexture.mCube) {
+        dbPrintf("%s: texture \"%s\" is not a cube map; not drawn\n", caller, (*record)->mName);
+        return false;
+    }
+    return true;
+}
+
+// Per face: the major axis, and the axes along which the face's coordinates run across and down (-1 to 1),
+// as the device addresses cube faces.
+struct tCubeFaceAxes {
+    float mMajor[3];
+    float mAcross[3];
+    float mDown[3];
+};
+constexpr tCubeFaceAxes CUBE_FACE_AXES[cGFX::NUM_CUBE_FACES] = {
+    {{1, 0, 0}, {0, 0, -1}, {0, -1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, -1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
+    {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, 0, 1}, {1, 0, 0}, {0, -1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, -1, 0}},
+};
+}  // namespace
+
+const char* const cGFX::CUBE_FACE_NAMES[NUM_CUBE_FACES] = {"right", "left", "top", "bottom", "front", "back"};
+const int32_t cGFX::CUBE_CROSS_CELLS[NUM_CUBE_FACES][2] = {{2, 1}, {0, 1}, {1, 0}, {1, 2}, {1, 1}, {3, 1}};
+
+void cGFX::DrawTexture2D(int32_t texture, const float* position, const float* size, bool caption, const float* colour,
+                         uint32_t drawStateA, uint32_t drawStateB) {
+    if (!RenderObjectExists()) return;
+    cSubmitRender& render = cSubmitRender::Instance();
+    const cSubmitRender::tStandardVertexFormat& format = render.GetStandardVertexFormat(SLOT_RECTANGLE);
+    DrawScreenRectangle(render, texture, position, size, MATRIX44(), colour, format.mDefinitionId, format.mPass,
+                        drawStateA, drawStateB);
     const tTexture* record = texture != -1 ? render.GetTexture(texture) : nullptr;
     if (caption && record) {
         char text[128];
         std::snprintf(text, sizeof(text), "name=%s, size=%ix%ix%i", record->mName, record->mHWTexture.mWidth,
                       record->mHWTexture.mHeight, record->mMipCount);
-        if (cDebugRender* debug = GetDebugRender())
-            debug->DrawText(position[0], position[1] - CAPTION_OFFSET, WHITE[0], WHITE[1], WHITE[2], WHITE[3], text,
-                            0.0f, false, CAPTION_SCALE);
+        QueueCaption(position, text);
     }
-    render.PopRenderState();
+}
+
+MATRIX44 cGFX::CubeFaceTransform(int32_t face) {
+    MATRIX44 transform;
+    if (face < 0 || face >= NUM_CUBE_FACES) return transform;
+    // direction = major + s across + t down with s = 2u - 1 and t = 2v - 1, written in u, v and 1.
+    const tCubeFaceAxes& axes = CUBE_FACE_AXES[face];
+    for (int32_t row = 0; row < 3; ++row) {
+        transform.At(row, 0) = 2.0f * axes.mAcross[row];
+        transform.At(row, 1) = 2.0f * axes.mDown[row];
+        transform.At(row, 2) = axes.mMajor[row] - axes.mAcross[row] - axes.mDown[row];
+        transform.At(row, 3) = 0.0f;
+    }
+    return transform;
+}
+
+void cGFX::DrawCubeFace(int32_t texture, int32_t face, const float* position, const float* size, bool caption) {
+    if (!RenderObjectExists()) return;
+    if (face < 0 || face >= NUM_CUBE_FACES) {
+        dbPrintf("cGFX::DrawCubeFace: %d is not a cube face; not drawn\n", face);
+        return;
+    }
+    cSubmitRender& render = cSubmitRender::Instance();
+    const tTexture* record = nullptr;
+    if (!CubeViewTexture(render, texture, "cGFX::DrawCubeFace", &record)) return;
+    DrawScreenRectangle(render, texture, position, size, CubeFaceTransform(face), WHITE,
+                        render.FindShaderDefinition(CUBE_SHADER_NAME), 0, OVERLAY_DRAW_STATE_A, OVERLAY_DRAW_STATE_B);
+    if (caption && record) {
+        char text[128];
+        std::snprintf(text, sizeof(text), "name=%s, side=%s", record->mName, CUBE_FACE_NAMES[face]);
+        QueueCaption(position, text);
+    }
+}
+
+void cGFX::DrawCubeTexture(int32_t texture, const float* position, const float* size, bool caption) {
+    if (!RenderObjectExists()) return;
+    cSubmitRender& render = cSubmitRender::Instance();
+    const tTexture* record = nullptr;
+    if (!CubeViewTexture(render, texture, "cGFX::DrawCubeTexture", &record)) return;
+    const float cell[2] = {size[0] / CUBE_CROSS_COLUMNS, size[1] / CUBE_CROSS_ROWS};
+    for (int32_t face = 0; face < NUM_CUBE_FACES; ++face) {
+        const float at[2] = {position[0] + cell[0] * static_cast<float>(CUBE_CROSS_CELLS[face][0]),
+                             position[1] + cell[1] * static_cast<float>(CUBE_CROSS_CELLS[face][1])};
+        DrawCubeFace(texture, face, at, cell, false);
+    }
+    if (caption && record) {
+        char text[128];
+        std::snprintf(text, sizeof(text), "name=%s, size=%ix%i", record->mName, record->mHWTexture.mWidth,
+                      record->mHWTexture.mHeight);
+        QueueCaption(position, text);
+    }
 }
 
 // ---- The chart panel ----

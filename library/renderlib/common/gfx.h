@@ -28,6 +28,16 @@ public:
     static constexpr int32_t TEXTURED_FLOATS = 5;
     static constexpr float CAPTION_OFFSET = 0.03f;
     static constexpr float CAPTION_SCALE = 2.0f;
+    // The cube views' program: the screen rectangle's layout, a cube sampler.
+    static constexpr const char* CUBE_SHADER_NAME = "CubemapDebug";
+    static constexpr int32_t NUM_CUBE_FACES = 6;
+    // The unfolded cross of the cube view: four cells across, three down.
+    static constexpr int32_t CUBE_CROSS_COLUMNS = 4;
+    static constexpr int32_t CUBE_CROSS_ROWS = 3;
+    // Per face in the device's order (+x, -x, +y, -y, +z, -z): its name as seen from inside the cube looking
+    // along +z with +y up, and its cell (column, row) in the cross, where neighbouring faces share edges.
+    static const char* const CUBE_FACE_NAMES[NUM_CUBE_FACES];
+    static const int32_t CUBE_CROSS_CELLS[NUM_CUBE_FACES][2];
 
     // The static buffers and the reset callback; false when a buffer could not be made (the others are
     // kept). Shutdown releases them all (handles -1) and unregisters the callback.
@@ -71,6 +81,16 @@ public:
     // left first); with the caption flag and a texture the name and size are queued as text above it.
     static void DrawTexture2D(int32_t texture, const float* position, const float* size, bool caption,
                               const float* colour, uint32_t drawStateA, uint32_t drawStateB);
+    // One face of a cube map in a screen rectangle of the debug overlay, as seen from the cube's centre;
+    // with the caption flag and a texture its name and the face's name are queued above it. A face outside
+    // 0..5 or a texture that is not a cube map draws nothing (logged).
+    static void DrawCubeFace(int32_t texture, int32_t face, const float* position, const float* size, bool caption);
+    // All six faces as an unfolded cross filling the rectangle; the caption gives the name and the size.
+    static void DrawCubeTexture(int32_t texture, const float* position, const float* size, bool caption);
+    // The texture transform the cube view pushes for a face: it takes the rectangle's corner (u, v, 1, 1),
+    // u across and v down from 0 to 1, to the direction the face is sampled along (rows 0 to 2; row 3 gives
+    // w = 1).
+    static MATRIX44 CubeFaceTransform(int32_t face);
 
     static int32_t mFullScreenPoly;
     static int32_t mFullScreenTransposePoly;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "library/renderlib/common/factorypools.h"
 #include "library/renderlib/common/gfx.h"
 #include "library/renderlib/common/gpuassetcreationhelper.h"
 #include "library/renderlib/common/modelarchive.h"
@@ -101,6 +102,17 @@ int32_t cSubmitRender::AddResource(eRenderResourceKind kind, const char* name, u
     record.mFromArchive = fromArchive;
     ReleaseLoadedModel(record.mModel);
     record.mModel = new (MAP_RENDER, 0, MEM_PERM) cModel(0, mScriptedModelNodes);
+    if (record.mModel != nullptr && mScriptedChannelInfoSize > 0) {
+        tModelArchiveData* data = new tModelArchiveData;
+        data->mNumNodes = mScriptedModelNodes;  // the skeleton without node records, as above
+        data->mAnimationChannelInfo.mData =
+            static_cast<uint8_t*>(AllocateMeshDataCopy(mScriptedChannelInfoSize, 16, MAP_RENDER));
+        if (data->mAnimationChannelInfo.mData != nullptr) {
+            std::memcpy(data->mAnimationChannelInfo.mData, mScriptedChannelInfo, mScriptedChannelInfoSize);
+            data->mAnimationChannelInfo.mSize = mScriptedChannelInfoSize;
+        }
+        record.mModel->AdoptArchiveData(data);
+    }
     RecordCall(call, static_cast<uint32_t>(handle));
     return handle;
 }

@@ -831,6 +831,11 @@ public:
     int32_t FindResource(eRenderResourceKind kind, const char* name) const;
     // Models loaded from now on have a skeleton of that many bones (tests; 0 at the start).
     void SetScriptedModelNodes(int32_t count) { mScriptedModelNodes = count; }
+    // ... and carry a copy of this skeleton channel description (the caller keeps the bytes; null: none).
+    void SetScriptedModelChannelInfo(const uint8_t* description, uint32_t size) {
+        mScriptedChannelInfo = description;
+        mScriptedChannelInfoSize = description != nullptr ? size : 0;
+    }
 
     // What the renderer is handed: the particle system's models and textures, the archive streamed
     // assets come from, and the eye reflection map.
@@ -890,6 +895,8 @@ private:
     const cBigFile* mStreamedAssetsArchive = nullptr;
     int32_t mEyeReflectionMap = -1;
     int32_t mScriptedModelNodes = 0;
+    const uint8_t* mScriptedChannelInfo = nullptr;
+    uint32_t mScriptedChannelInfoSize = 0;
     int32_t mMissingTexture = -1;
     int32_t mSystemTextures[NUM_SYSTEM_TEXTURES] = {-1, -1, -1, -1, -1, -1, -1};
     int32_t mSystemFont = -1;

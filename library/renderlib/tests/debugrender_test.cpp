@@ -410,6 +410,109 @@ TEST_F(GFXTest, TextureRectangleDrawsOnTheOverlayAndCaptionsOnlyARealTexture) {
     EXPECT_FLOAT_EQ(Live().mTexts[0].mScale, 2.0f);
 }
 
+// The device's cube addressing: the face of a direction is its largest component's axis and sign, and
+// the face's coordinates run across (sc) and down (tc) as the device's table gives them.
+struct tFaceCoordinates {
+    int32_t mFace;
+    float mU, mV;
+};
+tFaceCoordinates AddressCube(const COORD3& d) {
+    const float ax = std::fabs(d.x), ay = std::fabs(d.y), az = std::fabs(d.z);
+    float sc, tc, ma;
+    int32_t face;
+    if (ax >= ay && ax >= az) {
+        face = d.x > 0 ? 0 : 1, ma = ax, sc = d.x > 0 ? -d.z : d.z, tc = -d.y;
+    } else if (ay >= az) {
+        face = d.y > 0 ? 2 : 3, ma = ay, sc = d.x, tc = d.y > 0 ? d.z : -d.z;
+    } else {
+        face = d.z > 0 ? 4 : 5, ma = az, sc = d.z > 0 ? d.x : -d.x, tc = -d.y;
+    }
+    return {face, 0.5f * (sc / ma + 1.0f), 0.5f * (tc / ma + 1.0f)};
+}
+
+COORD3 FaceDirection(int32_t face, float u, float v) {
+    const MATRIX44 transform = cGFX::CubeFaceTransform(face);
+    float direction[3];
+    for (int32_t row = 0; row < 3; ++row)
+        direction[row] = transform.At(row, 0) * u + transform.At(row, 1) * v + transform.At(row, 2);
+    return COORD3(direction[0], direction[1], direction[2]);
+}
+
+TEST(GFXCubeViews, EachFaceSamplesItselfUprightAndTheCrossSharesItsEdges) {
+    // A point of a face's rectangle samples that face at the same point.
+    for (int32_t face = 0; face < cGFX::NUM_CUBE_FACES; ++face) {
+        for (const float u : {0.125f, 0.5f, 0.875f}) {
+            for (const float v : {0.25f, 0.75f}) {
+                const tFaceCoordinates at = AddressCube(FaceDirection(face, u, v));
+                EXPECT_EQ(at.mFace, face) << u << ", " << v;
+                EXPECT_NEAR(at.mU, u, 1e-6f) << face;
+                EXPECT_NEAR(at.mV, v, 1e-6f) << face;
+            }
+        }
+    }
+    // Cells side by side in the cross meet along the same cube edge: the right edge of the left cell is
+    // the left edge of the right one, the bottom of the upper cell the top of the lower one.
+    int32_t seams = 0;
+    for (int32_t a = 0; a < cGFX::NUM_CUBE_FACES; ++a) {
+        for (int32_t b = 0; b < cGFX::NUM_CUBE_FACES; ++b) {
+            const int32_t dx = cGFX::CUBE_CROSS_CELLS[b][0] - cGFX::CUBE_CROSS_CELLS[a][0];
+            const int32_t dy = cGFX::CUBE_CROSS_CELLS[b][1] - cGFX::CUBE_CROSS_CELLS[a][1];
+            if (!((dx == 1 && dy == 0) || (dx == 0 && dy == 1))) continue;
+            ++seams;
+            for (const float along : {0.0f, 0.3f, 1.0f}) {
+                const COORD3 from = dx ? FaceDirection(a, 1.0f, along) : FaceDirection(a, along, 1.0f);
+                const COORD3 to = dx ? FaceDirection(b, 0.0f, along) : FaceDirection(b, along, 0.0f);
+                EXPECT_NEAR((from - to).Length(), 0.0f, 1e-6f)
+                    << cGFX::CUBE_FACE_NAMES[a] << " and " << cGFX::CUBE_FACE_NAMES[b];
+            }
+        }
+    }
+    EXPECT_EQ(seams, 5);  // three along the middle row, and the front's with the top and the bottom
+    for (const int32_t* cell : cGFX::CUBE_CROSS_CELLS) {
+        EXPECT_LT(cell[0], cGFX::CUBE_CROSS_COLUMNS);
+        EXPECT_LT(cell[1], cGFX::CUBE_CROSS_ROWS);
+    }
+}
+
+TEST_F(GFXTest, CubeViewsDrawOnTheOverlayWithTheirCaptions) {
+    const int32_t cube = mRender->CreateRenderTarget(16, 16, 20, 1, cSubmitRender::CATEGORY_CUBE, 0);
+    const tTexture* record = mRender->GetTexture(cube);
+    ASSERT_NE(record, nullptr);
+    ASSERT_TRUE(record->mHWTexture.mCube);
+    const float position[2] = {0.2f, 0.3f};
+    const float size[2] = {0.4f, 0.3f};
+    const int32_t before = mRender->GetDrawNodeCount();
+    cGFX::DrawCubeFace(cube, 2, position, size, true);
+    ASSERT_EQ(mRender->GetDrawNodeCount(), before + 1);
+    EXPECT_EQ(DrawNodeRenderTarget(LastNode()), 2u);
+    EXPECT_EQ(DrawNodeLayer(LastNode()), 9u);
+    EXPECT_EQ(mRender->GetCurrentRenderTargetNumber(), 2);
+    ASSERT_EQ(Live().mTextCount, 1);
+    EXPECT_EQ(std::string(Live().mTexts[0].mText), std::string("name=") + record->mName + ", side=top");
+    EXPECT_FLOAT_EQ(Live().mTexts[0].mX, 0.2f);
+    EXPECT_FLOAT_EQ(Live().mTexts[0].mY, 0.3f - 0.03f);
+    EXPECT_FLOAT_EQ(Live().mTexts[0].mScale, 2.0f);
+
+    mDebug->Reset();
+    cGFX::DrawCubeTexture(cube, position, size, true);
+    EXPECT_EQ(mRender->GetDrawNodeCount(), before + 1 + 6);
+    ASSERT_EQ(Live().mTextCount, 1);
+    EXPECT_EQ(std::string(Live().mTexts[0].mText), std::string("name=") + record->mName + ", size=16x16");
+
+    // No texture: drawn, nothing to caption. A face that is not one, or a texture a cube sampler cannot
+    // read: nothing drawn.
+    mDebug->Reset();
+    cGFX::DrawCubeFace(-1, 0, position, size, true);
+    EXPECT_EQ(mRender->GetDrawNodeCount(), before + 8);
+    EXPECT_EQ(Live().mTextCount, 0);
+    cGFX::DrawCubeFace(cube, 6, position, size, true);
+    cGFX::DrawCubeFace(cube, -1, position, size, true);
+    cGFX::DrawCubeFace(mRender->GetSystemTexture(2), 0, position, size, true);
+    cGFX::DrawCubeTexture(mRender->GetSystemTexture(2), position, size, true);
+    EXPECT_EQ(mRender->GetDrawNodeCount(), before + 8);
+    EXPECT_EQ(Live().mTextCount, 0);
+}
+
 TEST_F(GFXTest, BeginWithoutAVertexSizeGivesTheLockBackAndNull) {
     // No shader tables: no pair has a vertex size, so no buffer can be made.
     EXPECT_EQ(cGFX::Begin(PRIM_LINE_LIST, 0, 0, 4), nullptr);

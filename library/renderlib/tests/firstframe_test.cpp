@@ -26,6 +26,7 @@
 #include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/drawdescription.h"
 #include "library/renderlib/common/drawstate.h"
+#include "library/renderlib/common/gfx.h"
 #include "library/renderlib/common/renderdebugvariables.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/textureutilities.h"
@@ -576,6 +577,68 @@ TEST_F(FirstFrameTest, TheGlDevicesDebugTextAndLinesAreDrawn) {
     EXPECT_GE(yellow, 20) << "the debug text's glyphs are not drawn";
     EXPECT_GE(shadow, 20) << "the debug text's shadow is not drawn";
     EXPECT_EQ(strayYellow, 0) << "debug text drawn away from where it was put";
+}
+
+// The cube views on the GL device: a cube map whose faces are six colours, each with a white mark in the
+// left half of its top quarter, drawn as the unfolded cross and, beside it, as its front face alone. Each
+// cell of the cross shows its face upright and unturned (the mark top left, wider than high) and the cells
+// the cross leaves empty show the clear.
+TEST_F(FirstFrameTest, TheGlDevicesCubeViewsShowEachFaceInItsCell) {
+    graphics::cGlDevice* device = nullptr;
+    MakeGlScene("the GL cube views", &device);
+    if (!device) return;
+    constexpr int32_t EDGE = 8;
+    const uint32_t colours[6] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u, 0xFFFF00FFu, 0xFF00FFFFu};
+    renderdata::tPixels faces[6];
+    for (int32_t face = 0; face < 6; ++face) {
+        faces[face].assign(EDGE * EDGE, colours[face]);
+        for (int32_t y = 0; y < EDGE / 4; ++y)
+            for (int32_t x = 0; x < EDGE / 2; ++x) faces[face][static_cast<size_t>(y * EDGE + x)] = 0xFFFFFFFFu;
+    }
+    ASSERT_TRUE(renderdata::WriteQztFile("data/system/cubeview.qzt",
+                                         renderdata::MakeCubeTexture(renderdata::QZT_A8R8G8B8, EDGE, faces, 1)));
+    const int32_t cube = mRender->LoadTexture("data/system/cubeview.qzt", MAP_RENDER, 0, 0);
+    ASSERT_GE(cube, 0);
+    ASSERT_NE(cube, mRender->GetMissingTexture());
+    for (int32_t i = 0; i < 4; ++i) mRender->SetConfiguredNumber(i, i == 0 ? TARGET : 0);
+    ASSERT_TRUE(cGFX::Init());
+    const float crossAt[2] = {0.05f, 0.1f}, crossSize[2] = {0.6f, 0.6f};
+    const float faceAt[2] = {0.7f, 0.1f}, faceSize[2] = {0.25f, 0.4f};
+    gReadBack.clear();
+    for (int32_t frame = 0; frame <= FRAMES_BEFORE; ++frame) {
+        if (frame == FRAMES_BEFORE) gAfterEndOfSceneHook = ReadBackBeforePresent;
+        mRender->BeginFrame(1.0f / 60.0f);
+        ASSERT_TRUE(mRender->SetRenderPass(TARGET, 0, 0, 0, 0, 0, nullptr, nullptr));
+        cGFX::DrawCubeTexture(cube, crossAt, crossSize, false);
+        cGFX::DrawCubeFace(cube, 4, faceAt, faceSize, false);
+        mRender->EndFrame();
+    }
+    gAfterEndOfSceneHook = nullptr;
+    cGFX::Shutdown();
+    ASSERT_EQ(gReadBack.size(), static_cast<size_t>(WIDTH) * HEIGHT);
+
+    auto at = [&](float x, float y) {
+        return gReadBack[static_cast<size_t>(y * HEIGHT) * WIDTH + static_cast<size_t>(x * WIDTH)] & 0xFFFFFFu;
+    };
+    // A point of a rectangle, in fractions of it.
+    auto within = [&](const float* place, const float* size, float u, float v) {
+        return at(place[0] + u * size[0], place[1] + v * size[1]);
+    };
+    for (int32_t face = 0; face < cGFX::NUM_CUBE_FACES; ++face) {
+        const float cell[2] = {crossSize[0] / cGFX::CUBE_CROSS_COLUMNS, crossSize[1] / cGFX::CUBE_CROSS_ROWS};
+        const float place[2] = {crossAt[0] + cell[0] * static_cast<float>(cGFX::CUBE_CROSS_CELLS[face][0]),
+                                crossAt[1] + cell[1] * static_cast<float>(cGFX::CUBE_CROSS_CELLS[face][1])};
+        const char* name = cGFX::CUBE_FACE_NAMES[face];
+        EXPECT_EQ(within(place, cell, 0.25f, 0.125f), 0xFFFFFFu) << name << ": the mark is not top left";
+        EXPECT_EQ(within(place, cell, 0.125f, 0.375f), colours[face] & 0xFFFFFFu) << name << ": turned";
+        EXPECT_EQ(within(place, cell, 0.75f, 0.125f), colours[face] & 0xFFFFFFu) << name << ": mirrored";
+        EXPECT_EQ(within(place, cell, 0.75f, 0.75f), colours[face] & 0xFFFFFFu) << name;
+    }
+    const float corner[2] = {crossSize[0] / cGFX::CUBE_CROSS_COLUMNS, crossSize[1] / cGFX::CUBE_CROSS_ROWS};
+    EXPECT_EQ(within(crossAt, corner, 0.5f, 0.5f), 0x1F3F7Fu) << "the cross's empty top-left cell is drawn";
+    EXPECT_EQ(within(faceAt, faceSize, 0.25f, 0.125f), 0xFFFFFFu);
+    EXPECT_EQ(within(faceAt, faceSize, 0.8f, 0.8f), colours[4] & 0xFFFFFFu) << "the front face is not drawn";
+    EXPECT_EQ(at(0.98f, 0.9f), 0x1F3F7Fu);
 }
 
 // The sum over its ring of the counter of that name bound to that chart; -1 when there is none.

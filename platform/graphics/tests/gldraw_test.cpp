@@ -368,6 +368,72 @@ TEST_F(GlDraw, IndexedDrawsAddTheBaseVertex) {
     EXPECT_EQ(Count(BLACK), WIDTH * HEIGHT);
 }
 
+// An indexed draw whose indices, with the base vertex added, name a vertex past the end of a geometry
+// stream is skipped: GL would read outside the buffer. What a draw may name is kept per index buffer as it
+// is filled, so a draw elsewhere in a buffer that also holds a far index still draws, and rewriting that
+// index lets the draws that covered it draw again.
+TEST_F(GlDraw, IndexedDrawsNamingVerticesPastTheBufferAreSkipped) {
+    std::vector<tVertex> vertices = Rectangle(0, 0, 8, 12, 0.5f, 0xFFFF0000u);      // 0 to 3: the left half, red
+    const std::vector<tVertex> right = Rectangle(8, 0, 16, 12, 0.5f, 0xFF00FF00u);  // 4 to 7: green
+    vertices.insert(vertices.end(), right.begin(), right.end());
+    mDevice->SetStreamSource(0, MakeVertexBuffer(vertices.data(), vertices.size() * sizeof(tVertex)), 0,
+                             sizeof(tVertex));
+    // 1024 indices: quads of the right half up to 512, of the left half after, index 700 naming vertex 100.
+    std::vector<uint16_t> values(1024);
+    const uint16_t quad[6] = {0, 1, 2, 1, 3, 2};
+    for (size_t i = 0; i < 512; ++i) values[i] = static_cast<uint16_t>(quad[i % 6] + 4);
+    for (size_t i = 512; i < values.size(); ++i) values[i] = quad[(i - 512) % 6];
+    values[700] = 100;
+    const tObject indices =
+        mDevice->CreateIndexBuffer(static_cast<uint32_t>(values.size() * 2), 0, D3DFMT_INDEX16, D3DPOOL_MANAGED);
+    std::memcpy(mDevice->LockBuffer(indices, 0, 0, 0), values.data(), values.size() * 2);
+    mDevice->UnlockBuffer(indices);
+    mDevice->SetIndices(indices);
+    struct tCase {
+        const char* mWhat;
+        uint32_t mBaseVertex, mFirstIndex, mTriangles;
+        uint32_t mDrawn;  // the colour that covers half the target, 0 none
+    };
+    const tCase cases[] = {
+        {"the first quads", 0, 0, 2, 0xFF00FF00u},
+        {"the first quads one vertex on: vertex 8", 1, 0, 2, 0},
+        {"a whole block of indices and most of the next", 0, 0, 170, 0xFF00FF00u},
+        {"the left quads four vertices on", 4, 512, 2, 0xFF00FF00u},
+        {"the quad holding index 700", 0, 698, 2, 0},
+        {"a run over the whole block holding it", 0, 512, 100, 0},
+        {"the quad after it", 0, 704, 2, 0xFFFF0000u},
+    };
+    for (const tCase& test : cases) {
+        mDevice->Clear(D3DCLEAR_TARGET, BLACK, 1.0f, 0);
+        mDevice->DrawIndexedPrimitive(TRIANGLES, test.mBaseVertex, 0, 8, test.mFirstIndex, test.mTriangles);
+        EXPECT_EQ(Count(BLACK), test.mDrawn ? WIDTH * HEIGHT / 2 : WIDTH * HEIGHT) << test.mWhat;
+        if (test.mDrawn) {
+            EXPECT_EQ(Count(test.mDrawn), WIDTH * HEIGHT / 2) << test.mWhat;
+        }
+    }
+    // Index 700 written again through a lock of its own bytes: the run over its block draws.
+    const uint16_t mended = quad[(700 - 512) % 6];
+    std::memcpy(mDevice->LockBuffer(indices, 1400, 2, 0), &mended, 2);
+    mDevice->UnlockBuffer(indices);
+    mDevice->Clear(D3DCLEAR_TARGET, BLACK, 1.0f, 0);
+    mDevice->DrawIndexedPrimitive(TRIANGLES, 0, 0, 8, 512, 100);
+    EXPECT_EQ(Count(0xFFFF0000u), WIDTH * HEIGHT / 2);
+
+    // 32-bit indices past what 16 bits hold.
+    const uint32_t wide[6] = {0, 1, 2, 1, 3, 70000};
+    const tObject wideIndices = mDevice->CreateIndexBuffer(sizeof(wide), 0, D3DFMT_INDEX32, D3DPOOL_MANAGED);
+    std::memcpy(mDevice->LockBuffer(wideIndices, 0, 0, 0), wide, sizeof(wide));
+    mDevice->UnlockBuffer(wideIndices);
+    mDevice->SetIndices(wideIndices);
+    mDevice->Clear(D3DCLEAR_TARGET, BLACK, 1.0f, 0);
+    mDevice->DrawIndexedPrimitive(TRIANGLES, 0, 0, 8, 0, 1);  // the first triangle alone stays inside
+    EXPECT_GT(Count(0xFFFF0000u), 0);
+    mDevice->Clear(D3DCLEAR_TARGET, BLACK, 1.0f, 0);
+    mDevice->DrawIndexedPrimitive(TRIANGLES, 0, 0, 8, 0, 2);
+    EXPECT_EQ(Count(BLACK), WIDTH * HEIGHT);
+    for (const tObject object : {indices, wideIndices}) mDevice->Release(object);
+}
+
 // One vertex array per declaration, its attributes specified again when a stream's binding changes:
 // the same declaration drawn from another buffer, then at another offset, draws the new vertices.
 TEST_F(GlDraw, AStreamBindingThatChangesIsReadAgain) {

@@ -84,8 +84,10 @@ TEST_F(GlPrograms, EverySampleProgramLinksAndReadsItsDeclaredRegisters) {
                     // The prelude names the constant at its register, and the linked program reads that
                     // register: GL keeps a register file's elements up to the last one read.
                     const char* file = RegisterFile(program.mStage, descriptor.mRegisterType);
-                    const std::string named =
-                        "#define " + descriptor.mName + " (" + file + "[" + std::to_string(descriptor.mFirstRegister);
+                    // An array is named as a macro of its element index.
+                    const std::string named = "#define " + descriptor.mName +
+                                              (descriptor.mRegisterCount > 1 ? "(index) (" : " (") + file + "[" +
+                                              std::to_string(descriptor.mFirstRegister);
                     EXPECT_NE(program.mText.find(named), std::string::npos) << named;
                     if (descriptor.mUsed == 0) continue;
                     ASSERT_EQ(uniforms.count(file), 1u) << shader.mName << ": " << descriptor.mName;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "library/renderlib/common/animdecompressionbuffer.h"
 #include "library/renderlib/common/model.h"
 #include "library/systemlib/common/datafilemanager.h"
 #include "library/systemlib/common/debug.h"
@@ -317,10 +318,14 @@ void cAssetManager::LoadGlobalAssets() {
     for (int32_t row : {0, 2, 1}) BuildBoneTable(row, cMemSystem::GetResourceHeap(CURRENT_HEAP_KIND));
 
     cAnimDecompressionBufferManager& buffers = GetAnimDecompressionBufferManager();
-    for (const tSkeletonReservation& reservation : SKELETON_RESERVATIONS)
-        buffers.ReserveForSkeleton(GetSharedModel(reservation.mModel), reservation.mCount);
+    // A skeleton's buffers are sized from its channel description; a model without one plays nothing.
+    for (const tSkeletonReservation& reservation : SKELETON_RESERVATIONS) {
+        tAnimChannelInfo description;
+        if (GetModelAnimChannelInfo(GetSharedModel(reservation.mModel), &description))
+            buffers.CreateReservedPool(description, reservation.mCount);
+    }
     for (const tSizeReservation& reservation : SIZE_RESERVATIONS)
-        buffers.ReserveBySize(reservation.mSize, reservation.mCount);
+        buffers.CreateSizePool(reservation.mCount, reservation.mSize);
 
     const int32_t defaultHeap = mAnimHeaps[ANIM_HEAP_DEFAULT];
     LoadGroupBank("data/anim/default.big", BANK_GROUP_DEFAULT, defaultHeap);

@@ -346,3 +346,67 @@ TEST(FontWriter, EntriesRecordsAndSampleShapesAreWhereTheLoaderLooks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AnimationWriter, HeaderTableAndMasksAreWhereTheReaderLooks) {
+    tAnimationFile file;
+    file.mSkeletonKey = 0xA1B2C3D4u;
+    file.mFrameRate = 20.0f;
+    file.mNumFrames = 3;
+    tAnimKeyFile first{0, {0.0f, 0.0f, 0.0f, 1.0f}}, last{2, {0.0f, 0.0f, 0.0f, 1.0f}};
+    file.mTracks = {{4, ANIM_TRACK_ROTATION, {first, last}}, {9, ANIM_TRACK_RAW_TRANSLATION, {first, {1, {}}, last}}};
+    tBytes bytes;
+    ASSERT_TRUE(MakeAnimation(file, &bytes));
+    EXPECT_EQ(U32(bytes, 0), 0xA1B2C3D4u);
+    float duration;
+    std::memcpy(&duration, &bytes[4], 4);
+    EXPECT_FLOAT_EQ(duration, 0.1f) << "(F - 1) / rate when not given";
+    EXPECT_EQ(U16(bytes, 12), 22u + 2 * 2) << "the masks follow the table and its end entry";
+    EXPECT_EQ(U16(bytes, 16), 3u);
+    EXPECT_EQ(U16(bytes, 18), 2u);
+    // Tracks in type order: the translation first; the end entry's type is no track type.
+    EXPECT_EQ(bytes[20], 9);
+    EXPECT_EQ(bytes[21], ANIM_TRACK_RAW_TRANSLATION);
+    EXPECT_EQ(bytes[23], ANIM_TRACK_ROTATION);
+    EXPECT_LT(GetAnimTrackOrder(bytes[25]), 0);
+    // Masks: frame 0 both, frame 1 the translation, frame 2 both.
+    EXPECT_EQ(bytes[26], 3);
+    EXPECT_EQ(bytes[27], 1);
+    EXPECT_EQ(bytes[28], 3);
+    // Keys that do not start at 0, do not rise or do not end at the last frame are refused.
+    for (std::vector<tAnimKeyFile> keys :
+         {std::vector<tAnimKeyFile>{{1, {}}, last}, {first, {2, {}}, last}, {first, {1, {}}}}) {
+        tAnimationFile broken = file;
+        broken.mTracks[0].mKeys = keys;
+        EXPECT_FALSE(MakeAnimation(broken, &bytes));
+    }
+}
+
+TEST(RenderSampleData, TheZombieBankHoldsTheWalkOfTheSampleCharacter) {
+    testsupport::cTempFolder folder;
+    ASSERT_TRUE(WriteSampleData(folder.Path()));
+    const tBytes bank = ReadAll(folder.File(SAMPLE_ZOMBIE_BANK_PATH));
+    cBigFile archive(bank.data(), bank.size(), false);
+    uint32_t size = 0;
+    const uint8_t* channel = static_cast<const uint8_t*>(archive.GetFileDataByName("fullbody.big", &size));
+    ASSERT_NE(channel, nullptr);
+    cBigFile fullBody(channel, size, false);
+    const uint8_t* walk = static_cast<const uint8_t*>(fullBody.GetFileDataByName("walk", &size));
+    ASSERT_NE(walk, nullptr);
+    tAnimation animation;
+    ASSERT_TRUE(tAnimation::Read(walk, size, &animation));
+    EXPECT_EQ(animation.mSkeletonKey, SAMPLE_CHARACTER_SKELETON_KEY);
+    EXPECT_EQ(animation.mNumFrames, 31u);
+    EXPECT_FLOAT_EQ(animation.mDuration, 1.0f);
+    // It fits the skeleton the sample character's description gives.
+    const tBytes descriptionBytes = SampleCharacterChannelInfo();
+    tAnimChannelInfo description;
+    ASSERT_TRUE(
+        tAnimChannelInfo::Read(descriptionBytes.data(), static_cast<uint32_t>(descriptionBytes.size()), &description));
+    EXPECT_LE(animation.mValueBytes, description.mValueSize);
+    EXPECT_LE(animation.mNumTracks, description.mNumTracks);
+    EXPECT_LT(animation.mHighestJoint, static_cast<int32_t>(SampleCharacter().mNodes.size()));
+}
+
+}  // namespace

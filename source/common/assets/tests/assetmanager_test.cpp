@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "library/renderlib/common/animbankmanager.h"
+#include "library/renderlib/common/animdecompressionbuffer.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/texturemanager.h"
 #include "library/renderlib/common/texturesetmanager.h"
@@ -252,6 +253,14 @@ TEST_F(AssetManagerTest, SplitRowsGetTheirBoneTablesAndTheSkeletonsReserveDecomp
     }
     Touch("data/skeleton/prop.big");
     Render().SetScriptedModelNodes(100);
+    // The skeletons' channel description: 100 joints, each with a rotation and a translation track.
+    const uint32_t key = 0x5A4B0001u;
+    uint8_t description[20] = {};
+    const uint32_t words[3] = {key, 100 * (16 + 12), 2};
+    for (int32_t w = 0; w < 3; ++w)
+        for (int32_t b = 0; b < 4; ++b) description[4 + 4 * w + b] = static_cast<uint8_t>(words[w] >> (8 * b));
+    description[16] = 4, description[17] = 50, description[18] = 4, description[19] = 50;
+    Render().SetScriptedModelChannelInfo(description, sizeof(description));
     cAssetManagerScope assets;
     LoadGlobalAssets(*assets);
     for (int32_t row : {0, 1, 2}) ASSERT_EQ(assets->GetSkeletonRow(row)->mNumBones, 100) << row;
@@ -276,17 +285,21 @@ TEST_F(AssetManagerTest, SplitRowsGetTheirBoneTablesAndTheSkeletonsReserveDecomp
 
     const cAnimDecompressionBufferManager& buffers = GetAnimDecompressionBufferManager();
     const int32_t skeletonCounts[] = {350, 70, 70, 20, 70, 70, 10};
-    ASSERT_EQ(buffers.GetNumSkeletonKinds(), 7);
+    ASSERT_EQ(buffers.GetNumReservedPools(), 7);
+    // Two value sets of 2800 bytes and two key frame arrays of 200 tracks after the 52-byte header.
+    const uint32_t blockSize = ((((2800 + 55) & ~3u) + 2800 + 1) & ~1u) + 4 * 200 + 7;
     for (int32_t i = 0; i < 7; ++i) {
-        EXPECT_EQ(buffers.GetSkeletonKind(i).mCount, skeletonCounts[i]);
-        EXPECT_EQ(buffers.GetSkeletonKind(i).mBones, 100);
+        EXPECT_EQ(buffers.GetReservedPool(i).mCapacity, skeletonCounts[i]);
+        EXPECT_EQ(buffers.GetReservedPool(i).mSkeletonKey, key);
+        EXPECT_EQ(buffers.GetReservedPool(i).mBlockSize, blockSize & ~3u);
+        EXPECT_EQ(buffers.GetReservedPool(i).mUsed, 0);
     }
     const uint32_t sizes[] = {384, 512, 1024, 1400, 2048, 4608, 8192};
     const int32_t sizeCounts[] = {40, 40, 40, 30, 25, 15, 5};
-    ASSERT_EQ(buffers.GetNumSizeKinds(), 7);
+    ASSERT_EQ(buffers.GetNumSizePools(), 7);
     for (int32_t i = 0; i < 7; ++i) {
-        EXPECT_EQ(buffers.GetSizeKind(i).mSize, sizes[i]);
-        EXPECT_EQ(buffers.GetSizeKind(i).mCount, sizeCounts[i]);
+        EXPECT_EQ(buffers.GetSizePool(i).mBlockSize, sizes[i]);
+        EXPECT_EQ(buffers.GetSizePool(i).mCapacity, sizeCounts[i]);
     }
 }
 
