@@ -268,8 +268,7 @@ bool tValueTrack::Read(const uint8_t* data, uint32_t size, tValueTrack* out) {
     track.mNumKeys = keys;
     const uint64_t bytes = static_cast<uint64_t>(keys) * track.mValuesPerKey * 4;
     if (!std::isfinite(track.mDuration) || bytes > size - HEADER_BYTES) {
-        dbLog("Value track: %u keys of %u values do not fit its %u bytes\n", track.mNumKeys, track.mValuesPerKey,
-              size);
+        dbLog("Value track: %u keys of %u values do not fit its %u bytes\n", track.mNumKeys, track.mValuesPerKey, size);
         return false;
     }
     track.mData = data;

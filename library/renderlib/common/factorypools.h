@@ -49,7 +49,8 @@ constexpr uint32_t ANIMATION_POSER_POOL_BYTES = sizeof(void*) == 4 ? 68u : 192u;
       MAP_RENDER)                                                                                                     \
     X(RenderMeshPointers, "cRenderMesh ptr", 16 * sizeof(void*), 16, &tRenderPoolSettings::mRenderMeshPointers, 0,    \
       MAP_RENDER)                                                                                                     \
-    X(AnimationPoser, "cAnimationPoser", ANIMATION_POSER_POOL_BYTES, 16, &tRenderPoolSettings::mAnimationPosers, 0, MAP_ANIMATION_CORE)       \
+    X(AnimationPoser, "cAnimationPoser", ANIMATION_POSER_POOL_BYTES, 16, &tRenderPoolSettings::mAnimationPosers, 0,   \
+      MAP_ANIMATION_CORE)                                                                                             \
     X(AnimationPoseBuffer, "cAnimationPoseBuffer", 116, 16, &tRenderPoolSettings::mAnimationPoseBuffers, 0,           \
       MAP_ANIMATION_CORE)                                                                                             \
     X(ParametricBonesMap, "ParametricBonesMap", 80, 16, &tRenderPoolSettings::mParametricBonesMaps, 0,                \

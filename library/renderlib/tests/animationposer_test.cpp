@@ -75,8 +75,8 @@ protected:
         tAnimationFile file;
         file.mSkeletonKey = key;
         file.mNumFrames = frames;
-        file.mTracks = {tAnimTrackFile{1, ANIM_TRACK_ROTATION,
-                                       {YKey(0, 0.0f), YKey(static_cast<uint16_t>(frames - 1), angle)}}};
+        file.mTracks = {
+            tAnimTrackFile{1, ANIM_TRACK_ROTATION, {YKey(0, 0.0f), YKey(static_cast<uint16_t>(frames - 1), angle)}}};
         file.mAbsoluteRotationsOnly = true;
         auto bytes = std::make_unique<tBytes>();
         EXPECT_TRUE(renderdata::MakeAnimation(file, bytes.get()));
@@ -97,9 +97,9 @@ TEST(AnimationPoserTime, AdvanceWrapsOrHoldsAtTheEnd) {
         bool mLooping;
         float mExpected;
     } cases[] = {
-        {2.0f, 1.5f, 1.0f, true, 0.5f},    {2.0f, 1.5f, 1.0f, false, 2.0f},  {2.0f, 1.0f, 1.0f, true, 2.0f},
-        {2.0f, 1.0f, 1.0f, false, 2.0f},   {2.0f, 0.5f, -1.0f, true, -0.5f},  // negative steps are not clamped
-        {0.0f, 0.0f, 0.5f, true, 0.0f},    // no remainder by a duration of nothing
+        {2.0f, 1.5f, 1.0f, true, 0.5f},  {2.0f, 1.5f, 1.0f, false, 2.0f},  {2.0f, 1.0f, 1.0f, true, 2.0f},
+        {2.0f, 1.0f, 1.0f, false, 2.0f}, {2.0f, 0.5f, -1.0f, true, -0.5f},  // negative steps are not clamped
+        {0.0f, 0.0f, 0.5f, true, 0.0f},                                     // no remainder by a duration of nothing
         {-1.0f, 0.0f, 0.5f, true, 0.0f},
     };
     for (const tCase& c : cases) {
@@ -394,7 +394,7 @@ TEST(ValueTrackPlayer, KeysBlendInPairsAndTheLastIsHeld) {
         float mTime, mFirst, mSecond;
     } cases[] = {
         {0.0f, 0.0f, 10.0f}, {0.5f, 1.0f, 15.0f}, {1.5f, 3.0f, 30.0f},  // keys 1 and 2, not key 0
-        {2.5f, 4.0f, 40.0f}, {3.0f, 4.0f, 40.0f}, {9.0f, 4.0f, 40.0f},  {-1.0f, 0.0f, 10.0f},
+        {2.5f, 4.0f, 40.0f}, {3.0f, 4.0f, 40.0f}, {9.0f, 4.0f, 40.0f}, {-1.0f, 0.0f, 10.0f},
     };
     for (const tCase& c : cases) {
         player.Sample(c.mTime, &track);
