@@ -154,6 +154,11 @@ void cAnimationPoser::CopyPlaybackState(const cAnimationPoser& other) {
     mTime = other.mTime;
     mPreviousTime = other.mPreviousTime;
     mPlayed = other.mPlayed;
+    // The other's view of its model's own animation lives in the other: this poser plays its own copy.
+    if (other.mPlayed == &other.mModelAnimation) {
+        mModelAnimation = other.mModelAnimation;
+        mPlayed = &mModelAnimation;
+    }
     mLooping = other.mLooping;
     mUsePreviousTime = other.mUsePreviousTime;
     AcquireDecompressionBuffer(mChannelInfo);

@@ -364,6 +364,16 @@ TEST_F(AnimationPoserTest, AModelPlaysItsOwnAnimationsOnItsInstancesPoser) {
     EXPECT_FLOAT_EQ(poser->mTime, 0.25f);
     poser->Update();
     EXPECT_NE(poser->GetJoints()[1].mRotation, model->GetNode(1)->mBindRotation);
+    {
+        // A copy of the playback plays its own view of the model's animation, not the other poser's.
+        cAnimationPoser follower(model);
+        follower.AllocateJoints(3, MEM_PERM);
+        follower.CopyPlaybackState(*poser);
+        EXPECT_EQ(follower.GetModelAnimationBytes(), poser->GetModelAnimationBytes());
+        EXPECT_NE(follower.GetAnimation(), poser->GetAnimation());
+        follower.Update();
+        EXPECT_EQ(follower.GetJoints()[1].mRotation, poser->GetJoints()[1].mRotation);
+    }
     EXPECT_TRUE(mInstance->PlayOwnAnimation(false));
     EXPECT_FALSE(mInstance->IsPlayingOwnAnimation());
     EXPECT_FLOAT_EQ(poser->mTime, 0.0f);
