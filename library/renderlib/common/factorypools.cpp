@@ -2,6 +2,7 @@
 // emptied at its shutdown; the small-array allocators in front of them.
 #include "library/renderlib/common/factorypools.h"
 
+#include "library/renderlib/common/animationposer.h"
 #include "library/systemlib/common/debug.h"
 
 tRenderPoolSettings gRenderPoolSettings;
@@ -91,9 +92,14 @@ void InitRenderLibraryPools(int32_t heap) {
         }
     }
     gRenderPoolsInitialised = true;
+    // Posers of a few joints take their joints from the texture set buffers; the decompression buffers'
+    // manager exists before the first model.
+    SetPoserJointAllocator(&gTextureSetBufferAllocator);
+    GetAnimDecompressionBufferManager();
 }
 
 void ShutdownRenderLibraryPools() {
+    if (GetPoserJointAllocator() == &gTextureSetBufferAllocator) SetPoserJointAllocator(nullptr);
     for (FactoryPool& pool : gRenderPools) pool.Shutdown();
     gRenderPoolsInitialised = false;
 }

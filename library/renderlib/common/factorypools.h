@@ -31,6 +31,9 @@ struct tRenderPoolSettings {
 static_assert(sizeof(tRenderPoolSettings) == 16 * sizeof(uint32_t), "the pool settings are sixteen words");
 extern tRenderPoolSettings gRenderPoolSettings;
 
+// A poser's object: 68 bytes with 32-bit pointers; the 64-bit poser is larger.
+constexpr uint32_t ANIMATION_POSER_POOL_BYTES = sizeof(void*) == 4 ? 68u : 192u;
+
 // The pools in the order the render library initialises them: the table's rows, "cNextGenMesh" last.
 // X(id, name, object bytes, alignment, settings word or null for a fixed count, fixed count, analysis pool)
 // Objects lie on 16-byte strides (they hold pointers and vectors); the mesh data copies on 256-byte ones,
@@ -46,7 +49,8 @@ extern tRenderPoolSettings gRenderPoolSettings;
       MAP_RENDER)                                                                                                     \
     X(RenderMeshPointers, "cRenderMesh ptr", 16 * sizeof(void*), 16, &tRenderPoolSettings::mRenderMeshPointers, 0,    \
       MAP_RENDER)                                                                                                     \
-    X(AnimationPoser, "cAnimationPoser", 68, 16, &tRenderPoolSettings::mAnimationPosers, 0, MAP_ANIMATION_CORE)       \
+    X(AnimationPoser, "cAnimationPoser", ANIMATION_POSER_POOL_BYTES, 16, &tRenderPoolSettings::mAnimationPosers, 0,   \
+      MAP_ANIMATION_CORE)                                                                                             \
     X(AnimationPoseBuffer, "cAnimationPoseBuffer", 116, 16, &tRenderPoolSettings::mAnimationPoseBuffers, 0,           \
       MAP_ANIMATION_CORE)                                                                                             \
     X(ParametricBonesMap, "ParametricBonesMap", 80, 16, &tRenderPoolSettings::mParametricBonesMaps, 0,                \

@@ -431,10 +431,10 @@ void cModel::BuildPose(bool withPose) {
             needsPoser = !(std::fabs(r.w - 1.0f) < 1e-20f) || !(t.x * t.x + t.y * t.y + t.z * t.z < 1e-20f);
         }
         if (needsPoser) {
-            mPoser = new (MAP_ANIMATION_CORE, 0, MEM_PERM) cAnimationPoser(mNumNodes);
+            mPoser = CreateAnimationPoser(mSource);
             if (mPoser != nullptr) {
-                mPoser->Bind(mSource, mAnimationChannelInfo != nullptr ? mAnimationChannelInfo->mData : nullptr);
-                if (mAnimation != nullptr) mPoser->Play(mAnimation->mData);
+                mPoser->AllocateJoints(mNumNodes, MEM_PERM);
+                if (mAnimation != nullptr) mPoser->PlayModelAnimation(mAnimation->mData, mAnimation->mSize);
             }
         }
         mPoseBuffer = new (MAP_ANIMATION_CORE, 0, MEM_PERM) cAnimationPoseBuffer(mSource);
@@ -472,8 +472,7 @@ void cModel::ReleasePose() {
     if (mOwnsJoints) delete[] mJoints;
     mJoints = nullptr;
     mOwnsJoints = false;
-    delete mPoser;
-    mPoser = nullptr;
+    ReleaseAnimationPoser(mPoser);
     delete mPoseBuffer;
     mPoseBuffer = nullptr;
     delete[] mOwnPose;
@@ -620,7 +619,7 @@ void cModel::Rebind(const cModel* source) {
         BuildPose(withPose);
     } else {
         if (mPoseBuffer != nullptr) mPoseBuffer->Rebind(source);
-        if (mPoser != nullptr) mPoser->Bind(source, mAnimationChannelInfo ? mAnimationChannelInfo->mData : nullptr);
+        if (mPoser != nullptr) mPoser->Rebind(source);
     }
     ResetBoxes();
     ComputeLocalBox();
@@ -676,13 +675,12 @@ const MATRIX44* cModel::SetNodeMatrix(const MATRIX44& matrix, int32_t mesh) {
 bool cModel::PlayOwnAnimation(bool reverse) {
     const tModelBlob* animation = reverse ? mReverseAnimation : mAnimation;
     if (mPoser == nullptr || animation == nullptr || animation->mData == nullptr) return false;
-    mPoser->Play(animation->mData);
-    return true;
+    return mPoser->PlayModelAnimation(animation->mData, animation->mSize);
 }
 
 bool cModel::IsPlayingOwnAnimation() const {
     return mPoser != nullptr && mReverseAnimation != nullptr && mReverseAnimation->mData != nullptr &&
-           mPoser->GetCurrentAnimation() == mReverseAnimation->mData;
+           mPoser->GetModelAnimationBytes() == mReverseAnimation->mData;
 }
 
 // ---- Boxes ----

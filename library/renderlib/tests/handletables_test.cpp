@@ -142,7 +142,7 @@ TEST_F(RenderPoolsTest, PoolsStartInTheTableOrderWithTheGameCountsAndMeshesLast)
         {"cModel", 1024, 492},
         {"tHWDrawInfo ptr", 1536, 32 * sizeof(void*)},
         {"cRenderMesh ptr", 576, 16 * sizeof(void*)},
-        {"cAnimationPoser", 4300, 68},
+        {"cAnimationPoser", 4300, ANIMATION_POSER_POOL_BYTES},
         {"cAnimationPoseBuffer", 3000, 116},
         {"ParametricBonesMap", 20, 80},
         {"cAnimatedGeometryManager", 16, 64},

@@ -44,7 +44,8 @@ cGameActor::cGameActor(cScene* scene) : cSceneObject(scene, 2), mGameScene(scene
     for (cAnimStateController*& controller : mControllers) {
         controller = new (MAP_ANIMATION_CORE, 0, MEM_PERM) cAnimStateController;
     }
-    mPoser = new (MAP_ANIMATION_CORE, 0, MEM_PERM) cAnimationPoser(JOINTS_PER_ACTOR);
+    mPoser = new (MAP_ANIMATION_CORE, 0, MEM_PERM) cAnimationPoser(nullptr);
+    if (mPoser != nullptr) mPoser->AllocateJoints(JOINTS_PER_ACTOR, MEM_PERM);
 }
 
 cGameActor::~cGameActor() {
@@ -56,7 +57,7 @@ cGameActor::~cGameActor() {
 }
 
 bool cGameActor::UsesHeapRecords() const {
-    if (mPoser && mPoser->JointsFromHeap()) return true;
+    if (mPoser && mPoser->OwnsJoints()) return true;
     for (cAnimStateController* controller : mControllers) {
         if (controller && controller->WorkspacesFromHeap()) return true;
     }
