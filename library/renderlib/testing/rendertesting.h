@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -13,9 +14,15 @@
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/shaderconstantset.h"
 #include "library/renderlib/common/vertexbuffermanager.h"
+#include "library/systemlib/common/asyncfilesystem.h"
+#include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/memory.h"
+#include "library/systemlib/common/thread.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "platform/graphics/gldevice.h"
 #include "platform/graphics/graphics.h"
+#include "platform/window/window.h"
 #include "tools/renderdata/renderdata.h"
 
 namespace rendertesting {
@@ -29,6 +36,40 @@ inline void LoadSampleSystemFont(cSubmitRender& render, const testsupport::cTemp
     std::filesystem::current_path(folder.Path());
     render.LoadSystemFont();
     std::filesystem::current_path(previous);
+}
+
+// Whether the tests run under CI, where a GL device that cannot be made fails a test instead of
+// skipping it.
+inline bool RunningUnderCi() {
+    const char* ci = std::getenv("CI");
+    return ci && std::strcmp(ci, "true") == 0;
+}
+
+// What a test that runs whole frames through the render object needs around it: the working folder
+// moved into the test's own (the sample data and the dumps land there), the headless window driver, the
+// threads, the asynchronous file system and a texture heap. EndFrameTest puts it all back after the
+// test has destroyed what it made on top.
+inline void BeginFrameTest(const testsupport::cTempFolder& folder, const testsupport::cTestHeap& heap,
+                           std::filesystem::path* savedFolder) {
+    testsupport::cAssertRecorder::Clear();
+    *savedFolder = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    window::SelectDriver(window::eDriver::Headless);
+    gAfterEndOfSceneHook = nullptr;
+    InitThreads();
+    ASSERT_NE(CreateAsyncFileSystem(288), nullptr);
+    ASSERT_GT(heap.Index(), 0);
+    cMemSystem::PushResourceHeap(RENDER_TEXTURE_HEAP_STACK, heap.Index(), MEM_PERM);
+    cSubmitRender::Instance().Clear();
+}
+inline void EndFrameTest(const std::filesystem::path& savedFolder) {
+    cMemSystem::PopResourceHeap(RENDER_TEXTURE_HEAP_STACK);
+    cFileSystem::Shutdown();
+    ShutdownThreads();
+    graphics::SelectDevice(graphics::eDeviceChoice::Automatic);
+    window::SelectDriver(window::eDriver::Automatic);
+    std::filesystem::current_path(savedFolder);
+    testsupport::cAssertRecorder::Clear();
 }
 
 // A fresh render object on the null device while it lives, and none after it.

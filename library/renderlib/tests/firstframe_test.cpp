@@ -30,6 +30,7 @@
 #include "library/renderlib/common/renderdebugvariables.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/textureutilities.h"
+#include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/chartz.h"
 #include "library/systemlib/common/filesystem.h"
@@ -68,11 +69,6 @@ const std::string STORED_DUMP = STORED_DIR + "/firstframe-dump.txt";
 bool Rewriting() {
     const char* value = std::getenv(REWRITE_VARIABLE);
     return value && std::strcmp(value, "1") == 0;
-}
-
-bool RunningUnderCi() {
-    const char* ci = std::getenv("CI");
-    return ci && std::strcmp(ci, "true") == 0;
 }
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {
@@ -286,31 +282,14 @@ private:
 // there), headless, and everything put back after.
 class FirstFrameTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        cAssertRecorder::Clear();
-        mSavedFolder = std::filesystem::current_path();
-        std::filesystem::current_path(mFolder.Path());
-        window::SelectDriver(window::eDriver::Headless);
-        gAfterEndOfSceneHook = nullptr;
-        InitThreads();
-        ASSERT_NE(CreateAsyncFileSystem(288), nullptr);
-        ASSERT_GT(mHeap.Index(), 0);
-        cMemSystem::PushResourceHeap(RENDER_TEXTURE_HEAP_STACK, mHeap.Index(), MEM_PERM);
-        cSubmitRender::Instance().Clear();
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(rendertesting::BeginFrameTest(mFolder, mHeap, &mSavedFolder)); }
     void TearDown() override {
         gAfterEndOfSceneHook = nullptr;
         gDumpRenderFrame = false;
         DestroyDebugRender();
         DestroyRenderObject();
         cSubmitRender::Instance().Clear();
-        cMemSystem::PopResourceHeap(RENDER_TEXTURE_HEAP_STACK);
-        cFileSystem::Shutdown();
-        ShutdownThreads();
-        graphics::SelectDevice(graphics::eDeviceChoice::Automatic);
-        window::SelectDriver(window::eDriver::Automatic);
-        std::filesystem::current_path(mSavedFolder);
-        cAssertRecorder::Clear();
+        rendertesting::EndFrameTest(mSavedFolder);
     }
     // The render object with the scene on the chosen device; false with the reason.
     bool MakeScene(graphics::eDeviceChoice device, std::string* failure) {
@@ -332,7 +311,7 @@ protected:
         const bool made = MakeScene(graphics::eDeviceChoice::Gl, &failure);
         *device = made && mRender ? dynamic_cast<graphics::cGlDevice*>(mRender->GetDevice()) : nullptr;
         if (*device) return;
-        if (RunningUnderCi()) FAIL() << "no OpenGL 3.3 device for " << what << ": " << failure;
+        if (rendertesting::RunningUnderCi()) FAIL() << "no OpenGL 3.3 device for " << what << ": " << failure;
         GTEST_SKIP() << "no OpenGL 3.3 device here (" << failure << "); " << what << " is not checked";
     }
 

@@ -17,6 +17,7 @@
 #include "library/renderlib/common/modelarchive.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/transmodel.h"
+#include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/filesystem.h"
@@ -38,11 +39,6 @@ constexpr int32_t HEIGHT = 120;
 constexpr int32_t TARGET = 0;
 constexpr float CLEAR[4] = {0.0f, 0.0f, 0.25f, 1.0f};
 
-bool RunningUnderCi() {
-    const char* ci = std::getenv("CI");
-    return ci && std::strcmp(ci, "true") == 0;
-}
-
 std::vector<uint32_t> gModelReadBack;
 void ReadModelFrame() {
     auto* device = dynamic_cast<graphics::cGlDevice*>(cDrawRender::DrawInstance()->GetDevice());
@@ -53,16 +49,7 @@ void ReadModelFrame() {
 class ModelFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        cAssertRecorder::Clear();
-        mSavedFolder = std::filesystem::current_path();
-        std::filesystem::current_path(mFolder.Path());
-        window::SelectDriver(window::eDriver::Headless);
-        gAfterEndOfSceneHook = nullptr;
-        InitThreads();
-        ASSERT_NE(CreateAsyncFileSystem(288), nullptr);
-        ASSERT_GT(mHeap.Index(), 0);
-        cMemSystem::PushResourceHeap(RENDER_TEXTURE_HEAP_STACK, mHeap.Index(), MEM_PERM);
-        cSubmitRender::Instance().Clear();
+        ASSERT_NO_FATAL_FAILURE(rendertesting::BeginFrameTest(mFolder, mHeap, &mSavedFolder));
         InitRenderLibraryPools();
     }
     void TearDown() override {
@@ -72,13 +59,7 @@ protected:
         DestroyRenderObject();
         cSubmitRender::Instance().Clear();
         ShutdownRenderLibraryPools();
-        cMemSystem::PopResourceHeap(RENDER_TEXTURE_HEAP_STACK);
-        cFileSystem::Shutdown();
-        ShutdownThreads();
-        graphics::SelectDevice(graphics::eDeviceChoice::Automatic);
-        window::SelectDriver(window::eDriver::Automatic);
-        std::filesystem::current_path(mSavedFolder);
-        cAssertRecorder::Clear();
+        rendertesting::EndFrameTest(mSavedFolder);
     }
 
     testsupport::cTempFolder mFolder;
@@ -111,7 +92,7 @@ TEST_F(ModelFrameTest, TheSampleCrateIsDrawnOnTheGlDevice) {
     render.SetDisplaySettings(settings);
     const bool made = render.InitDevice(WIDTH, HEIGHT, 0, 0, 0);
     if (!made || !dynamic_cast<graphics::cGlDevice*>(render.GetDevice())) {
-        if (RunningUnderCi()) FAIL() << "no OpenGL 3.3 device for the model frame";
+        if (rendertesting::RunningUnderCi()) FAIL() << "no OpenGL 3.3 device for the model frame";
         GTEST_SKIP() << "no OpenGL 3.3 device here; the model frame is not checked";
     }
     ASSERT_TRUE(render.InitViewportPools(64, cSubmitRender::MAX_DRAW_NODES, 16, 64));
