@@ -781,26 +781,20 @@ void cAnimDecompressionBufferManager::Release(cAnimDecompressionBuffer* buffer) 
     if (buffer == nullptr) return;
     uint8_t* block = reinterpret_cast<uint8_t*>(buffer);
     // By address: Acquire falls back to the size pools, so a skeleton's key does not say where a block lives.
-    for (tReservedPool& pool : mReservedPools) {
-        if (!Holds(pool.mBase, pool.mCapacity, pool.mBlockSize, block)) continue;
-        if (buffer->mBlockSize == 0 || pool.mUsed <= 0) {
-            dbPrintf("Decompression buffers: a buffer was released twice\n");
-            return;
+    const auto releaseInto = [buffer, block](auto& pools) {
+        for (auto& pool : pools) {
+            if (!Holds(pool.mBase, pool.mCapacity, pool.mBlockSize, block)) continue;
+            if (buffer->mBlockSize == 0 || pool.mUsed <= 0) {
+                dbPrintf("Decompression buffers: a buffer was released twice\n");
+                return true;
+            }
+            buffer->mBlockSize = 0;
+            PushBlock(pool.mFreeList, block, pool.mUsed);
+            return true;
         }
-        buffer->mBlockSize = 0;
-        PushBlock(pool.mFreeList, block, pool.mUsed);
-        return;
-    }
-    for (tSizePool& pool : mSizePools) {
-        if (!Holds(pool.mBase, pool.mCapacity, pool.mBlockSize, block)) continue;
-        if (buffer->mBlockSize == 0 || pool.mUsed <= 0) {
-            dbPrintf("Decompression buffers: a buffer was released twice\n");
-            return;
-        }
-        buffer->mBlockSize = 0;
-        PushBlock(pool.mFreeList, block, pool.mUsed);
-        return;
-    }
+        return false;
+    };
+    if (releaseInto(mReservedPools) || releaseInto(mSizePools)) return;
     // Every buffer comes from a pool: anything else is not ours to free.
     dbPrintf("Decompression buffers: a released buffer is in no pool\n");
 }
