@@ -1,5 +1,6 @@
 #include "library/renderlib/common/animationposebuffer.h"
 
+#include <algorithm>
 #include <new>
 
 #include "library/renderlib/common/animationposer.h"
@@ -89,8 +90,8 @@ void cAnimationPoseBuffer::ResetToRestPose() {
     }
 }
 
-void cAnimationPoseBuffer::SetFromJoints(const MATRIX44& root, const tPoseJoint* joints) {
-    for (int32_t i = 0; joints != nullptr && i < mNumBones; ++i)
+void cAnimationPoseBuffer::SetFromJoints(const MATRIX44& root, const tPoseJoint* joints, int32_t count) {
+    for (int32_t i = 0; joints != nullptr && i < std::min(count, mNumBones); ++i)
         mMatrices[i] = MATRIX44::FromQuatTranslation(joints[i].mRotation, joints[i].mTranslation);
     ComputeModelMatrices(root);
 }

@@ -31,7 +31,7 @@ public:
     // Every node at its rest scale, rotation and translation.
     void ResetToRestPose();
     // Node i from joint i, then ComputeModelMatrices.
-    void SetFromJoints(const MATRIX44& root, const tPoseJoint* joints);
+    void SetFromJoints(const MATRIX44& root, const tPoseJoint* joints, int32_t count);
     // Each hierarchy entry in order: matrix[node] = (root, or matrix[parent]) x matrix[node].
     void ComputeModelMatrices(const MATRIX44& root);
 

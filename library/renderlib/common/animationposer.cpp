@@ -42,7 +42,10 @@ cAnimationPoser::~cAnimationPoser() {
 
 void cAnimationPoser::FreeJoints() {
     if (mOwnsJoints && mJoints != nullptr) {
-        if (gJointAllocator == nullptr || !gJointAllocator->Free(mJoints)) delete[] reinterpret_cast<uint8_t*>(mJoints);
+        if (mOwnsJoints == JOINTS_FROM_HEAP)
+            delete[] reinterpret_cast<uint8_t*>(mJoints);
+        else if (gJointAllocator == nullptr || !gJointAllocator->Free(mJoints))
+            dbPrintf("Animation poser: its pooled joints outlived their allocator\n");  // never freed to the heap
     }
     mJoints = nullptr;
     mNumJoints = 0;
@@ -194,10 +197,14 @@ int32_t cAnimationPoser::AllocateJoints(int32_t count, uint32_t memoryMode) {
         if (mJoints == nullptr) {
             const uint32_t bytes = static_cast<uint32_t>(count) * JOINT_BYTES;
             void* block = gJointAllocator != nullptr ? gJointAllocator->Allocate(bytes) : nullptr;
-            if (block == nullptr) block = new (MAP_ANIMATION_CORE, 0, memoryMode, 16) uint8_t[bytes];
+            uint8_t from = JOINTS_FROM_ALLOCATOR;
+            if (block == nullptr) {
+                block = new (MAP_ANIMATION_CORE, 0, memoryMode, 16) uint8_t[bytes];
+                from = JOINTS_FROM_HEAP;
+            }
             if (block != nullptr) {
                 mJoints = new (block) tPoseJoint[count];
-                mOwnsJoints = 1;
+                mOwnsJoints = from;
             }
         }
     }
@@ -227,6 +234,10 @@ int32_t cAnimationPoser::ResetJointsToRest() {
 }
 
 void cAnimationPoser::Rebind(const cModel* model) {
+    // The old model's own animation lives in its archive, and the held buffer is laid out for its
+    // skeleton: neither may outlast the old model.
+    if (GetAnimation() == &mModelAnimation) SetAnimation(nullptr);
+    ReleaseDecompressionBuffer();
     mModel = model;
     mChannelInfo = GetModelAnimChannelInfo(model, &mChannelInfoData) ? &mChannelInfoData : nullptr;
     ResetJointsToRest();
@@ -242,6 +253,7 @@ void cAnimationPoser::SetJointRotation(int32_t index, const QUAT& rotation) {
 cCameraAnimationPoser::cCameraAnimationPoser(const cModel* model) : cAnimationPoser(model) { ResetCamera(); }
 
 void cCameraAnimationPoser::ResetCamera() {
+    FreeJoints();
     mCameraJoint = tPoseJoint{};
     mJoints = &mCameraJoint;
     mNumJoints = 1;

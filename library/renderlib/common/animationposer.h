@@ -149,6 +149,9 @@ protected:
     const tAnimChannelInfo* mChannelInfo = nullptr;  // into mChannelInfoData, null without one
     cAnimDecompressionBuffer* mDecompressionBuffer = nullptr;
     uint16_t mNumJoints = 0;
+    // Where owned joints came from, so that they go back there: 0 not owned (inline, the arena, the
+    // caller's), else the heap or the joint allocator.
+    enum : uint8_t { JOINTS_FROM_HEAP = 1, JOINTS_FROM_ALLOCATOR = 2 };
     uint8_t mOwnsJoints = 0;
 
 private:

@@ -433,8 +433,13 @@ void cModel::BuildPose(bool withPose) {
         if (needsPoser) {
             mPoser = CreateAnimationPoser(mSource);
             if (mPoser != nullptr) {
-                mPoser->AllocateJoints(mNumNodes, MEM_PERM);
-                if (mAnimation != nullptr) mPoser->PlayModelAnimation(mAnimation->mData, mAnimation->mSize);
+                // The game turns a joint per node: a poser that could not hold them all is not used.
+                if (mPoser->AllocateJoints(mNumNodes, MEM_PERM) != mNumNodes) {
+                    dbPrintf("Model %s: no poser joints for its %d nodes\n", GetName(), mNumNodes);
+                    ReleaseAnimationPoser(mPoser);
+                } else if (mAnimation != nullptr) {
+                    mPoser->PlayModelAnimation(mAnimation->mData, mAnimation->mSize);
+                }
             }
         }
         mPoseBuffer = new (MAP_ANIMATION_CORE, 0, MEM_PERM) cAnimationPoseBuffer(mSource);
@@ -619,7 +624,11 @@ void cModel::Rebind(const cModel* source) {
         BuildPose(withPose);
     } else {
         if (mPoseBuffer != nullptr) mPoseBuffer->Rebind(source);
-        if (mPoser != nullptr) mPoser->Rebind(source);
+        if (mPoser != nullptr) {
+            // The old source's own animation goes with it; the new source's starts as at construction.
+            mPoser->Rebind(source);
+            if (mAnimation != nullptr) mPoser->PlayModelAnimation(mAnimation->mData, mAnimation->mSize);
+        }
     }
     ResetBoxes();
     ComputeLocalBox();
@@ -634,7 +643,7 @@ void cModel::UpdatePose(const MATRIX44& world, bool force) {
     if (!force && mPoseStamp == frame) return;
     mPoseStamp = frame;
     if (mPoser != nullptr)
-        mPoseBuffer->SetFromJoints(world, mPoser->GetJoints());
+        mPoseBuffer->SetFromJoints(world, mPoser->GetJoints(), mPoser->GetJointCount());
     else {
         mPoseBuffer->ResetToRestPose();
         mPoseBuffer->ComputeModelMatrices(world);

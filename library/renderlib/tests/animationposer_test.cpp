@@ -379,6 +379,38 @@ TEST_F(AnimationPoserTest, AModelPlaysItsOwnAnimationsOnItsInstancesPoser) {
     EXPECT_FLOAT_EQ(poser->mTime, 0.0f);
 }
 
+TEST_F(AnimationPoserTest, ARebindPlaysTheNewSourcesOwnAnimation) {
+    // The old source's own animation lives in its archive, which may go before the instance does.
+    tAnimationFile walk = renderdata::SampleCharacterWalk();
+    tBytes first, second;
+    ASSERT_TRUE(renderdata::MakeAnimation(walk, &first));
+    walk.mStoreDataOffset = !walk.mStoreDataOffset;
+    ASSERT_TRUE(renderdata::MakeAnimation(walk, &second));
+    renderdata::tModelFile file = renderdata::SampleCharacter();
+    file.mEntries.push_back({"_ANIM_", first, false});
+    cModel* model = Load(file);
+    file.mEntries.back().mBytes = second;
+    tBytes image;
+    ASSERT_TRUE(renderdata::MakeModelImage(file, &image));
+    mImages.push_back(std::make_unique<tBytes>(std::move(image)));
+    cModel* other = Render().GetModel(Render().CreateModel(
+        mImages.back()->data(), static_cast<uint32_t>(mImages.back()->size()), "zombie_other.big", 0, 0));
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(other, model);
+    mInstance.reset(model->CreateInstance(true));
+    cAnimationPoser* poser = mInstance->GetPoser();
+    ASSERT_NE(poser, nullptr);
+    const uint8_t* before = poser->GetModelAnimationBytes();
+    ASSERT_NE(before, nullptr);
+    mInstance->Rebind(other);
+    ASSERT_EQ(mInstance->GetPoser(), poser);  // the same skeleton keeps its poser
+    EXPECT_NE(poser->GetModelAnimationBytes(), before);
+    EXPECT_NE(poser->GetModelAnimationBytes(), nullptr);
+    poser->Update();
+    for (int32_t i = 0; i < poser->GetJointCount(); ++i) EXPECT_TRUE(std::isfinite(poser->GetJoints()[i].mRotation.w));
+}
+
 // ---- Value tracks ----
 
 tBytes ValueTrack(float duration, uint16_t keys, uint32_t values, const std::vector<float>& data) {
