@@ -105,6 +105,18 @@ inline bool InitNullDisplay(cDrawRender& render, int32_t width, int32_t height) 
     return render.InitDevice(width, height, 0, 0, 0);
 }
 
+// A fresh render object on the scripted null display of that size, headless, with small viewport pools;
+// call under ASSERT_NO_FATAL_FAILURE.
+inline void CreateNullDisplayRender(int32_t width, int32_t height, cDrawRender** render) {
+    testsupport::cAssertRecorder::Clear();
+    window::SelectDriver(window::eDriver::Headless);
+    cSubmitRender::Instance().Clear();
+    ASSERT_TRUE(CreateRenderObject());
+    *render = cDrawRender::DrawInstance();
+    ASSERT_TRUE(InitNullDisplay(**render, width, height));
+    ASSERT_TRUE((*render)->InitViewportPools(64, cSubmitRender::MAX_DRAW_NODES, 16, 64));
+}
+
 // A vertex buffer by its handle: its record, the size the device was given and the device's bytes.
 struct tDeviceVertexBuffer {
     bool mValid = false;  // a valid handle whose device object is live

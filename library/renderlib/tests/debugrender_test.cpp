@@ -38,13 +38,7 @@ const float BLUE[4] = {0.0f, 0.0f, 1.0f, 0.5f};
 class DebugRenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        cAssertRecorder::Clear();
-        window::SelectDriver(window::eDriver::Headless);
-        cSubmitRender::Instance().Clear();
-        ASSERT_TRUE(CreateRenderObject());
-        mRender = cDrawRender::DrawInstance();
-        ASSERT_TRUE(rendertesting::InitNullDisplay(*mRender, 1280, 720));
-        ASSERT_TRUE(mRender->InitViewportPools(64, cSubmitRender::MAX_DRAW_NODES, 16, 64));
+        ASSERT_NO_FATAL_FAILURE(rendertesting::CreateNullDisplayRender(1280, 720, &mRender));
         mRender->InitRenderTarget(2, 2, "overlay");
         mRender->SetViewportInfo(2, 0, 10, "first");
         mRender->SetViewportInfo(2, 1, 10, "second");

@@ -35,13 +35,7 @@ constexpr float FAR_DISTANCE = 101.0f;
 class ModelDrawTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        cAssertRecorder::Clear();
-        window::SelectDriver(window::eDriver::Headless);
-        cSubmitRender::Instance().Clear();
-        ASSERT_TRUE(CreateRenderObject());
-        mRender = cDrawRender::DrawInstance();
-        ASSERT_TRUE(rendertesting::InitNullDisplay(*mRender, 640, 480));
-        ASSERT_TRUE(mRender->InitViewportPools(64, cSubmitRender::MAX_DRAW_NODES, 16, 64));
+        ASSERT_NO_FATAL_FAILURE(rendertesting::CreateNullDisplayRender(640, 480, &mRender));
         mRender->InitRenderTarget(TARGET, 1, "scene");
         mRender->SetViewportInfo(TARGET, 0, 4, "scene");
         mRender->InitRenderTarget(TARGET + 1, 2, "copy");

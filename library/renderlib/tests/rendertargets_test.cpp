@@ -22,13 +22,7 @@ using testsupport::cAssertRecorder;
 class RenderTargetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        cAssertRecorder::Clear();
-        window::SelectDriver(window::eDriver::Headless);
-        cSubmitRender::Instance().Clear();
-        ASSERT_TRUE(CreateRenderObject());
-        mRender = cDrawRender::DrawInstance();
-        ASSERT_TRUE(rendertesting::InitNullDisplay(*mRender, 1280, 720));
-        ASSERT_TRUE(mRender->InitViewportPools(64, cSubmitRender::MAX_DRAW_NODES, 16, 64));
+        ASSERT_NO_FATAL_FAILURE(rendertesting::CreateNullDisplayRender(1280, 720, &mRender));
         Device().TakeCalls();
     }
     void TearDown() override {
