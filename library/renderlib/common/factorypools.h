@@ -33,6 +33,8 @@ extern tRenderPoolSettings gRenderPoolSettings;
 
 // A poser's object: 68 bytes with 32-bit pointers; the 64-bit poser is larger.
 constexpr uint32_t ANIMATION_POSER_POOL_BYTES = sizeof(void*) == 4 ? 68u : 192u;
+// A pose buffer's object: 116 bytes with 32-bit pointers; the 64-bit one is larger.
+constexpr uint32_t ANIMATION_POSE_BUFFER_POOL_BYTES = sizeof(void*) == 4 ? 116u : 192u;
 
 // The pools in the order the render library initialises them: the table's rows, "cNextGenMesh" last.
 // X(id, name, object bytes, alignment, settings word or null for a fixed count, fixed count, analysis pool)
@@ -51,8 +53,8 @@ constexpr uint32_t ANIMATION_POSER_POOL_BYTES = sizeof(void*) == 4 ? 68u : 192u;
       MAP_RENDER)                                                                                                     \
     X(AnimationPoser, "cAnimationPoser", ANIMATION_POSER_POOL_BYTES, 16, &tRenderPoolSettings::mAnimationPosers, 0,   \
       MAP_ANIMATION_CORE)                                                                                             \
-    X(AnimationPoseBuffer, "cAnimationPoseBuffer", 116, 16, &tRenderPoolSettings::mAnimationPoseBuffers, 0,           \
-      MAP_ANIMATION_CORE)                                                                                             \
+    X(AnimationPoseBuffer, "cAnimationPoseBuffer", ANIMATION_POSE_BUFFER_POOL_BYTES, 16,                              \
+      &tRenderPoolSettings::mAnimationPoseBuffers, 0, MAP_ANIMATION_CORE)                                             \
     X(ParametricBonesMap, "ParametricBonesMap", 80, 16, &tRenderPoolSettings::mParametricBonesMaps, 0,                \
       MAP_ANIMATION_CORE)                                                                                             \
     X(AnimatedGeometry, "cAnimatedGeometryManager", 64, 16, &tRenderPoolSettings::mAnimatedGeometries, 0, MAP_RENDER) \

@@ -442,7 +442,7 @@ void cModel::BuildPose(bool withPose) {
                 }
             }
         }
-        mPoseBuffer = new (MAP_ANIMATION_CORE, 0, MEM_PERM) cAnimationPoseBuffer(mSource);
+        mPoseBuffer = CreateAnimationPoseBuffer(mSource);
         if (mPoseBuffer != nullptr) {
             mPoseBuffer->AllocateMatrices(mNumNodes);
             mPoseBuffer->SetFrameStamp(CurrentFrameNumber());
@@ -478,8 +478,7 @@ void cModel::ReleasePose() {
     mJoints = nullptr;
     mOwnsJoints = false;
     ReleaseAnimationPoser(mPoser);
-    delete mPoseBuffer;
-    mPoseBuffer = nullptr;
+    ReleaseAnimationPoseBuffer(mPoseBuffer);
     delete[] mOwnPose;
     mOwnPose = mPose = nullptr;
 }

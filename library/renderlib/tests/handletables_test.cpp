@@ -143,7 +143,7 @@ TEST_F(RenderPoolsTest, PoolsStartInTheTableOrderWithTheGameCountsAndMeshesLast)
         {"tHWDrawInfo ptr", 1536, 32 * sizeof(void*)},
         {"cRenderMesh ptr", 576, 16 * sizeof(void*)},
         {"cAnimationPoser", 4300, ANIMATION_POSER_POOL_BYTES},
-        {"cAnimationPoseBuffer", 3000, 116},
+        {"cAnimationPoseBuffer", 3000, ANIMATION_POSE_BUFFER_POOL_BYTES},
         {"ParametricBonesMap", 20, 80},
         {"cAnimatedGeometryManager", 16, 64},
         {"gFactory_BufForTextureSet", 1152, 64},

@@ -338,6 +338,34 @@ void MATRIX44::Multiply(const MATRIX44& a, const MATRIX44& b, MATRIX44& out) {
     out = product;
 }
 
+MATRIX44 MATRIX44::FromSkinningMatrix(const float* rows) {
+    MATRIX44 r;
+    for (int e = 0; e < 12; ++e) r.m[e] = rows[e];
+    return r;
+}
+
+void MATRIX44::ToSkinningMatrix(float* rows) const {
+    for (int e = 0; e < 12; ++e) rows[e] = m[e];
+}
+
+void MATRIX44::Add(const MATRIX44& a, const MATRIX44& b, MATRIX44& out) {
+    for (int e = 0; e < 16; ++e) out.m[e] = a.m[e] + b.m[e];
+}
+
+void MATRIX44::AddInPlace(const MATRIX44& other) {
+    for (int e = 0; e < 16; ++e) m[e] += other.m[e];
+}
+
+void MATRIX44::Scale(float factor) {
+    for (float& value : m) value *= factor;
+}
+
+bool MATRIX44::Equals(const MATRIX44& other) const {
+    for (int e = 0; e < 16; ++e)
+        if (m[e] != other.m[e]) return false;
+    return true;
+}
+
 COORD3 MATRIX44::TransformPoint(const COORD3& p) const {
     return {m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3], m[4] * p.x + m[5] * p.y + m[6] * p.z + m[7],
             m[8] * p.x + m[9] * p.y + m[10] * p.z + m[11]};

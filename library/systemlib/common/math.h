@@ -149,6 +149,13 @@ struct MATRIX44 {
     static MATRIX44 MakeRigidInverse(const COORD3& position, const COORD3& a, const COORD3& b, const COORD3& c);
     static MATRIX44 MakePerspective(float fieldOfViewDegrees, float aspect, float nearDistance, float farDistance);
     static void Multiply(const MATRIX44& a, const MATRIX44& b, MATRIX44& out);  // out = a x b: b applies first
+    // A skinning matrix is the first three rows (12 floats): p' = R p + t, the bottom row 0, 0, 0, 1 implied.
+    static MATRIX44 FromSkinningMatrix(const float* rows);
+    void ToSkinningMatrix(float* rows) const;
+    static void Add(const MATRIX44& a, const MATRIX44& b, MATRIX44& out);  // per element
+    void AddInPlace(const MATRIX44& other);
+    void Scale(float factor);                  // every element
+    bool Equals(const MATRIX44& other) const;  // all 16 elements exactly
 
     COORD3 TransformPoint(const COORD3& p) const;   // rotation part times p plus translation
     COORD3 TransformVector(const COORD3& v) const;  // rotation part only
