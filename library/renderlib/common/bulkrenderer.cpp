@@ -133,9 +133,8 @@ public:
             }
             if (opcode == CMD_REF || opcode == CMD_CALL) {
                 if (++mJumps > MAX_LIST_JUMPS) return nullptr;
-                const int64_t target = opcode == CMD_REF
-                                           ? static_cast<int64_t>(mBase) + CommandSignedArgument(*command)
-                                           : static_cast<int64_t>(mBase) + CommandArgument(*command);
+                const int64_t target = opcode == CMD_REF ? static_cast<int64_t>(mBase) + CommandSignedArgument(*command)
+                                                         : static_cast<int64_t>(mBase) + CommandArgument(*command);
                 if (target < 0 || target >= static_cast<int64_t>(mTotal)) return nullptr;
                 if (opcode == CMD_CALL) {
                     if (mDepth == MAX_LIST_CALL_DEPTH) return nullptr;
@@ -347,8 +346,8 @@ void cBulkRenderer::Release() {
             const cNextGenMesh* mesh = record.mModel->GetDrawMesh(m);
             for (int32_t j = 0; mesh && j < mesh->GetStripCount(); ++j) {
                 const tRenderStrip* strip = mesh->GetStrip(j);
-                tHWMaterial* material = strip ? record.mModel->GetHWMaterial(strip->mWords[tRenderStrip::MATERIAL])
-                                              : nullptr;
+                tHWMaterial* material =
+                    strip ? record.mModel->GetHWMaterial(strip->mWords[tRenderStrip::MATERIAL]) : nullptr;
                 if (!material) continue;
                 const int32_t index = GetMaterialConstantSetIndex(*material);
                 const int32_t restored = record.mRemap->RestoreAtDestruction(index);
@@ -459,9 +458,8 @@ bool cBulkRenderer::IsDrawn(const tInstanceSource& source, int32_t instance, con
     *view = source.Get(instance);
     if (view->mModelIndex != record.mModelIndex) return false;
     const tModelData* data = GetModelData(record.mModelIndex);
-    const uint64_t part = data && data->mPartMasks && record.mMeshIndex < data->mNumMeshes
-                              ? data->mPartMasks[record.mMeshIndex]
-                              : 0;
+    const uint64_t part =
+        data && data->mPartMasks && record.mMeshIndex < data->mNumMeshes ? data->mPartMasks[record.mMeshIndex] : 0;
     return (part & view->mHideMask) == 0;
 }
 
@@ -662,7 +660,8 @@ void cBulkRenderer::DrawUnrolled(const tInstanceSource& source, bool second, boo
                 missingPoseLogged = true;
                 continue;
             }
-            const uint32_t pose = references.Find(view.mPose + 3 * firstNode, poseRows, static_cast<int32_t>(registers));
+            const uint32_t pose =
+                references.Find(view.mPose + 3 * firstNode, poseRows, static_cast<int32_t>(registers));
             const uint32_t matrix = view.mMatrix
                                         ? references.Find(reinterpret_cast<const COORD4*>(view.mMatrix->m), 4, 4)
                                         : references.Identity();
@@ -740,9 +739,8 @@ void cBulkRenderer::DrawInstanced(const tInstanceSource& source, bool second) {
         mRecordModes[n] = RECORD_INSTANCED;
         worst += INSTANCED_RECORD_WORDS + static_cast<uint64_t>(visible) * INSTANCE_ENTRY_WORDS;
     }
-    uint32_t* start = worst > 0 && worst <= BULK_COMMAND_BUFFER_WORDS
-                          ? ReserveBulkCommands(static_cast<uint32_t>(worst))
-                          : nullptr;
+    uint32_t* start =
+        worst > 0 && worst <= BULK_COMMAND_BUFFER_WORDS ? ReserveBulkCommands(static_cast<uint32_t>(worst)) : nullptr;
     if (worst > BULK_COMMAND_BUFFER_WORDS) dbAssert(0 && "Out of command buffer budget.");
     if (start) {
         if (mGroupSortKey) render.GetLayerStackTop().mSortKey = GROUP_SORT_KEY;

@@ -126,8 +126,7 @@ protected:
         mMatrices = reinterpret_cast<MATRIX44*>(mRender->AllocateCOORD4s(4 * MAX_INSTANCES));
         ASSERT_NE(mPoses, nullptr);
         ASSERT_NE(mMatrices, nullptr);
-        for (int32_t i = 0; i < 3 * 2 * MAX_INSTANCES; ++i)
-            mPoses[i] = COORD4{static_cast<float>(i), 0.0f, 0.0f, 1.0f};
+        for (int32_t i = 0; i < 3 * 2 * MAX_INSTANCES; ++i) mPoses[i] = COORD4{static_cast<float>(i), 0.0f, 0.0f, 1.0f};
         for (int32_t i = 0; i < MAX_INSTANCES; ++i) mMatrices[i] = MATRIX44::MakeTranslation(COORD3{1.0f * i, 0, 0});
     }
     void TearDown() override {
@@ -241,8 +240,8 @@ protected:
 };
 
 TEST_F(BulkRendererTest, PartMasksComeFromTheNamePatterns) {
-    const cModel* model = Load(Model({Mesh("leg_upper", {Strip(0)}), Mesh("head", {Strip(0)}),
-                                      Mesh("arm", {Strip(0)})}));
+    const cModel* model =
+        Load(Model({Mesh("leg_upper", {Strip(0)}), Mesh("head", {Strip(0)}), Mesh("arm", {Strip(0)})}));
     const tNamePatternMask withDefault[2] = {{2, 0, "arm,leg"}, {1, 0, "*"}};
     const struct {
         int32_t mEntries;
@@ -273,9 +272,10 @@ TEST_F(BulkRendererTest, RecordsSortOpaqueFirstThenByTheirHashes) {
         EXPECT_EQ(record.mDrawState[1], 0xFFFFFFFFu);
         if (n > 0 && n < 3) {
             const tDrawNodeInfo& before = *bulk.GetDrawRecord(n - 1);
-            const bool ordered = static_cast<int32_t>(before.mShaderHash) < static_cast<int32_t>(record.mShaderHash) ||
-                                 (before.mShaderHash == record.mShaderHash &&
-                                  static_cast<int32_t>(before.mTextureHash) <= static_cast<int32_t>(record.mTextureHash));
+            const bool ordered =
+                static_cast<int32_t>(before.mShaderHash) < static_cast<int32_t>(record.mShaderHash) ||
+                (before.mShaderHash == record.mShaderHash &&
+                 static_cast<int32_t>(before.mTextureHash) <= static_cast<int32_t>(record.mTextureHash));
             EXPECT_TRUE(ordered) << n;
         }
     }
