@@ -450,13 +450,14 @@ struct cBulkRenderer::tBlockState {
     uint32_t mDraw[6] = {};
     bool mMaterialPushed = false;
     bool mMainPass = true;
+    int32_t mLastSet = -1;  // the instance set whose node is in force, -1 for the block's own
 };
 
 bool cBulkRenderer::IsDrawn(const tInstanceSource& source, int32_t instance, const tDrawNodeInfo& record,
                             tInstanceView* view) const {
+    if (source.ModelOf(instance) != record.mModelIndex) return false;
     if (!source.mSkinned && source.mVisibility && (source.mVisibility[instance] & source.mViewBit) == 0) return false;
     *view = source.Get(instance);
-    if (view->mModelIndex != record.mModelIndex) return false;
     const tModelData* data = GetModelData(record.mModelIndex);
     const uint64_t part =
         data && data->mPartMasks && record.mMeshIndex < data->mNumMeshes ? data->mPartMasks[record.mMeshIndex] : 0;
@@ -484,6 +485,7 @@ bool cBulkRenderer::CopyFilteredCommands(const tDrawNodeInfo& record, bool secon
                     if (block.mMaterialPushed) stack->Pop(SCSID_BULKRENDERER_MATERIAL);
                     stack->Push(environment, SCSID_BULKRENDERER_MATERIAL);
                     block.mMaterialPushed = true;
+                    block.mLastSet = -1;
                     writer.Write(SET_SHADER_CONSTANT_STACK_NODE, Handle24(stack->GetTopNode()));
                 }
                 block.mPrevious = &record;
@@ -628,7 +630,9 @@ void cBulkRenderer::DrawUnrolled(const tInstanceSource& source, bool second, boo
     block.mMainPass = !second;
     cCommandWriter& writer = block.mWriter;
     cShaderConstantSetStack* stack = render.GetShaderConstantSetStack();
-    cReferenceFinder references;
+    // Poses and instance matrices usually lie in regions of their own: one finder each.
+    cReferenceFinder poseReferences;
+    cReferenceFinder matrixReferences;
     const bool ownSets = (mFlags & FLAG_INSTANCE_CONSTANT_SETS) != 0 && stack;
     bool missingPoseLogged = false;
     int32_t lastCascade = -1;
@@ -644,7 +648,6 @@ void cBulkRenderer::DrawUnrolled(const tInstanceSource& source, bool second, boo
         const int32_t poseRows = 3 * std::max(record.mNodeMatrixCount, 0);
         bool first = true;
         bool hasDraw = false;
-        int32_t lastSet = -1;
         int32_t lastBound = -2;  // no value: the record's first instance writes its bound set
         for (int32_t i = 0; i < source.mCount; ++i) {
             tInstanceView view;
@@ -661,10 +664,10 @@ void cBulkRenderer::DrawUnrolled(const tInstanceSource& source, bool second, boo
                 continue;
             }
             const uint32_t pose =
-                references.Find(view.mPose + 3 * firstNode, poseRows, static_cast<int32_t>(registers));
+                poseReferences.Find(view.mPose + 3 * firstNode, poseRows, static_cast<int32_t>(registers));
             const uint32_t matrix = view.mMatrix
-                                        ? references.Find(reinterpret_cast<const COORD4*>(view.mMatrix->m), 4, 4)
-                                        : references.Identity();
+                                        ? matrixReferences.Find(reinterpret_cast<const COORD4*>(view.mMatrix->m), 4, 4)
+                                        : matrixReferences.Identity();
             if (pose == NO_COMMAND_REFERENCE || matrix == NO_COMMAND_REFERENCE) continue;
             writer.Write(SET_VS_CONST, PackRegisters(8, registers), &pose, 1);
             writer.Write(SET_VS_CONST, PackRegisters(4, 4), &matrix, 1);
@@ -672,13 +675,18 @@ void cBulkRenderer::DrawUnrolled(const tInstanceSource& source, bool second, boo
             if (!second) {
                 bool wroteSetWords = false;
                 const bool hasSet = ownSets && view.mConstantSet != -1;
-                if (hasSet && view.mConstantSet != lastSet) {
+                if (hasSet && view.mConstantSet != block.mLastSet) {
                     stack->Push(view.mConstantSet, SCSID_BULKRENDERER_PATCH);
                     writer.Write(SET_SHADER_CONSTANT_STACK_NODE, Handle24(stack->GetTopNode()));
-                    lastSet = view.mConstantSet;
+                    block.mLastSet = view.mConstantSet;
                     pushed = true;
                     wroteSetWords = true;
                     if (!source.mSkinned) writer.Write(SET_NUM_POINT_LIGHTS, 1);
+                } else if (!hasSet && block.mLastSet != -1) {
+                    // The node in force is another instance's set: back to the block's own.
+                    writer.Write(SET_SHADER_CONSTANT_STACK_NODE, Handle24(stack->GetTopNode()));
+                    block.mLastSet = -1;
+                    wroteSetWords = true;
                 }
                 if (source.mSkinned && ownSets && (hasSet ? 1 : 0) != lastHasSet) {
                     lastHasSet = hasSet ? 1 : 0;
@@ -698,11 +706,9 @@ void cBulkRenderer::DrawUnrolled(const tInstanceSource& source, bool second, boo
                 }
             }
             writer.Write(CMD_DRAW_INDEXED, CommandArgument(block.mDraw[0]), block.mDraw + 1, 5);
-            // A plain instance's set is popped after its draw: the next instance with a set pushes again.
-            if (pushed && !source.mSkinned) {
-                stack->Pop(SCSID_BULKRENDERER_PATCH);
-                lastSet = -1;
-            }
+            // Popped after its draw, skinned or not, so that the stack stays as deep whatever the count;
+            // the node written stays in force for the instances after it that carry the same set.
+            if (pushed) stack->Pop(SCSID_BULKRENDERER_PATCH);
         }
     }
     if (block.mMaterialPushed && stack) stack->Pop(SCSID_BULKRENDERER_MATERIAL);

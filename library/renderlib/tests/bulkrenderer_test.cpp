@@ -420,14 +420,46 @@ TEST_F(BulkRendererTest, InstanceSetsArePushedForTheirDrawOnly) {
     const int32_t set = stack->EndSet();
     ASSERT_NE(set, -1);
     const int32_t depth = stack->GetDepth();
-    Draw(3, 0, {}, false, {-1, set, set});
+    Draw(4, 0, {}, false, {-1, set, set, -1});
     EXPECT_EQ(stack->GetDepth(), depth);
     const std::vector<tCommand> block = Block(Nodes().at(0));
-    // The two instances with the set each push it, name its node and ask for one light.
-    EXPECT_EQ(Count(block, SET_NUM_POINT_LIGHTS), 2);
-    for (const tCommand& light : Only(block, SET_NUM_POINT_LIGHTS)) EXPECT_EQ(light.mArgument, 1u);
+    // The second instance pushes the set and asks for one light; the third shares it.
+    const std::vector<tCommand> lights = Only(block, SET_NUM_POINT_LIGHTS);
+    ASSERT_EQ(lights.size(), 1u);
+    EXPECT_EQ(lights[0].mArgument, 1u);
     EXPECT_EQ(Count(block, SET_IMMEDIATE_BOUND_CONSTANT_SET_HANDLE), 3);
+    // The nodes in force: the material's, the set's over it, the material's again for the last instance
+    // (without a set it must not draw with the set before it), and the closing one.
+    const std::vector<tCommand> nodes = Only(block, SET_SHADER_CONSTANT_STACK_NODE);
+    ASSERT_EQ(nodes.size(), 4u);
+    EXPECT_NE(nodes[1].mArgument, nodes[0].mArgument);
+    EXPECT_EQ(nodes[2].mArgument, nodes[0].mArgument);
+    EXPECT_EQ(stack->GetNode(static_cast<int32_t>(nodes[1].mArgument))->mHandle, set);
     stack->ReleaseSet(set);
+}
+
+TEST_F(BulkRendererTest, SkinnedInstanceSetsLeaveTheStackAsDeepAsItWas) {
+    const cModel* model = Load(Model({Mesh("body", {Strip(0, Shader(SHADER_A))})}));
+    Make({{model, nullptr, 0, nullptr}}, cBulkRenderer::FLAG_INSTANCE_CONSTANT_SETS);
+    cShaderConstantSetStack* stack = mRender->GetShaderConstantSetStack();
+    ASSERT_NE(stack, nullptr);
+    // More sets than the stack is deep.
+    constexpr int32_t COUNT = cShaderConstantSetStack::MAX_DEPTH + 4;
+    tBulkSkinnedInstance instances[COUNT];
+    for (int32_t i = 0; i < COUNT; ++i) {
+        stack->BeginSet(__FILE__, __LINE__);
+        instances[i].mConstantSet = stack->EndSet();
+        instances[i].mPoseMatrices = mPoses;
+    }
+    const int32_t depth = stack->GetDepth();
+    mFirstNode = mRender->GetDrawNodeCount();
+    mBulk->DrawSkinnedInstances(instances, COUNT, false);
+    EXPECT_EQ(stack->GetDepth(), depth);
+    const std::vector<tCommand> block = Block(Nodes().at(0));
+    EXPECT_EQ(Count(block, CMD_DRAW_INDEXED), COUNT);
+    // One light for all of them: whether an instance has a set does not change.
+    EXPECT_EQ(Count(block, SET_NUM_POINT_LIGHTS), 1);
+    for (const tBulkSkinnedInstance& instance : instances) stack->ReleaseSet(instance.mConstantSet);
 }
 
 TEST_F(BulkRendererTest, InstancedRecordsCarryEntriesAndBeyondCapacityDrawUnrolled) {
