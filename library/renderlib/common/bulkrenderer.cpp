@@ -37,6 +37,10 @@ struct tBulkCommandBuffers {
 };
 tBulkCommandBuffers gBulkBuffers;
 bool gInsideBulk = false;
+// START_BULK_RENDERING of the draw in progress, written with its first node: a set that adds no node
+// leaves no marker for whatever node comes next.
+bool gMarkerPending = false;
+uint32_t gMarkerArgument = 0;
 
 uint32_t Handle24(int32_t handle) { return static_cast<uint32_t>(handle) & ARGUMENT_MASK; }
 
@@ -571,7 +575,8 @@ void cBulkRenderer::Draw(const tInstanceSource& source, bool instanced, bool zer
         }
     }
     const uint32_t present = mBulkTag != -1 ? 1u : 0u;
-    buffer->GetWriter().Write(START_BULK_RENDERING, present | (static_cast<uint32_t>(mBulkTag) & 0xFFFFu) << 8);
+    gMarkerArgument = present | (static_cast<uint32_t>(mBulkTag) & 0xFFFFu) << 8;
+    gMarkerPending = true;
     gInsideBulk = true;
     const bool second = render.GetPassStateByte(0) != 0;
     if (instanced)
@@ -590,6 +595,7 @@ void cBulkRenderer::Draw(const tInstanceSource& source, bool instanced, bool zer
         }
     }
     gInsideBulk = false;
+    gMarkerPending = false;
 }
 
 void cBulkRenderer::AddBlockNode(const uint32_t* commands, bool zeroKey) {
@@ -600,6 +606,9 @@ void cBulkRenderer::AddBlockNode(const uint32_t* commands, bool zeroKey) {
     tLayerStackEntry& layer = render.GetLayerStackTop();
     const uint32_t key = layer.mSortKey;
     if (zeroKey) layer.mSortKey = 0;
+    cRenderCommandBuffer* buffer = render.GetCommandBuffer();
+    if (gMarkerPending && buffer) buffer->GetWriter().Write(START_BULK_RENDERING, gMarkerArgument);
+    gMarkerPending = false;
     render.EmitSceneTexture();
     render.AddDrawNode(info, 0, -1);
     layer.mSortKey = key;

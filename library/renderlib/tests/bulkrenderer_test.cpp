@@ -522,11 +522,14 @@ TEST_F(BulkRendererTest, AFullBulkBufferSkipsTheSetAndABadCommitMovesNothing) {
     uint32_t* start = ReserveBulkCommands(0);
     ASSERT_NE(start, nullptr);
     CommitBulkCommands(start + BULK_COMMAND_BUFFER_WORDS - 20);
+    const uint32_t frameWords = mRender->GetCommandBuffer()->GetWritePosition();
     Draw(4);
     EXPECT_TRUE(cAssertRecorder::Saw("Out of command buffer budget."));
     cAssertRecorder::Clear();
     EXPECT_EQ(GetBulkCommandWordsUsed(), BULK_COMMAND_BUFFER_WORDS - 20);
-    for (const tDrawNode& node : Nodes()) EXPECT_TRUE(Block(node).empty() || Count(Block(node), CMD_DRAW_INDEXED) == 0);
+    // No node, and no bulk marker left in the frame's buffer for the next node to carry.
+    EXPECT_TRUE(Nodes().empty());
+    EXPECT_EQ(mRender->GetCommandBuffer()->GetWritePosition(), frameWords);
     // A full buffer refuses every reserve.
     CommitBulkCommands(start + BULK_COMMAND_BUFFER_WORDS);
     EXPECT_EQ(ReserveBulkCommands(1), nullptr);
