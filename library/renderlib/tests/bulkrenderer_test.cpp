@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -18,6 +19,8 @@
 #include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "platform/graphics/graphics.h"
+#include "platform/graphics/shaderprogram.h"
 #include "platform/window/window.h"
 #include "tools/renderdata/renderdata.h"
 
@@ -619,6 +622,49 @@ TEST_F(BulkRendererTest, SkinnedInstancesDrawUnrolledWithTheirOwnWords) {
     EXPECT_TRUE(cAssertRecorder::Saw("NULL != skinning_matrices"));
     cAssertRecorder::Clear();
     EXPECT_EQ(Count(Block(Nodes().at(0)), CMD_DRAW_INDEXED), 2);
+}
+
+// What the draw side needs to replay a block: every buffer and shader bind succeeds.
+class cBindingResources : public cCommandResources {
+public:
+    bool GetVertexBuffer(int32_t handle, tBuffer* buffer) override {
+        *buffer = tBuffer{static_cast<graphics::tObject>(handle + 1), 32, 1u << 20};
+        return true;
+    }
+    bool GetIndexBuffer(int32_t handle, tBuffer* buffer) override { return GetVertexBuffer(handle, buffer); }
+    bool BindShaderPass(graphics::cDevice&, uint32_t, int32_t, int32_t, int32_t) override { return true; }
+};
+
+TEST_F(BulkRendererTest, TheDrawSideReplaysABlockInstanceByInstance) {
+    const cModel* model =
+        Load(Model({Mesh("left", {Strip(0, Shader(SHADER_A))}), Mesh("right", {Strip(1, Shader(SHADER_B))})}));
+    Make({{model, nullptr, 0, nullptr}});
+    Draw(3);
+    const std::vector<tDrawNode> nodes = Nodes();
+    ASSERT_EQ(nodes.size(), 1u);
+    graphics::cNullDevice device;
+    cBindingResources resources;
+    cCommandExecutor executor(device, resources);
+    // The node ends at the block's CMD_RET, not at a stop.
+    executor.ExecuteNode(mRender->GetCommandBuffer()->GetSubmitReference(DrawNodeWordOffset(nodes[0])));
+    EXPECT_FALSE(executor.Stopped());
+    EXPECT_TRUE(executor.GetRuntimeState().mBulk == false) << "no tag: the marker's flag is clear";
+    // Every instance of both records is drawn with its own pose in c8 and its matrix in c4.
+    int32_t draws = 0;
+    std::vector<uint32_t> poseUploads;
+    for (const graphics::tCall& call : device.GetCalls()) {
+        draws += call.mCall == graphics::eCall::DrawIndexedPrimitive ? 1 : 0;
+        if (call.mCall == graphics::eCall::SetVertexShaderConstantF && call.mArguments[0] == 8)
+            poseUploads.push_back(call.mArguments[1]);
+    }
+    EXPECT_EQ(draws, 6);
+    EXPECT_EQ(poseUploads, std::vector<uint32_t>(6, 4u));
+    // The values reach the device through the references: each pose's first row, instance by instance.
+    std::vector<float> firstValues;
+    for (const graphics::cNullDevice::tConstantUpload& upload : device.GetConstantUploads())
+        if (upload.mStage == graphics::SHADER_PROGRAM_STAGE_VERTEX && upload.mRegister == 8 && !upload.mValues.empty())
+            firstValues.push_back(std::bit_cast<float>(upload.mValues[0]));
+    EXPECT_EQ(firstValues, (std::vector<float>{0.0f, 6.0f, 12.0f, 0.0f, 6.0f, 12.0f}));
 }
 
 }  // namespace
