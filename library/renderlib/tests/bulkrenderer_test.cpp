@@ -665,6 +665,19 @@ TEST_F(BulkRendererTest, TheDrawSideReplaysABlockInstanceByInstance) {
         if (upload.mStage == graphics::SHADER_PROGRAM_STAGE_VERTEX && upload.mRegister == 8 && !upload.mValues.empty())
             firstValues.push_back(std::bit_cast<float>(upload.mValues[0]));
     EXPECT_EQ(firstValues, (std::vector<float>{0.0f, 6.0f, 12.0f, 0.0f, 6.0f, 12.0f}));
+
+    // Instanced, the request's entries are found through their reference: one draw, no stop.
+    mBulk.reset();
+    Make({{model, nullptr, 0, nullptr}}, cBulkRenderer::FLAG_INSTANCED, 4);
+    Draw(3, 0, {}, true);
+    const std::vector<tDrawNode> instancedNodes = Nodes();
+    ASSERT_EQ(instancedNodes.size(), 2u);
+    graphics::cNullDevice instancedDevice;
+    cCommandExecutor instancedExecutor(instancedDevice, resources);
+    for (const tDrawNode& node : instancedNodes) {
+        instancedExecutor.ExecuteNode(mRender->GetCommandBuffer()->GetSubmitReference(DrawNodeWordOffset(node)));
+        EXPECT_FALSE(instancedExecutor.Stopped());
+    }
 }
 
 }  // namespace
