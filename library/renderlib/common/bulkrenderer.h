@@ -1,11 +1,129 @@
-// The bulk renderer: one instance set per model, drawn for a viewport in one bulk draw. No device
-// draws yet, so it records the sets it made and the draws it was asked for.
+// The bulk renderer: many instances of a fixed set of models drawn with few state changes. It is built
+// once from its models; each frame the caller hands it the instances of one view, and it writes one block
+// of command words per set (or one small block per draw record when instanced) into a command buffer of
+// its own and adds it as a draw node.
 #pragma once
 
 #include <cstdint>
 
+#include "library/renderlib/common/drawdescription.h"
+#include "library/renderlib/common/model.h"
+#include "library/systemlib/common/math.h"
+
+// ---- The bulk command buffers ----
+// Two buffers of BULK_COMMAND_BUFFER_BYTES, one per frame in flight, so that the one written is never the
+// one the draw thread replays. Both are registered command regions: draw nodes jump into their blocks.
+constexpr uint32_t BULK_COMMAND_BUFFER_BYTES = 0x100000;
+constexpr uint32_t BULK_COMMAND_BUFFER_WORDS = BULK_COMMAND_BUFFER_BYTES / 4;
+// False (logged) when the memory or a region cannot be had; nothing is kept then.
+bool CreateBulkCommandBuffers();
+void ReleaseBulkCommandBuffers();
+bool BulkCommandBuffersExist();
+// At the frame boundary: the other buffer becomes current and both write positions return to their starts.
+void SwapBulkCommandBuffers();
+// The current write position when words more fit behind it; else null after "Out of command buffer
+// budget." (a block is reserved whole, for its worst case, so nothing written into it can pass the end).
+uint32_t* ReserveBulkCommands(uint32_t words);
+// Moves the write position to the end of what was written: only to a position between the start and the
+// buffer's end (else "Memory has been stomped or wrong argument." and the position stays).
+void CommitBulkCommands(const uint32_t* end);
+int32_t GetCurrentBulkCommandBuffer();
+const uint32_t* GetBulkCommandBuffer(int32_t index);
+uint32_t GetBulkCommandWordsUsed();
+uint32_t GetBulkCommandHighWaterMark();  // in words
+
+// What the owner of a model gives to change the bound constant set of its materials while the bulk
+// renderer uses them, and to choose one per material variant. Indices are bound constant set indices.
+class cBulkMaterialRemap {
+public:
+    virtual ~cBulkMaterialRemap() = default;
+    virtual int32_t RemapAtCreation(int32_t index, uint32_t flag) = 0;
+    virtual int32_t RestoreAtDestruction(int32_t index) = 0;
+    virtual int32_t LookUpVariant(int32_t index, int32_t materialVariant) = 0;
+};
+
+// One model index of a bulk renderer: the loaded model (null for an empty slot), the table that gives its
+// meshes their part masks and its material remap (null for none). All the caller's, outliving the renderer.
+struct tBulkModelDescription {
+    const cModel* mModel = nullptr;
+    const tNamePatternMask* mPartNames = nullptr;
+    int32_t mNumPartNames = 0;
+    cBulkMaterialRemap* mRemap = nullptr;
+};
+
+// One skinned instance of DrawSkinnedInstances.
+struct tBulkSkinnedInstance {
+    const MATRIX44* mInstanceMatrix = nullptr;  // null: identity
+    int32_t mModelIndex = 0;
+    int32_t mMaterialVariant = 0;
+    uint64_t mHideMask = 0;
+    const COORD4* mPoseMatrices = nullptr;  // three COORD4 rows per matrix
+    int32_t mConstantSet = -1;
+    int32_t mCascadePass = 0;
+};
+
 class cBulkRenderer {
 public:
+    // Flags.
+    static constexpr uint32_t FLAG_INSTANCE_CONSTANT_SETS = 1u << 0;  // instances carry their own sets
+    static constexpr uint32_t FLAG_REMAP = 1u << 1;                   // handed to the material remap
+    static constexpr uint32_t FLAG_INSTANCED = 1u << 2;               // records get instance arrays
+    // The sort key every bulk node of a view shares while the group flag is set.
+    static constexpr uint32_t GROUP_SORT_KEY = 0x7FFFFFF;
+    static constexpr uint32_t BULK_NODE_FLAGS = NODE_FLAG_RESET_ALL;
+    static constexpr int32_t NUM_CUT_GROUP_VALUES = 6;
+    static constexpr float CUT_GROUP_VALUE = 0.2f;
+    // The words one instance adds to a record's block at most: two matrix uploads, the set, light, cascade
+    // and bound set words, the draw.
+    static constexpr uint32_t MAX_INSTANCE_WORDS = 4 + 4 + 6;
+    // The draw tag of the instanced draws' shader context.
+    static constexpr uint32_t BULK_INSTANCED_DRAW_TAG = 6;
+    // How a record is drawn by the instanced draw in progress.
+    enum : uint8_t { RECORD_NOT_DRAWN = 0, RECORD_UNROLLED = 1, RECORD_INSTANCED = 2 };
+
+    // The shared instance that the zone's prop rendering keeps its instance sets on.
+    static cBulkRenderer& Instance();
+
+    // No models: draws nothing.
+    cBulkRenderer() = default;
+    // The model table and the draw records of every strip of every present model, sorted once.
+    cBulkRenderer(const tBulkModelDescription* models, int32_t modelCount, int32_t instanceCapacity,
+                  int32_t cutSurfaceCount, uint32_t flags, int32_t bulkTag);
+    // Gives the models' materials back the bound sets they had and frees everything.
+    ~cBulkRenderer();
+    cBulkRenderer(const cBulkRenderer&) = delete;
+    cBulkRenderer& operator=(const cBulkRenderer&) = delete;
+
+    // One view's instances; arrays by instance. Pose matrices are runs of three COORD4 rows, instance
+    // matrices may be null (identity) and so may the array; the set, visibility and cascade arrays may be
+    // absent. The instancing switch draws through the records' instance arrays.
+    void DrawInstances(const COORD4* const* poseMatrices, const MATRIX44* const* instanceMatrices,
+                       const int32_t* modelIndices, const int32_t* materialVariants, const uint64_t* hideMasks,
+                       const int32_t* constantSets, const uint32_t* visibilityMasks, uint32_t viewBit,
+                       const int32_t* cascadePasses, int32_t count, int32_t unused, bool instanced);
+    // Always unrolled; with the zero-key switch the block's node sorts with key 0.
+    void DrawSkinnedInstances(const tBulkSkinnedInstance* instances, int32_t count, bool zeroKey);
+
+    // The OR of the part masks of a model's meshes (0 without meshes or outside the table).
+    uint64_t GetPartMaskUnion(int32_t modelIndex) const;
+    uint64_t GetMeshPartMask(int32_t modelIndex, int32_t mesh) const;
+    int32_t GetModelCount() const { return mModelCount; }
+    int32_t GetDrawRecordCount() const { return mNumStrips; }
+    const tDrawNodeInfo* GetDrawRecord(int32_t n) const { return n >= 0 && n < mNumStrips ? &mStrips[n] : nullptr; }
+    bool GetGroupSortKey() const { return mGroupSortKey; }
+    void SetGroupSortKey(bool group) { mGroupSortKey = group; }
+    uint32_t GetFlags() const { return mFlags; }
+    int32_t GetBulkTag() const { return mBulkTag; }
+    int32_t GetInstanceCapacity() const { return mInstanceCapacity; }
+    float GetCutGroupValue(int32_t group) const {
+        return group >= 0 && group < NUM_CUT_GROUP_VALUES ? mCutGroupValues[group] : 0.0f;
+    }
+    // Set while a draw is writing its blocks.
+    static bool IsInsideBulk();
+
+    // ---- The shared instance's instance sets ----
+    // The zone's prop rendering keeps one set per bulk type and asks for its draws by set; they are
+    // recorded for the frame's readers.
     static constexpr int32_t MAX_SETS = 64;
     static constexpr int32_t MAX_DRAWS = 256;
     struct tDraw {
@@ -14,8 +132,6 @@ public:
         uint32_t mViewportMask = 0;
         bool mHighDetail = false;
     };
-
-    static cBulkRenderer& Instance();
     // A handle, or -1 when no set is left.
     int32_t CreateInstanceSet(int32_t model, int32_t capacity);
     void ReleaseInstanceSet(int32_t set);
@@ -26,6 +142,62 @@ public:
     void Clear();
 
 private:
+    struct tModelData {
+        const cModel* mModel = nullptr;
+        int32_t mNumStrips = 0;
+        int32_t mNumMeshes = 0;
+        uint64_t* mPartMasks = nullptr;  // one per mesh
+        cBulkMaterialRemap* mRemap = nullptr;
+        int32_t mDrawInstances = 0;  // the instances of the draw in progress that name this model
+    };
+    // One instance as both draws see it.
+    struct tInstanceView {
+        const COORD4* mPose = nullptr;
+        const MATRIX44* mMatrix = nullptr;
+        int32_t mModelIndex = -1;
+        int32_t mMaterialVariant = 0;
+        uint64_t mHideMask = 0;
+        int32_t mConstantSet = -1;
+        int32_t mCascadePass = 0;
+    };
+    struct tInstanceSource;
+    struct tBlockState;
+
+    void Draw(const tInstanceSource& source, bool instanced, bool zeroKey);
+    // With a record list only the records it marks are drawn.
+    void DrawUnrolled(const tInstanceSource& source, bool second, bool zeroKey, const uint8_t* records);
+    void DrawInstanced(const tInstanceSource& source, bool second);
+    // The node of a block of the current bulk buffer.
+    void AddBlockNode(const uint32_t* commands, bool zeroKey);
+    bool IsDrawn(const tInstanceSource& source, int32_t instance, const tDrawNodeInfo& record,
+                 tInstanceView* view) const;
+    // The state commands of a record up to its draw, filtered against the record copied before; false
+    // when the record has no draw to repeat.
+    bool CopyFilteredCommands(const tDrawNodeInfo& record, bool second, tBlockState& block);
+    uint32_t GetStateWords(const tDrawNodeInfo& record, bool second) const;
+    const tHWMaterial* GetRecordMaterial(const tDrawNodeInfo& record) const;
+    const tModelData* GetModelData(int32_t modelIndex) const;
+    void Release();
+
+    uint32_t mFlags = 0;
+    int32_t mBulkTag = -1;
+    int32_t mInstanceCapacity = 0;
+    int32_t mCutSurfaceCount = 0;
+    int32_t mModelCount = 0;
+    bool mGroupSortKey = true;
+    MATRIX44 mClipMatrix;
+    float mCutGroupValues[NUM_CUT_GROUP_VALUES] = {};
+    int32_t mCutSurfaceVertexBuffer = -1;
+    tModelData** mModelTable = nullptr;
+    tModelData* mModelData = nullptr;
+    int32_t mNumModelData = 0;
+    tDrawNodeInfo* mStrips = nullptr;
+    int32_t mNumStrips = 0;
+    // Per record: the words its two lists' state commands take at most (main, second).
+    uint32_t* mStateWords = nullptr;
+    // Per record, for the instanced draw in progress: how it is drawn.
+    uint8_t* mRecordModes = nullptr;
+
     struct tSet {
         int32_t mModel = -1;
         int32_t mCapacity = 0;

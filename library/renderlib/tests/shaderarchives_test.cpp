@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "library/renderlib/common/commandbuffer.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/shaderconstantset.h"
 #include "library/renderlib/common/vertexdeclaration.h"
@@ -281,6 +283,40 @@ TEST_F(ShaderArchivesTest, InstancedStripProgramMatchesTheInstancingDeclaration)
         EXPECT_EQ(instanced[i].mUsage, program.mElements[i].mUsage) << i;
         EXPECT_EQ(instanced[i].mUsageIndex, program.mElements[i].mUsageIndex) << i;
     }
+}
+
+// The instanced bulk program reads each instance's 80-byte element as the draw side fills it: three
+// matrix rows, the light's position, first distance, colour and second distance.
+TEST_F(ShaderArchivesTest, InstancedBulkProgramReadsTheInstanceElements) {
+    shaderbuild::tShaderBuild build;
+    testsupport::cTempFolder folder;
+    cShaderArchives tables(Capacities(), &mDevice, &mDeclarations, &mConstants);
+    ASSERT_TRUE(LoadSampleShaders(tables, folder, build));
+    const cCompiledShaderDefinition* definition =
+        tables.FindDefinition(tables.GetDefinitions().FindByName("BulkStaticStripInstanced"));
+    ASSERT_NE(definition, nullptr);
+    const cCompiledVertexShaderDefinition& vertex =
+        tables.GetVertexDefinitions().GetObject(definition->GetPass(0)->mVertexShaderDefinition);
+    const tVertexDeclarationRecord& program = mDeclarations.GetObject(vertex.GetVertexDeclaration());
+    const struct {
+        uint16_t mOffset;
+        uint8_t mType;
+    } expected[] = {{0, graphics::D3DDECLTYPE_FLOAT4},  {16, graphics::D3DDECLTYPE_FLOAT4},
+                    {32, graphics::D3DDECLTYPE_FLOAT4}, {48, graphics::D3DDECLTYPE_FLOAT3},
+                    {60, graphics::D3DDECLTYPE_FLOAT1}, {64, graphics::D3DDECLTYPE_FLOAT3},
+                    {76, graphics::D3DDECLTYPE_FLOAT1}};
+    std::vector<graphics::tVertexElement> instance;
+    for (int32_t i = 0; i < program.mElementCount; ++i)
+        if (program.mElements[i].mStream == 1) instance.push_back(program.mElements[i]);
+    ASSERT_EQ(instance.size(), std::size(expected));
+    for (size_t i = 0; i < instance.size(); ++i) {
+        EXPECT_EQ(instance[i].mOffset, expected[i].mOffset) << i;
+        EXPECT_EQ(instance[i].mType, expected[i].mType) << i;
+    }
+    EXPECT_EQ(expected[6].mOffset + 4u, cCommandExecutor::BULK_INSTANCE_BYTES);
+    // The unrolled programs are there for the bulk blocks.
+    EXPECT_NE(tables.GetDefinitions().FindByName("BulkStaticStrip"), 0u);
+    EXPECT_NE(tables.GetDefinitions().FindByName("BulkSkinnedStrip"), 0u);
 }
 
 // Graphics start-up names the archives before the device exists; creating the device loads them.

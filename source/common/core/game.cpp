@@ -6,8 +6,9 @@
 #include <cstring>
 #include <new>
 
-#include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/bulkrenderer.h"
 #include "library/renderlib/common/debugrender.h"
+#include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/asyncfileloadqueue.h"
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/debug.h"
@@ -412,6 +413,8 @@ void cGame::Render(float elapsedSeconds) {
     }
     if (cDebugRender* debug = GetDebugRender()) debug->Render();
     render.EndFrame();
+    // The frame just handed over is drawn from the bulk buffer written; the next one writes the other.
+    SwapBulkCommandBuffers();
     mRenderSeconds = TimerDeltaSeconds(start, ReadTimer());
     AddSubmitMilliseconds("Render(ms)", MillisecondsSince(start));
 }

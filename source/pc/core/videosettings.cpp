@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "library/renderlib/common/bulkrenderer.h"
 #include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/factorypools.h"
 #include "library/renderlib/common/gfx.h"
@@ -394,6 +395,8 @@ bool StartGraphics() {
     // The render library's fixed-count pools, from the pool settings engine start-up wrote, before the
     // first model is loaded.
     InitRenderLibraryPools();
+    // The bulk renderers' two command buffers live as long as the render object.
+    CreateBulkCommandBuffers();
     gApplied = settings;
     if (!InitRenderTargets()) return false;
     // The shader archives are the render back end's to load, when the device is created; without them it

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "library/audiolib/common/audioengine.h"
+#include "library/renderlib/common/bulkrenderer.h"
 #include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/factorypools.h"
 #include "library/renderlib/common/gfx.h"
@@ -124,6 +125,7 @@ void Shutdown() {
     // The render object's managers free their blocks into the render library's pools (a texture set
     // still held reads its arrays there), so the pools go after it.
     DestroyRenderObject();
+    ReleaseBulkCommandBuffers();
     ShutdownRenderLibraryPools();
     TraceStartupStep("Shutdown", "input devices");
     cController::Shutdown();
