@@ -30,8 +30,9 @@ constexpr float SQRT_TWO = 1.4142135f;
 // Key times beyond an hour are taken as a damaged record: frame counts are derived from them as integers,
 // and an hour of particles is far past any effect.
 constexpr float MAX_KEY_TIME = 3600.0f;
-// The samples of a particle's flight the bounds take.
-constexpr int32_t BOUNDS_TIME_STEPS = 16;
+// The samples of a particle's flight the bounds take, and the margin that covers a peak between two.
+constexpr int32_t BOUNDS_TIME_STEPS = 64;
+constexpr float BOUNDS_SAMPLE_MARGIN = 1.02f;
 
 // Effects drawn without the scene's lighting.
 constexpr const char* UNLIT_EFFECTS[] = {
@@ -495,7 +496,7 @@ float LargestDampedTravel(float damping, float end) {
         const float t = end * static_cast<float>(step) / BOUNDS_TIME_STEPS;
         largest = std::max(largest, t * ParticlePow(damping, t));
     }
-    return largest;
+    return largest * BOUNDS_SAMPLE_MARGIN;
 }
 
 struct tTravel {
@@ -531,22 +532,28 @@ void cParticleEffect::ComputeBounds() {
         const cParticleEmitter& emitter = mEmitters[i];
         const float reach = emitter.mMaximumSize * SQRT_TWO;
         const float end = std::max(emitter.mEmissionEnd, 0.0f);
-        COORD3 points[6];
+        // The points particles start from (for a ring, its bounding points: every ring point lies within
+        // the largest radius of its centre).
+        COORD3 points[8];
         int32_t numPoints = 0;
+        float ringRadius = 0.0f;
         switch (emitter.mShapeType) {
             case SHAPE_BOX:
-                points[numPoints++] = emitter.mOffset + emitter.mBox.mMinimum;
-                points[numPoints++] = emitter.mOffset + emitter.mBox.mMaximum;
+                for (int32_t corner = 0; corner < 8; ++corner)
+                    points[numPoints++] =
+                        emitter.mOffset + COORD3((corner & 1) ? emitter.mBox.mMaximum.x : emitter.mBox.mMinimum.x,
+                                                 (corner & 2) ? emitter.mBox.mMaximum.y : emitter.mBox.mMinimum.y,
+                                                 (corner & 4) ? emitter.mBox.mMaximum.z : emitter.mBox.mMinimum.z);
                 break;
             case SHAPE_LINE:
                 points[numPoints++] = emitter.mOffset + emitter.mLine.mEndA;
                 points[numPoints++] = emitter.mOffset + emitter.mLine.mEndB;
                 break;
             case SHAPE_RING: {
-                const float radius = std::fabs(emitter.mRing.mOuterRadius);
+                ringRadius = std::max(std::fabs(emitter.mRing.mInnerRadius), std::fabs(emitter.mRing.mOuterRadius));
                 for (int32_t axis = 0; axis < 3; ++axis) {
                     COORD3 step;
-                    (&step.x)[axis] = radius;
+                    (&step.x)[axis] = ringRadius;
                     points[numPoints++] = emitter.mOffset + step;
                     points[numPoints++] = emitter.mOffset - step;
                 }
@@ -575,8 +582,9 @@ void cParticleEffect::ComputeBounds() {
         if (emitter.mOrientedA || emitter.mOrientedB) {
             // An oriented emitter turns its points, velocities and accelerations with the instance: any
             // direction is possible, so the box holds the sphere they can reach.
-            float farthest = 0.0f;
-            for (int32_t n = 0; n < numPoints; ++n) farthest = std::max(farthest, points[n].Length());
+            float farthest = emitter.mOffset.Length() + ringRadius;
+            if (emitter.mShapeType != SHAPE_RING)
+                for (int32_t n = 0; n < numPoints; ++n) farthest = std::max(farthest, points[n].Length());
             const float radius = farthest + travel.mLength + reach;
             mBoundsMin = Min(mBoundsMin, {-radius, -radius, -radius});
             mBoundsMax = Max(mBoundsMax, {radius, radius, radius});
