@@ -246,8 +246,8 @@ bool MakeCommonTextureSet(tBytes* image) {
 // opacity), "bullseye.qzt" (DXT5 rings) and "firstframe.tex", the texture set of the first drawn frame
 // ("checker" and "gradient"). Every image has its full mip chain. The sample models go under their
 // SAMPLE_MODEL_PATHS, the zombies' animation bank (the sample character's walk) under
-// SAMPLE_ZOMBIE_BANK_PATH, the sample particle effects under SAMPLE_PARTICLE_FILE_PATH. "arial.qzf" is the sample font
-// (one level), the system font of text drawing.
+// SAMPLE_ZOMBIE_BANK_PATH, the sample particle effects under SAMPLE_PARTICLE_FILE_PATH. "arial.qzf" is
+// the sample font (one level), the system font of text drawing.
 bool WriteSampleData(const std::string& root) {
     const std::string system = root + "/data/system/";
     if (!WriteQztFile(system + "missing.qzt",

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/common/bigfile.h"
+#include "library/systemlib/testing/testsupport.h"
 #include "tools/renderdata/renderdata.h"
 
 namespace {
@@ -446,6 +449,42 @@ TEST(ParticleEffectFile, DefaultEmitterBlockHoldsTheNewEmitterValues) {
     EXPECT_EQ(emitter.mConstants.mMisc2.z, 1.0f);
     EXPECT_FLOAT_EQ(emitter.mConstants.mAcceleration.w, 0.55f);
     EXPECT_FALSE(emitter.mHasEmitterMotion);
+}
+
+TEST(ParticleEffectFile, EmittersGiveBackTheirTextureReferenceOnlyWhenTheyGo) {
+    testsupport::cTestHeap heap{1u << 20, "particle texture heap"};
+    rendertesting::cNullRenderObject object;
+    ASSERT_TRUE(object.IsCreated());
+    cMemSystem::PushResourceHeap(RENDER_TEXTURE_HEAP_STACK, heap.Index(), MEM_PERM);
+    cSubmitRender& render = cSubmitRender::Instance();
+    render.LoadSystemTextures();  // the missing texture takes handle 0
+    const renderdata::tBytes image = renderdata::QztBytes(
+        renderdata::MakeTexture(renderdata::QZT_A8R8G8B8, 4, 4, renderdata::SolidPixels(4, 4, ~0u)));
+    const int32_t texture = render.CreateTextureFromFile(image.data(), image.size(), "spark", MAP_RENDER, 0, 0);
+    ASSERT_GT(texture, 0);
+    tParticleEffectFile effect;
+    effect.mName = "textured";
+    effect.mEmitters = {BoxEmitter(), tParticleEmitterFile()};
+    const int32_t queued = render.GetTextureReleaseCount();
+    {
+        cParticleEffect definition;
+        LoadRecord(definition, effect);
+        definition.mEmitters[0].mTexture = texture;
+        render.AddTextureReference(texture);
+        // Swapping moves the reference through the temporary emitter without giving it back.
+        ASSERT_TRUE(definition.SwapEmitters(0, 1));
+        EXPECT_EQ(definition.mEmitters[1].mTexture, texture);
+        EXPECT_EQ(render.GetTextureReleaseCount(), queued);
+        // A reload names the texture afresh: the old reference goes.
+        LoadRecord(definition, effect);
+        EXPECT_EQ(definition.mEmitters[1].mTexture, -1);
+        EXPECT_EQ(render.GetTextureReleaseCount(), queued + 1);
+        definition.mEmitters[0].mTexture = texture;
+        render.AddTextureReference(texture);
+    }
+    EXPECT_EQ(render.GetTextureReleaseCount(), queued + 2);
+    cDrawRender::WaitForAllDrawsFinished();
+    cMemSystem::PopResourceHeap(RENDER_TEXTURE_HEAP_STACK);
 }
 
 }  // namespace
