@@ -291,7 +291,9 @@ void cParticleEmitter::CacheValues() {
     const COORD3 emitterVelocity = Coord3(p + PARAM_EMITTER_INITIAL_VELOCITY);
     const COORD3 emitterAcceleration = Coord3(p + PARAM_EMITTER_ACCELERATION);
     mHasEmitterMotion = emitterVelocity != COORD3() || emitterAcceleration != COORD3();
-    mMaximumSize = *std::max_element(std::begin(sizes), std::end(sizes));
+    // A quad of a negative size spans as far as one of the positive size.
+    mMaximumSize = 0.0f;
+    for (float size : sizes) mMaximumSize = std::max(mMaximumSize, std::fabs(size));
 
     const float columns = static_cast<float>(std::max(Int(p + PARAM_ATLAS_COLUMNS), 1));
     const float rows = static_cast<float>(std::max(Int(p + PARAM_ATLAS_ROWS), 1));

@@ -178,7 +178,7 @@ public:
     bool mHasEmitterMotion = false;  // a non-zero emitter initial velocity or acceleration component
     float mBlobRadiusMinimum = 1e-6f;
     float mBlobRadiusMaximum = 0.0f;
-    float mMaximumSize = 0.0f;  // the largest size key
+    float mMaximumSize = 0.0f;  // the largest size key by magnitude
     tParticleEmitterConstants mConstants;
 
     cParticleEffect* mOwner = nullptr;

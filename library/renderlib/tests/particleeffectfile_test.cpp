@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -300,7 +301,7 @@ TEST(ParticleEffectFile, BoundsHoldEveryParticleAndItsReach) {
     up.SetFloats(PARAM_VELOCITY_VARIATION_MAX, {1.0f, 2.0f, 1.0f});
     up.SetFloats(PARAM_ACCELERATION, {0.0f, -9.8f, 0.0f});
     up.SetFloats(PARAM_DAMPING, {0.7f});
-    up.SetFloats(PARAM_SIZE_KEYS, {0.2f, 0.9f, 0.5f, 0.1f, 0.0f});
+    up.SetFloats(PARAM_SIZE_KEYS, {0.2f, 0.9f, 0.5f, 0.1f, -1.2f});
     tParticleEmitterFile turned = up;
     turned.SetInt(PARAM_ORIENTED_B, 1);
     turned.SetFloats(PARAM_OFFSET, {1.0f, 0.0f, 0.0f});
@@ -314,7 +315,14 @@ TEST(ParticleEffectFile, BoundsHoldEveryParticleAndItsReach) {
         LoadRecord(definition, effect);
         for (int32_t e = 0; e < definition.mNumEmitters; ++e) {
             const cParticleEmitter& emitter = definition.mEmitters[e];
-            const float reach = emitter.mMaximumSize * 1.4142135f;
+            float largest = 0.0f;
+            for (int32_t k = 0; k < NUM_KEYS; ++k) {
+                const uint32_t offset = PARAM_SIZE_KEYS + 4 * static_cast<uint32_t>(k);
+                float size;
+                std::memcpy(&size, &effect.mEmitters[e].mParameters[offset], sizeof(size));
+                largest = std::max(largest, std::fabs(size));
+            }
+            const float reach = largest * 1.4142135f;
             for (int32_t sample = 0; sample < 400; ++sample) {
                 // A turn about y then x.
                 const float a = angle(random), b = angle(random);
