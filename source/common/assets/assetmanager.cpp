@@ -635,6 +635,11 @@ bool cAssetManager::ReleaseCustomRow(const char* name) {
     return false;
 }
 
+const char* cAssetManager::GetCustomRowStatusName(const tCustomRow& row) {
+    static constexpr const char* NAMES[] = {"Idle    ", "Issuing ", "Issued  ", "Complete"};
+    return row.mState >= 0 && row.mState < 4 ? NAMES[row.mState] : "invalid";
+}
+
 const cAssetManager::tCustomRow* cAssetManager::GetCustomRow(int32_t row) const {
     return row >= 0 && row < NUM_CUSTOM_ROWS ? &mCustomRows[row] : nullptr;
 }

@@ -59,8 +59,8 @@ TEST_F(ShaderBuildTest, SampleSetCompilesWithTheDebugLineLayout) {
     for (const tBuiltShader& shader : mBuild.mShaders) names.push_back(shader.mName);
     EXPECT_EQ(names, (std::vector<std::string>{"Colour", "Mat", "Textured", "FEText", "StaticStrip", "SkinnedStrip",
                                                "StaticStripInstanced", "SkinnedStripInstanced", "DebugRect", "Chartz",
-                                               "CubemapDebug"}));
-    ASSERT_EQ(mBuild.mArchives.mDefinitions.size(), 11u);
+                                               "CubemapDebug", "Blend", "Blur"}));
+    ASSERT_EQ(mBuild.mArchives.mDefinitions.size(), 13u);
     EXPECT_EQ(mBuild.mArchives.mDefinitions[0].mName, HashEntryName(mBuild.mShaders[0].mId));
 
     // "Colour" draws the debug lines in the fixed layout of position and a packed colour 4, 16 bytes a vertex.
