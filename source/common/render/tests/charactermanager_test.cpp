@@ -9,6 +9,7 @@
 
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "source/common/assets/gameactors/gameactor.h"
 
 namespace {
 
@@ -87,6 +88,32 @@ TEST_F(CharacterSlotTest, FinishingMeasuresTheHeapAndFreesTheLoadBuffer) {
                   slot.mBytesUsed / 1024.0, budget / 1024.0, free / 1024.0);
     EXPECT_NE(log.find(expected), std::string::npos) << log;
     delete[] model;
+}
+
+TEST_F(CharacterSlotTest, AnActorsCharacterMemoryComesFromItsRegistrationsSlot) {
+    testsupport::cTestHeap heap(1 << 18, "NPC heap");
+    ASSERT_GT(heap.Index(), 0);
+    cCharacterManager& manager = Manager();
+    cGameActor drawn(nullptr);
+    cGameActor unslotted(nullptr);
+    cGameActor stranger(nullptr);
+    ASSERT_TRUE(manager.RegisterActor(&drawn, nullptr, COORD3(), 0.0f, 0));
+    ASSERT_TRUE(manager.RegisterActor(&unslotted, nullptr, COORD3(), 0.0f, 0));
+    tCharacterSlot& slot = *manager.GetSlot(2, 1);
+    slot.mHeapIndex = heap.Index();
+    slot.mBytesUsed = 123456;
+    EXPECT_TRUE(manager.AssignSlot(&drawn, 2, 1));
+    EXPECT_FALSE(manager.AssignSlot(&stranger, 2, 1)) << "no registration";
+    EXPECT_EQ(manager.GetActorCharacterMemory(&drawn), 123456u);
+    EXPECT_EQ(manager.GetActorCharacterBudget(&drawn), cMemSystem::GetHeapSize(heap.Index()));
+    EXPECT_GT(manager.GetActorCharacterBudget(&drawn), 0u);
+    for (const cGameActor* actor : {&unslotted, &stranger}) {
+        EXPECT_EQ(manager.GetActorCharacterMemory(actor), 0u);
+        EXPECT_EQ(manager.GetActorCharacterBudget(actor), 0u);
+    }
+    manager.DeregisterActor(&drawn, 0);
+    EXPECT_EQ(manager.GetActorCharacterMemory(&drawn), 0u);
+    manager.Clear();
 }
 
 }  // namespace
