@@ -16,7 +16,8 @@
 // balanced, the cull table as it was and no runtime pass state left published. 9: a word naming a block
 // entry, then a mesh strip's command list: checked against the opcode table, and when it passes, patched
 // with small handle tables and re-patched with a material's textures, never writing past its words and
-// keeping every command where it was.
+// keeping every command where it was. 10: world volumes and a query of them (worldvolumes.h) through the
+// convex volume searches, which report only volumes they searched and that contain the query.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +27,7 @@
 
 #include "fuzz/fuzzsupport.h"
 #include "fuzz/render/occludermesh.h"
+#include "fuzz/render/worldvolumes.h"
 #include "library/renderlib/common/commandbuffer.h"
 #include "library/renderlib/common/drawdescription.h"
 #include "library/renderlib/common/drawstate.h"
@@ -402,6 +404,42 @@ void CheckMeshList(const uint8_t* data, size_t size) {
     for (uint32_t at : starts) Check(CommandOpcode(words[at]) == CommandOpcode(before[at]));
 }
 
+// World volumes as the draw passes search them: a found volume is within the searched count, takes
+// part in the mask and contains the query; nothing found leaves the cache at -1; the kind query's
+// remembered key is a searched volume's key or -1.
+void SearchVolumes(const uint8_t* data, size_t size) {
+    static tConvexVolumeList list;
+    list = tConvexVolumeList();
+    fuzzrender::tVolumeQuery query;
+    const int32_t read = fuzzrender::ReadWorldVolumeInput(data, size, &query, &list);
+    int32_t cached = query.mCachedIndex;
+    if (FindVolumeContainingCorners(list.mVolumes, read, &cached, query.mCorners, query.mMask)) {
+        Check(cached >= 0 && cached < read);
+        Check(VolumeMatchesMask(list.mVolumes[cached], query.mMask));
+        Check(VolumeContainsCorners(list.mVolumes[cached], query.mCorners));
+        Check(list.mVolumes[cached].mPlaneCount >= 1 && list.mVolumes[cached].mPlaneCount <= 16);
+    } else {
+        Check(cached == -1);
+    }
+    cached = query.mCachedIndex;
+    if (FindVolumeContainingSphere(list.mVolumes, read, &cached, query.mCentre, query.mRadius, query.mMask))
+        Check(cached >= 0 && cached < read &&
+              VolumeContainsSphere(list.mVolumes[cached], query.mCentre, query.mRadius));
+    else
+        Check(cached == -1);
+    // The list's count is the world's word: the query itself keeps to the 64 records.
+    int32_t key = query.mRememberedKey;
+    const bool found = QueryVolumeList(list, query.mCorners, &key, query.mMask, query.mLimit);
+    if (!found) {
+        Check(key == -1);
+        return;
+    }
+    bool searched = false;
+    for (int32_t i = 0; i < tConvexVolumeList::MAX_VOLUMES && i < query.mLimit && i < query.mListCount; ++i)
+        searched = searched || static_cast<int32_t>(list.mVolumes[i].mKey) == key;
+    Check(searched);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -418,6 +456,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 7: PrintCommands(data + 1, size - 1); break;
         case 8: DrawFrameNodes(data + 1, size - 1); break;
         case 9: CheckMeshList(data + 1, size - 1); break;
+        case 10: SearchVolumes(data + 1, size - 1); break;
         default: break;
     }
     return 0;

@@ -4,13 +4,15 @@
 // limits; behind the reader byte 4, render debug variable texts of our own; behind 6, draw-state and
 // stencil words; behind 7, the command blocks again for the frame dump's printer; behind 8, draw nodes
 // over the state block; behind 9, mesh strip lists, single- and multi-section, with their block entry
-// index first.
+// index first; behind 10, world volumes (boxes, a volume past the plane limit) with queries of them.
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "fuzz/fuzzsupport.h"
 #include "fuzz/render/occludermesh.h"
+#include "fuzz/render/worldvolumes.h"
 #include "library/renderlib/common/commandbuffer.h"
 #include "library/renderlib/common/drawdescription.h"
 #include "library/renderlib/common/drawstate.h"
@@ -180,6 +182,44 @@ bool SaveMeshLists(const std::string& folder) {
            SaveMeshList(folder, "mesh_multi", block, multi);
 }
 
+// Axis-aligned boxes as the world builds them: each plane tests the corner furthest out along it.
+tConvexVolumeRecord SeedBox(uint32_t key, float minimum, float maximum, uint32_t mask) {
+    tConvexVolumeRecord volume;
+    volume.mKey = key;
+    volume.mMask = mask;
+    volume.mPlaneCount = 6;
+    for (int32_t axis = 0; axis < 3; ++axis) {
+        volume.mPlanes[axis * 2][axis] = 1.0f;
+        volume.mPlanes[axis * 2][3] = -maximum;
+        volume.mPlanes[axis * 2 + 1][axis] = -1.0f;
+        volume.mPlanes[axis * 2 + 1][3] = minimum;
+        volume.mCornerSelectors[axis * 2][axis] = 1;
+    }
+    return volume;
+}
+
+bool SaveWorldVolumes(const std::string& folder) {
+    fuzzrender::tVolumeQuery query;
+    query.mListCount = 3;
+    query.mLimit = 64;
+    query.mMask = 0x00030003u;
+    query.mRememberedKey = 30;
+    query.mCachedIndex = 2;
+    const float corners[2][3] = {{-1, -1, -1}, {1, 1, 1}};
+    std::memcpy(query.mCorners, corners, sizeof(corners));
+    query.mRadius = 2.0f;
+    std::vector<tConvexVolumeRecord> volumes = {SeedBox(10, 100, 200, 0x00010001u), SeedBox(20, -50, 50, 0x00020002u),
+                                                SeedBox(30, -10, 10, 0x00010002u)};
+    std::vector<uint8_t> bytes = fuzzrender::WriteWorldVolumeInput(query, volumes);
+    bool ok = fuzzsupport::WriteSeed(folder + "/volumes_boxes", 10, bytes.data(), bytes.size());
+    volumes[1].mPlaneCount = 40;
+    query.mListCount = 1000;
+    query.mLimit = 2;
+    bytes = fuzzrender::WriteWorldVolumeInput(query, volumes);
+    ok = fuzzsupport::WriteSeed(folder + "/volumes_past_limits", 10, bytes.data(), bytes.size()) && ok;
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -269,5 +309,6 @@ int main(int argc, char** argv) {
     ok = SaveDeclarations(folder) && ok;
     ok = SaveDrawStates(folder) && ok;
     ok = SaveMeshLists(folder) && ok;
+    ok = SaveWorldVolumes(folder) && ok;
     return ok ? 0 : 1;
 }

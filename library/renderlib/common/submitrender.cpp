@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "library/renderlib/common/assetdefragmanager.h"
 #include "library/renderlib/common/commandbuffer.h"
 #include "library/renderlib/common/dynamictextureset.h"
 #include "library/renderlib/common/fontmanager.h"
@@ -446,11 +447,13 @@ bool CreateRenderObject() {
         return false;
     }
     cycle.mCreated = true;
+    CreateAssetDefragManager();
     return true;
 }
 
 void DestroyRenderObject() {
     tRenderFrameCycle& cycle = tRenderFrameCycle::Shared();
+    DestroyAssetDefragManager();
     cSubmitRender::Instance().Shutdown();
     cSubmitRender::Instance().ShutdownHardwareLayer();
     FreeCycle(cycle);

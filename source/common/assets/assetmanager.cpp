@@ -8,6 +8,7 @@
 #include <new>
 
 #include "library/renderlib/common/animdecompressionbuffer.h"
+#include "library/renderlib/common/asyncloadmanager.h"
 #include "library/renderlib/common/model.h"
 #include "library/systemlib/common/datafilemanager.h"
 #include "library/systemlib/common/debug.h"
@@ -31,6 +32,10 @@
 #include "source/common/core/scene.h"
 
 namespace {
+
+// The background loads that may wait at once; the asset manager makes the load manager with them.
+constexpr int32_t ASYNC_LOAD_REQUEST_COUNT = 64;
+bool gOwnsAsyncLoadManager = false;
 
 // The memory system's stack of the current heap: what loads allocate from when not told otherwise.
 constexpr int32_t CURRENT_HEAP_KIND = 6;
@@ -218,10 +223,15 @@ cAssetManager* cAssetManager::Create() {
         return mInstance;
     }
     mInstance = new (MAP_RENDER, 0, MEM_PERM) cAssetManager;
+    // The render library's background loads live as long as the asset manager.
+    if (mInstance != nullptr && GetAsyncLoadManager().GetRequestCount() == 0)
+        gOwnsAsyncLoadManager = CreateAsyncLoadManager(ASYNC_LOAD_REQUEST_COUNT) != nullptr;
     return mInstance;
 }
 
 void cAssetManager::Destroy() {
+    if (mInstance != nullptr && gOwnsAsyncLoadManager) DestroyAsyncLoadManager();
+    gOwnsAsyncLoadManager = false;
     delete mInstance;
     mInstance = nullptr;
 }
@@ -623,6 +633,11 @@ bool cAssetManager::ReleaseCustomRow(const char* name) {
         return true;
     }
     return false;
+}
+
+const char* cAssetManager::GetCustomRowStatusName(const tCustomRow& row) {
+    static constexpr const char* NAMES[] = {"Idle    ", "Issuing ", "Issued  ", "Complete"};
+    return row.mState >= 0 && row.mState < 4 ? NAMES[row.mState] : "invalid";
 }
 
 const cAssetManager::tCustomRow* cAssetManager::GetCustomRow(int32_t row) const {

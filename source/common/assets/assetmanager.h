@@ -162,6 +162,9 @@ public:
     // False when no row holds the name.
     bool ReleaseCustomRow(const char* name);
     const tCustomRow* GetCustomRow(int32_t row) const;
+    // The row's request status as the bank debug display prints it, eight characters padded with blanks
+    // ("Idle    ", "Issuing ", "Issued  ", "Complete"); "invalid" for any other status.
+    static const char* GetCustomRowStatusName(const tCustomRow& row);
     // The row's bank file name without folder and extension (without a leading "anm_" when the file is
     // an entry of the streamed-assets archive), cut to size - 1 characters and always terminated.
     void GetAnimationShortName(int32_t row, char* buffer, int32_t size) const;

@@ -1,7 +1,9 @@
 // The character manager's registration table. Models are not loaded yet: a registration is ready at once.
 #include "source/common/render/charactermanager.h"
 
+#include "library/renderlib/common/model.h"
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/memory.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -29,6 +31,8 @@ bool cCharacterManager::RegisterActor(cGameActor* actor, cScene* scene, const CO
         actor->SetDormant(false);
         mActors[i] = actor;
         mStates[i] = 0;
+        mSlotTiers[i] = 0;
+        mSlotIndices[i] = -1;
         // Ready at once, so the registration has finished: the scene's managers hear of the actor.
         if (cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr) ai->OnNotify115(actor);
         return true;
@@ -38,7 +42,10 @@ bool cCharacterManager::RegisterActor(cGameActor* actor, cScene* scene, const CO
 
 void cCharacterManager::DeregisterActor(cGameActor* actor, int32_t) {
     for (int32_t i = 0; i < MAX_REGISTRATIONS; ++i) {
-        if (mActors[i] == actor) mActors[i] = nullptr;
+        if (mActors[i] != actor) continue;
+        mActors[i] = nullptr;
+        mSlotTiers[i] = 0;
+        mSlotIndices[i] = -1;
     }
 }
 
@@ -59,5 +66,83 @@ int32_t cCharacterManager::GetCount() const {
 }
 
 void cCharacterManager::Clear() {
-    for (int32_t i = 0; i < MAX_REGISTRATIONS; ++i) mActors[i] = nullptr;
+    for (int32_t i = 0; i < MAX_REGISTRATIONS; ++i) {
+        mActors[i] = nullptr;
+        mSlotTiers[i] = 0;
+        mSlotIndices[i] = -1;
+    }
+}
+
+// ---- Character slots ----
+
+void tCharacterSlot::Reset() {
+    // The heap stays the slot's: it is the key its next load is found by.
+    const int32_t heap = mHeapIndex;
+    *this = tCharacterSlot();
+    mHeapIndex = heap;
+}
+
+void cCharacterManager::ResetSlots() {
+    for (tCharacterSlot& slot : mTier1Slots) slot = tCharacterSlot();
+    for (tCharacterSlot& slot : mTier2Slots) slot = tCharacterSlot();
+}
+
+tCharacterSlot* cCharacterManager::FindSlot(int32_t tier, int32_t heapIndex) {
+    tCharacterSlot* slots = tier == 2 ? mTier2Slots : mTier1Slots;
+    const int32_t count = tier == 2 ? NUM_TIER2_SLOTS : NUM_TIER1_SLOTS;
+    for (int32_t i = 0; i < count; ++i)
+        if (slots[i].mHeapIndex == heapIndex) return &slots[i];
+    return nullptr;
+}
+
+tCharacterSlot* cCharacterManager::GetSlot(int32_t tier, int32_t index) {
+    if (tier == 1 && index >= 0 && index < NUM_TIER1_SLOTS) return &mTier1Slots[index];
+    if (tier == 2 && index >= 0 && index < NUM_TIER2_SLOTS) return &mTier2Slots[index];
+    return nullptr;
+}
+
+bool cCharacterManager::FinishCharacter(int32_t tier, int32_t heapIndex) {
+    tCharacterSlot* slot = FindSlot(tier, heapIndex);
+    if (slot == nullptr || slot->mModelHandle == -1 || slot->mTextureSetHandle == -1) return false;
+    for (cModel* model : slot->mInstances)
+        if (model != nullptr) model->SetTextureSet(slot->mTextureSetHandle);
+    // The heap's whole size is its budget; what is left is the largest block a page-aligned load could take.
+    const uint32_t budget = cMemSystem::GetHeapSize(heapIndex);
+    const uint32_t free = cMemSystem::GetLargestFree(heapIndex, 4096);
+    const uint32_t used = budget > free ? budget - free : 0;
+    slot->mBytesUsed = used;
+    dbPrintf("Rendering: NPC character \"%s\" is using %.1fK of its budget of %.1fK, leaving %.1fK unused.\n",
+             slot->mName != nullptr ? slot->mName : "", used / 1024.0, budget / 1024.0, free / 1024.0);
+    slot->mFinished = 1;
+    delete[] static_cast<uint8_t*>(slot->mLoadBuffer);
+    slot->mLoadBuffer = nullptr;
+    return true;
+}
+
+bool cCharacterManager::AssignSlot(const cGameActor* actor, int32_t tier, int32_t index) {
+    if (actor == nullptr) return false;
+    for (int32_t i = 0; i < MAX_REGISTRATIONS; ++i) {
+        if (mActors[i] != actor) continue;
+        mSlotTiers[i] = tier;
+        mSlotIndices[i] = index;
+        return true;
+    }
+    return false;
+}
+
+tCharacterSlot* cCharacterManager::FindActorSlot(const cGameActor* actor) {
+    if (actor == nullptr) return nullptr;
+    for (int32_t i = 0; i < MAX_REGISTRATIONS; ++i)
+        if (mActors[i] == actor) return GetSlot(mSlotTiers[i], mSlotIndices[i]);
+    return nullptr;
+}
+
+uint32_t cCharacterManager::GetActorCharacterMemory(const cGameActor* actor) {
+    const tCharacterSlot* slot = FindActorSlot(actor);
+    return slot != nullptr ? slot->mBytesUsed : 0;
+}
+
+uint32_t cCharacterManager::GetActorCharacterBudget(const cGameActor* actor) {
+    const tCharacterSlot* slot = FindActorSlot(actor);
+    return slot != nullptr ? cMemSystem::GetHeapSize(slot->mHeapIndex) : 0;
 }

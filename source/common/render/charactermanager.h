@@ -1,4 +1,5 @@
-// The character manager: ten registrations of actors whose character models it loads and draws.
+// The character manager: ten registrations of actors whose character models it loads and draws, and
+// the character slots (each a heap of its own) that the characters' models and texture sets load into.
 #pragma once
 
 #include <cstdint>
@@ -6,11 +7,38 @@
 #include "library/systemlib/common/math.h"
 
 class cGameActor;
+class cModel;
 class cScene;
+
+struct tCharacterSlot {
+    static constexpr int32_t NUM_MODELS = 6;
+    const char* mName = nullptr;  // not copied: the character definition's text
+    cModel* mInstances[NUM_MODELS] = {};
+    uint8_t mInstanceInUse[NUM_MODELS] = {};
+    void* mLoadBuffer = nullptr;  // freed when the character is finished
+    uint32_t mLoadBufferSize = 0;
+    int32_t mHeapIndex = -1;  // the key by which load completions find the slot
+    int32_t mModelHandle = -1;
+    int32_t mTextureSetHandle = -1;  // handed to the models when the character is finished
+    uint32_t mBytesUsed = 0;         // of the heap, measured when the character is finished
+    uint32_t mGeometryBytes = 0;
+    int32_t mLoadRefCount = 0;
+    int32_t mActorRefCount = 0;
+    int32_t mChildrenInUse = 0;
+    uint8_t mConverted = 0;
+    uint8_t mFinished = 0;
+
+    // Empty: both handles -1, everything else but the heap index cleared.
+    void Reset();
+};
 
 class cCharacterManager {
 public:
     static constexpr int32_t MAX_REGISTRATIONS = 10;
+    // Tier 1: few large slots; tier 2: three carved from each tier-1 slot plus the standalone ones.
+    static constexpr int32_t NUM_TIER1_SLOTS = 3;
+    static constexpr int32_t NUM_STANDALONE_TIER2_SLOTS = 4;
+    static constexpr int32_t NUM_TIER2_SLOTS = NUM_STANDALONE_TIER2_SLOTS + 3 * NUM_TIER1_SLOTS;
 
     static cCharacterManager& Instance();
     // Resets the actor's status, sets its start position, makes it dormant and takes a registration;
@@ -23,7 +51,29 @@ public:
     int32_t GetCount() const;
     void Clear();
 
+    // ---- Character slots ----
+    // Tier 2 searches the tier-2 table, any other tier the tier-1 table; null when no slot has that heap.
+    tCharacterSlot* FindSlot(int32_t tier, int32_t heapIndex);
+    // Null for another tier or an index out of range.
+    tCharacterSlot* GetSlot(int32_t tier, int32_t index);
+    // Hands the slot's texture set to its models, measures and logs the heap, marks the slot finished and
+    // frees its load buffer. False when no slot has that heap or either handle is still -1.
+    bool FinishCharacter(int32_t tier, int32_t heapIndex);
+    // The slot an actor's registration draws from (tier 1 or 2 and its index; -1 none).
+    bool AssignSlot(const cGameActor* actor, int32_t tier, int32_t index);
+    // The used size stored in the actor's slot, and its heap's budget; 0 without a registration or slot.
+    uint32_t GetActorCharacterMemory(const cGameActor* actor);
+    uint32_t GetActorCharacterBudget(const cGameActor* actor);
+    // Every slot empty and without a heap.
+    void ResetSlots();
+
 private:
+    tCharacterSlot* FindActorSlot(const cGameActor* actor);
+
     cGameActor* mActors[MAX_REGISTRATIONS] = {};
     int32_t mStates[MAX_REGISTRATIONS] = {};
+    int32_t mSlotTiers[MAX_REGISTRATIONS] = {};
+    int32_t mSlotIndices[MAX_REGISTRATIONS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    tCharacterSlot mTier1Slots[NUM_TIER1_SLOTS];
+    tCharacterSlot mTier2Slots[NUM_TIER2_SLOTS];
 };

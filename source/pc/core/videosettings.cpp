@@ -21,6 +21,7 @@
 #include "source/common/core/controller.h"
 #include "source/common/core/controlmap.h"
 #include "source/common/online/online.h"
+#include "source/common/render/postprocessshaders.h"
 #include "source/pc/core/winmain.h"
 
 namespace {
@@ -421,6 +422,8 @@ bool StartGraphics() {
     if (!render.InitDevice(settings.mWidth, settings.mHeight, 0, 0, 0)) return false;
     // The draw thread starts last, once everything it draws with exists.
     render.Init();
+    // The scene's full-screen and special draws find their programs once the archives are loaded.
+    LookUpPostProcessShaders(gPostProcessShaders);
     // The debug drawing comes up once the draw thread can take its buffers, its vertex formats from the
     // loaded shaders.
     for (const tStandardFormatShader& format : STANDARD_FORMAT_SHADERS)

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "library/renderlib/common/assetdefragmanager.h"
+
 class cZoneManager;
 class cZoneAsyncLoader;
 class cZoneStreamingLoader;
@@ -66,7 +68,8 @@ public:
     // False (nothing measured) without a texture heap.
     virtual bool GetTextureHeapFree(uint32_t* total, uint32_t* largest);
     virtual uint64_t GetTextureHeapSize() { return 0; }
-    virtual bool IsDefragmenterBusy() { return false; }
+    // The render library's defragmentation flags: no compaction of ours while either is set.
+    virtual bool IsDefragmenterBusy() { return IsAssetDefragmentationBusy(); }
 
     // The shared stand-ins for files that could not be loaded (each answer gains a reference).
     virtual int32_t TakeMissingPropModel() { return -1; }

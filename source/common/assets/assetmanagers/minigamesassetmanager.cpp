@@ -72,6 +72,8 @@ int64_t CheckFigure(const char* name, int64_t value, bool first, int64_t* initia
 }
 
 uint32_t gKXRTeamOutfits[NUM_KXR_TEAMS][NUM_KXR_OUTFIT_PARTS] = {};
+uint32_t gKXROutfit[NUM_KXR_OUTFIT_PARTS] = {};
+uint32_t gKXROutfitAlternativeGlove = 0;
 bool gKXRTeamOutfitsReady = false;
 
 }  // namespace
@@ -345,7 +347,27 @@ void InitKXRTeamOutfits() {
             gKXRTeamOutfits[team][part] = HashTextCrc(name);
         }
     }
+    static constexpr const char* PLAIN[NUM_KXR_OUTFIT_PARTS] = {"headwear_kxr_outfit_mtl_kxrhelmet.pdv",
+                                                                nullptr,
+                                                                nullptr,
+                                                                "chest_kxr_outfit_mtl_onesuit.pdv",
+                                                                "hands_kxr_outfit_mtl_kxrglove.pdv",
+                                                                "leg_kxr_outfit_mtl_onesuit.pdv",
+                                                                "feet_kxr_outfit_over_mtl_assltboot.pdv"};
+    for (int32_t part = 0; part < NUM_KXR_OUTFIT_PARTS; ++part)
+        gKXROutfit[part] = PLAIN[part] != nullptr ? HashTextCrc(PLAIN[part]) : KXR_OUTFIT_PART_UNUSED;
+    gKXROutfitAlternativeGlove = HashTextCrc("hands_kxr_outfit_mtl_kxrglove2.pdv");
     gKXRTeamOutfitsReady = true;
+}
+
+const uint32_t* GetKXROutfit() {
+    InitKXRTeamOutfits();
+    return gKXROutfit;
+}
+
+uint32_t GetKXROutfitAlternativeGlove() {
+    InitKXRTeamOutfits();
+    return gKXROutfitAlternativeGlove;
 }
 
 const uint32_t* GetKXRTeamOutfit(int32_t team) {

@@ -109,3 +109,7 @@ constexpr uint32_t KXR_OUTFIT_PART_UNUSED = 0xFFFFFFFFu;
 void InitKXRTeamOutfits();
 // The seven part hashes of a team, or null for a team outside 0 to 3.
 const uint32_t* GetKXRTeamOutfit(int32_t team);
+// The plain KXR outfit the actors swap their materials to, in the same part order, and the glove that
+// may stand in for its hands part.
+const uint32_t* GetKXROutfit();
+uint32_t GetKXROutfitAlternativeGlove();

@@ -648,6 +648,18 @@ TEST_F(CustomRowTest, ARowLoadsOnlyTheBankItWasRequestedFor) {
     EXPECT_EQ(mAssets->GetCustomRow(0)->mState, cAssetManager::CUSTOM_ROW_EMPTY);
 }
 
+TEST(CustomRowStatusTest, TheBankDisplayNamesEachStatusInEightCharacters) {
+    const struct {
+        int32_t mState;
+        const char* mName;
+    } cases[] = {{0, "Idle    "}, {1, "Issuing "}, {2, "Issued  "}, {3, "Complete"}, {4, "invalid"}, {-1, "invalid"}};
+    for (const auto& c : cases) {
+        cAssetManager::tCustomRow row;
+        row.mState = c.mState;
+        EXPECT_STREQ(cAssetManager::GetCustomRowStatusName(row), c.mName) << c.mState;
+    }
+}
+
 TEST_F(CustomRowTest, TheShortNameDropsFolderExtensionAndAStreamedPrefix) {
     ASSERT_TRUE(WriteTestArchive("data/streamedassets.big", {"anm_hammer.big"}));
     LoadGlobalAssets(*mAssets);

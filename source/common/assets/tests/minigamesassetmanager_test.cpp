@@ -289,6 +289,17 @@ TEST(KXRTeamOutfits, FourColoursOfSevenPartsHashedFromTheirMaterialNames) {
     EXPECT_EQ(GetKXRTeamOutfit(1)[3], HashTextCrc("chest_kxr_outfit_mtl_onesuitBlue.pdv"));
     EXPECT_EQ(GetKXRTeamOutfit(2)[0], HashTextCrc("headwear_kxr_outfit_mtl_kxrhelmetGreen.pdv"));
     EXPECT_EQ(yellow[6], HashTextCrc("feet_kxr_outfit_mtl_assltbootYellow.pdv"));
+    // The plain outfit: its boots are the "over" variant, and a second glove may replace the first.
+    const uint32_t* plain = GetKXROutfit();
+    const uint32_t expected[NUM_KXR_OUTFIT_PARTS] = {HashTextCrc("headwear_kxr_outfit_mtl_kxrhelmet.pdv"),
+                                                     KXR_OUTFIT_PART_UNUSED,
+                                                     KXR_OUTFIT_PART_UNUSED,
+                                                     HashTextCrc("chest_kxr_outfit_mtl_onesuit.pdv"),
+                                                     HashTextCrc("hands_kxr_outfit_mtl_kxrglove.pdv"),
+                                                     HashTextCrc("leg_kxr_outfit_mtl_onesuit.pdv"),
+                                                     HashTextCrc("feet_kxr_outfit_over_mtl_assltboot.pdv")};
+    for (int32_t part = 0; part < NUM_KXR_OUTFIT_PARTS; ++part) EXPECT_EQ(plain[part], expected[part]) << part;
+    EXPECT_EQ(GetKXROutfitAlternativeGlove(), HashTextCrc("hands_kxr_outfit_mtl_kxrglove2.pdv"));
 }
 
 TEST(MiniGameManager, LevelsOfTheTypesAndThePendingSyncCount) {
