@@ -47,7 +47,9 @@ TEST(GameObject, TableAndViewportsAreRangeChecked) {
         for (int32_t n = 0; n < 2; ++n) {
             const cAnimationPoseBuffer* pose = game.GetViewport(view)->GetPoseBuffer(n);
             EXPECT_EQ(pose != nullptr, poses) << view << " " << n;
-            if (pose != nullptr) EXPECT_TRUE(pose->GetNumBones() == 1 && pose->GetMatrices()[0].Equals(MATRIX44{}));
+            if (pose != nullptr) {
+                EXPECT_TRUE(pose->GetNumBones() == 1 && pose->GetMatrices()[0].Equals(MATRIX44{}));
+            }
         }
     }
     EXPECT_EQ(game.GetViewport(14)->GetPoseBuffer(2), nullptr);
