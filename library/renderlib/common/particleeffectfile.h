@@ -138,7 +138,9 @@ public:
     cParticleEmitter(const cParticleEmitter&) = delete;
     cParticleEmitter& operator=(const cParticleEmitter&) = delete;
 
-    // Takes over another emitter's values and texture reference (the other keeps none).
+    // Takes over another emitter's values and texture reference (the other keeps none). The constant sets
+    // of both refer to the other's constants, which stay behind: both are released and left at -1, and the
+    // owner builds the moved emitter's sets afresh.
     void MoveFrom(cParticleEmitter& other);
 
     // The shape data of the emitter's shape type, or null for another type.
@@ -155,6 +157,9 @@ public:
     void FreeParameters();
     // Queues the release of the texture reference (the render object's deferred list) and forgets it.
     void ReleaseTexture();
+    // Queues the release of the permanent constant sets (the render object's constant set stack) and
+    // forgets them.
+    void ReleaseConstantSets();
 
     int32_t mConstantSets[NUM_CONSTANT_SETS] = {-1, -1, -1};  // permanent constant set handles
     uint16_t mEmissionLength = 0;                             // frames
@@ -254,7 +259,9 @@ public:
     int32_t mStartCallbackData = -1;
 
 private:
-    bool ReplaceEmitters(int32_t count);
+    // A new emitter array of `count` (each with a parameter block when asked), the old emitters moved in up
+    // to the smaller count; on failure the definition keeps its emitters.
+    bool ReplaceEmitters(int32_t count, bool withParameters);
 };
 
 // A counted table of definitions (primary heap, permanent, MAP_RENDER_PARTICLES), each freshly constructed;
