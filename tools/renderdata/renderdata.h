@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -313,5 +314,45 @@ tAnimationFile SampleCharacterWalk();
 // The zombies' bank of the sample data: "fullbody.big" holding "walk".
 extern const char* const SAMPLE_ZOMBIE_BANK_PATH;
 bool MakeSampleZombieBank(tBytes* image);
+
+// ---- Particle files (.qzp) ----
+// One emitter record: its 400-byte parameter block (starting from the block a new emitter gets), its
+// texture name and the shape data of the shape type the block names. The setters write a field of the
+// block at its offset (particlefile::PARAM_*).
+struct tParticleEmitterFile {
+    tParticleEmitterFile();
+    void SetInt(uint32_t offset, int32_t value);
+    void SetFloats(uint32_t offset, std::initializer_list<float> values);
+    void SetShape(int32_t shape, std::initializer_list<float> data);  // box, line or ring fields in file order
+    tBytes mParameters;
+    std::string mTextureName;
+    std::vector<float> mShapeData;
+    int32_t mShapeDataFloats = -1;  // -1: as many as the shape type has (tests write others)
+};
+struct tParticleEffectFile {
+    std::string mName;
+    int32_t mRetriggerDelayMin = 0;
+    int32_t mRetriggerDelayMax = 0;
+    int32_t mBurstCut = 0;
+    int32_t mPriority = 0;
+    std::vector<tParticleEmitterFile> mEmitters;
+    int32_t mEmitterCount = -1;  // -1: the number of emitters (tests declare others)
+};
+// The effect record: header, then each emitter's block, texture name and shape data.
+tBytes ParticleEffectRecord(const tParticleEffectFile& effect);
+// A particle file: a scene description with one type-13 record per effect, named after it, and the
+// record's entry; then further scene records and entries as given (an entry with no bytes is left out).
+struct tParticleFile {
+    std::vector<tParticleEffectFile> mEffects;
+    std::vector<std::pair<std::string, uint32_t>> mSceneRecords;
+    std::vector<tNamedImage> mEntries;
+};
+bool MakeParticleFileImage(const tParticleFile& file, tBytes* image);
+bool WriteParticleFile(const std::string& path, const tParticleFile& file);
+// The sample effects: "missing_effect" (a point emitter), "sample_sparks_box" (a box emitter with blobs),
+// "sample_smoke_ring" (an oriented ring with 3D rotation) and "sample_trail_line" (a line emitter with
+// emitter motion that needs the motion history).
+tParticleFile SampleParticleFile();
+extern const char* const SAMPLE_PARTICLE_FILE_PATH;
 
 }  // namespace renderdata

@@ -246,7 +246,8 @@ bool MakeCommonTextureSet(tBytes* image) {
 // opacity), "bullseye.qzt" (DXT5 rings) and "firstframe.tex", the texture set of the first drawn frame
 // ("checker" and "gradient"). Every image has its full mip chain. The sample models go under their
 // SAMPLE_MODEL_PATHS, the zombies' animation bank (the sample character's walk) under
-// SAMPLE_ZOMBIE_BANK_PATH. "arial.qzf" is the sample font (one level), the system font of text drawing.
+// SAMPLE_ZOMBIE_BANK_PATH, the sample particle effects under SAMPLE_PARTICLE_FILE_PATH. "arial.qzf" is
+// the sample font (one level), the system font of text drawing.
 bool WriteSampleData(const std::string& root) {
     const std::string system = root + "/data/system/";
     if (!WriteQztFile(system + "missing.qzt",
@@ -267,6 +268,7 @@ bool WriteSampleData(const std::string& root) {
         if (!WriteModelFile(root + "/" + SAMPLE_MODEL_PATHS[i], models[i])) return false;
     tBytes bank;
     if (!MakeSampleZombieBank(&bank) || !WriteBytes(root + "/" + SAMPLE_ZOMBIE_BANK_PATH, bank)) return false;
+    if (!WriteParticleFile(root + "/" + SAMPLE_PARTICLE_FILE_PATH, SampleParticleFile())) return false;
     const tQztFile checker = MakeTexture(QZT_A8R8G8B8, 64, 64, Checker(64, 8, 0xFFC0C0C0u, 0xFF404040u), 0);
     const tQztFile gradient = MakeTexture(QZT_DXT1, 64, 64, Gradient(64), 0);
     if (!WriteTextureSet(system + "firstframe.tex", {Named("checker", checker), Named("gradient", gradient)}))

@@ -12,6 +12,7 @@
 #include "library/renderlib/common/commandbuffer.h"
 #include "library/renderlib/common/factorypools.h"
 #include "library/renderlib/common/model.h"
+#include "library/renderlib/common/particleeffectfile.h"
 #include "library/renderlib/common/particleeffectmanager.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/nextgen/shaderarchives.h"
@@ -550,17 +551,19 @@ bool cModelLoader::LoadCollisionPrimitives() {
     return true;
 }
 
-// The effect definitions the model brings, by name; what an effect record holds is the particle
-// library's to read.
+// The effect definitions the model brings, read from their effect records; the effect manager keeps
+// them by name.
 void cModelLoader::LoadParticleEffects() {
     if (mData.mSceneTypeCounts[SCENE_PARTICLE_EFFECT] == 0) return;
+    int32_t count = 0;
+    cParticleEffect* definitions = ::LoadParticleEffects(mOuter, &count);
     cParticleEffectManager& effects = cParticleEffectManager::Instance();
-    for (int32_t record = 0; record < mNumRecords; ++record) {
-        if (SceneType(record) != SCENE_PARTICLE_EFFECT) continue;
-        const char* name = reinterpret_cast<const char*>(SceneName(record));
-        if (FindModelEntry(mOuter, name) && effects.FindEffect(name) == -1 && effects.AddDefinition(name) == -1)
+    for (int32_t i = 0; i < count; ++i) {
+        const char* name = definitions[i].mName;
+        if (effects.FindEffect(name) == -1 && effects.AddDefinition(name) == -1)
             dbPrintf("Model %s: particle effect %s finds no room among the definitions\n", mName, name);
     }
+    DestroyParticleEffects(definitions);
 }
 
 bool cModelLoader::LoadMatrixBlends() {

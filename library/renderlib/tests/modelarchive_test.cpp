@@ -105,13 +105,20 @@ TEST_F(ModelArchiveTest, SceneTypesAboveThirtyOneAreIgnoredAndEffectsAreRegister
     file.mSceneRecords.push_back({"spark_fx", SCENE_PARTICLE_EFFECT});
     file.mSceneRecords.push_back({"crate", 32});  // a mesh's name under a type no loader reads
     file.mSceneRecords.push_back({"no_entry_fx", SCENE_PARTICLE_EFFECT});
-    Override(file, "spark_fx", Words({1, 2, 3}), false);
+    renderdata::tParticleEffectFile spark;
+    spark.mName = "spark_fx";
+    spark.mEmitters.resize(1);
+    Override(file, "spark_fx", renderdata::ParticleEffectRecord(spark), false);
+    // A record that does not hold its header is refused and names no definition.
+    file.mSceneRecords.push_back({"broken_fx", SCENE_PARTICLE_EFFECT});
+    Override(file, "broken_fx", Words({1, 2, 3}), false);
     const tModelArchiveData& data = Load(file);
     EXPECT_EQ(data.mSceneTypeCounts[SCENE_MESH], 1);
-    EXPECT_EQ(data.mSceneTypeCounts[SCENE_PARTICLE_EFFECT], 2);
+    EXPECT_EQ(data.mSceneTypeCounts[SCENE_PARTICLE_EFFECT], 3);
     EXPECT_EQ(data.mNumMeshes, 1);
     EXPECT_NE(cParticleEffectManager::Instance().FindEffect("spark_fx"), -1);
     EXPECT_EQ(cParticleEffectManager::Instance().FindEffect("no_entry_fx"), -1);
+    EXPECT_EQ(cParticleEffectManager::Instance().FindEffect("broken_fx"), -1);
     cParticleEffectManager::Instance().Clear();
 }
 
@@ -374,7 +381,8 @@ TEST_F(ModelArchiveTest, TheRenderObjectLoadsModelsFromBuffersAndArchiveEntries)
     cBigFile archive(level.data(), level.size(), false);
     cSubmitRender& render = cSubmitRender::Instance();
     const int32_t fromEntry = render.LoadModel(archive, "crate.big", 0);
-    const int32_t fromBuffer = render.CreateModel(model.data(), static_cast<uint32_t>(model.size()), "bucket.big", 3, 0);
+    const int32_t fromBuffer =
+        render.CreateModel(model.data(), static_cast<uint32_t>(model.size()), "bucket.big", 3, 0);
     for (int32_t handle : {fromEntry, fromBuffer}) {
         ASSERT_GE(handle, 0);
         const cModel* loaded = render.GetModel(handle);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "library/renderlib/common/particleeffectfile.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/texturemanager.h"
 #include "library/renderlib/testing/rendertesting.h"
@@ -407,6 +408,31 @@ TEST(RenderSampleData, TheZombieBankHoldsTheWalkOfTheSampleCharacter) {
     EXPECT_LE(animation.mValueBytes, description.mValueSize);
     EXPECT_LE(animation.mNumTracks, description.mNumTracks);
     EXPECT_LT(animation.mHighestJoint, static_cast<int32_t>(SampleCharacter().mNodes.size()));
+}
+
+TEST(RenderSampleData, TheParticleFileLoadsEveryEffectWithTheMissingEffectFirst) {
+    testsupport::cTempFolder folder;
+    ASSERT_TRUE(WriteSampleData(folder.Path()));
+    tBytes image = ReadAll(folder.File(SAMPLE_PARTICLE_FILE_PATH));
+    cBigFile archive;
+    ASSERT_TRUE(archive.SetBuffer("sample.qzp", image.data(), image.size(), false, false));
+    int32_t count = 0;
+    cParticleEffect* effects = LoadParticleEffects(archive, &count);
+    ASSERT_NE(effects, nullptr);
+    const tParticleFile sample = SampleParticleFile();
+    ASSERT_EQ(count, static_cast<int32_t>(sample.mEffects.size()));
+    EXPECT_STREQ(effects[0].mName, "missing_effect");
+    for (int32_t i = 0; i < count; ++i) {
+        EXPECT_EQ(effects[i].mName, sample.mEffects[i].mName);
+        EXPECT_EQ(effects[i].mNumEmitters, static_cast<int32_t>(sample.mEffects[i].mEmitters.size()));
+        EXPECT_GT(effects[i].mParticleLife, 0.0f);
+        EXPECT_GT(effects[i].mBurstLength, 0);
+    }
+    // Point, box, ring and line emitters, in that order.
+    const uint8_t shapes[] = {particlefile::SHAPE_POINT, particlefile::SHAPE_BOX, particlefile::SHAPE_RING,
+                              particlefile::SHAPE_LINE};
+    for (int32_t i = 0; i < 4 && i < count; ++i) EXPECT_EQ(effects[i].mEmitters[0].mShapeType, shapes[i]);
+    DestroyParticleEffects(effects);
 }
 
 }  // namespace
