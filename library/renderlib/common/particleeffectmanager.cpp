@@ -107,8 +107,9 @@ void UnlinkInstance(cParticleEffect& definition, int32_t slot) {
 }
 
 // The slot leaves its definition: no bursts, not looping, and the definition leaves the active list
-// with its last instance.
-void ReleaseInstance(int32_t slot) {
+// with its last instance. A definition of another manager leaves that manager's list at its next
+// update, which finds it without instances.
+void ReleaseInstance(cParticleEffectManager& manager, int32_t slot) {
     tParticleEffectInstance& instance = gInstances[slot];
     cParticleEffect* definition = instance.mDefinition;
     ReleaseEffectDataStream(instance);
@@ -116,9 +117,25 @@ void ReleaseInstance(int32_t slot) {
     instance.mFlags &= static_cast<uint8_t>(~tParticleEffectInstance::FLAG_LOOPING);
     if (definition == nullptr) return;
     UnlinkInstance(*definition, slot);
-    if (definition->mLiveInstances > 0) --definition->mLiveInstances;
-    if (definition->mLiveInstances == 0 && definition->mManager != nullptr)
-        definition->mManager->RemoveFromActiveList(definition);
+    if (definition->mLiveCount > 0) --definition->mLiveCount;
+    if (definition->mLiveCount == 0 && manager.OwnsDefinition(definition)) manager.RemoveFromActiveList(definition);
+}
+
+// Every instance of a table's definitions ends and its handles go stale, before the table goes.
+void ReleaseInstancesOf(const cParticleEffect* table, int32_t count) {
+    if (table == nullptr) return;
+    const uintptr_t first = reinterpret_cast<uintptr_t>(table);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(table + count);
+    for (tParticleEffectInstance& instance : gInstances) {
+        const uintptr_t definition = reinterpret_cast<uintptr_t>(instance.mDefinition);
+        if (definition < first || definition >= end) continue;
+        ReleaseEffectDataStream(instance);
+        instance.mBurstCount = 0;
+        instance.mFlags &= static_cast<uint8_t>(~tParticleEffectInstance::FLAG_LOOPING);
+        instance.mDefinition = nullptr;
+        instance.mNextInstance = -1;
+        AdvanceGeneration(instance);
+    }
 }
 
 // Among all slots, the one whose definition has the lowest priority not above the new one's; the
@@ -137,7 +154,7 @@ int32_t FindOverrideSlot(int8_t priority) {
     return chosen;
 }
 
-int32_t AllocateInstance(cParticleEffect& definition, const COORD3& position, int32_t flags, int32_t userValue,
+int32_t AllocateInstance(cParticleEffectManager& manager, cParticleEffect& definition, const COORD3& position, int32_t flags, int32_t userValue,
                          const void* owner) {
     const int32_t limit = owner == PARTICLE_NO_OWNER ? NUM_PARTICLE_EFFECT_INSTANCES - PARTICLE_EFFECT_INSTANCE_RESERVE
                                                      : NUM_PARTICLE_EFFECT_INSTANCES;
@@ -156,14 +173,14 @@ int32_t AllocateInstance(cParticleEffect& definition, const COORD3& position, in
             gOutOfInstances = true;
             return -1;
         }
-        ReleaseInstance(slot);
+        ReleaseInstance(manager, slot);
     }
     tParticleEffectInstance& instance = gInstances[slot];
     instance.mNextInstance = definition.mFirstInstance;
     definition.mFirstInstance = slot;
-    ++definition.mLiveInstances;
-    if (definition.mLiveInstances > definition.mMaxLiveInstances)
-        definition.mMaxLiveInstances = definition.mLiveInstances;
+    ++definition.mLiveCount;
+    if (definition.mLiveCount > definition.mMaxLiveCount)
+        definition.mMaxLiveCount = definition.mLiveCount;
     instance.mDefinition = &definition;
     instance.mBlobParam = 0.0f;
     instance.mUserValue = userValue;
@@ -204,7 +221,7 @@ void KillInstance(cParticleEffect& definition, tParticleEffectInstance& instance
     instance.mBurstCount = 0;
     instance.mFlags &= static_cast<uint8_t>(~tParticleEffectInstance::FLAG_LOOPING);
     UnlinkInstance(definition, SlotOf(instance));
-    if (definition.mLiveInstances > 0) --definition.mLiveInstances;
+    if (definition.mLiveCount > 0) --definition.mLiveCount;
 }
 
 void CallStartCallback(const cParticleEffect& definition, tParticleEffectInstance& instance) {
@@ -225,30 +242,6 @@ void SetParticleRandomSource(tParticleRandomSource source) { gRandomSource = sou
 float ParticleRandom01() { return gRandomSource != nullptr ? gRandomSource() : GameRandom01(); }
 
 // ---- Definitions ----
-
-cParticleEffect::cParticleEffect() = default;
-
-cParticleEffect::~cParticleEffect() {
-    // Nothing of the pool may keep pointing at a definition that is gone.
-    for (int32_t slot = 0; slot < NUM_PARTICLE_EFFECT_INSTANCES; ++slot) {
-        tParticleEffectInstance& instance = gInstances[slot];
-        if (instance.mDefinition != this) continue;
-        ReleaseEffectDataStream(instance);
-        instance.mBurstCount = 0;
-        instance.mFlags &= static_cast<uint8_t>(~tParticleEffectInstance::FLAG_LOOPING);
-        instance.mDefinition = nullptr;
-        instance.mNextInstance = -1;
-        // Handles of the instance go stale with it.
-        AdvanceGeneration(instance);
-    }
-}
-
-cParticleEffect* NewParticleEffectTable(int32_t count) {
-    if (count < 1) return nullptr;
-    return new (MAP_RENDER_PARTICLES, 0, MEM_PERM) cParticleEffect[static_cast<size_t>(count)];
-}
-
-void DeleteParticleEffectTable(cParticleEffect* table) { delete[] table; }
 
 bool cParticleEffect::UpdateInstances(float time, cParticleBlobManager* blobs) {
     bool anyAlive = false;
@@ -390,21 +383,34 @@ cParticleEffectManager::cParticleEffectManager() = default;
 
 cParticleEffectManager::~cParticleEffectManager() { DestroyDefinitions(); }
 
+void cParticleEffectManager::LoadDefinitions(cBigFile& archive) {
+    int32_t count = 0;
+    cParticleEffect* table = LoadParticleEffects(archive, &count);
+    if (table != nullptr) SetDefinitions(table, count);
+    UpdateDefaultDefinition();
+}
+
 void cParticleEffectManager::SetDefinitions(cParticleEffect* table, int32_t count) {
     if (table == mDefinitions) return;
     DestroyDefinitions();
     if (table == nullptr || count < 1) {
-        DeleteParticleEffectTable(table);
+        DestroyParticleEffects(table);
         return;
     }
     mDefinitions = table;
     mDefinitionCount = count;
-    for (int32_t i = 0; i < count; ++i) mDefinitions[i].mManager = this;
+}
+
+bool cParticleEffectManager::OwnsDefinition(const cParticleEffect* definition) const {
+    const uintptr_t address = reinterpret_cast<uintptr_t>(definition);
+    return mDefinitions != nullptr && address >= reinterpret_cast<uintptr_t>(mDefinitions) &&
+           address < reinterpret_cast<uintptr_t>(mDefinitions + mDefinitionCount);
 }
 
 void cParticleEffectManager::DestroyDefinitions() {
-    // Destroying a definition releases the pool's instances of it.
-    DeleteParticleEffectTable(mDefinitions);
+    // Nothing of the shared pool may keep pointing at a definition that is gone.
+    ReleaseInstancesOf(mDefinitions, mDefinitionCount);
+    DestroyParticleEffects(mDefinitions);
     mDefinitions = nullptr;
     mDefinitionCount = 0;
     mActiveList = nullptr;
@@ -415,7 +421,7 @@ void cParticleEffectManager::DestroyDefinitions() {
 int32_t cParticleEffectManager::AddDefinition(const char* name) {
     if (name == nullptr || name[0] == '\0') return -1;
     const int32_t count = mDefinitionCount + 1;
-    cParticleEffect* table = NewParticleEffectTable(count);
+    cParticleEffect* table = CreateParticleEffects(count);
     if (table == nullptr) return -1;
     // The running instances move with their definitions into the new table.
     for (int32_t i = 0; i < mDefinitionCount; ++i) {
@@ -426,18 +432,28 @@ int32_t cParticleEffectManager::AddDefinition(const char* name) {
         to.mBurstLength = from.mBurstLength;
         to.mRetriggerDelayMin = from.mRetriggerDelayMin;
         to.mRetriggerDelayMax = from.mRetriggerDelayMax;
+        to.mBurstCut = from.mBurstCut;
         to.mParticleLife = from.mParticleLife;
+        to.mLatestStart = from.mLatestStart;
+        to.mNeedsMotionHistory = from.mNeedsMotionHistory;
+        to.mHasBlobLife = from.mHasBlobLife;
+        to.mHasEmitterMotion = from.mHasEmitterMotion;
+        to.mHasOrientedEmitter = from.mHasOrientedEmitter;
         to.mBoundsMin = from.mBoundsMin;
         to.mBoundsMax = from.mBoundsMax;
+        to.mEmitters = from.mEmitters;
+        to.mNumEmitters = from.mNumEmitters;
+        for (int32_t e = 0; e < to.mNumEmitters; ++e) to.mEmitters[e].mOwner = &to;
+        from.mEmitters = nullptr;
+        from.mNumEmitters = 0;
         to.mFirstInstance = from.mFirstInstance;
-        to.mLiveInstances = from.mLiveInstances;
-        to.mMaxLiveInstances = from.mMaxLiveInstances;
+        to.mLiveCount = from.mLiveCount;
+        to.mMaxLiveCount = from.mMaxLiveCount;
         to.mInActiveList = from.mInActiveList;
         to.mDrawnInEveryPass = from.mDrawnInEveryPass;
         to.mLit = from.mLit;
         to.mStartCallback = from.mStartCallback;
         to.mStartCallbackData = from.mStartCallbackData;
-        to.mManager = this;
         from.mFirstInstance = -1;
         for (tParticleEffectInstance& instance : gInstances)
             if (instance.mDefinition == &from) instance.mDefinition = &to;
@@ -447,10 +463,9 @@ int32_t cParticleEffectManager::AddDefinition(const char* name) {
         table[i].mNextActive = next != nullptr ? &table[next - mDefinitions] : nullptr;
     }
     cParticleEffect* active = mActiveList != nullptr ? &table[mActiveList - mDefinitions] : nullptr;
-    DeleteParticleEffectTable(mDefinitions);
+    DestroyParticleEffects(mDefinitions);
     mDefinitions = table;
     mActiveList = active;
-    table[count - 1].mManager = this;
     SafeStrCopy(table[count - 1].mName, name, cParticleEffect::NAME_LENGTH);
     mDefinitionCount = count;
     return count - 1;
@@ -520,7 +535,7 @@ int32_t cParticleEffectManager::StartEffect(int32_t index, const void* owner, co
     const int32_t only = gSingleEffectToPlayHandle;
     if (only != -1 && index != only) return INVALID_HANDLE;
     cParticleEffect& definition = mDefinitions[index];
-    const int32_t handle = AllocateInstance(definition, position, flags, userValue, owner);
+    const int32_t handle = AllocateInstance(*this, definition, position, flags, userValue, owner);
     if (handle == INVALID_HANDLE) return INVALID_HANDLE;
     if (!definition.mInActiveList) {
         definition.mNextActive = mActiveList;
@@ -638,8 +653,7 @@ void cParticleEffectManager::ClearClipPlane(int32_t handle) {
 bool cParticleEffectManager::GetWorldBounds(int32_t handle, COORD3& minimum, COORD3& maximum) const {
     const tParticleEffectInstance* instance = Resolve(handle);
     if (instance == nullptr || instance->mDefinition == nullptr) return false;
-    minimum = instance->mDefinition->mBoundsMin + instance->mPosition;
-    maximum = instance->mDefinition->mBoundsMax + instance->mPosition;
+    instance->mDefinition->GetWorldBounds(instance->mPosition, minimum, maximum);
     return true;
 }
 
@@ -654,15 +668,14 @@ void cParticleEffectManager::ResetAll() {
         cParticleEffect* definition = instance.mDefinition;
         if (definition == nullptr) continue;
         definition->mFirstInstance = -1;
-        definition->mLiveInstances = 0;
-        if (definition->mManager != nullptr) definition->mManager->RemoveFromActiveList(definition);
+        definition->mLiveCount = 0;
     }
     for (cParticleEffect* definition = mActiveList; definition != nullptr;) {
         cParticleEffect* next = definition->mNextActive;
         definition->mNextActive = nullptr;
         definition->mInActiveList = 0;
         definition->mFirstInstance = -1;
-        definition->mLiveInstances = 0;
+        definition->mLiveCount = 0;
         definition = next;
     }
     mActiveList = nullptr;
@@ -685,10 +698,8 @@ void cParticleEffectManager::Clear() {
 
 int32_t cParticleEffectManager::GetLiveCount() const {
     int32_t count = 0;
-    for (const tParticleEffectInstance& instance : gInstances) {
-        const cParticleEffect* definition = instance.mDefinition;
-        if (instance.mBurstCount > 0 && definition != nullptr && definition->mManager == this) ++count;
-    }
+    for (const tParticleEffectInstance& instance : gInstances)
+        if (instance.mBurstCount > 0 && OwnsDefinition(instance.mDefinition)) ++count;
     return count;
 }
 

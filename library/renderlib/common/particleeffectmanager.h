@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
+#include "library/renderlib/common/particleeffectfile.h"
 #include "library/systemlib/common/math.h"
 
+class cBigFile;
 class cParticleBlobManager;
-class cParticleEffect;
-class cParticleEffectManager;
 
 constexpr int32_t NUM_PARTICLE_EFFECT_INSTANCES = 128;
 // Slots only a start with an owner may take.
@@ -23,8 +23,6 @@ constexpr float PARTICLE_TIME_NEVER = 35791396.0f;
 // The owner value of a start that nobody owns: such starts leave the reserve alone.
 inline const void* const PARTICLE_NO_OWNER = reinterpret_cast<const void*>(~uintptr_t{0});
 
-// Called with the instance's position and the definition's user data when a burst starts.
-using tParticleStartCallback = void (*)(const COORD3& position, int32_t userData);
 // The random source the manager draws seeds and retrigger delays from, in [0, 1].
 using tParticleRandomSource = float (*)();
 
@@ -132,7 +130,10 @@ public:
     cParticleEffectManager& operator=(const cParticleEffectManager&) = delete;
 
     // ---- Definitions ----
-    // The manager takes the table (made by NewParticleEffectTable) as its definitions; the instances of
+    // The definitions of a particle file's effect records replace the manager's (its table is kept when
+    // the file has none); then "missing_effect" is looked up again.
+    void LoadDefinitions(cBigFile& archive);
+    // The manager takes the table (made by CreateParticleEffects) as its definitions; the instances of
     // the table it had are released first and that table is freed. A null table or count 0 leaves no
     // definitions.
     void SetDefinitions(cParticleEffect* table, int32_t count);
@@ -209,9 +210,9 @@ public:
 
     // Takes the definition off the active list (used when its last instance goes).
     void RemoveFromActiveList(cParticleEffect* definition);
+    bool OwnsDefinition(const cParticleEffect* definition) const;
 
 private:
-    void ReleaseInstancesOf(const cParticleEffect* table, int32_t count);
     void BuildSharedSet(const tParticleCameraView& view);
 
     cParticleEffect* mDefinitions = nullptr;
@@ -224,46 +225,3 @@ private:
     int32_t mSearches = 0;
 };
 
-// A particle effect definition: what the manager reads of it, and the instances it has running.
-class cParticleEffect {
-public:
-    static constexpr int32_t NAME_LENGTH = 128;
-
-    cParticleEffect();
-    ~cParticleEffect();
-    cParticleEffect(const cParticleEffect&) = delete;
-    cParticleEffect& operator=(const cParticleEffect&) = delete;
-
-    // One update of the definition's instances; true while at least one is alive.
-    bool UpdateInstances(float time, cParticleBlobManager* blobs);
-    void Restart(int32_t slot, float time);
-    void DrawInstances(float time, const tParticleCameraView& view, uint8_t replay);
-    // The names of the live instances near the camera; the count of labels drawn this frame goes on.
-    void DrawDebugNames(const tParticleCameraView& view, int32_t& labels) const;
-
-    char mName[NAME_LENGTH] = "default_effect_name";
-    int8_t mPriority = 0;
-    int32_t mBurstLength = 0;  // frames
-    int32_t mRetriggerDelayMin = 0;
-    int32_t mRetriggerDelayMax = 0;  // 0: the definition does not repeat
-    float mParticleLife = 0.0f;      // seconds
-    COORD3 mBoundsMin{0.0f, 0.0f, 0.0f};
-    COORD3 mBoundsMax{0.0f, 0.0f, 0.0f};
-    // The instance list.
-    int32_t mFirstInstance = -1;
-    int32_t mLiveInstances = 0;
-    int32_t mMaxLiveInstances = 0;
-    // The manager's active list.
-    cParticleEffect* mNextActive = nullptr;
-    uint8_t mInActiveList = 0;
-    cParticleEffectManager* mManager = nullptr;
-    bool mDrawnInEveryPass = true;
-    bool mLit = true;
-    tParticleStartCallback mStartCallback = nullptr;
-    int32_t mStartCallbackData = -1;
-};
-
-// A table of count default definitions (an array with its leading count), charged to the particle
-// pool; null for a count below 1.
-cParticleEffect* NewParticleEffectTable(int32_t count);
-void DeleteParticleEffectTable(cParticleEffect* table);

@@ -11,6 +11,8 @@
 
 #include "library/renderlib/common/particleblobmanager.h"
 #include "library/renderlib/common/renderdebugvariables.h"
+#include "library/systemlib/common/bigfile.h"
+#include "tools/renderdata/renderdata.h"
 
 namespace {
 
@@ -129,7 +131,7 @@ TEST_F(ParticleEffects, TheReserveIsForOwnersAndOverridesGoByPriority) {
     const int32_t overriding = Start(mid, 0, PARTICLE_NO_OWNER);
     EXPECT_EQ(overriding & 0xFFFF, 40);
     EXPECT_FALSE(mParticles.IsAlive(handles[40]));
-    EXPECT_EQ(mParticles.GetDefinition(low)->mLiveInstances, 0);
+    EXPECT_EQ(mParticles.GetDefinition(low)->mLiveCount, 0);
     EXPECT_EQ(mParticles.GetActiveList()->mNextActive, nullptr);  // "low" left the active list
     // Among equal priorities the lowest slot goes.
     EXPECT_EQ(Start(mid, 0, PARTICLE_NO_OWNER) & 0xFFFF, 0);
@@ -174,7 +176,7 @@ TEST_F(ParticleEffects, BurstsStartAtTheUpdateAndEndWithTheirParticles) {
     EXPECT_FALSE(mParticles.IsAlive(handle));
     EXPECT_EQ(mParticles.GetActiveList(), nullptr);
     EXPECT_EQ(mParticles.GetDefinition(index)->mFirstInstance, -1);
-    EXPECT_EQ(mParticles.GetDefinition(index)->mMaxLiveInstances, 1);
+    EXPECT_EQ(mParticles.GetDefinition(index)->mMaxLiveCount, 1);
 }
 
 TEST_F(ParticleEffects, AStopBeforeTheFirstUpdatePlaysTheFirstBurstWholeButDoesNotLoop) {
@@ -371,7 +373,7 @@ TEST_F(ParticleEffects, DefinitionsThatGoAwayTakeTheirInstancesWithThem) {
     const int32_t handle = Start(old, 1);
     mParticles.Update(0.0f);
     // A new table: the instances of the old one end, and their handles go stale.
-    cParticleEffect* table = NewParticleEffectTable(2);
+    cParticleEffect* table = CreateParticleEffects(2);
     std::snprintf(table[0].mName, sizeof(table[0].mName), "%s", "fresh");
     mParticles.SetDefinitions(table, 2);
     EXPECT_FALSE(mParticles.IsAlive(handle));
@@ -412,6 +414,7 @@ TEST_F(ParticleEffects, TwoManagersShareOnePool) {
     mParticles.ResetAll();
     EXPECT_FALSE(mParticles.IsAlive(again));
     EXPECT_EQ(cParticleEffectManager::GetManager(2)->GetDefinition(0)->mFirstInstance, -1);
+    cParticleEffectManager::GetManager(2)->Update(1.0f);  // its definition leaves its list there
     EXPECT_EQ(cParticleEffectManager::GetManager(2)->GetActiveList(), nullptr);
     cParticleEffectManager::DestroySecondManager();
     EXPECT_EQ(cParticleEffectManager::GetManager(3), nullptr);
@@ -487,6 +490,47 @@ TEST_F(ParticleEffects, DrawingWithoutARenderObjectOnlyRecordsTheMotion) {
     EXPECT_EQ(blobs.GetLastUpdateTime(), 0.2f);  // a replayed draw updates the blobs
     mParticles.SetBlobManager(nullptr);
     mParticles.DrawMemoryReport();
+}
+
+TEST_F(ParticleEffects, AParticleFileReplacesTheDefinitionsAndNamesTheMissingEffect) {
+    const int32_t handle = Start(Define("before"), 1);
+    renderdata::tParticleFile file = renderdata::SampleParticleFile();
+    renderdata::tBytes image;
+    ASSERT_TRUE(renderdata::MakeParticleFileImage(file, &image));
+    cBigFile archive;
+    ASSERT_TRUE(archive.SetBuffer("sample.qzp", image.data(), image.size(), false, false));
+    mParticles.LoadDefinitions(archive);
+    EXPECT_FALSE(mParticles.IsAlive(handle));  // its definition went with the old table
+    EXPECT_EQ(mParticles.GetDefinitionCount(), 4);
+    EXPECT_EQ(mParticles.GetDefaultDefinition(), mParticles.FindEffect("missing_effect"));
+    EXPECT_EQ(mParticles.FindEffect("no_such_effect"), mParticles.GetDefaultDefinition());
+    const int32_t ring = mParticles.FindEffect("sample_smoke_ring.qzp");
+    ASSERT_NE(ring, mParticles.GetDefaultDefinition());
+    EXPECT_STREQ(mParticles.GetDefinition(ring)->mName, "sample_smoke_ring");
+
+    // The loaded burst length and particle life time the instance.
+    const cParticleEffect& definition = *mParticles.GetDefinition(ring);
+    ASSERT_GT(definition.mParticleLife, 0.0f);
+    const int32_t smoke = Start(ring);
+    mParticles.Update(1.0f);
+    const float end = 1.0f + static_cast<float>(definition.mBurstLength) / 30.0f;
+    EXPECT_FLOAT_EQ(Of(smoke).mBurstEndTime[0], end);
+    mParticles.Update(end + definition.mParticleLife - 0.01f);
+    EXPECT_TRUE(mParticles.IsAlive(smoke));
+    mParticles.Update(end + definition.mParticleLife + 0.01f);
+    EXPECT_FALSE(mParticles.IsAlive(smoke));
+
+    // A file without effect records leaves the table as it was.
+    renderdata::tParticleFile empty;
+    empty.mSceneRecords = {{"not_an_effect", 0}};
+    empty.mEntries = {{"not_an_effect", renderdata::tBytes(8, 2)}};
+    renderdata::tBytes emptyImage;
+    ASSERT_TRUE(renderdata::MakeParticleFileImage(empty, &emptyImage));
+    cBigFile other;
+    ASSERT_TRUE(other.SetBuffer("empty.qzp", emptyImage.data(), emptyImage.size(), false, false));
+    mParticles.LoadDefinitions(other);
+    EXPECT_EQ(mParticles.GetDefinitionCount(), 4);
+    EXPECT_EQ(mParticles.FindEffect("sample_smoke_ring"), ring);
 }
 
 }  // namespace
