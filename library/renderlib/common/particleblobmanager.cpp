@@ -39,7 +39,8 @@ int32_t AllocateEffectDataStream(const tParticleEffectInstance* owner, float sec
         stream.mFramesNeeded = frames;
         stream.mStartOffset = startOffset;
         ++gEffectDataStreamsInUse;
-        if (gEffectDataStreamsInUse > gEffectDataStreamsHighWater) gEffectDataStreamsHighWater = gEffectDataStreamsInUse;
+        if (gEffectDataStreamsInUse > gEffectDataStreamsHighWater)
+            gEffectDataStreamsHighWater = gEffectDataStreamsInUse;
         return index;
     }
     return 0;

@@ -12,6 +12,7 @@
 #include "library/renderlib/common/renderdebugvariables.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/shaderconstantset.h"
+#include "library/renderlib/common/texturemanager.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
@@ -154,8 +155,8 @@ int32_t FindOverrideSlot(int8_t priority) {
     return chosen;
 }
 
-int32_t AllocateInstance(cParticleEffectManager& manager, cParticleEffect& definition, const COORD3& position, int32_t flags, int32_t userValue,
-                         const void* owner) {
+int32_t AllocateInstance(cParticleEffectManager& manager, cParticleEffect& definition, const COORD3& position,
+                         int32_t flags, int32_t userValue, const void* owner) {
     const int32_t limit = owner == PARTICLE_NO_OWNER ? NUM_PARTICLE_EFFECT_INSTANCES - PARTICLE_EFFECT_INSTANCE_RESERVE
                                                      : NUM_PARTICLE_EFFECT_INSTANCES;
     int32_t slot = -1;
@@ -179,8 +180,7 @@ int32_t AllocateInstance(cParticleEffectManager& manager, cParticleEffect& defin
     instance.mNextInstance = definition.mFirstInstance;
     definition.mFirstInstance = slot;
     ++definition.mLiveCount;
-    if (definition.mLiveCount > definition.mMaxLiveCount)
-        definition.mMaxLiveCount = definition.mLiveCount;
+    if (definition.mLiveCount > definition.mMaxLiveCount) definition.mMaxLiveCount = definition.mLiveCount;
     instance.mDefinition = &definition;
     instance.mBlobParam = 0.0f;
     instance.mUserValue = userValue;
@@ -200,7 +200,8 @@ int32_t AllocateInstance(cParticleEffectManager& manager, cParticleEffect& defin
     }
     instance.mBurstSeed[0] = RandomSeed();
     instance.mStopRepeatTime = PARTICLE_TIME_NEVER;
-    uint8_t kept = instance.mFlags & (tParticleEffectInstance::FLAG_TRANSFORM_CAPTURED | tParticleEffectInstance::FLAG_MOVED);
+    uint8_t kept =
+        instance.mFlags & (tParticleEffectInstance::FLAG_TRANSFORM_CAPTURED | tParticleEffectInstance::FLAG_MOVED);
     if (flags & 1) kept |= tParticleEffectInstance::FLAG_LOOPING;
     instance.mFlags =
         kept | tParticleEffectInstance::FLAG_START_PENDING | tParticleEffectInstance::FLAG_MOTION_NOT_RECORDED;
@@ -225,7 +226,8 @@ void KillInstance(cParticleEffect& definition, tParticleEffectInstance& instance
 }
 
 void CallStartCallback(const cParticleEffect& definition, tParticleEffectInstance& instance) {
-    if (definition.mStartCallback == nullptr || (instance.mSecondFlags & tParticleEffectInstance::SECOND_FLAG_START_CALLED))
+    if (definition.mStartCallback == nullptr ||
+        (instance.mSecondFlags & tParticleEffectInstance::SECOND_FLAG_START_CALLED))
         return;
     instance.mSecondFlags |= tParticleEffectInstance::SECOND_FLAG_START_CALLED;
     definition.mStartCallback(instance.mPosition, definition.mStartCallbackData);
@@ -251,14 +253,16 @@ bool cParticleEffect::UpdateInstances(float time, cParticleBlobManager* blobs) {
         const int32_t next = instance.mNextInstance;
         bool startedNow = false;
         if (instance.IsStartPending()) {
-            if (instance.mEffectDataStream != -1) dbAssertFailed("instance_data.mEffectDataStream.GetStreamIndex() == INVALID_HANDLE", __FILE__, __LINE__);
+            if (instance.mEffectDataStream != -1)
+                dbAssertFailed("instance_data.mEffectDataStream.GetStreamIndex() == INVALID_HANDLE", __FILE__,
+                               __LINE__);
             Restart(slot, time);
             instance.mFlags &= static_cast<uint8_t>(~tParticleEffectInstance::FLAG_START_PENDING);
             startedNow = true;
         }
         if (instance.mFlags & tParticleEffectInstance::FLAG_STOP_REQUESTED) {
-            instance.mFlags &=
-                static_cast<uint8_t>(~(tParticleEffectInstance::FLAG_STOP_REQUESTED | tParticleEffectInstance::FLAG_LOOPING));
+            instance.mFlags &= static_cast<uint8_t>(
+                ~(tParticleEffectInstance::FLAG_STOP_REQUESTED | tParticleEffectInstance::FLAG_LOOPING));
             const int32_t newest = instance.GetNewestBurst();
             if (startedNow && instance.mBurstEndTime[0] != 0.0f) {
                 // Stopped before it ever played: the first burst plays whole. One that would never end
@@ -281,8 +285,9 @@ bool cParticleEffect::UpdateInstances(float time, cParticleBlobManager* blobs) {
                     else
                         instance.mBurstStart = (instance.mBurstStart + 1) % MAX_PARTICLE_BURSTS;
                     const int32_t added = instance.GetNewestBurst();
-                    const float delay = ParticleRandom01() * static_cast<float>(mRetriggerDelayMax - mRetriggerDelayMin) +
-                                        static_cast<float>(mRetriggerDelayMin);
+                    const float delay =
+                        ParticleRandom01() * static_cast<float>(mRetriggerDelayMax - mRetriggerDelayMin) +
+                        static_cast<float>(mRetriggerDelayMin);
                     instance.mBurstStartTime[added] = time + delay / PARTICLE_FRAMES_PER_SECOND;
                     instance.mBurstLife[added] = mParticleLife;
                     instance.mBurstEndTime[added] = instance.mBurstStartTime[added] + BurstSeconds(*this);
@@ -334,7 +339,8 @@ void cParticleEffect::DrawInstances(float time, const tParticleCameraView&, uint
         tParticleEffectInstance& instance = gInstances[slot];
         if (instance.IsStartPending() || time < instance.mRestartTime) continue;
         instance.mFlags &= static_cast<uint8_t>(~tParticleEffectInstance::FLAG_MOTION_NOT_RECORDED);
-        instance.mNextMotionFrame = static_cast<int32_t>((time - instance.mRestartTime) * PARTICLE_FRAMES_PER_SECOND + 0.001f);
+        instance.mNextMotionFrame =
+            static_cast<int32_t>((time - instance.mRestartTime) * PARTICLE_FRAMES_PER_SECOND + 0.001f);
         instance.mFlags &= static_cast<uint8_t>(~tParticleEffectInstance::FLAG_MOVED);
     }
 }
@@ -516,7 +522,26 @@ void cParticleEffectManager::SetStartCallback(int32_t index, tParticleStartCallb
     }
 }
 
-void cParticleEffectManager::ResolveTextures() {}
+void cParticleEffectManager::ResolveTextures() {
+    for (int32_t i = 0; i < mDefinitionCount; ++i) ResolveTextures(i);
+}
+
+void cParticleEffectManager::ResolveTextures(int32_t index) {
+    cParticleEffect* definition = GetDefinition(index);
+    if (definition == nullptr) return;
+    for (int32_t e = 0; e < definition->mNumEmitters; ++e) ResolveTexture(definition->mEmitters[e]);
+}
+
+void cParticleEffectManager::ResolveTexture(cParticleEmitter& emitter) {
+    if (cDrawRender::DrawInstance() == nullptr) return;
+    tTextureReference reference;
+    SafeStrCopy(reference.mName, emitter.mTextureName, tTextureReference::NAME_LENGTH);
+    // The reference held from an earlier resolve goes back first, so a second resolve holds one.
+    if (emitter.mTexture != -1) emitter.ReleaseTexture();
+    cSubmitRender::Instance().ResolveTextureReference(reference,
+                                                      emitter.mOwner != nullptr ? emitter.mOwner->mName : nullptr);
+    emitter.mTexture = reference.mHandle;
+}
 
 void cParticleEffectManager::RemoveFromActiveList(cParticleEffect* definition) {
     if (definition == nullptr || !definition->mInActiveList) return;
@@ -766,7 +791,8 @@ void cParticleEffectManager::BuildSharedSet(const tParticleCameraView& view) {
     const struct {
         const char* mName;
         const COORD4* mValue;
-    } constants[] = {{"gParticleUpVector", &up4}, {"gParticleRightVector", &right4}, {"gParticleSizeCalcParams", &sizeParams}};
+    } constants[] = {
+        {"gParticleUpVector", &up4}, {"gParticleRightVector", &right4}, {"gParticleSizeCalcParams", &sizeParams}};
     stack->BeginSet("library/renderlib/common/particleeffectmanager", __LINE__);
     for (const auto& constant : constants) {
         const uint32_t hash = HashTextCrc(constant.mName);

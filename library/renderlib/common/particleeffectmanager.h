@@ -155,7 +155,11 @@ public:
     // True for -1.
     bool IsAlwaysDrawn(int32_t index) const;
     void SetStartCallback(int32_t index, tParticleStartCallback callback, int32_t userData);
+    // Each emitter's texture name to a texture handle (by name, in no texture set); nothing while no
+    // render object exists.
     void ResolveTextures();
+    void ResolveTextures(int32_t index);
+    static void ResolveTexture(cParticleEmitter& emitter);
     void SetLit(bool lit) { mLit = lit; }
     bool IsLit() const { return mLit; }
     void SetBlobManager(cParticleBlobManager* blobs) { mBlobManager = blobs; }
@@ -166,8 +170,7 @@ public:
     // -1 for an unknown definition or when no slot can be had. The direction is not used.
     int32_t StartEffect(int32_t index, const void* owner, const COORD3& position, const COORD3& direction,
                         int32_t flags, int32_t userValue);
-    int32_t StartEffectAt(int32_t index, const void* owner, const COORD3& position, int32_t flags,
-                          int32_t userValue);
+    int32_t StartEffectAt(int32_t index, const void* owner, const COORD3& position, int32_t flags, int32_t userValue);
     void StopEffect(int32_t handle);
     // 0 when applied, -1 for a stale handle.
     int32_t SetPosition(int32_t handle, const COORD3& position);
@@ -224,4 +227,3 @@ private:
     bool mLit = true;
     int32_t mSearches = 0;
 };
-

@@ -80,7 +80,8 @@ TEST_F(ParticleEffects, StaleHandlesAreIgnoredByEveryOperation) {
         const float plane[4] = {0.0f, 1.0f, 0.0f, 0.0f};
         mParticles.SetClipPlane(bad, plane);
         mParticles.SetShapeModifierScale(bad, tEmitterShapeModifier{});
-        EXPECT_EQ(cParticleEffectManager::GetPositionPtr(bad), &cParticleEffectManager::GetInstanceOfSlot(0)->mPosition);
+        EXPECT_EQ(cParticleEffectManager::GetPositionPtr(bad),
+                  &cParticleEffectManager::GetInstanceOfSlot(0)->mPosition);
         COORD3 low, high;
         EXPECT_FALSE(mParticles.GetWorldBounds(bad, low, high));
     }
@@ -271,10 +272,13 @@ TEST_F(ParticleEffects, TheStartCallbackRunsOncePerBurstAtItsStart) {
     static COORD3 where;
     calls = 0;
     const int32_t index = Define("ring", 3, 0.2f, 0, 30, 30);
-    mParticles.SetStartCallback(index, [](const COORD3& position, int32_t data) {
-        calls += data;
-        where = position;
-    }, 1);
+    mParticles.SetStartCallback(
+        index,
+        [](const COORD3& position, int32_t data) {
+            calls += data;
+            where = position;
+        },
+        1);
     const int32_t handle = Start(index, 1);
     EXPECT_EQ(calls, 0);
     mParticles.Update(0.0f);
@@ -348,9 +352,8 @@ TEST_F(ParticleEffects, NamesAreFoundExactlyWithoutTheirExtensionOrAsTheMissingE
     const struct {
         const char* mName;
         int32_t mIndex;
-    } cases[] = {{"smoke", smoke},     {"smoke.qzp", smoke},     {"Smoke", missing},
-                 {"smok", missing},    {"smoke.qzp.qzp", smoke}, {"nothing", missing},
-                 {".qzp", missing},    {"missing_effect", missing}};
+    } cases[] = {{"smoke", smoke},         {"smoke.qzp", smoke}, {"Smoke", missing}, {"smok", missing},
+                 {"smoke.qzp.qzp", smoke}, {"nothing", missing}, {".qzp", missing},  {"missing_effect", missing}};
     for (const auto& c : cases) EXPECT_EQ(mParticles.FindEffect(c.mName), c.mIndex) << c.mName;
     EXPECT_EQ(mParticles.GetDefinition(-1), nullptr);
     EXPECT_EQ(mParticles.GetDefinition(2), nullptr);

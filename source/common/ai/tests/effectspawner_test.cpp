@@ -183,7 +183,8 @@ TEST_F(EffectSpawner, TheManagersWrappersScreenIdsAndForwardToTheParticles) {
     RunStoppedOut();
     EXPECT_FALSE(mParticles->IsAlive(handle));
     const int owner = 0;
-    const int32_t named = ai.SpawnNamedEffect(cEffectSpawner::GetParticleName(190), &owner, COORD3(7.0f, 8.0f, 9.0f), 0);
+    const int32_t named =
+        ai.SpawnNamedEffect(cEffectSpawner::GetParticleName(190), &owner, COORD3(7.0f, 8.0f, 9.0f), 0);
     ASSERT_NE(named, -1);
     EXPECT_EQ(mParticles->GetEffect(named)->mOwner, &owner);
     EXPECT_EQ(mParticles->GetEffect(named)->mUserValue, -1);  // on no prop
@@ -206,7 +207,7 @@ TEST_F(EffectSpawner, HandlesCarryTheIndexLowAndTheGenerationHigh) {
     const int32_t again = mSpawner.Spawn(10, nullptr, -1, 0.0f, 0.0f, 0.0f, 0, -1);
     EXPECT_EQ(again & 0xFFFF, 0);
     EXPECT_EQ(again >> 16, (first >> 16) % 0x7FFF + 1);  // generations wrap, skipping 0
-    mParticles->StopEffect(first);  // stale: ignored
+    mParticles->StopEffect(first);                       // stale: ignored
     Tick(0.0f);
     RunStoppedOut();
     EXPECT_TRUE(mParticles->IsAlive(again));
