@@ -555,15 +555,17 @@ bool cModelLoader::LoadCollisionPrimitives() {
 // them by name.
 void cModelLoader::LoadParticleEffects() {
     if (mData.mSceneTypeCounts[SCENE_PARTICLE_EFFECT] == 0) return;
-    int32_t count = 0;
-    cParticleEffect* definitions = ::LoadParticleEffects(mOuter, &count);
-    cParticleEffectManager& effects = cParticleEffectManager::Instance();
-    for (int32_t i = 0; i < count; ++i) {
-        const char* name = definitions[i].mName;
-        if (effects.FindEffect(name) == -1 && effects.AddDefinition(name) == -1)
-            dbPrintf("Model %s: particle effect %s finds no room among the definitions\n", mName, name);
+    // Each of the two managers gets a copy of its own: the scene's manager is re-created and destroyed
+    // apart from the game's.
+    for (int32_t kind : {1, 2}) {
+        cParticleEffectManager* effects = cParticleEffectManager::GetManager(kind);
+        if (effects == nullptr) continue;
+        int32_t count = 0;
+        cParticleEffect* definitions = ::LoadParticleEffects(mOuter, &count);
+        if (definitions == nullptr) continue;
+        effects->SetDefinitions(definitions, count);
+        effects->UpdateDefaultDefinition();
     }
-    DestroyParticleEffects(definitions);
 }
 
 bool cModelLoader::LoadMatrixBlends() {

@@ -9,7 +9,9 @@
 #include "library/systemlib/common/math.h"
 
 class cBigFile;
+class cParticleBlobManager;
 class cParticleEffect;
+struct tParticleCameraView;
 
 // Sizes and field offsets of the effect record and the emitter parameter block (little-endian).
 namespace particlefile {
@@ -257,6 +259,14 @@ public:
     bool mLit = true;
     tParticleStartCallback mStartCallback = nullptr;
     int32_t mStartCallbackData = -1;
+
+    // ---- The effect manager's per-frame work on the definition's instances ----
+    // One update; true while at least one instance is alive.
+    bool UpdateInstances(float time, cParticleBlobManager* blobs);
+    void Restart(int32_t slot, float time);
+    void DrawInstances(float time, const tParticleCameraView& view, uint8_t replay);
+    // The names of the live instances near the camera; labels counts those drawn this frame.
+    void DrawDebugNames(const tParticleCameraView& view, int32_t& labels) const;
 
 private:
     // A new emitter array of `count` (each with a parameter block when asked), the old emitters moved in up

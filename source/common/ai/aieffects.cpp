@@ -80,5 +80,5 @@ void cAIManager::StopEffect(int32_t handle) {
 }
 
 void cAIManager::SetEffectParam(int32_t handle, float value) {
-    if (cEffectSpawner* effects = GetEffectSpawner()) effects->GetParticleManager().SetScale(handle, value);
+    if (cEffectSpawner* effects = GetEffectSpawner()) effects->GetParticleManager().SetStopRepeatTime(handle, value);
 }

@@ -9,6 +9,7 @@
 #include "library/physicslib/common/physicslib.h"
 #include "library/renderlib/common/asyncloadmanager.h"
 #include "library/renderlib/common/debugrender.h"
+#include "library/renderlib/common/particleeffectmanager.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
@@ -198,6 +199,8 @@ cScene::cScene() {
     mZombieMeter = new (MAP_AI, 0, MEM_PERM) cPlayerZombieMeter(this);
     mUserTable = new (MAP_MISC, 0, MEM_PERM) int32_t[NUM_USER_TABLE_RECORDS][USER_TABLE_RECORD_WORDS]();
     CreateReplayBuffers(LONG_REPLAY_HEAP_SIZE, SHORT_REPLAY_HEAP_SIZE);
+    // No effect of an earlier scene plays on into this one.
+    cParticleEffectManager::Instance().ResetAll();
     Reset();
 }
 
@@ -235,6 +238,7 @@ cScene::~cScene() {
     delete mZombieMeter;
     delete[] mUserTable;
     delete mRenderContext;
+    cParticleEffectManager::Instance().ResetAll();
     if (gLibPhysics) gLibPhysics->Shutdown();
 }
 
@@ -300,6 +304,8 @@ void cScene::Update(float dt) {
         mAIManager->UpdateEffects(dt);
     }
     float clockSeconds = TicksToSeconds(mClock);
+    // Effects start their bursts, repeat and end on the scene's clock.
+    cParticleEffectManager::Instance().Update(clockSeconds);
     if (mRenderContext) mRenderContext->SetTime(clockSeconds);
     if (mShaderConstants) mShaderConstants->SetTime(clockSeconds);
     TraceServiceCall("cScene::RunStateRunner");

@@ -19,7 +19,8 @@ namespace {
 
 bool IsEffectId(int32_t effectId) { return effectId >= 1 && effectId <= cEffectSpawner::NUM_EFFECTS; }
 
-void PlayEffectSound(int32_t soundId, const COORD3& position) {
+// The start callback of the definition that carries a sound: its user data is the sound.
+void PlayEffectSound(const COORD3& position, int32_t soundId) {
     cAudioManager::Instance().PostSoundEventAt(soundId, position);
 }
 
@@ -104,11 +105,8 @@ int32_t cEffectSpawner::Spawn(int32_t effectId, const void* owner, int32_t sound
         // A failed search is remembered too, so a missing particle costs one search only.
         mDefinitionIndex[id] = mParticles->FindEffect(EFFECT_PARTICLE_NAMES[id]);
         mLookedUp[id] = true;
-        if (id == SOUND_EFFECT_ID && mDefinitionIndex[id] >= 0) {
-            cParticleEffectManager::tDefinition* definition = mParticles->GetDefinition(mDefinitionIndex[id]);
-            definition->mSoundCallback = PlayEffectSound;
-            definition->mSoundId = EFFECT_SOUND;
-        }
+        if (id == SOUND_EFFECT_ID && mDefinitionIndex[id] >= 0)
+            mParticles->SetStartCallback(mDefinitionIndex[id], PlayEffectSound, EFFECT_SOUND);
     }
     const int32_t definition = mDefinitionIndex[id];
     if (definition < 0) return -1;
@@ -184,7 +182,7 @@ void cEffectSpawner::ResetAllEffectSlots() {
 }
 
 void cEffectSpawner::SetEffectEndTime(int32_t handle, float time) {
-    mParticles->SetScale(handle, time);
+    mParticles->SetStopRepeatTime(handle, time);
     if (gParticleDebug) gParticleDebugTiming = DEBUG_PARTICLE_TIMING;
 }
 
@@ -323,7 +321,7 @@ void cEffectSpawner::OnNotify180(const cCinematicsItem*) {
 
 void cEffectSpawner::OnLevelTransitionFinishing() {
     StopAllEffects();
-    mParticles->Reset();
+    mParticles->ResetAll();
 }
 
 int32_t cEffectSpawner::GetEffectCachedIndex(int32_t effectId) const {

@@ -31,17 +31,34 @@ protected:
         mSpawner.SetAttachHooks(hooks);
         gPaintVariant = -1;
         mZombie.mUpdateInfo = &mUpdate;
+        // The pool is shared by every manager: each case starts on an empty one.
+        mParticles->ResetAll();
     }
+    // Every effect's definition; a burst lasts 10 s and its particles 1 s more, so that only stopped
+    // effects end within a case.
     void RegisterAll() {
         for (int32_t id = 1; id <= cEffectSpawner::NUM_EFFECTS; ++id) {
-            mParticles->AddDefinition(cEffectSpawner::GetParticleName(id));
+            cParticleEffect* definition =
+                mParticles->GetDefinition(mParticles->AddDefinition(cEffectSpawner::GetParticleName(id)));
+            definition->mBurstLength = 300;
+            definition->mParticleLife = 1.0f;
         }
     }
     // The particle name the instance of a handle plays.
     std::string Started(int32_t handle) {
-        const cParticleEffectManager::tInstance* instance = mParticles->GetInstance(handle);
+        const tParticleEffectInstance* instance = mParticles->GetEffect(handle);
         if (instance == nullptr) return "none";
-        return mParticles->GetDefinition(instance->mDefinition)->mName;
+        return instance->mDefinition->mName;
+    }
+    COORD3 PositionOf(int32_t handle) { return mParticles->GetEffect(handle)->mPosition; }
+    void Tick(float seconds) {
+        mClock += seconds;
+        mParticles->Update(mClock);
+    }
+    // Long enough for a stopped effect's last particles to go, well short of a running burst's end.
+    void RunStoppedOut() {
+        Tick(0.5f);
+        Tick(1.5f);
     }
     int32_t Timed(cZombieInfo* zombie, cProp* prop, bool follow) {
         return mSpawner.SpawnTimed(5, 0, zombie, nullptr, prop, -1, COORD3(0.0f, 0.0f, 0.0f), follow, 0, -1, nullptr,
@@ -53,6 +70,7 @@ protected:
     cEffectSpawner mSpawner{&mWorld.Scene()};
     cZombieInfo mZombie;
     tZombieUpdateInfo mUpdate;
+    float mClock = 0.0f;
 };
 
 TEST_F(EffectSpawner, TheTableNamesEachIdsParticle) {
@@ -101,11 +119,17 @@ TEST_F(EffectSpawner, OnlyTheSparksDeathCarriesItsSound) {
     const int32_t before = cAudioManager::Instance().GetPostedSoundCount();
     const int32_t sparks = mSpawner.Spawn(154, nullptr, -1, 1.0f, 2.0f, 3.0f, 0, -1);
     ASSERT_NE(sparks, -1);
-    EXPECT_EQ(mParticles->GetDefinition(mParticles->GetInstance(sparks)->mDefinition)->mSoundId, 8);
+    EXPECT_EQ(mParticles->GetEffect(sparks)->mDefinition->mStartCallbackData, 8);
+    // The sound plays as the burst starts, at the next particle update.
+    EXPECT_EQ(cAudioManager::Instance().GetPostedSoundCount(), before);
+    Tick(0.0f);
     EXPECT_EQ(cAudioManager::Instance().GetPostedSoundCount(), before + 1);
     EXPECT_EQ(cAudioManager::Instance().GetLastPostedSound(), 8);
+    EXPECT_EQ(cAudioManager::Instance().GetLastPostedSoundPosition(), COORD3(1.0f, 2.0f, 3.0f));
     const int32_t other = mSpawner.Spawn(155, nullptr, -1, 0.0f, 0.0f, 0.0f, 0, -1);
-    EXPECT_EQ(mParticles->GetDefinition(mParticles->GetInstance(other)->mDefinition)->mSoundId, -1);
+    EXPECT_EQ(mParticles->GetEffect(other)->mDefinition->mStartCallback, nullptr);
+    EXPECT_EQ(mParticles->GetEffect(other)->mDefinition->mStartCallbackData, -1);
+    Tick(0.1f);
     EXPECT_EQ(cAudioManager::Instance().GetPostedSoundCount(), before + 1);
     // A sound event given with the spawn plays at the effect's position.
     mSpawner.Spawn(155, nullptr, 31, 4.0f, 5.0f, 6.0f, 0, -1);
@@ -147,18 +171,23 @@ TEST_F(EffectSpawner, TheManagersWrappersScreenIdsAndForwardToTheParticles) {
     const MATRIX44 axes = MATRIX44::MakeTranslation(COORD3(1.0f, 2.0f, 3.0f));
     const int32_t handle = ai.SpawnEffectWithAxes(190, nullptr, -1, 0, -1, axes);
     ASSERT_NE(handle, -1);
-    EXPECT_EQ(mParticles->GetInstance(handle)->mTransform.GetTranslation(), COORD3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(PositionOf(handle), COORD3(1.0f, 2.0f, 3.0f));
     ai.SetEffectTransform(handle, QUAT(), COORD3(4.0f, 5.0f, 6.0f));
-    EXPECT_EQ(mParticles->GetInstance(handle)->mTransform.GetTranslation(), COORD3(4.0f, 5.0f, 6.0f));
+    EXPECT_EQ(PositionOf(handle), COORD3(4.0f, 5.0f, 6.0f));
     ai.SetEffectParam(handle, 2.5f);
-    EXPECT_EQ(mParticles->GetInstance(handle)->mScale, 2.5f);
+    const tParticleEffectInstance& instance = *mParticles->GetEffect(handle);
+    EXPECT_EQ(instance.mBurstEndTime[instance.GetNewestBurst()], 2.5f);
+    Tick(0.0f);
     ai.StopEffect(handle);
+    EXPECT_TRUE(mParticles->IsAlive(handle));  // its last particles still fly
+    RunStoppedOut();
     EXPECT_FALSE(mParticles->IsAlive(handle));
     const int owner = 0;
-    const int32_t named = ai.SpawnNamedEffect(cEffectSpawner::GetParticleName(190), &owner, COORD3(7.0f, 8.0f, 9.0f), 0);
+    const int32_t named =
+        ai.SpawnNamedEffect(cEffectSpawner::GetParticleName(190), &owner, COORD3(7.0f, 8.0f, 9.0f), 0);
     ASSERT_NE(named, -1);
-    EXPECT_EQ(mParticles->GetInstance(named)->mOwner, &owner);
-    EXPECT_EQ(mParticles->GetInstance(named)->mPropInstanceId, -1);  // on no prop
+    EXPECT_EQ(mParticles->GetEffect(named)->mOwner, &owner);
+    EXPECT_EQ(mParticles->GetEffect(named)->mUserValue, -1);  // on no prop
     EXPECT_EQ(ai.SpawnNamedEffect("no_such_particle", &owner, COORD3(), 0), -1);
     EXPECT_EQ(ai.SpawnNamedEffect(nullptr, &owner, COORD3(), 0), -1);
     ai.GetEffectSpawner()->SetParticleManager(nullptr);
@@ -167,13 +196,22 @@ TEST_F(EffectSpawner, TheManagersWrappersScreenIdsAndForwardToTheParticles) {
 TEST_F(EffectSpawner, HandlesCarryTheIndexLowAndTheGenerationHigh) {
     RegisterAll();
     const int32_t first = mSpawner.Spawn(10, nullptr, -1, 0.0f, 0.0f, 0.0f, 0, -1);
-    EXPECT_EQ(first, 0x10000);
-    EXPECT_EQ(mSpawner.Spawn(10, nullptr, -1, 0.0f, 0.0f, 0.0f, 0, -1), 0x10001);
-    mParticles->Expire(first);
+    EXPECT_EQ(first & 0xFFFF, 0);
+    EXPECT_GT(first >> 16, 0);
+    const int32_t second = mSpawner.Spawn(10, nullptr, -1, 0.0f, 0.0f, 0.0f, 0, -1);
+    EXPECT_EQ(second & 0xFFFF, 1);
+    Tick(0.0f);
+    mParticles->StopEffect(first);
+    RunStoppedOut();
+    EXPECT_FALSE(mParticles->IsAlive(first));
     const int32_t again = mSpawner.Spawn(10, nullptr, -1, 0.0f, 0.0f, 0.0f, 0, -1);
-    EXPECT_EQ(again, 0x20000);
-    mParticles->StopEffect(first);  // stale: ignored
+    EXPECT_EQ(again & 0xFFFF, 0);
+    EXPECT_EQ(again >> 16, (first >> 16) % 0x7FFF + 1);  // generations wrap, skipping 0
+    mParticles->StopEffect(first);                       // stale: ignored
+    Tick(0.0f);
+    RunStoppedOut();
     EXPECT_TRUE(mParticles->IsAlive(again));
+    EXPECT_TRUE(mParticles->IsAlive(second));
 }
 
 TEST_F(EffectSpawner, SlotsStartOnTheRoundedTickAndAreTakenOverOnlyWhenOlder) {
@@ -201,14 +239,17 @@ TEST_F(EffectSpawner, AnEffectOnAZombieThatGoesInactiveStopsThenFreesItsSlot) {
     mSpawner.Render(0);
     const int32_t instance = mSpawner.GetSlot(slot).mInstance;
     ASSERT_NE(instance, -1);
-    EXPECT_EQ(mParticles->GetInstance(instance)->mTransform.GetTranslation(), COORD3(4.0f, 0.0f, 2.0f));
+    EXPECT_EQ(PositionOf(instance), COORD3(4.0f, 0.0f, 2.0f));
     mSpawner.Update(0.0f);
+    Tick(0.0f);
     EXPECT_FALSE(mSpawner.GetSlot(slot).mStopped);
 
     mZombie.mFlags &= ~cZombieInfo::FLAG_ACTIVE;
     mSpawner.Update(0.0f);
     EXPECT_TRUE(mSpawner.GetSlot(slot).mActive);
     EXPECT_TRUE(mSpawner.GetSlot(slot).mStopped);
+    // The looping effect stops emitting at once and ends with its last particles.
+    RunStoppedOut();
     EXPECT_FALSE(mParticles->IsAlive(instance));
     mSpawner.Update(0.0f);
     EXPECT_FALSE(mSpawner.GetSlot(slot).mActive);
@@ -224,11 +265,13 @@ TEST_F(EffectSpawner, NotificationsClearTheirSlots) {
     const int32_t follows = Timed(&mZombie, nullptr, true);
     const int32_t still = Timed(&mZombie, nullptr, false);
     mSpawner.Render(0);
+    Tick(0.0f);
     EXPECT_EQ(mParticles->GetLiveCount(), 4);
 
     mSpawner.OnNotify47(&propA);
     EXPECT_FALSE(mSpawner.GetSlot(onA).mActive);
     EXPECT_TRUE(mSpawner.GetSlot(onB).mActive);
+    RunStoppedOut();
     EXPECT_EQ(mParticles->GetLiveCount(), 3);
 
     mSpawner.OnNotify180(nullptr);
@@ -260,6 +303,7 @@ TEST_F(EffectSpawner, SlotsAreFoundByKeyAndPersistentOnesOutliveTheTransientStop
     const int32_t transient = Timed(nullptr, nullptr, false);
     mSpawner.SetSlotPersistent(kept, true);
     mSpawner.Render(0);
+    Tick(0.0f);
     EXPECT_GE(mSpawner.GetEffectCachedIndex(5), 0);
     EXPECT_EQ(mSpawner.GetEffectSlotKey(keyed), 9u);
     EXPECT_EQ(mSpawner.GetEffectSlotKey(45), ~tEffectOwnerKey{0});
@@ -276,6 +320,7 @@ TEST_F(EffectSpawner, SlotsAreFoundByKeyAndPersistentOnesOutliveTheTransientStop
     EXPECT_FALSE(mSpawner.GetSlot(transient).mActive);
     mSpawner.StopAllEffects();
     EXPECT_FALSE(mSpawner.GetSlot(kept).mActive);
+    RunStoppedOut();
     EXPECT_EQ(mParticles->GetLiveCount(), 0);
 }
 
@@ -291,6 +336,7 @@ TEST_F(EffectSpawner, AnOwnerStopsOnlyTheSlotsItStarted) {
     const int32_t c = start(&second);
     const int32_t unowned = start(nullptr);
     mSpawner.Render(0);
+    Tick(0.0f);
     ASSERT_EQ(mParticles->GetLiveCount(), 4);
     EXPECT_EQ(mSpawner.GetEffectSlotKey(c), EffectOwnerKeyOf(&second));  // the whole address is kept
     mSpawner.StopEffectsOfOwner(nullptr);
@@ -299,6 +345,7 @@ TEST_F(EffectSpawner, AnOwnerStopsOnlyTheSlotsItStarted) {
     EXPECT_FALSE(mSpawner.GetSlot(a).mActive);
     EXPECT_FALSE(mSpawner.GetSlot(b).mActive);
     EXPECT_TRUE(mSpawner.GetSlot(c).mActive);
+    RunStoppedOut();
     EXPECT_EQ(mParticles->GetLiveCount(), 2);
 }
 
@@ -401,7 +448,8 @@ TEST_F(EffectSpawner, EndTimesReachTheParticleAndStopsSetTheDebugTiming) {
     ASSERT_NE(handle, -1);
     gParticleDebugTiming = 0.0f;
     mSpawner.SetEffectEndTime(handle, 12.5f);
-    EXPECT_EQ(mParticles->GetInstance(handle)->mScale, 12.5f);
+    const tParticleEffectInstance& instance = *mParticles->GetEffect(handle);
+    EXPECT_EQ(instance.mBurstEndTime[instance.GetNewestBurst()], 12.5f);
     EXPECT_EQ(gParticleDebugTiming, 0.0f);  // the switch is off
 
     gParticleDebug = true;

@@ -295,7 +295,15 @@ TEST_F(WorldRegistries, ThePoolsThirtyTwoBulletsComeFromTheFactoryAndGoBackWithT
 TEST_F(WorldRegistries, ABulletsTrailFollowsItsPointForItsLengthThenItsEffectsEnd) {
     cParticleEffectManager& particles = cParticleEffectManager::Instance();
     particles.Clear();
+    particles.ResetAll();
     const int32_t definition = particles.AddDefinition("bullet_trail");
+    // Bursts of 10 s whose particles live 1 s more: only stopped effects end here.
+    particles.GetDefinition(definition)->mBurstLength = 300;
+    particles.GetDefinition(definition)->mParticleLife = 1.0f;
+    auto runStoppedOut = [&] {
+        particles.Update(0.5f);
+        particles.Update(2.0f);
+    };
     auto start = [&] { return particles.StartEffect(definition, nullptr, COORD3(), COORD3(), 0, -1); };
     auto manager = std::make_unique<cBulletEnvironment>(nullptr);
     cBullet* bullet = manager->AllocateBullet();
@@ -308,12 +316,14 @@ TEST_F(WorldRegistries, ABulletsTrailFollowsItsPointForItsLengthThenItsEffectsEn
     idle->mTrailEffect = start();
     const int32_t idleEffect = idle->mTrailEffect;
     ASSERT_EQ(particles.GetLiveCount(), 3);
+    particles.Update(0.0f);
     for (int32_t frame = 0; frame < 3; ++frame) manager->DrawBullets();  // frames 0, 1 and 2 move it
     EXPECT_EQ(bullet->mFrameCount, 3);
-    EXPECT_EQ(particles.GetInstance(bullet->mTrailEffect)->mTransform.GetTranslation(), COORD3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(particles.GetEffect(bullet->mTrailEffect)->mPosition, COORD3(1.0f, 2.0f, 3.0f));
     manager->DrawBullets();  // past its length: both effects end
     EXPECT_EQ(bullet->mTrailEffect, -1);
     EXPECT_EQ(bullet->mImpactEffect, -1);
+    runStoppedOut();
     EXPECT_EQ(particles.GetLiveCount(), 1);
     manager->DrawBullets();  // left alone afterwards
     EXPECT_EQ(bullet->mFrameCount, 3);
@@ -321,6 +331,8 @@ TEST_F(WorldRegistries, ABulletsTrailFollowsItsPointForItsLengthThenItsEffectsEn
     // Resetting the pool stops what is still running.
     EXPECT_TRUE(particles.IsAlive(idleEffect));
     manager->ResetBullets();
+    particles.Update(2.5f);
+    particles.Update(4.0f);
     EXPECT_EQ(particles.GetLiveCount(), 0);
     EXPECT_EQ(idle->mTrailEffect, -1);
     particles.Clear();
@@ -340,8 +352,12 @@ TEST_F(WorldRegistries, AnObjectLeavingTheSceneTakesItsBulletsAndEveryListOfTheP
     atBarrel->mId = 3, atBarrel->mTimer = 0.5f, atBarrel->mTarget = &barrel;
     cParticleEffectManager& particles = cParticleEffectManager::Instance();
     particles.Clear();
-    fired->mTrailEffect = particles.StartEffect(particles.AddDefinition("bullet_trail"), nullptr, COORD3(), COORD3(), 0, -1);
+    particles.ResetAll();
+    const int32_t trail = particles.AddDefinition("bullet_trail");
+    particles.GetDefinition(trail)->mBurstLength = 300;
+    fired->mTrailEffect = particles.StartEffect(trail, nullptr, COORD3(), COORD3(), 0, -1);
     ASSERT_NE(fired->mTrailEffect, -1);
+    particles.Update(0.0f);
     plank.SetLinked(&crate);
     manager->GetDebris().Add(&crate);
     manager->AddDispensedItem(&crate);
@@ -351,6 +367,8 @@ TEST_F(WorldRegistries, AnObjectLeavingTheSceneTakesItsBulletsAndEveryListOfTheP
     ai.OnNotify183(&shooter);  // not a prop: only the bullets it fired
     EXPECT_EQ(fired->mId, -1);
     EXPECT_EQ(fired->mTrailEffect, -1);  // a bullet handed out again starts without the old trail
+    particles.Update(1.0f);
+    particles.Update(1.5f);
     EXPECT_EQ(particles.GetLiveCount(), 0);
     EXPECT_EQ(atCrate->mId, 1);
     EXPECT_TRUE(manager->GetDebris().Contains(&crate));
