@@ -57,10 +57,14 @@ uint32_t BulkReference(const uint32_t* word) {
 class cReferenceFinder {
 public:
     // The reference of count registers at values (the first given ones the caller's, the rest zero);
-    // NO_COMMAND_REFERENCE when there is no room left for a copy.
+    // NO_COMMAND_REFERENCE when there is no room left for a copy. A reference is used only when all count
+    // registers lie in its region, since the draw side reads them whole or not at all; values that end
+    // near a region's end are copied.
     uint32_t Find(const COORD4* values, int32_t given, int32_t count) {
         const uintptr_t at = reinterpret_cast<uintptr_t>(values);
-        if (mBase != 0 && at >= mBase && at < mBase + static_cast<uintptr_t>(mWords) * 4u && (at - mBase) % 4u == 0)
+        const uintptr_t bytes = static_cast<uintptr_t>(std::max(count, 0)) * sizeof(COORD4);
+        const uintptr_t end = mBase + static_cast<uintptr_t>(mWords) * 4u;
+        if (mBase != 0 && at >= mBase && at < end && (at - mBase) % 4u == 0 && bytes <= end - at)
             return mRegion | static_cast<uint32_t>((at - mBase) / 4u);
         const uint32_t reference = FindCommandReference(values);
         if (reference != NO_COMMAND_REFERENCE) {
@@ -68,7 +72,7 @@ public:
             mWords = GetCommandReferenceWordsLeft(region);
             mBase = reinterpret_cast<uintptr_t>(ResolveCommandReference(region, mWords * 4u));
             mRegion = region;
-            return reference;
+            if (ResolveCommandReference(reference, static_cast<uint32_t>(bytes))) return reference;
         }
         COORD4* copy = cSubmitRender::Instance().AllocateCOORD4s(count);
         if (!copy) return NO_COMMAND_REFERENCE;
@@ -130,9 +134,7 @@ public:
             if (opcode == CMD_END) return nullptr;
             if (opcode == CMD_RET) {
                 if (mDepth == 0) return nullptr;
-                --mDepth;
-                mAt = mReturns[mDepth][0];
-                mBase = mReturns[mDepth][1];
+                mAt = mReturns[--mDepth];
                 continue;
             }
             if (opcode == CMD_REF || opcode == CMD_CALL) {
@@ -140,12 +142,11 @@ public:
                 const int64_t target = opcode == CMD_REF ? static_cast<int64_t>(mBase) + CommandSignedArgument(*command)
                                                          : static_cast<int64_t>(mBase) + CommandArgument(*command);
                 if (target < 0 || target >= static_cast<int64_t>(mTotal)) return nullptr;
+                // A near call keeps the caller's base, as the draw side runs it: the callee's jumps and
+                // calls count from the list's entry too.
                 if (opcode == CMD_CALL) {
                     if (mDepth == MAX_LIST_CALL_DEPTH) return nullptr;
-                    mReturns[mDepth][0] = mAt + *length;
-                    mReturns[mDepth][1] = mBase;
-                    ++mDepth;
-                    mBase = static_cast<uint32_t>(target);
+                    mReturns[mDepth++] = mAt + *length;
                 }
                 mAt = static_cast<uint32_t>(target);
                 continue;
@@ -166,7 +167,7 @@ private:
     uint32_t mAt = 0;
     int32_t mJumps = 0;
     int32_t mDepth = 0;
-    uint32_t mReturns[MAX_LIST_CALL_DEPTH][2] = {};
+    uint32_t mReturns[MAX_LIST_CALL_DEPTH] = {};
 };
 
 uint32_t RegistersOf(int32_t poseMatrixCount) {
@@ -275,9 +276,10 @@ cBulkRenderer::cBulkRenderer(const tBulkModelDescription* models, int32_t modelC
         mStrips = new (MAP_RENDER_BULKRENDERER, heap, MEM_PERM) tDrawNodeInfo[strips];
         mStateWords = new (MAP_RENDER_BULKRENDERER, heap, MEM_PERM) uint32_t[2 * static_cast<size_t>(strips)]();
         mRecordModes = new (MAP_RENDER_BULKRENDERER, heap, MEM_PERM) uint8_t[strips]();
+        mRecordDrawable = new (MAP_RENDER_BULKRENDERER, heap, MEM_PERM) uint8_t[strips]();
     }
     if (!mModelTable || (mNumModelData > 0 && !mModelData) ||
-        (strips > 0 && (!mStrips || !mStateWords || !mRecordModes))) {
+        (strips > 0 && (!mStrips || !mStateWords || !mRecordModes || !mRecordDrawable))) {
         dbPrintf("The bulk renderer of %d models cannot be made\n", mModelCount);
         Release();
         return;
@@ -330,10 +332,18 @@ cBulkRenderer::cBulkRenderer(const tBulkModelDescription* models, int32_t modelC
     }
     dbAssert(walk == mNumStrips && "strip_walk - mStrips == mNumStrips");
     std::stable_sort(mStrips, mStrips + mNumStrips, RecordBefore);
+    int32_t undrawable = 0;
     for (int32_t n = 0; n < mNumStrips; ++n) {
         mStateWords[2 * n] = GetStateWords(mStrips[n], false);
         mStateWords[2 * n + 1] = GetStateWords(mStrips[n], true);
+        mRecordDrawable[n] = HasDrawableNodes(mStrips[n]) ? 1 : 0;
+        undrawable += mRecordDrawable[n] ? 0 : 1;
     }
+    if (undrawable > 0)
+        dbPrintf(
+            "%d of the %d draw records of a bulk renderer name node matrices outside their model or the "
+            "register file: they are not drawn\n",
+            undrawable, mNumStrips);
     if (mCutSurfaceCount > 0)
         for (float& value : mCutGroupValues) value = CUT_GROUP_VALUE;
 }
@@ -365,7 +375,9 @@ void cBulkRenderer::Release() {
     delete[] mStrips;
     delete[] mStateWords;
     delete[] mRecordModes;
+    delete[] mRecordDrawable;
     mRecordModes = nullptr;
+    mRecordDrawable = nullptr;
     mModelData = nullptr;
     mModelTable = nullptr;
     mStrips = nullptr;
@@ -375,6 +387,18 @@ void cBulkRenderer::Release() {
         cSubmitRender::Instance().ReleaseVertexBuffer(&mCutSurfaceVertexBuffer);
         mCutSurfaceVertexBuffer = -1;
     }
+}
+
+bool cBulkRenderer::HasDrawableNodes(const tDrawNodeInfo& record) const {
+    const tModelData* data = GetModelData(record.mModelIndex);
+    if (!data || !data->mModel) return false;
+    const int64_t first = record.mFirstNodeMatrix;
+    const int64_t count = record.mNodeMatrixCount;
+    // Three registers a matrix from register 8, rounded up to four. A model without nodes has its root,
+    // as its loader counts.
+    const int64_t registers = (3 * count + 3) & ~int64_t{3};
+    return first >= 0 && count > 0 && first + count <= std::max(data->mModel->GetNumNodes(), 1) &&
+           8 + registers <= cCommandExecutor::VERTEX_REGISTERS;
 }
 
 const cBulkRenderer::tModelData* cBulkRenderer::GetModelData(int32_t modelIndex) const {
@@ -460,6 +484,7 @@ struct cBulkRenderer::tBlockState {
 bool cBulkRenderer::IsDrawn(const tInstanceSource& source, int32_t instance, const tDrawNodeInfo& record,
                             tInstanceView* view) const {
     if (source.ModelOf(instance) != record.mModelIndex) return false;
+    if (!mRecordDrawable[&record - mStrips]) return false;
     if (!source.mSkinned && source.mVisibility && (source.mVisibility[instance] & source.mViewBit) == 0) return false;
     *view = source.Get(instance);
     const tModelData* data = GetModelData(record.mModelIndex);
@@ -621,7 +646,8 @@ void cBulkRenderer::DrawUnrolled(const tInstanceSource& source, bool second, boo
     uint64_t worst = CLOSING_WORDS;
     for (int32_t n = 0; n < mNumStrips; ++n) {
         const tModelData* data = GetModelData(mStrips[n].mModelIndex);
-        if ((records && records[n] != RECORD_UNROLLED) || !data || data->mDrawInstances == 0) continue;
+        if ((records && records[n] != RECORD_UNROLLED) || !data || data->mDrawInstances == 0 || !mRecordDrawable[n])
+            continue;
         worst += mStateWords[2 * n + (second ? 1 : 0)] + 2u +
                  static_cast<uint64_t>(data->mDrawInstances) * MAX_INSTANCE_WORDS;
     }
@@ -650,7 +676,7 @@ void cBulkRenderer::DrawUnrolled(const tInstanceSource& source, bool second, boo
         if (records && records[n] != RECORD_UNROLLED) continue;
         const tDrawNodeInfo& record = mStrips[n];
         const tModelData* data = GetModelData(record.mModelIndex);
-        if (!data || data->mDrawInstances == 0) continue;
+        if (!data || data->mDrawInstances == 0 || !mRecordDrawable[n]) continue;
         const tHWMaterial* material = GetRecordMaterial(record);
         const uint32_t registers = RegistersOf(record.mNodeMatrixCount);
         const int32_t firstNode = std::max(record.mFirstNodeMatrix, 0);

@@ -177,6 +177,7 @@ private:
     uint32_t GetStateWords(const tDrawNodeInfo& record, bool second) const;
     const tHWMaterial* GetRecordMaterial(const tDrawNodeInfo& record) const;
     const tModelData* GetModelData(int32_t modelIndex) const;
+    bool HasDrawableNodes(const tDrawNodeInfo& record) const;
     void Release();
 
     uint32_t mFlags = 0;
@@ -197,6 +198,9 @@ private:
     uint32_t* mStateWords = nullptr;
     // Per record, for the instanced draw in progress: how it is drawn.
     uint8_t* mRecordModes = nullptr;
+    // Per record: whether its node matrices lie in its model's nodes and the register file (1), else it
+    // is never drawn (0). The loader bounds them by the nodes only, and lets a count of 0 through.
+    uint8_t* mRecordDrawable = nullptr;
 
     struct tSet {
         int32_t mModel = -1;

@@ -16,6 +16,7 @@
 #include "library/renderlib/common/modelarchive.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/shaderconstantset.h"
+#include "library/renderlib/nextgen/nextgenmesh.h"
 #include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/testing/testsupport.h"
@@ -500,6 +501,23 @@ TEST_F(BulkRendererTest, InstancedRecordsCarryEntriesAndBeyondCapacityDrawUnroll
     const std::vector<tCommand> block = Block(nodes[0]);
     EXPECT_EQ(Count(block, OVERRIDE_DRAW_BULK_INSTANCES), 0);
     EXPECT_EQ(Count(block, CMD_DRAW_INDEXED), 3);
+
+    // An entry carries one pose matrix: a record of two is drawn unrolled, each instance with both.
+    const cModel* twoNodes = Load(Model({Mesh("body", {Strip(0, Shader(SHADER_A), 0, 2)})}));
+    Make({{twoNodes, nullptr, 0, nullptr}}, cBulkRenderer::FLAG_INSTANCED, 4);
+    ASSERT_NE(mBulk->GetDrawRecord(0)->mInstancedVertexBuffer, tDrawNodeInfo::NO_INSTANCED_VERTEX_BUFFER);
+    Draw(2, 0, {}, true);
+    nodes = Nodes();
+    ASSERT_EQ(nodes.size(), 1u);
+    const std::vector<tCommand> unrolled = Block(nodes[0]);
+    EXPECT_EQ(Count(unrolled, OVERRIDE_DRAW_BULK_INSTANCES), 0);
+    EXPECT_EQ(Count(unrolled, CMD_DRAW_INDEXED), 2);
+    const std::vector<tCommand> poses = Only(unrolled, SET_VS_CONST);
+    ASSERT_EQ(poses.size(), 4u);
+    for (int32_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(poses[2 * i].mArgument, PackRegisters(8, 8)) << i;
+        EXPECT_EQ(ResolveCommandReference(poses[2 * i].mExtra[0], 8 * 16), mPoses + 6 * i) << i;
+    }
 }
 
 TEST_F(BulkRendererTest, ModelIndicesOutsideTheTableAreNotDrawn) {
@@ -666,7 +684,8 @@ TEST_F(BulkRendererTest, TheDrawSideReplaysABlockInstanceByInstance) {
             firstValues.push_back(std::bit_cast<float>(upload.mValues[0]));
     EXPECT_EQ(firstValues, (std::vector<float>{0.0f, 6.0f, 12.0f, 0.0f, 6.0f, 12.0f}));
 
-    // Instanced, the request's entries are found through their reference: one draw, no stop.
+    // Instanced, the request's entries are found through their reference: one draw per record for all
+    // three instances, no stop.
     mBulk.reset();
     Make({{model, nullptr, 0, nullptr}}, cBulkRenderer::FLAG_INSTANCED, 4);
     Draw(3, 0, {}, true);
@@ -678,6 +697,155 @@ TEST_F(BulkRendererTest, TheDrawSideReplaysABlockInstanceByInstance) {
         instancedExecutor.ExecuteNode(mRender->GetCommandBuffer()->GetSubmitReference(DrawNodeWordOffset(node)));
         EXPECT_FALSE(instancedExecutor.Stopped());
     }
+    int32_t instancedDraws = 0;
+    int32_t instanceCounts = 0;
+    for (const graphics::tCall& call : instancedDevice.GetCalls()) {
+        instancedDraws += call.mCall == graphics::eCall::DrawIndexedPrimitive ? 1 : 0;
+        instanceCounts += call.mCall == graphics::eCall::SetStreamSourceFreq && call.mArguments[0] == 0 &&
+                                  call.mArguments[1] == (3u | graphics::D3DSTREAMSOURCE_INDEXEDDATA)
+                              ? 1
+                              : 0;
+    }
+    EXPECT_EQ(instancedDraws, 2);
+    EXPECT_EQ(instanceCounts, 2) << "each record's draw repeats its geometry for the three instances";
+}
+
+TEST_F(BulkRendererTest, PosesEndingAtARegionsEndReachTheDrawSideWhole) {
+    const cModel* model = Load(Model({Mesh("body", {Strip(0, Shader(SHADER_A))})}));
+    Make({{model, nullptr, 0, nullptr}}, cBulkRenderer::FLAG_INSTANCED, 4);
+    // A region of exactly two matrices: the second one's four registers run one row past its end.
+    std::vector<COORD4> rows(6);
+    for (size_t i = 0; i < rows.size(); ++i) rows[i] = COORD4{10.0f + static_cast<float>(i), 0.0f, 0.0f, 1.0f};
+    const int32_t region = RegisterCommandRegion(rows.data(), static_cast<uint32_t>(rows.size() * 4));
+    ASSERT_GE(region, 0);
+    const COORD4* poses[2] = {rows.data(), rows.data() + 3};
+    const int32_t models[2] = {0, 0};
+    for (const bool instanced : {false, true}) {
+        mFirstNode = mRender->GetDrawNodeCount();
+        mBulk->DrawInstances(poses, nullptr, models, nullptr, nullptr, nullptr, nullptr, 1, nullptr, 2, 0, instanced);
+        const std::vector<tDrawNode> nodes = Nodes();
+        ASSERT_EQ(nodes.size(), 1u) << instanced;
+        if (instanced) {
+            // Three registers a matrix: the last one fits its region exactly and is used in place.
+            const std::vector<tCommand> words = Block(nodes[0], CMD_REF_FAR);
+            ASSERT_EQ(words.size(), 3u);
+            const auto* entries = static_cast<const uint32_t*>(ResolveCommandReference(words[1].mExtra[2], 24));
+            ASSERT_NE(entries, nullptr);
+            EXPECT_EQ(ResolveCommandReference(entries[0], 48), rows.data());
+            EXPECT_EQ(ResolveCommandReference(entries[3], 48), rows.data() + 3);
+            continue;
+        }
+        const std::vector<tCommand> constants = Only(Block(nodes[0]), SET_VS_CONST);
+        ASSERT_EQ(constants.size(), 4u);
+        // The first in place; the last copied with a zero row, so that all four registers resolve.
+        EXPECT_EQ(ResolveCommandReference(constants[0].mExtra[0], 64), rows.data());
+        const auto* last = static_cast<const COORD4*>(ResolveCommandReference(constants[2].mExtra[0], 64));
+        ASSERT_NE(last, nullptr);
+        EXPECT_NE(last, rows.data() + 3);
+        EXPECT_EQ(std::memcmp(last, rows.data() + 3, 3 * sizeof(COORD4)), 0);
+        EXPECT_EQ(last[3].x, 0.0f);
+        EXPECT_EQ(last[3].w, 0.0f);
+        // The draw side uploads both poses, each its own.
+        graphics::cNullDevice device;
+        cBindingResources resources;
+        cCommandExecutor executor(device, resources);
+        executor.ExecuteNode(mRender->GetCommandBuffer()->GetSubmitReference(DrawNodeWordOffset(nodes[0])));
+        EXPECT_FALSE(executor.Stopped());
+        std::vector<float> firstValues;
+        for (const graphics::cNullDevice::tConstantUpload& upload : device.GetConstantUploads())
+            if (upload.mStage == graphics::SHADER_PROGRAM_STAGE_VERTEX && upload.mRegister == 8 &&
+                !upload.mValues.empty())
+                firstValues.push_back(std::bit_cast<float>(upload.mValues[0]));
+        EXPECT_EQ(firstValues, (std::vector<float>{10.0f, 13.0f}));
+    }
+    UnregisterCommandRegion(region);
+}
+
+TEST_F(BulkRendererTest, NodeMatricesOutsideTheModelOrTheRegisterFileAreNeverDrawn) {
+    constexpr int32_t NODES = 90;
+    constexpr int32_t MAX = 0x7FFFFFFF;
+    // A pose for every node, outside any region: what is drawn is copied.
+    std::vector<COORD4> rows(3 * NODES, COORD4{1.0f, 0.0f, 0.0f, 1.0f});
+    const COORD4* poses[1] = {rows.data()};
+    const int32_t models[1] = {0};
+    const struct {
+        int32_t mFirst;
+        int32_t mCount;
+        uint32_t mRegisters;  // 0: not drawn
+    } cases[] = {
+        {0, 1, 4},         {NODES - 1, 1, 4}, {0, 82, 248}, {0, 83, 0},  {-1, 1, 0},  {0, 0, 0},      {0, -1, 0},
+        {NODES - 1, 2, 0}, {NODES, 1, 0},     {0, MAX, 0},  {MAX, 1, 0}, {1, MAX, 0}, {-MAX, MAX, 0},
+    };
+    tModelFile file = Model({Mesh("body", {Strip(0, Shader(SHADER_A))})});
+    while (static_cast<int32_t>(file.mNodes.size()) < NODES) {
+        renderdata::tModelNodeFile node;
+        node.mName = "node" + std::to_string(file.mNodes.size());
+        node.mParent = 0;
+        file.mNodes.push_back(node);
+    }
+    const cModel* model = Load(file);
+    ASSERT_EQ(model->GetNumNodes(), NODES);
+    // The strip's words as the bulk renderer finds them, set in place after loading: its loader refuses
+    // some of these already, but neither a count of 0 nor one past the register file.
+    ASSERT_NE(model->GetDrawMesh(0), nullptr);
+    auto* strip = const_cast<tRenderStrip*>(model->GetDrawMesh(0)->GetStrip(0));
+    ASSERT_NE(strip, nullptr);
+    for (const auto& entry : cases) {
+        strip->mWords[tRenderStrip::FIRST_NODE_MATRIX] = entry.mFirst;
+        strip->mWords[tRenderStrip::NODE_MATRIX_COUNT] = entry.mCount;
+        const bool drawn = entry.mRegisters != 0;
+        const std::string what = std::to_string(entry.mFirst) + " " + std::to_string(entry.mCount);
+        for (const bool instanced : {false, true}) {
+            testing::internal::CaptureStdout();
+            Make({{model, nullptr, 0, nullptr}}, cBulkRenderer::FLAG_INSTANCED, 4);
+            const std::string log = testing::internal::GetCapturedStdout();
+            EXPECT_EQ(log.find("they are not drawn") == std::string::npos, drawn) << what;
+            mFirstNode = mRender->GetDrawNodeCount();
+            mBulk->DrawInstances(poses, nullptr, models, nullptr, nullptr, nullptr, nullptr, 1, nullptr, 1, 0,
+                                 instanced);
+            const std::vector<tDrawNode> nodes = Nodes();
+            if (instanced) {
+                // One matrix draws instanced, more unrolled; a record that is not drawn adds no node.
+                EXPECT_EQ(nodes.empty(), !drawn) << what;
+                continue;
+            }
+            ASSERT_EQ(nodes.size(), 1u) << what;
+            const std::vector<tCommand> block = Block(nodes[0]);
+            EXPECT_EQ(Count(block, CMD_DRAW_INDEXED), drawn ? 1 : 0) << what;
+            const std::vector<tCommand> constants = Only(block, SET_VS_CONST);
+            ASSERT_EQ(constants.size(), drawn ? 2u : 0u) << what;
+            if (!drawn) continue;
+            EXPECT_EQ(constants[0].mArgument, PackRegisters(8, entry.mRegisters)) << what;
+            graphics::cNullDevice device;
+            cBindingResources resources;
+            cCommandExecutor executor(device, resources);
+            executor.ExecuteNode(mRender->GetCommandBuffer()->GetSubmitReference(DrawNodeWordOffset(nodes[0])));
+            EXPECT_FALSE(executor.Stopped()) << what;
+        }
+    }
+}
+
+TEST_F(BulkRendererTest, ACalledSectionJumpsFromTheListsEntryAsTheDrawSideDoes) {
+    // The entry calls a section at the list's end whose jump counts from the entry, as the draw side
+    // runs it: it skips the first draw state. Counted from the section it would leave the list.
+    constexpr uint32_t SECTION = 10;
+    tModelStripFile strip = Strip(0, {MakeCommand(CMD_CALL, SECTION)});
+    strip.mCommands.pop_back();  // the section's CMD_RET closes the list
+    ASSERT_EQ(strip.mCommands.size(), SECTION);
+    for (const uint32_t word : {MakeCommand(CMD_REF, SECTION + 3), MakeCommand(SET_DRAW_STATE, 0x30), 0x40u,
+                                MakeCommand(SET_DRAW_STATE, 0x10), 0x20u, MakeCommand(CMD_RET, 0)})
+        strip.mCommands.push_back(word);
+    const cModel* model = Load(Model({Mesh("body", {strip})}));
+    Make({{model, nullptr, 0, nullptr}});
+    Draw(1);
+    const std::vector<tDrawNode> nodes = Nodes();
+    ASSERT_EQ(nodes.size(), 1u);
+    const std::vector<tCommand> block = Block(nodes[0]);
+    const std::vector<tCommand> states = Only(block, SET_DRAW_STATE);
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_EQ(states[0].mArgument, 0x10u);
+    EXPECT_EQ(states[0].mExtra, std::vector<uint32_t>{0x20});
+    EXPECT_EQ(Count(block, CMD_DRAW_INDEXED), 1);
 }
 
 }  // namespace
