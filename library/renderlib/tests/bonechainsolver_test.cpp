@@ -188,6 +188,12 @@ TEST_F(BoneChainSolverTest, AFarTargetStraightensTheHingeAndPointsTheArmAtIt) {
     ExpectSameRotation(mJoints[HINGE].mRotation, QUAT{}, "straight hinge");
     const COORD3 direction = COORD3::SafeNormalize(target);
     ExpectNear(PositionOf(END), Root().TransformPoint(direction * 2.0f), "end towards the target");
+
+    // A target straight along the straight arm gives no axis to turn about: the top is not turned.
+    cBoneChainSolver& straight = Arm();
+    straight.Solve(Root(), Towards(COORD3(0.0f, 3.0f, 0.0f)));
+    for (int32_t i = 0; i < 3; ++i) ExpectSameRotation(mJoints[i].mRotation, QUAT{}, "straight arm");
+    ExpectNear(PositionOf(END), Root().TransformPoint(COORD3(0.0f, 2.0f, 0.0f)), "end in place");
 }
 
 TEST_F(BoneChainSolverTest, HingeLimitsTakeTheNearerLimit) {
