@@ -128,6 +128,7 @@ void ResetDrawSubmitState() {
     state.mFullLogged = false;
     state.mScratchUsed = 0;
     state.mScratchCapacity = cSubmitRender::DEFAULT_FRAME_SCRATCH_BYTES;
+    ResetVelocitySkinning();
 }
 
 void StartDrawSubmitFrame(int32_t submitParity) {
@@ -135,6 +136,7 @@ void StartDrawSubmitFrame(int32_t submitParity) {
     state.mRequestCounts[submitParity & 1] = 0;
     state.mFullLogged = false;
     state.mScratchUsed = 0;
+    StartVelocitySkinningFrame(submitParity);
 }
 
 tDrawSubmitSettings& cSubmitRender::GetDrawSubmitSettings() { return State().mSettings; }
@@ -739,6 +741,14 @@ const uint32_t* cSubmitRender::GetDrawThreadTempVertexBufferRequest(int32_t pari
 
 int32_t cSubmitRender::GetDrawThreadTempVertexBufferRequestCount(int32_t parity) const {
     return parity == 0 || parity == 1 ? State().mRequestCounts[parity] : 0;
+}
+
+void cSubmitRender::SetDrawThreadTempVertexBuffer(int32_t parity, int32_t index, int32_t handle) {
+    tDrawSubmitState& state = State();
+    if ((parity != 0 && parity != 1) || !state.mRequests[parity] || index < 0 || index >= state.mRequestCounts[parity])
+        return;
+    state.mRequests[parity][static_cast<size_t>(index) * TEMP_VERTEX_BUFFER_REQUEST_WORDS +
+                            TEMP_VERTEX_BUFFER_REQUEST_WORDS - 1] = static_cast<uint32_t>(handle);
 }
 
 // ---- Frame scratch ----

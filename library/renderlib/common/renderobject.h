@@ -33,6 +33,7 @@ class cVertexDeclarationManager;
 class cVertexBufferManager;
 class cIndexBufferManager;
 struct tBufferDescription;
+struct tVelocitySkinningJob;
 class cRenderCommandBuffer;
 struct tCommandRuntimeState;
 class cDeviceStateCache;
@@ -584,6 +585,8 @@ public:
                                               uint32_t third, uint32_t fourth);
     const uint32_t* GetDrawThreadTempVertexBufferRequest(int32_t parity, int32_t index) const;
     int32_t GetDrawThreadTempVertexBufferRequestCount(int32_t parity) const;
+    // The draw side's vertex buffer made for a request (draw thread).
+    void SetDrawThreadTempVertexBuffer(int32_t parity, int32_t index, int32_t handle);
     // The vertex size of a (shader, pass) pair, given by the shader archives; 0 until they are set.
     using tShaderVertexSize = int32_t (*)(int32_t shader, int32_t pass);
     void SetShaderVertexSizeLookup(tShaderVertexSize lookup);
@@ -597,6 +600,15 @@ public:
     void SetFrameScratchCapacity(int32_t bytes);
     // The two words the game gives the velocity path's vertex buffer requests, by frame number parity.
     uint32_t mVelocityRequestWords[2] = {};
+    // A velocity skinning job for a request of the submit frame (velocityskinningjob.cpp): the kept
+    // vertices of the source buffer skinned with the current and the previous matrices (matrixCount of
+    // each from the strip's first). False, after the assertion, once the frame holds
+    // MAX_VELOCITY_SKINNING_JOBS: the job is dropped.
+    bool AddVelocitySkinningJob(int32_t sourceVertexBuffer, uint32_t value, int32_t request, int32_t vertexCount,
+                                const COORD4* current, const COORD4* previous, int32_t matrixCount);
+    // Job n of the submit frame's list, null outside it.
+    const tVelocitySkinningJob* GetVelocitySkinningJob(int32_t n) const;
+    int32_t GetVelocitySkinningJobCount() const;
 
     // Per-frame constant memory of the submit frame, valid until the draw thread has drawn that frame.
     // Null (logged once a frame) when the request does not fit.
@@ -1094,6 +1106,14 @@ public:
     // table holds one state); the second binds texture 0 there with texture state 0.
     static void RestoreRememberedSampler();
     static void ClearRememberedSampler();
+
+    // ---- Velocity skinning (draw thread) ----
+    // Before the velocity pass: a temporary vertex buffer for each job of the frame being drawn (stored in
+    // its request), then the jobs started as one job of the job system (run here without one); the
+    // frame's list starts empty again.
+    void StartVelocitySkinning();
+    // Until the started job has run (nothing when none runs); before its buffers are drawn.
+    void WaitForVelocitySkinning();
 
     // ---- Node execution (draw thread) ----
     // Before a frame's first node: the previous node's flags all ones, the node array read from its start.

@@ -1325,9 +1325,13 @@ void cSubmitRender::DrawFrame() {
     }
     // 6-7: every render target in the draw order.
     cycle.mRenderTargetsDone = false;
+    // The velocity buffers are skinned on a job thread while the render targets draw; a draw that binds
+    // one waits for the job first.
+    static_cast<cDrawRender*>(this)->StartVelocitySkinning();
     BeginGPUTiming("GPU(ms)");
     DrawAllRenderTargets();
     EndGPUTiming();
+    static_cast<cDrawRender*>(this)->WaitForVelocitySkinning();
     // 8: the draw side's caches start the next frame empty.
     cycle.mCurrentRenderTarget = -1;
     cycle.mCurrentViewport = -1;

@@ -157,14 +157,6 @@ bool PushedOnto(const cShaderConstantSetStack* stack, tPush push) {
     return stack && stack->GetDepth() > depth;
 }
 
-// Queues the job that skins the kept vertices with this frame's and last frame's matrices into the
-// request. No velocity skinning job list exists yet, so nothing is queued and the velocity path draws
-// nothing: a request no job fills would be drawn with whatever the buffer held.
-bool QueueVelocitySkinningJob(int32_t /*sourceVertexBuffer*/, int32_t /*request*/, int32_t /*vertexCount*/,
-                              const COORD4* /*current*/, const COORD4* /*previous*/) {
-    return false;
-}
-
 void ClearDrawStateOverride(uint32_t (&pair)[2]) {
     pair[0] = 0xFFFFFFu;
     pair[1] = 0xFFFFFFFFu;
@@ -412,12 +404,14 @@ void tModelDraw::DrawVelocityStrip(const tHWDrawInfo& info, const tRenderStrip& 
         return;
     }
     // Only a queued job fills the request: without one the strip is not drawn, and the draw description
-    // is left as it was.
+    // is left as it was. The job reads the strip's matrices from its first on, and last frame's from the
+    // same first.
     const COORD4* previous = mPose ? mPose->mPreviousSkinningMatrices : nullptr;
     const int32_t first = strip.mWords[tRenderStrip::FIRST_NODE_MATRIX];
     if (!previous || first < 0 || first >= RenderMatrixCount() ||
-        !QueueVelocitySkinningJob(sources.mVertexBuffer, request, vertexBuffer.mCount, RenderMatrices() + 3 * first,
-                                  previous + 3 * first)) {
+        !mRender.AddVelocitySkinningJob(sources.mVertexBuffer, static_cast<uint32_t>(first), request,
+                                        vertexBuffer.mCount, RenderMatrices() + 3 * first, previous + 3 * first,
+                                        RenderMatrixCount() - first)) {
         mRender.ReleaseVertexDeclaration(&declaration);
         return;
     }

@@ -111,6 +111,8 @@ bool cDrawCommandResources::GetDynamicVertexBuffer(uint32_t request, int32_t* ha
                                                    : mRender.GetDrawThreadTempVertexBufferRequest(
                                                          mRender.GetFrameParity() ^ 1, static_cast<int32_t>(request));
     if (!record) return false;
+    // A velocity buffer is read only once its skinning job has run.
+    mRender.WaitForVelocitySkinning();
     *handle = static_cast<int32_t>(record[cSubmitRender::TEMP_VERTEX_BUFFER_REQUEST_WORDS - 1]);
     return true;
 }

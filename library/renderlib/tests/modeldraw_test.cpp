@@ -17,6 +17,7 @@
 #include "library/renderlib/common/modelarchive.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/transmodel.h"
+#include "library/renderlib/common/velocityskinningjob.h"
 #include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/window/window.h"
@@ -569,23 +570,31 @@ TEST_F(ModelInstanceDrawTest, TheVelocityPathDrawsKeptCopiesOnly) {
     EXPECT_EQ(request[3], 3u);
     EXPECT_EQ(request[4], 0x41u);
     EXPECT_GT(mRender->GetFrameScratchUsed(), 0);
-    // With them, still no draw while no velocity skinning job can fill the request, and the draw
-    // description is left as it was.
+    // With them, a velocity skinning job fills the request from the kept copy with both frames' matrices
+    // from the strip's first, and the strip draws from the request with one identity matrix.
     COORD4 previous[3] = {};
     mInstance->GetPoseBuffer()->mPreviousSkinningMatrices = previous;
-    const tDrawDescription before = mRender->GetDrawDescription();
+    EXPECT_EQ(mRender->GetVelocitySkinningJobCount(), 0);
     Draw(modeldraw::SORT_ZERO);
-    EXPECT_TRUE(Nodes().empty());
+    EXPECT_EQ(Nodes().size(), 1u);
     EXPECT_EQ(mRender->GetDrawThreadTempVertexBufferRequestCount(parity), 2);
+    ASSERT_EQ(mRender->GetVelocitySkinningJobCount(), 1);
+    const tVelocitySkinningJob* job = mRender->GetVelocitySkinningJob(0);
+    const int32_t first = static_cast<int32_t>(job->mValue);  // the model draw passes the strip's first matrix
+    ASSERT_LT(first, mInstance->GetPoseBuffer()->GetNumSkinningMatrices());
+    EXPECT_EQ(job->mRequest, 1);
+    EXPECT_EQ(job->mVertexCount, 3);
+    EXPECT_EQ(job->mCurrentMatrices, mInstance->GetPoseBuffer()->GetSkinningMatrices() + 3 * first);
+    EXPECT_EQ(job->mPreviousMatrices, previous + 3 * first);
+    EXPECT_EQ(job->mNumMatrices, mInstance->GetPoseBuffer()->GetNumSkinningMatrices() - first);
     const tDrawDescription& after = mRender->GetDrawDescription();
-    EXPECT_EQ(after.mVertexBuffers[0], before.mVertexBuffers[0]);
-    EXPECT_EQ(after.mVertexDeclaration, before.mVertexDeclaration);
-    EXPECT_EQ(after.mIndexBuffer, before.mIndexBuffer);
-    EXPECT_EQ(after.mWorldMatrixCount, before.mWorldMatrixCount);
+    EXPECT_EQ(after.mVertexBuffers[0], 1);  // the request
+    EXPECT_EQ(after.mWorldMatrixCount, 1);
     // A source shader that is not listed takes no path.
     gVelocitySourceShaders[0] = 0;
     Draw(modeldraw::SORT_ZERO);
     EXPECT_TRUE(Nodes().empty());
+    EXPECT_EQ(mRender->GetVelocitySkinningJobCount(), 1);
     gVelocitySourceShaders[0] = source;
     // Without the kept copy: the assertion, no request and no draw.
     const tVelocityStripSources sources = ScanVelocityStripSources(mInstance->GetStripDrawInfo(0)->mCommands);
