@@ -32,6 +32,22 @@ T* NewArray(int32_t count) {
     return count > 0 ? new (MAP_RENDER, 0, MEM_PERM, 16) T[static_cast<size_t>(count)] : nullptr;
 }
 
+// The whole frames elapsed since start at the playback rate, cut to a range no frame count overflows.
+int64_t ElapsedFrames(float time, float start) {
+    const float frames = (time - start) * static_cast<float>(FRAMES_PER_SECOND);
+    if (!std::isfinite(frames)) return 0;
+    constexpr float LIMIT = 4.0e15f;
+    return static_cast<int64_t>(std::trunc(std::clamp(frames, -LIMIT, LIMIT)));
+}
+
+MATRIX44 KeyMatrix(const tNodeAnimationKey& key) {
+    return MATRIX44::FromScaleQuatTranslation(key.mScale, key.mRotation, key.mTranslation);
+}
+
+void ApplySwapTexture(cModel& instance, const tTextureSwapEvent& event, int32_t slot, int32_t texture) {
+    if (texture != -1) instance.SetStripTexture(event.mMesh, event.mStrip, slot, texture);
+}
+
 // The strip's command words, writable (the mesh's lists lie in the model's persistent image), or null.
 uint32_t* StripWords(const cNextGenMesh& mesh, int32_t strip, uint32_t* count) {
     const tHWDrawInfo* info = mesh.GetDrawInfo(strip);
@@ -401,6 +417,239 @@ void cAnimatedGeometryManager::PatchCommandBuffers() {
     }
 }
 
+// ---- Playback ----
+
+void cAnimatedGeometryManager::WriteKey(COORD4* rows, const tNodeAnimationKey& key) const {
+    const MATRIX44 matrix = KeyMatrix(key);
+    for (int32_t row = 0; row < 3; ++row)
+        rows[row] = {matrix.At(row, 0), matrix.At(row, 1), matrix.At(row, 2), matrix.At(row, 3)};
+}
+
+int32_t cAnimatedGeometryManager::GetVertexAnimationFrame(int32_t index, uint32_t randomValue,
+                                                          bool withRandomValue) const {
+    const tVertexAnimation* animation = GetVertexAnimation(index);
+    if (animation == nullptr || !animation->mHasVertexAnimation || animation->mNumFrames <= 0) return 0;
+    // The random value (up to 0x7FFFFFFE) plus the frames elapsed is taken in 64 bits before the modulo.
+    const int64_t frame =
+        ElapsedFrames(mTime, animation->mStartTime) + (withRandomValue ? static_cast<int64_t>(randomValue) : 0);
+    return frame < 0 ? 0 : static_cast<int32_t>(frame % animation->mNumFrames);
+}
+
+void cAnimatedGeometryManager::Update(COORD4* renderMatrices, int32_t count, cModel& instance) {
+    PatchCommandBuffers();
+    for (int32_t i = 0; i < mNumNodeAnimations; ++i) {
+        const tNodeAnimation& animation = mNodeAnimations[i];
+        const tNodeAnimationState& state = mNodeStates[i];
+        const float start = mStartTimes[i];
+        COORD4* rows =
+            renderMatrices != nullptr && animation.mNode < count ? renderMatrices + 3 * animation.mNode : nullptr;
+        if (start >= 0.0f) {
+            const float position = (mTime - start) / animation.mDuration * static_cast<float>(animation.mNumKeys);
+            // A segment never ends past the last key, so both keys read lie inside the animation.
+            const int32_t end = std::min(state.mEndFrames[state.mSegment == 1 ? 1 : 0], animation.mNumKeys);
+            if (position > 0.0f && position < static_cast<float>(end)) {
+                const int32_t key = static_cast<int32_t>(position);
+                const float fraction = position - static_cast<float>(key);
+                const int32_t next = key + 1 == animation.mNumKeys ? key : key + 1;
+                MATRIX44 from = KeyMatrix(animation.mKeys[key]);
+                MATRIX44 to = KeyMatrix(animation.mKeys[next]);
+                from.Scale(1.0f - fraction);
+                to.Scale(fraction);
+                from.AddInPlace(to);
+                if (rows != nullptr)
+                    for (int32_t row = 0; row < 3; ++row)
+                        rows[row] = {from.At(row, 0), from.At(row, 1), from.At(row, 2), from.At(row, 3)};
+                mApplied[i] = 1;
+                continue;
+            }
+        }
+        if (mApplied[i] && (start < 0.0f || state.mResetOnStop)) {
+            if (rows != nullptr) WriteKey(rows, animation.mKeys[0]);
+            mApplied[i] = 0;
+        }
+    }
+    for (int32_t i = 0; i < mNumVertexAnimations; ++i) {
+        tVertexAnimation& animation = *mVertexAnimations[i];
+        if (!animation.mHasVertexAnimation || animation.mNumFrames <= 0 || animation.mPatches == nullptr) continue;
+        const uint32_t offset =
+            static_cast<uint32_t>(GetVertexAnimationFrame(i, 0, false)) * static_cast<uint32_t>(animation.mVertexCount);
+        for (int32_t strip = 0; strip < animation.mNumStrips; ++strip)
+            if (animation.mStripBuffers[strip] >= 0 && animation.mPatches[strip].mOffsetWord != nullptr)
+                animation.mPatches[strip].mOffsetWord[1] = offset;
+    }
+    for (int32_t i = 0; i < mNumTextureSwaps; ++i) {
+        const tTextureSwapItem& item = mTextureSwaps[i];
+        for (int32_t e = 0; e < item.mNumEvents; ++e) {
+            tTextureSwapEvent& event = item.mEvents[e];
+            if (!event.mEnabled) continue;
+            if (mTime > event.mTime && !event.mFired) {
+                ApplySwapTexture(instance, event, item.mSlot, item.mAfter);
+                event.mFired = 1;
+            } else if (mTime < event.mTime && event.mFired) {
+                ApplySwapTexture(instance, event, item.mSlot, item.mBefore);
+                event.mFired = 0;
+            }
+        }
+    }
+}
+
+void cAnimatedGeometryManager::AddVertexAnimationOffsets(uint32_t randomValue, int32_t mesh) const {
+    cSubmitRender& render = cSubmitRender::Instance();
+    for (int32_t i = 0; i < mNumVertexAnimations; ++i) {
+        const tVertexAnimation& animation = *mVertexAnimations[i];
+        if (!animation.mHasVertexAnimation || animation.mNumFrames <= 0 || animation.mPatches == nullptr) continue;
+        // Only the mesh being drawn: another mesh's lists may bind those streams with offsets of their own.
+        if (mesh >= 0 && animation.mMesh != mesh) continue;
+        const int32_t offset = GetVertexAnimationFrame(i, randomValue, true) * animation.mVertexCount;
+        for (int32_t strip = 0; strip < animation.mNumStrips; ++strip)
+            if (animation.mStripBuffers[strip] >= 0 && animation.mPatches[strip].mStream >= 0)
+                render.AddVertexOffsetOverride(strip, animation.mPatches[strip].mStream, offset);
+    }
+}
+
+bool cAnimatedGeometryManager::IsNodeAnimated(int32_t node) const {
+    for (int32_t i = 0; i < mNumNodeAnimations; ++i) {
+        if (mNodeAnimations[i].mNode != node) continue;
+        const float elapsed = mTime - mStartTimes[i];
+        return mStartTimes[i] > 0.0f && elapsed > 0.0f && elapsed < mNodeAnimations[i].mDuration;
+    }
+    return false;
+}
+
+void cAnimatedGeometryManager::SetNodeAnimationSegment(int32_t index, int32_t segment) {
+    if (index < 0 || index >= mNumNodeAnimations || (segment != 0 && segment != 1)) return;
+    const tNodeAnimation& animation = mNodeAnimations[index];
+    tNodeAnimationState& state = mNodeStates[index];
+    float& start = mStartTimes[index];
+    if (segment == 1) {
+        // The position now becomes the end of the segment that plays.
+        const float end = static_cast<float>(state.mEndFrames[state.mSegment == 1 ? 1 : 0]);
+        start = mTime - end / static_cast<float>(animation.mNumKeys) * animation.mDuration;
+    } else if (start < 0.0f || mTime - start > animation.mDuration) {
+        start = mTime;
+    }
+    state.mSegment = segment;
+}
+
+void cAnimatedGeometryManager::SetSegmentsByKey(uint32_t key, int32_t segment) {
+    for (int32_t i = 0; i < mNumNodeAnimations; ++i)
+        if (mNodeAnimations[i].mSecondKey == key) SetNodeAnimationSegment(i, segment);
+    for (int32_t i = 0; i < mNumVertexAnimations; ++i) {
+        tVertexAnimation& animation = *mVertexAnimations[i];
+        if (animation.mKey == key && ElapsedFrames(mTime, animation.mStartTime) > animation.mNumFrames)
+            animation.mStartTime = mTime;
+    }
+}
+
+void cAnimatedGeometryManager::RestartByKey(uint32_t key) {
+    for (int32_t i = 0; i < mNumNodeAnimations; ++i) {
+        if (mNodeAnimations[i].mKey != key) continue;
+        if (mStartTimes[i] < 0.0f || mTime - mStartTimes[i] > mNodeAnimations[i].mDuration) mStartTimes[i] = mTime;
+        mNodeStates[i].mSegment = 0;
+    }
+}
+
+void cAnimatedGeometryManager::SetResetOnStop(uint32_t key, uint8_t value) {
+    for (int32_t i = 0; i < mNumNodeAnimations; ++i) {
+        if (mNodeAnimations[i].mSecondKey != key) continue;
+        mNodeStates[i].mResetOnStop = value;
+        return;
+    }
+}
+
+void cAnimatedGeometryManager::ResolveSwapTextures(const cModel& model) {
+    cSubmitRender& render = cSubmitRender::Instance();
+    const auto find = [&](const char* name) {
+        const int32_t texture = render.FindTexture(name, 0, 0);
+        return texture != -1 ? texture : render.GetMissingTexture();
+    };
+    for (int32_t i = 0; i < mNumTextureSwaps; ++i) {
+        tTextureSwapItem& item = mTextureSwaps[i];
+        item.mBefore = find(item.mBeforeName);
+        item.mAfter = find(item.mAfterName);
+        for (int32_t e = 0; e < item.mNumEvents; ++e)
+            item.mEvents[e].mStripPosition = model.GetFirstStripOfMesh(item.mEvents[e].mMesh);
+    }
+}
+
+void cAnimatedGeometryManager::FindSwapStrips(const cModel& model) {
+    for (int32_t i = 0; i < mNumTextureSwaps; ++i) {
+        const tTextureSwapItem& item = mTextureSwaps[i];
+        for (int32_t e = 0; e < item.mNumEvents; ++e) {
+            tTextureSwapEvent& event = item.mEvents[e];
+            const cNextGenMesh* mesh = model.GetDrawMesh(event.mMesh);
+            bool found = false;
+            for (int32_t strip = 0; mesh != nullptr && strip < mesh->GetStripCount() && !found; ++strip) {
+                uint32_t count = 0;
+                const uint32_t* words = StripWords(*mesh, strip, &count);
+                for (uint32_t at = 0; words != nullptr && at < count;) {
+                    const uint32_t word = words[at];
+                    const uint32_t opcode = CommandOpcode(word);
+                    if (opcode == CMD_END || opcode == CMD_RET) break;
+                    if (opcode == SET_TEXTURE && static_cast<int32_t>(CommandSlot(word)) == item.mSlot &&
+                        item.mBefore >= 0 &&
+                        CommandSlotHandle(word) == (static_cast<uint32_t>(item.mBefore) & 0xFFFFu)) {
+                        event.mStrip = strip;
+                        found = true;
+                        break;
+                    }
+                    at += GetCommandLength(word);
+                }
+            }
+        }
+    }
+}
+
+void cAnimatedGeometryManager::TriggerSwapByKey(cModel& instance, int32_t key, float time) {
+    for (int32_t i = 0; i < mNumTextureSwaps; ++i) {
+        const tTextureSwapItem& item = mTextureSwaps[i];
+        for (int32_t e = 0; e < item.mNumEvents; ++e) {
+            tTextureSwapEvent& event = item.mEvents[e];
+            if (event.mKey != key || event.mEnabled) continue;
+            event.mEnabled = 1;
+            event.mTime = time;
+            if (time < mTime) continue;  // the next Update applies it
+            ApplySwapTexture(instance, event, item.mSlot, item.mAfter);
+            event.mFired = 1;
+        }
+    }
+}
+
+void cAnimatedGeometryManager::ResetSwapByKey(cModel& instance, int32_t key) {
+    for (int32_t i = 0; i < mNumTextureSwaps; ++i) {
+        const tTextureSwapItem& item = mTextureSwaps[i];
+        for (int32_t e = 0; e < item.mNumEvents; ++e) {
+            tTextureSwapEvent& event = item.mEvents[e];
+            if (event.mKey != key) continue;
+            ApplySwapTexture(instance, event, item.mSlot, item.mBefore);
+            event.mEnabled = 0;
+            // A fired mark left over would keep a later trigger's after texture from being applied.
+            event.mFired = 0;
+        }
+    }
+}
+
+void cAnimatedGeometryManager::ResetAllSwaps(cModel& instance) {
+    for (int32_t i = 0; i < mNumTextureSwaps; ++i) {
+        const tTextureSwapItem& item = mTextureSwaps[i];
+        for (int32_t e = 0; e < item.mNumEvents; ++e) {
+            tTextureSwapEvent& event = item.mEvents[e];
+            if (!event.mEnabled) continue;
+            ApplySwapTexture(instance, event, item.mSlot, item.mBefore);
+            event.mFired = 0;
+            event.mTime = -1.0f;
+            event.mEnabled = 0;
+        }
+    }
+}
+
+void cAnimatedGeometryManager::ResetAnimations(cModel& instance) {
+    for (int32_t i = 0; i < mNumNodeAnimations; ++i) mStartTimes[i] = -1.0f;
+    for (int32_t i = 0; i < mNumVertexAnimations; ++i) mVertexAnimations[i]->mStartTime = -1.0f;
+    ResetAllSwaps(instance);
+    mTime = 0.0f;
+}
+
 // ---- Accessors ----
 
 const tNodeAnimation* cAnimatedGeometryManager::GetNodeAnimation(int32_t index) const {
@@ -416,6 +665,9 @@ void cAnimatedGeometryManager::SetNodeAnimationStartTime(int32_t index, float ti
     if (index >= 0 && index < mNumNodeAnimations) mStartTimes[index] = time;
 }
 const tTextureSwapItem* cAnimatedGeometryManager::GetTextureSwap(int32_t index) const {
+    return index >= 0 && index < mNumTextureSwaps ? &mTextureSwaps[index] : nullptr;
+}
+tTextureSwapItem* cAnimatedGeometryManager::GetTextureSwap(int32_t index) {
     return index >= 0 && index < mNumTextureSwaps ? &mTextureSwaps[index] : nullptr;
 }
 const tVertexAnimation* cAnimatedGeometryManager::GetVertexAnimation(int32_t index) const {

@@ -183,6 +183,7 @@ public:
     void SetNodeAnimationStartTime(int32_t index, float time);
     int32_t GetNumTextureSwaps() const { return mNumTextureSwaps; }
     const tTextureSwapItem* GetTextureSwap(int32_t index) const;
+    tTextureSwapItem* GetTextureSwap(int32_t index);
     int32_t GetNumVertexAnimations() const { return mNumVertexAnimations; }
     const tVertexAnimation* GetVertexAnimation(int32_t index) const;
     void SetVertexAnimationStartTime(int32_t index, float time);

@@ -8,6 +8,7 @@
 #include "library/renderlib/common/animatedgeometrymanager.h"
 #include "library/renderlib/common/blendshapemanager.h"
 #include "library/renderlib/common/commandbuffer.h"
+#include "library/renderlib/common/frustum.h"
 #include "library/renderlib/common/model.h"
 #include "library/renderlib/common/modelarchive.h"
 #include "library/renderlib/common/renderobject.h"
@@ -15,6 +16,7 @@
 #include "library/renderlib/nextgen/nextgenmesh.h"
 #include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "platform/window/window.h"
 #include "tools/bigpack/bigpack.h"
 #include "tools/renderdata/renderdata.h"
 #include "tools/renderdata/renderdata_local.h"
@@ -322,6 +324,265 @@ TEST_F(AnimatedGeometryTest, ModelsWithoutAnimatedRecordsHaveNoManager) {
     ASSERT_TRUE(mRender.IsCreated());
     EXPECT_EQ(Load(renderdata::SampleStaticProp()), nullptr);
     EXPECT_FALSE(mModel.HasAnimatedGeometry());
+}
+
+// ---- Playback ----
+
+// Three rows of a render matrix as twelve floats.
+std::vector<float> Rows(const COORD4* rows) {
+    std::vector<float> values;
+    for (int32_t r = 0; r < 3; ++r)
+        for (float value : {rows[r].x, rows[r].y, rows[r].z, rows[r].w}) values.push_back(value);
+    return values;
+}
+
+TEST_F(AnimatedGeometryTest, NodeAnimationInterpolatesUntilItsEndFrameThenShowsItsFirstKey) {
+    ASSERT_TRUE(mRender.IsCreated());
+    cAnimatedGeometryManager& manager = *Load(renderdata::SampleAnimatedSign());
+    cModel* instance = mModel.CreateInstance(true);
+    ASSERT_NE(instance, nullptr);
+    COORD4 matrices[6] = {};
+    const std::vector<float> untouched(12, 0.0f);
+    const std::vector<float> firstKey = {1, 0, 0, 0, 0, 1, 0, 2, 0, 0, 1, 0};
+
+    // Stopped: nothing is written.
+    manager.SetTime(1.5f);
+    manager.Update(matrices, 2, *instance);
+    EXPECT_EQ(Rows(matrices + 3), untouched);
+    EXPECT_FALSE(manager.IsNodeAnimated(1));
+
+    // Started at 1 s, 2 s long, two keys: at 1.5 s halfway from the first key (no turn) to the second
+    // (a quarter turn about z), the matrices blended by element.
+    manager.RestartByKey(3);
+    EXPECT_FLOAT_EQ(manager.GetNodeAnimationStartTime(0), 1.5f);
+    manager.SetNodeAnimationStartTime(0, 1.0f);
+    manager.Update(matrices, 2, *instance);
+    const std::vector<float> halfway = Rows(matrices + 3);
+    const std::vector<float> want = {0.5f, -0.5f, 0, 0, 0.5f, 0.5f, 0, 2, 0, 0, 1, 0};
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(halfway[i], want[i], 1e-5f) << i;
+    EXPECT_TRUE(manager.IsNodeAnimated(1));
+    EXPECT_FALSE(manager.IsNodeAnimated(0));
+    EXPECT_EQ(Rows(matrices), untouched);  // other nodes keep theirs
+
+    // Exactly at its end frame (position 2 of 2 keys) it is not interpolated and, running and without
+    // the reset byte, leaves the matrix alone.
+    manager.SetTime(3.0f);
+    std::fill(std::begin(matrices), std::end(matrices), COORD4{});
+    manager.Update(matrices, 2, *instance);
+    EXPECT_EQ(Rows(matrices + 3), untouched);
+    // With the reset byte, the first key.
+    manager.SetResetOnStop(4, 1);
+    manager.Update(matrices, 2, *instance);
+    EXPECT_EQ(Rows(matrices + 3), firstKey);
+
+    // Stopped after playing: the first key once, then nothing more.
+    manager.SetResetOnStop(4, 0);
+    manager.SetTime(1.5f);
+    manager.Update(matrices, 2, *instance);
+    manager.SetNodeAnimationStartTime(0, -1.0f);
+    std::fill(std::begin(matrices), std::end(matrices), COORD4{});
+    manager.Update(matrices, 2, *instance);
+    EXPECT_EQ(Rows(matrices + 3), firstKey);
+    std::fill(std::begin(matrices), std::end(matrices), COORD4{});
+    manager.Update(matrices, 2, *instance);
+    EXPECT_EQ(Rows(matrices + 3), untouched);
+
+    // Segment 1 starts where segment 0 ends; segment 0 restarts a finished animation.
+    manager.SetTime(10.0f);
+    manager.SetNodeAnimationSegment(0, 1);
+    EXPECT_FLOAT_EQ(manager.GetNodeAnimationStartTime(0), 8.0f);
+    EXPECT_EQ(manager.GetNodeAnimationState(0)->mSegment, 1);
+    manager.SetTime(20.0f);
+    manager.SetSegmentsByKey(4, 0);
+    EXPECT_FLOAT_EQ(manager.GetNodeAnimationStartTime(0), 20.0f);
+    EXPECT_EQ(manager.GetNodeAnimationState(0)->mSegment, 0);
+    delete instance;
+}
+
+TEST_F(AnimatedGeometryTest, VertexFramesAdvanceThirtyASecondFromTheInstanceValue) {
+    ASSERT_TRUE(mRender.IsCreated());
+    tModelFile file = renderdata::SampleAnimatedSign();
+    file.mVertexAnimations[0].mFrames.clear();
+    for (int32_t frame = 0; frame < 10; ++frame) file.mVertexAnimations[0].mFrames.push_back(Frame(frame, 4));
+    cAnimatedGeometryManager& manager = *Load(file);
+    cModel* instance = mModel.CreateInstance(true);
+    ASSERT_NE(instance, nullptr);
+    manager.SetTime(10.0f);
+    manager.SetVertexAnimationStartTime(0, 9.5f);
+    tDrawSubmitSettings& settings = cSubmitRender::Instance().GetDrawSubmitSettings();
+    const uint32_t values[] = {0u, 7u, 123u, 0x7FFFFFFEu};
+    for (uint32_t r : values) {
+        SCOPED_TRACE(r);
+        const int32_t frame = static_cast<int32_t>((static_cast<uint64_t>(r) + 15) % 10);
+        EXPECT_EQ(manager.GetVertexAnimationFrame(0, r, true), frame);
+        settings.mVertexOffsetCount = 0;
+        manager.AddVertexAnimationOffsets(r, 1);
+        ASSERT_EQ(settings.mVertexOffsetCount, 1);
+        EXPECT_EQ(settings.mVertexOffsets[0].mDrawIndex, 0);
+        EXPECT_EQ(settings.mVertexOffsets[0].mStream, 1);
+        EXPECT_EQ(settings.mVertexOffsets[0].mOffset, frame * 4);
+    }
+    // Another mesh's draw carries none.
+    settings.mVertexOffsetCount = 0;
+    manager.AddVertexAnimationOffsets(0, 0);
+    EXPECT_EQ(settings.mVertexOffsetCount, 0);
+    // Update moves the strip's own offset word to frame 15 mod 10, in vertices.
+    manager.Update(nullptr, 0, *instance);
+    EXPECT_EQ(PanelWords()[3], 5u * 4u);
+    // Before its start the frame is 0; time that is not a number counts no frames.
+    manager.SetVertexAnimationStartTime(0, 11.0f);
+    EXPECT_EQ(manager.GetVertexAnimationFrame(0, 0, false), 0);
+    manager.SetTime(NAN);
+    EXPECT_EQ(manager.GetVertexAnimationFrame(0, 3, true), 3);
+    // A key restarts it when more frames than it has went by.
+    manager.SetTime(100.0f);
+    manager.SetSegmentsByKey(2, 0);
+    EXPECT_FLOAT_EQ(manager.GetVertexAnimation(0)->mStartTime, 100.0f);
+    delete instance;
+}
+
+TEST_F(AnimatedGeometryTest, SwapEventFiresOnceAndTimeBackRestoresTheBeforeTexture) {
+    ASSERT_TRUE(mRender.IsCreated());
+    cAnimatedGeometryManager& manager = *Load(renderdata::SampleAnimatedSign());
+    cModel* instance = mModel.CreateInstance(true);
+    ASSERT_NE(instance, nullptr);
+    // Names the texture manager does not know give the missing texture.
+    manager.ResolveSwapTextures(mModel);
+    tTextureSwapItem& item = *manager.GetTextureSwap(0);
+    EXPECT_EQ(item.mBefore, cSubmitRender::Instance().GetMissingTexture());
+    EXPECT_EQ(item.mAfter, cSubmitRender::Instance().GetMissingTexture());
+    EXPECT_EQ(item.mEvents[0].mStripPosition, 0);
+
+    // The board shows texture 3; the swap turns it to 4.
+    instance->SetStripTexture(0, 0, 0, 3);
+    item.mBefore = 3;
+    item.mAfter = 4;
+    item.mEvents[0].mStrip = -1;
+    manager.FindSwapStrips(mModel);
+    EXPECT_EQ(item.mEvents[0].mStrip, 0);
+    const tTextureSlot& slot = mModel.GetHWMaterial(0)->mTextureSlots[0];
+    const auto boardTexture = [&] {
+        const tHWDrawInfo* info = instance->GetStripDrawInfo(0);
+        const auto* words = static_cast<const uint32_t*>(ResolveCommandReference(info->mCommands, 4 * 4u));
+        EXPECT_EQ(CommandOpcode(words[3]), static_cast<uint32_t>(SET_TEXTURE));
+        return static_cast<int32_t>(CommandSlotHandle(words[3]));
+    };
+    EXPECT_EQ(boardTexture(), 3);
+
+    // Triggered for 5 s at 4 s: the time has not come, so the next update shows the before texture.
+    manager.SetTime(4.0f);
+    manager.TriggerSwapByKey(*instance, 1, 5.0f);
+    manager.Update(nullptr, 0, *instance);
+    EXPECT_EQ(boardTexture(), 3);
+    // Between two draws the event passes: it fires once.
+    manager.SetTime(6.0f);
+    manager.Update(nullptr, 0, *instance);
+    EXPECT_EQ(boardTexture(), 4);
+    EXPECT_EQ(slot.mTexture, 4);
+    instance->SetStripTexture(0, 0, 0, 9);
+    manager.SetTime(7.0f);
+    manager.Update(nullptr, 0, *instance);
+    EXPECT_EQ(boardTexture(), 9);
+    // Time moved back before the event: the before texture again.
+    manager.SetTime(2.0f);
+    manager.Update(nullptr, 0, *instance);
+    EXPECT_EQ(boardTexture(), 3);
+
+    // A reset shows the before texture and disables the event; a new trigger in the past fires on the
+    // next update.
+    manager.SetTime(6.0f);
+    manager.Update(nullptr, 0, *instance);
+    EXPECT_EQ(boardTexture(), 4);
+    manager.ResetSwapByKey(*instance, 1);
+    EXPECT_EQ(boardTexture(), 3);
+    EXPECT_EQ(item.mEvents[0].mEnabled, 0);
+    manager.TriggerSwapByKey(*instance, 1, 5.5f);
+    EXPECT_EQ(boardTexture(), 3);
+    manager.Update(nullptr, 0, *instance);
+    EXPECT_EQ(boardTexture(), 4);
+    // Reset of every animation: before textures, stopped, time 0.
+    manager.ResetAnimations(*instance);
+    EXPECT_EQ(boardTexture(), 3);
+    EXPECT_FLOAT_EQ(manager.GetTime(), 0.0f);
+    EXPECT_FLOAT_EQ(item.mEvents[0].mTime, -1.0f);
+    delete instance;
+}
+
+// Drawing an instance of the sign into render target 2 on the null display.
+class AnimatedSignDrawTest : public ::testing::Test {
+protected:
+    static constexpr int32_t TARGET = 2;
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(rendertesting::CreateNullDisplayRender(640, 480, &mRender));
+        mRender->InitRenderTarget(TARGET, 1, "scene");
+        mRender->SetViewportInfo(TARGET, 0, 4, "scene");
+        mRender->BeginFrame(0.0f);
+        mFrustum.mNear = 1.0f;
+        mFrustum.mFar = 101.0f;
+        ASSERT_TRUE(mRender->SetRenderPass(TARGET, 0, 0, 0, 0, 0, nullptr, &mFrustum));
+        mRender->SetCameraProjectionMatrix(MATRIX44{});
+    }
+    void TearDown() override {
+        delete mInstance;
+        mModel = cModel{};
+        DestroyRenderObject();
+        cSubmitRender::Instance().Clear();
+        window::SelectDriver(window::eDriver::Automatic);
+        for (const std::string& assertion : cAssertRecorder::Take()) ADD_FAILURE() << assertion;
+    }
+    // The OVERRIDE_VB_OFFSET words of each node the draw added, as (draw, stream, offset).
+    std::vector<std::vector<uint32_t>> OffsetsPerNode(int32_t firstNode) {
+        std::vector<std::vector<uint32_t>> result;
+        const cViewportInfo* record = mRender->GetViewportInfo(TARGET, 0);
+        const int32_t count = mRender->GetDrawNodeCount();
+        if (!record || !record->mLastNode || count == 0) return result;
+        const tDrawNode* base = record->mLastNode - (count - 1);
+        const uint32_t* words = mRender->GetCommandBuffer()->GetSubmitBuffer();
+        for (int32_t n = firstNode; n < count; ++n) {
+            std::vector<uint32_t> offsets;
+            for (uint32_t at = DrawNodeWordOffset(base[n]);;) {
+                const uint32_t opcode = CommandOpcode(words[at]);
+                if (opcode == OVERRIDE_VB_OFFSET)
+                    offsets.insert(offsets.end(), {CommandArgument(words[at]), words[at + 1], words[at + 2]});
+                if (opcode == CMD_REF_FAR) break;
+                at += GetCommandLength(words[at]);
+            }
+            result.push_back(offsets);
+        }
+        return result;
+    }
+
+    cDrawRender* mRender = nullptr;
+    cFrustum mFrustum;
+    tBytes mImage;
+    cBigFile mOuter;
+    cModel mModel;
+    cModel* mInstance = nullptr;
+};
+
+TEST_F(AnimatedSignDrawTest, OnlyThePanelsDrawCarriesItsFrameOffsetAndThePendingOffsetsClear) {
+    ASSERT_TRUE(renderdata::MakeModelImage(renderdata::SampleAnimatedSign(), &mImage));
+    ASSERT_TRUE(mOuter.SetBuffer("sign.big", mImage.data(), mImage.size(), false, false));
+    ASSERT_TRUE(
+        LoadModelResource(mModel, mOuter, MAP_RENDER, nullptr, 0, nullptr, modelarchive::LOAD_CALLER_KEEPS_MEMORY));
+    mRender->BuildQueuedMaterials();
+    mInstance = mModel.CreateInstance(true);
+    ASSERT_NE(mInstance, nullptr);
+    mInstance->UpdatePose(MATRIX44::MakeTranslation({0.0f, 0.0f, 50.0f}), true);
+    cAnimatedGeometryManager& manager = *mModel.GetAnimatedGeometry();
+    manager.SetTime(1.0f);
+    manager.SetVertexAnimationStartTime(0, 0.9f);  // three frames gone by
+    const int32_t frame = manager.GetVertexAnimationFrame(0, mInstance->GetRandomValue(), true);
+    const int32_t firstNode = mRender->GetDrawNodeCount();
+    // Always visible, whatever its box; its meshes get boxes of their own.
+    EXPECT_EQ(mInstance->Draw(mInstance->GetPoseBuffer(), 0, false, 0, 0, false, 0, 0, 0) & 0xFFu, 1u);
+    EXPECT_TRUE(mInstance->HasPerMeshBoxes());
+    const std::vector<std::vector<uint32_t>> offsets = OffsetsPerNode(firstNode);
+    ASSERT_EQ(offsets.size(), 2u);  // the board, then the panel
+    EXPECT_TRUE(offsets[0].empty());
+    EXPECT_EQ(offsets[1], (std::vector<uint32_t>{0u, 1u, static_cast<uint32_t>(frame * 4)}));
+    EXPECT_EQ(mRender->GetDrawSubmitSettings().mVertexOffsetCount, 0);
+    EXPECT_TRUE(manager.IsPatched());
 }
 
 // ---- Blend shapes ----
