@@ -12,6 +12,7 @@
 #include "library/renderlib/common/blendshapemanager.h"
 #include "library/renderlib/common/model.h"
 #include "library/renderlib/common/modelarchive.h"
+#include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/bigfile.h"
 
 namespace {
@@ -72,6 +73,39 @@ void CheckModel(const cModel& model) {
     }
 }
 
+// Whatever loaded plays on an instance at a few times without reading past what it holds.
+void PlayAnimatedGeometry(cModel& model) {
+    cAnimatedGeometryManager* manager = model.GetAnimatedGeometry();
+    if (manager == nullptr) return;
+    cModel* instance = model.CreateInstance(false);
+    if (instance == nullptr) return;
+    manager->ResolveSwapTextures(model);
+    manager->FindSwapStrips(model);
+    for (int32_t i = 0; i < manager->GetNumNodeAnimations(); ++i)
+        manager->RestartByKey(manager->GetNodeAnimation(i)->mKey);
+    for (int32_t i = 0; i < manager->GetNumTextureSwaps(); ++i)
+        for (int32_t e = 0; e < manager->GetTextureSwap(i)->mNumEvents; ++e)
+            manager->TriggerSwapByKey(*instance, manager->GetTextureSwap(i)->mEvents[e].mKey, 0.25f);
+    COORD4 matrices[3 * 4] = {};
+    tDrawSubmitSettings& settings = cSubmitRender::Instance().GetDrawSubmitSettings();
+    for (float time : {0.1f, 0.5f, 7.25f, 0.0f}) {
+        manager->SetTime(time);
+        manager->Update(matrices, 4, *instance);
+        for (int32_t mesh = -1; mesh < model.GetNumMeshes(); ++mesh) {
+            manager->AddVertexAnimationOffsets(0x7FFFFFFEu, mesh);
+            settings.mVertexOffsetCount = 0;
+        }
+        for (int32_t i = 0; i < manager->GetNumVertexAnimations(); ++i) {
+            const int32_t frame = manager->GetVertexAnimationFrame(i, 12345u, true);
+            const tVertexAnimation& animation = *manager->GetVertexAnimation(i);
+            Check(frame >= 0 && (animation.mNumFrames == 0 ? frame == 0 : frame < animation.mNumFrames));
+        }
+    }
+    manager->SetSegmentsByKey(0, 1);
+    manager->ResetAnimations(*instance);
+    delete instance;
+}
+
 // Any bytes as a blend shape archive: a set that reads holds only parts inside its entries.
 void CheckBlendShapes(uint8_t* image, size_t size) {
     cBigFile archive;
@@ -115,6 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             LoadModelResource(model, archive, MAP_RENDER, nullptr, 0, (mode & 2) ? "fz_" : nullptr,
                               modelarchive::LOAD_CALLER_KEEPS_MEMORY)) {
             CheckModel(model);
+            PlayAnimatedGeometry(model);
             Check(std::memcmp(image, data + 1, size - 1) == 0);
             if (mode & 1) {
                 // The same bytes have the same counts: the reload takes them.
