@@ -1,5 +1,6 @@
 // Writes the seed corpus of the model archive fuzz target: the sample models of our model writer, one
-// with combined buffers, mirrors and collision primitives, each under the four modes of the first byte.
+// with combined buffers, mirrors and collision primitives, each under the four modes of the first byte,
+// and the sample blend shape archive under the blend shape mode.
 #include <string>
 #include <vector>
 
@@ -9,9 +10,9 @@
 int main(int argc, char** argv) {
     const std::string folder = fuzzsupport::SeedFolder(argc, argv, "fuzz_model_seeds");
     if (folder.empty()) return 2;
-    std::vector<renderdata::tModelFile> models = {renderdata::SampleStaticProp(), renderdata::SampleCharacter(),
-                                                  renderdata::SampleTranslucentModel(), renderdata::SampleZoneModel(),
-                                                  renderdata::SampleSkyModel()};
+    std::vector<renderdata::tModelFile> models = {
+        renderdata::SampleStaticProp(), renderdata::SampleCharacter(), renderdata::SampleTranslucentModel(),
+        renderdata::SampleZoneModel(),  renderdata::SampleSkyModel(),  renderdata::SampleAnimatedSign()};
     renderdata::tModelFile combined = renderdata::SampleStaticProp();
     combined.mCombinedVertexBuffers.push_back({24, renderdata::tBytes(48, 1)});
     combined.mCombinedIndexBuffers.push_back({2, renderdata::tBytes(12, 2)});
@@ -30,5 +31,8 @@ int main(int argc, char** argv) {
                                         image.data(), image.size()) &&
                  ok;
     }
+    renderdata::tBytes shapes;
+    ok = renderdata::MakeBlendShapeImage(renderdata::SampleBlendShapes(), &shapes) &&
+         fuzzsupport::WriteSeed(folder + "/blendshapes", 4, shapes.data(), shapes.size()) && ok;
     return ok ? 0 : 1;
 }

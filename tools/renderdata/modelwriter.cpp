@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <string>
 
 #include "library/renderlib/common/commandbuffer.h"
 #include "library/renderlib/common/modelarchive.h"
@@ -146,7 +147,79 @@ void WriteMesh(const tModelMeshFile& mesh, cEntryList& outer, cEntryList& persis
     persistent.Add(Named(mesh.mName, "InstanceSectionData"), mesh.mInstanceSectionData);
 }
 
+void WriteAnimatedGeometry(const tModelFile& model, cEntryList& outer, cEntryList& persistent) {
+    for (const tModelNodeAnimationFile& animation : model.mNodeAnimations) {
+        tBytes record;
+        AppendI32(record, animation.mNode);
+        AppendF32(record, animation.mDuration);
+        AppendI32(record, static_cast<int32_t>(animation.mKeys.size()));
+        AppendU32(record, animation.mKey);
+        AppendU32(record, animation.mSecondKey);
+        AppendU32(record, 0);  // the loader points it at the keys
+        for (const std::vector<float>& key : animation.mKeys)
+            for (size_t i = 0; i < 10; ++i) AppendF32(record, i < key.size() ? key[i] : 0.0f);
+        persistent.Add(animation.mName, record);
+    }
+    for (const tModelTextureSwapFile& swap : model.mTextureSwaps) {
+        tBytes record;
+        AppendText(record, swap.mBefore, 48);
+        AppendText(record, swap.mAfter, 48);
+        AppendU32(record, swap.mValue);
+        AppendI32(record, swap.mPairCount >= 0 ? swap.mPairCount : static_cast<int32_t>(swap.mEvents.size()));
+        AppendI32(record, swap.mSlot);
+        for (const auto& [mesh, key] : swap.mEvents) {
+            AppendI32(record, mesh);
+            AppendI32(record, key);
+        }
+        outer.Add(swap.mName, record);
+    }
+    for (const tModelVertexAnimationFile& animation : model.mVertexAnimations) {
+        tBytes record;
+        AppendI32(record, animation.mMesh);
+        AppendI32(record, animation.mAnimation);
+        AppendU32(record, animation.mValue);
+        AppendU32(record, animation.mKey);
+        AppendU32(record, animation.mAnimated);
+        outer.Add(animation.mName, record);
+        tBytes count;
+        AppendI32(count, static_cast<int32_t>(animation.mFrames.size()));
+        outer.Add("_VERTEXANIM_" + std::to_string(animation.mAnimation) + "_", count);
+        int32_t stride = 0;
+        for (uint32_t bit = 0; bit < 4; ++bit)
+            if (animation.mElementFlags & (1u << bit)) stride += bit == 2 ? 4 : bit == 3 ? 8 : 12;
+        for (size_t frame = 0; frame < animation.mFrames.size(); ++frame) {
+            tBytes entry;
+            AppendI32(entry, animation.mBufferCount);
+            AppendI32(entry, animation.mStreamCount);
+            AppendU32(entry, animation.mElementFlags);
+            AppendI32(entry, stride > 0 ? static_cast<int32_t>(animation.mFrames[frame].size() / stride) : 0);
+            entry.insert(entry.end(), animation.mFrames[frame].begin(), animation.mFrames[frame].end());
+            outer.Add("ANIM_" + std::to_string(animation.mAnimation) + "_FRAME_" + std::to_string(frame) + "_", entry);
+        }
+    }
+}
+
 }  // namespace
+
+bool MakeBlendShapeImage(const tBlendShapeFile& shapes, tBytes* image) {
+    cEntryList entries;
+    tBytes table;
+    AppendI32(table, static_cast<int32_t>(shapes.mShapes.size()));
+    for (uint32_t word : shapes.mTable) AppendU32(table, word);
+    entries.Add("_BLENDTABLE_", table);
+    for (size_t i = 0; i < shapes.mShapes.size(); ++i) {
+        const tBlendShapeFile::tShape& shape = shapes.mShapes[i];
+        tBytes entry;
+        AppendU32(entry, shape.mFirstWord);
+        AppendI32(entry, static_cast<int32_t>(shape.mParts.size()));
+        for (const std::vector<float>& part : shape.mParts) {
+            AppendI32(entry, static_cast<int32_t>(part.size() / 3));
+            for (size_t k = 0; k + 2 < part.size(); k += 3) AppendFloats(entry, &part[k], 3);
+        }
+        entries.Add("_BLENDSHAPE_" + std::to_string(i) + "_", entry);
+    }
+    return entries.Image(image);
+}
 
 std::vector<uint32_t> StripCommands(int32_t declaration, int32_t vertexBuffer, int32_t indexBuffer,
                                     uint32_t vertexCount, uint32_t indexCount) {
@@ -190,6 +263,21 @@ bool MakeModelImage(const tModelFile& model, tBytes* image) {
     for (const tModelNodeFile& node : model.mNodes) {
         AppendText(scene, node.mName, SCENE_NAME_BYTES);
         AppendU32(scene, SCENE_NODE);
+        ++records;
+    }
+    for (const tModelNodeAnimationFile& animation : model.mNodeAnimations) {
+        AppendText(scene, animation.mName, SCENE_NAME_BYTES);
+        AppendU32(scene, SCENE_NODE_ANIMATION);
+        ++records;
+    }
+    for (const tModelTextureSwapFile& swap : model.mTextureSwaps) {
+        AppendText(scene, swap.mName, SCENE_NAME_BYTES);
+        AppendU32(scene, SCENE_TEXTURE_SWAP);
+        ++records;
+    }
+    for (const tModelVertexAnimationFile& animation : model.mVertexAnimations) {
+        AppendText(scene, animation.mName, SCENE_NAME_BYTES);
+        AppendU32(scene, SCENE_VERTEX_ANIMATION);
         ++records;
     }
     for (const auto& [name, type] : model.mSceneRecords) {
@@ -293,6 +381,7 @@ bool MakeModelImage(const tModelFile& model, tBytes* image) {
     }
     persistent.Add("MirrorData", mirrors);
 
+    WriteAnimatedGeometry(model, outer, persistent);
     for (const tModelEntryFile& entry : model.mEntries)
         (entry.mPersistent ? persistent : outer).Add(entry.mName, entry.mBytes);
     tBytes persistentImage;

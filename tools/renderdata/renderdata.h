@@ -165,6 +165,40 @@ struct tModelEntryFile {
     tBytes mBytes;
     bool mPersistent = false;  // in "persistent.big" rather than the outer archive
 };
+// A node animation (scene type 16, in "persistent.big"): keys of scale x, y, z, rotation x, y, z, w and
+// translation x, y, z.
+struct tModelNodeAnimationFile {
+    std::string mName;
+    int32_t mNode = 0;
+    float mDuration = 1.0f;
+    uint32_t mKey = 0;
+    uint32_t mSecondKey = 0;
+    std::vector<std::vector<float>> mKeys;  // ten floats each
+};
+// A texture swap (scene type 17): the slot of the events' meshes switches textures.
+struct tModelTextureSwapFile {
+    std::string mName;
+    std::string mBefore;
+    std::string mAfter;
+    uint32_t mValue = 0;
+    int32_t mSlot = 0;
+    std::vector<std::pair<int32_t, int32_t>> mEvents;  // (mesh index, key)
+    int32_t mPairCount = -1;                           // -1: the number of events
+};
+// A vertex animation (scene type 18) and its frames ("_VERTEXANIM_%d_", "ANIM_%d_FRAME_%d_"), each frame
+// the vertices of one stream of the element flags.
+struct tModelVertexAnimationFile {
+    std::string mName;
+    int32_t mMesh = 0;
+    int32_t mAnimation = 0;
+    uint32_t mValue = 0;
+    uint32_t mKey = 0;
+    uint32_t mAnimated = 1;  // word 4: 1 has vertex animation
+    uint32_t mElementFlags = 3;
+    int32_t mBufferCount = 1;
+    int32_t mStreamCount = 1;
+    std::vector<tBytes> mFrames;
+};
 struct tModelFile {
     std::vector<tModelMaterialFile> mMaterials;
     std::vector<tModelNodeFile> mNodes;  // in scene order; the hierarchy lists them parents first
@@ -178,6 +212,9 @@ struct tModelFile {
     // Further scene description records (name and type) after the meshes and nodes, such as particle
     // effect definitions (type 13) whose entries come through mEntries.
     std::vector<std::pair<std::string, uint32_t>> mSceneRecords;
+    std::vector<tModelNodeAnimationFile> mNodeAnimations;
+    std::vector<tModelTextureSwapFile> mTextureSwaps;
+    std::vector<tModelVertexAnimationFile> mVertexAnimations;
     // Entries added as given; one of a name the writer makes replaces it (empty bytes: left out).
     std::vector<tModelEntryFile> mEntries;
 };
@@ -199,6 +236,25 @@ tModelFile SampleCharacter();
 tModelFile SampleTranslucentModel();
 tModelFile SampleZoneModel();
 tModelFile SampleSkyModel();
+// A sign: a board whose panel plays a three-frame vertex animation, an arm node with a two-key node
+// animation and a texture swap of the board ("sign_off" to "sign_on", key 1).
+tModelFile SampleAnimatedSign();
+extern const char* const SAMPLE_ANIMATED_SIGN_PATH;
+
+// ---- Blend shapes ----
+// A blend shape archive: "_BLENDTABLE_" (the shape count, then the table words) and per shape
+// "_BLENDSHAPE_%d_" (its first word, the part count, per part the element count and its triples).
+struct tBlendShapeFile {
+    struct tShape {
+        uint32_t mFirstWord = 0;
+        std::vector<std::vector<float>> mParts;  // three floats an element
+    };
+    std::vector<tShape> mShapes;
+    std::vector<uint32_t> mTable;
+};
+bool MakeBlendShapeImage(const tBlendShapeFile& shapes, tBytes* image);
+tBlendShapeFile SampleBlendShapes();
+extern const char* const SAMPLE_BLEND_SHAPES_PATH;
 // Their files under the data root, in that order.
 extern const char* const SAMPLE_MODEL_PATHS[5];
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "library/renderlib/common/commandbuffer.h"
 #include "library/renderlib/common/modelarchive.h"
 #include "library/systemlib/common/hash.h"
 #include "tools/renderdata/renderdata.h"
@@ -233,6 +234,109 @@ tModelFile SampleSkyModel() {
     return model;
 }
 
+const char* const SAMPLE_ANIMATED_SIGN_PATH = "data/models/environment/props/sign.big";
+const char* const SAMPLE_BLEND_SHAPES_PATH = "data/models/characters/zombie_blendshapes.big";
+
+tModelFile SampleAnimatedSign() {
+    using namespace graphics;
+    tModelFile model;
+    model.mMaterials.push_back(Material("sign_off"));
+    model.mMaterials.push_back(Material("sign_panel"));
+    model.mNodes.push_back(Node("sign_root", -1, 0.0f, 0.0f, 0.0f));
+    model.mNodes.push_back(Node("sign_arm", 0, 0.0f, 2.0f, 0.0f));
+    const float lo[3] = {-1.0f, 0.0f, -0.1f}, hi[3] = {1.0f, 2.0f, 0.1f};
+    tModelMeshFile board = BoxMesh("sign_board", lo, hi, 0, 0);
+    // The board binds its texture itself, so that the swap finds the strip that shows it.
+    std::vector<uint32_t>& commands = board.mStrips[0].mCommands;
+    commands.insert(commands.begin() + 3, MakeCommand(SET_TEXTURE, 0));
+    model.mMeshes.push_back(board);
+
+    // The panel: a quad whose texture coordinates stay on stream 0 and whose positions and normals come
+    // from the animation's frames on stream 1.
+    tModelMeshFile panel;
+    panel.mName = "sign_panel";
+    tBytes uvs, indices, placeholder;
+    for (int32_t corner = 0; corner < 4; ++corner) {
+        AppendF32(uvs, (corner == 1 || corner == 2) ? 1.0f : 0.0f);
+        AppendF32(uvs, corner >= 2 ? 1.0f : 0.0f);
+    }
+    for (uint32_t index : {0u, 1u, 2u, 0u, 2u, 3u}) PutIndex(indices, index);
+    placeholder.assign(4 * 24, 0);
+    panel.mVertexBuffers.push_back({8, uvs});
+    panel.mVertexBuffers.push_back({24, placeholder});
+    panel.mIndexBuffers.push_back({2, indices});
+    panel.mDeclarations.push_back({{0, 0, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0}});
+    tModelStripFile strip;
+    strip.mMaterial = 1;
+    strip.mCommands = {MakeCommand(SET_VERTEX_DECL, 0),
+                       (0u << 16) | SET_VERTEX_BUFFER,
+                       (1u << 16) | (1u << 8) | SET_OFFSET_VERTEX_BUFFER,
+                       0,
+                       MakeCommand(SET_INDEX_BUFFER, 0),
+                       MakeCommand(CMD_DRAW_INDEXED, PRIM_TRIANGLE_LIST),
+                       0,
+                       0,
+                       4,
+                       0,
+                       6,
+                       MakeCommand(CMD_RET, 0)};
+    panel.mStrips.push_back(strip);
+    for (int32_t i = 0; i < 3; ++i) {
+        panel.mBoxMin[i] = lo[i];
+        panel.mBoxMax[i] = hi[i];
+    }
+    model.mMeshes.push_back(panel);
+
+    tModelVertexAnimationFile flicker;
+    flicker.mName = "sign_panel_frames";
+    flicker.mMesh = 1;
+    flicker.mAnimation = 0;
+    flicker.mKey = 2;
+    flicker.mElementFlags = 3;  // position and normal: 24 bytes a vertex
+    for (int32_t frame = 0; frame < 3; ++frame) {
+        tBytes vertices;
+        for (int32_t corner = 0; corner < 4; ++corner) {
+            AppendF32(vertices, (corner == 1 || corner == 2) ? 0.8f : -0.8f);
+            AppendF32(vertices, (corner >= 2 ? 1.8f : 0.2f) + 0.1f * static_cast<float>(frame));
+            AppendF32(vertices, 0.11f);
+            for (float normal : {0.0f, 0.0f, 1.0f}) AppendF32(vertices, normal);
+        }
+        flicker.mFrames.push_back(vertices);
+    }
+    model.mVertexAnimations.push_back(flicker);
+
+    tModelNodeAnimationFile swing;
+    swing.mName = "sign_arm_swing";
+    swing.mNode = 1;
+    swing.mDuration = 2.0f;
+    swing.mKey = 3;
+    swing.mSecondKey = 4;
+    const float half = 0.70710678f;
+    swing.mKeys = {{1, 1, 1, 0, 0, 0, 1, 0, 2, 0}, {1, 1, 1, 0, 0, half, half, 0, 2, 0}};
+    model.mNodeAnimations.push_back(swing);
+
+    tModelTextureSwapFile light;
+    light.mName = "sign_light";
+    light.mBefore = "sign_off";
+    light.mAfter = "sign_on";
+    light.mEvents = {{0, 1}};
+    model.mTextureSwaps.push_back(light);
+    return model;
+}
+
+tBlendShapeFile SampleBlendShapes() {
+    tBlendShapeFile shapes;
+    shapes.mTable = {0, 1};
+    tBlendShapeFile::tShape smile;
+    smile.mFirstWord = 1;
+    smile.mParts = {{0.0f, 0.01f, 0.0f, 0.0f, 0.02f, 0.0f}, {0.005f, 0.0f, 0.0f}};
+    tBlendShapeFile::tShape blink;
+    blink.mFirstWord = 2;
+    blink.mParts = {{0.0f, -0.01f, 0.0f}};
+    shapes.mShapes = {smile, blink};
+    return shapes;
+}
+
 bool MakeCommonTextureSet(tBytes* image) {
     const tQztFile floor = MakeTexture(QZT_DXT1, 64, 64, Checker(64, 16, 0xFF6E5A46u, 0xFF8C7860u), 0);
     tPixels wall = Gradient(64);
@@ -266,6 +370,11 @@ bool WriteSampleData(const std::string& root) {
                                   SampleSkyModel()};
     for (int32_t i = 0; i < 5; ++i)
         if (!WriteModelFile(root + "/" + SAMPLE_MODEL_PATHS[i], models[i])) return false;
+    if (!WriteModelFile(root + "/" + SAMPLE_ANIMATED_SIGN_PATH, SampleAnimatedSign())) return false;
+    tBytes blendShapes;
+    if (!MakeBlendShapeImage(SampleBlendShapes(), &blendShapes) ||
+        !WriteBytes(root + "/" + SAMPLE_BLEND_SHAPES_PATH, blendShapes))
+        return false;
     tBytes bank;
     if (!MakeSampleZombieBank(&bank) || !WriteBytes(root + "/" + SAMPLE_ZOMBIE_BANK_PATH, bank)) return false;
     if (!WriteParticleFile(root + "/" + SAMPLE_PARTICLE_FILE_PATH, SampleParticleFile())) return false;

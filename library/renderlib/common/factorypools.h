@@ -36,6 +36,9 @@ constexpr uint32_t ANIMATION_POSER_POOL_BYTES = sizeof(void*) == 4 ? 68u : 192u;
 // A pose buffer's object: 116 bytes with 32-bit pointers; the 64-bit one is larger.
 constexpr uint32_t ANIMATION_POSE_BUFFER_POOL_BYTES = sizeof(void*) == 4 ? 116u : 192u;
 
+// An animated geometry manager's object: 64 bytes with 32-bit pointers; the 64-bit one is larger.
+constexpr uint32_t ANIMATED_GEOMETRY_POOL_BYTES = sizeof(void*) == 4 ? 64u : 128u;
+
 // The pools in the order the render library initialises them: the table's rows, "cNextGenMesh" last.
 // X(id, name, object bytes, alignment, settings word or null for a fixed count, fixed count, analysis pool)
 // Objects lie on 16-byte strides (they hold pointers and vectors); the mesh data copies on 256-byte ones,
@@ -57,7 +60,8 @@ constexpr uint32_t ANIMATION_POSE_BUFFER_POOL_BYTES = sizeof(void*) == 4 ? 116u 
       &tRenderPoolSettings::mAnimationPoseBuffers, 0, MAP_ANIMATION_CORE)                                             \
     X(ParametricBonesMap, "ParametricBonesMap", 80, 16, &tRenderPoolSettings::mParametricBonesMaps, 0,                \
       MAP_ANIMATION_CORE)                                                                                             \
-    X(AnimatedGeometry, "cAnimatedGeometryManager", 64, 16, &tRenderPoolSettings::mAnimatedGeometries, 0, MAP_RENDER) \
+    X(AnimatedGeometry, "cAnimatedGeometryManager", ANIMATED_GEOMETRY_POOL_BYTES, 16,                                 \
+      &tRenderPoolSettings::mAnimatedGeometries, 0, MAP_RENDER)                                                       \
     X(BufForTextureSet, "gFactory_BufForTextureSet", 64, 16, &tRenderPoolSettings::mTextureSetBuffers, 0, MAP_RENDER) \
     X(MidBufForTextureSet, "gFactory_MidBufForTextureSet", 256, 16, nullptr, 512, MAP_RENDER)                         \
     X(NextGenMesh, "cNextGenMesh", 132, 16, &tRenderPoolSettings::mNextGenMeshes, 0, MAP_RENDER)

@@ -95,6 +95,7 @@ void cModel::ReleaseLoadedData() {
     mNodeMatrices = nullptr;
     delete mArchiveData;
     mArchiveData = nullptr;
+    mAnimatedGeometry = nullptr;
 }
 
 cModel::cModel(cModel&& other) noexcept { MoveLoadedFrom(other); }
@@ -122,6 +123,7 @@ void cModel::MoveLoadedFrom(cModel& other) {
     mOwnNodeMatrices = std::exchange(other.mOwnNodeMatrices, nullptr);
     for (int32_t i = 0; i < MAX_MATERIALS; ++i) mMaterialData[i] = other.mMaterialData[i];
     other.mNodeMatrices = nullptr;
+    other.mAnimatedGeometry = nullptr;
 }
 
 void cModel::CopySharedPart(const cModel& source) {
@@ -150,6 +152,7 @@ void cModel::CopySharedPart(const cModel& source) {
     mReverseAnimation = source.mReverseAnimation;
     mOwnership = source.mOwnership;
     mNodeMatrices = source.mNodeMatrices;
+    mAnimatedGeometry = source.mAnimatedGeometry;
     std::memcpy(mName, source.mName, sizeof(mName));
     // The data stays the loaded model's: an instance only points at it.
     if (mIsInstance) mArchiveData = source.mArchiveData;
@@ -159,6 +162,7 @@ void cModel::AdoptArchiveData(tModelArchiveData* data) {
     if (data == mArchiveData || mIsInstance) return;
     delete mArchiveData;
     mArchiveData = data;
+    mAnimatedGeometry = nullptr;
     if (data == nullptr) return;
     mNumMaterials = data->mNumMaterials < MAX_MATERIALS ? data->mNumMaterials : MAX_MATERIALS;
     SetNodes(data->mNodes, data->mNumNodes);
@@ -177,6 +181,7 @@ void cModel::AdoptArchiveData(tModelArchiveData* data) {
     mAnimation = data->mAnimation.mData ? &data->mAnimation : nullptr;
     mReverseAnimation = data->mReverseAnimation.mData ? &data->mReverseAnimation : nullptr;
     mOwnership = data->mOwnership;
+    mAnimatedGeometry = data->mAnimatedGeometry;
     if (data->mName[0] != '\0') SetName(data->mName);
     // New data: the inverse bind pose of the old one no longer fits.
     delete[] mOwnNodeMatrices;

@@ -22,6 +22,7 @@ struct tMeshModelContext;
 class cNextGenMesh;
 class cAnimationPoser;
 class cAnimationPoseBuffer;
+class cAnimatedGeometryManager;
 
 // A material's place in the render object's build queue. A copied material record is not queued, so
 // copying leaves the link empty.
@@ -325,8 +326,10 @@ public:
     bool IsTranslucentGroup() const;
     int32_t GetNumMirrors() const { return mNumMirrors; }
     const tModelMirror* GetMirror(int32_t index) const;
-    // No animated geometry is played yet.
-    bool HasAnimatedGeometry() const { return false; }
+    // The loaded model's node animations, texture swaps and vertex animations, shared by its instances
+    // (null without any).
+    bool HasAnimatedGeometry() const { return mAnimatedGeometry != nullptr; }
+    cAnimatedGeometryManager* GetAnimatedGeometry() const { return mAnimatedGeometry; }
     // Sets or clears strip flag bit 12 (0x1000) on every strip of every drawn mesh.
     void SetStripTranslucency(uint32_t bit);
 
@@ -518,6 +521,7 @@ private:
     const tModelBlob* mReverseAnimation = nullptr;
     uint8_t mOwnership = 0;
     const MATRIX44* mNodeMatrices = nullptr;
+    cAnimatedGeometryManager* mAnimatedGeometry = nullptr;
     char mName[NAME_LENGTH] = {};
     tModelArchiveData* mArchiveData = nullptr;  // owned by the loaded model only
 

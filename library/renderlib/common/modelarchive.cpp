@@ -9,6 +9,7 @@
 #include <new>
 #include <utility>
 
+#include "library/renderlib/common/animatedgeometrymanager.h"
 #include "library/renderlib/common/commandbuffer.h"
 #include "library/renderlib/common/factorypools.h"
 #include "library/renderlib/common/model.h"
@@ -84,6 +85,7 @@ private:
     bool LoadMeshes();
     bool LoadCollisionPrimitives();
     void LoadParticleEffects();
+    void LoadAnimatedGeometry();
     bool LoadMatrixBlends();
     bool LoadLocators();
     bool LoadMirrors();
@@ -568,6 +570,43 @@ void cModelLoader::LoadParticleEffects() {
     }
 }
 
+// The manager takes the node animations of persistent.big, then the texture swaps and vertex animations of
+// the outer archive, then the frames; the meshes' lists are patched at once, so that command copies made
+// from them draw the animated stream too. A model whose records all fail keeps no manager.
+void cModelLoader::LoadAnimatedGeometry() {
+    const int32_t nodes = mData.mSceneTypeCounts[SCENE_NODE_ANIMATION];
+    const int32_t swaps = mData.mSceneTypeCounts[SCENE_TEXTURE_SWAP];
+    const int32_t vertices = mData.mSceneTypeCounts[SCENE_VERTEX_ANIMATION];
+    if (nodes == 0 && swaps == 0 && vertices == 0) return;
+    cAnimatedGeometryManager* manager = CreateAnimatedGeometryManager(&mModel, nodes, swaps, vertices);
+    if (manager == nullptr) {
+        dbPrintf("Model %s: no animated geometry manager is left; its animations are not loaded\n", mName);
+        return;
+    }
+    for (uint32_t type : {SCENE_NODE_ANIMATION, SCENE_TEXTURE_SWAP, SCENE_VERTEX_ANIMATION}) {
+        for (int32_t record = 0; record < mNumRecords; ++record) {
+            if (SceneType(record) != type) continue;
+            const char* name = reinterpret_cast<const char*>(SceneName(record));
+            const tEntry entry = FindModelEntry(type == SCENE_NODE_ANIMATION ? mData.mPersistent : mOuter, name);
+            if (!entry) continue;
+            if (type == SCENE_NODE_ANIMATION)
+                manager->AddNodeAnimation(entry, mData.mNumNodes);
+            else if (type == SCENE_TEXTURE_SWAP)
+                manager->AddTextureSwap(entry, mData.mNumMeshes);
+            else
+                manager->AddVertexAnimation(entry, mData.mRenderMeshes, mData.mNumMeshes);
+        }
+    }
+    manager->LoadVertexAnimData(mOuter);
+    manager->PatchCommandBuffers();
+    if (manager->GetNumNodeAnimations() == 0 && manager->GetNumTextureSwaps() == 0 &&
+        manager->GetNumVertexAnimations() == 0) {
+        ReleaseAnimatedGeometryManager(manager);
+        return;
+    }
+    mData.mAnimatedGeometry = manager;
+}
+
 bool cModelLoader::LoadMatrixBlends() {
     const tEntry entry = FindModelEntry(mOuter, "_MATRIXBLENDINFO_");
     const int32_t count = entry ? static_cast<int32_t>(entry.mSize / MATRIX_BLEND_BYTES) : 0;
@@ -711,6 +750,7 @@ bool cModelLoader::Load(void* persistent, uint32_t persistentSize) {
             const tEntry lights = FindModelEntry(mOuter, "NumLightObjects");
             mData.mNumLightObjects = lights.Holds(4) ? lights.Word(0) : 0;
             mData.mLightObjects = FindModelEntry(mData.mPersistent, "LightObjects").mData;
+            LoadAnimatedGeometry();
             const tEntry instanceHeaders = FindModelEntry(mData.mPersistent, "_INSTANCEHEADERS_");
             mData.mInstanceHeaders = instanceHeaders.mData;
             if (instanceHeaders)
@@ -767,6 +807,8 @@ tModelEntry FindModelEntryOf(cBigFile& archive, const char* object, const char* 
 tModelArchiveData::tModelArchiveData() : mOneNode(new tModelNode) {}
 
 tModelArchiveData::~tModelArchiveData() {
+    // The animations patched the meshes' lists and hold buffers beside the meshes'.
+    ReleaseAnimatedGeometryManager(mAnimatedGeometry);
     // The meshes' lists lie in persistent.big and their buffers are the device's: they go first.
     if (mInstancing.mNumSections > 0) cSubmitRender::Instance().GetHWInstanceManager().Release(mInstancing);
     for (int32_t i = 0; i < mNumMeshes; ++i) delete mRenderMeshes[i];

@@ -15,6 +15,7 @@
 #include "library/systemlib/common/memory.h"
 
 class cModel;
+class cAnimatedGeometryManager;
 struct tHWMaterial;
 struct tModelNode;
 struct tModelLocator;
@@ -211,6 +212,8 @@ struct tModelArchiveData {
     int32_t mNumMirrors = 0;
     tModelMirror* mMirrors = nullptr;
     const uint8_t* mBreakable = nullptr;
+    // Node animations, texture swaps and vertex animations (types 16 to 18), when the model has any.
+    cAnimatedGeometryManager* mAnimatedGeometry = nullptr;
 };
 
 // A path's file name: what follows its last '/' or '\\' ("" for null).

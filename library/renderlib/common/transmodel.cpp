@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "library/renderlib/common/animatedgeometrymanager.h"
 #include "library/renderlib/common/animationposebuffer.h"
 #include "library/renderlib/common/commandbuffer.h"
 #include "library/renderlib/common/debugrender.h"
@@ -188,7 +189,7 @@ struct tModelDraw {
     cViewSnapshot mSnapshot;
     // The pose's render matrices copied into the frame's constant memory on first use, so that the draw
     // thread reads this frame's pose whatever the pose buffer holds by then.
-    const COORD4* mFrameMatrices = nullptr;
+    COORD4* mFrameMatrices = nullptr;
     int32_t mFrameMatrixCount = 0;
     bool mFrameMatricesCopied = false;
 
@@ -571,9 +572,9 @@ void tModelDraw::DrawMesh(int32_t meshIndex, bool pushTransparency) {
         if ((info->mNodeFlags & STRIP_UV_ANIMATION) &&
             GetTextureSlotUVOffsets(*material, mModel.mUVAnimationTime, pairs))
             pushedUV = PushedOnto(stack, [&] { mRender.SetUVOffsets(pairs); });
-        // With animated geometry its vertex offsets for this draw are added here, from the instance's
-        // random value; no model has animated geometry until its manager exists.
+        // The vertex animations of this mesh move their stream by the frame this instance shows.
         const bool animated = mModel.HasAnimatedGeometry();
+        if (animated) mModel.GetAnimatedGeometry()->AddVertexAnimationOffsets(mModel.GetRandomValue(), meshIndex);
 
         if (mFading || (mGroup && (meshFlags & modelarchive::MDFLAG_TRANSLUCENT_GROUP)))
             DrawPairStrip(*info, *strip, *material, meshFlags, flags);
@@ -623,8 +624,12 @@ uint32_t cModel::Draw(const cAnimationPoseBuffer* pose, int32_t, bool force, int
         visible = 1;
         draw.mTestMeshes = classified != cFrustum::INSIDE;
     }
-    // With animated geometry the geometry is updated from the pose's render matrices here, and the boxes
-    // of the meshes it moves refreshed; no model has animated geometry until its manager exists.
+    // The node animations write this frame's copy of the render matrices, which the strips then upload,
+    // so the pose buffer itself (which the draw thread may still read) keeps the posed matrices.
+    if (animated) {
+        draw.CopyFrameMatrices();
+        GetAnimatedGeometry()->Update(draw.mFrameMatrices, draw.mFrameMatrixCount, *this);
+    }
 
     draw.mStencil = render.GetPassStateByte(0) != 0;
     draw.mShadow = render.GetPassStateByte(1) != 0;

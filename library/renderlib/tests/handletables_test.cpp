@@ -145,7 +145,7 @@ TEST_F(RenderPoolsTest, PoolsStartInTheTableOrderWithTheGameCountsAndMeshesLast)
         {"cAnimationPoser", 4300, ANIMATION_POSER_POOL_BYTES},
         {"cAnimationPoseBuffer", 3000, ANIMATION_POSE_BUFFER_POOL_BYTES},
         {"ParametricBonesMap", 20, 80},
-        {"cAnimatedGeometryManager", 16, 64},
+        {"cAnimatedGeometryManager", 16, ANIMATED_GEOMETRY_POOL_BYTES},
         {"gFactory_BufForTextureSet", 1152, 64},
         {"gFactory_MidBufForTextureSet", 512, 256},
         {"cNextGenMesh", 4200, 132},
