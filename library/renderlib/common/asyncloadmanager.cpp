@@ -91,23 +91,14 @@ void SetAsyncLoadTextCallbacks(tAsyncLoadTextCallback text, tAsyncLoadEmptyFileC
 // ---- Requests ----
 
 void cAsyncLoadRequest::OnFinished(const tAsyncFileOperation& operation) {
-    cAsyncLoadManager* owner = mOwner;
-    // A completion of a request that is no longer loading (freed at shutdown): only the handle goes.
-    if (owner == nullptr || !mInUse || mState != ASYNCLOAD_STATE_LOADING ||
-        (mReadHandle != -1 && operation.mHandle != -1 && operation.mHandle != mReadHandle)) {
-        if (owner != nullptr && operation.mHandle != -1) owner->GetFileSource()->ReleaseHandle(operation.mHandle);
+    // A completion of a request that is no longer loading: nobody takes the block.
+    if (mOwner == nullptr || !mInUse || mState.load(std::memory_order_acquire) != ASYNCLOAD_STATE_LOADING) {
         FreeBlock(operation.mStatus == ASYNCFILESTATUS_DONE ? operation.mBuffer : nullptr);
         return;
     }
-    if (operation.mStatus == ASYNCFILESTATUS_DONE) {
-        owner->mLoadedBytes += operation.mSize;
-        owner->Finish(*this, operation.mBuffer, operation.mSize);
-        mState = ASYNCLOAD_STATE_FINISHED;
-    } else {
-        mState = ASYNCLOAD_STATE_FAILED;
-    }
-    if (operation.mHandle != -1) owner->GetFileSource()->ReleaseHandle(operation.mHandle);
-    mReadHandle = -1;
+    mOperation = operation;
+    mState.store(operation.mStatus == ASYNCFILESTATUS_DONE ? ASYNCLOAD_STATE_FINISHED : ASYNCLOAD_STATE_FAILED,
+                 std::memory_order_release);
 }
 
 // ---- The manager ----
@@ -135,11 +126,16 @@ cAsyncLoadManager::~cAsyncLoadManager() {
     if (mRequests == nullptr) return;
     for (int32_t i = 0; i < mRequestCount; ++i) {
         cAsyncLoadRequest& request = mRequests[i];
-        // A read still in flight must not call back into freed memory.
-        if (request.mState == ASYNCLOAD_STATE_LOADING) {
+        // A read still in flight must not call back into freed memory; the callback goes before the
+        // state is read, so the state cannot change after.
+        if (request.mState.load(std::memory_order_acquire) != ASYNCLOAD_STATE_IDLE) {
             if (cAsyncFileSystemWithCallbacks* callbacks = GetAsyncFileSystemWithCallbacks())
                 callbacks->RemoveCallback(&request, 0);
-            if (request.mReadHandle != -1) GetFileSource()->ReleaseHandle(request.mReadHandle);
+            // A finished read not yet reported still holds its block.
+            const int32_t state = request.mState.load(std::memory_order_acquire);
+            if (state == ASYNCLOAD_STATE_FINISHED && request.mOperation.mStatus == ASYNCFILESTATUS_DONE)
+                FreeBlock(request.mOperation.mBuffer);
+            ReleaseRead(request);
         }
         if (request.mInUse && (request.mKind == ASYNCLOAD_RAW || request.mKind == ASYNCLOAD_COMPRESSED_RAW))
             FreeBlock(request.mInfo.mData);
@@ -171,6 +167,12 @@ cAsyncLoadRequest* cAsyncLoadManager::TakeFreeRequest() {
         }
     }
     return nullptr;
+}
+
+// The handle goes back once, from the main thread.
+void cAsyncLoadManager::ReleaseRead(cAsyncLoadRequest& request) {
+    if (request.mReadHandle != -1) GetFileSource()->ReleaseHandle(request.mReadHandle);
+    request.mReadHandle = -1;
 }
 
 void cAsyncLoadManager::FreeRequest(cAsyncLoadRequest& request) {
@@ -219,7 +221,8 @@ int32_t cAsyncLoadManager::QueueLoad(int32_t kind, const char* fileName, uint32_
 }
 
 void cAsyncLoadManager::Start(cAsyncLoadRequest& request) {
-    request.mState = ASYNCLOAD_STATE_LOADING;
+    request.mOperation = tAsyncFileOperation{};
+    request.mState.store(ASYNCLOAD_STATE_LOADING, std::memory_order_release);
     tAsyncAllocParams params;
     params.mPool = MAP_TEMP;
     params.mHeap = request.mMemoryParameter;
@@ -230,10 +233,11 @@ void cAsyncLoadManager::Start(cAsyncLoadRequest& request) {
     if (handle == -1) {
         // Nothing will call back: the next update reports the failure.
         dbPrintf("AsyncLoadManager: the read of \"%s\" could not be started\n", request.mInfo.mFileName);
-        request.mState = ASYNCLOAD_STATE_FAILED;
+        request.mState.store(ASYNCLOAD_STATE_FAILED, std::memory_order_release);
         return;
     }
-    if (request.mState == ASYNCLOAD_STATE_LOADING) request.mReadHandle = handle;
+    // The read may have finished already; the handle is released by the update either way.
+    request.mReadHandle = handle;
 }
 
 // Turns a finished read into the request's asset; the block is consumed whatever happens.
@@ -324,7 +328,9 @@ void cAsyncLoadManager::RunSynchronously(cAsyncLoadRequest& request) {
             void* data = cFileSystem::LoadFile(info.mFileName, MAP_TEMP, request.mMemoryParameter, MEM_TEMP,
                                                OTHER_READ_ALIGNMENT, &size);
             if (selectHeap) cMemSystem::PopResourceHeap(CURRENT_ALLOCATION_HEAP_STACK);
-            if (data == nullptr && kind != ASYNCLOAD_TEXT) {
+            // The file system gives null for an empty file as for a missing one: only a file that exists
+            // is an empty text.
+            if (data == nullptr && (kind != ASYNCLOAD_TEXT || !FileExistsOnDisk(info.mFileName))) {
                 dbPrintf("AsyncLoadManager: \"%s\" could not be loaded\n", info.mFileName);
                 request.mState = ASYNCLOAD_STATE_FAILED;
                 return;
@@ -341,16 +347,27 @@ void cAsyncLoadManager::RunSynchronously(cAsyncLoadRequest& request) {
         if (selectHeap) cMemSystem::PopResourceHeap(CURRENT_ALLOCATION_HEAP_STACK);
         if (info.mOut != nullptr) *info.mOut = handle;
     }
-    if (request.mCompletion != nullptr) request.mCompletion->OnLoadFinished(info);
+    if (request.mCompletion != nullptr) {
+        request.mCompletion->OnLoadFinished(info);
+    } else if (kind == ASYNCLOAD_RAW || kind == ASYNCLOAD_COMPRESSED_RAW) {
+        // Nobody receives the data: it goes with the request, as in the update.
+        FreeBlock(info.mData);
+    }
+    info.mData = nullptr;
     request.mState = ASYNCLOAD_STATE_FINISHED;
 }
 
 bool cAsyncLoadManager::Update() {
     if (mCurrentRequest != nullptr) {
         cAsyncLoadRequest& request = *mCurrentRequest;
-        switch (request.mState) {
+        switch (request.mState.load(std::memory_order_acquire)) {
             case ASYNCLOAD_STATE_LOADING: return false;
-            case ASYNCLOAD_STATE_FINISHED:
+            case ASYNCLOAD_STATE_FINISHED: {
+                // The read's block becomes the asset here, on the main thread.
+                const tAsyncFileOperation operation = request.mOperation;
+                mLoadedBytes += operation.mSize;
+                Finish(request, operation.mBuffer, operation.mSize);
+                ReleaseRead(request);
                 request.mState = ASYNCLOAD_STATE_IDLE;
                 if (request.mCompletion != nullptr) {
                     request.mCompletion->OnLoadFinished(request.mInfo);
@@ -362,8 +379,10 @@ bool cAsyncLoadManager::Update() {
                 FreeRequest(request);
                 mCurrentRequest = nullptr;
                 break;
+            }
             case ASYNCLOAD_STATE_FAILED:
                 dbPrintf("AsyncLoadManager: \"%s\" failed to load\n", request.mInfo.mFileName);
+                ReleaseRead(request);
                 FreeRequest(request);
                 mCurrentRequest = nullptr;
                 break;
@@ -372,7 +391,10 @@ bool cAsyncLoadManager::Update() {
     }
     if (mCurrentRequest == nullptr) {
         if (mQueue.Empty()) return true;
-        if (mHoldNextFileExecution) return false;
+        {
+            cSpinLockHold lock(mHoldLock);
+            if (mHoldNextFileExecution.load()) return false;
+        }
         mCurrentRequest = mQueue.Dequeue();
         Start(*mCurrentRequest);
     }
@@ -380,24 +402,31 @@ bool cAsyncLoadManager::Update() {
 }
 
 void cAsyncLoadManager::SetHold(bool hold, uint32_t key) {
+    cSpinLockHold lock(mHoldLock);
     int32_t found = -1;
     for (int32_t i = 0; i < mNumHoldKeys; ++i)
         if (mHoldKeys[i] == key) found = i;
     if (hold) {
         if (found >= 0) return;
-        dbAssert(!mHoldNextFileExecution && "We can't hold for multiple keys yet!");
+        dbAssert(!mHoldNextFileExecution.load() && "We can't hold for multiple keys yet!");
         if (mNumHoldKeys == MAX_HOLD_KEYS) {
+            // Its caller's file work relies on the hold: counted, it holds until one more release.
             dbAssert(mNumHoldKeys < MAX_HOLD_KEYS && "Too many hold keys");
-            return;
+            ++mNumOverflowHolds;
+        } else {
+            // A second key holds too: the queue waits until every key has let go.
+            mHoldKeys[mNumHoldKeys++] = key;
         }
-        // A second key holds too: the queue waits until every key has let go.
-        mHoldKeys[mNumHoldKeys++] = key;
+    } else if (found >= 0) {
+        mHoldKeys[found] = mHoldKeys[--mNumHoldKeys];
+    } else if (mNumOverflowHolds > 0) {
+        --mNumOverflowHolds;  // one of the keys that did not fit the table
     } else {
         dbAssert(found >= 0 && "Invalid key to unhold!");
-        if (found < 0) return;
-        mHoldKeys[found] = mHoldKeys[--mNumHoldKeys];
+        return;
     }
-    mHoldNextFileExecution = mNumHoldKeys > 0 ? 1 : 0;
+    const bool held = mNumHoldKeys > 0 || mNumOverflowHolds > 0;
+    mHoldNextFileExecution = held ? 1 : 0;
     mHoldKey = mNumHoldKeys > 0 ? mHoldKeys[0] : 0;
 }
 

@@ -3,9 +3,11 @@
 // Zone streaming holds its next file execution while it needs the file system for itself.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "library/systemlib/common/asyncfilesystem.h"
+#include "library/systemlib/common/thread.h"
 #include "library/systemlib/templates/queue.h"
 
 class cBigFile;
@@ -63,6 +65,9 @@ public:
     virtual void ReleaseHandle(int32_t handle) = 0;
 };
 
+// The file system calls OnFinished on whichever thread pumps its callback list (the zone loader's update
+// thread pumps it too): it only records the read and publishes the state; the main thread's update makes
+// the asset, tells the completion and releases the handle.
 class cAsyncLoadRequest : public cAsyncFileSystemWithCallbacks::cAsyncFileSystemCallback {
 public:
     void OnFinished(const tAsyncFileOperation& operation) override;
@@ -76,8 +81,11 @@ public:
     uint32_t mLoaderParameter = 0;
     int32_t mMemoryParameter = 0;  // the heap the loaded asset is created in
     uint8_t mInUse = 0;
-    int32_t mState = ASYNCLOAD_STATE_IDLE;
-    int32_t mReadHandle = -1;
+    // Written by the main thread, and by OnFinished from loading to finished or failed (release); the
+    // main thread reads mOperation only after seeing that (acquire).
+    std::atomic<int32_t> mState{ASYNCLOAD_STATE_IDLE};
+    tAsyncFileOperation mOperation{};
+    int32_t mReadHandle = -1;  // main thread only
     class cAsyncLoadManager* mOwner = nullptr;
 };
 
@@ -106,12 +114,14 @@ public:
     bool Update();
 
     // Holds or releases the next file execution for a key. A second key holds as well (asserting that
-    // it is one more); a release with a key that does not hold changes nothing.
+    // it is one more); a release with a key that does not hold changes nothing. Keys beyond the table
+    // are counted and still hold. Zone streaming releases from its update thread: the hold state is
+    // guarded by a lock that Update's hold check takes too.
     void SetHold(bool hold, uint32_t key);
-    bool IsHoldingNextFileExecution() const { return mHoldNextFileExecution != 0; }
+    bool IsHoldingNextFileExecution() const { return mHoldNextFileExecution.load() != 0; }
     // Whether the next load is held back.
-    bool HasHeldLoad() const { return mHoldNextFileExecution != 0; }
-    uint32_t GetHoldKey() const { return mHoldKey; }
+    bool HasHeldLoad() const { return mHoldNextFileExecution.load() != 0; }
+    uint32_t GetHoldKey() const { return mHoldKey.load(); }
 
     int32_t GetNumQueued() const { return mQueue.Used(); }
     int32_t GetRequestCount() const { return mRequestCount; }
@@ -134,16 +144,19 @@ private:
     void Start(cAsyncLoadRequest& request);
     void RunSynchronously(cAsyncLoadRequest& request);
     void Finish(cAsyncLoadRequest& request, void* data, uint32_t size);
+    void ReleaseRead(cAsyncLoadRequest& request);
 
     cAsyncLoadRequest* mRequests = nullptr;
     cQueue<cAsyncLoadRequest*> mQueue;
     int32_t mRequestCount = 0;
     int32_t mNextFree = 0;
     cAsyncLoadRequest* mCurrentRequest = nullptr;
-    uint8_t mHoldNextFileExecution = 0;
-    uint32_t mHoldKey = 0;
+    cSpinLock mHoldLock;
+    std::atomic<uint8_t> mHoldNextFileExecution{0};
+    std::atomic<uint32_t> mHoldKey{0};
     uint32_t mHoldKeys[MAX_HOLD_KEYS] = {};
     int32_t mNumHoldKeys = 0;
+    int32_t mNumOverflowHolds = 0;  // holds of keys that found the table full
     uint64_t mLoadedBytes = 0;
     uint64_t mAccountedBytes = 0;
     cAsyncLoadFileSource* mFileSource = nullptr;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "library/renderlib/common/assetdefragmanager.h"
@@ -72,9 +73,10 @@ public:
         int32_t mKind;
         tBytes mData;
         int32_t mCallerValue2;
+        std::thread::id mThread;
     };
     void OnLoadFinished(const tAsyncLoadInfo& info) override {
-        tSeen seen{info.mFileName, info.mKind, {}, info.mCallerValue2};
+        tSeen seen{info.mFileName, info.mKind, {}, info.mCallerValue2, std::this_thread::get_id()};
         if (info.mData != nullptr) {
             const uint8_t* bytes = static_cast<const uint8_t*>(info.mData);
             seen.mData.assign(bytes, bytes + info.mSize);
@@ -147,9 +149,10 @@ TEST_F(AsyncLoadManagerTest, OneLoadAtATimeCompletingInQueueOrder) {
     EXPECT_EQ(mSource.mReads.size(), 1u) << "the second waits for the first's completion";
 
     mSource.Deliver(0, ASYNCFILESTATUS_DONE, Bytes("raw bytes"));
-    EXPECT_EQ(mSource.mReleased, std::vector<int32_t>{100});
+    EXPECT_TRUE(mSource.mReleased.empty()) << "the update releases the handle";
     EXPECT_TRUE(mCompletion.mSeen.empty()) << "completions are told by the update";
     EXPECT_FALSE(mManager.Update());
+    EXPECT_EQ(mSource.mReleased, std::vector<int32_t>{100});
     ASSERT_EQ(mCompletion.mSeen.size(), 1u);
     EXPECT_EQ(mCompletion.mSeen[0].mName, "data/first.bin");
     EXPECT_EQ(mCompletion.mSeen[0].mData, Bytes("raw bytes"));
@@ -223,6 +226,67 @@ TEST_F(AsyncLoadManagerTest, HoldsPerKeyLetTheLoadingRequestFinish) {
     EXPECT_EQ(mSource.mReads.size(), 2u);
 }
 
+TEST_F(AsyncLoadManagerTest, HoldsBeyondTheKeyTableStillHold) {
+    Queue(ASYNCLOAD_RAW, "held.bin");
+    for (uint32_t key = 1; key <= cAsyncLoadManager::MAX_HOLD_KEYS + 1; ++key) mManager.SetHold(true, key);
+    EXPECT_TRUE(cAssertRecorder::Saw("Too many hold keys"));
+    for (uint32_t key = 1; key <= cAsyncLoadManager::MAX_HOLD_KEYS; ++key) mManager.SetHold(false, key);
+    EXPECT_TRUE(mManager.IsHoldingNextFileExecution()) << "the key beyond the table still holds";
+    EXPECT_FALSE(mManager.Update());
+    EXPECT_TRUE(mSource.mReads.empty());
+    mManager.SetHold(false, cAsyncLoadManager::MAX_HOLD_KEYS + 1);
+    EXPECT_FALSE(mManager.IsHoldingNextFileExecution());
+    EXPECT_FALSE(mManager.Update());
+    EXPECT_EQ(mSource.mReads.size(), 1u);
+}
+
+// The zone loader's update thread pumps the file system's callbacks too: what it delivers waits for
+// the main thread's update.
+TEST_F(AsyncLoadManagerTest, ReadsFinishedOnAnotherThreadAreReportedByTheUpdate) {
+    static std::vector<std::thread::id> textThreads;
+    textThreads.clear();
+    SetAsyncLoadTextCallbacks(
+        [](const char*, uint32_t, const tAsyncLoadInfo&) { textThreads.push_back(std::this_thread::get_id()); },
+        nullptr);
+    Queue(ASYNCLOAD_RAW, "raw.bin");
+    Queue(ASYNCLOAD_TEXT, "notes.txt");
+    for (size_t read = 0; read < 2; ++read) {
+        EXPECT_FALSE(mManager.Update());
+        ASSERT_EQ(mSource.mReads.size(), read + 1);
+        std::thread loader([&] { mSource.Deliver(read, ASYNCFILESTATUS_DONE, Bytes("loaded elsewhere")); });
+        loader.join();
+        EXPECT_EQ(mCompletion.mSeen.size(), read) << "nothing is made on the delivering thread";
+        EXPECT_EQ(mSource.mReleased.size(), read);
+    }
+    EXPECT_TRUE(mManager.Update());
+    ASSERT_EQ(mCompletion.mSeen.size(), 2u);
+    EXPECT_EQ(mCompletion.mSeen[0].mThread, std::this_thread::get_id());
+    EXPECT_EQ(mCompletion.mSeen[0].mData, Bytes("loaded elsewhere"));
+    EXPECT_EQ(mCompletion.mSeen[1].mThread, std::this_thread::get_id());
+    EXPECT_EQ(textThreads, std::vector<std::thread::id>{std::this_thread::get_id()});
+    EXPECT_EQ(mSource.mReleased, (std::vector<int32_t>{100, 101}));
+    EXPECT_EQ(mManager.GetLoadedBytes(), 32u);
+}
+
+TEST(AsyncLoadManagerShutdownTest, ADestroyedManagerReleasesItsReadOnceAndTellsNobody) {
+    // Before the read finishes, after it finished unreported (its block is freed: LSan), after it failed.
+    const int32_t deliveries[] = {-1, ASYNCFILESTATUS_DONE, ASYNCFILESTATUS_ERROR};
+    for (const int32_t status : deliveries) {
+        cScriptedSource source;
+        cRecordingCompletion completion;
+        {
+            cAsyncLoadManager manager(2);
+            manager.SetFileSource(&source);
+            manager.QueueLoad(ASYNCLOAD_RAW, "in_flight.bin", 0, nullptr, 0, 0, &completion, nullptr, 0, 0);
+            EXPECT_FALSE(manager.Update());
+            ASSERT_EQ(source.mReads.size(), 1u);
+            if (status != -1) source.Deliver(0, status, Bytes("unreported"));
+        }
+        EXPECT_EQ(source.mReleased, std::vector<int32_t>{100}) << status;
+        EXPECT_TRUE(completion.mSeen.empty()) << status;
+    }
+}
+
 TEST_F(AsyncLoadManagerTest, TextFilesReachTheHandlersZeroTerminated) {
     static std::vector<std::string> texts;
     static std::vector<std::string> empties;
@@ -250,11 +314,11 @@ TEST_F(AsyncLoadManagerTest, TextFilesReachTheHandlersZeroTerminated) {
     SetAsyncLoadTextCallbacks(nullptr, nullptr);
     Queue(ASYNCLOAD_TEXT, "b.txt");
     mManager.Update();
-    testing::internal::CaptureStdout();
     mSource.Deliver(2, ASYNCFILESTATUS_DONE, unterminated);
+    testing::internal::CaptureStdout();
+    mManager.Update();
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("no text handler for \"b.txt\""), std::string::npos) << log;
-    mManager.Update();
     EXPECT_EQ(mCompletion.mSeen.size(), 3u);
     EXPECT_EQ(texts.size(), 1u);
 }
@@ -345,6 +409,52 @@ TEST(AsyncLoadFileSystemTest, LoadsThroughTheFileSystemAndSynchronously) {
         EXPECT_EQ(manager.GetNumQueued(), 0);
         EXPECT_TRUE(manager.Update());
     }
+    DestroyAsyncFileSystem();
+    ShutdownThreads();
+    EXPECT_EQ(cAssertRecorder::Count(), 0u);
+}
+
+// Done at once: raw data nobody receives is freed (LSan), and a missing text file is a failure, not an
+// empty file.
+TEST(AsyncLoadFileSystemTest, SynchronousLoadsFreeUnclaimedDataAndFailMissingFiles) {
+    static std::vector<std::string> empties;
+    empties.clear();
+    cAssertRecorder::Clear();
+    testsupport::cTempFolder folder;
+    const std::string raw = folder.File("raw.bin");
+    const std::string packed = folder.File("packed.bin");
+    const std::string empty = folder.File("empty.txt");
+    const std::string missing = folder.File("missing.txt");
+    {
+        std::ofstream(raw, std::ios::binary) << "raw data nobody takes";
+        const tBytes compressed = Compressed(Bytes("packed data nobody takes"));
+        std::ofstream(packed, std::ios::binary)
+            .write(reinterpret_cast<const char*>(compressed.data()), static_cast<std::streamsize>(compressed.size()));
+        std::ofstream(empty, std::ios::binary).flush();
+    }
+    InitThreads();
+    ASSERT_NE(CreateAsyncFileSystem(288), nullptr);
+    SetAsyncLoadTextCallbacks(nullptr, [](const tAsyncLoadInfo& info) { empties.emplace_back(info.mFileName); });
+    {
+        cAsyncLoadManager manager(2);
+        manager.SetAsynchronous(false);
+        EXPECT_EQ(manager.QueueLoad(ASYNCLOAD_RAW, raw.c_str(), 0, nullptr, 0, 0, nullptr, nullptr, 0, 0), 0);
+        EXPECT_EQ(manager.QueueLoad(ASYNCLOAD_COMPRESSED_RAW, packed.c_str(), 0, nullptr, 0, 0, nullptr, nullptr, 0, 0),
+                  0);
+
+        cRecordingCompletion completion;
+        testing::internal::CaptureStdout();
+        manager.QueueLoad(ASYNCLOAD_TEXT, missing.c_str(), 0, nullptr, 0, 0, &completion, nullptr, 0, 0);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find("could not be loaded"), std::string::npos) << log;
+        EXPECT_TRUE(completion.mSeen.empty()) << "a missing file completes nothing";
+        EXPECT_TRUE(empties.empty());
+        manager.QueueLoad(ASYNCLOAD_TEXT, empty.c_str(), 0, nullptr, 0, 0, &completion, nullptr, 0, 0);
+        EXPECT_EQ(empties, std::vector<std::string>{empty});
+        EXPECT_EQ(completion.mSeen.size(), 1u);
+        EXPECT_TRUE(manager.Update());
+    }
+    SetAsyncLoadTextCallbacks(nullptr, nullptr);
     DestroyAsyncFileSystem();
     ShutdownThreads();
     EXPECT_EQ(cAssertRecorder::Count(), 0u);
