@@ -373,14 +373,18 @@ void cAnimatedGeometryManager::PatchStrip(tVertexAnimation& animation, int32_t s
     if (words == nullptr) return;
     int32_t buffer = -1;
     int64_t previous = -1;
+    // The declarations are extended only once the strip binds the animated stream: a declaration naming
+    // a stream nothing binds would break the draw.
+    uint32_t* declarations[MAX_STRIP_DECLARATIONS] = {};
+    int32_t numDeclarations = 0;
+    bool rewritten = false;
     for (uint32_t at = 0; at < count;) {
         uint32_t& word = words[at];
         const uint32_t opcode = CommandOpcode(word);
         const uint32_t length = GetCommandLength(word);
         if (opcode == CMD_END || opcode == CMD_RET || static_cast<uint64_t>(at) + length > count) break;
         if (opcode == SET_VERTEX_DECL) {
-            const int32_t extended = ExtendedDeclaration(animation, CommandHandle(CommandArgument(word)));
-            if (extended != -1) word = MakeCommand(SET_VERTEX_DECL, static_cast<uint32_t>(extended));
+            if (numDeclarations < MAX_STRIP_DECLARATIONS) declarations[numDeclarations++] = &word;
         } else if (opcode == SET_OFFSET_VERTEX_BUFFER) {
             const uint32_t stream = CommandSlot(word);
             if (stream >= MAX_PATCH_STREAMS) {
@@ -398,10 +402,20 @@ void cAnimatedGeometryManager::PatchStrip(tVertexAnimation& animation, int32_t s
                     animation.mStripBuffers[strip] = buffer;
                     word = (static_cast<uint32_t>(handle) << 16) | (stream << 8) | SET_OFFSET_VERTEX_BUFFER;
                     animation.mPatches[strip] = {static_cast<int32_t>(stream), &word};
+                    rewritten = true;
+                } else {
+                    dbPrintf("cAnimatedGeometryManager: strip %d reads vertex buffer %d, which has no frames\n", strip,
+                             buffer);
                 }
             }
         }
         at += length;
+    }
+    if (!rewritten) return;
+    for (int32_t i = 0; i < numDeclarations; ++i) {
+        uint32_t& word = *declarations[i];
+        const int32_t extended = ExtendedDeclaration(animation, CommandHandle(CommandArgument(word)));
+        if (extended != -1) word = MakeCommand(SET_VERTEX_DECL, static_cast<uint32_t>(extended));
     }
 }
 

@@ -628,7 +628,15 @@ uint32_t cModel::Draw(const cAnimationPoseBuffer* pose, int32_t, bool force, int
     // so the pose buffer itself (which the draw thread may still read) keeps the posed matrices.
     if (animated) {
         draw.CopyFrameMatrices();
-        GetAnimatedGeometry()->Update(draw.mFrameMatrices, draw.mFrameMatrixCount, *this);
+        cAnimatedGeometryManager& geometry = *GetAnimatedGeometry();
+        geometry.Update(draw.mFrameMatrices, draw.mFrameMatrixCount, *this);
+        // Only the meshes on a node in mid-animation move away from the boxes the pose gave them.
+        for (int32_t m = 0; draw.mFrameMatrices && m < GetNumMeshEntries(); ++m) {
+            const tModelMesh* mesh = GetMesh(m);
+            if (mesh && mesh->mNode >= 0 && mesh->mNode < draw.mFrameMatrixCount &&
+                geometry.IsNodeAnimated(mesh->mNode))
+                SetRootMatrixForMesh(m, MATRIX44::FromSkinningMatrix(&draw.mFrameMatrices[3 * mesh->mNode].x));
+        }
     }
 
     draw.mStencil = render.GetPassStateByte(0) != 0;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library/renderlib/common/animatedgeometrymanager.h"
@@ -228,6 +229,8 @@ TEST_F(AnimatedGeometryTest, MalformedRecordsAreRefusedOrCut) {
         int32_t mNodeAnimations;
         int32_t mSwapEvents;  // -1: no swap item
         bool mVertexAnimation;
+        // A panel word that keeps the mesh's own buffer while the strip's first stream is patched (-1: none).
+        int32_t mUnboundWord = -1;
     } cases[] = {
         {"node animation without keys", [](tModelFile& f) { f.mNodeAnimations[0].mKeys.clear(); }, 0, 1, true},
         {"node animation of zero duration", [](tModelFile& f) { f.mNodeAnimations[0].mDuration = 0.0f; }, 0, 1, true},
@@ -267,6 +270,12 @@ TEST_F(AnimatedGeometryTest, MalformedRecordsAreRefusedOrCut) {
              for (int32_t i = 0; i < 10; ++i) f.mMeshes[1].mStrips.push_back(f.mMeshes[1].mStrips[0]);
          },
          1, 1, false},
+        {"a strip reading a second vertex buffer the frames do not fill",
+         [](tModelFile& f) {
+             std::vector<uint32_t>& commands = f.mMeshes[1].mStrips[0].mCommands;
+             commands.insert(commands.begin() + 4, {(0u << 16) | (2u << 8) | SET_OFFSET_VERTEX_BUFFER, 0u});
+         },
+         1, 1, true, 4},
     };
     for (const tCase& test : cases) {
         SCOPED_TRACE(test.mName);
@@ -291,6 +300,14 @@ TEST_F(AnimatedGeometryTest, MalformedRecordsAreRefusedOrCut) {
             EXPECT_EQ(PanelWords()[2] & 0xFFFFu, (1u << 8) | SET_OFFSET_VERTEX_BUFFER);
             EXPECT_NE(CommandSlotHandle(PanelWords()[2]), 0xFFFFu);
         }
+        if (test.mUnboundWord >= 0) {
+            const uint32_t frames = static_cast<uint32_t>(animation->mBuffers[0]);
+            EXPECT_EQ(animation->mStripBuffers[0], 0);
+            EXPECT_EQ(CommandSlotHandle(PanelWords()[2]), frames);
+            const uint32_t unbound = PanelWords()[test.mUnboundWord];
+            EXPECT_EQ(unbound & 0xFFFFu, (2u << 8) | SET_OFFSET_VERTEX_BUFFER);
+            EXPECT_NE(CommandSlotHandle(unbound), frames);
+        }
         EXPECT_FALSE(log.empty());
         mModel = cModel{};
     }
@@ -303,6 +320,7 @@ TEST_F(AnimatedGeometryTest, AnOffsetStreamAboveThreeIsNotRewritten) {
     uint32_t* words = const_cast<uint32_t*>(PanelWords());
     words[2] = (words[2] & 0xFFFF00FFu) | (4u << 8);
     const uint32_t before = words[2];
+    const uint32_t declarationBefore = words[0];
     tBytes record;
     for (uint32_t word : {1u, 0u, 0u, 2u, 1u}) renderdata::AppendU32(record, word);
     tModelArchiveData& data = *mModel.GetArchiveData();
@@ -315,6 +333,9 @@ TEST_F(AnimatedGeometryTest, AnOffsetStreamAboveThreeIsNotRewritten) {
     EXPECT_TRUE(cAssertRecorder::Saw("(Index < (unsigned int)MAX_VERTEX_STREAMS)"));
     cAssertRecorder::Clear();
     EXPECT_EQ(words[2], before);
+    // Nothing binds the extra stream, so the declaration must not name one.
+    EXPECT_EQ(words[0], declarationBefore);
+    EXPECT_EQ(manager->GetVertexAnimation(0)->mNumDeclarations, 0);
     EXPECT_EQ(manager->GetVertexAnimation(0)->mStripBuffers[0], -1);
     ReleaseAnimatedGeometryManager(manager);
     EXPECT_EQ(manager, nullptr);
@@ -583,6 +604,49 @@ TEST_F(AnimatedSignDrawTest, OnlyThePanelsDrawCarriesItsFrameOffsetAndThePending
     EXPECT_EQ(offsets[1], (std::vector<uint32_t>{0u, 1u, static_cast<uint32_t>(frame * 4)}));
     EXPECT_EQ(mRender->GetDrawSubmitSettings().mVertexOffsetCount, 0);
     EXPECT_TRUE(manager.IsPatched());
+}
+
+TEST_F(AnimatedSignDrawTest, TheBoxOfAMeshOnAnAnimatedNodeFollowsItsKey) {
+    // The board hangs on the swinging arm; the panel stays on the root.
+    tModelFile file = renderdata::SampleAnimatedSign();
+    file.mMeshes[0].mNode = 1;
+    ASSERT_TRUE(renderdata::MakeModelImage(file, &mImage));
+    ASSERT_TRUE(mOuter.SetBuffer("sign.big", mImage.data(), mImage.size(), false, false));
+    ASSERT_TRUE(
+        LoadModelResource(mModel, mOuter, MAP_RENDER, nullptr, 0, nullptr, modelarchive::LOAD_CALLER_KEEPS_MEMORY));
+    mRender->BuildQueuedMaterials();
+    mInstance = mModel.CreateInstance(true);
+    ASSERT_NE(mInstance, nullptr);
+    mInstance->UpdatePose(MATRIX44::MakeTranslation({0.0f, 0.0f, 50.0f}), true);
+    cAnimatedGeometryManager& manager = *mModel.GetAnimatedGeometry();
+    manager.SetTime(1.5f);
+    manager.RestartByKey(3);
+    manager.SetNodeAnimationStartTime(0, 1.0f);
+    ASSERT_TRUE(manager.IsNodeAnimated(1));
+    ASSERT_NE(mInstance->GetMeshEntry(1), nullptr);
+    const tModelBox panel = mInstance->GetMeshEntry(1)->mWorldBox;
+    struct tCase {
+        float mTime;
+        COORD3 mMin, mMax;
+    } cases[] = {
+        // Halfway to the quarter turn: x' = (x - y) / 2, y' = (x + y) / 2 + 2 over the board's box.
+        {1.5f, {-1.5f, 1.5f, -0.1f}, {0.5f, 3.5f, 0.1f}},
+        // On the second key: x' = -y, y' = x + 2.
+        {2.5f, {-2.0f, 1.0f, -0.1f}, {0.0f, 3.0f, 0.1f}},
+    };
+    for (const tCase& test : cases) {
+        SCOPED_TRACE(test.mTime);
+        manager.SetTime(test.mTime);
+        mInstance->Draw(mInstance->GetPoseBuffer(), 0, false, 0, 0, false, 0, 0, 0);
+        const tModelBox& board = mInstance->GetMeshEntry(0)->mWorldBox;
+        for (const auto& [got, want] : {std::pair{board.mMin, test.mMin}, std::pair{board.mMax, test.mMax}}) {
+            EXPECT_NEAR(got.x, want.x, 1e-5f);
+            EXPECT_NEAR(got.y, want.y, 1e-5f);
+            EXPECT_NEAR(got.z, want.z, 1e-5f);
+        }
+        const tModelBox& still = mInstance->GetMeshEntry(1)->mWorldBox;
+        EXPECT_EQ(std::memcmp(&still, &panel, sizeof(tModelBox)), 0);
+    }
 }
 
 // ---- Blend shapes ----
