@@ -1,5 +1,6 @@
 // Writes the seed corpus of the particle effect fuzz target: the sample particle file of our writer, a
-// file with records the reader skips or refuses, and each sample effect as a lone effect record.
+// file with records the reader skips or refuses, and each sample effect as a lone effect record, read
+// plainly and with the parameter blocks kept.
 #include <string>
 
 #include "fuzz/fuzzsupport.h"
@@ -23,7 +24,9 @@ int main(int argc, char** argv) {
     n = 0;
     for (const renderdata::tParticleEffectFile& effect : sample.mEffects) {
         const renderdata::tBytes record = renderdata::ParticleEffectRecord(effect);
-        ok = fuzzsupport::WriteSeed(folder + "/record" + std::to_string(n++), 1, record.data(), record.size()) && ok;
+        ok = fuzzsupport::WriteSeed(folder + "/record" + std::to_string(n), 1, record.data(), record.size()) && ok;
+        // The same record with the parameter blocks kept, so that the editing calls run.
+        ok = fuzzsupport::WriteSeed(folder + "/kept" + std::to_string(n++), 3, record.data(), record.size()) && ok;
     }
     return ok ? 0 : 1;
 }

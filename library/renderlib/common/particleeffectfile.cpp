@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/shaderconstantset.h"
 #include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
@@ -30,6 +31,11 @@ constexpr float SQRT_TWO = 1.4142135f;
 // Key times beyond an hour are taken as a damaged record: frame counts are derived from them as integers,
 // and an hour of particles is far past any effect.
 constexpr float MAX_KEY_TIME = 3600.0f;
+// Values beyond a billion are taken as a damaged record too: the constants are differences and products of
+// them, which must stay finite.
+constexpr float MAX_VALUE = 1e9f;
+// The bounds of an effect whose travel overflows (a damping factor above 1 over a long life): everything.
+constexpr float BOUNDS_LIMIT = 1e20f;
 // The samples of a particle's flight the bounds take, and the margin that covers a peak between two.
 constexpr int32_t BOUNDS_TIME_STEPS = 64;
 constexpr float BOUNDS_SAMPLE_MARGIN = 1.02f;
@@ -87,9 +93,10 @@ COORD3 Normalised(COORD3 v) {
     return v;
 }
 
+// Finite and within MAX_VALUE.
 bool FiniteFloats(const uint8_t* bytes, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i)
-        if (!std::isfinite(Float(bytes + 4 * i))) return false;
+        if (!(std::fabs(Float(bytes + 4 * i)) <= MAX_VALUE)) return false;
     return true;
 }
 
@@ -103,11 +110,11 @@ const char* CheckEmitterRecord(const uint8_t* record, uint64_t room, uint64_t* b
     *bytes = EMITTER_PARAMETER_BYTES + TEXTURE_NAME_BYTES + static_cast<uint64_t>(shapeBytes);
     if (room < *bytes) return "does not hold its shape data";
     for (const auto& field : PARAMETER_FLOATS)
-        if (!FiniteFloats(record + field[0], field[1])) return "has a value that is not finite";
+        if (!FiniteFloats(record + field[0], field[1])) return "has a value that is not finite or beyond a billion";
     for (int32_t key = 0; key < NUM_KEYS; ++key)
         if (std::fabs(Float(record + PARAM_KEY_TIMES + 4 * key)) > MAX_KEY_TIME) return "has a key time beyond an hour";
     if (!FiniteFloats(record + EMITTER_PARAMETER_BYTES + TEXTURE_NAME_BYTES, static_cast<uint32_t>(shapeBytes) / 4))
-        return "has shape data that is not finite";
+        return "has shape data that is not finite or beyond a billion";
     return nullptr;
 }
 
@@ -205,6 +212,7 @@ float ParticlePow(float base, float exponent) { return ParticleExp(exponent * Pa
 cParticleEmitter::~cParticleEmitter() {
     delete[] mParameters;
     ReleaseTexture();
+    ReleaseConstantSets();
 }
 
 void cParticleEmitter::ReleaseTexture() {
@@ -213,10 +221,22 @@ void cParticleEmitter::ReleaseTexture() {
     mTexture = -1;
 }
 
+void cParticleEmitter::ReleaseConstantSets() {
+    for (int32_t& handle : mConstantSets) {
+        // Released through the stack: a frame in flight may still draw with the set.
+        if (handle >= 0 && RenderObjectExists())
+            if (cShaderConstantSetStack* stack = cSubmitRender::Instance().GetShaderConstantSetStack())
+                stack->ReleaseSet(handle);
+        handle = -1;
+    }
+}
+
 void cParticleEmitter::MoveFrom(cParticleEmitter& other) {
     delete[] mParameters;
     ReleaseTexture();
-    std::copy(std::begin(other.mConstantSets), std::end(other.mConstantSets), mConstantSets);
+    // The sets of both point at the other's constants, which do not move with the values.
+    ReleaseConstantSets();
+    other.ReleaseConstantSets();
     mEmissionLength = other.mEmissionLength;
     mParticlesPerFrame = other.mParticlesPerFrame;
     mBlobSpawnInterval = other.mBlobSpawnInterval;
@@ -249,7 +269,6 @@ void cParticleEmitter::MoveFrom(cParticleEmitter& other) {
     std::memcpy(mTextureName, other.mTextureName, sizeof(mTextureName));
     other.mParameters = nullptr;
     other.mTexture = -1;
-    std::fill(std::begin(other.mConstantSets), std::end(other.mConstantSets), -1);
 }
 
 void cParticleEmitter::CacheValues() {
@@ -291,7 +310,9 @@ void cParticleEmitter::CacheValues() {
     const COORD3 emitterVelocity = Coord3(p + PARAM_EMITTER_INITIAL_VELOCITY);
     const COORD3 emitterAcceleration = Coord3(p + PARAM_EMITTER_ACCELERATION);
     mHasEmitterMotion = emitterVelocity != COORD3() || emitterAcceleration != COORD3();
-    mMaximumSize = *std::max_element(std::begin(sizes), std::end(sizes));
+    // A quad of a negative size spans as far as one of the positive size.
+    mMaximumSize = 0.0f;
+    for (float size : sizes) mMaximumSize = std::max(mMaximumSize, std::fabs(size));
 
     const float columns = static_cast<float>(std::max(Int(p + PARAM_ATLAS_COLUMNS), 1));
     const float rows = static_cast<float>(std::max(Int(p + PARAM_ATLAS_ROWS), 1));
@@ -368,14 +389,30 @@ cParticleEffect::~cParticleEffect() {
     delete[] mEmitters;
 }
 
-bool cParticleEffect::ReplaceEmitters(int32_t count) {
+bool cParticleEffect::ReplaceEmitters(int32_t count, bool withParameters) {
     cParticleEmitter* emitters = nullptr;
     if (count > 0) {
         emitters = new (MAP_RENDER_PARTICLES, 0, MEM_PERM) cParticleEmitter[count];
         if (emitters == nullptr) return false;
     }
     const int32_t kept = std::min(count, mNumEmitters);
-    for (int32_t i = 0; i < kept; ++i) emitters[i].MoveFrom(mEmitters[i]);
+    // Every block is had before an old emitter moves, so that running out of memory leaves the definition
+    // whole; an old emitter's kept block is reused.
+    const eMemAnalysisPool pool = gKeepParticleParameters ? MAP_RENDER : MAP_RENDER_PARTICLES;
+    for (int32_t i = 0; withParameters && i < count; ++i) {
+        if (i < kept && mEmitters[i].mParameters != nullptr) continue;
+        emitters[i].mParameters = new (pool, 0, MEM_PERM) uint8_t[EMITTER_PARAMETER_BYTES];
+        if (emitters[i].mParameters == nullptr) {
+            delete[] emitters;
+            return false;
+        }
+    }
+    for (int32_t i = 0; i < kept; ++i) {
+        uint8_t* block = emitters[i].mParameters;
+        emitters[i].mParameters = nullptr;
+        emitters[i].MoveFrom(mEmitters[i]);
+        if (emitters[i].mParameters == nullptr) emitters[i].mParameters = block;
+    }
     for (int32_t i = 0; i < count; ++i) emitters[i].mOwner = this;
     delete[] mEmitters;
     mEmitters = emitters;
@@ -409,20 +446,9 @@ bool cParticleEffect::Load(const uint8_t* record, uint64_t size, const char* sou
         }
         offset += bytes;
     }
-    if (!ReplaceEmitters(count)) {
+    if (!ReplaceEmitters(count, true)) {
         dbPrintf("Particle file %s: no memory for the %d emitters of effect %s\n", source, count, name);
         return false;
-    }
-    const eMemAnalysisPool pool = gKeepParticleParameters ? MAP_RENDER : MAP_RENDER_PARTICLES;
-    for (int32_t i = 0; i < count; ++i) {
-        if (mEmitters[i].mParameters == nullptr) {
-            mEmitters[i].mParameters = new (pool, 0, MEM_PERM) uint8_t[EMITTER_PARAMETER_BYTES];
-            if (mEmitters[i].mParameters == nullptr) {
-                dbPrintf("Particle file %s: no memory for the emitters of effect %s\n", source, name);
-                ReplaceEmitters(0);
-                return false;
-            }
-        }
     }
 
     std::memcpy(mName, name, NAME_LENGTH);
@@ -489,12 +515,18 @@ void cParticleEffect::ComputeDerivedValues() {
 
 namespace {
 
-// The largest of t * k^t over a particle's flight [0, end], as the particle constants damp a velocity.
-float LargestDampedTravel(float damping, float end) {
+// The largest of t * k^t over a particle's flight [0, end], as the particle constants damp a velocity;
+// `logDamping` is ln k as the constants hold it. For k < 1 the curve peaks at t = -1/ln k, which may fall
+// between two samples of a long flight, so it is sampled too.
+float LargestDampedTravel(float logDamping, float end) {
     float largest = 0.0f;
     for (int32_t step = 1; step <= BOUNDS_TIME_STEPS; ++step) {
         const float t = end * static_cast<float>(step) / BOUNDS_TIME_STEPS;
-        largest = std::max(largest, t * ParticlePow(damping, t));
+        largest = std::max(largest, t * ParticleExp(logDamping * t));
+    }
+    if (logDamping < 0.0f) {
+        const float peak = std::min(end, -1.0f / logDamping);
+        largest = std::max(largest, peak * ParticleExp(logDamping * peak));
     }
     return largest * BOUNDS_SAMPLE_MARGIN;
 }
@@ -507,9 +539,9 @@ struct tTravel {
 
 // Where a velocity range (velocity plus a variation per axis), damped, and an acceleration take a point
 // over a flight of `end` seconds.
-void AddTravel(tTravel& travel, const COORD3& lowVelocity, const COORD3& highVelocity, float damping,
+void AddTravel(tTravel& travel, const COORD3& lowVelocity, const COORD3& highVelocity, float logDamping,
                const COORD3& acceleration, float end) {
-    const float reach = LargestDampedTravel(damping, end);
+    const float reach = LargestDampedTravel(logDamping, end);
     const COORD3 accelerated = acceleration * (0.5f * end * end);
     const COORD3 low = lowVelocity * reach, high = highVelocity * reach;
     travel.mMinimum += Min(Min(low, high), COORD3()) + Min(accelerated, COORD3());
@@ -568,15 +600,13 @@ void cParticleEffect::ComputeBounds() {
         const COORD3 variationMin = {c.mVelocityFudgeMin.x, c.mVelocityFudgeMin.y, c.mVelocityFudgeMin.z};
         const COORD3 variationMax = {c.mVelocityFudgeMax.x, c.mVelocityFudgeMax.y, c.mVelocityFudgeMax.z};
         const COORD3 acceleration = {c.mAcceleration.x, c.mAcceleration.y, c.mAcceleration.z};
-        const float damping = ParticleExp(c.mVelocityFudgeMin.w);
-        AddTravel(travel, velocity + variationMin, velocity + variationMax, damping, acceleration, end);
+        AddTravel(travel, velocity + variationMin, velocity + variationMax, c.mVelocityFudgeMin.w, acceleration, end);
         if (emitter.mHasEmitterMotion) {
             const COORD3 emitterVelocity = {c.mEmitterInitialVelocity.x, c.mEmitterInitialVelocity.y,
                                             c.mEmitterInitialVelocity.z};
             const COORD3 emitterAcceleration = {c.mEmitterAcceleration.x, c.mEmitterAcceleration.y,
                                                 c.mEmitterAcceleration.z};
-            AddTravel(travel, emitterVelocity, emitterVelocity, ParticleExp(c.mEmitterInitialVelocity.w),
-                      emitterAcceleration, end);
+            AddTravel(travel, emitterVelocity, emitterVelocity, c.mEmitterInitialVelocity.w, emitterAcceleration, end);
         }
         const COORD3 grow = {reach, reach, reach};
         if (emitter.mOrientedA || emitter.mOrientedB) {
@@ -594,6 +624,11 @@ void cParticleEffect::ComputeBounds() {
             mBoundsMin = Min(mBoundsMin, points[n] + travel.mMinimum - grow);
             mBoundsMax = Max(mBoundsMax, points[n] + travel.mMaximum + grow);
         }
+    }
+    // A travel that overflowed reaches everywhere.
+    if (mNumEmitters > 0) {
+        mBoundsMin = Max(mBoundsMin, {-BOUNDS_LIMIT, -BOUNDS_LIMIT, -BOUNDS_LIMIT});
+        mBoundsMax = Min(mBoundsMax, {BOUNDS_LIMIT, BOUNDS_LIMIT, BOUNDS_LIMIT});
     }
 }
 
@@ -644,9 +679,11 @@ bool cParticleEffect::SpreadFrameKeys(int32_t emitter, int32_t frames) {
     const float first = Float(p + PARAM_KEY_TIMES), last = Float(p + PARAM_KEY_TIMES + 16);
     const float span = last - first;
     PutFloat(p + PARAM_FRAME_KEYS, 0.0f);
-    for (int32_t k = 1; k < NUM_KEYS - 1; ++k) {
+    for (int32_t k = 2; k < NUM_KEYS - 1; ++k) {
         const float time = Float(p + PARAM_KEY_TIMES + 4 * k);
-        PutFloat(p + PARAM_FRAME_KEYS + 4 * k, span != 0.0f ? n * (time - first) / span : 0.0f);
+        const float spread = span != 0.0f ? n * (time - first) / span : 0.0f;
+        // A key time outside the emission window (or a vanishing window) stays within the n frames.
+        PutFloat(p + PARAM_FRAME_KEYS + 4 * k, std::clamp(spread, std::min(n, 0.0f), std::max(n, 0.0f)));
     }
     PutFloat(p + PARAM_FRAME_KEYS + 16, n);
     mEmitters[emitter].CacheValues();

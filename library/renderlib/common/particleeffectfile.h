@@ -140,7 +140,9 @@ public:
     cParticleEmitter(const cParticleEmitter&) = delete;
     cParticleEmitter& operator=(const cParticleEmitter&) = delete;
 
-    // Takes over another emitter's values and texture reference (the other keeps none).
+    // Takes over another emitter's values and texture reference (the other keeps none). The constant sets
+    // of both refer to the other's constants, which stay behind: both are released and left at -1, and the
+    // owner builds the moved emitter's sets afresh.
     void MoveFrom(cParticleEmitter& other);
 
     // The shape data of the emitter's shape type, or null for another type.
@@ -157,6 +159,9 @@ public:
     void FreeParameters();
     // Queues the release of the texture reference (the render object's deferred list) and forgets it.
     void ReleaseTexture();
+    // Queues the release of the permanent constant sets (the render object's constant set stack) and
+    // forgets them.
+    void ReleaseConstantSets();
 
     int32_t mConstantSets[NUM_CONSTANT_SETS] = {-1, -1, -1};  // permanent constant set handles
     uint16_t mEmissionLength = 0;                             // frames
@@ -180,7 +185,7 @@ public:
     bool mHasEmitterMotion = false;  // a non-zero emitter initial velocity or acceleration component
     float mBlobRadiusMinimum = 1e-6f;
     float mBlobRadiusMaximum = 0.0f;
-    float mMaximumSize = 0.0f;  // the largest size key
+    float mMaximumSize = 0.0f;  // the largest size key by magnitude
     tParticleEmitterConstants mConstants;
 
     cParticleEffect* mOwner = nullptr;
@@ -264,7 +269,9 @@ public:
     void DrawDebugNames(const tParticleCameraView& view, int32_t& labels) const;
 
 private:
-    bool ReplaceEmitters(int32_t count);
+    // A new emitter array of `count` (each with a parameter block when asked), the old emitters moved in up
+    // to the smaller count; on failure the definition keeps its emitters.
+    bool ReplaceEmitters(int32_t count, bool withParameters);
 };
 
 // A counted table of definitions (primary heap, permanent, MAP_RENDER_PARTICLES), each freshly constructed;

@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/shaderconstantset.h"
 #include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/common/bigfile.h"
+#include "library/systemlib/common/debug.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "tools/renderdata/renderdata.h"
 
@@ -300,7 +304,7 @@ TEST(ParticleEffectFile, BoundsHoldEveryParticleAndItsReach) {
     up.SetFloats(PARAM_VELOCITY_VARIATION_MAX, {1.0f, 2.0f, 1.0f});
     up.SetFloats(PARAM_ACCELERATION, {0.0f, -9.8f, 0.0f});
     up.SetFloats(PARAM_DAMPING, {0.7f});
-    up.SetFloats(PARAM_SIZE_KEYS, {0.2f, 0.9f, 0.5f, 0.1f, 0.0f});
+    up.SetFloats(PARAM_SIZE_KEYS, {0.2f, 0.9f, 0.5f, 0.1f, -1.2f});
     tParticleEmitterFile turned = up;
     turned.SetInt(PARAM_ORIENTED_B, 1);
     turned.SetFloats(PARAM_OFFSET, {1.0f, 0.0f, 0.0f});
@@ -314,7 +318,14 @@ TEST(ParticleEffectFile, BoundsHoldEveryParticleAndItsReach) {
         LoadRecord(definition, effect);
         for (int32_t e = 0; e < definition.mNumEmitters; ++e) {
             const cParticleEmitter& emitter = definition.mEmitters[e];
-            const float reach = emitter.mMaximumSize * 1.4142135f;
+            float largest = 0.0f;
+            for (int32_t k = 0; k < NUM_KEYS; ++k) {
+                const uint32_t offset = PARAM_SIZE_KEYS + 4 * static_cast<uint32_t>(k);
+                float size;
+                std::memcpy(&size, &effect.mEmitters[e].mParameters[offset], sizeof(size));
+                largest = std::max(largest, std::fabs(size));
+            }
+            const float reach = largest * 1.4142135f;
             for (int32_t sample = 0; sample < 400; ++sample) {
                 // A turn about y then x.
                 const float a = angle(random), b = angle(random);
@@ -337,6 +348,125 @@ TEST(ParticleEffectFile, BoundsHoldEveryParticleAndItsReach) {
         EXPECT_EQ(low, definition.mBoundsMin + COORD3(10.0f, 0.0f, -5.0f));
         EXPECT_EQ(high, definition.mBoundsMax + COORD3(10.0f, 0.0f, -5.0f));
     }
+}
+
+TEST(ParticleEffectFile, BoundsReachThePeakOfADampedFlight) {
+    // t k^t peaks at t = -1/ln k, between the samples of a long flight.
+    struct tCase {
+        float mDamping, mEnd;
+    };
+    const tCase cases[] = {{0.1f, 60.0f}, {0.1f, 3600.0f}, {0.5f, 40.0f}, {0.9f, 0.2f}, {0.9f, 200.0f}, {1.5f, 3.0f}};
+    for (const tCase& test : cases) {
+        SCOPED_TRACE(testing::Message() << "damping " << test.mDamping << ", end " << test.mEnd);
+        tParticleEffectFile effect;
+        effect.mName = "damped";
+        tParticleEmitterFile emitter;
+        emitter.SetFloats(PARAM_INITIAL_VELOCITY, {2.0f, 0.0f, 0.0f});
+        emitter.SetFloats(PARAM_VELOCITY_VARIATION_MIN, {0.0f, 0.0f, 0.0f});
+        emitter.SetFloats(PARAM_VELOCITY_VARIATION_MAX, {0.0f, 0.0f, 0.0f});
+        emitter.SetFloats(PARAM_DAMPING, {test.mDamping});
+        emitter.SetFloats(PARAM_KEY_TIMES, {0.0f, 0.0f, 0.0f, 0.0f, test.mEnd});
+        emitter.SetFloats(PARAM_SIZE_KEYS, {0.0f, 0.0f, 0.0f, 0.0f, 0.0f});
+        effect.mEmitters = {emitter};
+        cParticleEffect definition;
+        LoadRecord(definition, effect);
+        const float logDamping = ParticleLog(test.mDamping);
+        float farthest = 0.0f;
+        for (int32_t step = 0; step <= 200000; ++step) {
+            const float t = test.mEnd * static_cast<float>(step) / 200000.0f;
+            farthest = std::max(farthest, 2.0f * t * ParticleExp(logDamping * t));
+        }
+        EXPECT_GE(definition.mBoundsMax.x, farthest);
+        EXPECT_LE(definition.mBoundsMax.x, farthest * 1.05f);
+        EXPECT_LE(definition.mBoundsMin.x, 0.0f);
+    }
+}
+
+TEST(ParticleEffectFile, MovedEmittersLeaveTheirConstantSetsBehind) {
+    // Without a render object the handles are only forgotten.
+    cParticleEmitter from, to;
+    from.mConstantSets[0] = 4;
+    to.mConstantSets[2] = 5;
+    to.MoveFrom(from);
+    for (int32_t set = 0; set < cParticleEmitter::NUM_CONSTANT_SETS; ++set) {
+        EXPECT_EQ(from.mConstantSets[set], -1);
+        EXPECT_EQ(to.mConstantSets[set], -1);
+    }
+
+    rendertesting::cNullRenderObject object;
+    ASSERT_TRUE(object.IsCreated());
+    cSubmitRender& render = cSubmitRender::Instance();
+    cShaderConstantSetStack* stack = render.GetShaderConstantSetStack();
+    ASSERT_NE(stack, nullptr);
+    auto build = [&](cParticleEmitter& emitter) {
+        for (int32_t& handle : emitter.mConstantSets) handle = render.GetShaderConstantSetManager()->AllocateHandle();
+    };
+    tParticleEffectFile effect;
+    effect.mName = "sets";
+    effect.mEmitters = {BoxEmitter(), tParticleEmitterFile()};
+    int32_t released = stack->GetReleaseCount();
+    {
+        cParticleEffect definition;
+        LoadRecord(definition, effect);
+        // The sets of both slots point at constants that change places: all six go.
+        build(definition.mEmitters[0]);
+        build(definition.mEmitters[1]);
+        ASSERT_TRUE(definition.SwapEmitters(0, 1));
+        EXPECT_EQ(stack->GetReleaseCount(), released + 6);
+        for (int32_t e = 0; e < 2; ++e)
+            for (int32_t handle : definition.mEmitters[e].mConstantSets) EXPECT_EQ(handle, -1);
+        // A reload moves the emitters into a new array: the old array's sets go with it.
+        build(definition.mEmitters[0]);
+        released = stack->GetReleaseCount();
+        LoadRecord(definition, effect);
+        EXPECT_EQ(stack->GetReleaseCount(), released + 3);
+        for (int32_t handle : definition.mEmitters[0].mConstantSets) EXPECT_EQ(handle, -1);
+        build(definition.mEmitters[1]);
+        released = stack->GetReleaseCount();
+    }
+    // A destroyed emitter gives its sets back.
+    EXPECT_EQ(stack->GetReleaseCount(), released + 3);
+    stack->ResetFrame();
+}
+
+TEST(ParticleEffectFile, RunningOutOfMemoryForTheBlocksLeavesTheDefinitionAsItWas) {
+    // In a child process with a small primary heap: fill it, free room for exactly one emitter array, and
+    // the parameter blocks of a reload can no longer be had.
+    tParticleEffectFile first;
+    first.mName = "first";
+    first.mEmitters = {BoxEmitter()};
+    tParticleEffectFile second;
+    second.mName = "second";
+    second.mEmitters = {tParticleEmitterFile(), tParticleEmitterFile()};
+    const tBytes firstRecord = renderdata::ParticleEffectRecord(first);
+    const tBytes secondRecord = renderdata::ParticleEffectRecord(second);
+    EXPECT_EXIT(
+        {
+            static uint8_t heap[256 * 1024] alignas(64);
+            cMemSystem::InitPrimaryHeap(heap, sizeof(heap));
+            cParticleEffect* definition = new (MAP_RENDER_PARTICLES, 0, MEM_PERM) cParticleEffect;
+            bool ok = definition != nullptr && definition->Load(firstRecord.data(), firstRecord.size(), "test.qzp");
+            const int32_t burst = ok ? definition->mBurstLength : -1;
+            const float life = ok ? definition->mParticleLife : -1.0f;
+            const COORD3 bounds = ok ? definition->mBoundsMax : COORD3();
+            // The log takes its buffer on first use; have it before the heap fills.
+            dbPrintf("Filling the primary heap\n");
+            cParticleEmitter* arrays[4096] = {};
+            int32_t numArrays = 0;
+            while (numArrays < 4096 && (arrays[numArrays] = new (MAP_MISC, 0, MEM_PERM) cParticleEmitter[2]) != nullptr)
+                ++numArrays;
+            for (uint32_t bytes = 4096; bytes >= 16; bytes /= 2)
+                while (new (MAP_MISC, 0, MEM_PERM) uint8_t[bytes] != nullptr) {
+                }
+            ok = ok && numArrays > 0 && numArrays < 4096;
+            if (ok) delete[] arrays[numArrays - 1];
+            ok = ok && !definition->Load(secondRecord.data(), secondRecord.size(), "test.qzp");
+            ok = ok && definition->mNumEmitters == 1 && definition->mEmitters[0].GetBox() != nullptr;
+            ok = ok && std::strcmp(definition->mName, "first") == 0 && definition->mBurstLength == burst;
+            ok = ok && definition->mParticleLife == life && definition->mBoundsMax == bounds;
+            std::_Exit(ok ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // Loads an archive image through the table loader.
@@ -410,10 +540,24 @@ TEST(ParticleEffectFile, KeptParametersLetToolsEditADefinition) {
     EXPECT_TRUE(definition.SetEmitterEmissionLength(0, 40));
     EXPECT_EQ(definition.mBurstLength, 40);
     // Eight frames spread over the box emitter's key times 0.25, 0.5, 1, 1.5 and 2.5.
+    // Key 1 keeps its value (the file's 1, loaded as 0); keys 2 and 3 follow their key times.
     EXPECT_TRUE(definition.SpreadFrameKeys(1, 8));
     const tParticleEmitterConstants& c = definition.mEmitters[1].mConstants;
     EXPECT_FLOAT_EQ(c.mBirthParams.z, 0.0f);
-    EXPECT_FLOAT_EQ(c.mFrames.x, 8.0f * (0.5f - 0.25f) / (2.5f - 0.25f));
+    EXPECT_FLOAT_EQ(c.mFrames.x, 0.0f);
+    float keys[NUM_KEYS];
+    std::memcpy(keys, definition.mEmitters[1].GetParameters() + PARAM_FRAME_KEYS, sizeof(keys));
+    EXPECT_FLOAT_EQ(keys[0], 0.0f);
+    EXPECT_FLOAT_EQ(keys[1], 0.0f);
+    EXPECT_FLOAT_EQ(keys[2], 8.0f * (1.0f - 0.25f) / (2.5f - 0.25f));
+    EXPECT_FLOAT_EQ(keys[3], 8.0f * (1.5f - 0.25f) / (2.5f - 0.25f));
+    EXPECT_FLOAT_EQ(keys[4], 8.0f);
+    std::memcpy(keys, definition.mEmitters[0].GetParameters() + PARAM_FRAME_KEYS, sizeof(keys));
+    // A key time outside the window (the default emitter's, cut to end at 1 s) stays within the frames.
+    EXPECT_TRUE(definition.SpreadFrameKeys(0, 4));
+    std::memcpy(keys, definition.mEmitters[0].GetParameters() + PARAM_FRAME_KEYS, sizeof(keys));
+    EXPECT_FLOAT_EQ(keys[2], 4.0f);
+    EXPECT_FLOAT_EQ(keys[3], 4.0f);
     const cParticleEmitter* box = &definition.mEmitters[1];
     EXPECT_EQ(definition.FindEmitterIndex(box), 1);
     EXPECT_TRUE(definition.SwapEmitters(0, 1));
