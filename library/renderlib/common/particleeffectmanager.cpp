@@ -8,6 +8,7 @@
 #include <new>
 
 #include "library/renderlib/common/debugrender.h"
+#include "library/renderlib/common/model.h"
 #include "library/renderlib/common/particleblobmanager.h"
 #include "library/renderlib/common/renderdebugvariables.h"
 #include "library/renderlib/common/renderobject.h"
@@ -33,8 +34,9 @@ constexpr float DEBUG_NAME_DISTANCE = 15.0f;
 // Generations run 1 to 0x7FFF and wrap: a handle is then always a positive value and never -1.
 constexpr uint32_t MAX_GENERATION = 0x7FFF;
 
-// The first random stream; tests put their own source in its place.
-float GameRandom01() { return static_cast<float>(Rand(1)) / static_cast<float>(RandMax(1)); }
+// The render library's own stream: effects run on each machine by itself, so drawing from a stream
+// co-op peers keep in step would move it apart. Tests put their own source in its place.
+float RenderRandom01() { return static_cast<float>(RenderRand()) / static_cast<float>(RANDOM_MAX); }
 
 int32_t RandomSeed() { return static_cast<int32_t>(ParticleRandom01() * 4095.0f + 0.5f); }
 
@@ -113,10 +115,12 @@ void UnlinkInstance(cParticleEffect& definition, int32_t slot) {
 void ReleaseInstance(cParticleEffectManager& manager, int32_t slot) {
     tParticleEffectInstance& instance = gInstances[slot];
     cParticleEffect* definition = instance.mDefinition;
+    // A dead slot keeps its definition but was counted out of it when it died.
+    const bool live = instance.mBurstCount > 0;
     ReleaseEffectDataStream(instance);
     instance.mBurstCount = 0;
     instance.mFlags &= static_cast<uint8_t>(~tParticleEffectInstance::FLAG_LOOPING);
-    if (definition == nullptr) return;
+    if (definition == nullptr || !live) return;
     UnlinkInstance(*definition, slot);
     if (definition->mLiveCount > 0) --definition->mLiveCount;
     if (definition->mLiveCount == 0 && manager.OwnsDefinition(definition)) manager.RemoveFromActiveList(definition);
@@ -241,7 +245,7 @@ float gParticleDebugTextLine = 0.0f;
 tParticleEffectInstance* GetParticleEffectInstancePool() { return gInstances; }
 bool HasRunOutOfParticleEffectInstances() { return gOutOfInstances; }
 void SetParticleRandomSource(tParticleRandomSource source) { gRandomSource = source; }
-float ParticleRandom01() { return gRandomSource != nullptr ? gRandomSource() : GameRandom01(); }
+float ParticleRandom01() { return gRandomSource != nullptr ? gRandomSource() : RenderRandom01(); }
 
 // ---- Definitions ----
 

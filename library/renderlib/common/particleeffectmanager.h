@@ -105,7 +105,7 @@ struct tParticleEffectInstance {
 tParticleEffectInstance* GetParticleEffectInstancePool();
 // True once a start found neither a free slot nor one to override.
 bool HasRunOutOfParticleEffectInstances();
-// Null restores the game's random stream 1.
+// Null restores the render library's own stream (RenderRand).
 void SetParticleRandomSource(tParticleRandomSource source);
 float ParticleRandom01();
 

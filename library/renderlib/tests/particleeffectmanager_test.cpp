@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <string>
 
+#include "library/renderlib/common/model.h"
 #include "library/renderlib/common/particleblobmanager.h"
 #include "library/renderlib/common/renderdebugvariables.h"
 #include "library/systemlib/common/bigfile.h"
+#include "library/systemlib/common/timer.h"
 #include "tools/renderdata/renderdata.h"
 
 namespace {
@@ -155,6 +157,51 @@ TEST_F(ParticleEffects, TheReserveIsForOwnersAndOverridesGoByPriority) {
               std::string::npos);
     EXPECT_TRUE(HasRunOutOfParticleEffectInstances());
     EXPECT_EQ(mParticles.GetLiveCount(), 128);
+}
+
+TEST_F(ParticleEffects, OverridingADeadSlotLeavesItsDefinitionsCountAndListAlone) {
+    const int32_t low = Define("low", 30, 1.0f, 1);
+    const int32_t mid = Define("mid", 30, 1.0f, 5);
+    int owner = 0;
+    for (int32_t slot = 0; slot < 124; ++slot) ASSERT_EQ(Start(mid, 0, PARTICLE_NO_OWNER) & 0xFFFF, slot);
+    const int32_t dead = Start(low, 0, &owner);
+    const int32_t other = Start(low, 0, &owner);
+    ASSERT_EQ(dead & 0xFFFF, 124);
+    ASSERT_EQ(other & 0xFFFF, 125);
+    mParticles.Update(10.0f);
+    mParticles.StopEffect(dead);
+    mParticles.Update(10.1f);
+    mParticles.Update(11.2f);  // the stopped one has died; its slot still names "low"
+    ASSERT_FALSE(mParticles.IsAlive(dead));
+    ASSERT_EQ(mParticles.GetDefinition(low)->mLiveCount, 1);
+
+    // The dead reserve slot has the lowest priority of all and is taken over.
+    EXPECT_EQ(Start(mid, 0, PARTICLE_NO_OWNER) & 0xFFFF, 124);
+    EXPECT_EQ(mParticles.GetDefinition(low)->mLiveCount, 1);
+    EXPECT_EQ(mParticles.GetDefinition(low)->mFirstInstance, 125);
+    EXPECT_TRUE(mParticles.GetDefinition(low)->mInActiveList);
+    // So the other instance is still updated, and dies when its particles have gone.
+    mParticles.Update(12.5f);
+    EXPECT_FALSE(mParticles.IsAlive(other));
+    EXPECT_EQ(mParticles.GetDefinition(low)->mLiveCount, 0);
+    EXPECT_EQ(mParticles.GetDefinition(low)->mFirstInstance, -1);
+}
+
+TEST_F(ParticleEffects, TheDefaultRandomSourceIsTheRenderStreamNotAGameplayOne) {
+    const int32_t index = Define("puff", 1, 0.1f, 0, 1, 30);
+    SetParticleRandomSource(nullptr);
+    SeedRenderRand(777);
+    const float first = static_cast<float>(RenderRand()) / static_cast<float>(RANDOM_MAX);
+    SeedRenderRand(777);
+    uint32_t before[NUM_RANDOM_STREAMS];
+    for (int stream = 0; stream < NUM_RANDOM_STREAMS; ++stream) before[stream] = GetRandState(stream);
+
+    const int32_t handle = Start(index, 1);  // looping, so every update retriggers
+    EXPECT_EQ(Of(handle).mBurstSeed[0], static_cast<int32_t>(first * 4095.0f + 0.5f));
+    for (int32_t frame = 0; frame < 90; ++frame) mParticles.Update(static_cast<float>(frame) / 30.0f);
+    EXPECT_GT(Of(handle).mBurstCount, 1);
+    for (int stream = 0; stream < NUM_RANDOM_STREAMS; ++stream)
+        EXPECT_EQ(GetRandState(stream), before[stream]) << stream;
 }
 
 TEST_F(ParticleEffects, BurstsStartAtTheUpdateAndEndWithTheirParticles) {
