@@ -424,6 +424,8 @@ bool cAnimBankManager::Load(tAnimBankLoadRequest& request) {
         return false;
     }
     tGroup& record = mGroups[ASYNC_GROUP];
+    // A bank this replaces may have been indexed by the other forms; its entries go before its memory.
+    RemoveFromIndexes(ASYNC_GROUP, slot->mIndex);
     slot->Clear();
     slot->mArchive = new (MAP_ANIMATION_DATA, 0, MEM_PERM) cBigFile;
     bool attached = false;

@@ -192,6 +192,27 @@ TEST_F(AnimBankTest, ChannelsAreIndexedAndTheFacialFlagSkipsTheFace) {
     }
 }
 
+TEST_F(AnimBankTest, CompressedChannelsAreIndexedFromBlocksTheChannelKeeps) {
+    tAnimBankFile packed;
+    packed.mChannels[0] = {{"walk", Walk()}, {"limp", Walk()}};
+    packed.mChannels[4] = {{"grip", Walk()}};
+    packed.mCompression = BIG_FILE_COMPRESSION_ZLIB;
+    tBytes image;
+    ASSERT_TRUE(renderdata::MakeAnimBankImage(packed, &image));
+    ASSERT_TRUE(LoadData("packed.big", 0, image));
+    for (const char* name : {"walk", "limp"}) {
+        const tAnimBankEntry* entry = mBanks.FindAnimationEntryInBank(0, HashName(name));
+        ASSERT_NE(entry, nullptr) << name;
+        tAnimation animation;
+        EXPECT_TRUE(tAnimation::Read(entry->mData, entry->mSize, &animation));
+        // The bank finds the same block by name: it belongs to the channel, not to each caller.
+        EXPECT_EQ(mBanks.GetSlot(0, 0)->FindEntry(0, name, nullptr), entry->mData);
+    }
+    EXPECT_TRUE(Found(mBanks, 4, "grip"));
+    mBanks.UnloadBank(0, 0);
+    EXPECT_EQ(mBanks.GetAnimationIndex(0).GetUsed(), 0);
+}
+
 TEST_F(AnimBankTest, UnloadingRemovesExactlyTheSlotsAnimations) {
     ASSERT_TRUE(LoadData("one.big", 0, Bank({{"a", "b"}, {"c"}})));
     ASSERT_TRUE(LoadData("two.big", 0, Bank({{"d"}, {"e"}, {}, {}, {"f"}})));
@@ -377,6 +398,18 @@ TEST_F(AnimBankTest, AsynchronousCompletionsFillTheirGroupWithoutIndexing) {
     load = request("junk", tBytes(100, 0x5A));
     EXPECT_FALSE(mBanks.Load(load));
     EXPECT_EQ(mBanks.GetBankCount(BUFFER_GROUP), 1);
+    // A full group gives up slot 0; what the replaced bank had in the indexes goes with it.
+    mBanks.UnloadGroup(BUFFER_GROUP);
+    ASSERT_TRUE(LoadData("enemy.big", BUFFER_GROUP, Bank({{"lurch"}}), 1));
+    ASSERT_TRUE(LoadData("other.big", BUFFER_GROUP, Bank({{"crawl"}}), 1));
+    cAssertRecorder::Clear();
+    load = request("outro", image);
+    EXPECT_TRUE(mBanks.Load(load));
+    EXPECT_TRUE(cAssertRecorder::Saw("gDebugNPCBudget"));
+    EXPECT_STREQ(mBanks.GetSlot(BUFFER_GROUP, 0)->GetName(), "outro");
+    EXPECT_FALSE(Found(mBanks, 0, "lurch"));
+    EXPECT_TRUE(Found(mBanks, 0, "crawl"));
+    EXPECT_EQ(mBanks.GetAnimationIndex(0).GetUsed(), 1);
 }
 
 }  // namespace
