@@ -172,8 +172,9 @@ public:
     // The slot is not indexed: scripts find their animations through the slot.
     bool Load(tAnimBankLoadRequest& request);
 
-    // The slot chosen for a bank by budget (step by step in the source), null when the bank is loaded
-    // in the group or in group 0 already.
+    // The slot a bank gets: the one of the lowest budget below the request's (a free slot has -1), or
+    // slot 0 when none is; null when the bank is loaded in the group (which then takes the budget) or
+    // in group 0 already.
     cAnimBankSlot* AllocateSlot(const char* fileName, int32_t group, void** outBuffer, int32_t budget);
     // The slot of a bank of that name (case-blind) in the group, -1 when none.
     int32_t FindBank(int32_t group, const char* fileName) const;
