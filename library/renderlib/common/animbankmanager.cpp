@@ -275,30 +275,47 @@ cAnimBankSlot* cAnimBankManager::AllocateSlot(const char* fileName, int32_t grou
     return &record.mSlots[chosen];
 }
 
-bool cAnimBankManager::LoadIntoSlot(cAnimBankSlot& slot, uint8_t* buffer, uint32_t bufferSize, int32_t bufferHeap,
-                                    const char* path, int32_t memoryPool, const void* data, uint32_t dataSize) {
+bool cAnimBankManager::LoadIntoSlot(cAnimBankSlot& slot, int32_t group, uint8_t* buffer, uint32_t bufferSize,
+                                    int32_t bufferHeap, const char* path, int32_t memoryPool, const void* data,
+                                    uint32_t dataSize, bool* kept) {
+    *kept = false;
+    // A bank for a load buffer, and given bytes, are checked before the old bank goes, so a refused one
+    // leaves the slot's bank in place.
+    uint8_t* read = nullptr;
+    uint32_t size = dataSize;
+    if (data != nullptr || buffer != nullptr) {
+        if (data == nullptr) {
+            // Read through a short-lived block of the main heap: the load buffer's heap has no room beside it.
+            read = static_cast<uint8_t*>(cFileSystem::LoadFile(path, MAP_ANIMATION_DATA, 0, MEM_TEMP, 16, &size));
+            data = read;
+        }
+        const char* refusal = nullptr;
+        if (data == nullptr) {
+            refusal = "could not be read";
+        } else if (buffer != nullptr && size > bufferSize) {
+            refusal = "does not fit its load buffer";
+        } else if (ValidateBigFileImage(static_cast<const uint8_t*>(data), size, false) == BIG_FILE_VERSION_INVALID) {
+            refusal = "is no archive";
+        }
+        if (refusal != nullptr) {
+            dbLog("cAnimBankManager: \"%s\" (%u bytes) %s (load buffer of %u bytes)\n", path != nullptr ? path : "",
+                  size, refusal, bufferSize);
+            delete[] read;
+            *kept = true;
+            return false;
+        }
+    }
+    RemoveFromIndexes(group, slot.mIndex);
     slot.Clear();
     // The archive object is bookkeeping of the main heap; only the image goes where the caller says.
     cBigFile* archive = new (MAP_ANIMATION_DATA, 0, MEM_PERM) cBigFile;
-    if (archive == nullptr) return false;
-    slot.mArchive = archive;
-    slot.mHeap = buffer != nullptr ? bufferHeap : memoryPool;
-    if (data == nullptr && buffer == nullptr) return archive->Load(path, MAP_ANIMATION_DATA, memoryPool, MEM_PERM);
-    // A bank that does not fit its slot's load buffer is refused rather than written past it.
-    uint8_t* read = nullptr;
-    uint32_t size = dataSize;
-    if (data == nullptr) {
-        // Read through a short-lived block of the main heap: the load buffer's heap has no room beside it.
-        read = static_cast<uint8_t*>(cFileSystem::LoadFile(path, MAP_ANIMATION_DATA, 0, MEM_TEMP, 16, &size));
-        if (read == nullptr) return false;
-        data = read;
-    }
-    if (buffer != nullptr && size > bufferSize) {
-        dbLog("cAnimBankManager: \"%s\" (%u bytes) does not fit its load buffer of %u bytes\n",
-              path != nullptr ? path : "", size, bufferSize);
+    if (archive == nullptr) {
         delete[] read;
         return false;
     }
+    slot.mArchive = archive;
+    slot.mHeap = buffer != nullptr ? bufferHeap : memoryPool;
+    if (data == nullptr) return archive->Load(path, MAP_ANIMATION_DATA, memoryPool, MEM_PERM);
     uint8_t* image = buffer;
     if (image == nullptr) {
         image = new (MAP_ANIMATION_DATA, memoryPool, MEM_PERM, 16) uint8_t[size > 0 ? size : 1];
@@ -345,7 +362,8 @@ void cAnimBankManager::IndexSlot(const cAnimBankSlot& slot, int32_t group) {
             entry.mSize = size;
             entry.mGroup = group;
             entry.mSlot = slot.mIndex;
-            if (!index.Add(entry)) break;
+            // A full index asserts for each animation it leaves out.
+            if (!index.Add(entry)) continue;
         }
         index.Sort();
     }
@@ -360,6 +378,9 @@ bool cAnimBankManager::Load(const char* path, int32_t group, uint32_t flags, int
     if (!IsValidGroup(group) || path == nullptr) return false;
     tGroup& record = mGroups[group];
     void* buffer = nullptr;
+    // The slot choice writes the request's budget; a refused bank gives its slot the old one back.
+    int32_t previous[MAX_BANKS_PER_GROUP];
+    std::memcpy(previous, record.mBudgets, sizeof(previous));
     if (slot != nullptr) {
         const int32_t index = slot->mIndex;
         if (slot != &record.mSlots[index] || index >= record.mNumSlots) {
@@ -373,9 +394,13 @@ bool cAnimBankManager::Load(const char* path, int32_t group, uint32_t flags, int
     if (slot != nullptr && outSlot != nullptr) *outSlot = slot->mIndex;
     dbLog("cAnimBankManager::Load(%s)\n", path);
     if (slot == nullptr) return false;
-    RemoveFromIndexes(group, slot->mIndex);
-    if (!LoadIntoSlot(*slot, static_cast<uint8_t*>(buffer), record.mBufferSize, record.mBufferHeap, path, memoryPool,
-                      data, dataSize)) {
+    bool kept = false;
+    if (!LoadIntoSlot(*slot, group, static_cast<uint8_t*>(buffer), record.mBufferSize, record.mBufferHeap, path,
+                      memoryPool, data, dataSize, &kept)) {
+        if (kept) {
+            record.mBudgets[slot->mIndex] = previous[slot->mIndex];
+            return false;
+        }
         // A bank that did not load leaves a free slot, not one that looks taken.
         dbLog("cAnimBankManager::Load(%s): the bank could not be read\n", path);
         slot->Clear();
@@ -399,13 +424,18 @@ bool cAnimBankManager::Load(const char* path, int32_t group, uint32_t flags, int
     bool read = false;
     uint8_t* buffer = record.mBuffers[slotIndex];
     if (buffer != nullptr && archive->GetImage() == buffer) {
-        read = LoadIntoSlot(*slot, buffer, record.mBufferSize, record.mBufferHeap, path, memoryPool, nullptr, 0);
+        bool kept = false;
+        read = LoadIntoSlot(*slot, group, buffer, record.mBufferSize, record.mBufferHeap, path, memoryPool, nullptr, 0,
+                            &kept);
     } else {
         read = archive->ReloadInPlace(path);
     }
     if (!read) {
+        // The old bank is gone with its channels: the slot is left free rather than holding a name it lost.
         dbLog("cAnimBankManager::Load(%s): the bank could not be read again\n", path);
-        return true;
+        slot->Clear();
+        record.mBudgets[slotIndex] = -1;
+        return false;
     }
     OpenChannels(*slot, flags);
     IndexSlot(*slot, group);
@@ -415,6 +445,9 @@ bool cAnimBankManager::Load(const char* path, int32_t group, uint32_t flags, int
 bool cAnimBankManager::Load(tAnimBankLoadRequest& request) {
     const char* name = request.mScriptName != nullptr ? request.mScriptName : "";
     void* buffer = nullptr;
+    tGroup& record = mGroups[ASYNC_GROUP];
+    int32_t previous[MAX_BANKS_PER_GROUP];
+    std::memcpy(previous, record.mBudgets, sizeof(previous));
     cAnimBankSlot* slot = AllocateSlot(name, ASYNC_GROUP, &buffer, 0);
     dbLog("cAnimBankManager::Load Async script:(%s)\n", name);
     uint8_t* data = request.mData;
@@ -423,22 +456,31 @@ bool cAnimBankManager::Load(tAnimBankLoadRequest& request) {
         delete[] data;
         return false;
     }
-    tGroup& record = mGroups[ASYNC_GROUP];
+    // A completion that does not fit the buffer or is no archive is refused before the slot's bank goes.
+    const char* refusal = nullptr;
+    if (data == nullptr) {
+        refusal = "no data";
+    } else if (buffer != nullptr && request.mSize > record.mBufferSize) {
+        refusal = "does not fit the load buffer";
+    } else if (ValidateBigFileImage(data, request.mSize, false) == BIG_FILE_VERSION_INVALID) {
+        refusal = "is no archive";
+    }
+    if (refusal != nullptr) {
+        dbLog("cAnimBankManager::Load Async script:(%s): %u bytes, %s\n", name, request.mSize, refusal);
+        delete[] data;
+        record.mBudgets[slot->mIndex] = previous[slot->mIndex];
+        return false;
+    }
     // A bank this replaces may have been indexed by the other forms; its entries go before its memory.
     RemoveFromIndexes(ASYNC_GROUP, slot->mIndex);
     slot->Clear();
     slot->mArchive = new (MAP_ANIMATION_DATA, 0, MEM_PERM) cBigFile;
     bool attached = false;
-    if (slot->mArchive != nullptr && data != nullptr) {
+    if (slot->mArchive != nullptr) {
         if (buffer != nullptr) {
-            if (request.mSize <= record.mBufferSize) {
-                std::memcpy(buffer, data, request.mSize);
-                slot->mHeap = record.mBufferHeap;
-                attached = slot->mArchive->SetBuffer(name, buffer, request.mSize, false, false);
-            } else {
-                dbLog("cAnimBankManager::Load Async script:(%s): %u bytes do not fit the load buffer\n", name,
-                      request.mSize);
-            }
+            std::memcpy(buffer, data, request.mSize);
+            slot->mHeap = record.mBufferHeap;
+            attached = slot->mArchive->SetBuffer(name, buffer, request.mSize, false, false);
             delete[] data;
         } else {
             // The archive takes the block over, and frees it even when it refuses it.

@@ -225,9 +225,10 @@ private:
 
     bool IsValidGroup(int32_t group) const { return group >= 0 && group < NUM_BANK_GROUPS; }
     void FreeBuffers();
-    // Puts the bank into the slot: from the data or the file, into the load buffer when there is one.
-    bool LoadIntoSlot(cAnimBankSlot& slot, uint8_t* buffer, uint32_t bufferSize, int32_t bufferHeap, const char* path,
-                      int32_t memoryPool, const void* data, uint32_t dataSize);
+    // Puts the bank into the slot: from the data or the file, into the load buffer when there is one. Sets
+    // kept when the bank was refused before the slot's old bank was touched.
+    bool LoadIntoSlot(cAnimBankSlot& slot, int32_t group, uint8_t* buffer, uint32_t bufferSize, int32_t bufferHeap,
+                      const char* path, int32_t memoryPool, const void* data, uint32_t dataSize, bool* kept);
     void OpenChannels(cAnimBankSlot& slot, uint32_t flags);
     void IndexSlot(const cAnimBankSlot& slot, int32_t group);
     void RemoveFromIndexes(int32_t group, int32_t slot);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,12 @@ tBytes BigBank() {
     std::vector<std::string> names;
     for (int32_t i = 0; i < 40; ++i) names.push_back("big" + std::to_string(i));
     return Bank({names});
+}
+
+bool WriteBytes(const std::string& path, const tBytes& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
 }
 
 bool Found(const cAnimBankManager& banks, int32_t channel, const char* name) {
@@ -359,8 +366,87 @@ TEST_F(AnimBankTest, FilesLoadReloadAndAMissingOneLeavesTheSlotFree) {
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(mBanks.GetBudget(SMALL_GROUP, slot), -1);
     EXPECT_EQ(mBanks.GetBankCount(SMALL_GROUP), 0);
+
+    // A reload that fails leaves the slot free, and the bank it held can be loaded again by name.
+    const std::string larger = folder.File("larger.big");
+    const std::string junk = folder.File("junk.big");
+    ASSERT_TRUE(WriteBytes(larger, BigBank()));
+    ASSERT_TRUE(WriteBytes(junk, tBytes(64, 0x11)));
+    const struct {
+        const char* mWhat;
+        int32_t mGroup;
+        std::string mPath;
+    } failed[] = {{"missing", 0, absent},
+                  {"larger than the image", 0, larger},
+                  {"too big for the buffer", BUFFER_GROUP, larger},
+                  {"no archive", 0, junk},
+                  {"no archive into the buffer", BUFFER_GROUP, junk}};
+    for (const auto& c : failed) {
+        mBanks.UnloadGroup(0);
+        mBanks.UnloadGroup(BUFFER_GROUP);
+        ASSERT_TRUE(mBanks.Load(first.c_str(), c.mGroup, 0, 1, 0, &slot, nullptr, 0, nullptr)) << c.mWhat;
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(mBanks.Load(c.mPath.c_str(), c.mGroup, 0, slot, 0)) << c.mWhat;
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(mBanks.GetBudget(c.mGroup, slot), -1) << c.mWhat;
+        EXPECT_EQ(mBanks.GetSlot(c.mGroup, slot)->GetName(), nullptr) << c.mWhat;
+        EXPECT_EQ(mBanks.FindBank(c.mGroup, first.c_str()), -1) << c.mWhat;
+        EXPECT_FALSE(Found(mBanks, 0, "walk")) << c.mWhat;
+        ASSERT_TRUE(mBanks.Load(first.c_str(), c.mGroup, 0, 1, 0, &slot, nullptr, 0, nullptr)) << c.mWhat;
+        EXPECT_TRUE(Found(mBanks, 0, "walk")) << c.mWhat;
+    }
+
+    // A bank file too big for the load buffer is refused before the bank it would replace goes.
+    mBanks.UnloadGroup(BUFFER_GROUP);
+    ASSERT_TRUE(LoadData("enemy.big", BUFFER_GROUP, Bank({{"lurch"}}), 1));
+    ASSERT_TRUE(LoadData("other.big", BUFFER_GROUP, Bank({{"crawl"}}), 1));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(mBanks.Load(larger.c_str(), BUFFER_GROUP, 0, 5, 0, &slot, nullptr, 0, nullptr));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(slot, 0);
+    EXPECT_STREQ(mBanks.GetSlot(BUFFER_GROUP, 0)->GetName(), "enemy.big");
+    EXPECT_EQ(mBanks.GetBudget(BUFFER_GROUP, 0), 1);
+    EXPECT_TRUE(Found(mBanks, 0, "lurch"));
     mBanks.UnloadAll(false);
     cFileSystem::Shutdown();
+}
+
+TEST_F(AnimBankTest, ARefusedBankKeepsTheBankItWouldReplace) {
+    ASSERT_TRUE(LoadData("enemy.big", BUFFER_GROUP, Bank({{"lurch"}}), 1));
+    ASSERT_TRUE(LoadData("other.big", BUFFER_GROUP, Bank({{"crawl"}}), 1));
+    const tBytes big = BigBank();
+    const tBytes junk(100, 0x5A);
+    auto kept = [&](const char* what) {
+        EXPECT_STREQ(mBanks.GetSlot(BUFFER_GROUP, 0)->GetName(), "enemy.big") << what;
+        EXPECT_EQ(mBanks.GetBudget(BUFFER_GROUP, 0), 1) << what;
+        EXPECT_TRUE(Found(mBanks, 0, "lurch")) << what;
+        EXPECT_NE(mBanks.GetSlot(BUFFER_GROUP, 0)->FindEntry(0, "lurch", nullptr), nullptr) << what;
+        EXPECT_EQ(mBanks.GetBankCount(BUFFER_GROUP), 2) << what;
+    };
+    // Given bytes, by budget and into a given slot.
+    for (const tBytes* image : {&big, &junk}) {
+        testing::internal::CaptureStdout();
+        int32_t slot = -1;
+        EXPECT_FALSE(LoadData("new.big", BUFFER_GROUP, *image, 5, 0, &slot));
+        EXPECT_EQ(slot, 0);
+        EXPECT_FALSE(mBanks.Load("new.big", BUFFER_GROUP, 0, 0, 0, nullptr, image->data(),
+                                 static_cast<uint32_t>(image->size()), mBanks.GetSlot(BUFFER_GROUP, 0)));
+        testing::internal::GetCapturedStdout();
+        kept(image == &big ? "big" : "junk");
+    }
+    // Asynchronous completions into the full group (slot 0 is the one they would take).
+    for (const tBytes* image : {&big, &junk}) {
+        tAnimBankLoadRequest load;
+        load.mData = new (MAP_ANIMATION_DATA, 0, MEM_PERM) uint8_t[image->size()];
+        std::memcpy(load.mData, image->data(), image->size());
+        load.mSize = static_cast<uint32_t>(image->size());
+        load.mScriptName = "late";
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(mBanks.Load(load));
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(load.mData, nullptr);
+        kept(image == &big ? "async big" : "async junk");
+    }
 }
 
 TEST_F(AnimBankTest, AsynchronousCompletionsFillTheirGroupWithoutIndexing) {
