@@ -288,7 +288,11 @@ TEST_F(AnimBankTest, AFullIndexKeepsWhatFitsAndAsserts) {
     for (int32_t i = 0; i < 130; ++i) names.push_back("face" + std::to_string(i));
     ASSERT_TRUE(LoadData("faces.big", 0, Bank({{}, {}, {}, names})));
     EXPECT_EQ(mBanks.GetAnimationIndex(3).GetUsed(), 128);
-    EXPECT_TRUE(cAssertRecorder::Saw("mEntries.Used() < mEntries.Size()"));
+    // Once for each of the two animations left out.
+    size_t full = 0;
+    for (const std::string& text : cAssertRecorder::Take())
+        if (text.find("mEntries.Used() < mEntries.Size()") != std::string::npos) ++full;
+    EXPECT_EQ(full, 2u);
 }
 
 TEST_F(AnimBankTest, RefusedBanksLeaveTheSlotFreeAndBadAnimationsAreLeftOut) {
