@@ -352,10 +352,35 @@ tAnimationFile SampleCharacterWalk() {
 
 const char* const SAMPLE_ZOMBIE_BANK_PATH = "data/anim/zombies.big";
 
+bool MakeAnimBankImage(const tAnimBankFile& bank, tBytes* image) {
+    std::vector<bigpack::tEntry> channels;
+    for (int32_t channel = 0; channel < NUM_ANIM_BANK_CHANNELS; ++channel) {
+        if (bank.mChannels[channel].empty()) continue;
+        std::vector<bigpack::tEntry> animations;
+        for (const tAnimBankAnimationFile& animation : bank.mChannels[channel])
+            animations.push_back({animation.mName, animation.mBytes, bank.mCompression});
+        tBytes archive;
+        if (!bigpack::MakeArchiveImage(animations, &archive)) return false;
+        channels.push_back({ANIM_BANK_CHANNEL_NAMES[channel], std::move(archive), bank.mCompression});
+    }
+    return bigpack::MakeArchiveImage(channels, image);
+}
+
+bool WriteAnimBankFile(const std::string& path, const tAnimBankFile& bank) {
+    tBytes image;
+    return MakeAnimBankImage(bank, &image) && WriteBytes(path, image);
+}
+
+tAnimBankFile SampleZombieBank() {
+    tAnimBankFile bank;
+    tBytes walk;
+    if (MakeAnimation(SampleCharacterWalk(), &walk)) bank.mChannels[0].push_back({"walk", walk});
+    return bank;
+}
+
 bool MakeSampleZombieBank(tBytes* image) {
-    tBytes walk, fullBody;
-    return MakeAnimation(SampleCharacterWalk(), &walk) && bigpack::MakeArchiveImage({{"walk", walk, 0}}, &fullBody) &&
-           bigpack::MakeArchiveImage({{"fullbody.big", fullBody, 0}}, image);
+    const tAnimBankFile bank = SampleZombieBank();
+    return !bank.mChannels[0].empty() && MakeAnimBankImage(bank, image);
 }
 
 }  // namespace renderdata

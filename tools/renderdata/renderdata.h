@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "library/renderlib/common/animbankmanager.h"
 #include "library/renderlib/common/animdecompressionbuffer.h"
 #include "library/renderlib/common/qztimage.h"
 #include "platform/graphics/graphics.h"
@@ -367,8 +368,24 @@ tBytes MakeChainChannelInfo(uint32_t skeletonKey, int32_t joints);
 constexpr uint32_t SAMPLE_CHARACTER_SKELETON_KEY = 0x5A4F4D31u;
 tBytes SampleCharacterChannelInfo();
 tAnimationFile SampleCharacterWalk();
+// An animation bank as stored: an archive of channel archives ("fullbody.big", "root.big",
+// "upperbody.big", "facial.big", "hand.big" for channels 0 to 4), each holding encoded animations under
+// their names. A channel without animations is left out of the bank. mCompression is the channel archives'
+// and the bank's entry compression (0: stored).
+struct tAnimBankAnimationFile {
+    std::string mName;
+    tBytes mBytes;  // an encoded animation (MakeAnimation), or any bytes for a bank the reader must refuse
+};
+struct tAnimBankFile {
+    std::vector<tAnimBankAnimationFile> mChannels[NUM_ANIM_BANK_CHANNELS];
+    uint32_t mCompression = 0;
+};
+bool MakeAnimBankImage(const tAnimBankFile& bank, tBytes* image);
+bool WriteAnimBankFile(const std::string& path, const tAnimBankFile& bank);
+
 // The zombies' bank of the sample data: "fullbody.big" holding "walk".
 extern const char* const SAMPLE_ZOMBIE_BANK_PATH;
+tAnimBankFile SampleZombieBank();
 bool MakeSampleZombieBank(tBytes* image);
 
 // ---- Particle files (.qzp) ----

@@ -1068,7 +1068,7 @@ public:
 
 }  // namespace
 
-bool CopyFromLoadedBigFiles(const char* name, uint32_t offset, int32_t size, void** buffer) {
+bool CopyFromLoadedBigFiles(const char* name, uint32_t offset, int32_t size, void** buffer, uint32_t* sizeOut) {
     if (!name || !buffer || !*buffer) return false;
     cLoadedArchiveDepth depth;
     if (depth.TooDeep()) {
@@ -1087,7 +1087,7 @@ bool CopyFromLoadedBigFiles(const char* name, uint32_t offset, int32_t size, voi
         // Stored bytes are read straight from the archive file, just the range asked.
         void* target = *buffer;
         return LoadFileRangeBlocking(info.mBigFile->GetPath(), info.mDataOffset + offset, static_cast<int32_t>(count),
-                                     &target);
+                                     &target, sizeOut);
     }
     // A compressed entry of a header-only archive comes decompressed from the archive's loader.
     uint32_t dataSize = 0;
@@ -1099,6 +1099,8 @@ bool CopyFromLoadedBigFiles(const char* name, uint32_t offset, int32_t size, voi
     if (count > dataSize - offset) count = dataSize - offset;
     MemCopy(*buffer, static_cast<uint8_t*>(data) + offset, count);
     if (copied) delete[] static_cast<uint8_t*>(data);
+    // Callers size what they read by this, as they do for a read from disk.
+    if (sizeOut) *sizeOut = count;
     return true;
 }
 
@@ -1123,14 +1125,14 @@ bool LoadBlocking(int32_t handle, void** buffer, uint32_t* sizeOut) {
 
 bool LoadWholeFileBlocking(const char* name, void** buffer, uint32_t* size) {
     if (!name || !buffer) return false;
-    if (CopyFromLoadedBigFiles(name, 0, -1, buffer)) return true;
+    if (CopyFromLoadedBigFiles(name, 0, -1, buffer, size)) return true;
     if (!gAsyncFileSystem) return false;
     return LoadBlocking(gAsyncFileSystem->ReadFileInto(name, *buffer), buffer, size);
 }
 
 bool LoadFileRangeBlocking(const char* name, uint32_t offset, int32_t size, void** buffer, uint32_t* sizeOut) {
     if (!name || !buffer) return false;
-    if (CopyFromLoadedBigFiles(name, offset, size, buffer)) return true;
+    if (CopyFromLoadedBigFiles(name, offset, size, buffer, sizeOut)) return true;
     if (!gAsyncFileSystem) return false;
     return LoadBlocking(gAsyncFileSystem->ReadFileRangeInto(name, offset, size, *buffer), buffer, sizeOut);
 }

@@ -256,7 +256,8 @@ private:
 
 // Blocking loaders: the loaded archives first, then the disk. The buffer is in/out: the caller's own
 // or, when null, a new block that the caller frees.
-bool CopyFromLoadedBigFiles(const char* name, uint32_t offset, int32_t size, void** buffer);
+bool CopyFromLoadedBigFiles(const char* name, uint32_t offset, int32_t size, void** buffer,
+                            uint32_t* sizeOut = nullptr);
 bool LoadWholeFileBlocking(const char* name, void** buffer, uint32_t* size = nullptr);
 bool LoadFileRangeBlocking(const char* name, uint32_t offset, int32_t size, void** buffer, uint32_t* sizeOut = nullptr);
 uint64_t GetBlockingLoadBytes();

@@ -151,6 +151,17 @@ TEST_F(BigFileReadTest, LoadedArchivesAnswerFromMemoryOrFromTheirFile) {
         EXPECT_EQ(size, entry.mStoredSize);
         EXPECT_EQ(ReadBigEndian32(stored), mBinary.size());
         delete[] static_cast<uint8_t*>(stored);
+        // The blocking loaders say how much they read when the loaded archive serves them, as from disk.
+        char bytes[32] = {};
+        void* into = bytes;
+        uint32_t got = 0;
+        ASSERT_TRUE(LoadFileRangeBlocking("THREE.txt", 2, 100, &into, &got));
+        EXPECT_EQ(got, 5u);
+        EXPECT_EQ(std::string(bytes, got), "ird!!");
+        got = 0;
+        ASSERT_TRUE(LoadWholeFileBlocking("THREE.txt", &into, &got));
+        EXPECT_EQ(into, static_cast<void*>(bytes));
+        EXPECT_EQ(got, 7u);
         UnregisterLoadedBigFile(&bigFile);
     }
 }

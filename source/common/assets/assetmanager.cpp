@@ -269,7 +269,7 @@ cAssetManager::cAssetManager() {
     budgets.mBulkActor = {1080320, 1, mAnimHeaps[ANIM_HEAP_BULK_ACTOR]};
     budgets.mSurvivor = {27648, 23, mAnimHeaps[ANIM_HEAP_SURVIVOR]};
     budgets.mShared = {327680, 0, 0};
-    Configure(budgets);
+    Init(budgets);
 }
 
 cAssetManager::~cAssetManager() {
@@ -558,18 +558,10 @@ void cAssetManager::CreateDynamicSkeletonPools() {
 // ---- Animation banks ----
 
 bool cAssetManager::LoadGroupBank(const char* path, int32_t group, int32_t heap) {
-    return Load(path, group, heap) != nullptr;
+    return Load(path, group, 0, 0, heap, nullptr, nullptr, 0, nullptr);
 }
 
-bool cAssetManager::FindAnimationAnyBank(uint32_t nameHash) {
-    for (int32_t group :
-         {BANK_GROUP_DEFAULT, BANK_GROUP_ZOMBIES, BANK_GROUP_WEAPON, BANK_GROUP_PATH, BANK_GROUP_DOWNLOADED}) {
-        if (FindAnimation(group, nameHash) != nullptr) return true;
-    }
-    return false;
-}
-
-bool cAssetManager::IsPathBankLoaded(const char* path) { return FindBank(BANK_GROUP_PATH, path) != nullptr; }
+bool cAssetManager::IsPathBankLoaded(const char* path) { return FindBank(BANK_GROUP_PATH, path) >= 0; }
 
 bool cAssetManager::LoadDownloadedAnimBank(const char* path) {
     return LoadGroupBank(path, BANK_GROUP_DOWNLOADED, mAnimHeaps[ANIM_HEAP_DLC]);
@@ -578,15 +570,15 @@ bool cAssetManager::LoadDownloadedAnimBank(const char* path) {
 bool cAssetManager::LoadEnemyAnimBank(int32_t kind) {
     if (kind < 0 || kind >= static_cast<int32_t>(sizeof(ENEMY_BANKS) / sizeof(ENEMY_BANKS[0]))) return false;
     const char* path = ENEMY_BANKS[kind];
-    if (FindBank(BANK_GROUP_ENEMY, path) != nullptr) return true;
-    if (GetBankCount(BANK_GROUP_ENEMY) > 0) UnloadBank(BANK_GROUP_ENEMY);
+    if (FindBank(BANK_GROUP_ENEMY, path) >= 0) return true;
+    UnloadGroup(BANK_GROUP_ENEMY);
     return LoadGroupBank(path, BANK_GROUP_ENEMY, mAnimHeaps[ANIM_HEAP_BULK_ACTOR]);
 }
 
 bool cAssetManager::LoadAnimBankByPath(const char* path) {
     if (path == nullptr || path[0] == '\0') return false;
-    if (FindBank(BANK_GROUP_PATH, path) != nullptr) return true;
-    if (GetBankCount(BANK_GROUP_PATH) > 0) UnloadBank(BANK_GROUP_PATH);
+    if (FindBank(BANK_GROUP_PATH, path) >= 0) return true;
+    UnloadGroup(BANK_GROUP_PATH);
     return LoadGroupBank(path, BANK_GROUP_PATH, mAnimHeaps[ANIM_HEAP_BOSS]);
 }
 
@@ -595,7 +587,7 @@ bool cAssetManager::LoadAnimBankByPath(const char* path) {
 bool cAssetManager::RequestCustomRow(int32_t row, const char* name) {
     if (row < 0 || row >= NUM_CUSTOM_ROWS || name == nullptr || name[0] == '\0') return false;
     tCustomRow& record = mCustomRows[row];
-    if (record.mBank != nullptr) UnloadBank(BANK_GROUP_WEAPON, record.mBank);
+    if (record.mBankSlot >= 0) UnloadBank(BANK_GROUP_WEAPON, record.mBankSlot);
     record = tCustomRow();
     record.mState = CUSTOM_ROW_REQUESTED;
     SafeStrCopy(record.mName, name, PATH_LENGTH);
@@ -603,13 +595,13 @@ bool cAssetManager::RequestCustomRow(int32_t row, const char* name) {
     return true;
 }
 
-bool cAssetManager::LoadCustomRowAnimation(int32_t row, const char* name, int32_t option1, int32_t option2) {
+bool cAssetManager::LoadCustomRowAnimation(int32_t row, const char* name, int32_t, int32_t) {
     if (row < 0 || row >= NUM_CUSTOM_ROWS || name == nullptr) return false;
     tCustomRow& record = mCustomRows[row];
     if (record.mState != CUSTOM_ROW_REQUESTED || record.mNameHash != HashName(name)) return false;
-    cAnimBank* bank = Load(record.mName, BANK_GROUP_WEAPON, mLevelHeap, option1, option2);
-    if (bank == nullptr) return false;
-    record.mBank = bank;
+    int32_t slot = -1;
+    if (!Load(record.mName, BANK_GROUP_WEAPON, 0, 0, mLevelHeap, &slot, nullptr, 0, nullptr)) return false;
+    record.mBankSlot = slot;
     record.mState = CUSTOM_ROW_LOADED;
     return true;
 }
@@ -628,7 +620,7 @@ bool cAssetManager::ReleaseCustomRow(const char* name) {
     const uint32_t hash = HashName(name);
     for (tCustomRow& record : mCustomRows) {
         if (record.mState == CUSTOM_ROW_EMPTY || record.mNameHash != hash) continue;
-        if (record.mBank != nullptr) UnloadBank(BANK_GROUP_WEAPON, record.mBank);
+        if (record.mBankSlot >= 0) UnloadBank(BANK_GROUP_WEAPON, record.mBankSlot);
         record = tCustomRow();
         return true;
     }
@@ -648,8 +640,9 @@ void cAssetManager::GetAnimationShortName(int32_t row, char* buffer, int32_t siz
     if (buffer == nullptr || size <= 0) return;
     buffer[0] = '\0';
     const tCustomRow* record = GetCustomRow(row);
-    if (record == nullptr || record->mBank == nullptr) return;
-    const char* path = record->mBank->GetPath();
+    const cAnimBankSlot* bank = record != nullptr ? GetSlot(BANK_GROUP_WEAPON, record->mBankSlot) : nullptr;
+    const char* path = bank != nullptr ? bank->GetName() : nullptr;
+    if (path == nullptr) return;
     const char* file = cFileSystem::GetFilenameWithoutPath(path);
     int32_t index = -1;
     if (std::strncmp(file, "anm_", 4) == 0 && mStreamedAssets.GetNumFiles() > 0 &&
@@ -670,10 +663,10 @@ bool cAssetManager::SerialiseCustomRows(cSerializeStream& stream, uint32_t& curs
     uint8_t bytes[MAX_BROADCAST_EVENT_BYTES];
     if (!stream.IsReading()) {
         uint32_t held = 0;
-        for (int32_t row = first; row < first + count; ++row) held += mCustomRows[row].mBank != nullptr ? 1 : 0;
+        for (int32_t row = first; row < first + count; ++row) held += mCustomRows[row].mBankSlot >= 0 ? 1 : 0;
         if (!SerializeWord(stream, cursor, held)) return false;
         for (int32_t row = first; row < first + count; ++row) {
-            if (mCustomRows[row].mBank == nullptr) continue;
+            if (mCustomRows[row].mBankSlot < 0) continue;
             char name[SHORT_NAME_LENGTH];
             GetAnimationShortName(row, name, SHORT_NAME_LENGTH);
             cPropWeaponAnimBankLoadBroadcastEvent event;
@@ -928,7 +921,7 @@ void cAssetManager::ReleaseLevelAssets() {
     mCrowdArchive.Unload();
     // The custom rows' banks came from the level's heap, which goes with the level.
     for (tCustomRow& row : mCustomRows) {
-        if (row.mBank != nullptr) UnloadBank(BANK_GROUP_WEAPON, row.mBank);
+        if (row.mBankSlot >= 0) UnloadBank(BANK_GROUP_WEAPON, row.mBankSlot);
         row = tCustomRow();
     }
     mLevelHeap = 0;

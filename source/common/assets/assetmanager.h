@@ -101,7 +101,7 @@ public:
     struct tCustomRow {
         int32_t mState = CUSTOM_ROW_EMPTY;
         uint32_t mNameHash = 0;
-        cAnimBank* mBank = nullptr;
+        int32_t mBankSlot = -1;  // its slot of group 4, -1 for none
         char mName[PATH_LENGTH] = {};
     };
     struct tUnifiedEntry {
@@ -140,8 +140,6 @@ public:
     int32_t GetDynamicSkeletonHeap(int32_t pool) const;
 
     // ---- Animation banks ----
-    // Groups 0, 1, 4, 3 and 2 in that order.
-    bool FindAnimationAnyBank(uint32_t nameHash);
     bool IsPathBankLoaded(const char* path);
     // A bank of downloaded content into group 2.
     bool LoadDownloadedAnimBank(const char* path);
@@ -149,7 +147,7 @@ public:
     bool LoadEnemyAnimBank(int32_t kind);
     // The same for group 3 on the boss heap (battles, missions).
     bool LoadAnimBankByPath(const char* path);
-    void UnloadPathBanks() { UnloadBank(BANK_GROUP_PATH); }
+    void UnloadPathBanks() { UnloadGroup(BANK_GROUP_PATH); }
     int32_t GetAnimHeap(int32_t heap) const { return heap >= 0 && heap < NUM_ANIM_HEAPS ? mAnimHeaps[heap] : 0; }
 
     // ---- Custom animation rows ----

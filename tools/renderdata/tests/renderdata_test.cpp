@@ -436,3 +436,30 @@ TEST(RenderSampleData, TheParticleFileLoadsEveryEffectWithTheMissingEffectFirst)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AnimBankWriter, ChannelsGoUnderTheirNamesAndEmptyOnesAreLeftOut) {
+    renderdata::tAnimBankFile bank;
+    bank.mChannels[4] = {{"grip", {1, 2, 3, 4}}};
+    bank.mChannels[1] = {{"turn", {5, 6, 7, 8}}, {"lean", {9, 10, 11, 12}}};
+    tBytes image;
+    ASSERT_TRUE(renderdata::MakeAnimBankImage(bank, &image));
+    cBigFile archive(image.data(), image.size(), false);
+    ASSERT_EQ(archive.GetNumFiles(), 2);
+    int32_t index = -1;
+    EXPECT_TRUE(archive.FindFile("root.big", &index));
+    EXPECT_TRUE(archive.FindFile("hand.big", &index));
+    EXPECT_FALSE(archive.FindFile("fullbody.big", &index));
+    uint32_t size = 0;
+    const uint8_t* root = static_cast<const uint8_t*>(archive.GetFileDataByName("root.big", &size));
+    ASSERT_NE(root, nullptr);
+    cBigFile channel(root, size, false);
+    ASSERT_EQ(channel.GetNumFiles(), 2);
+    EXPECT_TRUE(channel.FindFile("turn", &index));
+    const uint8_t* lean = static_cast<const uint8_t*>(channel.GetFileDataByName("lean", &size));
+    ASSERT_NE(lean, nullptr);
+    EXPECT_EQ(tBytes(lean, lean + size), tBytes({9, 10, 11, 12}));
+}
+
+}  // namespace

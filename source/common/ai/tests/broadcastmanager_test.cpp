@@ -498,7 +498,7 @@ TEST(GameplayMetadata, IsRegisteredOnceAndItsListHandsOnlyFilesInsideThePackage)
     EXPECT_STREQ(cAnimationManager::GetLastStateGraphFile(), "dlc/pack1/graphs.txt");
     const int32_t group = cAssetManager::BANK_GROUP_DOWNLOADED;
     ASSERT_EQ(cAssetManager::Instance()->GetBankCount(group), 1);
-    EXPECT_STREQ(cAssetManager::Instance()->GetBank(group, 0)->GetPath(), "dlc/pack1/banks.big");
+    EXPECT_STREQ(cAssetManager::Instance()->GetBank(group, 0)->GetName(), "dlc/pack1/banks.big");
     cAssetManager::Destroy();
     cAnimationManager::ResetStateGraphFiles();
     cFileSystem::Shutdown();

@@ -43,6 +43,15 @@ using testsupport::WriteTestArchive;
 
 cSubmitRender& Render() { return cSubmitRender::Instance(); }
 
+// An animation bank of our bank writer: the sample walk under each name in "fullbody.big".
+bool WriteTestBank(const std::string& path, const std::vector<std::string>& names) {
+    renderdata::tBytes walk;
+    if (!renderdata::MakeAnimation(renderdata::SampleCharacterWalk(), &walk)) return false;
+    renderdata::tAnimBankFile bank;
+    for (const std::string& name : names) bank.mChannels[0].push_back({name, walk});
+    return renderdata::WriteAnimBankFile(path, bank);
+}
+
 // The name the submit side recorded for a handle, "" for none.
 std::string ResourceName(int32_t handle) {
     const tRenderResource* resource = Render().GetResource(handle);
@@ -437,35 +446,40 @@ TEST_F(AssetManagerTest, TheGuideArrowSettingsKeepTheBuiltInBlocksUnlessTheFileH
 
 TEST_F(AssetManagerTest, BanksAreFoundInTheSearchedGroupsAndEnemyBanksReloadOnlyOnChange) {
     for (const char* bank : {"looters", "mercs", "gaszombies", "boss", "battle"})
-        ASSERT_TRUE(WriteTestArchive(std::string("data/anim/") + bank + ".big", {std::string(bank) + "_idle"}));
-    ASSERT_TRUE(WriteTestArchive("data/anim/default.big", {"walk", "run"}));
-    ASSERT_TRUE(WriteTestArchive("data/anim/zombies.big", {"shamble"}));
-    ASSERT_TRUE(WriteTestArchive("data/anim/cinematic_permanent.big", {"bow"}));
+        ASSERT_TRUE(WriteTestBank(std::string("data/anim/") + bank + ".big", {std::string(bank) + "_idle"}));
+    ASSERT_TRUE(WriteTestBank("data/anim/default.big", {"walk", "run"}));
+    ASSERT_TRUE(WriteTestBank("data/anim/zombies.big", {"shamble"}));
+    ASSERT_TRUE(WriteTestBank("data/anim/cinematic_permanent.big", {"bow"}));
     cAssetManagerScope assets;
     LoadGlobalAssets(*assets);
     EXPECT_TRUE(assets->FindAnimationAnyBank(HashName("run")));
     EXPECT_TRUE(assets->FindAnimationAnyBank(HashName("shamble")));
-    // The cinematic group is not among the searched ones.
-    EXPECT_FALSE(assets->FindAnimationAnyBank(HashName("bow")));
-    EXPECT_NE(assets->FindAnimation(cAssetManager::BANK_GROUP_CINEMATIC, HashName("bow")), nullptr);
+    // Every loaded bank is in the channel indexes, the cinematic group's too.
+    EXPECT_TRUE(assets->FindAnimationAnyBank(HashName("bow")));
+    EXPECT_NE(assets->FindAnimation(0, HashName("bow")), nullptr);
+    EXPECT_EQ(assets->FindAnimation(1, HashName("bow")), nullptr);
 
     ASSERT_TRUE(assets->LoadEnemyAnimBank(cAssetManager::ENEMY_LOOTERS));
-    const cAnimBank* looters = assets->GetBank(cAssetManager::BANK_GROUP_ENEMY, 0);
+    const cAnimBankSlot* looters = assets->GetBank(cAssetManager::BANK_GROUP_ENEMY, 0);
     ASSERT_NE(looters, nullptr);
     EXPECT_EQ(looters->GetHeap(), assets->GetAnimHeap(cAssetManager::ANIM_HEAP_BULK_ACTOR));
     EXPECT_TRUE(assets->LoadEnemyAnimBank(cAssetManager::ENEMY_LOOTERS));
     EXPECT_EQ(assets->GetBank(cAssetManager::BANK_GROUP_ENEMY, 0), looters);
-    // Enemy banks are not searched by the any-bank lookup.
-    EXPECT_FALSE(assets->FindAnimationAnyBank(HashName("looters_idle")));
+    EXPECT_TRUE(assets->FindAnimationAnyBank(HashName("looters_idle")));
     ASSERT_TRUE(assets->LoadEnemyAnimBank(cAssetManager::ENEMY_GAS_ZOMBIES));
     EXPECT_EQ(assets->GetBankCount(cAssetManager::BANK_GROUP_ENEMY), 1);
-    EXPECT_STREQ(assets->GetBank(cAssetManager::BANK_GROUP_ENEMY, 0)->GetPath(), "data/anim/gaszombies.big");
+    EXPECT_STREQ(assets->GetBank(cAssetManager::BANK_GROUP_ENEMY, 0)->GetName(), "data/anim/gaszombies.big");
+    // The replaced bank's animations left the index with it.
+    EXPECT_FALSE(assets->FindAnimationAnyBank(HashName("looters_idle")));
+    EXPECT_TRUE(assets->FindAnimationAnyBank(HashName("gaszombies_idle")));
     EXPECT_FALSE(assets->LoadEnemyAnimBank(3));
     EXPECT_EQ(assets->GetBankCount(cAssetManager::BANK_GROUP_ENEMY), 1);
 
     ASSERT_TRUE(assets->LoadAnimBankByPath("data/anim/boss.big"));
     EXPECT_TRUE(assets->IsPathBankLoaded("data/anim/boss.big"));
-    EXPECT_FALSE(assets->IsPathBankLoaded("data/anim/BOSS.big"));
+    // Bank names compare case-blind, as the file system finds them.
+    EXPECT_TRUE(assets->IsPathBankLoaded("data/anim/BOSS.big"));
+    EXPECT_FALSE(assets->IsPathBankLoaded("data/anim/battle.big"));
     EXPECT_TRUE(assets->FindAnimationAnyBank(HashName("boss_idle")));
     ASSERT_TRUE(assets->LoadAnimBankByPath("data/anim/battle.big"));
     EXPECT_EQ(assets->GetBankCount(cAssetManager::BANK_GROUP_PATH), 1);
@@ -491,7 +505,7 @@ TEST_F(AssetManagerTest, TheFiveAnimationHeapsAreRegisteredInOrder) {
             EXPECT_GT(index, assets->GetAnimHeap(heap - 1));
         }
     }
-    EXPECT_EQ(assets->GetBudgets().mWeapon.mPieces, 28);
+    EXPECT_EQ(assets->GetBudgets().mWeapon.mNumSlots, 28);
     EXPECT_EQ(assets->GetBudgets().mSurvivor.mHeap, assets->GetAnimHeap(cAssetManager::ANIM_HEAP_SURVIVOR));
 }
 
@@ -597,7 +611,7 @@ class CustomRowTest : public AssetManagerTest {
 protected:
     // Loads a row's bank from a fresh archive.
     void LoadRow(int32_t row, const std::string& path) {
-        ASSERT_TRUE(WriteTestArchive(path, {"swing"}));
+        ASSERT_TRUE(WriteTestBank(path, {"swing"}));
         ASSERT_TRUE(mAssets->RequestCustomRow(row, path.c_str()));
         ASSERT_TRUE(mAssets->LoadCustomRowAnimation(row, path.c_str(), 6, 0));
     }
@@ -631,7 +645,7 @@ protected:
 };
 
 TEST_F(CustomRowTest, ARowLoadsOnlyTheBankItWasRequestedFor) {
-    ASSERT_TRUE(WriteTestArchive("data/anim/weapon/bat.big", {"swing"}));
+    ASSERT_TRUE(WriteTestBank("data/anim/weapon/bat.big", {"swing"}));
     EXPECT_FALSE(mAssets->LoadCustomRowAnimation(0, "data/anim/weapon/bat.big", 6, 0));  // not requested
     ASSERT_TRUE(mAssets->RequestCustomRow(0, "data/anim/weapon/bat.big"));
     EXPECT_EQ(mAssets->GetCustomRow(0)->mState, cAssetManager::CUSTOM_ROW_REQUESTED);

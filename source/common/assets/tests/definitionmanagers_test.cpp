@@ -523,8 +523,8 @@ TEST_F(ItemManagerTest, TheManifestLoadsItsEntriesFromTheContentFolder) {
     // A key that meets the line end before "=" takes nothing of the next line.
     const int32_t group = cAssetManager::BANK_GROUP_DOWNLOADED;
     ASSERT_EQ(assets->GetBankCount(group), 2);
-    EXPECT_STREQ(assets->GetBank(group, 0)->GetPath(), "pack/banks.big");
-    EXPECT_STREQ(assets->GetBank(group, 1)->GetPath(), "pack/late.big");
+    EXPECT_STREQ(assets->GetBank(group, 0)->GetName(), "pack/banks.big");
+    EXPECT_STREQ(assets->GetBank(group, 1)->GetName(), "pack/late.big");
     EXPECT_FALSE(ReadContentManifest("pack/absent.txt", "pack"));
     cAnimationManager::ResetStateGraphFiles();
 }
