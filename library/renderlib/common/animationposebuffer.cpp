@@ -77,8 +77,8 @@ bool cAnimationPoseBuffer::AllocateMatrices(int32_t count) {
     Stamp();
     FreeMatrices();
     mNumAllocated = mNumBones = 0;
-    if (count <= 0) return true;
-    if (count == 1) {
+    if (count <= 1) {
+        // No node or one: the matrix inside the buffer, so the array is never null.
         mMatrices = &mInlineMatrix;
     } else if (MATRIX44* arena = gCurrentMatrixArena != nullptr ? gCurrentMatrixArena->Take(count) : nullptr) {
         mMatrices = arena;
@@ -87,7 +87,7 @@ bool cAnimationPoseBuffer::AllocateMatrices(int32_t count) {
         if (mMatrices == nullptr) return false;
         mOwnsMatrices = 1;
     }
-    mNumAllocated = mNumBones = count;
+    mNumAllocated = mNumBones = std::max(count, 0);
     ResetToIdentity();
     return true;
 }
@@ -439,8 +439,10 @@ bool cAnimationPoseBuffer::AllocateSkinningMatrices(const MATRIX44* offsets) {
 void cAnimationPoseBuffer::BuildRigidSkinningMatrix(const cModel* model) {
     mNumBlendMatrices = BlendCount(model);
     if (mOwnSkinningMatrices != nullptr) {
+        // The model-space builds dropped the count along with the pointer.
         mSkinningMatrices = mOwnSkinningMatrices;
         mSkinningCapacity = mOwnSkinningCapacity;
+        mNumSkinningMatrices = std::min(mNumBones, mOwnSkinningCapacity);
     } else {
         DropSkinningPointer();
         cSubmitRender& render = cSubmitRender::Instance();

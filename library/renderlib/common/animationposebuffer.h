@@ -30,7 +30,7 @@ public:
     // count (never more than were allocated) and reset to identity.
     void Rebind(const cModel* model);
     const cModel* GetModel() const { return mModel; }
-    // Room for count nodes (one lives inside the buffer; more come from the matrix arena when one is
+    // Room for count nodes (none or one live inside the buffer; more come from the matrix arena when one is
     // installed, else the heap); false when they cannot be had.
     bool AllocateMatrices(int32_t count);
     int32_t GetNumBones() const { return mNumBones; }

@@ -205,18 +205,30 @@ struct tModelDraw {
         return Translation(node >= 0 && node < RenderMatrixCount() ? RenderMatrices() + 3 * node : nullptr);
     }
 
+    void CopyFrameMatrices() {
+        if (mFrameMatricesCopied) return;
+        mFrameMatricesCopied = true;
+        const int32_t count = RenderMatrixCount();
+        COORD4* copy = count > 0 ? mRender.AllocateCOORD4s(3 * count) : nullptr;
+        if (copy) {
+            std::copy(RenderMatrices(), RenderMatrices() + 3 * count, copy);
+            mFrameMatrices = copy;
+            mFrameMatrixCount = count;
+        }
+    }
+    // A skinned strip (one drawn with a pose that reads more than the single matrix rigid models draw
+    // with) whose matrices this frame lacks, for want of frame memory or of the matrices it names: it is
+    // not drawn, since identity would fold it onto the model's origin.
+    bool SkinnedStripLacksMatrices(const tRenderStrip& strip) {
+        const int32_t first = strip.mWords[tRenderStrip::FIRST_NODE_MATRIX];
+        const int32_t count = strip.mWords[tRenderStrip::NODE_MATRIX_COUNT];
+        if (!mPose || count <= 0 || (first == 0 && count == 1)) return false;
+        CopyFrameMatrices();
+        return !mFrameMatrices || first < 0 || first > mFrameMatrixCount - count;
+    }
     // The strip's node matrices from register 8, three registers each (identity when the pose has none).
     void EmitNodeMatrices(const tRenderStrip& strip) {
-        if (!mFrameMatricesCopied) {
-            mFrameMatricesCopied = true;
-            const int32_t count = RenderMatrixCount();
-            COORD4* copy = count > 0 ? mRender.AllocateCOORD4s(3 * count) : nullptr;
-            if (copy) {
-                std::copy(RenderMatrices(), RenderMatrices() + 3 * count, copy);
-                mFrameMatrices = copy;
-                mFrameMatrixCount = count;
-            }
-        }
+        CopyFrameMatrices();
         const int32_t first = strip.mWords[tRenderStrip::FIRST_NODE_MATRIX];
         const int32_t count = strip.mWords[tRenderStrip::NODE_MATRIX_COUNT];
         const bool inside = mFrameMatrices && first >= 0 && count > 0 && first <= mFrameMatrixCount - count;
@@ -304,6 +316,7 @@ void tModelDraw::DrawDuplicate(const tHWDrawInfo& info, const tRenderStrip& stri
 void tModelDraw::DrawPairStrip(const tHWDrawInfo& info, const tRenderStrip& strip, const tHWMaterial& material,
                                uint32_t meshFlags, int32_t flags) {
     (void)meshFlags;
+    if (SkinnedStripLacksMatrices(strip)) return;
     // A fading model's strips after the first take the key of the node before them, so that the two
     // sub-passes of one strip stay together.
     if (mFading && !mGroup && !(mFirstPairStrip && (mPassType == 0 || mPassType == 5)))
@@ -338,6 +351,7 @@ void tModelDraw::DrawPairStrip(const tHWDrawInfo& info, const tRenderStrip& stri
 
 void tModelDraw::DrawNormalStrip(const tHWDrawInfo& info, const tRenderStrip& strip, const tHWMaterial& material,
                                  int32_t mesh, int32_t flags) {
+    if (SkinnedStripLacksMatrices(strip)) return;
     cShaderConstantSetStack* stack = mRender.GetShaderConstantSetStack();
     bool pushedVelocity = false;
     // A mesh the actor code has no set for (-1) pushes nothing.
@@ -455,6 +469,7 @@ void tModelDraw::DrawInstancedStrips(const cNextGenMesh& mesh, int32_t firstStri
             if (keyWritten) mRender.GetLayerStackTop().mSortKey = key & DRAW_NODE_SORT_KEY_MASK;
         }
         DrawMarkers(mode, key, keyWritten, position);
+        if (SkinnedStripLacksMatrices(*strip)) continue;
         EmitNodeMatrices(*strip);
         if (mStencil)
             mRender.AddDrawNodeForBlock(*info, flags, -1);

@@ -151,6 +151,15 @@ TEST_F(AnimationPoseBufferTest, OneNodeLivesInsideTheBufferAndHangsFromTheRoot) 
     EXPECT_EQ(buffer.GetBonePosition(-1).y, 0.0f);
     buffer.ResetToRestPose();
     EXPECT_NEAR(buffer.GetBonePosition(0).y, 1.0f, 1e-6f);
+
+    // No node: still the matrix inside the buffer, none in use, nothing allocated.
+    ASSERT_TRUE(buffer.AllocateMatrices(0));
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(buffer.GetMatrices()), inside);
+    EXPECT_EQ(buffer.GetNumBones(), 0);
+    EXPECT_EQ(buffer.GetNumAllocated(), 0);
+    EXPECT_FALSE(buffer.OwnsMatrices());
+    buffer.ComputeModelMatrices(Root());
+    EXPECT_EQ(buffer.GetBonePosition(0).x, 0.0f);
 }
 
 TEST_F(AnimationPoseBufferTest, ModelSpaceBuildsFollowTheHierarchy) {
@@ -401,6 +410,11 @@ TEST_F(AnimationPoseBufferTest, OwnAndLentArraysHoldTheBlendsOrSkipThem) {
     EXPECT_EQ(first.BuildSkinningMatrices(nullptr, model), lent.data());
     EXPECT_EQ(first.GetNumSkinningMatrices(), 21);
     ExpectNear(Skin(lent.data(), 0), first.GetMatrices()[0], "the first converts");
+    MATRIX44 half3 = Skin(lent.data(), 3), half7 = Skin(lent.data(), 7);
+    half3.Scale(0.5f);
+    half7.Scale(0.5f);
+    half3.AddInPlace(half7);
+    ExpectNear(Skin(lent.data(), 20), half3, "the blend that fits the lent array");
 
     // The second binds to the array the first built: it does not convert again.
     second.SetFromJoints(MATRIX44{}, joints.data(), 20);
@@ -418,13 +432,16 @@ TEST_F(AnimationPoseBufferTest, OwnAndLentArraysHoldTheBlendsOrSkipThem) {
     EXPECT_EQ(second.GetNumSkinningMatrices(), 0);
     EXPECT_EQ(second.ClearExternalMatrices(), nullptr);
 
-    // Copies: the matrices, the skinning matrices into an array that persists, and between lent arrays.
+    // Copies: the matrices, the skinning matrices into an own array (blends too), and between lent arrays.
     std::vector<COORD4> other(20 * 3, untouched);
     cAnimationPoseBuffer copy(model);
     ASSERT_TRUE(copy.AllocateMatrices(20));
     copy.SetExternalMatrices(other.data(), 20);
+    ASSERT_TRUE(copy.AllocateSkinningMatrices(nullptr));
     copy.CopyFrom(first);
     for (int32_t n = 0; n < 20; ++n) EXPECT_TRUE(copy.GetMatrices()[n].Equals(first.GetMatrices()[n])) << n;
+    EXPECT_EQ(copy.GetNumSkinningMatrices(), 21);
+    ExpectNear(Skin(copy.GetSkinningMatrices(), 20), Skin(lent.data(), 20), "into the own array");
     ExpectNear(Skin(other.data(), 19), Skin(lent.data(), 19), "lent to lent");
 }
 
@@ -448,6 +465,15 @@ TEST_F(AnimationPoseBufferTest, RigidAndTransformedSkinningMatrices) {
     for (int32_t n = 0; n < 3; ++n)
         ExpectNear(buffer.GetRenderMatrix44(n), Product(move, buffer.GetMatrices()[n]), "moved");
     EXPECT_TRUE(buffer.GetRenderMatrix44(3).Equals(MATRIX44{})) << "outside the build: identity";
+
+    // Into an own array: the model-space build drops the count, the rigid build gives it back.
+    ASSERT_TRUE(buffer.AllocateSkinningMatrices(nullptr));
+    buffer.ComputeModelMatrices(Root());
+    EXPECT_EQ(buffer.GetNumSkinningMatrices(), 0);
+    buffer.BuildRigidSkinningMatrix(model);
+    ASSERT_NE(buffer.GetRenderMatrix(0), nullptr);
+    EXPECT_EQ(buffer.GetNumSkinningMatrices(), 3);
+    ExpectNear(buffer.GetRenderMatrix44(0), buffer.GetMatrices()[0], "matrix 0 into the own array");
 }
 
 TEST_F(AnimationPoseBufferTest, SkinningMatricesLiveInFrameMemoryWhileTheRenderObjectRuns) {
@@ -512,12 +538,23 @@ TEST_F(AnimationPoseBufferTest, ConversionArraysAndTheConversionJob) {
 
 TEST_F(AnimationPoseBufferTest, BuffersComeFromThePoolAndMatricesFromTheArena) {
     InitRenderLibraryPools();
+    cAnimationPoseBuffer* buffer = nullptr;
+    // Even when an assertion below ends the test early, no later test sees the arena or the pools.
+    struct tRestore {
+        cAnimationPoseBuffer*& mBuffer;
+        ~tRestore() {
+            gCurrentMatrixArena = nullptr;
+            ReleaseAnimationPoseBuffer(mBuffer);
+            Render().Clear();
+            ShutdownRenderLibraryPools();
+        }
+    } restore{buffer};
     const cModel* model = Load(NodesModel(4));
     ASSERT_NE(model, nullptr);
     FactoryPool& pool = GetRenderPool(eRenderPool::AnimationPoseBuffer);
     ASSERT_GT(pool.GetMaxCount(), 0);
     const int32_t live = pool.GetCurrent();
-    cAnimationPoseBuffer* buffer = CreateAnimationPoseBuffer(model);
+    buffer = CreateAnimationPoseBuffer(model);
     ASSERT_NE(buffer, nullptr);
     EXPECT_TRUE(pool.InStorage(buffer));
     EXPECT_EQ(pool.GetCurrent(), live + 1);
@@ -539,8 +576,6 @@ TEST_F(AnimationPoseBufferTest, BuffersComeFromThePoolAndMatricesFromTheArena) {
     EXPECT_EQ(buffer, nullptr);
     EXPECT_EQ(pool.GetCurrent(), live);
     ReleaseAnimationPoseBuffer(buffer);  // null: nothing
-    Render().Clear();
-    ShutdownRenderLibraryPools();
 }
 
 }  // namespace

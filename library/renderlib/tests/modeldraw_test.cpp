@@ -695,6 +695,63 @@ TEST_F(ModelInstanceDrawTest, InstancedStripsTakeTheirOwnPath) {
     EXPECT_EQ(DrawNodeSortKey(Nodes()[1]), 33u);
 }
 
+TEST_F(ModelInstanceDrawTest, SkinnedStripsWithoutTheirMatricesAreNotDrawn) {
+    // Three nodes. Each mesh has a rigid strip (matrix 0 alone) and skinned strips over matrices 0-1
+    // and 1-2.
+    auto strips = [] {
+        std::vector<tModelStripFile> list = {Strip(0), Strip(0), Strip(0)};
+        list[1].mNodeCount = 2;
+        list[2].mFirstNode = 1;
+        list[2].mNodeCount = 2;
+        return list;
+    };
+    tModelFile file = Model({Mesh("body", 0, strips()), Mesh("crowd", modelarchive::MDFLAG_INSTANCED, strips())});
+    for (int32_t n = 1; n < 3; ++n) {
+        renderdata::tModelNodeFile node;
+        node.mName = "node" + std::to_string(n);
+        node.mParent = n - 1;
+        file.mNodes.push_back(node);
+    }
+    cModel& instance = Load(file);
+    cAnimationPoseBuffer& pose = *instance.GetPoseBuffer();
+    ASSERT_EQ(pose.GetNumSkinningMatrices(), 3);
+    auto registers = [this] {
+        std::vector<uint32_t> counts;
+        for (const tDrawNode& node : Nodes()) counts.push_back(Commands(node)[0].mArgument);
+        return counts;
+    };
+    const uint32_t one = PackRegisters(8, 3), two = PackRegisters(8, 6);
+    Draw(modeldraw::SORT_ZERO);
+    EXPECT_EQ(registers(), (std::vector<uint32_t>{one, two, two, one, two, two}));
+
+    // A pose of two matrices: the normal and instanced strips over 1-2 are not drawn.
+    const MATRIX44 world = MATRIX44::MakeTranslation(AtDepth(0.5f));
+    ASSERT_TRUE(pose.AllocateMatrices(2));
+    pose.ComputeModelMatrices(world);
+    ASSERT_NE(pose.BuildSkinningMatrices(nullptr, nullptr), nullptr);
+    Draw(modeldraw::SORT_ZERO);
+    EXPECT_EQ(registers(), (std::vector<uint32_t>{one, two, one, two}));
+    // Nor are fading ones (two sub-passes; the instanced mesh is drawn in each).
+    instance.mFade = 0.5f;
+    const int32_t on[6] = {0, 0, 0xFFFFFF, -1, 0xFFFFFF, -1};
+    mRender->SetPassParameters(on);
+    Draw(modeldraw::SORT_ZERO, 5);
+    EXPECT_EQ(Nodes().size(), 8u);
+    instance.mFade = 1.0f;
+    mRender->ResetPassParameters();
+
+    // No skinning matrices (a model-space build drops them): only the rigid strips draw, with identity.
+    pose.ComputeModelMatrices(world);
+    ASSERT_EQ(pose.GetNumSkinningMatrices(), 0);
+    Draw(modeldraw::SORT_ZERO);
+    EXPECT_EQ(registers(), (std::vector<uint32_t>{one, one}));
+    for (const tDrawNode& node : Nodes()) {
+        const auto* matrix = static_cast<const COORD4*>(ResolveCommandReference(Commands(node)[0].mExtra[0], 48));
+        ASSERT_NE(matrix, nullptr);
+        EXPECT_EQ(matrix[2].w, 0.0f);
+    }
+}
+
 TEST_F(ModelInstanceDrawTest, RefusedPushesAreNotPopped) {
     cModel& instance = Load(Model({Mesh("body", 0, {Strip(0)}), Mesh("limb", 0, {Strip(0)})}));
     cShaderConstantSetStack& stack = *mRender->GetShaderConstantSetStack();

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <new>
 
-#include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/debugrender.h"
+#include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/asyncfileloadqueue.h"
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/debug.h"
@@ -108,7 +108,10 @@ cGame::cGame() {
     for (int32_t i = 0; i < NUM_VIEWPORTS; ++i) {
         float nearDistance = i < NUM_CASCADES ? kCascadeRanges[i][0] : 0.1f;
         float farDistance = i < NUM_CASCADES ? kCascadeRanges[i][1] : 1000.0f;
-        mViewports[i] = new (MAP_RENDER, 0, MEM_PERM) cRenderView(i, RoleOf(i), nearDistance, farDistance);
+        // The cube map and the main view draw the sky, with pose buffers of their own.
+        const cRenderView::eRole role = RoleOf(i);
+        const bool poses = role == cRenderView::eRole::CubeMap || role == cRenderView::eRole::Main;
+        mViewports[i] = new (MAP_RENDER, 0, MEM_PERM) cRenderView(i, role, nearDistance, farDistance, poses);
     }
     for (int32_t i = 0; i < NUM_CASCADES; ++i) {
         if (mViewports[i]) mViewports[i]->SetCascadeParent(mViewports[MAIN_VIEWPORT]);

@@ -1,12 +1,29 @@
 // Render views.
 #include "source/common/render/renderview.h"
 
+#include "library/renderlib/common/animationposebuffer.h"
+#include "library/systemlib/common/memory.h"
+
 float gTimeScale = 1.0f;
 
-cRenderView::cRenderView(int32_t index, eRole role, float nearDistance, float farDistance)
+cRenderView::cRenderView(int32_t index, eRole role, float nearDistance, float farDistance, bool hasPoseBuffers)
     : mIndex(index), mRole(role) {
     mCamera.mNear = nearDistance;
     mCamera.mFar = farDistance;
+    for (cAnimationPoseBuffer*& buffer : mPoseBuffers) {
+        if (!hasPoseBuffers) break;
+        buffer = new (MAP_RENDER, 0, MEM_PERM, 16) cAnimationPoseBuffer(nullptr);
+        if (buffer == nullptr) continue;
+        buffer->AllocateMatrices(1);
+        buffer->ResetToIdentity();
+    }
+}
+
+cRenderView::~cRenderView() {
+    for (cAnimationPoseBuffer*& buffer : mPoseBuffers) {
+        delete buffer;
+        buffer = nullptr;
+    }
 }
 
 void cRenderView::Begin() { ++mBeginCount; }

@@ -7,6 +7,7 @@
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/common/timer.h"
 
+class cAnimationPoseBuffer;
 class cSceneBase;
 
 struct tRenderCamera {
@@ -24,7 +25,11 @@ class cRenderView {
 public:
     enum class eRole : uint8_t { Cascade, CubeMap, Icon, Main, Pass, Second };
 
-    cRenderView(int32_t index, eRole role, float nearDistance, float farDistance);
+    // Views that draw the sky hold two one-matrix pose buffers for it.
+    cRenderView(int32_t index, eRole role, float nearDistance, float farDistance, bool hasPoseBuffers = false);
+    ~cRenderView();
+    cRenderView(const cRenderView&) = delete;
+    cRenderView& operator=(const cRenderView&) = delete;
 
     void Begin();
     void SecondStage();
@@ -51,6 +56,8 @@ public:
     void SetCascadeTileCount(int32_t count) { mCascadeTileCount = count; }
     int32_t GetCascadeTileCount() const { return mCascadeTileCount; }
     int32_t GetIndex() const { return mIndex; }
+    // Null for views made without pose buffers.
+    cAnimationPoseBuffer* GetPoseBuffer(int32_t n) const { return n == 0 || n == 1 ? mPoseBuffers[n] : nullptr; }
     eRole GetRole() const { return mRole; }
 
     tTicks mClocks[2] = {};
@@ -74,6 +81,7 @@ private:
     int32_t mCascadeTileCount = 0;
     bool mDisabled = false;
     bool mPaused = false;
+    cAnimationPoseBuffer* mPoseBuffers[2] = {};
 };
 
 // The global time scale applied to every viewport's step.

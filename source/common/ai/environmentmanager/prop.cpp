@@ -8,6 +8,7 @@
 #include <new>
 
 #include "library/physicslib/common/physicsobject.h"
+#include "library/renderlib/common/animationposer.h"
 #include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
@@ -591,6 +592,12 @@ void cProp::UpdateModelAnimation(float seconds) {
         player->mTime = cinematic->mTime;
     else
         player->mTime += seconds;
+    // The pose follows: the instance's poser samples its animation at the player's time, and the next
+    // pose update turns the joints into matrices.
+    if (cAnimationPoser* poser = mModelInstance->GetPoser(); poser != nullptr && poser->GetAnimation() != nullptr) {
+        poser->mTime = player->mTime;
+        poser->Update();
+    }
 }
 
 void cProp::UpdateNodeAnimations() {

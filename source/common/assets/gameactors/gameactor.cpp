@@ -44,7 +44,7 @@ cGameActor::cGameActor(cScene* scene) : cSceneObject(scene, 2), mGameScene(scene
     for (cAnimStateController*& controller : mControllers) {
         controller = new (MAP_ANIMATION_CORE, 0, MEM_PERM) cAnimStateController;
     }
-    mPoser = new (MAP_ANIMATION_CORE, 0, MEM_PERM) cAnimationPoser(nullptr);
+    mPoser = CreateAnimationPoser(nullptr);
     if (mPoser != nullptr) mPoser->AllocateJoints(JOINTS_PER_ACTOR, MEM_PERM);
 }
 
@@ -53,7 +53,7 @@ cGameActor::~cGameActor() {
         delete controller;
         controller = nullptr;
     }
-    delete mPoser;
+    ReleaseAnimationPoser(mPoser);
 }
 
 bool cGameActor::UsesHeapRecords() const {

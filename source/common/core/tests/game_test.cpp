@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "library/renderlib/common/animationposebuffer.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/texturemanager.h"
 #include "library/renderlib/testing/rendertesting.h"
@@ -40,6 +41,18 @@ TEST(GameObject, TableAndViewportsAreRangeChecked) {
     EXPECT_EQ(game.GetViewport(14)->GetRole(), cRenderView::eRole::Main);
     EXPECT_EQ(game.GetViewport(0)->GetCascadeParent(), game.GetViewport(14));
     EXPECT_FLOAT_EQ(game.GetViewport(3)->GetCamera().mFar, 5000.0f);
+    // The cube map and the main view draw the sky with one-matrix pose buffers of their own.
+    for (int32_t view = 0; view < 18; ++view) {
+        const bool poses = view == 4 || view == 14;
+        for (int32_t n = 0; n < 2; ++n) {
+            const cAnimationPoseBuffer* pose = game.GetViewport(view)->GetPoseBuffer(n);
+            EXPECT_EQ(pose != nullptr, poses) << view << " " << n;
+            if (pose != nullptr) {
+                EXPECT_TRUE(pose->GetNumBones() == 1 && pose->GetMatrices()[0].Equals(MATRIX44{}));
+            }
+        }
+    }
+    EXPECT_EQ(game.GetViewport(14)->GetPoseBuffer(2), nullptr);
     EXPECT_EQ(game.GetObject(1), &world.Scene());
     EXPECT_EQ(game.GetObject(0), nullptr);
     EXPECT_EQ(game.GetObject(3), nullptr);

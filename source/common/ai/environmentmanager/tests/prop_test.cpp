@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "library/physicslib/common/physicslib.h"
+#include "library/renderlib/common/animationposer.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/texturemanager.h"
 #include "library/renderlib/common/texturesetmanager.h"
@@ -459,6 +460,28 @@ TEST_F(PropTest, PlayModelAnimationHandlesEveryMatchingRecordByKind) {
         }
         prop.Unload(&Scene(), true, 0, 0);
     }
+}
+
+TEST_F(PropTest, AKeyedAnimationMovesTheInstancesPoserWithItsPlayer) {
+    cPropModelBuilder records;
+    records.Flags(cModel::FLAG_ANIMATION_PLAYER).Bone("lid", -1, COORD3(0.0f, 0.0f, 0.0f)).Animation(3, 5, 1);
+    cTestProp& prop = MakeProp(cProp::KIND_DYNAMIC, records);
+    ASSERT_TRUE(prop.Instantiate(-1));
+    cAnimationPoser* poser = prop.mModelInstance->GetPoser();
+    ASSERT_NE(poser, nullptr);
+    tAnimation animation;
+    animation.mDuration = 2.0f;
+    animation.mNumFrames = 61;
+    poser->SetAnimationKeepTime(&animation);
+    ASSERT_TRUE(prop.PlayModelAnimation(5, 1, 0, cProp::ANY_SECOND_KEY, false));
+    prop.UpdateModelAnimation(0.25f);
+    prop.UpdateModelAnimation(0.5f);
+    EXPECT_EQ(poser->mTime, 0.75f);
+    prop.PauseModelAnimation(5, 1);
+    prop.UpdateModelAnimation(0.5f);
+    EXPECT_EQ(poser->mTime, 0.75f) << "a paused animation holds its pose";
+    poser->SetAnimationKeepTime(nullptr);
+    prop.Unload(&Scene(), true, 0, 0);
 }
 
 TEST_F(PropTest, NodeAnimationsTurnTheirNodesByTheClocks) {
