@@ -122,8 +122,10 @@ public:
     int32_t GetFrameStamp() const { return mFrameStamp; }
     void SetFrameStamp(int32_t stamp) { mFrameStamp = stamp; }
 
-    // The skinning matrices of the previous frame, for the velocity path; the pose buffer never writes it.
+    // The skinning matrices of the previous frame, for the velocity path, and how many the array holds
+    // (the velocity path reads no further); the pose buffer never writes them.
     COORD4* mPreviousSkinningMatrices = nullptr;
+    int32_t mNumPreviousSkinningMatrices = 0;
 
 private:
     void Stamp();

@@ -166,10 +166,12 @@ void cBoneChainSolver::Solve(const MATRIX44& root, const tChainSolveParameters& 
     if (!Prepare(root, parameters, chain)) return;
     const int32_t n = chain.mSolved;
 
-    // A two-bone chain: a free top, and between it and the end locked nodes and exactly one hinge.
-    if (n < 3 || mRecords[chain.mNodes[n - 1]].mClass != CHAIN_NODE_FREE) return;
+    // A two-bone chain: a free top, and between it and the end locked nodes and exactly one hinge. The
+    // effector form measures the chain from the node after the end: the end only carries the effector.
+    const int32_t last = parameters.mEffectorSelector >= 0 ? 1 : 0;
+    if (n - last < 3 || mRecords[chain.mNodes[n - 1]].mClass != CHAIN_NODE_FREE) return;
     int32_t hinge = -1;
-    for (int32_t k = 1; k < n - 1; ++k) {
+    for (int32_t k = last + 1; k < n - 1; ++k) {
         const int32_t nodeClass = mRecords[chain.mNodes[k]].mClass;
         if (nodeClass == CHAIN_NODE_HINGE) {
             if (hinge >= 0) return;
@@ -180,8 +182,11 @@ void cBoneChainSolver::Solve(const MATRIX44& root, const tChainSolveParameters& 
     }
     if (hinge < 0) return;
     const tChainNodeRecord& record = mRecords[chain.mNodes[hinge]];
+    // A hinge without an axis (or with a NaN one) cannot bend, and limits that are not numbers hold none.
     COORD3 axis = record.mHingeAxis;
-    if (axis.Normalize() <= 0.0f) return;  // a hinge without an axis cannot bend
+    if (!std::isfinite(axis.x) || !std::isfinite(axis.y) || !std::isfinite(axis.z) || !(axis.Normalize() > 0.0f))
+        return;
+    if (!std::isfinite(record.mMinAngle) || !std::isfinite(record.mMaxAngle)) return;
 
     const COORD3 target = Target(parameters);
     const COORD3 top = Position(chain.mNodes[n - 1]);

@@ -58,7 +58,8 @@ struct tChainSolveParameters {
     COORD3 mTargetPoint{0.0f, 0.0f, 0.0f};
     bool mUseOrientation = false;  // the end node then takes this orientation in model space
     QUAT mOrientation;
-    // With a non-negative selector the effector is the point this far along the end node's y axis.
+    // With a non-negative selector the effector is the point this far along the end node's y axis, and
+    // the two bones are found from the node after the end (the end only carries the effector).
     float mEffectorDistance = 0.0f;
     int32_t mEffectorSelector = -1;
 };

@@ -185,7 +185,9 @@ struct tRenderFrameCycle {
     int32_t mDrawNodeHighWaterMark = 0;
     bool mDrawNodesFullLogged = false;
 
-    // The draw side's ring of three frames of vertex buffer releases.
+    // The draw side's ring of three frames of vertex buffer releases. The main thread's temporary
+    // buffers and the draw thread's velocity buffers are queued into it while both threads run.
+    cMutex mVertexBufferReleaseMutex{"Vertex Buffer Release Mutex"};
     int32_t* mVertexBufferReleases[3] = {};
     int32_t mVertexBufferReleaseCounts[3] = {};
     int32_t mMaxVertexBufferReleases = 0;
@@ -604,6 +606,7 @@ void cSubmitRender::EndFrame() {
 
 void cSubmitRender::ReleaseDeferredVertexBuffers(int32_t slot) {
     tRenderFrameCycle& cycle = *mCycle;
+    cMutexLock lock(cycle.mVertexBufferReleaseMutex);
     for (int32_t i = 0; i < cycle.mVertexBufferReleaseCounts[slot]; ++i)
         ReleaseVertexBuffer(&cycle.mVertexBufferReleases[slot][i]);
     cycle.mVertexBufferReleaseCounts[slot] = 0;
@@ -632,6 +635,7 @@ void cSubmitRender::SwapFrame() {
     if (cycle.mCreated) {
         // The oldest of three frames of vertex buffer releases: no frame in flight reads them now.
         ReleaseDeferredVertexBuffers((cycle.mVertexBufferWriteSlot + 1) % 3);
+        cMutexLock lock(cycle.mVertexBufferReleaseMutex);
         cycle.mVertexBufferWriteSlot = (cycle.mVertexBufferWriteSlot + 1) % 3;
     }
     const int32_t submitText = cycle.mSubmitSide;
@@ -1472,17 +1476,21 @@ void cDrawRender::WaitForAllDrawsFinished() {
 void cDrawRender::QueueDeferredVertexBufferRelease(int32_t buffer) {
     tRenderFrameCycle& cycle = *mCycle;
     if (buffer < 0) return;
-    const int32_t slot = cycle.mVertexBufferWriteSlot;
-    if (!cycle.mCreated || cycle.mVertexBufferReleaseCounts[slot] >= cycle.mMaxVertexBufferReleases) {
-        // A full frame of releases: the handle list releases it after the same three EndFrames.
-        QueueHandleRelease(HANDLE_RELEASE_VERTEX_BUFFER, &buffer, 3);
-        return;
+    {
+        cMutexLock lock(cycle.mVertexBufferReleaseMutex);
+        const int32_t slot = cycle.mVertexBufferWriteSlot;
+        if (cycle.mCreated && cycle.mVertexBufferReleaseCounts[slot] < cycle.mMaxVertexBufferReleases) {
+            cycle.mVertexBufferReleases[slot][cycle.mVertexBufferReleaseCounts[slot]++] = buffer;
+            return;
+        }
     }
-    cycle.mVertexBufferReleases[slot][cycle.mVertexBufferReleaseCounts[slot]++] = buffer;
+    // A full frame of releases: the handle list releases it after the same three EndFrames.
+    QueueHandleRelease(HANDLE_RELEASE_VERTEX_BUFFER, &buffer, 3);
 }
 
 int32_t cDrawRender::GetDeferredVertexBufferReleaseCount() const {
-    const tRenderFrameCycle& cycle = *mCycle;
+    tRenderFrameCycle& cycle = *mCycle;
+    cMutexLock lock(cycle.mVertexBufferReleaseMutex);
     return cycle.mVertexBufferReleaseCounts[0] + cycle.mVertexBufferReleaseCounts[1] +
            cycle.mVertexBufferReleaseCounts[2];
 }

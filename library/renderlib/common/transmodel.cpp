@@ -405,14 +405,19 @@ void tModelDraw::DrawVelocityStrip(const tHWDrawInfo& info, const tRenderStrip& 
         return;
     }
     // Only a queued job fills the request: without one the strip is not drawn, and the draw description
-    // is left as it was. The job reads the strip's matrices from its first on, and last frame's from the
-    // same first.
+    // is left as it was. The job runs on a job thread while the next frame is posed, so it reads frame
+    // memory copies of both frames' matrices: the strip's, from its first, as many as both arrays hold.
+    CopyFrameMatrices();
     const COORD4* previous = mPose ? mPose->mPreviousSkinningMatrices : nullptr;
     const int32_t first = strip.mWords[tRenderStrip::FIRST_NODE_MATRIX];
-    if (!previous || first < 0 || first >= RenderMatrixCount() ||
+    const int32_t held = previous ? std::min(mFrameMatrixCount, mPose->mNumPreviousSkinningMatrices) : 0;
+    const int32_t count =
+        first >= 0 && first < held ? std::min(strip.mWords[tRenderStrip::NODE_MATRIX_COUNT], held - first) : 0;
+    COORD4* previousCopy = count > 0 && mFrameMatrices ? mRender.AllocateCOORD4s(3 * count) : nullptr;
+    if (previousCopy) std::copy(previous + 3 * first, previous + 3 * (first + count), previousCopy);
+    if (!previousCopy ||
         !mRender.AddVelocitySkinningJob(sources.mVertexBuffer, static_cast<uint32_t>(first), request,
-                                        vertexBuffer.mCount, RenderMatrices() + 3 * first, previous + 3 * first,
-                                        RenderMatrixCount() - first)) {
+                                        vertexBuffer.mCount, mFrameMatrices + 3 * first, previousCopy, count)) {
         mRender.ReleaseVertexDeclaration(&declaration);
         return;
     }

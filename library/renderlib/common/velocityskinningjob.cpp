@@ -16,13 +16,11 @@ constexpr const char* JOB_NAME = "VelocityCPUSkinning";
 constexpr int32_t WRITE_DISCARD = 2;
 
 // The job lists by frame parity: the submit parity's is filled on the main thread, the other read on
-// the draw thread, never the same at once. The temporary buffers a drawn frame made are released when
-// that parity is drawn again, two frames on, when nothing can still read them.
+// the draw thread, never the same at once. The temporary buffers a drawn frame makes go to the render
+// object's deferred vertex buffer releases, which free them once no frame in flight can read them.
 struct tVelocitySkinningState {
     tVelocitySkinningJob mJobs[2][MAX_VELOCITY_SKINNING_JOBS];
     int32_t mJobCounts[2] = {};
-    int32_t mTempBuffers[2][MAX_VELOCITY_SKINNING_JOBS];
-    int32_t mTempBufferCounts[2] = {};
     // The running job (draw thread only): its record and handle, -1 for none.
     int32_t mJob = -1;
     int32_t mHandle = -1;
@@ -43,13 +41,6 @@ void WriteCoord3(uint8_t* bytes, const COORD3& v) {
     std::memcpy(bytes, &v.x, 4);
     std::memcpy(bytes + 4, &v.y, 4);
     std::memcpy(bytes + 8, &v.z, 4);
-}
-
-void ReleaseTempBuffers(cSubmitRender& render, int32_t parity) {
-    tVelocitySkinningState& state = State();
-    for (int32_t i = 0; i < state.mTempBufferCounts[parity]; ++i)
-        render.ReleaseVertexBuffer(&state.mTempBuffers[parity][i]);
-    state.mTempBufferCounts[parity] = 0;
 }
 
 }  // namespace
@@ -165,8 +156,10 @@ void ResetVelocitySkinning() {
             manager->FreeJob(state.mJob);
         }
     }
+    // The temporary buffers belong to the deferred releases, which hold every one made.
     state.mJobCounts[0] = state.mJobCounts[1] = 0;
-    state.mTempBufferCounts[0] = state.mTempBufferCounts[1] = 0;
+    for (auto& jobs : state.mJobs)
+        for (tVelocitySkinningJob& job : jobs) job.mTempVertexBuffer = -1;
     state.mJob = state.mHandle = -1;
 }
 
@@ -182,7 +175,6 @@ void cDrawRender::StartVelocitySkinning() {
     WaitForVelocitySkinning();
     // The frame being drawn was recorded under the parity before the last flip.
     const int32_t parity = (GetFrameParity() ^ 1) & 1;
-    ReleaseTempBuffers(*this, parity);
     cVertexBufferManager* buffers = GetVertexBufferManager();
     const int32_t count = state.mJobCounts[parity];
     tVelocitySkinningJob* jobs = state.mJobs[parity];
@@ -196,7 +188,7 @@ void cDrawRender::StartVelocitySkinning() {
         SetDrawThreadTempVertexBuffer(parity, job.mRequest, handle);
         if (handle < 0) continue;
         job.mTempVertexBuffer = handle;
-        state.mTempBuffers[parity][state.mTempBufferCounts[parity]++] = handle;
+        QueueDeferredVertexBufferRelease(handle);
     }
     if (count > 0 && buffers != nullptr) {
         cJobManager* manager = GetJobManager();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,7 +23,7 @@ using testsupport::cAssertRecorder;
 
 cSubmitRender& Render() { return cSubmitRender::Instance(); }
 
-constexpr int32_t TOP = 0, HINGE = 1, END = 2;
+constexpr int32_t TOP = 0, HINGE = 1, END = 2, GRIP = 3;
 
 // The same orientation: q and -q both count.
 void ExpectSameRotation(const QUAT& actual, const QUAT& expected, const char* what, float tolerance = 1e-4f) {
@@ -55,14 +56,16 @@ protected:
         for (const std::string& assertion : cAssertRecorder::Take()) ADD_FAILURE() << assertion;
     }
     // An arm: the top at the root, a hinge one unit up, the end `lower` units above the hinge (the first
-    // bone `upper` long); the joints at rest, the hinge turning about x.
-    cBoneChainSolver& Arm(float upper = 1.0f, float lower = 1.0f) {
+    // bone `upper` long), and with a grip length a fourth node that far above the end; the joints at
+    // rest, the hinge turning about x.
+    cBoneChainSolver& Arm(float upper = 1.0f, float lower = 1.0f, float grip = -1.0f) {
         renderdata::tModelFile file = renderdata::SampleCharacter();
         file.mNodes.clear();
         file.mLocators.clear();
-        const char* names[3] = {"shoulder", "elbow", "hand"};
-        const float rise[3] = {0.0f, upper, lower};
-        for (int32_t i = 0; i < 3; ++i) {
+        const char* names[4] = {"shoulder", "elbow", "hand", "grip"};
+        const float rise[4] = {0.0f, upper, lower, grip};
+        mNodes = grip >= 0.0f ? 4 : 3;
+        for (int32_t i = 0; i < mNodes; ++i) {
             renderdata::tModelNodeFile node;
             node.mName = names[i];
             node.mParent = i - 1;
@@ -79,10 +82,10 @@ protected:
             Render().CreateModel(kept.data(), static_cast<uint32_t>(kept.size()), name.c_str(), 0, 0));
         EXPECT_NE(mModel, nullptr);
         mJoints.clear();
-        for (int32_t i = 0; i < 3; ++i) mJoints.emplace_back(QUAT{}, COORD3(0.0f, rise[i], 0.0f));
+        for (int32_t i = 0; i < mNodes; ++i) mJoints.emplace_back(QUAT{}, COORD3(0.0f, rise[i], 0.0f));
         mBuffer = std::make_unique<cAnimationPoseBuffer>(mModel);
-        EXPECT_TRUE(mBuffer->AllocateMatrices(3));
-        mSolver = std::make_unique<cBoneChainSolver>(mBuffer.get(), mJoints.data(), 3);
+        EXPECT_TRUE(mBuffer->AllocateMatrices(mNodes));
+        mSolver = std::make_unique<cBoneChainSolver>(mBuffer.get(), mJoints.data(), mNodes);
         tChainNodeRecord* hinge = mSolver->GetNodeRecord(HINGE);
         hinge->mClass = CHAIN_NODE_HINGE;
         hinge->mHingeAxis = COORD3(2.0f, 0.0f, 0.0f);  // normalised by the solver
@@ -102,15 +105,24 @@ protected:
     // A node's position from the joints as they are now.
     COORD3 PositionOf(int32_t node) {
         cAnimationPoseBuffer check(mModel);
-        EXPECT_TRUE(check.AllocateMatrices(3));
-        check.SetFromJoints(Root(), mJoints.data(), 3);
+        EXPECT_TRUE(check.AllocateMatrices(mNodes));
+        check.SetFromJoints(Root(), mJoints.data(), mNodes);
         return check.GetBonePosition(node);
+    }
+    // The point this far along the y axis of the node's matrix, from the joints as they are now.
+    COORD3 AlongY(int32_t node, float distance) {
+        cAnimationPoseBuffer check(mModel);
+        EXPECT_TRUE(check.AllocateMatrices(mNodes));
+        check.SetFromJoints(Root(), mJoints.data(), mNodes);
+        const MATRIX44& matrix = *check.GetMatrix(node);
+        return matrix.GetTranslation() + COORD3(matrix.m[1], matrix.m[5], matrix.m[9]) * distance;
     }
     std::vector<std::unique_ptr<tBytes>> mImages;
     const cModel* mModel = nullptr;
     std::vector<tPoseJoint> mJoints;
     std::unique_ptr<cAnimationPoseBuffer> mBuffer;
     std::unique_ptr<cBoneChainSolver> mSolver;
+    int32_t mNodes = 3;
 };
 
 TEST(ChainTargets, SetRefusesChainsThatDoNotFitTheTable) {
@@ -256,16 +268,87 @@ TEST_F(BoneChainSolverTest, TheEndTakesTheOrientationAndTheEffectorReachesTheTar
     check.SetFromJoints(Root(), mJoints.data(), 3);
     ExpectSameRotation(check.GetMatrix(END)->ToQuat(), orientation, "end orientation");
 
-    // The effector half a unit along the end's y axis: the lower bone acts 1.5 long.
-    cBoneChainSolver& arm = Arm();
+    // The effector half a unit along the end's y axis, the end a grip a quarter above the hand: the
+    // lower bone acts 1.75 long.
+    cBoneChainSolver& arm = Arm(1.0f, 1.0f, 0.25f);
     tChainSolveParameters reach = Towards(COORD3(-0.7f, 1.5f, 0.5f));
+    reach.mEndNode = GRIP;
     reach.mEffectorSelector = 0;
     reach.mEffectorDistance = 0.5f;
     arm.Solve(Root(), reach);
-    check.SetFromJoints(Root(), mJoints.data(), 3);
-    const MATRIX44& end = *check.GetMatrix(END);
-    const COORD3 effector = end.GetTranslation() + COORD3(end.m[1], end.m[5], end.m[9]) * 0.5f;
-    ExpectNear(effector, Root().TransformPoint(COORD3(-0.7f, 1.5f, 0.5f)), "effector on the target");
+    ExpectNear(AlongY(GRIP, 0.5f), Root().TransformPoint(COORD3(-0.7f, 1.5f, 0.5f)), "effector on the target");
+}
+
+TEST_F(BoneChainSolverTest, TheEffectorFormFindsItsBonesFromTheNodeAfterTheEnd) {
+    // The grip carries the effector; the hand after it closes the two bones, whatever its class.
+    const COORD3 target(-0.7f, 1.5f, 0.5f);
+    cBoneChainSolver& solver = Arm(1.0f, 1.0f, 0.25f);
+    tChainSolveParameters reach = Towards(target);
+    reach.mEndNode = GRIP;
+    reach.mEffectorSelector = 0;
+    reach.mEffectorDistance = 0.5f;
+    solver.Solve(Root(), reach);
+    ExpectNear(AlongY(GRIP, 0.5f), Root().TransformPoint(target), "effector on the target");
+    const float lower = 1.75f;
+    const float c = (1.0f + lower * lower - target.LengthSquared()) / (2.0f * lower);
+    ExpectSameRotation(mJoints[HINGE].mRotation, QUAT::FromAxisAngle({1.0f, 0.0f, 0.0f}, PI - std::acos(c), false),
+                       "hinge");
+    EXPECT_EQ(mJoints[END].mRotation, QUAT{});
+    EXPECT_EQ(mJoints[GRIP].mRotation, QUAT{});
+
+    struct tCase {
+        const char* mWhat;
+        float mGrip;
+        int32_t mEnd;
+        int32_t mSelector;
+        int32_t mHandClass;
+        int32_t mElbowClass;
+    } cases[] = {
+        {"plain form: a free hand between the end and the top", 0.25f, GRIP, -1, CHAIN_NODE_FREE, CHAIN_NODE_HINGE},
+        {"effector form: the only hinge is the node after the end", 0.25f, GRIP, 0, CHAIN_NODE_HINGE,
+         CHAIN_NODE_LOCKED},
+        {"effector form: two bones need a node before the one after the end", -1.0f, END, 0, CHAIN_NODE_FREE,
+         CHAIN_NODE_HINGE},
+    };
+    for (const tCase& k : cases) {
+        SCOPED_TRACE(k.mWhat);
+        cBoneChainSolver& arm = Arm(1.0f, 1.0f, k.mGrip);
+        arm.GetNodeRecord(END)->mClass = k.mHandClass;
+        arm.GetNodeRecord(HINGE)->mClass = k.mElbowClass;
+        tChainSolveParameters parameters = Towards(target);
+        parameters.mEndNode = k.mEnd;
+        parameters.mEffectorSelector = k.mSelector;
+        parameters.mEffectorDistance = 0.5f;
+        arm.Solve(Root(), parameters);
+        for (int32_t i = 0; i < mNodes; ++i) EXPECT_EQ(mJoints[i].mRotation, QUAT{}) << "joint " << i;
+    }
+}
+
+TEST_F(BoneChainSolverTest, HingesWithoutANumberAxisOrLimitsAreLeftAlone) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct tCase {
+        const char* mWhat;
+        COORD3 mAxis;
+        float mMin;
+        float mMax;
+    } cases[] = {
+        {"a NaN axis", {nan, 0.0f, 0.0f}, 0.0f, PI},
+        {"an infinite axis", {inf, 0.0f, 0.0f}, 0.0f, PI},
+        {"a NaN minimum", {1.0f, 0.0f, 0.0f}, nan, PI},
+        {"a NaN maximum", {1.0f, 0.0f, 0.0f}, 0.0f, nan},
+        {"an infinite maximum", {1.0f, 0.0f, 0.0f}, 0.0f, inf},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        cBoneChainSolver& solver = Arm();
+        tChainNodeRecord* hinge = solver.GetNodeRecord(HINGE);
+        hinge->mHingeAxis = c.mAxis;
+        hinge->mMinAngle = c.mMin;
+        hinge->mMaxAngle = c.mMax;
+        solver.Solve(Root(), Towards(COORD3(0.5f, 1.2f, 0.6f)));
+        for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(mJoints[i].mRotation, QUAT{}) << "joint " << i;
+    }
 }
 
 TEST_F(BoneChainSolverTest, TheIterativeFormTurnsTheChainTowardsTheTarget) {

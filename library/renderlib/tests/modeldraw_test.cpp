@@ -572,23 +572,40 @@ TEST_F(ModelInstanceDrawTest, TheVelocityPathDrawsKeptCopiesOnly) {
     EXPECT_GT(mRender->GetFrameScratchUsed(), 0);
     // With them, a velocity skinning job fills the request from the kept copy with both frames' matrices
     // from the strip's first, and the strip draws from the request with one identity matrix.
-    COORD4 previous[3] = {};
+    // The job runs while the next frame is posed: it gets frame memory copies of both frames' matrices,
+    // as many as the strip names and both arrays hold.
+    COORD4 previous[3] = {{1.0f, 2.0f, 3.0f, 4.0f}, {5.0f, 6.0f, 7.0f, 8.0f}, {9.0f, 10.0f, 11.0f, 12.0f}};
+    const cAnimationPoseBuffer& pose = *mInstance->GetPoseBuffer();
     mInstance->GetPoseBuffer()->mPreviousSkinningMatrices = previous;
+    mInstance->GetPoseBuffer()->mNumPreviousSkinningMatrices = 0;  // an array that holds none: no job
+    Draw(modeldraw::SORT_ZERO);
+    EXPECT_TRUE(Nodes().empty());
     EXPECT_EQ(mRender->GetVelocitySkinningJobCount(), 0);
+    mInstance->GetPoseBuffer()->mNumPreviousSkinningMatrices = 1;
+    const int32_t used = mRender->GetUsedCOORD4s();
     Draw(modeldraw::SORT_ZERO);
     EXPECT_EQ(Nodes().size(), 1u);
-    EXPECT_EQ(mRender->GetDrawThreadTempVertexBufferRequestCount(parity), 2);
+    EXPECT_EQ(mRender->GetDrawThreadTempVertexBufferRequestCount(parity), 3);
     ASSERT_EQ(mRender->GetVelocitySkinningJobCount(), 1);
     const tVelocitySkinningJob* job = mRender->GetVelocitySkinningJob(0);
     const int32_t first = static_cast<int32_t>(job->mValue);  // the model draw passes the strip's first matrix
-    ASSERT_LT(first, mInstance->GetPoseBuffer()->GetNumSkinningMatrices());
-    EXPECT_EQ(job->mRequest, 1);
+    ASSERT_EQ(first, 0);
+    EXPECT_EQ(job->mRequest, 2);
     EXPECT_EQ(job->mVertexCount, 3);
-    EXPECT_EQ(job->mCurrentMatrices, mInstance->GetPoseBuffer()->GetSkinningMatrices() + 3 * first);
-    EXPECT_EQ(job->mPreviousMatrices, previous + 3 * first);
-    EXPECT_EQ(job->mNumMatrices, mInstance->GetPoseBuffer()->GetNumSkinningMatrices() - first);
+    EXPECT_EQ(job->mNumMatrices, 1);
+    EXPECT_GE(mRender->GetUsedCOORD4s(), used + 2 * 3);
+    ASSERT_NE(job->mCurrentMatrices, nullptr);
+    ASSERT_NE(job->mPreviousMatrices, nullptr);
+    EXPECT_NE(job->mCurrentMatrices, pose.GetSkinningMatrices());
+    EXPECT_NE(job->mPreviousMatrices, previous);
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(job->mCurrentMatrices[i], pose.GetSkinningMatrices()[i]) << "current row " << i;
+        EXPECT_EQ(job->mPreviousMatrices[i], previous[i]) << "previous row " << i;
+    }
+    previous[0].x = -1.0f;  // the game moving on does not reach the queued copy
+    EXPECT_EQ(job->mPreviousMatrices[0].x, 1.0f);
     const tDrawDescription& after = mRender->GetDrawDescription();
-    EXPECT_EQ(after.mVertexBuffers[0], 1);  // the request
+    EXPECT_EQ(after.mVertexBuffers[0], 2);  // the request
     EXPECT_EQ(after.mWorldMatrixCount, 1);
     // A source shader that is not listed takes no path.
     gVelocitySourceShaders[0] = 0;
@@ -605,11 +622,64 @@ TEST_F(ModelInstanceDrawTest, TheVelocityPathDrawsKeptCopiesOnly) {
     Draw(modeldraw::SORT_ZERO);
     buffer->mSystemCopy = copy;
     EXPECT_TRUE(Nodes().empty());
-    EXPECT_EQ(mRender->GetDrawThreadTempVertexBufferRequestCount(parity), 2);
+    EXPECT_EQ(mRender->GetDrawThreadTempVertexBufferRequestCount(parity), 3);
     const std::vector<std::string> assertions = cAssertRecorder::Take();
     ASSERT_EQ(assertions.size(), 1u);
     EXPECT_NE(assertions[0].find("Mesh is marked to keep source VB"), std::string::npos) << assertions[0];
     mInstance->GetPoseBuffer()->mPreviousSkinningMatrices = nullptr;
+    mInstance->GetPoseBuffer()->mNumPreviousSkinningMatrices = 0;
+    gVelocityShader = 0;
+}
+
+TEST_F(ModelInstanceDrawTest, VelocityJobsReadTheStripsMatricesThatBothFramesHold) {
+    // Three nodes; strips over matrices 0-1, 1-2 and 0-2.
+    const uint32_t source = 0x51505150u;
+    std::vector<tModelStripFile> strips(3, Strip(0, 0, {MakeCommand(SET_SHADER, 0), source}));
+    strips[0].mNodeCount = 2;
+    strips[1].mFirstNode = 1;
+    strips[1].mNodeCount = 2;
+    strips[2].mNodeCount = 3;
+    tModelFile file = Model({Mesh("skin", modelarchive::MDFLAG_KEEP_SOURCE_VB, strips)});
+    for (int32_t n = 1; n < 3; ++n) {
+        renderdata::tModelNodeFile node;
+        node.mName = "node" + std::to_string(n);
+        node.mParent = n - 1;
+        file.mNodes.push_back(node);
+    }
+    cModel& instance = Load(file);
+    cAnimationPoseBuffer& pose = *instance.GetPoseBuffer();
+    ASSERT_EQ(pose.GetNumSkinningMatrices(), 3);
+    bool on = true;
+    gVelocityPassSwitches.mSkinningMode = &on;
+    gVelocitySourceShaders[0] = source;
+    gVelocityShader = 0x7777u;
+    COORD4 previous[9] = {};
+    pose.mPreviousSkinningMatrices = previous;
+    // The strip's count, but no more than this frame's pose and last frame's array hold.
+    struct tCase {
+        int32_t mPoseCount;
+        int32_t mPreviousCount;
+        int32_t mExpected[3];  // each strip's job's matrix count
+    } cases[] = {{3, 3, {2, 2, 3}}, {3, 2, {2, 1, 2}}, {2, 3, {2, 1, 2}}};
+    int32_t job = 0;
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mPoseCount << " and " << c.mPreviousCount << " matrices");
+        if (pose.GetNumSkinningMatrices() != c.mPoseCount) {
+            ASSERT_TRUE(pose.AllocateMatrices(c.mPoseCount));
+            pose.ComputeModelMatrices(MATRIX44::MakeTranslation(AtDepth(0.5f)));
+            ASSERT_NE(pose.BuildSkinningMatrices(nullptr, nullptr), nullptr);
+            ASSERT_EQ(pose.GetNumSkinningMatrices(), c.mPoseCount);
+        }
+        pose.mNumPreviousSkinningMatrices = c.mPreviousCount;
+        Draw(modeldraw::SORT_ZERO);
+        ASSERT_EQ(mRender->GetVelocitySkinningJobCount(), job + 3);
+        for (int32_t i = 0; i < 3; ++i, ++job)
+            EXPECT_EQ(mRender->GetVelocitySkinningJob(job)->mNumMatrices, c.mExpected[i]) << "strip " << i;
+    }
+    pose.mPreviousSkinningMatrices = nullptr;
+    pose.mNumPreviousSkinningMatrices = 0;
+    gVelocityPassSwitches.mSkinningMode = nullptr;
+    gVelocitySourceShaders[0] = 0;
     gVelocityShader = 0;
 }
 

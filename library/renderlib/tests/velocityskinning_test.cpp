@@ -248,13 +248,18 @@ TEST_F(VelocitySkinningTest, TheDrawThreadSkinsTheFrameOnAJobThread) {
     EXPECT_EQ(jobs.GetTasksInUse(), 0);
     EXPECT_EQ(mRender->GetVelocitySkinningJobCount(), 0);
 
-    // The buffer lives until its parity is drawn again.
-    mRender->BeginFrame(0.0f);
-    mRender->EndFrame();
-    EXPECT_TRUE(mBuffers->IsValid(temp));
+    // The buffer goes to the render object's deferred vertex buffer releases and lives while any frame
+    // in flight may read it: two more frames, released at the third.
+    EXPECT_EQ(mRender->GetDeferredVertexBufferReleaseCount(), 1);
+    for (int32_t frame = 0; frame < 2; ++frame) {
+        mRender->BeginFrame(0.0f);
+        mRender->EndFrame();
+        EXPECT_TRUE(mBuffers->IsValid(temp)) << "frame " << frame;
+    }
     mRender->BeginFrame(0.0f);
     mRender->EndFrame();
     EXPECT_FALSE(mBuffers->IsValid(temp));
+    EXPECT_EQ(mRender->GetDeferredVertexBufferReleaseCount(), 0);
 
     DestroyJobManager();
     ShutdownThreads();
