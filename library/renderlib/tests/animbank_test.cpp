@@ -413,6 +413,7 @@ TEST_F(AnimBankTest, FilesLoadReloadAndAMissingOneLeavesTheSlotFree) {
     EXPECT_TRUE(Found(mBanks, 0, "lurch"));
     mBanks.UnloadAll(false);
     cFileSystem::Shutdown();
+    ShutdownThreads();
 }
 
 TEST_F(AnimBankTest, ARefusedBankKeepsTheBankItWouldReplace) {
