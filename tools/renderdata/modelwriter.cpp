@@ -22,11 +22,6 @@ void AppendI32(tBytes& bytes, int32_t value) { AppendU32(bytes, static_cast<uint
 void AppendFloats(tBytes& bytes, const float* values, int32_t count) {
     for (int32_t i = 0; i < count; ++i) AppendF32(bytes, values[i]);
 }
-// A NUL-padded text field of that many bytes (the text cut to leave its terminator).
-void AppendText(tBytes& bytes, const std::string& text, size_t field) {
-    for (size_t i = 0; i < field; ++i)
-        bytes.push_back(i + 1 < field && i < text.size() ? static_cast<uint8_t>(text[i]) : 0);
-}
 std::string Named(const std::string& object, const char* suffix, int32_t number = -1) {
     char name[128];
     if (number >= 0)

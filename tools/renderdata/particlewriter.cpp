@@ -16,16 +16,6 @@ namespace {
 constexpr size_t SCENE_NAME_BYTES = 32;
 constexpr uint32_t SCENE_PARTICLE_EFFECT = 13;
 
-void AppendText(tBytes& bytes, const std::string& text, size_t field) {
-    const size_t kept = text.size() < field - 1 ? text.size() : field - 1;
-    bytes.insert(bytes.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(kept));
-    bytes.insert(bytes.end(), field - kept, 0);
-}
-
-void PutU32(tBytes& bytes, size_t offset, uint32_t value) {
-    for (int32_t i = 0; i < 4; ++i) bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
 }  // namespace
 
 tParticleEmitterFile::tParticleEmitterFile() : mParameters(EMITTER_PARAMETER_BYTES, 0) {

@@ -27,9 +27,6 @@ void PutU16(tBytes& bytes, size_t offset, uint32_t value) {
     bytes[offset] = static_cast<uint8_t>(value);
     bytes[offset + 1] = static_cast<uint8_t>(value >> 8);
 }
-void PutU32(tBytes& bytes, size_t offset, uint32_t value) {
-    for (int32_t i = 0; i < 4; ++i) bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
-}
 void AppendU16(tBytes& bytes, uint32_t value) {
     bytes.push_back(static_cast<uint8_t>(value));
     bytes.push_back(static_cast<uint8_t>(value >> 8));

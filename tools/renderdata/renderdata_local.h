@@ -20,5 +20,14 @@ inline void AppendF32(tBytes& bytes, float value) {
     std::memcpy(&bits, &value, sizeof(bits));
     AppendU32(bytes, bits);
 }
+// The value over the four bytes at that offset, which the bytes already hold.
+inline void PutU32(tBytes& bytes, size_t offset, uint32_t value) {
+    for (int32_t i = 0; i < 4; ++i) bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+// A NUL-padded text field of that many bytes (the text cut to leave its terminator).
+inline void AppendText(tBytes& bytes, const std::string& text, size_t field) {
+    for (size_t i = 0; i < field; ++i)
+        bytes.push_back(i + 1 < field && i < text.size() ? static_cast<uint8_t>(text[i]) : 0);
+}
 
 }  // namespace renderdata

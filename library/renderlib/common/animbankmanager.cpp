@@ -266,7 +266,7 @@ cAnimBankSlot* cAnimBankManager::AllocateSlot(const char* fileName, int32_t grou
     }
     // 3. Nothing below it: slot 0 goes.
     if (chosen < 0) {
-        if (!gDebugNPCBudget) dbAssert(gDebugNPCBudget);
+        dbAssert(gDebugNPCBudget);
         if (record.mNumSlots <= 0) return nullptr;
         chosen = 0;
     }

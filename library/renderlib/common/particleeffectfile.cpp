@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "library/renderlib/common/modelarchive.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/shaderconstantset.h"
 #include "library/systemlib/common/bigfile.h"
@@ -24,9 +25,9 @@ namespace {
 
 constexpr const char* DEFAULT_EFFECT_NAME = "default_effect_name";
 constexpr uint32_t SCENE_HEADER_RECORD_COUNT = 12;
-constexpr uint32_t SCENE_DESCRIPTION_BYTES = 36;
-constexpr uint32_t SCENE_NAME_BYTES = 32;
-constexpr uint32_t SCENE_PARTICLE_EFFECT = 13;
+using modelarchive::SCENE_DESCRIPTION_BYTES;
+using modelarchive::SCENE_NAME_BYTES;
+constexpr uint32_t SCENE_PARTICLE_EFFECT = modelarchive::SCENE_PARTICLE_EFFECT;
 constexpr float SQRT_TWO = 1.4142135f;
 // Key times beyond an hour are taken as a damaged record: frame counts are derived from them as integers,
 // and an hour of particles is far past any effect.
@@ -736,7 +737,11 @@ cParticleEffect* LoadParticleEffects(cBigFile& archive, int32_t* count) {
             continue;
         }
         const cEntryBytes entry(archive, reinterpret_cast<const char*>(record));
-        if (!entry) continue;
+        if (!entry) {
+            dbPrintf("Particle file %s: scene record %d names effect %s, which the archive does not hold\n", source, i,
+                     reinterpret_cast<const char*>(record));
+            continue;
+        }
         // A refused record keeps its definition's default name.
         definitions[next++].Load(entry.mData, entry.mSize, source);
     }

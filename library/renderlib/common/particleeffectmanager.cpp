@@ -336,7 +336,6 @@ void cParticleEffect::Restart(int32_t slot, float time) {
 }
 
 void cParticleEffect::DrawInstances(float time, const tParticleCameraView&, uint8_t replay) {
-    if (replay && !mDrawnInEveryPass) return;
     if (replay) return;
     // Without the emitters' motion history every instance counts as recorded up to this frame.
     for (int32_t slot = mFirstInstance; slot != -1; slot = gInstances[slot].mNextInstance) {
@@ -792,16 +791,12 @@ void cParticleEffectManager::BuildSharedSet(const tParticleCameraView& view) {
     const COORD4 up4(view.mUp.x, view.mUp.y, view.mUp.z, projection->m[0]);
     const COORD4 right4(right.x, right.y, right.z, 0.0f);
     const COORD4 sizeParams(viewMatrix->m[8], viewMatrix->m[9], viewMatrix->m[10], viewMatrix->m[11]);
-    const struct {
-        const char* mName;
-        const COORD4* mValue;
-    } constants[] = {
-        {"gParticleUpVector", &up4}, {"gParticleRightVector", &right4}, {"gParticleSizeCalcParams", &sizeParams}};
+    // The names' hashes never change; the set is built every frame.
+    static const uint32_t hashes[] = {HashTextCrc("gParticleUpVector"), HashTextCrc("gParticleRightVector"),
+                                      HashTextCrc("gParticleSizeCalcParams")};
+    const COORD4* values[] = {&up4, &right4, &sizeParams};
     stack->BeginSet("library/renderlib/common/particleeffectmanager", __LINE__);
-    for (const auto& constant : constants) {
-        const uint32_t hash = HashTextCrc(constant.mName);
-        stack->SetConstantCopy(hash, names->GetConstantIndex(hash), 1, constant.mValue);
-    }
+    for (int32_t i = 0; i < 3; ++i) stack->SetConstantCopy(hashes[i], names->GetConstantIndex(hashes[i]), 1, values[i]);
     mSharedSetHandle = stack->EndSet();
     if (mSharedSetHandle != -1) stack->Push(mSharedSetHandle, SCSID_SHARED_EFFECT);
 }
