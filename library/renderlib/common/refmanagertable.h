@@ -7,6 +7,7 @@
 
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/memory.h"
+#include "library/systemlib/templates/refmanager.h"
 
 // X(id, name, record bytes (the count included; a report figure), default capacity, capacity setting or
 // null, analysis pool, named)
@@ -59,3 +60,17 @@ const tRefTableInfo& GetRefTableInfo(eRefTable table);
 // What the table is built with: its render capacity setting as graphics start-up left it, else the
 // default. The clip info table's creator passes its own count instead.
 int32_t GetRefTableCapacity(eRefTable table);
+
+// ---- The statistics report (cSubmitRender::PrintRefManagerStats) ----
+// One row: name, record size, capacity, high-water mark, and the table's memory and the part of it never
+// used, in MB. A table of no capacity wastes nothing.
+void PrintRefManagerStatsRow(const char* name, int32_t recordBytes, int32_t capacity, int32_t highWaterMark);
+
+// The row of one table kind: its record size is the size of the kind's record. A table that does not
+// exist prints under the given name with nothing in it.
+template <typename T>
+void PrintRefManagerStatsRow(const cRefManager<T>* table, const char* name) {
+    PrintRefManagerStatsRow(table != nullptr ? table->GetName() : name, static_cast<int32_t>(sizeof(T)),
+                            table != nullptr ? table->GetCapacity() : 0,
+                            table != nullptr ? table->GetHighWaterMark() : 0);
+}

@@ -25,6 +25,7 @@ class cRenderLibShaderConstantManager;
 class cCompiledVertexShaderDefinition;
 struct tParticleShaderPass;
 class cDynamicTextureSetManager;
+class cDynamicDrawNodeManager;
 class cDynamicTextureSetBuilder;
 class cTextureManager;
 class cTextureSetManager;
@@ -427,6 +428,11 @@ public:
     void PushEmitterSets(const int32_t* sets);
     void ReleaseEmitterSets(int32_t* sets);
     cDynamicTextureSetManager* GetDynamicTextureSetManager() const;
+    // Run-time draw descriptions (null before the render object is built).
+    cDynamicDrawNodeManager* GetDynamicDrawNodeManager() const;
+    // Logs one line per reference-counted table the render object owns (name, record size, capacity,
+    // high-water mark, total and never-used megabytes); nothing while logging is silenced.
+    void PrintRefManagerStats();
     cDynamicTextureSetBuilder* GetDynamicTextureSetBuilder() const;
     cDynamicTextureSetBuilder* GetDrawDynamicTextureSetBuilder() const;
     // The texture the frame being drawn gives a sampler name at a dynamic texture stack node (the

@@ -9,6 +9,7 @@
 
 #include "library/renderlib/common/assetdefragmanager.h"
 #include "library/renderlib/common/commandbuffer.h"
+#include "library/renderlib/common/dynamicdrawnodes.h"
 #include "library/renderlib/common/dynamictextureset.h"
 #include "library/renderlib/common/fontmanager.h"
 #include "library/renderlib/common/framedump.h"
@@ -197,6 +198,7 @@ struct tRenderFrameCycle {
     cShaderConstantSetManager* mShaderConstantSets = nullptr;
     cShaderConstantNameRegistry* mShaderConstantNames = nullptr;
     cDynamicTextureSetManager* mDynamicTextureSets = nullptr;
+    cDynamicDrawNodeManager* mDynamicDrawNodes = nullptr;
     cTextureManager* mTextureManager = nullptr;
     cTextureSetManager* mTextureSets = nullptr;
     cFontManager* mFontManager = nullptr;
@@ -333,6 +335,7 @@ void FreeCycle(tRenderFrameCycle& cycle) {
     for (int32_t& set : cycle.mPresetMaterialSets) set = -1;
     DeleteAndClear(cycle.mShaderConstantSets);
     DeleteAndClear(cycle.mDynamicTextureSets);
+    DeleteAndClear(cycle.mDynamicDrawNodes);
     // Every set and font lets go of its textures before the texture table goes.
     DeleteAndClear(cycle.mTextureSets);
     cSubmitRender::Instance().ReleaseSystemFont();
@@ -404,6 +407,9 @@ bool CreateOwned(tRenderFrameCycle& cycle, cSubmitRender& render) {
     if (!cycle.mShaderArchives || !cycle.mShaderArchives->IsValid()) return false;
     cycle.mDynamicTextureSets = new (std::nothrow) cDynamicTextureSetManager(static_cast<int16_t>(dynamicSets));
     if (!cycle.mDynamicTextureSets || cycle.mDynamicTextureSets->GetCapacity() == 0) return false;
+    cycle.mDynamicDrawNodes =
+        new (std::nothrow) cDynamicDrawNodeManager(GetRefTableCapacity(eRefTable::DynamicDrawNodes));
+    if (!cycle.mDynamicDrawNodes) return false;
     for (cDynamicTextureSetBuilder*& builder : cycle.mDynamicTextureBuilders) {
         builder = new (std::nothrow) cDynamicTextureSetBuilder(*cycle.mDynamicTextureSets, dynamicDepth, dynamicSets);
         if (!builder || !builder->IsValid()) return false;
@@ -804,6 +810,7 @@ void cSubmitRender::ReleaseEmitterSets(int32_t* sets) {
 
 cTextureSetManager* cSubmitRender::GetTextureSetManager() const { return mCycle->mTextureSets; }
 cDynamicTextureSetManager* cSubmitRender::GetDynamicTextureSetManager() const { return mCycle->mDynamicTextureSets; }
+cDynamicDrawNodeManager* cSubmitRender::GetDynamicDrawNodeManager() const { return mCycle->mDynamicDrawNodes; }
 cDynamicTextureSetBuilder* cSubmitRender::GetDynamicTextureSetBuilder() const {
     return mCycle->mDynamicTextureBuilders[mCycle->mSubmitSide];
 }
