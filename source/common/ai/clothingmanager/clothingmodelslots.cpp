@@ -1,0 +1,36 @@
+// The release of the clothing model slots' render resources and heaps.
+#include "source/common/ai/clothingmanager/clothingmodelslots.h"
+
+#include "library/renderlib/common/model.h"
+#include "library/renderlib/common/renderobject.h"
+#include "library/systemlib/common/memory.h"
+
+void ReleaseClothingModelSlot(tClothingModelSlot* slot, bool includeChildren) {
+    if (slot == nullptr) return;
+    if (includeChildren) ReleaseClothingModelSlot(slot->mFirstChild, true);
+    ReleaseClothingModelSlot(slot->mNext, includeChildren);
+
+    cSubmitRender& render = cSubmitRender::Instance();
+    for (int32_t piece = 0; piece < tClothingModelSlot::NUM_PIECES; ++piece) {
+        // The instance reads its model: it goes first.
+        delete slot->mInstances[piece];
+        slot->mInstances[piece] = nullptr;
+        // At once: the caller has let the draw thread finish with the pieces.
+        if (slot->mModels[piece] != -1) render.ReleaseModel(slot->mModels[piece]);
+        if (slot->mTextureSets[piece] != -1) render.ReleaseTextureSet(slot->mTextureSets[piece], true);
+        slot->mModels[piece] = -1;
+        slot->mTextureSets[piece] = -1;
+    }
+
+    if (slot->mHeap != -1) {
+        // Whatever is left in the heap now is a leak of the slot's loads.
+        if (cMemSystem::GetTotalUsed(slot->mHeap) > 0) cMemSystem::DumpHeap(slot->mHeap);
+        cMemSystem::UnregisterHeap(slot->mHeap);
+    }
+    delete[] slot->mHeapBlock;
+    slot->mHeapBlock = nullptr;
+    slot->mHeapBlockSize = 0;
+    slot->mHeapSize = 0;
+    slot->mHeapState = tClothingModelSlot::HEAP_STATE_NONE;
+    slot->mHeap = -1;
+}
