@@ -535,3 +535,10 @@ int32_t cSharedModelTable::GetUsedRowCount() const {
     for (const std::atomic<int32_t>& references : mReferences) used += references.load() > 0;
     return used;
 }
+
+int32_t ReleaseLevelTextureSetSlot(int32_t* slots, int32_t count, int32_t n) {
+    if (slots == nullptr || n < 0 || n >= count || slots[n] == -1) return 0;
+    const int32_t left = cSubmitRender::Instance().ReleaseTextureSet(slots[n], true);
+    slots[n] = -1;
+    return left;
+}

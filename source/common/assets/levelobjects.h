@@ -362,6 +362,12 @@ constexpr int32_t SCENE_ITEM_SIZE = 36;
 constexpr int32_t SCENE_ITEM_NAME_SIZE = 32;
 constexpr int32_t SCENE_HEADER_MIN_SIZE = 16;
 constexpr uint32_t SCENE_ITEM_MESH = 11;
+// Releases the texture set of slot n of a level object's set slots (count of them) with the texture
+// lock and empties the slot, whether or not the set was freed: the slot's reference is gone either way,
+// and a handle kept without it would drop another holder's reference at its next release. The count
+// left on the set; 0 for an empty slot or one outside the array.
+int32_t ReleaseLevelTextureSetSlot(int32_t* slots, int32_t count, int32_t n);
+
 // The meshes of the description, or -1 when the header is too short for its count or the description
 // too short for the items the header announces: such a model is treated as missing.
 int32_t CountSceneMeshes(const uint8_t* header, uint32_t headerSize, const uint8_t* description,

@@ -14,6 +14,7 @@
 
 #include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/texturesetmanager.h"
 #include "library/renderlib/common/vertexbuffermanager.h"
 #include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/common/asyncfilesystem.h"
@@ -364,6 +365,35 @@ TEST(LevelMarkers, EachClassBuildsItsSphereOnce) {
     EXPECT_FLOAT_EQ(hook.QueryValue(), -100.0f);
     cLevelBossNode::Sphere() = tMarkerSphere();
     cLevelGrapplingPoint::Sphere() = tMarkerSphere();
+}
+
+// A slot empties at every release: it no longer holds a reference, so it must not drop another holder's.
+TEST(LevelGameObjects, ATextureSetSlotEmptiesAtEveryRelease) {
+    rendertesting::cNullRenderObject renderObject;
+    ASSERT_TRUE(renderObject.IsCreated());
+    cSubmitRender& render = cSubmitRender::Instance();
+    const int32_t shared = render.GetTextureSetManager()->AllocateTextureSet("shared set", 0);
+    const int32_t own = render.GetTextureSetManager()->AllocateTextureSet("own set", 0);
+    ASSERT_NE(shared, -1);
+    ASSERT_NE(own, -1);
+    render.AddTextureSetReference(shared);  // another holder's
+    int32_t slots[3] = {shared, -1, own};
+
+    EXPECT_EQ(ReleaseLevelTextureSetSlot(slots, 3, 0), 1);
+    EXPECT_EQ(slots[0], -1);
+    EXPECT_EQ(render.GetTextureSetReferences(shared), 1);
+    // Again: the empty slot releases nothing, and the other holder keeps its reference.
+    EXPECT_EQ(ReleaseLevelTextureSetSlot(slots, 3, 0), 0);
+    EXPECT_EQ(render.GetTextureSetReferences(shared), 1);
+    // The last reference frees the set; an empty slot and slots outside the array do nothing.
+    EXPECT_EQ(ReleaseLevelTextureSetSlot(slots, 3, 2), 0);
+    EXPECT_EQ(slots[2], -1);
+    EXPECT_EQ(render.GetTextureSetManager()->IsValid(own), false);
+    EXPECT_EQ(ReleaseLevelTextureSetSlot(slots, 3, 1), 0);
+    EXPECT_EQ(ReleaseLevelTextureSetSlot(slots, 3, 3), 0);
+    EXPECT_EQ(ReleaseLevelTextureSetSlot(slots, 3, -1), 0);
+    EXPECT_EQ(render.GetTextureSetReferences(shared), 1);
+    render.ReleaseTextureSet(shared, true);
 }
 
 TEST(LevelGameObjects, APlacedWaypointTakesAPropertyAtRunTime) {
