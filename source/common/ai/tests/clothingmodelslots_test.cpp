@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "library/renderlib/common/model.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/texturesetmanager.h"
 #include "library/systemlib/common/debug.h"
@@ -101,6 +102,9 @@ TEST_F(ClothingModelSlotTest, ReleasesEverySlotOfTheTreeOnce) {
     b.mFirstChild = &c;
     for (auto [slot, name] : {std::pair{&root, "root"}, {&a, "a"}, {&b, "b"}, {&c, "c"}, {&s, "s"}})
         LoadPiece(*slot, name);
+    // The slots own their instances: the release deletes them (a leak would be reported at exit).
+    a.mInstances[0] = new cModel();
+    c.mInstances[15] = new cModel();
 
     ReleaseClothingModelSlot(&root, true);
     ExpectReleasedOnceAndDrop(0, mModels.size());
