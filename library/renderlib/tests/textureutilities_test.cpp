@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -402,6 +403,47 @@ TEST_F(TextureUtilitiesTest, CopiesThatWouldNotFitAreRefusedAndWriteNothing) {
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(Level(oddBlocks), blocks);
     EXPECT_FALSE(mRender.CopyTexture(base, base));
+}
+
+TEST_F(TextureUtilitiesTest, RectangleCopiesTakeWholeRowsOfEachFormat) {
+    // R5G6B5: two bytes a texel, so a row of the rectangle is twice its width in bytes.
+    const int32_t source = Create(Image(renderdata::QZT_R5G6B5, 8, 8, Pattern(8, 8, 11)), "rect source");
+    const int32_t destination = Create(Solid(renderdata::QZT_R5G6B5, 8, 8, 0u), "rect destination");
+    ASSERT_TRUE(mRender.CopyTextureRect(destination, {0, 4, 8, 8}, source, {2, 1, 6, 3}));
+    const tBytes from = Level(source), to = Level(destination);
+    for (int32_t y = 0; y < 8; ++y)
+        for (int32_t x = 0; x < 8; ++x) {
+            const bool inside = x < 4 && y >= 4 && y < 6;
+            const size_t at = static_cast<size_t>(y * 8 + x) * 2;
+            const size_t was = static_cast<size_t>((y - 4 + 1) * 8 + x + 2) * 2;
+            EXPECT_EQ(to[at], inside ? from[was] : 0) << x << ", " << y;
+            EXPECT_EQ(to[at + 1], inside ? from[was + 1] : 0) << x << ", " << y;
+        }
+    // DXT1 on whole blocks: the right block column of the source into the left of the destination.
+    const int32_t blocks = Create(Image(renderdata::QZT_DXT1, 8, 8, Pattern(8, 8, 5)), "rect blocks");
+    const int32_t blockTarget = Create(Solid(renderdata::QZT_DXT1, 8, 8, 0u), "rect block target");
+    ASSERT_TRUE(mRender.CopyTextureRect(blockTarget, {0, 0, 4, 8}, blocks, {4, 0, 8, 8}));
+    const tBytes fromBlocks = Level(blocks), toBlocks = Level(blockTarget);
+    EXPECT_TRUE(std::equal(toBlocks.begin(), toBlocks.begin() + 8, fromBlocks.begin() + 8));
+    EXPECT_TRUE(std::equal(toBlocks.begin() + 16, toBlocks.begin() + 24, fromBlocks.begin() + 24));
+
+    // Outside the texture, empty, or not on whole blocks: refused, nothing written.
+    const struct {
+        graphics::tRect mTo, mFrom;
+        int32_t mDestination, mSource;
+    } refused[] = {
+        {{0, 0, 4, 4}, {6, 6, 10, 10}, destination, source},
+        {{-1, 0, 3, 4}, {0, 0, 4, 4}, destination, source},
+        {{0, 0, 0, 4}, {0, 0, 4, 4}, destination, source},
+        {{0, 0, 4, 4}, {2, 0, 6, 4}, blockTarget, blocks},
+    };
+    for (const auto& c : refused) {
+        const tBytes before = Level(c.mDestination);
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(mRender.CopyTextureRect(c.mDestination, c.mTo, c.mSource, c.mFrom));
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(Level(c.mDestination), before);
+    }
 }
 
 TEST_F(TextureUtilitiesTest, ReplaceTextureImageChecksTheWholeImageFirst) {
