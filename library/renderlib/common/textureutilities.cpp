@@ -11,6 +11,7 @@
 #include "library/renderlib/common/qztimage.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/texturemanager.h"
+#include "library/renderlib/common/texturerangeconstants.h"
 #include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/filesystem.h"
@@ -498,6 +499,8 @@ bool cSubmitRender::ReplaceTextureImage(int32_t texture, const void* image, size
     cDrawRender::WaitForAllDrawsFinished();
     const int32_t handle = ClampTextureHandle(*GetTextureManager(), texture);
     ReleaseDeviceTextureObjects(record->mHWTexture);
+    // The old image's range constants would be found before the new image's.
+    GetTextureRangeConstants().Remove(handle);
     const bool made = CreateDeviceTexture(handle, read, pool, 0);
     if (newSize != nullptr) *newSize = GetTextureMemorySize(handle);
     return made;

@@ -17,6 +17,7 @@
 #include "library/renderlib/common/qztimage.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/texturemanager.h"
+#include "library/renderlib/common/texturerangeconstants.h"
 #include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/filesystem.h"
@@ -486,6 +487,22 @@ TEST_F(TextureUtilitiesTest, ReplaceTextureImageChecksTheWholeImageFirst) {
     const tQztSurface surface = read.GetSurface(0);
     EXPECT_EQ(Level(texture), tBytes(surface.mData, surface.mData + 16 * 16 / 2));
     EXPECT_STREQ(mRender.GetTexture(texture)->mName, "replaced");
+
+    // A residual texture's range constants are the new image's, once.
+    cTextureRangeConstants& ranges = mRender.GetTextureRangeConstants();
+    for (float first : {2.0f, 3.0f}) {
+        renderdata::tQztFile luvw =
+            renderdata::MakeTexture(renderdata::QZT_LUVW, 4, 4, renderdata::SolidPixels(4, 4, 0xFF808080u));
+        luvw.mRangeConstants[0] = first;
+        const tBytes ranged = renderdata::QztBytes(luvw);
+        ASSERT_TRUE(
+            mRender.ReplaceTextureImage(texture, ranged.data(), ranged.size(), MAP_RENDER, 0, nullptr, nullptr));
+        ASSERT_NE(ranges.Find(texture), -1);
+        EXPECT_EQ(ranges.GetRecord(ranges.Find(texture))[0].x, first);
+    }
+    EXPECT_EQ(ranges.GetCount(), 1);
+    ASSERT_TRUE(mRender.ReplaceTextureImage(texture, image.data(), image.size(), MAP_RENDER, 0, nullptr, nullptr));
+    EXPECT_EQ(ranges.Find(texture), -1);
 }
 
 TEST_F(TextureUtilitiesTest, ReplaceFromImageCopiesThroughATemporaryTexture) {
