@@ -11,6 +11,7 @@
 #include "library/renderlib/common/gpuassetcreationhelper.h"
 #include "library/renderlib/common/modelarchive.h"
 #include "library/renderlib/common/refmanagertable.h"
+#include "library/renderlib/common/textureutilities.h"
 #include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/filesystem.h"
@@ -340,4 +341,5 @@ void cSubmitRender::Clear() {
     }
     *this = cSubmitRender{};
     DropFrameCycleQueues();
+    DropQueuedTextureClears();
 }

@@ -756,6 +756,60 @@ public:
     // Blends source into destination at (x, y) where the mask's alpha is above 0, clipped to the
     // destination; 32-bit ARGB textures only.
     void BlendTextureRegion(int32_t destination, int32_t source, int32_t mask, int32_t x, int32_t y);
+
+    // ---- Texture utilities: whole textures by handle (a handle outside the table names record 0) ----
+    // Level 0 from the record; another level from the separate surface, else the device texture's level.
+    // The format is the record's code. Outputs are left alone for a texture not in use.
+    void GetTextureSize(int32_t texture, int32_t level, int32_t* width, int32_t* height, int32_t* format);
+    // Bits per texel x width x height / 8, x 3 / 2 unless the record has exactly one level; 0 for a
+    // format without a fixed texel size or a texture not in use.
+    int64_t GetTextureMemorySize(int32_t texture);
+    // Same format: every level of the source byte for byte. A8R8G8B8 and DXT1: level 0 converted (DXT1
+    // encoded or decoded). Refused (logged, false, nothing written) unless both are two-dimensional
+    // textures of one size, the destination has the source's levels, and a conversion is between those
+    // two formats with sizes that are multiples of 4.
+    bool CopyTexture(int32_t destination, int32_t source);
+    // The image through a temporary texture "temp%d" copied in (the missing texture when the image is
+    // refused), released a frame later.
+    void ReplaceTextureFromImage(int32_t texture, const void* image, size_t size, eMemAnalysisPool pool,
+                                 uint32_t category);
+    // Makes the texture's device object again from the image. The whole image is checked first: a
+    // refused one leaves the texture as it was (false). Waits for the draw thread before releasing.
+    bool ReplaceTextureImage(int32_t texture, const void* image, size_t size, eMemAnalysisPool pool, uint32_t ignored,
+                             int64_t* oldSize, int64_t* newSize);
+    bool RecreateTextureResources(int32_t texture);
+    graphics::tObject GetDeviceTexture(int32_t texture);
+    int32_t GetTextureLevelCount(int32_t texture);
+    // Zeros over level 0.
+    void ClearTexture(int32_t texture);
+    // Different formats: CopyTexture of the whole textures. Same format: the source rectangle into the
+    // destination rectangle at its top left, as much as both hold; refused when a rectangle leaves its
+    // texture or (block formats) is not on whole blocks.
+    bool CopyTextureRect(int32_t destination, const graphics::tRect& destinationRect, int32_t source,
+                         const graphics::tRect& sourceRect);
+    // A8R8G8B8 only: every level of the source over the destination's by the source alpha.
+    void BlendTexture(int32_t destination, int32_t source);
+    void FilterTexture(int32_t texture);
+    // A8R8G8B8 only: each level's source texels to (x + column, y + row), skipping the key colour
+    // (r, g, b, a in x, y, z, w); clipped to the destination.
+    void CopyTextureKeyed(int32_t destination, int32_t source, const COORD4& key, int32_t x, int32_t y);
+    void ReplaceTextureFromFile(int32_t texture, const char* path, eMemAnalysisPool pool, uint32_t category);
+    bool ReplaceTextureImageFromFile(int32_t texture, const char* path, eMemAnalysisPool pool, uint32_t category,
+                                     int64_t* oldSize, int64_t* newSize);
+    // Entry i of the archive into texture i of the set, for the entries the set has; the set.
+    int32_t ReplaceTextureSetFromArchive(const char* path, int32_t textureSet, eMemAnalysisPool pool,
+                                         uint32_t category);
+    // Level 0 (of each face of a cube map) cleared to the colour (r, g, b, a in x, y, z, w) as render
+    // target 0 by the draw side at the start of its next frame; render target 0 is put back after.
+    // A texture released before then is not cleared. False when the queue is full.
+    static constexpr int32_t MAX_QUEUED_TEXTURE_CLEARS = 16;
+    bool ClearTextureToColour(int32_t texture, const COORD4& colour, float depth, uint32_t stencil);
+    // Draw side: the clears queued so far.
+    void RunQueuedTextureClears();
+    // A8R8G8B8 only: the source, its colours shifted in hue, saturation and lightness (x, y, z), blended
+    // by its alpha x strength into the destination at (x, y), clipped to the destination.
+    void RecolourTexture(int32_t destination, int32_t source, const COORD3& shift, int32_t x, int32_t y,
+                         float strength);
     // Handle 0: "data/system/missing.qzt", or a built-in texture when that file cannot be read.
     int32_t GetMissingTexture() const;
     // The system textures in their order: the missing texture, it again, trans100, trans50, trans25,

@@ -1336,6 +1336,7 @@ void cSubmitRender::DrawFrame() {
         lock.mData = lock.mObject ? device->LockTexture(lock.mObject, 0, 0, &pitch) : nullptr;
     }
     static_cast<cDrawRender*>(this)->BeginDeviceFrame();
+    RunQueuedTextureClears();
     cycle.mBetweenEndFrameAndBeginFrame = true;
     cycle.mBetweenEndFrameAndBeginFrame = false;
     for (int32_t i = 0; i < cycle.mTextureLockCount[list]; ++i) {

@@ -310,9 +310,9 @@ void cTextureManager::OnDeviceReset(void* data) {
     auto* manager = static_cast<cTextureManager*>(data);
     for (int32_t position = 0; position < manager->GetCount(); ++position) {
         tTexture* texture = manager->GetRecord(manager->GetHandleAt(position));
-        if (texture == nullptr || texture->mHWTexture.mPool != graphics::D3DPOOL_DEFAULT) continue;
-        if (texture->mHWTexture.mDeviceTexture == 0 && texture->mHWTexture.mSurface == 0)
-            manager->mRender.CreateDeviceTextureResources(texture->mHWTexture, texture->mName);
+        if (texture == nullptr || texture->GetRefCount() <= 0 || texture->mHWTexture.mPool != graphics::D3DPOOL_DEFAULT)
+            continue;
+        manager->mRender.RecreateTextureResources(manager->GetHandleAt(position));
     }
 }
 

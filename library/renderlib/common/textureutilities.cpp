@@ -1,9 +1,23 @@
-// Texel-level texture utilities: format sizes, the DXT1 encoder and the TGA writer.
+// Texture utilities: format sizes, the DXT1 encoder and the TGA writer, and the render object's
+// operations on whole textures (sizes, copies with DXT1 conversion, replacing images, clears, blends).
 #include "library/renderlib/common/textureutilities.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "library/renderlib/common/qztimage.h"
+#include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/texturemanager.h"
+#include "library/renderlib/common/texturerangeconstants.h"
+#include "library/systemlib/common/bigfile.h"
+#include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/filesystem.h"
+#include "library/systemlib/common/thread.h"
+#include "platform/graphics/blockformats.h"
+#include "platform/graphics/graphics.h"
 
 int32_t GetFormatBitsPerPixel(int32_t format) {
     switch (format) {
@@ -188,4 +202,567 @@ bool WriteTgaFile(const char* path, const tTgaImageDescription& description) {
     std::vector<uint8_t> image;
     if (!path || !WriteTgaImage(&image, description)) return false;
     return WriteWholeFile(path, image.data(), static_cast<uint32_t>(image.size()), "wb");
+}
+
+// ---- The render object's operations on whole textures ----
+
+namespace {
+
+constexpr int32_t FORMAT_A8R8G8B8 = 0;
+constexpr int32_t FORMAT_DXT1 = 8;
+
+// A handle outside the table names record 0, as everywhere.
+int32_t ClampTextureHandle(const cTextureManager& manager, int32_t handle) {
+    return manager.GetRecord(handle) != nullptr ? handle : 0;
+}
+
+// The record a utility works on; null when it is not in use.
+tTexture* UtilityTexture(cSubmitRender& render, int32_t handle) {
+    cTextureManager* manager = render.GetTextureManager();
+    if (manager == nullptr) return nullptr;
+    tTexture* texture = manager->GetRecord(ClampTextureHandle(*manager, handle));
+    return texture != nullptr && texture->GetRefCount() > 0 ? texture : nullptr;
+}
+
+// A two-dimensional texture with a device object, and the device: what every lock-and-write needs.
+tTexture* LockableTexture(cSubmitRender& render, int32_t handle, const char* operation) {
+    tTexture* texture = UtilityTexture(render, handle);
+    if (texture == nullptr || render.GetDevice() == nullptr || texture->mHWTexture.mDeviceTexture == 0 ||
+        texture->mHWTexture.mCube) {
+        dbPrintf("%s: texture %d is not a two-dimensional texture with a device object\n", operation, handle);
+        return nullptr;
+    }
+    return texture;
+}
+
+// One level of a texture locked for the life of the scope, with what it holds: rows of row bytes,
+// each pitch bytes apart. Null bits when the lock was refused or the pitch is shorter than a row.
+class cLockedLevel {
+public:
+    cLockedLevel(graphics::cDevice& device, const tTexture& texture, uint32_t level, uint32_t flags)
+        : mDevice(device), mObject(texture.mHWTexture.mDeviceTexture), mLevel(level) {
+        const int32_t format = TextureFormatToD3DFormat(texture.mHWTexture.mFormat);
+        mWidth = graphics::GetLevelSize(static_cast<uint32_t>(std::max(texture.mHWTexture.mWidth, 1)), level);
+        mHeight = graphics::GetLevelSize(static_cast<uint32_t>(std::max(texture.mHWTexture.mHeight, 1)), level);
+        mRowBytes = graphics::GetRowBytes(format, mWidth);
+        mRows = graphics::GetStoredRows(format, mHeight);
+        int32_t pitch = 0;
+        mBits = static_cast<uint8_t*>(device.LockTexture(mObject, level, flags, &pitch));
+        mPitch = pitch > 0 ? static_cast<uint32_t>(pitch) : 0;
+        mLocked = mBits != nullptr;
+        if (mLocked && (mRowBytes == 0 || mPitch < mRowBytes)) mBits = nullptr;
+    }
+    ~cLockedLevel() {
+        if (mLocked) mDevice.UnlockTexture(mObject, mLevel);
+    }
+    cLockedLevel(const cLockedLevel&) = delete;
+    cLockedLevel& operator=(const cLockedLevel&) = delete;
+
+    uint8_t* Row(uint32_t row) const { return mBits + static_cast<size_t>(row) * mPitch; }
+    uint8_t* Texel(uint32_t x, uint32_t y) const { return Row(y) + 4 * static_cast<size_t>(x); }
+
+    uint8_t* mBits = nullptr;
+    uint32_t mPitch = 0;
+    uint32_t mRowBytes = 0;
+    uint32_t mRows = 0;
+    uint32_t mWidth = 0;
+    uint32_t mHeight = 0;
+
+private:
+    graphics::cDevice& mDevice;
+    graphics::tObject mObject;
+    uint32_t mLevel;
+    bool mLocked = false;
+};
+
+uint32_t GetDeviceLevels(graphics::cDevice& device, const tTexture& texture) {
+    return device.GetLevelCount(texture.mHWTexture.mDeviceTexture);
+}
+
+// A colour component as an 8-bit value: 0 at 0 or below, 255 at 1 or above, else rounded.
+uint32_t ColourByte(float component) {
+    if (!(component > 0.0f)) return 0;
+    if (component >= 1.0f) return 255;
+    return static_cast<uint32_t>(component * 255.0f + 0.5f);
+}
+
+// (r, g, b, a) as a packed A8R8G8B8 word, each channel rounded (render target clears truncate).
+uint32_t PackRoundedColour(const COORD4& colour) {
+    return ColourByte(colour.w) << 24 | ColourByte(colour.x) << 16 | ColourByte(colour.y) << 8 | ColourByte(colour.z);
+}
+
+uint32_t ReadTexel(const uint8_t* texel) {
+    return static_cast<uint32_t>(texel[0]) | static_cast<uint32_t>(texel[1]) << 8 |
+           static_cast<uint32_t>(texel[2]) << 16 | static_cast<uint32_t>(texel[3]) << 24;
+}
+
+// Level 0 converted between A8R8G8B8 and DXT1, block by block, each side addressed by its own pitch.
+void ConvertLevel(const cLockedLevel& from, const cLockedLevel& to, bool encode, uint32_t width, uint32_t height) {
+    const uint32_t blocksWide = width / 4, blocksHigh = height / 4;
+    for (uint32_t blockRow = 0; blockRow < blocksHigh; ++blockRow) {
+        for (uint32_t blockColumn = 0; blockColumn < blocksWide; ++blockColumn) {
+            if (encode) {
+                uint8_t block[64];
+                for (uint32_t row = 0; row < 4; ++row)
+                    std::memcpy(block + 16 * row, from.Texel(4 * blockColumn, 4 * blockRow + row), 16);
+                EncodeDxt1Block(block, to.Row(blockRow) + 8 * static_cast<size_t>(blockColumn));
+                continue;
+            }
+            uint8_t rgba[64];
+            graphics::DecodeBlockTexels(graphics::D3DFMT_DXT1, 4, 4,
+                                        from.Row(blockRow) + 8 * static_cast<size_t>(blockColumn), 8, rgba);
+            for (uint32_t texel = 0; texel < 16; ++texel) {
+                uint8_t* out = to.Texel(4 * blockColumn + texel % 4, 4 * blockRow + texel / 4);
+                out[0] = rgba[4 * texel + 2];
+                out[1] = rgba[4 * texel + 1];
+                out[2] = rgba[4 * texel + 0];
+                out[3] = rgba[4 * texel + 3];
+            }
+        }
+    }
+}
+
+// The image block of a whole file, from the render texture heap, 128-byte aligned; null when it
+// cannot be read.
+void* LoadImageFile(const char* path, eMemAnalysisPool pool, uint32_t* size) {
+    *size = 0;
+    if (path == nullptr) return nullptr;
+    void* block = cFileSystem::LoadFile(path, pool, cMemSystem::GetResourceHeap(RENDER_TEXTURE_HEAP_STACK),
+                                        cMemSystem::GetResourceHeapMode(RENDER_TEXTURE_HEAP_STACK), 128, size);
+    if (block == nullptr) dbPrintf("The texture image %s could not be read\n", path);
+    return block;
+}
+
+// Hue, saturation and lightness of an 8-bit colour, each 0 .. 1, and back.
+void ToHsl(const uint8_t* bgr, float hsl[3]) {
+    const float red = bgr[2] / 255.0f, green = bgr[1] / 255.0f, blue = bgr[0] / 255.0f;
+    const float high = std::max({red, green, blue}), low = std::min({red, green, blue});
+    hsl[0] = hsl[1] = 0.0f;
+    hsl[2] = (high + low) / 2.0f;
+    const float range = high - low;
+    if (range <= 0.0f) return;
+    hsl[1] = hsl[2] > 0.5f ? range / (2.0f - high - low) : range / (high + low);
+    float hue = high == red     ? (green - blue) / range + (green < blue ? 6.0f : 0.0f)
+                : high == green ? (blue - red) / range + 2.0f
+                                : (red - green) / range + 4.0f;
+    hsl[0] = hue / 6.0f;
+}
+
+float HueChannel(float p, float q, float t) {
+    if (t < 0.0f) t += 1.0f;
+    if (t > 1.0f) t -= 1.0f;
+    if (t < 1.0f / 6.0f) return p + (q - p) * 6.0f * t;
+    if (t < 0.5f) return q;
+    if (t < 2.0f / 3.0f) return p + (q - p) * (2.0f / 3.0f - t) * 6.0f;
+    return p;
+}
+
+void FromHsl(const float hsl[3], uint8_t bgr[3]) {
+    float red = hsl[2], green = hsl[2], blue = hsl[2];
+    if (hsl[1] > 0.0f) {
+        const float q = hsl[2] < 0.5f ? hsl[2] * (1.0f + hsl[1]) : hsl[2] + hsl[1] - hsl[2] * hsl[1];
+        const float p = 2.0f * hsl[2] - q;
+        red = HueChannel(p, q, hsl[0] + 1.0f / 3.0f);
+        green = HueChannel(p, q, hsl[0]);
+        blue = HueChannel(p, q, hsl[0] - 1.0f / 3.0f);
+    }
+    bgr[0] = static_cast<uint8_t>(ColourByte(blue));
+    bgr[1] = static_cast<uint8_t>(ColourByte(green));
+    bgr[2] = static_cast<uint8_t>(ColourByte(red));
+}
+
+// Clears the main thread asks for, run by the draw side at its next frame. The device object is kept
+// beside the handle so that a texture released and made again meanwhile is not cleared.
+struct tQueuedTextureClear {
+    int32_t mTexture = -1;
+    graphics::tObject mObject = 0;
+    uint32_t mColour = 0;
+    float mDepth = 1.0f;
+    uint32_t mStencil = 0;
+};
+cSpinLock gTextureClearLock;
+tQueuedTextureClear gTextureClears[cSubmitRender::MAX_QUEUED_TEXTURE_CLEARS];
+int32_t gTextureClearCount = 0;
+
+}  // namespace
+
+void DropQueuedTextureClears() {
+    cSpinLockHold hold(gTextureClearLock);
+    gTextureClearCount = 0;
+}
+
+void cSubmitRender::GetTextureSize(int32_t texture, int32_t level, int32_t* width, int32_t* height, int32_t* format) {
+    const tTexture* record = UtilityTexture(*this, texture);
+    if (record == nullptr) return;
+    const tHWTexture& hardware = record->mHWTexture;
+    int32_t levelWidth = hardware.mWidth, levelHeight = hardware.mHeight;
+    graphics::cDevice* device = GetDevice();
+    if (level != 0 && device != nullptr) {
+        graphics::tSurfaceDesc description;
+        const graphics::tObject object = hardware.mSurface != 0 ? hardware.mSurface : hardware.mDeviceTexture;
+        if (object != 0 && level > 0 &&
+            device->GetLevelDesc(object, static_cast<uint32_t>(level), description) == graphics::D3D_OK) {
+            levelWidth = static_cast<int32_t>(description.mWidth);
+            levelHeight = static_cast<int32_t>(description.mHeight);
+        }
+    }
+    if (width != nullptr) *width = levelWidth;
+    if (height != nullptr) *height = levelHeight;
+    if (format != nullptr) *format = hardware.mFormat;
+}
+
+int64_t cSubmitRender::GetTextureMemorySize(int32_t texture) {
+    const tTexture* record = UtilityTexture(*this, texture);
+    if (record == nullptr) return 0;
+    const int32_t bits = GetFormatBitsPerPixel(record->mHWTexture.mFormat);
+    if (bits <= 0) return 0;
+    const int64_t bytes = static_cast<int64_t>(bits) * std::max(record->mHWTexture.mWidth, 0) *
+                          std::max(record->mHWTexture.mHeight, 0) / 8;
+    // A mip chain adds a third.
+    return record->mMipCount == 1 ? bytes : bytes * 3 / 2;
+}
+
+bool cSubmitRender::CopyTexture(int32_t destination, int32_t source) {
+    tTexture* to = LockableTexture(*this, destination, "CopyTexture");
+    tTexture* from = LockableTexture(*this, source, "CopyTexture");
+    if (to == nullptr || from == nullptr) return false;
+    graphics::cDevice& device = *GetDevice();
+    const tHWTexture& target = to->mHWTexture;
+    const tHWTexture& origin = from->mHWTexture;
+    // The copy sizes come from the source: the destination must hold all of it.
+    if (to == from || target.mWidth != origin.mWidth || target.mHeight != origin.mHeight) {
+        dbPrintf("CopyTexture: texture %d (%d x %d) cannot take texture %d (%d x %d)\n", destination, target.mWidth,
+                 target.mHeight, source, origin.mWidth, origin.mHeight);
+        return false;
+    }
+    if (target.mFormat == origin.mFormat) {
+        const uint32_t levels = GetDeviceLevels(device, *from);
+        if (GetDeviceLevels(device, *to) < levels) {
+            dbPrintf("CopyTexture: texture %d has fewer levels than texture %d\n", destination, source);
+            return false;
+        }
+        bool copied = true;
+        for (uint32_t level = 0; level < levels; ++level) {
+            cLockedLevel read(device, *from, level, graphics::D3DLOCK_READONLY);
+            cLockedLevel write(device, *to, level, 0);
+            if (read.mBits == nullptr || write.mBits == nullptr) {
+                copied = false;
+                continue;
+            }
+            for (uint32_t row = 0; row < read.mRows; ++row) std::memcpy(write.Row(row), read.Row(row), read.mRowBytes);
+        }
+        if (!copied) dbPrintf("CopyTexture: a level of texture %d or %d could not be locked\n", destination, source);
+        return copied;
+    }
+    // Only 32-bit colour and DXT1 convert into each other, and only in whole blocks.
+    const bool encode = origin.mFormat == FORMAT_A8R8G8B8 && target.mFormat == FORMAT_DXT1;
+    const bool decode = origin.mFormat == FORMAT_DXT1 && target.mFormat == FORMAT_A8R8G8B8;
+    if ((!encode && !decode) || origin.mWidth % 4 != 0 || origin.mHeight % 4 != 0) {
+        dbPrintf("CopyTexture: format %d (%d x %d) does not convert into format %d\n", origin.mFormat, origin.mWidth,
+                 origin.mHeight, target.mFormat);
+        return false;
+    }
+    cLockedLevel read(device, *from, 0, graphics::D3DLOCK_READONLY);
+    cLockedLevel write(device, *to, 0, (target.mUsage & graphics::D3DUSAGE_DYNAMIC) ? graphics::D3DLOCK_DISCARD : 0);
+    if (read.mBits == nullptr || write.mBits == nullptr) {
+        dbPrintf("CopyTexture: texture %d or %d could not be locked\n", destination, source);
+        return false;
+    }
+    ConvertLevel(read, write, encode, static_cast<uint32_t>(origin.mWidth), static_cast<uint32_t>(origin.mHeight));
+    return true;
+}
+
+void cSubmitRender::ReplaceTextureFromImage(int32_t texture, const void* image, size_t size, eMemAnalysisPool pool,
+                                            uint32_t category) {
+    char name[32];
+    std::snprintf(name, sizeof(name), "temp%d", texture);
+    // A refused image gives the missing texture, which is then what is copied in.
+    int32_t temporary = CreateTextureFromFile(image, size, name, pool, category, 1);
+    CopyTexture(texture, temporary);
+    ReleaseTexture(&temporary, 1);
+}
+
+bool cSubmitRender::ReplaceTextureImage(int32_t texture, const void* image, size_t size, eMemAnalysisPool pool,
+                                        uint32_t, int64_t* oldSize, int64_t* newSize) {
+    if (!HasQztSignature(image, size)) return false;
+    tTexture* record = UtilityTexture(*this, texture);
+    if (record == nullptr) return false;
+    // Every offset and size is checked before the device texture goes: a refusal leaves it drawable.
+    tQztImage read;
+    const char* reason = nullptr;
+    if (!ReadQztImage(image, size, &read, &reason)) {
+        dbPrintf("ReplaceTextureImage: the image for texture %d is refused: %s\n", texture, reason);
+        return false;
+    }
+    if (oldSize != nullptr) *oldSize = GetTextureMemorySize(texture);
+    // A recorded frame may still draw the device texture.
+    cDrawRender::WaitForAllDrawsFinished();
+    const int32_t handle = ClampTextureHandle(*GetTextureManager(), texture);
+    ReleaseDeviceTextureObjects(record->mHWTexture);
+    // The old image's range constants would be found before the new image's.
+    GetTextureRangeConstants().Remove(handle);
+    const bool made = CreateDeviceTexture(handle, read, pool, 0);
+    if (newSize != nullptr) *newSize = GetTextureMemorySize(handle);
+    return made;
+}
+
+bool cSubmitRender::RecreateTextureResources(int32_t texture) {
+    tTexture* record = UtilityTexture(*this, texture);
+    if (record == nullptr) return false;
+    // Objects still held would be lost behind the new ones.
+    ReleaseDeviceTextureObjects(record->mHWTexture);
+    return CreateDeviceTextureResources(record->mHWTexture, record->mName);
+}
+
+graphics::tObject cSubmitRender::GetDeviceTexture(int32_t texture) {
+    const tTexture* record = UtilityTexture(*this, texture);
+    return record != nullptr ? record->mHWTexture.mDeviceTexture : 0;
+}
+
+int32_t cSubmitRender::GetTextureLevelCount(int32_t texture) {
+    const tTexture* record = UtilityTexture(*this, texture);
+    graphics::cDevice* device = GetDevice();
+    if (record == nullptr || device == nullptr || record->mHWTexture.mDeviceTexture == 0) return 0;
+    return static_cast<int32_t>(GetDeviceLevels(*device, *record));
+}
+
+void cSubmitRender::ClearTexture(int32_t texture) {
+    const tTexture* record = LockableTexture(*this, texture, "ClearTexture");
+    if (record == nullptr) return;
+    cLockedLevel level(*GetDevice(), *record, 0, 0);
+    if (level.mBits == nullptr) return;
+    // Block formats count rows of blocks, at least one.
+    std::memset(level.mBits, 0, static_cast<size_t>(level.mPitch) * std::max(level.mRows, 1u));
+}
+
+bool cSubmitRender::CopyTextureRect(int32_t destination, const graphics::tRect& destinationRect, int32_t source,
+                                    const graphics::tRect& sourceRect) {
+    const tTexture* to = LockableTexture(*this, destination, "CopyTextureRect");
+    const tTexture* from = LockableTexture(*this, source, "CopyTextureRect");
+    if (to == nullptr || from == nullptr || to == from) return false;
+    if (to->mHWTexture.mFormat != from->mHWTexture.mFormat) return CopyTexture(destination, source);
+    const int32_t format = TextureFormatToD3DFormat(from->mHWTexture.mFormat);
+    const int32_t step = IsQztBlockFormat(from->mHWTexture.mFormat) ? 4 : 1;
+    auto fits = [step](const graphics::tRect& rect, const tHWTexture& hardware) {
+        return rect.mLeft >= 0 && rect.mTop >= 0 && rect.mLeft < rect.mRight && rect.mTop < rect.mBottom &&
+               rect.mRight <= hardware.mWidth && rect.mBottom <= hardware.mHeight && rect.mLeft % step == 0 &&
+               rect.mTop % step == 0 && rect.mRight % step == 0 && rect.mBottom % step == 0;
+    };
+    if (!fits(destinationRect, to->mHWTexture) || !fits(sourceRect, from->mHWTexture)) {
+        dbPrintf("CopyTextureRect: a rectangle lies outside texture %d or %d\n", destination, source);
+        return false;
+    }
+    graphics::cDevice& device = *GetDevice();
+    cLockedLevel read(device, *from, 0, graphics::D3DLOCK_READONLY);
+    cLockedLevel write(device, *to, 0, 0);
+    if (read.mBits == nullptr || write.mBits == nullptr) return false;
+    // As much of the source rectangle as the destination rectangle holds.
+    const int32_t width =
+        std::min(sourceRect.mRight - sourceRect.mLeft, destinationRect.mRight - destinationRect.mLeft);
+    const int32_t height =
+        std::min(sourceRect.mBottom - sourceRect.mTop, destinationRect.mBottom - destinationRect.mTop);
+    const uint32_t rowBytes = graphics::GetRowBytes(format, static_cast<uint32_t>(width));
+    const uint32_t readOffset = graphics::GetRowBytes(format, static_cast<uint32_t>(sourceRect.mLeft));
+    const uint32_t writeOffset = graphics::GetRowBytes(format, static_cast<uint32_t>(destinationRect.mLeft));
+    for (int32_t row = 0; row < height / step; ++row)
+        std::memcpy(write.Row(static_cast<uint32_t>(destinationRect.mTop / step + row)) + writeOffset,
+                    read.Row(static_cast<uint32_t>(sourceRect.mTop / step + row)) + readOffset, rowBytes);
+    return true;
+}
+
+void cSubmitRender::BlendTexture(int32_t destination, int32_t source) {
+    const tTexture* to = LockableTexture(*this, destination, "BlendTexture");
+    const tTexture* from = LockableTexture(*this, source, "BlendTexture");
+    if (to == nullptr || from == nullptr || to == from) return;
+    if (from->mHWTexture.mFormat != FORMAT_A8R8G8B8 || to->mHWTexture.mFormat != FORMAT_A8R8G8B8) {
+        dbPrintf("BlendTexture: textures %d and %d are not both A8R8G8B8\n", destination, source);
+        return;
+    }
+    graphics::cDevice& device = *GetDevice();
+    const uint32_t levels = std::min(GetDeviceLevels(device, *from), GetDeviceLevels(device, *to));
+    for (uint32_t level = 0; level < levels; ++level) {
+        cLockedLevel read(device, *from, level, graphics::D3DLOCK_READONLY);
+        cLockedLevel write(device, *to, level, 0);
+        if (read.mBits == nullptr || write.mBits == nullptr) continue;
+        for (uint32_t y = 0; y < std::min(read.mHeight, write.mHeight); ++y) {
+            for (uint32_t x = 0; x < std::min(read.mWidth, write.mWidth); ++x) {
+                const uint8_t* over = read.Texel(x, y);
+                uint8_t* under = write.Texel(x, y);
+                const uint32_t alpha = over[3];
+                for (int32_t channel = 0; channel < 3; ++channel)
+                    under[channel] =
+                        static_cast<uint8_t>((over[channel] * alpha + under[channel] * (255 - alpha)) / 255);
+                under[3] = static_cast<uint8_t>(alpha);
+            }
+        }
+    }
+}
+
+void cSubmitRender::FilterTexture(int32_t texture) {
+    graphics::cDevice* device = GetDevice();
+    const graphics::tObject object = GetDeviceTexture(texture);
+    if (device != nullptr && object != 0) device->D3DXFilterTexture(object, 0, graphics::D3DX_DEFAULT);
+}
+
+void cSubmitRender::CopyTextureKeyed(int32_t destination, int32_t source, const COORD4& key, int32_t x, int32_t y) {
+    const tTexture* to = LockableTexture(*this, destination, "CopyTextureKeyed");
+    const tTexture* from = LockableTexture(*this, source, "CopyTextureKeyed");
+    if (to == nullptr || from == nullptr || to == from) return;
+    if (from->mHWTexture.mFormat != FORMAT_A8R8G8B8 || to->mHWTexture.mFormat != FORMAT_A8R8G8B8) {
+        dbPrintf("CopyTextureKeyed: textures %d and %d are not both A8R8G8B8\n", destination, source);
+        return;
+    }
+    const uint32_t keyColour = PackRoundedColour(key);
+    graphics::cDevice& device = *GetDevice();
+    const uint32_t levels = std::min(GetDeviceLevels(device, *from), GetDeviceLevels(device, *to));
+    for (uint32_t level = 0; level < levels; ++level) {
+        cLockedLevel read(device, *from, level, graphics::D3DLOCK_READONLY);
+        cLockedLevel write(device, *to, level, 0);
+        if (read.mBits == nullptr || write.mBits == nullptr) continue;
+        for (uint32_t row = 0; row < read.mHeight; ++row) {
+            const int64_t ty = static_cast<int64_t>(y) + row;
+            if (ty < 0 || ty >= write.mHeight) continue;
+            for (uint32_t column = 0; column < read.mWidth; ++column) {
+                const int64_t tx = static_cast<int64_t>(x) + column;
+                if (tx < 0 || tx >= write.mWidth) continue;
+                const uint8_t* texel = read.Texel(column, row);
+                if (ReadTexel(texel) == keyColour) continue;
+                std::memcpy(write.Texel(static_cast<uint32_t>(tx), static_cast<uint32_t>(ty)), texel, 4);
+            }
+        }
+    }
+}
+
+void cSubmitRender::ReplaceTextureFromFile(int32_t texture, const char* path, eMemAnalysisPool pool,
+                                           uint32_t category) {
+    uint32_t size = 0;
+    void* block = LoadImageFile(path, pool, &size);
+    if (block == nullptr) return;
+    ReplaceTextureFromImage(texture, block, size, pool, category);
+    cMemSystem::FreeAnyAddress(block);
+}
+
+bool cSubmitRender::ReplaceTextureImageFromFile(int32_t texture, const char* path, eMemAnalysisPool pool,
+                                                uint32_t category, int64_t* oldSize, int64_t* newSize) {
+    uint32_t size = 0;
+    void* block = LoadImageFile(path, pool, &size);
+    if (block == nullptr) return false;
+    // The device texture has its texels once made: the image is not needed after.
+    const bool replaced = ReplaceTextureImage(texture, block, size, pool, category, oldSize, newSize);
+    cMemSystem::FreeAnyAddress(block);
+    return replaced;
+}
+
+int32_t cSubmitRender::ReplaceTextureSetFromArchive(const char* path, int32_t textureSet, eMemAnalysisPool pool,
+                                                    uint32_t category) {
+    cBigFile archive;
+    if (path == nullptr || !archive.Load(path, pool, cMemSystem::GetResourceHeap(RENDER_TEXTURE_HEAP_STACK),
+                                         cMemSystem::GetResourceHeapMode(RENDER_TEXTURE_HEAP_STACK))) {
+        dbPrintf("ReplaceTextureSetFromArchive: %s could not be opened\n", path != nullptr ? path : "");
+        return textureSet;
+    }
+    // Entries past the set's textures have nothing to go into.
+    const int32_t count = std::min(archive.GetNumFiles(), GetTextureSetTextureCount(textureSet));
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t texture = GetTextureSetTexture(textureSet, i);
+        uint32_t size = 0;
+        void* data = archive.GetFileData(i, &size);
+        if (data != nullptr && size > 0 && texture != -1) ReplaceTextureFromImage(texture, data, size, pool, category);
+        if (data != nullptr && archive.IsFileDataCopied(i)) delete[] static_cast<uint8_t*>(data);
+    }
+    archive.Release();
+    return textureSet;
+}
+
+bool cSubmitRender::ClearTextureToColour(int32_t texture, const COORD4& colour, float depth, uint32_t stencil) {
+    const tTexture* record = UtilityTexture(*this, texture);
+    if (record == nullptr || record->mHWTexture.mDeviceTexture == 0) return false;
+    cSpinLockHold hold(gTextureClearLock);
+    if (gTextureClearCount >= MAX_QUEUED_TEXTURE_CLEARS) {
+        dbPrintf("ClearTextureToColour: %d clears are queued already; texture %d is not cleared\n",
+                 MAX_QUEUED_TEXTURE_CLEARS, texture);
+        return false;
+    }
+    tQueuedTextureClear& clear = gTextureClears[gTextureClearCount++];
+    clear.mTexture = ClampTextureHandle(*GetTextureManager(), texture);
+    clear.mObject = record->mHWTexture.mDeviceTexture;
+    clear.mColour = PackRoundedColour(colour);
+    clear.mDepth = depth;
+    clear.mStencil = stencil;
+    return true;
+}
+
+void cSubmitRender::RunQueuedTextureClears() {
+    tQueuedTextureClear clears[MAX_QUEUED_TEXTURE_CLEARS];
+    int32_t count = 0;
+    {
+        cSpinLockHold hold(gTextureClearLock);
+        count = gTextureClearCount;
+        std::copy(gTextureClears, gTextureClears + count, clears);
+        gTextureClearCount = 0;
+    }
+    graphics::cDevice* device = GetDevice();
+    if (count == 0 || device == nullptr) return;
+    const graphics::tObject kept = device->GetRenderTarget(0);
+    for (int32_t i = 0; i < count; ++i) {
+        const tTexture* record = GetTexture(clears[i].mTexture);
+        if (record == nullptr || record->mHWTexture.mDeviceTexture != clears[i].mObject) continue;
+        const uint32_t faces = record->mHWTexture.mCube ? graphics::NUM_CUBE_FACES : 1;
+        for (uint32_t face = 0; face < faces; ++face) {
+            const graphics::tObject surface = record->mHWTexture.mCube
+                                                  ? device->GetCubeMapSurface(clears[i].mObject, face, 0)
+                                                  : device->GetSurfaceLevel(clears[i].mObject, 0);
+            if (surface == 0) continue;
+            if (device->SetRenderTarget(0, surface) == graphics::D3D_OK)
+                device->Clear(graphics::D3DCLEAR_TARGET, clears[i].mColour, clears[i].mDepth, clears[i].mStencil);
+            device->Release(surface);
+        }
+    }
+    if (kept != 0) {
+        device->SetRenderTarget(0, kept);
+        device->Release(kept);
+    }
+}
+
+void cSubmitRender::RecolourTexture(int32_t destination, int32_t source, const COORD3& shift, int32_t x, int32_t y,
+                                    float strength) {
+    const tTexture* to = LockableTexture(*this, destination, "RecolourTexture");
+    const tTexture* from = LockableTexture(*this, source, "RecolourTexture");
+    if (to == nullptr || from == nullptr || to == from) return;
+    if (from->mHWTexture.mFormat != FORMAT_A8R8G8B8 || to->mHWTexture.mFormat != FORMAT_A8R8G8B8) {
+        dbPrintf("RecolourTexture: textures %d and %d are not both A8R8G8B8\n", destination, source);
+        return;
+    }
+    graphics::cDevice& device = *GetDevice();
+    cLockedLevel read(device, *from, 0, graphics::D3DLOCK_READONLY);
+    cLockedLevel write(device, *to, 0, 0);
+    if (read.mBits == nullptr || write.mBits == nullptr) return;
+    const bool shifted = shift.x != 0.0f || shift.y != 0.0f || shift.z != 0.0f;
+    for (uint32_t row = 0; row < read.mHeight; ++row) {
+        const int64_t ty = static_cast<int64_t>(y) + row;
+        if (ty < 0 || ty >= write.mHeight) continue;
+        for (uint32_t column = 0; column < read.mWidth; ++column) {
+            const int64_t tx = static_cast<int64_t>(x) + column;
+            if (tx < 0 || tx >= write.mWidth) continue;
+            const uint8_t* texel = read.Texel(column, row);
+            // A weight past 255 would wrap the blend's channels.
+            const float scaled = texel[3] * strength;
+            const int32_t weight = !(scaled > 0.0f) ? 0 : scaled >= 255.0f ? 255 : static_cast<int32_t>(scaled);
+            if (weight == 0) continue;
+            uint8_t colour[3] = {texel[0], texel[1], texel[2]};
+            if (shifted) {
+                float hsl[3];
+                ToHsl(texel, hsl);
+                hsl[0] = hsl[0] + shift.x;
+                hsl[0] -= std::floor(hsl[0]);
+                hsl[1] = std::clamp(hsl[1] + shift.y, 0.0f, 1.0f);
+                hsl[2] = std::clamp(hsl[2] + shift.z, 0.0f, 1.0f);
+                FromHsl(hsl, colour);
+            }
+            uint8_t* out = write.Texel(static_cast<uint32_t>(tx), static_cast<uint32_t>(ty));
+            for (int32_t channel = 0; channel < 3; ++channel)
+                out[channel] = static_cast<uint8_t>((colour[channel] * weight + out[channel] * (255 - weight)) / 255);
+            out[3] = 255;
+        }
+    }
 }

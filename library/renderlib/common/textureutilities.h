@@ -1,6 +1,7 @@
 // Texture utilities of the render object that work on texel bytes alone: the bits a texel of each
 // format code takes, the real-time DXT1 encoder that converting copies and our data tools share, and
-// the writer of uncompressed true-colour TGA images.
+// the writer of uncompressed true-colour TGA images. The operations on whole textures by handle are
+// the render object's (cSubmitRender) and live beside these.
 #pragma once
 
 #include <cstdint>
@@ -41,3 +42,6 @@ struct tTgaImageDescription {
 bool WriteTgaImage(std::vector<uint8_t>* out, const tTgaImageDescription& description);
 // The same image built in memory and written whole ("wb"); false when it cannot be made or written.
 bool WriteTgaFile(const char* path, const tTgaImageDescription& description);
+
+// Forgets the texture clears queued for the draw side (a render object made afresh).
+void DropQueuedTextureClears();
