@@ -29,6 +29,8 @@ int32_t cGFX::mCube = -1;
 int32_t cGFX::mBatchBuffer = -1;
 int32_t cGFX::mBatchPrimitive = 0;
 int32_t cGFX::mBatchVertices = 0;
+uint8_t* cGFX::mDebugGeometryCursor = nullptr;
+int64_t cGFX::mDebugGeometryRoom = 0;
 
 namespace {
 // Two triangles of a unit quad, as texture corners.
@@ -218,6 +220,35 @@ int32_t cGFX::Unlock() {
 void cGFX::ReleaseLock() {
     mBatchBuffer = -1;
     BatchLock().Leave();
+}
+
+// ---- The debug geometry cursor ----
+
+void cGFX::LockDebugGeometry() { BatchLock().Enter(); }
+void cGFX::UnlockDebugGeometry() { BatchLock().Leave(); }
+
+void cGFX::SetDebugGeometryCursor(void* cursor, int64_t room) {
+    mDebugGeometryCursor = static_cast<uint8_t*>(cursor);
+    mDebugGeometryRoom = cursor != nullptr && room > 0 ? room : 0;
+}
+
+bool cGFX::WriteDebugGeometry(const void* bytes, int32_t size) {
+    // The room is what the locked buffer holds: a writer never passes its end.
+    if (mDebugGeometryCursor == nullptr || size < 0 || size > mDebugGeometryRoom) return false;
+    std::memcpy(mDebugGeometryCursor, bytes, static_cast<size_t>(size));
+    mDebugGeometryCursor += size;
+    mDebugGeometryRoom -= size;
+    return true;
+}
+
+bool WriteDebugVertexPosition(const COORD3& position) {
+    const float vertex[3] = {position.x, position.y, position.z};
+    return cGFX::WriteDebugGeometry(vertex, sizeof(vertex));
+}
+
+bool WriteDebugVertexPositionUV(const COORD3& position, float u, float v) {
+    const float vertex[5] = {position.x, position.y, position.z, u, v};
+    return cGFX::WriteDebugGeometry(vertex, sizeof(vertex));
 }
 
 // ---- Shape builders ----

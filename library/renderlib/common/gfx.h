@@ -102,12 +102,30 @@ public:
     static int32_t mCylinder;
     static int32_t mCube;
 
+    // The debug geometry cursor: where the debug vertex writers put their next vertex, with the bytes
+    // left behind it (null and 0: none). Set and cleared under the debug geometry lock, which the shape
+    // builders, the immediate-mode batch and the dynamic renderer share.
+    static void LockDebugGeometry();
+    static void UnlockDebugGeometry();
+    static void SetDebugGeometryCursor(void* cursor, int64_t room);
+    static uint8_t* GetDebugGeometryCursor() { return mDebugGeometryCursor; }
+    static int64_t GetDebugGeometryRoom() { return mDebugGeometryRoom; }
+    // The bytes at the cursor, which moves on; false (nothing written) when they do not fit.
+    static bool WriteDebugGeometry(const void* bytes, int32_t size);
+
 private:
     static void WriteFullScreenPolys(void* data);
+    static uint8_t* mDebugGeometryCursor;
+    static int64_t mDebugGeometryRoom;
     static int32_t mBatchBuffer;
     static int32_t mBatchPrimitive;
     static int32_t mBatchVertices;
 };
+
+// The debug vertex writers at the debug geometry cursor: (x, y, z), and (x, y, z, u, v). False when the
+// vertex does not fit the room left.
+bool WriteDebugVertexPosition(const COORD3& position);
+bool WriteDebugVertexPositionUV(const COORD3& position, float u, float v);
 
 // The chart panel of a profiler counter: background, bars of the last frames' samples and a legend of
 // the smallest, largest and average value.

@@ -47,6 +47,7 @@ class cUtf8String;
 struct tQztImage;
 class cTextureRangeConstants;
 class cHWInstanceManager;
+class cDynamicRenderer;
 
 namespace graphics {
 class cDevice;
@@ -646,6 +647,14 @@ public:
     void QueueModelRelease(int32_t model);
     void QueueTextureSetRelease(int32_t set);
     void QueueDynamicModelRelease(int32_t model);
+    // The render object's dynamic renderer (null while no render object exists), made with the dynamic
+    // renderer capacity.
+    cDynamicRenderer* GetDynamicRenderer() const;
+    // Releases the model at once and sets the caller's handle to -1.
+    void ReleaseDynamicModelNow(int32_t* handle);
+    // Every handle of the dynamic model release list, under the list's mutex and then the dynamic
+    // renderer's lock; immediate releases even those asked for in the frame still being recorded.
+    void FlushDynamicModelReleases(bool immediate);
     // ---- Material constants ----
     // The environment values of the shared preset sets, in their order, as exact floats: a value that
     // only rounds to one of them is not that preset.

@@ -9,6 +9,7 @@
 
 #include "library/renderlib/common/assetdefragmanager.h"
 #include "library/renderlib/common/commandbuffer.h"
+#include "library/renderlib/common/dynamicrenderer.h"
 #include "library/renderlib/common/dynamictextureset.h"
 #include "library/renderlib/common/fontmanager.h"
 #include "library/renderlib/common/framedump.h"
@@ -225,6 +226,7 @@ struct tRenderFrameCycle {
     cReleaseList<tHandleRelease, cSubmitRender::HANDLE_RELEASE_LIST_SIZE> mHandleReleases{"Handle Release Mutex"};
     std::atomic<uint32_t> mReleaseSequence{0};
     cSubmitRender::tDynamicModelRelease mDynamicModelRelease = nullptr;
+    cDynamicRenderer* mDynamicRenderer = nullptr;
     mutable cSubmitRender::tDeferredRelease mDeferredView;
 
     tRenderFrameCycle() { ResetObjectState(); }
@@ -347,6 +349,8 @@ void FreeCycle(tRenderFrameCycle& cycle) {
         render.UnregisterManagerCallback(cIndexBufferManager::OnDeviceLost, cycle.mIndexBuffers);
         render.UnregisterDeviceCallback(cIndexBufferManager::OnDeviceReset, cycle.mIndexBuffers);
     }
+    // The dynamic models give their buffers and declarations back while both managers exist.
+    DeleteAndClear(cycle.mDynamicRenderer);
     GetGPUAssetCreationHelper().SetBufferManagers(nullptr, nullptr);
     for (int32_t& buffer : cycle.mTextVertexBuffers) {
         if (buffer != -1 && cycle.mVertexBuffers) cycle.mVertexBuffers->Release(buffer);
@@ -408,6 +412,8 @@ bool CreateOwned(tRenderFrameCycle& cycle, cSubmitRender& render) {
         builder = new (std::nothrow) cDynamicTextureSetBuilder(*cycle.mDynamicTextureSets, dynamicDepth, dynamicSets);
         if (!builder || !builder->IsValid()) return false;
     }
+    cycle.mDynamicRenderer = new (std::nothrow) cDynamicRenderer(GetRefTableCapacity(eRefTable::DynamicRenderer));
+    if (!cycle.mDynamicRenderer) return false;
     const int32_t words = std::max(gRenderCapacities.mCommandBufferWords, 1);
     if (!cycle.mCommandBuffers.Create(static_cast<uint32_t>(words))) return false;
     cycle.mMaxCOORD4s =
@@ -1120,6 +1126,28 @@ void cSubmitRender::QueueDynamicModelRelease(int32_t model) {
     if (model >= 0) mCycle->mDynamicModelReleases.Add(model);
 }
 
+cDynamicRenderer* cSubmitRender::GetDynamicRenderer() const { return mCycle->mDynamicRenderer; }
+
+void cSubmitRender::ReleaseDynamicModelNow(int32_t* handle) {
+    if (!handle) return;
+    if (mCycle->mDynamicRenderer) mCycle->mDynamicRenderer->ReleaseDynamicModel(*handle);
+    *handle = -1;
+}
+
+void cSubmitRender::FlushDynamicModelReleases(bool immediate) {
+    tRenderFrameCycle& cycle = *mCycle;
+    // The list's mutex is held by Process; the renderer's lock comes second.
+    cycle.mDynamicModelReleases.Process([&cycle, immediate](int32_t model) {
+        if (cycle.mDynamicModelRelease) {
+            cycle.mDynamicModelRelease(model);
+            return false;
+        }
+        if (!cycle.mDynamicRenderer) return false;
+        cMutexLock lock(cycle.mDynamicRenderer->GetLock());
+        return !cycle.mDynamicRenderer->ReleaseQueuedModel(model, immediate);
+    });
+}
+
 // ---- Material constants ----
 
 void cSubmitRender::BuildPresetMaterialSets() {
@@ -1182,10 +1210,7 @@ void cSubmitRender::ProcessReleaseLists(bool immediate) {
         ReleaseModel(model);
         return false;
     });
-    cycle.mDynamicModelReleases.Process([&cycle](int32_t model) {
-        if (cycle.mDynamicModelRelease) cycle.mDynamicModelRelease(model);
-        return false;
-    });
+    FlushDynamicModelReleases(immediate);
     BuildQueuedMaterials();
     RunHandleReleaseList(immediate);
 }

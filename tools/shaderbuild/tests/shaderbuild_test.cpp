@@ -60,8 +60,8 @@ TEST_F(ShaderBuildTest, SampleSetCompilesWithTheDebugLineLayout) {
     EXPECT_EQ(names, (std::vector<std::string>{"Colour", "Mat", "Textured", "FEText", "StaticStrip", "SkinnedStrip",
                                                "StaticStripInstanced", "SkinnedStripInstanced", "DebugRect", "Chartz",
                                                "CubemapDebug", "BulkStaticStrip", "BulkSkinnedStrip",
-                                               "BulkStaticStripInstanced", "Blend", "Blur"}));
-    ASSERT_EQ(mBuild.mArchives.mDefinitions.size(), 16u);
+                                               "BulkStaticStripInstanced", "Blend", "Blur", "FEDefault"}));
+    ASSERT_EQ(mBuild.mArchives.mDefinitions.size(), 17u);
     EXPECT_EQ(mBuild.mArchives.mDefinitions[0].mName, HashEntryName(mBuild.mShaders[0].mId));
 
     // "Colour" draws the debug lines in the fixed layout of position and a packed colour 4, 16 bytes a vertex.

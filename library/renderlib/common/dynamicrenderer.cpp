@@ -1,0 +1,351 @@
+// The dynamic renderer's models, their draws and releases, and the guide arrow's marker.
+#include "library/renderlib/common/dynamicrenderer.h"
+
+#include <cstring>
+
+#include "library/renderlib/common/commandbuffer.h"
+#include "library/renderlib/common/gfx.h"
+#include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/shaderconstantset.h"
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
+
+namespace {
+uint32_t PackComponent(float value, int32_t shift) {
+    // Clamped first: a component outside 0..1 (or not a number) would otherwise spill into its
+    // neighbours or convert out of range.
+    if (!(value > 0.0f)) value = 0.0f;
+    if (value > 1.0f) value = 1.0f;
+    return static_cast<uint32_t>(value * 255.0f) << shift;
+}
+
+const COORD4 WHITE{1.0f, 1.0f, 1.0f, 1.0f};
+
+// The matrix that applies the linear part about the centre: M p = L (p - c) + c.
+MATRIX44 AboutCentre(const MATRIX44& linear, const COORD3& centre) {
+    MATRIX44 result = linear;
+    result.SetTranslation(centre - linear.TransformVector(centre));
+    return result;
+}
+}  // namespace
+
+uint32_t PackColourARGB(const COORD4& colour) {
+    return PackComponent(colour.w, 24) | PackComponent(colour.x, 16) | PackComponent(colour.y, 8) |
+           PackComponent(colour.z, 0);
+}
+
+cDynamicRenderer::cDynamicRenderer(int32_t capacity)
+    : cRefManager<tDynamicModel>(capacity, MAP_RENDER, TABLE_NAME), mDiffuseColourHash(HashTextCrc("gDiffuseColour")) {}
+
+cDynamicRenderer::~cDynamicRenderer() { ReleaseAll(); }
+
+// ---- Creation ----
+
+void cDynamicRenderer::WriteVertex(int32_t vertexType, const COORD3& position, const float* uv, uint32_t colour) {
+    const float u = uv != nullptr ? uv[0] : 0.0f;
+    const float v = uv != nullptr ? uv[1] : 0.0f;
+    switch (vertexType) {
+        case VERTEX_POSITION: WriteDebugVertexPosition(position); break;
+        case VERTEX_POSITION_UV: WriteDebugVertexPositionUV(position, u, v); break;
+        case VERTEX_POSITION_COLOUR:
+        case VERTEX_POSITION_COLOUR_UV: {
+            uint8_t vertex[24];
+            const float xyz[3] = {position.x, position.y, position.z};
+            const float uvPair[2] = {u, v};
+            std::memcpy(vertex, xyz, sizeof(xyz));
+            std::memcpy(vertex + 12, &colour, sizeof(colour));
+            std::memcpy(vertex + 16, uvPair, sizeof(uvPair));
+            cGFX::WriteDebugGeometry(vertex, VERTEX_TYPE_BYTES[vertexType]);
+            break;
+        }
+        default: break;
+    }
+}
+
+int32_t cDynamicRenderer::AddModel(const COORD3* positions, int32_t count, const float* uvs, uint32_t colour,
+                                   uint32_t shader, int32_t pass, int32_t vertexType, int32_t layer, uint32_t sortDepth,
+                                   int32_t primitive, uint32_t drawStateA, uint32_t drawStateB, const char* name) {
+    // Every vertex is written by its type into a buffer sized by the declaration: a type the
+    // declaration does not match would write past the buffer or leave it half filled.
+    if (vertexType < 0 || vertexType >= NUM_VERTEX_TYPES) {
+        dbPrintf("%s: vertex type %d refused\n", name, vertexType);
+        return -1;
+    }
+    if (positions == nullptr || count <= 0) {
+        dbPrintf("%s: %d vertices refused\n", name, count);
+        return -1;
+    }
+    if (!RenderObjectExists()) return -1;
+    cSubmitRender& render = cSubmitRender::Instance();
+    int32_t declaration = render.AcquireVertexDeclaration(shader, pass);
+    const int32_t vertexSize = render.GetVertexDeclarationSize(declaration);
+    if (vertexSize != VERTEX_TYPE_BYTES[vertexType]) {
+        dbPrintf("%s: shader 0x%08x pass %d has %d-byte vertices, vertex type %d writes %d\n", name, shader, pass,
+                 vertexSize, vertexType, VERTEX_TYPE_BYTES[vertexType]);
+        render.ReleaseVertexDeclaration(&declaration);
+        return -1;
+    }
+    const int32_t handle = AllocateHandle();
+    if (handle == -1) {
+        dbPrintf("%s: all %d dynamic models are in use\n", name, GetCapacity());
+        render.ReleaseVertexDeclaration(&declaration);
+        return -1;
+    }
+    tDynamicModel& model = mRecords[handle];
+    model.mPrimitive = primitive;
+    model.mVertexDeclaration = declaration;
+    model.mVertexBuffer =
+        render.CreateVertexBufferForDeclaration(count, vertexSize, static_cast<int32_t>(MAP_RENDER), name, 0);
+    model.mVertexCount = count;
+    cGFX::LockDebugGeometry();
+    void* data = model.mVertexBuffer != -1 ? render.LockVertexBuffer(model.mVertexBuffer, 0, 0, 2) : nullptr;
+    if (data == nullptr) {
+        cGFX::UnlockDebugGeometry();
+        // Without a buffer of its own the model would draw another's: it is given back whole.
+        dbPrintf("%s: no vertex buffer for %d vertices\n", name, count);
+        Release(handle);
+        return -1;
+    }
+    cGFX::SetDebugGeometryCursor(data, int64_t{count} * vertexSize);
+    COORD3 sum;
+    for (int32_t i = 0; i < count; ++i) {
+        WriteVertex(vertexType, positions[i], uvs != nullptr ? &uvs[2 * i] : nullptr, colour);
+        sum += positions[i];
+    }
+    cGFX::SetDebugGeometryCursor(nullptr, 0);
+    cGFX::UnlockDebugGeometry();
+    render.UnlockVertexBuffer(model.mVertexBuffer);
+    model.mCentre = sum / static_cast<float>(count);
+    model.mLayer = layer;
+    model.mSortDepth = sortDepth;
+    model.mVertexType = vertexType;
+    model.mShader = shader;
+    model.mPass = pass;
+    model.mDrawStateA = drawStateA;
+    model.mDrawStateB = drawStateB;
+    model.mDrawn = false;
+    model.mReleaseQueued = false;
+    return handle;
+}
+
+int32_t cDynamicRenderer::AddDynamicModel(const COORD3* positions, int32_t count, const float* uvs, uint32_t shader,
+                                          int32_t pass, int32_t vertexType, int32_t layer, uint32_t sortDepth,
+                                          int32_t primitive, uint32_t drawStateA, uint32_t drawStateB) {
+    return AddModel(positions, count, uvs, PackColourARGB(WHITE), shader, pass, vertexType, layer, sortDepth, primitive,
+                    drawStateA, drawStateB, ADD_MODEL_NAME);
+}
+
+int32_t cDynamicRenderer::AddDynamicModel(const COORD3* positions, int32_t count, const COORD4& colour, uint32_t shader,
+                                          int32_t pass, int32_t vertexType, int32_t layer, uint32_t sortDepth,
+                                          int32_t primitive, uint32_t drawStateA, uint32_t drawStateB) {
+    return AddModel(positions, count, nullptr, PackColourARGB(colour), shader, pass, vertexType, layer, sortDepth,
+                    primitive, drawStateA, drawStateB, ADD_MODEL_NAME);
+}
+
+int32_t cDynamicRenderer::AddDynamic2DModel(float minX, float minY, float maxX, float maxY, float uMin, float vMin,
+                                            float uMax, float vMax, uint32_t shader, int32_t pass, int32_t vertexType,
+                                            int32_t layer, uint32_t sortDepth, uint32_t drawStateA,
+                                            uint32_t drawStateB) {
+    const COORD3 positions[4] = {{minX, minY, 0.0f}, {minX, maxY, 0.0f}, {maxX, minY, 0.0f}, {maxX, maxY, 0.0f}};
+    const float uvs[8] = {uMin, vMin, uMin, vMax, uMax, vMin, uMax, vMax};
+    return AddModel(positions, 4, uvs, PackColourARGB(WHITE), shader, pass, vertexType, layer, sortDepth,
+                    PRIM_TRIANGLE_STRIP, drawStateA, drawStateB, ADD_2D_MODEL_NAME);
+}
+
+// ---- References and releases ----
+
+const tDynamicModel* cDynamicRenderer::GetModel(int32_t handle) const {
+    const tDynamicModel* model = GetRecord(handle);
+    return model != nullptr && model->GetRefCount() > 0 ? model : nullptr;
+}
+
+int32_t cDynamicRenderer::AddModelReference(int32_t handle) {
+    const tDynamicModel* model = GetModel(handle);
+    // A model whose last release is listed already is on its way out.
+    if (model == nullptr || model->mReleaseQueued) return 0;
+    return AddReference(handle);
+}
+
+void cDynamicRenderer::ReleaseDynamicModel(int32_t handle) {
+    if (handle == -1) return;
+    tDynamicModel* model = GetRecord(handle);
+    // A handle outside the table or of a free model names nothing: no other model is released for it.
+    if (model == nullptr || model->GetRefCount() <= 0) {
+        dbPrintf("cDynamicRenderer::ReleaseDynamicModel: handle %d names no model\n", handle);
+        return;
+    }
+    if (model->mReleaseQueued) return;
+    if (model->GetRefCount() == 1 && model->mDrawn && RenderObjectExists() &&
+        !cDrawRender::DrawInstance()->AreAllDrawsFinishedOnGPU()) {
+        // The draw side may still read its buffer: the last release waits on the render object's list,
+        // which is flushed once the frames that drew the model are done.
+        cSubmitRender& render = cSubmitRender::Instance();
+        model->mReleaseQueued = true;
+        model->mReleaseFrame = render.GetFrameNumber();
+        render.QueueDynamicModelRelease(handle);
+        return;
+    }
+    cMutexLock lock(mLock);
+    Release(handle);
+}
+
+bool cDynamicRenderer::ReleaseQueuedModel(int32_t handle, bool immediate) {
+    tDynamicModel* model = GetRecord(handle);
+    if (model == nullptr || model->GetRefCount() <= 0 || !model->mReleaseQueued) return true;
+    // Asked for in the frame still being recorded: that frame's draws have not been drawn yet.
+    if (!immediate && RenderObjectExists() && model->mReleaseFrame == cSubmitRender::Instance().GetFrameNumber())
+        return false;
+    model->mReleaseQueued = false;
+    Release(handle);
+    return true;
+}
+
+void cDynamicRenderer::ReleaseAll() {
+    cMutexLock lock(mLock);
+    cRefManager<tDynamicModel>::ReleaseAll();
+}
+
+void cDynamicRenderer::OnLastRelease(int32_t handle) {
+    tDynamicModel& model = mRecords[handle];
+    if (RenderObjectExists()) {
+        cSubmitRender& render = cSubmitRender::Instance();
+        render.ReleaseVertexBuffer(&model.mVertexBuffer);
+        render.ReleaseVertexDeclaration(&model.mVertexDeclaration);
+    }
+    model.mVertexBuffer = -1;
+    model.mVertexDeclaration = -1;
+    model.mCentre = COORD3();
+    model.mVertexCount = 0;
+    model.mDrawn = false;
+    model.mReleaseQueued = false;
+}
+
+// ---- Drawing ----
+
+void cDynamicRenderer::Draw(int32_t handle, int32_t texture, int32_t textureState, const MATRIX44& matrix,
+                            const COORD4& colour, uint32_t sortDepth) {
+    tDynamicModel* model = GetRecord(handle);
+    if (model == nullptr || model->GetRefCount() <= 0 || model->mVertexBuffer == -1 || !RenderObjectExists()) return;
+    cSubmitRender& render = cSubmitRender::Instance();
+    COORD4* world = render.AllocateCOORD4s(4);
+    if (world == nullptr) return;
+    std::memcpy(world, matrix.m, sizeof(matrix.m));
+    tDrawDescription& description = render.GetDrawDescription();
+    const COORD4* previousMatrices = description.mWorldMatrices;
+    const int32_t previousCount = description.mWorldMatrixCount;
+    description.mWorldMatrices = world;
+    description.mWorldMatrixCount = 1;
+
+    // The top is changed in place and stays so after the draw.
+    tLayerStackEntry& top = render.GetLayerStackTop();
+    top.mLayer = model->mLayer;
+    top.mSortKey = sortDepth > MAX_SORT_DEPTH ? MAX_SORT_DEPTH : sortDepth;
+
+    render.SetStreamSource(0, model->mVertexBuffer);
+    render.SetVertexDeclaration(model->mVertexDeclaration);
+    render.SetTexture(0, texture);
+    render.SetTextureState(0, textureState);
+
+    cShaderConstantSetStack* stack = render.GetShaderConstantSetStack();
+    cShaderConstantNameRegistry* names = render.GetShaderConstantNameRegistry();
+    int32_t set = -1;
+    if (stack != nullptr && names != nullptr) {
+        stack->BeginSet(SOURCE_PATH, __LINE__);
+        stack->SetConstantCopy(mDiffuseColourHash, names->GetConstantIndex(mDiffuseColourHash), 1, &colour);
+        set = stack->EndSet();
+        if (set != -1) stack->Push(set, SCSID_DYNAMIC_RENDERER);
+    }
+    render.DrawPrimitives(model->mPrimitive, 0, model->mVertexCount, model->mDrawStateA, model->mDrawStateB,
+                          static_cast<int32_t>(model->mShader), model->mPass, 0);
+    if (set != -1) stack->ReleaseSet(stack->Pop(SCSID_DYNAMIC_RENDERER));
+    model->mDrawn = true;
+
+    description.mWorldMatrices = previousMatrices;
+    description.mWorldMatrixCount = previousCount;
+}
+
+void cDynamicRenderer::DrawScaled(int32_t handle, int32_t texture, const COORD3& position, const COORD3& scale,
+                                  const COORD4& colour) {
+    const tDynamicModel* model = GetModel(handle);
+    if (model == nullptr) return;
+    MATRIX44 matrix = MATRIX44::MakeScale(scale);
+    matrix.SetTranslation(position);
+    Draw(handle, texture, 0, matrix, colour, model->mSortDepth);
+}
+
+void cDynamicRenderer::DrawRotated(int32_t handle, int32_t texture, const COORD3& position, const COORD3& axis,
+                                   float angle, const COORD4& colour) {
+    const tDynamicModel* model = GetModel(handle);
+    if (model == nullptr) return;
+    MATRIX44 matrix = MatrixFromAxisAngle(axis, angle);
+    matrix.SetTranslation(position + model->mCentre - matrix.TransformVector(model->mCentre));
+    Draw(handle, texture, 0, matrix, colour, model->mSortDepth);
+}
+
+void cDynamicRenderer::DrawWithMatrix(int32_t handle, int32_t texture, int32_t textureState, const COORD4& colour,
+                                      const MATRIX44& matrix) {
+    const tDynamicModel* model = GetModel(handle);
+    if (model == nullptr) return;
+    Draw(handle, texture, textureState, matrix, colour, model->mSortDepth);
+}
+
+void cDynamicRenderer::DrawWithMatrixAndColour(int32_t handle, int32_t texture, const COORD4& colour,
+                                               const MATRIX44& matrix) {
+    DrawWithMatrix(handle, texture, 0, colour, matrix);
+}
+
+void cDynamicRenderer::DrawTransformed(int32_t handle, int32_t texture, const TRANSFORM& transform, const COORD3& scale,
+                                       const COORD3& axis, float angle, const COORD4& colour) {
+    const tDynamicModel* model = GetModel(handle);
+    if (model == nullptr) return;
+    const MATRIX44 rotation = AboutCentre(MatrixFromAxisAngle(axis, angle), model->mCentre);
+    const MATRIX44 scaling = AboutCentre(MATRIX44::MakeScale(scale), model->mCentre);
+    MATRIX44 rotated;
+    MATRIX44::Multiply(MATRIX44::FromTransform(transform), rotation, rotated);
+    MATRIX44 matrix;
+    MATRIX44::Multiply(rotated, scaling, matrix);
+    Draw(handle, texture, 0, matrix, colour, model->mSortDepth);
+}
+
+void cDynamicRenderer::SetSortDepth(uint32_t value, int32_t handle) {
+    tDynamicModel* model = GetRecord(handle);
+    if (model != nullptr && model->GetRefCount() > 0) model->mSortDepth = value;
+}
+
+// ---- The guide arrow's marker ----
+
+cGuideArrow::cGuideArrow() {
+    if (!RenderObjectExists()) return;
+    cSubmitRender& render = cSubmitRender::Instance();
+    mTexture = render.LoadTexture(TEXTURE_PATH, MAP_RENDER, 0, 0);
+    cDynamicRenderer* renderer = render.GetDynamicRenderer();
+    if (renderer == nullptr) return;
+    // Two triangles of a square centred on the origin; u runs along x and v along y.
+    const float uvs[2 * MARKER_VERTICES] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f};
+    COORD3 positions[MARKER_VERTICES];
+    for (int32_t i = 0; i < MARKER_VERTICES; ++i)
+        positions[i] = COORD3((uvs[2 * i] - 0.5f) * MARKER_SIZE, (uvs[2 * i + 1] - 0.5f) * MARKER_SIZE, 0.0f);
+    mModel = renderer->AddDynamicModel(positions, MARKER_VERTICES, uvs, render.FindShaderDefinition(SHADER_NAME),
+                                       SHADER_PASS, cDynamicRenderer::VERTEX_POSITION_UV, MARKER_LAYER,
+                                       MARKER_SORT_DEPTH, PRIM_TRIANGLE_LIST, MARKER_DRAW_STATE_A, MARKER_DRAW_STATE_B);
+}
+
+cGuideArrow::~cGuideArrow() {
+    if (!RenderObjectExists()) return;
+    cSubmitRender& render = cSubmitRender::Instance();
+    render.ReleaseDynamicModelNow(&mModel);
+    render.ReleaseTexture(&mTexture, 1);
+}
+
+void cGuideArrow::GetPosition(float* xyz) const {
+    xyz[0] = mPosition.x;
+    xyz[1] = mPosition.y;
+    xyz[2] = mPosition.z;
+}
+
+void cGuideArrow::SetPosition(float x, float y, float z) { mPosition = COORD3(x, y, z); }
+
+void cGuideArrow::SetPosition(const COORD3& position) {
+    mPosition = position;
+    mPositionValid = true;
+}
