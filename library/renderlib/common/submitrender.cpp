@@ -349,8 +349,10 @@ void FreeCycle(tRenderFrameCycle& cycle) {
         render.UnregisterManagerCallback(cIndexBufferManager::OnDeviceLost, cycle.mIndexBuffers);
         render.UnregisterDeviceCallback(cIndexBufferManager::OnDeviceReset, cycle.mIndexBuffers);
     }
-    // The dynamic models give their buffers and declarations back while both managers exist.
+    // The dynamic models give their buffers and declarations back while both managers exist; their
+    // listed last releases are done with them and must not reach the next render object's models.
     DeleteAndClear(cycle.mDynamicRenderer);
+    cycle.mDynamicModelReleases.DropAll();
     GetGPUAssetCreationHelper().SetBufferManagers(nullptr, nullptr);
     for (int32_t& buffer : cycle.mTextVertexBuffers) {
         if (buffer != -1 && cycle.mVertexBuffers) cycle.mVertexBuffers->Release(buffer);
