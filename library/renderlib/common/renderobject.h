@@ -824,6 +824,18 @@ public:
     cTextureRangeConstants& GetTextureRangeConstants();
     // Releases the surfaces and the device texture the words hold, and clears them.
     void ReleaseDeviceTextureObjects(tHWTexture& hardware);
+    // A plain two-dimensional texture of the format code with that many levels: managed pool, usage 0,
+    // no multisampling, its device texture made at once (the movie planes are one level of format 7).
+    // -1 when no record is left or the device texture could not be made. The ignored words are the
+    // callers'.
+    int32_t CreateTexture(int32_t width, int32_t height, int32_t mipLevels, int32_t format, int32_t, int32_t,
+                          const char* name, uint32_t category, int32_t = 0, int32_t = 0, int32_t = 0);
+    // Locks one level of the texture's device texture, read-only when mode AND 3 is 1; the first byte,
+    // or null. Rows are tight (width x bytes per texel, block rows for block formats) on both devices,
+    // which is why no pitch is handed back. The level and mode are remembered for UnlockTexture.
+    void* LockTexture(int32_t texture, int32_t level, int32_t mode);
+    // Unlocks the level the last LockTexture locked.
+    void UnlockTexture(int32_t texture);
 
     // ---- Fonts ----
     // The system font, loaded after the system textures with the "Render Font Heap" as the current
@@ -1008,6 +1020,8 @@ private:
     const uint8_t* mScriptedChannelInfo = nullptr;
     uint32_t mScriptedChannelInfoSize = 0;
     int32_t mMissingTexture = -1;
+    int32_t mLockedTextureLevel = 0;
+    int32_t mLockedTextureMode = 0;
     int32_t mSystemTextures[NUM_SYSTEM_TEXTURES] = {-1, -1, -1, -1, -1, -1, -1};
     int32_t mSystemFont = -1;
     int32_t LoadTextureFrom(const cBigFile* archive, const char* path, eMemAnalysisPool pool, uint32_t category,

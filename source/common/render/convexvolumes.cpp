@@ -55,6 +55,15 @@ bool VolumeContainsSphere(const tConvexVolumeRecord& volume, const float (&centr
     return true;
 }
 
+bool VolumeContainsPoint(const tConvexVolumeRecord& volume, const COORD3& point) {
+    if (!HasUsablePlanes(volume)) return false;
+    for (int32_t p = 0; p < volume.mPlaneCount; ++p) {
+        const float* plane = volume.mPlanes[p];
+        if (!(plane[0] * point.x + plane[1] * point.y + plane[2] * point.z + plane[3] < 0.0f)) return false;
+    }
+    return true;
+}
+
 bool FindVolumeContainingCorners(const tConvexVolumeRecord* volumes, int32_t count, int32_t* cachedIndex,
                                  const float (&corners)[2][3], uint32_t mask) {
     return FindVolume(volumes, count, cachedIndex, mask,
@@ -65,6 +74,12 @@ bool FindVolumeContainingSphere(const tConvexVolumeRecord* volumes, int32_t coun
                                 const float (&centre)[3], float radius, uint32_t mask) {
     return FindVolume(volumes, count, cachedIndex, mask,
                       [&](const tConvexVolumeRecord& volume) { return VolumeContainsSphere(volume, centre, radius); });
+}
+
+bool FindContainingVolume(const tConvexVolumeRecord* volumes, int32_t count, int32_t* cachedIndex, const COORD3& point,
+                          uint32_t mask) {
+    return FindVolume(volumes, count, cachedIndex, mask,
+                      [&](const tConvexVolumeRecord& volume) { return VolumeContainsPoint(volume, point); });
 }
 
 int32_t FindVolumeIndexByKey(const tConvexVolumeRecord* volumes, int32_t count, uint32_t key) {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "library/systemlib/common/math.h"
+
 struct tConvexVolumeRecord {
     static constexpr int32_t MAX_PLANES = 16;
     uint32_t mKey = 0;
@@ -29,6 +31,8 @@ struct tConvexVolumeList {
 bool VolumeContainsCorners(const tConvexVolumeRecord& volume, const float (&corners)[2][3]);
 // Whether the whole sphere lies behind every plane.
 bool VolumeContainsSphere(const tConvexVolumeRecord& volume, const float (&centre)[3], float radius);
+// Whether the point lies behind every plane.
+bool VolumeContainsPoint(const tConvexVolumeRecord& volume, const COORD3& point);
 // Whether the volume takes part in a query of that mask: both 16-bit halves must share a bit.
 bool VolumeMatchesMask(const tConvexVolumeRecord& volume, uint32_t mask);
 
@@ -39,6 +43,9 @@ bool FindVolumeContainingCorners(const tConvexVolumeRecord* volumes, int32_t cou
                                  const float (&corners)[2][3], uint32_t mask);
 bool FindVolumeContainingSphere(const tConvexVolumeRecord* volumes, int32_t count, int32_t* cachedIndex,
                                 const float (&centre)[3], float radius, uint32_t mask);
+// The volume search gameplay code asks with a point (the same cached-first order and cache).
+bool FindContainingVolume(const tConvexVolumeRecord* volumes, int32_t count, int32_t* cachedIndex, const COORD3& point,
+                          uint32_t mask);
 // The first volume of that key, or -1.
 int32_t FindVolumeIndexByKey(const tConvexVolumeRecord* volumes, int32_t count, uint32_t key);
 

@@ -11,7 +11,9 @@
     X(CINEMATIC_EVENT_TITLE_CARD_START_1, "CinematicTitleCardStart_variation1") \
     X(CINEMATIC_EVENT_TITLE_CARD_END_1, "CinematicTitleCardEnd_variation1")     \
     X(CINEMATIC_EVENT_TITLE_CARD_START_2, "CinematicTitleCardStart_variation2") \
-    X(CINEMATIC_EVENT_TITLE_CARD_END_2, "CinematicTitleCardEnd_variation2")
+    X(CINEMATIC_EVENT_TITLE_CARD_END_2, "CinematicTitleCardEnd_variation2")     \
+    X(CINEMATIC_EVENT_TITLE_CARD_START_3, "CinematicTitleCardStart_variation3") \
+    X(CINEMATIC_EVENT_TITLE_CARD_END_3, "CinematicTitleCardEnd_variation3")
 
 enum eCinematicEventName : int32_t {
 #define CINEMATIC_EVENT_ENUM(name, text) name,

@@ -1,5 +1,5 @@
 // Convex volume searches: the corner and sphere forms, the two-halves mask rule, the cached index, the
-// key lookup of the per-kind query, and volumes from world data with too many planes.
+// key lookup of the per-kind query, the point search, and volumes from world data with too many planes.
 #include "source/common/render/convexvolumes.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +104,31 @@ TEST(ConvexVolumeTest, TheCachedVolumeComesFirstElseTheLowestIndex) {
     EXPECT_EQ(FindVolumeIndexByKey(volumes, 3, 20), 1);
     EXPECT_EQ(FindVolumeIndexByKey(volumes, 3, 40), -1);
     EXPECT_EQ(FindVolumeIndexByKey(volumes, -5, 10), -1);
+}
+
+TEST(ConvexVolumeTest, ThePointSearchKeepsTheMaskRuleTheCacheAndItsBounds) {
+    const tConvexVolumeRecord volumes[3] = {Box(10, -100, 100, 0x00010001u), Box(20, -50, 50), Box(30, 200, 300)};
+    const COORD3 origin{0, 0, 0};
+    int32_t cached = 1;
+    EXPECT_TRUE(FindContainingVolume(volumes, 3, &cached, origin, ALL_TILES));
+    EXPECT_EQ(cached, 1) << "the cached volume first";
+    cached = -1;
+    EXPECT_TRUE(FindContainingVolume(volumes, 3, &cached, origin, 0x00020002u));
+    EXPECT_EQ(cached, 1) << "volume 0 shares no bit with the query";
+    EXPECT_FALSE(FindContainingVolume(volumes, 3, &cached, origin, 0x00000002u)) << "bits in one half only";
+    EXPECT_EQ(cached, -1);
+    cached = 2;
+    EXPECT_FALSE(FindContainingVolume(volumes, 2, &cached, COORD3{250, 250, 250}, ALL_TILES))
+        << "a cached index at or past the count is not tested";
+    EXPECT_EQ(cached, -1);
+    for (int32_t stale : {-7, 3, 1 << 30}) {
+        cached = stale;
+        EXPECT_TRUE(FindContainingVolume(volumes, 3, &cached, COORD3{250, 250, 250}, ALL_TILES)) << stale;
+        EXPECT_EQ(cached, 2);
+    }
+    EXPECT_FALSE(FindContainingVolume(volumes, 3, &cached, COORD3{100, 0, 0}, 0x00010001u)) << "a face is not inside";
+    EXPECT_FALSE(FindContainingVolume(nullptr, 3, &cached, origin, ALL_TILES));
+    EXPECT_FALSE(FindContainingVolume(volumes, -1, &cached, origin, ALL_TILES));
 }
 
 TEST(ConvexVolumeTest, TheKindQueryRemembersTheKeyAndSearchesNoMoreThanItsLimit) {

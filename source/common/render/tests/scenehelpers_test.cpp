@@ -1,5 +1,5 @@
 // The small scene helpers: pixel bytes and image sizes, the group mask expansion, the cinematic event
-// name hashes and the decal records' initial values.
+// name hashes, the static texture references and the decal records' initial values.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,6 +11,7 @@
 #include "source/common/render/groupmask.h"
 #include "source/common/render/imagebytes.h"
 #include "source/common/render/scenenamehashes.h"
+#include "source/common/render/scenestatictextures.h"
 
 namespace {
 
@@ -69,7 +70,8 @@ TEST(SceneNameHashTest, CinematicEventHashesAreTheNamesHashedOverTheirLength) {
         "CinematicBinocularStart",          "CinematicSniperStart",
         "CinematicVideoCameraStart",        "CinematicTitleCardStart_variation1",
         "CinematicTitleCardEnd_variation1", "CinematicTitleCardStart_variation2",
-        "CinematicTitleCardEnd_variation2"};
+        "CinematicTitleCardEnd_variation2", "CinematicTitleCardStart_variation3",
+        "CinematicTitleCardEnd_variation3"};
     InitCinematicEventNameHashes();
     for (int32_t i = 0; i < NUM_CINEMATIC_EVENT_NAMES; ++i) {
         EXPECT_STREQ(GetCinematicEventName(i), names[i]);
@@ -77,6 +79,18 @@ TEST(SceneNameHashTest, CinematicEventHashesAreTheNamesHashedOverTheirLength) {
     }
     EXPECT_EQ(GetCinematicEventNameHash(NUM_CINEMATIC_EVENT_NAMES), 0u);
     EXPECT_STREQ(GetCinematicEventName(-1), "");
+}
+
+TEST(SceneStaticTextureTest, SixReferencesStartEmptyAndUnresolved) {
+    for (int32_t n = 0; n < NUM_SCENE_STATIC_TEXTURES; ++n) {
+        const tTextureReference* reference = GetSceneStaticTexture(n);
+        ASSERT_NE(reference, nullptr) << n;
+        EXPECT_EQ(reference->mHandle, -1) << n;
+        EXPECT_STREQ(reference->mName, "") << n;
+    }
+    EXPECT_NE(GetSceneStaticTexture(0), GetSceneStaticTexture(5));
+    EXPECT_EQ(GetSceneStaticTexture(-1), nullptr);
+    EXPECT_EQ(GetSceneStaticTexture(6), nullptr);
 }
 
 TEST(DecalRecordTest, ElementsStartUnusedWithNeutralValues) {
