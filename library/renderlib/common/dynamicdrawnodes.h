@@ -1,5 +1,7 @@
 // The dynamic draw node table: draw descriptions made at run time, one reference-counted record each.
-// The render object owns the table; the statistics report prints it.
+// The render object owns the table; the statistics report prints it. Main thread only: the table takes
+// no lock and keeps no pending list, so a node released while the draw thread reads it could be reused
+// within the same frame.
 #pragma once
 
 #include <cstdint>

@@ -7,10 +7,11 @@
 
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/memory.h"
+#include "library/systemlib/common/stringname.h"
 #include "library/systemlib/templates/refmanager.h"
 
-// X(id, name, record bytes (the count included; a report figure), default capacity, capacity setting or
-// null, analysis pool, named)
+// X(id, name, record bytes (the documented record size, count included; the statistics report prints
+// the size of our own record instead), default capacity, capacity setting or null, analysis pool, named)
 #define RENDER_REF_TABLES(X)                                                                                           \
     X(Textures, "cTextureManager", 104, 1024, &tRenderCapacities::mTextures, MAP_RENDER, false)                        \
     X(TextureSets, "cTextureSetManager", 112, 64, &tRenderCapacities::mTextureSets, MAP_RENDER, false)                 \
@@ -67,10 +68,16 @@ int32_t GetRefTableCapacity(eRefTable table);
 void PrintRefManagerStatsRow(const char* name, int32_t recordBytes, int32_t capacity, int32_t highWaterMark);
 
 // The row of one table kind: its record size is the size of the kind's record. A table that does not
-// exist prints under the given name with nothing in it.
+// exist prints with nothing in it under the given name cut as a table keeps it, so a row reads the same
+// whether or not its table was made.
 template <typename T>
 void PrintRefManagerStatsRow(const cRefManager<T>* table, const char* name) {
-    PrintRefManagerStatsRow(table != nullptr ? table->GetName() : name, static_cast<int32_t>(sizeof(T)),
-                            table != nullptr ? table->GetCapacity() : 0,
-                            table != nullptr ? table->GetHighWaterMark() : 0);
+    if (table != nullptr) {
+        PrintRefManagerStatsRow(table->GetName(), static_cast<int32_t>(sizeof(T)), table->GetCapacity(),
+                                table->GetHighWaterMark());
+        return;
+    }
+    char stored[cRefManager<T>::MAX_NAME_LENGTH];
+    SafeStrCopy(stored, name != nullptr ? name : "", sizeof(stored));
+    PrintRefManagerStatsRow(stored, static_cast<int32_t>(sizeof(T)), 0, 0);
 }

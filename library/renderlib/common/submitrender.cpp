@@ -415,7 +415,7 @@ bool CreateOwned(tRenderFrameCycle& cycle, cSubmitRender& render) {
     if (!cycle.mDynamicTextureSets || cycle.mDynamicTextureSets->GetCapacity() == 0) return false;
     cycle.mDynamicDrawNodes =
         new (std::nothrow) cDynamicDrawNodeManager(GetRefTableCapacity(eRefTable::DynamicDrawNodes));
-    if (!cycle.mDynamicDrawNodes) return false;
+    if (!cycle.mDynamicDrawNodes || cycle.mDynamicDrawNodes->GetCapacity() == 0) return false;
     for (cDynamicTextureSetBuilder*& builder : cycle.mDynamicTextureBuilders) {
         builder = new (std::nothrow) cDynamicTextureSetBuilder(*cycle.mDynamicTextureSets, dynamicDepth, dynamicSets);
         if (!builder || !builder->IsValid()) return false;

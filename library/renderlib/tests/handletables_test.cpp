@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "library/renderlib/common/dynamicdrawnodes.h"
 #include "library/renderlib/common/factorypools.h"
 #include "library/renderlib/common/refmanagertable.h"
 #include "library/renderlib/common/renderobject.h"
@@ -107,6 +108,29 @@ TEST_F(RefTableTest, EveryTableIsBuiltFromItsRow) {
         }
     }
     EXPECT_EQ(cAssertRecorder::Count(), 0u);
+}
+
+TEST_F(RefTableTest, ATableThatHoldsNothingFailsStartUp) {
+    // A table of capacity 0 (its record block could not be made) hands out nothing: the render object
+    // must not report that it started.
+    void (*const setters[])(int32_t) = {cSubmitRender::SetMaxTextureSets, cSubmitRender::SetMaxDynamicDrawNodes};
+    for (void (*setter)(int32_t) : setters) {
+        gRenderCapacities = mSaved;
+        setter(0);
+        cSubmitRender::Instance().Clear();
+        testing::internal::CaptureStdout();
+        const bool created = CreateRenderObject();
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(created);
+        EXPECT_FALSE(RenderObjectExists());
+        EXPECT_NE(log.find("The render object could not be created"), std::string::npos) << log;
+        if (created) DestroyRenderObject();
+    }
+    gRenderCapacities = mSaved;
+    ASSERT_TRUE(CreateRenderObject());
+    EXPECT_GT(cSubmitRender::Instance().GetDynamicDrawNodeManager()->GetCapacity(), 0);
+    DestroyRenderObject();
+    cSubmitRender::Instance().Clear();
 }
 
 // Each test starts the pools from the settings it writes and shuts them down again.

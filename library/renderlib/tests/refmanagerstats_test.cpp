@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library/renderlib/common/dynamicdrawnodes.h"
@@ -36,6 +37,23 @@ std::vector<std::string> SplitLines(const std::string& text) {
     std::istringstream stream(text);
     for (std::string line; std::getline(stream, line);) lines.push_back(line);
     return lines;
+}
+
+// The report's rows: each row's name (its first 32 columns, trailing blanks dropped) and capacity.
+std::vector<std::pair<std::string, int32_t>> ReportRows(const std::string& printed) {
+    std::vector<std::pair<std::string, int32_t>> rows;
+    const std::vector<std::string> lines = SplitLines(printed);
+    // Two blank lines, the rule, the title and the header come first.
+    for (size_t i = 5; i < lines.size(); ++i) {
+        std::string name = lines[i].substr(0, 32);
+        name.erase(name.find_last_not_of(' ') + 1);
+        std::istringstream numbers(lines[i].substr(32));
+        std::string bytes;
+        int32_t capacity = -1;
+        numbers >> bytes >> capacity;
+        rows.emplace_back(name, capacity);
+    }
+    return rows;
 }
 
 class RefManagerStatsTest : public ::testing::Test {
@@ -159,6 +177,34 @@ TEST_F(RefManagerStatsTest, ReportListsTheSeventeenTablesInOrderWithOurRecordSiz
                   total * (1.0 - 3.0 / nodeCapacity));
     EXPECT_EQ(lines[8], expected);
     EXPECT_EQ(nodeCapacity, 128);
+}
+
+TEST_F(RefManagerStatsTest, TablesNotMadePrintUnderTheNamesTablesKeep) {
+    gFinal = 0;
+    cSubmitRender& render = cSubmitRender::Instance();
+    render.Clear();
+    ASSERT_TRUE(CreateRenderObject());
+    render.GetModelRecordManager();
+    testing::internal::CaptureStdout();
+    render.PrintRefManagerStats();
+    const std::vector<std::pair<std::string, int32_t>> made = ReportRows(testing::internal::GetCapturedStdout());
+    DestroyRenderObject();
+    render.Clear();
+
+    testing::internal::CaptureStdout();
+    render.PrintRefManagerStats();
+    const std::vector<std::pair<std::string, int32_t>> missing = ReportRows(testing::internal::GetCapturedStdout());
+
+    ASSERT_EQ(made.size(), 17u);
+    ASSERT_EQ(missing.size(), 17u);
+    for (size_t i = 0; i < made.size(); ++i) {
+        EXPECT_EQ(missing[i].first, made[i].first) << "row " << i + 1;
+        EXPECT_GT(made[i].second, 0) << made[i].first;
+        EXPECT_EQ(missing[i].second, 0) << missing[i].first;
+    }
+    // Names longer than a table keeps are cut the same way in both.
+    EXPECT_EQ(missing[9].first, "cCompiledVertexShaderDefinition");
+    EXPECT_EQ(missing[16].first, "virtual shader constant registe");
 }
 
 }  // namespace

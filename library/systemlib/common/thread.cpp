@@ -39,7 +39,7 @@ void cIndexManager::Reset() {
 
 int16_t cIndexManager::Allocate() {
     // The mark records demand, so it rises even when the request fails.
-    if (mCount + 1 > mHighWaterMark) mHighWaterMark = static_cast<int16_t>(mCount + 1);
+    if (mCount + 1 > mHighWaterMark) mHighWaterMark = mCount + 1;
     if (mCount >= mCapacity) return -1;
     return mDense[mCount++];
 }

@@ -26,7 +26,9 @@ public:
 
     int16_t GetCapacity() const { return mCapacity; }
     int16_t GetCount() const { return mCount; }
-    int16_t GetHighWaterMark() const { return mHighWaterMark; }
+    // The most indices ever asked for at once: a full pool that was asked once more reads capacity + 1,
+    // so the mark is wider than an index.
+    int32_t GetHighWaterMark() const { return mHighWaterMark; }
     int16_t GetInUse(int16_t position) const { return mDense[position]; }  // position < GetCount()
     int16_t GetPosition(int16_t index) const { return mPosition[index]; }  // 0 <= index < GetCapacity()
 
@@ -35,7 +37,7 @@ private:
     int16_t mCount = 0;
     int16_t* mDense = nullptr;
     int16_t* mPosition = nullptr;
-    int16_t mHighWaterMark = 0;
+    int32_t mHighWaterMark = 0;
 };
 
 constexpr int MAX_THREADS = 32;

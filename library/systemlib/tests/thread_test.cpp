@@ -14,6 +14,20 @@ namespace {
 
 using testsupport::cAssertRecorder;
 
+TEST(IndexManager, HighWaterOfAFullLargestPoolIsCapacityPlusOne) {
+    // The largest pool an index can address, run full and asked once more: the mark does not wrap.
+    constexpr int16_t CAPACITY = 32767;
+    cIndexManager indices(CAPACITY);
+    ASSERT_EQ(indices.GetCapacity(), CAPACITY);
+    for (int32_t i = 0; i < CAPACITY; ++i) ASSERT_EQ(indices.Allocate(), i);
+    EXPECT_EQ(indices.GetHighWaterMark(), 32767);
+    EXPECT_EQ(indices.Allocate(), -1);
+    EXPECT_EQ(indices.GetHighWaterMark(), 32768);
+    EXPECT_EQ(indices.Allocate(), -1);
+    EXPECT_EQ(indices.GetHighWaterMark(), 32768) << "repeated failures ask for no more than one past full";
+    EXPECT_EQ(indices.GetCount(), CAPACITY);
+}
+
 TEST(IndexManager, FreedIndexComesBackNextAndHighWaterRisesOnFailure) {
     cIndexManager indices(5);
     for (int16_t expected = 0; expected < 5; ++expected) EXPECT_EQ(indices.Allocate(), expected);

@@ -3,6 +3,7 @@
 
 #include "library/renderlib/common/model.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
 
 void ReleaseClothingModelSlot(tClothingModelSlot* slot, bool includeChildren) {
@@ -22,6 +23,12 @@ void ReleaseClothingModelSlot(tClothingModelSlot* slot, bool includeChildren) {
         slot->mTextureSets[piece] = -1;
     }
 
+    // A child's heap is cut from its parent's: while the first child stays loaded, the parent's heap
+    // holds it and must not be freed under it.
+    if (!includeChildren && slot->mFirstChild != nullptr && (slot->mHeap != -1 || slot->mHeapBlock != nullptr)) {
+        dbLog("Clothing slot heap %d kept: its children are still loaded\n", slot->mHeap);
+        return;
+    }
     if (slot->mHeap != -1) {
         // Whatever is left in the heap now is a leak of the slot's loads.
         if (cMemSystem::GetTotalUsed(slot->mHeap) > 0) cMemSystem::DumpHeap(slot->mHeap);

@@ -29,5 +29,7 @@ struct tClothingModelSlot {
 // always the next slot (by the same rule), then the slot's 16 pieces (instance deleted, model and
 // texture set released at once, both -1), then its heap (dumped to the log when blocks are still in use,
 // unregistered, block freed, state reset). Children go before their parent, so a parent's heap no longer
-// holds its children's blocks when it is checked. Main thread only.
+// holds its children's blocks when it is checked. Without includeChildren a slot whose first child is
+// still linked keeps its heap (one log line says so), since the children's heaps live in it: release the
+// children, then the slot again with includeChildren to free it. Main thread only.
 void ReleaseClothingModelSlot(tClothingModelSlot* slot, bool includeChildren);

@@ -170,4 +170,52 @@ TEST_F(ClothingModelSlotTest, HeapsGoAfterTheirChildrenAndOnlyLeftoversAreDumped
     DropAll();
 }
 
+TEST_F(ClothingModelSlotTest, HeapStaysWhileChildrenLiveInIt) {
+    // The child's heap is a block of the root's: freeing the root's block while the child stays would
+    // leave the child's heap in freed memory.
+    tClothingModelSlot root, child;
+    root.mFirstChild = &child;
+    MakeHeap(root, "Clothing heap root", nullptr);
+    MakeHeap(child, "Clothing heap child", &root);
+    LoadPiece(root, "root");
+    LoadPiece(child, "child");
+    const int32_t rootHeap = root.mHeap;
+    const int32_t childHeap = child.mHeap;
+    uint8_t* const rootBlock = root.mHeapBlock;
+
+    testing::internal::CaptureStdout();
+    ReleaseClothingModelSlot(&root, false);
+    std::string log = testing::internal::GetCapturedStdout();
+    // The root's pieces went; its heap stayed, and one line says why.
+    EXPECT_EQ(root.mModels[0], -1);
+    EXPECT_EQ(cSubmitRender::Instance().GetReferences(mModels[0]), 1);
+    EXPECT_EQ(root.mHeap, rootHeap);
+    EXPECT_EQ(root.mHeapBlock, rootBlock);
+    EXPECT_EQ(root.mHeapState, 0);
+    EXPECT_GT(cMemSystem::GetHeapSize(rootHeap), 0u);
+    const std::string kept = "Clothing slot heap " + std::to_string(rootHeap) + " kept";
+    const size_t first = log.find(kept);
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(kept, first + 1), std::string::npos) << log;
+    EXPECT_EQ(log.find("Begin Mem Dump"), std::string::npos) << log;
+    // The child is whole and its heap still takes loads.
+    EXPECT_EQ(child.mModels[0], mModels[1]);
+    void* load = cMemSystem::Allocate(64, MEM_PERM, childHeap, MAP_RENDER, "child load");
+    ASSERT_NE(load, nullptr);
+    cMemSystem::Free(load);
+
+    // The child goes, then the root's heap with it: nothing is left in either to dump.
+    testing::internal::CaptureStdout();
+    ReleaseClothingModelSlot(&child, false);
+    ReleaseClothingModelSlot(&root, true);
+    log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log.find("Begin Mem Dump"), std::string::npos) << log;
+    EXPECT_EQ(log.find("kept"), std::string::npos) << log;
+    EXPECT_EQ(cMemSystem::GetHeapSize(rootHeap), 0u);
+    EXPECT_EQ(cMemSystem::GetHeapSize(childHeap), 0u);
+    for (const tClothingModelSlot* slot : {&root, &child}) ExpectEmpty(*slot);
+    ExpectReleasedOnceAndDrop(0, 2);
+    DropAll();
+}
+
 }  // namespace
