@@ -210,6 +210,7 @@ namespace {
 
 constexpr int32_t FORMAT_A8R8G8B8 = 0;
 constexpr int32_t FORMAT_DXT1 = 8;
+constexpr int32_t FORMAT_P8 = 5;
 
 // A handle outside the table names record 0, as everywhere.
 int32_t ClampTextureHandle(const cTextureManager& manager, int32_t handle) {
@@ -242,6 +243,21 @@ bool InTable(cSubmitRender& render, int32_t handle, const char* operation) {
     if (manager != nullptr && manager->GetRecord(handle) != nullptr) return true;
     dbPrintf("%s: texture %d is not in the texture table; nothing is written\n", operation, handle);
     return false;
+}
+
+// The two sides of a texel-by-texel write: both lockable A8R8G8B8 textures, distinct, the destination in
+// the table. False (logged) when the write is refused.
+bool ArgbPair(cSubmitRender& render, int32_t destination, int32_t source, const char* operation, const tTexture** to,
+              const tTexture** from) {
+    if (!InTable(render, destination, operation)) return false;
+    *to = LockableTexture(render, destination, operation);
+    *from = LockableTexture(render, source, operation);
+    if (*to == nullptr || *from == nullptr || *to == *from) return false;
+    if ((*from)->mHWTexture.mFormat != FORMAT_A8R8G8B8 || (*to)->mHWTexture.mFormat != FORMAT_A8R8G8B8) {
+        dbPrintf("%s: textures %d and %d are not both A8R8G8B8\n", operation, destination, source);
+        return false;
+    }
+    return true;
 }
 
 // One level of a texture locked for the life of the scope, with what it holds: rows of row bytes,
@@ -412,12 +428,12 @@ void cSubmitRender::GetTextureSize(int32_t texture, int32_t level, int32_t* widt
     const tHWTexture& hardware = record->mHWTexture;
     int32_t levelWidth = hardware.mWidth, levelHeight = hardware.mHeight;
     graphics::cDevice* device = GetDevice();
-    if (level != 0 && device != nullptr) {
+    if (level > 0 && device != nullptr) {
         graphics::tSurfaceDesc description;
         const graphics::tObject object = hardware.mSurface != 0 ? hardware.mSurface : hardware.mDeviceTexture;
         // A surface has one level: its own description is the size.
         const uint32_t described = hardware.mSurface != 0 ? 0u : static_cast<uint32_t>(level);
-        if (object != 0 && level > 0 && device->GetLevelDesc(object, described, description) == graphics::D3D_OK) {
+        if (object != 0 && device->GetLevelDesc(object, described, description) == graphics::D3D_OK) {
             levelWidth = static_cast<int32_t>(description.mWidth);
             levelHeight = static_cast<int32_t>(description.mHeight);
         }
@@ -439,6 +455,7 @@ int64_t cSubmitRender::GetTextureMemorySize(int32_t texture) {
 }
 
 bool cSubmitRender::CopyTexture(int32_t destination, int32_t source) {
+    if (!InTable(*this, destination, "CopyTexture")) return false;
     tTexture* to = LockableTexture(*this, destination, "CopyTexture");
     tTexture* from = LockableTexture(*this, source, "CopyTexture");
     if (to == nullptr || from == nullptr) return false;
@@ -501,7 +518,7 @@ void cSubmitRender::ReplaceTextureFromImage(int32_t texture, const void* image, 
 
 bool cSubmitRender::ReplaceTextureImage(int32_t texture, const void* image, size_t size, eMemAnalysisPool pool,
                                         uint32_t, int64_t* oldSize, int64_t* newSize) {
-    if (!HasQztSignature(image, size) || !InTable(*this, texture, "ReplaceTextureImage")) return false;
+    if (!InTable(*this, texture, "ReplaceTextureImage")) return false;
     tTexture* record = UtilityTexture(*this, texture);
     if (record == nullptr) return false;
     // Every offset and size is checked before the device texture goes: a refusal leaves it drawable.
@@ -512,7 +529,7 @@ bool cSubmitRender::ReplaceTextureImage(int32_t texture, const void* image, size
         return false;
     }
     // Palettes and the formats the device has no match for would leave the texture with no object.
-    if (read.mFormat == 5 || TextureFormatToD3DFormat(read.mFormat) == 0) {
+    if (read.mFormat == FORMAT_P8 || TextureFormatToD3DFormat(read.mFormat) == 0) {
         dbPrintf("ReplaceTextureImage: the image for texture %d has format %d, which the device cannot make\n", texture,
                  read.mFormat);
         return false;
@@ -561,6 +578,7 @@ void cSubmitRender::ClearTexture(int32_t texture) {
 
 bool cSubmitRender::CopyTextureRect(int32_t destination, const graphics::tRect& destinationRect, int32_t source,
                                     const graphics::tRect& sourceRect) {
+    if (!InTable(*this, destination, "CopyTextureRect")) return false;
     const tTexture* to = LockableTexture(*this, destination, "CopyTextureRect");
     const tTexture* from = LockableTexture(*this, source, "CopyTextureRect");
     if (to == nullptr || from == nullptr || to == from) return false;
@@ -595,14 +613,9 @@ bool cSubmitRender::CopyTextureRect(int32_t destination, const graphics::tRect& 
 }
 
 void cSubmitRender::BlendTexture(int32_t destination, int32_t source) {
-    if (!InTable(*this, destination, "BlendTexture")) return;
-    const tTexture* to = LockableTexture(*this, destination, "BlendTexture");
-    const tTexture* from = LockableTexture(*this, source, "BlendTexture");
-    if (to == nullptr || from == nullptr || to == from) return;
-    if (from->mHWTexture.mFormat != FORMAT_A8R8G8B8 || to->mHWTexture.mFormat != FORMAT_A8R8G8B8) {
-        dbPrintf("BlendTexture: textures %d and %d are not both A8R8G8B8\n", destination, source);
-        return;
-    }
+    const tTexture* to = nullptr;
+    const tTexture* from = nullptr;
+    if (!ArgbPair(*this, destination, source, "BlendTexture", &to, &from)) return;
     graphics::cDevice& device = *GetDevice();
     const uint32_t levels = std::min(GetDeviceLevels(device, *from), GetDeviceLevels(device, *to));
     for (uint32_t level = 0; level < levels; ++level) {
@@ -630,14 +643,9 @@ void cSubmitRender::FilterTexture(int32_t texture) {
 }
 
 void cSubmitRender::CopyTextureKeyed(int32_t destination, int32_t source, const COORD4& key, int32_t x, int32_t y) {
-    if (!InTable(*this, destination, "CopyTextureKeyed")) return;
-    const tTexture* to = LockableTexture(*this, destination, "CopyTextureKeyed");
-    const tTexture* from = LockableTexture(*this, source, "CopyTextureKeyed");
-    if (to == nullptr || from == nullptr || to == from) return;
-    if (from->mHWTexture.mFormat != FORMAT_A8R8G8B8 || to->mHWTexture.mFormat != FORMAT_A8R8G8B8) {
-        dbPrintf("CopyTextureKeyed: textures %d and %d are not both A8R8G8B8\n", destination, source);
-        return;
-    }
+    const tTexture* to = nullptr;
+    const tTexture* from = nullptr;
+    if (!ArgbPair(*this, destination, source, "CopyTextureKeyed", &to, &from)) return;
     const uint32_t keyColour = PackRoundedColour(key);
     graphics::cDevice& device = *GetDevice();
     const uint32_t levels = std::min(GetDeviceLevels(device, *from), GetDeviceLevels(device, *to));
@@ -771,14 +779,9 @@ void cSubmitRender::RunQueuedTextureClears() {
 
 void cSubmitRender::RecolourTexture(int32_t destination, int32_t source, const COORD3& shift, int32_t x, int32_t y,
                                     float strength) {
-    if (!InTable(*this, destination, "RecolourTexture")) return;
-    const tTexture* to = LockableTexture(*this, destination, "RecolourTexture");
-    const tTexture* from = LockableTexture(*this, source, "RecolourTexture");
-    if (to == nullptr || from == nullptr || to == from) return;
-    if (from->mHWTexture.mFormat != FORMAT_A8R8G8B8 || to->mHWTexture.mFormat != FORMAT_A8R8G8B8) {
-        dbPrintf("RecolourTexture: textures %d and %d are not both A8R8G8B8\n", destination, source);
-        return;
-    }
+    const tTexture* to = nullptr;
+    const tTexture* from = nullptr;
+    if (!ArgbPair(*this, destination, source, "RecolourTexture", &to, &from)) return;
     graphics::cDevice& device = *GetDevice();
     cLockedLevel read(device, *from, 0, graphics::D3DLOCK_READONLY);
     cLockedLevel write(device, *to, 0, 0);

@@ -674,8 +674,12 @@ TEST_F(TextureUtilitiesTest, WritesToAHandleOutsideTheTableLeaveTheMissingTextur
     const int32_t source = Create(Image(renderdata::QZT_A8R8G8B8, 8, 8, Pattern(8, 8, 5)), "outside source");
     const tBytes image = Image(renderdata::QZT_A8R8G8B8, 8, 8, Pattern(8, 8, 9));
     const int32_t outside[] = {-1, mRender.GetTextureManager()->GetCapacity(), INT32_MIN};
+    const graphics::tRect whole{0, 0, 8, 8};
     for (const int32_t handle : outside) {
         testing::internal::CaptureStdout();
+        // The source is the missing texture's size: a copy would overwrite it.
+        EXPECT_FALSE(mRender.CopyTexture(handle, source));
+        EXPECT_FALSE(mRender.CopyTextureRect(handle, whole, source, whole));
         mRender.ClearTexture(handle);
         mRender.BlendTexture(handle, source);
         mRender.CopyTextureKeyed(handle, source, COORD4(), 0, 0);
@@ -684,9 +688,11 @@ TEST_F(TextureUtilitiesTest, WritesToAHandleOutsideTheTableLeaveTheMissingTextur
         EXPECT_FALSE(mRender.ReplaceTextureImage(handle, image.data(), image.size(), MAP_RENDER, 0, nullptr, nullptr));
         EXPECT_FALSE(mRender.ClearTextureToColour(handle, COORD4(1.0f, 1.0f, 1.0f, 1.0f), 1.0f, 0));
         const std::string log = testing::internal::GetCapturedStdout();
-        EXPECT_NE(log.find("RecolourTexture: texture " + std::to_string(handle) + " is not in the texture table"),
-                  std::string::npos)
-            << log;
+        for (const char* operation : {"CopyTexture", "CopyTextureRect", "RecolourTexture"})
+            EXPECT_NE(log.find(std::string(operation) + ": texture " + std::to_string(handle) +
+                               " is not in the texture table"),
+                      std::string::npos)
+                << operation << log;
         EXPECT_EQ(Object(missing), object) << handle;
         EXPECT_EQ(Level(missing), before) << handle;
         // Reads still name the missing texture.
