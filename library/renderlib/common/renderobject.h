@@ -778,6 +778,8 @@ public:
     // refused one leaves the texture as it was (false). Waits for the draw thread before releasing.
     bool ReplaceTextureImage(int32_t texture, const void* image, size_t size, eMemAnalysisPool pool, uint32_t ignored,
                              int64_t* oldSize, int64_t* newSize);
+    // For the device reset: default-pool textures, whose objects the lost device already gave up, made
+    // again empty. It does not wait for draws, and a managed or file texture would lose its texels.
     bool RecreateTextureResources(int32_t texture);
     graphics::tObject GetDeviceTexture(int32_t texture);
     int32_t GetTextureLevelCount(int32_t texture);
@@ -805,7 +807,10 @@ public:
     // A texture released before then is not cleared. False when the queue is full.
     static constexpr int32_t MAX_QUEUED_TEXTURE_CLEARS = 16;
     bool ClearTextureToColour(int32_t texture, const COORD4& colour, float depth, uint32_t stencil);
-    // Draw side: the clears queued so far.
+    // Main thread, at the frame hand-over while the draw side is idle: the clears queued so far go to
+    // the draw side with what it needs of each texture.
+    void HandOverQueuedTextureClears();
+    // Draw side: the clears handed over; it reads no texture records.
     void RunQueuedTextureClears();
     // A8R8G8B8 only: the source, its colours shifted in hue, saturation and lightness (x, y, z), blended
     // by its alpha x strength into the destination at (x, y), clipped to the destination.

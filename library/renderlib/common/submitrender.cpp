@@ -636,6 +636,7 @@ void cSubmitRender::SwapFrame() {
         RunTextureReleaseList(false, presents - cycle.mPresentsCounted);
         cycle.mPresentsCounted = presents;
     }
+    HandOverQueuedTextureClears();
     SwapFrameConstantState();
     cycle.mParity ^= 1;
     if (cycle.mUsedCOORD4s > cycle.mCOORD4HighWaterMark) cycle.mCOORD4HighWaterMark = cycle.mUsedCOORD4s;

@@ -310,8 +310,7 @@ void cTextureManager::OnDeviceReset(void* data) {
     auto* manager = static_cast<cTextureManager*>(data);
     for (int32_t position = 0; position < manager->GetCount(); ++position) {
         tTexture* texture = manager->GetRecord(manager->GetHandleAt(position));
-        if (texture == nullptr || texture->GetRefCount() <= 0 || texture->mHWTexture.mPool != graphics::D3DPOOL_DEFAULT)
-            continue;
+        if (texture == nullptr || texture->mHWTexture.mPool != graphics::D3DPOOL_DEFAULT) continue;
         manager->mRender.RecreateTextureResources(manager->GetHandleAt(position));
     }
 }
@@ -696,4 +695,3 @@ const tTexture* cSubmitRender::GetTexture(int32_t handle) const {
 }
 
 // ---- Texture states ----
-

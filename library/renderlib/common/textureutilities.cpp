@@ -210,6 +210,7 @@ namespace {
 
 constexpr int32_t FORMAT_A8R8G8B8 = 0;
 constexpr int32_t FORMAT_DXT1 = 8;
+constexpr int32_t FORMAT_P8 = 5;
 
 // A handle outside the table names record 0, as everywhere.
 int32_t ClampTextureHandle(const cTextureManager& manager, int32_t handle) {
@@ -233,6 +234,30 @@ tTexture* LockableTexture(cSubmitRender& render, int32_t handle, const char* ope
         return nullptr;
     }
     return texture;
+}
+
+// The destination of a write: a handle outside the table would name the missing texture every
+// other texture falls back to, so the write is refused instead.
+bool InTable(cSubmitRender& render, int32_t handle, const char* operation) {
+    cTextureManager* manager = render.GetTextureManager();
+    if (manager != nullptr && manager->GetRecord(handle) != nullptr) return true;
+    dbPrintf("%s: texture %d is not in the texture table; nothing is written\n", operation, handle);
+    return false;
+}
+
+// The two sides of a texel-by-texel write: both lockable A8R8G8B8 textures, distinct, the destination in
+// the table. False (logged) when the write is refused.
+bool ArgbPair(cSubmitRender& render, int32_t destination, int32_t source, const char* operation, const tTexture** to,
+              const tTexture** from) {
+    if (!InTable(render, destination, operation)) return false;
+    *to = LockableTexture(render, destination, operation);
+    *from = LockableTexture(render, source, operation);
+    if (*to == nullptr || *from == nullptr || *to == *from) return false;
+    if ((*from)->mHWTexture.mFormat != FORMAT_A8R8G8B8 || (*to)->mHWTexture.mFormat != FORMAT_A8R8G8B8) {
+        dbPrintf("%s: textures %d and %d are not both A8R8G8B8\n", operation, destination, source);
+        return false;
+    }
+    return true;
 }
 
 // One level of a texture locked for the life of the scope, with what it holds: rows of row bytes,
@@ -379,16 +404,22 @@ struct tQueuedTextureClear {
     uint32_t mColour = 0;
     float mDepth = 1.0f;
     uint32_t mStencil = 0;
+    bool mCube = false;
 };
 cSpinLock gTextureClearLock;
 tQueuedTextureClear gTextureClears[cSubmitRender::MAX_QUEUED_TEXTURE_CLEARS];
 int32_t gTextureClearCount = 0;
+// The clears handed to the draw side at the frame hand-over, with all it needs of the texture: the draw
+// side never reads the texture records, which the main thread changes while the draw side runs.
+tQueuedTextureClear gDrawTextureClears[cSubmitRender::MAX_QUEUED_TEXTURE_CLEARS];
+int32_t gDrawTextureClearCount = 0;
 
 }  // namespace
 
 void DropQueuedTextureClears() {
     cSpinLockHold hold(gTextureClearLock);
     gTextureClearCount = 0;
+    gDrawTextureClearCount = 0;
 }
 
 void cSubmitRender::GetTextureSize(int32_t texture, int32_t level, int32_t* width, int32_t* height, int32_t* format) {
@@ -397,11 +428,12 @@ void cSubmitRender::GetTextureSize(int32_t texture, int32_t level, int32_t* widt
     const tHWTexture& hardware = record->mHWTexture;
     int32_t levelWidth = hardware.mWidth, levelHeight = hardware.mHeight;
     graphics::cDevice* device = GetDevice();
-    if (level != 0 && device != nullptr) {
+    if (level > 0 && device != nullptr) {
         graphics::tSurfaceDesc description;
         const graphics::tObject object = hardware.mSurface != 0 ? hardware.mSurface : hardware.mDeviceTexture;
-        if (object != 0 && level > 0 &&
-            device->GetLevelDesc(object, static_cast<uint32_t>(level), description) == graphics::D3D_OK) {
+        // A surface has one level: its own description is the size.
+        const uint32_t described = hardware.mSurface != 0 ? 0u : static_cast<uint32_t>(level);
+        if (object != 0 && device->GetLevelDesc(object, described, description) == graphics::D3D_OK) {
             levelWidth = static_cast<int32_t>(description.mWidth);
             levelHeight = static_cast<int32_t>(description.mHeight);
         }
@@ -423,6 +455,7 @@ int64_t cSubmitRender::GetTextureMemorySize(int32_t texture) {
 }
 
 bool cSubmitRender::CopyTexture(int32_t destination, int32_t source) {
+    if (!InTable(*this, destination, "CopyTexture")) return false;
     tTexture* to = LockableTexture(*this, destination, "CopyTexture");
     tTexture* from = LockableTexture(*this, source, "CopyTexture");
     if (to == nullptr || from == nullptr) return false;
@@ -474,6 +507,7 @@ bool cSubmitRender::CopyTexture(int32_t destination, int32_t source) {
 
 void cSubmitRender::ReplaceTextureFromImage(int32_t texture, const void* image, size_t size, eMemAnalysisPool pool,
                                             uint32_t category) {
+    if (!InTable(*this, texture, "ReplaceTextureFromImage")) return;
     char name[32];
     std::snprintf(name, sizeof(name), "temp%d", texture);
     // A refused image gives the missing texture, which is then what is copied in.
@@ -484,7 +518,7 @@ void cSubmitRender::ReplaceTextureFromImage(int32_t texture, const void* image, 
 
 bool cSubmitRender::ReplaceTextureImage(int32_t texture, const void* image, size_t size, eMemAnalysisPool pool,
                                         uint32_t, int64_t* oldSize, int64_t* newSize) {
-    if (!HasQztSignature(image, size)) return false;
+    if (!InTable(*this, texture, "ReplaceTextureImage")) return false;
     tTexture* record = UtilityTexture(*this, texture);
     if (record == nullptr) return false;
     // Every offset and size is checked before the device texture goes: a refusal leaves it drawable.
@@ -492,6 +526,12 @@ bool cSubmitRender::ReplaceTextureImage(int32_t texture, const void* image, size
     const char* reason = nullptr;
     if (!ReadQztImage(image, size, &read, &reason)) {
         dbPrintf("ReplaceTextureImage: the image for texture %d is refused: %s\n", texture, reason);
+        return false;
+    }
+    // Palettes and the formats the device has no match for would leave the texture with no object.
+    if (read.mFormat == FORMAT_P8 || TextureFormatToD3DFormat(read.mFormat) == 0) {
+        dbPrintf("ReplaceTextureImage: the image for texture %d has format %d, which the device cannot make\n", texture,
+                 read.mFormat);
         return false;
     }
     if (oldSize != nullptr) *oldSize = GetTextureMemorySize(texture);
@@ -527,6 +567,7 @@ int32_t cSubmitRender::GetTextureLevelCount(int32_t texture) {
 }
 
 void cSubmitRender::ClearTexture(int32_t texture) {
+    if (!InTable(*this, texture, "ClearTexture")) return;
     const tTexture* record = LockableTexture(*this, texture, "ClearTexture");
     if (record == nullptr) return;
     cLockedLevel level(*GetDevice(), *record, 0, 0);
@@ -537,6 +578,7 @@ void cSubmitRender::ClearTexture(int32_t texture) {
 
 bool cSubmitRender::CopyTextureRect(int32_t destination, const graphics::tRect& destinationRect, int32_t source,
                                     const graphics::tRect& sourceRect) {
+    if (!InTable(*this, destination, "CopyTextureRect")) return false;
     const tTexture* to = LockableTexture(*this, destination, "CopyTextureRect");
     const tTexture* from = LockableTexture(*this, source, "CopyTextureRect");
     if (to == nullptr || from == nullptr || to == from) return false;
@@ -571,13 +613,9 @@ bool cSubmitRender::CopyTextureRect(int32_t destination, const graphics::tRect& 
 }
 
 void cSubmitRender::BlendTexture(int32_t destination, int32_t source) {
-    const tTexture* to = LockableTexture(*this, destination, "BlendTexture");
-    const tTexture* from = LockableTexture(*this, source, "BlendTexture");
-    if (to == nullptr || from == nullptr || to == from) return;
-    if (from->mHWTexture.mFormat != FORMAT_A8R8G8B8 || to->mHWTexture.mFormat != FORMAT_A8R8G8B8) {
-        dbPrintf("BlendTexture: textures %d and %d are not both A8R8G8B8\n", destination, source);
-        return;
-    }
+    const tTexture* to = nullptr;
+    const tTexture* from = nullptr;
+    if (!ArgbPair(*this, destination, source, "BlendTexture", &to, &from)) return;
     graphics::cDevice& device = *GetDevice();
     const uint32_t levels = std::min(GetDeviceLevels(device, *from), GetDeviceLevels(device, *to));
     for (uint32_t level = 0; level < levels; ++level) {
@@ -605,13 +643,9 @@ void cSubmitRender::FilterTexture(int32_t texture) {
 }
 
 void cSubmitRender::CopyTextureKeyed(int32_t destination, int32_t source, const COORD4& key, int32_t x, int32_t y) {
-    const tTexture* to = LockableTexture(*this, destination, "CopyTextureKeyed");
-    const tTexture* from = LockableTexture(*this, source, "CopyTextureKeyed");
-    if (to == nullptr || from == nullptr || to == from) return;
-    if (from->mHWTexture.mFormat != FORMAT_A8R8G8B8 || to->mHWTexture.mFormat != FORMAT_A8R8G8B8) {
-        dbPrintf("CopyTextureKeyed: textures %d and %d are not both A8R8G8B8\n", destination, source);
-        return;
-    }
+    const tTexture* to = nullptr;
+    const tTexture* from = nullptr;
+    if (!ArgbPair(*this, destination, source, "CopyTextureKeyed", &to, &from)) return;
     const uint32_t keyColour = PackRoundedColour(key);
     graphics::cDevice& device = *GetDevice();
     const uint32_t levels = std::min(GetDeviceLevels(device, *from), GetDeviceLevels(device, *to));
@@ -675,6 +709,7 @@ int32_t cSubmitRender::ReplaceTextureSetFromArchive(const char* path, int32_t te
 }
 
 bool cSubmitRender::ClearTextureToColour(int32_t texture, const COORD4& colour, float depth, uint32_t stencil) {
+    if (!InTable(*this, texture, "ClearTextureToColour")) return false;
     const tTexture* record = UtilityTexture(*this, texture);
     if (record == nullptr || record->mHWTexture.mDeviceTexture == 0) return false;
     cSpinLockHold hold(gTextureClearLock);
@@ -684,7 +719,7 @@ bool cSubmitRender::ClearTextureToColour(int32_t texture, const COORD4& colour, 
         return false;
     }
     tQueuedTextureClear& clear = gTextureClears[gTextureClearCount++];
-    clear.mTexture = ClampTextureHandle(*GetTextureManager(), texture);
+    clear.mTexture = texture;
     clear.mObject = record->mHWTexture.mDeviceTexture;
     clear.mColour = PackRoundedColour(colour);
     clear.mDepth = depth;
@@ -692,29 +727,47 @@ bool cSubmitRender::ClearTextureToColour(int32_t texture, const COORD4& colour, 
     return true;
 }
 
+void cSubmitRender::HandOverQueuedTextureClears() {
+    cSpinLockHold hold(gTextureClearLock);
+    int32_t kept = 0;
+    for (int32_t i = 0; i < gTextureClearCount; ++i) {
+        const tQueuedTextureClear& clear = gTextureClears[i];
+        // A texture released or given another object since the clear was asked for is not cleared.
+        const tTexture* record = UtilityTexture(*this, clear.mTexture);
+        if (record == nullptr || record->mHWTexture.mDeviceTexture != clear.mObject) continue;
+        // A draw side that has not run since the last hand-over keeps its clears; the rest wait a frame.
+        if (gDrawTextureClearCount >= MAX_QUEUED_TEXTURE_CLEARS) {
+            gTextureClears[kept++] = clear;
+            continue;
+        }
+        tQueuedTextureClear& handed = gDrawTextureClears[gDrawTextureClearCount++];
+        handed = clear;
+        handed.mCube = record->mHWTexture.mCube;
+    }
+    gTextureClearCount = kept;
+}
+
 void cSubmitRender::RunQueuedTextureClears() {
     tQueuedTextureClear clears[MAX_QUEUED_TEXTURE_CLEARS];
     int32_t count = 0;
     {
         cSpinLockHold hold(gTextureClearLock);
-        count = gTextureClearCount;
-        std::copy(gTextureClears, gTextureClears + count, clears);
-        gTextureClearCount = 0;
+        count = gDrawTextureClearCount;
+        std::copy(gDrawTextureClears, gDrawTextureClears + count, clears);
+        gDrawTextureClearCount = 0;
     }
     graphics::cDevice* device = GetDevice();
     if (count == 0 || device == nullptr) return;
     const graphics::tObject kept = device->GetRenderTarget(0);
     for (int32_t i = 0; i < count; ++i) {
-        const tTexture* record = GetTexture(clears[i].mTexture);
-        if (record == nullptr || record->mHWTexture.mDeviceTexture != clears[i].mObject) continue;
-        const uint32_t faces = record->mHWTexture.mCube ? graphics::NUM_CUBE_FACES : 1;
+        const tQueuedTextureClear& clear = clears[i];
+        const uint32_t faces = clear.mCube ? graphics::NUM_CUBE_FACES : 1;
         for (uint32_t face = 0; face < faces; ++face) {
-            const graphics::tObject surface = record->mHWTexture.mCube
-                                                  ? device->GetCubeMapSurface(clears[i].mObject, face, 0)
-                                                  : device->GetSurfaceLevel(clears[i].mObject, 0);
+            const graphics::tObject surface = clear.mCube ? device->GetCubeMapSurface(clear.mObject, face, 0)
+                                                          : device->GetSurfaceLevel(clear.mObject, 0);
             if (surface == 0) continue;
             if (device->SetRenderTarget(0, surface) == graphics::D3D_OK)
-                device->Clear(graphics::D3DCLEAR_TARGET, clears[i].mColour, clears[i].mDepth, clears[i].mStencil);
+                device->Clear(graphics::D3DCLEAR_TARGET, clear.mColour, clear.mDepth, clear.mStencil);
             device->Release(surface);
         }
     }
@@ -726,13 +779,9 @@ void cSubmitRender::RunQueuedTextureClears() {
 
 void cSubmitRender::RecolourTexture(int32_t destination, int32_t source, const COORD3& shift, int32_t x, int32_t y,
                                     float strength) {
-    const tTexture* to = LockableTexture(*this, destination, "RecolourTexture");
-    const tTexture* from = LockableTexture(*this, source, "RecolourTexture");
-    if (to == nullptr || from == nullptr || to == from) return;
-    if (from->mHWTexture.mFormat != FORMAT_A8R8G8B8 || to->mHWTexture.mFormat != FORMAT_A8R8G8B8) {
-        dbPrintf("RecolourTexture: textures %d and %d are not both A8R8G8B8\n", destination, source);
-        return;
-    }
+    const tTexture* to = nullptr;
+    const tTexture* from = nullptr;
+    if (!ArgbPair(*this, destination, source, "RecolourTexture", &to, &from)) return;
     graphics::cDevice& device = *GetDevice();
     cLockedLevel read(device, *from, 0, graphics::D3DLOCK_READONLY);
     cLockedLevel write(device, *to, 0, 0);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -460,7 +461,12 @@ TEST_F(TextureUtilitiesTest, ReplaceTextureImageChecksTheWholeImageFirst) {
     tableOutside[17] = 0xFF;
     const tBytes whole = Solid(renderdata::QZT_DXT1, 16, 16, 0xFF00FF00u, 0);
     const tBytes cut(whole.begin(), whole.end() - 4);
-    const tBytes* refusedImages[] = {&unsigned_, &tableOutside, &cut};
+    // Whole images in formats the device cannot make: a palette, and a code with no device format.
+    tBytes palette = Solid(renderdata::QZT_L8, 8, 8, 0xFF808080u);
+    palette[8] = 5;
+    tBytes noDeviceFormat = Solid(renderdata::QZT_A8R8G8B8, 8, 8, 0xFF808080u);
+    noDeviceFormat[8] = 26;
+    const tBytes* refusedImages[] = {&unsigned_, &tableOutside, &cut, &palette, &noDeviceFormat};
     for (const tBytes* refused : refusedImages) {
         testing::internal::CaptureStdout();
         EXPECT_FALSE(
@@ -638,6 +644,64 @@ TEST_F(TextureUtilitiesTest, ClearToColourRunsOnTheDrawSideAtTheNextFrame) {
     Frame();
     for (const graphics::tCall& call : Device().TakeCalls())
         EXPECT_FALSE(call.mCall == graphics::eCall::Clear && call.mArguments[1] == 0xFFFF8000u);
+}
+
+TEST_F(TextureUtilitiesTest, ClearToColourWaitsForTheFrameHandOver) {
+    const int32_t target = mRender.CreateRenderTarget(16, 16, 0, 0, 0, 0);
+    ASSERT_TRUE(mRender.ClearTextureToColour(target, COORD4(1.0f, 0.5f, 0.0f, 1.0f), 1.0f, 0));
+    Device().TakeCalls();
+    // A draw side still on the frame before does not take a clear queued since.
+    mRender.RunQueuedTextureClears();
+    EXPECT_EQ(Device().CountCalls(graphics::eCall::Clear), 0);
+    // Handed over, the draw side clears the object it was given without the texture records.
+    mRender.HandOverQueuedTextureClears();
+    mRender.RunQueuedTextureClears();
+    EXPECT_EQ(Device().CountCalls(graphics::eCall::Clear), 1);
+    mRender.RunQueuedTextureClears();
+    EXPECT_EQ(Device().CountCalls(graphics::eCall::Clear), 1);
+    // A texture given another object before the hand-over is dropped there.
+    ASSERT_TRUE(mRender.ClearTextureToColour(target, COORD4(1.0f, 0.5f, 0.0f, 1.0f), 1.0f, 0));
+    ASSERT_TRUE(mRender.RecreateTextureResources(target));
+    mRender.HandOverQueuedTextureClears();
+    mRender.RunQueuedTextureClears();
+    EXPECT_EQ(Device().CountCalls(graphics::eCall::Clear), 1);
+}
+
+TEST_F(TextureUtilitiesTest, WritesToAHandleOutsideTheTableLeaveTheMissingTextureAlone) {
+    const int32_t missing = mRender.GetMissingTexture();
+    const graphics::tObject object = Object(missing);
+    const tBytes before = Level(missing);
+    const int32_t source = Create(Image(renderdata::QZT_A8R8G8B8, 8, 8, Pattern(8, 8, 5)), "outside source");
+    const tBytes image = Image(renderdata::QZT_A8R8G8B8, 8, 8, Pattern(8, 8, 9));
+    const int32_t outside[] = {-1, mRender.GetTextureManager()->GetCapacity(), INT32_MIN};
+    const graphics::tRect whole{0, 0, 8, 8};
+    for (const int32_t handle : outside) {
+        testing::internal::CaptureStdout();
+        // The source is the missing texture's size: a copy would overwrite it.
+        EXPECT_FALSE(mRender.CopyTexture(handle, source));
+        EXPECT_FALSE(mRender.CopyTextureRect(handle, whole, source, whole));
+        mRender.ClearTexture(handle);
+        mRender.BlendTexture(handle, source);
+        mRender.CopyTextureKeyed(handle, source, COORD4(), 0, 0);
+        mRender.RecolourTexture(handle, source, COORD3(0.5f, 0.0f, 0.0f), 0, 0, 1.0f);
+        mRender.ReplaceTextureFromImage(handle, image.data(), image.size(), MAP_RENDER, 0);
+        EXPECT_FALSE(mRender.ReplaceTextureImage(handle, image.data(), image.size(), MAP_RENDER, 0, nullptr, nullptr));
+        EXPECT_FALSE(mRender.ClearTextureToColour(handle, COORD4(1.0f, 1.0f, 1.0f, 1.0f), 1.0f, 0));
+        const std::string log = testing::internal::GetCapturedStdout();
+        for (const char* operation : {"CopyTexture", "CopyTextureRect", "RecolourTexture"})
+            EXPECT_NE(log.find(std::string(operation) + ": texture " + std::to_string(handle) +
+                               " is not in the texture table"),
+                      std::string::npos)
+                << operation << log;
+        EXPECT_EQ(Object(missing), object) << handle;
+        EXPECT_EQ(Level(missing), before) << handle;
+        // Reads still name the missing texture.
+        int32_t width = 0;
+        mRender.GetTextureSize(handle, 0, &width, nullptr, nullptr);
+        EXPECT_EQ(width, 8);
+    }
+    Frame();
+    EXPECT_EQ(Level(missing), before);
 }
 
 TEST_F(TextureUtilitiesTest, FileFormsReadWholeFilesAndTheArchiveStopsAtTheSetsTextures) {
