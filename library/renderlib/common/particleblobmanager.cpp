@@ -475,8 +475,10 @@ void SpawnParticleBlobs(cParticleBlobManager& blobs, const cParticleEffect& defi
         const int64_t interval = emitter.GetCachedBlobSpawnRate();
         // Frames before the burst's first hold no particle to follow, and frames past its window none either.
         const int64_t last = std::min<int64_t>(current - delay, static_cast<int64_t>(std::min(windowFrames, 1e15)) - 1);
-        for (int64_t i = std::max<int64_t>(first - delay, 0); i <= last; ++i) {
-            if (i % interval != 0) continue;
+        // Only the multiples of the interval spawn: a long gap between updates costs one step per blob, and
+        // a full manager ends the frame.
+        const int64_t lowest = std::max<int64_t>(first - delay, 0);
+        for (int64_t i = (lowest + interval - 1) / interval * interval; i <= last; i += interval) {
             tParticleBlobSpawn spawn;
             COORD3 offset = emitter.mOffset;
             if (emitter.mOrientedA) offset = TurnByAxes(offset, instance.mAxes[2], instance.mAxes[1]);
