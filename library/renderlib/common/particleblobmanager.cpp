@@ -12,7 +12,6 @@
 #include "library/renderlib/common/gfx.h"
 #include "library/renderlib/common/particleeffectmanager.h"
 #include "library/renderlib/common/renderobject.h"
-#include "library/renderlib/common/renderresourceutilities.h"
 #include "library/renderlib/common/shaderconstantset.h"
 #include "library/renderlib/common/vertexbuffermanager.h"
 #include "library/systemlib/common/debug.h"
