@@ -185,7 +185,8 @@ public:
     bool mHasEmitterMotion = false;  // a non-zero emitter initial velocity or acceleration component
     float mBlobRadiusMinimum = 1e-6f;
     float mBlobRadiusMaximum = 0.0f;
-    float mMaximumSize = 0.0f;  // the largest size key by magnitude
+    float mMaximumSize = 0.0f;      // the largest size key by magnitude
+    float mVelocityDamping = 0.0f;  // as the file gives it: blobs damp by it, and not at all when it is not above 0
     tParticleEmitterConstants mConstants;
 
     cParticleEffect* mOwner = nullptr;
@@ -259,6 +260,8 @@ public:
     bool mLit = true;
     tParticleStartCallback mStartCallback = nullptr;
     int32_t mStartCallbackData = -1;
+    // Set once an instance found no effect data stream long enough, so that it is logged once.
+    bool mEffectDataStreamTooShortLogged = false;
 
     // ---- The effect manager's per-frame work on the definition's instances ----
     // One update; true while at least one instance is alive.

@@ -307,7 +307,8 @@ bool cParticleEffect::UpdateInstances(float time, cParticleBlobManager* blobs) {
                 continue;
             }
             anyAlive = true;
-            (void)blobs;  // blobs are spawned for the emitters that have a blob type
+            if (blobs != nullptr && !(instance.mFlags & tParticleEffectInstance::FLAG_MOTION_NOT_RECORDED))
+                SpawnParticleBlobs(*blobs, *this, instance, time);
             instance.mLastUpdateTime = time;
         }
         slot = next;

@@ -9,6 +9,7 @@
 #include "library/physicslib/common/physicslib.h"
 #include "library/renderlib/common/asyncloadmanager.h"
 #include "library/renderlib/common/debugrender.h"
+#include "library/renderlib/common/particleblobmanager.h"
 #include "library/renderlib/common/particleeffectmanager.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
@@ -199,6 +200,8 @@ cScene::cScene() {
     mZombieMeter = new (MAP_AI, 0, MEM_PERM) cPlayerZombieMeter(this);
     mUserTable = new (MAP_MISC, 0, MEM_PERM) int32_t[NUM_USER_TABLE_RECORDS][USER_TABLE_RECORD_WORDS]();
     CreateReplayBuffers(LONG_REPLAY_HEAP_SIZE, SHORT_REPLAY_HEAP_SIZE);
+    mParticleBlobs = new (MAP_RENDER, 0, MEM_PERM) cParticleBlobManager(NUM_PARTICLE_BLOBS);
+    cParticleEffectManager::Instance().SetBlobManager(mParticleBlobs);
     // No effect of an earlier scene plays on into this one.
     cParticleEffectManager::Instance().ResetAll();
     Reset();
@@ -239,6 +242,11 @@ cScene::~cScene() {
     delete[] mUserTable;
     delete mRenderContext;
     cParticleEffectManager::Instance().ResetAll();
+    // The effect manager keeps no pointer to blobs that are gone.
+    if (cParticleEffectManager::Instance().GetBlobManager() == mParticleBlobs)
+        cParticleEffectManager::Instance().SetBlobManager(nullptr);
+    delete mParticleBlobs;
+    mParticleBlobs = nullptr;
     if (gLibPhysics) gLibPhysics->Shutdown();
 }
 
