@@ -175,15 +175,21 @@ void cDynamicRenderer::ReleaseDynamicModel(int32_t handle) {
         return;
     }
     if (model->mReleaseQueued) return;
-    if (model->GetRefCount() == 1 && model->mDrawn && RenderObjectExists() &&
-        !cDrawRender::DrawInstance()->AreAllDrawsFinishedOnGPU()) {
-        // The draw side may still read its buffer: the last release waits on the render object's list,
-        // which is flushed once the frames that drew the model are done.
+    if (model->GetRefCount() == 1 && model->mDrawn && RenderObjectExists()) {
         cSubmitRender& render = cSubmitRender::Instance();
-        model->mReleaseQueued = true;
-        model->mReleaseFrame = render.GetFrameNumber();
-        render.QueueDynamicModelRelease(handle);
-        return;
+        // The frame being recorded holds the draw's commands until it is drawn, even when every earlier
+        // draw is finished (after start-up or a wait for all draws).
+        const uint32_t frame = render.GetFrameNumber();
+        if (model->mDrawFrame == frame || !cDrawRender::DrawInstance()->AreAllDrawsFinishedOnGPU()) {
+            // The draw side may still read its buffer: the last release waits on the render object's
+            // list, which is flushed once the frames that drew the model are done.
+            model->mReleaseQueued = true;
+            model->mReleaseFrame = frame;
+            if (render.QueueDynamicModelRelease(handle)) return;
+            // Left listed as queued it would never be freed: it goes now instead.
+            dbPrintf("cDynamicRenderer::ReleaseDynamicModel: model %d could not be listed; released at once\n", handle);
+            model->mReleaseQueued = false;
+        }
     }
     cMutexLock lock(mLock);
     Release(handle);
@@ -226,6 +232,8 @@ void cDynamicRenderer::Draw(int32_t handle, int32_t texture, int32_t textureStat
                             const COORD4& colour, uint32_t sortDepth) {
     tDynamicModel* model = GetRecord(handle);
     if (model == nullptr || model->GetRefCount() <= 0 || model->mVertexBuffer == -1 || !RenderObjectExists()) return;
+    // Its last release is listed: the flush after this frame would free the buffer this draw still reads.
+    if (model->mReleaseQueued) return;
     cSubmitRender& render = cSubmitRender::Instance();
     COORD4* world = render.AllocateCOORD4s(4);
     if (world == nullptr) return;
@@ -259,6 +267,7 @@ void cDynamicRenderer::Draw(int32_t handle, int32_t texture, int32_t textureStat
                           static_cast<int32_t>(model->mShader), model->mPass, 0);
     if (set != -1) stack->ReleaseSet(stack->Pop(SCSID_DYNAMIC_RENDERER));
     model->mDrawn = true;
+    model->mDrawFrame = render.GetFrameNumber();
 
     description.mWorldMatrices = previousMatrices;
     description.mWorldMatrixCount = previousCount;

@@ -27,10 +27,11 @@ struct tDynamicModel : cRefCounted {
     int32_t mPrimitive = 0;
     COORD3 mCentre;
     int32_t mVertexCount = 0;
-    // Whether a draw was recorded since it was made, and, once its last release waits on the render
-    // object's dynamic model release list, the frame that release was asked in.
+    // Whether a draw was recorded since it was made and the frame of the last one, and, once its last
+    // release waits on the render object's dynamic model release list, the frame that release was asked in.
     bool mDrawn = false;
     bool mReleaseQueued = false;
+    uint32_t mDrawFrame = 0;
     uint32_t mReleaseFrame = 0;
 };
 
@@ -62,7 +63,8 @@ public:
     virtual void WriteVertex(int32_t vertexType, const COORD3& position, const float* uv, uint32_t colour);
     // Records one draw of the model: the matrix as the world matrix, the layer stack's top taking the
     // model's layer and the sort depth (capped at MAX_SORT_DEPTH), the texture on stage 0 with the texture
-    // state, gDiffuseColour = the colour. A handle that names no model draws nothing.
+    // state, gDiffuseColour = the colour. A handle that names no model, or one whose last release is
+    // listed already, draws nothing.
     virtual void Draw(int32_t handle, int32_t texture, int32_t textureState, const MATRIX44& matrix,
                       const COORD4& colour, uint32_t sortDepth);
 
@@ -85,13 +87,15 @@ public:
     // One more reference (the new count; 0 for a handle that names no model).
     int32_t AddModelReference(int32_t handle);
     // Drops one reference; at the last the buffer and declaration go. While the draw side may still read
-    // a drawn model, the last release waits on the render object's dynamic model release list instead.
-    // -1 and handles that name no model do nothing.
+    // a drawn model (a draw in the frame being recorded, or frames not yet finished on the GPU), the last
+    // release waits on the render object's dynamic model release list instead; when the list cannot take
+    // it, it goes at once (logged). -1 and handles that name no model do nothing.
     void ReleaseDynamicModel(int32_t handle);
     // Releases models until none is in use, at once: for points where the draw thread is idle.
     void ReleaseAll();
     // The release list's flush: the last release of a queued model; false to keep it listed (asked for in
-    // the frame still being recorded, unless immediate).
+    // the frame still being recorded, unless immediate). Immediate flushes come only from waits for all
+    // draws, which run between frames: no recorded draw of the model is left to replay.
     bool ReleaseQueuedModel(int32_t handle, bool immediate);
 
     // Draw forms, each with the model's own sort depth.

@@ -646,7 +646,8 @@ public:
     bool QueueMemoryRelease(cDeferredDelete* object, int32_t frames);
     void QueueModelRelease(int32_t model);
     void QueueTextureSetRelease(int32_t set);
-    void QueueDynamicModelRelease(int32_t model);
+    // False when the list could not take the model (nothing listed).
+    bool QueueDynamicModelRelease(int32_t model);
     // The render object's dynamic renderer (null while no render object exists), made with the dynamic
     // renderer capacity.
     cDynamicRenderer* GetDynamicRenderer() const;

@@ -1124,8 +1124,8 @@ void cSubmitRender::QueueModelRelease(int32_t model) {
 void cSubmitRender::QueueTextureSetRelease(int32_t set) {
     if (set >= 0) mCycle->mTextureSetReleases.Add(set);
 }
-void cSubmitRender::QueueDynamicModelRelease(int32_t model) {
-    if (model >= 0) mCycle->mDynamicModelReleases.Add(model);
+bool cSubmitRender::QueueDynamicModelRelease(int32_t model) {
+    return model < 0 || mCycle->mDynamicModelReleases.Add(model);
 }
 
 cDynamicRenderer* cSubmitRender::GetDynamicRenderer() const { return mCycle->mDynamicRenderer; }

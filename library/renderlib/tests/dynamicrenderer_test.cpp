@@ -498,6 +498,45 @@ TEST_F(DynamicRendererTest, ALastReleaseAfterADrawWaitsForTheFramesThatDrewIt) {
     EXPECT_EQ(mRenderer->GetCount(), 0);
 }
 
+// Every earlier draw is finished in the fixture's first frame and after a wait for all draws, but the
+// frame being recorded still holds the draw's commands: the buffer must outlive that frame's drawing.
+TEST_F(DynamicRendererTest, ALastReleaseInTheFrameOfTheDrawWaitsEvenWhenEarlierDrawsAreFinished) {
+    for (const bool afterWait : {false, true}) {
+        SCOPED_TRACE(afterWait ? "after a wait for all draws" : "the first frame");
+        if (afterWait) cDrawRender::WaitForAllDrawsFinished();
+        ASSERT_TRUE(mRender->AreAllDrawsFinishedOnGPU());
+        const int32_t handle = Triangle(mTextured, 1);
+        const int32_t buffer = mRenderer->GetModel(handle)->mVertexBuffer;
+        mRenderer->DrawWithMatrixAndColour(handle, -1, COORD4(), MATRIX44());
+        mRenderer->ReleaseDynamicModel(handle);
+        EXPECT_TRUE(BufferLive(buffer));
+        NextFrame();
+        EXPECT_TRUE(BufferLive(buffer));
+        NextFrame();
+        EXPECT_FALSE(BufferLive(buffer));
+        EXPECT_EQ(mRenderer->GetCount(), 0);
+    }
+}
+
+// A draw in a later frame would be replayed after the flush that frees the listed model.
+TEST_F(DynamicRendererTest, AModelWhoseLastReleaseIsListedDrawsNothing) {
+    NextFrame();
+    const int32_t handle = Triangle(mTextured, 1);
+    const int32_t buffer = mRenderer->GetModel(handle)->mVertexBuffer;
+    mRenderer->DrawWithMatrixAndColour(handle, -1, COORD4(), MATRIX44());
+    mRenderer->ReleaseDynamicModel(handle);
+    NextFrame();
+    ASSERT_TRUE(BufferLive(buffer));
+    const uint32_t from = mRender->GetCommandBuffer()->GetWritePosition();
+    mRenderer->DrawWithMatrixAndColour(handle, -1, COORD4(), MATRIX44());
+    mRenderer->DrawScaled(handle, -1, COORD3(), COORD3(1.0f, 1.0f, 1.0f), COORD4());
+    mRenderer->Draw(handle, -1, 0, MATRIX44(), COORD4(), 0x100);
+    EXPECT_EQ(mRender->GetCommandBuffer()->GetWritePosition(), from);
+    NextFrame();
+    EXPECT_FALSE(BufferLive(buffer));
+    EXPECT_EQ(mRenderer->GetCount(), 0);
+}
+
 TEST_F(DynamicRendererTest, TheGuideArrowMarkerIsSixTexturedVerticesOfTheBullseye) {
     ASSERT_TRUE(renderdata::WriteSampleData("."));
     std::filesystem::copy_file("data/system/bullseye.qzt", "bullseye.qzt");
