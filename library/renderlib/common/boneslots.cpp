@@ -6,7 +6,7 @@
 namespace {
 
 constexpr int32_t BONE_SLOT_INDICES[NUM_BONE_SLOTS][NUM_BONE_SLOT_COLUMNS] = {
-#define BONE_SLOT_ROW(name, k0, k1, k2, k6, k7, k8, k9) {k0, k1, k2, k6, k7, k8, k9, k9},
+#define BONE_SLOT_ROW(name, k0, k1, k2, k6, k7, k8, k9) {k0, k1, k2, k6, k7, k8, k9},
     BONE_SLOT_TABLE(BONE_SLOT_ROW)
 #undef BONE_SLOT_ROW
 };

@@ -78,9 +78,8 @@ enum eBoneSlot : int32_t {
 };
 static_assert(NUM_BONE_SLOTS == 61);
 
-// The table's columns: kinds 0, 1, 2, 6, 7, 8 and 9, and an eighth that repeats the seventh and that
-// the lookup never reads.
-constexpr int32_t NUM_BONE_SLOT_COLUMNS = 8;
+// The table's columns: kinds 0, 1, 2, 6, 7, 8 and 9.
+constexpr int32_t NUM_BONE_SLOT_COLUMNS = 7;
 // What the lookup gives for a skeleton kind the table has no column for (3, 4, 5 and above 9).
 constexpr int32_t BONE_SLOT_NO_COLUMN = NUM_BONE_SLOTS;
 

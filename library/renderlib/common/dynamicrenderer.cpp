@@ -1,4 +1,4 @@
-// The dynamic renderer's models, their draws and releases, and the guide arrow's marker.
+// The dynamic renderer's models, their draws and releases.
 #include "library/renderlib/common/dynamicrenderer.h"
 
 #include <cstring>
@@ -11,14 +11,6 @@
 #include "library/systemlib/common/hash.h"
 
 namespace {
-uint32_t PackComponent(float value, int32_t shift) {
-    // Clamped first: a component outside 0..1 (or not a number) would otherwise spill into its
-    // neighbours or convert out of range.
-    if (!(value > 0.0f)) value = 0.0f;
-    if (value > 1.0f) value = 1.0f;
-    return static_cast<uint32_t>(value * 255.0f) << shift;
-}
-
 const COORD4 WHITE{1.0f, 1.0f, 1.0f, 1.0f};
 
 // The matrix that applies the linear part about the centre: M p = L (p - c) + c.
@@ -29,10 +21,7 @@ MATRIX44 AboutCentre(const MATRIX44& linear, const COORD3& centre) {
 }
 }  // namespace
 
-uint32_t PackColourARGB(const COORD4& colour) {
-    return PackComponent(colour.w, 24) | PackComponent(colour.x, 16) | PackComponent(colour.y, 8) |
-           PackComponent(colour.z, 0);
-}
+uint32_t PackColourARGB(const COORD4& colour) { return PackColour(colour); }
 
 cDynamicRenderer::cDynamicRenderer(int32_t capacity)
     : cRefManager<tDynamicModel>(capacity, MAP_RENDER, TABLE_NAME), mDiffuseColourHash(HashTextCrc("gDiffuseColour")) {}
@@ -85,7 +74,13 @@ int32_t cDynamicRenderer::AddModel(const COORD3* positions, int32_t count, const
         render.ReleaseVertexDeclaration(&declaration);
         return -1;
     }
-    const int32_t handle = AllocateHandle();
+    // The table is shared with releases from other threads (which hold the lock): its handle is
+    // taken, and on failure given back, under the same lock.
+    int32_t handle = -1;
+    {
+        cMutexLock lock(mLock);
+        handle = AllocateHandle();
+    }
     if (handle == -1) {
         dbPrintf("%s: all %d dynamic models are in use\n", name, GetCapacity());
         render.ReleaseVertexDeclaration(&declaration);
@@ -103,6 +98,7 @@ int32_t cDynamicRenderer::AddModel(const COORD3* positions, int32_t count, const
         cGFX::UnlockDebugGeometry();
         // Without a buffer of its own the model would draw another's: it is given back whole.
         dbPrintf("%s: no vertex buffer for %d vertices\n", name, count);
+        cMutexLock lock(mLock);
         Release(handle);
         return -1;
     }
@@ -286,8 +282,8 @@ void cDynamicRenderer::DrawRotated(int32_t handle, int32_t texture, const COORD3
                                    float angle, const COORD4& colour) {
     const tDynamicModel* model = GetModel(handle);
     if (model == nullptr) return;
-    MATRIX44 matrix = MatrixFromAxisAngle(axis, angle);
-    matrix.SetTranslation(position + model->mCentre - matrix.TransformVector(model->mCentre));
+    MATRIX44 matrix = AboutCentre(MatrixFromAxisAngle(axis, angle), model->mCentre);
+    matrix.SetTranslation(matrix.GetTranslation() + position);
     Draw(handle, texture, 0, matrix, colour, model->mSortDepth);
 }
 
@@ -319,42 +315,4 @@ void cDynamicRenderer::DrawTransformed(int32_t handle, int32_t texture, const TR
 void cDynamicRenderer::SetSortDepth(uint32_t value, int32_t handle) {
     tDynamicModel* model = GetRecord(handle);
     if (model != nullptr && model->GetRefCount() > 0) model->mSortDepth = value;
-}
-
-// ---- The guide arrow's marker ----
-
-cGuideArrow::cGuideArrow() {
-    if (!RenderObjectExists()) return;
-    cSubmitRender& render = cSubmitRender::Instance();
-    mTexture = render.LoadTexture(TEXTURE_PATH, MAP_RENDER, 0, 0);
-    cDynamicRenderer* renderer = render.GetDynamicRenderer();
-    if (renderer == nullptr) return;
-    // Two triangles of a square centred on the origin; u runs along x and v along y.
-    const float uvs[2 * MARKER_VERTICES] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f};
-    COORD3 positions[MARKER_VERTICES];
-    for (int32_t i = 0; i < MARKER_VERTICES; ++i)
-        positions[i] = COORD3((uvs[2 * i] - 0.5f) * MARKER_SIZE, (uvs[2 * i + 1] - 0.5f) * MARKER_SIZE, 0.0f);
-    mModel = renderer->AddDynamicModel(positions, MARKER_VERTICES, uvs, render.FindShaderDefinition(SHADER_NAME),
-                                       SHADER_PASS, cDynamicRenderer::VERTEX_POSITION_UV, MARKER_LAYER,
-                                       MARKER_SORT_DEPTH, PRIM_TRIANGLE_LIST, MARKER_DRAW_STATE_A, MARKER_DRAW_STATE_B);
-}
-
-cGuideArrow::~cGuideArrow() {
-    if (!RenderObjectExists()) return;
-    cSubmitRender& render = cSubmitRender::Instance();
-    render.ReleaseDynamicModelNow(&mModel);
-    render.ReleaseTexture(&mTexture, 1);
-}
-
-void cGuideArrow::GetPosition(float* xyz) const {
-    xyz[0] = mPosition.x;
-    xyz[1] = mPosition.y;
-    xyz[2] = mPosition.z;
-}
-
-void cGuideArrow::SetPosition(float x, float y, float z) { mPosition = COORD3(x, y, z); }
-
-void cGuideArrow::SetPosition(const COORD3& position) {
-    mPosition = position;
-    mPositionValid = true;
 }

@@ -1027,7 +1027,6 @@ private:
     uint32_t mScriptedChannelInfoSize = 0;
     int32_t mMissingTexture = -1;
     int32_t mLockedTextureLevel = 0;
-    int32_t mLockedTextureMode = 0;
     int32_t mSystemTextures[NUM_SYSTEM_TEXTURES] = {-1, -1, -1, -1, -1, -1, -1};
     int32_t mSystemFont = -1;
     int32_t LoadTextureFrom(const cBigFile* archive, const char* path, eMemAnalysisPool pool, uint32_t category,

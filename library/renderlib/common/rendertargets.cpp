@@ -52,7 +52,11 @@ tLayerInfo& FreshLayer() {
 }  // namespace
 
 uint32_t PackColour(const COORD4& colour) {
-    auto channel = [](float value) { return static_cast<uint32_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f); };
+    auto channel = [](float value) {
+        // Not a number clamps to itself and would convert out of range: it packs as 0.
+        if (std::isnan(value)) value = 0.0f;
+        return static_cast<uint32_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f);
+    };
     return channel(colour.w) << 24 | channel(colour.x) << 16 | channel(colour.y) << 8 | channel(colour.z);
 }
 

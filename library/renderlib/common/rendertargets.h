@@ -203,7 +203,8 @@ struct tRenderTargetState {
     uint32_t mBoundDepth = 0;
 };
 
-// A colour as the device takes it: ARGB, alpha in the top byte, each channel clamped to 0 to 1.
+// A colour as the device takes it: ARGB, alpha in the top byte, each channel clamped to 0 to 1 (not a
+// number packs as 0), times 255 and truncated.
 uint32_t PackColour(const COORD4& colour);
 
 // The one state of the render object (its tables are freed by ResetRenderTargetState).

@@ -66,9 +66,9 @@ bool TogglePair(int32_t* count, tTogglePair* pairs, int32_t capacity, int32_t a,
 }
 
 QUAT NormaliseQuaternion(const QUAT& quaternion) {
-    const float length = std::sqrt(quaternion.Dot(quaternion));
-    if (length == 0.0f) return QUAT{};
-    return {quaternion.x / length, quaternion.y / length, quaternion.z / length, quaternion.w / length};
+    // GetNormalized divides by the length unguarded: a zero quaternion would give not-a-numbers.
+    if (quaternion.Dot(quaternion) == 0.0f) return QUAT{};
+    return quaternion.GetNormalized();
 }
 
 void InitPoseRecord(tPoseRecord& record) { record = tPoseRecord{}; }

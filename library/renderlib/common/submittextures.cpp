@@ -35,7 +35,6 @@ int32_t cSubmitRender::CreateTexture(int32_t width, int32_t height, int32_t mipL
 
 void* cSubmitRender::LockTexture(int32_t texture, int32_t level, int32_t mode) {
     mLockedTextureLevel = level;
-    mLockedTextureMode = mode;
     const tTexture* record = GetTexture(texture);
     graphics::cDevice* device = GetDevice();
     if (record == nullptr || device == nullptr || record->mHWTexture.mDeviceTexture == 0 || level < 0) return nullptr;

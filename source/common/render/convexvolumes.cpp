@@ -56,12 +56,9 @@ bool VolumeContainsSphere(const tConvexVolumeRecord& volume, const float (&centr
 }
 
 bool VolumeContainsPoint(const tConvexVolumeRecord& volume, const COORD3& point) {
-    if (!HasUsablePlanes(volume)) return false;
-    for (int32_t p = 0; p < volume.mPlaneCount; ++p) {
-        const float* plane = volume.mPlanes[p];
-        if (!(plane[0] * point.x + plane[1] * point.y + plane[2] * point.z + plane[3] < 0.0f)) return false;
-    }
-    return true;
+    // A point is a sphere of no radius.
+    const float centre[3] = {point.x, point.y, point.z};
+    return VolumeContainsSphere(volume, centre, 0.0f);
 }
 
 bool FindVolumeContainingCorners(const tConvexVolumeRecord* volumes, int32_t count, int32_t* cachedIndex,
