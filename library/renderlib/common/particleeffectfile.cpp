@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "library/renderlib/common/modelarchive.h"
+#include "library/renderlib/common/particleemitter.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/shaderconstantset.h"
 #include "library/systemlib/common/bigfile.h"
@@ -383,11 +384,19 @@ void cParticleEmitter::FreeParameters() {
 
 // ---- Definitions ----
 
-cParticleEffect::cParticleEffect() { SafeStrCopy(mName, DEFAULT_EFFECT_NAME, NAME_LENGTH); }
+cParticleEffect::cParticleEffect() {
+    SafeStrCopy(mName, DEFAULT_EFFECT_NAME, NAME_LENGTH);
+    AddParticleDefinitionReference();
+}
 
 cParticleEffect::~cParticleEffect() {
     if (gLongestLivedParticleEffect == this) gLongestLivedParticleEffect = nullptr;
     delete[] mEmitters;
+    ReleaseParticleDefinitionReference();
+}
+
+void cParticleEffect::RebuildConstantSets() {
+    for (int32_t i = 0; i < mNumEmitters; ++i) mEmitters[i].BuildConstantSets();
 }
 
 bool cParticleEffect::ReplaceEmitters(int32_t count, bool withParameters) {
@@ -509,6 +518,7 @@ void cParticleEffect::ComputeDerivedValues() {
     }
     for (int32_t i = 0; i < mNumEmitters; ++i)
         mEmitters[i].mConstants.mTextureLayout.z = std::ceil(mParticleLife * 30.0f);
+    RebuildConstantSets();
     if (gLongestLivedParticleEffect == nullptr || mParticleLife > gLongestLivedParticleEffect->mParticleLife)
         gLongestLivedParticleEffect = this;
     ComputeBounds();
@@ -664,6 +674,9 @@ bool cParticleEffect::SwapEmitters(int32_t first, int32_t second) {
     temporary.MoveFrom(mEmitters[first]);
     mEmitters[first].MoveFrom(mEmitters[second]);
     mEmitters[second].MoveFrom(temporary);
+    // The moves left both without sets: theirs referred to constants that stayed behind.
+    mEmitters[first].BuildConstantSets();
+    mEmitters[second].BuildConstantSets();
     return true;
 }
 
