@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "library/renderlib/common/modelarchive.h"
+#include "library/renderlib/common/particleblobmanager.h"
 #include "library/renderlib/common/particleemitter.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/shaderconstantset.h"
@@ -309,6 +310,7 @@ void cParticleEmitter::CacheValues() {
     mBlobSpawnDelay = static_cast<int8_t>(Word(p + PARAM_BLOB_SPAWN_DELAY));
     mBlobRadiusMinimum = std::max(Float(p + PARAM_BLOB_RADIUS_MIN), 1e-6f);
     mBlobRadiusMaximum = Float(p + PARAM_BLOB_RADIUS_MAX);
+    mVelocityDamping = Float(p + PARAM_DAMPING);
     const COORD3 emitterVelocity = Coord3(p + PARAM_EMITTER_INITIAL_VELOCITY);
     const COORD3 emitterAcceleration = Coord3(p + PARAM_EMITTER_ACCELERATION);
     mHasEmitterMotion = emitterVelocity != COORD3() || emitterAcceleration != COORD3();
@@ -386,10 +388,12 @@ void cParticleEmitter::FreeParameters() {
 
 cParticleEffect::cParticleEffect() {
     SafeStrCopy(mName, DEFAULT_EFFECT_NAME, NAME_LENGTH);
+    AddEffectDataStreamTableReference();
     AddParticleDefinitionReference();
 }
 
 cParticleEffect::~cParticleEffect() {
+    ReleaseEffectDataStreamTableReference();
     if (gLongestLivedParticleEffect == this) gLongestLivedParticleEffect = nullptr;
     delete[] mEmitters;
     ReleaseParticleDefinitionReference();

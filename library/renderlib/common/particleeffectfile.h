@@ -200,6 +200,7 @@ public:
     float mBlobRadiusMinimum = 1e-6f;
     float mBlobRadiusMaximum = 0.0f;
     float mMaximumSize = 0.0f;  // the largest size key by magnitude
+    float mVelocityDamping = 0.0f;  // as the file gives it: blobs damp by it, and not at all when it is not above 0
     tParticleEmitterConstants mConstants;
 
     cParticleEffect* mOwner = nullptr;
@@ -273,8 +274,8 @@ public:
     bool mLit = true;
     tParticleStartCallback mStartCallback = nullptr;
     int32_t mStartCallbackData = -1;
-    // An instance found no effect data stream long enough for its history (logged once).
-    bool mStreamShortageLogged = false;
+    // Set once an instance found no effect data stream long enough, so that it is logged once.
+    bool mEffectDataStreamTooShortLogged = false;
 
     // Every emitter's permanent constant sets released and built again.
     void RebuildConstantSets();

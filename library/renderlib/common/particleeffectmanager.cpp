@@ -306,7 +306,8 @@ bool cParticleEffect::UpdateInstances(float time, cParticleBlobManager* blobs) {
                 continue;
             }
             anyAlive = true;
-            (void)blobs;  // blobs are spawned for the emitters that have a blob type
+            if (blobs != nullptr && !(instance.mFlags & tParticleEffectInstance::FLAG_MOTION_NOT_RECORDED))
+                SpawnParticleBlobs(*blobs, *this, instance, time);
             instance.mLastUpdateTime = time;
         }
         slot = next;
@@ -345,7 +346,7 @@ void QueueMotionRecord(const tParticleEffectInstance& instance, int32_t slot, in
                        const COORD3& step, const COORD3& axis2, const COORD3& axis1, bool restart) {
     if (!RenderObjectExists() || instance.mEffectDataStream == -1) return;
     const COORD3 values[4] = {position, step, axis2, axis1};
-    cSubmitRender::Instance().AddParticleEmitterDataNode(GetEffectDataStream(instance.mEffectDataStream).mVertexBuffer,
+    cSubmitRender::Instance().AddParticleEmitterDataNode(GetEffectDataStreamVertexBuffer(instance.mEffectDataStream),
                                                          static_cast<uint32_t>(slot), static_cast<uint32_t>(frames),
                                                          values, restart);
 }
@@ -357,10 +358,10 @@ void TakeEffectDataStream(cParticleEffect& definition, tParticleEffectInstance& 
     const bool owned = index >= 0 && index < NUM_EFFECT_DATA_STREAMS && GetEffectDataStream(index).mBusy &&
                        GetEffectDataStream(index).mOwner == &instance;
     instance.mEffectDataStream = owned ? index : -1;
-    if (!owned && !definition.mStreamShortageLogged) {
-        dbPrintf("Effect %s: no effect data stream holds %.1fs of motion; its instances draw without their history\n",
+    if (!owned && !definition.mEffectDataStreamTooShortLogged) {
+        dbPrintf("Effect %s: no free effect data stream holds %.1fs of motion; its instances draw without their history\n",
                  definition.mName, static_cast<double>(definition.mParticleLife));
-        definition.mStreamShortageLogged = true;
+        definition.mEffectDataStreamTooShortLogged = true;
     }
 }
 

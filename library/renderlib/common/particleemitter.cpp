@@ -426,7 +426,7 @@ void cParticleEmitter::Draw(const tParticleEffectInstance& instance, float strea
     const int32_t set = stack->EndSet();
     if (set == -1) return;
     stack->Push(set, SCSID_PARTICLES);
-    const int32_t stream = moving ? GetEffectDataStream(instance.mEffectDataStream).mVertexBuffer : -1;
+    const int32_t stream = moving ? GetEffectDataStreamVertexBuffer(instance.mEffectDataStream) : -1;
     DrawParticles(count, mParticlesPerFrame, GetCurrentParticleDrawState(), randomOffset, stream, frameBase,
                   GetVariantBits(moving));
     stack->ReleaseSet(stack->Pop(SCSID_PARTICLES));

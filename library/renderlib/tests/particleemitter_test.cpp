@@ -623,6 +623,18 @@ TEST_F(ParticleEmitterDraw, MovingInstancesRecordTheirPathAndStandingOnesHoldNoS
     ASSERT_EQ(frame.mDraws.size(), 1u);
     EXPECT_EQ(frame.mDraws[0].mPass, 1u);                                    // the moving variant
     EXPECT_EQ(*Pushed("gParticleEmitter"), COORD4(0.0f, 0.0f, 0.0f, 2.0f));  // the history places it
+    // A motion stream is read from the frame base, one row for each frame's worth of particles.
+    BeginFrame();
+    const int32_t motion = GetParticleStreams().mUVStream;  // any vertex buffer stands in for it
+    DrawParticles(5000, 10, GetParticleBlendDrawState(1), 4095, motion, 17, PARTICLE_VARIANT_MOVING);
+    const tFrameCommands direct = Read();
+    ASSERT_EQ(direct.mDraws.size(), 1u);
+    EXPECT_EQ(direct.mDraws[0].mInstances, 4096u);
+    EXPECT_EQ(direct.mDraws[0].mOffsets.at(1), 4095u);
+    EXPECT_EQ(direct.mDraws[0].mOffsets.at(2), 17u);
+    EXPECT_EQ(direct.mDraws[0].mFrequencies.at(2), 10u | 0x80000000u);
+    EXPECT_EQ(direct.mDraws[0].mDrawA, 0xF090u);
+    EXPECT_EQ(mRender->GetDrawDescription().mVertexBuffers[2], -1);  // no later draw inherits it
 
     // No frame due yet: nothing recorded, no division.
     BeginFrame();
