@@ -199,7 +199,7 @@ public:
     bool mHasEmitterMotion = false;  // a non-zero emitter initial velocity or acceleration component
     float mBlobRadiusMinimum = 1e-6f;
     float mBlobRadiusMaximum = 0.0f;
-    float mMaximumSize = 0.0f;  // the largest size key by magnitude
+    float mMaximumSize = 0.0f;      // the largest size key by magnitude
     float mVelocityDamping = 0.0f;  // as the file gives it: blobs damp by it, and not at all when it is not above 0
     tParticleEmitterConstants mConstants;
 
