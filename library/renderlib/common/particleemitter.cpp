@@ -17,6 +17,7 @@
 #include "library/renderlib/common/particleeffectmanager.h"
 #include "library/renderlib/common/renderdebugvariables.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/renderresourceutilities.h"
 #include "library/renderlib/common/shaderconstantset.h"
 #include "library/renderlib/common/vertexbuffermanager.h"
 #include "library/renderlib/nextgen/shaderarchives.h"
@@ -185,12 +186,10 @@ bool BuildClipSpacePlane(tParticleEffectInstance& instance, cSubmitRender& rende
     MATRIX44 product;
     MATRIX44::Multiply(*projection, *view, product);
     if (product.Invert() == 0.0f) return false;
-    MATRIX44 transposed;
-    for (int32_t row = 0; row < 4; ++row)
-        for (int32_t column = 0; column < 4; ++column) transposed.At(row, column) = product.At(column, row);
+    TransposeInPlace(product);
     COORD4* copy = render.AllocateCOORD4s(1);
     if (copy == nullptr) return false;
-    *copy = transposed.TransformCOORD4(
+    *copy = product.TransformCOORD4(
         COORD4(instance.mClipPlane[0], instance.mClipPlane[1], instance.mClipPlane[2], instance.mClipPlane[3]));
     instance.mClipPlaneClipSpace = copy;
     return true;
@@ -346,8 +345,9 @@ void cParticleEmitter::BuildConstantSets() {
 }
 
 bool cParticleEmitter::IsMoving(const tParticleEffectInstance& instance) const {
-    // Without a stream of its own the instance has no history to follow: it draws as standing.
-    return instance.mMotionFramesRemaining > 0 && mAttachmentMode == 0 && instance.mEffectDataStream != -1;
+    // Without a stream buffer of its own the instance has no history to follow: it draws as standing.
+    return instance.mMotionFramesRemaining > 0 && mAttachmentMode == 0 &&
+           GetEffectDataStreamVertexBuffer(instance.mEffectDataStream) != -1;
 }
 
 int32_t cParticleEmitter::GetVariantBits(bool moving) const {

@@ -52,12 +52,14 @@ struct tDraw {
     uint32_t mDrawB = 0;
     uint32_t mInstances = 0;
     std::map<uint32_t, uint32_t> mOffsets;      // stream -> first row
+    std::map<uint32_t, uint32_t> mBuffers;      // stream -> vertex buffer
     std::map<uint32_t, uint32_t> mFrequencies;  // stream -> frequency word
     std::map<uint32_t, uint32_t> mTextures;     // sampler -> texture
     std::map<uint32_t, uint32_t> mStates;       // sampler -> texture state
     uint32_t mIndexBuffer = 0xFFFFFFFFu;
 };
 struct tMotionRecord {
+    uint32_t mBuffer = 0;
     uint32_t mSlot = 0;
     uint32_t mFrames = 0;
     bool mFill = false;
@@ -188,7 +190,10 @@ protected:
             const uint32_t* extra = words + at + 1;
             const uint32_t slot = argument & 0xFFu;  // PackSlotHandle: slot low, handle above
             switch (opcode) {
-                case SET_OFFSET_VERTEX_BUFFER: draw.mOffsets[slot] = extra[0]; break;
+                case SET_OFFSET_VERTEX_BUFFER:
+                    draw.mOffsets[slot] = extra[0];
+                    draw.mBuffers[slot] = argument >> 8;
+                    break;
                 case SET_STREAM_FREQ: draw.mFrequencies[argument] = extra[0]; break;
                 case SET_DRAW_STATE:
                     draw.mDrawA = argument;
@@ -210,6 +215,7 @@ protected:
                     tMotionRecord record;
                     record.mSlot = argument;
                     record.mFrames = extra[0];
+                    record.mBuffer = extra[1] & 0x7FFFFFFFu;
                     record.mFill = (extra[1] & 0x80000000u) != 0;
                     std::memcpy(record.mValues, extra + 2, sizeof(record.mValues));
                     frame.mMotion.push_back(record);
@@ -623,6 +629,15 @@ TEST_F(ParticleEmitterDraw, MovingInstancesRecordTheirPathAndStandingOnesHoldNoS
     ASSERT_EQ(frame.mDraws.size(), 1u);
     EXPECT_EQ(frame.mDraws[0].mPass, 1u);                                    // the moving variant
     EXPECT_EQ(*Pushed("gParticleEmitter"), COORD4(0.0f, 0.0f, 0.0f, 2.0f));  // the history places it
+    // Records and draw both use the instance's own "Emitter motion data" buffer.
+    const int32_t own = GetEffectDataStreamVertexBuffer(instance.mEffectDataStream);
+    ASSERT_NE(own, -1);
+    const tVertexBufferRecord& buffer = mRender->GetVertexBufferManager()->GetObject(own);
+    EXPECT_STREQ(buffer.mName, "Emitter motion data");
+    EXPECT_EQ(buffer.mCount, GetEffectDataStreamElementCount(60));
+    for (const tMotionRecord& record : frame.mMotion) EXPECT_EQ(record.mBuffer, static_cast<uint32_t>(own));
+    EXPECT_EQ(frame.mDraws[0].mBuffers.at(2), static_cast<uint32_t>(own));
+    EXPECT_EQ(frame.mDraws[0].mOffsets.at(2), 0u);  // emitting: the frame base is the newest frame
     // A motion stream is read from the frame base, one row for each frame's worth of particles.
     BeginFrame();
     const int32_t motion = GetParticleStreams().mUVStream;  // any vertex buffer stands in for it
@@ -640,6 +655,17 @@ TEST_F(ParticleEmitterDraw, MovingInstancesRecordTheirPathAndStandingOnesHoldNoS
     BeginFrame();
     Draw(0.1f);
     EXPECT_TRUE(Read().mMotion.empty());
+
+    // Past the emitter's end (2 s) the oldest live frame is read first: (0 + 75 + 60 - 60 + 1) % 60.
+    mParticles.SetPosition(handle, COORD3(6.0f, 0.0f, 51.0f));
+    BeginFrame();
+    Draw(2.5f);
+    frame = Read();
+    ASSERT_EQ(frame.mDraws.size(), 1u);
+    EXPECT_EQ(frame.mDraws[0].mPass, 1u);
+    EXPECT_EQ(frame.mDraws[0].mBuffers.at(2), static_cast<uint32_t>(own));
+    EXPECT_EQ(frame.mDraws[0].mOffsets.at(2), 16u);
+    EXPECT_EQ(Pushed("gParticleMisc")->z, 16.0f);
 
     // Attached emitters need no history: moving records nothing and takes no stream.
     mParticles.ResetAll();
