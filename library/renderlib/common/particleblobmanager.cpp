@@ -12,7 +12,6 @@
 #include "library/renderlib/common/gfx.h"
 #include "library/renderlib/common/particleeffectmanager.h"
 #include "library/renderlib/common/renderobject.h"
-#include "library/renderlib/common/renderresourceutilities.h"
 #include "library/renderlib/common/shaderconstantset.h"
 #include "library/renderlib/common/vertexbuffermanager.h"
 #include "library/systemlib/common/debug.h"
@@ -43,13 +42,25 @@ int32_t StreamBytes(int32_t index) {
     return GetEffectDataStreamElementCount(GetEffectDataStreamCapacity(index)) * EFFECT_DATA_STREAM_ELEMENT_BYTES;
 }
 
-// Whether the handle still names this entry's buffer in the current render object: a render object made
-// where an earlier one was may hand the same handles to other buffers.
+// The serial of the vertex buffer manager of the render object that exists, 0 for none.
+uint32_t VertexBufferSerial() {
+    if (cDrawRender::DrawInstance() == nullptr) return 0;
+    const cVertexBufferManager* buffers = cSubmitRender::Instance().GetVertexBufferManager();
+    return buffers != nullptr ? buffers->GetSerial() : 0;
+}
+
+// The serial of the manager that made the table's handles: a render object made after another hands the
+// same handles to other buffers, and an entry that kept one could share the buffer another entry was
+// just given.
+uint32_t gEffectDataStreamBufferSerial = 0;
+
+// Whether the handle still names this entry's buffer in the current render object.
 bool IsStreamBuffer(int32_t index) {
     const int32_t handle = gEffectDataStreams[index].mVertexBuffer;
-    if (handle == -1 || cDrawRender::DrawInstance() == nullptr) return false;
+    if (handle == -1 || VertexBufferSerial() != gEffectDataStreamBufferSerial || gEffectDataStreamBufferSerial == 0)
+        return false;
     cVertexBufferManager* buffers = cSubmitRender::Instance().GetVertexBufferManager();
-    if (buffers == nullptr || !buffers->IsValid(handle)) return false;
+    if (!buffers->IsValid(handle)) return false;
     const tVertexBufferRecord& record = buffers->GetObject(handle);
     return record.mCount * record.mElementSize == StreamBytes(index) &&
            std::strcmp(record.mName, EFFECT_DATA_STREAM_NAME) == 0;
@@ -57,11 +68,12 @@ bool IsStreamBuffer(int32_t index) {
 
 // The buffers of the table in the render object that exists; those of one that is gone are forgotten.
 void CreateStreamBuffers() {
-    const cDrawRender* render = cDrawRender::DrawInstance();
-    if (render == nullptr) {
+    const uint32_t serial = VertexBufferSerial();
+    if (serial != gEffectDataStreamBufferSerial || serial == 0) {
         for (tEffectDataStream& stream : gEffectDataStreams) stream.mVertexBuffer = -1;
-        return;
+        gEffectDataStreamBufferSerial = serial;
     }
+    if (serial == 0) return;
     cSubmitRender& submit = cSubmitRender::Instance();
     for (int32_t index = 0; index < NUM_EFFECT_DATA_STREAMS; ++index) {
         if (IsStreamBuffer(index)) continue;
@@ -79,15 +91,21 @@ void ReleaseStreamBuffers() {
     }
 }
 
-void LogStreamTooShort(const tParticleEffectInstance* owner, float seconds, int32_t frames) {
+// Once per definition, whichever the reason: a life longer than every stream, or every stream long enough
+// taken (there are 12 of 300 frames or more and 2 of 600).
+void LogNoStream(const tParticleEffectInstance* owner, float seconds, int32_t frames, bool tooLong) {
     cParticleEffect* definition = owner != nullptr ? owner->mDefinition : nullptr;
     if (definition != nullptr && definition->mEffectDataStreamTooShortLogged) return;
     if (definition != nullptr) definition->mEffectDataStreamTooShortLogged = true;
     dbPrintf(
-        "Particle effect \"%s\" lives %.1fs: no effect data stream holds %d frames; it draws without its "
+        "Particle effect \"%s\" lives %.1fs: %s effect data stream holds %d frames; it draws without its "
         "motion history\n",
-        definition != nullptr ? definition->mName : "", static_cast<double>(seconds), frames);
+        definition != nullptr ? definition->mName : "", static_cast<double>(seconds), tooLong ? "no" : "no free",
+        frames);
 }
+
+// The entry an index outside the table reads: no buffer, no frames, not busy.
+const tEffectDataStream NO_EFFECT_DATA_STREAM;
 
 }  // namespace
 
@@ -136,9 +154,9 @@ int32_t AllocateEffectDataStream(const tParticleEffectInstance* owner, float sec
         gEffectDataStreamsHighWater = std::max(gEffectDataStreamsHighWater, gEffectDataStreamsInUse);
         return index;
     }
-    // Only a life longer than the longest stream gets here (fewer streams than instances cannot run out
-    // otherwise): sharing stream 0 unowned would write past its end and mix two instances' paths.
-    if (fit > GetEffectDataStreamCapacity(0)) LogStreamTooShort(owner, seconds, frames);
+    // A life longer than the longest stream, or every stream long enough busy: sharing stream 0 unowned
+    // would write past its end or mix two instances' paths.
+    LogNoStream(owner, seconds, frames, fit > GetEffectDataStreamCapacity(0));
     return -1;
 }
 
@@ -180,7 +198,7 @@ bool TakeOverEffectDataStream(const tParticleEffectInstance* owner, float time, 
 }
 
 const tEffectDataStream& GetEffectDataStream(int32_t index) {
-    return Stream(index >= 0 && index < NUM_EFFECT_DATA_STREAMS ? index : 0);
+    return index >= 0 && index < NUM_EFFECT_DATA_STREAMS ? Stream(index) : NO_EFFECT_DATA_STREAM;
 }
 
 int32_t GetEffectDataStreamVertexBuffer(int32_t index) {
@@ -287,12 +305,15 @@ cParticleBlobManager::cParticleBlobManager(int32_t capacity) : mCapacity(capacit
     }
     Reset();
     mDiffuseColourHash = HashTextCrc("gDiffuseColour");
-    if (RenderObjectExists())
+    if (RenderObjectExists()) {
         mSphereVertexBuffer = cSubmitRender::Instance().CreateDebugSphereBuffer(SPHERE_NAME, 1.0f);
+        mSphereBufferSerial = VertexBufferSerial();
+    }
 }
 
 cParticleBlobManager::~cParticleBlobManager() {
-    if (mSphereVertexBuffer != -1 && RenderObjectExists())
+    // A render object made since has given the sphere's handle to a buffer of its own.
+    if (mSphereVertexBuffer != -1 && VertexBufferSerial() == mSphereBufferSerial && mSphereBufferSerial != 0)
         cSubmitRender::Instance().ReleaseVertexBuffer(&mSphereVertexBuffer);
     delete[] mNodes;
     delete[] mItems;
@@ -421,6 +442,7 @@ void cParticleBlobManager::Draw() {
     cShaderConstantSetStack* stack = render.GetShaderConstantSetStack();
     cShaderConstantNameRegistry* names = render.GetShaderConstantNameRegistry();
     if (stack == nullptr || names == nullptr || mSphereVertexBuffer == -1) return;
+    if (VertexBufferSerial() != mSphereBufferSerial) return;  // the sphere was another render object's
     if (!render.PushLayer()) return;
     render.GetLayerStackTop().mSortKey = DRAW_SORT_KEY;
     const uint32_t shader = cDebugRender::GetLineShader();

@@ -17,7 +17,6 @@
 #include "library/renderlib/common/particleeffectmanager.h"
 #include "library/renderlib/common/renderdebugvariables.h"
 #include "library/renderlib/common/renderobject.h"
-#include "library/renderlib/common/renderresourceutilities.h"
 #include "library/renderlib/common/shaderconstantset.h"
 #include "library/renderlib/common/vertexbuffermanager.h"
 #include "library/renderlib/nextgen/shaderarchives.h"
@@ -186,7 +185,7 @@ bool BuildClipSpacePlane(tParticleEffectInstance& instance, cSubmitRender& rende
     MATRIX44 product;
     MATRIX44::Multiply(*projection, *view, product);
     if (product.Invert() == 0.0f) return false;
-    TransposeInPlace(product);
+    product.TransposeInPlace();
     COORD4* copy = render.AllocateCOORD4s(1);
     if (copy == nullptr) return false;
     *copy = product.TransformCOORD4(

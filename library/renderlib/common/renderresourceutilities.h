@@ -1,17 +1,8 @@
-// Small routines the render resources and their callers share: vector and matrix helpers of the particle
-// and bulk code, the byte-count unit of the statistics displays, a word's two flags, and a table of ten
-// owned object pairs.
+// Small routines the render resources and their callers share: the byte-count unit of the statistics
+// displays, a word's two flags, and a table of ten owned object pairs.
 #pragma once
 
 #include <cstdint>
-
-#include "library/systemlib/common/math.h"
-
-// Per component; out may be a or b. Returns out.
-COORD3& ComponentMin(COORD3& out, const COORD3& a, const COORD3& b);
-COORD3& ComponentMax(COORD3& out, const COORD3& a, const COORD3& b);
-// Rows become columns: with Invert, the inverse transpose that takes planes through a transform.
-void TransposeInPlace(MATRIX44& matrix);
 
 // The count stays and the unit is "B" up to 1000 bytes; above, it is divided by 1000 ("KB"), and once more
 // ("MB") when it is still above 1000. Returns the unit.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "library/renderlib/common/renderdebugvariables.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/testing/rendertesting.h"
+#include "library/systemlib/common/memory.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/window/window.h"
 
@@ -90,6 +93,33 @@ TEST_F(EffectDataStreams, ALifeLongerThanEveryStreamGetsNoneAndIsLoggedOncePerDe
     EXPECT_EQ(log.find("long_fire", first + 1), std::string::npos) << log;
     // Exactly 600 frames still fit the longest stream.
     EXPECT_EQ(AllocateEffectDataStream(&mInstances[2], 20.0f, 0.0f), 1);
+}
+
+TEST_F(EffectDataStreams, EveryLongStreamBusyGivesNoneAndIsLoggedOncePerDefinition) {
+    cParticleEffect definition;
+    std::snprintf(definition.mName, sizeof(definition.mName), "%s", "slow_smoke");
+    for (tParticleEffectInstance& instance : mInstances) instance.mDefinition = &definition;
+    // 10 s is 300 frames: only the twelve streams 0 to 11 hold them.
+    for (int32_t i = 0; i < 12; ++i) ASSERT_LE(AllocateEffectDataStream(&mInstances[i], 10.0f, 0.0f), 11) << i;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(AllocateEffectDataStream(&mInstances[12], 10.0f, 0.0f), -1);
+    EXPECT_EQ(AllocateEffectDataStream(&mInstances[13], 10.0f, 0.0f), -1);
+    const std::string log = testing::internal::GetCapturedStderr();
+    const size_t first = log.find("slow_smoke");
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find("slow_smoke", first + 1), std::string::npos) << log;
+    EXPECT_EQ(GetEffectDataStreamsInUse(), 12);
+    EXPECT_EQ(AllocateEffectDataStream(&mInstances[14], 2.0f, 0.0f), 127);  // short lives still fit
+
+    // "No stream" reads an empty entry, not the busy stream 0.
+    ASSERT_TRUE(GetEffectDataStream(0).mBusy);
+    for (const int32_t index : {-1, 128}) {
+        const tEffectDataStream& none = GetEffectDataStream(index);
+        EXPECT_EQ(none.mVertexBuffer, -1) << index;
+        EXPECT_EQ(none.mCapacity, 0) << index;
+        EXPECT_FALSE(none.mBusy) << index;
+        EXPECT_EQ(none.mOwner, nullptr) << index;
+    }
 }
 
 TEST_F(EffectDataStreams, OnlyTheOwnerGivesAStreamBack) {
@@ -208,6 +238,44 @@ TEST(EffectDataStreamTable, BuffersFollowTheRenderObjectThatExists) {
         ReleaseEffectDataStream(instance);
     }
     EXPECT_EQ(GetEffectDataStreamVertexBuffer(127), -1);
+    window::SelectDriver(window::eDriver::Automatic);
+}
+
+TEST(EffectDataStreamTable, ANewRenderObjectGivesEveryStreamABufferOfItsOwn) {
+    ASSERT_EQ(GetEffectDataStreamTableReferences(), 0);
+    window::SelectDriver(window::eDriver::Headless);
+    {
+        auto render = std::make_unique<rendertesting::cNullRenderObject>();
+        ASSERT_TRUE(render->IsCreated());
+        cParticleEffect definition;  // the table's buffers, then the sphere, in the first render object
+        std::set<int32_t> handles;
+        int32_t extra = -1;
+        {
+            cParticleBlobManager blobs(32);
+            render.reset();
+            render = std::make_unique<rendertesting::cNullRenderObject>();
+            ASSERT_TRUE(render->IsCreated());
+            // One buffer more before the table's: every handle kept from the first object is one off.
+            extra = cSubmitRender::Instance().CreateVertexBufferForDeclaration(4, 48, MAP_RENDER_PARTICLES, "other", 0);
+            ASSERT_NE(extra, -1);
+            tParticleEffectInstance instance;
+            instance.mEffectDataStream = AllocateEffectDataStream(&instance, 2.0f, 0.0f);
+            for (int32_t index = 0; index < NUM_EFFECT_DATA_STREAMS; ++index) {
+                const int32_t handle = GetEffectDataStreamVertexBuffer(index);
+                const rendertesting::tDeviceVertexBuffer buffer = rendertesting::ReadVertexBuffer(handle);
+                ASSERT_TRUE(buffer.mValid) << index;
+                EXPECT_EQ(buffer.mName, "Emitter motion data") << index;
+                EXPECT_EQ(buffer.mCount, 2 * (GetEffectDataStreamCapacity(index) + 1)) << index;
+                handles.insert(handle);
+            }
+            EXPECT_EQ(handles.size(), static_cast<size_t>(NUM_EFFECT_DATA_STREAMS)) << "two streams share a buffer";
+            EXPECT_EQ(handles.count(extra), 0u);
+            ReleaseEffectDataStream(instance);
+        }
+        // The blobs' sphere was the first object's: its handle now names a buffer of the second.
+        EXPECT_TRUE(rendertesting::ReadVertexBuffer(extra).mValid);
+        for (const int32_t handle : handles) EXPECT_TRUE(rendertesting::ReadVertexBuffer(handle).mValid) << handle;
+    }
     window::SelectDriver(window::eDriver::Automatic);
 }
 
