@@ -178,6 +178,7 @@ public:
               float life) const;
 
     int32_t mConstantSets[NUM_CONSTANT_SETS] = {-1, -1, -1};  // permanent constant set handles
+    uint32_t mConstantSetGeneration = 0;                      // the render object they were made in
     uint16_t mEmissionLength = 0;                             // frames
     uint16_t mParticlesPerFrame = 0;
     uint16_t mBlobSpawnInterval = 0;  // frames; 5 when the file gives 0 with a blob type
