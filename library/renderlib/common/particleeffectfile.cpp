@@ -10,6 +10,7 @@
 
 #include "library/renderlib/common/modelarchive.h"
 #include "library/renderlib/common/particleblobmanager.h"
+#include "library/renderlib/common/particleemitter.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/shaderconstantset.h"
 #include "library/systemlib/common/bigfile.h"
@@ -226,7 +227,8 @@ void cParticleEmitter::ReleaseTexture() {
 void cParticleEmitter::ReleaseConstantSets() {
     for (int32_t& handle : mConstantSets) {
         // Released through the stack: a frame in flight may still draw with the set.
-        if (handle >= 0 && RenderObjectExists())
+        // Those of a render object that has gone are forgotten: the handle may name another set now.
+        if (handle >= 0 && RenderObjectExists() && mConstantSetGeneration == GetParticleRenderGeneration())
             if (cShaderConstantSetStack* stack = cSubmitRender::Instance().GetShaderConstantSetStack())
                 stack->ReleaseSet(handle);
         handle = -1;
@@ -388,12 +390,18 @@ void cParticleEmitter::FreeParameters() {
 cParticleEffect::cParticleEffect() {
     SafeStrCopy(mName, DEFAULT_EFFECT_NAME, NAME_LENGTH);
     AddEffectDataStreamTableReference();
+    AddParticleDefinitionReference();
 }
 
 cParticleEffect::~cParticleEffect() {
     ReleaseEffectDataStreamTableReference();
     if (gLongestLivedParticleEffect == this) gLongestLivedParticleEffect = nullptr;
     delete[] mEmitters;
+    ReleaseParticleDefinitionReference();
+}
+
+void cParticleEffect::RebuildConstantSets() {
+    for (int32_t i = 0; i < mNumEmitters; ++i) mEmitters[i].BuildConstantSets();
 }
 
 bool cParticleEffect::ReplaceEmitters(int32_t count, bool withParameters) {
@@ -515,6 +523,7 @@ void cParticleEffect::ComputeDerivedValues() {
     }
     for (int32_t i = 0; i < mNumEmitters; ++i)
         mEmitters[i].mConstants.mTextureLayout.z = std::ceil(mParticleLife * 30.0f);
+    RebuildConstantSets();
     if (gLongestLivedParticleEffect == nullptr || mParticleLife > gLongestLivedParticleEffect->mParticleLife)
         gLongestLivedParticleEffect = this;
     ComputeBounds();
@@ -670,6 +679,9 @@ bool cParticleEffect::SwapEmitters(int32_t first, int32_t second) {
     temporary.MoveFrom(mEmitters[first]);
     mEmitters[first].MoveFrom(mEmitters[second]);
     mEmitters[second].MoveFrom(temporary);
+    // The moves left both without sets: theirs referred to constants that stayed behind.
+    mEmitters[first].BuildConstantSets();
+    mEmitters[second].BuildConstantSets();
     return true;
 }
 
