@@ -263,6 +263,8 @@ public:
 
 private:
     bool BuildVertexDefinition(const cVertexShaderPass& pass, uint32_t* hash, uint32_t* programHash);
+    bool BuildParticlePasses(const cShaderPass& pass, uint32_t fixedFlags, const char* name,
+                             tCompiledShaderDefinition* compiled, tBuiltShader* built);
     bool BuildPixelDefinition(const cPixelShaderPass& pass, uint32_t* hash, uint32_t* programHash);
     uint32_t AddProgram(uint32_t stage, const std::string& text, const std::vector<tConstantDescriptor>& descriptors);
     void AddString(const std::string& text) {
@@ -389,8 +391,25 @@ bool cBuilder::BuildShader(const char* name) {
     compiled.mValue = definition->GetLegacyBindingHash();
     compiled.mName = name;
     tBuiltShader built{name, compiled.mId, {}, {}};
+    // Where each parsed pass's compiled passes begin: a particle template becomes several.
+    std::vector<uint32_t> firstCompiled;
     for (int32_t i = 0; i < passCount; ++i) {
         const cShaderPass& pass = *definition->GetPass(SHADERPLATFORM_PC, i);
+        firstCompiled.push_back(static_cast<uint32_t>(compiled.mPasses.size()));
+        const cShaderDefineList& vertexDefines = pass.mVertexShaderPass.mDefines;
+        const int32_t variants = vertexDefines.FindByName(PARTICLE_VARIANTS_DEFINE,
+                                                          static_cast<int32_t>(std::strlen(PARTICLE_VARIANTS_DEFINE)));
+        if (variants >= 0) {
+            const std::string value = Tag(vertexDefines.Get(variants).mValue);
+            if (value != "0" && value != "1") {
+                std::fprintf(stderr, "shaderbuild: pass %d of %s: %s must be 0 or 1\n", i, name,
+                             PARTICLE_VARIANTS_DEFINE);
+                return false;
+            }
+            if (!BuildParticlePasses(pass, value == "1" ? PARTICLE_FEATURE_MOVING : 0, name, &compiled, &built))
+                return false;
+            continue;
+        }
         tCompiledShaderPass compiledPass;
         compiledPass.mKey = pass.Hash(0);
         compiledPass.mCode = pass.mShaderIdBits & 0xFFFFu;
@@ -403,20 +422,67 @@ bool cBuilder::BuildShader(const char* name) {
         compiled.mPasses.push_back(compiledPass);
         built.mVertexProgramHashes.push_back(vertexProgram);
         built.mPixelProgramHashes.push_back(pixelProgram);
+        built.mVertexDefinitionHashes.push_back(compiledPass.mVertexShaderDefinitionHash);
+        built.mPixelDefinitionHashes.push_back(compiledPass.mPixelShaderDefinitionHash);
     }
     // The techniques go along as the runtime passes: a name and the indices of its passes.
+    firstCompiled.push_back(static_cast<uint32_t>(compiled.mPasses.size()));
     for (int32_t t = 0; t < definition->GetNumTechniques(); ++t) {
         const tShaderTechnique& technique = definition->GetTechnique(t);
         tRuntimePass runtime;
         runtime.mName = technique.mName;
-        for (int32_t p = 0; p < technique.mPassCount && p < MAX_TECHNIQUE_PASSES; ++p) {
-            runtime.mValues.push_back(static_cast<uint32_t>(technique.mPassIndices[p]));
+        for (int32_t p = 0; p < technique.mPassCount; ++p) {
+            const int32_t parsed = technique.mPassIndices[p];
+            if (parsed < 0 || parsed >= passCount) continue;
+            for (uint32_t c = firstCompiled[parsed]; c < firstCompiled[parsed + 1]; ++c) {
+                if (runtime.mValues.size() < static_cast<size_t>(MAX_TECHNIQUE_PASSES)) runtime.mValues.push_back(c);
+            }
         }
         compiled.mRuntimePasses.push_back(runtime);
     }
     AddString(name);
     mBuild->mArchives.mDefinitions.push_back({HashEntryName(compiled.mId), CompiledShaderDefinitionBytes(compiled)});
     mBuild->mShaders.push_back(built);
+    return true;
+}
+
+bool cBuilder::BuildParticlePasses(const cShaderPass& pass, uint32_t fixedFlags, const char* name,
+                                   tCompiledShaderDefinition* compiled, tBuiltShader* built) {
+    uint32_t pixelHash = 0, pixelProgram = 0;
+    if (!BuildPixelDefinition(pass.mPixelShaderPass, &pixelHash, &pixelProgram)) return false;
+    std::map<std::vector<std::string>, size_t> passOfProgram;
+    for (uint32_t flags = 0; flags < PARTICLE_FEATURE_FLAG_LIMIT; ++flags) {
+        std::vector<std::string> defines;
+        if ((flags & PARTICLE_FEATURE_MOVING) != fixedFlags || !ParticleVariantDefines(flags, &defines)) continue;
+        auto found = passOfProgram.find(defines);
+        if (found == passOfProgram.end()) {
+            cVertexShaderPass variant = pass.mVertexShaderPass;
+            for (const std::string& define : defines) {
+                if (!variant.mDefines.Append({ShaderLibAddString(define.c_str()), ShaderLibAddString("")})) {
+                    std::fprintf(stderr, "shaderbuild: the particle variant defines of %s do not fit\n", name);
+                    return false;
+                }
+            }
+            tCompiledShaderPass compiledPass;
+            compiledPass.mKey = pass.Hash(flags);
+            compiledPass.mCode = pass.mShaderIdBits & 0xFFFFu;
+            compiledPass.mPixelShaderDefinitionHash = pixelHash;
+            uint32_t vertexProgram = 0;
+            if (!BuildVertexDefinition(variant, &compiledPass.mVertexShaderDefinitionHash, &vertexProgram)) {
+                std::fprintf(stderr, "shaderbuild: particle variant %u of %s does not build\n", flags, name);
+                return false;
+            }
+            found = passOfProgram.emplace(defines, compiled->mPasses.size()).first;
+            compiled->mPasses.push_back(compiledPass);
+            built->mVertexProgramHashes.push_back(vertexProgram);
+            built->mPixelProgramHashes.push_back(pixelProgram);
+            built->mVertexDefinitionHashes.push_back(compiledPass.mVertexShaderDefinitionHash);
+            built->mPixelDefinitionHashes.push_back(pixelHash);
+        }
+        const tCompiledShaderPass& target = compiled->mPasses[found->second];
+        mBuild->mArchives.mParticleShaderTable.push_back(
+            {target.mVertexShaderDefinitionHash, target.mPixelShaderDefinitionHash, flags});
+    }
     return true;
 }
 
@@ -439,6 +505,29 @@ void cBuilder::Finish() {
 }
 
 }  // namespace
+
+bool ParticleVariantDefines(uint32_t flags, std::vector<std::string>* defines) {
+    defines->clear();
+    const uint32_t shapes =
+        flags & (PARTICLE_FEATURE_SHAPE_LINE | PARTICLE_FEATURE_SHAPE_BOX | PARTICLE_FEATURE_SHAPE_RING);
+    if (flags >= PARTICLE_FEATURE_FLAG_LIMIT || (shapes & (shapes - 1)) != 0) return false;
+    if (flags & PARTICLE_FEATURE_MOVING) defines->push_back("PARTICLE_MOVING");
+    // Both orientation flags make the emitter follow the instance's axes: one program serves either.
+    if (flags & (PARTICLE_FEATURE_ORIENTED_A | PARTICLE_FEATURE_ORIENTED_B)) defines->push_back("PARTICLE_ORIENTED");
+    if (flags & PARTICLE_FEATURE_VARIANT) defines->push_back("PARTICLE_VELOCITY_ALIGNED");
+    if (flags & PARTICLE_FEATURE_ROTATION_3D) defines->push_back("PARTICLE_ROTATION_3D");
+    // An emitter that moves by itself has no shape constants: its path replaces the shape.
+    if (flags & PARTICLE_FEATURE_EMITTER_MOTION) {
+        defines->push_back("PARTICLE_EMITTER_MOTION");
+    } else if (shapes == PARTICLE_FEATURE_SHAPE_LINE) {
+        defines->push_back("PARTICLE_SHAPE_LINE");
+    } else if (shapes == PARTICLE_FEATURE_SHAPE_BOX) {
+        defines->push_back("PARTICLE_SHAPE_BOX");
+    } else if (shapes == PARTICLE_FEATURE_SHAPE_RING) {
+        defines->push_back("PARTICLE_SHAPE_RING");
+    }
+    return true;
+}
 
 bool BuildShaders(const std::string& sourceFolder, tShaderBuild* build) {
     std::string listText;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "library/shaderlib/common/shaderdefine.h"
@@ -60,8 +61,8 @@ TEST_F(ShaderBuildTest, SampleSetCompilesWithTheDebugLineLayout) {
     EXPECT_EQ(names, (std::vector<std::string>{"Colour", "Mat", "Textured", "FEText", "StaticStrip", "SkinnedStrip",
                                                "StaticStripInstanced", "SkinnedStripInstanced", "DebugRect", "Chartz",
                                                "CubemapDebug", "BulkStaticStrip", "BulkSkinnedStrip",
-                                               "BulkStaticStripInstanced", "Blend", "Blur"}));
-    ASSERT_EQ(mBuild.mArchives.mDefinitions.size(), 16u);
+                                               "BulkStaticStripInstanced", "Blend", "Blur", "Particle"}));
+    ASSERT_EQ(mBuild.mArchives.mDefinitions.size(), 17u);
     EXPECT_EQ(mBuild.mArchives.mDefinitions[0].mName, HashEntryName(mBuild.mShaders[0].mId));
 
     // "Colour" draws the debug lines in the fixed layout of position and a packed colour 4, 16 bytes a vertex.
@@ -90,6 +91,114 @@ TEST_F(ShaderBuildTest, SampleSetCompilesWithTheDebugLineLayout) {
             EXPECT_NE(program.mText.find("out float gl_ClipDistance[6];"), std::string::npos);
             EXPECT_NE(program.mText.find("gl_ClipDistance[i] = dot(position, gDeviceClipPlanes[i]);"),
                       std::string::npos);
+        }
+    }
+}
+
+// The particle draws' feature flags: every combination a draw can ask for has a table record naming the
+// pass of its program, programs differ only where the flags change what the program does, and each reads the
+// thirty named particle constants.
+TEST_F(ShaderBuildTest, ParticleTableNamesAPassForEveryDrawnFeatureCombination) {
+    ASSERT_TRUE(BuildShaders(GM_SAMPLE_SHADERS_DIR, &mBuild));
+    const tBuiltShader* particle = nullptr;
+    for (const tBuiltShader& shader : mBuild.mShaders) {
+        if (shader.mName == "Particle") particle = &shader;
+    }
+    ASSERT_NE(particle, nullptr);
+    // Moving or not, oriented or not, velocity-aligned or not, 3D rotation or not; emitter motion or one of
+    // four shapes.
+    ASSERT_EQ(particle->mVertexDefinitionHashes.size(), 2u * 2 * 2 * 2 * 5);
+    // Each of the six other bits, with at most one shape.
+    const std::vector<tParticleShaderPassRecord>& table = mBuild.mArchives.mParticleShaderTable;
+    ASSERT_EQ(table.size(), 64u * 4);
+    std::map<uint32_t, size_t> passOf;
+    for (const tParticleShaderPassRecord& record : table) {
+        ASSERT_LT(record.mFeatureFlags, PARTICLE_FEATURE_FLAG_LIMIT);
+        size_t pass = particle->mVertexDefinitionHashes.size();
+        for (size_t i = 0; i < particle->mVertexDefinitionHashes.size(); ++i) {
+            if (particle->mVertexDefinitionHashes[i] == record.mVertexShaderDefinitionHash &&
+                particle->mPixelDefinitionHashes[i] == record.mPixelShaderDefinitionHash)
+                pass = i;
+        }
+        ASSERT_LT(pass, particle->mVertexDefinitionHashes.size()) << record.mFeatureFlags;
+        EXPECT_TRUE(passOf.emplace(record.mFeatureFlags, pass).second) << record.mFeatureFlags;
+    }
+    struct tCase {
+        uint32_t mFlags;
+        std::vector<std::string> mDefines;
+    };
+    const tCase cases[] = {
+        {0, {}},
+        {PARTICLE_FEATURE_MOVING | PARTICLE_FEATURE_SHAPE_BOX, {"PARTICLE_MOVING", "PARTICLE_SHAPE_BOX"}},
+        {PARTICLE_FEATURE_ORIENTED_B | PARTICLE_FEATURE_ROTATION_3D | PARTICLE_FEATURE_SHAPE_RING,
+         {"PARTICLE_ORIENTED", "PARTICLE_ROTATION_3D", "PARTICLE_SHAPE_RING"}},
+        {PARTICLE_FEATURE_VARIANT | PARTICLE_FEATURE_EMITTER_MOTION | PARTICLE_FEATURE_SHAPE_LINE,
+         {"PARTICLE_VELOCITY_ALIGNED", "PARTICLE_EMITTER_MOTION"}},
+    };
+    const char* const allDefines[] = {"PARTICLE_MOVING",      "PARTICLE_ORIENTED",       "PARTICLE_VELOCITY_ALIGNED",
+                                      "PARTICLE_ROTATION_3D", "PARTICLE_EMITTER_MOTION", "PARTICLE_SHAPE_LINE",
+                                      "PARTICLE_SHAPE_BOX",   "PARTICLE_SHAPE_RING"};
+    for (const tCase& c : cases) {
+        ASSERT_EQ(passOf.count(c.mFlags), 1u) << c.mFlags;
+        const tBuiltProgram* program = Program(particle->mVertexProgramHashes[passOf[c.mFlags]]);
+        ASSERT_NE(program, nullptr);
+        for (const char* define : allDefines) {
+            const bool wanted = std::find(c.mDefines.begin(), c.mDefines.end(), define) != c.mDefines.end();
+            EXPECT_EQ(program->mText.find(std::string("#define ") + define + " \n") != std::string::npos, wanted)
+                << c.mFlags << " " << define;
+        }
+        // Only the moving programs read the motion stream.
+        EXPECT_EQ(program->mText.find(" in vec3 motionPosition;") != std::string::npos,
+                  (c.mFlags & PARTICLE_FEATURE_MOVING) != 0)
+            << c.mFlags;
+    }
+    // Either orientation flag, and any shape beside emitter motion, draws with the same program.
+    EXPECT_EQ(passOf[PARTICLE_FEATURE_ORIENTED_A], passOf[PARTICLE_FEATURE_ORIENTED_B]);
+    EXPECT_EQ(passOf[PARTICLE_FEATURE_EMITTER_MOTION | PARTICLE_FEATURE_SHAPE_BOX],
+              passOf[PARTICLE_FEATURE_EMITTER_MOTION]);
+    EXPECT_NE(passOf[PARTICLE_FEATURE_SHAPE_BOX], passOf[PARTICLE_FEATURE_SHAPE_RING]);
+    EXPECT_EQ(passOf.count(PARTICLE_FEATURE_SHAPE_BOX | PARTICLE_FEATURE_SHAPE_RING), 0u);
+
+    const char* const names[30] = {"gParticleTimeIntervals",
+                                   "gParticleBirthParams",
+                                   "gParticleBirthColour",
+                                   "gParticleColours",
+                                   "gParticleSizes",
+                                   "gParticleRotations",
+                                   "gParticleFrames",
+                                   "gParticleUpVector",
+                                   "gParticleRightVector",
+                                   "gParticleEmitter",
+                                   "gParticleInitialVelocity",
+                                   "gParticleAcceleration",
+                                   "gParticleEmitterDirection",
+                                   "gParticleEmitterUpVector",
+                                   "gParticleVelocityFudgeMin",
+                                   "gParticleVelocityFudgeMax",
+                                   "gParticleTextureLayout",
+                                   "gParticleMisc",
+                                   "gParticleMisc2",
+                                   "gParticleMisc3",
+                                   "gParticleSizeCalcParams",
+                                   "gParticleEmitterInitialVelocity",
+                                   "gParticleEmitterAcceleration",
+                                   "gParticleEmitterShapeData",
+                                   "gParticleEmitterRingData",
+                                   "gParticle3DRotations",
+                                   "gParticleRotateBothDirections",
+                                   "gParticleRotationScaleRange",
+                                   "gParticleInstanceSH",
+                                   "gParticleKeyLight"};
+    for (uint32_t hash : particle->mVertexProgramHashes) {
+        const tBuiltProgram* program = Program(hash);
+        ASSERT_NE(program, nullptr);
+        ASSERT_EQ(program->mDescriptors.size(), 30u);
+        for (size_t i = 0; i < 30; ++i) {
+            const tConstantDescriptor& descriptor = program->mDescriptors[i];
+            EXPECT_EQ(descriptor.mNameHash, HashTextCrc(names[i])) << names[i];
+            EXPECT_EQ(descriptor.mUsed, 1) << names[i];
+            const uint32_t registers = i == 3 ? 4u : i == 24 ? 2u : i == 25 ? 3u : 1u;
+            EXPECT_EQ(descriptor.mRegisterCount, registers) << names[i];
         }
     }
 }
