@@ -36,19 +36,24 @@ vec4 VertexMain() {
 
     // Where the emitter stood when the particle was born, and how it was turned.
 #ifdef PARTICLE_MOVING
+    vec3 inherited = gParticleInitialVelocity.w * motionStep * 30.0;
+    vec3 origin = motionPosition;
+#else
+    vec3 inherited = vec3(0.0);
+    vec3 origin = vec3(0.0);
+#endif
+#if defined(PARTICLE_ORIENTED) && defined(PARTICLE_MOVING)
+    // The axes the instance had then, not its current ones.
     vec3 forward = motionDirection;
     vec3 up = motionUp;
-    vec3 inherited = gParticleInitialVelocity.w * motionStep * 30.0;
-#ifdef PARTICLE_ORIENTED
-    vec3 origin = motionPosition + Turn(gParticleEmitter.xyz, forward, up);
-#else
-    vec3 origin = motionPosition + gParticleEmitter.xyz;
-#endif
-#else
+    origin += Turn(gParticleEmitter.xyz, forward, up);
+#elif defined(PARTICLE_ORIENTED)
+    // The offset and the shape's origin are turned already; the variation is turned here.
     vec3 forward = gParticleEmitterDirection.xyz;
     vec3 up = gParticleEmitterUpVector.xyz;
-    vec3 inherited = vec3(0.0);
-    vec3 origin = gParticleEmitter.xyz;
+    origin += gParticleEmitter.xyz;
+#else
+    origin += gParticleEmitter.xyz;
 #endif
 
     // The birth point within the emitter's shape, or along the emitter's own path.

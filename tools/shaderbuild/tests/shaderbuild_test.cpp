@@ -189,17 +189,41 @@ TEST_F(ShaderBuildTest, ParticleTableNamesAPassForEveryDrawnFeatureCombination) 
                                    "gParticleRotationScaleRange",
                                    "gParticleInstanceSH",
                                    "gParticleKeyLight"};
+    // Each program declares what every particle draw sets and what its own variant's draws set, so that no
+    // draw leaves a constant its program reads unset; together they read all thirty.
+    std::map<uint32_t, uint32_t> registersOf;
     for (uint32_t hash : particle->mVertexProgramHashes) {
         const tBuiltProgram* program = Program(hash);
         ASSERT_NE(program, nullptr);
-        ASSERT_EQ(program->mDescriptors.size(), 30u);
-        for (size_t i = 0; i < 30; ++i) {
-            const tConstantDescriptor& descriptor = program->mDescriptors[i];
-            EXPECT_EQ(descriptor.mNameHash, HashTextCrc(names[i])) << names[i];
-            EXPECT_EQ(descriptor.mUsed, 1) << names[i];
-            const uint32_t registers = i == 3 ? 4u : i == 24 ? 2u : i == 25 ? 3u : 1u;
-            EXPECT_EQ(descriptor.mRegisterCount, registers) << names[i];
+        for (const tConstantDescriptor& descriptor : program->mDescriptors) {
+            EXPECT_EQ(descriptor.mUsed, 1) << descriptor.mName;
+            registersOf[descriptor.mNameHash] = descriptor.mRegisterCount;
         }
+    }
+    ASSERT_EQ(registersOf.size(), 30u);
+    for (size_t i = 0; i < 30; ++i) {
+        const uint32_t registers = i == 3 ? 4u : i == 24 ? 2u : i == 25 ? 3u : 1u;
+        EXPECT_EQ(registersOf[HashTextCrc(names[i])], registers) << names[i];
+    }
+    struct tDeclared {
+        uint32_t mFlags;
+        size_t mCount;  // 21 every draw sets
+        const char* mOwn;
+    };
+    const tDeclared declared[] = {
+        {0, 21, nullptr},
+        {PARTICLE_FEATURE_SHAPE_RING, 22, "gParticleEmitterRingData"},
+        {PARTICLE_FEATURE_EMITTER_MOTION | PARTICLE_FEATURE_SHAPE_BOX, 23, "gParticleEmitterInitialVelocity"},
+        {PARTICLE_FEATURE_ORIENTED_A | PARTICLE_FEATURE_ROTATION_3D, 26, "gParticleRotateBothDirections"},
+    };
+    for (const tDeclared& d : declared) {
+        const tBuiltProgram* program = Program(particle->mVertexProgramHashes[passOf[d.mFlags]]);
+        ASSERT_NE(program, nullptr);
+        EXPECT_EQ(program->mDescriptors.size(), d.mCount) << d.mFlags;
+        if (d.mOwn == nullptr) continue;
+        EXPECT_TRUE(std::any_of(program->mDescriptors.begin(), program->mDescriptors.end(),
+                                [&](const tConstantDescriptor& descriptor) { return descriptor.mName == d.mOwn; }))
+            << d.mFlags;
     }
 }
 
