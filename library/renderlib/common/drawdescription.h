@@ -98,6 +98,8 @@ struct tDrawSubmitSettings {
     float mDepthBiasOverride[2] = {};
     bool mEmitSecondMatrix = false;
     int32_t mSceneTexture = -1;
+    // What scene rendering stores each frame for texture stage 2 of particle and cut-surface draws.
+    int32_t mSceneStage2Texture = -1;
     bool mClearDepthOnce = false;
 
     static constexpr bool IsDrawStateOverrideActive(const uint32_t* pair) {

@@ -10,22 +10,32 @@ namespace {
 tEffectDataStream gEffectDataStreams[NUM_EFFECT_DATA_STREAMS];
 int32_t gEffectDataStreamsInUse = 0;
 int32_t gEffectDataStreamsHighWater = 0;
+int32_t gEffectDataStreamTableReferences = 0;
+
+tEffectDataStream& Stream(int32_t index) {
+    tEffectDataStream& stream = gEffectDataStreams[index];
+    if (stream.mCapacity == 0) stream.mCapacity = GetEffectDataStreamCapacity(index);
+    return stream;
+}
+
+}  // namespace
 
 // Few long streams and many short ones: most effects live a couple of seconds.
-int32_t StreamCapacity(int32_t index) {
+int32_t GetEffectDataStreamCapacity(int32_t index) {
+    if (index < 0 || index >= NUM_EFFECT_DATA_STREAMS) return 0;
     if (index < 2) return 600;
     if (index < 12) return 300;
     if (index < 28) return 150;
     return 60;
 }
 
-tEffectDataStream& Stream(int32_t index) {
-    tEffectDataStream& stream = gEffectDataStreams[index];
-    if (stream.mCapacity == 0) stream.mCapacity = StreamCapacity(index);
-    return stream;
+void AddEffectDataStreamTableReference() { ++gEffectDataStreamTableReferences; }
+
+void ReleaseEffectDataStreamTableReference() {
+    if (gEffectDataStreamTableReferences > 0) --gEffectDataStreamTableReferences;
 }
 
-}  // namespace
+int32_t GetEffectDataStreamTableReferences() { return gEffectDataStreamTableReferences; }
 
 int32_t AllocateEffectDataStream(const tParticleEffectInstance* owner, float seconds, float startOffset) {
     const int32_t frames = static_cast<int32_t>(std::ceil(seconds * PARTICLE_FRAMES_PER_SECOND));
@@ -43,14 +53,14 @@ int32_t AllocateEffectDataStream(const tParticleEffectInstance* owner, float sec
             gEffectDataStreamsHighWater = gEffectDataStreamsInUse;
         return index;
     }
-    return 0;
+    return -1;
 }
 
 void ReleaseEffectDataStream(tParticleEffectInstance& instance) {
     const int32_t index = instance.mEffectDataStream;
     if (index >= 0 && index < NUM_EFFECT_DATA_STREAMS) {
         tEffectDataStream& stream = Stream(index);
-        // Only the owner frees a stream: an instance that writes into stream 0 unowned leaves it.
+        // Only the owner frees a stream.
         if (stream.mBusy && stream.mOwner == &instance) {
             stream.mBusy = 0;
             stream.mOwner = nullptr;
@@ -74,17 +84,45 @@ void ResetEffectDataStreams() {
     gEffectDataStreamsInUse = 0;
 }
 
+bool TakeOverEffectDataStream(const tParticleEffectInstance*, float, float, float, int32_t* index,
+                              const tParticleEffectInstance** previousOwner) {
+    if (index != nullptr) *index = -1;
+    if (previousOwner != nullptr) *previousOwner = nullptr;
+    return false;
+}
+
 const tEffectDataStream& GetEffectDataStream(int32_t index) {
     return Stream(index >= 0 && index < NUM_EFFECT_DATA_STREAMS ? index : 0);
+}
+
+int32_t GetEffectDataStreamVertexBuffer(int32_t index) {
+    return index >= 0 && index < NUM_EFFECT_DATA_STREAMS ? gEffectDataStreams[index].mVertexBuffer : -1;
 }
 
 int32_t GetEffectDataStreamsInUse() { return gEffectDataStreamsInUse; }
 int32_t GetEffectDataStreamsHighWater() { return gEffectDataStreamsHighWater; }
 
+void DrawEffectDataStreamReport() {}
+
 cParticleBlobManager::cParticleBlobManager(int32_t capacity) : mCapacity(capacity > 0 ? capacity : 0) {}
+
+cParticleBlobManager::~cParticleBlobManager() = default;
+
+bool cParticleBlobManager::Spawn(const cParticleEmitter&, const tParticleBlobSpawn&) { return false; }
+
+const tParticleBlobItem* cParticleBlobManager::GetItems(int32_t* count) const {
+    if (count != nullptr) *count = mItemCount;
+    return mItems;
+}
+
+void cParticleBlobManager::Remove(int32_t) {}
 
 void cParticleBlobManager::Reset() { mItemCount = 0; }
 
 void cParticleBlobManager::Update(float time) { mLastUpdateTime = time; }
 
 void cParticleBlobManager::Draw() {}
+
+int32_t cParticleBlobManager::GetActiveCount() const { return 0; }
+
+void SpawnParticleBlobs(cParticleBlobManager&, const cParticleEffect&, const tParticleEffectInstance&, float) {}

@@ -9,6 +9,8 @@
 #include <cstring>
 
 #include "library/renderlib/common/modelarchive.h"
+#include "library/renderlib/common/particleblobmanager.h"
+#include "library/renderlib/common/particleemitter.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/shaderconstantset.h"
 #include "library/systemlib/common/bigfile.h"
@@ -308,6 +310,7 @@ void cParticleEmitter::CacheValues() {
     mBlobSpawnDelay = static_cast<int8_t>(Word(p + PARAM_BLOB_SPAWN_DELAY));
     mBlobRadiusMinimum = std::max(Float(p + PARAM_BLOB_RADIUS_MIN), 1e-6f);
     mBlobRadiusMaximum = Float(p + PARAM_BLOB_RADIUS_MAX);
+    mVelocityDamping = Float(p + PARAM_DAMPING);
     const COORD3 emitterVelocity = Coord3(p + PARAM_EMITTER_INITIAL_VELOCITY);
     const COORD3 emitterAcceleration = Coord3(p + PARAM_EMITTER_ACCELERATION);
     mHasEmitterMotion = emitterVelocity != COORD3() || emitterAcceleration != COORD3();
@@ -383,11 +386,21 @@ void cParticleEmitter::FreeParameters() {
 
 // ---- Definitions ----
 
-cParticleEffect::cParticleEffect() { SafeStrCopy(mName, DEFAULT_EFFECT_NAME, NAME_LENGTH); }
+cParticleEffect::cParticleEffect() {
+    SafeStrCopy(mName, DEFAULT_EFFECT_NAME, NAME_LENGTH);
+    AddEffectDataStreamTableReference();
+    AddParticleDefinitionReference();
+}
 
 cParticleEffect::~cParticleEffect() {
+    ReleaseEffectDataStreamTableReference();
     if (gLongestLivedParticleEffect == this) gLongestLivedParticleEffect = nullptr;
     delete[] mEmitters;
+    ReleaseParticleDefinitionReference();
+}
+
+void cParticleEffect::RebuildConstantSets() {
+    for (int32_t i = 0; i < mNumEmitters; ++i) mEmitters[i].BuildConstantSets();
 }
 
 bool cParticleEffect::ReplaceEmitters(int32_t count, bool withParameters) {
@@ -509,6 +522,7 @@ void cParticleEffect::ComputeDerivedValues() {
     }
     for (int32_t i = 0; i < mNumEmitters; ++i)
         mEmitters[i].mConstants.mTextureLayout.z = std::ceil(mParticleLife * 30.0f);
+    RebuildConstantSets();
     if (gLongestLivedParticleEffect == nullptr || mParticleLife > gLongestLivedParticleEffect->mParticleLife)
         gLongestLivedParticleEffect = this;
     ComputeBounds();
@@ -664,6 +678,9 @@ bool cParticleEffect::SwapEmitters(int32_t first, int32_t second) {
     temporary.MoveFrom(mEmitters[first]);
     mEmitters[first].MoveFrom(mEmitters[second]);
     mEmitters[second].MoveFrom(temporary);
+    // The moves left both without sets: theirs referred to constants that stayed behind.
+    mEmitters[first].BuildConstantSets();
+    mEmitters[second].BuildConstantSets();
     return true;
 }
 

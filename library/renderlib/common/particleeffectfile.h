@@ -10,6 +10,7 @@
 
 class cBigFile;
 class cParticleBlobManager;
+struct tParticleEffectInstance;
 class cParticleEffect;
 struct tParticleCameraView;
 
@@ -162,6 +163,19 @@ public:
     // Queues the release of the permanent constant sets (the render object's constant set stack) and
     // forgets them.
     void ReleaseConstantSets();
+    // The permanent constant sets afresh from the cached values (nothing while no render object exists).
+    void BuildConstantSets();
+    bool HasConstantSets() const { return mConstantSets[0] != -1 || mConstantSets[1] != -1 || mConstantSets[2] != -1; }
+
+    // ---- Drawing (particleemitter.cpp) ----
+    // Whether the instance's motion history places this emitter's particles: it is moving, holds a stream
+    // of its own, and the emitter is not attached.
+    bool IsMoving(const tParticleEffectInstance& instance) const;
+    int32_t GetVariantBits(bool moving) const;
+    // One burst of an instance: the stream time, the time since the burst started, the emission window's
+    // length, the burst's random seed and the particles' life.
+    void Draw(const tParticleEffectInstance& instance, float streamTime, float sinceStart, float window, int32_t seed,
+              float life) const;
 
     int32_t mConstantSets[NUM_CONSTANT_SETS] = {-1, -1, -1};  // permanent constant set handles
     uint16_t mEmissionLength = 0;                             // frames
@@ -186,6 +200,7 @@ public:
     float mBlobRadiusMinimum = 1e-6f;
     float mBlobRadiusMaximum = 0.0f;
     float mMaximumSize = 0.0f;  // the largest size key by magnitude
+    float mVelocityDamping = 0.0f;  // as the file gives it: blobs damp by it, and not at all when it is not above 0
     tParticleEmitterConstants mConstants;
 
     cParticleEffect* mOwner = nullptr;
@@ -259,6 +274,11 @@ public:
     bool mLit = true;
     tParticleStartCallback mStartCallback = nullptr;
     int32_t mStartCallbackData = -1;
+    // Set once an instance found no effect data stream long enough, so that it is logged once.
+    bool mEffectDataStreamTooShortLogged = false;
+
+    // Every emitter's permanent constant sets released and built again.
+    void RebuildConstantSets();
 
     // ---- The effect manager's per-frame work on the definition's instances ----
     // One update; true while at least one instance is alive.

@@ -2,6 +2,7 @@
 // overrides, bursts, movement, the per-frame update and the draw entry.
 #include "library/renderlib/common/particleeffectmanager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/model.h"
 #include "library/renderlib/common/particleblobmanager.h"
+#include "library/renderlib/common/particleemitter.h"
 #include "library/renderlib/common/renderdebugvariables.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/shaderconstantset.h"
@@ -237,9 +239,6 @@ void CallStartCallback(const cParticleEffect& definition, tParticleEffectInstanc
     definition.mStartCallback(instance.mPosition, definition.mStartCallbackData);
 }
 
-// Where debug text lines of the particle draw begin this frame.
-float gParticleDebugTextLine = 0.0f;
-
 }  // namespace
 
 tParticleEffectInstance* GetParticleEffectInstancePool() { return gInstances; }
@@ -307,7 +306,8 @@ bool cParticleEffect::UpdateInstances(float time, cParticleBlobManager* blobs) {
                 continue;
             }
             anyAlive = true;
-            (void)blobs;  // blobs are spawned for the emitters that have a blob type
+            if (blobs != nullptr && !(instance.mFlags & tParticleEffectInstance::FLAG_MOTION_NOT_RECORDED))
+                SpawnParticleBlobs(*blobs, *this, instance, time);
             instance.mLastUpdateTime = time;
         }
         slot = next;
@@ -335,17 +335,116 @@ void cParticleEffect::Restart(int32_t slot, float time) {
     CallStartCallback(*this, instance);
 }
 
-void cParticleEffect::DrawInstances(float time, const tParticleCameraView&, uint8_t replay) {
-    if (replay) return;
-    // Without the emitters' motion history every instance counts as recorded up to this frame.
-    for (int32_t slot = mFirstInstance; slot != -1; slot = gInstances[slot].mNextInstance) {
-        tParticleEffectInstance& instance = gInstances[slot];
-        if (instance.IsStartPending() || time < instance.mRestartTime) continue;
-        instance.mFlags &= static_cast<uint8_t>(~tParticleEffectInstance::FLAG_MOTION_NOT_RECORDED);
-        instance.mNextMotionFrame =
-            static_cast<int32_t>((time - instance.mRestartTime) * PARTICLE_FRAMES_PER_SECOND + 0.001f);
-        instance.mFlags &= static_cast<uint8_t>(~tParticleEffectInstance::FLAG_MOVED);
+namespace {
+
+// The lit switch of the manager whose definitions are drawing.
+bool gDrawingManagerLit = true;
+
+// One motion frame into the instance's effect data stream: its slot of a stream of `frames` frames, the
+// position, its step over one frame and the two axes; a restart fills every slot with it.
+void QueueMotionRecord(const tParticleEffectInstance& instance, int32_t slot, int32_t frames, const COORD3& position,
+                       const COORD3& step, const COORD3& axis2, const COORD3& axis1, bool restart) {
+    if (!RenderObjectExists() || instance.mEffectDataStream == -1) return;
+    const COORD3 values[4] = {position, step, axis2, axis1};
+    cSubmitRender::Instance().AddParticleEmitterDataNode(GetEffectDataStreamVertexBuffer(instance.mEffectDataStream),
+                                                         static_cast<uint32_t>(slot), static_cast<uint32_t>(frames),
+                                                         values, restart);
+}
+
+// A stream for the instance's history, or none (logged once per definition) when none is long enough
+// or free: without one of its own the instance would write into another's.
+void TakeEffectDataStream(cParticleEffect& definition, tParticleEffectInstance& instance) {
+    const int32_t index = AllocateEffectDataStream(&instance, definition.mParticleLife, definition.mLatestStart);
+    const bool owned = index >= 0 && index < NUM_EFFECT_DATA_STREAMS && GetEffectDataStream(index).mBusy &&
+                       GetEffectDataStream(index).mOwner == &instance;
+    instance.mEffectDataStream = owned ? index : -1;
+    if (!owned && !definition.mEffectDataStreamTooShortLogged) {
+        dbPrintf("Effect %s: no free effect data stream holds %.1fs of motion; its instances draw without their history\n",
+                 definition.mName, static_cast<double>(definition.mParticleLife));
+        definition.mEffectDataStreamTooShortLogged = true;
     }
+}
+
+// The frames of the instance's motion since the last recording, each a step of the way from the position
+// recorded last to the current one.
+void RecordMotion(cParticleEffect& definition, tParticleEffectInstance& instance, float time) {
+    const int32_t frame = static_cast<int32_t>((time - instance.mRestartTime) * PARTICLE_FRAMES_PER_SECOND + 0.001f);
+    const int32_t next = instance.mNextMotionFrame;
+    bool recorded = false;
+    if (instance.mBurstEndTime[0] != 0.0f && instance.mMotionFramesRemaining > 0 && definition.mNeedsMotionHistory) {
+        const int32_t newest = instance.GetNewestBurst();
+        const int32_t last = static_cast<int32_t>(
+            std::ceil((instance.mBurstEndTime[newest] + definition.mLatestStart - instance.mRestartTime) *
+                      PARTICLE_FRAMES_PER_SECOND));
+        const int32_t base =
+            static_cast<int32_t>(std::ceil((instance.mRestartTime - instance.mStartTime) * PARTICLE_FRAMES_PER_SECOND));
+        // The stream's length is a modulus: at least one frame.
+        const int32_t length =
+            std::max(static_cast<int32_t>(std::ceil(definition.mParticleLife * PARTICLE_FRAMES_PER_SECOND)), 1);
+        if (last >= next) {
+            const int32_t until = std::min(frame, last);
+            // A jump is spread evenly over the frames due; none due, no step.
+            const int32_t due = until - next + 1;
+            const COORD3 step =
+                due > 0 ? (instance.mPosition - instance.mPreviousPosition) * (1.0f / static_cast<float>(due))
+                        : COORD3();
+            COORD3 position = instance.mPreviousPosition;
+            for (int32_t k = next; k <= until; ++k) {
+                instance.mFlags &= static_cast<uint8_t>(~tParticleEffectInstance::FLAG_MOTION_NOT_RECORDED);
+                if (!(instance.mFlags & tParticleEffectInstance::FLAG_MOVED) && instance.mMotionFramesRemaining > 0)
+                    --instance.mMotionFramesRemaining;
+                position += step;
+                if (instance.mFlags & tParticleEffectInstance::FLAG_TRANSFORM_CAPTURED) {
+                    // The stream starts again from the transform captured last.
+                    if (instance.mEffectDataStream == -1) TakeEffectDataStream(definition, instance);
+                    QueueMotionRecord(instance, static_cast<int32_t>(static_cast<int64_t>(base) % length), length,
+                                      instance.mPreviousPosition, COORD3(), instance.mPreviousAxes[2],
+                                      instance.mPreviousAxes[1], true);
+                    instance.mFlags &= static_cast<uint8_t>(~tParticleEffectInstance::FLAG_TRANSFORM_CAPTURED);
+                } else {
+                    const int32_t slot = static_cast<int32_t>((static_cast<int64_t>(k) + base) % length);
+                    QueueMotionRecord(instance, slot, length, position, step, instance.mAxes[2], instance.mAxes[1],
+                                      false);
+                }
+                recorded = true;
+            }
+            instance.mNextMotionFrame = until + 1;
+        }
+        if (instance.mMotionFramesRemaining <= 0) {
+            CaptureTransform(instance);
+            ReleaseEffectDataStream(instance);
+        }
+    } else {
+        if (instance.mMotionFramesRemaining <= 0 || !definition.mNeedsMotionHistory) {
+            CaptureTransform(instance);
+            ReleaseEffectDataStream(instance);
+        }
+        instance.mFlags &= static_cast<uint8_t>(~tParticleEffectInstance::FLAG_MOTION_NOT_RECORDED);
+        instance.mNextMotionFrame = frame;
+    }
+    instance.mFlags &= static_cast<uint8_t>(~tParticleEffectInstance::FLAG_MOVED);
+    if (recorded) {
+        instance.mLastFrameMotion = instance.mPosition - instance.mPreviousPosition;
+        instance.mPreviousPosition = instance.mPosition;
+        for (int32_t axis = 0; axis < 3; ++axis) instance.mPreviousAxes[axis] = instance.mAxes[axis];
+    }
+}
+
+}  // namespace
+
+void cParticleEffect::DrawInstances(float time, const tParticleCameraView&, uint8_t replay) {
+    // A replayed pass draws only the definitions that every pass draws, and records no motion.
+    if (replay && !mDrawnInEveryPass) return;
+    if (!replay) {
+        for (int32_t slot = mFirstInstance; slot != -1; slot = gInstances[slot].mNextInstance) {
+            tParticleEffectInstance& instance = gInstances[slot];
+            if (instance.IsStartPending() || time < instance.mRestartTime) continue;
+            RecordMotion(*this, instance, time);
+        }
+    }
+    // Lit definitions of a lit manager fade out from the debug size; the others never do.
+    const float keyLightW = mLit && gDrawingManagerLit ? static_cast<float>(gParticlesFadeOutStartSize) : 100.0f;
+    DrawParticleEffectInstances(*this, time, keyLightW);
 }
 
 void cParticleEffect::DrawDebugNames(const tParticleCameraView& view, int32_t& labels) const {
@@ -804,6 +903,7 @@ void cParticleEffectManager::BuildSharedSet(const tParticleCameraView& view) {
 void cParticleEffectManager::Draw(float time, const tParticleCameraView& view, uint8_t replay) {
     if (gDrawParticles) {
         gParticleDebugTextLine = 0.255f;
+        gDrawingManagerLit = mLit;
         BuildSharedSet(view);
         int32_t labels = 0;
         for (cParticleEffect* definition = mActiveList; definition != nullptr; definition = definition->mNextActive) {

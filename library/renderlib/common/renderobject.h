@@ -568,6 +568,9 @@ public:
     void SetSceneTexture(int32_t texture);
     int32_t GetSceneTexture() const;
     void EmitSceneTexture();
+    // The stage 2 scene texture (-1 none) that scene rendering stores each frame.
+    void SetSceneStage2Texture(int32_t texture);
+    int32_t GetSceneStage2Texture() const;
 
     // Writers at the command buffer's write position. Addresses must lie in registered command regions
     // (frame constant memory, model data); false when a command is refused or does not fit.

@@ -404,28 +404,47 @@ TEST(ParticleEffectFile, MovedEmittersLeaveTheirConstantSetsBehind) {
     tParticleEffectFile effect;
     effect.mName = "sets";
     effect.mEmitters = {BoxEmitter(), tParticleEmitterFile()};
+    // Every set an emitter holds, and whether its first set is over the emitter's own constants.
+    auto held = [&](const cParticleEffect& definition) {
+        int32_t count = 0;
+        for (int32_t e = 0; e < definition.mNumEmitters; ++e)
+            for (int32_t handle : definition.mEmitters[e].mConstantSets) count += handle != -1 ? 1 : 0;
+        return count;
+    };
+    auto ownSets = [&](const cParticleEmitter& emitter) {
+        const cShaderConstantSet* set = render.GetShaderConstantSetManager()->GetSet(emitter.mConstantSets[0]);
+        return set != nullptr && set->mCount > 0 && set->mPairs[0].mData == &emitter.mConstants.mInitialVelocity;
+    };
     int32_t released = stack->GetReleaseCount();
     {
         cParticleEffect definition;
         LoadRecord(definition, effect);
-        // The sets of both slots point at constants that change places: all six go.
+        // The sets of both slots point at constants that change places: all six go, and each emitter
+        // builds its own afresh.
         build(definition.mEmitters[0]);
         build(definition.mEmitters[1]);
+        int32_t fake[6];
+        for (int32_t i = 0; i < 6; ++i) fake[i] = definition.mEmitters[i / 3].mConstantSets[i % 3];
         ASSERT_TRUE(definition.SwapEmitters(0, 1));
         EXPECT_EQ(stack->GetReleaseCount(), released + 6);
-        for (int32_t e = 0; e < 2; ++e)
-            for (int32_t handle : definition.mEmitters[e].mConstantSets) EXPECT_EQ(handle, -1);
+        for (int32_t e = 0; e < 2; ++e) {
+            EXPECT_TRUE(ownSets(definition.mEmitters[e])) << e;
+            for (int32_t handle : definition.mEmitters[e].mConstantSets)
+                for (int32_t old : fake) EXPECT_NE(handle, old);
+        }
         // A reload moves the emitters into a new array: the old array's sets go with it.
         build(definition.mEmitters[0]);
         released = stack->GetReleaseCount();
+        const int32_t before = held(definition);
         LoadRecord(definition, effect);
-        EXPECT_EQ(stack->GetReleaseCount(), released + 3);
-        for (int32_t handle : definition.mEmitters[0].mConstantSets) EXPECT_EQ(handle, -1);
+        EXPECT_EQ(stack->GetReleaseCount(), released + before);
+        EXPECT_TRUE(ownSets(definition.mEmitters[0]));
+        EXPECT_TRUE(ownSets(definition.mEmitters[1]));
         build(definition.mEmitters[1]);
-        released = stack->GetReleaseCount();
+        released = stack->GetReleaseCount() + held(definition);
     }
     // A destroyed emitter gives its sets back.
-    EXPECT_EQ(stack->GetReleaseCount(), released + 3);
+    EXPECT_EQ(stack->GetReleaseCount(), released);
     stack->ResetFrame();
 }
 

@@ -511,8 +511,8 @@ TEST_F(ParticleEffects, DyingAndOverriddenInstancesGiveTheirDataStreamsBack) {
     EXPECT_FALSE(mParticles.IsAlive(handle));
     EXPECT_EQ(instance.mEffectDataStream, -1);
     EXPECT_EQ(GetEffectDataStreamsInUse(), before);
-    // No stream holds 615 frames: stream 0 is written unowned.
-    EXPECT_EQ(AllocateEffectDataStream(&instance, 20.5f, 0.0f), 0);
+    // No stream holds 615 frames: none is taken, rather than sharing stream 0 past its end.
+    EXPECT_EQ(AllocateEffectDataStream(&instance, 20.5f, 0.0f), -1);
     EXPECT_EQ(GetEffectDataStreamsInUse(), before);
     const int32_t longer = AllocateEffectDataStream(&instance, 2.1f, 0.0f);  // 63 frames: entries 12 to 27
     EXPECT_GE(longer, 12);

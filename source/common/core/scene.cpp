@@ -40,6 +40,7 @@
 #include "source/common/debugmenu/debugmenu.h"
 #include "source/common/fe/fescreenmanager.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/render/particlescene.h"
 #include "source/common/render/renderview.h"
 #include "source/common/render/scenelighting.h"
 #include "source/common/storage/gamedata.h"
@@ -199,8 +200,10 @@ cScene::cScene() {
     mZombieMeter = new (MAP_AI, 0, MEM_PERM) cPlayerZombieMeter(this);
     mUserTable = new (MAP_MISC, 0, MEM_PERM) int32_t[NUM_USER_TABLE_RECORDS][USER_TABLE_RECORD_WORDS]();
     CreateReplayBuffers(LONG_REPLAY_HEAP_SIZE, SHORT_REPLAY_HEAP_SIZE);
-    // No effect of an earlier scene plays on into this one.
+    // No effect of an earlier scene plays on into this one; the scene's own effects (those its models
+    // bring) start in an empty manager.
     cParticleEffectManager::Instance().ResetAll();
+    cParticleEffectManager::RecreateSecondManager();
     Reset();
 }
 
@@ -239,6 +242,7 @@ cScene::~cScene() {
     delete[] mUserTable;
     delete mRenderContext;
     cParticleEffectManager::Instance().ResetAll();
+    cParticleEffectManager::DestroySecondManager();
     if (gLibPhysics) gLibPhysics->Shutdown();
 }
 
@@ -306,6 +310,8 @@ void cScene::Update(float dt) {
     float clockSeconds = TicksToSeconds(mClock);
     // Effects start their bursts, repeat and end on the scene's clock.
     cParticleEffectManager::Instance().Update(clockSeconds);
+    if (cParticleEffectManager* sceneEffects = cParticleEffectManager::GetManager(2))
+        sceneEffects->Update(clockSeconds);
     if (mRenderContext) mRenderContext->SetTime(clockSeconds);
     if (mShaderConstants) mShaderConstants->SetTime(clockSeconds);
     TraceServiceCall("cScene::RunStateRunner");
@@ -352,6 +358,11 @@ void cScene::RenderPass(int32_t viewKind) {
     if (viewKind != 2) {
         if (mCinematicManager) mCinematicManager->Render(viewKind);
         if (mShaderConstants) mShaderConstants->Render(viewKind);
+    }
+    // The effects of both managers, seen from the main camera on the scene's clock.
+    if (viewKind == 0) {
+        if (cRenderView* main = game ? game->GetViewport(cGame::MAIN_VIEWPORT) : nullptr)
+            DrawSceneParticles(TicksToSeconds(mClock), main->GetCamera());
     }
 }
 

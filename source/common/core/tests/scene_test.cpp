@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "library/renderlib/common/particleeffectmanager.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/files/files.h"
 #include "source/common/ai/aimanager.h"
@@ -63,6 +64,18 @@ TEST_F(SceneUpdate, FullUpdateRunsTheManagersInTheirFixedOrder) {
     EXPECT_EQ(WithoutActorUpdates(recorder.Take()), expected);
     EXPECT_TRUE(mWorld.Scene().IsInUpdatePhase());
     EXPECT_EQ(mWorld.Scene().GetFrameCount(), 1u);
+}
+
+TEST_F(SceneUpdate, TheScenesEffectManagerLivesAndRunsWithTheScene) {
+    cParticleEffectManager* effects = cParticleEffectManager::GetManager(2);
+    ASSERT_NE(effects, nullptr);  // made empty with the scene
+    EXPECT_EQ(effects->GetDefinitionCount(), 0);
+    const int32_t index = effects->AddDefinition("scene_smoke");
+    const int32_t handle = effects->StartEffectAt(index, nullptr, COORD3(0.0f, 0.0f, 0.0f), 0, 0);
+    ASSERT_NE(effects->GetEffect(handle), nullptr);
+    EXPECT_TRUE(effects->GetEffect(handle)->IsStartPending());
+    mWorld.Scene().Update(0.02f);
+    EXPECT_FALSE(effects->GetEffect(handle)->IsStartPending());  // its first burst began in the update
 }
 
 TEST_F(SceneUpdate, ZombieStepsWaitForTheLocalUserRecordAndTheMinigames) {

@@ -1,0 +1,18 @@
+// What scene rendering gives the particle draws each frame: the particle scene texture and the stage 2
+// scene texture (none yet: -1 both, until the scene renders into textures of its own), and the draw of
+// both particle effect managers seen from the main camera. The particle lighting hook stays unset, so
+// particles are lit by (1, 1, 1) from no direction.
+#pragma once
+
+#include <cstdint>
+
+#include "library/systemlib/common/math.h"
+
+struct tRenderCamera;
+struct tParticleCameraView;
+
+void PublishParticleSceneTextures(int32_t particleSceneTexture = -1, int32_t stage2Texture = -1);
+// The camera's position and direction, with an up vector square to the direction (world up where it can).
+tParticleCameraView MakeParticleCameraView(const tRenderCamera& camera);
+// Both managers' effects (the game's and the scene's) at the scene clock's time.
+void DrawSceneParticles(float time, const tRenderCamera& camera);
