@@ -2,13 +2,14 @@
 // compiled records of the seven archives.
 #include "tools/shaderbuild/shaderbuild.h"
 
+#include <bitset>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <set>
-#include <sstream>
+#include <utility>
 
 #include "library/shaderlib/common/shaderdefinition.h"
 #include "library/shaderlib/common/vertexshaderdefinition.h"
@@ -26,9 +27,31 @@ bool ReadText(const std::string& path, std::string* text) {
         std::fprintf(stderr, "shaderbuild: cannot read %s\n", path.c_str());
         return false;
     }
-    std::ostringstream stream;
-    stream << file.rdbuf();
-    *text = stream.str();
+    // A read that fails (a folder, an I/O error) sets the bad bit; the open alone does not see it.
+    std::string read;
+    char block[4096];
+    while (file.read(block, sizeof(block)) || file.gcount() > 0) {
+        read.append(block, static_cast<size_t>(file.gcount()));
+        if (!file) break;
+    }
+    if (file.bad()) {
+        std::fprintf(stderr, "shaderbuild: cannot read %s\n", path.c_str());
+        return false;
+    }
+    *text = std::move(read);
+    return true;
+}
+
+// Names in the definition texts are files of the source folder: nothing absolute, nothing above it.
+bool IsFolderName(const std::string& name) {
+    if (name.empty() || name[0] == '/' || name[0] == '\\' || name.find('\0') != std::string::npos) return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("/\\", start);
+        if (end == std::string::npos) end = name.size();
+        if (name.compare(start, end - start, "..") == 0) return false;
+        start = end + 1;
+    }
     return true;
 }
 
@@ -270,7 +293,13 @@ private:
     void AddString(const std::string& text) {
         if (!text.empty() && mStringSet.insert(text).second) mStrings.push_back(text);
     }
-    std::string Path(const std::string& file) const { return mFolder + "/" + file; }
+    bool ReadFolderText(const std::string& file, std::string* text) const {
+        if (!IsFolderName(file)) {
+            std::fprintf(stderr, "shaderbuild: %s is not a file of the source folder\n", file.c_str());
+            return false;
+        }
+        return ReadText(mFolder + "/" + file, text);
+    }
 
     std::string mFolder;
     tShaderBuild* mBuild;
@@ -279,6 +308,9 @@ private:
     std::set<uint32_t> mPixelDefinitions;
     std::set<std::string> mStringSet;
     std::vector<std::string> mStrings;
+    // The feature flags with a particle table record: the runtime fills the table in record order, so a
+    // second record for one combination would silently replace the first.
+    std::bitset<PARTICLE_FEATURE_FLAG_LIMIT> mParticleFlagsTaken;
 };
 
 uint32_t cBuilder::AddProgram(uint32_t stage, const std::string& text,
@@ -297,14 +329,14 @@ uint32_t cBuilder::AddProgram(uint32_t stage, const std::string& text,
 bool cBuilder::BuildVertexDefinition(const cVertexShaderPass& pass, uint32_t* hash, uint32_t* programHash) {
     const std::string file = Tag(pass.mDefinitionFile);
     std::string text;
-    if (!ReadText(Path(file), &text)) return false;
+    if (!ReadFolderText(file, &text)) return false;
     auto definition = std::make_unique<cVertexShaderDefinition>();
     if (!definition->ParseText(text.c_str(), pass.mDefines)) {
         std::fprintf(stderr, "shaderbuild: %s does not parse\n", file.c_str());
         return false;
     }
     std::string source;
-    if (!ReadText(Path(definition->GetSourceFile()), &source)) return false;
+    if (!ReadFolderText(definition->GetSourceFile(), &source)) return false;
 
     tCompiledVertexShaderDefinition compiled;
     std::string constants, attributes;
@@ -337,14 +369,14 @@ bool cBuilder::BuildVertexDefinition(const cVertexShaderPass& pass, uint32_t* ha
 bool cBuilder::BuildPixelDefinition(const cPixelShaderPass& pass, uint32_t* hash, uint32_t* programHash) {
     const std::string file = Tag(pass.mDefinitionFile);
     std::string text;
-    if (!ReadText(Path(file), &text)) return false;
+    if (!ReadFolderText(file, &text)) return false;
     auto definition = std::make_unique<cPixelShaderDefinition>();
     if (!definition->ParseText(text.c_str(), pass.mDefines)) {
         std::fprintf(stderr, "shaderbuild: %s does not parse\n", file.c_str());
         return false;
     }
     std::string source;
-    if (!ReadText(Path(Tag(definition->GetSourceFile())), &source)) return false;
+    if (!ReadFolderText(Tag(definition->GetSourceFile()), &source)) return false;
 
     tCompiledPixelShaderDefinition compiled;
     std::string constants;
@@ -374,7 +406,7 @@ bool cBuilder::BuildPixelDefinition(const cPixelShaderPass& pass, uint32_t* hash
 bool cBuilder::BuildShader(const char* name) {
     const std::string file = std::string(name) + ".shd";
     std::string text;
-    if (!ReadText(Path(file), &text)) return false;
+    if (!ReadFolderText(file, &text)) return false;
     auto definition = std::make_unique<cShaderDefinition>();
     definition->SetName(name);
     if (!definition->ParseText(text.c_str())) {
@@ -390,7 +422,7 @@ bool cBuilder::BuildShader(const char* name) {
     compiled.mId = definition->ComputeShaderId(SHADERPLATFORM_PC, false);
     compiled.mValue = definition->GetLegacyBindingHash();
     compiled.mName = name;
-    tBuiltShader built{name, compiled.mId, {}, {}};
+    tBuiltShader built{name, compiled.mId, {}, {}, {}, {}};
     // Where each parsed pass's compiled passes begin: a particle template becomes several.
     std::vector<uint32_t> firstCompiled;
     for (int32_t i = 0; i < passCount; ++i) {
@@ -435,7 +467,13 @@ bool cBuilder::BuildShader(const char* name) {
             const int32_t parsed = technique.mPassIndices[p];
             if (parsed < 0 || parsed >= passCount) continue;
             for (uint32_t c = firstCompiled[parsed]; c < firstCompiled[parsed + 1]; ++c) {
-                if (runtime.mValues.size() < static_cast<size_t>(MAX_TECHNIQUE_PASSES)) runtime.mValues.push_back(c);
+                // The runtime refuses a longer list: cutting it would drop passes without a word.
+                if (runtime.mValues.size() >= static_cast<size_t>(MAX_TECHNIQUE_PASSES)) {
+                    std::fprintf(stderr, "shaderbuild: technique %s of %s has more than %d passes\n", technique.mName,
+                                 name, MAX_TECHNIQUE_PASSES);
+                    return false;
+                }
+                runtime.mValues.push_back(c);
             }
         }
         compiled.mRuntimePasses.push_back(runtime);
@@ -479,6 +517,11 @@ bool cBuilder::BuildParticlePasses(const cShaderPass& pass, uint32_t fixedFlags,
             built->mVertexDefinitionHashes.push_back(compiledPass.mVertexShaderDefinitionHash);
             built->mPixelDefinitionHashes.push_back(pixelHash);
         }
+        if (mParticleFlagsTaken.test(flags)) {
+            std::fprintf(stderr, "shaderbuild: %s gives particle feature flags %u a second pass\n", name, flags);
+            return false;
+        }
+        mParticleFlagsTaken.set(flags);
         const tCompiledShaderPass& target = compiled->mPasses[found->second];
         mBuild->mArchives.mParticleShaderTable.push_back(
             {target.mVertexShaderDefinitionHash, target.mPixelShaderDefinitionHash, flags});

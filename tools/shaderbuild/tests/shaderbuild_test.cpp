@@ -4,10 +4,13 @@
 #include "tools/shaderbuild/shaderbuild.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "library/shaderlib/common/shaderdefine.h"
@@ -43,6 +46,28 @@ protected:
     void PutPixel(const std::string& psd, const std::string& variables, const std::string& source) {
         Put(psd, "ZQT_PIXEL_SHADER\n{\nSourceFile = " + psd + ".psh\nVariables\n{\n" + variables + "}\n}\n");
         Put(psd + ".psh", source);
+    }
+    // The sample particle definitions and programs, beside a shader of our own.
+    void PutParticleFiles() {
+        for (const char* file :
+             {"particle.vsd", "particlemoving.vsd", "particle.vsh", "particle.psd", "particle.psh"}) {
+            std::ifstream in(std::string(GM_SAMPLE_SHADERS_DIR) + "/" + file, std::ios::binary);
+            std::ostringstream text;
+            text << in.rdbuf();
+            Put(file, text.str());
+        }
+    }
+    static std::string ParticlePass(int32_t moving) {
+        return std::string("Pass\n{\nVS {\nDefinitionFile = ") + (moving ? "particlemoving.vsd" : "particle.vsd") +
+               "\nDefines { PARTICLE_VARIANTS = " + std::to_string(moving) + (moving ? " PARTICLE_MOVING" : "") +
+               " }\n}\nPS {\nDefinitionFile = particle.psd\n}\n}\n";
+    }
+    static std::string ShaderOfTechniques(const std::string& name, const std::vector<std::string>& techniques) {
+        std::string text = "// " + name + "\nZQT_SHADER\n{\nPC\n{\n";
+        for (size_t i = 0; i < techniques.size(); ++i) {
+            text += "Technique T" + std::to_string(i) + "\n{\n" + techniques[i] + "}\n";
+        }
+        return text + "}\n}\n";
     }
     const tBuiltProgram* Program(uint32_t hash) const {
         for (const tBuiltProgram& program : mBuild.mPrograms) {
@@ -108,6 +133,10 @@ TEST_F(ShaderBuildTest, ParticleTableNamesAPassForEveryDrawnFeatureCombination) 
     // Moving or not, oriented or not, velocity-aligned or not, 3D rotation or not; emitter motion or one of
     // four shapes.
     ASSERT_EQ(particle->mVertexDefinitionHashes.size(), 2u * 2 * 2 * 2 * 5);
+    // A define-blind definition hash would map several programs onto one definition.
+    EXPECT_EQ(
+        std::set<uint32_t>(particle->mVertexDefinitionHashes.begin(), particle->mVertexDefinitionHashes.end()).size(),
+        80u);
     // Each of the six other bits, with at most one shape.
     const std::vector<tParticleShaderPassRecord>& table = mBuild.mArchives.mParticleShaderTable;
     ASSERT_EQ(table.size(), 64u * 4);
@@ -314,6 +343,73 @@ TEST_F(ShaderBuildTest, TextsThatDoNotCompileFailTheBuild) {
         EXPECT_FALSE(BuildShaders(mFolder.Path(), &build)) << c.mWhat;
     }
     EXPECT_FALSE(BuildShaders(mFolder.File("nowhere"), &mBuild));
+}
+
+// A particle template makes 40 passes: a technique naming two would pass the 64 the runtime reads, and two
+// templates of one moving bit would give the same feature flags two table records.
+TEST_F(ShaderBuildTest, ParticleTemplatesThatOverfillATechniqueOrTheTableFailTheBuild) {
+    PutParticleFiles();
+    Put("shaderlist.txt", "Single\n");
+    Put("Single.shd", ShaderOfTechniques("Single", {ParticlePass(0), ParticlePass(1)}));
+    ASSERT_TRUE(BuildShaders(mFolder.Path(), &mBuild));
+    EXPECT_EQ(mBuild.mArchives.mParticleShaderTable.size(), 256u);
+
+    struct tCase {
+        const char* mWhat;
+        const char* mList;
+        std::string mFirst, mSecond;
+    };
+    const tCase cases[] = {
+        {"two templates in one technique", "Both\n", ShaderOfTechniques("Both", {ParticlePass(0) + ParticlePass(1)}),
+         ""},
+        {"one moving bit twice in one shader", "Twice\n",
+         ShaderOfTechniques("Twice", {ParticlePass(1), ParticlePass(1)}), ""},
+        {"one moving bit in two shaders", "First\nSecond\n", ShaderOfTechniques("First", {ParticlePass(0)}),
+         ShaderOfTechniques("Second", {ParticlePass(0)})},
+    };
+    for (const tCase& c : cases) {
+        tShaderBuild build;
+        Put("shaderlist.txt", c.mList);
+        std::istringstream list(c.mList);
+        std::string first, second;
+        list >> first >> second;
+        Put(first + ".shd", c.mFirst);
+        if (!second.empty()) Put(second + ".shd", c.mSecond);
+        EXPECT_FALSE(BuildShaders(mFolder.Path(), &build)) << c.mWhat;
+        ShutdownShaderLibStrings();
+    }
+}
+
+// The names in the texts are files of the source folder; a file that opens but does not read is an error.
+TEST_F(ShaderBuildTest, NamesOutsideTheFolderAndUnreadableFilesFailTheBuild) {
+    PutPositionOnly("plain.vsd");
+    PutPixel("flat.psd", "float4 gColour;\n", "vec4 PixelMain() { return gColour; }\n");
+    Put("shaderlist.txt", "Fine\n");
+    PutShader("Fine", "plain.vsd", "flat.psd");
+    ASSERT_TRUE(BuildShaders(mFolder.Path(), &mBuild));
+
+    ASSERT_EQ(::mkdir(mFolder.File("folder.vsd").c_str(), 0700), 0);
+    const std::string outside = mFolder.File("flat.psd");  // absolute, though it names a file inside
+    struct tCase {
+        const char* mWhat;
+        std::string mShader, mVertex, mPixel, mSource;
+    };
+    const tCase cases[] = {
+        {"a shader name above the folder", "../Fine", "plain.vsd", "flat.psd", "plain.vsh"},
+        {"an absolute definition file", "Broken", "plain.vsd", outside, "plain.vsh"},
+        {"a definition file above the folder", "Broken", "sub/../../plain.vsd", "flat.psd", "plain.vsh"},
+        {"a source file above the folder", "Broken", "other.vsd", "flat.psd", "../plain.vsh"},
+        {"a definition file that is a folder", "Broken", "folder.vsd", "flat.psd", "plain.vsh"},
+    };
+    for (const tCase& c : cases) {
+        tShaderBuild build;
+        Put("shaderlist.txt", c.mShader + "\n");
+        PutShader("Broken", c.mVertex, c.mPixel);
+        Put("other.vsd", "ZQT_VERTEX_SHADER\n{\nSourceFile = " + c.mSource +
+                             "\nStreams\n{\nStream0 { float3 position : POSITION = Position }\n}\n}\n");
+        EXPECT_FALSE(BuildShaders(mFolder.Path(), &build)) << c.mWhat;
+        ShutdownShaderLibStrings();
+    }
 }
 
 }  // namespace
