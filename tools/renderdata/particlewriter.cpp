@@ -139,7 +139,7 @@ tParticleFile SampleParticleFile() {
     sparks.mRetriggerDelayMax = 45;
     sparks.mPriority = 2;
     tParticleEmitterFile box;
-    box.mTextureName = "bullseye";
+    box.mTextureName = "data/system/bullseye.qzt";  // not a system texture: loaded by its path
     box.SetInt(PARAM_BLEND_MODE, 1);
     box.SetShape(SHAPE_BOX, {-0.5f, 0.0f, -0.5f, 0.5f, 0.2f, 0.5f});
     box.SetInt(PARAM_EMISSION_LENGTH, 6);

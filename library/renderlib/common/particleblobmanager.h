@@ -40,8 +40,9 @@ void ReleaseEffectDataStreamTableReference();
 int32_t GetEffectDataStreamTableReferences();
 
 // The smallest free stream that holds the duration's frames, taken for the owner: its index. When no
-// stream is long enough the result is -1 (INVALID_HANDLE): the owner records no history and draws as not
-// moving (logged once per definition). Sharing stream 0 unowned would write past its end.
+// stream is long enough, or every one long enough is busy, the result is -1 (INVALID_HANDLE): the owner
+// records no history and draws as not moving (logged once per definition). Sharing stream 0 unowned would
+// write past its end or mix two instances' paths.
 int32_t AllocateEffectDataStream(const tParticleEffectInstance* owner, float seconds, float startOffset);
 // Gives the instance's stream back when the instance owns it; in any case the instance's restart time
 // goes back to its start time and it holds no stream.
@@ -53,7 +54,7 @@ void ResetEffectDataStreams();
 // owner are written; false when none qualifies.
 bool TakeOverEffectDataStream(const tParticleEffectInstance* owner, float time, float seconds, float startOffset,
                               int32_t* index, const tParticleEffectInstance** previousOwner);
-// The entry (entry 0 for an index outside the table).
+// The entry; for an index outside the table (-1: no stream) an empty one: no buffer, capacity 0, not busy.
 const tEffectDataStream& GetEffectDataStream(int32_t index);
 // The stream's vertex buffer, -1 for none or an index outside the table.
 int32_t GetEffectDataStreamVertexBuffer(int32_t index);
@@ -136,6 +137,7 @@ private:
     int32_t mItemCount = 0;
     float mLastUpdateTime = 0.0f;
     int32_t mSphereVertexBuffer = -1;
+    uint32_t mSphereBufferSerial = 0;  // of the vertex buffer manager that made the sphere
     uint32_t mDiffuseColourHash = 0;
 };
 

@@ -227,7 +227,8 @@ void cParticleEmitter::ReleaseTexture() {
 void cParticleEmitter::ReleaseConstantSets() {
     for (int32_t& handle : mConstantSets) {
         // Released through the stack: a frame in flight may still draw with the set.
-        if (handle >= 0 && RenderObjectExists())
+        // Those of a render object that has gone are forgotten: the handle may name another set now.
+        if (handle >= 0 && RenderObjectExists() && mConstantSetGeneration == GetParticleRenderGeneration())
             if (cShaderConstantSetStack* stack = cSubmitRender::Instance().GetShaderConstantSetStack())
                 stack->ReleaseSet(handle);
         handle = -1;

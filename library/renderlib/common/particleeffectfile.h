@@ -178,6 +178,7 @@ public:
               float life) const;
 
     int32_t mConstantSets[NUM_CONSTANT_SETS] = {-1, -1, -1};  // permanent constant set handles
+    uint32_t mConstantSetGeneration = 0;                      // the render object they were made in
     uint16_t mEmissionLength = 0;                             // frames
     uint16_t mParticlesPerFrame = 0;
     uint16_t mBlobSpawnInterval = 0;  // frames; 5 when the file gives 0 with a blob type
@@ -199,7 +200,7 @@ public:
     bool mHasEmitterMotion = false;  // a non-zero emitter initial velocity or acceleration component
     float mBlobRadiusMinimum = 1e-6f;
     float mBlobRadiusMaximum = 0.0f;
-    float mMaximumSize = 0.0f;  // the largest size key by magnitude
+    float mMaximumSize = 0.0f;      // the largest size key by magnitude
     float mVelocityDamping = 0.0f;  // as the file gives it: blobs damp by it, and not at all when it is not above 0
     tParticleEmitterConstants mConstants;
 

@@ -359,8 +359,9 @@ void TakeEffectDataStream(cParticleEffect& definition, tParticleEffectInstance& 
                        GetEffectDataStream(index).mOwner == &instance;
     instance.mEffectDataStream = owned ? index : -1;
     if (!owned && !definition.mEffectDataStreamTooShortLogged) {
-        dbPrintf("Effect %s: no free effect data stream holds %.1fs of motion; its instances draw without their history\n",
-                 definition.mName, static_cast<double>(definition.mParticleLife));
+        dbPrintf(
+            "Effect %s: no free effect data stream holds %.1fs of motion; its instances draw without their history\n",
+            definition.mName, static_cast<double>(definition.mParticleLife));
         definition.mEffectDataStreamTooShortLogged = true;
     }
 }
@@ -383,8 +384,9 @@ void RecordMotion(cParticleEffect& definition, tParticleEffectInstance& instance
             std::max(static_cast<int32_t>(std::ceil(definition.mParticleLife * PARTICLE_FRAMES_PER_SECOND)), 1);
         if (last >= next) {
             const int32_t until = std::min(frame, last);
-            // A jump is spread evenly over the frames due; none due, no step.
-            const int32_t due = until - next + 1;
+            // A jump is spread evenly over the frames due up to now, even those past the last recorded
+            // one; none due, no step.
+            const int32_t due = frame - next + 1;
             const COORD3 step =
                 due > 0 ? (instance.mPosition - instance.mPreviousPosition) * (1.0f / static_cast<float>(due))
                         : COORD3();

@@ -185,13 +185,15 @@ bool BuildClipSpacePlane(tParticleEffectInstance& instance, cSubmitRender& rende
     MATRIX44 product;
     MATRIX44::Multiply(*projection, *view, product);
     if (product.Invert() == 0.0f) return false;
-    MATRIX44 transposed;
-    for (int32_t row = 0; row < 4; ++row)
-        for (int32_t column = 0; column < 4; ++column) transposed.At(row, column) = product.At(column, row);
+    product.TransposeInPlace();
     COORD4* copy = render.AllocateCOORD4s(1);
     if (copy == nullptr) return false;
-    *copy = transposed.TransformCOORD4(
+    const COORD4 plane = product.TransformCOORD4(
         COORD4(instance.mClipPlane[0], instance.mClipPlane[1], instance.mClipPlane[2], instance.mClipPlane[3]));
+    // A nearly singular product inverts to huge or infinite values: no plane rather than a NaN one.
+    if (!std::isfinite(plane.x) || !std::isfinite(plane.y) || !std::isfinite(plane.z) || !std::isfinite(plane.w))
+        return false;
+    *copy = plane;
     instance.mClipPlaneClipSpace = copy;
     return true;
 }
@@ -255,6 +257,12 @@ void ReleaseParticleDefinitionReference() {
     if (gDefinitionReferences > 0 && --gDefinitionReferences == 0) ReleaseParticleStreams();
 }
 
+uint32_t GetParticleRenderGeneration() {
+    if (!RenderObjectExists()) return 0;
+    const cVertexBufferManager* buffers = cSubmitRender::Instance().GetVertexBufferManager();
+    return buffers != nullptr ? buffers->GetSerial() : 0;
+}
+
 // ---- Draw states ----
 
 tParticleDrawState GetParticleBlendDrawState(int32_t blendMode) {
@@ -302,6 +310,7 @@ void cParticleEmitter::BuildConstantSets() {
     ReleaseConstantSets();
     cShaderConstantSetStack* stack = SubmitStack();
     if (stack == nullptr) return;
+    mConstantSetGeneration = GetParticleRenderGeneration();
     const tParticleEmitterConstants& c = mConstants;
     const bool white = gDrawDebugParticles;
 
@@ -346,8 +355,9 @@ void cParticleEmitter::BuildConstantSets() {
 }
 
 bool cParticleEmitter::IsMoving(const tParticleEffectInstance& instance) const {
-    // Without a stream of its own the instance has no history to follow: it draws as standing.
-    return instance.mMotionFramesRemaining > 0 && mAttachmentMode == 0 && instance.mEffectDataStream != -1;
+    // Without a stream buffer of its own the instance has no history to follow: it draws as standing.
+    return instance.mMotionFramesRemaining > 0 && mAttachmentMode == 0 &&
+           GetEffectDataStreamVertexBuffer(instance.mEffectDataStream) != -1;
 }
 
 int32_t cParticleEmitter::GetVariantBits(bool moving) const {
@@ -378,8 +388,9 @@ void cParticleEmitter::Draw(const tParticleEffectInstance& instance, float strea
     // Counted in 64 bits: a long-running burst's particle index grows without end before the modulo.
     const int64_t firstParticle = e > n ? FrameIndex(e - n) * static_cast<int64_t>(mParticlesPerFrame) : 0;
     const int32_t randomOffset = static_cast<int32_t>(Modulo(int64_t{seed} + firstParticle, PARTICLE_RANDOM_ROWS));
-    // The history's length is a modulus: at least one frame.
-    const int64_t historyFrames = std::max<int64_t>(CeilFrames(life), 1);
+    // The history is recorded over the definition's particle life (a blob-life burst may live longer or
+    // shorter), so it is read back modulo the same length; a modulus, at least one frame.
+    const int64_t historyFrames = std::max<int64_t>(CeilFrames(mOwner != nullptr ? mOwner->mParticleLife : life), 1);
     const int64_t endFrames = CeilFrames(n);
     const int64_t streamFrame = FrameIndex(streamTime - e + s);
     const int32_t frameBase =
@@ -414,7 +425,10 @@ void cParticleEmitter::Draw(const tParticleEffectInstance& instance, float strea
     const COORD4 emitter(position, life);
     SetParticleConstant(PARTICLE_EMITTER, &emitter);
 
-    const int32_t count = static_cast<int32_t>(static_cast<float>(mParticlesPerFrame) * h * FRAMES + 0.001f);
+    // Clamped before the cast: a long emission of many particles a frame exceeds what an int holds, and
+    // a draw carries at most MAX_PARTICLES_PER_DRAW anyway.
+    const int32_t count = static_cast<int32_t>(std::min(static_cast<float>(mParticlesPerFrame) * h * FRAMES + 0.001f,
+                                                        static_cast<float>(MAX_PARTICLES_PER_DRAW)));
     if (gDrawParticleInfo) {
         char line[192];
         std::snprintf(line, sizeof(line), "Effect \"%s\" emitter: %d particles", mOwner ? mOwner->mName : "", count);
@@ -482,6 +496,9 @@ void PopInstanceSets(tParticleEffectInstance& instance, cShaderConstantSetStack&
         const int32_t handle = stack.Pop(SCSID_EMITTER_INSTANCE_SPECIFIC);
         if (instance.mEmitterShapeModifier.mShaderConstantSetHandle != handle)
             dbAssertFailed("mEmitterShapeModifier.mShaderConstantSetHandle == handle", __FILE__, __LINE__);
+        // Made from this emitter's box: the next emitter makes its own (or is refused for its shape).
+        stack.ReleaseSet(handle);
+        instance.mEmitterShapeModifier.mShaderConstantSetHandle = -1;
     }
     if (instance.mLightingShaderConstantSetHandle != -1) {
         const int32_t handle = stack.Pop(SCSID_EMITTER_INSTANCE_SPECIFIC);
@@ -557,7 +574,8 @@ void DrawParticleEffectInstances(cParticleEffect& definition, float time, float 
 
     for (int32_t e = 0; e < definition.mNumEmitters; ++e) {
         cParticleEmitter& emitter = definition.mEmitters[e];
-        if (!emitter.HasConstantSets()) emitter.BuildConstantSets();
+        if (!emitter.HasConstantSets() || emitter.mConstantSetGeneration != GetParticleRenderGeneration())
+            emitter.BuildConstantSets();
         SetCurrentParticleDrawState(GetParticleBlendDrawState(emitter.mBlendMode));
         render.SetTexture(0, gDrawDebugParticles ? render.GetSystemTexture(DEBUG_PARTICLE_TEXTURE) : emitter.mTexture);
         render.PushEmitterSets(emitter.mConstantSets);

@@ -81,6 +81,9 @@ void ReleaseParticleStreams();
 // Every definition constructed counts in; the last one destroyed releases the streams.
 void AddParticleDefinitionReference();
 void ReleaseParticleDefinitionReference();
+// The render object's generation (its vertex buffer manager's serial), 0 without one: set handles made
+// under one render object mean nothing in the next.
+uint32_t GetParticleRenderGeneration();
 
 // ---- Scene rendering's hooks ----
 // Called once a frame per lit instance with the draw's time; writes the ambient colour and the key

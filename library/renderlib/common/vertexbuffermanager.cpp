@@ -1,6 +1,7 @@
 // The vertex and index buffer managers and the shared double-buffered vertex buffer.
 #include "library/renderlib/common/vertexbuffermanager.h"
 
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -27,12 +28,14 @@ bool BufferBytes(int32_t count, int32_t size, uint32_t* bytes) {
     return true;
 }
 
+std::atomic<uint32_t> gVertexBufferManagerSerials{0};
+
 }  // namespace
 
 // ---- Vertex buffers ----
 
 cVertexBufferManager::cVertexBufferManager(int32_t capacity, graphics::cDevice* device)
-    : cBufferManager(capacity, "cVertexBufferManager", device) {}
+    : cBufferManager(capacity, "cVertexBufferManager", device), mSerial(++gVertexBufferManagerSerials) {}
 
 cVertexBufferManager::~cVertexBufferManager() { ReleaseEverything(); }
 

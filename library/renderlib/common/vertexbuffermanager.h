@@ -159,6 +159,9 @@ public:
     int32_t GetSize(int32_t handle) const;
     void PrintReport() const { cBufferManager::PrintReport("vertex_buffer_memory=%i\n"); }
     cMutex& GetLock() { return mLock; }
+    // Different for every manager made: handles are record indices, so a handle kept from a manager that
+    // is gone names some other buffer in the next one.
+    uint32_t GetSerial() const { return mSerial; }
 
     // Registered with the device callbacks: default-pool buffers are dropped on loss, made on reset.
     static void OnDeviceLost(bool lost, void* manager);
@@ -168,6 +171,7 @@ private:
     void OnLastRelease(int32_t handle) override;
     graphics::tObject MakeDeviceBuffer(const tVertexBufferRecord& record) override;
     cMutex mLock{"cVertexBufferManager"};
+    uint32_t mSerial;
 };
 
 class cIndexBufferManager : public cBufferManager<tIndexBufferRecord> {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -52,12 +53,14 @@ struct tDraw {
     uint32_t mDrawB = 0;
     uint32_t mInstances = 0;
     std::map<uint32_t, uint32_t> mOffsets;      // stream -> first row
+    std::map<uint32_t, uint32_t> mBuffers;      // stream -> vertex buffer
     std::map<uint32_t, uint32_t> mFrequencies;  // stream -> frequency word
     std::map<uint32_t, uint32_t> mTextures;     // sampler -> texture
     std::map<uint32_t, uint32_t> mStates;       // sampler -> texture state
     uint32_t mIndexBuffer = 0xFFFFFFFFu;
 };
 struct tMotionRecord {
+    uint32_t mBuffer = 0;
     uint32_t mSlot = 0;
     uint32_t mFrames = 0;
     bool mFill = false;
@@ -188,7 +191,10 @@ protected:
             const uint32_t* extra = words + at + 1;
             const uint32_t slot = argument & 0xFFu;  // PackSlotHandle: slot low, handle above
             switch (opcode) {
-                case SET_OFFSET_VERTEX_BUFFER: draw.mOffsets[slot] = extra[0]; break;
+                case SET_OFFSET_VERTEX_BUFFER:
+                    draw.mOffsets[slot] = extra[0];
+                    draw.mBuffers[slot] = argument >> 8;
+                    break;
                 case SET_STREAM_FREQ: draw.mFrequencies[argument] = extra[0]; break;
                 case SET_DRAW_STATE:
                     draw.mDrawA = argument;
@@ -210,6 +216,7 @@ protected:
                     tMotionRecord record;
                     record.mSlot = argument;
                     record.mFrames = extra[0];
+                    record.mBuffer = extra[1] & 0x7FFFFFFFu;
                     record.mFill = (extra[1] & 0x80000000u) != 0;
                     std::memcpy(record.mValues, extra + 2, sizeof(record.mValues));
                     frame.mMotion.push_back(record);
@@ -238,6 +245,19 @@ protected:
                 if (set->mPairs[i].mConstant == index) return set->mPairs[i].mData;
         }
         return nullptr;
+    }
+    // Every value the sets of the nodes from `fromNode` on gave a constant, in node order, each change once.
+    std::vector<COORD4> AllPushed(const char* name, int32_t fromNode) {
+        std::vector<COORD4> values;
+        cShaderConstantSetStack* stack = mRender->GetShaderConstantSetStack();
+        const int32_t index = mRender->GetShaderConstantNameRegistry()->FindConstantIndex(HashTextCrc(name));
+        for (int32_t node = fromNode; node < stack->GetNodeCount() && index != -1; ++node) {
+            const cShaderConstantSet* set = stack->GetManager().GetSet(stack->GetNode(node)->mHandle);
+            for (uint16_t i = 0; set != nullptr && i < set->mCount; ++i)
+                if (set->mPairs[i].mConstant == index && (values.empty() || !(values.back() == *set->mPairs[i].mData)))
+                    values.push_back(*set->mPairs[i].mData);
+        }
+        return values;
     }
     // The pair a set holds for a constant, or null.
     const COORD4* InSet(int32_t handle, const char* name) {
@@ -288,7 +308,7 @@ TEST_F(ParticleEmitterDraw, SharedStreamsHoldTheQuadAndARandomTableWhoseSecondHa
         const float* repeat = row + 4096 * 7;
         ASSERT_TRUE(row[0] >= -100.0f && row[0] <= 100.0f) << i;
         ASSERT_TRUE(row[1] >= -1.0f && row[1] <= 1.0f && row[2] >= -1.0f && row[2] <= 1.0f) << i;
-        ASSERT_TRUE(row[3] >= 0.0f && row[3] <= 1.0f && row[4] >= 0.0f && row[5] <= 1.0f) << i;
+        for (int32_t k = 3; k < 6; ++k) ASSERT_TRUE(row[k] >= 0.0f && row[k] <= 1.0f) << i << " " << k;
         ASSERT_EQ(row[6], static_cast<float>(i));
         ASSERT_EQ(std::memcmp(row, repeat, 6 * sizeof(float)), 0) << i;
         ASSERT_EQ(repeat[6], static_cast<float>(i + 4096));
@@ -404,6 +424,17 @@ TEST_F(ParticleEmitterDraw, ALongRunningBurstKeepsItsRandomRowInRange) {
     const int64_t first = static_cast<int64_t>((time - 1.0f) * 30.0f + 0.001f) * 0xFFFF;
     EXPECT_EQ(frame.mDraws[0].mOffsets.at(1), static_cast<uint32_t>((2048 + first) % 4096));
     EXPECT_EQ(frame.mDraws[0].mInstances, 4096u);
+
+    // An hour's emission of 65535 a frame is far more than an int holds: clamped before the conversion.
+    mParticles.ResetAll();
+    tParticleEmitterFile hour = PointEmitter(0xFFFF);
+    hour.SetFloats(PARAM_KEY_TIMES, {0.0f, 900.0f, 1800.0f, 2700.0f, 3600.0f});
+    Start(Define({hour}), COORD3(0.0f, 0.0f, 51.0f), 1);
+    BeginFrame();
+    Draw(3600.0f);
+    const tFrameCommands clamped = Read();
+    ASSERT_EQ(clamped.mDraws.size(), 1u);
+    EXPECT_EQ(clamped.mDraws[0].mInstances, 4096u);
 }
 
 TEST_F(ParticleEmitterDraw, BlendModesSelectTheirDrawStatesAndShapesTheirVariant) {
@@ -507,6 +538,15 @@ TEST_F(ParticleEmitterDraw, ClipPlaneGoesToClipSpaceForTheInstanceOnly) {
     frame = Read();
     EXPECT_EQ(frame.mDraws.size(), 1u);
     EXPECT_TRUE(frame.mClipPlanes.empty());
+
+    // Nearly singular: the inverse overflows and would give a NaN plane; the plane stays off instead.
+    BeginFrame();
+    mRender->SetCameraProjectionMatrix(MATRIX44::MakeScale(COORD3(1e-39f, 1.0f, 1.0f)));
+    Draw(0.7f);
+    frame = Read();
+    EXPECT_EQ(frame.mDraws.size(), 1u);
+    EXPECT_TRUE(frame.mClipPlanes.empty());
+    EXPECT_EQ(mRender->GetDrawSubmitSettings().mClipPlaneMask, 0u);
 }
 
 TEST_F(ParticleEmitterDraw, InstanceLightingIsFetchedOncePerFrameAndTheKeyLightFadesOnlyWhenLit) {
@@ -573,6 +613,25 @@ TEST_F(ParticleEmitterDraw, ShapeModifierScalesBoxEmittersAndIsRefusedForOthers)
     EXPECT_EQ(*Pushed("gParticleEmitter"), COORD4(-2.0f, 0.0f, 51.0f - 1.0f, 1.0f));
     EXPECT_EQ(mParticles.GetEffect(handle)->mEmitterShapeModifier.mShaderConstantSetHandle, -1);
 
+    // Each emitter scales its own box; a ring after a box is refused, not given the box's set.
+    mParticles.ResetAll();
+    tParticleEmitterFile small = PointEmitter();
+    small.SetShape(SHAPE_BOX, {0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f});
+    tParticleEmitterFile ring = PointEmitter();
+    ring.SetShape(SHAPE_RING, {1.0f, 2.0f, 0.0f, 1.0f, 0.0f});
+    const int32_t mixed = Start(Define({BoxEmitter(), small, ring}));
+    mParticles.SetShapeModifierScale(mixed, modifier);
+    BeginFrame();
+    const int32_t fromNode = mRender->GetShaderConstantSetStack()->GetNodeCount();
+    testing::internal::CaptureStdout();
+    Draw(0.5f);
+    const std::string mixedLog = testing::internal::GetCapturedStdout();
+    EXPECT_NE(mixedLog.find("ERROR : We support Particle Emitter Shape Modifier only for AABB!\n"), std::string::npos);
+    const std::vector<COORD4> scaled = AllPushed("gParticleEmitterShapeData", fromNode);
+    for (const COORD4& box : {COORD4(4.0f, 0.5f, 2.0f, 0.0f), COORD4(2.0f, 1.0f, 0.5f, 0.0f)})
+        EXPECT_NE(std::find(scaled.begin(), scaled.end(), box), scaled.end()) << box.x;
+    EXPECT_EQ(mParticles.GetEffect(mixed)->mEmitterShapeModifier.mShaderConstantSetHandle, -1);
+
     mParticles.ResetAll();
     const int32_t point = Define({PointEmitter()});
     const int32_t other = Start(point);
@@ -623,6 +682,15 @@ TEST_F(ParticleEmitterDraw, MovingInstancesRecordTheirPathAndStandingOnesHoldNoS
     ASSERT_EQ(frame.mDraws.size(), 1u);
     EXPECT_EQ(frame.mDraws[0].mPass, 1u);                                    // the moving variant
     EXPECT_EQ(*Pushed("gParticleEmitter"), COORD4(0.0f, 0.0f, 0.0f, 2.0f));  // the history places it
+    // Records and draw both use the instance's own "Emitter motion data" buffer.
+    const int32_t own = GetEffectDataStreamVertexBuffer(instance.mEffectDataStream);
+    ASSERT_NE(own, -1);
+    const tVertexBufferRecord& buffer = mRender->GetVertexBufferManager()->GetObject(own);
+    EXPECT_STREQ(buffer.mName, "Emitter motion data");
+    EXPECT_EQ(buffer.mCount, GetEffectDataStreamElementCount(60));
+    for (const tMotionRecord& record : frame.mMotion) EXPECT_EQ(record.mBuffer, static_cast<uint32_t>(own));
+    EXPECT_EQ(frame.mDraws[0].mBuffers.at(2), static_cast<uint32_t>(own));
+    EXPECT_EQ(frame.mDraws[0].mOffsets.at(2), 0u);  // emitting: the frame base is the newest frame
     // A motion stream is read from the frame base, one row for each frame's worth of particles.
     BeginFrame();
     const int32_t motion = GetParticleStreams().mUVStream;  // any vertex buffer stands in for it
@@ -640,6 +708,17 @@ TEST_F(ParticleEmitterDraw, MovingInstancesRecordTheirPathAndStandingOnesHoldNoS
     BeginFrame();
     Draw(0.1f);
     EXPECT_TRUE(Read().mMotion.empty());
+
+    // Past the emitter's end (2 s) the oldest live frame is read first: (0 + 75 + 60 - 60 + 1) % 60.
+    mParticles.SetPosition(handle, COORD3(6.0f, 0.0f, 51.0f));
+    BeginFrame();
+    Draw(2.5f);
+    frame = Read();
+    ASSERT_EQ(frame.mDraws.size(), 1u);
+    EXPECT_EQ(frame.mDraws[0].mPass, 1u);
+    EXPECT_EQ(frame.mDraws[0].mBuffers.at(2), static_cast<uint32_t>(own));
+    EXPECT_EQ(frame.mDraws[0].mOffsets.at(2), 16u);
+    EXPECT_EQ(Pushed("gParticleMisc")->z, 16.0f);
 
     // Attached emitters need no history: moving records nothing and takes no stream.
     mParticles.ResetAll();
@@ -698,6 +777,59 @@ TEST_F(ParticleEmitterDraw, ALongMovingEmissionReadsOnlyRowsItsStreamsHold) {
         EXPECT_LE(static_cast<int64_t>(misc->z) + (draw.mInstances + 9) / 10, 2 * 60) << c.mTime;
         EXPECT_LE(2 * 60, rows);
         EXPECT_LE(draw.mOffsets.at(1) + draw.mInstances, 8192u) << c.mTime;
+    }
+}
+
+TEST_F(ParticleEmitterDraw, AJumpPastTheLastFrameWorthRecordingIsSpreadOverEveryFrameDue) {
+    LoadParticlePasses({0, 1});
+    tParticleEmitterFile trailing = PointEmitter();
+    trailing.SetInt(PARAM_ATTACHMENT_MODE, 0);
+    trailing.SetFloats(PARAM_KEY_TIMES, {0.0f, 0.5f, 1.0f, 1.5f, 2.0f});
+    const int32_t handle = Start(Define({trailing}));  // one burst of a second: frame 30 is the last recorded
+    Draw(0.0f);
+    mParticles.SetPosition(handle, COORD3(3.0f, 0.0f, 51.0f));
+    BeginFrame();
+    Draw(0.1f);  // frames 0 to 3
+    mParticles.SetPosition(handle, COORD3(3.0f + 5.7f, 0.0f, 51.0f));
+    BeginFrame();
+    Draw(2.0f);  // frame 60 is due, frames 4 to 30 are recorded: the jump is spread over 57 frames
+    const tFrameCommands frame = Read();
+    ASSERT_EQ(frame.mMotion.size(), 27u);
+    for (const tMotionRecord& record : frame.mMotion) EXPECT_FLOAT_EQ(record.mValues[3], 0.1f) << record.mSlot;
+    EXPECT_NEAR(frame.mMotion.back().mValues[0], 3.0f + 27 * 0.1f, 1e-4f);
+}
+
+// Permanent sets made in a render object that has gone are forgotten, not released into the next one,
+// where their handles may name other sets.
+TEST(ParticleEmitterSets, SetsOfAGoneRenderObjectAreForgottenNotReleased) {
+    tParticleEffectFile effect;
+    effect.mName = "sets";
+    effect.mEmitters = {PointEmitter()};
+    const tBytes record = renderdata::ParticleEffectRecord(effect);
+    cParticleEffect* table = nullptr;
+    uint32_t generation = 0;
+    {
+        rendertesting::cNullRenderObject first;
+        ASSERT_TRUE(first.IsCreated());
+        table = CreateParticleEffects(1);
+        ASSERT_TRUE(table[0].Load(record.data(), record.size(), "test.qzp"));
+        table[0].mEmitters[0].BuildConstantSets();
+        ASSERT_TRUE(table[0].mEmitters[0].HasConstantSets());
+        generation = table[0].mEmitters[0].mConstantSetGeneration;
+        EXPECT_EQ(generation, GetParticleRenderGeneration());
+    }
+    {
+        rendertesting::cNullRenderObject second;
+        ASSERT_TRUE(second.IsCreated());
+        EXPECT_NE(GetParticleRenderGeneration(), generation);
+        cShaderConstantSetStack* stack = cSubmitRender::Instance().GetShaderConstantSetStack();
+        const int32_t before = stack->GetReleaseCount();
+        table[0].mEmitters[0].ReleaseConstantSets();
+        EXPECT_EQ(stack->GetReleaseCount(), before);
+        EXPECT_FALSE(table[0].mEmitters[0].HasConstantSets());
+        table[0].mEmitters[0].BuildConstantSets();
+        EXPECT_EQ(table[0].mEmitters[0].mConstantSetGeneration, GetParticleRenderGeneration());
+        DestroyParticleEffects(table);
     }
 }
 

@@ -2,7 +2,9 @@
 // matrices, 0 results, false returns); the routines without a guard follow IEEE rules for a zero divisor.
 #include "library/systemlib/common/math.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -424,6 +426,11 @@ float MATRIX44::Invert() {
     return determinant;
 }
 
+void MATRIX44::TransposeInPlace() {
+    for (int row = 0; row < 4; ++row)
+        for (int column = row + 1; column < 4; ++column) std::swap(m[4 * row + column], m[4 * column + row]);
+}
+
 QUAT MATRIX44::ToQuat() const {
     QUAT q;
     float trace = At(0, 0) + At(1, 1) + At(2, 2);
@@ -455,6 +462,16 @@ QUAT MATRIX44::ToQuat() const {
     q.y = components[1];
     q.z = components[2];
     return q;
+}
+
+COORD3& ComponentMin(COORD3& out, const COORD3& a, const COORD3& b) {
+    out = COORD3(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z));
+    return out;
+}
+
+COORD3& ComponentMax(COORD3& out, const COORD3& a, const COORD3& b) {
+    out = COORD3(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z));
+    return out;
 }
 
 void GetInverseMatrix(const MATRIX44& source, MATRIX44& out) {

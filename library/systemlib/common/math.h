@@ -65,6 +65,9 @@ inline float Dot(const COORD3& a, const COORD3& b) { return a.x * b.x + a.y * b.
 inline COORD3 Cross(const COORD3& a, const COORD3& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
+// Per component; out may be a or b. Returns out.
+COORD3& ComponentMin(COORD3& out, const COORD3& a, const COORD3& b);
+COORD3& ComponentMax(COORD3& out, const COORD3& a, const COORD3& b);
 void DirectionToHeadingPitch(float x, float y, float z, float& heading, float& pitch);
 COORD3 OrbitToPosition(const COORD3& centre, float distance, float heading, float pitch);
 
@@ -162,6 +165,8 @@ struct MATRIX44 {
     COORD4 TransformCOORD4(const COORD4& v) const;  // the full 4x4 product
     // In place by cofactors; returns the determinant. A singular matrix is left unchanged and 0 returned.
     float Invert();
+    // Rows become columns: after Invert, the inverse transpose that takes planes through a transform.
+    void TransposeInPlace();
     QUAT ToQuat() const;
 };
 

@@ -284,6 +284,42 @@ TEST(MathMatrices, InvertToQuatAndPlacement) {
     ExpectNear(view.TransformPoint({0, 2, 3}), {1, 0, 0});
 }
 
+TEST(MathVectors, ComponentMinimumAndMaximum) {
+    const COORD3 a(1, -2, 3);
+    const COORD3 b(-1, 5, 3);
+    COORD3 low, high;
+    EXPECT_EQ(&ComponentMin(low, a, b), &low);
+    EXPECT_EQ(low, COORD3(-1, -2, 3));
+    EXPECT_EQ(&ComponentMax(high, a, b), &high);
+    EXPECT_EQ(high, COORD3(1, 5, 3));
+    COORD3 inPlace = a;
+    ComponentMin(inPlace, inPlace, b);  // the output may be an input
+    EXPECT_EQ(inPlace, COORD3(-1, -2, 3));
+}
+
+TEST(MathMatrices, TransposeInPlaceGivesThePlaneTransform) {
+    MATRIX44 m;
+    for (int i = 0; i < 16; ++i) m.m[i] = static_cast<float>(i);
+    m.TransposeInPlace();
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column) EXPECT_EQ(m.At(row, column), static_cast<float>(4 * column + row));
+
+    // A plane (n, d) with n . p + d = 0 goes through a transform as the inverse transpose times (n, d): the
+    // image of every point of the plane lies on the image plane.
+    const QUAT quarterTurnZ(0.0f, 0.0f, 0.70710678f, 0.70710678f);
+    const MATRIX44 transform = MATRIX44::FromScaleQuatTranslation({2, 1, 3}, quarterTurnZ, {1, -2, 4});
+    MATRIX44 planes = transform;
+    ASSERT_NE(planes.Invert(), 0.0f);
+    planes.TransposeInPlace();
+    const COORD4 plane(0.0f, 0.6f, 0.8f, -2.0f);
+    const COORD4 moved = planes.TransformCOORD4(plane);
+    for (const COORD3& point : {COORD3(0, 0, 2.5f), COORD3(1, 2, 1), COORD3(-3, -2, 4)}) {
+        ASSERT_NEAR(plane.x * point.x + plane.y * point.y + plane.z * point.z + plane.w, 0.0f, 1e-5f);
+        const COORD3 image = transform.TransformPoint(point);
+        EXPECT_NEAR(moved.x * image.x + moved.y * image.y + moved.z * image.z + moved.w, 0.0f, 1e-4f);
+    }
+}
+
 TEST(MathVectors, NormalisingAndItsFallbacks) {
     COORD3 out(9, 9, 9);
     EXPECT_EQ(COORD3(0, 0, 0).GetNormalized(out), 0.0f);

@@ -240,6 +240,18 @@ public:
                        const char* subMix);
     void SetSoundMotion(int32_t handle, const COORD3& position, const COORD3& velocity);
     void StopRequest(int32_t handle);
+    // Stops one track of a request; the argument says how (effect holders pass -2). Until the engine
+    // plays, a track is a started sound's handle. Nothing while audio is off.
+    void StopTrack(int32_t track, int32_t argument) {
+        if (!mAudioEnabled) return;
+        ++mStoppedTracks;
+        mLastStoppedTrack = track;
+        mLastStopTrackArgument = argument;
+        StopRequest(track);
+    }
+    int32_t GetStoppedTrackCount() const { return mStoppedTracks; }
+    int32_t GetLastStoppedTrack() const { return mLastStoppedTrack; }
+    int32_t GetLastStopTrackArgument() const { return mLastStopTrackArgument; }
     // The playing sound of a handle; null for a stopped one.
     const tPropSound* GetSound(int32_t handle) const;
     // Forgets the banks, sounds and kept requests of props (a test starts afresh); the switch and
@@ -304,5 +316,8 @@ private:
                                                INITIAL_AUDIO_LOAD_RANGES[4]};
     bool mAudioEnabled = true;
     tPropSound mPropSounds[MAX_PROP_SOUNDS];
+    int32_t mStoppedTracks = 0;
+    int32_t mLastStoppedTrack = -1;
+    int32_t mLastStopTrackArgument = 0;
     const void* mActorContexts[MAX_ACTOR_CONTEXTS] = {};
 };

@@ -106,4 +106,7 @@ void cAudioManager::ClearPropAudio() {
     mLastBankState[0] = '\0';
     mBankStates = 0;
     mPropAudioCount = 0;
+    mStoppedTracks = 0;
+    mLastStoppedTrack = -1;
+    mLastStopTrackArgument = 0;
 }

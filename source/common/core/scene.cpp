@@ -9,6 +9,7 @@
 #include "library/physicslib/common/physicslib.h"
 #include "library/renderlib/common/asyncloadmanager.h"
 #include "library/renderlib/common/debugrender.h"
+#include "library/renderlib/common/particleblobmanager.h"
 #include "library/renderlib/common/particleeffectmanager.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
@@ -200,6 +201,8 @@ cScene::cScene() {
     mZombieMeter = new (MAP_AI, 0, MEM_PERM) cPlayerZombieMeter(this);
     mUserTable = new (MAP_MISC, 0, MEM_PERM) int32_t[NUM_USER_TABLE_RECORDS][USER_TABLE_RECORD_WORDS]();
     CreateReplayBuffers(LONG_REPLAY_HEAP_SIZE, SHORT_REPLAY_HEAP_SIZE);
+    mParticleBlobs = new (MAP_RENDER, 0, MEM_PERM) cParticleBlobManager(NUM_PARTICLE_BLOBS);
+    cParticleEffectManager::Instance().SetBlobManager(mParticleBlobs);
     // No effect of an earlier scene plays on into this one; the scene's own effects (those its models
     // bring) start in an empty manager.
     cParticleEffectManager::Instance().ResetAll();
@@ -243,6 +246,11 @@ cScene::~cScene() {
     delete mRenderContext;
     cParticleEffectManager::Instance().ResetAll();
     cParticleEffectManager::DestroySecondManager();
+    // The effect manager keeps no pointer to blobs that are gone.
+    if (cParticleEffectManager::Instance().GetBlobManager() == mParticleBlobs)
+        cParticleEffectManager::Instance().SetBlobManager(nullptr);
+    delete mParticleBlobs;
+    mParticleBlobs = nullptr;
     if (gLibPhysics) gLibPhysics->Shutdown();
 }
 

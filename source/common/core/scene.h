@@ -45,6 +45,7 @@ class cSlotButtonSnapshot;
 class cEmptySceneComponent;
 class cLevelStartTrigger;
 class cPlayerZombieMeter;
+class cParticleBlobManager;
 
 // What the scene keeps of one input action of one device between frames.
 struct tInputActionRecord {
@@ -247,9 +248,11 @@ public:
     cSlotButtonSnapshot* GetSlotButtonSnapshot() const { return mSlotButtons; }
     cLevelStartTrigger* GetLevelStartTrigger() const { return mLevelStartTrigger; }
     cPlayerZombieMeter* GetZombieMeter() const { return mZombieMeter; }
+    cParticleBlobManager* GetParticleBlobManager() const { return mParticleBlobs; }
     tVehicleInputTable& GetVehicleInputTable() { return mVehicleInputTable; }
     cRideableInput& GetRideableInput() { return mRideableInput; }
     static constexpr int32_t NUM_USER_TABLE_RECORDS = 4;
+    static constexpr int32_t NUM_PARTICLE_BLOBS = 32;
     static constexpr int32_t USER_TABLE_RECORD_WORDS = 26;
     // Zeroed at construction and by every reset.
     int32_t* GetUserTableRecord(int32_t index) const {
@@ -297,6 +300,7 @@ private:
     cEmptySceneComponent* mEmptyComponent = nullptr;
     cLevelStartTrigger* mLevelStartTrigger = nullptr;
     cPlayerZombieMeter* mZombieMeter = nullptr;
+    cParticleBlobManager* mParticleBlobs = nullptr;
     int32_t (*mUserTable)[USER_TABLE_RECORD_WORDS] = nullptr;
     tVehicleInputTable mVehicleInputTable;
     cRideableInput mRideableInput;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -433,6 +435,18 @@ TEST(RenderSampleData, TheParticleFileLoadsEveryEffectWithTheMissingEffectFirst)
                               particlefile::SHAPE_LINE};
     for (int32_t i = 0; i < 4 && i < count; ++i) EXPECT_EQ(effects[i].mEmitters[0].mShapeType, shapes[i]);
     DestroyParticleEffects(effects);
+    // Every texture an emitter names is in the sample data: one of the system textures the render object
+    // loads at start, found by its name, or another file, loaded by its path.
+    const std::vector<std::string> systemTextures = {"missing", "trans100", "trans50", "trans25", "trans12", "trans0"};
+    for (const tParticleEffectFile& effect : sample.mEffects)
+        for (const tParticleEmitterFile& emitter : effect.mEmitters) {
+            const std::string& name = emitter.mTextureName;
+            if (name.find('/') != std::string::npos)
+                EXPECT_TRUE(std::filesystem::exists(folder.File(name))) << name << " of " << effect.mName;
+            else
+                EXPECT_NE(std::find(systemTextures.begin(), systemTextures.end(), name), systemTextures.end())
+                    << name << " of " << effect.mName;
+        }
 }
 
 }  // namespace

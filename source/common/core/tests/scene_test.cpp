@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "library/renderlib/common/particleblobmanager.h"
 #include "library/renderlib/common/particleeffectmanager.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/files/files.h"
@@ -173,6 +174,19 @@ TEST(SceneManagers, OneTelemetryManagerIsListedForTheSceneLife) {
         listed += listener == telemetry ? 1 : 0;
     }
     EXPECT_EQ(listed, 1);
+}
+
+TEST(SceneManagers, TheSceneLendsItsBlobsToTheEffectManagerForItsLife) {
+    cParticleEffectManager& particles = cParticleEffectManager::Instance();
+    {
+        cGameWorld world;
+        cParticleBlobManager* blobs = world.Scene().GetParticleBlobManager();
+        ASSERT_NE(blobs, nullptr);
+        EXPECT_EQ(blobs->GetCapacity(), 32);
+        EXPECT_EQ(particles.GetBlobManager(), blobs);
+    }
+    // Torn down, the scene leaves no pointer to its freed blobs behind.
+    EXPECT_EQ(particles.GetBlobManager(), nullptr);
 }
 
 TEST(SceneObjects, ReplayIdsAreBitsAndRunOutSafely) {
