@@ -2,13 +2,14 @@
 // compiled records of the seven archives.
 #include "tools/shaderbuild/shaderbuild.h"
 
+#include <bitset>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <set>
-#include <sstream>
+#include <utility>
 
 #include "library/shaderlib/common/shaderdefinition.h"
 #include "library/shaderlib/common/vertexshaderdefinition.h"
@@ -26,9 +27,31 @@ bool ReadText(const std::string& path, std::string* text) {
         std::fprintf(stderr, "shaderbuild: cannot read %s\n", path.c_str());
         return false;
     }
-    std::ostringstream stream;
-    stream << file.rdbuf();
-    *text = stream.str();
+    // A read that fails (a folder, an I/O error) sets the bad bit; the open alone does not see it.
+    std::string read;
+    char block[4096];
+    while (file.read(block, sizeof(block)) || file.gcount() > 0) {
+        read.append(block, static_cast<size_t>(file.gcount()));
+        if (!file) break;
+    }
+    if (file.bad()) {
+        std::fprintf(stderr, "shaderbuild: cannot read %s\n", path.c_str());
+        return false;
+    }
+    *text = std::move(read);
+    return true;
+}
+
+// Names in the definition texts are files of the source folder: nothing absolute, nothing above it.
+bool IsFolderName(const std::string& name) {
+    if (name.empty() || name[0] == '/' || name[0] == '\\' || name.find('\0') != std::string::npos) return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("/\\", start);
+        if (end == std::string::npos) end = name.size();
+        if (name.compare(start, end - start, "..") == 0) return false;
+        start = end + 1;
+    }
     return true;
 }
 
@@ -263,12 +286,20 @@ public:
 
 private:
     bool BuildVertexDefinition(const cVertexShaderPass& pass, uint32_t* hash, uint32_t* programHash);
+    bool BuildParticlePasses(const cShaderPass& pass, uint32_t fixedFlags, const char* name,
+                             tCompiledShaderDefinition* compiled, tBuiltShader* built);
     bool BuildPixelDefinition(const cPixelShaderPass& pass, uint32_t* hash, uint32_t* programHash);
     uint32_t AddProgram(uint32_t stage, const std::string& text, const std::vector<tConstantDescriptor>& descriptors);
     void AddString(const std::string& text) {
         if (!text.empty() && mStringSet.insert(text).second) mStrings.push_back(text);
     }
-    std::string Path(const std::string& file) const { return mFolder + "/" + file; }
+    bool ReadFolderText(const std::string& file, std::string* text) const {
+        if (!IsFolderName(file)) {
+            std::fprintf(stderr, "shaderbuild: %s is not a file of the source folder\n", file.c_str());
+            return false;
+        }
+        return ReadText(mFolder + "/" + file, text);
+    }
 
     std::string mFolder;
     tShaderBuild* mBuild;
@@ -277,6 +308,9 @@ private:
     std::set<uint32_t> mPixelDefinitions;
     std::set<std::string> mStringSet;
     std::vector<std::string> mStrings;
+    // The feature flags with a particle table record: the runtime fills the table in record order, so a
+    // second record for one combination would silently replace the first.
+    std::bitset<PARTICLE_FEATURE_FLAG_LIMIT> mParticleFlagsTaken;
 };
 
 uint32_t cBuilder::AddProgram(uint32_t stage, const std::string& text,
@@ -295,14 +329,14 @@ uint32_t cBuilder::AddProgram(uint32_t stage, const std::string& text,
 bool cBuilder::BuildVertexDefinition(const cVertexShaderPass& pass, uint32_t* hash, uint32_t* programHash) {
     const std::string file = Tag(pass.mDefinitionFile);
     std::string text;
-    if (!ReadText(Path(file), &text)) return false;
+    if (!ReadFolderText(file, &text)) return false;
     auto definition = std::make_unique<cVertexShaderDefinition>();
     if (!definition->ParseText(text.c_str(), pass.mDefines)) {
         std::fprintf(stderr, "shaderbuild: %s does not parse\n", file.c_str());
         return false;
     }
     std::string source;
-    if (!ReadText(Path(definition->GetSourceFile()), &source)) return false;
+    if (!ReadFolderText(definition->GetSourceFile(), &source)) return false;
 
     tCompiledVertexShaderDefinition compiled;
     std::string constants, attributes;
@@ -335,14 +369,14 @@ bool cBuilder::BuildVertexDefinition(const cVertexShaderPass& pass, uint32_t* ha
 bool cBuilder::BuildPixelDefinition(const cPixelShaderPass& pass, uint32_t* hash, uint32_t* programHash) {
     const std::string file = Tag(pass.mDefinitionFile);
     std::string text;
-    if (!ReadText(Path(file), &text)) return false;
+    if (!ReadFolderText(file, &text)) return false;
     auto definition = std::make_unique<cPixelShaderDefinition>();
     if (!definition->ParseText(text.c_str(), pass.mDefines)) {
         std::fprintf(stderr, "shaderbuild: %s does not parse\n", file.c_str());
         return false;
     }
     std::string source;
-    if (!ReadText(Path(Tag(definition->GetSourceFile())), &source)) return false;
+    if (!ReadFolderText(Tag(definition->GetSourceFile()), &source)) return false;
 
     tCompiledPixelShaderDefinition compiled;
     std::string constants;
@@ -372,7 +406,7 @@ bool cBuilder::BuildPixelDefinition(const cPixelShaderPass& pass, uint32_t* hash
 bool cBuilder::BuildShader(const char* name) {
     const std::string file = std::string(name) + ".shd";
     std::string text;
-    if (!ReadText(Path(file), &text)) return false;
+    if (!ReadFolderText(file, &text)) return false;
     auto definition = std::make_unique<cShaderDefinition>();
     definition->SetName(name);
     if (!definition->ParseText(text.c_str())) {
@@ -388,9 +422,26 @@ bool cBuilder::BuildShader(const char* name) {
     compiled.mId = definition->ComputeShaderId(SHADERPLATFORM_PC, false);
     compiled.mValue = definition->GetLegacyBindingHash();
     compiled.mName = name;
-    tBuiltShader built{name, compiled.mId, {}, {}};
+    tBuiltShader built{name, compiled.mId, {}, {}, {}, {}};
+    // Where each parsed pass's compiled passes begin: a particle template becomes several.
+    std::vector<uint32_t> firstCompiled;
     for (int32_t i = 0; i < passCount; ++i) {
         const cShaderPass& pass = *definition->GetPass(SHADERPLATFORM_PC, i);
+        firstCompiled.push_back(static_cast<uint32_t>(compiled.mPasses.size()));
+        const cShaderDefineList& vertexDefines = pass.mVertexShaderPass.mDefines;
+        const int32_t variants = vertexDefines.FindByName(PARTICLE_VARIANTS_DEFINE,
+                                                          static_cast<int32_t>(std::strlen(PARTICLE_VARIANTS_DEFINE)));
+        if (variants >= 0) {
+            const std::string value = Tag(vertexDefines.Get(variants).mValue);
+            if (value != "0" && value != "1") {
+                std::fprintf(stderr, "shaderbuild: pass %d of %s: %s must be 0 or 1\n", i, name,
+                             PARTICLE_VARIANTS_DEFINE);
+                return false;
+            }
+            if (!BuildParticlePasses(pass, value == "1" ? PARTICLE_FEATURE_MOVING : 0, name, &compiled, &built))
+                return false;
+            continue;
+        }
         tCompiledShaderPass compiledPass;
         compiledPass.mKey = pass.Hash(0);
         compiledPass.mCode = pass.mShaderIdBits & 0xFFFFu;
@@ -403,20 +454,78 @@ bool cBuilder::BuildShader(const char* name) {
         compiled.mPasses.push_back(compiledPass);
         built.mVertexProgramHashes.push_back(vertexProgram);
         built.mPixelProgramHashes.push_back(pixelProgram);
+        built.mVertexDefinitionHashes.push_back(compiledPass.mVertexShaderDefinitionHash);
+        built.mPixelDefinitionHashes.push_back(compiledPass.mPixelShaderDefinitionHash);
     }
     // The techniques go along as the runtime passes: a name and the indices of its passes.
+    firstCompiled.push_back(static_cast<uint32_t>(compiled.mPasses.size()));
     for (int32_t t = 0; t < definition->GetNumTechniques(); ++t) {
         const tShaderTechnique& technique = definition->GetTechnique(t);
         tRuntimePass runtime;
         runtime.mName = technique.mName;
-        for (int32_t p = 0; p < technique.mPassCount && p < MAX_TECHNIQUE_PASSES; ++p) {
-            runtime.mValues.push_back(static_cast<uint32_t>(technique.mPassIndices[p]));
+        for (int32_t p = 0; p < technique.mPassCount; ++p) {
+            const int32_t parsed = technique.mPassIndices[p];
+            if (parsed < 0 || parsed >= passCount) continue;
+            for (uint32_t c = firstCompiled[parsed]; c < firstCompiled[parsed + 1]; ++c) {
+                // The runtime refuses a longer list: cutting it would drop passes without a word.
+                if (runtime.mValues.size() >= static_cast<size_t>(MAX_TECHNIQUE_PASSES)) {
+                    std::fprintf(stderr, "shaderbuild: technique %s of %s has more than %d passes\n", technique.mName,
+                                 name, MAX_TECHNIQUE_PASSES);
+                    return false;
+                }
+                runtime.mValues.push_back(c);
+            }
         }
         compiled.mRuntimePasses.push_back(runtime);
     }
     AddString(name);
     mBuild->mArchives.mDefinitions.push_back({HashEntryName(compiled.mId), CompiledShaderDefinitionBytes(compiled)});
     mBuild->mShaders.push_back(built);
+    return true;
+}
+
+bool cBuilder::BuildParticlePasses(const cShaderPass& pass, uint32_t fixedFlags, const char* name,
+                                   tCompiledShaderDefinition* compiled, tBuiltShader* built) {
+    uint32_t pixelHash = 0, pixelProgram = 0;
+    if (!BuildPixelDefinition(pass.mPixelShaderPass, &pixelHash, &pixelProgram)) return false;
+    std::map<std::vector<std::string>, size_t> passOfProgram;
+    for (uint32_t flags = 0; flags < PARTICLE_FEATURE_FLAG_LIMIT; ++flags) {
+        std::vector<std::string> defines;
+        if ((flags & PARTICLE_FEATURE_MOVING) != fixedFlags || !ParticleVariantDefines(flags, &defines)) continue;
+        auto found = passOfProgram.find(defines);
+        if (found == passOfProgram.end()) {
+            cVertexShaderPass variant = pass.mVertexShaderPass;
+            for (const std::string& define : defines) {
+                if (!variant.mDefines.Append({ShaderLibAddString(define.c_str()), ShaderLibAddString("")})) {
+                    std::fprintf(stderr, "shaderbuild: the particle variant defines of %s do not fit\n", name);
+                    return false;
+                }
+            }
+            tCompiledShaderPass compiledPass;
+            compiledPass.mKey = pass.Hash(flags);
+            compiledPass.mCode = pass.mShaderIdBits & 0xFFFFu;
+            compiledPass.mPixelShaderDefinitionHash = pixelHash;
+            uint32_t vertexProgram = 0;
+            if (!BuildVertexDefinition(variant, &compiledPass.mVertexShaderDefinitionHash, &vertexProgram)) {
+                std::fprintf(stderr, "shaderbuild: particle variant %u of %s does not build\n", flags, name);
+                return false;
+            }
+            found = passOfProgram.emplace(defines, compiled->mPasses.size()).first;
+            compiled->mPasses.push_back(compiledPass);
+            built->mVertexProgramHashes.push_back(vertexProgram);
+            built->mPixelProgramHashes.push_back(pixelProgram);
+            built->mVertexDefinitionHashes.push_back(compiledPass.mVertexShaderDefinitionHash);
+            built->mPixelDefinitionHashes.push_back(pixelHash);
+        }
+        if (mParticleFlagsTaken.test(flags)) {
+            std::fprintf(stderr, "shaderbuild: %s gives particle feature flags %u a second pass\n", name, flags);
+            return false;
+        }
+        mParticleFlagsTaken.set(flags);
+        const tCompiledShaderPass& target = compiled->mPasses[found->second];
+        mBuild->mArchives.mParticleShaderTable.push_back(
+            {target.mVertexShaderDefinitionHash, target.mPixelShaderDefinitionHash, flags});
+    }
     return true;
 }
 
@@ -439,6 +548,29 @@ void cBuilder::Finish() {
 }
 
 }  // namespace
+
+bool ParticleVariantDefines(uint32_t flags, std::vector<std::string>* defines) {
+    defines->clear();
+    const uint32_t shapes =
+        flags & (PARTICLE_FEATURE_SHAPE_LINE | PARTICLE_FEATURE_SHAPE_BOX | PARTICLE_FEATURE_SHAPE_RING);
+    if (flags >= PARTICLE_FEATURE_FLAG_LIMIT || (shapes & (shapes - 1)) != 0) return false;
+    if (flags & PARTICLE_FEATURE_MOVING) defines->push_back("PARTICLE_MOVING");
+    // Both orientation flags make the emitter follow the instance's axes: one program serves either.
+    if (flags & (PARTICLE_FEATURE_ORIENTED_A | PARTICLE_FEATURE_ORIENTED_B)) defines->push_back("PARTICLE_ORIENTED");
+    if (flags & PARTICLE_FEATURE_VARIANT) defines->push_back("PARTICLE_VELOCITY_ALIGNED");
+    if (flags & PARTICLE_FEATURE_ROTATION_3D) defines->push_back("PARTICLE_ROTATION_3D");
+    // An emitter that moves by itself has no shape constants: its path replaces the shape.
+    if (flags & PARTICLE_FEATURE_EMITTER_MOTION) {
+        defines->push_back("PARTICLE_EMITTER_MOTION");
+    } else if (shapes == PARTICLE_FEATURE_SHAPE_LINE) {
+        defines->push_back("PARTICLE_SHAPE_LINE");
+    } else if (shapes == PARTICLE_FEATURE_SHAPE_BOX) {
+        defines->push_back("PARTICLE_SHAPE_BOX");
+    } else if (shapes == PARTICLE_FEATURE_SHAPE_RING) {
+        defines->push_back("PARTICLE_SHAPE_RING");
+    }
+    return true;
+}
 
 bool BuildShaders(const std::string& sourceFolder, tShaderBuild* build) {
     std::string listText;

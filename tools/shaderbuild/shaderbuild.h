@@ -25,6 +25,30 @@ constexpr uint32_t PIXEL_FLOAT_REGISTERS = graphics::MAX_PIXEL_SHADER_CONSTANTS;
 constexpr uint32_t INTEGER_REGISTERS = graphics::MAX_INTEGER_CONSTANTS;
 constexpr uint32_t BOOLEAN_REGISTERS = graphics::MAX_BOOLEAN_CONSTANTS;
 
+// The particle feature flags of a particle draw, which index the particle shader pass table: the bits the
+// particle emitters give their draws.
+constexpr uint32_t PARTICLE_FEATURE_MOVING = 1;
+constexpr uint32_t PARTICLE_FEATURE_ORIENTED_A = 2;
+constexpr uint32_t PARTICLE_FEATURE_VARIANT = 4;
+constexpr uint32_t PARTICLE_FEATURE_EMITTER_MOTION = 8;
+constexpr uint32_t PARTICLE_FEATURE_ROTATION_3D = 16;
+constexpr uint32_t PARTICLE_FEATURE_SHAPE_LINE = 32;
+constexpr uint32_t PARTICLE_FEATURE_SHAPE_BOX = 64;
+constexpr uint32_t PARTICLE_FEATURE_SHAPE_RING = 128;
+constexpr uint32_t PARTICLE_FEATURE_ORIENTED_B = 256;
+constexpr uint32_t PARTICLE_FEATURE_FLAG_LIMIT = 512;
+
+// A pass whose vertex defines hold this one is a template of particle passes: its value is 0 or 1, the moving
+// bit of the feature flags it serves (the moving passes read the motion stream, which only their definition
+// file can declare). The builder makes one pass per distinct particle program of those flags, with the
+// program's variant defines added (ParticleVariantDefines), and a particle shader table record for every
+// flag combination that a particle draw can ask for.
+constexpr const char* PARTICLE_VARIANTS_DEFINE = "PARTICLE_VARIANTS";
+
+// The defines of the particle program that draws the feature flags, in a fixed order; false for flags that no
+// draw asks for (more than one shape, or bits above the table).
+bool ParticleVariantDefines(uint32_t flags, std::vector<std::string>* defines);
+
 // A program as written into "vs" or "ps", with the constants it declares at their registers.
 struct tBuiltProgram {
     uint32_t mStage = 0;  // graphics::SHADER_PROGRAM_STAGE_VERTEX or _PIXEL
@@ -39,6 +63,8 @@ struct tBuiltShader {
     uint32_t mId = 0;
     std::vector<uint32_t> mVertexProgramHashes;
     std::vector<uint32_t> mPixelProgramHashes;
+    std::vector<uint32_t> mVertexDefinitionHashes;
+    std::vector<uint32_t> mPixelDefinitionHashes;
 };
 
 struct tShaderBuild {

@@ -734,6 +734,52 @@ TEST_F(ParticleEmitterDraw, MovingInstancesRecordTheirPathAndStandingOnesHoldNoS
     EXPECT_EQ(frame.mDraws[0].mPass, 0u);
 }
 
+// A looping moving instance emitting for over six seconds, its particles living two: each draw covers only the
+// births of the last two seconds, so it reads no motion row past the 2 x (capacity + 1) of its stream (a frame base
+// in the 60-frame ring, one row a frame) nor a random row past the stream's 8192.
+TEST_F(ParticleEmitterDraw, ALongMovingEmissionReadsOnlyRowsItsStreamsHold) {
+    LoadParticlePasses({0, 1});
+    tParticleEmitterFile trailing = PointEmitter();
+    trailing.SetInt(PARAM_ATTACHMENT_MODE, 0);
+    trailing.SetInt(PARAM_EMISSION_LENGTH, 150);
+    trailing.SetFloats(PARAM_KEY_TIMES, {0.0f, 0.5f, 1.0f, 1.5f, 2.0f});
+    const int32_t handle = Start(Define({trailing}), COORD3(0.0f, 0.0f, 51.0f), 1);
+    tParticleEffectInstance& instance = *mParticles.GetEffect(handle);
+    Draw(0.0f);
+    struct tCase {
+        float mTime;
+        uint32_t mCount;
+        COORD4 mMisc;  // emitted time, random row, frame base, stream time less the emitted time
+    };
+    const tCase cases[] = {
+        {1.0f, 300, {1.0f, 2048.0f, 0.0f, 0.0f}},
+        {2.0f, 600, {2.0f, 2048.0f, 0.0f, 0.0f}},
+        // The oldest 750 gone: rows from 2048 + 750, frame base (0 + 135 + 60 - 60 + 1) % 60.
+        {4.5f, 600, {2.0f, 2798.0f, 16.0f, 2.5f}},
+        {6.5f, 600, {2.0f, 2048.0f + 1350.0f, 16.0f, 4.5f}},
+    };
+    float x = 0.0f;
+    for (const tCase& c : cases) {
+        x += 1.0f;
+        mParticles.SetPosition(handle, COORD3(x, 0.0f, 51.0f));
+        BeginFrame();
+        Draw(c.mTime);
+        const tFrameCommands frame = Read();
+        ASSERT_EQ(frame.mDraws.size(), 1u) << c.mTime;
+        const tDraw& draw = frame.mDraws[0];
+        EXPECT_EQ(draw.mPass, 1u) << c.mTime;
+        EXPECT_EQ(draw.mInstances, c.mCount) << c.mTime;
+        const COORD4* misc = Pushed("gParticleMisc");
+        ASSERT_NE(misc, nullptr);
+        EXPECT_EQ(*misc, c.mMisc) << c.mTime;
+        ASSERT_GE(instance.mEffectDataStream, 0);
+        const int32_t rows = GetEffectDataStreamElementCount(GetEffectDataStreamCapacity(instance.mEffectDataStream));
+        EXPECT_LE(static_cast<int64_t>(misc->z) + (draw.mInstances + 9) / 10, 2 * 60) << c.mTime;
+        EXPECT_LE(2 * 60, rows);
+        EXPECT_LE(draw.mOffsets.at(1) + draw.mInstances, 8192u) << c.mTime;
+    }
+}
+
 TEST_F(ParticleEmitterDraw, AJumpPastTheLastFrameWorthRecordingIsSpreadOverEveryFrameDue) {
     LoadParticlePasses({0, 1});
     tParticleEmitterFile trailing = PointEmitter();

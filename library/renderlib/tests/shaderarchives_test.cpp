@@ -257,6 +257,46 @@ TEST_F(ShaderArchivesTest, SampleShadersLoadAndLinkCompletely) {
     EXPECT_NE(tables.GetDefinitions().FindByName("Colour"), 0u);
 }
 
+// The sample particle table, as the game loads it: every feature combination a particle draw can give names a
+// pass of "Particle" whose declaration reads the UV and random streams, and the moving ones the 48-byte motion
+// rows of stream 2; a combination of two shapes names nothing.
+TEST_F(ShaderArchivesTest, SampleParticleTableNamesAParticlePassForEveryDrawnCombination) {
+    shaderbuild::tShaderBuild build;
+    testsupport::cTempFolder folder;
+    cShaderArchives tables(Capacities(), &mDevice, &mDeclarations, &mConstants);
+    ASSERT_TRUE(LoadSampleShaders(tables, folder, build));
+    const uint32_t id = tables.GetDefinitions().FindByName("Particle");
+    ASSERT_NE(id, 0u);
+    const cCompiledShaderDefinition* definition = tables.FindDefinition(id);
+    ASSERT_NE(definition, nullptr);
+    constexpr uint32_t SHAPES = shaderbuild::PARTICLE_FEATURE_SHAPE_LINE | shaderbuild::PARTICLE_FEATURE_SHAPE_BOX |
+                                shaderbuild::PARTICLE_FEATURE_SHAPE_RING;
+    for (int32_t flags = 0; flags < cShaderArchives::PARTICLE_SHADER_PASS_TABLE_SIZE; ++flags) {
+        const tParticleShaderPass& entry = tables.GetParticleShaderPass(flags);
+        const uint32_t shapes = static_cast<uint32_t>(flags) & SHAPES;
+        if ((shapes & (shapes - 1)) != 0) {
+            EXPECT_EQ(entry.mDefinitionId, -1) << flags;
+            continue;
+        }
+        ASSERT_EQ(entry.mDefinitionId, static_cast<int32_t>(id)) << flags;
+        ASSERT_GE(entry.mPass, 0) << flags;
+        ASSERT_LT(entry.mPass, definition->GetPassCount()) << flags;
+        const cCompiledVertexShaderDefinition& vertex =
+            tables.GetVertexDefinitions().GetObject(definition->GetPass(entry.mPass)->mVertexShaderDefinition);
+        const tVertexDeclarationRecord& declaration = mDeclarations.GetObject(vertex.GetVertexDeclaration());
+        const bool moving = (flags & shaderbuild::PARTICLE_FEATURE_MOVING) != 0;
+        ASSERT_EQ(declaration.mElementCount, moving ? 8 : 4) << flags;
+        EXPECT_EQ(declaration.mElements[2].mStream, 1u);
+        EXPECT_EQ(declaration.mElements[2].mOffset, 16u);  // seven floats a random row
+        if (moving) {
+            EXPECT_EQ(declaration.mElements[6].mStream, 2u);
+            EXPECT_EQ(declaration.mElements[6].mOffset, 36u);  // four COORD3 a motion row
+        }
+    }
+    EXPECT_EQ(tables.GetParticleShaderPass(shaderbuild::PARTICLE_FEATURE_ORIENTED_A).mPass,
+              tables.GetParticleShaderPass(shaderbuild::PARTICLE_FEATURE_ORIENTED_B).mPass);
+}
+
 // The instanced strip program reads the per-instance stream in the layout the instancing declaration
 // gives a sample static mesh's declaration: the two must agree element for element.
 TEST_F(ShaderArchivesTest, InstancedStripProgramMatchesTheInstancingDeclaration) {

@@ -1,9 +1,10 @@
 // The OpenGL device's draws against the platform's conventions, one small read-back each: depth 0..1,
 // the half-pixel offset, target rows top-first with their front face, the alpha test, blending, culling,
 // two-sided stencil, BGRA vertex colours and clip planes; then the draw paths (base vertex, instancing,
-// draws from memory, vertex arrays re-specified per stream binding, draws past a buffer's end) and sampler
-// states. The programs are the sample set's own, built by our shader builder with the prelude every
-// program gets. Without a context the tests skip, except under CI, where a missing context is a failure.
+// draws from memory, vertex arrays re-specified per stream binding, draws past a buffer's end), sampler
+// states and the particle draws (streams started at their rows, the motion stream's divisor, clip plane 0). The
+// programs are the sample set's own, built by our shader builder with the prelude every program gets. Without a context
+// the tests skip, except under CI, where a missing context is a failure.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -586,6 +587,176 @@ TEST_F(GlDraw, SamplerStatesReachEachUnit) {
     mDevice->DrawPrimitive(STRIP, 0, 2);
     EXPECT_EQ(PixelAt(12, 5), middle);
     mDevice->Release(texture);
+}
+
+// The particle programs as particle draws use them: the UV quad on stream 0 indexed by four 32-bit indices,
+// the random number stream on stream 1 started at the draw's random offset, and for moving instances the
+// motion stream on stream 2 started at the frame base, advanced once every particles-per-frame instances.
+class GlParticleDraw : public GlDraw {
+protected:
+    void SetUp() override {
+        GlDraw::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        mDevice->SetRenderState(D3DRS_CULLMODE, 1);
+        const uint32_t indices[4] = {0, 1, 2, 3};
+        mIndices = mDevice->CreateIndexBuffer(sizeof(indices), 0, D3DFMT_INDEX32, D3DPOOL_MANAGED);
+        std::memcpy(mDevice->LockBuffer(mIndices, 0, 0, 0), indices, sizeof(indices));
+        mDevice->UnlockBuffer(mIndices);
+        const float uvs[8] = {0, 0, 1, 0, 0, 1, 1, 1};
+        mDevice->SetStreamSource(0, MakeVertexBuffer(uvs, sizeof(uvs)), 0, 2 * sizeof(float));
+        mDevice->SetIndices(mIndices);
+        mTexture = mDevice->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED);
+        const uint32_t white = 0xFFFFFFFFu;
+        std::memcpy(mDevice->LockTexture(mTexture, 0, 0, nullptr), &white, sizeof(white));
+        mDevice->UnlockTexture(mTexture, 0);
+        mDevice->SetTexture(0, mTexture);
+    }
+    void TearDown() override {
+        if (mDevice) {
+            mDevice->Release(mTexture);
+            mDevice->Release(mIndices);
+        }
+        GlDraw::TearDown();
+    }
+    // The pass the particle shader table names for the feature flags: its programs and declaration.
+    void UseParticleVariant(uint32_t flags) {
+        const shaderbuild::tBuiltShader* particle = nullptr;
+        for (const shaderbuild::tBuiltShader& shader : mBuild.mShaders)
+            if (shader.mName == "Particle") particle = &shader;
+        ASSERT_NE(particle, nullptr);
+        for (const shaderbuild::tParticleShaderPassRecord& record : mBuild.mArchives.mParticleShaderTable) {
+            if (record.mFeatureFlags != flags) continue;
+            for (size_t pass = 0; pass < particle->mVertexDefinitionHashes.size(); ++pass) {
+                if (particle->mVertexDefinitionHashes[pass] != record.mVertexShaderDefinitionHash) continue;
+                mProgram = nullptr;
+                for (const shaderbuild::tBuiltProgram& program : mBuild.mPrograms)
+                    if (program.mHash == particle->mVertexProgramHashes[pass]) mProgram = &program;
+                mDevice->SetVertexShader(Create(particle->mVertexProgramHashes[pass]));
+                mDevice->SetPixelShader(Create(particle->mPixelProgramHashes[pass]));
+            }
+        }
+        ASSERT_NE(mProgram, nullptr) << flags;
+        const bool moving = (flags & shaderbuild::PARTICLE_FEATURE_MOVING) != 0;
+        // The layout of the particle definitions' streams.
+        std::vector<tVertexElement> elements = {{0, 0, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
+                                                {1, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_TEXCOORD, 1},
+                                                {1, 16, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_TEXCOORD, 2}};
+        for (uint16_t i = 0; moving && i < 4; ++i)
+            elements.push_back({2, static_cast<uint16_t>(12 * i), D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_TEXCOORD,
+                                static_cast<uint8_t>(3 + i)});
+        elements.push_back(D3DDECL_END);
+        mDevice->SetVertexDeclaration(mDevice->CreateVertexDeclaration(elements.data()));
+        // Particles of size 0.5 half a second old, white, lit by white, not fading, at depth 0.5 in front
+        // of a camera looking down the z axis; their x velocity from -1 to 1 by the row's fourth value.
+        Constant("gParticleTimeIntervals", {1, 0, 0, 0});
+        Constant("gParticleBirthParams", {0.5f, 0, 0, 1});
+        Constant("gParticleBirthColour", {1, 1, 1, 1});
+        Constant("gParticleMisc", {0.5f, 0, 0, 0});
+        Constant("gParticleMisc2", {1, 0.999f, 1, 0});
+        Constant("gParticleMisc3", {1, 0, 0, 0});
+        Constant("gParticleTextureLayout", {1, 1, 30, 1});
+        Constant("gParticleEmitter", {0, 0, 0.5f, 10});
+        Constant("gParticleVelocityFudgeMin", {-1, 0, 0, 0});
+        Constant("gParticleVelocityFudgeMax", {1, 0, 0, 0});
+        Constant("gParticleUpVector", {0, 1, 0, 1});
+        Constant("gParticleRightVector", {1, 0, 0, 0});
+        Constant("gParticleSizeCalcParams", {0, 0, 0, 1});
+        Constant("gParticleInstanceSH", {1, 1, 1, 1});
+        Constant("gParticleKeyLight", {0, 0, 0, 100});
+    }
+    // Sets a named constant of the current particle program at the register the builder gave it.
+    void Constant(const char* name, std::vector<float> values) {
+        for (const shaderbuild::tConstantDescriptor& descriptor : mProgram->mDescriptors) {
+            if (descriptor.mName != name) continue;
+            values.resize(size_t{4} * descriptor.mRegisterCount, 0.0f);
+            mDevice->SetVertexShaderConstantF(descriptor.mFirstRegister, values.data(), descriptor.mRegisterCount);
+            return;
+        }
+        ADD_FAILURE() << "the particle program has no " << name;
+    }
+    // Rows of the random number stream: six values and the row's own index.
+    tObject RandomRows(const std::vector<float>& fourthValues) {
+        std::vector<float> rows;
+        for (size_t i = 0; i < fourthValues.size(); ++i) {
+            const float row[7] = {0, 0, 0, fourthValues[i], 0, 0, static_cast<float>(i)};
+            rows.insert(rows.end(), row, row + 7);
+        }
+        return MakeVertexBuffer(rows.data(), rows.size() * sizeof(float));
+    }
+    void DrawParticles(uint32_t count) {
+        mDevice->SetStreamSourceFreq(0, D3DSTREAMSOURCE_INDEXEDDATA | count);
+        mDevice->DrawIndexedPrimitive(STRIP, 0, 0, 4, 0, 2);
+    }
+
+    tObject mIndices = 0;
+    tObject mTexture = 0;
+    const shaderbuild::tBuiltProgram* mProgram = nullptr;
+};
+
+// The random stream starts at the draw's random offset: the particle's place in the burst is its row's index
+// less that offset, and its random values are that row's. The same particle is cut away by clip plane 0.
+TEST_F(GlParticleDraw, TheRandomStreamStartsAtTheRandomOffsetAndClipPlaneZeroCuts) {
+    UseParticleVariant(0);
+    // Row 5 alone moves right; the draw starts there.
+    const tObject rows = RandomRows({0, 0, 0, 0, 0, 1, 0, 0});
+    Constant("gParticleMisc", {0.5f, 5, 0, 0});
+    mDevice->SetStreamSource(1, rows, 5 * 7 * sizeof(float), 7 * sizeof(float));
+    mDevice->SetStreamSourceFreq(1, D3DSTREAMSOURCE_INSTANCEDATA | 1);
+    DrawParticles(1);
+    EXPECT_EQ(PixelAt(12, 6), 0xFFFFFFFFu);
+    EXPECT_EQ(PixelAt(4, 6), BLACK);
+    EXPECT_EQ(Count(0xFFFFFFFFu), 4 * 3);
+    // From row 0 the particle moves left.
+    mDevice->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, BLACK, 1.0f, 0);
+    Constant("gParticleMisc", {0.5f, 0, 0, 0});
+    mDevice->SetStreamSource(1, rows, 0, 7 * sizeof(float));
+    DrawParticles(1);
+    EXPECT_EQ(PixelAt(4, 6), 0xFFFFFFFFu);
+    EXPECT_EQ(PixelAt(12, 6), BLACK);
+    // Clip plane 0 keeps the right half only: the particle on the left goes.
+    mDevice->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, BLACK, 1.0f, 0);
+    const float right[4] = {1, 0, 0, 0};
+    mDevice->SetClipPlane(0, right);
+    mDevice->SetRenderState(D3DRS_CLIPPLANEENABLE, 0x1);
+    DrawParticles(1);
+    EXPECT_EQ(Count(0xFFFFFFFFu), 0);
+    mDevice->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
+    // A particle older than its keys is not drawn.
+    Constant("gParticleMisc", {1.5f, 0, 0, 0});
+    DrawParticles(1);
+    EXPECT_EQ(Count(0xFFFFFFFFu), 0);
+    mDevice->SetStreamSourceFreq(0, 1);
+    mDevice->SetStreamSourceFreq(1, 1);
+}
+
+// A moving instance's particles stand where the instance stood when they were born: the motion stream starts
+// at the frame base and gives one row to each particles-per-frame particles.
+TEST_F(GlParticleDraw, TheMotionStreamStartsAtTheFrameBaseAndAdvancesPerFrameOfParticles) {
+    UseParticleVariant(shaderbuild::PARTICLE_FEATURE_MOVING);
+    mDevice->SetStreamSource(1, RandomRows({0, 0}), 0, 7 * sizeof(float));
+    mDevice->SetStreamSourceFreq(1, D3DSTREAMSOURCE_INSTANCEDATA | 1);
+    // Motion rows of position, step, axis 2 and axis 1: row 3 above the middle, the others below it.
+    std::vector<float> motion;
+    for (int32_t row = 0; row < 6; ++row) {
+        const float element[12] = {0, row == 3 ? 0.5f : -0.5f, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0};
+        motion.insert(motion.end(), element, element + 12);
+    }
+    const tObject stream = MakeVertexBuffer(motion.data(), motion.size() * sizeof(float));
+    mDevice->SetStreamSource(2, stream, 3 * 12 * sizeof(float), 12 * sizeof(float));
+    // Two particles a frame: both particles of the draw were born in the frame of row 3.
+    mDevice->SetStreamSourceFreq(2, D3DSTREAMSOURCE_INSTANCEDATA | 2);
+    DrawParticles(2);
+    EXPECT_EQ(PixelAt(4, 3), 0xFFFFFFFFu);
+    EXPECT_EQ(PixelAt(4, 9), BLACK);
+    // One a frame: the second particle was born a frame later, in row 4's place.
+    mDevice->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, BLACK, 1.0f, 0);
+    mDevice->SetStreamSourceFreq(2, D3DSTREAMSOURCE_INSTANCEDATA | 1);
+    DrawParticles(2);
+    EXPECT_EQ(PixelAt(4, 3), 0xFFFFFFFFu);
+    EXPECT_EQ(PixelAt(4, 9), 0xFFFFFFFFu);
+    mDevice->SetStreamSourceFreq(0, 1);
+    mDevice->SetStreamSourceFreq(1, 1);
+    mDevice->SetStreamSourceFreq(2, 1);
 }
 
 }  // namespace

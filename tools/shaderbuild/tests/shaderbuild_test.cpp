@@ -4,9 +4,13 @@
 #include "tools/shaderbuild/shaderbuild.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "library/shaderlib/common/shaderdefine.h"
@@ -43,6 +47,28 @@ protected:
         Put(psd, "ZQT_PIXEL_SHADER\n{\nSourceFile = " + psd + ".psh\nVariables\n{\n" + variables + "}\n}\n");
         Put(psd + ".psh", source);
     }
+    // The sample particle definitions and programs, beside a shader of our own.
+    void PutParticleFiles() {
+        for (const char* file :
+             {"particle.vsd", "particlemoving.vsd", "particle.vsh", "particle.psd", "particle.psh"}) {
+            std::ifstream in(std::string(GM_SAMPLE_SHADERS_DIR) + "/" + file, std::ios::binary);
+            std::ostringstream text;
+            text << in.rdbuf();
+            Put(file, text.str());
+        }
+    }
+    static std::string ParticlePass(int32_t moving) {
+        return std::string("Pass\n{\nVS {\nDefinitionFile = ") + (moving ? "particlemoving.vsd" : "particle.vsd") +
+               "\nDefines { PARTICLE_VARIANTS = " + std::to_string(moving) + (moving ? " PARTICLE_MOVING" : "") +
+               " }\n}\nPS {\nDefinitionFile = particle.psd\n}\n}\n";
+    }
+    static std::string ShaderOfTechniques(const std::string& name, const std::vector<std::string>& techniques) {
+        std::string text = "// " + name + "\nZQT_SHADER\n{\nPC\n{\n";
+        for (size_t i = 0; i < techniques.size(); ++i) {
+            text += "Technique T" + std::to_string(i) + "\n{\n" + techniques[i] + "}\n";
+        }
+        return text + "}\n}\n";
+    }
     const tBuiltProgram* Program(uint32_t hash) const {
         for (const tBuiltProgram& program : mBuild.mPrograms) {
             if (program.mHash == hash) return &program;
@@ -60,8 +86,9 @@ TEST_F(ShaderBuildTest, SampleSetCompilesWithTheDebugLineLayout) {
     EXPECT_EQ(names, (std::vector<std::string>{"Colour", "Mat", "Textured", "FEText", "StaticStrip", "SkinnedStrip",
                                                "StaticStripInstanced", "SkinnedStripInstanced", "DebugRect", "Chartz",
                                                "CubemapDebug", "BulkStaticStrip", "BulkSkinnedStrip",
-                                               "BulkStaticStripInstanced", "Blend", "Blur", "FEDefault"}));
-    ASSERT_EQ(mBuild.mArchives.mDefinitions.size(), 17u);
+                                               "BulkStaticStripInstanced", "Blend", "Blur", "FEDefault",
+                                               "Particle"}));
+    ASSERT_EQ(mBuild.mArchives.mDefinitions.size(), 18u);
     EXPECT_EQ(mBuild.mArchives.mDefinitions[0].mName, HashEntryName(mBuild.mShaders[0].mId));
 
     // "Colour" draws the debug lines in the fixed layout of position and a packed colour 4, 16 bytes a vertex.
@@ -91,6 +118,142 @@ TEST_F(ShaderBuildTest, SampleSetCompilesWithTheDebugLineLayout) {
             EXPECT_NE(program.mText.find("gl_ClipDistance[i] = dot(position, gDeviceClipPlanes[i]);"),
                       std::string::npos);
         }
+    }
+}
+
+// The particle draws' feature flags: every combination a draw can ask for has a table record naming the
+// pass of its program, programs differ only where the flags change what the program does, and each reads the
+// thirty named particle constants.
+TEST_F(ShaderBuildTest, ParticleTableNamesAPassForEveryDrawnFeatureCombination) {
+    ASSERT_TRUE(BuildShaders(GM_SAMPLE_SHADERS_DIR, &mBuild));
+    const tBuiltShader* particle = nullptr;
+    for (const tBuiltShader& shader : mBuild.mShaders) {
+        if (shader.mName == "Particle") particle = &shader;
+    }
+    ASSERT_NE(particle, nullptr);
+    // Moving or not, oriented or not, velocity-aligned or not, 3D rotation or not; emitter motion or one of
+    // four shapes.
+    ASSERT_EQ(particle->mVertexDefinitionHashes.size(), 2u * 2 * 2 * 2 * 5);
+    // A define-blind definition hash would map several programs onto one definition.
+    EXPECT_EQ(
+        std::set<uint32_t>(particle->mVertexDefinitionHashes.begin(), particle->mVertexDefinitionHashes.end()).size(),
+        80u);
+    // Each of the six other bits, with at most one shape.
+    const std::vector<tParticleShaderPassRecord>& table = mBuild.mArchives.mParticleShaderTable;
+    ASSERT_EQ(table.size(), 64u * 4);
+    std::map<uint32_t, size_t> passOf;
+    for (const tParticleShaderPassRecord& record : table) {
+        ASSERT_LT(record.mFeatureFlags, PARTICLE_FEATURE_FLAG_LIMIT);
+        size_t pass = particle->mVertexDefinitionHashes.size();
+        for (size_t i = 0; i < particle->mVertexDefinitionHashes.size(); ++i) {
+            if (particle->mVertexDefinitionHashes[i] == record.mVertexShaderDefinitionHash &&
+                particle->mPixelDefinitionHashes[i] == record.mPixelShaderDefinitionHash)
+                pass = i;
+        }
+        ASSERT_LT(pass, particle->mVertexDefinitionHashes.size()) << record.mFeatureFlags;
+        EXPECT_TRUE(passOf.emplace(record.mFeatureFlags, pass).second) << record.mFeatureFlags;
+    }
+    struct tCase {
+        uint32_t mFlags;
+        std::vector<std::string> mDefines;
+    };
+    const tCase cases[] = {
+        {0, {}},
+        {PARTICLE_FEATURE_MOVING | PARTICLE_FEATURE_SHAPE_BOX, {"PARTICLE_MOVING", "PARTICLE_SHAPE_BOX"}},
+        {PARTICLE_FEATURE_ORIENTED_B | PARTICLE_FEATURE_ROTATION_3D | PARTICLE_FEATURE_SHAPE_RING,
+         {"PARTICLE_ORIENTED", "PARTICLE_ROTATION_3D", "PARTICLE_SHAPE_RING"}},
+        {PARTICLE_FEATURE_VARIANT | PARTICLE_FEATURE_EMITTER_MOTION | PARTICLE_FEATURE_SHAPE_LINE,
+         {"PARTICLE_VELOCITY_ALIGNED", "PARTICLE_EMITTER_MOTION"}},
+    };
+    const char* const allDefines[] = {"PARTICLE_MOVING",      "PARTICLE_ORIENTED",       "PARTICLE_VELOCITY_ALIGNED",
+                                      "PARTICLE_ROTATION_3D", "PARTICLE_EMITTER_MOTION", "PARTICLE_SHAPE_LINE",
+                                      "PARTICLE_SHAPE_BOX",   "PARTICLE_SHAPE_RING"};
+    for (const tCase& c : cases) {
+        ASSERT_EQ(passOf.count(c.mFlags), 1u) << c.mFlags;
+        const tBuiltProgram* program = Program(particle->mVertexProgramHashes[passOf[c.mFlags]]);
+        ASSERT_NE(program, nullptr);
+        for (const char* define : allDefines) {
+            const bool wanted = std::find(c.mDefines.begin(), c.mDefines.end(), define) != c.mDefines.end();
+            EXPECT_EQ(program->mText.find(std::string("#define ") + define + " \n") != std::string::npos, wanted)
+                << c.mFlags << " " << define;
+        }
+        // Only the moving programs read the motion stream.
+        EXPECT_EQ(program->mText.find(" in vec3 motionPosition;") != std::string::npos,
+                  (c.mFlags & PARTICLE_FEATURE_MOVING) != 0)
+            << c.mFlags;
+    }
+    // Either orientation flag, and any shape beside emitter motion, draws with the same program.
+    EXPECT_EQ(passOf[PARTICLE_FEATURE_ORIENTED_A], passOf[PARTICLE_FEATURE_ORIENTED_B]);
+    EXPECT_EQ(passOf[PARTICLE_FEATURE_EMITTER_MOTION | PARTICLE_FEATURE_SHAPE_BOX],
+              passOf[PARTICLE_FEATURE_EMITTER_MOTION]);
+    EXPECT_NE(passOf[PARTICLE_FEATURE_SHAPE_BOX], passOf[PARTICLE_FEATURE_SHAPE_RING]);
+    EXPECT_EQ(passOf.count(PARTICLE_FEATURE_SHAPE_BOX | PARTICLE_FEATURE_SHAPE_RING), 0u);
+
+    const char* const names[30] = {"gParticleTimeIntervals",
+                                   "gParticleBirthParams",
+                                   "gParticleBirthColour",
+                                   "gParticleColours",
+                                   "gParticleSizes",
+                                   "gParticleRotations",
+                                   "gParticleFrames",
+                                   "gParticleUpVector",
+                                   "gParticleRightVector",
+                                   "gParticleEmitter",
+                                   "gParticleInitialVelocity",
+                                   "gParticleAcceleration",
+                                   "gParticleEmitterDirection",
+                                   "gParticleEmitterUpVector",
+                                   "gParticleVelocityFudgeMin",
+                                   "gParticleVelocityFudgeMax",
+                                   "gParticleTextureLayout",
+                                   "gParticleMisc",
+                                   "gParticleMisc2",
+                                   "gParticleMisc3",
+                                   "gParticleSizeCalcParams",
+                                   "gParticleEmitterInitialVelocity",
+                                   "gParticleEmitterAcceleration",
+                                   "gParticleEmitterShapeData",
+                                   "gParticleEmitterRingData",
+                                   "gParticle3DRotations",
+                                   "gParticleRotateBothDirections",
+                                   "gParticleRotationScaleRange",
+                                   "gParticleInstanceSH",
+                                   "gParticleKeyLight"};
+    // Each program declares what every particle draw sets and what its own variant's draws set, so that no
+    // draw leaves a constant its program reads unset; together they read all thirty.
+    std::map<uint32_t, uint32_t> registersOf;
+    for (uint32_t hash : particle->mVertexProgramHashes) {
+        const tBuiltProgram* program = Program(hash);
+        ASSERT_NE(program, nullptr);
+        for (const tConstantDescriptor& descriptor : program->mDescriptors) {
+            EXPECT_EQ(descriptor.mUsed, 1) << descriptor.mName;
+            registersOf[descriptor.mNameHash] = descriptor.mRegisterCount;
+        }
+    }
+    ASSERT_EQ(registersOf.size(), 30u);
+    for (size_t i = 0; i < 30; ++i) {
+        const uint32_t registers = i == 3 ? 4u : i == 24 ? 2u : i == 25 ? 3u : 1u;
+        EXPECT_EQ(registersOf[HashTextCrc(names[i])], registers) << names[i];
+    }
+    struct tDeclared {
+        uint32_t mFlags;
+        size_t mCount;  // 21 every draw sets
+        const char* mOwn;
+    };
+    const tDeclared declared[] = {
+        {0, 21, nullptr},
+        {PARTICLE_FEATURE_SHAPE_RING, 22, "gParticleEmitterRingData"},
+        {PARTICLE_FEATURE_EMITTER_MOTION | PARTICLE_FEATURE_SHAPE_BOX, 23, "gParticleEmitterInitialVelocity"},
+        {PARTICLE_FEATURE_ORIENTED_A | PARTICLE_FEATURE_ROTATION_3D, 26, "gParticleRotateBothDirections"},
+    };
+    for (const tDeclared& d : declared) {
+        const tBuiltProgram* program = Program(particle->mVertexProgramHashes[passOf[d.mFlags]]);
+        ASSERT_NE(program, nullptr);
+        EXPECT_EQ(program->mDescriptors.size(), d.mCount) << d.mFlags;
+        if (d.mOwn == nullptr) continue;
+        EXPECT_TRUE(std::any_of(program->mDescriptors.begin(), program->mDescriptors.end(),
+                                [&](const tConstantDescriptor& descriptor) { return descriptor.mName == d.mOwn; }))
+            << d.mFlags;
     }
 }
 
@@ -181,6 +344,73 @@ TEST_F(ShaderBuildTest, TextsThatDoNotCompileFailTheBuild) {
         EXPECT_FALSE(BuildShaders(mFolder.Path(), &build)) << c.mWhat;
     }
     EXPECT_FALSE(BuildShaders(mFolder.File("nowhere"), &mBuild));
+}
+
+// A particle template makes 40 passes: a technique naming two would pass the 64 the runtime reads, and two
+// templates of one moving bit would give the same feature flags two table records.
+TEST_F(ShaderBuildTest, ParticleTemplatesThatOverfillATechniqueOrTheTableFailTheBuild) {
+    PutParticleFiles();
+    Put("shaderlist.txt", "Single\n");
+    Put("Single.shd", ShaderOfTechniques("Single", {ParticlePass(0), ParticlePass(1)}));
+    ASSERT_TRUE(BuildShaders(mFolder.Path(), &mBuild));
+    EXPECT_EQ(mBuild.mArchives.mParticleShaderTable.size(), 256u);
+
+    struct tCase {
+        const char* mWhat;
+        const char* mList;
+        std::string mFirst, mSecond;
+    };
+    const tCase cases[] = {
+        {"two templates in one technique", "Both\n", ShaderOfTechniques("Both", {ParticlePass(0) + ParticlePass(1)}),
+         ""},
+        {"one moving bit twice in one shader", "Twice\n",
+         ShaderOfTechniques("Twice", {ParticlePass(1), ParticlePass(1)}), ""},
+        {"one moving bit in two shaders", "First\nSecond\n", ShaderOfTechniques("First", {ParticlePass(0)}),
+         ShaderOfTechniques("Second", {ParticlePass(0)})},
+    };
+    for (const tCase& c : cases) {
+        tShaderBuild build;
+        Put("shaderlist.txt", c.mList);
+        std::istringstream list(c.mList);
+        std::string first, second;
+        list >> first >> second;
+        Put(first + ".shd", c.mFirst);
+        if (!second.empty()) Put(second + ".shd", c.mSecond);
+        EXPECT_FALSE(BuildShaders(mFolder.Path(), &build)) << c.mWhat;
+        ShutdownShaderLibStrings();
+    }
+}
+
+// The names in the texts are files of the source folder; a file that opens but does not read is an error.
+TEST_F(ShaderBuildTest, NamesOutsideTheFolderAndUnreadableFilesFailTheBuild) {
+    PutPositionOnly("plain.vsd");
+    PutPixel("flat.psd", "float4 gColour;\n", "vec4 PixelMain() { return gColour; }\n");
+    Put("shaderlist.txt", "Fine\n");
+    PutShader("Fine", "plain.vsd", "flat.psd");
+    ASSERT_TRUE(BuildShaders(mFolder.Path(), &mBuild));
+
+    ASSERT_EQ(::mkdir(mFolder.File("folder.vsd").c_str(), 0700), 0);
+    const std::string outside = mFolder.File("flat.psd");  // absolute, though it names a file inside
+    struct tCase {
+        const char* mWhat;
+        std::string mShader, mVertex, mPixel, mSource;
+    };
+    const tCase cases[] = {
+        {"a shader name above the folder", "../Fine", "plain.vsd", "flat.psd", "plain.vsh"},
+        {"an absolute definition file", "Broken", "plain.vsd", outside, "plain.vsh"},
+        {"a definition file above the folder", "Broken", "sub/../../plain.vsd", "flat.psd", "plain.vsh"},
+        {"a source file above the folder", "Broken", "other.vsd", "flat.psd", "../plain.vsh"},
+        {"a definition file that is a folder", "Broken", "folder.vsd", "flat.psd", "plain.vsh"},
+    };
+    for (const tCase& c : cases) {
+        tShaderBuild build;
+        Put("shaderlist.txt", c.mShader + "\n");
+        PutShader("Broken", c.mVertex, c.mPixel);
+        Put("other.vsd", "ZQT_VERTEX_SHADER\n{\nSourceFile = " + c.mSource +
+                             "\nStreams\n{\nStream0 { float3 position : POSITION = Position }\n}\n}\n");
+        EXPECT_FALSE(BuildShaders(mFolder.Path(), &build)) << c.mWhat;
+        ShutdownShaderLibStrings();
+    }
 }
 
 }  // namespace
