@@ -86,8 +86,7 @@ TEST_F(ShaderBuildTest, SampleSetCompilesWithTheDebugLineLayout) {
     EXPECT_EQ(names, (std::vector<std::string>{"Colour", "Mat", "Textured", "FEText", "StaticStrip", "SkinnedStrip",
                                                "StaticStripInstanced", "SkinnedStripInstanced", "DebugRect", "Chartz",
                                                "CubemapDebug", "BulkStaticStrip", "BulkSkinnedStrip",
-                                               "BulkStaticStripInstanced", "Blend", "Blur", "FEDefault",
-                                               "Particle"}));
+                                               "BulkStaticStripInstanced", "Blend", "Blur", "FEDefault", "Particle"}));
     ASSERT_EQ(mBuild.mArchives.mDefinitions.size(), 18u);
     EXPECT_EQ(mBuild.mArchives.mDefinitions[0].mName, HashEntryName(mBuild.mShaders[0].mId));
 
