@@ -11,6 +11,7 @@
 #include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/gfx.h"
 #include "library/renderlib/common/particleeffectmanager.h"
+#include "library/renderlib/common/particleemitter.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/shaderconstantset.h"
 #include "library/renderlib/common/vertexbuffermanager.h"
@@ -42,13 +43,6 @@ int32_t StreamBytes(int32_t index) {
     return GetEffectDataStreamElementCount(GetEffectDataStreamCapacity(index)) * EFFECT_DATA_STREAM_ELEMENT_BYTES;
 }
 
-// The serial of the vertex buffer manager of the render object that exists, 0 for none.
-uint32_t VertexBufferSerial() {
-    if (cDrawRender::DrawInstance() == nullptr) return 0;
-    const cVertexBufferManager* buffers = cSubmitRender::Instance().GetVertexBufferManager();
-    return buffers != nullptr ? buffers->GetSerial() : 0;
-}
-
 // The serial of the manager that made the table's handles: a render object made after another hands the
 // same handles to other buffers, and an entry that kept one could share the buffer another entry was
 // just given.
@@ -57,7 +51,8 @@ uint32_t gEffectDataStreamBufferSerial = 0;
 // Whether the handle still names this entry's buffer in the current render object.
 bool IsStreamBuffer(int32_t index) {
     const int32_t handle = gEffectDataStreams[index].mVertexBuffer;
-    if (handle == -1 || VertexBufferSerial() != gEffectDataStreamBufferSerial || gEffectDataStreamBufferSerial == 0)
+    if (handle == -1 || GetParticleRenderGeneration() != gEffectDataStreamBufferSerial ||
+        gEffectDataStreamBufferSerial == 0)
         return false;
     cVertexBufferManager* buffers = cSubmitRender::Instance().GetVertexBufferManager();
     if (!buffers->IsValid(handle)) return false;
@@ -68,7 +63,7 @@ bool IsStreamBuffer(int32_t index) {
 
 // The buffers of the table in the render object that exists; those of one that is gone are forgotten.
 void CreateStreamBuffers() {
-    const uint32_t serial = VertexBufferSerial();
+    const uint32_t serial = GetParticleRenderGeneration();
     if (serial != gEffectDataStreamBufferSerial || serial == 0) {
         for (tEffectDataStream& stream : gEffectDataStreams) stream.mVertexBuffer = -1;
         gEffectDataStreamBufferSerial = serial;
@@ -286,7 +281,7 @@ float BlobRadius(const cParticleEmitter& emitter, float age, float growthRate) {
         before += interval;
     }
     radius += age * growthRate;
-    return std::min(std::max(radius, emitter.mBlobRadiusMinimum), emitter.mBlobRadiusMaximum);
+    return ClampF(radius, emitter.mBlobRadiusMinimum, emitter.mBlobRadiusMaximum);
 }
 
 }  // namespace
@@ -307,13 +302,13 @@ cParticleBlobManager::cParticleBlobManager(int32_t capacity) : mCapacity(capacit
     mDiffuseColourHash = HashTextCrc("gDiffuseColour");
     if (RenderObjectExists()) {
         mSphereVertexBuffer = cSubmitRender::Instance().CreateDebugSphereBuffer(SPHERE_NAME, 1.0f);
-        mSphereBufferSerial = VertexBufferSerial();
+        mSphereBufferSerial = GetParticleRenderGeneration();
     }
 }
 
 cParticleBlobManager::~cParticleBlobManager() {
     // A render object made since has given the sphere's handle to a buffer of its own.
-    if (mSphereVertexBuffer != -1 && VertexBufferSerial() == mSphereBufferSerial && mSphereBufferSerial != 0)
+    if (mSphereVertexBuffer != -1 && GetParticleRenderGeneration() == mSphereBufferSerial && mSphereBufferSerial != 0)
         cSubmitRender::Instance().ReleaseVertexBuffer(&mSphereVertexBuffer);
     delete[] mNodes;
     delete[] mItems;
@@ -338,6 +333,13 @@ const tParticleBlobItem* cParticleBlobManager::GetItems(int32_t* count) const {
     return mItems;
 }
 
+void cParticleBlobManager::Unlink(tParticleBlob** link) {
+    tParticleBlob* const blob = *link;
+    *link = blob->mNext;
+    blob->mNext = mFree;
+    mFree = blob;
+}
+
 void cParticleBlobManager::Remove(int32_t node) {
     if (node < 0 || node >= mCapacity) return;
     tParticleBlob* const target = &mNodes[node];
@@ -347,9 +349,7 @@ void cParticleBlobManager::Remove(int32_t node) {
             const int32_t burst = target->mSpawn.mBurst;
             if (burst >= 0 && burst < MAX_PARTICLE_BURSTS) instance->mBurstLifeReset[burst] = 1;
         }
-        *link = target->mNext;
-        target->mNext = mFree;
-        mFree = target;
+        Unlink(link);
         return;
     }
 }
@@ -382,9 +382,7 @@ void cParticleBlobManager::Update(float time) {
         const float window = emitter.mEmissionEnd - emitter.mEmissionStart;
         tParticleEffectInstance* instance = InstanceOf(spawn.mInstanceHandle);
         if (age >= window || instance == nullptr) {
-            *link = blob.mNext;
-            blob.mNext = mFree;
-            mFree = &blob;
+            Unlink(link);
             continue;
         }
         link = &blob.mNext;
@@ -442,7 +440,7 @@ void cParticleBlobManager::Draw() {
     cShaderConstantSetStack* stack = render.GetShaderConstantSetStack();
     cShaderConstantNameRegistry* names = render.GetShaderConstantNameRegistry();
     if (stack == nullptr || names == nullptr || mSphereVertexBuffer == -1) return;
-    if (VertexBufferSerial() != mSphereBufferSerial) return;  // the sphere was another render object's
+    if (GetParticleRenderGeneration() != mSphereBufferSerial) return;  // the sphere was another render object's
     if (!render.PushLayer()) return;
     render.GetLayerStackTop().mSortKey = DRAW_SORT_KEY;
     const uint32_t shader = cDebugRender::GetLineShader();

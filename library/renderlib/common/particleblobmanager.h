@@ -129,6 +129,9 @@ public:
     int32_t GetSphereVertexBuffer() const { return mSphereVertexBuffer; }
 
 private:
+    // Moves the blob the link points at from the active list to the free list.
+    void Unlink(tParticleBlob** link);
+
     int32_t mCapacity;
     tParticleBlob* mNodes = nullptr;
     tParticleBlob* mFree = nullptr;

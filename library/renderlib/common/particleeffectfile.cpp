@@ -260,6 +260,7 @@ void cParticleEmitter::MoveFrom(cParticleEmitter& other) {
     mAttached = other.mAttached;
     mBlobLife = other.mBlobLife;
     mHasEmitterMotion = other.mHasEmitterMotion;
+    mShapeModifierRefusedLogged = other.mShapeModifierRefusedLogged;
     mBlobRadiusMinimum = other.mBlobRadiusMinimum;
     mBlobRadiusMaximum = other.mBlobRadiusMaximum;
     mMaximumSize = other.mMaximumSize;

@@ -197,7 +197,8 @@ public:
     bool mVariantFlag = false;
     bool mAttached = false;  // attachment mode non-zero
     bool mBlobLife = false;
-    bool mHasEmitterMotion = false;  // a non-zero emitter initial velocity or acceleration component
+    bool mHasEmitterMotion = false;            // a non-zero emitter initial velocity or acceleration component
+    bool mShapeModifierRefusedLogged = false;  // a shape modifier on a shape other than a box was logged
     float mBlobRadiusMinimum = 1e-6f;
     float mBlobRadiusMaximum = 0.0f;
     float mMaximumSize = 0.0f;      // the largest size key by magnitude

@@ -353,17 +353,8 @@ void QueueMotionRecord(const tParticleEffectInstance& instance, int32_t slot, in
 
 // A stream for the instance's history, or none (logged once per definition) when none is long enough
 // or free: without one of its own the instance would write into another's.
-void TakeEffectDataStream(cParticleEffect& definition, tParticleEffectInstance& instance) {
-    const int32_t index = AllocateEffectDataStream(&instance, definition.mParticleLife, definition.mLatestStart);
-    const bool owned = index >= 0 && index < NUM_EFFECT_DATA_STREAMS && GetEffectDataStream(index).mBusy &&
-                       GetEffectDataStream(index).mOwner == &instance;
-    instance.mEffectDataStream = owned ? index : -1;
-    if (!owned && !definition.mEffectDataStreamTooShortLogged) {
-        dbPrintf(
-            "Effect %s: no free effect data stream holds %.1fs of motion; its instances draw without their history\n",
-            definition.mName, static_cast<double>(definition.mParticleLife));
-        definition.mEffectDataStreamTooShortLogged = true;
-    }
+void TakeEffectDataStream(const cParticleEffect& definition, tParticleEffectInstance& instance) {
+    instance.mEffectDataStream = AllocateEffectDataStream(&instance, definition.mParticleLife, definition.mLatestStart);
 }
 
 // The frames of the instance's motion since the last recording, each a step of the way from the position

@@ -115,15 +115,11 @@ cShaderConstantSetStack* SubmitStack() {
     return RenderObjectExists() ? cSubmitRender::Instance().GetShaderConstantSetStack() : nullptr;
 }
 
-bool BufferNamed(cVertexBufferManager* buffers, int32_t handle, const char* name) {
+// Whether the handle still names a live buffer of that name (vertex or index buffer manager).
+template <typename Manager>
+bool BufferNamed(Manager* buffers, int32_t handle, const char* name) {
     if (buffers == nullptr || handle < 0) return false;
-    const tVertexBufferRecord* record = buffers->GetRecord(handle);
-    return record != nullptr && record->GetRefCount() > 0 && std::strcmp(record->mName, name) == 0;
-}
-
-bool IndexBufferNamed(cIndexBufferManager* buffers, int32_t handle, const char* name) {
-    if (buffers == nullptr || handle < 0) return false;
-    const tIndexBufferRecord* record = buffers->GetRecord(handle);
+    const auto* record = buffers->GetRecord(handle);
     return record != nullptr && record->GetRefCount() > 0 && std::strcmp(record->mName, name) == 0;
 }
 
@@ -225,7 +221,7 @@ const tParticleStreams& EnsureParticleStreams() {
     if (!RenderObjectExists()) return gStreams;
     cSubmitRender& render = cSubmitRender::Instance();
     // A handle of a render object made since may name another buffer: the name tells.
-    if (!IndexBufferNamed(render.GetIndexBufferManager(), gStreams.mIndexStream, PARTICLE_INDEX_STREAM_NAME))
+    if (!BufferNamed(render.GetIndexBufferManager(), gStreams.mIndexStream, PARTICLE_INDEX_STREAM_NAME))
         gStreams.mIndexStream = MakeIndexStream(render);
     if (!BufferNamed(render.GetVertexBufferManager(), gStreams.mUVStream, PARTICLE_UV_STREAM_NAME))
         gStreams.mUVStream = MakeUVStream(render);
@@ -239,7 +235,7 @@ const tParticleStreams& GetParticleStreams() { return gStreams; }
 void ReleaseParticleStreams() {
     if (RenderObjectExists()) {
         cSubmitRender& render = cSubmitRender::Instance();
-        if (IndexBufferNamed(render.GetIndexBufferManager(), gStreams.mIndexStream, PARTICLE_INDEX_STREAM_NAME))
+        if (BufferNamed(render.GetIndexBufferManager(), gStreams.mIndexStream, PARTICLE_INDEX_STREAM_NAME))
             render.ReleaseIndexBuffer(&gStreams.mIndexStream);
         if (BufferNamed(render.GetVertexBufferManager(), gStreams.mUVStream, PARTICLE_UV_STREAM_NAME))
             render.ReleaseVertexBuffer(&gStreams.mUVStream);
@@ -453,7 +449,7 @@ namespace {
 // The instance's lighting and shape-modifier sets, built on the first emitter that draws it this frame
 // and pushed for every emitter; whether a modifier set was pushed goes to `modifier`.
 void PushInstanceSets(tParticleEffectInstance& instance, float time, float keyLightW, cShaderConstantSetStack& stack,
-                      const cParticleEmitter& emitter, bool& modifier) {
+                      cParticleEmitter& emitter, bool& modifier) {
     if (!(instance.mFlags & tParticleEffectInstance::FLAG_LIGHTING_FETCHED)) {
         if (ParticleLightingHook != nullptr)
             ParticleLightingHook(instance, time, instance.mAmbientColour, instance.mKeyLightDirection);
@@ -476,7 +472,10 @@ void PushInstanceSets(tParticleEffectInstance& instance, float time, float keyLi
     if (!shape.mEnabled) return;
     if (shape.mShaderConstantSetHandle == -1) {
         if (emitter.mShapeType != SHAPE_BOX) {
-            dbPrintf("ERROR : We support Particle Emitter Shape Modifier only for AABB!\n");
+            // Once per emitter: the refusal repeats every frame for every instance.
+            if (!emitter.mShapeModifierRefusedLogged)
+                dbPrintf("ERROR : We support Particle Emitter Shape Modifier only for AABB!\n");
+            emitter.mShapeModifierRefusedLogged = true;
             return;
         }
         const COORD3 size = emitter.mBox.mMaximum - emitter.mBox.mMinimum;
