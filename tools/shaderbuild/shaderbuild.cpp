@@ -30,10 +30,8 @@ bool ReadText(const std::string& path, std::string* text) {
     // A read that fails (a folder, an I/O error) sets the bad bit; the open alone does not see it.
     std::string read;
     char block[4096];
-    while (file.read(block, sizeof(block)) || file.gcount() > 0) {
-        read.append(block, static_cast<size_t>(file.gcount()));
-        if (!file) break;
-    }
+    while (file.read(block, sizeof(block))) read.append(block, sizeof(block));
+    read.append(block, static_cast<size_t>(file.gcount()));
     if (file.bad()) {
         std::fprintf(stderr, "shaderbuild: cannot read %s\n", path.c_str());
         return false;
@@ -44,7 +42,7 @@ bool ReadText(const std::string& path, std::string* text) {
 
 // Names in the definition texts are files of the source folder: nothing absolute, nothing above it.
 bool IsFolderName(const std::string& name) {
-    if (name.empty() || name[0] == '/' || name[0] == '\\' || name.find('\0') != std::string::npos) return false;
+    if (name.empty() || name[0] == '/' || name[0] == '\\') return false;
     size_t start = 0;
     while (start <= name.size()) {
         size_t end = name.find_first_of("/\\", start);
@@ -289,6 +287,9 @@ private:
     bool BuildParticlePasses(const cShaderPass& pass, uint32_t fixedFlags, const char* name,
                              tCompiledShaderDefinition* compiled, tBuiltShader* built);
     bool BuildPixelDefinition(const cPixelShaderPass& pass, uint32_t* hash, uint32_t* programHash);
+    // A compiled pass and its programs go into the definition and the built shader side by side.
+    static void AddPass(const tCompiledShaderPass& pass, uint32_t vertexProgram, uint32_t pixelProgram,
+                        tCompiledShaderDefinition* compiled, tBuiltShader* built);
     uint32_t AddProgram(uint32_t stage, const std::string& text, const std::vector<tConstantDescriptor>& descriptors);
     void AddString(const std::string& text) {
         if (!text.empty() && mStringSet.insert(text).second) mStrings.push_back(text);
@@ -451,11 +452,7 @@ bool cBuilder::BuildShader(const char* name) {
             std::fprintf(stderr, "shaderbuild: pass %d of %s does not build\n", i, name);
             return false;
         }
-        compiled.mPasses.push_back(compiledPass);
-        built.mVertexProgramHashes.push_back(vertexProgram);
-        built.mPixelProgramHashes.push_back(pixelProgram);
-        built.mVertexDefinitionHashes.push_back(compiledPass.mVertexShaderDefinitionHash);
-        built.mPixelDefinitionHashes.push_back(compiledPass.mPixelShaderDefinitionHash);
+        AddPass(compiledPass, vertexProgram, pixelProgram, &compiled, &built);
     }
     // The techniques go along as the runtime passes: a name and the indices of its passes.
     firstCompiled.push_back(static_cast<uint32_t>(compiled.mPasses.size()));
@@ -484,6 +481,15 @@ bool cBuilder::BuildShader(const char* name) {
     return true;
 }
 
+void cBuilder::AddPass(const tCompiledShaderPass& pass, uint32_t vertexProgram, uint32_t pixelProgram,
+                       tCompiledShaderDefinition* compiled, tBuiltShader* built) {
+    compiled->mPasses.push_back(pass);
+    built->mVertexProgramHashes.push_back(vertexProgram);
+    built->mPixelProgramHashes.push_back(pixelProgram);
+    built->mVertexDefinitionHashes.push_back(pass.mVertexShaderDefinitionHash);
+    built->mPixelDefinitionHashes.push_back(pass.mPixelShaderDefinitionHash);
+}
+
 bool cBuilder::BuildParticlePasses(const cShaderPass& pass, uint32_t fixedFlags, const char* name,
                                    tCompiledShaderDefinition* compiled, tBuiltShader* built) {
     uint32_t pixelHash = 0, pixelProgram = 0;
@@ -492,6 +498,11 @@ bool cBuilder::BuildParticlePasses(const cShaderPass& pass, uint32_t fixedFlags,
     for (uint32_t flags = 0; flags < PARTICLE_FEATURE_FLAG_LIMIT; ++flags) {
         std::vector<std::string> defines;
         if ((flags & PARTICLE_FEATURE_MOVING) != fixedFlags || !ParticleVariantDefines(flags, &defines)) continue;
+        if (mParticleFlagsTaken.test(flags)) {
+            std::fprintf(stderr, "shaderbuild: %s gives particle feature flags %u a second pass\n", name, flags);
+            return false;
+        }
+        mParticleFlagsTaken.set(flags);
         auto found = passOfProgram.find(defines);
         if (found == passOfProgram.end()) {
             cVertexShaderPass variant = pass.mVertexShaderPass;
@@ -511,17 +522,8 @@ bool cBuilder::BuildParticlePasses(const cShaderPass& pass, uint32_t fixedFlags,
                 return false;
             }
             found = passOfProgram.emplace(defines, compiled->mPasses.size()).first;
-            compiled->mPasses.push_back(compiledPass);
-            built->mVertexProgramHashes.push_back(vertexProgram);
-            built->mPixelProgramHashes.push_back(pixelProgram);
-            built->mVertexDefinitionHashes.push_back(compiledPass.mVertexShaderDefinitionHash);
-            built->mPixelDefinitionHashes.push_back(pixelHash);
+            AddPass(compiledPass, vertexProgram, pixelProgram, compiled, built);
         }
-        if (mParticleFlagsTaken.test(flags)) {
-            std::fprintf(stderr, "shaderbuild: %s gives particle feature flags %u a second pass\n", name, flags);
-            return false;
-        }
-        mParticleFlagsTaken.set(flags);
         const tCompiledShaderPass& target = compiled->mPasses[found->second];
         mBuild->mArchives.mParticleShaderTable.push_back(
             {target.mVertexShaderDefinitionHash, target.mPixelShaderDefinitionHash, flags});

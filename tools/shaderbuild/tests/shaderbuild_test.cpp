@@ -188,36 +188,42 @@ TEST_F(ShaderBuildTest, ParticleTableNamesAPassForEveryDrawnFeatureCombination) 
     EXPECT_NE(passOf[PARTICLE_FEATURE_SHAPE_BOX], passOf[PARTICLE_FEATURE_SHAPE_RING]);
     EXPECT_EQ(passOf.count(PARTICLE_FEATURE_SHAPE_BOX | PARTICLE_FEATURE_SHAPE_RING), 0u);
 
-    const char* const names[30] = {"gParticleTimeIntervals",
-                                   "gParticleBirthParams",
-                                   "gParticleBirthColour",
-                                   "gParticleColours",
-                                   "gParticleSizes",
-                                   "gParticleRotations",
-                                   "gParticleFrames",
-                                   "gParticleUpVector",
-                                   "gParticleRightVector",
-                                   "gParticleEmitter",
-                                   "gParticleInitialVelocity",
-                                   "gParticleAcceleration",
-                                   "gParticleEmitterDirection",
-                                   "gParticleEmitterUpVector",
-                                   "gParticleVelocityFudgeMin",
-                                   "gParticleVelocityFudgeMax",
-                                   "gParticleTextureLayout",
-                                   "gParticleMisc",
-                                   "gParticleMisc2",
-                                   "gParticleMisc3",
-                                   "gParticleSizeCalcParams",
-                                   "gParticleEmitterInitialVelocity",
-                                   "gParticleEmitterAcceleration",
-                                   "gParticleEmitterShapeData",
-                                   "gParticleEmitterRingData",
-                                   "gParticle3DRotations",
-                                   "gParticleRotateBothDirections",
-                                   "gParticleRotationScaleRange",
-                                   "gParticleInstanceSH",
-                                   "gParticleKeyLight"};
+    struct tRegisters {
+        const char* mName;
+        uint32_t mRegisters;
+    };
+    const tRegisters constants[30] = {
+        {"gParticleTimeIntervals", 1},
+        {"gParticleBirthParams", 1},
+        {"gParticleBirthColour", 1},
+        {"gParticleColours", 4},
+        {"gParticleSizes", 1},
+        {"gParticleRotations", 1},
+        {"gParticleFrames", 1},
+        {"gParticleUpVector", 1},
+        {"gParticleRightVector", 1},
+        {"gParticleEmitter", 1},
+        {"gParticleInitialVelocity", 1},
+        {"gParticleAcceleration", 1},
+        {"gParticleEmitterDirection", 1},
+        {"gParticleEmitterUpVector", 1},
+        {"gParticleVelocityFudgeMin", 1},
+        {"gParticleVelocityFudgeMax", 1},
+        {"gParticleTextureLayout", 1},
+        {"gParticleMisc", 1},
+        {"gParticleMisc2", 1},
+        {"gParticleMisc3", 1},
+        {"gParticleSizeCalcParams", 1},
+        {"gParticleEmitterInitialVelocity", 1},
+        {"gParticleEmitterAcceleration", 1},
+        {"gParticleEmitterShapeData", 1},
+        {"gParticleEmitterRingData", 2},
+        {"gParticle3DRotations", 3},
+        {"gParticleRotateBothDirections", 1},
+        {"gParticleRotationScaleRange", 1},
+        {"gParticleInstanceSH", 1},
+        {"gParticleKeyLight", 1},
+    };
     // Each program declares what every particle draw sets and what its own variant's draws set, so that no
     // draw leaves a constant its program reads unset; together they read all thirty.
     std::map<uint32_t, uint32_t> registersOf;
@@ -230,10 +236,7 @@ TEST_F(ShaderBuildTest, ParticleTableNamesAPassForEveryDrawnFeatureCombination) 
         }
     }
     ASSERT_EQ(registersOf.size(), 30u);
-    for (size_t i = 0; i < 30; ++i) {
-        const uint32_t registers = i == 3 ? 4u : i == 24 ? 2u : i == 25 ? 3u : 1u;
-        EXPECT_EQ(registersOf[HashTextCrc(names[i])], registers) << names[i];
-    }
+    for (const tRegisters& c : constants) EXPECT_EQ(registersOf[HashTextCrc(c.mName)], c.mRegisters) << c.mName;
     struct tDeclared {
         uint32_t mFlags;
         size_t mCount;  // 21 every draw sets
