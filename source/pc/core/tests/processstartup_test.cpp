@@ -98,11 +98,11 @@ protected:
     }
     // Runs the game executable (behind `prefix`, a command such as a virtual display) with the arguments,
     // its output going to a file of the temporary folder; returns the exit code, or -1 when it did not
-    // exit normally.
-    int RunGame(const std::string& prefix, const std::string& arguments, std::string* output) {
+    // exit normally. The watchdog only ends a run that hangs; it is no measure of speed.
+    int RunGame(const std::string& prefix, const std::string& arguments, std::string* output, int seconds = 60) {
         const std::string file = mFolder.File("game.txt");
-        const std::string command =
-            "timeout -k 5 60 " + prefix + " \"" + GM_GAME_EXECUTABLE + "\" " + arguments + " >\"" + file + "\" 2>&1";
+        const std::string command = "timeout -k 5 " + std::to_string(seconds) + " " + prefix + " \"" +
+                                    GM_GAME_EXECUTABLE + "\" " + arguments + " >\"" + file + "\" 2>&1";
         const int status = std::system(command.c_str());
         std::stringstream text;
         text << std::ifstream(file).rdbuf();
@@ -291,7 +291,9 @@ TEST_F(ProcessTest, BoundedRunOnAVirtualDisplayEndsThroughTheShutdown) {
     std::string output;
     const std::string environment = std::string("env GALLIUM_DRIVER=llvmpipe LSAN_OPTIONS=suppressions=") +
                                     GM_DISPLAY_LEAK_SUPPRESSIONS + " xvfb-run -a";
-    EXPECT_EQ(RunGame(environment, "--frames=300", &output), 0) << output;
+    // Three hundred windowed frames under the sanitizers on a software rasteriser take most of a minute
+    // when the machine is busy, so this run's watchdog is longer.
+    EXPECT_EQ(RunGame(environment, "--frames=300", &output, 110), 0) << output;
     EXPECT_NE(output.find("Main loop: quit after 300 frames"), std::string::npos) << output;
     EXPECT_EQ(output.find("running headless"), std::string::npos) << "the window must be a real one\n" << output;
     EXPECT_NE(output.find("Graphics device: OpenGL ("), std::string::npos) << output;
