@@ -300,6 +300,21 @@ private:
     bool mLocked = false;
 };
 
+// Visits each texel of `read`, moved by (x, y), that lands inside `write`, with the texel it lands on: the
+// keyed copy and the recolour clip to their destination alike.
+template <typename Visit>
+void ForEachClippedTexel(const cLockedLevel& read, const cLockedLevel& write, int32_t x, int32_t y, Visit visit) {
+    for (uint32_t row = 0; row < read.mHeight; ++row) {
+        const int64_t ty = static_cast<int64_t>(y) + row;
+        if (ty < 0 || ty >= write.mHeight) continue;
+        for (uint32_t column = 0; column < read.mWidth; ++column) {
+            const int64_t tx = static_cast<int64_t>(x) + column;
+            if (tx < 0 || tx >= write.mWidth) continue;
+            visit(read.Texel(column, row), write.Texel(static_cast<uint32_t>(tx), static_cast<uint32_t>(ty)));
+        }
+    }
+}
+
 uint32_t GetDeviceLevels(graphics::cDevice& device, const tTexture& texture) {
     return device.GetLevelCount(texture.mHWTexture.mDeviceTexture);
 }
@@ -653,17 +668,9 @@ void cSubmitRender::CopyTextureKeyed(int32_t destination, int32_t source, const 
         cLockedLevel read(device, *from, level, graphics::D3DLOCK_READONLY);
         cLockedLevel write(device, *to, level, 0);
         if (read.mBits == nullptr || write.mBits == nullptr) continue;
-        for (uint32_t row = 0; row < read.mHeight; ++row) {
-            const int64_t ty = static_cast<int64_t>(y) + row;
-            if (ty < 0 || ty >= write.mHeight) continue;
-            for (uint32_t column = 0; column < read.mWidth; ++column) {
-                const int64_t tx = static_cast<int64_t>(x) + column;
-                if (tx < 0 || tx >= write.mWidth) continue;
-                const uint8_t* texel = read.Texel(column, row);
-                if (ReadTexel(texel) == keyColour) continue;
-                std::memcpy(write.Texel(static_cast<uint32_t>(tx), static_cast<uint32_t>(ty)), texel, 4);
-            }
-        }
+        ForEachClippedTexel(read, write, x, y, [keyColour](const uint8_t* texel, uint8_t* out) {
+            if (ReadTexel(texel) != keyColour) std::memcpy(out, texel, 4);
+        });
     }
 }
 
@@ -787,31 +794,23 @@ void cSubmitRender::RecolourTexture(int32_t destination, int32_t source, const C
     cLockedLevel write(device, *to, 0, 0);
     if (read.mBits == nullptr || write.mBits == nullptr) return;
     const bool shifted = shift.x != 0.0f || shift.y != 0.0f || shift.z != 0.0f;
-    for (uint32_t row = 0; row < read.mHeight; ++row) {
-        const int64_t ty = static_cast<int64_t>(y) + row;
-        if (ty < 0 || ty >= write.mHeight) continue;
-        for (uint32_t column = 0; column < read.mWidth; ++column) {
-            const int64_t tx = static_cast<int64_t>(x) + column;
-            if (tx < 0 || tx >= write.mWidth) continue;
-            const uint8_t* texel = read.Texel(column, row);
-            // A weight past 255 would wrap the blend's channels.
-            const float scaled = texel[3] * strength;
-            const int32_t weight = !(scaled > 0.0f) ? 0 : scaled >= 255.0f ? 255 : static_cast<int32_t>(scaled);
-            if (weight == 0) continue;
-            uint8_t colour[3] = {texel[0], texel[1], texel[2]};
-            if (shifted) {
-                float hsl[3];
-                ToHsl(texel, hsl);
-                hsl[0] = hsl[0] + shift.x;
-                hsl[0] -= std::floor(hsl[0]);
-                hsl[1] = std::clamp(hsl[1] + shift.y, 0.0f, 1.0f);
-                hsl[2] = std::clamp(hsl[2] + shift.z, 0.0f, 1.0f);
-                FromHsl(hsl, colour);
-            }
-            uint8_t* out = write.Texel(static_cast<uint32_t>(tx), static_cast<uint32_t>(ty));
-            for (int32_t channel = 0; channel < 3; ++channel)
-                out[channel] = static_cast<uint8_t>((colour[channel] * weight + out[channel] * (255 - weight)) / 255);
-            out[3] = 255;
+    ForEachClippedTexel(read, write, x, y, [&](const uint8_t* texel, uint8_t* out) {
+        // A weight past 255 would wrap the blend's channels.
+        const float scaled = texel[3] * strength;
+        const int32_t weight = !(scaled > 0.0f) ? 0 : scaled >= 255.0f ? 255 : static_cast<int32_t>(scaled);
+        if (weight == 0) return;
+        uint8_t colour[3] = {texel[0], texel[1], texel[2]};
+        if (shifted) {
+            float hsl[3];
+            ToHsl(texel, hsl);
+            hsl[0] = hsl[0] + shift.x;
+            hsl[0] -= std::floor(hsl[0]);
+            hsl[1] = std::clamp(hsl[1] + shift.y, 0.0f, 1.0f);
+            hsl[2] = std::clamp(hsl[2] + shift.z, 0.0f, 1.0f);
+            FromHsl(hsl, colour);
         }
-    }
+        for (int32_t channel = 0; channel < 3; ++channel)
+            out[channel] = static_cast<uint8_t>((colour[channel] * weight + out[channel] * (255 - weight)) / 255);
+        out[3] = 255;
+    });
 }
