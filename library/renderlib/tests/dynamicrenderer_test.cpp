@@ -19,6 +19,7 @@
 #include "library/renderlib/common/shaderconstantset.h"
 #include "library/renderlib/common/vertexbuffermanager.h"
 #include "library/renderlib/common/vertexdeclaration.h"
+#include "library/renderlib/testing/gltesting.h"
 #include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/graphics/gldevice.h"
@@ -604,27 +605,15 @@ protected:
 };
 
 TEST_F(DynamicRendererGlTest, TheMarkerIsDrawnTintedAndBlendedOnTheGlDevice) {
-    setenv("GALLIUM_DRIVER", "llvmpipe", 0);
-    graphics::SelectDevice(graphics::eDeviceChoice::Gl);
-    ASSERT_TRUE(renderdata::WriteSampleData("."));
-    std::filesystem::copy_file("data/system/bullseye.qzt", "bullseye.qzt");
     shaderbuild::tShaderBuild build;
-    ASSERT_TRUE(shaderbuild::BuildShaders(GM_SAMPLE_SHADERS_DIR, &build));
-    ASSERT_TRUE(shaderbuild::WriteShaderArchives(".", build.mArchives));
-
-    ASSERT_TRUE(CreateRenderObject());
-    cDrawRender& render = *cDrawRender::DrawInstance();
-    render.SetShaderArchiveNames(shaderbuild::gShaderArchiveNames);
-    tDisplaySettings settings;
-    settings.mWidth = WIDTH;
-    settings.mHeight = HEIGHT;
-    render.SetDisplaySettings(settings);
-    const bool made = render.InitDevice(WIDTH, HEIGHT, 0, 0, 0);
-    if (!made || !dynamic_cast<graphics::cGlDevice*>(render.GetDevice())) {
+    graphics::cGlDevice* device = rendertesting::StartSampleGlRender(GM_SAMPLE_SHADERS_DIR, WIDTH, HEIGHT, &build);
+    ASSERT_FALSE(HasFailure());
+    if (device == nullptr) {
         if (rendertesting::RunningUnderCi()) FAIL() << "no OpenGL 3.3 device for the marker";
         GTEST_SKIP() << "no OpenGL 3.3 device here; the marker is not checked";
     }
-    ASSERT_TRUE(render.InitViewportPools(64, cSubmitRender::MAX_DRAW_NODES, 16, 64));
+    cDrawRender& render = *cDrawRender::DrawInstance();
+    std::filesystem::copy_file("data/system/bullseye.qzt", "bullseye.qzt");
     InitTarget(render);
     render.SetRenderTargetClear(TARGET, true, true, COORD4{0.0f, 0.0f, 0.0f, 1.0f}, 1.0f);
     cDynamicRenderer& renderer = *render.GetDynamicRenderer();

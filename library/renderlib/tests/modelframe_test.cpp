@@ -17,6 +17,7 @@
 #include "library/renderlib/common/modelarchive.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/transmodel.h"
+#include "library/renderlib/testing/gltesting.h"
 #include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/bigfile.h"
@@ -72,30 +73,18 @@ protected:
 };
 
 TEST_F(ModelFrameTest, TheSampleCrateIsDrawnOnTheGlDevice) {
-    setenv("GALLIUM_DRIVER", "llvmpipe", 0);
-    graphics::SelectDevice(graphics::eDeviceChoice::Gl);
-    ASSERT_TRUE(renderdata::WriteSampleData("."));
     shaderbuild::tShaderBuild build;
-    ASSERT_TRUE(shaderbuild::BuildShaders(GM_SAMPLE_SHADERS_DIR, &build));
-    ASSERT_TRUE(shaderbuild::WriteShaderArchives(".", build.mArchives));
+    graphics::cGlDevice* device = rendertesting::StartSampleGlRender(GM_SAMPLE_SHADERS_DIR, WIDTH, HEIGHT, &build);
+    ASSERT_FALSE(HasFailure());
+    if (device == nullptr) {
+        if (rendertesting::RunningUnderCi()) FAIL() << "no OpenGL 3.3 device for the model frame";
+        GTEST_SKIP() << "no OpenGL 3.3 device here; the model frame is not checked";
+    }
+    cDrawRender& render = *cDrawRender::DrawInstance();
     uint32_t shader = 0;
     for (const shaderbuild::tBuiltShader& built : build.mShaders)
         if (built.mName == "StaticStrip") shader = built.mId;
     ASSERT_NE(shader, 0u) << "the sample shaders have no StaticStrip program";
-
-    ASSERT_TRUE(CreateRenderObject());
-    cDrawRender& render = *cDrawRender::DrawInstance();
-    render.SetShaderArchiveNames(shaderbuild::gShaderArchiveNames);
-    tDisplaySettings settings;
-    settings.mWidth = WIDTH;
-    settings.mHeight = HEIGHT;
-    render.SetDisplaySettings(settings);
-    const bool made = render.InitDevice(WIDTH, HEIGHT, 0, 0, 0);
-    if (!made || !dynamic_cast<graphics::cGlDevice*>(render.GetDevice())) {
-        if (rendertesting::RunningUnderCi()) FAIL() << "no OpenGL 3.3 device for the model frame";
-        GTEST_SKIP() << "no OpenGL 3.3 device here; the model frame is not checked";
-    }
-    ASSERT_TRUE(render.InitViewportPools(64, cSubmitRender::MAX_DRAW_NODES, 16, 64));
     render.InitRenderTarget(TARGET, 1, "modelframe");
     render.SetViewportInfo(TARGET, 0, 1, "scene");
     render.SetRenderTargetInfo(TARGET, 0, -1);

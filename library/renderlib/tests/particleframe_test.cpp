@@ -11,6 +11,7 @@
 #include "library/renderlib/common/factorypools.h"
 #include "library/renderlib/common/particleeffectmanager.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/testing/gltesting.h"
 #include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/testing/testsupport.h"
@@ -57,26 +58,14 @@ protected:
 };
 
 TEST_F(ParticleFrameTest, TheSamplePuffIsDrawnOnTheGlDevice) {
-    setenv("GALLIUM_DRIVER", "llvmpipe", 0);
-    graphics::SelectDevice(graphics::eDeviceChoice::Gl);
-    ASSERT_TRUE(renderdata::WriteSampleData("."));
     shaderbuild::tShaderBuild build;
-    ASSERT_TRUE(shaderbuild::BuildShaders(GM_SAMPLE_SHADERS_DIR, &build));
-    ASSERT_TRUE(shaderbuild::WriteShaderArchives(".", build.mArchives));
-
-    ASSERT_TRUE(CreateRenderObject());
-    cDrawRender& render = *cDrawRender::DrawInstance();
-    render.SetShaderArchiveNames(shaderbuild::gShaderArchiveNames);
-    tDisplaySettings settings;
-    settings.mWidth = WIDTH;
-    settings.mHeight = HEIGHT;
-    render.SetDisplaySettings(settings);
-    const bool made = render.InitDevice(WIDTH, HEIGHT, 0, 0, 0);
-    if (!made || !dynamic_cast<graphics::cGlDevice*>(render.GetDevice())) {
+    graphics::cGlDevice* device = rendertesting::StartSampleGlRender(GM_SAMPLE_SHADERS_DIR, WIDTH, HEIGHT, &build);
+    ASSERT_FALSE(HasFailure());
+    if (device == nullptr) {
         if (rendertesting::RunningUnderCi()) FAIL() << "no OpenGL 3.3 device for the particle frame";
         GTEST_SKIP() << "no OpenGL 3.3 device here; the particle frame is not checked";
     }
-    ASSERT_TRUE(render.InitViewportPools(64, cSubmitRender::MAX_DRAW_NODES, 16, 64));
+    cDrawRender& render = *cDrawRender::DrawInstance();
     render.InitRenderTarget(TARGET, 1, "particleframe");
     render.SetViewportInfo(TARGET, 0, 1, "scene");
     render.SetRenderTargetInfo(TARGET, 0, -1);
