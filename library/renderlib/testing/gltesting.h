@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "library/renderlib/common/renderobject.h"
 #include "platform/graphics/gldevice.h"
@@ -42,6 +43,15 @@ inline graphics::cGlDevice* StartSampleGlRender(const char* shaders, int32_t wid
         return nullptr;
     }
     return device;
+}
+
+// An end-of-scene hook that keeps the GL device's back buffer of that size in `pixels` (left empty on
+// another device).
+template <std::vector<uint32_t>& pixels, int32_t width, int32_t height>
+void ReadBackFrame() {
+    auto* device = dynamic_cast<graphics::cGlDevice*>(cDrawRender::DrawInstance()->GetDevice());
+    pixels.clear();
+    if (device) device->ReadBackBuffer(0, 0, width, height, &pixels);
 }
 
 }  // namespace rendertesting

@@ -584,11 +584,7 @@ TEST_F(DynamicRendererTest, TheGuideArrowMarkerIsSixTexturedVerticesOfTheBullsey
 // ---- On the GL device ----
 
 std::vector<uint32_t> gMarkerReadBack;
-void ReadMarkerFrame() {
-    auto* device = dynamic_cast<graphics::cGlDevice*>(cDrawRender::DrawInstance()->GetDevice());
-    gMarkerReadBack.clear();
-    if (device) device->ReadBackBuffer(0, 0, WIDTH, HEIGHT, &gMarkerReadBack);
-}
+const auto ReadMarkerFrame = &rendertesting::ReadBackFrame<gMarkerReadBack, WIDTH, HEIGHT>;
 
 class DynamicRendererGlTest : public ::testing::Test {
 protected:

@@ -30,6 +30,7 @@
 #include "library/renderlib/common/renderdebugvariables.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/textureutilities.h"
+#include "library/renderlib/testing/gltesting.h"
 #include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/chartz.h"
@@ -367,11 +368,7 @@ TEST_F(FirstFrameTest, TheNullDevicesFrameDumpIsPinned) {
 
 // The read-back of the GL device's back buffer, taken after the scene ends and before the present.
 std::vector<uint32_t> gReadBack;
-void ReadBackBeforePresent() {
-    auto* device = dynamic_cast<graphics::cGlDevice*>(cDrawRender::DrawInstance()->GetDevice());
-    gReadBack.clear();
-    if (device) device->ReadBackBuffer(0, 0, WIDTH, HEIGHT, &gReadBack);
-}
+const auto ReadBackBeforePresent = &rendertesting::ReadBackFrame<gReadBack, WIDTH, HEIGHT>;
 
 // The stored reference picture as 0xAARRGGBB pixels, rows from the top; empty when it is not a
 // 32-bit top-first TGA of the frame's size.

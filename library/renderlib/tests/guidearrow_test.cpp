@@ -15,6 +15,7 @@
 #include "library/renderlib/common/renderdebugvariables.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/shaderconstantset.h"
+#include "library/renderlib/testing/gltesting.h"
 #include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/testing/testsupport.h"
@@ -160,11 +161,7 @@ TEST_F(GuideArrowTest, AShownArrowDrawsItsMarkerPlacedScaledRedAndUnderTheFinalG
 }
 
 std::vector<uint32_t> gArrowReadBack;
-void ReadArrowFrame() {
-    auto* device = dynamic_cast<graphics::cGlDevice*>(cDrawRender::DrawInstance()->GetDevice());
-    gArrowReadBack.clear();
-    if (device) device->ReadBackBuffer(0, 0, WIDTH, HEIGHT, &gArrowReadBack);
-}
+const auto ReadArrowFrame = &rendertesting::ReadBackFrame<gArrowReadBack, WIDTH, HEIGHT>;
 
 TEST_F(GuideArrowTest, TheArrowLiesFlatAtItsScaleOnTheGlDevice) {
     setenv("GALLIUM_DRIVER", "llvmpipe", 0);

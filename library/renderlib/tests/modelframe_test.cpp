@@ -41,11 +41,7 @@ constexpr int32_t TARGET = 0;
 constexpr float CLEAR[4] = {0.0f, 0.0f, 0.25f, 1.0f};
 
 std::vector<uint32_t> gModelReadBack;
-void ReadModelFrame() {
-    auto* device = dynamic_cast<graphics::cGlDevice*>(cDrawRender::DrawInstance()->GetDevice());
-    gModelReadBack.clear();
-    if (device) device->ReadBackBuffer(0, 0, WIDTH, HEIGHT, &gModelReadBack);
-}
+const auto ReadModelFrame = &rendertesting::ReadBackFrame<gModelReadBack, WIDTH, HEIGHT>;
 
 class ModelFrameTest : public ::testing::Test {
 protected:

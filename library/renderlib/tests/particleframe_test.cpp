@@ -28,11 +28,7 @@ constexpr int32_t HEIGHT = 120;
 constexpr int32_t TARGET = 0;
 
 std::vector<uint32_t> gParticleReadBack;
-void ReadParticleFrame() {
-    auto* device = dynamic_cast<graphics::cGlDevice*>(cDrawRender::DrawInstance()->GetDevice());
-    gParticleReadBack.clear();
-    if (device) device->ReadBackBuffer(0, 0, WIDTH, HEIGHT, &gParticleReadBack);
-}
+const auto ReadParticleFrame = &rendertesting::ReadBackFrame<gParticleReadBack, WIDTH, HEIGHT>;
 
 class ParticleFrameTest : public ::testing::Test {
 protected:
