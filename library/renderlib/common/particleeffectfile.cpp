@@ -89,8 +89,14 @@ COORD4 Coord4(const uint8_t* bytes) { return {Float(bytes), Float(bytes + 4), Fl
 COORD4 Deltas(const float (&keys)[NUM_KEYS]) {
     return {keys[1] - keys[0], keys[2] - keys[1], keys[3] - keys[2], keys[4] - keys[3]};
 }
-COORD3 Min(const COORD3& a, const COORD3& b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
-COORD3 Max(const COORD3& a, const COORD3& b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
+COORD3 Min(const COORD3& a, const COORD3& b) {
+    COORD3 out;
+    return ComponentMin(out, a, b);
+}
+COORD3 Max(const COORD3& a, const COORD3& b) {
+    COORD3 out;
+    return ComponentMax(out, a, b);
+}
 COORD3 Normalised(COORD3 v) {
     v.Normalize();
     return v;

@@ -466,7 +466,7 @@ cParticleEffectManager& cParticleEffectManager::Instance() {
 }
 
 cParticleEffectManager* cParticleEffectManager::GetManager(int32_t kind) {
-    return kind == 1 ? &Instance() : gSecondManager;
+    return kind == GAME_MANAGER ? &Instance() : gSecondManager;
 }
 
 cParticleEffectManager* cParticleEffectManager::RecreateSecondManager() {
@@ -883,9 +883,9 @@ void cParticleEffectManager::BuildSharedSet(const tParticleCameraView& view) {
     const COORD4 up4(view.mUp.x, view.mUp.y, view.mUp.z, projection->m[0]);
     const COORD4 right4(right.x, right.y, right.z, 0.0f);
     const COORD4 sizeParams(viewMatrix->m[8], viewMatrix->m[9], viewMatrix->m[10], viewMatrix->m[11]);
-    // The names' hashes never change; the set is built every frame.
-    static const uint32_t hashes[] = {HashTextCrc("gParticleUpVector"), HashTextCrc("gParticleRightVector"),
-                                      HashTextCrc("gParticleSizeCalcParams")};
+    const uint32_t hashes[] = {GetParticleConstantHash(PARTICLE_UP_VECTOR),
+                               GetParticleConstantHash(PARTICLE_RIGHT_VECTOR),
+                               GetParticleConstantHash(PARTICLE_SIZE_CALC_PARAMS)};
     const COORD4* values[] = {&up4, &right4, &sizeParams};
     stack->BeginSet("library/renderlib/common/particleeffectmanager", __LINE__);
     for (int32_t i = 0; i < 3; ++i) stack->SetConstantCopy(hashes[i], names->GetConstantIndex(hashes[i]), 1, values[i]);

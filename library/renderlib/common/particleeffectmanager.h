@@ -119,6 +119,8 @@ public:
     static cParticleEffectManager& Instance();
     // Kind 1 is the game's manager; any other kind the scene's second manager, which the model archive
     // loader fills (null while it does not exist).
+    static constexpr int32_t GAME_MANAGER = 1;
+    static constexpr int32_t SCENE_MANAGER = 2;
     static cParticleEffectManager* GetManager(int32_t kind);
     // The second manager made anew and empty (a previous one is destroyed with its definitions).
     static cParticleEffectManager* RecreateSecondManager();

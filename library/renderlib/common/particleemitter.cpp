@@ -628,7 +628,8 @@ void DrawParticleEffectInstances(cParticleEffect& definition, float time, float 
 void ToggleDrawDebugParticles() {
     gDrawDebugParticles = !gDrawDebugParticles;
     for (cParticleEffectManager* manager :
-         {&cParticleEffectManager::Instance(), cParticleEffectManager::GetManager(2)}) {
+         {&cParticleEffectManager::Instance(),
+          cParticleEffectManager::GetManager(cParticleEffectManager::SCENE_MANAGER)}) {
         if (manager == nullptr) continue;
         for (int32_t i = 0; i < manager->GetDefinitionCount(); ++i) manager->GetDefinition(i)->RebuildConstantSets();
     }

@@ -301,7 +301,7 @@ private:
 };
 
 // Visits each texel of `read`, moved by (x, y), that lands inside `write`, with the texel it lands on: the
-// keyed copy and the recolour clip to their destination alike.
+// blend, the keyed copy and the recolour clip to their destination alike.
 template <typename Visit>
 void ForEachClippedTexel(const cLockedLevel& read, const cLockedLevel& write, int32_t x, int32_t y, Visit visit) {
     for (uint32_t row = 0; row < read.mHeight; ++row) {
@@ -637,17 +637,12 @@ void cSubmitRender::BlendTexture(int32_t destination, int32_t source) {
         cLockedLevel read(device, *from, level, graphics::D3DLOCK_READONLY);
         cLockedLevel write(device, *to, level, 0);
         if (read.mBits == nullptr || write.mBits == nullptr) continue;
-        for (uint32_t y = 0; y < std::min(read.mHeight, write.mHeight); ++y) {
-            for (uint32_t x = 0; x < std::min(read.mWidth, write.mWidth); ++x) {
-                const uint8_t* over = read.Texel(x, y);
-                uint8_t* under = write.Texel(x, y);
-                const uint32_t alpha = over[3];
-                for (int32_t channel = 0; channel < 3; ++channel)
-                    under[channel] =
-                        static_cast<uint8_t>((over[channel] * alpha + under[channel] * (255 - alpha)) / 255);
-                under[3] = static_cast<uint8_t>(alpha);
-            }
-        }
+        ForEachClippedTexel(read, write, 0, 0, [](const uint8_t* over, uint8_t* under) {
+            const uint32_t alpha = over[3];
+            for (int32_t channel = 0; channel < 3; ++channel)
+                under[channel] = static_cast<uint8_t>((over[channel] * alpha + under[channel] * (255 - alpha)) / 255);
+            under[3] = static_cast<uint8_t>(alpha);
+        });
     }
 }
 

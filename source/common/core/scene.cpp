@@ -318,7 +318,8 @@ void cScene::Update(float dt) {
     float clockSeconds = TicksToSeconds(mClock);
     // Effects start their bursts, repeat and end on the scene's clock.
     cParticleEffectManager::Instance().Update(clockSeconds);
-    if (cParticleEffectManager* sceneEffects = cParticleEffectManager::GetManager(2))
+    if (cParticleEffectManager* sceneEffects =
+            cParticleEffectManager::GetManager(cParticleEffectManager::SCENE_MANAGER))
         sceneEffects->Update(clockSeconds);
     if (mRenderContext) mRenderContext->SetTime(clockSeconds);
     if (mShaderConstants) mShaderConstants->SetTime(clockSeconds);

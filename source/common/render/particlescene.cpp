@@ -32,5 +32,6 @@ void DrawSceneParticles(float time, const tRenderCamera& camera) {
     PublishParticleSceneTextures();
     const tParticleCameraView view = MakeParticleCameraView(camera);
     cParticleEffectManager::Instance().Draw(time, view, 0);
-    if (cParticleEffectManager* scene = cParticleEffectManager::GetManager(2)) scene->Draw(time, view, 0);
+    if (cParticleEffectManager* scene = cParticleEffectManager::GetManager(cParticleEffectManager::SCENE_MANAGER))
+        scene->Draw(time, view, 0);
 }
