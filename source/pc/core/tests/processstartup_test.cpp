@@ -314,6 +314,17 @@ TEST_F(ProcessTest, HeadlessRunOnTheGlDeviceDrawsOffscreen) {
     EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
 }
 
+// The sample zones' collision stands in the physics world while they are in: each zone logs the static
+// bodies its ground and its crate became, and no zone leaves one behind.
+TEST_F(ProcessTest, TheSampleZonesPlaceTheirCollisionAsStaticBodies) {
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=30", &output), 0) << output;
+    for (const char* zone : {"[LOAD] zone 0: 2 static bodies\n", "[LOAD] zone 1: 2 static bodies\n"})
+        EXPECT_NE(output.find(zone), std::string::npos) << zone << output;
+    EXPECT_EQ(output.find("static bodies left after unloading"), std::string::npos) << output;
+    EXPECT_EQ(output.find("zone file refused"), std::string::npos) << output;
+}
+
 TEST_F(ProcessTest, AnUnknownGraphicsDeviceIsRefused) {
     std::string output;
     EXPECT_EQ(RunGame("", "--headless --graphics=direct3d --frames=3", &output), 2) << output;
