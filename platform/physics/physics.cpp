@@ -62,6 +62,7 @@ public:
     // An inertia set by hand replaces the one the shape gives, through every change of motion.
     tVector mInertia;
     bool mHasInertia = false;
+    int32_t mSlot = -1;  // its place in the world's list, so that leaving it is one swap
 };
 
 namespace {
@@ -294,6 +295,23 @@ public:
     void* mContext = nullptr;
 };
 
+// The pairs the broadphase makes while a batch of bodies goes in: only those meet the narrowphase at
+// once, so an add costs what its own pairs cost rather than a pass over the whole world. A pair the
+// broadphase drops again during the same insertion, or the filter refused, is no longer in the cache.
+class cNewPairs : public btOverlappingPairCallback {
+public:
+    struct tPair {
+        btBroadphaseProxy* proxies[2];
+    };
+    btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override {
+        mPairs.push_back(tPair{{a, b}});
+        return nullptr;
+    }
+    void* removeOverlappingPair(btBroadphaseProxy*, btBroadphaseProxy*, btDispatcher*) override { return nullptr; }
+    void removeOverlappingPairsContainingProxy(btBroadphaseProxy*, btDispatcher*) override {}
+    std::vector<tPair> mPairs;
+};
+
 struct tWorldState {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
@@ -311,6 +329,7 @@ struct tWorldState {
     tContactRemovedHook removedHook = nullptr;
     void* removedContext = nullptr;
     std::vector<cBody*> bodies;
+    cNewPairs newPairs;
     std::vector<cPhantom*> phantoms;
     std::vector<btTypedConstraint*> joints;  // a joint's id is its slot; removed slots hold null
     std::vector<btActionInterface*> actions;
@@ -1016,7 +1035,10 @@ void cWorld::Destroy() {
         if (joint->isEnabled()) gState->world.removeConstraint(joint);
         delete joint;
     }
-    for (cBody* body : gState->bodies) gState->world.removeRigidBody(body->mBody);
+    for (cBody* body : gState->bodies) {
+        gState->world.removeRigidBody(body->mBody);
+        body->mSlot = -1;
+    }
     for (cPhantom* phantom : gState->phantoms) phantom->mInWorld = false;
     for (btActionInterface* action : gState->actions) {
         gState->world.removeAction(action);
@@ -1042,11 +1064,32 @@ void cWorld::Unlock() {
 }
 int32_t cWorld::GetLockDepth() const { return gState->depth; }
 
+namespace {
+// The first contacts of the pairs a batch made, as the step's own collision pass would find them.
+void CollideNewPairs() {
+    std::vector<cNewPairs::tPair> pairs;
+    pairs.swap(gState->newPairs.mPairs);  // a contact hook may add bodies of its own meanwhile
+    btOverlappingPairCache* cache = gState->broadphase.getOverlappingPairCache();
+    const btNearCallback collide = gState->dispatcher.getNearCallback();
+    for (const cNewPairs::tPair& found : pairs) {
+        btBroadphasePair* pair = cache->findPair(found.proxies[0], found.proxies[1]);
+        if (pair) collide(*pair, gState->dispatcher, gState->world.getDispatchInfo());
+    }
+    pairs.clear();
+    if (gState->newPairs.mPairs.empty()) gState->newPairs.mPairs.swap(pairs);  // keeps the capacity
+}
+}  // namespace
+
 void cWorld::AddBodies(cBody* const* bodies, int32_t count) {
+    gState->broadphase.setOverlappingPairUserCallback(&gState->newPairs);
     for (int32_t i = 0; i < count; ++i) {
         cBody* body = bodies[i];
         if (!body || IsInWorld(body)) continue;
         gState->world.addRigidBody(body->mBody);
+        // The broadphase makes a proxy without keeping its box, which region queries read: the box
+        // is set now, grown by the contact margin as every step sets it.
+        gState->world.updateSingleAabb(body->mBody);
+        body->mSlot = static_cast<int32_t>(gState->bodies.size());
         gState->bodies.push_back(body);
         btVector3 min, max, worldMin, worldMax;
         body->mBody->getAabb(min, max);
@@ -1056,7 +1099,8 @@ void cWorld::AddBodies(cBody* const* bodies, int32_t count) {
             Report(REPORT_OUTSIDE_BROADPHASE, "A body reaches outside the broadphase and collides with nothing there");
         }
     }
-    if (count > 0) gState->world.performDiscreteCollisionDetection();
+    gState->broadphase.setOverlappingPairUserCallback(nullptr);
+    CollideNewPairs();
 }
 
 void cWorld::RemoveBodies(cBody* const* bodies, int32_t count) {
@@ -1064,8 +1108,11 @@ void cWorld::RemoveBodies(cBody* const* bodies, int32_t count) {
         cBody* body = bodies[i];
         if (!body || !IsInWorld(body)) continue;
         gState->world.removeRigidBody(body->mBody);
-        auto found = std::find(gState->bodies.begin(), gState->bodies.end(), body);
-        if (found != gState->bodies.end()) gState->bodies.erase(found);
+        cBody* last = gState->bodies.back();
+        gState->bodies[body->mSlot] = last;
+        last->mSlot = body->mSlot;
+        gState->bodies.pop_back();
+        body->mSlot = -1;
     }
 }
 
