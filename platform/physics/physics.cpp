@@ -312,10 +312,26 @@ public:
     std::vector<tPair> mPairs;
 };
 
+// The sweep keeps no box for a proxy it makes, yet region queries read it, and the first step would
+// move the proxy's edges again to grow it by the contact margin: a proxy gets that box when made.
+class cBroadphase : public btAxisSweep3 {
+public:
+    using btAxisSweep3::btAxisSweep3;
+    btBroadphaseProxy* createProxy(const btVector3& min, const btVector3& max, int shapeType, void* user, int group,
+                                   int mask, btDispatcher* dispatcher) override {
+        const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+        btBroadphaseProxy* proxy =
+            btAxisSweep3::createProxy(min - margin, max + margin, shapeType, user, group, mask, dispatcher);
+        proxy->m_aabbMin = min - margin;
+        proxy->m_aabbMax = max + margin;
+        return proxy;
+    }
+};
+
 struct tWorldState {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
-    btAxisSweep3 broadphase;
+    cBroadphase broadphase;
     cFilteringSolver solver;
     btDiscreteDynamicsWorld world;
     cOverlapFilter filter;
@@ -1086,9 +1102,6 @@ void cWorld::AddBodies(cBody* const* bodies, int32_t count) {
         cBody* body = bodies[i];
         if (!body || IsInWorld(body)) continue;
         gState->world.addRigidBody(body->mBody);
-        // The broadphase makes a proxy without keeping its box, which region queries read: the box
-        // is set now, grown by the contact margin as every step sets it.
-        gState->world.updateSingleAabb(body->mBody);
         body->mSlot = static_cast<int32_t>(gState->bodies.size());
         gState->bodies.push_back(body);
         btVector3 min, max, worldMin, worldMax;
