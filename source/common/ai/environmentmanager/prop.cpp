@@ -234,6 +234,8 @@ int32_t cProp::GatherCollisionDescriptions(tCollisionDescription* out) const {
 }
 
 cPhysicsObject* cProp::CreatePhysicsObject(uint32_t name, const tCollisionDescription& description) {
+    // Only shapes of a collision definition are built yet; the others make no object.
+    if (description.mShapeType != COLLISION_SHAPE_DEFINITION) return nullptr;
     cPhysicsObjectFactory* factory = FactoryOf(mScene);
     cPhysicsObject* object = factory ? factory->CreateDynamicObject(name, description, false) : nullptr;
     if (object) object->SetOwner(this);

@@ -173,7 +173,7 @@ cGamePushableServices gPushableServices;
 cGameVehicleServices gVehicleServices;
 
 // The zombie spawn probe: a box a standing zombie fills (a foot round, six feet tall) whose bottom is
-// the probe point, against what a zombie stands on or runs into.
+// the probe point, against what stops a zombie (static world, actors, zombies, vehicles).
 const COORD3 SPAWN_PROBE_HALF_EXTENTS(0.3048037f, 0.9144111f, 0.3048037f);
 physics::cShape* gSpawnProbeBox = nullptr;
 
@@ -185,7 +185,7 @@ bool SpawnProbeOverlaps(const COORD3& probe) {
             {SPAWN_PROBE_HALF_EXTENTS.x, SPAWN_PROBE_HALF_EXTENTS.y, SPAWN_PROBE_HALF_EXTENTS.z});
     cPhysicsObjectFactory* factory = GetPhysicsObjectFactory();
     const COORD3 centre(probe.x, probe.y + SPAWN_PROBE_HALF_EXTENTS.y, probe.z);
-    return WorldShapeOverlap(factory != nullptr ? factory->GetQueryFilter(QUERY_ZOMBIE_STATIC) : nullptr,
+    return WorldShapeOverlap(factory != nullptr ? factory->GetQueryFilter(QUERY_ZOMBIE_OBSTACLE) : nullptr,
                              gSpawnProbeBox, centre);
 }
 
