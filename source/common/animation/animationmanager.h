@@ -96,6 +96,9 @@ struct tTransitionerList {
 class cAnimationManager : public cStateGraphObjectFactory {
 public:
     static constexpr int32_t PATH_LENGTH = 256;
+    // What the start-up reads: the main state graph, then the views' screen layouts.
+    static constexpr const char* STATE_GRAPH_FILE = "data/datafile/sgraph.txt";
+    static constexpr const char* VIEWPORT_FILE = "data/datafile/viewport.txt";
     // Nesting deeper than this fails the read: the reader descends once per block.
     static constexpr int32_t MAX_NESTING_DEPTH = 32;
     // One read takes at most this many steps (tokens, links walked, list entries searched), so that no
