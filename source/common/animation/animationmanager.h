@@ -128,7 +128,9 @@ public:
     bool LoadStateGraph(const char* path);
     // Reads one state-graph file into the manager without touching the state-node table.
     bool LoadObjectFile(const char* path);
-    // The same over a text in memory: size bytes, a terminator after them; the path names it in logs.
+    // The same two over a text in memory: size bytes, a terminator after them; the path names it in
+    // logs.
+    bool LoadStateGraphText(const char* text, uint32_t size, const char* path);
     bool LoadObjectText(const char* text, uint32_t size, const char* path);
 
     // Downloaded state graphs: each load is counted and the last file remembered, until their own
@@ -151,7 +153,9 @@ private:
     // Reads the items up to the end of the text (depth 0) or to the closing brace of the parent's
     // block, advancing the cursor; false at the first error, everything read before it kept.
     bool ParseObjects(const char** cursor, cStateGraphObject* parent, int32_t depth);
-    bool ReadObjectFile(const char* path, int64_t* made);
+    // The file's whole text with a terminator, freed with operator delete[]; null, logged, when it
+    // cannot be had.
+    char* LoadFileText(const char* path, uint32_t* size);
     bool Spend(int64_t steps, const char* token, int32_t length);
     bool ReadError(const char* token, int32_t length, const char* what);
     void FillStateNodes(const char* path);

@@ -193,40 +193,44 @@ bool cAnimationManager::LoadObjectText(const char* text, uint32_t size, const ch
     return ParseObjects(&cursor, nullptr, 0);
 }
 
-bool cAnimationManager::ReadObjectFile(const char* path, int64_t* made) {
-    *made = 0;
-    if (path == nullptr) return false;
-    uint32_t size = 0;
+char* cAnimationManager::LoadFileText(const char* path, uint32_t* size) {
+    *size = 0;
+    if (path == nullptr) return nullptr;
     char* text = cDataFileManager::HasInstance()
-                     ? cDataFileManager::Instance()->LoadFile(path, MAP_ANIMATION_STATEGRAPH, 0, MEM_TEMP, 4, &size)
-                     : cFileSystem::LoadTextFile(path, MAP_ANIMATION_STATEGRAPH, 0, MEM_TEMP, 4, &size);
-    if (text == nullptr) {
-        dbLog("[ANIM] The state-graph file %s could not be read\n", path);
-        return false;
-    }
-    const int64_t before = GetObjectCount();
-    const bool read = LoadObjectText(text, size, path);
-    operator delete[](text);
-    *made = GetObjectCount() - before;
-    return read;
+                     ? cDataFileManager::Instance()->LoadFile(path, MAP_ANIMATION_STATEGRAPH, 0, MEM_TEMP, 4, size)
+                     : cFileSystem::LoadTextFile(path, MAP_ANIMATION_STATEGRAPH, 0, MEM_TEMP, 4, size);
+    if (text == nullptr) dbLog("[ANIM] The state-graph file %s could not be read\n", path);
+    return text;
 }
 
 bool cAnimationManager::LoadObjectFile(const char* path) {
-    int64_t made = 0;
-    if (!ReadObjectFile(path, &made)) return false;
-    dbLog("[ANIM] Read %s: %lld objects\n", path, static_cast<long long>(made));
-    return true;
+    uint32_t size = 0;
+    char* text = LoadFileText(path, &size);
+    if (text == nullptr) return false;
+    const int64_t before = GetObjectCount();
+    const bool read = LoadObjectText(text, size, path);
+    operator delete[](text);
+    if (read) dbLog("[ANIM] Read %s: %lld objects\n", path, static_cast<long long>(GetObjectCount() - before));
+    return read;
 }
 
 bool cAnimationManager::LoadStateGraph(const char* path) {
-    int64_t made = 0;
-    const bool read = ReadObjectFile(path, &made);
-    if (read) FillStateNodes(path);
-    // The transition table is built here whatever the read gave, once the state factory builds it.
-    if (read)
-        dbLog("[ANIM] State graph %s: %d states, %lld objects\n", path, GetStateNodeCount(),
-              static_cast<long long>(made));
+    uint32_t size = 0;
+    char* text = LoadFileText(path, &size);
+    const bool read = text != nullptr && LoadStateGraphText(text, size, path);
+    operator delete[](text);
+    // Whatever the read gave, the transition table is built from the nodes here, once the state
+    // factory that owns it is built.
     return read;
+}
+
+bool cAnimationManager::LoadStateGraphText(const char* text, uint32_t size, const char* path) {
+    const int64_t before = GetObjectCount();
+    if (!LoadObjectText(text, size, path)) return false;
+    FillStateNodes(mRead.mPath);
+    dbLog("[ANIM] State graph %s: %d states, %lld objects\n", mRead.mPath, GetStateNodeCount(),
+          static_cast<long long>(GetObjectCount() - before));
+    return true;
 }
 
 // ---- Writing ----
