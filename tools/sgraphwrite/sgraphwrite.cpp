@@ -104,18 +104,24 @@ const tLink SAMPLE_LINKS[] = {
 };
 const char* const FOOT_STATES[] = {"Walk", "Run"};
 
-void WriteAnimRef(cGraphText& graph, const std::string& name, int32_t events, bool footFalls) {
+void WriteTuning(cGraphText& graph, int32_t depth, int32_t values) {
+    for (int32_t i = 0; i < values; ++i) graph.Property(depth, ("Tuning" + Number(i)).c_str(), Decimal(0.125 * i));
+}
+
+void WriteAnimRef(cGraphText& graph, const std::string& name, int32_t events, bool footFalls, int32_t tuning) {
     graph.Object(1, "cAnimRef", name);
     graph.Property(1, "AnimRefName", name);
     graph.Property(1, "Anim", Number(SignedHash(name + ".anm")));
     graph.Property(1, "DataRate", "30.0");
     graph.Property(1, "Looping", footFalls ? "true" : "false");
+    WriteTuning(graph, 1, tuning);
     for (int32_t i = 0; i < events; ++i) {
         const bool step = footFalls || i % 2 == 0;
         graph.Object(2, step ? "cFootFallEvent" : "cAudioAnimEvent", name + (step ? "_Step" : "_Sound") + Number(i));
         graph.Property(2, "Time", Number(4 + 8 * i));
         graph.Property(2, "Duration", Number(2));
         graph.Property(2, step ? "Foot" : "Sound", step ? Number(i % 2) : Number(SignedHash(name + "_sfx")));
+        WriteTuning(graph, 2, tuning);
         graph.Close(2);
     }
     graph.Close(1);
@@ -134,7 +140,7 @@ std::string SampleStateGraph() {
         if (cycle) {
             bool foot = false;
             for (const char* footState : FOOT_STATES) foot = foot || name == footState;
-            WriteAnimRef(graph, name + "_Anim", foot ? 2 : 0, foot);
+            WriteAnimRef(graph, name + "_Anim", foot ? 2 : 0, foot, 0);
             for (const tLink& link : SAMPLE_LINKS) {
                 if (name != link.mFrom) continue;
                 graph.Object(1, link.mTransitioner, name + "To" + link.mTo);
@@ -169,15 +175,17 @@ std::string GeneratedStateGraph(const tGraphShape& shape) {
         graph.Object(0, StateClass(state), Number(state));
         graph.Comment(1, name);
         for (int32_t i = 0; i < shape.mAnimRefsPerState; ++i)
-            WriteAnimRef(graph, name + "_Anim" + Number(i), shape.mEventsPerAnimRef, false);
+            WriteAnimRef(graph, name + "_Anim" + Number(i), shape.mEventsPerAnimRef, false, shape.mTuningValues);
         const int32_t next = (state + 1) % ANIMSTATE_MAX;
         graph.Object(1, "cGenericTransitioner", name + "ToNext");
         graph.Property(1, "Dest", Number(next));
         graph.Property(1, "UseDestEvent", "false");
+        WriteTuning(graph, 1, shape.mTuningValues);
         graph.Close(1);
         graph.Object(1, "cGenericBlender", name + "BlendNext");
         graph.Property(1, "Dest", Number(next));
         graph.Property(1, "Duration", Decimal(0.2));
+        WriteTuning(graph, 1, shape.mTuningValues);
         graph.Close(1);
         graph.Close(0);
     }

@@ -13,10 +13,12 @@ namespace sgraphwrite {
 std::string SampleStateGraph();
 
 // A graph for measuring the reader: every state with this many animation references, each with this
-// many events, and one transitioner and one blender, every object with a few properties.
+// many events, and one transitioner and one blender, every object with a few properties and this many
+// tuning values besides.
 struct tGraphShape {
     int32_t mAnimRefsPerState = 7;
     int32_t mEventsPerAnimRef = 2;
+    int32_t mTuningValues = 0;
 };
 std::string GeneratedStateGraph(const tGraphShape& shape);
 
