@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "bench/tokenisepass.h"
 #include "library/systemlib/common/debug.h"
-#include "library/systemlib/common/textscan.h"
 #include "source/common/animation/animationmanager.h"
 #include "tools/sgraphwrite/sgraphwrite.h"
 
@@ -20,25 +20,7 @@ const std::string& Text() {
     return text;
 }
 
-double TokeniseOnce(const std::string& text) {
-    const char* cursor = text.c_str();
-    int64_t tokens = 0;
-    for (;;) {
-        const char* start;
-        int32_t length;
-        cursor = NextToken(cursor, &start, &length);
-        if (length == 0) break;
-        ++tokens;
-    }
-    benchmark::DoNotOptimize(tokens);
-    return static_cast<double>(tokens);
-}
-
-void BM_TokeniseOnly(benchmark::State& state) {
-    const std::string& text = Text();
-    for (auto _ : state) TokeniseOnce(text);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
-}
+void BM_TokeniseOnly(benchmark::State& state) { RunTokenisePass(state, Text()); }
 
 void BM_ReadStateGraph(benchmark::State& state) {
     const std::string& text = Text();
@@ -64,14 +46,7 @@ void BM_ReadStateGraph(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
     state.counters["objects"] = static_cast<double>(objects);
     state.counters["MiB"] = static_cast<double>(text.size()) / (1024.0 * 1024.0);
-
-    // The same run's tokenising pass, for the ratio.
-    const auto begin = std::chrono::steady_clock::now();
-    constexpr int TOKENISE_RUNS = 3;
-    for (int i = 0; i < TOKENISE_RUNS; ++i) TokeniseOnce(text);
-    const double tokeniseSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count() / TOKENISE_RUNS;
-    if (runs > 0 && tokeniseSeconds > 0.0) state.counters["ratio"] = (readSeconds / runs) / tokeniseSeconds;
+    ReportTokeniseRatio(state, text, readSeconds, runs);
 }
 
 BENCHMARK(BM_TokeniseOnly)->Unit(benchmark::kMillisecond);

@@ -25,10 +25,9 @@ void cActionTreatment::RegisterProperties() {
     RegisterAnimProperty("PlaybackRate", ANIM_PROPERTY_FLOAT, &mPlaybackRate);
     for (int32_t n = 0; n < NUM_CAMERAS; ++n) {
         tCamera& camera = mCameras[n];
-        float* values[10] = {&camera.mPosition[0], &camera.mPosition[1], &camera.mPosition[2],
-                             &camera.mView[0],     &camera.mView[1],     &camera.mView[2],
-                             &camera.mUp[0],       &camera.mUp[1],       &camera.mUp[2],
-                             &camera.mFieldOfView};
+        float* values[10] = {&camera.mPosition[0], &camera.mPosition[1], &camera.mPosition[2], &camera.mView[0],
+                             &camera.mView[1],     &camera.mView[2],     &camera.mUp[0],       &camera.mUp[1],
+                             &camera.mUp[2],       &camera.mFieldOfView};
         for (int32_t i = 0; i < 10; ++i) RegisterAnimProperty(CAMERA_PROPERTIES[n][i], ANIM_PROPERTY_FLOAT, values[i]);
     }
     RegisterAnimProperty("DepthOfField", ANIM_PROPERTY_INT, &mDepthOfField);

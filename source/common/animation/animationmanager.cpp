@@ -91,8 +91,8 @@ bool cStateGraphObjectFactory::AllocateClassArray(int32_t classIndex, int32_t co
     }
     const int64_t announced = mAnnouncedObjects - array.mCount + count;
     if (announced > MAX_ANNOUNCED_OBJECTS) {
-        dbLog("[ANIM] A size directive for %s would make %lld objects in all; at most %lld are allowed\n",
-              entry->mName, static_cast<long long>(announced), static_cast<long long>(MAX_ANNOUNCED_OBJECTS));
+        dbLog("[ANIM] A size directive for %s would make %lld objects in all; at most %lld are allowed\n", entry->mName,
+              static_cast<long long>(announced), static_cast<long long>(MAX_ANNOUNCED_OBJECTS));
         return false;
     }
     const uint64_t bytes = ARRAY_HEADER_SIZE + static_cast<uint64_t>(count) * entry->mObjectSize;

@@ -175,7 +175,7 @@ enum eStateGraphClass : int32_t {
 #define STATE_GRAPH_CLASS_INDEX(name, lookup, category, type) CLASS_##name,
     STATE_GRAPH_CLASSES(STATE_GRAPH_CLASS_INDEX)
 #undef STATE_GRAPH_CLASS_INDEX
-    NUM_STATE_GRAPH_CLASSES
+        NUM_STATE_GRAPH_CLASSES
 };
 
 // What the factory knows of a class. The allocator functions work on the elements of a class array:

@@ -4,6 +4,8 @@
 // a block holds properties ("Dest = 636") and nested objects. The text is read in one pass, tokens as
 // pointer and length, each property applied to the object whose properties were registered last.
 // Malformed text ends the read with one logged line naming the file, the line and the token.
+#include "source/common/animation/stategraphfile.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -16,7 +18,6 @@
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/textscan.h"
 #include "source/common/animation/animationmanager.h"
-#include "source/common/animation/stategraphfile.h"
 
 namespace {
 
@@ -42,9 +43,7 @@ void StripQuotes(const char** value, int32_t* length) {
     }
 }
 
-int32_t LineOf(const char* text, const char* at) {
-    return 1 + static_cast<int32_t>(std::count(text, at, '\n'));
-}
+int32_t LineOf(const char* text, const char* at) { return 1 + static_cast<int32_t>(std::count(text, at, '\n')); }
 
 }  // namespace
 
@@ -67,7 +66,7 @@ bool cAnimationManager::ParseObjects(const char** cursor, cStateGraphObject* par
     enum class eExpect { Item, ObjectName, OpenBrace, Equals, Value };
     eExpect expect = eExpect::Item;
     int32_t classIndex = -1;
-    cStateGraphObject* object = nullptr;   // the object whose block comes next
+    cStateGraphObject* object = nullptr;     // the object whose block comes next
     cStateGraphObject* lastChild = nullptr;  // where appending to the parent's children starts walking
     const char* property = nullptr;
     int32_t propertyLength = 0;
@@ -159,7 +158,8 @@ bool cAnimationManager::ParseObjects(const char** cursor, cStateGraphObject* par
                 expect = eExpect::Item;
                 break;
             case eExpect::Equals:
-                if (!IsChar(token, length, '=')) return ReadError(token, length, "\"=\" must follow a property name, not");
+                if (!IsChar(token, length, '='))
+                    return ReadError(token, length, "\"=\" must follow a property name, not");
                 expect = eExpect::Value;
                 break;
             case eExpect::Value: {

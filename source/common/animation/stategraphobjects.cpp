@@ -88,9 +88,7 @@ bool SetAnimProperty(const char* name, int32_t nameLength, const char* value, in
                 break;
             case ANIM_PROPERTY_INT:
             case ANIM_PROPERTY_ENUM:
-            case ANIM_PROPERTY_ID:
-                *static_cast<int32_t*>(entry.mDestination) = ParseAnimInt(value, valueLength);
-                break;
+            case ANIM_PROPERTY_ID: *static_cast<int32_t*>(entry.mDestination) = ParseAnimInt(value, valueLength); break;
             case ANIM_PROPERTY_BOOL:
                 *static_cast<bool*>(entry.mDestination) = valueLength == 4 && CompareTextNoCase(value, "true", 4) == 0;
                 break;

@@ -37,10 +37,25 @@ enum eStateGraphCategory : int32_t {
 };
 
 inline constexpr const char* STATE_GRAPH_CATEGORY_NAMES[NUM_STATE_GRAPH_CATEGORIES] = {
-    "AnimRef",    "AnimEvent", "AudioEvent", "HashAudioEvent", "AnimState",   "AnimGroup",
-    "AnimStateTransitioner",   "AnimStateBlender",             "TransitionHint", "TimeWarper",
-    "PositionWarper",          "PoseWarper",                   "Chooser",        "Viewport",
-    "TestState",  "ChooserEntry", "PossibleUpperBodyState",    "ActionTreatment", "InsertStategraphObject",
+    "AnimRef",
+    "AnimEvent",
+    "AudioEvent",
+    "HashAudioEvent",
+    "AnimState",
+    "AnimGroup",
+    "AnimStateTransitioner",
+    "AnimStateBlender",
+    "TransitionHint",
+    "TimeWarper",
+    "PositionWarper",
+    "PoseWarper",
+    "Chooser",
+    "Viewport",
+    "TestState",
+    "ChooserEntry",
+    "PossibleUpperBodyState",
+    "ActionTreatment",
+    "InsertStategraphObject",
 };
 
 // The base of every state-graph object. Objects live in their class's array in the animation manager

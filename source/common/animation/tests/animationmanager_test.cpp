@@ -21,8 +21,8 @@ TEST(AnimStateNames, NameEveryStateByItsIdAndFindItWithoutRegardToCase) {
         int32_t mId;
         const char* mName;
     };
-    const tCase cases[] = {{0, "AbilityGainedReaction"}, {20, "armyidle"},    {450, "NullState"},
-                           {624, "RemoteControlPing"},   {812, "thugidle"},   {890, "ZombieWalk"}};
+    const tCase cases[] = {{0, "AbilityGainedReaction"}, {20, "armyidle"},  {450, "NullState"},
+                           {624, "RemoteControlPing"},   {812, "thugidle"}, {890, "ZombieWalk"}};
     for (const tCase& c : cases) {
         EXPECT_STREQ(cAnimationManager::GetAnimStateName(c.mId), c.mName) << c.mId;
         EXPECT_EQ(FindAnimStateNoCase(c.mName), c.mId);
@@ -89,7 +89,8 @@ TEST(PropertyRegistry, KeepsFiftyEntriesAndConvertsValuesByType) {
     float numbers[51] = {};
     ResetPropertyRegistry(CLASS_cAnimRef);
     testing::internal::CaptureStdout();
-    for (int32_t i = 0; i < 51; ++i) RegisterAnimProperty(i == 50 ? "Extra" : "Entry", ANIM_PROPERTY_FLOAT, &numbers[i]);
+    for (int32_t i = 0; i < 51; ++i)
+        RegisterAnimProperty(i == 50 ? "Extra" : "Entry", ANIM_PROPERTY_FLOAT, &numbers[i]);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "[ANIM] The property registry is full (50): cAnimRef drops its property \"Extra\" and those after it\n");
     EXPECT_EQ(GetAnimPropertyCount(), 50);
@@ -126,9 +127,10 @@ TEST(PropertyRegistry, KeepsFiftyEntriesAndConvertsValuesByType) {
         const char* mValue;
         int32_t mNumber;
     };
-    for (const tInt& c : {tInt{"636", 636}, tInt{"-12", -12}, tInt{"3000000000", 2147483647},
-                          tInt{"-3000000000", INT32_MIN}, tInt{"000000000007", 2147483647}, tInt{"12ab", 12},
-                          tInt{"ab", 0}, tInt{"-", 0}, tInt{"2147483647", 2147483647}, tInt{"-2147483648", INT32_MIN}}) {
+    for (const tInt& c :
+         {tInt{"636", 636}, tInt{"-12", -12}, tInt{"3000000000", 2147483647}, tInt{"-3000000000", INT32_MIN},
+          tInt{"000000000007", 2147483647}, tInt{"12ab", 12}, tInt{"ab", 0}, tInt{"-", 0},
+          tInt{"2147483647", 2147483647}, tInt{"-2147483648", INT32_MIN}}) {
         EXPECT_TRUE(set("Dest", c.mValue));
         EXPECT_EQ(number, c.mNumber) << c.mValue;
     }
@@ -257,8 +259,9 @@ TEST_F(cAnimationManagerTest, AFullListKeepsItsObjectsAndSaysSoOncePerClass) {
 }
 
 TEST_F(cAnimationManagerTest, CopiesAListSortedByNumberAsUnsignedValues) {
-    ASSERT_TRUE(Load("#cGenericAnimState 4\ncGenericAnimState 12 {}\ncGenericAnimState -1 {}\n"
-                     "cGenericAnimState 3 {}\ncGenericAnimState 7 {}\n"));
+    ASSERT_TRUE(
+        Load("#cGenericAnimState 4\ncGenericAnimState 12 {}\ncGenericAnimState -1 {}\n"
+             "cGenericAnimState 3 {}\ncGenericAnimState 7 {}\n"));
     cStateGraphObject* sorted[3] = {};
     ASSERT_EQ(mManager->CopyCategorySorted(CATEGORY_ANIMSTATE, sorted, 3), 3);
     // The first three of the list, -1 being 0xFFFFFFFF.
@@ -281,8 +284,9 @@ TEST_F(cAnimationManagerTest, AppendsAChildAtTheEndOfItsChainOnlyOnce) {
 }
 
 TEST_F(cAnimationManagerTest, FindsNamedObjectsOnlyByTheirExactNames) {
-    ASSERT_TRUE(Load("cViewportShape MainView_4x3\n{\n\tX = \"0\"\n\tY = \"0\"\n\tWidth = \"1\"\n\tHeight = \"1\"\n"
-                     "\tAspect = \"1.333\"\n}\ncActionTreatment MainView_4x3\n{\n}\n"));
+    ASSERT_TRUE(
+        Load("cViewportShape MainView_4x3\n{\n\tX = \"0\"\n\tY = \"0\"\n\tWidth = \"1\"\n\tHeight = \"1\"\n"
+             "\tAspect = \"1.333\"\n}\ncActionTreatment MainView_4x3\n{\n}\n"));
     const cStateGraphObject* shape = mManager->FindObjectByNameText(CATEGORY_VIEWPORT, "MainView_4x3");
     ASSERT_NE(shape, nullptr);
     EXPECT_EQ(shape->mClassIndex, CLASS_cViewportShape);

@@ -34,7 +34,23 @@ bool WriteText(const std::string& path, const std::string& text) {
     return WriteWholeFile(path.c_str(), text.data(), static_cast<uint32_t>(text.size()));
 }
 
-using StateGraphReader = cAnimationManagerTest;
+// A text the reader refuses, and what it logs.
+struct tRefusal {
+    const char* mText;
+    const char* mLog;
+};
+
+class StateGraphReader : public cAnimationManagerTest {
+protected:
+    // Each refused text is read by a fresh manager.
+    void ExpectRefused(const tRefusal& refusal) {
+        cAnimationManager::Destroy();
+        mManager = cAnimationManager::Create();
+        std::string log;
+        EXPECT_FALSE(LoadLogged(refusal.mText, &log)) << refusal.mText;
+        EXPECT_EQ(log, refusal.mLog) << refusal.mText;
+    }
+};
 
 TEST_F(StateGraphReader, ReadsObjectsPropertiesCommentsAndBareNumbers) {
     const char* text =
@@ -73,11 +89,7 @@ TEST_F(StateGraphReader, ReadsObjectsPropertiesCommentsAndBareNumbers) {
 }
 
 TEST_F(StateGraphReader, MalformedTextFailsWithTheFileTheLineAndTheToken) {
-    struct tCase {
-        const char* mText;
-        const char* mLog;
-    };
-    const tCase cases[] = {
+    const tRefusal cases[] = {
         {"cViewportShape A\n{\n\tDice = PERNPC\n}\n",
          "[ANIM] test.txt(3): a value must be a number or quoted, not \"PERNPC\"\n"},
         {"cViewportShape A\n{\n}\n}\n", "[ANIM] test.txt(4): a closing brace outside any block: \"}\"\n"},
@@ -90,32 +102,26 @@ TEST_F(StateGraphReader, MalformedTextFailsWithTheFileTheLineAndTheToken) {
         {"cViewportShape A { X \"1\" }", "[ANIM] test.txt(1): \"=\" must follow a property name, not \"\"1\"\"\n"},
         {"cViewportShape A {}\n;\n", "[ANIM] test.txt(2): unexpected \";\"\n"},
         {"cViewportShape A {}\n<<\n", "[ANIM] test.txt(2): unexpected \"<\"\n"},
-        {"cViewportShape A {}\ncViewportShape B", "[ANIM] test.txt(2): the text ends inside an object or a property \"\"\n"},
+        {"cViewportShape A {}\ncViewportShape B",
+         "[ANIM] test.txt(2): the text ends inside an object or a property \"\"\n"},
         {"cViewportShape A { X =", "[ANIM] test.txt(1): the text ends inside a block \"\"\n"},
-        {"cAnimRef A {}\n", "[ANIM] No objects of cAnimRef were announced: a size directive must come before the first\n"
-                            "[ANIM] test.txt(1): no room for the object \"A\"\n"},
+        {"cAnimRef A {}\n",
+         "[ANIM] No objects of cAnimRef were announced: a size directive must come before the first\n"
+         "[ANIM] test.txt(1): no room for the object \"A\"\n"},
     };
-    for (const tCase& c : cases) {
-        cAnimationManager::Destroy();
-        mManager = cAnimationManager::Create();
-        std::string log;
-        EXPECT_FALSE(LoadLogged(c.mText, &log)) << c.mText;
-        EXPECT_EQ(log, c.mLog) << c.mText;
-    }
+    for (const tRefusal& c : cases) ExpectRefused(c);
 }
 
 TEST_F(StateGraphReader, SizeDirectivesMakeRoomForExactlyTheCountAndOnlyBeforeTheFirstObject) {
     ASSERT_TRUE(Load("#cAnimRef 4000\n"));
     EXPECT_EQ(mManager->GetClassArrayCount(CLASS_cAnimRef), 4000);
-    struct tCase {
-        const char* mText;
-        const char* mLog;
-    };
-    const tCase cases[] = {
-        {"#cAnimRef 0\n", "[ANIM] A size directive for cAnimRef announces 0 objects; 1 to 65536 are allowed\n"
-                          "[ANIM] test.txt(1): the size directive is refused: \"0\"\n"},
-        {"#cAnimRef -5\n", "[ANIM] A size directive for cAnimRef announces -5 objects; 1 to 65536 are allowed\n"
-                           "[ANIM] test.txt(1): the size directive is refused: \"-5\"\n"},
+    const tRefusal cases[] = {
+        {"#cAnimRef 0\n",
+         "[ANIM] A size directive for cAnimRef announces 0 objects; 1 to 65536 are allowed\n"
+         "[ANIM] test.txt(1): the size directive is refused: \"0\"\n"},
+        {"#cAnimRef -5\n",
+         "[ANIM] A size directive for cAnimRef announces -5 objects; 1 to 65536 are allowed\n"
+         "[ANIM] test.txt(1): the size directive is refused: \"-5\"\n"},
         {"#cAnimRef 99999999999\n",
          "[ANIM] A size directive for cAnimRef announces 2147483647 objects; 1 to 65536 are allowed\n"
          "[ANIM] test.txt(1): the size directive is refused: \"99999999999\"\n"},
@@ -126,19 +132,14 @@ TEST_F(StateGraphReader, SizeDirectivesMakeRoomForExactlyTheCountAndOnlyBeforeTh
          "[ANIM] The array of cViewportShape is full: the file announced 1 objects\n"
          "[ANIM] test.txt(3): no room for the object \"B\"\n"},
     };
-    for (const tCase& c : cases) {
-        cAnimationManager::Destroy();
-        mManager = cAnimationManager::Create();
-        std::string log;
-        EXPECT_FALSE(LoadLogged(c.mText, &log)) << c.mText;
-        EXPECT_EQ(log, c.mLog) << c.mText;
-    }
+    for (const tRefusal& c : cases) ExpectRefused(c);
 }
 
 TEST_F(StateGraphReader, ASecondBlockOfAStateAddsToTheSameObjectAndLaterPropertiesGoToTheNestedObject) {
-    ASSERT_TRUE(Load("#cGenericAnimState 2\n#cGenericTransitioner 3\n"
-                     "cGenericAnimState 171\n{\n\tcGenericTransitioner A { Dest = \"1\" }\n}\n"
-                     "cGenericAnimState 171\n{\n\tcGenericTransitioner B\n\t{\n\t}\n\tDest = \"7\"\n}\n"));
+    ASSERT_TRUE(
+        Load("#cGenericAnimState 2\n#cGenericTransitioner 3\n"
+             "cGenericAnimState 171\n{\n\tcGenericTransitioner A { Dest = \"1\" }\n}\n"
+             "cGenericAnimState 171\n{\n\tcGenericTransitioner B\n\t{\n\t}\n\tDest = \"7\"\n}\n"));
     ASSERT_TRUE(Load("cGenericAnimState 171\n{\n\tcGenericTransitioner C { Dest = \"2\" }\n}\n", "later.txt"));
     EXPECT_EQ(mManager->GetCategoryCount(CATEGORY_ANIMSTATE), 1);
     EXPECT_EQ(mManager->GetClassUsedCount(CLASS_cGenericAnimState), 1);
@@ -245,12 +246,13 @@ TEST_F(StateGraphReader, ViewportShapesAreReadAgainByNameAndKeptUpToTheirCapacit
     const std::string viewports = sgraphwrite::SampleViewports();
     ASSERT_TRUE(Load(viewports, "viewport.txt"));
     EXPECT_EQ(mManager->GetCategoryCount(CATEGORY_VIEWPORT), 7);
-    for (const char* name : {"MainView_16x9", "MainView_16x10", "MainView_4x3", "MainView_5x4",
-                             "MainView_16x10_16x9_Letterbox", "MainView_4x3_16x9_Letterbox",
-                             "MainView_5x4_16x9_Letterbox"})
+    for (const char* name :
+         {"MainView_16x9", "MainView_16x10", "MainView_4x3", "MainView_5x4", "MainView_16x10_16x9_Letterbox",
+          "MainView_4x3_16x9_Letterbox", "MainView_5x4_16x9_Letterbox"})
         EXPECT_NE(mManager->FindObjectByNameText(CATEGORY_VIEWPORT, name), nullptr) << name;
-    ASSERT_TRUE(Load("cViewportShape MainView_4x3 { Aspect = \"1.5\" }\n"
-                     "cViewportShape MainView_4x3 { Aspect = \"1.25\" X = \"0.5\" }\n"));
+    ASSERT_TRUE(
+        Load("cViewportShape MainView_4x3 { Aspect = \"1.5\" }\n"
+             "cViewportShape MainView_4x3 { Aspect = \"1.25\" X = \"0.5\" }\n"));
     EXPECT_EQ(mManager->GetCategoryCount(CATEGORY_VIEWPORT), 7);
     const auto* shape =
         static_cast<const cViewportShape*>(mManager->FindObjectByNameText(CATEGORY_VIEWPORT, "MainView_4x3"));
@@ -270,7 +272,8 @@ TEST_F(StateGraphReader, ViewportShapesAreReadAgainByNameAndKeptUpToTheirCapacit
     mManager = cAnimationManager::Create();
     for (int32_t i = 21; i < 55; ++i) many += "cViewportShape V" + std::to_string(i) + " {}\n";
     EXPECT_TRUE(LoadLogged("#cViewportShape 60\n" + many + many, &log));  // the second time, found by name
-    EXPECT_EQ(log, "[ANIM] The Viewport list is full (50): further top-level cViewportShape objects are not kept in it\n");
+    EXPECT_EQ(log,
+              "[ANIM] The Viewport list is full (50): further top-level cViewportShape objects are not kept in it\n");
     EXPECT_EQ(mManager->GetCategoryCount(CATEGORY_VIEWPORT), 50);
     // Shapes the list could not keep are not found again, so their second blocks make new ones.
     EXPECT_EQ(mManager->GetClassUsedCount(CLASS_cViewportShape), 60);
@@ -324,9 +327,10 @@ TEST(StateGraphWriter, WritesOneObjectAsTheReaderTakesIt) {
 }
 
 TEST_F(StateGraphReader, TheExportWritesTheTreatmentWhichReadsBackEqual) {
-    ASSERT_TRUE(Load("cActionTreatment Fall\n{\n\tNumCameras = \"3\"\n\tCam2Duration = \"1.5\"\n"
-                     "\tAnimName = \"Freefall\"\n\tPlaybackRate = \"0.5\"\n\tCam1PosX = \"2.25\"\n"
-                     "\tCam3FOV = \"50\"\n\tDepthOfField = \"4\"\n\tActorHeading = \"-1.75\"\n}\n"));
+    ASSERT_TRUE(
+        Load("cActionTreatment Fall\n{\n\tNumCameras = \"3\"\n\tCam2Duration = \"1.5\"\n"
+             "\tAnimName = \"Freefall\"\n\tPlaybackRate = \"0.5\"\n\tCam1PosX = \"2.25\"\n"
+             "\tCam3FOV = \"50\"\n\tDepthOfField = \"4\"\n\tActorHeading = \"-1.75\"\n}\n"));
     cActionTreatment* treatment = Object<cActionTreatment>(CLASS_cActionTreatment, 0);
     EXPECT_EQ(treatment->mAnimNameHash, HashName("Freefall"));
     treatment->AddDebugMenuItems(nullptr);
@@ -403,8 +407,8 @@ TEST_F(StateGraphReader, WrittenObjectsReadBackEqual) {
         const int32_t length = FormatStateGraphObject(*reread, buffer, sizeof(buffer));
         EXPECT_EQ(std::string(buffer, length > 0 ? static_cast<size_t>(length) : 0), original.mText);
     }
-    const auto* shape =
-        static_cast<const cViewportShape*>(mManager->FindObjectByNameText(CATEGORY_VIEWPORT, "MainView_4x3_16x9_Letterbox"));
+    const auto* shape = static_cast<const cViewportShape*>(
+        mManager->FindObjectByNameText(CATEGORY_VIEWPORT, "MainView_4x3_16x9_Letterbox"));
     ASSERT_NE(shape, nullptr);
     EXPECT_FLOAT_EQ(shape->mY, 0.125f);
     EXPECT_FLOAT_EQ(shape->mHeight, 0.75f);

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "library/systemlib/common/hash.h"
-
 #include "source/common/animation/animationmanager.h"
 #include "source/common/render/renderview.h"
 
