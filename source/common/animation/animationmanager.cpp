@@ -270,19 +270,18 @@ int32_t cAnimationManager::GetStateNodeCount() const {
         std::count_if(mStateNodes, mStateNodes + ANIMSTATE_MAX, [](const cStateGraphObject* node) { return node; }));
 }
 
-cAnimStateBlender* cAnimationManager::FindBlender(int32_t from, int32_t to) const {
+cAnimStateBlender* cAnimationManager::FindBlender(int32_t from, int32_t to) {
     const cStateGraphObject* node = GetStateNode(from);
-    cAnimStateBlender* fallback = const_cast<cAnimStateBlender*>(&mDefaultBlender);
-    if (node == nullptr || GetStateNode(to) == nullptr) return fallback;
+    if (node == nullptr || GetStateNode(to) == nullptr) return &mDefaultBlender;
     for (cStateGraphObject* child = node->mFirstChild; child != nullptr; child = child->mNextSibling) {
         if (child->GetCategory() != CATEGORY_BLENDER) continue;
         cAnimStateBlender* blender = static_cast<cAnimStateBlender*>(child);
         if (blender->mDest == to) return blender;
     }
-    return fallback;
+    return &mDefaultBlender;
 }
 
-tTransitionerList cAnimationManager::GetTransitioners(int32_t state, int32_t next) const {
+tTransitionerList cAnimationManager::GetTransitioners(int32_t state, int32_t next) {
     tTransitionerList list;
     if (const cStateGraphObject* node = GetStateNode(state)) {
         for (cStateGraphObject* child = node->mFirstChild; child != nullptr; child = child->mNextSibling) {
@@ -294,7 +293,7 @@ tTransitionerList cAnimationManager::GetTransitioners(int32_t state, int32_t nex
         }
     }
     if (list.mCount == 0) {
-        list.mTransitioners[0] = const_cast<cAnimStateTransitioner*>(&mDefaultTransitioner);
+        list.mTransitioners[0] = &mDefaultTransitioner;
         list.mCount = 1;
     }
     return list;

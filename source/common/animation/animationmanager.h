@@ -115,10 +115,10 @@ public:
     // The name of a state, null outside 0 to 890.
     static const char* GetAnimStateName(int32_t state) { return FindAnimStateName(state); }
     // The first blender child of from's node towards to, else the default blender.
-    cAnimStateBlender* FindBlender(int32_t from, int32_t to) const;
+    cAnimStateBlender* FindBlender(int32_t from, int32_t to);
     // The first three transitioner children of state's node towards next, in child order, else the
     // default transitioner alone.
-    tTransitionerList GetTransitioners(int32_t state, int32_t next) const;
+    tTransitionerList GetTransitioners(int32_t state, int32_t next);
     cAnimStateTransitioner* GetDefaultTransitioner() { return &mDefaultTransitioner; }
     cAnimStateBlender* GetDefaultBlender() { return &mDefaultBlender; }
     int32_t GetStateNodeCount() const;
