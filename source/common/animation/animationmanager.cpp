@@ -58,7 +58,9 @@ void cStateGraphObjectFactory::FreeClassArray(tClassArray& array, int32_t classI
 }
 
 int32_t cStateGraphObjectFactory::ClassIndexFromName(const char* text, int32_t length) {
-    if (text == nullptr || length <= 0) return -1;
+    // Every class name begins with "c", and the texts must match: most words of a file are property
+    // names, which this turns away before hashing them.
+    if (text == nullptr || length <= 0 || (text[0] != 'c' && text[0] != 'C')) return -1;
     return ClassIndexFromName(text, length, HashName(text, length));
 }
 

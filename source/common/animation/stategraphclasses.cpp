@@ -59,6 +59,13 @@ constexpr bool HashesAreDistinct() {
     return true;
 }
 
+// The class lookup turns away words that do not begin with "c".
+constexpr bool NamesBeginWithC() {
+    for (const tStateGraphClass& entry : CLASSES)
+        if (entry.mName[0] != 'c') return false;
+    return true;
+}
+
 // Only the two chooser warpers are looked up in another category than the one they report.
 constexpr bool OnlyTheChooserWarpersReportAnotherCategory() {
     for (int32_t i = 0; i < NUM_STATE_GRAPH_CLASSES; ++i) {
@@ -79,6 +86,7 @@ constexpr bool OneClassReports(int32_t category, int32_t classIndex) {
 
 static_assert(sizeof(CLASSES) / sizeof(CLASSES[0]) == 157, "the factory knows 157 classes");
 static_assert(HashesAreDistinct(), "class lookups compare hashes first, so no two names may share one");
+static_assert(NamesBeginWithC());
 static_assert(OnlyTheChooserWarpersReportAnotherCategory());
 static_assert(CountClasses(0, 156, CATEGORY_ANIMSTATE) == 5, "five state classes");
 static_assert(CountClasses(0, 156, CATEGORY_ANIMEVENT) + CountClasses(0, 156, CATEGORY_AUDIOEVENT) +
