@@ -284,6 +284,20 @@ TEST_F(ProcessTest, AHeadlessRunOverTheSampleDataEndsThroughTheShutdown) {
     EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
 }
 
+// The start-up reads the sample state graph (every state has its node) and then the viewport layouts,
+// of which the main view takes the one of the headless display's shape.
+TEST_F(ProcessTest, TheStartUpLoadsTheSampleStateGraphAndTheMainViewLayout) {
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=3", &output), 0) << output;
+    const size_t graph = output.find("[ANIM] State graph data/datafile/sgraph.txt: 891 states, ");
+    ASSERT_NE(graph, std::string::npos) << output;
+    const size_t viewports = output.find("[ANIM] Read data/datafile/viewport.txt: 7 objects\n");
+    ASSERT_NE(viewports, std::string::npos) << output;
+    EXPECT_LT(graph, viewports) << output;
+    EXPECT_NE(output.find("[FLOW] Main view layout: MainView_", viewports), std::string::npos) << output;
+    EXPECT_EQ(output.find("[ANIM] State graph", graph + 1), std::string::npos) << "loaded once\n" << output;
+}
+
 // A bounded run with a real window (on a virtual display) draws on the OpenGL device and ends through the
 // shutdown. The display's libraries keep a little memory to the end, which the suppressions name.
 TEST_F(ProcessTest, BoundedRunOnAVirtualDisplayEndsThroughTheShutdown) {
