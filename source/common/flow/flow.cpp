@@ -14,6 +14,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/environmentmanager/combostation.h"
+#include "source/common/ai/gameservices/levelservices.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/animation/animationmanager.h"
@@ -80,6 +81,8 @@ void ConnectLevelToAssets(cScene* scene) {
         const int32_t minigame = cMiniGameManager::FindMiniGameOfLevel(level);
         return static_cast<int32_t>(cMinigamesAssetManager::GetArenaZoneMask(minigame));
     };
+    // Its placements, preloaded props and prop pool, from the environment manager.
+    AnswerLevelPropServices(services);
     level->SetServices(services);
 }
 

@@ -18,6 +18,7 @@
 #include "platform/kernel/kernel.h"
 #include "platform/shell/crashhooks.h"
 #include "platform/window/window.h"
+#include "source/common/core/calltrace.h"
 #include "source/common/core/config.h"
 #include "source/common/core/enginestartup.h"
 #include "source/common/core/game.h"
@@ -337,6 +338,38 @@ TEST_F(ProcessTest, TheSampleZonesPlaceTheirCollisionAsStaticBodies) {
         EXPECT_NE(output.find(zone), std::string::npos) << zone << output;
     EXPECT_EQ(output.find("static bodies left after unloading"), std::string::npos) << output;
     EXPECT_EQ(output.find("zone file refused"), std::string::npos) << output;
+}
+
+// The main-menu level turns its crate placement into a dynamic prop and preloads its bench as it
+// starts streaming.
+TEST_F(ProcessTest, TheMainMenuLevelSpawnsItsPlacementsAndPreloadsItsProps) {
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=30", &output), 0) << output;
+    EXPECT_NE(output.find("[LOAD] Item placements: 1 sent, "), std::string::npos) << output;
+    EXPECT_EQ(output.find("Invalid item name found"), std::string::npos) << output;
+    const size_t preload =
+        output.find("Preloading prop: MainMenuBench\n[LOAD] Preloaded prop MainMenuBench: instance ");
+    ASSERT_NE(preload, std::string::npos) << output;
+    EXPECT_NE(output.find(" (1 preloaded)\n", preload), std::string::npos) << output;
+}
+
+int32_t gAsyncLoadUpdates = 0;
+void CountAsyncLoadUpdates(const char* name) {
+    if (std::strcmp(name, "UpdateAsyncLoadManager") == 0) ++gAsyncLoadUpdates;
+}
+
+// The render assets' loader moves on in every frame of the main loop, not only while the game waits.
+TEST_F(ProcessTest, TheAsyncLoadManagerRunsEveryFrame) {
+    tAssertHook savedHandler = gAssertHandler;
+    gAsyncLoadUpdates = 0;
+    gServiceCallHook = CountAsyncLoadUpdates;
+    window::SelectDriver(window::eDriver::Headless);
+    window::SetCloseAfterFrames(6);
+    EXPECT_EQ(WinMain(nullptr, nullptr, "", 1), 0);
+    gServiceCallHook = nullptr;
+    gAssertHandler = savedHandler;
+    EXPECT_GE(gAsyncLoadUpdates, 6);
+    ResetConfiguration();
 }
 
 TEST_F(ProcessTest, AnUnknownGraphicsDeviceIsRefused) {
