@@ -1,6 +1,10 @@
 // bigpack: the packer, lister and extractor behind the command line.
 #include "tools/bigpack/bigpack.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -374,6 +378,70 @@ bool IsSafeEntryName(const std::string& name) {
     return true;
 }
 
+// Writes one extracted entry under the output folder without following a link: a link already in the
+// folder, to a file or a folder elsewhere, would take the write out of it. Each folder on the entry's
+// way is opened relative to the one before with links refused, and the file is made new in the last
+// one, so what is there already (a file, a link, a second name of another file) is replaced, never
+// written through. The output folder itself is the user's choice and is followed as given.
+bool WriteExtractedFile(const fs::path& folder, const std::string& name, const void* data, uint32_t size) {
+    int directory = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0) {
+        std::fprintf(stderr, "bigpack: cannot open the folder \"%s\"\n", folder.string().c_str());
+        return false;
+    }
+    std::string way;  // the entry's folders so far, for the messages
+    size_t start = 0;
+    for (size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', start)) {
+        const std::string part = name.substr(start, slash - start);
+        way += way.empty() ? part : "/" + part;
+        start = slash + 1;
+        if (mkdirat(directory, part.c_str(), 0777) != 0 && errno != EEXIST) {
+            std::fprintf(stderr, "bigpack: cannot make the folder \"%s\"; \"%s\" is not written\n", way.c_str(),
+                         name.c_str());
+            close(directory);
+            return false;
+        }
+        const int next = openat(directory, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int openError = errno;
+        close(directory);
+        if (next < 0) {
+            std::fprintf(
+                stderr, "bigpack: \"%s\" is %s; \"%s\" is not written through it\n", way.c_str(),
+                openError == ELOOP || openError == ENOTDIR ? "a link or no folder" : "not a folder it can open",
+                name.c_str());
+            return false;
+        }
+        directory = next;
+    }
+    const std::string leaf = name.substr(start);
+    struct stat info;
+    if (fstatat(directory, leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISDIR(info.st_mode) || unlinkat(directory, leaf.c_str(), 0) != 0) {
+            std::fprintf(stderr, "bigpack: \"%s\" is in the way and cannot be replaced\n", name.c_str());
+            close(directory);
+            return false;
+        }
+    }
+    // Exclusive: a link made in the moment since the removal fails the create instead of being followed.
+    const int file = openat(directory, leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    close(directory);
+    if (file < 0) {
+        std::fprintf(stderr, "bigpack: cannot create \"%s\"\n", name.c_str());
+        return false;
+    }
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    bool ok = true;
+    for (uint32_t done = 0; ok && done < size;) {
+        const ssize_t wrote = write(file, bytes + done, size - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        ok = wrote > 0;
+        if (ok) done += static_cast<uint32_t>(wrote);
+    }
+    if (close(file) != 0) ok = false;
+    if (!ok) std::fprintf(stderr, "bigpack: cannot write \"%s\"\n", name.c_str());
+    return ok;
+}
+
 int Extract(int argc, char** argv) {
     if (argc != 4) {
         std::fputs(USAGE, stderr);
@@ -383,6 +451,8 @@ int Extract(int argc, char** argv) {
     cBigFile bigFile;
     if (!OpenArchive(argv[2], &bytes, &bigFile)) return 1;
     const fs::path folder = argv[3];
+    std::error_code folderError;
+    fs::create_directories(folder, folderError);
     int failures = 0;
     for (int32_t i = 0; i < bigFile.GetNumFiles(); ++i) {
         std::string name = bigFile.GetFileName(i);
@@ -402,15 +472,7 @@ int Extract(int argc, char** argv) {
             ++failures;
             continue;
         }
-        const fs::path target = folder / name;
-        std::error_code error;
-        fs::create_directories(target.parent_path(), error);
-        std::ofstream file(target, std::ios::binary | std::ios::trunc);
-        if (file && size > 0) file.write(static_cast<const char*>(data), size);
-        if (!file) {
-            std::fprintf(stderr, "bigpack: cannot write \"%s\"\n", target.string().c_str());
-            ++failures;
-        }
+        if (!WriteExtractedFile(folder, name, data, size)) ++failures;
         if (copied) delete[] static_cast<uint8_t*>(data);
     }
     return failures ? 1 : 0;

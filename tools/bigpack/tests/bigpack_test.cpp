@@ -174,4 +174,44 @@ TEST_F(BigPackTest, ExtractWritesOnlyInsideItsFolder) {
     EXPECT_EQ(ReadFile(mFolder.File("out/in/ok/fine.txt")), Bytes("z"));
 }
 
+// Links already in the output folder lead out of it: a write through one would change the file or the
+// folder it names.
+TEST_F(BigPackTest, ExtractNeverWritesThroughALink) {
+    Put("victim.txt", Bytes("victim"));
+    Put("hard-victim.txt", Bytes("hard victim"));
+    fs::create_directories(mFolder.File("elsewhere"));
+    fs::create_directories(mFolder.File("out"));
+    fs::create_symlink(mFolder.File("victim.txt"), mFolder.File("out/a.txt"));
+    fs::create_symlink(mFolder.File("missing.txt"), mFolder.File("out/dangling.txt"));
+    fs::create_hard_link(mFolder.File("hard-victim.txt"), mFolder.File("out/hard.txt"));
+    fs::create_directory_symlink(mFolder.File("elsewhere"), mFolder.File("out/sub"));
+    const std::string archive = mFolder.File("links.big");
+    ASSERT_TRUE(WriteFile(archive, RawArchive(2, {{"a.txt", Bytes("A")},
+                                                  {"dangling.txt", Bytes("D")},
+                                                  {"hard.txt", Bytes("H")},
+                                                  {"sub/b.txt", Bytes("B")},
+                                                  {"sub/deeper/c.txt", Bytes("C")},
+                                                  {"new/d.txt", Bytes("N")}})));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunTool({"extract", archive, mFolder.File("out")}), 1);  // the entries under the linked folder
+    const std::string log = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(ReadFile(mFolder.File("victim.txt")), Bytes("victim"));
+    EXPECT_EQ(ReadFile(mFolder.File("hard-victim.txt")), Bytes("hard victim"));
+    EXPECT_FALSE(fs::exists(mFolder.File("missing.txt")));
+    EXPECT_TRUE(fs::is_empty(mFolder.File("elsewhere")));
+    // A link or a file where an entry goes is replaced by the entry.
+    const struct {
+        const char* mName;
+        const char* mContent;
+    } written[] = {{"out/a.txt", "A"}, {"out/dangling.txt", "D"}, {"out/hard.txt", "H"}, {"out/new/d.txt", "N"}};
+    for (const auto& file : written) {
+        EXPECT_FALSE(fs::is_symlink(mFolder.File(file.mName))) << file.mName;
+        EXPECT_EQ(ReadFile(mFolder.File(file.mName)), Bytes(file.mContent)) << file.mName;
+    }
+    // A linked folder on an entry's way is refused, with a message.
+    EXPECT_TRUE(fs::is_symlink(mFolder.File("out/sub")));
+    EXPECT_NE(log.find("\"sub\" is a link"), std::string::npos) << log;
+}
+
 }  // namespace
