@@ -2,12 +2,15 @@
 #include "tools/bigpack/bigpack.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -88,7 +91,11 @@ fs::path ScratchPath() {
     return fs::temp_directory_path() / name;
 }
 
+void (*gPackEntryHook)() = nullptr;
+
 }  // namespace
+
+void SetPackEntryHook(void (*hook)()) { gPackEntryHook = hook; }
 
 bool WriteArchive(const std::string& path, const std::vector<tEntry>& all) {
     std::vector<tEntry> entries;
@@ -120,23 +127,107 @@ bool MakeArchiveImage(const std::vector<tEntry>& entries, std::vector<uint8_t>* 
 
 namespace {
 
-// The archive is written to a new file beside it and renamed over it only when complete, so a pack
-// that fails leaves the previous archive as it was. The name is taken with an exclusive create.
-std::string MakeTemporaryBeside(const fs::path& target) {
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[32];
-        std::snprintf(suffix, sizeof(suffix), ".%08x.tmp", static_cast<unsigned>(random()));
-        fs::path candidate = target;
-        candidate += suffix;
-        if (std::FILE* file = std::fopen(candidate.c_str(), "wbx")) {
-            std::fclose(file);
-            return candidate.string();
-        }
-        if (errno != EEXIST) break;
-    }
-    return std::string();
+// The archive is written to a new file beside it ("<archive>.<8 hex digits>.tmp") and renamed over it
+// only when complete, so a pack that fails leaves the previous archive as it was. The name is taken
+// with an exclusive create. The pack holds a lock on the file while it runs: a signal that ends the
+// pack removes the file first, and the next pack of the same archive removes a file that nobody
+// holds, left by a pack that was killed outright.
+constexpr int STOPPING_SIGNALS[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE};
+constexpr size_t STOPPING_SIGNAL_COUNT = sizeof(STOPPING_SIGNALS) / sizeof(STOPPING_SIGNALS[0]);
+char gTemporaryPath[4096];
+volatile sig_atomic_t gTemporaryArmed = 0;
+
+void RemoveTemporaryAndStop(int signal) {
+    if (gTemporaryArmed) unlink(gTemporaryPath);
+    // Then the signal's own ending, raised again once this handler returns.
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+    raise(signal);
 }
+
+bool IsTemporaryName(const std::string& name, const std::string& archiveName) {
+    const std::string prefix = archiveName + ".";
+    if (name.size() != prefix.size() + 8 + 4 || name.compare(0, prefix.size(), prefix) != 0) return false;
+    if (name.compare(name.size() - 4, 4, ".tmp") != 0) return false;
+    for (size_t i = prefix.size(); i < prefix.size() + 8; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
+void RemoveLeftTemporaries(const fs::path& target) {
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const std::string archiveName = target.filename().string();
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (!IsTemporaryName(it->path().filename().string(), archiveName)) continue;
+        const int file = open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (file < 0) continue;
+        struct stat info;
+        if (fstat(file, &info) == 0 && S_ISREG(info.st_mode) && flock(file, LOCK_EX | LOCK_NB) == 0 &&
+            unlink(it->path().c_str()) == 0)
+            std::fprintf(stderr, "bigpack: removed \"%s\", left by a pack that did not finish\n",
+                         (target.has_parent_path() ? it->path() : it->path().filename()).string().c_str());
+        close(file);
+    }
+}
+
+class cTemporaryFile {
+public:
+    explicit cTemporaryFile(const fs::path& target) {
+        RemoveLeftTemporaries(target);
+        struct sigaction action = {};
+        action.sa_handler = RemoveTemporaryAndStop;
+        sigemptyset(&action.sa_mask);
+        for (size_t i = 0; i < STOPPING_SIGNAL_COUNT; ++i) sigaction(STOPPING_SIGNALS[i], &action, &mPrevious[i]);
+        std::random_device random;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            char suffix[32];
+            std::snprintf(suffix, sizeof(suffix), ".%08x.tmp", static_cast<unsigned>(random()));
+            fs::path candidate = target;
+            candidate += suffix;
+            mLock = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (mLock >= 0) {
+                flock(mLock, LOCK_EX | LOCK_NB);
+                mPath = candidate.string();
+                break;
+            }
+            if (errno != EEXIST) break;
+        }
+        if (!mPath.empty() && mPath.size() < sizeof(gTemporaryPath)) {
+            std::memcpy(gTemporaryPath, mPath.c_str(), mPath.size() + 1);
+            gTemporaryArmed = 1;
+        }
+    }
+    ~cTemporaryFile() {
+        Remove();
+        for (size_t i = 0; i < STOPPING_SIGNAL_COUNT; ++i) sigaction(STOPPING_SIGNALS[i], &mPrevious[i], nullptr);
+    }
+    cTemporaryFile(const cTemporaryFile&) = delete;
+    cTemporaryFile& operator=(const cTemporaryFile&) = delete;
+
+    // Empty when no file could be made.
+    const std::string& GetPath() const { return mPath; }
+    // The file became the archive: nothing is left to remove.
+    void Published() {
+        gTemporaryArmed = 0;
+        mPath.clear();
+    }
+
+private:
+    void Remove() {
+        gTemporaryArmed = 0;
+        if (!mPath.empty()) unlink(mPath.c_str());
+        mPath.clear();
+        if (mLock >= 0) close(mLock);
+        mLock = -1;
+    }
+
+    std::string mPath;
+    int mLock = -1;
+    struct sigaction mPrevious[STOPPING_SIGNAL_COUNT];
+};
 
 // Every path the user gave as an input, or found in a folder or list file given: the archive may be
 // none of them, under any name (a link, another spelling of the path).
@@ -286,14 +377,13 @@ int Pack(int argc, char** argv) {
 
     std::vector<const char*> names;
     for (const tInput& entry : entries) names.push_back(entry.name.c_str());
-    const std::string temporary = MakeTemporaryBeside(target);
+    cTemporaryFile temporary(target);
     tBigFileConstruction* construction =
-        temporary.empty()
+        temporary.GetPath().empty()
             ? nullptr
-            : BeginBigFileConstruction(temporary.c_str(), static_cast<int32_t>(entries.size()), names.data());
+            : BeginBigFileConstruction(temporary.GetPath().c_str(), static_cast<int32_t>(entries.size()), names.data());
     if (!construction) {
         std::fprintf(stderr, "bigpack: cannot create \"%s\"\n", archive.c_str());
-        if (!temporary.empty()) std::remove(temporary.c_str());
         return 1;
     }
     bool ok = true;
@@ -310,21 +400,21 @@ int Pack(int argc, char** argv) {
             ok = false;
             break;
         }
+        if (gPackEntryHook) gPackEntryHook();
     }
     uint32_t total = 0;
     const bool ended = EndBigFileConstruction(construction, &total);
     if (!ok || !ended) {
-        std::remove(temporary.c_str());
         if (ok) std::fprintf(stderr, "bigpack: cannot finish \"%s\"\n", archive.c_str());
         return 1;
     }
     std::error_code renameError;
-    fs::rename(temporary, target, renameError);
+    fs::rename(temporary.GetPath(), target, renameError);
     if (renameError) {
-        std::remove(temporary.c_str());
         std::fprintf(stderr, "bigpack: cannot replace \"%s\": %s\n", archive.c_str(), renameError.message().c_str());
         return 1;
     }
+    temporary.Published();
     std::printf("%s: %zu entries, %u bytes\n", archive.c_str(), entries.size(), total);
     return 0;
 }
