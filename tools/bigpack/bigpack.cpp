@@ -25,6 +25,7 @@
 #include "library/systemlib/common/bigfilewriter.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
+#include "platform/shell/crashhooks.h"
 
 namespace bigpack {
 
@@ -139,12 +140,7 @@ volatile sig_atomic_t gTemporaryArmed = 0;
 
 void RemoveTemporaryAndStop(int signal) {
     if (gTemporaryArmed) unlink(gTemporaryPath);
-    // Then the signal's own ending, raised again once this handler returns.
-    struct sigaction action = {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, nullptr);
-    raise(signal);
+    shell::RestoreDefaultAndRaise(signal);
 }
 
 bool IsTemporaryName(const std::string& name, const std::string& archiveName) {
