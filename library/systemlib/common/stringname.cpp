@@ -178,8 +178,10 @@ void cStringName::Set(const char* text, int32_t length) {
         StoreInline(text, length);
         return;
     }
+    // Only the given characters: a name cut from a longer text (a value of a definition file) ends
+    // where its length says, not at the text's end.
     char scratch[LONG_ENTRY_SIZE];
-    CopyBounded(scratch, text, LONG_ENTRY_SIZE - 1);
+    CopyBounded(scratch, text, length < LONG_ENTRY_SIZE - 1 ? length : LONG_ENTRY_SIZE - 1);
     if (!MakeLong()) {
         // The pool is exhausted: the name stays inline, cut to what fits there.
         StoreInline(scratch, INLINE_LENGTH);

@@ -64,6 +64,11 @@ TEST_F(StringNameTest, LongTextsAreCutWhileTheLengthIsKept) {
 
     cStringName cut("abcdefgh", 3);
     EXPECT_STREQ(cut.GetText(), "abc");
+    // A long name cut from a longer text, as a definition file's quoted value is, ends at its length.
+    const std::string value = std::string(35, 'p') + "\"\n    Next = \"true\"";
+    cStringName longCut(value.c_str(), 35);
+    EXPECT_TRUE(longCut.IsLong());
+    EXPECT_EQ(std::string(longCut.GetText()), std::string(35, 'p'));
     cStringName early("ab\0cdef", 6);  // stops at the terminator, keeps the given length
     EXPECT_STREQ(early.GetText(), "ab");
     EXPECT_EQ(early.GetLength(), 6);

@@ -19,11 +19,14 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/proprenderpass.h"
 #include "source/common/ai/gameservices/zonebodies.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/zonemanager/streamingworld.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/ai/zonemanager/zonemanager.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/assets/levelobjects.h"
 #include "source/common/assets/loadtiming.h"
@@ -180,6 +183,46 @@ public:
     }
     uint32_t GetLevelId() override { return static_cast<uint32_t>(mLevel.GetLevelId()); }
 
+    // ---- Dynamic instances ----
+    // A zone's dynamic instance spawns once it scores above 0 from the level's streaming position.
+    float StreamingScore(const tModelInstanceRecord& record) override {
+        const int32_t level = mLevel.GetLevelId();
+        const COORD3 position(record.mPosition[0], record.mPosition[1], record.mPosition[2]);
+        return static_cast<float>(ComputeStreamingDistanceScore(
+            position, 0.0f, record.mStreamDistance, mLevel.GetFocus(), cLevel::GetTuningA(level),
+            cLevel::GetTuningB(level), cLevel::GetTuningC(level), tStreamingView{}, DEFAULT_STREAM_DISTANCE));
+    }
+    bool IsHostOrOffline() override { return ::IsHostOrOffline(); }
+    // Zone instances take the shared owner's ids, so every machine names them alike.
+    int32_t AllocateDynamicPropInstanceId() override {
+        cEnvironmentManager* environment = Environment();
+        return environment != nullptr ? environment->AllocateSharedInstanceId() : -1;
+    }
+    void BroadcastPropCreation(const tZonePropCreation& request) override {
+        cEnvironmentManager* environment = Environment();
+        cBaseItem* item = environment != nullptr ? environment->FindItemToSpawn(request.mItemName) : nullptr;
+        if (item == nullptr || request.mInstanceId == -1) return;
+        cPropCreationParams params;
+        params.mInstanceId = request.mInstanceId;
+        params.mPosition = COORD3(request.mPosition[0], request.mPosition[1], request.mPosition[2]);
+        params.mRotation = QUAT(request.mRotation[0], request.mRotation[1], request.mRotation[2], request.mRotation[3]);
+        params.mItemDefinition = item;
+        params.mName.Set(request.mInstanceName != nullptr ? request.mInstanceName : "");
+        // The request's flags say which of the optional fields travel: the item's kind, the visible
+        // distance (-1: the item's own) and the record's flags.
+        params.mFlags = request.mFlags;
+        cPropCreationRequestBroadcastEvent event;
+        event.SetFromParams(params);
+        event.mSubType = item->GetTextureSubType();
+        event.mVisibleDistance = -1.0f;
+        event.mAttribute = static_cast<int32_t>(request.mRecordFlags);
+        environment->SendCreationRequest(event, __FILE__, __LINE__);
+        // Heard at once on this machine: the prop stands now unless its creation refused it.
+        dbLog("[LOAD] Zone instance %s (%s): instance 0x%x, %s\n", params.mName.GetText(), item->GetName(),
+              static_cast<uint32_t>(request.mInstanceId),
+              environment->GetPropByInstanceId(request.mInstanceId) != nullptr ? "made" : "not made");
+    }
+
     // ---- Streaming ----
     void GetStreamingPosition(float (&position)[3]) override {
         const COORD3& focus = mLevel.GetFocus();
@@ -287,6 +330,13 @@ public:
     }
 
 private:
+    // A record without a distance of its own streams in as a prop does by default.
+    static constexpr float DEFAULT_STREAM_DISTANCE = 100.0f;
+    cEnvironmentManager* Environment() {
+        cScene* scene = mLevel.GetScene();
+        cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+        return ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+    }
     cLevel& mLevel;
     cZoneStaticBodies mBodies;
 };

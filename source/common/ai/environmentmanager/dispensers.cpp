@@ -18,6 +18,7 @@
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
+#include "source/common/assets/itemmanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 #include "source/common/storage/gamedata.h"
@@ -117,7 +118,11 @@ bool cDispenserServices::IsMiniGameRunning(const cDynamicProp& prop) {
     return minigames != nullptr && minigames->GetCurrentMiniGame() != cMiniGameManager::MINIGAME_NONE;
 }
 
-cBaseItem* cDispenserServices::FindItemDefinition(uint32_t) { return nullptr; }
+cBaseItem* cDispenserServices::FindItemDefinition(uint32_t nameHash) {
+    cItemManager* items = cItemManager::Instance();
+    // The item manager's family holds item classes only.
+    return items != nullptr ? static_cast<cBaseItem*>(items->FindByHash(nameHash, nullptr)) : nullptr;
+}
 
 void cDispenserServices::SendCreatePropAndAttach(cDynamicProp& prop,
                                                  cCreatePropAndAttachToPlayerBroadcastEvent& event) {

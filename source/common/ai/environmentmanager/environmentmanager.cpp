@@ -3,9 +3,11 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
+#include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/chartz.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/stringname.h"
@@ -14,6 +16,8 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/bouncable.h"
 #include "source/common/ai/environmentmanager/door.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/environmentmanager/proputilities.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
@@ -155,6 +159,29 @@ cDynamicProp* cEnvironmentManager::CreateDynamicProp(const tDynamicPropParams& p
     return prop;
 }
 
+namespace {
+// The prop's look and body: the model its item names (shared by every prop of that model) made into
+// the prop's instance, and a body from the model's collision, keyframed for a prop made static.
+void GiveModelAndBody(cDynamicProp& prop, cScene* scene) {
+    if (prop.mTransform == nullptr) return;
+    if (prop.mModelInstance == nullptr) {
+        const char* model = GetModelName(prop.mItemDef);
+        if (prop.mModelHandle == -1 && model[0] != '\0') {
+            char path[96];
+            if (std::snprintf(path, sizeof(path), "%s.big", model) < static_cast<int32_t>(sizeof(path)))
+                prop.mModelHandle = cSubmitRender::Instance().LoadModelByName(path, 0);
+        }
+        if (prop.mModelHandle != -1) prop.Instantiate(-1);
+    }
+    if (prop.GetPhysicsObject() != nullptr) return;
+    const bool keyframed =
+        (prop.mTransform->mFlag & cDynamicProp::FLAG_STATIC) != 0 || (prop.mCreationFlags & 0x1) == 0;
+    if (prop.CreatePhysicsObject(scene, nullptr, 0, keyframed) == nullptr) return;
+    prop.SetPosition(prop.mTransform->mPosition);
+    prop.SetRotation(prop.mTransform->mRotation);
+}
+}  // namespace
+
 cDynamicProp* cEnvironmentManager::FinishDynamicProp(cDynamicProp* prop, int32_t instanceId, int32_t networkOwner,
                                                      int32_t controllingPlayer, int32_t parent, int32_t storedId,
                                                      int32_t iconIndex, bool useIcon) {
@@ -172,6 +199,7 @@ cDynamicProp* cEnvironmentManager::FinishDynamicProp(cDynamicProp* prop, int32_t
     prop->mIconGroup = -1;
     if (prop->mItemDef != nullptr && prop->mItemDef->WantsFinishFlag() && prop->mTransform != nullptr)
         prop->mTransform->mFlag |= cDynamicProp::FLAG_FINISHED;
+    GiveModelAndBody(*prop, GetScene());
     if (prop->mTransform != nullptr) prop->mTransform->mVisibility = cDynamicProp::FULL_VISIBILITY;
     return prop;
 }
@@ -201,6 +229,9 @@ bool cEnvironmentManager::DestroyProp(int32_t slot) {
     ForgetRemovedProp(prop);
     for (int32_t i = 0; i < mNumDoors; ++i)
         if (mDoors[i] == prop) mDoors[i] = nullptr;
+    // Its body leaves the world and its model goes back before the prop does.
+    prop->ReleasePhysicsAndEffects(GetScene(), true);
+    prop->Unload(GetScene(), false, 0, 0);
     prop->ReleaseExtension();
     prop->~cDynamicProp();
     memset(static_cast<void*>(mDynamicPropPool + sizeof(cDynamicProp) * static_cast<size_t>(slot)), 0,

@@ -4,6 +4,7 @@
 #include "library/systemlib/common/memory.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/gameservices/bulkactorworld.h"
+#include "source/common/ai/gameservices/eventreferences.h"
 #include "source/common/ai/gameservices/physicsqueryservices.h"
 #include "source/common/ai/gameservices/worldcollisionservices.h"
 #include "source/common/ai/physics/worldcollisionlistener.h"
@@ -25,9 +26,15 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         mBulkActorWorld->mScene = &scene;
         ai->GetBulkActorAIManager().SetWorld(mBulkActorWorld);
     }
+    mEventReferences = new (MAP_AI, 0, MEM_PERM) cGameEventReferences(&scene);
+    scene.SetEventReferences(mEventReferences);
 }
 
 cGameServices::~cGameServices() {
+    // A test may have stood its own references in since.
+    if (mScene.GetEventReferences() == mEventReferences) mScene.SetEventReferences(nullptr);
+    delete mEventReferences;
+    mEventReferences = nullptr;
     if (cAIManager* ai = mScene.GetAIManager()) ai->GetBulkActorAIManager().SetWorld(nullptr);
     delete mBulkActorWorld;
     mBulkActorWorld = nullptr;

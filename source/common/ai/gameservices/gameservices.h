@@ -10,6 +10,7 @@
 class cScene;
 class cGameWorldCollisionServices;
 class cGameBulkActorWorld;
+class cGameEventReferences;
 
 class cGameServices {
 public:
@@ -25,4 +26,5 @@ private:
     cScene& mScene;
     cGameWorldCollisionServices* mWorldCollision = nullptr;
     cGameBulkActorWorld* mBulkActorWorld = nullptr;
+    cGameEventReferences* mEventReferences = nullptr;
 };

@@ -3,6 +3,7 @@
 
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/levelplacements.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
@@ -21,11 +22,23 @@ cEnvironmentManager* EnvironmentOf(const cLevel& level) {
     return ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
 }
 
-int32_t CountDynamicProps(const cEnvironmentManager& environment) {
-    int32_t count = 0;
-    for (int32_t slot = 0; slot < cEnvironmentManager::NUM_PROP_SLOTS; ++slot)
-        if (environment.GetPropInSlot(slot) != nullptr) ++count;
-    return count;
+struct tPropCounts {
+    int32_t mProps = 0;
+    int32_t mWithGameObject = 0;
+    int32_t mWithBody = 0;
+};
+
+tPropCounts CountDynamicProps(const cEnvironmentManager& environment) {
+    tPropCounts counts;
+    for (int32_t slot = 0; slot < cEnvironmentManager::NUM_PROP_SLOTS; ++slot) {
+        cProp* prop = environment.GetPropInSlot(slot);
+        cDynamicProp* dynamic = prop != nullptr ? static_cast<cDynamicProp*>(prop->AsDynamicProp()) : nullptr;
+        if (dynamic == nullptr) continue;
+        ++counts.mProps;
+        if (dynamic->GetExtension() != nullptr) ++counts.mWithGameObject;
+        if (dynamic->GetPhysicsObject() != nullptr) ++counts.mWithBody;
+    }
+    return counts;
 }
 
 }  // namespace
@@ -70,7 +83,9 @@ int32_t SpawnLevelItemPlacements(cLevel& level) {
         source.mNumObjects = count;
         sent += environment->SpawnLevelPlacements(source, SPAWN_PLACEMENTS_AT_OBJECT_CREATION);
     }
-    dbLog("[LOAD] Item placements: %d sent, %d dynamic props\n", sent, CountDynamicProps(*environment));
+    const tPropCounts counts = CountDynamicProps(*environment);
+    dbLog("[LOAD] Item placements: %d sent, %d dynamic props, %d with a game object, %d with a body\n", sent,
+          counts.mProps, counts.mWithGameObject, counts.mWithBody);
     return sent;
 }
 

@@ -353,6 +353,17 @@ TEST_F(ProcessTest, TheMainMenuLevelSpawnsItsPlacementsAndPreloadsItsProps) {
     EXPECT_NE(output.find(" (1 preloaded)\n", preload), std::string::npos) << output;
 }
 
+// The placement's creation request travels as a bit stream and names its item by name: the game's
+// references find the item again, so the crate is made with its game object, and its item's model
+// gives it a body.
+TEST_F(ProcessTest, TheMainMenuPlacementBecomesADynamicPropWithItsGameObjectAndBody) {
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=30", &output), 0) << output;
+    EXPECT_NE(output.find("[LOAD] Item placements: 1 sent, 1 dynamic props, 1 with a game object, 1 with a body\n"),
+              std::string::npos)
+        << output;
+}
+
 int32_t gAsyncLoadUpdates = 0;
 void CountAsyncLoadUpdates(const char* name) {
     if (std::strcmp(name, "UpdateAsyncLoadManager") == 0) ++gAsyncLoadUpdates;

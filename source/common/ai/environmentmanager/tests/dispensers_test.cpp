@@ -21,6 +21,7 @@
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/itemmanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/storage/gamedata.h"
@@ -465,6 +466,32 @@ TEST_F(VendingMachineTest, TheStockTravelsAsOneByteAndExpiringPlaysTheReactionOn
     machine->Expire();
     EXPECT_EQ(mMachineServices.mReactions, std::vector<int32_t>{1});
     EXPECT_EQ(mMachineServices.mSwaps, (std::vector<int32_t>{0, 0}));
+}
+
+// The game's dispenser finds what it gives in the item manager, by the name's hash.
+// A forest of items the test owns: the manager lets go of them before it goes.
+class cForestItems : public cItemManager {
+public:
+    using cItemManager::AddTopLevel;
+    ~cForestItems() override {
+        mRoot = nullptr;
+        mLastTopLevel = nullptr;
+    }
+};
+
+TEST(DispenserServices, ItemDefinitionsComeFromTheItemManager) {
+    auto crate = testsupport::MakeItem<cUtilityItem>("Crate");
+    auto sodaItem = testsupport::MakeItem<cUtilityItem>("Soda");
+    cForestItems items;
+    items.AddTopLevel(crate.get());
+    items.AddTopLevel(sodaItem.get());
+    cDispenserServices services;
+    EXPECT_EQ(services.FindItemDefinition(HashName("Soda")), nullptr) << "no item manager, no item";
+    cItemManager::SetInstance(&items);
+    cBaseItem* soda = services.FindItemDefinition(HashName("Soda"));
+    EXPECT_EQ(soda, sodaItem.get());
+    EXPECT_EQ(services.FindItemDefinition(HashName("Lemonade")), nullptr);
+    cItemManager::SetInstance(nullptr);
 }
 
 }  // namespace

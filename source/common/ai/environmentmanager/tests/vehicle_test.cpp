@@ -179,8 +179,11 @@ protected:
         SetOnlineSessionState(true, nullptr);
         gConfig = tConfig{};
         SetPropNetServices(nullptr);
-        for (auto& vehicle : mVehicles)
+        for (auto& vehicle : mVehicles) {
             if (vehicle->GetOwner()->GetExtension() == vehicle.get()) vehicle->GetOwner()->SetExtension(nullptr);
+            // The stand-in body is the test's own: the manager's destruction must not release it.
+            if (vehicle->GetOwner()->mPhysicsObject == &mBody) vehicle->GetOwner()->mPhysicsObject = nullptr;
+        }
         mVehicles.clear();
         SetVehicleServices(nullptr);
         SetPropPhysicsKit(nullptr);
