@@ -59,7 +59,9 @@ class cDevice;
 struct tRenderCapacities {
     int32_t mRenderTargets = 0;
     int32_t mMaxCOORD4s = 65536;
-    int32_t mCommandBufferWords = 131072;
+    // As many words as a draw node's key can name: a frame of the full node pool (14000 nodes, the
+    // smallest draw taking 18 words) fits.
+    int32_t mCommandBufferWords = static_cast<int32_t>(DRAW_NODE_WORD_OFFSET_LIMIT);
     int32_t mTextGlyphs = 2048;
     int32_t mTempVertexBufferRequests = 128;
     int32_t mDeferredVertexBufferReleases = 512;

@@ -484,7 +484,7 @@ TEST_F(FrameCycleTest, DrawNodesAreHandedOverAndSortedByKey) {
 
 TEST_F(FrameCycleTest, TheCommandBuffersFlipAndFrameConstantsCanBeReferenced) {
     cRenderCommandBuffer& buffers = *mRender->GetCommandBuffer();
-    EXPECT_EQ(buffers.GetWords(), 131072u);
+    EXPECT_EQ(buffers.GetWords(), DRAW_NODE_WORD_OFFSET_LIMIT);
     const int32_t submit = buffers.GetSubmitIndex();
     ASSERT_TRUE(buffers.GetWriter().Clear(graphics::D3DCLEAR_TARGET, 0xFF00FF00u));
     const uint32_t* written = buffers.GetSubmitBuffer();
