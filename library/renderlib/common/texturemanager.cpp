@@ -190,6 +190,8 @@ bool cTextureManager::SwapContents(int32_t a, int32_t b) {
     second->mHWTexture = forSecond;
     std::swap(first->mMipCount, second->mMipCount);
     std::swap(first->mKey, second->mKey);
+    // A residual picture's ranges are found by the handle it is drawn under.
+    mRender.GetTextureRangeConstants().Exchange(a, b);
     return true;
 }
 
