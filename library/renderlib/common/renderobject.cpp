@@ -332,6 +332,12 @@ int32_t cSubmitRender::CountCalls(eSubmitCall call) const {
 }
 
 void cSubmitRender::Clear() {
+    // What waits on the release lists is released, not dropped: after the draws when the object
+    // still exists, and again for what the models' own releases queue.
+    if (RenderObjectExists())
+        cDrawRender::WaitForAllDrawsFinished();
+    else
+        ReleaseAllQueued();
     // Models give back their materials' constant sets while the render object that holds them is whole.
     if (mModels) {
         // A test may end with a creation still queued; its record goes all the same.
@@ -339,6 +345,7 @@ void cSubmitRender::Clear() {
             mModels->GetRecord(mModels->GetHandleAt(i))->mNotCompleted = false;
         mModels->ReleaseAll();
     }
+    ReleaseAllQueued();
     *this = cSubmitRender{};
     DropFrameCycleQueues();
     DropQueuedTextureClears();

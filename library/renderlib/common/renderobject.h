@@ -698,6 +698,8 @@ public:
     int32_t GetPendingReleaseCount() const;  // every list together
     // The release steps of EndFrame as one call, immediately or counting down.
     void ProcessReleaseLists(bool immediate);
+    // Every release list and the vertex buffer ring at once, for when nothing draws any more.
+    void ReleaseAllQueued();
 
     static constexpr int32_t MAX_CALLS = 64;
     // The debug sphere every marker kind draws: 760 vertices of the debug vertex format (position and
