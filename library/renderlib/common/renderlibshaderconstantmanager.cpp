@@ -33,7 +33,12 @@ bool cRenderLibShaderConstantManager::AddConstant(cShaderConstantSetStack& stack
 }
 
 int32_t cRenderLibShaderConstantManager::EndAndPush(cShaderConstantSetStack& stack, int32_t id) {
-    return stack.Push(stack.EndSet(), id);
+    const int32_t handle = stack.EndSet();
+    const int32_t depth = stack.GetDepth();
+    const int32_t pushed = stack.Push(handle, id);
+    // A refused push leaves no set for a pop to release: it is released with the frame now.
+    if (handle != -1 && stack.GetDepth() == depth) stack.ReleaseSet(handle);
+    return pushed;
 }
 
 int32_t cRenderLibShaderConstantManager::SetUVOffsets(const float* pairs) {
