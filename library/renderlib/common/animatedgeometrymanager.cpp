@@ -482,15 +482,9 @@ void cAnimatedGeometryManager::Update(COORD4* renderMatrices, int32_t count, cMo
             mApplied[i] = 0;
         }
     }
-    for (int32_t i = 0; i < mNumVertexAnimations; ++i) {
-        tVertexAnimation& animation = *mVertexAnimations[i];
-        if (!animation.mHasVertexAnimation || animation.mNumFrames <= 0 || animation.mPatches == nullptr) continue;
-        const uint32_t offset =
-            static_cast<uint32_t>(GetVertexAnimationFrame(i, 0, false)) * static_cast<uint32_t>(animation.mVertexCount);
-        for (int32_t strip = 0; strip < animation.mNumStrips; ++strip)
-            if (animation.mStripBuffers[strip] >= 0 && animation.mPatches[strip].mOffsetWord != nullptr)
-                animation.mPatches[strip].mOffsetWord[1] = offset;
-    }
+    // The vertex animations' frames are not written into the strips' command words, which the draw
+    // thread may be reading for the frame before: each draw carries its frame's offset in its own frame's
+    // commands (AddVertexAnimationOffsets).
     for (int32_t i = 0; i < mNumTextureSwaps; ++i) {
         const tTextureSwapItem& item = mTextureSwaps[i];
         for (int32_t e = 0; e < item.mNumEvents; ++e) {

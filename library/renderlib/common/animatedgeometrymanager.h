@@ -96,7 +96,7 @@ struct tTextureSwapItem {
 };
 
 // Where a strip's animated stream is bound: its stream and the SET_OFFSET_VERTEX_BUFFER word whose extra
-// word holds the offset.
+// word holds the offset as loaded (playback leaves it: each draw overrides it).
 struct tVertexAnimationStripPatch {
     int32_t mStream = -1;
     uint32_t* mOffsetWord = nullptr;
@@ -150,8 +150,8 @@ public:
     bool IsPatched() const { return mPatched != 0; }
 
     // ---- Playback, at the manager's time ----
-    // Node animations into the render matrices (three rows a node, count nodes), vertex offset words and
-    // texture swap events on the instance.
+    // Node animations into the render matrices (three rows a node, count nodes) and texture swap events
+    // on the instance. Vertex frames reach the draws through their own offsets, never the shared words.
     void Update(COORD4* renderMatrices, int32_t count, cModel& instance);
     // One vertex-offset override per strip of the mesh's vertex animations (every mesh's for -1), for
     // the instance's random value.

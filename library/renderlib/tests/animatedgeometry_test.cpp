@@ -447,9 +447,13 @@ TEST_F(AnimatedGeometryTest, VertexFramesAdvanceThirtyASecondFromTheInstanceValu
     settings.mVertexOffsetCount = 0;
     manager.AddVertexAnimationOffsets(0, 0);
     EXPECT_EQ(settings.mVertexOffsetCount, 0);
-    // Update moves the strip's own offset word to frame 15 mod 10, in vertices.
+    // Update leaves the strip's shared words alone, since the draw thread may be reading them: the frame
+    // (15 mod 10 without a random value) reaches a draw only through the override in its own frame's
+    // commands.
+    const std::vector<uint32_t> loaded(PanelWords(), PanelWords() + 12);
     manager.Update(nullptr, 0, *instance);
-    EXPECT_EQ(PanelWords()[3], 5u * 4u);
+    EXPECT_EQ(std::vector<uint32_t>(PanelWords(), PanelWords() + 12), loaded);
+    EXPECT_EQ(manager.GetVertexAnimationFrame(0, 0, false), 5);
     // Before its start the frame is 0; time that is not a number counts no frames.
     manager.SetVertexAnimationStartTime(0, 11.0f);
     EXPECT_EQ(manager.GetVertexAnimationFrame(0, 0, false), 0);
