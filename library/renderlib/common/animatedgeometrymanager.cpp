@@ -182,6 +182,9 @@ bool cAnimatedGeometryManager::AddNodeAnimation(const tModelEntry& record, int32
     mNodeAnimations[index] = {node, duration, keys, record.Word(12), record.Word(16), decoded};
     mNodeStates[index] = tNodeAnimationState{};
     mNodeStates[index].mEndFrames[0] = keys;
+    // Segment 1 runs from where segment 0 ends to the last frame the keys reach; left at 0 it would
+    // never interpolate.
+    mNodeStates[index].mEndFrames[1] = keys;
     mStartTimes[index] = -1.0f;
     mApplied[index] = 0;
     return true;

@@ -69,7 +69,7 @@ struct tNodeAnimationState {
     uint8_t mResetOnStop = 0;
     uint32_t mWord = 0;
     int32_t mSegment = 0;
-    int32_t mEndFrames[2] = {};  // segment 0 ends at the key count
+    int32_t mEndFrames[2] = {};  // both segments end at the key count until game code splits them
     uint32_t mMore[2] = {};
 };
 

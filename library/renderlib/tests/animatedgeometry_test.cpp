@@ -434,6 +434,41 @@ TEST_F(AnimatedGeometryTest, NodeAnimationInterpolatesUntilItsEndFrameThenShowsI
     delete instance;
 }
 
+TEST_F(AnimatedGeometryTest, SegmentOnePlaysTheKeysAfterSegmentZerosEnd) {
+    ASSERT_TRUE(mRender.IsCreated());
+    // Three keys a second apart: no turn, a quarter turn and a half turn about z.
+    tModelFile file = renderdata::SampleAnimatedSign();
+    file.mNodeAnimations[0].mDuration = 3.0f;
+    file.mNodeAnimations[0].mKeys.push_back({1, 1, 1, 0, 0, 1, 0, 0, 2, 0});
+    cAnimatedGeometryManager& manager = *Load(file);
+    cModel* instance = mModel.CreateInstance(true);
+    ASSERT_NE(instance, nullptr);
+    // Segment 0 is cut after its first key, as game code splits an animation in two.
+    manager.GetNodeAnimationState(0)->mEndFrames[0] = 1;
+    const COORD4 identity[3] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+    COORD4 matrices[6] = {};
+    auto update = [&] {
+        std::copy(identity, identity + 3, matrices);
+        std::fill(matrices + 3, matrices + 6, COORD4{});
+        manager.Update(matrices, 2, *instance);
+        return Rows(matrices + 3);
+    };
+    manager.SetTime(10.0f);
+    manager.RestartByKey(3);
+    manager.SetTime(11.5f);
+    EXPECT_EQ(update(), std::vector<float>(12, 0.0f));  // past segment 0's end
+    // Segment 1 takes over at segment 0's end and interpolates up to the last key.
+    manager.SetTime(11.0f);
+    manager.SetNodeAnimationSegment(0, 1);
+    manager.SetTime(11.5f);
+    const std::vector<float> between = update();
+    const std::vector<float> want = {-0.5f, -0.5f, 0, 0, 0.5f, -0.5f, 0, 2, 0, 0, 1, 0};
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(between[i], want[i], 1e-5f) << i;
+    manager.SetTime(13.0f);
+    EXPECT_EQ(update(), std::vector<float>(12, 0.0f));  // its end: the last frame the keys reach
+    delete instance;
+}
+
 TEST_F(AnimatedGeometryTest, AnAnimatedRootKeyStaysWhereTheInstanceStands) {
     ASSERT_TRUE(mRender.IsCreated());
     // The swing moves the root itself, which rests 1 up: the pose's rows are the placement times that.
