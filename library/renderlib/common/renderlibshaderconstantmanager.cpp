@@ -34,11 +34,10 @@ bool cRenderLibShaderConstantManager::AddConstant(cShaderConstantSetStack& stack
 
 int32_t cRenderLibShaderConstantManager::EndAndPush(cShaderConstantSetStack& stack, int32_t id) {
     const int32_t handle = stack.EndSet();
-    const int32_t depth = stack.GetDepth();
-    const int32_t pushed = stack.Push(handle, id);
+    int32_t depth = 0;
     // A refused push leaves no set for a pop to release: it is released with the frame now.
-    if (handle != -1 && stack.GetDepth() == depth) stack.ReleaseSet(handle);
-    return pushed;
+    if (!PushedOnto(&stack, [&] { depth = stack.Push(handle, id); }) && handle != -1) stack.ReleaseSet(handle);
+    return depth;
 }
 
 int32_t cRenderLibShaderConstantManager::SetUVOffsets(const float* pairs) {
