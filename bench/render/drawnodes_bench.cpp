@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int32_t NODES = 14000;
-// 14000 of the smallest draws need more than the default frame buffer of 131072 words.
+// The default frame buffer, as far as the node key reaches: 14000 of the smallest draws fit.
 constexpr int32_t COMMAND_WORDS = 262144;
 
 uint32_t SortKey(int32_t i) { return static_cast<uint32_t>(i * 7919) & DRAW_NODE_SORT_KEY_MASK; }

@@ -15,8 +15,8 @@
 namespace {
 
 constexpr int32_t DRAWS = 14000;
-// 14000 of the smallest draws (18 words each) need more than the default frame buffer of 131072
-// words, and the node key reaches 262144.
+// The default frame buffer, as far as the node key reaches: 14000 of the smallest draws (18 words each)
+// fit.
 constexpr int32_t COMMAND_WORDS = 262144;
 
 void SubmitDraws(cSubmitRender& render) {

@@ -182,6 +182,9 @@ bool cAnimatedGeometryManager::AddNodeAnimation(const tModelEntry& record, int32
     mNodeAnimations[index] = {node, duration, keys, record.Word(12), record.Word(16), decoded};
     mNodeStates[index] = tNodeAnimationState{};
     mNodeStates[index].mEndFrames[0] = keys;
+    // Segment 1 runs from where segment 0 ends to the last frame the keys reach; left at 0 it would
+    // never interpolate.
+    mNodeStates[index].mEndFrames[1] = keys;
     mStartTimes[index] = -1.0f;
     mApplied[index] = 0;
     return true;
@@ -433,10 +436,29 @@ void cAnimatedGeometryManager::PatchCommandBuffers() {
 
 // ---- Playback ----
 
-void cAnimatedGeometryManager::WriteKey(COORD4* rows, const tNodeAnimationKey& key) const {
-    const MATRIX44 matrix = KeyMatrix(key);
+MATRIX44 cAnimatedGeometryManager::Placement(const COORD4* renderMatrices, int32_t count, int32_t node) const {
+    // A key takes the place of the node's own transform under its parent: the parent's rows hold where
+    // the instance put the parent (and carry the parent's own key when an earlier record moved it).
+    const tModelNode* record = mModel != nullptr ? mModel->GetNode(node) : nullptr;
+    const int32_t parent = record != nullptr ? record->mParent : -1;
+    if (parent >= 0 && parent < count && parent != node)
+        return MATRIX44::FromSkinningMatrix(&renderMatrices[3 * parent].x);
+    // A node without a parent: its own rows without its rest transform.
+    const MATRIX44 own = MATRIX44::FromSkinningMatrix(&renderMatrices[3 * node].x);
+    if (record == nullptr) return own;
+    MATRIX44 rest = MATRIX44::FromScaleQuatTranslation(record->mScale, record->mBindRotation, record->mBindTranslation);
+    const float determinant = rest.Invert();
+    if (determinant == 0.0f || !std::isfinite(determinant)) return own;
+    MATRIX44 placement;
+    MATRIX44::Multiply(own, rest, placement);
+    return placement;
+}
+
+void cAnimatedGeometryManager::WritePlaced(COORD4* rows, const MATRIX44& placement, const MATRIX44& key) {
+    MATRIX44 placed;
+    MATRIX44::Multiply(placement, key, placed);
     for (int32_t row = 0; row < 3; ++row)
-        rows[row] = {matrix.At(row, 0), matrix.At(row, 1), matrix.At(row, 2), matrix.At(row, 3)};
+        rows[row] = {placed.At(row, 0), placed.At(row, 1), placed.At(row, 2), placed.At(row, 3)};
 }
 
 int32_t cAnimatedGeometryManager::GetVertexAnimationFrame(int32_t index, uint32_t randomValue,
@@ -457,6 +479,7 @@ void cAnimatedGeometryManager::Update(COORD4* renderMatrices, int32_t count, cMo
         const float start = mStartTimes[i];
         COORD4* rows =
             renderMatrices != nullptr && animation.mNode < count ? renderMatrices + 3 * animation.mNode : nullptr;
+        const MATRIX44 placement = rows != nullptr ? Placement(renderMatrices, count, animation.mNode) : MATRIX44{};
         if (start >= 0.0f) {
             const float position = (mTime - start) / animation.mDuration * static_cast<float>(animation.mNumKeys);
             // A segment never ends past the last key, so both keys read lie inside the animation.
@@ -470,27 +493,19 @@ void cAnimatedGeometryManager::Update(COORD4* renderMatrices, int32_t count, cMo
                 from.Scale(1.0f - fraction);
                 to.Scale(fraction);
                 from.AddInPlace(to);
-                if (rows != nullptr)
-                    for (int32_t row = 0; row < 3; ++row)
-                        rows[row] = {from.At(row, 0), from.At(row, 1), from.At(row, 2), from.At(row, 3)};
+                if (rows != nullptr) WritePlaced(rows, placement, from);
                 mApplied[i] = 1;
                 continue;
             }
         }
         if (mApplied[i] && (start < 0.0f || state.mResetOnStop)) {
-            if (rows != nullptr) WriteKey(rows, animation.mKeys[0]);
+            if (rows != nullptr) WritePlaced(rows, placement, KeyMatrix(animation.mKeys[0]));
             mApplied[i] = 0;
         }
     }
-    for (int32_t i = 0; i < mNumVertexAnimations; ++i) {
-        tVertexAnimation& animation = *mVertexAnimations[i];
-        if (!animation.mHasVertexAnimation || animation.mNumFrames <= 0 || animation.mPatches == nullptr) continue;
-        const uint32_t offset =
-            static_cast<uint32_t>(GetVertexAnimationFrame(i, 0, false)) * static_cast<uint32_t>(animation.mVertexCount);
-        for (int32_t strip = 0; strip < animation.mNumStrips; ++strip)
-            if (animation.mStripBuffers[strip] >= 0 && animation.mPatches[strip].mOffsetWord != nullptr)
-                animation.mPatches[strip].mOffsetWord[1] = offset;
-    }
+    // The vertex animations' frames are not written into the strips' command words, which the draw
+    // thread may be reading for the frame before: each draw carries its frame's offset in its own frame's
+    // commands (AddVertexAnimationOffsets).
     for (int32_t i = 0; i < mNumTextureSwaps; ++i) {
         const tTextureSwapItem& item = mTextureSwaps[i];
         for (int32_t e = 0; e < item.mNumEvents; ++e) {

@@ -69,7 +69,7 @@ struct tNodeAnimationState {
     uint8_t mResetOnStop = 0;
     uint32_t mWord = 0;
     int32_t mSegment = 0;
-    int32_t mEndFrames[2] = {};  // segment 0 ends at the key count
+    int32_t mEndFrames[2] = {};  // both segments end at the key count until game code splits them
     uint32_t mMore[2] = {};
 };
 
@@ -96,7 +96,7 @@ struct tTextureSwapItem {
 };
 
 // Where a strip's animated stream is bound: its stream and the SET_OFFSET_VERTEX_BUFFER word whose extra
-// word holds the offset.
+// word holds the offset as loaded (playback leaves it: each draw overrides it).
 struct tVertexAnimationStripPatch {
     int32_t mStream = -1;
     uint32_t* mOffsetWord = nullptr;
@@ -150,8 +150,10 @@ public:
     bool IsPatched() const { return mPatched != 0; }
 
     // ---- Playback, at the manager's time ----
-    // Node animations into the render matrices (three rows a node, count nodes), vertex offset words and
-    // texture swap events on the instance.
+    // Node animations into the render matrices (three rows a node, count nodes, as the pose placed them:
+    // an animated node's rows become its parent's rows x its key, so the instance's placement stays) and
+    // texture swap events on the instance. Vertex frames reach the draws through their own offsets, never
+    // the shared words.
     void Update(COORD4* renderMatrices, int32_t count, cModel& instance);
     // One vertex-offset override per strip of the mesh's vertex animations (every mesh's for -1), for
     // the instance's random value.
@@ -192,7 +194,10 @@ private:
     void ReleaseVertexAnimation(tVertexAnimation& animation);
     void PatchStrip(tVertexAnimation& animation, int32_t strip);
     int32_t ExtendedDeclaration(tVertexAnimation& animation, int32_t declaration);
-    void WriteKey(COORD4* rows, const tNodeAnimationKey& key) const;
+    // Where the instance puts a node whose key replaces its own transform: its parent's rows, or for a
+    // node without a parent its own rows without its rest transform.
+    MATRIX44 Placement(const COORD4* renderMatrices, int32_t count, int32_t node) const;
+    static void WritePlaced(COORD4* rows, const MATRIX44& placement, const MATRIX44& key);
 
     cModel* mModel;
     tNodeAnimation* mNodeAnimations = nullptr;

@@ -48,7 +48,6 @@ struct tDrawSubmitState {
     uint32_t* mRequests[2] = {};
     int32_t mRequestCounts[2] = {};
     int32_t mMaxRequests = 0;
-    bool mFullLogged = false;
     cSubmitRender::tShaderVertexSize mVertexSize = nullptr;
     int64_t mScratchUsed = 0;
     int64_t mScratchCapacity = cSubmitRender::DEFAULT_FRAME_SCRATCH_BYTES;
@@ -125,7 +124,6 @@ void ResetDrawSubmitState() {
             uint32_t[static_cast<size_t>(state.mMaxRequests) * cSubmitRender::TEMP_VERTEX_BUFFER_REQUEST_WORDS]();
         if (!pool) dbPrintf("No pool for %d draw-thread vertex buffer requests\n", state.mMaxRequests);
     }
-    state.mFullLogged = false;
     state.mScratchUsed = 0;
     state.mScratchCapacity = cSubmitRender::DEFAULT_FRAME_SCRATCH_BYTES;
     ResetVelocitySkinning();
@@ -134,7 +132,6 @@ void ResetDrawSubmitState() {
 void StartDrawSubmitFrame(int32_t submitParity) {
     tDrawSubmitState& state = State();
     state.mRequestCounts[submitParity & 1] = 0;
-    state.mFullLogged = false;
     state.mScratchUsed = 0;
     StartVelocitySkinningFrame(submitParity);
 }
@@ -205,14 +202,9 @@ bool cSubmitRender::AddVertexOffsetOverride(int32_t drawIndex, int32_t stream, i
 
 namespace {
 
-// Room for the whole draw, or the draw is dropped (logged once a frame).
+// Room for the whole draw, or the draw is dropped (the frame's writer logs that once).
 bool ReserveDrawWords(cRenderCommandBuffer* buffer, uint32_t words) {
-    if (buffer && buffer->GetWordsLeft() >= words) return true;
-    tDrawSubmitState& state = State();
-    if (buffer && !state.mFullLogged)
-        dbPrintf("Command buffer full: draws of this frame are dropped (%u words left)\n", buffer->GetWordsLeft());
-    state.mFullLogged = true;
-    return false;
+    return buffer && buffer->GetWriter().Reserve(words);
 }
 
 // Steps 1-12 of a draw block: the commands at the write position, then the node start moves past them.

@@ -130,7 +130,8 @@ uint32_t GetCommandReferenceWordsLeft(uint32_t reference) {
 
 bool cCommandWriter::Fits(uint32_t words) {
     if (static_cast<uint64_t>(mPosition) + words <= mCapacity) return true;
-    if (!mFullLogged) dbPrintf("Command buffer full: %u words\n", mCapacity);
+    if (!mFullLogged)
+        dbPrintf("Command buffer full at word %u of %u: what does not fit is dropped\n", mPosition, mCapacity);
     mFullLogged = true;
     return false;
 }

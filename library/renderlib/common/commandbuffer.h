@@ -178,9 +178,12 @@ public:
     uint32_t GetPosition() const { return mPosition; }
     void Rewind() { mPosition = 0; }
     uint32_t* GetWords() const { return mWords; }
+    // Whether that many words still fit; a full buffer is logged once for the writer's life, whoever
+    // finds it full first, so a frame that overflows says so once.
+    bool Reserve(uint32_t words) { return Fits(words); }
 
 private:
-    bool Fits(uint32_t words);  // logs a full buffer once
+    bool Fits(uint32_t words);
 
     uint32_t* mWords;
     uint32_t mCapacity;
@@ -210,10 +213,9 @@ constexpr int32_t CommandSlotHandleValue(uint32_t word) {
 // ---- The frame's two command buffers ----
 // The main thread writes the submit half while the draw thread replays the other; the frame swap flips
 // them while the draw thread is idle. Both halves are registered regions, so commands may refer to them.
+// Each flip starts a new writer, so an overflow is logged once a frame.
 class cRenderCommandBuffer {
 public:
-    static constexpr uint32_t DEFAULT_WORDS = 131072;
-
     cRenderCommandBuffer() = default;
     ~cRenderCommandBuffer();
     cRenderCommandBuffer(const cRenderCommandBuffer&) = delete;

@@ -252,16 +252,18 @@ void cDynamicRenderer::Draw(int32_t handle, int32_t texture, int32_t textureStat
 
     cShaderConstantSetStack* stack = render.GetShaderConstantSetStack();
     cShaderConstantNameRegistry* names = render.GetShaderConstantNameRegistry();
-    int32_t set = -1;
+    bool pushed = false;
     if (stack != nullptr && names != nullptr) {
         stack->BeginSet(SOURCE_PATH, __LINE__);
         stack->SetConstantCopy(mDiffuseColourHash, names->GetConstantIndex(mDiffuseColourHash), 1, &colour);
-        set = stack->EndSet();
-        if (set != -1) stack->Push(set, SCSID_DYNAMIC_RENDERER);
+        const int32_t set = stack->EndSet();
+        // A refused push is not popped, which would take off the caller's set: the set goes with the frame.
+        if (set != -1) pushed = PushedOnto(stack, [&] { stack->Push(set, SCSID_DYNAMIC_RENDERER); });
+        if (set != -1 && !pushed) stack->ReleaseSet(set);
     }
     render.DrawPrimitives(model->mPrimitive, 0, model->mVertexCount, model->mDrawStateA, model->mDrawStateB,
                           static_cast<int32_t>(model->mShader), model->mPass, 0);
-    if (set != -1) stack->ReleaseSet(stack->Pop(SCSID_DYNAMIC_RENDERER));
+    if (pushed) stack->ReleaseSet(stack->Pop(SCSID_DYNAMIC_RENDERER));
     model->mDrawn = true;
     model->mDrawFrame = render.GetFrameNumber();
 

@@ -8,6 +8,7 @@
 #include "library/renderlib/common/renderdebugvariables.h"
 #include "library/renderlib/common/renderlibshaderconstantmanager.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/shaderconstantset.h"
 
 namespace {
 
@@ -64,12 +65,18 @@ void cGuideArrow::Draw() {
     cRenderLibShaderConstantManager* constants = render.GetRenderLibShaderConstantManager();
     if (renderer == nullptr || constants == nullptr) return;
     // The draw takes the layer stack's top over for its own layer and sort key: a copy keeps the
-    // caller's.
+    // caller's, and when a full stack refuses the copy the caller's top is put back instead of popped.
     const bool pushedLayer = render.PushLayer();
+    const tLayerStackEntry callers = render.GetLayerStackTop();
     MATRIX44 world;
     MatrixFromPlacement(mPosition, GUIDE_ARROW_DIRECTION, GUIDE_ARROW_UP, GUIDE_ARROW_OFFSET, mScale, world);
-    constants->PushFinalGamma(gFinalGamma);
+    // Only a pushed gamma set is popped: a pop after a refused push would take off the caller's set.
+    const bool pushedGamma =
+        PushedOnto(render.GetShaderConstantSetStack(), [&] { constants->PushFinalGamma(gFinalGamma); });
     renderer->DrawWithMatrixAndColour(mModel, mTexture, GUIDE_ARROW_COLOUR, world);
-    render.PopAndReleaseFinalGamma();
-    if (pushedLayer) render.PopLayer();
+    if (pushedGamma) render.PopAndReleaseFinalGamma();
+    if (pushedLayer)
+        render.PopLayer();
+    else
+        render.GetLayerStackTop() = callers;
 }

@@ -1,5 +1,6 @@
 #include "library/renderlib/common/modelmanager.h"
 
+#include <atomic>
 #include <utility>
 
 #include "library/renderlib/common/modelarchive.h"
@@ -46,6 +47,12 @@ int32_t cModelRecordManager::Allocate(const char* path) {
     tModelRecord& record = mRecords[handle];
     SafeStrCopy(record.mName, path != nullptr ? path : "", tModelRecord::NAME_LENGTH);
     record.mNameHash = GetModelNameHash(record.mName);
+    // Process-wide, so that a manager made after a Clear does not hand out the old generations again;
+    // 0 is never one.
+    static std::atomic<uint32_t> generations{0};
+    do {
+        record.mGeneration = ++generations;
+    } while (record.mGeneration == 0);
     mPairs.Append(static_cast<int32_t>(record.mNameHash), handle);
     return handle;
 }
@@ -91,4 +98,5 @@ void cModelRecordManager::OnLastRelease(int32_t handle) {
     record.mNotCompleted = false;
     record.mFlags = record.mCreationFlags = 0;
     record.mFromArchive = record.mZoneCreation = false;
+    record.mGeneration = 0;
 }

@@ -24,6 +24,9 @@ struct tModelRecord : cRefCounted {
     uint32_t mCreationFlags = 0;
     bool mFromArchive = false;
     bool mZoneCreation = false;  // made while the creation switch was raised
+    // Which use of the handle this is: every allocation of any record manager takes a new one, so
+    // work queued for a record that went (a creation's completion) knows a handle taken again.
+    uint32_t mGeneration = 0;
     int32_t GetReferences() const { return GetRefCount(); }
 };
 

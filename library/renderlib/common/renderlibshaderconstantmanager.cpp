@@ -33,7 +33,11 @@ bool cRenderLibShaderConstantManager::AddConstant(cShaderConstantSetStack& stack
 }
 
 int32_t cRenderLibShaderConstantManager::EndAndPush(cShaderConstantSetStack& stack, int32_t id) {
-    return stack.Push(stack.EndSet(), id);
+    const int32_t handle = stack.EndSet();
+    int32_t depth = 0;
+    // A refused push leaves no set for a pop to release: it is released with the frame now.
+    if (!PushedOnto(&stack, [&] { depth = stack.Push(handle, id); }) && handle != -1) stack.ReleaseSet(handle);
+    return depth;
 }
 
 int32_t cRenderLibShaderConstantManager::SetUVOffsets(const float* pairs) {

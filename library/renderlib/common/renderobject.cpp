@@ -174,16 +174,23 @@ void cSubmitRender::LoadModelData(int32_t handle, cBigFile& archive, bool opened
                           flags & ~modelarchive::LOAD_ASYNCHRONOUS);
     }
     if (!asynchronous) return;
-    void* data = reinterpret_cast<void*>(static_cast<intptr_t>(handle));
+    // The handle and the record's generation: a completion that comes after the record went (a release
+    // or a Clear) must not reach a record that took the handle again.
+    static_assert(sizeof(void*) >= sizeof(uint64_t));
+    const uint64_t key = static_cast<uint64_t>(record.mGeneration) << 32 | static_cast<uint32_t>(handle);
+    void* data = reinterpret_cast<void*>(static_cast<uintptr_t>(key));
     if (!GetGPUAssetCreationHelper().QueueCallback(OnModelCompleted, this, data)) OnModelCompleted(this, data);
 }
 
 void cSubmitRender::OnModelCompleted(void* render, void* handle) {
     cSubmitRender& self = *static_cast<cSubmitRender*>(render);
-    const int32_t model = static_cast<int32_t>(reinterpret_cast<intptr_t>(handle));
-    if (!self.mModels || !self.mModels->IsValid(model)) return;
+    const uint64_t key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(handle));
+    const int32_t model = static_cast<int32_t>(static_cast<uint32_t>(key));
+    const uint32_t generation = static_cast<uint32_t>(key >> 32);
+    if (!self.mModels) return;
     {
         cMutexLock lock(self.mModels->GetMutex());
+        if (!self.mModels->IsValid(model) || self.mModels->GetRecord(model)->mGeneration != generation) return;
         self.mModels->GetRecord(model)->mNotCompleted = false;
     }
     // The creation's reference goes once the draw thread is done with the frame.
@@ -332,6 +339,12 @@ int32_t cSubmitRender::CountCalls(eSubmitCall call) const {
 }
 
 void cSubmitRender::Clear() {
+    // What waits on the release lists is released, not dropped: after the draws when the object
+    // still exists, and again for what the models' own releases queue.
+    if (RenderObjectExists())
+        cDrawRender::WaitForAllDrawsFinished();
+    else
+        ReleaseAllQueued();
     // Models give back their materials' constant sets while the render object that holds them is whole.
     if (mModels) {
         // A test may end with a creation still queued; its record goes all the same.
@@ -339,6 +352,7 @@ void cSubmitRender::Clear() {
             mModels->GetRecord(mModels->GetHandleAt(i))->mNotCompleted = false;
         mModels->ReleaseAll();
     }
+    ReleaseAllQueued();
     *this = cSubmitRender{};
     DropFrameCycleQueues();
     DropQueuedTextureClears();

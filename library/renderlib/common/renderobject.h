@@ -59,7 +59,9 @@ class cDevice;
 struct tRenderCapacities {
     int32_t mRenderTargets = 0;
     int32_t mMaxCOORD4s = 65536;
-    int32_t mCommandBufferWords = 131072;
+    // As many words as a draw node's key can name: a frame of the full node pool (14000 nodes, the
+    // smallest draw taking 18 words) fits.
+    int32_t mCommandBufferWords = static_cast<int32_t>(DRAW_NODE_WORD_OFFSET_LIMIT);
     int32_t mTextGlyphs = 2048;
     int32_t mTempVertexBufferRequests = 128;
     int32_t mDeferredVertexBufferReleases = 512;
@@ -696,6 +698,8 @@ public:
     int32_t GetPendingReleaseCount() const;  // every list together
     // The release steps of EndFrame as one call, immediately or counting down.
     void ProcessReleaseLists(bool immediate);
+    // Every release list and the vertex buffer ring at once, for when nothing draws any more.
+    void ReleaseAllQueued();
 
     static constexpr int32_t MAX_CALLS = 64;
     // The debug sphere every marker kind draws: 760 vertices of the debug vertex format (position and

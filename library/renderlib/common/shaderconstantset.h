@@ -286,3 +286,12 @@ private:
     cShaderConstantSet mBuild{mBuildPairs, MAX_PAIRS};
     bool mBuilding = false;
 };
+
+// Whether the push grew the stack: a refused push (full stack or node pool, no set) leaves the depth, and
+// popping after it would take off whatever set lies below.
+template <typename tPush>
+bool PushedOnto(const cShaderConstantSetStack* stack, tPush push) {
+    const int32_t depth = stack ? stack->GetDepth() : 0;
+    push();
+    return stack && stack->GetDepth() > depth;
+}

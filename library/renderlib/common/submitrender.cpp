@@ -471,6 +471,8 @@ void DestroyRenderObject() {
     tRenderFrameCycle& cycle = tRenderFrameCycle::Shared();
     DestroyAssetDefragManager();
     cSubmitRender::Instance().Shutdown();
+    // The draw thread has ended: what waits on the release lists goes now, while its managers exist.
+    if (cycle.mCreated) cSubmitRender::Instance().ReleaseAllQueued();
     cSubmitRender::Instance().ShutdownHardwareLayer();
     FreeCycle(cycle);
 }
@@ -1252,6 +1254,14 @@ void cSubmitRender::RunTextureReleaseList(bool immediate, int32_t presents) {
     });
 }
 
+void cSubmitRender::ReleaseAllQueued() {
+    RunTextureReleaseList(true, 0);
+    ProcessReleaseLists(true);
+    if (mCycle->mCreated) {
+        for (int32_t slot = 0; slot < 3; ++slot) ReleaseDeferredVertexBuffers(slot);
+    }
+}
+
 void cSubmitRender::DropFrameCycleQueues() {
     tRenderFrameCycle& cycle = *mCycle;
     cycle.mTextureReleases.DropAll();
@@ -1500,11 +1510,7 @@ void cDrawRender::WaitForAllDrawsFinished() {
         // No draw thread to ask: the device is ours here.
         render.UnbindDeviceResources();
     }
-    render.RunTextureReleaseList(true, 0);
-    render.ProcessReleaseLists(true);
-    if (cycle.mCreated) {
-        for (int32_t slot = 0; slot < 3; ++slot) render.ReleaseDeferredVertexBuffers(slot);
-    }
+    render.ReleaseAllQueued();
     cycle.mAllDrawsFinishedOnGPU = true;
     if (cycle.mWaitFinished) kernel::ResetEvent(cycle.mWaitFinished);
 }

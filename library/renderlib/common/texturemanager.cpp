@@ -162,11 +162,21 @@ void cTextureManager::ForgetTextures(uint32_t mask, uint32_t value) {
     for (int32_t handle = 0; handle < GetCapacity(); ++handle) {
         tTexture* texture = GetRecord(handle);
         if (!tBase::IsValid(handle) || texture->GetRefCount() <= 0 || (texture->mCategory & mask) != value) continue;
-        RemoveNameEntry(handle);
-        texture->mName[0] = '\0';
+        DropName(handle);
         while (texture->GetRefCount() > 1) texture->ReleaseRef();
         mRender.QueueTextureRelease(handle, 1);
     }
+}
+
+void cTextureManager::DropName(int32_t handle) {
+    RemoveNameEntry(handle);
+    GetRecord(handle)->mName[0] = '\0';
+}
+
+void cTextureManager::ForgetName(int32_t handle) {
+    cMutexLock lock(mLock);
+    const tTexture* texture = GetRecord(handle);
+    if (tBase::IsValid(handle) && texture->GetRefCount() > 0) DropName(handle);
 }
 
 void cTextureManager::ClearNotCompleted(int32_t handle) {
@@ -190,6 +200,8 @@ bool cTextureManager::SwapContents(int32_t a, int32_t b) {
     second->mHWTexture = forSecond;
     std::swap(first->mMipCount, second->mMipCount);
     std::swap(first->mKey, second->mKey);
+    // A residual picture's ranges are found by the handle it is drawn under.
+    mRender.GetTextureRangeConstants().Exchange(a, b);
     return true;
 }
 

@@ -81,6 +81,8 @@ public:
     // Every matching texture in use loses all its references at once; its name and range entries go
     // now and its device objects after the next drawn frame.
     void ForgetTextures(uint32_t mask, uint32_t value);
+    // The texture can no longer be found by its name; it lives on until its references go.
+    void ForgetName(int32_t handle);
     void ClearNotCompleted(int32_t handle);
     // Exchanges the hardware words except usage and pool, the mip counts and the keys.
     bool SwapContents(int32_t a, int32_t b);
@@ -124,6 +126,8 @@ private:
         int32_t mHeap = -1;
     };
     void RemoveNameEntry(int32_t handle);
+    // The name entry and the stored name go (under the lock).
+    void DropName(int32_t handle);
     // The first hash-list position of that name hash, or -1.
     int32_t FirstNameEntry(int32_t hash);
 

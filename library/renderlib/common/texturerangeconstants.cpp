@@ -1,6 +1,8 @@
 // The residual range table of the residual-compressed textures.
 #include "library/renderlib/common/texturerangeconstants.h"
 
+#include <utility>
+
 #include "library/renderlib/common/shaderconstantset.h"
 #include "library/systemlib/common/hash.h"
 
@@ -35,6 +37,23 @@ void cTextureRangeConstants::Remove(int32_t handle) {
     if (slot < 0) return;
     mKeys[slot] = -1;
     --mCount;
+}
+
+void cTextureRangeConstants::Exchange(int32_t a, int32_t b) {
+    const int32_t slotA = Find(a);
+    const int32_t slotB = Find(b);
+    if (a == b || (slotA == -1 && slotB == -1)) return;
+    if (slotA != -1 && slotB != -1) {
+        // The keys stay in their slots, so no probe sequence changes.
+        std::swap(mRecords[slotA], mRecords[slotB]);
+        return;
+    }
+    // One side only: its record moves under the other handle.
+    const int32_t from = slotA != -1 ? a : b;
+    const COORD4* record = mRecords[slotA != -1 ? slotA : slotB];
+    const float floats[7] = {record[0].x, record[0].y, record[0].z, record[0].w, record[1].x, record[1].y, record[1].z};
+    Remove(from);
+    Add(floats, from == a ? b : a);
 }
 
 const COORD4* cTextureRangeConstants::GetRecord(int32_t slot) const {

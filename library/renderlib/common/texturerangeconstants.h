@@ -23,6 +23,9 @@ public:
     void Remove(int32_t handle);
     // The handle's slot, or -1. Empty slots do not end the probe: a removal never hides another key.
     int32_t Find(int32_t handle) const;
+    // The two handles' ranges change places, for two textures whose contents were exchanged; a handle
+    // without ranges gives the other none.
+    void Exchange(int32_t a, int32_t b);
     // The slot's two COORD4s (luminance range, residual range); null outside the table.
     const COORD4* GetRecord(int32_t slot) const;
     int32_t GetCount() const { return mCount; }

@@ -528,6 +528,9 @@ void cSubmitRender::ReplaceTextureFromImage(int32_t texture, const void* image, 
     // A refused image gives the missing texture, which is then what is copied in.
     int32_t temporary = CreateTextureFromFile(image, size, name, pool, category, 1);
     CopyTexture(texture, temporary);
+    // The temporary lives on for the frame, but by name a second picture in that frame would find it and
+    // copy the old one again.
+    if (temporary != GetMissingTexture()) GetTextureManager()->ForgetName(temporary);
     ReleaseTexture(&temporary, 1);
 }
 

@@ -149,15 +149,6 @@ int32_t TextureFromFloat(float value) {
     return static_cast<int32_t>(value);
 }
 
-// Whether the push grew the stack: a refused push (full stack or node pool, no set) leaves the depth, and
-// popping after it would take off whatever set lies below.
-template <typename tPush>
-bool PushedOnto(const cShaderConstantSetStack* stack, tPush push) {
-    const int32_t depth = stack ? stack->GetDepth() : 0;
-    push();
-    return stack && stack->GetDepth() > depth;
-}
-
 void ClearDrawStateOverride(uint32_t (&pair)[2]) {
     pair[0] = 0xFFFFFFu;
     pair[1] = 0xFFFFFFFFu;

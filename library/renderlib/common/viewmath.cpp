@@ -1,6 +1,7 @@
 // Projections, light and eye views, shadow caster planes, blur kernels and box transforms.
 #include "library/renderlib/common/viewmath.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -28,12 +29,20 @@ float RowDot(const MATRIX44& matrix, int row, const COORD3& p) {
 void MakeOrthoOffCenter(MATRIX44& matrix, float left, float right, float bottom, float top, float nearDistance,
                         float farDistance) {
     for (float& element : matrix.m) element = 0.0f;
-    matrix.m[0] = 2.0f / (right - left);
-    matrix.m[3] = (left + right) / (left - right);
-    matrix.m[5] = 2.0f / (top - bottom);
-    matrix.m[7] = (bottom + top) / (bottom - top);
-    matrix.m[10] = 1.0f / (farDistance - nearDistance);
-    matrix.m[11] = nearDistance / (nearDistance - farDistance);
+    // A range of no extent would divide by zero: that axis collapses onto the middle of its target
+    // range (scale and offset 0) and the matrix stays finite.
+    if (right != left) {
+        matrix.m[0] = 2.0f / (right - left);
+        matrix.m[3] = (left + right) / (left - right);
+    }
+    if (top != bottom) {
+        matrix.m[5] = 2.0f / (top - bottom);
+        matrix.m[7] = (bottom + top) / (bottom - top);
+    }
+    if (farDistance != nearDistance) {
+        matrix.m[10] = 1.0f / (farDistance - nearDistance);
+        matrix.m[11] = nearDistance / (nearDistance - farDistance);
+    }
     matrix.m[15] = 1.0f;
 }
 
@@ -124,6 +133,23 @@ void MakeGaussianKernel(float textureWidth, float, int32_t taps, float spread, f
         offsets[i][1] = 0.0f;
         weights[i] = std::exp(-x * x / (2.0f * sigma * sigma)) * scale;
         sum += weights[i];
+    }
+    if (!(sum > 0.0f) || !std::isfinite(sum)) {
+        // A sigma of 0 (or so small that the weights are lost): the kernel's limit, all the weight on
+        // the taps nearest the middle.
+        auto distance = [&](int32_t i) { return std::fabs((static_cast<float>(i) - half) * spread / half); };
+        float nearest = distance(0);
+        for (int32_t i = 1; i < taps; ++i) nearest = std::min(nearest, distance(i));
+        sum = 0.0f;
+        for (int32_t i = 0; i < taps; ++i) {
+            weights[i] = distance(i) == nearest ? 1.0f : 0.0f;
+            sum += weights[i];
+        }
+        // A spread that is not a number has no nearest tap: all taps share the weight.
+        if (sum == 0.0f) {
+            for (int32_t i = 0; i < taps; ++i) weights[i] = 1.0f;
+            sum = static_cast<float>(taps);
+        }
     }
     for (int32_t i = 0; i < taps; ++i) weights[i] /= sum;
 }

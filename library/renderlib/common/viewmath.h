@@ -6,7 +6,8 @@
 
 #include "library/systemlib/common/math.h"
 
-// Maps x from left .. right and y from bottom .. top to -1 .. 1, and z from near .. far to 0 .. 1.
+// Maps x from left .. right and y from bottom .. top to -1 .. 1, and z from near .. far to 0 .. 1. A
+// range of no extent maps everything onto the middle of its target range (0 for z).
 void MakeOrthoOffCenter(MATRIX44& matrix, float left, float right, float bottom, float top, float nearDistance,
                         float farDistance);
 
@@ -37,7 +38,8 @@ void BuildShadowCasterPlanes(tShadowCasterPlanes& planes, const COORD3 (&points)
                              const COORD3& lightDirection);
 
 // Horizontal taps spread over -spread .. spread texels with normal weights that sum to 1. Offsets are
-// (u, v) pairs in texture coordinates. One tap is the texel itself with weight 1.
+// (u, v) pairs in texture coordinates. One tap is the texel itself with weight 1. A sigma of 0 (or one so
+// small that every weight is lost) gives the limit: the taps nearest the middle share the weight.
 void MakeGaussianKernel(float textureWidth, float textureHeight, int32_t taps, float spread, float sigma,
                         float (*offsets)[2], float* weights);
 

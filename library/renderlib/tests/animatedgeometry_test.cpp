@@ -362,12 +362,23 @@ TEST_F(AnimatedGeometryTest, NodeAnimationInterpolatesUntilItsEndFrameThenShowsI
     cAnimatedGeometryManager& manager = *Load(renderdata::SampleAnimatedSign());
     cModel* instance = mModel.CreateInstance(true);
     ASSERT_NE(instance, nullptr);
+    // Each Update starts from the pose's rows: the root placed 5 along x and 50 along z, the arm's rows
+    // zero, so that a write shows.
     COORD4 matrices[6] = {};
+    auto place = [&] {
+        matrices[0] = {1, 0, 0, 5};
+        matrices[1] = {0, 1, 0, 0};
+        matrices[2] = {0, 0, 1, 50};
+        std::fill(matrices + 3, matrices + 6, COORD4{});
+    };
+    const std::vector<float> root = {1, 0, 0, 5, 0, 1, 0, 0, 0, 0, 1, 50};
     const std::vector<float> untouched(12, 0.0f);
-    const std::vector<float> firstKey = {1, 0, 0, 0, 0, 1, 0, 2, 0, 0, 1, 0};
+    // The keys move the arm from its parent, where the instance placed that.
+    const std::vector<float> firstKey = {1, 0, 0, 5, 0, 1, 0, 2, 0, 0, 1, 50};
 
     // Stopped: nothing is written.
     manager.SetTime(1.5f);
+    place();
     manager.Update(matrices, 2, *instance);
     EXPECT_EQ(Rows(matrices + 3), untouched);
     EXPECT_FALSE(manager.IsNodeAnimated(1));
@@ -377,34 +388,37 @@ TEST_F(AnimatedGeometryTest, NodeAnimationInterpolatesUntilItsEndFrameThenShowsI
     manager.RestartByKey(3);
     EXPECT_FLOAT_EQ(manager.GetNodeAnimationStartTime(0), 1.5f);
     manager.SetNodeAnimationStartTime(0, 1.0f);
+    place();
     manager.Update(matrices, 2, *instance);
     const std::vector<float> halfway = Rows(matrices + 3);
-    const std::vector<float> want = {0.5f, -0.5f, 0, 0, 0.5f, 0.5f, 0, 2, 0, 0, 1, 0};
+    const std::vector<float> want = {0.5f, -0.5f, 0, 5, 0.5f, 0.5f, 0, 2, 0, 0, 1, 50};
     for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(halfway[i], want[i], 1e-5f) << i;
     EXPECT_TRUE(manager.IsNodeAnimated(1));
     EXPECT_FALSE(manager.IsNodeAnimated(0));
-    EXPECT_EQ(Rows(matrices), untouched);  // other nodes keep theirs
+    EXPECT_EQ(Rows(matrices), root);  // other nodes keep theirs
 
     // Exactly at its end frame (position 2 of 2 keys) it is not interpolated and, running and without
     // the reset byte, leaves the matrix alone.
     manager.SetTime(3.0f);
-    std::fill(std::begin(matrices), std::end(matrices), COORD4{});
+    place();
     manager.Update(matrices, 2, *instance);
     EXPECT_EQ(Rows(matrices + 3), untouched);
     // With the reset byte, the first key.
     manager.SetResetOnStop(4, 1);
+    place();
     manager.Update(matrices, 2, *instance);
     EXPECT_EQ(Rows(matrices + 3), firstKey);
 
     // Stopped after playing: the first key once, then nothing more.
     manager.SetResetOnStop(4, 0);
     manager.SetTime(1.5f);
+    place();
     manager.Update(matrices, 2, *instance);
     manager.SetNodeAnimationStartTime(0, -1.0f);
-    std::fill(std::begin(matrices), std::end(matrices), COORD4{});
+    place();
     manager.Update(matrices, 2, *instance);
     EXPECT_EQ(Rows(matrices + 3), firstKey);
-    std::fill(std::begin(matrices), std::end(matrices), COORD4{});
+    place();
     manager.Update(matrices, 2, *instance);
     EXPECT_EQ(Rows(matrices + 3), untouched);
 
@@ -417,6 +431,61 @@ TEST_F(AnimatedGeometryTest, NodeAnimationInterpolatesUntilItsEndFrameThenShowsI
     manager.SetSegmentsByKey(4, 0);
     EXPECT_FLOAT_EQ(manager.GetNodeAnimationStartTime(0), 20.0f);
     EXPECT_EQ(manager.GetNodeAnimationState(0)->mSegment, 0);
+    delete instance;
+}
+
+TEST_F(AnimatedGeometryTest, SegmentOnePlaysTheKeysAfterSegmentZerosEnd) {
+    ASSERT_TRUE(mRender.IsCreated());
+    // Three keys a second apart: no turn, a quarter turn and a half turn about z.
+    tModelFile file = renderdata::SampleAnimatedSign();
+    file.mNodeAnimations[0].mDuration = 3.0f;
+    file.mNodeAnimations[0].mKeys.push_back({1, 1, 1, 0, 0, 1, 0, 0, 2, 0});
+    cAnimatedGeometryManager& manager = *Load(file);
+    cModel* instance = mModel.CreateInstance(true);
+    ASSERT_NE(instance, nullptr);
+    // Segment 0 is cut after its first key, as game code splits an animation in two.
+    manager.GetNodeAnimationState(0)->mEndFrames[0] = 1;
+    const COORD4 identity[3] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+    COORD4 matrices[6] = {};
+    auto update = [&] {
+        std::copy(identity, identity + 3, matrices);
+        std::fill(matrices + 3, matrices + 6, COORD4{});
+        manager.Update(matrices, 2, *instance);
+        return Rows(matrices + 3);
+    };
+    manager.SetTime(10.0f);
+    manager.RestartByKey(3);
+    manager.SetTime(11.5f);
+    EXPECT_EQ(update(), std::vector<float>(12, 0.0f));  // past segment 0's end
+    // Segment 1 takes over at segment 0's end and interpolates up to the last key.
+    manager.SetTime(11.0f);
+    manager.SetNodeAnimationSegment(0, 1);
+    manager.SetTime(11.5f);
+    const std::vector<float> between = update();
+    const std::vector<float> want = {-0.5f, -0.5f, 0, 0, 0.5f, -0.5f, 0, 2, 0, 0, 1, 0};
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(between[i], want[i], 1e-5f) << i;
+    manager.SetTime(13.0f);
+    EXPECT_EQ(update(), std::vector<float>(12, 0.0f));  // its end: the last frame the keys reach
+    delete instance;
+}
+
+TEST_F(AnimatedGeometryTest, AnAnimatedRootKeyStaysWhereTheInstanceStands) {
+    ASSERT_TRUE(mRender.IsCreated());
+    // The swing moves the root itself, which rests 1 up: the pose's rows are the placement times that.
+    tModelFile file = renderdata::SampleAnimatedSign();
+    file.mNodes[0].mTranslation[1] = 1.0f;
+    file.mNodeAnimations[0].mNode = 0;
+    cAnimatedGeometryManager& manager = *Load(file);
+    cModel* instance = mModel.CreateInstance(true);
+    ASSERT_NE(instance, nullptr);
+    COORD4 matrices[6] = {{1, 0, 0, 5}, {0, 1, 0, 1}, {0, 0, 1, 50}};
+    manager.SetTime(1.5f);
+    manager.RestartByKey(3);
+    manager.SetNodeAnimationStartTime(0, 1.0f);
+    manager.Update(matrices, 2, *instance);
+    const std::vector<float> halfway = Rows(matrices);
+    const std::vector<float> want = {0.5f, -0.5f, 0, 5, 0.5f, 0.5f, 0, 2, 0, 0, 1, 50};
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(halfway[i], want[i], 1e-5f) << i;
     delete instance;
 }
 
@@ -447,9 +516,13 @@ TEST_F(AnimatedGeometryTest, VertexFramesAdvanceThirtyASecondFromTheInstanceValu
     settings.mVertexOffsetCount = 0;
     manager.AddVertexAnimationOffsets(0, 0);
     EXPECT_EQ(settings.mVertexOffsetCount, 0);
-    // Update moves the strip's own offset word to frame 15 mod 10, in vertices.
+    // Update leaves the strip's shared words alone, since the draw thread may be reading them: the frame
+    // (15 mod 10 without a random value) reaches a draw only through the override in its own frame's
+    // commands.
+    const std::vector<uint32_t> loaded(PanelWords(), PanelWords() + 12);
     manager.Update(nullptr, 0, *instance);
-    EXPECT_EQ(PanelWords()[3], 5u * 4u);
+    EXPECT_EQ(std::vector<uint32_t>(PanelWords(), PanelWords() + 12), loaded);
+    EXPECT_EQ(manager.GetVertexAnimationFrame(0, 0, false), 5);
     // Before its start the frame is 0; time that is not a number counts no frames.
     manager.SetVertexAnimationStartTime(0, 11.0f);
     EXPECT_EQ(manager.GetVertexAnimationFrame(0, 0, false), 0);
@@ -629,10 +702,11 @@ TEST_F(AnimatedSignDrawTest, TheBoxOfAMeshOnAnAnimatedNodeFollowsItsKey) {
         float mTime;
         COORD3 mMin, mMax;
     } cases[] = {
-        // Halfway to the quarter turn: x' = (x - y) / 2, y' = (x + y) / 2 + 2 over the board's box.
-        {1.5f, {-1.5f, 1.5f, -0.1f}, {0.5f, 3.5f, 0.1f}},
+        // Halfway to the quarter turn: x' = (x - y) / 2, y' = (x + y) / 2 + 2 over the board's box, where
+        // the instance stands (50 along z).
+        {1.5f, {-1.5f, 1.5f, 49.9f}, {0.5f, 3.5f, 50.1f}},
         // On the second key: x' = -y, y' = x + 2.
-        {2.5f, {-2.0f, 1.0f, -0.1f}, {0.0f, 3.0f, 0.1f}},
+        {2.5f, {-2.0f, 1.0f, 49.9f}, {0.0f, 3.0f, 50.1f}},
     };
     for (const tCase& test : cases) {
         SCOPED_TRACE(test.mTime);

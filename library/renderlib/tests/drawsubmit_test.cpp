@@ -511,29 +511,54 @@ TEST_F(DrawSubmitTest, OutOfDrawNodesLogsEachRefusedDraw) {
     EXPECT_EQ(mRender->GetViewportInfo(2, 0)->mNodeCount, cSubmitRender::MAX_DRAW_NODES);
 }
 
-TEST_F(DrawSubmitTest, AFullCommandBufferDropsWholeDrawsLoggedOnceAFrame) {
-    mRender->SetStreamSource(0, 1);
+TEST_F(DrawSubmitTest, AFrameHoldsTheWholeNodePoolOfTheSmallestDraws) {
+    // The node pool sizes a frame: its command buffer must not fill before the pool does.
     testing::internal::CaptureStdout();
     int32_t drawn = 0;
-    for (int32_t i = 0; i < 20000; ++i) drawn += Draw() != nullptr ? 1 : 0;
+    for (int32_t i = 0; i < cSubmitRender::MAX_DRAW_NODES; ++i) drawn += Draw() != nullptr ? 1 : 0;
     const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(drawn, cSubmitRender::MAX_DRAW_NODES);
+    EXPECT_EQ(log.find("Command buffer full"), std::string::npos);
+    EXPECT_EQ(cAssertRecorder::Count(), 0u);
+    // And every node's commands still start where a node key can name them.
+    EXPECT_LE(Buffer().GetWords(), DRAW_NODE_WORD_OFFSET_LIMIT);
+}
+
+TEST_F(DrawSubmitTest, AFullCommandBufferDropsWholeDrawsLoggedOnceAFrame) {
+    // Draws of sixteen textures fill the buffer before the node pool runs out.
+    auto fill = [&] {
+        mRender->SetStreamSource(0, 1);
+        for (int32_t slot = 0; slot < tDrawDescription::NUM_SAMPLERS; ++slot) mRender->SetTexture(slot, 1);
+        testing::internal::CaptureStdout();
+        int32_t drawn = 0;
+        for (int32_t i = 0; i < cSubmitRender::MAX_DRAW_NODES; ++i) drawn += Draw() != nullptr ? 1 : 0;
+        // Writers that take no reservation meet the same full buffer and say nothing more.
+        mRender->SetSceneTexture(31);
+        for (int32_t i = 0; i < 200; ++i) mRender->EmitSceneTexture();
+        mRender->SetSceneTexture(-1);
+        EXPECT_EQ(Draw(), nullptr);
+        const std::string log = testing::internal::GetCapturedStdout();
+        const std::string message = "Command buffer full";
+        const size_t first = log.find(message);
+        EXPECT_NE(first, std::string::npos);
+        EXPECT_EQ(log.find(message, first + 1), std::string::npos) << log;
+        return drawn;
+    };
+    const int32_t drawn = fill();
     EXPECT_GT(drawn, 0);
-    EXPECT_LT(drawn, 20000);
+    EXPECT_LT(drawn, cSubmitRender::MAX_DRAW_NODES);
     EXPECT_EQ(mRender->GetDrawNodeCount(), drawn);
     // Every node's commands end at the next node's start: nothing half-written is left behind.
-    const std::vector<tCommand> commands = Commands(0, Position());
+    const std::vector<tCommand> commands = Commands(0, Buffer().GetNodeStartPosition());
     EXPECT_EQ(commands.back().mOpcode, CMD_REF_FAR);
     EXPECT_EQ(CountOpcode(commands, CMD_RET), drawn);
-    const std::string message = "Command buffer full";
-    const size_t first = log.find(message);
-    ASSERT_NE(first, std::string::npos);
-    EXPECT_EQ(log.find(message, first + 1), std::string::npos);
-    // The next frame starts with an empty buffer and logs again when it fills.
+    // The next frame starts with an empty buffer and logs once again when it fills.
     mRender->EndFrame();
     mRender->BeginFrame(0.0f);
     EXPECT_EQ(Position(), 0u);
     EXPECT_EQ(Buffer().GetNodeStartPosition(), 0u);
-    EXPECT_NE(Draw(), nullptr);
+    ASSERT_TRUE(mRender->SetRenderPass(2, 0, 0, 0, 0, 0, nullptr, nullptr));
+    EXPECT_EQ(fill(), drawn);
 }
 
 TEST_F(DrawSubmitTest, ClearNodesAndTheOneShotDepthClear) {

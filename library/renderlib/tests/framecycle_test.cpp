@@ -244,6 +244,34 @@ TEST_F(FrameCycleTest, OtherListsRunAtEndFrame) {
     mRender->SetDynamicModelRelease(nullptr);
 }
 
+TEST_F(FrameCycleTest, WhatIsStillQueuedIsReleasedNotDroppedWhenTheObjectGoes) {
+    struct cCounted : cSubmitRender::cDeferredDelete {
+        explicit cCounted(int32_t* deleted) : mDeleted(deleted) {}
+        ~cCounted() override { ++*mDeleted; }
+        int32_t* mDeleted;
+    };
+    // Destroyed and then cleared, as a test's end does it; or cleared while it still exists.
+    for (const bool destroyFirst : {true, false}) {
+        SCOPED_TRACE(destroyFirst ? "destroyed, then cleared" : "cleared");
+        int32_t deleted = 0;
+        mRender->QueueMemoryRelease(new cCounted(&deleted), 5);
+        mRender->QueueModelDelete(new cCounted(&deleted));
+        const int32_t texture = Texture("late");
+        mRender->QueueTextureRelease(texture, 3);
+        const int32_t model = mRender->CreateModel(nullptr, 0, "model", 0, 0);
+        int32_t handle = model;
+        mRender->QueueHandleRelease(cSubmitRender::HANDLE_RELEASE_MODEL, &handle, 4);
+        if (destroyFirst) DestroyRenderObject();
+        cSubmitRender::Instance().Clear();
+        EXPECT_EQ(deleted, 2);
+        EXPECT_EQ(cSubmitRender::Instance().GetPendingReleaseCount(), 0);
+        if (!destroyFirst) DestroyRenderObject();
+        cSubmitRender::Instance().Clear();
+        ASSERT_TRUE(CreateRenderObject());
+        mRender = cDrawRender::DrawInstance();
+    }
+}
+
 TEST_F(FrameCycleTest, TextureLocksHoldEightAndAreTakenDuringTheFrame) {
     const int32_t texture = Texture("movie");
     for (int32_t i = 0; i < cDrawRender::MAX_TEXTURE_LOCKS; ++i) EXPECT_TRUE(mRender->AddTextureLock(texture, 0));
@@ -484,7 +512,7 @@ TEST_F(FrameCycleTest, DrawNodesAreHandedOverAndSortedByKey) {
 
 TEST_F(FrameCycleTest, TheCommandBuffersFlipAndFrameConstantsCanBeReferenced) {
     cRenderCommandBuffer& buffers = *mRender->GetCommandBuffer();
-    EXPECT_EQ(buffers.GetWords(), 131072u);
+    EXPECT_EQ(buffers.GetWords(), DRAW_NODE_WORD_OFFSET_LIMIT);
     const int32_t submit = buffers.GetSubmitIndex();
     ASSERT_TRUE(buffers.GetWriter().Clear(graphics::D3DCLEAR_TARGET, 0xFF00FF00u));
     const uint32_t* written = buffers.GetSubmitBuffer();

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "library/renderlib/common/commandbuffer.h"
@@ -158,6 +159,54 @@ TEST_F(GuideArrowTest, AShownArrowDrawsItsMarkerPlacedScaledRedAndUnderTheFinalG
     EXPECT_EQ(mRender->GetLayerStackTop().mLayer, 1);
     EXPECT_EQ(mRender->GetLayerStackTop().mSortKey, 0x55u);
     mRender->EndFrame();
+}
+
+TEST_F(GuideArrowTest, FullStacksRefuseTheArrowsPushesAndLoseNothingOfTheCallers) {
+    ASSERT_TRUE(CreateRender(false));
+    cGuideArrow arrow;
+    arrow.SetVisible(true);
+    for (const bool layersFull : {true, false}) {
+        SCOPED_TRACE(layersFull ? "layer stack full" : "constant set stack full");
+        testsupport::cAssertRecorder::Clear();
+        mRender->BeginFrame(1.0f / 60.0f);
+        cShaderConstantSetStack& stack = *mRender->GetShaderConstantSetStack();
+        ASSERT_TRUE(mRender->SetRenderPass(TARGET, 0, 1, 0, 0, 0, nullptr, nullptr));
+        int32_t layers = 0;
+        testing::internal::CaptureStdout();
+        if (layersFull)
+            while (mRender->PushLayer()) ++layers;
+        testing::internal::GetCapturedStdout();
+        mRender->GetLayerStackTop().mLayer = 2;
+        mRender->GetLayerStackTop().mSortKey = 0x55;
+        const int32_t depth = mRender->GetLayerStackDepth();
+        // The caller's own set on top of a stack that takes no more.
+        stack.BeginSet(__FILE__, __LINE__);
+        const int32_t own = stack.EndSet();
+        ASSERT_NE(own, -1);
+        if (layersFull) {
+            stack.Push(own, SCSID_SAMPLE);
+        } else {
+            while (stack.GetDepth() < stack.GetMaxDepth() - 1) stack.Push(own, SCSID_SAMPLE);
+        }
+        const int32_t sets = stack.GetDepth();
+        const int32_t releases = stack.GetReleaseCount();
+        arrow.Draw();
+        // Nothing but the refused pushes themselves was reported; the caller's layer, sort key and sets
+        // are as they were.
+        for (const std::string& assertion : testsupport::cAssertRecorder::Take())
+            EXPECT_EQ(assertion, "mStackDepth < mMaxStackDepth - 1");
+        EXPECT_EQ(mRender->GetLayerStackDepth(), depth);
+        EXPECT_EQ(mRender->GetLayerStackTop().mLayer, 2);
+        EXPECT_EQ(mRender->GetLayerStackTop().mSortKey, 0x55u);
+        EXPECT_EQ(stack.GetDepth(), sets);
+        ASSERT_NE(stack.GetNode(stack.GetTopNode()), nullptr);
+        EXPECT_EQ(stack.GetNode(stack.GetTopNode())->mHandle, own);
+        // The arrow's own sets go with the frame, pushed or not; the caller's is not among them.
+        EXPECT_EQ(stack.GetReleaseCount(), releases + 2);
+        while (stack.GetDepth() > 0) stack.Pop(SCSID_SAMPLE);
+        for (int32_t i = 0; i < layers; ++i) mRender->PopLayer();
+        mRender->EndFrame();
+    }
 }
 
 std::vector<uint32_t> gArrowReadBack;

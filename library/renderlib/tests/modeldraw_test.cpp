@@ -866,8 +866,9 @@ TEST_F(ModelInstanceDrawTest, RefusedPushesAreNotPopped) {
     Draw(modeldraw::SORT_ZERO, 2);
     EXPECT_EQ(Nodes().size(), 2u);
     EXPECT_EQ(stack.GetDepth(), depth + 1);
-    // The UV sets were made and refused: each queues only its own release.
-    EXPECT_EQ(stack.GetReleaseCount(), releases + 2);
+    // The UV sets and both meshes' transparency sets were made and refused: each queues only its own
+    // release.
+    EXPECT_EQ(stack.GetReleaseCount(), releases + 4);
     for (const std::string& assertion : cAssertRecorder::Take())
         EXPECT_EQ(assertion, "mStackDepth < mMaxStackDepth - 1");
     EXPECT_EQ(stack.Pop(SCSID_BLUR), filler);

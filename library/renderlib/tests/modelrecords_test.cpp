@@ -113,6 +113,25 @@ TEST_F(ModelRecordTest, TheLastReleaseOfARecordStillCompletingIsReportedAndFrees
     Render().ProcessReleaseLists(true);
 }
 
+TEST_F(ModelRecordTest, ALateCompletionDoesNotReachTheRecordThatTookItsHandle) {
+    const int32_t old = Create(mProp, "crate.big", modelarchive::LOAD_ASYNCHRONOUS);
+    ASSERT_GE(old, 0);
+    // The old record goes with its completion still queued; a new load takes the same handle.
+    Render().Clear();
+    const int32_t model = Create(mTranslucent, "glass.big", modelarchive::LOAD_ASYNCHRONOUS);
+    ASSERT_EQ(model, old);
+    EXPECT_EQ(Render().GetReferences(model), 2);
+    GetGPUAssetCreationHelper().ProcessQueue();
+    Render().ProcessReleaseLists(true);
+    // Only the new load's own completion counted: one reference left, the caller's.
+    EXPECT_EQ(Render().GetReferences(model), 1);
+    bool complete = false;
+    EXPECT_EQ(Render().FindModel("glass.big", &complete), model);
+    EXPECT_TRUE(complete);
+    Render().ReleaseModel(model);
+    EXPECT_EQ(Render().GetResource(model), nullptr);
+}
+
 TEST_F(ModelRecordTest, DeferredReleasesWaitForTheirFrames) {
     const int32_t soon = Create(mProp, "crate.big");
     const int32_t later = Create(mTranslucent, "glass.big");

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "library/renderlib/common/renderlibshaderconstantmanager.h"
@@ -336,6 +337,25 @@ TEST_F(ShaderConstantUploadTest, RenderLibrarySetsCarryTheirConstantsUnderTheirI
     EXPECT_EQ(mStack->GetDepth(), 0);
     EXPECT_EQ(mStack->GetReleaseCount(), 3);
     EXPECT_EQ(cAssertRecorder::Count(), 0u);
+}
+
+TEST_F(ShaderConstantUploadTest, ASetWhosePushIsRefusedIsReleasedAtOnce) {
+    cRenderLibShaderConstantManager& sets = *mRender->GetRenderLibShaderConstantManager();
+    const COORD4 value{1, 1, 1, 1};
+    // Filled up to where the stack refuses the next push.
+    while (mStack->GetDepth() < mStack->GetMaxDepth() - 1) Push({{"gFiller", &value}});
+    const int32_t depth = mStack->GetDepth();
+    const int32_t releases = mStack->GetReleaseCount();
+    const MATRIX44 matrix;
+    const float a[2] = {0, 0}, b[2] = {1, 1};
+    EXPECT_EQ(mRender->PushTransparencyParameters(value), depth);
+    EXPECT_EQ(sets.PushFinalGamma(2.2f), depth);
+    sets.PushMirrorTexCoords(a, b, matrix);
+    EXPECT_EQ(mStack->GetDepth(), depth);
+    // Each refused set is made and then released with the frame, not left behind.
+    EXPECT_EQ(mStack->GetReleaseCount(), releases + 3);
+    for (const std::string& assertion : cAssertRecorder::Take())
+        EXPECT_EQ(assertion, "mStackDepth < mMaxStackDepth - 1");
 }
 
 TEST_F(ShaderConstantUploadTest, UVOffsetsAreFreedTwoFrameBoundariesLaterWithoutARelease) {

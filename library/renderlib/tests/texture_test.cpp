@@ -450,6 +450,40 @@ TEST_F(TextureTest, SwapExchangesContentsButNotUsageOrNames) {
     EXPECT_STREQ(mRender.GetTexture(a)->mName, "a");
 }
 
+TEST_F(TextureTest, SwapTakesTheResidualRangeConstantsWithTheContents) {
+    auto ranged = [&](const char* name, float first) {
+        tQztFile luvw = renderdata::MakeTexture(renderdata::QZT_LUVW, 8, 8, renderdata::SolidPixels(8, 8, 0), 1);
+        for (int32_t i = 0; i < 7; ++i) luvw.mRangeConstants[i] = first + i;
+        return Create(renderdata::QztBytes(luvw), name);
+    };
+    // The residual range's third value: the first value + 6 (nothing when the handle has no ranges).
+    const cTextureRangeConstants& ranges = mRender.GetTextureRangeConstants();
+    auto lastRange = [&](int32_t handle) {
+        const int32_t slot = ranges.Find(handle);
+        return slot == -1 ? -1.0f : ranges.GetRecord(slot)[1].z;
+    };
+    const int32_t plain = Create(Solid(renderdata::QZT_A8R8G8B8, 4, 4), "plain");
+    const int32_t first = ranged("first", 0.5f);
+    const int32_t second = ranged("second", 10.0f);
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    // One side ranged: the ranges go where the residual picture went.
+    EXPECT_TRUE(mRender.SwapTextureContents(plain, first));
+    EXPECT_EQ(mRender.GetTexture(plain)->mHWTexture.mFormat, 31);
+    EXPECT_EQ(lastRange(plain), 6.5f);
+    EXPECT_EQ(lastRange(first), -1.0f);
+    // Both ranged: exchanged.
+    EXPECT_TRUE(mRender.SwapTextureContents(plain, second));
+    EXPECT_EQ(lastRange(plain), 16.0f);
+    EXPECT_EQ(lastRange(second), 6.5f);
+    EXPECT_EQ(ranges.GetCount(), 2);
+    // The temporary's release, as streaming does it, takes the old ranges with it.
+    int32_t released = second;
+    EXPECT_EQ(mRender.ReleaseTexture(&released, 0), 0);
+    EXPECT_EQ(lastRange(second), -1.0f);
+    EXPECT_EQ(lastRange(plain), 16.0f);
+}
+
 TEST_F(TextureTest, BlendIsClippedToTheDestination) {
     const int32_t destination = Create(Solid(renderdata::QZT_A8R8G8B8, 4, 4, 1, 0xFF000000u), "destination");
     const int32_t source = Create(Solid(renderdata::QZT_A8R8G8B8, 4, 4, 1, 0xFFFFFFFFu), "source");

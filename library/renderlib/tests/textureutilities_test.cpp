@@ -519,12 +519,18 @@ TEST_F(TextureUtilitiesTest, ReplaceFromImageCopiesThroughATemporaryTexture) {
     tQztImage read;
     ASSERT_TRUE(ReadQztImage(image.data(), image.size(), &read, nullptr));
     EXPECT_EQ(Level(texture), tBytes(read.GetSurface(0).mData, read.GetSurface(0).mData + 8 * 8 * 4));
-    // The temporary texture goes a frame later.
+    // The temporary texture goes a frame later, but its name at once: a second picture in the same frame
+    // is not the first one found again.
     char name[16];
     std::snprintf(name, sizeof(name), "temp%d", texture);
-    EXPECT_NE(mRender.FindTexture(name, 0, 0), -1);
-    cDrawRender::WaitForAllDrawsFinished();
     EXPECT_EQ(mRender.FindTexture(name, 0, 0), -1);
+    EXPECT_EQ(mRender.GetTextureManager()->GetCount(), used + 1);
+    const tBytes second = Image(renderdata::QZT_A8R8G8B8, 8, 8, Pattern(8, 8, 5));
+    mRender.ReplaceTextureFromImage(texture, second.data(), second.size(), MAP_RENDER, 0);
+    ASSERT_TRUE(ReadQztImage(second.data(), second.size(), &read, nullptr));
+    EXPECT_EQ(Level(texture), tBytes(read.GetSurface(0).mData, read.GetSurface(0).mData + 8 * 8 * 4));
+    EXPECT_EQ(mRender.GetTextureManager()->GetCount(), used + 2);
+    cDrawRender::WaitForAllDrawsFinished();
     EXPECT_EQ(mRender.GetTextureManager()->GetCount(), used);
 
     // A refused image gives the missing texture (8 x 8 A8R8G8B8 here), which is copied in.

@@ -24,6 +24,30 @@ TEST(ViewMath, OrthoOffCenterMapsTheLayerSquare) {
     EXPECT_EQ(high, COORD4(1, -1, 1, 1));
 }
 
+TEST(ViewMath, OrthoOffCenterOfEqualBoundsStaysFinite) {
+    // A range of no extent (a light camera of half extent 0, near equal to far) collapses onto its
+    // middle instead of dividing by zero; the other axes map as before.
+    const struct {
+        const char* mName;
+        float mBounds[6];  // left, right, bottom, top, near, far
+        COORD4 mLow;       // the point (0, 0, 0)
+        COORD4 mHigh;      // the point (1, 1, 1)
+    } cases[] = {
+        {"x", {0.5f, 0.5f, 1, 0, 0, 1}, COORD4(0, 1, 0, 1), COORD4(0, -1, 1, 1)},
+        {"y", {0, 1, 2, 2, 0, 1}, COORD4(-1, 0, 0, 1), COORD4(1, 0, 1, 1)},
+        {"z", {0, 1, 1, 0, 3, 3}, COORD4(-1, 1, 0, 1), COORD4(1, -1, 0, 1)},
+        {"all", {0, 0, 0, 0, 0, 0}, COORD4(0, 0, 0, 1), COORD4(0, 0, 0, 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mName);
+        MATRIX44 ortho;
+        MakeOrthoOffCenter(ortho, c.mBounds[0], c.mBounds[1], c.mBounds[2], c.mBounds[3], c.mBounds[4], c.mBounds[5]);
+        for (float element : ortho.m) EXPECT_TRUE(std::isfinite(element));
+        EXPECT_EQ(Project(ortho, COORD3(0, 0, 0)), c.mLow);
+        EXPECT_EQ(Project(ortho, COORD3(1, 1, 1)), c.mHigh);
+    }
+}
+
 TEST(ViewMath, PerspectiveViewTakesItsAspectFromTheRectangle) {
     const struct {
         const char* mName;
@@ -139,6 +163,35 @@ TEST(ViewMath, GaussianKernels) {
     EXPECT_NEAR(sum, 1.0f, 1e-6f);
     EXPECT_NEAR(weights[0] / weights[2], std::exp(-2.0f), 1e-5f);
     EXPECT_NEAR(weights[2], 1.0f / (1.0f + 2.0f * std::exp(-0.5f) + 2.0f * std::exp(-2.0f)), 1e-6f);
+}
+
+TEST(ViewMath, GaussianKernelsOfNoWidthKeepTheirWeightOnTheMiddle) {
+    // A sigma of 0, or one so small that every weight is lost, is the kernel's limit: all the weight on
+    // the taps nearest the middle, shared evenly, never a division by zero.
+    const struct {
+        const char* mName;
+        int32_t mTaps;
+        float mSpread;
+        float mSigma;
+        float mWeights[5];
+    } cases[] = {
+        {"odd, sigma 0", 5, 2.0f, 0.0f, {0, 0, 1, 0, 0}},
+        {"even, sigma 0", 4, 3.0f, 0.0f, {0, 0.5f, 0.5f, 0}},
+        {"even, sigma tiny", 4, 3.0f, 1e-20f, {0, 0.5f, 0.5f, 0}},
+        {"odd, sigma tiny", 3, 1.0f, 1e-30f, {0, 1, 0}},
+        {"no spread, sigma 0", 3, 0.0f, 0.0f, {1.0f / 3, 1.0f / 3, 1.0f / 3}},
+        {"sigma not a number", 3, 1.0f, std::nanf(""), {0, 1, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mName);
+        float offsets[5][2];
+        float weights[5];
+        MakeGaussianKernel(100, 100, c.mTaps, c.mSpread, c.mSigma, offsets, weights);
+        for (int32_t i = 0; i < c.mTaps; ++i) {
+            EXPECT_NEAR(weights[i], c.mWeights[i], 1e-6f) << i;
+            EXPECT_TRUE(std::isfinite(offsets[i][0])) << i;
+        }
+    }
 }
 
 TEST(ViewMath, MatrixAndBoxHelpers) {

@@ -342,6 +342,9 @@ bool InitRenderTargets() {
     }
     render.SetRenderTargetInfo(DEFAULT_RENDER_TARGET, 0, -1);
     render.SetRenderTargetTexture(DEFAULT_RENDER_TARGET, -1);
+    // The back buffer holds last frame's picture: without a clear, overlays that change smear and
+    // half-transparent ones pile up into solid ones. Opaque black, depth 1 and stencil 0 every frame.
+    render.SetRenderTargetClear(DEFAULT_RENDER_TARGET, true, true, COORD4{0.0f, 0.0f, 0.0f, 1.0f}, 1.0f);
     for (int32_t i = 0; i < 16; ++i) render.SetConfiguredNumber(i, CONFIGURED_NUMBERS[i]);
     return true;
 }

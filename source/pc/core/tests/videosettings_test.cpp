@@ -221,6 +221,16 @@ TEST_F(VideoSettingsTest, RenderTargetsAndShaderArchives) {
     EXPECT_EQ(render.GetRenderTargetDepth(84), -1);
     EXPECT_TRUE(render.IsRenderTargetActive(84));
     EXPECT_FALSE(render.IsRenderTargetActive(57));
+    // The back buffer starts every frame cleared: overlays that change do not smear, and half-transparent
+    // ones do not pile up into solid ones. Both tables hold it.
+    for (const tRenderTargetInfo* info : {render.GetRenderTargetInfo(84), &GetDrawRenderTargetInfo(84)}) {
+        ASSERT_NE(info, nullptr);
+        EXPECT_TRUE(info->ClearColourFlag());
+        EXPECT_TRUE(info->ClearDepthFlag());
+        EXPECT_TRUE(info->HasStencil());
+        EXPECT_EQ(info->ClearDepth(), 1.0f);
+        EXPECT_EQ(info->ClearColour().w, 1.0f);
+    }
     const int32_t numbers[16] = {84, 0, 8, 9, 2, 4, -1, -1, -1, -1, 2, 2, 13, 57, 1, 4};
     for (int32_t i = 0; i < 16; ++i) EXPECT_EQ(render.GetConfiguredNumber(i), numbers[i]) << i;
     const tRenderTargetState& state = RenderTargetState();
