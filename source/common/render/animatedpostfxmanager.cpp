@@ -402,6 +402,7 @@ bool cAnimatedPostFXManager::LoadText(const char* text, int32_t length, const ch
     }
     mParsed = nullptr;
     UpdateForRender();
+    dbLog("cAnimatedPostFXManager: %d events read from %s\n", GetEventCount(), path != nullptr ? path : "");
     return parsed;
 }
 

@@ -177,7 +177,8 @@ COORD3 SlerpDirection(const COORD3& a, const COORD3& b, float t) {
     if (angle == 0.0f) return nb;
     const float sine = std::sin(angle);
     if (sine < 1e-6f) return UnitDirection(na * (1.0f - t) + nb * t);
-    return na * (std::sin((1.0f - t) * angle) / sine) + nb * (std::sin(t * angle) / sine);
+    // Unit already but for rounding, which near-opposite directions magnify.
+    return UnitDirection(na * (std::sin((1.0f - t) * angle) / sine) + nb * (std::sin(t * angle) / sine));
 }
 
 // ---- cLightingTable ----

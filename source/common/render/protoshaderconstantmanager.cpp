@@ -175,6 +175,8 @@ cProtoShaderConstantManager::cProtoShaderConstantManager(cSubmitRender& render) 
 }
 
 cProtoShaderConstantManager::~cProtoShaderConstantManager() {
+    dbLog("Shader constants: frame globals pushed in %d frames, scene constants in %d (%d with a level)\n",
+          mFrameGlobalsPushes, mScenePushes, mLitScenePushes);
     if (!RenderObjectExists()) return;
     ReleaseSet(mFrameGlobalsA);
     ReleaseSet(mFrameGlobalsB);
@@ -267,6 +269,7 @@ void cProtoShaderConstantManager::PopAndRelease(int32_t id) { ReleaseSet(Pop(id)
 bool cProtoShaderConstantManager::PushFrameGlobals() {
     const bool b = PushHandle(mFrameGlobalsB, SCSID_FRAME_GLOBALS, true);
     const bool a = PushHandle(mFrameGlobalsA, SCSID_FRAME_GLOBALS, true);
+    if (a && b) ++mFrameGlobalsPushes;
     return a && b;
 }
 
@@ -326,7 +329,7 @@ void cProtoShaderConstantManager::PushSceneConstants(const cScene* scene) {
         const COORD4 blend(1.0f, 0.0f, 0.0f, 0.0f);
         AddConstant(NAME_gColorBlendFactor, 1, &blend);
     }
-    EndAndPush(SCSID_VSH1);
+    const bool first = EndAndPush(SCSID_VSH1);
 
     BeginSet(__LINE__);
     if (level) {
@@ -346,7 +349,7 @@ void cProtoShaderConstantManager::PushSceneConstants(const cScene* scene) {
         KeepFinite(&misc, 1);
         AddConstant(NAME_gMiscParameters, 1, &misc);
     }
-    EndAndPush(SCSID_VSH2);
+    const bool second = EndAndPush(SCSID_VSH2);
 
     BeginSet(__LINE__);
     if (level) {
@@ -378,7 +381,11 @@ void cProtoShaderConstantManager::PushSceneConstants(const cScene* scene) {
         KeepFinite(packed, 4);
         AddConstant(NAME_gShadowMapPackedParams, 4, packed);
     }
-    EndAndPush(SCSID_VSH3);
+    const bool third = EndAndPush(SCSID_VSH3);
+    if (first && second && third) {
+        ++mScenePushes;
+        if (level) ++mLitScenePushes;
+    }
 }
 
 void cProtoShaderConstantManager::PopSceneConstants() {

@@ -200,6 +200,10 @@ public:
     int32_t GetFrameGlobalsA() const { return mFrameGlobalsA; }
     int32_t GetFrameGlobalsB() const { return mFrameGlobalsB; }
     int32_t GetPushRecordCount() const { return mPushRecordCount; }
+    // The frames whose frame globals and scene sets the stack took (logged when the manager goes).
+    int32_t GetFrameGlobalsPushes() const { return mFrameGlobalsPushes; }
+    int32_t GetScenePushes() const { return mScenePushes; }
+    int32_t GetLitScenePushes() const { return mLitScenePushes; }
 
     // Written each frame by the cascaded shadow views: one shadow texture matrix per cascade, identity
     // at first, and their inverses (only the last cascade's is sent).
@@ -250,6 +254,9 @@ private:
     int32_t mViewPushCount = 0;
     bool mKeepsOwnCameraConstants[NUM_RENDER_TARGETS] = {};
     float mLastBloomScales[3] = {1.0f, 1.25f, 1.5f};
+    int32_t mFrameGlobalsPushes = 0;
+    int32_t mScenePushes = 0;
+    int32_t mLitScenePushes = 0;
 
     static cProtoShaderConstantManager* mInstance;
 };
