@@ -479,6 +479,11 @@ const cAnimatedPostFXEvent* cAnimatedPostFXManager::GetSlotEvent(int32_t slot) c
     return slot >= 0 && slot < NUM_SLOTS ? mSlots[slot].mEvent : nullptr;
 }
 
+uint32_t cAnimatedPostFXManager::GetSlotEventName(int32_t slot) const {
+    const cAnimatedPostFXEvent* event = GetSlotEvent(slot);
+    return event != nullptr ? event->mNameHash : 0;
+}
+
 bool cAnimatedPostFXManager::IsSlotReleased(int32_t slot) const {
     return slot >= 0 && slot < NUM_SLOTS && mSlots[slot].mReleased != 0;
 }

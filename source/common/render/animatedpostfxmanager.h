@@ -88,6 +88,8 @@ public:
     int32_t GetEventCount() const;
     // The event a slot plays (null when free) and whether it plays released.
     const cAnimatedPostFXEvent* GetSlotEvent(int32_t slot) const;
+    // The name hash of the event a slot plays, 0 when it is free.
+    uint32_t GetSlotEventName(int32_t slot) const;
     bool IsSlotReleased(int32_t slot) const;
 
 private:

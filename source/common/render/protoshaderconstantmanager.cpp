@@ -267,6 +267,13 @@ void cProtoShaderConstantManager::PopAndRelease(int32_t id) { ReleaseSet(Pop(id)
 // ---- Frame and scene ----
 
 bool cProtoShaderConstantManager::PushFrameGlobals() {
+    // A frame starts on an empty stack: pushes of the last frame still open were never popped, and their
+    // records would make this frame's pops take the wrong ones.
+    if (mPushRecordCount != 0 || mUnrecordedPushes != 0 || mTargetPushCount != 0 || mViewPushCount != 0) {
+        dbLog("cProtoShaderConstantManager: %d pushes of the last frame were never popped\n",
+              mPushRecordCount + mUnrecordedPushes);
+        mPushRecordCount = mUnrecordedPushes = mTargetPushCount = mViewPushCount = 0;
+    }
     const bool b = PushHandle(mFrameGlobalsB, SCSID_FRAME_GLOBALS, true);
     const bool a = PushHandle(mFrameGlobalsA, SCSID_FRAME_GLOBALS, true);
     if (a && b) ++mFrameGlobalsPushes;

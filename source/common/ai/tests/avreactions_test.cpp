@@ -24,6 +24,7 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/rumble.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/render/animatedpostfxmanager.h"
 
 namespace {
 
@@ -341,6 +342,44 @@ TEST_F(AVReactions, TheAudioManagerStopsHearingAtTheGameResetAndHearsAgainAtTheN
     EXPECT_EQ(audio.GetHudSoundCount(), heard + 2);
     // The listeners that stayed linked still hear everything.
     EXPECT_EQ(mHeard.Ids(), (std::vector<int32_t>{109, 128, 15, 128, 15, 109, 128}));
+}
+
+TEST_F(AVReactions, PostEffectsPlayByTheirNamesAndTheReactionsStopThem) {
+    cAnimatedPostFXManager* postFX = cAnimatedPostFXManager::Create();
+    std::string events;
+    for (const char* name : {"near_death", "blinding_explosion_event", "explosion_event_small", "explosion_event_large",
+                             "grapple_event", "minigame_transition", "weaponized_vehicle"})
+        events += std::string("cAnimatedPostFXEvent ") + name + " { held_start_time = 1 held_end_time = 2 }\n";
+    postFX->LoadText(events.c_str(), static_cast<int32_t>(events.size()), "events.txt");
+    ASSERT_EQ(postFX->GetEventCount(), 7);
+
+    // The explosion near the player flashes large, further away small.
+    cHandlerServices& services = mWorld.Scene().GetAIManager()->GetHandlerServices();
+    services.PlayExplosionPostEffect(true);
+    EXPECT_EQ(postFX->GetSlotEventName(3), HashName("explosion_event_large"));
+    services.PlayExplosionPostEffect(false);
+    EXPECT_EQ(postFX->GetSlotEventName(2), HashName("explosion_event_small"));
+    // A grapple that takes the camera plays its effect; one while the camera is already held does not.
+    av->OnNotify95(player, 1);
+    EXPECT_EQ(postFX->GetSlotEventName(1), HashName("grapple_event"));
+    av->OnNotify95(player, 2);
+    EXPECT_EQ(postFX->GetSlotEvent(0), nullptr);
+
+    // Leaving the vehicle releases the ride's effect and forgets it.
+    const int32_t ride = postFX->PlayEventHeld(HashName("weaponized_vehicle"));
+    av->SetPlayingPostEffect(1, ride);
+    EXPECT_FALSE(postFX->IsSlotReleased(0));
+    camera->SetMode(9);
+    av->OnNotify38(player, nullptr, 0);
+    EXPECT_TRUE(postFX->IsSlotReleased(0));
+    EXPECT_EQ(av->GetPostEffectNames().mPlaying[1], -1);
+
+    // The game reset stops every post effect.
+    av->OnLevelTransitionFinishing();
+    for (int32_t slot = 0; slot < cAnimatedPostFXManager::NUM_SLOTS; ++slot) EXPECT_EQ(postFX->GetSlotEvent(slot), nullptr);
+    cAnimatedPostFXManager::Destroy();
+    // Without the manager nothing plays.
+    EXPECT_EQ(av->PlayExplosionPostEffect(true), -1);
 }
 
 TEST_F(AVReactions, TheLevelAudioContextOfALevelMadeOfSeveral) {
