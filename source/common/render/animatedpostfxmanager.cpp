@@ -42,9 +42,11 @@ COORD3 Finite(const COORD3& value, const COORD3& fallback) {
 
 bool KeyIs(const cTextKey& key, const char* name) { return key.mNoCaseHash == HashNameNoCase(name, 0); }
 
+// Written so that a value no number (tracks of values at the float's limits can sum to one) ends at a
+// bound too.
 float ClampTo(float value, float minimum, float maximum) {
-    if (value > maximum) value = maximum;
-    if (value < minimum) value = minimum;
+    if (!(value <= maximum)) value = maximum;
+    if (!(value >= minimum)) value = minimum;
     return value;
 }
 
@@ -195,12 +197,8 @@ bool IsJuncture(const cTextNode* node) {
     return kind == cPostFXNode::eKind::FloatJuncture || kind == cPostFXNode::eKind::COORD3Juncture;
 }
 
-cTextNode* CreateEvent(void*, int32_t, int32_t, int32_t) {
-    return new (MAP_RENDER, 0, MEM_PERM) cAnimatedPostFXEvent;
-}
-cTextNode* CreateTrack(void*, int32_t, int32_t, int32_t) {
-    return new (MAP_RENDER, 0, MEM_PERM) cAnimatedPostFXTrack;
-}
+cTextNode* CreateEvent(void*, int32_t, int32_t, int32_t) { return new (MAP_RENDER, 0, MEM_PERM) cAnimatedPostFXEvent; }
+cTextNode* CreateTrack(void*, int32_t, int32_t, int32_t) { return new (MAP_RENDER, 0, MEM_PERM) cAnimatedPostFXTrack; }
 cTextNode* CreateFloatJuncture(void*, int32_t, int32_t, int32_t) {
     return new (MAP_RENDER, 0, MEM_PERM) cFloatJuncture;
 }
@@ -208,8 +206,7 @@ cTextNode* CreateCOORD3Juncture(void*, int32_t, int32_t, int32_t) {
     return new (MAP_RENDER, 0, MEM_PERM) cCOORD3Juncture;
 }
 cTextNode* CreateFloatClamp(void* manager, int32_t, int32_t, int32_t) {
-    return new (MAP_RENDER, 0, MEM_PERM)
-        cAnimatedPostFXFloatClampValues(static_cast<cAnimatedPostFXManager*>(manager));
+    return new (MAP_RENDER, 0, MEM_PERM) cAnimatedPostFXFloatClampValues(static_cast<cAnimatedPostFXManager*>(manager));
 }
 cTextNode* CreateCOORD3Clamp(void* manager, int32_t, int32_t, int32_t) {
     return new (MAP_RENDER, 0, MEM_PERM)
@@ -420,6 +417,12 @@ int32_t cAnimatedPostFXManager::GetEventCount() const {
     int32_t count = 0;
     for (const cTextNode* event = mEvents; event != nullptr; event = event->mNextSibling) ++count;
     return count;
+}
+
+uint32_t cAnimatedPostFXManager::GetEventName(int32_t n) const {
+    for (const cTextNode* event = mEvents; event != nullptr; event = event->mNextSibling, --n)
+        if (n == 0) return event->mNameHash;
+    return 0;
 }
 
 int32_t cAnimatedPostFXManager::PlayEvent(uint32_t nameHash) { return Play(nameHash, true); }

@@ -86,6 +86,8 @@ public:
     void SetCOORD3Clamp(int32_t variable, const COORD3& minimum, const COORD3& maximum);
 
     int32_t GetEventCount() const;
+    // The name hash of the n-th event of the file, 0 past the last.
+    uint32_t GetEventName(int32_t n) const;
     // The event a slot plays (null when free) and whether it plays released.
     const cAnimatedPostFXEvent* GetSlotEvent(int32_t slot) const;
     // The name hash of the event a slot plays, 0 when it is free.

@@ -213,8 +213,8 @@ bool cLightingTable::Parse(const char* text) {
         const bool inside = component >= 0 && component < FIELDS[field].mCount;
         if (!inside && !reportedOutside) {
             reportedOutside = true;
-            dbLog("Lighting table %s: \"%.*s\" names no value of its field; the row is ignored\n",
-                  mFileName.GetText(), nameLength, name);
+            dbLog("Lighting table %s: \"%.*s\" names no value of its field; the row is ignored\n", mFileName.GetText(),
+                  nameLength, name);
         }
 
         for (int32_t column = 0; column < valuesPerRow; ++column) {

@@ -315,7 +315,8 @@ void cProtoShaderConstantManager::PushSceneConstants(const cScene* scene) {
         MatrixRows(settings.mSHRenderMatrixBlue, sh + 8);
         KeepFinite(sh, 12);
         AddConstant(NAME_gSHMatrices, 12, sh);
-        const COORD4 debug(tunables.mShaderDebugSwitches[0] ? 1.0f : 0.0f, tunables.mShaderDebugSwitches[1] ? 1.0f : 0.0f,
+        const COORD4 debug(tunables.mShaderDebugSwitches[0] ? 1.0f : 0.0f,
+                           tunables.mShaderDebugSwitches[1] ? 1.0f : 0.0f,
                            tunables.mShaderDebugSwitches[2] ? 1.0f : 0.0f, 0.0f);
         AddConstant(NAME_gShaderDebugParameters, 1, &debug);
         AddKeyLight(settings.mKeyLightColour);
@@ -420,8 +421,8 @@ bool cProtoShaderConstantManager::PushViewConstantsForTarget(const tRenderCamera
     KeepFinite(parameters, 2);
 
     // A target that keeps the camera in its viewports' own pairs takes it there and pushes nothing.
-    cViewportInfo* record = renderTarget != NO_RENDER_TARGET && renderTarget >= 0 && renderTarget < NUM_RENDER_TARGETS &&
-                                    mKeepsOwnCameraConstants[renderTarget]
+    cViewportInfo* record = renderTarget != NO_RENDER_TARGET && renderTarget >= 0 &&
+                                    renderTarget < NUM_RENDER_TARGETS && mKeepsOwnCameraConstants[renderTarget]
                                 ? mRender.GetViewportInfo(renderTarget, viewport)
                                 : nullptr;
     bool allPushed = true;
@@ -476,7 +477,8 @@ bool cProtoShaderConstantManager::PushViewConstants(const cRenderView& view) {
     push.mTargetPushes = 0;
     const int32_t target = view.GetRenderTarget();
     const int32_t exposure = view.GetExposureTexture();
-    bool pushed = PushViewConstantsForTarget(&view.GetCamera(), target, view.GetViewportIndex(), view.GetKind(), exposure);
+    bool pushed =
+        PushViewConstantsForTarget(&view.GetCamera(), target, view.GetViewportIndex(), view.GetKind(), exposure);
     ++push.mTargetPushes;
     if (target == SCENE_RENDER_TARGET && mRender.mSecondaryTarget57 != -1) {
         pushed &= PushViewConstantsForTarget(&view.GetCamera(), mRender.mSecondaryTarget57, view.GetViewportIndex(),
@@ -667,7 +669,8 @@ bool cProtoShaderConstantManager::Push8x8Sample(int32_t renderTarget) {
         }
     }
     COORD4 offsets[8];
-    for (int32_t k = 0; k < 8; ++k) offsets[k] = COORD4(pairs[4 * k], pairs[4 * k + 1], pairs[4 * k + 2], pairs[4 * k + 3]);
+    for (int32_t k = 0; k < 8; ++k)
+        offsets[k] = COORD4(pairs[4 * k], pairs[4 * k + 1], pairs[4 * k + 2], pairs[4 * k + 3]);
     BeginSet(__LINE__);
     AddConstant(NAME_g8x8SampleOffsets, 8, offsets);
     return EndAndPush(SCSID_8x8_SAMPLE);

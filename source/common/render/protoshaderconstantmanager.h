@@ -170,8 +170,8 @@ public:
     bool PushScreenDecal(float value);
     // "gPrevWorldMatrix" is the previous world matrix, or rowCount three-row blocks from rows.
     bool PushVelocityMatrices(const MATRIX44& currentProjectionView, const MATRIX44& currentWorld,
-                              const MATRIX44& previousProjectionView, const MATRIX44& previousWorld,
-                              const COORD4* rows, int32_t rowCount);
+                              const MATRIX44& previousProjectionView, const MATRIX44& previousWorld, const COORD4* rows,
+                              int32_t rowCount);
     void PopVelocityMatrices();
     bool PushLuminanceToExposure();
     void PopLuminanceToExposure();

@@ -9,14 +9,14 @@
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
-#include "source/common/ai/missionmanager/mission.h"
-#include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/broadcasthandlers.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/missionmanager/mission.h"
+#include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/audio/audiomanager.h"
@@ -28,10 +28,10 @@
 
 namespace {
 
-using gametest::cGameWorld;
 using broadcasthandlers::PackHighLevelEffects;
 using broadcasthandlers::tPlayHighLevelEffectsWord;
 using broadcasthandlers::UnpackHighLevelEffects;
+using gametest::cGameWorld;
 
 struct tHeard {
     int32_t mId;
@@ -376,7 +376,8 @@ TEST_F(AVReactions, PostEffectsPlayByTheirNamesAndTheReactionsStopThem) {
 
     // The game reset stops every post effect.
     av->OnLevelTransitionFinishing();
-    for (int32_t slot = 0; slot < cAnimatedPostFXManager::NUM_SLOTS; ++slot) EXPECT_EQ(postFX->GetSlotEvent(slot), nullptr);
+    for (int32_t slot = 0; slot < cAnimatedPostFXManager::NUM_SLOTS; ++slot)
+        EXPECT_EQ(postFX->GetSlotEvent(slot), nullptr);
     cAnimatedPostFXManager::Destroy();
     // Without the manager nothing plays.
     EXPECT_EQ(av->PlayExplosionPostEffect(true), -1);
@@ -467,8 +468,8 @@ TEST_F(AVReactions, ZombieBlastsAreSentAtMostOncePerInterval) {
         bool mSent;
     };
     // The last blast starts at 0; value 1 never blasts and does not restart the interval.
-    for (const tCase& c : {tCase{0.4f, 5, false}, tCase{0.6f, 1, false}, tCase{0.6f, 5, true},
-                           tCase{1.0f, 5, false}, tCase{1.1f, 7, true}}) {
+    for (const tCase& c : {tCase{0.4f, 5, false}, tCase{0.6f, 1, false}, tCase{0.6f, 5, true}, tCase{1.0f, 5, false},
+                           tCase{1.1f, 7, true}}) {
         mWorld.Scene().SetElapsedSeconds(c.mSeconds);
         EXPECT_EQ(av->ZombieBlastEffect(&zombie, c.mValue), c.mSent) << c.mSeconds << " " << c.mValue;
     }
@@ -703,8 +704,7 @@ TEST_F(AVReactions, HoldingAndLettingGoSwitchTheGameObjectsPairs) {
     av->OnMobilePropDetached(player, &prop);
     av->OnCarriedPropAttached(nullptr, &prop);
     av->OnCarriedPropDetached(player, &prop);
-    EXPECT_EQ(object.mSwitches,
-              (std::vector<std::string>{"on1", "off1", "on0", "off1", "on0", "on1", "off0", "on1"}));
+    EXPECT_EQ(object.mSwitches, (std::vector<std::string>{"on1", "off1", "on0", "off1", "on0", "on1", "off0", "on1"}));
     EXPECT_EQ(object.mActor, player);
     EXPECT_EQ(mHeard.Ids(), (std::vector<int32_t>{37, 38}));
     // Props without a game object, and no prop, switch nothing.

@@ -95,7 +95,8 @@ TEST_F(AnimatedPostFX, EveryEvaluationStartsFromTheBaseValues) {
     mManager.Evaluate(1.0f);
     EXPECT_FLOAT_EQ(mManager.GetFloat(tManager::VIGNETTE_RADIUS), 1.414f);
     EXPECT_FLOAT_EQ(mManager.GetFloat(tManager::COMBINED_CAMERA_BLUR_SCALE), 0.35f);
-    EXPECT_EQ(tManager::FindFloatVariable(HashName("combined_camera_blur_scale")), tManager::COMBINED_CAMERA_BLUR_SCALE);
+    EXPECT_EQ(tManager::FindFloatVariable(HashName("combined_camera_blur_scale")),
+              tManager::COMBINED_CAMERA_BLUR_SCALE);
     EXPECT_EQ(tManager::FindCOORD3Variable(HashName("vignette_tint")), tManager::VIGNETTE_TINT);
     EXPECT_EQ(tManager::FindFloatVariable(HashName("tint")), -1);
 }
@@ -116,7 +117,8 @@ TEST_F(AnimatedPostFX, PlaysTakeTheLastFreeSlotAndStaleHandlesAreIgnored) {
 
     // Everything stops without a callback; the generations stay, so the old handles are stale.
     int32_t calls = 0;
-    mManager.SetCompletionCallback(handles[0], [](void* count) { ++*static_cast<int32_t*>(count); }, &calls);
+    mManager.SetCompletionCallback(
+        handles[0], [](void* count) { ++*static_cast<int32_t*>(count); }, &calls);
     mManager.StopAllEvents();
     EXPECT_EQ(calls, 0);
     for (int32_t slot = 0; slot < 4; ++slot) EXPECT_EQ(mManager.GetSlotEvent(slot), nullptr);
@@ -142,7 +144,8 @@ TEST_F(AnimatedPostFX, AHeldPlayRepeatsItsHeldSectionUntilStoppedThenRunsOut) {
     SetClock(10.0f);
     const int32_t handle = mManager.PlayEventHeld(HashName("held"));
     int32_t calls = 0;
-    mManager.SetCompletionCallback(handle, [](void* count) { ++*static_cast<int32_t*>(count); }, &calls);
+    mManager.SetCompletionCallback(
+        handle, [](void* count) { ++*static_cast<int32_t*>(count); }, &calls);
     // The saturation runs from 0 back to its base of 1 over three seconds.
     struct tStep {
         float mTime;
@@ -316,8 +319,9 @@ TEST_F(AnimatedPostFX, TheSampleEventsFilePlays) {
     ShutdownThreads();
     EXPECT_EQ(cAssertRecorder::Count(), 0u) << "every sample track binds";
 
-    const char* names[] = {"near_death",    "blinding_explosion_event", "explosion_event_small", "explosion_event_large",
-                           "grapple_event", "minigame_transition",      "weaponized_vehicle",    "cine_fade_up"};
+    const char* names[] = {
+        "near_death",    "blinding_explosion_event", "explosion_event_small", "explosion_event_large",
+        "grapple_event", "minigame_transition",      "weaponized_vehicle",    "cine_fade_up"};
     EXPECT_EQ(mManager.GetEventCount(), 8);
     SetClock(50.0f);
     for (const char* name : names) {

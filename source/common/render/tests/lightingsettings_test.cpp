@@ -145,9 +145,9 @@ TEST(LightingTable, SuffixesSelectComponentsAndUnknownNamesChangeNothing) {
         int32_t mValue;  // the value among the 160 that the row sets to 9
     };
     const tCase cases[] = {
-        {"mKeyLightColour.r", 29},    {"mKeyLightColour.x", 29},    {"mKeyLightColour.g", 30},
-        {"mKeyLightColour.y", 30},    {"mKeyLightColour.b", 31},    {"mKeyLightColour.z", 31},
-        {"mKeyLightColour.a", 32},    {"mKeyLightColour.w", 32},    {"mKeyLightColour", 29},
+        {"mKeyLightColour.r", 29},     {"mKeyLightColour.x", 29},     {"mKeyLightColour.g", 30},
+        {"mKeyLightColour.y", 30},     {"mKeyLightColour.b", 31},     {"mKeyLightColour.z", 31},
+        {"mKeyLightColour.a", 32},     {"mKeyLightColour.w", 32},     {"mKeyLightColour", 29},
         {"mSHRenderMatrixRed.23", 59}, {"mSHRenderMatrixRed.00", 48}, {"mSHRenderMatrixRed.33", 63},
         {"mKeyLightDirection.z", 35},
     };

@@ -299,10 +299,11 @@ TEST_F(ProcessTest, TheRunningGamePushesItsShaderConstantsEveryFrame) {
     int frames = 0;
     int scenes = 0;
     int lit = 0;
-    ASSERT_EQ(std::sscanf(output.c_str() + line,
-                          "Shader constants: frame globals pushed in %d frames, scene constants in %d (%d with a level)",
-                          &frames, &scenes, &lit),
-              3)
+    ASSERT_EQ(
+        std::sscanf(output.c_str() + line,
+                    "Shader constants: frame globals pushed in %d frames, scene constants in %d (%d with a level)",
+                    &frames, &scenes, &lit),
+        3)
         << output;
     EXPECT_EQ(frames, 30);
     EXPECT_GT(scenes, 0) << "the main menu's scene";
