@@ -5,8 +5,8 @@
 
 #include "library/audiolib/common/audioevent.h"
 #include "source/common/ai/aimanager.h"
-#include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/avmanager/actoraudio.h"
+#include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/avmanager/avmanager_local.h"
 #include "source/common/ai/broadcasthandlers.h"
 #include "source/common/ai/broadcastmanager.h"
