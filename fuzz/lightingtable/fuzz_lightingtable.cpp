@@ -69,8 +69,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
     tWorld& world = World();
-    std::vector<char> text(data, data + size);
-    text.push_back('\0');  // every text handed to the reader ends in a NUL
+    const std::vector<char> text = fuzzsupport::TerminatedText(data, size);
     cLightingTable table;
     Check(table.Parse(text.data()));
 

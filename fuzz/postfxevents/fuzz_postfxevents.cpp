@@ -34,8 +34,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
-    std::vector<char> text(data, data + size);
-    text.push_back('\0');  // every text handed to the reader ends in a NUL
+    const std::vector<char> text = fuzzsupport::TerminatedText(data, size);
     cAnimatedPostFXManager manager;
     manager.LoadText(text.data(), static_cast<int32_t>(size), "fuzz.txt");
     manager.UpdateForRender();

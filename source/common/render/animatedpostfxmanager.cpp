@@ -372,7 +372,9 @@ bool cAnimatedPostFXManager::LoadText(const char* text, int32_t length, const ch
     // No slot may keep an event about to be destroyed.
     StopAllEvents();
     DestroyEvents();
-    cTextFileReader* reader = cTextFileReader::Create(".txt", 0, 0, &CollectNode, 0, this);
+    // The reader of the file's extension: definition files are ".txt".
+    const char* dot = path != nullptr ? std::strrchr(path, '.') : nullptr;
+    cTextFileReader* reader = cTextFileReader::Create(dot != nullptr ? dot : "", 0, 0, &CollectNode, 0, this);
     if (reader == nullptr) return false;
     reader->SetNodeTypes(static_cast<int32_t>(sizeof(NODE_TYPES) / sizeof(NODE_TYPES[0])), NODE_TYPES);
     const bool parsed = text != nullptr && reader->Parse(text, length, path);
