@@ -10,6 +10,9 @@
 
 #include "bench/render/benchclock.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/systemlib/common/asyncfilesystem.h"
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/thread.h"
 #include "source/common/assets/level.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
@@ -66,6 +69,10 @@ struct tFrameWorld {
     cLevel* mLevel = nullptr;
     cProtoShaderConstantManager* mConstants = nullptr;
     tFrameWorld() {
+        // The scene complains of what a benchmark does not bring (ragdoll files); it carries on.
+        gAssertNoBreak = 1;
+        InitThreads();
+        CreateAsyncFileSystem(288);
         cSubmitRender::Instance().Clear();
         if (!CreateRenderObject()) return;
         cGame::Create();
