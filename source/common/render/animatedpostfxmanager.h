@@ -1,7 +1,6 @@
-// Animated post effects: short key-framed animations of the colour grading, vignette and camera blur
-// values (an explosion's flash, a hit's desaturation, a cinematic's tint), defined in a text definition
-// file and started by name. Up to four play at once; every evaluation resets the values to their base,
-// lets each playing event write or add into them and clamps them. Main thread only.
+// Animated post effects: key-framed animations of the colour grading, vignette and camera blur values (an
+// explosion's flash, a hit's desaturation, a cinematic's tint), defined in a text definition file and
+// started by name, up to four at once. Main thread only.
 #pragma once
 
 #include <cstdint>

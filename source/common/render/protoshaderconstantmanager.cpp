@@ -1,7 +1,5 @@
-// The proto shader constant manager: its names and permanent sets, the frame's scene sets from the
-// lighting settings, the per-view sets and the single sets the renderers push. Every reciprocal of a
-// size, range or count that may be 0 sends 0, and every set built from table or target values is kept
-// finite, so no NaN or infinity reaches a shader.
+// The shader constant sets. A reciprocal of a size, range or count that may be 0 sends 0, and every set
+// built from table or target values is kept finite, so no NaN or infinity reaches a shader.
 #include "source/common/render/protoshaderconstantmanager.h"
 
 #include <cmath>

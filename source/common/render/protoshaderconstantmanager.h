@@ -1,8 +1,6 @@
-// The proto shader constant manager: the one owner of the frequently used shader constant sets. Render
-// code never builds these sets itself: it calls a Push of this manager, which builds the set from named
-// constants and pushes it on the render object's set stack, and the matching Pop, strictly nested, in
-// the same frame. It also builds the frame's scene constants from the current lighting settings and the
-// per-view camera, shadow-map and exposure constants. Main thread only.
+// The proto shader constant manager: the one owner of the frequently used shader constant sets, built
+// from named constants (the scene's from the current lighting settings) and pushed on the render
+// object's set stack, each Push matched by its Pop in the same frame, strictly nested. Main thread only.
 #pragma once
 
 #include <cstdint>

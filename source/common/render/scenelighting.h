@@ -53,6 +53,6 @@ private:
     float mTime = 0.0f;
 };
 
-// The cinematic light override applied to the current settings; without an override (the cinematic
-// lighting events come with the lighting manager's tables) the settings stay as they are.
+// The cinematic light override applied to the current settings. No cinematic lighting event sets one
+// yet, so the settings stay as they are.
 void ApplyLightingSettings();
