@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "library/physicslib/common/physicsobject.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
@@ -111,9 +112,9 @@ TEST(AILateFrameStep, ContactsThenPropsInSlotOrderThenTheSessionThenTheBattles) 
     members.mEnvironment->Place(5, &both);
     members.mEnvironment->Place(6, &outOfWorld);
     members.mEnvironment->Place(2047, &resting);
-    int first = 0, second = 0;
-    ASSERT_TRUE(manager->QueueContact(reinterpret_cast<cPhysicsObject*>(&first),
-                                      reinterpret_cast<cPhysicsObject*>(&second), tPhysicsContact{}));
+    // Bodies of no prop: the environment manager's contact answer finds nothing to tell.
+    cPhysicsObject first(1, 0, 0), second(2, 0, 0);
+    ASSERT_TRUE(manager->QueueContact(&first, &second, tPhysicsContact{}));
     Steps().clear();
     manager->PostPhysicsUpdate(0.016f);
     const std::vector<std::string> expected = {"contact", "animated animated", "both physics", "online", "battles"};
