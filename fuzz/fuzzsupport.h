@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "library/systemlib/common/debug.h"
 
@@ -34,6 +35,13 @@ inline std::string SeedFolder(int argc, char** argv, const char* tool) {
         return {};
     }
     return argv[1];
+}
+
+// The input as a text: every text handed to a reader ends in a NUL.
+inline std::vector<char> TerminatedText(const uint8_t* data, size_t size) {
+    std::vector<char> text(data, data + size);
+    text.push_back('\0');
+    return text;
 }
 
 // A broken invariant stops the run where it broke.

@@ -3,3 +3,5 @@ target_link_libraries(bench_${name} PRIVATE gm_renderlib)
 target_link_libraries(bench_${name} PRIVATE gm_shaderbuild)
 target_compile_definitions(bench_${name} PRIVATE GM_SAMPLE_SHADERS_DIR="${PROJECT_SOURCE_DIR}/sampledata/shaders")
 target_link_libraries(bench_${name} PRIVATE gm_renderdata)
+# The lighting settings and the shader constant manager of scene rendering, with the game they read.
+target_link_libraries(bench_${name} PRIVATE gm_common_core)

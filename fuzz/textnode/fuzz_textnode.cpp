@@ -64,8 +64,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
-    std::vector<char> text(data, data + size);
-    text.push_back('\0');  // every text handed to the reader ends in a NUL
+    const std::vector<char> text = fuzzsupport::TerminatedText(data, size);
     cTextDefinitionLoader loader(3, NODE_TYPES);
     loader.ParseText(text.data(), static_cast<int32_t>(size), "fuzz.txt", 0, 0);
     loader.FindNodeByName("obj");

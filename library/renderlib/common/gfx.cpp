@@ -43,7 +43,7 @@ constexpr int32_t CORNER_VERTEX_SIZE = 12;
 // test always.
 constexpr uint32_t PANEL_DRAW_STATE_A = 0xF190u;
 constexpr uint32_t PANEL_DRAW_STATE_B = 0x77u;
-constexpr int32_t WHITE_SYSTEM_TEXTURE = 2;  // "trans100": opaque white
+constexpr int32_t WHITE_SYSTEM_TEXTURE = cSubmitRender::WHITE_SYSTEM_TEXTURE;
 const float WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
 kernel::cCriticalSection& BatchLock() {

@@ -828,9 +828,12 @@ public:
     // The system textures in their order: the missing texture, it again, trans100, trans50, trans25,
     // trans12, trans0.
     static constexpr int32_t NUM_SYSTEM_TEXTURES = 7;
+    static constexpr int32_t WHITE_SYSTEM_TEXTURE = 2;  // "trans100": opaque white
     void LoadSystemTextures();
     void ReleaseSystemTextures();
     int32_t GetSystemTexture(int32_t index) const;
+    // What stands for a texture that is not there yet (a shadow map before its target exists): white.
+    int32_t GetDefaultTexture() const { return GetSystemTexture(WHITE_SYSTEM_TEXTURE); }
     // The texture record of a handle, or null when it is not in use.
     tTexture* GetTexture(int32_t handle);
     const tTexture* GetTexture(int32_t handle) const;
@@ -991,7 +994,20 @@ public:
 
     tRenderCameraBlock mCameraBlock;
     uint32_t mFrameCounter = 0;
-    float mShadowTuning[3] = {};
+    // The shadow tuning values, by index: 0 to 2 the multi-view tuning the game sets, the others 0 until
+    // something sets them (entry 5 goes into the scene's shadow constants).
+    static constexpr int32_t NUM_SHADOW_TUNING = 6;
+    float mShadowTuning[NUM_SHADOW_TUNING] = {};
+    // What the scene's shader constants read of the render object: the cascaded and attenuated shadow
+    // map textures (-2 until the game's shadow target sets them), the mirror matrix sent outside the
+    // mirror pass, whether the mirror pass is being drawn, the second target the views of render target
+    // 57 also draw into (-1 none) and the exposure texture the last view pushed (-1 none).
+    int32_t mCascadedShadowMapTexture = -2;
+    int32_t mAttenuatedShadowMapTexture = -2;
+    MATRIX44 mDefaultMirrorMatrix;
+    bool mDrawingMirrorPass = false;
+    int32_t mSecondaryTarget57 = -1;
+    int32_t mExposureTexture = -1;
     int32_t mSkinningHeaps[2] = {-1, -1};
     uint32_t mSkinningHeapSize = 0;
 

@@ -37,6 +37,8 @@ public:
     // Closes the archive and releases its tables.
     void Destroy();
     const cBigFile& GetArchive() const { return mArchive; }
+    // Readers that take an archive entry before the loose file read through this one.
+    cBigFile& GetArchive() { return mArchive; }
     int32_t GetArchiveHandle() const { return mArchiveHandle; }
 
 private:

@@ -187,6 +187,11 @@ cDynamicProp* cHandlerServices::SpawnHeldProp(cScene* scene, const char* name, c
     return RequestSpawn(scene, request);
 }
 
+void cHandlerServices::PlayExplosionPostEffect(bool near) {
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    if (cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr) av->PlayExplosionPostEffect(near);
+}
+
 void cHandlerServices::PostActorAVEvent(cAIManager& ai, int32_t id, const tAIWord* values, int32_t count) {
     cAVManager* av = ai.GetAVManager();
     if (!av) return;

@@ -591,7 +591,8 @@ public:
     };
     virtual bool HasExplosivePart(const cDynamicProp*) { return false; }
     virtual tExplosiveInfo GetExplosiveInfo(const cDynamicProp*) { return tExplosiveInfo{}; }
-    virtual void PlayExplosionPostEffect(bool) {}
+    // The AV manager's near or far explosion post effect.
+    virtual void PlayExplosionPostEffect(bool near);
     virtual void PostExplosionSound(const char*, cDynamicProp*, int32_t) {}
     virtual float GetAudioTunable(const char*, float fallback) { return fallback; }
     virtual COORD3 GetListenerPosition() { return COORD3(0.0f, 0.0f, 0.0f); }

@@ -237,6 +237,10 @@ public:
     // Marks the world loaded or not, as the end of a load does (and tests of the scene).
     void SetRunning(bool running) { mRunning = running; }
     bool IsBigLevel() const { return (mInfo.mFlags & 0xFF) != 0; }
+    // The level's gas state: 0 none, 1 or 2 a gassed level, whose lighting tables have "_gas.csv"
+    // variants. 0 until the level's own data sets it.
+    int32_t GetGasState() const { return mGasState; }
+    void SetGasState(int32_t state) { mGasState = state; }
     bool IsCasinoWithoutCinematic() const;
     static bool IsArenaLevel(int32_t levelId) { return ::IsArenaLevel(levelId); }
     // The prop audio heap's size; the out flag tells whether it comes from the SW texture heap.
@@ -398,6 +402,7 @@ private:
     tLevelSettings mSettings;
     tLevelServices mServices;
     tLevelInfo mInfo;
+    int32_t mGasState = 0;
     bool mLevelSet = false;
     bool mRunning = false;
     bool mHoldLoad = false;

@@ -28,6 +28,7 @@
 #include "source/common/debugmenu/debugmenu.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/render/moviemanager.h"
+#include "source/common/render/protoshaderconstantmanager.h"
 #include "source/common/render/renderview.h"
 
 cGame* cGame::mInstance = nullptr;
@@ -394,12 +395,23 @@ void cGame::Render(float elapsedSeconds) {
             if (mViewports[i]) mViewports[i]->SecondStage();
         }
     }
+    // The frame's globals and, with a game scene, its scene sets stand under everything the scene and
+    // the views draw.
+    cProtoShaderConstantManager* constants = cProtoShaderConstantManager::Instance();
+    if (constants) {
+        constants->PushFrameGlobals();
+        if (scene) constants->PushSceneConstants(scene);
+    }
     if (scene) scene->RenderPass(0);
     for (int32_t i = 0; i < NUM_VIEWPORTS; ++i) {
         mCurrentViewport = i;
         if (mViewports[i]) mViewports[i]->Draw(i == MAIN_VIEWPORT);
     }
     mCurrentViewport = NO_VIEWPORT;
+    if (constants) {
+        if (scene) constants->PopSceneConstants();
+        constants->PopFrameGlobals();
+    }
     if (mTopLevel[0]) mTopLevel[0]->RenderPass(0);
     DrawSafeZoneLines(BACK_BUFFER_WIDTH, BACK_BUFFER_HEIGHT);
     // The statistics go last, over everything the frame drew.

@@ -181,7 +181,7 @@ cScene::cScene() {
     mZombieManager = new (MAP_AI, 0, MEM_PERM) cZombieManager(this);
     mWorldObjectManager = new (MAP_AI, 0, MEM_PERM) cWorldObjectManager(this);
     mBattleAssetManager = new (MAP_AI, 0, MEM_PERM) cBattleAssetManager(this);
-    mLightingTable = new (MAP_RENDER, 0, MEM_PERM) cLightingTable;
+    mLightingManager = new (MAP_RENDER, 0, MEM_PERM) cLightingManager;
     mRenderContext = new (MAP_RENDER, 0, MEM_PERM) cSceneRenderContext;
     if (mRenderContext) mRenderContext->mParticleBatch = mParticleBatch;
     mLightingContext = new (MAP_RENDER, 0, MEM_PERM) cLightingContext;
@@ -224,7 +224,7 @@ cScene::~cScene() {
     delete mActorManager;
     mActorManager = nullptr;
     DestroyPlayerInterfaceObjects(mPlayerInterface);
-    delete mLightingTable;
+    delete mLightingManager;
     delete mLayoutObjectManager;
     delete mZombieManager;
     if (mRenderContext) mRenderContext->mParticleBatch = nullptr;
@@ -295,10 +295,10 @@ void cScene::Update(float dt) {
         mHour = gConfig.disable_time_of_day ? 0.0f : std::fmod(seconds / 3600.0f, 24.0f);
         cRenderView* main = game ? game->GetViewport(cGame::MAIN_VIEWPORT) : nullptr;
         COORD3 cameraPosition = main ? main->GetCamera().mPosition : COORD3(0.0f, 0.0f, 0.0f);
-        if (mLightingTable) mLightingTable->SetHour(mHour, cameraPosition);
+        if (mLightingManager) mLightingManager->SetHour(mHour, cameraPosition);
     }
     if (mCinematicManager) mCinematicManager->Update(dt);
-    if (level && mLightingTable) ApplyLightingSettings(*mLightingTable);
+    if (level && mLightingManager) ApplyLightingSettings();
     mRideableInput.Fill();
     if (mAIManager) mAIManager->Update(dt);
     bool worldLoaded = level && level->IsWorldLoaded();

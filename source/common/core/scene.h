@@ -28,7 +28,7 @@ class cPlayerActor;
 class cNPCActor;
 class cGameActor;
 class cPlayerInterfaceObject;
-class cLightingTable;
+class cLightingManager;
 class cLightingContext;
 class cSceneShaderConstants;
 class cSceneRenderContext;
@@ -288,7 +288,7 @@ private:
     cEventReferences* mEventReferences = &mOwnEventReferences;
     cBattleAssetManager* mBattleAssetManager = nullptr;
     cMissionObjectManager* mMissionObjectManager = nullptr;
-    cLightingTable* mLightingTable = nullptr;
+    cLightingManager* mLightingManager = nullptr;
     cInitialActorFormation* mFormation = nullptr;
     cCameraDirector* mOwnCameraDirector = nullptr;
     bool mUpdatePhase = false;

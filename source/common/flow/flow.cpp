@@ -29,6 +29,7 @@
 #include "source/common/core/telemetrymanager.h"
 #include "source/common/fe/fescreenmanager.h"
 #include "source/common/flow/gamestatemanager.h"
+#include "source/common/render/animatedpostfxmanager.h"
 #include "source/common/render/renderview.h"
 #include "source/common/storage/gamedata.h"
 
@@ -557,6 +558,9 @@ void GameFlowStartUp() {
         world.mPostAVEvent = PostAVEvent;
         gManager->SetWorld(world);
         cSyncPointBroadcastEvent::RegisterCallback(GAME_STATE_SYNC_POINT_TOKEN, GamestateMan::OnSyncPoint, gManager);
+        // The animated post effects come with the game state manager and live as long as it does.
+        if (cAnimatedPostFXManager* postFX = cAnimatedPostFXManager::Create())
+            postFX->Load(cAnimatedPostFXManager::EVENTS_PATH);
     }
     // The game scene's level makes its heaps and streaming components.
     tLevelSettings& level = cLevel::StartupSettings();
@@ -600,6 +604,7 @@ void GameFlowShutdown() {
     delete gManager;
     gFlow = nullptr;
     gManager = nullptr;
+    cAnimatedPostFXManager::Destroy();
     cCameraFactory::Destroy();
     cAssetManager::Destroy();
     // Last: actors and the camera's treatments point into the state graph.

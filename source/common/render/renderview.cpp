@@ -40,6 +40,20 @@ void cRenderView::AdvanceClocks(tTicks step) {
     mClocks[1] += scaled;
 }
 
+int32_t cRenderView::GetKind() const {
+    constexpr int32_t FOLLOWER_VIEW = 15;
+    constexpr int32_t MIRROR_VIEW = 16;
+    switch (mRole) {
+        case eRole::Cascade: return 1;
+        case eRole::CubeMap: return 2;
+        case eRole::Icon: return 4;
+        default: break;
+    }
+    if (mIndex == MIRROR_VIEW) return 3;
+    if (mIndex == FOLLOWER_VIEW) return 5;
+    return 0;
+}
+
 float cRenderView::GetClampedFieldOfView() const {
     float angle = mCamera.mFieldOfView + mCamera.mZoom;
     if (angle < 1.0f) angle = 1.0f;

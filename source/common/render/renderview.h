@@ -73,6 +73,19 @@ public:
     // Null for views made without pose buffers.
     cAnimationPoseBuffer* GetPoseBuffer(int32_t n) const { return n == 0 || n == 1 ? mPoseBuffers[n] : nullptr; }
     eRole GetRole() const { return mRole; }
+    // Where the view draws: its render target (84 none) and the viewport of that target.
+    void SetRenderTarget(int32_t renderTarget, int32_t viewport) {
+        mRenderTarget = renderTarget;
+        mViewportIndex = viewport;
+    }
+    int32_t GetRenderTarget() const { return mRenderTarget; }
+    int32_t GetViewportIndex() const { return mViewportIndex; }
+    // The kind of view: 0 a plain view (the main one), 1 a shadow cascade, 2 the environment map, 3 the
+    // mirror, 4 an object view, 5 the follower.
+    int32_t GetKind() const;
+    // The exposure texture its post-processing gives the shaders; none (-1) until the views have their
+    // post-processing chain.
+    int32_t GetExposureTexture() const { return -1; }
 
     // Takes the values and the name of the viewport shape of that exact name from the animation
     // manager; false, the layout unchanged, when there is no such shape.
@@ -98,6 +111,8 @@ private:
     cSceneBase* mScene = nullptr;
     cRenderView* mCascadeParent = nullptr;
     int32_t mCascadeTileCount = 0;
+    int32_t mRenderTarget = 84;
+    int32_t mViewportIndex = 0;
     bool mDisabled = false;
     bool mPaused = false;
     cAnimationPoseBuffer* mPoseBuffers[2] = {};

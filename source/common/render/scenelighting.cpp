@@ -3,8 +3,8 @@
 
 #include "source/common/core/calltrace.h"
 
-void cLightingTable::SetHour(float hour, const COORD3& cameraPosition) {
-    TraceServiceCall("cLightingTable::SetHour");
+void cLightingManager::SetHour(float hour, const COORD3& cameraPosition) {
+    TraceServiceCall("cLightingManager::SetHour");
     mHour = hour;
     mCameraPosition = cameraPosition;
 }
@@ -15,4 +15,4 @@ void cSceneShaderConstants::Reset() { mTime = 0.0f; }
 void cSceneShaderConstants::ResetLevelState() {}
 void cSceneShaderConstants::Render(int32_t) { TraceServiceCall("cSceneShaderConstants::Render"); }
 
-void ApplyLightingSettings(const cLightingTable&) { TraceServiceCall("ApplyLightingSettings"); }
+void ApplyLightingSettings() { TraceServiceCall("ApplyLightingSettings"); }

@@ -5,8 +5,12 @@
 #include <cstdint>
 
 #include "library/systemlib/common/math.h"
+#include "source/common/render/lightingsettings.h"
 
-class cLightingTable {
+// The scene's lighting manager: the hour and the camera position it lights the scene for. Which table
+// lights the scene comes with the level's light context volumes; until then the current settings
+// keep what they hold.
+class cLightingManager {
 public:
     void SetHour(float hour, const COORD3& cameraPosition);
     float GetHour() const { return mHour; }
@@ -49,5 +53,6 @@ private:
     float mTime = 0.0f;
 };
 
-// Applies the lighting table's values to the renderer for the frame.
-void ApplyLightingSettings(const cLightingTable& table);
+// The cinematic light override applied to the current settings. No cinematic lighting event sets one
+// yet, so the settings stay as they are.
+void ApplyLightingSettings();

@@ -22,6 +22,7 @@
 #include "source/common/core/controlmap.h"
 #include "source/common/online/online.h"
 #include "source/common/render/postprocessshaders.h"
+#include "source/common/render/protoshaderconstantmanager.h"
 #include "source/pc/core/winmain.h"
 
 namespace {
@@ -399,6 +400,8 @@ bool StartGraphics() {
     // The render library's fixed-count pools, from the pool settings engine start-up wrote, before the
     // first model is loaded.
     InitRenderLibraryPools();
+    // The frequently used constant sets: their names go into the render object's registry now.
+    cProtoShaderConstantManager::Create();
     // The bulk renderers' two command buffers live as long as the render object.
     CreateBulkCommandBuffers();
     gApplied = settings;

@@ -36,6 +36,7 @@
 #include "source/common/flow/flow.h"
 #include "source/common/online/online.h"
 #include "source/common/render/moviemanager.h"
+#include "source/common/render/protoshaderconstantmanager.h"
 #include "source/common/storage/savedevice.h"
 #include "source/pc/core/crashhandler.h"
 #include "source/pc/core/videosettings.h"
@@ -124,6 +125,8 @@ void Shutdown() {
     cSubmitRender::Instance().Shutdown();
     cGFX::Shutdown();
     DestroyDebugRender();
+    // Its permanent sets go back to the render object's table, so it goes before the render object.
+    cProtoShaderConstantManager::Destroy();
     // The render object's managers free their blocks into the render library's pools (a texture set
     // still held reads its arrays there), so the pools go after it.
     DestroyRenderObject();

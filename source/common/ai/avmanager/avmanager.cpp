@@ -25,6 +25,7 @@
 #include "source/common/camera/cameradirector.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/render/animatedpostfxmanager.h"
 #include "source/common/render/moviemanager.h"
 
 float gFlashIntensity = 1.0f;
@@ -87,6 +88,29 @@ cAVManager::~cAVManager() {
     mCameraDirector = nullptr;
     delete mSequencer;
     mSequencer = nullptr;
+}
+
+int32_t cAVManager::PlayPostEffect(int32_t name) {
+    cAnimatedPostFXManager* postFX = cAnimatedPostFXManager::Instance();
+    if (postFX == nullptr || name < 0 || name >= tAVPostEffectNames::NUM_NAMES) return -1;
+    return postFX->PlayEvent(mPostEffects.mNames[name]);
+}
+
+int32_t cAVManager::PlayExplosionPostEffect(bool near) {
+    return PlayPostEffect(near ? tAVPostEffectNames::EXPLOSION_LARGE : tAVPostEffectNames::EXPLOSION_SMALL);
+}
+
+void cAVManager::SetPlayingPostEffect(int32_t place, int32_t handle) {
+    if (place >= 0 && place < tAVPostEffectNames::NUM_PLAYING) mPostEffects.mPlaying[place] = handle;
+}
+
+void cAVManager::StopPlayingPostEffect(int32_t place) {
+    if (place < 0 || place >= tAVPostEffectNames::NUM_PLAYING) return;
+    int32_t& handle = mPostEffects.mPlaying[place];
+    if (handle != -1) {
+        if (cAnimatedPostFXManager* postFX = cAnimatedPostFXManager::Instance()) postFX->StopEvent(handle);
+    }
+    handle = -1;
 }
 
 void cAVManager::ClearZombificationRecords() {

@@ -53,6 +53,16 @@ extern float gFlashIntensity;
 struct tAVPostEffectNames {
     static constexpr int32_t NUM_NAMES = 7;
     static constexpr int32_t NUM_PLAYING = 3;
+    // The names, in their order.
+    enum : int32_t {
+        NEAR_DEATH,
+        BLINDING_EXPLOSION,
+        EXPLOSION_SMALL,
+        EXPLOSION_LARGE,
+        GRAPPLE,
+        MINIGAME_TRANSITION,
+        WEAPONIZED_VEHICLE,
+    };
     uint32_t mNames[NUM_NAMES] = {};
     int32_t mPlaying[NUM_PLAYING] = {-1, -1, -1};
 };
@@ -435,6 +445,14 @@ public:
     cSequencer* GetSequencer() const { return mSequencer; }
     cScene* GetScene() const { return mScene; }
     const tAVPostEffectNames& GetPostEffectNames() const { return mPostEffects; }
+    // The animated post effect of one of its names played once through; its handle, -1 when there is
+    // no such event or no post-effect manager.
+    int32_t PlayPostEffect(int32_t name);
+    // The explosion near the local player: the large flash close by, the small one further away.
+    int32_t PlayExplosionPostEffect(bool near);
+    // Keeps a playing effect's handle in one of the three places, and stops and forgets it.
+    void SetPlayingPostEffect(int32_t place, int32_t handle);
+    void StopPlayingPostEffect(int32_t place);
     void SetSubtitleTimer(float seconds) { mSubtitleTimer = seconds; }
     float GetSubtitleTimer() const { return mSubtitleTimer; }
     void SetPlayerDown(bool remote) {

@@ -5,8 +5,8 @@
 
 #include "library/audiolib/common/audioevent.h"
 #include "source/common/ai/aimanager.h"
-#include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/avmanager/actoraudio.h"
+#include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/avmanager/avmanager_local.h"
 #include "source/common/ai/broadcasthandlers.h"
 #include "source/common/ai/broadcastmanager.h"
@@ -28,6 +28,7 @@
 #include "source/common/core/rumble.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/render/animatedpostfxmanager.h"
 
 bool gDeathSequenceEnabled = true;
 bool gPropHeldForCamera = false;
@@ -141,7 +142,7 @@ void cAVManager::OnNotify38(cGameActor* actor, cVehicle* vehicle, int32_t seat) 
         mCameraDirector->SetBlend(1.0f);
         mCameraDirector->SwitchToDefaultMode();
         // The vehicle's post effect ends with the ride.
-        mPostEffects.mPlaying[1] = -1;
+        StopPlayingPostEffect(1);
     }
     if (!IsRemote(actor)) PostEvent(AV_EVENT_PROP_DROPPED);
     // The driver has already left the seat: the seat it had tells that it drove.
@@ -312,6 +313,8 @@ void cAVManager::OnLevelTransitionFinishing() {
         RemoveListener(&audio.GetAVListener());
         audio.SetAVHub(nullptr);
     }
+    // No post effect of the level plays on into the next one.
+    if (cAnimatedPostFXManager* postFX = cAnimatedPostFXManager::Instance()) postFX->StopAllEvents();
     mPostEffects.mPlaying[0] = -1;
     ClearZombificationRecords();
 }
@@ -816,12 +819,14 @@ void cAVManager::OnNotify77(tAIWord, tAIWord, tAIWord) { mCameraDirector->React(
 void cAVManager::OnNotify89(tAIWord, tAIWord) { mCameraDirector->React(89); }
 
 void cAVManager::OnNotify95(cGameActor* actor, tAIWord value) {
-    if (IsLocalPlayer(actor) && actor->IsPlayer()) mCameraDirector->StartGrappleFocus(actor, value);
+    if (IsLocalPlayer(actor) && actor->IsPlayer() && mCameraDirector->StartGrappleFocus(actor, value))
+        PlayPostEffect(tAVPostEffectNames::GRAPPLE);
 }
 
 void cAVManager::OnNotify97(cGameActor* actor, cZombieInfo* zombie) {
-    if (IsLocalPlayer(actor) && actor->IsPlayer())
-        mCameraDirector->StartGrappleFocus(actor, reinterpret_cast<intptr_t>(zombie));
+    if (IsLocalPlayer(actor) && actor->IsPlayer() &&
+        mCameraDirector->StartGrappleFocus(actor, reinterpret_cast<intptr_t>(zombie)))
+        PlayPostEffect(tAVPostEffectNames::GRAPPLE);
 }
 
 void cAVManager::OnNotify98(cGameActor*, cGameActor*) { mCameraDirector->React(98); }

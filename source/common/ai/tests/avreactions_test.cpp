@@ -9,14 +9,14 @@
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
-#include "source/common/ai/missionmanager/mission.h"
-#include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/broadcasthandlers.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/missionmanager/mission.h"
+#include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/audio/audiomanager.h"
@@ -24,13 +24,14 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/rumble.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/render/animatedpostfxmanager.h"
 
 namespace {
 
-using gametest::cGameWorld;
 using broadcasthandlers::PackHighLevelEffects;
 using broadcasthandlers::tPlayHighLevelEffectsWord;
 using broadcasthandlers::UnpackHighLevelEffects;
+using gametest::cGameWorld;
 
 struct tHeard {
     int32_t mId;
@@ -343,6 +344,45 @@ TEST_F(AVReactions, TheAudioManagerStopsHearingAtTheGameResetAndHearsAgainAtTheN
     EXPECT_EQ(mHeard.Ids(), (std::vector<int32_t>{109, 128, 15, 128, 15, 109, 128}));
 }
 
+TEST_F(AVReactions, PostEffectsPlayByTheirNamesAndTheReactionsStopThem) {
+    cAnimatedPostFXManager* postFX = cAnimatedPostFXManager::Create();
+    std::string events;
+    for (const char* name : {"near_death", "blinding_explosion_event", "explosion_event_small", "explosion_event_large",
+                             "grapple_event", "minigame_transition", "weaponized_vehicle"})
+        events += std::string("cAnimatedPostFXEvent ") + name + " { held_start_time = 1 held_end_time = 2 }\n";
+    postFX->LoadText(events.c_str(), static_cast<int32_t>(events.size()), "events.txt");
+    ASSERT_EQ(postFX->GetEventCount(), 7);
+
+    // The explosion near the player flashes large, further away small.
+    cHandlerServices& services = mWorld.Scene().GetAIManager()->GetHandlerServices();
+    services.PlayExplosionPostEffect(true);
+    EXPECT_EQ(postFX->GetSlotEventName(3), HashName("explosion_event_large"));
+    services.PlayExplosionPostEffect(false);
+    EXPECT_EQ(postFX->GetSlotEventName(2), HashName("explosion_event_small"));
+    // A grapple that takes the camera plays its effect; one while the camera is already held does not.
+    av->OnNotify95(player, 1);
+    EXPECT_EQ(postFX->GetSlotEventName(1), HashName("grapple_event"));
+    av->OnNotify95(player, 2);
+    EXPECT_EQ(postFX->GetSlotEvent(0), nullptr);
+
+    // Leaving the vehicle releases the ride's effect and forgets it.
+    const int32_t ride = postFX->PlayEventHeld(HashName("weaponized_vehicle"));
+    av->SetPlayingPostEffect(1, ride);
+    EXPECT_FALSE(postFX->IsSlotReleased(0));
+    camera->SetMode(9);
+    av->OnNotify38(player, nullptr, 0);
+    EXPECT_TRUE(postFX->IsSlotReleased(0));
+    EXPECT_EQ(av->GetPostEffectNames().mPlaying[1], -1);
+
+    // The game reset stops every post effect.
+    av->OnLevelTransitionFinishing();
+    for (int32_t slot = 0; slot < cAnimatedPostFXManager::NUM_SLOTS; ++slot)
+        EXPECT_EQ(postFX->GetSlotEvent(slot), nullptr);
+    cAnimatedPostFXManager::Destroy();
+    // Without the manager nothing plays.
+    EXPECT_EQ(av->PlayExplosionPostEffect(true), -1);
+}
+
 TEST_F(AVReactions, TheLevelAudioContextOfALevelMadeOfSeveral) {
     EXPECT_EQ(cAVManager::ChooseAudioLevelContext(4, 0), 4);
     EXPECT_EQ(cAVManager::ChooseAudioLevelContext(4, 2), 2);
@@ -428,8 +468,8 @@ TEST_F(AVReactions, ZombieBlastsAreSentAtMostOncePerInterval) {
         bool mSent;
     };
     // The last blast starts at 0; value 1 never blasts and does not restart the interval.
-    for (const tCase& c : {tCase{0.4f, 5, false}, tCase{0.6f, 1, false}, tCase{0.6f, 5, true},
-                           tCase{1.0f, 5, false}, tCase{1.1f, 7, true}}) {
+    for (const tCase& c : {tCase{0.4f, 5, false}, tCase{0.6f, 1, false}, tCase{0.6f, 5, true}, tCase{1.0f, 5, false},
+                           tCase{1.1f, 7, true}}) {
         mWorld.Scene().SetElapsedSeconds(c.mSeconds);
         EXPECT_EQ(av->ZombieBlastEffect(&zombie, c.mValue), c.mSent) << c.mSeconds << " " << c.mValue;
     }
@@ -664,8 +704,7 @@ TEST_F(AVReactions, HoldingAndLettingGoSwitchTheGameObjectsPairs) {
     av->OnMobilePropDetached(player, &prop);
     av->OnCarriedPropAttached(nullptr, &prop);
     av->OnCarriedPropDetached(player, &prop);
-    EXPECT_EQ(object.mSwitches,
-              (std::vector<std::string>{"on1", "off1", "on0", "off1", "on0", "on1", "off0", "on1"}));
+    EXPECT_EQ(object.mSwitches, (std::vector<std::string>{"on1", "off1", "on0", "off1", "on0", "on1", "off0", "on1"}));
     EXPECT_EQ(object.mActor, player);
     EXPECT_EQ(mHeard.Ids(), (std::vector<int32_t>{37, 38}));
     // Props without a game object, and no prop, switch nothing.

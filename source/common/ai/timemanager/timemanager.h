@@ -1,4 +1,4 @@
-// The time manager: the game clock in days, hours, minutes and seconds.
+// The time manager: the game clock in days, hours, minutes and seconds, and whether it is night.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,11 @@ public:
         mMinutes = minutes;
         mSeconds = seconds;
     }
+
+    // The clock's seconds since midnight.
+    int32_t GetTimeOfDay() const;
+    // Night is an hour before 7 or after 18, outside the level whose arena hosts the minigames.
+    bool IsNightTime() const;
 
     int32_t mDays = 0;
     int32_t mHours = 0;

@@ -285,6 +285,35 @@ TEST_F(ProcessTest, AHeadlessRunOverTheSampleDataEndsThroughTheShutdown) {
     EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
 }
 
+// Every frame of the running game pushes the frame globals and pops them again, and every frame with a
+// game scene its scene sets; the post effects come from the sample events file. The counts are the
+// constant manager's own, logged as it goes at shutdown; a push left open or a pop of another set would
+// have been logged.
+TEST_F(ProcessTest, TheRunningGamePushesItsShaderConstantsEveryFrame) {
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=30", &output), 0) << output;
+    EXPECT_NE(output.find("cAnimatedPostFXManager: 8 events read from data/datafile/animated_postfx_events.txt"),
+              std::string::npos)
+        << output;
+    const size_t line = output.find("Shader constants: frame globals pushed in ");
+    ASSERT_NE(line, std::string::npos) << output;
+    int frames = 0;
+    int scenes = 0;
+    int lit = 0;
+    ASSERT_EQ(
+        std::sscanf(output.c_str() + line,
+                    "Shader constants: frame globals pushed in %d frames, scene constants in %d (%d with a level)",
+                    &frames, &scenes, &lit),
+        3)
+        << output;
+    EXPECT_EQ(frames, 30);
+    EXPECT_GT(scenes, 0) << "the main menu's scene";
+    EXPECT_LE(scenes, frames);
+    for (const char* fault : {"Trying to pop", "cProtoShaderConstantManager:"})
+        EXPECT_EQ(output.find(fault), std::string::npos) << fault << "\n" << output;
+    EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
+}
+
 // The start-up reads the sample state graph (every state has its node) and then the viewport layouts,
 // of which the main view takes the one of the headless display's shape.
 TEST_F(ProcessTest, TheStartUpLoadsTheSampleStateGraphAndTheMainViewLayout) {

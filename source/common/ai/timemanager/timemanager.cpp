@@ -1,0 +1,22 @@
+// The time manager's clock queries.
+#include "source/common/ai/timemanager/timemanager.h"
+
+#include "source/common/assets/level.h"
+#include "source/common/assets/levelnames.h"
+
+namespace {
+constexpr int32_t SECONDS_PER_DAY = 86400;
+constexpr int32_t FIRST_DAY_HOUR = 7;
+constexpr int32_t LAST_DAY_HOUR = 18;
+}  // namespace
+
+int32_t cTimeManager::GetTimeOfDay() const {
+    const int64_t seconds = int64_t{mHours} * 3600 + int64_t{mMinutes} * 60 + mSeconds;
+    return static_cast<int32_t>(((seconds % SECONDS_PER_DAY) + SECONDS_PER_DAY) % SECONDS_PER_DAY);
+}
+
+bool cTimeManager::IsNightTime() const {
+    const cLevel* level = cLevel::Instance();
+    if (level != nullptr && level->GetLevelId() == LEVEL_ARENA_MINIGAMES) return false;
+    return mHours < FIRST_DAY_HOUR || mHours > LAST_DAY_HOUR;
+}
