@@ -9,14 +9,15 @@
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
-#include "source/common/ai/missionmanager/mission.h"
-#include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/broadcasthandlers.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/missionmanager/mission.h"
+#include "source/common/ai/tests/lonezombie.h"
+#include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/audio/audiomanager.h"
@@ -417,9 +418,9 @@ TEST_F(AVReactions, ArcsAddALightPerPointAndReflectedEffectsStayInsideTheTable) 
 }
 
 TEST_F(AVReactions, ZombieBlastsAreSentAtMostOncePerInterval) {
-    cZombieInfo zombie;
-    zombie.mIndex = 41;
-    zombie.mPosition = COORD3(3.0f, 1.0f, -2.0f);
+    testsupport::cLoneZombie zombie;
+    zombie.mZombieIndex = 41;
+    zombie.StorePosition(COORD3(3.0f, 1.0f, -2.0f));
     const float saved = gZombieBlastInterval;
     gZombieBlastInterval = 0.5f;
     struct tCase {
@@ -739,7 +740,7 @@ TEST_F(AVReactions, NotificationsHandedToTheCameraDirector) {
 }
 
 TEST_F(AVReactions, TheGrappleFocusIsTakenOnceAndNotWhileLocked) {
-    cZombieInfo zombie;
+    testsupport::cLoneZombie zombie;
     camera->SetLocked(true);
     av->OnNotify95(player, 7);
     EXPECT_FALSE(camera->IsGrappleFocusActive());
@@ -787,7 +788,7 @@ TEST_F(AVReactions, BlowsOnActorsAndZombieSwipesSoundAtTheVictim) {
     cPlayerActor* other = mWorld.Scene().GetPlayer(1 - mWorld.Scene().GetLocalUserPlayer());
     ASSERT_NE(other, nullptr);
     player->SetPosition(COORD3(2.0f, 0.0f, 5.0f));
-    cZombieInfo zombie;
+    testsupport::cLoneZombie zombie;
     const struct {
         std::function<void()> mRaise;
         const char* mAsset;  // null: silent
@@ -819,7 +820,7 @@ TEST_F(AVReactions, BlowsOnActorsAndZombieSwipesSoundAtTheVictim) {
 }
 
 TEST_F(AVReactions, ADestroyedBodySoundsByTheLimbsItLost) {
-    cZombieInfo zombie;
+    testsupport::cLoneZombie zombie;
     cZombieExplodeLimbsBroadcastEvent explode;
     const struct {
         int32_t mLimbs;
