@@ -7,11 +7,16 @@
 #include "library/renderlib/common/animationposebuffer.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/itemclassqueries.h"
+#include "source/common/ai/handlerservices.h"
 #include "source/common/core/scene.h"
 
 namespace {
 
 const COORD3 ORIGIN{0.0f, 0.0f, 0.0f};
+// The item kind of the props that impale a zombie its holder carries.
+constexpr int32_t IMPALING_PROP_KIND = 322;
 
 bool IsNan(float value) { return std::isnan(value); }
 
@@ -101,13 +106,19 @@ const COORD3& cZombieInfo::GetBodyPosition() const {
 }
 
 // A NaN would reach the body, the distances and the manager's sort: it is refused and the old value
-// kept.
+// kept. The assertion names the parameter as the game does.
+#define BAD_PARAM_TEXT " && \"bad param, this will lead to crashes\""
+#define REFUSE_NAN(condition, expression)                                  \
+    do {                                                                   \
+        if (condition) {                                                   \
+            dbAssertFailed(expression BAD_PARAM_TEXT, __FILE__, __LINE__); \
+            return;                                                        \
+        }                                                                  \
+    } while (0)
+
 void cZombieInfo::StorePosition(const COORD3& position) {
-    if (IsNan(position.x) || IsNan(position.y) || IsNan(position.z)) {
-        dbAssertFailed("!IsNan(pos.x) && !IsNan(pos.y) && !IsNan(pos.z) && \"bad param, this will lead to crashes\"",
-                       __FILE__, __LINE__);
-        return;
-    }
+    REFUSE_NAN(IsNan(position.x) || IsNan(position.y) || IsNan(position.z),
+               "!IsNan(pos.x) && !IsNan(pos.y) && !IsNan(pos.z)");
     if (mZombiePriorityCalcInfo == nullptr) {
         dbAssertFailed("mZombiePriorityCalcInfo", __FILE__, __LINE__);
         return;
@@ -116,28 +127,32 @@ void cZombieInfo::StorePosition(const COORD3& position) {
 }
 
 void cZombieInfo::SetHeading(float heading) {
-    if (IsNan(heading)) {
-        dbAssertFailed("!IsNan(heading) && \"bad param, this will lead to crashes\"", __FILE__, __LINE__);
-        return;
-    }
+    REFUSE_NAN(IsNan(heading), "!IsNan(heading)");
     mHeading = heading;
 }
 
 void cZombieInfo::SetHeightOffset(float value) {
-    if (IsNan(value)) {
-        dbAssertFailed("!IsNan(value) && \"bad param, this will lead to crashes\"", __FILE__, __LINE__);
-        return;
-    }
+    REFUSE_NAN(IsNan(value), "!IsNan(value)");
     mHeightOffset = value;
 }
 
 void cZombieInfo::SetDesiredHeading(float heading) {
-    if (IsNan(heading)) {
-        dbAssertFailed("!IsNan(desired_heading) && \"bad param, this will lead to crashes\"", __FILE__, __LINE__);
-        return;
-    }
+    REFUSE_NAN(IsNan(heading), "!IsNan(desired_heading)");
     mDesiredHeading = heading;
 }
+
+void cZombieInfo::SetMoveRequest(bool pendingHit, uint32_t animation, float heading, bool restart) {
+    // The game's text asks for the call stack: whoever passes a NaN here is the one to find.
+    if (IsNan(heading)) {
+        dbAssertFailed("!IsNan(desired_heading) && \"bad param, please send the call stack\"", __FILE__, __LINE__);
+        return;
+    }
+    if (mUpdateInfo == nullptr) return;
+    mUpdateInfo->mMoveRequest = {pendingHit, animation, heading, restart};
+}
+
+#undef REFUSE_NAN
+#undef BAD_PARAM_TEXT
 
 // ---- Health and class ----
 
@@ -218,6 +233,14 @@ bool cZombieInfo::IsFrozen() const {
 
 const MATRIX44* cZombieInfo::GetBoneMatrix(int32_t bone) const {
     return mPoseBuffer != nullptr ? mPoseBuffer->GetMatrix(bone) : nullptr;
+}
+
+cProp* cZombieInfo::GetHoldingProp() const {
+    if (GetState() != ZOMBIESTATE_HELDBYACTOR || mUpdateInfo == nullptr || mUpdateInfo->mHoldingActor == nullptr ||
+        mScene == nullptr || mScene->GetAIManager() == nullptr)
+        return nullptr;
+    cProp* held = mScene->GetAIManager()->GetHandlerServices().GetHeldObject(mUpdateInfo->mHoldingActor);
+    return held != nullptr && IsActorOfKind(held, IMPALING_PROP_KIND) ? held : nullptr;
 }
 
 // ---- Variation ----

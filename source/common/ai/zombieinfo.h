@@ -16,6 +16,7 @@ class cDynamicProp;
 class cGameActor;
 class cPhysicsObject;
 class cPhysicsProxyObject;
+class cProp;
 class cScene;
 class cZombieAnimSetItem;
 class cZombieBehaviourItem;
@@ -166,6 +167,16 @@ struct tZombieUpdateInfo {
     // Where the physics body stood after the last physics step.
     COORD3 mBodyPosition{0.0f, 0.0f, 0.0f};
     int32_t mRenderModelSlot = -1;
+    // The actor holding the zombie (in the held-by-actor state).
+    cGameActor* mHoldingActor = nullptr;
+    // The reaction the zombie is asked to play.
+    struct tMoveRequest {
+        bool mPendingHit = false;
+        uint32_t mAnimation = 0;  // the reaction animation's key
+        float mHeading = 0.0f;
+        bool mRestart = false;
+    };
+    tMoveRequest mMoveRequest;
 
     // The current target, none when the index names no entry.
     const tZombieTarget* GetCurrentTarget() const {
@@ -274,6 +285,9 @@ public:
     void SetHeightOffset(float value);
     void SetDesiredHeading(float heading);
     float GetHeading() const { return mHeading; }
+    // The reaction request of the update info; a NaN heading is refused as well. Nothing without an
+    // update info.
+    void SetMoveRequest(bool pendingHit, uint32_t animation, float heading, bool restart);
 
     // ---- Health and class ----
     // At or below 0 the zombie is dead: the state word's dead bit is set.
@@ -312,6 +326,8 @@ public:
     bool IsFrozen() const;
     // The world matrix of a bone of the zombie's pose; none without a pose buffer or for a bone it lacks.
     const MATRIX44* GetBoneMatrix(int32_t bone) const;
+    // Held by an actor: the impaling prop the holder holds it with, else none.
+    cProp* GetHoldingProp() const;
 
     // ---- The state machine ----
     // Asks for a state; the driver carries the change out on its next run.

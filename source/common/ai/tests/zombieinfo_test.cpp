@@ -10,9 +10,14 @@
 
 #include "library/renderlib/common/animationposebuffer.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/itemclassqueries.h"
+#include "source/common/ai/environmentmanager/prop.h"
+#include "source/common/ai/handlerservices.h"
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/tests/zombietestworld.h"
 #include "source/common/ai/zombiestates.h"
+#include "source/common/assets/gameactors/gameactor.h"
 
 namespace {
 
@@ -358,6 +363,64 @@ TEST(ZombieRecord, BoneMatricesComeFromThePoseBuffer) {
     EXPECT_EQ(zombie.GetBoneMatrix(2), &pose.GetMatrices()[2]);
     EXPECT_EQ(zombie.GetBoneMatrix(3), nullptr);
     EXPECT_EQ(zombie.GetBoneMatrix(-1), nullptr);
+}
+
+// A prop of one item kind, and the handler services that say what an actor holds.
+class cKindProp : public cProp {
+public:
+    explicit cKindProp(int32_t kind) : cProp(nullptr), mHash(::GetItemNameHash(kind)) {}
+    uint32_t GetItemNameHash() const override { return mHash; }
+
+private:
+    uint32_t mHash;
+};
+class cHoldingServices : public cHandlerServices {
+public:
+    cProp* GetHeldObject(cGameActor* actor) override { return actor == mHolder ? mHeld : nullptr; }
+    cGameActor* mHolder = nullptr;
+    cProp* mHeld = nullptr;
+};
+
+TEST(ZombieRecord, HeldZombiesNameTheImpalingPropTheirHolderHolds) {
+    cZombieTestWorld world;
+    cZombieInfo& zombie = world.Spawn(8);
+    cHoldingServices services;
+    world.Scene().GetAIManager()->SetHandlerServices(&services);
+    cKindProp impaling(322);
+    cKindProp other(301);
+    cGameActor* holder = world.Scene().GetPlayer(0);
+    services.mHolder = holder;
+    services.mHeld = &impaling;
+    world.UpdateInfo(8).mHoldingActor = holder;
+    EXPECT_EQ(zombie.GetHoldingProp(), nullptr) << "not held";
+    zombie.GetPriorityCalcInfo()->SetState(ZOMBIESTATE_HELDBYACTOR);
+    EXPECT_EQ(zombie.GetHoldingProp(), &impaling);
+    services.mHeld = &other;
+    EXPECT_EQ(zombie.GetHoldingProp(), nullptr) << "another kind of prop";
+    services.mHeld = &impaling;
+    world.UpdateInfo(8).mHoldingActor = nullptr;
+    EXPECT_EQ(zombie.GetHoldingProp(), nullptr) << "nobody holds it";
+    world.Scene().GetAIManager()->SetHandlerServices(nullptr);
+}
+
+TEST(ZombieRecord, MoveRequestsGoToTheUpdateInfoAndRefuseANaNHeading) {
+    cZombieTestWorld world;
+    cZombieInfo& zombie = world.Spawn(9);
+    zombie.SetMoveRequest(true, 0xBEEF, 1.25f, true);
+    const tZombieUpdateInfo::tMoveRequest& request = world.UpdateInfo(9).mMoveRequest;
+    EXPECT_TRUE(request.mPendingHit);
+    EXPECT_EQ(request.mAnimation, 0xBEEFu);
+    EXPECT_EQ(request.mHeading, 1.25f);
+    EXPECT_TRUE(request.mRestart);
+    cAssertRecorder::Clear();
+    zombie.SetMoveRequest(false, 1, std::numeric_limits<float>::quiet_NaN(), false);
+    EXPECT_TRUE(cAssertRecorder::Saw("!IsNan(desired_heading)"));
+    EXPECT_EQ(request.mAnimation, 0xBEEFu);
+    EXPECT_EQ(request.mHeading, 1.25f);
+    cAssertRecorder::Clear();
+    zombie.mUpdateInfo = nullptr;
+    zombie.SetMoveRequest(false, 2, 0.0f, false);
+    EXPECT_EQ(request.mAnimation, 0xBEEFu);
 }
 
 }  // namespace

@@ -1033,7 +1033,7 @@ TEST_F(AttackDamageTest, ThePrestigeAwardIsTheEarliestBestRuleTimesTheCard) {
 
 TEST(WeaponThrows, TheTossTakesTheFirstKindZeroZombieAheadAndFarEnough) {
     cZombieManager zombies;
-    cZombieInfo near, behind, other, target, later;
+    testsupport::cLoneZombie near, behind, other, target, later;
     near.StorePosition(COORD3(0.0f, 0.0f, 5.0f));      // within sqrt(50)
     behind.StorePosition(COORD3(0.0f, 0.0f, -20.0f));  // outside the cone
     other.StorePosition(COORD3(0.0f, 0.0f, 20.0f));
@@ -1457,7 +1457,7 @@ TEST_F(WeaponAttackTest, PlacingOnAHeadTakesTheNearestLevelZombieWithinTenFeet) 
     cPlayerWeaponItem* bat = Bat();
     cTestProp crate("Crate", &mTransform);
     cZombieManager* zombies = mWorld.Scene().GetZombieManager();
-    cZombieInfo high, far, near;
+    testsupport::cLoneZombie high, far, near;
     high.StorePosition(COORD3(0.0f, 0.5f, 1.0f));
     far.StorePosition(COORD3(0.0f, 0.0f, 3.1f));
     near.StorePosition(COORD3(1.0f, 0.1f, 2.0f));

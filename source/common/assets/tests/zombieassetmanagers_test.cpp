@@ -279,7 +279,7 @@ TEST(ZombieRoutines, KindIndexNearestSelectionAndTheLivingInARadius) {
         EXPECT_EQ(first, std::vector<float>(sorted.begin(), sorted.begin() + k)) << k;
     }
 
-    cZombieInfo near, far, dead;
+    testsupport::cLoneZombie near, far, dead;
     near.StorePosition(COORD3(3.0f, 4.0f, 0.0f));  // 5 away: on the radius
     far.StorePosition(COORD3(6.0f, 0.0f, 0.0f));
     dead.StorePosition(COORD3(1.0f, 0.0f, 0.0f));
@@ -394,7 +394,7 @@ bool FloorAtOne(const cZombieInfo&, const COORD3& from, const COORD3& to, float*
 }
 
 TEST(ZombieGround, TheFirstStepOnALoadedLevelSnapsEveryUpdatingZombieOnce) {
-    cZombieInfo high, below;
+    testsupport::cLoneZombie high, below;
     high.StorePosition(COORD3(2.0f, 5.0f, 3.0f));
     below.StorePosition(COORD3(0.0f, -4.0f, 0.0f));
     EXPECT_TRUE(SnapZombieToGround(high, FloorAtOne));
@@ -444,7 +444,7 @@ TEST(ZombieRenderPass, NeedsTheMainViewAndRendersOnlyWithZombies) {
     cRenderView* both[] = {&other, &main};
     cRenderView* second[] = {&other};
     EXPECT_EQ(render.Render(both, 2, 0), 0);  // no zombie renders
-    cZombieInfo a, b;
+    testsupport::cLoneZombie a, b;
     zombies.AddUpdatingZombie(&a);
     zombies.AddUpdatingZombie(&b);
     EXPECT_EQ(render.Render(both, 2, 1), 2);
@@ -458,7 +458,7 @@ TEST(ZombieRenderPass, NeedsTheMainViewAndRendersOnlyWithZombies) {
 
 TEST(ZombieLists, QueuedOncePerZombieWithTheModeInTheTopBitsAtMost49CreatedAndTheSpawnTimeAdded) {
     cZombieManager zombies;
-    cZombieInfo a, b, huge;
+    testsupport::cLoneZombie a, b, huge;
     a.mZombieIndex = 5;
     b.mZombieIndex = 0x1FFF;
     huge.mZombieIndex = 0x2000;
@@ -731,7 +731,7 @@ TEST(ZombieRoutines, SlotsPosturesRandomsChaseRecordsBroadcastsAndSortOrders) {
         EXPECT_LE(f, 2.5f);
     }
 
-    cZombieInfo chaser, dead, calm;
+    testsupport::cLoneZombie chaser, dead, calm;
     dead.mHealth = 0.0f;
     calm.mKind = 2;
     EXPECT_TRUE(CanZombieChase(chaser, HasTarget, AllowsChase));
@@ -804,7 +804,7 @@ TEST(ZombieRenderPass, SubmitsShadowsTheBatchForTheMainAndEveryZombieViewAndOpen
     farFar.GetCamera().mFar = 250.0f;
     farFar.mFlags = cRenderView::FLAG_DRAWS_ZOMBIES;
     cRenderView* views[] = {&mirror, &plain, &main, &nearFar, &farFar};
-    cZombieInfo left, right, third;
+    testsupport::cLoneZombie left, right, third;
     left.mZombieIndex = 1;
     left.StorePosition(COORD3(-2.0f, 0.0f, 0.0f));
     left.mHeading = 0.5f;

@@ -367,7 +367,7 @@ TEST_F(QueenBeeTest, TheFollowTriggerAndTheArrival) {
 TEST_F(QueenBeeTest, AWingmanHuntsOnlyZombiesItMaySting) {
     cQueenBee* bee = MakeBee(mWingmanItem.get(), COORD3(0.0f, 1.5240f, 0.0f));
     ASSERT_NE(bee, nullptr);
-    cZombieInfo looter, hurt, far, prey;
+    testsupport::cLoneZombie looter, hurt, far, prey;
     looter.mBodyType = 24;
     hurt.GetPriorityCalcInfo()->SetState(MERCSTATE_TAKINGDAMAGE);
     far.StorePosition(COORD3(5.1f, 0.0f, 0.0f));  // 3.1 from where the bee stings
