@@ -1,14 +1,22 @@
 // Definition parsing throughput: a generated 10 MiB class-typed definition text parsed into the
 // asset factory's forest, beside the text-tree reader alone on the same text, in the same run. The
 // forest benchmark also reports its time as a multiple of the tree reader's ("ratio").
+//
+// The forest's objects come from the game object factory's fixed pools and their long labels from the
+// fixed pool of long names, which hold a few thousand of them, not the text's 18,000: the text is cut
+// into batches of as many definitions as the pools can hold at once, each batch is read and its forest
+// freed (untimed) before the next, and the tree reader reads the same batches.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/stringname.h"
 #include "library/systemlib/common/textnode.h"
 #include "source/common/assets/assetfactory.h"
 #include "source/common/assets/tests/testfamily.h"
@@ -17,12 +25,41 @@ namespace {
 
 constexpr size_t TEXT_SIZE = 10u * 1024u * 1024u;
 
-const std::string& Text() {
-    static std::string text;
-    if (text.empty()) {
-        text.reserve(TEXT_SIZE + 2048);
+// Each definition below makes one object, whose label is a long name.
+constexpr int32_t OBJECTS_PER_DEFINITION = 1;
+constexpr int32_t LONG_NAMES_PER_DEFINITION = 1;
+
+// How many definitions the pools can hold at once: the free slots of every size class that fits the
+// object, and the free long names.
+int32_t DefinitionsThePoolsHold() {
+    if (cGameObjectFactory::Instance() == nullptr) cGameObjectFactory::CreateInstance();
+    const cGameObjectFactory& factory = *cGameObjectFactory::Instance();
+    int32_t slots = 0;
+    for (int32_t i = 0; i < factory.GetNumPools(); ++i) {
+        const cGameObjectFactory::tFactoryPool& pool = factory.GetPool(i);
+        if (pool.mStride - cGameObjectFactory::SLOT_OVERHEAD >= static_cast<int32_t>(sizeof(testfamily::cTestValues)))
+            slots += pool.mMaxObjects - pool.mNumUsed;
+    }
+    const int32_t longNames = cStringName::LONG_NAME_POOL_SIZE - cStringName::LongNamePoolInUse();
+    const int32_t bySlots = slots / OBJECTS_PER_DEFINITION;
+    const int32_t byNames = longNames / LONG_NAMES_PER_DEFINITION;
+    return bySlots < byNames ? bySlots : byNames;
+}
+
+struct tText {
+    std::vector<std::string> mBatches;  // each a whole definition text of its own
+    size_t mBytes = 0;
+    int32_t mDefinitions = 0;
+};
+
+const tText& Text() {
+    static tText text;
+    if (text.mBatches.empty()) {
+        const int32_t perBatch = DefinitionsThePoolsHold();
+        if (perBatch <= 0) return text;
         char block[2048];
-        for (int32_t i = 0; text.size() < TEXT_SIZE; ++i) {
+        for (int32_t i = 0; text.mBytes < TEXT_SIZE; ++i) {
+            if (i % perBatch == 0) text.mBatches.emplace_back();
             std::snprintf(block, sizeof(block),
                           "// definition %d: a prop of the usual shape, every kind of value once\n"
                           "cTestValues Prop_%d\n{\n"
@@ -36,7 +73,9 @@ const std::string& Text() {
                           "    Unused = 4\n    Location = %dx1x1\n"
                           "}\n\n",
                           i, i, i, i % 7, i % 500, i % 90, i, i % 9, 5000 + i, i % 40, i % 300, i % 12, i % 3, i % 5);
-            text += block;
+            text.mBatches.back() += block;
+            text.mBytes += std::strlen(block);
+            ++text.mDefinitions;
         }
     }
     return text;
@@ -70,50 +109,74 @@ cTextNode* CreateProp(void*, int32_t, int32_t, int32_t) { return new cPropNode()
 
 const tTextNodeType NODE_TYPES[] = {{&CreateProp, HashName("cTestValues"), "cTestValues"}};
 
-double TreeSeconds(const std::string& text) {
-    const auto begin = std::chrono::steady_clock::now();
-    cTextDefinitionLoader loader(1, NODE_TYPES);
-    const bool ok = loader.ParseText(text.c_str(), static_cast<int32_t>(text.size()), "props.txt", 0, 0);
-    benchmark::DoNotOptimize(ok);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    loader.Clear();
+// The tree reader over every batch; freeing the trees is not part of reading them.
+double TreeSeconds(const tText& text) {
+    double seconds = 0.0;
+    for (const std::string& batch : text.mBatches) {
+        const auto begin = std::chrono::steady_clock::now();
+        cTextDefinitionLoader loader(1, NODE_TYPES);
+        const bool ok = loader.ParseText(batch.c_str(), static_cast<int32_t>(batch.size()), "props.txt", 0, 0);
+        benchmark::DoNotOptimize(ok);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        loader.Clear();
+    }
     return seconds;
 }
 
+void ReportText(benchmark::State& state, const tText& text) {
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.mBytes));
+    state.counters["definitions"] = text.mDefinitions;
+    state.counters["batches"] = static_cast<double>(text.mBatches.size());
+}
+
 void BM_TextTreeReader(benchmark::State& state) {
-    const std::string& text = Text();
-    for (auto _ : state) {
-        cTextDefinitionLoader loader(1, NODE_TYPES);
-        const bool ok = loader.ParseText(text.c_str(), static_cast<int32_t>(text.size()), "props.txt", 0, 0);
-        benchmark::DoNotOptimize(ok);
-        state.PauseTiming();
-        loader.Clear();
-        state.ResumeTiming();
+    const tText& text = Text();
+    if (text.mBatches.empty()) {
+        state.SkipWithError("the pools hold no definition");
+        return;
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+    for (auto _ : state) {
+        for (const std::string& batch : text.mBatches) {
+            cTextDefinitionLoader loader(1, NODE_TYPES);
+            const bool ok = loader.ParseText(batch.c_str(), static_cast<int32_t>(batch.size()), "props.txt", 0, 0);
+            benchmark::DoNotOptimize(ok);
+            state.PauseTiming();
+            loader.Clear();
+            state.ResumeTiming();
+        }
+    }
+    ReportText(state, text);
 }
 
 void BM_ParseIntoForest(benchmark::State& state) {
-    const std::string& text = Text();
+    const tText& text = Text();
+    if (text.mBatches.empty()) {
+        state.SkipWithError("the pools hold no definition");
+        return;
+    }
     gFinal = 1;  // no log lines in the measurement
-    if (cGameObjectFactory::Instance() == nullptr) cGameObjectFactory::CreateInstance();
     cProtoAssetFactory factory(testfamily::TEST_CLASSES, testfamily::TEST_CLASS_COUNT);
     double forestSeconds = 0.0;
     int64_t runs = 0;
+    bool ok = true;
     for (auto _ : state) {
-        const auto begin = std::chrono::steady_clock::now();
-        const char* cursor = text.c_str();
-        const bool ok = factory.ParseFile(text.c_str(), &cursor, nullptr, 0, "props.txt");
-        benchmark::DoNotOptimize(ok);
-        forestSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        for (const std::string& batch : text.mBatches) {
+            const auto begin = std::chrono::steady_clock::now();
+            const char* cursor = batch.c_str();
+            ok = factory.ParseFile(batch.c_str(), &cursor, nullptr, 0, "props.txt") && ok;
+            forestSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+            state.PauseTiming();
+            factory.DeleteAll();  // freeing the forest is not part of reading it
+            testfamily::Destroyed().clear();
+            state.ResumeTiming();
+        }
         ++runs;
-        state.PauseTiming();
-        factory.DeleteAll();  // freeing the forest is not part of reading it
-        testfamily::Destroyed().clear();
-        state.ResumeTiming();
-        if (!ok) state.SkipWithError("the generated text did not parse");
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+    if (!ok) {
+        state.SkipWithError("the generated text did not parse");
+        return;
+    }
+    ReportText(state, text);
 
     // The same run's tree reader, for the ratio.
     constexpr int TREE_RUNS = 3;

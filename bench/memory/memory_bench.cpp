@@ -1,8 +1,9 @@
 // Allocation speed of the game heap against the standard heap, side by side on the same request
 // streams: the game's typical mix of sizes from 16 bytes to 64 KiB with a random free order and a
 // MEM_PERM/MEM_TEMP mix, and the small-block sizes, both on the heap itself and through the heap's
-// small-block manager. The ratios to the standard heap are printed at the end. Targets: the typical
-// mix at most twice the standard heap's time, the small-block manager no slower than it.
+// small-block manager. The ratios to the standard heap are printed at the end, of the median times when
+// the benchmarks are repeated. Targets: the typical mix at most twice the standard heap's time, the
+// small-block manager no slower than it.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -138,7 +139,7 @@ BENCHMARK(BM_SmallBlocks_GameHeap);
 BENCHMARK(BM_SmallBlocks_StandardHeap);
 BENCHMARK(BM_SmallBlocks_SmallBlockManager);
 
-// The game/standard ratio of each workload's time per step.
+// The game/standard ratio of each workload's time per step, of the medians over the repetitions.
 void PrintRatios(const cTimesReporter& reporter) {
     struct {
         const char* mWorkload;
@@ -151,8 +152,11 @@ void PrintRatios(const cTimesReporter& reporter) {
         const double game = reporter.GetTime(std::string(pair.mWorkload) + pair.mGame);
         const double standard = reporter.GetTime(std::string(pair.mWorkload) + "_StandardHeap");
         if (game <= 0 || standard <= 0) continue;
-        std::printf("%s: %s %.1f ns, standard heap %.1f ns per step, ratio %.2f\n", pair.mWorkload, pair.mWhat, game,
+        const size_t repetitions = reporter.GetRepetitions(std::string(pair.mWorkload) + pair.mGame);
+        std::printf("%s: %s %.1f ns, standard heap %.1f ns per step, ratio %.2f", pair.mWorkload, pair.mWhat, game,
                     standard, game / standard);
+        if (repetitions > 1) std::printf(" (medians of %zu repetitions)", repetitions);
+        std::printf("\n");
     }
 }
 

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/tokenisepass.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/textnode.h"
-#include "library/systemlib/common/textscan.h"
 
 namespace {
 
@@ -69,25 +69,7 @@ const std::string& Text() {
     return text;
 }
 
-double TokeniseOnce(const std::string& text) {
-    const char* cursor = text.c_str();
-    int64_t tokens = 0;
-    for (;;) {
-        const char* start;
-        int32_t length;
-        cursor = NextToken(cursor, &start, &length);
-        if (length == 0) break;
-        ++tokens;
-    }
-    benchmark::DoNotOptimize(tokens);
-    return static_cast<double>(tokens);
-}
-
-void BM_TokeniseOnly(benchmark::State& state) {
-    const std::string& text = Text();
-    for (auto _ : state) TokeniseOnce(text);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
-}
+void BM_TokeniseOnly(benchmark::State& state) { RunTokenisePass(state, Text()); }
 
 void BM_ParseTree(benchmark::State& state) {
     const std::string& text = Text();
@@ -107,14 +89,7 @@ void BM_ParseTree(benchmark::State& state) {
         if (!ok) state.SkipWithError("the generated text did not parse");
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
-
-    // The same run's tokenising pass, for the ratio.
-    const auto begin = std::chrono::steady_clock::now();
-    constexpr int TOKENISE_RUNS = 3;
-    for (int i = 0; i < TOKENISE_RUNS; ++i) TokeniseOnce(text);
-    const double tokeniseSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count() / TOKENISE_RUNS;
-    if (runs > 0 && tokeniseSeconds > 0.0) state.counters["ratio"] = (treeSeconds / runs) / tokeniseSeconds;
+    ReportTokeniseRatio(state, text, treeSeconds, runs);
 }
 
 BENCHMARK(BM_TokeniseOnly)->Unit(benchmark::kMillisecond);

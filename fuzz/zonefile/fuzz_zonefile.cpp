@@ -56,6 +56,14 @@ void ReadCollision(cBigFile& archive) {
     tModelInstanceRecord record{};
     std::strcpy(record.mModelName, "crate");
     FindCollisionGroupKey(record, list, &key);
+    cBigFile persistent;
+    if (!OpenPersistentCollision(archive, &persistent)) return;
+    for (int32_t e = 0; e < list.mCount; ++e) {
+        tZoneCollisionMesh mesh;
+        if (!ReadCollisionMesh(persistent, list[e].mName, &mesh)) continue;
+        for (int32_t i = 0; i < mesh.mTriangleCount * 3; ++i)
+            Check(mesh.mIndices[i] < static_cast<uint32_t>(mesh.mVertexCount));
+    }
 }
 
 }  // namespace

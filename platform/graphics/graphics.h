@@ -851,6 +851,15 @@ private:
     void UnlockLevel(tResource* resource);
     tObject MakeSurface(tObject parent, uint32_t index, uint32_t width, uint32_t height, int32_t format, uint32_t usage,
                         int32_t multiSample);
+    // The back buffer and the depth-stencil surface are the device's own, asked for again every frame:
+    // each is made once and handed out again, and lives for its callers while one holds a reference.
+    struct tKeptSurface {
+        tObject mObject = 0;
+        int32_t mReferences = 0;
+    };
+    tObject HandOutKeptSurface(tKeptSurface& kept, int32_t format, uint32_t usage);
+    tKeptSurface* FindKeptSurface(tObject object);
+    bool IsReleasedKeptSurface(tObject object) const;
     tObject MakeShader(const void* code, uint32_t bytes);
     template <typename T>
     void StoreConstants(eCall call, T (*table)[4], uint32_t capacity, uint32_t first, const T* values,
@@ -889,6 +898,8 @@ private:
     int32_t mPixelBooleans[MAX_BOOLEAN_CONSTANTS] = {};
     float mClipPlanes[MAX_CLIP_PLANES][4] = {};
     float mTransforms[4][16] = {};  // view, projection, texture 0, world
+    tKeptSurface mBackBuffer;
+    tKeptSurface mDepthSurface;
     tObject mRenderTargets[4] = {};
     tObject mDepthStencil = 0;
     tObject mDeclaration = 0;

@@ -284,18 +284,40 @@ tObject cNullDevice::MakeSurface(tObject parent, uint32_t index, uint32_t width,
     return Add(std::move(surface));
 }
 
+tObject cNullDevice::HandOutKeptSurface(tKeptSurface& kept, int32_t format, uint32_t usage) {
+    if (kept.mObject == 0 || Find(kept.mObject) == nullptr) {
+        kept.mObject = MakeSurface(0, 0, mScript.mDesktopMode.mWidth, mScript.mDesktopMode.mHeight, format, usage,
+                                   D3DMULTISAMPLE_NONE);
+        kept.mReferences = 0;
+    }
+    ++kept.mReferences;
+    return kept.mObject;
+}
+
+cNullDevice::tKeptSurface* cNullDevice::FindKeptSurface(tObject object) {
+    if (object == 0) return nullptr;
+    if (object == mBackBuffer.mObject) return &mBackBuffer;
+    if (object == mDepthSurface.mObject) return &mDepthSurface;
+    return nullptr;
+}
+
+bool cNullDevice::IsReleasedKeptSurface(tObject object) const {
+    return object != 0 && ((object == mBackBuffer.mObject && mBackBuffer.mReferences == 0) ||
+                           (object == mDepthSurface.mObject && mDepthSurface.mReferences == 0));
+}
+
 tObject cNullDevice::GetRenderTarget(int32_t index) {
     std::lock_guard<std::mutex> hold(mLock);
-    const tObject object = MakeSurface(0, 0, mScript.mDesktopMode.mWidth, mScript.mDesktopMode.mHeight, D3DFMT_X8R8G8B8,
-                                       D3DUSAGE_RENDERTARGET, D3DMULTISAMPLE_NONE);
+    const tObject object = index == 0 ? HandOutKeptSurface(mBackBuffer, D3DFMT_X8R8G8B8, D3DUSAGE_RENDERTARGET)
+                                      : MakeSurface(0, 0, mScript.mDesktopMode.mWidth, mScript.mDesktopMode.mHeight,
+                                                    D3DFMT_X8R8G8B8, D3DUSAGE_RENDERTARGET, D3DMULTISAMPLE_NONE);
     Log(eCall::GetRenderTarget, object, static_cast<uint32_t>(index));
     return object;
 }
 
 tObject cNullDevice::GetDepthStencilSurface() {
     std::lock_guard<std::mutex> hold(mLock);
-    const tObject object = MakeSurface(0, 0, mScript.mDesktopMode.mWidth, mScript.mDesktopMode.mHeight, D3DFMT_D24S8,
-                                       D3DUSAGE_DEPTHSTENCIL, D3DMULTISAMPLE_NONE);
+    const tObject object = HandOutKeptSurface(mDepthSurface, D3DFMT_D24S8, D3DUSAGE_DEPTHSTENCIL);
     Log(eCall::GetDepthStencilSurface, object);
     return object;
 }
@@ -710,6 +732,11 @@ tObject cNullDevice::CreatePixelShader(const void* code, uint32_t bytes) {
 void cNullDevice::Release(tObject object) {
     std::lock_guard<std::mutex> hold(mLock);
     Log(eCall::Release, object);
+    // The device's own surfaces stay for the next frame, whoever lets go of them.
+    if (tKeptSurface* kept = FindKeptSurface(object)) {
+        if (kept->mReferences > 0) --kept->mReferences;
+        return;
+    }
     mResources.erase(std::remove_if(mResources.begin(), mResources.end(),
                                     [object](const tResource& resource) { return resource.mObject == object; }),
                      mResources.end());
@@ -956,14 +983,18 @@ int32_t cNullDevice::CountCalls(eCall call) const {
         std::count_if(mCalls.begin(), mCalls.end(), [call](const tCall& entry) { return entry.mCall == call; }));
 }
 
+// What callers hold: the device's own surfaces count while someone holds them.
 int32_t cNullDevice::GetLiveObjectCount() const {
     std::lock_guard<std::mutex> hold(mLock);
-    return static_cast<int32_t>(mResources.size());
+    int32_t count = static_cast<int32_t>(mResources.size());
+    for (tObject kept : {mBackBuffer.mObject, mDepthSurface.mObject})
+        if (IsReleasedKeptSurface(kept) && Find(kept) != nullptr) --count;
+    return count;
 }
 
 bool cNullDevice::IsLive(tObject object) const {
     std::lock_guard<std::mutex> hold(mLock);
-    return Find(object) != nullptr;
+    return Find(object) != nullptr && !IsReleasedKeptSurface(object);
 }
 
 std::vector<uint8_t> cNullDevice::GetBytes(tObject object) const {

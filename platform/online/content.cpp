@@ -13,6 +13,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/files/files.h"
+
 namespace online {
 
 struct tContentFile {
@@ -212,9 +214,9 @@ tContentFile* OpenContentFile(int32_t place, const char* name) {
         if (state.mMounted[place].empty()) return nullptr;
         path = state.mMounted[place] + "/" + name;
     }
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return nullptr;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    // Opened first, then what was opened is checked: a check of the name before the open could pass for
+    // a file that is replaced (by a pipe, a link) before the open.
+    std::FILE* file = files::OpenStream(path.c_str(), "rb");
     if (file == nullptr) return nullptr;
     return new tContentFile{file};
 }

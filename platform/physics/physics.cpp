@@ -62,6 +62,7 @@ public:
     // An inertia set by hand replaces the one the shape gives, through every change of motion.
     tVector mInertia;
     bool mHasInertia = false;
+    int32_t mSlot = -1;  // its place in the world's list, so that leaving it is one swap
 };
 
 namespace {
@@ -294,10 +295,43 @@ public:
     void* mContext = nullptr;
 };
 
+// The pairs the broadphase makes while a batch of bodies goes in: only those meet the narrowphase at
+// once, so an add costs what its own pairs cost rather than a pass over the whole world. A pair the
+// broadphase drops again during the same insertion, or the filter refused, is no longer in the cache.
+class cNewPairs : public btOverlappingPairCallback {
+public:
+    struct tPair {
+        btBroadphaseProxy* proxies[2];
+    };
+    btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override {
+        mPairs.push_back(tPair{{a, b}});
+        return nullptr;
+    }
+    void* removeOverlappingPair(btBroadphaseProxy*, btBroadphaseProxy*, btDispatcher*) override { return nullptr; }
+    void removeOverlappingPairsContainingProxy(btBroadphaseProxy*, btDispatcher*) override {}
+    std::vector<tPair> mPairs;
+};
+
+// The sweep keeps no box for a proxy it makes, yet region queries read it, and the first step would
+// move the proxy's edges again to grow it by the contact margin: a proxy gets that box when made.
+class cBroadphase : public btAxisSweep3 {
+public:
+    using btAxisSweep3::btAxisSweep3;
+    btBroadphaseProxy* createProxy(const btVector3& min, const btVector3& max, int shapeType, void* user, int group,
+                                   int mask, btDispatcher* dispatcher) override {
+        const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+        btBroadphaseProxy* proxy =
+            btAxisSweep3::createProxy(min - margin, max + margin, shapeType, user, group, mask, dispatcher);
+        proxy->m_aabbMin = min - margin;
+        proxy->m_aabbMax = max + margin;
+        return proxy;
+    }
+};
+
 struct tWorldState {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
-    btAxisSweep3 broadphase;
+    cBroadphase broadphase;
     cFilteringSolver solver;
     btDiscreteDynamicsWorld world;
     cOverlapFilter filter;
@@ -311,6 +345,7 @@ struct tWorldState {
     tContactRemovedHook removedHook = nullptr;
     void* removedContext = nullptr;
     std::vector<cBody*> bodies;
+    cNewPairs newPairs;
     std::vector<cPhantom*> phantoms;
     std::vector<btTypedConstraint*> joints;  // a joint's id is its slot; removed slots hold null
     std::vector<btActionInterface*> actions;
@@ -1016,7 +1051,10 @@ void cWorld::Destroy() {
         if (joint->isEnabled()) gState->world.removeConstraint(joint);
         delete joint;
     }
-    for (cBody* body : gState->bodies) gState->world.removeRigidBody(body->mBody);
+    for (cBody* body : gState->bodies) {
+        gState->world.removeRigidBody(body->mBody);
+        body->mSlot = -1;
+    }
     for (cPhantom* phantom : gState->phantoms) phantom->mInWorld = false;
     for (btActionInterface* action : gState->actions) {
         gState->world.removeAction(action);
@@ -1042,11 +1080,29 @@ void cWorld::Unlock() {
 }
 int32_t cWorld::GetLockDepth() const { return gState->depth; }
 
+namespace {
+// The first contacts of the pairs a batch made, as the step's own collision pass would find them.
+void CollideNewPairs() {
+    std::vector<cNewPairs::tPair> pairs;
+    pairs.swap(gState->newPairs.mPairs);  // a contact hook may add bodies of its own meanwhile
+    btOverlappingPairCache* cache = gState->broadphase.getOverlappingPairCache();
+    const btNearCallback collide = gState->dispatcher.getNearCallback();
+    for (const cNewPairs::tPair& found : pairs) {
+        btBroadphasePair* pair = cache->findPair(found.proxies[0], found.proxies[1]);
+        if (pair) collide(*pair, gState->dispatcher, gState->world.getDispatchInfo());
+    }
+    pairs.clear();
+    if (gState->newPairs.mPairs.empty()) gState->newPairs.mPairs.swap(pairs);  // keeps the capacity
+}
+}  // namespace
+
 void cWorld::AddBodies(cBody* const* bodies, int32_t count) {
+    gState->broadphase.setOverlappingPairUserCallback(&gState->newPairs);
     for (int32_t i = 0; i < count; ++i) {
         cBody* body = bodies[i];
         if (!body || IsInWorld(body)) continue;
         gState->world.addRigidBody(body->mBody);
+        body->mSlot = static_cast<int32_t>(gState->bodies.size());
         gState->bodies.push_back(body);
         btVector3 min, max, worldMin, worldMax;
         body->mBody->getAabb(min, max);
@@ -1056,7 +1112,8 @@ void cWorld::AddBodies(cBody* const* bodies, int32_t count) {
             Report(REPORT_OUTSIDE_BROADPHASE, "A body reaches outside the broadphase and collides with nothing there");
         }
     }
-    if (count > 0) gState->world.performDiscreteCollisionDetection();
+    gState->broadphase.setOverlappingPairUserCallback(nullptr);
+    CollideNewPairs();
 }
 
 void cWorld::RemoveBodies(cBody* const* bodies, int32_t count) {
@@ -1064,8 +1121,11 @@ void cWorld::RemoveBodies(cBody* const* bodies, int32_t count) {
         cBody* body = bodies[i];
         if (!body || !IsInWorld(body)) continue;
         gState->world.removeRigidBody(body->mBody);
-        auto found = std::find(gState->bodies.begin(), gState->bodies.end(), body);
-        if (found != gState->bodies.end()) gState->bodies.erase(found);
+        cBody* last = gState->bodies.back();
+        gState->bodies[body->mSlot] = last;
+        last->mSlot = body->mSlot;
+        gState->bodies.pop_back();
+        body->mSlot = -1;
     }
 }
 

@@ -259,7 +259,9 @@ public:
     // How many times the lock was taken since the world was made.
     uint32_t GetLockCount() const;
 
-    // Adds bodies in one batch and finds their first contacts at once, so listeners hear them now.
+    // Adds bodies in one batch and finds the first contacts of the pairs they make at once, so
+    // listeners hear them now; pairs already in the world are left to the next step, so an add costs
+    // what its own pairs cost, however full the world.
     void AddBodies(cBody* const* bodies, int32_t count);
     // Constraints on a removed body stay in the world: remove them first.
     void RemoveBodies(cBody* const* bodies, int32_t count);

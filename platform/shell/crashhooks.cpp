@@ -83,11 +83,7 @@ __attribute__((noinline)) void OnCrashSignal(int signal, siginfo_t* info, void* 
     if (gHook) gHook(crash);
     // Default handling from here on: the pending signal ends the process once this handler returns,
     // and a fault that re-executes meets the default action too.
-    struct sigaction standard = {};
-    standard.sa_handler = SIG_DFL;
-    sigemptyset(&standard.sa_mask);
-    sigaction(signal, &standard, nullptr);
-    raise(signal);
+    RestoreDefaultAndRaise(signal);
 }
 
 }  // namespace
@@ -173,6 +169,14 @@ void ArmCrashWatchdog(uint32_t seconds) {
     sigemptyset(&standard.sa_mask);
     sigaction(SIGALRM, &standard, nullptr);
     alarm(seconds);
+}
+
+void RestoreDefaultAndRaise(int32_t signal) {
+    struct sigaction standard = {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    sigaction(signal, &standard, nullptr);
+    raise(signal);
 }
 
 tChildEnd RunChildProcess(void (*body)(void* context), void* context, uint32_t milliseconds) {

@@ -53,6 +53,9 @@ void CrashCloseReport(int32_t file);
 void CrashSleep(uint32_t milliseconds);
 [[noreturn]] void CrashExit(int32_t code);
 void ArmCrashWatchdog(uint32_t seconds);
+// For any signal handler: gives the signal its default action back and raises it again, so that once
+// the handler returns the signal ends the process as it would have without the handler.
+void RestoreDefaultAndRaise(int32_t signal);
 
 // Runs `body` in a child copy of the process and waits at most the time-out for it to end (then it is
 // killed): how tests watch a crash without taking the test program down.

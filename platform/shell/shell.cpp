@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/files.h"
+
 namespace shell {
 
 namespace {
@@ -49,9 +51,11 @@ bool CopyOut(const std::string& value, char* out, size_t size) {
     return true;
 }
 
+// The store is opened as every game file is: a pipe or a device in its place would block the open or
+// the reads for ever, so only a regular file is read or written.
 std::vector<std::string> ReadLines(const std::string& file) {
     std::vector<std::string> lines;
-    FILE* in = std::fopen(file.c_str(), "r");
+    FILE* in = files::OpenStream(file.c_str(), "r");
     if (!in) return lines;
     char buffer[1024];
     while (std::fgets(buffer, sizeof(buffer), in)) {
@@ -124,7 +128,7 @@ bool WriteRegistryText(const char* key, const char* valueName, const char* text)
         for (size_t at = 1; at <= parent.size(); ++at)
             if (at == parent.size() || parent[at] == '/') CreateFolder(parent.substr(0, at).c_str());
     }
-    FILE* out = std::fopen(file.c_str(), "w");
+    FILE* out = files::OpenStream(file.c_str(), "w");
     if (!out) return false;
     for (const std::string& line : lines) std::fprintf(out, "%s\n", line.c_str());
     return std::fclose(out) == 0;

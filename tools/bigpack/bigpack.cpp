@@ -1,9 +1,16 @@
 // bigpack: the packer, lister and extractor behind the command line.
 #include "tools/bigpack/bigpack.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -18,6 +25,7 @@
 #include "library/systemlib/common/bigfilewriter.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
+#include "platform/shell/crashhooks.h"
 
 namespace bigpack {
 
@@ -84,7 +92,11 @@ fs::path ScratchPath() {
     return fs::temp_directory_path() / name;
 }
 
+void (*gPackEntryHook)() = nullptr;
+
 }  // namespace
+
+void SetPackEntryHook(void (*hook)()) { gPackEntryHook = hook; }
 
 bool WriteArchive(const std::string& path, const std::vector<tEntry>& all) {
     std::vector<tEntry> entries;
@@ -116,23 +128,102 @@ bool MakeArchiveImage(const std::vector<tEntry>& entries, std::vector<uint8_t>* 
 
 namespace {
 
-// The archive is written to a new file beside it and renamed over it only when complete, so a pack
-// that fails leaves the previous archive as it was. The name is taken with an exclusive create.
-std::string MakeTemporaryBeside(const fs::path& target) {
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[32];
-        std::snprintf(suffix, sizeof(suffix), ".%08x.tmp", static_cast<unsigned>(random()));
-        fs::path candidate = target;
-        candidate += suffix;
-        if (std::FILE* file = std::fopen(candidate.c_str(), "wbx")) {
-            std::fclose(file);
-            return candidate.string();
-        }
-        if (errno != EEXIST) break;
-    }
-    return std::string();
+// The archive is written to a new file beside it ("<archive>.<8 hex digits>.tmp") and renamed over it
+// only when complete, so a pack that fails leaves the previous archive as it was. The name is taken
+// with an exclusive create. The pack holds a lock on the file while it runs: a signal that ends the
+// pack removes the file first, and the next pack of the same archive removes a file that nobody
+// holds, left by a pack that was killed outright.
+constexpr int STOPPING_SIGNALS[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE};
+constexpr size_t STOPPING_SIGNAL_COUNT = sizeof(STOPPING_SIGNALS) / sizeof(STOPPING_SIGNALS[0]);
+char gTemporaryPath[4096];
+volatile sig_atomic_t gTemporaryArmed = 0;
+
+void RemoveTemporaryAndStop(int signal) {
+    if (gTemporaryArmed) unlink(gTemporaryPath);
+    shell::RestoreDefaultAndRaise(signal);
 }
+
+bool IsTemporaryName(const std::string& name, const std::string& archiveName) {
+    const std::string prefix = archiveName + ".";
+    if (name.size() != prefix.size() + 8 + 4 || name.compare(0, prefix.size(), prefix) != 0) return false;
+    if (name.compare(name.size() - 4, 4, ".tmp") != 0) return false;
+    for (size_t i = prefix.size(); i < prefix.size() + 8; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
+void RemoveLeftTemporaries(const fs::path& target) {
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const std::string archiveName = target.filename().string();
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (!IsTemporaryName(it->path().filename().string(), archiveName)) continue;
+        const int file = open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (file < 0) continue;
+        struct stat info;
+        if (fstat(file, &info) == 0 && S_ISREG(info.st_mode) && flock(file, LOCK_EX | LOCK_NB) == 0 &&
+            unlink(it->path().c_str()) == 0)
+            std::fprintf(stderr, "bigpack: removed \"%s\", left by a pack that did not finish\n",
+                         (target.has_parent_path() ? it->path() : it->path().filename()).string().c_str());
+        close(file);
+    }
+}
+
+class cTemporaryFile {
+public:
+    explicit cTemporaryFile(const fs::path& target) {
+        RemoveLeftTemporaries(target);
+        struct sigaction action = {};
+        action.sa_handler = RemoveTemporaryAndStop;
+        sigemptyset(&action.sa_mask);
+        for (size_t i = 0; i < STOPPING_SIGNAL_COUNT; ++i) sigaction(STOPPING_SIGNALS[i], &action, &mPrevious[i]);
+        std::random_device random;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            char suffix[32];
+            std::snprintf(suffix, sizeof(suffix), ".%08x.tmp", static_cast<unsigned>(random()));
+            fs::path candidate = target;
+            candidate += suffix;
+            mLock = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (mLock >= 0) {
+                flock(mLock, LOCK_EX | LOCK_NB);
+                mPath = candidate.string();
+                break;
+            }
+            if (errno != EEXIST) break;
+        }
+        if (!mPath.empty() && mPath.size() < sizeof(gTemporaryPath)) {
+            std::memcpy(gTemporaryPath, mPath.c_str(), mPath.size() + 1);
+            gTemporaryArmed = 1;
+        }
+    }
+    ~cTemporaryFile() {
+        Remove();
+        for (size_t i = 0; i < STOPPING_SIGNAL_COUNT; ++i) sigaction(STOPPING_SIGNALS[i], &mPrevious[i], nullptr);
+    }
+    cTemporaryFile(const cTemporaryFile&) = delete;
+    cTemporaryFile& operator=(const cTemporaryFile&) = delete;
+
+    // Empty when no file could be made.
+    const std::string& GetPath() const { return mPath; }
+    // The file became the archive: nothing is left to remove.
+    void Published() {
+        gTemporaryArmed = 0;
+        mPath.clear();
+    }
+
+private:
+    void Remove() {
+        gTemporaryArmed = 0;
+        if (!mPath.empty()) unlink(mPath.c_str());
+        mPath.clear();
+        if (mLock >= 0) close(mLock);
+        mLock = -1;
+    }
+
+    std::string mPath;
+    int mLock = -1;
+    struct sigaction mPrevious[STOPPING_SIGNAL_COUNT];
+};
 
 // Every path the user gave as an input, or found in a folder or list file given: the archive may be
 // none of them, under any name (a link, another spelling of the path).
@@ -282,14 +373,13 @@ int Pack(int argc, char** argv) {
 
     std::vector<const char*> names;
     for (const tInput& entry : entries) names.push_back(entry.name.c_str());
-    const std::string temporary = MakeTemporaryBeside(target);
+    cTemporaryFile temporary(target);
     tBigFileConstruction* construction =
-        temporary.empty()
+        temporary.GetPath().empty()
             ? nullptr
-            : BeginBigFileConstruction(temporary.c_str(), static_cast<int32_t>(entries.size()), names.data());
+            : BeginBigFileConstruction(temporary.GetPath().c_str(), static_cast<int32_t>(entries.size()), names.data());
     if (!construction) {
         std::fprintf(stderr, "bigpack: cannot create \"%s\"\n", archive.c_str());
-        if (!temporary.empty()) std::remove(temporary.c_str());
         return 1;
     }
     bool ok = true;
@@ -306,21 +396,21 @@ int Pack(int argc, char** argv) {
             ok = false;
             break;
         }
+        if (gPackEntryHook) gPackEntryHook();
     }
     uint32_t total = 0;
     const bool ended = EndBigFileConstruction(construction, &total);
     if (!ok || !ended) {
-        std::remove(temporary.c_str());
         if (ok) std::fprintf(stderr, "bigpack: cannot finish \"%s\"\n", archive.c_str());
         return 1;
     }
     std::error_code renameError;
-    fs::rename(temporary, target, renameError);
+    fs::rename(temporary.GetPath(), target, renameError);
     if (renameError) {
-        std::remove(temporary.c_str());
         std::fprintf(stderr, "bigpack: cannot replace \"%s\": %s\n", archive.c_str(), renameError.message().c_str());
         return 1;
     }
+    temporary.Published();
     std::printf("%s: %zu entries, %u bytes\n", archive.c_str(), entries.size(), total);
     return 0;
 }
@@ -374,6 +464,70 @@ bool IsSafeEntryName(const std::string& name) {
     return true;
 }
 
+// Writes one extracted entry under the output folder without following a link: a link already in the
+// folder, to a file or a folder elsewhere, would take the write out of it. Each folder on the entry's
+// way is opened relative to the one before with links refused, and the file is made new in the last
+// one, so what is there already (a file, a link, a second name of another file) is replaced, never
+// written through. The output folder itself is the user's choice and is followed as given.
+bool WriteExtractedFile(const fs::path& folder, const std::string& name, const void* data, uint32_t size) {
+    int directory = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0) {
+        std::fprintf(stderr, "bigpack: cannot open the folder \"%s\"\n", folder.string().c_str());
+        return false;
+    }
+    std::string way;  // the entry's folders so far, for the messages
+    size_t start = 0;
+    for (size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', start)) {
+        const std::string part = name.substr(start, slash - start);
+        way += way.empty() ? part : "/" + part;
+        start = slash + 1;
+        if (mkdirat(directory, part.c_str(), 0777) != 0 && errno != EEXIST) {
+            std::fprintf(stderr, "bigpack: cannot make the folder \"%s\"; \"%s\" is not written\n", way.c_str(),
+                         name.c_str());
+            close(directory);
+            return false;
+        }
+        const int next = openat(directory, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int openError = errno;
+        close(directory);
+        if (next < 0) {
+            std::fprintf(
+                stderr, "bigpack: \"%s\" is %s; \"%s\" is not written through it\n", way.c_str(),
+                openError == ELOOP || openError == ENOTDIR ? "a link or no folder" : "not a folder it can open",
+                name.c_str());
+            return false;
+        }
+        directory = next;
+    }
+    const std::string leaf = name.substr(start);
+    struct stat info;
+    if (fstatat(directory, leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISDIR(info.st_mode) || unlinkat(directory, leaf.c_str(), 0) != 0) {
+            std::fprintf(stderr, "bigpack: \"%s\" is in the way and cannot be replaced\n", name.c_str());
+            close(directory);
+            return false;
+        }
+    }
+    // Exclusive: a link made in the moment since the removal fails the create instead of being followed.
+    const int file = openat(directory, leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    close(directory);
+    if (file < 0) {
+        std::fprintf(stderr, "bigpack: cannot create \"%s\"\n", name.c_str());
+        return false;
+    }
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    bool ok = true;
+    for (uint32_t done = 0; ok && done < size;) {
+        const ssize_t wrote = write(file, bytes + done, size - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        ok = wrote > 0;
+        if (ok) done += static_cast<uint32_t>(wrote);
+    }
+    if (close(file) != 0) ok = false;
+    if (!ok) std::fprintf(stderr, "bigpack: cannot write \"%s\"\n", name.c_str());
+    return ok;
+}
+
 int Extract(int argc, char** argv) {
     if (argc != 4) {
         std::fputs(USAGE, stderr);
@@ -383,6 +537,8 @@ int Extract(int argc, char** argv) {
     cBigFile bigFile;
     if (!OpenArchive(argv[2], &bytes, &bigFile)) return 1;
     const fs::path folder = argv[3];
+    std::error_code folderError;
+    fs::create_directories(folder, folderError);
     int failures = 0;
     for (int32_t i = 0; i < bigFile.GetNumFiles(); ++i) {
         std::string name = bigFile.GetFileName(i);
@@ -402,15 +558,7 @@ int Extract(int argc, char** argv) {
             ++failures;
             continue;
         }
-        const fs::path target = folder / name;
-        std::error_code error;
-        fs::create_directories(target.parent_path(), error);
-        std::ofstream file(target, std::ios::binary | std::ios::trunc);
-        if (file && size > 0) file.write(static_cast<const char*>(data), size);
-        if (!file) {
-            std::fprintf(stderr, "bigpack: cannot write \"%s\"\n", target.string().c_str());
-            ++failures;
-        }
+        if (!WriteExtractedFile(folder, name, data, size)) ++failures;
         if (copied) delete[] static_cast<uint8_t*>(data);
     }
     return failures ? 1 : 0;

@@ -22,6 +22,9 @@ bool WriteArchive(const std::string& path, const std::vector<tEntry>& entries);
 // The same archive as bytes in memory (written through a scratch file in the temporary folder).
 bool MakeArchiveImage(const std::vector<tEntry>& entries, std::vector<uint8_t>* image);
 
+// Tests stop a pack part-way: the hook runs after each entry is added to the new archive (null: none).
+void SetPackEntryHook(void (*hook)());
+
 // The whole command line; 0 on success, 1 on a failure (reported on stderr), 2 on a usage error.
 int Run(int argc, char** argv);
 

@@ -5,7 +5,6 @@
 #include <bitset>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -14,6 +13,7 @@
 #include "library/shaderlib/common/shaderdefinition.h"
 #include "library/shaderlib/common/vertexshaderdefinition.h"
 #include "library/systemlib/common/hash.h"
+#include "platform/files/files.h"
 #include "platform/graphics/gldevice.h"
 #include "platform/graphics/shaderprogram.h"
 
@@ -21,18 +21,21 @@ namespace shaderbuild {
 
 namespace {
 
+// Only regular files are read, as the game's own readers do: a pipe or a device in place of a text
+// would block the open or the reads for ever.
 bool ReadText(const std::string& path, std::string* text) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    std::FILE* file = files::OpenStream(path.c_str(), "rb");
+    if (file == nullptr) {
         std::fprintf(stderr, "shaderbuild: cannot read %s\n", path.c_str());
         return false;
     }
-    // A read that fails (a folder, an I/O error) sets the bad bit; the open alone does not see it.
     std::string read;
     char block[4096];
-    while (file.read(block, sizeof(block))) read.append(block, sizeof(block));
-    read.append(block, static_cast<size_t>(file.gcount()));
-    if (file.bad()) {
+    size_t got = 0;
+    while ((got = std::fread(block, 1, sizeof(block), file)) > 0) read.append(block, got);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
         std::fprintf(stderr, "shaderbuild: cannot read %s\n", path.c_str());
         return false;
     }

@@ -231,13 +231,46 @@ std::vector<tEntry> OrganisationEntries(const tZone& zone) {
     return entries;
 }
 
+tBytes CollisionMeshBytes(const std::vector<float>& vertices, const std::vector<uint32_t>& indices, uint32_t flags) {
+    const uint32_t vertexCount = static_cast<uint32_t>(vertices.size() / 3);
+    const uint32_t triangleCount = static_cast<uint32_t>(indices.size() / 3);
+    cWriter w(ZONE_COLLISION_MESH_HEADER_SIZE + 12 * vertexCount + 12 * triangleCount);
+    w.U32(0, vertexCount);
+    w.U32(4, triangleCount);
+    w.U32(8, flags);
+    uint32_t offset = ZONE_COLLISION_MESH_HEADER_SIZE;
+    for (uint32_t i = 0; i < vertexCount * 3; ++i, offset += 4) w.F32(offset, vertices[i]);
+    for (uint32_t i = 0; i < triangleCount * 3; ++i, offset += 4) w.U32(offset, indices[i]);
+    return w.Take();
+}
+
+tBytes BoxCollisionMesh(const float (&low)[3], const float (&high)[3], uint32_t flags) {
+    std::vector<float> vertices;
+    for (uint32_t corner = 0; corner < 8; ++corner) {
+        vertices.push_back((corner & 1) ? high[0] : low[0]);
+        vertices.push_back((corner & 2) ? high[1] : low[1]);
+        vertices.push_back((corner & 4) ? high[2] : low[2]);
+    }
+    // Two triangles a face, wound outwards.
+    const std::vector<uint32_t> indices = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                                           2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+    return CollisionMeshBytes(vertices, indices, flags);
+}
+
 std::vector<tEntry> CollisionEntries(const tZone& zone) {
     std::vector<tEntry> entries;
     entries.push_back({"_COLLISIONLIST_", Concatenate(zone.mCollision, CollisionEntryBytes)});
     std::set<std::string> meshes;
     for (const tCollisionListEntry& e : zone.mCollision) {
         const std::string name(e.mName, strnlen(e.mName, sizeof(e.mName)));
-        if (!name.empty() && meshes.insert(name).second) entries.push_back({name, tBytes(16, 0x5A)});
+        if (name.empty() || !meshes.insert(name).second) continue;
+        const tEntry* given = nullptr;
+        for (const tEntry& mesh : zone.mCollisionMeshes)
+            if (mesh.mName == name) given = &mesh;
+        static constexpr float UNIT_LOW[3] = {-0.5f, 0.0f, -0.5f}, UNIT_HIGH[3] = {0.5f, 1.0f, 0.5f};
+        entries.push_back({name, given != nullptr
+                                     ? given->mBytes
+                                     : BoxCollisionMesh(UNIT_LOW, UNIT_HIGH, SAMPLE_COLLISION_MESH_FLAGS)});
     }
     return entries;
 }
@@ -336,6 +369,9 @@ bool WriteSampleLevel(const std::string& root, const std::string& folder) {
             zone.mExtraEntries.push_back(SampleTextures(std::string(model) + "_LOD.tex", texture, 128u << 10));
         }
         zone.mCollision = {MakeCollisionEntry("crate_col", "crate", 7), MakeCollisionEntry("ground_col", nullptr, 0)};
+        // The zone's ground: a slab whose top is the zone's floor at height 0.
+        const float groundLow[3] = {box[0], -1.0f, box[2]}, groundHigh[3] = {box[3], 0.0f, box[5]};
+        zone.mCollisionMeshes = {{"ground_col", BoxCollisionMesh(groundLow, groundHigh, SAMPLE_COLLISION_MESH_FLAGS)}};
         zone.mCommonTextureParts = 1;
         if (!renderdata::MakeCommonTextureSet(&zone.mCommonTextureSet)) return false;
         if (!WriteZone(base + folder + "/" + names[z] + ".big", zone)) return false;

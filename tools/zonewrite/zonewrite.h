@@ -32,6 +32,12 @@ tBytes CollisionEntryBytes(const tCollisionListEntry& entry);
 tZoneRecord MakeZoneRecord(const char* name, uint32_t mask);
 tModelInstanceRecord MakeInstance(const char* instanceName, const char* modelName);
 tCollisionListEntry MakeCollisionEntry(const char* meshName, const char* modelName, uint32_t groupKey);
+// A collision mesh entry in the zone's stored form: the counts and flags, the vertices, the triangles.
+tBytes CollisionMeshBytes(const std::vector<float>& vertices, const std::vector<uint32_t>& indices, uint32_t flags);
+// The closed box between the corners as a collision mesh of twelve triangles.
+tBytes BoxCollisionMesh(const float (&low)[3], const float (&high)[3], uint32_t flags);
+// The flags of a static mesh that is static world and meets dynamic props.
+constexpr uint32_t SAMPLE_COLLISION_MESH_FLAGS = 0x21;
 // The closed box -1 .. 1 as a convex volume (an occluder's, say): corner c has x, y, z = +1 where bits
 // 0, 1, 2 of c are set; the six faces face outwards and wind counter-clockwise seen from outside, so
 // an edge that two faces share runs one way in each.
@@ -49,11 +55,12 @@ struct tZone {
     std::vector<tConvexVolume> mVolumes;
     std::vector<tVolumeRecord> mVolumeRecords;
     std::vector<tLightRecord> mLights;
-    // The collision list and one mesh entry (a few bytes) per distinct name; no collision archive
-    // at all when mHasCollision is off.
+    // The collision list and one mesh entry per distinct name (its bytes from mCollisionMeshes, else a
+    // unit box); no collision archive at all when mHasCollision is off.
     bool mHasCollision = true;
     bool mOldPersistentName = false;  // "persistant.big"
     std::vector<tCollisionListEntry> mCollision;
+    std::vector<tEntry> mCollisionMeshes;
     int32_t mCommonTextureParts = 0;    // "COMMON_TEXTURE.tex", "COMMON_TEXTURE1.tex", ...
     tBytes mCommonTextureSet;           // each part's bytes; empty: a few filler bytes
     std::vector<tEntry> mExtraEntries;  // more entries of the zone archive (model files)

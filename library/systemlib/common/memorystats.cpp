@@ -189,14 +189,10 @@ void cMemSystem::WriteMem(int32_t index, const char* fileName) {
     {
         cMemoryLock lock;
         tHeap& heap = gHeaps[index];
-        FILE* file = nullptr;
-        if (sound) {
-            char path[256];
-            int length = std::snprintf(path, sizeof(path), "..\\..\\build\\PC\\%s", fileName);
-            // A cut path would name some other file.
-            if (length > 0 && length < static_cast<int>(sizeof(path))) file = OpenDumpFile(path);
-            if (!file) file = OpenDumpFile(fileName);
-        }
+        // The file named, relative to the game's folder: a development folder two levels up, tried first
+        // where the game came from, lies outside the game's own folders, and the name may come from
+        // outside the process (the test harness).
+        FILE* file = sound ? OpenDumpFile(fileName) : nullptr;
         if (file) {
             // Sorted only now: opening the file may itself allocate.
             TidyFreeList(heap);

@@ -349,19 +349,34 @@ cTextNode* cTextNode::GetChild(int32_t index) const {
 }
 
 void cTextNode::AppendSibling(cTextNode* node) {
-    cTextNode* last = this;
+    // From the last node appended here: the chain may have grown past it in other ways since.
+    cTextNode* last = mLastSibling != nullptr ? mLastSibling : this;
     while (last->mNextSibling != nullptr) last = last->mNextSibling;
     last->mNextSibling = node;
+    if (node != nullptr) mLastSibling = node;
 }
 
 bool cTextNode::RemoveChild(cTextNode* node) {
     if (node == nullptr) return false;
     cTextNode** link = &mFirstChild;
-    while (*link != nullptr && (*link)->mNameHash != node->mNameHash) link = &(*link)->mNextSibling;
+    cTextNode* previous = nullptr;
+    while (*link != nullptr && (*link)->mNameHash != node->mNameHash) {
+        previous = *link;
+        link = &(*link)->mNextSibling;
+    }
     cTextNode* removed = *link;
     if (removed == nullptr) return false;
-    *link = removed->mNextSibling;
+    cTextNode* after = removed->mNextSibling;
+    *link = after;
     removed->mNextSibling = nullptr;
+    // A hint points forward along the chain: the removed node's own lies in the rest of the chain, which
+    // a removed first child hands on to the new first; only nodes before it can point at it, and they
+    // point at the node before it instead.
+    if (previous == nullptr && after != nullptr && after->mLastSibling == nullptr)
+        after->mLastSibling = removed->mLastSibling;
+    removed->mLastSibling = nullptr;
+    for (cTextNode* before = mFirstChild; before != after; before = before->mNextSibling)
+        if (before->mLastSibling == removed) before->mLastSibling = previous;
     if (removed != node) delete removed;
     return true;
 }

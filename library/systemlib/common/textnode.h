@@ -102,6 +102,9 @@ public:
     virtual bool OnBlockEnd() { return true; }
 
     cTextNode* GetChild(int32_t index) const;  // null past the end
+    // At the end of the chain that follows this node. The node keeps the last node it appended, so
+    // that a chain grown through its first node (children, top-level lists) takes constant time per
+    // node instead of a walk of the whole chain.
     void AppendSibling(cTextNode* node);
     // Unlinks the first child with the node's name hash; true when one was removed. A removed child
     // other than the node given is deleted, as nothing else owns it.
@@ -110,6 +113,12 @@ public:
     uint32_t mNameHash = 0;
     cTextNode* mFirstChild = nullptr;
     cTextNode* mNextSibling = nullptr;
+
+private:
+    // A node of the chain that follows this one, from where an append looks for the end; null: this
+    // node. Chains only grow at their end, except through RemoveChild, which keeps the hints of the
+    // chain it changes pointing at nodes still in it.
+    cTextNode* mLastSibling = nullptr;
 };
 
 // Deletes a node and the sibling chain after it, without recursing along the chain.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -109,6 +110,22 @@ TEST_F(MemStats, FinalConfigurationDumpsPrintNothing) {
     cMemSystem::DumpHeap(heap.Index());
     cMemSystem::PrintHeapStats();
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+}
+
+// A dump goes where its name says, never to a development folder that happens to lie outside.
+TEST_F(MemStats, WriteMemWritesTheNameAsGivenOnly) {
+    testsupport::cTempFolder folder;
+    cTestHeap heap(4096);
+    std::filesystem::create_directories(folder.File("game/here"));
+    std::filesystem::create_directories(folder.File("build/PC"));
+    const std::filesystem::path saved = std::filesystem::current_path();
+    std::filesystem::current_path(folder.File("game/here"));
+    ::testing::internal::CaptureStdout();
+    cMemSystem::WriteMem(heap.Index(), "mem.csv");
+    ::testing::internal::GetCapturedStdout();
+    std::filesystem::current_path(saved);
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder.File("game/here/mem.csv")));
+    EXPECT_TRUE(std::filesystem::is_empty(folder.File("build/PC")));
 }
 
 TEST_F(MemStats, WriteMemListsEveryBlockWithARunningTotal) {

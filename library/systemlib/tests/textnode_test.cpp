@@ -382,6 +382,62 @@ TEST(TextNode, ChildrenAndRemoval) {
     EXPECT_EQ(parent.GetChild(1), nullptr);
 }
 
+// Appends through the first child, through any later child and through AddChild, mixed with removals
+// of the first, the last, a middle child and a child handed back to the caller, against a plain list
+// of the same nodes: the chain stays in append order, and a node taken out of it keeps no way back in.
+TEST(TextNode, ChainsKeepTheirOrderThroughAppendsAndRemovals) {
+    cTextNode parent;
+    std::vector<cTextNode*> expected;
+    uint32_t nextName = 1;
+    uint32_t random = 12345;
+    auto next = [&random](uint32_t range) {
+        random = random * 1103515245u + 12345u;
+        return (random >> 16) % range;
+    };
+    auto make = [&nextName] {
+        cTextNode* node = new cTextNode();
+        node->mNameHash = nextName++;
+        return node;
+    };
+    for (int32_t step = 0; step < 3000; ++step) {
+        const uint32_t operation = next(8);
+        if (expected.empty() || operation <= 2) {
+            cTextNode* node = make();
+            parent.AddChild(node);
+            expected.push_back(node);
+        } else if (operation <= 4) {
+            // Through the first child, or through any child: the end of the chain is the same.
+            cTextNode* node = make();
+            cTextNode* through = operation == 3 ? expected.front() : expected[next(expected.size())];
+            through->AppendSibling(node);
+            expected.push_back(node);
+        } else {
+            // The last, the first or any child; by a probe of its name (deleted), or itself (kept).
+            const size_t index = operation == 5 ? expected.size() - 1 : operation == 6 ? 0 : next(expected.size());
+            cTextNode* removed = expected[index];
+            expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(index));
+            if (next(2) == 0) {
+                cTextNode probe;
+                probe.mNameHash = removed->mNameHash;
+                ASSERT_TRUE(parent.RemoveChild(&probe));
+            } else {
+                ASSERT_TRUE(parent.RemoveChild(removed));
+                ASSERT_EQ(removed->mNextSibling, nullptr);
+                cTextNode* own = make();
+                removed->AppendSibling(own);  // a chain of its own now
+                EXPECT_EQ(removed->mNextSibling, own);
+                DeleteTextNodeChain(removed);
+            }
+        }
+        size_t at = 0;
+        for (cTextNode* child = parent.mFirstChild; child != nullptr; child = child->mNextSibling, ++at) {
+            ASSERT_LT(at, expected.size()) << "step " << step;
+            ASSERT_EQ(child, expected[at]) << "step " << step << ", child " << at;
+        }
+        ASSERT_EQ(at, expected.size()) << "step " << step;
+    }
+}
+
 TEST(TextDefinitionLoader, CollectsTopLevelNodesAndSearchesInOrder) {
     cTextDefinitionLoader loader(2, NODE_TYPES);
     const std::string text = "Type A { Type X { a = 1 } } Type B { Type X { a = 2 } Type Y { } } Type C { }";

@@ -56,6 +56,51 @@ TEST(NullDevice, BufferLocksKeepWrittenBytesAndRefuseRangesPastTheEnd) {
     EXPECT_EQ(device.GetLiveObjectCount(), 0);
 }
 
+// The back buffer and the depth-stencil surface are the device's own: every frame asks for them
+// again, and a device that made (and zero-filled) a desktop-sized surface each time would spend the
+// headless frame on that. They are made once and live while a caller holds them.
+TEST(NullDevice, KeepsItsBackBufferAndDepthSurfaceAcrossFrames) {
+    cNullDevice device;
+    struct {
+        const char* mWhat;
+        graphics::tObject (*mGet)(cNullDevice&);
+        int32_t mFormat;
+    } surfaces[] = {
+        {"back buffer", [](cNullDevice& d) { return d.GetRenderTarget(0); }, graphics::D3DFMT_X8R8G8B8},
+        {"depth surface", [](cNullDevice& d) { return d.GetDepthStencilSurface(); }, graphics::D3DFMT_D24S8},
+    };
+    for (const auto& surface : surfaces) {
+        SCOPED_TRACE(surface.mWhat);
+        const graphics::tObject first = surface.mGet(device);
+        ASSERT_NE(first, 0u);
+        graphics::tSurfaceDesc desc;
+        ASSERT_EQ(device.GetLevelDesc(first, 0, desc), graphics::D3D_OK);
+        EXPECT_EQ(desc.mWidth, 1280u);
+        EXPECT_EQ(desc.mHeight, 960u);
+        EXPECT_EQ(desc.mFormat, surface.mFormat);
+        device.Release(first);
+        EXPECT_FALSE(device.IsLive(first)) << "released by its one holder";
+        EXPECT_EQ(device.GetLiveObjectCount(), 0);
+        for (int32_t frame = 0; frame < 3; ++frame) {
+            const graphics::tObject again = surface.mGet(device);
+            EXPECT_EQ(again, first) << "frame " << frame;
+            device.Release(again);
+        }
+        // Two holders: it lives until both have released it.
+        const graphics::tObject a = surface.mGet(device);
+        const graphics::tObject b = surface.mGet(device);
+        EXPECT_EQ(a, b);
+        device.Release(a);
+        EXPECT_TRUE(device.IsLive(b));
+        EXPECT_EQ(device.GetLiveObjectCount(), 1);
+        device.Release(b);
+        EXPECT_FALSE(device.IsLive(b));
+    }
+    EXPECT_EQ(device.GetLiveObjectCount(), 0);
+    EXPECT_EQ(device.CountCalls(eCall::GetRenderTarget), 6);  // still recorded, every one
+    EXPECT_EQ(device.CountCalls(eCall::Release), 12);
+}
+
 TEST(NullDevice, ScriptsFailuresPollsPitchAndLoss) {
     cNullDevice device;
     device.ScriptCreationFailures(1);

@@ -3,11 +3,14 @@
 #include "platform/online/content.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "platform/shell/crashhooks.h"
 
 namespace {
 
@@ -58,6 +61,15 @@ protected:
         }
         EXPECT_TRUE(online::CloseContentEnumerator(enumerator));
         return names;
+    }
+    // Mounts the package of that folder name at the place; true when the mount completed.
+    static bool Mount(int32_t place, const char* name) {
+        online::tContentData data = {};
+        std::snprintf(data.mFolder, sizeof(data.mFolder), "%s", name);
+        online::tOverlapped overlapped;
+        if (online::MountContent(place, data, &overlapped) != online::ERROR_IO_PENDING) return false;
+        int polls = 0;
+        return Poll(&overlapped, &polls) == online::ERROR_SUCCESS;
     }
     std::filesystem::path mFolder;
 };
@@ -116,6 +128,44 @@ TEST_F(ContentTest, MountReadAndClose) {
     EXPECT_EQ(online::OpenContentFile(3, "dlcinfo.txt"), nullptr);
     EXPECT_EQ(online::MountContent(16, data, &mount), online::ERROR_INVALID_PARAMETER);
     online::CloseContentEnumerator(enumerator);
+}
+
+// Run in a child process: an open that waits for a pipe's other end would never return.
+void OpenWhatIsNoRegularFile(void*) {
+    int32_t opened = 0;
+    for (const char* name : {"pipe.txt", "link-to-pipe.txt", "folder"}) {
+        if (online::tContentFile* file = online::OpenContentFile(2, name)) {
+            online::CloseContentFile(file);
+            ++opened;
+        }
+    }
+    shell::CrashExit(opened);
+}
+
+TEST_F(ContentTest, OnlyRegularFilesOfAPackageOpen) {
+    AddPackage("pack", "DLCPackageFlag = 1\n");
+    const std::filesystem::path pack = mFolder / "pack";
+    ASSERT_EQ(mkfifo((pack / "pipe.txt").c_str(), 0600), 0);
+    std::filesystem::create_symlink(pack / "pipe.txt", pack / "link-to-pipe.txt");
+    std::filesystem::create_directories(pack / "folder");
+    std::filesystem::create_symlink(pack / "dlcinfo.txt", pack / "link.txt");
+    ASSERT_TRUE(Mount(2, "pack"));
+
+    testing::internal::CaptureStderr();
+    const shell::tChildEnd end = shell::RunChildProcess(OpenWhatIsNoRegularFile, nullptr, 10000);
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(end.mEnded) << "an open waited for the other end of a pipe";
+    EXPECT_FALSE(end.mSignalled);
+    EXPECT_EQ(end.mExitCode, 0) << "files that are no regular files were opened";
+    EXPECT_NE(log.find("pipe.txt\" is not a regular file"), std::string::npos) << log;
+
+    // A link to a regular file of the package is that file.
+    online::tContentFile* file = online::OpenContentFile(2, "link.txt");
+    ASSERT_NE(file, nullptr);
+    char buffer[16] = {};
+    EXPECT_EQ(online::ReadContentFile(file, buffer, 3), 3u);
+    EXPECT_EQ(std::string(buffer), "DLC");
+    online::CloseContentFile(file);
 }
 
 TEST_F(ContentTest, InjectedFailuresAndSignIn) {

@@ -158,6 +158,62 @@ TEST_F(PhysicsWorld, PairFilterKeepsPairsApart) {
     EXPECT_LT(GetTransform(box).position.y, 0.0f);
 }
 
+// An add collides the pairs it makes, and only those, before any step: pairs between the bodies of
+// one batch, pairs with a body already in the world, and a point within the contact margin, which
+// the body's box grown by that margin reaches; a pair the filter refuses gets none.
+TEST_F(PhysicsWorld, AnAddFindsTheFirstContactsOfEveryPairItMakes) {
+    tListener listener;
+    mWorld->SetContactAddedHook(Listen, &listener);
+    tBodyInfo info;
+    info.shape = mBoxShape;
+    info.motion = eMotion::DYNAMIC;
+    info.mass = 1.0f;
+    info.transform.position = {10.0f, 5.0f, 10.0f};
+    cBody* lower = CreateBody(info);
+    info.transform.position = {10.0f, 5.9f, 10.0f};
+    cBody* upper = CreateBody(info);
+    mBodies.push_back(lower);
+    mBodies.push_back(upper);
+    cBody* batch[] = {lower, upper};
+    mWorld->AddBodies(batch, 2);
+    EXPECT_GT(mWorld->GetNumContacts(lower, upper), 0);
+    EXPECT_EQ(mWorld->GetNumContacts(lower, mFloor), 0);
+
+    cShape* sphere = CreateSphereShape(0.5f);
+    mShapes.push_back(sphere);
+    info.shape = sphere;
+    info.transform.position = {-10.0f, 0.51f, -10.0f};
+    cBody* hovering = Add(info);
+    EXPECT_GT(mWorld->GetNumContacts(hovering, mFloor), 0);
+    const int32_t heard = listener.calls;
+    EXPECT_GE(heard, 2);
+
+    mWorld->SetPairFilter(RefuseFloor, mFloor);
+    cBody* refused = AddBox(0.49f);
+    EXPECT_EQ(mWorld->GetNumContacts(refused, mFloor), 0);
+    EXPECT_EQ(listener.calls, heard);
+    mWorld->SetContactAddedHook(nullptr, nullptr);
+}
+
+// A body leaves the world's list by trading places with the last one, which must still be stepped.
+TEST_F(PhysicsWorld, RemovingABodyFromTheMiddleLeavesTheOthersStepped) {
+    cBody* boxes[] = {AddBox(5.0f), AddBox(10.0f), AddBox(15.0f)};
+    for (cBody* box : boxes) SetMaxLinearVelocity(box, 1.0f);
+    mWorld->RemoveBodies(&boxes[0], 1);
+    mWorld->RemoveBodies(&boxes[0], 1);
+    mWorld->RemoveBodies(&boxes[2], 1);
+    EXPECT_EQ(mWorld->GetNumBodies(), 2);
+    Run(30);
+    EXPECT_NEAR(GetLinearVelocity(boxes[1]).y, -1.0f, 1e-3f);
+    EXPECT_EQ(GetLinearVelocity(boxes[0]).y, 0.0f);
+    EXPECT_EQ(GetLinearVelocity(boxes[2]).y, 0.0f);
+    mWorld->AddBodies(boxes, 3);
+    EXPECT_EQ(mWorld->GetNumBodies(), 4);
+    mWorld->RemoveBodies(boxes, 3);
+    EXPECT_EQ(mWorld->GetNumBodies(), 1);
+    EXPECT_FALSE(IsInWorld(boxes[0]) || IsInWorld(boxes[1]) || IsInWorld(boxes[2]));
+}
+
 TEST_F(PhysicsWorld, RemovingABodyLeavesItsJointsInTheWorld) {
     cBody* a = AddBox(3.0f);
     cBody* b = AddBox(5.0f);

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
+
+#include "platform/shell/crashhooks.h"
 
 namespace {
 
@@ -108,6 +111,30 @@ TEST_F(ShellTest, RegistryValuesRoundTripThroughTheirFile) {
     EXPECT_STREQ(text, "german");
     EXPECT_FALSE(shell::ReadRegistryText(key, "Language", text, 3)) << "a value that does not fit is refused";
     EXPECT_FALSE(shell::WriteRegistryText(key, "Bad", "two\nlines"));
+}
+
+// Run in a child process: a read or write that waits for a pipe's other end would never return.
+void ReadAndWriteTheRegistry(void*) {
+    const char* key = "SOFTWARE\\Halvik\\Gravemarch 2";
+    char text[64];
+    int32_t failures = 0;
+    if (shell::ReadRegistryText(key, "Language", text, sizeof(text))) failures |= 1;
+    if (shell::WriteRegistryText(key, "Language", "french")) failures |= 2;
+    shell::CrashExit(failures);
+}
+
+TEST_F(ShellTest, RegistryFileThatIsNoRegularFileReadsAsMissing) {
+    const std::string pipe = (mFolder / "registry.txt").string();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    shell::SetRegistryFile(pipe.c_str());
+    testing::internal::CaptureStderr();
+    const shell::tChildEnd end = shell::RunChildProcess(ReadAndWriteTheRegistry, nullptr, 10000);
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(end.mEnded) << "the registry waited for the other end of a pipe";
+    EXPECT_FALSE(end.mSignalled);
+    EXPECT_EQ(end.mExitCode, 0) << "1: a value was read, 2: a value was written";
+    EXPECT_NE(log.find("registry.txt\" is not a regular file"), std::string::npos) << log;
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe)) << "the pipe is left as it was";
 }
 
 TEST(Shell, UserLanguageFromLocaleVariables) {

@@ -19,6 +19,8 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/gameservices/zonebodies.h"
+#include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/zonemanager/streamingworld.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/ai/zonemanager/zonemanager.h"
@@ -254,7 +256,17 @@ public:
         if (mLevel.GetTextureManager() != nullptr) mLevel.GetTextureManager()->ReleaseTextureSetReferences(set, 0);
         cSubmitRender::Instance().ReleaseTextureSet(set, true);
     }
+    // ---- Physics ----
+    uint32_t PlaceStaticProp(const tZoneStaticBody& body, uint32_t flags) override {
+        cWorldPhysics* world = mLevel.GetScene() != nullptr ? mLevel.GetScene()->GetWorldPhysics() : nullptr;
+        mBodies.Place(world != nullptr ? world->GetObjectFactory() : nullptr, body);
+        return flags;
+    }
+    void RemoveStaticProp(int32_t zone, int32_t instance) override { mBodies.Remove(zone, instance); }
+    int32_t GetStaticBodyCount() const { return mBodies.GetCount(); }
+
     void OnZoneLoaded(int32_t zone) override {
+        dbLog("[LOAD] zone %d: %d static bodies\n", zone, mBodies.CountZone(zone));
         cZoneManager* zones = mLevel.GetZoneManager();
         if (zones == nullptr) return;
         if (mLevel.GetAsyncLoader() != nullptr)
@@ -264,6 +276,11 @@ public:
             mLevel.GetTextureManager()->AddTextureSetReferences(common, 0, 0xFFFFFFFFu);
     }
     void OnZoneUnloaded(int32_t zone) override {
+        // A zone takes every body it placed with it; one left behind would stand in the next zone.
+        if (const int32_t left = mBodies.CountZone(zone); left > 0) {
+            dbLog("[LOAD] zone %d: %d static bodies left after unloading\n", zone, left);
+            mBodies.RemoveZone(zone);
+        }
         if (mLevel.GetAsyncLoader() != nullptr) mLevel.GetAsyncLoader()->SetZoneArchive(zone, nullptr);
         if (mLevel.GetStreamingLoader() != nullptr) mLevel.GetStreamingLoader()->RemoveZone(zone);
         if (mLevel.GetUnloader() != nullptr) mLevel.GetUnloader()->RemoveZone(zone);
@@ -271,6 +288,7 @@ public:
 
 private:
     cLevel& mLevel;
+    cZoneStaticBodies mBodies;
 };
 
 // What the streaming components ask of the level.

@@ -211,6 +211,7 @@ public:
     void SetServices(const tLevelServices& services);
     const tLevelServices& GetServices() const { return mServices; }
     const tLevelSettings& GetSettings() const { return mSettings; }
+    cScene* GetScene() const { return mScene; }
 
     // ---- AI operations ----
     void Init() override;

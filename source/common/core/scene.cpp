@@ -19,6 +19,7 @@
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/gameservices/gameservices.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/playerinterface.h"
 #include "source/common/ai/playerzombiemeter.h"
@@ -174,6 +175,7 @@ cScene::cScene() {
     mWorldPhysics = new (MAP_AI, 0, MEM_PERM) cWorldPhysics;
     mMinigamesAssetManager = new (MAP_AI, 0, MEM_PERM) cMinigamesAssetManager(this);
     mAIManager = new (MAP_AI, 0, MEM_PERM) cAIManager(this);
+    mGameServices = new (MAP_AI, 0, MEM_PERM) cGameServices(*this);
     mActorManager = new (MAP_AI, 0, MEM_PERM) cActorManager(this);
     mLayoutObjectManager = new (MAP_AI, 0, MEM_PERM) cLayoutObjectManager(this);
     mZombieManager = new (MAP_AI, 0, MEM_PERM) cZombieManager(this);
@@ -213,6 +215,8 @@ cScene::cScene() {
 cScene::~cScene() {
     delete mCinematicManager;
     mCinematicManager = nullptr;
+    delete mGameServices;
+    mGameServices = nullptr;
     delete mAIManager;
     mAIManager = nullptr;
     // The AV manager took its camera director with it.

@@ -300,6 +300,8 @@ private:
     cEmptySceneComponent* mEmptyComponent = nullptr;
     cLevelStartTrigger* mLevelStartTrigger = nullptr;
     cPlayerZombieMeter* mZombieMeter = nullptr;
+    // The game's answers to its subsystems' seams, in with the AI manager and out before it.
+    class cGameServices* mGameServices = nullptr;
     cParticleBlobManager* mParticleBlobs = nullptr;
     int32_t (*mUserTable)[USER_TABLE_RECORD_WORDS] = nullptr;
     tVehicleInputTable mVehicleInputTable;

@@ -14,8 +14,10 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/environmentmanager/combostation.h"
+#include "source/common/ai/gameservices/levelservices.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
+#include "source/common/animation/animationmanager.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/assets/level.h"
@@ -27,6 +29,7 @@
 #include "source/common/core/telemetrymanager.h"
 #include "source/common/fe/fescreenmanager.h"
 #include "source/common/flow/gamestatemanager.h"
+#include "source/common/render/renderview.h"
 #include "source/common/storage/gamedata.h"
 
 cFlow* cFlow::mInstance = nullptr;
@@ -78,6 +81,8 @@ void ConnectLevelToAssets(cScene* scene) {
         const int32_t minigame = cMiniGameManager::FindMiniGameOfLevel(level);
         return static_cast<int32_t>(cMinigamesAssetManager::GetArenaZoneMask(minigame));
     };
+    // Its placements, preloaded props and prop pool, from the environment manager.
+    AnswerLevelPropServices(services);
     level->SetServices(services);
 }
 
@@ -95,11 +100,30 @@ void CreateGameScene() {
     }
 }
 
+// The state graph every character plays from, then the screen layouts of the views; the main view
+// takes the layout that fits the display.
+void LoadStateGraphs() {
+    cAnimationManager* animation = cAnimationManager::Instance();
+    if (animation == nullptr) return;
+    animation->LoadStateGraph(cAnimationManager::STATE_GRAPH_FILE);
+    animation->LoadObjectFile(cAnimationManager::VIEWPORT_FILE);
+    cGame* game = cGame::Instance();
+    cRenderView* main = game != nullptr ? game->GetViewport(cGame::MAIN_VIEWPORT) : nullptr;
+    if (main == nullptr) return;
+    const char* layout = GetMainViewLayoutName(false);
+    if (main->SetViewportLayout(layout)) {
+        dbLog("[FLOW] Main view layout: %s\n", layout);
+    } else {
+        dbLog("[FLOW] No viewport shape is named %s; the main view keeps its layout\n", layout);
+    }
+}
+
 class cStartupFlow : public cFlowState {
 public:
     void OnEnter() override {
         mStep = 1;
         mSeconds = 0.0f;
+        LoadStateGraphs();
         if (gConfig.enable_prolog_experience) dbAssert(false && "you cannot run Prologue from the main branch");
         if (cGame* game = cGame::Instance(); game != nullptr && game->GetTopLevelObject(0) == nullptr)
             game->SetObject(new (MAP_MISC, 0, MEM_PERM) cFrontEndScene);
@@ -540,6 +564,7 @@ void GameFlowStartUp() {
     level.mCharacterPreviewMode = gConfig.CharacterPreviewMode != 0;
     level.mEnableDevFeatures = gConfig.enable_dev_features != 0;
     if (cCameraFactory::Instance() == nullptr) cCameraFactory::Create();
+    if (cAnimationManager::Instance() == nullptr) cAnimationManager::Create();
     if (gFlow == nullptr) {
         gFlow = new (MAP_MISC, 0, MEM_PERM) cFlow;
         gFlow->SetGameStateManager(gManager);
@@ -577,4 +602,6 @@ void GameFlowShutdown() {
     gManager = nullptr;
     cCameraFactory::Destroy();
     cAssetManager::Destroy();
+    // Last: actors and the camera's treatments point into the state graph.
+    cAnimationManager::Destroy();
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "library/systemlib/common/math.h"
+#include "library/systemlib/common/stringname.h"
 #include "library/systemlib/common/timer.h"
 
 class cAnimationPoseBuffer;
@@ -19,6 +20,19 @@ struct tRenderCamera {
     float mNear = 0.1f;
     float mFar = 1000.0f;
     MATRIX44 mTransform;
+};
+
+// The part of the screen a view draws to, copied from the viewport shape of its layout name. A view
+// covers the whole screen until it is given a layout.
+struct tViewportLayout {
+    uint32_t mNameOrNumber = 0;
+    int32_t mClassIndex = -1;
+    float mX = 0.0f;
+    float mY = 0.0f;
+    float mWidth = 1.0f;
+    float mHeight = 1.0f;
+    float mAspect = 0.0f;
+    cStringName mName;
 };
 
 class cRenderView {
@@ -60,6 +74,11 @@ public:
     cAnimationPoseBuffer* GetPoseBuffer(int32_t n) const { return n == 0 || n == 1 ? mPoseBuffers[n] : nullptr; }
     eRole GetRole() const { return mRole; }
 
+    // Takes the values and the name of the viewport shape of that exact name from the animation
+    // manager; false, the layout unchanged, when there is no such shape.
+    bool SetViewportLayout(const char* name);
+    const tViewportLayout& GetViewportLayout() const { return mLayout; }
+
     tTicks mClocks[2] = {};
     int32_t mBeginCount = 0;
     int32_t mSecondStageCount = 0;
@@ -82,7 +101,15 @@ private:
     bool mDisabled = false;
     bool mPaused = false;
     cAnimationPoseBuffer* mPoseBuffers[2] = {};
+    tViewportLayout mLayout;
 };
+
+// The main view's layout name for a display of that aspect ratio (width over height): "MainView_16x9"
+// above 1.7 or when 16:9 is forced, below 1.3 "MainView_5x4", below 1.5 "MainView_4x3", else
+// "MainView_16x10"; letterboxed, the last three end in "_16x9_Letterbox".
+const char* GetMainViewLayoutName(float aspect, bool force16x9, bool letterbox);
+// The same for the render object's back buffer.
+const char* GetMainViewLayoutName(bool letterbox);
 
 // The global time scale applied to every viewport's step.
 extern float gTimeScale;

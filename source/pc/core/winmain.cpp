@@ -6,6 +6,7 @@
 #include <new>
 
 #include "library/audiolib/common/audioengine.h"
+#include "library/renderlib/common/asyncloadmanager.h"
 #include "library/renderlib/common/bulkrenderer.h"
 #include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/factorypools.h"
@@ -23,6 +24,7 @@
 #include "platform/shell/shell.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/audio/audiomanager.h"
+#include "source/common/core/calltrace.h"
 #include "source/common/core/config.h"
 #include "source/common/core/controller.h"
 #include "source/common/core/enginestartup.h"
@@ -345,6 +347,9 @@ void RunFrame() {
     gHarnessChannel.Poll();
     tTicks elapsedTicks = TimerTick();
     float elapsedSeconds = TicksToSeconds(elapsedTicks);
+    // The render assets load one file after another, one step a frame, whatever the game is doing.
+    TraceServiceCall("UpdateAsyncLoadManager");
+    UpdateAsyncLoadManager();
     if (cGame* game = cGame::Instance()) {
         game->Update(elapsedTicks);
         game->Render(elapsedSeconds);

@@ -1,9 +1,13 @@
 // bigpack: packing folders and list files with per-entry settings, listing, and safe extraction.
 #include "tools/bigpack/bigpack.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +19,7 @@
 #include "library/systemlib/common/compressedbuffer.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "library/systemlib/tests/bigfile_fixtures.h"
+#include "platform/shell/crashhooks.h"
 
 namespace {
 
@@ -172,6 +177,114 @@ TEST_F(BigPackTest, ExtractWritesOnlyInsideItsFolder) {
     EXPECT_FALSE(fs::exists(mFolder.File("out/escape.txt")));
     EXPECT_FALSE(fs::exists("/abs.txt") && ReadFile("/abs.txt") == Bytes("y"));
     EXPECT_EQ(ReadFile(mFolder.File("out/in/ok/fine.txt")), Bytes("z"));
+}
+
+// Links already in the output folder lead out of it: a write through one would change the file or the
+// folder it names.
+TEST_F(BigPackTest, ExtractNeverWritesThroughALink) {
+    Put("victim.txt", Bytes("victim"));
+    Put("hard-victim.txt", Bytes("hard victim"));
+    fs::create_directories(mFolder.File("elsewhere"));
+    fs::create_directories(mFolder.File("out"));
+    fs::create_symlink(mFolder.File("victim.txt"), mFolder.File("out/a.txt"));
+    fs::create_symlink(mFolder.File("missing.txt"), mFolder.File("out/dangling.txt"));
+    fs::create_hard_link(mFolder.File("hard-victim.txt"), mFolder.File("out/hard.txt"));
+    fs::create_directory_symlink(mFolder.File("elsewhere"), mFolder.File("out/sub"));
+    const std::string archive = mFolder.File("links.big");
+    ASSERT_TRUE(WriteFile(archive, RawArchive(2, {{"a.txt", Bytes("A")},
+                                                  {"dangling.txt", Bytes("D")},
+                                                  {"hard.txt", Bytes("H")},
+                                                  {"sub/b.txt", Bytes("B")},
+                                                  {"sub/deeper/c.txt", Bytes("C")},
+                                                  {"new/d.txt", Bytes("N")}})));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunTool({"extract", archive, mFolder.File("out")}), 1);  // the entries under the linked folder
+    const std::string log = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(ReadFile(mFolder.File("victim.txt")), Bytes("victim"));
+    EXPECT_EQ(ReadFile(mFolder.File("hard-victim.txt")), Bytes("hard victim"));
+    EXPECT_FALSE(fs::exists(mFolder.File("missing.txt")));
+    EXPECT_TRUE(fs::is_empty(mFolder.File("elsewhere")));
+    // A link or a file where an entry goes is replaced by the entry.
+    const struct {
+        const char* mName;
+        const char* mContent;
+    } written[] = {{"out/a.txt", "A"}, {"out/dangling.txt", "D"}, {"out/hard.txt", "H"}, {"out/new/d.txt", "N"}};
+    for (const auto& file : written) {
+        EXPECT_FALSE(fs::is_symlink(mFolder.File(file.mName))) << file.mName;
+        EXPECT_EQ(ReadFile(mFolder.File(file.mName)), Bytes(file.mContent)) << file.mName;
+    }
+    // A linked folder on an entry's way is refused, with a message.
+    EXPECT_TRUE(fs::is_symlink(mFolder.File("out/sub")));
+    EXPECT_NE(log.find("\"sub\" is a link"), std::string::npos) << log;
+}
+
+// The temporary files beside a folder's archives, by name.
+std::vector<std::string> Temporaries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".tmp") names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct tPackRun {
+    std::string mArchive;
+    std::string mInput;
+    int mSignal;
+};
+
+// Run in a child process: the pack is stopped by the signal once its first entry is in the new archive.
+void PackStoppedBySignal(void* context) {
+    static int stopSignal = 0;
+    const tPackRun& run = *static_cast<const tPackRun*>(context);
+    stopSignal = run.mSignal;
+    bigpack::SetPackEntryHook([] { std::raise(stopSignal); });
+    RunTool({"pack", run.mArchive, run.mInput});
+    shell::CrashExit(0);
+}
+
+TEST_F(BigPackTest, PackLeavesNoTemporaryFileWhenStopped) {
+    Put("in/a.txt", Bytes("aaa"));
+    Put("in/b.txt", Bytes("bbb"));
+    tPackRun run{mFolder.File("out.big"), mFolder.File("in"), SIGTERM};
+    // A signal that can be caught: the temporary file goes with the pack.
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        run.mSignal = signal;
+        const shell::tChildEnd end = shell::RunChildProcess(PackStoppedBySignal, &run, 30000);
+        ASSERT_TRUE(end.mEnded);
+        EXPECT_TRUE(end.mSignalled);
+        EXPECT_EQ(end.mSignal, signal);
+        EXPECT_EQ(Temporaries(mFolder.Path()), std::vector<std::string>{});
+        EXPECT_FALSE(fs::exists(run.mArchive));
+    }
+
+    // A pack killed outright leaves its file; the next pack of that archive removes it, but neither the
+    // file of a pack still under way (it holds a lock on it) nor files of other names.
+    run.mSignal = SIGKILL;
+    const shell::tChildEnd killed = shell::RunChildProcess(PackStoppedBySignal, &run, 30000);
+    ASSERT_TRUE(killed.mEnded);
+    EXPECT_EQ(killed.mSignal, SIGKILL);
+    const std::vector<std::string> left = Temporaries(mFolder.Path());
+    ASSERT_EQ(left.size(), 1u);
+    Put("out.big.0123abcd.tmp", Bytes("left by an older pack"));
+    Put("out.big.89abcdef.tmp", Bytes("a pack under way"));
+    Put("out.big.notours.tmp", Bytes("another name"));
+    Put("other.big.01234567.tmp", Bytes("another archive's"));
+    const int underWay = open(mFolder.File("out.big.89abcdef.tmp").c_str(), O_RDONLY);
+    ASSERT_GE(underWay, 0);
+    ASSERT_EQ(flock(underWay, LOCK_EX | LOCK_NB), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunTool({"pack", run.mArchive, run.mInput}), 0);
+    const std::string log = testing::internal::GetCapturedStderr();
+    close(underWay);
+    EXPECT_EQ(Temporaries(mFolder.Path()),
+              (std::vector<std::string>{"other.big.01234567.tmp", "out.big.89abcdef.tmp", "out.big.notours.tmp"}));
+    EXPECT_NE(log.find(left[0]), std::string::npos) << log;
+    std::vector<uint8_t> bytes = ReadFile(run.mArchive);
+    cBigFile bigFile(bytes.data(), bytes.size(), false);
+    EXPECT_EQ(bigFile.GetNumFiles(), 2);
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <set>
@@ -18,6 +20,7 @@
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/graphics/shaderprogram.h"
+#include "platform/shell/crashhooks.h"
 
 namespace {
 
@@ -412,6 +415,40 @@ TEST_F(ShaderBuildTest, NamesOutsideTheFolderAndUnreadableFilesFailTheBuild) {
                              "\nStreams\n{\nStream0 { float3 position : POSITION = Position }\n}\n}\n");
         EXPECT_FALSE(BuildShaders(mFolder.Path(), &build)) << c.mWhat;
         ShutdownShaderLibStrings();
+    }
+}
+
+// Run in a child process: a read of a pipe whose other end nobody opens would never end.
+void BuildFromFolder(void* context) {
+    tShaderBuild build;
+    shell::CrashExit(BuildShaders(*static_cast<const std::string*>(context), &build) ? 1 : 0);
+}
+
+// Only regular files are read: a pipe or a device in place of a text fails the build at once.
+TEST_F(ShaderBuildTest, TextsThatAreNoRegularFilesFailTheBuild) {
+    PutPositionOnly("plain.vsd");
+    PutPixel("flat.psd", "float4 gColour;\n", "vec4 PixelMain() { return gColour; }\n");
+    PutShader("Piped", "plain.vsd", "flat.psd");
+    ASSERT_EQ(::mkfifo(mFolder.File("pipe").c_str(), 0600), 0);
+    const struct {
+        const char* mWhat;
+        const char* mPiped;  // the file that becomes a link to the pipe
+    } cases[] = {{"the shader list", "shaderlist.txt"}, {"a source text", "plain.vsh"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        for (const auto& other : cases) std::remove(mFolder.File(other.mPiped).c_str());  // the last case's link
+        Put("shaderlist.txt", "Piped\n");
+        Put("plain.vsh", "vec4 VertexMain() { return vec4(position, 1.0); }\n");
+        std::remove(mFolder.File(c.mPiped).c_str());
+        ASSERT_EQ(::symlink(mFolder.File("pipe").c_str(), mFolder.File(c.mPiped).c_str()), 0);
+        const std::string folder = mFolder.Path();
+        testing::internal::CaptureStderr();
+        const shell::tChildEnd end = shell::RunChildProcess(BuildFromFolder, const_cast<std::string*>(&folder), 20000);
+        const std::string log = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(end.mEnded) << "the build waited for the other end of a pipe";
+        EXPECT_FALSE(end.mSignalled);
+        EXPECT_EQ(end.mExitCode, 0) << "the build succeeded";
+        EXPECT_NE(log.find(std::string(c.mPiped) + "\" is not a regular file"), std::string::npos) << log;
     }
 }
 

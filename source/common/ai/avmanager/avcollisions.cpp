@@ -3,11 +3,13 @@
 #include <cstdio>
 
 #include "library/audiolib/common/audioevent.h"
+#include "library/physicslib/common/contactlistener.h"
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/avmanager/avmanager_local.h"
 #include "source/common/ai/avmanager/collisionsounds.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -90,7 +92,6 @@ void cAVManager::PlayBulletImpactSound(const cDynamicProp* prop, int32_t surface
     event.SetPosition(point);
     PostAudio(event);
 }
-
 
 bool cAVManager::PlayPropEvent(const cProp* prop, const char* format, bool rawBank, const COORD3& position,
                                const char* subMixPostfix) {
@@ -188,4 +189,37 @@ void cAVManager::OnNotify150(cVehicle* a, cVehicle* b, const tPhysicsContact*) {
     }
     RumbleOccupants(*a);
     RumbleOccupants(*b);
+}
+
+namespace {
+
+// A prop's contact step: its game object's when it has one, which passes it on to the prop's own.
+void TellPropOfContact(cDynamicProp* prop, cDynamicProp* other, const tCollisionReport* contact) {
+    if (cDynamicPropExtension* extension = prop->GetExtension())
+        extension->OnContact(other, contact);
+    else
+        prop->OnContact(other, contact);
+}
+
+}  // namespace
+
+void cAVManager::OnNotify154(tAIWord first, tAIWord second, tAIWord contact) {
+    cDynamicProp* a = reinterpret_cast<cDynamicProp*>(first);
+    cDynamicProp* b = reinterpret_cast<cDynamicProp*>(second);
+    const tCollisionReport* report = reinterpret_cast<const tCollisionReport*>(contact);
+    if (a == nullptr || b == nullptr || report == nullptr) return;
+    TellPropOfContact(a, b, report);
+    TellPropOfContact(b, a, report);
+    DynamicPropCollidedWithDynamicProp(a, b, report->mPosition);
+}
+
+void cAVManager::OnNotify153(tAIWord propWord, tAIWord, tAIWord contact, tAIWord) {
+    cDynamicProp* prop = reinterpret_cast<cDynamicProp*>(propWord);
+    const tCollisionReport* report = reinterpret_cast<const tCollisionReport*>(contact);
+    if (prop == nullptr || report == nullptr) return;
+    TellPropOfContact(prop, nullptr, report);
+    // Only a contact with a surface sounds: the static side's material names it.
+    if (!report->mHasMaterialA) return;
+    DynamicPropCollidedWithStaticProp(prop, static_cast<int32_t>(report->mMaterialA & 0xFFFFu), report->mPosition,
+                                      nullptr);
 }

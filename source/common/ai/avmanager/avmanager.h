@@ -155,7 +155,7 @@ public:
     // ---- Notification reactions ----
     void OnNotify9(cGameActor* actor, tAIWord special, tAIWord) override;
     void OnPlayerTookObject(cGameActor* actor, cProp* prop) override;  // 13: the pick-up sound
-    void OnPropThrown(tAIWord thrower, tAIWord prop) override;        // 133: the prop's thrown timer
+    void OnPropThrown(tAIWord thrower, tAIWord prop) override;         // 133: the prop's thrown timer
     void OnActorTookObject(tAIWord actor, tAIWord prop) override;      // 126: the pick-up sound, then the pick-up
     void OnNotify20(cGameActor* actor, cProp* prop, cZombieInfo*) override;
     void OnPropLeftZombie(cProp* prop, cZombieInfo*) override;  // 31
@@ -191,6 +191,10 @@ public:
     // second also rumbles everyone aboard either.
     void OnNotify149(tAIWord vehicle, tAIWord prop, tAIWord contact, tAIWord) override;
     void OnNotify150(cVehicle* a, cVehicle* b, const tPhysicsContact* contact) override;
+    // A prop against static geometry (153: prop, static prop, collision report, part) and against
+    // another prop (154: both props, collision report): each prop's own contact step, then the sounds.
+    void OnNotify153(tAIWord prop, tAIWord staticProp, tAIWord contact, tAIWord part) override;
+    void OnNotify154(tAIWord first, tAIWord second, tAIWord contact) override;
     // A finished getting-in rumbles everyone aboard; so does a driven vehicle at speed (152).
     void OnNotify151(cVehicle* vehicle, tAIWord actor, tAIWord seat) override;
     void OnNotify152(cVehicle* vehicle, cGameActor* actor, tAIWord) override;
@@ -230,7 +234,8 @@ public:
     void OnNotify59(cGameActor* attacker, cZombieInfo* zombie, cProp* weapon, int32_t hitType, float damage,
                     tAIWord record) override;
     void OnNotify60(tAIWord, tAIWord zombie, tAIWord weapon, tAIWord hitType, tAIWord, tAIWord) override;
-    void OnNotify61(cGameActor* killer, cZombieInfo* other, cProp* weapon, cZombieInfo* zombie, tAIWord record) override;
+    void OnNotify61(cGameActor* killer, cZombieInfo* other, cProp* weapon, cZombieInfo* zombie,
+                    tAIWord record) override;
     void OnNotify64(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float damage,
                     const COORD3* point) override;
     void OnNotify65(tAIWord attacker, tAIWord victim, tAIWord weapon, tAIWord hitType, tAIWord damage,

@@ -451,8 +451,12 @@ cPhysicsObject* cDynamicProp::CreateDynamicPhysics(cScene* world, const char* na
         description.mQualityKind = item != nullptr ? item->mCollidableQuality : 0;
         description.mRecentlyHit = (mStateBits & STATE_RECENTLY_HIT) != 0 && mThrowKind == 2;
         if (description.mShapeType == COLLISION_SHAPE_MESH && description.mShapeKind == SHAPE_KIND_SPHERE) {
-            // A model mesh carries no vertices here: the sphere's radius is 0, as for a shape without any.
-            const float radius = 0.0f;
+            // The sphere round the mesh's bounding box, as the physics object factory builds it.
+            const float radius = mesh != nullptr
+                                     ? std::max({mesh->mBoxMax.x - mesh->mBoxMin.x, mesh->mBoxMax.y - mesh->mBoxMin.y,
+                                                 mesh->mBoxMax.z - mesh->mBoxMin.z}) *
+                                           0.5f
+                                     : 0.0f;
             description.mExtents = COORD3(radius, radius, radius);
             if (mExtension != nullptr) mExtension->OnRollRadius(radius);
         }

@@ -441,6 +441,9 @@ public:
     void OnPropLeftZombie(cProp* prop, cZombieInfo* zombie) override;
     // A decal ray's hit on a prop and on static geometry: the prop hit record.
     void OnNotify109(tAIWord hit) override;
+    // A physics contact the AI manager queued: turned into the collision notification of its pair of
+    // objects (prop and prop, prop and static world, vehicle and prop, vehicle and vehicle).
+    void OnNotify147(cPhysicsObject* first, cPhysicsObject* second, const tPhysicsContact* contact) override;
     void OnNotify110(tAIWord hit) override;
     void OnActorTookObject(tAIWord actor, tAIWord prop) override;
     // An explosion: the thrower and the exploding game object.

@@ -7,8 +7,8 @@
 #include "source/common/ai/environmentmanager/propnametables.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
-#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
@@ -43,6 +43,7 @@ constexpr uint32_t BOMBER_BAZOOKA_HASH = HashName("FireworksBazooka_Bomber");
 
 bool IsButtonPropItem(const cBaseItem* item) { return IsOf<cButtonPropItem>(item); }
 bool IsItemDispenserItem(const cBaseItem* item) { return IsOf<cItemDispenserItem>(item); }
+bool IsClothingDispenserItem(const cBaseItem* item) { return IsOf<cClothingDispenserItem>(item); }
 bool IsBlockingVolumeItem(const cBaseItem* item) { return IsOf<cBlockingVolumeItem>(item); }
 bool IsClothingItem(const cBaseItem* item) { return IsOf<cClothingItem>(item); }
 bool IsToolItem(const cBaseItem* item) { return IsOf<cToolItem>(item); }

@@ -10,6 +10,7 @@ class cProp;
 
 bool IsButtonPropItem(const cBaseItem* item);
 bool IsItemDispenserItem(const cBaseItem* item);
+bool IsClothingDispenserItem(const cBaseItem* item);
 bool IsBlockingVolumeItem(const cBaseItem* item);
 bool IsClothingItem(const cBaseItem* item);
 bool IsToolItem(const cBaseItem* item);

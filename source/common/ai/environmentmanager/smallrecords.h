@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "library/systemlib/common/math.h"
+#include "source/common/animation/animstatenames.h"
 
 class cDynamicProp;
 class cGameActor;
@@ -17,7 +18,6 @@ struct tPropTransform;
 // A four-float vector starts as the zero vector, its fourth value 0 as well.
 inline void SetVectorZeroW(COORD4& vector) { vector = COORD4(0.0f, 0.0f, 0.0f, 0.0f); }
 
-constexpr int32_t ANIMSTATE_MAX = 891;    // no animation state
 constexpr float MAX_TURN_RATE = 8.7266f;  // 500 degrees in radians
 
 // ---- Record initialisers: each record's defaults are its initialiser; the Init functions reset a

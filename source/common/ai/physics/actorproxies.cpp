@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "library/physicslib/common/physicslib.h"
+#include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
 #include "source/common/ai/physics/actorproxylistener.h"
@@ -195,9 +196,15 @@ cActorProxyObject* CreateActorProxy(cWorldPhysics* world, const tActorProxyDescr
     info.penetrationRecoverySpeed = 12.0f;
     info.maxCastIterations = 20;
     info.refreshManifoldInCheckSupport = true;
-    if (!gLibPhysics->CreateCharacterProxy(info, proxy, description.mActor) && phantom) {
-        gLibPhysics->RemovePhantom(phantom);
-        physics::DestroyPhantom(phantom);
+    if (!gLibPhysics->CreateCharacterProxy(info, proxy, description.mActor)) {
+        // A proxy the kit cannot move is no proxy: the actor gets none rather than one that never moves.
+        if (phantom) {
+            gLibPhysics->RemovePhantom(phantom);
+            physics::DestroyPhantom(phantom);
+        }
+        dbLog("CreateActorProxy: the kit made no character proxy (radius %f)\n", description.mRadius);
+        world->GetObjectFactory()->ReleaseObject(proxy, 0);
+        return nullptr;
     }
     if (description.mActor) description.mActor->mProxySerial = proxy->mId;
     proxy->mOwnedListener = new (MAP_PHYSICS, description.mHeap, MEM_PERM) cActorProxyListener(proxy);

@@ -1,10 +1,13 @@
 // The physics object factory: live objects, their kit bodies and their shape records.
 #include "source/common/ai/physics/physicsobjectfactory.h"
 
+#include <algorithm>
+
 #include "library/physicslib/common/collisiongroupmanager.h"
 #include "library/physicslib/common/physicslib.h"
 #include "library/physicslib/common/physicsproxyobject.h"
 #include "library/physicslib/common/ragdollphysicsobject.h"
+#include "library/renderlib/common/model.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
 #include "source/common/ai/physics/ragdollfactory.h"
@@ -203,6 +206,43 @@ cPhysicsObjectFactory::~cPhysicsObjectFactory() {
     mObjectPool.Shutdown();
 }
 
+tCollisionShape* cPhysicsObjectFactory::BuildModelShape(uint32_t shapeName, const tCollisionDescription& description) {
+    if (mShapeFactory == nullptr || description.mSource == nullptr) return nullptr;
+    COORD3 low, high;
+    if (description.mShapeType == COLLISION_SHAPE_BOX) {
+        const COORD3& half = *static_cast<const COORD3*>(description.mSource);
+        low = COORD3(-half.x, -half.y, -half.z);
+        high = half;
+    } else if (description.mShapeType == COLLISION_SHAPE_MESH) {
+        // The mesh's triangles stay with the renderer: its bounding box stands for it, as a hull so
+        // that a box off the model's origin keeps its place on the body.
+        const tModelMesh& mesh = *static_cast<const tModelMesh*>(description.mSource);
+        low = mesh.mBoxMin;
+        high = mesh.mBoxMax;
+    } else {
+        return nullptr;
+    }
+    if (!(low.x <= high.x && low.y <= high.y && low.z <= high.z)) return nullptr;
+    tCollisionShapeDesc shape;
+    if (description.mShapeType == COLLISION_SHAPE_MESH && description.mShapeKind == SHAPE_DESC_SPHERE) {
+        shape.mKind = SHAPE_DESC_SPHERE;
+        shape.mSize[0] = std::max({high.x - low.x, high.y - low.y, high.z - low.z}) * 0.5f;
+        return mShapeFactory->CreateShape(shapeName, shape);
+    }
+    float corners[8 * 3];
+    for (int32_t corner = 0; corner < 8; ++corner) {
+        corners[corner * 3 + 0] = (corner & 1) ? high.x : low.x;
+        corners[corner * 3 + 1] = (corner & 2) ? high.y : low.y;
+        corners[corner * 3 + 2] = (corner & 4) ? high.z : low.z;
+    }
+    tCollisionHullDesc hull;
+    hull.mVertexCount = 8;
+    hull.mVertices = corners;
+    shape.mKind = SHAPE_DESC_HULL;
+    shape.mHull = &hull;
+    return mShapeFactory->CreateShape(shapeName, shape);
+}
+
 cPhysicsObject* cPhysicsObjectFactory::CreateDynamicObject(uint32_t shapeName, const tCollisionDescription& description,
                                                            bool deferred) {
     const uint32_t mask = description.mFixed ? MASK_DYNAMIC_PROP : description.mMask;
@@ -211,7 +251,10 @@ cPhysicsObject* cPhysicsObjectFactory::CreateDynamicObject(uint32_t shapeName, c
     auto* record = description.mShapeType == COLLISION_SHAPE_DEFINITION
                        ? static_cast<const tCollisionShape*>(description.mSource)
                        : nullptr;
-    physics::cShape* shape = record ? record->mShape : nullptr;
+    // A model's box or mesh: the shape factory builds (or shares) the named shape, which the object
+    // gives back by name when it goes.
+    tCollisionShape* built = record == nullptr ? BuildModelShape(shapeName, description) : nullptr;
+    physics::cShape* shape = record ? record->mShape : built ? built->mShape : nullptr;
     if (shape && gLibPhysics && gLibPhysics->IsSetUp()) {
         const eMotionType motion = description.mFixed ? MOTION_FIXED : description.mMotionType;
         physics::cBody* body = gLibPhysics->CreateRigidBody(shape, description.mPosition, description.mRotation, motion,
@@ -224,6 +267,7 @@ cPhysicsObject* cPhysicsObjectFactory::CreateDynamicObject(uint32_t shapeName, c
                 body, physics::tVector{description.mInertia[0], description.mInertia[4], description.mInertia[8]});
     }
     object->AddValue(shapeName);
+    if (built) object->mShapeRecord = built;
     if (record) {
         // The definition keeps the record; the count says how many objects still stand on it.
         ++const_cast<tCollisionShape*>(record)->mRefCount;

@@ -156,11 +156,16 @@ public:
     void ReleaseObject(cPhysicsObject* object, int32_t mode);
 
     int32_t GetLiveCount() const { return mCount; }
+    cPhysicsObject* GetLiveObject(int32_t index) const {
+        return index >= 0 && index < mCount ? mObjects[index] : nullptr;
+    }
     int32_t GetJointCount() const { return mJointCount; }
     bool IsLive(const cPhysicsObject* object) const;
 
 private:
     cPhysicsObject* AddObject(uint32_t type, uint32_t mask);
+    // The shape of a model's bounding box record or collision mesh, by name; null for other kinds.
+    tCollisionShape* BuildModelShape(uint32_t shapeName, const tCollisionDescription& description);
     void Unlist(const cPhysicsObject* object);
 
     cPhysicsObject* mObjects[MAX_OBJECTS] = {};

@@ -72,6 +72,48 @@ int32_t cCollisionIgnorePairs::GetCount() const {
     return count;
 }
 
+namespace {
+
+cCollisionFilterServices gNeutralFilterServices;
+cCollisionFilterServices* gInstalledFilterServices = &gNeutralFilterServices;
+
+// Stands for whatever services are installed when the filter asks, so that a filter made before the
+// game's services (the world physics manager comes before the AI manager) still gets their answers.
+class cInstalledFilterServices : public cCollisionFilterServices {
+public:
+    bool IsCarrierInVehicle(cPhysicsObject* v, cPhysicsObject* c) override {
+        return gInstalledFilterServices->IsCarrierInVehicle(v, c);
+    }
+    bool AreBonesAdjacent(cPhysicsObject* r, int32_t a, int32_t b) override {
+        return gInstalledFilterServices->AreBonesAdjacent(r, a, b);
+    }
+    bool IsPairExcepted(cPhysicsObject* a, cPhysicsObject* b) override {
+        return gInstalledFilterServices->IsPairExcepted(a, b);
+    }
+    const char* GetPropName(cPhysicsObject* o) override { return gInstalledFilterServices->GetPropName(o); }
+    bool ShouldActorCollideWith(cPhysicsObject* a, cPhysicsObject* p) override {
+        return gInstalledFilterServices->ShouldActorCollideWith(a, p);
+    }
+    bool IsHeldUnmovableProp(cPhysicsObject* p) override { return gInstalledFilterServices->IsHeldUnmovableProp(p); }
+    bool IsRollableAgainstActiveRagdoll(cPhysicsObject* b, cPhysicsObject* p) override {
+        return gInstalledFilterServices->IsRollableAgainstActiveRagdoll(b, p);
+    }
+    bool ZombieVetoesBone(cPhysicsObject* b, cPhysicsObject* z) override {
+        return gInstalledFilterServices->ZombieVetoesBone(b, z);
+    }
+};
+
+cCollisionFilterServices& InstalledServices() {
+    static cInstalledFilterServices installed;
+    return installed;
+}
+
+}  // namespace
+
+void SetWorldCollisionFilterServices(cCollisionFilterServices* services) {
+    gInstalledFilterServices = services != nullptr ? services : &gNeutralFilterServices;
+}
+
 cRagdollBoneCollisionHook* GetRagdollBoneCollisionHook() {
     return static_cast<cRagdollBoneCollisionHook*>(GetRagdollVetoHook());
 }
@@ -87,7 +129,7 @@ bool cRagdollBoneCollisionHook::Vetoes(cPhysicsObject* bone, int32_t, cPhysicsOb
 }
 
 cWorldCollisionFilter::cWorldCollisionFilter(cCollisionFilterServices* services)
-    : mServices(services ? *services : mDefaultServices), mBoneHook(mServices) {
+    : mServices(services ? *services : InstalledServices()), mBoneHook(mServices) {
     SetRagdollVetoHook(&mBoneHook);
 }
 

@@ -29,6 +29,10 @@ public:
     virtual bool ZombieVetoesBone(cPhysicsObject* /*bone*/, cPhysicsObject* /*zombie*/) { return false; }
 };
 
+// The game's answers for every filter made without services of its own; null restores the neutral
+// answers. Process wide: the answers read the objects they are handed.
+void SetWorldCollisionFilterServices(cCollisionFilterServices* services);
+
 // The veto hook every ragdoll bone carries.
 class cRagdollBoneCollisionHook : public cCollisionVetoHook {
 public:
@@ -82,13 +86,13 @@ public:
     static constexpr uint32_t TYPE_NPC = 4096;
     static constexpr uint32_t TYPE_CARRIED = 0x80000;
 
-    // Without services the filter answers as for a world of plain bodies.
+    // Without services of its own the filter asks the installed game services, and without those
+    // answers as for a world of plain bodies.
     explicit cWorldCollisionFilter(cCollisionFilterServices* services = nullptr);
     ~cWorldCollisionFilter() override;
     bool IsCollisionEnabled(cPhysicsObject* a, cPhysicsObject* b, int32_t partA, int32_t partB) override;
 
 private:
-    cCollisionFilterServices mDefaultServices;
     cCollisionFilterServices& mServices;
     cRagdollBoneCollisionHook mBoneHook;
 };

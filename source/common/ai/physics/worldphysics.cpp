@@ -189,6 +189,14 @@ bool IsNamed(const char* name, const char* wanted) { return name && std::strcmp(
 
 }  // namespace
 
+void cWorldPhysics::SetAllObjectsActive() {
+    if (gLibPhysics == nullptr) return;
+    for (int32_t i = 0; i < mObjectFactory.GetLiveCount(); ++i) {
+        cPhysicsObject* object = mObjectFactory.GetLiveObject(i);
+        if (object != nullptr && object->mType == FLOOR_TYPE) gLibPhysics->UpdateCollisionFilterOnEntity(object);
+    }
+}
+
 void SetWorldPhysicsServices(cWorldPhysicsServices* services) { gServices = services ? services : &gNeutralServices; }
 
 const physics::cShape* GetSweepCapsule() {
@@ -474,6 +482,15 @@ int32_t PhantomMoveAndCast(cPhysicsPhantomObject* phantom, const COORD3& positio
         hits[i].mDistance = 0.0f;
     }
     return count;
+}
+
+bool WorldShapeOverlap(cPhysicsObject* filter, const physics::cShape* shape, const COORD3& position) {
+    physics::cWorld* world = QueryWorld();
+    if (!world || !shape) return false;
+    physics::tTransform pose;
+    pose.position = ToKit(position);
+    physics::tShapeHit hit;
+    return world->GetShapeContacts(shape, pose, &hit, 1, filter ? IsQueryCandidateEnabled : nullptr, filter) > 0;
 }
 
 bool IsShapeCastBlockedByStatic(const physics::cShape* shape, const COORD3& from, const COORD3& to) {

@@ -12,7 +12,6 @@
 #include "source/common/ai/physics/ragdollfactory.h"
 #include "source/common/ai/physics/shapefactory.h"
 
-
 struct tRayHit {
     COORD3 mPosition{0.0f, 0.0f, 0.0f};
     cPhysicsObject* mObject = nullptr;
@@ -111,6 +110,9 @@ public:
     void Update(float dt) override;
     void Render(int32_t viewKind) override;
     virtual void PostStep();
+    // Every static-world object's collision filter is evaluated again in the world (after masks or
+    // group bits changed in bulk).
+    void SetAllObjectsActive();
     // Every hit along the segment, nearest first, up to maxHits, ignoring one object; returns the count.
     virtual int32_t CastRayMultiHit(const COORD3& from, const COORD3& to, tRayHit* hits, int32_t maxHits,
                                     const cPhysicsObject* ignore);
@@ -177,6 +179,8 @@ int32_t WorldConvexShapeCast(cPhysicsObject* filter, cPhysicsObject* object, con
 // Moves a shape phantom and casts it on: the cast's contacts, then those at the start.
 int32_t PhantomMoveAndCast(cPhysicsPhantomObject* phantom, const COORD3& position, const COORD3& to,
                            tShapeCastHit* hits, int32_t maxHits);
+// Whether the shape placed at the position (unrotated) overlaps anything the filter meets.
+bool WorldShapeOverlap(cPhysicsObject* filter, const physics::cShape* shape, const COORD3& position);
 bool IsShapeCastBlockedByStatic(const physics::cShape* shape, const COORD3& from, const COORD3& to);
 bool IsShapeCastBlockedExceptObject(const physics::cShape* shape, const COORD3& from, const COORD3& to,
                                     const cPhysicsObject* ignore);

@@ -142,18 +142,50 @@ bool cZone::Load(int32_t zoneId, cZoneServices* services, cBigFile& organisation
     return true;
 }
 
-void cZone::PlaceProp(int32_t instance, tZonePropState& state, uint32_t recordFlags, const char* name) {
-    uint32_t body = mServices->PlaceStaticProp(mZoneId, instance, name, state.mCollisionMeshes, ZONE_BODY_FLAG_MOVABLE);
-    if ((recordFlags & ZONE_INSTANCE_FIXED_BODY) != 0 && (body & ZONE_BODY_FLAG_MOVABLE) != 0)
-        body = (body & ~ZONE_BODY_FLAG_MOVABLE) | ZONE_BODY_FLAG_FIXED;
-    state.mBodyFlags = body;
+void cZone::PlaceProp(int32_t instance, tZonePropState& state, const tModelInstanceRecord* record, const char* name,
+                      const tZoneCollisionMesh* meshes, int32_t meshCount) {
+    tZoneStaticBody body;
+    body.mZone = mZoneId;
+    body.mInstance = instance;
+    body.mName = name;
+    body.mMeshes = meshes;
+    body.mMeshCount = meshCount;
+    if (record != nullptr) {
+        std::memcpy(body.mPosition, record->mPosition, sizeof(body.mPosition));
+        std::memcpy(body.mRotation, record->mRotation, sizeof(body.mRotation));
+    }
+    uint32_t flags = mServices->PlaceStaticProp(body, ZONE_BODY_FLAG_MOVABLE);
+    const uint32_t recordFlags = record != nullptr ? record->mFlags : 0;
+    if ((recordFlags & ZONE_INSTANCE_FIXED_BODY) != 0 && (flags & ZONE_BODY_FLAG_MOVABLE) != 0)
+        flags = (flags & ~ZONE_BODY_FLAG_MOVABLE) | ZONE_BODY_FLAG_FIXED;
+    state.mBodyFlags = flags;
     state.mFlags2 |= ZONE_PROP_PLACED;
 }
+
+namespace {
+
+// The meshes of one collision group key, in list order, at most the zone's limit; a mesh that cannot
+// be read is left out (its reader logged why).
+int32_t ReadGroupMeshes(cBigFile* persistent, const tZoneArray<tCollisionListEntry>& list, uint32_t key,
+                        tZoneArray<tZoneCollisionMesh>* meshes) {
+    int32_t count = 0;
+    if (persistent == nullptr || !meshes->Allocate(ZONE_MAX_COLLISION_MESHES)) return 0;
+    for (int32_t e = 0; e < list.mCount && count < ZONE_MAX_COLLISION_MESHES; ++e) {
+        if (list[e].mGroupKey != key) continue;
+        if (ReadCollisionMesh(*persistent, list[e].mName, &(*meshes)[count])) ++count;
+    }
+    return count;
+}
+
+}  // namespace
 
 bool cZone::LoadCollision(cBigFile& mergedCollision) {
     if (mZoneId < 0) return false;
     tZoneArray<tCollisionListEntry> list;
     const bool hasList = mergedCollision.GetNumFiles() > 0 && ReadCollisionList(mergedCollision, &list);
+    cBigFile persistent;
+    cBigFile* meshArchive = hasList && OpenPersistentCollision(mergedCollision, &persistent) ? &persistent : nullptr;
+    tZoneArray<tZoneCollisionMesh> meshes;
     for (int32_t i = 0; i < mContents.mInstances.mCount; ++i) {
         const tModelInstanceRecord& record = mContents.mInstances[i];
         if (record.mPartnerCount > 0) continue;
@@ -172,14 +204,16 @@ bool cZone::LoadCollision(cBigFile& mergedCollision) {
             count = ZONE_MAX_COLLISION_MESHES;
         }
         mProps[i].mCollisionMeshes = count;
-        PlaceProp(i, mProps[i], record.mFlags, record.mModelName);
+        const int32_t read = ReadGroupMeshes(meshArchive, list, key, &meshes);
+        PlaceProp(i, mProps[i], &record, record.mModelName, meshes.mItems, read);
     }
     int32_t geometry = 0;
     for (int32_t e = 0; e < list.mCount; ++e)
         if (list[e].mGroupKey == 0) ++geometry;
     if (geometry > 0) {
         mGeometry.mCollisionMeshes = geometry;
-        PlaceProp(-1, mGeometry, 0, mGeometryName);
+        const int32_t read = ReadGroupMeshes(meshArchive, list, 0, &meshes);
+        PlaceProp(-1, mGeometry, nullptr, mGeometryName, meshes.mItems, read);
     }
     return hasList;
 }
@@ -194,7 +228,7 @@ bool cZone::StreamIn(int32_t instance) {
         state.mFlags2 |= ZONE_PROP_SET_UP;
         if (StartsWith(record.mInstanceName, "as_lca_screen")) mServices->EnableScreen(mZoneId, instance);
     }
-    if ((state.mFlags2 & ZONE_PROP_PLACED) == 0) PlaceProp(instance, state, record.mFlags, record.mModelName);
+    if ((state.mFlags2 & ZONE_PROP_PLACED) == 0) PlaceProp(instance, state, &record, record.mModelName, nullptr, 0);
     const int32_t group = record.mGroupPlusOne - 1;
     if (state.mOctreeHandle < 0) {
         if (group >= 0) {
@@ -407,8 +441,7 @@ void cZone::ComputeStreamDistances(tModelInstanceRecord* records, int32_t count)
 
 // Both instance tables follow the current parameters, and the sum they were taken at is kept.
 void cZone::RefreshStreamDistances() {
-    if (mContents.mInstances.mCount > 0)
-        ComputeStreamDistances(&mContents.mInstances[0], mContents.mInstances.mCount);
+    if (mContents.mInstances.mCount > 0) ComputeStreamDistances(&mContents.mInstances[0], mContents.mInstances.mCount);
     if (mContents.mDynamicInstances.mCount > 0)
         ComputeStreamDistances(&mContents.mDynamicInstances[0], mContents.mDynamicInstances.mCount);
     mParameterSum = gStreamingWorldParameters.Sum();

@@ -54,6 +54,19 @@ struct tZonePropCreation {
     uint32_t mRecordFlags;
 };
 
+// A static prop's collision handed to the physics world: its meshes (in the prop's own space for an
+// instance, in world space for the zone's own geometry, which passes instance -1) and the record's
+// placement of them.
+struct tZoneStaticBody {
+    int32_t mZone = -1;
+    int32_t mInstance = -1;
+    const char* mName = nullptr;
+    const tZoneCollisionMesh* mMeshes = nullptr;
+    int32_t mMeshCount = 0;
+    float mPosition[3] = {0.0f, 0.0f, 0.0f};
+    float mRotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};  // x, y, z, w
+};
+
 class cZoneServices {
 public:
     virtual ~cZoneServices() = default;
@@ -66,9 +79,9 @@ public:
     virtual void RemoveProbe(int32_t) {}
     virtual int32_t AddLight(const tLightRecord&) { return -1; }
     virtual void RemoveLight(uint32_t) {}
-    // Physics: a prop's body made from its meshes; the flags come back so the fixed-body rule can turn
-    // them. The geometry object passes instance -1.
-    virtual uint32_t PlaceStaticProp(int32_t, int32_t, const char*, int32_t, uint32_t flags) { return flags; }
+    // Physics: a prop's bodies made from its meshes and taken out again; the flags come back so the
+    // fixed-body rule can turn them. A zone manager without a level (its own tests) places nothing.
+    virtual uint32_t PlaceStaticProp(const tZoneStaticBody&, uint32_t flags) { return flags; }
     virtual void RemoveStaticProp(int32_t, int32_t) {}
     // The volume manager: the zone's volumes handed over and taken back when the zone goes.
     virtual void AddVolumes(const tConvexVolume*, const tVolumeRecord*, int32_t) {}
@@ -246,7 +259,8 @@ public:
     void SetSuppressEvents(bool suppress) { mSuppressEvents = suppress; }
 
 private:
-    void PlaceProp(int32_t instance, tZonePropState& state, uint32_t recordFlags, const char* name);
+    void PlaceProp(int32_t instance, tZonePropState& state, const tModelInstanceRecord* record, const char* name,
+                   const tZoneCollisionMesh* meshes, int32_t meshCount);
     void RemoveWaitingBox(tZonePropState& state);
     void RefreshStreamDistances();
     void Clear();

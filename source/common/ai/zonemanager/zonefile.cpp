@@ -2,6 +2,7 @@
 // entry was checked to hold it.
 #include "source/common/ai/zonemanager/zonefile.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -347,16 +348,67 @@ bool ReadZoneOrganisation(cBigFile& organisation, tZoneOrganisation* out) {
     return ok;
 }
 
+bool OpenPersistentCollision(cBigFile& mergedCollision, cBigFile* persistent) {
+    if (!persistent->OpenNested(&mergedCollision, "persistent.big") &&
+        !persistent->OpenNested(&mergedCollision, "persistant.big"))
+        return Refuse("no persistent archive", "MERGED_COLLISION.big");
+    return true;
+}
+
 bool ReadCollisionList(cBigFile& mergedCollision, tZoneArray<tCollisionListEntry>* list) {
     list->Release();
     cBigFile persistent;
-    if (!persistent.OpenNested(&mergedCollision, "persistent.big") &&
-        !persistent.OpenNested(&mergedCollision, "persistant.big"))
-        return Refuse("no persistent archive", "MERGED_COLLISION.big");
+    if (!OpenPersistentCollision(mergedCollision, &persistent)) return false;
     cEntryBytes bytes(persistent, "_COLLISIONLIST_");
     const int32_t count = static_cast<int32_t>(bytes.Size() / ZONE_COLLISION_ENTRY_SIZE);
     if (count == 0) return true;
     return ReadArray(persistent, "_COLLISIONLIST_", count, ZONE_COLLISION_ENTRY_SIZE, list, ReadCollisionEntry);
+}
+
+bool ReadCollisionMesh(cBigFile& persistent, const char* name, tZoneCollisionMesh* out) {
+    out->mVertices.Release();
+    out->mIndices.Release();
+    out->mVertexCount = out->mTriangleCount = 0;
+    out->mFlags = 0;
+    std::snprintf(out->mName, sizeof(out->mName), "%s", name != nullptr ? name : "");
+    if (name == nullptr || name[0] == '\0') return Refuse("collision mesh without a name", "_COLLISIONLIST_");
+    cEntryBytes bytes(persistent, name);
+    if (!bytes.Found()) return Refuse("collision mesh missing", name);
+    if (bytes.Size() < ZONE_COLLISION_MESH_HEADER_SIZE) return Refuse("collision mesh too small", name);
+    const uint8_t* p = bytes.Data();
+    const uint32_t vertices = U32(p);
+    const uint32_t triangles = U32(p + 4);
+    if (vertices == 0 || triangles == 0 || vertices > ZONE_COLLISION_MESH_MAX_ELEMENTS ||
+        triangles > ZONE_COLLISION_MESH_MAX_ELEMENTS)
+        return Refuse("collision mesh counts out of range", name);
+    const uint64_t expected = ZONE_COLLISION_MESH_HEADER_SIZE + 12ull * vertices + 12ull * triangles;
+    if (expected != bytes.Size()) return Refuse("collision mesh size disagrees with its counts", name);
+    const int32_t vertexValues = static_cast<int32_t>(vertices * 3);
+    const int32_t indexValues = static_cast<int32_t>(triangles * 3);
+    if (!out->mVertices.Allocate(vertexValues) || !out->mIndices.Allocate(indexValues))
+        return Refuse("out of memory", name);
+    const uint8_t* v = p + ZONE_COLLISION_MESH_HEADER_SIZE;
+    for (int32_t i = 0; i < vertexValues; ++i) {
+        out->mVertices[i] = F32(v + 4 * i);
+        if (!std::isfinite(out->mVertices[i])) {
+            out->mVertices.Release();
+            out->mIndices.Release();
+            return Refuse("collision mesh vertex not finite", name);
+        }
+    }
+    const uint8_t* t = v + 4ull * vertexValues;
+    for (int32_t i = 0; i < indexValues; ++i) {
+        out->mIndices[i] = U32(t + 4 * i);
+        if (out->mIndices[i] >= vertices) {
+            out->mVertices.Release();
+            out->mIndices.Release();
+            return Refuse("collision mesh index past its vertices", name);
+        }
+    }
+    out->mFlags = U32(p + 8);
+    out->mVertexCount = static_cast<int32_t>(vertices);
+    out->mTriangleCount = static_cast<int32_t>(triangles);
+    return true;
 }
 
 bool FindCollisionGroupKey(const tModelInstanceRecord& record, const tZoneArray<tCollisionListEntry>& list,

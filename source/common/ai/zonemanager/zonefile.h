@@ -194,9 +194,32 @@ bool ReadZoneList(cBigFile& archive, tZoneArray<tZoneRecord>* zones);
 // index (group member, partner, group, corner) points outside its table.
 bool ReadZoneOrganisation(cBigFile& organisation, tZoneOrganisation* out);
 
+// The archive of a zone's collision inside "MERGED_COLLISION.big": "persistent.big", else
+// "persistant.big". False (logged) when neither is there.
+bool OpenPersistentCollision(cBigFile& mergedCollision, cBigFile* persistent);
+
 // "_COLLISIONLIST_" of a collision archive: "persistent.big", else "persistant.big", inside it.
 // False (logged, the list empty) when neither is there or the list is malformed.
 bool ReadCollisionList(cBigFile& mergedCollision, tZoneArray<tCollisionListEntry>* list);
+
+// A collision mesh entry of the persistent collision archive. The kit's own packing of these meshes
+// has no reader here, so the entries hold a stored form of ours, little-endian: vertex count, triangle
+// count and mesh flags (u32 each), the vertices (three floats each), then the triangles (three u32
+// vertex indices each). The flags are those of a static mesh (1 static world, 0x20 meets dynamic
+// props, 2 the camera, 4 decals, 8 the rest).
+constexpr uint32_t ZONE_COLLISION_MESH_HEADER_SIZE = 12;
+constexpr int32_t ZONE_COLLISION_MESH_MAX_ELEMENTS = 0x100000;
+struct tZoneCollisionMesh {
+    char mName[ZONE_RECORD_NAME_SIZE] = {};
+    uint32_t mFlags = 0;
+    int32_t mVertexCount = 0;
+    int32_t mTriangleCount = 0;
+    tZoneArray<float> mVertices;    // three a vertex
+    tZoneArray<uint32_t> mIndices;  // three a triangle
+};
+// False (logged, the mesh empty) when the entry is missing, its counts disagree with its size or pass
+// the limit, a vertex is not finite or an index names no vertex.
+bool ReadCollisionMesh(cBigFile& persistent, const char* name, tZoneCollisionMesh* out);
 
 // The instance's collision group key: its own when not 0, else the key of the list entry whose name
 // hash is HashDataCrc("meshCOL_" + model name). False when neither gives one.

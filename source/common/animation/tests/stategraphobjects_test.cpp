@@ -16,8 +16,8 @@ cChooserEntryFloat& Entry(cChooserEntryFloat& entry, float value) {
 TEST(ChooserEntryFloat, OrdersByValueAndCountsUnorderedAsLarger) {
     cChooserEntryFloat a;
     cChooserEntryFloat b;
-    EXPECT_EQ(a.GetType(), 15);
-    EXPECT_EQ(a.mParent, nullptr);
+    EXPECT_EQ(a.GetCategory(), CATEGORY_CHOOSERENTRY);
+    EXPECT_EQ(a.mFirstChild, nullptr);
     EXPECT_EQ(a.GetName(), nullptr);
     struct tCase {
         float mA;

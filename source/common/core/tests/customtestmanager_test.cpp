@@ -220,13 +220,18 @@ TEST_F(CustomTestManagerTest, HarnessPathsAndIndicesAreChecked) {
     EXPECT_FALSE(cCustomTestManager::IsBareFileName(""));
 }
 
+// Only the game's own "memdumps" folder, even where a development folder sits two levels up.
 TEST_F(CustomTestManagerTest, MemdumpWritesInsideTheDumpFolder) {
     testsupport::cTempFolder folder;
+    std::filesystem::create_directories(folder.File("game/here"));
+    std::filesystem::create_directories(folder.File("build/PC/memdumps"));
     const std::filesystem::path saved = std::filesystem::current_path();
-    std::filesystem::current_path(folder.Path());
+    std::filesystem::current_path(folder.File("game/here"));
     const tReplies replies = Run("memdump heap0.csv");
     std::filesystem::current_path(saved);
     EXPECT_EQ(replies, tReplies{"wait:memdumpdone"});
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder.File("game/here/memdumps/heap0.csv")));
+    EXPECT_TRUE(std::filesystem::is_empty(folder.File("build/PC/memdumps")));
 }
 
 TEST_F(CustomTestManagerTest, NotificationsReachTheHarnessOnlyWhenConnected) {

@@ -18,6 +18,7 @@
 #include "platform/kernel/kernel.h"
 #include "platform/shell/crashhooks.h"
 #include "platform/window/window.h"
+#include "source/common/core/calltrace.h"
 #include "source/common/core/config.h"
 #include "source/common/core/enginestartup.h"
 #include "source/common/core/game.h"
@@ -284,6 +285,20 @@ TEST_F(ProcessTest, AHeadlessRunOverTheSampleDataEndsThroughTheShutdown) {
     EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
 }
 
+// The start-up reads the sample state graph (every state has its node) and then the viewport layouts,
+// of which the main view takes the one of the headless display's shape.
+TEST_F(ProcessTest, TheStartUpLoadsTheSampleStateGraphAndTheMainViewLayout) {
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=3", &output), 0) << output;
+    const size_t graph = output.find("[ANIM] State graph data/datafile/sgraph.txt: 891 states, ");
+    ASSERT_NE(graph, std::string::npos) << output;
+    const size_t viewports = output.find("[ANIM] Read data/datafile/viewport.txt: 7 objects\n");
+    ASSERT_NE(viewports, std::string::npos) << output;
+    EXPECT_LT(graph, viewports) << output;
+    EXPECT_NE(output.find("[FLOW] Main view layout: MainView_", viewports), std::string::npos) << output;
+    EXPECT_EQ(output.find("[ANIM] State graph", graph + 1), std::string::npos) << "loaded once\n" << output;
+}
+
 // A bounded run with a real window (on a virtual display) draws on the OpenGL device and ends through the
 // shutdown. The display's libraries keep a little memory to the end, which the suppressions name.
 TEST_F(ProcessTest, BoundedRunOnAVirtualDisplayEndsThroughTheShutdown) {
@@ -312,6 +327,49 @@ TEST_F(ProcessTest, HeadlessRunOnTheGlDeviceDrawsOffscreen) {
     EXPECT_NE(output.find("Graphics device: OpenGL ("), std::string::npos) << output;
     EXPECT_NE(output.find(", offscreen\n"), std::string::npos) << output;
     EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
+}
+
+// The sample zones' collision stands in the physics world while they are in: each zone logs the static
+// bodies its ground and its crate became, and no zone leaves one behind.
+TEST_F(ProcessTest, TheSampleZonesPlaceTheirCollisionAsStaticBodies) {
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=30", &output), 0) << output;
+    for (const char* zone : {"[LOAD] zone 0: 2 static bodies\n", "[LOAD] zone 1: 2 static bodies\n"})
+        EXPECT_NE(output.find(zone), std::string::npos) << zone << output;
+    EXPECT_EQ(output.find("static bodies left after unloading"), std::string::npos) << output;
+    EXPECT_EQ(output.find("zone file refused"), std::string::npos) << output;
+}
+
+// The main-menu level turns its crate placement into a dynamic prop and preloads its bench as it
+// starts streaming.
+TEST_F(ProcessTest, TheMainMenuLevelSpawnsItsPlacementsAndPreloadsItsProps) {
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=30", &output), 0) << output;
+    EXPECT_NE(output.find("[LOAD] Item placements: 1 sent, "), std::string::npos) << output;
+    EXPECT_EQ(output.find("Invalid item name found"), std::string::npos) << output;
+    const size_t preload =
+        output.find("Preloading prop: MainMenuBench\n[LOAD] Preloaded prop MainMenuBench: instance ");
+    ASSERT_NE(preload, std::string::npos) << output;
+    EXPECT_NE(output.find(" (1 preloaded)\n", preload), std::string::npos) << output;
+}
+
+int32_t gAsyncLoadUpdates = 0;
+void CountAsyncLoadUpdates(const char* name) {
+    if (std::strcmp(name, "UpdateAsyncLoadManager") == 0) ++gAsyncLoadUpdates;
+}
+
+// The render assets' loader moves on in every frame of the main loop, not only while the game waits.
+TEST_F(ProcessTest, TheAsyncLoadManagerRunsEveryFrame) {
+    tAssertHook savedHandler = gAssertHandler;
+    gAsyncLoadUpdates = 0;
+    gServiceCallHook = CountAsyncLoadUpdates;
+    window::SelectDriver(window::eDriver::Headless);
+    window::SetCloseAfterFrames(6);
+    EXPECT_EQ(WinMain(nullptr, nullptr, "", 1), 0);
+    gServiceCallHook = nullptr;
+    gAssertHandler = savedHandler;
+    EXPECT_GE(gAsyncLoadUpdates, 6);
+    ResetConfiguration();
 }
 
 TEST_F(ProcessTest, AnUnknownGraphicsDeviceIsRefused) {

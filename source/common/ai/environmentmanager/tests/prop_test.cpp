@@ -26,6 +26,7 @@
 #include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
 #include "source/common/ai/physics/physicsobjectfactory.h"
 #include "source/common/ai/physics/shapefactory.h"
+#include "source/common/ai/physics/worldcollisionlistener.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/zonemanager/zonemanager.h"
 #include "source/common/assets/assetmanagers.h"
@@ -94,6 +95,9 @@ protected:
         ASSERT_TRUE(CreateLibPhysics(0x1100000));
         ASSERT_TRUE(gLibPhysics->Setup(false));
         mWorld = std::make_unique<cGameWorld>();
+        // The test props stand in for dynamic props without being the game's: the game's contact
+        // answers, which read every dynamic prop's body as a cDynamicProp's, stay out of their world.
+        Scene().GetWorldPhysics()->mCollisionListener->SetServices(nullptr);
         mEffects = std::make_unique<cRecordingEffects>(&Scene(), mNoMembers);
         Scene().SetAIManagerOverride(mEffects.get());
         ASSERT_TRUE(mLevel.InitModelPools(mHeap.Index()));

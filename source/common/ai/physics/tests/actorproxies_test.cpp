@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "library/physicslib/common/physicslib.h"
@@ -219,6 +220,23 @@ TEST_F(ActorProxies, ReleasedThroughTheFactoryAProxyLeavesTheWorldWithItsListene
     // The proxy names its default shape, which loses its one user.
     EXPECT_EQ(Shapes().GetCount(), shapes - 1);
     EXPECT_EQ(Shapes().Find(HashName("ACTORPROXY_DEFAULT_0.400000")), nullptr);
+}
+
+// Without a shape the kit can stand its proxy on (here: a shape cache with no room for a new one),
+// there is no proxy at all: nothing stays in the world and the actor keeps no serial of one.
+TEST_F(ActorProxies, AProxyTheKitCannotMakeIsNoProxy) {
+    tCollisionShapeDesc sphere;
+    sphere.mKind = SHAPE_DESC_SPHERE;
+    sphere.mSize[0] = 1.0f;
+    for (int32_t i = Shapes().GetCount(); i < cShapeFactory::MAX_RECORDS; ++i)
+        ASSERT_NE(Shapes().CreateShape(HashName(("filler" + std::to_string(i)).c_str()), sphere), nullptr);
+    const int32_t phantoms = physics::cWorld::Get()->GetNumPhantoms();
+    const int32_t live = mWorld->GetObjectFactory()->GetLiveCount();
+    mActor.mProxySerial = -1;
+    EXPECT_EQ(Make(Description(0.37f)), nullptr);
+    EXPECT_EQ(physics::cWorld::Get()->GetNumPhantoms(), phantoms);
+    EXPECT_EQ(mWorld->GetObjectFactory()->GetLiveCount(), live);
+    EXPECT_EQ(mActor.mProxySerial, -1);
 }
 
 TEST(ActorProxyShape, NeedsASceneWithAShapeFactory) {

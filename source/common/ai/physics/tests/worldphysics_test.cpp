@@ -74,6 +74,15 @@ TEST_F(WorldPhysics, MultiHitRaysComeNearestFirstWithoutTheIgnoredObject) {
     // The ignored object costs no place among the hits asked for.
     EXPECT_EQ(mWorld->CastRayMultiHit(COORD3(0.0f, 10.0f, 0.0f), COORD3(0.0f, -200.0f, 0.0f), hits, 2, &mBoxes[2]), 2);
     EXPECT_EQ(hits[1].mObject, &mBoxes[0]);
+    // A maximum below one asks for no hits and gets none, never a negative count.
+    cRayCastHit all[cWorldPhysics::MAX_RAY_HITS];
+    for (const int32_t maximum : {0, -1, -100}) {
+        EXPECT_EQ(
+            mWorld->CastRayMultiHit(COORD3(0.0f, 10.0f, 0.0f), COORD3(0.0f, -200.0f, 0.0f), hits, maximum, nullptr), 0)
+            << maximum;
+        EXPECT_EQ(WorldRayCastAll(nullptr, COORD3(0.0f, 10.0f, 0.0f), COORD3(0.0f, -200.0f, 0.0f), all, maximum), 0)
+            << maximum;
+    }
 }
 
 class cTypeFilter : public cCollisionFilterOwner {

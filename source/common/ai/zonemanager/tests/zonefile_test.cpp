@@ -277,6 +277,55 @@ TEST(ZoneFile, CollisionListComesFromEitherPersistentNameAndGivesGroupKeys) {
     EXPECT_FALSE(ReadCollisionList(empty.Archive(), &list));
 }
 
+// A collision mesh entry comes through whole, or not at all: every malformed form is refused.
+TEST(ZoneFile, CollisionMeshesAreReadWholeOrRefused) {
+    const float low[3] = {-1.0f, 0.0f, -2.0f}, high[3] = {1.0f, 3.0f, 2.0f};
+    const tBytes box = zonewrite::BoxCollisionMesh(low, high, 0x21);
+    {
+        cImage image({{"box", box}});
+        tZoneCollisionMesh mesh;
+        ASSERT_TRUE(ReadCollisionMesh(image.Archive(), "box", &mesh));
+        EXPECT_EQ(mesh.mVertexCount, 8);
+        EXPECT_EQ(mesh.mTriangleCount, 12);
+        EXPECT_EQ(mesh.mFlags, 0x21u);
+        EXPECT_EQ(mesh.mVertices[3 * 7 + 1], 3.0f);
+        EXPECT_STREQ(mesh.mName, "box");
+    }
+    const auto with = [&](uint32_t offset, uint32_t value) {
+        tBytes bytes = box;
+        for (int32_t i = 0; i < 4; ++i) bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+        return bytes;
+    };
+    const uint32_t firstIndex = ZONE_COLLISION_MESH_HEADER_SIZE + 8 * 12;
+    struct tCase {
+        const char* mWhat;
+        tBytes mBytes;
+    } cases[] = {
+        {"too small for its header", tBytes(8, 0)},
+        {"more vertices than it holds", with(0, 9)},
+        {"no triangles", with(4, 0)},
+        {"a count past the limit", with(0, 0x80000000u)},
+        {"a vertex that is not finite", with(ZONE_COLLISION_MESH_HEADER_SIZE, 0x7FC00000u)},
+        {"an index past the vertices", with(firstIndex, 8)},
+        {"trailing bytes",
+         [&] {
+             tBytes bytes = box;
+             bytes.push_back(0);
+             return bytes;
+         }()},
+    };
+    for (const tCase& c : cases) {
+        cImage image({{"bad", c.mBytes}});
+        tZoneCollisionMesh mesh;
+        EXPECT_FALSE(ReadCollisionMesh(image.Archive(), "bad", &mesh)) << c.mWhat;
+        EXPECT_EQ(mesh.mVertexCount, 0) << c.mWhat;
+        EXPECT_EQ(mesh.mVertices.mCount, 0) << c.mWhat;
+    }
+    cImage image({{"box", box}});
+    tZoneCollisionMesh mesh;
+    EXPECT_FALSE(ReadCollisionMesh(image.Archive(), "missing", &mesh));
+}
+
 TEST(ZoneFile, ZoneListsHoldAtMost32ZonesWithSafeNames) {
     const auto list = [](int32_t count, const char* name) {
         std::vector<tZoneRecord> zones;

@@ -99,8 +99,8 @@ public:
         mOctree.push_back(kind * 10 + static_cast<int32_t>(flags));
         return static_cast<int32_t>(mOctree.size());
     }
-    uint32_t PlaceStaticProp(int32_t, int32_t instance, const char*, int32_t meshes, uint32_t flags) override {
-        mPlaced.push_back({instance, meshes});
+    uint32_t PlaceStaticProp(const tZoneStaticBody& body, uint32_t flags) override {
+        mPlaced.push_back({body.mInstance, body.mMeshCount});
         return flags;
     }
     void ClearVolumes() override { ++mVolumeClears; }
@@ -436,6 +436,9 @@ TEST_F(ZoneManagerTest, CollisionMeshesGoToTheirInstancesAndTheGeometryObject) {
     EXPECT_EQ(loaded->GetPropState(0).mBodyFlags, ZONE_BODY_FLAG_MOVABLE);
     EXPECT_EQ(loaded->GetPropState(2).mCollisionMeshes, 0);  // the low-detail member of a pair
     EXPECT_EQ(loaded->GetGeometryState().mCollisionMeshes, 1);
+    // The meshes themselves reach the physics world, read from the collision archive in list order.
+    const std::vector<std::pair<int32_t, int32_t>> placed = {{0, 1}, {1, ZONE_MAX_COLLISION_MESHES}, {-1, 1}};
+    EXPECT_EQ(mServices.mPlaced, placed);
     ASSERT_GE(cZoneManager::GetLoadLogNameCount(), 2);
     EXPECT_STREQ(cZoneManager::GetLoadLogName(0),
                  "Too many collision meshes in one model! Artists should take care of the collision!");

@@ -1,0 +1,32 @@
+// Writes the seed corpus of the state-graph fuzz target: the sample state graph and viewport layouts
+// of our state-graph writer, and the small texts the reader's tests read, broken ones among them.
+#include <cstdio>
+#include <string>
+
+#include "fuzz/fuzzsupport.h"
+#include "tools/sgraphwrite/sgraphwrite.h"
+
+int main(int argc, char** argv) {
+    const std::string folder = fuzzsupport::SeedFolder(argc, argv, "fuzz_stategraph_seeds");
+    if (folder.empty()) return 2;
+    const std::pair<const char*, std::string> seeds[] = {
+        {"sgraph.txt", sgraphwrite::SampleStateGraph()},
+        {"viewport.txt", sgraphwrite::SampleViewports()},
+        {"generated.txt", sgraphwrite::GeneratedStateGraph({1, 1})},
+        {"reopened.txt",
+         "#cGenericAnimState 2\n#cGenericTransitioner 3\n#cGenericBlender 1\n"
+         "cGenericAnimState 171\n{\n\tcGenericTransitioner A { Dest = \"1\" }\n}\n"
+         "cGenericAnimState 171\n{\n\tcGenericTransitioner B\n\t{\n\t}\n\tDest = \"7\"\n"
+         "\tcGenericBlender C { Dest = -1 }\n}\ncGenericAnimState \"5\" {}\n"},
+        {"treatment.txt",
+         "cActionTreatment Fall\n{\n\tNumCameras = \"3\"\n\tCam2Duration = \"1.5\"\n\tAnimName = \"Freefall\"\n"
+         "\tLooping = TRUE\n}\ncViewportShape MainView_4x3 { X = 0 Y = \"0\" Aspect = \"1.333\" }\n"},
+        {"nested.txt", "#cAnimGroup 4\ncAnimGroup A { cAnimGroup B { cAnimGroup C { cAnimGroup D {} } } }\n"},
+        {"broken.txt", "// a value that is a word\ncViewportShape A\n{\n\tDice = PERNPC\n}\n}\n#cNoSuchClass 4000\n"},
+    };
+    int written = 0;
+    for (const auto& [name, text] : seeds)
+        written += fuzzsupport::WriteSeed(folder + "/" + name, 0, text.data(), text.size()) ? 1 : 0;
+    std::printf("%d seeds in %s\n", written, folder.c_str());
+    return written == static_cast<int>(sizeof(seeds) / sizeof(seeds[0])) ? 0 : 1;
+}

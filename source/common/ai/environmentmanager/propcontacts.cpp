@@ -1,0 +1,58 @@
+// The environment manager's side of the physics contacts: each queued contact becomes the collision
+// notification of what touched, which the reactions (sounds, damage, the props' own contact steps)
+// listen for.
+#include <cstdint>
+
+#include "library/physicslib/common/physicsobject.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/gameservices/contactpayload.h"
+#include "source/common/ai/gameservices/worldcollisionservices.h"
+#include "source/common/core/scene.h"
+
+namespace {
+
+constexpr uint32_t TYPE_STATIC = 1;
+constexpr uint32_t TYPE_PROP = 2;
+constexpr uint32_t TYPE_VEHICLE = 256;
+
+cVehicle* VehicleOf(cDynamicProp* prop) {
+    cDynamicPropExtension* extension = prop != nullptr ? prop->GetExtension() : nullptr;
+    return extension != nullptr ? extension->AsVehicle() : nullptr;
+}
+
+tAIWord Word(const void* pointer) { return reinterpret_cast<tAIWord>(pointer); }
+
+}  // namespace
+
+void cEnvironmentManager::OnNotify147(cPhysicsObject* first, cPhysicsObject* second, const tPhysicsContact* contact) {
+    cAIManager* ai = GetScene() != nullptr ? GetScene()->GetAIManager() : nullptr;
+    if (ai == nullptr || first == nullptr || second == nullptr || contact == nullptr) return;
+    const tCollisionReport report = ReadContactPayload(*contact);
+    // The queue keeps the pair ordered by type; the lower type comes first.
+    cPhysicsObject* a = first->mType <= second->mType ? first : second;
+    cPhysicsObject* b = a == first ? second : first;
+    cDynamicProp* propA = GetOwningProp(a);
+    cDynamicProp* propB = GetOwningProp(b);
+    if (a->mType == TYPE_PROP && b->mType == TYPE_PROP) {
+        if (propA == nullptr || propB == nullptr) return;
+        OnPropContact(propA, propB, report.mPosition);
+        ai->OnNotify154(Word(propA), Word(propB), Word(&report));
+    } else if (a->mType == TYPE_STATIC && b->mType == TYPE_PROP) {
+        // Zone geometry and fixed props are no props of their own: the static side is none, part 0.
+        if (propB == nullptr) return;
+        ai->OnNotify153(Word(propB), 0, Word(&report), 0);
+    } else if (a->mType == TYPE_PROP && b->mType == TYPE_VEHICLE) {
+        cVehicle* vehicle = VehicleOf(propB);
+        if (vehicle == nullptr || propA == nullptr) return;
+        ai->OnNotify149(Word(vehicle), Word(propA), Word(&report), 0);
+    } else if (a->mType == TYPE_VEHICLE && b->mType == TYPE_VEHICLE) {
+        cVehicle* vehicleA = VehicleOf(propA);
+        cVehicle* vehicleB = VehicleOf(propB);
+        if (vehicleA == nullptr || vehicleB == nullptr) return;
+        ai->OnNotify150(vehicleA, vehicleB, contact);
+    }
+}

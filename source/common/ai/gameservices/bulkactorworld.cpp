@@ -1,0 +1,44 @@
+// The bulk actors' sight phantom and rays.
+#include "source/common/ai/gameservices/bulkactorworld.h"
+
+#include "library/physicslib/common/physicslib.h"
+#include "library/physicslib/common/physicsobject.h"
+#include "library/systemlib/common/memory.h"
+#include "platform/physics/physics.h"
+#include "source/common/ai/physics/worldphysics.h"
+
+cGameBulkActorWorld::~cGameBulkActorWorld() { DestroyPhantom(); }
+
+bool cGameBulkActorWorld::CreatePhantom() {
+    if (mPhantom != nullptr) return true;
+    if (gLibPhysics == nullptr || !gLibPhysics->IsSetUp()) return false;
+    mPhantom = new (MAP_PHYSICS, 0, MEM_PERM) cPhysicsPhantomObject(PHANTOM_TYPE, PHANTOM_MASK, 0);
+    if (mPhantom == nullptr) return false;
+    mPhantom->mPhantom = physics::CreateAabbPhantom({}, {}, mPhantom, 0);
+    if (mPhantom->mPhantom == nullptr) {
+        delete mPhantom;
+        mPhantom = nullptr;
+        return false;
+    }
+    mPhantom->AddToWorld();
+    return true;
+}
+
+void cGameBulkActorWorld::DestroyPhantom() {
+    if (mPhantom == nullptr) return;
+    mPhantom->RemoveFromWorld();
+    physics::DestroyPhantom(mPhantom->mPhantom);
+    delete mPhantom;
+    mPhantom = nullptr;
+}
+
+void cGameBulkActorWorld::SetPhantomBox(const COORD3& low, const COORD3& high) {
+    if (mPhantom != nullptr) mPhantom->SetAabb(low, high);
+}
+
+void cGameBulkActorWorld::CastRays(tRay* rays, int32_t count) {
+    for (int32_t i = 0; rays != nullptr && i < count; ++i) {
+        cRayCastHit hit;
+        rays[i].mClear = mPhantom == nullptr || !WorldLinearCast(mPhantom, rays[i].mFrom, rays[i].mTo, &hit);
+    }
+}

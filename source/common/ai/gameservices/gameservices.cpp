@@ -1,0 +1,41 @@
+// The game scene's services, in and out in one order.
+#include "source/common/ai/gameservices/gameservices.h"
+
+#include "library/systemlib/common/memory.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/gameservices/bulkactorworld.h"
+#include "source/common/ai/gameservices/physicsqueryservices.h"
+#include "source/common/ai/gameservices/worldcollisionservices.h"
+#include "source/common/ai/physics/worldcollisionlistener.h"
+#include "source/common/ai/physics/worldphysics.h"
+#include "source/common/core/scene.h"
+
+namespace {
+int32_t gInstalled = 0;
+}
+
+cGameServices::cGameServices(cScene& scene) : mScene(scene) {
+    // The process-wide answers read the objects they are handed, so one set serves every scene.
+    if (gInstalled++ == 0) InstallPhysicsQueryServices();
+    mWorldCollision = new (MAP_AI, 0, MEM_PERM) cGameWorldCollisionServices(scene);
+    if (cWorldPhysics* world = scene.GetWorldPhysics())
+        if (world->mCollisionListener != nullptr) world->mCollisionListener->SetServices(mWorldCollision);
+    mBulkActorWorld = new (MAP_AI, 0, MEM_PERM) cGameBulkActorWorld;
+    if (cAIManager* ai = scene.GetAIManager()) {
+        mBulkActorWorld->mScene = &scene;
+        ai->GetBulkActorAIManager().SetWorld(mBulkActorWorld);
+    }
+}
+
+cGameServices::~cGameServices() {
+    if (cAIManager* ai = mScene.GetAIManager()) ai->GetBulkActorAIManager().SetWorld(nullptr);
+    delete mBulkActorWorld;
+    mBulkActorWorld = nullptr;
+    if (cWorldPhysics* world = mScene.GetWorldPhysics())
+        if (world->mCollisionListener != nullptr) world->mCollisionListener->SetServices(nullptr);
+    delete mWorldCollision;
+    mWorldCollision = nullptr;
+    if (--gInstalled == 0) RemovePhysicsQueryServices();
+}
+
+int32_t cGameServices::GetInstalledCount() { return gInstalled; }

@@ -1,0 +1,95 @@
+// The level's prop services.
+#include "source/common/ai/gameservices/levelservices.h"
+
+#include "library/systemlib/common/debug.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/levelplacements.h"
+#include "source/common/ai/environmentmanager/propspawnrequest.h"
+#include "source/common/assets/assetfactory.h"
+#include "source/common/assets/level.h"
+#include "source/common/assets/levelobjectmanagers.h"
+#include "source/common/core/scene.h"
+#include "source/common/flow/flow.h"
+#include "source/common/online/onlinesession.h"
+
+namespace {
+
+cEnvironmentManager* EnvironmentOf(const cLevel& level) {
+    cScene* scene = level.GetScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    return ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+}
+
+int32_t CountDynamicProps(const cEnvironmentManager& environment) {
+    int32_t count = 0;
+    for (int32_t slot = 0; slot < cEnvironmentManager::NUM_PROP_SLOTS; ++slot)
+        if (environment.GetPropInSlot(slot) != nullptr) ++count;
+    return count;
+}
+
+}  // namespace
+
+int32_t PreloadLevelProp(cEnvironmentManager& environment, const char* name) {
+    if (name == nullptr || environment.GetNumPreloadedProps() >= cEnvironmentManager::MAX_PRELOADED_PROPS) return -1;
+    // Out of sight below the level, under the next id of the owner every machine shares.
+    tPropSpawnRequest request;
+    request.Set(name, COORD3(0.0f, -50.0f, 0.0f),
+                tPropSpawnRequest::FLAG_NOT_LOCAL_COPY | tPropSpawnRequest::FLAG_PASS_ON, 0);
+    request.SetInstanceId(PROP_SHARED_OWNER, environment.GetNextRawInstanceId(PROP_SHARED_OWNER));
+    const int32_t id = environment.RequestSpawnProp(request, "environmentmanager", __LINE__);
+    if (id != -1) environment.AddPreloadedProp(id);
+    return id;
+}
+
+int32_t SpawnLevelItemPlacements(cLevel& level) {
+    cEnvironmentManager* environment = EnvironmentOf(level);
+    cScene* scene = level.GetScene();
+    cLayoutObjectManager* layout = scene != nullptr ? scene->GetLayoutObjectManager() : nullptr;
+    if (environment == nullptr || layout == nullptr) return 0;
+    tLevelPlacementSource source;
+    const cFlow* flow = cFlow::Instance();
+    source.mGameShowFlow = flow != nullptr && flow->IsGameshowFlowActive();
+    source.mReferencePoint = level.GetFocus();
+    source.mTuning[0] = cLevel::GetTuningA(level.GetLevelId());
+    source.mTuning[1] = cLevel::GetTuningB(level.GetLevelId());
+    source.mTuning[2] = cLevel::GetTuningC(level.GetLevelId());
+    source.mHostOrOffline = IsHostOrOffline();
+    // Whether the co-op session has ever held two players is the online side's to say (online, 31);
+    // until it does, a client spawns no placements of its own and takes the host's.
+    source.mCoopSessionHeldTwoPlayers = false;
+    // The layout's top-level objects in file order, a batch at a time, so both machines of a session
+    // hand out their ids alike.
+    constexpr int32_t BATCH = 64;
+    cAssetFactoryObject* batch[BATCH];
+    int32_t sent = 0;
+    for (cAssetFactoryObject* object = layout->GetRoot(); object != nullptr;) {
+        int32_t count = 0;
+        for (; object != nullptr && count < BATCH; object = object->GetNextSibling()) batch[count++] = object;
+        source.mObjects = batch;
+        source.mNumObjects = count;
+        sent += environment->SpawnLevelPlacements(source, SPAWN_PLACEMENTS_AT_OBJECT_CREATION);
+    }
+    dbLog("[LOAD] Item placements: %d sent, %d dynamic props\n", sent, CountDynamicProps(*environment));
+    return sent;
+}
+
+void AnswerLevelPropServices(tLevelServices& services) {
+    // The environment manager keeps no prop pool of its own to reset as a level begins: its props live
+    // in the slots, which the level's unload empties.
+    services.mResetPropPool = nullptr;
+    services.mSpawnItemPlacements = [](void* context) { SpawnLevelItemPlacements(*static_cast<cLevel*>(context)); };
+    services.mPreloadProp = [](void* context, const char* name) {
+        cEnvironmentManager* environment = EnvironmentOf(*static_cast<cLevel*>(context));
+        if (environment == nullptr) return;
+        const int32_t id = PreloadLevelProp(*environment, name);
+        if (id == -1)
+            dbLog("[LOAD] Preloaded prop %s: not spawned\n", name);
+        else
+            dbLog("[LOAD] Preloaded prop %s: instance 0x%x (%d preloaded)\n", name, static_cast<uint32_t>(id),
+                  environment->GetNumPreloadedProps());
+    };
+    // The player's start position is the mission manager's (missions, 18): until it gives one the
+    // level starts streaming around the origin.
+    services.mGetStartPosition = nullptr;
+}

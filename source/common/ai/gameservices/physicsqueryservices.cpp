@@ -1,0 +1,212 @@
+// The physics world's answers to the props' and the queries' questions.
+#include "source/common/ai/gameservices/physicsqueryservices.h"
+
+#include <cmath>
+
+#include "library/physicslib/common/physicslib.h"
+#include "library/physicslib/common/physicsobject.h"
+#include "platform/physics/physics.h"
+#include "source/common/ai/environmentmanager/bearsentrygun.h"
+#include "source/common/ai/environmentmanager/door.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/ai/environmentmanager/itemclassqueries.h"
+#include "source/common/ai/environmentmanager/pushable.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/gameservices/worldcollisionservices.h"
+#include "source/common/ai/physics/physicsobjectfactory.h"
+#include "source/common/ai/physics/worldcollisionfilter.h"
+#include "source/common/ai/physics/worldphysics.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/layoutobjects.h"
+
+namespace {
+
+constexpr uint32_t TYPE_VEHICLE = 256;
+// Bit 21 of a prop's second flag word: the prop tracker marks the prop.
+constexpr uint32_t FLAG2_TRACKER_MARK = 1u << 21;
+// The radius of the probe that finds the prop under a vehicle's wheel.
+constexpr float PROP_PROBE_RADIUS = 0.05f;
+
+cDoor* DoorOf(cDynamicProp* prop) {
+    cDynamicPropExtension* extension = prop != nullptr ? prop->GetExtension() : nullptr;
+    return extension != nullptr ? extension->AsDoor() : nullptr;
+}
+
+// What the world queries ask of props. The actor questions keep the empty world's answers until the
+// game actors are built: no actor has a proxy or an animation state yet.
+class cGameWorldPhysicsServices : public cWorldPhysicsServices {
+public:
+    bool HasProp(cPhysicsObject* object) override { return GetOwningProp(object) != nullptr; }
+    const char* GetPropName(cPhysicsObject* object) override {
+        cDynamicProp* prop = GetOwningProp(object);
+        return prop != nullptr ? prop->GetName() : nullptr;
+    }
+    bool IsPickupCandidate(cPhysicsObject* object) override {
+        cDynamicProp* prop = GetOwningProp(object);
+        return prop != nullptr && IsPortableItem(GetPropItem(prop)) && prop->GetParentAsActor() == nullptr;
+    }
+    bool IsHeldByActor(cPhysicsObject* object) override {
+        cDynamicProp* prop = GetOwningProp(object);
+        return prop != nullptr && prop->GetParentAsActor() != nullptr;
+    }
+    bool IsMarked(cPhysicsObject* object) override {
+        cDynamicProp* prop = GetOwningProp(object);
+        return prop != nullptr && prop->mTransform != nullptr && (prop->mTransform->mFlag2 & FLAG2_TRACKER_MARK) != 0;
+    }
+    int32_t CountAttachedProps(cPhysicsObject* object) override {
+        cDynamicProp* prop = GetOwningProp(object);
+        cDynamicPropExtension* extension = prop != nullptr ? prop->GetExtension() : nullptr;
+        if (extension == nullptr) return 0;
+        const tParentLink* slots = extension->GetAttachSlots();
+        int32_t count = 0;
+        for (int32_t i = 0; slots != nullptr && i < extension->GetNumAttachSlots(); ++i)
+            if (slots[i].mChild.GetProp() != nullptr) ++count;
+        return count;
+    }
+    bool IsDoorItem(cPhysicsObject* object) override { return ::IsDoorItem(GetPropItem(GetOwningProp(object))); }
+    int32_t GetDoorState(cPhysicsObject* object) override {
+        const cDoor* door = DoorOf(GetOwningProp(object));
+        return door != nullptr ? door->GetState() : -1;
+    }
+    float GetSquaredSpeed(cPhysicsObject* object) override {
+        return object != nullptr ? object->GetLinearVelocity().LengthSquared() : 0.0f;
+    }
+    float GetUpAxisHeight(cPhysicsObject* object) override {
+        cDynamicProp* prop = GetOwningProp(object);
+        if (prop == nullptr || prop->mTransform == nullptr) return 1.0f;
+        const QUAT& q = prop->mTransform->mRotation;
+        // The height of the rotated up axis: the y of (0, 1, 0) turned by the quaternion.
+        return 1.0f - 2.0f * (q.x * q.x + q.z * q.z);
+    }
+    cPhysicsObject* GetVehicleObject(cPhysicsObject* object) override {
+        cDynamicProp* prop = GetOwningProp(object);
+        cDynamicPropExtension* extension = prop != nullptr ? prop->GetExtension() : nullptr;
+        cVehicle* vehicle = extension != nullptr ? extension->AsVehicle() : nullptr;
+        return vehicle != nullptr && vehicle->GetOwner() != nullptr ? vehicle->GetOwner()->GetPhysicsObject() : nullptr;
+    }
+};
+
+// The collision filter's questions about props. Its actor, zombie and ragdoll questions keep their
+// neutral answers until the game actors and the zombies are built.
+class cGameCollisionFilterServices : public cCollisionFilterServices {
+public:
+    const char* GetPropName(cPhysicsObject* object) override {
+        cDynamicProp* prop = GetOwningProp(object);
+        return prop != nullptr ? prop->GetName() : nullptr;
+    }
+    bool IsHeldUnmovableProp(cPhysicsObject* object) override {
+        cDynamicProp* prop = GetOwningProp(object);
+        if (prop == nullptr || prop->GetParentAsActor() == nullptr) return false;
+        cDynamicPropExtension* extension = prop->GetExtension();
+        return extension == nullptr || (extension->AsPushable() == nullptr && extension->AsRollable() == nullptr);
+    }
+};
+
+// A door stops on a vehicle in its way; the character proxies that also stop it come with the game
+// actors, which are not built yet.
+class cGameDoorServices : public cDoorServices {
+public:
+    bool IsRayBlocked(cScene*, const COORD3& from, const COORD3& to) override {
+        cRayCastHit hits[cWorldPhysics::MAX_RAY_HITS];
+        const int32_t count = WorldRayCastAll(nullptr, from, to, hits, cWorldPhysics::MAX_RAY_HITS);
+        for (int32_t i = 0; i < count; ++i)
+            if (hits[i].mObject != nullptr && hits[i].mObject->mType == TYPE_VEHICLE) return true;
+        return false;
+    }
+};
+
+class cGameSentryGunServices : public cSentryGunServices {
+public:
+    bool FindFirstObstacle(cBearSentryGun&, const COORD3& from, const COORD3& to, COORD3& obstacle) override {
+        cPhysicsObjectFactory* factory = GetPhysicsObjectFactory();
+        cRayCastHit hit;
+        if (!WorldRayCast(factory != nullptr ? factory->GetQueryFilter(QUERY_BULLET) : nullptr, from, to, &hit))
+            return false;
+        obstacle = from + (to - from) * hit.mFraction;
+        return true;
+    }
+};
+
+class cGamePushableServices : public cPushableServices {
+public:
+    void SetGroundQueryBox(const COORD3& low, const COORD3& high) override {
+        if (cPhysicsPhantomObject* phantom = GroundPhantom()) phantom->SetAabb(low, high);
+    }
+    bool CastGround(const COORD3& from, const COORD3& to, float& fraction, COORD3& normal) override {
+        cRayCastHit hit;
+        if (!WorldLinearCast(GroundPhantom(), from, to, &hit)) return false;
+        fraction = hit.mFraction;
+        normal = hit.mNormal;
+        return true;
+    }
+    void RemoveFromWorld(cPhysicsObject& body) override {
+        if (gLibPhysics != nullptr && body.GetEntity() != nullptr) gLibPhysics->RemoveEntity(body.GetEntity());
+    }
+
+private:
+    static cPhysicsPhantomObject* GroundPhantom() {
+        cPhysicsObjectFactory* factory = GetPhysicsObjectFactory();
+        return factory != nullptr ? factory->GetQueryPhantom(PHANTOM_PUSHABLE) : nullptr;
+    }
+};
+
+class cGameVehicleServices : public cVehicleServices {
+public:
+    cDynamicProp* FindPropAt(const COORD3& point) override {
+        tSphereCastQuery query;
+        query.mStart = point;
+        query.mEnd = point;
+        query.mRadius = PROP_PROBE_RADIUS;
+        cRayCastHit hit;
+        if (!WorldSphereOverlap(query, &hit, nullptr)) return nullptr;
+        cDynamicProp* prop = GetOwningProp(hit.mObject);
+        return prop != nullptr && hit.mObject->mType != TYPE_VEHICLE ? prop : nullptr;
+    }
+};
+
+cGameWorldPhysicsServices gWorldPhysicsServices;
+cGameCollisionFilterServices gCollisionFilterServices;
+cGameDoorServices gDoorServices;
+cGameSentryGunServices gSentryGunServices;
+cGamePushableServices gPushableServices;
+cGameVehicleServices gVehicleServices;
+
+// The zombie spawn probe: a box a standing zombie fills (a foot round, six feet tall) whose bottom is
+// the probe point, against what stops a zombie (static world, actors, zombies, vehicles).
+const COORD3 SPAWN_PROBE_HALF_EXTENTS(0.3048037f, 0.9144111f, 0.3048037f);
+physics::cShape* gSpawnProbeBox = nullptr;
+
+}  // namespace
+
+bool SpawnProbeOverlaps(const COORD3& probe) {
+    if (gSpawnProbeBox == nullptr)
+        gSpawnProbeBox = physics::CreateBoxShape(
+            {SPAWN_PROBE_HALF_EXTENTS.x, SPAWN_PROBE_HALF_EXTENTS.y, SPAWN_PROBE_HALF_EXTENTS.z});
+    cPhysicsObjectFactory* factory = GetPhysicsObjectFactory();
+    const COORD3 centre(probe.x, probe.y + SPAWN_PROBE_HALF_EXTENTS.y, probe.z);
+    return WorldShapeOverlap(factory != nullptr ? factory->GetQueryFilter(QUERY_ZOMBIE_OBSTACLE) : nullptr,
+                             gSpawnProbeBox, centre);
+}
+
+void InstallPhysicsQueryServices() {
+    SetWorldPhysicsServices(&gWorldPhysicsServices);
+    SetWorldCollisionFilterServices(&gCollisionFilterServices);
+    SetDoorServices(&gDoorServices);
+    SetSentryGunServices(&gSentryGunServices);
+    SetPushableServices(&gPushableServices);
+    SetVehicleServices(&gVehicleServices);
+    SetZombieSpawnProbe(SpawnProbeOverlaps);
+}
+
+void RemovePhysicsQueryServices() {
+    SetZombieSpawnProbe(nullptr);
+    if (gSpawnProbeBox != nullptr) physics::DestroyShape(gSpawnProbeBox);
+    gSpawnProbeBox = nullptr;
+    SetVehicleServices(nullptr);
+    SetPushableServices(nullptr);
+    SetSentryGunServices(nullptr);
+    SetDoorServices(nullptr);
+    SetWorldCollisionFilterServices(nullptr);
+    SetWorldPhysicsServices(nullptr);
+}

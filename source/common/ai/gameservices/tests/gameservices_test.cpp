@@ -1,0 +1,166 @@
+// The game's own answers to its seams, in a started game scene with nothing faked: zone collision
+// becomes static bodies and leaves with its zone, a prop that falls onto the ground comes to rest
+// there, and its contact travels through the AI manager's queue to the prop.
+#include "source/common/ai/gameservices/gameservices.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "library/physicslib/common/physicslib.h"
+#include "library/physicslib/common/physicsobject.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
+#include "source/common/ai/gameservices/physicsqueryservices.h"
+#include "source/common/ai/gameservices/zonebodies.h"
+#include "source/common/ai/physics/worldcollisionfilter.h"
+#include "source/common/ai/physics/worldphysics.h"
+#include "source/common/core/tests/gametestworld.h"
+
+namespace {
+
+// The closed box between the corners as a zone collision mesh, wound outwards; flags 0x21 make it
+// static world that meets dynamic props.
+void BoxMesh(const char* name, const COORD3& low, const COORD3& high, tZoneCollisionMesh& mesh) {
+    std::snprintf(mesh.mName, sizeof(mesh.mName), "%s", name);
+    mesh.mFlags = 0x21;
+    mesh.mVertexCount = 8;
+    mesh.mTriangleCount = 12;
+    ASSERT_TRUE(mesh.mVertices.Allocate(24));
+    ASSERT_TRUE(mesh.mIndices.Allocate(36));
+    for (int32_t corner = 0; corner < 8; ++corner) {
+        mesh.mVertices[corner * 3 + 0] = (corner & 1) ? high.x : low.x;
+        mesh.mVertices[corner * 3 + 1] = (corner & 2) ? high.y : low.y;
+        mesh.mVertices[corner * 3 + 2] = (corner & 4) ? high.z : low.z;
+    }
+    const uint32_t indices[36] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                                  2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+    for (int32_t i = 0; i < 36; ++i) mesh.mIndices[i] = indices[i];
+}
+
+class GameServicesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(CreateLibPhysics(0x1100000));
+        mWorld = std::make_unique<gametest::cGameWorld>();
+        ASSERT_NE(Physics(), nullptr);
+        mFactory = Physics()->GetObjectFactory();
+        mBaseline = mFactory->GetLiveCount();
+    }
+    void TearDown() override {
+        mBodies.RemoveAll();
+        mWorld.reset();
+        DestroyLibPhysics();
+        ResetPhysicsObjectIds();
+    }
+    cWorldPhysics* Physics() { return mWorld->Scene().GetWorldPhysics(); }
+    cEnvironmentManager* Environment() { return mWorld->Scene().GetAIManager()->GetEnvironmentManager(); }
+    // The zone's ground: a slab whose top is at height 0.
+    void PlaceGround(int32_t zone) {
+        tZoneCollisionMesh ground;
+        BoxMesh("ground_col", COORD3(-20.0f, -1.0f, -20.0f), COORD3(20.0f, 0.0f, 20.0f), ground);
+        tZoneStaticBody body;
+        body.mZone = zone;
+        body.mMeshes = &ground;
+        body.mMeshCount = 1;
+        ASSERT_EQ(mBodies.Place(mFactory, body), 1);
+    }
+
+    std::unique_ptr<gametest::cGameWorld> mWorld;
+    cPhysicsObjectFactory* mFactory = nullptr;
+    cZoneStaticBodies mBodies;
+    int32_t mBaseline = 0;
+};
+
+TEST_F(GameServicesTest, ZoneMeshesBecomePlacedStaticBodiesAndLeaveWithTheirInstanceAndZone) {
+    PlaceGround(0);
+    tZoneCollisionMesh crate;
+    BoxMesh("crate_col", COORD3(-0.5f, 0.0f, -0.5f), COORD3(0.5f, 1.0f, 0.5f), crate);
+    tZoneStaticBody body;
+    body.mZone = 0;
+    body.mInstance = 3;
+    body.mMeshes = &crate;
+    body.mMeshCount = 1;
+    body.mPosition[0] = 5.0f;
+    ASSERT_EQ(mBodies.Place(mFactory, body), 1);
+    body.mZone = 1;
+    ASSERT_EQ(mBodies.Place(mFactory, body), 1);
+    EXPECT_EQ(mFactory->GetLiveCount(), mBaseline + 3);
+    EXPECT_EQ(mBodies.CountZone(0), 2);
+    // The crate stands where its record puts it: a ray down onto x = 5 stops on its top, at 1.
+    cRayCastHit hit;
+    ASSERT_TRUE(WorldRayCast(nullptr, COORD3(5.0f, 10.0f, 0.0f), COORD3(5.0f, -10.0f, 0.0f), &hit));
+    EXPECT_NEAR(hit.mFraction, 0.45f, 1e-3f);
+    EXPECT_EQ(hit.mObject->mType, 1u);
+    mBodies.Remove(0, 3);
+    EXPECT_EQ(mFactory->GetLiveCount(), mBaseline + 2);
+    mBodies.Remove(0, -1);
+    mBodies.Remove(1, 3);
+    EXPECT_EQ(mFactory->GetLiveCount(), mBaseline);
+}
+
+// A placement read from a zone file that is not finite places nothing; a rotation that is no rotation
+// stands as none.
+TEST_F(GameServicesTest, AZoneRecordsBrokenPlacementPlacesNothing) {
+    tZoneCollisionMesh crate;
+    BoxMesh("crate_col", COORD3(-0.5f, 0.0f, -0.5f), COORD3(0.5f, 1.0f, 0.5f), crate);
+    tZoneStaticBody body;
+    body.mMeshes = &crate;
+    body.mMeshCount = 1;
+    body.mPosition[1] = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(mBodies.Place(mFactory, body), 0);
+    body.mPosition[1] = 0.0f;
+    for (float& value : body.mRotation) value = 0.0f;
+    EXPECT_EQ(mBodies.Place(mFactory, body), 1);
+    EXPECT_EQ(mFactory->GetLiveCount(), mBaseline + 1);
+}
+
+// The warehouses' spawn probe sits 0.1 above the ground: clear ground lets a zombie stand, a crate on
+// the spot does not.
+TEST_F(GameServicesTest, TheSpawnProbeFindsWhatStandsOnTheSpot) {
+    PlaceGround(0);
+    EXPECT_FALSE(SpawnProbeOverlaps(COORD3(2.0f, 0.1f, 2.0f)));
+    tZoneCollisionMesh crate;
+    BoxMesh("crate_col", COORD3(-0.5f, 0.0f, -0.5f), COORD3(0.5f, 1.0f, 0.5f), crate);
+    tZoneStaticBody body;
+    body.mInstance = 1;
+    body.mMeshes = &crate;
+    body.mMeshCount = 1;
+    body.mPosition[0] = 2.0f;
+    body.mPosition[2] = 2.0f;
+    ASSERT_EQ(mBodies.Place(mFactory, body), 1);
+    EXPECT_TRUE(SpawnProbeOverlaps(COORD3(2.0f, 0.1f, 2.0f)));
+    EXPECT_FALSE(SpawnProbeOverlaps(COORD3(6.0f, 0.1f, 2.0f)));
+}
+
+TEST_F(GameServicesTest, ADroppedPropComesToRestOnTheGroundAndItsContactReachesIt) {
+    PlaceGround(0);
+    testsupport::cPropModelBuilder builder;
+    builder.DamageableMesh("COL_MAINShape", COORD3(-0.5f, 0.0f, -0.5f), COORD3(0.5f, 1.0f, 0.5f), 1, 0);
+    cModel model = builder.Build();
+    cTransModel instance(&model);
+    tDynamicPropParams params;
+    params.mName = "Crate";
+    params.mPosition = COORD3(0.0f, 3.0f, 0.0f);
+    cDynamicProp* prop = Environment()->CreateDynamicProp(params);
+    ASSERT_NE(prop, nullptr);
+    prop->mTransform->mPosition = params.mPosition;
+    prop->mModelInstance = &instance;
+    cPhysicsObject* body = prop->CreateDynamicPhysics(&mWorld->Scene(), "Crate", 0, false);
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(body->GetEntity(), nullptr) << "the model's mesh gives the prop a body in the world";
+    // A homing throw ends at the first contact: the prop's own contact step clears it.
+    prop->mHomingState = 1;
+    for (int32_t frame = 0; frame < 90; ++frame) mWorld->Scene().Update(1.0f / 30.0f);
+    EXPECT_NEAR(body->GetPosition().y, 0.0f, 0.05f) << "the crate rests on the ground";
+    EXPECT_EQ(prop->mHomingState, 0) << "the contact reached the prop";
+    prop->ReleasePhysicsAndEffects(&mWorld->Scene(), true);
+    prop->mModelInstance = nullptr;
+    Environment()->DestroyPropByPointer(prop);
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// The world collision listener's questions answered by the props and the scene.
+#include "source/common/ai/gameservices/worldcollisionservices.h"
+
+#include <cstring>
+
+#include "library/physicslib/common/physicsobject.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/bike.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/ai/environmentmanager/itemclassqueries.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/gameservices/contactpayload.h"
+#include "source/common/assets/assetmanagers/minigamesassetmanager.h"
+#include "source/common/core/scene.h"
+
+namespace {
+
+constexpr uint32_t TYPE_PROP = cWorldCollisionListener::TYPE_PROP;
+constexpr uint32_t TYPE_VEHICLE = cWorldCollisionListener::TYPE_VEHICLE;
+// A bike faster than this drops its zombie contacts.
+constexpr float FAST_BIKE_SPEED = 10.0f;
+
+cDynamicPropExtension* ExtensionOf(const cPhysicsObject* object) {
+    cDynamicProp* prop = GetOwningProp(object);
+    return prop != nullptr ? prop->GetExtension() : nullptr;
+}
+
+cVehicle* VehicleOf(const cPhysicsObject* object) {
+    cDynamicPropExtension* extension = ExtensionOf(object);
+    return extension != nullptr ? extension->AsVehicle() : nullptr;
+}
+
+}  // namespace
+
+cDynamicProp* GetOwningProp(const cPhysicsObject* object) {
+    if (object == nullptr || object->mOwner == nullptr) return nullptr;
+    if (object->mType != TYPE_PROP && object->mType != TYPE_VEHICLE) return nullptr;
+    cProp* prop = static_cast<cProp*>(object->mOwner);
+    return prop->IsDynamic() ? static_cast<cDynamicProp*>(prop) : nullptr;
+}
+
+bool cGameWorldCollisionServices::IsFixedInPlaceProp(cPhysicsObject* object) {
+    cDynamicProp* prop = GetOwningProp(object);
+    if (prop == nullptr) return false;
+    const cBaseItem* item = GetPropItem(prop);
+    if (IsItemDispenserItem(item) || IsVendingMachineItem(item) || IsClothingDispenserItem(item)) return true;
+    // A prop hung on another by its game object's parent link stays where its parent holds it.
+    cDynamicPropExtension* extension = prop->GetExtension();
+    return extension != nullptr && extension->mParentLink.mParent.GetProp() != nullptr;
+}
+
+bool cGameWorldCollisionServices::IsSpecialProp(cPhysicsObject* object) {
+    cDynamicProp* prop = GetOwningProp(object);
+    if (prop == nullptr) return false;
+    cDynamicPropExtension* extension = prop->GetExtension();
+    if (extension != nullptr && extension->AsBouncable() != nullptr) return true;
+    const char* name = prop->GetName();
+    if (name != nullptr && std::strcmp(name, "PlateLauncherPlate") == 0) return true;
+    return prop->GetParentAsActor() != nullptr;
+}
+
+bool cGameWorldCollisionServices::IsPushable(cPhysicsObject* object) {
+    cDynamicPropExtension* extension = ExtensionOf(object);
+    return extension != nullptr && extension->AsPushable() != nullptr;
+}
+
+bool cGameWorldCollisionServices::IsActiveInArena(cPhysicsObject* object) {
+    cDynamicProp* prop = GetOwningProp(object);
+    const cMinigamesAssetManager* minigames = mScene.GetMinigamesAssetManager();
+    return prop != nullptr && prop->IsActive() && minigames != nullptr && minigames->IsActive();
+}
+
+bool cGameWorldCollisionServices::IsZombieTank(cPhysicsObject* object) {
+    cDynamicPropExtension* extension = ExtensionOf(object);
+    return extension != nullptr && extension->AsZombieTank() != nullptr;
+}
+
+bool cGameWorldCollisionServices::IsFastBike(cPhysicsObject* object) {
+    cDynamicPropExtension* extension = ExtensionOf(object);
+    cBike* bike = extension != nullptr ? extension->AsBike() : nullptr;
+    return bike != nullptr && bike->GetSpeedKmh() > FAST_BIKE_SPEED;
+}
+
+bool cGameWorldCollisionServices::PropHasRenderModel(cPhysicsObject* object) {
+    cDynamicProp* prop = GetOwningProp(object);
+    return prop != nullptr && prop->HasRenderModel();
+}
+
+float cGameWorldCollisionServices::GetEngineValue(cPhysicsObject* object) {
+    cVehicle* vehicle = VehicleOf(object);
+    cVehicleKit* kit = vehicle != nullptr ? vehicle->GetKit() : nullptr;
+    return kit != nullptr ? kit->GetEngineRpm() : 0.0f;
+}
+
+bool cGameWorldCollisionServices::IsRollable(cPhysicsObject* object) {
+    cDynamicPropExtension* extension = ExtensionOf(object);
+    return extension != nullptr && extension->AsRollable() != nullptr;
+}
+
+void cGameWorldCollisionServices::QueueCollision(cPhysicsObject* a, cPhysicsObject* b, const tCollisionReport& report) {
+    if (cAIManager* ai = mScene.GetAIManager()) ai->QueueContact(a, b, WriteContactPayload(report));
+}

@@ -1,0 +1,37 @@
+// The game's answers to the world collision listener: what the props, vehicles and the scene say
+// about two objects in contact, and the AI manager's queue that carries the contact to gameplay.
+#pragma once
+
+#include "source/common/ai/physics/worldcollisionlistener.h"
+
+class cScene;
+class cDynamicProp;
+
+// The dynamic prop that owns a physics object: the owner of a dynamic prop's or a vehicle's body.
+cDynamicProp* GetOwningProp(const cPhysicsObject* object);
+
+class cGameWorldCollisionServices : public cWorldCollisionServices {
+public:
+    explicit cGameWorldCollisionServices(cScene& scene) : mScene(scene) {}
+
+    bool IsFixedInPlaceProp(cPhysicsObject* prop) override;
+    // Battles are not built yet: no battle vehicle is ever made immovable.
+    void* GetBattleVehicle() override { return nullptr; }
+    // The player's held objects come with the player character, which is not built yet.
+    bool IsRidingHeldObject(cPhysicsObject*) override { return false; }
+    // The zombie questions (GetZombie to IsHeldByActor) keep their neutral answers until the zombies
+    // are built: no object has a zombie yet.
+    bool IsSpecialProp(cPhysicsObject* prop) override;
+    bool IsPushable(cPhysicsObject* prop) override;
+    bool IsActiveInArena(cPhysicsObject* prop) override;
+    bool IsZombieTank(cPhysicsObject* object) override;
+    bool IsFastBike(cPhysicsObject* vehicle) override;
+    bool PropHasRenderModel(cPhysicsObject* object) override;
+    float GetEngineValue(cPhysicsObject* vehicle) override;
+    bool IsRollable(cPhysicsObject* prop) override;
+    // From the physics step, which may run on the kit's threads: the AI manager's queue takes its lock.
+    void QueueCollision(cPhysicsObject* a, cPhysicsObject* b, const tCollisionReport& report) override;
+
+private:
+    cScene& mScene;
+};

@@ -1,0 +1,198 @@
+// The state-graph object factory's 157 classes, in class-index order: each with its name, the category
+// in which the reader looks for an existing object of the class, the category its objects report,
+// and the type the class's array is made of. A class whose own behaviour is not built yet is a plain
+// object of its category, so that every class loads with the base behaviour from the start.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "source/common/animation/stategraphobjects.h"
+
+// X(class name, lookup category, reported category, object type)
+// clang-format off
+#define STATE_GRAPH_CLASSES(X) \
+    X(cAnimRef, CATEGORY_ANIMREF, CATEGORY_ANIMREF, cPlainStateGraphObject<CATEGORY_ANIMREF>) \
+    X(cAnimGroup, CATEGORY_ANIMGROUP, CATEGORY_ANIMGROUP, cPlainStateGraphObject<CATEGORY_ANIMGROUP>) \
+    X(cGenericAnimState, CATEGORY_ANIMSTATE, CATEGORY_ANIMSTATE, cPlainStateGraphObject<CATEGORY_ANIMSTATE>) \
+    X(cTallowinState, CATEGORY_ANIMSTATE, CATEGORY_ANIMSTATE, cPlainStateGraphObject<CATEGORY_ANIMSTATE>) \
+    X(cNPCAIAnimationState, CATEGORY_ANIMSTATE, CATEGORY_ANIMSTATE, cPlainStateGraphObject<CATEGORY_ANIMSTATE>) \
+    X(cNullState, CATEGORY_ANIMSTATE, CATEGORY_ANIMSTATE, cPlainStateGraphObject<CATEGORY_ANIMSTATE>) \
+    X(cRemoteControlAnimState, CATEGORY_ANIMSTATE, CATEGORY_ANIMSTATE, cPlainStateGraphObject<CATEGORY_ANIMSTATE>) \
+    X(cAnimEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cGenericTransitioner, CATEGORY_TRANSITIONER, CATEGORY_TRANSITIONER, cAnimStateTransitioner) \
+    X(cGenericFootTransitioner, CATEGORY_TRANSITIONER, CATEGORY_TRANSITIONER, cAnimStateTransitioner) \
+    X(cImmediateTransitioner, CATEGORY_TRANSITIONER, CATEGORY_TRANSITIONER, cAnimStateTransitioner) \
+    X(cEventBasedTransitioner, CATEGORY_TRANSITIONER, CATEGORY_TRANSITIONER, cAnimStateTransitioner) \
+    X(cTallowinTransitioner, CATEGORY_TRANSITIONER, CATEGORY_TRANSITIONER, cAnimStateTransitioner) \
+    X(cRemoteControlAnimTransitioner, CATEGORY_TRANSITIONER, CATEGORY_TRANSITIONER, cAnimStateTransitioner) \
+    X(cBoolTransitioner, CATEGORY_TRANSITIONER, CATEGORY_TRANSITIONER, cAnimStateTransitioner) \
+    X(cGenericBlender, CATEGORY_BLENDER, CATEGORY_BLENDER, cAnimStateBlender) \
+    X(cBossLocomotionBlender, CATEGORY_BLENDER, CATEGORY_BLENDER, cAnimStateBlender) \
+    X(cWeaponActionBlender, CATEGORY_BLENDER, CATEGORY_BLENDER, cAnimStateBlender) \
+    X(cTransitionHint, CATEGORY_TRANSITIONHINT, CATEGORY_TRANSITIONHINT, cPlainStateGraphObject<CATEGORY_TRANSITIONHINT>) \
+    X(cChooserEntryFloat, CATEGORY_CHOOSERENTRY, CATEGORY_CHOOSERENTRY, cChooserEntryFloat) \
+    X(cChooserEntry2DFloat, CATEGORY_CHOOSERENTRY, CATEGORY_CHOOSERENTRY, cPlainStateGraphObject<CATEGORY_CHOOSERENTRY>) \
+    X(cChooserEntryInt, CATEGORY_CHOOSERENTRY, CATEGORY_CHOOSERENTRY, cPlainStateGraphObject<CATEGORY_CHOOSERENTRY>) \
+    X(cRandomChooser, CATEGORY_CHOOSER, CATEGORY_CHOOSER, cPlainStateGraphObject<CATEGORY_CHOOSER>) \
+    X(cLinearChooser, CATEGORY_CHOOSER, CATEGORY_CHOOSER, cPlainStateGraphObject<CATEGORY_CHOOSER>) \
+    X(cCategoryChooser, CATEGORY_CHOOSER, CATEGORY_CHOOSER, cPlainStateGraphObject<CATEGORY_CHOOSER>) \
+    X(cMatrixChooser, CATEGORY_CHOOSER, CATEGORY_CHOOSER, cPlainStateGraphObject<CATEGORY_CHOOSER>) \
+    X(cViewportShape, CATEGORY_VIEWPORT, CATEGORY_VIEWPORT, cViewportShape) \
+    X(cActionTreatment, CATEGORY_ACTIONTREATMENT, CATEGORY_ACTIONTREATMENT, cActionTreatment) \
+    X(cRunSyncWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cPlainStateGraphObject<CATEGORY_TIMEWARPER>) \
+    X(cHoldFrameTimeWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cPlainStateGraphObject<CATEGORY_TIMEWARPER>) \
+    X(cRunAccelTimeWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cPlainStateGraphObject<CATEGORY_TIMEWARPER>) \
+    X(cAnimationTimeWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cPlainStateGraphObject<CATEGORY_TIMEWARPER>) \
+    X(cBossRunSpeedTimeWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cPlainStateGraphObject<CATEGORY_TIMEWARPER>) \
+    X(cTallowinTimeWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cPlainStateGraphObject<CATEGORY_TIMEWARPER>) \
+    X(cThrowIdleTimeWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cPlainStateGraphObject<CATEGORY_TIMEWARPER>) \
+    X(cDesyncTimeWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cPlainStateGraphObject<CATEGORY_TIMEWARPER>) \
+    X(cWheelBarrowDumpingPositionWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPlainStateGraphObject<CATEGORY_POSITIONWARPER>) \
+    X(cWheelBarrowPushingTimeWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cPlainStateGraphObject<CATEGORY_TIMEWARPER>) \
+    X(cAnimationPartnerWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPlainStateGraphObject<CATEGORY_POSITIONWARPER>) \
+    X(cAnimationPartnerTimeWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cPlainStateGraphObject<CATEGORY_TIMEWARPER>) \
+    X(cBossTurnPositionWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPlainStateGraphObject<CATEGORY_POSITIONWARPER>) \
+    X(cBossJumpPositionWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPlainStateGraphObject<CATEGORY_POSITIONWARPER>) \
+    X(cClimbWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPlainStateGraphObject<CATEGORY_POSITIONWARPER>) \
+    X(cPosWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPlainStateGraphObject<CATEGORY_POSITIONWARPER>) \
+    X(cPikePosWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPlainStateGraphObject<CATEGORY_POSITIONWARPER>) \
+    X(cSimplePosWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPlainStateGraphObject<CATEGORY_POSITIONWARPER>) \
+    X(cLedgeWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPlainStateGraphObject<CATEGORY_POSITIONWARPER>) \
+    X(cLoopTransYWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPlainStateGraphObject<CATEGORY_POSITIONWARPER>) \
+    X(cTurnWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPlainStateGraphObject<CATEGORY_POSITIONWARPER>) \
+    X(cRidingMicrogameWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPlainStateGraphObject<CATEGORY_POSITIONWARPER>) \
+    X(cTrackingTurnWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPlainStateGraphObject<CATEGORY_POSITIONWARPER>) \
+    X(cAttackTurnWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPlainStateGraphObject<CATEGORY_POSITIONWARPER>) \
+    X(cSwingWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPlainStateGraphObject<CATEGORY_POSITIONWARPER>) \
+    X(cStrafeBlenderPositionWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPlainStateGraphObject<CATEGORY_POSITIONWARPER>) \
+    X(cRerodiHitWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPlainStateGraphObject<CATEGORY_POSITIONWARPER>) \
+    X(cVehicleWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPlainStateGraphObject<CATEGORY_POSITIONWARPER>) \
+    X(cPropPushActorWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPlainStateGraphObject<CATEGORY_POSITIONWARPER>) \
+    X(cStrafeDirWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPlainStateGraphObject<CATEGORY_POSITIONWARPER>) \
+    X(cRollableWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPlainStateGraphObject<CATEGORY_POSITIONWARPER>) \
+    X(cRollableTimeWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cPlainStateGraphObject<CATEGORY_TIMEWARPER>) \
+    X(cPushableAttachWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPlainStateGraphObject<CATEGORY_POSITIONWARPER>) \
+    X(cHeadTrackingPoseWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cPlainStateGraphObject<CATEGORY_POSEWARPER>) \
+    X(cSurvivorHeadTrackingPoseWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cPlainStateGraphObject<CATEGORY_POSEWARPER>) \
+    X(cAimGunPoseWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cPlainStateGraphObject<CATEGORY_POSEWARPER>) \
+    X(cGunStrafeUBMaskPoseWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cPlainStateGraphObject<CATEGORY_POSEWARPER>) \
+    X(cLeanPoseWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cPlainStateGraphObject<CATEGORY_POSEWARPER>) \
+    X(cBikePoseWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cPlainStateGraphObject<CATEGORY_POSEWARPER>) \
+    X(cBikeLeanChooserWarper, CATEGORY_POSEWARPER, CATEGORY_TIMEWARPER, cPlainStateGraphObject<CATEGORY_TIMEWARPER>) \
+    X(cUpperbodyBlendWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cPlainStateGraphObject<CATEGORY_POSEWARPER>) \
+    X(cPropWristWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cPlainStateGraphObject<CATEGORY_POSEWARPER>) \
+    X(cSpineAimWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cPlainStateGraphObject<CATEGORY_POSEWARPER>) \
+    X(cWeaponImpactPoseWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cPlainStateGraphObject<CATEGORY_POSEWARPER>) \
+    X(cRideableWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPlainStateGraphObject<CATEGORY_POSITIONWARPER>) \
+    X(cRideableChooserWarper, CATEGORY_CHOOSER, CATEGORY_TIMEWARPER, cPlainStateGraphObject<CATEGORY_TIMEWARPER>) \
+    X(cSwapShapeEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cAttackEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cClearVarEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cAttachEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cDropPropEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cAttachPropToNPCEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cCameraEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cFECustomActionEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cSliceLimbEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cReleaseEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cFootFallEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cAudioAnimEvent, CATEGORY_AUDIOEVENT, CATEGORY_AUDIOEVENT, cPlainStateGraphObject<CATEGORY_AUDIOEVENT>) \
+    X(cHashAudioAnimEvent, CATEGORY_HASHAUDIOEVENT, CATEGORY_HASHAUDIOEVENT, cPlainStateGraphObject<CATEGORY_HASHAUDIOEVENT>) \
+    X(cFireShotEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cCollisionInfoChangeEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cNPCStatusChangeEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cControllerVibrateEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cGainedSkillEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cKillZombieProxyEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cHealthEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cVomitEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cCameraShakeEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cMinigameRagdollDirectionEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cSpawnDynamicPropEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cAttachPropToZombieEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cPutOnClothingEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cSwitchPropBoneEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cAutoAimEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cHeadTrackEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cVehicleEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cCarryEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cScaleSurvivorEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cFlyingEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cJumpEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cTogglePropEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cReadMagazineAnimEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cSlamGroundEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cCheckForBreakableEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cExplodeZombieLimbsEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cSmashZombieOnEnviroEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cSurroundingHitReactionEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cZombieGrappleEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cZombieGrappleEnableEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cCanTurnEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cPhoneEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cSprayEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cPropAnimEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cComboStationEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cAttachPropToHandEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cHandEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cFacialEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cBossThrowEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cBossLocomotionEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cStartChargeEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cBodyEffectsEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cZombiePushBackEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cZombieTimeScale, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cZombieEarlyGetupEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cZombieTagEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cZombieFallToGroundEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cReleaseZombieConstraintEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cLyingOnGroundEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cComboAcceptEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cIKEnableEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cCustomDeviantEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cCustomVodevidaEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cCustomMascotEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cZombieSyncAnimEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cAnimationPartnerEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cHatTrickButtonPressEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cSliceZombieEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cWeaponEffectsEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cTurnWarperSyncEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cSpawnSecondaryPropEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cTurnOnWeaponEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cForceRagdollEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cPushableDumpEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cFirePitThrowMoneyEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cRideableEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cSaveLoadEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cSetDurabilityEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cMicroGameEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>) \
+    X(cAwardPPEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPlainStateGraphObject<CATEGORY_ANIMEVENT>)
+// clang-format on
+
+enum eStateGraphClass : int32_t {
+#define STATE_GRAPH_CLASS_INDEX(name, lookup, category, type) CLASS_##name,
+    STATE_GRAPH_CLASSES(STATE_GRAPH_CLASS_INDEX)
+#undef STATE_GRAPH_CLASS_INDEX
+        NUM_STATE_GRAPH_CLASSES
+};
+
+// What the factory knows of a class. The allocator functions work on the elements of a class array:
+// construct or destroy count objects in place, and reach the object at an index.
+struct tStateGraphClass {
+    const char* mName;
+    int32_t mLookupCategory;
+    int32_t mCategory;
+    uint32_t mNameHash;  // HashName of the name, case kept
+    size_t mObjectSize;
+    size_t mObjectAlignment;
+    void (*mConstruct)(void* elements, int32_t count, int32_t classIndex);
+    void (*mDestroy)(void* elements, int32_t count);
+    cStateGraphObject* (*mObject)(void* elements, int32_t index);
+};
+
+// The class of that index, null outside 0 to 156.
+const tStateGraphClass* GetStateGraphClass(int32_t classIndex);
+// The class's name, null outside 0 to 156.
+const char* GetStateGraphClassName(int32_t classIndex);

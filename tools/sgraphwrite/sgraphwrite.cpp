@@ -1,0 +1,245 @@
+// sgraphwrite: the sample state graph, the generated graphs and the viewport layouts.
+#include "tools/sgraphwrite/sgraphwrite.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "library/systemlib/common/hash.h"
+#include "source/common/animation/animstatenames.h"
+
+namespace sgraphwrite {
+
+namespace {
+
+void Append(std::string& text, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void Append(std::string& text, const char* format, ...) {
+    char line[512];
+    va_list arguments;
+    va_start(arguments, format);
+    const int length = std::vsnprintf(line, sizeof(line), format, arguments);
+    va_end(arguments);
+    if (length > 0) text.append(line, static_cast<size_t>(length) < sizeof(line) ? length : sizeof(line) - 1);
+}
+
+// The graph's text is built state by state; the size directives, which must come first, are written
+// from the counts once every object is known.
+class cGraphText {
+public:
+    void Object(int32_t depth, const char* className, const std::string& name) {
+        ++mCounts[className];
+        Indent(depth);
+        Append(mBody, "%s %s\n", className, name.c_str());
+        Indent(depth);
+        mBody += "{\n";
+    }
+    void Property(int32_t depth, const char* name, const std::string& value) {
+        Indent(depth + 1);
+        Append(mBody, "%s = \"%s\"\n", name, value.c_str());
+    }
+    void Close(int32_t depth) {
+        Indent(depth);
+        mBody += "}\n";
+    }
+    void Comment(int32_t depth, const std::string& text) {
+        Indent(depth);
+        Append(mBody, "// %s\n", text.c_str());
+    }
+    std::string Finish(const char* title) const {
+        std::string text;
+        Append(text, "// %s\n// Written by sgraphwrite.\n\n", title);
+        for (const auto& [className, count] : mCounts) Append(text, "#%s %d\n", className.c_str(), count);
+        text += "\n";
+        return text + mBody;
+    }
+
+private:
+    void Indent(int32_t depth) { mBody.append(static_cast<size_t>(depth), '\t'); }
+    std::map<std::string, int32_t> mCounts;
+    std::string mBody;
+};
+
+std::string Number(int32_t value) { return std::to_string(value); }
+std::string Decimal(double value) {
+    char text[64];
+    std::snprintf(text, sizeof(text), "%.4f", value);
+    return text;
+}
+
+// The state classes: the few kinds of state the game uses besides the generic one.
+const char* StateClass(int32_t state) {
+    if (std::strcmp(ANIMSTATE_NAMES[state], "NullState") == 0) return "cNullState";
+    if (std::strncmp(ANIMSTATE_NAMES[state], "RemoteControl", 13) == 0) return "cRemoteControlAnimState";
+    if (std::strncmp(ANIMSTATE_NAMES[state], "Tallowin", 8) == 0) return "cTallowinState";
+    return "cGenericAnimState";
+}
+
+// Names in the files are hashes written as signed numbers.
+int32_t SignedHash(const std::string& text) { return static_cast<int32_t>(HashName(text.c_str())); }
+
+struct tLink {
+    const char* mFrom;
+    const char* mTo;
+    const char* mTransitioner;
+    double mBlendSeconds;  // 0: no blender of its own
+};
+
+// The walk and run cycle of the sample graph.
+const tLink SAMPLE_LINKS[] = {
+    {"CasualIdle", "IdleToWalk", "cImmediateTransitioner", 0.2},
+    {"IdleToWalk", "Walk", "cGenericTransitioner", 0.0},
+    {"Walk", "WalkToIdle", "cImmediateTransitioner", 0.15},
+    {"WalkToIdle", "CasualIdle", "cGenericTransitioner", 0.0},
+    {"CasualIdle", "IdleToRun", "cImmediateTransitioner", 0.2},
+    {"IdleToRun", "Run", "cGenericTransitioner", 0.0},
+    {"Run", "RunToIdle", "cImmediateTransitioner", 0.15},
+    {"RunToIdle", "CasualIdle", "cGenericTransitioner", 0.0},
+    {"Walk", "Run", "cGenericFootTransitioner", 0.25},
+    {"Run", "Walk", "cGenericFootTransitioner", 0.25},
+};
+const char* const FOOT_STATES[] = {"Walk", "Run"};
+
+void WriteTuning(cGraphText& graph, int32_t depth, int32_t values) {
+    for (int32_t i = 0; i < values; ++i) graph.Property(depth, ("Tuning" + Number(i)).c_str(), Decimal(0.125 * i));
+}
+
+void WriteAnimRef(cGraphText& graph, const std::string& name, int32_t events, bool footFalls, int32_t tuning) {
+    graph.Object(1, "cAnimRef", name);
+    graph.Property(1, "AnimRefName", name);
+    graph.Property(1, "Anim", Number(SignedHash(name + ".anm")));
+    graph.Property(1, "DataRate", "30.0");
+    graph.Property(1, "Looping", footFalls ? "true" : "false");
+    WriteTuning(graph, 1, tuning);
+    for (int32_t i = 0; i < events; ++i) {
+        const bool step = footFalls || i % 2 == 0;
+        graph.Object(2, step ? "cFootFallEvent" : "cAudioAnimEvent", name + (step ? "_Step" : "_Sound") + Number(i));
+        graph.Property(2, "Time", Number(4 + 8 * i));
+        graph.Property(2, "Duration", Number(2));
+        graph.Property(2, step ? "Foot" : "Sound", step ? Number(i % 2) : Number(SignedHash(name + "_sfx")));
+        WriteTuning(graph, 2, tuning);
+        graph.Close(2);
+    }
+    graph.Close(1);
+}
+
+}  // namespace
+
+std::string SampleStateGraph() {
+    cGraphText graph;
+    for (int32_t state = 0; state < ANIMSTATE_MAX; ++state) {
+        const std::string name = ANIMSTATE_NAMES[state];
+        graph.Object(0, StateClass(state), Number(state));
+        graph.Comment(1, name);
+        bool cycle = false;
+        for (const tLink& link : SAMPLE_LINKS) cycle = cycle || name == link.mFrom;
+        if (cycle) {
+            bool foot = false;
+            for (const char* footState : FOOT_STATES) foot = foot || name == footState;
+            WriteAnimRef(graph, name + "_Anim", foot ? 2 : 0, foot, 0);
+            for (const tLink& link : SAMPLE_LINKS) {
+                if (name != link.mFrom) continue;
+                graph.Object(1, link.mTransitioner, name + "To" + link.mTo);
+                graph.Property(1, "Dest", Number(FindAnimStateNoCase(link.mTo)));
+                graph.Close(1);
+                if (link.mBlendSeconds <= 0.0) continue;
+                graph.Object(1, "cGenericBlender", name + "Blend" + link.mTo);
+                graph.Property(1, "Dest", Number(FindAnimStateNoCase(link.mTo)));
+                graph.Property(1, "Duration", Decimal(link.mBlendSeconds));
+                graph.Close(1);
+            }
+        }
+        if (name == "CasualIdle") {
+            // The idle picks one of two fidgets.
+            graph.Object(1, "cRandomChooser", "CasualIdleFidgets");
+            for (int32_t i = 0; i < 2; ++i) {
+                graph.Object(2, "cChooserEntryFloat", "CasualIdleFidget" + Number(i));
+                graph.Property(2, "Value", Decimal(0.5 + 0.25 * i));
+                graph.Close(2);
+            }
+            graph.Close(1);
+        }
+        graph.Close(0);
+    }
+    return graph.Finish("The sample state graph: every animation state, and a walk and run cycle.");
+}
+
+std::string GeneratedStateGraph(const tGraphShape& shape) {
+    cGraphText graph;
+    for (int32_t state = 0; state < ANIMSTATE_MAX; ++state) {
+        const std::string name = ANIMSTATE_NAMES[state];
+        graph.Object(0, StateClass(state), Number(state));
+        graph.Comment(1, name);
+        for (int32_t i = 0; i < shape.mAnimRefsPerState; ++i)
+            WriteAnimRef(graph, name + "_Anim" + Number(i), shape.mEventsPerAnimRef, false, shape.mTuningValues);
+        const int32_t next = (state + 1) % ANIMSTATE_MAX;
+        graph.Object(1, "cGenericTransitioner", name + "ToNext");
+        graph.Property(1, "Dest", Number(next));
+        graph.Property(1, "UseDestEvent", "false");
+        WriteTuning(graph, 1, shape.mTuningValues);
+        graph.Close(1);
+        graph.Object(1, "cGenericBlender", name + "BlendNext");
+        graph.Property(1, "Dest", Number(next));
+        graph.Property(1, "Duration", Decimal(0.2));
+        WriteTuning(graph, 1, shape.mTuningValues);
+        graph.Close(1);
+        graph.Close(0);
+    }
+    return graph.Finish("A generated state graph.");
+}
+
+std::string SampleViewports() {
+    struct tLayout {
+        const char* mName;
+        double mY;
+        double mHeight;
+        double mAspect;
+    };
+    // A letterboxed layout shows a 16:9 band across a narrower screen.
+    const double wide = 16.0 / 9.0;
+    const tLayout layouts[] = {
+        {"MainView_16x9", 0.0, 1.0, wide},
+        {"MainView_16x10", 0.0, 1.0, 1.6},
+        {"MainView_4x3", 0.0, 1.0, 4.0 / 3.0},
+        {"MainView_5x4", 0.0, 1.0, 1.25},
+        {"MainView_16x10_16x9_Letterbox", (1.0 - 1.6 / wide) / 2.0, 1.6 / wide, wide},
+        {"MainView_4x3_16x9_Letterbox", (1.0 - (4.0 / 3.0) / wide) / 2.0, (4.0 / 3.0) / wide, wide},
+        {"MainView_5x4_16x9_Letterbox", (1.0 - 1.25 / wide) / 2.0, 1.25 / wide, wide},
+    };
+    std::string text = "// The screen layouts of the main view, one per display shape.\n// Written by sgraphwrite.\n\n";
+    for (const tLayout& layout : layouts) {
+        Append(text, "cViewportShape %s\n{\n", layout.mName);
+        Append(text, "\tX = \"0.0\"\n\tY = \"%.6f\"\n\tWidth = \"1.0\"\n\tHeight = \"%.6f\"\n\tAspect = \"%.6f\"\n}\n",
+               layout.mY, layout.mHeight, layout.mAspect);
+    }
+    return text;
+}
+
+int Run(int argc, char** argv) {
+    if (argc != 3 || std::strcmp(argv[1], "sample") != 0) {
+        std::fprintf(stderr, "usage: sgraphwrite sample <folder>\n");
+        return 2;
+    }
+    const std::filesystem::path folder = argv[2];
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    const std::pair<const char*, std::string> files[] = {{"sgraph.txt", SampleStateGraph()},
+                                                         {"viewport.txt", SampleViewports()}};
+    for (const auto& [name, text] : files) {
+        const std::filesystem::path path = folder / name;
+        std::ofstream out(path, std::ios::binary);
+        out << text;
+        out.close();
+        if (!out) {
+            std::fprintf(stderr, "sgraphwrite: cannot write %s\n", path.string().c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace sgraphwrite
