@@ -151,12 +151,11 @@ void cZombieInfo::SetMoveRequest(bool pendingHit, uint32_t animation, float head
     mUpdateInfo->mMoveRequest = {pendingHit, animation, heading, restart};
 }
 
-#undef REFUSE_NAN
-#undef BAD_PARAM_TEXT
-
 // ---- Health and class ----
 
+// A NaN health would never count as dead and would spread into every damage sum.
 void cZombieInfo::SetHealth(float health) {
+    REFUSE_NAN(IsNan(health), "!IsNan(health)");
     mHealth = health;
     if (health <= 0.0f && mZombiePriorityCalcInfo != nullptr)
         mZombiePriorityCalcInfo->Set(tZombiePriorityCalcInfo::DEAD, true);
@@ -167,6 +166,9 @@ void cZombieInfo::SetClassInfo(const cZombieBehaviourItem* behaviour) {
     mBehaviourItem = behaviour;
     SetHealth(mBodyTypeInfo != nullptr ? mBodyTypeInfo->mInitialHealth : 100.0f);
 }
+
+#undef REFUSE_NAN
+#undef BAD_PARAM_TEXT
 
 // ---- Ownership ----
 

@@ -268,6 +268,7 @@ TEST(ZombieRecord, SettersRefuseNaNAndKeepTheOldValue) {
     zombie.SetHeading(0.5f);
     zombie.SetHeightOffset(0.25f);
     zombie.SetDesiredHeading(-1.0f);
+    zombie.SetHealth(30.0f);
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct tCase {
         const char* mExpression;
@@ -280,6 +281,7 @@ TEST(ZombieRecord, SettersRefuseNaNAndKeepTheOldValue) {
         {"!IsNan(heading)", [](cZombieInfo& z, float v) { z.SetHeading(v); }},
         {"!IsNan(value)", [](cZombieInfo& z, float v) { z.SetHeightOffset(v); }},
         {"!IsNan(desired_heading)", [](cZombieInfo& z, float v) { z.SetDesiredHeading(v); }},
+        {"!IsNan(health)", [](cZombieInfo& z, float v) { z.SetHealth(v); }},
     };
     for (const tCase& c : CASES) {
         cAssertRecorder::Clear();
@@ -290,6 +292,8 @@ TEST(ZombieRecord, SettersRefuseNaNAndKeepTheOldValue) {
         EXPECT_EQ(zombie.GetHeading(), 0.5f);
         EXPECT_EQ(zombie.mHeightOffset, 0.25f);
         EXPECT_EQ(zombie.mDesiredHeading, -1.0f);
+        EXPECT_EQ(zombie.mHealth, 30.0f);
+        EXPECT_FALSE(zombie.IsDead());
     }
     cAssertRecorder::Clear();
     zombie.StorePosition(COORD3(4.0f, 5.0f, 6.0f));
