@@ -14,6 +14,7 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/infoitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
@@ -48,10 +49,9 @@ public:
             return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
         };
         for (int32_t i = 0; i < ZOMBIES; ++i) {
-            mBodies.push_back(std::make_unique<cZombieInfo>());
+            mBodies.push_back(std::make_unique<testsupport::cLoneZombie>());
             cZombieInfo& zombie = *mBodies.back();
-            zombie.mPosition = COORD3(next() * FIELD, 0.0f, next() * FIELD);
-            zombie.mFlags |= cZombieInfo::FLAG_ACTIVE;
+            zombie.StorePosition(COORD3(next() * FIELD, 0.0f, next() * FIELD));
         }
     }
     int32_t AddPhantom() override { return 0; }
@@ -105,7 +105,7 @@ public:
         return count;
     }
 
-    std::vector<std::unique_ptr<cZombieInfo>> mBodies;
+    std::vector<std::unique_ptr<testsupport::cLoneZombie>> mBodies;
     std::vector<cZombieInfo*> mOverlaps;
     int64_t mThrows = 0;
 };

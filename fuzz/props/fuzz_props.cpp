@@ -37,6 +37,7 @@
 #include "source/common/ai/environmentmanager/zombietank.h"
 #include "source/common/ai/handlerservices.h"
 #include "source/common/ai/onlineai/propnetstate.h"
+#include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zombiepropregistry.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
@@ -244,7 +245,7 @@ class cTankRig : public cZombieTankServices {
 public:
     static constexpr int32_t NUM_ZOMBIES = 40;
     explicit cTankRig(cEnvironmentManager& manager) : mDriver(nullptr, 0, 0) {
-        for (int32_t i = 0; i < NUM_ZOMBIES; ++i) mZombies[i].mIndex = i;
+        for (int32_t i = 0; i < NUM_ZOMBIES; ++i) mZombies[i].mZombieIndex = i;
         tDynamicPropParams params;
         params.mName = "FuzzTank";
         mProp = manager.CreateDynamicProp(params);
@@ -257,7 +258,7 @@ public:
         mTank = std::make_unique<cZombieTank>(mProp);
         mProp->SetExtension(mTank.get());
         mTank->AddPassenger(&mDriver);
-        for (cZombieInfo& zombie : mZombies) zombie.mOwnerBits = 0;
+        for (cZombieInfo& zombie : mZombies) zombie.GetDeadReckonInfo()->mFlags = 0;
     }
     cZombieInfo* FindZombie(cScene*, int32_t index) override {
         return index >= 0 && index < NUM_ZOMBIES ? &mZombies[index] : nullptr;
@@ -269,7 +270,7 @@ public:
 
 private:
     cPlayerActor mDriver;
-    cZombieInfo mZombies[NUM_ZOMBIES];
+    testsupport::cLoneZombie mZombies[NUM_ZOMBIES];
     cDynamicProp* mProp = nullptr;
     std::unique_ptr<cZombieTank> mTank;
 };

@@ -27,6 +27,7 @@
 #include "source/common/ai/environmentmanager/slotmachinehuge.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
 #include "source/common/ai/environmentmanager/weaponizedvehicle.h"
+#include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
@@ -247,7 +248,7 @@ public:
         mPushable->AttachZombie(nullptr);
         mItem.mNumberOfZombiesAttachable = seats;
         mControl = static_cast<uint32_t>(controller) & 0x7u;
-        for (cZombieInfo& zombie : mZombies) zombie = cZombieInfo();
+        for (testsupport::cLoneZombie& zombie : mZombies) zombie.Renew();
         for (cZombieInfo& zombie : mZombies) zombie.mFlags |= cPushable::ZOMBIE_RIDING;
     }
     cPushable& Pushable() { return *mPushable; }
@@ -259,7 +260,7 @@ private:
     cDynamicProp* mProp = nullptr;
     uint32_t mControl = 4;
     std::unique_ptr<cPushable> mPushable;
-    cZombieInfo mZombies[NUM_ZOMBIES];
+    testsupport::cLoneZombie mZombies[NUM_ZOMBIES];
 };
 
 // A machine's prop of the world with its instance id and, when given, its definition.
@@ -366,7 +367,7 @@ public:
         mJar = manager.CreateDynamicProp(params);
         mJar->SetItemDefinition(&mJarItem);
         mJar->mTransform->mInstanceId = QUEEN_BEE_JAR_ID;
-        for (int32_t i = 0; i < QUEEN_BEE_NUM_ZOMBIES; ++i) mZombies[i].mIndex = i;
+        for (int32_t i = 0; i < QUEEN_BEE_NUM_ZOMBIES; ++i) mZombies[i].mZombieIndex = i;
         SetQueenBeeServices(this);
         Restart();
     }
@@ -383,7 +384,7 @@ public:
         mBee->mTransform->mPosition = COORD3(1.0f, 2.0f, 3.0f);
         mBee->mTransform->mFlag2 |= tPropFlags::FLAG2_READY;
         mBee->mDurability = 5.0f;
-        for (cZombieInfo& zombie : mZombies) zombie.mPosition = COORD3(1.0f, 0.0f, 3.0f);
+        for (cZombieInfo& zombie : mZombies) zombie.StorePosition(COORD3(1.0f, 0.0f, 3.0f));
     }
     void BreakProp(cDynamicProp&) override { ++mBreaks; }
     cZombieInfo* GetZombieByIndex(const cDynamicProp&, int32_t index) override {
@@ -409,7 +410,7 @@ private:
     cDynamicProp* mBee = nullptr;
     cDynamicProp* mJar = nullptr;
     std::unique_ptr<cQueenBee> mObject;
-    cZombieInfo mZombies[QUEEN_BEE_NUM_ZOMBIES];
+    testsupport::cLoneZombie mZombies[QUEEN_BEE_NUM_ZOMBIES];
     cPlayerActor mPlayers[2];
 };
 

@@ -295,7 +295,7 @@ bool WritePushableChildren(const std::string& path, fuzzprops::cPropsWorld& worl
     fuzzprops::cPushableRig rig(world.Manager());
     rig.Restart(8, 0);
     rig.Prop()->mTransform->mInstanceId = fuzzprops::PUSHABLE_ID;
-    rig.Zombie(3)->mIndex = 3;
+    rig.Zombie(3)->mZombieIndex = 3;
     rig.Pushable().SetRider(rig.Zombie(3));
     uint8_t buffer[64] = {3};
     cCarryingStream sync(buffer + 1, sizeof(buffer) - 1, false);

@@ -114,9 +114,6 @@ void DestroyNPCHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadc
 
 // ---- Grapples between zombies and actors ----
 
-constexpr uint32_t ZOMBIE_FLAG_GRAPPLING = 0x8000;
-constexpr int32_t NO_FORCED_STATE = 56;
-constexpr int32_t ZOMBIE_STATE_SQUIRM = 13;
 constexpr int32_t SYNC_BONE_RELEASED = 34;
 constexpr int32_t LIMB_CALLBACK_GRAPPLE = 1;
 constexpr int32_t LIMB_CALLBACK_SECOND = 2;
@@ -126,8 +123,9 @@ constexpr int32_t MAX_STUCK_PROPS = 16;
 void StartGrapple(cScene* owner, cHandlerServices& services, cZombieActorInteractBroadcastEvent& grapple) {
     cZombieInfo* zombie = grapple.mZombie;
     cGameActor* actor = grapple.mActor;
-    zombie->mFlags |= ZOMBIE_FLAG_GRAPPLING;
-    if (grapple.mForceZombieState != NO_FORCED_STATE)
+    zombie->mFlags |= cZombieInfo::FLAG_GRAPPLING;
+    // The event's default, 56, forces nothing; neither does any other number that is not a state.
+    if (IsRealZombieState(grapple.mForceZombieState))
         services.LockZombieDesiredState(zombie, grapple.mForceZombieState);
     tZombieBodyPart* part = zombie->mBodyPart;
     if (services.IsZombieLocallyOwned(zombie)) {
@@ -141,7 +139,7 @@ void StartGrapple(cScene* owner, cHandlerServices& services, cZombieActorInterac
             Send(owner, detach, BROADCAST_NORMAL, __FILE__, __LINE__);
         }
     }
-    if (zombie->mUpdating && part) {
+    if (zombie->GetUpdating() && part) {
         part->mGrabbedActor = actor;
         part->mGrappleSyncBone = grapple.mSyncBone;
     }
@@ -160,8 +158,8 @@ void EndGrapple(cHandlerServices& services, cZombieInfo* zombie, cGameActor* act
     if (cGameActor* holder = services.GetZombieHoldingActor(zombie))
         services.ReleaseZombieFromActor(zombie, holder);
     else if (zombie->mHealth > 0.0f)
-        services.SetZombieDesiredState(zombie, ZOMBIE_STATE_SQUIRM);
-    if (zombie->mUpdating) {
+        services.SetZombieDesiredState(zombie, ZOMBIESTATE_SQUIRM);
+    if (zombie->GetUpdating()) {
         if (tZombieBodyPart* part = zombie->mBodyPart) {
             part->mGrappling = false;
             part->mGrabbedActor = nullptr;

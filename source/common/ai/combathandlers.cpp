@@ -228,7 +228,7 @@ void PlayerKilledHandler(cScene* owner, const tBroadcastMessage& envelope, cBroa
                 status.mDowned = true;
                 if (cZombieInfo* holder = services.GetHoldingZombie(player)) {
                     FreeActorFromZombie(owner, player, holder);
-                    LetZombieGoAt(owner, player, holder, holder->mPosition);
+                    LetZombieGoAt(owner, player, holder, holder->GetPosition());
                 }
                 if (remote) {
                     PostAVEvent(owner, AV_EVENT_PARTNER_DOWNED, {services.GetPeerRecord(player->mIndex)});

@@ -136,7 +136,7 @@ uint32_t cHandlerServices::GetItemNameHash(const cDynamicProp* prop) {
 bool cHandlerServices::HasPlayerStatus(const cGameActor* actor) { return actor && actor->IsPlayer(); }
 
 void cHandlerServices::SetZombiePosition(cZombieInfo* zombie, const COORD3& position) {
-    if (zombie) zombie->mPosition = position;
+    if (zombie) zombie->StorePosition(position);
 }
 
 namespace {

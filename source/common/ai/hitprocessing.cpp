@@ -493,14 +493,14 @@ int32_t cAIManager::SendHitEvents(tHitInfo& hit) {
         const float remaining = std::max(victimZombie->mHealth - hit.mDamage, 0.0f);
         if (hit.mReaction) {
             cZombieTakingDamageBroadcastEvent::tPacked packed;
-            packed.mZombieIndex = victimZombie->mIndex;
+            packed.mZombieIndex = victimZombie->mZombieIndex;
             packed.mHitType = hit.mHitType;
             packed.mHitValue = hit.mHitKind;
             if (hit.mAttacker != nullptr) {
                 packed.mAttackerIndex = hit.mAttacker->mIndex;
                 packed.mAttackerKind = hit.mAttacker->IsPlayer() ? 0 : 1;
             } else if (hit.mAttackerZombie != nullptr) {
-                packed.mAttackerIndex = hit.mAttackerZombie->mIndex;
+                packed.mAttackerIndex = hit.mAttackerZombie->mZombieIndex;
                 packed.mAttackerKind = 3;
             }
             packed.mHitFlag = hit.mKnockDown;

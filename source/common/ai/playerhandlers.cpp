@@ -828,7 +828,7 @@ void LetZombieGoAt(cScene* owner, cGameActor* actor, cZombieInfo* zombie, const 
     hit.mHitKind = HOLD_HIT_KIND;
     hit.mHitType = HOLD_HIT_TYPE;
     // The direction from the zombie to the position, as the record keeps directions: a heading.
-    hit.mHitHeading = std::atan2(position.x - zombie->mPosition.x, position.z - zombie->mPosition.z);
+    hit.mHitHeading = std::atan2(position.x - zombie->GetPosition().x, position.z - zombie->GetPosition().z);
     hit.mImpulse = 1.0f;
     if (services.ZombieHasAnimationPart(zombie))
         services.SetZombieMoveRequest(zombie, 1, services.SelectZombieHitReaction(hit));

@@ -67,7 +67,7 @@ void SyncZombieDeadPoseHandler(cScene*, const tBroadcastMessage& envelope, cBroa
     auto* sync = static_cast<cSyncZombieDeadPoseBroadcastEvent*>(event);
     if (!InPlay(sync->mZombie)) return;
     if (sync->mPose < 0 || sync->mPose >= cZombieInfo::NUM_DEAD_POSES) return;
-    sync->mZombie->mDeadPose = sync->mPose;
+    sync->mZombie->SetDeathAnimChoice(sync->mPose);
 }
 
 // A zombie is gone everywhere once enough machines have acknowledged its destruction: every player
@@ -108,7 +108,7 @@ void DestroyZombieHandler(cScene* owner, const tBroadcastMessage& envelope, cBro
         case 0:
         case 1:
             if (!zombie) break;
-            if (!zombie->IsTakenForUpdate() && !fromLocalSide && (destroy->mAction == 1 || !zombie->mUpdating))
+            if (!zombie->IsQueuedForRelease() && !fromLocalSide && (destroy->mAction == 1 || !zombie->GetUpdating()))
                 services->AcquireZombieForUse(zombie, ACQUIRE_FULL_UPDATE);
             CountDestroyAcknowledgement(*services, zombie, destroy->mPlayerId);
             break;
@@ -153,7 +153,7 @@ int32_t AttackerKind(const cGameActor* actor) {
 void SetKillRecord(cZombieTakingDamageBroadcastEvent& record, const cZombieInfo* victim, const cGameActor* actor,
                    int32_t attackType, int32_t propId, int32_t animation) {
     cZombieTakingDamageBroadcastEvent::tPacked packed;
-    packed.mZombieIndex = victim->mIndex;
+    packed.mZombieIndex = victim->mZombieIndex;
     packed.mAttackerIndex = actor ? actor->mIndex : 0;
     packed.mAttackerKind = AttackerKind(actor);
     packed.mHitType = attackType;
@@ -175,7 +175,7 @@ void ZombieHealthChangeHandler(cScene* owner, const tBroadcastMessage& envelope,
     const float before = victim->mHealth;
     victim->SetHealth(change->mCurrentHealth);
     if (!(before > 0.0f) || victim->mHealth > 0.0f) return;
-    const int32_t animation = victim->mUpdating && victim->mBodyPart ? victim->mBodyPart->mHitAnimation : -1;
+    const int32_t animation = victim->GetUpdating() && victim->mBodyPart ? victim->mBodyPart->mHitAnimation : -1;
     cZombieTakingDamageBroadcastEvent record;
     SetKillRecord(record, victim, actor, change->mAttackType, -1, animation);
     cEnvironmentManager* environment = ai->GetEnvironmentManager();
@@ -371,7 +371,7 @@ cZombieInfo* MakeSlicedPartner(cScene* owner, cHandlerServices& services, const 
     cCreateZombieBroadcastEvent create;
     // The creation request carries the body and its limbs; the partner takes the victim's look from
     // the zombie it is made from.
-    create.SetAt(victim->mPosition, victim->mHeading, victim->mBodyType, 0, victim->mLimbMask, 0, 0);
+    create.SetAt(victim->GetPosition(), victim->mHeading, victim->mBodyType, 0, victim->mLimbMask, 0, 0);
     create.mRoutingMode = BROADCAST_LOCAL_ONLY;
     return broadcasts->CreateZombie(create, __FILE__, __LINE__);
 }
@@ -416,7 +416,7 @@ void ZombieTakingDamageHandler(cScene* owner, const tBroadcastMessage& envelope,
     if (!InPlay(victim)) return;
     cQueuedUpdates queued(services);
     tZombieBodyPart* part = victim->mBodyPart;
-    if (victim->mUpdating && part && victim->mSlotMachine) services.ReleaseZombieFromSlotMachine(victim);
+    if (victim->GetUpdating() && part && victim->mSlotMachine) services.ReleaseZombieFromSlotMachine(victim);
 
     // The sliced partner.
     const bool suppressed = victim->mBodyType >= 32 || IsMercOrLooterBody(victim->mBodyType) ||
@@ -433,7 +433,7 @@ void ZombieTakingDamageHandler(cScene* owner, const tBroadcastMessage& envelope,
     }
 
     // A settled ragdoll, and who decides the hit.
-    if (victim->mUpdating && services.GetRagdollState(victim) == RAGDOLL_STATE_SETTLED) return;
+    if (victim->GetUpdating() && services.GetRagdollState(victim) == RAGDOLL_STATE_SETTLED) return;
     const int32_t arbitration = services.ArbitrateZombieDamage(victim, attacker);
     if (arbitration == ARBITRATION_ELSEWHERE) return;
     if (arbitration == ARBITRATION_SHORT_CIRCUIT) {
@@ -457,7 +457,7 @@ void ZombieTakingDamageHandler(cScene* owner, const tBroadcastMessage& envelope,
     victim->SetHealth(health);
 
     // Holds end, the body remembers the hit.
-    if (victim->mUpdating && part) {
+    if (victim->GetUpdating() && part) {
         if (cGameActor* grappler = part->mGrapplingActor) {
             services.ReleaseActorGrapple(grappler, victim);
             part->mGrapplingActor = nullptr;
@@ -465,11 +465,11 @@ void ZombieTakingDamageHandler(cScene* owner, const tBroadcastMessage& envelope,
         cGameActor* grabbed = part->mGrabbedActor;
         if (grabbed && !(grabbed == attacker && attackType == ATTACK_TYPE_GRAB_COUNTER)) {
             FreeActorFromZombie(owner, grabbed, victim);
-            LetZombieGoAt(owner, grabbed, victim, victim->mPosition);
+            LetZombieGoAt(owner, grabbed, victim, victim->GetPosition());
             if (!services.HasPendingHit(grabbed)) {
                 const COORD3 at = services.GetActorPosition(grabbed);
-                services.RequestReaction(grabbed, 0, std::atan2(victim->mPosition.x - at.x, victim->mPosition.z - at.z),
-                                         lost);
+                services.RequestReaction(
+                    grabbed, 0, std::atan2(victim->GetPosition().x - at.x, victim->GetPosition().z - at.z), lost);
             }
         }
         if (!IsMercOrLooterBody(victim->mBodyType)) part->mReactionCountdown = 0.0f;
@@ -492,17 +492,17 @@ void ZombieTakingDamageHandler(cScene* owner, const tBroadcastMessage& envelope,
             interact.mFlag = true;
         }
         Send(owner, interact, BROADCAST_LOCAL_ONLY, __FILE__, __LINE__);
-        if (victim->mUpdating && part) part->mStateBlendTime = 0.0f;
+        if (victim->GetUpdating() && part) part->mStateBlendTime = 0.0f;
         if (attackType == ATTACK_TYPE_HELD) return;
     }
 
     // Where the hit landed, and its effects.
     MATRIX44 frame;
-    bool hasFrame = victim->mUpdating ? services.GetZombieBoneMatrix(victim, BONE_SLICE, &frame)
-                                      : services.GetZombieRenderMatrix(victim, &frame);
+    bool hasFrame = victim->GetUpdating() ? services.GetZombieBoneMatrix(victim, BONE_SLICE, &frame)
+                                          : services.GetZombieRenderMatrix(victim, &frame);
     if (!hasFrame) frame = MATRIX44();
     const COORD3 worldPoint = Transform(frame, damage->mContactPoint);
-    if (victim->mUpdating) {
+    if (victim->GetUpdating()) {
         if (!prop && attackType == ATTACK_TYPE_BLADE_VEHICLE && attacker) {
             if (cDynamicProp* vehicle = services.GetRiddenBladeVehicle(attacker)) {
                 const bool chainsaw = services.GetItemNameHash(vehicle) == HashName("ChainsawBike");
@@ -530,7 +530,7 @@ void ZombieTakingDamageHandler(cScene* owner, const tBroadcastMessage& envelope,
     if (hitType == HIT_TYPE_FLAGGED) victim->mHitType10 = true;
     if (hitType == HIT_TYPE_LAUNCH) {
         const bool launchMinigame = services.IsMinigameRunning(MINIGAME_LAUNCH);
-        if (!victim->mUpdating) {
+        if (!victim->GetUpdating()) {
             if (!launchMinigame) services.StartRemoteLaunch(victim);
         } else if (services.StartRagdoll(victim)) {
             float strength = 0.0f;
@@ -567,7 +567,7 @@ void ZombieTakingDamageHandler(cScene* owner, const tBroadcastMessage& envelope,
         COORD3 normal(0.0f, -1.0f, 0.0f);
         COORD3 axis;
         if (prop && services.GetPropModelNodeAxis(prop, PROP_NODE_SLICE, &axis)) normal = axis;
-        if (!victim->mUpdating)
+        if (!victim->GetUpdating())
             normal = RotateAboutUp(normal, -(services.GetZombieRenderHeading(victim) - victim->mHeading));
         if (hitType == HIT_TYPE_SLICED_BY_BONE) {
             planePoint = frame.GetTranslation();
@@ -576,12 +576,12 @@ void ZombieTakingDamageHandler(cScene* owner, const tBroadcastMessage& envelope,
             normal = COORD3(-column.x, -column.y, -column.z);
         }
         MATRIX44 bone;
-        if (hitType == HIT_TYPE_HELI_BLADE && victim->mUpdating && prop &&
+        if (hitType == HIT_TYPE_HELI_BLADE && victim->GetUpdating() && prop &&
             services.GetItemNameHash(prop) == HashName("HeliBlade") &&
             services.GetZombieBoneMatrix(victim, BONE_HELI_SLICE, &bone))
             planePoint = bone.GetTranslation();
         services.KillZombieByExplosion(attacker, victim, partner, planePoint, normal, hitPart);
-        if (!victim->mUpdating) partner = nullptr;
+        if (!victim->GetUpdating()) partner = nullptr;
     } else {
         partner = nullptr;
     }
@@ -591,12 +591,12 @@ void ZombieTakingDamageHandler(cScene* owner, const tBroadcastMessage& envelope,
     const bool killedNow = !(victim->mHealth > 0.0f) && aliveBefore;
     if (killedNow) {
         ai->OnNotify61(attacker, attackerZombie, prop, victim, reinterpret_cast<tAIWord>(damage));
-        if (services.IsMinigameRunning(MINIGAME_HIGH_LEVEL_EFFECT) && victim->mUpdating && hasFrame &&
+        if (services.IsMinigameRunning(MINIGAME_HIGH_LEVEL_EFFECT) && victim->GetUpdating() && hasFrame &&
             attackType == ATTACK_TYPE_HIGH_LEVEL_EFFECT) {
             // The effect on the zombie at the raw contact point, relative to it, no offsets.
             cPlayHighLevelEffectsBroadcastEvent effect;
             effect.mImpactPosition = damage->mContactPoint;
-            effect.mPackedDataU64 = (static_cast<uint64_t>(victim->mIndex + 1) & 0x1FFF) |
+            effect.mPackedDataU64 = (static_cast<uint64_t>(victim->mZombieIndex + 1) & 0x1FFF) |
                                     (static_cast<uint64_t>(HIGH_LEVEL_EFFECT_KIND + 1) << 29) |
                                     (static_cast<uint64_t>(HIGH_LEVEL_EFFECT_ID) << 33);
             Send(owner, effect, BROADCAST_LOCAL_ONLY, __FILE__, __LINE__);
@@ -605,7 +605,7 @@ void ZombieTakingDamageHandler(cScene* owner, const tBroadcastMessage& envelope,
     }
 
     // The hit's animations.
-    if (victim->mUpdating) {
+    if (victim->GetUpdating()) {
         services.SetZombieHitMoveRequest(victim, damage->mZombieAnimationToPlay, damage->mDesiredHeading,
                                          attackType == ATTACK_TYPE_EXPLODE);
         if (part) part->mHitMagnitude = damage->mHitMagnitude;
@@ -631,21 +631,21 @@ void ZombieTakingDamageHandler(cScene* owner, const tBroadcastMessage& envelope,
     if (attacker && (killedNow || victim->mHealth > 0.0f) && !services.IsRemote(attacker) && !attacker->IsNPC() &&
         victim->mUsesBodyTypeSelect && prop && services.IsBikeVehicle(prop) &&
         services.GetItemNameHash(prop) == HashName("RabbitBike"))
-        services.AwardPrestigePointsAt(attacker, RABBIT_BIKE_PRESTIGE, victim->mPosition);
+        services.AwardPrestigePointsAt(attacker, RABBIT_BIKE_PRESTIGE, victim->GetPosition());
 
     // The state.
-    if (victim->mDesiredState != cZombieInfo::STATE_RAGDOLL && victim->mState != cZombieInfo::STATE_RAGDOLL &&
+    if (victim->mDesiredState != ZOMBIESTATE_RAGDOLL && victim->GetState() != ZOMBIESTATE_RAGDOLL &&
         !victim->IsDead()) {
-        const int32_t state = victim->IsBodyType23To26() ? cZombieInfo::STATE_MERC_TAKINGDAMAGE
-                              : victim->IsLooter()       ? cZombieInfo::STATE_LOOTER_TAKINGDAMAGE
-                                                         : cZombieInfo::STATE_TAKINGDAMAGE;
+        const int32_t state = victim->IsBodyType23To26() ? MERCSTATE_TAKINGDAMAGE
+                              : victim->IsLooter()       ? LOOTERSTATE_TAKINGDAMAGE
+                                                         : ZOMBIESTATE_TAKINGDAMAGE;
         victim->SetDesiredState(state, true);
         if (partner) partner->SetDesiredState(state, false);
     }
 
     // The minigame, dropped props and the weapon's own effect.
     if (aliveBefore) services.TellMinigameZombieDamaged(*damage);
-    if (victim->GetOwner() == owner->GetLocalUserPlayer() && victim->mUpdating &&
+    if (victim->GetOwner() == owner->GetLocalUserPlayer() && victim->GetUpdating() &&
         (victim->mUsesBodyTypeSelect || (victim->IsMercenaryOrLooter() && victim->IsDead())) && part &&
         part->mHeldProp) {
         cDetachPropFromZombieBroadcastEvent detach(victim, part->mHeldProp);
@@ -670,7 +670,7 @@ void ZombieHitActorHandler(cScene* owner, const tBroadcastMessage& envelope, cBr
     cHandlerServices& services = ai->GetHandlerServices();
     if (cZombieInfo* holder = services.GetHoldingZombie(actor)) {
         FreeActorFromZombie(owner, actor, holder);
-        LetZombieGoAt(owner, actor, holder, zombie->mPosition);
+        LetZombieGoAt(owner, actor, holder, zombie->GetPosition());
     }
     services.RequestReaction(actor, hit->mAttackType, hit->mHitDirection, hit->mDamage);
     const float before = actor->GetStatusInfo().GetHealth();
@@ -678,7 +678,8 @@ void ZombieHitActorHandler(cScene* owner, const tBroadcastMessage& envelope, cBr
         if (before - hit->mDamage <= 0.0f || hit->mAttackType == ATTACK_TYPE_THROW_OFF) {
             const COORD3 at = services.GetActorPosition(actor);
             const COORD3 from = PositionOf(vehicle);
-            services.ThrowOffVehicle(actor, std::atan2(at.x - from.x, at.z - from.z), hit->mDamage, zombie->mPosition);
+            services.ThrowOffVehicle(actor, std::atan2(at.x - from.x, at.z - from.z), hit->mDamage,
+                                     zombie->GetPosition());
         }
     }
     services.SetActorHealth(actor, before - hit->mDamage, hit->mDamage);
@@ -726,9 +727,9 @@ void ZombieKilledByBladcycleHandler(cScene* owner, const tBroadcastMessage& enve
     const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
     if (length > 0.0f) direction = COORD3(direction.x / length, direction.y / length, direction.z / length);
     int32_t animation = static_cast<int32_t>(BLADE_ANIMATION);
-    if (zombie->mUpdating) animation = services->ChooseBladeHitAnimation(zombie);
+    if (zombie->GetUpdating()) animation = services->ChooseBladeHitAnimation(zombie);
     cZombieTakingDamageBroadcastEvent::tPacked packed;
-    packed.mZombieIndex = zombie->mIndex;
+    packed.mZombieIndex = zombie->mZombieIndex;
     packed.mAttackerIndex = player->mIndex;
     packed.mAttackerKind = AttackerKind(player);
     packed.mHitType = BLADE_ATTACK_TYPE;
@@ -814,20 +815,20 @@ void AttachZombieToMoveableHandler(cScene* owner, const tBroadcastMessage& envel
         cDynamicProp* lastHit = part ? part->mLastHitProp : nullptr;
         if (lastHit && lastHit != prop && services.GetExtension(lastHit) == ePropExtension::PUSHABLE &&
             services.PushableCarries(lastHit, zombie)) {
-            zombie->mOwnerBits &= ~cZombieInfo::OWNER_LOCKED;
+            zombie->SetOwnershipLocked(false);
             services.DetachZombieFromPushable(lastHit, zombie);
             return;
         }
         services.AttachZombieToPushable(prop, zombie);
         cGameActor* user = services.GetPushableUser(prop);
-        if (!zombie->mUpdating || !services.PushableCarries(prop, zombie) || !user) return;
+        if (!zombie->GetUpdating() || !services.PushableCarries(prop, zombie) || !user) return;
         if (!zombie->IsOwnershipLocked() || user->mIndex < owner->GetLocalUserPlayer()) zombie->SetOwner(user->mIndex);
         services.PlayZombieAnimation(zombie, ANIM_STATE_RIDE, attach->mAnimationToPlay);
         if (part) {
             part->mRiding = true;
             part->mRideProp = prop;
         }
-        zombie->SetDesiredState(cZombieInfo::STATE_RIDINGPUSHABLE, true);
+        zombie->SetDesiredState(ZOMBIESTATE_RIDINGPUSHABLE, true);
         services.NotifyAVZombieRide(user, prop, zombie);
     } else if (attach->mType == 1) {
         // The zombie tank's grinder takes the zombie on every machine, from the driving machine only.
@@ -846,7 +847,7 @@ void ZombieConstraintHandler(cScene* owner, const tBroadcastMessage& envelope, c
     auto* constraint = static_cast<cZombieConstraintBroadcastEvent*>(event);
     cHandlerServices* services = Services(owner);
     cZombieInfo* zombie = constraint->mZombie;
-    if (!services || !InPlay(zombie) || !zombie->mUpdating) return;
+    if (!services || !InPlay(zombie) || !zombie->GetUpdating()) return;
     if (constraint->mAction == 1) {
         services->ReleaseRagdoll(zombie);
         return;
@@ -917,7 +918,7 @@ void GrabVictim(cScene* owner, cAIManager& ai, cGameActor* victim, cZombieInfo* 
     const float victimHeading = services.GetActorHeading(victim);
     const bool fromBehind = std::fabs(WrapAngle(zombie->mHeading - victimHeading)) > PI / 2.0f;
     services.SetGrappler(victim, zombie, fromBehind ? PI : 0.0f);
-    float heading = std::atan2(zombie->mPosition.x - at.x, zombie->mPosition.z - at.z);
+    float heading = std::atan2(zombie->GetPosition().x - at.x, zombie->GetPosition().z - at.z);
     if (!fromBehind) heading += PI;
     services.SetPositionAndHeading(victim, at, heading);
     if (zombie->mBodyPart) services.StartZombieSync(victim);
@@ -1003,7 +1004,7 @@ void ZombieSpawnAttachedToPropHandler(cScene* owner, const tBroadcastMessage& en
     if (!services || !InPlay(zombie) || !prop) return;
     if (services->IsSlotMachine(prop)) {
         services->SeatZombieAtSlotMachine(prop, zombie);
-        zombie->SetDesiredState(cZombieInfo::STATE_SLOTFONDLING, false);
+        zombie->SetDesiredState(ZOMBIESTATE_SLOTFONDLING, false);
         return;
     }
     if (!services->IsZombieHolder(prop)) return;
@@ -1112,7 +1113,7 @@ cDynamicProp* ArmWith(cScene* owner, cHandlerServices& services, cZombieInfo* zo
     cAIManager* ai = AI(owner);
     cEnvironmentManager* environment = ai ? ai->GetEnvironmentManager() : nullptr;
     const int32_t raw = environment ? environment->PeekNextInstanceId(0) : -1;
-    tPropSpawnRequest request = ZombieItemRequest(name, zombie->mPosition, 0, raw);
+    tPropSpawnRequest request = ZombieItemRequest(name, zombie->GetPosition(), 0, raw);
     request.mBreakableSpawnCategory = -2;
     request.mPropState = 1;
     cDynamicProp* prop = services.SpawnZombieItem(request);
@@ -1209,7 +1210,7 @@ void FreeFromHolder(cScene* owner, cHandlerServices& services, cGameActor* actor
     cZombieInfo* zombie = actor ? services.GetHoldingZombie(actor) : nullptr;
     if (!zombie) return;
     FreeActorFromZombie(owner, actor, zombie);
-    LetZombieGoAt(owner, actor, zombie, zombie->mPosition);
+    LetZombieGoAt(owner, actor, zombie, zombie->GetPosition());
     services.MarkFreedByCinematic(actor);
     if (!placeInFront) return;
     const COORD3 at = services.GetActorPosition(actor);

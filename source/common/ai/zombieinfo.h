@@ -1,24 +1,189 @@
-// A zombie as the gameplay managers see it: its kind, flags, health and position, the animation events
-// it plays, the slot machine holding it and the update record the zombie manager keeps while it
-// updates. The zombie manager owns the records; others only read them and mark the update record.
+// Every zombie, mercenary and looter of a level is one compact cZombieInfo in the zombie manager's
+// array, beside its priority-calc record (position and the state word other subsystems read) and its
+// dead-reckon record (the network flags word and two snapshots). The heavy update info and the
+// animation record are lent only while the zombie updates or is rendered. The manager owns the
+// records; others read them, ask for states and mark the update info.
 #pragma once
 
 #include <cstdint>
 
 #include "library/systemlib/common/math.h"
+#include "source/common/ai/zombiestates.h"
 
 class cAIInterface;
+class cAnimationPoseBuffer;
 class cDynamicProp;
 class cGameActor;
 class cPhysicsObject;
+class cPhysicsProxyObject;
+class cProp;
+class cScene;
+class cZombieAnimSetItem;
+class cZombieBehaviourItem;
+class cZombieInfo;
+struct tZombieAnimInfo;
+struct tZombieStateHandlers;
 
-// What the zombie manager keeps for a zombie while it updates.
+// What other subsystems read of a zombie without touching its large records. One per zombie, in the
+// manager's parallel array.
+struct tZombiePriorityCalcInfo {
+    // The state word.
+    static constexpr uint32_t STATE_MASK = 0xFF;       // bits 0-7: the current state (57 none)
+    static constexpr uint32_t IN_USE = 1u << 8;        // set when the zombie is created
+    static constexpr uint32_t RAGDOLL_POSE = 1u << 9;  // the pose comes from a ragdoll
+    static constexpr uint32_t RENDERED = 1u << 10;     // mirrors the status flags' rendered bit
+    static constexpr uint32_t UPDATING = 1u << 11;     // mirrors the status flags' updating bit
+    static constexpr uint32_t HOLDS_POSE_BUFFER = 1u << 12;
+    static constexpr uint32_t DEAD = 1u << 13;  // set when health reaches 0
+    static constexpr uint32_t KEEP_UPDATING_REQUEST = 1u << 14;
+    static constexpr uint32_t BURNING = 1u << 15;   // also asks the manager to keep it updating
+    static constexpr uint32_t BODYTYPE_SHIFT = 16;  // bits 16-21
+    static constexpr uint32_t BODYTYPE_MASK = 0x3Fu << BODYTYPE_SHIFT;
+    static constexpr uint32_t VARIATION_SHIFT = 22;  // bits 22-25: the appearance variation
+    static constexpr uint32_t VARIATION_MASK = 0xFu << VARIATION_SHIFT;
+    static constexpr uint32_t KEEP_UPDATING = 1u << 26;  // set or cleared with each desired state
+    static constexpr uint32_t FREE = 1u << 27;           // the record is in the manager's pool
+    static constexpr uint32_t FAR = 1u << 28;            // more than 100 m from the reference players
+    static constexpr uint32_t INITIAL_STATE_WORD = FREE | ZOMBIESTATE_NONE;
+
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};  // the feet
+    int32_t mOcclusionCell = -1;         // the level's visibility cell, cached by its occlusion test
+    uint32_t mStateWord = INITIAL_STATE_WORD;
+
+    // The state byte as the signed number it is.
+    int32_t GetState() const { return static_cast<int8_t>(mStateWord & STATE_MASK); }
+    void SetState(int32_t state) {
+        mStateWord = (mStateWord & ~STATE_MASK) | (static_cast<uint32_t>(state) & STATE_MASK);
+    }
+    bool Has(uint32_t bits) const { return (mStateWord & bits) != 0; }
+    void Set(uint32_t bits, bool on) { mStateWord = on ? (mStateWord | bits) : (mStateWord & ~bits); }
+    void Reset() { *this = tZombiePriorityCalcInfo(); }
+};
+
+// What one machine last said of a zombie: 24 bytes that travel to the peer.
+struct tZombieDeadReckonSnapshot {
+    // The packed word.
+    static constexpr uint32_t STATE_MASK = 0x3F;  // bits 0-5
+    static constexpr uint32_t OWNER_SHIFT = 6;    // bits 6-7: owner bits 0 and 1
+    static constexpr uint32_t OWNER_MASK = 0x3u << OWNER_SHIFT;
+    static constexpr uint32_t OWNERSHIP_KIND_SHIFT = 8;  // bits 8-9
+    static constexpr uint32_t OWNERSHIP_KIND_MASK = 0x3u << OWNERSHIP_KIND_SHIFT;
+    static constexpr uint32_t TARGET_KIND_SHIFT = 10;  // bits 10-12: 0 to 4
+    static constexpr uint32_t TARGET_KIND_MASK = 0x7u << TARGET_KIND_SHIFT;
+    static constexpr uint32_t SEQUENCE_SHIFT = 13;  // bits 13-18
+    static constexpr uint32_t SEQUENCE_MASK = 0x3Fu << SEQUENCE_SHIFT;
+    static constexpr uint32_t TARGET_ID_SHIFT = 19;  // bits 19-31: 0 to 8191
+    static constexpr uint32_t TARGET_ID_MASK = 0x1FFFu << TARGET_ID_SHIFT;
+
+    uint32_t mAnimation = 0;  // the hash of the animation the zombie plays
+    float mHeading = 0.0f;
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    uint32_t mPacked = ZOMBIESTATE_NONE;
+
+    int32_t GetState() const { return static_cast<int32_t>(mPacked & STATE_MASK); }
+    void SetState(int32_t state) { mPacked = (mPacked & ~STATE_MASK) | (static_cast<uint32_t>(state) & STATE_MASK); }
+    int32_t GetSequence() const { return static_cast<int32_t>((mPacked & SEQUENCE_MASK) >> SEQUENCE_SHIFT); }
+    void SetSequence(int32_t sequence) {
+        mPacked = (mPacked & ~SEQUENCE_MASK) | ((static_cast<uint32_t>(sequence) << SEQUENCE_SHIFT) & SEQUENCE_MASK);
+    }
+    // Empty again (no animation, heading 0, the origin, state 57); the sequence number stays.
+    void Clear() {
+        mAnimation = 0;
+        mHeading = 0.0f;
+        mPosition = COORD3(0.0f, 0.0f, 0.0f);
+        mPacked = (mPacked & SEQUENCE_MASK) | ZOMBIESTATE_NONE;
+    }
+};
+static_assert(sizeof(tZombieDeadReckonSnapshot) == 24);
+
+// A zombie's network record: who owns it, what was sent and received, the release handshake.
+struct tZombieDeadReckonInfo {
+    // The flags word.
+    static constexpr uint32_t OWNER_MASK = 0x7;  // bits 0-2: the owning player 0 to 3, 4 nobody
+    static constexpr int32_t OWNER_NONE = 4;
+    static constexpr uint32_t OWNERSHIP_KIND_SHIFT = 3;  // bits 3-4: the local ownership kind
+    static constexpr uint32_t OWNERSHIP_KIND_MASK = 0x3u << OWNERSHIP_KIND_SHIFT;
+    static constexpr uint32_t RECEIVED_KIND_SHIFT = 5;  // bits 5-6: the kind last received
+    static constexpr uint32_t RECEIVED_KIND_MASK = 0x3u << RECEIVED_KIND_SHIFT;
+    static constexpr uint32_t SNAPSHOT_WAITING = 1u << 7;  // a received snapshot waits to be followed
+    static constexpr uint32_t SNAPSHOT_APPLIED = 1u << 8;
+    static constexpr uint32_t BACKOFF = 1u << 9;
+    static constexpr uint32_t NETWORK_DATA = 1u << 10;
+    static constexpr uint32_t OWNERSHIP_LOCK = 1u << 11;
+    static constexpr uint32_t CURRENT_SNAPSHOT = 1u << 12;  // 0 the first snapshot is current, 1 the second
+    static constexpr uint32_t SEND_COUNTDOWN_SHIFT = 13;    // bits 13-17
+    static constexpr uint32_t SEND_COUNTDOWN_MASK = 0x1Fu << SEND_COUNTDOWN_SHIFT;
+    static constexpr uint32_t SPARED = 1u << 18;  // spared by the destruction in a radius
+    static constexpr uint32_t QUEUED_FOR_RELEASE = 1u << 19;
+    static constexpr uint32_t RELEASE_STATE_SHIFT = 20;  // bits 20-22: the release handshake
+    static constexpr uint32_t RELEASE_STATE_MASK = 0x7u << RELEASE_STATE_SHIFT;
+    static constexpr uint32_t POSITION_BLEND = 1u << 23;  // a position correction is blended in
+
+    uint32_t mFlags = 0;
+    tZombieDeadReckonSnapshot mSnapshots[2];
+    cZombieInfo* mZombie = nullptr;  // back pointer, set by the manager
+    float mAuthorityTimer = 0.0f;
+    float mBackoffTimer = 0.0f;
+
+    int32_t GetOwner() const { return static_cast<int32_t>(mFlags & OWNER_MASK); }
+    tZombieDeadReckonSnapshot& GetCurrentSnapshot() { return mSnapshots[(mFlags & CURRENT_SNAPSHOT) != 0 ? 1 : 0]; }
+    const tZombieDeadReckonSnapshot& GetCurrentSnapshot() const {
+        return mSnapshots[(mFlags & CURRENT_SNAPSHOT) != 0 ? 1 : 0];
+    }
+};
+
+// An entry of a zombie's target list.
+struct tZombieTarget {
+    static constexpr int32_t KIND_NONE = 0;
+    static constexpr int32_t KIND_PROP = 1;
+    static constexpr int32_t KIND_ACTOR = 2;
+    static constexpr int32_t KIND_ZOMBIE = 3;
+    static constexpr int32_t KIND_LOCATION = 4;
+    static constexpr float NO_DISTANCE_SQ = 10000.0f;  // the cached distance of an entry of no kind
+
+    int32_t mKind = KIND_NONE;
+    const void* mObject = nullptr;
+    float mDistanceSq = NO_DISTANCE_SQ;
+};
+
+// What the zombie manager lends a zombie while it updates.
 struct tZombieUpdateInfo {
     float mSettleTime = 0.0f;  // seconds since the zombie last changed its movement mode
     bool mReaction = false;    // the zombie shows a hit reaction now
     int32_t mState = 0;        // 2: the zombie is being given back
     int32_t mPushedFlag = 0;   // the push-aside rule sets 1
     int32_t mPushedMode = 0;   // and 2
+    // The state the zombie left last; the state machine writes it.
+    int32_t mPreviousState = ZOMBIESTATE_NONE;
+    // The targets, each kind and object at most once.
+    static constexpr int32_t MAX_TARGETS = 15;
+    tZombieTarget mTargets[MAX_TARGETS];
+    int32_t mNumTargets = 0;
+    int32_t mCurrentTarget = -1;
+    // Freezing: state 2 is frozen; with a target level above 0.9 the zombie takes no other state.
+    static constexpr int32_t FREEZE_STATE_FROZEN = 2;
+    int32_t mFreezeState = 0;
+    float mTargetFreezeLevel = 0.0f;
+    // Where the physics body stood after the last physics step.
+    COORD3 mBodyPosition{0.0f, 0.0f, 0.0f};
+    int32_t mRenderModelSlot = -1;
+    // The actor holding the zombie (in the held-by-actor state).
+    cGameActor* mHoldingActor = nullptr;
+    // The reaction the zombie is asked to play.
+    struct tMoveRequest {
+        bool mPendingHit = false;
+        uint32_t mAnimation = 0;  // the reaction animation's key
+        float mHeading = 0.0f;
+        bool mRestart = false;
+    };
+    tMoveRequest mMoveRequest;
+
+    // The current target, none when the index names no entry.
+    const tZombieTarget* GetCurrentTarget() const {
+        return mCurrentTarget >= 0 && mCurrentTarget < mNumTargets && mCurrentTarget < MAX_TARGETS
+                   ? &mTargets[mCurrentTarget]
+                   : nullptr;
+    }
 };
 
 // The body part of a fully built zombie: what its hits and its fading leave on it.
@@ -50,13 +215,140 @@ struct tZombieBodyPart {
     bool mGasDeath = false;
 };
 
+// The zombie manager's record of a BodyType.
+struct tZombieBodyTypeInfo {
+    float mInitialHealth = 100.0f;
+    float mGroundOffset = 0.0f;  // the height of the physics body's centre above the feet
+};
+
+// The record the driver clears before each change: the can-leave handler of the state left fills it
+// and the enter handler of the next state reads it.
+struct tZombieTransition {
+    uint8_t mFilled = 0;         // every filling handler sets it
+    uint8_t mCutAnimation = 0;   // the previous animation may be cut short
+    uint8_t mKeepAnimation = 0;  // keep the current animation (a ragdoll was left)
+    int32_t mValue = 0;
+    void Clear() { *this = tZombieTransition(); }
+};
+
 class cZombieInfo {
 public:
-    static constexpr uint32_t FLAG_ACTIVE = 0x1;
+    cZombieInfo() = default;
+    virtual ~cZombieInfo() = default;
+    // The zombie's block of debug text at a screen position, y moving down by the line height.
+    virtual void WriteDebugText(float& x, float& y, float lineHeight);
+
+    // ---- Set-up by the zombie manager ----
+    // Zombie index of its array, with its entries of the two parallel arrays; desired state idle.
+    void Bind(cScene* scene, int32_t index, tZombiePriorityCalcInfo* priorityCalc, tZombieDeadReckonInfo* deadReckon);
+    // The creation's reset: status bits, char amount, death animation, fire flags, freeze end time and
+    // removed limbs cleared; position the origin; state word free with no state; cell -1.
+    void Reset();
+    // Out of the pool and in use, with its BodyType and appearance variation; the generation moves.
+    void TakeInUse(int32_t bodyType, int32_t variation);
+    // Back into the pool; the generation moves, so handles to it resolve to none.
+    void MarkFree();
+    bool IsInUse() const;
+    uint32_t GetGeneration() const { return mGeneration; }
+
+    int32_t GetZombieIndex() const { return mZombieIndex; }
+    cScene* GetScene() const { return mScene; }
+    tZombiePriorityCalcInfo* GetPriorityCalcInfo() const { return mZombiePriorityCalcInfo; }
+    tZombieDeadReckonInfo* GetDeadReckonInfo() const { return mDeadReckonInfo; }
+
+    // ---- Kinds ----
+    eZombieKind GetKind() const { return GetZombieKindOfBodyType(mBodyType); }
+    bool IsLooter() const { return mBodyType == BODYTYPE_LOOTER; }
+    bool IsBodyType23To26() const {
+        return mBodyType >= BODYTYPE_FIRST_MERCENARY && mBodyType <= BODYTYPE_LAST_MERCENARY;
+    }
+    bool IsMercenaryOrLooter() const { return IsLooter() || IsBodyType23To26(); }
+    bool IsGasZombie() const { return mBodyType == BODYTYPE_GAS_ZOMBIE; }
+
+    // ---- The state word ----
+    // The current state (57 none; also without a priority-calc record).
+    int32_t GetState() const;
+    int32_t GetDesiredState() const { return mDesiredState; }
+    bool IsDead() const;
+    bool IsActive() const { return IsInUse(); }
+    // Keep-updating, set or cleared with each desired state.
+    bool GetKeepUpdating() const;
+
+    // ---- Position and heading ----
+    // The position of the priority-calc record; asserts "mZombiePriorityCalcInfo" and gives the
+    // origin when the record is missing.
+    const COORD3& GetPosition() const;
+    const COORD3& GetBodyPosition() const;
+    // These setters refuse a NaN ("bad param, this will lead to crashes") and keep the old value.
+    void StorePosition(const COORD3& position);
+    void SetHeading(float heading);
+    void SetHeightOffset(float value);
+    void SetDesiredHeading(float heading);
+    float GetHeading() const { return mHeading; }
+    // The reaction request of the update info; a NaN heading is refused as well. Nothing without an
+    // update info.
+    void SetMoveRequest(bool pendingHit, uint32_t animation, float heading, bool restart);
+
+    // ---- Health and class ----
+    // At or below 0 the zombie is dead: the state word's dead bit is set.
+    void SetHealth(float health);
+    // The behaviour record, and the health its BodyType record gives (100 without one).
+    void SetClassInfo(const cZombieBehaviourItem* behaviour);
+    void SetSpawnRecord(const cZombieAnimSetItem* animSet) { mAnimSetItem = animSet; }
+    const cZombieBehaviourItem* GetBehaviourItem() const { return mBehaviourItem; }
+    const cZombieAnimSetItem* GetAnimSetItem() const { return mAnimSetItem; }
+
+    // ---- Ownership (the network flags word) ----
+    int32_t GetOwner() const;
+    void SetOwner(int32_t player);
+    // The owner is the scene's local player; owner 4 never is.
+    bool IsLocallyOwned() const;
+    bool IsOwnershipLocked() const;
+    void SetOwnershipLocked(bool locked);
+    bool IsQueuedForRelease() const;
+    // The release handshake: how many machines have acknowledged the destruction, 0 to 4.
+    static constexpr int32_t MAX_DESTROY_ACKS = 4;
+    int32_t GetDestroyAcks() const;
+    void SetDestroyAcks(int32_t acks);
+
+    // ---- Updating and rendering ----
+    bool GetUpdating() const { return (mStatusFlags & STATUS_UPDATING) != 0; }
+    bool GetRendered() const { return (mStatusFlags & STATUS_RENDERED) != 0; }
+    // The flags alone, mirrored into the state word; what starting and stopping to update does to
+    // the states belongs to the per-frame update.
+    void MarkUpdating(bool updating);
+    void MarkRendered(bool rendered);
+    tZombieUpdateInfo* GetUpdateInfo() { return mUpdateInfo; }
+    const tZombieUpdateInfo* GetUpdateInfo() const { return mUpdateInfo; }
+    tZombieAnimInfo* GetAnimInfo() const { return mAnimInfo; }
+    int32_t GetRenderModelIndex() const;
+    // Frozen: freeze state 2 with a target freeze level above 0.9.
+    bool IsFrozen() const;
+    // The world matrix of a bone of the zombie's pose; none without a pose buffer or for a bone it lacks.
+    const MATRIX44* GetBoneMatrix(int32_t bone) const;
+    // Held by an actor: the impaling prop the holder holds it with, else none.
+    cProp* GetHoldingProp() const;
+
+    // ---- The state machine ----
+    // Asks for a state; the driver carries the change out on its next run.
+    void SetDesiredState(int32_t state, bool keepUpdating);
+    // The driver: at most 5 passes of at most 5 transitions, then the update handler of the state.
+    void UpdateStateMachine(cScene* scene);
+    void UpdateStateMachine(cScene* scene, const tZombieStateHandlers& handlers);
+    // Writes the zombie's current state into a snapshot (the zombie network state fills it in).
+    static void WriteDeadReckonSnapshot(tZombieDeadReckonSnapshot& snapshot, int32_t state, cZombieInfo* zombie,
+                                        cScene* scene);
+    // Clears the death-animation choice before a mercenary or looter plays its death.
+    void SyncDeadPose();
+    // The signed 4-bit death-animation choice of the variation word.
+    int32_t GetDeathAnimChoice() const;
+    void SetDeathAnimChoice(int32_t choice);
+    int32_t GetAppearanceVariation() const;
+
+    // ---- Animation events and props ----
     static constexpr uint32_t FLAG_QUEEN_BEE_PROOF = 0x10;
     static constexpr uint32_t PART_FLAG_BURNING = 0x2000;
     static constexpr int32_t MAX_ANIM_EVENTS = 4;
-
     bool HasActiveAnimEvent(uint32_t hash) const {
         for (int32_t i = 0; i < mActiveAnimEventCount && i < MAX_ANIM_EVENTS; ++i) {
             if (mActiveAnimEvents[i] == hash) return true;
@@ -68,48 +360,8 @@ public:
         mActiveAnimEvents[mActiveAnimEventCount++] = hash;
         return true;
     }
-    bool IsActive() const { return (mFlags & FLAG_ACTIVE) != 0; }
-    // The owner record: destroy acknowledgements in bits 20 to 22, the taken-for-update mark.
-    static constexpr uint32_t OWNER_ACKS_SHIFT = 20;
-    static constexpr uint32_t OWNER_ACKS_MASK = 0x7u << OWNER_ACKS_SHIFT;
-    static constexpr uint32_t OWNER_TAKEN_FOR_UPDATE = 0x80000;
-    static constexpr int32_t MAX_DESTROY_ACKS = 4;
-    int32_t GetDestroyAcks() const { return static_cast<int32_t>((mOwnerBits & OWNER_ACKS_MASK) >> OWNER_ACKS_SHIFT); }
-    void SetDestroyAcks(int32_t acks) {
-        const uint32_t bounded = static_cast<uint32_t>(acks < 0                  ? 0
-                                                       : acks > MAX_DESTROY_ACKS ? MAX_DESTROY_ACKS
-                                                                                 : acks);
-        mOwnerBits = (mOwnerBits & ~OWNER_ACKS_MASK) | (bounded << OWNER_ACKS_SHIFT);
-    }
-    // At or below 0 the zombie is dead.
-    void SetHealth(float health) {
-        mHealth = health;
-        if (health <= 0.0f) mDead = true;
-    }
-    bool IsDead() const { return mDead; }
-    // Bit 0x8000 of the flags: the zombie grapples an actor. Bit 0x800 of the owner record: its
-    // ownership is locked.
+    // Bit 0x8000 of the flags: the zombie grapples an actor.
     static constexpr uint32_t FLAG_GRAPPLING = 0x8000;
-    static constexpr uint32_t OWNER_LOCKED = 0x800;
-    static constexpr uint32_t OWNER_PLAYER_MASK = 0x7;
-    int32_t GetOwner() const { return static_cast<int32_t>(mOwnerBits & OWNER_PLAYER_MASK); }
-    void SetOwner(int32_t player) {
-        mOwnerBits = (mOwnerBits & ~OWNER_PLAYER_MASK) | (static_cast<uint32_t>(player) & OWNER_PLAYER_MASK);
-    }
-    bool IsOwnershipLocked() const { return (mOwnerBits & OWNER_LOCKED) != 0; }
-    // The state numbers the handlers set: 5 taking damage, 23 riding a pushable, 28 and 45 the
-    // mercenaries' and looters' taking damage, 54 working a slot machine, 56 none.
-    static constexpr int32_t STATE_RAGDOLL = 2;
-    static constexpr int32_t STATE_TAKINGDAMAGE = 5;
-    static constexpr int32_t STATE_RIDINGPUSHABLE = 23;
-    static constexpr int32_t STATE_MERC_TAKINGDAMAGE = 28;
-    static constexpr int32_t STATE_LOOTER_TAKINGDAMAGE = 45;
-    static constexpr int32_t STATE_SLOTFONDLING = 54;
-    static constexpr int32_t STATE_NONE = 56;
-    void SetDesiredState(int32_t state, bool locked) {
-        mDesiredState = state;
-        mDesiredStateLocked = locked;
-    }
     // The zombie classes that stand low: a bouncing prop hits them at the low height.
     static constexpr uint32_t LOW_HIT_CLASSES[] = {0x63C381BC, 0x87E3AA6C, 0x880599EE, 0x8827AA68, 0x887ECA6B};
     bool IsLowHitClass() const {
@@ -117,20 +369,14 @@ public:
             if (mDefinitionHash == hash) return true;
         return false;
     }
-    bool IsLooter() const { return mBodyType == 22; }
-    bool IsMercenaryOrLooter() const { return mBodyType >= 22 && mBodyType <= 26; }
-    bool IsTakenForUpdate() const { return (mOwnerBits & OWNER_TAKEN_FOR_UPDATE) != 0; }
     // The dead pose is four bits; the poses that exist are 0 to 3.
     static constexpr int32_t NUM_DEAD_POSES = 4;
-    bool IsGasZombie() const { return mGasZombie; }
     bool IsTakingDamage() const { return mTakingDamage; }
     bool CanBeGrabbed() const { return mCanBeGrabbed; }
-    bool IsBodyType23To26() const { return mBodyType >= 23 && mBodyType <= 26; }
     // The protection test: true while the zombie shrugs a hit off without reacting.
     bool IsProtected() const { return mProtected; }
     // Whether a pusher with that check byte may push the zombie aside.
     bool CanBePushed(uint8_t pushCheck) const { return pushCheck != 0 && !mPushProof; }
-    const COORD3& GetPosition() const { return mPosition; }
     // The props stuck into or held by the zombie. Registering one already listed, or one more than
     // the list holds, lists nothing and answers false; the parts the prop covers are marked either
     // way. A newly listed prop is announced to ai (the prop attached to a zombie), when one is given.
@@ -157,32 +403,60 @@ public:
     }
     uint32_t GetGenericAnim() const { return mGenericAnim; }
     bool IsAnimSlotFinished() const { return mAnimSlotFinished; }
-    void SetDesiredHeading(float heading) { mDesiredHeading = heading; }
-    void SetPosition(const COORD3& position) { mPosition = position; }
     // Bit 0 of the zombie's flag byte 45: a shot aims at its body, not at a bone.
     bool IsFlag45Bit0() const { return (mFlag45 & 0x1) != 0; }
-    // The world matrix of a bone of the zombie's pose; none without a pose or for a bone it lacks.
-    const MATRIX44* GetBoneMatrix(int32_t bone) const {
-        return mPoseMatrices != nullptr && bone >= 0 && bone < mNumPoseBones ? &mPoseMatrices[bone] : nullptr;
-    }
-    tZombieUpdateInfo* GetUpdateInfo() { return mUpdateInfo; }
-    const tZombieUpdateInfo* GetUpdateInfo() const { return mUpdateInfo; }
 
-    int32_t mIndex = -1;
-    int32_t mKind = 0;
-    int32_t mBodyType = 0;
-    uint32_t mFlags = FLAG_ACTIVE;
-    uint32_t mPartFlags = 0;
-    uint32_t mOwnerBits = 0;
-    uint32_t mDefinitionHash = 0;
-    float mHealth = 100.0f;
+    // ---- The record ----
+    // Status flags.
+    static constexpr uint8_t STATUS_UPDATING = 0x1;
+    static constexpr uint8_t STATUS_RENDERED = 0x2;
+    static constexpr uint8_t STATUS_CRAWLER = 0x4;       // lost its legs and crawls
+    static constexpr uint8_t STATUS_RENDER_FLAG8 = 0x8;  // set by an animation event, render flag 8
+    static constexpr uint8_t STATUS_SPECIAL = 0x10;      // given by the creation request
+    static constexpr uint8_t STATUS_MASK = 0x1F;
+    // The variation word: bits 0-3 the death-animation choice, 4-28 the appearance variation.
+    static constexpr uint32_t VARIATION_DEATH_MASK = 0xF;
+    static constexpr uint32_t VARIATION_APPEARANCE_SHIFT = 4;
+    static constexpr uint32_t VARIATION_APPEARANCE_MASK = 0x1FFFFFF0;
+    static constexpr uint32_t VARIATION_MASK = VARIATION_DEATH_MASK | VARIATION_APPEARANCE_MASK;
+    // Fire flags.
+    static constexpr uint8_t FIRE_FREEZE_TIMER = 0x1;
+    static constexpr uint8_t FIRE_LIMB_TORN_WHILE_HELD = 0x2;
+    static constexpr uint8_t FIRE_IGNITE_ON_UPDATE = 0x4;
+    static constexpr uint8_t FIRE_MASK = 0x7;
+
+    cScene* mScene = nullptr;
+    int32_t mZombieIndex = 0;
+    tZombiePriorityCalcInfo* mZombiePriorityCalcInfo = nullptr;
+    tZombieUpdateInfo* mUpdateInfo = nullptr;
+    tZombieAnimInfo* mAnimInfo = nullptr;
+    tZombieDeadReckonInfo* mDeadReckonInfo = nullptr;
+    uint8_t mStatusFlags = 0;
+    uint32_t mVariation = 0;
+    uint8_t mFireFlags = 0;
+    int8_t mDesiredState = ZOMBIESTATE_NONE;
+    uint8_t mRemovedLimbs = 0;
     float mHeading = 0.0f;
-    COORD3 mPosition{0.0f, 0.0f, 0.0f};
-    bool mGasZombie = false;
-    // Simulated on this machine.
-    bool mUpdating = true;
-    int32_t mDeadPose = 0;
-    bool mDead = false;
+    float mFreezeEndTime = 0.0f;
+    int32_t mBodyType = -1;
+    const tZombieBodyTypeInfo* mBodyTypeInfo = nullptr;
+    uint64_t mPartMask = 0;
+    float mHeightOffset = 0.0f;
+    float mHealth = 100.0f;
+    float mNextAnimStartTime = 0.0f;
+    bool mCopyPrePosedIdle = false;
+    cAnimationPoseBuffer* mPoseBuffer = nullptr;
+    bool mSharedPoseBuffer = false;
+    cPhysicsProxyObject* mPhysicsProxy = nullptr;
+    const cZombieBehaviourItem* mBehaviourItem = nullptr;
+    const cZombieAnimSetItem* mAnimSetItem = nullptr;
+    uint8_t mCharAmount = 0;
+
+    // What the gameplay managers keep on the record until the zombie's own rules for these values exist.
+    int32_t mKind = 0;
+    uint32_t mFlags = 0;
+    uint32_t mPartFlags = 0;
+    uint32_t mDefinitionHash = 0;
     tZombieBodyPart* mBodyPart = nullptr;  // absent until the zombie is fully built
     bool mTakingDamage = false;
     bool mCanBeGrabbed = true;
@@ -191,13 +465,10 @@ public:
     // The model record the renderer cannot draw yet ('9').
     bool mModelNotDrawable = false;
     cDynamicProp* mSlotMachine = nullptr;
+    // The body the props and hit rules push and group with.
     cPhysicsObject* mPhysicsObject = nullptr;
-    tZombieUpdateInfo* mUpdateInfo = nullptr;
     // The push the zombie's physics proxy carries into its next step.
     COORD3 mProxyPush{0.0f, 0.0f, 0.0f};
-    int32_t mState = STATE_NONE;  // the low byte of the priority word
-    int32_t mDesiredState = STATE_NONE;
-    bool mDesiredStateLocked = false;
     bool mHitType10 = false;
     bool mUsesBodyTypeSelect = false;
     bool mKindEnabled = true;
@@ -213,17 +484,60 @@ public:
     float mDesiredHeading = 0.0f;
     // The key of the animation set the zombie holds a prop with; 0 for none.
     uint32_t mHoldAnimationSet = 0;
-    // The body parts hidden or covered (by removed limbs and attached props), and the limbs removed:
-    // bit 0 the head, bit 1 the left arm, bit 2 the right arm.
     uint8_t mFlag45 = 0;
-    const MATRIX44* mPoseMatrices = nullptr;
-    int32_t mNumPoseBones = 0;
-    uint64_t mPartMask = 0;
-    uint8_t mRemovedLimbs = 0;
+    // The limbs removed: bit 0 the head (the zombie then counts as dead), bit 1 the left arm, bit 2
+    // the right arm; and the body parts they hide.
     static constexpr uint8_t REMOVED_HEAD = 0x1;
     static constexpr uint8_t REMOVED_LEFT_ARM = 0x2;
     static constexpr uint8_t REMOVED_RIGHT_ARM = 0x4;
     static constexpr uint64_t PART_LEFT_ARM = 0x10;
     static constexpr uint64_t PART_RIGHT_ARM = 0x20;
     static constexpr uint64_t PART_HEAD = 0x100;
+
+protected:
+    // A copy would share the original's companion records: only a record that keeps its own (a test's)
+    // starts over from a fresh one.
+    cZombieInfo(const cZombieInfo&) = default;
+    cZombieInfo& operator=(const cZombieInfo&) = default;
+
+private:
+    uint32_t mGeneration = 0;
+};
+
+// A held reference to a zombie: the record and the generation it had. A zombie freed or reused since
+// resolves to none.
+struct tZombieHandle {
+    cZombieInfo* mZombie = nullptr;
+    uint32_t mGeneration = 0;
+
+    static tZombieHandle Of(cZombieInfo* zombie);
+    cZombieInfo* Get() const;
+    bool IsSet() const { return mZombie != nullptr; }
+    void Clear() { *this = tZombieHandle(); }
+};
+
+// The zombie manager's array: the records and their two parallel arrays, bound to each other and to
+// the scene as the level starts. Every record starts free.
+class cZombieRecordArray {
+public:
+    explicit cZombieRecordArray(int32_t count, cScene* scene = nullptr);
+    ~cZombieRecordArray();
+    cZombieRecordArray(const cZombieRecordArray&) = delete;
+    cZombieRecordArray& operator=(const cZombieRecordArray&) = delete;
+
+    int32_t GetCount() const { return mCount; }
+    cZombieInfo& operator[](int32_t index) { return mZombies[index]; }
+    const cZombieInfo& operator[](int32_t index) const { return mZombies[index]; }
+    // The record of an index, none outside the array.
+    cZombieInfo* Find(int32_t index) const { return index >= 0 && index < mCount ? &mZombies[index] : nullptr; }
+    cZombieInfo* begin() { return mZombies; }
+    cZombieInfo* end() { return mZombies + mCount; }
+    // The record at that index, reset and taken in use; none outside the array.
+    cZombieInfo* TakeInUse(int32_t index, int32_t bodyType = 0, int32_t variation = 0);
+
+private:
+    int32_t mCount = 0;
+    cZombieInfo* mZombies = nullptr;
+    tZombiePriorityCalcInfo* mPriorityCalc = nullptr;
+    tZombieDeadReckonInfo* mDeadReckon = nullptr;
 };

@@ -64,11 +64,11 @@ void cZombieManager::StepPhysics() {
 
 bool cZombieManager::QueueForProcessing(cZombieInfo* zombie, int32_t mode) {
     if (zombie == nullptr || mProcessingCount >= MAX_PROCESSING_ZOMBIES) return false;
-    if (mode < 0 || mode > 7 || zombie->mIndex < 0 || zombie->mIndex > PROCESSING_INDEX_MASK) return false;
+    if (mode < 0 || mode > 7 || zombie->mZombieIndex < 0 || zombie->mZombieIndex > PROCESSING_INDEX_MASK) return false;
     for (int32_t i = 0; i < mProcessingCount; ++i)
         if (mQueued[i] == zombie) return false;
     mQueued[mProcessingCount] = zombie;
-    mProcessing[mProcessingCount++] = static_cast<uint16_t>((mode << PROCESSING_MODE_SHIFT) | zombie->mIndex);
+    mProcessing[mProcessingCount++] = static_cast<uint16_t>((mode << PROCESSING_MODE_SHIFT) | zombie->mZombieIndex);
     return true;
 }
 
@@ -99,4 +99,14 @@ bool cZombieManager::AddUpdatingZombie(cZombieInfo* zombie) {
     if (zombie == nullptr || mUpdatingCount >= MAX_UPDATING_ZOMBIES) return false;
     mUpdating[mUpdatingCount++] = zombie;
     return true;
+}
+
+void cZombieManager::RegisterLowFrequencyZombie(cZombieInfo* zombie, int32_t state) {
+    if (zombie == nullptr || !IsRealZombieState(state)) return;
+    ++mLowFrequencyCounts[state];
+}
+
+void cZombieManager::UnregisterLowFrequencyZombie(cZombieInfo* zombie, int32_t state) {
+    if (zombie == nullptr || !IsRealZombieState(state) || mLowFrequencyCounts[state] <= 0) return;
+    --mLowFrequencyCounts[state];
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "source/common/ai/zombiepropregistry.h"
+#include "source/common/ai/zombiestates.h"
 #include "source/common/assets/assetmanagers/zombieroutines.h"
 
 class cCreateZombieBroadcastEvent;
@@ -148,6 +149,15 @@ public:
         mHasGroup[kind] = true;
     }
 
+    // The low-frequency checks keyed to states: a zombie leaves the pools of the state it leaves and
+    // joins those of the state it enters. Until the checks exist the manager only counts the zombies
+    // in each state's pools.
+    void RegisterLowFrequencyZombie(cZombieInfo* zombie, int32_t state);
+    void UnregisterLowFrequencyZombie(cZombieInfo* zombie, int32_t state);
+    int32_t GetLowFrequencyCount(int32_t state) const {
+        return IsRealZombieState(state) ? mLowFrequencyCounts[state] : 0;
+    }
+
     cZombieAttractionList& GetAttractionList() { return mAttractionList; }
     cZombiePropRegistry& GetPropRegistry() { return mPropRegistry; }
 
@@ -181,4 +191,5 @@ private:
     tZombieBudget mRenderBudget;
     bool mBudgetFlag = false;
     int32_t mConfiguredZombieCount = 0;
+    int32_t mLowFrequencyCounts[ZOMBIESTATE_MAX] = {};
 };

@@ -367,7 +367,7 @@ bool FirstUpdatingZombieInGameScene(int32_t* index, COORD3* position) {
     const cZombieManager* zombies = scene ? scene->GetZombieManager() : nullptr;
     const cZombieInfo* zombie = zombies ? zombies->GetUpdatingZombie(0) : nullptr;
     if (zombie == nullptr) return false;
-    *index = zombie->mIndex;
+    *index = zombie->mZombieIndex;
     *position = zombie->GetPosition();
     return true;
 }
@@ -381,7 +381,7 @@ void ProcessHitInGameScene(tHitInfo& hit) {
         const cZombieManager& zombies = *scene->GetZombieManager();
         for (int32_t n = 0; n < zombies.GetUpdatingCount(); ++n) {
             cZombieInfo* zombie = zombies.GetUpdatingZombie(n);
-            if (zombie->mIndex == hit.mAttackingZombie) hit.mAttackerZombie = zombie;
+            if (zombie->mZombieIndex == hit.mAttackingZombie) hit.mAttackerZombie = zombie;
         }
     }
     ai->ProcessHit(hit);

@@ -327,7 +327,7 @@ tZombieAudioSource cAVManager::GetZombieAudioSource(const cZombieInfo& zombie) {
     source.mPosition = zombie.GetPosition();
     source.mPreviousPosition = zombie.GetPosition();
     source.mBodyType = zombie.mBodyType;
-    source.mActive = (zombie.mFlags & cZombieInfo::FLAG_ACTIVE) != 0;
+    source.mActive = zombie.IsActive();
     source.mGasZombie = zombie.IsGasZombie();
     return source;
 }
@@ -353,7 +353,7 @@ void cAVManager::OnNotify60(tAIWord, tAIWord zombieWord, tAIWord weaponWord, tAI
 
 void cAVManager::OnNotify61(cGameActor*, cZombieInfo*, cProp*, cZombieInfo* zombie, tAIWord) {
     // A survivor who became this zombie is no longer tracked by it.
-    if (zombie != nullptr) ForgetZombifiedZombie(zombie->mIndex);
+    if (zombie != nullptr) ForgetZombifiedZombie(zombie->mZombieIndex);
 }
 
 void cAVManager::PlayActorHitBodySound(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType,

@@ -667,7 +667,7 @@ bool cAVManager::ZombieBlastEffect(const cZombieInfo* zombie, int32_t value) {
     cBroadcastManager* broadcasts = ai ? ai->GetBroadcastManager() : nullptr;
     if (broadcasts == nullptr) return false;
     broadcasthandlers::tPlayHighLevelEffectsWord word;
-    word.mZombieIndex = zombie->mIndex;
+    word.mZombieIndex = zombie->mZombieIndex;
     word.mBodyLocator = value;
     word.mSoundKind = BLAST_SOUND_KIND;
     word.mImpactEffect = BLAST_IMPACT_EFFECT;

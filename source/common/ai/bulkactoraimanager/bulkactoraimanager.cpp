@@ -117,7 +117,7 @@ void cBulkActorWorld::DrawDebugLine(const tDebugTextCursor& at, const char* text
 }
 
 COORD3 cBulkActorWorld::GetHomePoint(const cZombieInfo* zombie) {
-    return zombie ? zombie->mPosition : COORD3(0.0f, 0.0f, 0.0f);
+    return zombie ? zombie->GetPosition() : COORD3(0.0f, 0.0f, 0.0f);
 }
 
 // ---- Records ----
@@ -354,7 +354,7 @@ void cBulkActorAIManager::OnNotify59(cGameActor* attacker, cZombieInfo* zombie, 
     hit.mTime = mNow;
     hit.mDamage = damage;
     hit.mAttackType = attackType;
-    hit.mDistance = std::sqrt(HorizontalSquared(at, zombie->mPosition));
+    hit.mDistance = std::sqrt(HorizontalSquared(at, zombie->GetPosition()));
 }
 
 void cBulkActorAIManager::OnNotify61(cGameActor*, cZombieInfo*, cProp*, cZombieInfo* victim, tAIWord) {
@@ -381,7 +381,7 @@ void cBulkActorAIManager::OnNotify217(cZombieInfo* zombie) { AddBulkActor(zombie
 // ---- Senses ----
 
 void cBulkActorAIManager::FillZones(tBulkActor& record, const cZombieBehaviourItem& tuning) {
-    const COORD3& at = record.mZombie->mPosition;
+    const COORD3& at = record.mZombie->GetPosition();
     const float heading = record.mZombie->mHeading;
     auto sector = [&](tSectorZone& zone, float radius, float degrees) {
         zone.mPosition = at;
@@ -404,7 +404,7 @@ void cBulkActorAIManager::FillZones(tBulkActor& record, const cZombieBehaviourIt
 
 void cBulkActorAIManager::TestTarget(const tBulkActor& record, tBulkTargetCandidate& candidate,
                                      const COORD3& point) const {
-    candidate.mSquaredDistance = Squared(point, record.mZombie->mPosition);
+    candidate.mSquaredDistance = Squared(point, record.mZombie->GetPosition());
     candidate.mInView = record.mView.Contains(point);
     candidate.mInMelee = record.mMelee.Contains(point, MELEE_BELOW, MELEE_ABOVE);
     candidate.mImmediateThreat = record.mThreat.Contains(point, THREAT_BAND, THREAT_BAND);
@@ -422,7 +422,7 @@ bool cBulkActorAIManager::Prefers(const tBulkTargetCandidate& tested, const tBul
 
 COORD3 cBulkActorAIManager::TargetPosition(const tBulkTargetCandidate& candidate) const {
     if (candidate.mActor) return mWorld->GetActorPosition(candidate.mActor);
-    return candidate.mZombie ? candidate.mZombie->mPosition : COORD3(0.0f, 0.0f, 0.0f);
+    return candidate.mZombie ? candidate.mZombie->GetPosition() : COORD3(0.0f, 0.0f, 0.0f);
 }
 
 bool cBulkActorAIManager::ChaseAreaPasses(const tBulkActor& record, const tBulkTargetCandidate& candidate) const {
@@ -439,8 +439,8 @@ bool cBulkActorAIManager::Sensed(const tBulkTargetCandidate& candidate) const {
 }
 
 void cBulkActorAIManager::CastSight(tBulkActor& record) {
-    const COORD3 eye(record.mZombie->mPosition.x, record.mZombie->mPosition.y + EYE_HEIGHT,
-                     record.mZombie->mPosition.z);
+    const COORD3 eye(record.mZombie->GetPosition().x, record.mZombie->GetPosition().y + EYE_HEIGHT,
+                     record.mZombie->GetPosition().z);
     cBulkActorWorld::tRay rays[NUM_CANDIDATES + 2];
     int32_t count = 0;
     for (tBulkTargetCandidate& candidate : record.mCandidates) {
@@ -452,7 +452,7 @@ void cBulkActorAIManager::CastSight(tBulkActor& record) {
         if (candidate.mActor) {
             candidate.mSightPoint = mWorld->GetHoldBonePosition(candidate.mActor);
         } else {
-            const COORD3& at = candidate.mZombie->mPosition;
+            const COORD3& at = candidate.mZombie->GetPosition();
             candidate.mSightPoint = COORD3(at.x, at.y + EYE_HEIGHT, at.z);
         }
         rays[count].mFrom = eye;
@@ -489,13 +489,14 @@ void cBulkActorAIManager::ThinkFully(tBulkActor& record) {
     tBulkTargetCandidate& nearest = record.mCandidates[NEAREST_ZOMBIE];
     nearest = tBulkTargetCandidate{};
     cZombieInfo* hits[MAX_SPHERE_HITS] = {};
-    const int32_t found = mWorld->QuerySphere(record.mZombie->mPosition, NEAREST_ZOMBIE_RADIUS, hits, MAX_SPHERE_HITS);
+    const int32_t found =
+        mWorld->QuerySphere(record.mZombie->GetPosition(), NEAREST_ZOMBIE_RADIUS, hits, MAX_SPHERE_HITS);
     for (int32_t i = 0; i < found && i < MAX_SPHERE_HITS; ++i) {
         cZombieInfo* zombie = hits[i];
         if (!zombie || zombie == record.mZombie || zombie->IsMercenaryOrLooter()) continue;
         tBulkTargetCandidate tested;
         tested.mZombie = zombie;
-        TestTarget(record, tested, zombie->mPosition);
+        TestTarget(record, tested, zombie->GetPosition());
         if (Prefers(tested, nearest)) nearest = tested;
     }
 
@@ -569,7 +570,7 @@ void cBulkActorAIManager::AlertTeammates() {
                 if (!(theirs.mAware || theirs.mAlerted)) continue;
                 const cZombieBehaviourItem* tuning = mWorld->GetBehaviour(other.mZombie);
                 const float range = tuning ? tuning->mRangeTeammateAlert : 0.0f;
-                if (!(Squared(record.mZombie->mPosition, other.mZombie->mPosition) < range * range)) continue;
+                if (!(Squared(record.mZombie->GetPosition(), other.mZombie->GetPosition()) < range * range)) continue;
                 candidate.mAlerted = true;
                 candidate.mLastKnownPosition = theirs.mLastKnownPosition;
                 tBulkTargetCandidate& current = record.mCandidates[CURRENT];
@@ -616,11 +617,12 @@ float cBulkActorAIManager::Score(const tBulkActor& record, const tBulkTargetCand
     }
     if (!looter) {
         const COORD3 at = TargetPosition(candidate);
-        const COORD3& from = record.mZombie->mPosition;
+        const COORD3& from = record.mZombie->GetPosition();
         const float angle = std::fabs(WrapAngle(std::atan2(at.x - from.x, at.z - from.z) - record.mZombie->mHeading));
         score += (1.0f - angle / PI) * 10.0f;
     }
-    const bool chasing = record.mZombie->mState == MERCSTATE_CHASE || record.mZombie->mState == LOOTERSTATE_CHASE;
+    const bool chasing =
+        record.mZombie->GetState() == MERCSTATE_CHASE || record.mZombie->GetState() == LOOTERSTATE_CHASE;
     const float view = record.mView.mRadius * record.mView.mRadius;
     if (candidate.mInMelee) {
         score += looter ? 50.0f : 55.0f;
@@ -660,7 +662,7 @@ void cBulkActorAIManager::ChooseTargets() {
             record.mCandidates[each].mScore = Score(record, record.mCandidates[each]);
             scores[each] = record.mCandidates[each].mScore;
         }
-        const int32_t state = record.mZombie->mState;
+        const int32_t state = record.mZombie->GetState();
         if (state == MERCSTATE_SHOOT || state == MERCSTATE_MELEE || state == MERCSTATE_GRENADE ||
             state == LOOTERSTATE_MELEE)
             continue;
@@ -729,7 +731,7 @@ void cBulkActorAIManager::DebugText(int32_t, tDebugTextCursor* cursor, float ste
         if (current.mActor) {
             write(mWorld->GetCharacterName(current.mActor));
         } else if (current.mZombie) {
-            std::snprintf(line, sizeof(line), "zombie %d", current.mZombie->mIndex);
+            std::snprintf(line, sizeof(line), "zombie %d", current.mZombie->mZombieIndex);
             write(line);
         } else {
             write("NO TARGET");
@@ -750,7 +752,7 @@ void cBulkActorAIManager::DebugText(int32_t, tDebugTextCursor* cursor, float ste
             write(line);
         }
         if (current.mActor) {
-            const COORD3& from = record.mZombie->mPosition;
+            const COORD3& from = record.mZombie->GetPosition();
             mWorld->DrawDebugRay(COORD3(from.x, from.y + EYE_HEIGHT, from.z), current.mTracker.mAim);
         }
     }

@@ -10,6 +10,7 @@
 
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/placeholdermanager.h"
+#include "source/common/ai/zombiestates.h"
 #include "source/common/core/broadcastevents.h"
 
 class cGameActor;
@@ -132,17 +133,6 @@ public:
     static constexpr int32_t FIRST_TOKEN_STATE = 26;
     static constexpr int32_t NUM_TOKENS = 27;
     static constexpr int32_t UNLIMITED = 9999;
-    static constexpr int32_t MERCSTATE_WANDER = 27;
-    static constexpr int32_t MERCSTATE_IDLE2AIM = 30;
-    static constexpr int32_t MERCSTATE_CHASE = 33;
-    static constexpr int32_t MERCSTATE_SHOOT = 34;
-    static constexpr int32_t MERCSTATE_MELEE = 35;
-    static constexpr int32_t MERCSTATE_GRENADE = 36;
-    static constexpr int32_t MERCSTATE_RELOADJAM = 38;
-    static constexpr int32_t LOOTERSTATE_POINT = 44;
-    static constexpr int32_t LOOTERSTATE_CHASE = 47;
-    static constexpr int32_t LOOTERSTATE_MELEE = 49;
-    static constexpr int32_t LOOTERSTATE_TAUNT = 50;
     struct tStateToken {
         int32_t mMaximum = UNLIMITED;
         int32_t mCount = 0;

@@ -486,7 +486,7 @@ bool cPushable::ApplyNetworkInfo(const tNetworkInfo& info) {
 bool cPushable::SerializeChildren(cSerializeStream& stream, uint32_t& cursor, int32_t argument) {
     uint8_t hasRider = mRider != nullptr ? 1 : 0;
     uint8_t carried = hasRider != 0 && stream.CarriesChildEvents(argument) ? 1 : 0;
-    uint32_t zombieIndex = static_cast<uint32_t>(mRider != nullptr ? mRider->mIndex : -1);
+    uint32_t zombieIndex = static_cast<uint32_t>(mRider != nullptr ? mRider->mZombieIndex : -1);
     uint32_t propId = static_cast<uint32_t>(mOwnerProp->GetInstanceId());
     if (!SerializeU8(stream, cursor, hasRider) || !SerializeU8(stream, cursor, carried)) return false;
     if (carried != 0 && (!SerializeU32(stream, cursor, zombieIndex) || !SerializeU32(stream, cursor, propId)))

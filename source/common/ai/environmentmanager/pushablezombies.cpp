@@ -204,7 +204,7 @@ bool cPushable::UpdateSeatAnimation(cZombieInfo& zombie, const cGameActor* pushe
                                : pusher == nullptr || services.IsInAnimState602(*pusher) ? SEAT_ANIM_IDLE
                                                                                          : SEAT_ANIM_PUSHED;
     if (zombie.GetGenericAnim() != animation) {
-        if (zombie.mState != cZombieInfo::STATE_TAKINGDAMAGE) zombie.PlayGenericAnim(animation);
+        if (zombie.GetState() != ZOMBIESTATE_TAKINGDAMAGE) zombie.PlayGenericAnim(animation);
     } else if (zombie.IsAnimSlotFinished()) {
         zombie.PlayGenericAnim(animation);
         if (animation == SEAT_ANIM_IDLE && services.RandomFloat(1.0f) > IDLE_DUMP_CHANCE) {
@@ -213,7 +213,7 @@ bool cPushable::UpdateSeatAnimation(cZombieInfo& zombie, const cGameActor* pushe
         }
     }
     if ((zombie.mFlags & ZOMBIE_LETS_GO) == 0 && up >= SEATED_UP) {
-        zombie.SetDesiredState(cZombieInfo::STATE_RIDINGPUSHABLE, false);
+        zombie.SetDesiredState(ZOMBIESTATE_RIDINGPUSHABLE, false);
         return true;
     }
     // Tipped over, or the zombie lets go: everyone falls off.
@@ -228,7 +228,7 @@ void cPushable::PlaceOnSeat(int32_t seat) {
     COORD3 bone;
     if (!services.GetZombieBonePosition(zombie, ZOMBIE_HOLD_BONE, bone)) return;
     if (!services.HasRagdoll(zombie)) {
-        zombie.SetPosition(mOwnerProp->mTransform->mPosition);
+        zombie.StorePosition(mOwnerProp->mTransform->mPosition);
         return;
     }
     const MATRIX44 world = GetWorldMatrix();
@@ -242,7 +242,7 @@ void cPushable::PlaceOnSeat(int32_t seat) {
     services.PlaceRagdoll(zombie, rotation, target);
     // The zombie stands where its bone 2 now is.
     if (services.GetZombieBonePosition(zombie, ZOMBIE_HOLD_BONE, bone))
-        zombie.SetPosition(bone - COORD3{0.0f, services.GetZombieRootHeight(zombie), 0.0f});
+        zombie.StorePosition(bone - COORD3{0.0f, services.GetZombieRootHeight(zombie), 0.0f});
     const COORD3 forward = world.TransformVector({0.0f, 0.0f, 1.0f});
     zombie.mHeading = std::atan2(forward.x, forward.z);
     for (int32_t i = 0; i < zombie.mNumAttachedProps; ++i) {

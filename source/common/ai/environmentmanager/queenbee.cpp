@@ -596,9 +596,8 @@ void cQueenBee::Hunt(float seconds) {
             if (zombie == nullptr || services.HasLeavePropFlag(*zombie)) continue;
             if (zombie->mBodyType >= FIRST_SKIPPED_KIND && zombie->mBodyType <= LAST_SKIPPED_KIND) continue;
             if (!services.IsLocallyOwned(*zombie) || services.GetActorRecordType(*zombie) != 0) continue;
-            if (zombie->mState == cZombieInfo::STATE_TAKINGDAMAGE ||
-                zombie->mState == cZombieInfo::STATE_MERC_TAKINGDAMAGE ||
-                zombie->mState == cZombieInfo::STATE_LOOTER_TAKINGDAMAGE || zombie == held)
+            if (zombie->GetState() == ZOMBIESTATE_TAKINGDAMAGE || zombie->GetState() == MERCSTATE_TAKINGDAMAGE ||
+                zombie->GetState() == LOOTERSTATE_TAKINGDAMAGE || zombie == held)
                 continue;
             if (HorizontalDistanceSq(zombie->GetPosition(), Position()) >= HUNT_RADIUS * HUNT_RADIUS) continue;
             if (IsPreyOfAnotherBee(*zombie)) continue;

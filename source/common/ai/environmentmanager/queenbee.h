@@ -71,7 +71,7 @@ public:
     virtual cZombieManager* GetZombieManager(const cDynamicProp& bee);
     // A zombie by its record index; none for an index outside the records.
     virtual cZombieInfo* GetZombieByIndex(const cDynamicProp& bee, int32_t index);
-    virtual int32_t GetZombieIndex(const cZombieInfo& zombie) { return zombie.mIndex; }
+    virtual int32_t GetZombieIndex(const cZombieInfo& zombie) { return zombie.mZombieIndex; }
     virtual bool IsZombieDead(const cZombieInfo& zombie);
     virtual bool HasZombieBody(const cZombieInfo& zombie) { return zombie.mBodyPart != nullptr; }
     virtual bool HasLeavePropFlag(const cZombieInfo&) { return false; }

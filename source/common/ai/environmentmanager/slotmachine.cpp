@@ -294,7 +294,7 @@ void cSlotMachine::Update(float seconds) {
             mZombieCollisionPending = false;
         if (mAttachedZombie->mSlotMachine == nullptr) {
             mAttachedZombie->mSlotMachine = mOwnerProp;
-            mAttachedZombie->SetDesiredState(ZOMBIE_STATE_AT_MACHINE, false);
+            mAttachedZombie->SetDesiredState(ZOMBIESTATE_SLOTFONDLING, false);
         }
         if (HasFlag(DISABLED) || services.WantsToLeaveProp(*mAttachedZombie)) DetachZombie();
     }
@@ -530,7 +530,7 @@ bool cSlotMachine::AttachZombie(cZombieInfo* zombie, bool hasBody) {
     if (zombie == nullptr || mAttachedZombie != nullptr) return false;
     mAttachedZombie = zombie;
     mZombieCollisionPending = !hasBody || !GetSlotMachineServices().JoinCollisionGroup(*zombie, *mOwnerProp);
-    zombie->SetDesiredState(ZOMBIE_STATE_AT_MACHINE, false);
+    zombie->SetDesiredState(ZOMBIESTATE_SLOTFONDLING, false);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/ai/zombiestates.h"
 
 class cSlotMachineItem;
 class cZombieInfo;
@@ -171,7 +172,6 @@ public:
     static constexpr float FAR_DISTANCE_SQ = 225.0f;
     static constexpr float BANK_HYSTERESIS = 9.0f;
     static constexpr int32_t SOUND_PHASES = 10;
-    static constexpr int32_t ZOMBIE_STATE_AT_MACHINE = 54;
     static constexpr uint32_t INITIAL_PENDING_MONEY = 3;
     static constexpr int32_t NO_MESH = -1;
     // Bits of mSlotFlags.

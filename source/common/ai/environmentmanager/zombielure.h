@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/zombiestates.h"
 
 class cZombieInfo;
 class cZombieLureItem;
@@ -48,8 +49,6 @@ public:
     static constexpr float LURE_INTERVAL = 2.0f;
     static constexpr int32_t SAFEHOUSE_LEVEL = 40;
     static constexpr int32_t PROLOGUE_SAFEHOUSE_LEVEL = 18;
-    static constexpr int32_t ZOMBIESTATE_WANDER = 12;
-    static constexpr int32_t ZOMBIESTATE_FEASTING = 18;
     static constexpr int32_t FIRST_SKIPPED_BODY_TYPE = 22;
     static constexpr int32_t LAST_SKIPPED_BODY_TYPE = 26;
     static constexpr uint32_t FLAG_LURE = 0x1000000;

@@ -111,7 +111,7 @@ int32_t cZombieTank::GetDriverPlayer() const {
 
 bool cZombieTank::IsHeld(const cZombieInfo* zombie) const {
     for (int32_t i = 0; zombie != nullptr && i < mHeldCount; ++i)
-        if (mHeldZombies[i].mZombie == zombie->mIndex) return true;
+        if (mHeldZombies[i].mZombie == zombie->mZombieIndex) return true;
     return false;
 }
 
@@ -161,7 +161,7 @@ void cZombieTank::UpdateHeldZombies(float seconds) {
     for (int32_t i = 0; i < mHeldCount;) {
         tHeldZombie& held = mHeldZombies[i];
         cZombieInfo* zombie = services.FindZombie(scene, held.mZombie);
-        if (zombie == nullptr || zombie->mIndex != held.mZombie) {
+        if (zombie == nullptr || zombie->mZombieIndex != held.mZombie) {
             dbLog("cZombieTank: held zombie %d has gone\n", held.mZombie);
             RemoveHeld(i);
             continue;
@@ -195,14 +195,14 @@ bool cZombieTank::GrabZombie(cZombieInfo& zombie) {
     services.StartItemEffect(*mOwnerProp, GRIND_ITEM_EFFECT);
     const int32_t player = GetDriverPlayer();
     if (player >= 0) zombie.SetOwner(player);
-    zombie.mOwnerBits |= cZombieInfo::OWNER_LOCKED;
+    zombie.SetOwnershipLocked(true);
     services.SetZombieRenderFlags(zombie, services.GetZombieRenderFlags(zombie) | ZOMBIE_HELD_RENDER_FLAG);
     mHoseSupply = mHoseSupply + SUPPLY_PER_ZOMBIE < 1.0f ? mHoseSupply + SUPPLY_PER_ZOMBIE : 1.0f;
 
     const QUAT grinderRotation = mGrinderMatrix.ToQuat();
     const QUAT inverse = grinderRotation.GetConjugate();
     tHeldZombie& held = mHeldZombies[mHeldCount++];
-    held.mZombie = zombie.mIndex;
+    held.mZombie = zombie.mZombieIndex;
     QUAT bone;
     held.mRotation =
         services.GetZombieBoneRotation(zombie, ZOMBIE_BONE, bone) ? QUAT::Multiply(inverse, bone) : grinderRotation;
@@ -307,7 +307,7 @@ void cZombieTank::OnHitZombie(tHitInfo& hit) {
     } else {
         for (int16_t& slot : mPassThroughZombies) {
             if (slot != NO_ZOMBIE) continue;
-            slot = static_cast<int16_t>(zombie->mIndex);
+            slot = static_cast<int16_t>(zombie->mZombieIndex);
             break;
         }
     }

@@ -134,6 +134,7 @@ TEST(ActorAudio, BodyDestroyedSounds) {
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -277,8 +278,8 @@ TEST_F(BodySounds, DeathsFallsAndDestroyedBodies) {
 
 TEST_F(BodySounds, CombatResultsSoundAtTheZombieOrWhereTheBlowLanded) {
     const auto word = [](const void* object) { return reinterpret_cast<tAIWord>(object); };
-    cZombieInfo zombie;
-    zombie.mPosition = COORD3(2.0f, 0.0f, 0.0f);
+    testsupport::cLoneZombie zombie;
+    zombie.StorePosition(COORD3(2.0f, 0.0f, 0.0f));
     cPlayerActor victim(&mWorld.Scene(), 0, 1);
     victim.SetPosition({5.0f, 0.0f, 0.0f});
     const COORD3 point(7.0f, 1.0f, 0.0f);
@@ -318,7 +319,7 @@ TEST_F(BodySounds, AnAttackFromTheDirtBikeRumblesAsTheBike) {
     owner.mItemDef = &bike;
     cVehicle vehicle(&owner);
     player->GetStatusInfo().mVehicle = &vehicle;
-    cZombieInfo zombie;
+    testsupport::cLoneZombie zombie;
     mAV.OnNotify59(player, &zombie, nullptr, 48, 5.0f, 0);
     player->GetStatusInfo().mVehicle = nullptr;
     EXPECT_TRUE(IsRumblePlaying(1, 9));
@@ -333,8 +334,8 @@ TEST_F(BodySounds, AKilledZombieForgetsTheSurvivorItWas) {
     char record = 0;
     const auto* survivor = reinterpret_cast<const cAssetFactoryObject*>(&record);
     ASSERT_EQ(mAV.TrackZombifiedSurvivor(survivor, 12, 32), 1);
-    cZombieInfo zombie;
-    zombie.mIndex = 12;
+    testsupport::cLoneZombie zombie;
+    zombie.mZombieIndex = 12;
     mAV.OnNotify61(player, nullptr, nullptr, &zombie, 0);
     EXPECT_EQ(mAV.GetPendingRecord(0).mZombieIndex, -1);
     EXPECT_EQ(mAV.GetPendingRecord(0).mSurvivor, survivor);

@@ -353,7 +353,7 @@ TEST_F(ActorHandlers, ZombieActorInteractStartsAndEndsGrapples) {
     cZombieInfo* zombie = Zombie(CLIENT);
     tZombieBodyPart part;
     zombie->mBodyPart = &part;
-    zombie->mUpdating = true;
+    zombie->MarkUpdating(true);
     cDynamicProp* props[2] = {};
     CreateEverywhere("Axe", props);
     Services().mZombieLocal = true;

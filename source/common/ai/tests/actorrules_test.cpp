@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -140,14 +141,14 @@ protected:
     cPlayerActor& Player() { return *mWorld.Scene().GetPlayer(mWorld.Scene().GetLocalUserPlayer()); }
 
     cGameWorld mWorld;
-    cZombieInfo mZombies[3];
+    testsupport::cLoneZombie mZombies[3];
     tZombieUpdateInfo mUpdates[3];
 };
 
 TEST_F(ActorRulesInScene, ACarryingPlayerPushesZombiesAsideButNotTheOneItGrapples) {
-    mZombies[0].mPosition = AtBearing(30.0f * DEGREES, 0.5f);
-    mZombies[1].mPosition = AtBearing(-30.0f * DEGREES, 0.5f);
-    mZombies[2].mPosition = AtBearing(-30.0f * DEGREES, 0.6f);
+    mZombies[0].StorePosition(AtBearing(30.0f * DEGREES, 0.5f));
+    mZombies[1].StorePosition(AtBearing(-30.0f * DEGREES, 0.5f));
+    mZombies[2].StorePosition(AtBearing(-30.0f * DEGREES, 0.6f));
     mZombies[2].mUpdateInfo = nullptr;  // no record: skipped rather than marked
     mWorld.Scene().GetAIManager()->PrePhysicsUpdate(0.016f);
     EXPECT_EQ(mUpdates[0].mPushedFlag, 0);  // nobody pushes yet
@@ -173,7 +174,7 @@ TEST_F(ActorRulesInScene, NPCsPushByKindAndBossesOnlyWhatTheirCheckAllows) {
     ASSERT_NE(npc, nullptr);
     npc->mDormant = false;
     npc->SetPosition(COORD3(10.0f, 0.0f, 10.0f));
-    mZombies[0].mPosition = COORD3(10.0f, 0.0f, 10.0f) + AtBearing(20.0f * DEGREES, 2.0f);
+    mZombies[0].StorePosition(COORD3(10.0f, 0.0f, 10.0f) + AtBearing(20.0f * DEGREES, 2.0f));
     const struct {
         int32_t mKind;
         int32_t mControlState;

@@ -16,6 +16,7 @@
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/missionmanager/mission.h"
+#include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -457,9 +458,9 @@ TEST_F(AVReactions, ArcsAddALightPerPointAndReflectedEffectsStayInsideTheTable) 
 }
 
 TEST_F(AVReactions, ZombieBlastsAreSentAtMostOncePerInterval) {
-    cZombieInfo zombie;
-    zombie.mIndex = 41;
-    zombie.mPosition = COORD3(3.0f, 1.0f, -2.0f);
+    testsupport::cLoneZombie zombie;
+    zombie.mZombieIndex = 41;
+    zombie.StorePosition(COORD3(3.0f, 1.0f, -2.0f));
     const float saved = gZombieBlastInterval;
     gZombieBlastInterval = 0.5f;
     struct tCase {
@@ -778,7 +779,7 @@ TEST_F(AVReactions, NotificationsHandedToTheCameraDirector) {
 }
 
 TEST_F(AVReactions, TheGrappleFocusIsTakenOnceAndNotWhileLocked) {
-    cZombieInfo zombie;
+    testsupport::cLoneZombie zombie;
     camera->SetLocked(true);
     av->OnNotify95(player, 7);
     EXPECT_FALSE(camera->IsGrappleFocusActive());
@@ -826,7 +827,7 @@ TEST_F(AVReactions, BlowsOnActorsAndZombieSwipesSoundAtTheVictim) {
     cPlayerActor* other = mWorld.Scene().GetPlayer(1 - mWorld.Scene().GetLocalUserPlayer());
     ASSERT_NE(other, nullptr);
     player->SetPosition(COORD3(2.0f, 0.0f, 5.0f));
-    cZombieInfo zombie;
+    testsupport::cLoneZombie zombie;
     const struct {
         std::function<void()> mRaise;
         const char* mAsset;  // null: silent
@@ -858,7 +859,7 @@ TEST_F(AVReactions, BlowsOnActorsAndZombieSwipesSoundAtTheVictim) {
 }
 
 TEST_F(AVReactions, ADestroyedBodySoundsByTheLimbsItLost) {
-    cZombieInfo zombie;
+    testsupport::cLoneZombie zombie;
     cZombieExplodeLimbsBroadcastEvent explode;
     const struct {
         int32_t mLimbs;

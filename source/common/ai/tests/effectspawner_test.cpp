@@ -10,6 +10,7 @@
 #include "library/renderlib/common/particleeffectmanager.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/prop.h"
+#include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/core/tests/gametestworld.h"
@@ -68,7 +69,7 @@ protected:
     cGameWorld mWorld;
     std::unique_ptr<cParticleEffectManager> mParticles = std::make_unique<cParticleEffectManager>();
     cEffectSpawner mSpawner{&mWorld.Scene()};
-    cZombieInfo mZombie;
+    testsupport::cLoneZombie mZombie;
     tZombieUpdateInfo mUpdate;
     float mClock = 0.0f;
 };
@@ -234,7 +235,7 @@ TEST_F(EffectSpawner, SlotsStartOnTheRoundedTickAndAreTakenOverOnlyWhenOlder) {
 
 TEST_F(EffectSpawner, AnEffectOnAZombieThatGoesInactiveStopsThenFreesItsSlot) {
     RegisterAll();
-    mZombie.mPosition = COORD3(4.0f, 0.0f, 2.0f);
+    mZombie.StorePosition(COORD3(4.0f, 0.0f, 2.0f));
     const int32_t slot = Timed(&mZombie, nullptr, true);
     mSpawner.Render(0);
     const int32_t instance = mSpawner.GetSlot(slot).mInstance;
@@ -244,7 +245,7 @@ TEST_F(EffectSpawner, AnEffectOnAZombieThatGoesInactiveStopsThenFreesItsSlot) {
     Tick(0.0f);
     EXPECT_FALSE(mSpawner.GetSlot(slot).mStopped);
 
-    mZombie.mFlags &= ~cZombieInfo::FLAG_ACTIVE;
+    mZombie.MarkFree();
     mSpawner.Update(0.0f);
     EXPECT_TRUE(mSpawner.GetSlot(slot).mActive);
     EXPECT_TRUE(mSpawner.GetSlot(slot).mStopped);
@@ -377,7 +378,7 @@ protected:
         hooks.mPropNodeFrame = PropNodeFrame;
         mSpawner.SetAttachHooks(hooks);
         gZombieState = 0;
-        mZombie.mPosition = COORD3(4.0f, 5.0f, 6.0f);
+        mZombie.StorePosition(COORD3(4.0f, 5.0f, 6.0f));
     }
     int32_t OnZombieBone(int32_t bone) {
         return mSpawner.SpawnTimed(5, 0, &mZombie, nullptr, nullptr, bone, COORD3(1.0f, 0.0f, 0.0f), true, 0, -1,

@@ -21,6 +21,7 @@
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/recordingaiinterface.h"
+#include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -206,12 +207,12 @@ protected:
 // The scene's references with one zombie and one trigger volume in slot 0.
 class cWorldReferences : public cSceneEventReferences {
 public:
-    explicit cWorldReferences(cScene* scene) : cSceneEventReferences(scene) { mZombie.mIndex = ZOMBIE_INDEX; }
+    explicit cWorldReferences(cScene* scene) : cSceneEventReferences(scene) { mZombie.mZombieIndex = ZOMBIE_INDEX; }
     cZombieInfo* GetZombieInfo(int32_t index) override { return index == ZOMBIE_INDEX ? &mZombie : nullptr; }
     int32_t GetZombieIndex(const cZombieInfo* zombie) override { return zombie == &mZombie ? ZOMBIE_INDEX : 0xFFFF; }
     cTriggerVolumeProp* GetTriggerVolume(int32_t slot) override { return slot == 0 ? &mVolume : nullptr; }
     int32_t GetTriggerVolumeSlot(const cTriggerVolumeProp* volume) override { return volume == &mVolume ? 0 : -1; }
-    cZombieInfo mZombie;
+    testsupport::cLoneZombie mZombie;
     cTriggerVolumeProp mVolume;
 };
 

@@ -9,6 +9,7 @@
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/prop.h"
+#include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -122,7 +123,7 @@ protected:
     cGameWorld mWorld;
     testsupport::cFinalSwitch mLogging{0};
     cTestHitServices mServices;
-    cZombieInfo mZombie;
+    testsupport::cLoneZombie mZombie;
     tZombieUpdateInfo mZombieUpdate;
     cNPCActor mNPC{&mWorld.Scene(), 0, nullptr, nullptr, nullptr, 0};
     tPropTransform mPropTransform;
@@ -348,8 +349,8 @@ TEST_F(HitProcessing, TheTestInterpretersZombieHitComesFromTheFirstUpdatingZombi
     interpreter.HandleLine("zombie-damages-player");
     EXPECT_TRUE(gSent.empty());  // no zombie updates
 
-    mZombie.mIndex = 7;
-    mZombie.mPosition = COORD3(1.0f, 0.0f, 0.0f);
+    mZombie.mZombieIndex = 7;
+    mZombie.StorePosition(COORD3(1.0f, 0.0f, 0.0f));
     ASSERT_TRUE(mWorld.Scene().GetZombieManager()->AddUpdatingZombie(&mZombie));
     Player().GetStatusInfo().mHealth = 60.0f;
     interpreter.HandleLine("zombie-damages-player");

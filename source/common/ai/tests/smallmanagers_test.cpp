@@ -18,6 +18,7 @@
 #include "source/common/ai/playerai/playeractions.h"
 #include "source/common/ai/playerconditionmanager/playerconditionmanager.h"
 #include "source/common/ai/proptracker/proptracker.h"
+#include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/weaponmanager/weaponmanager.h"
 #include "source/common/ai/zombiebeemaggotmanager.h"
 #include "source/common/ai/zombieinfo.h"
@@ -157,8 +158,8 @@ TEST_F(SmallManagers, NotificationsPushAConditionsStampToThreeSecondsAhead) {
 
 TEST_F(SmallManagers, TheTwoGasZombiesGiveASecondOfConditionInPlaceOfAReaction) {
     cPlayerConditionManager& conditions = Member<cPlayerConditionManager>(AI_MEMBER_PLAYER_CONDITION_MANAGER);
-    cZombieInfo zombie;
-    zombie.mGasZombie = true;
+    testsupport::cLoneZombie zombie;
+    zombie.mBodyType = BODYTYPE_GAS_ZOMBIE;
     zombie.mDefinitionHash = cPlayerConditionManager::GAS_DEFINITION_B;
     tHitInfo hit;
     hit.mVictim = Player(0);
@@ -180,7 +181,7 @@ TEST_F(SmallManagers, TheTwoGasZombiesGiveASecondOfConditionInPlaceOfAReaction) 
     EXPECT_FALSE(mWorld.Scene().GetAIManager()->DecideReaction(processed));
     EXPECT_TRUE(Player(1)->GetStatusInfo().mCondition.mActive);
     zombie.mDefinitionHash = cPlayerConditionManager::GAS_DEFINITION_A;
-    zombie.mGasZombie = false;
+    zombie.mBodyType = 0;
     EXPECT_TRUE(conditions.AllowsReaction(hit));
 }
 
@@ -264,7 +265,7 @@ TEST_F(SmallManagers, FoodAndDrinkNamesAreSortedBytewiseAndTheSlotsShuffled) {
 }
 
 TEST(SmallHelpers, FiveZombieClassesAreHitLow) {
-    cZombieInfo zombie;
+    testsupport::cLoneZombie zombie;
     for (uint32_t hash : {0x63C381BCu, 0x87E3AA6Cu, 0x880599EEu, 0x8827AA68u, 0x887ECA6Bu}) {
         zombie.mDefinitionHash = hash;
         EXPECT_TRUE(zombie.IsLowHitClass()) << hash;

@@ -9,6 +9,7 @@
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/tests/handlertestworld.h"
+#include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/zombiemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
@@ -78,7 +79,7 @@ TEST_F(ZombieHandlers, DestroyAcknowledgementsSaturateByTheSessionModeAndPlayerF
     // Mode 0 completes at the session's player count, mode 1 at two, no session at once.
     for (const tCase& each : {tCase{0, 3, 1, 1}, tCase{0, 3, 2, 2}, tCase{0, 3, 3, 4}, tCase{1, 3, 1, 1},
                               tCase{1, 3, 2, 4}, tCase{2, 3, 1, 4}}) {
-        Zombie(CLIENT)->mOwnerBits = 0x3;
+        Zombie(CLIENT)->GetDeadReckonInfo()->mFlags = 0x3;
         mZombies[CLIENT].mSessionMode = each.mMode;
         mZombies[CLIENT].mPlayers = each.mPlayers;
         for (int32_t n = 0; n < each.mSends; ++n) {
@@ -86,10 +87,10 @@ TEST_F(ZombieHandlers, DestroyAcknowledgementsSaturateByTheSessionModeAndPlayerF
             Deliver(CLIENT, destroy);
         }
         EXPECT_EQ(Zombie(CLIENT)->GetDestroyAcks(), each.mAcks) << "mode " << each.mMode << " sends " << each.mSends;
-        EXPECT_EQ(Zombie(CLIENT)->mOwnerBits & 0x7u, 0x3u) << "the owner stays";
+        EXPECT_EQ(Zombie(CLIENT)->GetDeadReckonInfo()->mFlags & 0x7u, 0x3u) << "the owner stays";
     }
     for (int32_t mode : {0, 1, 2}) {
-        Zombie(CLIENT)->mOwnerBits = 0;
+        Zombie(CLIENT)->GetDeadReckonInfo()->mFlags = 0;
         mZombies[CLIENT].mSessionMode = mode;
         mZombies[CLIENT].mPlayers = 4;
         cDestroyZombieBroadcastEvent destroy = Destroy(CLIENT, 1, 4);
@@ -107,13 +108,13 @@ TEST_F(ZombieHandlers, ARemoteDestroyQueuesAFullUpdateUnlessTheZombieIsTakenOrTh
     cDestroyZombieBroadcastEvent updating = Destroy(CLIENT, 0, 0);
     Deliver(CLIENT, updating);
     EXPECT_EQ(mZombies[CLIENT].mAcquired.size(), 1u) << "action 0 on an updating zombie queues nothing";
-    zombie->mUpdating = false;
+    zombie->MarkUpdating(false);
     Deliver(CLIENT, updating);
     EXPECT_EQ(mZombies[CLIENT].mAcquired.size(), 2u);
-    zombie->mOwnerBits |= cZombieInfo::OWNER_TAKEN_FOR_UPDATE;
+    zombie->GetDeadReckonInfo()->mFlags |= tZombieDeadReckonInfo::QUEUED_FOR_RELEASE;
     Deliver(CLIENT, updating);
     cDestroyZombieBroadcastEvent local = Destroy(CLIENT, 1, mSession.Scene(CLIENT).GetLocalUserPlayer());
-    zombie->mOwnerBits = 0;
+    zombie->GetDeadReckonInfo()->mFlags = 0;
     Deliver(CLIENT, local);
     EXPECT_EQ(mZombies[CLIENT].mAcquired.size(), 2u);
 
@@ -150,17 +151,17 @@ TEST_F(ZombieHandlers, ADeadPoseOutsideZeroToThreeAndAnInactiveZombieChangeNothi
     sync.mZombie = Zombie(HOST);
     sync.mPose = 3;
     SendAndPump(HOST, sync);
-    EXPECT_EQ(Zombie(CLIENT)->mDeadPose, 3);
+    EXPECT_EQ(Zombie(CLIENT)->GetDeathAnimChoice(), 3);
     sync.mZombie = Zombie(CLIENT);
     for (int32_t pose : {4, -1, 15}) {
         sync.mPose = pose;
         Deliver(CLIENT, sync);
-        EXPECT_EQ(Zombie(CLIENT)->mDeadPose, 3) << pose;
+        EXPECT_EQ(Zombie(CLIENT)->GetDeathAnimChoice(), 3) << pose;
     }
-    Zombie(CLIENT)->mFlags &= ~cZombieInfo::FLAG_ACTIVE;
+    Zombie(CLIENT)->MarkFree();
     sync.mPose = 1;
     Deliver(CLIENT, sync);
-    EXPECT_EQ(Zombie(CLIENT)->mDeadPose, 3);
+    EXPECT_EQ(Zombie(CLIENT)->GetDeathAnimChoice(), 3);
 }
 
 TEST_F(ZombieHandlers, APropLeavesAZombieOnEveryMachineAndACollidingProjectileIsAnnounced) {
@@ -184,7 +185,7 @@ TEST_F(ZombieHandlers, APropLeavesAZombieOnEveryMachineAndACollidingProjectileIs
     hit.mZombie = Zombie(CLIENT);
     Deliver(CLIENT, hit);
     EXPECT_EQ(mAI[CLIENT]->Count("OnNotify155"), 1);
-    Zombie(CLIENT)->mFlags &= ~cZombieInfo::FLAG_ACTIVE;
+    Zombie(CLIENT)->MarkFree();
     Deliver(CLIENT, hit);
     EXPECT_EQ(mAI[CLIENT]->Count("OnNotify155"), 1) << "an inactive zombie is out of play";
 }
@@ -364,7 +365,7 @@ namespace {
 
 TEST(BulkActorAIManager, KeepsAtMost32MercenariesAndLootersAndCountsEachKind) {
     cBulkActorAIManager bulk(nullptr);
-    cZombieInfo zombies[34];
+    testsupport::cLoneZombie zombies[34];
     zombies[0].mBodyType = 28;
     EXPECT_FALSE(bulk.AddBulkActor(&zombies[0])) << "a gas zombie is no bulk actor";
     for (int32_t i = 1; i < 34; ++i) zombies[i].mBodyType = i % 2 ? 22 : 25;
@@ -498,15 +499,13 @@ public:
 };
 
 // The sliced partner and other zombies the zombie manager makes.
-cZombieInfo gMadeZombies[4];
+testsupport::cLoneZombie gMadeZombies[4];
 int32_t gMadeCount = 0;
 cZombieInfo* MakeZombie(const cCreateZombieBroadcastEvent& request) {
     if (gMadeCount >= 4) return nullptr;
-    cZombieInfo* zombie = &gMadeZombies[gMadeCount++];
-    *zombie = cZombieInfo{};
-    zombie->mIndex = 100 + gMadeCount;
-    zombie->mBodyType = request.mBodyType;
-    zombie->mPosition = request.mPosition;
+    testsupport::cLoneZombie* zombie = &gMadeZombies[gMadeCount++];
+    zombie->Renew(nullptr, 100 + gMadeCount, request.mBodyType);
+    zombie->StorePosition(request.mPosition);
     return zombie;
 }
 
@@ -566,8 +565,8 @@ TEST_F(ZombieDamage, HealthIsClampedToZeroAndTheOldHealthAndTheKillIsToldOnce) {
     Deliver(CLIENT, raise);
     EXPECT_FLOAT_EQ(zombie->mHealth, 30.0f) << "a hit never heals";
     EXPECT_EQ(mAI[CLIENT]->Count("OnNotify59"), 1);
-    EXPECT_EQ(zombie->mDesiredState, cZombieInfo::STATE_TAKINGDAMAGE);
-    EXPECT_TRUE(zombie->mDesiredStateLocked);
+    EXPECT_EQ(zombie->mDesiredState, ZOMBIESTATE_TAKINGDAMAGE);
+    EXPECT_TRUE(zombie->GetKeepUpdating());
     EXPECT_EQ(mDamage[CLIENT].mMoveAnimation, 0x11ad3f72);
     EXPECT_EQ(mDamage[CLIENT].mWeaponActions, std::vector<int32_t>{3}) << "player 0 is remote on the client";
     cZombieTakingDamageBroadcastEvent kill = Hit(-4.0f, 1);
@@ -685,7 +684,7 @@ TEST_F(ZombieDamage, ALaunchRagdollsAnUpdatingZombieAndKillsItWhileARemoteOneSta
     EXPECT_EQ(launch.mLaunch.mHitPart, -1) << "hit part 1 is kept";
     EXPECT_TRUE(Zombie(CLIENT)->IsDead());
     EXPECT_EQ(mAI[CLIENT]->Count("OnNotify61"), 1);
-    Zombie(CLIENT)->mUpdating = false;
+    Zombie(CLIENT)->MarkUpdating(false);
     Deliver(CLIENT, hit);
     EXPECT_EQ(launch.Count("StartRemoteLaunch"), 1);
     mAI[CLIENT]->SetHandlerServices(&mDamage[CLIENT]);
@@ -742,7 +741,7 @@ TEST_F(ZombieDamage, TheBladeEffectGoesToTheNearerNodeAndToTheSecondOnATie) {
 TEST_F(ZombieDamage, AZombieHittingAnActorFreesItTakesItsHealthAndTellsByItsStatus) {
     cGameActor* player = Player(CLIENT, 1);
     player->GetStatusInfo().mHealth = 50.0f;
-    cZombieInfo holder;
+    testsupport::cLoneZombie holder;
     mDamage[CLIENT].mHolding = &holder;
     cZombieHitActorBroadcastEvent hit;
     hit.Set(Zombie(CLIENT), player, 3, 20.0f, 1.0f);
@@ -751,7 +750,7 @@ TEST_F(ZombieDamage, AZombieHittingAnActorFreesItTakesItsHealthAndTellsByItsStat
     EXPECT_EQ(mDamage[CLIENT].mReactionKind, 3);
     EXPECT_FLOAT_EQ(player->GetStatusInfo().GetHealth(), 30.0f);
     EXPECT_EQ(mAI[CLIENT]->Count("OnNotify49"), 1);
-    Zombie(CLIENT)->mFlags &= ~cZombieInfo::FLAG_ACTIVE;
+    Zombie(CLIENT)->MarkFree();
     Deliver(CLIENT, hit);
     EXPECT_EQ(mAI[CLIENT]->Count("OnNotify49"), 1) << "an inactive zombie hits no one";
 }
@@ -848,25 +847,25 @@ TEST_F(ZombieDamage, AZombieSpawnedOnAPropSitsAtItsSlotMachineOrTheHoldersFirstF
     mDamage[CLIENT].mSlotMachine = true;
     Deliver(CLIENT, spawn);
     EXPECT_EQ(mDamage[CLIENT].Count("SeatZombieAtSlotMachine"), 1);
-    EXPECT_EQ(Zombie(CLIENT)->mDesiredState, cZombieInfo::STATE_SLOTFONDLING);
-    EXPECT_FALSE(Zombie(CLIENT)->mDesiredStateLocked);
+    EXPECT_EQ(Zombie(CLIENT)->mDesiredState, ZOMBIESTATE_SLOTFONDLING);
+    EXPECT_FALSE(Zombie(CLIENT)->GetKeepUpdating());
     mDamage[CLIENT].mSlotMachine = false;
     mDamage[CLIENT].mHolder = true;
-    cZombieInfo other;
+    testsupport::cLoneZombie other;
     mDamage[CLIENT].mPlaces[0] = &other;
     mDamage[CLIENT].mPlaceUsed[1] = true;
     Deliver(CLIENT, spawn);
     EXPECT_EQ(mDamage[CLIENT].mPlaces[2], Zombie(CLIENT));
-    EXPECT_EQ(Zombie(CLIENT)->mPosition.x, 3.0f);
+    EXPECT_EQ(Zombie(CLIENT)->GetPosition().x, 3.0f);
     for (cZombieInfo*& place : mDamage[CLIENT].mPlaces) place = &other;
-    Zombie(CLIENT)->mPosition = COORD3(0.0f, 0.0f, 0.0f);
+    Zombie(CLIENT)->StorePosition(COORD3(0.0f, 0.0f, 0.0f));
     Deliver(CLIENT, spawn);
-    EXPECT_EQ(Zombie(CLIENT)->mPosition.x, 0.0f) << "a full holder ignores it";
+    EXPECT_EQ(Zombie(CLIENT)->GetPosition().x, 0.0f) << "a full holder ignores it";
 }
 
 TEST_F(ZombieDamage, ACinematicFreesTheHeldPlayerAndPlacesTheZombieInFrontOfIt) {
     cCinematicsItem cinematic;
-    cZombieInfo holder;
+    testsupport::cLoneZombie holder;
     mDamage[CLIENT].mHolding = &holder;
     mDamage[CLIENT].mActorPosition = COORD3(1.0f, 0.0f, 1.0f);
     mDamage[CLIENT].mActorHeading = 1.5707964f;
@@ -900,7 +899,7 @@ TEST_F(ZombieDamage, CreatedEnemiesAreArmedByKindAndPushablesAreRaised) {
         EXPECT_EQ(mDamage[CLIENT].mSpawned, each.mItems) << each.mBodyType;
     }
     // The looter's weapon follows the bulk actors' counts.
-    cZombieInfo merc;
+    testsupport::cLoneZombie merc;
     merc.mBodyType = 23;
     mAI[CLIENT]->GetBulkActorAIManager().AddBulkActor(&merc);
     mDamage[CLIENT].mSpawned.clear();
@@ -1044,7 +1043,7 @@ protected:
         mWorld.mTuning.mAwareOfActorToPursueHearingDistance = 2.0f;
         mWorld.mTuning.mMemoryOfActorToPursueTime = 5.0f;
         mMerc.mBodyType = 24;
-        mMerc.mIndex = 1;
+        mMerc.mZombieIndex = 1;
         for (int32_t i = 0; i < 2; ++i) {
             mPlayers[i].mIndex = i;
             mWorld.mActors[i] = &mPlayers[i];
@@ -1056,7 +1055,7 @@ protected:
     }
     cFakeBulkWorld mWorld;
     cBulkActorAIManager mBulk{nullptr};
-    cZombieInfo mMerc;
+    testsupport::cLoneZombie mMerc;
     cPlayerActor mPlayers[2] = {cPlayerActor(nullptr, 0, 0), cPlayerActor(nullptr, 0, 1)};
 };
 
@@ -1175,7 +1174,7 @@ TEST_F(BulkActors, AMercenaryScoresAndTargetsTheSeenPlayerAndKeepsItsTargetWhile
     ASSERT_TRUE(mBulk.AddBulkActor(&mMerc));
     mWorld.mPositions[&mPlayers[0]] = COORD3(0.0f, 0.0f, 10.0f);  // straight ahead, in view
     mWorld.mPositions[&mPlayers[1]] = COORD3(0.0f, 0.0f, 30.0f);  // beyond the view
-    mMerc.mState = cBulkActorAIManager::MERCSTATE_SHOOT;
+    mMerc.GetPriorityCalcInfo()->SetState(MERCSTATE_SHOOT);
     RunFrames(cBulkActorAIManager::MAX_BULK_ACTORS);
     EXPECT_TRUE(mWorld.mSent.empty()) << "no change while shooting";
     EXPECT_EQ(mWorld.mRayCount, 3) << "the player in view and the two side rays; the far one needs no sight";
@@ -1184,7 +1183,7 @@ TEST_F(BulkActors, AMercenaryScoresAndTargetsTheSeenPlayerAndKeepsItsTargetWhile
     // Seen: 10 + 10 for a player, 10 facing it, (1 - 100/400) x 10 for its distance.
     EXPECT_FLOAT_EQ(record->mCandidates[cBulkActorAIManager::PLAYER_0].mScore, 37.5f);
     EXPECT_FLOAT_EQ(record->mCandidates[cBulkActorAIManager::PLAYER_1].mScore, 0.0f) << "beyond the view";
-    mMerc.mState = 0;
+    mMerc.GetPriorityCalcInfo()->SetState(0);
     mMerc.SetOwner(0);
     RunFrames(1);
     ASSERT_EQ(mWorld.mSent.size(), 1u);
@@ -1212,7 +1211,7 @@ TEST_F(BulkActors, ADeadEnemysRecordIsFreeAtOnceAndATakenHitIsRemembered) {
     mBulk.OnNotify61(nullptr, nullptr, nullptr, &mMerc, 0);
     EXPECT_EQ(mBulk.FindBulkActor(&mMerc), nullptr);
     EXPECT_EQ(mBulk.GetMercenaryCount(), 0);
-    cZombieInfo looter;
+    testsupport::cLoneZombie looter;
     looter.mBodyType = 22;
     mBulk.OnNotify217(&looter);
     EXPECT_EQ(mBulk.GetLooterCount(), 1);
@@ -1442,10 +1441,10 @@ TEST_F(ZombieObjects, ARideTakesTheUsersOwnershipAndARideOnAnotherPushableEndsIt
     EXPECT_EQ(mRide.Count("AttachZombieToPushable"), 1);
     EXPECT_EQ(Zombie(CLIENT)->GetOwner(), 0) << "the pushing player owns it";
     EXPECT_EQ(mRide.Count("Play:885"), 1);
-    EXPECT_EQ(Zombie(CLIENT)->mDesiredState, cZombieInfo::STATE_RIDINGPUSHABLE);
+    EXPECT_EQ(Zombie(CLIENT)->mDesiredState, ZOMBIESTATE_RIDINGPUSHABLE);
     EXPECT_EQ(mPart.mRideProp, cart[CLIENT]);
     mPart.mLastHitProp = other[CLIENT];
-    Zombie(CLIENT)->mOwnerBits |= cZombieInfo::OWNER_LOCKED;
+    Zombie(CLIENT)->GetDeadReckonInfo()->mFlags |= tZombieDeadReckonInfo::OWNERSHIP_LOCK;
     Deliver(CLIENT, ride);
     EXPECT_EQ(mRide.Count("DetachZombieFromPushable"), 1);
     EXPECT_FALSE(Zombie(CLIENT)->IsOwnershipLocked());

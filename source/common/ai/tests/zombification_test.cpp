@@ -4,21 +4,22 @@
 
 #include <gtest/gtest.h>
 
-#include "library/systemlib/testing/testsupport.h"
 #include <string>
 #include <vector>
 
+#include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zombiemanager.h"
-#include "source/common/audio/audiomanager.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/audio/audiomanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
-#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/tests/gametestworld.h"
 
 namespace {
@@ -116,7 +117,7 @@ struct tSent {
     int32_t mValue;
 };
 std::vector<tSent> gSent;
-cZombieInfo gMade[4];
+testsupport::cLoneZombie gMade[4];
 int32_t gMadeCount = 0;
 
 void RecordSent(cScene*, const cBroadcastEvent& event) {

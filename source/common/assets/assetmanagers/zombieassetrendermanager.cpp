@@ -46,9 +46,9 @@ int32_t cZombieAssetRenderManager::Render(cRenderView* const* views, int32_t vie
         const cZombieInfo* zombie = mZombies->GetUpdatingZombie(i);
         if (zombie == nullptr) continue;
         tZombieRenderRecord& record = mRecords[drawn] = tZombieRenderRecord();
-        record.mPosition = zombie->mPosition;
+        record.mPosition = zombie->GetPosition();
         record.mHeading = zombie->mHeading;
-        record.mZombie = zombie->mIndex;
+        record.mZombie = zombie->mZombieIndex;
         record.mBodyType = zombie->mBodyType;
         record.mFlags = tZombieRenderRecord::FLAG_CASTS_SHADOW;
         mFrameCascades[drawn] = 0;

@@ -54,7 +54,7 @@ int32_t CountZombiesInRadius(const cZombieInfo* const* zombies, int32_t count, c
     for (int32_t i = 0; i < count; ++i) {
         const cZombieInfo* zombie = zombies[i];
         if (zombie == nullptr || zombie->mHealth <= 0.0f) continue;
-        const COORD3 d = zombie->mPosition - point;
+        const COORD3 d = zombie->GetPosition() - point;
         if (d.x * d.x + d.y * d.y + d.z * d.z <= limit) ++found;
     }
     return found;
@@ -151,11 +151,11 @@ bool ZombieWorldRay(const cZombieInfo& zombie, const COORD3& from, const COORD3&
 
 bool SnapZombieToGround(cZombieInfo& zombie, tZombieGroundRay ray) {
     if (ray == nullptr) return false;
-    const COORD3 from = zombie.mPosition + COORD3(0.0f, GROUND_SNAP_ABOVE, 0.0f);
-    const COORD3 to = zombie.mPosition - COORD3(0.0f, GROUND_SNAP_BELOW, 0.0f);
+    const COORD3 from = zombie.GetPosition() + COORD3(0.0f, GROUND_SNAP_ABOVE, 0.0f);
+    const COORD3 to = zombie.GetPosition() - COORD3(0.0f, GROUND_SNAP_BELOW, 0.0f);
     float fraction = 0.0f;
     if (!ray(zombie, from, to, &fraction)) return false;
-    zombie.mPosition = from + (to - from) * fraction;
+    zombie.StorePosition(from + (to - from) * fraction);
     return true;
 }
 

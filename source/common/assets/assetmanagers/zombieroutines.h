@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "library/systemlib/common/math.h"
+#include "source/common/ai/zombiestates.h"
 
 class cPhysicsObject;
 class cProtoAssetFactory;
@@ -137,7 +138,6 @@ float ZombieRandomFraction(float value, int stream = 0);
 
 // The chase check: the zombie code's target test for the zombie passes and its state check allows the
 // chase state. Both tests are the zombie code's own; without either the zombie does not chase.
-constexpr int32_t MERCSTATE_CHASE = 33;
 using tZombieTargetTest = bool (*)(const cZombieInfo& zombie);
 using tZombieStateCheck = bool (*)(int32_t state, const cZombieInfo& zombie);
 bool CanZombieChase(const cZombieInfo& zombie, tZombieTargetTest targetTest, tZombieStateCheck stateCheck);

@@ -77,9 +77,9 @@ void cZombieStateRecorder::BuildRecord(const cZombieInfo& zombie, int32_t animSt
     std::memset(data, 0, sizeof(data));
     data[0] = static_cast<uint8_t>(zombie.mKind);
     WriteU32(data + 4, static_cast<uint32_t>(animState));
-    WriteFloat(data + 8, zombie.mPosition.x);
-    WriteFloat(data + 12, zombie.mPosition.y);
-    WriteFloat(data + 16, zombie.mPosition.z);
+    WriteFloat(data + 8, zombie.GetPosition().x);
+    WriteFloat(data + 12, zombie.GetPosition().y);
+    WriteFloat(data + 16, zombie.GetPosition().z);
     // The velocity (bytes 20 to 31) is recorded as zero.
 }
 
@@ -87,11 +87,11 @@ void cZombieStateRecorder::RecordTrackedZombies() {
     if (!mRing.Exists() || mRing.mMode != cZombieRecordRing::MODE_RECORDING || mZombies == nullptr) return;
     for (int32_t i = 0; i < mZombies->GetUpdatingCount(); ++i) {
         const cZombieInfo* zombie = mZombies->GetUpdatingZombie(i);
-        if (zombie == nullptr || !mRing.IsTracked(zombie->mIndex)) continue;
+        if (zombie == nullptr || !mRing.IsTracked(zombie->mZombieIndex)) continue;
         const tZombieUpdateInfo* update = zombie->GetUpdateInfo();
         uint8_t data[cZombieRecordRing::DATA_BYTES];
         BuildRecord(*zombie, update != nullptr ? update->mState : 0, data);
-        mRing.Append(static_cast<uint32_t>(zombie->mIndex), data);
+        mRing.Append(static_cast<uint32_t>(zombie->mZombieIndex), data);
     }
 }
 

@@ -76,6 +76,9 @@ public:
     float mHealth = 1.0f;
     int32_t mPendingAnimRequest = 0;
     cVehicle* mVehicle = nullptr;
+    // The pushable prop the actor rides or pushes, none without one.
+    cSceneObject* mPushable = nullptr;
+    bool IsRidingVehicleOrPushable() const { return mVehicle != nullptr || mPushable != nullptr; }
     int32_t mStartedState = 0;
     int32_t mStartedBlend = 0;
     int32_t mStartedPriority = 0;

@@ -22,6 +22,7 @@
 #include "source/common/ai/environmentmanager/prop.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/proptracker/proptracker.h"
+#include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/thememanager/thememanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zombiemanager.h"
@@ -949,7 +950,7 @@ TEST_F(AttackDamageTest, NonPlayerAndExplosiveWeaponsHaveTheirOwnRules) {
     EXPECT_EQ(grenade->GetAttackDamage(npc, nullptr, &prop, nullptr, ORIGIN), 50.0f);
     EXPECT_EQ(grenade->GetAttackDamage(npc, nullptr, &prop, &twice, ORIGIN), 14.0f);
     cTestProp jar("QueenBeeJar", &transform);
-    cZombieInfo zombie;
+    testsupport::cLoneZombie zombie;
     zombie.mHealth = 70.0f;
     tHitInfo hit;
     hit.mVictimZombie = &zombie;
@@ -963,7 +964,7 @@ TEST_F(AttackDamageTest, NonPlayerAndExplosiveWeaponsHaveTheirOwnRules) {
 TEST_F(AttackDamageTest, ANonPlayerWeaponHitsOnlyLivingZombiesInTheirWindow) {
     ASSERT_TRUE(Parse("cNPCWeaponItem Rifle { MaxDamageDealtPerAttack = 12 }\n"));
     const cNPCWeaponItem* rifle = Find<cNPCWeaponItem>("Rifle");
-    cZombieInfo zombie;
+    testsupport::cLoneZombie zombie;
     tHitContext context;
     context.mHitReaction = 3;
     context.mAttackKind = 4;
@@ -998,7 +999,7 @@ TEST_F(AttackDamageTest, ThePrestigeAwardIsTheEarliestBestRuleTimesTheCard) {
         "  }\n}\n"));
     const cPlayerWeaponItem* bat = Find<cPlayerWeaponItem>("Bat");
     const cPrestigePointInfoItem* pp = Find<cPrestigePointInfoItem>("PP");
-    cZombieInfo zombie;
+    testsupport::cLoneZombie zombie;
     zombie.mHealth = 0.0f;
     tHitInfo hit;
     hit.mHitKind = 4;
@@ -1032,13 +1033,13 @@ TEST_F(AttackDamageTest, ThePrestigeAwardIsTheEarliestBestRuleTimesTheCard) {
 
 TEST(WeaponThrows, TheTossTakesTheFirstKindZeroZombieAheadAndFarEnough) {
     cZombieManager zombies;
-    cZombieInfo near, behind, other, target, later;
-    near.mPosition = COORD3(0.0f, 0.0f, 5.0f);      // within sqrt(50)
-    behind.mPosition = COORD3(0.0f, 0.0f, -20.0f);  // outside the cone
-    other.mPosition = COORD3(0.0f, 0.0f, 20.0f);
+    testsupport::cLoneZombie near, behind, other, target, later;
+    near.StorePosition(COORD3(0.0f, 0.0f, 5.0f));      // within sqrt(50)
+    behind.StorePosition(COORD3(0.0f, 0.0f, -20.0f));  // outside the cone
+    other.StorePosition(COORD3(0.0f, 0.0f, 20.0f));
     other.mKind = 3;
-    target.mPosition = COORD3(2.0f, 0.0f, 20.0f);
-    later.mPosition = COORD3(0.0f, 0.0f, 30.0f);
+    target.StorePosition(COORD3(2.0f, 0.0f, 20.0f));
+    later.StorePosition(COORD3(0.0f, 0.0f, 30.0f));
     COORD3 direction;
     EXPECT_EQ(AimThrowAtNearestZombie(&zombies, ORIGIN, 0.0f, ORIGIN, &direction), nullptr);
     EXPECT_EQ(direction, COORD3(0.0f, 1.0f, 0.0f));
@@ -1229,7 +1230,7 @@ protected:
 
 TEST_F(WeaponAttackTest, APlayerMeleeHitIsRefusedWithoutAZoneOrTwiceOrOutsideItsWindow) {
     cPlayerWeaponItem* bat = Bat();
-    cZombieInfo zombie;
+    testsupport::cLoneZombie zombie;
     tHitContext context;
     mScripted.mZone = cWeaponAttackWorld::NO_HIT_ZONE;
     EXPECT_FALSE(bat->HitZombie(&mLocal, &zombie, nullptr, &context, ORIGIN, ORIGIN, ORIGIN));
@@ -1258,7 +1259,7 @@ TEST_F(WeaponAttackTest, APlayerMeleeHitTakesTheActionsReactionsAndImpulse) {
     quick.mHitReaction = 7;
     quick.mFatalHitReaction = -1;
     quick.mImpulse = 2.5f;
-    cZombieInfo zombie;
+    testsupport::cLoneZombie zombie;
     tHitContext context;
     context.mHitReaction = 3;
     context.mFatalHitReaction = 12;
@@ -1310,9 +1311,9 @@ TEST_F(WeaponAttackTest, ASynchronisedImpactNeedsLevelGroundAndClearRaysAndAFree
     mScripted.mPropDefinition = bat;
     mTransform.mPosition = ORIGIN;
     cTestProp prop("SpikedBat", &mTransform);
-    cZombieInfo zombie;
+    testsupport::cLoneZombie zombie;
     zombie.mFlags = 0;
-    zombie.mPosition = COORD3(0.0f, 0.1f, 2.0f);
+    zombie.StorePosition(COORD3(0.0f, 0.1f, 2.0f));
     mLocal.GetStatusInfo().mCurrentAction = 0;
     const auto hit = [&]() {
         mScripted.mRecorded = nullptr;
@@ -1331,9 +1332,9 @@ TEST_F(WeaponAttackTest, ASynchronisedImpactNeedsLevelGroundAndClearRaysAndAFree
     mScripted.mRaysHit = true;
     EXPECT_FALSE(hit());
     mScripted.mRaysHit = false;
-    zombie.mPosition.y = 0.25f;
+    zombie.StorePosition(COORD3(zombie.GetPosition().x, 0.25f, zombie.GetPosition().z));
     EXPECT_FALSE(hit());
-    zombie.mPosition.y = 0.1f;
+    zombie.StorePosition(COORD3(zombie.GetPosition().x, 0.1f, zombie.GetPosition().z));
     zombie.mBodyType = 24;
     EXPECT_FALSE(hit());
 }
@@ -1346,7 +1347,7 @@ TEST_F(WeaponAttackTest, ABlowTakesOffTheNearestLimbByChanceAndExplodesCloseOnes
     cPlayerWeaponItem* sword = Find<cPlayerWeaponItem>("Sword");
     mScripted.mPropDefinition = sword;
     cTestProp prop("Sword", &mTransform);
-    cZombieInfo zombie;
+    testsupport::cLoneZombie zombie;
     zombie.mHealth = 70.0f;
     mLocal.GetStatusInfo().mCurrentAction = 1;
     mScripted.mNearestLimb = 3;
@@ -1424,8 +1425,8 @@ TEST_F(WeaponAttackTest, AThrowSearchesItsTargetByWhatIsThrown) {
         EXPECT_EQ(mScripted.mSearches[0].mKindMask, 65517u) << c.mProp;
     }
     // A solved target: the throw lands on it at the thrown speed.
-    cZombieInfo target;
-    target.mPosition = COORD3(0.0f, 0.0f, 10.0f);
+    testsupport::cLoneZombie target;
+    target.StorePosition(COORD3(0.0f, 0.0f, 10.0f));
     mScripted.mConeZombie = &target;
     mTransform.mPosition = COORD3(0.0f, 1.2192f, 0.0f);
     cTestProp crate("Crate", &mTransform);
@@ -1456,10 +1457,10 @@ TEST_F(WeaponAttackTest, PlacingOnAHeadTakesTheNearestLevelZombieWithinTenFeet) 
     cPlayerWeaponItem* bat = Bat();
     cTestProp crate("Crate", &mTransform);
     cZombieManager* zombies = mWorld.Scene().GetZombieManager();
-    cZombieInfo high, far, near;
-    high.mPosition = COORD3(0.0f, 0.5f, 1.0f);
-    far.mPosition = COORD3(0.0f, 0.0f, 3.1f);
-    near.mPosition = COORD3(1.0f, 0.1f, 2.0f);
+    testsupport::cLoneZombie high, far, near;
+    high.StorePosition(COORD3(0.0f, 0.5f, 1.0f));
+    far.StorePosition(COORD3(0.0f, 0.0f, 3.1f));
+    near.StorePosition(COORD3(1.0f, 0.1f, 2.0f));
     for (cZombieInfo* zombie : {&high, &far, &near}) ASSERT_TRUE(zombies->AddUpdatingZombie(zombie));
     EXPECT_FALSE(bat->PlaceOnZombieHead(&mLocal, &crate));  // no CanBePlacedOnZombie
     EXPECT_TRUE(mScripted.mHits.empty());
@@ -1472,7 +1473,7 @@ TEST_F(WeaponAttackTest, PlacingOnAHeadTakesTheNearestLevelZombieWithinTenFeet) 
     EXPECT_EQ(gSentEvents, std::vector<int32_t>{cAttachPropToZombieBroadcastEvent::TYPE});
     EXPECT_EQ(gAttached.mBone, 15);
     EXPECT_NEAR(mLocal.GetHeading(), std::atan2(1.0f, 2.0f) + PI, 1e-6f);
-    near.mPosition.y = 0.31f;
+    near.StorePosition(COORD3(near.GetPosition().x, 0.31f, near.GetPosition().z));
     EXPECT_FALSE(bat->PlaceOnZombieHead(&mLocal, &crate));
     zombies->ClearUpdatingZombies();
 }

@@ -14,6 +14,7 @@
 #include "library/systemlib/common/timer.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/physics/physics.h"
+#include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zombiemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
@@ -175,12 +176,12 @@ TEST(ZombieRecordRing, RecordsTrackedZombiesOnlyInModeZeroAndAFullRingLosesItsOl
     cZombieRecordRing& ring = recorder.GetRing();
     EXPECT_EQ(cZombieRecordRing::NUM_RECORDS, 106);
     EXPECT_EQ(ring.mMode, cZombieRecordRing::MODE_START);
-    cZombieInfo tracked;
-    tracked.mIndex = 7;
+    testsupport::cLoneZombie tracked;
+    tracked.mZombieIndex = 7;
     tracked.mKind = 3;
-    tracked.mPosition = COORD3(1.5f, 0.0f, -2.0f);
-    cZombieInfo untracked;
-    untracked.mIndex = 8;
+    tracked.StorePosition(COORD3(1.5f, 0.0f, -2.0f));
+    testsupport::cLoneZombie untracked;
+    untracked.mZombieIndex = 8;
     zombies.AddUpdatingZombie(&tracked);
     zombies.AddUpdatingZombie(&untracked);
     EXPECT_TRUE(ring.Track(7));
@@ -278,10 +279,10 @@ TEST(ZombieRoutines, KindIndexNearestSelectionAndTheLivingInARadius) {
         EXPECT_EQ(first, std::vector<float>(sorted.begin(), sorted.begin() + k)) << k;
     }
 
-    cZombieInfo near, far, dead;
-    near.mPosition = COORD3(3.0f, 4.0f, 0.0f);  // 5 away: on the radius
-    far.mPosition = COORD3(6.0f, 0.0f, 0.0f);
-    dead.mPosition = COORD3(1.0f, 0.0f, 0.0f);
+    testsupport::cLoneZombie near, far, dead;
+    near.StorePosition(COORD3(3.0f, 4.0f, 0.0f));  // 5 away: on the radius
+    far.StorePosition(COORD3(6.0f, 0.0f, 0.0f));
+    dead.StorePosition(COORD3(1.0f, 0.0f, 0.0f));
     dead.mHealth = 0.0f;
     const cZombieInfo* list[] = {&near, &far, &dead, nullptr};
     EXPECT_EQ(CountZombiesInRadius(list, 4, COORD3(0.0f, 0.0f, 0.0f), 5.0f), 1);
@@ -393,21 +394,21 @@ bool FloorAtOne(const cZombieInfo&, const COORD3& from, const COORD3& to, float*
 }
 
 TEST(ZombieGround, TheFirstStepOnALoadedLevelSnapsEveryUpdatingZombieOnce) {
-    cZombieInfo high, below;
-    high.mPosition = COORD3(2.0f, 5.0f, 3.0f);
-    below.mPosition = COORD3(0.0f, -4.0f, 0.0f);
+    testsupport::cLoneZombie high, below;
+    high.StorePosition(COORD3(2.0f, 5.0f, 3.0f));
+    below.StorePosition(COORD3(0.0f, -4.0f, 0.0f));
     EXPECT_TRUE(SnapZombieToGround(high, FloorAtOne));
-    EXPECT_NEAR(high.mPosition.y, 1.0f, 1e-5f);
-    EXPECT_EQ(high.mPosition.x, 2.0f);
+    EXPECT_NEAR(high.GetPosition().y, 1.0f, 1e-5f);
+    EXPECT_EQ(high.GetPosition().x, 2.0f);
     EXPECT_FALSE(SnapZombieToGround(below, FloorAtOne));
-    EXPECT_EQ(below.mPosition.y, -4.0f);
+    EXPECT_EQ(below.GetPosition().y, -4.0f);
 
     cLevel level;
     cLevel::SetInstance(&level);
     cZombieManager zombies;
     zombies.SetGroundRay(FloorAtOne);
-    cZombieInfo zombie;
-    zombie.mPosition = COORD3(0.0f, 20.0f, 0.0f);
+    testsupport::cLoneZombie zombie;
+    zombie.StorePosition(COORD3(0.0f, 20.0f, 0.0f));
     zombies.AddUpdatingZombie(&zombie);
     gRays = 0;
     zombies.StepPhysics();  // the level is not ready yet
@@ -416,9 +417,9 @@ TEST(ZombieGround, TheFirstStepOnALoadedLevelSnapsEveryUpdatingZombieOnce) {
     zombies.StepPhysics();
     zombies.StepPhysics();
     EXPECT_EQ(gRays, 1);
-    EXPECT_NEAR(zombie.mPosition.y, 1.0f, 1e-5f);
+    EXPECT_NEAR(zombie.GetPosition().y, 1.0f, 1e-5f);
     zombies.Reset();
-    zombie.mPosition.y = 9.0f;
+    zombie.StorePosition(COORD3(zombie.GetPosition().x, 9.0f, zombie.GetPosition().z));
     zombies.StepPhysics();
     EXPECT_EQ(gRays, 2);
     cLevel::SetInstance(nullptr);
@@ -443,7 +444,7 @@ TEST(ZombieRenderPass, NeedsTheMainViewAndRendersOnlyWithZombies) {
     cRenderView* both[] = {&other, &main};
     cRenderView* second[] = {&other};
     EXPECT_EQ(render.Render(both, 2, 0), 0);  // no zombie renders
-    cZombieInfo a, b;
+    testsupport::cLoneZombie a, b;
     zombies.AddUpdatingZombie(&a);
     zombies.AddUpdatingZombie(&b);
     EXPECT_EQ(render.Render(both, 2, 1), 2);
@@ -457,10 +458,10 @@ TEST(ZombieRenderPass, NeedsTheMainViewAndRendersOnlyWithZombies) {
 
 TEST(ZombieLists, QueuedOncePerZombieWithTheModeInTheTopBitsAtMost49CreatedAndTheSpawnTimeAdded) {
     cZombieManager zombies;
-    cZombieInfo a, b, huge;
-    a.mIndex = 5;
-    b.mIndex = 0x1FFF;
-    huge.mIndex = 0x2000;
+    testsupport::cLoneZombie a, b, huge;
+    a.mZombieIndex = 5;
+    b.mZombieIndex = 0x1FFF;
+    huge.mZombieIndex = 0x2000;
     EXPECT_TRUE(zombies.QueueForProcessing(&a, 3));
     EXPECT_FALSE(zombies.QueueForProcessing(&a, 1));
     EXPECT_TRUE(zombies.QueueForProcessing(&b, 7));
@@ -473,8 +474,8 @@ TEST(ZombieLists, QueuedOncePerZombieWithTheModeInTheTopBitsAtMost49CreatedAndTh
     EXPECT_TRUE(zombies.QueueForProcessing(&a, 0));
 
     // A creation's time is added to the running total.
-    static cZombieInfo made;
-    zombies.SetZombieCreator([](const cCreateZombieBroadcastEvent&) {
+    static testsupport::cLoneZombie made;
+    zombies.SetZombieCreator([](const cCreateZombieBroadcastEvent&) -> cZombieInfo* {
         const tTicks start = ReadTimer();
         while (ReadTimer() == start) {
         }
@@ -484,7 +485,7 @@ TEST(ZombieLists, QueuedOncePerZombieWithTheModeInTheTopBitsAtMost49CreatedAndTh
     EXPECT_EQ(zombies.CreateZombie(request), &made);
     EXPECT_GT(zombies.GetSpawnSeconds(), 0.0f);
 
-    cZombieInfo created[50];
+    testsupport::cLoneZombie created[50];
     for (int32_t i = 0; i < 49; ++i) EXPECT_TRUE(zombies.AddCreatedZombie(&created[i]));
     EXPECT_FALSE(zombies.AddCreatedZombie(&created[49]));
     EXPECT_EQ(zombies.GetCreatedCount(), 49);
@@ -730,7 +731,7 @@ TEST(ZombieRoutines, SlotsPosturesRandomsChaseRecordsBroadcastsAndSortOrders) {
         EXPECT_LE(f, 2.5f);
     }
 
-    cZombieInfo chaser, dead, calm;
+    testsupport::cLoneZombie chaser, dead, calm;
     dead.mHealth = 0.0f;
     calm.mKind = 2;
     EXPECT_TRUE(CanZombieChase(chaser, HasTarget, AllowsChase));
@@ -803,14 +804,14 @@ TEST(ZombieRenderPass, SubmitsShadowsTheBatchForTheMainAndEveryZombieViewAndOpen
     farFar.GetCamera().mFar = 250.0f;
     farFar.mFlags = cRenderView::FLAG_DRAWS_ZOMBIES;
     cRenderView* views[] = {&mirror, &plain, &main, &nearFar, &farFar};
-    cZombieInfo left, right, third;
-    left.mIndex = 1;
-    left.mPosition = COORD3(-2.0f, 0.0f, 0.0f);
+    testsupport::cLoneZombie left, right, third;
+    left.mZombieIndex = 1;
+    left.StorePosition(COORD3(-2.0f, 0.0f, 0.0f));
     left.mHeading = 0.5f;
-    right.mIndex = 2;
-    right.mPosition = COORD3(2.0f, 0.0f, 0.0f);
-    third.mIndex = 3;
-    third.mPosition = COORD3(-1.0f, 0.0f, 0.0f);
+    right.mZombieIndex = 2;
+    right.StorePosition(COORD3(2.0f, 0.0f, 0.0f));
+    third.mZombieIndex = 3;
+    third.StorePosition(COORD3(-1.0f, 0.0f, 0.0f));
     zombies.AddUpdatingZombie(&left);
     zombies.AddUpdatingZombie(&right);
     zombies.AddUpdatingZombie(&third);

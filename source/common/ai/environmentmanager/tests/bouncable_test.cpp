@@ -14,6 +14,7 @@
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/assetfactoryobjects/item/infoitems.h"
@@ -76,10 +77,9 @@ public:
             mThrows.push_back(static_cast<cPropThrownBroadcastEvent&>(event).mVelocity);
     }
     cZombieInfo* Add(const COORD3& at) {
-        mBodies.push_back(std::make_unique<cZombieInfo>());
+        mBodies.push_back(std::make_unique<testsupport::cLoneZombie>());
         cZombieInfo* zombie = mBodies.back().get();
-        zombie->mPosition = at;
-        zombie->mFlags |= cZombieInfo::FLAG_ACTIVE;
+        zombie->StorePosition(at);
         mZombies.push_back(zombie);
         return zombie;
     }
@@ -87,7 +87,7 @@ public:
     int32_t mRays = 0;
     bool mOwned = true;
     COORD3 mLow, mHigh;
-    std::vector<std::unique_ptr<cZombieInfo>> mBodies;
+    std::vector<std::unique_ptr<testsupport::cLoneZombie>> mBodies;
     std::vector<cZombieInfo*> mZombies;
     std::vector<uint32_t> mFlags;
     std::vector<COORD3> mThrows;

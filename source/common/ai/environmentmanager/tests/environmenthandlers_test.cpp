@@ -12,6 +12,7 @@
 #include "source/common/ai/environmentmanager/prophitreactions.h"
 #include "source/common/ai/environmentmanager/tests/testprops.h"
 #include "source/common/ai/recordingaiinterface.h"
+#include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 
@@ -253,7 +254,7 @@ TEST_F(EnvironmentHandlers, TheAINotificationsReachTheirHandlers) {
 
 TEST_F(EnvironmentHandlers, AZombiesListFollowsThePropsStuckIntoItAndLeavingIt) {
     cAIInterface& ai = mManager;
-    cZombieInfo zombie;
+    testsupport::cLoneZombie zombie;
     tZombieBodyPart body;
     zombie.mBodyPart = &body;
     cDynamicProp* props[cZombieInfo::MAX_ATTACHED_PROPS + 1];
@@ -282,7 +283,7 @@ TEST_F(EnvironmentHandlers, AZombiesListFollowsThePropsStuckIntoItAndLeavingIt) 
 
 TEST_F(EnvironmentHandlers, AZombieCoversThePartsOfItsPropsAndLetsThemGoFreely) {
     cRecordingAIInterface ai;
-    cZombieInfo zombie;
+    testsupport::cLoneZombie zombie;
     zombie.mBodyType = 23;  // a mercenary
     tZombieBodyPart body;
     zombie.mBodyPart = &body;

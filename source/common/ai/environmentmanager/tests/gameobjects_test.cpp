@@ -18,6 +18,7 @@
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/environmentmanager/vehiclecontrols.h"
 #include "source/common/ai/handlerservices.h"
+#include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
@@ -470,7 +471,7 @@ TEST_F(GameObjectsTest, TheThirtyFirstMotionRecordIsRefused) {
 }
 
 TEST_F(GameObjectsTest, ZombieHealthMarksTheDeadAndHeldPropsShowUnlessHidden) {
-    cZombieInfo zombie;
+    testsupport::cLoneZombie zombie;
     EXPECT_EQ(SetZombieHealth(zombie, 12.5f), nullptr);
     EXPECT_FLOAT_EQ(zombie.mHealth, 12.5f);
     EXPECT_EQ(zombie.mFlags & ZOMBIE_STATUS_DEAD, 0u);

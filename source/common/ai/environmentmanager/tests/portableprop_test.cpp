@@ -26,6 +26,7 @@
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/handlerservices.h"
 #include "source/common/ai/hitinfo.h"
+#include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zombiepropregistry.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
@@ -155,7 +156,7 @@ protected:
     cCollisionGroupManager mGroups;
     testsupport::cSpawnItemEnvironment mManager{nullptr};
     cScene mScene;
-    cZombieInfo mZombie;
+    testsupport::cLoneZombie mZombie;
     std::unique_ptr<cPortableItem> mCrate;
     // A model the test made, kept until its instances are gone.
     const cModel& Keep(cModel model) { return mKeptModels.emplace_back(std::move(model)); }
@@ -504,7 +505,7 @@ TEST_F(cPortablePropTest, TheAnimationPausesOnceWhenAFramePassesItsPauseTime) {
 }
 
 TEST(cZombiePropRegistryTest, HoldsAHundredAndTwentyPropsEachWithOneZombie) {
-    cZombieInfo zombies[2];
+    testsupport::cLoneZombie zombies[2];
     static_assert(cZombiePropRegistry::MAX_ENTRIES == 120);
     std::vector<cDynamicProp*> props;
     cZombiePropRegistry registry;

@@ -25,6 +25,7 @@
 #include "source/common/ai/environmentmanager/tests/testprops.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/onlineai/onlineai.h"
+#include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
@@ -224,7 +225,7 @@ public:
     cMissionObject* Action() { return reinterpret_cast<cMissionObject*>(&mActionStorage); }
 
     cEnvironmentManager* mEnvironment = nullptr;
-    cZombieInfo mZombie;
+    testsupport::cLoneZombie mZombie;
     std::vector<cPhysicsItem*> mItems;
     int32_t mActionStorage = 0;
 };

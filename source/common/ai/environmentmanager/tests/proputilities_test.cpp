@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "library/renderlib/common/animationposebuffer.h"
 #include "source/common/ai/attachmentmanager/attachmentmanager.h"
 #include "source/common/ai/dialoguemanager/dialoguemanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
@@ -20,6 +21,7 @@
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/npcai/npclogic.h"
 #include "source/common/ai/onlineai/onlineai.h"
+#include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/gameactors/actorgoals.h"
@@ -287,8 +289,8 @@ TEST_F(PropUtilities, AGunsPendingTargetIsTakenOnceAtItsBoneOrAboveIt) {
     cGun gun(prop);
     cGameActor holder(&mWorld.Scene());
     gun.mParentLink.mParent.SetActor(&holder);
-    cZombieInfo zombie;
-    zombie.mPosition = COORD3(1.0f, 2.0f, 3.0f);
+    testsupport::cLoneZombie zombie;
+    zombie.StorePosition(COORD3(1.0f, 2.0f, 3.0f));
     MATRIX44 bones[16];
     bones[15].SetTranslation(COORD3(1.0f, 3.5f, 3.2f));
 
@@ -306,8 +308,10 @@ TEST_F(PropUtilities, AGunsPendingTargetIsTakenOnceAtItsBoneOrAboveIt) {
         {"aimed at as a body", 16, 1, COORD3(1.0f, 3.0f, 3.0f), false},
     };
     for (const tCase& c : cases) {
-        zombie.mPoseMatrices = bones;
-        zombie.mNumPoseBones = c.mBones;
+        cAnimationPoseBuffer pose;
+        pose.AllocateMatrices(c.mBones);
+        for (int32_t bone = 0; bone < c.mBones; ++bone) pose.GetMatrices()[bone] = bones[bone];
+        zombie.mPoseBuffer = c.mBones > 0 ? &pose : nullptr;
         zombie.mFlag45 = c.mFlag45;
         holder.GetStatusInfo().mAimRequested = true;
         gun.mPendingTarget = &zombie;

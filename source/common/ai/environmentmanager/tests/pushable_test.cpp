@@ -23,6 +23,7 @@
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/handlerservices.h"
 #include "source/common/ai/hitinfo.h"
+#include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zombiepropregistry.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
@@ -253,7 +254,7 @@ protected:
     std::unique_ptr<cPushableItem> mItem;
     std::unique_ptr<cPushableItem> mLawnmower;
     std::unique_ptr<cPushableItem> mDorid;
-    cZombieInfo mZombies[10];
+    testsupport::cLoneZombie mZombies[10];
     cPhysicsObject mZombieBodies[10];
     std::vector<std::unique_ptr<cPlayerActor>> mPlayers;
     std::vector<std::unique_ptr<cPushable>> mPushables;
@@ -830,11 +831,11 @@ TEST_F(PushableTest, TheRiderHoldsThePushableAtItsBoneOrFourFeetUp) {
     };
     for (const auto& c : cases) {
         cPushable& pushable = Make();
-        cZombieInfo rider;
+        testsupport::cLoneZombie rider;
         tZombieBodyPart part;
         rider.mBodyPart = &part;
         rider.mBodyType = c.mBodyType;
-        rider.mPosition = {2.0f, 0.0f, 0.0f};
+        rider.StorePosition({2.0f, 0.0f, 0.0f});
         mServices.mBones.clear();
         if (c.mBone) mServices.mBones[29] = {0.0f, 1.0f, 0.0f};
         mServices.mHoldSet = 7u;
@@ -855,7 +856,7 @@ TEST_F(PushableTest, TheRiderHoldsThePushableAtItsBoneOrFourFeetUp) {
 TEST_F(PushableTest, AnExpiringRiddenPushableSendsItsRiderOffWithAHarmlessHit) {
     cPushable& pushable = Make();
     cZombieInfo& rider = mZombies[0];
-    rider.mPosition = {0.0f, 0.0f, 2.0f};
+    rider.StorePosition({0.0f, 0.0f, 2.0f});
     pushable.SetRider(&rider);
     mObjects.mSent.clear();
     pushable.Expire();
@@ -893,7 +894,7 @@ TEST_F(PushableTest, TheRiderTravelsAsAnInteractionEventThatMustNameThisPropAndA
     cPushable& pushable = Make();
     pushable.GetOwner()->mTransform->mInstanceId = 0x321;
     cZombieInfo& rider = mZombies[0];
-    rider.mIndex = 5;
+    rider.mZombieIndex = 5;
     pushable.SetRider(&rider);
     mServices.mZombie = &rider;
     struct {
@@ -915,7 +916,7 @@ TEST_F(PushableTest, TheRiderTravelsAsAnInteractionEventThatMustNameThisPropAndA
         cSaveStream save = cSaveStream::Writing(area, sizeof(area));
         cSyncStream sync(cSaveStream::Writing(area, sizeof(area)));
         cSerializeStream& writer = c.mCarry ? static_cast<cSerializeStream&>(sync) : save;
-        rider.mIndex = c.mZombieIndex;
+        rider.mZombieIndex = c.mZombieIndex;
         pushable.GetOwner()->mTransform->mInstanceId = c.mPropId;
         ASSERT_TRUE(pushable.SerializeChildren(writer, cursor, 0)) << c.mName;
         const uint32_t written = cursor;
@@ -923,7 +924,7 @@ TEST_F(PushableTest, TheRiderTravelsAsAnInteractionEventThatMustNameThisPropAndA
         // byte and four words).
         EXPECT_EQ(written, c.mCarry ? 2u + 8u + 17u : 2u + 17u) << c.mName;
         pushable.GetOwner()->mTransform->mInstanceId = 0x321;
-        rider.mIndex = 5;
+        rider.mZombieIndex = 5;
         mServices.mZombieIndex = 5;
         mObjects.mInteractions.clear();
         cSaveStream reader = cSaveStream::Reading(area, written);
@@ -1022,22 +1023,22 @@ TEST_F(PushableTest, TheSeatAnimationFollowsTheItemAndThePusher) {
         mServices.mIn602 = c.mIn602;
         cPushable& pushable = Make(c.mItem);
         if (c.mPushed) Push(pushable, Player(0));
-        cZombieInfo zombie;
+        testsupport::cLoneZombie zombie;
         zombie.mFlags |= cPushable::ZOMBIE_RIDING;
         pushable.AttachZombie(&zombie);
         pushable.UpdateZombieSeats(0.1f);
         EXPECT_EQ(zombie.GetGenericAnim(), c.mExpected);
-        EXPECT_EQ(zombie.mDesiredState, cZombieInfo::STATE_RIDINGPUSHABLE);
+        EXPECT_EQ(zombie.mDesiredState, ZOMBIESTATE_RIDINGPUSHABLE);
         pushable.AttachZombie(nullptr);
     }
     // A zombie taking damage finishes that first.
     cPushable& pushable = Make();
     cZombieInfo& hurt = mZombies[0];
-    hurt.mState = cZombieInfo::STATE_TAKINGDAMAGE;
+    hurt.GetPriorityCalcInfo()->SetState(ZOMBIESTATE_TAKINGDAMAGE);
     pushable.AttachZombie(&hurt);
     pushable.UpdateZombieSeats(0.1f);
     EXPECT_EQ(hurt.GetGenericAnim(), 0u);
-    hurt.mState = cZombieInfo::STATE_NONE;
+    hurt.GetPriorityCalcInfo()->SetState(ZOMBIESTATE_NONE);
 }
 
 TEST_F(PushableTest, AnIdleRideThatRunsOutMayThrowEveryoneOff) {

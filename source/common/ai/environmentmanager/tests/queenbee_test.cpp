@@ -19,6 +19,7 @@
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/handlerservices.h"
 #include "source/common/ai/hitinfo.h"
+#include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/zombiemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -366,11 +367,11 @@ TEST_F(QueenBeeTest, TheFollowTriggerAndTheArrival) {
 TEST_F(QueenBeeTest, AWingmanHuntsOnlyZombiesItMaySting) {
     cQueenBee* bee = MakeBee(mWingmanItem.get(), COORD3(0.0f, 1.5240f, 0.0f));
     ASSERT_NE(bee, nullptr);
-    cZombieInfo looter, hurt, far, prey;
+    testsupport::cLoneZombie looter, hurt, far, prey;
     looter.mBodyType = 24;
-    hurt.mState = cZombieInfo::STATE_MERC_TAKINGDAMAGE;
-    far.mPosition = COORD3(5.1f, 0.0f, 0.0f);  // 3.1 from where the bee stings
-    prey.mPosition = COORD3(2.0f, 0.0f, 0.0f);
+    hurt.GetPriorityCalcInfo()->SetState(MERCSTATE_TAKINGDAMAGE);
+    far.StorePosition(COORD3(5.1f, 0.0f, 0.0f));  // 3.1 from where the bee stings
+    prey.StorePosition(COORD3(2.0f, 0.0f, 0.0f));
     for (cZombieInfo* zombie : {&looter, &hurt, &far, &prey}) mServices.mZombies.AddUpdatingZombie(zombie);
     bee->Update(0.1f);
     EXPECT_EQ(bee->GetTarget(), mPlayers[0].get());
@@ -402,10 +403,10 @@ TEST_F(QueenBeeTest, AWingmanHuntsOnlyZombiesItMaySting) {
 TEST_F(QueenBeeTest, ARidingBeeHoversWhenItsZombieLeavesAndEndsWhenItDies) {
     cQueenBee* bee = MakeBee(mBeeItem.get(), COORD3(), true);
     ASSERT_NE(bee, nullptr);
-    cZombieInfo zombie;
+    testsupport::cLoneZombie zombie;
     tZombieBodyPart body;
     zombie.mBodyPart = &body;
-    zombie.mPosition = COORD3(4.0f, 0.0f, 1.0f);
+    zombie.StorePosition(COORD3(4.0f, 0.0f, 1.0f));
     bee->SetZombie(&zombie);
     bee->SetBehaviour(cQueenBee::BEHAVIOUR_RIDE_ZOMBIE);
     bee->Update(0.1f);
@@ -473,8 +474,8 @@ TEST_F(QueenBeeTest, TheSaveRecordRoundTripsAndRefusesWhatIsNotThere) {
     ASSERT_NE(bee, nullptr);
     cDynamicProp* jar = bee->GetJar();
     jar->mTransform->mInstanceId = 0x42;
-    cZombieInfo zombie;
-    zombie.mIndex = 1;
+    testsupport::cLoneZombie zombie;
+    zombie.mZombieIndex = 1;
     mServices.mZombieRecords = {nullptr, &zombie};
     bee->SetZombie(&zombie);
     bee->SetBehaviour(cQueenBee::BEHAVIOUR_RIDE_ZOMBIE);

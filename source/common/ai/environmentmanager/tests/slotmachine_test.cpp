@@ -19,6 +19,7 @@
 #include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/handlerservices.h"
+#include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/core/tests/gametestworld.h"
@@ -348,7 +349,7 @@ TEST_F(SlotMachineTest, TheMachineEventsPlayTheMachineAndSeatAndFreeItsZombie) {
     machine->Update(0.0f);
 
     // A seated zombie takes the machine: no play while it sits there, and it goes when the machine breaks.
-    cZombieInfo zombie;
+    testsupport::cLoneZombie zombie;
     services.SeatZombieAtSlotMachine(machine->GetOwner(), &zombie);
     EXPECT_EQ(machine->GetAttachedZombie(), &zombie);
     machine->Update(0.0f);

@@ -16,6 +16,7 @@
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/handlerservices.h"
 #include "source/common/ai/hitinfo.h"
+#include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/core/broadcastevents.h"
@@ -201,7 +202,7 @@ TEST_F(VehicleDamageTest, SelfDamageScalesWithTheKitSpeedUpToTheTopSpeed) {
 TEST_F(VehicleDamageTest, HittingAZombieAtSpeedHurtsTheVehicleUnlessBlocked) {
     mKit.mSpeed = 100.0f;
     mItem->mSelfDamageMaxDmgForZombies = 4.0f;
-    cZombieInfo zombie;
+    testsupport::cLoneZombie zombie;
     tHitInfo hit;
     mVehicle->OnHitZombie(hit);
     EXPECT_TRUE(gDamageSent.empty()) << "no zombie";

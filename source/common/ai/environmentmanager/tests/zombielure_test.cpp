@@ -144,7 +144,7 @@ TEST_F(ZombieLureTest, InTheSafeHousesTheLurePointBecomesTheGoal) {
     Frame(1.0f);
     lure->Update(0.1f);
     EXPECT_EQ(idle.mLured, 0);
-    EXPECT_EQ(idle.mDesiredState, cZombieLure::ZOMBIESTATE_WANDER);
+    EXPECT_EQ(idle.mDesiredState, ZOMBIESTATE_WANDER);
     EXPECT_EQ(busy.mDesiredState, -1);
     // Facing +z by default: the point lies the radius ahead.
     EXPECT_FLOAT_EQ(idle.mGoal.z, 5.0f);
@@ -169,7 +169,7 @@ TEST_F(ZombieLureTest, ACorpseAttractorTakesTenClaimsAndReleasesThemWhileNotSetU
     zombies[1].mDone = true;
     lure->Update(0.1f);
     EXPECT_TRUE(zombies[0].mAttracted);
-    EXPECT_EQ(zombies[0].mDesiredState, cZombieLure::ZOMBIESTATE_FEASTING);
+    EXPECT_EQ(zombies[0].mDesiredState, ZOMBIESTATE_FEASTING);
     EXPECT_EQ(lure->GetClaimState(0), cZombieLure::CLAIM_FEASTING);
     EXPECT_EQ(lure->GetClaimingZombie(1), nullptr);
     EXPECT_TRUE(lure->Claim(reinterpret_cast<cZombieInfo*>(&zombies[10])));

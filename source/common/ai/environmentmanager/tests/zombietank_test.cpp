@@ -14,6 +14,7 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/hitinfo.h"
+#include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -32,23 +33,25 @@ public:
         return found != mZombies.end() ? found->second : nullptr;
     }
     void SetZombiePosition(cZombieInfo& zombie, const COORD3& position) override {
-        mPositions[zombie.mIndex] = position;
+        mPositions[zombie.mZombieIndex] = position;
     }
     void SliceZombie(cZombieInfo& zombie, const COORD3&, const COORD3& normal, float) override {
-        mSliceNormals[zombie.mIndex] = normal;
+        mSliceNormals[zombie.mZombieIndex] = normal;
     }
     void SetZombiePhysicsLayer(cZombieInfo& zombie, int32_t layer) override {
-        mLayers.push_back({zombie.mIndex, layer});
+        mLayers.push_back({zombie.mZombieIndex, layer});
     }
     void RefreshZombieBody(cZombieInfo&) override { ++mRefreshes; }
-    uint32_t GetZombieRenderFlags(const cZombieInfo& zombie) override { return mRenderFlags[zombie.mIndex]; }
-    void SetZombieRenderFlags(cZombieInfo& zombie, uint32_t flags) override { mRenderFlags[zombie.mIndex] = flags; }
-    void ReleaseZombie(cScene*, cZombieInfo& zombie) override { mReleased.push_back(zombie.mIndex); }
+    uint32_t GetZombieRenderFlags(const cZombieInfo& zombie) override { return mRenderFlags[zombie.mZombieIndex]; }
+    void SetZombieRenderFlags(cZombieInfo& zombie, uint32_t flags) override {
+        mRenderFlags[zombie.mZombieIndex] = flags;
+    }
+    void ReleaseZombie(cScene*, cZombieInfo& zombie) override { mReleased.push_back(zombie.mZombieIndex); }
     int32_t ProcessHit(cScene*, tHitInfo& hit) override {
-        mPassedOn.push_back(hit.mVictimZombie != nullptr ? hit.mVictimZombie->mIndex : -1);
+        mPassedOn.push_back(hit.mVictimZombie != nullptr ? hit.mVictimZombie->mZombieIndex : -1);
         return 0;
     }
-    void SendGrab(cZombieTank&, cZombieInfo& zombie) override { mGrabsSent.push_back(zombie.mIndex); }
+    void SendGrab(cZombieTank&, cZombieInfo& zombie) override { mGrabsSent.push_back(zombie.mZombieIndex); }
     void SendHose(cZombieTank&, bool on) override { mHoseSent.push_back(on); }
     bool IsHoseButtonDown(const cGameActor&) override { return mButton; }
     void PostAudioEvent(cScene*, const char* name, const COORD3&) override { mAudio.push_back(name); }
@@ -93,9 +96,8 @@ protected:
         mTank = std::make_unique<cZombieTank>(mProp);
         mTank->SetKit(&mKit);
         mDriver = std::make_unique<cPlayerActor>(&mWorld.Scene(), 0, 0);
-        mZombies.resize(40);
         for (int32_t i = 0; i < 40; ++i) {
-            mZombies[i].mIndex = i;
+            mZombies[i].mZombieIndex = i;
             mZombies[i].mHealth = 50.0f + static_cast<float>(i);
             mServices.mZombies[i] = &mZombies[i];
         }
@@ -131,7 +133,7 @@ protected:
     cDynamicProp* mProp = nullptr;
     std::unique_ptr<cZombieTank> mTank;
     std::unique_ptr<cPlayerActor> mDriver;
-    std::vector<cZombieInfo> mZombies;
+    testsupport::cLoneZombie mZombies[40];
     cSpeedKit mKit;
 };
 
@@ -161,7 +163,7 @@ TEST_F(ZombieTankTest, GrabsNeedADriverAndStopAtThirty) {
 
 TEST_F(ZombieTankTest, AHeldZombieSlidesBackAfterHalfASecondAndIsHandedBackAfterOneAndAHalf) {
     Drive();
-    mZombies[3].mPosition = COORD3(1.0f, 0.0f, 2.0f);
+    mZombies[3].StorePosition(COORD3(1.0f, 0.0f, 2.0f));
     ASSERT_TRUE(mTank->GrabZombie(mZombies[3]));
     mTank->Update(0.25f);
     EXPECT_FLOAT_EQ(mTank->GetHeld(0).mPosition.z, 2.0f) << "still for the first half second";
@@ -181,7 +183,7 @@ TEST_F(ZombieTankTest, AHeldZombieSlidesBackAfterHalfASecondAndIsHandedBackAfter
 
 TEST_F(ZombieTankTest, AHeldZombieNearTheMiddleIsCentred) {
     Drive();
-    mZombies[4].mPosition = COORD3(0.12f, 0.0f, 1.0f);
+    mZombies[4].StorePosition(COORD3(0.12f, 0.0f, 1.0f));
     ASSERT_TRUE(mTank->GrabZombie(mZombies[4]));
     mTank->Update(0.1f);
     EXPECT_FLOAT_EQ(mTank->GetHeld(0).mPosition.x, 0.0f) << "0.096 lies within 0.1";
@@ -278,7 +280,7 @@ TEST_F(ZombieTankTest, PeerEventsAreTakenOnlyFromTheDrivingPlayer) {
     EXPECT_FALSE(mTank->ReceiveGrab(0, nullptr));
     mServices.mRenderFlags[1] = cZombieTank::ZOMBIE_TAKEN_RENDER_FLAG;
     EXPECT_FALSE(mTank->ReceiveGrab(0, &mZombies[1])) << "already taken";
-    mZombies[2].mOwnerBits |= cZombieInfo::OWNER_LOCKED;
+    mZombies[2].GetDeadReckonInfo()->mFlags |= tZombieDeadReckonInfo::OWNERSHIP_LOCK;
     EXPECT_FALSE(mTank->ReceiveGrab(0, &mZombies[2])) << "already taken";
     EXPECT_TRUE(mTank->ReceiveGrab(0, &mZombies[3]));
     EXPECT_EQ(mTank->GetHeldCount(), 1);

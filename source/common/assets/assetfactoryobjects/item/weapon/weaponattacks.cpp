@@ -150,14 +150,14 @@ cZombieInfo* AimThrowAtNearestZombie(const cZombieManager* zombies, const COORD3
         cZombieInfo* zombie = zombies->GetUpdatingZombie(i);
         if (zombie == nullptr) break;
         if (zombie->mKind != 0) continue;
-        const float dx = zombie->mPosition.x - throwerPosition.x;
-        const float dz = zombie->mPosition.z - throwerPosition.z;
+        const float dx = zombie->GetPosition().x - throwerPosition.x;
+        const float dz = zombie->GetPosition().z - throwerPosition.z;
         if (dx * dx + dz * dz <= MIN_DISTANCE_SQUARED) continue;
         if (std::fabs(AngleDifference(std::atan2(dx, dz), throwerHeading)) >= HALF_CONE) continue;
         if (direction != nullptr) {
-            const COORD3 halfway((propPosition.x + zombie->mPosition.x) * 0.5f,
-                                 (propPosition.y + zombie->mPosition.y) * 0.5f + RAISE,
-                                 (propPosition.z + zombie->mPosition.z) * 0.5f);
+            const COORD3 halfway((propPosition.x + zombie->GetPosition().x) * 0.5f,
+                                 (propPosition.y + zombie->GetPosition().y) * 0.5f + RAISE,
+                                 (propPosition.z + zombie->GetPosition().z) * 0.5f);
             COORD3(halfway.x - propPosition.x, halfway.y - propPosition.y, halfway.z - propPosition.z)
                 .GetNormalized(*direction);
         }
@@ -332,7 +332,7 @@ tZombieConeSearch ThrowSearch(const cGameActor* thrower, float searchHeading, fl
 bool ChestRaysAreClear(cWeaponAttackWorld& world, const cGameActor* attacker, const cZombieInfo* zombie) {
     const COORD3 from = attacker->GetPosition();
     const COORD3 start(from.x, from.y + CHEST_HEIGHT, from.z);
-    const float length = HorizontalDistance(from, zombie->mPosition);
+    const float length = HorizontalDistance(from, zombie->GetPosition());
     for (const float turn : {0.0f, SIDE_RAY_ANGLE, -SIDE_RAY_ANGLE}) {
         const COORD3 along = Facing(attacker->GetHeading() + turn);
         const COORD3 end(start.x + along.x * length, start.y, start.z + along.z * length);
@@ -352,7 +352,7 @@ bool FindFreeSpot(cWeaponAttackWorld& world, const cGameActor* attacker, const c
     for (int32_t i = 0; i < count; ++i) {
         const tWorldContact& contact = contacts[i];
         if ((contact.mKindBits & FREE_SPOT_KIND_BITS) == 0) continue;
-        if (std::fabs(contact.mPosition.y - zombie->mPosition.y) < SYNC_HEIGHT_TOLERANCE) continue;
+        if (std::fabs(contact.mPosition.y - zombie->GetPosition().y) < SYNC_HEIGHT_TOLERANCE) continue;
         const float back = FREE_SPOT_AHEAD + FREE_SPOT_BACK;
         *spot =
             COORD3(contact.mPosition.x - facing.x * back, contact.mPosition.y, contact.mPosition.z - facing.z * back);
@@ -468,7 +468,7 @@ bool cPlayerWeaponItem::HitZombie(cGameActor* attacker, cZombieInfo* zombie, cPr
         action->mImpactIsSynchronized && !(zombie->mBodyType >= 22 && zombie->mBodyType <= 26) &&
         (zombie->mFlags & (1 | 8 | 16)) == 0 &&
         (world.GetStatusType(zombie) == 0 || world.GetStatusType(zombie) == 3) &&
-        std::fabs(attacker->GetPosition().y - zombie->mPosition.y) < SYNC_HEIGHT_TOLERANCE &&
+        std::fabs(attacker->GetPosition().y - zombie->GetPosition().y) < SYNC_HEIGHT_TOLERANCE &&
         ChestRaysAreClear(world, attacker, zombie) && zombie->mKind != UNSYNCHRONISED_KIND) {
         synchronised = true;
         if (IsItemNamed(propWeapon, SPIKED_BAT) || IsItemNamed(propWeapon, MINING_PICK)) {
@@ -613,7 +613,7 @@ bool cPlayerWeaponItem::ComputeThrow(cGameActor* thrower, cProp* prop, COORD3* v
         }
         COORD3 aimAt(0.0f, 0.0f, 0.0f);
         if (target != nullptr && !world.GetAimNodePosition(target, &aimAt))
-            aimAt = COORD3(target->mPosition.x, target->mPosition.y + FIVE_FEET, target->mPosition.z);
+            aimAt = COORD3(target->GetPosition().x, target->GetPosition().y + FIVE_FEET, target->GetPosition().z);
         const bool solved = ComputeLobVelocity(*this, from, target != nullptr ? &aimAt : nullptr,
                                                UntargetedDirection(world, thrower), velocity);
         if (spin != nullptr) *spin = worldSpin;
@@ -647,7 +647,8 @@ bool cPlayerWeaponItem::ComputeThrow(cGameActor* thrower, cProp* prop, COORD3* v
     }
     COORD3 direction = UntargetedDirection(world, thrower);
     if (target != nullptr) {
-        const COORD3 aimAt(target->mPosition.x, target->mPosition.y + CHARACTER_HEIGHT - TWO_FEET, target->mPosition.z);
+        const COORD3 aimAt(target->GetPosition().x, target->GetPosition().y + CHARACTER_HEIGHT - TWO_FEET,
+                           target->GetPosition().z);
         const COORD3 toTarget = Offset(from, aimAt);
         float solution = 0.0f;
         if (SolveLaunchAngle(speed, HorizontalDistance(from, aimAt), toTarget.y, &solution)) {
@@ -672,9 +673,9 @@ bool cPlayerWeaponItem::PlaceOnZombieHead(cGameActor* thrower, cProp* prop) cons
         cZombieInfo* zombie = zombies->GetUpdatingZombie(i);
         if (zombie == nullptr) break;
         if (zombie->mKind == LIMB_EXPLODER_KIND || world.HasAttachedProp(zombie)) continue;
-        if (!(std::fabs(zombie->mPosition.y - from.y) < ONE_FOOT)) continue;
-        const float dx = zombie->mPosition.x - from.x;
-        const float dz = zombie->mPosition.z - from.z;
+        if (!(std::fabs(zombie->GetPosition().y - from.y) < ONE_FOOT)) continue;
+        const float dx = zombie->GetPosition().x - from.x;
+        const float dz = zombie->GetPosition().z - from.z;
         const float squared = dx * dx + dz * dz;
         if (squared < nearestSquared) {
             nearestSquared = squared;
@@ -682,7 +683,7 @@ bool cPlayerWeaponItem::PlaceOnZombieHead(cGameActor* thrower, cProp* prop) cons
         }
     }
     if (nearest == nullptr) return false;
-    const COORD3 offset = Offset(from, nearest->mPosition);
+    const COORD3 offset = Offset(from, nearest->GetPosition());
     thrower->SetHeading(std::atan2(offset.x, offset.z) + PI);
     cAttachPropToZombieBroadcastEvent attach(thrower, nearest, AsDynamic(prop), HEAD_BONE, 0, QUAT(),
                                              COORD3(0.0f, 0.0f, 0.0f), false);

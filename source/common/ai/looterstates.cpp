@@ -1,0 +1,26 @@
+// The looters' own state handlers, as the state machine's handler table names them.
+#include "source/common/ai/zombiestatehandlers_local.h"
+
+ZOMBIE_ENTER_HANDLER(LooterIdleEnter)
+ZOMBIE_ENTER_HANDLER(LooterWanderEnter)
+ZOMBIE_ENTER_HANDLER(LooterPointEnter)
+ZOMBIE_ENTER_HANDLER(LooterTakingDamageEnter)
+ZOMBIE_ENTER_HANDLER(LooterCombatIdleEnter)
+ZOMBIE_ENTER_HANDLER(LooterChaseEnter)
+ZOMBIE_ENTER_HANDLER(LooterGetUpEnter)
+ZOMBIE_ENTER_HANDLER(LooterMeleeEnter)
+ZOMBIE_ENTER_HANDLER(LooterTauntEnter)
+ZOMBIE_ENTER_HANDLER(LooterRelentEnter)
+
+ZOMBIE_UPDATE_HANDLER(LooterIdleUpdate)
+ZOMBIE_UPDATE_HANDLER(LooterWanderUpdate)
+ZOMBIE_UPDATE_HANDLER(LooterPointUpdate)
+ZOMBIE_UPDATE_HANDLER(LooterTakingDamageUpdate)
+ZOMBIE_UPDATE_HANDLER(LooterCombatIdleUpdate)
+ZOMBIE_UPDATE_HANDLER(LooterChaseUpdate)
+ZOMBIE_UPDATE_HANDLER(LooterGetUpUpdate)
+ZOMBIE_UPDATE_HANDLER(LooterMeleeUpdate)
+ZOMBIE_UPDATE_HANDLER(LooterTauntUpdate)
+ZOMBIE_UPDATE_HANDLER(LooterRelentUpdate)
+
+ZOMBIE_CAN_LEAVE_HANDLER(LooterTakingDamageCanLeave)

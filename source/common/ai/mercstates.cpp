@@ -1,0 +1,37 @@
+// The mercenaries' own state handlers, as the state machine's handler table names them.
+#include "source/common/ai/zombiestatehandlers_local.h"
+
+ZOMBIE_ENTER_HANDLER(MercIdleEnter)
+ZOMBIE_ENTER_HANDLER(MercWanderEnter)
+ZOMBIE_ENTER_HANDLER(MercTakingDamageEnter)
+ZOMBIE_ENTER_HANDLER(MercStrafeEnter)
+ZOMBIE_ENTER_HANDLER(MercIdle2AimEnter)
+ZOMBIE_ENTER_HANDLER(MercAimEnter)
+ZOMBIE_ENTER_HANDLER(MercAim2IdleEnter)
+ZOMBIE_ENTER_HANDLER(MercChaseEnter)
+ZOMBIE_ENTER_HANDLER(MercShootEnter)
+ZOMBIE_ENTER_HANDLER(MercMeleeEnter)
+ZOMBIE_ENTER_HANDLER(MercGrenadeEnter)
+ZOMBIE_ENTER_HANDLER(MercReloadEnter)
+ZOMBIE_ENTER_HANDLER(MercReloadJamEnter)
+ZOMBIE_ENTER_HANDLER(MercGetUpEnter)
+ZOMBIE_ENTER_HANDLER(MercRelentEnter)
+
+ZOMBIE_UPDATE_HANDLER(MercIdleUpdate)
+ZOMBIE_UPDATE_HANDLER(MercWanderUpdate)
+ZOMBIE_UPDATE_HANDLER(MercTakingDamageUpdate)
+ZOMBIE_UPDATE_HANDLER(MercStrafeUpdate)
+ZOMBIE_UPDATE_HANDLER(MercIdle2AimUpdate)
+ZOMBIE_UPDATE_HANDLER(MercAimUpdate)
+ZOMBIE_UPDATE_HANDLER(MercAim2IdleUpdate)
+ZOMBIE_UPDATE_HANDLER(MercChaseUpdate)
+ZOMBIE_UPDATE_HANDLER(MercShootUpdate)
+ZOMBIE_UPDATE_HANDLER(MercMeleeUpdate)
+ZOMBIE_UPDATE_HANDLER(MercGrenadeUpdate)
+ZOMBIE_UPDATE_HANDLER(MercGetUpUpdate)
+ZOMBIE_UPDATE_HANDLER(MercRelentUpdate)
+
+ZOMBIE_EXIT_HANDLER(MercTakingDamageExit)
+ZOMBIE_EXIT_HANDLER(MercRelentExit)
+
+ZOMBIE_CAN_LEAVE_HANDLER(MercTakingDamageCanLeave)

@@ -1,0 +1,307 @@
+// The zombie record's small operations: set-up by the manager, the state word, guarded setters,
+// ownership and the array of records with their companions.
+#include "source/common/ai/zombieinfo.h"
+
+#include <cmath>
+
+#include "library/renderlib/common/animationposebuffer.h"
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/memory.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/itemclassqueries.h"
+#include "source/common/ai/handlerservices.h"
+#include "source/common/core/scene.h"
+
+namespace {
+
+const COORD3 ORIGIN{0.0f, 0.0f, 0.0f};
+// The item kind of the props that impale a zombie its holder carries.
+constexpr int32_t IMPALING_PROP_KIND = 322;
+
+bool IsNan(float value) { return std::isnan(value); }
+
+}  // namespace
+
+void cZombieInfo::WriteDebugText(float&, float&, float) {}
+
+// ---- Set-up ----
+
+void cZombieInfo::Bind(cScene* scene, int32_t index, tZombiePriorityCalcInfo* priorityCalc,
+                       tZombieDeadReckonInfo* deadReckon) {
+    mDeadReckonInfo = deadReckon;
+    mScene = scene;
+    mZombieIndex = index;
+    mZombiePriorityCalcInfo = priorityCalc;
+    // A zombie taken from the pool starts by entering idle; nothing asks it to keep updating yet.
+    mDesiredState = ZOMBIESTATE_IDLE;
+    if (mZombiePriorityCalcInfo != nullptr) mZombiePriorityCalcInfo->Set(tZombiePriorityCalcInfo::KEEP_UPDATING, false);
+    if (mDeadReckonInfo != nullptr) mDeadReckonInfo->mZombie = this;
+}
+
+void cZombieInfo::Reset() {
+    mStatusFlags &= static_cast<uint8_t>(~STATUS_MASK);
+    mCharAmount = 0;
+    mVariation &= ~VARIATION_DEATH_MASK;
+    mFireFlags &= static_cast<uint8_t>(~FIRE_MASK);
+    mFreezeEndTime = 0.0f;
+    mRemovedLimbs = 0;
+    if (mZombiePriorityCalcInfo != nullptr) mZombiePriorityCalcInfo->Reset();
+}
+
+void cZombieInfo::TakeInUse(int32_t bodyType, int32_t variation) {
+    ++mGeneration;
+    mBodyType = bodyType;
+    mVariation = (mVariation & ~VARIATION_APPEARANCE_MASK) |
+                 ((static_cast<uint32_t>(variation) << VARIATION_APPEARANCE_SHIFT) & VARIATION_APPEARANCE_MASK);
+    tZombiePriorityCalcInfo* calc = mZombiePriorityCalcInfo;
+    if (calc == nullptr) return;
+    calc->Set(tZombiePriorityCalcInfo::FREE, false);
+    calc->Set(tZombiePriorityCalcInfo::IN_USE, true);
+    calc->mStateWord =
+        (calc->mStateWord & ~(tZombiePriorityCalcInfo::BODYTYPE_MASK | tZombiePriorityCalcInfo::VARIATION_MASK)) |
+        ((static_cast<uint32_t>(bodyType) << tZombiePriorityCalcInfo::BODYTYPE_SHIFT) &
+         tZombiePriorityCalcInfo::BODYTYPE_MASK) |
+        ((static_cast<uint32_t>(variation) << tZombiePriorityCalcInfo::VARIATION_SHIFT) &
+         tZombiePriorityCalcInfo::VARIATION_MASK);
+}
+
+void cZombieInfo::MarkFree() {
+    ++mGeneration;
+    if (mZombiePriorityCalcInfo == nullptr) return;
+    mZombiePriorityCalcInfo->Set(tZombiePriorityCalcInfo::IN_USE, false);
+    mZombiePriorityCalcInfo->Set(tZombiePriorityCalcInfo::FREE, true);
+}
+
+bool cZombieInfo::IsInUse() const {
+    const tZombiePriorityCalcInfo* calc = mZombiePriorityCalcInfo;
+    return calc != nullptr && calc->Has(tZombiePriorityCalcInfo::IN_USE) && !calc->Has(tZombiePriorityCalcInfo::FREE);
+}
+
+// ---- The state word ----
+
+int32_t cZombieInfo::GetState() const {
+    return mZombiePriorityCalcInfo != nullptr ? mZombiePriorityCalcInfo->GetState() : ZOMBIESTATE_NONE;
+}
+
+bool cZombieInfo::IsDead() const {
+    return mZombiePriorityCalcInfo != nullptr && mZombiePriorityCalcInfo->Has(tZombiePriorityCalcInfo::DEAD);
+}
+
+bool cZombieInfo::GetKeepUpdating() const {
+    return mZombiePriorityCalcInfo != nullptr && mZombiePriorityCalcInfo->Has(tZombiePriorityCalcInfo::KEEP_UPDATING);
+}
+
+// ---- Position and heading ----
+
+const COORD3& cZombieInfo::GetPosition() const {
+    if (mZombiePriorityCalcInfo == nullptr) {
+        dbAssertFailed("mZombiePriorityCalcInfo", __FILE__, __LINE__);
+        return ORIGIN;
+    }
+    return mZombiePriorityCalcInfo->mPosition;
+}
+
+const COORD3& cZombieInfo::GetBodyPosition() const {
+    return mUpdateInfo != nullptr ? mUpdateInfo->mBodyPosition : GetPosition();
+}
+
+// A NaN would reach the body, the distances and the manager's sort: it is refused and the old value
+// kept. The assertion names the parameter as the game does.
+#define BAD_PARAM_TEXT " && \"bad param, this will lead to crashes\""
+#define REFUSE_NAN(condition, expression)                                  \
+    do {                                                                   \
+        if (condition) {                                                   \
+            dbAssertFailed(expression BAD_PARAM_TEXT, __FILE__, __LINE__); \
+            return;                                                        \
+        }                                                                  \
+    } while (0)
+
+void cZombieInfo::StorePosition(const COORD3& position) {
+    REFUSE_NAN(IsNan(position.x) || IsNan(position.y) || IsNan(position.z),
+               "!IsNan(pos.x) && !IsNan(pos.y) && !IsNan(pos.z)");
+    if (mZombiePriorityCalcInfo == nullptr) {
+        dbAssertFailed("mZombiePriorityCalcInfo", __FILE__, __LINE__);
+        return;
+    }
+    mZombiePriorityCalcInfo->mPosition = position;
+}
+
+void cZombieInfo::SetHeading(float heading) {
+    REFUSE_NAN(IsNan(heading), "!IsNan(heading)");
+    mHeading = heading;
+}
+
+void cZombieInfo::SetHeightOffset(float value) {
+    REFUSE_NAN(IsNan(value), "!IsNan(value)");
+    mHeightOffset = value;
+}
+
+void cZombieInfo::SetDesiredHeading(float heading) {
+    REFUSE_NAN(IsNan(heading), "!IsNan(desired_heading)");
+    mDesiredHeading = heading;
+}
+
+void cZombieInfo::SetMoveRequest(bool pendingHit, uint32_t animation, float heading, bool restart) {
+    // The game's text asks for the call stack: whoever passes a NaN here is the one to find.
+    if (IsNan(heading)) {
+        dbAssertFailed("!IsNan(desired_heading) && \"bad param, please send the call stack\"", __FILE__, __LINE__);
+        return;
+    }
+    if (mUpdateInfo == nullptr) return;
+    mUpdateInfo->mMoveRequest = {pendingHit, animation, heading, restart};
+}
+
+// ---- Health and class ----
+
+// A NaN health would never count as dead and would spread into every damage sum.
+void cZombieInfo::SetHealth(float health) {
+    REFUSE_NAN(IsNan(health), "!IsNan(health)");
+    mHealth = health;
+    if (health <= 0.0f && mZombiePriorityCalcInfo != nullptr)
+        mZombiePriorityCalcInfo->Set(tZombiePriorityCalcInfo::DEAD, true);
+}
+
+void cZombieInfo::SetClassInfo(const cZombieBehaviourItem* behaviour) {
+    if (behaviour == nullptr) return;
+    mBehaviourItem = behaviour;
+    SetHealth(mBodyTypeInfo != nullptr ? mBodyTypeInfo->mInitialHealth : 100.0f);
+}
+
+#undef REFUSE_NAN
+#undef BAD_PARAM_TEXT
+
+// ---- Ownership ----
+
+int32_t cZombieInfo::GetOwner() const {
+    return mDeadReckonInfo != nullptr ? mDeadReckonInfo->GetOwner() : tZombieDeadReckonInfo::OWNER_NONE;
+}
+
+void cZombieInfo::SetOwner(int32_t player) {
+    if (mDeadReckonInfo == nullptr) return;
+    mDeadReckonInfo->mFlags = (mDeadReckonInfo->mFlags & ~tZombieDeadReckonInfo::OWNER_MASK) |
+                              (static_cast<uint32_t>(player) & tZombieDeadReckonInfo::OWNER_MASK);
+}
+
+bool cZombieInfo::IsLocallyOwned() const { return mScene != nullptr && GetOwner() == mScene->GetLocalUserPlayer(); }
+
+bool cZombieInfo::IsOwnershipLocked() const {
+    return mDeadReckonInfo != nullptr && (mDeadReckonInfo->mFlags & tZombieDeadReckonInfo::OWNERSHIP_LOCK) != 0;
+}
+
+void cZombieInfo::SetOwnershipLocked(bool locked) {
+    if (mDeadReckonInfo == nullptr) return;
+    if (locked)
+        mDeadReckonInfo->mFlags |= tZombieDeadReckonInfo::OWNERSHIP_LOCK;
+    else
+        mDeadReckonInfo->mFlags &= ~tZombieDeadReckonInfo::OWNERSHIP_LOCK;
+}
+
+bool cZombieInfo::IsQueuedForRelease() const {
+    return mDeadReckonInfo != nullptr && (mDeadReckonInfo->mFlags & tZombieDeadReckonInfo::QUEUED_FOR_RELEASE) != 0;
+}
+
+int32_t cZombieInfo::GetDestroyAcks() const {
+    if (mDeadReckonInfo == nullptr) return 0;
+    return static_cast<int32_t>((mDeadReckonInfo->mFlags & tZombieDeadReckonInfo::RELEASE_STATE_MASK) >>
+                                tZombieDeadReckonInfo::RELEASE_STATE_SHIFT);
+}
+
+void cZombieInfo::SetDestroyAcks(int32_t acks) {
+    if (mDeadReckonInfo == nullptr) return;
+    const uint32_t bounded = static_cast<uint32_t>(acks < 0 ? 0 : acks > MAX_DESTROY_ACKS ? MAX_DESTROY_ACKS : acks);
+    mDeadReckonInfo->mFlags = (mDeadReckonInfo->mFlags & ~tZombieDeadReckonInfo::RELEASE_STATE_MASK) |
+                              (bounded << tZombieDeadReckonInfo::RELEASE_STATE_SHIFT);
+}
+
+// ---- Updating and rendering ----
+
+void cZombieInfo::MarkUpdating(bool updating) {
+    mStatusFlags = updating ? (mStatusFlags | STATUS_UPDATING) : (mStatusFlags & ~STATUS_UPDATING);
+    if (mZombiePriorityCalcInfo != nullptr) mZombiePriorityCalcInfo->Set(tZombiePriorityCalcInfo::UPDATING, updating);
+}
+
+void cZombieInfo::MarkRendered(bool rendered) {
+    mStatusFlags = rendered ? (mStatusFlags | STATUS_RENDERED) : (mStatusFlags & ~STATUS_RENDERED);
+    if (mZombiePriorityCalcInfo != nullptr) mZombiePriorityCalcInfo->Set(tZombiePriorityCalcInfo::RENDERED, rendered);
+}
+
+// Without an update info the zombie renderer keeps the slot; until it exists there is none.
+int32_t cZombieInfo::GetRenderModelIndex() const { return mUpdateInfo != nullptr ? mUpdateInfo->mRenderModelSlot : -1; }
+
+bool cZombieInfo::IsFrozen() const {
+    return mUpdateInfo != nullptr && mUpdateInfo->mFreezeState == tZombieUpdateInfo::FREEZE_STATE_FROZEN &&
+           mUpdateInfo->mTargetFreezeLevel > 0.9f;
+}
+
+const MATRIX44* cZombieInfo::GetBoneMatrix(int32_t bone) const {
+    return mPoseBuffer != nullptr ? mPoseBuffer->GetMatrix(bone) : nullptr;
+}
+
+cProp* cZombieInfo::GetHoldingProp() const {
+    if (GetState() != ZOMBIESTATE_HELDBYACTOR || mUpdateInfo == nullptr || mUpdateInfo->mHoldingActor == nullptr ||
+        mScene == nullptr || mScene->GetAIManager() == nullptr)
+        return nullptr;
+    cProp* held = mScene->GetAIManager()->GetHandlerServices().GetHeldObject(mUpdateInfo->mHoldingActor);
+    return held != nullptr && IsActorOfKind(held, IMPALING_PROP_KIND) ? held : nullptr;
+}
+
+// ---- Variation ----
+
+int32_t cZombieInfo::GetDeathAnimChoice() const {
+    // Bits 0-3 as a signed 4-bit number.
+    const int32_t bits = static_cast<int32_t>(mVariation & VARIATION_DEATH_MASK);
+    return bits >= 8 ? bits - 16 : bits;
+}
+
+void cZombieInfo::SetDeathAnimChoice(int32_t choice) {
+    mVariation = (mVariation & ~VARIATION_DEATH_MASK) | (static_cast<uint32_t>(choice) & VARIATION_DEATH_MASK);
+}
+
+int32_t cZombieInfo::GetAppearanceVariation() const {
+    // Bits 4-28 as a signed 25-bit number.
+    const int32_t bits = static_cast<int32_t>((mVariation & VARIATION_APPEARANCE_MASK) >> VARIATION_APPEARANCE_SHIFT);
+    return bits >= (1 << 24) ? bits - (1 << 25) : bits;
+}
+
+// ---- Handles ----
+
+tZombieHandle tZombieHandle::Of(cZombieInfo* zombie) {
+    tZombieHandle handle;
+    if (zombie == nullptr) return handle;
+    handle.mZombie = zombie;
+    handle.mGeneration = zombie->GetGeneration();
+    return handle;
+}
+
+cZombieInfo* tZombieHandle::Get() const {
+    return mZombie != nullptr && mZombie->GetGeneration() == mGeneration && mZombie->IsInUse() ? mZombie : nullptr;
+}
+
+// ---- The array ----
+
+cZombieRecordArray::cZombieRecordArray(int32_t count, cScene* scene) {
+    if (count <= 0) return;
+    mZombies = new (MAP_AI, 0, MEM_PERM) cZombieInfo[count];
+    mPriorityCalc = new (MAP_AI, 0, MEM_PERM) tZombiePriorityCalcInfo[count];
+    mDeadReckon = new (MAP_AI, 0, MEM_PERM) tZombieDeadReckonInfo[count];
+    if (mZombies == nullptr || mPriorityCalc == nullptr || mDeadReckon == nullptr) {
+        dbLog("cZombieRecordArray: no room for %d zombies\n", count);
+        return;
+    }
+    mCount = count;
+    for (int32_t i = 0; i < count; ++i) mZombies[i].Bind(scene, i, &mPriorityCalc[i], &mDeadReckon[i]);
+}
+
+cZombieRecordArray::~cZombieRecordArray() {
+    delete[] mDeadReckon;
+    delete[] mPriorityCalc;
+    delete[] mZombies;
+}
+
+cZombieInfo* cZombieRecordArray::TakeInUse(int32_t index, int32_t bodyType, int32_t variation) {
+    cZombieInfo* zombie = Find(index);
+    if (zombie == nullptr) return nullptr;
+    zombie->Reset();
+    zombie->TakeInUse(bodyType, variation);
+    return zombie;
+}
