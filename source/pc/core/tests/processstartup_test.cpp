@@ -390,6 +390,16 @@ TEST_F(ProcessTest, TheAsyncLoadManagerRunsEveryFrame) {
     ResetConfiguration();
 }
 
+// The options are told on request, and nothing of the game starts.
+TEST_F(ProcessTest, HelpPrintsTheOptionsAndExits) {
+    std::string output;
+    EXPECT_EQ(RunGame("", "--help", &output), 0) << output;
+    for (const char* option : {"--headless", "--graphics=gl|null", "EGL", "--frames=N", "--harness-port=N", "--help"})
+        EXPECT_NE(output.find(option), std::string::npos) << option << "\n" << output;
+    EXPECT_EQ(output.find("WinMain"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Graphics device"), std::string::npos) << output;
+}
+
 TEST_F(ProcessTest, AnUnknownGraphicsDeviceIsRefused) {
     std::string output;
     EXPECT_EQ(RunGame("", "--headless --graphics=direct3d --frames=3", &output), 2) << output;
