@@ -301,14 +301,9 @@ TEST_F(ProcessTest, TheStartUpLoadsTheSampleStateGraphAndTheMainViewLayout) {
     EXPECT_EQ(output.find("[ANIM] State graph", graph + 1), std::string::npos) << "loaded once\n" << output;
 }
 
-// The OpenGL device's start-up under the sanitizers on a software rasteriser takes from a quarter to
-// half a minute on a busy machine, whatever the frame count, so the runs on it have the longest limit.
-constexpr int GL_RUN_SECONDS = testsupport::MAX_TEST_SECONDS;
-
 // A bounded run with a real window (on a virtual display) draws on the OpenGL device and ends through the
 // shutdown. The display's libraries keep a little memory to the end, which the suppressions name.
 TEST_F(ProcessTest, BoundedRunOnAVirtualDisplayEndsThroughTheShutdown) {
-    testsupport::SetTestSeconds(GL_RUN_SECONDS);
     ASSERT_EQ(std::system("command -v xvfb-run >/dev/null 2>&1"), 0) << "scripts/setup installs xvfb";
     std::string output;
     const std::string environment = std::string("env GALLIUM_DRIVER=llvmpipe LSAN_OPTIONS=suppressions=") +
@@ -324,7 +319,6 @@ TEST_F(ProcessTest, BoundedRunOnAVirtualDisplayEndsThroughTheShutdown) {
 // Headless, the GL device is asked for by name: EGL without a surface, frames drawn offscreen. Without a
 // context it falls back to the null device, which only CI treats as a failure.
 TEST_F(ProcessTest, HeadlessRunOnTheGlDeviceDrawsOffscreen) {
-    testsupport::SetTestSeconds(GL_RUN_SECONDS);
     std::string output;
     EXPECT_EQ(RunGame("env GALLIUM_DRIVER=llvmpipe", "--headless --graphics=gl --frames=3", &output), 0) << output;
     EXPECT_NE(output.find("Main loop: quit after 3 frames"), std::string::npos) << output;
