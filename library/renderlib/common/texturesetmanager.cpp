@@ -111,19 +111,30 @@ void cTextureSet::SortPairs() {
     mPairsSorted = true;
 }
 
-int32_t cTextureSet::FindTextureByHash(uint32_t hash) {
+const tSortedPair* cTextureSet::FirstPair(uint32_t hash) {
     SortPairs();
     const int32_t key = static_cast<int32_t>(hash);
     const tSortedPair* begin = mPairs;
-    const tSortedPair* end = mPairs + mPairCount;
+    const tSortedPair* end = begin + mPairCount;
     const tSortedPair* pair =
         std::lower_bound(begin, end, key, [](const tSortedPair& p, int32_t k) { return p.mKey < k; });
-    return pair != end && pair->mKey == key ? pair->mValue : -1;
+    return pair != end && pair->mKey == key ? pair : nullptr;
+}
+
+int32_t cTextureSet::FindTextureByHash(uint32_t hash) {
+    const tSortedPair* pair = FirstPair(hash);
+    return pair != nullptr ? pair->mValue : -1;
 }
 
 int32_t cTextureSet::FindTexture(const char* name) {
     if (name == nullptr) return -1;
-    return FindTextureByHash(HashTextCrc(name));
+    const uint32_t hash = HashTextCrc(name);
+    const tSortedPair* pair = FirstPair(hash);
+    if (pair == nullptr) return -1;
+    // Different names can share a hash: the texture's own name decides among the pairs of it.
+    for (const tSortedPair* end = mPairs + mPairCount; pair != end && pair->mKey == static_cast<int32_t>(hash); ++pair)
+        if (std::strcmp(texturesetlocal::GetTextureName(pair->mValue), name) == 0) return pair->mValue;
+    return -1;
 }
 
 void cTextureSet::ReleaseTextures(bool takeTextureLock) {

@@ -55,7 +55,8 @@ public:
     // Stores the handle at the next place. A texture's name goes into the pairs; an empty entry (-1)
     // keeps its place but has no name to be found by. Refused (asserted) once the set is full.
     void AddTexture(int32_t texture);
-    // HashDataCrc of the name as the texture record stores it; -1 when no texture of the set has it.
+    // The texture of the set named so (found by HashDataCrc of the name, then the name itself); -1 when
+    // no texture of the set has it.
     int32_t FindTexture(const char* name);
     int32_t FindTextureByHash(uint32_t hash);
     // Every texture of the set loses the set's reference (under the texture lock when asked); the set
@@ -74,6 +75,8 @@ public:
 
 private:
     void SortPairs();
+    // The first pair of the hash once sorted; null when none has it.
+    const tSortedPair* FirstPair(uint32_t hash);
 
     int32_t mCapacity = 0;
     int32_t* mHandles = nullptr;

@@ -1,4 +1,4 @@
-// What the texture sets ask of the texture table: a texture's stored name hash, a release under a
+// What the texture sets ask of the texture table: a texture's stored name and its hash, a release under a
 // texture lock the caller holds, the lock itself and the sets' own assertion.
 #pragma once
 
@@ -8,7 +8,8 @@
 
 namespace texturesetlocal {
 
-// HashDataCrc of the texture's name as its record stores it.
+// The texture's name as its record stores it ("" for no texture), and its HashDataCrc.
+const char* GetTextureName(int32_t texture);
 uint32_t GetTextureNameHash(int32_t texture);
 // The texture manager's release without its own lock.
 void ReleaseTextureUnlocked(int32_t texture);

@@ -239,16 +239,17 @@ int32_t cSubmitRender::GetTextureSetReferences(int32_t set) const {
 
 namespace texturesetlocal {
 
-uint32_t GetTextureNameHash(int32_t texture) {
+const char* GetTextureName(int32_t texture) {
     const tTexture* record = cSubmitRender::Instance().GetTexture(texture);
-    return HashTextCrc(record != nullptr ? record->mName : "");
+    return record != nullptr ? record->mName : "";
 }
+
+uint32_t GetTextureNameHash(int32_t texture) { return HashTextCrc(GetTextureName(texture)); }
 
 void ReleaseTextureUnlocked(int32_t texture) {
     if (cTextureManager* textures = cSubmitRender::Instance().GetTextureManager())
         textures->ReleaseTexture(texture, false);
 }
-
 
 cTextureLockScope::cTextureLockScope(bool take) {
     cTextureManager* textures = take ? cSubmitRender::Instance().GetTextureManager() : nullptr;

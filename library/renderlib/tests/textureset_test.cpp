@@ -234,6 +234,22 @@ TEST_F(TextureSetTest, NamesSharingAHashAreTwoSets) {
     Render().ReleaseTextureSet(second);
 }
 
+TEST_F(TextureSetTest, TexturesSharingANameHashAreEachFoundByTheirName) {
+    // Two twelve-letter names with one texture-name hash.
+    ASSERT_EQ(HashTextCrc("tex_isarvnix"), HashTextCrc("tex_khaxwsuz"));
+    tBytes image = MakeArchive({{"tex_isarvnix.qzt", kTexel}, {"tex_khaxwsuz.qzt", kTexel}});
+    const int32_t set = Load(image, "colliding.tex");
+    ASSERT_GE(set, 0);
+    const int32_t first = Render().GetTextureSetTexture(set, 0);
+    const int32_t second = Render().GetTextureSetTexture(set, 1);
+    ASSERT_NE(first, second);
+    cTextureSet& textures = *Sets().GetTextureSet(set);
+    EXPECT_EQ(textures.FindTexture("tex_khaxwsuz"), second);
+    EXPECT_EQ(textures.FindTexture("tex_isarvnix"), first);
+    EXPECT_EQ(Render().ReleaseTextureSet(set), 0);
+    ExpectNoSetTextures();
+}
+
 TEST_F(TextureSetTest, AMalformedArchiveLoadsNothingAndFreesWhatItWasGiven) {
     tBytes image = MakeArchive({{"a.qzt", kTexel}});
     image.resize(image.size() / 2);

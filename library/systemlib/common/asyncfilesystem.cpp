@@ -84,8 +84,11 @@ void* ShiftBlockStart(void* block, uint32_t shift, uint32_t size) {
     return block;
 }
 
-bool IsFinishedStep(void* context, int32_t handle) {
-    return static_cast<cAsyncFileSystem*>(context)->IsFinished(handle);
+// A released handle's slot is free: nothing is left to finish, so the wait ends there too.
+bool IsFinishedOrFreeStep(void* context, int32_t handle) {
+    tAsyncFileOperation operation;
+    if (!static_cast<cAsyncFileSystem*>(context)->GetOperation(handle, &operation)) return true;
+    return IsFinishedStatus(operation.mStatus) || operation.mStatus == ASYNCFILESTATUS_FREE;
 }
 
 }  // namespace
@@ -546,8 +549,10 @@ void cAsyncFileSystem::ReleaseHandle(int32_t handle) {
 
 bool cAsyncFileSystem::WaitForOperation(int32_t handle, bool withHooks) {
     if (handle < 0 || handle >= mNumOperations) return false;
-    cBlockingWait::Get().Until(IsFinishedStep, this, handle, withHooks);
-    return true;
+    cBlockingWait::Get().Until(IsFinishedOrFreeStep, this, handle, withHooks);
+    tAsyncFileOperation operation;
+    GetOperation(handle, &operation);
+    return operation.mStatus != ASYNCFILESTATUS_FREE;
 }
 
 bool cAsyncFileSystem::GetStatusText(const tAsyncFileOperation& operation, char* text, size_t textSize) {

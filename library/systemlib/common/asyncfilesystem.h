@@ -91,6 +91,8 @@ public:
     bool IsFinished(int32_t handle);
     // Gives the slot back once its operation has finished; out-of-range and free handles are ignored.
     void ReleaseHandle(int32_t handle);
+    // Blocks until the operation has finished. A released handle (its slot free) has nothing to wait
+    // for: it returns at once, false, and its record reads free. False also for a handle out of range.
     bool WaitForOperation(int32_t handle, bool withHooks);
     // For a finished operation: DONE gives an empty text and false; the failures their names and true.
     static bool GetStatusText(const tAsyncFileOperation& operation, char* text, size_t textSize);

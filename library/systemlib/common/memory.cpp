@@ -111,9 +111,18 @@ constexpr uint32_t FREE_BLOCK_DATA_OFFSET = MEM_BLOCK_OVERHEAD;
 constexpr uint32_t NODE_SIZE = 12;  // the free-block index's node, after the back word (below)
 
 // A free block spanning [address, address + size): header, back word, the rest poisoned; the index
-// node stays addressable when the block keeps its place in the index.
-cMemBlock* MakeFreeBlock(tHeap& heap, int32_t index, uint8_t* address, uint32_t size, bool keepNode = false) {
-    Poison(address, size);
+// node stays addressable when the block keeps its place in the index. A block cut from a free one is
+// poisoned already past that block's header, back word and node (up to fromEnd), so only those and its
+// own are marked: poisoning it whole would cost the size of the heap's free space on every split.
+cMemBlock* MakeFreeBlock(tHeap& heap, int32_t index, uint8_t* address, uint32_t size, bool keepNode = false,
+                         const uint8_t* fromEnd = nullptr) {
+    uint64_t poisoned = size;
+    if (fromEnd != nullptr) {
+        const uint64_t fromPart = fromEnd > address ? static_cast<uint64_t>(fromEnd - address) : 0;
+        const uint64_t own = MEM_BLOCK_OVERHEAD + NODE_SIZE;
+        poisoned = std::min<uint64_t>(size, std::max(own, fromPart));
+    }
+    Poison(address, static_cast<size_t>(poisoned));
     Unpoison(address, MEM_BLOCK_OVERHEAD + (keepNode ? NODE_SIZE : 0));
     cMemBlock* block = reinterpret_cast<cMemBlock*>(address);
     block->mMark[0] = 'F';
@@ -197,6 +206,13 @@ void AbsorbNextIfAdjacent(tHeap& heap, uint32_t lower) {
     uint32_t next = block->mNext;
     if (next == NO_BLOCK || static_cast<uint64_t>(lower) + block->mSize != next) return;
     cMemBlock* absorbed = BlockAt(heap, next);
+    // Its header, back word and node become free space like the rest, wherever its data began. The
+    // sanitizer marks whole granules of eight bytes, and a header that begins inside one left its front
+    // addressable: that front is the lower block's free space too, unless its own marks reach it.
+    uint8_t* marksBegin = reinterpret_cast<uint8_t*>(absorbed);
+    uint8_t* marksEnd = std::min(absorbed->GetUserData() + NODE_SIZE, marksBegin + absorbed->mSize);
+    uint8_t* granule = reinterpret_cast<uint8_t*>(reinterpret_cast<uintptr_t>(marksBegin) & ~uintptr_t(7));
+    if (granule >= block->GetUserData() + NODE_SIZE) marksBegin = granule;
     block->mSize += absorbed->mSize;
     block->mRequestedSize = 0;
     block->mNext = absorbed->mNext;
@@ -204,7 +220,7 @@ void AbsorbNextIfAdjacent(tHeap& heap, uint32_t lower) {
         BlockAt(heap, absorbed->mNext)->mPrevious = lower;
     else
         heap.mFreeTail = lower;
-    Poison(absorbed, MEM_BLOCK_OVERHEAD);
+    Poison(marksBegin, static_cast<size_t>(marksEnd - marksBegin));
 }
 
 // ---- The free-block index ----
@@ -986,6 +1002,8 @@ void* cMemSystem::Allocate(size_t size, uint32_t mode, int32_t index, int32_t po
     uint8_t* start = reinterpret_cast<uint8_t*>(chosen);
     uint32_t chosenSize = chosen->mSize;
     uint32_t bottomOffset = DataOffset(chosen, alignment);
+    // Past here the chosen block is poisoned already: its header, back word and node are not.
+    const uint8_t* chosenMarkedEnd = chosen->GetUserData() + NODE_SIZE;
     // A block for MEM_TEMP takes the top of the chosen one, its data as high as its alignment allows.
     uintptr_t topData =
         (reinterpret_cast<uintptr_t>(start) + chosenSize - size) & ~static_cast<uintptr_t>(alignment - 1);
@@ -1006,7 +1024,7 @@ void* cMemSystem::Allocate(size_t size, uint32_t mode, int32_t index, int32_t po
             bool keepsNode = HoldsNode(chosen) && chosen->mUserData == FREE_BLOCK_DATA_OFFSET &&
                              WouldHoldNode(front, FREE_BLOCK_DATA_OFFSET);
             if (!keepsNode) UnindexFreeBlock(heap, chosenOffset);
-            MakeFreeBlock(heap, index, start, static_cast<uint32_t>(front), keepsNode);
+            MakeFreeBlock(heap, index, start, static_cast<uint32_t>(front), keepsNode, chosenMarkedEnd);
             LinkBetween(heap, chosen, previousFree, nextFree);
             if (keepsNode)
                 ShrinkNode(heap, heap.mFreeTreeRoot, chosenOffset, chosenSize);
@@ -1031,7 +1049,8 @@ void* cMemSystem::Allocate(size_t size, uint32_t mode, int32_t index, int32_t po
                 saved = SaveNode(heap, chosenOffset);
             else
                 UnindexFreeBlock(heap, chosenOffset);
-            cMemBlock* remainder = MakeFreeBlock(heap, index, start + need, static_cast<uint32_t>(rest), handsOver);
+            cMemBlock* remainder =
+                MakeFreeBlock(heap, index, start + need, static_cast<uint32_t>(rest), handsOver, chosenMarkedEnd);
             LinkBetween(heap, remainder, previousFree, nextFree);
             if (handsOver)
                 heap.mFreeTreeRoot =

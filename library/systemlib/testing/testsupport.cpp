@@ -96,13 +96,12 @@ cTempFolder::~cTempFolder() {
 
 namespace {
 
-constexpr int WATCHDOG_SECONDS = 60;
-
 // What the watchdog reads. It outlives the listener, which the test framework deletes at exit while
 // the watchdog thread still runs.
 struct tWatch {
     char mName[256] = {};
     std::atomic<int64_t> mStarted{0};
+    std::atomic<int> mSeconds{TEST_SECONDS};
 };
 tWatch* gWatch = new tWatch;
 
@@ -112,16 +111,18 @@ std::atomic<bool> gWatchRunning{false};
 
 int64_t Now() { return std::chrono::steady_clock::now().time_since_epoch().count(); }
 
+int64_t Ticks(int seconds) {
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::seconds(seconds)).count();
+}
+
 void Watch() {
-    const int64_t limit =
-        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::seconds(WATCHDOG_SECONDS))
-            .count();
     gWatchRunning.store(true);
     for (;;) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
-        int64_t started = gWatch->mStarted.load();
-        if (started != 0 && Now() - started > limit) {
-            std::fprintf(stderr, "watchdog: %s ran longer than %d seconds\n", gWatch->mName, WATCHDOG_SECONDS);
+        const int64_t started = gWatch->mStarted.load();
+        const int seconds = gWatch->mSeconds.load();
+        if (started != 0 && Now() - started > Ticks(seconds)) {
+            std::fprintf(stderr, "watchdog: %s ran longer than %d seconds\n", gWatch->mName, seconds);
             std::fflush(stderr);
             std::_Exit(3);
         }
@@ -135,10 +136,12 @@ public:
         mSavedFinal = gFinal;
         cAssertRecorder::Clear();
         std::snprintf(gWatch->mName, sizeof(gWatch->mName), "%s.%s", info.test_suite_name(), info.name());
+        gWatch->mSeconds.store(TEST_SECONDS);
         gWatch->mStarted.store(Now());
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
         gWatch->mStarted.store(0);
+        gWatch->mSeconds.store(TEST_SECONDS);
         gFinal = mSavedFinal;
         gPreAssertHook = nullptr;
         gAssertHandler = cAssertRecorder::Record;
@@ -150,6 +153,18 @@ private:
 };
 
 }  // namespace
+
+void SetTestSeconds(int seconds) {
+    gWatch->mSeconds.store(seconds < 1 ? 1 : seconds > MAX_TEST_SECONDS ? MAX_TEST_SECONDS : seconds);
+}
+
+int ChildSeconds() {
+    const int64_t started = gWatch->mStarted.load();
+    const int64_t elapsed = started != 0 ? Now() - started : 0;
+    const int64_t left = Ticks(gWatch->mSeconds.load()) - elapsed;
+    const int64_t seconds = left / Ticks(1) - CHILD_MARGIN_SECONDS;
+    return seconds < 1 ? 1 : static_cast<int>(seconds);
+}
 
 }  // namespace testsupport
 

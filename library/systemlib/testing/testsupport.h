@@ -1,5 +1,5 @@
-// What every test binary shares: the recording assertion handler, a guard for the final switch, a
-// heap of a test's own and a temporary folder per test.
+// What every test binary shares: the recording assertion handler, the watchdog's time limit, a guard
+// for the final switch, a heap of a test's own and a temporary folder per test.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +19,19 @@ public:
     static bool Saw(const std::string& expression);  // any recorded text containing this one
     static void Record(const char* expression, const char* file, int line);
 };
+
+// The watchdog ends the whole binary when a test runs past its limit: TEST_SECONDS, unless the test
+// says at its start that it needs more (at most MAX_TEST_SECONDS, under the 120 seconds CTest gives a
+// case). The processes a test starts are bounded by what is left of that one limit, so that a child
+// that hangs is ended, and reported with its output, before the watchdog ends the test.
+constexpr int TEST_SECONDS = 60;
+constexpr int MAX_TEST_SECONDS = 110;
+// For the running test only; a value outside 1..MAX_TEST_SECONDS is held to those bounds.
+void SetTestSeconds(int seconds);
+// What a child process started now may take: the running test's seconds left, less the time to end
+// the child and report (CHILD_MARGIN_SECONDS); at least 1.
+constexpr int CHILD_MARGIN_SECONDS = 10;
+int ChildSeconds();
 
 // Sets gFinal for a scope and restores it.
 class cFinalSwitch {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -355,6 +356,39 @@ TEST_F(AsyncFileSystemTest, ReleaseIgnoresInvalidHandlesAndWaitsForUnfinishedOne
     mFileSystem->GetOperation(handle, &operation);
     EXPECT_EQ(operation.mStatus, ASYNCFILESTATUS_FREE);
     EXPECT_EQ(testsupport::cAssertRecorder::Count(), 0u);
+}
+
+// A wait that would never end is cut short by its tick hook, so that the test can fail instead of hang.
+struct tWaitTooLong {};
+std::chrono::steady_clock::time_point gWaitDeadline;
+void ThrowPastTheDeadline() {
+    if (std::chrono::steady_clock::now() > gWaitDeadline) throw tWaitTooLong{};
+}
+
+TEST_F(AsyncFileSystemTest, WaitingOnAReleasedHandleReturnsAtOnce) {
+    std::string path = Write("released.bin", "abc");
+    const int32_t handle = mFileSystem->ReadFile(path.c_str());
+    FreeBlock(Wait(handle).mBuffer);
+    ReleaseAndSettle(handle);
+    cBlockingWait& wait = cBlockingWait::Get();
+    wait.SetTickHooks(ThrowPastTheDeadline, nullptr);
+    gWaitDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    bool returned = false, waited = true, waitedGlobally = true;
+    try {
+        waited = mFileSystem->WaitForOperation(handle, true);
+        waitedGlobally = WaitForOperation(handle, true);
+        returned = true;
+    } catch (const tWaitTooLong&) {
+        wait.End();  // the wait that was cut short never ended its level
+    }
+    wait.SetTickHooks(nullptr, nullptr);
+    ASSERT_TRUE(returned) << "the wait on a released handle did not return";
+    EXPECT_FALSE(waited);  // nothing was waited for
+    EXPECT_FALSE(waitedGlobally);
+    tAsyncFileOperation operation;
+    mFileSystem->GetOperation(handle, &operation);
+    EXPECT_EQ(operation.mStatus, ASYNCFILESTATUS_FREE);
+    EXPECT_EQ(wait.GetDepth(), 0);
 }
 
 TEST(AsyncFileSystemStatus, StatusTexts) {

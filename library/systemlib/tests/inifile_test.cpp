@@ -126,6 +126,18 @@ TEST_F(IniFileTest, PrefixAndExactMatching) {
     EXPECT_EQ(mSettings->FindKey("render", 6), -1);  // case-sensitive
 }
 
+// Keys longer than the inline form are looked up by their own characters, not the line after them.
+TEST_F(IniFileTest, LongKeysAreFoundExactly) {
+    const std::string key = "RENDER.a_setting_name_of_forty_characters";
+    ASSERT_GT(key.size(), 30u);
+    Parse(key + " = 7\nnext = 2\n");
+    ASSERT_EQ(mSettings->GetCount(), 2);
+    EXPECT_EQ(std::string(mSettings->GetKey(0)), key);
+    mSettings->SetPrefixMatch(false);
+    EXPECT_EQ(Value(key.c_str()), "7");
+    EXPECT_EQ(Value("next"), "2");
+}
+
 TEST_F(IniFileTest, TypedGetters) {
     Parse(
         "t1 = true\nt2 = TRUE\nt3 = True\nf1 = 1\nf2 = yes\nf3 = truex\nf4 = \"tru\"\n"

@@ -493,6 +493,72 @@ TEST_F(MemSystem, FreeSpaceAndSlackArePoisonedHeadersAreNot) {
     EXPECT_TRUE(__asan_address_is_poisoned(data));  // freed data
     EXPECT_FALSE(__asan_address_is_poisoned(heap.Base()));
 }
+
+// Every free block of the heap is poisoned past its header, back word and index node; every used
+// block's back word and requested bytes are addressable; the blocks tile the heap.
+void ExpectFreeBlocksPoisoned(const cTestHeap& heap, const char* step) {
+    SCOPED_TRACE(step);
+    constexpr uintptr_t NODE_BYTES = 12;
+    const uint8_t* at = heap.Base();
+    while (at < heap.End()) {
+        const cMemBlock* block = reinterpret_cast<const cMemBlock*>(at);
+        ASSERT_TRUE(block->IsFree() || block->IsUsed()) << heap.OffsetOf(at);
+        ASSERT_GT(block->GetTotalBlockSize(), 0u);
+        const uint8_t* data = block->GetUserData();
+        EXPECT_FALSE(__asan_address_is_poisoned(data - 4)) << heap.OffsetOf(at);
+        if (block->IsFree()) {
+            // The sanitizer marks whole granules of eight bytes: one shared with a neighbour's header is
+            // addressable, so only the granules wholly inside are looked at.
+            const uintptr_t first = (reinterpret_cast<uintptr_t>(data) + NODE_BYTES + 7) & ~uintptr_t(7);
+            const uintptr_t end = reinterpret_cast<uintptr_t>(at + block->GetTotalBlockSize()) & ~uintptr_t(7);
+            for (uintptr_t p = first; p < end; ++p) {
+                if (__asan_address_is_poisoned(reinterpret_cast<const void*>(p))) continue;
+                ADD_FAILURE() << "free byte " << heap.OffsetOf(reinterpret_cast<const void*>(p))
+                              << " is addressable, in the free block at " << heap.OffsetOf(at);
+                break;
+            }
+        } else if (block->GetRequestedSize() > 0) {
+            EXPECT_FALSE(__asan_address_is_poisoned(data + block->GetRequestedSize() - 1));
+        }
+        at += block->GetTotalBlockSize();
+    }
+    EXPECT_EQ(at, heap.End());
+}
+
+// Blocks taken from the bottom and from the top of free blocks, large and small, freed and taken again
+// from the holes they leave: the part left free stays poisoned.
+TEST_F(MemSystem, SplitFreeBlocksStayPoisonedPastTheirHeaders) {
+    cTestHeap heap(64 * 1024);
+    std::vector<void*> blocks;
+    for (size_t size : {100u, 1u, 3000u, 7u, 20000u}) {
+        for (uint32_t mode : {uint32_t(MEM_PERM), uint32_t(MEM_TEMP)}) {
+            blocks.push_back(cMemSystem::Allocate(size, mode, heap.Index(), MAP_MISC));
+            ASSERT_NE(blocks.back(), nullptr);
+            ExpectFreeBlocksPoisoned(heap, mode == MEM_TEMP ? "taken from the top" : "taken from the bottom");
+        }
+    }
+    for (size_t i = 0; i < blocks.size(); i += 2) cMemSystem::Free(blocks[i]);
+    ExpectFreeBlocksPoisoned(heap, "every other block freed");
+    for (size_t size : {40u, 2u}) {
+        for (uint32_t mode : {uint32_t(MEM_PERM), uint32_t(MEM_TEMP)}) {
+            ASSERT_NE(cMemSystem::Allocate(size, mode, heap.Index(), MAP_MISC), nullptr);
+            ExpectFreeBlocksPoisoned(heap, "taken from a hole");
+        }
+    }
+    // A block whose data began far past its header (a large alignment) is freed, the only free space of
+    // its heap, and cut from the top and from the bottom: its old back word is free space as well.
+    for (uint32_t mode : {uint32_t(MEM_TEMP), uint32_t(MEM_PERM)}) {
+        cTestHeap small(4096);
+        void* aligned = cMemSystem::Allocate(2000, MEM_PERM, small.Index(), MAP_MISC, nullptr, nullptr, 0, 256);
+        ASSERT_NE(aligned, nullptr);
+        while (cMemSystem::Allocate(64, MEM_PERM, small.Index(), MAP_MISC) != nullptr) {
+        }
+        cMemSystem::Free(aligned);
+        ASSERT_NE(cMemSystem::Allocate(700, mode, small.Index(), MAP_MISC), nullptr);
+        ExpectFreeBlocksPoisoned(small, mode == MEM_TEMP ? "an aligned block's hole taken from the top"
+                                                         : "an aligned block's hole taken from the bottom");
+    }
+}
 #endif
 
 // ---- The primary heap and the global operator new and delete ----

@@ -74,6 +74,32 @@ TEST_F(StringNameTest, LongTextsAreCutWhileTheLengthIsKept) {
     EXPECT_EQ(early.GetLength(), 6);
 }
 
+// A name read out of a longer text (a definition file's value, a settings key) takes its own characters
+// only, never the text that follows it.
+TEST_F(StringNameTest, NamesTakenFromTheMiddleOfATextStopAtTheirLength) {
+    std::string text(200, '\0');
+    for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + i % 26);
+    for (const int32_t length : {31, 63, 64}) {
+        SCOPED_TRACE(length);
+        const char* start = text.c_str() + 50;
+        const size_t kept = static_cast<size_t>(length < 63 ? length : 63);
+        const std::string expected(start, kept);
+        cStringName name(start, length);
+        EXPECT_TRUE(name.IsLong());
+        EXPECT_EQ(name.GetLength(), length);
+        EXPECT_EQ(std::string(name.GetText()), expected);
+        EXPECT_TRUE(name.IsEqual(expected.c_str(), true));
+        cStringName reset("short");
+        reset.Set(start, length);
+        EXPECT_EQ(std::string(reset.GetText()), expected);
+    }
+    // A long name found again by the same name read from elsewhere in another text.
+    const std::string key(40, 'k');
+    const std::string first = "prefix " + key + " = 1\nmore text after the key";
+    const std::string second = key + "|another tail";
+    EXPECT_TRUE(cStringName(first.c_str() + 7, 40).IsEqual(cStringName(second.c_str(), 40), true));
+}
+
 TEST_F(StringNameTest, InvalidSetsLeaveTheNameUnchanged) {
     cStringName name("kept");
     name.Set(nullptr);

@@ -76,7 +76,8 @@ bool ReadContentManifest(const char* manifestPath, const char* contentFolder) {
         size_t valueLength = static_cast<size_t>(lineEnd - value);
         if (valueLength > 0 && value[valueLength - 1] == '\r') --valueLength;
         for (const char* known : KEYS) {
-            if (std::strncmp(cursor, known, keyLength) != 0) continue;
+            // Whole keys: "stat" is not "stategraph".
+            if (std::strlen(known) != keyLength || std::strncmp(cursor, known, keyLength) != 0) continue;
             char name[MAX_CONTENT_PATH];
             char path[MAX_CONTENT_PATH];
             if (valueLength >= sizeof(name)) {

@@ -17,6 +17,7 @@ bool ResolvePackageFile(const char* root, const char* name, char* out, uint32_t 
 void LoadContentEntry(const char* key, const char* path);
 
 // Reads the manifest from the file system and loads each entry from the content folder. A line
-// beginning "//" is skipped; a key ends at "=" or at the line end; an empty key ends the reading.
+// beginning "//" is skipped; a key ends at "=" or at the line end and is known only when it is the
+// whole of a known key; an empty key ends the reading.
 // False when the manifest cannot be read.
 bool ReadContentManifest(const char* manifestPath, const char* contentFolder);

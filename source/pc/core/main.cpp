@@ -9,13 +9,31 @@
 #include "platform/window/window.h"
 #include "source/pc/core/winmain.h"
 
+namespace {
+
+const char HELP_TEXT[] =
+    "Usage: gravemarch2 [options]\n"
+    "  --headless          run without a window, as the game does when there is no display\n"
+    "  --graphics=gl|null  the graphics device: gl draws with OpenGL, into the window or, headless,\n"
+    "                      offscreen through EGL; null draws nothing. Without the option: gl with a\n"
+    "                      window, null headless\n"
+    "  --frames=N          end through the game's own shutdown after N frames (1 to 1000000000);\n"
+    "                      without it the game runs until its window closes or it is stopped (Ctrl+C)\n"
+    "  --harness-port=N    listen for the test harness on the loopback address, port N (1 to 65535)\n"
+    "  --help              print these options and exit\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
     window::InstallQuitSignals();
     std::string commandLine;
     graphics::eDeviceChoice device = graphics::eDeviceChoice::Automatic;
     for (int index = 1; index < argc; ++index) {
         const char* argument = argv[index];
-        if (std::strcmp(argument, "--headless") == 0) {
+        if (std::strcmp(argument, "--help") == 0) {
+            std::fputs(HELP_TEXT, stdout);
+            return 0;
+        } else if (std::strcmp(argument, "--headless") == 0) {
             window::SelectDriver(window::eDriver::Headless);
         } else if (std::strncmp(argument, "--graphics=", 11) == 0) {
             if (!graphics::ParseDeviceChoice(argument + 11, &device)) {

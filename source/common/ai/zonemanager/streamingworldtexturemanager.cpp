@@ -35,12 +35,20 @@ uint32_t cStreamingWorldTextureManager::HashTextureName(const char* name) {
     return ComputeCrcBits(name, std::strlen(name), HASH_START, HASH_POLYNOMIAL);
 }
 
-int32_t cStreamingWorldTextureManager::FindHandle(uint32_t hash) const {
+int32_t cStreamingWorldTextureManager::FindHandle(uint32_t hash, const char* name) const {
     const tHashEntry* begin = mHashList;
     const tHashEntry* end = begin + mHashCount;
     const tHashEntry* at =
         std::lower_bound(begin, end, hash, [](const tHashEntry& e, uint32_t h) { return e.mHash < h; });
-    return at != end && at->mHash == hash ? at->mHandle : -1;
+    // Different names can share a hash: each keeps its own record, told apart by the name it stores.
+    for (; at != end && at->mHash == hash; ++at) {
+        if (name == nullptr || std::strncmp(mRecords[at->mHandle].mName, name, NAME_SIZE - 1) == 0) return at->mHandle;
+    }
+    return -1;
+}
+
+int32_t cStreamingWorldTextureManager::FindHandle(const char* name) const {
+    return FindHandle(HashTextureName(name), name != nullptr ? name : "");
 }
 
 void cStreamingWorldTextureManager::InsertHash(uint32_t hash, int32_t handle) {
@@ -52,10 +60,11 @@ void cStreamingWorldTextureManager::InsertHash(uint32_t hash, int32_t handle) {
     ++mHashCount;
 }
 
-void cStreamingWorldTextureManager::RemoveHash(uint32_t hash) {
+void cStreamingWorldTextureManager::RemoveHash(uint32_t hash, int32_t handle) {
     tHashEntry* end = mHashList + mHashCount;
     tHashEntry* at =
         std::lower_bound(mHashList, end, hash, [](const tHashEntry& e, uint32_t h) { return e.mHash < h; });
+    while (at != end && at->mHash == hash && at->mHandle != handle) ++at;
     if (at == end || at->mHash != hash) return;
     std::move(at + 1, end, at);
     --mHashCount;
@@ -130,7 +139,7 @@ bool cStreamingWorldTextureManager::AddTextureSetReferences(int32_t textureSet, 
         if (resource == nullptr) continue;
         const uint32_t hash = HashTextureName(resource->mName);
         bool needsSwitch = false;
-        AddReference(FindHandle(hash), texture, hash, resource->mName, level, globalId, &needsSwitch);
+        AddReference(FindHandle(hash, resource->mName), texture, hash, resource->mName, level, globalId, &needsSwitch);
         any = any || needsSwitch;
     }
     return any;
@@ -142,7 +151,7 @@ void cStreamingWorldTextureManager::ReleaseHandles(const int32_t* handles, int32
         if (GetRecord(handle) == nullptr) continue;
         tRecord& record = mRecords[handle];
         if (record.mReferences.fetch_sub(1) != 1) continue;
-        RemoveHash(record.mHash);
+        RemoveHash(record.mHash, handle);
         record.mName[0] = '\0';
         record.mTexture = -1;
         mHandles.Free(static_cast<int16_t>(handle));
@@ -157,7 +166,7 @@ void cStreamingWorldTextureManager::ReleaseTextureSetReferences(int32_t textureS
     for (int32_t n = 0; n < count; ++n) {
         const tTexture* resource = render.GetTexture(render.GetTextureSetTexture(textureSet, n));
         if (resource == nullptr) continue;
-        const int32_t handle = FindHandle(HashTextureName(resource->mName));
+        const int32_t handle = FindHandle(resource->mName);
         if (handle < 0) continue;
         if (mRecords[handle].mUsers[level].load() > 0) mRecords[handle].mUsers[level].fetch_sub(1);
         ReleaseHandles(&handle, 1);
@@ -165,7 +174,7 @@ void cStreamingWorldTextureManager::ReleaseTextureSetReferences(int32_t textureS
 }
 
 bool cStreamingWorldTextureManager::ChangeLevel(const char* name, int32_t oldLevel, int32_t newLevel) {
-    const int32_t handle = FindHandle(HashTextureName(name));
+    const int32_t handle = FindHandle(name);
     if (handle < 0 || oldLevel < 0 || oldLevel > 1 || newLevel < 0 || newLevel > 1) return false;
     tRecord& record = mRecords[handle];
     record.mUsers[newLevel].fetch_add(1);
@@ -188,7 +197,7 @@ int32_t cStreamingWorldTextureManager::FindEntryHandle(const cBigFile& archive, 
     // Textures are named by their entry's base name, as the set loader names them.
     char name[tTexture::NAME_LENGTH];
     cSubmitRender::GetFileBaseName(archive.GetFileName(entry), name, sizeof(name));
-    return FindHandle(HashTextureName(name));
+    return FindHandle(name);
 }
 
 bool cStreamingWorldTextureManager::ReloadTexture(tRecord& record, const cBigFile& archive, int32_t entry,

@@ -90,7 +90,10 @@ public:
     void OnReloadLoaded(const cBigFile* archive, int32_t slot);
     void ProcessDeferredReleases() {}
 
-    int32_t FindHandle(uint32_t hash) const;
+    // The record of the name: among the records of the hash, the one that stores the name (any of them
+    // for a null name); -1 when none.
+    int32_t FindHandle(uint32_t hash, const char* name = nullptr) const;
+    int32_t FindHandle(const char* name) const;
     const tRecord* GetRecord(int32_t handle) const {
         return handle >= 0 && handle < NUM_ENTRIES && mRecords[handle].mReferences.load() > 0 ? &mRecords[handle]
                                                                                               : nullptr;
@@ -112,7 +115,8 @@ public:
 
 private:
     void InsertHash(uint32_t hash, int32_t handle);
-    void RemoveHash(uint32_t hash);
+    // The record's own entry: another record may share its hash.
+    void RemoveHash(uint32_t hash, int32_t handle);
     bool Issue(const tReloadRequest& request);
     bool IsStillWanted(const tReloadRequest& request) const;
     int32_t TakeSlot(const tReloadRequest& request);

@@ -501,7 +501,8 @@ TEST_F(ItemManagerTest, TheManifestLoadsItsEntriesFromTheContentFolder) {
     cAnimationManager::ResetStateGraphFiles();
     std::filesystem::create_directories("pack/items");
     Write("pack/items/all.txt", "cTestItem Downloaded { }\n");
-    for (const char* bank : {"elsewhere/banks.big", "pack/banks.big", "pack/late.big", "pack/after_the_end.big"})
+    for (const char* bank :
+         {"elsewhere/banks.big", "pack/banks.big", "pack/late.big", "pack/after_the_end.big", "pack/short_key.big"})
         ASSERT_TRUE(testsupport::WriteTestArchive(bank, {"walk"}));
     Write("pack/manifest.txt",
           "// the package's files\n"
@@ -512,6 +513,10 @@ TEST_F(ItemManagerTest, TheManifestLoadsItsEntriesFromTheContentFolder) {
           "anim=banks.big\n"
           "no equals sign\n"
           "anim=late.big\n"
+          // keys are whole words: the beginning or a longer form of a known key is another key
+          "stat=part_of_a_key.txt\n"
+          "a=short_key.big\n"
+          "itemsandmore=items/all.txt\n"
           "\n"
           "anim=after_the_end.big\n");
     Items();

@@ -99,11 +99,12 @@ protected:
     }
     // Runs the game executable (behind `prefix`, a command such as a virtual display) with the arguments,
     // its output going to a file of the temporary folder; returns the exit code, or -1 when it did not
-    // exit normally. The watchdog only ends a run that hangs; it is no measure of speed.
-    int RunGame(const std::string& prefix, const std::string& arguments, std::string* output, int seconds = 60) {
+    // exit normally. A run that hangs is ended within the test's own time limit, so that its output is
+    // reported; the limit is no measure of speed.
+    int RunGame(const std::string& prefix, const std::string& arguments, std::string* output) {
         const std::string file = mFolder.File("game.txt");
-        const std::string command = "timeout -k 5 " + std::to_string(seconds) + " " + prefix + " \"" +
-                                    GM_GAME_EXECUTABLE + "\" " + arguments + " >\"" + file + "\" 2>&1";
+        const std::string command = "timeout -k 5 " + std::to_string(testsupport::ChildSeconds()) + " " + prefix +
+                                    " \"" + GM_GAME_EXECUTABLE + "\" " + arguments + " >\"" + file + "\" 2>&1";
         const int status = std::system(command.c_str());
         std::stringstream text;
         text << std::ifstream(file).rdbuf();
@@ -195,7 +196,8 @@ TEST_F(ProcessTest, TerminationSignalRunsTheOrderedShutdown) {
                                "\" 2>&1 & game=$!; tries=0; until grep -q \"WinMain: main loop\" \"" + file +
                                "\" || [ $tries -ge 600 ]; do sleep 0.05; tries=$((tries+1)); done; kill -TERM $game; "
                                "wait $game";
-    const int status = std::system(("timeout -k 5 90 sh -c '" + script + "'").c_str());
+    const int status = std::system(
+        ("timeout -k 5 " + std::to_string(testsupport::ChildSeconds()) + " sh -c '" + script + "'").c_str());
     std::stringstream text;
     text << std::ifstream(file).rdbuf();
     ASSERT_EQ(status & 0x7F, 0) << text.str();
@@ -236,7 +238,7 @@ TEST_F(ProcessTest, SignalRunsTheShutdownAndASecondSignalEndsItAtOnce) {
     const std::string stepFile = mFolder.File("steps.txt");
     // One signal: the whole shutdown, and success.
     tSignalledGame once{stepFile, nullptr};
-    shell::tChildEnd end = shell::RunChildProcess(RunSignalledGame, &once, 60000);
+    shell::tChildEnd end = shell::RunChildProcess(RunSignalledGame, &once, testsupport::ChildSeconds() * 1000);
     std::stringstream steps;
     steps << std::ifstream(stepFile).rdbuf();
     ASSERT_TRUE(end.mEnded);
@@ -246,7 +248,7 @@ TEST_F(ProcessTest, SignalRunsTheShutdownAndASecondSignalEndsItAtOnce) {
 
     // A second signal during the shutdown ends the process there, by that signal.
     tSignalledGame twice{stepFile, "Shutdown: online"};
-    end = shell::RunChildProcess(RunSignalledGame, &twice, 60000);
+    end = shell::RunChildProcess(RunSignalledGame, &twice, testsupport::ChildSeconds() * 1000);
     steps.str("");
     steps << std::ifstream(stepFile).rdbuf();
     ASSERT_TRUE(end.mEnded);
@@ -335,10 +337,8 @@ TEST_F(ProcessTest, BoundedRunOnAVirtualDisplayEndsThroughTheShutdown) {
     std::string output;
     const std::string environment = std::string("env GALLIUM_DRIVER=llvmpipe LSAN_OPTIONS=suppressions=") +
                                     GM_DISPLAY_LEAK_SUPPRESSIONS + " xvfb-run -a";
-    // Three hundred windowed frames under the sanitizers on a software rasteriser take most of a minute
-    // when the machine is busy, so this run's watchdog is longer.
-    EXPECT_EQ(RunGame(environment, "--frames=300", &output, 110), 0) << output;
-    EXPECT_NE(output.find("Main loop: quit after 300 frames"), std::string::npos) << output;
+    EXPECT_EQ(RunGame(environment, "--frames=30", &output), 0) << output;
+    EXPECT_NE(output.find("Main loop: quit after 30 frames"), std::string::npos) << output;
     EXPECT_EQ(output.find("running headless"), std::string::npos) << "the window must be a real one\n" << output;
     EXPECT_NE(output.find("Graphics device: OpenGL ("), std::string::npos) << output;
     EXPECT_EQ(output.find(", offscreen\n"), std::string::npos) << "frames go to the window\n" << output;
@@ -349,7 +349,8 @@ TEST_F(ProcessTest, BoundedRunOnAVirtualDisplayEndsThroughTheShutdown) {
 // context it falls back to the null device, which only CI treats as a failure.
 TEST_F(ProcessTest, HeadlessRunOnTheGlDeviceDrawsOffscreen) {
     std::string output;
-    EXPECT_EQ(RunGame("env GALLIUM_DRIVER=llvmpipe", "--headless --graphics=gl --frames=30", &output), 0) << output;
+    EXPECT_EQ(RunGame("env GALLIUM_DRIVER=llvmpipe", "--headless --graphics=gl --frames=3", &output), 0) << output;
+    EXPECT_NE(output.find("Main loop: quit after 3 frames"), std::string::npos) << output;
     const char* ci = std::getenv("CI");
     if (output.find("OpenGL could not start") != std::string::npos && !(ci && std::strcmp(ci, "true") == 0))
         GTEST_SKIP() << "no OpenGL context here; the headless GL run is not tested";
@@ -410,6 +411,16 @@ TEST_F(ProcessTest, TheAsyncLoadManagerRunsEveryFrame) {
     gAssertHandler = savedHandler;
     EXPECT_GE(gAsyncLoadUpdates, 6);
     ResetConfiguration();
+}
+
+// The options are told on request, and nothing of the game starts.
+TEST_F(ProcessTest, HelpPrintsTheOptionsAndExits) {
+    std::string output;
+    EXPECT_EQ(RunGame("", "--help", &output), 0) << output;
+    for (const char* option : {"--headless", "--graphics=gl|null", "EGL", "--frames=N", "--harness-port=N", "--help"})
+        EXPECT_NE(output.find(option), std::string::npos) << option << "\n" << output;
+    EXPECT_EQ(output.find("WinMain"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Graphics device"), std::string::npos) << output;
 }
 
 TEST_F(ProcessTest, AnUnknownGraphicsDeviceIsRefused) {

@@ -654,6 +654,53 @@ TEST_F(StreamingTest, AReloadPutsTheEntrysTextureBehindTheSameHandleAndReleasesT
     EXPECT_FALSE(device.IsLive(fullObject));
 }
 
+TEST_F(StreamingTest, TexturesSharingANameHashKeepARecordEach) {
+    rendertesting::cNullRenderObject renderObject;
+    cSubmitRender& render = cSubmitRender::Instance();
+    // Two twelve-letter names with one hash.
+    ASSERT_EQ(cStreamingWorldTextureManager::HashTextureName("tex_isarvnix"),
+              cStreamingWorldTextureManager::HashTextureName("tex_khaxwsuz"));
+    std::vector<uint8_t> set;
+    ASSERT_TRUE(renderdata::MakeTextureSetImage({{"tex_isarvnix.qzt", WorldTextureImage(4, 0xFF101010u)},
+                                                 {"tex_khaxwsuz.qzt", WorldTextureImage(4, 0xFF202020u)}},
+                                                &set));
+    const int32_t textureSet = render.LoadTextureSet(set.data(), set.size(), "colliding_low", MAP_RENDER, 16,
+                                                     cSubmitRender::TEXTURE_SET_KEEP_IMAGE);
+    ASSERT_GE(textureSet, 0);
+    const int32_t first = render.GetTextureSetTexture(textureSet, 0);
+    const int32_t second = render.GetTextureSetTexture(textureSet, 1);
+    const uint32_t prop = MakeGlobalObjectId(GLOBALOBJTYPE_STATICGEOMETRY, 0, 2, 5);
+    mTextures.AddTextureSetReferences(textureSet, 1, prop);
+    ASSERT_EQ(mTextures.GetNumRecords(), 2);
+
+    // The full-detail archive of the second name only: the second texture alone changes.
+    std::vector<uint8_t> full;
+    ASSERT_TRUE(renderdata::MakeTextureSetImage({{"tex_khaxwsuz.qzt", WorldTextureImage(16, 0xFFF0F0F0u)}}, &full));
+    const cBigFile archive(full.data(), full.size(), false);
+    mTextures.RestoreFullDetail(archive);
+    EXPECT_EQ(render.GetTexture(second)->mHWTexture.mWidth, 16);
+    EXPECT_EQ(render.GetTexture(first)->mHWTexture.mWidth, 4);
+    render.EndFrame();
+    // Each name reaches its own record: the first still wants its full detail, the second has it.
+    EXPECT_TRUE(mTextures.ChangeLevel("tex_isarvnix", 1, 0));
+    EXPECT_FALSE(mTextures.ChangeLevel("tex_khaxwsuz", 1, 0));
+
+    // Releasing the second leaves the first's entry.
+    int32_t secondRecord = -1;
+    for (int32_t handle = 0; handle < cStreamingWorldTextureManager::NUM_ENTRIES; ++handle) {
+        const cStreamingWorldTextureManager::tRecord* record = mTextures.GetRecord(handle);
+        if (record != nullptr && record->mTexture == second) secondRecord = handle;
+    }
+    ASSERT_GE(secondRecord, 0);
+    mTextures.ReleaseHandles(&secondRecord, 1);
+    EXPECT_EQ(mTextures.GetNumRecords(), 1);
+    EXPECT_TRUE(mTextures.ChangeLevel("tex_isarvnix", 1, 0));
+    EXPECT_FALSE(mTextures.ChangeLevel("tex_khaxwsuz", 1, 0));
+    mTextures.ReleaseTextureSetReferences(textureSet, 0);
+    EXPECT_EQ(mTextures.GetNumRecords(), 0);
+    render.ReleaseTextureSet(textureSet);
+}
+
 TEST_F(StreamingTest, ReloadRequestsValidateAgainstTheirObject) {
     cStreamingWorldTextureManager::tReloadRequest request;
     request.mType = 2;
