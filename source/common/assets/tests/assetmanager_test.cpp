@@ -12,6 +12,7 @@
 
 #include "library/renderlib/common/animbankmanager.h"
 #include "library/renderlib/common/animdecompressionbuffer.h"
+#include "library/renderlib/common/asyncloadmanager.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/texturemanager.h"
 #include "library/renderlib/common/texturesetmanager.h"
