@@ -442,6 +442,8 @@ struct cGlDevice::tImpl {
     tObject mVertexShader = 0;
     tObject mPixelShader = 0;
 
+    // Makes the context current on the calling thread. Its callers hold a system memory scope, so that
+    // the driver's allocations stay its own.
     bool Acquire();
     void Unbind();
     bool MakeBackBuffer(int32_t width, int32_t height);
@@ -654,7 +656,7 @@ void cGlDevice::tImpl::DeleteNow(const tDeletion& deletion) {
 }
 
 void cGlDevice::tImpl::ApplyPending() {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     ApplyPendingLocked();
 }
 
@@ -791,6 +793,7 @@ const cGlDevice::tImpl::tResource* cGlDevice::tImpl::FindHeldLevel(tObject textu
 // ---- Creation ----
 
 cGlDevice* cGlDevice::Create(const tGlDeviceOptions& options, std::string* reason) {
+    kernel::cSystemMemoryScope driverMemory;
     std::string ignored;
     if (!reason) reason = &ignored;
     int32_t width = options.mWidth;
@@ -883,6 +886,7 @@ cGlDevice* cGlDevice::Create(const tGlDeviceOptions& options, std::string* reaso
 cGlDevice::cGlDevice(tImpl* impl) : mImpl(impl) {}
 
 cGlDevice::~cGlDevice() {
+    kernel::cSystemMemoryScope driverMemory;
     tImpl& impl = *mImpl;
     {
         std::lock_guard<std::mutex> hold(gDevicesLock);
@@ -893,7 +897,7 @@ cGlDevice::~cGlDevice() {
     const bool usable =
         owner == std::this_thread::get_id() || (owner == std::thread::id() && impl.mContext->MakeCurrent(true));
     if (usable) {
-        std::lock_guard<std::mutex> hold(impl.mLock);
+        tDeviceHold hold(impl.mLock);
         for (const tImpl::tDeletion& deletion : impl.mDeletions) impl.DeleteNow(deletion);
         for (auto& [object, resource] : impl.mResources)
             impl.DeleteNow({resource.mKind, resource.mName, resource.mFence});
@@ -926,7 +930,7 @@ int32_t cGlDevice::TestCooperativeLevel() { return D3D_OK; }
 // Never lost: a Reset takes the new size, which the drawing thread applies before its next call. A size
 // of 0 keeps the current one; the parameters come back with the sizes the device uses.
 int32_t cGlDevice::Reset(tPresentParameters& parameters) {
-    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    tDeviceHold hold(mImpl->mLock);
     const int32_t width = parameters.mBackBufferWidth > 0
                               ? static_cast<int32_t>(parameters.mBackBufferWidth)
                               : (mImpl->mResizePending ? mImpl->mPendingWidth : mImpl->mWidth);
@@ -946,25 +950,30 @@ int32_t cGlDevice::Reset(tPresentParameters& parameters) {
 }
 
 void cGlDevice::GetBackBufferSize(int32_t* width, int32_t* height) const {
-    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    tDeviceHold hold(mImpl->mLock);
     if (width) *width = mImpl->mWidth;
     if (height) *height = mImpl->mHeight;
 }
 
 int32_t cGlDevice::BeginScene() {
+    kernel::cSystemMemoryScope driverMemory;
     if (!mImpl->Acquire()) return D3DERR_INVALIDCALL;
-    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    tDeviceHold hold(mImpl->mLock);
     mImpl->ApplyPendingLocked();
     mImpl->BindCurrent();
     return D3D_OK;
 }
 
-int32_t cGlDevice::EndScene() { return mImpl->Acquire() ? D3D_OK : D3DERR_INVALIDCALL; }
+int32_t cGlDevice::EndScene() {
+    kernel::cSystemMemoryScope driverMemory;
+    return mImpl->Acquire() ? D3D_OK : D3DERR_INVALIDCALL;
+}
 
 // Headless the frame is finished in the offscreen buffer; with a window it is copied in, upright, to the
 // destination rectangle (the whole window when none), and swapped.
 int32_t cGlDevice::Present(const tRect* source, const tRect* destination) {
     tImpl& impl = *mImpl;
+    kernel::cSystemMemoryScope driverMemory;
     if (!impl.Acquire()) return D3DERR_INVALIDCALL;
     tGlFunctions& gl = impl.gl;
     std::unique_lock<std::mutex> windowHold(impl.mContext->GetWindowLock());
@@ -984,7 +993,7 @@ int32_t cGlDevice::Present(const tRect* source, const tRect* destination) {
         gl.BlitFramebuffer(from.mLeft, from.mTop, from.mRight, from.mBottom, to.mLeft, height - to.mTop, to.mRight,
                            height - to.mBottom, GL_COLOR_BUFFER_BIT, GL_LINEAR);
         impl.mContext->Swap();
-        std::lock_guard<std::mutex> hold(impl.mLock);
+        tDeviceHold hold(impl.mLock);
         impl.mRenderStatesDirty = true;
         impl.BindCurrent();
     } else {
@@ -1007,6 +1016,7 @@ void Channels(uint32_t colour, float rgba[4]) {
 // stencil bits whatever the write masks say.
 int32_t cGlDevice::Clear(uint32_t flags, uint32_t colour, float depth, uint32_t stencil) {
     tImpl& impl = *mImpl;
+    kernel::cSystemMemoryScope driverMemory;
     if (!impl.Acquire()) return D3DERR_INVALIDCALL;
     tGlFunctions& gl = impl.gl;
     GLbitfield mask = 0;
@@ -1030,7 +1040,7 @@ int32_t cGlDevice::Clear(uint32_t flags, uint32_t colour, float depth, uint32_t 
     if (mask == 0) return D3DERR_INVALIDCALL;
     const tViewport& viewport = impl.mViewport;
     {
-        std::lock_guard<std::mutex> hold(impl.mLock);
+        tDeviceHold hold(impl.mLock);
         impl.ApplyPendingLocked();
         // The masks opened above and the scissor below are the draw states' again at the next draw.
         impl.mRenderStatesDirty = true;
@@ -1068,7 +1078,7 @@ tObject cGlDevice::CreateQuery(int32_t type) {
         LogOnce("a query type the GL device does not have was asked for");
         return 0;
     }
-    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    tDeviceHold hold(mImpl->mLock);
     tImpl::tResource query;
     query.mKind = tImpl::eKind::Query;
     query.mType = type;
@@ -1077,8 +1087,9 @@ tObject cGlDevice::CreateQuery(int32_t type) {
 
 int32_t cGlDevice::IssueQuery(tObject query, uint32_t flags) {
     tImpl& impl = *mImpl;
+    kernel::cSystemMemoryScope driverMemory;
     if (!impl.Acquire()) return D3DERR_INVALIDCALL;
-    std::lock_guard<std::mutex> hold(impl.mLock);
+    tDeviceHold hold(impl.mLock);
     tImpl::tResource* resource = impl.Find(query, tImpl::eKind::Query);
     if (!resource) return D3DERR_INVALIDCALL;
     if (!(flags & D3DISSUE_END)) return D3D_OK;
@@ -1126,8 +1137,9 @@ int32_t cGlDevice::tImpl::PollQuery(tResource& query, uint32_t flags) {
 
 int32_t cGlDevice::GetQueryData(tObject query, void* data, uint32_t size, uint32_t flags) {
     tImpl& impl = *mImpl;
+    kernel::cSystemMemoryScope driverMemory;
     if (!impl.Acquire()) return D3DERR_INVALIDCALL;
-    std::lock_guard<std::mutex> hold(impl.mLock);
+    tDeviceHold hold(impl.mLock);
     tImpl::tResource* resource = impl.Find(query, tImpl::eKind::Query);
     if (!resource) return D3DERR_INVALIDCALL;
     const int32_t result = impl.PollQuery(*resource, flags);
@@ -1148,7 +1160,7 @@ int32_t cGlDevice::GetQueryData(tObject query, void* data, uint32_t size, uint32
 
 tObject cGlDevice::tImpl::MakeSurface(int32_t type, tObject parent, uint32_t width, uint32_t height, int32_t format,
                                       uint32_t usage) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     tResource surface;
     surface.mKind = eKind::Surface;
     surface.mType = type;
@@ -1193,7 +1205,7 @@ tObject cGlDevice::GetSurfaceLevel(tObject texture, uint32_t level) {
     uint32_t width = 0, height = 0, usage = 0;
     int32_t format = D3DFMT_UNKNOWN;
     {
-        std::lock_guard<std::mutex> hold(mImpl->mLock);
+        tDeviceHold hold(mImpl->mLock);
         const tImpl::tResource* resource = mImpl->Find(texture, tImpl::eKind::Texture);
         if (!resource || level >= resource->mLevelCount) return 0;
         width = GetLevelSize(resource->mWidth, level);
@@ -1202,7 +1214,7 @@ tObject cGlDevice::GetSurfaceLevel(tObject texture, uint32_t level) {
         usage = resource->mUsage;
     }
     const tObject surface = mImpl->MakeSurface(tImpl::TEXTURE_LEVEL, texture, width, height, format, usage);
-    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    tDeviceHold hold(mImpl->mLock);
     mImpl->Find(surface, tImpl::eKind::Surface)->mLevel = level;
     return surface;
 }
@@ -1211,7 +1223,7 @@ tObject cGlDevice::GetCubeMapSurface(tObject cube, uint32_t face, uint32_t level
     uint32_t edge = 0, usage = 0;
     int32_t format = D3DFMT_UNKNOWN;
     {
-        std::lock_guard<std::mutex> hold(mImpl->mLock);
+        tDeviceHold hold(mImpl->mLock);
         const tImpl::tResource* resource = mImpl->Find(cube, tImpl::eKind::CubeTexture);
         if (!resource || face >= NUM_CUBE_FACES || level >= resource->mLevelCount) return 0;
         edge = GetLevelSize(resource->mWidth, level);
@@ -1219,7 +1231,7 @@ tObject cGlDevice::GetCubeMapSurface(tObject cube, uint32_t face, uint32_t level
         usage = resource->mUsage;
     }
     const tObject surface = mImpl->MakeSurface(tImpl::TEXTURE_LEVEL, cube, edge, edge, format, usage);
-    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    tDeviceHold hold(mImpl->mLock);
     tImpl::tResource* resource = mImpl->Find(surface, tImpl::eKind::Surface);
     resource->mFace = face;
     resource->mLevel = level;
@@ -1227,7 +1239,7 @@ tObject cGlDevice::GetCubeMapSurface(tObject cube, uint32_t face, uint32_t level
 }
 
 int32_t cGlDevice::GetLevelDesc(tObject object, uint32_t level, tSurfaceDesc& desc) {
-    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    tDeviceHold hold(mImpl->mLock);
     auto found = mImpl->mResources.find(object);
     if (found == mImpl->mResources.end()) return D3DERR_INVALIDCALL;
     const tImpl::tResource& resource = found->second;
@@ -1251,7 +1263,7 @@ int32_t cGlDevice::GetLevelDesc(tObject object, uint32_t level, tSurfaceDesc& de
 }
 
 uint32_t cGlDevice::GetLevelCount(tObject texture) {
-    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    tDeviceHold hold(mImpl->mLock);
     const tImpl::tResource* resource = mImpl->FindTexture(texture);
     return resource ? resource->mLevelCount : 0;
 }
@@ -1381,8 +1393,9 @@ int32_t cGlDevice::SetRenderTarget(uint32_t index, tObject surface) {
         LogOnce("render targets past the first are not drawn into on the OpenGL device yet");
         return D3DERR_NOTAVAILABLE;
     }
+    kernel::cSystemMemoryScope driverMemory;
     if (!impl.Acquire()) return D3DERR_INVALIDCALL;
-    std::lock_guard<std::mutex> hold(impl.mLock);
+    tDeviceHold hold(impl.mLock);
     impl.ApplyPendingLocked();
     tImpl::tAttachment colour;
     if (surface == 0 || !impl.Resolve(surface, false, &colour)) return D3DERR_INVALIDCALL;
@@ -1402,8 +1415,9 @@ int32_t cGlDevice::SetRenderTarget(uint32_t index, tObject surface) {
 
 int32_t cGlDevice::SetDepthStencilSurface(tObject surface) {
     tImpl& impl = *mImpl;
+    kernel::cSystemMemoryScope driverMemory;
     if (!impl.Acquire()) return D3DERR_INVALIDCALL;
-    std::lock_guard<std::mutex> hold(impl.mLock);
+    tDeviceHold hold(impl.mLock);
     impl.ApplyPendingLocked();
     tImpl::tAttachment depth;
     if (surface != 0 && !impl.Resolve(surface, true, &depth)) return D3DERR_INVALIDCALL;
@@ -1431,8 +1445,9 @@ bool FitRect(const tRect* rect, uint32_t width, uint32_t height, tRect* fitted) 
 int32_t cGlDevice::StretchRect(tObject source, const tRect* sourceRect, tObject destination,
                                const tRect* destinationRect, uint32_t filter) {
     tImpl& impl = *mImpl;
+    kernel::cSystemMemoryScope driverMemory;
     if (!impl.Acquire()) return D3DERR_INVALIDCALL;
-    std::lock_guard<std::mutex> hold(impl.mLock);
+    tDeviceHold hold(impl.mLock);
     impl.ApplyPendingLocked();
     const tImpl::tResource* from = impl.Find(source, tImpl::eKind::Surface);
     const tImpl::tResource* to = impl.Find(destination, tImpl::eKind::Surface);
@@ -1470,6 +1485,7 @@ int32_t cGlDevice::StretchRect(tObject source, const tRect* sourceRect, tObject 
 // The viewport in the bound target's pixels, rows counted from the top as targets store them.
 int32_t cGlDevice::SetViewport(const tViewport& viewport) {
     tImpl& impl = *mImpl;
+    kernel::cSystemMemoryScope driverMemory;
     if (!impl.Acquire()) return D3DERR_INVALIDCALL;
     if (viewport.mWidth == 0 || viewport.mHeight == 0 ||
         static_cast<uint64_t>(viewport.mX) + viewport.mWidth > static_cast<uint64_t>(impl.mTargetWidth) ||
@@ -1484,7 +1500,7 @@ int32_t cGlDevice::SetViewport(const tViewport& viewport) {
 
 int32_t cGlDevice::SetScissorRect(const tRect& rect) {
     if (rect.mRight < rect.mLeft || rect.mBottom < rect.mTop) return D3DERR_INVALIDCALL;
-    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    tDeviceHold hold(mImpl->mLock);
     mImpl->mScissor = rect;
     mImpl->mRenderStatesDirty = true;
     return D3D_OK;
@@ -1518,7 +1534,7 @@ tObject cGlDevice::tImpl::MakeTexture(eKind kind, uint32_t width, uint32_t heigh
     }
     texture.mDirtyLevels.assign(texture.mShadow.size(), 0);
     texture.mPending = true;
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     const tObject object = Add(std::move(texture));
     mPendingUploads.push_back(object);
     return object;
@@ -1526,7 +1542,7 @@ tObject cGlDevice::tImpl::MakeTexture(eKind kind, uint32_t width, uint32_t heigh
 
 void* cGlDevice::tImpl::LockLevel(tObject object, eKind kind, uint32_t index, uint32_t level, uint32_t flags,
                                   int32_t* pitch) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     tResource* resource = Find(object, kind);
     if (!resource || resource->mLockedIndex >= 0 || level >= resource->mLevelCount) return nullptr;
     const uint32_t shadow = index * resource->mLevelCount + level;
@@ -1537,7 +1553,7 @@ void* cGlDevice::tImpl::LockLevel(tObject object, eKind kind, uint32_t index, ui
 }
 
 int32_t cGlDevice::tImpl::UnlockLevel(tObject object, eKind kind, uint32_t index) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     tResource* resource = Find(object, kind);
     if (!resource || resource->mLockedIndex != static_cast<int32_t>(index)) return D3DERR_INVALIDCALL;
     resource->mLockedIndex = -1;
@@ -1588,7 +1604,7 @@ tObject cGlDevice::D3DXCreateTexture(uint32_t width, uint32_t height, uint32_t l
 // The levels below the source are made by GL from it, after its next upload; the CPU copies of those
 // levels keep what was written to them.
 int32_t cGlDevice::D3DXFilterTexture(tObject texture, uint32_t sourceLevel, uint32_t) {
-    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    tDeviceHold hold(mImpl->mLock);
     tImpl::tResource* resource = mImpl->FindTexture(texture);
     if (!resource) return D3DERR_INVALIDCALL;
     const uint32_t first = sourceLevel == D3DX_DEFAULT ? 0 : sourceLevel;
@@ -1670,7 +1686,7 @@ tObject CreateBuffer(cGlDevice::tImpl& impl, cGlDevice::tImpl::eKind kind, uint3
     buffer.mPending = true;
     // A new buffer's indices are all 0.
     if (kind == cGlDevice::tImpl::eKind::IndexBuffer) cGlDevice::tImpl::UpdateLargestIndices(buffer, 0, 0);
-    std::lock_guard<std::mutex> hold(impl.mLock);
+    tDeviceHold hold(impl.mLock);
     const tObject object = impl.Add(std::move(buffer));
     impl.mPendingUploads.push_back(object);
     return object;
@@ -1686,7 +1702,7 @@ tObject cGlDevice::CreateIndexBuffer(uint32_t bytes, uint32_t usage, int32_t for
 }
 
 void* cGlDevice::LockBuffer(tObject buffer, uint32_t offset, uint32_t size, uint32_t flags) {
-    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    tDeviceHold hold(mImpl->mLock);
     auto found = mImpl->mResources.find(buffer);
     if (found == mImpl->mResources.end()) return nullptr;
     tImpl::tResource& resource = found->second;
@@ -1704,7 +1720,7 @@ void* cGlDevice::LockBuffer(tObject buffer, uint32_t offset, uint32_t size, uint
 }
 
 int32_t cGlDevice::UnlockBuffer(tObject buffer) {
-    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    tDeviceHold hold(mImpl->mLock);
     auto found = mImpl->mResources.find(buffer);
     if (found == mImpl->mResources.end() || found->second.mLockedIndex < 0) return D3DERR_INVALIDCALL;
     tImpl::tResource& resource = found->second;
@@ -1776,12 +1792,12 @@ tObject cGlDevice::CreateVertexDeclaration(const tVertexElement* elements) {
         declaration.mElements.push_back(elements[i]);
     }
     declaration.mElements.push_back(D3DDECL_END);
-    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    tDeviceHold hold(mImpl->mLock);
     return mImpl->Add(std::move(declaration));
 }
 
 int32_t cGlDevice::GetDeclaration(tObject declaration, tVertexElement* elements, uint32_t* count) {
-    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    tDeviceHold hold(mImpl->mLock);
     const tImpl::tResource* resource = mImpl->Find(declaration, tImpl::eKind::Declaration);
     if (!resource || !count) return D3DERR_INVALIDCALL;
     const auto total = static_cast<uint32_t>(resource->mElements.size());
@@ -1794,7 +1810,7 @@ int32_t cGlDevice::GetDeclaration(tObject declaration, tVertexElement* elements,
 }
 
 void cGlDevice::SetVertexDeclaration(tObject declaration) {
-    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    tDeviceHold hold(mImpl->mLock);
     mImpl->mDeclaration = declaration;
 }
 
@@ -1805,7 +1821,7 @@ tObject cGlDevice::CreateVertexShader(const void* code, uint32_t bytes) {
     tImpl::tResource shader;
     shader.mKind = tImpl::eKind::Shader;
     shader.mShadow.emplace_back(static_cast<const uint8_t*>(code), static_cast<const uint8_t*>(code) + bytes);
-    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    tDeviceHold hold(mImpl->mLock);
     return mImpl->Add(std::move(shader));
 }
 
@@ -1814,7 +1830,7 @@ tObject cGlDevice::CreatePixelShader(const void* code, uint32_t bytes) { return 
 
 // Any thread: the CPU side goes now, the GL object with the drawing thread's next call.
 void cGlDevice::Release(tObject object) {
-    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    tDeviceHold hold(mImpl->mLock);
     auto found = mImpl->mResources.find(object);
     if (found == mImpl->mResources.end()) return;
     const tImpl::tResource& resource = found->second;
@@ -1848,7 +1864,7 @@ void cGlDevice::Release(tObject object) {
 
 void cGlDevice::SetRenderState(uint32_t state, uint32_t value) {
     if (state >= MAX_RENDER_STATES) return;
-    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    tDeviceHold hold(mImpl->mLock);
     mImpl->mRenderStates[state] = value;
     mImpl->mRenderStatesDirty = true;
 }
@@ -1856,19 +1872,19 @@ void cGlDevice::SetRenderState(uint32_t state, uint32_t value) {
 void cGlDevice::SetSamplerState(uint32_t sampler, uint32_t state, uint32_t value) {
     const int32_t slot = GetSamplerSlot(sampler);
     if (slot < 0 || state >= MAX_SAMPLER_STATES) return;
-    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    tDeviceHold hold(mImpl->mLock);
     mImpl->mSamplerStates[slot][state] = value;
     if (slot < static_cast<int32_t>(MAX_SAMPLERS)) mImpl->mDirtySamplers |= 1u << slot;
 }
 
 uint32_t cGlDevice::GetRenderState(uint32_t state) const {
-    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    tDeviceHold hold(mImpl->mLock);
     return state < MAX_RENDER_STATES ? mImpl->mRenderStates[state] : 0;
 }
 
 uint32_t cGlDevice::GetSamplerState(uint32_t sampler, uint32_t state) const {
     const int32_t slot = GetSamplerSlot(sampler);
-    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    tDeviceHold hold(mImpl->mLock);
     return slot >= 0 && state < MAX_SAMPLER_STATES ? mImpl->mSamplerStates[slot][state] : 0;
 }
 
@@ -1897,7 +1913,7 @@ void cGlDevice::SetPixelShaderConstantB(uint32_t first, const int32_t* values, u
 }
 void cGlDevice::SetClipPlane(uint32_t index, const float plane[4]) {
     if (index >= MAX_CLIP_PLANES || !plane) return;
-    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    tDeviceHold hold(mImpl->mLock);
     std::memcpy(mImpl->mClipPlanes[index], plane, sizeof(mImpl->mClipPlanes[index]));
 }
 
@@ -1906,13 +1922,13 @@ void cGlDevice::SetClipPlane(uint32_t index, const float plane[4]) {
 // Bindings are kept and reach GL at the next draw, which first applies what other threads wrote.
 void cGlDevice::SetTexture(uint32_t sampler, tObject texture) {
     if (sampler >= MAX_SAMPLERS) return;  // no vertex texture units on this device
-    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    tDeviceHold hold(mImpl->mLock);
     mImpl->mTextures[sampler] = texture;
 }
 
 void cGlDevice::SetStreamSource(uint32_t stream, tObject buffer, uint32_t offset, uint32_t stride) {
     if (stream >= tImpl::MAX_STREAMS) return;
-    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    tDeviceHold hold(mImpl->mLock);
     tImpl::tStream& bound = mImpl->mStreams[stream];
     bound.mBuffer = buffer;
     bound.mOffset = offset;
@@ -1921,23 +1937,23 @@ void cGlDevice::SetStreamSource(uint32_t stream, tObject buffer, uint32_t offset
 
 void cGlDevice::SetStreamSourceFreq(uint32_t stream, uint32_t setting) {
     if (stream >= tImpl::MAX_STREAMS) return;
-    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    tDeviceHold hold(mImpl->mLock);
     mImpl->mStreams[stream].mFrequency = setting;
 }
 
 void cGlDevice::SetIndices(tObject buffer) {
-    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    tDeviceHold hold(mImpl->mLock);
     mImpl->mIndices = buffer;
 }
 
 // The shaders a draw will use; their program is built at the first draw with the pair.
 void cGlDevice::SetVertexShader(tObject shader) {
-    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    tDeviceHold hold(mImpl->mLock);
     mImpl->mVertexShader = shader;
 }
 
 void cGlDevice::SetPixelShader(tObject shader) {
-    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    tDeviceHold hold(mImpl->mLock);
     mImpl->mPixelShader = shader;
 }
 
@@ -2044,7 +2060,7 @@ void cGlDevice::tImpl::FindRegisterLocations(tProgram& program) {
 
 void cGlDevice::tImpl::WriteRegisters(eRegisterFile index, uint32_t first, const void* values, uint32_t registers,
                                       bool booleans) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     tRegisterFile& file = mRegisterFiles[index];
     if (!values || registers == 0 || first >= file.mRegisters) return;
     registers = std::min(registers, file.mRegisters - first);
@@ -2435,6 +2451,7 @@ bool cGlDevice::tImpl::BeginDraw() {
 }
 
 void cGlDevice::DrawPrimitive(uint32_t primitive, uint32_t firstVertex, uint32_t primitives) {
+    kernel::cSystemMemoryScope driverMemory;
     GLenum mode = 0;
     GLsizei vertices = 0;
     if (!PrimitiveForm(primitive, primitives, &mode, &vertices) || !mImpl->BeginDraw()) return;
@@ -2453,6 +2470,7 @@ void cGlDevice::DrawPrimitive(uint32_t primitive, uint32_t firstVertex, uint32_t
 // draws; only a draw it does not clear looks at the largest index of its own range.
 void cGlDevice::DrawIndexedPrimitive(uint32_t primitive, uint32_t baseVertex, uint32_t, uint32_t, uint32_t firstIndex,
                                      uint32_t primitives) {
+    kernel::cSystemMemoryScope driverMemory;
     GLenum mode = 0;
     GLsizei indices = 0;
     if (!PrimitiveForm(primitive, primitives, &mode, &indices) || !mImpl->BeginDraw()) return;
@@ -2484,9 +2502,10 @@ void cGlDevice::DrawPrimitiveUP(uint32_t primitive, uint32_t primitives, const v
     GLsizei count = 0;
     if (!vertices || stride == 0 || !PrimitiveForm(primitive, primitives, &mode, &count)) return;
     tImpl& impl = *mImpl;
+    kernel::cSystemMemoryScope driverMemory;
     if (!impl.Acquire()) return;
     {
-        std::lock_guard<std::mutex> hold(impl.mLock);
+        tDeviceHold hold(impl.mLock);
         impl.gl.BindBuffer(GL_ARRAY_BUFFER, impl.mMemoryVertices);
         impl.gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uint64_t{stride} * static_cast<uint64_t>(count)),
                            vertices, GL_STREAM_DRAW);
@@ -2497,15 +2516,16 @@ void cGlDevice::DrawPrimitiveUP(uint32_t primitive, uint32_t primitives, const v
         impl.gl.DrawArrays(mode, 0, count);
         impl.mLock.unlock();
     }
-    std::lock_guard<std::mutex> hold(impl.mLock);
+    tDeviceHold hold(impl.mLock);
     impl.mStreams[0] = {};
 }
 
 bool cGlDevice::GetProgramUniformValue(tObject vertexShader, tObject pixelShader, const char* element,
                                        float values[4]) {
     tImpl& impl = *mImpl;
+    kernel::cSystemMemoryScope driverMemory;
     if (!element || !values || !impl.Acquire()) return false;
-    std::lock_guard<std::mutex> hold(impl.mLock);
+    tDeviceHold hold(impl.mLock);
     const tImpl::tProgram* program = impl.FindProgram(vertexShader, pixelShader);
     if (!program) return false;
     const GLint location = impl.gl.GetUniformLocation(program->mName, element);
@@ -2518,8 +2538,9 @@ bool cGlDevice::GetProgramUniformValue(tObject vertexShader, tObject pixelShader
 
 bool cGlDevice::GetProgramUniforms(tObject vertexShader, tObject pixelShader, std::map<std::string, int32_t>* sizes) {
     tImpl& impl = *mImpl;
+    kernel::cSystemMemoryScope driverMemory;
     if (!sizes || !impl.Acquire()) return false;
-    std::lock_guard<std::mutex> hold(impl.mLock);
+    tDeviceHold hold(impl.mLock);
     const tImpl::tProgram* program = impl.FindProgram(vertexShader, pixelShader);
     if (!program) return false;
     sizes->clear();
@@ -2544,6 +2565,7 @@ void cGlDevice::EndEvent() {}
 
 bool cGlDevice::ReadBackBuffer(int32_t x, int32_t y, int32_t width, int32_t height, std::vector<uint32_t>* pixels) {
     tImpl& impl = *mImpl;
+    kernel::cSystemMemoryScope driverMemory;
     if (!pixels || !impl.Acquire()) return false;
     impl.ApplyPending();
     if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > impl.mWidth || y + height > impl.mHeight)
@@ -2553,15 +2575,16 @@ bool cGlDevice::ReadBackBuffer(int32_t x, int32_t y, int32_t width, int32_t heig
     impl.gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
     impl.gl.ReadPixels(x, y, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels->data());
     const bool read = impl.gl.GetError() == GL_NO_ERROR;
-    std::lock_guard<std::mutex> hold(impl.mLock);
+    tDeviceHold hold(impl.mLock);
     impl.BindCurrent();
     return read;
 }
 
 bool cGlDevice::ReadTextureLevel(tObject texture, uint32_t level, std::vector<uint8_t>* bytes) {
     tImpl& impl = *mImpl;
+    kernel::cSystemMemoryScope driverMemory;
     if (!bytes || !impl.Acquire()) return false;
-    std::lock_guard<std::mutex> hold(impl.mLock);
+    tDeviceHold hold(impl.mLock);
     impl.ApplyPendingLocked();
     tImpl::tResource* resource = impl.Find(texture, tImpl::eKind::Texture);
     if (!resource || resource->mName == 0 || level >= resource->mLevelCount) return false;
@@ -2578,8 +2601,9 @@ bool cGlDevice::ReadTextureLevel(tObject texture, uint32_t level, std::vector<ui
 
 bool cGlDevice::ReadBufferContents(tObject buffer, std::vector<uint8_t>* bytes) {
     tImpl& impl = *mImpl;
+    kernel::cSystemMemoryScope driverMemory;
     if (!bytes || !impl.Acquire()) return false;
-    std::lock_guard<std::mutex> hold(impl.mLock);
+    tDeviceHold hold(impl.mLock);
     impl.ApplyPendingLocked();
     auto found = impl.mResources.find(buffer);
     if (found == impl.mResources.end() || found->second.mName == 0) return false;
@@ -2660,8 +2684,9 @@ bool cGlDevice::tImpl::MakeReadProgram() {
 // back.
 bool cGlDevice::ReadTexels(tObject texture, uint32_t face, uint32_t level, std::vector<float>* rgba) {
     tImpl& impl = *mImpl;
+    kernel::cSystemMemoryScope driverMemory;
     if (!rgba || !impl.Acquire()) return false;
-    std::lock_guard<std::mutex> hold(impl.mLock);
+    tDeviceHold hold(impl.mLock);
     const tImpl::tResource* resource = impl.FindHeldLevel(texture, face, level);
     if (!resource || !impl.MakeReadProgram()) return false;
     const bool cube = resource->mKind == tImpl::eKind::CubeTexture;
@@ -2734,8 +2759,9 @@ bool cGlDevice::UploadsBlockFormatsCompressed() const { return mImpl->mCompresse
 
 bool cGlDevice::UploadLevelBytes(tObject texture, uint32_t face, uint32_t level, const void* bytes, size_t size) {
     tImpl& impl = *mImpl;
+    kernel::cSystemMemoryScope driverMemory;
     if (!bytes || !impl.Acquire()) return false;
-    std::lock_guard<std::mutex> hold(impl.mLock);
+    tDeviceHold hold(impl.mLock);
     const tImpl::tResource* resource = impl.FindHeldLevel(texture, face, level);
     if (!resource) return false;
     const bool cube = resource->mKind == tImpl::eKind::CubeTexture;
@@ -2751,6 +2777,7 @@ bool cGlDevice::UploadLevelBytes(tObject texture, uint32_t face, uint32_t level,
 }
 
 void cGlDevice::FinishUploads() {
+    kernel::cSystemMemoryScope driverMemory;
     if (!mImpl->Acquire()) return;
     mImpl->ApplyPending();
     mImpl->gl.Finish();

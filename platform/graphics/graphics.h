@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/kernel.h"
+
 namespace graphics {
 
 // Results in the device's own numbering.
@@ -489,6 +491,9 @@ struct tCall {
     tObject mObject = 0;
     uint32_t mArguments[4] = {};
 };
+
+// A device's lock, held with the system heap in use: what a device records is the driver's memory.
+using tDeviceHold = kernel::cSystemMemoryHold<std::mutex>;
 
 class cDevice {
 public:

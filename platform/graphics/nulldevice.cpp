@@ -118,7 +118,7 @@ bool cNullDevice::TakeCreationFailure() {
 // ---- Loss, reset and presentation ----
 
 int32_t cNullDevice::TestCooperativeLevel() {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(eCall::TestCooperativeLevel, 0);
     if (!mCooperativeLevels.empty()) {
         const int32_t result = mCooperativeLevels.front();
@@ -130,7 +130,7 @@ int32_t cNullDevice::TestCooperativeLevel() {
 }
 
 int32_t cNullDevice::Reset(tPresentParameters& parameters) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(eCall::Reset, 0, parameters.mBackBufferWidth, parameters.mBackBufferHeight, parameters.mWindowed ? 1u : 0u,
         parameters.mPresentationInterval);
     mResets.push_back(parameters);
@@ -152,19 +152,19 @@ int32_t cNullDevice::Reset(tPresentParameters& parameters) {
 }
 
 int32_t cNullDevice::BeginScene() {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(eCall::BeginScene, 0);
     return D3D_OK;
 }
 
 int32_t cNullDevice::EndScene() {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(eCall::EndScene, 0);
     return D3D_OK;
 }
 
 int32_t cNullDevice::Present(const tRect* source, const tRect* destination) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(eCall::Present, 0, source ? 1u : 0u, destination ? 1u : 0u);
     tPresentRects rects;
     rects.mHasSource = source != nullptr;
@@ -176,26 +176,26 @@ int32_t cNullDevice::Present(const tRect* source, const tRect* destination) {
 }
 
 int32_t cNullDevice::Clear(uint32_t flags, uint32_t colour, float depth, uint32_t stencil) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(eCall::Clear, 0, flags, colour, FloatBits(depth), stencil);
     return D3D_OK;
 }
 
 int32_t cNullDevice::GetDeviceCaps(tCaps& caps) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(eCall::GetDeviceCaps, 0);
     caps = mScript.mCaps;
     return D3D_OK;
 }
 
 uint32_t cNullDevice::GetAvailableTextureMem() {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(eCall::GetAvailableTextureMem, 0);
     return mScript.mAvailableTextureMem;
 }
 
 int32_t cNullDevice::EvictManagedResources() {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(eCall::EvictManagedResources, 0);
     ++mEvictions;
     return D3D_OK;
@@ -204,7 +204,7 @@ int32_t cNullDevice::EvictManagedResources() {
 // ---- Queries ----
 
 tObject cNullDevice::CreateQuery(int32_t type) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     if (TakeCreationFailure()) {
         Log(eCall::CreateQuery, 0, static_cast<uint32_t>(type));
         return 0;
@@ -219,7 +219,7 @@ tObject cNullDevice::CreateQuery(int32_t type) {
 }
 
 int32_t cNullDevice::IssueQuery(tObject query, uint32_t flags) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(eCall::IssueQuery, query, flags);
     tResource* resource = Find(query);
     if (!resource || resource->mKind != eKind::Query) return D3DERR_INVALIDCALL;
@@ -232,7 +232,7 @@ int32_t cNullDevice::IssueQuery(tObject query, uint32_t flags) {
 }
 
 int32_t cNullDevice::GetQueryData(tObject query, void* data, uint32_t size, uint32_t flags) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(eCall::GetQueryData, query, flags, size);
     tResource* resource = Find(query);
     if (!resource || resource->mKind != eKind::Query) return D3DERR_INVALIDCALL;
@@ -307,7 +307,7 @@ bool cNullDevice::IsReleasedKeptSurface(tObject object) const {
 }
 
 tObject cNullDevice::GetRenderTarget(int32_t index) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     const tObject object = index == 0 ? HandOutKeptSurface(mBackBuffer, D3DFMT_X8R8G8B8, D3DUSAGE_RENDERTARGET)
                                       : MakeSurface(0, 0, mScript.mDesktopMode.mWidth, mScript.mDesktopMode.mHeight,
                                                     D3DFMT_X8R8G8B8, D3DUSAGE_RENDERTARGET, D3DMULTISAMPLE_NONE);
@@ -316,7 +316,7 @@ tObject cNullDevice::GetRenderTarget(int32_t index) {
 }
 
 tObject cNullDevice::GetDepthStencilSurface() {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     const tObject object = HandOutKeptSurface(mDepthSurface, D3DFMT_D24S8, D3DUSAGE_DEPTHSTENCIL);
     Log(eCall::GetDepthStencilSurface, object);
     return object;
@@ -334,7 +334,7 @@ tObject cNullDevice::CreateDepthStencilSurface(uint32_t width, uint32_t height, 
 
 tObject cNullDevice::CreateSurface(eCall call, uint32_t usage, uint32_t width, uint32_t height, int32_t format,
                                    int32_t multiSample) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     tObject object = 0;
     if (!TakeCreationFailure() && width != 0 && height != 0)
         object = MakeSurface(0, 0, width, height, format, usage, multiSample);
@@ -343,7 +343,7 @@ tObject cNullDevice::CreateSurface(eCall call, uint32_t usage, uint32_t width, u
 }
 
 tObject cNullDevice::GetSurfaceLevel(tObject texture, uint32_t level) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     const tResource* resource = Find(texture);
     tObject object = 0;
     if (resource && resource->mKind == eKind::Texture && level < resource->mLevelCount) {
@@ -356,7 +356,7 @@ tObject cNullDevice::GetSurfaceLevel(tObject texture, uint32_t level) {
 }
 
 tObject cNullDevice::GetCubeMapSurface(tObject cube, uint32_t face, uint32_t level) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     const tResource* resource = Find(cube);
     tObject object = 0;
     if (resource && resource->mKind == eKind::CubeTexture && face < NUM_CUBE_FACES && level < resource->mLevelCount) {
@@ -369,7 +369,7 @@ tObject cNullDevice::GetCubeMapSurface(tObject cube, uint32_t face, uint32_t lev
 }
 
 int32_t cNullDevice::GetLevelDesc(tObject object, uint32_t level, tSurfaceDesc& desc) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     const tResource* resource = Find(object);
     if (!resource) return D3DERR_INVALIDCALL;
     desc = tSurfaceDesc{};
@@ -395,14 +395,14 @@ int32_t cNullDevice::GetLevelDesc(tObject object, uint32_t level, tSurfaceDesc& 
 }
 
 uint32_t cNullDevice::GetLevelCount(tObject texture) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     const tResource* resource = Find(texture);
     if (!resource || (resource->mKind != eKind::Texture && resource->mKind != eKind::CubeTexture)) return 0;
     return resource->mLevelCount;
 }
 
 int32_t cNullDevice::SetRenderTarget(uint32_t index, tObject surface) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(eCall::SetRenderTarget, surface, index);
     if (index >= 4 || (index == 0 && surface == 0)) return D3DERR_INVALIDCALL;
     if (surface != 0 && !Find(surface)) return D3DERR_INVALIDCALL;
@@ -411,7 +411,7 @@ int32_t cNullDevice::SetRenderTarget(uint32_t index, tObject surface) {
 }
 
 int32_t cNullDevice::SetDepthStencilSurface(tObject surface) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(eCall::SetDepthStencilSurface, surface);
     if (surface != 0 && !Find(surface)) return D3DERR_INVALIDCALL;
     mDepthStencil = surface;
@@ -422,7 +422,7 @@ int32_t cNullDevice::SetDepthStencilSurface(tObject surface) {
 // only recorded.
 int32_t cNullDevice::StretchRect(tObject source, const tRect* sourceRect, tObject destination,
                                  const tRect* destinationRect, uint32_t filter) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(eCall::StretchRect, source, destination, filter, (sourceRect ? 1u : 0u) | (destinationRect ? 2u : 0u));
     tResource* from = Find(source);
     tResource* to = Find(destination);
@@ -443,14 +443,14 @@ int32_t cNullDevice::StretchRect(tObject source, const tRect* sourceRect, tObjec
 }
 
 int32_t cNullDevice::SetViewport(const tViewport& viewport) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(eCall::SetViewport, 0, viewport.mX, viewport.mY, viewport.mWidth, viewport.mHeight);
     mViewport = viewport;
     return D3D_OK;
 }
 
 int32_t cNullDevice::SetScissorRect(const tRect& rect) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(eCall::SetScissorRect, 0, static_cast<uint32_t>(rect.mLeft), static_cast<uint32_t>(rect.mTop),
         static_cast<uint32_t>(rect.mRight), static_cast<uint32_t>(rect.mBottom));
     return D3D_OK;
@@ -481,7 +481,7 @@ tObject cNullDevice::MakeTexture(eKind kind, uint32_t width, uint32_t height, ui
 
 tObject cNullDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, int32_t format,
                                    int32_t pool) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     tObject object = 0;
     if (!TakeCreationFailure() && width != 0 && height != 0)
         object = MakeTexture(eKind::Texture, width, height, levels, usage, format, pool);
@@ -523,7 +523,7 @@ void cNullDevice::UnlockLevel(tResource* resource) {
 }
 
 void* cNullDevice::LockTexture(tObject texture, uint32_t level, uint32_t flags, int32_t* pitch) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     tResource* resource = Find(texture);
     int32_t given = 0;
     void* bytes = nullptr;
@@ -535,7 +535,7 @@ void* cNullDevice::LockTexture(tObject texture, uint32_t level, uint32_t flags, 
 }
 
 int32_t cNullDevice::UnlockTexture(tObject texture, uint32_t level) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(eCall::UnlockTexture, texture, level);
     tResource* resource = Find(texture);
     if (!resource || resource->mKind != eKind::Texture || resource->mLockedLevel != static_cast<int32_t>(level))
@@ -545,7 +545,7 @@ int32_t cNullDevice::UnlockTexture(tObject texture, uint32_t level) {
 }
 
 tObject cNullDevice::CreateCubeTexture(uint32_t edge, uint32_t levels, uint32_t usage, int32_t format, int32_t pool) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     tObject object = 0;
     if (!TakeCreationFailure() && edge != 0)
         object = MakeTexture(eKind::CubeTexture, edge, edge, levels, usage, format, pool);
@@ -555,7 +555,7 @@ tObject cNullDevice::CreateCubeTexture(uint32_t edge, uint32_t levels, uint32_t 
 }
 
 void* cNullDevice::LockCubeTexture(tObject cube, uint32_t face, uint32_t level, uint32_t flags, int32_t* pitch) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     tResource* resource = Find(cube);
     int32_t given = 0;
     void* bytes = nullptr;
@@ -567,7 +567,7 @@ void* cNullDevice::LockCubeTexture(tObject cube, uint32_t face, uint32_t level, 
 }
 
 int32_t cNullDevice::UnlockCubeTexture(tObject cube, uint32_t face, uint32_t level) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(eCall::UnlockCubeTexture, cube, face, level);
     tResource* resource = Find(cube);
     if (!resource || resource->mKind != eKind::CubeTexture || face >= NUM_CUBE_FACES ||
@@ -579,7 +579,7 @@ int32_t cNullDevice::UnlockCubeTexture(tObject cube, uint32_t face, uint32_t lev
 
 tObject cNullDevice::D3DXCreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, int32_t format,
                                        int32_t pool) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     const uint32_t fittedWidth = std::min(std::max(width, 1u), std::max(mScript.mCaps.mMaxTextureWidth, 1u));
     const uint32_t fittedHeight = std::min(std::max(height, 1u), std::max(mScript.mCaps.mMaxTextureHeight, 1u));
     tObject object = 0;
@@ -591,7 +591,7 @@ tObject cNullDevice::D3DXCreateTexture(uint32_t width, uint32_t height, uint32_t
 }
 
 int32_t cNullDevice::D3DXFilterTexture(tObject texture, uint32_t sourceLevel, uint32_t filter) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(eCall::D3DXFilterTexture, texture, sourceLevel, filter);
     tResource* resource = Find(texture);
     if (!resource || (resource->mKind != eKind::Texture && resource->mKind != eKind::CubeTexture))
@@ -613,14 +613,14 @@ int32_t cNullDevice::D3DXFilterTexture(tObject texture, uint32_t sourceLevel, ui
 // ---- Buffers ----
 
 tObject cNullDevice::CreateVertexBuffer(uint32_t bytes, uint32_t usage, uint32_t format, int32_t pool) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     const tObject object = AddBuffer(eKind::VertexBuffer, bytes, usage, 0, pool);
     Log(eCall::CreateVertexBuffer, object, bytes, usage, format, static_cast<uint32_t>(pool));
     return object;
 }
 
 tObject cNullDevice::CreateIndexBuffer(uint32_t bytes, uint32_t usage, int32_t format, int32_t pool) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     const tObject object = AddBuffer(eKind::IndexBuffer, bytes, usage, format, pool);
     Log(eCall::CreateIndexBuffer, object, bytes, usage, static_cast<uint32_t>(format), static_cast<uint32_t>(pool));
     return object;
@@ -639,7 +639,7 @@ tObject cNullDevice::AddBuffer(eKind kind, uint32_t bytes, uint32_t usage, int32
 }
 
 void* cNullDevice::LockBuffer(tObject buffer, uint32_t offset, uint32_t size, uint32_t flags) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(eCall::LockBuffer, buffer, offset, size, flags);
     tResource* resource = Find(buffer);
     if (!resource || resource->mLockedLevel >= 0 || !IsBuffer(resource->mKind)) return nullptr;
@@ -651,7 +651,7 @@ void* cNullDevice::LockBuffer(tObject buffer, uint32_t offset, uint32_t size, ui
 }
 
 int32_t cNullDevice::UnlockBuffer(tObject buffer) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(eCall::UnlockBuffer, buffer);
     tResource* resource = Find(buffer);
     if (!resource || resource->mLockedLevel < 0 || !IsBuffer(resource->mKind)) return D3DERR_INVALIDCALL;
@@ -662,7 +662,7 @@ int32_t cNullDevice::UnlockBuffer(tObject buffer) {
 // ---- Declarations and shaders ----
 
 tObject cNullDevice::CreateVertexDeclaration(const tVertexElement* elements) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     tResource declaration;
     declaration.mKind = eKind::Declaration;
     bool valid = elements != nullptr;
@@ -686,7 +686,7 @@ tObject cNullDevice::CreateVertexDeclaration(const tVertexElement* elements) {
 }
 
 int32_t cNullDevice::GetDeclaration(tObject declaration, tVertexElement* elements, uint32_t* count) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     const tResource* resource = Find(declaration);
     if (!resource || resource->mKind != eKind::Declaration || !count) return D3DERR_INVALIDCALL;
     const uint32_t total = static_cast<uint32_t>(resource->mElements.size());
@@ -701,7 +701,7 @@ int32_t cNullDevice::GetDeclaration(tObject declaration, tVertexElement* element
 }
 
 void cNullDevice::SetVertexDeclaration(tObject declaration) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(eCall::SetVertexDeclaration, declaration);
     mDeclaration = declaration;
 }
@@ -716,21 +716,21 @@ tObject cNullDevice::MakeShader(const void* code, uint32_t bytes) {
 }
 
 tObject cNullDevice::CreateVertexShader(const void* code, uint32_t bytes) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     const tObject object = MakeShader(code, bytes);
     Log(eCall::CreateVertexShader, object, bytes);
     return object;
 }
 
 tObject cNullDevice::CreatePixelShader(const void* code, uint32_t bytes) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     const tObject object = MakeShader(code, bytes);
     Log(eCall::CreatePixelShader, object, bytes);
     return object;
 }
 
 void cNullDevice::Release(tObject object) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(eCall::Release, object);
     // The device's own surfaces stay for the next frame, whoever lets go of them.
     if (tKeptSurface* kept = FindKeptSurface(object)) {
@@ -745,26 +745,26 @@ void cNullDevice::Release(tObject object) {
 // ---- States ----
 
 void cNullDevice::SetRenderState(uint32_t state, uint32_t value) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(eCall::SetRenderState, 0, state, value);
     if (state < MAX_RENDER_STATES) mRenderStates[state] = value;
 }
 
 void cNullDevice::SetSamplerState(uint32_t sampler, uint32_t state, uint32_t value) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(eCall::SetSamplerState, 0, sampler, state, value);
     const int32_t slot = GetSamplerSlot(sampler);
     if (slot >= 0 && state < MAX_SAMPLER_STATES) mSamplerStates[slot][state] = value;
 }
 
 void cNullDevice::SetTextureStageState(uint32_t stage, uint32_t state, uint32_t value) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(eCall::SetTextureStageState, 0, stage, state, value);
     if (stage < 8 && state < MAX_TEXTURE_STAGE_STATES) mTextureStageStates[stage][state] = value;
 }
 
 void cNullDevice::SetTransform(uint32_t state, const float matrix[16]) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(eCall::SetTransform, 0, state);
     const int32_t slot = TransformSlot(state);
     if (slot >= 0 && matrix) std::memcpy(mTransforms[slot], matrix, sizeof(mTransforms[slot]));
@@ -775,7 +775,7 @@ void cNullDevice::SetTransform(uint32_t state, const float matrix[16]) {
 template <typename T>
 void cNullDevice::StoreConstants(eCall call, T (*table)[4], uint32_t capacity, uint32_t first, const T* values,
                                  uint32_t registers) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(call, 0, first, registers);
     RecordUpload(call, first, values, registers, 4);
     StoreRegisters(table, capacity, first, values, registers);
@@ -802,19 +802,19 @@ void cNullDevice::RecordUpload(eCall call, uint32_t first, const void* values, u
 }
 
 std::vector<cNullDevice::tConstantUpload> cNullDevice::GetConstantUploads() const {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     return mConstantUploads;
 }
 
 std::vector<cNullDevice::tConstantUpload> cNullDevice::TakeConstantUploads() {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     std::vector<tConstantUpload> uploads;
     uploads.swap(mConstantUploads);
     return uploads;
 }
 
 void cNullDevice::StoreBooleans(eCall call, int32_t* table, uint32_t first, const int32_t* values, uint32_t count) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(call, 0, first, count);
     RecordUpload(call, first, values, count, 1);
     for (uint32_t i = 0; values && i < count && first + i < MAX_BOOLEAN_CONSTANTS; ++i) table[first + i] = values[i];
@@ -848,7 +848,7 @@ void cNullDevice::SetPixelShaderConstantB(uint32_t first, const int32_t* values,
 
 // The plane index rides in the object word, the four floats' bits in the arguments.
 void cNullDevice::SetClipPlane(uint32_t index, const float plane[4]) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     if (!plane) {
         Log(eCall::SetClipPlane, index);
         return;
@@ -858,37 +858,37 @@ void cNullDevice::SetClipPlane(uint32_t index, const float plane[4]) {
 }
 
 void cNullDevice::SetTexture(uint32_t sampler, tObject texture) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(eCall::SetTexture, texture, sampler);
 }
 
 void cNullDevice::SetStreamSource(uint32_t stream, tObject buffer, uint32_t offset, uint32_t stride) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(eCall::SetStreamSource, buffer, stream, offset, stride);
 }
 
 void cNullDevice::SetStreamSourceFreq(uint32_t stream, uint32_t setting) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(eCall::SetStreamSourceFreq, 0, stream, setting);
 }
 
 void cNullDevice::SetIndices(tObject buffer) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(eCall::SetIndices, buffer);
 }
 
 void cNullDevice::SetVertexShader(tObject shader) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(eCall::SetVertexShader, shader);
 }
 
 void cNullDevice::SetPixelShader(tObject shader) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(eCall::SetPixelShader, shader);
 }
 
 void cNullDevice::DrawPrimitive(uint32_t primitive, uint32_t firstVertex, uint32_t primitives) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(eCall::DrawPrimitive, 0, primitive, firstVertex, primitives);
 }
 
@@ -896,25 +896,25 @@ void cNullDevice::DrawPrimitive(uint32_t primitive, uint32_t firstVertex, uint32
 // and primitives; the primitive code is the high byte of the first.
 void cNullDevice::DrawIndexedPrimitive(uint32_t primitive, uint32_t baseVertex, uint32_t minIndex, uint32_t vertices,
                                        uint32_t firstIndex, uint32_t primitives) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(eCall::DrawIndexedPrimitive, baseVertex, (primitive << 24) | (minIndex & 0xFFFFFFu), vertices, firstIndex,
         primitives);
 }
 
 void cNullDevice::DrawPrimitiveUP(uint32_t primitive, uint32_t primitives, const void* vertices, uint32_t stride) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(eCall::DrawPrimitiveUP, 0, primitive, primitives, stride, vertices ? 1u : 0u);
 }
 
 void cNullDevice::BeginEvent(const char* name) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(eCall::BeginEvent, 0);
     if (mEvents.size() < MAX_LOGGED_CALLS) mEvents.emplace_back(name ? name : "");
     ++mEventDepth;
 }
 
 void cNullDevice::EndEvent() {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(eCall::EndEvent, 0);
     --mEventDepth;
 }
@@ -922,45 +922,45 @@ void cNullDevice::EndEvent() {
 // ---- Scripting ----
 
 void cNullDevice::ScriptQueryPolls(int32_t polls) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     mQueryPolls = polls;
 }
 
 void cNullDevice::ScriptLost(bool lost) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     if (mLost && !lost) mNeedsReset = true;
     mLost = lost;
 }
 
 void cNullDevice::ScriptCreationFailures(int32_t count) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     mCreationFailures = count;
 }
 
 void cNullDevice::ScriptPitch(int32_t pitch) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     mPitch = pitch;
 }
 
 void cNullDevice::ScriptCooperativeLevels(std::vector<int32_t> results) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     mCooperativeLevels = std::move(results);
 }
 
 void cNullDevice::ScriptResetResults(std::vector<int32_t> results) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     mResetResults = std::move(results);
 }
 
 void cNullDevice::ScriptCaps(const tCaps& caps) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     mScript.mCaps = caps;
 }
 
 // ---- What was recorded ----
 
 std::vector<tCall> cNullDevice::TakeCalls() {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     std::vector<tCall> calls;
     calls.swap(mCalls);
     mDroppedCalls = 0;
@@ -968,24 +968,24 @@ std::vector<tCall> cNullDevice::TakeCalls() {
 }
 
 uint64_t cNullDevice::GetDroppedCallCount() const {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     return mDroppedCalls;
 }
 
 std::vector<tCall> cNullDevice::GetCalls() const {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     return mCalls;
 }
 
 int32_t cNullDevice::CountCalls(eCall call) const {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     return static_cast<int32_t>(
         std::count_if(mCalls.begin(), mCalls.end(), [call](const tCall& entry) { return entry.mCall == call; }));
 }
 
 // What callers hold: the device's own surfaces count while someone holds them.
 int32_t cNullDevice::GetLiveObjectCount() const {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     int32_t count = static_cast<int32_t>(mResources.size());
     for (tObject kept : {mBackBuffer.mObject, mDepthSurface.mObject})
         if (IsReleasedKeptSurface(kept) && Find(kept) != nullptr) --count;
@@ -993,19 +993,19 @@ int32_t cNullDevice::GetLiveObjectCount() const {
 }
 
 bool cNullDevice::IsLive(tObject object) const {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     return Find(object) != nullptr && !IsReleasedKeptSurface(object);
 }
 
 std::vector<uint8_t> cNullDevice::GetBytes(tObject object) const {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     const tResource* resource = Find(object);
     if (!resource || resource->mLevels.empty()) return {};
     return resource->mLevels[0];
 }
 
 std::vector<uint8_t> cNullDevice::GetLevelBytes(tObject object, uint32_t face, uint32_t level) const {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     const tResource* resource = Find(object);
     if (!resource || level >= resource->mLevelCount) return {};
     const size_t index = static_cast<size_t>(face) * resource->mLevelCount + level;
@@ -1013,91 +1013,91 @@ std::vector<uint8_t> cNullDevice::GetLevelBytes(tObject object, uint32_t face, u
 }
 
 int32_t cNullDevice::GetEventDepth() const {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     return mEventDepth;
 }
 
 std::vector<std::string> cNullDevice::GetEventNames() const {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     return mEvents;
 }
 
 std::vector<tPresentParameters> cNullDevice::GetResets() const {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     return mResets;
 }
 
 std::vector<cNullDevice::tPresentRects> cNullDevice::GetPresents() const {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     return mPresents;
 }
 
 uint32_t cNullDevice::GetRenderState(uint32_t state) const {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     return state < MAX_RENDER_STATES ? mRenderStates[state] : 0;
 }
 
 uint32_t cNullDevice::GetSamplerState(uint32_t sampler, uint32_t state) const {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     const int32_t slot = GetSamplerSlot(sampler);
     return slot >= 0 && state < MAX_SAMPLER_STATES ? mSamplerStates[slot][state] : 0;
 }
 
 uint32_t cNullDevice::GetTextureStageState(uint32_t stage, uint32_t state) const {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     return stage < 8 && state < MAX_TEXTURE_STAGE_STATES ? mTextureStageStates[stage][state] : 0;
 }
 
 void cNullDevice::GetVertexShaderConstant(uint32_t reg, float values[4]) const {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     for (uint32_t c = 0; c < 4; ++c) values[c] = reg < MAX_VERTEX_SHADER_CONSTANTS ? mVertexConstants[reg][c] : 0.0f;
 }
 
 void cNullDevice::GetPixelShaderConstant(uint32_t reg, float values[4]) const {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     for (uint32_t c = 0; c < 4; ++c) values[c] = reg < MAX_PIXEL_SHADER_CONSTANTS ? mPixelConstants[reg][c] : 0.0f;
 }
 
 void cNullDevice::GetClipPlane(uint32_t index, float plane[4]) const {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     for (uint32_t c = 0; c < 4; ++c) plane[c] = index < MAX_CLIP_PLANES ? mClipPlanes[index][c] : 0.0f;
 }
 
 void cNullDevice::GetTransform(uint32_t state, float matrix[16]) const {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     const int32_t slot = TransformSlot(state);
     for (int i = 0; i < 16; ++i) matrix[i] = slot >= 0 ? mTransforms[slot][i] : 0.0f;
 }
 
 tObject cNullDevice::GetCurrentRenderTarget(uint32_t index) const {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     return index < 4 ? mRenderTargets[index] : 0;
 }
 
 tObject cNullDevice::GetCurrentDepthStencil() const {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     return mDepthStencil;
 }
 
 tObject cNullDevice::GetCurrentDeclaration() const {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     return mDeclaration;
 }
 
 tViewport cNullDevice::GetViewport() const {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     return mViewport;
 }
 
 std::vector<uint8_t> cNullDevice::GetShaderCode(tObject shader) const {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     const tResource* resource = Find(shader);
     if (!resource || resource->mKind != eKind::Shader) return {};
     return resource->mLevels[0];
 }
 
 int32_t cNullDevice::GetEvictionCount() const {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     return mEvictions;
 }
 
@@ -1126,13 +1126,13 @@ void cNullInterface::Log(eCall call, uint32_t a, uint32_t b, uint32_t c, uint32_
 }
 
 uint32_t cNullInterface::GetAdapterCount() {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(eCall::GetAdapterCount);
     return mScript.mAdapterCount;
 }
 
 uint32_t cNullInterface::GetAdapterModeCount(uint32_t adapter, int32_t format) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(eCall::GetAdapterModeCount, adapter, static_cast<uint32_t>(format));
     if (adapter >= mScript.mAdapterCount) return 0;
     return static_cast<uint32_t>(
@@ -1141,7 +1141,7 @@ uint32_t cNullInterface::GetAdapterModeCount(uint32_t adapter, int32_t format) {
 }
 
 int32_t cNullInterface::EnumAdapterModes(uint32_t adapter, int32_t format, uint32_t index, tDisplayMode& mode) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(eCall::EnumAdapterModes, adapter, static_cast<uint32_t>(format), index);
     if (adapter >= mScript.mAdapterCount) return D3DERR_INVALIDCALL;
     uint32_t seen = 0;
@@ -1157,7 +1157,7 @@ int32_t cNullInterface::EnumAdapterModes(uint32_t adapter, int32_t format, uint3
 }
 
 int32_t cNullInterface::GetAdapterDisplayMode(uint32_t adapter, tDisplayMode& mode) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(eCall::GetAdapterDisplayMode, adapter);
     if (adapter >= mScript.mAdapterCount) return D3DERR_INVALIDCALL;
     mode = mScript.mDesktopMode;
@@ -1165,7 +1165,7 @@ int32_t cNullInterface::GetAdapterDisplayMode(uint32_t adapter, tDisplayMode& mo
 }
 
 int32_t cNullInterface::GetDeviceCaps(uint32_t adapter, int32_t deviceType, tCaps& caps) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(eCall::GetInterfaceCaps, adapter, static_cast<uint32_t>(deviceType));
     if (adapter >= mScript.mAdapterCount) return D3DERR_INVALIDCALL;
     caps = mScript.mCaps;
@@ -1176,7 +1176,7 @@ int32_t cNullInterface::GetDeviceCaps(uint32_t adapter, int32_t deviceType, tCap
 
 int32_t cNullInterface::CheckDeviceFormat(uint32_t adapter, int32_t deviceType, int32_t adapterFormat, uint32_t usage,
                                           int32_t resourceType, int32_t checkFormat) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(eCall::CheckDeviceFormat, static_cast<uint32_t>(deviceType), static_cast<uint32_t>(adapterFormat), usage,
         static_cast<uint32_t>(checkFormat));
     (void)resourceType;
@@ -1188,7 +1188,7 @@ int32_t cNullInterface::CheckDeviceFormat(uint32_t adapter, int32_t deviceType, 
 
 int32_t cNullInterface::CheckDeviceMultiSampleType(uint32_t adapter, int32_t deviceType, int32_t format, bool windowed,
                                                    int32_t multiSampleType, uint32_t* qualityLevels) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(eCall::CheckDeviceMultiSampleType, static_cast<uint32_t>(deviceType), static_cast<uint32_t>(format),
         windowed ? 1u : 0u, static_cast<uint32_t>(multiSampleType));
     if (adapter >= mScript.mAdapterCount) return D3DERR_INVALIDCALL;
@@ -1200,7 +1200,7 @@ int32_t cNullInterface::CheckDeviceMultiSampleType(uint32_t adapter, int32_t dev
 
 int32_t cNullInterface::CreateDevice(uint32_t adapter, int32_t deviceType, tWindow focusWindow, uint32_t behaviorFlags,
                                      tPresentParameters& parameters, cDevice** device) {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     Log(eCall::CreateDevice, adapter, static_cast<uint32_t>(deviceType), behaviorFlags);
     if (device) *device = nullptr;
     tCreation creation;
@@ -1224,12 +1224,12 @@ int32_t cNullInterface::CreateDevice(uint32_t adapter, int32_t deviceType, tWind
 }
 
 std::vector<cNullInterface::tCreation> cNullInterface::GetCreations() const {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     return mCreations;
 }
 
 std::vector<tCall> cNullInterface::GetCalls() const {
-    std::lock_guard<std::mutex> hold(mLock);
+    tDeviceHold hold(mLock);
     return mCalls;
 }
 

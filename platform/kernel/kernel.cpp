@@ -47,7 +47,7 @@ enum class eKind { ManualEvent, AutoEvent, Semaphore, Thread };
 
 }  // namespace
 
-class cWaitable {
+class cWaitable : public cSystemObject {
 public:
     explicit cWaitable(eKind kind) : mKind(kind) {}
     virtual ~cWaitable() = default;
@@ -75,9 +75,12 @@ private:
     std::atomic<int32_t> mReferences{1};
 };
 
-class cCompletionQueue {
+using tRoutines =
+    std::deque<std::pair<tCompletionRoutine, void*>, tSystemAllocator<std::pair<tCompletionRoutine, void*>>>;
+
+class cCompletionQueue : public cSystemObject {
 public:
-    std::deque<std::pair<tCompletionRoutine, void*>> mRoutines;  // guarded by the kernel lock
+    tRoutines mRoutines;  // guarded by the kernel lock
     std::atomic<int32_t> mReferences{1};
 };
 
@@ -116,7 +119,7 @@ cCompletionQueue* CurrentQueue() {
 bool RunCompletions(std::unique_lock<std::mutex>& lock) {
     cCompletionQueue* queue = CurrentQueue();
     if (queue->mRoutines.empty()) return false;
-    std::deque<std::pair<tCompletionRoutine, void*>> routines;
+    tRoutines routines;
     routines.swap(queue->mRoutines);
     lock.unlock();
     for (auto& [routine, context] : routines) routine(context);
@@ -354,6 +357,16 @@ uint32_t Sleep(uint32_t milliseconds, bool alertable) {
     uint32_t result = WaitForAny(nullptr, 0, milliseconds, true);
     return result == WAIT_IO_COMPLETION ? WAIT_IO_COMPLETION : 0;
 }
+
+// ---- The system's own memory ----
+
+namespace {
+thread_local int32_t tlsSystemMemoryDepth = 0;
+}  // namespace
+
+cSystemMemoryScope::cSystemMemoryScope() { ++tlsSystemMemoryDepth; }
+cSystemMemoryScope::~cSystemMemoryScope() { --tlsSystemMemoryDepth; }
+bool IsInSystemMemoryScope() { return tlsSystemMemoryDepth > 0; }
 
 // ---- Completion queues ----
 

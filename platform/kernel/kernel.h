@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 
 namespace kernel {
 
@@ -33,6 +35,61 @@ enum class ePriorityClass : int32_t { Idle, BelowNormal, Normal, AboveNormal, Hi
 // Handles are reference counted; CloseHandle drops the caller's reference.
 class cWaitable;
 class cThread;
+
+// ---- The system's own memory ----
+// What the services of this layer keep for themselves (the kernel's objects and queues, the graphics
+// driver's records) is the system's memory, never the game's: the game's heaps, budgets and lifetime
+// checks see only the game's own blocks, as they would on the game's platform.
+// While a thread is inside a scope (scopes nest), the game's plain operator new takes the system heap.
+class cSystemMemoryScope {
+public:
+    cSystemMemoryScope();
+    ~cSystemMemoryScope();
+    cSystemMemoryScope(const cSystemMemoryScope&) = delete;
+    cSystemMemoryScope& operator=(const cSystemMemoryScope&) = delete;
+};
+bool IsInSystemMemoryScope();
+
+// A lock held with the system heap in use, for the services whose records are the system's memory.
+template <typename tLock>
+class cSystemMemoryHold {
+public:
+    explicit cSystemMemoryHold(tLock& lock) : mLock(lock) { mLock.lock(); }
+    ~cSystemMemoryHold() { mLock.unlock(); }
+    cSystemMemoryHold(const cSystemMemoryHold&) = delete;
+    cSystemMemoryHold& operator=(const cSystemMemoryHold&) = delete;
+
+private:
+    cSystemMemoryScope mScope;  // opened before the lock is taken, closed after it is given back
+    tLock& mLock;
+};
+
+// The system heap for the layer's containers, on whatever thread they grow or shrink.
+template <typename T>
+struct tSystemAllocator {
+    using value_type = T;
+    tSystemAllocator() = default;
+    template <typename U>
+    tSystemAllocator(const tSystemAllocator<U>&) {}
+    T* allocate(size_t count) {
+        if (void* block = std::malloc(count * sizeof(T))) return static_cast<T*>(block);
+        throw std::bad_alloc();
+    }
+    void deallocate(T* block, size_t) { std::free(block); }
+    template <typename U>
+    bool operator==(const tSystemAllocator<U>&) const {
+        return true;
+    }
+};
+
+// A base for the layer's objects: made and freed on the system heap.
+struct cSystemObject {
+    static void* operator new(size_t size) {
+        if (void* block = std::malloc(size)) return block;
+        throw std::bad_alloc();
+    }
+    static void operator delete(void* block) { std::free(block); }
+};
 
 // ---- Recursive critical sections ----
 class cCriticalSection {

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <set>
 #include <vector>
 
@@ -121,6 +122,27 @@ struct tHooksInstalled {
 };
 
 void InstallHooks() { static tHooksInstalled installed; }
+
+// The world's own lists come from the kit's memory, as the kit's arrays do: the game's physics heap once
+// the game gives the kit its allocator.
+template <typename T>
+struct tKitAllocator {
+    using value_type = T;
+    tKitAllocator() = default;
+    template <typename U>
+    tKitAllocator(const tKitAllocator<U>&) {}
+    T* allocate(size_t count) {
+        if (void* block = KitAllocate(count * sizeof(T))) return static_cast<T*>(block);
+        throw std::bad_alloc();
+    }
+    void deallocate(T* block, size_t) { KitFree(block); }
+    template <typename U>
+    bool operator==(const tKitAllocator<U>&) const {
+        return true;
+    }
+};
+template <typename T>
+using tKitVector = std::vector<T, tKitAllocator<T>>;
 
 // Each contact point the game heard of carries a record for its life: the decision, the response and
 // the bodies, so that its removal can be told. The kit ignores what the contact-added callback
@@ -309,7 +331,7 @@ public:
     }
     void* removeOverlappingPair(btBroadphaseProxy*, btBroadphaseProxy*, btDispatcher*) override { return nullptr; }
     void removeOverlappingPairsContainingProxy(btBroadphaseProxy*, btDispatcher*) override {}
-    std::vector<tPair> mPairs;
+    tKitVector<tPair> mPairs;
 };
 
 // The sweep keeps no box for a proxy it makes, yet region queries read it, and the first step would
@@ -344,11 +366,11 @@ struct tWorldState {
     void* processContext = nullptr;
     tContactRemovedHook removedHook = nullptr;
     void* removedContext = nullptr;
-    std::vector<cBody*> bodies;
+    tKitVector<cBody*> bodies;
     cNewPairs newPairs;
-    std::vector<cPhantom*> phantoms;
-    std::vector<btTypedConstraint*> joints;  // a joint's id is its slot; removed slots hold null
-    std::vector<btActionInterface*> actions;
+    tKitVector<cPhantom*> phantoms;
+    tKitVector<btTypedConstraint*> joints;  // a joint's id is its slot; removed slots hold null
+    tKitVector<btActionInterface*> actions;
     // What joints tied to the world hold on to; the kit's own is a process static that would outlive
     // the memory it came from.
     btRigidBody fixedBody{0.0f, nullptr, nullptr};
@@ -1083,7 +1105,7 @@ int32_t cWorld::GetLockDepth() const { return gState->depth; }
 namespace {
 // The first contacts of the pairs a batch made, as the step's own collision pass would find them.
 void CollideNewPairs() {
-    std::vector<cNewPairs::tPair> pairs;
+    tKitVector<cNewPairs::tPair> pairs;
     pairs.swap(gState->newPairs.mPairs);  // a contact hook may add bodies of its own meanwhile
     btOverlappingPairCache* cache = gState->broadphase.getOverlappingPairCache();
     const btNearCallback collide = gState->dispatcher.getNearCallback();

@@ -13,6 +13,7 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/memory.h"
+#include "library/systemlib/common/memorynanny.h"
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/common/timer.h"
 #include "platform/physics/characterproxy.h"
@@ -161,6 +162,9 @@ cLibPhysicsBase::cLibPhysicsBase(uint32_t heapSize) {
     mHeapBlock = new (MAP_PHYSICS, 0, MEM_PERM, 16) uint8_t[heapSize];
     if (mHeapBlock) mHeap = cMemSystem::RegisterHeap(mHeapBlock, heapSize, "Physics heap", 0);
     if (mHeap <= 0) dbPrintf("cLibPhysics: the physics heap of %u bytes cannot be made\n", heapSize);
+    // The heap is the kit's own: it frees and grows its arrays whenever it likes, in whatever region the
+    // game stands, so the memory nanny leaves the heap alone.
+    if (mHeap > 0) cMemoryNanny::SetHeapUnchecked(mHeap, true);
     mPhysicsAllocator.Init(mHeap);
     mTimeStep = 0.1f;
 }

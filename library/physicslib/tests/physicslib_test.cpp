@@ -13,6 +13,7 @@
 #include "library/physicslib/common/physicsproxyobject.h"
 #include "library/physicslib/common/visualdebugger.h"
 #include "library/systemlib/common/memory.h"
+#include "library/systemlib/common/memorynanny.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/physics/physics.h"
 
@@ -64,6 +65,18 @@ TEST_F(LibPhysics, StartsWithTheGamesWorldAndTimeStep) {
     EXPECT_EQ(gLibPhysics->mThreadPool.mWorkers, gLibPhysics->mJobQueue.mCpuThreads - 1);
     // There is one world: a second set-up is refused.
     EXPECT_FALSE(gLibPhysics->Setup(false));
+}
+
+// The kit's heap is its own: the memory nanny leaves it alone (nothing of it is counted), so the kit's
+// arrays may grow and shrink in whatever region the game stands.
+TEST_F(LibPhysics, TheMemoryNannyLeavesThePhysicsHeapAlone) {
+    const uint32_t counted = cMemoryNanny::GetPoolUsage(MAP_PHYSICS, gLibPhysics->mHeap);
+    void* block = gLibPhysics->mPhysicsAllocator.BlockAlloc(256);
+    ASSERT_NE(block, nullptr);
+    EXPECT_TRUE(cMemSystem::IsInHeap(gLibPhysics->mHeap, block));
+    EXPECT_EQ(cMemoryNanny::GetPoolUsage(MAP_PHYSICS, gLibPhysics->mHeap), counted);
+    gLibPhysics->mPhysicsAllocator.BlockFree(block, 256);
+    EXPECT_EQ(cMemoryNanny::GetPoolUsage(MAP_PHYSICS, gLibPhysics->mHeap), 0u);
 }
 
 TEST(PhysicsJobPool, OneWorkerFewerThanTheHardwareThreads) {

@@ -279,9 +279,13 @@ public:
     void Clear();
     cAsyncFileSystemCallback* GetCallback() const { return mCallback; }
     int32_t GetList() const { return mList; }
+    // Set, under the pool's lock, while a finished read is on its way to the unpacker (or, refused, to
+    // its caller): a cancel waits for that to end, so that it never misses a read in neither place.
+    bool IsHandingOver() const { return mHandingOver; }
 
 private:
     cAsyncFileSystemCallback* mCallback = nullptr;  // null: free
+    bool mHandingOver = false;
     int32_t mList = 0;
     void* mDestination = nullptr;
     uint32_t mCapacity = 0;

@@ -569,38 +569,35 @@ void cDecompressCallback::Clear() { Set(nullptr, 0, nullptr, 0, 0, 0); }
 void cDecompressCallback::OnFinished(const tAsyncFileOperation& info) {
     dbAssert(info.mStatus == ASYNCFILESTATUS_DONE && "async filesystem error in callback");
     dbAssert(IsValid() && "callback called on invalid callback object");
+    cMutex* mutex =
+        mDecompressionAsyncFileSystemCallbackPool ? &mDecompressionAsyncFileSystemCallbackPool->GetMutex() : nullptr;
     cAsyncFileSystemCallback* callback = nullptr;
-    int32_t list = 0;
-    void* destination = nullptr;
-    uint32_t capacity = 0, storedSize = 0, compression = 0;
     {
-        cMutex* mutex = mDecompressionAsyncFileSystemCallbackPool
-                            ? &mDecompressionAsyncFileSystemCallbackPool->GetMutex()
-                            : nullptr;
         if (mutex) mutex->Lock();
+        // The record stays taken until the read is in the unpacker's queue or with its caller, so a
+        // cancel meanwhile finds it and waits rather than missing it.
         callback = mCallback;
-        list = mList;
-        destination = mDestination;
-        capacity = mCapacity;
-        storedSize = mStoredSize;
-        compression = mCompression;
-        Clear();
+        mHandingOver = callback != nullptr;
         if (mutex) mutex->Unlock();
     }
     if (!callback) return;
     tAsyncFileOperation operation = info;
+    bool queued = false;
     if (operation.mStatus == ASYNCFILESTATUS_DONE) {
         cAsyncDecompressQueue* async_decomp_queue = GetAsyncDecompressQueue();
         // clang-format off
         dbAssert(async_decomp_queue != NULL && "In-Place Asynchronous Decompression queue not initialized");
         // clang-format on
-        if (async_decomp_queue &&
-            async_decomp_queue->Add(destination, capacity, callback, list, operation, compression, storedSize))
-            return;
-        operation.mStatus = ASYNCFILESTATUS_ERROR;
+        queued = async_decomp_queue && async_decomp_queue->Add(mDestination, mCapacity, callback, mList, operation,
+                                                               mCompression, mStoredSize);
+        if (!queued) operation.mStatus = ASYNCFILESTATUS_ERROR;
     }
     // A failed read still reaches its caller, on the caller's own list (this thread).
-    callback->OnFinished(operation);
+    if (!queued) callback->OnFinished(operation);
+    if (mutex) mutex->Lock();
+    Clear();
+    mHandingOver = false;
+    if (mutex) mutex->Unlock();
 }
 
 cDecompressCallbackPool::cDecompressCallbackPool(int32_t count, int32_t heap) {
@@ -663,9 +660,18 @@ bool CancelInPlaceRead(cAsyncFileSystemWithCallbacks::cAsyncFileSystemCallback* 
         fileSystem.WaitForOperation(handle, true);
         fileSystem.ReleaseHandle(handle);
     }
-    cMutexLock lock(mDecompressionAsyncFileSystemCallbackPool->GetMutex());
-    poolCallback->Clear();
-    return true;
+    // A read already finished may be on its way to the unpacker: once that ends it is in the unpacker's
+    // queue, where the caller's cancel there finds it, or with its caller.
+    for (;;) {
+        {
+            cMutexLock lock(mDecompressionAsyncFileSystemCallbackPool->GetMutex());
+            if (!poolCallback->IsHandingOver()) {
+                if (poolCallback->GetCallback() == callback && poolCallback->GetList() == list) poolCallback->Clear();
+                return true;
+            }
+        }
+        SleepMs(0, false);
+    }
 }
 
 // ---- Whole-archive pre-allocation and decompression ----

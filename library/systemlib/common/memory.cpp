@@ -9,6 +9,7 @@
 #include "library/systemlib/common/memory_local.h"
 #include "library/systemlib/common/memorynanny.h"
 #include "library/systemlib/common/smlblkmanager.h"
+#include "platform/kernel/kernel.h"
 
 const char* const gMemAnalysisPoolNames[MAP_COUNT] = {
 #define GM_POOL_NAME(name) #name,
@@ -1391,7 +1392,8 @@ bool cMemSystem::OwnsAddress(const void* address) {
 
 void* cMemSystem::AllocateForNew(size_t size, size_t alignment) {
     if (alignment < 16) alignment = 16;
-    if (PrimaryHeapExists() && alignment <= MAX_ALIGNMENT) {
+    // The platform layer's services and the graphics driver keep their memory outside the game's heaps.
+    if (PrimaryHeapExists() && alignment <= MAX_ALIGNMENT && !kernel::IsInSystemMemoryScope()) {
         void* block = Allocate(size ? size : 1, MEM_TEMP, 0, MAP_UNKNOWN, "default new", "unknown", 0,
                                static_cast<uint32_t>(alignment), 0);
         // A primary heap that went away meanwhile leaves the standard heap.

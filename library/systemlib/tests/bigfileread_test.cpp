@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "library/systemlib/common/asyncfilesystem.h"
@@ -446,6 +447,67 @@ TEST_F(DecompressQueueTest, CancelWithdrawsAndAFullQueueRefuses) {
     EXPECT_EQ(callbacks[1].mCalls, 0);
     EXPECT_EQ(callbacks[2].mCalls, 1);
     EXPECT_EQ(cAssertRecorder::Count(), 0u);
+}
+
+// A cancel that comes while a finished in-place read is on its way to the unpacker waits until the read
+// is in the unpacker's queue, where the caller's cancel there withdraws it: the read never reaches a
+// caller that was told it was cancelled. The unpacker's lock is held meanwhile by a delivery that
+// waits, so the read stays on its way for as long as the test needs.
+TEST_F(DecompressQueueTest, ACancelDuringTheHandOverToTheUnpackerWaitsForItAndTheReadNeverArrives) {
+    ASSERT_TRUE(CreateInPlaceDecompression(10, 4, 4, 0));
+    cAsyncDecompressQueue& queue = *GetAsyncDecompressQueue();
+    const std::vector<uint8_t> stored = CompressedBuffer(mText);
+    const uint32_t capacity = static_cast<uint32_t>(mText.size()) + BIG_FILE_ZLIB_MARGIN;
+    std::vector<uint8_t> held(capacity), read(capacity);
+
+    // Delivered by a dispatch, which holds the unpacker's lock, it waits for the test.
+    class cHoldingCallback : public cRecordingCallback {
+    public:
+        void OnFinished(const tAsyncFileOperation& operation) override {
+            mEntered = true;
+            while (!mRelease) SleepMs(0, false);
+            cRecordingCallback::OnFinished(operation);
+        }
+        std::atomic<bool> mEntered{false}, mRelease{false};
+    } holding;
+    holding.mReady = false;
+    ASSERT_TRUE(queue.Add(held.data(), capacity, &holding, LIST, FinishedRead(held, stored, 0), 1,
+                          static_cast<uint32_t>(stored.size())));
+    while (queue.GetNumCompleted() != 1) SleepMs(0, false);
+    std::thread dispatch([&] { queue.DispatchCompleted(LIST, false); });
+    while (!holding.mEntered) SleepMs(0, false);
+
+    cRecordingCallback owner;
+    owner.mReady = false;
+    cDecompressCallback* inPlace = mDecompressionAsyncFileSystemCallbackPool->Get();
+    ASSERT_NE(inPlace, nullptr);
+    inPlace->Set(&owner, LIST, read.data(), capacity, static_cast<uint32_t>(stored.size()), 1);
+    const tAsyncFileOperation finished = FinishedRead(read, stored, 0);
+    std::thread handOver([&] { inPlace->OnFinished(finished); });
+    while (inPlace->IsValid() && !inPlace->IsHandingOver()) SleepMs(0, false);
+
+    std::atomic<bool> cancelReturned{false};
+    bool cancelled = false;
+    std::thread cancel([&] {
+        cancelled = CancelInPlaceRead(&owner, LIST);
+        cancelReturned = true;
+        queue.Cancel(&owner);
+    });
+    SleepMs(50, false);
+    EXPECT_FALSE(cancelReturned) << "the cancel must wait for the read on its way to the unpacker";
+    holding.mRelease = true;
+    dispatch.join();
+    handOver.join();
+    cancel.join();
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(holding.mCalls, 1);
+    for (int i = 0; i < 20; ++i) {
+        queue.DispatchCompleted(LIST, false);
+        SleepMs(1, false);
+    }
+    EXPECT_EQ(queue.GetNumOutstanding(), 0);
+    EXPECT_EQ(owner.mCalls, 0);
+    EXPECT_FALSE(inPlace->IsValid());
 }
 
 TEST_F(BigFileReadTest, PreAllocationSwapsTheHeaderAndDecompressesLater) {

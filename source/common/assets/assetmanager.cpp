@@ -23,6 +23,7 @@
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/assets/itemmanager.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/assets/levelobjectmanagers.h"
@@ -230,6 +231,11 @@ cAssetManager* cAssetManager::Create() {
 }
 
 void cAssetManager::Destroy() {
+    // The zone loader's threads read the load manager on every pass: they end before it goes.
+    if (cZoneAsyncLoader* loader = cZoneAsyncLoader::Instance()) {
+        loader->Shutdown();
+        loader->StopThreads();
+    }
     if (mInstance != nullptr && gOwnsAsyncLoadManager) DestroyAsyncLoadManager();
     gOwnsAsyncLoadManager = false;
     delete mInstance;

@@ -408,7 +408,8 @@ void cLevel::CreateComponents() {
     // Only the level that owns the loader hands its loads to its streaming world.
     if (mOwnsAsyncLoader) AttachStreamingWorldToLoader(*mStreamingWorld, *mLoaderOwner);
     InitModelPools(heap);
-    InitOctreePools(OCTREE_NODE_COUNT, heap);
+    if (!InitOctreePools(OCTREE_NODE_COUNT, heap))
+        dbLog("cLevel: no room for the octree's %d nodes; its entries stay in the root\n", OCTREE_NODE_COUNT);
     mQueryResults = new (MAP_RENDER_STATIC_GEO, heap, MEM_PERM, 16) tOctreeEntry[QUERY_CAPACITY];
     mLastSampleTime = Now();
     mStatsSecond = mLastSampleTime;

@@ -163,7 +163,8 @@ public:
     static constexpr int32_t INST_MODEL_COUNT = 256;
     static constexpr int32_t CUSTOM_UV_ANIM_INFO_COUNT = 16;
     static constexpr int32_t PROP_ROT_TRANS_INFO_COUNT = 256;
-    static constexpr int32_t OCTREE_NODE_COUNT = 512;
+    // Room for the whole tree, so that entries spread over the whole level never run the pool dry.
+    static constexpr int32_t OCTREE_NODE_COUNT = OCTREE_FULL_TREE_NODE_COUNT;
     static constexpr int32_t PROP_INSTANCE_TYPE_COUNT = 50;  // the texture-animated model types
     static constexpr int32_t QUERY_CAPACITY = 2048;
     static constexpr int32_t MAX_PLAYERS = 4;

@@ -16,6 +16,14 @@ constexpr int32_t OCTREE_ROOT_ARRAY_SIZE = 1024;
 constexpr int32_t OCTREE_SMALL_ARRAY_SIZE = 64;
 constexpr int32_t OCTREE_BIG_ARRAY_SIZE = 192;
 constexpr int32_t OCTREE_MAX_DEPTH = 5;
+// Every node below the root of a full tree: four children a node down to the deepest level. However far
+// a level's entries spread, the tree never needs more nodes than this from its pool.
+constexpr int32_t OctreeFullTreeNodeCount() {
+    int32_t count = 0;
+    for (int32_t depth = 1, nodes = 4; depth <= OCTREE_MAX_DEPTH; ++depth, nodes *= 4) count += nodes;
+    return count;
+}
+constexpr int32_t OCTREE_FULL_TREE_NODE_COUNT = OctreeFullTreeNodeCount();
 constexpr int32_t OCTREE_KIND_FLAG_COUNT = 3;     // kind flags 1, 2 and 4
 constexpr uint32_t OCTREE_NO_NODE = 0xFFFFFFFFu;  // what AddObject gives when the entry found no room
 

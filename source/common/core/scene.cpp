@@ -263,6 +263,8 @@ void cScene::OnBroadcastEvent(const tBroadcastMessage& envelope, cBroadcastEvent
 }
 
 void cScene::Update(float dt) {
+    // What the managers read as the scene's time is its clock in seconds, the clock its effects run on.
+    mElapsedSeconds = TicksToSeconds(mClock);
     PhysicsLibraryFrameStep();
     mUpdatePhase = false;
     if (!mStateRunner.GetCurrent()) {

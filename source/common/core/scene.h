@@ -126,6 +126,7 @@ public:
     void SetFrozen(bool frozen) { mFrozen = frozen; }
     bool IsActive() const { return mActive; }
     void SetActive(bool active) { mActive = active; }
+    // The game scene's update sets it to its clock in seconds; the game object sets the front end's.
     float GetElapsedSeconds() const { return mElapsedSeconds; }
     void SetElapsedSeconds(float seconds) { mElapsedSeconds = seconds; }
     cSceneObject* GetFirstObject(int32_t kind) const;

@@ -143,7 +143,9 @@ public:
     bool DecompressStep(bool waitForRoom = false);
 
     void Shutdown();
+    // Ends and joins the update and decompress threads; the loader then moves only when driven.
     void StopThreads();
+    bool AreThreadsRunning() const { return mThreadsRunning > 0; }
     void SetPaused(bool paused) { mPaused = paused; }
     bool IsPaused() const { return mPaused; }
 

@@ -12,6 +12,7 @@
 
 #include "library/renderlib/common/animbankmanager.h"
 #include "library/renderlib/common/animdecompressionbuffer.h"
+#include "library/renderlib/common/asyncloadmanager.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/texturemanager.h"
 #include "library/renderlib/common/texturesetmanager.h"
@@ -24,6 +25,7 @@
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/aistreams.h"
+#include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/assets/persistentfilecache.h"
@@ -489,6 +491,23 @@ TEST_F(AssetManagerTest, BanksAreFoundInTheSearchedGroupsAndEnemyBanksReloadOnly
     // A missing bank loads nothing and leaves the group as it was.
     EXPECT_FALSE(assets->LoadDownloadedAnimBank("data/anim/absent.big"));
     EXPECT_EQ(assets->GetBankCount(cAssetManager::BANK_GROUP_DOWNLOADED), 0);
+}
+
+// The zone loader's update thread reads the load manager on every pass, so the asset manager's
+// shutdown, which frees that manager, ends and joins the loader's threads first.
+TEST_F(AssetManagerTest, TheShutdownEndsTheZoneLoaderThreadsBeforeTheLoadManagerGoes) {
+    ASSERT_NE(cAssetManager::Create(), nullptr);
+    ASSERT_GT(GetAsyncLoadManager().GetRequestCount(), 0);
+    cZoneAsyncLoader* loader = cZoneAsyncLoader::Create(tZoneAsyncLoaderSettings{});
+    ASSERT_NE(loader, nullptr);
+    ASSERT_TRUE(loader->AreThreadsRunning());
+    // Held, the loader's update pass looks at the load manager each time it runs.
+    loader->HoldAsyncLoadManager();
+    cAssetManager::Destroy();
+    EXPECT_FALSE(loader->AreThreadsRunning());
+    EXPECT_EQ(GetAsyncLoadManager().GetRequestCount(), 0);
+    loader->UnholdAsyncLoadManager();
+    cZoneAsyncLoader::Destroy();
 }
 
 TEST_F(AssetManagerTest, TheFiveAnimationHeapsAreRegisteredInOrder) {

@@ -11,6 +11,7 @@
 
 #include "library/renderlib/common/frustum.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "source/common/assets/level.h"
 
 namespace {
 
@@ -307,6 +308,27 @@ TEST(OctreePoolTest, AnExhaustedNodePoolKeepsEntriesHigherUpAndLosesNone) {
     EXPECT_EQ(cAssertRecorder::Count(), 1u);
     cAssertRecorder::Clear();
     EXPECT_EQ(octree.QueryBox(box, found, 4, 1), 0);
+}
+
+// A level's entries spread over every deepest cell need the whole tree: the level's pool has room for it.
+class OctreeLevelPoolTest : public OctreeTest {
+protected:
+    OctreeLevelPoolTest() { mNodeCount = cLevel::OCTREE_NODE_COUNT; }
+};
+
+TEST_F(OctreeLevelPoolTest, EntriesSpreadOverEveryCellOfTheLevelAllFindTheirDeepestNode) {
+    testing::internal::CaptureStdout();
+    uint32_t key = 0;
+    for (int32_t x = 0; x < 32; ++x)
+        for (int32_t z = 0; z < 32; ++z) {
+            const uint32_t code = Fill(CellBox(x, z), 2, key++, 1);
+            EXPECT_EQ(OctreeCodeDepth(code), OCTREE_MAX_DEPTH) << x << "," << z;
+        }
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(cAssertRecorder::Count(), 0u);
+    EXPECT_EQ(mOctree.GetNodePool().GetCurrent(), OCTREE_FULL_TREE_NODE_COUNT);
+    EXPECT_EQ(mOctree.GetStats().mNodesPerDepth[OCTREE_MAX_DEPTH], 1024);
+    EXPECT_EQ(mOctree.GetStats().mEntriesPerDepth[OCTREE_MAX_DEPTH], 1024);
 }
 
 // ---- Queries against a scan of every object ----

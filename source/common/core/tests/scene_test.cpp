@@ -12,6 +12,7 @@
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/files/files.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/effectspawner/effectspawner.h"
 #include "source/common/ai/recordingaiinterface.h"
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/cinematic/cinematicmanager.h"
@@ -77,6 +78,37 @@ TEST_F(SceneUpdate, TheScenesEffectManagerLivesAndRunsWithTheScene) {
     EXPECT_TRUE(effects->GetEffect(handle)->IsStartPending());
     mWorld.Scene().Update(0.02f);
     EXPECT_FALSE(effects->GetEffect(handle)->IsStartPending());  // its first burst began in the update
+}
+
+// The scene's elapsed seconds, which the effect spawner reads, follow the clock its effects run on: an
+// end time set from them comes when the scene's clock passes it, as the burning zombie's 0.1 s does.
+TEST_F(SceneUpdate, TheElapsedSecondsFollowTheClockSoThatEffectEndTimesCome) {
+    cScene& scene = mWorld.Scene();
+    cParticleEffectManager& particles = cParticleEffectManager::Instance();
+    particles.ResetAll();
+    cParticleEffect* definition = particles.GetDefinition(particles.AddDefinition("scene_clock_fire"));
+    ASSERT_NE(definition, nullptr);
+    definition->mBurstLength = 300;  // 10 s of emission, far beyond the end time set below
+    definition->mParticleLife = 1.0f;
+    auto advance = [&scene](float seconds) {
+        scene.SetClock(scene.GetClock() + SecondsToTicks(seconds));
+        scene.Update(seconds);
+    };
+    advance(100.0f);
+    EXPECT_NEAR(scene.GetElapsedSeconds(), TicksToSeconds(scene.GetClock()), 1e-3f);
+    EXPECT_GT(scene.GetElapsedSeconds(), 99.0f);
+
+    cEffectSpawner spawner(&scene);
+    const int32_t handle = spawner.SpawnByName("scene_clock_fire", nullptr, COORD3(0.0f, 0.0f, 0.0f), 0, -1);
+    ASSERT_NE(handle, -1);
+    advance(0.1f);
+    ASSERT_TRUE(particles.IsAlive(handle));
+    spawner.SetEffectEndTime(handle, scene.GetElapsedSeconds() + 0.5f);
+    advance(0.2f);
+    EXPECT_TRUE(particles.IsAlive(handle)) << "the end time lies ahead on the scene's clock";
+    advance(2.0f);
+    EXPECT_FALSE(particles.IsAlive(handle)) << "the end time and the particles' life have passed";
+    particles.ResetAll();
 }
 
 TEST_F(SceneUpdate, ZombieStepsWaitForTheLocalUserRecordAndTheMinigames) {

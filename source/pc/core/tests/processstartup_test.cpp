@@ -423,6 +423,29 @@ TEST_F(ProcessTest, HelpPrintsTheOptionsAndExits) {
     EXPECT_EQ(output.find("Graphics device"), std::string::npos) << output;
 }
 
+// The main menu's load over the sample data, on either device, makes no memory-lifetime report: what the
+// platform's services and the graphics driver allocate on their own threads is theirs, not a block of
+// the game's regions freed while another region is current. The load ends well within 200 frames, on a
+// busy machine too.
+TEST_F(ProcessTest, TheMainMenuLoadOverTheSampleDataMakesNoMemoryNannyReport) {
+    struct tCase {
+        const char* mDevice;
+        const char* mArguments;
+    };
+    const tCase cases[] = {
+        {"null", "--headless --frames=200"},
+        {"gl", "--headless --graphics=gl --frames=200"},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mDevice);
+        std::string output;
+        ASSERT_EQ(RunGame("env GALLIUM_DRIVER=llvmpipe", c.mArguments, &output), 0) << output;
+        if (output.find("OpenGL could not start") != std::string::npos) continue;
+        EXPECT_NE(output.find("[FLOW] Entering FEFlow"), std::string::npos) << "the main menu did not load\n" << output;
+        EXPECT_EQ(output.find("[Memory Nanny]"), std::string::npos) << output;
+    }
+}
+
 TEST_F(ProcessTest, AnUnknownGraphicsDeviceIsRefused) {
     std::string output;
     EXPECT_EQ(RunGame("", "--headless --graphics=direct3d --frames=3", &output), 2) << output;

@@ -260,7 +260,7 @@ TEST_F(ModelPoolsTest, OctreePoolsOfTheLevelTakeTheLevelHeap) {
     ASSERT_TRUE(mLevel.InitOctreePools(cLevel::OCTREE_NODE_COUNT, mHeap.Index()));
     cOctree& octree = mLevel.GetOctree();
     EXPECT_STREQ(octree.GetNodePool().GetName(), "cOctNode");
-    EXPECT_EQ(octree.GetNodePool().GetMaxCount(), 512);
+    EXPECT_EQ(octree.GetNodePool().GetMaxCount(), OCTREE_FULL_TREE_NODE_COUNT);  // room for the whole tree
     EXPECT_TRUE(cMemSystem::IsInHeap(mHeap.Index(), octree.GetNodePool().GetFirstObject()));
     EXPECT_EQ(octree.GetFreeBigObjectArrayCount(), NUM_BIGOBJECTARRAY);
 
