@@ -425,8 +425,8 @@ TEST_F(ProcessTest, HelpPrintsTheOptionsAndExits) {
 
 // The main menu's load over the sample data, on either device, makes no memory-lifetime report: what the
 // platform's services and the graphics driver allocate on their own threads is theirs, not a block of
-// the game's regions freed while another region is current. The load ends well within 200 frames, on a
-// busy machine too.
+// the game's regions freed while another region is current. Within 200 frames the level behind the main
+// menu has placed its zones' bodies and streamed its props in, on a busy machine too.
 TEST_F(ProcessTest, TheMainMenuLoadOverTheSampleDataMakesNoMemoryNannyReport) {
     struct tCase {
         const char* mDevice;
@@ -441,7 +441,10 @@ TEST_F(ProcessTest, TheMainMenuLoadOverTheSampleDataMakesNoMemoryNannyReport) {
         std::string output;
         ASSERT_EQ(RunGame("env GALLIUM_DRIVER=llvmpipe", c.mArguments, &output), 0) << output;
         if (output.find("OpenGL could not start") != std::string::npos) continue;
-        EXPECT_NE(output.find("[FLOW] Entering FEFlow"), std::string::npos) << "the main menu did not load\n" << output;
+        EXPECT_NE(output.find("[LOAD] zone 2: 2 static bodies"), std::string::npos) << "no zone was placed\n" << output;
+        EXPECT_NE(output.find("cZone: barrel_01 of zone 2 streamed in"), std::string::npos)
+            << "the props did not stream in\n"
+            << output;
         EXPECT_EQ(output.find("[Memory Nanny]"), std::string::npos) << output;
     }
 }
