@@ -174,8 +174,8 @@ void GiveModelAndBody(cDynamicProp& prop, cScene* scene) {
         if (prop.mModelHandle != -1) prop.Instantiate(-1);
     }
     if (prop.GetPhysicsObject() != nullptr) return;
-    const bool keyframed =
-        (prop.mTransform->mFlag & cDynamicProp::FLAG_STATIC) != 0 || (prop.mCreationFlags & 0x1) == 0;
+    // FLAG bit 16 stands for creation flag bit 0 clear: the prop's creation flags are kept only after this runs.
+    const bool keyframed = (prop.mTransform->mFlag & cDynamicProp::FLAG_STATIC) != 0;
     if (prop.CreatePhysicsObject(scene, nullptr, 0, keyframed) == nullptr) return;
     prop.SetPosition(prop.mTransform->mPosition);
     prop.SetRotation(prop.mTransform->mRotation);
@@ -476,8 +476,9 @@ cDynamicProp* cEnvironmentManager::HandleItemCreationRequestEx(const cPropCreati
     COORD3 position;
     QUAT rotation;
     if (!ReadCreationPlacement(params, position, rotation)) {
-        dbLog("HandleItemCreationRequestEx: instance id 0x%x has no usable position or rotation; the prop is not made\n",
-              static_cast<uint32_t>(params.mInstanceId));
+        dbLog(
+            "HandleItemCreationRequestEx: instance id 0x%x has no usable position or rotation; the prop is not made\n",
+            static_cast<uint32_t>(params.mInstanceId));
         return nullptr;
     }
     // Looked up before the id is claimed, so a request heard twice is one desync, not two.
@@ -494,12 +495,13 @@ cDynamicProp* cEnvironmentManager::HandleItemCreationRequestEx(const cPropCreati
     create.mItem = item;
     create.mName = params.mName.GetText()[0] != '\0' ? params.mName.GetText() : nullptr;
     create.mVisibleDistance = request.mVisibleDistance >= 0.0f ? request.mVisibleDistance
-                              : item != nullptr              ? item->GetVisibleDistance()
-                                                             : 0.0f;
+                              : item != nullptr                ? item->GetVisibleDistance()
+                                                               : 0.0f;
     create.mHighlight = (flags & 0x2) != 0;
     create.mSecondFlagWordBit = (flags & 0x4) != 0;
     create.mGameObjectFlag = (flags & 0x8) != 0;
     create.mPassThrough = (flags & 0x2000) != 0;
+    create.mCreationFlags = static_cast<uint32_t>(request.mPropState);
     cDynamicProp* prop = CreateDynamicProp(create);
     // Only a prop that was made can be dispensed.
     if (prop == nullptr) return nullptr;
@@ -542,8 +544,7 @@ cDynamicProp* cEnvironmentManager::HandleItemCreationRequestEx(const cPropCreati
 }
 
 cDynamicProp* cEnvironmentManager::SpawnReplacementProp(cDynamicProp*& out, const char* itemName,
-                                                        cDynamicProp* reference, bool sameOwner,
-                                                        bool noFadeIn) {
+                                                        cDynamicProp* reference, bool sameOwner, bool noFadeIn) {
     cBaseItem* item = FindSpawnItem(itemName);
     if (item == nullptr) return nullptr;
     int32_t subType = item->GetTextureSubType();
@@ -572,8 +573,8 @@ cDynamicProp* cEnvironmentManager::SpawnReplacementProp(cDynamicProp*& out, cons
     request.SetFromParams(params);
     request.mSubType = subType;
     request.mPropState = -2;
-    request.mParams.mFlags |= cPropCreationRequestBroadcastEvent::FLAG_SUB_TYPE |
-                              cPropCreationRequestBroadcastEvent::FLAG_PROP_STATE;
+    request.mParams.mFlags |=
+        cPropCreationRequestBroadcastEvent::FLAG_SUB_TYPE | cPropCreationRequestBroadcastEvent::FLAG_PROP_STATE;
     request.mVisibleDistance = item->GetVisibleDistance();
     // Made here at once: the props hanging on another prop are made by every machine for itself.
     cScene* scene = GetScene();

@@ -394,6 +394,24 @@ TEST_F(ProcessTest, TheMainMenuPlacementBecomesADynamicPropWithItsGameObjectAndB
         << output;
 }
 
+// Once the main-menu level has loaded the game scene runs its frames: the crate placed above the
+// zone's ground falls in the world's physics and its first contact reaches the prop.
+TEST_F(ProcessTest, TheMainMenuCrateFallsOntoTheZoneGroundAndItsContactReachesIt) {
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=240", &output), 0) << output;
+    const size_t contact = output.find("[PHYS] First contact with the world: MenuCrate with the world at (");
+    ASSERT_NE(contact, std::string::npos) << output;
+    float x = 0.0f, y = 1.0f, z = 0.0f;
+    ASSERT_EQ(std::sscanf(output.c_str() + contact,
+                          "[PHYS] First contact with the world: MenuCrate with the world at "
+                          "(%f, %f, %f)",
+                          &x, &y, &z),
+              3);
+    EXPECT_NEAR(y, 0.0f, 0.05f) << "the crate meets the ground's top";
+    EXPECT_NEAR(x, 20.0f, 1.0f);
+    EXPECT_NEAR(z, 20.0f, 1.0f);
+}
+
 int32_t gAsyncLoadUpdates = 0;
 void CountAsyncLoadUpdates(const char* name) {
     if (std::strcmp(name, "UpdateAsyncLoadManager") == 0) ++gAsyncLoadUpdates;
