@@ -507,11 +507,9 @@ protected:
         (void)prop;
         return false;
     }
-    // Removes a prop (the props life handler's kill); by default a deferred destroy.
-    virtual void KillProp(cDynamicProp* prop, float delay, bool fade, bool breakage) {
-        (void)delay, (void)fade, (void)breakage;
-        DestroyPropByPointer(prop);
-    }
+    // The props life handler's kill: the breakage reaction (when allowed), keyed animation 3, the
+    // prop dying after the delay (fading over its end when asked), and the prop let go by its parent.
+    virtual void KillProp(cDynamicProp* prop, float delay, bool fade, bool breakage);
     // The item definition of that name from the item manager; null when there is none.
     virtual cBaseItem* FindSpawnItem(const char* name) const;
     // Through the broadcast manager; without one this machine handles its own event at once.

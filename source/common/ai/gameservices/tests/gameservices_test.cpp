@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "library/physicslib/common/physicsobject.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/propslifehandler.h"
 #include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
 #include "source/common/ai/gameservices/physicsqueryservices.h"
 #include "source/common/ai/gameservices/zonebodies.h"
@@ -161,6 +163,52 @@ TEST_F(GameServicesTest, ADroppedPropComesToRestOnTheGroundAndItsContactReachesI
     prop->ReleasePhysicsAndEffects(&mWorld->Scene(), true);
     prop->mModelInstance = nullptr;
     Environment()->DestroyPropByPointer(prop);
+}
+
+// Killed with a delay and a fade, a prop fades over the end of its delay, stops meeting other props
+// as it turns see-through, and is removed on every machine when its time is up.
+TEST_F(GameServicesTest, AKilledPropFadesOverItsDelayAndIsRemovedAfterIt) {
+    PlaceGround(0);
+    testsupport::cPropModelBuilder builder;
+    builder.DamageableMesh("COL_MAINShape", COORD3(-0.5f, 0.0f, -0.5f), COORD3(0.5f, 1.0f, 0.5f), 1, 0);
+    cModel model = builder.Build();
+    cTransModel instance(&model);
+    tDynamicPropParams params;
+    params.mName = "Crate";
+    cDynamicProp* prop = Environment()->CreateDynamicProp(params);
+    ASSERT_NE(prop, nullptr);
+    const int32_t id = Environment()->AllocateSharedInstanceId();
+    Environment()->FinishDynamicProp(prop, id, 4, 4, 0, -1, -1, true);
+    prop->mModelInstance = &instance;
+    cPhysicsObject* body = prop->CreateDynamicPhysics(&mWorld->Scene(), "Crate", 0, false);
+    ASSERT_NE(body, nullptr);
+    const uint32_t solidMask = body->mMask;
+    ASSERT_NE(solidMask, 1u);
+
+    cScene& scene = mWorld->Scene();
+    auto frame = [&scene] {
+        scene.SetClock(scene.GetClock() + SecondsToTicks(1.0f / 30.0f));
+        scene.Update(1.0f / 30.0f);
+    };
+    frame();
+    const float start = scene.GetElapsedSeconds();
+    Environment()->RequestKillProp(prop, 1.0f, true, true);
+    EXPECT_EQ(prop->mLifeState, cPropsLifeHandler::LIFE_DYING);
+    float lowest = 1.0f;
+    bool solidWhileVisible = true;
+    while (Environment()->GetPropByInstanceId(id) != nullptr && scene.GetElapsedSeconds() - start < 2.0f) {
+        frame();
+        if (Environment()->GetPropByInstanceId(id) == nullptr) break;
+        lowest = std::min(lowest, prop->mFadeAlpha);
+        if (scene.GetElapsedSeconds() - start < 0.2f && prop->mFadeAlpha < 1.0f) solidWhileVisible = false;
+        if (prop->mFadeAlpha < cPropsLifeHandler::SOLID_ALPHA) {
+            EXPECT_EQ(body->mMask, 1u);
+        }
+    }
+    EXPECT_TRUE(solidWhileVisible) << "the first quarter second shows it whole";
+    EXPECT_LT(lowest, 0.2f) << "it faded out";
+    EXPECT_EQ(Environment()->GetPropByInstanceId(id), nullptr) << "removed once its delay was over";
+    EXPECT_NEAR(scene.GetElapsedSeconds() - start, 1.0f, 0.1f);
 }
 
 }  // namespace
