@@ -394,22 +394,26 @@ TEST_F(ProcessTest, TheMainMenuPlacementBecomesADynamicPropWithItsGameObjectAndB
         << output;
 }
 
-// Once the main-menu level has loaded the game scene runs its frames: the crate placed above the
-// zone's ground falls in the world's physics and its first contact reaches the prop.
-TEST_F(ProcessTest, TheMainMenuCrateFallsOntoTheZoneGroundAndItsContactReachesIt) {
+// Once the main-menu level has loaded the game scene runs its frames: the zones hand their dynamic
+// instances to the props with ids of the shared owner, and the crates placed above the ground fall
+// in the world's physics until the first contact reaches a prop.
+TEST_F(ProcessTest, TheMainMenuCratesFallOntoTheZoneGroundAndTheirContactReachesThem) {
     std::string output;
     ASSERT_EQ(RunGame("", "--headless --frames=240", &output), 0) << output;
-    const size_t contact = output.find("[PHYS] First contact with the world: MenuCrate with the world at (");
+    for (const char* made : {"[LOAD] Zone instance loose_crate (SampleCrate): instance 0x8001, made\n",
+                             "[LOAD] Zone instance loose_crate (SampleCrate): instance 0x8002, made\n"})
+        EXPECT_NE(output.find(made), std::string::npos) << made << output;
+    const char* firstContact = "[PHYS] First contact with the world: ";
+    const size_t contact = output.find(firstContact);
     ASSERT_NE(contact, std::string::npos) << output;
+    char name[64] = {};
     float x = 0.0f, y = 1.0f, z = 0.0f;
-    ASSERT_EQ(std::sscanf(output.c_str() + contact,
-                          "[PHYS] First contact with the world: MenuCrate with the world at "
-                          "(%f, %f, %f)",
-                          &x, &y, &z),
-              3);
-    EXPECT_NEAR(y, 0.0f, 0.05f) << "the crate meets the ground's top";
-    EXPECT_NEAR(x, 20.0f, 1.0f);
-    EXPECT_NEAR(z, 20.0f, 1.0f);
+    ASSERT_EQ(std::sscanf(output.c_str() + contact + std::strlen(firstContact), "%63s with the world at (%f, %f, %f)",
+                          name, &x, &y, &z),
+              4)
+        << output.substr(contact, 120);
+    EXPECT_TRUE(std::strcmp(name, "MenuCrate") == 0 || std::strcmp(name, "loose_crate") == 0) << name;
+    EXPECT_NEAR(y, 0.0f, 0.05f) << "a crate meets the ground's top";
 }
 
 int32_t gAsyncLoadUpdates = 0;
