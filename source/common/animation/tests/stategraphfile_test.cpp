@@ -221,7 +221,7 @@ TEST_F(StateGraphReader, StatesSitAtTheirOwnNumbersAndStrayNumbersAreLogged) {
               "[ANIM] " + path + ": state number 2000 is not a state (0 to 890); it has no node\n" + "[ANIM] " + path +
                   ": state number -1 is not a state (0 to 890); it has no node\n" + "[ANIM] " + path +
                   ": 1 states have no node, the first of them 5 BastienClearout\n" + "[ANIM] State graph " + path +
-                  ": 890 states, 892 objects\n");
+                  ": 890 states, 892 objects, 0 transition pairs\n");
     EXPECT_EQ(mManager->GetStateNode(5), nullptr);
     EXPECT_EQ(mManager->GetStateNode(6)->mNameOrNumber, 6u);
     EXPECT_EQ(mManager->GetStateNode(890)->mNameOrNumber, 890u);
