@@ -225,11 +225,13 @@ std::string GeneratedStateGraph(const tGraphShape& shape) {
         for (int32_t i = 0; i < shape.mAnimRefsPerState; ++i)
             WriteAnimRef(graph, name + "_Anim" + Number(i), shape.mEventsPerAnimRef, false, shape.mTuningValues);
         const int32_t next = (state + 1) % ANIMSTATE_MAX;
-        graph.Object(1, "cGenericTransitioner", name + "ToNext");
-        graph.Property(1, "Dest", Number(next));
-        graph.Property(1, "UseDestEvent", "false");
-        WriteTuning(graph, 1, shape.mTuningValues);
-        graph.Close(1);
+        for (int32_t i = 0; i < shape.mTransitionersPerState; ++i) {
+            graph.Object(1, "cGenericTransitioner", name + "ToNext" + (i > 0 ? Number(i) : ""));
+            graph.Property(1, "Dest", Number((next + 97 * i) % ANIMSTATE_MAX));
+            graph.Property(1, "UseDestEvent", "false");
+            WriteTuning(graph, 1, shape.mTuningValues);
+            graph.Close(1);
+        }
         graph.Object(1, "cGenericBlender", name + "BlendNext");
         graph.Property(1, "Dest", Number(next));
         graph.Property(1, "Duration", Decimal(0.2));

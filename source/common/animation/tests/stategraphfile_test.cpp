@@ -206,6 +206,37 @@ TEST_F(StateGraphReader, TheSampleGraphGivesEveryStateItsNode) {
     EXPECT_EQ(mManager->GetTransitioners(871, 636).mTransitioners[0]->mClassIndex, CLASS_cGenericFootTransitioner);
 }
 
+// The sample graph's transition table: routes along the walk and run cycle, the idle's hint that walks
+// into a run, and a transitioner of every class.
+TEST_F(StateGraphReader, TheSampleGraphBuildsItsTransitionTable) {
+    const std::string text = sgraphwrite::SampleStateGraph();
+    std::string log;
+    testsupport::cFinalSwitch logging(0);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(mManager->LoadStateGraphText(text.c_str(), static_cast<uint32_t>(text.size()), "sgraph.txt"));
+    log = testing::internal::GetCapturedStdout();
+    const int32_t pairs = mManager->GetTransitionTable().GetTotal();
+    EXPECT_GT(pairs, 0);
+    EXPECT_NE(log.find(", " + std::to_string(pairs) + " transition pairs\n"), std::string::npos) << log;
+    const auto state = [](const char* name) { return FindAnimStateNoCase(name); };
+    const struct {
+        const char* mFrom;
+        const char* mTo;
+        const char* mNext;
+    } routes[] = {{"CasualIdle", "Walk", "IdleToWalk"},  {"CasualIdle", "Run", "IdleToWalk"},
+                  {"IdleToRun", "Walk", "Run"},          {"Walk", "CasualIdle", "WalkToIdle"},
+                  {"CasualIdle", "AttackSequence", "CombatIdle"}, {"RemoteControlPing", "RemoteControlPong", "RemoteControlPong"}};
+    for (const auto& route : routes) {
+        const tNextState next = mManager->GetNextState(state(route.mFrom), state(route.mTo));
+        EXPECT_TRUE(next.mFound) << route.mFrom << " to " << route.mTo;
+        EXPECT_EQ(next.mState, state(route.mNext)) << route.mFrom << " to " << route.mTo;
+    }
+    for (int32_t classIndex = CLASS_cGenericTransitioner; classIndex <= CLASS_cTransitionHint; ++classIndex)
+        EXPECT_GT(mManager->GetClassUsedCount(classIndex), 0) << GetStateGraphClassName(classIndex);
+    EXPECT_EQ(mManager->FindBlender(state("BastienLocomotion"), state("BastienMelee"))->mClassIndex,
+              CLASS_cBossLocomotionBlender);
+}
+
 TEST_F(StateGraphReader, StatesSitAtTheirOwnNumbersAndStrayNumbersAreLogged) {
     std::string text = "#cGenericAnimState 892\n";
     for (int32_t state = 0; state < ANIMSTATE_MAX; ++state)
