@@ -54,8 +54,8 @@ void cPlayerInterface::SetActionTime(int32_t slot, int32_t action, float time) {
 bool CreatePlayerInterfaceObjects(cPlayerInterfaceObject* objects[NUM_PLAYER_INTERFACE_OBJECTS]) {
     bool all = true;
     for (int32_t i = 0; i < NUM_PLAYER_INTERFACE_OBJECTS; ++i) {
-        objects[i] = i == 0 ? new (MAP_AI, 0, MEM_PERM) cPlayerInterface
-                            : new (MAP_AI, 0, MEM_PERM) cPlayerInterfaceObject(i);
+        objects[i] =
+            i == 0 ? new (MAP_AI, 0, MEM_PERM) cPlayerInterface : new (MAP_AI, 0, MEM_PERM) cPlayerInterfaceObject(i);
         all = all && objects[i];
     }
     return all;

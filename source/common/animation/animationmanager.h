@@ -128,7 +128,9 @@ public:
     // load builds it, whatever the read gave.
     void BuildTransitionTable();
     // The next state on the way from state to target; the target itself, not found, without a route.
-    tNextState GetNextState(int32_t state, int32_t target) const { return mTransitionTable.GetNextState(state, target); }
+    tNextState GetNextState(int32_t state, int32_t target) const {
+        return mTransitionTable.GetNextState(state, target);
+    }
     const cAnimStateTransitionTable& GetTransitionTable() const { return mTransitionTable; }
 
     // The main state graph: true when the file read whole. Only then is the state-node table filled,

@@ -19,7 +19,9 @@ constexpr const char* SET_PROPERTY_NAMES[cBossLocomotionBlender::NUM_SETS][4] = 
     {"RunIdleDuration", "RunIdleStopSrc", "RunIdleXZTrans", "RunIdleYTrans"},
 };
 
-const cGameActor* ActorOf(const tAnimWorkspace* workspace) { return workspace != nullptr ? workspace->mActor : nullptr; }
+const cGameActor* ActorOf(const tAnimWorkspace* workspace) {
+    return workspace != nullptr ? workspace->mActor : nullptr;
+}
 
 }  // namespace
 

@@ -11,7 +11,8 @@ public:
     void RegisterProperties() override;
     bool Blend(float elapsed, tAnimWorkspace* source, tAnimWorkspace* destination,
                const tAnimBlendSettings& settings) override;
-    int32_t GetYTranslationMode(const tAnimWorkspace*, const tAnimWorkspace*, const tAnimBlendSettings&) const override {
+    int32_t GetYTranslationMode(const tAnimWorkspace*, const tAnimWorkspace*,
+                                const tAnimBlendSettings&) const override {
         return mYToUse;
     }
     int32_t GetXZTranslationMode(const tAnimWorkspace*, const tAnimWorkspace*,

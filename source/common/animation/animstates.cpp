@@ -72,15 +72,15 @@ void LoseFocus(const tWarperList& warpers, tAnimWorkspace* workspace, cGameActor
 }
 
 // Position warpers first, then pose and time warpers: the order in which the warpers hear of the state.
-void GainFocus(const tWarperList& position, const tWarperList& pose, const tWarperList& time,
-               tAnimWorkspace* workspace, cGameActor* actor) {
+void GainFocus(const tWarperList& position, const tWarperList& pose, const tWarperList& time, tAnimWorkspace* workspace,
+               cGameActor* actor) {
     GainFocus(position, workspace, actor);
     GainFocus(pose, workspace, actor);
     GainFocus(time, workspace, actor);
 }
 
-void LoseFocus(const tWarperList& position, const tWarperList& pose, const tWarperList& time,
-               tAnimWorkspace* workspace, cGameActor* actor) {
+void LoseFocus(const tWarperList& position, const tWarperList& pose, const tWarperList& time, tAnimWorkspace* workspace,
+               cGameActor* actor) {
     LoseFocus(position, workspace, actor);
     LoseFocus(pose, workspace, actor);
     LoseFocus(time, workspace, actor);
@@ -89,6 +89,13 @@ void LoseFocus(const tWarperList& position, const tWarperList& pose, const tWarp
 int32_t SlotOf(int32_t state) {
     return state == cRemoteControlAnimState::STATE_PONG ? tRemoteControlRequest::PONG : tRemoteControlRequest::PING;
 }
+
+// A remote-control slot's warpers of one kind, none without a slot.
+const tWarperList* SlotWarpers(const tRemoteControlSlot* slot, tWarperList tRemoteControlSlot::*kind) {
+    return slot != nullptr ? &(slot->*kind) : nullptr;
+}
+
+int32_t CountOf(const tWarperList* warpers) { return warpers != nullptr ? warpers->mCount : 0; }
 
 cAnimWarper* WarperAt(const tWarperList* warpers, int32_t index) {
     return warpers != nullptr && index >= 0 && index < warpers->mCount ? warpers->mWarpers[index] : nullptr;
@@ -102,10 +109,10 @@ int32_t PhysicalSpeedFromName(const char* text) {
     static constexpr struct {
         const char* mName;
         int32_t mKind;
-    } SPEEDS[] = {{"DEFAULT", PHYSICAL_SPEED_DEFAULT}, {"STOP", PHYSICAL_SPEED_STOP},
-                  {"WALK", PHYSICAL_SPEED_WALK},       {"STRAFE", PHYSICAL_SPEED_STRAFE},
-                  {"JOG", PHYSICAL_SPEED_JOG},         {"RUN", PHYSICAL_SPEED_RUN},
-                  {"SPRINT", PHYSICAL_SPEED_RUN},      {"MEASURED", PHYSICAL_SPEED_MEASURED},
+    } SPEEDS[] = {{"DEFAULT", PHYSICAL_SPEED_DEFAULT},  {"STOP", PHYSICAL_SPEED_STOP},
+                  {"WALK", PHYSICAL_SPEED_WALK},        {"STRAFE", PHYSICAL_SPEED_STRAFE},
+                  {"JOG", PHYSICAL_SPEED_JOG},          {"RUN", PHYSICAL_SPEED_RUN},
+                  {"SPRINT", PHYSICAL_SPEED_RUN},       {"MEASURED", PHYSICAL_SPEED_MEASURED},
                   {"PIPTORUN", PHYSICAL_SPEED_PIPTORUN}};
     if (text == nullptr) return PHYSICAL_SPEED_DEFAULT;
     const size_t length = std::strlen(text);
@@ -394,36 +401,30 @@ bool cRemoteControlAnimState::IsAbsoluteTranslationMode(cGameActor* actor) const
 }
 
 int32_t cRemoteControlAnimState::GetExtraTimeWarperCount(cGameActor* actor, tAnimWorkspace* workspace) const {
-    const tRemoteControlSlot* slot = FindOwnSlot(actor, workspace);
-    return slot != nullptr ? slot->mTimeWarpers.mCount : 0;
+    return CountOf(SlotWarpers(FindOwnSlot(actor, workspace), &tRemoteControlSlot::mTimeWarpers));
 }
 
 cAnimWarper* cRemoteControlAnimState::GetExtraTimeWarper(cGameActor* actor, tAnimWorkspace* workspace,
-                                                          int32_t index) const {
-    const tRemoteControlSlot* slot = FindOwnSlot(actor, workspace);
-    return WarperAt(slot != nullptr ? &slot->mTimeWarpers : nullptr, index);
+                                                         int32_t index) const {
+    return WarperAt(SlotWarpers(FindOwnSlot(actor, workspace), &tRemoteControlSlot::mTimeWarpers), index);
 }
 
 int32_t cRemoteControlAnimState::GetExtraPositionWarperCount(cGameActor* actor, tAnimWorkspace* workspace) const {
-    const tRemoteControlSlot* slot = FindOwnSlot(actor, workspace);
-    return slot != nullptr ? slot->mPositionWarpers.mCount : 0;
+    return CountOf(SlotWarpers(FindOwnSlot(actor, workspace), &tRemoteControlSlot::mPositionWarpers));
 }
 
 cAnimWarper* cRemoteControlAnimState::GetExtraPositionWarper(cGameActor* actor, tAnimWorkspace* workspace,
-                                                              int32_t index) const {
-    const tRemoteControlSlot* slot = FindOwnSlot(actor, workspace);
-    return WarperAt(slot != nullptr ? &slot->mPositionWarpers : nullptr, index);
+                                                             int32_t index) const {
+    return WarperAt(SlotWarpers(FindOwnSlot(actor, workspace), &tRemoteControlSlot::mPositionWarpers), index);
 }
 
 int32_t cRemoteControlAnimState::GetExtraPoseWarperCount(cGameActor* actor, tAnimWorkspace* workspace) const {
-    const tRemoteControlSlot* slot = FindOwnSlot(actor, workspace);
-    return slot != nullptr ? slot->mPoseWarpers.mCount : 0;
+    return CountOf(SlotWarpers(FindOwnSlot(actor, workspace), &tRemoteControlSlot::mPoseWarpers));
 }
 
 cAnimWarper* cRemoteControlAnimState::GetExtraPoseWarper(cGameActor* actor, tAnimWorkspace* workspace,
-                                                          int32_t index) const {
-    const tRemoteControlSlot* slot = FindOwnSlot(actor, workspace);
-    return WarperAt(slot != nullptr ? &slot->mPoseWarpers : nullptr, index);
+                                                         int32_t index) const {
+    return WarperAt(SlotWarpers(FindOwnSlot(actor, workspace), &tRemoteControlSlot::mPoseWarpers), index);
 }
 
 cAnimStateBlender* cRemoteControlAnimState::GetPartnerBlender(tAnimWorkspace* from, tAnimWorkspace* to) const {

@@ -145,12 +145,13 @@ public:
 
 // The NPC action statuses, by value.
 constexpr int32_t NUM_NPC_ACTION_STATUSES = 26;
+// clang-format off
 inline constexpr const char* NPC_ACTION_STATUS_NAMES[NUM_NPC_ACTION_STATUSES] = {
-    "NONE",     "IDLE",  "RUN",         "LOCOMOTION", "MELEE",      "DODGE",     "CHARGE",
-    "HITREACTION", "DEAD", "SHOOT",     "SHOOTIDLE",  "TAUNT",      "CLEAROUT",  "THROW",
-    "BLOCK",    "RELOAD", "PIVOT",      "VULNERABLE", "VULNERABLE_HITREACT", "TRANSITION", "SCRIPTED",
-    "WINDUP",   "RELENT", "JUMP",       "JUMPLOOP",   "JUMPLANDING",
+    "NONE", "IDLE", "RUN", "LOCOMOTION", "MELEE", "DODGE", "CHARGE", "HITREACTION", "DEAD", "SHOOT",
+    "SHOOTIDLE", "TAUNT", "CLEAROUT", "THROW", "BLOCK", "RELOAD", "PIVOT", "VULNERABLE", "VULNERABLE_HITREACT",
+    "TRANSITION", "SCRIPTED", "WINDUP", "RELENT", "JUMP", "JUMPLOOP", "JUMPLANDING",
 };
+// clang-format on
 constexpr int32_t NPC_ACTION_STATUS_NONE = 0;
 constexpr int32_t NPC_ACTION_STATUS_LOCOMOTION = 3;
 // The status of that exact name (case kept), -1 for none.

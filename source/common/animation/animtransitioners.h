@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "source/common/animation/animstatenames.h"
 #include "source/common/animation/stategraphobjects.h"
 
 // Accepts at the end of the source's animation, counting a wrap as a whole animation played.
@@ -82,13 +83,13 @@ public:
     bool CanTransition(tAnimWorkspace*, tAnimWorkspace*) override { return true; }
 };
 
-// Routes its state towards `Dest` through `Next`. Both must be written: a hint without either stays
-// at -1, fails Finish and routes nothing.
+// Routes its state towards `Dest` through `Next`. Both must be written and name states: a hint without
+// either stays at -1, and one naming no state fails Finish as well; the table routes by neither.
 class cTransitionHint : public cStateGraphObject {
 public:
     int32_t GetCategory() const override { return CATEGORY_TRANSITIONHINT; }
     void RegisterProperties() override;
-    bool Finish() override { return mDest != -1 && mNext != -1; }
+    bool Finish() override { return IsAnimStateId(mDest) && IsAnimStateId(mNext); }
 
     int32_t mDest = -1;
     int32_t mNext = -1;

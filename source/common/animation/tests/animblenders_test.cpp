@@ -1,5 +1,7 @@
 // Blenders: the weights of the two workspaces over a change, the stopped source, and the translation
 // modes, from the file, from a boss's locomotion change or from the actor's weapon action.
+#include "source/common/animation/animblenders.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include <string>
 
 #include "source/common/ai/npc/bossstates/npcaibossstateinfo.h"
-#include "source/common/animation/animblenders.h"
 #include "source/common/animation/tests/animationtesting.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
@@ -19,16 +20,17 @@ class Blenders : public cAnimationManagerTest {
 protected:
     void SetUp() override {
         cAnimationManagerTest::SetUp();
-        ASSERT_TRUE(LoadGraph("cGenericAnimState 10 {\n"
-                              "  cGenericBlender quarter { Dest = \"11\" Duration = \"0.25\" XZToUse = \"3\" YToUse = "
-                              "\"2\" }\n"
-                              "  cGenericBlender stopping { Dest = \"12\" Duration = \"0.25\" StopSrcAnim = \"true\" }\n"
-                              "  cGenericBlender instant { Dest = \"13\" }\n"
-                              "  cBossLocomotionBlender boss { Dest = \"14\" }\n"
-                              "  cWeaponActionBlender weapon { Dest = \"15\" }\n"
-                              "}\n"
-                              "cGenericAnimState 11 {}\ncGenericAnimState 12 {}\ncGenericAnimState 13 {}\n"
-                              "cGenericAnimState 14 {}\ncGenericAnimState 15 {}\ncGenericAnimState 16 {}\n"));
+        ASSERT_TRUE(
+            LoadGraph("cGenericAnimState 10 {\n"
+                      "  cGenericBlender quarter { Dest = \"11\" Duration = \"0.25\" XZToUse = \"3\" YToUse = "
+                      "\"2\" }\n"
+                      "  cGenericBlender stopping { Dest = \"12\" Duration = \"0.25\" StopSrcAnim = \"true\" }\n"
+                      "  cGenericBlender instant { Dest = \"13\" }\n"
+                      "  cBossLocomotionBlender boss { Dest = \"14\" }\n"
+                      "  cWeaponActionBlender weapon { Dest = \"15\" }\n"
+                      "}\n"
+                      "cGenericAnimState 11 {}\ncGenericAnimState 12 {}\ncGenericAnimState 13 {}\n"
+                      "cGenericAnimState 14 {}\ncGenericAnimState 15 {}\ncGenericAnimState 16 {}\n"));
         mSource = &mActor.Workspace(3, 0);
         mDestination = &mActor.Workspace(3, 1);
         mSource->mState = 10;
@@ -60,8 +62,8 @@ TEST_F(Blenders, AGenericBlenderMovesTheWeightOverItsDurationAndThenEnds) {
         float mElapsed;
         float mSource;
         bool mOver;
-    } cases[] = {{0.0f, 1.0f, false}, {0.1f, 0.6f, false}, {0.2f, 0.2f, false}, {0.25f, 0.0f, true},
-                 {0.3f, 0.0f, true},  {-0.1f, 1.0f, false}};
+    } cases[] = {{0.0f, 1.0f, false}, {0.1f, 0.6f, false}, {0.2f, 0.2f, false},
+                 {0.25f, 0.0f, true}, {0.3f, 0.0f, true},  {-0.1f, 1.0f, false}};
     for (const auto& c : cases) {
         EXPECT_EQ(BlendAt(quarter, c.mElapsed), c.mOver) << c.mElapsed;
         ExpectWeights(c.mSource, 1.0f - c.mSource);
@@ -163,9 +165,9 @@ TEST_F(BossBlender, ChoosesItsSetByTheOrderedSpeedAndTurnRules) {
         int32_t mFrom;
         int32_t mTo;
         int32_t mSet;
-    } cases[] = {{1, 1, B::RUN_RUN},   {1, 0, B::RUN_IDLE},    {0, 3, B::IDLE_RUN}, {0, 0, B::IDLE_IDLE},
-                 {2, 0, B::PIVOT_IDLE}, {4, 2, B::IDLE_PIVOT}, {4, 0, B::IDLE_IDLE}, {4, 5, B::RUN_RUN},
-                 {2, 2, B::PIVOT_IDLE}};
+    } cases[] = {{1, 1, B::RUN_RUN},   {1, 0, B::RUN_IDLE},   {0, 3, B::IDLE_RUN},
+                 {0, 0, B::IDLE_IDLE}, {2, 0, B::PIVOT_IDLE}, {4, 2, B::IDLE_PIVOT},
+                 {4, 0, B::IDLE_IDLE}, {4, 5, B::RUN_RUN},    {2, 2, B::PIVOT_IDLE}};
     cBossLocomotionBlender& boss = To<cBossLocomotionBlender>(14);
     for (const auto& c : cases) {
         Change(c.mFrom, c.mTo);

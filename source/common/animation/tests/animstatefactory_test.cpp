@@ -1,12 +1,13 @@
 // The transition table: routes within three transitions, breadth first in transitioner order, hints
 // over them, and ids from the file that never reach the table unchecked.
+#include "source/common/animation/animstatefactory.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <string>
 
 #include "library/systemlib/testing/testsupport.h"
-#include "source/common/animation/animstatefactory.h"
 #include "source/common/animation/tests/animationtesting.h"
 
 namespace {
@@ -18,8 +19,8 @@ std::string State(int32_t id, std::initializer_list<int32_t> destinations, const
     std::string text = "cGenericAnimState " + std::to_string(id) + " {\n";
     int32_t n = 0;
     for (int32_t destination : destinations)
-        text += "  cGenericTransitioner to" + std::to_string(n++) + " { Dest = \"" + std::to_string(destination) +
-                "\" }\n";
+        text +=
+            "  cGenericTransitioner to" + std::to_string(n++) + " { Dest = \"" + std::to_string(destination) + "\" }\n";
     return text + extra + "}\n";
 }
 
@@ -106,7 +107,8 @@ TEST_F(TransitionTable, IdsFromTheFileThatNoPairCanHoldAreLoggedAndGiveNoRoute) 
     EXPECT_EQ(Pairs(X), "-1>-1");
     ExpectRoute(W, -25536, -25536, false);
     ExpectRoute(W, 13, 13, false);
-    EXPECT_NE(log.find("[ANIM] State 10 " + std::string(ANIMSTATE_NAMES[10]) + ": a transitioner leads to 40000, which is no state"),
+    EXPECT_NE(log.find("[ANIM] State 10 " + std::string(ANIMSTATE_NAMES[10]) +
+                       ": a transitioner leads to 40000, which is no state"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("a transitioner leads to -7"), std::string::npos) << log;
@@ -116,6 +118,13 @@ TEST_F(TransitionTable, IdsFromTheFileThatNoPairCanHoldAreLoggedAndGiveNoRoute) 
     EXPECT_NE(log.find("towards 5000 through 12"), std::string::npos) << log;
     EXPECT_NE(log.find("towards 13 through -3"), std::string::npos) << log;
     EXPECT_EQ(testsupport::cAssertRecorder::Count(), 0u);
+    int32_t hintCount = 0;
+    for (cStateGraphObject* child = mManager->GetStateNode(W)->mFirstChild; child; child = child->mNextSibling) {
+        if (child->GetCategory() != CATEGORY_TRANSITIONHINT) continue;
+        ++hintCount;
+        EXPECT_FALSE(child->Finish()) << "hint " << hintCount;
+    }
+    EXPECT_EQ(hintCount, 4);
 }
 
 TEST_F(TransitionTable, RouteQueriesOutsideTheStatesAnswerTheTargetNotFound) {

@@ -1,5 +1,7 @@
 // Animation references, groups and states: what they keep after loading, and what entering and
 // leaving a state does to the workspace, the actor, its status and the remote-control slots.
+#include "source/common/animation/animstates.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,7 +10,6 @@
 
 #include "source/common/ai/npc/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/playerinterface.h"
-#include "source/common/animation/animstates.h"
 #include "source/common/animation/tests/animationtesting.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -65,17 +66,18 @@ TEST(AnimRefSpeeds, SpeedWordsAreReadWithoutRegardToCase) {
     const struct {
         const char* mWord;
         int32_t mKind;
-    } cases[] = {{"DEFAULT", 0}, {"stop", 1},     {"Walk", 2},     {"STRAFE", 3}, {"Jog", 4},  {"run", 5},
+    } cases[] = {{"DEFAULT", 0}, {"stop", 1},     {"Walk", 2},     {"STRAFE", 3}, {"Jog", 4},    {"run", 5},
                  {"sprint", 5},  {"Measured", 7}, {"piptorun", 8}, {"hover", 0},  {"RUNNER", 0}, {"", 0}};
     for (const auto& c : cases) EXPECT_EQ(PhysicalSpeedFromName(c.mWord), c.mKind) << c.mWord;
 }
 
 TEST_F(AnimStates, AnAnimRefKeepsItsFileRateFlagsAndSpeeds) {
-    ASSERT_TRUE(LoadGraph("cGenericAnimState 10 {\n"
-                          "  cAnimRef 1 { File = \"-123\" DataRate = \"24\" Looping = \"true\"\n"
-                          "    IncludeBlendShapeInfo = \"TRUE\" PhysicalStartSpeed = \"sprint\" PhysicalEndSpeed = \"Jog\" }\n"
-                          "  cAnimRef 2 { Mirror = \"true\" IncludeHandInfo = \"true\" PhysicalStartSpeed = \"hover\" }\n"
-                          "}\n"));
+    ASSERT_TRUE(
+        LoadGraph("cGenericAnimState 10 {\n"
+                  "  cAnimRef 1 { File = \"-123\" DataRate = \"24\" Looping = \"true\"\n"
+                  "    IncludeBlendShapeInfo = \"TRUE\" PhysicalStartSpeed = \"sprint\" PhysicalEndSpeed = \"Jog\" }\n"
+                  "  cAnimRef 2 { Mirror = \"true\" IncludeHandInfo = \"true\" PhysicalStartSpeed = \"hover\" }\n"
+                  "}\n"));
     const cAnimRef* first = Ref(10, 1);
     const cAnimRef* second = Ref(10, 2);
     ASSERT_NE(first, nullptr);
@@ -136,9 +138,10 @@ TEST_F(AnimStates, AStateKeepsThreeWarpersOfEachKindAndItsLastChooserAndAReading
                                        state->mPositionWarpers.mWarpers[2]};
     EXPECT_EQ(positions[2]->mNameOrNumber, HashName("p2"));
 
-    ASSERT_TRUE(Load("cGenericAnimState 10 { cPosWarper p4 {} cRunSyncWarper t2 {}\n"
-                     "  cRandomChooser third { cChooserEntryFloat b { Anim = \"8\" } } }\n",
-                     "later.txt"));
+    ASSERT_TRUE(
+        Load("cGenericAnimState 10 { cPosWarper p4 {} cRunSyncWarper t2 {}\n"
+             "  cRandomChooser third { cChooserEntryFloat b { Anim = \"8\" } } }\n",
+             "later.txt"));
     EXPECT_EQ(state->mPositionWarpers.mCount, 3);
     EXPECT_EQ(state->mTimeWarpers.mCount, 3);
     for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(state->mPositionWarpers.mWarpers[i], positions[i]) << i;
@@ -151,8 +154,8 @@ TEST_F(AnimStates, AnNPCStateTakesItsActionStatusOnlyByItsExactName) {
         const char* mText;
         bool mFinished;
         int32_t mStatus;
-    } cases[] = {{"IDLE", true, 1}, {"idle", false, 0}, {"NONE", false, 0}, {"JUMPLANDING", true, 25},
-                 {"LOCOMOTION", true, 3}, {"", false, 0}};
+    } cases[] = {{"IDLE", true, 1},         {"idle", false, 0},      {"NONE", false, 0},
+                 {"JUMPLANDING", true, 25}, {"LOCOMOTION", true, 3}, {"", false, 0}};
     ASSERT_TRUE(mManager->AllocateClassArray(CLASS_cNPCAIAnimationState, 8));
     for (const auto& c : cases) {
         cNPCAIAnimationState* state =
@@ -174,13 +177,14 @@ protected:
     void SetUp() override {
         AnimStates::SetUp();
         Focus().clear();
-        ASSERT_TRUE(LoadGraph("cGenericAnimState 10 { cAnimRef 7 { File = \"70\" }\n"
-                              "  cAnimGroup 3 { cAnimGroup 4 { cAnimRef 8 { File = \"80\" } } } }\n"
-                              "cGenericAnimState 11 {}\n"
-                              "cNPCAIAnimationState 12 { ActionStatus = \"MELEE\" }\n"
-                              "cNPCAIAnimationState 13 { ActionStatus = \"LOCOMOTION\" }\n"
-                              "cTallowinState 14 { cAnimRef 7 {} }\n"
-                              "cNullState 15 {}\n"));
+        ASSERT_TRUE(
+            LoadGraph("cGenericAnimState 10 { cAnimRef 7 { File = \"70\" }\n"
+                      "  cAnimGroup 3 { cAnimGroup 4 { cAnimRef 8 { File = \"80\" } } } }\n"
+                      "cGenericAnimState 11 {}\n"
+                      "cNPCAIAnimationState 12 { ActionStatus = \"MELEE\" }\n"
+                      "cNPCAIAnimationState 13 { ActionStatus = \"LOCOMOTION\" }\n"
+                      "cTallowinState 14 { cAnimRef 7 {} }\n"
+                      "cNullState 15 {}\n"));
         cAnimState& state = StateNode(10);
         Append(state, mPosition);
         Append(state, mTime);
@@ -253,8 +257,8 @@ TEST_F(EnteringStates, EnteringTheStateOfAPendingItemActionClearsItsPress) {
         int32_t mItemActionState;
         int32_t mAction;
         bool mCleared;
-    } cases[] = {{10, 10, 4, true}, {10, 11, 4, false}, {10, 10, cHumanStatusInfo::NO_ITEM_ACTION, false},
-                 {11, 11, 9, true}};
+    } cases[] = {
+        {10, 10, 4, true}, {10, 11, 4, false}, {10, 10, cHumanStatusInfo::NO_ITEM_ACTION, false}, {11, 11, 9, true}};
     for (const auto& c : cases) {
         playerInterface->SetActionTime(0, 4, 12.0f);
         playerInterface->SetActionTime(0, 9, 12.0f);
@@ -320,12 +324,13 @@ protected:
     void SetUp() override {
         AnimStates::SetUp();
         Focus().clear();
-        ASSERT_TRUE(LoadGraph("cRemoteControlAnimState 624 {}\ncRemoteControlAnimState 625 {}\n"
-                              "cGenericAnimState 30 { AbsoluteTranslationMode = \"true\"\n"
-                              "  cAnimGroup 1 { cAnimRef 2 { File = \"777\" } }\n"
-                              "  cGenericBlender toOther { Dest = \"31\" } }\n"
-                              "cGenericAnimState 31 { cAnimRef 5 { File = \"778\" } }\n"
-                              "cGenericAnimState 40 {}\n"));
+        ASSERT_TRUE(
+            LoadGraph("cRemoteControlAnimState 624 {}\ncRemoteControlAnimState 625 {}\n"
+                      "cGenericAnimState 30 { AbsoluteTranslationMode = \"true\"\n"
+                      "  cAnimGroup 1 { cAnimRef 2 { File = \"777\" } }\n"
+                      "  cGenericBlender toOther { Dest = \"31\" } }\n"
+                      "cGenericAnimState 31 { cAnimRef 5 { File = \"778\" } }\n"
+                      "cGenericAnimState 40 {}\n"));
         cAnimState& subState = StateNode(30);
         Append(subState, mPosition);
         Append(subState, mTime);

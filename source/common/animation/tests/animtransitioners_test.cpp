@@ -1,11 +1,12 @@
 // Transitioners: when a change may start, and where the destination workspace starts.
+#include "source/common/animation/animtransitioners.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
 #include "source/common/animation/animstates.h"
-#include "source/common/animation/animtransitioners.h"
 #include "source/common/animation/tests/animationtesting.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -21,43 +22,44 @@ protected:
         cAnimationManagerTest::SetUp();
         // Source animations 1 (with the window, the late event and the combo event) and 2 (looping);
         // destination animation 3 with the foot events and its own window at 0.5 to 0.7.
-        ASSERT_TRUE(LoadGraph("cGenericAnimState 10 {\n"
-                              "  cAnimRef 1 { File = \"4097\"\n"
-                              "    cAnimEvent 4096 { Time = \"6\" Duration = \"12\" }\n"
-                              "    cAnimEvent 8192 { Time = \"30\" Duration = \"1\" }\n"
-                              "    cAnimEvent 54438742 { Time = \"6\" Duration = \"12\" }\n"
-                              "    cAnimEvent 12288 { Time = \"9\" Duration = \"0\" } }\n"
-                              "  cAnimRef 2 { Looping = \"true\" }\n"
-                              "  cAnimRef 3 {\n"
-                              "    cAnimEvent -1283419033 { Time = \"3\" }\n"
-                              "    cAnimEvent 1526738780 { Time = \"12\" }\n"
-                              "    cAnimEvent 4096 { Time = \"15\" Duration = \"6\" }\n"
-                              "    cAnimEvent 12288 { Time = \"15\" Duration = \"6\" } }\n"
-                              "  cGenericTransitioner plain { Dest = \"11\" }\n"
-                              "  cGenericTransitioner genericByEvent { Dest = \"11\" UseDestEvent = \"true\" DestEvent = \"4096\" }\n"
-                              "  cGenericFootTransitioner foot { Dest = \"11\" Event = \"77\" }\n"
-                              "  cImmediateTransitioner synced { Dest = \"11\" SyncWithDest = \"true\" UseDestEvent = "
-                              "\"true\" DestEvent = \"4096\" }\n"
-                              "  cImmediateTransitioner byEvent { Dest = \"11\" UseDestEvent = \"true\" DestEvent = "
-                              "\"4096\" }\n"
-                              "  cImmediateTransitioner unset { Dest = \"11\" DestEvent = \"4096\" }\n"
-                              "  cBoolTransitioner flag { Dest = \"11\" UseDestEvent = \"true\" DestEvent = \"999\" }\n"
-                              "  cEventBasedTransitioner inverted { Dest = \"11\" Event = \"4096\" DestinationEvent = "
-                              "\"4096\" InvertTime = \"true\" }\n"
-                              "  cEventBasedTransitioner straight { Dest = \"11\" Event = \"4096\" DestinationEvent = "
-                              "\"4096\" }\n"
-                              "  cEventBasedTransitioner unsynced { Dest = \"11\" Event = \"4096\" DestinationEvent = "
-                              "\"4096\" SyncWithDest = \"false\" }\n"
-                              "  cEventBasedTransitioner instant { Dest = \"11\" Event = \"12288\" DestinationEvent = "
-                              "\"12288\" }\n"
-                              "  cEventBasedTransitioner noDestination { Dest = \"11\" Event = \"4096\" "
-                              "DestinationEvent = \"-1\" }\n"
-                              "  cEventBasedTransitioner late { Dest = \"11\" Event = \"8192\" }\n"
-                              "  cEventBasedTransitioner missing { Dest = \"11\" Event = \"999\" }\n"
-                              "  cEventBasedTransitioner combo { Dest = \"11\" Event = \"54438742\" }\n"
-                              "  cTallowinTransitioner tallowin { Dest = \"5\" }\n"
-                              "  cRemoteControlAnimTransitioner remote { Dest = \"11\" }\n"
-                              "}\ncGenericAnimState 11 {}\n"));
+        ASSERT_TRUE(LoadGraph(
+            "cGenericAnimState 10 {\n"
+            "  cAnimRef 1 { File = \"4097\"\n"
+            "    cAnimEvent 4096 { Time = \"6\" Duration = \"12\" }\n"
+            "    cAnimEvent 8192 { Time = \"30\" Duration = \"1\" }\n"
+            "    cAnimEvent 54438742 { Time = \"6\" Duration = \"12\" }\n"
+            "    cAnimEvent 12288 { Time = \"9\" Duration = \"0\" } }\n"
+            "  cAnimRef 2 { Looping = \"true\" }\n"
+            "  cAnimRef 3 {\n"
+            "    cAnimEvent -1283419033 { Time = \"3\" }\n"
+            "    cAnimEvent 1526738780 { Time = \"12\" }\n"
+            "    cAnimEvent 4096 { Time = \"15\" Duration = \"6\" }\n"
+            "    cAnimEvent 12288 { Time = \"15\" Duration = \"6\" } }\n"
+            "  cGenericTransitioner plain { Dest = \"11\" }\n"
+            "  cGenericTransitioner genericByEvent { Dest = \"11\" UseDestEvent = \"true\" DestEvent = \"4096\" }\n"
+            "  cGenericFootTransitioner foot { Dest = \"11\" Event = \"77\" }\n"
+            "  cImmediateTransitioner synced { Dest = \"11\" SyncWithDest = \"true\" UseDestEvent = "
+            "\"true\" DestEvent = \"4096\" }\n"
+            "  cImmediateTransitioner byEvent { Dest = \"11\" UseDestEvent = \"true\" DestEvent = "
+            "\"4096\" }\n"
+            "  cImmediateTransitioner unset { Dest = \"11\" DestEvent = \"4096\" }\n"
+            "  cBoolTransitioner flag { Dest = \"11\" UseDestEvent = \"true\" DestEvent = \"999\" }\n"
+            "  cEventBasedTransitioner inverted { Dest = \"11\" Event = \"4096\" DestinationEvent = "
+            "\"4096\" InvertTime = \"true\" }\n"
+            "  cEventBasedTransitioner straight { Dest = \"11\" Event = \"4096\" DestinationEvent = "
+            "\"4096\" }\n"
+            "  cEventBasedTransitioner unsynced { Dest = \"11\" Event = \"4096\" DestinationEvent = "
+            "\"4096\" SyncWithDest = \"false\" }\n"
+            "  cEventBasedTransitioner instant { Dest = \"11\" Event = \"12288\" DestinationEvent = "
+            "\"12288\" }\n"
+            "  cEventBasedTransitioner noDestination { Dest = \"11\" Event = \"4096\" "
+            "DestinationEvent = \"-1\" }\n"
+            "  cEventBasedTransitioner late { Dest = \"11\" Event = \"8192\" }\n"
+            "  cEventBasedTransitioner missing { Dest = \"11\" Event = \"999\" }\n"
+            "  cEventBasedTransitioner combo { Dest = \"11\" Event = \"54438742\" }\n"
+            "  cTallowinTransitioner tallowin { Dest = \"5\" }\n"
+            "  cRemoteControlAnimTransitioner remote { Dest = \"11\" }\n"
+            "}\ncGenericAnimState 11 {}\n"));
         mSource = &mActor.Workspace(3, 0);
         mDestination = &mActor.Workspace(3, 1);
         Play(*mSource, 1);
@@ -193,9 +195,10 @@ TEST_F(Transitioners, TheEventBasedOneAcceptsDuringItsEventOrAtTheEndWhenTheEven
     At(*mSource, 0.9995f, 0.9f);
     EXPECT_FALSE(straight.CanTransition(mSource, mDestination)) << "the event has passed";
 
-    const std::string missing = "Anim 1001 is either missing event 3E7 or the event is set beyond the end of the anim\n"
-                                "Actor was trying to get from " +
-                                std::string(ANIMSTATE_NAMES[10]) + " to " + ANIMSTATE_NAMES[11] + ".\n";
+    const std::string missing =
+        "Anim 1001 is either missing event 3E7 or the event is set beyond the end of the anim\n"
+        "Actor was trying to get from " +
+        std::string(ANIMSTATE_NAMES[10]) + " to " + ANIMSTATE_NAMES[11] + ".\n";
     testsupport::cFinalSwitch logging(0);
     testing::internal::CaptureStdout();
     EXPECT_TRUE(Named<cEventBasedTransitioner>("missing").CanTransition(mSource, mDestination));
@@ -227,7 +230,8 @@ TEST_F(Transitioners, OnlyTheComboEventAcceptsOnceItHasPassedWithinTheSameState)
     testsupport::cFinalSwitch logging(0);
     testing::internal::CaptureStdout();
     EXPECT_TRUE(combo.CanTransition(mSource, &other));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Anim 1001 looped to itself outside of the combo branch-out event\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Anim 1001 looped to itself outside of the combo branch-out event\n");
     EXPECT_FALSE(combo.CanTransition(mSource, nullptr));
 }
 
@@ -239,8 +243,11 @@ TEST_F(Transitioners, TheDefaultOneWaitsForTheEndOfANonLoopingAnimation) {
         float mTime;
         float mPrevious;
         bool mAccepts;
-    } cases[] = {{2, 0.1f, 0.0f, true}, {1, 0.5f, 0.4f, false}, {1, 0.9995f, 0.5f, false},
-                 {1, 1.0f, 0.9f, true}, {1, 0.1f, 0.9f, true}};
+    } cases[] = {{2, 0.1f, 0.0f, true},
+                 {1, 0.5f, 0.4f, false},
+                 {1, 0.9995f, 0.5f, false},
+                 {1, 1.0f, 0.9f, true},
+                 {1, 0.1f, 0.9f, true}};
     for (const auto& c : cases) {
         Play(*mSource, c.mRef);
         At(*mSource, c.mTime, c.mPrevious);

@@ -223,9 +223,12 @@ TEST_F(StateGraphReader, TheSampleGraphBuildsItsTransitionTable) {
         const char* mFrom;
         const char* mTo;
         const char* mNext;
-    } routes[] = {{"CasualIdle", "Walk", "IdleToWalk"},  {"CasualIdle", "Run", "IdleToWalk"},
-                  {"IdleToRun", "Walk", "Run"},          {"Walk", "CasualIdle", "WalkToIdle"},
-                  {"CasualIdle", "AttackSequence", "CombatIdle"}, {"RemoteControlPing", "RemoteControlPong", "RemoteControlPong"}};
+    } routes[] = {{"CasualIdle", "Walk", "IdleToWalk"},
+                  {"CasualIdle", "Run", "IdleToWalk"},
+                  {"IdleToRun", "Walk", "Run"},
+                  {"Walk", "CasualIdle", "WalkToIdle"},
+                  {"CasualIdle", "AttackSequence", "CombatIdle"},
+                  {"RemoteControlPing", "RemoteControlPong", "RemoteControlPong"}};
     for (const auto& route : routes) {
         const tNextState next = mManager->GetNextState(state(route.mFrom), state(route.mTo));
         EXPECT_TRUE(next.mFound) << route.mFrom << " to " << route.mTo;
