@@ -316,13 +316,19 @@ TEST_F(ProcessTest, TheRunningGamePushesItsShaderConstantsEveryFrame) {
     EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
 }
 
-// The start-up reads the sample state graph (every state has its node) and then the viewport layouts,
-// of which the main view takes the one of the headless display's shape.
-TEST_F(ProcessTest, TheStartUpLoadsTheSampleStateGraphAndTheMainViewLayout) {
+// The start-up reads the sample state graph (every state has its node) and builds its transition table
+// from the graph's transitioners and hints, then reads the viewport layouts, of which the main view
+// takes the one of the headless display's shape.
+TEST_F(ProcessTest, TheStartUpLoadsTheSampleStateGraphWithItsTransitionTableAndTheMainViewLayout) {
     std::string output;
     ASSERT_EQ(RunGame("", "--headless --frames=3", &output), 0) << output;
     const size_t graph = output.find("[ANIM] State graph data/datafile/sgraph.txt: 891 states, ");
     ASSERT_NE(graph, std::string::npos) << output;
+    const std::string line = output.substr(graph, output.find('\n', graph) - graph);
+    const size_t pairs = line.find(" objects, ");
+    ASSERT_NE(pairs, std::string::npos) << line;
+    EXPECT_GT(std::atoi(line.c_str() + pairs + 10), 0) << line;
+    EXPECT_NE(line.find(" transition pairs"), std::string::npos) << line;
     const size_t viewports = output.find("[ANIM] Read data/datafile/viewport.txt: 7 objects\n");
     ASSERT_NE(viewports, std::string::npos) << output;
     EXPECT_LT(graph, viewports) << output;
