@@ -1,6 +1,7 @@
 // The game's own answers to its seams, in a started game scene with nothing faked: zone collision
 // becomes static bodies and leaves with its zone, a prop that falls onto the ground comes to rest
-// there, and its contact travels through the AI manager's queue to the prop.
+// there, and its contact travels through the AI manager's queue to the prop; an actor's character
+// proxy that walks into props and vehicles hears of them from the props and vehicles themselves.
 #include "source/common/ai/gameservices/gameservices.h"
 
 #include <gtest/gtest.h>
@@ -12,13 +13,18 @@
 
 #include "library/physicslib/common/physicslib.h"
 #include "library/physicslib/common/physicsobject.h"
+#include "library/physicslib/common/physicsproxyobject.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/gameservices/physicsqueryservices.h"
 #include "source/common/ai/gameservices/zonebodies.h"
+#include "source/common/ai/physics/actorproxies.h"
 #include "source/common/ai/physics/worldcollisionfilter.h"
 #include "source/common/ai/physics/worldphysics.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/tests/gametestworld.h"
 
 namespace {
@@ -52,6 +58,17 @@ protected:
         mBaseline = mFactory->GetLiveCount();
     }
     void TearDown() override {
+        for (cPhysicsProxyObject* proxy : mProxies) {
+            gLibPhysics->ReleaseProxy(proxy);
+            delete proxy;
+        }
+        for (cDynamicProp* prop : mProps) prop->SetExtension(nullptr);
+        mExtensions.clear();
+        for (cDynamicProp* prop : mProps) {
+            prop->ReleasePhysicsAndEffects(&mWorld->Scene(), true);
+            prop->mModelInstance = nullptr;
+            Environment()->DestroyPropByPointer(prop);
+        }
         mBodies.RemoveAll();
         mWorld.reset();
         DestroyLibPhysics();
@@ -69,11 +86,62 @@ protected:
         body.mMeshCount = 1;
         ASSERT_EQ(mBodies.Place(mFactory, body), 1);
     }
+    // A metre crate standing with its bottom at the point, its body in the world.
+    cDynamicProp* MakeCrate(const COORD3& at) {
+        tDynamicPropParams params;
+        params.mName = "Crate";
+        params.mPosition = at;
+        cDynamicProp* prop = Environment()->CreateDynamicProp(params);
+        if (prop == nullptr) return nullptr;
+        mProps.push_back(prop);
+        prop->mTransform->mPosition = at;
+        prop->mModelInstance = &mCrateInstance;
+        if (prop->CreateDynamicPhysics(&mWorld->Scene(), "Crate", 0, false) == nullptr) return nullptr;
+        return prop;
+    }
+    // The prop's game object, kept until the prop goes.
+    template <typename T>
+    T& Extend(cDynamicProp& prop) {
+        mExtensions.push_back(std::make_unique<T>(&prop));
+        prop.SetExtension(mExtensions.back().get());
+        return static_cast<T&>(*mExtensions.back());
+    }
+    // The actor's character proxy as the game actors make it, its centre at the point.
+    cPhysicsProxyObject* MakeProxy(cGameActor& actor, const COORD3& at) {
+        tActorProxyDescription description;
+        description.mActor = &actor;
+        description.mBasePosition = at;
+        cActorProxyObject* proxy = CreateActorProxy(Physics(), description);
+        if (proxy == nullptr) return nullptr;
+        proxy->SetPosition(at);
+        mProxies.push_back(proxy);
+        return proxy;
+    }
+    // A frame of the proxy's walk at the velocity, then of the scene.
+    void Walk(cPhysicsProxyObject& proxy, const COORD3& velocity, int32_t frames) {
+        for (int32_t frame = 0; frame < frames; ++frame) {
+            proxy.SetVelocity(velocity, 0.0f);
+            proxy.Integrate(1.0f / 30.0f);
+            mWorld->Scene().Update(1.0f / 30.0f);
+        }
+    }
+    // The proxy's default shape reaches this far below its centre; it keeps a small gap above what
+    // it stands on.
+    static constexpr float PROXY_STANDING_HEIGHT = 0.9144f + 0.01f;
 
     std::unique_ptr<gametest::cGameWorld> mWorld;
     cPhysicsObjectFactory* mFactory = nullptr;
     cZoneStaticBodies mBodies;
     int32_t mBaseline = 0;
+    cModel mCrateModel = [] {
+        testsupport::cPropModelBuilder builder;
+        builder.DamageableMesh("COL_MAINShape", COORD3(-0.5f, 0.0f, -0.5f), COORD3(0.5f, 1.0f, 0.5f), 1, 0);
+        return builder.Build();
+    }();
+    cTransModel mCrateInstance{&mCrateModel};
+    std::vector<cDynamicProp*> mProps;
+    std::vector<std::unique_ptr<cDynamicPropExtension>> mExtensions;
+    std::vector<cPhysicsProxyObject*> mProxies;
 };
 
 TEST_F(GameServicesTest, ZoneMeshesBecomePlacedStaticBodiesAndLeaveWithTheirInstanceAndZone) {
@@ -139,28 +207,104 @@ TEST_F(GameServicesTest, TheSpawnProbeFindsWhatStandsOnTheSpot) {
 
 TEST_F(GameServicesTest, ADroppedPropComesToRestOnTheGroundAndItsContactReachesIt) {
     PlaceGround(0);
-    testsupport::cPropModelBuilder builder;
-    builder.DamageableMesh("COL_MAINShape", COORD3(-0.5f, 0.0f, -0.5f), COORD3(0.5f, 1.0f, 0.5f), 1, 0);
-    cModel model = builder.Build();
-    cTransModel instance(&model);
-    tDynamicPropParams params;
-    params.mName = "Crate";
-    params.mPosition = COORD3(0.0f, 3.0f, 0.0f);
-    cDynamicProp* prop = Environment()->CreateDynamicProp(params);
+    cDynamicProp* prop = MakeCrate(COORD3(0.0f, 3.0f, 0.0f));
     ASSERT_NE(prop, nullptr);
-    prop->mTransform->mPosition = params.mPosition;
-    prop->mModelInstance = &instance;
-    cPhysicsObject* body = prop->CreateDynamicPhysics(&mWorld->Scene(), "Crate", 0, false);
-    ASSERT_NE(body, nullptr);
+    cPhysicsObject* body = prop->GetPhysicsObject();
     ASSERT_NE(body->GetEntity(), nullptr) << "the model's mesh gives the prop a body in the world";
     // A homing throw ends at the first contact: the prop's own contact step clears it.
     prop->mHomingState = 1;
     for (int32_t frame = 0; frame < 90; ++frame) mWorld->Scene().Update(1.0f / 30.0f);
     EXPECT_NEAR(body->GetPosition().y, 0.0f, 0.05f) << "the crate rests on the ground";
     EXPECT_EQ(prop->mHomingState, 0) << "the contact reached the prop";
-    prop->ReleasePhysicsAndEffects(&mWorld->Scene(), true);
-    prop->mModelInstance = nullptr;
-    Environment()->DestroyPropByPointer(prop);
+}
+
+// The actor proxy listener asks the game while any scene has its services, and the empty world after.
+TEST_F(GameServicesTest, TheActorProxyServicesAreTheGamesWhileASceneHasItsServices) {
+    // The empty world knows no actor's status; the game keeps it on the actor.
+    cGameActor actor(nullptr);
+    EXPECT_EQ(cGameServices::GetInstalledCount(), 1);
+    EXPECT_EQ(GetActorProxyServices().GetStatus(&actor), &actor.GetStatusInfo().mProxyContact);
+    mWorld.reset();
+    EXPECT_EQ(cGameServices::GetInstalledCount(), 0);
+    EXPECT_EQ(GetActorProxyServices().GetStatus(&actor), nullptr);
+}
+
+// A survivor walking into a pushable crate pushes it along its heading, and the crate and the actor
+// say what they are; standing on a crate it carries stamps the crate's own contact times.
+TEST_F(GameServicesTest, AnActorsProxyPushesTheRealPropsItWalksIntoAndTimesTheirContacts) {
+    PlaceGround(0);
+    cDynamicProp* crate = MakeCrate(COORD3(0.0f, 0.0f, 1.5f));
+    ASSERT_NE(crate, nullptr);
+    Extend<cPushable>(*crate);
+    cGameActor actor(&mWorld->Scene());
+    actor.mRole = ROLE_NPC;
+    actor.mControlState = 2;  // a survivor that pushes what it meets
+    actor.SetHeading(0.0f);   // along +z
+    cPhysicsProxyObject* proxy = MakeProxy(actor, COORD3(0.0f, PROXY_STANDING_HEIGHT, 0.0f));
+    ASSERT_NE(proxy, nullptr);
+
+    cActorProxyServices& services = GetActorProxyServices();
+    cPhysicsObject* body = crate->GetPhysicsObject();
+    tProxyPropState* state = services.GetProp(body);
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->mProp, crate);
+    EXPECT_TRUE(state->mHasPushable);
+    EXPECT_FALSE(state->mIsVehicle);
+    EXPECT_EQ(state->mTimes, &crate->mProxyContactTimes);
+    EXPECT_EQ(state->mSubObject1, crate->GetPhysicsObjectAt(1));
+
+    Walk(*proxy, COORD3(0.0f, 0.0f, 1.5f), 30);
+    EXPECT_GT(body->GetPosition().z, 1.5f + 0.01f) << "the crate was pushed along";
+    const float now = mWorld->Scene().GetElapsedSeconds();
+    EXPECT_NEAR(actor.GetStatusInfo().mProxyContact.mLastPropContactTime, now, 0.2f);
+    EXPECT_EQ(crate->mProxyContactTimes.mLastContact, -1000.0f) << "walking into it is no standing on it";
+
+    // Carrying, the actor stands on a second crate: the crate keeps when the contact run began.
+    cDynamicProp* carried = MakeCrate(COORD3(5.0f, 0.0f, 0.0f));
+    ASSERT_NE(carried, nullptr);
+    actor.GetStatusInfo().mCarrying = true;
+    EXPECT_TRUE(services.IsInStateSet(&actor, eProxyStateSet::CARRYING));
+    proxy->SetPosition(COORD3(5.0f, 1.0f + PROXY_STANDING_HEIGHT, 0.0f));
+    Walk(*proxy, COORD3(0.0f, -0.3f, 0.0f), 5);
+    const tProxyContactTimes& times = carried->mProxyContactTimes;
+    EXPECT_GT(times.mLastContact, 0.0f);
+    EXPECT_LE(times.mLastContact, mWorld->Scene().GetElapsedSeconds());
+    EXPECT_GT(times.mContactRunStart, 0.0f);
+    EXPECT_LE(times.mContactRunStart, times.mLastContact);
+}
+
+// A driven vehicle answers for itself: its prop, place, heading, seats and health.
+TEST_F(GameServicesTest, AVehiclesStateComesFromTheVehicle) {
+    PlaceGround(0);
+    cDynamicProp* prop = MakeCrate(COORD3(3.0f, 0.0f, -2.0f));
+    ASSERT_NE(prop, nullptr);
+    cVehicle& vehicle = Extend<cVehicle>(*prop);
+    prop->mDurability = 40.0f;
+    cPlayerActor driver(&mWorld->Scene(), 0, 0);
+    vehicle.PlaceActorInSeat(&driver, 0);
+    cActorProxyServices& services = GetActorProxyServices();
+    tProxyVehicleState* state = services.GetVehicle(prop->GetPhysicsObject());
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->mVehicle, &vehicle);
+    EXPECT_EQ(state->mProp, prop);
+    EXPECT_EQ(state->mPosition, prop->mTransform->mPosition);
+    EXPECT_EQ(state->mHeading, vehicle.GetHeading());
+    EXPECT_EQ(state->mOccupants[0], &driver);
+    EXPECT_EQ(state->mSeatRoles[0], SEAT_ROLE_DRIVER);
+    EXPECT_EQ(state->mOccupants[1], nullptr);
+    EXPECT_FALSE(state->mBike);
+    EXPECT_EQ(state->mOwnPropHealth, 40.0f);
+    tProxyPropState* asProp = services.GetProp(prop->GetPhysicsObject());
+    ASSERT_NE(asProp, nullptr);
+    EXPECT_TRUE(asProp->mIsVehicle);
+    EXPECT_EQ(asProp->mVehicleOwnHealth, 40.0f);
+    vehicle.RemovePassenger(&driver, true);
+    // A prop with no vehicle is none, and neither is an object no prop owns.
+    cDynamicProp* crate = MakeCrate(COORD3(-3.0f, 0.0f, -2.0f));
+    ASSERT_NE(crate, nullptr);
+    EXPECT_EQ(services.GetVehicle(crate->GetPhysicsObject()), nullptr);
+    EXPECT_EQ(services.GetVehicle(nullptr), nullptr);
+    EXPECT_EQ(services.GetProp(nullptr), nullptr);
 }
 
 }  // namespace
