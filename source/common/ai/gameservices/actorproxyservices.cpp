@@ -44,8 +44,8 @@ cDynamicProp* DynamicPropOf(cProp* prop) {
 // The weapon kind query (player and NPC weapons, explosives, launchers, sprays, pushables, delayed
 // activation, micro games and rideables all are weapons), simple agents and food.
 bool IsWeaponLikeItem(const cBaseItem* item) {
-    return item != nullptr && (item->As<cWeaponItem>() != nullptr || IsSimpleAgentItem(item) ||
-                               item->As<cFoodItem>() != nullptr);
+    return item != nullptr &&
+           (item->As<cWeaponItem>() != nullptr || IsSimpleAgentItem(item) || item->As<cFoodItem>() != nullptr);
 }
 
 // The prop's time stamp to the level's clock now, in seconds.
@@ -177,7 +177,8 @@ tProxyVehicleState* cGameActorProxyServices::GetVehicle(cPhysicsObject* object) 
     for (int32_t seat = 0; seat < MAX_VEHICLE_SEATS; ++seat) {
         state.mOccupants[seat] = vehicle->GetSeatOccupant(seat);
         // The first seat is the driver's; the others carry passengers.
-        if (state.mOccupants[seat] != nullptr) state.mSeatRoles[seat] = seat == 0 ? SEAT_ROLE_DRIVER : SEAT_ROLE_PASSENGER;
+        if (state.mOccupants[seat] != nullptr)
+            state.mSeatRoles[seat] = seat == 0 ? SEAT_ROLE_DRIVER : SEAT_ROLE_PASSENGER;
     }
     state.mOwnPropHealth = prop->mDurability;
     return &state;

@@ -513,7 +513,8 @@ void cActorProxyListener::PropInteraction(cGameActor* actor, cPhysicsObject* oth
                                           tObjectInteractionInput& input, tObjectInteractionOutput& output) {
     const float now = gServices->GetSceneTime(actor);
     if (other->mType == cPhysicsObjectFactory::TYPE_DYNAMIC_PROP && prop && prop->mHasPushable &&
-        !gServices->IsMinigameArenaActive(actor) && prop->mPushableVelocity.Length() > 0.5f && prop->mTimeStampAge > 7.0f)
+        !gServices->IsMinigameArenaActive(actor) && prop->mPushableVelocity.Length() > 0.5f &&
+        prop->mTimeStampAge > 7.0f)
         gServices->OnPushableContact(prop->mProp, input, COORD3(0.0f, 0.0f, 0.0f), true);
     if (!prop) {
         WallInteraction(actor, input);

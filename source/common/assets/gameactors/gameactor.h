@@ -205,9 +205,7 @@ public:
     bool IsInAnimStateSet316() const { return IsInAnimState({316, 639}); }
     bool IsInAnimStateSet636() const { return IsInAnimState({636, 637, 638, 651, 656, 657, 726, 730}); }
     bool IsInAnimStateSet650() const { return IsInAnimState({650, 651, 726}); }
-    bool IsInAnimStateSet686() const {
-        return IsInAnimState({686, 687, 688, 690, 692, 693, 694, 695, 696, 697, 698});
-    }
+    bool IsInAnimStateSet686() const { return IsInAnimState({686, 687, 688, 690, 692, 693, 694, 695, 696, 697, 698}); }
     bool IsInAnimStateSet746() const { return IsInAnimState({648, 746}); }
     bool IsInAnimState594(bool alsoLanding) const { return mAnimState == 594 || (alsoLanding && mAnimState == 593); }
     bool IsInAnimState(std::initializer_list<int32_t> states) const {

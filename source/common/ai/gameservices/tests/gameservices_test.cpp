@@ -307,4 +307,29 @@ TEST_F(GameServicesTest, AVehiclesStateComesFromTheVehicle) {
     EXPECT_EQ(services.GetProp(nullptr), nullptr);
 }
 
+// The prop operations the listener asks for are the props' own: a prop at rest wakes, a prop that is
+// no portable prop takes no command, and timed damage strikes at most once in two seconds.
+TEST_F(GameServicesTest, TheListenersPropOperationsAreThePropsOwn) {
+    PlaceGround(0);
+    cDynamicProp* crate = MakeCrate(COORD3(0.0f, 0.0f, 0.0f));
+    ASSERT_NE(crate, nullptr);
+    cActorProxyServices& services = GetActorProxyServices();
+    crate->mTransform->mFlag2 |= cDynamicProp::FLAG2_WAKES_ON_MOMENTUM;
+    services.WakeFromRest(crate);
+    EXPECT_EQ(crate->mTransform->mFlag2 & cDynamicProp::FLAG2_WAKES_ON_MOMENTUM, 0u);
+    crate->mTransform->mFlag2 |= tPropFlags::FLAG2_READY | 0x10u;
+    EXPECT_FALSE(services.SendPortableCommand(crate, 1, 0, -1));
+
+    for (int32_t frame = 0; frame < 3; ++frame) mWorld->Scene().Update(1.0f / 30.0f);
+    const float first = mWorld->Scene().GetElapsedSeconds();
+    services.DamagePropTimed(crate);
+    EXPECT_EQ(crate->mLastTimedDamageTime, first);
+    for (int32_t frame = 0; frame < 30; ++frame) mWorld->Scene().Update(1.0f / 30.0f);
+    services.DamagePropTimed(crate);
+    EXPECT_EQ(crate->mLastTimedDamageTime, first) << "a second later the prop is still spared";
+    for (int32_t frame = 0; frame < 40; ++frame) mWorld->Scene().Update(1.0f / 30.0f);
+    services.DamagePropTimed(crate);
+    EXPECT_EQ(crate->mLastTimedDamageTime, mWorld->Scene().GetElapsedSeconds());
+}
+
 }  // namespace
