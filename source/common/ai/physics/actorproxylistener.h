@@ -146,7 +146,7 @@ public:
     virtual bool IsMinigameArenaActive(cGameActor* actor) = 0;
     virtual bool IsInStateSet(cGameActor* actor, eProxyStateSet set) = 0;
     virtual tProxyActorStatus* GetStatus(cGameActor* actor) = 0;
-    // The zombies' (subsystem 11, not built yet): their grab test and their proxies' state.
+    // The zombies' (not built yet): their grab test and their proxies' state.
     virtual bool CanGrabZombie(cGameActor* /*actor*/, cZombieInfo* /*zombie*/) { return false; }
     virtual tProxyZombieState* GetZombie(cPhysicsObject* /*object*/) { return nullptr; }
     virtual tProxyPropState* GetProp(cPhysicsObject* object) = 0;
@@ -156,14 +156,14 @@ public:
     // Sent through the broadcast manager of the actor's scene.
     virtual void Broadcast(cGameActor* actor, cBroadcastEvent& event, const char* sourceFile, int32_t line) = 0;
     // AI events that no built manager reacts to yet (the AI interface has no slot for them), and the
-    // player AI's pushable contact (the player, 12).
+    // player AI's pushable contact (the player character is not built yet).
     virtual void OnActorProxyContact(cGameActor*, cPhysicsObject*, const COORD3&, const COORD3&) {}
     virtual void OnVehiclePush(cVehicle*, cGameActor*, const tObjectInteractionInput&) {}
     virtual void OnVehiclePushSpecial(cVehicle*, cGameActor*, const tObjectInteractionInput&) {}
     virtual void OnMarkedPropContact(cGameActor*, cProp*, const tObjectInteractionInput&) {}
     virtual void OnPropContact(cGameActor*, cProp*, bool) {}
     virtual void OnPushableContact(cProp*, const tObjectInteractionInput&, const COORD3&, bool) {}
-    // The actor's controller (the game actors, 10) and the zombie's ride reaction (zombies, 11).
+    // The actor's controller (the game actors, not built yet) and the zombie's ride reaction.
     virtual void TurnAside(cGameActor* /*actor*/, float /*angle*/, const COORD3& /*point*/) {}
     virtual void RecordPush(cGameActor* /*actor*/, const COORD3& /*push*/, float /*value*/) {}
     virtual void ReactToRide(cZombieInfo*, void* /*rideable*/, const COORD3& /*position*/) {}
