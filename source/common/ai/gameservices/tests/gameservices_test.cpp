@@ -14,16 +14,19 @@
 #include "library/physicslib/common/physicslib.h"
 #include "library/physicslib/common/physicsobject.h"
 #include "library/physicslib/common/physicsproxyobject.h"
+#include "library/systemlib/common/timer.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
+#include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/gameservices/physicsqueryservices.h"
 #include "source/common/ai/gameservices/zonebodies.h"
 #include "source/common/ai/physics/actorproxies.h"
 #include "source/common/ai/physics/worldcollisionfilter.h"
 #include "source/common/ai/physics/worldphysics.h"
+#include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -87,9 +90,10 @@ protected:
         ASSERT_EQ(mBodies.Place(mFactory, body), 1);
     }
     // A metre crate standing with its bottom at the point, its body in the world.
-    cDynamicProp* MakeCrate(const COORD3& at) {
+    cDynamicProp* MakeCrate(const COORD3& at, const cBaseItem* item = nullptr) {
         tDynamicPropParams params;
         params.mName = "Crate";
+        params.mItem = item;
         params.mPosition = at;
         cDynamicProp* prop = Environment()->CreateDynamicProp(params);
         if (prop == nullptr) return nullptr;
@@ -117,9 +121,15 @@ protected:
         mProxies.push_back(proxy);
         return proxy;
     }
-    // A frame of the proxy's walk at the velocity, then of the scene.
+    // The scene's clock at the time; the scene's managers read it as its time from the next update.
+    void SetSceneTime(float seconds) {
+        mWorld->Scene().SetClock(SecondsToTicks(seconds));
+        mWorld->Scene().SetElapsedSeconds(seconds);
+    }
+    // Frames of the proxy's walk at the velocity, each with the scene's, the clock going on.
     void Walk(cPhysicsProxyObject& proxy, const COORD3& velocity, int32_t frames) {
         for (int32_t frame = 0; frame < frames; ++frame) {
+            SetSceneTime(mWorld->Scene().GetElapsedSeconds() + 1.0f / 30.0f);
             proxy.SetVelocity(velocity, 0.0f);
             proxy.Integrate(1.0f / 30.0f);
             mWorld->Scene().Update(1.0f / 30.0f);
@@ -133,10 +143,11 @@ protected:
     cPhysicsObjectFactory* mFactory = nullptr;
     cZoneStaticBodies mBodies;
     int32_t mBaseline = 0;
-    cModel mCrateModel = [] {
-        testsupport::cPropModelBuilder builder;
-        builder.DamageableMesh("COL_MAINShape", COORD3(-0.5f, 0.0f, -0.5f), COORD3(0.5f, 1.0f, 0.5f), 1, 0);
-        return builder.Build();
+    // The model reads the builder's meshes, so the builder stays as long as the model.
+    testsupport::cPropModelBuilder mCrateBuilder;
+    cModel mCrateModel = [this] {
+        mCrateBuilder.DamageableMesh("COL_MAINShape", COORD3(-0.5f, 0.0f, -0.5f), COORD3(0.5f, 1.0f, 0.5f), 1, 0);
+        return mCrateBuilder.Build();
     }();
     cTransModel mCrateInstance{&mCrateModel};
     std::vector<cDynamicProp*> mProps;
@@ -235,6 +246,10 @@ TEST_F(GameServicesTest, AnActorsProxyPushesTheRealPropsItWalksIntoAndTimesTheir
     PlaceGround(0);
     cDynamicProp* crate = MakeCrate(COORD3(0.0f, 0.0f, 1.5f));
     ASSERT_NE(crate, nullptr);
+    // The crate's own body: a pushable answers with the body it pushes, which it makes only when it
+    // makes the prop's physics itself.
+    cPhysicsObject* body = crate->GetPhysicsObject();
+    ASSERT_NE(body, nullptr);
     Extend<cPushable>(*crate);
     cGameActor actor(&mWorld->Scene());
     actor.mRole = ROLE_NPC;
@@ -244,7 +259,6 @@ TEST_F(GameServicesTest, AnActorsProxyPushesTheRealPropsItWalksIntoAndTimesTheir
     ASSERT_NE(proxy, nullptr);
 
     cActorProxyServices& services = GetActorProxyServices();
-    cPhysicsObject* body = crate->GetPhysicsObject();
     tProxyPropState* state = services.GetProp(body);
     ASSERT_NE(state, nullptr);
     EXPECT_EQ(state->mProp, crate);
@@ -256,6 +270,7 @@ TEST_F(GameServicesTest, AnActorsProxyPushesTheRealPropsItWalksIntoAndTimesTheir
     Walk(*proxy, COORD3(0.0f, 0.0f, 1.5f), 30);
     EXPECT_GT(body->GetPosition().z, 1.5f + 0.01f) << "the crate was pushed along";
     const float now = mWorld->Scene().GetElapsedSeconds();
+    EXPECT_GT(now, 0.9f);
     EXPECT_NEAR(actor.GetStatusInfo().mProxyContact.mLastPropContactTime, now, 0.2f);
     EXPECT_EQ(crate->mProxyContactTimes.mLastContact, -1000.0f) << "walking into it is no standing on it";
 
@@ -265,18 +280,20 @@ TEST_F(GameServicesTest, AnActorsProxyPushesTheRealPropsItWalksIntoAndTimesTheir
     actor.GetStatusInfo().mCarrying = true;
     EXPECT_TRUE(services.IsInStateSet(&actor, eProxyStateSet::CARRYING));
     proxy->SetPosition(COORD3(5.0f, 1.0f + PROXY_STANDING_HEIGHT, 0.0f));
+    const float before = mWorld->Scene().GetElapsedSeconds();
     Walk(*proxy, COORD3(0.0f, -0.3f, 0.0f), 5);
     const tProxyContactTimes& times = carried->mProxyContactTimes;
-    EXPECT_GT(times.mLastContact, 0.0f);
+    EXPECT_GT(times.mLastContact, before);
     EXPECT_LE(times.mLastContact, mWorld->Scene().GetElapsedSeconds());
-    EXPECT_GT(times.mContactRunStart, 0.0f);
-    EXPECT_LE(times.mContactRunStart, times.mLastContact);
+    EXPECT_GT(times.mContactRunStart, before) << "the run began on this walk";
+    EXPECT_LT(times.mContactRunStart, times.mLastContact) << "and went on over its frames";
 }
 
 // A driven vehicle answers for itself: its prop, place, heading, seats and health.
 TEST_F(GameServicesTest, AVehiclesStateComesFromTheVehicle) {
     PlaceGround(0);
-    cDynamicProp* prop = MakeCrate(COORD3(3.0f, 0.0f, -2.0f));
+    std::unique_ptr<cVehicleItem> car = testsupport::MakeItem<cVehicleItem>("Car");
+    cDynamicProp* prop = MakeCrate(COORD3(3.0f, 0.0f, -2.0f), car.get());
     ASSERT_NE(prop, nullptr);
     cVehicle& vehicle = Extend<cVehicle>(*prop);
     prop->mDurability = 40.0f;
@@ -320,16 +337,15 @@ TEST_F(GameServicesTest, TheListenersPropOperationsAreThePropsOwn) {
     crate->mTransform->mFlag2 |= tPropFlags::FLAG2_READY | 0x10u;
     EXPECT_FALSE(services.SendPortableCommand(crate, 1, 0, -1));
 
-    for (int32_t frame = 0; frame < 3; ++frame) mWorld->Scene().Update(1.0f / 30.0f);
-    const float first = mWorld->Scene().GetElapsedSeconds();
+    SetSceneTime(10.0f);
     services.DamagePropTimed(crate);
-    EXPECT_EQ(crate->mLastTimedDamageTime, first);
-    for (int32_t frame = 0; frame < 30; ++frame) mWorld->Scene().Update(1.0f / 30.0f);
+    EXPECT_EQ(crate->mLastTimedDamageTime, 10.0f);
+    SetSceneTime(11.9f);
     services.DamagePropTimed(crate);
-    EXPECT_EQ(crate->mLastTimedDamageTime, first) << "a second later the prop is still spared";
-    for (int32_t frame = 0; frame < 40; ++frame) mWorld->Scene().Update(1.0f / 30.0f);
+    EXPECT_EQ(crate->mLastTimedDamageTime, 10.0f) << "within two seconds the prop is spared";
+    SetSceneTime(12.0f);
     services.DamagePropTimed(crate);
-    EXPECT_EQ(crate->mLastTimedDamageTime, mWorld->Scene().GetElapsedSeconds());
+    EXPECT_EQ(crate->mLastTimedDamageTime, 12.0f);
 }
 
 }  // namespace
