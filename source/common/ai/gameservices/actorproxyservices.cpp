@@ -105,8 +105,9 @@ tProxyActorStatus* cGameActorProxyServices::GetStatus(cGameActor* actor) {
     if (actor == nullptr) return nullptr;
     cHumanStatusInfo& status = actor->GetStatusInfo();
     tProxyActorStatus& record = status.mProxyContact;
-    // What the actor and its status hold; the run, ride, link and controller values stay as the
-    // record keeps them until the game actors' controller (not built yet) fills them.
+    // What the actor and its status hold (its kind word is the actor type's kind); the type code and
+    // the run, ride, link and controller values stay as the record keeps them until the game actors'
+    // type information and controller (not built yet) fill them.
     record.mIncapacitated = actor->IsDown();
     record.mGrappledZombie = status.mGrappledZombie;
     record.mActorTypeKind = actor->mActorKind;
