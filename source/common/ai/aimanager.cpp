@@ -31,6 +31,7 @@
 #include "source/common/ai/dialoguemanager/dialoguemanager.h"
 #include "source/common/ai/economyai/economyai.h"
 #include "source/common/ai/effectspawner/effectspawner.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/foodanddrinkmanager/foodanddrinkmanager.h"
 #include "source/common/ai/handlersupport.h"
@@ -948,6 +949,15 @@ void cAIManager::CopyProgressSnapshot(uint8_t* buffer, int32_t length) const {
 }
 
 // ---- Shared services ----
+
+void cAIManager::DamagePropTimed(cDynamicProp* prop) {
+    if (prop == nullptr) return;
+    const float now = mScene != nullptr ? mScene->GetElapsedSeconds() : 0.0f;
+    if (now - prop->mLastTimedDamageTime < TIMED_PROP_DAMAGE_SECONDS) return;
+    prop->mLastTimedDamageTime = now;
+    prop->ApplyDamage(TIMED_PROP_DAMAGE, nullptr);
+    if (prop->mDurability <= 0.0f) prop->SendPortableCommand(1, 0, -1);
+}
 
 bool cAIManager::CanCreateDebris() {
     cEnvironmentManager* environment = GetEnvironmentManager();

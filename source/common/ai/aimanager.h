@@ -17,6 +17,7 @@
 #include "source/common/ai/hitservices.h"
 #include "source/common/assets/contentmanifest.h"
 
+class cDynamicProp;
 class cScene;
 class cTelemetryManager;
 class cTimeManager;
@@ -235,6 +236,11 @@ public:
     uint32_t GetDroppedContactCount() const { return mDroppedContacts.load(std::memory_order_relaxed); }
 
     bool CanCreateDebris();
+    // A prop that an actor keeps grabbing takes 5 damage at most once per 2 seconds of scene time (the
+    // prop keeps the stamp), and is told to break (portable command 1) once its health is gone.
+    static constexpr float TIMED_PROP_DAMAGE = 5.0f;
+    static constexpr float TIMED_PROP_DAMAGE_SECONDS = 2.0f;
+    void DamagePropTimed(cDynamicProp* prop);
     float GetGameClockSeconds() const;
     bool IsWeaponAimActive() const;
     void SetWeaponAimActive(bool active);

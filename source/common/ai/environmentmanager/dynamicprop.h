@@ -365,6 +365,12 @@ public:
     bool OnContact(cDynamicProp* other, const void* contact);
     // Wakes a prop created asleep: its children hear of it and every body takes back its motion type.
     void WakeSleepingProp();
+    // The same for a prop still at rest (FLAG2_WAKES_ON_MOMENTUM set); nothing for any other.
+    void WakeFromRest();
+    // A command to the portable prop the prop is, once the prop is loaded (FLAG2 bits 0x1 to 0x10):
+    // it breaks with the command as the kind, the value and the piece count. False, with nothing
+    // done, for any other prop and when the portable prop refuses to break.
+    bool SendPortableCommand(int32_t command, int32_t value, int32_t pieceCount);
     // Switches to the item's alternate texture index (-16..15); false when refused or pending.
     bool LoadAlternateTexture(int32_t index);
 

@@ -13,6 +13,7 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
+#include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
@@ -216,6 +217,17 @@ void cDynamicProp::WakeSleepingProp() {
     FreezeAll(mScene);
     UnfreezeAll(mScene);
     if (mTransform != nullptr) mTransform->mFlag2 &= ~FLAG2_WAKES_ON_MOMENTUM;
+}
+
+void cDynamicProp::WakeFromRest() {
+    if (mTransform != nullptr && (mTransform->mFlag2 & FLAG2_WAKES_ON_MOMENTUM) != 0) WakeSleepingProp();
+}
+
+bool cDynamicProp::SendPortableCommand(int32_t command, int32_t value, int32_t pieceCount) {
+    constexpr uint32_t LOADED = FLAG2_READY | 0x10u;
+    if (mTransform == nullptr || (mTransform->mFlag2 & LOADED) != LOADED || mExtension == nullptr) return false;
+    cPortableProp* portable = mExtension->AsPortableProp();
+    return portable != nullptr && portable->Break(command, value, pieceCount);
 }
 
 // ---- Textures ----

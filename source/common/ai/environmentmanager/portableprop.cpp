@@ -460,9 +460,7 @@ void cPortableProp::Expire() {
         services.Broadcast(*mOwnerProp, swap);
         return;
     }
-    const uint32_t ready = tPropFlags::FLAG2_READY | 0x10u;
-    if (mOwnerProp->mTransform != nullptr && (mOwnerProp->mTransform->mFlag2 & ready) == ready && Break(0, 0, -1))
-        return;
+    if (mOwnerProp->SendPortableCommand(0, 0, -1)) return;
     // A holder lets the used-up prop go, unless it is idle: then the prop stays as it is.
     if (cGameActor* holder = GetParentActor()) {
         const bool idle = services.IsActorIdle(*holder);

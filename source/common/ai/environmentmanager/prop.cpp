@@ -82,6 +82,8 @@ cProp::~cProp() { ReleaseInstance(); }
 int32_t cProp::Reset() {
     for (int32_t& handle : mEffectHandles) handle = -1;
     mBaseRotation = QUAT();
+    mProxyContactTimes = tProxyContactTimes();
+    mLastTimedDamageTime = -1000.0f;
     return -1;
 }
 

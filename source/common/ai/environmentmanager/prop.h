@@ -10,6 +10,7 @@
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/environmentmanager/propeffect.h"
 #include "source/common/ai/environmentmanager/propflags.h"
+#include "source/common/ai/physics/proxycontacttimes.h"
 
 class cLevel;
 class cScene;
@@ -218,6 +219,10 @@ public:
     int32_t mHitKey = 0;
     // Scene clock of the last attack on the prop that the AI was told of.
     float mLastAttackNoticeTime = -1.0e9f;
+    // What actors' proxies last did to the prop: touched it, stood on it, pushed it hard enough to
+    // damage it; and when the AI manager's timed damage last struck it. All on the scene clock.
+    tProxyContactTimes mProxyContactTimes;
+    float mLastTimedDamageTime = -1000.0f;
     tPropTransform* mTransform;
     cPhysicsObject* mPhysicsObject = nullptr;
     int32_t mNumPhysicsObjects = 0;

@@ -3,6 +3,7 @@
 
 #include "library/systemlib/common/memory.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/gameservices/actorproxyservices.h"
 #include "source/common/ai/gameservices/bulkactorworld.h"
 #include "source/common/ai/gameservices/eventreferences.h"
 #include "source/common/ai/gameservices/physicsqueryservices.h"
@@ -17,7 +18,10 @@ int32_t gInstalled = 0;
 
 cGameServices::cGameServices(cScene& scene) : mScene(scene) {
     // The process-wide answers read the objects they are handed, so one set serves every scene.
-    if (gInstalled++ == 0) InstallPhysicsQueryServices();
+    if (gInstalled++ == 0) {
+        InstallPhysicsQueryServices();
+        InstallActorProxyServices();
+    }
     mWorldCollision = new (MAP_AI, 0, MEM_PERM) cGameWorldCollisionServices(scene);
     if (cWorldPhysics* world = scene.GetWorldPhysics())
         if (world->mCollisionListener != nullptr) world->mCollisionListener->SetServices(mWorldCollision);
@@ -42,7 +46,10 @@ cGameServices::~cGameServices() {
         if (world->mCollisionListener != nullptr) world->mCollisionListener->SetServices(nullptr);
     delete mWorldCollision;
     mWorldCollision = nullptr;
-    if (--gInstalled == 0) RemovePhysicsQueryServices();
+    if (--gInstalled == 0) {
+        RemoveActorProxyServices();
+        RemovePhysicsQueryServices();
+    }
 }
 
 int32_t cGameServices::GetInstalledCount() { return gInstalled; }

@@ -40,11 +40,14 @@ cDynamicProp* GetOwningProp(const cPhysicsObject* object) {
     return prop->IsDynamic() ? static_cast<cDynamicProp*>(prop) : nullptr;
 }
 
+bool IsFixedInPlaceItem(const cBaseItem* item) {
+    return IsItemDispenserItem(item) || IsVendingMachineItem(item) || IsClothingDispenserItem(item);
+}
+
 bool cGameWorldCollisionServices::IsFixedInPlaceProp(cPhysicsObject* object) {
     cDynamicProp* prop = GetOwningProp(object);
     if (prop == nullptr) return false;
-    const cBaseItem* item = GetPropItem(prop);
-    if (IsItemDispenserItem(item) || IsVendingMachineItem(item) || IsClothingDispenserItem(item)) return true;
+    if (IsFixedInPlaceItem(GetPropItem(prop))) return true;
     // A prop hung on another by its game object's parent link stays where its parent holds it.
     cDynamicPropExtension* extension = prop->GetExtension();
     return extension != nullptr && extension->mParentLink.mParent.GetProp() != nullptr;

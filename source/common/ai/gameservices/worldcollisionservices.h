@@ -4,11 +4,14 @@
 
 #include "source/common/ai/physics/worldcollisionlistener.h"
 
+class cBaseItem;
 class cScene;
 class cDynamicProp;
 
 // The dynamic prop that owns a physics object: the owner of a dynamic prop's or a vehicle's body.
 cDynamicProp* GetOwningProp(const cPhysicsObject* object);
+// Dispensers (of items and of clothing) and vending machines: props that stay where they stand.
+bool IsFixedInPlaceItem(const cBaseItem* item);
 
 class cGameWorldCollisionServices : public cWorldCollisionServices {
 public:

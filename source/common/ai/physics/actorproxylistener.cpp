@@ -16,7 +16,26 @@
 
 namespace {
 
-cActorProxyServices gNeutralServices;
+// The empty world's answers: what the listener hears while no game is installed.
+class cNeutralActorProxyServices : public cActorProxyServices {
+public:
+    float GetSceneTime(cGameActor*) override { return 0.0f; }
+    cScene* GetScene(cGameActor*) override { return nullptr; }
+    bool IsMinigameArenaActive(cGameActor*) override { return false; }
+    bool IsInStateSet(cGameActor*, eProxyStateSet) override { return false; }
+    tProxyActorStatus* GetStatus(cGameActor*) override { return nullptr; }
+    tProxyPropState* GetProp(cPhysicsObject*) override { return nullptr; }
+    tProxyVehicleState* GetVehicle(cPhysicsObject*) override { return nullptr; }
+    void ProcessHit(tHitInfo&) override {}
+    void Broadcast(cGameActor*, cBroadcastEvent&, const char*, int32_t) override {}
+    bool SendPortableCommand(cProp*, int32_t, int32_t, int32_t) override { return false; }
+    void ApplyDamage(cProp*, float) override {}
+    void WakeFromRest(cProp*) override {}
+    void DamagePropTimed(cProp*) override {}
+    void DrawMarker(const COORD3&) override {}
+};
+
+cNeutralActorProxyServices gNeutralServices;
 cActorProxyServices* gServices = &gNeutralServices;
 
 // cos 45 degrees: a plane flatter than this is a floor.
@@ -135,6 +154,8 @@ cGameActor* ProxyActor(cPhysicsObject* object) {
 
 void SetActorProxyServices(cActorProxyServices* services) { gServices = services ? services : &gNeutralServices; }
 
+cActorProxyServices& GetActorProxyServices() { return *gServices; }
+
 cActorProxyListener::cActorProxyListener(cPhysicsProxyObject* proxy) : mProxy(proxy) {
     if (gLibPhysics) gLibPhysics->AddProxyListener(this, proxy);
 }
@@ -146,7 +167,7 @@ cGameActor* cActorProxyListener::Actor() const {
 bool cActorProxyListener::OnSurface(cPhysicsObject* other, tSurfacePlane* plane) {
     if (!other || !plane) return false;
     cGameActor* actor = Actor();
-    const float now = gServices->GetSceneTime();
+    const float now = gServices->GetSceneTime(actor);
     COORD3 conveyor;
     switch (other->mType) {
         case cPhysicsObjectFactory::TYPE_STATIC:
@@ -155,7 +176,7 @@ bool cActorProxyListener::OnSurface(cPhysicsObject* other, tSurfacePlane* plane)
             return true;
         case cPhysicsObjectFactory::TYPE_DYNAMIC_PROP: {
             if (actor && actor->IsPlayerControlState0() &&
-                !cWorldPhysics::ShouldActorCollideWith(gServices->GetScene(), actor, other)) {
+                !cWorldPhysics::ShouldActorCollideWith(gServices->GetScene(actor), actor, other)) {
                 plane->mPlane[3] = PLANE_PASSES;
                 return true;
             }
@@ -185,15 +206,17 @@ bool cActorProxyListener::OnSurface(cPhysicsObject* other, tSurfacePlane* plane)
                     if (!In(actor, eProxyStateSet::ANIM_STATE_770)) FlattenPlane(*plane);
                 }
                 if (tProxyPropState* prop = gServices->GetProp(other)) {
-                    if (now - prop->mLastContactTime < 0.1f) {
-                        if (now - prop->mContactRunStart > 0.25f && !ShareGroup(other, mProxy)) {
+                    tProxyContactTimes fresh;
+                    tProxyContactTimes& times = prop->mTimes != nullptr ? *prop->mTimes : fresh;
+                    if (now - times.mLastContact < 0.1f) {
+                        if (now - times.mContactRunStart > 0.25f && !ShareGroup(other, mProxy)) {
                             JoinPair(other, mProxy, 0.5f);
                             ZeroPlaneVelocity(*plane);
                         }
                     } else {
-                        prop->mContactRunStart = now;
+                        times.mContactRunStart = now;
                     }
-                    prop->mLastContactTime = now;
+                    times.mLastContact = now;
                 }
             } else {
                 FlattenPlane(*plane);
@@ -242,7 +265,7 @@ void cActorProxyListener::OnContactAdded(cPhysicsObject* other, const COORD3* po
         status->mLinkedNPC && position->y > actor->GetPosition().y + OVERHEAD_HEIGHT) {
         cAttachToNPCBroadcastEvent event;
         event.SetKind1(status->mLinkedNPC, actor);
-        gServices->Broadcast(event, "actorproxylistener", 134);
+        gServices->Broadcast(actor, event, "actorproxylistener", 134);
     }
     if (actor && actor->IsNPC() && other->mType == NPC_TYPE) AvoidanceTurn(actor, other);
 }
@@ -488,9 +511,10 @@ void cActorProxyListener::WallInteraction(cGameActor* actor, const tObjectIntera
 
 void cActorProxyListener::PropInteraction(cGameActor* actor, cPhysicsObject* other, tProxyPropState* prop, bool vehicle,
                                           tObjectInteractionInput& input, tObjectInteractionOutput& output) {
-    const float now = gServices->GetSceneTime();
+    const float now = gServices->GetSceneTime(actor);
     if (other->mType == cPhysicsObjectFactory::TYPE_DYNAMIC_PROP && prop && prop->mHasPushable &&
-        !gServices->IsMinigameArenaActive() && prop->mPushableVelocity.Length() > 0.5f && prop->mTimeStampAge > 7.0f)
+        !gServices->IsMinigameArenaActive(actor) && prop->mPushableVelocity.Length() > 0.5f &&
+        prop->mTimeStampAge > 7.0f)
         gServices->OnPushableContact(prop->mProp, input, COORD3(0.0f, 0.0f, 0.0f), true);
     if (!prop) {
         WallInteraction(actor, input);
@@ -519,10 +543,12 @@ void cActorProxyListener::PropInteraction(cGameActor* actor, cPhysicsObject* oth
         const float lift = 0.0872665f;
         const COORD3 direction(std::cos(lift) * std::sin(h), std::sin(lift), std::cos(lift) * std::cos(h));
         other->ApplyPointImpulse(direction * (prop->mPushValue * strength), actor->GetPosition());
+        tProxyContactTimes fresh;
+        tProxyContactTimes& times = prop->mTimes != nullptr ? *prop->mTimes : fresh;
         if (status && status->mDamageOnPush && !gServices->SendPortableCommand(prop->mProp, 1, 0, -1) &&
-            now - prop->mLastPushDamageTime >= 1.0f) {
+            now - times.mLastPushDamage >= 1.0f) {
             gServices->ApplyDamage(prop->mProp, 10.0f);
-            prop->mLastPushDamageTime = now;
+            times.mLastPushDamage = now;
         }
         if (status && status->mNoPush) return;
     }

@@ -7,6 +7,7 @@
 
 #include "library/physicslib/common/contactlistener.h"
 #include "library/systemlib/common/math.h"
+#include "source/common/ai/physics/proxycontacttimes.h"
 
 class cBroadcastEvent;
 class cGameActor;
@@ -86,8 +87,8 @@ struct tProxyZombieState {
 // What the listener reads and writes of the prop behind an object (its owner's prop part).
 struct tProxyPropState {
     cProp* mProp = nullptr;
-    float mLastContactTime = -1000.0f;
-    float mContactRunStart = -1000.0f;
+    // The prop's own record, which outlives the state; none: the contact starts afresh each time.
+    tProxyContactTimes* mTimes = nullptr;
     bool mHasPushable = false;
     cGameActor* mPushableUser = nullptr;  // the pushable's usable actor
     COORD3 mPushableVelocity{0.0f, 0.0f, 0.0f};
@@ -107,7 +108,6 @@ struct tProxyPropState {
     bool mItemWithPhysics = false;  // dispensers and vending machines
     bool mAttached = false;
     bool mPickupCandidate = false;
-    float mLastPushDamageTime = -1000.0f;
     float mTimeStampAge = 0.0f;  // seconds from the prop's time stamp to the level's counter
     float mHealth = 1.0f;
     cPhysicsObject* mSubObject1 = nullptr;
@@ -135,40 +135,47 @@ struct tProxyVehicleState {
     bool mActorOnNearSide = false;  // the vehicle's side test for the actor's position
 };
 
-// The game the listener acts on. The answers here are those of an empty world; the gameplay
-// subsystems answer for their own actors, zombies, props and vehicles.
+// The game the listener acts on. The game answers every operation without a default; those with one
+// keep the empty world's answer until the subsystem that owns it is built. The actor passed for the
+// clock, the scene and the arena is the proxy's own (null for a proxy without one).
 class cActorProxyServices {
 public:
     virtual ~cActorProxyServices() = default;
-    virtual float GetSceneTime() { return 0.0f; }
-    virtual cScene* GetScene() { return nullptr; }
-    virtual bool IsMinigameArenaActive() { return false; }
-    virtual bool IsInStateSet(cGameActor* /*actor*/, eProxyStateSet /*set*/) { return false; }
-    virtual tProxyActorStatus* GetStatus(cGameActor* /*actor*/) { return nullptr; }
+    virtual float GetSceneTime(cGameActor* actor) = 0;
+    virtual cScene* GetScene(cGameActor* actor) = 0;
+    virtual bool IsMinigameArenaActive(cGameActor* actor) = 0;
+    virtual bool IsInStateSet(cGameActor* actor, eProxyStateSet set) = 0;
+    virtual tProxyActorStatus* GetStatus(cGameActor* actor) = 0;
+    // The zombies' (not built yet): their grab test and their proxies' state.
     virtual bool CanGrabZombie(cGameActor* /*actor*/, cZombieInfo* /*zombie*/) { return false; }
     virtual tProxyZombieState* GetZombie(cPhysicsObject* /*object*/) { return nullptr; }
-    virtual tProxyPropState* GetProp(cPhysicsObject* /*object*/) { return nullptr; }
-    virtual tProxyVehicleState* GetVehicle(cPhysicsObject* /*object*/) { return nullptr; }
+    virtual tProxyPropState* GetProp(cPhysicsObject* object) = 0;
+    virtual tProxyVehicleState* GetVehicle(cPhysicsObject* object) = 0;
 
-    virtual void ProcessHit(tHitInfo& /*hit*/) {}
-    virtual void Broadcast(cBroadcastEvent& /*event*/, const char* /*sourceFile*/, int32_t /*line*/) {}
+    virtual void ProcessHit(tHitInfo& hit) = 0;
+    // Sent through the broadcast manager of the actor's scene.
+    virtual void Broadcast(cGameActor* actor, cBroadcastEvent& event, const char* sourceFile, int32_t line) = 0;
+    // AI events that no built manager reacts to yet (the AI interface has no slot for them), and the
+    // player AI's pushable contact (the player character is not built yet).
     virtual void OnActorProxyContact(cGameActor*, cPhysicsObject*, const COORD3&, const COORD3&) {}
     virtual void OnVehiclePush(cVehicle*, cGameActor*, const tObjectInteractionInput&) {}
     virtual void OnVehiclePushSpecial(cVehicle*, cGameActor*, const tObjectInteractionInput&) {}
     virtual void OnMarkedPropContact(cGameActor*, cProp*, const tObjectInteractionInput&) {}
     virtual void OnPropContact(cGameActor*, cProp*, bool) {}
     virtual void OnPushableContact(cProp*, const tObjectInteractionInput&, const COORD3&, bool) {}
+    // The actor's controller (the game actors, not built yet) and the zombie's ride reaction.
     virtual void TurnAside(cGameActor* /*actor*/, float /*angle*/, const COORD3& /*point*/) {}
     virtual void RecordPush(cGameActor* /*actor*/, const COORD3& /*push*/, float /*value*/) {}
     virtual void ReactToRide(cZombieInfo*, void* /*rideable*/, const COORD3& /*position*/) {}
-    virtual bool SendPortableCommand(cProp*, int32_t, int32_t, int32_t) { return false; }
-    virtual void ApplyDamage(cProp*, float) {}
-    virtual void WakeFromRest(cProp*) {}
-    virtual void DamagePropTimed(cProp*) {}
-    virtual void DrawMarker(const COORD3& /*position*/) {}
+    virtual bool SendPortableCommand(cProp* prop, int32_t command, int32_t value, int32_t pieces) = 0;
+    virtual void ApplyDamage(cProp* prop, float damage) = 0;
+    virtual void WakeFromRest(cProp* prop) = 0;
+    virtual void DamagePropTimed(cProp* prop) = 0;
+    virtual void DrawMarker(const COORD3& position) = 0;
 };
 // Process wide; null restores the empty world's answers.
 void SetActorProxyServices(cActorProxyServices* services);
+cActorProxyServices& GetActorProxyServices();
 
 class cActorProxyListener : public cProxyListener {
 public:

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/hitmemory.h"
+#include "source/common/ai/physics/actorproxylistener.h"
 #include "source/common/animation/animpools.h"
 #include "source/common/assets/gameactors/survivorstatus.h"
 #include "source/common/core/sceneobject.h"
@@ -196,6 +198,27 @@ public:
     bool mInAnimStateSet298 = false;
     bool mPartyMember = false;
     int32_t mProxyRefilters = 0;
+    // ---- What the actor proxy listener asks of the status: state sets of the current state ----
+    bool IsInAnimStateSet123() const { return IsInAnimState({32, 123}); }
+    bool IsInAnimStateSet137() const { return IsInAnimState({137, 667}); }
+    bool IsInAnimStateSet138() const { return IsInAnimState({138, 669, 866, 867}); }
+    bool IsInAnimStateSet162() const { return IsInAnimState({162, 318, 642, 643}); }
+    // Only the first states of the jumps: their second states count by the main controller's previous
+    // workspace, which the controller does not keep yet.
+    bool IsInAnimStateSet316() const { return IsInAnimState({316, 639}); }
+    bool IsInAnimStateSet636() const { return IsInAnimState({636, 637, 638, 651, 656, 657, 726, 730}); }
+    bool IsInAnimStateSet650() const { return IsInAnimState({650, 651, 726}); }
+    bool IsInAnimStateSet686() const { return IsInAnimState({686, 687, 688, 690, 692, 693, 694, 695, 696, 697, 698}); }
+    bool IsInAnimStateSet746() const { return IsInAnimState({648, 746}); }
+    bool IsInAnimState594(bool alsoLanding) const { return mAnimState == 594 || (alsoLanding && mAnimState == 593); }
+    bool IsInAnimState(std::initializer_list<int32_t> states) const {
+        for (int32_t state : states)
+            if (state == mAnimState) return true;
+        return false;
+    }
+    // What the listener keeps of the actor between contacts; the services refresh what the status
+    // and the actor hold before each ask.
+    tProxyActorStatus mProxyContact;
     // The push the survivor separation asks for; storing one marks it pending.
     void SetPushRequest(const COORD3& push) {
         mPushRequest = push;

@@ -1,6 +1,7 @@
 // The game's own answers to its seams, in a started game scene with nothing faked: zone collision
 // becomes static bodies and leaves with its zone, a prop that falls onto the ground comes to rest
-// there, and its contact travels through the AI manager's queue to the prop.
+// there, and its contact travels through the AI manager's queue to the prop; an actor's character
+// proxy that walks into props and vehicles hears of them from the props and vehicles themselves.
 #include "source/common/ai/gameservices/gameservices.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +14,22 @@
 
 #include "library/physicslib/common/physicslib.h"
 #include "library/physicslib/common/physicsobject.h"
+#include "library/physicslib/common/physicsproxyobject.h"
+#include "library/systemlib/common/timer.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propslifehandler.h"
+#include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
+#include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/gameservices/physicsqueryservices.h"
 #include "source/common/ai/gameservices/zonebodies.h"
+#include "source/common/ai/physics/actorproxies.h"
 #include "source/common/ai/physics/worldcollisionfilter.h"
 #include "source/common/ai/physics/worldphysics.h"
+#include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/tests/gametestworld.h"
 
 namespace {
@@ -54,6 +63,17 @@ protected:
         mBaseline = mFactory->GetLiveCount();
     }
     void TearDown() override {
+        for (cPhysicsProxyObject* proxy : mProxies) {
+            gLibPhysics->ReleaseProxy(proxy);
+            delete proxy;
+        }
+        for (cDynamicProp* prop : mProps) prop->SetExtension(nullptr);
+        mExtensions.clear();
+        for (cDynamicProp* prop : mProps) {
+            prop->ReleasePhysicsAndEffects(&mWorld->Scene(), true);
+            prop->mModelInstance = nullptr;
+            Environment()->DestroyPropByPointer(prop);
+        }
         mBodies.RemoveAll();
         mWorld.reset();
         DestroyLibPhysics();
@@ -71,11 +91,70 @@ protected:
         body.mMeshCount = 1;
         ASSERT_EQ(mBodies.Place(mFactory, body), 1);
     }
+    // A metre crate standing with its bottom at the point, its body in the world.
+    cDynamicProp* MakeCrate(const COORD3& at, const cBaseItem* item = nullptr) {
+        tDynamicPropParams params;
+        params.mName = "Crate";
+        params.mItem = item;
+        params.mPosition = at;
+        cDynamicProp* prop = Environment()->CreateDynamicProp(params);
+        if (prop == nullptr) return nullptr;
+        mProps.push_back(prop);
+        prop->mTransform->mPosition = at;
+        prop->mModelInstance = &mCrateInstance;
+        if (prop->CreateDynamicPhysics(&mWorld->Scene(), "Crate", 0, false) == nullptr) return nullptr;
+        return prop;
+    }
+    // The prop's game object, kept until the prop goes.
+    template <typename T>
+    T& Extend(cDynamicProp& prop) {
+        mExtensions.push_back(std::make_unique<T>(&prop));
+        prop.SetExtension(mExtensions.back().get());
+        return static_cast<T&>(*mExtensions.back());
+    }
+    // The actor's character proxy as the game actors make it, its centre at the point.
+    cPhysicsProxyObject* MakeProxy(cGameActor& actor, const COORD3& at) {
+        tActorProxyDescription description;
+        description.mActor = &actor;
+        description.mBasePosition = at;
+        cActorProxyObject* proxy = CreateActorProxy(Physics(), description);
+        if (proxy == nullptr) return nullptr;
+        proxy->SetPosition(at);
+        mProxies.push_back(proxy);
+        return proxy;
+    }
+    // The scene's clock at the time; the scene's managers read it as its time from the next update.
+    void SetSceneTime(float seconds) {
+        mWorld->Scene().SetClock(SecondsToTicks(seconds));
+        mWorld->Scene().SetElapsedSeconds(seconds);
+    }
+    // Frames of the proxy's walk at the velocity, each with the scene's, the clock going on.
+    void Walk(cPhysicsProxyObject& proxy, const COORD3& velocity, int32_t frames) {
+        for (int32_t frame = 0; frame < frames; ++frame) {
+            SetSceneTime(mWorld->Scene().GetElapsedSeconds() + 1.0f / 30.0f);
+            proxy.SetVelocity(velocity, 0.0f);
+            proxy.Integrate(1.0f / 30.0f);
+            mWorld->Scene().Update(1.0f / 30.0f);
+        }
+    }
+    // The proxy's default shape reaches this far below its centre; it keeps a small gap above what
+    // it stands on.
+    static constexpr float PROXY_STANDING_HEIGHT = 0.9144f + 0.01f;
 
     std::unique_ptr<gametest::cGameWorld> mWorld;
     cPhysicsObjectFactory* mFactory = nullptr;
     cZoneStaticBodies mBodies;
     int32_t mBaseline = 0;
+    // The model reads the builder's meshes, so the builder stays as long as the model.
+    testsupport::cPropModelBuilder mCrateBuilder;
+    cModel mCrateModel = [this] {
+        mCrateBuilder.DamageableMesh("COL_MAINShape", COORD3(-0.5f, 0.0f, -0.5f), COORD3(0.5f, 1.0f, 0.5f), 1, 0);
+        return mCrateBuilder.Build();
+    }();
+    cTransModel mCrateInstance{&mCrateModel};
+    std::vector<cDynamicProp*> mProps;
+    std::vector<std::unique_ptr<cDynamicPropExtension>> mExtensions;
+    std::vector<cPhysicsProxyObject*> mProxies;
 };
 
 TEST_F(GameServicesTest, ZoneMeshesBecomePlacedStaticBodiesAndLeaveWithTheirInstanceAndZone) {
@@ -139,88 +218,175 @@ TEST_F(GameServicesTest, TheSpawnProbeFindsWhatStandsOnTheSpot) {
     EXPECT_FALSE(SpawnProbeOverlaps(COORD3(6.0f, 0.1f, 2.0f)));
 }
 
-// The fixture's crate: a dynamic prop of a metre cube model at the position, with its body in the
-// world; with an instance id it is also found by it.
-class GameServicesCrateTest : public GameServicesTest {
-protected:
-    void SetUp() override {
-        GameServicesTest::SetUp();
-        mBuilder.DamageableMesh("COL_MAINShape", COORD3(-0.5f, 0.0f, -0.5f), COORD3(0.5f, 1.0f, 0.5f), 1, 0);
-        // Built in place: the model points into its own storage.
-        mModel.reset(new cModel(mBuilder.Build()));
-        mInstance = std::make_unique<cTransModel>(mModel.get());
-    }
-    cDynamicProp* MakeCrate(const COORD3& position, int32_t instanceId) {
-        tDynamicPropParams params;
-        params.mName = "Crate";
-        params.mPosition = position;
-        cDynamicProp* prop = Environment()->CreateDynamicProp(params);
-        if (prop == nullptr) return nullptr;
-        if (instanceId != -1) Environment()->FinishDynamicProp(prop, instanceId, 4, 4, 0, -1, -1, true);
-        prop->mTransform->mPosition = position;
-        prop->mModelInstance = mInstance.get();
-        mBody = prop->CreateDynamicPhysics(&mWorld->Scene(), "Crate", 0, false);
-        return prop;
-    }
-    // One frame of the scene with its clock moved on.
-    void Frame() {
-        cScene& scene = mWorld->Scene();
-        scene.SetClock(scene.GetClock() + SecondsToTicks(1.0f / 30.0f));
-        scene.Update(1.0f / 30.0f);
-    }
-
-    testsupport::cPropModelBuilder mBuilder;
-    std::unique_ptr<cModel> mModel;
-    std::unique_ptr<cTransModel> mInstance;
-    cPhysicsObject* mBody = nullptr;
-};
-
-TEST_F(GameServicesCrateTest, ADroppedPropComesToRestOnTheGroundAndItsContactReachesIt) {
+TEST_F(GameServicesTest, ADroppedPropComesToRestOnTheGroundAndItsContactReachesIt) {
     PlaceGround(0);
-    cDynamicProp* prop = MakeCrate(COORD3(0.0f, 3.0f, 0.0f), -1);
+    cDynamicProp* prop = MakeCrate(COORD3(0.0f, 3.0f, 0.0f));
     ASSERT_NE(prop, nullptr);
-    ASSERT_NE(mBody, nullptr);
-    ASSERT_NE(mBody->GetEntity(), nullptr) << "the model's mesh gives the prop a body in the world";
+    cPhysicsObject* body = prop->GetPhysicsObject();
+    ASSERT_NE(body->GetEntity(), nullptr) << "the model's mesh gives the prop a body in the world";
     // A homing throw ends at the first contact: the prop's own contact step clears it.
     prop->mHomingState = 1;
-    for (int32_t frame = 0; frame < 90; ++frame) Frame();
-    EXPECT_NEAR(mBody->GetPosition().y, 0.0f, 0.05f) << "the crate rests on the ground";
+    for (int32_t frame = 0; frame < 90; ++frame) mWorld->Scene().Update(1.0f / 30.0f);
+    EXPECT_NEAR(body->GetPosition().y, 0.0f, 0.05f) << "the crate rests on the ground";
     EXPECT_EQ(prop->mHomingState, 0) << "the contact reached the prop";
-    prop->ReleasePhysicsAndEffects(&mWorld->Scene(), true);
-    prop->mModelInstance = nullptr;
-    Environment()->DestroyPropByPointer(prop);
+}
+
+// The actor proxy listener asks the game while any scene has its services, and the empty world after.
+TEST_F(GameServicesTest, TheActorProxyServicesAreTheGamesWhileASceneHasItsServices) {
+    // The empty world knows no actor's status; the game keeps it on the actor.
+    cGameActor actor(nullptr);
+    EXPECT_EQ(cGameServices::GetInstalledCount(), 1);
+    EXPECT_EQ(GetActorProxyServices().GetStatus(&actor), &actor.GetStatusInfo().mProxyContact);
+    mWorld.reset();
+    EXPECT_EQ(cGameServices::GetInstalledCount(), 0);
+    EXPECT_EQ(GetActorProxyServices().GetStatus(&actor), nullptr);
+}
+
+// A survivor walking into a pushable crate pushes it along its heading, and the crate and the actor
+// say what they are; standing on a crate it carries stamps the crate's own contact times.
+TEST_F(GameServicesTest, AnActorsProxyPushesTheRealPropsItWalksIntoAndTimesTheirContacts) {
+    PlaceGround(0);
+    cDynamicProp* crate = MakeCrate(COORD3(0.0f, 0.0f, 1.5f));
+    ASSERT_NE(crate, nullptr);
+    // The crate's own body: a pushable answers with the body it pushes, which it makes only when it
+    // makes the prop's physics itself.
+    cPhysicsObject* body = crate->GetPhysicsObject();
+    ASSERT_NE(body, nullptr);
+    Extend<cPushable>(*crate);
+    cGameActor actor(&mWorld->Scene());
+    actor.mRole = ROLE_NPC;
+    actor.mControlState = 2;  // a survivor that pushes what it meets
+    actor.SetHeading(0.0f);   // along +z
+    cPhysicsProxyObject* proxy = MakeProxy(actor, COORD3(0.0f, PROXY_STANDING_HEIGHT, 0.0f));
+    ASSERT_NE(proxy, nullptr);
+
+    cActorProxyServices& services = GetActorProxyServices();
+    tProxyPropState* state = services.GetProp(body);
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->mProp, crate);
+    EXPECT_TRUE(state->mHasPushable);
+    EXPECT_FALSE(state->mIsVehicle);
+    EXPECT_EQ(state->mTimes, &crate->mProxyContactTimes);
+    EXPECT_EQ(state->mSubObject1, crate->GetPhysicsObjectAt(1));
+
+    Walk(*proxy, COORD3(0.0f, 0.0f, 1.5f), 30);
+    EXPECT_GT(body->GetPosition().z, 1.5f + 0.01f) << "the crate was pushed along";
+    const float now = mWorld->Scene().GetElapsedSeconds();
+    EXPECT_GT(now, 0.9f);
+    EXPECT_NEAR(actor.GetStatusInfo().mProxyContact.mLastPropContactTime, now, 0.2f);
+    EXPECT_EQ(crate->mProxyContactTimes.mLastContact, -1000.0f) << "walking into it is no standing on it";
+
+    // Carrying, the actor stands on a second crate: the crate keeps when the contact run began.
+    cDynamicProp* carried = MakeCrate(COORD3(5.0f, 0.0f, 0.0f));
+    ASSERT_NE(carried, nullptr);
+    actor.GetStatusInfo().mCarrying = true;
+    EXPECT_TRUE(services.IsInStateSet(&actor, eProxyStateSet::CARRYING));
+    proxy->SetPosition(COORD3(5.0f, 1.0f + PROXY_STANDING_HEIGHT, 0.0f));
+    const float before = mWorld->Scene().GetElapsedSeconds();
+    Walk(*proxy, COORD3(0.0f, -0.3f, 0.0f), 5);
+    const tProxyContactTimes& times = carried->mProxyContactTimes;
+    EXPECT_GT(times.mLastContact, before);
+    EXPECT_LE(times.mLastContact, mWorld->Scene().GetElapsedSeconds());
+    EXPECT_GT(times.mContactRunStart, before) << "the run began on this walk";
+    EXPECT_LT(times.mContactRunStart, times.mLastContact) << "and went on over its frames";
+}
+
+// A driven vehicle answers for itself: its prop, place, heading, seats and health.
+TEST_F(GameServicesTest, AVehiclesStateComesFromTheVehicle) {
+    PlaceGround(0);
+    std::unique_ptr<cVehicleItem> car = testsupport::MakeItem<cVehicleItem>("Car");
+    cDynamicProp* prop = MakeCrate(COORD3(3.0f, 0.0f, -2.0f), car.get());
+    ASSERT_NE(prop, nullptr);
+    cVehicle& vehicle = Extend<cVehicle>(*prop);
+    prop->mDurability = 40.0f;
+    cPlayerActor driver(&mWorld->Scene(), 0, 0);
+    vehicle.PlaceActorInSeat(&driver, 0);
+    cActorProxyServices& services = GetActorProxyServices();
+    tProxyVehicleState* state = services.GetVehicle(prop->GetPhysicsObject());
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->mVehicle, &vehicle);
+    EXPECT_EQ(state->mProp, prop);
+    EXPECT_EQ(state->mPosition, prop->mTransform->mPosition);
+    EXPECT_EQ(state->mHeading, vehicle.GetHeading());
+    EXPECT_EQ(state->mOccupants[0], &driver);
+    EXPECT_EQ(state->mSeatRoles[0], SEAT_ROLE_DRIVER);
+    EXPECT_EQ(state->mOccupants[1], nullptr);
+    EXPECT_FALSE(state->mBike);
+    EXPECT_EQ(state->mOwnPropHealth, 40.0f);
+    tProxyPropState* asProp = services.GetProp(prop->GetPhysicsObject());
+    ASSERT_NE(asProp, nullptr);
+    EXPECT_TRUE(asProp->mIsVehicle);
+    EXPECT_EQ(asProp->mVehicleOwnHealth, 40.0f);
+    vehicle.RemovePassenger(&driver, true);
+    // A prop with no vehicle is none, and neither is an object no prop owns.
+    cDynamicProp* crate = MakeCrate(COORD3(-3.0f, 0.0f, -2.0f));
+    ASSERT_NE(crate, nullptr);
+    EXPECT_EQ(services.GetVehicle(crate->GetPhysicsObject()), nullptr);
+    EXPECT_EQ(services.GetVehicle(nullptr), nullptr);
+    EXPECT_EQ(services.GetProp(nullptr), nullptr);
+}
+
+// The prop operations the listener asks for are the props' own: a prop at rest wakes, a prop that is
+// no portable prop takes no command, and timed damage strikes at most once in two seconds.
+TEST_F(GameServicesTest, TheListenersPropOperationsAreThePropsOwn) {
+    PlaceGround(0);
+    cDynamicProp* crate = MakeCrate(COORD3(0.0f, 0.0f, 0.0f));
+    ASSERT_NE(crate, nullptr);
+    cActorProxyServices& services = GetActorProxyServices();
+    crate->mTransform->mFlag2 |= cDynamicProp::FLAG2_WAKES_ON_MOMENTUM;
+    services.WakeFromRest(crate);
+    EXPECT_EQ(crate->mTransform->mFlag2 & cDynamicProp::FLAG2_WAKES_ON_MOMENTUM, 0u);
+    crate->mTransform->mFlag2 |= tPropFlags::FLAG2_READY | 0x10u;
+    EXPECT_FALSE(services.SendPortableCommand(crate, 1, 0, -1));
+
+    SetSceneTime(10.0f);
+    services.DamagePropTimed(crate);
+    EXPECT_EQ(crate->mLastTimedDamageTime, 10.0f);
+    SetSceneTime(11.9f);
+    services.DamagePropTimed(crate);
+    EXPECT_EQ(crate->mLastTimedDamageTime, 10.0f) << "within two seconds the prop is spared";
+    SetSceneTime(12.0f);
+    services.DamagePropTimed(crate);
+    EXPECT_EQ(crate->mLastTimedDamageTime, 12.0f);
 }
 
 // Killed with a delay and a fade, a prop fades over the end of its delay, stops meeting other props
 // as it turns see-through, and is removed on every machine when its time is up.
-TEST_F(GameServicesCrateTest, AKilledPropFadesOverItsDelayAndIsRemovedAfterIt) {
+TEST_F(GameServicesTest, AKilledPropFadesOverItsDelayAndIsRemovedAfterIt) {
     PlaceGround(0);
-    const int32_t id = Environment()->AllocateSharedInstanceId();
-    cDynamicProp* prop = MakeCrate(COORD3(0.0f, 0.0f, 0.0f), id);
+    cDynamicProp* prop = MakeCrate(COORD3(0.0f, 0.0f, 0.0f));
     ASSERT_NE(prop, nullptr);
-    ASSERT_NE(mBody, nullptr);
-    ASSERT_NE(mBody->mMask, 1u);
+    const int32_t id = Environment()->AllocateSharedInstanceId();
+    Environment()->FinishDynamicProp(prop, id, 4, 4, 0, -1, -1, true);
+    cPhysicsObject* body = prop->GetPhysicsObject();
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(body->mMask, 1u);
 
-    cScene& scene = mWorld->Scene();
-    Frame();
-    const float start = scene.GetElapsedSeconds();
+    const float start = 10.0f;
+    SetSceneTime(start);
     Environment()->RequestKillProp(prop, 1.0f, true, true);
     EXPECT_EQ(prop->mLifeState, cPropsLifeHandler::LIFE_DYING);
     float lowest = 1.0f;
     bool solidWhileVisible = true;
-    while (Environment()->GetPropByInstanceId(id) != nullptr && scene.GetElapsedSeconds() - start < 2.0f) {
-        Frame();
+    float now = start;
+    while (Environment()->GetPropByInstanceId(id) != nullptr && now - start < 2.0f) {
+        now += 1.0f / 30.0f;
+        SetSceneTime(now);
+        mWorld->Scene().Update(1.0f / 30.0f);
         if (Environment()->GetPropByInstanceId(id) == nullptr) break;
         lowest = std::min(lowest, prop->mFadeAlpha);
-        if (scene.GetElapsedSeconds() - start < 0.2f && prop->mFadeAlpha < 1.0f) solidWhileVisible = false;
+        if (now - start < 0.2f && prop->mFadeAlpha < 1.0f) solidWhileVisible = false;
         if (prop->mFadeAlpha < cPropsLifeHandler::SOLID_ALPHA) {
-            EXPECT_EQ(mBody->mMask, 1u);
+            EXPECT_EQ(body->mMask, 1u);
         }
     }
+    const bool removed = Environment()->GetPropByInstanceId(id) == nullptr;
+    // A removed prop is the environment's no more: the fixture leaves it be.
+    if (removed) mProps.erase(std::find(mProps.begin(), mProps.end(), prop));
     EXPECT_TRUE(solidWhileVisible) << "the first quarter second shows it whole";
     EXPECT_LT(lowest, 0.2f) << "it faded out";
-    EXPECT_EQ(Environment()->GetPropByInstanceId(id), nullptr) << "removed once its delay was over";
-    EXPECT_NEAR(scene.GetElapsedSeconds() - start, 1.0f, 0.1f);
+    EXPECT_TRUE(removed) << "removed once its delay was over";
+    EXPECT_NEAR(now - start, 1.0f, 0.1f);
 }
 
 }  // namespace

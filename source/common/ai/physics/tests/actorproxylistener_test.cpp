@@ -25,7 +25,9 @@ namespace {
 
 class cFakeProxyServices : public cActorProxyServices {
 public:
-    float GetSceneTime() override { return now; }
+    float GetSceneTime(cGameActor*) override { return now; }
+    cScene* GetScene(cGameActor*) override { return nullptr; }
+    bool IsMinigameArenaActive(cGameActor*) override { return false; }
     bool IsInStateSet(cGameActor* actor, eProxyStateSet set) override { return sets[actor].count(set) > 0; }
     tProxyActorStatus* GetStatus(cGameActor* actor) override { return actor ? &statuses[actor] : nullptr; }
     tProxyZombieState* GetZombie(cPhysicsObject* object) override {
@@ -34,14 +36,16 @@ public:
     }
     tProxyPropState* GetProp(cPhysicsObject* object) override {
         auto found = props.find(object);
-        return found == props.end() ? nullptr : &found->second;
+        if (found == props.end()) return nullptr;
+        found->second.mTimes = &times[object];
+        return &found->second;
     }
     tProxyVehicleState* GetVehicle(cPhysicsObject* object) override {
         auto found = vehicles.find(object);
         return found == vehicles.end() ? nullptr : &found->second;
     }
     void ProcessHit(tHitInfo& hit) override { hits.push_back(hit); }
-    void Broadcast(cBroadcastEvent& event, const char* file, int32_t line) override {
+    void Broadcast(cGameActor*, cBroadcastEvent& event, const char* file, int32_t line) override {
         auto& attach = static_cast<cAttachToNPCBroadcastEvent&>(event);
         sent.push_back({attach.mActor, attach.mSecondActor, attach.mAction, file, line});
     }
@@ -57,6 +61,9 @@ public:
         return false;
     }
     void ApplyDamage(cProp*, float damage) override { damages.push_back(damage); }
+    void WakeFromRest(cProp*) override {}
+    void DamagePropTimed(cProp*) override {}
+    void DrawMarker(const COORD3&) override {}
     void OnPropContact(cGameActor*, cProp*, bool) override { ++propContacts; }
 
     struct tSent {
@@ -76,6 +83,7 @@ public:
     std::map<cGameActor*, tProxyActorStatus> statuses;
     std::map<cPhysicsObject*, tProxyZombieState> zombies;
     std::map<cPhysicsObject*, tProxyPropState> props;
+    std::map<cPhysicsObject*, tProxyContactTimes> times;
     std::map<cPhysicsObject*, tProxyVehicleState> vehicles;
     std::vector<tHitInfo> hits;
     std::vector<tSent> sent;
@@ -241,14 +249,14 @@ TEST_F(ActorProxyListener, PlanesByWhatTheyBelongTo) {
 TEST_F(ActorProxyListener, ACarriedPropUnderfootJoinsTheActorAfterAQuarterSecond) {
     cPhysicsObject* crate = AddBody(mBox, COORD3(5.0f, 0.5f, 0.0f), 2, MOTION_DYNAMIC);
     mServices.sets[&mActor].insert(eProxyStateSet::CARRYING);
-    tProxyPropState& prop = mServices.props[crate];
+    mServices.props[crate];  // a prop with nothing else to say
     for (float t : {10.0f, 10.05f, 10.1f, 10.15f, 10.2f, 10.25f}) {
         mServices.now = t;
         tSurfacePlane plane = Plane(0.0f, 1.0f, 0.0f);
         EXPECT_TRUE(mListener->OnSurface(crate, &plane));
         EXPECT_EQ(plane.mVelocity[0], 0.0f);
     }
-    EXPECT_FLOAT_EQ(prop.mContactRunStart, 10.0f);
+    EXPECT_FLOAT_EQ(mServices.times[crate].mContactRunStart, 10.0f);
     EXPECT_EQ(crate->mGroupBits & mProxy->mGroupBits, 0u);
     mServices.now = 10.3f;
     tSurfacePlane plane = Plane(0.0f, 1.0f, 0.0f);

@@ -1,0 +1,33 @@
+// The game's answers to the actor proxy listener: what the actors, props and vehicles an actor's
+// character proxy meets say about themselves, and the hit processing, broadcasts and prop operations
+// the listener asks for. Process-wide: every answer reads the objects it is handed (an actor's own
+// scene for the clock and the arena), whichever scene they belong to.
+#pragma once
+
+#include "source/common/ai/physics/actorproxylistener.h"
+
+class cGameActorProxyServices : public cActorProxyServices {
+public:
+    float GetSceneTime(cGameActor* actor) override;
+    cScene* GetScene(cGameActor* actor) override;
+    bool IsMinigameArenaActive(cGameActor* actor) override;
+    bool IsInStateSet(cGameActor* actor, eProxyStateSet set) override;
+    tProxyActorStatus* GetStatus(cGameActor* actor) override;
+    tProxyPropState* GetProp(cPhysicsObject* object) override;
+    tProxyVehicleState* GetVehicle(cPhysicsObject* object) override;
+    void ProcessHit(tHitInfo& hit) override;
+    void Broadcast(cGameActor* actor, cBroadcastEvent& event, const char* sourceFile, int32_t line) override;
+    bool SendPortableCommand(cProp* prop, int32_t command, int32_t value, int32_t pieceCount) override;
+    void ApplyDamage(cProp* prop, float damage) override;
+    void WakeFromRest(cProp* prop) override;
+    void DamagePropTimed(cProp* prop) override;
+    void DrawMarker(const COORD3& position) override;
+
+private:
+    // The listener reads a state while it handles one event; the prop's own times live on the prop.
+    tProxyPropState mProp;
+    tProxyVehicleState mVehicle;
+};
+
+void InstallActorProxyServices();
+void RemoveActorProxyServices();
