@@ -32,6 +32,10 @@ constexpr int32_t VIEWPORT_SHADER_CONSTANT_PAIRS = 4;
 constexpr int32_t RENDER_STACK_DEPTH = 32;
 constexpr int32_t TEXTURE_STATE_STACK_DEPTH = 16;
 constexpr int32_t NUM_PASS_PARAMETERS = 6;
+// The back buffer's render target. Its viewport 1 takes the post-processing chain's composite and is
+// drawn before its viewport 0, so that the overlays drawn on viewport 0 stay over the picture.
+constexpr int32_t FINAL_RENDER_TARGET = 84;
+constexpr int32_t FINAL_COMPOSITE_VIEWPORT = 1;
 
 struct tTargetSize {
     float mWidth = 0.0f;
@@ -63,6 +67,11 @@ struct cViewportInfo {
     uint8_t mMirrored = 0;
     COORD4 mClearColour{0.0f, 0.0f, 0.0f, 0.0f};
     float mFurther[8] = {};
+    // The camera the viewport was last drawn from, as its view wrote it: eye and direction with w = 1,
+    // and the clamped field of view in degrees.
+    COORD4 mCameraEye{0.0f, 0.0f, 0.0f, 1.0f};
+    COORD4 mCameraDirection{0.0f, 0.0f, 1.0f, 1.0f};
+    float mFieldOfView = 0.0f;
     char mName[32] = "unknown";
     const tDrawNode* mLastNode = nullptr;
     cShaderConstantSet* mSortNode = nullptr;

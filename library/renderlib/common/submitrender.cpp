@@ -1475,7 +1475,12 @@ void cSubmitRender::DrawRenderTarget(int32_t renderTarget) {
     ForgetSubstitutedTextures(cycle);
     const tRenderTargetInfo& info = GetDrawRenderTargetInfo(renderTarget);
     SetUpRenderTarget(*this, info, cycle.mKeptRenderTarget, cycle.mKeptDepthSurface);
-    for (int32_t viewport = 0; viewport < info.ViewportCount(); ++viewport) {
+    // The back buffer's composite viewport goes first: what viewport 0 draws lies over it.
+    const int32_t count = info.ViewportCount();
+    const bool compositeFirst = renderTarget == FINAL_RENDER_TARGET && count > FINAL_COMPOSITE_VIEWPORT;
+    for (int32_t n = 0; n < count; ++n) {
+        int32_t viewport = n;
+        if (compositeFirst) viewport = n == 0 ? FINAL_COMPOSITE_VIEWPORT : (n <= FINAL_COMPOSITE_VIEWPORT ? n - 1 : n);
         if (!info.mViewports[viewport].mEnabled) continue;
         cycle.mCurrentViewport = viewport;
         cViewportInfo& drawn = info.mViewports[viewport];

@@ -354,6 +354,7 @@ void cAssetManager::LoadGlobalAssets() {
     SetSharedTexture(EFFECTS_RESOURCE, "data/models/effects.tex", nullptr, 0);
     render.SetParticleSystemArchive(mParticleModel, mSharedResources[EFFECTS_RESOURCE]);
     SetSharedModelTexture(GREY_SQUARE_MODEL, "data/system/greysqr.qzt", nullptr, 0);
+    SetSharedModelTexture(NEUTRAL_EXPOSURE_TEXTURE, "data/system/neutralexposure.qzt", nullptr, 0);
     SetSharedTexture(COLOUR_CUBES_RESOURCE, "data/misc/textures/commoncolourcubes.tex", nullptr, 0);
     const char* iconPath = "data/frontend/icons/w_2by4.qzt";
     if (cFileSystem::GetFileLength(iconPath, false) != 0)
