@@ -117,8 +117,22 @@ struct tDrawNode {
 };
 static_assert(sizeof(tDrawNode) == 12);
 
+// The back buffer's render target. Its viewport 1 takes the post-processing chain's composite and is
+// drawn before its viewport 0, so that the overlays drawn on viewport 0 stay over the picture.
+constexpr int32_t FINAL_RENDER_TARGET = 84;
+constexpr int32_t FINAL_COMPOSITE_VIEWPORT = 1;
+// The high key word with the viewport replaced by its place in the drawing order: in the order of their
+// numbers, but for the back buffer's composite viewport, which goes first.
+constexpr uint32_t DrawNodeOrderKey(uint32_t keyHigh) {
+    if ((keyHigh >> 25) != static_cast<uint32_t>(FINAL_RENDER_TARGET)) return keyHigh;
+    const uint32_t viewport = (keyHigh >> 18) & 0x7Fu;
+    const uint32_t composite = static_cast<uint32_t>(FINAL_COMPOSITE_VIEWPORT);
+    const uint32_t place = viewport == composite ? 0u : (viewport < composite ? viewport + 1u : viewport);
+    return (keyHigh & ~(0x7Fu << 18)) | place << 18;
+}
 constexpr bool DrawNodeBefore(const tDrawNode& a, const tDrawNode& b) {
-    return a.mKeyHigh != b.mKeyHigh ? a.mKeyHigh < b.mKeyHigh : a.mKeyLow < b.mKeyLow;
+    const uint32_t high[2] = {DrawNodeOrderKey(a.mKeyHigh), DrawNodeOrderKey(b.mKeyHigh)};
+    return high[0] != high[1] ? high[0] < high[1] : a.mKeyLow < b.mKeyLow;
 }
 
 // The key's fields: each value is cut to its width, so a wide value never spills into its neighbour.

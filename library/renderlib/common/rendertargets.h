@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "library/renderlib/common/drawdescription.h"
 #include "library/renderlib/common/frustum.h"
 #include "library/renderlib/common/shaderconstantset.h"
 #include "library/renderlib/common/texturemanager.h"
@@ -32,10 +33,6 @@ constexpr int32_t VIEWPORT_SHADER_CONSTANT_PAIRS = 4;
 constexpr int32_t RENDER_STACK_DEPTH = 32;
 constexpr int32_t TEXTURE_STATE_STACK_DEPTH = 16;
 constexpr int32_t NUM_PASS_PARAMETERS = 6;
-// The back buffer's render target. Its viewport 1 takes the post-processing chain's composite and is
-// drawn before its viewport 0, so that the overlays drawn on viewport 0 stay over the picture.
-constexpr int32_t FINAL_RENDER_TARGET = 84;
-constexpr int32_t FINAL_COMPOSITE_VIEWPORT = 1;
 
 struct tTargetSize {
     float mWidth = 0.0f;

@@ -178,6 +178,8 @@ public:
     cModel* GetSharedModel(int32_t index);
     int32_t GetSharedModelId(int32_t index) const;
     int32_t GetSharedResourceId(int32_t index) const;
+    // Loads the neutral exposure input, "data/system/neutralexposure.qzt", into its shared entry.
+    bool LoadNeutralExposureTexture();
     // Loads into a table entry from the archive when one is given, else by path; an entry that held
     // something is released first. False for an index outside the table or a missing file.
     bool SetSharedModel(int32_t index, const char* path, const cBigFile* archive, uint32_t flags);

@@ -75,6 +75,11 @@ constexpr tSharedTargetSpec SHARED_TARGETS[NUM_SHARED_POST_TARGETS] = {
 
 cTextureReference gSharedTargets[NUM_SHARED_POST_TARGETS];
 bool gSharedTargetsCallback = false;
+// What the chains drew, logged when the shared targets go: the frames with a pass drawn, and the last
+// such chain's mode and drawn passes.
+int32_t gDrawnChains = 0;
+int32_t gLastMode = -1;
+int32_t gLastDrawnPasses = 0;
 
 // The colour cube targets take their depth-stencil surface from the view.
 constexpr int32_t COLOUR_CUBE_TARGETS[3] = {81, 82, 83};
@@ -187,6 +192,8 @@ bool cPostProcess::InitSharedTargets() {
 }
 
 void cPostProcess::ShutdownSharedTargets() {
+    dbLog("Post-processing: the chain drew in %d frames, the last in mode %d with %d passes\n", gDrawnChains,
+          gLastMode, gLastDrawnPasses);
     if (!RenderObjectExists()) return;
     if (gSharedTargetsCallback) cSubmitRender::Instance().UnregisterDeviceCallback(RecreateSharedTargets, nullptr);
     gSharedTargetsCallback = false;
@@ -486,4 +493,11 @@ void cPostProcess::Run(bool, int32_t mode, int32_t hdrTarget, int32_t finalTarge
         SetBlurScale(manager != nullptr ? manager->GetFocusDistance() : cCameraManager::DEFAULT_FOCUS_DISTANCE);
     }
     if (inverse) constants->ReleaseSet(constants->Pop(SCSID_INVERSE_PROJECTION_MATRIX));
+    const int32_t drawn = static_cast<int32_t>(
+        std::count_if(mPasses, mPasses + mPassCount, [](const tPostPassRecord& record) { return record.mDrawn; }));
+    if (drawn > 0) {
+        ++gDrawnChains;
+        gLastMode = mode;
+        gLastDrawnPasses = drawn;
+    }
 }
