@@ -102,9 +102,7 @@ struct tDrawSubmitSettings {
     int32_t mSceneStage2Texture = -1;
     bool mClearDepthOnce = false;
 
-    static constexpr bool IsDrawStateOverrideActive(const uint32_t* pair) {
-        return !DrawStateIsNone(pair[0]);
-    }
+    static constexpr bool IsDrawStateOverrideActive(const uint32_t* pair) { return !DrawStateIsNone(pair[0]); }
 };
 
 // 12 bytes: node flags and the 64-bit key (render target 7 bits, viewport 7, layer 4, sort key 28,

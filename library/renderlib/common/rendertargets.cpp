@@ -459,8 +459,8 @@ bool cSubmitRender::SetViewportCamera(int32_t renderTarget, int32_t viewport, co
     return true;
 }
 
-bool cSubmitRender::SetCameraRecord(int32_t renderTarget, int32_t viewport, int32_t camera,
-                                    const MATRIX44& projection, const MATRIX44& view) {
+bool cSubmitRender::SetCameraRecord(int32_t renderTarget, int32_t viewport, int32_t camera, const MATRIX44& projection,
+                                    const MATRIX44& view) {
     cViewportInfo* record = GetViewportInfo(renderTarget, viewport);
     if (!record || camera < 0 || camera >= record->mLayerCount || !record->mLayers) return false;
     tLayerInfo& layer = record->mLayers[camera];

@@ -16,6 +16,7 @@
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/memory.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/camera/cameramanager.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/calltrace.h"
@@ -28,9 +29,8 @@
 #include "source/common/debugmenu/debugmenu.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/render/moviemanager.h"
-#include "source/common/render/protoshaderconstantmanager.h"
-#include "source/common/camera/cameramanager.h"
 #include "source/common/render/postprocess.h"
+#include "source/common/render/protoshaderconstantmanager.h"
 #include "source/common/render/renderview.h"
 #include "source/common/render/renderviewkinds.h"
 
@@ -164,12 +164,12 @@ void cGame::CreateRenderViews() {
     cRenderView* main = new (MAP_RENDER, 0, MEM_PERM) cRenderView(MAIN_VIEWPORT, true);
     mViewports[MAIN_VIEWPORT] = main;
     for (int32_t i = 0; i < NUM_CASCADES; ++i)
-        mViewports[i] = new (MAP_RENDER, 0, MEM_PERM)
-            cCSMRenderView(i, main, kCascadeRanges[i][0], kCascadeRanges[i][1], i + 1);
+        mViewports[i] =
+            new (MAP_RENDER, 0, MEM_PERM) cCSMRenderView(i, main, kCascadeRanges[i][0], kCascadeRanges[i][1], i + 1);
     mViewports[ENVIRONMENT_MAP_VIEW] = new (MAP_RENDER, 0, MEM_PERM) cEnvMapRenderView(ENVIRONMENT_MAP_VIEW);
     for (int32_t i = FIRST_OBJECT_VIEW; i <= LAST_OBJECT_VIEW; ++i)
-        mViewports[i] = new (MAP_RENDER, 0, MEM_PERM)
-            cObjectRenderView(i, OBJECT_VIEW_TARGET_OFFSET + i, OBJECT_VIEW_SIZE);
+        mViewports[i] =
+            new (MAP_RENDER, 0, MEM_PERM) cObjectRenderView(i, OBJECT_VIEW_TARGET_OFFSET + i, OBJECT_VIEW_SIZE);
     mViewports[FOLLOWER_VIEW] =
         new (MAP_RENDER, 0, MEM_PERM) cFollowerRenderView(FOLLOWER_VIEW, main, FOLLOWER_RENDER_TARGET);
     mViewports[MIRROR_VIEW] = new (MAP_RENDER, 0, MEM_PERM) cMirrorRenderView(MIRROR_VIEW, MIRROR_RENDER_TARGET);

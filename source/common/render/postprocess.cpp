@@ -119,7 +119,8 @@ bool cTextureReference::Create(const char* name, int32_t width, int32_t height, 
 
 void cTextureReference::FromTexture(const char* name, int32_t texture) {
     SetName(name);
-    const tTexture* record = texture >= 0 && RenderObjectExists() ? cSubmitRender::Instance().GetTexture(texture) : nullptr;
+    const tTexture* record =
+        texture >= 0 && RenderObjectExists() ? cSubmitRender::Instance().GetTexture(texture) : nullptr;
     if (record == nullptr) {
         mWidth = mHeight = mFormat = 0;
         mTexture = -1;
@@ -192,8 +193,8 @@ bool cPostProcess::InitSharedTargets() {
 }
 
 void cPostProcess::ShutdownSharedTargets() {
-    dbLog("Post-processing: the chain drew in %d frames, the last in mode %d with %d passes\n", gDrawnChains,
-          gLastMode, gLastDrawnPasses);
+    dbLog("Post-processing: the chain drew in %d frames, the last in mode %d with %d passes\n", gDrawnChains, gLastMode,
+          gLastDrawnPasses);
     if (!RenderObjectExists()) return;
     if (gSharedTargetsCallback) cSubmitRender::Instance().UnregisterDeviceCallback(RecreateSharedTargets, nullptr);
     gSharedTargetsCallback = false;
@@ -309,9 +310,9 @@ const cTextureReference& cPostProcess::RunPass(const char* name, int32_t shaderI
 void cPostProcess::RunViewPostStep(cRenderView& view) {
     cProtoShaderConstantManager* constants = cProtoShaderConstantManager::Instance();
     const tPostProcessTunables& tunables = gPostProcessTunables;
-    const bool dof = constants != nullptr &&
-                     constants->PushDOF(COORD4(tunables.mDOFFocus - tunables.mDOFNear, tunables.mDOFFocus,
-                                               tunables.mDOFFar - tunables.mDOFFocus, tunables.mDOFAmount));
+    const bool dof =
+        constants != nullptr && constants->PushDOF(COORD4(tunables.mDOFFocus - tunables.mDOFNear, tunables.mDOFFocus,
+                                                          tunables.mDOFFar - tunables.mDOFFocus, tunables.mDOFAmount));
     const int32_t mode = ChooseMode();
     if (tunables.mDepthOfField) SetBlurScale(0.75f);
     const cLightingSettings& settings = gCurrentLightingSettings;
@@ -440,8 +441,7 @@ void cPostProcess::Run(bool, int32_t mode, int32_t hdrTarget, int32_t finalTarge
     const cTextureReference& composite = Shared(TEX_SCREEN_FULL);
     ResolveColourCube();
     {
-        const int32_t bloom =
-            push(constants != nullptr && constants->PushBloomScaleOffset(), SCSID_BLOOM_SCALE_OFFSET);
+        const int32_t bloom = push(constants != nullptr && constants->PushBloomScaleOffset(), SCSID_BLOOM_SCALE_OFFSET);
         // The exposure rides on the sixth stage: the composite scales the scene by it.
         pass("FinalCompositeLightingTest", SHADER_FINAL_COMPOSITE_LIGHTING_TEST, compositeTarget, composite, false,
              compositeViewport,
@@ -474,8 +474,8 @@ void cPostProcess::Run(bool, int32_t mode, int32_t hdrTarget, int32_t finalTarge
         const cTextureReference& half2 = Shared(TEX_SCREEN_HALF_2);
         const cTextureReference& half3 = Shared(TEX_SCREEN_HALF_3);
         cTextureReference& velocity = gSharedTargets[TEX_VELOCITY_BUFFER];
-        const int32_t combined =
-            push(constants != nullptr && constants->PushCombinedDOFVelocityBlur(hdrTarget), SCSID_COMBINED_DOF_VELOCITY_BLUR);
+        const int32_t combined = push(constants != nullptr && constants->PushCombinedDOFVelocityBlur(hdrTarget),
+                                      SCSID_COMBINED_DOF_VELOCITY_BLUR);
         pass("CombinedDOFDown", SHADER_COMBINED_DOF_DOWN, 74, half3, false, 0, {&composite, &depth},
              {STATE_LINEAR, STATE_LINEAR});
         velocity.SetName("Velocity Texture");

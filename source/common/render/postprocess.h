@@ -130,13 +130,11 @@ public:
     // The view's post step: the depth-of-field and colour-grading constants, the mode, and the chain
     // from the view's render target into the back buffer.
     void RunViewPostStep(cRenderView& view);
-    void Run(bool lightingTest, int32_t mode, int32_t hdrTarget, int32_t finalTarget, float nearFocus,
-             float farFocus);
+    void Run(bool lightingTest, int32_t mode, int32_t hdrTarget, int32_t finalTarget, float nearFocus, float farFocus);
     // One full-screen pass; returns the target.
     const cTextureReference& RunPass(const char* name, int32_t shaderIndex, int32_t renderTarget,
                                      const cTextureReference& target, bool secondQuad, int32_t viewport,
-                                     const cTextureReference* const* inputs, const int32_t* states,
-                                     int32_t inputCount);
+                                     const cTextureReference* const* inputs, const int32_t* states, int32_t inputCount);
     static void SetBlurScale(float x);
     static float GetBlurScale() { return mBlurScale; }
     // The mode the view's post step chooses from the switches.

@@ -31,7 +31,8 @@ cRenderView::cRenderView(int32_t viewNumber, bool hasPoseBuffers)
     mScriptedCamera = new (MAP_RENDER, 0, MEM_PERM) cScriptedCamera;
     mPostProcess = new (MAP_RENDER, 0, MEM_PERM) cPostProcess;
     mFrustum.Reset();
-    if (RenderObjectExists()) mViewportAspect = cSubmitRender::Instance().GetViewportAspect(mRenderTarget, mViewportIndex);
+    if (RenderObjectExists())
+        mViewportAspect = cSubmitRender::Instance().GetViewportAspect(mRenderTarget, mViewportIndex);
     for (cAnimationPoseBuffer*& buffer : mPoseBuffers) {
         if (!hasPoseBuffers) break;
         buffer = new (MAP_RENDER, 0, MEM_PERM, 16) cAnimationPoseBuffer(nullptr);
@@ -108,8 +109,8 @@ void cRenderView::UpdateForSubject(cSceneBase* subject) {
     const MATRIX44 view = mCamera.GetViewMatrix();
     MATRIX44 viewProjection;
     MATRIX44::Multiply(projection, view, viewProjection);
-    mFrustum = cFrustum(mCamera.mPosition, mCamera.mLook, fieldOfView, mAspect, mCamera.mNear, mCamera.mFar,
-                        viewProjection);
+    mFrustum =
+        cFrustum(mCamera.mPosition, mCamera.mLook, fieldOfView, mAspect, mCamera.mNear, mCamera.mFar, viewProjection);
 
     cSubmitRender& render = cSubmitRender::Instance();
     render.SetViewportRect(mRenderTarget, mViewportIndex, mRect);
@@ -120,8 +121,8 @@ void cRenderView::UpdateForSubject(cSceneBase* subject) {
         render.SetCameraRecord(DEPTH_PREPASS_RENDER_TARGET, 0, DEPTH_PREPASS_CAMERA_RECORD, projection, view);
     }
     render.SetCameraRecord(mRenderTarget, mViewportIndex, mCameraIndex, projection, view);
-    render.SetViewportCamera(mRenderTarget, mViewportIndex, COORD4(mCamera.mPosition, 1.0f), COORD4(mCamera.mLook, 1.0f),
-                             fieldOfView);
+    render.SetViewportCamera(mRenderTarget, mViewportIndex, COORD4(mCamera.mPosition, 1.0f),
+                             COORD4(mCamera.mLook, 1.0f), fieldOfView);
 
     if (mViewNumber == MAIN_VIEW) {
         mHasCullingVolume = 1;

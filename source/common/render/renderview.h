@@ -92,7 +92,9 @@ public:
     virtual bool GetPassOption1() const { return true; }
     virtual bool GetPassOption2() const { return true; }
     // Null unless the view has a culling volume.
-    virtual const cRenderCamera* GetCullingVolume(int32_t) const { return mHasCullingVolume ? &mCullingVolume : nullptr; }
+    virtual const cRenderCamera* GetCullingVolume(int32_t) const {
+        return mHasCullingVolume ? &mCullingVolume : nullptr;
+    }
     virtual void OnBeginPass(int32_t, int32_t, int32_t) {}
     virtual void NotifyLevelLoaded() { ++mLevelLoadedCount; }
     virtual void ReleaseLevel() { ++mLevelReleaseCount; }

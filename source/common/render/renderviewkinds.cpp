@@ -6,9 +6,9 @@
 
 namespace {
 constexpr int32_t DEFAULT_TEXTURE_FORMAT = 0;
-constexpr COORD3 FACE_LOOKS[cEnvMapRenderView::NUM_FACES] = {{1.0f, 0.0f, 0.0f},  {-1.0f, 0.0f, 0.0f},
-                                                              {0.0f, 1.0f, 0.0f},  {0.0f, -1.0f, 0.0f},
-                                                              {0.0f, 0.0f, 1.0f},  {0.0f, 0.0f, -1.0f}};
+constexpr COORD3 FACE_LOOKS[cEnvMapRenderView::NUM_FACES] = {{1.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f},
+                                                             {0.0f, 1.0f, 0.0f}, {0.0f, -1.0f, 0.0f},
+                                                             {0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, -1.0f}};
 }  // namespace
 
 cCSMRenderView::cCSMRenderView(int32_t cascade, cRenderView* mainView, float nearDistance, float farDistance,
@@ -57,9 +57,7 @@ MATRIX44 cEnvMapRenderView::GetViewProjection() {
 }
 
 const cFrustum& cEnvMapRenderView::GetSubViewFrustum(int32_t face) const { return mFaceFrustums[ValidFace(face)]; }
-int32_t cEnvMapRenderView::GetSubViewRenderTarget(int32_t face) const {
-    return mFaces[ValidFace(face)].mRenderTarget;
-}
+int32_t cEnvMapRenderView::GetSubViewRenderTarget(int32_t face) const { return mFaces[ValidFace(face)].mRenderTarget; }
 int32_t cEnvMapRenderView::GetSubViewViewport(int32_t) const { return 0; }
 int32_t cEnvMapRenderView::GetSubViewCamera(int32_t) const { return mCameraIndex; }
 const cRenderCamera* cEnvMapRenderView::GetCullingVolume(int32_t face) const {

@@ -12,11 +12,11 @@
 #include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/graphics/graphics.h"
+#include "source/common/camera/cameramanager.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/replay.h"
 #include "source/common/core/sceneobject.h"
 #include "source/common/core/tests/gametestworld.h"
-#include "source/common/camera/cameramanager.h"
 #include "source/common/render/renderview.h"
 #include "source/common/render/renderviewkinds.h"
 

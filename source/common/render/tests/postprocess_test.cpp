@@ -241,10 +241,10 @@ TEST_F(PostProcessChain, ThePassesRunInTheirOrderInEachMode) {
         int32_t mViewport;
     };
     const std::vector<tPass> common = {
-        {"LumAvgInit", 43, 60, 0},   {"Reduce256To64", 45, 61, 0}, {"Reduce64To8", 45, 62, 0},
-        {"LumAvgFinal", 45, 63, 0},  {"ExposureTexture", 51, 64, 0}, {"BrightPass", 44, 66, 0},
-        {"BlurX", 38, 67, 0},        {"BlurY", 38, 68, 0},         {"BlurX", 38, 69, 0},
-        {"BlurY", 38, 70, 0},        {"BlurX", 38, 71, 0},         {"BlurY", 38, 72, 0},
+        {"LumAvgInit", 43, 60, 0},  {"Reduce256To64", 45, 61, 0},   {"Reduce64To8", 45, 62, 0},
+        {"LumAvgFinal", 45, 63, 0}, {"ExposureTexture", 51, 64, 0}, {"BrightPass", 44, 66, 0},
+        {"BlurX", 38, 67, 0},       {"BlurY", 38, 68, 0},           {"BlurX", 38, 69, 0},
+        {"BlurY", 38, 70, 0},       {"BlurX", 38, 71, 0},           {"BlurY", 38, 72, 0},
     };
     struct tMode {
         int32_t mMode;

@@ -331,7 +331,8 @@ TEST_F(ProcessTest, TheRunningGamePostProcessesTheMainViewOnBothDevices) {
         std::string output;
         ASSERT_EQ(RunGame(c.mPrefix, c.mArguments, &output), 0) << output;
         const char* ci = std::getenv("CI");
-        if (c.mGl && output.find("OpenGL could not start") != std::string::npos && !(ci && std::strcmp(ci, "true") == 0))
+        if (c.mGl && output.find("OpenGL could not start") != std::string::npos &&
+            !(ci && std::strcmp(ci, "true") == 0))
             continue;  // no OpenGL context here
         for (const char* program :
              {"LT-LumAvgInit", "LT-Reducex8", "LuminanceToExposure", "LT-BrightPass", "FinalCompositeLightingTest",
