@@ -1,7 +1,7 @@
 // The render views' and the post-processing chain's per-frame costs on the null device, each side by
 // side in the same iterations with the plain work it stands for: the eighteen views' updates beside
-// writing the same viewport and camera records directly, and the chain's submission (mode 0) beside
-// submitting the same number of plain full-screen quads. The counters give ns for both sides and their
+// writing the same viewport and camera records directly, and the main view's post step (in the mode the
+// profile selects) beside submitting the same number of plain full-screen quads. The counters give ns for both sides and their
 // ratio.
 #include <benchmark/benchmark.h>
 
@@ -12,14 +12,15 @@
 #include <vector>
 
 #include "bench/render/benchclock.h"
+#include "library/renderlib/common/commandbuffer.h"
 #include "library/renderlib/common/drawstate.h"
 #include "library/renderlib/common/gfx.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/shaderconstantset.h"
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/thread.h"
 #include "platform/graphics/graphics.h"
-#include "platform/graphics/nulldevice.h"
 #include "platform/window/window.h"
 #include "source/common/core/scene.h"
 #include "source/common/render/postprocess.h"
@@ -160,22 +161,26 @@ void ChainAgainstPlainQuads(benchmark::State& state) {
         return;
     }
     cDrawRender& render = *cDrawRender::DrawInstance();
-    const uint32_t textured = render.FindShaderDefinition("Textured");
+    // The quads draw with a chain program whose only constant, the half-pixel offset, is pushed once.
+    const uint32_t program = render.FindShaderDefinition("LT-Reducex8");
+    cProtoShaderConstantManager& constants = *cProtoShaderConstantManager::Instance();
     double chainSeconds = 0.0, quadSeconds = 0.0;
     int32_t passes = 0;
     uint64_t frames = 0;
     for (auto _ : state) {
         render.BeginFrame(1.0f / 60.0f);
         const auto t0 = std::chrono::steady_clock::now();
-        world.mPost->Run(true, cPostProcess::MODE_NONE, 57, 84, 0.1f, 1000.0f);
+        world.mPost->RunViewPostStep(*world.mViews[14]);
         chainSeconds += Seconds(t0);
         passes = world.mPost->GetPassCount();
         const auto t1 = std::chrono::steady_clock::now();
+        const bool halfPixel = constants.PushHalfPixel(59);
         for (int32_t i = 0; i < passes; ++i) {
             render.SetRenderPass(59 + i, 0, 0, 0, 0, 0, nullptr, nullptr);
-            cGFX::DrawStream0(cGFX::mFullScreenPoly, PRIM_TRIANGLE_STRIP, 0, 4, textured, 0, OVERLAY_DRAW_STATE_A,
+            cGFX::DrawStream0(cGFX::mFullScreenPoly, PRIM_TRIANGLE_STRIP, 0, 4, program, 0, OVERLAY_DRAW_STATE_A,
                               OVERLAY_DRAW_STATE_B);
         }
+        if (halfPixel) constants.ReleaseSet(constants.Pop(SCSID_HALF_PIXEL));
         quadSeconds += Seconds(t1);
         render.EndFrame();
         ++frames;

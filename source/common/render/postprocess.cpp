@@ -316,12 +316,16 @@ void cPostProcess::RunViewPostStep(cRenderView& view) {
     const int32_t mode = ChooseMode();
     if (tunables.mDepthOfField) SetBlurScale(0.75f);
     const cLightingSettings& settings = gCurrentLightingSettings;
+    // The velocity pass measures the camera's motion against the view-projection of the last frame.
     const MATRIX44 viewProjection = view.GetViewProjection();
+    if (!mHasPreviousViewProjection) mPreviousViewProjection = viewProjection;
     const bool postFX = constants != nullptr &&
                         constants->PushPostFX(settings.mBrightThreshold, settings.mBrightOffset, settings.mBloomScale,
                                               settings.mMiddleGray, settings.mLumScale, settings.mLwhite,
                                               settings.mMinLum, settings.mTransitionRate, settings.mAvgLum,
-                                              settings.mMaxLum, viewProjection, viewProjection);
+                                              settings.mMaxLum, viewProjection, mPreviousViewProjection);
+    mPreviousViewProjection = viewProjection;
+    mHasPreviousViewProjection = true;
     Run(true, mode, view.GetRenderTarget(), FINAL_TARGET, view.GetCamera().mNear, view.GetCamera().mFar);
     if (postFX) {
         constants->ReleaseSet(constants->Pop(SCSID_POST_FX2));

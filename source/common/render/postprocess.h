@@ -165,6 +165,8 @@ private:
     uint8_t mResetExposure = 1;
     bool mExposureWritten = false;
     cTextureReference mDepthStencil;
+    MATRIX44 mPreviousViewProjection;
+    bool mHasPreviousViewProjection = false;
     tPostPassRecord mPasses[MAX_PASSES];
     int32_t mPassCount = 0;
 
