@@ -1,8 +1,8 @@
 // The render views' and the post-processing chain's per-frame costs on the null device, each side by
 // side in the same iterations with the plain work it stands for: the eighteen views' updates beside
 // writing the same viewport and camera records directly, and the main view's post step (in the mode the
-// profile selects) beside submitting the same number of plain full-screen quads. The counters give ns for both sides and their
-// ratio.
+// profile selects) beside submitting the same number of plain full-screen quads. The counters give ns for both sides
+// and their ratio.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -318,6 +318,7 @@ void cPostProcess::RunViewPostStep(cRenderView& view) {
     const cLightingSettings& settings = gCurrentLightingSettings;
     // The velocity pass measures the camera's motion against the view-projection of the last frame.
     const MATRIX44 viewProjection = view.GetViewProjection();
+    mProjection = view.BuildProjection();
     if (!mHasPreviousViewProjection) mPreviousViewProjection = viewProjection;
     const bool postFX = constants != nullptr &&
                         constants->PushPostFX(settings.mBrightThreshold, settings.mBrightOffset, settings.mBloomScale,
@@ -343,9 +344,7 @@ void cPostProcess::Run(bool, int32_t mode, int32_t hdrTarget, int32_t finalTarge
         render.SetRenderTargetInfo(pass, 0, NO_RENDER_TARGET, true);
 
     MATRIX44 inverseProjection;
-    if (const cViewportInfo* viewport = render.GetViewportInfo(hdrTarget, 0);
-        viewport != nullptr && viewport->mLayerCount > 0)
-        GetInverseMatrix(*viewport->mLayers[0].mProjection, inverseProjection);
+    GetInverseMatrix(mProjection, inverseProjection);
     const bool inverse = constants != nullptr && constants->PushInverseProjectionMatrix(inverseProjection);
 
     cTextureReference hdr;

@@ -165,6 +165,8 @@ private:
     uint8_t mResetExposure = 1;
     bool mExposureWritten = false;
     cTextureReference mDepthStencil;
+    // The projection of the view the chain runs for, whose inverse the depth passes read.
+    MATRIX44 mProjection;
     MATRIX44 mPreviousViewProjection;
     bool mHasPreviousViewProjection = false;
     tPostPassRecord mPasses[MAX_PASSES];

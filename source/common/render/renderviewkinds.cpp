@@ -56,12 +56,18 @@ MATRIX44 cEnvMapRenderView::GetViewProjection() {
     return out;
 }
 
-const cFrustum& cEnvMapRenderView::GetSubViewFrustum(int32_t face) const { return mFaceFrustums[ValidFace(face)]; }
-int32_t cEnvMapRenderView::GetSubViewRenderTarget(int32_t face) const { return mFaces[ValidFace(face)].mRenderTarget; }
-int32_t cEnvMapRenderView::GetSubViewViewport(int32_t) const { return 0; }
-int32_t cEnvMapRenderView::GetSubViewCamera(int32_t) const { return mCameraIndex; }
+// A face beyond the six answers the view's own values.
+const cFrustum& cEnvMapRenderView::GetSubViewFrustum(int32_t face) const {
+    return IsFace(face) ? mFaceFrustums[face] : cRenderView::GetSubViewFrustum(face);
+}
+int32_t cEnvMapRenderView::GetSubViewRenderTarget(int32_t face) const {
+    return IsFace(face) ? mFaces[face].mRenderTarget : cRenderView::GetSubViewRenderTarget(face);
+}
+int32_t cEnvMapRenderView::GetSubViewViewport(int32_t face) const {
+    return IsFace(face) ? 0 : cRenderView::GetSubViewViewport(face);
+}
 const cRenderCamera* cEnvMapRenderView::GetCullingVolume(int32_t face) const {
-    return &mFaceCullingVolumes[ValidFace(face)];
+    return IsFace(face) ? &mFaceCullingVolumes[face] : cRenderView::GetCullingVolume(face);
 }
 
 void cEnvMapRenderView::Resume() {

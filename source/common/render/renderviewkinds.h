@@ -46,7 +46,6 @@ public:
     const cFrustum& GetSubViewFrustum(int32_t face) const override;
     int32_t GetSubViewRenderTarget(int32_t face) const override;
     int32_t GetSubViewViewport(int32_t face) const override;
-    int32_t GetSubViewCamera(int32_t face) const override;
     const cRenderCamera* GetCullingVolume(int32_t face) const override;
     void Resume() override;
     void Release() override;
@@ -60,7 +59,8 @@ public:
     int32_t GetCubeTexture() const { return mCubeTexture; }
 
 private:
-    static int32_t ValidFace(int32_t face) { return face >= 0 && face < NUM_FACES ? face : 0; }
+    static bool IsFace(int32_t face) { return face >= 0 && face < NUM_FACES; }
+    static int32_t ValidFace(int32_t face) { return IsFace(face) ? face : 0; }
 
     tFace mFaces[NUM_FACES];
     cFrustum mFaceFrustums[NUM_FACES];

@@ -257,8 +257,10 @@ TEST_F(RenderViews, TheKindsAnswerTheirKindsPassesAndConstruction) {
     }
     EXPECT_FLOAT_EQ(environment.GetFace(1).mLook.x, -1.0f);
     EXPECT_FLOAT_EQ(environment.GetFace(5).mLook.z, -1.0f);
-    // A face beyond the six answers the first.
-    EXPECT_EQ(environment.GetSubViewRenderTarget(9), 8);
+    // A face beyond the six answers the view's own values.
+    EXPECT_EQ(environment.GetSubViewRenderTarget(9), environment.GetRenderTarget());
+    EXPECT_EQ(environment.GetCullingVolume(6), nullptr);
+    EXPECT_NE(environment.GetCullingVolume(5), nullptr);
     const tTexture* cube = Render().GetTexture(environment.GetCubeTexture());
     ASSERT_NE(cube, nullptr);
     EXPECT_TRUE(cube->mHWTexture.mCube);
