@@ -98,6 +98,9 @@ struct tDrawSubmitSettings {
     float mDepthBiasOverride[2] = {};
     bool mEmitSecondMatrix = false;
     int32_t mSceneTexture = -1;
+    // While set, every draw block opens a named event of this name for GPU debuggers (the first 31
+    // characters), closed again at the block's end.
+    const char* mNamedEvent = nullptr;
     // What scene rendering stores each frame for texture stage 2 of particle and cut-surface draws.
     int32_t mSceneStage2Texture = -1;
     bool mClearDepthOnce = false;

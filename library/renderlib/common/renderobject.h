@@ -541,6 +541,9 @@ public:
     void SetVertexDeclaration(int32_t declaration);
     void SetIndexBuffer(int32_t indexBuffer);
     void SetDrawTag(uint32_t value);
+    // The name the following draws announce to GPU debuggers (null: none). The text must outlive the
+    // frame's recording; it is copied into each draw's commands.
+    void SetNamedEvent(const char* name);
     void SetShaderContextFlag(uint32_t flag);  // stored as 1 for any non-zero flag
     void SetBaseDrawState(uint32_t word0, uint32_t word1, uint32_t word2);
     void ResetBaseDrawState();

@@ -296,8 +296,11 @@ const cTextureReference& cPostProcess::RunPass(const char* name, int32_t shaderI
         // The pass targets take this frame's texture in the table the frame is recorded into.
         if (renderTarget != FINAL_TARGET) render.SetRenderTargetInfo(renderTarget, 0, target.mTexture, true);
         const bool halfPixel = constants != nullptr && constants->PushHalfPixel(renderTarget);
+        // The pass announces itself to GPU debuggers by its name.
+        render.SetNamedEvent(name);
         cGFX::DrawStream0(secondQuad ? cGFX::mFullScreenTransposePoly : cGFX::mFullScreenPoly, PRIM_TRIANGLE_STRIP, 0,
                           4, record.mShader, 0, OVERLAY_DRAW_STATE_A, OVERLAY_DRAW_STATE_B);
+        render.SetNamedEvent(nullptr);
         if (halfPixel) constants->ReleaseSet(constants->Pop(SCSID_HALF_PIXEL));
         record.mDrawn = true;
     }

@@ -1,7 +1,7 @@
 // The post-processing chain over the sample shaders. On the null device: the shared targets and their
 // sizes, the passes of modes 0, 1 and 2 in order (name, program, render target, target texture, inputs
-// and their states), the debug redirect, and nothing without the shared targets. On the GL device
-// (llvmpipe): a known hdr input (a constant field with one bright spot) read back through the chain:
+// and their states) and the named events they draw under, the debug redirect, and nothing without the shared targets.
+// On the GL device (llvmpipe): a known hdr input (a constant field with one bright spot) read back through the chain:
 // the exposure after one and after several frames, the bright pass's spot, and the composite's regions
 // under an overlay.
 #include "source/common/render/postprocess.h"
@@ -283,6 +283,16 @@ TEST_F(PostProcessChain, ThePassesRunInTheirOrderInEachMode) {
             EXPECT_TRUE(pass.mDrawn) << pass.mName;
         }
     }
+    // Each drawn pass announced itself by its name; the first frame's (mode 0) drew in the chain's order.
+    auto* device = dynamic_cast<graphics::cNullDevice*>(cDrawRender::DrawInstance()->GetDevice());
+    ASSERT_NE(device, nullptr);
+    std::vector<std::string> events = device->GetEventNames();
+    std::vector<std::string> expectedEvents;
+    for (const tPass& each : common) expectedEvents.push_back(each.mName);
+    expectedEvents.push_back("FinalCompositeLightingTest");
+    ASSERT_GE(events.size(), expectedEvents.size());
+    events.resize(expectedEvents.size());
+    EXPECT_EQ(events, expectedEvents);
     // What the passes of the last frame (mode 2, the chain's third) wrote and read.
     auto pass = [&](int32_t n) { return mPost->GetPass(n); };
     EXPECT_EQ(pass(0).mInputs[0], mHdr);
