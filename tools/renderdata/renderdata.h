@@ -259,6 +259,9 @@ extern const char* const SAMPLE_BLEND_SHAPES_PATH;
 // Their files under the data root, in that order.
 extern const char* const SAMPLE_MODEL_PATHS[5];
 
+// The one pixel of "data/system/neutralexposure.qzt": mid-grey, opaque.
+constexpr uint32_t NEUTRAL_EXPOSURE_PIXEL = 0xFF808080u;
+
 // The render sample data under <root>/data/ (see the definition for the files).
 bool WriteSampleData(const std::string& root);
 // The sample "COMMON_TEXTURE.tex" texture set of a zone, as an archive image.

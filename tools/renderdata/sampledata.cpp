@@ -347,7 +347,8 @@ bool MakeCommonTextureSet(tBytes* image) {
 
 // Under <root>/data/system/: "missing.qzt" (a magenta and black checker, DXT1), "trans0.qzt",
 // "trans12.qzt", "trans25.qzt", "trans50.qzt" and "trans100.qzt" (white at that percentage of full
-// opacity), "bullseye.qzt" (DXT5 rings) and "firstframe.tex", the texture set of the first drawn frame
+// opacity), "bullseye.qzt" (DXT5 rings), "neutralexposure.qzt" (one mid-grey pixel, the exposure
+// chain's neutral input) and "firstframe.tex", the texture set of the first drawn frame
 // ("checker" and "gradient"). Every image has its full mip chain. The sample models go under their
 // SAMPLE_MODEL_PATHS, the zombies' animation bank (the sample character's walk) under
 // SAMPLE_ZOMBIE_BANK_PATH, the sample particle effects under SAMPLE_PARTICLE_FILE_PATH. "arial.qzf" is
@@ -366,6 +367,9 @@ bool WriteSampleData(const std::string& root) {
             return false;
     }
     if (!WriteQztFile(system + "bullseye.qzt", MakeTexture(QZT_DXT5, 64, 64, Bullseye(64), 0))) return false;
+    if (!WriteQztFile(system + "neutralexposure.qzt",
+                      MakeTexture(QZT_A8R8G8B8, 1, 1, SolidPixels(1, 1, NEUTRAL_EXPOSURE_PIXEL), 0)))
+        return false;
     const tModelFile models[5] = {SampleStaticProp(), SampleCharacter(), SampleTranslucentModel(), SampleZoneModel(),
                                   SampleSkyModel()};
     for (int32_t i = 0; i < 5; ++i)

@@ -30,7 +30,8 @@ constexpr uint32_t ARGUMENT_MASK = 0xFFFFFFu;
 // The most words one draw block takes: four instanced streams with their frequencies, the draw state,
 // sixteen textures with their states, declaration, index buffer, the stack nodes, a runtime-pass shader,
 // the depth bias, an indexed draw and the return.
-constexpr uint32_t MAX_BLOCK_WORDS = 16 + 2 + 2 * NUM_SAMPLERS + 2 + 2 + 3 + 3 + 6 + 1;
+// The named event takes a word and eight words of its name.
+constexpr uint32_t MAX_BLOCK_WORDS = 9 + 16 + 2 + 2 * NUM_SAMPLERS + 2 + 2 + 3 + 3 + 6 + 1;
 constexpr uint32_t MAX_VS_CONSTANT_WORDS = 4;
 
 // The identity's first three rows and a zero row: the constants of a draw without world matrices and
@@ -163,6 +164,7 @@ void cSubmitRender::SetStreamSource(int32_t stream, int32_t vertexBuffer) {
 void cSubmitRender::SetVertexDeclaration(int32_t declaration) { GetDrawDescription().mVertexDeclaration = declaration; }
 void cSubmitRender::SetIndexBuffer(int32_t indexBuffer) { GetDrawDescription().mIndexBuffer = indexBuffer; }
 void cSubmitRender::SetDrawTag(uint32_t value) { State().mSettings.mDrawTag = value; }
+void cSubmitRender::SetNamedEvent(const char* name) { State().mSettings.mNamedEvent = name; }
 void cSubmitRender::SetShaderContextFlag(uint32_t flag) { State().mSettings.mShaderContextFlag = flag != 0 ? 1u : 0u; }
 
 void cSubmitRender::SetBaseDrawState(uint32_t word0, uint32_t word1, uint32_t word2) {
@@ -213,6 +215,7 @@ void WriteDrawBlock(cSubmitRender& render, cRenderCommandBuffer& buffer, const t
     const tDrawSubmitSettings& settings = State().mSettings;
     cCommandWriter& writer = buffer.GetWriter();
     info.mNodeFlags = 0;
+    if (settings.mNamedEvent != nullptr) writer.SetNamedEvent(settings.mNamedEvent);
     for (int32_t stream = 0; stream < NUM_STREAMS; ++stream) {
         const int32_t handle = description.mVertexBuffers[stream];
         if (handle == -1) continue;

@@ -98,13 +98,14 @@ struct tDrawSubmitSettings {
     float mDepthBiasOverride[2] = {};
     bool mEmitSecondMatrix = false;
     int32_t mSceneTexture = -1;
+    // While set, every draw block opens a named event of this name for GPU debuggers (the first 31
+    // characters), closed again at the block's end.
+    const char* mNamedEvent = nullptr;
     // What scene rendering stores each frame for texture stage 2 of particle and cut-surface draws.
     int32_t mSceneStage2Texture = -1;
     bool mClearDepthOnce = false;
 
-    static constexpr bool IsDrawStateOverrideActive(const uint32_t* pair) {
-        return !DrawStateIsNone(pair[0]);
-    }
+    static constexpr bool IsDrawStateOverrideActive(const uint32_t* pair) { return !DrawStateIsNone(pair[0]); }
 };
 
 // 12 bytes: node flags and the 64-bit key (render target 7 bits, viewport 7, layer 4, sort key 28,
@@ -117,8 +118,22 @@ struct tDrawNode {
 };
 static_assert(sizeof(tDrawNode) == 12);
 
+// The back buffer's render target. Its viewport 1 takes the post-processing chain's composite and is
+// drawn before its viewport 0, so that the overlays drawn on viewport 0 stay over the picture.
+constexpr int32_t FINAL_RENDER_TARGET = 84;
+constexpr int32_t FINAL_COMPOSITE_VIEWPORT = 1;
+// The high key word with the viewport replaced by its place in the drawing order: in the order of their
+// numbers, but for the back buffer's composite viewport, which goes first.
+constexpr uint32_t DrawNodeOrderKey(uint32_t keyHigh) {
+    if ((keyHigh >> 25) != static_cast<uint32_t>(FINAL_RENDER_TARGET)) return keyHigh;
+    const uint32_t viewport = (keyHigh >> 18) & 0x7Fu;
+    const uint32_t composite = static_cast<uint32_t>(FINAL_COMPOSITE_VIEWPORT);
+    const uint32_t place = viewport == composite ? 0u : (viewport < composite ? viewport + 1u : viewport);
+    return (keyHigh & ~(0x7Fu << 18)) | place << 18;
+}
 constexpr bool DrawNodeBefore(const tDrawNode& a, const tDrawNode& b) {
-    return a.mKeyHigh != b.mKeyHigh ? a.mKeyHigh < b.mKeyHigh : a.mKeyLow < b.mKeyLow;
+    const uint32_t high[2] = {DrawNodeOrderKey(a.mKeyHigh), DrawNodeOrderKey(b.mKeyHigh)};
+    return high[0] != high[1] ? high[0] < high[1] : a.mKeyLow < b.mKeyLow;
 }
 
 // The key's fields: each value is cut to its width, so a wide value never spills into its neighbour.

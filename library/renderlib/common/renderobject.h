@@ -93,6 +93,9 @@ bool CreateRenderObject();
 // Joins the draw thread when it still runs, then frees what CreateRenderObject made.
 void DestroyRenderObject();
 bool RenderObjectExists();
+// The program-wide identifier counter: start-up steps take consecutive identifiers from it (the first of
+// them returned), which the passes then tell apart by.
+int32_t ReserveRenderIdentifiers(int32_t count);
 
 // The submit side as the game object uses it: the frame's draw list and camera block, and the frame
 // counter.
@@ -185,6 +188,15 @@ public:
     float GetViewportAspect(int32_t renderTarget, int32_t viewport);
     float GetAspectRatio() const;
     void SetRenderTargetRect(int32_t, int32_t, const float*, const float*) {}
+    // A view's per-frame records in the submit table: the viewport's rectangle (left, top, right,
+    // bottom as fractions), its camera (eye, direction, field of view) and the projection and view
+    // matrices of one of its camera records (layers). False, nothing written, for a target, viewport
+    // or camera record that does not exist.
+    bool SetViewportRect(int32_t renderTarget, int32_t viewport, const float (&rect)[4]);
+    bool SetViewportCamera(int32_t renderTarget, int32_t viewport, const COORD4& eye, const COORD4& direction,
+                           float fieldOfView);
+    bool SetCameraRecord(int32_t renderTarget, int32_t viewport, int32_t camera, const MATRIX44& projection,
+                         const MATRIX44& view);
     void SetRenderTargetRectFlag(int32_t, bool) {}
 
     // ---- Render passes and stacks ----
@@ -529,6 +541,9 @@ public:
     void SetVertexDeclaration(int32_t declaration);
     void SetIndexBuffer(int32_t indexBuffer);
     void SetDrawTag(uint32_t value);
+    // The name the following draws announce to GPU debuggers (null: none). The text must outlive the
+    // frame's recording; it is copied into each draw's commands.
+    void SetNamedEvent(const char* name);
     void SetShaderContextFlag(uint32_t flag);  // stored as 1 for any non-zero flag
     void SetBaseDrawState(uint32_t word0, uint32_t word1, uint32_t word2);
     void ResetBaseDrawState();

@@ -70,6 +70,13 @@ void tLayerInfo::Reset() {
     mNoStencil = 0;
 }
 
+int32_t ReserveRenderIdentifiers(int32_t count) {
+    static int32_t next = 0;
+    const int32_t first = next;
+    if (count > 0) next += count;
+    return first;
+}
+
 tRenderTargetState& RenderTargetState() {
     static tRenderTargetState* state = new tRenderTargetState;
     return *state;
@@ -433,6 +440,33 @@ float cSubmitRender::GetViewportAspect(int32_t renderTarget, int32_t viewport) {
     const float divisor = (record->mRect[3] - record->mRect[1]) * size.mHeight;
     if (divisor == 0.0f) return 1.0f;
     return (record->mRect[2] - record->mRect[0]) * size.mWidth / divisor;
+}
+
+bool cSubmitRender::SetViewportRect(int32_t renderTarget, int32_t viewport, const float (&rect)[4]) {
+    cViewportInfo* record = GetViewportInfo(renderTarget, viewport);
+    if (!record) return false;
+    std::memcpy(record->mRect, rect, sizeof(record->mRect));
+    return true;
+}
+
+bool cSubmitRender::SetViewportCamera(int32_t renderTarget, int32_t viewport, const COORD4& eye,
+                                      const COORD4& direction, float fieldOfView) {
+    cViewportInfo* record = GetViewportInfo(renderTarget, viewport);
+    if (!record) return false;
+    record->mCameraEye = eye;
+    record->mCameraDirection = direction;
+    record->mFieldOfView = fieldOfView;
+    return true;
+}
+
+bool cSubmitRender::SetCameraRecord(int32_t renderTarget, int32_t viewport, int32_t camera, const MATRIX44& projection,
+                                    const MATRIX44& view) {
+    cViewportInfo* record = GetViewportInfo(renderTarget, viewport);
+    if (!record || camera < 0 || camera >= record->mLayerCount || !record->mLayers) return false;
+    tLayerInfo& layer = record->mLayers[camera];
+    *layer.mProjection = projection;
+    *layer.mView = view;
+    return true;
 }
 
 float cSubmitRender::GetAspectRatio() const {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "library/renderlib/common/drawdescription.h"
 #include "library/renderlib/common/frustum.h"
 #include "library/renderlib/common/shaderconstantset.h"
 #include "library/renderlib/common/texturemanager.h"
@@ -63,6 +64,11 @@ struct cViewportInfo {
     uint8_t mMirrored = 0;
     COORD4 mClearColour{0.0f, 0.0f, 0.0f, 0.0f};
     float mFurther[8] = {};
+    // The camera the viewport was last drawn from, as its view wrote it: eye and direction with w = 1,
+    // and the clamped field of view in degrees.
+    COORD4 mCameraEye{0.0f, 0.0f, 0.0f, 1.0f};
+    COORD4 mCameraDirection{0.0f, 0.0f, 1.0f, 1.0f};
+    float mFieldOfView = 0.0f;
     char mName[32] = "unknown";
     const tDrawNode* mLastNode = nullptr;
     cShaderConstantSet* mSortNode = nullptr;

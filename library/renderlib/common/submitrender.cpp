@@ -9,14 +9,15 @@
 
 #include "library/renderlib/common/assetdefragmanager.h"
 #include "library/renderlib/common/commandbuffer.h"
+#include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/dynamicdrawnodes.h"
 #include "library/renderlib/common/dynamicrenderer.h"
 #include "library/renderlib/common/dynamictextureset.h"
 #include "library/renderlib/common/fontmanager.h"
 #include "library/renderlib/common/framedump.h"
 #include "library/renderlib/common/gpuassetcreationhelper.h"
+#include "library/renderlib/common/refmanagertable.h"
 #include "library/renderlib/common/releaselist.h"
-#include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/renderdebugvariables.h"
 #include "library/renderlib/common/renderlibshaderconstantmanager.h"
 #include "library/renderlib/common/renderobject.h"
@@ -24,10 +25,9 @@
 #include "library/renderlib/common/shaderconstantset.h"
 #include "library/renderlib/common/submitrender_local.h"
 #include "library/renderlib/common/texturemanager.h"
+#include "library/renderlib/common/texturerangeconstants.h"
 #include "library/renderlib/common/texturesetmanager.h"
 #include "library/renderlib/common/texturesetmanager_local.h"
-#include "library/renderlib/common/texturerangeconstants.h"
-#include "library/renderlib/common/refmanagertable.h"
 #include "library/renderlib/common/vertexbuffermanager.h"
 #include "library/renderlib/common/vertexdeclaration.h"
 #include "library/renderlib/nextgen/hwboundshaderconstantset.h"
@@ -678,7 +678,6 @@ void cSubmitRender::SwapFrameConstantState() {
     if (cycle.mShaderConstantNames) cycle.mShaderConstantNames->SetDrawStack(cycle.mShaderConstantStacks[side ^ 1]);
 }
 
-
 int32_t cSubmitRender::GetRenderParity() const { return mCycle->mRenderParity; }
 uint32_t cSubmitRender::GetDrawProfilerFrameNumber() const { return mCycle->mDrawProfilerFrame; }
 
@@ -955,8 +954,8 @@ int32_t cSubmitRender::CreateVertexBufferForDeclaration(int32_t count, int32_t e
 
 int32_t cSubmitRender::CreateVertexBufferFromData(tBufferDescription& description, uint32_t flags) {
     if (description.mElementSize == 0) return 0;
-    description.mHandle = CreateVertexBufferForDeclaration(description.mCount, description.mElementSize, 0,
-                                                           description.mName, flags);
+    description.mHandle =
+        CreateVertexBufferForDeclaration(description.mCount, description.mElementSize, 0, description.mName, flags);
     // Without a handle nothing is filled: record 0 belongs to someone else.
     if (description.mHandle == -1) return 0;
     if ((flags & CREATE_FILL_QUEUED) != 0) {
@@ -981,8 +980,7 @@ bool CopyDescription(void* locked, const tBufferDescription& description) {
 void cSubmitRender::FillVertexBuffer(const tBufferDescription& description) {
     cVertexBufferManager* buffers = mCycle->mVertexBuffers;
     if (!buffers || description.mHandle < 0) return;
-    if (CopyDescription(buffers->Lock(description.mHandle, 0, 0, 2), description))
-        buffers->Unlock(description.mHandle);
+    if (CopyDescription(buffers->Lock(description.mHandle, 0, 0, 2), description)) buffers->Unlock(description.mHandle);
 }
 
 void* cSubmitRender::LockVertexBuffer(int32_t handle, int32_t first, int32_t count, int32_t mode) {
@@ -1475,13 +1473,17 @@ void cSubmitRender::DrawRenderTarget(int32_t renderTarget) {
     ForgetSubstitutedTextures(cycle);
     const tRenderTargetInfo& info = GetDrawRenderTargetInfo(renderTarget);
     SetUpRenderTarget(*this, info, cycle.mKeptRenderTarget, cycle.mKeptDepthSurface);
-    for (int32_t viewport = 0; viewport < info.ViewportCount(); ++viewport) {
+    // The back buffer's composite viewport goes first: what viewport 0 draws lies over it.
+    const int32_t count = info.ViewportCount();
+    const bool compositeFirst = renderTarget == FINAL_RENDER_TARGET && count > FINAL_COMPOSITE_VIEWPORT;
+    for (int32_t n = 0; n < count; ++n) {
+        int32_t viewport = n;
+        if (compositeFirst) viewport = n == 0 ? FINAL_COMPOSITE_VIEWPORT : (n <= FINAL_COMPOSITE_VIEWPORT ? n - 1 : n);
         if (!info.mViewports[viewport].mEnabled) continue;
         cycle.mCurrentViewport = viewport;
         cViewportInfo& drawn = info.mViewports[viewport];
         if (cycle.mDumpingFrame && drawn.mNodeCount > 0)
-            WriteFrameDump("\nRenderTarget %d (%.32s) : %d sort nodes\n", renderTarget, info.Name(),
-                           drawn.mNodeCount);
+            WriteFrameDump("\nRenderTarget %d (%.32s) : %d sort nodes\n", renderTarget, info.Name(), drawn.mNodeCount);
         // The viewport's own pairs rule its pixel shaders while it draws; then the record is emptied for
         // the frame its table next records.
         if (cycle.mShaderConstantManager) cycle.mShaderConstantManager->SetViewportPairs(drawn.mSortNode);
@@ -1647,8 +1649,9 @@ void cDrawRender::SetDrawVertexDeclaration(int32_t declaration) {
     tRenderFrameCycle& cycle = *mCycle;
     graphics::cDevice* device = cycle.mDevice;
     if (!device) return;
-    const graphics::tObject object =
-        declaration >= 0 && cycle.mVertexDeclarations ? cycle.mVertexDeclarations->GetDeviceDeclaration(declaration) : 0;
+    const graphics::tObject object = declaration >= 0 && cycle.mVertexDeclarations
+                                         ? cycle.mVertexDeclarations->GetDeviceDeclaration(declaration)
+                                         : 0;
     if (object == cycle.mCachedDeclaration) return;
     cycle.mCachedDeclaration = object;
     device->SetVertexDeclaration(object);

@@ -354,6 +354,7 @@ void cAssetManager::LoadGlobalAssets() {
     SetSharedTexture(EFFECTS_RESOURCE, "data/models/effects.tex", nullptr, 0);
     render.SetParticleSystemArchive(mParticleModel, mSharedResources[EFFECTS_RESOURCE]);
     SetSharedModelTexture(GREY_SQUARE_MODEL, "data/system/greysqr.qzt", nullptr, 0);
+    LoadNeutralExposureTexture();
     SetSharedTexture(COLOUR_CUBES_RESOURCE, "data/misc/textures/commoncolourcubes.tex", nullptr, 0);
     const char* iconPath = "data/frontend/icons/w_2by4.qzt";
     if (cFileSystem::GetFileLength(iconPath, false) != 0)
@@ -799,6 +800,10 @@ bool cAssetManager::FillTableEntry(int32_t* table, eRenderResourceKind* kinds, i
 bool cAssetManager::SetSharedModel(int32_t index, const char* path, const cBigFile* archive, uint32_t flags) {
     return FillTableEntry(mSharedModels, mSharedModelKinds, NUM_SHARED_MODELS, index, eRenderResourceKind::Model, path,
                           archive, flags);
+}
+
+bool cAssetManager::LoadNeutralExposureTexture() {
+    return SetSharedModelTexture(NEUTRAL_EXPOSURE_TEXTURE, "data/system/neutralexposure.qzt", nullptr, 0);
 }
 
 bool cAssetManager::SetSharedModelTexture(int32_t index, const char* path, const cBigFile* archive, uint32_t flags) {

@@ -57,6 +57,8 @@ public:
     static constexpr int32_t NUM_SKELETON_ROWS = 17;
     static constexpr int32_t NUM_SKELETON_PARTS = 5;
     static constexpr int32_t FIRST_SKELETON_MODEL = 4;
+    // The shared texture that stands for the scene's luminance until the first exposure is measured.
+    static constexpr int32_t NEUTRAL_EXPOSURE_TEXTURE = 0;
     static constexpr int32_t LAST_FIXED_SKELETON_ROW = 5;  // rows above load into a dynamic skeleton pool
     static constexpr int32_t MAX_LOADED_DYNAMIC_SKELETONS = 10;
     static constexpr uint32_t DYNAMIC_SKELETON_HEAP_SIZE = 51200;
@@ -176,6 +178,8 @@ public:
     cModel* GetSharedModel(int32_t index);
     int32_t GetSharedModelId(int32_t index) const;
     int32_t GetSharedResourceId(int32_t index) const;
+    // Loads the neutral exposure input, "data/system/neutralexposure.qzt", into its shared entry.
+    bool LoadNeutralExposureTexture();
     // Loads into a table entry from the archive when one is given, else by path; an entry that held
     // something is released first. False for an index outside the table or a missing file.
     bool SetSharedModel(int32_t index, const char* path, const cBigFile* archive, uint32_t flags);

@@ -915,7 +915,7 @@ void cLevel::UpdateStreamingFocus() {
     } else if (cGame* game = cGame::Instance()) {
         // Without a camera service the focus follows the main view's camera.
         if (const cRenderView* view = game->GetViewport(cGame::MAIN_VIEWPORT)) {
-            mCameraForward = view->GetCamera().mDirection;
+            mCameraForward = view->GetCamera().mLook;
             target = view->GetCamera().mPosition;
         }
     }

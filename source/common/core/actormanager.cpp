@@ -240,8 +240,8 @@ bool cActorManager::IsInMainCameraView(const cSceneObject* object) const {
     cGame* game = cGame::Instance();
     cRenderView* view = game ? game->GetViewport(cGame::MAIN_VIEWPORT) : nullptr;
     if (!view) return false;
-    const tRenderCamera& camera = view->GetCamera();
-    COORD3 direction = COORD3::SafeNormalize(camera.mDirection);
+    const cRenderViewCamera& camera = view->GetCamera();
+    COORD3 direction = COORD3::SafeNormalize(camera.mLook);
     COORD3 toObject = object->GetPosition() - camera.mPosition;
     float along = Dot(toObject, direction);
     const float radius = 1.0f;
@@ -249,7 +249,7 @@ bool cActorManager::IsInMainCameraView(const cSceneObject* object) const {
     // The side planes of the view cone, from the clamped vertical angle and the aspect.
     float halfVertical = view->GetClampedFieldOfView() * 0.5f * 0.017453292f;
     float tanVertical = std::tan(halfVertical);
-    float tanHorizontal = tanVertical * camera.mAspect;
+    float tanHorizontal = tanVertical * view->GetAspect();
     COORD3 up(0.0f, 1.0f, 0.0f);
     COORD3 right = Cross(up, direction);
     if (right.LengthSquared() < 1e-12f) right = COORD3(1.0f, 0.0f, 0.0f);

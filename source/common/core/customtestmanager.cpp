@@ -311,8 +311,8 @@ void DestroyTestNPC(const char* name) {
 }
 
 // The camera of the main view; a still one at the origin without a game.
-const tRenderCamera& MainCamera() {
-    static const tRenderCamera none;
+const cRenderViewCamera& MainCamera() {
+    static const cRenderViewCamera none;
     cGame* game = cGame::Instance();
     const cRenderView* view = game ? game->GetViewport(cEnvironmentManager::MAIN_SCENE_VIEW) : nullptr;
     return view ? view->GetCamera() : none;
@@ -333,7 +333,7 @@ bool SpawnWeaponAhead(int32_t index, int32_t player) {
     const char* name = GetItemKindName(index);
     if (actor == nullptr || environment == nullptr || name[0] == '\0') return false;
     // Two units ahead along the camera's facing, kept level.
-    COORD3 facing = MainCamera().mDirection;
+    COORD3 facing = MainCamera().mLook;
     facing.y = 0.0f;
     facing.Normalize();
     tPropSpawnRequest request;

@@ -16,6 +16,7 @@
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/memory.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/camera/cameramanager.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/calltrace.h"
@@ -28,8 +29,10 @@
 #include "source/common/debugmenu/debugmenu.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/render/moviemanager.h"
+#include "source/common/render/postprocess.h"
 #include "source/common/render/protoshaderconstantmanager.h"
 #include "source/common/render/renderview.h"
+#include "source/common/render/renderviewkinds.h"
 
 cGame* cGame::mInstance = nullptr;
 float gMinFrameStep = 0.0f;
@@ -40,6 +43,9 @@ namespace {
 constexpr int32_t BACK_BUFFER_WIDTH = 1280;
 constexpr int32_t BACK_BUFFER_HEIGHT = 720;
 constexpr int32_t FORMAT_COLOUR = 20;
+// The scene colour: four half-float channels where the device can render to them.
+constexpr int32_t FORMAT_HDR = 19;
+constexpr int32_t FORMAT_HDR_FALLBACK = 0;
 constexpr int32_t FORMAT_DEPTH = 25;
 // The render targets the game object fills (graphics start-up names them and their viewports).
 constexpr int32_t RT_OFFSCREEN_FE = 21;
@@ -54,14 +60,21 @@ constexpr const char* kNoIsoSerial = "No ISO Serialization Data";
 
 // The cascades' near and far distances, viewports 0 to 3.
 constexpr float kCascadeRanges[NUM_CASCADES][2] = {{0.1f, 4.0f}, {3.5f, 12.5f}, {12.0f, 40.0f}, {39.5f, 5000.0f}};
+constexpr int32_t ENVIRONMENT_MAP_VIEW = 4;
+constexpr int32_t FIRST_OBJECT_VIEW = 5;
+constexpr int32_t LAST_OBJECT_VIEW = 13;
+constexpr int32_t OBJECT_VIEW_TARGET_OFFSET = 37;
+constexpr int32_t OBJECT_VIEW_SIZE = 64;
+constexpr int32_t FOLLOWER_VIEW = 15;
+constexpr int32_t FOLLOWER_RENDER_TARGET = 58;
+constexpr int32_t MIRROR_VIEW = 16;
+constexpr int32_t MIRROR_RENDER_TARGET = 20;
+constexpr int32_t SECOND_FULL_VIEW = 17;
+// Unless a view's construction says otherwise, its camera record in its viewport.
+constexpr int32_t VIEW_CAMERA_INDEX = 2;
 
-cRenderView::eRole RoleOf(int32_t index) {
-    if (index < NUM_CASCADES) return cRenderView::eRole::Cascade;
-    if (index == 4) return cRenderView::eRole::CubeMap;
-    if (index <= 13) return cRenderView::eRole::Icon;
-    if (index == cGame::MAIN_VIEWPORT) return cRenderView::eRole::Main;
-    if (index <= 16) return cRenderView::eRole::Pass;
-    return cRenderView::eRole::Second;
+cCSMRenderView* Cascade(cRenderView* view) {
+    return view != nullptr && view->GetKind() == 1 ? static_cast<cCSMRenderView*>(view) : nullptr;
 }
 
 // After the managers have made their default-pool resources again (priority 1).
@@ -70,7 +83,7 @@ constexpr int32_t GAME_DEVICE_RESET_PRIORITY = 2;
 void OnDeviceReset(void*) {
     cGame* game = cGame::Instance();
     if (!game) return;
-    if (cRenderView* cubeMap = game->GetViewport(4)) cubeMap->RecreateResources();
+    if (cRenderView* cubeMap = game->GetViewport(ENVIRONMENT_MAP_VIEW)) cubeMap->RecreateResources();
 }
 
 // Viewport 0 of the shadow cascades and of render target 20 draws mirrored: the draw side flips the cull
@@ -107,21 +120,13 @@ cGame::cGame() {
     // The queue outlives the game object, which is made once a process (tests make it again).
     if (!cFileSystem::GetAsyncFileLoadQueue()) cFileSystem::CreateAsyncFileLoadQueue(32, 4, 0);
     mCatchUpFrames = -1;
-    for (int32_t i = 0; i < NUM_VIEWPORTS; ++i) {
-        float nearDistance = i < NUM_CASCADES ? kCascadeRanges[i][0] : 0.1f;
-        float farDistance = i < NUM_CASCADES ? kCascadeRanges[i][1] : 1000.0f;
-        // The cube map and the main view draw the sky, with pose buffers of their own.
-        const cRenderView::eRole role = RoleOf(i);
-        const bool poses = role == cRenderView::eRole::CubeMap || role == cRenderView::eRole::Main;
-        mViewports[i] = new (MAP_RENDER, 0, MEM_PERM) cRenderView(i, role, nearDistance, farDistance, poses);
-    }
-    for (int32_t i = 0; i < NUM_CASCADES; ++i) {
-        if (mViewports[i]) mViewports[i]->SetCascadeParent(mViewports[MAIN_VIEWPORT]);
-    }
+    CreateRenderViews();
     mCurrentViewport = NO_VIEWPORT;
 
     cSubmitRender& render = cSubmitRender::Instance();
-    mMainColourTarget = render.CreateRenderTarget(BACK_BUFFER_WIDTH, BACK_BUFFER_HEIGHT, FORMAT_COLOUR, 0, 0, 0);
+    const bool halfFloat = (render.GetCapsSummary() & cHWRender::CAPS_RENDER_TO_A16B16G16R16F) != 0;
+    mMainColourTarget = render.CreateRenderTarget(BACK_BUFFER_WIDTH, BACK_BUFFER_HEIGHT,
+                                                  halfFloat ? FORMAT_HDR : FORMAT_HDR_FALLBACK, 0, 0, 0);
     mMSAADepthTarget = render.CreateDepthStencilTarget(BACK_BUFFER_WIDTH, BACK_BUFFER_HEIGHT, FORMAT_DEPTH, 0, 0, 0,
                                                        "cGame::mMSAADepthTarget");
     mTarget512x256 = render.CreateRenderTarget(512, 256, FORMAT_COLOUR, 0, 0, 0);
@@ -148,6 +153,39 @@ cGame::cGame() {
     mDispatchDepth = 0;
     render.RegisterDeviceCallback(OnDeviceReset, GAME_DEVICE_RESET_PRIORITY, nullptr);
     static_cast<cDrawRender&>(render).SetRenderTargetCallbacks(RT_HDR, BeforeSceneTargetDraw, AfterSceneTargetDraw);
+    // The main view draws the scene into the hdr target, which its post-processing turns into the picture.
+    SetupHdrTarget();
+    AttachHdrTarget(mViewports[MAIN_VIEWPORT]);
+}
+
+void cGame::CreateRenderViews() {
+    gMainViewPassIdentifier = ReserveRenderIdentifiers(1);
+    // The main view first: the cascades and the follower are made over it.
+    cRenderView* main = new (MAP_RENDER, 0, MEM_PERM) cRenderView(MAIN_VIEWPORT, true);
+    mViewports[MAIN_VIEWPORT] = main;
+    for (int32_t i = 0; i < NUM_CASCADES; ++i)
+        mViewports[i] =
+            new (MAP_RENDER, 0, MEM_PERM) cCSMRenderView(i, main, kCascadeRanges[i][0], kCascadeRanges[i][1], i + 1);
+    mViewports[ENVIRONMENT_MAP_VIEW] = new (MAP_RENDER, 0, MEM_PERM) cEnvMapRenderView(ENVIRONMENT_MAP_VIEW);
+    for (int32_t i = FIRST_OBJECT_VIEW; i <= LAST_OBJECT_VIEW; ++i)
+        mViewports[i] =
+            new (MAP_RENDER, 0, MEM_PERM) cObjectRenderView(i, OBJECT_VIEW_TARGET_OFFSET + i, OBJECT_VIEW_SIZE);
+    mViewports[FOLLOWER_VIEW] =
+        new (MAP_RENDER, 0, MEM_PERM) cFollowerRenderView(FOLLOWER_VIEW, main, FOLLOWER_RENDER_TARGET);
+    mViewports[MIRROR_VIEW] = new (MAP_RENDER, 0, MEM_PERM) cMirrorRenderView(MIRROR_VIEW, MIRROR_RENDER_TARGET);
+    mViewports[SECOND_FULL_VIEW] = new (MAP_RENDER, 0, MEM_PERM) cRenderView(SECOND_FULL_VIEW, false);
+    for (cRenderView* view : mViewports) {
+        if (view) view->SetCameraIndex(VIEW_CAMERA_INDEX);
+    }
+    // The camera stays where the camera manager starts it until the camera behaviours move it.
+    cRenderViewCamera& camera = main->GetCamera();
+    camera.mPosition = MAIN_VIEW_START_POSE.mPosition;
+    camera.mLook = MAIN_VIEW_START_POSE.mLook;
+    camera.mUp = MAIN_VIEW_START_POSE.mUp;
+    camera.mMatrixValid = 0;
+    // The full views run from the start; the others wait for what they show.
+    main->SetSuspended(false);
+    mViewports[SECOND_FULL_VIEW]->SetSuspended(false);
 }
 
 cGame::~cGame() {
@@ -159,6 +197,7 @@ cGame::~cGame() {
                           &mTarget128x128,    &mTargets128x64[0], &mTargets128x64[1],
                           &mTargets128x64[2], &mTargets128x64[3], &mDepthPrepassTarget};
     for (int32_t* handle : targets) render.ReleaseRenderTargetTexture(handle);
+    if (cRenderView* main = mViewports[MAIN_VIEWPORT]) DetachHdrTarget(main);
     for (cRenderView*& view : mViewports) {
         delete view;
         view = nullptr;
@@ -314,9 +353,9 @@ void cGame::Update(tTicks elapsedTicks) {
     render.RestartViewList();
     for (int32_t i = 0; i < NUM_VIEWPORTS; ++i) {
         cRenderView* view = mViewports[i];
-        if (!view || view->IsDisabled()) continue;
-        const tRenderCamera& camera = view->GetCamera();
-        render.PushView(i, view->GetClampedFieldOfView(), camera.mAspect, camera.mNear, camera.mFar);
+        if (!view || view->IsSuspended()) continue;
+        const cRenderViewCamera& camera = view->GetCamera();
+        render.PushView(i, view->GetClampedFieldOfView(), view->GetAspect(), camera.mNear, camera.mFar);
     }
     mUpdateSeconds = TimerDeltaSeconds(start, ReadTimer());
     AddSubmitMilliseconds("Update(ms)", MillisecondsSince(start));
@@ -324,8 +363,8 @@ void cGame::Update(tTicks elapsedTicks) {
 
 void cGame::UpdateViewportClocks(tTicks step) {
     for (cRenderView* view : mViewports) {
-        if (!view || view->IsDisabled() || !view->GetAttachedScene()) continue;
-        view->AdvanceClocks(step);
+        if (!view || view->IsSuspended() || !view->GetAttachedScene()) continue;
+        view->UpdateClock(step);
     }
 }
 
@@ -336,7 +375,8 @@ void cGame::UpdateTopLevelObjects(tTicks step, tTicks rawTicks) {
     float stepSeconds = TicksToSeconds(step);
     if (mGameStateHooks.mUpdateFlow) mGameStateHooks.mUpdateFlow(mGameStateHooks.mContext, stepSeconds);
     cRenderView* main = mViewports[MAIN_VIEWPORT];
-    cController::Update(main ? main->GetCamera().mTransform.m : nullptr);
+    const MATRIX44 cameraTransform = main ? main->GetCameraTransform() : MATRIX44();
+    cController::Update(main ? cameraTransform.m : nullptr);
     cController::ApplyKeyboardStick(113, 114, 115, 116);
     cSceneBase* active = mTopLevel[0];
     if (!active) return;
@@ -367,9 +407,11 @@ void cGame::Render(float elapsedSeconds) {
     if (!render.CanDraw() || mCatchUpFrames > 0) {
         if (mCatchUpFrames > 0) --mCatchUpFrames;
         if (mViewportsReset) {
-            for (cRenderView* view : mViewports) {
-                if (view) view->Begin();
+            for (int32_t i = 0; i < NUM_VIEWPORTS; ++i) {
+                mCurrentViewport = i;
+                if (mViewports[i] && !mViewports[i]->IsSuspended()) mViewports[i]->Update();
             }
+            mCurrentViewport = NO_VIEWPORT;
             mViewportsReset = 0;
         }
         mRenderSeconds = TimerDeltaSeconds(start, ReadTimer());
@@ -388,11 +430,11 @@ void cGame::Render(float elapsedSeconds) {
         if (scene) scene->PreRender();
         for (int32_t i = 0; i < NUM_VIEWPORTS; ++i) {
             mCurrentViewport = i;
-            if (mViewports[i]) mViewports[i]->Begin();
+            if (mViewports[i] && !mViewports[i]->IsSuspended()) mViewports[i]->Update();
         }
         for (int32_t i = 0; i < NUM_VIEWPORTS; ++i) {
             mCurrentViewport = i;
-            if (mViewports[i]) mViewports[i]->SecondStage();
+            if (mViewports[i] && !mViewports[i]->IsSuspended()) mViewports[i]->PostUpdate();
         }
     }
     // The frame's globals and, with a game scene, its scene sets stand under everything the scene and
@@ -405,7 +447,7 @@ void cGame::Render(float elapsedSeconds) {
     if (scene) scene->RenderPass(0);
     for (int32_t i = 0; i < NUM_VIEWPORTS; ++i) {
         mCurrentViewport = i;
-        if (mViewports[i]) mViewports[i]->Draw(i == MAIN_VIEWPORT);
+        if (mViewports[i] && !mViewports[i]->IsSuspended()) mViewports[i]->Render();
     }
     mCurrentViewport = NO_VIEWPORT;
     if (constants) {
@@ -417,12 +459,12 @@ void cGame::Render(float elapsedSeconds) {
     // The statistics go last, over everything the frame drew.
     DrawStatistics(elapsedSeconds);
     if (cRenderView* main = mViewports[MAIN_VIEWPORT]) {
-        const tRenderCamera& camera = main->GetCamera();
+        const cRenderViewCamera& camera = main->GetCamera();
         float angle = main->GetClampedFieldOfView();
         tRenderCameraBlock& block = render.mCameraBlock;
         block.mFieldOfView = angle;
         block.mCotHalfAngle = 1.0f / std::tan(angle * 0.5f * 0.017453292f);
-        block.mAspect = camera.mAspect;
+        block.mAspect = main->GetAspect();
         float depth = camera.mFar - camera.mNear;
         block.mFarRatio = depth != 0.0f ? camera.mFar / depth : 0.0f;
     }
@@ -534,7 +576,7 @@ void cGame::UpdateViewportSuspension() {
     mWorldSuspended = everything;
     mFrontEndSystemPaused = everything;
     for (cRenderView* view : mViewports) {
-        if (view) view->SetPaused(viewports);
+        if (view) view->SetFrozen(viewports);
     }
     cController::SetPaused(viewports);
     cController::SetStopMotorsWhenPaused(viewports);
@@ -666,7 +708,7 @@ void cGame::ConfigureShadowCascades() {
     for (int32_t target = 1; target <= NUM_CASCADES; ++target)
         SetRenderTargetTextures(target, mCascadedShadowColourTarget, mCascadedShadowMapRenderTargetHandle);
     for (int32_t i = 0; i < NUM_CASCADES; ++i) {
-        if (mViewports[i]) mViewports[i]->SetCascadeTileCount(mCascadeTileCount);
+        if (cCSMRenderView* cascade = Cascade(mViewports[i])) cascade->SetCascadeTileCount(mCascadeTileCount);
     }
 }
 
@@ -706,11 +748,27 @@ void cGame::SetMultiViewMode(bool on) {
     }
 }
 
-void cGame::SetupHdrTarget() { SetRenderTargetTextures(RT_HDR, mMainColourTarget, mMSAADepthTarget); }
+void cGame::SetupHdrTarget() {
+    SetRenderTargetTextures(RT_HDR, mMainColourTarget, mMSAADepthTarget);
+    // Until the scene draws into it, the scene colour is black: the picture the post-processing makes of it
+    // is the black the back buffer is cleared to.
+    cSubmitRender::Instance().SetRenderTargetClear(RT_HDR, true, true, COORD4{0.0f, 0.0f, 0.0f, 0.0f}, 1.0f);
+}
 
 void cGame::AttachHdrTarget(cRenderView* viewport) {
     if (!viewport || gConfig.RENDER_disable_fp) return;
-    // The view draws into the hdr slot; the render object resolves it.
+    viewport->SetRenderTarget(RT_HDR, 0);
+    viewport->SetViewport(0);
+    // The view's post-processing turns the hdr colour into the picture on the back buffer.
+    if (cPostProcess* post = viewport->GetPostProcess()) post->CreateViewTargets();
+    viewport->SetPostProcessFlag(true);
+}
+
+void cGame::DetachHdrTarget(cRenderView* viewport) {
+    if (!viewport || !viewport->GetPostProcessFlag()) return;
+    viewport->SetPostProcessFlag(false);
+    if (cPostProcess* post = viewport->GetPostProcess()) post->ReleaseViewTargets();
+    viewport->SetRenderTarget(cPostProcess::FINAL_TARGET, 0);
 }
 
 // ---- Broadcast event dispatch ----

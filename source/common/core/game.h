@@ -130,7 +130,10 @@ public:
     void NotifyViewportsLevelLoaded();
     void SetMultiViewMode(bool on);
     void SetupHdrTarget();
+    // The view draws into the hdr target and post-processes it onto the back buffer (unless
+    // "RENDER.disable_fp"); the detach undoes it.
     void AttachHdrTarget(cRenderView* viewport);
+    void DetachHdrTarget(cRenderView* viewport);
     // The next frame is not drawn, though every viewport still gets its begin operation.
     void RequestCatchUpFrame();
     void AddCatchUpFrames(int32_t frames) { mCatchUpFrames = (mCatchUpFrames < 0 ? 0 : mCatchUpFrames) + frames; }
@@ -148,6 +151,7 @@ public:
 private:
     cGame();
     ~cGame();
+    void CreateRenderViews();
     void UpdateViewportClocks(tTicks step);
     void UpdateTopLevelObjects(tTicks step, tTicks rawTicks);
     void UpdateObjectClocks();

@@ -79,6 +79,8 @@ private:
     cSceneState* mRequested = nullptr;
 };
 
+class cRenderView;
+
 class cSceneBase {
 public:
     static constexpr int32_t NUM_OBJECT_LISTS = 5;
@@ -102,6 +104,8 @@ public:
     virtual void RenderPass(int32_t) {}
     virtual void PostRender(int32_t) {}
     virtual void ClearInputs() {}
+    // A render view whose camera follows this object has updated it.
+    virtual void OnViewUpdated(cRenderView*) {}
     // The replay id of the object: 1 shifted by the count of objects registered so far plus 3, for
     // kinds other than 1; 0 for kind 1 and once the id would no longer fit in 64 bits.
     virtual uint64_t RegisterObject(cSceneObject* object);

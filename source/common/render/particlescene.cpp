@@ -13,10 +13,10 @@ void PublishParticleSceneTextures(int32_t particleSceneTexture, int32_t stage2Te
     if (RenderObjectExists()) cSubmitRender::Instance().SetSceneStage2Texture(stage2Texture);
 }
 
-tParticleCameraView MakeParticleCameraView(const tRenderCamera& camera) {
+tParticleCameraView MakeParticleCameraView(const cRenderViewCamera& camera) {
     tParticleCameraView view;
     view.mPosition = camera.mPosition;
-    COORD3 forward = camera.mDirection;
+    COORD3 forward = camera.mLook;
     if (forward.LengthSquared() <= 0.0f) forward = COORD3(0.0f, 0.0f, 1.0f);
     forward.Normalize();
     // World up made square to the direction; a camera looking straight up or down takes world z instead.
@@ -28,7 +28,7 @@ tParticleCameraView MakeParticleCameraView(const tRenderCamera& camera) {
     return view;
 }
 
-void DrawSceneParticles(float time, const tRenderCamera& camera) {
+void DrawSceneParticles(float time, const cRenderViewCamera& camera) {
     PublishParticleSceneTextures();
     const tParticleCameraView view = MakeParticleCameraView(camera);
     cParticleEffectManager::Instance().Draw(time, view, 0);

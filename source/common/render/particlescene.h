@@ -8,11 +8,11 @@
 
 #include "library/systemlib/common/math.h"
 
-struct tRenderCamera;
+class cRenderViewCamera;
 struct tParticleCameraView;
 
 void PublishParticleSceneTextures(int32_t particleSceneTexture = -1, int32_t stage2Texture = -1);
 // The camera's position and direction, with an up vector square to the direction (world up where it can).
-tParticleCameraView MakeParticleCameraView(const tRenderCamera& camera);
+tParticleCameraView MakeParticleCameraView(const cRenderViewCamera& camera);
 // Both managers' effects (the game's and the scene's) at the scene clock's time.
-void DrawSceneParticles(float time, const tRenderCamera& camera);
+void DrawSceneParticles(float time, const cRenderViewCamera& camera);

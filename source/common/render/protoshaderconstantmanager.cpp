@@ -327,7 +327,7 @@ void cProtoShaderConstantManager::PushSceneConstants(const cScene* scene) {
         AddConstant(NAME_gBumpLightParameters, 1, &bump);
         // The ambient along the main camera's view, the camera the frame is seen through.
         const cRenderView* main = GameViewport(MAIN_VIEWPORT);
-        const COORD3 forward = main != nullptr ? main->GetCamera().mDirection : COORD3(0.0f, 0.0f, 1.0f);
+        const COORD3 forward = main != nullptr ? main->GetCamera().mLook : COORD3(0.0f, 0.0f, 1.0f);
         COORD4 ambient = cProtoLightManager::GetViewAngleAmbient(
             settings.mSHRenderMatrixRed, settings.mSHRenderMatrixGreen, settings.mSHRenderMatrixBlue, forward);
         KeepFinite(&ambient, 1);
@@ -406,7 +406,7 @@ void cProtoShaderConstantManager::SetKeepsOwnCameraConstants(int32_t renderTarge
     if (renderTarget >= 0 && renderTarget < NUM_RENDER_TARGETS) mKeepsOwnCameraConstants[renderTarget] = keeps;
 }
 
-bool cProtoShaderConstantManager::PushViewConstantsForTarget(const tRenderCamera* camera, int32_t renderTarget,
+bool cProtoShaderConstantManager::PushViewConstantsForTarget(const cRenderViewCamera* camera, int32_t renderTarget,
                                                              int32_t viewport, int32_t viewKind,
                                                              int32_t exposureTexture) {
     if (mTargetPushCount >= MAX_VIEW_PUSHES) {
@@ -414,7 +414,7 @@ bool cProtoShaderConstantManager::PushViewConstantsForTarget(const tRenderCamera
         return false;
     }
     const COORD3 position = camera != nullptr ? camera->mPosition : COORD3(0.0f, 0.0f, 0.0f);
-    const COORD3 forward = camera != nullptr ? camera->mDirection : COORD3(0.0f, 0.0f, 1.0f);
+    const COORD3 forward = camera != nullptr ? camera->mLook : COORD3(0.0f, 0.0f, 1.0f);
     COORD4 parameters[2] = {COORD4(position, 1.0f), COORD4(forward, 0.0f)};
     KeepFinite(parameters, 2);
 

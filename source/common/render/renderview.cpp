@@ -1,18 +1,38 @@
-// Render views.
+// Render views: construction, the per-subject camera update that writes the back end's viewport and
+// camera records, the clocks and the layouts.
 #include "source/common/render/renderview.h"
+
+#include <algorithm>
 
 #include "library/renderlib/common/animationposebuffer.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
 #include "source/common/animation/animationmanager.h"
 #include "source/common/animation/viewportshape.h"
+#include "source/common/camera/cameramanager.h"
+#include "source/common/core/game.h"
+#include "source/common/core/scene.h"
+#include "source/common/render/postprocess.h"
 
 float gTimeScale = 1.0f;
+int32_t gMainViewPassIdentifier = -1;
 
-cRenderView::cRenderView(int32_t index, eRole role, float nearDistance, float farDistance, bool hasPoseBuffers)
-    : mIndex(index), mRole(role) {
-    mCamera.mNear = nearDistance;
-    mCamera.mFar = farDistance;
+namespace {
+// The culling volume's last two values: the size below which a box is culled and the radius inside
+// which nothing is.
+constexpr float CULLING_MINIMUM_SIZE = 0.1f;
+constexpr float CULLING_NEAR_RADIUS = 13.0f;
+}  // namespace
+
+cRenderView::cRenderView(int32_t viewNumber, bool hasPoseBuffers)
+    : mViewNumber(viewNumber), mHasPoseBuffers(hasPoseBuffers ? 1 : 0) {
+    mCameraManager = new (MAP_RENDER, 0, MEM_PERM) cCameraManager(this);
+    mScriptedCamera = new (MAP_RENDER, 0, MEM_PERM) cScriptedCamera;
+    mPostProcess = new (MAP_RENDER, 0, MEM_PERM) cPostProcess;
+    mFrustum.Reset();
+    if (RenderObjectExists())
+        mViewportAspect = cSubmitRender::Instance().GetViewportAspect(mRenderTarget, mViewportIndex);
     for (cAnimationPoseBuffer*& buffer : mPoseBuffers) {
         if (!hasPoseBuffers) break;
         buffer = new (MAP_RENDER, 0, MEM_PERM, 16) cAnimationPoseBuffer(nullptr);
@@ -27,46 +47,148 @@ cRenderView::~cRenderView() {
         delete buffer;
         buffer = nullptr;
     }
+    delete mPostProcess;
+    mPostProcess = nullptr;
+    delete mCameraManager;
+    mCameraManager = nullptr;
+    mLayout = tViewportLayout{};
+    if (mScriptedCamera) mScriptedCamera->Release();
+    delete mScriptedCamera;
+    mScriptedCamera = nullptr;
 }
 
-void cRenderView::Begin() { ++mBeginCount; }
-void cRenderView::SecondStage() { ++mSecondStageCount; }
-void cRenderView::Draw(bool) { ++mDrawCount; }
+// ---- Place in the back end ----
 
-void cRenderView::AdvanceClocks(tTicks step) {
-    if (mPaused) return;
-    tTicks scaled = ScaleTicks(step, gTimeScale);
+void cRenderView::SetRenderTarget(int32_t renderTarget, int32_t viewport) {
+    mRenderTarget = renderTarget;
+    if (RenderObjectExists()) mViewportAspect = cSubmitRender::Instance().GetViewportAspect(renderTarget, viewport);
+}
+
+void cRenderView::SetViewport(int32_t viewport) {
+    mViewportIndex = viewport;
+    if (RenderObjectExists()) mViewportAspect = cSubmitRender::Instance().GetViewportAspect(mRenderTarget, viewport);
+}
+
+// ---- The update ----
+
+void cRenderView::AttachSceneObject(cSceneBase* subject) {
+    mSubjects[0] = subject;
+    mSubjectCount = subject != nullptr ? 1 : 0;
+}
+
+void cRenderView::Update() {
+    for (int32_t slot = 0; slot < MAX_SUBJECTS; ++slot) {
+        if (IsSuspended()) return;
+        if (mSubjects[slot] != nullptr) UpdateForSubject(mSubjects[slot]);
+    }
+}
+
+void cRenderView::UpdateForSubject(cSceneBase* subject) {
+    mSubViewCount = 1;
+    const float seconds = TicksToSeconds(mClocks[1]);
+    cCameraManager& manager = *mCameraManager;
+    if (mScriptedCamera->HasSource() && !manager.HasItemList()) {
+        mScriptedCamera->Update(subject, seconds);
+        const uint32_t version = mScriptedCamera->GetVersion();
+        const bool changed = version != manager.GetVersion();
+        manager.SetVersion(version);
+        mScriptedCamera->CopyTo(mCamera);
+        if (changed) mCamera.mMatrixValid = 0;
+        manager.Update(seconds);
+    } else {
+        manager.Update(subject, seconds, mCamera);
+        manager.FinishSubjectStep(subject);
+    }
+
+    const float fieldOfView = GetClampedFieldOfView();
+    mRect[0] = mLayout.mX;
+    mRect[1] = mLayout.mY;
+    mRect[2] = mLayout.mX + mLayout.mWidth;
+    mRect[3] = mLayout.mY + mLayout.mHeight;
+    const MATRIX44 projection = BuildProjection();
+    const MATRIX44 view = mCamera.GetViewMatrix();
+    MATRIX44 viewProjection;
+    MATRIX44::Multiply(projection, view, viewProjection);
+    mFrustum =
+        cFrustum(mCamera.mPosition, mCamera.mLook, fieldOfView, mAspect, mCamera.mNear, mCamera.mFar, viewProjection);
+
+    cSubmitRender& render = cSubmitRender::Instance();
+    render.SetViewportRect(mRenderTarget, mViewportIndex, mRect);
+    const cGame* game = cGame::Instance();
+    if (game != nullptr && game->GetCurrentViewportIndex() == MAIN_VIEW) {
+        render.SetCameraRecord(FINAL_RENDER_TARGET, 0, MAIN_CAMERA_BACK_BUFFER_RECORD, projection, view);
+        render.SetViewportRect(DEPTH_PREPASS_RENDER_TARGET, 0, mRect);
+        render.SetCameraRecord(DEPTH_PREPASS_RENDER_TARGET, 0, DEPTH_PREPASS_CAMERA_RECORD, projection, view);
+    }
+    render.SetCameraRecord(mRenderTarget, mViewportIndex, mCameraIndex, projection, view);
+    render.SetViewportCamera(mRenderTarget, mViewportIndex, COORD4(mCamera.mPosition, 1.0f),
+                             COORD4(mCamera.mLook, 1.0f), fieldOfView);
+
+    if (mViewNumber == MAIN_VIEW) {
+        mHasCullingVolume = 1;
+        mCullingVolume = cRenderCamera(mCamera.mPosition, projection, mFrustum.mNear, mFrustum.mFar,
+                                       CULLING_MINIMUM_SIZE, CULLING_NEAR_RADIUS);
+        for (const COORD4& plane : mFrustum.mPlanes) mCullingVolume.AddPlane(plane);
+    }
+    subject->OnViewUpdated(this);
+}
+
+void cRenderView::Render() {
+    // The scene's own draws of the view come with the view drawing; its post-processing runs here, after
+    // the scene and before the front end.
+    if (mPostProcessFlag && mPostProcess != nullptr) mPostProcess->RunViewPostStep(*this);
+    mClocks[1] = 0;
+}
+
+MATRIX44 cRenderView::BuildProjection() {
+    return MATRIX44::MakePerspective(GetClampedFieldOfView(), mAspect, mCamera.mNear, mCamera.mFar);
+}
+
+MATRIX44 cRenderView::GetViewProjection() {
+    MATRIX44 out;
+    MATRIX44::Multiply(BuildProjection(), mCamera.GetViewMatrix(), out);
+    return out;
+}
+
+int32_t cRenderView::GetPassParameter() const { return mViewNumber == MAIN_VIEW ? gMainViewPassIdentifier : -1; }
+
+MATRIX44 cRenderView::GetCameraTransform() const {
+    const COORD3 side = Cross(mCamera.mLook, mCamera.mUp);
+    return MATRIX44::FromAxes(side, mCamera.mUp, mCamera.mLook, mCamera.mPosition);
+}
+
+int32_t cRenderView::GetExposureTexture() const {
+    return mPostProcess != nullptr ? mPostProcess->GetExposureTexture() : -1;
+}
+
+// ---- Clocks ----
+
+void cRenderView::UpdateClock(tTicks elapsed) {
+    if (mFrozen) return;
+    const tTicks scaled = ScaleTicks(elapsed, gTimeScale);
     mClocks[0] += scaled;
     mClocks[1] += scaled;
 }
 
-int32_t cRenderView::GetKind() const {
-    constexpr int32_t FOLLOWER_VIEW = 15;
-    constexpr int32_t MIRROR_VIEW = 16;
-    switch (mRole) {
-        case eRole::Cascade: return 1;
-        case eRole::CubeMap: return 2;
-        case eRole::Icon: return 4;
-        default: break;
-    }
-    if (mIndex == MIRROR_VIEW) return 3;
-    if (mIndex == FOLLOWER_VIEW) return 5;
-    return 0;
+float cRenderView::GetClampedFieldOfView() const {
+    return std::clamp(mCamera.mFieldOfView + mCamera.mZoom, MIN_FIELD_OF_VIEW, MAX_FIELD_OF_VIEW);
 }
 
-float cRenderView::GetClampedFieldOfView() const {
-    float angle = mCamera.mFieldOfView + mCamera.mZoom;
-    if (angle < 1.0f) angle = 1.0f;
-    if (angle > 150.0f) angle = 150.0f;
-    return angle;
-}
+// ---- Layouts ----
 
 bool cRenderView::SetViewportLayout(const char* name) {
     const cAnimationManager* animation = cAnimationManager::Instance();
     const cStateGraphObject* found =
         animation != nullptr ? animation->FindObjectByNameText(CATEGORY_VIEWPORT, name) : nullptr;
     // Only viewport shapes report the viewport category.
-    if (found == nullptr || found->mClassIndex != CLASS_cViewportShape) return false;
+    if (found == nullptr || found->mClassIndex != CLASS_cViewportShape) {
+        static bool logged = false;
+        if (!logged) {
+            logged = true;
+            dbLog("Viewport layout \"%s\" is not found: the view keeps its layout\n", name != nullptr ? name : "");
+        }
+        return false;
+    }
     const cViewportShape& shape = *static_cast<const cViewportShape*>(found);
     mLayout.mNameOrNumber = shape.mNameOrNumber;
     mLayout.mClassIndex = shape.mClassIndex;

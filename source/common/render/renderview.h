@@ -1,25 +1,27 @@
-// Render views: the game object's eighteen viewports, each a camera with two tick clocks, a pause flag
-// and a disabled flag, and the scene object it follows.
+// Render views: the game's eighteen views, each a camera coupled with a place in the render back end (a
+// render target, a viewport of it and a camera record of that viewport), a frustum and a culling volume
+// for the draws, two tick clocks and a post-processing object. Each frame a view updates its camera and
+// writes the camera's matrices and viewport values into the back end's records.
 #pragma once
 
 #include <cstdint>
 
+#include "library/renderlib/common/frustum.h"
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/common/stringname.h"
 #include "library/systemlib/common/timer.h"
+#include "library/systemlib/common/viewvolume.h"
 
 class cAnimationPoseBuffer;
+class cCameraManager;
+class cPostProcess;
 class cSceneBase;
+class cScriptedCamera;
 
-struct tRenderCamera {
-    COORD3 mPosition{0.0f, 0.0f, 0.0f};
-    COORD3 mDirection{0.0f, 0.0f, 1.0f};
-    float mFieldOfView = 45.0f;  // degrees, the base angle
-    float mZoom = 0.0f;          // degrees added to the base angle
-    float mAspect = 16.0f / 9.0f;
-    float mNear = 0.1f;
-    float mFar = 1000.0f;
-    MATRIX44 mTransform;
+// A view's camera: the camera view, with an extra angle that is added to its field of view.
+class cRenderViewCamera : public cCameraView {
+public:
+    float mZoom = 0.0f;  // degrees
 };
 
 // The part of the screen a view draws to, copied from the viewport shape of its layout name. A view
@@ -35,67 +37,129 @@ struct tViewportLayout {
     cStringName mName;
 };
 
+// Four (draw state, override) pairs and six floats; a pair of (0xFFFFFF, -1) sets nothing. The first
+// three pairs are the pass parameters the view's render hands to the render object.
+struct tRenderSettingsBlock {
+    int32_t mPairs[8] = {0xFFFFFF, -1, 0xFFFFFF, -1, 0xFFFFFF, -1, 0xFFFFFF, -1};
+    float mValues[6] = {};
+};
+
 class cRenderView {
 public:
-    enum class eRole : uint8_t { Cascade, CubeMap, Icon, Main, Pass, Second };
+    static constexpr int32_t NUM_VIEWS = 18;
+    static constexpr int32_t MAIN_VIEW = 14;
+    static constexpr int32_t MAX_SUBJECTS = 2;
+    static constexpr float DEFAULT_ASPECT = 1.3333334f;
+    static constexpr float MIN_FIELD_OF_VIEW = 1.0f;
+    static constexpr float MAX_FIELD_OF_VIEW = 150.0f;
+    // Where the main view's camera also goes while the game works on the main viewport: a camera record
+    // of the back buffer's viewport and the depth prepass's.
+    static constexpr int32_t MAIN_CAMERA_BACK_BUFFER_RECORD = 8;
+    static constexpr int32_t DEPTH_PREPASS_RENDER_TARGET = 41;
+    static constexpr int32_t DEPTH_PREPASS_CAMERA_RECORD = 2;
 
     // Views that draw the sky hold two one-matrix pose buffers for it.
-    cRenderView(int32_t index, eRole role, float nearDistance, float farDistance, bool hasPoseBuffers = false);
-    ~cRenderView();
+    cRenderView(int32_t viewNumber, bool hasPoseBuffers);
+    virtual ~cRenderView();
     cRenderView(const cRenderView&) = delete;
     cRenderView& operator=(const cRenderView&) = delete;
 
-    void Begin();
-    void SecondStage();
-    void Draw(bool marker);
-    void NotifyLevelLoaded() { ++mLevelLoadedCount; }
-    void ReleaseLevel() { ++mLevelReleaseCount; }
-    void RecreateResources() { ++mRecreateCount; }
-
-    // Both clocks advance by the scaled step unless the view is paused.
-    void AdvanceClocks(tTicks step);
-    bool IsDisabled() const { return mDisabled; }
-    void SetDisabled(bool disabled) { mDisabled = disabled; }
-    bool IsPaused() const { return mPaused; }
-    void SetPaused(bool paused) { mPaused = paused; }
-    // The camera's angle: base plus zoom, kept within 1 to 150 degrees.
-    float GetClampedFieldOfView() const;
-
-    tRenderCamera& GetCamera() { return mCamera; }
-    const tRenderCamera& GetCamera() const { return mCamera; }
-    void AttachSceneObject(cSceneBase* scene) { mScene = scene; }
-    cSceneBase* GetAttachedScene() const { return mScene; }
-    void SetCascadeParent(cRenderView* parent) { mCascadeParent = parent; }
-    cRenderView* GetCascadeParent() const { return mCascadeParent; }
-    void SetCascadeTileCount(int32_t count) { mCascadeTileCount = count; }
-    int32_t GetCascadeTileCount() const { return mCascadeTileCount; }
-    int32_t GetIndex() const { return mIndex; }
-    // Null for views made without pose buffers.
-    cAnimationPoseBuffer* GetPoseBuffer(int32_t n) const { return n == 0 || n == 1 ? mPoseBuffers[n] : nullptr; }
-    eRole GetRole() const { return mRole; }
-    // Where the view draws: its render target (84 none) and the viewport of that target.
-    void SetRenderTarget(int32_t renderTarget, int32_t viewport) {
-        mRenderTarget = renderTarget;
-        mViewportIndex = viewport;
+    // ---- The operations of every kind of view ----
+    // For each subject slot that holds an object, while the view is not suspended: the camera steps,
+    // and its matrices and viewport values go into the back end's records.
+    virtual void Update();
+    virtual void PostUpdate() {}
+    // What the view draws comes with the scene's view drawing; until then a render only restarts the
+    // time since the view last rendered.
+    virtual void Render();
+    // 0 a plain view, 1 a shadow cascade, 2 the environment map, 3 the mirror, 4 an object view, 5 the
+    // follower.
+    virtual int32_t GetKind() const { return 0; }
+    virtual int32_t GetPassNumber() const { return -1; }
+    virtual bool IsSuspended() const { return mSuspended != 0; }
+    virtual bool QueryOption1() const { return true; }
+    virtual bool QueryOption2() const { return true; }
+    virtual void GetProjection(MATRIX44& out) { out = BuildProjection(); }
+    virtual MATRIX44 BuildProjection();
+    virtual const cFrustum& GetSubViewFrustum(int32_t) const { return mFrustum; }
+    virtual int32_t GetSubViewRenderTarget(int32_t) const { return mRenderTarget; }
+    virtual int32_t GetSubViewViewport(int32_t) const { return mViewportIndex; }
+    virtual int32_t GetSubViewCamera(int32_t) const { return mCameraIndex; }
+    virtual int32_t GetPassParameter() const;
+    virtual MATRIX44 GetViewProjection();
+    virtual void Resume() {}
+    virtual void Release() {}
+    virtual bool GetPassOption1() const { return true; }
+    virtual bool GetPassOption2() const { return true; }
+    // Null unless the view has a culling volume.
+    virtual const cRenderCamera* GetCullingVolume(int32_t) const {
+        return mHasCullingVolume ? &mCullingVolume : nullptr;
     }
+    virtual void OnBeginPass(int32_t, int32_t, int32_t) {}
+    virtual void NotifyLevelLoaded() { ++mLevelLoadedCount; }
+    virtual void ReleaseLevel() { ++mLevelReleaseCount; }
+    virtual void RecreateResources() { ++mRecreateCount; }
+
+    // ---- Place in the back end ----
+    // The target and the aspect of the given viewport of it; the stored viewport index stays.
+    void SetRenderTarget(int32_t renderTarget, int32_t viewport);
+    // The viewport index, and the aspect of that viewport of the stored target.
+    void SetViewport(int32_t viewport);
+    void SetCameraIndex(int32_t camera) { mCameraIndex = camera; }
     int32_t GetRenderTarget() const { return mRenderTarget; }
     int32_t GetViewportIndex() const { return mViewportIndex; }
-    // The kind of view: 0 a plain view (the main one), 1 a shadow cascade, 2 the environment map, 3 the
-    // mirror, 4 an object view, 5 the follower.
-    int32_t GetKind() const;
-    // The exposure texture its post-processing gives the shaders; none (-1) until the views have their
-    // post-processing chain.
-    int32_t GetExposureTexture() const { return -1; }
+    int32_t GetCameraIndex() const { return mCameraIndex; }
+    float GetViewportAspect() const { return mViewportAspect; }
+    float GetAspect() const { return mAspect; }
+    void SetAspect(float aspect) { mAspect = aspect; }
 
-    // Takes the values and the name of the viewport shape of that exact name from the animation
-    // manager; false, the layout unchanged, when there is no such shape.
+    // Takes the values and the name of the viewport shape of that exact name; false, the layout left as
+    // it was (the whole screen unless given one), when there is no such shape.
     bool SetViewportLayout(const char* name);
     const tViewportLayout& GetViewportLayout() const { return mLayout; }
+    // x0, y0, x1, y1 as the last update computed them from the layout.
+    const float (&GetViewportRect() const)[4] { return mRect; }
 
-    tTicks mClocks[2] = {};
-    int32_t mBeginCount = 0;
-    int32_t mSecondStageCount = 0;
-    int32_t mDrawCount = 0;
+    // ---- Clocks and states ----
+    // Unless the view is frozen, the scaled step is added to both clocks.
+    void UpdateClock(tTicks elapsed);
+    void SetSuspended(bool suspended) { mSuspended = suspended ? 1 : 0; }
+    bool IsFrozen() const { return mFrozen != 0; }
+    void SetFrozen(bool frozen) { mFrozen = frozen ? 1 : 0; }
+    // The camera's angle: field of view plus the extra angle, kept within 1 to 150 degrees.
+    float GetClampedFieldOfView() const;
+
+    // ---- Subjects ----
+    // The object the view's camera is driven for (slot 0); null detaches it.
+    void AttachSceneObject(cSceneBase* subject);
+    cSceneBase* GetAttachedScene() const { return mSubjects[0]; }
+    int32_t GetSubjectCount() const { return mSubjectCount; }
+
+    // ---- What the view holds ----
+    int32_t GetViewNumber() const { return mViewNumber; }
+    int32_t GetIndex() const { return mViewNumber; }
+    cRenderViewCamera& GetCamera() { return mCamera; }
+    const cRenderViewCamera& GetCamera() const { return mCamera; }
+    // The camera's placement in the world: rows side, up, look, with the eye as translation.
+    MATRIX44 GetCameraTransform() const;
+    cCameraManager* GetCameraManager() const { return mCameraManager; }
+    cScriptedCamera* GetScriptedCamera() const { return mScriptedCamera; }
+    cPostProcess* GetPostProcess() const { return mPostProcess; }
+    const cFrustum& GetFrustum() const { return mFrustum; }
+    int32_t GetSubViewCount() const { return mSubViewCount; }
+    const tRenderSettingsBlock& GetRenderSettings() const { return mRenderSettings; }
+    tRenderSettingsBlock& GetRenderSettings() { return mRenderSettings; }
+    int32_t GetLevelRenderZone() const { return mLevelRenderZone; }
+    void SetLevelRenderZone(int32_t zone) { mLevelRenderZone = zone; }
+    // Null for views made without pose buffers.
+    cAnimationPoseBuffer* GetPoseBuffer(int32_t n) const { return n == 0 || n == 1 ? mPoseBuffers[n] : nullptr; }
+    // While set the view's render runs its post-processing; the game sets it with the view's targets.
+    bool GetPostProcessFlag() const { return mPostProcessFlag != 0; }
+    void SetPostProcessFlag(bool on) { mPostProcessFlag = on ? 1 : 0; }
+    // The exposure texture its post-processing gives the shaders; -1 while it has none.
+    int32_t GetExposureTexture() const;
+
+    tTicks mClocks[2] = {};  // the view's total time and the time since it last rendered
     int32_t mLevelLoadedCount = 0;
     int32_t mLevelReleaseCount = 0;
     int32_t mRecreateCount = 0;
@@ -104,19 +168,34 @@ public:
     static constexpr uint32_t FLAG_DRAWS_ZOMBIES = 0x20;
     uint32_t mFlags = 0;
 
-private:
-    int32_t mIndex;
-    eRole mRole;
-    tRenderCamera mCamera;
-    cSceneBase* mScene = nullptr;
-    cRenderView* mCascadeParent = nullptr;
-    int32_t mCascadeTileCount = 0;
+protected:
+    void UpdateForSubject(cSceneBase* subject);
+
+    int32_t mViewNumber;
+    int32_t mSubjectCount = 0;
+    cSceneBase* mSubjects[MAX_SUBJECTS] = {};
+    cRenderViewCamera mCamera;
+    cCameraManager* mCameraManager = nullptr;
+    cScriptedCamera* mScriptedCamera = nullptr;
+    uint8_t mSuspended = 1;
+    uint8_t mFrozen = 0;
+    float mRect[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    tViewportLayout mLayout;
+    float mAspect = DEFAULT_ASPECT;
+    int32_t mCameraIndex = 0;
     int32_t mRenderTarget = 84;
     int32_t mViewportIndex = 0;
-    bool mDisabled = false;
-    bool mPaused = false;
+    float mViewportAspect = 1.0f;
+    uint8_t mPostProcessFlag = 0;
+    tRenderSettingsBlock mRenderSettings;
+    cPostProcess* mPostProcess = nullptr;
+    cFrustum mFrustum;
+    int32_t mLevelRenderZone = 0;
+    int32_t mSubViewCount = 0;
+    cRenderCamera mCullingVolume;
+    uint8_t mHasCullingVolume = 0;
+    uint8_t mHasPoseBuffers = 0;
     cAnimationPoseBuffer* mPoseBuffers[2] = {};
-    tViewportLayout mLayout;
 };
 
 // The main view's layout name for a display of that aspect ratio (width over height): "MainView_16x9"
@@ -126,5 +205,7 @@ const char* GetMainViewLayoutName(float aspect, bool force16x9, bool letterbox);
 // The same for the render object's back buffer.
 const char* GetMainViewLayoutName(bool letterbox);
 
-// The global time scale applied to every viewport's step.
+// The global time scale applied to every view's step.
 extern float gTimeScale;
+// The identifier the main view hands the passes as its pass parameter, reserved when the views are made.
+extern int32_t gMainViewPassIdentifier;

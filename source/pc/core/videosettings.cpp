@@ -21,6 +21,7 @@
 #include "source/common/core/controller.h"
 #include "source/common/core/controlmap.h"
 #include "source/common/online/online.h"
+#include "source/common/render/postprocess.h"
 #include "source/common/render/postprocessshaders.h"
 #include "source/common/render/protoshaderconstantmanager.h"
 #include "source/pc/core/winmain.h"
@@ -86,7 +87,8 @@ constexpr tRenderTargetRun RENDER_TARGET_RUNS[] = {
     {81, 1, 1, "ColourCube", false, 1, 1},
     {82, 1, 1, "ColourCube2", false, 1, 1},
     {83, 1, 1, "ColourCube3", false, 1, 1},
-    {84, 1, 1, "Default", false, 1, 16},
+    // Viewport 0 takes the overlays, viewport 1 the post-processing composite drawn under them.
+    {84, 1, 1, "Default", false, 2, 16},
 };
 
 // The render object's configured render target, viewport and layer numbers, in order.
@@ -436,5 +438,7 @@ bool StartGraphics() {
         render.SetStandardVertexFormat(format.mSlot, render.FindShaderDefinition(format.mName), 0);
     if (cDebugRender* debug = CreateDebugRender()) debug->CreateResource();
     cGFX::Init();
+    // The post-processing targets every view shares, for the back buffer and again after each reset.
+    cPostProcess::InitSharedTargets();
     return true;
 }

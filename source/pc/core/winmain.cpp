@@ -36,6 +36,7 @@
 #include "source/common/flow/flow.h"
 #include "source/common/online/online.h"
 #include "source/common/render/moviemanager.h"
+#include "source/common/render/postprocess.h"
 #include "source/common/render/protoshaderconstantmanager.h"
 #include "source/common/storage/savedevice.h"
 #include "source/pc/core/crashhandler.h"
@@ -123,6 +124,7 @@ void Shutdown() {
     TraceStartupStep("Shutdown", "render object");
     // The draw thread ends before anything it could still touch is deleted.
     cSubmitRender::Instance().Shutdown();
+    cPostProcess::ShutdownSharedTargets();
     cGFX::Shutdown();
     DestroyDebugRender();
     // Its permanent sets go back to the render object's table, so it goes before the render object.

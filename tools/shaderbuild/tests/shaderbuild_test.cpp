@@ -86,11 +86,38 @@ TEST_F(ShaderBuildTest, SampleSetCompilesWithTheDebugLineLayout) {
     ASSERT_TRUE(BuildShaders(GM_SAMPLE_SHADERS_DIR, &mBuild));
     std::vector<std::string> names;
     for (const tBuiltShader& shader : mBuild.mShaders) names.push_back(shader.mName);
-    EXPECT_EQ(names, (std::vector<std::string>{"Colour", "Mat", "Textured", "FEText", "StaticStrip", "SkinnedStrip",
-                                               "StaticStripInstanced", "SkinnedStripInstanced", "DebugRect", "Chartz",
-                                               "CubemapDebug", "BulkStaticStrip", "BulkSkinnedStrip",
-                                               "BulkStaticStripInstanced", "Blend", "Blur", "FEDefault", "Particle"}));
-    ASSERT_EQ(mBuild.mArchives.mDefinitions.size(), 18u);
+    EXPECT_EQ(names, (std::vector<std::string>{"Colour",
+                                               "Mat",
+                                               "Textured",
+                                               "FEText",
+                                               "StaticStrip",
+                                               "SkinnedStrip",
+                                               "StaticStripInstanced",
+                                               "SkinnedStripInstanced",
+                                               "DebugRect",
+                                               "Chartz",
+                                               "CubemapDebug",
+                                               "BulkStaticStrip",
+                                               "BulkSkinnedStrip",
+                                               "BulkStaticStripInstanced",
+                                               "Blend",
+                                               "Blur",
+                                               "FEDefault",
+                                               "Particle",
+                                               "LT-LumAvgInit",
+                                               "LT-Reducex8",
+                                               "LuminanceToExposure",
+                                               "LT-BrightPass",
+                                               "FinalCompositeLightingTest",
+                                               "DOFDown",
+                                               "DOFBlur",
+                                               "DepthDown",
+                                               "FinalCompositePostProcessDOF",
+                                               "CombinedDOFDown",
+                                               "DepthToVelocity",
+                                               "DOFVelocityBlur",
+                                               "FinalCompositeVelocityDOF"}));
+    ASSERT_EQ(mBuild.mArchives.mDefinitions.size(), 31u);
     EXPECT_EQ(mBuild.mArchives.mDefinitions[0].mName, HashEntryName(mBuild.mShaders[0].mId));
 
     // "Colour" draws the debug lines in the fixed layout of position and a packed colour 4, 16 bytes a vertex.

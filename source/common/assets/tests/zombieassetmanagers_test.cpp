@@ -439,8 +439,8 @@ TEST(ZombieRenderPass, NeedsTheMainViewAndRendersOnlyWithZombies) {
     cZombieManager zombies;
     cZombieAssetRenderManager& render = *zombies.GetRenderManager();
     EXPECT_EQ(render.GetModelInstance(), -1);
-    cRenderView main(cZombieAssetRenderManager::MAIN_VIEW_KIND, cRenderView::eRole::Main, 0.1f, 100.0f);
-    cRenderView other(3, cRenderView::eRole::Second, 0.1f, 100.0f);
+    cRenderView main(cZombieAssetRenderManager::MAIN_VIEW_KIND, false);
+    cRenderView other(3, false);
     cRenderView* both[] = {&other, &main};
     cRenderView* second[] = {&other};
     EXPECT_EQ(render.Render(both, 2, 0), 0);  // no zombie renders
@@ -770,17 +770,17 @@ TEST(ZombieRoutines, SlotsPosturesRandomsChaseRecordsBroadcastsAndSortOrders) {
 // others in cascade 3.
 class cRecordingSink : public cZombieRenderSink {
 public:
-    void BeginZombieDraw(const tRenderCamera& camera) override { mCalls.push_back("begin " + Far(camera)); }
+    void BeginZombieDraw(const cRenderViewCamera& camera) override { mCalls.push_back("begin " + Far(camera)); }
     uint32_t SubmitShadowCaster(const COORD3& position, float, uint32_t) override {
         mCalls.push_back("shadow");
         return position.x < 0.0f ? 0x3u : 0x8u;
     }
-    void SubmitBatch(int32_t instance, const tRenderCamera& camera, const tZombieRenderRecord*,
+    void SubmitBatch(int32_t instance, const cRenderViewCamera& camera, const tZombieRenderRecord*,
                      int32_t count) override {
         mCalls.push_back("batch " + Far(camera) + " x" + std::to_string(count) + " #" + std::to_string(instance));
     }
     void OpenRenderContext(const char* name, int32_t) override { mCalls.push_back(std::string("context ") + name); }
-    static std::string Far(const tRenderCamera& camera) { return std::to_string(static_cast<int>(camera.mFar)); }
+    static std::string Far(const cRenderViewCamera& camera) { return std::to_string(static_cast<int>(camera.mFar)); }
     std::vector<std::string> mCalls;
 };
 
@@ -789,18 +789,18 @@ TEST(ZombieRenderPass, SubmitsShadowsTheBatchForTheMainAndEveryZombieViewAndOpen
     cZombieAssetRenderManager& render = *zombies.GetRenderManager();
     cRecordingSink sink;
     render.SetSink(&sink);
-    cRenderView main(cZombieAssetRenderManager::MAIN_VIEW_KIND, cRenderView::eRole::Main, 0.1f, 100.0f);
+    cRenderView main(cZombieAssetRenderManager::MAIN_VIEW_KIND, false);
     main.GetCamera().mFar = 100.0f;
     main.mFlags = cRenderView::FLAG_DRAWS_ZOMBIES;
-    cRenderView mirror(3, cRenderView::eRole::Second, 0.1f, 50.0f);
+    cRenderView mirror(3, false);
     mirror.GetCamera().mFar = 50.0f;
     mirror.mFlags = cRenderView::FLAG_DRAWS_ZOMBIES;
-    cRenderView plain(4, cRenderView::eRole::Second, 0.1f, 60.0f);
+    cRenderView plain(4, false);
     plain.GetCamera().mFar = 60.0f;
-    cRenderView nearFar(cZombieAssetRenderManager::FAR_VIEW_KIND, cRenderView::eRole::Second, 0.1f, 150.0f);
+    cRenderView nearFar(cZombieAssetRenderManager::FAR_VIEW_KIND, false);
     nearFar.GetCamera().mFar = 150.0f;
     nearFar.mFlags = cRenderView::FLAG_DRAWS_ZOMBIES;
-    cRenderView farFar(cZombieAssetRenderManager::FAR_VIEW_KIND, cRenderView::eRole::Second, 0.1f, 250.0f);
+    cRenderView farFar(cZombieAssetRenderManager::FAR_VIEW_KIND, false);
     farFar.GetCamera().mFar = 250.0f;
     farFar.mFlags = cRenderView::FLAG_DRAWS_ZOMBIES;
     cRenderView* views[] = {&mirror, &plain, &main, &nearFar, &farFar};

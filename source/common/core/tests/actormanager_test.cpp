@@ -315,9 +315,9 @@ TEST_F(ActorManager, RooftopBossesTauntOnlyOnTheirOwnRooftop) {
 namespace {
 
 TEST_F(ActorManager, MainCameraViewAndBoxInvalidation) {
-    tRenderCamera& camera = cGame::Instance()->GetViewport(14)->GetCamera();
+    cRenderViewCamera& camera = cGame::Instance()->GetViewport(14)->GetCamera();
     camera.mPosition = COORD3(0.0f, 0.0f, 0.0f);
-    camera.mDirection = COORD3(0.0f, 0.0f, 1.0f);
+    camera.mLook = COORD3(0.0f, 0.0f, 1.0f);
     camera.mFieldOfView = 60.0f;
     camera.mNear = 0.1f;
     camera.mFar = 100.0f;

@@ -12,11 +12,13 @@
 #include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/graphics/graphics.h"
+#include "source/common/camera/cameramanager.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/replay.h"
 #include "source/common/core/sceneobject.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/render/renderview.h"
+#include "source/common/render/renderviewkinds.h"
 
 namespace {
 
@@ -38,9 +40,19 @@ TEST(GameObject, TableAndViewportsAreRangeChecked) {
     EXPECT_EQ(game.GetViewport(18), nullptr);
     EXPECT_EQ(game.GetViewport(-1), nullptr);
     ASSERT_NE(game.GetViewport(17), nullptr);
-    EXPECT_EQ(game.GetViewport(14)->GetRole(), cRenderView::eRole::Main);
-    EXPECT_EQ(game.GetViewport(0)->GetCascadeParent(), game.GetViewport(14));
+    // The eighteen views by kind and place: cascades on targets 1 to 4, the environment map, the object
+    // views on 42 to 50, the main view on the hdr target, the follower on 58, the mirror on 20.
+    const int32_t kinds[18] = {1, 1, 1, 1, 2, 4, 4, 4, 4, 4, 4, 4, 4, 4, 0, 5, 3, 0};
+    const int32_t targets[18] = {1, 2, 3, 4, 84, 42, 43, 44, 45, 46, 47, 48, 49, 50, 57, 58, 20, 84};
+    for (int32_t view = 0; view < 18; ++view) {
+        EXPECT_EQ(game.GetViewport(view)->GetKind(), kinds[view]) << view;
+        EXPECT_EQ(game.GetViewport(view)->GetRenderTarget(), targets[view]) << view;
+        EXPECT_EQ(game.GetViewport(view)->GetCameraIndex(), 2) << view;
+        EXPECT_EQ(game.GetViewport(view)->IsSuspended(), view != 14 && view != 17) << view;
+    }
+    EXPECT_EQ(static_cast<cCSMRenderView*>(game.GetViewport(0))->GetCascadeParent(), game.GetViewport(14));
     EXPECT_FLOAT_EQ(game.GetViewport(3)->GetCamera().mFar, 5000.0f);
+    EXPECT_TRUE(game.GetViewport(14)->GetPostProcessFlag());
     // The cube map and the main view draw the sky with one-matrix pose buffers of their own.
     for (int32_t view = 0; view < 18; ++view) {
         const bool poses = view == 4 || view == 14;
@@ -155,11 +167,11 @@ TEST(GameObject, SuspendStackSwapsOnResumeAndReportsItsLimits) {
     game.SuspendAllViewports("LOST_FOCUS");
     game.ResumeAllViewports("LOST_FOCUS");
     EXPECT_TRUE(game.AreViewportsSuspended());
-    EXPECT_TRUE(game.GetViewport(14)->IsPaused());
+    EXPECT_TRUE(game.GetViewport(14)->IsFrozen());
     EXPECT_FALSE(game.IsWorldSuspended());
     game.ResumeAllViewports("LOST_FOCUS");
     EXPECT_FALSE(game.AreViewportsSuspended());
-    EXPECT_FALSE(game.GetViewport(14)->IsPaused());
+    EXPECT_FALSE(game.GetViewport(14)->IsFrozen());
 }
 
 TEST(GameObject, TheSuspensionTestNeedsAHeldSuspensionAndNoSystemMenuLock) {
@@ -224,11 +236,13 @@ TEST(GameObject, CatchUpFramesSkipDrawingButStillBeginTheViewportsOnce) {
     game.Render(0.016f);
     EXPECT_EQ(render.GetSubmittedFrames(), submitted + 1);
 
-    int32_t begins = game.GetViewport(5)->mBeginCount;
+    // The skipped frame still updates the views: the main view's camera manager steps once more.
+    const cCameraManager& cameras = *game.GetViewport(14)->GetCameraManager();
+    const int32_t steps = cameras.GetUpdateCount();
     game.RequestCatchUpFrame();
     game.Render(0.016f);
-    EXPECT_EQ(game.GetViewport(5)->mBeginCount, begins + 1);
-    EXPECT_EQ(game.GetViewport(5)->mDrawCount, 1);  // only the frame drawn before
+    EXPECT_EQ(cameras.GetUpdateCount(), steps + 1);
+    EXPECT_EQ(render.GetSubmittedFrames(), submitted + 1);
     game.Render(0.016f);
     EXPECT_EQ(render.GetSubmittedFrames(), submitted + 2);
 }
@@ -236,7 +250,7 @@ TEST(GameObject, CatchUpFramesSkipDrawingButStillBeginTheViewportsOnce) {
 TEST(GameObject, CameraBlockClampsTheAngleAndWritesTheFarRatio) {
     cGameWorld world;
     cGame& game = world.Game();
-    tRenderCamera& camera = game.GetViewport(14)->GetCamera();
+    cRenderViewCamera& camera = game.GetViewport(14)->GetCamera();
     camera.mNear = 1.0f;
     camera.mFar = 101.0f;
     struct tCase {
@@ -252,11 +266,12 @@ TEST(GameObject, CameraBlockClampsTheAngleAndWritesTheFarRatio) {
         EXPECT_NEAR(block.mCotHalfAngle, 1.0f / std::tan(entry.mAngle * 0.5f * 0.017453292f), 1e-3f);
         EXPECT_FLOAT_EQ(block.mFarRatio, 101.0f / 100.0f);
     }
-    // The draw list carries every enabled viewport under its index with the clamped angle.
+    // The draw list carries every view that is not suspended under its index with the clamped angle.
     game.Update(SecondsToTicks(0.01f));
-    EXPECT_EQ(cSubmitRender::Instance().GetViewCount(), 18);
-    EXPECT_EQ(cSubmitRender::Instance().GetViewIndex(14), 14);
-    EXPECT_FLOAT_EQ(cSubmitRender::Instance().GetViewFieldOfView(14), 1.0f);
+    EXPECT_EQ(cSubmitRender::Instance().GetViewCount(), 2);
+    EXPECT_EQ(cSubmitRender::Instance().GetViewIndex(0), 14);
+    EXPECT_EQ(cSubmitRender::Instance().GetViewIndex(1), 17);
+    EXPECT_FLOAT_EQ(cSubmitRender::Instance().GetViewFieldOfView(0), 1.0f);
 }
 
 TEST(GameObject, MultiViewTuningAndShadowTargets) {
@@ -288,7 +303,7 @@ TEST(GameObject, MultiViewTuningAndShadowTargets) {
         EXPECT_TRUE(render.GetRenderTargetInfo(target)->HasStencil());
         EXPECT_GE(render.GetRenderTargetValue(target, 0), 0);
     }
-    EXPECT_EQ(game.GetViewport(2)->GetCascadeTileCount(), 1);
+    EXPECT_EQ(static_cast<cCSMRenderView*>(game.GetViewport(2))->GetCascadeTileCount(), 1);
     EXPECT_EQ(liveTextures(), live + 2);
     game.ReleaseShadowTargets();
     EXPECT_EQ(game.GetCascadedShadowMapHandle(), -1);

@@ -456,9 +456,9 @@ TEST_F(ShaderConstants, ViewsPushTheirCameraTexturesMirrorAndHairAndPopThemInRev
     // texture is bound and kept by the render object.
     Render().mCascadedShadowMapTexture = 7;
     Render().mAttenuatedShadowMapTexture = 8;
-    tRenderCamera lens;
+    cRenderViewCamera lens;
     lens.mPosition = COORD3(1, 2, 3);
-    lens.mDirection = COORD3(0, 1, 0);
+    lens.mLook = COORD3(0, 1, 0);
     for (int32_t kind : {0, 3}) {
         ASSERT_TRUE(mManager->PushViewConstantsForTarget(&lens, 57, 0, kind, 5));
         ExpectCoord(NodeConstant(LastNode() - 2, "gCameraParameters"), {1, 2, 3, 1}, "camera position");
@@ -487,7 +487,7 @@ TEST_F(ShaderConstants, ViewsPushTheirCameraTexturesMirrorAndHairAndPopThemInRev
 }
 
 TEST_F(ShaderConstants, TheSceneTargetsViewsPushASecondTimeForItsSecondTarget) {
-    cRenderView view(14, cRenderView::eRole::Main, 0.1f, 1000.0f);
+    cRenderView view(14, false);
     view.SetRenderTarget(57, 0);
     ASSERT_TRUE(mManager->PushViewConstants(view));
     EXPECT_EQ(Stack().GetDepth(), 3);
@@ -502,9 +502,6 @@ TEST_F(ShaderConstants, TheSceneTargetsViewsPushASecondTimeForItsSecondTarget) {
     EXPECT_EQ(Stack().GetDepth(), 0);
     EXPECT_EQ(Render().GetDynamicTextureSetBuilder()->GetDepth(), 0);
     EXPECT_EQ(cAssertRecorder::Count(), 0u);
-    cRenderView mirror(16, cRenderView::eRole::Pass, 0.1f, 1000.0f);
-    EXPECT_EQ(mirror.GetKind(), 3);
-    EXPECT_EQ(cRenderView(15, cRenderView::eRole::Pass, 0.1f, 1000.0f).GetKind(), 5);
     EXPECT_EQ(view.GetKind(), 0);
 }
 

@@ -34,7 +34,7 @@ TEST(MainViewLayoutName, FollowsTheAspectRatioWithStrictBounds) {
 }
 
 TEST(ViewportLayout, AViewTakesTheShapeOfItsNameAndKeepsItsLayoutForAnUnknownName) {
-    cRenderView view(14, cRenderView::eRole::Main, 0.1f, 100.0f);
+    cRenderView view(14, false);
     EXPECT_FALSE(view.SetViewportLayout("MainView_4x3"));  // no animation manager yet
     EXPECT_FLOAT_EQ(view.GetViewportLayout().mHeight, 1.0f);
 

@@ -316,6 +316,49 @@ TEST_F(ProcessTest, TheRunningGamePushesItsShaderConstantsEveryFrame) {
     EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
 }
 
+// The running game post-processes the main view's hdr target every frame on both devices: the chain's
+// programs are found at start-up (none is reported missing), and at shutdown the chain reports the frames
+// it drew, the mode of the last (the sample profile's combined blur) and its passes.
+TEST_F(ProcessTest, TheRunningGamePostProcessesTheMainViewOnBothDevices) {
+    struct tCase {
+        const char* mPrefix;
+        const char* mArguments;
+        bool mGl;
+    };
+    const tCase cases[] = {{"", "--headless --frames=5", false},
+                           {"env GALLIUM_DRIVER=llvmpipe", "--headless --graphics=gl --frames=5", true}};
+    for (const tCase& c : cases) {
+        std::string output;
+        ASSERT_EQ(RunGame(c.mPrefix, c.mArguments, &output), 0) << output;
+        const char* ci = std::getenv("CI");
+        if (c.mGl && output.find("OpenGL could not start") != std::string::npos &&
+            !(ci && std::strcmp(ci, "true") == 0))
+            continue;  // no OpenGL context here
+        for (const char* program :
+             {"LT-LumAvgInit", "LT-Reducex8", "LuminanceToExposure", "LT-BrightPass", "FinalCompositeLightingTest",
+              "DOFDown", "DOFBlur", "DepthDown", "FinalCompositePostProcessDOF", "CombinedDOFDown", "DepthToVelocity",
+              "DOFVelocityBlur", "FinalCompositeVelocityDOF", "Blur"})
+            EXPECT_EQ(output.find(std::string("Post-processing shader \"") + program + "\" is missing"),
+                      std::string::npos)
+                << program;
+        const size_t line = output.find("Post-processing: the chain drew in ");
+        ASSERT_NE(line, std::string::npos) << output;
+        int frames = 0;
+        int mode = -1;
+        int passes = 0;
+        ASSERT_EQ(std::sscanf(output.c_str() + line,
+                              "Post-processing: the chain drew in %d frames, the last in mode %d with %d passes",
+                              &frames, &mode, &passes),
+                  3)
+            << output;
+        EXPECT_GT(frames, 0) << c.mArguments;
+        EXPECT_LE(frames, 5) << c.mArguments;
+        EXPECT_EQ(mode, 2) << c.mArguments;
+        EXPECT_EQ(passes, 17) << c.mArguments;
+        EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
+    }
+}
+
 // The start-up reads the sample state graph (every state has its node) and builds its transition table
 // from the graph's transitioners and hints, then reads the viewport layouts, of which the main view
 // takes the one of the headless display's shape.

@@ -202,7 +202,7 @@ TEST_F(VideoSettingsTest, RenderTargetsAndShaderArchives) {
                  {8, "Cube Map 0", 1, 10},     {19, "Cube Map Blend 5", 1, 10},
                  {20, "unknown", 1, 16},       {40, "SkinnedDecals", 1, 1},
                  {63, "HDRLum1", 1, 1},        {72, "unknown", 1, 1},
-                 {83, "ColourCube3", 1, 1},    {84, "Default", 1, 16}};
+                 {83, "ColourCube3", 1, 1},    {84, "Default", 2, 16}};  // 84: the overlays and the composite
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.mTarget);
         const tRenderTargetInfo* info = render.GetRenderTargetInfo(c.mTarget);

@@ -1,0 +1,110 @@
+// The kinds of render view besides the plain one: the shadow cascades, the environment map with its six
+// faces, the object views that draw into their own small texture, the follower and the mirror. Each
+// answers its kind; what they draw and how their cameras move is theirs to fill in.
+#pragma once
+
+#include <cstdint>
+
+#include "source/common/render/renderview.h"
+
+// Views 0 to 3: one shadow cascade of the main view each, with its initial depth slice.
+class cCSMRenderView : public cRenderView {
+public:
+    cCSMRenderView(int32_t cascade, cRenderView* mainView, float nearDistance, float farDistance, int32_t renderTarget);
+    int32_t GetKind() const override { return 1; }
+    int32_t GetCascade() const { return mCascade; }
+    cRenderView* GetCascadeParent() const { return mMainView; }
+    void SetCascadeTileCount(int32_t count) { mCascadeTileCount = count; }
+    int32_t GetCascadeTileCount() const { return mCascadeTileCount; }
+
+private:
+    int32_t mCascade;
+    cRenderView* mMainView;
+    int32_t mCascadeTileCount = 0;
+};
+
+// View 4: six faces, each captured into its own render target at 128 x 128, filtered into one cube.
+class cEnvMapRenderView : public cRenderView {
+public:
+    static constexpr int32_t NUM_FACES = 6;
+    static constexpr int32_t FACE_SIZE = 128;
+    static constexpr int32_t FIRST_CAPTURE_TARGET = 8;
+    static constexpr int32_t FIRST_FILTER_TARGET = 9;
+    struct tFace {
+        int32_t mFace = 0;
+        int32_t mRenderTarget = 84;
+        COORD3 mLook{0.0f, 0.0f, 1.0f};
+    };
+
+    explicit cEnvMapRenderView(int32_t viewNumber);
+    ~cEnvMapRenderView() override;
+    int32_t GetKind() const override { return 2; }
+    int32_t GetPassNumber() const override { return 0; }
+    void GetProjection(MATRIX44& out) override;
+    MATRIX44 BuildProjection() override { return mProjection; }
+    MATRIX44 GetViewProjection() override;
+    const cFrustum& GetSubViewFrustum(int32_t face) const override;
+    int32_t GetSubViewRenderTarget(int32_t face) const override;
+    int32_t GetSubViewViewport(int32_t face) const override;
+    const cRenderCamera* GetCullingVolume(int32_t face) const override;
+    void Resume() override;
+    void Release() override;
+    bool GetPassOption1() const override { return false; }
+    // The next update captures all six faces again.
+    void ResetCapture() { mCaptureState = 0; }
+
+    const tFace& GetFace(int32_t face) const { return mFaces[ValidFace(face)]; }
+    int32_t GetCaptureState() const { return mCaptureState; }
+    int32_t GetFaceTexture(int32_t set, int32_t face) const;
+    int32_t GetCubeTexture() const { return mCubeTexture; }
+
+private:
+    static bool IsFace(int32_t face) { return face >= 0 && face < NUM_FACES; }
+    static int32_t ValidFace(int32_t face) { return IsFace(face) ? face : 0; }
+
+    tFace mFaces[NUM_FACES];
+    cFrustum mFaceFrustums[NUM_FACES];
+    cRenderCamera mFaceCullingVolumes[NUM_FACES];
+    MATRIX44 mProjection;
+    MATRIX44 mView;
+    int32_t mCaptureState = 0;
+    int32_t mFrontSet = 0;
+    int32_t mBackSet = 1;
+    int32_t mFaceTextures[2][NUM_FACES] = {{-1, -1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1, -1}};
+    int32_t mCubeTexture = -1;
+};
+
+// Views 5 to 13: a small square picture of one or two objects, drawn into the view's own texture.
+class cObjectRenderView : public cRenderView {
+public:
+    cObjectRenderView(int32_t viewNumber, int32_t renderTarget, int32_t size);
+    ~cObjectRenderView() override;
+    int32_t GetKind() const override { return 4; }
+    int32_t GetPassNumber() const override { return 24; }
+    int32_t GetTexture() const { return mTexture; }
+
+    void* mFirstObject = nullptr;
+    void* mSecondObject = nullptr;
+    COORD3 mTargetPoint{0.0f, 0.0f, 0.0f};
+
+private:
+    int32_t mTexture = -1;
+};
+
+// View 15: follows the main view into its own render target.
+class cFollowerRenderView : public cRenderView {
+public:
+    cFollowerRenderView(int32_t viewNumber, cRenderView* followed, int32_t renderTarget);
+    int32_t GetKind() const override { return 5; }
+    cRenderView* GetFollowedView() const { return mFollowed; }
+
+private:
+    cRenderView* mFollowed;
+};
+
+// View 16: the mirror's reflection.
+class cMirrorRenderView : public cRenderView {
+public:
+    cMirrorRenderView(int32_t viewNumber, int32_t renderTarget);
+    int32_t GetKind() const override { return 3; }
+};

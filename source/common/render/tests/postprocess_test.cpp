@@ -1,0 +1,450 @@
+// The post-processing chain over the sample shaders. On the null device: the shared targets and their
+// sizes, the passes of modes 0, 1 and 2 in order (name, program, render target, target texture, inputs
+// and their states) and the named events they draw under, the debug redirect, and nothing without the shared targets.
+// On the GL device (llvmpipe): a known hdr input (a constant field with one bright spot) read back through the chain:
+// the exposure after one and after several frames, the bright pass's spot, and the composite's regions
+// under an overlay.
+#include "source/common/render/postprocess.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "library/renderlib/common/gfx.h"
+#include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/scalabilityprofile.h"
+#include "library/renderlib/testing/gltesting.h"
+#include "library/renderlib/testing/rendertesting.h"
+#include "library/systemlib/testing/testsupport.h"
+#include "platform/graphics/gldevice.h"
+#include "platform/graphics/graphics.h"
+#include "source/common/assets/assetmanager.h"
+#include "source/common/core/config.h"
+#include "source/common/render/lightingsettings.h"
+#include "source/common/render/postprocessshaders.h"
+#include "source/common/render/protoshaderconstantmanager.h"
+#include "source/common/render/renderview.h"
+#include "tools/renderdata/renderdata.h"
+#include "tools/shaderbuild/shaderarchive.h"
+#include "tools/shaderbuild/shaderbuild.h"
+
+namespace {
+
+using testsupport::cAssertRecorder;
+
+constexpr int32_t WIDTH = 128;
+constexpr int32_t HEIGHT = 96;
+constexpr int32_t HDR_TARGET = 57;
+// The hdr input: a field of 0.75 with an 8 x 8 spot of 8.0 whose corner is at (SPOT_X, SPOT_Y).
+constexpr float FIELD = 0.75f;
+constexpr float SPOT = 8.0f;
+constexpr int32_t SPOT_X = 32;
+constexpr int32_t SPOT_Y = 40;
+constexpr int32_t SPOT_SIZE = 8;
+
+uint16_t Half(float value) {
+    // The values the tests use are exact in half precision: 0.75 and 8.0.
+    if (value == 0.0f) return 0;
+    int32_t exponent = 0;
+    const float mantissa = std::frexp(value, &exponent);  // value = mantissa x 2^exponent, mantissa in [0.5, 1)
+    const auto bits = static_cast<uint16_t>((exponent + 14) << 10);
+    return static_cast<uint16_t>(bits | static_cast<uint16_t>((mantissa * 2.0f - 1.0f) * 1024.0f));
+}
+
+// The hdr image as an A16B16G16R16F texture file.
+bool WriteHdrInput(const std::string& path) {
+    renderdata::tQztFile image;
+    image.mFormat = renderdata::QZT_A16B16G16R16F;
+    image.mWidth = WIDTH;
+    image.mHeight = HEIGHT;
+    renderdata::tBytes texels;
+    for (int32_t y = 0; y < HEIGHT; ++y) {
+        for (int32_t x = 0; x < WIDTH; ++x) {
+            const bool spot = x >= SPOT_X && x < SPOT_X + SPOT_SIZE && y >= SPOT_Y && y < SPOT_Y + SPOT_SIZE;
+            const uint16_t value = Half(spot ? SPOT : FIELD);
+            for (uint16_t channel : {value, value, value, Half(1.0f)}) {
+                texels.push_back(static_cast<uint8_t>(channel & 0xFF));
+                texels.push_back(static_cast<uint8_t>(channel >> 8));
+            }
+        }
+    }
+    image.mSurfaces.push_back(texels);
+    return renderdata::WriteQztFile(path, image);
+}
+
+std::vector<uint32_t> gReadBack;
+const auto ReadChainFrame = &rendertesting::ReadBackFrame<gReadBack, WIDTH, HEIGHT>;
+
+// The render object with the sample data and shaders in the test's folder, on the device chosen, with the
+// pass targets, the back buffer's two viewports, the constant manager, the full-screen quads, the shared
+// targets for WIDTH x HEIGHT and the hdr input bound as render target 57's colour.
+class PostProcessChain : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(rendertesting::BeginFrameTest(mFolder, mHeap, &mSavedFolder));
+        mSavedConfig = gConfig;
+        gPostProcessTunables = tPostProcessTunables();
+        gCurrentLightingSettings = cLightingSettings();
+    }
+    void TearDown() override {
+        gAfterEndOfSceneHook = nullptr;
+        delete mPost;
+        mPost = nullptr;
+        cAssetManager::Destroy();
+        cPostProcess::ReleaseSharedTargets();
+        if (RenderObjectExists()) {
+            cGFX::Shutdown();
+            cProtoShaderConstantManager::Destroy();
+        }
+        DestroyRenderObject();
+        cSubmitRender::Instance().Clear();
+        gConfig = mSavedConfig;
+        gPostProcessTunables = tPostProcessTunables();
+        rendertesting::EndFrameTest(mSavedFolder);
+    }
+    // False when no device of the choice could be made.
+    bool CreateChain(bool gl) {
+        EXPECT_TRUE(renderdata::WriteSampleData("."));
+        EXPECT_TRUE(WriteHdrInput("hdrinput.qzt"));
+        shaderbuild::tShaderBuild build;
+        EXPECT_TRUE(shaderbuild::BuildShaders(GM_SAMPLE_SHADERS_DIR, &build));
+        EXPECT_TRUE(shaderbuild::WriteShaderArchives(".", build.mArchives));
+        if (gl) {
+            setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+            graphics::SelectDevice(graphics::eDeviceChoice::Gl);
+        }
+        if (!CreateRenderObject()) return false;
+        cDrawRender& render = *cDrawRender::DrawInstance();
+        render.SetShaderArchiveNames(shaderbuild::gShaderArchiveNames);
+        if (gl) {
+            tDisplaySettings settings;
+            settings.mWidth = WIDTH;
+            settings.mHeight = HEIGHT;
+            render.SetDisplaySettings(settings);
+            if (!render.InitDevice(WIDTH, HEIGHT, 0, 0, 0) ||
+                dynamic_cast<graphics::cGlDevice*>(render.GetDevice()) == nullptr)
+                return false;
+        } else if (!rendertesting::InitNullDisplay(render, WIDTH, HEIGHT)) {
+            return false;
+        }
+        EXPECT_TRUE(render.InitViewportPools(128, cSubmitRender::MAX_DRAW_NODES, 128, 512));
+        for (int32_t target = cPostProcess::VELOCITY_TARGET; target <= cPostProcess::LAST_PASS_TARGET; ++target) {
+            render.InitRenderTarget(target, 1, "pass");
+            render.SetViewportInfo(target, 0, 1, nullptr);
+            render.SetDrawOrder(target, target);
+        }
+        render.InitRenderTarget(FINAL_RENDER_TARGET, 2, "Default");
+        for (int32_t viewport = 0; viewport < 2; ++viewport)
+            render.SetViewportInfo(FINAL_RENDER_TARGET, viewport, 1, nullptr);
+        render.SetDrawOrder(FINAL_RENDER_TARGET, FINAL_RENDER_TARGET);
+        render.SetRenderTargetInfo(FINAL_RENDER_TARGET, 0, -1);
+        render.SetRenderTargetTexture(FINAL_RENDER_TARGET, -1);
+        render.SetRenderTargetClear(FINAL_RENDER_TARGET, true, true, COORD4{0.0f, 0.0f, 0.0f, 1.0f}, 1.0f);
+        // The overlays draw on the back buffer's viewport 0, layer 0.
+        render.SetConfiguredNumber(0, FINAL_RENDER_TARGET);
+        render.SetConfiguredNumber(3, 0);
+        cProtoShaderConstantManager::Create();
+        render.SetStandardVertexFormat(cGFX::SLOT_TEXTURED, render.FindShaderDefinition("Textured"), 0);
+        render.SetStandardVertexFormat(cGFX::SLOT_RECTANGLE, render.FindShaderDefinition("DebugRect"), 0);
+        EXPECT_TRUE(cGFX::Init());
+        LookUpPostProcessShaders(gPostProcessShaders);
+        EXPECT_TRUE(cPostProcess::CreateSharedTargets(WIDTH, HEIGHT));
+        mHdr = render.LoadTexture("hdrinput.qzt", MAP_RENDER_MISC_TEX, 0, 0);
+        EXPECT_GE(mHdr, 0);
+        render.SetRenderTargetInfo(HDR_TARGET, 0, mHdr);
+        // The neutral exposure input is the asset manager's.
+        cAssetManager* assets = cAssetManager::Create();
+        EXPECT_TRUE(assets != nullptr && assets->LoadNeutralExposureTexture());
+        mPost = new cPostProcess;
+        EXPECT_TRUE(mPost->CreateViewTargets());
+        return true;
+    }
+    // One frame of the view's post step (or of the chain in a mode), with an overlay when asked.
+    void Frame(int32_t mode, bool overlay = false) {
+        cDrawRender& render = *cDrawRender::DrawInstance();
+        render.BeginFrame(1.0f / 60.0f);
+        if (mode < 0) {
+            cRenderView view(14, false);
+            view.SetRenderTarget(HDR_TARGET, 0);
+            mPost->RunViewPostStep(view);
+        } else {
+            mPost->Run(true, mode, HDR_TARGET, FINAL_RENDER_TARGET, 0.1f, 1000.0f);
+        }
+        if (overlay) {
+            const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+            DrawGFXRectangle(0.75f, 0.0f, 0.25f, 0.25f, red);
+        }
+        render.EndFrame();
+    }
+    int32_t Shared(int32_t target) const { return cPostProcess::GetSharedTarget(target).mTexture; }
+
+    testsupport::cTempFolder mFolder;
+    testsupport::cTestHeap mHeap{32u << 20, "post-processing heap"};
+    std::filesystem::path mSavedFolder;
+    tConfig mSavedConfig;
+    cPostProcess* mPost = nullptr;
+    int32_t mHdr = -1;
+};
+
+TEST_F(PostProcessChain, SharedTargetsTakeTheirShiftedSizesAndTheVelocityTarget) {
+    ASSERT_TRUE(CreateChain(false));
+    struct tCase {
+        int32_t mTarget;
+        const char* mName;
+        int32_t mWidth, mHeight, mFormat;
+    };
+    const tCase cases[] = {
+        {TEX_SCREEN_FULL, "TexScreenFullARGB8", 128, 96, 0},
+        {TEX_SCREEN_QUARTER, "TexScreenQuarterARGB8", 32, 24, 0},
+        {TEX_SCREEN_QUARTER_2_2, "TexScreenQuarter_2_ARGB8_2", 32, 24, 0},
+        {TEX_SCREEN_EIGHTH_2, "TexScreenEighthARGB8_2", 16, 12, 0},
+        {TEX_SCREEN_SIXTEENTH, "TexScreenSixteenthARGB8", 8, 6, 0},
+        {TEX_LUMINANCE_256, "Tex256x256xR32f", 256, 256, 20},
+        {TEX_LUMINANCE_8, "Tex8x8xR32f", 8, 8, 20},
+        {TEX_SCREEN_HALF_3, "TexScreenHalfARGB8_3", 64, 48, 0},
+        {TEX_COLOUR_CUBE_3, "TexColourCube3", 1024, 32, 0},
+        {TEX_VELOCITY_BUFFER, "TexVelocityBuffer", 64, 48, 0},
+    };
+    for (const tCase& c : cases) {
+        const cTextureReference& target = cPostProcess::GetSharedTarget(c.mTarget);
+        EXPECT_STREQ(target.mName, c.mName);
+        EXPECT_EQ(target.mWidth, c.mWidth) << c.mName;
+        EXPECT_EQ(target.mHeight, c.mHeight) << c.mName;
+        EXPECT_EQ(target.mFormat, c.mFormat) << c.mName;
+        const tTexture* texture = cSubmitRender::Instance().GetTexture(target.mTexture);
+        ASSERT_NE(texture, nullptr) << c.mName;
+        EXPECT_EQ(texture->mHWTexture.mWidth, c.mWidth) << c.mName;
+    }
+    EXPECT_EQ(cSubmitRender::Instance().GetRenderTargetValue(cPostProcess::VELOCITY_TARGET, 0),
+              Shared(TEX_VELOCITY_BUFFER));
+    // A back buffer of a few pixels still gives every target one.
+    ASSERT_TRUE(cPostProcess::CreateSharedTargets(10, 3));
+    EXPECT_EQ(cPostProcess::GetSharedTarget(TEX_SCREEN_SIXTEENTH).mWidth, 1);
+    EXPECT_EQ(cPostProcess::GetSharedTarget(TEX_SCREEN_SIXTEENTH).mHeight, 1);
+    // An invalid handle gives a reference of no size and no texture.
+    cTextureReference reference;
+    reference.FromTexture("nothing", 4000);
+    EXPECT_EQ(reference.mTexture, -1);
+    EXPECT_EQ(reference.mWidth, 0);
+}
+
+// The passes in their order for each mode, with their programs, targets, what they write and read.
+TEST_F(PostProcessChain, ThePassesRunInTheirOrderInEachMode) {
+    ASSERT_TRUE(CreateChain(false));
+    struct tPass {
+        const char* mName;
+        int32_t mShader;
+        int32_t mTarget;
+        int32_t mViewport;
+    };
+    const std::vector<tPass> common = {
+        {"LumAvgInit", 43, 60, 0},  {"Reduce256To64", 45, 61, 0},   {"Reduce64To8", 45, 62, 0},
+        {"LumAvgFinal", 45, 63, 0}, {"ExposureTexture", 51, 64, 0}, {"BrightPass", 44, 66, 0},
+        {"BlurX", 38, 67, 0},       {"BlurY", 38, 68, 0},           {"BlurX", 38, 69, 0},
+        {"BlurY", 38, 70, 0},       {"BlurX", 38, 71, 0},           {"BlurY", 38, 72, 0},
+    };
+    struct tMode {
+        int32_t mMode;
+        std::vector<tPass> mTail;
+    };
+    const tMode modes[] = {
+        {0, {{"FinalCompositeLightingTest", 46, 84, 1}}},
+        {1,
+         {{"FinalCompositeLightingTest", 46, 73, 0},
+          {"DOFDown", 40, 74, 0},
+          {"DOFBlur", 41, 75, 0},
+          {"DOFBlur", 41, 76, 0},
+          {"DepthDown", 42, 77, 0},
+          {"Blur", 38, 78, 0},
+          {"Blur", 38, 79, 0},
+          {"FinalCompositePostProcessDOF", 39, 84, 1}}},
+        {2,
+         {{"FinalCompositeLightingTest", 46, 73, 0},
+          {"CombinedDOFDown", 50, 74, 0},
+          {"Velocity", 49, 58, 0},
+          {"DOFVelocityBlur", 47, 75, 0},
+          {"FinalCompositeVelocityDOF", 48, 84, 1}}},
+    };
+    for (const tMode& mode : modes) {
+        Frame(mode.mMode);
+        std::vector<tPass> expected = common;
+        expected.insert(expected.end(), mode.mTail.begin(), mode.mTail.end());
+        ASSERT_EQ(mPost->GetPassCount(), static_cast<int32_t>(expected.size())) << mode.mMode;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const tPostPassRecord& pass = mPost->GetPass(static_cast<int32_t>(i));
+            EXPECT_STREQ(pass.mName, expected[i].mName) << mode.mMode << " " << i;
+            EXPECT_EQ(pass.mShaderIndex, expected[i].mShader) << pass.mName;
+            EXPECT_NE(pass.mShader, 0u) << pass.mName << ": the sample set has the program";
+            EXPECT_EQ(pass.mRenderTarget, expected[i].mTarget) << pass.mName;
+            EXPECT_EQ(pass.mViewport, expected[i].mViewport) << pass.mName;
+            EXPECT_TRUE(pass.mDrawn) << pass.mName;
+        }
+    }
+    // Each drawn pass announced itself by its name; the first frame's (mode 0) drew in the chain's order.
+    auto* device = dynamic_cast<graphics::cNullDevice*>(cDrawRender::DrawInstance()->GetDevice());
+    ASSERT_NE(device, nullptr);
+    std::vector<std::string> events = device->GetEventNames();
+    std::vector<std::string> expectedEvents;
+    for (const tPass& each : common) expectedEvents.push_back(each.mName);
+    expectedEvents.push_back("FinalCompositeLightingTest");
+    ASSERT_GE(events.size(), expectedEvents.size());
+    events.resize(expectedEvents.size());
+    EXPECT_EQ(events, expectedEvents);
+    // What the passes of the last frame (mode 2, the chain's third) wrote and read.
+    auto pass = [&](int32_t n) { return mPost->GetPass(n); };
+    EXPECT_EQ(pass(0).mInputs[0], mHdr);
+    EXPECT_EQ(pass(0).mStates[0], 2);
+    EXPECT_EQ(pass(0).mTargetTexture, Shared(TEX_LUMINANCE_256));
+    EXPECT_EQ(pass(3).mInputs[0], Shared(TEX_LUMINANCE_8)) << "the neutral input only on the first frame";
+    EXPECT_EQ(pass(3).mTargetTexture, mPost->GetLuminance().mTexture);
+    // The exposure targets alternate: this frame writes the one last frame read.
+    EXPECT_EQ(pass(4).mTargetTexture, mPost->GetExposure(0).mTexture);
+    EXPECT_EQ(pass(4).mInputs[0], mPost->GetLuminance().mTexture);
+    EXPECT_EQ(pass(4).mInputs[1], mPost->GetExposure(1).mTexture);
+    EXPECT_EQ(pass(4).mStates[0], 1);
+    EXPECT_EQ(pass(5).mInputs[1], mPost->GetLuminance().mTexture);
+    EXPECT_TRUE(pass(6).mSecondQuad);
+    EXPECT_EQ(pass(7).mInputs[0], Shared(TEX_SCREEN_QUARTER_2));
+    const tPostPassRecord& composite = pass(12);
+    const int32_t compositeInputs[6] = {mHdr,
+                                        Shared(TEX_SCREEN_QUARTER_2_2),
+                                        Shared(TEX_SCREEN_EIGHTH_2),
+                                        Shared(TEX_SCREEN_SIXTEENTH_2),
+                                        Shared(TEX_COLOUR_CUBE_3),
+                                        mPost->GetExposure(0).mTexture};
+    const int32_t compositeStates[6] = {1, 2, 2, 2, 3, 1};
+    for (int32_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(composite.mInputs[i], compositeInputs[i]) << i;
+        EXPECT_EQ(composite.mStates[i], compositeStates[i]) << i;
+    }
+    EXPECT_EQ(composite.mTargetTexture, Shared(TEX_SCREEN_FULL));
+    EXPECT_STREQ(cPostProcess::GetSharedTarget(TEX_VELOCITY_BUFFER).mName, "Velocity Texture");
+    EXPECT_EQ(pass(14).mTargetTexture, Shared(TEX_VELOCITY_BUFFER));
+    EXPECT_EQ(pass(15).mInputs[1], Shared(TEX_VELOCITY_BUFFER));
+    // The first frame read the neutral exposure input: a new chain starts over.
+    delete mPost;
+    mPost = new cPostProcess;
+    ASSERT_TRUE(mPost->CreateViewTargets());
+    EXPECT_TRUE(mPost->GetResetExposure());
+    Frame(0);
+    EXPECT_FALSE(mPost->GetResetExposure());
+    EXPECT_NE(pass(3).mInputs[0], Shared(TEX_LUMINANCE_8));
+    // Mode 0 sets the blur scale from the main camera's focus distance, 3.8 when nothing is focused.
+    EXPECT_FLOAT_EQ(cPostProcess::GetBlurScale(), 4.75f);
+}
+
+TEST_F(PostProcessChain, TheModeFollowsTheSwitchesAndTheCombinedBlurCanBeForcedOff) {
+    ASSERT_TRUE(CreateChain(false));
+    cScalabilityProfile& profile = cScalabilityProfile::Instance();
+    const int32_t saved = profile.GetOptionValue(COMBINED_BLUR);
+    struct tCase {
+        bool mDepthOfField, mCombined, mForceOff;
+        int32_t mMode;
+    };
+    const tCase cases[] = {{false, false, false, 0}, {true, false, false, 1}, {true, true, false, 2},
+                           {false, true, false, 2},  {true, true, true, 1},   {false, true, true, 0}};
+    for (const tCase& c : cases) {
+        gPostProcessTunables.mDepthOfField = c.mDepthOfField;
+        ASSERT_TRUE(profile.ForceSelectValue(c.mCombined ? COMBINED_BLUR_ENABLED : COMBINED_BLUR_DISABLED));
+        gConfig.force_disable_combined_blur = c.mForceOff;
+        EXPECT_EQ(cPostProcess::ChooseMode(), c.mMode) << c.mDepthOfField << c.mCombined << c.mForceOff;
+    }
+    // With depth of field the view's post step sets the blur scale from 0.75.
+    gPostProcessTunables.mDepthOfField = true;
+    Frame(-1);
+    EXPECT_FLOAT_EQ(cPostProcess::GetBlurScale(), 0.9375f);
+    profile.ForceSelectValue(saved);
+}
+
+TEST_F(PostProcessChain, TheDebugViewShowsOnePassAndWithoutSharedTargetsNothingRuns) {
+    ASSERT_TRUE(CreateChain(false));
+    gPostProcessTunables.mDebugRenderTarget = 66;
+    Frame(0);
+    ASSERT_EQ(mPost->GetPassCount(), 13);
+    const tPostPassRecord& bright = mPost->GetPass(5);
+    EXPECT_EQ(bright.mRenderTarget, 84);
+    EXPECT_EQ(bright.mViewport, 1);
+    EXPECT_TRUE(bright.mDrawn);
+    EXPECT_TRUE(mPost->GetPass(4).mDrawn);
+    const tPostPassRecord& composite = mPost->GetPass(12);
+    EXPECT_EQ(composite.mRenderTarget, 84);
+    EXPECT_FALSE(composite.mDrawn) << "the debug view is not drawn over";
+    gPostProcessTunables.mDebugRenderTarget = -1;
+
+    cPostProcess::ReleaseSharedTargets();
+    Frame(0);
+    EXPECT_EQ(mPost->GetPassCount(), 0);
+    EXPECT_EQ(cSubmitRender::Instance().GetRenderTargetValue(cPostProcess::VELOCITY_TARGET, 0), NO_RENDER_TARGET);
+}
+
+// On the GL device: the exposure (shown through the debug view), the bright pass and the composite,
+// read back from the back buffer. With a desired luminance of 0.25 and the other lighting settings at
+// their defaults (transition rate 0.05, middle grey 0.36, threshold 0.8, offset 5, white 1), and an
+// average luminance L of about 0.79 (the field and the spot), the exposure starts at 0.25 / 0.502 (the
+// mid-grey neutral input) and moves 5% a frame towards 0.25 / L; both stay below 1, which the back buffer
+// can show.
+TEST_F(PostProcessChain, TheChainAdaptsItsExposureAndCompositesUnderTheOverlaysOnTheGlDevice) {
+    if (!CreateChain(true)) {
+        if (rendertesting::RunningUnderCi()) FAIL() << "no OpenGL 3.3 device for the post-processing chain";
+        GTEST_SKIP() << "no OpenGL 3.3 device here; the post-processing chain is not read back";
+    }
+    gConfig.force_disable_combined_blur = true;
+    gCurrentLightingSettings.mDesiredLuminance = 0.25f;
+    auto value = [](int32_t x, int32_t y) {
+        return static_cast<float>((gReadBack[static_cast<size_t>(y) * WIDTH + x] >> 16) & 0xFFu) / 255.0f;
+    };
+    // Frame 1 shows its exposure: the neutral input's.
+    gPostProcessTunables.mDebugRenderTarget = 64;
+    gAfterEndOfSceneHook = ReadChainFrame;
+    Frame(-1);
+    ASSERT_EQ(gReadBack.size(), static_cast<size_t>(WIDTH) * HEIGHT);
+    const float first = 0.25f / (128.0f / 255.0f);
+    EXPECT_NEAR(value(10, 10), first, 0.01f);
+    EXPECT_NEAR(value(100, 80), first, 0.01f);
+
+    // A new chain: five frames adapt, the sixth shows its exposure, then the bright pass and the composite.
+    delete mPost;
+    mPost = new cPostProcess;
+    ASSERT_TRUE(mPost->CreateViewTargets());
+    gPostProcessTunables.mDebugRenderTarget = -1;
+    gAfterEndOfSceneHook = nullptr;
+    for (int32_t frame = 1; frame <= 5; ++frame) Frame(-1);
+    gPostProcessTunables.mDebugRenderTarget = 64;
+    gAfterEndOfSceneHook = ReadChainFrame;
+    Frame(-1);
+    ASSERT_EQ(gReadBack.size(), static_cast<size_t>(WIDTH) * HEIGHT);
+    // e6 = t + (e1 - t) x 0.95^5 with t = 0.25 / L, L between 0.75 and 0.83.
+    const float decay = std::pow(0.95f, 5.0f);
+    const float low = 0.25f / 0.83f + (first - 0.25f / 0.83f) * decay;
+    const float high = 0.25f / 0.75f + (first - 0.25f / 0.75f) * decay;
+    const float sixth = value(10, 10);
+    EXPECT_GT(sixth, low - 0.01f);
+    EXPECT_LT(sixth, high + 0.01f);
+    EXPECT_LT(sixth, first - 0.02f) << "the exposure came down towards the brighter scene's";
+
+    // The bright pass: only the spot stands out, at b / (5 + b) with b = 8 x 0.36 / L - 0.8.
+    gPostProcessTunables.mDebugRenderTarget = 66;
+    Frame(-1);
+    const float spot = value(SPOT_X + SPOT_SIZE / 2, SPOT_Y + SPOT_SIZE / 2);
+    EXPECT_GT(spot, 0.30f);
+    EXPECT_LT(spot, 0.41f);
+    EXPECT_EQ(value(100, 10), 0.0f) << "the field stays under the threshold";
+
+    // The composite: the field at its exposure (white 1 leaves it as it is), the spot saturated, the bloom
+    // around the spot; the overlay's red square lies over the picture in the top right corner.
+    gPostProcessTunables.mDebugRenderTarget = -1;
+    Frame(-1, true);
+    const float exposure = sixth;  // two frames further on, within the read-back's steps
+    EXPECT_NEAR(value(110, 80), FIELD * exposure, 0.04f);
+    EXPECT_EQ(value(SPOT_X + 4, SPOT_Y + 4), 1.0f);
+    EXPECT_GT(value(SPOT_X + SPOT_SIZE + 3, SPOT_Y + 4), value(110, 80) + 0.01f) << "the bloom";
+    const uint32_t overlay = gReadBack[static_cast<size_t>(5) * WIDTH + 120];
+    EXPECT_EQ((overlay >> 16) & 0xFFu, 0xFFu) << std::hex << overlay;
+    EXPECT_EQ((overlay >> 8) & 0xFFu, 0u) << std::hex << overlay;
+    EXPECT_EQ(cAssertRecorder::Count(), 0u);
+}
+
+}  // namespace

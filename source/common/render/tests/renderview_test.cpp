@@ -1,0 +1,300 @@
+// The render views on the null device: construction, the records each update writes (viewport rectangle,
+// camera, field of view and the camera record's matrices), the main view's extra records while the game
+// works on the main viewport, views without subjects, the kinds and their constructors, and the clocks.
+#include "source/common/render/renderview.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/testing/rendertesting.h"
+#include "library/systemlib/testing/testsupport.h"
+#include "platform/window/window.h"
+#include "source/common/camera/cameramanager.h"
+#include "source/common/core/scene.h"
+#include "source/common/core/tests/gametestworld.h"
+#include "source/common/render/postprocess.h"
+#include "source/common/render/renderviewkinds.h"
+
+namespace {
+
+using testsupport::cAssertRecorder;
+
+// An object a view's camera follows, counting the updates it is told of.
+class cSubject : public cSceneBase {
+public:
+    int32_t GetObjectIndex() const override { return 1; }
+    void OnViewUpdated(cRenderView* view) override { mUpdated.push_back(view); }
+    std::vector<cRenderView*> mUpdated;
+};
+
+// A plain view whose layout a test gives directly.
+class cLaidOutView : public cRenderView {
+public:
+    using cRenderView::cRenderView;
+    void SetLayout(float x, float y, float width, float height) {
+        mLayout.mX = x;
+        mLayout.mY = y;
+        mLayout.mWidth = width;
+        mLayout.mHeight = height;
+    }
+};
+
+bool SameMatrix(const MATRIX44& a, const MATRIX44& b) {
+    for (int32_t i = 0; i < 16; ++i)
+        if (std::fabs(a.m[i] - b.m[i]) > 1e-5f) return false;
+    return true;
+}
+
+// The render object on a null display of 1280 x 720 with the targets the views write: 84 (two
+// viewports), 41 and 57 with sixteen camera records each, 20 with one viewport of a 256 x 128 texture.
+class RenderViews : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cDrawRender* render = nullptr;
+        ASSERT_NO_FATAL_FAILURE(rendertesting::CreateNullDisplayRender(1280, 720, &render));
+        ASSERT_TRUE(Render().InitViewportPools(256, cSubmitRender::MAX_DRAW_NODES, 32, 128));
+        Render().InitRenderTarget(84, 2, "Default");
+        for (int32_t viewport = 0; viewport < 2; ++viewport) Render().SetViewportInfo(84, viewport, 16, nullptr);
+        Render().SetRenderTargetInfo(84, 0, -1);
+        for (int32_t target : {41, 57, 20}) {
+            Render().InitRenderTarget(target, 1, "target");
+            Render().SetViewportInfo(target, 0, 16, nullptr);
+        }
+        Render().SetRenderTargetInfo(20, 0, Render().CreateRenderTarget(256, 128, 0, 0, 0, 0));
+    }
+    void TearDown() override {
+        DestroyRenderObject();
+        cSubmitRender::Instance().Clear();
+        window::SelectDriver(window::eDriver::Automatic);
+        cAssertRecorder::Clear();
+    }
+    static cSubmitRender& Render() { return cSubmitRender::Instance(); }
+    static tLayerInfo& CameraRecord(int32_t target, int32_t viewport, int32_t camera) {
+        return Render().GetViewportInfo(target, viewport)->mLayers[camera];
+    }
+};
+
+TEST_F(RenderViews, ANewViewIsSuspendedOnTheBackBufferWithItsDefaults) {
+    cRenderView view(17, false);
+    EXPECT_TRUE(view.IsSuspended());
+    EXPECT_FALSE(view.IsFrozen());
+    EXPECT_FLOAT_EQ(view.GetAspect(), 1.3333334f);
+    EXPECT_EQ(view.GetCameraIndex(), 0);
+    EXPECT_EQ(view.GetRenderTarget(), 84);
+    EXPECT_EQ(view.GetViewportIndex(), 0);
+    EXPECT_FLOAT_EQ(view.GetViewportAspect(), 1280.0f / 720.0f);
+    const tViewportLayout& layout = view.GetViewportLayout();
+    EXPECT_FLOAT_EQ(layout.mX + layout.mY, 0.0f);
+    EXPECT_FLOAT_EQ(layout.mWidth * layout.mHeight, 1.0f);
+    const tRenderSettingsBlock& settings = view.GetRenderSettings();
+    for (int32_t pair = 0; pair < 4; ++pair) {
+        EXPECT_EQ(settings.mPairs[2 * pair], 0xFFFFFF);
+        EXPECT_EQ(settings.mPairs[2 * pair + 1], -1);
+    }
+    for (float value : settings.mValues) EXPECT_EQ(value, 0.0f);
+    EXPECT_EQ(view.GetPoseBuffer(0), nullptr);
+    EXPECT_NE(view.GetCameraManager(), nullptr);
+    EXPECT_NE(view.GetPostProcess(), nullptr);
+    EXPECT_EQ(view.GetCullingVolume(0), nullptr);
+    EXPECT_EQ(view.GetPassNumber(), -1);
+    EXPECT_FLOAT_EQ(view.GetCameraManager()->GetFocusDistance(), 3.8f);
+    // A new target keeps the viewport index; a new viewport takes its aspect from the stored target.
+    view.SetViewport(1);
+    view.SetRenderTarget(20, 0);
+    EXPECT_EQ(view.GetViewportIndex(), 1);
+    EXPECT_FLOAT_EQ(view.GetViewportAspect(), 2.0f);
+    view.SetViewport(5);  // no such viewport: the back end's aspect of nothing
+    EXPECT_FLOAT_EQ(view.GetViewportAspect(), 1.0f);
+}
+
+// Each update writes the clamped field of view and the camera into the viewport record, the layout's
+// rectangle, the projection and view matrices into the camera record, and rebuilds the frustum.
+TEST_F(RenderViews, AnUpdateWritesItsRecordsWithTheFieldOfViewClampedAndTheRectangleFromTheLayout) {
+    struct tCase {
+        const char* mWhat;
+        float mFieldOfView, mZoom;
+        float mLayout[4];
+        float mWritten;
+        float mRect[4];
+    };
+    const tCase cases[] = {
+        {"wide", 160.0f, 0.0f, {0, 0, 1, 1}, 150.0f, {0, 0, 1, 1}},
+        {"narrow", 0.5f, 0.0f, {0, 0, 1, 1}, 1.0f, {0, 0, 1, 1}},
+        {"zoomed", 45.0f, 10.0f, {0, 0, 1, 1}, 55.0f, {0, 0, 1, 1}},
+        {"zoomed past the top", 140.0f, 30.0f, {0, 0, 1, 1}, 150.0f, {0, 0, 1, 1}},
+        {"half the width", 60.0f, 0.0f, {0.25f, 0, 0.5f, 1}, 60.0f, {0.25f, 0, 0.75f, 1}},
+    };
+    for (const tCase& c : cases) {
+        cSubject subject;
+        cLaidOutView view(17, false);
+        view.SetCameraIndex(2);
+        view.SetSuspended(false);
+        view.AttachSceneObject(&subject);
+        view.SetLayout(c.mLayout[0], c.mLayout[1], c.mLayout[2], c.mLayout[3]);
+        cRenderViewCamera& camera = view.GetCamera();
+        camera.mFieldOfView = c.mFieldOfView;
+        camera.mZoom = c.mZoom;
+        camera.mPosition = COORD3(1.0f, 2.0f, 3.0f);
+        camera.mLook = COORD3(0.0f, 0.0f, 1.0f);
+        camera.mMatrixValid = 0;
+        view.Update();
+
+        const cViewportInfo& record = *Render().GetViewportInfo(84, 0);
+        EXPECT_FLOAT_EQ(record.mFieldOfView, c.mWritten) << c.mWhat;
+        for (int32_t i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(record.mRect[i], c.mRect[i]) << c.mWhat << " " << i;
+        EXPECT_FLOAT_EQ(record.mCameraEye.x + record.mCameraEye.y + record.mCameraEye.z, 6.0f) << c.mWhat;
+        EXPECT_FLOAT_EQ(record.mCameraEye.w, 1.0f);
+        EXPECT_FLOAT_EQ(record.mCameraDirection.z, 1.0f);
+        EXPECT_FLOAT_EQ(record.mCameraDirection.w, 1.0f);
+        const MATRIX44 projection = MATRIX44::MakePerspective(c.mWritten, 1.3333334f, camera.mNear, camera.mFar);
+        EXPECT_TRUE(SameMatrix(*CameraRecord(84, 0, 2).mProjection, projection)) << c.mWhat;
+        EXPECT_TRUE(SameMatrix(*CameraRecord(84, 0, 2).mView, camera.GetViewMatrix())) << c.mWhat;
+        EXPECT_FLOAT_EQ(view.GetFrustum().mNear, camera.mNear);
+        EXPECT_EQ(view.GetSubViewCount(), 1);
+        EXPECT_EQ(subject.mUpdated.size(), 1u) << c.mWhat;
+        // Only the main view keeps a culling volume.
+        EXPECT_EQ(view.GetCullingVolume(0), nullptr);
+    }
+}
+
+TEST_F(RenderViews, AViewWithoutSubjectsOrSuspendedWritesNothing) {
+    cRenderView view(17, false);
+    view.SetCameraIndex(2);
+    view.GetCamera().mFieldOfView = 70.0f;
+    view.SetSuspended(false);
+    view.Update();  // no subject
+    EXPECT_EQ(Render().GetViewportInfo(84, 0)->mFieldOfView, 0.0f);
+    EXPECT_EQ(view.GetSubViewCount(), 0);
+    EXPECT_EQ(view.GetCameraManager()->GetUpdateCount(), 0);
+    cSubject subject;
+    view.AttachSceneObject(&subject);
+    view.SetSuspended(true);
+    view.Update();
+    EXPECT_EQ(Render().GetViewportInfo(84, 0)->mFieldOfView, 0.0f);
+    EXPECT_TRUE(subject.mUpdated.empty());
+    view.SetSuspended(false);
+    view.Update();
+    EXPECT_FLOAT_EQ(Render().GetViewportInfo(84, 0)->mFieldOfView, 70.0f);
+    // A camera record beyond the viewport's is refused, the others left as they were.
+    view.SetCameraIndex(16);
+    view.GetCamera().mFieldOfView = 20.0f;
+    view.Update();
+    EXPECT_FLOAT_EQ(Render().GetViewportInfo(84, 0)->mFieldOfView, 20.0f);
+}
+
+// While the game renders the main viewport, the main view also writes camera record 8 of the back
+// buffer's viewport 0 and the depth prepass's camera record 2, and keeps a culling volume from its
+// frustum's six planes.
+TEST_F(RenderViews, TheMainViewWritesTheBackBufferAndDepthPrepassRecordsAndItsCullingVolume) {
+    gametest::cGameWorld world;
+    cAssertRecorder::Clear();
+    cGame& game = world.Game();
+    cRenderView& main = *game.GetViewport(cRenderView::MAIN_VIEW);
+    EXPECT_EQ(main.GetAttachedScene(), &world.Scene());
+    EXPECT_EQ(main.GetRenderTarget(), 57);
+    EXPECT_EQ(main.GetPassParameter(), gMainViewPassIdentifier);
+    EXPECT_GE(gMainViewPassIdentifier, 0);
+    EXPECT_EQ(game.GetViewport(17)->GetPassParameter(), -1);
+    // The camera stays at the start pose, looking along +z.
+    EXPECT_FLOAT_EQ(main.GetCamera().mPosition.z, MAIN_VIEW_START_POSE.mPosition.z);
+    Render().SetCanDraw(true);
+    game.Render(0.016f);
+    const MATRIX44 projection = main.BuildProjection();
+    const MATRIX44 view = main.GetCamera().GetViewMatrix();
+    // The frame handed over is the draw side's now.
+    for (const auto& [target, camera] : {std::pair{57, 2}, std::pair{84, 8}, std::pair{41, 2}}) {
+        const tLayerInfo& record = GetDrawRenderTargetInfo(target).mViewports[0].mLayers[camera];
+        EXPECT_TRUE(SameMatrix(*record.mProjection, projection)) << target;
+        EXPECT_TRUE(SameMatrix(*record.mView, view)) << target;
+    }
+    const cRenderCamera* volume = main.GetCullingVolume(0);
+    ASSERT_NE(volume, nullptr);
+    EXPECT_EQ(volume->mPlaneCount, 6);
+    EXPECT_FLOAT_EQ(volume->mMinimumSize, 0.1f);
+    EXPECT_FLOAT_EQ(volume->mNearRadius, 13.0f);
+    // Outside the game's render the main view writes only its own records.
+    CameraRecord(84, 0, 8).mProjectionMatrix = MATRIX44{};
+    main.Update();
+    EXPECT_TRUE(SameMatrix(*CameraRecord(84, 0, 8).mProjection, MATRIX44{}));
+}
+
+TEST_F(RenderViews, TheKindsAnswerTheirKindsPassesAndConstruction) {
+    cRenderView main(14, true);
+    cCSMRenderView cascade(2, &main, 12.0f, 40.0f, 3);
+    cEnvMapRenderView environment(4);
+    cObjectRenderView object(7, 44, 64);
+    cFollowerRenderView follower(15, &main, 58);
+    cMirrorRenderView mirror(16, 20);
+    struct tCase {
+        const cRenderView* mView;
+        int32_t mKind, mPass;
+        bool mOption1;
+    };
+    const tCase cases[] = {{&main, 0, -1, true},   {&cascade, 1, -1, true}, {&environment, 2, 0, false},
+                           {&mirror, 3, -1, true}, {&object, 4, 24, true},  {&follower, 5, -1, true}};
+    for (const tCase& c : cases) {
+        EXPECT_EQ(c.mView->GetKind(), c.mKind);
+        EXPECT_EQ(c.mView->GetPassNumber(), c.mPass) << c.mKind;
+        EXPECT_EQ(c.mView->GetPassOption1(), c.mOption1) << c.mKind;
+        EXPECT_TRUE(c.mView->GetPassOption2()) << c.mKind;
+    }
+    EXPECT_FLOAT_EQ(cascade.GetCamera().mNear, 12.0f);
+    EXPECT_FLOAT_EQ(cascade.GetCamera().mFar, 40.0f);
+    EXPECT_EQ(cascade.GetRenderTarget(), 3);
+    EXPECT_EQ(cascade.GetCascadeParent(), &main);
+    EXPECT_NE(environment.GetPoseBuffer(1), nullptr);
+    for (int32_t face = 0; face < 6; ++face) {
+        EXPECT_EQ(environment.GetSubViewRenderTarget(face), 8 + 2 * face);
+        EXPECT_EQ(environment.GetFace(face).mFace, face);
+        for (int32_t set = 0; set < 2; ++set) {
+            const tTexture* texture = Render().GetTexture(environment.GetFaceTexture(set, face));
+            ASSERT_NE(texture, nullptr);
+            EXPECT_EQ(texture->mHWTexture.mWidth, 128);
+        }
+    }
+    EXPECT_FLOAT_EQ(environment.GetFace(1).mLook.x, -1.0f);
+    EXPECT_FLOAT_EQ(environment.GetFace(5).mLook.z, -1.0f);
+    // A face beyond the six answers the view's own values.
+    EXPECT_EQ(environment.GetSubViewRenderTarget(9), environment.GetRenderTarget());
+    EXPECT_EQ(environment.GetCullingVolume(6), nullptr);
+    EXPECT_NE(environment.GetCullingVolume(5), nullptr);
+    const tTexture* cube = Render().GetTexture(environment.GetCubeTexture());
+    ASSERT_NE(cube, nullptr);
+    EXPECT_TRUE(cube->mHWTexture.mCube);
+    environment.Resume();
+    EXPECT_FALSE(environment.IsSuspended());
+    environment.Release();
+    EXPECT_TRUE(environment.IsSuspended());
+    // The object view's own square texture is its target's colour, the target cleared to depth 1.
+    const tTexture* square = Render().GetTexture(object.GetTexture());
+    ASSERT_NE(square, nullptr);
+    EXPECT_EQ(square->mHWTexture.mWidth, 64);
+    EXPECT_EQ(Render().GetRenderTargetValue(44, 0), object.GetTexture());
+    EXPECT_TRUE(Render().GetRenderTargetInfo(44)->ClearDepthFlag());
+    EXPECT_FLOAT_EQ(Render().GetRenderTargetInfo(44)->ClearDepth(), 1.0f);
+    EXPECT_EQ(follower.GetRenderTarget(), 58);
+    EXPECT_EQ(follower.GetFollowedView(), &main);
+    EXPECT_EQ(mirror.GetRenderTarget(), 20);
+}
+
+TEST_F(RenderViews, TheClocksAdvanceByTheScaledStepUnlessFrozen) {
+    cRenderView view(14, false);
+    const float savedScale = gTimeScale;
+    gTimeScale = 0.5f;
+    view.UpdateClock(SecondsToTicks(1.0f));
+    EXPECT_EQ(view.mClocks[0], SecondsToTicks(0.5f));
+    EXPECT_EQ(view.mClocks[1], SecondsToTicks(0.5f));
+    view.SetFrozen(true);
+    view.UpdateClock(SecondsToTicks(1.0f));
+    EXPECT_EQ(view.mClocks[0], SecondsToTicks(0.5f));
+    view.SetFrozen(false);
+    view.Render();  // a render restarts the time since the view last rendered
+    EXPECT_EQ(view.mClocks[1], 0);
+    EXPECT_EQ(view.mClocks[0], SecondsToTicks(0.5f));
+    gTimeScale = savedScale;
+}
+
+}  // namespace
