@@ -44,14 +44,14 @@ enum : int32_t {
 };
 
 // Sizes are the back buffer's shifted right; a fixed size has no shift.
-struct tSharedTargetSpec {
+struct tSharedTargetShape {
     const char* mName;
     int32_t mShift;  // -1: the fixed size
     int32_t mWidth;
     int32_t mHeight;
     int32_t mFormat;
 };
-constexpr tSharedTargetSpec SHARED_TARGETS[NUM_SHARED_POST_TARGETS] = {
+constexpr tSharedTargetShape SHARED_TARGETS[NUM_SHARED_POST_TARGETS] = {
     {"TexScreenFullARGB8", 0, 0, 0, POST_FORMAT_A8R8G8B8},
     {"TexScreenQuarterARGB8", 2, 0, 0, POST_FORMAT_A8R8G8B8},
     {"TexScreenQuarter_2_ARGB8", 2, 0, 0, POST_FORMAT_A8R8G8B8},
@@ -99,6 +99,8 @@ void RecreateSharedTargets(void*) {
 
 // After the managers have made their default-pool resources again, with the game's own reset work.
 constexpr int32_t SHARED_TARGETS_RESET_PRIORITY = 2;
+// A view's own targets, with the shared ones.
+constexpr int32_t VIEW_TARGETS_RESET_PRIORITY = 2;
 
 const cTextureReference& Shared(int32_t target) { return gSharedTargets[target]; }
 
@@ -144,18 +146,18 @@ bool cPostProcess::CreateSharedTargets(int32_t width, int32_t height) {
     cSubmitRender& render = cSubmitRender::Instance();
     bool all = true;
     for (int32_t i = 0; i < NUM_SHARED_POST_TARGETS; ++i) {
-        const tSharedTargetSpec& spec = SHARED_TARGETS[i];
+        const tSharedTargetShape& shape = SHARED_TARGETS[i];
         // A back buffer smaller than 16 pixels still gives every target a pixel.
-        const int32_t w = spec.mShift < 0 ? spec.mWidth : std::max(width >> spec.mShift, 1);
-        const int32_t h = spec.mShift < 0 ? spec.mHeight : std::max(height >> spec.mShift, 1);
+        const int32_t w = shape.mShift < 0 ? shape.mWidth : std::max(width >> shape.mShift, 1);
+        const int32_t h = shape.mShift < 0 ? shape.mHeight : std::max(height >> shape.mShift, 1);
         cTextureReference& target = gSharedTargets[i];
         target.Release();
-        if (!target.Create(spec.mName, w, h, spec.mFormat)) {
-            dbLog("Post-processing target \"%s\" (%d x %d) could not be made\n", spec.mName, w, h);
+        if (!target.Create(shape.mName, w, h, shape.mFormat)) {
+            dbLog("Post-processing target \"%s\" (%d x %d) could not be made\n", shape.mName, w, h);
             all = false;
             continue;
         }
-        if (spec.mShift >= 0) render.RegisterScreenRelativeTexture(target.mTexture, 1 << spec.mShift, 1.0f);
+        if (shape.mShift >= 0) render.RegisterScreenRelativeTexture(target.mTexture, 1 << shape.mShift, 1.0f);
     }
     render.SetRenderTargetInfo(VELOCITY_TARGET, 0, gSharedTargets[TEX_VELOCITY_BUFFER].mTexture);
     render.SetViewportRect(VELOCITY_TARGET, 0, {0.0f, 0.0f, 1.0f, 1.0f});
@@ -212,7 +214,27 @@ cPostProcess::cPostProcess() {
 cPostProcess::~cPostProcess() { ReleaseViewTargets(); }
 
 bool cPostProcess::CreateViewTargets() {
-    ReleaseViewTargets();
+    const bool made = MakeViewTargets();
+    if (!mDeviceCallback && RenderObjectExists()) {
+        cSubmitRender::Instance().RegisterDeviceCallback(OnDeviceReset, VIEW_TARGETS_RESET_PRIORITY, this);
+        mDeviceCallback = true;
+    }
+    return made;
+}
+
+void cPostProcess::ReleaseViewTargets() {
+    if (mDeviceCallback && RenderObjectExists())
+        cSubmitRender::Instance().UnregisterDeviceCallback(OnDeviceReset, this);
+    mDeviceCallback = false;
+    FreeViewTargets();
+}
+
+void cPostProcess::OnDeviceReset(void* context) {
+    if (RenderObjectExists()) static_cast<cPostProcess*>(context)->MakeViewTargets();
+}
+
+bool cPostProcess::MakeViewTargets() {
+    FreeViewTargets();
     bool made = mLuminance.Create("luminance 1x1", 1, 1, POST_FORMAT_R32F);
     made &= mExposure[0].Create("exposure0 1x1", 1, 1, POST_FORMAT_R32F);
     made &= mExposure[1].Create("exposure1 1x1", 1, 1, POST_FORMAT_R32F);
@@ -225,12 +247,13 @@ bool cPostProcess::CreateViewTargets() {
         mDepthStencil.mTexture = render.CreateDepthStencilTarget(1024, 32, POST_FORMAT_D24S8, 0, 0, 0, "DepthStencil");
         for (int32_t target : COLOUR_CUBE_TARGETS) render.SetRenderTargetTexture(target, mDepthStencil.mTexture);
     }
+    // The remade targets hold no exposure yet: the next chain starts from the neutral one.
     mResetExposure = 1;
     mExposureWritten = false;
     return made && mDepthStencil.IsValid();
 }
 
-void cPostProcess::ReleaseViewTargets() {
+void cPostProcess::FreeViewTargets() {
     mLuminance.Release();
     mExposure[0].Release();
     mExposure[1].Release();

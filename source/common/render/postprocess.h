@@ -158,6 +158,12 @@ public:
     uint8_t mCubeDirty = 1;
 
 private:
+    // The device reset's remaking of the view's targets; the callback stays registered meanwhile.
+    static void OnDeviceReset(void* context);
+    bool MakeViewTargets();
+    void FreeViewTargets();
+
+    bool mDeviceCallback = false;
     cTextureReference mLuminance;
     cTextureReference mExposure[2];
     float mBlurWidth = 0.0f;

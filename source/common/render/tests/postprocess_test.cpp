@@ -336,6 +336,33 @@ TEST_F(PostProcessChain, ThePassesRunInTheirOrderInEachMode) {
     EXPECT_FLOAT_EQ(cPostProcess::GetBlurScale(), 4.75f);
 }
 
+// A device reset remakes a view's own targets, and the next chain starts its exposure afresh; a chain
+// that is gone is asked nothing by a later reset.
+TEST_F(PostProcessChain, ADeviceResetRemakesTheViewsTargets) {
+    ASSERT_TRUE(CreateChain(false));
+    cDrawRender& render = *cDrawRender::DrawInstance();
+    auto* device = dynamic_cast<graphics::cNullDevice*>(render.GetDevice());
+    ASSERT_NE(device, nullptr);
+    Frame(0);
+    ASSERT_FALSE(mPost->GetResetExposure());
+    auto reset = [&] {
+        device->ScriptLost(true);
+        render.CheckDevice();
+        device->ScriptLost(false);
+        render.CheckDevice();
+    };
+    reset();
+    EXPECT_TRUE(mPost->GetResetExposure()) << "the remade exposure holds nothing yet";
+    EXPECT_NE(cSubmitRender::Instance().GetTexture(mPost->GetLuminance().mTexture), nullptr);
+    EXPECT_NE(cSubmitRender::Instance().GetTexture(mPost->GetExposure(1).mTexture), nullptr);
+    Frame(0);
+    EXPECT_FALSE(mPost->GetResetExposure());
+    delete mPost;
+    mPost = nullptr;
+    reset();
+    mPost = new cPostProcess;
+}
+
 TEST_F(PostProcessChain, TheModeFollowsTheSwitchesAndTheCombinedBlurCanBeForcedOff) {
     ASSERT_TRUE(CreateChain(false));
     cScalabilityProfile& profile = cScalabilityProfile::Instance();
