@@ -448,7 +448,9 @@ TEST_F(ProcessTest, TheMainMenuPlacementBecomesADynamicPropWithItsGameObjectAndB
 // in the world's physics until the first contact reaches a prop.
 TEST_F(ProcessTest, TheMainMenuCratesFallOntoTheZoneGroundAndTheirContactReachesThem) {
     std::string output;
-    ASSERT_EQ(RunGame("", "--headless --frames=240", &output), 0) << output;
+    // The frames are paced in real time and the load is not: on a busy machine the level takes several
+    // times the 100 frames it takes on an idle one before the scene runs.
+    ASSERT_EQ(RunGame("", "--headless --frames=600", &output), 0) << output;
     for (const char* made : {"[LOAD] Zone instance loose_crate (SampleCrate): instance 0x8001, made\n",
                              "[LOAD] Zone instance loose_crate (SampleCrate): instance 0x8002, made\n"})
         EXPECT_NE(output.find(made), std::string::npos) << made << output;
