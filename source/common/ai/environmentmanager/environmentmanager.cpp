@@ -20,8 +20,12 @@
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/environmentmanager/proputilities.h"
+#include "source/common/ai/environmentmanager/slotmachine.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
+#include "source/common/ai/zombieinfo.h"
+#include "source/common/ai/zonemanager/propinstancerenderer.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/level.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/calltrace.h"
 #include "source/common/core/scene.h"
@@ -103,6 +107,30 @@ void cEnvironmentManager::PushFreeSlot(int32_t slot) {
 
 // ---- Creation ----
 
+int32_t cEnvironmentManager::FindLoadedInstancedGroup(uint32_t nameHash) const {
+    const int32_t index = FindInstancedPropName(nameHash);
+    cScene* scene = GetScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cLevel* level = ai != nullptr ? ai->GetLevel() : nullptr;
+    const cPropInstanceRenderer* renderer = level != nullptr ? level->GetPropInstanceRenderer() : nullptr;
+    if (index < 0 || renderer == nullptr) return -1;
+    // The renderer's types are the instanced names in the same order; a type it has no model for
+    // this level draws nothing.
+    return renderer->GetType(index).mModelHandle != -1 ? index : -1;
+}
+
+bool cEnvironmentManager::IsSlotMachineInUse(const cDynamicPropExtension& machine) const {
+    const cSlotMachine* slotMachine = const_cast<cDynamicPropExtension&>(machine).AsSlotMachine();
+    return slotMachine != nullptr && slotMachine->IsInUse();
+}
+
+int32_t cEnvironmentManager::GetHoldingZombieId(const cDynamicProp& prop) const {
+    cDynamicPropExtension* extension = prop.GetExtension();
+    const cPortableProp* portable = extension != nullptr ? extension->AsPortableProp() : nullptr;
+    const cZombieInfo* zombie = portable != nullptr ? portable->GetAttachInfo().mZombie : nullptr;
+    return zombie != nullptr ? zombie->GetZombieIndex() : -1;
+}
+
 cDynamicProp* cEnvironmentManager::CreateDynamicProp(const tDynamicPropParams& params) {
     const int32_t slot = PopFreeSlot();
     if (slot < 0) {
@@ -143,9 +171,12 @@ cDynamicProp* cEnvironmentManager::CreateDynamicProp(const tDynamicPropParams& p
         FinishDynamicProp(prop, params.mInstanceId, params.mNetworkOwner, params.mControllingPlayer, params.mParent, -1,
                           -1, true);
     prop->mHighlight = params.mHighlight;
-    // The streaming world's instanced prop groups are not loaded here yet: no prop is drawn by one.
-    prop->mInstancedGroupIndex = -1;
-    transform.mFlag2 &= ~cDynamicProp::FLAG2_INSTANCED_GROUP;
+    // Drawn through the level's bulk instances only when the level has loaded that group.
+    prop->mInstancedGroupIndex = FindLoadedInstancedGroup(prop->GetItemNameHash());
+    if (prop->mInstancedGroupIndex != -1)
+        transform.mFlag2 |= cDynamicProp::FLAG2_INSTANCED_GROUP;
+    else
+        transform.mFlag2 &= ~cDynamicProp::FLAG2_INSTANCED_GROUP;
     transform.mVisibleDistance = params.mVisibleDistance;
     prop->mCreationFlags = params.mCreationFlags;
     if ((params.mCreationFlags & 0x4) == 0) transform.mFlag |= cDynamicProp::FLAG_UNPROTECTED;

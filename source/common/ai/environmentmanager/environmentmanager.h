@@ -514,17 +514,12 @@ protected:
     virtual float GetLifeClock() const;
     // The PropAction removal of a dying prop; false when it could not be sent.
     virtual bool SendPropRemoval(cDynamicProp& prop);
-    // The slot machine's in-use field; none is in use until the slot machine game object exists.
-    virtual bool IsSlotMachineInUse(const cDynamicPropExtension& machine) const {
-        (void)machine;
-        return false;
-    }
-    // The id of the zombie holding the prop's portable part, -1 when none does; no zombie holds one
-    // until the portable prop game object exists.
-    virtual int32_t GetHoldingZombieId(const cDynamicProp& prop) const {
-        (void)prop;
-        return -1;
-    }
+    // The slot machine's in-use field; an extension that is no slot machine is never in use.
+    virtual bool IsSlotMachineInUse(const cDynamicPropExtension& machine) const;
+    // The index of the zombie holding the prop's portable part, -1 when none does.
+    virtual int32_t GetHoldingZombieId(const cDynamicProp& prop) const;
+    // The instanced group of an item name when the level has that group loaded, else -1.
+    int32_t FindLoadedInstancedGroup(uint32_t nameHash) const;
     // The attachment manager's release of a prop an actor holds, by what the prop is; until it exists
     // the prop's holder link is cleared.
     virtual void ReleaseAttachment(eAttachmentRelease kind, const cGameActor* actor, cDynamicProp& prop);

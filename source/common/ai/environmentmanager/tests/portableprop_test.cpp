@@ -215,6 +215,23 @@ TEST_F(cPortablePropTest, AnEventsBoneAndRotationAreCheckedBeforeThePropSticks) 
     portable->DetachFromZombie();
 }
 
+TEST_F(cPortablePropTest, TheEnvironmentFindsThePropAZombieHoldsByTheZombiesIndex) {
+    mZombie.Renew(nullptr, 7, 3);
+    cDynamicProp* loose = Make(mCrate.get());
+    cDynamicProp* held = Make(mCrate.get());
+    ASSERT_NE(loose, nullptr);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(mManager.GetPropHolderZombieId(*held), -1);
+    EXPECT_EQ(mManager.FindPropHeldBy(7), nullptr);
+    ASSERT_TRUE(GetPortableProp(held)->AttachToZombie(Info()));
+    EXPECT_EQ(mManager.GetPropHolderZombieId(*held), 7);
+    EXPECT_EQ(mManager.GetPropHolderZombieId(*loose), -1);
+    EXPECT_EQ(mManager.FindPropHeldBy(7), held);
+    EXPECT_EQ(mManager.FindPropHeldBy(6), nullptr);
+    GetPortableProp(held)->DetachFromZombie();
+    EXPECT_EQ(mManager.FindPropHeldBy(7), nullptr) << "a prop let go is held by nobody";
+}
+
 TEST_F(cPortablePropTest, FiveAttachmentSlotsCarryChildrenAndTheirMaskSaysWhichHoldOne) {
     cDynamicProp* prop = Make(mCrate.get());
     cDynamicProp* child = Make(mCrate.get());
