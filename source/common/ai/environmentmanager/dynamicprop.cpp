@@ -1,6 +1,7 @@
 // cDynamicProp: the game object kind of its item class, its per-frame work, rendering, use by actors,
 // its item definition and state, and the alternate-state prop it swaps in.
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/portableprop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -847,6 +848,15 @@ void cDynamicProp::ArmCallback(void (*callback)(cDynamicProp&), float delay) {
 
 cGameActor* cDynamicProp::GetParentAsActor() const {
     return mExtension != nullptr ? mExtension->GetParentActor() : nullptr;
+}
+
+bool cDynamicProp::IsHeldOrAttached() const {
+    auto portableHasHolder = [](const cDynamicProp* prop) {
+        cDynamicPropExtension* extension = prop != nullptr ? prop->mExtension : nullptr;
+        const cPortableProp* portable = extension != nullptr ? extension->AsPortableProp() : nullptr;
+        return portable != nullptr && (portable->GetParentActor() != nullptr || portable->IsAttachedToZombie());
+    };
+    return portableHasHolder(this) || portableHasHolder(GetLinked());
 }
 
 bool cDynamicProp::IsActive() const {

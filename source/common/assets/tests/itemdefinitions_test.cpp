@@ -286,9 +286,9 @@ TEST_F(ItemDefinitionsTest, PortableItemsKeepAPositiveScaleAndCanLogTheirHandlin
 
 TEST_F(ItemDefinitionsTest, NamesAndTypeSearchesUseTheReportedTypes) {
     ASSERT_TRUE(Parse("cNPCWeaponItem Rifle { }\ncFoodItem QueenBeeJar { }\ncMoneyItem Cash { }\n"));
-    EXPECT_FALSE(IsItemNamed(nullptr, 36));
-    EXPECT_TRUE(IsItemNamed(Find<cBaseItem>("QueenBeeJar"), 36));
-    EXPECT_FALSE(IsItemNamed(Find<cBaseItem>("Cash"), 36));
+    EXPECT_FALSE(IsItemOfKind(nullptr, 36));
+    EXPECT_TRUE(IsItemOfKind(Find<cBaseItem>("QueenBeeJar"), 36));
+    EXPECT_FALSE(IsItemOfKind(Find<cBaseItem>("Cash"), 36));
     EXPECT_TRUE(IsMoneyItem(Find<cBaseItem>("Cash")));
     int32_t count = 0;
     mItems.CountObjectsOfType(HashName("cPortableItem"), mItems.GetRoot(), nullptr, &count, false);

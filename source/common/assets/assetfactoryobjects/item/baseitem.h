@@ -500,8 +500,9 @@ public:
 
 // ---- Operations on definitions ----
 
-// Whether the definition's name hash is entry index of the well-known item name table; false for null.
-bool IsItemNamed(const cAssetFactoryObject* definition, int32_t index);
+// Whether the definition is of an item kind: its name hash is that kind's entry of the item kind table;
+// false for null and for a kind outside the table.
+bool IsItemOfKind(const cAssetFactoryObject* definition, int32_t index);
 bool IsMoneyItem(const cBaseItem* definition);
 bool IsFirearmItem(const cBaseItem* definition);
 bool IsPokerTableItem(const cBaseItem* definition);
