@@ -5,7 +5,10 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/gameservices/bulkactorworld.h"
 #include "source/common/ai/gameservices/eventreferences.h"
+#include "source/common/ai/gameservices/hitservices.h"
 #include "source/common/ai/gameservices/physicsqueryservices.h"
+#include "source/common/ai/gameservices/propdamageservices.h"
+#include "source/common/ai/gameservices/propreactionservices.h"
 #include "source/common/ai/gameservices/worldcollisionservices.h"
 #include "source/common/ai/physics/worldcollisionlistener.h"
 #include "source/common/ai/physics/worldphysics.h"
@@ -17,7 +20,11 @@ int32_t gInstalled = 0;
 
 cGameServices::cGameServices(cScene& scene) : mScene(scene) {
     // The process-wide answers read the objects they are handed, so one set serves every scene.
-    if (gInstalled++ == 0) InstallPhysicsQueryServices();
+    if (gInstalled++ == 0) {
+        InstallPhysicsQueryServices();
+        InstallPropDamageServices();
+        InstallPropReactionServices();
+    }
     mWorldCollision = new (MAP_AI, 0, MEM_PERM) cGameWorldCollisionServices(scene);
     if (cWorldPhysics* world = scene.GetWorldPhysics())
         if (world->mCollisionListener != nullptr) world->mCollisionListener->SetServices(mWorldCollision);
@@ -28,9 +35,14 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
     }
     mEventReferences = new (MAP_AI, 0, MEM_PERM) cGameEventReferences(&scene);
     scene.SetEventReferences(mEventReferences);
+    mHitServices = new (MAP_AI, 0, MEM_PERM) cGameHitServices(&scene);
+    if (cAIManager* ai = scene.GetAIManager()) ai->SetHitServices(mHitServices);
 }
 
 cGameServices::~cGameServices() {
+    if (cAIManager* ai = mScene.GetAIManager()) ai->SetHitServices(nullptr);
+    delete mHitServices;
+    mHitServices = nullptr;
     // A test may have stood its own references in since.
     if (mScene.GetEventReferences() == mEventReferences) mScene.SetEventReferences(nullptr);
     delete mEventReferences;
@@ -42,7 +54,11 @@ cGameServices::~cGameServices() {
         if (world->mCollisionListener != nullptr) world->mCollisionListener->SetServices(nullptr);
     delete mWorldCollision;
     mWorldCollision = nullptr;
-    if (--gInstalled == 0) RemovePhysicsQueryServices();
+    if (--gInstalled == 0) {
+        RemovePropReactionServices();
+        RemovePropDamageServices();
+        RemovePhysicsQueryServices();
+    }
 }
 
 int32_t cGameServices::GetInstalledCount() { return gInstalled; }

@@ -43,7 +43,7 @@ public:
 // Records what the reactions ask of the other managers; actors play as the player set for them.
 class cRecordingServices : public cPropReactionServices {
 public:
-    void PlayEffect(int32_t effectId, const COORD3& position, const COORD3&) override {
+    void PlayEffect(cScene*, int32_t effectId, const COORD3& position, const COORD3&) override {
         mCalls.push_back("effect " + std::to_string(effectId));
         mEffectAt = position;
     }
