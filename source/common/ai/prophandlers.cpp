@@ -560,6 +560,10 @@ void PropActionHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadc
             SetPropHidden(prop, true);
             services.ClearKeyedTimer(prop, 4);
             break;
+        case 8:
+            // The props life handler's removal: every machine destroys the dying prop alike.
+            if (cEnvironmentManager* environment = ai->GetEnvironmentManager()) environment->DestroyPropByPointer(prop);
+            break;
         default: break;
     }
 }

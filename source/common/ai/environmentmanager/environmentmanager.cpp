@@ -19,6 +19,7 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
+#include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/proputilities.h"
 #include "source/common/ai/environmentmanager/slotmachine.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
@@ -140,6 +141,7 @@ cDynamicProp* cEnvironmentManager::CreateDynamicProp(const tDynamicPropParams& p
     dbAssert(slot >= 0 && slot < MAX_DYNAMIC_PROP_OBJECTS && "obj_id >= 0 && obj_id < MAX_DYNAMIC_PROP_OBJECTS");
     tDynamicPropTransform& transform = mTransforms[slot];
     transform = tDynamicPropTransform();
+    mSendTracking[slot] = tPropSendTracking();
     auto* prop = new (mDynamicPropPool + sizeof(cDynamicProp) * static_cast<size_t>(slot))
         cDynamicProp(GetScene(), &transform, slot);
     prop->SetEnvironment(this);
@@ -361,6 +363,7 @@ void cEnvironmentManager::DestroyPropsNamed(const char* name) {
 void cEnvironmentManager::Update(float seconds) {
     mFrameList.ClearEntries();
     UpdateDynamicProps(seconds);
+    UpdatePropNetwork();
     mTimedProps.Run(seconds);
     if (mFrameList.mSubManager != nullptr) mFrameList.mSubManager->Update(seconds);
     EndOfFrame();
@@ -375,6 +378,38 @@ void cEnvironmentManager::UpdateDynamicProps(float seconds) {
         const uint32_t flag2 = prop->mTransform->mFlag2;
         if ((flag2 & cDynamicProp::FLAG2_ACTIVE) == 0 || (flag2 & cDynamicProp::FLAG2_PENDING_DESTROY) != 0) continue;
         static_cast<cDynamicProp*>(prop)->Tick(seconds);
+    }
+}
+
+void cEnvironmentManager::UpdatePropNetwork() {
+    if (!IsNetworkSessionActive()) return;
+    cScene* scene = GetScene();
+    const int32_t localUser = scene != nullptr ? scene->GetLocalUserPlayer() : 0;
+    const bool host = IsHostOrOffline();
+    for (int32_t slot = 0; slot < NUM_PROP_SLOTS; ++slot) {
+        cProp* prop = mProps[slot];
+        if (prop == nullptr || prop->AsDynamicProp() == nullptr || prop->mTransform == nullptr) continue;
+        auto* dynamic = static_cast<cDynamicProp*>(prop);
+        if (dynamic->mControl == nullptr || (prop->mTransform->mFlag2 & cDynamicProp::FLAG2_PENDING_DESTROY) != 0)
+            continue;
+        // The owner sends; the shared owner's props are the host's to send, as they are to destroy.
+        const int32_t owner = static_cast<int32_t>(*dynamic->mControl & CONTROL_OWNER_BITS);
+        const bool owned = owner == CONTROL_NOBODY_PLAYER ? host : owner == localUser;
+        if (owned)
+            dynamic->FillNetUpdate(mSendTracking[slot], false);
+        else
+            dynamic->SendNetState(false);
+    }
+    for (int32_t index = 0; index < cPropSyncList::MAX_ENTRIES; ++index) {
+        tPropSyncEntry* entry = mPropSyncList.GetEntry(index);
+        if (entry->mInstanceId == -1) continue;
+        // A prop gone since its state came has nothing left to steer.
+        cDynamicProp* prop = GetDynamicPropByInstanceId(entry->mInstanceId);
+        if (prop == nullptr) {
+            mPropSyncList.Remove(entry->mInstanceId);
+            continue;
+        }
+        prop->ApplyNetMotion(*entry, false, mPropSyncList);
     }
 }
 

@@ -221,6 +221,13 @@ public:
     int32_t GetFreeSlotTop() const { return mFreeDynamicPropTop; }
     // The props being steered towards what their owners sent.
     cPropSyncList& GetPropSyncList() { return mPropSyncList; }
+    // The network step of every frame in a session: each prop this machine owns sends its motion when
+    // it must, each other prop takes what its owner sent, and the steered props close on their targets.
+    void UpdatePropNetwork();
+    // What the prop of the slot last sent; null outside the slots.
+    tPropSendTracking* GetSendTracking(int32_t slot) {
+        return slot >= 0 && slot < NUM_PROP_SLOTS ? &mSendTracking[slot] : nullptr;
+    }
     uint32_t GetControlWord(int32_t slot) const {
         return slot >= 0 && slot < NUM_PROP_SLOTS ? mDynamicPropControl[slot] : 0;
     }
@@ -551,6 +558,7 @@ private:
     uint32_t mSlotGenerations[NUM_PROP_SLOTS] = {};
     uint32_t mDynamicPropControl[NUM_PROP_SLOTS] = {};
     cPropSyncList mPropSyncList;
+    tPropSendTracking mSendTracking[NUM_PROP_SLOTS];
     int16_t mFreeDynamicPropSlots[NUM_PROP_SLOTS] = {};
     int16_t mFreeDynamicPropTop = -1;
     int32_t mDynamicPropDestroyList[MAX_DYNAMICPROPDESTROYLIST] = {};

@@ -8,6 +8,7 @@
 #include "source/common/ai/gameservices/hitservices.h"
 #include "source/common/ai/gameservices/physicsqueryservices.h"
 #include "source/common/ai/gameservices/propdamageservices.h"
+#include "source/common/ai/gameservices/propnetservices.h"
 #include "source/common/ai/gameservices/propreactionservices.h"
 #include "source/common/ai/gameservices/worldcollisionservices.h"
 #include "source/common/ai/physics/worldcollisionlistener.h"
@@ -24,6 +25,7 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallPhysicsQueryServices();
         InstallPropDamageServices();
         InstallPropReactionServices();
+        InstallPropNetServices();
     }
     mWorldCollision = new (MAP_AI, 0, MEM_PERM) cGameWorldCollisionServices(scene);
     if (cWorldPhysics* world = scene.GetWorldPhysics())
@@ -55,6 +57,7 @@ cGameServices::~cGameServices() {
     delete mWorldCollision;
     mWorldCollision = nullptr;
     if (--gInstalled == 0) {
+        RemovePropNetServices();
         RemovePropReactionServices();
         RemovePropDamageServices();
         RemovePhysicsQueryServices();
