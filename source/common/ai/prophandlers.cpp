@@ -227,7 +227,8 @@ void PropCreationRequestHandler(cScene* owner, const tBroadcastMessage& envelope
     if (!services) return;
     auto* request = static_cast<cPropCreationRequestBroadcastEvent*>(event);
     // A peer's request may name only its own or the shared owner in the id it chose.
-    const int32_t sender = owner && request->GetHeaderUser() != owner->GetLocalUserPlayer() ? request->GetHeaderUser() : -1;
+    const int32_t sender =
+        owner && request->GetHeaderUser() != owner->GetLocalUserPlayer() ? request->GetHeaderUser() : -1;
     if (!cEnvironmentManager::IsCreationOwnerAllowed(request->mParams.mInstanceId, sender)) {
         dbLog("PropCreationRequest: user %d may not create instance id 0x%x\n", sender,
               static_cast<uint32_t>(request->mParams.mInstanceId));
@@ -576,8 +577,7 @@ void PropBreakageHandler(cScene* owner, const tBroadcastMessage& envelope, cBroa
     const int32_t count = breakage->mNumPiecesAvailable;
     if (count < 0 || count > cPropBreakageBroadcastEvent::NUM_PIECES) return;
     SeedRand(0, static_cast<uint32_t>(breakage->mRandomizerSeed));
-    if (services->BreakPortableProp(*breakage))
-        services->NotifyAVPropBroke(breakage->mProp);
+    if (services->BreakPortableProp(*breakage)) services->NotifyAVPropBroke(breakage->mProp);
 }
 
 // The event carries one prop; a count beyond it names nothing more.

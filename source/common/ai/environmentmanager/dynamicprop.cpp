@@ -1,7 +1,6 @@
 // cDynamicProp: the game object kind of its item class, its per-frame work, rendering, use by actors,
 // its item definition and state, and the alternate-state prop it swaps in.
 #include "source/common/ai/environmentmanager/dynamicprop.h"
-#include "source/common/ai/environmentmanager/portableprop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +15,7 @@
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/environmentmanager/dynamicpropeffects.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"

@@ -542,8 +542,9 @@ cDynamicProp* cEnvironmentManager::HandleItemCreationRequestEx(const cPropCreati
     COORD3 position;
     QUAT rotation;
     if (!ReadCreationPlacement(params, position, rotation)) {
-        dbLog("HandleItemCreationRequestEx: instance id 0x%x has no usable position or rotation; the prop is not made\n",
-              static_cast<uint32_t>(params.mInstanceId));
+        dbLog(
+            "HandleItemCreationRequestEx: instance id 0x%x has no usable position or rotation; the prop is not made\n",
+            static_cast<uint32_t>(params.mInstanceId));
         return nullptr;
     }
     // Looked up before the id is claimed, so a request heard twice is one desync, not two.
@@ -560,8 +561,8 @@ cDynamicProp* cEnvironmentManager::HandleItemCreationRequestEx(const cPropCreati
     create.mItem = item;
     create.mName = params.mName.GetText()[0] != '\0' ? params.mName.GetText() : nullptr;
     create.mVisibleDistance = request.mVisibleDistance >= 0.0f ? request.mVisibleDistance
-                              : item != nullptr              ? item->GetVisibleDistance()
-                                                             : 0.0f;
+                              : item != nullptr                ? item->GetVisibleDistance()
+                                                               : 0.0f;
     create.mHighlight = (flags & 0x2) != 0;
     create.mSecondFlagWordBit = (flags & 0x4) != 0;
     create.mGameObjectFlag = (flags & 0x8) != 0;
@@ -608,8 +609,7 @@ cDynamicProp* cEnvironmentManager::HandleItemCreationRequestEx(const cPropCreati
 }
 
 cDynamicProp* cEnvironmentManager::SpawnReplacementProp(cDynamicProp*& out, const char* itemName,
-                                                        cDynamicProp* reference, bool sameOwner,
-                                                        bool noFadeIn) {
+                                                        cDynamicProp* reference, bool sameOwner, bool noFadeIn) {
     cBaseItem* item = FindSpawnItem(itemName);
     if (item == nullptr) return nullptr;
     int32_t subType = item->GetTextureSubType();
@@ -638,8 +638,8 @@ cDynamicProp* cEnvironmentManager::SpawnReplacementProp(cDynamicProp*& out, cons
     request.SetFromParams(params);
     request.mSubType = subType;
     request.mPropState = -2;
-    request.mParams.mFlags |= cPropCreationRequestBroadcastEvent::FLAG_SUB_TYPE |
-                              cPropCreationRequestBroadcastEvent::FLAG_PROP_STATE;
+    request.mParams.mFlags |=
+        cPropCreationRequestBroadcastEvent::FLAG_SUB_TYPE | cPropCreationRequestBroadcastEvent::FLAG_PROP_STATE;
     request.mVisibleDistance = item->GetVisibleDistance();
     // Made here at once: the props hanging on another prop are made by every machine for itself.
     cScene* scene = GetScene();

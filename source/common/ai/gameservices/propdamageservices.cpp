@@ -59,8 +59,8 @@ void cGamePropDamageServices::PlayDestructionEffect(cDynamicProp& prop, int32_t 
         if (entry.mOnCondition != EFFECT_TRIGGER_DESTROYED || entry.mPyroEffect == 0) continue;
         // A one-shot: the prop keeps no handle of it.
         int32_t handle = -1;
-        prop.SpawnEffectAtLocator(handle, entry.mPyroEffect, entry.mLocator,
-                                  static_cast<uint32_t>(entry.mLocatorIndex), player);
+        prop.SpawnEffectAtLocator(handle, entry.mPyroEffect, entry.mLocator, static_cast<uint32_t>(entry.mLocatorIndex),
+                                  player);
         return;
     }
 }

@@ -848,10 +848,10 @@ TEST_F(ItemDefinitionsTest, LevelTuningStartsFromTheGlobalValuesAndKeepsItsLevel
 }
 
 TEST_F(ItemDefinitionsTest, ALureIsAPropWithARadiusAndTheInfoItemsKeepTheirDefaults) {
-    ASSERT_TRUE(
-        Parse("cZombieLureItem Boombox { RadiusOfInfluence = 6 Weight = 3 }\ncZombieLureItem Radio { LoadDistance = 40 }\n"
-              "cPlayerWeaponItem Pipe {\n  cLimbDestroyInfoItem Limbs { }\n  cPropHitZombieInfoItem Hit { }\n"
-              "  cAttachedToZombieInfoItem Stick { }\n}\n"));
+    ASSERT_TRUE(Parse(
+        "cZombieLureItem Boombox { RadiusOfInfluence = 6 Weight = 3 }\ncZombieLureItem Radio { LoadDistance = 40 }\n"
+        "cPlayerWeaponItem Pipe {\n  cLimbDestroyInfoItem Limbs { }\n  cPropHitZombieInfoItem Hit { }\n"
+        "  cAttachedToZombieInfoItem Stick { }\n}\n"));
     const cZombieLureItem* boombox = Find<cZombieLureItem>("Boombox");
     EXPECT_EQ(boombox->mRadiusOfInfluence, 6.0f);
     EXPECT_EQ(boombox->mWeight, 3.0f);

@@ -1,7 +1,7 @@
 // Two machines of a co-op session in one process: a host scene (user 0) and a client scene (user 1)
 // over one game object, joined by a loopback mesh that carries every unit one machine's dispatch
-// sends, and every prop state unit its props send, to the other's receive path. Only one machine runs at a time: running as a machine makes
-// its scene the game scene and its session role and mesh the live ones.
+// sends, and every prop state unit its props send, to the other's receive path. Only one machine runs at a time:
+// running as a machine makes its scene the game scene and its session role and mesh the live ones.
 #pragma once
 
 #include <cstdint>

@@ -23,16 +23,6 @@ using gametest::cTwoSceneSession;
 constexpr int32_t HOST = cTwoSceneSession::HOST;
 constexpr int32_t CLIENT = cTwoSceneSession::CLIENT;
 
-// An item manager holding the test's own items, which it does not own.
-class cBorrowedItems : public cItemManager {
-public:
-    using cItemManager::AddTopLevel;
-    ~cBorrowedItems() override {
-        mRoot = nullptr;
-        mLastTopLevel = nullptr;
-    }
-};
-
 class PropNetworkTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -65,7 +55,7 @@ protected:
 
     bool mOwnFactory = false;
     std::unique_ptr<cPortableItem> mCrate;
-    cBorrowedItems mItems;
+    testsupport::cBorrowedItems mItems;
     std::unique_ptr<cTwoSceneSession> mSession;
     cP2PClient mClient;
 };

@@ -104,15 +104,15 @@ struct tItemQuerySet {
     GM_ITEM_CLASS_WITH_QUERIES(cls, base, reported, query, base::QUERIES.With(query))
 // The same for a class whose set is not its base's plus one query (a second query of its own, or a
 // base query it does not answer).
-#define GM_ITEM_CLASS_WITH_QUERIES(cls, base, reported, query, queries) \
-public:                                                                 \
-    using tBase = base;                                                 \
-    static constexpr uint32_t TYPE = HashName(reported);                \
-    static constexpr eItemQuery QUERY = query;                          \
-    static constexpr tItemQuerySet QUERIES = queries;                   \
-    uint32_t GetType() const override { return TYPE; }                  \
-    tItemQuerySet GetQueries() const override { return QUERIES; }       \
-    bool IsOfClass(uint32_t classNameHash) const override {             \
+#define GM_ITEM_CLASS_WITH_QUERIES(cls, base, reported, query, queries)           \
+public:                                                                           \
+    using tBase = base;                                                           \
+    static constexpr uint32_t TYPE = HashName(reported);                          \
+    static constexpr eItemQuery QUERY = query;                                    \
+    static constexpr tItemQuerySet QUERIES = queries;                             \
+    uint32_t GetType() const override { return TYPE; }                            \
+    tItemQuerySet GetQueries() const override { return QUERIES; }                 \
+    bool IsOfClass(uint32_t classNameHash) const override {                       \
         return classNameHash == HashName(#cls) || base::IsOfClass(classNameHash); \
     }
 

@@ -740,7 +740,8 @@ int32_t cPlayerWeaponItem::ChooseAction(cGameActor* actor) const {
     if (current != nullptr && IsOneOf(state, {27, 67, 122}) && current->mIgnoreAnyComboRequests) return -1;
     if (world.HoldsGun(actor) && world.IsAimingActive()) return -1;
     bool mooseHead = false;
-    for (int32_t index = FIRST_MOOSE_HEAD; index < FIRST_MOOSE_HEAD + 4; ++index) mooseHead |= IsItemOfKind(this, index);
+    for (int32_t index = FIRST_MOOSE_HEAD; index < FIRST_MOOSE_HEAD + 4; ++index)
+        mooseHead |= IsItemOfKind(this, index);
     int32_t disabled = -1;
     if (mComboCard != nullptr && mComboCard->mAttackIndexToDisable != -1 && !world.HasThemeOwnerWithoutCard(this)) {
         const cPlayerDataTracker* tracker = itemlocal::PlayerDataTracker();
