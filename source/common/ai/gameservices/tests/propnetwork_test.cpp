@@ -1,7 +1,7 @@
 // Props on the two machines of a co-op session, each scene with the game's own services, joined by
 // the loopback mesh: a prop the host spawns appears on the peer under the same instance id, the
 // host's motion reaches the peer's prop through the environment manager's frames, and a prop the
-// host kills goes on both.
+// host kills goes on both; a broken or stray unit from a peer is dropped.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,8 +10,10 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/environmentmanager/propinstanceids.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/onlineai/propnetstate.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/itemmanager.h"
 #include "source/common/core/tests/twoscenesession.h"
@@ -99,6 +101,26 @@ TEST_F(PropNetworkTest, AHostsPropAppearsMovesAndGoesOnBothMachines) {
     }
     EXPECT_EQ(Prop(HOST, id), nullptr);
     EXPECT_EQ(Prop(CLIENT, id), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// What arrives from a peer is checked before it touches a prop: a cut unit, or one for a prop this
+// machine does not have, is dropped; without the game's receiver nothing takes units at all.
+TEST_F(PropNetworkTest, APeersBrokenOrStrayUnitIsDropped) {
+    const uint8_t cut[3] = {1, 2, 3};
+    uint8_t stray[tPropNetHeader::WIRE_SIZE + cPropNetState::FULL_WIRE_SIZE] = {};
+    tPropNetHeader header;
+    header.mKind = 2;
+    header.mInstanceId = MakePropInstanceId(0, 99);
+    ASSERT_GT(header.Write(stray, sizeof(stray)), 0);
+    mSession->As(CLIENT, [&] {
+        EXPECT_FALSE(ReceivePropStateUnit(cut, sizeof(cut), cTwoSceneSession::UserOf(HOST)));
+        EXPECT_FALSE(ReceivePropStateUnit(stray, sizeof(stray), cTwoSceneSession::UserOf(HOST)));
+        EXPECT_FALSE(ReceivePropStateUnit(nullptr, 0, cTwoSceneSession::UserOf(HOST)));
+    });
 }
 
 }  // namespace
