@@ -87,9 +87,11 @@ struct tLink {
     const char* mTo;
     const char* mTransitioner;
     double mBlendSeconds;  // 0: no blender of its own
+    const char* mBlender = "cGenericBlender";
 };
 
-// The walk and run cycle of the sample graph.
+// The walk and run cycle of the sample graph, a weapon combo out of the combat idle, a boss's
+// locomotion and the two remote-control states.
 const tLink SAMPLE_LINKS[] = {
     {"CasualIdle", "IdleToWalk", "cImmediateTransitioner", 0.2},
     {"IdleToWalk", "Walk", "cGenericTransitioner", 0.0},
@@ -101,19 +103,31 @@ const tLink SAMPLE_LINKS[] = {
     {"RunToIdle", "CasualIdle", "cGenericTransitioner", 0.0},
     {"Walk", "Run", "cGenericFootTransitioner", 0.25},
     {"Run", "Walk", "cGenericFootTransitioner", 0.25},
+    {"CasualIdle", "CombatIdle", "cBoolTransitioner", 0.2},
+    {"CombatIdle", "AttackSequence", "cImmediateTransitioner", 0.1, "cWeaponActionBlender"},
+    {"AttackSequence", "CombatIdle", "cEventBasedTransitioner", 0.2},
+    {"CombatIdle", "CasualIdle", "cGenericTransitioner", 0.2},
+    {"BastienLocomotion", "BastienMelee", "cImmediateTransitioner", 0.2, "cBossLocomotionBlender"},
+    {"BastienMelee", "BastienLocomotion", "cGenericTransitioner", 0.2, "cBossLocomotionBlender"},
+    {"RemoteControlPing", "RemoteControlPong", "cRemoteControlAnimTransitioner", 0.0},
+    {"RemoteControlPong", "RemoteControlPing", "cRemoteControlAnimTransitioner", 0.0},
 };
+// The combo's window: the attack may branch back to the idle while it plays, and the idle starts in
+// step with it.
+const char* const COMBO_EVENT = "ComboBranchOut";
 const char* const FOOT_STATES[] = {"Walk", "Run"};
 
 void WriteTuning(cGraphText& graph, int32_t depth, int32_t values) {
     for (int32_t i = 0; i < values; ++i) graph.Property(depth, ("Tuning" + Number(i)).c_str(), Decimal(0.125 * i));
 }
 
-void WriteAnimRef(cGraphText& graph, const std::string& name, int32_t events, bool footFalls, int32_t tuning) {
+void WriteAnimRef(cGraphText& graph, const std::string& name, int32_t events, bool footFalls, int32_t tuning,
+                  const char* window = nullptr) {
     graph.Object(1, "cAnimRef", name);
-    graph.Property(1, "AnimRefName", name);
-    graph.Property(1, "Anim", Number(SignedHash(name + ".anm")));
+    graph.Property(1, "File", Number(SignedHash(name + ".anm")));
     graph.Property(1, "DataRate", "30.0");
     graph.Property(1, "Looping", footFalls ? "true" : "false");
+    graph.Property(1, "PhysicalStartSpeed", footFalls ? "WALK" : "STOP");
     WriteTuning(graph, 1, tuning);
     for (int32_t i = 0; i < events; ++i) {
         const bool step = footFalls || i % 2 == 0;
@@ -122,6 +136,12 @@ void WriteAnimRef(cGraphText& graph, const std::string& name, int32_t events, bo
         graph.Property(2, "Duration", Number(2));
         graph.Property(2, step ? "Foot" : "Sound", step ? Number(i % 2) : Number(SignedHash(name + "_sfx")));
         WriteTuning(graph, 2, tuning);
+        graph.Close(2);
+    }
+    if (window != nullptr) {
+        graph.Object(2, "cAnimEvent", window);
+        graph.Property(2, "Time", Number(6));
+        graph.Property(2, "Duration", Number(10));
         graph.Close(2);
     }
     graph.Close(1);
@@ -140,18 +160,46 @@ std::string SampleStateGraph() {
         if (cycle) {
             bool foot = false;
             for (const char* footState : FOOT_STATES) foot = foot || name == footState;
-            WriteAnimRef(graph, name + "_Anim", foot ? 2 : 0, foot, 0);
+            const bool combo = name == "AttackSequence" || name == "CombatIdle";
+            WriteAnimRef(graph, name + "_Anim", foot ? 2 : 0, foot, 0, combo ? COMBO_EVENT : nullptr);
             for (const tLink& link : SAMPLE_LINKS) {
                 if (name != link.mFrom) continue;
+                const std::string transitioner = link.mTransitioner;
                 graph.Object(1, link.mTransitioner, name + "To" + link.mTo);
                 graph.Property(1, "Dest", Number(FindAnimStateNoCase(link.mTo)));
+                if (transitioner == "cEventBasedTransitioner") {
+                    graph.Property(1, "Event", Number(SignedHash(COMBO_EVENT)));
+                    graph.Property(1, "DestinationEvent", Number(SignedHash(COMBO_EVENT)));
+                    graph.Property(1, "SyncWithDest", "true");
+                } else if (transitioner == "cImmediateTransitioner" || transitioner == "cBoolTransitioner") {
+                    graph.Property(1, "SyncWithDest", "false");
+                    graph.Property(1, "UseDestEvent", "false");
+                }
                 graph.Close(1);
                 if (link.mBlendSeconds <= 0.0) continue;
-                graph.Object(1, "cGenericBlender", name + "Blend" + link.mTo);
+                const std::string blender = link.mBlender;
+                graph.Object(1, link.mBlender, name + "Blend" + link.mTo);
                 graph.Property(1, "Dest", Number(FindAnimStateNoCase(link.mTo)));
-                graph.Property(1, "Duration", Decimal(link.mBlendSeconds));
+                if (blender == "cGenericBlender") {
+                    graph.Property(1, "Duration", Decimal(link.mBlendSeconds));
+                } else if (blender == "cBossLocomotionBlender") {
+                    for (const char* set : {"IdleIdle", "IdlePivot", "PivotIdle", "RunRun", "IdleRun", "RunIdle"})
+                        graph.Property(1, (std::string(set) + "Duration").c_str(), Decimal(link.mBlendSeconds));
+                }
                 graph.Close(1);
             }
+        }
+        if (name == "CasualIdle") {
+            // Walking on into a run is how the idle reaches the run, not through the idle-to-run start.
+            graph.Object(1, "cTransitionHint", "CasualIdleRunByWalking");
+            graph.Property(1, "Dest", Number(FindAnimStateNoCase("Run")));
+            graph.Property(1, "Next", Number(FindAnimStateNoCase("IdleToWalk")));
+            graph.Close(1);
+        }
+        if (name == "TallowinBegin") {
+            // It writes no destination: it leads to state 0.
+            graph.Object(1, "cTallowinTransitioner", name + "ToFirst");
+            graph.Close(1);
         }
         if (name == "CasualIdle") {
             // The idle picks one of two fidgets.
@@ -177,11 +225,13 @@ std::string GeneratedStateGraph(const tGraphShape& shape) {
         for (int32_t i = 0; i < shape.mAnimRefsPerState; ++i)
             WriteAnimRef(graph, name + "_Anim" + Number(i), shape.mEventsPerAnimRef, false, shape.mTuningValues);
         const int32_t next = (state + 1) % ANIMSTATE_MAX;
-        graph.Object(1, "cGenericTransitioner", name + "ToNext");
-        graph.Property(1, "Dest", Number(next));
-        graph.Property(1, "UseDestEvent", "false");
-        WriteTuning(graph, 1, shape.mTuningValues);
-        graph.Close(1);
+        for (int32_t i = 0; i < shape.mTransitionersPerState; ++i) {
+            graph.Object(1, "cGenericTransitioner", name + "ToNext" + (i > 0 ? Number(i) : ""));
+            graph.Property(1, "Dest", Number((next + 97 * i) % ANIMSTATE_MAX));
+            graph.Property(1, "UseDestEvent", "false");
+            WriteTuning(graph, 1, shape.mTuningValues);
+            graph.Close(1);
+        }
         graph.Object(1, "cGenericBlender", name + "BlendNext");
         graph.Property(1, "Dest", Number(next));
         graph.Property(1, "Duration", Decimal(0.2));

@@ -12,13 +12,15 @@ namespace sgraphwrite {
 // falls and sounds, the transitioners and blenders between its states, and a random chooser.
 std::string SampleStateGraph();
 
-// A graph for measuring the reader: every state with this many animation references, each with this
-// many events, and one transitioner and one blender, every object with a few properties and this many
+// A graph for measuring the reader and the transition table: every state with this many animation
+// references, each with this many events, this many transitioners (the first to the next state, the
+// others spread over the graph) and one blender, every object with a few properties and this many
 // tuning values besides.
 struct tGraphShape {
     int32_t mAnimRefsPerState = 7;
     int32_t mEventsPerAnimRef = 2;
     int32_t mTuningValues = 0;
+    int32_t mTransitionersPerState = 1;
 };
 std::string GeneratedStateGraph(const tGraphShape& shape);
 

@@ -347,6 +347,12 @@ bool WriteSampleLevel(const std::string& root, const std::string& folder) {
         tModelInstanceRecord barrel = MakeInstance("barrel_01", "barrel");
         barrel.mFlags = ZONE_INSTANCE_PROP_MODEL;
         zone.mInstances = {crate, barrel};
+        // A dynamic instance: the zone hands it to the props as an item, placed above the ground.
+        tModelInstanceRecord loose = MakeInstance("loose_crate", "SampleCrate");
+        const float loosePosition[3] = {z * 100.0f + 30.0f, 2.0f, 30.0f};
+        std::memcpy(loose.mPosition, loosePosition, sizeof(loosePosition));
+        loose.mStreamDistance = 400.0f;
+        zone.mDynamicInstances = {loose};
         zone.mExtraEntries = {SampleModel("crate"), SampleTextures("crate.tex", "crate_diffuse", 4096)};
         for (int32_t i = 0; i < SAMPLE_SHELVES_PER_ZONE; ++i) {
             char instance[32], model[32];

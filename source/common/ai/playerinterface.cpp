@@ -4,6 +4,7 @@
 #include <new>
 
 #include "library/systemlib/common/memory.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/calltrace.h"
 
 namespace {
@@ -25,10 +26,36 @@ void cPlayerInterfaceObject::Update(float) { TraceServiceCall(kUpdateNames[mInde
 
 void cPlayerInterfaceObject::Render(int32_t) { TraceServiceCall(kRenderNames[mIndex % NUM_PLAYER_INTERFACE_OBJECTS]); }
 
+namespace {
+bool IsSlotAction(int32_t slot, int32_t action) {
+    return slot >= 0 && slot < cPlayerInterface::NUM_PLAYER_SLOTS && action >= 0 &&
+           action < cPlayerInterface::NUM_ACTIONS;
+}
+}  // namespace
+
+cPlayerInterface::cPlayerInterface() : cPlayerInterfaceObject(0) {
+    for (auto& slot : mLastPressTimes)
+        for (float& time : slot) time = CLEARED_PRESS_TIME;
+}
+
+void cPlayerInterface::ClearActionTime(const cGameActor* actor, int32_t action) {
+    if (actor == nullptr) return;
+    SetActionTime(actor->mControllerIndex, action, CLEARED_PRESS_TIME);
+}
+
+float cPlayerInterface::GetActionTime(int32_t slot, int32_t action) const {
+    return IsSlotAction(slot, action) ? mLastPressTimes[slot][action] : CLEARED_PRESS_TIME;
+}
+
+void cPlayerInterface::SetActionTime(int32_t slot, int32_t action, float time) {
+    if (IsSlotAction(slot, action)) mLastPressTimes[slot][action] = time;
+}
+
 bool CreatePlayerInterfaceObjects(cPlayerInterfaceObject* objects[NUM_PLAYER_INTERFACE_OBJECTS]) {
     bool all = true;
     for (int32_t i = 0; i < NUM_PLAYER_INTERFACE_OBJECTS; ++i) {
-        objects[i] = new (MAP_AI, 0, MEM_PERM) cPlayerInterfaceObject(i);
+        objects[i] =
+            i == 0 ? new (MAP_AI, 0, MEM_PERM) cPlayerInterface : new (MAP_AI, 0, MEM_PERM) cPlayerInterfaceObject(i);
         all = all && objects[i];
     }
     return all;

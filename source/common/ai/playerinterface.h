@@ -16,7 +16,31 @@ private:
     int32_t mIndex;
 };
 
+class cGameActor;
+
+// The first of the objects: the player interface, which keeps per player slot when each of the
+// player buttons was last pressed.
+class cPlayerInterface : public cPlayerInterfaceObject {
+public:
+    static constexpr int32_t NUM_PLAYER_SLOTS = 16;
+    static constexpr int32_t NUM_ACTIONS = 95;  // the player buttons; 95 is none
+    // A press time that no buffer window reaches: the action counts as not pressed.
+    static constexpr float CLEARED_PRESS_TIME = -9999.0f;
+
+    cPlayerInterface();
+    // For an actor with a player slot (its controller index, 0 to 15) the action's last press is
+    // forgotten; nothing for an actor without one or an action outside 0 to 94.
+    void ClearActionTime(const cGameActor* actor, int32_t action);
+    // The scene time of the action's last press in the slot; CLEARED_PRESS_TIME outside the table.
+    float GetActionTime(int32_t slot, int32_t action) const;
+    void SetActionTime(int32_t slot, int32_t action, float time);
+
+private:
+    float mLastPressTimes[NUM_PLAYER_SLOTS][NUM_ACTIONS];
+};
+
 constexpr int32_t NUM_PLAYER_INTERFACE_OBJECTS = 14;
-// Fills the array with the objects in field order; false when one could not be made.
+// Fills the array with the objects in field order, the player interface first; false when one could
+// not be made.
 bool CreatePlayerInterfaceObjects(cPlayerInterfaceObject* objects[NUM_PLAYER_INTERFACE_OBJECTS]);
 void DestroyPlayerInterfaceObjects(cPlayerInterfaceObject* objects[NUM_PLAYER_INTERFACE_OBJECTS]);

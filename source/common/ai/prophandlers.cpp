@@ -562,7 +562,7 @@ void PropActionHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadc
             services.ClearKeyedTimer(prop, 4);
             break;
         case 8:
-            // The props life handler's removal: every machine destroys the dying prop alike.
+            // A dead prop's removal: every machine destroys its copy, at the frame's trim.
             if (cEnvironmentManager* environment = ai->GetEnvironmentManager()) environment->DestroyPropByPointer(prop);
             break;
         default: break;

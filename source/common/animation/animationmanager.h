@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "source/common/animation/animstatefactory.h"
 #include "source/common/animation/animstatenames.h"
 #include "source/common/animation/stategraphclasses.h"
 #include "source/common/animation/stategraphobjects.h"
@@ -123,6 +124,15 @@ public:
     cAnimStateBlender* GetDefaultBlender() { return &mDefaultBlender; }
     int32_t GetStateNodeCount() const;
 
+    // Fills the transition table from the state nodes' transitioners and hints; the main state graph's
+    // load builds it, whatever the read gave.
+    void BuildTransitionTable();
+    // The next state on the way from state to target; the target itself, not found, without a route.
+    tNextState GetNextState(int32_t state, int32_t target) const {
+        return mTransitionTable.GetNextState(state, target);
+    }
+    const cAnimStateTransitionTable& GetTransitionTable() const { return mTransitionTable; }
+
     // The main state graph: true when the file read whole. Only then is the state-node table filled,
     // each state at the entry of its own number.
     bool LoadStateGraph(const char* path);
@@ -159,11 +169,16 @@ private:
     bool Spend(int64_t steps, const char* token, int32_t length);
     bool ReadError(const char* token, int32_t length, const char* what);
     void FillStateNodes(const char* path);
+    // Adds to state a pair for each target of from: through via, or straight to the target when via is
+    // ANIMSTATE_MAX. Both states must be states.
+    void AddTransitionTuples(int32_t state, int32_t via, int32_t from, const int32_t* targets, const int32_t* starts,
+                             const int32_t* counts);
 
     static inline cAnimationManager* mInstance = nullptr;
     cStateGraphObject* mStateNodes[ANIMSTATE_MAX] = {};
     cAnimStateTransitioner mDefaultTransitioner;
     cAnimStateBlender mDefaultBlender;
+    cAnimStateTransitionTable mTransitionTable;
     tRead mRead;
 
     static inline int32_t mStateGraphFileCount = 0;

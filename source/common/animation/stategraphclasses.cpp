@@ -2,9 +2,13 @@
 #include "source/common/animation/stategraphclasses.h"
 
 #include <new>
+#include <type_traits>
 
 #include "library/systemlib/common/hash.h"
 #include "source/common/animation/actiontreatment.h"
+#include "source/common/animation/animblenders.h"
+#include "source/common/animation/animstates.h"
+#include "source/common/animation/animtransitioners.h"
 #include "source/common/animation/viewportshape.h"
 
 namespace {
@@ -99,6 +103,33 @@ static_assert(CountClasses(28, 73, CATEGORY_TIMEWARPER) + CountClasses(28, 73, C
                       CountClasses(28, 73, CATEGORY_POSEWARPER) ==
                   46,
               "every warper reports a warper category");
+// States, warpers, choosers and their entries, transitioners, blenders and events are reached through
+// their family's base by the category they report, so each class must derive from it.
+template <typename tObject>
+constexpr bool DerivesFromItsFamily(int32_t category) {
+    switch (category) {
+        case CATEGORY_ANIMREF: return std::is_base_of_v<cAnimRef, tObject>;
+        case CATEGORY_ANIMSTATE: return std::is_base_of_v<cAnimState, tObject>;
+        case CATEGORY_ANIMGROUP: return std::is_base_of_v<cAnimGroup, tObject>;
+        case CATEGORY_ANIMEVENT:
+        case CATEGORY_AUDIOEVENT:
+        case CATEGORY_HASHAUDIOEVENT: return std::is_base_of_v<cAnimEvent, tObject>;
+        case CATEGORY_TRANSITIONER: return std::is_base_of_v<cAnimStateTransitioner, tObject>;
+        case CATEGORY_BLENDER: return std::is_base_of_v<cAnimStateBlender, tObject>;
+        case CATEGORY_TRANSITIONHINT: return std::is_base_of_v<cTransitionHint, tObject>;
+        case CATEGORY_TIMEWARPER:
+        case CATEGORY_POSITIONWARPER:
+        case CATEGORY_POSEWARPER: return std::is_base_of_v<cAnimWarper, tObject>;
+        case CATEGORY_CHOOSER: return std::is_base_of_v<cAnimChooser, tObject>;
+        case CATEGORY_CHOOSERENTRY: return std::is_base_of_v<cChooserEntry, tObject>;
+        default: return true;
+    }
+}
+#define STATE_GRAPH_CLASS_FAMILY(name, lookup, category, type) \
+    static_assert(DerivesFromItsFamily<type>(category), #name " derives from its family's base");
+STATE_GRAPH_CLASSES(STATE_GRAPH_CLASS_FAMILY)
+#undef STATE_GRAPH_CLASS_FAMILY
+
 static_assert(OneClassReports(CATEGORY_VIEWPORT, CLASS_cViewportShape));
 static_assert(OneClassReports(CATEGORY_ACTIONTREATMENT, CLASS_cActionTreatment));
 

@@ -219,17 +219,20 @@ bool cAnimationManager::LoadStateGraph(const char* path) {
     char* text = LoadFileText(path, &size);
     const bool read = text != nullptr && LoadStateGraphText(text, size, path);
     operator delete[](text);
-    // Whatever the read gave, the transition table is built from the nodes here, once the state
-    // factory that owns it is built.
+    // The text's read builds the table; without a text the table is built all the same, empty.
+    if (text == nullptr) BuildTransitionTable();
     return read;
 }
 
 bool cAnimationManager::LoadStateGraphText(const char* text, uint32_t size, const char* path) {
     const int64_t before = GetObjectCount();
-    if (!LoadObjectText(text, size, path)) return false;
-    FillStateNodes(mRead.mPath);
-    dbLog("[ANIM] State graph %s: %d states, %lld objects\n", mRead.mPath, GetStateNodeCount(),
-          static_cast<long long>(GetObjectCount() - before));
+    const bool read = LoadObjectText(text, size, path);
+    if (read) FillStateNodes(mRead.mPath);
+    // Built whatever the read gave: a failed read leaves states without nodes, which route nowhere.
+    BuildTransitionTable();
+    if (!read) return false;
+    dbLog("[ANIM] State graph %s: %d states, %lld objects, %d transition pairs\n", mRead.mPath, GetStateNodeCount(),
+          static_cast<long long>(GetObjectCount() - before), mTransitionTable.GetTotal());
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The state-graph objects' property registry, the transitioner and blender bases and the float entry.
 #include "source/common/animation/stategraphobjects.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -9,6 +10,8 @@
 #include "library/systemlib/common/textnode.h"
 #include "library/systemlib/common/textscan.h"
 #include "platform/kernel/kernel.h"
+#include "source/common/animation/animpools.h"
+#include "source/common/animation/animstates.h"
 #include "source/common/animation/stategraphclasses.h"
 
 namespace {
@@ -116,12 +119,64 @@ void cAnimStateTransitioner::RegisterProperties() { RegisterAnimProperty("Dest",
 
 void cAnimStateBlender::RegisterProperties() { RegisterAnimProperty("Dest", ANIM_PROPERTY_INT, &mDest); }
 
+bool cAnimStateTransitioner::CanTransition(tAnimWorkspace* source, tAnimWorkspace*) {
+    if (source == nullptr || source->mLayerCount <= 0) return true;
+    const cAnimRef* first = source->mLayers[0].mAnimRef;
+    if (first != nullptr && first->IsLooping()) return true;
+    return source->mTime >= 1.0f || source->HasWrapped();
+}
+
+bool cAnimStateBlender::Blend(float elapsed, tAnimWorkspace* source, tAnimWorkspace* destination,
+                              const tAnimBlendSettings&) {
+    // A source that plays no state has nothing to blend out of.
+    const float duration = source != nullptr && source->mState == ANIMSTATE_MAX ? 0.0f : DEFAULT_DURATION;
+    return BlendWorkspaces(elapsed, duration, false, source, destination);
+}
+
+int32_t cAnimStateBlender::GetYTranslationMode(const tAnimWorkspace*, const tAnimWorkspace*,
+                                               const tAnimBlendSettings&) const {
+    return 0;
+}
+
+int32_t cAnimStateBlender::GetXZTranslationMode(const tAnimWorkspace*, const tAnimWorkspace*,
+                                                const tAnimBlendSettings&) const {
+    return 1;
+}
+
+float WindowProgress(float value, float start, float length) {
+    if (!(length > 0.0f)) return 0.0f;
+    const float progress = (value - start) / length;
+    return std::isfinite(progress) ? progress : 0.0f;
+}
+
+bool BlendWorkspaces(float elapsed, float duration, bool stopSource, tAnimWorkspace* source,
+                     tAnimWorkspace* destination) {
+    if (source == nullptr || destination == nullptr || !(duration > 0.0f) || !(elapsed < duration)) {
+        if (source != nullptr) source->mBlendWeight = 0.0f;
+        if (destination != nullptr) destination->mBlendWeight = 1.0f;
+        return true;
+    }
+    const float w = std::clamp(WindowProgress(elapsed, 0.0f, duration), 0.0f, 1.0f);
+    if (stopSource) source->mTime = source->mPreviousTime;
+    source->mBlendWeight = 1.0f - w;
+    destination->mBlendWeight = w;
+    return false;
+}
+
+void cAnimEvent::RegisterProperties() {
+    RegisterAnimProperty("Time", ANIM_PROPERTY_FLOAT, &mTime);
+    RegisterAnimProperty("Duration", ANIM_PROPERTY_FLOAT, &mDuration);
+}
+
+void cChooserEntry::RegisterProperties() { RegisterAnimProperty("Anim", ANIM_PROPERTY_ENUM, &mAnim); }
+
 namespace {
 // Entries are read one at a time, so one scratch value serves them all.
 float gChooserEntryFloatValue = 0.0f;
 }  // namespace
 
 void cChooserEntryFloat::RegisterProperties() {
+    cChooserEntry::RegisterProperties();
     gChooserEntryFloatValue = mValue;
     RegisterAnimProperty("Value", ANIM_PROPERTY_FLOAT, &gChooserEntryFloatValue);
 }

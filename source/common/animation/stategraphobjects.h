@@ -1,6 +1,7 @@
 // The objects read from state-graph files: their common base and its categories, the property
 // registry through which an object shows its properties to the file reader and writer, the
-// transitioner and blender bases that the manager's lookups answer with, and the float chooser entry.
+// transitioner and blender bases that the manager's lookups answer with, the least forms of the event,
+// warper and chooser families, and the chooser entries.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 class cDebugMenu;
 class cGameActor;
 struct tAnimWorkspace;
+struct tAnimBlendSettings;
 
 // Every object reports one of these; the category decides where the reader files a top-level object
 // and how states, groups and choosers find their children.
@@ -141,29 +143,126 @@ int32_t ParseAnimInt(const char* text, int32_t length);
 
 // ---- The families the manager's lookups answer with ----
 
-// A transitioner lets its state change towards the state `Dest`.
+// A transitioner lets its state change towards the state `Dest`. The base class is the manager's
+// default transitioner, offered when a state has none towards the wanted state.
 class cAnimStateTransitioner : public cStateGraphObject {
 public:
     int32_t GetCategory() const override { return CATEGORY_TRANSITIONER; }
     void RegisterProperties() override;
     bool Finish() override { return mDest != -1; }
 
+    // Whether the change may happen now, the source workspace playing the state being left. The
+    // default waits for the end of a non-looping animation.
+    virtual bool CanTransition(tAnimWorkspace* source, tAnimWorkspace* other);
+    // Starts the destination workspace (time and previous time alike) or leaves it; the default
+    // leaves it.
+    virtual void SetDestinationTime(tAnimWorkspace* source, tAnimWorkspace* destination) {
+        (void)source, (void)destination;
+    }
+
     int32_t mDest = 0;
 };
 
 // A blender moves the weight from the old state to `Dest` over a change. No destination until the
-// file gives one, so that a blender without "Dest" serves no change.
+// file gives one, so that a blender without "Dest" serves no change. The base class is the manager's
+// default blender: a sixth of a second, Y translation mode 0 and XZ mode 1.
 class cAnimStateBlender : public cStateGraphObject {
 public:
+    static constexpr float DEFAULT_DURATION = 0.16666667f;
+
     int32_t GetCategory() const override { return CATEGORY_BLENDER; }
     void RegisterProperties() override;
+
+    // The start of a blend for the actor: what the blender takes from the actor goes into the
+    // controller's settings, which every later call of the blend is handed.
+    virtual void Prepare(cGameActor* actor, tAnimBlendSettings& settings) { (void)actor, (void)settings; }
+    // Sets the two workspaces' blend weights for the time since the change began; true when the
+    // blend is over.
+    virtual bool Blend(float elapsed, tAnimWorkspace* source, tAnimWorkspace* destination,
+                       const tAnimBlendSettings& settings);
+    virtual void EndBlend(cGameActor* actor) { (void)actor; }
+    virtual int32_t GetYTranslationMode(const tAnimWorkspace* outgoing, const tAnimWorkspace* current,
+                                        const tAnimBlendSettings& settings) const;
+    virtual int32_t GetXZTranslationMode(const tAnimWorkspace* outgoing, const tAnimWorkspace* current,
+                                         const tAnimBlendSettings& settings) const;
 
     int32_t mDest = -1;
 };
 
-class cChooserEntryFloat : public cStateGraphObject {
+// Progress through a window of that length from its start, (value - start) / length; 0 when the
+// length is not above 0 or the progress is not a number, so that no window or duration read from a
+// file divides by 0.
+float WindowProgress(float value, float start, float length);
+
+// The common blend over a duration: at or past its end (or for a duration not above 0) the source
+// weight is 0, the destination's 1, and the blend is over (true); before it the weights are 1 - w and
+// w for w the clamped progress, the source standing still when it is stopped. Missing workspaces end
+// the blend at once.
+bool BlendWorkspaces(float elapsed, float duration, bool stopSource, tAnimWorkspace* source,
+                     tAnimWorkspace* destination);
+
+// ---- Least forms of the families whose own classes are not built yet ----
+
+// An event marks a stretch of frames of the animation reference it belongs to; its name hash is its
+// key.
+class cAnimEvent : public cStateGraphObject {
+public:
+    void RegisterProperties() override;
+
+    float mTime = 0.0f;      // the start, in frames
+    float mDuration = 0.0f;  // the length in frames; 0 for an instant event
+};
+
+template <int32_t CATEGORY>
+class cAnimEventOf : public cAnimEvent {
+public:
+    int32_t GetCategory() const override { return CATEGORY; }
+};
+
+// A warper of a state hears when the state becomes and stops being a workspace's state.
+class cAnimWarper : public cStateGraphObject {
+public:
+    virtual void OnGainFocus(tAnimWorkspace* workspace, cGameActor* actor) { (void)workspace, (void)actor; }
+    virtual void OnLoseFocus(tAnimWorkspace* workspace, cGameActor* actor) { (void)workspace, (void)actor; }
+};
+
+template <int32_t CATEGORY>
+class cAnimWarperOf : public cAnimWarper {
+public:
+    int32_t GetCategory() const override { return CATEGORY; }
+};
+
+// One output of a chooser: the number of an animation reference or group, and its weight.
+struct tChooserOutput {
+    int32_t mAnim = 0;
+    float mWeight = 0.0f;
+};
+constexpr int32_t NUM_CHOOSER_OUTPUTS = 4;
+// A weight at or below this plays nothing.
+constexpr float CHOOSER_WEIGHT_EPSILON = 1e-20f;
+
+// A chooser picks what its state or group plays. Until the choosers' own rules are built every chooser
+// leaves the outputs empty, so its state plays nothing.
+class cAnimChooser : public cStateGraphObject {
+public:
+    int32_t GetCategory() const override { return CATEGORY_CHOOSER; }
+    // Fills NUM_CHOOSER_OUTPUTS outputs, which the caller has cleared.
+    virtual void Choose(cGameActor* actor, tChooserOutput* outputs, tAnimWorkspace* workspace, bool flag) {
+        (void)actor, (void)outputs, (void)workspace, (void)flag;
+    }
+};
+
+// A chooser entry names the animation reference or group it stands for by its number ("Anim").
+class cChooserEntry : public cStateGraphObject {
 public:
     int32_t GetCategory() const override { return CATEGORY_CHOOSERENTRY; }
+    void RegisterProperties() override;
+
+    int32_t mAnim = 0;
+};
+
+class cChooserEntryFloat : public cChooserEntry {
+public:
     // "Value" is read into a scratch value that Finish takes, so that a value that is not a number
     // never reaches the entry.
     void RegisterProperties() override;

@@ -726,3 +726,5 @@ int32_t cSceneEventReferences::GetPropInstanceId(const cDynamicProp* prop) {
     cEnvironmentManager* environment = ai ? ai->GetEnvironmentManager() : nullptr;
     return environment ? environment->GetInstanceIdOfProp(prop) : -1;
 }
+
+cPlayerInterface* cScene::GetPlayerInterface() const { return static_cast<cPlayerInterface*>(mPlayerInterface[0]); }

@@ -28,6 +28,7 @@ class cPlayerActor;
 class cNPCActor;
 class cGameActor;
 class cPlayerInterfaceObject;
+class cPlayerInterface;
 class cLightingManager;
 class cLightingContext;
 class cSceneShaderConstants;
@@ -259,6 +260,10 @@ public:
     int32_t* GetUserTableRecord(int32_t index) const {
         return mUserTable && index >= 0 && index < NUM_USER_TABLE_RECORDS ? mUserTable[index] : nullptr;
     }
+
+    // The player interface: the first of the per-level player-interface objects; null before they
+    // are made.
+    cPlayerInterface* GetPlayerInterface() const;
 
 private:
     class cZoneState : public cSceneState {};

@@ -20,6 +20,8 @@ namespace {
 // The keyed effect timers a throw and an attach to a body restart.
 constexpr int32_t THROWN_TIMER = 4;
 constexpr int32_t BODY_ATTACH_TIMER = 8;
+// The third flag word's mark of a prop whose break has sounded.
+constexpr uint32_t BROKEN_SOUND_PLAYED = 0x40;
 
 using avsounds::AsDynamic;
 using avsounds::AudioBits;
@@ -145,6 +147,19 @@ void cAVManager::OnPropLeftZombie(cProp* prop, cZombieInfo*) {
     if (item == nullptr || prop->mTransform == nullptr) return;
     if ((AudioBits(item) & collisionsounds::AUDIO_BODY_ATTACH) == 0) return;
     PlayPropEvent(prop, "%sDetachBody", true, prop->mTransform->mPosition, "Zombie");
+}
+
+void cAVManager::PropBreakEffect(cDynamicProp* prop) {
+    // The props keep no attachment keys yet, so none names a break effect: the sound alone plays.
+    PropBreakSound(prop);
+}
+
+void cAVManager::PropBreakSound(cDynamicProp* prop) {
+    tDynamicPropTransform* record = prop != nullptr ? prop->GetDynamicTransform() : nullptr;
+    if (record == nullptr || (record->mFlag3 & BROKEN_SOUND_PLAYED) != 0) return;
+    record->mFlag3 |= BROKEN_SOUND_PLAYED;
+    // Props record no last hitter, so the sound takes the default mix.
+    PlayPropEvent(prop, "%sBreak", false, prop->mTransform->mPosition, "Default");
 }
 
 void cAVManager::OnNotify131(cGameActor* actor, cProp* prop) {

@@ -309,6 +309,10 @@ public:
     void BodyFreeze(const COORD3& zombiePosition);
     void BodyElectrify(const COORD3& zombiePosition);
     void GlassBreak(const COORD3& point, float sizeA, float sizeB);
+    // A prop breaking or dying with its effects: its break effect, then its break sound, which sounds
+    // once per prop.
+    void PropBreakEffect(cDynamicProp* prop);
+    void PropBreakSound(cDynamicProp* prop);
     // The level's audio context: its id, except the level made of several, which takes the loaded
     // part's number (its own id while none is loaded).
     static int32_t ChooseAudioLevelContext(int32_t levelId, int32_t subLevel);

@@ -207,8 +207,8 @@ void GiveModelAndBody(cDynamicProp& prop, cScene* scene) {
         if (prop.mModelHandle != -1) prop.Instantiate(-1);
     }
     if (prop.GetPhysicsObject() != nullptr) return;
-    const bool keyframed =
-        (prop.mTransform->mFlag & cDynamicProp::FLAG_STATIC) != 0 || (prop.mCreationFlags & 0x1) == 0;
+    // FLAG bit 16 stands for creation flag bit 0 clear: the prop's creation flags are kept only after this runs.
+    const bool keyframed = (prop.mTransform->mFlag & cDynamicProp::FLAG_STATIC) != 0;
     if (prop.CreatePhysicsObject(scene, nullptr, 0, keyframed) == nullptr) return;
     prop.SetPosition(prop.mTransform->mPosition);
     prop.SetRotation(prop.mTransform->mRotation);
@@ -567,6 +567,7 @@ cDynamicProp* cEnvironmentManager::HandleItemCreationRequestEx(const cPropCreati
     create.mSecondFlagWordBit = (flags & 0x4) != 0;
     create.mGameObjectFlag = (flags & 0x8) != 0;
     create.mPassThrough = (flags & 0x2000) != 0;
+    create.mCreationFlags = static_cast<uint32_t>(request.mPropState);
     cDynamicProp* prop = CreateDynamicProp(create);
     // Only a prop that was made can be dispensed.
     if (prop == nullptr) return nullptr;

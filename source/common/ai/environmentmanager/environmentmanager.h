@@ -451,6 +451,16 @@ public:
     // A physics contact the AI manager queued: turned into the collision notification of its pair of
     // objects (prop and prop, prop and static world, vehicle and prop, vehicle and vehicle).
     void OnNotify147(cPhysicsObject* first, cPhysicsObject* second, const tPhysicsContact* contact) override;
+    // How many contacts were handed on, by kind of pair; the first of each kind is logged, so a run shows
+    // its props met the world and each other.
+    enum eContactKind : int32_t {
+        CONTACT_WORLD,
+        CONTACT_PROPS,
+        CONTACT_PROP_VEHICLE,
+        CONTACT_VEHICLES,
+        NUM_CONTACT_KINDS
+    };
+    int32_t GetContactCount(eContactKind kind) const { return mContactCounts[kind]; }
     void OnNotify110(tAIWord hit) override;
     void OnActorTookObject(tAIWord actor, tAIWord prop) override;
     // An explosion: the thrower and the exploding game object.
@@ -504,11 +514,9 @@ protected:
         (void)prop;
         return false;
     }
-    // Removes a prop (the props life handler's kill); by default a deferred destroy.
-    virtual void KillProp(cDynamicProp* prop, float delay, bool fade, bool breakage) {
-        (void)delay, (void)fade, (void)breakage;
-        DestroyPropByPointer(prop);
-    }
+    // The props life handler's kill: the breakage reaction (when allowed), keyed animation 3, the
+    // prop dying after the delay (fading over its end when asked), and the prop let go by its parent.
+    virtual void KillProp(cDynamicProp* prop, float delay, bool fade, bool breakage);
     // The item definition of that name from the item manager; null when there is none.
     virtual cBaseItem* FindSpawnItem(const char* name) const;
     // Through the broadcast manager; without one this machine handles its own event at once.
@@ -601,6 +609,7 @@ private:
     cDebrisOwner mDebrisOwner{this};
     cDebrisLimiter mDebris{&mDebrisOwner};
     int32_t mRemovedPlacementProps = 0;
+    int32_t mContactCounts[NUM_CONTACT_KINDS] = {};
     int32_t mLinkedWaypointCount = -1;
     int32_t mFreePropSlots = NUM_PROP_SLOTS;
     static inline int32_t mBreakableCellCount = 0;

@@ -26,6 +26,12 @@ cVehicle* VehicleOf(cDynamicProp* prop) {
 
 tAIWord Word(const void* pointer) { return reinterpret_cast<tAIWord>(pointer); }
 
+void LogFirstContact(int32_t count, const char* what, const cDynamicProp* prop, const char* other, const COORD3& at) {
+    if (count != 1) return;
+    dbLog("[PHYS] First contact %s: %s with %s at (%.2f, %.2f, %.2f)\n", what, prop->GetName(), other, double(at.x),
+          double(at.y), double(at.z));
+}
+
 }  // namespace
 
 void cEnvironmentManager::OnNotify147(cPhysicsObject* first, cPhysicsObject* second, const tPhysicsContact* contact) {
@@ -40,19 +46,25 @@ void cEnvironmentManager::OnNotify147(cPhysicsObject* first, cPhysicsObject* sec
     if (a->mType == TYPE_PROP && b->mType == TYPE_PROP) {
         if (propA == nullptr || propB == nullptr) return;
         OnPropContact(propA, propB, report.mPosition);
+        LogFirstContact(++mContactCounts[CONTACT_PROPS], "between props", propA, propB->GetName(), report.mPosition);
         ai->OnNotify154(Word(propA), Word(propB), Word(&report));
     } else if (a->mType == TYPE_STATIC && b->mType == TYPE_PROP) {
         // Zone geometry and fixed props are no props of their own: the static side is none, part 0.
         if (propB == nullptr) return;
+        LogFirstContact(++mContactCounts[CONTACT_WORLD], "with the world", propB, "the world", report.mPosition);
         ai->OnNotify153(Word(propB), 0, Word(&report), 0);
     } else if (a->mType == TYPE_PROP && b->mType == TYPE_VEHICLE) {
         cVehicle* vehicle = VehicleOf(propB);
         if (vehicle == nullptr || propA == nullptr) return;
+        LogFirstContact(++mContactCounts[CONTACT_PROP_VEHICLE], "with a vehicle", propA, propB->GetName(),
+                        report.mPosition);
         ai->OnNotify149(Word(vehicle), Word(propA), Word(&report), 0);
     } else if (a->mType == TYPE_VEHICLE && b->mType == TYPE_VEHICLE) {
         cVehicle* vehicleA = VehicleOf(propA);
         cVehicle* vehicleB = VehicleOf(propB);
         if (vehicleA == nullptr || vehicleB == nullptr) return;
+        LogFirstContact(++mContactCounts[CONTACT_VEHICLES], "between vehicles", propA, propB->GetName(),
+                        report.mPosition);
         ai->OnNotify150(vehicleA, vehicleB, contact);
     }
 }

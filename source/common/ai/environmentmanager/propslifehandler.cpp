@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "library/physicslib/common/physicsobject.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/animation/animpools.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -13,6 +16,13 @@
 namespace {
 constexpr uint32_t FLAG_LOOSE = 0x2;
 constexpr uint32_t FLAG_NOT_AGED = 0x1000000;
+// The low four bits of FLAG2, all set: the prop breaks with its effects.
+constexpr uint32_t BREAKS_WITH_EFFECTS = 0xF;
+// The collision mask of a fading prop: objects of type 1, the static world.
+constexpr uint32_t FADING_MASK = 1;
+// The keyed animation a dying prop plays, and its key word.
+constexpr uint32_t DEATH_ANIMATION = 3;
+constexpr uint32_t DEATH_ANIMATION_KEY = 0x80000001u;
 // The killer's state in which its move does not hold the prop back.
 constexpr int32_t KILLER_STATE_KEEPS_TIMING = 136;
 }  // namespace
@@ -48,6 +58,12 @@ cPropsLifeHandler::eCheck cPropsLifeHandler::CheckDyingProp(cDynamicProp& prop, 
     if (remaining <= 0.0f) return targetedByBullet ? CHECK_NOTHING : CHECK_REMOVE;
     if (!life.mFade || life.mFadeDuration < remaining || life.mFadeDuration <= 0.0f) return CHECK_NOTHING;
     prop.mFadeAlpha = std::clamp(remaining / life.mFadeDuration, 0.0f, 1.0f);
+    // A prop fading away stops being in the way: it meets the static world only.
+    cPhysicsObject* body = prop.GetPhysicsObject();
+    if (prop.mFadeAlpha < SOLID_ALPHA && body != nullptr && body->mMask != FADING_MASK) {
+        body->mMask = FADING_MASK;
+        body->UpdateCollisionFilterFull();
+    }
     return CHECK_FADING;
 }
 
@@ -84,6 +100,26 @@ cDynamicProp* cPropsLifeHandler::LimitLooseProps(float now) {
 }
 
 // ---- The environment manager's side ----
+
+void cEnvironmentManager::KillProp(cDynamicProp* prop, float delay, bool fade, bool breakage) {
+    if (prop == nullptr || prop->mTransform == nullptr) return;
+    cScene* scene = GetScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    if (breakage && (prop->mTransform->mFlag2 & BREAKS_WITH_EFFECTS) == BREAKS_WITH_EFFECTS && ai != nullptr)
+        if (cAVManager* av = ai->GetAVManager()) av->PropBreakEffect(prop);
+    if (prop->mModelInstance != nullptr) prop->PlayAnimation(DEATH_ANIMATION, 0, 0, DEATH_ANIMATION_KEY, false);
+    // Killed by no one: the callers end props they own or that broke.
+    mLifeHandler.ScheduleDeath(nullptr, *prop, delay, fade, GetLifeClock());
+    cDynamicPropExtension* extension = prop->GetExtension();
+    if (extension == nullptr) return;
+    if (cDynamicProp* parent = extension->mParentLink.mParent.GetProp()) {
+        cDynamicPropExtension* parentExtension = parent->GetExtension();
+        tParentLink* slots = parentExtension != nullptr ? parentExtension->GetAttachSlots() : nullptr;
+        for (int32_t i = 0; slots != nullptr && i < parentExtension->GetNumAttachSlots(); ++i)
+            if (slots[i].mChild.GetProp() == prop) slots[i].mChild.Clear();
+        prop->DetachFromParent(parent);
+    }
+}
 
 float cEnvironmentManager::GetLifeClock() const {
     cScene* scene = GetScene();

@@ -206,6 +206,40 @@ TEST_F(StateGraphReader, TheSampleGraphGivesEveryStateItsNode) {
     EXPECT_EQ(mManager->GetTransitioners(871, 636).mTransitioners[0]->mClassIndex, CLASS_cGenericFootTransitioner);
 }
 
+// The sample graph's transition table: routes along the walk and run cycle, the idle's hint that walks
+// into a run, and a transitioner of every class.
+TEST_F(StateGraphReader, TheSampleGraphBuildsItsTransitionTable) {
+    const std::string text = sgraphwrite::SampleStateGraph();
+    std::string log;
+    testsupport::cFinalSwitch logging(0);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(mManager->LoadStateGraphText(text.c_str(), static_cast<uint32_t>(text.size()), "sgraph.txt"));
+    log = testing::internal::GetCapturedStdout();
+    const int32_t pairs = mManager->GetTransitionTable().GetTotal();
+    EXPECT_GT(pairs, 0);
+    EXPECT_NE(log.find(", " + std::to_string(pairs) + " transition pairs\n"), std::string::npos) << log;
+    const auto state = [](const char* name) { return FindAnimStateNoCase(name); };
+    const struct {
+        const char* mFrom;
+        const char* mTo;
+        const char* mNext;
+    } routes[] = {{"CasualIdle", "Walk", "IdleToWalk"},
+                  {"CasualIdle", "Run", "IdleToWalk"},
+                  {"IdleToRun", "Walk", "Run"},
+                  {"Walk", "CasualIdle", "WalkToIdle"},
+                  {"CasualIdle", "AttackSequence", "CombatIdle"},
+                  {"RemoteControlPing", "RemoteControlPong", "RemoteControlPong"}};
+    for (const auto& route : routes) {
+        const tNextState next = mManager->GetNextState(state(route.mFrom), state(route.mTo));
+        EXPECT_TRUE(next.mFound) << route.mFrom << " to " << route.mTo;
+        EXPECT_EQ(next.mState, state(route.mNext)) << route.mFrom << " to " << route.mTo;
+    }
+    for (int32_t classIndex = CLASS_cGenericTransitioner; classIndex <= CLASS_cTransitionHint; ++classIndex)
+        EXPECT_GT(mManager->GetClassUsedCount(classIndex), 0) << GetStateGraphClassName(classIndex);
+    EXPECT_EQ(mManager->FindBlender(state("BastienLocomotion"), state("BastienMelee"))->mClassIndex,
+              CLASS_cBossLocomotionBlender);
+}
+
 TEST_F(StateGraphReader, StatesSitAtTheirOwnNumbersAndStrayNumbersAreLogged) {
     std::string text = "#cGenericAnimState 892\n";
     for (int32_t state = 0; state < ANIMSTATE_MAX; ++state)
@@ -221,7 +255,7 @@ TEST_F(StateGraphReader, StatesSitAtTheirOwnNumbersAndStrayNumbersAreLogged) {
               "[ANIM] " + path + ": state number 2000 is not a state (0 to 890); it has no node\n" + "[ANIM] " + path +
                   ": state number -1 is not a state (0 to 890); it has no node\n" + "[ANIM] " + path +
                   ": 1 states have no node, the first of them 5 BastienClearout\n" + "[ANIM] State graph " + path +
-                  ": 890 states, 892 objects\n");
+                  ": 890 states, 892 objects, 0 transition pairs\n");
     EXPECT_EQ(mManager->GetStateNode(5), nullptr);
     EXPECT_EQ(mManager->GetStateNode(6)->mNameOrNumber, 6u);
     EXPECT_EQ(mManager->GetStateNode(890)->mNameOrNumber, 890u);

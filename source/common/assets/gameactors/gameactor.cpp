@@ -8,6 +8,7 @@
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/core/calltrace.h"
 #include "source/common/core/scene.h"
 
@@ -16,6 +17,17 @@ void cHumanStatusInfo::Reset() {
     mPendingAnimRequest = 0;
     mVehicle = nullptr;
     mStartedState = 0;
+    mItemActionId = NO_ITEM_ACTION;
+    mItemActionState = NO_ANIM_STATE;
+    mItemActionPending = false;
+    mItemAction = nullptr;
+    mTransitionFlag = false;
+}
+
+const tItemAction* cHumanStatusInfo::GetCurrentItemAction(bool remote) const {
+    if (mItemAction != nullptr) return mItemAction;
+    if (remote || mCurrentAction < 0) return nullptr;
+    return GetItemAction(mHeldItem, mCurrentAction);
 }
 
 void cHumanStatusInfo::StartState(int32_t state, const COORD3&, float, int32_t blend, int32_t priority) {
@@ -43,6 +55,7 @@ void cHumanStatusInfo::ApplyKnockback(float heading, float first, float second, 
 cGameActor::cGameActor(cScene* scene) : cSceneObject(scene, 2), mGameScene(scene) {
     for (cAnimStateController*& controller : mControllers) {
         controller = new (MAP_ANIMATION_CORE, 0, MEM_PERM) cAnimStateController;
+        if (controller != nullptr) controller->Bind(this);
     }
     mPoser = CreateAnimationPoser(nullptr);
     if (mPoser != nullptr) mPoser->AllocateJoints(JOINTS_PER_ACTOR, MEM_PERM);

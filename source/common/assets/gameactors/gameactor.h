@@ -17,7 +17,10 @@ class cPhysicsProxyObject;
 class cGameActor;
 class cZombieInfo;
 class cNPCItem;
+class cBaseItem;
+class cBossMover;
 struct tHitInfo;
+struct tItemAction;
 
 constexpr int32_t ROLE_PLAYER = 1;
 constexpr int32_t ROLE_NPC = 2;
@@ -238,6 +241,33 @@ public:
     // A player's marks of the players that finished a party change, and the party value it keeps.
     bool mPartyMarks[4] = {};
     intptr_t mPartyValue = 0;
+
+    // ---- What the animation states, transitioners and blenders ask of the status ----
+    static constexpr int32_t NO_ITEM_ACTION = 95;  // the action id of no button
+    // A requested item action: its action id and the state that plays it. Entering that state clears
+    // the action's last press, so that one press starts it once.
+    int32_t mItemActionId = NO_ITEM_ACTION;
+    int32_t mItemActionState = NO_ANIM_STATE;
+    bool mItemActionPending = false;
+    // The item action being performed, none without one; and the item definition of the object the
+    // actor holds, whose action at mCurrentAction stands in while none is set.
+    const tItemAction* mItemAction = nullptr;
+    const cBaseItem* mHeldItem = nullptr;
+    // The one-shot flag a bool transitioner waits for and consumes.
+    bool mTransitionFlag = false;
+    // An NPC's action status (0 none to 25), set by the states that carry one.
+    int32_t mNPCActionStatus = 0;
+    // The boss mover of a boss whose logic runs on this machine; null for every other actor.
+    cBossMover* mBossMover = nullptr;
+    // The transition flag's one answer per setting.
+    bool ConsumeTransitionFlag() {
+        const bool set = mTransitionFlag;
+        mTransitionFlag = false;
+        return set;
+    }
+    // The item action that supplies a weapon blend: the one performed, else, for an actor this machine
+    // drives (remote false) with a current action, that action of the held item; null for none.
+    const tItemAction* GetCurrentItemAction(bool remote) const;
 };
 
 class cGameActor : public cSceneObject {
@@ -269,6 +299,14 @@ public:
     virtual bool IsPlayer() const { return false; }
     virtual float GetSize() const { return mSize; }
     virtual bool IsBusyWithSpecialState() const { return mBusy; }
+    // A state became, or stopped being, the state of a workspace of one of the actor's controllers.
+    virtual void OnStateEntered(cAnimStateController* controller, int32_t state, bool changed) {
+        (void)controller, (void)state, (void)changed;
+    }
+    virtual void OnStateLeft(cAnimStateController* controller, int32_t state) { (void)controller, (void)state; }
+    // Driven by another machine of a co-op game.
+    bool IsRemote() const { return mNotLocallyControlled; }
+    cScene* GetGameScene() const { return mGameScene; }
 
     cActorController& GetController() { return mController; }
     const cActorController& GetController() const { return mController; }

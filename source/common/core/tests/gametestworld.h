@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/playerinterface.h"
 #include "source/common/assets/assetmanagers.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/calltrace.h"
 #include "source/common/core/config.h"
 #include "source/common/core/game.h"
@@ -70,6 +72,40 @@ private:
     tConfig mSavedConfig;
     cGame* mGame = nullptr;
     cScene* mScene = nullptr;
+};
+
+// A player actor on a world's scene that notes the state changes its controllers tell it, as
+// "entered <controller> <state> <changed>" and "left <controller> <state>", the controller by its index.
+class cTestActor : public cPlayerActor {
+public:
+    explicit cTestActor(cGameWorld& world, int32_t controllerIndex = 0) : cPlayerActor(&world.Scene(), 0, 0) {
+        mControllerIndex = controllerIndex;
+    }
+    void OnStateEntered(cAnimStateController* controller, int32_t state, bool changed) override {
+        mStateCalls.push_back("entered " + std::to_string(IndexOf(controller)) + " " + std::to_string(state) +
+                              (changed ? " changed" : " same"));
+    }
+    void OnStateLeft(cAnimStateController* controller, int32_t state) override {
+        mStateCalls.push_back("left " + std::to_string(IndexOf(controller)) + " " + std::to_string(state));
+    }
+    // Workspace i of controller c, with its actor and controller set.
+    tAnimWorkspace& Workspace(int32_t controller, int32_t index) {
+        return *GetAnimController(controller)->GetWorkspace(index);
+    }
+    // An animation event of that hash plays on one of the controllers (0 clears them).
+    void SetActiveAnimEvent(uint32_t hash) {
+        for (uint32_t& event : mActiveAnimEvents) event = 0;
+        mActiveAnimEvents[0] = hash;
+    }
+
+    std::vector<std::string> mStateCalls;
+
+private:
+    int32_t IndexOf(const cAnimStateController* controller) {
+        for (int32_t i = 0; i < NUM_ANIM_CONTROLLERS; ++i)
+            if (GetAnimController(i) == controller) return i;
+        return -1;
+    }
 };
 
 }  // namespace gametest

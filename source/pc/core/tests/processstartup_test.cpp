@@ -316,13 +316,19 @@ TEST_F(ProcessTest, TheRunningGamePushesItsShaderConstantsEveryFrame) {
     EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
 }
 
-// The start-up reads the sample state graph (every state has its node) and then the viewport layouts,
-// of which the main view takes the one of the headless display's shape.
-TEST_F(ProcessTest, TheStartUpLoadsTheSampleStateGraphAndTheMainViewLayout) {
+// The start-up reads the sample state graph (every state has its node) and builds its transition table
+// from the graph's transitioners and hints, then reads the viewport layouts, of which the main view
+// takes the one of the headless display's shape.
+TEST_F(ProcessTest, TheStartUpLoadsTheSampleStateGraphWithItsTransitionTableAndTheMainViewLayout) {
     std::string output;
     ASSERT_EQ(RunGame("", "--headless --frames=3", &output), 0) << output;
     const size_t graph = output.find("[ANIM] State graph data/datafile/sgraph.txt: 891 states, ");
     ASSERT_NE(graph, std::string::npos) << output;
+    const std::string line = output.substr(graph, output.find('\n', graph) - graph);
+    const size_t pairs = line.find(" objects, ");
+    ASSERT_NE(pairs, std::string::npos) << line;
+    EXPECT_GT(std::atoi(line.c_str() + pairs + 10), 0) << line;
+    EXPECT_NE(line.find(" transition pairs"), std::string::npos) << line;
     const size_t viewports = output.find("[ANIM] Read data/datafile/viewport.txt: 7 objects\n");
     ASSERT_NE(viewports, std::string::npos) << output;
     EXPECT_LT(graph, viewports) << output;
@@ -397,6 +403,28 @@ TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirG
          {"UtilityObject", "PlayerWeapon", "Explosive", "Door", "Pushable", "ItemDispenser", "SlotMachine"})
         EXPECT_NE(output.find(std::string("[LOAD] Item placements: 1 ") + kind + "\n"), std::string::npos) << kind;
     EXPECT_EQ(output.find("dbAssert"), std::string::npos) << output;
+}
+
+// Once the main-menu level has loaded the game scene runs its frames: the zones hand their dynamic
+// instances to the props with ids of the shared owner, and the crates placed above the ground fall
+// in the world's physics until the first contact reaches a prop.
+TEST_F(ProcessTest, TheMainMenuCratesFallOntoTheZoneGroundAndTheirContactReachesThem) {
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=240", &output), 0) << output;
+    for (const char* made : {"[LOAD] Zone instance loose_crate (SampleCrate): instance 0x8001, made\n",
+                             "[LOAD] Zone instance loose_crate (SampleCrate): instance 0x8002, made\n"})
+        EXPECT_NE(output.find(made), std::string::npos) << made << output;
+    const char* firstContact = "[PHYS] First contact with the world: ";
+    const size_t contact = output.find(firstContact);
+    ASSERT_NE(contact, std::string::npos) << output;
+    char name[64] = {};
+    float x = 0.0f, y = 1.0f, z = 0.0f;
+    ASSERT_EQ(std::sscanf(output.c_str() + contact + std::strlen(firstContact), "%63s with the world at (%f, %f, %f)",
+                          name, &x, &y, &z),
+              4)
+        << output.substr(contact, 120);
+    EXPECT_TRUE(std::strcmp(name, "MenuCrate") == 0 || std::strcmp(name, "loose_crate") == 0) << name;
+    EXPECT_NEAR(y, 0.0f, 0.05f) << "a crate meets the ground's top";
 }
 
 int32_t gAsyncLoadUpdates = 0;

@@ -9,6 +9,7 @@
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/propslifehandler.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/online/onlinesession.h"
@@ -243,8 +244,10 @@ TEST_F(cPoolTest, AFullDispensedListMakesRoomFromWhatNobodyCarries) {
     mManager.mCarried = props[0];
     mManager.AddDispensedItem(props[32]);
     EXPECT_EQ(mManager.GetNumDispensedItems(), 32);
-    EXPECT_EQ(mManager.GetNumDestroyRequests(), 1) << "the first prop nobody carries is killed";
-    EXPECT_NE(props[1]->mTransform->mFlag2 & cDynamicProp::FLAG2_PENDING_DESTROY, 0u);
+    EXPECT_EQ(props[1]->mLifeState, cPropsLifeHandler::LIFE_DYING) << "the first prop nobody carries is killed";
+    EXPECT_EQ(props[0]->mLifeState, 0) << "a carried prop stays";
+    EXPECT_FLOAT_EQ(mManager.GetLifeHandler().GetLife(props[1]->GetSlot())->mFadeDuration, 0.75f)
+        << "it fades over the end of its second";
 
     cDynamicProp* extra = Make();
     mManager.mEverythingCarried = true;
@@ -294,14 +297,19 @@ TEST_F(cPoolTest, BannedClassesRemoveNewPropsOfTheActivePlayerUnlessTheCheckIsOf
     const cFakeItem pistol("Pistol", {"cFirearmItem"});
     ASSERT_TRUE(mManager.AddBannedItemClass("cFoodItem", 0));
     ASSERT_TRUE(mManager.AddBannedItemClass("cFirearmItem", 1));
-    EXPECT_TRUE(mManager.KillBannedProp(Make(&burger)));
-    EXPECT_FALSE(mManager.KillBannedProp(Make(&pistol))) << "banned for another player";
+    cDynamicProp* banned = Make(&burger);
+    EXPECT_TRUE(mManager.KillBannedProp(banned));
+    EXPECT_EQ(banned->mLifeState, cPropsLifeHandler::LIFE_DYING);
+    cDynamicProp* others = Make(&pistol);
+    EXPECT_FALSE(mManager.KillBannedProp(others)) << "banned for another player";
     mManager.SetNoBanCheck(true);
-    EXPECT_FALSE(mManager.KillBannedProp(Make(&burger)));
+    cDynamicProp* unchecked = Make(&burger);
+    EXPECT_FALSE(mManager.KillBannedProp(unchecked));
     mManager.SetNoBanCheck(false);
     mManager.RemoveBannedItemClass("cFoodItem", 0);
-    EXPECT_FALSE(mManager.KillBannedProp(Make(&burger)));
-    EXPECT_EQ(mManager.GetNumDestroyRequests(), 1);
+    cDynamicProp* lifted = Make(&burger);
+    EXPECT_FALSE(mManager.KillBannedProp(lifted));
+    for (const cDynamicProp* kept : {others, unchecked, lifted}) EXPECT_EQ(kept->mLifeState, 0);
 }
 
 TEST_F(cPoolTest, TheLightingMatrixPoolHoldsOneThousandTwentyFour) {

@@ -15,6 +15,7 @@
 #include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/environmentmanager/pokertablesetup.h"
 #include "source/common/ai/environmentmanager/propgameobjectops.h"
+#include "source/common/ai/environmentmanager/propslifehandler.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/environmentmanager/vehiclecontrols.h"
 #include "source/common/ai/handlerservices.h"
@@ -520,9 +521,8 @@ TEST_F(GameObjectsTest, MarkListenerClearsAndSetsTheMarkBit) {
 
 // ---- Vehicle pieces ----
 
-bool IsPendingDestroy(const cDynamicProp* prop) {
-    return (prop->mTransform->mFlag2 & cDynamicProp::FLAG2_PENDING_DESTROY) != 0;
-}
+// Killed: dying, to be removed once its delay is over.
+bool IsKilled(const cDynamicProp* prop) { return prop->mLifeState == cPropsLifeHandler::LIFE_DYING; }
 
 TEST_F(GameObjectsTest, AFullLaunchListReplacesOnlyAnEntryCloseToExpiry) {
     auto item = MakeItem<cPhysicsItem>("Rock");
@@ -539,8 +539,8 @@ TEST_F(GameObjectsTest, AFullLaunchListReplacesOnlyAnEntryCloseToExpiry) {
 
     list.Update(10.0f, 100.0f, COORD3(), nullptr, nullptr);  // 10..33 seconds left
     EXPECT_TRUE(list.Add(extra, 30.0f, false, 0.0f));
-    EXPECT_TRUE(IsPendingDestroy(props[0]));
-    EXPECT_FALSE(IsPendingDestroy(props[1]));
+    EXPECT_TRUE(IsKilled(props[0]));
+    EXPECT_FALSE(IsKilled(props[1]));
     // A replacement is no new entry.
     EXPECT_EQ(list.GetCount(), cVehicleLaunchList::MAX_ENTRIES);
 }
@@ -558,7 +558,7 @@ TEST_F(GameObjectsTest, LaunchListKillsExpiredPropsAndRelaunchesAfterItsDelay) {
     EXPECT_EQ(holds, 1);
     EXPECT_FLOAT_EQ(list.GetEntry(1).mLaunchDelay, -0.5f);
     list.Update(1.0f, 1.5f, COORD3(), hold, &holds);  // not two seconds since creation yet
-    EXPECT_TRUE(IsPendingDestroy(held));
+    EXPECT_TRUE(IsKilled(held));
     EXPECT_EQ(list.GetCount(), 1);
     EXPECT_FLOAT_EQ(list.GetEntry(1).mLaunchDelay, -0.5f);
     list.Update(1.0f, 2.5f, COORD3(), hold, &holds);

@@ -103,6 +103,27 @@ TEST_F(cCreationRequestTest, RequestFlagsMarkTheNewProp) {
     EXPECT_EQ(prop->mParentValue, -1);
 }
 
+// The request's prop state is the prop's creation flags: bit 0 keeps it loose in the world (a level
+// placement's default state -1 does), bit 2 protects it.
+TEST_F(cCreationRequestTest, TheRequestsPropStateBecomesThePropsCreationFlags) {
+    const struct {
+        int32_t mPropState;
+        bool mStatic;
+        bool mUnprotected;
+    } cases[] = {{-1, false, false}, {0, true, true}, {0x1, false, true}, {0x4, true, false}};
+    int32_t raw = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mPropState);
+        cPropCreationRequestBroadcastEvent request = Request(&mCrate, 2, raw++);
+        request.mPropState = c.mPropState;
+        cDynamicProp* prop = mManager.HandleItemCreationRequestEx(request);
+        ASSERT_NE(prop, nullptr);
+        EXPECT_EQ(prop->mCreationFlags, static_cast<uint32_t>(c.mPropState));
+        EXPECT_EQ((prop->mTransform->mFlag & cDynamicProp::FLAG_STATIC) != 0, c.mStatic);
+        EXPECT_EQ((prop->mTransform->mFlag & cDynamicProp::FLAG_UNPROTECTED) != 0, c.mUnprotected);
+    }
+}
+
 TEST_F(cCreationRequestTest, APeersPlacementMustBeFiniteWithARotationThatNormalises) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();

@@ -67,6 +67,29 @@ TEST_F(PropsLifeHandlerTest, ADyingPropFadesOverAtMostThreeQuartersOfASecondThen
     EXPECT_NEAR(quick->mFadeAlpha, 0.5f, 1e-4f);
 }
 
+// Killing a prop hung on another lets it go from its parent's slot, and it dies on its own delay.
+TEST_F(PropsLifeHandlerTest, AKilledChildLeavesItsParentAndDiesAfterItsDelay) {
+    cDynamicProp* parent = Make();
+    cDynamicProp* child = Make();
+    testsupport::cTestGameObject holder(parent, GAMEOBJECT_NONE, 2);
+    testsupport::cTestGameObject hung(child, GAMEOBJECT_PORTABLE_PROP);
+    parent->SetExtension(&holder);
+    child->SetExtension(&hung);
+    holder.AttachProp(1, child);
+    hung.mParentLink.mParent.SetProp(parent);
+    mManager.RequestKillProp(child, 0.5f, false, false);
+    EXPECT_EQ(holder.GetAttachSlots()[1].mChild.GetProp(), nullptr);
+    EXPECT_EQ(hung.mParentLink.mParent.GetProp(), nullptr);
+    EXPECT_EQ(child->mLifeState, cPropsLifeHandler::LIFE_DYING);
+    At(10.4f);
+    EXPECT_TRUE(mManager.mRemoved.empty());
+    EXPECT_FLOAT_EQ(child->mFadeAlpha, 1.0f) << "no fade was asked for";
+    At(10.5f);
+    EXPECT_EQ(mManager.mRemoved, std::vector<int32_t>{child->GetSlot()});
+    parent->SetExtension(nullptr);
+    child->SetExtension(nullptr);
+}
+
 TEST_F(PropsLifeHandlerTest, AnUnsentRemovalIsAskedAgainAndABulletTargetWaits) {
     cDynamicProp* prop = Make();
     Life().ScheduleDeath(nullptr, *prop, 0.0f, false, 10.0f);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "library/physicslib/common/physicsobject.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/propslifehandler.h"
 #include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
 #include "source/common/ai/gameservices/physicsqueryservices.h"
 #include "source/common/ai/gameservices/zonebodies.h"
@@ -137,30 +139,88 @@ TEST_F(GameServicesTest, TheSpawnProbeFindsWhatStandsOnTheSpot) {
     EXPECT_FALSE(SpawnProbeOverlaps(COORD3(6.0f, 0.1f, 2.0f)));
 }
 
-TEST_F(GameServicesTest, ADroppedPropComesToRestOnTheGroundAndItsContactReachesIt) {
+// The fixture's crate: a dynamic prop of a metre cube model at the position, with its body in the
+// world; with an instance id it is also found by it.
+class GameServicesCrateTest : public GameServicesTest {
+protected:
+    void SetUp() override {
+        GameServicesTest::SetUp();
+        mBuilder.DamageableMesh("COL_MAINShape", COORD3(-0.5f, 0.0f, -0.5f), COORD3(0.5f, 1.0f, 0.5f), 1, 0);
+        // Built in place: the model points into its own storage.
+        mModel.reset(new cModel(mBuilder.Build()));
+        mInstance = std::make_unique<cTransModel>(mModel.get());
+    }
+    cDynamicProp* MakeCrate(const COORD3& position, int32_t instanceId) {
+        tDynamicPropParams params;
+        params.mName = "Crate";
+        params.mPosition = position;
+        cDynamicProp* prop = Environment()->CreateDynamicProp(params);
+        if (prop == nullptr) return nullptr;
+        if (instanceId != -1) Environment()->FinishDynamicProp(prop, instanceId, 4, 4, 0, -1, -1, true);
+        prop->mTransform->mPosition = position;
+        prop->mModelInstance = mInstance.get();
+        mBody = prop->CreateDynamicPhysics(&mWorld->Scene(), "Crate", 0, false);
+        return prop;
+    }
+    // One frame of the scene with its clock moved on.
+    void Frame() {
+        cScene& scene = mWorld->Scene();
+        scene.SetClock(scene.GetClock() + SecondsToTicks(1.0f / 30.0f));
+        scene.Update(1.0f / 30.0f);
+    }
+
+    testsupport::cPropModelBuilder mBuilder;
+    std::unique_ptr<cModel> mModel;
+    std::unique_ptr<cTransModel> mInstance;
+    cPhysicsObject* mBody = nullptr;
+};
+
+TEST_F(GameServicesCrateTest, ADroppedPropComesToRestOnTheGroundAndItsContactReachesIt) {
     PlaceGround(0);
-    testsupport::cPropModelBuilder builder;
-    builder.DamageableMesh("COL_MAINShape", COORD3(-0.5f, 0.0f, -0.5f), COORD3(0.5f, 1.0f, 0.5f), 1, 0);
-    cModel model = builder.Build();
-    cTransModel instance(&model);
-    tDynamicPropParams params;
-    params.mName = "Crate";
-    params.mPosition = COORD3(0.0f, 3.0f, 0.0f);
-    cDynamicProp* prop = Environment()->CreateDynamicProp(params);
+    cDynamicProp* prop = MakeCrate(COORD3(0.0f, 3.0f, 0.0f), -1);
     ASSERT_NE(prop, nullptr);
-    prop->mTransform->mPosition = params.mPosition;
-    prop->mModelInstance = &instance;
-    cPhysicsObject* body = prop->CreateDynamicPhysics(&mWorld->Scene(), "Crate", 0, false);
-    ASSERT_NE(body, nullptr);
-    ASSERT_NE(body->GetEntity(), nullptr) << "the model's mesh gives the prop a body in the world";
+    ASSERT_NE(mBody, nullptr);
+    ASSERT_NE(mBody->GetEntity(), nullptr) << "the model's mesh gives the prop a body in the world";
     // A homing throw ends at the first contact: the prop's own contact step clears it.
     prop->mHomingState = 1;
-    for (int32_t frame = 0; frame < 90; ++frame) mWorld->Scene().Update(1.0f / 30.0f);
-    EXPECT_NEAR(body->GetPosition().y, 0.0f, 0.05f) << "the crate rests on the ground";
+    for (int32_t frame = 0; frame < 90; ++frame) Frame();
+    EXPECT_NEAR(mBody->GetPosition().y, 0.0f, 0.05f) << "the crate rests on the ground";
     EXPECT_EQ(prop->mHomingState, 0) << "the contact reached the prop";
     prop->ReleasePhysicsAndEffects(&mWorld->Scene(), true);
     prop->mModelInstance = nullptr;
     Environment()->DestroyPropByPointer(prop);
+}
+
+// Killed with a delay and a fade, a prop fades over the end of its delay, stops meeting other props
+// as it turns see-through, and is removed on every machine when its time is up.
+TEST_F(GameServicesCrateTest, AKilledPropFadesOverItsDelayAndIsRemovedAfterIt) {
+    PlaceGround(0);
+    const int32_t id = Environment()->AllocateSharedInstanceId();
+    cDynamicProp* prop = MakeCrate(COORD3(0.0f, 0.0f, 0.0f), id);
+    ASSERT_NE(prop, nullptr);
+    ASSERT_NE(mBody, nullptr);
+    ASSERT_NE(mBody->mMask, 1u);
+
+    cScene& scene = mWorld->Scene();
+    Frame();
+    const float start = scene.GetElapsedSeconds();
+    Environment()->RequestKillProp(prop, 1.0f, true, true);
+    EXPECT_EQ(prop->mLifeState, cPropsLifeHandler::LIFE_DYING);
+    float lowest = 1.0f;
+    bool solidWhileVisible = true;
+    while (Environment()->GetPropByInstanceId(id) != nullptr && scene.GetElapsedSeconds() - start < 2.0f) {
+        Frame();
+        if (Environment()->GetPropByInstanceId(id) == nullptr) break;
+        lowest = std::min(lowest, prop->mFadeAlpha);
+        if (scene.GetElapsedSeconds() - start < 0.2f && prop->mFadeAlpha < 1.0f) solidWhileVisible = false;
+        if (prop->mFadeAlpha < cPropsLifeHandler::SOLID_ALPHA) {
+            EXPECT_EQ(mBody->mMask, 1u);
+        }
+    }
+    EXPECT_TRUE(solidWhileVisible) << "the first quarter second shows it whole";
+    EXPECT_LT(lowest, 0.2f) << "it faded out";
+    EXPECT_EQ(Environment()->GetPropByInstanceId(id), nullptr) << "removed once its delay was over";
+    EXPECT_NEAR(scene.GetElapsedSeconds() - start, 1.0f, 0.1f);
 }
 
 }  // namespace
