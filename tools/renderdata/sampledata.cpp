@@ -190,9 +190,10 @@ tModelFile SampleCart() {
     tModelFile model;
     model.mMaterials.push_back(Material("zone_floor"));
     model.mNodes.push_back(Node("cart_root", -1, 0.0f, 0.0f, 0.0f));
-    // A pushable finds its two bodies among its model's meshes by these names.
+    // A pushable finds its two bodies among its model's meshes by these names; the handle stands clear
+    // of the basket, so the two never touch.
     const float basketLo[3] = {-0.4f, 0.2f, -0.6f}, basketHi[3] = {0.4f, 1.0f, 0.6f};
-    const float handleLo[3] = {-0.4f, 0.9f, 0.6f}, handleHi[3] = {0.4f, 1.1f, 0.7f};
+    const float handleLo[3] = {-0.4f, 1.05f, 0.65f}, handleHi[3] = {0.4f, 1.15f, 0.75f};
     model.mMeshes.push_back(BoxMesh("COL_MAINShape", basketLo, basketHi, 0, 0));
     model.mMeshes.push_back(BoxMesh("COL_PUSHShape", handleLo, handleHi, 0, 0));
     return model;
