@@ -232,6 +232,10 @@ bool WriteModelFile(const std::string& path, const tModelFile& model);
 
 // The sample models: a static prop (a box), a skinned character (three bones), a two-mesh translucent
 // model, a zone model (a floor with locators) and a sky model (a dome).
+// The sample pushable cart: a basket and a handle, the meshes "COL_MAINShape" and "COL_PUSHShape"
+// that give a pushable its two bodies; written under SAMPLE_CART_PATH.
+tModelFile SampleCart();
+extern const char* const SAMPLE_CART_PATH;
 tModelFile SampleStaticProp();
 tModelFile SampleCharacter();
 tModelFile SampleTranslucentModel();

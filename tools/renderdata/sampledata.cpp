@@ -184,6 +184,21 @@ tModelFile SampleStaticProp() {
     return model;
 }
 
+const char* const SAMPLE_CART_PATH = "data/models/environment/props/cart.big";
+
+tModelFile SampleCart() {
+    tModelFile model;
+    model.mMaterials.push_back(Material("zone_floor"));
+    model.mNodes.push_back(Node("cart_root", -1, 0.0f, 0.0f, 0.0f));
+    // A pushable finds its two bodies among its model's meshes by these names; the handle stands clear
+    // of the basket, so the two never touch.
+    const float basketLo[3] = {-0.4f, 0.2f, -0.6f}, basketHi[3] = {0.4f, 1.0f, 0.6f};
+    const float handleLo[3] = {-0.4f, 1.05f, 0.65f}, handleHi[3] = {0.4f, 1.15f, 0.75f};
+    model.mMeshes.push_back(BoxMesh("COL_MAINShape", basketLo, basketHi, 0, 0));
+    model.mMeshes.push_back(BoxMesh("COL_PUSHShape", handleLo, handleHi, 0, 0));
+    return model;
+}
+
 tModelFile SampleCharacter() {
     tModelFile model;
     model.mMaterials.push_back(Material("zone_wall"));
@@ -375,6 +390,7 @@ bool WriteSampleData(const std::string& root) {
     for (int32_t i = 0; i < 5; ++i)
         if (!WriteModelFile(root + "/" + SAMPLE_MODEL_PATHS[i], models[i])) return false;
     if (!WriteModelFile(root + "/" + SAMPLE_ANIMATED_SIGN_PATH, SampleAnimatedSign())) return false;
+    if (!WriteModelFile(root + "/" + SAMPLE_CART_PATH, SampleCart())) return false;
     tBytes blendShapes;
     if (!MakeBlendShapeImage(SampleBlendShapes(), &blendShapes) ||
         !WriteBytes(root + "/" + SAMPLE_BLEND_SHAPES_PATH, blendShapes))

@@ -488,6 +488,7 @@ cEnvironmentManager* cAIManager::GetEnvironmentManager() const {
     return GameMember<cEnvironmentManager>(AI_MEMBER_ENVIRONMENT_MANAGER);
 }
 cLevel* cAIManager::GetLevel() const { return GameMember<cLevel>(AI_MEMBER_LEVEL); }
+cPropTracker* cAIManager::GetPropTracker() const { return GameMember<cPropTracker>(AI_MEMBER_PROP_TRACKER); }
 cPrestigePointsManager* cAIManager::GetPrestigePointsManager() const {
     return GameMember<cPrestigePointsManager>(AI_MEMBER_PRESTIGE_POINTS_MANAGER);
 }

@@ -36,6 +36,7 @@ class cMiniGameManager;
 class cPokerGameManager;
 class cCasinoState;
 class cPrestigePointsManager;
+class cPropTracker;
 class cOnlineAI;
 class cEffectSpawner;
 class cAVManager;
@@ -286,6 +287,7 @@ public:
     cMiniGameManager* GetMiniGameManager() const;
     cPokerGameManager* GetPokerGameManager() const;
     cCasinoState* GetCasinoState() const;
+    cPropTracker* GetPropTracker() const;
     cPrestigePointsManager* GetPrestigePointsManager() const;
     cOnlineAI* GetOnlineAI() const;
     cAttachmentManager* GetAttachmentManager() const;

@@ -23,6 +23,7 @@ int32_t gDesyncReports = 0;
 char gLastDesyncText[128] = {};
 int32_t gReceivedZombieCreations = 0;
 tPeerLostHandler gPeerLostHandler = nullptr;
+tPropStateReceiver gPropStateReceiver = nullptr;
 void* gPeerLostContext = nullptr;
 tLocalUserRecord gLocalUserRecords[NUM_LOCAL_USER_RECORDS];
 cP2PClient* gActiveSessionClient = nullptr;
@@ -72,6 +73,13 @@ void SetOnlineSessionState(bool isHostOrOffline, cP2PConnMesh* connectedMesh) {
     gIsHostOrOffline = isHostOrOffline;
     gConnectedMesh = connectedMesh;
     if (lostPeer && gPeerLostHandler != nullptr) gPeerLostHandler(gPeerLostContext);
+}
+
+void SetPropStateReceiver(tPropStateReceiver receiver) { gPropStateReceiver = receiver; }
+
+bool ReceivePropStateUnit(const uint8_t* unit, int32_t length, int32_t senderUser) {
+    if (unit == nullptr || length <= 0 || gPropStateReceiver == nullptr) return false;
+    return gPropStateReceiver(unit, length, senderUser);
 }
 
 void SetPeerLostHandler(tPeerLostHandler handler, void* context) {

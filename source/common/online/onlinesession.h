@@ -12,7 +12,20 @@ public:
     // Sends a broadcast event's envelope and packed bytes to every peer; on the wire they travel as
     // the envelope's wire form followed by the bytes (tBroadcastMessage::WriteToWire).
     virtual void BroadcastEventCallback(const tBroadcastMessage& envelope, const uint8_t* bytes, int32_t length) = 0;
+    // Sends one prop state unit (its header and state) to every peer; false when the mesh carries
+    // no prop states.
+    virtual bool SendPropStateUnit(const uint8_t* unit, int32_t length) {
+        (void)unit, (void)length;
+        return false;
+    }
 };
+
+// The session's receive path for one prop state unit from the peer the session knows as
+// senderUser: handed to the receiver the game installed (the props of its game scene); false when
+// none is installed or the receiver refuses the unit.
+using tPropStateReceiver = bool (*)(const uint8_t* unit, int32_t length, int32_t senderUser);
+void SetPropStateReceiver(tPropStateReceiver receiver);
+bool ReceivePropStateUnit(const uint8_t* unit, int32_t length, int32_t senderUser);
 
 // The session's receive path for one event data unit from the peer the session knows as
 // senderUser: the envelope's wire form and the event bytes. A unit that does not hold one whole

@@ -15,6 +15,7 @@
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/environmentmanager/dynamicpropeffects.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
@@ -847,6 +848,15 @@ void cDynamicProp::ArmCallback(void (*callback)(cDynamicProp&), float delay) {
 
 cGameActor* cDynamicProp::GetParentAsActor() const {
     return mExtension != nullptr ? mExtension->GetParentActor() : nullptr;
+}
+
+bool cDynamicProp::IsHeldOrAttached() const {
+    auto portableHasHolder = [](const cDynamicProp* prop) {
+        cDynamicPropExtension* extension = prop != nullptr ? prop->mExtension : nullptr;
+        const cPortableProp* portable = extension != nullptr ? extension->AsPortableProp() : nullptr;
+        return portable != nullptr && (portable->GetParentActor() != nullptr || portable->IsAttachedToZombie());
+    };
+    return portableHasHolder(this) || portableHasHolder(GetLinked());
 }
 
 bool cDynamicProp::IsActive() const {

@@ -215,6 +215,9 @@ public:
 
     // ---- Non-virtual operations ----
     cGameActor* GetParentAsActor() const;
+    // Whether the prop's portable part has a holder (an actor's hands or a zombie it sticks on), or
+    // its alternate-state prop's has.
+    bool IsHeldOrAttached() const;
     // True when the game object is an appliance or the item's flag was copied at physics creation.
     bool IsActive() const;
     void SetVisible(bool visible);

@@ -132,7 +132,7 @@ bool cDynamicProp::CanTakeDamage(uint32_t flags) const {
     if ((mStateBits & STATE_RECENTLY_HIT) != 0) return false;
     const bool vehicle = extension != nullptr && extension->AsVehicle() != nullptr;
     if (vehicle && GetDynamicPropServices().IsMinigameRunning()) return false;
-    if (vehicle && services.GetPlayerVehicleProp() == this) return false;
+    if (vehicle && services.GetPlayerVehicleProp(mScene) == this) return false;
     if (extension != nullptr && extension->AsRollable() != nullptr && mTransform != nullptr &&
         (mTransform->mFlag & FLAG_DAMAGED_STATE) != 0)
         return false;

@@ -9,6 +9,7 @@
 
 class cDynamicProp;
 class cGameActor;
+class cScene;
 
 // Damage numbers of the game.
 constexpr float VEHICLE_BATTLE_DAMAGE_SCALE = 0.25f;  // vehicle damage while battle 18 is in state 1
@@ -38,8 +39,8 @@ uint32_t MakeAlternateTextureRequestId(int32_t channel, int32_t index);
 class cPropDamageServices {
 public:
     virtual ~cPropDamageServices() = default;
-    // The current vehicle of the scene's player (its prop), or null.
-    virtual const cDynamicProp* GetPlayerVehicleProp() { return nullptr; }
+    // The current vehicle of the scene's local player (its prop), or null.
+    virtual const cDynamicProp* GetPlayerVehicleProp(const cScene*) { return nullptr; }
     // The global vehicle-protection switch, and whether a vehicle prop has a driver.
     virtual bool IsVehicleProtectionOn() { return false; }
     virtual bool HasDriver(const cDynamicProp&) { return false; }

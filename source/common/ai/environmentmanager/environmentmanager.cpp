@@ -19,9 +19,14 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
+#include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/proputilities.h"
+#include "source/common/ai/environmentmanager/slotmachine.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
+#include "source/common/ai/zombieinfo.h"
+#include "source/common/ai/zonemanager/propinstancerenderer.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/level.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/calltrace.h"
 #include "source/common/core/scene.h"
@@ -103,6 +108,30 @@ void cEnvironmentManager::PushFreeSlot(int32_t slot) {
 
 // ---- Creation ----
 
+int32_t cEnvironmentManager::FindLoadedInstancedGroup(uint32_t nameHash) const {
+    const int32_t index = FindInstancedPropName(nameHash);
+    cScene* scene = GetScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cLevel* level = ai != nullptr ? ai->GetLevel() : nullptr;
+    const cPropInstanceRenderer* renderer = level != nullptr ? level->GetPropInstanceRenderer() : nullptr;
+    if (index < 0 || renderer == nullptr) return -1;
+    // The renderer's types are the instanced names in the same order; a type it has no model for
+    // this level draws nothing.
+    return renderer->GetType(index).mModelHandle != -1 ? index : -1;
+}
+
+bool cEnvironmentManager::IsSlotMachineInUse(const cDynamicPropExtension& machine) const {
+    const cSlotMachine* slotMachine = const_cast<cDynamicPropExtension&>(machine).AsSlotMachine();
+    return slotMachine != nullptr && slotMachine->IsInUse();
+}
+
+int32_t cEnvironmentManager::GetHoldingZombieId(const cDynamicProp& prop) const {
+    cDynamicPropExtension* extension = prop.GetExtension();
+    const cPortableProp* portable = extension != nullptr ? extension->AsPortableProp() : nullptr;
+    const cZombieInfo* zombie = portable != nullptr ? portable->GetAttachInfo().mZombie : nullptr;
+    return zombie != nullptr ? zombie->GetZombieIndex() : -1;
+}
+
 cDynamicProp* cEnvironmentManager::CreateDynamicProp(const tDynamicPropParams& params) {
     const int32_t slot = PopFreeSlot();
     if (slot < 0) {
@@ -112,6 +141,7 @@ cDynamicProp* cEnvironmentManager::CreateDynamicProp(const tDynamicPropParams& p
     dbAssert(slot >= 0 && slot < MAX_DYNAMIC_PROP_OBJECTS && "obj_id >= 0 && obj_id < MAX_DYNAMIC_PROP_OBJECTS");
     tDynamicPropTransform& transform = mTransforms[slot];
     transform = tDynamicPropTransform();
+    mSendTracking[slot] = tPropSendTracking();
     auto* prop = new (mDynamicPropPool + sizeof(cDynamicProp) * static_cast<size_t>(slot))
         cDynamicProp(GetScene(), &transform, slot);
     prop->SetEnvironment(this);
@@ -143,9 +173,12 @@ cDynamicProp* cEnvironmentManager::CreateDynamicProp(const tDynamicPropParams& p
         FinishDynamicProp(prop, params.mInstanceId, params.mNetworkOwner, params.mControllingPlayer, params.mParent, -1,
                           -1, true);
     prop->mHighlight = params.mHighlight;
-    // The streaming world's instanced prop groups are not loaded here yet: no prop is drawn by one.
-    prop->mInstancedGroupIndex = -1;
-    transform.mFlag2 &= ~cDynamicProp::FLAG2_INSTANCED_GROUP;
+    // Drawn through the level's bulk instances only when the level has loaded that group.
+    prop->mInstancedGroupIndex = FindLoadedInstancedGroup(prop->GetItemNameHash());
+    if (prop->mInstancedGroupIndex != -1)
+        transform.mFlag2 |= cDynamicProp::FLAG2_INSTANCED_GROUP;
+    else
+        transform.mFlag2 &= ~cDynamicProp::FLAG2_INSTANCED_GROUP;
     transform.mVisibleDistance = params.mVisibleDistance;
     prop->mCreationFlags = params.mCreationFlags;
     if ((params.mCreationFlags & 0x4) == 0) transform.mFlag |= cDynamicProp::FLAG_UNPROTECTED;
@@ -330,6 +363,7 @@ void cEnvironmentManager::DestroyPropsNamed(const char* name) {
 void cEnvironmentManager::Update(float seconds) {
     mFrameList.ClearEntries();
     UpdateDynamicProps(seconds);
+    UpdatePropNetwork();
     mTimedProps.Run(seconds);
     if (mFrameList.mSubManager != nullptr) mFrameList.mSubManager->Update(seconds);
     EndOfFrame();
@@ -344,6 +378,38 @@ void cEnvironmentManager::UpdateDynamicProps(float seconds) {
         const uint32_t flag2 = prop->mTransform->mFlag2;
         if ((flag2 & cDynamicProp::FLAG2_ACTIVE) == 0 || (flag2 & cDynamicProp::FLAG2_PENDING_DESTROY) != 0) continue;
         static_cast<cDynamicProp*>(prop)->Tick(seconds);
+    }
+}
+
+void cEnvironmentManager::UpdatePropNetwork() {
+    if (!IsNetworkSessionActive()) return;
+    cScene* scene = GetScene();
+    const int32_t localUser = scene != nullptr ? scene->GetLocalUserPlayer() : 0;
+    const bool host = IsHostOrOffline();
+    for (int32_t slot = 0; slot < NUM_PROP_SLOTS; ++slot) {
+        cProp* prop = mProps[slot];
+        if (prop == nullptr || prop->AsDynamicProp() == nullptr || prop->mTransform == nullptr) continue;
+        auto* dynamic = static_cast<cDynamicProp*>(prop);
+        if (dynamic->mControl == nullptr || (prop->mTransform->mFlag2 & cDynamicProp::FLAG2_PENDING_DESTROY) != 0)
+            continue;
+        // The owner sends; the shared owner's props are the host's to send, as they are to destroy.
+        const int32_t owner = static_cast<int32_t>(*dynamic->mControl & CONTROL_OWNER_BITS);
+        const bool owned = owner == CONTROL_NOBODY_PLAYER ? host : owner == localUser;
+        if (owned)
+            dynamic->FillNetUpdate(mSendTracking[slot], false);
+        else
+            dynamic->SendNetState(false);
+    }
+    for (int32_t index = 0; index < cPropSyncList::MAX_ENTRIES; ++index) {
+        tPropSyncEntry* entry = mPropSyncList.GetEntry(index);
+        if (entry->mInstanceId == -1) continue;
+        // A prop gone since its state came has nothing left to steer.
+        cDynamicProp* prop = GetDynamicPropByInstanceId(entry->mInstanceId);
+        if (prop == nullptr) {
+            mPropSyncList.Remove(entry->mInstanceId);
+            continue;
+        }
+        prop->ApplyNetMotion(*entry, false, mPropSyncList);
     }
 }
 

@@ -221,6 +221,13 @@ public:
     int32_t GetFreeSlotTop() const { return mFreeDynamicPropTop; }
     // The props being steered towards what their owners sent.
     cPropSyncList& GetPropSyncList() { return mPropSyncList; }
+    // The network step of every frame in a session: each prop this machine owns sends its motion when
+    // it must, each other prop takes what its owner sent, and the steered props close on their targets.
+    void UpdatePropNetwork();
+    // What the prop of the slot last sent; null outside the slots.
+    tPropSendTracking* GetSendTracking(int32_t slot) {
+        return slot >= 0 && slot < NUM_PROP_SLOTS ? &mSendTracking[slot] : nullptr;
+    }
     uint32_t GetControlWord(int32_t slot) const {
         return slot >= 0 && slot < NUM_PROP_SLOTS ? mDynamicPropControl[slot] : 0;
     }
@@ -522,17 +529,12 @@ protected:
     virtual float GetLifeClock() const;
     // The PropAction removal of a dying prop; false when it could not be sent.
     virtual bool SendPropRemoval(cDynamicProp& prop);
-    // The slot machine's in-use field; none is in use until the slot machine game object exists.
-    virtual bool IsSlotMachineInUse(const cDynamicPropExtension& machine) const {
-        (void)machine;
-        return false;
-    }
-    // The id of the zombie holding the prop's portable part, -1 when none does; no zombie holds one
-    // until the portable prop game object exists.
-    virtual int32_t GetHoldingZombieId(const cDynamicProp& prop) const {
-        (void)prop;
-        return -1;
-    }
+    // The slot machine's in-use field; an extension that is no slot machine is never in use.
+    virtual bool IsSlotMachineInUse(const cDynamicPropExtension& machine) const;
+    // The index of the zombie holding the prop's portable part, -1 when none does.
+    virtual int32_t GetHoldingZombieId(const cDynamicProp& prop) const;
+    // The instanced group of an item name when the level has that group loaded, else -1.
+    int32_t FindLoadedInstancedGroup(uint32_t nameHash) const;
     // The attachment manager's release of a prop an actor holds, by what the prop is; until it exists
     // the prop's holder link is cleared.
     virtual void ReleaseAttachment(eAttachmentRelease kind, const cGameActor* actor, cDynamicProp& prop);
@@ -564,6 +566,7 @@ private:
     uint32_t mSlotGenerations[NUM_PROP_SLOTS] = {};
     uint32_t mDynamicPropControl[NUM_PROP_SLOTS] = {};
     cPropSyncList mPropSyncList;
+    tPropSendTracking mSendTracking[NUM_PROP_SLOTS];
     int16_t mFreeDynamicPropSlots[NUM_PROP_SLOTS] = {};
     int16_t mFreeDynamicPropTop = -1;
     int32_t mDynamicPropDestroyList[MAX_DYNAMICPROPDESTROYLIST] = {};

@@ -94,7 +94,7 @@ void MachineHit(cEnvironmentManager& environment, const tPropHitRecord& hit) {
         COORD3 direction = PositionOf(*victim) - from;
         const float length = direction.Length();
         direction = length > 1.0e-6f ? direction / length : COORD3(0.0f, 0.0f, 1.0f);
-        gServices->PlayEffect(MACHINE_HIT_EFFECT, from, direction);
+        gServices->PlayEffect(environment.GetScene(), MACHINE_HIT_EFFECT, from, direction);
     } else if (victim->mDurability <= HACKER_SHIFT_HEALTH) {
         const uint32_t state = static_cast<uint32_t>(victim->mState);
         const uint32_t shifted = ((state & HACKED_STATE_BITS) << 2) & HACKED_STATE_BITS;
@@ -249,7 +249,7 @@ bool IsBlastedProp(const cDynamicProp& prop) {
 
 }  // namespace
 
-void cPropReactionServices::PlayEffect(int32_t, const COORD3&, const COORD3&) {}
+void cPropReactionServices::PlayEffect(cScene*, int32_t, const COORD3&, const COORD3&) {}
 void cPropReactionServices::BreakStaticPart(cDynamicProp&, int32_t, int32_t) {}
 cGameActor* cPropReactionServices::GetHolder(const cDynamicProp& prop) { return prop.GetParentAsActor(); }
 void cPropReactionServices::ForgetTrackedProp(const cDynamicProp& prop) {

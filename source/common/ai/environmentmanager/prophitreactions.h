@@ -11,6 +11,7 @@ class cBaseItem;
 class cDynamicProp;
 class cEnvironmentManager;
 class cGameActor;
+class cScene;
 
 // What the AI manager passes with a prop hit or a static part hit.
 struct tPropHitRecord {
@@ -38,8 +39,9 @@ struct tExplosiveInfo {
 class cPropReactionServices {
 public:
     virtual ~cPropReactionServices() = default;
-    // The audio-visual manager.
-    virtual void PlayEffect(int32_t effectId, const COORD3& position, const COORD3& direction);
+    // The audio-visual manager: an effect of the scene at a position, facing along the direction, and
+    // the struck part of a prop broken off on every machine.
+    virtual void PlayEffect(cScene* scene, int32_t effectId, const COORD3& position, const COORD3& direction);
     virtual void BreakStaticPart(cDynamicProp& victim, int32_t part, int32_t detail);
     // Who holds a prop, who held it last, and who plays.
     virtual cGameActor* GetHolder(const cDynamicProp& prop);

@@ -213,6 +213,15 @@ public:
     bool AttachZombie(cZombieInfo* zombie, bool hasBody);
     void DetachZombie();
     cZombieInfo* GetAttachedZombie() const { return mAttachedZombie; }
+    // The in-use byte: a machine someone has claimed is not offered as a free one.
+    bool IsInUse() const { return mInUse; }
+    // Claims the machine; false when it was claimed already.
+    bool Claim() {
+        if (mInUse) return false;
+        mInUse = true;
+        return true;
+    }
+    void ReleaseClaim() { mInUse = false; }
 
     uint32_t GetSlotFlags() const { return mSlotFlags; }
     bool HasFlag(uint32_t bit) const { return (mSlotFlags & bit) != 0; }
@@ -258,4 +267,5 @@ private:
     cZombieInfo* mAttachedZombie = nullptr;
     bool mAmbientBankLoaded = false;
     bool mZombieCollisionPending = false;
+    bool mInUse = false;
 };

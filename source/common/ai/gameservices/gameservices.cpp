@@ -6,7 +6,11 @@
 #include "source/common/ai/gameservices/actorproxyservices.h"
 #include "source/common/ai/gameservices/bulkactorworld.h"
 #include "source/common/ai/gameservices/eventreferences.h"
+#include "source/common/ai/gameservices/hitservices.h"
 #include "source/common/ai/gameservices/physicsqueryservices.h"
+#include "source/common/ai/gameservices/propdamageservices.h"
+#include "source/common/ai/gameservices/propnetservices.h"
+#include "source/common/ai/gameservices/propreactionservices.h"
 #include "source/common/ai/gameservices/worldcollisionservices.h"
 #include "source/common/ai/physics/worldcollisionlistener.h"
 #include "source/common/ai/physics/worldphysics.h"
@@ -21,6 +25,9 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
     if (gInstalled++ == 0) {
         InstallPhysicsQueryServices();
         InstallActorProxyServices();
+        InstallPropDamageServices();
+        InstallPropReactionServices();
+        InstallPropNetServices();
     }
     mWorldCollision = new (MAP_AI, 0, MEM_PERM) cGameWorldCollisionServices(scene);
     if (cWorldPhysics* world = scene.GetWorldPhysics())
@@ -32,9 +39,14 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
     }
     mEventReferences = new (MAP_AI, 0, MEM_PERM) cGameEventReferences(&scene);
     scene.SetEventReferences(mEventReferences);
+    mHitServices = new (MAP_AI, 0, MEM_PERM) cGameHitServices(&scene);
+    if (cAIManager* ai = scene.GetAIManager()) ai->SetHitServices(mHitServices);
 }
 
 cGameServices::~cGameServices() {
+    if (cAIManager* ai = mScene.GetAIManager()) ai->SetHitServices(nullptr);
+    delete mHitServices;
+    mHitServices = nullptr;
     // A test may have stood its own references in since.
     if (mScene.GetEventReferences() == mEventReferences) mScene.SetEventReferences(nullptr);
     delete mEventReferences;
@@ -47,6 +59,9 @@ cGameServices::~cGameServices() {
     delete mWorldCollision;
     mWorldCollision = nullptr;
     if (--gInstalled == 0) {
+        RemovePropNetServices();
+        RemovePropReactionServices();
+        RemovePropDamageServices();
         RemoveActorProxyServices();
         RemovePhysicsQueryServices();
     }

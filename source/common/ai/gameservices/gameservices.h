@@ -11,6 +11,7 @@ class cScene;
 class cGameWorldCollisionServices;
 class cGameBulkActorWorld;
 class cGameEventReferences;
+class cGameHitServices;
 
 class cGameServices {
 public:
@@ -27,4 +28,5 @@ private:
     cGameWorldCollisionServices* mWorldCollision = nullptr;
     cGameBulkActorWorld* mBulkActorWorld = nullptr;
     cGameEventReferences* mEventReferences = nullptr;
+    cGameHitServices* mHitServices = nullptr;
 };

@@ -26,6 +26,7 @@ struct tPropCounts {
     int32_t mProps = 0;
     int32_t mWithGameObject = 0;
     int32_t mWithBody = 0;
+    int32_t mOfKind[NUM_GAMEOBJECT_KINDS] = {};
 };
 
 tPropCounts CountDynamicProps(const cEnvironmentManager& environment) {
@@ -35,7 +36,11 @@ tPropCounts CountDynamicProps(const cEnvironmentManager& environment) {
         cDynamicProp* dynamic = prop != nullptr ? static_cast<cDynamicProp*>(prop->AsDynamicProp()) : nullptr;
         if (dynamic == nullptr) continue;
         ++counts.mProps;
-        if (dynamic->GetExtension() != nullptr) ++counts.mWithGameObject;
+        if (const cDynamicPropExtension* extension = dynamic->GetExtension()) {
+            ++counts.mWithGameObject;
+            if (extension->GetType() >= 0 && extension->GetType() < NUM_GAMEOBJECT_KINDS)
+                ++counts.mOfKind[extension->GetType()];
+        }
         if (dynamic->GetPhysicsObject() != nullptr) ++counts.mWithBody;
     }
     return counts;
@@ -86,6 +91,10 @@ int32_t SpawnLevelItemPlacements(cLevel& level) {
     const tPropCounts counts = CountDynamicProps(*environment);
     dbLog("[LOAD] Item placements: %d sent, %d dynamic props, %d with a game object, %d with a body\n", sent,
           counts.mProps, counts.mWithGameObject, counts.mWithBody);
+    // What the game objects are, so a run shows which kinds of prop its level brought to life.
+    for (int32_t kind = 0; kind < NUM_GAMEOBJECT_KINDS; ++kind)
+        if (counts.mOfKind[kind] > 0)
+            dbLog("[LOAD] Item placements: %d %s\n", counts.mOfKind[kind], GetGameObjectTypeName(kind));
     return sent;
 }
 

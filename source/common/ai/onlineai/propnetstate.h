@@ -149,6 +149,8 @@ public:
     void Remove(int32_t instanceId);
     int32_t Count() const;
     void Clear();
+    // Entry 0 to MAX_ENTRIES - 1, free ones (instance id -1) among them; null outside.
+    tPropSyncEntry* GetEntry(int32_t index) { return index >= 0 && index < MAX_ENTRIES ? &mEntries[index] : nullptr; }
 
 private:
     tPropSyncEntry mEntries[MAX_ENTRIES];

@@ -286,9 +286,9 @@ TEST_F(ItemDefinitionsTest, PortableItemsKeepAPositiveScaleAndCanLogTheirHandlin
 
 TEST_F(ItemDefinitionsTest, NamesAndTypeSearchesUseTheReportedTypes) {
     ASSERT_TRUE(Parse("cNPCWeaponItem Rifle { }\ncFoodItem QueenBeeJar { }\ncMoneyItem Cash { }\n"));
-    EXPECT_FALSE(IsItemNamed(nullptr, 36));
-    EXPECT_TRUE(IsItemNamed(Find<cBaseItem>("QueenBeeJar"), 36));
-    EXPECT_FALSE(IsItemNamed(Find<cBaseItem>("Cash"), 36));
+    EXPECT_FALSE(IsItemOfKind(nullptr, 36));
+    EXPECT_TRUE(IsItemOfKind(Find<cBaseItem>("QueenBeeJar"), 36));
+    EXPECT_FALSE(IsItemOfKind(Find<cBaseItem>("Cash"), 36));
     EXPECT_TRUE(IsMoneyItem(Find<cBaseItem>("Cash")));
     int32_t count = 0;
     mItems.CountObjectsOfType(HashName("cPortableItem"), mItems.GetRoot(), nullptr, &count, false);
@@ -848,10 +848,10 @@ TEST_F(ItemDefinitionsTest, LevelTuningStartsFromTheGlobalValuesAndKeepsItsLevel
 }
 
 TEST_F(ItemDefinitionsTest, ALureIsAPropWithARadiusAndTheInfoItemsKeepTheirDefaults) {
-    ASSERT_TRUE(
-        Parse("cZombieLureItem Boombox { RadiusOfInfluence = 6 Weight = 3 }\ncZombieLureItem Radio { LoadDistance = 40 }\n"
-              "cPlayerWeaponItem Pipe {\n  cLimbDestroyInfoItem Limbs { }\n  cPropHitZombieInfoItem Hit { }\n"
-              "  cAttachedToZombieInfoItem Stick { }\n}\n"));
+    ASSERT_TRUE(Parse(
+        "cZombieLureItem Boombox { RadiusOfInfluence = 6 Weight = 3 }\ncZombieLureItem Radio { LoadDistance = 40 }\n"
+        "cPlayerWeaponItem Pipe {\n  cLimbDestroyInfoItem Limbs { }\n  cPropHitZombieInfoItem Hit { }\n"
+        "  cAttachedToZombieInfoItem Stick { }\n}\n"));
     const cZombieLureItem* boombox = Find<cZombieLureItem>("Boombox");
     EXPECT_EQ(boombox->mRadiusOfInfluence, 6.0f);
     EXPECT_EQ(boombox->mWeight, 3.0f);

@@ -1,7 +1,7 @@
 // Two machines of a co-op session in one process: a host scene (user 0) and a client scene (user 1)
 // over one game object, joined by a loopback mesh that carries every unit one machine's dispatch
-// sends to the other's receive path. Only one machine runs at a time: running as a machine makes
-// its scene the game scene and its session role and mesh the live ones.
+// sends, and every prop state unit its props send, to the other's receive path. Only one machine runs at a time:
+// running as a machine makes its scene the game scene and its session role and mesh the live ones.
 #pragma once
 
 #include <cstdint>
@@ -68,7 +68,11 @@ public:
             tUnit unit = std::move(mInFlight.front());
             mInFlight.pop_front();
             As(1 - unit.mFrom, [&] {
-                ReceiveNetworkEvent(unit.mBytes.data(), static_cast<int32_t>(unit.mBytes.size()), UserOf(unit.mFrom));
+                const int32_t length = static_cast<int32_t>(unit.mBytes.size());
+                if (unit.mPropState)
+                    ReceivePropStateUnit(unit.mBytes.data(), length, UserOf(unit.mFrom));
+                else
+                    ReceiveNetworkEvent(unit.mBytes.data(), length, UserOf(unit.mFrom));
             });
             ++delivered;
         }
@@ -80,11 +84,13 @@ public:
         if (!mInFlight.empty()) mInFlight.push_back(mInFlight.front());
     }
     int32_t SentBy(int32_t machine) const { return mMeshes[machine].mSent; }
+    int32_t PropStatesSentBy(int32_t machine) const { return mMeshes[machine].mSentPropStates; }
 
 private:
     struct tUnit {
         int32_t mFrom;
         std::vector<uint8_t> mBytes;
+        bool mPropState = false;  // a prop's motion, not an event
     };
     class cLoopbackMesh : public cP2PConnMesh {
     public:
@@ -101,8 +107,14 @@ private:
             ++mSent;
             mSession->mInFlight.push_back(std::move(unit));
         }
+        bool SendPropStateUnit(const uint8_t* unit, int32_t length) override {
+            ++mSentPropStates;
+            mSession->mInFlight.push_back(tUnit{mMachine, std::vector<uint8_t>(unit, unit + length), true});
+            return true;
+        }
         cTwoSceneSession* mSession = nullptr;
         int32_t mMachine = HOST;
+        int32_t mSentPropStates = 0;
         int32_t mSent = 0;
     };
 

@@ -424,7 +424,7 @@ TEST_F(ProcessTest, TheSampleZonesPlaceTheirCollisionAsStaticBodies) {
 TEST_F(ProcessTest, TheMainMenuLevelSpawnsItsPlacementsAndPreloadsItsProps) {
     std::string output;
     ASSERT_EQ(RunGame("", "--headless --frames=30", &output), 0) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 1 sent, "), std::string::npos) << output;
+    EXPECT_NE(output.find("[LOAD] Item placements: 7 sent, "), std::string::npos) << output;
     EXPECT_EQ(output.find("Invalid item name found"), std::string::npos) << output;
     const size_t preload =
         output.find("Preloading prop: MainMenuBench\n[LOAD] Preloaded prop MainMenuBench: instance ");
@@ -432,15 +432,20 @@ TEST_F(ProcessTest, TheMainMenuLevelSpawnsItsPlacementsAndPreloadsItsProps) {
     EXPECT_NE(output.find(" (1 preloaded)\n", preload), std::string::npos) << output;
 }
 
-// The placement's creation request travels as a bit stream and names its item by name: the game's
-// references find the item again, so the crate is made with its game object, and its item's model
-// gives it a body.
-TEST_F(ProcessTest, TheMainMenuPlacementBecomesADynamicPropWithItsGameObjectAndBody) {
+// A placement's creation request travels as a bit stream and names its item by name: the game's
+// references find the item again, so each placed prop is made with its game object, and its item's
+// model gives it a body. The level's props are of the kinds that live without a player: a crate, a
+// barrel, an explosive barrel, a door, a pushable cart, a dispenser and a slot machine.
+TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirGameObjectsAndBodies) {
     std::string output;
     ASSERT_EQ(RunGame("", "--headless --frames=30", &output), 0) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 1 sent, 1 dynamic props, 1 with a game object, 1 with a body\n"),
+    EXPECT_NE(output.find("[LOAD] Item placements: 7 sent, 7 dynamic props, 7 with a game object, 7 with a body\n"),
               std::string::npos)
         << output;
+    for (const char* kind :
+         {"UtilityObject", "PlayerWeapon", "Explosive", "Door", "Pushable", "ItemDispenser", "SlotMachine"})
+        EXPECT_NE(output.find(std::string("[LOAD] Item placements: 1 ") + kind + "\n"), std::string::npos) << kind;
+    EXPECT_EQ(output.find("dbAssert"), std::string::npos) << output;
 }
 
 // Once the main-menu level has loaded the game scene runs its frames: the zones hand their dynamic

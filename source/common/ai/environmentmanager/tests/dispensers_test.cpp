@@ -470,19 +470,10 @@ TEST_F(VendingMachineTest, TheStockTravelsAsOneByteAndExpiringPlaysTheReactionOn
 
 // The game's dispenser finds what it gives in the item manager, by the name's hash.
 // A forest of items the test owns: the manager lets go of them before it goes.
-class cForestItems : public cItemManager {
-public:
-    using cItemManager::AddTopLevel;
-    ~cForestItems() override {
-        mRoot = nullptr;
-        mLastTopLevel = nullptr;
-    }
-};
-
 TEST(DispenserServices, ItemDefinitionsComeFromTheItemManager) {
     auto crate = testsupport::MakeItem<cUtilityItem>("Crate");
     auto sodaItem = testsupport::MakeItem<cUtilityItem>("Soda");
-    cForestItems items;
+    testsupport::cBorrowedItems items;
     items.AddTopLevel(crate.get());
     items.AddTopLevel(sodaItem.get());
     cDispenserServices services;

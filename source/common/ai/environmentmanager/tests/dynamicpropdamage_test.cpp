@@ -66,7 +66,7 @@ public:
 
 class cRecordingDamageServices : public cPropDamageServices {
 public:
-    const cDynamicProp* GetPlayerVehicleProp() override { return mPlayerVehicle; }
+    const cDynamicProp* GetPlayerVehicleProp(const cScene*) override { return mPlayerVehicle; }
     bool IsVehicleProtectionOn() override { return mProtection; }
     bool HasDriver(const cDynamicProp&) override { return mDriver; }
     bool IsAnimationEventActive(const cGameActor&, uint32_t event) override {

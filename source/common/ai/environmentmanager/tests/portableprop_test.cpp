@@ -30,6 +30,7 @@
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zombiepropregistry.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/assetfactoryobjects/item/infoitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/level.h"
@@ -213,6 +214,66 @@ TEST_F(cPortablePropTest, AnEventsBoneAndRotationAreCheckedBeforeThePropSticks) 
     EXPECT_GE(body.mFilterUpdates, 1);
     prop->mPhysicsObject = nullptr;
     portable->DetachFromZombie();
+}
+
+TEST_F(cPortablePropTest, TheEnvironmentFindsThePropAZombieHoldsByTheZombiesIndex) {
+    mZombie.Renew(nullptr, 7, 3);
+    cDynamicProp* loose = Make(mCrate.get());
+    cDynamicProp* held = Make(mCrate.get());
+    ASSERT_NE(loose, nullptr);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(mManager.GetPropHolderZombieId(*held), -1);
+    EXPECT_EQ(mManager.FindPropHeldBy(7), nullptr);
+    ASSERT_TRUE(GetPortableProp(held)->AttachToZombie(Info()));
+    EXPECT_EQ(mManager.GetPropHolderZombieId(*held), 7);
+    EXPECT_EQ(mManager.GetPropHolderZombieId(*loose), -1);
+    EXPECT_EQ(mManager.FindPropHeldBy(7), held);
+    EXPECT_EQ(mManager.FindPropHeldBy(6), nullptr);
+    GetPortableProp(held)->DetachFromZombie();
+    EXPECT_EQ(mManager.FindPropHeldBy(7), nullptr) << "a prop let go is held by nobody";
+}
+
+// The prestige rules read who holds the prop: the killer's own hands, a zombie it sticks on, and
+// either for a hit that did not kill.
+TEST_F(cPortablePropTest, APrestigeAwardReadsThePropsHolderAndTheZombieItIsAttachedTo) {
+    auto pp = testsupport::MakeItem<cPrestigePointInfoItem>("PP");
+    const int32_t conditions[] = {5, 11, 2, 4};  // hit while held, kill attached, kill, melee kill
+    const int32_t points[] = {30, 40, 20, 50};
+    for (int32_t rule = 0; rule < cPrestigePointInfoItem::NUM_RULES; ++rule) {
+        pp->mRewardCondition[rule] = conditions[rule];
+        pp->mPoints[rule] = points[rule];
+    }
+    cDynamicProp* prop = Make(mCrate.get());
+    ASSERT_NE(prop, nullptr);
+    cPlayerActor killer(&mScene, 0, 0);
+    tHitInfo hit;
+    hit.mHitKind = 3;
+    tAttackAward award;
+    auto awardFor = [&](float health) {
+        mZombie.mHealth = health;
+        pp->GetAttackAward(&award, &killer, &mZombie, &hit, prop, nullptr, nullptr);
+        return award.mPoints;
+    };
+    EXPECT_FALSE(prop->IsHeldOrAttached());
+    EXPECT_EQ(awardFor(0.0f), 50) << "a melee kill with a prop nobody holds";
+    EXPECT_EQ(awardFor(10.0f), 0) << "a hit with a loose prop meets no rule";
+
+    prop->GetExtension()->mParentLink.mParent.SetActor(&killer);
+    EXPECT_TRUE(prop->IsHeldOrAttached());
+    EXPECT_EQ(awardFor(0.0f), 20) << "the killer's own held prop turns a melee kill into a held one";
+    EXPECT_EQ(awardFor(10.0f), 30) << "a hit while the prop is held";
+    prop->GetExtension()->mParentLink.mParent.Clear();
+
+    ASSERT_TRUE(GetPortableProp(prop)->AttachToZombie(Info()));
+    ASSERT_TRUE(mZombie.AttachProp(prop));
+    EXPECT_TRUE(prop->IsHeldOrAttached());
+    hit.mHitKind = 1;
+    EXPECT_EQ(awardFor(0.0f), 40) << "a kill with a prop the zombie has attached";
+    EXPECT_EQ(awardFor(10.0f), 30) << "a hit while the prop is attached";
+    mZombie.DetachProp(prop);
+    GetPortableProp(prop)->DetachFromZombie();
+    EXPECT_FALSE(prop->IsHeldOrAttached());
+    EXPECT_EQ(awardFor(0.0f), 20);
 }
 
 TEST_F(cPortablePropTest, FiveAttachmentSlotsCarryChildrenAndTheirMaskSaysWhichHoldOne) {

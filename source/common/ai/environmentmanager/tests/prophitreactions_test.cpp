@@ -14,10 +14,10 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
-#include "source/common/ai/prestigepointsmanager/prestigepointsmanager.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/environmentmanager/tests/testprops.h"
+#include "source/common/ai/prestigepointsmanager/prestigepointsmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
@@ -43,7 +43,7 @@ public:
 // Records what the reactions ask of the other managers; actors play as the player set for them.
 class cRecordingServices : public cPropReactionServices {
 public:
-    void PlayEffect(int32_t effectId, const COORD3& position, const COORD3&) override {
+    void PlayEffect(cScene*, int32_t effectId, const COORD3& position, const COORD3&) override {
         mCalls.push_back("effect " + std::to_string(effectId));
         mEffectAt = position;
     }

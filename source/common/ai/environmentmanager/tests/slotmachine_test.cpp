@@ -176,6 +176,22 @@ protected:
     std::vector<cDynamicProp*> mProps;
 };
 
+TEST_F(SlotMachineTest, AClaimedMachineIsNotOfferedAsTheNearestFreeOne) {
+    cSlotMachine* near = MakeMachine(COORD3(1.0f, 0.0f, 0.0f));
+    cSlotMachine* far = MakeMachine(COORD3(9.0f, 0.0f, 0.0f));
+    ASSERT_NE(near, nullptr);
+    ASSERT_NE(far, nullptr);
+    EXPECT_EQ(mManager->FindNearestFreeSlotMachine(COORD3(0.0f, 0.0f, 0.0f)), near);
+    EXPECT_TRUE(near->Claim());
+    EXPECT_FALSE(near->Claim()) << "a machine is claimed once";
+    EXPECT_TRUE(near->IsInUse());
+    EXPECT_EQ(mManager->FindNearestFreeSlotMachine(COORD3(0.0f, 0.0f, 0.0f)), far);
+    EXPECT_TRUE(far->Claim());
+    EXPECT_EQ(mManager->FindNearestFreeSlotMachine(COORD3(0.0f, 0.0f, 0.0f)), nullptr);
+    near->ReleaseClaim();
+    EXPECT_EQ(mManager->FindNearestFreeSlotMachine(COORD3(0.0f, 0.0f, 0.0f)), near);
+}
+
 TEST_F(SlotMachineTest, PaysThePayoutCountOfPlaysTakenModuloThirtyTwo) {
     const struct {
         int32_t mCount;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "library/systemlib/common/hash.h"
+#include "source/common/assets/itemmanager.h"
 
 namespace testsupport {
 
@@ -16,5 +17,15 @@ std::unique_ptr<T> MakeItem(const char* name) {
     item->SetNameHash(HashName(name));
     return item;
 }
+
+// An item manager whose forest is the test's own items, which it lists but does not own.
+class cBorrowedItems : public cItemManager {
+public:
+    using cItemManager::AddTopLevel;
+    ~cBorrowedItems() override {
+        mRoot = nullptr;
+        mLastTopLevel = nullptr;
+    }
+};
 
 }  // namespace testsupport

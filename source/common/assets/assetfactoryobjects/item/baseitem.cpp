@@ -168,7 +168,7 @@ float cWeaponItem::GetLoadDistance() const {
 
 // ---- Operations on definitions ----
 
-bool IsItemNamed(const cAssetFactoryObject* definition, int32_t index) {
+bool IsItemOfKind(const cAssetFactoryObject* definition, int32_t index) {
     return definition != nullptr && IsItemNameOfKind(definition->GetNameHash(), index);
 }
 

@@ -104,15 +104,15 @@ struct tItemQuerySet {
     GM_ITEM_CLASS_WITH_QUERIES(cls, base, reported, query, base::QUERIES.With(query))
 // The same for a class whose set is not its base's plus one query (a second query of its own, or a
 // base query it does not answer).
-#define GM_ITEM_CLASS_WITH_QUERIES(cls, base, reported, query, queries) \
-public:                                                                 \
-    using tBase = base;                                                 \
-    static constexpr uint32_t TYPE = HashName(reported);                \
-    static constexpr eItemQuery QUERY = query;                          \
-    static constexpr tItemQuerySet QUERIES = queries;                   \
-    uint32_t GetType() const override { return TYPE; }                  \
-    tItemQuerySet GetQueries() const override { return QUERIES; }       \
-    bool IsOfClass(uint32_t classNameHash) const override {             \
+#define GM_ITEM_CLASS_WITH_QUERIES(cls, base, reported, query, queries)           \
+public:                                                                           \
+    using tBase = base;                                                           \
+    static constexpr uint32_t TYPE = HashName(reported);                          \
+    static constexpr eItemQuery QUERY = query;                                    \
+    static constexpr tItemQuerySet QUERIES = queries;                             \
+    uint32_t GetType() const override { return TYPE; }                            \
+    tItemQuerySet GetQueries() const override { return QUERIES; }                 \
+    bool IsOfClass(uint32_t classNameHash) const override {                       \
         return classNameHash == HashName(#cls) || base::IsOfClass(classNameHash); \
     }
 
@@ -500,8 +500,9 @@ public:
 
 // ---- Operations on definitions ----
 
-// Whether the definition's name hash is entry index of the well-known item name table; false for null.
-bool IsItemNamed(const cAssetFactoryObject* definition, int32_t index);
+// Whether the definition is of an item kind: its name hash is that kind's entry of the item kind table;
+// false for null and for a kind outside the table.
+bool IsItemOfKind(const cAssetFactoryObject* definition, int32_t index);
 bool IsMoneyItem(const cBaseItem* definition);
 bool IsFirearmItem(const cBaseItem* definition);
 bool IsPokerTableItem(const cBaseItem* definition);

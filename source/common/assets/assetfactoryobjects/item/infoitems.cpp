@@ -1,6 +1,7 @@
 // The info items' Finalise rules, their stand-in defaults and the bounce heights.
 #include "source/common/assets/assetfactoryobjects/item/infoitems.h"
 
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/prop.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/playerbuttons.h"
@@ -111,10 +112,23 @@ constexpr int32_t HELD_MELEE_ATTACK_KIND = 5;
 constexpr int32_t CONDITION_HIT = 10;
 constexpr int32_t CONDITION_HIT_WHILE_HELD = 5;
 
-// The props keep no holder or attachment yet: none is held or attached.
-bool IsPropHeldOrAttached(const cProp*) { return false; }
-bool IsHeldByActor(const cGameActor*, const cProp*) { return false; }
-bool IsAttachedToZombie(const cZombieInfo*, const cProp*) { return false; }
+const cDynamicProp* AsDynamic(const cProp* prop) {
+    return prop != nullptr && prop->IsDynamic() ? static_cast<const cDynamicProp*>(prop) : nullptr;
+}
+bool IsPropHeldOrAttached(const cProp* prop) {
+    const cDynamicProp* dynamic = AsDynamic(prop);
+    return dynamic != nullptr && dynamic->IsHeldOrAttached();
+}
+// The object the killer holds is the prop: the prop's holder is the killer.
+bool IsHeldByActor(const cGameActor* actor, const cProp* prop) {
+    const cDynamicProp* dynamic = AsDynamic(prop);
+    return actor != nullptr && dynamic != nullptr && dynamic->GetParentAsActor() == actor;
+}
+// One of the props the zombie has attached to itself.
+bool IsAttachedToZombie(const cZombieInfo* zombie, const cProp* prop) {
+    const cDynamicProp* dynamic = AsDynamic(prop);
+    return zombie != nullptr && dynamic != nullptr && zombie->HasAttachedProp(dynamic);
+}
 
 }  // namespace
 

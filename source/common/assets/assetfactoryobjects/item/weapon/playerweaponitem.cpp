@@ -143,10 +143,10 @@ bool cPlayerWeaponItem::Finalise() {
         cItemManager::Instance()->AddComboLink(this);
     mSpecialDisplay = false;
     for (int32_t item : SPECIAL_DISPLAY_ITEMS)
-        if (IsItemNamed(this, item)) mSpecialDisplay = true;
+        if (IsItemOfKind(this, item)) mSpecialDisplay = true;
     mPausesWhenTipped = false;
     for (int32_t item : TIP_PAUSE_ITEMS)
-        if (IsItemNamed(this, item)) mPausesWhenTipped = true;
+        if (IsItemOfKind(this, item)) mPausesWhenTipped = true;
     return ok;
 }
 

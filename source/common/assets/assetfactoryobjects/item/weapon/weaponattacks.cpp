@@ -471,7 +471,7 @@ bool cPlayerWeaponItem::HitZombie(cGameActor* attacker, cZombieInfo* zombie, cPr
         std::fabs(attacker->GetPosition().y - zombie->GetPosition().y) < SYNC_HEIGHT_TOLERANCE &&
         ChestRaysAreClear(world, attacker, zombie) && zombie->mKind != UNSYNCHRONISED_KIND) {
         synchronised = true;
-        if (IsItemNamed(propWeapon, SPIKED_BAT) || IsItemNamed(propWeapon, MINING_PICK)) {
+        if (IsItemOfKind(propWeapon, SPIKED_BAT) || IsItemOfKind(propWeapon, MINING_PICK)) {
             COORD3 spot;
             synchronised = FindFreeSpot(world, attacker, zombie, &spot);
             if (synchronised) {
@@ -628,7 +628,7 @@ bool cPlayerWeaponItem::ComputeThrow(cGameActor* thrower, cProp* prop, COORD3* v
         return true;
     }
     const bool mayUseTarget = !IsPropNamed(prop, "MinigameBaseball") && !IsPropNamed(prop, "ShootingGalleryBomb");
-    if (IsItemNamed(this, BASEBALL)) world.OnPropHit(prop, thrower, BASEBALL_HIT_SECONDS);
+    if (IsItemOfKind(this, BASEBALL)) world.OnPropHit(prop, thrower, BASEBALL_HIT_SECONDS);
     if (spin != nullptr) *spin = worldSpin;
     float speed = GetThrowForce(*this, thrower);
     const float charge = thrower->GetStatusInfo().mThrowCharge;
@@ -740,7 +740,8 @@ int32_t cPlayerWeaponItem::ChooseAction(cGameActor* actor) const {
     if (current != nullptr && IsOneOf(state, {27, 67, 122}) && current->mIgnoreAnyComboRequests) return -1;
     if (world.HoldsGun(actor) && world.IsAimingActive()) return -1;
     bool mooseHead = false;
-    for (int32_t index = FIRST_MOOSE_HEAD; index < FIRST_MOOSE_HEAD + 4; ++index) mooseHead |= IsItemNamed(this, index);
+    for (int32_t index = FIRST_MOOSE_HEAD; index < FIRST_MOOSE_HEAD + 4; ++index)
+        mooseHead |= IsItemOfKind(this, index);
     int32_t disabled = -1;
     if (mComboCard != nullptr && mComboCard->mAttackIndexToDisable != -1 && !world.HasThemeOwnerWithoutCard(this)) {
         const cPlayerDataTracker* tracker = itemlocal::PlayerDataTracker();

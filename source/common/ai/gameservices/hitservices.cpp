@@ -1,0 +1,46 @@
+// Hit processing's prop answers, from the props and the prop tracker.
+#include "source/common/ai/gameservices/hitservices.h"
+
+#include "library/systemlib/common/hash.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/proptracker/proptracker.h"
+#include "source/common/core/actormanager.h"
+#include "source/common/core/scene.h"
+
+namespace {
+
+const cDynamicProp* AsDynamic(const cProp* prop) {
+    return prop != nullptr && prop->IsDynamic() ? static_cast<const cDynamicProp*>(prop) : nullptr;
+}
+
+}  // namespace
+
+cGameActor* cGameHitServices::GetPropHolder(const cProp* prop) {
+    const cDynamicProp* dynamic = AsDynamic(prop);
+    return dynamic != nullptr ? dynamic->GetParentAsActor() : nullptr;
+}
+
+cGameActor* cGameHitServices::GetPropLastThrower(const cProp* prop) {
+    cAIManager* ai = mScene != nullptr && prop != nullptr ? mScene->GetAIManager() : nullptr;
+    const cPropTracker* tracker = ai != nullptr ? ai->GetPropTracker() : nullptr;
+    const cPropTracker::tTrackedProp* record = tracker != nullptr ? tracker->FindTrackedProp(prop) : nullptr;
+    const cActorManager* actors = mScene != nullptr ? mScene->GetActorManager() : nullptr;
+    if (record == nullptr || record->mValue == 0 || actors == nullptr) return nullptr;
+    // The tracker keeps the thrower as a word: it names an actor only while one of the scene's actor
+    // slots still holds that actor, and it is compared, never followed, until then.
+    for (int32_t index = 0; index < NUM_ACTORS; ++index) {
+        cGameActor* actor = actors->GetActor(index);
+        if (actor != nullptr && reinterpret_cast<tAIWord>(actor) == record->mValue) return actor;
+    }
+    return nullptr;
+}
+
+bool cGameHitServices::HasDefinition(const cProp* prop) {
+    const cDynamicProp* dynamic = AsDynamic(prop);
+    return dynamic != nullptr && dynamic->mItemDef != nullptr;
+}
+
+bool cGameHitServices::IsPropNamed(const cProp* prop, const char* name) {
+    return HasDefinition(prop) && name != nullptr && prop->GetItemNameHash() == HashName(name);
+}

@@ -1,0 +1,20 @@
+// The game's answers to what hit processing asks of the props: who holds a prop, who threw it last
+// and what its definition is called. The AI manager of each scene holds its own.
+#pragma once
+
+#include "source/common/ai/hitservices.h"
+
+class cGameHitServices : public cHitServices {
+public:
+    explicit cGameHitServices(cScene* scene) : mScene(scene) {}
+    cGameActor* GetPropHolder(const cProp* prop) override;
+    // The thrower the prop tracker took the prop with, while that actor is still one of the scene's.
+    cGameActor* GetPropLastThrower(const cProp* prop) override;
+    bool HasDefinition(const cProp* prop) override;
+    bool IsPropNamed(const cProp* prop, const char* name) override;
+    // The weapon, theme, battle, minigame and session answers stay the base's until those
+    // subsystems answer hit processing (weapons, 13; themes, 12; battles, 17; minigames, 19; online, 31).
+
+private:
+    cScene* mScene;
+};

@@ -1,0 +1,86 @@
+// The prop damage answers, each from the subsystem that owns it.
+#include "source/common/ai/gameservices/propdamageservices.h"
+
+#include "library/audiolib/common/audioevent.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/dynamicpropphysics.h"
+#include "source/common/ai/environmentmanager/explosive.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/audio/audiomanager.h"
+#include "source/common/core/scene.h"
+
+namespace {
+
+cGamePropDamageServices gServices;
+
+const cPhysicsItem* PhysicsItemOf(const cDynamicProp& prop) {
+    return prop.mItemDef != nullptr ? prop.mItemDef->As<cPhysicsItem>() : nullptr;
+}
+
+}  // namespace
+
+const cDynamicProp* cGamePropDamageServices::GetPlayerVehicleProp(const cScene* scene) {
+    const cPlayerActor* player = scene != nullptr ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
+    const cVehicle* vehicle = player != nullptr ? player->GetController().GetVehicle() : nullptr;
+    return vehicle != nullptr ? vehicle->GetOwner() : nullptr;
+}
+
+bool cGamePropDamageServices::HasDriver(const cDynamicProp& prop) {
+    cDynamicPropExtension* extension = prop.GetExtension();
+    const cVehicle* vehicle = extension != nullptr ? extension->AsVehicle() : nullptr;
+    return vehicle != nullptr && vehicle->GetDriver() != nullptr;
+}
+
+bool cGamePropDamageServices::IsExplosiveLit(const cDynamicProp& prop) {
+    cDynamicPropExtension* extension = prop.GetExtension();
+    const cExplosive* explosive = extension != nullptr ? extension->AsExplosive() : nullptr;
+    // Lit here or elsewhere, detonating or gone off: every state past idle.
+    return explosive != nullptr && explosive->GetFuseState() >= cExplosive::FUSE_LIT_HERE;
+}
+
+bool cGamePropDamageServices::IsAnimationEventActive(const cGameActor& actor, uint32_t event) {
+    return actor.HasActiveAnimEvent(event);
+}
+
+bool cGamePropDamageServices::IsEffectRunning(const cDynamicProp& prop, int32_t code) {
+    return prop.IsEffectRunning(code);
+}
+
+bool cGamePropDamageServices::IsActorBusy(const cGameActor& actor) { return actor.IsBusyWithSpecialState(); }
+
+bool cGamePropDamageServices::HasPortableHolder(const cDynamicProp& prop) { return prop.IsHeldOrAttached(); }
+
+void cGamePropDamageServices::PlayDestructionEffect(cDynamicProp& prop, int32_t player) {
+    const cPhysicsItem* item = PhysicsItemOf(prop);
+    if (item == nullptr) return;
+    for (const cPhysicsItem::tPropEffect& entry : item->mPropEffects) {
+        if (entry.mOnCondition != EFFECT_TRIGGER_DESTROYED || entry.mPyroEffect == 0) continue;
+        // A one-shot: the prop keeps no handle of it.
+        int32_t handle = -1;
+        prop.SpawnEffectAtLocator(handle, entry.mPyroEffect, entry.mLocator, static_cast<uint32_t>(entry.mLocatorIndex),
+                                  player);
+        return;
+    }
+}
+
+bool cGamePropDamageServices::HasSecondaryBank(const cDynamicProp& prop) {
+    const cPhysicsItem* item = PhysicsItemOf(prop);
+    return item != nullptr &&
+           (static_cast<uint32_t>(item->mAudioActionBits) & cDynamicProp::ITEM_AUDIO_SECONDARY_BANK) != 0;
+}
+
+void cGamePropDamageServices::PlayDamageSound(cDynamicProp& prop, const char* event, const char* bank) {
+    if (event == nullptr || bank == nullptr || prop.mTransform == nullptr) return;
+    cAudioEvent sound("PropEvent");
+    sound.SetAsset(event, bank);
+    sound.SetPosition(prop.mTransform->mPosition);
+    // A prop nobody carries sounds in the default mix.
+    const cGameActor* carrier = prop.GetParentAsActor();
+    sound.SetString("SubMixPostfix", carrier != nullptr ? GetActorAudioRole(carrier) : "Default");
+    cAudioManager::Instance().PostEvent(sound, 0);
+}
+
+void InstallPropDamageServices() { SetPropDamageServices(&gServices); }
+void RemovePropDamageServices() { SetPropDamageServices(nullptr); }

@@ -1,0 +1,41 @@
+// The reaction answers of the audio-visual side.
+#include "source/common/ai/gameservices/propreactionservices.h"
+
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/core/broadcastevents.h"
+#include "source/common/core/scene.h"
+
+namespace {
+
+cGamePropReactionServices gServices;
+
+}  // namespace
+
+void cGamePropReactionServices::PlayEffect(cScene* scene, int32_t effectId, const COORD3& position,
+                                           const COORD3& direction) {
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    if (ai == nullptr) return;
+    // The effect looks along the direction; its right and up are taken against the world's up.
+    COORD3 front = direction;
+    if (front.Normalize() == 0.0f) front = COORD3(0.0f, 0.0f, 1.0f);
+    COORD3 right = Cross(COORD3(0.0f, 1.0f, 0.0f), front);
+    if (right.Normalize() == 0.0f) right = COORD3(1.0f, 0.0f, 0.0f);
+    const COORD3 up = Cross(front, right);
+    ai->SpawnEffectWithAxes(effectId, nullptr, -1, 0, -1, MATRIX44::FromAxes(right, up, front, position));
+}
+
+void cGamePropReactionServices::BreakStaticPart(cDynamicProp& victim, int32_t part, int32_t detail) {
+    cAIManager* ai = victim.mScene != nullptr ? victim.mScene->GetAIManager() : nullptr;
+    cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+    if (broadcasts == nullptr) return;
+    cStaticPropDestroyedBroadcastEvent event;
+    event.mPropId = victim.GetInstanceId();
+    event.mColMeshIndex = part;
+    event.mRenderMeshIndex = detail;
+    broadcasts->Broadcast(event, "source/common/ai/avmanager/avmanager", __LINE__);
+}
+
+void InstallPropReactionServices() { SetPropReactionServices(&gServices); }
+void RemovePropReactionServices() { SetPropReactionServices(nullptr); }

@@ -1,0 +1,20 @@
+// The game's answers to what the props' hit reactions ask of the audio-visual side: an effect played
+// at a point through the effect spawner, and a struck part broken off on every machine through the
+// static props' destruction event. One set serves every scene.
+#pragma once
+
+#include "source/common/ai/environmentmanager/prophitreactions.h"
+
+class cGamePropReactionServices : public cPropReactionServices {
+public:
+    void PlayEffect(cScene* scene, int32_t effectId, const COORD3& position, const COORD3& direction) override;
+    // A "StaticPropDestroyed" event with the prop's instance id, the struck part and its replacement;
+    // its handler on each machine switches the prop's meshes.
+    void BreakStaticPart(cDynamicProp& victim, int32_t part, int32_t detail) override;
+    // The holders, explosives, utility objects and item use keep the base's answers until the player
+    // and combat sides answer them (player, 12; combat, 13).
+};
+
+// One process-wide set, in while any scene's services are.
+void InstallPropReactionServices();
+void RemovePropReactionServices();
