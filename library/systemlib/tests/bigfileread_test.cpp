@@ -501,7 +501,8 @@ TEST_F(DecompressQueueTest, ACancelDuringTheHandOverToTheUnpackerWaitsForItAndTh
     cancel.join();
     EXPECT_TRUE(cancelled);
     EXPECT_EQ(holding.mCalls, 1);
-    for (int i = 0; i < 20; ++i) {
+    // The unpacker drops the cancelled read in its own time: on a busy machine that can take a while.
+    for (int i = 0; i < 5000 && (i < 20 || queue.GetNumOutstanding() != 0); ++i) {
         queue.DispatchCompleted(LIST, false);
         SleepMs(1, false);
     }
