@@ -213,8 +213,13 @@ public:
     tLayerStackEntry& GetLayerStackTop();
     int32_t GetLayerStackDepth() const;
     int32_t GetCurrentRenderTargetNumber() const;
+    // Only the current render target and viewport, as a render leaves them when it is done (84, 0); the
+    // layer, the pass state bytes and the frustum stay.
+    void SetCurrentRenderTarget(int32_t renderTarget, int32_t viewport);
     int32_t GetCurrentViewportNumber() const;
     uint8_t GetPassStateByte(int32_t index) const;
+    // One of the three pass state bytes (in SetRenderPass's order); an index outside 0..2 is ignored.
+    void SetPassStateByte(int32_t index, uint8_t value);
     MATRIX44* GetProjectionMatrix();
     MATRIX44* GetViewMatrix();
     void SetCameraProjectionMatrix(const MATRIX44& matrix);

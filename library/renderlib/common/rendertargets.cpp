@@ -606,9 +606,18 @@ int32_t cSubmitRender::GetCurrentRenderTargetNumber() const {
     const tRenderTargetState& state = RenderTargetState();
     return state.mPassRefused ? -1 : state.mCurrentRenderTarget;
 }
+void cSubmitRender::SetCurrentRenderTarget(int32_t renderTarget, int32_t viewport) {
+    tRenderTargetState& state = RenderTargetState();
+    state.mPassRefused = false;
+    state.mCurrentRenderTarget = renderTarget;
+    state.mCurrentViewport = viewport;
+}
 int32_t cSubmitRender::GetCurrentViewportNumber() const {
     const tRenderTargetState& state = RenderTargetState();
     return state.mPassRefused ? -1 : state.mCurrentViewport;
+}
+void cSubmitRender::SetPassStateByte(int32_t index, uint8_t value) {
+    if (index >= 0 && index < 3) RenderTargetState().mStateBytes[index] = value;
 }
 uint8_t cSubmitRender::GetPassStateByte(int32_t index) const {
     return index >= 0 && index < 3 ? RenderTargetState().mStateBytes[index] : 0;

@@ -102,6 +102,8 @@ public:
     virtual void Update(float dt);
     virtual void UpdateSubObjects(float) {}
     virtual void RenderPass(int32_t) {}
+    // What the object draws into a view whose subject it is, with the view's pass bound.
+    virtual void DrawView(cRenderView&) {}
     virtual void PostRender(int32_t) {}
     virtual void ClearInputs() {}
     // A render view whose camera follows this object has updated it.

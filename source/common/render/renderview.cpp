@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "library/renderlib/common/animationposebuffer.h"
+#include "library/renderlib/common/drawstate.h"
+#include "library/renderlib/common/gfx.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
@@ -13,16 +15,29 @@
 #include "source/common/camera/cameramanager.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
+#include "source/common/render/animatedpostfxmanager.h"
 #include "source/common/render/postprocess.h"
+#include "source/common/render/protoshaderconstantmanager.h"
 
 float gTimeScale = 1.0f;
 int32_t gMainViewPassIdentifier = -1;
+uint8_t gMotionHistoryReset = 1;
+int32_t gDebugTextureHandle = -1;
+uint8_t gOrthographicDebugCamera = 0;
+uint8_t gSkipShadowsUnderBlackKeyLight = 1;
 
 namespace {
 // The culling volume's last two values: the size below which a box is culled and the radius inside
 // which nothing is.
 constexpr float CULLING_MINIMUM_SIZE = 0.1f;
 constexpr float CULLING_NEAR_RADIUS = 13.0f;
+// The orthographic debug camera's box at an angle of 100 degrees, and its depth range.
+constexpr float ORTHOGRAPHIC_WIDTH = 640.0f;
+constexpr float ORTHOGRAPHIC_HEIGHT = 360.0f;
+constexpr float ORTHOGRAPHIC_NEAR = 10.0f;
+constexpr float ORTHOGRAPHIC_FAR = 5000.0f;
+// The least depth range a projection is built with.
+constexpr float MIN_DEPTH_RANGE = 0.01f;
 }  // namespace
 
 cRenderView::cRenderView(int32_t viewNumber, bool hasPoseBuffers)
@@ -134,14 +149,74 @@ void cRenderView::UpdateForSubject(cSceneBase* subject) {
 }
 
 void cRenderView::Render() {
-    // The scene's own draws of the view come with the view drawing; its post-processing runs here, after
-    // the scene and before the front end.
-    if (mPostProcessFlag && mPostProcess != nullptr) mPostProcess->RunViewPostStep(*this);
+    RenderSubjects();
     mClocks[1] = 0;
 }
 
+void cRenderView::BindPass(const cFrustum* frustum) const {
+    cSubmitRender& render = cSubmitRender::Instance();
+    render.SetRenderPass(mRenderTarget, mViewportIndex, mCameraIndex, render.GetPassStateByte(0),
+                         render.GetPassStateByte(1), render.GetPassStateByte(2), nullptr, frustum);
+    render.GetLayerStackTop().mSortKey = 0;
+}
+
+void cRenderView::RenderSubjects() {
+    cSubmitRender& render = cSubmitRender::Instance();
+    cProtoShaderConstantManager* constants = cProtoShaderConstantManager::Instance();
+    for (int32_t slot = 0; slot < mSubjectCount && slot < MAX_SUBJECTS; ++slot) {
+        if (IsSuspended()) break;
+        cSceneBase* subject = mSubjects[slot];
+        if (subject == nullptr) continue;
+        const MATRIX44 projection = BuildProjection();
+        const MATRIX44 view = mCamera.GetViewMatrix();
+        BindPass(&mFrustum);
+        OnBeginPass(mRenderTarget, mViewportIndex, mCameraIndex);
+        mViewProjection[1] = mViewProjection[0];
+        MATRIX44::Multiply(projection, view, mViewProjection[0]);
+        if (gMotionHistoryReset) {
+            mViewProjection[1] = mViewProjection[0];
+            gMotionHistoryReset = 0;
+        }
+        render.SetPassParameters(mRenderSettings.mPairs);
+        render.GetLayerStackTop().mLayer = mCameraIndex;
+        const bool pushed = constants != nullptr && constants->PushViewConstants(*this);
+        subject->DrawView(*this);
+        if (pushed) constants->PopViewConstants();
+        render.ResetPassParameters();
+        if (gDebugTextureHandle != -1) {
+            static constexpr float POSITION[2] = {0.5f, 0.5f};
+            static constexpr float SIZE[2] = {0.5f, 0.5f};
+            static constexpr float WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+            cGFX::DrawTexture2D(gDebugTextureHandle, POSITION, SIZE, true, WHITE, OVERLAY_DRAW_STATE_A,
+                                OVERLAY_DRAW_STATE_B);
+            render.SetCurrentRenderTarget(FINAL_RENDER_TARGET, 0);
+        }
+    }
+    render.SetCurrentRenderTarget(FINAL_RENDER_TARGET, 0);
+    if (!mPostProcessFlag) return;
+    if (cAnimatedPostFXManager* effects = cAnimatedPostFXManager::Instance())
+        effects->Evaluate(TicksToSeconds(mClocks[0]));
+    if (mPostProcess != nullptr) mPostProcess->RunViewPostStep(*this);
+}
+
 MATRIX44 cRenderView::BuildProjection() {
-    return MATRIX44::MakePerspective(GetClampedFieldOfView(), mAspect, mCamera.mNear, mCamera.mFar);
+    const float fieldOfView = GetClampedFieldOfView();
+    MATRIX44 out;
+    for (float& element : out.m) element = 0.0f;
+    if (gOrthographicDebugCamera) {
+        const float scale = fieldOfView * 0.01f;
+        out.m[0] = 2.0f / (ORTHOGRAPHIC_WIDTH * scale);
+        out.m[5] = 2.0f / (ORTHOGRAPHIC_HEIGHT * scale);
+        out.m[10] = 1.0f / (ORTHOGRAPHIC_FAR - ORTHOGRAPHIC_NEAR);
+        out.m[11] = ORTHOGRAPHIC_NEAR / (ORTHOGRAPHIC_NEAR - ORTHOGRAPHIC_FAR);
+        out.m[15] = 1.0f;
+        return out;
+    }
+    // An aspect of 0 or less and a far plane not beyond the near one would divide by nothing.
+    const float aspect = mAspect > 0.0f ? mAspect : 1.0f;
+    const float nearDistance = mCamera.mNear;
+    const float farDistance = mCamera.mFar > nearDistance ? mCamera.mFar : nearDistance + MIN_DEPTH_RANGE;
+    return MATRIX44::MakePerspective(fieldOfView, aspect, nearDistance, farDistance);
 }
 
 MATRIX44 cRenderView::GetViewProjection() {

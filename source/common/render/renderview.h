@@ -69,8 +69,9 @@ public:
     // and its matrices and viewport values go into the back end's records.
     virtual void Update();
     virtual void PostUpdate() {}
-    // What the view draws comes with the scene's view drawing; until then a render only restarts the
-    // time since the view last rendered.
+    // For each subject, while the view is not suspended: the view's pass bound with its matrices and
+    // constants, and the subject's draw of the view; then the view's post-processing when its flag is
+    // set. Every render ends with the time since the view last rendered at 0.
     virtual void Render();
     // 0 a plain view, 1 a shadow cascade, 2 the environment map, 3 the mirror, 4 an object view, 5 the
     // follower.
@@ -80,6 +81,8 @@ public:
     virtual bool QueryOption1() const { return true; }
     virtual bool QueryOption2() const { return true; }
     virtual void GetProjection(MATRIX44& out) { out = BuildProjection(); }
+    // The field of view plus the extra angle, kept within 1 to 150 degrees; perspective, depth [near, far]
+    // to [0, 1]; while the orthographic debug camera is on, a 640 x 360 box scaled by the angle / 100.
     virtual MATRIX44 BuildProjection();
     virtual const cFrustum& GetSubViewFrustum(int32_t) const { return mFrustum; }
     virtual int32_t GetSubViewRenderTarget(int32_t) const { return mRenderTarget; }
@@ -146,6 +149,10 @@ public:
     cScriptedCamera* GetScriptedCamera() const { return mScriptedCamera; }
     cPostProcess* GetPostProcess() const { return mPostProcess; }
     const cFrustum& GetFrustum() const { return mFrustum; }
+    // Projection x view as the last drawn subject saw it, and the one before it (the motion blur's
+    // previous frame).
+    const MATRIX44& GetCurrentViewProjection() const { return mViewProjection[0]; }
+    const MATRIX44& GetPreviousViewProjection() const { return mViewProjection[1]; }
     int32_t GetSubViewCount() const { return mSubViewCount; }
     const tRenderSettingsBlock& GetRenderSettings() const { return mRenderSettings; }
     tRenderSettingsBlock& GetRenderSettings() { return mRenderSettings; }
@@ -170,6 +177,11 @@ public:
 
 protected:
     void UpdateForSubject(cSceneBase* subject);
+    // The render object's current target, viewport and camera record become the view's, the layer value
+    // 0, and with a frustum, the culling frustum that one.
+    void BindPass(const cFrustum* frustum) const;
+    // The base render: each subject drawn, the render target left unbound, the post step.
+    void RenderSubjects();
 
     int32_t mViewNumber;
     int32_t mSubjectCount = 0;
@@ -190,6 +202,7 @@ protected:
     tRenderSettingsBlock mRenderSettings;
     cPostProcess* mPostProcess = nullptr;
     cFrustum mFrustum;
+    MATRIX44 mViewProjection[2];  // this frame's, the previous frame's
     int32_t mLevelRenderZone = 0;
     int32_t mSubViewCount = 0;
     cRenderCamera mCullingVolume;
@@ -207,5 +220,14 @@ const char* GetMainViewLayoutName(bool letterbox);
 
 // The global time scale applied to every view's step.
 extern float gTimeScale;
+// While set (at start), the next drawn subject takes this frame's view-projection as the previous one
+// too, so motion blur does not smear across the first frame; the render clears it.
+extern uint8_t gMotionHistoryReset;
+// A texture shown over the screen's lower right quarter after each subject a base view draws (-1 off).
+extern int32_t gDebugTextureHandle;
+// While set, the views project orthographically (a debug aid).
+extern uint8_t gOrthographicDebugCamera;
+// While set (at start), the shadow cascades before the last draw nothing under a black key light.
+extern uint8_t gSkipShadowsUnderBlackKeyLight;
 // The identifier the main view hands the passes as its pass parameter, reserved when the views are made.
 extern int32_t gMainViewPassIdentifier;

@@ -1,6 +1,7 @@
 // The render views on the null device: construction, the records each update writes (viewport rectangle,
 // camera, field of view and the camera record's matrices), the main view's extra records while the game
-// works on the main viewport, views without subjects, the kinds and their constructors, and the clocks.
+// works on the main viewport, views without subjects, the kinds and their constructors, the clocks, the
+// projection and the base render.
 #include "source/common/render/renderview.h"
 
 #include <gtest/gtest.h>
@@ -298,3 +299,181 @@ TEST_F(RenderViews, TheClocksAdvanceByTheScaledStepUnlessFrozen) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a subject saw of the render object and the view each time it was drawn.
+struct tDrawSeen {
+    int32_t mTarget, mViewport, mCamera;
+    uint32_t mSortKey;
+    int32_t mPassParameters[6];
+    MATRIX44 mCurrent, mPrevious;
+};
+
+class cDrawnSubject : public cSceneBase {
+public:
+    int32_t GetObjectIndex() const override { return 2; }
+    void DrawView(cRenderView& view) override {
+        cSubmitRender& render = cSubmitRender::Instance();
+        tDrawSeen seen{render.GetCurrentRenderTargetNumber(),
+                       render.GetCurrentViewportNumber(),
+                       render.GetLayerStackTop().mLayer,
+                       render.GetLayerStackTop().mSortKey,
+                       {},
+                       view.GetCurrentViewProjection(),
+                       view.GetPreviousViewProjection()};
+        for (int32_t i = 0; i < 6; ++i) seen.mPassParameters[i] = render.GetPassParameters()[i];
+        mSeen.push_back(seen);
+    }
+    std::vector<tDrawSeen> mSeen;
+};
+
+// A base view with room for two subjects, drawing into target 57's camera record 3.
+class cTwoSubjectView : public cRenderView {
+public:
+    cTwoSubjectView() : cRenderView(17, false) {
+        SetRenderTarget(57, 0);
+        SetViewport(0);
+        SetCameraIndex(3);
+        SetSuspended(false);
+        for (int32_t i = 0; i < 6; ++i) GetRenderSettings().mPairs[i] = 100 + i;
+    }
+    void SetSubjects(cSceneBase* first, cSceneBase* second) {
+        mSubjects[0] = first;
+        mSubjects[1] = second;
+        mSubjectCount = 2;
+    }
+};
+
+MATRIX44 ExpectedViewProjection(cRenderView& view) {
+    MATRIX44 out;
+    MATRIX44::Multiply(view.BuildProjection(), view.GetCamera().GetViewMatrix(), out);
+    return out;
+}
+
+}  // namespace
+
+// The projection: the angle kept within 1 to 150 degrees, an aspect of 0 or less taken as 1 and a far
+// plane not beyond the near one moved just past it (both would divide by zero), and the orthographic
+// debug box scaled by the angle / 100.
+TEST_F(RenderViews, TheProjectionClampsItsAngleAndSurvivesADegenerateAspectOrDepth) {
+    struct tCase {
+        const char* mWhat;
+        float mFieldOfView, mAspect, mNear, mFar;
+        bool mOrthographic;
+        float mAngle, mUsedAspect, mUsedFar;
+    };
+    const tCase cases[] = {
+        {"plain", 60.0f, 2.0f, 1.0f, 100.0f, false, 60.0f, 2.0f, 100.0f},
+        {"too narrow", 0.5f, 1.0f, 1.0f, 100.0f, false, 1.0f, 1.0f, 100.0f},
+        {"too wide", 170.0f, 1.0f, 1.0f, 100.0f, false, 150.0f, 1.0f, 100.0f},
+        {"no aspect", 60.0f, 0.0f, 1.0f, 100.0f, false, 60.0f, 1.0f, 100.0f},
+        {"negative aspect", 60.0f, -2.0f, 1.0f, 100.0f, false, 60.0f, 1.0f, 100.0f},
+        {"far on near", 60.0f, 1.0f, 5.0f, 5.0f, false, 60.0f, 1.0f, 5.01f},
+        {"far before near", 60.0f, 1.0f, 5.0f, 2.0f, false, 60.0f, 1.0f, 5.01f},
+        {"orthographic", 100.0f, 1.0f, 1.0f, 100.0f, true, 100.0f, 1.0f, 0.0f},
+        {"orthographic too narrow", 0.5f, 1.0f, 1.0f, 100.0f, true, 1.0f, 1.0f, 0.0f},
+        {"orthographic too wide", 170.0f, 1.0f, 1.0f, 100.0f, true, 150.0f, 1.0f, 0.0f},
+    };
+    for (const tCase& c : cases) {
+        cRenderView view(17, false);
+        view.GetCamera().mFieldOfView = c.mFieldOfView;
+        view.GetCamera().mNear = c.mNear;
+        view.GetCamera().mFar = c.mFar;
+        view.SetAspect(c.mAspect);
+        gOrthographicDebugCamera = c.mOrthographic ? 1 : 0;
+        const MATRIX44 projection = view.BuildProjection();
+        gOrthographicDebugCamera = 0;
+        for (float element : projection.m) EXPECT_TRUE(std::isfinite(element)) << c.mWhat;
+        MATRIX44 expected;
+        for (float& element : expected.m) element = 0.0f;
+        if (c.mOrthographic) {
+            const float s = c.mAngle * 0.01f;
+            expected.m[0] = 2.0f / (640.0f * s);
+            expected.m[5] = 2.0f / (360.0f * s);
+            expected.m[10] = 1.0f / 4990.0f;
+            expected.m[11] = 10.0f / -4990.0f;
+            expected.m[15] = 1.0f;
+        } else {
+            const float cot = 1.0f / std::tan(c.mAngle * 0.017453294f * 0.5f);
+            expected.m[0] = cot / c.mUsedAspect;
+            expected.m[5] = cot;
+            expected.m[10] = c.mUsedFar / (c.mUsedFar - c.mNear);
+            expected.m[11] = -c.mNear * c.mUsedFar / (c.mUsedFar - c.mNear);
+            expected.m[14] = 1.0f;
+        }
+        for (int32_t i = 0; i < 16; ++i)
+            EXPECT_NEAR(projection.m[i], expected.m[i], std::fabs(expected.m[i]) * 1e-4f + 1e-6f)
+                << c.mWhat << " element " << i;
+    }
+}
+
+// Each subject draws with the view's pass bound (target, viewport, camera record, layer value 0) and
+// its pass parameters handed over; the render leaves the parameters reset and the target unbound. The
+// first render after start takes this frame's view-projection as the previous one too; later frames
+// keep the last one as previous, and two subjects end the frame with both equal.
+TEST_F(RenderViews, TheBaseRenderDrawsEachSubjectInTheViewsPassAndKeepsTheMotionHistory) {
+    cDrawnSubject first, second;
+    cTwoSubjectView view;
+    view.SetSubjects(&first, nullptr);
+    view.GetCamera().mPosition = COORD3(0.0f, 0.0f, -5.0f);
+    view.GetCamera().mMatrixValid = 0;
+    view.mClocks[1] = 1234;
+    gMotionHistoryReset = 1;
+    view.Render();
+    const MATRIX44 frame1 = ExpectedViewProjection(view);
+    ASSERT_EQ(first.mSeen.size(), 1u);
+    const tDrawSeen& seen = first.mSeen[0];
+    EXPECT_EQ(seen.mTarget, 57);
+    EXPECT_EQ(seen.mViewport, 0);
+    EXPECT_EQ(seen.mCamera, 3);
+    EXPECT_EQ(seen.mSortKey, 0u);
+    for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(seen.mPassParameters[i], 100 + i) << i;
+    EXPECT_TRUE(SameMatrix(seen.mCurrent, frame1));
+    EXPECT_TRUE(SameMatrix(seen.mPrevious, frame1)) << "the first render has no earlier frame";
+    EXPECT_EQ(gMotionHistoryReset, 0);
+    EXPECT_EQ(Render().GetCurrentRenderTargetNumber(), 84);
+    EXPECT_EQ(Render().GetCurrentViewportNumber(), 0);
+    const int32_t reset[6] = {0xFFFFFF, -1, 0xFFFFFF, -1, 0xFFFFFF, -1};
+    for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(Render().GetPassParameters()[i], reset[i]) << i;
+    EXPECT_EQ(view.mClocks[1], 0);
+
+    // The camera moves: the previous view-projection is the last frame's.
+    view.GetCamera().mPosition = COORD3(1.0f, 0.0f, -5.0f);
+    view.GetCamera().mMatrixValid = 0;
+    view.Render();
+    const MATRIX44 frame2 = ExpectedViewProjection(view);
+    ASSERT_FALSE(SameMatrix(frame1, frame2));
+    ASSERT_EQ(first.mSeen.size(), 2u);
+    EXPECT_TRUE(SameMatrix(first.mSeen[1].mCurrent, frame2));
+    EXPECT_TRUE(SameMatrix(first.mSeen[1].mPrevious, frame1));
+
+    // Two subjects: the step runs once per subject, so the frame ends with both matrices this frame's.
+    view.SetSubjects(&first, &second);
+    view.GetCamera().mPosition = COORD3(2.0f, 0.0f, -5.0f);
+    view.GetCamera().mMatrixValid = 0;
+    view.Render();
+    const MATRIX44 frame3 = ExpectedViewProjection(view);
+    ASSERT_EQ(second.mSeen.size(), 1u);
+    EXPECT_TRUE(SameMatrix(first.mSeen[2].mPrevious, frame2));
+    EXPECT_TRUE(SameMatrix(second.mSeen[0].mPrevious, frame3));
+    EXPECT_TRUE(SameMatrix(view.GetCurrentViewProjection(), frame3));
+    EXPECT_TRUE(SameMatrix(view.GetPreviousViewProjection(), frame3));
+    gMotionHistoryReset = 1;
+}
+
+// A suspended view and empty slots draw nothing; the render still unbinds and restarts the clock.
+TEST_F(RenderViews, TheBaseRenderSkipsSuspendedViewsAndEmptySlots) {
+    cDrawnSubject first;
+    cTwoSubjectView view;
+    view.SetSubjects(nullptr, &first);
+    view.Render();
+    EXPECT_EQ(first.mSeen.size(), 1u) << "an empty first slot does not stop the second";
+    view.SetSuspended(true);
+    view.mClocks[1] = 99;
+    Render().SetCurrentRenderTarget(57, 0);
+    view.Render();
+    EXPECT_EQ(first.mSeen.size(), 1u);
+    EXPECT_EQ(Render().GetCurrentRenderTargetNumber(), 84);
+    EXPECT_EQ(view.mClocks[1], 0);
+}
