@@ -3,6 +3,11 @@
 #include "source/common/render/renderviewkinds.h"
 
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/scalabilityprofile.h"
+#include "source/common/assets/level.h"
+#include "source/common/core/scene.h"
+#include "source/common/render/lightingsettings.h"
+#include "source/common/render/protoshaderconstantmanager.h"
 
 namespace {
 constexpr int32_t DEFAULT_TEXTURE_FORMAT = 0;
@@ -17,6 +22,40 @@ cCSMRenderView::cCSMRenderView(int32_t cascade, cRenderView* mainView, float nea
     mCamera.mNear = nearDistance;
     mCamera.mFar = farDistance;
     SetRenderTarget(renderTarget, 0);
+}
+
+void cCSMRenderView::Render() {
+    cSubmitRender& render = cSubmitRender::Instance();
+    const bool firstCascade = mViewNumber == 0;
+    if (!IsSuspended()) {
+        bool draw = true;
+        if (gSkipShadowsUnderBlackKeyLight && !IsLastCascade()) {
+            const COORD4& key = gCurrentLightingSettings.mKeyLightColour;
+            if (cLevel::Instance() != nullptr && key.x == 0.0f && key.y == 0.0f && key.z == 0.0f && key.w == 0.0f)
+                draw = false;
+            if (firstCascade) render.SetRenderTargetDepthClear(mRenderTarget, true, draw ? 1.0f : 0.0f);
+        }
+        if (draw) {
+            render.SetPassStateByte(2, 1);
+            BindPass(&mFrustum);
+            render.SetViewportRect(mRenderTarget, mViewportIndex, mRect);
+            cProtoShaderConstantManager* constants = cProtoShaderConstantManager::Instance();
+            const bool pushed = constants != nullptr && constants->PushViewConstants(*this);
+            render.SetPassStateByte(0, 1);
+            render.SetPassStateByte(1, 1);
+            for (cSceneBase* subject : mSubjects)
+                if (subject != nullptr) subject->DrawView(*this);
+            render.SetPassStateByte(0, 0);
+            render.SetPassStateByte(1, 0);
+            if (pushed) constants->PopViewConstants();
+            render.SetCurrentRenderTarget(FINAL_RENDER_TARGET, 0);
+            render.SetPassStateByte(2, 0);
+        }
+    } else if (!IsLastCascade() && firstCascade) {
+        render.SetRenderTargetDepthClear(mRenderTarget, true, 0.0f);
+    }
+    // The shadow map's debug display comes with the dynamic renderer's debug models.
+    mClocks[1] = 0;
 }
 
 // ---- The environment map ----
@@ -121,4 +160,13 @@ cFollowerRenderView::cFollowerRenderView(int32_t viewNumber, cRenderView* follow
 
 cMirrorRenderView::cMirrorRenderView(int32_t viewNumber, int32_t renderTarget) : cRenderView(viewNumber, false) {
     SetRenderTarget(renderTarget, 0);
+}
+
+void cFollowerRenderView::Render() {
+    const tScalabilityValue* combined = cScalabilityProfile::Instance().GetSelectedOption(COMBINED_BLUR);
+    cProtoShaderConstantManager* constants = cProtoShaderConstantManager::Instance();
+    if (!IsSuspended() && combined != nullptr && combined->mInt != 0 && constants != nullptr &&
+        constants->PushViewConstants(*this))
+        constants->PopViewConstants();
+    mClocks[1] = 0;
 }

@@ -11,8 +11,13 @@
 class cCSMRenderView : public cRenderView {
 public:
     cCSMRenderView(int32_t cascade, cRenderView* mainView, float nearDistance, float farDistance, int32_t renderTarget);
+    static constexpr int32_t NUM_CASCADES = 4;
     int32_t GetKind() const override { return 1; }
+    // The cascade's subjects draw into its depth map in one pass. Under a black key light the cascades
+    // before the last draw nothing, and cascade 0's depth clears to 0 so that nothing reads as shadowed.
+    void Render() override;
     int32_t GetCascade() const { return mCascade; }
+    bool IsLastCascade() const { return mCascade == NUM_CASCADES - 1; }
     cRenderView* GetCascadeParent() const { return mMainView; }
     void SetCascadeTileCount(int32_t count) { mCascadeTileCount = count; }
     int32_t GetCascadeTileCount() const { return mCascadeTileCount; }
@@ -96,6 +101,9 @@ class cFollowerRenderView : public cRenderView {
 public:
     cFollowerRenderView(int32_t viewNumber, cRenderView* followed, int32_t renderTarget);
     int32_t GetKind() const override { return 5; }
+    // Draws nothing: with the combined blur on, the camera values its view constants leave in its
+    // target's own set and the exposure texture are what the blur reads.
+    void Render() override;
     cRenderView* GetFollowedView() const { return mFollowed; }
 
 private:

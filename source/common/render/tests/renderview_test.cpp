@@ -10,13 +10,17 @@
 #include <vector>
 
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/scalabilityprofile.h"
 #include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/window/window.h"
+#include "source/common/assets/level.h"
 #include "source/common/camera/cameramanager.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/render/lightingsettings.h"
 #include "source/common/render/postprocess.h"
+#include "source/common/render/protoshaderconstantmanager.h"
 #include "source/common/render/renderviewkinds.h"
 
 namespace {
@@ -308,6 +312,7 @@ struct tDrawSeen {
     uint32_t mSortKey;
     int32_t mPassParameters[6];
     MATRIX44 mCurrent, mPrevious;
+    uint8_t mBytes[3];
 };
 
 class cDrawnSubject : public cSceneBase {
@@ -321,8 +326,10 @@ public:
                        render.GetLayerStackTop().mSortKey,
                        {},
                        view.GetCurrentViewProjection(),
-                       view.GetPreviousViewProjection()};
+                       view.GetPreviousViewProjection(),
+                       {}};
         for (int32_t i = 0; i < 6; ++i) seen.mPassParameters[i] = render.GetPassParameters()[i];
+        for (int32_t i = 0; i < 3; ++i) seen.mBytes[i] = render.GetPassStateByte(i);
         mSeen.push_back(seen);
     }
     std::vector<tDrawSeen> mSeen;
@@ -476,4 +483,100 @@ TEST_F(RenderViews, TheBaseRenderSkipsSuspendedViewsAndEmptySlots) {
     EXPECT_EQ(first.mSeen.size(), 1u);
     EXPECT_EQ(Render().GetCurrentRenderTargetNumber(), 84);
     EXPECT_EQ(view.mClocks[1], 0);
+}
+
+// The shadow cascades: under a black key light (with a level) the cascades before the last draw nothing
+// while the skip switch is on, and cascade 0 asks for its depth to clear to 0 (nothing in shadow) instead
+// of 1; a suspended cascade 0 asks for 0 as well. The subjects draw with the first two pass state bytes
+// set inside the third, which is cleared again with the target unbound.
+TEST_F(RenderViews, AShadowCascadeSkipsItsDrawUnderABlackKeyLightAndAsksForItsDepthClear) {
+    struct tCase {
+        const char* mWhat;
+        int32_t mCascade;
+        bool mSkipSwitch, mBlackKey, mLevel, mSuspended;
+        bool mDrawn;
+        int32_t mClear;  // -1 none asked, else the depth value x 10
+    };
+    const tCase cases[] = {
+        {"lit, cascade 0", 0, true, false, true, false, true, 10},
+        {"lit, cascade 1", 1, true, false, true, false, true, -1},
+        {"black, cascade 0", 0, true, true, true, false, false, 0},
+        {"black, cascade 2", 2, true, true, true, false, false, -1},
+        {"black, the last cascade", 3, true, true, true, false, true, -1},
+        {"black without a level", 0, true, true, false, false, true, 10},
+        {"black, switch off", 0, false, true, true, false, true, -1},
+        {"suspended cascade 0", 0, true, false, true, true, false, 0},
+        {"suspended cascade 1", 1, true, false, true, true, false, -1},
+        {"suspended last cascade", 3, true, false, true, true, false, -1},
+    };
+    const COORD4 savedKey = gCurrentLightingSettings.mKeyLightColour;
+    for (const tCase& c : cases) {
+        cDrawnSubject subject;
+        cCSMRenderView view(c.mCascade, nullptr, 1.0f, 50.0f, 41);
+        view.SetCameraIndex(1);
+        view.SetSuspended(c.mSuspended);
+        view.AttachSceneObject(&subject);
+        view.mClocks[1] = 7;
+        gSkipShadowsUnderBlackKeyLight = c.mSkipSwitch ? 1 : 0;
+        gCurrentLightingSettings.mKeyLightColour = c.mBlackKey ? COORD4(0.0f, 0.0f, 0.0f, 0.0f) : savedKey;
+        cLevel level;
+        cLevel::SetInstance(c.mLevel ? &level : nullptr);
+        Render().SetRenderTargetDepthClear(41, false, 0.5f);
+        view.Render();
+
+        EXPECT_EQ(subject.mSeen.size(), c.mDrawn ? 1u : 0u) << c.mWhat;
+        if (!subject.mSeen.empty()) {
+            const tDrawSeen& seen = subject.mSeen[0];
+            EXPECT_EQ(seen.mTarget, 41) << c.mWhat;
+            EXPECT_EQ(seen.mCamera, 1) << c.mWhat;
+            for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(seen.mBytes[i], 1) << c.mWhat << " byte " << i;
+            EXPECT_EQ(Render().GetCurrentRenderTargetNumber(), 84) << c.mWhat;
+            for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(Render().GetPassStateByte(i), 0) << c.mWhat << " byte " << i;
+        }
+        const tRenderTargetInfo& info = *Render().GetRenderTargetInfo(41);
+        if (c.mClear < 0) {
+            EXPECT_FALSE(info.ClearDepthFlag()) << c.mWhat;
+        } else {
+            EXPECT_TRUE(info.ClearDepthFlag()) << c.mWhat;
+            EXPECT_FLOAT_EQ(info.ClearDepth(), static_cast<float>(c.mClear) / 10.0f) << c.mWhat;
+        }
+        EXPECT_EQ(view.mClocks[1], 0) << c.mWhat;
+        cLevel::SetInstance(nullptr);
+    }
+    gSkipShadowsUnderBlackKeyLight = 1;
+    gCurrentLightingSettings.mKeyLightColour = savedKey;
+}
+
+// The follower draws nothing; with the combined blur on its view constants are pushed and popped at
+// once, which leaves its exposure texture with the render object for the blur. Off, or suspended, it
+// only restarts its clock.
+TEST_F(RenderViews, TheFollowerOnlyLeavesItsViewValuesForTheCombinedBlur) {
+    cProtoShaderConstantManager::Create();
+    cScalabilityProfile& profile = cScalabilityProfile::Instance();
+    const int32_t saved = profile.GetOptionValue(COMBINED_BLUR);
+    struct tCase {
+        const char* mWhat;
+        bool mCombined, mSuspended, mPushed;
+    };
+    const tCase cases[] = {
+        {"combined blur on", true, false, true},
+        {"combined blur off", false, false, false},
+        {"suspended", true, true, false},
+    };
+    for (const tCase& c : cases) {
+        cDrawnSubject subject;
+        cRenderView main(14, false);
+        cFollowerRenderView view(15, &main, 57);
+        view.AttachSceneObject(&subject);
+        view.SetSuspended(c.mSuspended);
+        view.mClocks[1] = 5;
+        ASSERT_TRUE(profile.ForceSelectValue(c.mCombined ? COMBINED_BLUR_ENABLED : COMBINED_BLUR_DISABLED));
+        Render().mExposureTexture = 1234;
+        view.Render();
+        EXPECT_TRUE(subject.mSeen.empty()) << c.mWhat;
+        EXPECT_EQ(Render().mExposureTexture, c.mPushed ? view.GetExposureTexture() : 1234) << c.mWhat;
+        EXPECT_EQ(view.mClocks[1], 0) << c.mWhat;
+    }
+    profile.ForceSelectValue(saved);
+    cProtoShaderConstantManager::Destroy();
 }
