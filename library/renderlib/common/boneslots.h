@@ -101,23 +101,53 @@ int32_t ParseBoneName(const char* name);
 
 // The 44 locator types of a model, by number: the attachment points that models carry and that
 // state-graph files and props name.
-#define LOCATOR_TYPE_TABLE(X)                                                                                       \
-    X(INVALID)                                                                                                      \
-    X(BLOOD_EFFECT_POSITION)                                                                                        \
-    X(unused_2)                                                                                                     \
-    X(unused_3)                                                                                                     \
-    X(INTERACT_ICON)                                                                                                \
-    X(LEFTFRONTSEAT) X(RIGHTFRONTSEAT) X(LEFTBACKSEAT) X(RIGHTBACKSEAT) X(RIGHT_HAND_HOLD_POSITION)                 \
-        X(LEFT_HAND_HOLD_POSITION) X(GUNNER_POSITION) X(TURRET_POSITION) X(LEFTMIDWHEEL) X(RIGHTMIDWHEEL)           \
-            X(PROJECTILE_LAUNCH_POSITION) X(PARTICLE_EFFECT_POSITION) X(ENGINE_COMPARTMENT)                         \
-                X(WEAPON_ATTACHMENT_POSITION) X(WEAPON_STUCK_IN_ZOMBIE_OFFSET) X(PROP_PICKUP_OFFSET)                \
-                    X(STUCK_IN_WEAPON_OFFSET) X(TAILROTOR) X(DRIVERSEAT) X(COMBOSTATION_STAND_POS)                  \
-                        X(POWERTOOL_ANCHOR_POINT_1) X(POWERTOOL_ANCHOR_POINT_2) X(LEFT_HAND_IK_PLACEMENT)           \
-                            X(RIGHT_HAND_IK_PLACEMENT) X(FIXED_PROP_EXTERIOR_POSITION) X(SLICING_NORMAL)            \
-                                X(LEFTFRONTWHEEL_HARDPOINT) X(RIGHTFRONTWHEEL_HARDPOINT) X(LEFTBACKWHEEL_HARDPOINT) \
-                                    X(RIGHTBACKWHEEL_HARDPOINT) X(FRONTWHEEL_HARDPOINT) X(BACKWHEEL_HARDPOINT)      \
-                                        X(DOOR_HANDLE) X(AUDIO_MININGCART) X(HEADWEAR_POSITION) X(LEFT_FOOT)        \
-                                            X(RIGHT_FOOT) X(COLLISION_DETECTION_START) X(COLLISION_DETECTION_END)
+// clang-format off
+#define LOCATOR_TYPE_TABLE(X) \
+    X(INVALID) \
+    X(BLOOD_EFFECT_POSITION) \
+    X(unused_2) \
+    X(unused_3) \
+    X(INTERACT_ICON) \
+    X(LEFTFRONTSEAT) \
+    X(RIGHTFRONTSEAT) \
+    X(LEFTBACKSEAT) \
+    X(RIGHTBACKSEAT) \
+    X(RIGHT_HAND_HOLD_POSITION) \
+    X(LEFT_HAND_HOLD_POSITION) \
+    X(GUNNER_POSITION) \
+    X(TURRET_POSITION) \
+    X(LEFTMIDWHEEL) \
+    X(RIGHTMIDWHEEL) \
+    X(PROJECTILE_LAUNCH_POSITION) \
+    X(PARTICLE_EFFECT_POSITION) \
+    X(ENGINE_COMPARTMENT) \
+    X(WEAPON_ATTACHMENT_POSITION) \
+    X(WEAPON_STUCK_IN_ZOMBIE_OFFSET) \
+    X(PROP_PICKUP_OFFSET) \
+    X(STUCK_IN_WEAPON_OFFSET) \
+    X(TAILROTOR) \
+    X(DRIVERSEAT) \
+    X(COMBOSTATION_STAND_POS) \
+    X(POWERTOOL_ANCHOR_POINT_1) \
+    X(POWERTOOL_ANCHOR_POINT_2) \
+    X(LEFT_HAND_IK_PLACEMENT) \
+    X(RIGHT_HAND_IK_PLACEMENT) \
+    X(FIXED_PROP_EXTERIOR_POSITION) \
+    X(SLICING_NORMAL) \
+    X(LEFTFRONTWHEEL_HARDPOINT) \
+    X(RIGHTFRONTWHEEL_HARDPOINT) \
+    X(LEFTBACKWHEEL_HARDPOINT) \
+    X(RIGHTBACKWHEEL_HARDPOINT) \
+    X(FRONTWHEEL_HARDPOINT) \
+    X(BACKWHEEL_HARDPOINT) \
+    X(DOOR_HANDLE) \
+    X(AUDIO_MININGCART) \
+    X(HEADWEAR_POSITION) \
+    X(LEFT_FOOT) \
+    X(RIGHT_FOOT) \
+    X(COLLISION_DETECTION_START) \
+    X(COLLISION_DETECTION_END)
+// clang-format on
 enum eLocatorType : int32_t {
 #define LOCATOR_TYPE_ENUM(name) LOCATORTYPE_##name,
     LOCATOR_TYPE_TABLE(LOCATOR_TYPE_ENUM)
