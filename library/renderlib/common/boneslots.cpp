@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "library/systemlib/common/textscan.h"
+
 namespace {
 
 constexpr int32_t BONE_SLOT_INDICES[NUM_BONE_SLOTS][NUM_BONE_SLOT_COLUMNS] = {
@@ -37,13 +39,44 @@ int32_t GetBoneSlotIndex(int32_t skeletonKind, int32_t slot) {
     return BONE_SLOT_INDICES[slot][column];
 }
 
-const char* GetBoneSlotName(int32_t slot) {
-    return slot >= 0 && slot < NUM_BONE_SLOTS ? BONE_SLOT_NAMES[slot] : nullptr;
+int32_t GetBoneForSkeletonIndex(int32_t skeletonKind, int32_t skeletonIndex) {
+    const int32_t column = GetBoneSlotColumn(skeletonKind);
+    if (column < 0) return -1;
+    // -1 marks a missing bone in the table, so it never matches.
+    if (skeletonIndex < 0) return -1;
+    for (int32_t slot = 0; slot < NUM_BONE_SLOTS; ++slot)
+        if (BONE_SLOT_INDICES[slot][column] == skeletonIndex) return slot;
+    return -1;
 }
 
-int32_t FindBoneSlot(const char* name) {
-    if (name == nullptr) return -1;
+const char* GetBoneName(int32_t slot) {
+    return slot >= 0 && slot < NUM_BONE_SLOTS ? BONE_SLOT_NAMES[slot] : "Invalid Bone";
+}
+
+int32_t ParseBoneName(const char* name) {
+    if (name == nullptr) return NUM_BONE_SLOTS;
     for (int32_t slot = 0; slot < NUM_BONE_SLOTS; ++slot)
-        if (std::strcmp(BONE_SLOT_NAMES[slot], name) == 0) return slot;
-    return -1;
+        if (CompareTextNoCase(BONE_SLOT_NAMES[slot], name, 0) == 0) return slot;
+    return NUM_BONE_SLOTS;
+}
+
+// ---- Locator types ----
+
+namespace {
+constexpr const char* LOCATOR_TYPE_NAMES[NUM_LOCATOR_TYPES] = {
+#define LOCATOR_TYPE_NAME(name) "LOCATORTYPE_" #name,
+    LOCATOR_TYPE_TABLE(LOCATOR_TYPE_NAME)
+#undef LOCATOR_TYPE_NAME
+};
+}  // namespace
+
+const char* GetLocatorTypeName(int32_t type) {
+    return type >= 0 && type < NUM_LOCATOR_TYPES ? LOCATOR_TYPE_NAMES[type] : nullptr;
+}
+
+int32_t GetLocatorTypeFromName(const char* text) {
+    if (text == nullptr) return LOCATORTYPE_INVALID;
+    for (int32_t type = 0; type < NUM_LOCATOR_TYPES; ++type)
+        if (std::strcmp(text, LOCATOR_TYPE_NAMES[type]) == 0) return type;
+    return LOCATORTYPE_INVALID;
 }

@@ -1,6 +1,7 @@
 // The named bone slots: gameplay names the bones of every actor by one of 61 slots, and each skeleton
 // kind has its own bone index for a slot (or none). One table gives both the slot names and the bone
-// indices, so the names, the enumeration and the lookup cannot drift apart.
+// indices, so the names, the enumeration and the lookup cannot drift apart. The locator types of
+// models live here too, beside the other names that animation data and props share.
 #pragma once
 
 #include <cstdint>
@@ -88,7 +89,75 @@ constexpr int32_t BONE_SLOT_NO_COLUMN = NUM_BONE_SLOTS;
 // and above 9.
 int32_t GetBoneSlotIndex(int32_t skeletonKind, int32_t slot);
 
-// "BONE_ARROW" .. "BONE_RIGHT_TOE"; null outside 0 .. 60.
-const char* GetBoneSlotName(int32_t slot);
-// The slot of that exact name, or -1.
-int32_t FindBoneSlot(const char* name);
+// The smallest slot whose bone index in that skeleton kind is the given index (where two slots share
+// a bone, the lower slot wins); -1 when none has it and for a kind without a column.
+int32_t GetBoneForSkeletonIndex(int32_t skeletonKind, int32_t skeletonIndex);
+
+// "BONE_ARROW" .. "BONE_RIGHT_TOE"; "Invalid Bone" outside 0 .. 60.
+const char* GetBoneName(int32_t slot);
+// The first slot whose name equals the text with case ignored (state-graph files write bone names in
+// any case); NUM_BONE_SLOTS (no bone) for an unknown name or none.
+int32_t ParseBoneName(const char* name);
+
+// The 44 locator types of a model, by number: the attachment points that models carry and that
+// state-graph files and props name.
+// clang-format off
+#define LOCATOR_TYPE_TABLE(X) \
+    X(INVALID) \
+    X(BLOOD_EFFECT_POSITION) \
+    X(unused_2) \
+    X(unused_3) \
+    X(INTERACT_ICON) \
+    X(LEFTFRONTSEAT) \
+    X(RIGHTFRONTSEAT) \
+    X(LEFTBACKSEAT) \
+    X(RIGHTBACKSEAT) \
+    X(RIGHT_HAND_HOLD_POSITION) \
+    X(LEFT_HAND_HOLD_POSITION) \
+    X(GUNNER_POSITION) \
+    X(TURRET_POSITION) \
+    X(LEFTMIDWHEEL) \
+    X(RIGHTMIDWHEEL) \
+    X(PROJECTILE_LAUNCH_POSITION) \
+    X(PARTICLE_EFFECT_POSITION) \
+    X(ENGINE_COMPARTMENT) \
+    X(WEAPON_ATTACHMENT_POSITION) \
+    X(WEAPON_STUCK_IN_ZOMBIE_OFFSET) \
+    X(PROP_PICKUP_OFFSET) \
+    X(STUCK_IN_WEAPON_OFFSET) \
+    X(TAILROTOR) \
+    X(DRIVERSEAT) \
+    X(COMBOSTATION_STAND_POS) \
+    X(POWERTOOL_ANCHOR_POINT_1) \
+    X(POWERTOOL_ANCHOR_POINT_2) \
+    X(LEFT_HAND_IK_PLACEMENT) \
+    X(RIGHT_HAND_IK_PLACEMENT) \
+    X(FIXED_PROP_EXTERIOR_POSITION) \
+    X(SLICING_NORMAL) \
+    X(LEFTFRONTWHEEL_HARDPOINT) \
+    X(RIGHTFRONTWHEEL_HARDPOINT) \
+    X(LEFTBACKWHEEL_HARDPOINT) \
+    X(RIGHTBACKWHEEL_HARDPOINT) \
+    X(FRONTWHEEL_HARDPOINT) \
+    X(BACKWHEEL_HARDPOINT) \
+    X(DOOR_HANDLE) \
+    X(AUDIO_MININGCART) \
+    X(HEADWEAR_POSITION) \
+    X(LEFT_FOOT) \
+    X(RIGHT_FOOT) \
+    X(COLLISION_DETECTION_START) \
+    X(COLLISION_DETECTION_END)
+// clang-format on
+enum eLocatorType : int32_t {
+#define LOCATOR_TYPE_ENUM(name) LOCATORTYPE_##name,
+    LOCATOR_TYPE_TABLE(LOCATOR_TYPE_ENUM)
+#undef LOCATOR_TYPE_ENUM
+        NUM_LOCATOR_TYPES
+};
+static_assert(NUM_LOCATOR_TYPES == 44);
+
+// "LOCATORTYPE_..." for a type, null outside 0..43.
+const char* GetLocatorTypeName(int32_t type);
+// The type a text names, compared exactly (case counts); an empty text, "LOCATORTYPE_INVALID" or an
+// unknown name give 0.
+int32_t GetLocatorTypeFromName(const char* text);

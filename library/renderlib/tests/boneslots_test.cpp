@@ -1,5 +1,5 @@
 // The named bone slots: rows of the table per skeleton kind, the kinds without a column, the slot names
-// both ways, and slots outside the table.
+// both ways, skeleton indices back to slots, slots outside the table, and the locator type names.
 #include "library/renderlib/common/boneslots.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +29,7 @@ TEST(BoneSlotTest, RowsGiveEachKindsBone) {
     };
     for (const tCase& c : cases)
         for (int32_t k = 0; k < 7; ++k)
-            EXPECT_EQ(GetBoneSlotIndex(KINDS[k], c.mSlot), c.mBones[k])
-                << GetBoneSlotName(c.mSlot) << " kind " << KINDS[k];
+            EXPECT_EQ(GetBoneSlotIndex(KINDS[k], c.mSlot), c.mBones[k]) << GetBoneName(c.mSlot) << " kind " << KINDS[k];
 }
 
 TEST(BoneSlotTest, UpperBodyRootSlotsAreTheFirstFourBonesWhereverTheyExist) {
@@ -48,9 +47,9 @@ TEST(BoneSlotTest, KindOneHasNoPropOrUpperBodyBones) {
     for (int32_t slot = 0; slot < NUM_BONE_SLOTS; ++slot) {
         const bool none = (slot >= BONE_PROP_RSHOULDER && slot <= BONE_JIGGLE) || slot >= BONE_UB_TRANSROOT;
         if (none)
-            EXPECT_EQ(GetBoneSlotIndex(1, slot), -1) << GetBoneSlotName(slot);
+            EXPECT_EQ(GetBoneSlotIndex(1, slot), -1) << GetBoneName(slot);
         else
-            EXPECT_GE(GetBoneSlotIndex(1, slot), 0) << GetBoneSlotName(slot);
+            EXPECT_GE(GetBoneSlotIndex(1, slot), 0) << GetBoneName(slot);
     }
 }
 
@@ -64,17 +63,68 @@ TEST(BoneSlotTest, KindsWithoutAColumnAndOutOfRangeArguments) {
     for (int32_t slot : {-1, 61, 1 << 30}) {
         EXPECT_EQ(GetBoneSlotIndex(0, slot), -1) << slot;
         EXPECT_EQ(GetBoneSlotIndex(9, slot), -1) << slot;
-        EXPECT_EQ(GetBoneSlotName(slot), nullptr) << slot;
+        EXPECT_STREQ(GetBoneName(slot), "Invalid Bone") << slot;
     }
 }
 
 TEST(BoneSlotTest, NamesRoundTripThroughTheSlotNumbers) {
-    EXPECT_STREQ(GetBoneSlotName(BONE_ARROW), "BONE_ARROW");
-    EXPECT_STREQ(GetBoneSlotName(BONE_UB_RIGHT_UPPERARM_TWIST), "BONE_UB_RIGHT_UPPERARM_TWIST");
-    EXPECT_STREQ(GetBoneSlotName(60), "BONE_RIGHT_TOE");
-    for (int32_t slot = 0; slot < NUM_BONE_SLOTS; ++slot) EXPECT_EQ(FindBoneSlot(GetBoneSlotName(slot)), slot);
-    for (const char* name : {"", "bone_arrow", "BONE_ARROW ", "BONE"}) EXPECT_EQ(FindBoneSlot(name), -1) << name;
-    EXPECT_EQ(FindBoneSlot(nullptr), -1);
+    EXPECT_STREQ(GetBoneName(BONE_ARROW), "BONE_ARROW");
+    EXPECT_STREQ(GetBoneName(BONE_UB_RIGHT_UPPERARM_TWIST), "BONE_UB_RIGHT_UPPERARM_TWIST");
+    EXPECT_STREQ(GetBoneName(60), "BONE_RIGHT_TOE");
+    for (int32_t slot = 0; slot < NUM_BONE_SLOTS; ++slot) EXPECT_EQ(ParseBoneName(GetBoneName(slot)), slot);
+    // Files write bone names in any case.
+    EXPECT_EQ(ParseBoneName("bone_right_hand_prop"), BONE_RIGHT_HAND_PROP);
+    EXPECT_EQ(ParseBoneName("Bone_Ub_Spine_1"), BONE_UB_SPINE_1);
+    for (const char* name : {"", "BONE_ARROW ", "BONE", "BONE_RIGHT_HAND_PROPS", "Invalid Bone"})
+        EXPECT_EQ(ParseBoneName(name), NUM_BONE_SLOTS) << name;
+    EXPECT_EQ(ParseBoneName(nullptr), NUM_BONE_SLOTS);
+}
+
+TEST(BoneSlotTest, SkeletonIndicesMapBackToTheLowestSlot) {
+    struct tCase {
+        int32_t mKind;
+        int32_t mIndex;
+        int32_t mSlot;
+    };
+    const tCase cases[] = {
+        {0, 16, BONE_PROP_CHEST},  // shared with BONE_JIGGLE: the lower slot wins
+        {0, 1, BONE_ARROW},        // shared with BONE_UB_SPINE
+        {0, 76, BONE_UB_LEFT_HAND_PROP},
+        {9, 2, BONE_ROOT},  // BONE_TRANSROOT and BONE_PROP_PELVIS share it too
+        {8, 35, BONE_SPINE_2},
+        {1, 30, -1},  // kind 1 has no bone 30
+        {0, -1, -1},  // a missing bone is no index
+        {0, 1000, -1},
+        {3, 2, -1},  // kinds without a column
+        {-1, 2, -1},
+        {10, 2, -1},
+    };
+    for (const tCase& c : cases)
+        EXPECT_EQ(GetBoneForSkeletonIndex(c.mKind, c.mIndex), c.mSlot) << c.mKind << " / " << c.mIndex;
+    // Every bone a slot has leads back to a slot with that same bone, never a higher one.
+    for (int32_t kind : KINDS)
+        for (int32_t slot = 0; slot < NUM_BONE_SLOTS; ++slot) {
+            const int32_t index = GetBoneSlotIndex(kind, slot);
+            if (index < 0) continue;
+            const int32_t back = GetBoneForSkeletonIndex(kind, index);
+            EXPECT_LE(back, slot) << kind << " / " << slot;
+            EXPECT_EQ(GetBoneSlotIndex(kind, back), index) << kind << " / " << slot;
+        }
+}
+
+TEST(LocatorTypeTest, NamesAreExactAndUnknownsAreInvalid) {
+    EXPECT_EQ(NUM_LOCATOR_TYPES, 44);
+    EXPECT_STREQ(GetLocatorTypeName(LOCATORTYPE_LEFT_FOOT), "LOCATORTYPE_LEFT_FOOT");
+    EXPECT_EQ(GetLocatorTypeName(-1), nullptr);
+    EXPECT_EQ(GetLocatorTypeName(NUM_LOCATOR_TYPES), nullptr);
+    for (int32_t type = 0; type < NUM_LOCATOR_TYPES; ++type)
+        EXPECT_EQ(GetLocatorTypeFromName(GetLocatorTypeName(type)), type);
+    EXPECT_EQ(GetLocatorTypeFromName("LOCATORTYPE_LEFT_FOOT"), 40);
+    // Unlike bone names, the comparison keeps case.
+    for (const char* name :
+         {"LOCATORTYPE_left_foot", "locatortype_left_foot", "", "LOCATORTYPE_INVALID", "LOCATORTYPE_LEFT_FOOT "})
+        EXPECT_EQ(GetLocatorTypeFromName(name), LOCATORTYPE_INVALID) << name;
+    EXPECT_EQ(GetLocatorTypeFromName(nullptr), LOCATORTYPE_INVALID);
 }
 
 }  // namespace

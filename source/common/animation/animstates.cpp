@@ -38,10 +38,6 @@ cStringName& ActionStatusScratch() {
     return text;
 }
 
-bool IsEventCategory(int32_t category) {
-    return category == CATEGORY_ANIMEVENT || category == CATEGORY_AUDIOEVENT || category == CATEGORY_HASHAUDIOEVENT;
-}
-
 // Events without a number for a start go last, so that the order is one.
 bool StartsEarlier(const cAnimEvent* a, const cAnimEvent* b) {
     if (std::isnan(a->mTime)) return false;

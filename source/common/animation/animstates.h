@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "source/common/animation/animpools.h"
+#include "source/common/animation/events/animevent.h"
 #include "source/common/animation/stategraphobjects.h"
 
 // ---- Animation references and groups ----

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "source/common/animation/events/animevent.h"
+#include "source/common/animation/events/attackevent.h"
 #include "source/common/animation/stategraphobjects.h"
 
 // X(class name, lookup category, reported category, object type)
@@ -87,7 +89,7 @@
     X(cRideableWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cAnimWarperOf<CATEGORY_POSITIONWARPER>) \
     X(cRideableChooserWarper, CATEGORY_CHOOSER, CATEGORY_TIMEWARPER, cAnimWarperOf<CATEGORY_TIMEWARPER>) \
     X(cSwapShapeEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cAttackEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
+    X(cAttackEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAttackEvent) \
     X(cClearVarEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
     X(cAttachEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
     X(cDropPropEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \

@@ -163,11 +163,6 @@ bool BlendWorkspaces(float elapsed, float duration, bool stopSource, tAnimWorksp
     return false;
 }
 
-void cAnimEvent::RegisterProperties() {
-    RegisterAnimProperty("Time", ANIM_PROPERTY_FLOAT, &mTime);
-    RegisterAnimProperty("Duration", ANIM_PROPERTY_FLOAT, &mDuration);
-}
-
 void cChooserEntry::RegisterProperties() { RegisterAnimProperty("Anim", ANIM_PROPERTY_ENUM, &mAnim); }
 
 namespace {

@@ -1,7 +1,7 @@
 // The objects read from state-graph files: their common base and its categories, the property
 // registry through which an object shows its properties to the file reader and writer, the
-// transitioner and blender bases that the manager's lookups answer with, the least forms of the event,
-// warper and chooser families, and the chooser entries.
+// transitioner and blender bases that the manager's lookups answer with, the least forms of the warper
+// and chooser families, and the chooser entries. The event base is in events/animevent.h.
 #pragma once
 
 #include <cstdint>
@@ -202,22 +202,6 @@ bool BlendWorkspaces(float elapsed, float duration, bool stopSource, tAnimWorksp
                      tAnimWorkspace* destination);
 
 // ---- Least forms of the families whose own classes are not built yet ----
-
-// An event marks a stretch of frames of the animation reference it belongs to; its name hash is its
-// key.
-class cAnimEvent : public cStateGraphObject {
-public:
-    void RegisterProperties() override;
-
-    float mTime = 0.0f;      // the start, in frames
-    float mDuration = 0.0f;  // the length in frames; 0 for an instant event
-};
-
-template <int32_t CATEGORY>
-class cAnimEventOf : public cAnimEvent {
-public:
-    int32_t GetCategory() const override { return CATEGORY; }
-};
 
 // A warper of a state hears when the state becomes and stops being a workspace's state.
 class cAnimWarper : public cStateGraphObject {

@@ -27,27 +27,6 @@
 
 tPropDebugDisplay gPropDebugDisplay;
 
-// ---- Locator type names ----
-
-namespace {
-const char* const kLocatorTypeNames[NUM_LOCATOR_TYPES] = {
-#define PROP_LOCATOR_NAME(name) "LOCATORTYPE_" #name,
-    PROP_LOCATOR_TYPES(PROP_LOCATOR_NAME)
-#undef PROP_LOCATOR_NAME
-};
-}  // namespace
-
-const char* GetLocatorTypeName(int32_t type) {
-    return type >= 0 && type < NUM_LOCATOR_TYPES ? kLocatorTypeNames[type] : nullptr;
-}
-
-int32_t GetLocatorTypeFromName(const char* text) {
-    if (text == nullptr) return LOCATORTYPE_INVALID;
-    for (int32_t type = 0; type < NUM_LOCATOR_TYPES; ++type)
-        if (std::strcmp(text, kLocatorTypeNames[type]) == 0) return type;
-    return LOCATORTYPE_INVALID;
-}
-
 // ---- Clocks ----
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "library/renderlib/common/boneslots.h"
 #include "library/renderlib/common/model.h"
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/common/stringname.h"
@@ -42,34 +43,6 @@ struct tDynamicPropTransform : tPropTransform {
         return -1;
     }
 };
-
-// The 44 locator types of a model, by number.
-#define PROP_LOCATOR_TYPES(X)                                                                                        \
-    X(INVALID)                                                                                                       \
-    X(BLOOD_EFFECT_POSITION)                                                                                         \
-    X(unused_2)                                                                                                      \
-    X(unused_3)                                                                                                      \
-    X(INTERACT_ICON) X(LEFTFRONTSEAT) X(RIGHTFRONTSEAT) X(LEFTBACKSEAT) X(RIGHTBACKSEAT) X(RIGHT_HAND_HOLD_POSITION) \
-        X(LEFT_HAND_HOLD_POSITION) X(GUNNER_POSITION) X(TURRET_POSITION) X(LEFTMIDWHEEL) X(RIGHTMIDWHEEL)            \
-            X(PROJECTILE_LAUNCH_POSITION) X(PARTICLE_EFFECT_POSITION) X(ENGINE_COMPARTMENT)                          \
-                X(WEAPON_ATTACHMENT_POSITION) X(WEAPON_STUCK_IN_ZOMBIE_OFFSET) X(PROP_PICKUP_OFFSET)                 \
-                    X(STUCK_IN_WEAPON_OFFSET) X(TAILROTOR) X(DRIVERSEAT) X(COMBOSTATION_STAND_POS)                   \
-                        X(POWERTOOL_ANCHOR_POINT_1) X(POWERTOOL_ANCHOR_POINT_2) X(LEFT_HAND_IK_PLACEMENT)            \
-                            X(RIGHT_HAND_IK_PLACEMENT) X(FIXED_PROP_EXTERIOR_POSITION) X(SLICING_NORMAL)             \
-                                X(LEFTFRONTWHEEL_HARDPOINT) X(RIGHTFRONTWHEEL_HARDPOINT) X(LEFTBACKWHEEL_HARDPOINT)  \
-                                    X(RIGHTBACKWHEEL_HARDPOINT) X(FRONTWHEEL_HARDPOINT) X(BACKWHEEL_HARDPOINT)       \
-                                        X(DOOR_HANDLE) X(AUDIO_MININGCART) X(HEADWEAR_POSITION) X(LEFT_FOOT)         \
-                                            X(RIGHT_FOOT) X(COLLISION_DETECTION_START) X(COLLISION_DETECTION_END)
-enum eLocatorType : int32_t {
-#define PROP_LOCATOR_ENUM(name) LOCATORTYPE_##name,
-    PROP_LOCATOR_TYPES(PROP_LOCATOR_ENUM)
-#undef PROP_LOCATOR_ENUM
-        NUM_LOCATOR_TYPES
-};
-// "LOCATORTYPE_..." for a type, null outside 0..43.
-const char* GetLocatorTypeName(int32_t type);
-// The type a text names; an empty text, "LOCATORTYPE_INVALID" or an unknown name give 0.
-int32_t GetLocatorTypeFromName(const char* text);
 
 // The clocks a prop reads. The game's are the defaults; tests install their own.
 struct tPropClocks {
