@@ -27,7 +27,9 @@ bool IsCountedKind(const cZombieInfo& zombie) {
 }  // namespace
 
 bool cGameZombificationServices::HoldsObject(const cGameActor* survivor) const {
-    return survivor != nullptr && survivor->GetStatusInfo().mCarriedObject != nullptr;
+    if (survivor == nullptr) return false;
+    const cHumanStatusInfo& status = survivor->GetStatusInfo();
+    return status.mCarriedObject != nullptr || status.mHeldItem != nullptr;
 }
 
 int32_t cGameZombificationServices::GetLevelId() const {

@@ -493,9 +493,14 @@ TEST(GameZombificationServices, SafeZonesAreTheSafeZoneVolumesAndOnlyLiveZombies
     cNPCActor* survivor = scene.GetNPC(0);
     ASSERT_NE(survivor, nullptr);
     EXPECT_FALSE(services->HoldsObject(survivor));
+    // A carried object or a held item.
     survivor->GetStatusInfo().mCarriedObject = scene.GetPlayer(scene.GetLocalUserPlayer());
     EXPECT_TRUE(services->HoldsObject(survivor));
     survivor->GetStatusInfo().mCarriedObject = nullptr;
+    cBaseItem held;
+    survivor->GetStatusInfo().mHeldItem = &held;
+    EXPECT_TRUE(services->HoldsObject(survivor));
+    survivor->GetStatusInfo().mHeldItem = nullptr;
     world.reset();
     cGameObjectFactory::DestroyInstance();
 }
