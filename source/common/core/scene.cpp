@@ -353,7 +353,8 @@ void cScene::RenderPass(int32_t viewKind) {
     if (viewKind != 2) {
         TraceServiceCall("cScene::RenderEnvironment");
         // The scene's one pass a frame is the main view's: its particle shadow texel first.
-        cRenderView* main = mParticleLighting && game && viewKind == 0 ? game->GetViewport(cGame::MAIN_VIEWPORT) : nullptr;
+        cRenderView* main =
+            mParticleLighting && game && viewKind == 0 ? game->GetViewport(cGame::MAIN_VIEWPORT) : nullptr;
         if (main != nullptr) mParticleLighting->RenderParticleShadow(*this, *main);
         // These three draw before the scene's own members; the AI manager's render leaves them out.
         if (mAIManager) {

@@ -109,9 +109,9 @@ void cParticleLighting::RenderParticleShadow(const cScene& scene, const cRenderV
     cSubmitRender& render = cSubmitRender::Instance();
     cProtoShaderConstantManager* constants = cProtoShaderConstantManager::Instance();
     const bool viewPushed =
-        constants != nullptr && constants->PushViewConstantsForTarget(&view.GetCamera(), SHADOW_RENDER_TARGET,
-                                                                      view.GetViewportIndex(), view.GetKind(),
-                                                                      view.GetExposureTexture());
+        constants != nullptr &&
+        constants->PushViewConstantsForTarget(&view.GetCamera(), SHADOW_RENDER_TARGET, view.GetViewportIndex(),
+                                              view.GetKind(), view.GetExposureTexture());
     gCurrentParticleShadowTexture = mTextures[mWriteIndex];
     render.SetRenderTargetInfo(SHADOW_RENDER_TARGET, 0, mTextures[mWriteIndex]);
     const bool state = render.PushRenderState();

@@ -15,8 +15,8 @@
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/rendertargets.h"
 #include "library/renderlib/common/scalabilityprofile.h"
-#include "library/systemlib/common/hash.h"
 #include "library/renderlib/testing/rendertesting.h"
+#include "library/systemlib/common/hash.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/window/window.h"
 #include "source/common/ai/aimanager.h"
@@ -24,8 +24,8 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
-#include "source/common/assets/level.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/level.h"
 #include "source/common/camera/cameramanager.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
@@ -812,7 +812,8 @@ TEST_F(RenderViews, AnObjectViewDrawsTheLinkedActorsAndGameObjectsOfItsShownObje
 
     vehicleProp->SetExtension(nullptr);
     pushableProp->SetExtension(nullptr);
-    for (cDynamicProp* prop : {holderProp, vehicleProp, pushableProp, plainProp}) environment->DestroyPropByPointer(prop);
+    for (cDynamicProp* prop : {holderProp, vehicleProp, pushableProp, plainProp})
+        environment->DestroyPropByPointer(prop);
 }
 
 // A face draws from the capture point along its look into its own target with the matrices and frustum
@@ -824,7 +825,8 @@ TEST_F(RenderViews, AFaceRendersFromTheCapturePointWithItsUpAxisAndTheNeutralRef
         Render().SetViewportInfo(target, 0, 3, nullptr);
         Render().SetRenderTargetInfo(target, 0, 1);  // a colour surface, as the view's render binds one
     }
-    const COORD3 ups[cEnvMapRenderView::NUM_FACES] = {{0, 1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}, {0, 1, 0}, {0, 1, 0}};
+    const COORD3 ups[cEnvMapRenderView::NUM_FACES] = {{0, 1, 0}, {0, 1, 0}, {0, 0, -1},
+                                                      {0, 0, 1}, {0, 1, 0}, {0, 1, 0}};
     cEnvMapRenderView view(4);
     view.SetSuspended(false);
     cDrawnSubject subject;
@@ -878,12 +880,9 @@ TEST_F(RenderViews, ParticleLightingTakesTheAmbientFromAboveAndTheKeyLightByItsH
         float mMinimum, mK;
     };
     const tCase cases[] = {
-        {"straight down", {0.0f, -3.0f, 0.0f}, 0.0f, 1.0f},
-        {"slanted", {0.0f, -1.0f, -1.0f}, 0.0f, 0.70710677f},
-        {"horizontal", {1.0f, 0.0f, 0.0f}, 0.25f, 0.25f},
-        {"from below", {0.0f, 1.0f, 0.0f}, 0.0f, 0.0f},
-        {"no direction", {0.0f, 0.0f, 0.0f}, 0.5f, 0.5f},
-        {"a minimum above 1", {1.0f, 0.0f, 0.0f}, 3.0f, 1.0f},
+        {"straight down", {0.0f, -3.0f, 0.0f}, 0.0f, 1.0f},      {"slanted", {0.0f, -1.0f, -1.0f}, 0.0f, 0.70710677f},
+        {"horizontal", {1.0f, 0.0f, 0.0f}, 0.25f, 0.25f},        {"from below", {0.0f, 1.0f, 0.0f}, 0.0f, 0.0f},
+        {"no direction", {0.0f, 0.0f, 0.0f}, 0.5f, 0.5f},        {"a minimum above 1", {1.0f, 0.0f, 0.0f}, 3.0f, 1.0f},
         {"a negative minimum", {0.0f, 1.0f, 0.0f}, -1.0f, 0.0f},
     };
     for (const tCase& c : cases) {
