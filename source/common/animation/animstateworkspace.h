@@ -192,6 +192,10 @@ public:
     // Rebuilds; on the main controller, samples the root channel of every layer and blends the root
     // motion since the previous frame into the root output.
     void ExtractRootMotion(bool keepPreviousFrame);
+    // The pose-warper list in its four groups (early, none, late or aim, last): on the workspace's own
+    // pose before the mix, and on the mixed pose (see animwarpers.h).
+    void RunPoseWarpersPreBlend(const MATRIX44& root);
+    void RunPoseWarpersPostBlend(const MATRIX44& root);
 
     // ---- Events ----
     // The first event of the key on the last layer that has one; null when none does.
