@@ -18,9 +18,11 @@
 #include "library/systemlib/common/stringname.h"
 #include "source/common/animation/animstates.h"
 #include "source/common/animation/events/animevent.h"
+#include "source/common/animation/stategraphclasses.h"
 #include "source/common/animation/tests/animationtesting.h"
 #include "source/common/assets/assetmanager.h"
 #include "tools/renderdata/renderdata.h"
+#include "tools/sgraphwrite/sgraphwrite.h"
 
 namespace {
 
@@ -395,6 +397,29 @@ TEST(AnimStateWorkspacePosers, AControllerTakesLayersAndAnOutputPerChannelInEach
     EXPECT_EQ(CountControllerPosers(side, 4), 12);
     // Fourteen actors take 1624 of the game's 4300 posers; props and zombies share the rest.
     EXPECT_EQ(14 * (CountControllerPosers(main, 4) + 3 * CountControllerPosers(side, 4)), 1624);
+}
+
+using SampleAnimationBank = cAnimationManagerTest;
+
+TEST_F(SampleAnimationBank, EveryReferenceOfTheSampleGraphFindsItsAnimationInEveryChannel) {
+    const std::string text = sgraphwrite::SampleStateGraph();
+    {
+        testsupport::cFinalSwitch quiet(1);
+        ASSERT_TRUE(mManager->LoadStateGraphText(text.c_str(), static_cast<uint32_t>(text.size()), "sgraph.txt"));
+    }
+    tBytes image;
+    ASSERT_TRUE(renderdata::MakeSampleDefaultBank(&image));
+    cAnimBankManager banks;
+    banks.Init(tAnimBankBudgets{});
+    ASSERT_TRUE(banks.Load(renderdata::SAMPLE_DEFAULT_BANK_PATH, 0, 0, 0, 0, nullptr, image.data(),
+                           static_cast<uint32_t>(image.size()), nullptr));
+    const int32_t refs = mManager->GetClassUsedCount(CLASS_cAnimRef);
+    EXPECT_EQ(refs, renderdata::NUM_SAMPLE_GRAPH_ANIMATIONS);
+    for (int32_t i = 0; i < refs; ++i) {
+        const auto* ref = static_cast<const cAnimRef*>(mManager->GetClassObject(CLASS_cAnimRef, i));
+        for (int32_t channel = 0; channel < NUM_ANIM_BANK_CHANNELS; ++channel)
+            EXPECT_NE(banks.FindAnimationInBank(channel, ref->mAnimHash), nullptr) << i << " channel " << channel;
+    }
 }
 
 }  // namespace
