@@ -12,6 +12,8 @@
 
 #include "library/renderlib/common/animbankmanager.h"
 #include "library/renderlib/common/boneremap.h"
+#include "library/renderlib/common/debugrender.h"
+#include "library/renderlib/common/factorypools.h"
 #include "library/renderlib/common/model.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/bytestream.h"
@@ -382,6 +384,55 @@ TEST_F(AnimStateWorkspaceTest, ASnapshotOutOfRangeOrCutShortIsDropped) {
             EXPECT_EQ(read.mLayerCount, 0) << c.mWhat;
         }
     }
+}
+
+TEST_F(AnimStateWorkspaceTest, TheDebugLinesShowWeightMarkerLayersAndEventsWithTheOnePlayedHighlighted) {
+    ASSERT_NE(CreateDebugRender(), nullptr);
+    Play({{1, 0.5f}});
+    mWorkspace->SetLayerRequests(0, nullptr);  // marker 2, no layers
+    Play({{1, 1.0f}});
+    mWorkspace->SetTime(0.4f);  // frame 12: inside the first event
+    mWorkspace->ApplyTime();
+    const float end = mWorkspace->DebugDraw(0.1f, 0.2f, 0.03f, true);
+    const tDebugPrimitiveBlock& block = GetDebugRender()->GetBlock(0);
+    ASSERT_EQ(block.mTextCount, 5);
+    EXPECT_NEAR(end, 0.2f + 5 * 0.03f, 1e-6f);
+    EXPECT_STREQ(block.mTexts[0].mText, "100% (3)");
+    EXPECT_STREQ(block.mTexts[1].mText, "100% walk30");
+    EXPECT_STREQ(block.mTexts[2].mText, "      0.40s/1.00s (11.6/30.0=0.400)");
+    char first[32], second[32];
+    std::snprintf(first, sizeof(first), "%X 10.000->15.000 ", HashName("hit"));
+    std::snprintf(second, sizeof(second), "%X 18.000->25.000 ", HashName("hit"));
+    EXPECT_STREQ(block.mTexts[3].mText, first);
+    EXPECT_STREQ(block.mTexts[4].mText, second);
+    EXPECT_NE(block.mTexts[3].mColour[1], block.mTexts[4].mColour[1]);  // the one being played stands out
+    DestroyDebugRender();
+}
+
+TEST_F(AnimStateWorkspaceTest, AWorkspaceWithoutPosersLeftLogsItAndPlaysNothingOnThoseChannels) {
+    const uint32_t saved = gRenderPoolSettings.mAnimationPosers;
+    gRenderPoolSettings.mAnimationPosers = 6;
+    InitRenderLibraryPools();
+    std::string log;
+    {
+        testsupport::cAssertRecorder::Clear();
+        testsupport::cFinalSwitch logging(0);
+        testing::internal::CaptureStdout();
+        mOther = std::make_unique<cAnimStateWorkspace>();
+        Make(*mOther, 4);
+        Play({{1, 1.0f}, {2, 1.0f}}, mOther.get());
+        mOther->Advance(0.1f);
+        log = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(testsupport::cAssertRecorder::Take().empty());  // the empty pool's own report
+    }
+    EXPECT_EQ(log.find("No animation poser left"), log.rfind("No animation poser left")) << "logged once";
+    EXPECT_NE(log.find("No animation poser left"), std::string::npos) << log;
+    // The root posers of the first layers were had: layer 0 plays, the time moves.
+    EXPECT_EQ(mOther->GetLayerLength(0), 30.0f);
+    EXPECT_GT(mOther->mTime, 0.0f);
+    mOther.reset();
+    ShutdownRenderLibraryPools();
+    gRenderPoolSettings.mAnimationPosers = saved;
 }
 
 TEST(AnimStateWorkspacePosers, AControllerTakesLayersAndAnOutputPerChannelInEachOfItsWorkspaces) {
