@@ -1,6 +1,7 @@
-// Record pools that actor construction publishes so that pose joints, animation workspaces and pose
-// links of every actor come from a few large blocks; when none is published, records come from the
-// heap. A pool never hands out records beyond its capacity.
+// The least animation state controller over the record pools that actor construction publishes, so
+// that pose joints, animation workspaces and pose tags of every actor come from a few large blocks;
+// when none is published, records come from the heap. A pool never hands out records beyond its
+// capacity.
 #pragma once
 
 #include <cstdint>

@@ -529,6 +529,9 @@ bool cAnimStateWorkspace::CollectActiveEvents(cActiveAnimEventList& list) const 
 // ---- Replication ----
 
 void tAnimWorkspaceSnapshot::Write(cByteStreamWriter& writer) const {
+    // Snapshots are little-endian whatever the stream's own order.
+    const int32_t order = writer.GetByteOrder();
+    writer.SetByteOrder(BYTE_ORDER_LITTLE_ENDIAN);
     writer.WriteFloat(mTime);
     writer.WriteS32(mState);
     writer.WriteBytes(mPoseSummary, POSE_SUMMARY_BYTES);
@@ -542,11 +545,12 @@ void tAnimWorkspaceSnapshot::Write(cByteStreamWriter& writer) const {
     writer.WriteS32(mMarker);
     writer.WriteS32(mPoseWarperCount);
     for (const uint32_t warper : mPoseWarpers) writer.WriteU32(warper);
+    writer.SetByteOrder(order);
 }
 
 bool tAnimWorkspaceSnapshot::Read(cByteStreamReader& reader) {
     tAnimWorkspaceSnapshot read;
-    if (reader.GetUnread() < BYTES) {
+    if (reader.GetUnread() < BYTES || reader.GetByteOrder() != BYTE_ORDER_LITTLE_ENDIAN) {
         *this = tAnimWorkspaceSnapshot{};
         return false;
     }

@@ -119,7 +119,8 @@ struct tAnimWorkspaceSnapshot {
 
     // The 168 bytes, little-endian.
     void Write(cByteStreamWriter& writer) const;
-    // False, and the snapshot left cleared, when the bytes run out or a count or the time is out of range.
+    // False, and the snapshot left cleared, when the bytes run out, the reader is not little-endian, or
+    // a count, the state or the time is out of range.
     bool Read(cByteStreamReader& reader);
 };
 

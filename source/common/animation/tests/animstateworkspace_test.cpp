@@ -320,8 +320,11 @@ TEST_F(AnimStateWorkspaceTest, ASnapshotIs168BytesAndRoundTripsByLoadOrderRefere
     mWorkspace->TakeSnapshot(&snapshot);
     cByteStreamWriter writer;
     ASSERT_TRUE(writer.Create(1, 512));
+    writer.SetByteOrder(BYTE_ORDER_BIG_ENDIAN);  // the snapshot keeps its own order
     snapshot.Write(writer);
     ASSERT_EQ(writer.GetDataSize(), tAnimWorkspaceSnapshot::BYTES);
+    EXPECT_EQ(writer.GetByteOrder(), BYTE_ORDER_BIG_ENDIAN);
+    EXPECT_EQ(writer.GetData()[4], 10);  // the state id, little-endian
 
     cByteStreamReader reader;
     ASSERT_TRUE(reader.Create(writer.GetData(), writer.GetDataSize(), 0, BYTE_ORDER_LITTLE_ENDIAN));
