@@ -351,7 +351,7 @@ protected:
 
 TEST_F(RemoteControl, ThePongStatePlaysTheRequestedAnimationOfTheSubStateWithItsWarpers) {
     Request(3, 30, 777);
-    tAnimWorkspace& workspace = mActor.Workspace(3, 1);
+    tAnimWorkspace& workspace = *mActor.GetAnimController(3)->GetLocalWorkspace(1);
     cAnimState& pong = StateNode(625);
     workspace.mTime = 0.6f;
     pong.Enter(&mActor, &workspace, true);

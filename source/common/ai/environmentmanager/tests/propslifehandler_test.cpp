@@ -6,7 +6,7 @@
 
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
-#include "source/common/animation/animpools.h"
+#include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/gameactors/gameactor.h"
 
 namespace {
@@ -153,9 +153,12 @@ TEST_F(PropsLifeHandlerTest, AKillerHoldingThePropKeepsItAliveUntilItsMoveEnds) 
     cAnimStateController* controller = killer.GetAnimController(0);
     controller->SetCurrentWorkspace(1);
     tAnimWorkspace* move = controller->GetCurrentWorkspace();
+    cAnimRef ref;
+    ref.mDataRate = 30.0f;
     move->mLayerCount = 1;
+    move->mLayers[0].mAnimRef = &ref;
     move->mLayers[0].mClipLength = 4.0f;
-    move->mProgress = 0.25f;  // 3 seconds of the move left
+    move->mTime = 0.25f;  // 3 seconds of the move left
     cDynamicProp* held = Make();
     testsupport::cTestGameObject part(held, GAMEOBJECT_PORTABLE_PROP);
     part.mParentLink.mParent.SetActor(&killer);
