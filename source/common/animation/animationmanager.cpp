@@ -239,24 +239,6 @@ cStateGraphObject* cStateGraphObjectFactory::GetClassObject(int32_t classIndex, 
     return entry->mObject(mClasses[classIndex].mElements, index);
 }
 
-int32_t cStateGraphObjectFactory::GetClassObjectIndex(const cStateGraphObject* object) const {
-    if (object == nullptr) return -1;
-    const int32_t classIndex = object->mClassIndex;
-    const tStateGraphClass* entry = GetStateGraphClass(classIndex);
-    if (entry == nullptr || mClasses[classIndex].mUsed <= 0) return -1;
-    // The elements lie one object size apart, so the distance from the first gives the place.
-    const auto* first = reinterpret_cast<const uint8_t*>(entry->mObject(mClasses[classIndex].mElements, 0));
-    const auto* at = reinterpret_cast<const uint8_t*>(object);
-    if (at < first) return -1;
-    const size_t offset = static_cast<size_t>(at - first);
-    if (offset % entry->mObjectSize != 0) return -1;
-    const size_t index = offset / entry->mObjectSize;
-    if (index >= static_cast<size_t>(mClasses[classIndex].mUsed)) return -1;
-    return entry->mObject(mClasses[classIndex].mElements, static_cast<int32_t>(index)) == object
-               ? static_cast<int32_t>(index)
-               : -1;
-}
-
 int64_t cStateGraphObjectFactory::GetObjectCount() const {
     int64_t count = 0;
     for (const tClassArray& array : mClasses) count += array.mUsed;

@@ -65,9 +65,7 @@ public:
     int32_t GetClassArrayCount(int32_t classIndex) const;
     int32_t GetClassUsedCount(int32_t classIndex) const;
     cStateGraphObject* GetClassObject(int32_t classIndex, int32_t index) const;  // a used one, or null
-    // The object's place in its class's array, -1 when it is not a used object of this factory.
-    int32_t GetClassObjectIndex(const cStateGraphObject* object) const;
-    int64_t GetObjectCount() const;  // used objects of every class
+    int64_t GetObjectCount() const;                                              // used objects of every class
 
 private:
     struct tClassArray {

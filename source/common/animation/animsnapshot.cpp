@@ -6,12 +6,8 @@
 #include <cstring>
 
 #include "library/systemlib/common/debug.h"
-#include "source/common/animation/animationmanager.h"
 
 namespace {
-
-constexpr float TWO_PI = 6.2831855f;
-constexpr float PI = 3.1415927f;
 
 void PutU32(uint8_t* at, uint32_t value) {
     for (int32_t i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
@@ -55,7 +51,7 @@ bool Refuse(const char* what) {
     return false;
 }
 
-bool DecodeWorkspace(cRecordReader& reader, int32_t layerCapacity, tWireWorkspace* workspace) {
+bool DecodeWorkspace(cRecordReader& reader, int32_t layerCapacity, tAnimWorkspaceSnapshot* workspace) {
     uint32_t packed = 0;
     if (!reader.ReadFloat(&workspace->mTime) || !reader.ReadU32(reinterpret_cast<uint32_t*>(&workspace->mState)) ||
         !reader.ReadU32(&packed))
@@ -67,12 +63,12 @@ bool DecodeWorkspace(cRecordReader& reader, int32_t layerCapacity, tWireWorkspac
     workspace->mBlendWeight = DecodeWeight(packed);
     workspace->mLayerCount = static_cast<int32_t>((packed >> 16) & 7u);
     workspace->mPoseWarperCount = static_cast<int32_t>((packed >> 19) & 7u);
-    if (workspace->mLayerCount > layerCapacity || workspace->mLayerCount > tWireWorkspace::MAX_LAYERS)
+    if (workspace->mLayerCount > layerCapacity || workspace->mLayerCount > cAnimStateWorkspace::MAX_LAYERS)
         return Refuse("it has more layers than the workspace");
-    if (workspace->mPoseWarperCount > tWireWorkspace::MAX_POSE_WARPERS)
+    if (workspace->mPoseWarperCount > MAX_WORKSPACE_POSE_WARPERS)
         return Refuse("it has more than four pose-warper references");
     for (int32_t i = 0; i < workspace->mLayerCount; ++i) {
-        tWireWorkspace::tLayer& layer = workspace->mLayers[i];
+        tAnimWorkspaceSnapshot::tLayer& layer = workspace->mLayers[i];
         uint32_t word = 0;
         if (!reader.ReadU32(&word) || !reader.ReadU32(&layer.mAnimRef)) return Refuse("a layer is cut short");
         layer.mWeight = DecodeWeight(word);
@@ -105,11 +101,11 @@ int32_t EncodeSnapshot(const tWireSnapshot& snapshot, uint8_t* buffer, int32_t c
     uint8_t bytes[tWireSnapshot::MAX_BYTES] = {};
     int32_t size = 4;
     for (int32_t slot = 0; slot < 2; ++slot) {
-        const tWireWorkspace& workspace = snapshot.mWorkspaces[slot];
-        const int32_t layers = std::clamp(workspace.mLayerCount, 0, tWireWorkspace::MAX_LAYERS);
+        const tAnimWorkspaceSnapshot& workspace = snapshot.mWorkspaces[slot];
+        const int32_t layers = std::clamp(workspace.mLayerCount, 0, cAnimStateWorkspace::MAX_LAYERS);
         if (layers == 0) continue;
         bytes[slot] = 1;
-        const int32_t warpers = std::clamp(workspace.mPoseWarperCount, 0, tWireWorkspace::MAX_POSE_WARPERS);
+        const int32_t warpers = std::clamp(workspace.mPoseWarperCount, 0, MAX_WORKSPACE_POSE_WARPERS);
         uint32_t timeBits = 0;
         std::memcpy(&timeBits, &workspace.mTime, sizeof(timeBits));
         PutU32(bytes + size, timeBits);
@@ -121,7 +117,7 @@ int32_t EncodeSnapshot(const tWireSnapshot& snapshot, uint8_t* buffer, int32_t c
                weightCode | static_cast<uint32_t>(layers) << 16 | static_cast<uint32_t>(warpers) << 19);
         size += 12;
         for (int32_t i = 0; i < layers; ++i) {
-            const tWireWorkspace::tLayer& layer = workspace.mLayers[i];
+            const tAnimWorkspaceSnapshot::tLayer& layer = workspace.mLayers[i];
             PutU32(bytes + size, WeightCode(layer.mWeight) | EncodeSnapshotHeading(layer.mHeading) << 16);
             PutU32(bytes + size + 4, layer.mAnimRef);
             size += 8;
@@ -139,23 +135,10 @@ bool DecodeSnapshot(const uint8_t* data, int32_t size, int32_t layerCapacity, tW
     if (!reader.ReadU32(&presence)) return Refuse("the presence word is cut short");
     tWireSnapshot decoded;
     for (int32_t slot = 0; slot < 2; ++slot) {
+        decoded.mWorkspaces[slot].mBlendWeight = 0.0f;
         if (((presence >> (8 * slot)) & 0xffu) == 0) continue;
         if (!DecodeWorkspace(reader, layerCapacity, &decoded.mWorkspaces[slot])) return false;
     }
     *snapshot = decoded;
     return true;
-}
-
-uint32_t GetStateGraphReference(const cStateGraphObjectFactory& factory, const cStateGraphObject* object) {
-    const int32_t index = factory.GetClassObjectIndex(object);
-    if (index < 0 || index > 0xffff) return 0;
-    return static_cast<uint32_t>(object->mClassIndex + 1) << 16 | static_cast<uint32_t>(index);
-}
-
-cStateGraphObject* ResolveStateGraphReference(const cStateGraphObjectFactory& factory, uint32_t reference,
-                                              int32_t category) {
-    if (reference == 0) return nullptr;
-    cStateGraphObject* object =
-        factory.GetClassObject(static_cast<int32_t>(reference >> 16) - 1, static_cast<int32_t>(reference & 0xffffu));
-    return object != nullptr && object->GetCategory() == category ? object : nullptr;
 }

@@ -5,36 +5,13 @@
 
 #include <cstdint>
 
-#include "source/common/animation/animstatenames.h"
+#include "source/common/animation/animstateworkspace.h"
 
-class cStateGraphObject;
-class cStateGraphObjectFactory;
-
-// One workspace as the wire carries it; references are load-order indices of the state graph
-// (GetStateGraphReference), 0 for none.
-struct tWireWorkspace {
-    static constexpr int32_t MAX_LAYERS = 4;
-    static constexpr int32_t MAX_POSE_WARPERS = 4;
-    struct tLayer {
-        float mWeight = 0.0f;
-        float mHeading = 0.0f;  // radians
-        uint32_t mAnimRef = 0;
-    };
-
-    float mTime = 0.0f;
-    int32_t mState = ANIMSTATE_MAX;
-    float mBlendWeight = 0.0f;
-    int32_t mLayerCount = 0;
-    tLayer mLayers[MAX_LAYERS];
-    int32_t mPoseWarperCount = 0;
-    uint32_t mPoseWarpers[MAX_POSE_WARPERS] = {};
-};
-
-// Both workspaces of a controller, slot 0 then slot 1.
+// Both workspaces of a controller, slot 0 then slot 1, as their snapshots.
 struct tWireSnapshot {
     static constexpr int32_t MAX_BYTES =
-        4 + 2 * (12 + tWireWorkspace::MAX_LAYERS * 8 + tWireWorkspace::MAX_POSE_WARPERS * 4);
-    tWireWorkspace mWorkspaces[2];
+        4 + 2 * (12 + cAnimStateWorkspace::MAX_LAYERS * 8 + MAX_WORKSPACE_POSE_WARPERS * 4);
+    tAnimWorkspaceSnapshot mWorkspaces[2];
 };
 
 // The packed header word: weight in bits 0-15, layers 16-18, references 19-21, pose block 22.
@@ -51,13 +28,8 @@ float DecodeSnapshotHeading(uint32_t code);
 // Writes the snapshot; the bytes written (at most MAX_BYTES), -1 when the buffer is too small. A
 // workspace without layers is marked absent and writes nothing more.
 int32_t EncodeSnapshot(const tWireSnapshot& snapshot, uint8_t* buffer, int32_t capacity);
-// Reads a peer's snapshot. False, with a log line naming what was wrong and *snapshot untouched,
+// Reads a peer's snapshot. An absent workspace reads as no layers, weight 0, no pose-warper references
+// and a cleared pose summary. False, with a log line naming what was wrong and *snapshot untouched,
 // for a record that is cut short, names a state outside 0 to 891, more layers than layerCapacity,
 // more than four pose-warper references, a time that is not a number in 0 to 1, or a pose block.
 bool DecodeSnapshot(const uint8_t* data, int32_t size, int32_t layerCapacity, tWireSnapshot* snapshot);
-
-// The load-order reference of a state-graph object (its class and its place in the class's array),
-// 0 for none; and the object a reference names when it is of that category, else null.
-uint32_t GetStateGraphReference(const cStateGraphObjectFactory& factory, const cStateGraphObject* object);
-cStateGraphObject* ResolveStateGraphReference(const cStateGraphObjectFactory& factory, uint32_t reference,
-                                              int32_t category);

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "library/renderlib/common/animdecompressionbuffer.h"
+#include "library/systemlib/common/bytestream.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
 #include "source/common/animation/animationmanager.h"
@@ -22,127 +23,77 @@ constexpr float START_EPSILON = 1e-20f;
 // Start frames count at 30 frames a second.
 constexpr float FRAME_SECONDS = 0.033333335f;
 
-cAnimState* StateOf(const cStateGraphObject* node) {
-    return node != nullptr && node->GetCategory() == CATEGORY_ANIMSTATE
-               ? static_cast<cAnimState*>(const_cast<cStateGraphObject*>(node))
-               : nullptr;
-}
-
 cAnimState* StateNode(int32_t state) {
     cAnimationManager* manager = cAnimationManager::Instance();
-    return manager != nullptr ? StateOf(manager->GetStateNode(state)) : nullptr;
+    cStateGraphObject* node = manager != nullptr ? manager->GetStateNode(state) : nullptr;
+    return node != nullptr && node->GetCategory() == CATEGORY_ANIMSTATE ? static_cast<cAnimState*>(node) : nullptr;
 }
 
-bool HasLayers(const tAnimWorkspace& workspace) { return workspace.mLayerCount > 0; }
-
-void ResetWorkspace(tAnimWorkspace& workspace) {
-    workspace.mState = ANIMSTATE_MAX;
-    workspace.mLayerCount = 0;
-    for (tAnimLayer& layer : workspace.mLayers) layer = tAnimLayer{};
-    workspace.mTime = workspace.mPreviousTime = 0.0f;
-    workspace.mBlendWeight = 1.0f;
-    workspace.mProgress = 0.0f;
-}
-
-// Layers counted but not yet realised are realised first, so that lengths and events are there.
-void EnsureLayers(tAnimWorkspace& workspace) {
-    if (HasLayers(workspace) && workspace.mLayers[0].mAnimRef == nullptr) workspace.RebuildLayers();
-}
-
-void AdvanceWorkspace(tAnimWorkspace& workspace, float elapsed) {
-    workspace.mPreviousTime = workspace.mTime;
-    EnsureLayers(workspace);
-    float frames = 0.0f, rate = 0.0f;
-    for (int32_t i = 0; i < workspace.mLayerCount && i < tAnimWorkspace::MAX_LAYERS; ++i) {
-        const tAnimLayer& layer = workspace.mLayers[i];
-        frames += layer.mWeight * workspace.GetLayerLength(i);
-        rate += layer.mWeight * (layer.mAnimRef != nullptr ? layer.mAnimRef->mDataRate : 0.0f);
-    }
-    if (frames > 0.0f && rate > 0.0f) workspace.mTime += elapsed * rate / frames;
-}
-
-float LayerLength(const tAnimWorkspace& workspace) { return workspace.GetLayerLength(0); }
-
-float DataRate(const tAnimWorkspace& workspace) {
-    const cAnimRef* ref = HasLayers(workspace) ? workspace.mLayers[0].mAnimRef : nullptr;
-    return ref != nullptr ? ref->mDataRate : 0.0f;
-}
+// Pose-warper lists hold four; a state and its extra warpers may offer more.
+constexpr int32_t POSE_WARPER_CAPACITY = MAX_WORKSPACE_POSE_WARPERS;
 
 }  // namespace
 
 void cAnimRequest::Init() { *this = cAnimRequest{}; }
 
-tAnimControllerSetup tAnimControllerSetup::ForActor(cGameActor* actor, int32_t index, int32_t buildKind) {
-    tAnimControllerSetup setup;
-    setup.mActor = actor;
+tAnimStateControllerDesc MakeActorControllerDesc(cGameActor* actor, int32_t index, int32_t buildKind) {
+    tAnimStateControllerDesc desc;
+    desc.mActor = actor;
     if (index == 3) {
         // The main rig, the actor skeleton, then the hand and facial rigs.
-        static constexpr int32_t MAIN_BANK_SETS[NUM_CHANNELS] = {1, 0, 4, 3};
-        for (int32_t channel = 0; channel < NUM_CHANNELS; ++channel) {
-            setup.mChannels[channel].mPresent = true;
-            setup.mChannels[channel].mBankSet = MAIN_BANK_SETS[channel];
+        static constexpr int32_t MAIN_BANK_SETS[NUM_POSE_CHANNELS] = {1, 0, 4, 3};
+        for (int32_t channel = 0; channel < NUM_POSE_CHANNELS; ++channel) {
+            desc.mChannels[channel].mPresent = true;
+            desc.mChannels[channel].mBankSet = MAIN_BANK_SETS[channel];
         }
-        setup.mPoseWarpers = true;
-        setup.mLayerCount = buildKind == 1 ? 4 : 2;
-        return setup;
+        desc.mPoseWarpers = true;
+        desc.mLayers = buildKind == 1 ? 4 : 2;
+        return desc;
     }
-    // Upper body, facial and hand controllers play channel 2 only, over their own rig's bank set.
+    // Upper body, facial and hand controllers play the body channel only, over their own rig's bank set.
     static constexpr int32_t RIG_BANK_SETS[3] = {2, 3, 4};
-    setup.mChannels[1].mPresent = true;
-    setup.mChannels[1].mBankSet = RIG_BANK_SETS[index >= 0 && index < 3 ? index : 0];
-    setup.mPoseWarpers = index == 0;
-    return setup;
+    desc.mChannels[POSE_CHANNEL_BODY].mPresent = true;
+    desc.mChannels[POSE_CHANNEL_BODY].mBankSet = RIG_BANK_SETS[index >= 0 && index < 3 ? index : 0];
+    desc.mPoseWarpers = index == 0;
+    return desc;
 }
 
-cAnimStateController::cAnimStateController(const tAnimControllerSetup& setup)
-    : mActor(setup.mActor),
-      mMain(setup.mChannels[0].mPresent),
-      mPoseWarpers(setup.mPoseWarpers),
-      mLayerCapacity(std::clamp(setup.mLayerCount, 0, tAnimWorkspace::MAX_LAYERS)) {
-    for (int32_t channel = 0; channel < tAnimControllerSetup::NUM_CHANNELS; ++channel)
-        mBankSets[channel] = setup.mChannels[channel].mBankSet;
-    std::copy(std::begin(setup.mRemaps), std::end(setup.mRemaps), mRemaps);
+cAnimStateController::cAnimStateController(const tAnimStateControllerDesc& desc)
+    : mActor(desc.mActor),
+      mMain(desc.mChannels[POSE_CHANNEL_ROOT].mPresent),
+      mPoseWarpers(desc.mPoseWarpers),
+      mLayerCapacity(std::clamp(desc.mLayers, 0, cAnimStateWorkspace::MAX_LAYERS)) {
+    for (int32_t channel = 0; channel < NUM_POSE_CHANNELS; ++channel)
+        mBankSets[channel] = desc.mChannels[channel].mPresent ? desc.mChannels[channel].mBankSet : NO_BANK_SET;
+    std::copy(std::begin(desc.mRemaps), std::end(desc.mRemaps), mRemaps);
     if (gCurrentWorkspacePool != nullptr) {
         mWorkspaces = gCurrentWorkspacePool->Take(NUM_WORKSPACES);
         // The actors of a level must fit the pool the actor manager sized for them.
         if (mWorkspaces == nullptr) dbAssert(0 && "No more slot to allocate! Increase the max count!");
     }
     if (mWorkspaces == nullptr) {
-        mWorkspaces = new (MAP_ANIMATION_CORE, 0, MEM_PERM) tAnimWorkspace[NUM_WORKSPACES];
+        mWorkspaces = new (MAP_ANIMATION_CORE, 0, MEM_PERM) cAnimStateWorkspace[NUM_WORKSPACES];
         mWorkspacesFromHeap = mWorkspaces != nullptr;
     }
     if (mWorkspaces != nullptr) {
-        for (int32_t i = 0; i < NUM_WORKSPACES; ++i) {
-            tAnimWorkspace& workspace = mWorkspaces[i];
-            workspace = tAnimWorkspace{};
-            workspace.mPoseLink = gCurrentPoseLinkPool ? gCurrentPoseLinkPool->Take(1) : nullptr;
-            if (!workspace.mPoseLink) {
-                workspace.mPoseLink = new (MAP_ANIMATION_CORE, 0, MEM_PERM) tPoseLink;
-                workspace.mPoseLinkFromHeap = true;
-            }
-            workspace.mActor = mActor;
-            workspace.mController = this;
-        }
+        // Taken in the order local 0, remote 0, local 1, remote 1.
         for (int32_t slot = 0; slot < NUM_SLOTS; ++slot) {
             mLocal[slot] = &mWorkspaces[2 * slot];
             mRemote[slot] = &mWorkspaces[2 * slot + 1];
         }
+        for (int32_t i = 0; i < NUM_WORKSPACES; ++i) mWorkspaces[i].Init(desc, this);
     }
     Reset(true);
 }
 
 cAnimStateController::~cAnimStateController() {
-    if (!mWorkspaces) return;
-    for (int32_t i = 0; i < NUM_WORKSPACES; ++i) {
-        if (mWorkspaces[i].mPoseLinkFromHeap) delete mWorkspaces[i].mPoseLink;
-    }
     if (mWorkspacesFromHeap) delete[] mWorkspaces;
 }
 
 void cAnimStateController::Reset(bool resetRemoteControlRequest) {
     mSlotNodes[0] = mSlotNodes[1] = nullptr;
     if (mWorkspaces != nullptr)
-        for (int32_t i = 0; i < NUM_WORKSPACES; ++i) ResetWorkspace(mWorkspaces[i]);
+        for (int32_t i = 0; i < NUM_WORKSPACES; ++i) mWorkspaces[i].Reset();
     mCurrentState = mDesiredState = ANIMSTATE_MAX;
     mActiveIndex = 0;
     mBlender = nullptr;
@@ -176,12 +127,18 @@ void cAnimStateController::ForceStateAtFrame(int32_t state, float startFrame) {
 void cAnimStateController::SetStateImmediate(int32_t state, const cAnimRef* animRef) {
     mCurrentState = mDesiredState = state;
     if (mWorkspaces == nullptr) return;
-    tAnimWorkspace& workspace = *GetCurrentWorkspace();
+    cAnimStateWorkspace& workspace = *GetCurrentWorkspace();
     workspace.mState = state;
-    mSlotNodes[(mActiveIndex + 1) & 1] = StateNode(state);
+    workspace.mStateNode = mSlotNodes[(mActiveIndex + 1) & 1] = StateNode(state);
     const tAnimLayerRequest request{1.0f, animRef};
     workspace.SetLayerRequests(1, &request);
     workspace.mBlendWeight = 1.0f;
+}
+
+void cAnimStateController::RebindModels(int32_t skeletonKind, const cModel* const models[NUM_POSE_CHANNELS]) {
+    if (mWorkspaces != nullptr)
+        for (int32_t i = 0; i < NUM_WORKSPACES; ++i) mWorkspaces[i].RebindModels(skeletonKind, models);
+    Reset(true);
 }
 
 float cAnimStateController::GetActorClock() const {
@@ -214,8 +171,8 @@ bool cAnimStateController::TryTransition() {
         else if (mDesiredState == mCurrentState)
             return false;
     }
-    tAnimWorkspace* current = GetCurrentWorkspace();
-    tAnimWorkspace* outgoing = GetPreviousWorkspace();
+    cAnimStateWorkspace* current = GetCurrentWorkspace();
+    cAnimStateWorkspace* outgoing = GetPreviousWorkspace();
     const tTransitionerList candidates = mCurrentState == ANIMSTATE_MAX
                                              ? tTransitionerList{{manager->GetDefaultTransitioner()}, 1}
                                              : manager->GetTransitioners(mCurrentState, next);
@@ -226,26 +183,26 @@ bool cAnimStateController::TryTransition() {
 
     const bool changed = next != mCurrentState;
     const int32_t slot = mActiveIndex & 1;
-    if (cAnimState* leaving = StateOf(mSlotNodes[slot])) leaving->Exit(mActor, outgoing, changed);
+    if (cAnimState* leaving = mSlotNodes[slot]) leaving->Exit(mActor, outgoing, changed);
     cAnimState* entering = StateNode(next);
     mSlotNodes[slot] = entering;
-    const uint8_t marker = static_cast<uint8_t>(current->mMarker);
-    ResetWorkspace(*outgoing);
-    outgoing->mMarker = marker;
+    outgoing->Reset();
+    outgoing->mMarker = current->mMarker;
     if (entering != nullptr) {
         outgoing->mState = next;
+        outgoing->mStateNode = entering;
+        outgoing->mStartTime = GetActorClock();
         outgoing->mBlendWeight = 0.0f;
-        mSlotStartTimes[slot] = GetActorClock();
         if (mStartTime > START_EPSILON) {
             outgoing->SetTime(mStartTime);
             mStartTime = 0.0f;
             entering->Enter(mActor, outgoing, changed);
         } else if (mStartFrame > START_EPSILON) {
             entering->Enter(mActor, outgoing, changed);
-            EnsureLayers(*outgoing);
-            const float length = LayerLength(*outgoing);
+            outgoing->RebuildIfNeeded();
+            const float length = outgoing->GetLayerLength(0);
             // A missing animation has no length: it starts at its beginning.
-            const float start = length > 0.0f ? mStartFrame * (DataRate(*outgoing) * FRAME_SECONDS) / length : 0.0f;
+            const float start = length > 0.0f ? mStartFrame * (outgoing->GetDataRate() * FRAME_SECONDS) / length : 0.0f;
             outgoing->SetTime(start);
             mStartFrame = 0.0f;
             entering->Enter(mActor, outgoing, changed);
@@ -255,9 +212,11 @@ bool cAnimStateController::TryTransition() {
     }
     mActiveIndex = (mActiveIndex + 1) & 1;
     chosen->SetDestinationTime(current, outgoing);
+    outgoing->ApplyTime();
     if (mBlender != nullptr) mBlender->EndBlend(mActor);
     cAnimStateBlender* blender = nullptr;
-    if (entering != nullptr && entering->IsRemoteControlState()) blender = entering->GetPartnerBlender(current, outgoing);
+    if (entering != nullptr && entering->IsRemoteControlState())
+        blender = entering->GetPartnerBlender(current, outgoing);
     if (blender == nullptr) blender = manager->FindBlender(mCurrentState, next);
     mBlender = blender;
     if (mBlender != nullptr) mBlender->Prepare(mActor, mBlendSettings);
@@ -268,32 +227,42 @@ bool cAnimStateController::TryTransition() {
 
 void cAnimStateController::UpdateBlend() {
     if (mBlender == nullptr) return;
-    tAnimWorkspace* current = GetCurrentWorkspace();
-    tAnimWorkspace* outgoing = GetPreviousWorkspace();
-    const float elapsed = GetActorClock() - mSlotStartTimes[(mActiveIndex + 1) & 1];
+    cAnimStateWorkspace* current = GetCurrentWorkspace();
+    cAnimStateWorkspace* outgoing = GetPreviousWorkspace();
+    const float elapsed = GetActorClock() - current->mStartTime;
     if (!mBlender->Blend(elapsed, outgoing, current, mBlendSettings)) return;
     mBlender->EndBlend(mActor);
     mBlender = nullptr;
     const int32_t slot = mActiveIndex & 1;
-    if (cAnimState* leaving = StateOf(mSlotNodes[slot]))
-        leaving->Exit(mActor, outgoing, mCurrentState != mDesiredState);
-    ResetWorkspace(*outgoing);
+    if (cAnimState* leaving = mSlotNodes[slot]) leaving->Exit(mActor, outgoing, mCurrentState != mDesiredState);
+    outgoing->Reset();
     mSlotNodes[slot] = nullptr;
 }
 
 void cAnimStateController::CollectActiveEvents() {
     mActiveEvents.Clear();
+    for (int32_t slot = 0; slot < NUM_SLOTS; ++slot)
+        if (mSlotNodes[slot] != nullptr && !mLocal[slot]->CollectActiveEvents(mActiveEvents)) return;
+}
+
+void cAnimStateController::FillPoseWarpers() {
     for (int32_t slot = 0; slot < NUM_SLOTS; ++slot) {
-        if (mSlotNodes[slot] == nullptr) continue;
-        const tAnimWorkspace& workspace = *mLocal[slot];
-        for (int32_t i = 0; i < workspace.mLayerCount && i < tAnimWorkspace::MAX_LAYERS; ++i) {
-            const cAnimRef* ref = workspace.mLayers[i].mAnimRef;
-            if (ref == nullptr) continue;
-            const float length = workspace.GetLayerLength(i);
-            if (!mActiveEvents.AddActiveEvents(*ref, &workspace, workspace.mPreviousTime * length,
-                                               workspace.mTime * length, length))
-                return;
+        cAnimStateWorkspace& workspace = *mLocal[slot];
+        workspace.mPoseWarperCount = 0;
+        cAnimState* state = mSlotNodes[slot];
+        if (state == nullptr) continue;
+        const int32_t extra = state->GetExtraPoseWarperCount(mActor, &workspace);
+        const int32_t offered = state->mPoseWarpers.mCount + (extra > 0 ? extra : 0);
+        for (int32_t i = 0; i < offered && workspace.mPoseWarperCount < POSE_WARPER_CAPACITY; ++i) {
+            cAnimWarper* warper = i < state->mPoseWarpers.mCount
+                                      ? state->mPoseWarpers.mWarpers[i]
+                                      : state->GetExtraPoseWarper(mActor, &workspace, i - state->mPoseWarpers.mCount);
+            if (warper != nullptr) workspace.mPoseWarpers[workspace.mPoseWarperCount++] = warper;
         }
+        // The list never grows past its four entries; what a state offers beyond them does not run.
+        if (offered > POSE_WARPER_CAPACITY)
+            dbLog("[ANIM] State %d offers %d pose warpers; the first %d run\n", state->GetStateId(), offered,
+                  POSE_WARPER_CAPACITY);
     }
 }
 
@@ -302,18 +271,24 @@ void cAnimStateController::Update(float elapsed) {
     gAnimSkeletonMismatch = 0;
     TryTransition();
     for (int32_t slot = 0; slot < NUM_SLOTS; ++slot)
-        if (cAnimState* state = StateOf(mSlotNodes[slot])) state->Update(mActor, mLocal[slot]);
+        if (cAnimState* state = mSlotNodes[slot]) state->Update(mActor, mLocal[slot]);
+    // The scene's replay recorder and the states' time warpers join here once they are built.
     for (int32_t slot = 0; slot < NUM_SLOTS; ++slot)
-        if (mSlotNodes[slot] != nullptr) AdvanceWorkspace(*mLocal[slot], elapsed);
+        if (mSlotNodes[slot] != nullptr) mLocal[slot]->Advance(elapsed);
     for (int32_t slot = 0; slot < NUM_SLOTS; ++slot) {
-        tAnimWorkspace& workspace = *mLocal[slot];
-        if (mSlotNodes[slot] == nullptr || !HasLayers(workspace)) continue;
-        EnsureLayers(workspace);
+        cAnimStateWorkspace& workspace = *mLocal[slot];
+        if (mSlotNodes[slot] == nullptr || !workspace.HasLayers()) continue;
+        workspace.RebuildIfNeeded();
         if (workspace.mTime < 1.0f) continue;
         const cAnimRef* first = workspace.mLayers[0].mAnimRef;
         workspace.mTime = first != nullptr && first->IsLooping() ? workspace.mTime - std::floor(workspace.mTime) : 1.0f;
     }
     UpdateBlend();
+    for (int32_t slot = 0; slot < NUM_SLOTS; ++slot)
+        if (mSlotNodes[slot] != nullptr) mLocal[slot]->ExtractRootMotion(false);
+    FillPoseWarpers();
+    // The root-pose blend, the actor's per-frame hook and the position warpers of the main controller
+    // join here with the actor's own animation update.
     CollectActiveEvents();
     CallEventFocus(mPreviousEvents, mActiveEvents, mActor);
     mPreviousEvents = mActiveEvents;
@@ -330,75 +305,51 @@ float cAnimStateController::GetPreviousNormalizedTime() const {
 }
 
 float cAnimStateController::GetCurrentLength() const {
-    return mWorkspaces != nullptr ? LayerLength(*GetCurrentWorkspace()) : 0.0f;
+    return mWorkspaces != nullptr ? GetCurrentWorkspace()->GetLayerLength(0) : 0.0f;
 }
 
 int32_t cAnimStateController::GetBankSet(int32_t channel) const {
-    return channel >= 1 && channel <= tAnimControllerSetup::NUM_CHANNELS ? mBankSets[channel - 1]
-                                                                          : tAnimControllerSetup::NO_BANK_SET;
+    return channel >= 0 && channel < NUM_POSE_CHANNELS ? mBankSets[channel] : NO_BANK_SET;
 }
 
 // ---- Co-op snapshots ----
 
-void cAnimStateController::TakeWireSnapshot(tWireSnapshot* snapshot) const {
+void cAnimStateController::TakeSnapshots(tWireSnapshot* snapshot) {
     *snapshot = tWireSnapshot{};
-    const cAnimationManager* manager = cAnimationManager::Instance();
-    if (mWorkspaces == nullptr || manager == nullptr) return;
-    for (int32_t slot = 0; slot < NUM_SLOTS; ++slot) {
-        const tAnimWorkspace& workspace = *mLocal[slot];
-        tWireWorkspace& wire = snapshot->mWorkspaces[slot];
-        wire.mTime = workspace.mTime;
-        wire.mState = workspace.mState;
-        wire.mBlendWeight = workspace.mBlendWeight;
-        wire.mLayerCount = std::clamp(workspace.mLayerCount, 0, tWireWorkspace::MAX_LAYERS);
-        for (int32_t i = 0; i < wire.mLayerCount; ++i) {
-            // Local snapshots carry no heading offset.
-            wire.mLayers[i] = {workspace.mLayerRequests[i].mWeight, 0.0f,
-                               GetStateGraphReference(*manager, workspace.mLayerRequests[i].mAnimRef)};
-        }
-    }
+    if (mWorkspaces == nullptr) return;
+    FillPoseWarpers();
+    for (int32_t slot = 0; slot < NUM_SLOTS; ++slot) mLocal[slot]->TakeSnapshot(&snapshot->mWorkspaces[slot]);
 }
 
-void cAnimStateController::ApplyWireSnapshot(const tWireSnapshot& snapshot) {
-    const cAnimationManager* manager = cAnimationManager::Instance();
-    if (mWorkspaces == nullptr || manager == nullptr) return;
+void cAnimStateController::ApplySnapshots(const tWireSnapshot& snapshot) {
+    if (mWorkspaces == nullptr) return;
     for (int32_t slot = 0; slot < NUM_SLOTS; ++slot) {
-        const tWireWorkspace& wire = snapshot.mWorkspaces[slot];
-        tAnimWorkspace& workspace = *mRemote[slot];
-        workspace.SetTime(wire.mTime);
-        workspace.mState = wire.mState;
-        workspace.mBlendWeight = wire.mBlendWeight;
-        // A reference that names no animation of the loaded graph leaves its layer out.
-        tAnimLayerRequest requests[tAnimWorkspace::MAX_LAYERS];
-        int32_t count = 0;
-        for (int32_t i = 0; i < wire.mLayerCount && i < mLayerCapacity; ++i) {
-            const auto* ref = static_cast<const cAnimRef*>(
-                ResolveStateGraphReference(*manager, wire.mLayers[i].mAnimRef, CATEGORY_ANIMREF));
-            if (ref != nullptr) requests[count++] = {wire.mLayers[i].mWeight, ref};
-        }
-        workspace.SetLayerRequests(count, requests);
-        workspace.mMarker = 0;
+        tAnimWorkspaceSnapshot played = snapshot.mWorkspaces[slot];
+        // The stream does not carry the marker.
+        played.mMarker = 0;
+        mRemote[slot]->ApplySnapshot(played);
     }
 }
 
 int32_t cAnimStateController::WriteSnapshot(uint8_t* buffer, int32_t capacity) {
     tWireSnapshot snapshot;
-    TakeWireSnapshot(&snapshot);
+    TakeSnapshots(&snapshot);
     return EncodeSnapshot(snapshot, buffer, capacity);
 }
 
 namespace {
 
-bool SameLayers(const tWireWorkspace& a, const tWireWorkspace& b) {
+bool SameLayers(const tAnimWorkspaceSnapshot& a, const tAnimWorkspaceSnapshot& b) {
     if (a.mLayerCount != b.mLayerCount) return false;
     for (int32_t i = 0; i < a.mLayerCount; ++i)
         if (a.mLayers[i].mAnimRef != b.mLayers[i].mAnimRef) return false;
     return true;
 }
 
-tWireWorkspace Interpolate(const tWireWorkspace& previous, const tWireWorkspace& next, float blend) {
+tAnimWorkspaceSnapshot Interpolate(const tAnimWorkspaceSnapshot& previous, const tAnimWorkspaceSnapshot& next,
+                                   float blend) {
     if (!SameLayers(previous, next)) return previous;
-    tWireWorkspace result = previous;
+    tAnimWorkspaceSnapshot result = previous;
     const auto lerp = [blend](float a, float b) { return a + (b - a) * blend; };
     result.mBlendWeight = lerp(previous.mBlendWeight, next.mBlendWeight);
     for (int32_t i = 0; i < result.mLayerCount; ++i)
@@ -421,8 +372,8 @@ bool cAnimStateController::ReadSnapshots(const uint8_t* previous, int32_t previo
     const float t = std::isfinite(blend) ? std::clamp(blend, 0.0f, 1.0f) : 0.0f;
     tWireSnapshot result;
     for (int32_t slot = 0; slot < NUM_SLOTS; ++slot) {
-        tWireWorkspace& a = from.mWorkspaces[slot];
-        tWireWorkspace& b = to.mWorkspaces[slot];
+        tAnimWorkspaceSnapshot& a = from.mWorkspaces[slot];
+        tAnimWorkspaceSnapshot& b = to.mWorkspaces[slot];
         if (a.mLayerCount > 0 && b.mLayerCount == 0) {
             b = a;
             b.mTime = 0.0f;
@@ -432,20 +383,56 @@ bool cAnimStateController::ReadSnapshots(const uint8_t* previous, int32_t previo
         }
         result.mWorkspaces[slot] = Interpolate(a, b, t);
     }
-    ApplyWireSnapshot(result);
+    ApplySnapshots(result);
     return true;
 }
 
 void cAnimStateController::MirrorLocalToRemote() {
     tWireSnapshot snapshot;
-    TakeWireSnapshot(&snapshot);
-    ApplyWireSnapshot(snapshot);
+    TakeSnapshots(&snapshot);
+    ApplySnapshots(snapshot);
 }
 
 float GetAnimTimeLeft(const cAnimStateController* controller) {
-    const tAnimWorkspace* workspace = controller != nullptr ? controller->GetCurrentWorkspace() : nullptr;
+    const cAnimStateWorkspace* workspace = controller != nullptr ? controller->GetCurrentWorkspace() : nullptr;
     if (workspace == nullptr) return 0.0f;
-    const float rate = DataRate(*workspace);
+    const float rate = workspace->GetDataRate();
     if (!(rate > 0.0f)) return 0.0f;
-    return LayerLength(*workspace) / rate * (1.0f - std::clamp(workspace->mTime, 0.0f, 1.0f));
+    return workspace->GetLayerLength(0) / rate * (1.0f - std::clamp(workspace->mTime, 0.0f, 1.0f));
+}
+
+// ---- Replays ----
+
+namespace {
+
+// The bytes of one controller's replay part, as the writer makes them.
+uint32_t ReplaySnapshotBytes() {
+    static const uint32_t bytes = [] {
+        cByteStreamWriter writer;
+        if (!writer.Create(1, 1024)) return 0u;
+        for (int32_t slot = 0; slot < cAnimStateController::NUM_SLOTS; ++slot) tAnimWorkspaceSnapshot{}.Write(writer);
+        return static_cast<uint32_t>(writer.GetDataSize());
+    }();
+    return bytes;
+}
+
+}  // namespace
+
+bool cAnimStateController::WriteReplaySnapshots(cReplayPacket& packet) {
+    tWireSnapshot snapshots;
+    TakeSnapshots(&snapshots);
+    cByteStreamWriter writer;
+    if (!writer.Create(1, static_cast<int32_t>(ReplaySnapshotBytes()))) return false;
+    for (const tAnimWorkspaceSnapshot& snapshot : snapshots.mWorkspaces) snapshot.Write(writer);
+    return !writer.HasError() && packet.Write(writer.GetData(), static_cast<uint32_t>(writer.GetDataSize()));
+}
+
+bool cAnimStateController::SkipReplaySnapshots(cReplayPacket& packet) {
+    uint8_t scratch[64];
+    for (uint32_t left = ReplaySnapshotBytes(); left > 0;) {
+        const uint32_t step = left < sizeof(scratch) ? left : static_cast<uint32_t>(sizeof(scratch));
+        if (!packet.Read(scratch, step)) return false;
+        left -= step;
+    }
+    return true;
 }

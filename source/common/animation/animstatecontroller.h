@@ -12,8 +12,10 @@
 #include "source/common/animation/events/animevent.h"
 
 class cAnimationPoseBuffer;
+class cAnimState;
 class cAnimStateBlender;
 class cBoneRemap;
+class cModel;
 class cReplayPacket;
 class cStateGraphObject;
 
@@ -35,43 +37,18 @@ struct cAnimRequest {
     uint8_t mFlags[7] = {};
 };
 
-// How the actor builds one of its controllers: per pose channel (1 to 4) whether it has it, the bank
-// set its animations come from (5 for none) and the joints of the rig it plays.
-struct tAnimControllerSetup {
-    static constexpr int32_t NUM_CHANNELS = 4;
-    static constexpr int32_t NO_BANK_SET = 5;
-    struct tChannel {
-        bool mPresent = false;
-        int32_t mBankSet = NO_BANK_SET;
-        const void* mPoserParameter = nullptr;
-        int32_t mJointCount = 0;
-    };
-
-    cGameActor* mActor = nullptr;
-    tChannel mChannels[NUM_CHANNELS];
-    bool mExtraPose = false;
-    int32_t mUnused = NO_BANK_SET;
-    cAnimationPoseBuffer* mPoseBuffer = nullptr;
-    // Blend and output remaps of channels 2, 3 and 4, in pairs.
-    cBoneRemap* mRemaps[6] = {};
-    bool mPoseWarpers = false;
-    int32_t mLayerCount = 2;
-
-    // The setup of controller index (0 upper body, 1 facial, 2 hand, 3 main) of an actor; the main
-    // controller has four layers for actors built with kind 1.
-    static tAnimControllerSetup ForActor(cGameActor* actor, int32_t index, int32_t buildKind);
-};
+// The description of controller index (0 upper body, 1 facial, 2 hand, 3 main) of an actor; the main
+// controller has four layers for actors built with kind 1.
+tAnimStateControllerDesc MakeActorControllerDesc(cGameActor* actor, int32_t index, int32_t buildKind);
 
 class cAnimStateController {
 public:
     static constexpr int32_t NUM_WORKSPACES = 4;
     static constexpr int32_t NUM_SLOTS = 2;
     static constexpr int32_t MAX_ACTIVE_EVENTS = cActiveAnimEventList::CAPACITY;
-    // What one controller writes into an actor's replay record: its two local workspaces.
-    static constexpr uint32_t REPLAY_WORKSPACE_BYTES = 168;
 
-    explicit cAnimStateController(const tAnimControllerSetup& setup);
-    cAnimStateController() : cAnimStateController(tAnimControllerSetup{}) {}
+    explicit cAnimStateController(const tAnimStateControllerDesc& desc);
+    cAnimStateController() : cAnimStateController(tAnimStateControllerDesc{}) {}
     virtual ~cAnimStateController();
     cAnimStateController(const cAnimStateController&) = delete;
     cAnimStateController& operator=(const cAnimStateController&) = delete;
@@ -83,6 +60,9 @@ public:
     void SetStateImmediate(int32_t state, const cAnimRef* animRef);
     void Update(float elapsed);
     bool HasTransitionFor(int32_t key);
+    // The posers of every workspace play the models of their channels (one per pose channel); then
+    // Reset.
+    void RebindModels(int32_t skeletonKind, const cModel* const models[NUM_POSE_CHANNELS]);
 
     // The pending-input counters the actor manager clears each frame.
     void ClearInputs() { mPendingInputs[0] = mPendingInputs[1] = 0; }
@@ -92,25 +72,27 @@ public:
 
     // The current workspace is the local one at the other index than the active one, which holds
     // the workspace being blended out.
-    tAnimWorkspace* GetCurrentWorkspace() { return mLocal[(mActiveIndex + 1) & 1]; }
-    const tAnimWorkspace* GetCurrentWorkspace() const { return mLocal[(mActiveIndex + 1) & 1]; }
-    tAnimWorkspace* GetPreviousWorkspace() { return mLocal[mActiveIndex & 1]; }
-    tAnimWorkspace* GetLocalWorkspace(int32_t slot) { return mLocal[slot & 1]; }
-    tAnimWorkspace* GetRemoteWorkspace(int32_t slot) { return mRemote[slot & 1]; }
+    cAnimStateWorkspace* GetCurrentWorkspace() { return mLocal[(mActiveIndex + 1) & 1]; }
+    const cAnimStateWorkspace* GetCurrentWorkspace() const { return mLocal[(mActiveIndex + 1) & 1]; }
+    cAnimStateWorkspace* GetPreviousWorkspace() { return mLocal[mActiveIndex & 1]; }
+    cAnimStateWorkspace* GetLocalWorkspace(int32_t slot) { return mLocal[slot & 1]; }
+    cAnimStateWorkspace* GetRemoteWorkspace(int32_t slot) { return mRemote[slot & 1]; }
     // The workspaces in the order they were taken: local 0, remote 0, local 1, remote 1; null outside.
-    tAnimWorkspace* GetWorkspace(int32_t index) {
+    cAnimStateWorkspace* GetWorkspace(int32_t index) {
         return mWorkspaces != nullptr && index >= 0 && index < NUM_WORKSPACES ? &mWorkspaces[index] : nullptr;
     }
     // Makes the workspace of that slot the current one (the other the outgoing one).
     void SetCurrentWorkspace(int32_t slot) { mActiveIndex = (slot + 1) & 1; }
-    const cStateGraphObject* GetSlotNode(int32_t slot) const { return mSlotNodes[slot & 1]; }
+    const cAnimState* GetSlotNode(int32_t slot) const { return mSlotNodes[slot & 1]; }
 
     float GetNormalizedTime() const;
     float GetPreviousNormalizedTime() const;
     float GetCurrentLength() const;
     const cActiveAnimEventList& GetActiveEvents() const { return mActiveEvents; }
     bool IsMain() const { return mMain; }
+    // The bank set of a pose channel (0 root to 3 face); NO_BANK_SET outside.
     int32_t GetBankSet(int32_t channel) const;
+    int32_t GetLayerCapacity() const { return mLayerCapacity; }
     // Route steps taken since construction: transitions that entered a state.
     int32_t GetRouteStepCount() const { return mRouteSteps; }
 
@@ -133,33 +115,33 @@ private:
     bool TryTransition();
     void UpdateBlend();
     void CollectActiveEvents();
-    // The wire form of the local pair, and a wire pair applied to the remote one.
-    void TakeWireSnapshot(tWireSnapshot* snapshot) const;
-    void ApplyWireSnapshot(const tWireSnapshot& snapshot);
+    // The snapshots of the local pair, and a pair applied to the remote one.
+    void TakeSnapshots(tWireSnapshot* snapshot);
+    void ApplySnapshots(const tWireSnapshot& snapshot);
+    // Refills each busy workspace's pose-warper list from its state.
+    void FillPoseWarpers();
     float GetActorClock() const;
 
     cGameActor* mActor = nullptr;
     int32_t mActiveIndex = 0;
     bool mMain = false;
     bool mPoseWarpers = false;
-    int32_t mBankSets[tAnimControllerSetup::NUM_CHANNELS] = {};
+    int32_t mBankSets[NUM_POSE_CHANNELS] = {};
     int32_t mLayerCapacity = 2;
-    const cStateGraphObject* mSlotNodes[NUM_SLOTS] = {};
-    tAnimWorkspace* mLocal[NUM_SLOTS] = {};
+    cAnimState* mSlotNodes[NUM_SLOTS] = {};
+    cAnimStateWorkspace* mLocal[NUM_SLOTS] = {};
     cAnimStateBlender* mBlender = nullptr;
-    tAnimWorkspace* mRemote[NUM_SLOTS] = {};
-    cBoneRemap* mRemaps[6] = {};
+    cAnimStateWorkspace* mRemote[NUM_SLOTS] = {};
+    cBoneRemap* mRemaps[NUM_CONTROLLER_REMAPS] = {};
     cActiveAnimEventList mActiveEvents;
     cActiveAnimEventList mPreviousEvents;
     float mPreviousElapsed = 0.0f;
     float mStartTime = 0.0f;
     float mStartFrame = 0.0f;
-    tAnimWorkspace* mWorkspaces = nullptr;
+    cAnimStateWorkspace* mWorkspaces = nullptr;
     bool mWorkspacesFromHeap = false;
     int32_t mPendingInputs[2] = {};
     int32_t mRouteSteps = 0;
-    // The actor's clock when each slot's state was entered, which blends count from.
-    float mSlotStartTimes[NUM_SLOTS] = {};
 };
 
 // The time left in seconds of the controller's current animation.

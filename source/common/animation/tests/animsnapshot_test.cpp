@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "source/common/animation/animstates.h"
-#include "source/common/animation/tests/animationtesting.h"
+#include "library/systemlib/testing/testsupport.h"
 
 namespace {
 
@@ -32,13 +31,13 @@ void PutFloat(std::vector<uint8_t>& bytes, float value) {
 
 tWireSnapshot TwoLayersInSlotOne() {
     tWireSnapshot snapshot;
-    tWireWorkspace& workspace = snapshot.mWorkspaces[1];
+    tAnimWorkspaceSnapshot& workspace = snapshot.mWorkspaces[1];
     workspace.mTime = 0.25f;
     workspace.mState = 216;
     workspace.mBlendWeight = 0.5f;
     workspace.mLayerCount = 2;
-    workspace.mLayers[0] = {0.75f, 0.0f, 0x10005};
-    workspace.mLayers[1] = {1.5f, 1.0f, 0x20001};
+    workspace.mLayers[0] = {0.75f, 0x10005, 0.0f};
+    workspace.mLayers[1] = {1.5f, 0x20001, 1.0f};
     workspace.mPoseWarperCount = 1;
     workspace.mPoseWarpers[0] = 0x30002;
     return snapshot;
@@ -69,7 +68,7 @@ TEST(AnimSnapshotTest, ARecordReadsBackAsWritten) {
     ASSERT_TRUE(DecodeSnapshot(bytes, size, 2, &read));
     EXPECT_EQ(read.mWorkspaces[0].mLayerCount, 0);
     EXPECT_EQ(read.mWorkspaces[0].mBlendWeight, 0.0f);
-    const tWireWorkspace& workspace = read.mWorkspaces[1];
+    const tAnimWorkspaceSnapshot& workspace = read.mWorkspaces[1];
     EXPECT_EQ(workspace.mState, 216);
     EXPECT_NEAR(workspace.mBlendWeight, 0.5f, 1e-4f);
     ASSERT_EQ(workspace.mLayerCount, 2);
@@ -146,32 +145,6 @@ TEST(AnimSnapshotTest, BadPeerRecordsAreDroppedWithALog) {
         tWireSnapshot snapshot;
         EXPECT_TRUE(DecodeSnapshot(bytes.data(), static_cast<int32_t>(bytes.size()), 4, &snapshot));
     }
-}
-
-class AnimSnapshotReferences : public cAnimationManagerTest {};
-
-TEST_F(AnimSnapshotReferences, ReferencesNameTheSameObjectOfTheSameCategoryOnly) {
-    ASSERT_TRUE(
-        LoadGraph("cGenericAnimState 10 {\n"
-                  "  cAnimRef 1 { File = \"5\" }\n"
-                  "  cAnimRef 2 { File = \"6\" }\n"
-                  "}\n"));
-    const cStateGraphObject* state = mManager->GetStateNode(10);
-    ASSERT_NE(state, nullptr);
-    const cAnimRef* second = FindAnimRefById(state, 2);
-    ASSERT_NE(second, nullptr);
-    const uint32_t reference = GetStateGraphReference(*mManager, second);
-    EXPECT_NE(reference, 0u);
-    EXPECT_EQ(ResolveStateGraphReference(*mManager, reference, CATEGORY_ANIMREF), second);
-    EXPECT_EQ(ResolveStateGraphReference(*mManager, reference, CATEGORY_ANIMSTATE), nullptr);
-    EXPECT_EQ(ResolveStateGraphReference(*mManager, GetStateGraphReference(*mManager, state), CATEGORY_ANIMSTATE),
-              state);
-    // Unresolved: none, a place beyond the used ones, a class beyond the table, an object of no factory.
-    EXPECT_EQ(ResolveStateGraphReference(*mManager, 0, CATEGORY_ANIMREF), nullptr);
-    EXPECT_EQ(ResolveStateGraphReference(*mManager, reference + 5, CATEGORY_ANIMREF), nullptr);
-    EXPECT_EQ(ResolveStateGraphReference(*mManager, 0xffff0000u, CATEGORY_ANIMREF), nullptr);
-    cAnimRef loose;
-    EXPECT_EQ(GetStateGraphReference(*mManager, &loose), 0u);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ cGameActor::cGameActor(cScene* scene) : cSceneObject(scene, 2), mGameScene(scene
         // The build kind that gives the main controller four layers comes with the actor's own
         // creation; until then every actor is built with two.
         mControllers[i] = new (MAP_ANIMATION_CORE, 0, MEM_PERM)
-            cAnimStateController(tAnimControllerSetup::ForActor(this, i, 0));
+            cAnimStateController(MakeActorControllerDesc(this, i, 0));
     }
     mPoser = CreateAnimationPoser(nullptr);
     if (mPoser != nullptr) mPoser->AllocateJoints(JOINTS_PER_ACTOR, MEM_PERM);
