@@ -7,7 +7,9 @@
 #include <cstring>
 #include <new>
 
+#include "library/renderlib/common/animationposebuffer.h"
 #include "library/renderlib/common/animdecompressionbuffer.h"
+#include "library/renderlib/common/boneremap.h"
 #include "library/systemlib/common/bytestream.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
@@ -268,6 +270,7 @@ void cAnimStateController::FillPoseWarpers() {
 
 void cAnimStateController::Update(float elapsed) {
     if (mWorkspaces == nullptr) return;
+    ++mUpdates;
     gAnimSkeletonMismatch = 0;
     TryTransition();
     for (int32_t slot = 0; slot < NUM_SLOTS; ++slot)
@@ -435,4 +438,71 @@ bool cAnimStateController::SkipReplaySnapshots(cReplayPacket& packet) {
         left -= step;
     }
     return true;
+}
+
+// ---- Pose building ----
+
+void cAnimStateController::BuildPose(cAnimStateWorkspace* const pair[NUM_SLOTS], cAnimationPoseBuffer& buffer,
+                                     int32_t workspaceMode, bool writeWhenEmpty) {
+    bool hand = false, face = false;
+    for (int32_t slot = 0; slot < NUM_SLOTS; ++slot) {
+        cAnimStateWorkspace& workspace = *pair[slot];
+        workspace.SampleLayers(mRemaps);
+        hand = hand || workspace.HasChannel3Animation();
+        face = face || workspace.HasChannel4Animation();
+        // The main controller places the body through the root pose, so the body's own root stays put.
+        cAnimationPoser* body = workspace.GetOutput(POSE_CHANNEL_BODY);
+        if (mMain && body != nullptr && body->GetJointCount() > 0) {
+            body->GetJoints()[0].mRotation = QUAT{};
+            body->GetJoints()[0].mTranslation = COORD3{0.0f, 0.0f, 0.0f};
+        }
+        // The pose warpers' pre-blend pass joins here with the warper classes.
+    }
+    const cAnimStateWorkspace* result = nullptr;
+    float sum = 0.0f;
+    for (int32_t slot = 0; slot < NUM_SLOTS; ++slot) {
+        if ((workspaceMode == 0 && slot != 0) || (workspaceMode == 1 && slot != 1)) continue;
+        cAnimStateWorkspace& workspace = *pair[slot];
+        if (!workspace.HasLayers()) continue;
+        const float weight = workspace.mBlendWeight;
+        if (result == nullptr) {
+            result = &workspace;
+            sum = weight;
+            continue;
+        }
+        if (weight <= BLEND_WEIGHT_EPSILON && sum < BLEND_WEIGHT_EPSILON) continue;
+        sum += weight;
+        const float factor = sum > 0.0f ? weight / sum : 1.0f;
+        for (const int32_t channel : {POSE_CHANNEL_BODY, POSE_CHANNEL_HAND}) {
+            const cBoneRemap* remap = mRemaps[2 * (channel - 1)];
+            const cAnimationPoser* earlier = result->GetOutput(channel);
+            cAnimationPoser* own = workspace.GetOutput(channel);
+            if (remap != nullptr && earlier != nullptr && own != nullptr) remap->Blend(*earlier, *own, factor);
+        }
+        result = &workspace;
+    }
+    const auto write = [&](const cAnimStateWorkspace& workspace, int32_t channel) {
+        const cBoneRemap* remap = mRemaps[2 * (channel - 1) + 1];
+        const cAnimationPoser* output = workspace.GetOutput(channel);
+        if (remap != nullptr && output != nullptr) remap->Apply(*output, buffer);
+    };
+    if (result != nullptr) {
+        // The pose warpers' post-blend pass joins here with the warper classes.
+        write(*result, POSE_CHANNEL_BODY);
+        if (hand) write(*result, POSE_CHANNEL_HAND);
+        if (face) write(*result, POSE_CHANNEL_FACE);
+    } else if (mMain || writeWhenEmpty) {
+        write(*pair[0], POSE_CHANNEL_BODY);
+    }
+}
+
+void cAnimStateController::BuildLocalPose(const MATRIX44& root, cAnimationPoseBuffer& buffer, bool withPoseWarpers,
+                                          int32_t workspaceMode) {
+    (void)root, (void)withPoseWarpers;
+    if (mWorkspaces != nullptr) BuildPose(mLocal, buffer, workspaceMode, false);
+}
+
+void cAnimStateController::BuildRemotePose(const MATRIX44& root, cAnimationPoseBuffer& buffer, bool writeWhenEmpty) {
+    (void)root;
+    if (mWorkspaces != nullptr) BuildPose(mRemote, buffer, 2, writeWhenEmpty);
 }

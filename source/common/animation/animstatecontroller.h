@@ -93,8 +93,16 @@ public:
     // The bank set of a pose channel (0 root to 3 face); NO_BANK_SET outside.
     int32_t GetBankSet(int32_t channel) const;
     int32_t GetLayerCapacity() const { return mLayerCapacity; }
-    // Route steps taken since construction: transitions that entered a state.
+    // Route steps taken since construction (transitions that entered a state), and updates.
     int32_t GetRouteStepCount() const { return mRouteSteps; }
+    int32_t GetUpdateCount() const { return mUpdates; }
+
+    // The actor's pose from the local pair (workspaceMode 2 both slots, 1 slot 1 only, 0 slot 0 only)
+    // or from the remote pair: the workspaces' layers are sampled, blended by their weights and the
+    // result written into the pose buffer through the output remaps.
+    void BuildLocalPose(const MATRIX44& root, cAnimationPoseBuffer& buffer, bool withPoseWarpers,
+                        int32_t workspaceMode);
+    void BuildRemotePose(const MATRIX44& root, cAnimationPoseBuffer& buffer, bool writeWhenEmpty);
 
     // Co-op: the two local workspaces as a peer sees them; two received records (previous, next)
     // interpolated by blend onto the remote pair. A bad record changes nothing and answers false.
@@ -120,6 +128,8 @@ private:
     void ApplySnapshots(const tWireSnapshot& snapshot);
     // Refills each busy workspace's pose-warper list from its state.
     void FillPoseWarpers();
+    void BuildPose(cAnimStateWorkspace* const pair[NUM_SLOTS], cAnimationPoseBuffer& buffer, int32_t workspaceMode,
+                   bool writeWhenEmpty);
     float GetActorClock() const;
 
     cGameActor* mActor = nullptr;
@@ -142,6 +152,7 @@ private:
     bool mWorkspacesFromHeap = false;
     int32_t mPendingInputs[2] = {};
     int32_t mRouteSteps = 0;
+    int32_t mUpdates = 0;
 };
 
 // The time left in seconds of the controller's current animation.

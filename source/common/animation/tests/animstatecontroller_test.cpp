@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "library/renderlib/common/animationposebuffer.h"
 #include "library/renderlib/common/animdecompressionbuffer.h"
+#include "library/renderlib/common/boneremap.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/allocationcount.h"
 #include "library/systemlib/common/hash.h"
@@ -126,9 +129,12 @@ protected:
     }
 
     // A main controller of the test actor over the sample character in its root and body channels.
-    cAnimStateController& MakeController(cGameActor* actor = nullptr) {
+    cAnimStateController& MakeController(cGameActor* actor = nullptr, cBoneRemap* blend = nullptr,
+                                         cBoneRemap* output = nullptr) {
         tAnimStateControllerDesc desc;
         desc.mActor = actor != nullptr ? actor : &mActor;
+        desc.mRemaps[0] = blend;
+        desc.mRemaps[1] = output;
         for (int32_t channel : {POSE_CHANNEL_ROOT, POSE_CHANNEL_BODY}) {
             desc.mChannels[channel].mPresent = true;
             desc.mChannels[channel].mBankSet = channel == POSE_CHANNEL_ROOT ? 1 : 0;
@@ -361,6 +367,41 @@ TEST_F(AnimStateControllerTest, UpdatesAllocateNothing) {
     }
     EXPECT_EQ(GetAllocationCount(), before);
     EXPECT_EQ(controller.GetRouteStepCount(), 6);
+}
+
+TEST_F(AnimStateControllerTest, PosesAreBuiltFromTheBlendAndWrittenThroughTheOutputRemap) {
+    cBoneRemap blend(0, 3, 0), output(0, 3, 0);
+    cAnimStateController& controller = MakeController(nullptr, &blend, &output);
+    cAnimationPoseBuffer buffer(mModel);
+    ASSERT_TRUE(buffer.AllocateMatrices(3));
+    const MATRIX44 root;
+    const auto written = [&](const cAnimStateWorkspace& workspace, int32_t joint) {
+        const tPoseJoint& pose = workspace.GetOutput(POSE_CHANNEL_BODY)->GetJoints()[joint];
+        const MATRIX44 expected = MATRIX44::FromQuatTranslation(pose.mRotation, pose.mTranslation);
+        for (int32_t i = 0; i < 16; ++i)
+            if (std::fabs(buffer.GetMatrices()[joint].m[i] - expected.m[i]) > 1e-5f) return false;
+        return true;
+    };
+    controller.ForceState(10, 0.0f);
+    Step(controller, 0.4f);
+    controller.SetDesiredState(11);
+    Step(controller, 0.05f);  // mid-blend: idle in one slot, step in the other
+    const int32_t idleSlot = controller.GetLocalWorkspace(0)->mState == 10 ? 0 : 1;
+    const cAnimStateWorkspace& idle = *controller.GetLocalWorkspace(idleSlot);
+    const cAnimStateWorkspace& later = *controller.GetLocalWorkspace(1);
+    controller.BuildLocalPose(root, buffer, true, idleSlot);
+    EXPECT_TRUE(written(idle, 1));
+    // The main controller's body root stays where the root pose puts it.
+    EXPECT_TRUE(written(idle, 0));
+    EXPECT_EQ(buffer.GetMatrices()[0].GetTranslation().y, 0.0f);
+    // Both slots: the later one holds the blend and is written.
+    controller.BuildLocalPose(root, buffer, true, 2);
+    EXPECT_TRUE(written(later, 1));
+    // With nothing playing the main controller still writes slot 0.
+    controller.ForceState(ANIMSTATE_MAX, 0.0f);
+    Step(controller, 0.1f);
+    controller.BuildLocalPose(root, buffer, true, 2);
+    EXPECT_TRUE(written(*controller.GetLocalWorkspace(0), 1));
 }
 
 }  // namespace
