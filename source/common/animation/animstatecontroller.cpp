@@ -15,6 +15,7 @@
 #include "library/systemlib/common/memory.h"
 #include "source/common/animation/animationmanager.h"
 #include "source/common/animation/animstates.h"
+#include "source/common/animation/animwarpers.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/replay.h"
 #include "source/common/core/scene.h"
@@ -30,9 +31,6 @@ cAnimState* StateNode(int32_t state) {
     cStateGraphObject* node = manager != nullptr ? manager->GetStateNode(state) : nullptr;
     return node != nullptr && node->GetCategory() == CATEGORY_ANIMSTATE ? static_cast<cAnimState*>(node) : nullptr;
 }
-
-// Pose-warper lists hold four; a state and its extra warpers may offer more.
-constexpr int32_t POSE_WARPER_CAPACITY = MAX_WORKSPACE_POSE_WARPERS;
 
 }  // namespace
 
@@ -247,27 +245,6 @@ void cAnimStateController::CollectActiveEvents() {
         if (mSlotNodes[slot] != nullptr && !mLocal[slot]->CollectActiveEvents(mActiveEvents)) return;
 }
 
-void cAnimStateController::FillPoseWarpers() {
-    for (int32_t slot = 0; slot < NUM_SLOTS; ++slot) {
-        cAnimStateWorkspace& workspace = *mLocal[slot];
-        workspace.mPoseWarperCount = 0;
-        cAnimState* state = mSlotNodes[slot];
-        if (state == nullptr) continue;
-        const int32_t extra = state->GetExtraPoseWarperCount(mActor, &workspace);
-        const int32_t offered = state->mPoseWarpers.mCount + (extra > 0 ? extra : 0);
-        for (int32_t i = 0; i < offered && workspace.mPoseWarperCount < POSE_WARPER_CAPACITY; ++i) {
-            cAnimWarper* warper = i < state->mPoseWarpers.mCount
-                                      ? state->mPoseWarpers.mWarpers[i]
-                                      : state->GetExtraPoseWarper(mActor, &workspace, i - state->mPoseWarpers.mCount);
-            if (warper != nullptr) workspace.mPoseWarpers[workspace.mPoseWarperCount++] = warper;
-        }
-        // The list never grows past its four entries; what a state offers beyond them does not run.
-        if (offered > POSE_WARPER_CAPACITY)
-            dbLog("[ANIM] State %d offers %d pose warpers; the first %d run\n", state->GetStateId(), offered,
-                  POSE_WARPER_CAPACITY);
-    }
-}
-
 void cAnimStateController::Update(float elapsed) {
     if (mWorkspaces == nullptr) return;
     ++mUpdates;
@@ -275,9 +252,11 @@ void cAnimStateController::Update(float elapsed) {
     TryTransition();
     for (int32_t slot = 0; slot < NUM_SLOTS; ++slot)
         if (cAnimState* state = mSlotNodes[slot]) state->Update(mActor, mLocal[slot]);
-    // The scene's replay recorder and the states' time warpers join here once they are built.
+    // The scene's replay recorder joins here once it is built.
     for (int32_t slot = 0; slot < NUM_SLOTS; ++slot)
         if (mSlotNodes[slot] != nullptr) mLocal[slot]->Advance(elapsed);
+    for (int32_t slot = 0; slot < NUM_SLOTS; ++slot)
+        if (mSlotNodes[slot] != nullptr) RunTimeWarpers(mLocal[slot], mActor);
     for (int32_t slot = 0; slot < NUM_SLOTS; ++slot) {
         cAnimStateWorkspace& workspace = *mLocal[slot];
         if (mSlotNodes[slot] == nullptr || !workspace.HasLayers()) continue;
@@ -289,9 +268,12 @@ void cAnimStateController::Update(float elapsed) {
     UpdateBlend();
     for (int32_t slot = 0; slot < NUM_SLOTS; ++slot)
         if (mSlotNodes[slot] != nullptr) mLocal[slot]->ExtractRootMotion(false);
-    FillPoseWarpers();
-    // The root-pose blend, the actor's per-frame hook and the position warpers of the main controller
-    // join here with the actor's own animation update.
+    for (int32_t slot = 0; slot < NUM_SLOTS; ++slot)
+        if (mSlotNodes[slot] != nullptr) RefreshPoseWarperList(mLocal[slot], mActor);
+    // The root-pose blend and the actor's per-frame hook join here with the actor's own animation
+    // update; the position warpers run on the main controller only.
+    for (int32_t slot = 0; mMain && slot < NUM_SLOTS; ++slot)
+        if (mSlotNodes[slot] != nullptr) RunPositionWarpers(mLocal[slot], mActor);
     CollectActiveEvents();
     CallEventFocus(mPreviousEvents, mActiveEvents, mActor);
     mPreviousEvents = mActiveEvents;
@@ -320,8 +302,10 @@ int32_t cAnimStateController::GetBankSet(int32_t channel) const {
 void cAnimStateController::TakeSnapshots(tWireSnapshot* snapshot) {
     *snapshot = tWireSnapshot{};
     if (mWorkspaces == nullptr) return;
-    FillPoseWarpers();
-    for (int32_t slot = 0; slot < NUM_SLOTS; ++slot) mLocal[slot]->TakeSnapshot(&snapshot->mWorkspaces[slot]);
+    for (int32_t slot = 0; slot < NUM_SLOTS; ++slot) {
+        RefreshPoseWarperList(mLocal[slot], mActor);
+        mLocal[slot]->TakeSnapshot(&snapshot->mWorkspaces[slot]);
+    }
 }
 
 void cAnimStateController::ApplySnapshots(const tWireSnapshot& snapshot) {
@@ -442,8 +426,10 @@ bool cAnimStateController::SkipReplaySnapshots(cReplayPacket& packet) {
 
 // ---- Pose building ----
 
-void cAnimStateController::BuildPose(cAnimStateWorkspace* const pair[NUM_SLOTS], cAnimationPoseBuffer& buffer,
-                                     int32_t workspaceMode, bool writeWhenEmpty) {
+void cAnimStateController::BuildPose(cAnimStateWorkspace* const pair[NUM_SLOTS], const MATRIX44& root,
+                                     cAnimationPoseBuffer& buffer, bool withPoseWarpers, int32_t workspaceMode,
+                                     bool writeWhenEmpty) {
+    const bool warp = mPoseWarpers && withPoseWarpers;
     bool hand = false, face = false;
     for (int32_t slot = 0; slot < NUM_SLOTS; ++slot) {
         cAnimStateWorkspace& workspace = *pair[slot];
@@ -456,9 +442,9 @@ void cAnimStateController::BuildPose(cAnimStateWorkspace* const pair[NUM_SLOTS],
             body->GetJoints()[0].mRotation = QUAT{};
             body->GetJoints()[0].mTranslation = COORD3{0.0f, 0.0f, 0.0f};
         }
-        // The pose warpers' pre-blend pass joins here with the warper classes.
+        if (warp) workspace.RunPoseWarpersPreBlend(root);
     }
-    const cAnimStateWorkspace* result = nullptr;
+    cAnimStateWorkspace* result = nullptr;
     float sum = 0.0f;
     for (int32_t slot = 0; slot < NUM_SLOTS; ++slot) {
         if ((workspaceMode == 0 && slot != 0) || (workspaceMode == 1 && slot != 1)) continue;
@@ -487,7 +473,7 @@ void cAnimStateController::BuildPose(cAnimStateWorkspace* const pair[NUM_SLOTS],
         if (remap != nullptr && output != nullptr) remap->Apply(*output, buffer);
     };
     if (result != nullptr) {
-        // The pose warpers' post-blend pass joins here with the warper classes.
+        if (warp) result->RunPoseWarpersPostBlend(root);
         write(*result, POSE_CHANNEL_BODY);
         if (hand) write(*result, POSE_CHANNEL_HAND);
         if (face) write(*result, POSE_CHANNEL_FACE);
@@ -498,11 +484,9 @@ void cAnimStateController::BuildPose(cAnimStateWorkspace* const pair[NUM_SLOTS],
 
 void cAnimStateController::BuildLocalPose(const MATRIX44& root, cAnimationPoseBuffer& buffer, bool withPoseWarpers,
                                           int32_t workspaceMode) {
-    (void)root, (void)withPoseWarpers;
-    if (mWorkspaces != nullptr) BuildPose(mLocal, buffer, workspaceMode, false);
+    if (mWorkspaces != nullptr) BuildPose(mLocal, root, buffer, withPoseWarpers, workspaceMode, false);
 }
 
 void cAnimStateController::BuildRemotePose(const MATRIX44& root, cAnimationPoseBuffer& buffer, bool writeWhenEmpty) {
-    (void)root;
-    if (mWorkspaces != nullptr) BuildPose(mRemote, buffer, 2, writeWhenEmpty);
+    if (mWorkspaces != nullptr) BuildPose(mRemote, root, buffer, true, 2, writeWhenEmpty);
 }

@@ -126,10 +126,8 @@ private:
     // The snapshots of the local pair, and a pair applied to the remote one.
     void TakeSnapshots(tWireSnapshot* snapshot);
     void ApplySnapshots(const tWireSnapshot& snapshot);
-    // Refills each busy workspace's pose-warper list from its state.
-    void FillPoseWarpers();
-    void BuildPose(cAnimStateWorkspace* const pair[NUM_SLOTS], cAnimationPoseBuffer& buffer, int32_t workspaceMode,
-                   bool writeWhenEmpty);
+    void BuildPose(cAnimStateWorkspace* const pair[NUM_SLOTS], const MATRIX44& root, cAnimationPoseBuffer& buffer,
+                   bool withPoseWarpers, int32_t workspaceMode, bool writeWhenEmpty);
     float GetActorClock() const;
 
     cGameActor* mActor = nullptr;

@@ -155,19 +155,20 @@ void cAnimStateWorkspace::Init(const tAnimStateControllerDesc& desc, cAnimStateC
         mInitialised = true;
         mLayerCapacity = std::clamp(desc.mLayers, 0, MAX_LAYERS);
         mMain = desc.mChannels[POSE_CHANNEL_ROOT].mPresent;
-        bool logged = false;
+        bool exhausted = false;
         for (int32_t channel = 0; channel < NUM_POSE_CHANNELS; ++channel) {
             const tAnimPoseChannelDesc& wanted = desc.mChannels[channel];
             mBankSets[channel] = wanted.mPresent ? wanted.mBankSet : NO_BANK_SET;
             if (!wanted.mPresent) continue;
             for (int32_t i = 0; i <= mLayerCapacity; ++i) {
                 cAnimationPoser*& poser = i < mLayerCapacity ? mLayers[i].mPosers[channel] : mOutputs[channel];
-                poser = CreateAnimationPoser(nullptr);
+                // An empty pool reports each refusal: once refused, the workspace asks no more.
+                poser = exhausted ? nullptr : CreateAnimationPoser(nullptr);
                 if (poser == nullptr) {
-                    // The render library's pool is sized for every actor of a level; the channel then plays
-                    // nothing.
-                    if (!logged) dbLog("[ANIM] No animation poser left for a workspace: its channels play nothing\n");
-                    logged = true;
+                    // The game's pool is sized for every actor of a level; the channel then plays nothing.
+                    if (!exhausted)
+                        dbLog("[ANIM] No animation poser left for a workspace: its channels play nothing\n");
+                    exhausted = true;
                     continue;
                 }
                 poser->AllocateJoints(wanted.mJointCount, POSER_JOINT_MEMORY);
@@ -528,6 +529,9 @@ bool cAnimStateWorkspace::CollectActiveEvents(cActiveAnimEventList& list) const 
 // ---- Replication ----
 
 void tAnimWorkspaceSnapshot::Write(cByteStreamWriter& writer) const {
+    // Snapshots are little-endian whatever the stream's own order.
+    const int32_t order = writer.GetByteOrder();
+    writer.SetByteOrder(BYTE_ORDER_LITTLE_ENDIAN);
     writer.WriteFloat(mTime);
     writer.WriteS32(mState);
     writer.WriteBytes(mPoseSummary, POSE_SUMMARY_BYTES);
@@ -541,11 +545,12 @@ void tAnimWorkspaceSnapshot::Write(cByteStreamWriter& writer) const {
     writer.WriteS32(mMarker);
     writer.WriteS32(mPoseWarperCount);
     for (const uint32_t warper : mPoseWarpers) writer.WriteU32(warper);
+    writer.SetByteOrder(order);
 }
 
 bool tAnimWorkspaceSnapshot::Read(cByteStreamReader& reader) {
     tAnimWorkspaceSnapshot read;
-    if (reader.GetUnread() < BYTES) {
+    if (reader.GetUnread() < BYTES || reader.GetByteOrder() != BYTE_ORDER_LITTLE_ENDIAN) {
         *this = tAnimWorkspaceSnapshot{};
         return false;
     }

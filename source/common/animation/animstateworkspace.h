@@ -119,7 +119,8 @@ struct tAnimWorkspaceSnapshot {
 
     // The 168 bytes, little-endian.
     void Write(cByteStreamWriter& writer) const;
-    // False, and the snapshot left cleared, when the bytes run out or a count or the time is out of range.
+    // False, and the snapshot left cleared, when the bytes run out, the reader is not little-endian, or
+    // a count, the state or the time is out of range.
     bool Read(cByteStreamReader& reader);
 };
 
@@ -192,6 +193,10 @@ public:
     // Rebuilds; on the main controller, samples the root channel of every layer and blends the root
     // motion since the previous frame into the root output.
     void ExtractRootMotion(bool keepPreviousFrame);
+    // The pose-warper list in its four groups (early, none, late or aim, last): on the workspace's own
+    // pose before the mix, and on the mixed pose (see animwarpers.h).
+    void RunPoseWarpersPreBlend(const MATRIX44& root);
+    void RunPoseWarpersPostBlend(const MATRIX44& root);
 
     // ---- Events ----
     // The first event of the key on the last layer that has one; null when none does.

@@ -203,17 +203,12 @@ bool BlendWorkspaces(float elapsed, float duration, bool stopSource, cAnimStateW
 
 // ---- Least forms of the families whose own classes are not built yet ----
 
-// A warper of a state hears when the state becomes and stops being a workspace's state.
+// A warper of a state hears when the state becomes and stops being a workspace's state; its three
+// kinds are in animwarpers.h.
 class cAnimWarper : public cStateGraphObject {
 public:
     virtual void OnGainFocus(cAnimStateWorkspace* workspace, cGameActor* actor) { (void)workspace, (void)actor; }
     virtual void OnLoseFocus(cAnimStateWorkspace* workspace, cGameActor* actor) { (void)workspace, (void)actor; }
-};
-
-template <int32_t CATEGORY>
-class cAnimWarperOf : public cAnimWarper {
-public:
-    int32_t GetCategory() const override { return CATEGORY; }
 };
 
 // One output of a chooser: the number of an animation reference or group, and its weight.

@@ -10,6 +10,7 @@
 
 #include "source/common/ai/npc/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/playerinterface.h"
+#include "source/common/animation/animwarpers.h"
 #include "source/common/animation/tests/animationtesting.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -21,8 +22,8 @@ std::vector<std::string>& Focus() {
 }
 
 // A warper that notes when it gains and loses focus, by its label.
-template <int32_t CATEGORY>
-class cRecordingWarper : public cAnimWarperOf<CATEGORY> {
+template <typename tKind>
+class cRecordingWarper : public tKind {
 public:
     explicit cRecordingWarper(const char* label) : mLabel(label) {}
     void OnGainFocus(cAnimStateWorkspace*, cGameActor*) override { Focus().push_back(std::string("gain ") + mLabel); }
@@ -198,9 +199,9 @@ protected:
     cAnimStateWorkspace& MainWorkspace() { return mActor.Workspace(3, 0); }
 
     gametest::cTestActor mActor{mWorld};
-    cRecordingWarper<CATEGORY_POSITIONWARPER> mPosition{"position"};
-    cRecordingWarper<CATEGORY_TIMEWARPER> mTime{"time"};
-    cRecordingWarper<CATEGORY_POSEWARPER> mPose{"pose"};
+    cRecordingWarper<cPositionWarper> mPosition{"position"};
+    cRecordingWarper<cTimeWarper> mTime{"time"};
+    cRecordingWarper<cPoseWarper> mPose{"pose"};
     cFixedChooser mChooser;
     cFixedChooser mChooser2;
 };
@@ -346,8 +347,8 @@ protected:
     }
 
     gametest::cTestActor mActor{mWorld};
-    cRecordingWarper<CATEGORY_POSITIONWARPER> mPosition{"partner position"};
-    cRecordingWarper<CATEGORY_TIMEWARPER> mTime{"partner time"};
+    cRecordingWarper<cPositionWarper> mPosition{"partner position"};
+    cRecordingWarper<cTimeWarper> mTime{"partner time"};
 };
 
 TEST_F(RemoteControl, ThePongStatePlaysTheRequestedAnimationOfTheSubStateWithItsWarpers) {
