@@ -293,6 +293,79 @@ float cAnimStateController::GetCurrentLength() const {
     return mWorkspaces != nullptr ? GetCurrentWorkspace()->GetLayerLength(0) : 0.0f;
 }
 
+bool cAnimStateController::GetFramesToEvent(uint32_t key, float& frames) const {
+    bool found = false;
+    float fewest = 99999.9f;
+    for (int32_t slot = 0; mWorkspaces != nullptr && slot < NUM_SLOTS; ++slot) {
+        float until = 0.0f;
+        if (mSlotNodes[slot] == nullptr || !mLocal[slot]->GetFramesToEvent(key, &until)) continue;
+        found = true;
+        fewest = std::min(fewest, until);
+    }
+    if (found) frames = fewest;
+    return found;
+}
+
+bool cAnimStateController::GetFramesLeftInEvent(uint32_t key, float& frames) const {
+    bool found = false;
+    float most = 0.0f;
+    for (int32_t slot = 0; mWorkspaces != nullptr && slot < NUM_SLOTS; ++slot) {
+        const cAnimStateWorkspace& workspace = *mLocal[slot];
+        float start = 0.0f, length = 0.0f;
+        if (!workspace.GetEventWindow(key, &start, &length)) continue;
+        if (workspace.mTime < start || workspace.mTime > start + length) continue;
+        const float left = workspace.GetLayerLength(0) * (start + length - workspace.mTime);
+        most = found ? std::max(most, left) : left;
+        found = true;
+    }
+    if (found) frames = most;
+    return found;
+}
+
+int32_t cAnimStateController::CollectEventsOfCurrent(const cAnimEvent** list, int32_t count, int32_t capacity) const {
+    const cAnimStateWorkspace* workspace = GetCurrentWorkspace();
+    if (workspace == nullptr || list == nullptr) return count;
+    for (int32_t i = 0; i < workspace->mLayerCount; ++i) {
+        const cAnimRef* ref = workspace->mLayerRequests[i].mAnimRef;
+        for (int32_t e = 0; ref != nullptr && e < ref->GetEventCount(); ++e) {
+            if (count >= capacity) return count;
+            list[count++] = ref->GetEvent(e);
+        }
+    }
+    return count;
+}
+
+void cAnimStateController::Freeze(float seconds) {
+    for (int32_t slot = 0; mWorkspaces != nullptr && slot < NUM_SLOTS; ++slot)
+        if (mSlotNodes[slot] != nullptr) mLocal[slot]->mHoldTime = seconds;
+}
+
+void cAnimStateController::ResetTimes() {
+    for (int32_t slot = 0; mWorkspaces != nullptr && slot < NUM_SLOTS; ++slot) {
+        cAnimStateWorkspace& workspace = *mLocal[slot];
+        workspace.mTime = workspace.mPreviousTime = workspace.mHoldTime = workspace.mStartTime = 0.0f;
+    }
+}
+
+void cAnimStateController::ReleaseAnimations() {
+    for (int32_t slot = 0; mWorkspaces != nullptr && slot < NUM_SLOTS; ++slot) {
+        if (mSlotNodes[slot] == nullptr) continue;
+        mLocal[slot]->ReleaseAnimations();
+        mRemote[slot]->ReleaseAnimations();
+    }
+}
+
+void cAnimStateController::SampleRootAtTime(float normalizedTime) {
+    cAnimStateWorkspace* workspace = GetCurrentWorkspace();
+    if (workspace == nullptr) return;
+    const float time = workspace->mTime;
+    workspace->mTime = normalizedTime;
+    workspace->ApplyTimeNoPrevious();
+    workspace->ExtractRootMotion(true);
+    workspace->mTime = time;
+    workspace->ApplyTimeNoPrevious();
+}
+
 int32_t cAnimStateController::GetBankSet(int32_t channel) const {
     return channel >= 0 && channel < NUM_POSE_CHANNELS ? mBankSets[channel] : NO_BANK_SET;
 }

@@ -85,6 +85,23 @@ public:
     void SetCurrentWorkspace(int32_t slot) { mActiveIndex = (slot + 1) & 1; }
     const cAnimState* GetSlotNode(int32_t slot) const { return mSlotNodes[slot & 1]; }
 
+    // Frames until an event of the key begins on either busy local workspace (0 inside one), the
+    // fewest; false when neither has one.
+    bool GetFramesToEvent(uint32_t key, float& frames) const;
+    // Frames left in an event of the key that the time lies inside (bounds included), the most over
+    // both local workspaces; false when none.
+    bool GetFramesLeftInEvent(uint32_t key, float& frames) const;
+    // Appends the events of every layer of the current workspace, up to the capacity; the new count.
+    int32_t CollectEventsOfCurrent(const cAnimEvent** list, int32_t count, int32_t capacity) const;
+    // The busy local workspaces stand still for that long.
+    void Freeze(float seconds);
+    // Time, previous time, hold time and start time of both local workspaces back to 0.
+    void ResetTimes();
+    // Every poser of every busy slot's workspaces lets go of its animation, so that banks can unload.
+    void ReleaseAnimations();
+    // Root motion of the current workspace at that time, the time then put back.
+    void SampleRootAtTime(float normalizedTime);
+
     float GetNormalizedTime() const;
     float GetPreviousNormalizedTime() const;
     float GetCurrentLength() const;

@@ -212,6 +212,17 @@ TEST_F(AnimStateControllerTest, TimeWrapsOnLoopsClampsOtherwiseAndForcedFramesSt
     EXPECT_FLOAT_EQ(controller.GetNormalizedTime(), 0.5f);
     Step(controller, 0.75f);
     EXPECT_EQ(controller.GetNormalizedTime(), 1.0f);  // the step stops at its end
+
+    // A frozen controller stands for its hold, then goes on.
+    controller.ForceState(10, 0.5f);
+    Step(controller, 0.0f);
+    controller.Freeze(0.25f);
+    Step(controller, 0.2f);
+    EXPECT_FLOAT_EQ(controller.GetNormalizedTime(), 0.5f);
+    Step(controller, 0.1f);
+    EXPECT_GT(controller.GetNormalizedTime(), 0.5f);
+    controller.ResetTimes();
+    EXPECT_EQ(controller.GetNormalizedTime(), 0.0f);
 }
 
 TEST_F(AnimStateControllerTest, ARouteFromAStateToItselfReEntersItUnchanged) {
@@ -252,6 +263,16 @@ TEST_F(AnimStateControllerTest, EventsGainFocusOnceUpdateEachFrameAndLoseOnce) {
     Calls().clear();
     Step(controller, 0.1f);  // 3-6: active again
     EXPECT_EQ(controller.GetActiveEvents().GetCount(), 1);
+    // Frame 6 of 30: inside the event, two frames left; the next begins a loop away.
+    float frames = 0.0f;
+    ASSERT_TRUE(controller.GetFramesLeftInEvent(77, frames));
+    EXPECT_NEAR(frames, 2.0f, 1e-3f);
+    ASSERT_TRUE(controller.GetFramesToEvent(77, frames));
+    EXPECT_EQ(frames, 0.0f);
+    EXPECT_FALSE(controller.GetFramesToEvent(78, frames));
+    const cAnimEvent* collected[1] = {};
+    EXPECT_EQ(controller.CollectEventsOfCurrent(collected, 0, 1), 1);
+    EXPECT_EQ(collected[0], &event);
     controller.ForceState(11, 0.0f);  // everything active loses its focus
     EXPECT_EQ(Calls(), (std::vector<std::string>{"gain", "update", "lose"}));
 
