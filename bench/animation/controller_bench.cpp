@@ -133,10 +133,11 @@ bool Build(tLevel& level) {
     return true;
 }
 
+// Kept to the end of the program: its posers' buffers must not go back after their pools.
 tLevel& Level() {
-    static tLevel level;
-    if (!level.mReady) level.mReady = Build(level);
-    return level;
+    static tLevel* level = new tLevel;
+    if (!level->mReady) level->mReady = Build(*level);
+    return *level;
 }
 
 void BM_ControllersAgainstDirectSampling(benchmark::State& state) {

@@ -89,18 +89,6 @@ void cActorManager::Build(const tPoolSizes& sizes) {
 
 cActorManager::~cActorManager() {
     if (mRegistered) cAudioContextManagerLocator::Instance().Unregister(this);
-    int64_t updates = 0, routeSteps = 0;
-    for (int32_t i = 0; i < NUM_ACTORS; ++i) {
-        cGameActor* actor = GetActor(i);
-        for (int32_t c = 0; actor != nullptr && c < cGameActor::NUM_ANIM_CONTROLLERS; ++c) {
-            if (const cAnimStateController* controller = actor->GetAnimController(c)) {
-                updates += controller->GetUpdateCount();
-                routeSteps += controller->GetRouteStepCount();
-            }
-        }
-    }
-    dbLog("[ANIM] The actors' animation controllers took %lld route steps in %lld updates\n",
-          static_cast<long long>(routeSteps), static_cast<long long>(updates));
     for (int32_t i = 0; i < NUM_NPC_SLOTS; ++i) DespawnNPC(GetNPC(i), 1);
     for (int32_t i = 0; i < MAX_USER_PLAYERS; ++i) {
         delete mSlots[i].mActor;
