@@ -58,7 +58,7 @@ void CopyJoints(const cAnimationPoser& from, cAnimationPoser& to) {
     std::copy(source, source + count, destination);
 }
 
-// The frames of from..to inside events of the key on the reference, or -1 when no event overlaps.
+// The frames of from..to inside events of the key on the requested layers, depth events deep.
 float FramesInEvents(const cAnimStateWorkspace& workspace, uint32_t key, float from, float to, int32_t depth);
 
 float FramesInFirstOverlap(const cAnimStateWorkspace& workspace, uint32_t key, float from, float to, int32_t depth) {
@@ -66,7 +66,7 @@ float FramesInFirstOverlap(const cAnimStateWorkspace& workspace, uint32_t key, f
         const cAnimRef* ref = RequestRef(workspace, i);
         if (ref == nullptr) continue;
         for (const cStateGraphObject* child = ref->mFirstChild; child != nullptr; child = child->mNextSibling) {
-            if (child->GetCategory() != CATEGORY_ANIMEVENT || child->mNameOrNumber != key) continue;
+            if (!IsEventCategory(child->GetCategory()) || child->mNameOrNumber != key) continue;
             const cAnimEvent* event = static_cast<const cAnimEvent*>(child);
             const float start = event->mTime;
             const float end = start + event->mDuration;

@@ -343,7 +343,10 @@ TEST_F(AnimStateWorkspaceTest, ASnapshotIs168BytesAndRoundTripsByLoadOrderRefere
     EXPECT_EQ(mOther->mLayerRequests[1].mAnimRef, Ref(3));
     EXPECT_EQ(mOther->mLayerRequests[1].mWeight, 0.25f);
 
-    // A reference the graph does not have leaves its layer out.
+    // References name objects of the loaded graph only; one the graph does not have leaves its layer out.
+    const cAnimRef loose;
+    EXPECT_EQ(GetStateGraphReference(&loose), NO_STATE_GRAPH_REFERENCE);
+    EXPECT_EQ(FindStateGraphReference(GetStateGraphReference(Ref(3))), Ref(3));
     read.mLayers[0].mAnimRef = 0x00FFFFFFu;
     mOther->ApplySnapshot(read);
     ASSERT_EQ(mOther->mLayerCount, 1);
