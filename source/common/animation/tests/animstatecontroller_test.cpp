@@ -169,12 +169,15 @@ TEST_F(AnimStateControllerTest, ItTakesOneRouteStepPerUpdateAndHoldsTransitionsW
     Step(controller, 0.1f);  // nothing asked: nothing plays
     EXPECT_EQ(controller.mCurrentState, ANIMSTATE_MAX);
     EXPECT_EQ(controller.GetNormalizedTime(), 0.0f);
+    EXPECT_FALSE(controller.HasTransitionFor(11));
 
     controller.ForceState(10, 0.0f);
     Step(controller, 0.0f);
     EXPECT_EQ(controller.mCurrentState, 10);
     EXPECT_EQ(controller.GetCurrentLength(), 30.0f);
     EXPECT_EQ(controller.GetCurrentWorkspace()->mBlendWeight, 1.0f);  // nothing to blend out of
+    EXPECT_TRUE(controller.HasTransitionFor(11));
+    EXPECT_FALSE(controller.HasTransitionFor(12));  // only by way of 11
 
     controller.SetDesiredState(12);
     Step(controller, 0.05f);
