@@ -164,6 +164,28 @@ protected:
     std::vector<std::unique_ptr<cAnimStateController>> mControllers;
 };
 
+TEST(AnimRequestTest, InitAsksForNoStateWithPositionAndHeadingUnset) {
+    cAnimRequest request;
+    request.mState = 5;
+    request.mTarget = reinterpret_cast<cGameActor*>(&request);
+    request.mPosition = COORD3(1.0f, 2.0f, 3.0f);
+    request.mHeading = 0.5f;
+    request.mFlags[6] = 1;
+    request.Init();
+    EXPECT_EQ(request.mState, 891);
+    EXPECT_EQ(request.mSecondState, 891);
+    EXPECT_EQ(request.mTarget, nullptr);
+    EXPECT_EQ(request.mHeldObject, nullptr);
+    EXPECT_EQ(request.mValue, 0);
+    EXPECT_EQ(request.mFlag, 0);
+    EXPECT_EQ(request.mPosition.x, 0.0f);
+    EXPECT_EQ(request.mPosition.y, -99999.0f);
+    EXPECT_EQ(request.mPosition.z, 0.0f);
+    EXPECT_EQ(request.mHeading, -99999.0f);
+    EXPECT_EQ(request.mSecondValue, 0);
+    for (uint8_t flag : request.mFlags) EXPECT_EQ(flag, 0);
+}
+
 TEST_F(AnimStateControllerTest, ItTakesOneRouteStepPerUpdateAndHoldsTransitionsWhileBlending) {
     cAnimStateController& controller = MakeController();
     Step(controller, 0.1f);  // nothing asked: nothing plays
