@@ -1,7 +1,7 @@
-// The least animation state controller over the record pools that actor construction publishes, so
-// that pose joints, animation workspaces and pose tags of every actor come from a few large blocks;
-// when none is published, records come from the heap. A pool never hands out records beyond its
-// capacity.
+// Record pools that actor construction publishes so that pose joints, animation workspaces and pose
+// links of every actor come from a few large blocks; when none is published, records come from the
+// heap. A pool never hands out records beyond its capacity. The controllers that take them are in
+// animstatecontroller.h.
 #pragma once
 
 #include <cstdint>
@@ -59,49 +59,3 @@ struct tAnimBlendSettings {
     int32_t mXZTranslationMode = 1;
     int32_t mYTranslationMode = 0;
 };
-
-// An actor's four animation state controllers, each with four workspaces and one pose tag per
-// workspace, drawn from the published pools when there are any.
-class cAnimStateController {
-public:
-    static constexpr int32_t NUM_WORKSPACES = 4;
-    cAnimStateController();
-    ~cAnimStateController();
-    cAnimStateController(const cAnimStateController&) = delete;
-    cAnimStateController& operator=(const cAnimStateController&) = delete;
-
-    void Reset();
-    void ClearInputs() { mPendingInputs[0] = mPendingInputs[1] = 0; }
-    int32_t GetPendingInputs(int32_t list) const { return mPendingInputs[list & 1]; }
-    void AddPendingInput(int32_t list) { ++mPendingInputs[list & 1]; }
-    bool WorkspacesFromHeap() const { return mWorkspacesFromHeap; }
-    // The active one of the two workspaces the controller blends between; null without workspaces.
-    cAnimStateWorkspace* GetCurrentWorkspace() { return mWorkspaces ? &mWorkspaces[mCurrentWorkspace & 1] : nullptr; }
-    const cAnimStateWorkspace* GetCurrentWorkspace() const {
-        return mWorkspaces ? &mWorkspaces[mCurrentWorkspace & 1] : nullptr;
-    }
-    void SetCurrentWorkspace(int32_t index) { mCurrentWorkspace = index & 1; }
-    // One of the four workspaces, null outside 0 to 3 or without workspaces.
-    cAnimStateWorkspace* GetWorkspace(int32_t index) {
-        return mWorkspaces && index >= 0 && index < NUM_WORKSPACES ? &mWorkspaces[index] : nullptr;
-    }
-    // The workspaces learn their actor and controller.
-    void Bind(cGameActor* actor);
-
-    // The state the controller plays and the one it heads for (ANIMSTATE_MAX none), named in the transitioners'
-    // logs.
-    int32_t mCurrentState = ANIMSTATE_MAX;
-    int32_t mDesiredState = ANIMSTATE_MAX;
-    tRemoteControlRequest mRemoteControl;
-    tAnimBlendSettings mBlendSettings;
-
-private:
-    cAnimStateWorkspace* mWorkspaces = nullptr;
-    bool mWorkspacesFromHeap = false;
-    int32_t mPendingInputs[2] = {};
-    int32_t mCurrentWorkspace = 0;
-};
-
-// The seconds left in the controller's current animation: layer 0's length at its data rate times
-// what is still to play.
-float GetAnimTimeLeft(const cAnimStateController* controller);

@@ -233,6 +233,7 @@ TEST_F(EnteringStates, SeveralChoicesPlayInOrderWhileTheirWeightsCount) {
     mChooser.mOutputs[2] = {99, 0.2f};  // names no reference: a layer without an animation
     mChooser.mOutputs[3] = {7, 1e-20f};
     cAnimStateWorkspace& workspace = MainWorkspace();
+    workspace.mLayerCapacity = cAnimStateWorkspace::MAX_LAYERS;  // as the main controller of a kind-1 actor
     StateNode(10).Enter(&mActor, &workspace, false);
     ASSERT_EQ(workspace.mLayerCount, 3);
     EXPECT_EQ(workspace.mLayerRequests[0].mAnimRef, Ref(10, 7));
@@ -352,7 +353,7 @@ protected:
 
 TEST_F(RemoteControl, ThePongStatePlaysTheRequestedAnimationOfTheSubStateWithItsWarpers) {
     Request(3, 30, 777);
-    cAnimStateWorkspace& workspace = mActor.Workspace(3, 1);
+    cAnimStateWorkspace& workspace = *mActor.GetAnimController(3)->GetLocalWorkspace(1);
     cAnimState& pong = StateNode(625);
     workspace.mTime = 0.6f;
     pong.Enter(&mActor, &workspace, true);

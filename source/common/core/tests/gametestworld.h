@@ -94,8 +94,8 @@ public:
     }
     // An animation event of that hash plays on one of the controllers (0 clears them).
     void SetActiveAnimEvent(uint32_t hash) {
-        for (uint32_t& event : mActiveAnimEvents) event = 0;
         mActiveAnimEvents[0] = hash;
+        mActiveAnimEventCount = hash != 0 ? 1 : 0;
     }
 
     std::vector<std::string> mStateCalls;

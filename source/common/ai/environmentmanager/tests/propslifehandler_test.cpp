@@ -6,7 +6,7 @@
 
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
-#include "source/common/animation/animpools.h"
+#include "source/common/animation/animstatecontroller.h"
 #include "source/common/animation/animstates.h"
 #include "source/common/assets/gameactors/gameactor.h"
 
