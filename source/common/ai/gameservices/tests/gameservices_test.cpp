@@ -30,6 +30,7 @@
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/level.h"
 #include "source/common/core/tests/gametestworld.h"
 
 namespace {
@@ -387,6 +388,35 @@ TEST_F(GameServicesTest, AKilledPropFadesOverItsDelayAndIsRemovedAfterIt) {
     EXPECT_LT(lowest, 0.2f) << "it faded out";
     EXPECT_TRUE(removed) << "removed once its delay was over";
     EXPECT_NEAR(now - start, 1.0f, 0.1f);
+}
+
+// The props still stand when the level's streaming shuts down: the restart shuts it down first.
+int32_t gPropsAtStreamingShutdown = -1;
+
+int32_t CountProps(const cEnvironmentManager& environment) {
+    int32_t count = 0;
+    for (int32_t slot = 0; slot < cEnvironmentManager::NUM_PROP_SLOTS; ++slot)
+        if (environment.GetPropInSlot(slot) != nullptr) ++count;
+    return count;
+}
+
+TEST_F(GameServicesTest, ALevelRestartShutsTheLevelsStreamingDownBeforeItEmptiesThePropSlots) {
+    gPropsAtStreamingShutdown = -1;
+    cLevel* level = mWorld->Scene().GetAIManager()->GetLevel();
+    ASSERT_NE(level, nullptr);
+    tLevelServices services = level->GetServices();
+    services.mContext = Environment();
+    services.mResetAssetMember = [](void* context) {
+        gPropsAtStreamingShutdown = CountProps(*static_cast<cEnvironmentManager*>(context));
+    };
+    level->SetServices(services);
+    tDynamicPropParams params;
+    params.mName = "Crate";
+    ASSERT_NE(Environment()->CreateDynamicProp(params), nullptr);
+
+    mWorld->Scene().GetAIManager()->OnLevelTransitionFinishing();
+    EXPECT_EQ(gPropsAtStreamingShutdown, 1);
+    EXPECT_EQ(CountProps(*Environment()), 0);
 }
 
 }  // namespace
