@@ -16,6 +16,7 @@
 #include "library/physicslib/common/physicsobject.h"
 #include "library/physicslib/common/physicsproxyobject.h"
 #include "library/systemlib/common/timer.h"
+#include "source/common/ai/effectspawner/effectspawner.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propslifehandler.h"
@@ -417,6 +418,30 @@ TEST_F(GameServicesTest, ALevelRestartShutsTheLevelsStreamingDownBeforeItEmpties
     mWorld->Scene().GetAIManager()->OnLevelTransitionFinishing();
     EXPECT_EQ(gPropsAtStreamingShutdown, 1);
     EXPECT_EQ(CountProps(*Environment()), 0);
+}
+
+// A dying prop's timed effects stop with it; those of the props around it run on.
+TEST_F(GameServicesTest, TheTimedEffectsThatFollowADyingPropStop) {
+    cDynamicProp* dying = MakeCrate(COORD3(0.0f, 0.0f, 0.0f));
+    cDynamicProp* standing = MakeCrate(COORD3(3.0f, 0.0f, 0.0f));
+    ASSERT_NE(dying, nullptr);
+    ASSERT_NE(standing, nullptr);
+    cEffectSpawner* spawner = mWorld->Scene().GetAIManager()->GetEffectSpawner();
+    ASSERT_NE(spawner, nullptr);
+    const COORD3 none(0.0f, 0.0f, 0.0f);
+    int32_t slots[2];
+    cDynamicProp* props[2] = {dying, standing};
+    for (int32_t i = 0; i < 2; ++i) {
+        slots[i] = spawner->SpawnTimed(1, EffectOwnerKeyOf(props[i]), nullptr, nullptr, props[i], 0, none, true, 0, 0,
+                                       nullptr, -1);
+        ASSERT_GE(slots[i], 0);
+        ASSERT_TRUE(spawner->GetSlot(slots[i]).mActive);
+    }
+    SetSceneTime(5.0f);
+    Environment()->RequestKillProp(dying, 1.0f, true, false);
+    Environment()->UpdatePropLives();
+    EXPECT_FALSE(spawner->GetSlot(slots[0]).mActive);
+    EXPECT_EQ(spawner->GetSlot(slots[1]).mProp, standing);
 }
 
 }  // namespace
