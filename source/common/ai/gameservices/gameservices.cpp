@@ -6,6 +6,7 @@
 #include "source/common/ai/gameservices/actorproxyservices.h"
 #include "source/common/ai/gameservices/bulkactorworld.h"
 #include "source/common/ai/gameservices/eventreferences.h"
+#include "source/common/ai/gameservices/handlerservices.h"
 #include "source/common/ai/gameservices/hitservices.h"
 #include "source/common/ai/gameservices/physicsqueryservices.h"
 #include "source/common/ai/gameservices/propdamageservices.h"
@@ -41,9 +42,14 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
     scene.SetEventReferences(mEventReferences);
     mHitServices = new (MAP_AI, 0, MEM_PERM) cGameHitServices(&scene);
     if (cAIManager* ai = scene.GetAIManager()) ai->SetHitServices(mHitServices);
+    mHandlerServices = new (MAP_AI, 0, MEM_PERM) cGameHandlerServices;
+    if (cAIManager* ai = scene.GetAIManager()) ai->SetHandlerServices(mHandlerServices);
 }
 
 cGameServices::~cGameServices() {
+    if (cAIManager* ai = mScene.GetAIManager()) ai->SetHandlerServices(nullptr);
+    delete mHandlerServices;
+    mHandlerServices = nullptr;
     if (cAIManager* ai = mScene.GetAIManager()) ai->SetHitServices(nullptr);
     delete mHitServices;
     mHitServices = nullptr;

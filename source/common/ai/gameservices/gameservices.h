@@ -12,6 +12,7 @@ class cGameWorldCollisionServices;
 class cGameBulkActorWorld;
 class cGameEventReferences;
 class cGameHitServices;
+class cGameHandlerServices;
 
 class cGameServices {
 public:
@@ -29,4 +30,5 @@ private:
     cGameBulkActorWorld* mBulkActorWorld = nullptr;
     cGameEventReferences* mEventReferences = nullptr;
     cGameHitServices* mHitServices = nullptr;
+    cGameHandlerServices* mHandlerServices = nullptr;
 };

@@ -16,13 +16,16 @@
 #include "library/physicslib/common/physicsobject.h"
 #include "library/physicslib/common/physicsproxyobject.h"
 #include "library/systemlib/common/timer.h"
+#include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/effectspawner/effectspawner.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/propslifehandler.h"
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/gameservices/physicsqueryservices.h"
 #include "source/common/ai/gameservices/zonebodies.h"
@@ -32,6 +35,8 @@
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/level.h"
+#include "source/common/assets/worldobjects.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
 
 namespace {
@@ -442,6 +447,48 @@ TEST_F(GameServicesTest, TheTimedEffectsThatFollowADyingPropStop) {
     Environment()->UpdatePropLives();
     EXPECT_FALSE(spawner->GetSlot(slots[0]).mActive);
     EXPECT_EQ(spawner->GetSlot(slots[1]).mProp, standing);
+}
+
+// A trigger volume an event makes at run time joins the level's volumes, shaped as the event says.
+TEST_F(GameServicesTest, ATriggerVolumeCreationEventRegistersAVolumeShapedAsItSays) {
+    // The volumes are the game object factory's, as the level's are.
+    cGameObjectFactory::CreateInstance();
+    cTriggerVolumeCreationBroadcastEvent circle;
+    // Interact button and cooperative; no render-sphere bit, so the sphere is not drawn.
+    circle.Set("MenuVolume", 7, COORD3(1.0f, 2.0f, 3.0f), 2.0f, 5.0f, 0x1 | 0x8);
+    circle.mRoutingMode = BROADCAST_LOCAL_ONLY;
+    mWorld->Broadcasts().Broadcast(circle, __FILE__, __LINE__);
+    cTriggerVolumeCreationBroadcastEvent box;
+    const COORD3 corners[4] = {COORD3(0.0f, 0.0f, 0.0f), COORD3(2.0f, 0.0f, 0.0f), COORD3(2.0f, 0.0f, 2.0f),
+                               COORD3(0.0f, 0.0f, 2.0f)};
+    box.Set("BoxVolume", 1, COORD3(1.0f, 0.0f, 1.0f), 1.0f, 0.0f, 0x4 | 0x40);
+    box.SetBox(3.0f, corners);
+    box.mRoutingMode = BROADCAST_LOCAL_ONLY;
+    mWorld->Broadcasts().Broadcast(box, __FILE__, __LINE__);
+
+    cTriggerVolumeProp* made = Environment()->FindTriggerVolume("MenuVolume");
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->IsActive());
+    EXPECT_EQ(made->mPosition, COORD3(1.0f, 2.0f, 3.0f));
+    const cTriggerVolume* shape = made->GetTriggerDefinition();
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->GetDisplayName(), 7);
+    EXPECT_FLOAT_EQ(shape->mRadius, 5.0f) << "the larger of the two radii";
+    EXPECT_FLOAT_EQ(shape->mInteractionRadius, 5.0f);
+    EXPECT_TRUE(shape->mInteractButton);
+    EXPECT_FALSE(shape->mLookAt);
+    EXPECT_TRUE(shape->mDontRenderSphere);
+    EXPECT_TRUE(shape->mCooperative);
+    EXPECT_TRUE(made->ContainsPoint(COORD3(5.0f, 2.0f, 3.0f)));
+
+    cTriggerVolumeProp* boxed = Environment()->FindTriggerVolume("BoxVolume");
+    ASSERT_NE(boxed, nullptr);
+    ASSERT_NE(boxed->GetTriggerDefinition(), shape) << "each volume has its own shape";
+    EXPECT_FALSE(boxed->GetTriggerDefinition()->mDontRenderSphere);
+    EXPECT_TRUE(boxed->ContainsPoint(COORD3(1.5f, 1.0f, 0.5f)));
+    EXPECT_FALSE(boxed->ContainsPoint(COORD3(1.5f, 4.0f, 0.5f))) << "above its height";
+    Environment()->ClearWorldObjects();
+    cGameObjectFactory::DestroyInstance();
 }
 
 }  // namespace
