@@ -202,7 +202,7 @@ cScene::cScene() {
     mSlotButtons = new (MAP_AI, 0, MEM_PERM) cSlotButtonSnapshot(this);
     mEmptyComponent = new (MAP_AI, 0, MEM_PERM) cEmptySceneComponent(this);
     mLevelStartTrigger = new (MAP_AI, 0, MEM_PERM) cLevelStartTrigger(this);
-    mZombieMeter = new (MAP_AI, 0, MEM_PERM) cPlayerZombieMeter(this);
+    mZombieMeter = mGameServices ? mGameServices->CreateZombieMeter() : nullptr;
     mUserTable = new (MAP_MISC, 0, MEM_PERM) int32_t[NUM_USER_TABLE_RECORDS][USER_TABLE_RECORD_WORDS]();
     CreateReplayBuffers(LONG_REPLAY_HEAP_SIZE, SHORT_REPLAY_HEAP_SIZE);
     mParticleBlobs = new (MAP_RENDER, 0, MEM_PERM) cParticleBlobManager(NUM_PARTICLE_BLOBS);
@@ -319,6 +319,8 @@ void cScene::Update(float dt) {
     if (zombiesMayRun && worldLoaded && mZombieManager && !IsBlockingCinematic()) mZombieManager->PopulationStep(dt);
     if (mWorldPhysics) mWorldPhysics->PostStep();
     if (mPlayerInterface[0]) mPlayerInterface[0]->Update(dt);
+    // The grapple escape reads this frame's grapple and input.
+    if (mZombieMeter) mZombieMeter->Update(dt);
     if (mAIManager) {
         mAIManager->UpdatePathScheduler(dt);
         mAIManager->UpdateEffects(dt);

@@ -15,6 +15,7 @@
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/environmentmanager/combostation.h"
 #include "source/common/ai/gameservices/levelservices.h"
+#include "source/common/ai/gameservices/zombiemeter.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/animation/animationmanager.h"
@@ -596,6 +597,11 @@ void GameFlowStartUp() {
 }
 
 void GameFlowShutdown() {
+    // The game scene lasts until the process ends; what its meter did is told as the game goes.
+    cGame* running = cGame::Instance();
+    cScene* scene = running != nullptr ? running->GetGameScene() : nullptr;
+    if (auto* meter = scene != nullptr ? dynamic_cast<cGamePlayerZombieMeter*>(scene->GetZombieMeter()) : nullptr)
+        meter->LogSummary();
     if (cGame* game = cGame::Instance()) game->SetGameStateManager(nullptr, tGameStateHooks{});
     if (gPreAssertHook == ReportAssertion) gPreAssertHook = nullptr;
     cFlow::SetInstance(nullptr);

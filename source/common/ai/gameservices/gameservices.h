@@ -13,6 +13,8 @@ class cGameBulkActorWorld;
 class cGameEventReferences;
 class cGameHitServices;
 class cGameHandlerServices;
+class cPlayerZombieMeter;
+class cGameZombificationServices;
 
 class cGameServices {
 public:
@@ -23,6 +25,8 @@ public:
 
     // How many scenes have their services in: the process-wide seams stay in while any does.
     static int32_t GetInstalledCount();
+    // The scene's player zombie meter, answered by the game; the scene owns it.
+    cPlayerZombieMeter* CreateZombieMeter() const;
 
 private:
     cScene& mScene;
@@ -31,4 +35,5 @@ private:
     cGameEventReferences* mEventReferences = nullptr;
     cGameHitServices* mHitServices = nullptr;
     cGameHandlerServices* mHandlerServices = nullptr;
+    cGameZombificationServices* mZombification = nullptr;
 };
