@@ -186,7 +186,8 @@ cScene::cScene() {
     mLightingManager = new (MAP_RENDER, 0, MEM_PERM) cLightingManager;
     mRenderContext = new (MAP_RENDER, 0, MEM_PERM) cSceneRenderContext;
     if (mRenderContext) mRenderContext->mParticleBatch = mParticleBatch;
-    mLightingContext = new (MAP_RENDER, 0, MEM_PERM) cLightingContext;
+    mParticleLighting = new (MAP_RENDER, 0, MEM_PERM) cParticleLighting;
+    if (mParticleLighting) mParticleLighting->Create();
     mShaderConstants = new (MAP_RENDER, 0, MEM_PERM) cSceneShaderConstants(8192, 1024, 100, 32);
     mMissionObjectManager = new (MAP_AI, 0, MEM_PERM) cMissionObjectManager(mAIManager);
     // The AV manager owns the camera director; a scene whose AI manager has none keeps its own.
@@ -231,7 +232,7 @@ cScene::~cScene() {
     delete mZombieManager;
     if (mRenderContext) mRenderContext->mParticleBatch = nullptr;
     delete mWorldPhysics;
-    delete mLightingContext;
+    delete mParticleLighting;
     delete mShaderConstants;
     delete mWorldObjectManager;
     delete mBattleAssetManager;
@@ -355,7 +356,10 @@ void cScene::RenderPass(int32_t viewKind) {
     if (viewKind == 4) return;
     if (viewKind != 2) {
         TraceServiceCall("cScene::RenderEnvironment");
-        if (mLightingContext) mLightingContext->PrepareView(viewKind);
+        // The scene's one pass a frame is the main view's: its particle shadow texel first.
+        cRenderView* main =
+            mParticleLighting && game && viewKind == 0 ? game->GetViewport(cGame::MAIN_VIEWPORT) : nullptr;
+        if (main != nullptr) mParticleLighting->RenderParticleShadow(*this, *main);
         // These three draw before the scene's own members; the AI manager's render leaves them out.
         if (mAIManager) {
             for (eAIMember member : {AI_MEMBER_AV_MANAGER, AI_MEMBER_EFFECT_SPAWNER, AI_MEMBER_ENVIRONMENT_MANAGER}) {
