@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/animation/animstates.h"
@@ -89,6 +90,33 @@ TEST_F(PropsLifeHandlerTest, AKilledChildLeavesItsParentAndDiesAfterItsDelay) {
     EXPECT_EQ(mManager.mRemoved, std::vector<int32_t>{child->GetSlot()});
     parent->SetExtension(nullptr);
     child->SetExtension(nullptr);
+}
+
+// The prop a weapon carries dies with it, on the same delay, unless an actor owns the weapon and it
+// is not attached.
+TEST_F(PropsLifeHandlerTest, AKilledWeaponTakesItsCompanionAlongUnlessItIsOwnedAndLoose) {
+    cGameActor owner(nullptr);
+    const struct {
+        bool mOwned;
+        bool mAttached;
+        bool mCompanionDies;
+    } cases[] = {{false, false, true}, {true, true, true}, {true, false, false}};
+    for (const auto& c : cases) {
+        cDynamicProp* prop = Make();
+        cDynamicProp* companion = Make();
+        cPlayerWeapon weapon(prop);
+        prop->SetExtension(&weapon);
+        weapon.SetLinkedPropA(companion);
+        if (c.mOwned) prop->SetOwnerActor(&owner);
+        if (c.mAttached) weapon.mStateFlags |= cDynamicPropExtension::STATE_ATTACHED;
+        mManager.RequestKillProp(prop, 0.5f, true, false);
+        EXPECT_EQ(companion->mLifeState == cPropsLifeHandler::LIFE_DYING, c.mCompanionDies) << c.mOwned << c.mAttached;
+        if (c.mCompanionDies) {
+            EXPECT_FLOAT_EQ(Life().GetLife(companion->GetSlot())->mEndTime, mManager.mNow + 0.5f);
+            EXPECT_TRUE(Life().GetLife(companion->GetSlot())->mFade);
+        }
+        prop->SetExtension(nullptr);
+    }
 }
 
 TEST_F(PropsLifeHandlerTest, AnUnsentRemovalIsAskedAgainAndABulletTargetWaits) {
