@@ -423,7 +423,9 @@ TEST(GameObject, TheSceneDrawsOncePerDrawingViewByThatViewsKind) {
         view.AttachSceneObject(&world.Scene());
         view.SetSuspended(false);
         calls.Take();
+        const int32_t before = world.Scene().GetViewDrawCount(c.mView);
         view.Render();
+        EXPECT_EQ(world.Scene().GetViewDrawCount(c.mView), before + 1) << c.mView;
         const std::vector<std::string> made = calls.Take();
         EXPECT_EQ(drawsOf(made, "cScene::RenderEnvironment"), c.mEnvironments) << c.mView;
         EXPECT_EQ(drawsOf(made, "cLevel::RenderOverlayPass"), c.mOverlays) << c.mView;
@@ -431,9 +433,13 @@ TEST(GameObject, TheSceneDrawsOncePerDrawingViewByThatViewsKind) {
     }
     // In the game's frame: once for each view that draws it, and no longer from the game itself.
     for (int32_t view : {14, 17}) game.GetViewport(view)->AttachSceneObject(&world.Scene());
+    int32_t before[cGame::NUM_VIEWPORTS];
+    for (int32_t view = 0; view < cGame::NUM_VIEWPORTS; ++view) before[view] = world.Scene().GetViewDrawCount(view);
     calls.Take();
     game.Render(0.016f);
     EXPECT_EQ(drawsOf(calls.Take(), "cScene::RenderEnvironment"), 2);
+    for (int32_t view = 0; view < cGame::NUM_VIEWPORTS; ++view)
+        EXPECT_EQ(world.Scene().GetViewDrawCount(view), before[view] + (view == 14 || view == 17 ? 1 : 0)) << view;
     gSkipShadowsUnderBlackKeyLight = 1;
 }
 
