@@ -116,8 +116,9 @@ TEST_F(ShaderBuildTest, SampleSetCompilesWithTheDebugLineLayout) {
                                                "CombinedDOFDown",
                                                "DepthToVelocity",
                                                "DOFVelocityBlur",
-                                               "FinalCompositeVelocityDOF"}));
-    ASSERT_EQ(mBuild.mArchives.mDefinitions.size(), 31u);
+                                               "FinalCompositeVelocityDOF",
+                                               "ParticleShadowScale"}));
+    ASSERT_EQ(mBuild.mArchives.mDefinitions.size(), 32u);
     EXPECT_EQ(mBuild.mArchives.mDefinitions[0].mName, HashEntryName(mBuild.mShaders[0].mId));
 
     // "Colour" draws the debug lines in the fixed layout of position and a packed colour 4, 16 bytes a vertex.

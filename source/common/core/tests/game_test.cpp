@@ -400,7 +400,8 @@ TEST(GameObject, RenderGivesEveryViewItsRenderInOrderSuspendedOnesIncluded) {
 }
 
 // The scene draws into each view whose subject it is, with that view, by the view's kind: the whole
-// scene for the base views, the level's overlay pass for a shadow cascade, nothing for an object view.
+// scene for the base views, the level's overlay pass for a shadow cascade; an object view draws the links
+// of the objects it shows, not its subjects.
 TEST(GameObject, TheSceneDrawsOncePerDrawingViewByThatViewsKind) {
     cGameWorld world;
     cGame& game = world.Game();
@@ -415,9 +416,9 @@ TEST(GameObject, TheSceneDrawsOncePerDrawingViewByThatViewsKind) {
     };
     struct tCase {
         int32_t mView;
-        int32_t mEnvironments, mOverlays;
+        int32_t mDraws, mEnvironments, mOverlays;
     };
-    const tCase cases[] = {{14, 1, 0}, {17, 1, 0}, {0, 0, 1}, {3, 0, 1}, {5, 0, 0}};
+    const tCase cases[] = {{14, 1, 1, 0}, {17, 1, 1, 0}, {0, 1, 0, 1}, {3, 1, 0, 1}, {5, 0, 0, 0}};
     for (const tCase& c : cases) {
         cRenderView& view = *game.GetViewport(c.mView);
         view.AttachSceneObject(&world.Scene());
@@ -425,7 +426,7 @@ TEST(GameObject, TheSceneDrawsOncePerDrawingViewByThatViewsKind) {
         calls.Take();
         const int32_t before = world.Scene().GetViewDrawCount(c.mView);
         view.Render();
-        EXPECT_EQ(world.Scene().GetViewDrawCount(c.mView), before + 1) << c.mView;
+        EXPECT_EQ(world.Scene().GetViewDrawCount(c.mView), before + c.mDraws) << c.mView;
         const std::vector<std::string> made = calls.Take();
         EXPECT_EQ(drawsOf(made, "cScene::RenderEnvironment"), c.mEnvironments) << c.mView;
         EXPECT_EQ(drawsOf(made, "cLevel::RenderOverlayPass"), c.mOverlays) << c.mView;
