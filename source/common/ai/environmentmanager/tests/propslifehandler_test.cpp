@@ -6,7 +6,8 @@
 
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
-#include "source/common/animation/animpools.h"
+#include "source/common/animation/animstatecontroller.h"
+#include "source/common/animation/animstates.h"
 #include "source/common/assets/gameactors/gameactor.h"
 
 namespace {
@@ -133,29 +134,28 @@ TEST_F(PropsLifeHandlerTest, AboveSeventyLoosePropsTheOldestDiesEachFrame) {
 
 namespace {
 
-TEST(AnimLayerTime, TheLayerPlaysItsClipElseItsBlendSourcesInOrder) {
-    tAnimWorkspace workspace;
-    workspace.mLayerCount = 3;
-    workspace.mLayers[0].mClipLength = 2.0f;
-    workspace.mLayers[0].mBlendSourceLengths[0] = 5.0f;
-    workspace.mLayers[1].mBlendSourceLengths[0] = 3.0f;
-    workspace.mLayers[1].mBlendSourceLengths[1] = 4.0f;
-    workspace.mLayers[2].mBlendSourceLengths[1] = 4.0f;
-    workspace.mLayers[3].mClipLength = 9.0f;  // beyond the layer count
-    const float expected[] = {2.0f, 3.0f, 4.0f, 0.0f};
-    for (int32_t layer = 0; layer < 4; ++layer) EXPECT_EQ(workspace.GetLayerTime(layer), expected[layer]) << layer;
-    EXPECT_EQ(workspace.GetLayerTime(-1), 0.0f);
+TEST(AnimTimeLeft, NoControllerOrNoLayersLeaveNoTime) {
     EXPECT_EQ(GetAnimTimeLeft(nullptr), 0.0f);
+    cGameActor actor(nullptr);
+    EXPECT_EQ(GetAnimTimeLeft(actor.GetAnimController(0)), 0.0f);
 }
 
 TEST_F(PropsLifeHandlerTest, AKillerHoldingThePropKeepsItAliveUntilItsMoveEnds) {
     cGameActor killer(nullptr);
     cAnimStateController* controller = killer.GetAnimController(0);
     controller->SetCurrentWorkspace(1);
-    tAnimWorkspace* move = controller->GetCurrentWorkspace();
+    cAnimStateWorkspace* move = controller->GetCurrentWorkspace();
+    // A move of 120 frames at 30 a second, a quarter played: 3 seconds left.
+    cAnimRef ref;
+    tAnimation clip;
+    clip.mNumFrames = 120;
+    cAnimationPoser*& poser = move->mLayers[0].mPosers[POSE_CHANNEL_ROOT];  // the workspace keeps it
+    poser = CreateAnimationPoser(nullptr);
+    poser->SetAnimationKeepTime(&clip);
     move->mLayerCount = 1;
-    move->mLayers[0].mClipLength = 4.0f;
-    move->mProgress = 0.25f;  // 3 seconds of the move left
+    move->mLayers[0].mAnimRef = &ref;
+    move->mLayerRequests[0].mAnimRef = &ref;
+    move->mTime = 0.25f;
     cDynamicProp* held = Make();
     testsupport::cTestGameObject part(held, GAMEOBJECT_PORTABLE_PROP);
     part.mParentLink.mParent.SetActor(&killer);
@@ -173,6 +173,7 @@ TEST_F(PropsLifeHandlerTest, AKillerHoldingThePropKeepsItAliveUntilItsMoveEnds) 
         EXPECT_FLOAT_EQ(Life().GetLife(c.mProp->GetSlot())->mEndTime, c.mEnd) << c.mDelay << " " << c.mState;
     }
     held->SetExtension(nullptr);
+    move->Reset();
 }
 
 }  // namespace
