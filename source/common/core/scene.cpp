@@ -3,6 +3,7 @@
 #include "source/common/core/scene.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -216,6 +217,13 @@ cScene::cScene() {
 }
 
 cScene::~cScene() {
+    // No view keeps drawing a scene that is gone.
+    if (cGame* game = cGame::Instance()) {
+        for (int32_t i = 0; i < cGame::NUM_VIEWPORTS; ++i) {
+            cRenderView* view = game->GetViewport(i);
+            if (view != nullptr && view->GetAttachedScene() == this) view->AttachSceneObject(nullptr);
+        }
+    }
     delete mCinematicManager;
     mCinematicManager = nullptr;
     delete mGameServices;
@@ -345,7 +353,10 @@ void cScene::UpdateSubObjects(float dt) {
     }
 }
 
-void cScene::RenderPass(int32_t viewKind) {
+void cScene::DrawView(cRenderView& view) {
+    const int32_t viewKind = view.GetKind();
+    const int32_t number = view.GetViewNumber();
+    if (number >= 0 && number < MAX_DRAWN_VIEWS) ++mViewDraws[number];
     if (cFEScreenManager::IsLoadingShown()) return;
     cGame* game = cGame::Instance();
     if (game && game->IsFrontEndMoviePlaying()) return;
@@ -356,10 +367,8 @@ void cScene::RenderPass(int32_t viewKind) {
     if (viewKind == 4) return;
     if (viewKind != 2) {
         TraceServiceCall("cScene::RenderEnvironment");
-        // The scene's one pass a frame is the main view's: its particle shadow texel first.
-        cRenderView* main =
-            mParticleLighting && game && viewKind == 0 ? game->GetViewport(cGame::MAIN_VIEWPORT) : nullptr;
-        if (main != nullptr) mParticleLighting->RenderParticleShadow(*this, *main);
+        // The particle shadow texel first; only the main view's draw renders it.
+        if (mParticleLighting) mParticleLighting->RenderParticleShadow(*this, view);
         // These three draw before the scene's own members; the AI manager's render leaves them out.
         if (mAIManager) {
             for (eAIMember member : {AI_MEMBER_AV_MANAGER, AI_MEMBER_EFFECT_SPAWNER, AI_MEMBER_ENVIRONMENT_MANAGER}) {
@@ -382,11 +391,19 @@ void cScene::RenderPass(int32_t viewKind) {
         if (mCinematicManager) mCinematicManager->Render(viewKind);
         if (mShaderConstants) mShaderConstants->Render(viewKind);
     }
-    // The effects of both managers, seen from the main camera on the scene's clock.
-    if (viewKind == 0) {
-        if (cRenderView* main = game ? game->GetViewport(cGame::MAIN_VIEWPORT) : nullptr)
-            DrawSceneParticles(TicksToSeconds(mClock), main->GetCamera());
+    // The effects of both managers, seen from the view's camera on the scene's clock.
+    if (viewKind == 0) DrawSceneParticles(TicksToSeconds(mClock), view.GetCamera());
+}
+
+void cScene::LogViewDraws() const {
+    char line[512];
+    int32_t length = std::snprintf(line, sizeof(line), "Scene: drawn into views");
+    for (int32_t view = 0; view < MAX_DRAWN_VIEWS; ++view) {
+        if (mViewDraws[view] == 0 || length < 0 || length >= static_cast<int32_t>(sizeof(line))) continue;
+        length += std::snprintf(line + length, sizeof(line) - static_cast<size_t>(length), " %d (%d)", view,
+                                mViewDraws[view]);
     }
+    dbLog("%s\n", line);
 }
 
 void cScene::PreRender() {
@@ -463,9 +480,6 @@ void cScene::Reset() {
     }
     ResetDebugCamera();
     mUpdatePhase = false;
-    if (cGame* game = cGame::Instance()) {
-        if (cRenderView* main = game->GetViewport(cGame::MAIN_VIEWPORT)) main->AttachSceneObject(this);
-    }
 }
 
 void cScene::PrepareReset(uint32_t flags) {

@@ -187,7 +187,13 @@ public:
     void Reset() override;
     void Update(float dt) override;
     void UpdateSubObjects(float dt) override;
-    void RenderPass(int32_t viewKind) override;
+    // The scene's draw into a view whose subject it is, by the view's kind: a shadow view gets the
+    // level's overlay pass, an object view nothing (its render draws the shown objects' links), the
+    // environment map a pass without the environment, every other view the whole scene.
+    void DrawView(cRenderView& view) override;
+    // How often the scene was drawn into view n (0 to 17), and a log line of every view it was drawn into.
+    int32_t GetViewDrawCount(int32_t view) const { return view >= 0 && view < MAX_DRAWN_VIEWS ? mViewDraws[view] : 0; }
+    void LogViewDraws() const;
     void PostRender(int32_t viewKind) override;
     void ClearInputs() override;
     // Every device's action records back to ready, with no value and a time long past.
@@ -308,6 +314,8 @@ private:
     cInitialActorFormation* mFormation = nullptr;
     cCameraDirector* mOwnCameraDirector = nullptr;
     bool mUpdatePhase = false;
+    static constexpr int32_t MAX_DRAWN_VIEWS = 18;
+    int32_t mViewDraws[MAX_DRAWN_VIEWS] = {};
     tInputActionRecord mInputRecords[NUM_INPUT_DEVICES][NUM_INPUT_ACTIONS];
     float mMainMenuSeconds = MAIN_MENU_START_SECONDS;
     float mHour = 0.0f;

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "library/physicslib/common/physicslib.h"
+#include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
@@ -88,20 +89,6 @@ void ConnectLevelToAssets(cScene* scene) {
     // Its placements, preloaded props and prop pool, from the environment manager.
     AnswerLevelPropServices(services);
     level->SetServices(services);
-}
-
-void CreateGameScene() {
-    cGame* game = cGame::Instance();
-    if (game == nullptr || game->GetGameScene() != nullptr) return;
-    cScene* scene = new (MAP_AI, 0, MEM_PERM, 16) cScene;
-    if (scene == nullptr) return;
-    game->SetObject(scene);
-    ConnectLevelToAssets(scene);
-    if (GamestateMan* manager = cFlow::Instance()->GetGameStateManager()) {
-        manager->AllocateProgressSnapshot();
-        // The level behind the main menu loads with the new scene.
-        manager->StartLevel(scene, cFlow::Instance()->GetStartLevel(), nullptr, 0);
-    }
 }
 
 // The state graph every character plays from, then the screen layouts of the views; the main view
@@ -316,6 +303,24 @@ bool gHaveLastAssertion = false;
 int32_t gAssertionRepeats = 0;
 
 }  // namespace
+
+void CreateGameScene() {
+    cGame* game = cGame::Instance();
+    if (game == nullptr || game->GetGameScene() != nullptr) return;
+    cDrawRender::WaitForAllDrawsFinished();
+    game->SetupHdrTarget();
+    cScene* scene = new (MAP_AI, 0, MEM_PERM, 16) cScene;
+    if (scene == nullptr) return;
+    game->SetObject(scene);
+    game->AttachSceneToViewports(scene);
+    ConnectLevelToAssets(scene);
+    cFlow* flow = cFlow::Instance();
+    if (GamestateMan* manager = flow != nullptr ? flow->GetGameStateManager() : nullptr) {
+        manager->AllocateProgressSnapshot();
+        // The level behind the main menu loads with the new scene.
+        manager->StartLevel(scene, flow->GetStartLevel(), nullptr, 0);
+    }
+}
 
 cFlow::cFlow() {
     Reset();
@@ -619,14 +624,17 @@ void LogAnimationControllers(const cActorManager* actors) {
 }  // namespace
 
 void GameFlowShutdown() {
-    // The game scene lasts until the process ends; what its meter and its actors' controllers did is
-    // told as the game goes.
+    // The game scene lasts until the process ends; what its meter and its actors' controllers did and
+    // which views drew it are told as the game goes.
     cGame* running = cGame::Instance();
     cScene* scene = running != nullptr ? running->GetGameScene() : nullptr;
     if (auto* meter = scene != nullptr ? dynamic_cast<cGamePlayerZombieMeter*>(scene->GetZombieMeter()) : nullptr)
         meter->LogSummary();
-    if (scene != nullptr) LogAnimationControllers(scene->GetActorManager());
-    if (cGame* game = cGame::Instance()) game->SetGameStateManager(nullptr, tGameStateHooks{});
+    if (scene != nullptr) {
+        LogAnimationControllers(scene->GetActorManager());
+        scene->LogViewDraws();
+    }
+    if (running != nullptr) running->SetGameStateManager(nullptr, tGameStateHooks{});
     if (gPreAssertHook == ReportAssertion) gPreAssertHook = nullptr;
     cFlow::SetInstance(nullptr);
     delete gFlow;
