@@ -9,6 +9,7 @@
 #include "source/common/ai/gameservices/eventreferences.h"
 #include "source/common/ai/gameservices/hitservices.h"
 #include "source/common/ai/gameservices/physicsqueryservices.h"
+#include "source/common/ai/gameservices/propanimationservices.h"
 #include "source/common/ai/gameservices/propdamageservices.h"
 #include "source/common/ai/gameservices/propnetservices.h"
 #include "source/common/ai/gameservices/propreactionservices.h"
@@ -36,6 +37,7 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallPropDamageServices();
         InstallPropReactionServices();
         InstallPropNetServices();
+        InstallPropAnimationServices();
     }
     mWorldCollision = new (MAP_AI, 0, MEM_PERM) cGameWorldCollisionServices(scene);
     if (cWorldPhysics* world = scene.GetWorldPhysics())
@@ -73,6 +75,7 @@ cGameServices::~cGameServices() {
     delete mWorldCollision;
     mWorldCollision = nullptr;
     if (--gInstalled == 0) {
+        RemovePropAnimationServices();
         RemovePropNetServices();
         RemovePropReactionServices();
         RemovePropDamageServices();

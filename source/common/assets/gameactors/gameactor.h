@@ -348,8 +348,8 @@ public:
     cAnimStateController* GetAnimController(int32_t index) { return mControllers[index & 3]; }
     // Controller 3 plays the whole body; 0 the upper body, 1 the face, 2 the hands.
     static constexpr int32_t MAIN_ANIM_CONTROLLER = 3;
-    // The controller of that index walks the state graph towards the state, respectively enters it
-    // from no state on its next update; an index outside 0..3 or an absent controller is ignored. A
+    // A requested state is walked to through the state graph; a forced one is entered from no state
+    // on the controller's next update. An index outside 0..3 or an absent controller is ignored. A
     // forced main state lets the face and hand layers start again from their default poses.
     virtual void RequestAnimState(int32_t state, int32_t controller);
     virtual void ForceAnimState(int32_t state, int32_t controller);
