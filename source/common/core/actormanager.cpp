@@ -112,7 +112,6 @@ void cActorManager::ResetActors() {
         player->mRole = ROLE_PLAYER;
         player->RebuildPhysicsProxy(0);
         player->mRole = ROLE_NONE;
-        player->ResetAnimControllers();
     }
     for (int32_t i = 0; i < NUM_NPC_SLOTS; ++i) {
         cNPCActor* npc = GetNPC(i);

@@ -16,7 +16,9 @@ bool cAnimatedSetPiece::StartAnimation(int32_t entry, uint32_t animation, float 
     record.mBlendTime = record.mAnimation != 0 ? std::min(blendTime, record.mBlendTime) : blendTime;
     record.mAnimation = animation;
     record.mTime = 0.0f;
-    // Animations carry no lengths yet: the entry plays through at once.
+    // The length comes with the entry's own animation player, which the set piece's update advances;
+    // until both exist the entry plays through at once, since a length with a time that never moves
+    // would hold the animation for ever.
     record.mLength = 0.0f;
     record.mActive = true;
     record.mFlag = flag;

@@ -563,6 +563,16 @@ void cProp::PauseModelAnimation(uint32_t key, uint32_t secondKey) {
     if (mTransform && HasKeyedAnimation(mModelInstance, key, secondKey)) mTransform->mFlag |= FLAG_ANIM_PAUSED;
 }
 
+bool cProp::GetModelAnimationTimes(float* time, float* length) const {
+    const tModelAnimationPlayer* player = mModelInstance != nullptr ? mModelInstance->GetAnimationPlayer() : nullptr;
+    const cAnimationPoser* poser = mModelInstance != nullptr ? mModelInstance->GetPoser() : nullptr;
+    const tAnimation* animation = poser != nullptr ? poser->GetAnimation() : nullptr;
+    if (player == nullptr || !player->HasAnimation() || animation == nullptr) return false;
+    if (time != nullptr) *time = player->mTime;
+    if (length != nullptr) *length = animation->mDuration;
+    return true;
+}
+
 void cProp::UpdateModelAnimation(float seconds) {
     if (mModelInstance == nullptr || mTransform == nullptr || (mTransform->mFlag & FLAG_ANIMATING) == 0) return;
     tModelAnimationPlayer* player = mModelInstance->GetAnimationPlayer();

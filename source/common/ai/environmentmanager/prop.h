@@ -118,6 +118,9 @@ public:
     virtual void OnTextureSetDetached(int32_t /*handle*/, uint32_t /*flags*/) {}
     virtual void PlayPartAnimation(int32_t, int32_t, int32_t, int32_t) {}
     virtual void UpdateModelAnimation(float seconds);
+    // The keyed model animation's time (the player's) and length (the duration of what the model's poser
+    // plays); false while the model plays none.
+    bool GetModelAnimationTimes(float* time, float* length) const;
     virtual void UpdateBoundingRadius() {}
 
     // The name hash of the prop's item definition; 0 for props without one.

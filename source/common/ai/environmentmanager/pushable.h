@@ -113,6 +113,7 @@ public:
     // Whether the zombie has its character, body and animation records.
     virtual bool IsRiderReady(const cZombieInfo& zombie);
     // The key of the scene's animation set 7, the one zombies hold a pushable with; false without it.
+    // Zombie animation: it stays neutral until the zombie subsystem answers it.
     virtual bool GetHoldAnimationSet(uint32_t&) { return false; }
     // The flag of the rider's character record that hides what it rides.
     virtual bool HidesRiddenProp(const cZombieInfo&) { return false; }
@@ -125,7 +126,8 @@ public:
     virtual bool HasRagdoll(const cZombieInfo&) { return false; }
     // The ragdoll's root turned by the rotation and placed so that bone 2 lands on the point.
     virtual void PlaceRagdoll(cZombieInfo&, const QUAT&, const COORD3&) {}
-    // The height of the zombie's root above its feet: its record's base height plus offset.
+    // The height of the zombie's root above its feet: its record's base height plus offset. Zombie
+    // animation: it stays neutral until the zombie subsystem answers it.
     virtual float GetZombieRootHeight(const cZombieInfo&) { return 0.0f; }
     // The zombie's seat flag: it sits without the lift above the seat.
     virtual bool HasSeatFlag(const cZombieInfo&) { return false; }

@@ -10,6 +10,7 @@
 #include "source/common/ai/gameservices/handlerservices.h"
 #include "source/common/ai/gameservices/hitservices.h"
 #include "source/common/ai/gameservices/physicsqueryservices.h"
+#include "source/common/ai/gameservices/propanimationservices.h"
 #include "source/common/ai/gameservices/propdamageservices.h"
 #include "source/common/ai/gameservices/propnetservices.h"
 #include "source/common/ai/gameservices/propreactionservices.h"
@@ -37,6 +38,7 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallPropDamageServices();
         InstallPropReactionServices();
         InstallPropNetServices();
+        InstallPropAnimationServices();
     }
     mWorldCollision = new (MAP_AI, 0, MEM_PERM) cGameWorldCollisionServices(scene);
     if (cWorldPhysics* world = scene.GetWorldPhysics())
@@ -79,6 +81,7 @@ cGameServices::~cGameServices() {
     delete mWorldCollision;
     mWorldCollision = nullptr;
     if (--gInstalled == 0) {
+        RemovePropAnimationServices();
         RemovePropNetServices();
         RemovePropReactionServices();
         RemovePropDamageServices();

@@ -56,8 +56,8 @@ cGameActor::cGameActor(cScene* scene) : cSceneObject(scene, 2), mGameScene(scene
     for (int32_t i = 0; i < NUM_ANIM_CONTROLLERS; ++i) {
         // The build kind that gives the main controller four layers comes with the actor's own
         // creation; until then every actor is built with two.
-        mControllers[i] = new (MAP_ANIMATION_CORE, 0, MEM_PERM)
-            cAnimStateController(MakeActorControllerDesc(this, i, 0));
+        mControllers[i] =
+            new (MAP_ANIMATION_CORE, 0, MEM_PERM) cAnimStateController(MakeActorControllerDesc(this, i, 0));
     }
     mPoser = CreateAnimationPoser(nullptr);
     if (mPoser != nullptr) mPoser->AllocateJoints(JOINTS_PER_ACTOR, MEM_PERM);
@@ -190,6 +190,19 @@ void cGameActor::ResetAnimControllers() {
     }
 }
 
+void cGameActor::RequestAnimState(int32_t state, int32_t controller) {
+    if (controller < 0 || controller >= NUM_ANIM_CONTROLLERS || mControllers[controller] == nullptr) return;
+    mControllers[controller]->SetDesiredState(state);
+}
+
+void cGameActor::ForceAnimState(int32_t state, int32_t controller) {
+    if (controller < 0 || controller >= NUM_ANIM_CONTROLLERS || mControllers[controller] == nullptr) return;
+    mControllers[controller]->ForceState(state, 0.0f);
+    if (controller != MAIN_ANIM_CONTROLLER) return;
+    ResetLayer1Pose(false);
+    ResetLayer2Pose();
+}
+
 void cGameActor::ClearControllerInputs() {
     for (cAnimStateController* controller : mControllers) {
         if (controller) controller->ClearInputs();
@@ -203,7 +216,11 @@ cPlayerActor::cPlayerActor(cScene* scene, int32_t, int32_t playerIndex) : cGameA
 
 void cPlayerActor::ResetPlayer(int32_t playerIndex) {
     ResetActor();
+    ResetAnimControllers();
     mIndex = playerIndex;
+    // A player that stands is asked for the casual idle by its idle goal; until the goals drive the
+    // players, the reset asks for it, so the main controller enters the graph once it is loaded.
+    RequestAnimState(CASUAL_IDLE_STATE, MAIN_ANIM_CONTROLLER);
 }
 
 cNPCActor::cNPCActor(cScene* scene, int32_t, const void*, const void*, const void*, int32_t) : cGameActor(scene) {

@@ -346,6 +346,16 @@ public:
     void UpdateAnimControllers(float dt);
     void ClearControllerInputs();
     cAnimStateController* GetAnimController(int32_t index) { return mControllers[index & 3]; }
+    // Controller 3 plays the whole body; 0 the upper body, 1 the face, 2 the hands.
+    static constexpr int32_t MAIN_ANIM_CONTROLLER = 3;
+    // A requested state is walked to through the state graph; a forced one is entered from no state
+    // on the controller's next update. An index outside 0..3 or an absent controller is ignored. A
+    // forced main state lets the face and hand layers start again from their default poses.
+    virtual void RequestAnimState(int32_t state, int32_t controller);
+    virtual void ForceAnimState(int32_t state, int32_t controller);
+    // The hand and face layers' default poses; an actor of this kind has none.
+    virtual void ResetLayer2Pose() {}
+    virtual void ResetLayer1Pose(bool requestOnly) { (void)requestOnly; }
     bool IsPlayerControlState2() const { return mRole == ROLE_NPC && mControlState == 2; }
     // Survivors: NPCs in control state 0.
     bool IsPlayerControlState0() const { return mRole == ROLE_NPC && mControlState == 0; }
@@ -431,7 +441,9 @@ protected:
 class cPlayerActor : public cGameActor {
 public:
     cPlayerActor(cScene* scene, int32_t flags, int32_t playerIndex);
+    static constexpr int32_t CASUAL_IDLE_STATE = 62;  // "CasualIdle"
     bool IsPlayer() const override { return true; }
+    // Resets the actor and its controllers for the user player of that index.
     void ResetPlayer(int32_t playerIndex);
 };
 

@@ -439,8 +439,9 @@ TEST_F(ProcessTest, TheMainMenuLevelSpawnsItsPlacementsAndPreloadsItsProps) {
 }
 
 // Once the main-menu level runs, the player slots' actors update their four animation controllers
-// every frame; the shutdown counts what they did.
-TEST_F(ProcessTest, ThePlayerSlotsUpdateTheirAnimationControllersEveryFrame) {
+// every frame, and their main controllers walk into the sample graph; the shutdown counts what they
+// did.
+TEST_F(ProcessTest, ThePlayerSlotsWalkTheSampleGraphOnTheirAnimationControllers) {
     std::string output;
     ASSERT_EQ(RunGame("", "--headless --frames=600", &output), 0) << output;
     const char* counted = "[ANIM] The actors' animation controllers took ";
@@ -451,7 +452,7 @@ TEST_F(ProcessTest, ThePlayerSlotsUpdateTheirAnimationControllersEveryFrame) {
         std::sscanf(output.c_str() + line + std::strlen(counted), "%lld route steps in %lld updates", &steps, &updates),
         2)
         << output.substr(line, 120);
-    EXPECT_GE(steps, 0);
+    EXPECT_GT(steps, 0);
     // Four controllers of each of the four player slots, every frame the scene ran.
     EXPECT_GT(updates, 0);
     EXPECT_EQ(updates % 4, 0);

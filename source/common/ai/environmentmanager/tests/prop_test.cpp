@@ -476,11 +476,17 @@ TEST_F(PropTest, AKeyedAnimationMovesTheInstancesPoserWithItsPlayer) {
     tAnimation animation;
     animation.mDuration = 2.0f;
     animation.mNumFrames = 61;
+    float time = -1.0f, length = -1.0f;
+    EXPECT_FALSE(prop.GetModelAnimationTimes(&time, &length)) << "no keyed animation plays yet";
     poser->SetAnimationKeepTime(&animation);
     ASSERT_TRUE(prop.PlayModelAnimation(5, 1, 0, cProp::ANY_SECOND_KEY, false));
     prop.UpdateModelAnimation(0.25f);
     prop.UpdateModelAnimation(0.5f);
     EXPECT_EQ(poser->mTime, 0.75f);
+    // The time is the player's, the length the duration of what the poser plays.
+    ASSERT_TRUE(prop.GetModelAnimationTimes(&time, &length));
+    EXPECT_EQ(time, 0.75f);
+    EXPECT_EQ(length, 2.0f);
     prop.PauseModelAnimation(5, 1);
     prop.UpdateModelAnimation(0.5f);
     EXPECT_EQ(poser->mTime, 0.75f) << "a paused animation holds its pose";

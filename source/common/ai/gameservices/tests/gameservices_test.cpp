@@ -29,6 +29,7 @@
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/gameservices/physicsqueryservices.h"
+#include "source/common/ai/gameservices/propanimationservices.h"
 #include "source/common/ai/gameservices/zombiemeter.h"
 #include "source/common/ai/gameservices/zombificationservices.h"
 #include "source/common/ai/gameservices/zonebodies.h"
@@ -253,6 +254,18 @@ TEST_F(GameServicesTest, TheActorProxyServicesAreTheGamesWhileASceneHasItsServic
     mWorld.reset();
     EXPECT_EQ(cGameServices::GetInstalledCount(), 0);
     EXPECT_EQ(GetActorProxyServices().GetStatus(&actor), nullptr);
+}
+
+// The combo stations and world objects ask the game for a prop's own model animation while a scene
+// has its services: a crate whose model plays none has no times and no length.
+TEST_F(GameServicesTest, ThePropAnimationServicesAreTheGamesWhileASceneHasItsServices) {
+    cDynamicProp* crate = MakeCrate(COORD3(0.0f, 0.0f, 0.0f));
+    ASSERT_NE(crate, nullptr);
+    EXPECT_NE(dynamic_cast<cGameComboStationServices*>(&GetComboStationServices()), nullptr);
+    EXPECT_NE(dynamic_cast<cGameWorldObjectServices*>(&GetWorldObjectServices()), nullptr);
+    float time = -1.0f, length = -1.0f;
+    EXPECT_FALSE(GetComboStationServices().GetAnimationTimes(*crate, &time, &length));
+    EXPECT_EQ(GetWorldObjectServices().GetAnimationLength(*crate), 0.0f);
 }
 
 // A survivor walking into a pushable crate pushes it along its heading, and the crate and the actor

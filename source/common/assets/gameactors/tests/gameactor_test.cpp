@@ -121,6 +121,60 @@ TEST_F(GameActorProxy, TheMultiplayerSwitchStillsTheProxyAndItCollidesWithNothin
     EXPECT_TRUE(bare.mMultiplayerSwitch);
 }
 
+// An actor that records which layer poses it was asked to reset.
+class cLayerResetActor : public cGameActor {
+public:
+    cLayerResetActor() : cGameActor(nullptr) {}
+    void ResetLayer2Pose() override { mCalls.push_back("layer2"); }
+    void ResetLayer1Pose(bool requestOnly) override { mCalls.push_back(requestOnly ? "layer1 request" : "layer1"); }
+    std::vector<std::string> mCalls;
+};
+
+// Requests set the desired state and keep the current one; forcing drops the current state too, and
+// only on the main controller resets the face and hand layers. Other indices change nothing.
+TEST(GameActorAnimState, RequestsAndForcesReachOnlyControllersZeroToThree) {
+    struct tCase {
+        int32_t mController;
+        bool mForce;
+        std::vector<std::string> mLayerCalls;
+    };
+    const tCase cases[] = {
+        {3, false, {}}, {3, true, {"layer1", "layer2"}}, {0, true, {}}, {2, false, {}}, {4, true, {}}, {-1, false, {}},
+    };
+    constexpr int32_t STATE = 871;  // "Walk"
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "controller " << c.mController << (c.mForce ? " forced" : " requested"));
+        cLayerResetActor actor;
+        for (int32_t i = 0; i < cGameActor::NUM_ANIM_CONTROLLERS; ++i) actor.GetAnimController(i)->mCurrentState = 62;
+        if (c.mForce)
+            actor.ForceAnimState(STATE, c.mController);
+        else
+            actor.RequestAnimState(STATE, c.mController);
+        for (int32_t i = 0; i < cGameActor::NUM_ANIM_CONTROLLERS; ++i) {
+            const cAnimStateController* controller = actor.GetAnimController(i);
+            const bool asked = i == c.mController;
+            EXPECT_EQ(controller->mDesiredState, asked ? STATE : ANIMSTATE_MAX) << i;
+            EXPECT_EQ(controller->mCurrentState, asked && c.mForce ? ANIMSTATE_MAX : 62) << i;
+        }
+        EXPECT_EQ(actor.mCalls, c.mLayerCalls);
+    }
+}
+
+// A player slot's reset leaves its controllers in no state and asks the main one for the casual idle.
+TEST(GameActorAnimState, APlayerResetAsksTheMainControllerForTheCasualIdle) {
+    cPlayerActor player(nullptr, 0, 0);
+    player.GetAnimController(0)->mCurrentState = 871;
+    player.GetAnimController(3)->mDesiredState = 871;
+    player.ResetPlayer(2);
+    EXPECT_EQ(player.mIndex, 2);
+    for (int32_t i = 0; i < cGameActor::NUM_ANIM_CONTROLLERS; ++i) {
+        EXPECT_EQ(player.GetAnimController(i)->mCurrentState, ANIMSTATE_MAX) << i;
+        EXPECT_EQ(player.GetAnimController(i)->mDesiredState,
+                  i == cGameActor::MAIN_ANIM_CONTROLLER ? cPlayerActor::CASUAL_IDLE_STATE : ANIMSTATE_MAX)
+            << i;
+    }
+}
+
 TEST(ActorGoals, TheDebugGoalReadOutShowsOnlyWhenSwitchedOn) {
     cActorComponents goals;
     goals.mRequestedGoal = 16;
