@@ -168,7 +168,7 @@ TEST_F(ShaderBuildTest, LitStripProgramsReadTheSceneSetsAndAreNamedByTheirNames)
     const struct {
         const char* mName;
         uint32_t mRegisters;
-    } sets[] = {{"gSHMatrices", 12},   {"gKeyLightParameters", 4}, {"gFogParameters", 2},
+    } sets[] = {{"gSHMatrices", 12},    {"gKeyLightParameters", 4}, {"gFogParameters", 2},
                 {"gMiscParameters", 1}, {"gCameraParameters", 2},   {"gUVOffset01", 1}};
     for (const auto& kind : kinds) {
         const tBuiltShader* shader = nullptr;
