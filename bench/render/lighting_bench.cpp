@@ -19,6 +19,7 @@
 #include "source/common/render/animatedpostfxmanager.h"
 #include "source/common/render/lightingsettings.h"
 #include "source/common/render/protoshaderconstantmanager.h"
+#include "source/common/render/renderview.h"
 
 namespace {
 
@@ -79,6 +80,7 @@ struct tFrameWorld {
         mScene = new cScene;
         cGame::Instance()->SetObject(mScene);
         mScene->Reset();
+        cGame::Instance()->GetViewport(cGame::MAIN_VIEWPORT)->AttachSceneObject(mScene);
         mLevel = new cLevel;
         mLevel->SetRunning(true);
         cLevel::SetInstance(mLevel);

@@ -57,6 +57,7 @@ constexpr int32_t RT_CUBE_MAP_FIRST = 8;
 constexpr int32_t RT_CUBE_MAP_LAST = 19;
 constexpr int32_t NUM_CASCADES = 4;
 constexpr const char* kNoIsoSerial = "No ISO Serialization Data";
+constexpr const char* MAIN_VIEW_MARKER = "Main view";
 
 // The cascades' near and far distances, viewports 0 to 3.
 constexpr float kCascadeRanges[NUM_CASCADES][2] = {{0.1f, 4.0f}, {3.5f, 12.5f}, {12.0f, 40.0f}, {39.5f, 5000.0f}};
@@ -409,7 +410,7 @@ void cGame::Render(float elapsedSeconds) {
         if (mViewportsReset) {
             for (int32_t i = 0; i < NUM_VIEWPORTS; ++i) {
                 mCurrentViewport = i;
-                if (mViewports[i] && !mViewports[i]->IsSuspended()) mViewports[i]->Update();
+                if (mViewports[i]) mViewports[i]->Update();
             }
             mCurrentViewport = NO_VIEWPORT;
             mViewportsReset = 0;
@@ -428,13 +429,14 @@ void cGame::Render(float elapsedSeconds) {
     cScene* scene = GetGameScene();
     if (render.AcceptFrame()) {
         if (scene) scene->PreRender();
+        // Every view gets both stages; a suspended one decides itself what it skips.
         for (int32_t i = 0; i < NUM_VIEWPORTS; ++i) {
             mCurrentViewport = i;
-            if (mViewports[i] && !mViewports[i]->IsSuspended()) mViewports[i]->Update();
+            if (mViewports[i]) mViewports[i]->Update();
         }
         for (int32_t i = 0; i < NUM_VIEWPORTS; ++i) {
             mCurrentViewport = i;
-            if (mViewports[i] && !mViewports[i]->IsSuspended()) mViewports[i]->PostUpdate();
+            if (mViewports[i]) mViewports[i]->PostUpdate();
         }
     }
     // The frame's globals and, with a game scene, its scene sets stand under everything the scene and
@@ -444,10 +446,16 @@ void cGame::Render(float elapsedSeconds) {
         constants->PushFrameGlobals();
         if (scene) constants->PushSceneConstants(scene);
     }
-    if (scene) scene->RenderPass(0);
+    // Each view draws its subjects, the scene among them, with its own pass bound. Suspended views
+    // render too: what a suspended view still does (cascade 0's depth clear, its clock) is its own to
+    // decide.
     for (int32_t i = 0; i < NUM_VIEWPORTS; ++i) {
         mCurrentViewport = i;
-        if (mViewports[i] && !mViewports[i]->IsSuspended()) mViewports[i]->Render();
+        if (!mViewports[i]) continue;
+        // The main view's draws carry its name for the graphics debuggers.
+        if (i == MAIN_VIEWPORT) render.SetNamedEvent(MAIN_VIEW_MARKER);
+        mViewports[i]->Render();
+        if (i == MAIN_VIEWPORT) render.SetNamedEvent(nullptr);
     }
     mCurrentViewport = NO_VIEWPORT;
     if (constants) {
@@ -456,6 +464,7 @@ void cGame::Render(float elapsedSeconds) {
     }
     if (mTopLevel[0]) mTopLevel[0]->RenderPass(0);
     DrawSafeZoneLines(BACK_BUFFER_WIDTH, BACK_BUFFER_HEIGHT);
+    GetBackendMovieManager().Render();
     // The statistics go last, over everything the frame drew.
     DrawStatistics(elapsedSeconds);
     if (cRenderView* main = mViewports[MAIN_VIEWPORT]) {
@@ -757,11 +766,41 @@ void cGame::SetupHdrTarget() {
 
 void cGame::AttachHdrTarget(cRenderView* viewport) {
     if (!viewport || gConfig.RENDER_disable_fp) return;
+    // Attached already: its post-processing targets stay as they are.
+    if (viewport->GetPostProcessFlag() && viewport->GetRenderTarget() == RT_HDR) return;
     viewport->SetRenderTarget(RT_HDR, 0);
     viewport->SetViewport(0);
     // The view's post-processing turns the hdr colour into the picture on the back buffer.
     if (cPostProcess* post = viewport->GetPostProcess()) post->CreateViewTargets();
     viewport->SetPostProcessFlag(true);
+}
+
+void cGame::AttachSceneToViewports(cSceneBase* scene) {
+    auto attach = [&](int32_t index, bool suspended) {
+        cRenderView* view = mViewports[index];
+        if (view == nullptr) return;
+        view->AttachSceneObject(scene);
+        view->SetSuspended(suspended);
+        view->SetFrozen(false);
+        view->mClocks[0] = view->mClocks[1] = 0;
+    };
+    attach(MIRROR_VIEW, false);
+    attach(MAIN_VIEWPORT, false);
+    // The camera director's two camera slots take "OverShoulderCam" once the camera objects exist (the
+    // camera subsystem); the view's camera manager drives it meanwhile.
+    if (cRenderView* main = mViewports[MAIN_VIEWPORT]) {
+        AttachHdrTarget(main);
+        static constexpr float WHOLE_SCREEN[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+        main->SetViewportRect(WHOLE_SCREEN);
+    }
+    // The cascades stay suspended: their targets keep one camera record a viewport, which refuses the
+    // views' camera index 2, so a drawing cascade would only log its refused pass every frame. Suspended,
+    // cascade 0 still clears its depth to 0 each frame: nothing is in shadow.
+    for (int32_t i = 0; i < NUM_CASCADES; ++i) attach(i, true);
+    attach(ENVIRONMENT_MAP_VIEW, true);
+    // The object views wait suspended for the objects they are to show: nothing hands them any yet.
+    for (int32_t i = FIRST_OBJECT_VIEW; i <= LAST_OBJECT_VIEW; ++i) attach(i, true);
+    attach(FOLLOWER_VIEW, false);
 }
 
 void cGame::DetachHdrTarget(cRenderView* viewport) {

@@ -134,6 +134,11 @@ public:
     // "RENDER.disable_fp"); the detach undoes it.
     void AttachHdrTarget(cRenderView* viewport);
     void DetachHdrTarget(cRenderView* viewport);
+    // The game scene becomes the subject of the views that draw it: 16 and 14 first, 14 with the hdr
+    // target and the whole screen, then 0 to 3, 4, 5 to 13 and 15; each with its clocks at 0 and not
+    // paused. 14, 15 and 16 are resumed; the cascades, the environment map and the object views stay
+    // suspended until they can draw.
+    void AttachSceneToViewports(cSceneBase* scene);
     // The next frame is not drawn, though every viewport still gets its begin operation.
     void RequestCatchUpFrame();
     void AddCatchUpFrames(int32_t frames) { mCatchUpFrames = (mCatchUpFrames < 0 ? 0 : mCatchUpFrames) + frames; }

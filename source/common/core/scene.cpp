@@ -213,6 +213,13 @@ cScene::cScene() {
 }
 
 cScene::~cScene() {
+    // No view keeps drawing a scene that is gone.
+    if (cGame* game = cGame::Instance()) {
+        for (int32_t i = 0; i < cGame::NUM_VIEWPORTS; ++i) {
+            cRenderView* view = game->GetViewport(i);
+            if (view != nullptr && view->GetAttachedScene() == this) view->AttachSceneObject(nullptr);
+        }
+    }
     delete mCinematicManager;
     mCinematicManager = nullptr;
     delete mGameServices;
@@ -340,7 +347,8 @@ void cScene::UpdateSubObjects(float dt) {
     }
 }
 
-void cScene::RenderPass(int32_t viewKind) {
+void cScene::DrawView(cRenderView& view) {
+    const int32_t viewKind = view.GetKind();
     if (cFEScreenManager::IsLoadingShown()) return;
     cGame* game = cGame::Instance();
     if (game && game->IsFrontEndMoviePlaying()) return;
@@ -374,11 +382,8 @@ void cScene::RenderPass(int32_t viewKind) {
         if (mCinematicManager) mCinematicManager->Render(viewKind);
         if (mShaderConstants) mShaderConstants->Render(viewKind);
     }
-    // The effects of both managers, seen from the main camera on the scene's clock.
-    if (viewKind == 0) {
-        if (cRenderView* main = game ? game->GetViewport(cGame::MAIN_VIEWPORT) : nullptr)
-            DrawSceneParticles(TicksToSeconds(mClock), main->GetCamera());
-    }
+    // The effects of both managers, seen from the view's camera on the scene's clock.
+    if (viewKind == 0) DrawSceneParticles(TicksToSeconds(mClock), view.GetCamera());
 }
 
 void cScene::PreRender() {
@@ -455,9 +460,6 @@ void cScene::Reset() {
     }
     ResetDebugCamera();
     mUpdatePhase = false;
-    if (cGame* game = cGame::Instance()) {
-        if (cRenderView* main = game->GetViewport(cGame::MAIN_VIEWPORT)) main->AttachSceneObject(this);
-    }
 }
 
 void cScene::PrepareReset(uint32_t flags) {

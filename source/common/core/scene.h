@@ -186,7 +186,10 @@ public:
     void Reset() override;
     void Update(float dt) override;
     void UpdateSubObjects(float dt) override;
-    void RenderPass(int32_t viewKind) override;
+    // The scene's draw into a view whose subject it is, by the view's kind: a shadow view gets the
+    // level's overlay pass, an object view nothing (its render draws the shown objects' links), the
+    // environment map a pass without the environment, every other view the whole scene.
+    void DrawView(cRenderView& view) override;
     void PostRender(int32_t viewKind) override;
     void ClearInputs() override;
     // Every device's action records back to ready, with no value and a time long past.

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "library/physicslib/common/physicslib.h"
+#include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
@@ -85,20 +86,6 @@ void ConnectLevelToAssets(cScene* scene) {
     // Its placements, preloaded props and prop pool, from the environment manager.
     AnswerLevelPropServices(services);
     level->SetServices(services);
-}
-
-void CreateGameScene() {
-    cGame* game = cGame::Instance();
-    if (game == nullptr || game->GetGameScene() != nullptr) return;
-    cScene* scene = new (MAP_AI, 0, MEM_PERM, 16) cScene;
-    if (scene == nullptr) return;
-    game->SetObject(scene);
-    ConnectLevelToAssets(scene);
-    if (GamestateMan* manager = cFlow::Instance()->GetGameStateManager()) {
-        manager->AllocateProgressSnapshot();
-        // The level behind the main menu loads with the new scene.
-        manager->StartLevel(scene, cFlow::Instance()->GetStartLevel(), nullptr, 0);
-    }
 }
 
 // The state graph every character plays from, then the screen layouts of the views; the main view
@@ -313,6 +300,24 @@ bool gHaveLastAssertion = false;
 int32_t gAssertionRepeats = 0;
 
 }  // namespace
+
+void CreateGameScene() {
+    cGame* game = cGame::Instance();
+    if (game == nullptr || game->GetGameScene() != nullptr) return;
+    cDrawRender::WaitForAllDrawsFinished();
+    game->SetupHdrTarget();
+    cScene* scene = new (MAP_AI, 0, MEM_PERM, 16) cScene;
+    if (scene == nullptr) return;
+    game->SetObject(scene);
+    game->AttachSceneToViewports(scene);
+    ConnectLevelToAssets(scene);
+    cFlow* flow = cFlow::Instance();
+    if (GamestateMan* manager = flow != nullptr ? flow->GetGameStateManager() : nullptr) {
+        manager->AllocateProgressSnapshot();
+        // The level behind the main menu loads with the new scene.
+        manager->StartLevel(scene, flow->GetStartLevel(), nullptr, 0);
+    }
+}
 
 cFlow::cFlow() {
     Reset();

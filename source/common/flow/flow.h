@@ -117,6 +117,9 @@ private:
 
 // The main-menu level: 54 in character-preview mode, else the level named by "main_menu_level", else 32.
 int32_t ChooseMainMenuLevel();
+// The game scene, made once and stored in the game's table, the subject of the views that draw it; its
+// main-menu level starts loading.
+void CreateGameScene();
 // A level's id by the HashTextCrc of its name ("LEVEL_MAIN_MENU" ...); -1 when the name is not a level's.
 int32_t FindLevelByNameHash(uint32_t nameHash);
 

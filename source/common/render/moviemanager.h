@@ -31,6 +31,9 @@ public:
     int32_t GetLastQueuedWidth() const { return mLastWidth; }
     int32_t GetLastQueuedHeight() const { return mLastHeight; }
     int32_t GetStopCount() const { return mStops; }
+    // Each frame, after the views: the playing slots draw their movie's next picture into their
+    // targets. No movie player exists yet (the movie player), so no slot has a picture to draw.
+    void Render() {}
 
 private:
     char mLastPath[PATH_LENGTH] = {};

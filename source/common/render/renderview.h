@@ -122,6 +122,10 @@ public:
     const tViewportLayout& GetViewportLayout() const { return mLayout; }
     // x0, y0, x1, y1 as the last update computed them from the layout.
     const float (&GetViewportRect() const)[4] { return mRect; }
+    // Until the next update recomputes it from the layout.
+    void SetViewportRect(const float (&rect)[4]) {
+        for (int32_t i = 0; i < 4; ++i) mRect[i] = rect[i];
+    }
 
     // ---- Clocks and states ----
     // Unless the view is frozen, the scaled step is added to both clocks.

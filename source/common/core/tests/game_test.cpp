@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "library/renderlib/common/animationposebuffer.h"
+#include "library/renderlib/common/drawdescription.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/texturemanager.h"
 #include "library/renderlib/testing/rendertesting.h"
@@ -352,6 +353,88 @@ TEST(GameObject, RenderStepMirrorsItsViewportsAndKeepsTheRememberedSamplerAround
     ASSERT_GE(sampler6.size(), 2u);
     EXPECT_EQ(sampler6[0], rememberedObject);
     EXPECT_EQ(sampler6[1], firstObject);
+}
+
+// What a subject was asked to draw: the view, the viewport the game said it was in, and whether the
+// draws then carried the main view's marker.
+struct tViewDraw {
+    int32_t mView, mCurrentViewport;
+    bool mMarked;
+    bool operator==(const tViewDraw&) const = default;
+};
+
+class cViewDrawRecorder : public cSceneBase {
+public:
+    int32_t GetObjectIndex() const override { return 2; }
+    void DrawView(cRenderView& view) override {
+        const char* marker = cSubmitRender::Instance().GetDrawSubmitSettings().mNamedEvent;
+        mDraws.push_back({view.GetViewNumber(), cGame::Instance()->GetCurrentViewportIndex(), marker != nullptr});
+    }
+    std::vector<tViewDraw> mDraws;
+};
+
+// The game renders its views in order, 0 to 17, the suspended ones too: their renders decide what they
+// still do. A suspended cascade 0 asks for its depth to clear to 0 (nothing in shadow) and every
+// suspended view restarts its render clock; only the main view's draws carry the marker.
+TEST(GameObject, RenderGivesEveryViewItsRenderInOrderSuspendedOnesIncluded) {
+    cGameWorld world;
+    cGame& game = world.Game();
+    cSubmitRender& render = cSubmitRender::Instance();
+    if (render.GetRenderTargetInfo(1) == nullptr) render.InitRenderTarget(1, 1, "test");
+    cViewDrawRecorder recorder;
+    game.GetViewport(14)->AttachSceneObject(&recorder);
+    game.GetViewport(17)->AttachSceneObject(&recorder);
+    game.GetViewport(0)->AttachSceneObject(&recorder);
+    game.GetViewport(0)->SetSuspended(true);
+    for (int32_t view = 0; view < cGame::NUM_VIEWPORTS; ++view) game.GetViewport(view)->mClocks[1] = 5;
+    render.SetRenderTargetDepthClear(1, false, 0.5f);
+    game.Render(0.016f);
+
+    EXPECT_EQ(recorder.mDraws, (std::vector<tViewDraw>{{14, 14, true}, {17, 17, false}}));
+    EXPECT_TRUE(render.GetRenderTargetInfo(1)->ClearDepthFlag());
+    EXPECT_FLOAT_EQ(render.GetRenderTargetInfo(1)->ClearDepth(), 0.0f);
+    for (int32_t view = 0; view < cGame::NUM_VIEWPORTS; ++view)
+        EXPECT_EQ(game.GetViewport(view)->mClocks[1], 0) << view;
+    EXPECT_EQ(game.GetCurrentViewportIndex(), cGame::NO_VIEWPORT);
+    EXPECT_EQ(render.GetDrawSubmitSettings().mNamedEvent, nullptr);
+}
+
+// The scene draws into each view whose subject it is, with that view, by the view's kind: the whole
+// scene for the base views, the level's overlay pass for a shadow cascade, nothing for an object view.
+TEST(GameObject, TheSceneDrawsOncePerDrawingViewByThatViewsKind) {
+    cGameWorld world;
+    cGame& game = world.Game();
+    cLevel level;
+    cLevel::SetInstance(&level);
+    gSkipShadowsUnderBlackKeyLight = 0;
+    gametest::cCallRecorder calls;
+    auto drawsOf = [&](const std::vector<std::string>& all, const char* name) {
+        int32_t count = 0;
+        for (const std::string& call : all) count += call == name ? 1 : 0;
+        return count;
+    };
+    struct tCase {
+        int32_t mView;
+        int32_t mEnvironments, mOverlays;
+    };
+    const tCase cases[] = {{14, 1, 0}, {17, 1, 0}, {0, 0, 1}, {3, 0, 1}, {5, 0, 0}};
+    for (const tCase& c : cases) {
+        cRenderView& view = *game.GetViewport(c.mView);
+        view.AttachSceneObject(&world.Scene());
+        view.SetSuspended(false);
+        calls.Take();
+        view.Render();
+        const std::vector<std::string> made = calls.Take();
+        EXPECT_EQ(drawsOf(made, "cScene::RenderEnvironment"), c.mEnvironments) << c.mView;
+        EXPECT_EQ(drawsOf(made, "cLevel::RenderOverlayPass"), c.mOverlays) << c.mView;
+        view.AttachSceneObject(nullptr);
+    }
+    // In the game's frame: once for each view that draws it, and no longer from the game itself.
+    for (int32_t view : {14, 17}) game.GetViewport(view)->AttachSceneObject(&world.Scene());
+    calls.Take();
+    game.Render(0.016f);
+    EXPECT_EQ(drawsOf(calls.Take(), "cScene::RenderEnvironment"), 2);
+    gSkipShadowsUnderBlackKeyLight = 1;
 }
 
 int32_t gGuideBars = 0;

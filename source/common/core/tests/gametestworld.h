@@ -16,6 +16,7 @@
 #include "source/common/fe/fescreenmanager.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/render/charactermanager.h"
+#include "source/common/render/renderview.h"
 
 namespace gametest {
 
@@ -52,6 +53,9 @@ public:
         mScene = new cScene;
         mGame->SetObject(mScene);
         mScene->Reset();
+        // The main view draws it; a test that wants every view the game scene's creation gives it
+        // attaches them itself (AttachSceneToViewports).
+        if (cRenderView* main = mGame->GetViewport(cGame::MAIN_VIEWPORT)) main->AttachSceneObject(mScene);
     }
     ~cGameWorld() {
         mGame->RemoveObject(mScene);

@@ -13,6 +13,7 @@
 #include "source/common/core/config.h"
 #include "source/common/core/telemetrymanager.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/render/renderview.h"
 
 namespace {
 
@@ -129,6 +130,45 @@ TEST_F(FlowCourseTest, StartUpReachesTheFrontEndFlowWhenEveryServiceAnswersAtOnc
     mFlow->SetFlow(cFlow::FLOW_GAMEPLAY);
     EXPECT_TRUE(mFlow->IsGameplayFlowActive());
     EXPECT_FALSE(mFlow->IsGameshowFlowActive());
+}
+
+// The game scene's creation makes it the subject of every view but 17: 14 draws it into the hdr
+// target over the whole screen; each view starts its clocks again, unpaused; 14, 15 and 16 are resumed,
+// the cascades, the environment map and the object views stay suspended.
+TEST_F(FlowCourseTest, TheCreatedGameSceneIsTheSubjectOfTheListedViewsAndTheMainViewDrawsIntoTheHdrTarget) {
+    gametest::cGameWorld world;
+    cGame& game = world.Game();
+    game.RemoveObject(&world.Scene());
+    for (int32_t view = 0; view < cGame::NUM_VIEWPORTS; ++view) {
+        cRenderView& v = *game.GetViewport(view);
+        v.AttachSceneObject(nullptr);
+        v.SetFrozen(true);
+        v.mClocks[0] = v.mClocks[1] = 9;
+    }
+    game.DetachHdrTarget(game.GetViewport(cGame::MAIN_VIEWPORT));
+    CreateGameScene();
+    cScene* scene = game.GetGameScene();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_NE(scene, &world.Scene());
+    for (int32_t view = 0; view < cGame::NUM_VIEWPORTS; ++view) {
+        const cRenderView& v = *game.GetViewport(view);
+        const bool attached = view != 17;
+        EXPECT_EQ(v.GetAttachedScene(), attached ? scene : nullptr) << view;
+        EXPECT_EQ(v.IsSuspended(), view <= 13) << view;
+        EXPECT_EQ(v.IsFrozen(), !attached) << view;
+        EXPECT_EQ(v.mClocks[0], attached ? 0 : 9) << view;
+    }
+    const cRenderView& main = *game.GetViewport(cGame::MAIN_VIEWPORT);
+    EXPECT_EQ(main.GetRenderTarget(), 57);
+    EXPECT_TRUE(main.GetPostProcessFlag());
+    for (int32_t i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(main.GetViewportRect()[i], i < 2 ? 0.0f : 1.0f) << i;
+    // A game scene already there is kept.
+    CreateGameScene();
+    EXPECT_EQ(game.GetGameScene(), scene);
+    game.RemoveObject(scene);
+    delete scene;
+    EXPECT_EQ(main.GetAttachedScene(), nullptr);  // a scene that is gone is no view's subject
+    game.SetObject(&world.Scene());
 }
 
 TEST_F(FlowCourseTest, MainMenuLevelAndLevelSizes) {
