@@ -61,6 +61,24 @@ protected:
         rendertesting::EndFrameTest(mSavedFolder);
     }
 
+    // The render object on the GL device with the scene's target cleared in *render; null (the test
+    // failed under CI, else skipped) without a device.
+    void StartGlFrame(const char* what, shaderbuild::tShaderBuild* build, cDrawRender** render) {
+        *render = nullptr;
+        graphics::cGlDevice* device = rendertesting::StartSampleGlRender(GM_SAMPLE_SHADERS_DIR, WIDTH, HEIGHT, build);
+        if (HasFailure()) return;
+        if (device == nullptr) {
+            if (rendertesting::RunningUnderCi()) FAIL() << "no OpenGL 3.3 device for " << what;
+            GTEST_SKIP() << "no OpenGL 3.3 device here; " << what << " is not checked";
+        }
+        *render = cDrawRender::DrawInstance();
+        (*render)->InitRenderTarget(TARGET, 1, "modelframe");
+        (*render)->SetViewportInfo(TARGET, 0, 1, "scene");
+        (*render)->SetRenderTargetInfo(TARGET, 0, -1);
+        (*render)->SetRenderTargetTexture(TARGET, -1);
+        (*render)->SetRenderTargetClear(TARGET, true, true, COORD4{CLEAR[0], CLEAR[1], CLEAR[2], CLEAR[3]}, 1.0f);
+    }
+
     testsupport::cTempFolder mFolder;
     testsupport::cTestHeap mHeap{8u << 20, "model frame heap"};
     std::filesystem::path mSavedFolder;
@@ -72,22 +90,14 @@ protected:
 
 TEST_F(ModelFrameTest, TheSampleCrateIsDrawnOnTheGlDevice) {
     shaderbuild::tShaderBuild build;
-    graphics::cGlDevice* device = rendertesting::StartSampleGlRender(GM_SAMPLE_SHADERS_DIR, WIDTH, HEIGHT, &build);
-    ASSERT_FALSE(HasFailure());
-    if (device == nullptr) {
-        if (rendertesting::RunningUnderCi()) FAIL() << "no OpenGL 3.3 device for the model frame";
-        GTEST_SKIP() << "no OpenGL 3.3 device here; the model frame is not checked";
-    }
-    cDrawRender& render = *cDrawRender::DrawInstance();
+    cDrawRender* started = nullptr;
+    StartGlFrame("the model frame", &build, &started);
+    if (started == nullptr) return;
+    cDrawRender& render = *started;
     uint32_t shader = 0;
     for (const shaderbuild::tBuiltShader& built : build.mShaders)
         if (built.mName == "StaticStrip") shader = built.mId;
     ASSERT_NE(shader, 0u) << "the sample shaders have no StaticStrip program";
-    render.InitRenderTarget(TARGET, 1, "modelframe");
-    render.SetViewportInfo(TARGET, 0, 1, "scene");
-    render.SetRenderTargetInfo(TARGET, 0, -1);
-    render.SetRenderTargetTexture(TARGET, -1);
-    render.SetRenderTargetClear(TARGET, true, true, COORD4{CLEAR[0], CLEAR[1], CLEAR[2], CLEAR[3]}, 1.0f);
 
     // The sample crate, its strip bound to the StaticStrip program and its material's texture on sampler 0.
     renderdata::tModelFile crate = renderdata::SampleStaticProp();
@@ -156,18 +166,10 @@ TEST_F(ModelFrameTest, TheSampleCrateIsDrawnOnTheGlDevice) {
 // sides stay black, so the program reads the pushed key light and lights by the normal.
 TEST_F(ModelFrameTest, TheLevelCrateIsLitByTheKeyLightOnTheGlDevice) {
     shaderbuild::tShaderBuild build;
-    graphics::cGlDevice* device = rendertesting::StartSampleGlRender(GM_SAMPLE_SHADERS_DIR, WIDTH, HEIGHT, &build);
-    ASSERT_FALSE(HasFailure());
-    if (device == nullptr) {
-        if (rendertesting::RunningUnderCi()) FAIL() << "no OpenGL 3.3 device for the lit model frame";
-        GTEST_SKIP() << "no OpenGL 3.3 device here; the lit model frame is not checked";
-    }
-    cDrawRender& render = *cDrawRender::DrawInstance();
-    render.InitRenderTarget(TARGET, 1, "litframe");
-    render.SetViewportInfo(TARGET, 0, 1, "scene");
-    render.SetRenderTargetInfo(TARGET, 0, -1);
-    render.SetRenderTargetTexture(TARGET, -1);
-    render.SetRenderTargetClear(TARGET, true, true, COORD4{CLEAR[0], CLEAR[1], CLEAR[2], CLEAR[3]}, 1.0f);
+    cDrawRender* started = nullptr;
+    StartGlFrame("the lit model frame", &build, &started);
+    if (started == nullptr) return;
+    cDrawRender& render = *started;
 
     renderdata::tModelFile crate;
     renderdata::tNamedImage texture;
