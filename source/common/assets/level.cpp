@@ -21,6 +21,7 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/proprenderpass.h"
+#include "source/common/ai/gameservices/staticpropservices.h"
 #include "source/common/ai/gameservices/zonebodies.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/zonemanager/streamingworld.h"
@@ -261,6 +262,8 @@ public:
         textures->AddReloadRequest(globalId, to, false);
     }
     void ReleasePropResources(int32_t zone, int32_t instance, int32_t model, int32_t textureSet) override {
+        // The prop gives its instance of the model back before the model goes.
+        mStaticProps.Remove(zone, instance);
         const cZone* owner = mLevel.GetZoneManager() != nullptr ? mLevel.GetZoneManager()->GetZone(zone) : nullptr;
         const int32_t level = owner != nullptr ? owner->GetTextureLevel(instance) : 0;
         if (mLevel.GetTextureManager() != nullptr && textureSet >= 0)
@@ -274,6 +277,12 @@ public:
     void AddBulkInstance(int32_t type, uint32_t viewportMask, const tZonePropState& state) override {
         if (mLevel.GetPropInstanceRenderer() != nullptr)
             mLevel.GetPropInstanceRenderer()->AddInstance(type, &state, viewportMask, -1, 0, 0xFFFFFFFFu, 0, 0);
+    }
+    void DrawStaticProp(int32_t zone, int32_t instance) override {
+        cZone* owner = mLevel.GetZoneManager() != nullptr ? mLevel.GetZoneManager()->GetZone(zone) : nullptr;
+        if (owner == nullptr || instance < 0 || instance >= owner->GetContents().mInstances.mCount) return;
+        mStaticProps.Draw(mLevel.GetScene(), zone, instance, owner->GetContents().mInstances[instance],
+                          owner->GetPropState(instance));
     }
     void AddVolumes(const tConvexVolume* shapes, const tVolumeRecord* records, int32_t count) override {
         if (mLevel.GetVolumeManager() != nullptr) mLevel.GetVolumeManager()->SetVolumes(count, shapes, records);
@@ -319,6 +328,7 @@ public:
             mLevel.GetTextureManager()->AddTextureSetReferences(common, 0, 0xFFFFFFFFu);
     }
     void OnZoneUnloaded(int32_t zone) override {
+        mStaticProps.RemoveZone(zone);
         // A zone takes every body it placed with it; one left behind would stand in the next zone.
         if (const int32_t left = mBodies.CountZone(zone); left > 0) {
             dbLog("[LOAD] zone %d: %d static bodies left after unloading\n", zone, left);
@@ -339,6 +349,7 @@ private:
     }
     cLevel& mLevel;
     cZoneStaticBodies mBodies;
+    cZoneStaticProps mStaticProps;
 };
 
 // What the streaming components ask of the level.
@@ -375,6 +386,8 @@ void cLevel::CreateComponents() {
     mZoneManager = MakeOn<cZoneManager>(heap);
     mZoneServices = MakeOn<cLevelZoneServices>(heap, *this);
     mZoneManager->SetServices(mZoneServices);
+    mStaticPropServices = MakeOn<cGameStaticPropServices>(heap);
+    SetStaticPropServices(mStaticPropServices);
     mZoneManager->SetHeap(heap);
     mStreamingLoader = MakeOn<cZoneStreamingLoader>(heap);
     if (cZoneAsyncLoader::Instance() == nullptr) {
@@ -426,6 +439,10 @@ void cLevel::DestroyComponents() {
     mZoneManager = nullptr;
     delete mZoneServices;
     mZoneServices = nullptr;
+    // Another level's services, installed since, stay.
+    if (&GetStaticPropServices() == mStaticPropServices) SetStaticPropServices(nullptr);
+    delete mStaticPropServices;
+    mStaticPropServices = nullptr;
     if (mOwnsAsyncLoader) cZoneAsyncLoader::Destroy();
     mAsyncLoader = nullptr;
     mOwnsAsyncLoader = false;

@@ -16,6 +16,7 @@
 class cScene;
 class cZoneManager;
 class cLevelZoneServices;
+class cGameStaticPropServices;
 class cZoneAsyncLoader;
 class cZoneStreamingLoader;
 class cLevelStreamingServices;
@@ -414,6 +415,8 @@ private:
     int32_t mHeapPushes = 0;  // the four resource heap stacks pushed by the load steps
     cZoneManager* mZoneManager = nullptr;
     cLevelZoneServices* mZoneServices = nullptr;
+    // How the zones' static props draw, installed while the level has its components.
+    cGameStaticPropServices* mStaticPropServices = nullptr;
     cZoneStreamingLoader* mStreamingLoader = nullptr;
     tStreamingWorld* mStreamingWorld = nullptr;
     cLevelStreamingServices* mStreamingServices = nullptr;

@@ -561,7 +561,10 @@ int32_t cZone::OnObjectEvent(int32_t kind, int32_t instance, int32_t model, int3
 bool cZone::RenderInstance(int32_t, int32_t instance, uint32_t viewportMask) {
     if (!IsFullyLoaded(instance)) return false;
     const tZonePropState& state = mProps[instance];
-    if (state.mBulkType < 0) return true;
+    if (state.mBulkType < 0) {
+        mServices->DrawStaticProp(mZoneId, instance);
+        return true;
+    }
     mServices->AddBulkInstance(state.mBulkType, viewportMask, state);
     return false;
 }

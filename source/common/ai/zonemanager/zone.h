@@ -112,6 +112,8 @@ public:
     // The bulk prop type of a model (-1: the prop draws on its own), and one instance handed to it.
     virtual int32_t FindBulkType(const char*) { return -1; }
     virtual void AddBulkInstance(int32_t, uint32_t, const tZonePropState&) {}
+    // A resident prop without a bulk type draws itself, through the static prop the level keeps for it.
+    virtual void DrawStaticProp(int32_t /*zone*/, int32_t /*instance*/) {}
     // Dynamic instances.
     virtual bool IsLoadEverything() { return false; }
     virtual float StreamingScore(const tModelInstanceRecord&) { return 0.0f; }

@@ -16,6 +16,9 @@
 #include "library/systemlib/common/timer.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
+#include "source/common/ai/gameservices/staticpropservices.h"
+#include "source/common/ai/zonemanager/zone.h"
+#include "source/common/ai/zonemanager/zonefile.h"
 #include "source/common/assets/level.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -378,6 +381,52 @@ TEST_F(StaticPropTest, RenderSetsTheOffsetsForTheDrawAndResetsThemAfter) {
     mServices.Take();
     unready.Render(&mWorld.Scene());
     EXPECT_TRUE(mServices.Take().empty());
+}
+
+// A zone's instance that draws on its own gets a static prop on its first draw, placed by its record and
+// drawing its resident model through the services; it fades in once, keeps its prop while it stays and
+// gives it up with its instance or its zone.
+TEST_F(StaticPropTest, AZoneInstanceDrawsThroughItsOwnPropUntilItOrItsZoneGoes) {
+    cPropModelBuilder builder;
+    builder.Mesh("mesh0", false);
+    const int32_t model = cSubmitRender::Instance().LoadModel(*mArchive, "m7", 0);
+    ASSERT_NE(cSubmitRender::Instance().GetModel(model), nullptr);
+    *cSubmitRender::Instance().GetModel(model) = builder.Build();
+    tModelInstanceRecord record{};
+    record.mPosition[0] = 4.0f;
+    record.mRotation[3] = 1.0f;
+    tZonePropState state;
+    state.mModel = model;
+    cZoneStaticProps props;
+    mServices.Take();
+    ASSERT_TRUE(props.Draw(&mWorld.Scene(), 2, 5, record, state));
+    EXPECT_EQ(mServices.Take(), (std::vector<std::string>{"lights 0", "draw 3", "unbind"}));
+    gWorldClock += SecondsToTicks(1.0f);
+    ASSERT_TRUE(props.Draw(&mWorld.Scene(), 2, 5, record, state));
+    EXPECT_EQ(mServices.Take(), (std::vector<std::string>{"lights 0", "draw 2", "unbind"}));
+    EXPECT_EQ(props.GetCount(), 1);
+    ASSERT_TRUE(props.Draw(&mWorld.Scene(), 2, 6, record, state));
+    ASSERT_TRUE(props.Draw(&mWorld.Scene(), 3, 5, record, state));
+    EXPECT_EQ(props.GetCount(), 3);
+    props.Remove(2, 5);
+    EXPECT_EQ(props.GetCount(), 2);
+    props.RemoveZone(2);
+    EXPECT_EQ(props.GetCount(), 1);
+    props.RemoveAll();
+    EXPECT_EQ(props.GetCount(), 0);
+}
+
+// The game's services tint a draw with the diffuse colour, pushed for it and popped after.
+TEST_F(StaticPropTest, TheGameServicesPushTheTintForTheDrawAndPopIt) {
+    cGameStaticPropServices services;
+    const cShaderConstantSetStack& stack = *cSubmitRender::Instance().GetShaderConstantSetStack();
+    services.PushTint(1.0f, 1.0f, 1.0f, 0.5f);
+    EXPECT_EQ(stack.GetDepth(), 1);
+    ASSERT_NE(Constant("gDiffuseColour"), nullptr);
+    EXPECT_FLOAT_EQ(Constant("gDiffuseColour")[3], 0.5f);
+    services.PopTint();
+    services.PopTint();  // one pop too many takes nothing off
+    EXPECT_EQ(stack.GetDepth(), 0);
 }
 
 }  // namespace

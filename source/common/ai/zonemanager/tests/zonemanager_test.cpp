@@ -131,6 +131,7 @@ public:
     }
     int32_t FindBulkType(const char* model) override { return std::string(model) == "chair" ? 3 : -1; }
     void AddBulkInstance(int32_t type, uint32_t mask, const tZonePropState&) override { mBulk.push_back({type, mask}); }
+    void DrawStaticProp(int32_t zone, int32_t instance) override { mDrawn.push_back({zone, instance}); }
     int32_t AllocateDynamicPropInstanceId() override { return 4 << 13 | static_cast<int32_t>(mBroadcasts.size()); }
     void BroadcastPropCreation(const tZonePropCreation& request) override {
         mBroadcasts.push_back(request.mInstanceName + std::string("/") + std::to_string(request.mFlags));
@@ -138,7 +139,7 @@ public:
 
     cZoneManager* mManager = nullptr;
     float mPosition[3] = {};
-    std::vector<std::pair<int32_t, int32_t>> mWanted, mResident, mLevels, mBulk;
+    std::vector<std::pair<int32_t, int32_t>> mWanted, mResident, mLevels, mBulk, mDrawn;
     bool mHoldReads = false;
     bool mQueuesEmpty = true;
     bool mLoadEverything = false;
@@ -565,6 +566,7 @@ TEST_F(ZoneManagerTest, PropsArePrioritisedByDistanceAndStreamInWhenTheirFilesAr
     EXPECT_TRUE(loaded->RenderInstance(0, 0, 1u));
     EXPECT_FALSE(loaded->RenderInstance(0, 3, 5u));
     EXPECT_EQ(mServices.mBulk, (std::vector<std::pair<int32_t, int32_t>>{{3, 5}}));
+    EXPECT_EQ(mServices.mDrawn, (std::vector<std::pair<int32_t, int32_t>>{{0, 0}}));
     // The view moves: the prop it comes near wants full detail again, those it leaves low detail.
     mServices.mPosition[0] = 150.0f;
     loaded->Update(0.1f);

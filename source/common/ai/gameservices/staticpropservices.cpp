@@ -1,0 +1,122 @@
+// The static props' draw and the level's static props of the zones' instances.
+#include "source/common/ai/gameservices/staticpropservices.h"
+
+#include <new>
+
+#include "library/renderlib/common/model.h"
+#include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/shaderconstantset.h"
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
+#include "source/common/ai/zonemanager/zone.h"
+#include "source/common/ai/zonemanager/zonefile.h"
+
+namespace {
+const char* const TINT_CONSTANT = "gDiffuseColour";
+}  // namespace
+
+// ---- The draw ----
+
+void cGameStaticPropServices::PushTint(float r, float g, float b, float a) {
+    cSubmitRender& render = cSubmitRender::Instance();
+    cShaderConstantSetStack* stack = render.GetShaderConstantSetStack();
+    cShaderConstantNameRegistry* names = render.GetShaderConstantNameRegistry();
+    bool pushed = false;
+    if (stack != nullptr && names != nullptr) {
+        static const uint32_t hash = HashTextCrc(TINT_CONSTANT);
+        const COORD4 tint(r, g, b, a);
+        stack->BeginSet(__FILE__, __LINE__);
+        stack->SetConstantCopy(hash, names->GetConstantIndex(hash), 1, &tint);
+        const int32_t set = stack->EndSet();
+        if (set != -1) pushed = PushedOnto(stack, [&] { stack->Push(set, SCSID_STATIC_PROP); });
+        if (set != -1 && !pushed) stack->ReleaseSet(set);
+    }
+    if (mTintDepth < MAX_TINT_DEPTH) mTintPushed[mTintDepth] = pushed;
+    ++mTintDepth;
+}
+
+void cGameStaticPropServices::PopTint() {
+    if (mTintDepth <= 0) return;
+    --mTintDepth;
+    const bool pushed = mTintDepth < MAX_TINT_DEPTH && mTintPushed[mTintDepth];
+    cShaderConstantSetStack* stack = cSubmitRender::Instance().GetShaderConstantSetStack();
+    if (pushed && stack != nullptr) stack->ReleaseSet(stack->Pop(SCSID_STATIC_PROP));
+}
+
+// The draw mode is the pass the instance's strips draw in: 2 the opaque, 3 the translucent one.
+void cGameStaticPropServices::Submit(cTransModel& instance, const MATRIX44& matrix, int32_t mode) {
+    instance.DrawWithMatrix(matrix, false, 0, 0, 0, false, mode);
+}
+
+void cGameStaticPropServices::SubmitPose(cTransModel& instance, int32_t mode) {
+    instance.Draw(instance.GetPoseBuffer(), 0, false, 0, 0, false, 0, mode, 0);
+}
+
+// ---- The zones' static props ----
+
+cZoneStaticProps::~cZoneStaticProps() { RemoveAll(); }
+
+cZoneStaticProps::tEntry* cZoneStaticProps::Find(int32_t zone, int32_t instance) {
+    for (int32_t i = 0; i < mEnd; ++i)
+        if (mEntries[i].mProp != nullptr && mEntries[i].mZone == zone && mEntries[i].mInstance == instance)
+            return &mEntries[i];
+    return nullptr;
+}
+
+bool cZoneStaticProps::Draw(cScene* scene, int32_t zone, int32_t instance, const tModelInstanceRecord& record,
+                            const tZonePropState& state) {
+    tEntry* entry = Find(zone, instance);
+    if (entry == nullptr) {
+        for (int32_t i = 0; i < MAX_PROPS && entry == nullptr; ++i)
+            if (mEntries[i].mProp == nullptr) entry = &mEntries[i];
+        if (entry == nullptr) {
+            if (!mFullLogged) dbLog("[LOAD] zone %d: static prop table full at %d props\n", zone, MAX_PROPS);
+            mFullLogged = true;
+            return false;
+        }
+        entry->mZone = zone;
+        entry->mInstance = instance;
+        entry->mTransform = tPropTransform{};
+        entry->mTransform.mPosition = COORD3(record.mPosition[0], record.mPosition[1], record.mPosition[2]);
+        entry->mTransform.mRotation =
+            QUAT(record.mRotation[0], record.mRotation[1], record.mRotation[2], record.mRotation[3]);
+        cStaticProp* prop = new (entry->mStorage) cStaticProp(scene, &entry->mTransform);
+        entry->mProp = prop;
+        prop->mModelHandle = state.mModel;
+        prop->mTextureSetHandle = state.mTextureSet;
+        prop->mWorldMatrix = MATRIX44::FromQuatTranslation(entry->mTransform.mRotation, entry->mTransform.mPosition);
+        // The zone has its model and textures in: the prop is loaded as it is made. An instance the
+        // pools cannot give draws nothing but keeps its slot, so it is not tried again every frame.
+        entry->mTransform.mFlag2 |=
+            cProp::FLAG2_MODEL_LOADED | cProp::FLAG2_TEXTURE_SET_LOADED | cProp::FLAG2_PHYSICS_CREATED;
+        prop->Instantiate(zone);
+        const int32_t index = static_cast<int32_t>(entry - mEntries);
+        if (index >= mEnd) mEnd = index + 1;
+        ++mCount;
+    }
+    entry->mProp->Render(scene);
+    return true;
+}
+
+void cZoneStaticProps::Release(tEntry& entry) {
+    if (entry.mProp == nullptr) return;
+    entry.mProp->Deinstantiate(entry.mProp->mScene, 0, 0);
+    entry.mProp->~cStaticProp();
+    entry.mProp = nullptr;
+    entry.mZone = entry.mInstance = -1;
+    --mCount;
+}
+
+void cZoneStaticProps::Remove(int32_t zone, int32_t instance) {
+    if (tEntry* entry = Find(zone, instance)) Release(*entry);
+}
+
+void cZoneStaticProps::RemoveZone(int32_t zone) {
+    for (int32_t i = 0; i < mEnd; ++i)
+        if (mEntries[i].mZone == zone) Release(mEntries[i]);
+}
+
+void cZoneStaticProps::RemoveAll() {
+    for (int32_t i = 0; i < mEnd; ++i) Release(mEntries[i]);
+    mEnd = 0;
+}

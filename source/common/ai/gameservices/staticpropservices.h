@@ -1,0 +1,66 @@
+// The game's side of a static prop's draw, and the static props the level keeps for the zones'
+// resident instances that draw on their own (those without a bulk type).
+#pragma once
+
+#include <cstdint>
+
+#include "source/common/ai/environmentmanager/staticprop.h"
+
+struct tModelInstanceRecord;
+struct tZonePropState;
+
+// The draw goes to the model instance with the prop's draw mode; the tint is the diffuse colour the
+// prop shaders multiply by.
+class cGameStaticPropServices : public cStaticPropServices {
+public:
+    static constexpr int32_t MAX_TINT_DEPTH = 4;
+    // The prop's lights bind once the point lights and light probes exist: until then nothing.
+    void BindLights(const int32_t* /*ids*/, int32_t /*count*/) override {}
+    void UnbindLights() override {}
+    void PushTint(float r, float g, float b, float a) override;
+    void PopTint() override;
+    void Submit(cTransModel& instance, const MATRIX44& matrix, int32_t mode) override;
+    void SubmitPose(cTransModel& instance, int32_t mode) override;
+
+private:
+    // Whether each open tint really went on the stack: a refused push is not popped.
+    bool mTintPushed[MAX_TINT_DEPTH] = {};
+    int32_t mTintDepth = 0;
+};
+
+// One static prop a drawn zone instance: made on the instance's first draw from its record and its
+// resident model and textures, gone with the instance or its zone.
+class cZoneStaticProps {
+public:
+    static constexpr int32_t MAX_PROPS = 1024;
+
+    cZoneStaticProps() = default;
+    cZoneStaticProps(const cZoneStaticProps&) = delete;
+    cZoneStaticProps& operator=(const cZoneStaticProps&) = delete;
+    ~cZoneStaticProps();
+
+    // The instance's prop draws itself; false when none could be made (the list is full).
+    bool Draw(cScene* scene, int32_t zone, int32_t instance, const tModelInstanceRecord& record,
+              const tZonePropState& state);
+    void Remove(int32_t zone, int32_t instance);
+    void RemoveZone(int32_t zone);
+    void RemoveAll();
+    int32_t GetCount() const { return mCount; }
+
+private:
+    // The props live in their slots, which never move: the scene may know a prop by its address.
+    struct tEntry {
+        int32_t mZone = -1;
+        int32_t mInstance = -1;
+        cStaticProp* mProp = nullptr;  // in mStorage while the slot is used
+        tPropTransform mTransform;
+        alignas(cStaticProp) unsigned char mStorage[sizeof(cStaticProp)];
+    };
+    tEntry* Find(int32_t zone, int32_t instance);
+    void Release(tEntry& entry);
+
+    tEntry mEntries[MAX_PROPS];
+    int32_t mEnd = 0;  // no slot at or after it is used
+    int32_t mCount = 0;
+    bool mFullLogged = false;
+};
