@@ -3,6 +3,7 @@
 #include "source/common/core/scene.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -349,6 +350,8 @@ void cScene::UpdateSubObjects(float dt) {
 
 void cScene::DrawView(cRenderView& view) {
     const int32_t viewKind = view.GetKind();
+    const int32_t number = view.GetViewNumber();
+    if (number >= 0 && number < MAX_DRAWN_VIEWS) ++mViewDraws[number];
     if (cFEScreenManager::IsLoadingShown()) return;
     cGame* game = cGame::Instance();
     if (game && game->IsFrontEndMoviePlaying()) return;
@@ -384,6 +387,17 @@ void cScene::DrawView(cRenderView& view) {
     }
     // The effects of both managers, seen from the view's camera on the scene's clock.
     if (viewKind == 0) DrawSceneParticles(TicksToSeconds(mClock), view.GetCamera());
+}
+
+void cScene::LogViewDraws() const {
+    char line[512];
+    int32_t length = std::snprintf(line, sizeof(line), "Scene: drawn into views");
+    for (int32_t view = 0; view < MAX_DRAWN_VIEWS; ++view) {
+        if (mViewDraws[view] == 0 || length < 0 || length >= static_cast<int32_t>(sizeof(line))) continue;
+        length += std::snprintf(line + length, sizeof(line) - static_cast<size_t>(length), " %d (%d)", view,
+                                mViewDraws[view]);
+    }
+    dbLog("%s\n", line);
 }
 
 void cScene::PreRender() {

@@ -190,6 +190,9 @@ public:
     // level's overlay pass, an object view nothing (its render draws the shown objects' links), the
     // environment map a pass without the environment, every other view the whole scene.
     void DrawView(cRenderView& view) override;
+    // How often the scene was drawn into view n (0 to 17), and a log line of every view it was drawn into.
+    int32_t GetViewDrawCount(int32_t view) const { return view >= 0 && view < MAX_DRAWN_VIEWS ? mViewDraws[view] : 0; }
+    void LogViewDraws() const;
     void PostRender(int32_t viewKind) override;
     void ClearInputs() override;
     // Every device's action records back to ready, with no value and a time long past.
@@ -307,6 +310,8 @@ private:
     cInitialActorFormation* mFormation = nullptr;
     cCameraDirector* mOwnCameraDirector = nullptr;
     bool mUpdatePhase = false;
+    static constexpr int32_t MAX_DRAWN_VIEWS = 18;
+    int32_t mViewDraws[MAX_DRAWN_VIEWS] = {};
     tInputActionRecord mInputRecords[NUM_INPUT_DEVICES][NUM_INPUT_ACTIONS];
     float mMainMenuSeconds = MAIN_MENU_START_SECONDS;
     float mHour = 0.0f;

@@ -601,7 +601,10 @@ void GameFlowStartUp() {
 }
 
 void GameFlowShutdown() {
-    if (cGame* game = cGame::Instance()) game->SetGameStateManager(nullptr, tGameStateHooks{});
+    if (cGame* game = cGame::Instance()) {
+        if (const cScene* scene = game->GetGameScene()) scene->LogViewDraws();
+        game->SetGameStateManager(nullptr, tGameStateHooks{});
+    }
     if (gPreAssertHook == ReportAssertion) gPreAssertHook = nullptr;
     cFlow::SetInstance(nullptr);
     delete gFlow;

@@ -291,9 +291,9 @@ TEST_F(ProcessTest, AHeadlessRunOverTheSampleDataEndsThroughTheShutdown) {
 }
 
 // Every frame of the running game pushes the frame globals and pops them again, and every frame with a
-// game scene its scene sets; the post effects come from the sample events file. The counts are the
-// constant manager's own, logged as it goes at shutdown; a push left open or a pop of another set would
-// have been logged.
+// game scene its scene sets and draws the scene into the main view; the post effects come from the sample
+// events file. The counts are the constant manager's and the scene's own, logged at shutdown; a push left
+// open or a pop of another set would have been logged.
 TEST_F(ProcessTest, TheRunningGamePushesItsShaderConstantsEveryFrame) {
     std::string output;
     ASSERT_EQ(RunGame("", "--headless --frames=30", &output), 0) << output;
@@ -314,6 +314,12 @@ TEST_F(ProcessTest, TheRunningGamePushesItsShaderConstantsEveryFrame) {
     EXPECT_EQ(frames, 30);
     EXPECT_GT(scenes, 0) << "the main menu's scene";
     EXPECT_LE(scenes, frames);
+    // The scene is drawn by the views whose subject it is: the main view draws it once in every frame that
+    // has it, as the game scene's count of the views it was drawn into says at shutdown.
+    const size_t draws = output.find("Scene: drawn into views");
+    ASSERT_NE(draws, std::string::npos) << output;
+    const std::string drawsLine = output.substr(draws, output.find('\n', draws) - draws);
+    EXPECT_NE(drawsLine.find(" 14 (" + std::to_string(scenes) + ")"), std::string::npos) << drawsLine;
     for (const char* fault : {"Trying to pop", "cProtoShaderConstantManager:"})
         EXPECT_EQ(output.find(fault), std::string::npos) << fault << "\n" << output;
     EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
