@@ -193,6 +193,8 @@ int32_t AllocateInstance(cParticleEffectManager& manager, cParticleEffect& defin
     instance.mOwner = owner;
     instance.mPosition = position;
     instance.mPreviousPosition = position;
+    instance.mStartPosition = position;
+    instance.mLightVolume = -1;
     instance.mEmitterShapeModifier.mEnabled = 0;
     instance.mEmitterShapeModifier.mShaderConstantSetHandle = -1;
 

@@ -82,6 +82,9 @@ struct tParticleEffectInstance {
     tEmitterShapeModifier mEmitterShapeModifier;
     float mClipPlane[4] = {};
     const COORD4* mClipPlaneClipSpace = nullptr;
+    // Where the effect started, and the light volume its lighting last found there (-1 none).
+    COORD3 mStartPosition{0.0f, 0.0f, 0.0f};
+    int32_t mLightVolume = -1;
     COORD3 mAmbientColour{1.0f, 1.0f, 1.0f};
     COORD3 mKeyLightDirection{0.0f, 0.0f, 0.0f};
     int32_t mLightingShaderConstantSetHandle = -1;

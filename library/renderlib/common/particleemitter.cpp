@@ -60,6 +60,7 @@ const char* const PARTICLE_CONSTANT_NAMES[NUM_PARTICLE_CONSTANTS] = {
 
 tParticleLightingHook ParticleLightingHook = nullptr;
 int32_t ParticleSceneTexture = -1;
+int32_t ParticleShadowTexture = -1;
 float gParticleDebugTextLine = 0.255f;
 
 namespace {
@@ -570,6 +571,10 @@ void DrawParticleEffectInstances(cParticleEffect& definition, float time, float 
     render.SetTextureState(1, SCENE_TEXTURE_STATE);
     render.SetTexture(2, render.GetSceneStage2Texture());
     render.SetTextureState(2, SCENE_TEXTURE_STATE);
+    if (ParticleShadowTexture != -1) {
+        render.SetTexture(3, ParticleShadowTexture);
+        render.SetTextureState(3, SCENE_TEXTURE_STATE);
+    }
 
     for (int32_t e = 0; e < definition.mNumEmitters; ++e) {
         cParticleEmitter& emitter = definition.mEmitters[e];

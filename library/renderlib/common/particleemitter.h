@@ -87,12 +87,15 @@ uint32_t GetParticleRenderGeneration();
 
 // ---- Scene rendering's hooks ----
 // Called once a frame per lit instance with the draw's time; writes the ambient colour and the key
-// light direction. Unset, particles keep (1, 1, 1) and (0, 0, 0).
-using tParticleLightingHook = void (*)(const tParticleEffectInstance& instance, float value, COORD3& ambientColour,
+// light (the instance may keep what it found for the next call). Unset, particles keep (1, 1, 1) and
+// (0, 0, 0).
+using tParticleLightingHook = void (*)(tParticleEffectInstance& instance, float value, COORD3& ambientColour,
                                        COORD3& keyLightDirection);
 extern tParticleLightingHook ParticleLightingHook;
 // The texture scene rendering publishes for particle draws (texture stage 1); -1 when it has none.
 extern int32_t ParticleSceneTexture;
+// The 1 x 1 particle shadow texel scene rendering wrote this frame (texture stage 3); -1 when it has none.
+extern int32_t ParticleShadowTexture;
 
 // ---- Draw states ----
 // The draw-state pair of a blend mode: 0 alpha blending, 1 additive, 2 reverse subtract, any other alpha

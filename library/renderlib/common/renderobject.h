@@ -308,6 +308,8 @@ public:
     // a free record, the first older than two renders, or the lightest when it outweighs that one.
     bool AddMirrorView(const tSceneMirror* mirror, const float* matrix);
     int32_t CountMirrorViews() const;
+    // How many mirror view records the render object keeps (the capacity setting, copied at device start).
+    int32_t GetMirrorViewLimit() const;
     int32_t FindMirrorView(int32_t n) const;
     void GetMirrorView(int32_t n, const tSceneMirror** mirror, const float** matrix) const;
     // 0 when the point is at the mirror's centre or the camera has no field of view.

@@ -898,6 +898,8 @@ int32_t cSubmitRender::CountMirrorViews() const {
     return count;
 }
 
+int32_t cSubmitRender::GetMirrorViewLimit() const { return RenderTargetState().mMirrorCount; }
+
 int32_t cSubmitRender::FindMirrorView(int32_t n) const {
     const tRenderTargetState& state = RenderTargetState();
     for (int32_t i = 0; i < state.mMirrorCount; ++i) {

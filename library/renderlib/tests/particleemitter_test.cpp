@@ -553,7 +553,7 @@ TEST_F(ParticleEmitterDraw, InstanceLightingIsFetchedOncePerFrameAndTheKeyLightF
     LoadParticlePasses({0});
     static int32_t calls = 0;
     calls = 0;
-    ParticleLightingHook = [](const tParticleEffectInstance&, float, COORD3& ambient, COORD3& direction) {
+    ParticleLightingHook = [](tParticleEffectInstance&, float, COORD3& ambient, COORD3& direction) {
         ++calls;
         ambient = COORD3(0.25f, 0.5f, 0.75f);
         direction = COORD3(0.0f, -1.0f, 0.0f);

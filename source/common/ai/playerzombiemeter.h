@@ -5,24 +5,14 @@
 
 #include <cstdint>
 
+#include "source/common/ai/avmanager/avevent.h"
 #include "source/common/core/scenecomponents.h"
 
 class cGameActor;
 
-// What the grapple HUD shows: a state (0 start, 1 running, 2 right, 3 wrong), an icon, two values,
-// a further value and the time left as a fraction.
-struct tGrappleHudEvent {
-    int32_t mState = 0;
-    int32_t mIcon = 0;
-    int32_t mFirst = 0;
-    int32_t mSecond = 0;
-    int32_t mValue = 0;
-    float mFraction = 0.0f;
-};
-
 class cPlayerZombieMeter : public cSceneComponent {
 public:
-    static constexpr int32_t HUD_EVENT = 118;
+    static constexpr int32_t HUD_EVENT = tAVGrappleHudEvent::ID;
     static constexpr int32_t FAILURE_EVENT = 119;
     static constexpr float DEAD_ZONE = 0.6f;
     static constexpr int32_t SHAKES_NEEDED = 12;
@@ -102,6 +92,8 @@ protected:
     }
     virtual void OnSequenceFailed(cGameActor*) {}
 
+    cScene* GetOwner() const { return mOwner; }
+
     uint8_t mStepFlags[3] = {};
 
 private:
@@ -110,7 +102,7 @@ private:
     void UpdateButtonPrompt(float dt);
     void SendHud(int32_t state, int32_t icon, int32_t first, int32_t second, int32_t value, float fraction);
 
-    [[maybe_unused]] cScene* mOwner;
+    cScene* mOwner;
     cGameActor* mPlayer = nullptr;
     uint8_t mCancelled = 0;
     uint8_t mFailed = 0;

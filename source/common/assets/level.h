@@ -321,6 +321,10 @@ public:
     // The views of the frame the static world is queried with (none: everything).
     void SetFrameViews(const tViewList* views) { mFrameViews = views; }
     int32_t GetQueryCount() const { return mQueryCount; }
+    // Kind 3 asks for the light volume around the box (-1 none). The level reads no light volumes yet
+    // (they come with its light context volumes), so every kind answers none.
+    static constexpr int32_t QUERY_LIGHT_VOLUME = 3;
+    int32_t QueryBox(const float (&)[6], int32_t) const { return -1; }
 
     void RenderOverlayPass(int32_t viewKind);
     // The streaming debug display's lines, through a drawer of the caller's (null: the debug text).

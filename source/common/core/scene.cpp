@@ -185,7 +185,8 @@ cScene::cScene() {
     mLightingManager = new (MAP_RENDER, 0, MEM_PERM) cLightingManager;
     mRenderContext = new (MAP_RENDER, 0, MEM_PERM) cSceneRenderContext;
     if (mRenderContext) mRenderContext->mParticleBatch = mParticleBatch;
-    mLightingContext = new (MAP_RENDER, 0, MEM_PERM) cLightingContext;
+    mParticleLighting = new (MAP_RENDER, 0, MEM_PERM) cParticleLighting;
+    if (mParticleLighting) mParticleLighting->Create();
     mShaderConstants = new (MAP_RENDER, 0, MEM_PERM) cSceneShaderConstants(8192, 1024, 100, 32);
     mMissionObjectManager = new (MAP_AI, 0, MEM_PERM) cMissionObjectManager(mAIManager);
     // The AV manager owns the camera director; a scene whose AI manager has none keeps its own.
@@ -201,7 +202,7 @@ cScene::cScene() {
     mSlotButtons = new (MAP_AI, 0, MEM_PERM) cSlotButtonSnapshot(this);
     mEmptyComponent = new (MAP_AI, 0, MEM_PERM) cEmptySceneComponent(this);
     mLevelStartTrigger = new (MAP_AI, 0, MEM_PERM) cLevelStartTrigger(this);
-    mZombieMeter = new (MAP_AI, 0, MEM_PERM) cPlayerZombieMeter(this);
+    mZombieMeter = mGameServices ? mGameServices->CreateZombieMeter() : nullptr;
     mUserTable = new (MAP_MISC, 0, MEM_PERM) int32_t[NUM_USER_TABLE_RECORDS][USER_TABLE_RECORD_WORDS]();
     CreateReplayBuffers(LONG_REPLAY_HEAP_SIZE, SHORT_REPLAY_HEAP_SIZE);
     mParticleBlobs = new (MAP_RENDER, 0, MEM_PERM) cParticleBlobManager(NUM_PARTICLE_BLOBS);
@@ -237,7 +238,7 @@ cScene::~cScene() {
     delete mZombieManager;
     if (mRenderContext) mRenderContext->mParticleBatch = nullptr;
     delete mWorldPhysics;
-    delete mLightingContext;
+    delete mParticleLighting;
     delete mShaderConstants;
     delete mWorldObjectManager;
     delete mBattleAssetManager;
@@ -325,6 +326,8 @@ void cScene::Update(float dt) {
     if (zombiesMayRun && worldLoaded && mZombieManager && !IsBlockingCinematic()) mZombieManager->PopulationStep(dt);
     if (mWorldPhysics) mWorldPhysics->PostStep();
     if (mPlayerInterface[0]) mPlayerInterface[0]->Update(dt);
+    // The grapple escape reads this frame's grapple and input.
+    if (mZombieMeter) mZombieMeter->Update(dt);
     if (mAIManager) {
         mAIManager->UpdatePathScheduler(dt);
         mAIManager->UpdateEffects(dt);
@@ -362,7 +365,10 @@ void cScene::DrawView(cRenderView& view) {
     if (viewKind == 4) return;
     if (viewKind != 2) {
         TraceServiceCall("cScene::RenderEnvironment");
-        if (mLightingContext) mLightingContext->PrepareView(viewKind);
+        // The scene's one pass a frame is the main view's: its particle shadow texel first.
+        cRenderView* main =
+            mParticleLighting && game && viewKind == 0 ? game->GetViewport(cGame::MAIN_VIEWPORT) : nullptr;
+        if (main != nullptr) mParticleLighting->RenderParticleShadow(*this, *main);
         // These three draw before the scene's own members; the AI manager's render leaves them out.
         if (mAIManager) {
             for (eAIMember member : {AI_MEMBER_AV_MANAGER, AI_MEMBER_EFFECT_SPAWNER, AI_MEMBER_ENVIRONMENT_MANAGER}) {

@@ -30,7 +30,7 @@ class cGameActor;
 class cPlayerInterfaceObject;
 class cPlayerInterface;
 class cLightingManager;
-class cLightingContext;
+class cParticleLighting;
 class cSceneShaderConstants;
 class cSceneRenderContext;
 class cLayoutObjectManager;
@@ -296,7 +296,7 @@ private:
     COORD3 mDebugOffsetPosition{0.0f, 0.0f, 0.0f};
     float mDebugFieldOfView = 45.0f;
     int32_t mParticleBatch[32] = {};
-    cLightingContext* mLightingContext = nullptr;
+    cParticleLighting* mParticleLighting = nullptr;
     cSceneShaderConstants* mShaderConstants = nullptr;
     cZombieManager* mZombieManager = nullptr;
     cLayoutObjectManager* mLayoutObjectManager = nullptr;

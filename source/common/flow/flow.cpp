@@ -16,6 +16,7 @@
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/environmentmanager/combostation.h"
 #include "source/common/ai/gameservices/levelservices.h"
+#include "source/common/ai/gameservices/zombiemeter.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/animation/animationmanager.h"
@@ -601,10 +602,13 @@ void GameFlowStartUp() {
 }
 
 void GameFlowShutdown() {
-    if (cGame* game = cGame::Instance()) {
-        if (const cScene* scene = game->GetGameScene()) scene->LogViewDraws();
-        game->SetGameStateManager(nullptr, tGameStateHooks{});
-    }
+    // The game scene lasts until the process ends; what its meter did is told as the game goes.
+    cGame* running = cGame::Instance();
+    cScene* scene = running != nullptr ? running->GetGameScene() : nullptr;
+    if (scene != nullptr) scene->LogViewDraws();
+    if (auto* meter = scene != nullptr ? dynamic_cast<cGamePlayerZombieMeter*>(scene->GetZombieMeter()) : nullptr)
+        meter->LogSummary();
+    if (cGame* game = cGame::Instance()) game->SetGameStateManager(nullptr, tGameStateHooks{});
     if (gPreAssertHook == ReportAssertion) gPreAssertHook = nullptr;
     cFlow::SetInstance(nullptr);
     delete gFlow;

@@ -7,9 +7,11 @@
 #include "library/renderlib/common/particleemitter.h"
 #include "library/renderlib/common/renderobject.h"
 #include "source/common/render/renderview.h"
+#include "source/common/render/scenelighting.h"
 
 void PublishParticleSceneTextures(int32_t particleSceneTexture, int32_t stage2Texture) {
     ParticleSceneTexture = particleSceneTexture;
+    ParticleShadowTexture = gCurrentParticleShadowTexture;
     if (RenderObjectExists()) cSubmitRender::Instance().SetSceneStage2Texture(stage2Texture);
 }
 

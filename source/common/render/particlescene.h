@@ -1,7 +1,7 @@
 // What scene rendering gives the particle draws each frame: the particle scene texture and the stage 2
-// scene texture (none yet: -1 both, until the scene renders into textures of its own), and the draw of
-// both particle effect managers seen from the main camera. The particle lighting hook stays unset, so
-// particles are lit by (1, 1, 1) from no direction.
+// scene texture (none yet: -1 both, until the scene renders into textures of its own), the particle
+// shadow texel the main view wrote, and the draw of both particle effect managers seen from the main
+// camera.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 class cRenderViewCamera;
 struct tParticleCameraView;
 
+// The current particle shadow texture goes with them.
 void PublishParticleSceneTextures(int32_t particleSceneTexture = -1, int32_t stage2Texture = -1);
 // The camera's position and direction, with an up vector square to the direction (world up where it can).
 tParticleCameraView MakeParticleCameraView(const cRenderViewCamera& camera);

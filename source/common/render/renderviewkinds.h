@@ -7,6 +7,8 @@
 
 #include "source/common/render/renderview.h"
 
+class cDynamicPropExtension;
+
 // Views 0 to 3: one shadow cascade of the main view each, with its initial depth slice.
 class cCSMRenderView : public cRenderView {
 public:
@@ -40,6 +42,13 @@ public:
         int32_t mRenderTarget = 84;
         COORD3 mLook{0.0f, 0.0f, 1.0f};
     };
+    // What the update stores for the face queued at one position of the frame's queue.
+    struct tQueuedFace {
+        MATRIX44 mProjection;
+        MATRIX44 mView;
+        cFrustum mFrustum;
+        cRenderCamera mCullingVolume;
+    };
 
     explicit cEnvMapRenderView(int32_t viewNumber);
     ~cEnvMapRenderView() override;
@@ -57,6 +66,13 @@ public:
     bool GetPassOption1() const override { return false; }
     // The next update captures all six faces again.
     void ResetCapture() { mCaptureState = 0; }
+    // One face queued at position k drawn into its target from the capture point, the stored matrices,
+    // frustum and culling volume of k made the view's, with the neutral reflection texture bound.
+    void RenderFace(const tFace& face, int32_t k);
+    void SetQueuedFace(int32_t k, const tQueuedFace& queued);
+    void SetCapturePoint(const COORD3& point) { mCapturePoint = point; }
+    // The camera's up axis for a face: the faces looking along y take z, the others y.
+    static COORD3 GetFaceUp(int32_t face);
 
     const tFace& GetFace(int32_t face) const { return mFaces[ValidFace(face)]; }
     int32_t GetCaptureState() const { return mCaptureState; }
@@ -68,8 +84,8 @@ private:
     static int32_t ValidFace(int32_t face) { return IsFace(face) ? face : 0; }
 
     tFace mFaces[NUM_FACES];
-    cFrustum mFaceFrustums[NUM_FACES];
-    cRenderCamera mFaceCullingVolumes[NUM_FACES];
+    tQueuedFace mQueued[NUM_FACES];
+    COORD3 mCapturePoint{0.0f, 0.0f, 0.0f};
     MATRIX44 mProjection;
     MATRIX44 mView;
     int32_t mCaptureState = 0;
@@ -87,9 +103,11 @@ public:
     int32_t GetKind() const override { return 4; }
     int32_t GetPassNumber() const override { return 24; }
     int32_t GetTexture() const { return mTexture; }
+    // The shown objects' links drawn in the view's pass; with link drawing off, a plain view's render.
+    void Render() override;
 
-    void* mFirstObject = nullptr;
-    void* mSecondObject = nullptr;
+    cDynamicPropExtension* mFirstObject = nullptr;
+    cDynamicPropExtension* mSecondObject = nullptr;
     COORD3 mTargetPoint{0.0f, 0.0f, 0.0f};
 
 private:
@@ -110,9 +128,40 @@ private:
     cRenderView* mFollowed;
 };
 
-// View 16: the mirror's reflection.
+// View 16: the mirror's reflection, drawn into render target 20 + the mirror's id.
 class cMirrorRenderView : public cRenderView {
 public:
+    static constexpr int32_t FIRST_MIRROR_TARGET = 20;
+    // One mirror is drawn a frame.
+    static constexpr int32_t MAX_STORED_MIRRORS = 1;
+    struct tStoredMirror {
+        COORD3 mPosition{0.0f, 0.0f, 0.0f};
+        COORD3 mLook{0.0f, 0.0f, 1.0f};
+        COORD3 mUp{0.0f, 1.0f, 0.0f};
+        cFrustum mFrustum;
+        int32_t mMirrorId = 0;
+    };
+
     cMirrorRenderView(int32_t viewNumber, int32_t renderTarget);
     int32_t GetKind() const override { return 3; }
+    // Each stored mirror seen from its own camera into its target; the mask of the mirrors drawn is
+    // published and the storage emptied, drawn or not.
+    void Render() override;
+    // The update's store of a mirror for this frame's render; false once the frame holds one.
+    bool StoreMirror(const tStoredMirror& mirror);
+    int32_t GetStoredMirrorCount() const { return mStoredCount; }
+
+private:
+    tStoredMirror mStored[MAX_STORED_MIRRORS];
+    int32_t mStoredCount = 0;
+    int32_t mDrawnMirror = 0;
 };
+
+// Draws the objects attached to the object's slots into the view: an actor by its render of the view,
+// a vehicle or pushable game object by its own render; props and empty slots draw nothing.
+void DrawObjectLinks(cRenderView& view, cDynamicPropExtension* object);
+
+// Bit m set: mirror m was drawn in the last frame.
+extern uint32_t gMirrorsDrawnMask;
+// While set (at start), the object views draw their shown objects' links; off, they render as plain views.
+extern uint8_t gObjectLinkDrawing;

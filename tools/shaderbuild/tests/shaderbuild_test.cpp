@@ -117,11 +117,12 @@ TEST_F(ShaderBuildTest, SampleSetCompilesWithTheDebugLineLayout) {
                                                "DepthToVelocity",
                                                "DOFVelocityBlur",
                                                "FinalCompositeVelocityDOF",
+                                               "ParticleShadowScale",
                                                "LitStaticStrip",
                                                "LitSkinnedStrip",
                                                "LitStaticStripInstanced",
                                                "LitBulkStaticStrip"}));
-    ASSERT_EQ(mBuild.mArchives.mDefinitions.size(), 35u);
+    ASSERT_EQ(mBuild.mArchives.mDefinitions.size(), 36u);
     EXPECT_EQ(mBuild.mArchives.mDefinitions[0].mName, HashEntryName(mBuild.mShaders[0].mId));
 
     // "Colour" draws the debug lines in the fixed layout of position and a packed colour 4, 16 bytes a vertex.

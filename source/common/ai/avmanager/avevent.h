@@ -48,6 +48,25 @@ public:
     int32_t mKind;
 };
 
+// What the grapple HUD shows: a state (0 start, 1 running, 2 right, 3 wrong), an icon, two values,
+// a further value and the time left as a fraction.
+struct tGrappleHudEvent {
+    int32_t mState = 0;
+    int32_t mIcon = 0;
+    int32_t mFirst = 0;
+    int32_t mSecond = 0;
+    int32_t mValue = 0;
+    float mFraction = 0.0f;
+};
+
+// AV event 118: the grapple part of the HUD follows the player's escape.
+class tAVGrappleHudEvent : public tAVEvent {
+public:
+    static constexpr int32_t ID = 118;
+    explicit tAVGrappleHudEvent(const tGrappleHudEvent& hud) : tAVEvent(ID), mHud(hud) {}
+    tGrappleHudEvent mHud;
+};
+
 class cAVListener {
 public:
     virtual void OnAVEvent(const tAVEvent* event) = 0;

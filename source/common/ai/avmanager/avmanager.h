@@ -393,6 +393,14 @@ public:
     bool StartZombificationCutscene(const cAssetFactoryObject* survivor, int32_t entry, bool turnAllowed,
                                     const COORD3& position, const zombification::tSafeZone& zone);
     bool IsZombificationCutsceneChosen() const { return mZombificationChoice != nullptr; }
+    // Whether the survivor's death is taken over by a zombification: it joins a cutscene already
+    // chosen, or one is chosen for it at the safe zone near its killer and played.
+    bool TestZombification(cGameActor* killer, cGameActor* survivor);
+    // What the test reads of the game; null restores the answers of a game where nobody zombifies.
+    void SetZombificationServices(zombification::cZombificationServices* services) {
+        mZombificationServices = services != nullptr ? services : &mOwnZombificationServices;
+    }
+    zombification::cZombificationServices* GetZombificationServices() const { return mZombificationServices; }
     // The cutscene ended: the turning candidates become zombies, the others come back, the choice is
     // forgotten, and survivors turned before whose zombies are gone get them again.
     void EndZombificationCutscene();
@@ -512,6 +520,8 @@ private:
     const void* mZombificationChoice = nullptr;
     const void* mSafeZoneChoice = nullptr;
     zombification::tSafeZone mSafeZone;
+    zombification::cZombificationServices mOwnZombificationServices;
+    zombification::cZombificationServices* mZombificationServices = &mOwnZombificationServices;
     float mSubtitleTimer = 0.0f;
     tSurvivorResolver mSurvivorResolver;
     cPropStateTracker mPropStateTracker;

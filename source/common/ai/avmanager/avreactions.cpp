@@ -291,6 +291,8 @@ void cAVManager::OnNotify117(tAIWord survivor, tAIWord silent) {
 }
 
 void cAVManager::OnNotify119(tAIWord actor, cGameActor* survivor) {
+    // A death taken over by a zombification plays as its cutscene and nothing else.
+    if (TestZombification(reinterpret_cast<cGameActor*>(actor), survivor)) return;
     PostSurvivorEvent(survivor, SURVIVOR_KILLED);
     cNPCAI::PlayVoice(reinterpret_cast<const cGameActor*>(actor), "VardoReactsToSurvivorDeath");
     cAudioManager::Instance().PostByName("SurvivorKilled");

@@ -1,9 +1,12 @@
-// The zombification cutscene on the AV manager: its start for a dying survivor, and at its end the
-// survivors turned into zombies or brought back.
+// The zombification on the AV manager: the test that lets a survivor's death turn into its cutscene,
+// the cutscene's start, and at its end the survivors turned into zombies or brought back.
+#include <algorithm>
+
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/avmanager/zombification.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/survivorsounds.h"
 #include "source/common/assets/assetfactory.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -42,6 +45,42 @@ cNPCActor* FindSurvivorNPC(const cScene& scene, const cAssetFactoryObject& survi
 }
 
 }  // namespace
+
+bool cAVManager::TestZombification(cGameActor* killer, cGameActor* survivor) {
+    zombification::cZombificationServices& game = *mZombificationServices;
+    if (killer == nullptr || survivor == nullptr || game.IsCoopSessionConnected() || game.IsSwitchedOff()) return false;
+    const cNPCItem* character = survivor->GetSpawnCharacter();
+    const cSurvivorItem* definition = character != nullptr ? character->As<cSurvivorItem>() : nullptr;
+    if (definition == nullptr || !definition->mIsZombifiable || !game.HasRoomForZombieBody() ||
+        !game.ZombifiesOnDeath(survivor))
+        return false;
+    zombification::tPlayers players;
+    players.mKiller = killer;
+    players.mLocal = game.GetLocalPlayer();
+    players.mPartner = game.GetPartner();
+    players.mCoopRules = game.UsesCoopRules();
+    if (!zombification::PlayersAllow(game.GetLevelId(), game.IsBossBattleActive(), players)) return false;
+    // A survivor dying while a cutscene is chosen plays in it, marked or not. One that finds both
+    // records taken gets its ordinary death rather than none at all.
+    if (IsZombificationCutsceneChosen()) return AddZombificationCandidate(definition, false, survivor->GetPosition());
+    if (game.GetZombificationMarker(survivor) == -1) return false;
+    zombification::tSafeZone zones[zombification::MAX_SAFE_ZONES];
+    const int32_t count =
+        std::clamp(game.GetSafeZones(zones, zombification::MAX_SAFE_ZONES), 0, zombification::MAX_SAFE_ZONES);
+    const int32_t zone = zombification::ChooseSafeZone(killer->GetPosition(), zones, count, players);
+    if (zone < 0) return false;
+    game.ClearZombies(zones[zone].mLocation, zones[zone].mRadius);
+    tDeathSceneQuery query;
+    query.mZombiesNearby = game.CountZombiesNear(survivor->GetPosition(), zombification::NEARBY_ZOMBIE_RADIUS);
+    query.mBodyKind = definition->mSkeletonSlot;
+    query.mCarriesFlag = game.HasSpecialFlag(survivor);
+    query.mConditionHolds = game.HoldsObject(survivor);
+    query.mRandomFraction = game.RandomFraction();
+    const int32_t entry = ChooseSurvivorDeathScene(query);
+    if (entry < 0) return false;
+    return StartZombificationCutscene(definition, entry, definition->mIsZombifiable, survivor->GetPosition(),
+                                      zones[zone]);
+}
 
 bool cAVManager::StartZombificationCutscene(const cAssetFactoryObject* survivor, int32_t entry, bool turnAllowed,
                                             const COORD3& position, const zombification::tSafeZone& zone) {

@@ -29,6 +29,7 @@ bool PlayersAllow(int32_t levelId, bool bossBattleActive, const tPlayers& player
 struct tSafeZone {
     COORD3 mLocation{0.0f, 0.0f, 0.0f};
     float mHeading = 0.0f;
+    float mRadius = 0.0f;  // cleared of zombies before the cutscene plays there
 };
 constexpr float ZONE_DISTANCE_SQ = 225.0f;
 constexpr float PARTNER_ZONE_DISTANCE_SQ = 289.0f;
@@ -36,6 +37,47 @@ constexpr float ZONE_HEIGHT = 1.5f;
 // The nearest zone to the point when it is close enough (and near the partner under the co-op rules);
 // -1 otherwise. Farther zones are never considered.
 int32_t ChooseSafeZone(const COORD3& point, const tSafeZone* zones, int32_t count, const tPlayers& players);
+
+constexpr int32_t MAX_SAFE_ZONES = 75;  // one per trigger volume slot
+constexpr float NEARBY_ZOMBIE_RADIUS = 10.0f;
+
+// What the zombification test reads of the game, and the clearing of the safe zone it asks for. The
+// game answers it; these answers are those of a game in which nobody zombifies.
+class cZombificationServices {
+public:
+    virtual ~cZombificationServices() = default;
+    // A fully connected online co-op session never zombifies.
+    virtual bool IsCoopSessionConnected() const { return false; }
+    // A connected network game whose user allows zombification together: the partner is read too.
+    virtual bool UsesCoopRules() const { return false; }
+    // The mission switch that turns zombification off.
+    virtual bool IsSwitchedOff() const { return false; }
+    virtual bool HasRoomForZombieBody() const { return false; }
+    // The survivor's logic: its zombify-on-death flag, its zombification marker (-1 none) and its
+    // special flag.
+    virtual bool ZombifiesOnDeath(const cGameActor*) const { return false; }
+    virtual int32_t GetZombificationMarker(const cGameActor*) const { return -1; }
+    virtual bool HasSpecialFlag(const cGameActor*) const { return false; }
+    virtual bool HoldsObject(const cGameActor*) const { return false; }
+    virtual int32_t GetLevelId() const { return 0; }
+    virtual bool IsBossBattleActive() const { return false; }
+    virtual const cGameActor* GetLocalPlayer() const { return nullptr; }
+    virtual const cGameActor* GetPartner() const { return nullptr; }
+    // The level's safe zones, at most max of them; how many.
+    virtual int32_t GetSafeZones(tSafeZone* zones, int32_t max) const {
+        (void)zones;
+        (void)max;
+        return 0;
+    }
+    // Updating zombies that are alive and of a kind that counts (neither 6 nor 9) within the radius.
+    virtual int32_t CountZombiesNear(const COORD3&, float radius) const {
+        (void)radius;
+        return 0;
+    }
+    virtual void ClearZombies(const COORD3&, float radius) { (void)radius; }
+    // A random value from 0 to 1.
+    virtual float RandomFraction() const { return 0.0f; }
+};
 
 // A row of the cutscene table: the cutscene, the actor the survivor stands in for, and whether the
 // survivor turns. False outside rows 0 to 9.

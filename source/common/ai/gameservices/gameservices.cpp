@@ -3,6 +3,7 @@
 
 #include "library/systemlib/common/memory.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/gameservices/actorproxyservices.h"
 #include "source/common/ai/gameservices/bulkactorworld.h"
 #include "source/common/ai/gameservices/eventreferences.h"
@@ -12,13 +13,20 @@
 #include "source/common/ai/gameservices/propnetservices.h"
 #include "source/common/ai/gameservices/propreactionservices.h"
 #include "source/common/ai/gameservices/worldcollisionservices.h"
+#include "source/common/ai/gameservices/zombiemeter.h"
+#include "source/common/ai/gameservices/zombificationservices.h"
 #include "source/common/ai/physics/worldcollisionlistener.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/core/scene.h"
 
 namespace {
 int32_t gInstalled = 0;
+
+cAVManager* GetAVManager(cScene& scene) {
+    cAIManager* ai = scene.GetAIManager();
+    return ai != nullptr ? ai->GetAVManager() : nullptr;
 }
+}  // namespace
 
 cGameServices::cGameServices(cScene& scene) : mScene(scene) {
     // The process-wide answers read the objects they are handed, so one set serves every scene.
@@ -41,9 +49,15 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
     scene.SetEventReferences(mEventReferences);
     mHitServices = new (MAP_AI, 0, MEM_PERM) cGameHitServices(&scene);
     if (cAIManager* ai = scene.GetAIManager()) ai->SetHitServices(mHitServices);
+    mZombification = new (MAP_AI, 0, MEM_PERM) cGameZombificationServices(&scene);
+    if (cAVManager* av = GetAVManager(scene)) av->SetZombificationServices(mZombification);
 }
 
 cGameServices::~cGameServices() {
+    if (cAVManager* av = GetAVManager(mScene))
+        if (av->GetZombificationServices() == mZombification) av->SetZombificationServices(nullptr);
+    delete mZombification;
+    mZombification = nullptr;
     if (cAIManager* ai = mScene.GetAIManager()) ai->SetHitServices(nullptr);
     delete mHitServices;
     mHitServices = nullptr;
@@ -68,3 +82,7 @@ cGameServices::~cGameServices() {
 }
 
 int32_t cGameServices::GetInstalledCount() { return gInstalled; }
+
+cPlayerZombieMeter* cGameServices::CreateZombieMeter() const {
+    return new (MAP_AI, 0, MEM_PERM) cGamePlayerZombieMeter(&mScene);
+}

@@ -12,6 +12,8 @@ class cGameWorldCollisionServices;
 class cGameBulkActorWorld;
 class cGameEventReferences;
 class cGameHitServices;
+class cPlayerZombieMeter;
+class cGameZombificationServices;
 
 class cGameServices {
 public:
@@ -22,6 +24,8 @@ public:
 
     // How many scenes have their services in: the process-wide seams stay in while any does.
     static int32_t GetInstalledCount();
+    // The scene's player zombie meter, answered by the game; the scene owns it.
+    cPlayerZombieMeter* CreateZombieMeter() const;
 
 private:
     cScene& mScene;
@@ -29,4 +33,5 @@ private:
     cGameBulkActorWorld* mBulkActorWorld = nullptr;
     cGameEventReferences* mEventReferences = nullptr;
     cGameHitServices* mHitServices = nullptr;
+    cGameZombificationServices* mZombification = nullptr;
 };

@@ -1,5 +1,6 @@
 // Survivor zombification: the levels and players that allow it, the safe zone
-// (only the nearest counts) and the records the AV manager keeps.
+// (only the nearest counts), the records the AV manager keeps, and the test that lets a survivor's
+// death turn into its cutscene.
 #include "source/common/ai/avmanager/zombification.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/survivorsounds.h"
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zombiemanager.h"
@@ -244,6 +246,170 @@ TEST_F(ZombificationCutscene, ALevelCutscenesEndRunsTheZombificationsEnd) {
     assemble.mLevelTransition = true;
     av->OnNotify181(&assemble);
     EXPECT_FALSE(av->IsZombificationCutsceneChosen());
+}
+
+// The test's view of the game: every answer allows a zombification until a case says otherwise.
+class cScriptedZombification : public cZombificationServices {
+public:
+    bool IsCoopSessionConnected() const override { return mCoopConnected; }
+    bool IsSwitchedOff() const override { return mSwitchedOff; }
+    bool HasRoomForZombieBody() const override { return mRoom; }
+    bool ZombifiesOnDeath(const cGameActor*) const override { return mZombifies; }
+    int32_t GetZombificationMarker(const cGameActor*) const override { return mMarker; }
+    bool HasSpecialFlag(const cGameActor*) const override { return mSpecial; }
+    bool HoldsObject(const cGameActor*) const override { return mHolds; }
+    int32_t GetLevelId() const override { return mLevel; }
+    bool IsBossBattleActive() const override { return mBossBattle; }
+    const cGameActor* GetLocalPlayer() const override { return mLocal; }
+    int32_t GetSafeZones(tSafeZone* zones, int32_t max) const override {
+        if (!mHasZone || max < 1) return 0;
+        zones[0] = mZone;
+        return 1;
+    }
+    int32_t CountZombiesNear(const COORD3&, float radius) const override {
+        mCountRadius = radius;
+        return mZombies;
+    }
+    void ClearZombies(const COORD3& location, float radius) override {
+        mCleared = location;
+        mClearedRadius = radius;
+    }
+
+    bool mCoopConnected = false;
+    bool mSwitchedOff = false;
+    bool mRoom = true;
+    bool mZombifies = true;
+    int32_t mMarker = 0;
+    bool mSpecial = false;
+    bool mHolds = false;
+    int32_t mLevel = 14;
+    bool mBossBattle = false;
+    const cGameActor* mLocal = nullptr;
+    bool mHasZone = true;
+    tSafeZone mZone{{5.0f, 0.0f, 5.0f}, 1.5f, 6.0f};
+    int32_t mZombies = 1;
+    mutable float mCountRadius = 0.0f;
+    COORD3 mCleared{-1.0f, -1.0f, -1.0f};
+    float mClearedRadius = 0.0f;
+};
+
+// A survivor killed by the local player at the origin, in a scene whose game answers are scripted.
+struct tSurvivorDeath {
+    tSurvivorDeath() {
+        gSent.clear();
+        cAudioManager::Instance().ClearNamedPosts();
+        mWorld.Broadcasts().SetSendObserver(RecordSent);
+        av = mWorld.Scene().GetAIManager()->GetAVManager();
+        mGameServices = av->GetZombificationServices();
+        av->SetZombificationServices(&mGame);
+        killer = mWorld.Scene().GetPlayer(mWorld.Scene().GetLocalUserPlayer());
+        mGame.mLocal = killer;
+        mDefinition.SetName("srv_first", 9);
+        mDefinition.mIsZombifiable = true;
+        for (int32_t slot = 0; slot < 3; ++slot) {
+            survivors[slot] = mWorld.Scene().GetNPC(slot);
+            if (survivors[slot] == nullptr) continue;
+            mCharacters[slot] = survivors[slot]->GetSpawnCharacter();
+            survivors[slot]->SetSpawnCharacter(&mDefinition);
+        }
+    }
+    ~tSurvivorDeath() {
+        for (int32_t slot = 0; slot < 3; ++slot)
+            if (survivors[slot] != nullptr) survivors[slot]->SetSpawnCharacter(mCharacters[slot]);
+        av->SetZombificationServices(mGameServices);
+        mWorld.Broadcasts().SetSendObserver(nullptr);
+    }
+    // Whether the survivor's ordinary death played: its sound is the one that always plays.
+    static bool OrdinaryDeathPlayed() {
+        const cAudioManager& audio = cAudioManager::Instance();
+        for (int32_t i = 0; audio.GetNamedPost(i) != nullptr; ++i)
+            if (std::string(audio.GetNamedPost(i)->mName) == "SurvivorKilled") return true;
+        return false;
+    }
+    std::string Cinematics() const {
+        std::string sent;
+        for (const tSent& event : gSent)
+            if (event.mType == cPlayCinematicBroadcastEvent::TYPE) sent += (sent.empty() ? "" : ";") + event.mText;
+        return sent;
+    }
+    gametest::cGameWorld mWorld;
+    cScriptedZombification mGame;
+    cSurvivorItem mDefinition;
+    cAVManager* av = nullptr;
+    cZombificationServices* mGameServices = nullptr;
+    cGameActor* killer = nullptr;
+    cNPCActor* survivors[3] = {};
+    cNPCItem* mCharacters[3] = {};
+};
+
+TEST(ZombificationTest, ASurvivorsDeathTurnsIntoItsCutsceneOnlyWhenEverythingAllowsIt) {
+    using tSetUp = void (*)(tSurvivorDeath&);
+    const struct {
+        const char* mName;
+        tSetUp mSetUp;
+        const char* mCinematic;  // empty: the ordinary death plays instead
+    } cases[] = {
+        {"everything allows it", [](tSurvivorDeath&) {}, "sd_male_a|srv_jared|srv_first"},
+        {"a special survivor takes the scene made for it", [](tSurvivorDeath& d) { d.mGame.mSpecial = true; },
+         "601_survivor_deaths|srv_gordon|srv_first"},
+        {"a woman holding something",
+         [](tSurvivorDeath& d) {
+             d.mDefinition.mSkeletonSlot = tDeathSceneQuery::BODY_KIND_FEMALE;
+             d.mGame.mHolds = true;
+         },
+         "609b_survivor_deaths_female|srv_lashawndra|srv_first"},
+        {"a woman with empty hands and one zombie near has no scene",
+         [](tSurvivorDeath& d) { d.mDefinition.mSkeletonSlot = tDeathSceneQuery::BODY_KIND_FEMALE; }, ""},
+        {"no killer", [](tSurvivorDeath& d) { d.killer = nullptr; }, ""},
+        {"a connected co-op session", [](tSurvivorDeath& d) { d.mGame.mCoopConnected = true; }, ""},
+        {"switched off by a mission", [](tSurvivorDeath& d) { d.mGame.mSwitchedOff = true; }, ""},
+        {"a definition that does not allow it", [](tSurvivorDeath& d) { d.mDefinition.mIsZombifiable = false; }, ""},
+        {"no room for another zombie body", [](tSurvivorDeath& d) { d.mGame.mRoom = false; }, ""},
+        {"a survivor logic that does not zombify", [](tSurvivorDeath& d) { d.mGame.mZombifies = false; }, ""},
+        {"another level", [](tSurvivorDeath& d) { d.mGame.mLevel = 13; }, ""},
+        {"a boss battle", [](tSurvivorDeath& d) { d.mGame.mBossBattle = true; }, ""},
+        {"no zombification marker", [](tSurvivorDeath& d) { d.mGame.mMarker = -1; }, ""},
+        {"no safe zone", [](tSurvivorDeath& d) { d.mGame.mHasZone = false; }, ""},
+        {"the safe zone 16 m away", [](tSurvivorDeath& d) { d.mGame.mZone.mLocation = COORD3(16.0f, 0.0f, 0.0f); }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mName);
+        tSurvivorDeath death;
+        ASSERT_NE(death.survivors[0], nullptr);
+        death.survivors[0]->SetPosition(COORD3(1.0f, 0.0f, 0.0f));
+        c.mSetUp(death);
+        death.av->OnNotify119(reinterpret_cast<tAIWord>(death.killer), death.survivors[0]);
+        EXPECT_EQ(death.Cinematics(), c.mCinematic);
+        const bool taken = *c.mCinematic != '\0';
+        EXPECT_EQ(death.OrdinaryDeathPlayed(), !taken);
+        EXPECT_EQ(death.av->IsZombificationCutsceneChosen(), taken);
+        if (!taken) continue;
+        // The zone is cleared of zombies before it plays; the scene's zombies are counted around the survivor.
+        EXPECT_FLOAT_EQ(death.mGame.mCleared.z, 5.0f);
+        EXPECT_FLOAT_EQ(death.mGame.mClearedRadius, 6.0f);
+        EXPECT_FLOAT_EQ(death.mGame.mCountRadius, 10.0f);
+        EXPECT_FLOAT_EQ(death.av->GetCandidateRecord(0).mPosition.x, 1.0f);
+    }
+}
+
+TEST(ZombificationTest, LaterDeathsJoinTheChosenCutsceneUntilItsRecordsAreFull) {
+    tSurvivorDeath death;
+    ASSERT_NE(death.survivors[2], nullptr);
+    const tAIWord killer = reinterpret_cast<tAIWord>(death.killer);
+    death.av->OnNotify119(killer, death.survivors[0]);
+    ASSERT_TRUE(death.av->IsZombificationCutsceneChosen());
+    EXPECT_TRUE(death.av->GetCandidateRecord(0).mTurns);
+    // Unmarked and far from any zone, the second joins the cutscene as one to bring back.
+    death.mGame.mMarker = -1;
+    death.mGame.mHasZone = false;
+    death.av->OnNotify119(killer, death.survivors[1]);
+    EXPECT_EQ(death.av->GetCandidateRecord(1).mSurvivor, &death.mDefinition);
+    EXPECT_FALSE(death.av->GetCandidateRecord(1).mTurns);
+    EXPECT_FALSE(death.OrdinaryDeathPlayed());
+    EXPECT_EQ(death.Cinematics(), "sd_male_a|srv_jared|srv_first");  // played once
+    // The third finds no record left and dies as survivors do.
+    death.av->OnNotify119(killer, death.survivors[2]);
+    EXPECT_TRUE(death.OrdinaryDeathPlayed());
 }
 
 }  // namespace

@@ -13,8 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "library/renderlib/common/commandbuffer.h"
+#include "library/renderlib/common/drawstate.h"
 #include "library/renderlib/common/gfx.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/rendertargets.h"
 #include "library/renderlib/common/scalabilityprofile.h"
 #include "library/renderlib/testing/gltesting.h"
 #include "library/renderlib/testing/rendertesting.h"
@@ -22,11 +25,16 @@
 #include "platform/graphics/gldevice.h"
 #include "platform/graphics/graphics.h"
 #include "source/common/assets/assetmanager.h"
+#include "source/common/assets/level.h"
 #include "source/common/core/config.h"
+#include "source/common/core/scene.h"
+#include "source/common/core/tests/gametestworld.h"
 #include "source/common/render/lightingsettings.h"
 #include "source/common/render/postprocessshaders.h"
 #include "source/common/render/protoshaderconstantmanager.h"
 #include "source/common/render/renderview.h"
+#include "source/common/render/renderviewkinds.h"
+#include "source/common/render/scenelighting.h"
 #include "tools/renderdata/renderdata.h"
 #include "tools/shaderbuild/shaderarchive.h"
 #include "tools/shaderbuild/shaderbuild.h"
@@ -52,6 +60,24 @@ uint16_t Half(float value) {
     const float mantissa = std::frexp(value, &exponent);  // value = mantissa x 2^exponent, mantissa in [0.5, 1)
     const auto bits = static_cast<uint16_t>((exponent + 14) << 10);
     return static_cast<uint16_t>(bits | static_cast<uint16_t>((mantissa * 2.0f - 1.0f) * 1024.0f));
+}
+
+// A one-texel A8R8G8B8 texture file of one grey.
+bool WriteGreyTexel(const std::string& path, uint8_t grey) {
+    renderdata::tQztFile image;
+    image.mFormat = renderdata::QZT_A8R8G8B8;
+    image.mWidth = 1;
+    image.mHeight = 1;
+    image.mSurfaces.push_back(renderdata::tBytes{grey, grey, grey, 0xFF});
+    return renderdata::WriteQztFile(path, image);
+}
+
+// The texture over the whole back buffer.
+void ShowTexture(int32_t texture) {
+    static constexpr float POSITION[2] = {0.0f, 0.0f};
+    static constexpr float SIZE[2] = {1.0f, 1.0f};
+    static constexpr float WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    cGFX::DrawTexture2D(texture, POSITION, SIZE, false, WHITE, OVERLAY_DRAW_STATE_A, OVERLAY_DRAW_STATE_B);
 }
 
 // The hdr image as an A16B16G16R16F texture file.
@@ -180,6 +206,31 @@ protected:
         render.EndFrame();
     }
     int32_t Shared(int32_t target) const { return cPostProcess::GetSharedTarget(target).mTexture; }
+    // A render target of one viewport drawn in its own place of the order.
+    static void AddTarget(int32_t target, const char* name) {
+        cDrawRender& render = *cDrawRender::DrawInstance();
+        render.InitRenderTarget(target, 1, name);
+        render.SetViewportInfo(target, 0, 1, nullptr);
+        render.SetDrawOrder(target, target);
+    }
+    // One frame of the work given, with the texture (as the work leaves it) shown over the back buffer
+    // and read back.
+    template <typename tWork>
+    void ShownFrame(tWork work, const int32_t& texture) {
+        cDrawRender& render = *cDrawRender::DrawInstance();
+        gAfterEndOfSceneHook = ReadChainFrame;
+        render.BeginFrame(1.0f / 60.0f);
+        work();
+        ShowTexture(texture);
+        render.EndFrame();
+        gAfterEndOfSceneHook = nullptr;
+    }
+    static float Red(int32_t x, int32_t y) {
+        return static_cast<float>((gReadBack[static_cast<size_t>(y) * WIDTH + x] >> 16) & 0xFFu) / 255.0f;
+    }
+    static float Green(int32_t x, int32_t y) {
+        return static_cast<float>((gReadBack[static_cast<size_t>(y) * WIDTH + x] >> 8) & 0xFFu) / 255.0f;
+    }
 
     testsupport::cTempFolder mFolder;
     testsupport::cTestHeap mHeap{32u << 20, "post-processing heap"};
@@ -472,6 +523,144 @@ TEST_F(PostProcessChain, TheChainAdaptsItsExposureAndCompositesUnderTheOverlaysO
     EXPECT_EQ((overlay >> 16) & 0xFFu, 0xFFu) << std::hex << overlay;
     EXPECT_EQ((overlay >> 8) & 0xFFu, 0u) << std::hex << overlay;
     EXPECT_EQ(cAssertRecorder::Count(), 0u);
+}
+
+// The views' passes on the GL device, each target's texture shown over the back buffer and read back.
+// A subject that draws a white full-screen quad (in the frame globals' transparency of 1) at mid depth,
+// tested against the depth there.
+class cDepthTestedQuad : public cSceneBase {
+public:
+    int32_t GetObjectIndex() const override { return 3; }
+    void DrawView(cRenderView&) override {
+        cSubmitRender& render = cSubmitRender::Instance();
+        render.SetTexture(0, render.GetDefaultTexture());
+        cGFX::DrawStream0(cGFX::mFullScreenPoly, PRIM_TRIANGLE_STRIP, 0, 4, gPostProcessShaders[TEXTURED_SHADER], 0,
+                          DEFAULT_DRAW_STATE_A, DEFAULT_DRAW_STATE_B);
+    }
+    static constexpr int32_t TEXTURED_SHADER = 3;
+};
+
+// Cascade 0 clears its target's depth to 1 under a lit key light and to 0 (nothing shadowed) under a
+// black one, where it draws nothing itself: the last cascade's quad into the same target passes the
+// depth test only over the depth of 1.
+TEST_F(PostProcessChain, AShadowCascadeClearsItsDepthByTheKeyLightOnTheGlDevice) {
+    if (!CreateChain(true)) {
+        if (rendertesting::RunningUnderCi()) FAIL() << "no OpenGL 3.3 device for the shadow cascade";
+        GTEST_SKIP() << "no OpenGL 3.3 device here; the shadow cascade's depth is not read back";
+    }
+    cDrawRender& render = *cDrawRender::DrawInstance();
+    constexpr int32_t CASCADE_TARGET = 41;
+    AddTarget(CASCADE_TARGET, "cascade");
+    const int32_t colour = render.CreateRenderTarget(16, 16, POST_FORMAT_A8R8G8B8, 0, 0, 0);
+    render.SetRenderTargetInfo(CASCADE_TARGET, 0, colour);
+    render.SetRenderTargetTexture(CASCADE_TARGET,
+                                  render.CreateDepthStencilTarget(16, 16, POST_FORMAT_D24S8, 0, 0, 0, "cascade depth"));
+    render.SetRenderTargetFlag(CASCADE_TARGET, true);
+    cLevel level;
+    cLevel::SetInstance(&level);
+    cDepthTestedQuad quad;
+    cCSMRenderView first(0, nullptr, 1.0f, 50.0f, CASCADE_TARGET);
+    cCSMRenderView last(cCSMRenderView::NUM_CASCADES - 1, nullptr, 1.0f, 50.0f, CASCADE_TARGET);
+    first.SetSuspended(false);
+    last.SetSuspended(false);
+    last.AttachSceneObject(&quad);
+    struct tCase {
+        const char* mWhat;
+        COORD4 mKey;
+        float mShown;
+    };
+    const tCase cases[] = {
+        {"black key light", {0.0f, 0.0f, 0.0f, 0.0f}, 0.0f},
+        {"lit key light", {1.0f, 1.0f, 1.0f, 1.0f}, 1.0f},
+    };
+    for (const tCase& c : cases) {
+        gCurrentLightingSettings.mKeyLightColour = c.mKey;
+        render.SetRenderTargetClear(CASCADE_TARGET, true, false, COORD4{0.0f, 0.0f, 0.0f, 1.0f}, 0.5f);
+        ShownFrame(
+            [&] {
+                cProtoShaderConstantManager* constants = cProtoShaderConstantManager::Instance();
+                const bool globals = constants->PushFrameGlobals();
+                first.Render();
+                last.Render();
+                if (globals) constants->PopFrameGlobals();
+            },
+            colour);
+        ASSERT_EQ(gReadBack.size(), static_cast<size_t>(WIDTH) * HEIGHT) << c.mWhat;
+        EXPECT_EQ(Red(WIDTH / 2, HEIGHT / 2), c.mShown) << c.mWhat;
+    }
+    cLevel::SetInstance(nullptr);
+}
+
+// The particle shadow texel goes halfway from the previous frame's texel to the shadow maps' lit share:
+// frames over a shadow map of a quarter settle on a quarter, and one frame over white maps goes from
+// there halfway to white.
+TEST_F(PostProcessChain, TheParticleShadowTexelSettlesFromThePreviousFramesOnTheGlDevice) {
+    if (!CreateChain(true)) {
+        if (rendertesting::RunningUnderCi()) FAIL() << "no OpenGL 3.3 device for the particle shadow pass";
+        GTEST_SKIP() << "no OpenGL 3.3 device here; the particle shadow texel is not read back";
+    }
+    cDrawRender& render = *cDrawRender::DrawInstance();
+    AddTarget(cParticleLighting::SHADOW_RENDER_TARGET, "particle shadow scale");
+    ASSERT_TRUE(WriteGreyTexel("quarter.qzt", 64));
+    const int32_t quarter = render.LoadTexture("quarter.qzt", MAP_RENDER_MISC_TEX, 0, 0);
+    ASSERT_GE(quarter, 0);
+    gametest::cGameWorld world;
+    cAssertRecorder::Clear();
+    cParticleLighting lighting;
+    lighting.Create();
+    cRenderView main(cRenderView::MAIN_VIEW, false);
+    auto pass = [&] { lighting.RenderParticleShadow(world.Scene(), main); };
+    render.mCascadedShadowMapTexture = quarter;
+    render.mAttenuatedShadowMapTexture = render.GetDefaultTexture();
+    for (int32_t frame = 0; frame < 8; ++frame) ShownFrame(pass, gCurrentParticleShadowTexture);
+    ShownFrame(pass, gCurrentParticleShadowTexture);
+    ASSERT_EQ(gReadBack.size(), static_cast<size_t>(WIDTH) * HEIGHT);
+    EXPECT_NEAR(Red(WIDTH / 2, HEIGHT / 2), 64.0f / 255.0f, 0.015f);
+    render.mCascadedShadowMapTexture = render.GetDefaultTexture();
+    ShownFrame(pass, gCurrentParticleShadowTexture);
+    EXPECT_NEAR(Red(WIDTH / 2, HEIGHT / 2), (64.0f / 255.0f + 1.0f) / 2.0f, 0.015f) << "halfway from the last texel";
+    lighting.Release();
+}
+
+// The mirror draws into render target 20 only in a frame with a stored mirror: its clear colour reaches
+// the reflection then, and a frame without one leaves the reflection as it was.
+TEST_F(PostProcessChain, TheMirrorDrawsItsReflectionOnlyWithAStoredMirrorOnTheGlDevice) {
+    if (!CreateChain(true)) {
+        if (rendertesting::RunningUnderCi()) FAIL() << "no OpenGL 3.3 device for the mirror";
+        GTEST_SKIP() << "no OpenGL 3.3 device here; the mirror's reflection is not read back";
+    }
+    cDrawRender& render = *cDrawRender::DrawInstance();
+    AddTarget(cMirrorRenderView::FIRST_MIRROR_TARGET, "mirror");
+    const int32_t reflection = render.CreateRenderTarget(32, 16, POST_FORMAT_A8R8G8B8, 0, 0, 0);
+    render.SetRenderTargetInfo(cMirrorRenderView::FIRST_MIRROR_TARGET, 0, reflection);
+    InitMirrorViews(1);
+    cMirrorRenderView view(16, cMirrorRenderView::FIRST_MIRROR_TARGET);
+    view.SetSuspended(false);
+    struct tCase {
+        const char* mWhat;
+        bool mStored;
+        COORD4 mClear;
+        float mRed, mGreen;
+    };
+    const tCase cases[] = {
+        {"a stored mirror", true, {0.0f, 1.0f, 0.0f, 1.0f}, 0.0f, 1.0f},
+        {"none stored", false, {1.0f, 0.0f, 0.0f, 1.0f}, 0.0f, 1.0f},
+        {"a stored mirror again", true, {1.0f, 0.0f, 0.0f, 1.0f}, 1.0f, 0.0f},
+    };
+    for (const tCase& c : cases) {
+        render.SetRenderTargetClear(cMirrorRenderView::FIRST_MIRROR_TARGET, true, true, c.mClear, 1.0f);
+        ShownFrame(
+            [&] {
+                if (c.mStored) view.StoreMirror(cMirrorRenderView::tStoredMirror{});
+                view.Render();
+            },
+            reflection);
+        ASSERT_EQ(gReadBack.size(), static_cast<size_t>(WIDTH) * HEIGHT) << c.mWhat;
+        EXPECT_EQ(Red(WIDTH / 2, HEIGHT / 2), c.mRed) << c.mWhat;
+        EXPECT_EQ(Green(WIDTH / 2, HEIGHT / 2), c.mGreen) << c.mWhat;
+    }
+    EXPECT_EQ(gMirrorsDrawnMask, 1u);
+    gMirrorsDrawnMask = 0;
 }
 
 }  // namespace

@@ -9,11 +9,22 @@
 #include <memory>
 #include <vector>
 
+#include "library/renderlib/common/dynamictextureset.h"
+#include "library/renderlib/common/particleeffectmanager.h"
+#include "library/renderlib/common/particleemitter.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/rendertargets.h"
 #include "library/renderlib/common/scalabilityprofile.h"
 #include "library/renderlib/testing/rendertesting.h"
+#include "library/systemlib/common/hash.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/window/window.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/pushable.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/level.h"
 #include "source/common/camera/cameramanager.h"
 #include "source/common/core/scene.h"
@@ -22,6 +33,7 @@
 #include "source/common/render/postprocess.h"
 #include "source/common/render/protoshaderconstantmanager.h"
 #include "source/common/render/renderviewkinds.h"
+#include "source/common/render/scenelighting.h"
 
 namespace {
 
@@ -313,6 +325,8 @@ struct tDrawSeen {
     int32_t mPassParameters[6];
     MATRIX44 mCurrent, mPrevious;
     uint8_t mBytes[3];
+    COORD3 mEye, mLook, mUp;
+    int32_t mReflection;  // the texture "gReflectionTexture" names, -2 without a texture set builder
 };
 
 class cDrawnSubject : public cSceneBase {
@@ -327,9 +341,15 @@ public:
                        {},
                        view.GetCurrentViewProjection(),
                        view.GetPreviousViewProjection(),
-                       {}};
+                       {},
+                       view.GetCamera().mPosition,
+                       view.GetCamera().mLook,
+                       view.GetCamera().mUp,
+                       -2};
         for (int32_t i = 0; i < 6; ++i) seen.mPassParameters[i] = render.GetPassParameters()[i];
         for (int32_t i = 0; i < 3; ++i) seen.mBytes[i] = render.GetPassStateByte(i);
+        if (const cDynamicTextureSetBuilder* builder = render.GetDynamicTextureSetBuilder())
+            seen.mReflection = builder->FindTexture(builder->GetTopNode(), HashTextCrc("gReflectionTexture"));
         mSeen.push_back(seen);
     }
     std::vector<tDrawSeen> mSeen;
@@ -579,4 +599,379 @@ TEST_F(RenderViews, TheFollowerOnlyLeavesItsViewValuesForTheCombinedBlur) {
     }
     profile.ForceSelectValue(saved);
     cProtoShaderConstantManager::Destroy();
+}
+
+namespace {
+
+// A holder of many link slots, more than the 25 an object view reads.
+class cLinkHolder : public cDynamicPropExtension {
+public:
+    static constexpr int32_t NUM_SLOTS = 30;
+    explicit cLinkHolder(cDynamicProp* owner) : cDynamicPropExtension(owner, 0) {}
+    void Reset() override {}
+    void Update(float) override {}
+    const char* GetTypeName() const override { return "LinkHolder"; }
+    int32_t GetNumAttachSlots() const override { return NUM_SLOTS; }
+    tParentLink* GetAttachSlots() override { return mHasList ? mSlots : nullptr; }
+    tParentLink mSlots[NUM_SLOTS];
+    bool mHasList = true;
+};
+
+// Game objects that count their draws with the passes and mask they were given.
+struct tObjectDraw {
+    void* mPasses;
+    int32_t mMask;
+};
+class cCountedVehicle : public cVehicle {
+public:
+    using cVehicle::cVehicle;
+    void Render(void* passes, int32_t mask, float) override { mDraws.push_back({passes, mask}); }
+    std::vector<tObjectDraw> mDraws;
+};
+class cCountedPushable : public cPushable {
+public:
+    using cPushable::cPushable;
+    void Render(void* passes, int32_t mask, float) override { mDraws.push_back({passes, mask}); }
+    std::vector<tObjectDraw> mDraws;
+};
+
+// The quadratic form of (0, 1, 0, 1): the sum of the y and w rows' y and w entries.
+float AtUp(const MATRIX44& m) { return m.At(1, 1) + m.At(1, 3) + m.At(3, 1) + m.At(3, 3); }
+
+int32_t gVolumeQueries = 0;
+int32_t gVolumeAnswer = -1;
+int32_t CountingVolumeQuery(const float (&)[6]) {
+    ++gVolumeQueries;
+    return gVolumeAnswer;
+}
+
+}  // namespace
+
+// The mirror draws each stored mirror with its camera into render target 20 + its id, sets that target's
+// rendered flag and its bit of the mask, and hands the draw side the reflection under the mirror's
+// identifier. Ids at or past the render object's mirror views (one) are not drawn. The storage empties
+// whether or not anything drew; a suspended mirror leaves the last mask.
+TEST_F(RenderViews, TheMirrorDrawsItsStoredMirrorIntoItsTargetAndPublishesTheMask) {
+    InitMirrorViews(1);
+    // The back end's record of mirror 0, identifier 7, seen from the origin.
+    ASSERT_TRUE(Render().SetRenderPass(20, 0, 0, 0, 0, 0, nullptr, nullptr));
+    Render().SetCameraProjectionMatrix(MATRIX44{});
+    const tSceneMirror record{{0.0f, 0.0f, -4.0f}, {0.0f, 0.0f, 1.0f}, 2.0f, 3.0f, 7};
+    const float identity[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+    ASSERT_TRUE(Render().AddMirrorView(&record, identity));
+    struct tCase {
+        const char* mWhat;
+        int32_t mStored, mId;
+        bool mSuspended, mDrawn;
+        uint32_t mMask;
+    };
+    const tCase cases[] = {
+        {"one mirror", 1, 0, false, true, 1u},
+        {"none stored", 0, 0, false, false, 0u},
+        {"an id past the mirror views", 1, 1, false, false, 0u},
+        {"a negative id", 1, -1, false, false, 0u},
+        {"suspended", 1, 0, true, false, 0xABCDu},
+    };
+    for (const tCase& c : cases) {
+        cDrawnSubject subject;
+        cMirrorRenderView view(16, 20);
+        view.SetSuspended(c.mSuspended);
+        view.AttachSceneObject(&subject);
+        view.mClocks[1] = 3;
+        gMirrorsDrawnMask = 0xABCDu;
+        Render().SetRenderTargetFlag(20, true);
+        cMirrorRenderView::tStoredMirror mirror;
+        mirror.mPosition = COORD3(1.0f, 2.0f, 3.0f);
+        mirror.mLook = COORD3(0.0f, 0.0f, -1.0f);
+        mirror.mMirrorId = c.mId;
+        for (int32_t i = 0; i < c.mStored; ++i) EXPECT_TRUE(view.StoreMirror(mirror)) << c.mWhat;
+        if (c.mStored == 1) {
+            EXPECT_FALSE(view.StoreMirror(mirror)) << c.mWhat << ": one mirror a frame";
+        }
+        view.Render();
+
+        ASSERT_EQ(subject.mSeen.size(), c.mDrawn ? 1u : 0u) << c.mWhat;
+        if (c.mDrawn) {
+            EXPECT_EQ(subject.mSeen[0].mTarget, 20) << c.mWhat;
+            EXPECT_EQ(subject.mSeen[0].mEye, mirror.mPosition) << c.mWhat;
+            EXPECT_EQ(subject.mSeen[0].mLook, mirror.mLook) << c.mWhat;
+        }
+        EXPECT_EQ(Render().IsRenderTargetActive(20), c.mDrawn) << c.mWhat;
+        EXPECT_EQ(gMirrorsDrawnMask, c.mMask) << c.mWhat;
+        EXPECT_EQ(view.GetStoredMirrorCount(), 0) << c.mWhat;
+        EXPECT_EQ(view.mClocks[1], 0) << c.mWhat;
+        EXPECT_EQ(Render().GetCurrentRenderTargetNumber(), 84) << c.mWhat;
+    }
+    // The first case's reflection is what the draw side finds for identifier 7 in the next frame.
+    Render().BeginFrame(0.016f);
+    cMirrorRenderView view(16, 20);
+    view.SetSuspended(false);
+    cMirrorRenderView::tStoredMirror mirror;
+    ASSERT_TRUE(view.StoreMirror(mirror));
+    view.Render();
+    Render().EndFrame();
+    EXPECT_EQ(Render().FindDrawFramePair(7), Render().GetRenderTargetValue(20, 0));
+    gMirrorsDrawnMask = 0;
+}
+
+// The object view draws what its shown objects hold in their first 25 link slots: an actor by its own
+// render, a vehicle or pushable game object by its render of the view with no pass mask; a prop, an
+// empty slot and an object without a list draw nothing. With link drawing off it renders as a plain view.
+TEST_F(RenderViews, AnObjectViewDrawsTheLinkedActorsAndGameObjectsOfItsShownObjects) {
+    gametest::cGameWorld world;
+    cAssertRecorder::Clear();
+    cScene& scene = world.Scene();
+    cEnvironmentManager* environment = scene.GetAIManager()->GetEnvironmentManager();
+    ASSERT_NE(environment, nullptr);
+    auto makeProp = [&](const char* name) {
+        tDynamicPropParams params;
+        params.mName = name;
+        return environment->CreateDynamicProp(params);
+    };
+    cDynamicProp* holderProp = makeProp("Holder");
+    cDynamicProp* vehicleProp = makeProp("Car");
+    cDynamicProp* pushableProp = makeProp("Cart");
+    cDynamicProp* plainProp = makeProp("Crate");
+    ASSERT_TRUE(holderProp && vehicleProp && pushableProp && plainProp);
+    cLinkHolder holder(holderProp);
+    cCountedVehicle vehicle(vehicleProp);
+    cCountedPushable pushable(pushableProp);
+    vehicleProp->SetExtension(&vehicle);
+    pushableProp->SetExtension(&pushable);
+    cPlayerActor actor(&scene, 0, 0);
+
+    struct tCase {
+        const char* mWhat;
+        int32_t mSlot, mKind;
+        int32_t mActorDraws, mVehicleDraws, mPushableDraws;
+    };
+    const tCase cases[] = {
+        {"an actor", 0, tObjectReference::KIND_ACTOR, 1, 0, 0},
+        {"a prop", 3, tObjectReference::KIND_PROP, 0, 0, 0},
+        {"a vehicle", 1, tObjectReference::KIND_VEHICLE, 0, 1, 0},
+        {"a pushable in the last slot read", 24, tObjectReference::KIND_PUSHABLE, 0, 0, 1},
+        {"an actor past the 25 slots", 25, tObjectReference::KIND_ACTOR, 0, 0, 0},
+        {"an empty slot", 2, tObjectReference::KIND_NONE, 0, 0, 0},
+    };
+    for (const tCase& c : cases) {
+        for (tParentLink& link : holder.mSlots) link.Clear();
+        tObjectReference& linked = holder.mSlots[c.mSlot].mChild;
+        if (c.mKind == tObjectReference::KIND_ACTOR) linked.SetActor(&actor);
+        if (c.mKind == tObjectReference::KIND_PROP) linked.SetProp(plainProp);
+        if (c.mKind == tObjectReference::KIND_VEHICLE) linked.SetGameObject(c.mKind, &vehicle);
+        if (c.mKind == tObjectReference::KIND_PUSHABLE) linked.SetGameObject(c.mKind, &pushable);
+        vehicle.mDraws.clear();
+        pushable.mDraws.clear();
+        const int32_t actorDraws = actor.mRenderCount;
+        cObjectRenderView view(5, 57, 64);
+        view.SetSuspended(false);
+        view.mFirstObject = &holder;
+        view.mClocks[1] = 4;
+        view.Render();
+        EXPECT_EQ(actor.mRenderCount - actorDraws, c.mActorDraws) << c.mWhat;
+        ASSERT_EQ(static_cast<int32_t>(vehicle.mDraws.size()), c.mVehicleDraws) << c.mWhat;
+        ASSERT_EQ(static_cast<int32_t>(pushable.mDraws.size()), c.mPushableDraws) << c.mWhat;
+        for (const std::vector<tObjectDraw>* draws : {&vehicle.mDraws, &pushable.mDraws}) {
+            for (const tObjectDraw& draw : *draws) {
+                EXPECT_EQ(draw.mPasses, &view) << c.mWhat;
+                EXPECT_EQ(draw.mMask, 0) << c.mWhat;
+            }
+        }
+        EXPECT_EQ(view.mClocks[1], 0) << c.mWhat;
+    }
+
+    // Both shown objects draw; without a list, suspended or with link drawing off no link draws, and off
+    // the view's subject draws instead.
+    for (tParentLink& link : holder.mSlots) link.Clear();
+    holder.mSlots[0].mChild.SetActor(&actor);
+    cDrawnSubject subject;
+    cObjectRenderView view(5, 57, 64);
+    view.SetSuspended(false);
+    view.AttachSceneObject(&subject);
+    view.mFirstObject = &holder;
+    view.mSecondObject = &holder;
+    int32_t draws = actor.mRenderCount;
+    view.Render();
+    EXPECT_EQ(actor.mRenderCount - draws, 2);
+    EXPECT_TRUE(subject.mSeen.empty());
+    gObjectLinkDrawing = 0;
+    draws = actor.mRenderCount;
+    view.Render();
+    gObjectLinkDrawing = 1;
+    EXPECT_EQ(actor.mRenderCount, draws);
+    EXPECT_EQ(subject.mSeen.size(), 1u) << "a plain view's render";
+    holder.mHasList = false;
+    view.Render();
+    EXPECT_EQ(actor.mRenderCount, draws);
+    holder.mHasList = true;
+    view.SetSuspended(true);
+    view.mClocks[1] = 4;
+    view.Render();
+    EXPECT_EQ(actor.mRenderCount, draws);
+    EXPECT_EQ(view.mClocks[1], 0);
+
+    vehicleProp->SetExtension(nullptr);
+    pushableProp->SetExtension(nullptr);
+    for (cDynamicProp* prop : {holderProp, vehicleProp, pushableProp, plainProp})
+        environment->DestroyPropByPointer(prop);
+}
+
+// A face draws from the capture point along its look into its own target with the matrices and frustum
+// stored for its queue position, the faces along y taking z as their up axis; the reflection the
+// subjects see is the neutral white texture.
+TEST_F(RenderViews, AFaceRendersFromTheCapturePointWithItsUpAxisAndTheNeutralReflection) {
+    for (int32_t target = 8; target < 20; ++target) {
+        Render().InitRenderTarget(target, 1, "face");
+        Render().SetViewportInfo(target, 0, 3, nullptr);
+        Render().SetRenderTargetInfo(target, 0, 1);  // a colour surface, as the view's render binds one
+    }
+    const COORD3 ups[cEnvMapRenderView::NUM_FACES] = {{0, 1, 0}, {0, 1, 0}, {0, 0, -1},
+                                                      {0, 0, 1}, {0, 1, 0}, {0, 1, 0}};
+    cEnvMapRenderView view(4);
+    view.SetSuspended(false);
+    cDrawnSubject subject;
+    view.AttachSceneObject(&subject);
+    view.SetCameraIndex(2);
+    view.SetCapturePoint(COORD3(1.0f, 2.0f, 3.0f));
+    cEnvMapRenderView::tQueuedFace queued;
+    queued.mProjection.m[0] = 3.0f;
+    queued.mView.m[3] = 5.0f;
+    queued.mFrustum.mNear = 0.25f;
+    view.SetQueuedFace(1, queued);
+    const int32_t neutral = Render().GetSystemTexture(cSubmitRender::WHITE_SYSTEM_TEXTURE);
+    for (int32_t face = 0; face < cEnvMapRenderView::NUM_FACES; ++face) {
+        const cEnvMapRenderView::tFace& record = view.GetFace(face);
+        Render().SetRenderTargetFlag(record.mRenderTarget, false);
+        view.RenderFace(record, 1);
+        ASSERT_EQ(subject.mSeen.size(), static_cast<size_t>(face + 1));
+        const tDrawSeen& seen = subject.mSeen.back();
+        EXPECT_EQ(seen.mTarget, record.mRenderTarget) << face;
+        EXPECT_EQ(seen.mCamera, 2) << face;
+        EXPECT_EQ(seen.mEye, COORD3(1.0f, 2.0f, 3.0f)) << face;
+        EXPECT_EQ(seen.mLook, record.mLook) << face;
+        EXPECT_EQ(seen.mUp, ups[face]) << face;
+        EXPECT_EQ(seen.mReflection, neutral != -1 ? neutral : Render().GetMissingTexture()) << face;
+        EXPECT_TRUE(Render().IsRenderTargetActive(record.mRenderTarget)) << face;
+        EXPECT_EQ(view.GetRenderTarget(), record.mRenderTarget) << face;
+        EXPECT_EQ(view.GetViewportIndex(), 0) << face;
+        EXPECT_EQ(Render().GetCurrentRenderTargetNumber(), 84) << face;
+    }
+    EXPECT_TRUE(SameMatrix(view.BuildProjection(), queued.mProjection));
+    EXPECT_FLOAT_EQ(view.GetFrustum().mNear, 0.25f);
+    EXPECT_NE(view.GetCullingVolume(-1), nullptr) << "the view keeps the face's culling volume";
+}
+
+// The particles' ambient is the lighting matrices seen from above; the key light is its colour by how
+// much the light shines down, never below the minimum, the minimum kept within 0 to 1.
+TEST_F(RenderViews, ParticleLightingTakesTheAmbientFromAboveAndTheKeyLightByItsHeight) {
+    const cLightingSettings saved = gCurrentLightingSettings;
+    cLightingSettings& settings = gCurrentLightingSettings;
+    settings.mSHRenderMatrixRed = MATRIX44{};
+    settings.mSHRenderMatrixRed.At(1, 3) = 0.25f;
+    MATRIX44 zero;
+    for (float& element : zero.m) element = 0.0f;
+    settings.mSHRenderMatrixGreen = zero;
+    settings.mSHRenderMatrixBlue = zero;
+    settings.mSHRenderMatrixBlue.At(3, 3) = 0.5f;
+    settings.mKeyLightColour = COORD4(2.0f, 4.0f, 6.0f, 1.0f);
+    struct tCase {
+        const char* mWhat;
+        COORD3 mDirection;
+        float mMinimum, mK;
+    };
+    const tCase cases[] = {
+        {"straight down", {0.0f, -3.0f, 0.0f}, 0.0f, 1.0f},      {"slanted", {0.0f, -1.0f, -1.0f}, 0.0f, 0.70710677f},
+        {"horizontal", {1.0f, 0.0f, 0.0f}, 0.25f, 0.25f},        {"from below", {0.0f, 1.0f, 0.0f}, 0.0f, 0.0f},
+        {"no direction", {0.0f, 0.0f, 0.0f}, 0.5f, 0.5f},        {"a minimum above 1", {1.0f, 0.0f, 0.0f}, 3.0f, 1.0f},
+        {"a negative minimum", {0.0f, 1.0f, 0.0f}, -1.0f, 0.0f},
+    };
+    for (const tCase& c : cases) {
+        settings.mKeyLightDirection = c.mDirection;
+        gMinimumParticleKeyLight = c.mMinimum;
+        tParticleEffectInstance effect;
+        COORD3 ambient, key;
+        cParticleLighting::LightingCallback(effect, 0.0f, ambient, key);
+        EXPECT_FLOAT_EQ(ambient.x, AtUp(settings.mSHRenderMatrixRed)) << c.mWhat;
+        EXPECT_FLOAT_EQ(ambient.x, 2.25f) << c.mWhat;
+        EXPECT_FLOAT_EQ(ambient.y, 0.0f) << c.mWhat;
+        EXPECT_FLOAT_EQ(ambient.z, 0.5f) << c.mWhat;
+        EXPECT_NEAR(key.x, 2.0f * c.mK, 1e-5f) << c.mWhat;
+        EXPECT_NEAR(key.y, 4.0f * c.mK, 1e-5f) << c.mWhat;
+        EXPECT_NEAR(key.z, 6.0f * c.mK, 1e-5f) << c.mWhat;
+    }
+    gMinimumParticleKeyLight = 0.0f;
+    gCurrentLightingSettings = saved;
+}
+
+// An effect keeps the light volume it found while it stays within 5 units of where it started; beyond,
+// or without a volume found, every call asks again.
+TEST_F(RenderViews, ParticleLightingAsksForTheLightVolumeOnceWhileTheEffectStaysNearItsStart) {
+    cParticleLighting::SetVolumeQuery(CountingVolumeQuery);
+    struct tCase {
+        const char* mWhat;
+        COORD3 mPosition;
+        int32_t mAnswer, mQueries;
+    };
+    const tCase cases[] = {
+        {"at its start", {1.0f, 1.0f, 1.0f}, 4, 1},
+        {"5 units away", {4.0f, 1.0f, 5.0f}, 4, 1},
+        {"just beyond 5 units", {4.0f, 1.0f, 5.01f}, 4, 3},
+        {"no volume there", {1.0f, 1.0f, 1.0f}, -1, 3},
+    };
+    for (const tCase& c : cases) {
+        tParticleEffectInstance effect;
+        effect.mStartPosition = COORD3(1.0f, 1.0f, 1.0f);
+        effect.mPosition = c.mPosition;
+        gVolumeQueries = 0;
+        gVolumeAnswer = c.mAnswer;
+        COORD3 ambient, key;
+        for (int32_t call = 0; call < 3; ++call) cParticleLighting::LightingCallback(effect, 0.0f, ambient, key);
+        EXPECT_EQ(gVolumeQueries, c.mQueries) << c.mWhat;
+        EXPECT_EQ(effect.mLightVolume, c.mAnswer) << c.mWhat;
+    }
+    cParticleLighting::SetVolumeQuery(nullptr);
+}
+
+// Made, the lighting installs its callback, two 1 x 1 textures and target 56's full viewport. Only the
+// main view's pass writes: each frame the other texture, which becomes the current particle shadow
+// texture and target 56's. Released, nothing of it stays.
+TEST_F(RenderViews, TheParticleShadowPassWritesItsTwoTexturesInTurnForTheMainViewOnly) {
+    gametest::cGameWorld world;
+    cAssertRecorder::Clear();
+    Render().InitRenderTarget(56, 1, "particle shadow scale");
+    Render().SetViewportInfo(56, 0, 1, nullptr);
+    const float part[4] = {0.25f, 0.25f, 0.5f, 0.5f};
+    Render().SetViewportRect(56, 0, part);
+    const tParticleLightingHook savedHook = ParticleLightingHook;
+    {
+        cParticleLighting lighting;
+        lighting.Create();
+        EXPECT_EQ(ParticleLightingHook, &cParticleLighting::LightingCallback);
+        const int32_t t0 = lighting.GetShadowTexture(0);
+        const int32_t t1 = lighting.GetShadowTexture(1);
+        ASSERT_NE(t0, -1);
+        ASSERT_NE(t1, -1);
+        EXPECT_NE(t0, t1);
+        for (int32_t i = 0; i < 4; ++i)
+            EXPECT_FLOAT_EQ(Render().GetViewportInfo(56, 0)->mRect[i], i < 2 ? 0.0f : 1.0f) << i;
+
+        cRenderView other(17, false);
+        lighting.RenderParticleShadow(world.Scene(), other);
+        EXPECT_EQ(gCurrentParticleShadowTexture, -1) << "not the main view";
+        EXPECT_EQ(lighting.GetWriteIndex(), 0);
+        cRenderView main(cRenderView::MAIN_VIEW, false);
+        const int32_t written[] = {t0, t1, t0};
+        for (int32_t frame = 0; frame < 3; ++frame) {
+            lighting.RenderParticleShadow(world.Scene(), main);
+            EXPECT_EQ(gCurrentParticleShadowTexture, written[frame]) << frame;
+            EXPECT_EQ(Render().GetRenderTargetValue(56, 0), written[frame]) << frame;
+        }
+        lighting.Release();
+        EXPECT_EQ(ParticleLightingHook, nullptr);
+        EXPECT_EQ(gCurrentParticleShadowTexture, -1);
+        EXPECT_EQ(lighting.GetShadowTexture(0), -1);
+        EXPECT_EQ(lighting.GetShadowTexture(1), -1);
+        EXPECT_EQ(Render().GetRenderTargetValue(56, 0), NO_RENDER_TARGET);
+    }
+    ParticleLightingHook = savedHook;
 }

@@ -481,6 +481,24 @@ TEST_F(ProcessTest, TheMainMenuCratesFallOntoTheZoneGroundAndTheirContactReaches
     EXPECT_NEAR(y, 0.0f, 0.05f) << "a crate meets the ground's top";
 }
 
+// The scene runs the player zombie meter in each frame of its full update, the main-menu scene too.
+TEST_F(ProcessTest, TheRunningSceneUpdatesThePlayerZombieMeterInEachOfItsFrames) {
+    std::string output;
+    // The main-menu level's load comes before the scene's full update; on a busy machine it takes
+    // several times the frames it takes on an idle one.
+    ASSERT_EQ(RunGame("", "--headless --frames=900", &output), 0) << output;
+    const char* summary = "[AI] Player zombie meter: ";
+    const size_t at = output.find(summary);
+    ASSERT_NE(at, std::string::npos) << output;
+    int32_t updates = -1;
+    uint32_t frames = 0;
+    ASSERT_EQ(
+        std::sscanf(output.c_str() + at + std::strlen(summary), "%d updates in %u scene frames", &updates, &frames), 2)
+        << output.substr(at, 80);
+    EXPECT_GT(updates, 0) << "the level was not loaded in time";
+    EXPECT_EQ(static_cast<uint32_t>(updates), frames);
+}
+
 int32_t gAsyncLoadUpdates = 0;
 void CountAsyncLoadUpdates(const char* name) {
     if (std::strcmp(name, "UpdateAsyncLoadManager") == 0) ++gAsyncLoadUpdates;

@@ -16,20 +16,29 @@
 #include "library/physicslib/common/physicsobject.h"
 #include "library/physicslib/common/physicsproxyobject.h"
 #include "library/systemlib/common/timer.h"
+#include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/propslifehandler.h"
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/gameservices/physicsqueryservices.h"
+#include "source/common/ai/gameservices/zombiemeter.h"
+#include "source/common/ai/gameservices/zombificationservices.h"
 #include "source/common/ai/gameservices/zonebodies.h"
 #include "source/common/ai/physics/actorproxies.h"
 #include "source/common/ai/physics/worldcollisionfilter.h"
 #include "source/common/ai/physics/worldphysics.h"
+#include "source/common/ai/tests/lonezombie.h"
+#include "source/common/ai/zombiemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/worldobjects.h"
+#include "source/common/audio/audiomanager.h"
 #include "source/common/core/tests/gametestworld.h"
 
 namespace {
@@ -387,6 +396,113 @@ TEST_F(GameServicesTest, AKilledPropFadesOverItsDelayAndIsRemovedAfterIt) {
     EXPECT_LT(lowest, 0.2f) << "it faded out";
     EXPECT_TRUE(removed) << "removed once its delay was over";
     EXPECT_NEAR(now - start, 1.0f, 0.1f);
+}
+
+// What the HUD hears of the grapple escape.
+class cGrappleHud : public cAVListener {
+public:
+    void OnAVEvent(const tAVEvent* event) override {
+        if (event->mId == tAVGrappleHudEvent::ID) mShown.push_back(static_cast<const tAVGrappleHudEvent*>(event)->mHud);
+    }
+    std::vector<tGrappleHudEvent> mShown;
+};
+
+TEST_F(GameServicesTest, TheScenesZombieMeterFollowsTheLocalPlayersGrappleAndShowsItsPromptOnTheHud) {
+    cScene& scene = mWorld->Scene();
+    auto* meter = dynamic_cast<cGamePlayerZombieMeter*>(scene.GetZombieMeter());
+    ASSERT_NE(meter, nullptr);
+    cAVManager* av = scene.GetAIManager()->GetAVManager();
+    cGrappleHud hud;
+    av->AddListener(&hud);
+    cAudioManager::Instance().ClearNamedPosts();
+    cPlayerActor* player = scene.GetPlayer(scene.GetLocalUserPlayer());
+    ASSERT_NE(player, nullptr);
+    testsupport::cLoneZombie zombie(&scene);
+    const int32_t updates = meter->GetUpdateCount();
+    scene.Update(1.0f / 30.0f);
+    EXPECT_EQ(meter->GetUpdateCount(), updates + 1) << "the scene runs the meter in its update";
+    EXPECT_FALSE(meter->IsActive());
+
+    // The grapple the zombie's event gave the player starts the meter.
+    player->GetStatusInfo().mGrappled = true;
+    player->GetStatusInfo().mGrappledZombie = &zombie;
+    meter->Update(1.0f / 30.0f);
+    EXPECT_TRUE(meter->IsActive());
+    meter->StartButtonPrompt();
+    ASSERT_EQ(hud.mShown.size(), 1u);
+    EXPECT_EQ(hud.mShown[0].mState, 0);
+    EXPECT_EQ(hud.mShown[0].mIcon, cPlayerZombieMeter::PROMPT_BUTTON_IDS[meter->GetButtonMode()]);
+    meter->Update(0.25f);
+    ASSERT_EQ(hud.mShown.size(), 2u);
+    EXPECT_EQ(hud.mShown[1].mState, 1);
+    EXPECT_FLOAT_EQ(hud.mShown[1].mFraction, 0.75f);
+    // No button comes before the prompt's time is gone: the escape fails, heard and shown.
+    meter->Update(0.75f);
+    meter->Update(0.1f);
+    EXPECT_EQ(hud.mShown.back().mState, 3);
+    EXPECT_TRUE(meter->IsFailed());
+    const cAudioManager& audio = cAudioManager::Instance();
+    ASSERT_NE(audio.GetNamedPost(0), nullptr);
+    EXPECT_STREQ(audio.GetNamedPost(0)->mName, "HudWrongButtonGrapple");
+
+    // A zombie given back to the pool holds nobody: the meter stops.
+    zombie.TakeOutOfPlay();
+    meter->Update(1.0f / 30.0f);
+    EXPECT_TRUE(meter->IsCancelled());
+    EXPECT_FALSE(meter->IsActive());
+    player->GetStatusInfo().mGrappled = false;
+    player->GetStatusInfo().mGrappledZombie = nullptr;
+    av->RemoveListener(&hud);
+}
+
+TEST(GameZombificationServices, SafeZonesAreTheSafeZoneVolumesAndOnlyLiveZombiesNearTheSurvivorCount) {
+    // The volumes' objects come from the factory and their definitions stay theirs: both outlive the scene.
+    cGameObjectFactory::CreateInstance();
+    cTriggerVolume volumes[2];
+    auto world = std::make_unique<gametest::cGameWorld>();
+    cScene& scene = world->Scene();
+    cAVManager* av = scene.GetAIManager()->GetAVManager();
+    auto* services = dynamic_cast<cGameZombificationServices*>(av->GetZombificationServices());
+    ASSERT_NE(services, nullptr);
+    cEnvironmentManager* environment = scene.GetAIManager()->GetEnvironmentManager();
+    volumes[0].mActionType = cTriggerVolumeProp::ACTION_LEVEL_CHANGE;
+    volumes[1].mActionType = cGameZombificationServices::SAFE_ZONE_ACTION_TYPE;
+    volumes[1].mRadius = 6.0f;
+    ASSERT_GE(environment->RegisterTriggerVolume(&volumes[0], COORD3(1.0f, 0.0f, 0.0f), nullptr), 0);
+    ASSERT_GE(environment->RegisterTriggerVolume(&volumes[1], COORD3(5.0f, 0.0f, 5.0f), nullptr), 0);
+    zombification::tSafeZone zones[zombification::MAX_SAFE_ZONES];
+    ASSERT_EQ(services->GetSafeZones(zones, zombification::MAX_SAFE_ZONES), 1);
+    EXPECT_FLOAT_EQ(zones[0].mLocation.z, 5.0f);
+    EXPECT_FLOAT_EQ(zones[0].mRadius, 6.0f);
+    EXPECT_EQ(services->GetSafeZones(zones, 0), 0);
+
+    // Within 10 m and alive: the dead one and the one 12 m away do not count.
+    testsupport::cLoneZombie near(&scene, 1), far(&scene, 2), dead(&scene, 3);
+    near.StorePosition(COORD3(3.0f, 0.0f, 4.0f));
+    far.StorePosition(COORD3(12.0f, 0.0f, 0.0f));
+    dead.StorePosition(COORD3(1.0f, 0.0f, 0.0f));
+    dead.SetHealth(0.0f);
+    cZombieManager* zombies = scene.GetZombieManager();
+    for (cZombieInfo* zombie :
+         {static_cast<cZombieInfo*>(&near), static_cast<cZombieInfo*>(&far), static_cast<cZombieInfo*>(&dead)})
+        ASSERT_TRUE(zombies->AddUpdatingZombie(zombie));
+    EXPECT_EQ(services->CountZombiesNear(COORD3(0.0f, 0.0f, 0.0f), zombification::NEARBY_ZOMBIE_RADIUS), 1);
+    zombies->ClearUpdatingZombies();
+
+    EXPECT_EQ(services->GetLocalPlayer(), scene.GetPlayer(scene.GetLocalUserPlayer()));
+    cNPCActor* survivor = scene.GetNPC(0);
+    ASSERT_NE(survivor, nullptr);
+    EXPECT_FALSE(services->HoldsObject(survivor));
+    // A carried object or a held item.
+    survivor->GetStatusInfo().mCarriedObject = scene.GetPlayer(scene.GetLocalUserPlayer());
+    EXPECT_TRUE(services->HoldsObject(survivor));
+    survivor->GetStatusInfo().mCarriedObject = nullptr;
+    cBaseItem held;
+    survivor->GetStatusInfo().mHeldItem = &held;
+    EXPECT_TRUE(services->HoldsObject(survivor));
+    survivor->GetStatusInfo().mHeldItem = nullptr;
+    world.reset();
+    cGameObjectFactory::DestroyInstance();
 }
 
 }  // namespace

@@ -1,0 +1,66 @@
+// The player zombie meter's answers, from the scene, its local player's status and its AV manager.
+#include "source/common/ai/gameservices/zombiemeter.h"
+
+#include "library/systemlib/common/debug.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/audio/audiomanager.h"
+#include "source/common/core/game.h"
+#include "source/common/core/scene.h"
+
+namespace {
+
+cAVManager* GetAV(cScene* scene) {
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    return ai != nullptr ? ai->GetAVManager() : nullptr;
+}
+
+}  // namespace
+
+void cGamePlayerZombieMeter::LogSummary() const {
+    const cScene* scene = GetOwner();
+    dbLog("[AI] Player zombie meter: %d updates in %u scene frames\n", mUpdates,
+          scene != nullptr ? scene->GetFrameCount() : 0u);
+}
+
+void cGamePlayerZombieMeter::Update(float dt) {
+    ++mUpdates;
+    cPlayerZombieMeter::Update(dt);
+}
+
+bool cGamePlayerZombieMeter::IsPlayStopped() const {
+    const cGame* game = cGame::Instance();
+    return game != nullptr && (game->IsGameHalted() || game->IsWorldSuspended());
+}
+
+cGameActor* cGamePlayerZombieMeter::GetLocalPlayer() const {
+    cScene* scene = GetOwner();
+    return scene != nullptr ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
+}
+
+bool cGamePlayerZombieMeter::IsRemote(const cGameActor* actor) const { return actor != nullptr && actor->IsRemote(); }
+
+bool cGamePlayerZombieMeter::IsGrappled(const cGameActor* actor) const {
+    return actor != nullptr && actor->GetStatusInfo().mGrappled;
+}
+
+bool cGamePlayerZombieMeter::IsGrapplingZombieGone(const cGameActor* actor) const {
+    if (actor == nullptr) return true;
+    // The grapple's end forgets the zombie; a zombie given back to the pool holds nobody.
+    const cZombieInfo* zombie = actor->GetStatusInfo().mGrappledZombie;
+    return zombie == nullptr || !zombie->IsActive();
+}
+
+void cGamePlayerZombieMeter::PlaySound(const char* name) {
+    if (name != nullptr) cAudioManager::Instance().PostByName(name);
+}
+
+void cGamePlayerZombieMeter::PostHudEvent(const tGrappleHudEvent& event) {
+    if (cAVManager* av = GetAV(GetOwner())) av->DispatchEvent(tAVGrappleHudEvent(event));
+}
+
+void cGamePlayerZombieMeter::PostFailureEvent() {
+    if (cAVManager* av = GetAV(GetOwner())) av->PostEvent(FAILURE_EVENT);
+}

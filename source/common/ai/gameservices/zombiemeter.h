@@ -1,0 +1,34 @@
+// The game's player zombie meter: the scene's local player and its grapple, the grapple HUD through
+// the scene's AV manager and the meter's sounds. Each scene's services make its one meter.
+#pragma once
+
+#include <cstdint>
+
+#include "source/common/ai/playerzombiemeter.h"
+
+class cGamePlayerZombieMeter : public cPlayerZombieMeter {
+public:
+    explicit cGamePlayerZombieMeter(cScene* scene) : cPlayerZombieMeter(scene) {}
+    void Update(float dt) override;
+    int32_t GetUpdateCount() const { return mUpdates; }
+    // Tells how often the scene ran the meter, beside the frames it counted.
+    void LogSummary() const;
+
+protected:
+    bool IsPlayStopped() const override;
+    cGameActor* GetLocalPlayer() const override;
+    bool IsRemote(const cGameActor* actor) const override;
+    bool IsGrappled(const cGameActor* actor) const override;
+    bool IsGrapplingZombieGone(const cGameActor* actor) const override;
+    void PlaySound(const char* name) override;
+    void PostHudEvent(const tGrappleHudEvent& event) override;
+    void PostFailureEvent() override;
+    // Left to the base until their subsystems answer the meter: the grapple's state, its camera
+    // value, the sequence value it keeps, its sequence step, finish and failure (actor goals, 10);
+    // the stick and the prompt buttons the player's pad gives (player interface, 12); the grappling
+    // zombie's check before the failure event (zombies, 11); the shake debug switch (no setting or
+    // menu entry has it: debug menu, 2).
+
+private:
+    int32_t mUpdates = 0;
+};
