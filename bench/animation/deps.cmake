@@ -1,1 +1,1 @@
-target_link_libraries(bench_${name} PRIVATE gm_common_animation gm_sgraphwriter)
+target_link_libraries(bench_${name} PRIVATE gm_common_animation gm_sgraphwriter gm_renderdata)

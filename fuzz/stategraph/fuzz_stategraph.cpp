@@ -1,14 +1,19 @@
 // Fuzz target of the state-graph readers. The first byte chooses the reader: 0 reads the rest as the
 // main state graph into a fresh animation manager; then every object read is written back by the
 // writer and the manager's lookups run over the states. Whatever was read must hold together: no
-// class beyond its array, no child chain that loops, every written text within its buffer.
+// class beyond its array, no child chain that loops, every written text within its buffer. 1 reads
+// the rest as a peer's animation snapshots into a controller over a small loaded graph.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "fuzz/fuzzsupport.h"
 #include "source/common/animation/animationmanager.h"
+#include "source/common/animation/animstatecontroller.h"
+#include "source/common/animation/animstates.h"
 #include "source/common/animation/stategraphfile.h"
 
 namespace {
@@ -53,6 +58,42 @@ void ReadStateGraph(const uint8_t* data, size_t size) {
     cAnimationManager::Destroy();
 }
 
+// A peer's snapshot records (the bytes whole as both records, then split in two) into a controller
+// of a small graph; whatever reaches the remote workspaces must be in range and name the graph's own
+// animation references.
+void CheckSnapshots(cAnimStateController& controller, const uint8_t* data, size_t size) {
+    const int32_t length = static_cast<int32_t>(std::min<size_t>(size, 4096));
+    const int32_t half = length / 2;
+    controller.ReadSnapshots(data, length, data, length, 0.5f);
+    controller.ReadSnapshots(data, half, data + half, length - half, 0.25f);
+    for (int32_t slot = 0; slot < cAnimStateController::NUM_SLOTS; ++slot) {
+        const cAnimStateWorkspace& workspace = *controller.GetRemoteWorkspace(slot);
+        Check(workspace.mLayerCount >= 0 && workspace.mLayerCount <= controller.GetLayerCapacity());
+        Check(workspace.mTime >= 0.0f && workspace.mTime <= 1.0f);
+        Check(workspace.mState >= 0 && workspace.mState <= ANIMSTATE_MAX);
+        Check(workspace.mBlendWeight >= 0.0f && workspace.mBlendWeight <= 1.0f);
+        for (int32_t i = 0; i < workspace.mLayerCount; ++i) {
+            const cAnimRef* ref = workspace.mLayerRequests[i].mAnimRef;
+            Check(ref != nullptr && ref->GetCategory() == CATEGORY_ANIMREF);
+        }
+    }
+}
+
+void ReadSnapshots(const uint8_t* data, size_t size) {
+    cAnimationManager* manager = cAnimationManager::Create();
+    Check(manager != nullptr);
+    const std::string graph =
+        "#cGenericAnimState 2\n#cAnimRef 2\n"
+        "cGenericAnimState 10 { cAnimRef 1 { File = \"5\" Looping = \"true\" } }\n"
+        "cGenericAnimState 11 { cAnimRef 1 { File = \"6\" } }\n";
+    Check(manager->LoadStateGraphText(graph.c_str(), static_cast<uint32_t>(graph.size()), "fuzz.txt"));
+    {
+        cAnimStateController controller;
+        CheckSnapshots(controller, data, size);
+    }
+    cAnimationManager::Destroy();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -61,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     switch (data[0]) {
         case 0: ReadStateGraph(data + 1, size - 1); break;
-        default: break;  // the downloadable reader and the controller snapshots join here
+        case 1: ReadSnapshots(data + 1, size - 1); break;
+        default: break;  // the downloadable reader joins here
     }
     return 0;
 }

@@ -1,9 +1,12 @@
 // Writes the seed corpus of the state-graph fuzz target: the sample state graph and viewport layouts
-// of our state-graph writer, and the small texts the reader's tests read, broken ones among them.
+// of our state-graph writer, the small texts the reader's tests read, broken ones among them, and
+// animation snapshots of our snapshot writer naming the target's small graph.
 #include <cstdio>
 #include <string>
 
 #include "fuzz/fuzzsupport.h"
+#include "source/common/animation/animsnapshot.h"
+#include "source/common/animation/stategraphclasses.h"
 #include "tools/sgraphwrite/sgraphwrite.h"
 
 int main(int argc, char** argv) {
@@ -27,6 +30,26 @@ int main(int argc, char** argv) {
     int written = 0;
     for (const auto& [name, text] : seeds)
         written += fuzzsupport::WriteSeed(folder + "/" + name, 0, text.data(), text.size()) ? 1 : 0;
+    // The target's graph has two animation references, the first two of their class.
+    tWireSnapshot blend;
+    for (int32_t slot = 0; slot < 2; ++slot) {
+        tAnimWorkspaceSnapshot& workspace = blend.mWorkspaces[slot];
+        workspace.mTime = 0.25f + 0.5f * static_cast<float>(slot);
+        workspace.mState = 10 + slot;
+        workspace.mBlendWeight = slot == 0 ? 0.3f : 0.7f;
+        workspace.mLayerCount = 1;
+        workspace.mLayers[0] = {1.0f, static_cast<uint32_t>(CLASS_cAnimRef) << 16 | static_cast<uint32_t>(slot), 0.0f};
+    }
+    tWireSnapshot single = blend;
+    single.mWorkspaces[1].mLayerCount = 0;
+    int snapshots = 0;
+    for (const auto& [name, snapshot] : {std::pair{"blend.snapshot", blend}, {"single.snapshot", single}}) {
+        uint8_t record[tWireSnapshot::MAX_BYTES];
+        const int32_t size = EncodeSnapshot(snapshot, record, sizeof(record));
+        ++snapshots;
+        written +=
+            size > 0 && fuzzsupport::WriteSeed(folder + "/" + name, 1, record, static_cast<size_t>(size)) ? 1 : 0;
+    }
     std::printf("%d seeds in %s\n", written, folder.c_str());
-    return written == static_cast<int>(sizeof(seeds) / sizeof(seeds[0])) ? 0 : 1;
+    return written == static_cast<int>(sizeof(seeds) / sizeof(seeds[0])) + snapshots ? 0 : 1;
 }

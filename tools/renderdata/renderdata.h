@@ -419,6 +419,13 @@ bool WriteAnimBankFile(const std::string& path, const tAnimBankFile& bank);
 extern const char* const SAMPLE_ZOMBIE_BANK_PATH;
 tAnimBankFile SampleZombieBank();
 bool MakeSampleZombieBank(tBytes* image);
+// The default bank of the sample data: the animations of the sample state graph's references in every
+// channel, each the sample character's walk.
+extern const char* const SAMPLE_DEFAULT_BANK_PATH;
+constexpr int32_t NUM_SAMPLE_GRAPH_ANIMATIONS = 13;
+extern const char* const SAMPLE_GRAPH_ANIMATIONS[NUM_SAMPLE_GRAPH_ANIMATIONS];
+tAnimBankFile SampleDefaultBank();
+bool MakeSampleDefaultBank(tBytes* image);
 
 // ---- Particle files (.qzp) ----
 // One emitter record: its 400-byte parameter block (starting from the block a new emitter gets), its

@@ -352,7 +352,11 @@ bool tAnimation::Read(const uint8_t* data, uint32_t size, tAnimation* out) {
 
     // The dry walk: every key in the order a forward decode reads them, each inside the bytes and each
     // value sound. A track's latest value is all a later key needs.
-    float* values = new (MAP_TEMP, 0, MEM_TEMP) float[valueFloats];
+    // Controllers read their animations whenever a state starts, so the usual skeletons check on the
+    // stack; only a very large one takes memory.
+    constexpr uint32_t STACK_VALUE_FLOATS = 1024;
+    float stackValues[STACK_VALUE_FLOATS];
+    float* values = valueFloats <= STACK_VALUE_FLOATS ? stackValues : new (MAP_TEMP, 0, MEM_TEMP) float[valueFloats];
     if (values == nullptr) return Refuse("no memory to check it");
     bool sound = true;
     uint64_t p = a.mDataOffset;
@@ -387,7 +391,7 @@ bool tAnimation::Read(const uint8_t* data, uint32_t size, tAnimation* out) {
             p = end;
         }
     }
-    delete[] values;
+    if (values != stackValues) delete[] values;
     if (!sound) return false;
     *out = a;
     return true;

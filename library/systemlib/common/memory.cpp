@@ -3,9 +3,11 @@
 #include "library/systemlib/common/memory.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
+#include "library/systemlib/common/allocationcount.h"
 #include "library/systemlib/common/memory_local.h"
 #include "library/systemlib/common/memorynanny.h"
 #include "library/systemlib/common/smlblkmanager.h"
@@ -722,7 +724,10 @@ void ReportOutOfMemory(int32_t index, uint32_t searchSize) {
 
 bool IsPowerOfTwo(uint64_t value) { return value && !(value & (value - 1)); }
 
+std::atomic<uint64_t> gAllocationCount{0};
+
 void* AllocateFromStandardHeap(size_t size, size_t alignment) noexcept {
+    gAllocationCount.fetch_add(1, std::memory_order_relaxed);
     if (size == 0) size = 1;
     if (alignment <= alignof(std::max_align_t)) return std::malloc(size);
     size_t rounded = static_cast<size_t>(AlignUp(size, alignment));
@@ -946,6 +951,7 @@ void cMemSystem::ForgetPrimaryHeap() {
 
 void* cMemSystem::Allocate(size_t size, uint32_t mode, int32_t index, int32_t pool, const char* name, const char* file,
                            int32_t line, uint32_t alignment, uint32_t userWord) {
+    gAllocationCount.fetch_add(1, std::memory_order_relaxed);
     (void)name;
     (void)file;
     (void)line;
@@ -1512,3 +1518,5 @@ void MemCopy(void* destination, const void* source, size_t size) {
 void MemSet(void* destination, size_t size, int value) {
     if (size) std::memset(destination, value, size);
 }
+
+uint64_t GetAllocationCount() { return gAllocationCount.load(std::memory_order_relaxed); }

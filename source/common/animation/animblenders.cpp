@@ -19,7 +19,7 @@ constexpr const char* SET_PROPERTY_NAMES[cBossLocomotionBlender::NUM_SETS][4] = 
     {"RunIdleDuration", "RunIdleStopSrc", "RunIdleXZTrans", "RunIdleYTrans"},
 };
 
-const cGameActor* ActorOf(const tAnimWorkspace* workspace) {
+const cGameActor* ActorOf(const cAnimStateWorkspace* workspace) {
     return workspace != nullptr ? workspace->mActor : nullptr;
 }
 
@@ -33,7 +33,7 @@ void cGenericBlender::RegisterProperties() {
     RegisterAnimProperty("StopSrcAnim", ANIM_PROPERTY_BOOL, &mStopSrcAnim);
 }
 
-bool cGenericBlender::Blend(float elapsed, tAnimWorkspace* source, tAnimWorkspace* destination,
+bool cGenericBlender::Blend(float elapsed, cAnimStateWorkspace* source, cAnimStateWorkspace* destination,
                             const tAnimBlendSettings&) {
     return BlendWorkspaces(elapsed, mDuration, mStopSrcAnim, source, destination);
 }
@@ -68,20 +68,20 @@ int32_t cBossLocomotionBlender::ChooseSet(const cGameActor* actor) {
     return RUN_RUN;
 }
 
-bool cBossLocomotionBlender::Blend(float elapsed, tAnimWorkspace* source, tAnimWorkspace* destination,
+bool cBossLocomotionBlender::Blend(float elapsed, cAnimStateWorkspace* source, cAnimStateWorkspace* destination,
                                    const tAnimBlendSettings&) {
     const int32_t set = ChooseSet(ActorOf(source));
     if (set == NO_SET) return BlendWorkspaces(elapsed, 0.0f, false, source, destination);
     return BlendWorkspaces(elapsed, mSets[set].mDuration, mSets[set].mStopSrc, source, destination);
 }
 
-int32_t cBossLocomotionBlender::GetYTranslationMode(const tAnimWorkspace* outgoing, const tAnimWorkspace*,
+int32_t cBossLocomotionBlender::GetYTranslationMode(const cAnimStateWorkspace* outgoing, const cAnimStateWorkspace*,
                                                     const tAnimBlendSettings&) const {
     const int32_t set = ChooseSet(ActorOf(outgoing));
     return set == NO_SET ? 1 : mSets[set].mYTrans;
 }
 
-int32_t cBossLocomotionBlender::GetXZTranslationMode(const tAnimWorkspace* outgoing, const tAnimWorkspace*,
+int32_t cBossLocomotionBlender::GetXZTranslationMode(const cAnimStateWorkspace* outgoing, const cAnimStateWorkspace*,
                                                      const tAnimBlendSettings&) const {
     const int32_t set = ChooseSet(ActorOf(outgoing));
     return set == NO_SET ? 1 : mSets[set].mXZTrans;
@@ -95,17 +95,17 @@ void cWeaponActionBlender::Prepare(cGameActor* actor, tAnimBlendSettings& settin
                                  : tAnimBlendSettings{0.0f, 1, 0};
 }
 
-bool cWeaponActionBlender::Blend(float elapsed, tAnimWorkspace* source, tAnimWorkspace* destination,
+bool cWeaponActionBlender::Blend(float elapsed, cAnimStateWorkspace* source, cAnimStateWorkspace* destination,
                                  const tAnimBlendSettings& settings) {
     return BlendWorkspaces(elapsed, settings.mDuration, false, source, destination);
 }
 
-int32_t cWeaponActionBlender::GetYTranslationMode(const tAnimWorkspace*, const tAnimWorkspace*,
+int32_t cWeaponActionBlender::GetYTranslationMode(const cAnimStateWorkspace*, const cAnimStateWorkspace*,
                                                   const tAnimBlendSettings& settings) const {
     return settings.mYTranslationMode;
 }
 
-int32_t cWeaponActionBlender::GetXZTranslationMode(const tAnimWorkspace*, const tAnimWorkspace*,
+int32_t cWeaponActionBlender::GetXZTranslationMode(const cAnimStateWorkspace*, const cAnimStateWorkspace*,
                                                    const tAnimBlendSettings& settings) const {
     return settings.mXZTranslationMode;
 }

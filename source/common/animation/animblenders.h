@@ -9,13 +9,13 @@
 class cGenericBlender : public cAnimStateBlender {
 public:
     void RegisterProperties() override;
-    bool Blend(float elapsed, tAnimWorkspace* source, tAnimWorkspace* destination,
+    bool Blend(float elapsed, cAnimStateWorkspace* source, cAnimStateWorkspace* destination,
                const tAnimBlendSettings& settings) override;
-    int32_t GetYTranslationMode(const tAnimWorkspace*, const tAnimWorkspace*,
+    int32_t GetYTranslationMode(const cAnimStateWorkspace*, const cAnimStateWorkspace*,
                                 const tAnimBlendSettings&) const override {
         return mYToUse;
     }
-    int32_t GetXZTranslationMode(const tAnimWorkspace*, const tAnimWorkspace*,
+    int32_t GetXZTranslationMode(const cAnimStateWorkspace*, const cAnimStateWorkspace*,
                                  const tAnimBlendSettings&) const override {
         return mXZToUse;
     }
@@ -40,11 +40,11 @@ public:
     };
 
     void RegisterProperties() override;
-    bool Blend(float elapsed, tAnimWorkspace* source, tAnimWorkspace* destination,
+    bool Blend(float elapsed, cAnimStateWorkspace* source, cAnimStateWorkspace* destination,
                const tAnimBlendSettings& settings) override;
-    int32_t GetYTranslationMode(const tAnimWorkspace* outgoing, const tAnimWorkspace* current,
+    int32_t GetYTranslationMode(const cAnimStateWorkspace* outgoing, const cAnimStateWorkspace* current,
                                 const tAnimBlendSettings& settings) const override;
-    int32_t GetXZTranslationMode(const tAnimWorkspace* outgoing, const tAnimWorkspace* current,
+    int32_t GetXZTranslationMode(const cAnimStateWorkspace* outgoing, const cAnimStateWorkspace* current,
                                  const tAnimBlendSettings& settings) const override;
 
     // The set for the actor's change from its previous to its current locomotion definition.
@@ -58,10 +58,10 @@ class cWeaponActionBlender : public cAnimStateBlender {
 public:
     // Without an item action the blend ends at once, with XZ mode 1 and Y mode 0.
     void Prepare(cGameActor* actor, tAnimBlendSettings& settings) override;
-    bool Blend(float elapsed, tAnimWorkspace* source, tAnimWorkspace* destination,
+    bool Blend(float elapsed, cAnimStateWorkspace* source, cAnimStateWorkspace* destination,
                const tAnimBlendSettings& settings) override;
-    int32_t GetYTranslationMode(const tAnimWorkspace*, const tAnimWorkspace*,
+    int32_t GetYTranslationMode(const cAnimStateWorkspace*, const cAnimStateWorkspace*,
                                 const tAnimBlendSettings& settings) const override;
-    int32_t GetXZTranslationMode(const tAnimWorkspace*, const tAnimWorkspace*,
+    int32_t GetXZTranslationMode(const cAnimStateWorkspace*, const cAnimStateWorkspace*,
                                  const tAnimBlendSettings& settings) const override;
 };

@@ -59,24 +59,24 @@ const cAnimRef* FindAnimRef(const cStateGraphObject* node, const tMatch& match) 
     return nullptr;
 }
 
-void GainFocus(const tWarperList& warpers, tAnimWorkspace* workspace, cGameActor* actor) {
+void GainFocus(const tWarperList& warpers, cAnimStateWorkspace* workspace, cGameActor* actor) {
     for (int32_t i = 0; i < warpers.mCount; ++i) warpers.mWarpers[i]->OnGainFocus(workspace, actor);
 }
 
-void LoseFocus(const tWarperList& warpers, tAnimWorkspace* workspace, cGameActor* actor) {
+void LoseFocus(const tWarperList& warpers, cAnimStateWorkspace* workspace, cGameActor* actor) {
     for (int32_t i = 0; i < warpers.mCount; ++i) warpers.mWarpers[i]->OnLoseFocus(workspace, actor);
 }
 
 // Position warpers first, then pose and time warpers: the order in which the warpers hear of the state.
-void GainFocus(const tWarperList& position, const tWarperList& pose, const tWarperList& time, tAnimWorkspace* workspace,
-               cGameActor* actor) {
+void GainFocus(const tWarperList& position, const tWarperList& pose, const tWarperList& time,
+               cAnimStateWorkspace* workspace, cGameActor* actor) {
     GainFocus(position, workspace, actor);
     GainFocus(pose, workspace, actor);
     GainFocus(time, workspace, actor);
 }
 
-void LoseFocus(const tWarperList& position, const tWarperList& pose, const tWarperList& time, tAnimWorkspace* workspace,
-               cGameActor* actor) {
+void LoseFocus(const tWarperList& position, const tWarperList& pose, const tWarperList& time,
+               cAnimStateWorkspace* workspace, cGameActor* actor) {
     LoseFocus(position, workspace, actor);
     LoseFocus(pose, workspace, actor);
     LoseFocus(time, workspace, actor);
@@ -183,7 +183,7 @@ bool cAnimGroup::Finish() {
     return ChooserEntriesAreValid(*this, mChooser);
 }
 
-void cAnimGroup::Choose(cGameActor* actor, tChooserOutput* outputs, tAnimWorkspace* workspace, bool flag) {
+void cAnimGroup::Choose(cGameActor* actor, tChooserOutput* outputs, cAnimStateWorkspace* workspace, bool flag) {
     if (mChooser != nullptr) mChooser->Choose(actor, outputs, workspace, flag);
 }
 
@@ -234,7 +234,7 @@ bool cAnimState::Finish() {
     return ChooserEntriesAreValid(*this, mChooser);
 }
 
-void cAnimState::SettleItemAction(cGameActor* actor, const tAnimWorkspace& workspace) const {
+void cAnimState::SettleItemAction(cGameActor* actor, const cAnimStateWorkspace& workspace) const {
     if (actor == nullptr) return;
     cHumanStatusInfo& status = actor->GetStatusInfo();
     if (!status.mItemActionPending || status.mItemActionState != workspace.mState ||
@@ -247,7 +247,7 @@ void cAnimState::SettleItemAction(cGameActor* actor, const tAnimWorkspace& works
     status.mItemActionPending = false;
 }
 
-void cAnimState::ChooseAndPlay(cGameActor* actor, tAnimWorkspace* workspace, bool changed) const {
+void cAnimState::ChooseAndPlay(cGameActor* actor, cAnimStateWorkspace* workspace, bool changed) const {
     if (mChooser == nullptr) return;
     tChooserOutput outputs[NUM_CHOOSER_OUTPUTS] = {};
     mChooser->Choose(actor, outputs, workspace, changed);
@@ -267,24 +267,24 @@ void cAnimState::ChooseAndPlay(cGameActor* actor, tAnimWorkspace* workspace, boo
     if (count > 0) workspace->SetLayerRequests(count, requests);
 }
 
-void cAnimState::StartWarpers(cGameActor* actor, tAnimWorkspace* workspace, bool changed) const {
+void cAnimState::StartWarpers(cGameActor* actor, cAnimStateWorkspace* workspace, bool changed) const {
     if (actor != nullptr) actor->OnStateEntered(workspace->mController, GetStateId(), changed);
     GainFocus(mPositionWarpers, mPoseWarpers, mTimeWarpers, workspace, actor);
 }
 
-void cAnimState::Enter(cGameActor* actor, tAnimWorkspace* workspace, bool changed) {
+void cAnimState::Enter(cGameActor* actor, cAnimStateWorkspace* workspace, bool changed) {
     if (workspace == nullptr) return;
     workspace->mState = GetStateId();
     StartWarpers(actor, workspace, changed);
 }
 
-void cAnimState::Exit(cGameActor* actor, tAnimWorkspace* workspace, bool) {
+void cAnimState::Exit(cGameActor* actor, cAnimStateWorkspace* workspace, bool) {
     if (workspace == nullptr) return;
     if (actor != nullptr) actor->OnStateLeft(workspace->mController, GetStateId());
     LoseFocus(mPositionWarpers, mPoseWarpers, mTimeWarpers, workspace, actor);
 }
 
-void cGenericAnimState::Enter(cGameActor* actor, tAnimWorkspace* workspace, bool changed) {
+void cGenericAnimState::Enter(cGameActor* actor, cAnimStateWorkspace* workspace, bool changed) {
     if (workspace == nullptr) return;
     workspace->mState = GetStateId();
     SettleItemAction(actor, *workspace);
@@ -292,7 +292,7 @@ void cGenericAnimState::Enter(cGameActor* actor, tAnimWorkspace* workspace, bool
     StartWarpers(actor, workspace, changed);
 }
 
-void cTallowinState::Enter(cGameActor* actor, tAnimWorkspace* workspace, bool changed) {
+void cTallowinState::Enter(cGameActor* actor, cAnimStateWorkspace* workspace, bool changed) {
     cAnimState::Enter(actor, workspace, changed);
 }
 
@@ -316,7 +316,7 @@ bool cNPCAIAnimationState::Finish() {
     return valid && status > NPC_ACTION_STATUS_NONE;
 }
 
-void cNPCAIAnimationState::Enter(cGameActor* actor, tAnimWorkspace* workspace, bool changed) {
+void cNPCAIAnimationState::Enter(cGameActor* actor, cAnimStateWorkspace* workspace, bool changed) {
     cGenericAnimState::Enter(actor, workspace, changed);
     if (!changed || actor == nullptr || workspace == nullptr) return;
     cHumanStatusInfo& status = actor->GetStatusInfo();
@@ -327,21 +327,22 @@ void cNPCAIAnimationState::Enter(cGameActor* actor, tAnimWorkspace* workspace, b
 
 // ---- The remote-control state ----
 
-cAnimStateController* cRemoteControlAnimState::GetRequestHolder(cGameActor* actor, const tAnimWorkspace* workspace) {
+cAnimStateController* cRemoteControlAnimState::GetRequestHolder(cGameActor* actor,
+                                                                const cAnimStateWorkspace* workspace) {
     if (actor == nullptr) return nullptr;
     cAnimStateController* upperBody = actor->GetAnimController(0);
     if (workspace != nullptr && upperBody != nullptr && workspace->mController == upperBody) return upperBody;
     return actor->GetAnimController(3);
 }
 
-const tRemoteControlSlot* cRemoteControlAnimState::FindOwnSlot(cGameActor* actor, tAnimWorkspace* workspace) {
+const tRemoteControlSlot* cRemoteControlAnimState::FindOwnSlot(cGameActor* actor, cAnimStateWorkspace* workspace) {
     cAnimStateController* holder = workspace != nullptr ? GetRequestHolder(actor, workspace) : nullptr;
     if (holder == nullptr) return nullptr;
     const tRemoteControlSlot& slot = holder->mRemoteControl.mSlots[SlotOf(workspace->mState)];
     return slot.mWorkspace == workspace ? &slot : nullptr;
 }
 
-void cRemoteControlAnimState::Enter(cGameActor* actor, tAnimWorkspace* workspace, bool changed) {
+void cRemoteControlAnimState::Enter(cGameActor* actor, cAnimStateWorkspace* workspace, bool changed) {
     if (workspace == nullptr) return;
     workspace->mState = GetStateId();
     if (cAnimStateController* holder = GetRequestHolder(actor, workspace)) {
@@ -374,7 +375,7 @@ void cRemoteControlAnimState::Enter(cGameActor* actor, tAnimWorkspace* workspace
     StartWarpers(actor, workspace, changed);
 }
 
-void cRemoteControlAnimState::Exit(cGameActor* actor, tAnimWorkspace* workspace, bool changed) {
+void cRemoteControlAnimState::Exit(cGameActor* actor, cAnimStateWorkspace* workspace, bool changed) {
     cAnimState::Exit(actor, workspace, changed);
     cAnimStateController* holder = workspace != nullptr ? GetRequestHolder(actor, workspace) : nullptr;
     if (holder == nullptr) return;
@@ -390,40 +391,41 @@ void cRemoteControlAnimState::Exit(cGameActor* actor, tAnimWorkspace* workspace,
 
 bool cRemoteControlAnimState::IsAbsoluteTranslationMode(cGameActor* actor) const {
     cAnimStateController* main = actor != nullptr ? actor->GetAnimController(3) : nullptr;
-    const tAnimWorkspace* current = main != nullptr ? main->GetCurrentWorkspace() : nullptr;
+    const cAnimStateWorkspace* current = main != nullptr ? main->GetCurrentWorkspace() : nullptr;
     if (current == nullptr || !IsRemoteControlStateId(current->mState)) return false;
     const tRemoteControlSlot& slot = main->mRemoteControl.mSlots[SlotOf(current->mState)];
     return slot.mWorkspace == current && slot.mAbsoluteTranslationMode;
 }
 
-int32_t cRemoteControlAnimState::GetExtraTimeWarperCount(cGameActor* actor, tAnimWorkspace* workspace) const {
+int32_t cRemoteControlAnimState::GetExtraTimeWarperCount(cGameActor* actor, cAnimStateWorkspace* workspace) const {
     return CountOf(SlotWarpers(FindOwnSlot(actor, workspace), &tRemoteControlSlot::mTimeWarpers));
 }
 
-cAnimWarper* cRemoteControlAnimState::GetExtraTimeWarper(cGameActor* actor, tAnimWorkspace* workspace,
+cAnimWarper* cRemoteControlAnimState::GetExtraTimeWarper(cGameActor* actor, cAnimStateWorkspace* workspace,
                                                          int32_t index) const {
     return WarperAt(SlotWarpers(FindOwnSlot(actor, workspace), &tRemoteControlSlot::mTimeWarpers), index);
 }
 
-int32_t cRemoteControlAnimState::GetExtraPositionWarperCount(cGameActor* actor, tAnimWorkspace* workspace) const {
+int32_t cRemoteControlAnimState::GetExtraPositionWarperCount(cGameActor* actor, cAnimStateWorkspace* workspace) const {
     return CountOf(SlotWarpers(FindOwnSlot(actor, workspace), &tRemoteControlSlot::mPositionWarpers));
 }
 
-cAnimWarper* cRemoteControlAnimState::GetExtraPositionWarper(cGameActor* actor, tAnimWorkspace* workspace,
+cAnimWarper* cRemoteControlAnimState::GetExtraPositionWarper(cGameActor* actor, cAnimStateWorkspace* workspace,
                                                              int32_t index) const {
     return WarperAt(SlotWarpers(FindOwnSlot(actor, workspace), &tRemoteControlSlot::mPositionWarpers), index);
 }
 
-int32_t cRemoteControlAnimState::GetExtraPoseWarperCount(cGameActor* actor, tAnimWorkspace* workspace) const {
+int32_t cRemoteControlAnimState::GetExtraPoseWarperCount(cGameActor* actor, cAnimStateWorkspace* workspace) const {
     return CountOf(SlotWarpers(FindOwnSlot(actor, workspace), &tRemoteControlSlot::mPoseWarpers));
 }
 
-cAnimWarper* cRemoteControlAnimState::GetExtraPoseWarper(cGameActor* actor, tAnimWorkspace* workspace,
+cAnimWarper* cRemoteControlAnimState::GetExtraPoseWarper(cGameActor* actor, cAnimStateWorkspace* workspace,
                                                          int32_t index) const {
     return WarperAt(SlotWarpers(FindOwnSlot(actor, workspace), &tRemoteControlSlot::mPoseWarpers), index);
 }
 
-cAnimStateBlender* cRemoteControlAnimState::GetPartnerBlender(tAnimWorkspace* from, tAnimWorkspace* to) const {
+cAnimStateBlender* cRemoteControlAnimState::GetPartnerBlender(cAnimStateWorkspace* from,
+                                                              cAnimStateWorkspace* to) const {
     if (from == nullptr || to == nullptr || !IsRemoteControlStateId(from->mState) ||
         !IsRemoteControlStateId(to->mState))
         return nullptr;

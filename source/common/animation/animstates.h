@@ -67,7 +67,7 @@ public:
     int32_t GetCategory() const override { return CATEGORY_ANIMGROUP; }
     bool Finish() override;
     // Forwards to the group's chooser; nothing without one.
-    void Choose(cGameActor* actor, tChooserOutput* outputs, tAnimWorkspace* workspace, bool flag);
+    void Choose(cGameActor* actor, tChooserOutput* outputs, cAnimStateWorkspace* workspace, bool flag);
 
     cAnimChooser* mChooser = nullptr;
 };
@@ -92,24 +92,24 @@ public:
     bool Finish() override;
 
     // The state becomes the workspace's state; changed tells whether the controller's state changes.
-    virtual void Enter(cGameActor* actor, tAnimWorkspace* workspace, bool changed);
+    virtual void Enter(cGameActor* actor, cAnimStateWorkspace* workspace, bool changed);
     // The per-frame step; no state does anything in it.
-    virtual void Update(cGameActor* actor, tAnimWorkspace* workspace) { (void)actor, (void)workspace; }
-    virtual void Exit(cGameActor* actor, tAnimWorkspace* workspace, bool changed);
+    virtual void Update(cGameActor* actor, cAnimStateWorkspace* workspace) { (void)actor, (void)workspace; }
+    virtual void Exit(cGameActor* actor, cAnimStateWorkspace* workspace, bool changed);
     virtual bool IsAbsoluteTranslationMode(cGameActor* actor) const {
         (void)actor;
         return mAbsoluteTranslationMode;
     }
     // The warpers a workspace runs beyond the state's own: none but for the remote-control state.
-    virtual int32_t GetExtraTimeWarperCount(cGameActor*, tAnimWorkspace*) const { return 0; }
-    virtual cAnimWarper* GetExtraTimeWarper(cGameActor*, tAnimWorkspace*, int32_t) const { return nullptr; }
-    virtual int32_t GetExtraPositionWarperCount(cGameActor*, tAnimWorkspace*) const { return 0; }
-    virtual cAnimWarper* GetExtraPositionWarper(cGameActor*, tAnimWorkspace*, int32_t) const { return nullptr; }
-    virtual int32_t GetExtraPoseWarperCount(cGameActor*, tAnimWorkspace*) const { return 0; }
-    virtual cAnimWarper* GetExtraPoseWarper(cGameActor*, tAnimWorkspace*, int32_t) const { return nullptr; }
+    virtual int32_t GetExtraTimeWarperCount(cGameActor*, cAnimStateWorkspace*) const { return 0; }
+    virtual cAnimWarper* GetExtraTimeWarper(cGameActor*, cAnimStateWorkspace*, int32_t) const { return nullptr; }
+    virtual int32_t GetExtraPositionWarperCount(cGameActor*, cAnimStateWorkspace*) const { return 0; }
+    virtual cAnimWarper* GetExtraPositionWarper(cGameActor*, cAnimStateWorkspace*, int32_t) const { return nullptr; }
+    virtual int32_t GetExtraPoseWarperCount(cGameActor*, cAnimStateWorkspace*) const { return 0; }
+    virtual cAnimWarper* GetExtraPoseWarper(cGameActor*, cAnimStateWorkspace*, int32_t) const { return nullptr; }
     // Whether the state provides its own blender (GetPartnerBlender).
     virtual bool IsRemoteControlState() const { return false; }
-    virtual cAnimStateBlender* GetPartnerBlender(tAnimWorkspace* from, tAnimWorkspace* to) const {
+    virtual cAnimStateBlender* GetPartnerBlender(cAnimStateWorkspace* from, cAnimStateWorkspace* to) const {
         (void)from, (void)to;
         return nullptr;
     }
@@ -124,24 +124,24 @@ public:
 
 protected:
     // Clears a pending item action that this state plays: its press is forgotten so it starts once.
-    void SettleItemAction(cGameActor* actor, const tAnimWorkspace& workspace) const;
+    void SettleItemAction(cGameActor* actor, const cAnimStateWorkspace& workspace) const;
     // Asks the chooser and requests what it picked as the workspace's layers.
-    void ChooseAndPlay(cGameActor* actor, tAnimWorkspace* workspace, bool changed) const;
+    void ChooseAndPlay(cGameActor* actor, cAnimStateWorkspace* workspace, bool changed) const;
     // Tells the actor, then gives focus to the position, pose and time warpers in list order.
-    void StartWarpers(cGameActor* actor, tAnimWorkspace* workspace, bool changed) const;
+    void StartWarpers(cGameActor* actor, cAnimStateWorkspace* workspace, bool changed) const;
 };
 
 // The state of every ordinary animation: it settles the item action, plays its chooser's pick and
 // starts its warpers.
 class cGenericAnimState : public cAnimState {
 public:
-    void Enter(cGameActor* actor, tAnimWorkspace* workspace, bool changed) override;
+    void Enter(cGameActor* actor, cAnimStateWorkspace* workspace, bool changed) override;
 };
 
 // A state that plays nothing itself; only its warpers start.
 class cTallowinState : public cAnimState {
 public:
-    void Enter(cGameActor* actor, tAnimWorkspace* workspace, bool changed) override;
+    void Enter(cGameActor* actor, cAnimStateWorkspace* workspace, bool changed) override;
 };
 
 // The NPC action statuses, by value.
@@ -164,14 +164,14 @@ public:
     void RegisterProperties() override;
     bool Finish() override;
     bool IsIncomplete() const override { return mActionStatus == NPC_ACTION_STATUS_NONE; }
-    void Enter(cGameActor* actor, tAnimWorkspace* workspace, bool changed) override;
+    void Enter(cGameActor* actor, cAnimStateWorkspace* workspace, bool changed) override;
 
     int32_t mActionStatus = NPC_ACTION_STATUS_NONE;
 };
 
 class cNullState : public cAnimState {
 public:
-    void Enter(cGameActor*, tAnimWorkspace*, bool) override {}
+    void Enter(cGameActor*, cAnimStateWorkspace*, bool) override {}
 };
 
 // States 624 and 625: they play an animation of the partner sub-state that the controller's
@@ -181,25 +181,26 @@ public:
     static constexpr int32_t STATE_PING = 624;
     static constexpr int32_t STATE_PONG = 625;
 
-    void Enter(cGameActor* actor, tAnimWorkspace* workspace, bool changed) override;
-    void Exit(cGameActor* actor, tAnimWorkspace* workspace, bool changed) override;
+    void Enter(cGameActor* actor, cAnimStateWorkspace* workspace, bool changed) override;
+    void Exit(cGameActor* actor, cAnimStateWorkspace* workspace, bool changed) override;
     bool IsAbsoluteTranslationMode(cGameActor* actor) const override;
-    int32_t GetExtraTimeWarperCount(cGameActor* actor, tAnimWorkspace* workspace) const override;
-    cAnimWarper* GetExtraTimeWarper(cGameActor* actor, tAnimWorkspace* workspace, int32_t index) const override;
-    int32_t GetExtraPositionWarperCount(cGameActor* actor, tAnimWorkspace* workspace) const override;
-    cAnimWarper* GetExtraPositionWarper(cGameActor* actor, tAnimWorkspace* workspace, int32_t index) const override;
-    int32_t GetExtraPoseWarperCount(cGameActor* actor, tAnimWorkspace* workspace) const override;
-    cAnimWarper* GetExtraPoseWarper(cGameActor* actor, tAnimWorkspace* workspace, int32_t index) const override;
+    int32_t GetExtraTimeWarperCount(cGameActor* actor, cAnimStateWorkspace* workspace) const override;
+    cAnimWarper* GetExtraTimeWarper(cGameActor* actor, cAnimStateWorkspace* workspace, int32_t index) const override;
+    int32_t GetExtraPositionWarperCount(cGameActor* actor, cAnimStateWorkspace* workspace) const override;
+    cAnimWarper* GetExtraPositionWarper(cGameActor* actor, cAnimStateWorkspace* workspace,
+                                        int32_t index) const override;
+    int32_t GetExtraPoseWarperCount(cGameActor* actor, cAnimStateWorkspace* workspace) const override;
+    cAnimWarper* GetExtraPoseWarper(cGameActor* actor, cAnimStateWorkspace* workspace, int32_t index) const override;
     bool IsRemoteControlState() const override { return true; }
     // The blender between the two sub-states when both workspaces play a remote-control state.
-    cAnimStateBlender* GetPartnerBlender(tAnimWorkspace* from, tAnimWorkspace* to) const override;
+    cAnimStateBlender* GetPartnerBlender(cAnimStateWorkspace* from, cAnimStateWorkspace* to) const override;
 
     static bool IsRemoteControlStateId(int32_t state) { return state == STATE_PING || state == STATE_PONG; }
     // The controller that holds the remote-control request for a workspace of the actor: the
     // upper-body controller for its own workspaces, else the main controller.
-    static cAnimStateController* GetRequestHolder(cGameActor* actor, const tAnimWorkspace* workspace);
+    static cAnimStateController* GetRequestHolder(cGameActor* actor, const cAnimStateWorkspace* workspace);
 
 private:
     // The slot the workspace's state selects in its holder, when the workspace is the slot's.
-    static const tRemoteControlSlot* FindOwnSlot(cGameActor* actor, tAnimWorkspace* workspace);
+    static const tRemoteControlSlot* FindOwnSlot(cGameActor* actor, cAnimStateWorkspace* workspace);
 };

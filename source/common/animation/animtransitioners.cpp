@@ -12,13 +12,13 @@
 namespace {
 
 // The normalised start of the event in the workspace, when it has one.
-bool FindEventStart(const tAnimWorkspace* workspace, uint32_t hash, float* start) {
+bool FindEventStart(const cAnimStateWorkspace* workspace, uint32_t hash, float* start) {
     float length = 0.0f;
     return workspace != nullptr && workspace->GetEventWindow(hash, start, &length);
 }
 
 // The source's time counting a wrap as one whole animation played.
-float PlayedTime(const tAnimWorkspace& source) { return source.mTime + (source.HasWrapped() ? 1.0f : 0.0f); }
+float PlayedTime(const cAnimStateWorkspace& source) { return source.mTime + (source.HasWrapped() ? 1.0f : 0.0f); }
 
 const char* StateName(int32_t state) {
     const char* name = FindAnimStateName(state);
@@ -27,8 +27,8 @@ const char* StateName(int32_t state) {
 
 // The immediate and bool transitioners' destination time; a missing event gives the fallback, or
 // leaves the time when there is none.
-void SetSyncedOrEventTime(const cImmediateTransitioner& transitioner, tAnimWorkspace* source,
-                          tAnimWorkspace* destination, bool missingGivesZero) {
+void SetSyncedOrEventTime(const cImmediateTransitioner& transitioner, cAnimStateWorkspace* source,
+                          cAnimStateWorkspace* destination, bool missingGivesZero) {
     if (destination == nullptr) return;
     if (transitioner.mSyncWithDest) {
         if (source != nullptr) destination->SetTime(source->mTime);
@@ -50,12 +50,12 @@ void cGenericTransitioner::RegisterProperties() {
     RegisterAnimProperty("DestEvent", ANIM_PROPERTY_ID, &mDestEvent);
 }
 
-bool cGenericTransitioner::CanTransition(tAnimWorkspace* source, tAnimWorkspace*) {
+bool cGenericTransitioner::CanTransition(cAnimStateWorkspace* source, cAnimStateWorkspace*) {
     if (source == nullptr || source->mLayerCount <= 0) return true;
     return PlayedTime(*source) >= 0.999f;
 }
 
-void cGenericTransitioner::SetDestinationTime(tAnimWorkspace* source, tAnimWorkspace* destination) {
+void cGenericTransitioner::SetDestinationTime(cAnimStateWorkspace* source, cAnimStateWorkspace* destination) {
     if (destination == nullptr) return;
     if (mUseDestEvent) {
         float start = 0.0f;
@@ -74,12 +74,12 @@ void cGenericFootTransitioner::RegisterProperties() {
     RegisterAnimProperty("Event", ANIM_PROPERTY_ID, &mEvent);
 }
 
-bool cGenericFootTransitioner::CanTransition(tAnimWorkspace* source, tAnimWorkspace*) {
+bool cGenericFootTransitioner::CanTransition(cAnimStateWorkspace* source, cAnimStateWorkspace*) {
     const cGameActor* actor = source != nullptr ? source->mActor : nullptr;
     return actor != nullptr && actor->HasActiveAnimEvent(mEvent);
 }
 
-void cGenericFootTransitioner::SetDestinationTime(tAnimWorkspace* source, tAnimWorkspace* destination) {
+void cGenericFootTransitioner::SetDestinationTime(cAnimStateWorkspace* source, cAnimStateWorkspace* destination) {
     if (destination == nullptr) return;
     const cGameActor* actor = source != nullptr ? source->mActor : nullptr;
     const bool left = actor != nullptr && actor->HasActiveAnimEvent(LEFT_FOOT_EVENT);
@@ -95,16 +95,16 @@ void cImmediateTransitioner::RegisterProperties() {
     RegisterAnimProperty("SyncWithDest", ANIM_PROPERTY_BOOL, &mSyncWithDest);
 }
 
-void cImmediateTransitioner::SetDestinationTime(tAnimWorkspace* source, tAnimWorkspace* destination) {
+void cImmediateTransitioner::SetDestinationTime(cAnimStateWorkspace* source, cAnimStateWorkspace* destination) {
     SetSyncedOrEventTime(*this, source, destination, true);
 }
 
-bool cBoolTransitioner::CanTransition(tAnimWorkspace* source, tAnimWorkspace*) {
+bool cBoolTransitioner::CanTransition(cAnimStateWorkspace* source, cAnimStateWorkspace*) {
     cGameActor* actor = source != nullptr ? source->mActor : nullptr;
     return actor != nullptr && actor->GetStatusInfo().ConsumeTransitionFlag();
 }
 
-void cBoolTransitioner::SetDestinationTime(tAnimWorkspace* source, tAnimWorkspace* destination) {
+void cBoolTransitioner::SetDestinationTime(cAnimStateWorkspace* source, cAnimStateWorkspace* destination) {
     SetSyncedOrEventTime(*this, source, destination, false);
 }
 
@@ -121,16 +121,16 @@ bool cEventBasedTransitioner::Finish() {
     return true;
 }
 
-bool cEventBasedTransitioner::CanTransition(tAnimWorkspace* source, tAnimWorkspace* other) {
+bool cEventBasedTransitioner::CanTransition(cAnimStateWorkspace* source, cAnimStateWorkspace* other) {
     if (source == nullptr) return true;
     const cGameActor* actor = source->mActor;
     if (actor != nullptr && actor->HasActiveAnimEvent(mEvent)) return true;
     if (source->mTime < 0.999f) return false;
-    float start = 0.0f;
-    float length = 0.0f;
     // Layers requested but not built yet are built now, so that the event can be found.
-    if (source->mLayerCount > 0 && source->mLayers[0].mAnimRef == nullptr) source->RebuildLayers();
-    if (source->FindEvent(mEvent, &start, &length)) {
+    source->RebuildIfNeeded();
+    if (const cAnimEvent* event = source->FindEvent(mEvent)) {
+        const float start = event->mTime;
+        const float length = event->mDuration;
         const float frame = source->GetLayerLength(0) * source->mTime;
         if (start < frame) {
             if (mEvent != COMBO_BRANCH_EVENT) return false;
@@ -157,7 +157,7 @@ bool cEventBasedTransitioner::CanTransition(tAnimWorkspace* source, tAnimWorkspa
     return true;
 }
 
-void cEventBasedTransitioner::SetDestinationTime(tAnimWorkspace* source, tAnimWorkspace* destination) {
+void cEventBasedTransitioner::SetDestinationTime(cAnimStateWorkspace* source, cAnimStateWorkspace* destination) {
     if (!mHasDestinationEvent || destination == nullptr) return;
     float destinationStart = 0.0f;
     float destinationLength = 0.0f;

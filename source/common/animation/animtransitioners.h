@@ -11,8 +11,8 @@
 class cGenericTransitioner : public cAnimStateTransitioner {
 public:
     void RegisterProperties() override;
-    bool CanTransition(tAnimWorkspace* source, tAnimWorkspace* other) override;
-    void SetDestinationTime(tAnimWorkspace* source, tAnimWorkspace* destination) override;
+    bool CanTransition(cAnimStateWorkspace* source, cAnimStateWorkspace* other) override;
+    void SetDestinationTime(cAnimStateWorkspace* source, cAnimStateWorkspace* destination) override;
 
     bool mUseDestEvent = false;
     uint32_t mDestEvent = 0;
@@ -27,8 +27,8 @@ public:
     static constexpr uint32_t RIGHT_FOOT_START = 0x5b002f5c;
 
     void RegisterProperties() override;
-    bool CanTransition(tAnimWorkspace* source, tAnimWorkspace* other) override;
-    void SetDestinationTime(tAnimWorkspace* source, tAnimWorkspace* destination) override;
+    bool CanTransition(cAnimStateWorkspace* source, cAnimStateWorkspace* other) override;
+    void SetDestinationTime(cAnimStateWorkspace* source, cAnimStateWorkspace* destination) override;
 
     uint32_t mEvent = 0;
 };
@@ -37,8 +37,8 @@ public:
 class cImmediateTransitioner : public cAnimStateTransitioner {
 public:
     void RegisterProperties() override;
-    bool CanTransition(tAnimWorkspace*, tAnimWorkspace*) override { return true; }
-    void SetDestinationTime(tAnimWorkspace* source, tAnimWorkspace* destination) override;
+    bool CanTransition(cAnimStateWorkspace*, cAnimStateWorkspace*) override { return true; }
+    void SetDestinationTime(cAnimStateWorkspace* source, cAnimStateWorkspace* destination) override;
 
     bool mSyncWithDest = false;
     bool mUseDestEvent = false;
@@ -48,8 +48,8 @@ public:
 // Accepts once per setting of the actor's one-shot transition flag, which the test consumes.
 class cBoolTransitioner : public cImmediateTransitioner {
 public:
-    bool CanTransition(tAnimWorkspace* source, tAnimWorkspace* other) override;
-    void SetDestinationTime(tAnimWorkspace* source, tAnimWorkspace* destination) override;
+    bool CanTransition(cAnimStateWorkspace* source, cAnimStateWorkspace* other) override;
+    void SetDestinationTime(cAnimStateWorkspace* source, cAnimStateWorkspace* destination) override;
 };
 
 // Accepts while its event plays, or at the end of the animation when the event is still ahead; the
@@ -61,8 +61,8 @@ public:
 
     void RegisterProperties() override;
     bool Finish() override;
-    bool CanTransition(tAnimWorkspace* source, tAnimWorkspace* other) override;
-    void SetDestinationTime(tAnimWorkspace* source, tAnimWorkspace* destination) override;
+    bool CanTransition(cAnimStateWorkspace* source, cAnimStateWorkspace* other) override;
+    void SetDestinationTime(cAnimStateWorkspace* source, cAnimStateWorkspace* destination) override;
 
     uint32_t mEvent = 0;
     uint32_t mDestinationEvent = 0;
@@ -75,12 +75,12 @@ public:
 class cTallowinTransitioner : public cAnimStateTransitioner {
 public:
     void RegisterProperties() override {}
-    bool CanTransition(tAnimWorkspace*, tAnimWorkspace*) override { return true; }
+    bool CanTransition(cAnimStateWorkspace*, cAnimStateWorkspace*) override { return true; }
 };
 
 class cRemoteControlAnimTransitioner : public cAnimStateTransitioner {
 public:
-    bool CanTransition(tAnimWorkspace*, tAnimWorkspace*) override { return true; }
+    bool CanTransition(cAnimStateWorkspace*, cAnimStateWorkspace*) override { return true; }
 };
 
 // Routes its state towards `Dest` through `Next`. Both must be written and name states: a hint without

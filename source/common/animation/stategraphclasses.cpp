@@ -117,9 +117,9 @@ constexpr bool DerivesFromItsFamily(int32_t category) {
         case CATEGORY_TRANSITIONER: return std::is_base_of_v<cAnimStateTransitioner, tObject>;
         case CATEGORY_BLENDER: return std::is_base_of_v<cAnimStateBlender, tObject>;
         case CATEGORY_TRANSITIONHINT: return std::is_base_of_v<cTransitionHint, tObject>;
-        case CATEGORY_TIMEWARPER:
-        case CATEGORY_POSITIONWARPER:
-        case CATEGORY_POSEWARPER: return std::is_base_of_v<cAnimWarper, tObject>;
+        case CATEGORY_TIMEWARPER: return std::is_base_of_v<cTimeWarper, tObject>;
+        case CATEGORY_POSITIONWARPER: return std::is_base_of_v<cPositionWarper, tObject>;
+        case CATEGORY_POSEWARPER: return std::is_base_of_v<cPoseWarper, tObject>;
         case CATEGORY_CHOOSER: return std::is_base_of_v<cAnimChooser, tObject>;
         case CATEGORY_CHOOSERENTRY: return std::is_base_of_v<cChooserEntry, tObject>;
         default: return true;

@@ -119,26 +119,26 @@ void cAnimStateTransitioner::RegisterProperties() { RegisterAnimProperty("Dest",
 
 void cAnimStateBlender::RegisterProperties() { RegisterAnimProperty("Dest", ANIM_PROPERTY_INT, &mDest); }
 
-bool cAnimStateTransitioner::CanTransition(tAnimWorkspace* source, tAnimWorkspace*) {
+bool cAnimStateTransitioner::CanTransition(cAnimStateWorkspace* source, cAnimStateWorkspace*) {
     if (source == nullptr || source->mLayerCount <= 0) return true;
     const cAnimRef* first = source->mLayers[0].mAnimRef;
     if (first != nullptr && first->IsLooping()) return true;
     return source->mTime >= 1.0f || source->HasWrapped();
 }
 
-bool cAnimStateBlender::Blend(float elapsed, tAnimWorkspace* source, tAnimWorkspace* destination,
+bool cAnimStateBlender::Blend(float elapsed, cAnimStateWorkspace* source, cAnimStateWorkspace* destination,
                               const tAnimBlendSettings&) {
     // A source that plays no state has nothing to blend out of.
     const float duration = source != nullptr && source->mState == ANIMSTATE_MAX ? 0.0f : DEFAULT_DURATION;
     return BlendWorkspaces(elapsed, duration, false, source, destination);
 }
 
-int32_t cAnimStateBlender::GetYTranslationMode(const tAnimWorkspace*, const tAnimWorkspace*,
+int32_t cAnimStateBlender::GetYTranslationMode(const cAnimStateWorkspace*, const cAnimStateWorkspace*,
                                                const tAnimBlendSettings&) const {
     return 0;
 }
 
-int32_t cAnimStateBlender::GetXZTranslationMode(const tAnimWorkspace*, const tAnimWorkspace*,
+int32_t cAnimStateBlender::GetXZTranslationMode(const cAnimStateWorkspace*, const cAnimStateWorkspace*,
                                                 const tAnimBlendSettings&) const {
     return 1;
 }
@@ -149,8 +149,8 @@ float WindowProgress(float value, float start, float length) {
     return std::isfinite(progress) ? progress : 0.0f;
 }
 
-bool BlendWorkspaces(float elapsed, float duration, bool stopSource, tAnimWorkspace* source,
-                     tAnimWorkspace* destination) {
+bool BlendWorkspaces(float elapsed, float duration, bool stopSource, cAnimStateWorkspace* source,
+                     cAnimStateWorkspace* destination) {
     if (source == nullptr || destination == nullptr || !(duration > 0.0f) || !(elapsed < duration)) {
         if (source != nullptr) source->mBlendWeight = 0.0f;
         if (destination != nullptr) destination->mBlendWeight = 1.0f;

@@ -10,7 +10,7 @@
 
 class cDebugMenu;
 class cGameActor;
-struct tAnimWorkspace;
+class cAnimStateWorkspace;
 struct tAnimBlendSettings;
 
 // Every object reports one of these; the category decides where the reader files a top-level object
@@ -83,7 +83,7 @@ public:
     // The reader calls it right after making the object, with the name token as the file gives it.
     virtual void SetName(const char*, int32_t) {}
     // The late per-frame step of the main controller, for the warpers that act in it.
-    virtual void LateUpdate(tAnimWorkspace*, cGameActor*) {}
+    virtual void LateUpdate(cAnimStateWorkspace*, cGameActor*) {}
     virtual void AddDebugMenuItems(cDebugMenu*) {}
 
     // For an object named by a word the word's HashName (case kept); for one named by a number the
@@ -153,10 +153,10 @@ public:
 
     // Whether the change may happen now, the source workspace playing the state being left. The
     // default waits for the end of a non-looping animation.
-    virtual bool CanTransition(tAnimWorkspace* source, tAnimWorkspace* other);
+    virtual bool CanTransition(cAnimStateWorkspace* source, cAnimStateWorkspace* other);
     // Starts the destination workspace (time and previous time alike) or leaves it; the default
     // leaves it.
-    virtual void SetDestinationTime(tAnimWorkspace* source, tAnimWorkspace* destination) {
+    virtual void SetDestinationTime(cAnimStateWorkspace* source, cAnimStateWorkspace* destination) {
         (void)source, (void)destination;
     }
 
@@ -178,12 +178,12 @@ public:
     virtual void Prepare(cGameActor* actor, tAnimBlendSettings& settings) { (void)actor, (void)settings; }
     // Sets the two workspaces' blend weights for the time since the change began; true when the
     // blend is over.
-    virtual bool Blend(float elapsed, tAnimWorkspace* source, tAnimWorkspace* destination,
+    virtual bool Blend(float elapsed, cAnimStateWorkspace* source, cAnimStateWorkspace* destination,
                        const tAnimBlendSettings& settings);
     virtual void EndBlend(cGameActor* actor) { (void)actor; }
-    virtual int32_t GetYTranslationMode(const tAnimWorkspace* outgoing, const tAnimWorkspace* current,
+    virtual int32_t GetYTranslationMode(const cAnimStateWorkspace* outgoing, const cAnimStateWorkspace* current,
                                         const tAnimBlendSettings& settings) const;
-    virtual int32_t GetXZTranslationMode(const tAnimWorkspace* outgoing, const tAnimWorkspace* current,
+    virtual int32_t GetXZTranslationMode(const cAnimStateWorkspace* outgoing, const cAnimStateWorkspace* current,
                                          const tAnimBlendSettings& settings) const;
 
     int32_t mDest = -1;
@@ -198,22 +198,17 @@ float WindowProgress(float value, float start, float length);
 // weight is 0, the destination's 1, and the blend is over (true); before it the weights are 1 - w and
 // w for w the clamped progress, the source standing still when it is stopped. Missing workspaces end
 // the blend at once.
-bool BlendWorkspaces(float elapsed, float duration, bool stopSource, tAnimWorkspace* source,
-                     tAnimWorkspace* destination);
+bool BlendWorkspaces(float elapsed, float duration, bool stopSource, cAnimStateWorkspace* source,
+                     cAnimStateWorkspace* destination);
 
 // ---- Least forms of the families whose own classes are not built yet ----
 
-// A warper of a state hears when the state becomes and stops being a workspace's state.
+// A warper of a state hears when the state becomes and stops being a workspace's state; its three
+// kinds are in animwarpers.h.
 class cAnimWarper : public cStateGraphObject {
 public:
-    virtual void OnGainFocus(tAnimWorkspace* workspace, cGameActor* actor) { (void)workspace, (void)actor; }
-    virtual void OnLoseFocus(tAnimWorkspace* workspace, cGameActor* actor) { (void)workspace, (void)actor; }
-};
-
-template <int32_t CATEGORY>
-class cAnimWarperOf : public cAnimWarper {
-public:
-    int32_t GetCategory() const override { return CATEGORY; }
+    virtual void OnGainFocus(cAnimStateWorkspace* workspace, cGameActor* actor) { (void)workspace, (void)actor; }
+    virtual void OnLoseFocus(cAnimStateWorkspace* workspace, cGameActor* actor) { (void)workspace, (void)actor; }
 };
 
 // One output of a chooser: the number of an animation reference or group, and its weight.
@@ -231,7 +226,7 @@ class cAnimChooser : public cStateGraphObject {
 public:
     int32_t GetCategory() const override { return CATEGORY_CHOOSER; }
     // Fills NUM_CHOOSER_OUTPUTS outputs, which the caller has cleared.
-    virtual void Choose(cGameActor* actor, tChooserOutput* outputs, tAnimWorkspace* workspace, bool flag) {
+    virtual void Choose(cGameActor* actor, tChooserOutput* outputs, cAnimStateWorkspace* workspace, bool flag) {
         (void)actor, (void)outputs, (void)workspace, (void)flag;
     }
 };

@@ -53,24 +53,24 @@ cActorManager::cActorManager(cScene* scene, const tPoolSizes& sizes)
 void cActorManager::Build(const tPoolSizes& sizes) {
     mJointPool.mCapacity = sizes.mJoints > 0 ? sizes.mJoints : 0;
     mWorkspacePool.mCapacity = sizes.mWorkspaces > 0 ? sizes.mWorkspaces : 0;
-    mPoseLinkPool.mCapacity = sizes.mPoseLinks > 0 ? sizes.mPoseLinks : 0;
+    mPoseTagPool.mCapacity = sizes.mPoseTags > 0 ? sizes.mPoseTags : 0;
     if (mJointPool.mCapacity) {
         mJointPool.mRecords = new (MAP_ANIMATION_CORE, 0, MEM_PERM, 16) tPoseJoint[mJointPool.mCapacity];
     }
     if (mWorkspacePool.mCapacity) {
-        mWorkspacePool.mRecords = new (MAP_ANIMATION_CORE, 0, MEM_PERM) tAnimWorkspace[mWorkspacePool.mCapacity];
+        mWorkspacePool.mRecords = new (MAP_ANIMATION_CORE, 0, MEM_PERM) cAnimStateWorkspace[mWorkspacePool.mCapacity];
     }
-    if (mPoseLinkPool.mCapacity) {
-        mPoseLinkPool.mRecords = new (MAP_ANIMATION_CORE, 0, MEM_PERM) tPoseLink[mPoseLinkPool.mCapacity];
+    if (mPoseTagPool.mCapacity) {
+        mPoseTagPool.mRecords = new (MAP_ANIMATION_CORE, 0, MEM_PERM) cPoseTag[mPoseTagPool.mCapacity];
     }
     if (!mJointPool.mRecords) mJointPool.mCapacity = 0;
     if (!mWorkspacePool.mRecords) mWorkspacePool.mCapacity = 0;
-    if (!mPoseLinkPool.mRecords) mPoseLinkPool.mCapacity = 0;
+    if (!mPoseTagPool.mRecords) mPoseTagPool.mCapacity = 0;
     // The actor constructors draw on the published pools; a pool that runs out is refused and the
     // records come from the heap instead.
     gCurrentJointPool = &mJointPool;
     gCurrentWorkspacePool = &mWorkspacePool;
-    gCurrentPoseLinkPool = &mPoseLinkPool;
+    gCurrentPoseTagPool = &mPoseTagPool;
     for (int32_t i = 0; i < MAX_USER_PLAYERS; ++i) {
         mSlots[i].mActor = new (MAP_AI, 0, MEM_PERM, 16) cPlayerActor(mScene, 0, i);
     }
@@ -83,7 +83,7 @@ void cActorManager::Build(const tPoolSizes& sizes) {
     }
     gCurrentJointPool = nullptr;
     gCurrentWorkspacePool = nullptr;
-    gCurrentPoseLinkPool = nullptr;
+    gCurrentPoseTagPool = nullptr;
     ResetActors();
 }
 
@@ -100,7 +100,7 @@ cActorManager::~cActorManager() {
     }
     delete[] mJointPool.mRecords;
     delete[] mWorkspacePool.mRecords;
-    delete[] mPoseLinkPool.mRecords;
+    delete[] mPoseTagPool.mRecords;
 }
 
 void cActorManager::ResetActors() {

@@ -39,12 +39,12 @@ class cActorManager : public cAudioContextManager {
 public:
     static constexpr int32_t JOINT_POOL_CAPACITY = 46940;
     static constexpr int32_t WORKSPACE_POOL_CAPACITY = 224;
-    static constexpr int32_t POSE_LINK_POOL_CAPACITY = 224;
+    static constexpr int32_t POSE_TAG_POOL_CAPACITY = 224;
     // Pools smaller than the standard ones (tests); the standard capacities otherwise.
     struct tPoolSizes {
         int32_t mJoints = JOINT_POOL_CAPACITY;
         int32_t mWorkspaces = WORKSPACE_POOL_CAPACITY;
-        int32_t mPoseLinks = POSE_LINK_POOL_CAPACITY;
+        int32_t mPoseTags = POSE_TAG_POOL_CAPACITY;
     };
 
     explicit cActorManager(cScene* scene);
@@ -90,8 +90,8 @@ public:
     int32_t QueryAudioContext(const cAudioContextQuery& query, cAudioContextResult& result) override;
 
     const tRecordPool<tPoseJoint>& GetJointPool() const { return mJointPool; }
-    const tRecordPool<tAnimWorkspace>& GetWorkspacePool() const { return mWorkspacePool; }
-    const tRecordPool<tPoseLink>& GetPoseLinkPool() const { return mPoseLinkPool; }
+    const tRecordPool<cAnimStateWorkspace>& GetWorkspacePool() const { return mWorkspacePool; }
+    const tRecordPool<cPoseTag>& GetPoseTagPool() const { return mPoseTagPool; }
     bool IsRegisteredWithLocator() const { return mRegistered; }
 
 private:
@@ -107,7 +107,7 @@ private:
         int32_t mCount;
     } mSlots[NUM_ACTORS + 1] = {};
     tRecordPool<tPoseJoint> mJointPool;
-    tRecordPool<tAnimWorkspace> mWorkspacePool;
-    tRecordPool<tPoseLink> mPoseLinkPool;
+    tRecordPool<cAnimStateWorkspace> mWorkspacePool;
+    tRecordPool<cPoseTag> mPoseTagPool;
     bool mRegistered = false;
 };

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "library/physicslib/common/physicslib.h"
+#include "library/physicslib/common/physicsobject.h"
 #include "library/renderlib/common/asyncloadmanager.h"
 #include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/particleblobmanager.h"
@@ -18,6 +19,7 @@
 #include "platform/files/files.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/effectspawner/effectspawner.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/gameservices/gameservices.h"
@@ -532,6 +534,12 @@ void cScene::EndLevel() {
             if (cGameActor* actor = mActorManager->GetActor(i)) actor->GetStatusInfo().Reset();
         }
     }
+}
+
+void cScene::StopTimedEffectsOf(const cPhysicsObject* body) {
+    cEffectSpawner* spawner = mAIManager != nullptr ? mAIManager->GetEffectSpawner() : nullptr;
+    // The owner is only compared with what the slots follow, never read.
+    if (spawner != nullptr && body != nullptr) spawner->StopEffectsOnProp(static_cast<const cProp*>(body->mOwner));
 }
 
 void cScene::ResetGameplay() {

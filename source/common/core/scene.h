@@ -18,6 +18,7 @@ class cFrontEndScene;
 class cScene;
 class cAIManager;
 class cActorManager;
+class cPhysicsObject;
 class cWorldPhysics;
 class cZombieManager;
 class cCinematicManager;
@@ -218,6 +219,9 @@ public:
     // Leaving gameplay: the cinematic stops, the managers hear the gameplay reset and then the
     // gameplay clear, and only then are the actors re-initialised.
     virtual void ResetGameplay();
+    // Stops the running timed effects that follow the body: the effect spawner's slots that follow
+    // what owns it.
+    void StopTimedEffectsOf(const cPhysicsObject* body);
     // Who controls the player actors: the game data's controller goes to the first slot offline and
     // to the local user's player in a connected network game, where only that player is played here.
     void RefreshPlayerOwnership();

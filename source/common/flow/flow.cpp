@@ -22,8 +22,10 @@
 #include "source/common/animation/animationmanager.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/level.h"
 #include "source/common/camera/camerafactory.h"
+#include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
 #include "source/common/core/game.h"
@@ -601,13 +603,35 @@ void GameFlowStartUp() {
     gFlow->SetFlow(cFlow::FLOW_STARTUP);
 }
 
+namespace {
+
+// What the actors' animation controllers did over the run, for the shutdown log.
+void LogAnimationControllers(const cActorManager* actors) {
+    int64_t updates = 0, routeSteps = 0;
+    for (int32_t i = 0; actors != nullptr && i < NUM_ACTORS; ++i) {
+        cGameActor* actor = actors->GetActor(i);
+        for (int32_t c = 0; actor != nullptr && c < cGameActor::NUM_ANIM_CONTROLLERS; ++c) {
+            if (const cAnimStateController* controller = actor->GetAnimController(c)) {
+                updates += controller->GetUpdateCount();
+                routeSteps += controller->GetRouteStepCount();
+            }
+        }
+    }
+    dbLog("[ANIM] The actors' animation controllers took %lld route steps in %lld updates\n",
+          static_cast<long long>(routeSteps), static_cast<long long>(updates));
+}
+
+}  // namespace
+
 void GameFlowShutdown() {
-    // The game scene lasts until the process ends; what its meter did is told as the game goes.
+    // The game scene lasts until the process ends; what its meter and its actors' controllers did is
+    // told as the game goes.
     cGame* running = cGame::Instance();
     cScene* scene = running != nullptr ? running->GetGameScene() : nullptr;
     if (scene != nullptr) scene->LogViewDraws();
     if (auto* meter = scene != nullptr ? dynamic_cast<cGamePlayerZombieMeter*>(scene->GetZombieMeter()) : nullptr)
         meter->LogSummary();
+    if (scene != nullptr) LogAnimationControllers(scene->GetActorManager());
     if (cGame* game = cGame::Instance()) game->SetGameStateManager(nullptr, tGameStateHooks{});
     if (gPreAssertHook == ReportAssertion) gPreAssertHook = nullptr;
     cFlow::SetInstance(nullptr);

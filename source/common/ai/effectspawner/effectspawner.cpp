@@ -307,7 +307,9 @@ void cEffectSpawner::Render(int32_t) {
     }
 }
 
-void cEffectSpawner::OnNotify47(cProp* prop) {
+void cEffectSpawner::OnNotify47(cProp* prop) { StopEffectsOnProp(prop); }
+
+void cEffectSpawner::StopEffectsOnProp(const cProp* prop) {
     StopSlotsWhere([prop](const tEffectSlot& slot) { return slot.mProp == prop; });
 }
 

@@ -105,6 +105,8 @@ public:
                        int32_t attachIndex, const COORD3& offset, bool follow, int32_t propAttachPoint,
                        int32_t propAttachMode, const tHitInfo* hit, int32_t propInstanceId);
     void StopEffectsOnZombie(const cZombieInfo* zombie);
+    // Every slot that follows the prop.
+    void StopEffectsOnProp(const cProp* prop);
     // The particle index an effect id found when first looked up; -1 before that and outside 1..370.
     int32_t GetEffectCachedIndex(int32_t effectId) const;
     // The first slot not in use, else the first whose frame has passed; -1 when none.

@@ -445,6 +445,9 @@ void cEnvironmentManager::DestroyAllObjects() {
 }
 
 void cEnvironmentManager::LevelRestart() {
+    cScene* scene = GetScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    if (cLevel* level = ai != nullptr ? ai->GetLevel() : nullptr) level->ShutdownStreaming();
     ResetBullets();
     SetReportFreedInstanceIds(false);
     DestroyAllObjects();

@@ -186,8 +186,10 @@ public:
     void Reset();
     // Destroys every prop at once.
     void DestroyAllObjects();
-    // A level restart destroys every prop without reporting their ids.
+    // A level restart shuts the level's streaming down first, then destroys every prop without
+    // reporting their ids.
     void LevelRestart();
+    void OnLevelTransitionFinishing() override { LevelRestart(); }  // 140: the level restart
 
     // ---- The dynamic prop pool ----
     // Null (after the assertion) when every slot is taken.

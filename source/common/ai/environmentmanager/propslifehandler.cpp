@@ -8,7 +8,8 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
-#include "source/common/animation/animpools.h"
+#include "source/common/ai/environmentmanager/playerweapon.h"
+#include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
@@ -47,19 +48,21 @@ void cPropsLifeHandler::ScheduleDeath(cGameActor* killer, cDynamicProp& prop, fl
     mLives[slot] = {now, now + delay, fade, std::min(delay, MAX_FADE_SECONDS), killer};
 }
 
-cPropsLifeHandler::eCheck cPropsLifeHandler::CheckDyingProp(cDynamicProp& prop, float now, bool targetedByBullet) {
+cPropsLifeHandler::eCheck cPropsLifeHandler::CheckDyingProp(cScene* scene, cDynamicProp& prop, float now,
+                                                            bool targetedByBullet) {
     const int32_t slot = prop.GetSlot();
     if (slot < 0 || slot >= NUM_SLOTS || prop.mTransform == nullptr || prop.mLifeState != LIFE_DYING)
         return CHECK_NOTHING;
     const uint32_t flag2 = prop.mTransform->mFlag2;
     if ((flag2 & FLAG2_DYING) == 0 || (flag2 & FLAG2_PENDING_DESTROY) != 0) return CHECK_NOTHING;
+    cPhysicsObject* body = prop.GetPhysicsObject();
+    if (scene != nullptr && body != nullptr) scene->StopTimedEffectsOf(body);
     const tPropLife& life = mLives[slot];
     const float remaining = life.mEndTime - now;
     if (remaining <= 0.0f) return targetedByBullet ? CHECK_NOTHING : CHECK_REMOVE;
     if (!life.mFade || life.mFadeDuration < remaining || life.mFadeDuration <= 0.0f) return CHECK_NOTHING;
     prop.mFadeAlpha = std::clamp(remaining / life.mFadeDuration, 0.0f, 1.0f);
     // A prop fading away stops being in the way: it meets the static world only.
-    cPhysicsObject* body = prop.GetPhysicsObject();
     if (prop.mFadeAlpha < SOLID_ALPHA && body != nullptr && body->mMask != FADING_MASK) {
         body->mMask = FADING_MASK;
         body->UpdateCollisionFilterFull();
@@ -109,7 +112,8 @@ void cEnvironmentManager::KillProp(cDynamicProp* prop, float delay, bool fade, b
         if (cAVManager* av = ai->GetAVManager()) av->PropBreakEffect(prop);
     if (prop->mModelInstance != nullptr) prop->PlayAnimation(DEATH_ANIMATION, 0, 0, DEATH_ANIMATION_KEY, false);
     // Killed by no one: the callers end props they own or that broke.
-    mLifeHandler.ScheduleDeath(nullptr, *prop, delay, fade, GetLifeClock());
+    const float now = GetLifeClock();
+    mLifeHandler.ScheduleDeath(nullptr, *prop, delay, fade, now);
     cDynamicPropExtension* extension = prop->GetExtension();
     if (extension == nullptr) return;
     if (cDynamicProp* parent = extension->mParentLink.mParent.GetProp()) {
@@ -119,6 +123,13 @@ void cEnvironmentManager::KillProp(cDynamicProp* prop, float delay, bool fade, b
             if (slots[i].mChild.GetProp() == prop) slots[i].mChild.Clear();
         prop->DetachFromParent(parent);
     }
+    // The prop a weapon carries with it dies with the weapon, unless someone holds the weapon and it
+    // is not attached.
+    cPlayerWeapon* weapon = extension->AsPlayerWeapon();
+    cDynamicProp* companion = weapon != nullptr ? weapon->GetLinkedPropA() : nullptr;
+    const bool attached = (extension->mStateFlags & cDynamicPropExtension::STATE_ATTACHED) != 0;
+    if (companion != nullptr && (attached || prop->GetOwnerActor() == nullptr))
+        mLifeHandler.ScheduleDeath(nullptr, *companion, delay, fade, now);
 }
 
 float cEnvironmentManager::GetLifeClock() const {
@@ -146,7 +157,8 @@ void cEnvironmentManager::UpdatePropLives() {
         if (slot == nullptr) continue;
         auto* prop = static_cast<cDynamicProp*>(slot);
         mLifeHandler.CountLooseProp(*prop);
-        if (mLifeHandler.CheckDyingProp(*prop, now, IsPropTargetedByBullet(prop)) != cPropsLifeHandler::CHECK_REMOVE)
+        if (mLifeHandler.CheckDyingProp(GetScene(), *prop, now, IsPropTargetedByBullet(prop)) !=
+            cPropsLifeHandler::CHECK_REMOVE)
             continue;
         // An unsent request leaves the prop dying, so the next frame asks again.
         if (SendPropRemoval(*prop)) mLifeHandler.ConfirmRemovalSent(*prop);

@@ -9,6 +9,7 @@
 
 class cDynamicProp;
 class cGameActor;
+class cScene;
 
 // The life record of a dying prop, kept per slot; the prop's mLifeState holds its mode.
 struct tPropLife {
@@ -37,8 +38,9 @@ public:
 
     // Mode 2 from now on, ending after the delay; a dying prop may be killed again.
     void ScheduleDeath(cGameActor* killer, cDynamicProp& prop, float delay, bool fade, float now);
-    // Fades a dying prop, or says its time is up (a prop a live bullet targets waits).
-    eCheck CheckDyingProp(cDynamicProp& prop, float now, bool targetedByBullet);
+    // Fades a dying prop, or says its time is up (a prop a live bullet targets waits); the timed
+    // effects that follow a dying prop's body stop in the scene.
+    eCheck CheckDyingProp(cScene* scene, cDynamicProp& prop, float now, bool targetedByBullet);
     // The removal request went out: the prop is not checked again.
     void ConfirmRemovalSent(cDynamicProp& prop);
     // The frame's loose prop count and oldest loose prop are gathered afresh.

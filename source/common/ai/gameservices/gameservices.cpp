@@ -7,6 +7,7 @@
 #include "source/common/ai/gameservices/actorproxyservices.h"
 #include "source/common/ai/gameservices/bulkactorworld.h"
 #include "source/common/ai/gameservices/eventreferences.h"
+#include "source/common/ai/gameservices/handlerservices.h"
 #include "source/common/ai/gameservices/hitservices.h"
 #include "source/common/ai/gameservices/physicsqueryservices.h"
 #include "source/common/ai/gameservices/propdamageservices.h"
@@ -49,6 +50,8 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
     scene.SetEventReferences(mEventReferences);
     mHitServices = new (MAP_AI, 0, MEM_PERM) cGameHitServices(&scene);
     if (cAIManager* ai = scene.GetAIManager()) ai->SetHitServices(mHitServices);
+    mHandlerServices = new (MAP_AI, 0, MEM_PERM) cGameHandlerServices;
+    if (cAIManager* ai = scene.GetAIManager()) ai->SetHandlerServices(mHandlerServices);
     mZombification = new (MAP_AI, 0, MEM_PERM) cGameZombificationServices(&scene);
     if (cAVManager* av = GetAVManager(scene)) av->SetZombificationServices(mZombification);
 }
@@ -58,6 +61,9 @@ cGameServices::~cGameServices() {
         if (av->GetZombificationServices() == mZombification) av->SetZombificationServices(nullptr);
     delete mZombification;
     mZombification = nullptr;
+    if (cAIManager* ai = mScene.GetAIManager()) ai->SetHandlerServices(nullptr);
+    delete mHandlerServices;
+    mHandlerServices = nullptr;
     if (cAIManager* ai = mScene.GetAIManager()) ai->SetHitServices(nullptr);
     delete mHitServices;
     mHitServices = nullptr;

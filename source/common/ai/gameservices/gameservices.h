@@ -12,6 +12,7 @@ class cGameWorldCollisionServices;
 class cGameBulkActorWorld;
 class cGameEventReferences;
 class cGameHitServices;
+class cGameHandlerServices;
 class cPlayerZombieMeter;
 class cGameZombificationServices;
 
@@ -33,5 +34,6 @@ private:
     cGameBulkActorWorld* mBulkActorWorld = nullptr;
     cGameEventReferences* mEventReferences = nullptr;
     cGameHitServices* mHitServices = nullptr;
+    cGameHandlerServices* mHandlerServices = nullptr;
     cGameZombificationServices* mZombification = nullptr;
 };

@@ -95,6 +95,11 @@ int32_t SpawnLevelItemPlacements(cLevel& level) {
     for (int32_t kind = 0; kind < NUM_GAMEOBJECT_KINDS; ++kind)
         if (counts.mOfKind[kind] > 0)
             dbLog("[LOAD] Item placements: %d %s\n", counts.mOfKind[kind], GetGameObjectTypeName(kind));
+    // The level's trigger volumes come with its world objects, which are registered before the props.
+    int32_t volumes = 0;
+    for (int32_t i = 0; i < cEnvironmentManager::MAX_TRIGGER_VOLUMES; ++i)
+        if (environment->GetTriggerVolume(i) != nullptr) ++volumes;
+    dbLog("[LOAD] Trigger volumes: %d registered\n", volumes);
     return sent;
 }
 

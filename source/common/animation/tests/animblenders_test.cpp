@@ -52,8 +52,8 @@ protected:
 
     gametest::cGameWorld mWorld;
     gametest::cTestActor mActor{mWorld};
-    tAnimWorkspace* mSource = nullptr;
-    tAnimWorkspace* mDestination = nullptr;
+    cAnimStateWorkspace* mSource = nullptr;
+    cAnimStateWorkspace* mDestination = nullptr;
 };
 
 TEST_F(Blenders, AGenericBlenderMovesTheWeightOverItsDurationAndThenEnds) {

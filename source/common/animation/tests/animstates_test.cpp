@@ -10,6 +10,7 @@
 
 #include "source/common/ai/npc/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/playerinterface.h"
+#include "source/common/animation/animwarpers.h"
 #include "source/common/animation/tests/animationtesting.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -21,12 +22,12 @@ std::vector<std::string>& Focus() {
 }
 
 // A warper that notes when it gains and loses focus, by its label.
-template <int32_t CATEGORY>
-class cRecordingWarper : public cAnimWarperOf<CATEGORY> {
+template <typename tKind>
+class cRecordingWarper : public tKind {
 public:
     explicit cRecordingWarper(const char* label) : mLabel(label) {}
-    void OnGainFocus(tAnimWorkspace*, cGameActor*) override { Focus().push_back(std::string("gain ") + mLabel); }
-    void OnLoseFocus(tAnimWorkspace*, cGameActor*) override { Focus().push_back(std::string("lose ") + mLabel); }
+    void OnGainFocus(cAnimStateWorkspace*, cGameActor*) override { Focus().push_back(std::string("gain ") + mLabel); }
+    void OnLoseFocus(cAnimStateWorkspace*, cGameActor*) override { Focus().push_back(std::string("lose ") + mLabel); }
 
 private:
     const char* mLabel;
@@ -35,7 +36,7 @@ private:
 // A chooser that picks what it is given.
 class cFixedChooser : public cAnimChooser {
 public:
-    void Choose(cGameActor*, tChooserOutput* outputs, tAnimWorkspace*, bool flag) override {
+    void Choose(cGameActor*, tChooserOutput* outputs, cAnimStateWorkspace*, bool flag) override {
         for (int32_t i = 0; i < NUM_CHOOSER_OUTPUTS; ++i) outputs[i] = mOutputs[i];
         mFlag = flag;
     }
@@ -195,12 +196,12 @@ protected:
         Append(tallowin, mChooser2);
         tallowin.Finish();
     }
-    tAnimWorkspace& MainWorkspace() { return mActor.Workspace(3, 0); }
+    cAnimStateWorkspace& MainWorkspace() { return mActor.Workspace(3, 0); }
 
     gametest::cTestActor mActor{mWorld};
-    cRecordingWarper<CATEGORY_POSITIONWARPER> mPosition{"position"};
-    cRecordingWarper<CATEGORY_TIMEWARPER> mTime{"time"};
-    cRecordingWarper<CATEGORY_POSEWARPER> mPose{"pose"};
+    cRecordingWarper<cPositionWarper> mPosition{"position"};
+    cRecordingWarper<cTimeWarper> mTime{"time"};
+    cRecordingWarper<cPoseWarper> mPose{"pose"};
     cFixedChooser mChooser;
     cFixedChooser mChooser2;
 };
@@ -208,7 +209,7 @@ protected:
 TEST_F(EnteringStates, AGenericStatePlaysOneChoiceAtFullWeightThenTellsTheActorAndItsWarpers) {
     mChooser.mOutputs[0] = {8, 0.25f};
     mChooser.mOutputs[1] = {7, 1e-21f};
-    tAnimWorkspace& workspace = MainWorkspace();
+    cAnimStateWorkspace& workspace = MainWorkspace();
     const int32_t marker = workspace.mMarker;
     StateNode(10).Enter(&mActor, &workspace, true);
     EXPECT_TRUE(mChooser.mFlag);
@@ -231,7 +232,8 @@ TEST_F(EnteringStates, SeveralChoicesPlayInOrderWhileTheirWeightsCount) {
     mChooser.mOutputs[1] = {8, 0.3f};
     mChooser.mOutputs[2] = {99, 0.2f};  // names no reference: a layer without an animation
     mChooser.mOutputs[3] = {7, 1e-20f};
-    tAnimWorkspace& workspace = MainWorkspace();
+    cAnimStateWorkspace& workspace = MainWorkspace();
+    workspace.mLayerCapacity = cAnimStateWorkspace::MAX_LAYERS;  // as the main controller of a kind-1 actor
     StateNode(10).Enter(&mActor, &workspace, false);
     ASSERT_EQ(workspace.mLayerCount, 3);
     EXPECT_EQ(workspace.mLayerRequests[0].mAnimRef, Ref(10, 7));
@@ -311,7 +313,7 @@ TEST_F(EnteringStates, AnNPCStateSetsTheActionStatusAndTheDefaultLocomotionOnACh
 
 TEST_F(EnteringStates, TheTallowinAndNullStatesPlayNothing) {
     mChooser2.mOutputs[0] = {7, 1.0f};
-    tAnimWorkspace& workspace = MainWorkspace();
+    cAnimStateWorkspace& workspace = MainWorkspace();
     StateNode(14).Enter(&mActor, &workspace, true);
     EXPECT_EQ(workspace.mLayerCount, 0);
     EXPECT_EQ(mActor.mStateCalls, std::vector<std::string>{"entered 3 14 changed"});
@@ -345,13 +347,13 @@ protected:
     }
 
     gametest::cTestActor mActor{mWorld};
-    cRecordingWarper<CATEGORY_POSITIONWARPER> mPosition{"partner position"};
-    cRecordingWarper<CATEGORY_TIMEWARPER> mTime{"partner time"};
+    cRecordingWarper<cPositionWarper> mPosition{"partner position"};
+    cRecordingWarper<cTimeWarper> mTime{"partner time"};
 };
 
 TEST_F(RemoteControl, ThePongStatePlaysTheRequestedAnimationOfTheSubStateWithItsWarpers) {
     Request(3, 30, 777);
-    tAnimWorkspace& workspace = mActor.Workspace(3, 1);
+    cAnimStateWorkspace& workspace = *mActor.GetAnimController(3)->GetLocalWorkspace(1);
     cAnimState& pong = StateNode(625);
     workspace.mTime = 0.6f;
     pong.Enter(&mActor, &workspace, true);
@@ -397,8 +399,8 @@ TEST_F(RemoteControl, ThePongStatePlaysTheRequestedAnimationOfTheSubStateWithIts
 TEST_F(RemoteControl, TheUpperBodyKeepsItsOwnRequestAndPartnerBlender) {
     Request(0, 30, 777);
     Request(3, 31, 778);
-    tAnimWorkspace& upper = mActor.Workspace(0, 0);
-    tAnimWorkspace& main = mActor.Workspace(3, 0);
+    cAnimStateWorkspace& upper = mActor.Workspace(0, 0);
+    cAnimStateWorkspace& main = mActor.Workspace(3, 0);
     StateNode(624).Enter(&mActor, &upper, true);
     StateNode(625).Enter(&mActor, &main, true);
     EXPECT_EQ(mActor.GetAnimController(0)->mRemoteControl.mSlots[tRemoteControlRequest::PING].mWorkspace, &upper);
@@ -407,7 +409,7 @@ TEST_F(RemoteControl, TheUpperBodyKeepsItsOwnRequestAndPartnerBlender) {
     ASSERT_NE(blender, nullptr);
     EXPECT_EQ(blender->mDest, 31) << "the blender between the two sub-states";
     EXPECT_EQ(StateNode(624).GetPartnerBlender(&main, &upper), mManager->GetDefaultBlender());
-    tAnimWorkspace& other = mActor.Workspace(3, 2);
+    cAnimStateWorkspace& other = mActor.Workspace(3, 2);
     other.mState = 40;
     EXPECT_EQ(StateNode(624).GetPartnerBlender(&upper, &other), nullptr);
 }
@@ -420,7 +422,7 @@ TEST_F(RemoteControl, ARequestForNoStateOrAMissingAnimationOnlyClearsThePendingF
     } cases[] = {{ANIMSTATE_MAX, 777}, {5000, 777}, {-3, 777}, {40, 777}, {30, 12345}, {50, 777}};
     for (const auto& c : cases) {
         Request(3, c.mSubState, c.mHash);
-        tAnimWorkspace& workspace = mActor.Workspace(3, 1);
+        cAnimStateWorkspace& workspace = mActor.Workspace(3, 1);
         workspace.mTime = 0.6f;
         const int32_t marker = workspace.mMarker;
         StateNode(625).Enter(&mActor, &workspace, true);

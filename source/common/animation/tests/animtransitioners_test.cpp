@@ -66,11 +66,15 @@ protected:
         Play(*mDestination, 3);
     }
     // A one-second layer of the state's animation reference, 30 frames at its rate.
-    void Play(tAnimWorkspace& workspace, uint32_t ref) {
+    void Play(cAnimStateWorkspace& workspace, uint32_t ref) {
         const tAnimLayerRequest request{1.0f, FindAnimRefById(mManager->GetStateNode(10), ref)};
         workspace.SetLayerRequests(1, &request);
         workspace.RebuildLayers();
-        workspace.mLayers[0].mClipLength = 1.0f;
+        // The workspace keeps the poser; the clip view lives with the test.
+        cAnimationPoser*& poser = workspace.mLayers[0].mPosers[POSE_CHANNEL_ROOT];
+        if (poser == nullptr) poser = CreateAnimationPoser(nullptr);
+        mClip.mNumFrames = 30;
+        poser->SetAnimationKeepTime(&mClip);
     }
     template <typename tTransitioner>
     tTransitioner& Named(const char* name) {
@@ -80,7 +84,7 @@ protected:
         ADD_FAILURE() << name;
         return *static_cast<tTransitioner*>(mManager->GetDefaultTransitioner());
     }
-    void At(tAnimWorkspace& workspace, float time, float previous) {
+    void At(cAnimStateWorkspace& workspace, float time, float previous) {
         workspace.mTime = time;
         workspace.mPreviousTime = previous;
     }
@@ -92,10 +96,11 @@ protected:
         return mDestination->mTime;
     }
 
+    tAnimation mClip;
     gametest::cGameWorld mWorld;
     gametest::cTestActor mActor{mWorld};
-    tAnimWorkspace* mSource = nullptr;
-    tAnimWorkspace* mDestination = nullptr;
+    cAnimStateWorkspace* mSource = nullptr;
+    cAnimStateWorkspace* mDestination = nullptr;
 };
 
 TEST_F(Transitioners, TheGenericOneAcceptsAtTheEndCountingAWrapAndStartsFromWhatWasPlayedBeyond) {
@@ -163,7 +168,7 @@ TEST_F(Transitioners, TheBoolOneAcceptsOncePerSettingOfTheFlag) {
     EXPECT_FALSE(flag.CanTransition(mSource, mDestination));
     EXPECT_FALSE(mActor.GetStatusInfo().mTransitionFlag);
     EXPECT_FLOAT_EQ(StartOf(flag), 0.9f) << "a missing event leaves the time";
-    tAnimWorkspace lonely;
+    cAnimStateWorkspace lonely;
     EXPECT_FALSE(flag.CanTransition(&lonely, mDestination)) << "no actor, no flag";
 }
 
@@ -222,7 +227,7 @@ TEST_F(Transitioners, TheEventBasedOneAcceptsDuringItsEventOrAtTheEndWhenTheEven
 TEST_F(Transitioners, OnlyTheComboEventAcceptsOnceItHasPassedWithinTheSameState) {
     cEventBasedTransitioner& combo = Named<cEventBasedTransitioner>("combo");
     At(*mSource, 0.9995f, 0.9f);
-    tAnimWorkspace& other = mActor.Workspace(2, 0);
+    cAnimStateWorkspace& other = mActor.Workspace(2, 0);
     mActor.GetAnimController(3)->mCurrentState = 10;
     mActor.GetAnimController(2)->mCurrentState = 12;
     EXPECT_FALSE(combo.CanTransition(mSource, &other));

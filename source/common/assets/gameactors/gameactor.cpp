@@ -53,9 +53,11 @@ void cHumanStatusInfo::ApplyKnockback(float heading, float first, float second, 
 
 // Actors join the scene's list of kind 2.
 cGameActor::cGameActor(cScene* scene) : cSceneObject(scene, 2), mGameScene(scene) {
-    for (cAnimStateController*& controller : mControllers) {
-        controller = new (MAP_ANIMATION_CORE, 0, MEM_PERM) cAnimStateController;
-        if (controller != nullptr) controller->Bind(this);
+    for (int32_t i = 0; i < NUM_ANIM_CONTROLLERS; ++i) {
+        // The build kind that gives the main controller four layers comes with the actor's own
+        // creation; until then every actor is built with two.
+        mControllers[i] = new (MAP_ANIMATION_CORE, 0, MEM_PERM)
+            cAnimStateController(MakeActorControllerDesc(this, i, 0));
     }
     mPoser = CreateAnimationPoser(nullptr);
     if (mPoser != nullptr) mPoser->AllocateJoints(JOINTS_PER_ACTOR, MEM_PERM);
@@ -85,10 +87,23 @@ void cGameActor::ResetActor() {
 }
 
 void cGameActor::Update(float dt) {
-    if (mAnimationPause > 0.0f) mAnimationPause = mAnimationPause > dt ? mAnimationPause - dt : 0.0f;
+    const bool paused = mAnimationPause > 0.0f;
+    if (paused) mAnimationPause = mAnimationPause > dt ? mAnimationPause - dt : 0.0f;
     ++mUpdateCount;
     mLastUpdateSerial = ++sUpdateSerial;
+    if (!paused) UpdateAnimControllers(dt);
     TraceServiceCall("cGameActor::Update");
+}
+
+void cGameActor::UpdateAnimControllers(float dt) {
+    mActiveAnimEventCount = 0;
+    for (cAnimStateController* controller : mControllers) {
+        if (controller == nullptr) continue;
+        controller->Update(dt);
+        const cActiveAnimEventList& events = controller->GetActiveEvents();
+        for (int32_t i = 0; i < events.GetCount() && mActiveAnimEventCount < MAX_ACTIVE_ANIM_EVENTS; ++i)
+            mActiveAnimEvents[mActiveAnimEventCount++] = events.Get(i).mEvent->mNameOrNumber;
+    }
 }
 
 void cGameActor::Render(void*) { ++mRenderCount; }

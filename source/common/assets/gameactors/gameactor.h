@@ -9,7 +9,7 @@
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/hitmemory.h"
 #include "source/common/ai/physics/actorproxylistener.h"
-#include "source/common/animation/animpools.h"
+#include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/gameactors/survivorstatus.h"
 #include "source/common/core/sceneobject.h"
 
@@ -342,6 +342,8 @@ public:
     void InvalidateSurroundings();
     void RebuildPhysicsProxy(int32_t);
     void ResetAnimControllers();
+    // Each controller takes its step of the frame; the events active on them become the actor's.
+    void UpdateAnimControllers(float dt);
     void ClearControllerInputs();
     cAnimStateController* GetAnimController(int32_t index) { return mControllers[index & 3]; }
     bool IsPlayerControlState2() const { return mRole == ROLE_NPC && mControlState == 2; }
@@ -354,8 +356,8 @@ public:
     virtual bool IsDown() const { return mDown; }
     // Whether an animation event with that name hash plays on any controller.
     bool HasActiveAnimEvent(uint32_t hash) const {
-        for (uint32_t event : mActiveAnimEvents) {
-            if (event != 0 && event == hash) return true;
+        for (int32_t i = 0; i < mActiveAnimEventCount; ++i) {
+            if (mActiveAnimEvents[i] != 0 && mActiveAnimEvents[i] == hash) return true;
         }
         return false;
     }
@@ -408,7 +410,10 @@ public:
     int32_t mActorKind = 0;
     // An NPC taken out of the rules (removed or scripted).
     bool mFlagged = false;
-    uint32_t mActiveAnimEvents[4] = {};
+    // The name hashes of the events active on the controllers after the last update.
+    static constexpr int32_t MAX_ACTIVE_ANIM_EVENTS = NUM_ANIM_CONTROLLERS * cAnimStateController::MAX_ACTIVE_EVENTS;
+    uint32_t mActiveAnimEvents[MAX_ACTIVE_ANIM_EVENTS] = {};
+    int32_t mActiveAnimEventCount = 0;
     // Seconds the actor's animation stays still (the test harness pauses NPCs it spawns).
     void PauseAnimation(int32_t milliseconds) { mAnimationPause = milliseconds > 0 ? milliseconds * 0.001f : 0.0f; }
     float mAnimationPause = 0.0f;

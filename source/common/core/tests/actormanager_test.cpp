@@ -209,24 +209,24 @@ TEST_F(ActorManager, NearestPlayerAndItsSentinel) {
 TEST_F(ActorManager, PoolsHoldTheirCapacitiesAndNeverOverrun) {
     EXPECT_EQ(Actors().GetJointPool().mCapacity, 46940);
     EXPECT_EQ(Actors().GetWorkspacePool().mCapacity, 224);
-    EXPECT_EQ(Actors().GetPoseLinkPool().mCapacity, 224);
+    EXPECT_EQ(Actors().GetPoseTagPool().mCapacity, 224);
     // 14 actors x 4 controllers x 4 workspaces fill both small pools exactly.
     EXPECT_EQ(Actors().GetWorkspacePool().mUsed, 224);
-    EXPECT_EQ(Actors().GetPoseLinkPool().mUsed, 224);
+    EXPECT_EQ(Actors().GetPoseTagPool().mUsed, 224);
     EXPECT_EQ(Actors().GetJointPool().mUsed, 14 * cGameActor::JOINTS_PER_ACTOR);
     EXPECT_EQ(gCurrentJointPool, nullptr);
     EXPECT_EQ(gCurrentWorkspacePool, nullptr);
-    EXPECT_EQ(gCurrentPoseLinkPool, nullptr);
+    EXPECT_EQ(gCurrentPoseTagPool, nullptr);
 
     // Pools too small for fourteen actors: what does not fit comes from the heap.
     cActorManager::tPoolSizes small;
     small.mJoints = 3 * cGameActor::JOINTS_PER_ACTOR;
     small.mWorkspaces = 20;
-    small.mPoseLinks = 10;
+    small.mPoseTags = 10;
     cActorManager tight(&mWorld.Scene(), small);
     EXPECT_EQ(tight.GetJointPool().mUsed, 3 * cGameActor::JOINTS_PER_ACTOR);
     EXPECT_LE(tight.GetWorkspacePool().mUsed, 20);
-    EXPECT_EQ(tight.GetPoseLinkPool().mUsed, 10);
+    EXPECT_EQ(tight.GetPoseTagPool().mUsed, 10);
     EXPECT_TRUE(tight.GetNPC(9)->UsesHeapRecords());
     EXPECT_FALSE(tight.GetPlayer(0)->UsesHeapRecords());
 }

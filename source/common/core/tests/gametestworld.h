@@ -93,13 +93,13 @@ public:
         mStateCalls.push_back("left " + std::to_string(IndexOf(controller)) + " " + std::to_string(state));
     }
     // Workspace i of controller c, with its actor and controller set.
-    tAnimWorkspace& Workspace(int32_t controller, int32_t index) {
+    cAnimStateWorkspace& Workspace(int32_t controller, int32_t index) {
         return *GetAnimController(controller)->GetWorkspace(index);
     }
     // An animation event of that hash plays on one of the controllers (0 clears them).
     void SetActiveAnimEvent(uint32_t hash) {
-        for (uint32_t& event : mActiveAnimEvents) event = 0;
         mActiveAnimEvents[0] = hash;
+        mActiveAnimEventCount = hash != 0 ? 1 : 0;
     }
 
     std::vector<std::string> mStateCalls;

@@ -438,6 +438,25 @@ TEST_F(ProcessTest, TheMainMenuLevelSpawnsItsPlacementsAndPreloadsItsProps) {
     EXPECT_NE(output.find(" (1 preloaded)\n", preload), std::string::npos) << output;
 }
 
+// Once the main-menu level runs, the player slots' actors update their four animation controllers
+// every frame; the shutdown counts what they did.
+TEST_F(ProcessTest, ThePlayerSlotsUpdateTheirAnimationControllersEveryFrame) {
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=600", &output), 0) << output;
+    const char* counted = "[ANIM] The actors' animation controllers took ";
+    const size_t line = output.find(counted);
+    ASSERT_NE(line, std::string::npos) << output;
+    long long steps = -1, updates = -1;
+    ASSERT_EQ(
+        std::sscanf(output.c_str() + line + std::strlen(counted), "%lld route steps in %lld updates", &steps, &updates),
+        2)
+        << output.substr(line, 120);
+    EXPECT_GE(steps, 0);
+    // Four controllers of each of the four player slots, every frame the scene ran.
+    EXPECT_GT(updates, 0);
+    EXPECT_EQ(updates % 4, 0);
+}
+
 // A placement's creation request travels as a bit stream and names its item by name: the game's
 // references find the item again, so each placed prop is made with its game object, and its item's
 // model gives it a body. The level's props are of the kinds that live without a player: a crate, a
@@ -451,6 +470,7 @@ TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirG
     for (const char* kind :
          {"UtilityObject", "PlayerWeapon", "Explosive", "Door", "Pushable", "ItemDispenser", "SlotMachine"})
         EXPECT_NE(output.find(std::string("[LOAD] Item placements: 1 ") + kind + "\n"), std::string::npos) << kind;
+    EXPECT_NE(output.find("[LOAD] Trigger volumes: 1 registered\n"), std::string::npos) << output;
     EXPECT_EQ(output.find("dbAssert"), std::string::npos) << output;
 }
 

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
-#include "source/common/animation/animpools.h"
+#include "source/common/animation/animstatecontroller.h"
+#include "source/common/animation/animstates.h"
 #include "source/common/assets/gameactors/gameactor.h"
 
 namespace {
@@ -90,6 +92,33 @@ TEST_F(PropsLifeHandlerTest, AKilledChildLeavesItsParentAndDiesAfterItsDelay) {
     child->SetExtension(nullptr);
 }
 
+// The prop a weapon carries dies with it, on the same delay, unless an actor owns the weapon and it
+// is not attached.
+TEST_F(PropsLifeHandlerTest, AKilledWeaponTakesItsCompanionAlongUnlessItIsOwnedAndLoose) {
+    cGameActor owner(nullptr);
+    const struct {
+        bool mOwned;
+        bool mAttached;
+        bool mCompanionDies;
+    } cases[] = {{false, false, true}, {true, true, true}, {true, false, false}};
+    for (const auto& c : cases) {
+        cDynamicProp* prop = Make();
+        cDynamicProp* companion = Make();
+        cPlayerWeapon weapon(prop);
+        prop->SetExtension(&weapon);
+        weapon.SetLinkedPropA(companion);
+        if (c.mOwned) prop->SetOwnerActor(&owner);
+        if (c.mAttached) weapon.mStateFlags |= cDynamicPropExtension::STATE_ATTACHED;
+        mManager.RequestKillProp(prop, 0.5f, true, false);
+        EXPECT_EQ(companion->mLifeState == cPropsLifeHandler::LIFE_DYING, c.mCompanionDies) << c.mOwned << c.mAttached;
+        if (c.mCompanionDies) {
+            EXPECT_FLOAT_EQ(Life().GetLife(companion->GetSlot())->mEndTime, mManager.mNow + 0.5f);
+            EXPECT_TRUE(Life().GetLife(companion->GetSlot())->mFade);
+        }
+        prop->SetExtension(nullptr);
+    }
+}
+
 TEST_F(PropsLifeHandlerTest, AnUnsentRemovalIsAskedAgainAndABulletTargetWaits) {
     cDynamicProp* prop = Make();
     Life().ScheduleDeath(nullptr, *prop, 0.0f, false, 10.0f);
@@ -133,29 +162,28 @@ TEST_F(PropsLifeHandlerTest, AboveSeventyLoosePropsTheOldestDiesEachFrame) {
 
 namespace {
 
-TEST(AnimLayerTime, TheLayerPlaysItsClipElseItsBlendSourcesInOrder) {
-    tAnimWorkspace workspace;
-    workspace.mLayerCount = 3;
-    workspace.mLayers[0].mClipLength = 2.0f;
-    workspace.mLayers[0].mBlendSourceLengths[0] = 5.0f;
-    workspace.mLayers[1].mBlendSourceLengths[0] = 3.0f;
-    workspace.mLayers[1].mBlendSourceLengths[1] = 4.0f;
-    workspace.mLayers[2].mBlendSourceLengths[1] = 4.0f;
-    workspace.mLayers[3].mClipLength = 9.0f;  // beyond the layer count
-    const float expected[] = {2.0f, 3.0f, 4.0f, 0.0f};
-    for (int32_t layer = 0; layer < 4; ++layer) EXPECT_EQ(workspace.GetLayerTime(layer), expected[layer]) << layer;
-    EXPECT_EQ(workspace.GetLayerTime(-1), 0.0f);
+TEST(AnimTimeLeft, NoControllerOrNoLayersLeaveNoTime) {
     EXPECT_EQ(GetAnimTimeLeft(nullptr), 0.0f);
+    cGameActor actor(nullptr);
+    EXPECT_EQ(GetAnimTimeLeft(actor.GetAnimController(0)), 0.0f);
 }
 
 TEST_F(PropsLifeHandlerTest, AKillerHoldingThePropKeepsItAliveUntilItsMoveEnds) {
     cGameActor killer(nullptr);
     cAnimStateController* controller = killer.GetAnimController(0);
     controller->SetCurrentWorkspace(1);
-    tAnimWorkspace* move = controller->GetCurrentWorkspace();
+    cAnimStateWorkspace* move = controller->GetCurrentWorkspace();
+    // A move of 120 frames at 30 a second, a quarter played: 3 seconds left.
+    cAnimRef ref;
+    tAnimation clip;
+    clip.mNumFrames = 120;
+    cAnimationPoser*& poser = move->mLayers[0].mPosers[POSE_CHANNEL_ROOT];  // the workspace keeps it
+    poser = CreateAnimationPoser(nullptr);
+    poser->SetAnimationKeepTime(&clip);
     move->mLayerCount = 1;
-    move->mLayers[0].mClipLength = 4.0f;
-    move->mProgress = 0.25f;  // 3 seconds of the move left
+    move->mLayers[0].mAnimRef = &ref;
+    move->mLayerRequests[0].mAnimRef = &ref;
+    move->mTime = 0.25f;
     cDynamicProp* held = Make();
     testsupport::cTestGameObject part(held, GAMEOBJECT_PORTABLE_PROP);
     part.mParentLink.mParent.SetActor(&killer);
@@ -173,6 +201,7 @@ TEST_F(PropsLifeHandlerTest, AKillerHoldingThePropKeepsItAliveUntilItsMoveEnds) 
         EXPECT_FLOAT_EQ(Life().GetLife(c.mProp->GetSlot())->mEndTime, c.mEnd) << c.mDelay << " " << c.mState;
     }
     held->SetExtension(nullptr);
+    move->Reset();
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include "library/physicslib/common/physicsproxyobject.h"
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/effectspawner/effectspawner.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
@@ -37,8 +39,10 @@
 #include "source/common/ai/zombiemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/level.h"
 #include "source/common/assets/worldobjects.h"
 #include "source/common/audio/audiomanager.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
 
 namespace {
@@ -396,6 +400,101 @@ TEST_F(GameServicesTest, AKilledPropFadesOverItsDelayAndIsRemovedAfterIt) {
     EXPECT_LT(lowest, 0.2f) << "it faded out";
     EXPECT_TRUE(removed) << "removed once its delay was over";
     EXPECT_NEAR(now - start, 1.0f, 0.1f);
+}
+
+// The props still stand when the level's streaming shuts down: the restart shuts it down first.
+int32_t gPropsAtStreamingShutdown = -1;
+
+int32_t CountProps(const cEnvironmentManager& environment) {
+    int32_t count = 0;
+    for (int32_t slot = 0; slot < cEnvironmentManager::NUM_PROP_SLOTS; ++slot)
+        if (environment.GetPropInSlot(slot) != nullptr) ++count;
+    return count;
+}
+
+TEST_F(GameServicesTest, ALevelRestartShutsTheLevelsStreamingDownBeforeItEmptiesThePropSlots) {
+    gPropsAtStreamingShutdown = -1;
+    cLevel* level = mWorld->Scene().GetAIManager()->GetLevel();
+    ASSERT_NE(level, nullptr);
+    tLevelServices services = level->GetServices();
+    services.mContext = Environment();
+    services.mResetAssetMember = [](void* context) {
+        gPropsAtStreamingShutdown = CountProps(*static_cast<cEnvironmentManager*>(context));
+    };
+    level->SetServices(services);
+    tDynamicPropParams params;
+    params.mName = "Crate";
+    ASSERT_NE(Environment()->CreateDynamicProp(params), nullptr);
+
+    mWorld->Scene().GetAIManager()->OnLevelTransitionFinishing();
+    EXPECT_EQ(gPropsAtStreamingShutdown, 1);
+    EXPECT_EQ(CountProps(*Environment()), 0);
+}
+
+// A dying prop's timed effects stop with it; those of the props around it run on.
+TEST_F(GameServicesTest, TheTimedEffectsThatFollowADyingPropStop) {
+    cDynamicProp* dying = MakeCrate(COORD3(0.0f, 0.0f, 0.0f));
+    cDynamicProp* standing = MakeCrate(COORD3(3.0f, 0.0f, 0.0f));
+    ASSERT_NE(dying, nullptr);
+    ASSERT_NE(standing, nullptr);
+    cEffectSpawner* spawner = mWorld->Scene().GetAIManager()->GetEffectSpawner();
+    ASSERT_NE(spawner, nullptr);
+    const COORD3 none(0.0f, 0.0f, 0.0f);
+    int32_t slots[2];
+    cDynamicProp* props[2] = {dying, standing};
+    for (int32_t i = 0; i < 2; ++i) {
+        slots[i] = spawner->SpawnTimed(1, EffectOwnerKeyOf(props[i]), nullptr, nullptr, props[i], 0, none, true, 0, 0,
+                                       nullptr, -1);
+        ASSERT_GE(slots[i], 0);
+        ASSERT_TRUE(spawner->GetSlot(slots[i]).mActive);
+    }
+    SetSceneTime(5.0f);
+    Environment()->RequestKillProp(dying, 1.0f, true, false);
+    Environment()->UpdatePropLives();
+    EXPECT_FALSE(spawner->GetSlot(slots[0]).mActive);
+    EXPECT_EQ(spawner->GetSlot(slots[1]).mProp, standing);
+}
+
+// A trigger volume an event makes at run time joins the level's volumes, shaped as the event says.
+TEST_F(GameServicesTest, ATriggerVolumeCreationEventRegistersAVolumeShapedAsItSays) {
+    // The volumes are the game object factory's, as the level's are.
+    cGameObjectFactory::CreateInstance();
+    cTriggerVolumeCreationBroadcastEvent circle;
+    // Interact button and cooperative; no render-sphere bit, so the sphere is not drawn.
+    circle.Set("MenuVolume", 7, COORD3(1.0f, 2.0f, 3.0f), 2.0f, 5.0f, 0x1 | 0x8);
+    circle.mRoutingMode = BROADCAST_LOCAL_ONLY;
+    mWorld->Broadcasts().Broadcast(circle, __FILE__, __LINE__);
+    cTriggerVolumeCreationBroadcastEvent box;
+    const COORD3 corners[4] = {COORD3(0.0f, 0.0f, 0.0f), COORD3(2.0f, 0.0f, 0.0f), COORD3(2.0f, 0.0f, 2.0f),
+                               COORD3(0.0f, 0.0f, 2.0f)};
+    box.Set("BoxVolume", 1, COORD3(1.0f, 0.0f, 1.0f), 1.0f, 0.0f, 0x4 | 0x40);
+    box.SetBox(3.0f, corners);
+    box.mRoutingMode = BROADCAST_LOCAL_ONLY;
+    mWorld->Broadcasts().Broadcast(box, __FILE__, __LINE__);
+
+    cTriggerVolumeProp* made = Environment()->FindTriggerVolume("MenuVolume");
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->IsActive());
+    EXPECT_EQ(made->mPosition, COORD3(1.0f, 2.0f, 3.0f));
+    const cTriggerVolume* shape = made->GetTriggerDefinition();
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->GetDisplayName(), 7);
+    EXPECT_FLOAT_EQ(shape->mRadius, 5.0f) << "the larger of the two radii";
+    EXPECT_FLOAT_EQ(shape->mInteractionRadius, 5.0f);
+    EXPECT_TRUE(shape->mInteractButton);
+    EXPECT_FALSE(shape->mLookAt);
+    EXPECT_TRUE(shape->mDontRenderSphere);
+    EXPECT_TRUE(shape->mCooperative);
+    EXPECT_TRUE(made->ContainsPoint(COORD3(5.0f, 2.0f, 3.0f)));
+
+    cTriggerVolumeProp* boxed = Environment()->FindTriggerVolume("BoxVolume");
+    ASSERT_NE(boxed, nullptr);
+    ASSERT_NE(boxed->GetTriggerDefinition(), shape) << "each volume has its own shape";
+    EXPECT_FALSE(boxed->GetTriggerDefinition()->mDontRenderSphere);
+    EXPECT_TRUE(boxed->ContainsPoint(COORD3(1.5f, 1.0f, 0.5f)));
+    EXPECT_FALSE(boxed->ContainsPoint(COORD3(1.5f, 4.0f, 0.5f))) << "above its height";
+    Environment()->ClearWorldObjects();
+    cGameObjectFactory::DestroyInstance();
 }
 
 // What the HUD hears of the grapple escape.

@@ -1,0 +1,35 @@
+// The default animation bank of the sample data: one animation for each animation reference of the
+// sample state graph, under the name whose hash the reference's "File" gives.
+#include "tools/renderdata/renderdata.h"
+
+namespace renderdata {
+
+const char* const SAMPLE_DEFAULT_BANK_PATH = "data/anim/default.big";
+
+// The states of the sample graph's walk and run cycle, combo and remote-control pair; each plays
+// "<state>_Anim".
+const char* const SAMPLE_GRAPH_ANIMATIONS[NUM_SAMPLE_GRAPH_ANIMATIONS] = {
+    "CasualIdle_Anim.anm",        "IdleToWalk_Anim.anm",   "Walk_Anim.anm",
+    "WalkToIdle_Anim.anm",        "IdleToRun_Anim.anm",    "Run_Anim.anm",
+    "RunToIdle_Anim.anm",         "CombatIdle_Anim.anm",   "AttackSequence_Anim.anm",
+    "BastienLocomotion_Anim.anm", "BastienMelee_Anim.anm", "RemoteControlPing_Anim.anm",
+    "RemoteControlPong_Anim.anm",
+};
+
+tAnimBankFile SampleDefaultBank() {
+    tAnimBankFile bank;
+    tBytes walk;
+    if (!MakeAnimation(SampleCharacterWalk(), &walk)) return bank;
+    // Every channel holds every animation, so that whichever controller plays a sample state (the main
+    // one with its root, hand and face channels, or the upper-body, facial and hand ones) binds it.
+    for (int32_t channel = 0; channel < NUM_ANIM_BANK_CHANNELS; ++channel)
+        for (const char* name : SAMPLE_GRAPH_ANIMATIONS) bank.mChannels[channel].push_back({name, walk});
+    return bank;
+}
+
+bool MakeSampleDefaultBank(tBytes* image) {
+    const tAnimBankFile bank = SampleDefaultBank();
+    return !bank.mChannels[0].empty() && MakeAnimBankImage(bank, image);
+}
+
+}  // namespace renderdata
