@@ -367,10 +367,8 @@ void cScene::DrawView(cRenderView& view) {
     if (viewKind == 4) return;
     if (viewKind != 2) {
         TraceServiceCall("cScene::RenderEnvironment");
-        // The scene's one pass a frame is the main view's: its particle shadow texel first.
-        cRenderView* main =
-            mParticleLighting && game && viewKind == 0 ? game->GetViewport(cGame::MAIN_VIEWPORT) : nullptr;
-        if (main != nullptr) mParticleLighting->RenderParticleShadow(*this, *main);
+        // The particle shadow texel first; only the main view's draw renders it.
+        if (mParticleLighting) mParticleLighting->RenderParticleShadow(*this, view);
         // These three draw before the scene's own members; the AI manager's render leaves them out.
         if (mAIManager) {
             for (eAIMember member : {AI_MEMBER_AV_MANAGER, AI_MEMBER_EFFECT_SPAWNER, AI_MEMBER_ENVIRONMENT_MANAGER}) {

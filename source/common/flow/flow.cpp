@@ -624,15 +624,15 @@ void LogAnimationControllers(const cActorManager* actors) {
 }  // namespace
 
 void GameFlowShutdown() {
-    // The game scene lasts until the process ends; what its meter and its actors' controllers did is
-    // told as the game goes.
+    // The game scene lasts until the process ends; what its meter and its actors' controllers did and
+    // which views drew it are told as the game goes.
     cGame* running = cGame::Instance();
     cScene* scene = running != nullptr ? running->GetGameScene() : nullptr;
     if (scene != nullptr) scene->LogViewDraws();
     if (auto* meter = scene != nullptr ? dynamic_cast<cGamePlayerZombieMeter*>(scene->GetZombieMeter()) : nullptr)
         meter->LogSummary();
     if (scene != nullptr) LogAnimationControllers(scene->GetActorManager());
-    if (cGame* game = cGame::Instance()) game->SetGameStateManager(nullptr, tGameStateHooks{});
+    if (running != nullptr) running->SetGameStateManager(nullptr, tGameStateHooks{});
     if (gPreAssertHook == ReportAssertion) gPreAssertHook = nullptr;
     cFlow::SetInstance(nullptr);
     delete gFlow;

@@ -400,7 +400,8 @@ TEST(GameObject, RenderGivesEveryViewItsRenderInOrderSuspendedOnesIncluded) {
 }
 
 // The scene draws into each view whose subject it is, with that view, by the view's kind: the whole
-// scene for the base views, the level's overlay pass for a shadow cascade, nothing for an object view.
+// scene for the base views, the level's overlay pass for a shadow cascade; an object view draws the links
+// of the objects it shows, not its subjects.
 TEST(GameObject, TheSceneDrawsOncePerDrawingViewByThatViewsKind) {
     cGameWorld world;
     cGame& game = world.Game();
@@ -415,15 +416,17 @@ TEST(GameObject, TheSceneDrawsOncePerDrawingViewByThatViewsKind) {
     };
     struct tCase {
         int32_t mView;
-        int32_t mEnvironments, mOverlays;
+        int32_t mDraws, mEnvironments, mOverlays;
     };
-    const tCase cases[] = {{14, 1, 0}, {17, 1, 0}, {0, 0, 1}, {3, 0, 1}, {5, 0, 0}};
+    const tCase cases[] = {{14, 1, 1, 0}, {17, 1, 1, 0}, {0, 1, 0, 1}, {3, 1, 0, 1}, {5, 0, 0, 0}};
     for (const tCase& c : cases) {
         cRenderView& view = *game.GetViewport(c.mView);
         view.AttachSceneObject(&world.Scene());
         view.SetSuspended(false);
         calls.Take();
+        const int32_t before = world.Scene().GetViewDrawCount(c.mView);
         view.Render();
+        EXPECT_EQ(world.Scene().GetViewDrawCount(c.mView), before + c.mDraws) << c.mView;
         const std::vector<std::string> made = calls.Take();
         EXPECT_EQ(drawsOf(made, "cScene::RenderEnvironment"), c.mEnvironments) << c.mView;
         EXPECT_EQ(drawsOf(made, "cLevel::RenderOverlayPass"), c.mOverlays) << c.mView;
@@ -431,9 +434,13 @@ TEST(GameObject, TheSceneDrawsOncePerDrawingViewByThatViewsKind) {
     }
     // In the game's frame: once for each view that draws it, and no longer from the game itself.
     for (int32_t view : {14, 17}) game.GetViewport(view)->AttachSceneObject(&world.Scene());
+    int32_t before[cGame::NUM_VIEWPORTS];
+    for (int32_t view = 0; view < cGame::NUM_VIEWPORTS; ++view) before[view] = world.Scene().GetViewDrawCount(view);
     calls.Take();
     game.Render(0.016f);
     EXPECT_EQ(drawsOf(calls.Take(), "cScene::RenderEnvironment"), 2);
+    for (int32_t view = 0; view < cGame::NUM_VIEWPORTS; ++view)
+        EXPECT_EQ(world.Scene().GetViewDrawCount(view), before[view] + (view == 14 || view == 17 ? 1 : 0)) << view;
     gSkipShadowsUnderBlackKeyLight = 1;
 }
 

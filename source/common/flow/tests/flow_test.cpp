@@ -168,6 +168,15 @@ TEST_F(FlowCourseTest, TheCreatedGameSceneIsTheSubjectOfTheListedViewsAndTheMain
     game.RemoveObject(scene);
     delete scene;
     EXPECT_EQ(main.GetAttachedScene(), nullptr);  // a scene that is gone is no view's subject
+    // Without a flow object the scene is still made; only its level has no one to start it.
+    cFlow::SetInstance(nullptr);
+    CreateGameScene();
+    cFlow::SetInstance(mFlow);
+    scene = game.GetGameScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(main.GetAttachedScene(), scene);
+    game.RemoveObject(scene);
+    delete scene;
     game.SetObject(&world.Scene());
 }
 
