@@ -246,6 +246,31 @@ tModelFile SampleSkyModel();
 tModelFile SampleAnimatedSign();
 extern const char* const SAMPLE_ANIMATED_SIGN_PATH;
 
+// ---- The main-menu level's models ----
+// The id of a sample shader that has no legacy binding, as the shader builder gives it: the name alone.
+uint32_t SampleShaderId(const char* name);
+// The strip kinds' lit programs of the sample shaders.
+constexpr const char* LIT_STATIC_STRIP_SHADER = "LitStaticStrip";
+constexpr const char* LIT_SKINNED_STRIP_SHADER = "LitSkinnedStrip";
+// Binds every strip of the model to that program, its first texture slot on sampler 0.
+void BindStripsToShader(tModelFile& model, const char* shader);
+// A model of the main-menu level and its texture set, under "<name>.big" and "<name>.tex".
+struct tSampleLevelModel {
+    std::string mName;
+    tModelFile mModel;
+    std::vector<tNamedImage> mTextures;
+};
+// The level's models, lit by the static strip program, each with the texture set its materials name:
+// "level_floor" (a 20 x 20 floor around its origin, its top at 0), "level_wall" (20 long, 4 high and
+// 0.2 thick along x), "level_crate" (a unit box on its origin), "level_shelf" (two uprights and three
+// boards, 2 wide and 2 high) and "level_glasscase" (a base and a translucent glass box).
+std::vector<tSampleLevelModel> SampleLevelModels();
+// A unit crate and a shelf whose one material names the texture, for the zones' streamed instances.
+tModelFile SampleLevelCrate(const std::string& texture);
+tModelFile SampleLevelShelf(const std::string& texture);
+// A 32 x 32 wood-coloured texture of that name, with its mip chain.
+tNamedImage SampleWoodTexture(const std::string& name);
+
 // ---- Blend shapes ----
 // A blend shape archive: "_BLENDTABLE_" (the shape count, then the table words) and per shape
 // "_BLENDSHAPE_%d_" (its first word, the part count, per part the element count and its triples).

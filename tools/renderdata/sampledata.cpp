@@ -1,12 +1,14 @@
 // The render sample data: the system textures the renderer loads at start-up, the target marker's
 // picture, the texture set of the first drawn frame and the zones' common texture set, all drawn here
 // from simple patterns.
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "library/renderlib/common/commandbuffer.h"
 #include "library/renderlib/common/modelarchive.h"
+#include "library/shaderlib/common/shaderdefine.h"
 #include "library/systemlib/common/hash.h"
 #include "tools/renderdata/renderdata.h"
 #include "tools/renderdata/renderdata_local.h"
@@ -337,6 +339,84 @@ tModelFile SampleAnimatedSign() {
     light.mEvents = {{0, 1}};
     model.mTextureSwaps.push_back(light);
     return model;
+}
+
+uint32_t SampleShaderId(const char* name) { return ShaderHashWord(HashTextCrc(name), 0xFFFFFFFFu); }
+
+void BindStripsToShader(tModelFile& model, const char* shader) {
+    using namespace graphics;
+    const uint32_t id = SampleShaderId(shader);
+    for (tModelMeshFile& mesh : model.mMeshes) {
+        if (mesh.mCollision) continue;
+        for (tModelStripFile& strip : mesh.mStrips) {
+            if (strip.mCommands.empty() || strip.mMaterial < 0) continue;
+            strip.mCommands.insert(strip.mCommands.begin(),
+                                   {MakeCommand(SET_SHADER, 0), id, MakeCommand(SET_TEXTURE, PackSlotHandle(0, 0)),
+                                    MakeCommand(SET_TEXTURE_STATE, PackSlotHandle(0, 0))});
+        }
+    }
+}
+
+namespace {
+
+// A lit model of boxes over one material each, rooted at its origin.
+tModelFile LitBoxes(const std::string& name, const std::vector<std::string>& textures,
+                    const std::vector<std::pair<std::array<float, 6>, int32_t>>& boxes) {
+    tModelFile model;
+    for (const std::string& texture : textures) model.mMaterials.push_back(Material(texture.c_str()));
+    model.mNodes.push_back(Node((name + "_root").c_str(), -1, 0.0f, 0.0f, 0.0f));
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const std::array<float, 6>& b = boxes[i].first;
+        const float lo[3] = {b[0], b[1], b[2]}, hi[3] = {b[3], b[4], b[5]};
+        const std::string mesh = boxes.size() == 1 ? name : name + "_" + std::to_string(i);
+        model.mMeshes.push_back(BoxMesh(mesh.c_str(), lo, hi, boxes[i].second, 0));
+    }
+    BindStripsToShader(model, LIT_STATIC_STRIP_SHADER);
+    return model;
+}
+
+tNamedImage SolidTexture(const std::string& name, uint32_t colour) {
+    return {name, QztBytes(MakeTexture(QZT_A8R8G8B8, 8, 8, SolidPixels(8, 8, colour), 0))};
+}
+
+}  // namespace
+
+tModelFile SampleLevelCrate(const std::string& texture) {
+    return LitBoxes("crate", {texture}, {{{-0.5f, 0.0f, -0.5f, 0.5f, 1.0f, 0.5f}, 0}});
+}
+
+tModelFile SampleLevelShelf(const std::string& texture) {
+    return LitBoxes("shelf", {texture},
+                    {{{-1.0f, 0.0f, -0.3f, -0.9f, 2.0f, 0.3f}, 0},
+                     {{0.9f, 0.0f, -0.3f, 1.0f, 2.0f, 0.3f}, 0},
+                     {{-0.9f, 0.3f, -0.3f, 0.9f, 0.35f, 0.3f}, 0},
+                     {{-0.9f, 1.0f, -0.3f, 0.9f, 1.05f, 0.3f}, 0},
+                     {{-0.9f, 1.7f, -0.3f, 0.9f, 1.75f, 0.3f}, 0}});
+}
+
+tNamedImage SampleWoodTexture(const std::string& name) {
+    return {name, QztBytes(MakeTexture(QZT_A8R8G8B8, 32, 32, Checker(32, 4, 0xFF8A6238u, 0xFF73512Eu), 0))};
+}
+
+std::vector<tSampleLevelModel> SampleLevelModels() {
+    std::vector<tSampleLevelModel> models;
+    models.push_back(
+        {"level_floor",
+         LitBoxes("level_floor", {"level_floor"}, {{{-10.0f, -0.1f, -10.0f, 10.0f, 0.0f, 10.0f}, 0}}),
+         {{"level_floor", QztBytes(MakeTexture(QZT_DXT1, 64, 64, Checker(64, 16, 0xFF6E5A46u, 0xFF8C7860u), 0))}}});
+    models.push_back({"level_wall",
+                      LitBoxes("level_wall", {"level_wall"}, {{{-10.0f, 0.0f, -0.1f, 10.0f, 4.0f, 0.1f}, 0}}),
+                      {SolidTexture("level_wall", 0xFFB8B0A0u)}});
+    tModelFile crate = SampleLevelCrate("level_crate");
+    models.push_back({"level_crate", crate, {SampleWoodTexture("level_crate")}});
+    models.push_back({"level_shelf", SampleLevelShelf("level_shelf"), {SampleWoodTexture("level_shelf")}});
+    tModelFile glass =
+        LitBoxes("level_glasscase", {"level_floor", "level_glass"},
+                 {{{-0.6f, 0.0f, -0.6f, 0.6f, 0.2f, 0.6f}, 0}, {{-0.5f, 0.2f, -0.5f, 0.5f, 1.2f, 0.5f}, 1}});
+    glass.mMeshes[1].mFlags = modelarchive::MDFLAG_TRANSLUCENT_GROUP;
+    glass.mMeshes[1].mStrips[0].mFlags = STRIP_TRANSLUCENT;
+    models.push_back({"level_glasscase", glass, {models[0].mTextures[0], SolidTexture("level_glass", 0x80A0C8D8u)}});
+    return models;
 }
 
 tBlendShapeFile SampleBlendShapes() {

@@ -1,6 +1,7 @@
 // The zone writer: the stored layouts of the zone records, written little-endian field by field.
 #include "tools/zonewrite/zonewrite.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -312,24 +313,105 @@ bool WriteZone(const std::string& path, const tZone& zone) {
 }
 
 namespace {
-// A model archive of one mesh entry, and a texture archive of one texture of the stated size (packed,
-// so the files stay small while the textures take their full size once made).
-tEntry SampleModel(const std::string& name) {
+tEntry ModelEntry(const std::string& name, const renderdata::tModelFile& model) {
     tBytes image;
-    MakeArchiveImage({{"mesh", tBytes(64, 1)}}, &image);
+    renderdata::MakeModelImage(model, &image);
     return {name + ".big", image};
 }
+// A texture archive of one texture of the stated size (packed, so the files stay small while the
+// textures take their full size once made).
 tEntry SampleTextures(const std::string& file, const std::string& texture, uint32_t size) {
     tBytes image;
     MakeArchiveImage({{texture, tBytes(size, 0), 1}}, &image);
     return {file, image};
+}
+tEntry TextureSetEntry(const std::string& file, const std::vector<renderdata::tNamedImage>& textures) {
+    tBytes image;
+    renderdata::MakeTextureSetImage(textures, &image);
+    return {file, image};
+}
+
+// The model's bounds over all its meshes.
+void ModelBounds(const renderdata::tModelFile& model, float (&lo)[3], float (&hi)[3]) {
+    for (int32_t axis = 0; axis < 3; ++axis) {
+        lo[axis] = model.mMeshes.empty() ? 0.0f : model.mMeshes[0].mBoxMin[axis];
+        hi[axis] = model.mMeshes.empty() ? 0.0f : model.mMeshes[0].mBoxMax[axis];
+        for (const renderdata::tModelMeshFile& mesh : model.mMeshes) {
+            lo[axis] = std::min(lo[axis], mesh.mBoxMin[axis]);
+            hi[axis] = std::max(hi[axis], mesh.mBoxMax[axis]);
+        }
+    }
+}
+
+// One instance of the model at the position, turned a quarter about the vertical when asked, with its
+// box and sphere around the placed bounds.
+tModelInstanceRecord PlacedInstance(const char* instance, const std::string& modelName,
+                                    const renderdata::tModelFile& model, const float (&position)[3], bool turned) {
+    tModelInstanceRecord record = MakeInstance(instance, modelName.c_str());
+    float lo[3], hi[3];
+    ModelBounds(model, lo, hi);
+    if (turned) {
+        // (x, z) becomes (z, -x).
+        const float x[2] = {lo[0], hi[0]}, z[2] = {lo[2], hi[2]};
+        lo[0] = z[0];
+        hi[0] = z[1];
+        lo[2] = -x[1];
+        hi[2] = -x[0];
+        record.mRotation[1] = std::sqrt(0.5f);
+        record.mRotation[3] = std::sqrt(0.5f);
+    }
+    float radius = 0.0f;
+    for (int32_t axis = 0; axis < 3; ++axis) {
+        record.mPosition[axis] = position[axis];
+        record.mBox[axis] = position[axis] + lo[axis];
+        record.mBox[axis + 3] = position[axis] + hi[axis];
+        record.mSphereCentre[axis] = position[axis] + (lo[axis] + hi[axis]) / 2.0f;
+        radius += (hi[axis] - lo[axis]) * (hi[axis] - lo[axis]) / 4.0f;
+    }
+    record.mSphereRadius = std::sqrt(radius);
+    record.mStreamDistance = 400.0f;
+    return record;
+}
+
+// The room in front of the fixed main-menu camera (at (0, 1.7, -8), looking along +z): a floor, three
+// walls, crates, two shelves and the glass case, all in the first zone.
+void AddCameraRoom(tZone& zone) {
+    struct tPlacement {
+        const char* mInstance;
+        const char* mModel;
+        float mPosition[3];
+        bool mTurned;
+    };
+    static const tPlacement PLACEMENTS[SAMPLE_ROOM_INSTANCES] = {
+        {"room_floor", "level_floor", {0.0f, 0.0f, 0.0f}, false},
+        {"room_wall_back", "level_wall", {0.0f, 0.0f, 10.0f}, false},
+        {"room_wall_left", "level_wall", {-10.0f, 0.0f, 0.0f}, true},
+        {"room_wall_right", "level_wall", {10.0f, 0.0f, 0.0f}, true},
+        {"room_crate_01", "level_crate", {-3.0f, 0.0f, 3.0f}, false},
+        {"room_crate_02", "level_crate", {-1.8f, 0.0f, 3.4f}, true},
+        {"room_crate_03", "level_crate", {-2.5f, 1.0f, 3.2f}, false},
+        {"room_shelf_01", "level_shelf", {-6.0f, 0.0f, 9.0f}, false},
+        {"room_shelf_02", "level_shelf", {5.0f, 0.0f, 9.0f}, false},
+        {"room_glasscase", "level_glasscase", {3.0f, 0.0f, 2.0f}, false},
+    };
+    const std::vector<renderdata::tSampleLevelModel> models = renderdata::SampleLevelModels();
+    for (const renderdata::tSampleLevelModel& model : models) {
+        zone.mExtraEntries.push_back(ModelEntry(model.mName, model.mModel));
+        zone.mExtraEntries.push_back(TextureSetEntry(model.mName + ".tex", model.mTextures));
+    }
+    for (const tPlacement& placement : PLACEMENTS)
+        for (const renderdata::tSampleLevelModel& model : models)
+            if (model.mName == placement.mModel)
+                zone.mInstances.push_back(PlacedInstance(placement.mInstance, model.mName, model.mModel,
+                                                         placement.mPosition, placement.mTurned));
 }
 }  // namespace
 
 // Each zone has a crate, a barrel (a prop model from the props folder) and a row of shelves whose
 // textures are 2 MB at full detail and 128 KB at low detail: together more than the streaming
 // texture heap holds, so that a run streams them by distance, runs short of texture memory and
-// reloads the far ones at low detail. Every zone carries the render sample data's common texture set.
+// reloads the far ones at low detail. Every zone carries the render sample data's common texture set;
+// the first also holds the room the main-menu camera looks into.
 bool WriteSampleLevel(const std::string& root, const std::string& folder) {
     const std::string base = root + "/data/models/environment/";
     const char* names[] = {"zone_a", "zone_b", "zone_c"};
@@ -353,7 +435,8 @@ bool WriteSampleLevel(const std::string& root, const std::string& folder) {
         std::memcpy(loose.mPosition, loosePosition, sizeof(loosePosition));
         loose.mStreamDistance = 400.0f;
         zone.mDynamicInstances = {loose};
-        zone.mExtraEntries = {SampleModel("crate"), SampleTextures("crate.tex", "crate_diffuse", 4096)};
+        zone.mExtraEntries = {ModelEntry("crate", renderdata::SampleLevelCrate("crate_diffuse")),
+                              TextureSetEntry("crate.tex", {renderdata::SampleWoodTexture("crate_diffuse")})};
         for (int32_t i = 0; i < SAMPLE_SHELVES_PER_ZONE; ++i) {
             char instance[32], model[32];
             std::snprintf(instance, sizeof(instance), "shelf_%02d", i);
@@ -370,10 +453,11 @@ bool WriteSampleLevel(const std::string& root, const std::string& folder) {
             shelf.mNearDistance = 80.0f;
             zone.mInstances.push_back(shelf);
             const std::string texture = std::string(model) + "_diffuse";
-            zone.mExtraEntries.push_back(SampleModel(model));
+            zone.mExtraEntries.push_back(ModelEntry(model, renderdata::SampleLevelShelf(texture)));
             zone.mExtraEntries.push_back(SampleTextures(std::string(model) + ".tex", texture, 2u << 20));
             zone.mExtraEntries.push_back(SampleTextures(std::string(model) + "_LOD.tex", texture, 128u << 10));
         }
+        if (z == 0) AddCameraRoom(zone);
         zone.mCollision = {MakeCollisionEntry("crate_col", "crate", 7), MakeCollisionEntry("ground_col", nullptr, 0)};
         // The zone's ground: a slab whose top is the zone's floor at height 0.
         const float groundLow[3] = {box[0], -1.0f, box[2]}, groundHigh[3] = {box[3], 0.0f, box[5]};
@@ -383,8 +467,10 @@ bool WriteSampleLevel(const std::string& root, const std::string& folder) {
         if (!WriteZone(base + folder + "/" + names[z] + ".big", zone)) return false;
     }
     // The barrel is a prop model: its files are in the props folder.
-    if (!WriteArchive(base + "props/barrel.big", {{"mesh", tBytes(64, 1)}})) return false;
-    if (!WriteArchive(base + "props/barrel.tex", {{"barrel_diffuse", tBytes(4096, 0), 1}})) return false;
+    if (!renderdata::WriteModelFile(base + "props/barrel.big", renderdata::SampleLevelCrate("barrel_diffuse")))
+        return false;
+    if (!renderdata::WriteTextureSet(base + "props/barrel.tex", {renderdata::SampleWoodTexture("barrel_diffuse")}))
+        return false;
     return WriteZoneList(base + folder + "/zonelist.big", records);
 }
 

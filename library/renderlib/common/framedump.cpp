@@ -15,6 +15,8 @@ namespace {
 cTextOutputFile* gFrameDumpFile = nullptr;
 // The flow command last followed: the same one again straight after it is a buffer jumping to itself.
 uint32_t gLastFlowReference = NO_COMMAND_REFERENCE;
+// Where the dumps go, with its separator; empty: the working folder.
+char gFrameDumpFolder[512] = "";
 
 constexpr uint32_t REGION_MASK = 0xFF000000u;
 constexpr uint32_t OFFSET_MASK = 0xFFFFFFu;
@@ -149,13 +151,21 @@ int32_t FormatDrawState(char* text, int32_t size, uint32_t a, uint32_t b, int32_
     return written >= size ? size - 1 : written;
 }
 
+void SetFrameDumpFolder(const char* folder) {
+    gFrameDumpFolder[0] = '\0';
+    if (folder == nullptr || folder[0] == '\0') return;
+    const int written = std::snprintf(gFrameDumpFolder, sizeof(gFrameDumpFolder), "%s/", folder);
+    // A folder that does not fit with its separator and a name would name another one: none is kept.
+    if (written < 0 || written + 32 >= static_cast<int>(sizeof(gFrameDumpFolder))) gFrameDumpFolder[0] = '\0';
+}
+
 bool StartFrameDump() {
     if (IsSilenced()) return true;
     if (gFrameDumpFile) EndFrameDump();
-    char name[64];
+    char name[sizeof(gFrameDumpFolder) + 32];
     int32_t number = 0;
     for (; number < MAX_FRAME_DUMP_FILES; ++number) {
-        std::snprintf(name, sizeof(name), "renderframedump_%03d.txt", number);
+        std::snprintf(name, sizeof(name), "%srenderframedump_%03d.txt", gFrameDumpFolder, number);
         if (!FileExistsOnDisk(name)) break;
     }
     if (number >= MAX_FRAME_DUMP_FILES) return false;

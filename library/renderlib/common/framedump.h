@@ -19,6 +19,8 @@ constexpr int32_t MAX_FRAME_DUMP_LINE = 1023;
 // and logs "Dumping render frame into %s...\n"; false (nothing logged) when all are taken, and false with
 // "Error: Unable to open %s for write.\n" when the file cannot be opened.
 bool StartFrameDump();
+// The folder the dumps go into (cut to fit; null or empty: the working folder again).
+void SetFrameDumpFolder(const char* folder);
 // Closes the dump and logs "Dump complete.\n"; false when none was open.
 bool EndFrameDump();
 bool IsFrameDumpOpen();

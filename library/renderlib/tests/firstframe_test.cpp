@@ -31,6 +31,7 @@
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/textureutilities.h"
 #include "library/renderlib/testing/gltesting.h"
+#include "library/renderlib/testing/pinnedframe.h"
 #include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/chartz.h"
@@ -67,72 +68,21 @@ const std::string VALUES_FILE = STORED_DIR + "/firstframe.txt";
 const std::string REFERENCE_TGA = STORED_DIR + "/firstframe.tga";
 const std::string STORED_DUMP = STORED_DIR + "/firstframe-dump.txt";
 
-bool Rewriting() {
-    const char* value = std::getenv(REWRITE_VARIABLE);
-    return value && std::strcmp(value, "1") == 0;
-}
+bool Rewriting() { return pinnedframe::Rewriting(REWRITE_VARIABLE); }
 
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
+using pinnedframe::FirstDifference;
+using pinnedframe::Hex;
+using pinnedframe::ReadBytes;
+using pinnedframe::tValues;
 
-std::string Hex(uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof(text), "0x%08x", value);
-    return text;
-}
-
-// ---- The stored values: "key value" lines, comments after '#' ----
-
-using tValues = std::map<std::string, std::string>;
-
-tValues ReadValues() {
-    tValues values;
-    std::ifstream file(VALUES_FILE);
-    for (std::string line; std::getline(file, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        const size_t space = line.find(' ');
-        if (space == std::string::npos) continue;
-        values[line.substr(0, space)] = line.substr(space + 1);
-    }
-    return values;
-}
-
-// Rewrites one value (the others kept) and says what changed.
-void RewriteValue(const std::string& key, const std::string& value) {
-    tValues values = ReadValues();
-    const auto found = values.find(key);
-    if (found == values.end())
-        std::printf("first frame: %s is now %s\n", key.c_str(), value.c_str());
-    else if (found->second != value)
-        std::printf("first frame: %s changed from %s to %s\n", key.c_str(), found->second.c_str(), value.c_str());
-    else
-        std::printf("first frame: %s unchanged (%s)\n", key.c_str(), value.c_str());
-    values[key] = value;
-    std::filesystem::create_directories(STORED_DIR);
-    std::ofstream file(VALUES_FILE, std::ios::trunc);
-    file << "# The first drawn frame as pinned by library/renderlib/tests/firstframe_test.cpp; rewritten with "
-         << REWRITE_VARIABLE << "=1.\n";
-    for (const auto& [name, text] : values) file << name << ' ' << text << '\n';
-}
-
-std::vector<std::string> Lines(const std::vector<uint8_t>& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(std::string(text.begin(), text.end()));
-    for (std::string line; std::getline(stream, line);) lines.push_back(line);
-    return lines;
-}
-
-// The first line where two dumps differ, both sides shown; empty when they are the same.
-std::string FirstDifference(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after) {
-    const std::vector<std::string> a = Lines(before), b = Lines(after);
-    for (size_t n = 0; n < a.size() || n < b.size(); ++n) {
-        const std::string was = n < a.size() ? a[n] : "(end)", is = n < b.size() ? b[n] : "(end)";
-        if (was != is) return "line " + std::to_string(n + 1) + ": was \"" + was + "\", is \"" + is + "\"";
-    }
-    return "";
-}
+// The stored values: "key value" lines, comments after '#'.
+const pinnedframe::cStoredValues STORED_VALUES(
+    VALUES_FILE,
+    std::string("The first drawn frame as pinned by library/renderlib/tests/firstframe_test.cpp; rewritten with ") +
+        REWRITE_VARIABLE + "=1.",
+    "first frame");
+tValues ReadValues() { return STORED_VALUES.Read(); }
+void RewriteValue(const std::string& key, const std::string& value) { STORED_VALUES.Rewrite(key, value); }
 
 // ---- The scene ----
 
@@ -355,8 +305,7 @@ TEST_F(FirstFrameTest, TheNullDevicesFrameDumpIsPinned) {
         RewriteValue("null-dump-crc", hash);
         const std::string difference = FirstDifference(storedDump, dump);
         if (!difference.empty()) std::printf("first frame: the dump's first change is at %s\n", difference.c_str());
-        std::ofstream(STORED_DUMP, std::ios::binary | std::ios::trunc)
-            .write(reinterpret_cast<const char*>(dump.data()), static_cast<std::streamsize>(dump.size()));
+        pinnedframe::WriteBytes(STORED_DUMP, dump);
         return;
     }
     const tValues stored = ReadValues();
@@ -370,33 +319,10 @@ TEST_F(FirstFrameTest, TheNullDevicesFrameDumpIsPinned) {
 std::vector<uint32_t> gReadBack;
 const auto ReadBackBeforePresent = &rendertesting::ReadBackFrame<gReadBack, WIDTH, HEIGHT>;
 
-// The stored reference picture as 0xAARRGGBB pixels, rows from the top; empty when it is not a
-// 32-bit top-first TGA of the frame's size.
-std::vector<uint32_t> ReadReferencePicture() {
-    const std::vector<uint8_t> image = ReadBytes(REFERENCE_TGA);
-    const size_t size = 18 + static_cast<size_t>(WIDTH) * HEIGHT * 4;
-    if (image.size() != size || image[2] != 2 || image[16] != 32 || image[17] != 0x28 ||
-        (image[12] | image[13] << 8) != WIDTH || (image[14] | image[15] << 8) != HEIGHT)
-        return {};
-    std::vector<uint32_t> pixels(static_cast<size_t>(WIDTH) * HEIGHT);
-    std::memcpy(pixels.data(), image.data() + 18, pixels.size() * 4);
-    return pixels;
-}
+std::vector<uint32_t> ReadReferencePicture() { return pinnedframe::ReadTgaPicture(REFERENCE_TGA, WIDTH, HEIGHT); }
 
-// How many pixels differ by more than the tolerance in any channel.
 int64_t CountDifferingPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
-    int64_t differing = 0;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
-        for (int32_t shift = 0; shift < 32; shift += 8) {
-            const int32_t delta =
-                static_cast<int32_t>((a[i] >> shift) & 0xFFu) - static_cast<int32_t>((b[i] >> shift) & 0xFFu);
-            if (std::abs(delta) > CHANNEL_TOLERANCE) {
-                ++differing;
-                break;
-            }
-        }
-    }
-    return differing;
+    return pinnedframe::CountDifferingPixels(a, b, CHANNEL_TOLERANCE);
 }
 
 // What any renderer must show of the scene, whatever its exact pixels: the clear where nothing is

@@ -87,6 +87,26 @@ TEST_F(FrameDumpTest, TheNextFreeNumberIsTakenAndTheEndReportsWhetherOneWasOpen)
     EXPECT_EQ(text.str(), "\nRenderTarget 57 (scene) : 3 sort nodes\nLayer 5, Sort key 0x01234567\n");
 }
 
+// A dump folder takes the dumps, numbered there; a folder too long to name a file keeps the working folder.
+TEST_F(FrameDumpTest, TheDumpFolderTakesTheDumpsAndOneTooLongIsRefused) {
+    std::filesystem::create_directories("dumps");
+    std::ofstream("dumps/renderframedump_000.txt") << "x";
+    SetFrameDumpFolder((std::filesystem::current_path() / "dumps").c_str());
+    ASSERT_TRUE(StartFrameDump());
+    WriteFrameDump("frame\n");
+    EXPECT_TRUE(EndFrameDump());
+    std::stringstream text;
+    text << std::ifstream("dumps/renderframedump_001.txt").rdbuf();
+    EXPECT_EQ(text.str(), "frame\n");
+    EXPECT_FALSE(std::filesystem::exists("renderframedump_000.txt"));
+
+    SetFrameDumpFolder(std::string(600, 'd').c_str());
+    ASSERT_TRUE(StartFrameDump());
+    EXPECT_TRUE(EndFrameDump());
+    EXPECT_TRUE(std::filesystem::exists("renderframedump_000.txt"));
+    SetFrameDumpFolder(nullptr);
+}
+
 TEST_F(FrameDumpTest, AllNamesTakenGivesNoDump) {
     char name[64];
     for (int32_t i = 0; i < MAX_FRAME_DUMP_FILES; ++i) {

@@ -16,12 +16,14 @@
 #include "library/renderlib/common/model.h"
 #include "library/renderlib/common/modelarchive.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/shaderconstantset.h"
 #include "library/renderlib/common/transmodel.h"
 #include "library/renderlib/testing/gltesting.h"
 #include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/filesystem.h"
+#include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/graphics/gldevice.h"
@@ -59,6 +61,24 @@ protected:
         rendertesting::EndFrameTest(mSavedFolder);
     }
 
+    // The render object on the GL device with the scene's target cleared in *render; null (the test
+    // failed under CI, else skipped) without a device.
+    void StartGlFrame(const char* what, shaderbuild::tShaderBuild* build, cDrawRender** render) {
+        *render = nullptr;
+        graphics::cGlDevice* device = rendertesting::StartSampleGlRender(GM_SAMPLE_SHADERS_DIR, WIDTH, HEIGHT, build);
+        if (HasFailure()) return;
+        if (device == nullptr) {
+            if (rendertesting::RunningUnderCi()) FAIL() << "no OpenGL 3.3 device for " << what;
+            GTEST_SKIP() << "no OpenGL 3.3 device here; " << what << " is not checked";
+        }
+        *render = cDrawRender::DrawInstance();
+        (*render)->InitRenderTarget(TARGET, 1, "modelframe");
+        (*render)->SetViewportInfo(TARGET, 0, 1, "scene");
+        (*render)->SetRenderTargetInfo(TARGET, 0, -1);
+        (*render)->SetRenderTargetTexture(TARGET, -1);
+        (*render)->SetRenderTargetClear(TARGET, true, true, COORD4{CLEAR[0], CLEAR[1], CLEAR[2], CLEAR[3]}, 1.0f);
+    }
+
     testsupport::cTempFolder mFolder;
     testsupport::cTestHeap mHeap{8u << 20, "model frame heap"};
     std::filesystem::path mSavedFolder;
@@ -70,22 +90,14 @@ protected:
 
 TEST_F(ModelFrameTest, TheSampleCrateIsDrawnOnTheGlDevice) {
     shaderbuild::tShaderBuild build;
-    graphics::cGlDevice* device = rendertesting::StartSampleGlRender(GM_SAMPLE_SHADERS_DIR, WIDTH, HEIGHT, &build);
-    ASSERT_FALSE(HasFailure());
-    if (device == nullptr) {
-        if (rendertesting::RunningUnderCi()) FAIL() << "no OpenGL 3.3 device for the model frame";
-        GTEST_SKIP() << "no OpenGL 3.3 device here; the model frame is not checked";
-    }
-    cDrawRender& render = *cDrawRender::DrawInstance();
+    cDrawRender* started = nullptr;
+    StartGlFrame("the model frame", &build, &started);
+    if (started == nullptr) return;
+    cDrawRender& render = *started;
     uint32_t shader = 0;
     for (const shaderbuild::tBuiltShader& built : build.mShaders)
         if (built.mName == "StaticStrip") shader = built.mId;
     ASSERT_NE(shader, 0u) << "the sample shaders have no StaticStrip program";
-    render.InitRenderTarget(TARGET, 1, "modelframe");
-    render.SetViewportInfo(TARGET, 0, 1, "scene");
-    render.SetRenderTargetInfo(TARGET, 0, -1);
-    render.SetRenderTargetTexture(TARGET, -1);
-    render.SetRenderTargetClear(TARGET, true, true, COORD4{CLEAR[0], CLEAR[1], CLEAR[2], CLEAR[3]}, 1.0f);
 
     // The sample crate, its strip bound to the StaticStrip program and its material's texture on sampler 0.
     renderdata::tModelFile crate = renderdata::SampleStaticProp();
@@ -147,6 +159,96 @@ TEST_F(ModelFrameTest, TheSampleCrateIsDrawnOnTheGlDevice) {
         EXPECT_EQ(pixel(0, y), clear) << y;
         EXPECT_EQ(pixel(WIDTH - 1, y), clear) << y;
     }
+}
+
+// The main-menu level's crate on the lit static strip program: lit only by a key light straight from above
+// (every other lighting value zero), its top shows the key light's colour times its texture while its
+// sides stay black, so the program reads the pushed key light and lights by the normal.
+TEST_F(ModelFrameTest, TheLevelCrateIsLitByTheKeyLightOnTheGlDevice) {
+    shaderbuild::tShaderBuild build;
+    cDrawRender* started = nullptr;
+    StartGlFrame("the lit model frame", &build, &started);
+    if (started == nullptr) return;
+    cDrawRender& render = *started;
+
+    renderdata::tModelFile crate;
+    renderdata::tNamedImage texture;
+    for (const renderdata::tSampleLevelModel& model : renderdata::SampleLevelModels())
+        if (model.mName == "level_crate") {
+            crate = model.mModel;
+            texture = model.mTextures[0];
+        }
+    ASSERT_FALSE(crate.mMeshes.empty()) << "the level has no crate";
+    ASSERT_TRUE(renderdata::MakeModelImage(crate, &mImage));
+    ASSERT_TRUE(mOuter.SetBuffer("level_crate.big", mImage.data(), mImage.size(), false, false));
+    ASSERT_TRUE(
+        LoadModelResource(mModel, mOuter, MAP_RENDER, nullptr, 0, nullptr, modelarchive::LOAD_CALLER_KEEPS_MEMORY));
+    mInstance.reset(mModel.CreateInstance(true));
+    ASSERT_NE(mInstance, nullptr);
+    ASSERT_TRUE(renderdata::WriteTextureSet("level_crate.tex", {texture}));
+    const int32_t set = render.LoadTextureSetByName("level_crate.tex", MAP_RENDER, 0, 0);
+    const int32_t wood = render.GetTextureSetTexture(set, 0);
+    ASSERT_NE(wood, render.GetMissingTexture());
+    EXPECT_EQ(mInstance->SetTextureByName("level_crate", wood), 1);
+
+    // The scene sets as the scene pushes them: a white key light from straight above, no ambient and
+    // fog that starts far behind the crate.
+    cShaderConstantSetStack& stack = *render.GetShaderConstantSetStack();
+    cShaderConstantNameRegistry& names = *render.GetShaderConstantNameRegistry();
+    auto add = [&](const char* name, int32_t count, const COORD4* values) {
+        const uint32_t hash = HashTextCrc(name);
+        stack.SetConstantCopy(hash, names.GetConstantIndex(hash), count, values);
+    };
+    const COORD4 zero[12] = {};
+    const COORD4 key[4] = {{0.0f, 1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {}, {}};
+    const COORD4 fog[2] = {{1000.0f, 0.001f, 0.0f, 1.0f}, {}};
+    const COORD4 camera[2] = {{0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 0.0f}};
+
+    // The crate below the camera, which looks down at it a little: its top and its front face show.
+    const MATRIX44 projection = MATRIX44::MakePerspective(60.0f, static_cast<float>(WIDTH) / HEIGHT, 0.5f, 50.0f);
+    MATRIX44 view = MatrixFromAxisAngle(COORD3{1.0f, 0.0f, 0.0f}, -0.45f);
+    MATRIX44 world;
+    world.SetTranslation(COORD3{0.0f, -1.6f, 3.0f});
+    gModelReadBack.clear();
+    for (int32_t frame = 0; frame < 3; ++frame) {
+        if (frame == 2) gAfterEndOfSceneHook = ReadModelFrame;
+        render.BeginFrame(1.0f / 60.0f);
+        ASSERT_TRUE(render.SetRenderPass(TARGET, 0, 0, 0, 0, 0, nullptr, nullptr));
+        *render.GetProjectionMatrix() = projection;
+        *render.GetViewMatrix() = view;
+        stack.BeginSet(__FILE__, __LINE__);
+        add("gSHMatrices", 12, zero);
+        add("gKeyLightParameters", 4, key);
+        add("gFogParameters", 2, fog);
+        add("gMiscParameters", 1, zero);
+        add("gCameraParameters", 2, camera);
+        add("gUVOffset01", 1, zero);
+        const int32_t scene = stack.EndSet();
+        stack.Push(scene, SCSID_VSH1);
+        render.PushTransparencyParameters(COORD4{1.0f, 1.0f, 1.0f, 1.0f});
+        mInstance->DrawWithMatrix(world, true, 0, 0, modeldraw::SORT_FRONT_TO_BACK, false, 0, nullptr);
+        render.PopAndReleaseTransparency();
+        stack.ReleaseSet(stack.Pop(SCSID_VSH1));
+        render.EndFrame();
+    }
+    gAfterEndOfSceneHook = nullptr;
+    ASSERT_EQ(gModelReadBack.size(), static_cast<size_t>(WIDTH) * HEIGHT);
+    auto pixel = [&](int32_t x, int32_t y) { return gModelReadBack[static_cast<size_t>(y) * WIDTH + x] & 0xFFFFFFu; };
+    const uint32_t clear = 0x00003Fu;
+    // Down the middle column: the clear, the lit top (the wood's own colours), the black front, the clear.
+    int32_t lit = 0, black = 0;
+    for (int32_t y = 0; y < HEIGHT; ++y) {
+        const uint32_t p = pixel(WIDTH / 2, y);
+        if (p == clear) continue;
+        if (p == 0) {
+            ++black;
+        } else {
+            ++lit;
+            EXPECT_GT((p >> 16) & 0xFFu, 0x50u) << std::hex << p << " at " << std::dec << y;
+        }
+    }
+    EXPECT_GT(lit, 4) << "the top is not lit";
+    EXPECT_GT(black, 4) << "the front, facing away from the light, is lit";
 }
 
 }  // namespace

@@ -628,12 +628,10 @@ void GameFlowShutdown() {
     // which views drew it are told as the game goes.
     cGame* running = cGame::Instance();
     cScene* scene = running != nullptr ? running->GetGameScene() : nullptr;
+    if (scene != nullptr) scene->LogViewDraws();
     if (auto* meter = scene != nullptr ? dynamic_cast<cGamePlayerZombieMeter*>(scene->GetZombieMeter()) : nullptr)
         meter->LogSummary();
-    if (scene != nullptr) {
-        LogAnimationControllers(scene->GetActorManager());
-        scene->LogViewDraws();
-    }
+    if (scene != nullptr) LogAnimationControllers(scene->GetActorManager());
     if (running != nullptr) running->SetGameStateManager(nullptr, tGameStateHooks{});
     if (gPreAssertHook == ReportAssertion) gPreAssertHook = nullptr;
     cFlow::SetInstance(nullptr);

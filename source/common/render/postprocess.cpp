@@ -90,11 +90,18 @@ int32_t NeutralExposureTexture() {
     return assets != nullptr ? assets->GetSharedModelId(cAssetManager::NEUTRAL_EXPOSURE_TEXTURE) : -1;
 }
 
+// The shared targets are fractions of the back buffer. Render target -1 names no target (its size is
+// 0 x 0, which made every shared target one pixel): the size is the present parameters' own.
+bool CreateBackBufferSharedTargets() {
+    const graphics::tPresentParameters& parameters = cSubmitRender::Instance().GetPresentParameters();
+    return cPostProcess::CreateSharedTargets(static_cast<int32_t>(parameters.mBackBufferWidth),
+                                             static_cast<int32_t>(parameters.mBackBufferHeight));
+}
+
 void RecreateSharedTargets(void*) {
     if (!RenderObjectExists()) return;
-    const tTargetSize size = cSubmitRender::Instance().GetRenderTargetSize(-1);
     cPostProcess::ReleaseSharedTargets();
-    cPostProcess::CreateSharedTargets(static_cast<int32_t>(size.mWidth), static_cast<int32_t>(size.mHeight));
+    CreateBackBufferSharedTargets();
 }
 
 // After the managers have made their default-pool resources again, with the game's own reset work.
@@ -190,8 +197,7 @@ bool cPostProcess::InitSharedTargets() {
         render.RegisterDeviceCallback(RecreateSharedTargets, SHARED_TARGETS_RESET_PRIORITY, nullptr);
         gSharedTargetsCallback = true;
     }
-    const tTargetSize size = render.GetRenderTargetSize(-1);
-    return CreateSharedTargets(static_cast<int32_t>(size.mWidth), static_cast<int32_t>(size.mHeight));
+    return CreateBackBufferSharedTargets();
 }
 
 void cPostProcess::ShutdownSharedTargets() {

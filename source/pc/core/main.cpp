@@ -7,6 +7,7 @@
 
 #include "platform/graphics/gldevice.h"
 #include "platform/window/window.h"
+#include "source/pc/core/levelframe.h"
 #include "source/pc/core/winmain.h"
 
 namespace {
@@ -20,6 +21,12 @@ const char HELP_TEXT[] =
     "  --frames=N          end through the game's own shutdown after N frames (1 to 1000000000);\n"
     "                      without it the game runs until its window closes or it is stopped (Ctrl+C)\n"
     "  --harness-port=N    listen for the test harness on the loopback address, port N (1 to 65535)\n"
+    "  --level-frame=DIR   draw the main-menu level's frame the same way every run and keep it in DIR:\n"
+    "                      the hour fixed at noon, the clock stepping 1/60 s a frame and a 320 x 180\n"
+    "                      back buffer; once the level has loaded and streaming is idle, 60 frames\n"
+    "                      more are drawn and the last is kept (its frame dump renderframedump_000.txt,\n"
+    "                      and on the GL device levelframe.tga with the renderer in levelframe.txt);\n"
+    "                      then the game ends through its shutdown\n"
     "  --help              print these options and exit\n";
 
 }  // namespace
@@ -56,6 +63,11 @@ int main(int argc, char** argv) {
                 return 2;
             }
             SetHarnessPort(port);
+        } else if (std::strncmp(argument, "--level-frame=", 14) == 0) {
+            if (!SetLevelFrameFolder(argument + 14)) {
+                std::fprintf(stderr, "gravemarch2: --level-frame needs a folder\n");
+                return 2;
+            }
         } else {
             if (!commandLine.empty()) commandLine += ' ';
             commandLine += argument;

@@ -24,6 +24,7 @@
 #include "source/common/render/postprocess.h"
 #include "source/common/render/postprocessshaders.h"
 #include "source/common/render/protoshaderconstantmanager.h"
+#include "source/pc/core/levelframe.h"
 #include "source/pc/core/winmain.h"
 
 namespace {
@@ -371,8 +372,14 @@ constexpr tStandardFormatShader STANDARD_FORMAT_SHADERS[] = {
 
 bool StartGraphics() {
     char path[files::MAX_PATH_LENGTH];
-    const tVideoSettings settings =
+    tVideoSettings settings =
         GetVideoSettingsPath(path, sizeof(path)) ? ReadVideoSettings(path) : GetDefaultVideoSettings();
+    // The level frame is drawn at its own size, whatever the display or the player's settings say.
+    if (IsCapturingLevelFrame()) {
+        settings.mWidth = LEVEL_FRAME_WIDTH;
+        settings.mHeight = LEVEL_FRAME_HEIGHT;
+        settings.mFullScreen = 0;
+    }
     CreateGameWindow(u"Gravemarch II", settings.mWidth, settings.mHeight, WINDOW_STYLE_VISIBLE_OVERLAPPED);
     if (!gMainWindow) return false;
     cController::Init(NUM_CONTROL_ACTIONS, GetControlActionMask, GetControlActionName);

@@ -40,6 +40,7 @@
 #include "source/common/render/protoshaderconstantmanager.h"
 #include "source/common/storage/savedevice.h"
 #include "source/pc/core/crashhandler.h"
+#include "source/pc/core/levelframe.h"
 #include "source/pc/core/videosettings.h"
 
 window::cWindow* gMainWindow = nullptr;
@@ -350,7 +351,8 @@ int64_t GameWindowProc(window::cWindow* target, uint32_t message, uint64_t wPara
 void RunFrame() {
     // Harness commands run before the frame's update, so that the frame already shows their effect.
     gHarnessChannel.Poll();
-    tTicks elapsedTicks = TimerTick();
+    // The level frame steps the clock by a fixed time, so that what it keeps does not hang on the pace.
+    tTicks elapsedTicks = LevelFrameTicks(TimerTick());
     float elapsedSeconds = TicksToSeconds(elapsedTicks);
     // The render assets load one file after another, one step a frame, whatever the game is doing.
     TraceServiceCall("UpdateAsyncLoadManager");
@@ -360,6 +362,7 @@ void RunFrame() {
         game->Render(elapsedSeconds);
     }
     cAudioManager::Instance().Update(elapsedSeconds);
+    AfterLevelFrame();
     window::FrameRendered();
 }
 

@@ -117,8 +117,12 @@ TEST_F(ShaderBuildTest, SampleSetCompilesWithTheDebugLineLayout) {
                                                "DepthToVelocity",
                                                "DOFVelocityBlur",
                                                "FinalCompositeVelocityDOF",
-                                               "ParticleShadowScale"}));
-    ASSERT_EQ(mBuild.mArchives.mDefinitions.size(), 32u);
+                                               "ParticleShadowScale",
+                                               "LitStaticStrip",
+                                               "LitSkinnedStrip",
+                                               "LitStaticStripInstanced",
+                                               "LitBulkStaticStrip"}));
+    ASSERT_EQ(mBuild.mArchives.mDefinitions.size(), 36u);
     EXPECT_EQ(mBuild.mArchives.mDefinitions[0].mName, HashEntryName(mBuild.mShaders[0].mId));
 
     // "Colour" draws the debug lines in the fixed layout of position and a packed colour 4, 16 bytes a vertex.
@@ -148,6 +152,49 @@ TEST_F(ShaderBuildTest, SampleSetCompilesWithTheDebugLineLayout) {
             EXPECT_NE(program.mText.find("gl_ClipDistance[i] = dot(position, gDeviceClipPlanes[i]);"),
                       std::string::npos);
         }
+    }
+}
+
+// The lit strip programs, one per strip kind, read the scene's lighting sets and the camera set in their
+// vertex program, and their ids come from their names alone, so that model archives can name them.
+TEST_F(ShaderBuildTest, LitStripProgramsReadTheSceneSetsAndAreNamedByTheirNames) {
+    ASSERT_TRUE(BuildShaders(GM_SAMPLE_SHADERS_DIR, &mBuild));
+    const struct {
+        const char* mName;
+        const char* mDefine;
+    } kinds[] = {{"LitStaticStrip", "LIT_STATIC"},
+                 {"LitSkinnedStrip", "LIT_SKINNED"},
+                 {"LitStaticStripInstanced", "LIT_INSTANCED"},
+                 {"LitBulkStaticStrip", "LIT_BULK"}};
+    const struct {
+        const char* mName;
+        uint32_t mRegisters;
+    } sets[] = {{"gSHMatrices", 12},    {"gKeyLightParameters", 4}, {"gFogParameters", 2},
+                {"gMiscParameters", 1}, {"gCameraParameters", 2},   {"gUVOffset01", 1}};
+    for (const auto& kind : kinds) {
+        const tBuiltShader* shader = nullptr;
+        for (const tBuiltShader& built : mBuild.mShaders)
+            if (built.mName == kind.mName) shader = &built;
+        ASSERT_NE(shader, nullptr) << kind.mName;
+        // A shader without a legacy binding hashes its name with the all-ones word.
+        EXPECT_EQ(shader->mId, ShaderHashWord(HashTextCrc(kind.mName), 0xFFFFFFFFu)) << kind.mName;
+        ASSERT_EQ(shader->mVertexProgramHashes.size(), 1u) << kind.mName;
+        const tBuiltProgram* vertex = Program(shader->mVertexProgramHashes[0]);
+        const tBuiltProgram* pixel = Program(shader->mPixelProgramHashes[0]);
+        ASSERT_NE(vertex, nullptr) << kind.mName;
+        ASSERT_NE(pixel, nullptr) << kind.mName;
+        EXPECT_NE(vertex->mText.find(std::string("#define ") + kind.mDefine + " "), std::string::npos) << kind.mName;
+        for (const auto& set : sets) {
+            const auto found =
+                std::find_if(vertex->mDescriptors.begin(), vertex->mDescriptors.end(),
+                             [&](const tConstantDescriptor& d) { return d.mNameHash == HashTextCrc(set.mName); });
+            ASSERT_NE(found, vertex->mDescriptors.end()) << kind.mName << " " << set.mName;
+            EXPECT_EQ(found->mRegisterCount, set.mRegisters) << kind.mName << " " << set.mName;
+            EXPECT_EQ(found->mUsed, 1) << kind.mName << " " << set.mName;
+            EXPECT_GE(found->mFirstRegister, FIRST_NAMED_VERTEX_FLOAT_REGISTER) << kind.mName << " " << set.mName;
+        }
+        ASSERT_EQ(pixel->mDescriptors.size(), 1u) << kind.mName;
+        EXPECT_EQ(pixel->mDescriptors[0].mNameHash, HashTextCrc("gTransparencyParameters")) << kind.mName;
     }
 }
 

@@ -33,16 +33,18 @@ namespace {
 // The main viewport carries the clock of procedural node animation.
 constexpr int32_t NODE_ANIMATION_VIEWPORT = 14;
 
-tTicks GameWorldClock() { return ReadTimer(); }
-tTicks NoFadeReference() { return 0; }
-float MainViewportSeconds() {
+// The fades run on the game's own steps, as the main viewport's clock counts them: on the timer they
+// would hang on the pace of the frames, and a frame drawn at a fixed step would not come out the same.
+tTicks MainViewportTicks() {
     cGame* game = cGame::Instance();
     cRenderView* view = game ? game->GetViewport(NODE_ANIMATION_VIEWPORT) : nullptr;
-    return view ? TicksToSeconds(view->mClocks[0]) : 0.0f;
+    return view ? view->mClocks[0] : 0;
 }
+tTicks NoFadeReference() { return 0; }
+float MainViewportSeconds() { return TicksToSeconds(MainViewportTicks()); }
 float SceneHours(const cScene* scene) { return scene ? scene->GetHour() : 0.0f; }
 
-const tPropClocks kGameClocks{GameWorldClock, NoFadeReference, MainViewportSeconds, SceneHours};
+const tPropClocks kGameClocks{MainViewportTicks, NoFadeReference, MainViewportSeconds, SceneHours};
 tPropClocks gClocks = kGameClocks;
 }  // namespace
 

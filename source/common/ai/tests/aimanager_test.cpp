@@ -567,6 +567,32 @@ TEST_F(AIManagerGame, TheGameClockCountsDaysHoursMinutesAndSeconds) {
     EXPECT_FLOAT_EQ(Manager().GetGameClockSeconds(), 5.0f + 60.0f * 4 + 3600.0f * 3 + 86400.0f * 2);
 }
 
+// The debug hour fixes the time of day and the night switch whatever the clock reads; out of range it
+// lets the clock be read again.
+TEST_F(AIManagerGame, TheDebugHourFixesTheTimeOfDayUntilCleared) {
+    cTimeManager& time = *Manager().GetTimeManager();
+    time.SetClock(0, 3, 4, 5);
+    const struct {
+        int32_t mDebugHour;
+        int32_t mTimeOfDay;
+        bool mNight;
+    } cases[] = {{12, 12 * 3600, false},
+                 {0, 0, true},
+                 {23, 23 * 3600, true},
+                 {24, 3 * 3600 + 245, true},
+                 {-1, 3 * 3600 + 245, true}};
+    for (const auto& c : cases) {
+        cTimeManager::SetDebugHour(c.mDebugHour);
+        EXPECT_EQ(time.GetTimeOfDay(), c.mTimeOfDay) << c.mDebugHour;
+        EXPECT_EQ(time.IsNightTime(), c.mNight) << c.mDebugHour;
+    }
+    cTimeManager::SetDebugHour(12);
+    time.SetClock(0, 21, 0, 0);
+    EXPECT_FALSE(time.IsNightTime()) << "the debug hour, not the clock";
+    cTimeManager::SetDebugHour(-1);
+    EXPECT_TRUE(time.IsNightTime());
+}
+
 TEST_F(AIManagerGame, TheProgressSnapshotCopiesAtMostItsOwnBytes) {
     uint8_t big[64];
     std::memset(big, 0xAA, sizeof(big));

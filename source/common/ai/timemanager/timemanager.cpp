@@ -11,6 +11,7 @@ constexpr int32_t LAST_DAY_HOUR = 18;
 }  // namespace
 
 int32_t cTimeManager::GetTimeOfDay() const {
+    if (sDebugHour >= 0) return sDebugHour * 3600;
     const int64_t seconds = int64_t{mHours} * 3600 + int64_t{mMinutes} * 60 + mSeconds;
     return static_cast<int32_t>(((seconds % SECONDS_PER_DAY) + SECONDS_PER_DAY) % SECONDS_PER_DAY);
 }
@@ -18,5 +19,6 @@ int32_t cTimeManager::GetTimeOfDay() const {
 bool cTimeManager::IsNightTime() const {
     const cLevel* level = cLevel::Instance();
     if (level != nullptr && level->GetLevelId() == LEVEL_ARENA_MINIGAMES) return false;
-    return mHours < FIRST_DAY_HOUR || mHours > LAST_DAY_HOUR;
+    const int32_t hour = sDebugHour >= 0 ? sDebugHour : mHours;
+    return hour < FIRST_DAY_HOUR || hour > LAST_DAY_HOUR;
 }

@@ -16,13 +16,22 @@ public:
         mSeconds = seconds;
     }
 
-    // The clock's seconds since midnight.
+    // The clock's seconds since midnight; with a debug hour, that hour on the hour, whatever the clock.
     int32_t GetTimeOfDay() const;
-    // Night is an hour before 7 or after 18, outside the level whose arena hosts the minigames.
+    // Night is an hour before 7 or after 18 (the debug hour where one is set), outside the level whose
+    // arena hosts the minigames.
     bool IsNightTime() const;
+
+    // The debug hour (0 to 23) fixes the time of day program-wide; -1 (or any other value) lets the
+    // clock be read again.
+    static void SetDebugHour(int32_t hour) { sDebugHour = hour >= 0 && hour < 24 ? hour : -1; }
+    static int32_t GetDebugHour() { return sDebugHour; }
 
     int32_t mDays = 0;
     int32_t mHours = 0;
     int32_t mMinutes = 0;
     int32_t mSeconds = 0;
+
+private:
+    static inline int32_t sDebugHour = -1;
 };

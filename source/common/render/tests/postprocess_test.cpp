@@ -120,7 +120,7 @@ protected:
         delete mPost;
         mPost = nullptr;
         cAssetManager::Destroy();
-        cPostProcess::ReleaseSharedTargets();
+        cPostProcess::ShutdownSharedTargets();
         if (RenderObjectExists()) {
             cGFX::Shutdown();
             cProtoShaderConstantManager::Destroy();
@@ -177,7 +177,8 @@ protected:
         render.SetStandardVertexFormat(cGFX::SLOT_RECTANGLE, render.FindShaderDefinition("DebugRect"), 0);
         EXPECT_TRUE(cGFX::Init());
         LookUpPostProcessShaders(gPostProcessShaders);
-        EXPECT_TRUE(cPostProcess::CreateSharedTargets(WIDTH, HEIGHT));
+        // As the game makes them: from the back buffer's size.
+        EXPECT_TRUE(cPostProcess::InitSharedTargets());
         mHdr = render.LoadTexture("hdrinput.qzt", MAP_RENDER_MISC_TEX, 0, 0);
         EXPECT_GE(mHdr, 0);
         render.SetRenderTargetInfo(HDR_TARGET, 0, mHdr);
@@ -404,6 +405,9 @@ TEST_F(PostProcessChain, ADeviceResetRemakesTheViewsTargets) {
     };
     reset();
     EXPECT_TRUE(mPost->GetResetExposure()) << "the remade exposure holds nothing yet";
+    // The shared targets are remade at the back buffer's size, not at one pixel.
+    EXPECT_EQ(cPostProcess::GetSharedTarget(TEX_SCREEN_FULL).mWidth, WIDTH);
+    EXPECT_EQ(cPostProcess::GetSharedTarget(TEX_SCREEN_QUARTER).mHeight, HEIGHT / 4);
     EXPECT_NE(cSubmitRender::Instance().GetTexture(mPost->GetLuminance().mTexture), nullptr);
     EXPECT_NE(cSubmitRender::Instance().GetTexture(mPost->GetExposure(1).mTexture), nullptr);
     Frame(0);

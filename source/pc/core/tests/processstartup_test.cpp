@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "library/renderlib/testing/pinnedframe.h"
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memorynanny.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/kernel/kernel.h"
@@ -22,6 +24,7 @@
 #include "source/common/core/config.h"
 #include "source/common/core/enginestartup.h"
 #include "source/common/core/game.h"
+#include "source/pc/core/levelframe.h"
 #include "source/pc/core/winmain.h"
 
 namespace {
@@ -540,7 +543,8 @@ TEST_F(ProcessTest, TheAsyncLoadManagerRunsEveryFrame) {
 TEST_F(ProcessTest, HelpPrintsTheOptionsAndExits) {
     std::string output;
     EXPECT_EQ(RunGame("", "--help", &output), 0) << output;
-    for (const char* option : {"--headless", "--graphics=gl|null", "EGL", "--frames=N", "--harness-port=N", "--help"})
+    for (const char* option :
+         {"--headless", "--graphics=gl|null", "EGL", "--frames=N", "--harness-port=N", "--level-frame=DIR", "--help"})
         EXPECT_NE(output.find(option), std::string::npos) << option << "\n" << output;
     EXPECT_EQ(output.find("WinMain"), std::string::npos) << output;
     EXPECT_EQ(output.find("Graphics device"), std::string::npos) << output;
@@ -572,10 +576,146 @@ TEST_F(ProcessTest, TheMainMenuLoadOverTheSampleDataMakesNoMemoryNannyReport) {
     }
 }
 
+// ---- The level frame ----
+//
+// The game's own run over the sample data with --level-frame: the hour fixed, a fixed clock step, the
+// wait for the main-menu level's load and idle streaming, 60 frames more, the last kept. The GL device's
+// 320 x 180 read-back is hashed and compared exactly on the renderer it was pinned on, and with a
+// tolerance against the stored reference TGA on any other. The null device's frame dump is not pinned
+// yet: the handles and command addresses it names still follow the order the zone loads finish in. The stored values
+// live in levelframe/ beside this file; GM_REWRITE_LEVEL_FRAME=1 rewrites them and prints what changed; CI never sets
+// it. A change that alters this frame updates them in the same change and says why.
+
+const char* const LEVEL_FRAME_REWRITE = "GM_REWRITE_LEVEL_FRAME";
+const std::string LEVEL_FRAME_DIR = GM_LEVEL_FRAME_DIR;
+const std::string LEVEL_FRAME_TGA = LEVEL_FRAME_DIR + "/levelframe.tga";
+const pinnedframe::cStoredValues LEVEL_FRAME_VALUES(
+    LEVEL_FRAME_DIR + "/levelframe.txt",
+    std::string("The main-menu level's frame as pinned by source/pc/core/tests/processstartup_test.cpp; "
+                "rewritten with ") +
+        LEVEL_FRAME_REWRITE + "=1.",
+    "level frame");
+// On a renderer other than the pinned one a pixel differs when any channel is more than this away, and
+// at most this share of them may.
+constexpr int32_t LEVEL_FRAME_CHANNEL_TOLERANCE = 8;
+constexpr double LEVEL_FRAME_MAX_DIFFERING_SHARE = 0.01;
+// What the frame has to show under any renderer: lit pixels (a channel above this) over most of it.
+constexpr int32_t LIT_CHANNEL = 24;
+constexpr double MIN_LIT_SHARE = 0.5;
+
+// The run's kept frame: its dump, and where the device reads back its picture and renderer.
+struct tLevelFrameRun {
+    std::vector<uint8_t> mDump;
+    std::vector<uint32_t> mPixels;
+    std::string mRenderer;
+};
+
+double LitShare(const std::vector<uint32_t>& pixels) {
+    size_t lit = 0;
+    for (uint32_t pixel : pixels)
+        if (((pixel >> 16) & 0xFFu) > LIT_CHANNEL || ((pixel >> 8) & 0xFFu) > LIT_CHANNEL ||
+            (pixel & 0xFFu) > LIT_CHANNEL)
+            ++lit;
+    return pixels.empty() ? 0.0 : static_cast<double>(lit) / static_cast<double>(pixels.size());
+}
+
+class LevelFrameTest : public ProcessTest {
+protected:
+    // The game run (behind the prefix) with the arguments and the level frame kept in the test's folder;
+    // false, with the output as the failure, when no frame was kept.
+    bool RunLevelFrame(const std::string& prefix, const std::string& arguments, tLevelFrameRun* run,
+                       std::string* output) {
+        const std::string folder = mFolder.File("levelframe");
+        std::filesystem::create_directories(folder);
+        const int status = RunGame(prefix, arguments + " --level-frame=\"" + folder + "\"", output);
+        if (status != 0) return false;
+        // What it waited for, said before the kept frame.
+        if (output->find("Level frame: the main-menu level is in and streaming is idle after ") == std::string::npos ||
+            output->find("Level frame: frame ") == std::string::npos)
+            return false;
+        run->mDump = pinnedframe::ReadBytes(folder + "/renderframedump_000.txt");
+        run->mPixels = pinnedframe::ReadTgaPicture(folder + "/levelframe.tga", LEVEL_FRAME_WIDTH, LEVEL_FRAME_HEIGHT);
+        std::getline(std::ifstream(folder + "/levelframe.txt"), run->mRenderer);
+        return !run->mDump.empty();
+    }
+    static bool GlMissing(const std::string& output) {
+        const char* ci = std::getenv("CI");
+        return output.find("OpenGL could not start") != std::string::npos && !(ci && std::strcmp(ci, "true") == 0);
+    }
+};
+
+TEST_F(LevelFrameTest, TheGlDevicesReadBackIsPinned) {
+    tLevelFrameRun run;
+    std::string output;
+    const bool kept = RunLevelFrame("env GALLIUM_DRIVER=llvmpipe", "--headless --graphics=gl", &run, &output);
+    if (GlMissing(output)) GTEST_SKIP() << "no OpenGL context here; the level frame on GL is not checked";
+    ASSERT_TRUE(kept) << output;
+    ASSERT_EQ(run.mPixels.size(), static_cast<size_t>(LEVEL_FRAME_WIDTH) * LEVEL_FRAME_HEIGHT) << output;
+    ASSERT_FALSE(run.mRenderer.empty());
+    EXPECT_GE(LitShare(run.mPixels), MIN_LIT_SHARE) << "the level is not drawn lit";
+    const std::string hash = pinnedframe::Hex(HashDataCrc(run.mPixels.data(), run.mPixels.size() * 4));
+    if (pinnedframe::Rewriting(LEVEL_FRAME_REWRITE)) {
+        LEVEL_FRAME_VALUES.Rewrite("gl-renderer", run.mRenderer);
+        LEVEL_FRAME_VALUES.Rewrite("gl-readback-crc", hash);
+        const std::vector<uint32_t> before =
+            pinnedframe::ReadTgaPicture(LEVEL_FRAME_TGA, LEVEL_FRAME_WIDTH, LEVEL_FRAME_HEIGHT);
+        std::filesystem::copy_file(mFolder.File("levelframe/levelframe.tga"), LEVEL_FRAME_TGA,
+                                   std::filesystem::copy_options::overwrite_existing);
+        if (before.empty())
+            std::printf("level frame: %s written\n", LEVEL_FRAME_TGA.c_str());
+        else
+            std::printf("level frame: %s rewritten; %lld pixels differ by more than %d from the one before\n",
+                        LEVEL_FRAME_TGA.c_str(),
+                        static_cast<long long>(
+                            pinnedframe::CountDifferingPixels(before, run.mPixels, LEVEL_FRAME_CHANNEL_TOLERANCE)),
+                        LEVEL_FRAME_CHANNEL_TOLERANCE);
+        return;
+    }
+    const pinnedframe::tValues values = LEVEL_FRAME_VALUES.Read();
+    ASSERT_EQ(values.count("gl-readback-crc"), 1u) << "no stored hash: run with " << LEVEL_FRAME_REWRITE << "=1";
+    if (values.count("gl-renderer") == 1 && values.at("gl-renderer") == run.mRenderer) {
+        EXPECT_EQ(hash, values.at("gl-readback-crc"))
+            << "the level frame drawn on " << run.mRenderer << " changed; if the change is meant, run with "
+            << LEVEL_FRAME_REWRITE << "=1 and say why in the change";
+        return;
+    }
+    const std::vector<uint32_t> reference =
+        pinnedframe::ReadTgaPicture(LEVEL_FRAME_TGA, LEVEL_FRAME_WIDTH, LEVEL_FRAME_HEIGHT);
+    ASSERT_FALSE(reference.empty()) << LEVEL_FRAME_TGA << " is missing or not a 320 x 180 32-bit TGA";
+    const int64_t differing = pinnedframe::CountDifferingPixels(run.mPixels, reference, LEVEL_FRAME_CHANNEL_TOLERANCE);
+    EXPECT_LE(static_cast<double>(differing), LEVEL_FRAME_MAX_DIFFERING_SHARE * LEVEL_FRAME_WIDTH * LEVEL_FRAME_HEIGHT)
+        << differing << " pixels differ by more than " << LEVEL_FRAME_CHANNEL_TOLERANCE
+        << " from the reference drawn on " << (values.count("gl-renderer") ? values.at("gl-renderer") : "?")
+        << " (here: " << run.mRenderer << ")";
+}
+
+// In a real window on a virtual display, as the run command starts it under a display, the game shows
+// the main-menu level: the kept frame is lit over most of the picture.
+TEST_F(LevelFrameTest, TheWindowOnAVirtualDisplayShowsTheLitLevel) {
+    ASSERT_EQ(std::system("command -v xvfb-run >/dev/null 2>&1"), 0) << "scripts/setup installs xvfb";
+    tLevelFrameRun run;
+    std::string output;
+    const std::string environment = std::string("env GALLIUM_DRIVER=llvmpipe LSAN_OPTIONS=suppressions=") +
+                                    GM_DISPLAY_LEAK_SUPPRESSIONS + " xvfb-run -a";
+    ASSERT_TRUE(RunLevelFrame(environment, "", &run, &output)) << output;
+    EXPECT_EQ(output.find(", offscreen\n"), std::string::npos) << "frames go to the window\n" << output;
+    ASSERT_EQ(run.mPixels.size(), static_cast<size_t>(LEVEL_FRAME_WIDTH) * LEVEL_FRAME_HEIGHT) << output;
+    EXPECT_GE(LitShare(run.mPixels), MIN_LIT_SHARE) << "the window shows no lit level";
+    EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
+}
+
 TEST_F(ProcessTest, AnUnknownGraphicsDeviceIsRefused) {
     std::string output;
     EXPECT_EQ(RunGame("", "--headless --graphics=direct3d --frames=3", &output), 2) << output;
     EXPECT_NE(output.find("--graphics needs gl or null, not \"direct3d\""), std::string::npos) << output;
+}
+
+// The level frame needs the folder it keeps the frame in.
+TEST_F(ProcessTest, ALevelFrameWithoutAFolderIsRefused) {
+    std::string output;
+    EXPECT_EQ(RunGame("", "--headless --level-frame=", &output), 2) << output;
+    EXPECT_NE(output.find("--level-frame needs a folder"), std::string::npos) << output;
+    EXPECT_EQ(output.find("WinMain"), std::string::npos) << output;
 }
 
 }  // namespace

@@ -20,7 +20,9 @@
 #include "source/common/ai/zonemanager/zone.h"
 #include "source/common/ai/zonemanager/zonefile.h"
 #include "source/common/assets/level.h"
+#include "source/common/core/game.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/render/renderview.h"
 
 namespace {
 
@@ -358,6 +360,29 @@ TEST_F(StaticPropTest, OpacityChoosesTheDrawOpaqueTintedOrNone) {
     mServices.Take();
     posed.Render(&mWorld.Scene());
     EXPECT_EQ(mServices.Take(), (std::vector<std::string>{"lights 0", "pose 2", "unbind"}));
+}
+
+// With the game's clocks a prop fades in over the game's steps, as the main viewport counts them, never
+// over the time the frames took: a frame drawn at a fixed step must show the same props drawn the same way.
+TEST_F(StaticPropTest, WithTheGameClocksTheFadeInFollowsTheMainViewportsClock) {
+    SetPropClocks(nullptr);
+    cRenderView* main = mWorld.Game().GetViewport(cGame::MAIN_VIEWPORT);
+    ASSERT_NE(main, nullptr);
+    main->mClocks[0] = SecondsToTicks(10.0f);
+    cStaticProp& prop = MakeReadyProp(1);
+    struct tStepCase {
+        float mSeconds;  // since the prop was made, on the main viewport's clock
+        float mFadeIn;
+        const char* mDraw;
+    };
+    const tStepCase cases[] = {{0.0f, 0.0f, "draw 3"}, {0.25f, 0.5f, "draw 3"}, {0.5f, 1.0f, "draw 2"}};
+    for (const tStepCase& c : cases) {
+        main->mClocks[0] = SecondsToTicks(10.0f + c.mSeconds);
+        EXPECT_NEAR(prop.GetFadeInFactor(), c.mFadeIn, 1e-3f) << c.mSeconds;
+        mServices.Take();
+        prop.Render(&mWorld.Scene());
+        EXPECT_EQ(mServices.Take(), (std::vector<std::string>{"lights 0", c.mDraw, "unbind"})) << c.mSeconds;
+    }
 }
 
 TEST_F(StaticPropTest, RenderSetsTheOffsetsForTheDrawAndResetsThemAfter) {

@@ -408,7 +408,9 @@ TEST_F(ZoneManagerTest, SampleLevelLoadsAllItsZones) {
     for (int32_t zone = 0; zone < 3; ++zone) {
         EXPECT_FALSE(mManager.HasZoneFailed(zone));
         ASSERT_NE(mManager.GetZone(zone), nullptr);
-        EXPECT_EQ(mManager.GetZone(zone)->GetNumStaticProps(), 2 + zonewrite::SAMPLE_SHELVES_PER_ZONE);
+        // The first zone also holds the room in front of the main-menu camera.
+        EXPECT_EQ(mManager.GetZone(zone)->GetNumStaticProps(),
+                  2 + zonewrite::SAMPLE_SHELVES_PER_ZONE + (zone == 0 ? zonewrite::SAMPLE_ROOM_INSTANCES : 0));
         EXPECT_EQ(mManager.GetZone(zone)->GetPropState(0).mCollisionMeshes, 1);
     }
 }

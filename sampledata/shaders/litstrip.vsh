@@ -1,0 +1,52 @@
+// Lit model strips (LIT_STATIC, LIT_SKINNED, LIT_INSTANCED or LIT_BULK): the vertex is placed as its strip
+// kind places it, then lit per vertex by the scene sets: the ambient of the three SH matrices at the
+// normal, the key light from its direction (shadowed by the shadow mix rate once shadow maps are sampled;
+// fully lit until then) and the fog by the depth along the camera's view.
+out vec2 vUV;
+out vec4 vTint;
+out vec3 vLight;
+out vec4 vFog;
+
+vec3 Place(vec4 p) {
+#if defined(LIT_SKINNED)
+    return WorldTransform(int(indices.x), p) * weights.x + WorldTransform(int(indices.y), p) * weights.y +
+           WorldTransform(int(indices.z), p) * weights.z + WorldTransform(int(indices.w), p) * weights.w;
+#elif defined(LIT_INSTANCED)
+    vec3 local = WorldTransform(0, p);
+    return local.x * row0.xyz + local.y * row1.xyz + local.z * row2.xyz + row3.xyz * p.w;
+#elif defined(LIT_BULK)
+    vec4 posed = vec4(WorldTransform(0, p), p.w);
+    return vec3(dot(posed, gVertexFloatRegisters[4]), dot(posed, gVertexFloatRegisters[5]),
+                dot(posed, gVertexFloatRegisters[6]));
+#else
+    return WorldTransform(0, p);
+#endif
+}
+
+float Ambient(int channel, vec4 n) {
+    int first = 4 * channel;
+    return dot(n, vec4(dot(n, gSHMatrices(first)), dot(n, gSHMatrices(first + 1)), dot(n, gSHMatrices(first + 2)),
+                       dot(n, gSHMatrices(first + 3))));
+}
+
+vec4 VertexMain() {
+    vec3 world = Place(vec4(position, 1.0));
+    vec3 n = Place(vec4(normal, 0.0));
+    n = dot(n, n) > 0.0 ? normalize(n) : vec3(0.0, 1.0, 0.0);
+    vec4 n4 = vec4(n, 1.0);
+    vec3 ambient = max(vec3(Ambient(0, n4), Ambient(1, n4), Ambient(2, n4)), vec3(0.0));
+    float shadow = mix(1.0, 1.0, gMiscParameters.x);
+    vec3 key = gKeyLightParameters(1).rgb * max(dot(n, gKeyLightParameters(0).xyz), 0.0) * shadow;
+    vLight = ambient + key;
+    float distance = max(dot(world - gCameraParameters(0).xyz, gCameraParameters(1).xyz), 0.0);
+    vFog = vec4(gFogParameters(1).rgb,
+                clamp((distance - gFogParameters(0).x) * gFogParameters(0).y, 0.0, gFogParameters(0).z));
+    vUV = uv + gUVOffset01.xy;
+#if defined(LIT_INSTANCED)
+    vUV += uvShift;
+    vTint = tint;
+#else
+    vTint = vec4(1.0);
+#endif
+    return ProjectView(vec4(world, 1.0));
+}

@@ -1,0 +1,126 @@
+// The level frame: the fixed hour and clock, the wait for the main-menu level, and the kept frame.
+#include "source/pc/core/levelframe.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "library/renderlib/common/framedump.h"
+#include "library/renderlib/common/renderdebugvariables.h"
+#include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/textureutilities.h"
+#include "library/renderlib/pc/hwrender.h"
+#include "library/systemlib/common/debug.h"
+#include "platform/graphics/gldevice.h"
+#include "platform/window/window.h"
+#include "source/common/ai/timemanager/timemanager.h"
+#include "source/common/assets/level.h"
+#include "source/common/assets/levelnames.h"
+#include "source/common/fe/fescreenmanager.h"
+
+namespace {
+
+enum class eStage { Off, Waiting, Settling, Kept };
+
+struct tLevelFrame {
+    eStage mStage = eStage::Off;
+    char mFolder[512] = "";
+    uint32_t mFrames = 0;        // frames run since the start
+    int32_t mSettleLeft = 0;     // frames still to draw before the kept one
+    bool mReadBackDone = false;  // the draw side's copy of the kept frame
+    std::vector<uint32_t> mPixels;
+    std::string mRenderer;
+};
+tLevelFrame gLevelFrame;
+
+// Runs on the draw side at the end of the kept frame's scene, before it is shown.
+void ReadBackKeptFrame() {
+    gAfterEndOfSceneHook = nullptr;
+    auto* device = dynamic_cast<graphics::cGlDevice*>(cDrawRender::DrawInstance()->GetDevice());
+    if (device != nullptr && device->ReadBackBuffer(0, 0, LEVEL_FRAME_WIDTH, LEVEL_FRAME_HEIGHT, &gLevelFrame.mPixels))
+        gLevelFrame.mRenderer = device->GetRendererName();
+    gLevelFrame.mReadBackDone = true;
+}
+
+// The main-menu level in, nothing left to stream and the scene running its full update.
+bool LevelIsSettled() {
+    cLevel* level = cLevel::Instance();
+    return level != nullptr && level->GetLevelId() == LEVEL_MAIN_MENU && level->IsWorldLoaded() &&
+           level->IsLoadComplete(true, false, false) && !cFEScreenManager::IsLoadingShown();
+}
+
+void WriteKeptFrame() {
+    const std::string folder = gLevelFrame.mFolder;
+    if (gLevelFrame.mPixels.size() != static_cast<size_t>(LEVEL_FRAME_WIDTH) * LEVEL_FRAME_HEIGHT) {
+        dbLog("Level frame: frame %u kept as its frame dump (no read-back on this device)\n", gLevelFrame.mFrames);
+        return;
+    }
+    tTgaImageDescription picture;
+    picture.mWidth = LEVEL_FRAME_WIDTH;
+    picture.mHeight = LEVEL_FRAME_HEIGHT;
+    picture.mOrder = eTgaPixelOrder::Bgra;
+    picture.mPixels = reinterpret_cast<const uint8_t*>(gLevelFrame.mPixels.data());
+    const std::string tga = folder + "/levelframe.tga", text = folder + "/levelframe.txt";
+    std::FILE* renderer = std::fopen(text.c_str(), "w");
+    const bool written = WriteTgaFile(tga.c_str(), picture) && renderer != nullptr &&
+                         std::fprintf(renderer, "%s\n", gLevelFrame.mRenderer.c_str()) >= 0;
+    if (renderer != nullptr) std::fclose(renderer);
+    if (written)
+        dbLog("Level frame: frame %u kept as its frame dump and %s\n", gLevelFrame.mFrames, tga.c_str());
+    else
+        dbLog("Level frame: %s could not be written\n", tga.c_str());
+}
+
+}  // namespace
+
+bool SetLevelFrameFolder(const char* folder) {
+    if (folder == nullptr || folder[0] == '\0' || std::strlen(folder) >= sizeof(gLevelFrame.mFolder) - 32) return false;
+    std::snprintf(gLevelFrame.mFolder, sizeof(gLevelFrame.mFolder), "%s", folder);
+    gLevelFrame.mStage = eStage::Waiting;
+    gLevelFrame.mFrames = 0;
+    cTimeManager::SetDebugHour(LEVEL_FRAME_HOUR);
+    SetFrameDumpFolder(gLevelFrame.mFolder);
+    return true;
+}
+
+bool IsCapturingLevelFrame() { return gLevelFrame.mStage != eStage::Off; }
+
+tTicks LevelFrameTicks(tTicks measured) {
+    return IsCapturingLevelFrame() ? SecondsToTicks(LEVEL_FRAME_STEP) : measured;
+}
+
+void AfterLevelFrame() {
+    tLevelFrame& frame = gLevelFrame;
+    if (frame.mStage == eStage::Off || frame.mStage == eStage::Kept) return;
+    ++frame.mFrames;
+    if (frame.mStage == eStage::Waiting) {
+        if (!LevelIsSettled()) return;
+        dbLog("Level frame: the main-menu level is in and streaming is idle after %u frames; %d frames more\n",
+              frame.mFrames, LEVEL_FRAME_SETTLE_FRAMES);
+        frame.mStage = eStage::Settling;
+        frame.mSettleLeft = LEVEL_FRAME_SETTLE_FRAMES;
+    }
+    // The frames drawn so far are finished before the next is marked, so that the dump and the read-back
+    // both take the frame the main thread submits next, and only that one.
+    if (--frame.mSettleLeft > 0) return;
+    cDrawRender::WaitForAllDrawsFinished();
+    if (frame.mSettleLeft == 0) {
+        frame.mReadBackDone = false;
+        gAfterEndOfSceneHook = ReadBackKeptFrame;
+        gDumpRenderFrame = true;
+        return;
+    }
+    // The kept frame is drawn: written out, and the game ends after one frame more.
+    gAfterEndOfSceneHook = nullptr;
+    frame.mStage = eStage::Kept;
+    WriteKeptFrame();
+    window::SetCloseAfterFrames(1);
+}
+
+void ResetLevelFrame() {
+    gLevelFrame.mStage = eStage::Off;
+    gLevelFrame.mPixels.clear();
+    gAfterEndOfSceneHook = nullptr;
+    cTimeManager::SetDebugHour(-1);
+    SetFrameDumpFolder(nullptr);
+}

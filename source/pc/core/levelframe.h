@@ -1,0 +1,30 @@
+// The level frame ("--level-frame=FOLDER"): the game's own run over its data, drawn so that one frame of
+// the main-menu level comes out the same every time. The debug hour is fixed at LEVEL_FRAME_HOUR and the
+// clock steps LEVEL_FRAME_STEP seconds a frame, whatever the real time; the back buffer is
+// LEVEL_FRAME_WIDTH x LEVEL_FRAME_HEIGHT. Once the main-menu level has loaded, streaming is idle and the
+// loading screen is gone, LEVEL_FRAME_SETTLE_FRAMES frames more are drawn so that the exposure settles,
+// and the last of them is kept in FOLDER: its frame dump ("renderframedump_%03d.txt") on every device,
+// and on the GL device its back buffer as "levelframe.tga" with the renderer in "levelframe.txt". Then
+// the game ends through its own shutdown. Main thread, but for the read-back on the draw side.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "library/systemlib/common/timer.h"
+
+constexpr int32_t LEVEL_FRAME_HOUR = 12;
+constexpr float LEVEL_FRAME_STEP = 1.0f / 60.0f;
+constexpr int32_t LEVEL_FRAME_WIDTH = 320;
+constexpr int32_t LEVEL_FRAME_HEIGHT = 180;
+constexpr int32_t LEVEL_FRAME_SETTLE_FRAMES = 60;
+
+// The option's value: false for an empty one or one too long for a path.
+bool SetLevelFrameFolder(const char* folder);
+bool IsCapturingLevelFrame();
+// The frame's ticks: the measured ones, or the fixed step while the level frame is captured.
+tTicks LevelFrameTicks(tTicks measured);
+// Called by the main loop after each frame it ran.
+void AfterLevelFrame();
+// Back to no capture (the tests' runs in one process).
+void ResetLevelFrame();
