@@ -231,7 +231,13 @@ void cZoneUnloader::UnloadOne() {
 
 bool cZoneUnloader::IsLazy() const {
     if (mCount == 0) return true;
-    return !mUnsorted && mEntries[mCount - 1].mPriority >= mThreshold;
+    if (!mUnsorted) return mEntries[mCount - 1].mPriority >= mThreshold;
+    // A prop that streamed in after the unloader's last step leaves the list unsorted until the next
+    // step, and the level's own step waits for the finished load: an unsorted list answering busy held
+    // the load open for good. Nothing below the threshold is the same answer, sorted or not.
+    for (int32_t i = 0; i < mCount; ++i)
+        if (mEntries[i].mPriority < mThreshold) return false;
+    return true;
 }
 
 bool cZoneUnloader::IsDefragmenting() const { return Now() - mCreatedAt < DEFRAGMENT_SECONDS; }

@@ -389,6 +389,23 @@ TEST_F(StreamingTest, TheThresholdSinksWhenFineAndRisesOnePropAtATimeWhenShort) 
     EXPECT_EQ(mUnloader.GetThreshold(), 601);
 }
 
+// A prop that streams in after the unloader's last step, as one may once the load has stopped stepping
+// it, leaves the list unsorted: it is idle while nothing is below the threshold, busy once something is.
+TEST_F(StreamingTest, AnUnsortedListIsIdleWhileNothingIsBelowTheThreshold) {
+    const int32_t a = Prop(300);
+    mUnloader.Push(STREAMED, a, 300);
+    gClock += 2.0;
+    mUnloader.Update();
+    ASSERT_TRUE(mUnloader.IsIdle());
+    mUnloader.Push(STREAMED, Prop(600), 600);  // no step follows
+    EXPECT_TRUE(mUnloader.IsIdle());
+    mUnloader.SetThreshold(301);
+    EXPECT_FALSE(mUnloader.IsIdle()) << "the first entry is below the threshold";
+    mUnloader.SetThreshold(0);
+    mUnloader.Push(STREAMED, Prop(100), 100);
+    EXPECT_TRUE(mUnloader.IsIdle());
+}
+
 TEST_F(StreamingTest, CriticalMemoryUnloadsEightAFrameWhateverTheThreshold) {
     for (int32_t i = 0; i < 20; ++i) mUnloader.Push(STREAMED, Prop(5000 + i), 5000 + i);
     gClock += 2.0;
