@@ -552,7 +552,7 @@ TEST_F(ProcessTest, HelpPrintsTheOptionsAndExits) {
 
 // The main menu's load over the sample data, on either device, makes no memory-lifetime report: what the
 // platform's services and the graphics driver allocate on their own threads is theirs, not a block of
-// the game's regions freed while another region is current. Within 200 frames the level behind the main
+// the game's regions freed while another region is current. Within 400 frames the level behind the main
 // menu has placed its zones' bodies and streamed its props in, on a busy machine too.
 TEST_F(ProcessTest, TheMainMenuLoadOverTheSampleDataMakesNoMemoryNannyReport) {
     struct tCase {
@@ -560,8 +560,8 @@ TEST_F(ProcessTest, TheMainMenuLoadOverTheSampleDataMakesNoMemoryNannyReport) {
         const char* mArguments;
     };
     const tCase cases[] = {
-        {"null", "--headless --frames=200"},
-        {"gl", "--headless --graphics=gl --frames=200"},
+        {"null", "--headless --frames=400"},
+        {"gl", "--headless --graphics=gl --frames=400"},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.mDevice);
