@@ -98,9 +98,12 @@ class cBenchSubject : public cSceneBase {
 public:
     int32_t GetObjectIndex() const override { return 1; }
     void DrawView(cRenderView&) override {
-        if (mRoom != nullptr) mRoom->Draw();
+        if (mRoom == nullptr) return;
+        mRoom->Draw();
+        ++mRoomDraws;
     }
     tRoomModels* mRoom = nullptr;
+    int64_t mRoomDraws = 0;
 };
 
 // The render object on the null device with the sample shaders, the targets the views and the chain
@@ -271,6 +274,7 @@ void SampleLevelFrameAgainstOnePass(benchmark::State& state) {
     camera.mLook = COORD3(0.0f, 0.0f, 1.0f);
     camera.mMatrixValid = 0;
     world.mSubject.mRoom = &room;
+    world.mSubject.mRoomDraws = 0;
     cDrawRender& render = *cDrawRender::DrawInstance();
     cProtoShaderConstantManager& constants = *cProtoShaderConstantManager::Instance();
     double frameSeconds = 0.0, passSeconds = 0.0;
@@ -306,6 +310,8 @@ void SampleLevelFrameAgainstOnePass(benchmark::State& state) {
     state.counters["one pass ns"] = passSeconds * perFrame;
     state.counters["frame nodes"] = frameNodes;
     state.counters["pass nodes"] = passNodes;
+    state.counters["views drawn"] =
+        static_cast<double>(world.mSubject.mRoomDraws) / static_cast<double>(frames > 0 ? frames : 1);
     state.counters["ratio"] = passSeconds > 0.0 ? frameSeconds / passSeconds : 0.0;
 }
 BENCHMARK(SampleLevelFrameAgainstOnePass)->Unit(benchmark::kMicrosecond);
