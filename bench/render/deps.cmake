@@ -5,3 +5,5 @@ target_compile_definitions(bench_${name} PRIVATE GM_SAMPLE_SHADERS_DIR="${PROJEC
 target_link_libraries(bench_${name} PRIVATE gm_renderdata)
 # The lighting settings and the shader constant manager of scene rendering, with the game they read.
 target_link_libraries(bench_${name} PRIVATE gm_common_core)
+# The sample level's room, as the zone writer places it.
+target_link_libraries(bench_${name} PRIVATE gm_zonewriter)

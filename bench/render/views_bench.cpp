@@ -2,26 +2,34 @@
 // side in the same iterations with the plain work it stands for: the eighteen views' updates beside
 // writing the same viewport and camera records directly, and the main view's post step (in the mode the
 // profile selects) beside submitting the same number of plain full-screen quads. The counters give ns for both sides
-// and their ratio.
+// and their ratio. Then one frame of the sample level's room: the eighteen views' updates and renders
+// (the post chain with them) over a subject that draws the room's model instances in every view, beside
+// drawing the same instances straight into one pass.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/render/benchclock.h"
 #include "library/renderlib/common/commandbuffer.h"
 #include "library/renderlib/common/drawstate.h"
+#include "library/renderlib/common/factorypools.h"
 #include "library/renderlib/common/gfx.h"
+#include "library/renderlib/common/model.h"
+#include "library/renderlib/common/modelarchive.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/shaderconstantset.h"
 #include "library/systemlib/common/asyncfilesystem.h"
+#include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/thread.h"
 #include "platform/graphics/graphics.h"
 #include "platform/window/window.h"
+#include "source/common/ai/environmentmanager/staticprop.h"
 #include "source/common/core/scene.h"
 #include "source/common/render/postprocess.h"
 #include "source/common/render/postprocessshaders.h"
@@ -31,6 +39,7 @@
 #include "tools/renderdata/renderdata.h"
 #include "tools/shaderbuild/shaderarchive.h"
 #include "tools/shaderbuild/shaderbuild.h"
+#include "tools/zonewrite/zonewrite.h"
 
 namespace {
 
@@ -38,9 +47,63 @@ constexpr int32_t WIDTH = 1280;
 constexpr int32_t HEIGHT = 720;
 constexpr int32_t NUM_VIEWS = 18;
 
+// The sample level's room models loaded from the render data writer's images, and one placed instance
+// per room instance, drawn as a static prop draws itself.
+struct tRoomModels {
+    struct tLoaded {
+        std::string mName;
+        std::vector<uint8_t> mImage;
+        cBigFile mArchive;
+        cModel mModel;
+    };
+    std::vector<std::unique_ptr<tLoaded>> mModels;
+    std::vector<std::unique_ptr<cTransModel>> mInstances;
+    std::vector<MATRIX44> mWorld;
+    bool mMade = false;
+
+    tRoomModels() {
+        InitRenderLibraryPools();
+        for (renderdata::tSampleLevelModel& model : renderdata::SampleLevelModels()) {
+            auto loaded = std::make_unique<tLoaded>();
+            loaded->mName = model.mName;
+            if (!renderdata::MakeModelImage(model.mModel, &loaded->mImage) ||
+                !loaded->mArchive.SetBuffer("room.big", loaded->mImage.data(), loaded->mImage.size(), false, false) ||
+                !LoadModelResource(loaded->mModel, loaded->mArchive, MAP_RENDER, nullptr, 0, nullptr,
+                                   modelarchive::LOAD_CALLER_KEEPS_MEMORY))
+                return;
+            mModels.push_back(std::move(loaded));
+        }
+        cDrawRender::DrawInstance()->BuildQueuedMaterials();
+        for (const zonewrite::tSampleRoomPlacement& placement : zonewrite::SAMPLE_ROOM_PLACEMENTS)
+            for (auto& model : mModels)
+                if (model->mName == placement.mModel) {
+                    mInstances.emplace_back(model->mModel.CreateInstance(true));
+                    if (!mInstances.back()) return;
+                    const float half = placement.mTurned ? 0.70710677f : 0.0f;
+                    const QUAT turn(0.0f, half, 0.0f, placement.mTurned ? half : 1.0f);
+                    const COORD3 at(placement.mPosition[0], placement.mPosition[1], placement.mPosition[2]);
+                    mWorld.push_back(MATRIX44::FromQuatTranslation(turn, at));
+                    mInstances.back()->UpdatePose(mWorld.back(), true);
+                }
+        mMade = mInstances.size() == static_cast<size_t>(zonewrite::SAMPLE_ROOM_INSTANCES);
+    }
+    void Draw() {
+        for (size_t i = 0; i < mInstances.size(); ++i)
+            mInstances[i]->DrawWithMatrix(mWorld[i], false, 0, 0, 0, false, cStaticProp::DRAW_OPAQUE);
+    }
+};
+
+// The views' one subject; while it is given the room it draws the room's instances in every view.
 class cBenchSubject : public cSceneBase {
 public:
     int32_t GetObjectIndex() const override { return 1; }
+    void DrawView(cRenderView&) override {
+        if (mRoom == nullptr) return;
+        mRoom->Draw();
+        ++mRoomDraws;
+    }
+    tRoomModels* mRoom = nullptr;
+    int64_t mRoomDraws = 0;
 };
 
 // The render object on the null device with the sample shaders, the targets the views and the chain
@@ -192,5 +255,65 @@ void ChainAgainstPlainQuads(benchmark::State& state) {
     state.counters["ratio"] = quadSeconds > 0.0 ? chainSeconds / quadSeconds : 0.0;
 }
 BENCHMARK(ChainAgainstPlainQuads)->Unit(benchmark::kMicrosecond);
+
+void SampleLevelFrameAgainstOnePass(benchmark::State& state) {
+    tViewWorld& world = World();
+    if (!world.mMade) {
+        state.SkipWithError("the render object or the views could not be made");
+        return;
+    }
+    static tRoomModels room;
+    if (!room.mMade) {
+        state.SkipWithError("the room's models could not be loaded");
+        return;
+    }
+    // The main view stands where the main-menu camera does, looking into the room.
+    cRenderViewCamera& camera = world.mViews[14]->GetCamera();
+    const cRenderViewCamera saved = camera;
+    camera.mPosition = COORD3(0.0f, 1.7f, -8.0f);
+    camera.mLook = COORD3(0.0f, 0.0f, 1.0f);
+    camera.mMatrixValid = 0;
+    world.mSubject.mRoom = &room;
+    world.mSubject.mRoomDraws = 0;
+    cDrawRender& render = *cDrawRender::DrawInstance();
+    cProtoShaderConstantManager& constants = *cProtoShaderConstantManager::Instance();
+    double frameSeconds = 0.0, passSeconds = 0.0;
+    int32_t frameNodes = 0, passNodes = 0;
+    uint64_t frames = 0;
+    for (auto _ : state) {
+        render.BeginFrame(1.0f / 60.0f);
+        const auto t0 = std::chrono::steady_clock::now();
+        for (auto& view : world.mViews) view->Update();
+        for (auto& view : world.mViews) view->PostUpdate();
+        bool globals = constants.PushFrameGlobals();
+        for (auto& view : world.mViews) view->Render();
+        if (globals) constants.PopFrameGlobals();
+        frameSeconds += Seconds(t0);
+        frameNodes = render.GetDrawNodeCount();
+        render.EndFrame();
+
+        render.BeginFrame(1.0f / 60.0f);
+        const auto t1 = std::chrono::steady_clock::now();
+        globals = constants.PushFrameGlobals();
+        render.SetRenderPass(57, 0, 2, 0, 0, 0, nullptr, nullptr);
+        room.Draw();
+        if (globals) constants.PopFrameGlobals();
+        passSeconds += Seconds(t1);
+        passNodes = render.GetDrawNodeCount();
+        render.EndFrame();
+        ++frames;
+    }
+    world.mSubject.mRoom = nullptr;
+    camera = saved;
+    const double perFrame = 1e9 / static_cast<double>(frames > 0 ? frames : 1);
+    state.counters["frame ns"] = frameSeconds * perFrame;
+    state.counters["one pass ns"] = passSeconds * perFrame;
+    state.counters["frame nodes"] = frameNodes;
+    state.counters["pass nodes"] = passNodes;
+    state.counters["views drawn"] =
+        static_cast<double>(world.mSubject.mRoomDraws) / static_cast<double>(frames > 0 ? frames : 1);
+    state.counters["ratio"] = passSeconds > 0.0 ? frameSeconds / passSeconds : 0.0;
+}
+BENCHMARK(SampleLevelFrameAgainstOnePass)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -373,39 +373,33 @@ tModelInstanceRecord PlacedInstance(const char* instance, const std::string& mod
     return record;
 }
 
-// The room in front of the fixed main-menu camera (at (0, 1.7, -8), looking along +z): a floor, three
-// walls, crates, two shelves and the glass case, all in the first zone.
+// The room's instances, all in the first zone.
 void AddCameraRoom(tZone& zone) {
-    struct tPlacement {
-        const char* mInstance;
-        const char* mModel;
-        float mPosition[3];
-        bool mTurned;
-    };
-    static const tPlacement PLACEMENTS[SAMPLE_ROOM_INSTANCES] = {
-        {"room_floor", "level_floor", {0.0f, 0.0f, 0.0f}, false},
-        {"room_wall_back", "level_wall", {0.0f, 0.0f, 10.0f}, false},
-        {"room_wall_left", "level_wall", {-10.0f, 0.0f, 0.0f}, true},
-        {"room_wall_right", "level_wall", {10.0f, 0.0f, 0.0f}, true},
-        {"room_crate_01", "level_crate", {-3.0f, 0.0f, 3.0f}, false},
-        {"room_crate_02", "level_crate", {-1.8f, 0.0f, 3.4f}, true},
-        {"room_crate_03", "level_crate", {-2.5f, 1.0f, 3.2f}, false},
-        {"room_shelf_01", "level_shelf", {-6.0f, 0.0f, 9.0f}, false},
-        {"room_shelf_02", "level_shelf", {5.0f, 0.0f, 9.0f}, false},
-        {"room_glasscase", "level_glasscase", {3.0f, 0.0f, 2.0f}, false},
-    };
     const std::vector<renderdata::tSampleLevelModel> models = renderdata::SampleLevelModels();
     for (const renderdata::tSampleLevelModel& model : models) {
         zone.mExtraEntries.push_back(ModelEntry(model.mName, model.mModel));
         zone.mExtraEntries.push_back(TextureSetEntry(model.mName + ".tex", model.mTextures));
     }
-    for (const tPlacement& placement : PLACEMENTS)
+    for (const tSampleRoomPlacement& placement : SAMPLE_ROOM_PLACEMENTS)
         for (const renderdata::tSampleLevelModel& model : models)
             if (model.mName == placement.mModel)
                 zone.mInstances.push_back(PlacedInstance(placement.mInstance, model.mName, model.mModel,
                                                          placement.mPosition, placement.mTurned));
 }
 }  // namespace
+
+const tSampleRoomPlacement SAMPLE_ROOM_PLACEMENTS[SAMPLE_ROOM_INSTANCES] = {
+    {"room_floor", "level_floor", {0.0f, 0.0f, 0.0f}, false},
+    {"room_wall_back", "level_wall", {0.0f, 0.0f, 10.0f}, false},
+    {"room_wall_left", "level_wall", {-10.0f, 0.0f, 0.0f}, true},
+    {"room_wall_right", "level_wall", {10.0f, 0.0f, 0.0f}, true},
+    {"room_crate_01", "level_crate", {-3.0f, 0.0f, 3.0f}, false},
+    {"room_crate_02", "level_crate", {-1.8f, 0.0f, 3.4f}, true},
+    {"room_crate_03", "level_crate", {-2.5f, 1.0f, 3.2f}, false},
+    {"room_shelf_01", "level_shelf", {-6.0f, 0.0f, 9.0f}, false},
+    {"room_shelf_02", "level_shelf", {5.0f, 0.0f, 9.0f}, false},
+    {"room_glasscase", "level_glasscase", {3.0f, 0.0f, 2.0f}, false},
+};
 
 // Each zone has a crate, a barrel (a prop model from the props folder) and a row of shelves whose
 // textures are 2 MB at full detail and 128 KB at low detail: together more than the streaming

@@ -83,6 +83,16 @@ bool WriteZone(const std::string& path, const tZone& zone);
 constexpr int32_t SAMPLE_SHELVES_PER_ZONE = 8;
 constexpr int32_t SAMPLE_ROOM_INSTANCES = 10;
 bool WriteSampleLevel(const std::string& root, const std::string& folder);
+// The room in front of the fixed main-menu camera (at (0, 1.7, -8), looking along +z): a floor, three
+// walls, crates, two shelves and the glass case. Each instance places one of the render data's sample
+// level models at the position, turned a quarter about the vertical when asked ((x, z) becomes (z, -x)).
+struct tSampleRoomPlacement {
+    const char* mInstance;
+    const char* mModel;
+    float mPosition[3];
+    bool mTurned;
+};
+extern const tSampleRoomPlacement SAMPLE_ROOM_PLACEMENTS[SAMPLE_ROOM_INSTANCES];
 
 // The command line; 0 on success, 1 on a failure, 2 on a usage error.
 int Run(int argc, char** argv);
