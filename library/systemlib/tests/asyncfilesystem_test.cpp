@@ -595,12 +595,18 @@ TEST_F(AsyncFileSystemTest, UnalignedReadIntoAHeapBlockMovesItsDataStart) {
 
 namespace {
 
-// Run inside a transfer as it is issued: another thread tries the slot mutex meanwhile.
+// Run inside a transfer as it is issued: another thread tries the slot mutex meanwhile. The waiting
+// test thread polls and takes the mutex for a moment now and then, so one refused try proves nothing;
+// a transfer that held it would refuse every try, since the transfer waits for the probe.
 std::atomic<int> gMutexFreeDuringTransfer{-1};
 cAsyncFileSystem* gProbedFileSystem = nullptr;
 void ProbeSlotMutex(int32_t, uint64_t, uint32_t) {
     std::thread probe([] {
-        bool taken = gProbedFileSystem->GetSlotMutex().TryLock();
+        bool taken = false;
+        for (int attempt = 0; attempt < 200 && !taken; ++attempt) {
+            taken = gProbedFileSystem->GetSlotMutex().TryLock();
+            if (!taken) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         if (taken) gProbedFileSystem->GetSlotMutex().Unlock();
         gMutexFreeDuringTransfer = taken ? 1 : 0;
     });
