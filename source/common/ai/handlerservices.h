@@ -371,6 +371,8 @@ public:
                                         int32_t locator, int32_t propId);
     virtual int32_t SpawnTimedOnActor(cAIManager& ai, int32_t id, int32_t actorIndex, cGameActor* actor,
                                       int32_t locator, int32_t propId);
+    // The effect that follows a weapon from its collision snapshot: the effect spawner places effects by
+    // hit records, not snapshots; combat (13) answers this.
     virtual bool StartPropEffect(cAIManager&, int32_t, int32_t, cDynamicProp*, int32_t, int32_t,
                                  const tPropCollidedSnapshot&) {
         return false;

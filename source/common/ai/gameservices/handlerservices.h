@@ -1,8 +1,8 @@
 // The game's answers to what the broadcast handlers ask of the parts they act on. The definitions are
 // split by the sections of the handler services, one file per section, so the subsystem that takes a
-// section over finds its file: handlerprops.cpp, handlerphysics.cpp, handlereffects.cpp,
-// handlerzones.cpp, handlerdoors.cpp, handlertriggervolumes.cpp and handlerzombies.cpp. An operation
-// not declared here keeps the handler services' own answer.
+// section over finds its file: handlerprops.cpp, handlerphysics.cpp, handlerzones.cpp,
+// handlerdoors.cpp, handlertriggervolumes.cpp and handlerzombies.cpp. An operation not declared here
+// keeps the handler services' own answer (the effects section's are the AI manager's own forwarding).
 #pragma once
 
 #include <cstdint>
