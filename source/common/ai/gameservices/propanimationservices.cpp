@@ -1,16 +1,11 @@
-// The props' own model animations, as the combo stations and world objects ask for them.
+// The props' own model animations, as the world objects ask for them.
 #include "source/common/ai/gameservices/propanimationservices.h"
 
 namespace {
 
-cGameComboStationServices gComboStationServices;
 cGameWorldObjectServices gWorldObjectServices;
 
 }  // namespace
-
-bool cGameComboStationServices::GetAnimationTimes(const cDynamicProp& prop, float* time, float* length) {
-    return prop.GetModelAnimationTimes(time, length);
-}
 
 float cGameWorldObjectServices::GetAnimationLength(const cDynamicProp& prop) {
     float length = 0.0f;
@@ -18,11 +13,9 @@ float cGameWorldObjectServices::GetAnimationLength(const cDynamicProp& prop) {
 }
 
 void InstallPropAnimationServices() {
-    SetComboStationServices(&gComboStationServices);
     SetWorldObjectServices(&gWorldObjectServices);
 }
 
 void RemovePropAnimationServices() {
-    if (&GetComboStationServices() == &gComboStationServices) SetComboStationServices(nullptr);
     if (&GetWorldObjectServices() == &gWorldObjectServices) SetWorldObjectServices(nullptr);
 }
