@@ -648,13 +648,11 @@ void PlayerInteractWithComboStationHandler(cScene* owner, const tBroadcastMessag
             if (event->GetHeaderUser() != GetSessionHostUser()) return;
             services.OnStationPanHeated(station);
             break;
-        case 3: {
+        case 3:
             // The end of a mix is told by the machine whose player the event names.
-            const bool fromHere = event->GetHeaderUser() == owner->GetLocalUserPlayer();
-            if (!actor || fromHere == services.IsRemote(actor)) return;
+            if (!actor || actor != owner->GetPlayer(event->GetHeaderUser())) return;
             services.OnStationMixComplete(station);
             break;
-        }
         default: break;
     }
 }

@@ -344,9 +344,9 @@ void cSlotMachine::PayOut(float now) {
     const int32_t hundreds = static_cast<int32_t>(std::ceil(amount / 100.0f));  // whole hundreds, rounded up
     services.PlayMoneyReaction(*mOwnerProp, hundreds, true);
     // The owning player now is the one the claims name (the prop's creation owner is mostly nobody).
-    const int32_t owner =
-        mOwnerProp->mControl != nullptr ? static_cast<int32_t>(*mOwnerProp->mControl & CONTROL_OWNER_BITS)
-                                        : mOwnerProp->mNetworkOwner;
+    const int32_t owner = mOwnerProp->mControl != nullptr
+                              ? static_cast<int32_t>(*mOwnerProp->mControl & CONTROL_OWNER_BITS)
+                              : mOwnerProp->mNetworkOwner;
     services.SetPropNetworkClaim(*mOwnerProp, owner, 0, false);
     mOwnerProp->RestartKeyedTimer(SLOT_MONEY_EFFECT);
     mEffectStopTime = now + EFFECT_SECONDS;

@@ -12,9 +12,7 @@ float cGameWorldObjectServices::GetAnimationLength(const cDynamicProp& prop) {
     return prop.GetModelAnimationTimes(nullptr, &length) ? length : 0.0f;
 }
 
-void InstallPropAnimationServices() {
-    SetWorldObjectServices(&gWorldObjectServices);
-}
+void InstallPropAnimationServices() { SetWorldObjectServices(&gWorldObjectServices); }
 
 void RemovePropAnimationServices() {
     if (&GetWorldObjectServices() == &gWorldObjectServices) SetWorldObjectServices(nullptr);

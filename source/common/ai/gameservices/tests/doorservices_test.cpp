@@ -73,7 +73,8 @@ TEST_F(DoorServicesTest, APlayersUseOpensTheDoorThroughItsEventsAndItSwingsOpen)
     PlaceDoor(world.Scene());
     // The events name the door by its instance id.
     cEnvironmentManager* environment = world.Scene().GetAIManager()->GetEnvironmentManager();
-    cDoor* door = MakeDoor(world.Scene(), *mItem, environment->AllocateInstanceId(0, environment->PeekNextInstanceId(0)));
+    cDoor* door =
+        MakeDoor(world.Scene(), *mItem, environment->AllocateInstanceId(0, environment->PeekNextInstanceId(0)));
     ASSERT_NE(door, nullptr);
     ASSERT_EQ(door->GetSetupStage(), 3) << "the door found its placement in the layout";
     door->Update(cDoor::USE_INTERVAL + 0.1f);

@@ -135,8 +135,11 @@ TEST_F(PushableServicesTest, AScriptedPushPlacesTheCartInFrontOfItsPusherWithIts
     const struct {
         int32_t mState;
         bool mLift, mFrontLift, mRideIdle;
-    } cases[] = {{595, true, false, false}, {607, true, false, false}, {601, false, true, false},
-                 {602, false, false, true}, {598, false, false, false}};
+    } cases[] = {{595, true, false, false},
+                 {607, true, false, false},
+                 {601, false, true, false},
+                 {602, false, false, true},
+                 {598, false, false, false}};
     for (const auto& c : cases) {
         pusher->GetStatusInfo().mAnimState = c.mState;
         EXPECT_EQ(services.IsInLiftAnimState(*pusher), c.mLift) << c.mState;
