@@ -21,8 +21,11 @@ public:
     // Left neutral:
     // - GetHeldObject, ClearAnimRequest, SetAnimRequest, PlaceActor: the player's held item and its
     //   assignment's animation requests and placement (player character, 12).
-    // - AwardCookingPoints, RequestTutorial, MarkComboCardBuilt, NotifyBuildStarted: the prestige
-    //   points, the tutorials and the card unlocks of the story (missions, 18).
+    // - AwardCookingPoints, RequestTutorial: the prestige points and the tutorials (missions, 18).
+    // - MarkComboCardBuilt: the built mark of a card in the player's game data and its first-build
+    //   reaction (player character, 12).
+    // - NotifyBuildStarted: the AI interface has no build-started notice yet; its listeners are the
+    //   player's and the missions' (12, 18).
     // - GetString: the front end's string table (front end, 27–29).
     // - PlaySound, PlayFrontEndSound, PlaySpeech: game audio (24–26).
 };
