@@ -6,6 +6,9 @@
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/gameservices/actorproxyservices.h"
 #include "source/common/ai/gameservices/bulkactorworld.h"
+#include "source/common/ai/gameservices/combostationservices.h"
+#include "source/common/ai/gameservices/dispenserservices.h"
+#include "source/common/ai/gameservices/doorservices.h"
 #include "source/common/ai/gameservices/eventreferences.h"
 #include "source/common/ai/gameservices/handlerservices.h"
 #include "source/common/ai/gameservices/hitservices.h"
@@ -14,6 +17,10 @@
 #include "source/common/ai/gameservices/propdamageservices.h"
 #include "source/common/ai/gameservices/propnetservices.h"
 #include "source/common/ai/gameservices/propreactionservices.h"
+#include "source/common/ai/gameservices/pushableservices.h"
+#include "source/common/ai/gameservices/slotmachineservices.h"
+#include "source/common/ai/gameservices/triggervolumeservices.h"
+#include "source/common/ai/gameservices/vehicleservices.h"
 #include "source/common/ai/gameservices/worldcollisionservices.h"
 #include "source/common/ai/gameservices/zombiemeter.h"
 #include "source/common/ai/gameservices/zombificationservices.h"
@@ -39,6 +46,14 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallPropReactionServices();
         InstallPropNetServices();
         InstallPropAnimationServices();
+        // The special props' own services.
+        InstallDoorServices();
+        InstallPushableServices();
+        InstallVehicleServices();
+        InstallDispenserServices();
+        InstallSlotMachineServices();
+        InstallComboStationServices();
+        InstallTriggerVolumeServices();
     }
     mWorldCollision = new (MAP_AI, 0, MEM_PERM) cGameWorldCollisionServices(scene);
     if (cWorldPhysics* world = scene.GetWorldPhysics())
@@ -81,6 +96,13 @@ cGameServices::~cGameServices() {
     delete mWorldCollision;
     mWorldCollision = nullptr;
     if (--gInstalled == 0) {
+        RemoveTriggerVolumeServices();
+        RemoveComboStationServices();
+        RemoveSlotMachineServices();
+        RemoveDispenserServices();
+        RemoveVehicleServices();
+        RemovePushableServices();
+        RemoveDoorServices();
         RemovePropAnimationServices();
         RemovePropNetServices();
         RemovePropReactionServices();

@@ -1,14 +1,8 @@
-// The game's answers to what the combo stations and the small world objects ask of a prop's own model
-// animation: its time and length, from the model's player and poser. One set serves every scene.
+// The game's answers to what the small world objects ask of a prop's own model animation: its
+// length, from the model's player and poser. One set serves every scene.
 #pragma once
 
-#include "source/common/ai/environmentmanager/combostation.h"
 #include "source/common/ai/environmentmanager/simpleworldobjects.h"
-
-class cGameComboStationServices : public cComboStationServices {
-public:
-    bool GetAnimationTimes(const cDynamicProp& prop, float* time, float* length) override;
-};
 
 class cGameWorldObjectServices : public cWorldObjectServices {
 public:
