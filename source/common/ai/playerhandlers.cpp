@@ -643,8 +643,15 @@ void PlayerInteractWithComboStationHandler(cScene* owner, const tBroadcastMessag
             services.TakeFromStation(station, item, slot);
             ai->OnPlayerTookObject(actor, item);
             break;
-        case 2: services.OnStationPanHeated(station); break;
-        case 3: services.OnStationMixComplete(station); break;
+        case 2:
+        case 3:
+            // The host alone tells every machine that the pan is done or the mix is over.
+            if (event->GetHeaderUser() != GetSessionHostUser()) return;
+            if (interact->mAction == 2)
+                services.OnStationPanHeated(station);
+            else
+                services.OnStationMixComplete(station);
+            break;
         default: break;
     }
 }
