@@ -48,7 +48,7 @@ TEST(HandlerComboGarage, TheGaragesEventsWorkOnTheRealVehicleAndGarage) {
     ASSERT_TRUE(wreck && vehicle);
     props.Extend<cVehicle>(*wreck);
     props.Extend<cVehicle>(*vehicle);
-    cPlayerActor player(&world.Scene(), 0, 0);
+    cPlayerActor& player = *world.Scene().GetPlayer(0);
     cComboGarageManager& garage = Garage(world.Scene());
     auto send = [&](cComboGarageInteractionBroadcastEvent event) {
         event.mRoutingMode = BROADCAST_LOCAL_ONLY;

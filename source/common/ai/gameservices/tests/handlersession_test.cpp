@@ -14,7 +14,7 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/gameservices/tests/handlertestprops.h"
-#include "source/common/ai/zombieinfo.h"
+#include "source/common/ai/tests/lonezombie.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
@@ -83,9 +83,8 @@ TEST(HandlerSession, AMoneyPropsDefinitionTellsItsAmountAndKind) {
 
 TEST(HandlerSession, TheTheatreVisitEndsWhenItsMovieEnds) {
     gametest::cGameWorld world;
-    cPlayerActor viewer(&world.Scene(), 0, 0);
     cEnvironmentManager& environment = *world.Scene().GetAIManager()->GetEnvironmentManager();
-    environment.mTheatre.mActor = &viewer;
+    environment.mTheatre.mActor = world.Scene().GetPlayer(0);
     environment.mTheatre.mPosition = COORD3(1.0f, 0.0f, 2.0f);
     cPostWatchMovieInTheatreBroadcastEvent ended;
     ended.Set(false);
@@ -107,25 +106,21 @@ TEST(HandlerSession, TheRunningBattleIsTheBattleManagersActiveEntry) {
     battles.mBattles[GUNSHIP] = nullptr;
 }
 
+// The event's zombie reference waits for the zombies' references; the services take the pair.
 TEST(HandlerSession, AZombifiedSurvivorIsTrackedByTheAVManagerUnderItsDefinition) {
     gametest::cGameWorld world;
     cAIManager& ai = *world.Scene().GetAIManager();
+    cHandlerServices& services = ai.GetHandlerServices();
     std::unique_ptr<cPortableItem> sally = testsupport::MakeItem<cPortableItem>("Sally");
     ASSERT_TRUE(ai.GetEnvironmentManager()->RegisterItemDefinition(sally.get()));
-    cZombieInfo zombie;
-    zombie.mZombieIndex = 12;
-    zombie.mBodyType = 3;
-    cTrackZombifiedSurvivorBroadcastEvent track;
-    track.mNPCDefinition = HashName("Nobody");
-    track.mZombieInfo = &zombie;
-    SendLocal(world, track);
+    testsupport::cLoneZombie zombie(&world.Scene(), 12, 3);
+    services.TrackZombifiedSurvivor(HashName("Nobody"), &zombie);
     EXPECT_EQ(ai.GetAVManager()->GetPendingRecord(0).mSurvivor, nullptr) << "no such survivor: nothing tracked";
-    track.mNPCDefinition = HashName("Sally");
-    SendLocal(world, track);
+    services.TrackZombifiedSurvivor(HashName("Sally"), &zombie);
     const tZombificationRecord& record = ai.GetAVManager()->GetPendingRecord(0);
     EXPECT_EQ(record.mSurvivor, sally.get());
-    EXPECT_EQ(record.mZombieIndex, 12);
-    EXPECT_EQ(record.mZombieBodyType, 3);
+    EXPECT_EQ(record.mZombieIndex, zombie.GetZombieIndex());
+    EXPECT_EQ(record.mZombieBodyType, zombie.mBodyType);
     ai.GetEnvironmentManager()->ClearWorldObjects();
 }
 

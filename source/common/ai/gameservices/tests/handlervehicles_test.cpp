@@ -30,12 +30,12 @@ protected:
         mCar->mSeats[0] = COORD3(0.4f, 1.0f, 0.0f);
         mCar->mSeats[1] = COORD3(-0.4f, 1.0f, -0.5f);
         mCrate = testsupport::MakeItem<cPortableItem>("Crate");
-        mDriver = std::make_unique<cPlayerActor>(&mWorld->Scene(), 0, 0);
-        mDriver->mIndex = 2;
+        // Events name actors by their slot: the scene's own player travels.
+        mDriver = mWorld->Scene().GetPlayer(0);
+        ASSERT_NE(mDriver, nullptr);
     }
     void TearDown() override {
         mProps.reset();
-        mDriver.reset();
         mWorld.reset();
     }
     cHandlerServices& Services() { return mWorld->Scene().GetAIManager()->GetHandlerServices(); }
@@ -45,14 +45,14 @@ protected:
     }
     void Seat(cDynamicProp* prop, int32_t seat) {
         cPlayerAttachmentToVehicleBroadcastEvent attach;
-        attach.mActor = mDriver.get();
+        attach.mActor = mDriver;
         attach.mProp = prop;
         attach.mSeatIndex = seat;
         Send(attach);
     }
     void EnterExit(cDynamicProp* prop, int32_t action, int32_t seat) {
         cPlayerEnterExitVehicleBroadcastEvent event;
-        event.mActor = mDriver.get();
+        event.mActor = mDriver;
         event.mProp = prop;
         event.mAction = action;
         event.mSeatIndex = seat;
@@ -63,7 +63,7 @@ protected:
     std::unique_ptr<handlertest::cPropKeeper> mProps;
     std::unique_ptr<cVehicleItem> mCar;
     std::unique_ptr<cPortableItem> mCrate;
-    std::unique_ptr<cPlayerActor> mDriver;
+    cPlayerActor* mDriver = nullptr;
 };
 
 TEST_F(HandlerVehiclesTest, TheGameAnswersTheScenesHandlers) {
@@ -82,21 +82,21 @@ TEST_F(HandlerVehiclesTest, TheSeatEventsPutAnActorIntoTheVehicleAndBesideItAgai
     Seat(prop, 5);
     EXPECT_EQ(vehicle.CountOccupants(), 0) << "a seat the vehicle does not have";
     Seat(prop, 0);
-    EXPECT_EQ(vehicle.GetDriver(), mDriver.get());
+    EXPECT_EQ(vehicle.GetDriver(), mDriver);
     EXPECT_EQ(mDriver->GetStatusInfo().mVehicle, &vehicle);
-    EXPECT_TRUE(Services().HoldsVehicleOrObject(mDriver.get())) << "a seated player is busy";
-    EXPECT_EQ(Services().GetAnimState(mDriver.get()), mDriver->GetStatusInfo().mAnimState);
+    EXPECT_TRUE(Services().HoldsVehicleOrObject(mDriver)) << "a seated player is busy";
+    EXPECT_EQ(Services().GetAnimState(mDriver), mDriver->GetStatusInfo().mAnimState);
 
     vehicle.mInputSlot = -1;
     EnterExit(prop, 0, 0);
-    EXPECT_EQ(vehicle.mInputSlot, 2) << "the driver's player slot drives it";
+    EXPECT_EQ(vehicle.mInputSlot, mDriver->mIndex) << "the driver's player slot drives it";
     EXPECT_EQ(mDriver->GetController().mVehicleState, 1);
 
     EnterExit(prop, 6, 0);
     EXPECT_EQ(vehicle.GetDriver(), nullptr);
     EXPECT_EQ(mDriver->GetStatusInfo().mVehicle, nullptr);
     EXPECT_EQ(mDriver->GetController().mVehicleState, 6);
-    EXPECT_FALSE(Services().HoldsVehicleOrObject(mDriver.get()));
+    EXPECT_FALSE(Services().HoldsVehicleOrObject(mDriver));
 
     // A prop with no vehicle takes neither event.
     cDynamicProp* crate = mProps->Make(mCrate.get(), COORD3(0.0f, 0.0f, 0.0f), 2);
@@ -142,14 +142,14 @@ TEST_F(HandlerVehiclesTest, ThePropQueriesReadTheProps) {
     ASSERT_TRUE(car && cart && crate);
     mProps->Extend<cVehicle>(*car);
     cPushable& pushable = mProps->Extend<cPushable>(*cart);
-    pushable.mParentLink.mParent.SetActor(mDriver.get());
+    pushable.mParentLink.mParent.SetActor(mDriver);
 
     cHandlerServices& services = Services();
     EXPECT_TRUE(services.IsVehicleOrCart(car));
     EXPECT_TRUE(services.IsVehicleOrCart(cart));
     EXPECT_FALSE(services.IsVehicleOrCart(crate));
     EXPECT_FALSE(services.IsVehicleOrCart(nullptr));
-    EXPECT_EQ(services.GetParentLinkActor(cart), mDriver.get());
+    EXPECT_EQ(services.GetParentLinkActor(cart), mDriver);
     EXPECT_EQ(services.GetParentLinkActor(car), nullptr);
     EXPECT_EQ(services.GetParentLinkActor(crate), nullptr) << "no game object, no link";
     EXPECT_EQ(services.GetPropHolder(crate), nullptr);
