@@ -1,8 +1,7 @@
 // The handler services' game answers about the combo garage, in a started game scene with nothing
 // faked: its events take a vehicle in by the vehicle's own health, clear the vehicle's marker, load
 // its alternate texture and hand it out; over two scenes a client's request reaches the host, whose
-// answer parks the vehicle in both garages, and an answer a client sends is not the host's to take;
-// a station's mix ends on both machines when the host says so, and on neither when a client does.
+// answer parks the vehicle in both garages, and an answer a client sends is not the host's to take.
 #include <gtest/gtest.h>
 
 #include <memory>
