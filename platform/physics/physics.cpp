@@ -16,6 +16,8 @@
 #include <set>
 #include <vector>
 
+#include "platform/physics/kitarray.h"
+
 static_assert(sizeof(btScalar) == 4, "the kit runs Bullet in single precision");
 
 namespace physics {
@@ -1037,6 +1039,10 @@ tMemoryStatistics GetMemoryStatistics() {
     std::lock_guard<std::mutex> guard(gStatisticsMutex);
     return gStatistics;
 }
+
+void* AllocateMemory(size_t size) { return KitAllocate(size); }
+// The block's header knows its size; the one given is the caller's promise of it.
+void DeallocateMemory(void* address, size_t) { KitFree(address); }
 
 // ---- The world ----
 
