@@ -253,7 +253,12 @@ std::string ActorStateGraph() {
         graph.Object(0, StateClass(state), Number(state));
         graph.Comment(1, name);
         if (const tStateGroup* group = ActorGroupOf(state)) {
-            WriteAnimRef(graph, name + "_Anim", 0, false, 0);
+            // Numbered 1, the animation a state's chooser names first.
+            graph.Object(1, "cAnimRef", "1");
+            graph.Property(1, "File", Number(SignedHash(name + "_Anim.anm")));
+            graph.Property(1, "DataRate", "30.0");
+            graph.Property(1, "Looping", "true");
+            graph.Close(1);
             for (int32_t i = 0; i < group->mCount; ++i) {
                 const int32_t to = group->mStates[i];
                 if (to == state) continue;

@@ -13,9 +13,9 @@ namespace sgraphwrite {
 // falls and sounds, the transitioners and blenders between its states, and a random chooser.
 std::string SampleStateGraph();
 
-// The actor graph of the actor tests: the 891 states; one animation reference ("<state>_Anim") in each
-// of the states below, and an immediate transitioner from each of them to every other of its group, so
-// that a request reaches any state of the group at the next update. The groups: the main controller's
+// The actor graph of the actor tests: the 891 states; one looping animation reference numbered 1 (its
+// file "<state>_Anim.anm") in each of the states below, and an immediate transitioner from each of them to every other
+// of its group, so that a request reaches any state of the group at the next update. The groups: the main controller's
 // CasualIdle 62, SIdle 677, GiveObject 179, Kick 375, Pivot 467, AttackSequence 27, HeavyWeaponAttack 251,
 // LightWeaponAttack 388, SDead 663 and Dead 78; the facial controller's F_Ambient 139, F_ChildAmbient 140,
 // F_Dead 141, F_FightFace 143, F_LargeSkeleton 144, F_LongCloak 145, F_Tiger 148 and FF_Ambient 151; the
