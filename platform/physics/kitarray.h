@@ -29,6 +29,7 @@ public:
         if (this == &other) return *this;
         mSize = 0;
         reserve(other.mSize);
+        if (mCapacity < other.mSize) return *this;  // the allocator ran dry: the copy stays empty
         if (other.mSize > 0) std::memcpy(static_cast<void*>(mData), other.mData, sizeof(T) * other.mSize);
         mSize = other.mSize;
         return *this;
