@@ -280,6 +280,19 @@ TEST_F(ProcessTest, TheStartUpLoadsTheGlobalAssetsOnce) {
     EXPECT_NE(output.find("End of LoadGlobalAssets in "), std::string::npos) << output;
 }
 
+// The start-up loads the sample character's skeleton rows, the player's and the female's, every part
+// from its file and the actor skeleton with its 98 bones.
+TEST_F(ProcessTest, TheStartUpLoadsTheSampleCharacterSkeletons) {
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=10", &output), 0) << output;
+    for (const char* row : {"player", "female"}) {
+        const std::string line = std::string("[LOAD] Skeleton \"") + row + "\": 5 of 5 parts, 98 bones\n";
+        EXPECT_NE(output.find(line), std::string::npos) << line << output;
+        const std::string missing = std::string("[LOAD] Skeleton part \"data/skeleton/") + row;
+        EXPECT_EQ(output.find(missing), std::string::npos) << missing << output;
+    }
+}
+
 // The build puts the sample data beside the executable: the start-up loads texture sets from it whose
 // arrays come from the render library's pools, and the shutdown must let them go before the pools go.
 TEST_F(ProcessTest, AHeadlessRunOverTheSampleDataEndsThroughTheShutdown) {
