@@ -159,3 +159,5 @@ void BM_ActorsAgainstTheirControllers(benchmark::State& state) {
 BENCHMARK(BM_ActorsAgainstTheirControllers)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
+
+BENCHMARK_MAIN();
