@@ -474,6 +474,26 @@ TEST_F(ProcessTest, ThePlayerSlotsWalkTheSampleGraphOnTheirAnimationControllers)
     EXPECT_EQ(updates % 4, 0);
 }
 
+// The four player slots run the game and human actor update every frame the scene runs, build their
+// poses for drawing, and stand in the physics world with their proxies; the shutdown counts them.
+TEST_F(ProcessTest, ThePlayerSlotsRunTheActorUpdateAndBuildTheirPosesWithProxiesInTheWorld) {
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=200", &output), 0) << output;
+    const char* counted = "[ACTOR] The player actors ran ";
+    const size_t line = output.find(counted);
+    ASSERT_NE(line, std::string::npos) << output;
+    long long updates = -1, poses = -1;
+    int proxies = -1;
+    ASSERT_EQ(std::sscanf(output.c_str() + line + std::strlen(counted),
+                          "%lld updates and built %lld poses, with %d proxies in the world", &updates, &poses, &proxies),
+              3)
+        << output.substr(line, 120);
+    EXPECT_GT(updates, 0);
+    EXPECT_EQ(updates % 4, 0);  // all four slots, each frame
+    EXPECT_GT(poses, 0);
+    EXPECT_EQ(proxies, 4);
+}
+
 // A placement's creation request travels as a bit stream and names its item by name: the game's
 // references find the item again, so each placed prop is made with its game object, and its item's
 // model gives it a body. The level's props are of the kinds that live without a player: a crate, a
