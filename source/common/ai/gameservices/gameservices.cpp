@@ -13,6 +13,7 @@
 #include "source/common/ai/gameservices/propanimationservices.h"
 #include "source/common/ai/gameservices/propdamageservices.h"
 #include "source/common/ai/gameservices/propnetservices.h"
+#include "source/common/ai/gameservices/propobjectservices.h"
 #include "source/common/ai/gameservices/propreactionservices.h"
 #include "source/common/ai/gameservices/worldcollisionservices.h"
 #include "source/common/ai/gameservices/zombiemeter.h"
@@ -39,6 +40,7 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallPropReactionServices();
         InstallPropNetServices();
         InstallPropAnimationServices();
+        InstallPropObjectServices();
     }
     mWorldCollision = new (MAP_AI, 0, MEM_PERM) cGameWorldCollisionServices(scene);
     if (cWorldPhysics* world = scene.GetWorldPhysics())
@@ -81,6 +83,7 @@ cGameServices::~cGameServices() {
     delete mWorldCollision;
     mWorldCollision = nullptr;
     if (--gInstalled == 0) {
+        RemovePropObjectServices();
         RemovePropAnimationServices();
         RemovePropNetServices();
         RemovePropReactionServices();

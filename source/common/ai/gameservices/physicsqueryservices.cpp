@@ -6,7 +6,6 @@
 #include "library/physicslib/common/physicslib.h"
 #include "library/physicslib/common/physicsobject.h"
 #include "platform/physics/physics.h"
-#include "source/common/ai/environmentmanager/bearsentrygun.h"
 #include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
@@ -116,18 +115,6 @@ public:
     }
 };
 
-class cGameSentryGunServices : public cSentryGunServices {
-public:
-    bool FindFirstObstacle(cBearSentryGun&, const COORD3& from, const COORD3& to, COORD3& obstacle) override {
-        cPhysicsObjectFactory* factory = GetPhysicsObjectFactory();
-        cRayCastHit hit;
-        if (!WorldRayCast(factory != nullptr ? factory->GetQueryFilter(QUERY_BULLET) : nullptr, from, to, &hit))
-            return false;
-        obstacle = from + (to - from) * hit.mFraction;
-        return true;
-    }
-};
-
 class cGamePushableServices : public cPushableServices {
 public:
     void SetGroundQueryBox(const COORD3& low, const COORD3& high) override {
@@ -168,7 +155,6 @@ public:
 cGameWorldPhysicsServices gWorldPhysicsServices;
 cGameCollisionFilterServices gCollisionFilterServices;
 cGameDoorServices gDoorServices;
-cGameSentryGunServices gSentryGunServices;
 cGamePushableServices gPushableServices;
 cGameVehicleServices gVehicleServices;
 
@@ -193,7 +179,6 @@ void InstallPhysicsQueryServices() {
     SetWorldPhysicsServices(&gWorldPhysicsServices);
     SetWorldCollisionFilterServices(&gCollisionFilterServices);
     SetDoorServices(&gDoorServices);
-    SetSentryGunServices(&gSentryGunServices);
     SetPushableServices(&gPushableServices);
     SetVehicleServices(&gVehicleServices);
     SetZombieSpawnProbe(SpawnProbeOverlaps);
@@ -205,7 +190,6 @@ void RemovePhysicsQueryServices() {
     gSpawnProbeBox = nullptr;
     SetVehicleServices(nullptr);
     SetPushableServices(nullptr);
-    SetSentryGunServices(nullptr);
     SetDoorServices(nullptr);
     SetWorldCollisionFilterServices(nullptr);
     SetWorldPhysicsServices(nullptr);

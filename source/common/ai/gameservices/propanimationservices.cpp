@@ -1,10 +1,9 @@
-// The props' own model animations, as the combo stations and world objects ask for them.
+// The props' own model animations, as the combo stations ask for them.
 #include "source/common/ai/gameservices/propanimationservices.h"
 
 namespace {
 
 cGameComboStationServices gComboStationServices;
-cGameWorldObjectServices gWorldObjectServices;
 
 }  // namespace
 
@@ -12,17 +11,8 @@ bool cGameComboStationServices::GetAnimationTimes(const cDynamicProp& prop, floa
     return prop.GetModelAnimationTimes(time, length);
 }
 
-float cGameWorldObjectServices::GetAnimationLength(const cDynamicProp& prop) {
-    float length = 0.0f;
-    return prop.GetModelAnimationTimes(nullptr, &length) ? length : 0.0f;
-}
-
-void InstallPropAnimationServices() {
-    SetComboStationServices(&gComboStationServices);
-    SetWorldObjectServices(&gWorldObjectServices);
-}
+void InstallPropAnimationServices() { SetComboStationServices(&gComboStationServices); }
 
 void RemovePropAnimationServices() {
     if (&GetComboStationServices() == &gComboStationServices) SetComboStationServices(nullptr);
-    if (&GetWorldObjectServices() == &gWorldObjectServices) SetWorldObjectServices(nullptr);
 }

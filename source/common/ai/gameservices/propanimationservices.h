@@ -1,19 +1,12 @@
-// The game's answers to what the combo stations and the small world objects ask of a prop's own model
-// animation: its time and length, from the model's player and poser. One set serves every scene.
+// The game's answers to what the combo stations ask of a prop's own model animation: its time and
+// length, from the model's player and poser. One set serves every scene.
 #pragma once
 
 #include "source/common/ai/environmentmanager/combostation.h"
-#include "source/common/ai/environmentmanager/simpleworldobjects.h"
 
 class cGameComboStationServices : public cComboStationServices {
 public:
     bool GetAnimationTimes(const cDynamicProp& prop, float* time, float* length) override;
-};
-
-class cGameWorldObjectServices : public cWorldObjectServices {
-public:
-    // 0 while the model plays no animation.
-    float GetAnimationLength(const cDynamicProp& prop) override;
 };
 
 // One process-wide set, in while any scene's services are.

@@ -30,6 +30,7 @@
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/gameservices/physicsqueryservices.h"
 #include "source/common/ai/gameservices/propanimationservices.h"
+#include "source/common/ai/gameservices/worldobjectservices.h"
 #include "source/common/ai/gameservices/zombiemeter.h"
 #include "source/common/ai/gameservices/zombificationservices.h"
 #include "source/common/ai/gameservices/zonebodies.h"
