@@ -19,6 +19,8 @@ constexpr uint32_t PHANTOM_TYPE = 0;
 constexpr uint32_t PHANTOM_MASK = 0xFFFFFFFFu;
 constexpr int32_t MAX_KIT_OVERLAPS = 256;
 
+// Its phantoms leave the world when the last scene's services go (RemoveBouncableServices), not at
+// the program's exit, when the physics world may be gone already.
 cGameBouncableServices gBouncableServices;
 
 // The prop, static or dynamic, that owns a body; null for the zone's ground and the like.
@@ -30,8 +32,6 @@ cProp* PropOf(const cPhysicsObject* object) {
 }
 
 }  // namespace
-
-cGameBouncableServices::~cGameBouncableServices() { Clear(); }
 
 int32_t cGameBouncableServices::AddPhantom() {
     if (gLibPhysics == nullptr || !gLibPhysics->IsSetUp()) return -1;

@@ -10,7 +10,6 @@ class cGameBouncableServices : public cBouncableServices {
 public:
     static constexpr int32_t MAX_PHANTOMS = 32;
 
-    ~cGameBouncableServices() override;
     int32_t AddPhantom() override;
     void RemovePhantom(int32_t handle) override;
     void SetPhantomBox(int32_t handle, const COORD3& low, const COORD3& high) override;
