@@ -20,10 +20,10 @@
 #include "source/common/ai/gameservices/hitservices.h"
 #include "source/common/ai/gameservices/physicsqueryservices.h"
 #include "source/common/ai/gameservices/playerweaponservices.h"
-#include "source/common/ai/gameservices/propanimationservices.h"
 #include "source/common/ai/gameservices/propdamageservices.h"
 #include "source/common/ai/gameservices/propeffectservices.h"
 #include "source/common/ai/gameservices/propnetservices.h"
+#include "source/common/ai/gameservices/propobjectservices.h"
 #include "source/common/ai/gameservices/propreactionservices.h"
 #include "source/common/ai/gameservices/pushableservices.h"
 #include "source/common/ai/gameservices/slotmachineservices.h"
@@ -60,7 +60,6 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallPropDamageServices();
         InstallPropReactionServices();
         InstallPropNetServices();
-        InstallPropAnimationServices();
         // The special props' own services.
         InstallDoorServices();
         InstallPushableServices();
@@ -77,6 +76,7 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallPropEffectServices();
         InstallPlayerWeaponServices();
         InstallEnvironmentEventServices();
+        InstallPropObjectServices();
     }
     mWorldCollision = new (MAP_AI, 0, MEM_PERM) cGameWorldCollisionServices(scene);
     if (cWorldPhysics* world = scene.GetWorldPhysics())
@@ -124,6 +124,7 @@ cGameServices::~cGameServices() {
     delete mWorldCollision;
     mWorldCollision = nullptr;
     if (--gInstalled == 0) {
+        RemovePropObjectServices();
         RemoveEnvironmentEventServices();
         RemovePlayerWeaponServices();
         RemovePropEffectServices();
@@ -139,7 +140,6 @@ cGameServices::~cGameServices() {
         RemoveVehicleServices();
         RemovePushableServices();
         RemoveDoorServices();
-        RemovePropAnimationServices();
         RemovePropNetServices();
         RemovePropReactionServices();
         RemovePropDamageServices();

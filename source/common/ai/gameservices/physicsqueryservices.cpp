@@ -6,7 +6,6 @@
 #include "library/physicslib/common/physicslib.h"
 #include "library/physicslib/common/physicsobject.h"
 #include "platform/physics/physics.h"
-#include "source/common/ai/environmentmanager/bearsentrygun.h"
 #include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
@@ -99,21 +98,11 @@ public:
     }
 };
 
-class cGameSentryGunServices : public cSentryGunServices {
-public:
-    bool FindFirstObstacle(cBearSentryGun&, const COORD3& from, const COORD3& to, COORD3& obstacle) override {
-        cPhysicsObjectFactory* factory = GetPhysicsObjectFactory();
-        cRayCastHit hit;
-        if (!WorldRayCast(factory != nullptr ? factory->GetQueryFilter(QUERY_BULLET) : nullptr, from, to, &hit))
-            return false;
-        obstacle = from + (to - from) * hit.mFraction;
-        return true;
     }
 };
 
 cGameWorldPhysicsServices gWorldPhysicsServices;
 cGameCollisionFilterServices gCollisionFilterServices;
-cGameSentryGunServices gSentryGunServices;
 
 // The zombie spawn probe: a box a standing zombie fills (a foot round, six feet tall) whose bottom is
 // the probe point, against what stops a zombie (static world, actors, zombies, vehicles).
@@ -135,7 +124,6 @@ bool SpawnProbeOverlaps(const COORD3& probe) {
 void InstallPhysicsQueryServices() {
     SetWorldPhysicsServices(&gWorldPhysicsServices);
     SetWorldCollisionFilterServices(&gCollisionFilterServices);
-    SetSentryGunServices(&gSentryGunServices);
     SetZombieSpawnProbe(SpawnProbeOverlaps);
 }
 
@@ -143,7 +131,6 @@ void RemovePhysicsQueryServices() {
     SetZombieSpawnProbe(nullptr);
     if (gSpawnProbeBox != nullptr) physics::DestroyShape(gSpawnProbeBox);
     gSpawnProbeBox = nullptr;
-    SetSentryGunServices(nullptr);
     SetWorldCollisionFilterServices(nullptr);
     SetWorldPhysicsServices(nullptr);
 }
