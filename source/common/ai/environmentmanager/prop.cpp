@@ -279,8 +279,12 @@ void cProp::ReleaseInstance() {
 
 bool cProp::HasRenderModel() const { return mModelInstance && mModelInstance->HasRenderData(); }
 
+// The zone's material animation waits for the zones' material animations; the prop's texture set gives
+// the instance's materials their textures (re-patching its strips' draws).
 void cProp::ApplyMaterialAnimations(int32_t /*zone*/) {
-    if (mModelInstance && mTextureSetHandle != -1) mModelInstance->mTextureSet = mTextureSetHandle;
+    if (mModelInstance == nullptr || mTextureSetHandle == -1) return;
+    mModelInstance->mTextureSet = mTextureSetHandle;
+    mModelInstance->SetTextureSet(mTextureSetHandle);
 }
 
 bool cProp::Instantiate(int32_t zone) {
