@@ -279,8 +279,9 @@ void cProp::ReleaseInstance() {
 
 bool cProp::HasRenderModel() const { return mModelInstance && mModelInstance->HasRenderData(); }
 
-// The zone's material animation waits for the zones' material animations; the prop's texture set gives
-// the instance's materials their textures (re-patching its strips' draws).
+// The zone's own material animation is not handed over: the zone manager keeps no material animation
+// per zone yet. The prop's texture set gives the instance's materials their textures and re-patches its
+// strips' draws.
 void cProp::ApplyMaterialAnimations(int32_t /*zone*/) {
     if (mModelInstance == nullptr || mTextureSetHandle == -1) return;
     mModelInstance->mTextureSet = mTextureSetHandle;
