@@ -275,28 +275,33 @@ public:
     virtual ~cHandlerServices() = default;
 
     // ---- Props and their extensions ----
-    // Combo stations, doors and pushables answer as what they are; the other kinds answer none until
-    // their game objects exist.
+    // Combo stations, doors and pushables answer as what they are; the game tells its other game
+    // objects apart.
     virtual ePropExtension GetExtension(const cDynamicProp* prop);
     // The extension's kind number (1: the kind whose state swap detaches alone).
     virtual int32_t GetExtensionKind(const cDynamicProp*) { return -1; }
     virtual cDynamicProp* CreateItem(cScene* scene, const cPropCreationRequestBroadcastEvent& request);
-    // The object the actor holds, and whether the prop is in one of its two hand slots.
+    // The object the actor holds, and whether the prop is in one of its two hand slots: the player's
+    // inventory (12) and the NPCs' hold (14) answer these.
     virtual cProp* GetHeldObject(cGameActor*) { return nullptr; }
     virtual bool IsInHandSlot(cGameActor*, const cProp*) { return false; }
-    // Whether the held prop's behaviour object exists with its busy field clear.
+    // Whether the held prop's behaviour object exists with its busy field clear; the player AI (12)
+    // answers this.
     virtual bool IsBehaviourIdle(const cProp*) { return false; }
     // A ridden pushable lets its rider go.
     virtual void ReleaseAttachments(cDynamicProp* prop);
     virtual void SetThrower(cDynamicProp*, cGameActor*) {}
     // The prop's throw operation (its extension's when it has one).
     virtual void ThrowProp(cDynamicProp*, const tEventObjectRef&, const COORD3&, const COORD3&) {}
-    // The thrower's throw routine takes the prop.
+    // The thrower's throw routine takes the prop: the player (12) and the zombies (11) answer this.
     virtual void HandToThrower(cGameActor*, cZombieInfo*, cDynamicProp*) {}
     virtual bool IsPortableItem(const cDynamicProp* prop);
     virtual float GetThrowForce(const cDynamicProp* prop, cGameActor* thrower);
+    // The item's preparation of a launch; the weapons of combat (13) answer this.
     virtual void PrepareLaunch(cDynamicProp*) {}
+    // The thrown-object game object and its release from the actor belong to combat (13).
     virtual void SetThrownObjectOwner(cDynamicProp*, cGameActor*) {}
+    // The render owner records and render classes belong to scene rendering (23).
     virtual void SetRenderLayerBits(cDynamicProp*, int32_t, int32_t, bool) {}
     virtual void SetActorFixedRenderClass(cDynamicProp*) {}
     virtual void RunPropOpCode(cDynamicProp*, int32_t) {}
@@ -305,40 +310,56 @@ public:
     // A projectile-launching gun and a launcher take the shot (a launcher counts it down).
     virtual bool LaunchFromGun(cDynamicProp* prop, int32_t, const tProjectileInfo&);
     virtual bool LaunchFromLauncher(cDynamicProp* prop, int32_t, const tProjectileInfo&);
+    // The vehicle weapons' projectiles belong to combat (13).
     virtual bool LaunchFromVehicleWeapon(cDynamicProp*, int32_t, const tProjectileInfo&) { return false; }
+    // Scene rendering (23) answers these two.
     virtual bool HasRenderOwner(const cDynamicProp*) { return false; }
     virtual bool ExtensionAcceptsRenderBits(const cDynamicProp*) { return true; }
     virtual void ApplyDamage(cDynamicProp* prop, float damage, const COORD3* contact);
+    // The alternate-state prop takes the prop's place (the game answers both).
     virtual void SwapPropState(cDynamicProp*) {}
     virtual void DetachLinkedPart(cDynamicProp*) {}
-    // A peer's attach offset stays with this prop's attachment record, not the shared definition.
+    // A peer's attach offset stays with this prop's attachment record, not the shared definition; the
+    // players' attachment manager (12) answers this.
     virtual void SetAttachment(cDynamicProp*, int32_t, const COORD3&, const QUAT&) {}
+    // The player's weapons (12) keep the reload counters.
     virtual void ClearGunReloadCounters(cDynamicProp*) {}
     // A vehicle is put back on its wheels by its next update; any other prop is left alone.
     virtual void RequestVehicleFlip(cDynamicProp* prop);
+    // A used-up prop: its timed object, its value (0 none) and its leaving the actor's inventory; the
+    // player's inventory (12) answers these.
     virtual void FinishTimedObject(cDynamicProp*) {}
-    // The portable prop's value (0 none).
     virtual tAIWord GetPortableValue(const cDynamicProp*) { return 0; }
     virtual void OnPropRemoved(cGameActor*, cDynamicProp*) {}
+    // A player weapon's activation (kind 1) or its end (kind 0).
     virtual void Activate(cDynamicProp*, int32_t, cScene*, int32_t) {}
+    // The spray can's two spray operations belong to the player's weapons (12).
     virtual void Spray(cDynamicProp*, int32_t, float) {}
     virtual void RestartKeyedTimer(cDynamicProp*, int32_t) {}
     virtual void ClearKeyedTimer(cDynamicProp*, int32_t) {}
     // The event's portable prop hides and its pieces fly; false when it is not one or refuses the list.
     virtual bool BreakPortableProp(const cPropBreakageBroadcastEvent& event);
+    // The delayed-activation object's activation (the game answers it).
     virtual void ActivateDelayed(cDynamicProp*) {}
     // A poker table seats the actor (its Use); other props take no engagement here.
     virtual void EngageActor(cDynamicProp* prop, cGameActor* actor);
+    // The player AI (12) answers this.
     virtual void DisengagePlayer(cGameActor*, cDynamicProp*) {}
+    // The prop's audio object; audio (24) answers this.
     virtual void SetPropAudioADSR(cDynamicProp*, int32_t, bool) {}
 
     // ---- Inventory ----
+    // The player's inventory (12) answers this.
     virtual void SetInventoryChanged() {}
 
     // ---- Physics ----
+    // Collision groups: the physics world keeps none yet; the game actors' proxies (10) and the
+    // zombies (11) are what they group props with, and answer these.
     virtual void GetGroupForPair(cPhysicsObject*, cPhysicsObject*, float) {}
     // The thrower's physics proxy, or the zombie's physics object, and the prop into one group.
     virtual void GroupThrowerWithProp(cGameActor*, cZombieInfo*, cDynamicProp*, float) {}
+    // The physics objects keep no motion-state field of their own; the player's weapons (12) that
+    // need it answer this.
     virtual void ClearMotionState(cPhysicsObject*) {}
     virtual void UpdateCollisionFilterOnEntity(cPhysicsObject*) {}
 
@@ -350,10 +371,13 @@ public:
                                         int32_t locator, int32_t propId);
     virtual int32_t SpawnTimedOnActor(cAIManager& ai, int32_t id, int32_t actorIndex, cGameActor* actor,
                                       int32_t locator, int32_t propId);
+    // The effect that follows a weapon from its collision snapshot: the effect spawner places effects by
+    // hit records, not snapshots; combat (13) answers this.
     virtual bool StartPropEffect(cAIManager&, int32_t, int32_t, cDynamicProp*, int32_t, int32_t,
                                  const tPropCollidedSnapshot&) {
         return false;
     }
+    // Audio (24) answers these two.
     virtual int32_t GetActorAudioRole(const cGameActor*) { return 0; }
     virtual void PlayImpactSound(int32_t, const COORD3&, int32_t) {}
 
@@ -362,13 +386,16 @@ public:
     virtual int32_t GetZoneStaticPropCount(int32_t) { return 0; }
     virtual cProp* GetZoneStaticProp(int32_t, int32_t) { return nullptr; }
     virtual uint32_t GetStaticPropRecordFlags(const cProp*) { return 0; }
-    // The destroyed meshes a static prop has.
+    // The destroyed meshes a static prop has, and its switch to them: scene rendering (23) answers
+    // these (static props keep no destroyed meshes until then).
     virtual int32_t GetCollisionMeshCount(const cProp*) { return 0; }
     virtual int32_t GetRenderMeshCount(const cProp*) { return 0; }
     virtual void SetModelAnimationSet(cProp*, int32_t, int32_t, bool) {}
+    // The cameras (20) answer this.
     virtual COORD3 GetViewportCameraPosition(int32_t) { return COORD3(0.0f, 0.0f, 0.0f); }
     // The arena level, or the minigame of that number running.
     virtual bool IsActiveOrMinigameRunning(int32_t minigame);
+    // The minigames' rules (19) answer these three.
     virtual void TellMinigameTriggerVolume(cGameActor*, cTriggerVolumeProp*) {}
     virtual void TellMinigamePropUsed(cDynamicProp*) {}
     // Puts the objects of a minigame back where it starts them.
@@ -401,6 +428,7 @@ public:
     virtual void NotifyAVDoorUsed(cDynamicProp*, cGameActor*) {}
 
     // ---- Actors ----
+    // The actors' animation requests and pass speed; the game actors (10) answer these.
     virtual void SetAnimRequest(cGameActor*, int32_t, cDynamicProp*, const COORD3&, float, int32_t) {}
     virtual void SetPositionAndHeading(cGameActor*, const COORD3&, float) {}
     virtual void SetPassSpeedFactor(cGameActor*, float) {}
@@ -410,11 +438,16 @@ public:
     // ---- Trigger volumes ----
     // False when the streaming world's pool is empty.
     virtual bool CreateTriggerVolume(const tTriggerVolumeSetup&) { return false; }
+    // Missions (18) answer this.
     virtual uint32_t GetMissionObjectClassHash(const cMissionObject*) { return 0; }
     virtual int32_t GetTriggerVolumeItemKind(const cTriggerVolumeProp*) { return 0; }
     virtual void RunTriggerVolumeAction(cTriggerVolumeProp*, cGameActor*, int32_t) {}
 
     // ---- Zombies, session ----
+    // Unless said otherwise, the zombies (11) answer what this section and the next ask of zombies,
+    // ragdolls, grapples, battles, enemy banks and spawn points, the online session (30) what they ask
+    // of the session, combat (13) the hits and reactions, the player (12) the player's status, prestige
+    // and weapons, the minigames' rules (19) the minigames, and audio (24) the sounds and listener.
     virtual void SetOnFire(cZombieInfo*, float, cBaseItem*, cGameActor*) {}
     virtual void Freeze(cZombieInfo*, float, float, float) {}
     virtual void PropSyncCheck(const cPropSyncCheckBroadcastEvent&) {}
@@ -435,7 +468,8 @@ public:
     virtual void PoseZombieInBattle(cZombieInfo*, int32_t) {}
     // A latched zombie lets go of what it latched onto.
     virtual void EndZombieLatch(cZombieInfo*) {}
-    // The part of a prop stuck into something that the prop names; null when it names none.
+    // The part of a prop stuck into something that the prop names; null when it names none. Combat
+    // (13) answers this and the next.
     virtual cDynamicProp* GetStuckPart(cDynamicProp*) { return nullptr; }
     virtual void NoteWeaponStuckInZombie(cGameActor*) {}
     // The prop's attach operation onto a zombie's bone, at an offset and rotation and a locator.
@@ -461,6 +495,8 @@ public:
     virtual bool IsRagdollPinned(const cZombieInfo*) { return false; }
     virtual void ReleaseRagdoll(cZombieInfo*) {}
     virtual void PinRagdollBone(cZombieInfo*, int32_t, cDynamicProp*, const COORD3&, float) {}
+    // Whether a pinning prop has an attachable part and its holder is idle: asked only together, and
+    // of the holder's state; the game actors (10) answer both.
     virtual bool HasAttachablePart(const cDynamicProp*) { return false; }
     virtual bool IsParentIdle(const cDynamicProp*) { return false; }
     virtual void NoteZombieStuckToWeapon(cGameActor*, cZombieInfo*) {}
@@ -480,10 +516,12 @@ public:
     virtual bool GetZombieBoneMatrix(const cZombieInfo*, int32_t, MATRIX44*) { return false; }
     virtual bool GetZombieRenderMatrix(const cZombieInfo*, MATRIX44*) { return false; }
     virtual float GetZombieRenderHeading(const cZombieInfo* zombie);
+    // The zombies' impaling (11) answers this.
     virtual bool GetPropModelNodeAxis(const cDynamicProp*, int32_t, COORD3*) { return false; }
     // The name hash of the prop's item definition, 0 without one.
     virtual uint32_t GetItemNameHash(const cDynamicProp* prop);
-    // The vehicle prop the actor rides when its item has the blade flag, and a node of it.
+    // The vehicle prop the actor rides when its item has the blade flag (the blade vehicles of combat,
+    // 13), the one it rides, and a node of it.
     virtual cDynamicProp* GetRiddenBladeVehicle(cGameActor*) { return nullptr; }
     virtual cDynamicProp* GetRiddenVehicle(cGameActor*) { return nullptr; }
     virtual COORD3 GetVehicleNodePosition(cDynamicProp*, int32_t) { return COORD3(0.0f, 0.0f, 0.0f); }
@@ -509,7 +547,7 @@ public:
     virtual void ClearPendingHit(cGameActor*) {}
     virtual void RequestReaction(cGameActor*, int32_t, float, float) {}
     virtual void AwardPrestigePointsAt(cGameActor*, int32_t, const COORD3&) {}
-    // A prop of a bike named as the rabbit bike, as the prestige award asks.
+    // A prop of a bike named as the rabbit bike, as the prestige award asks (the player's prestige, 12).
     virtual bool IsBikeVehicle(const cDynamicProp*) { return false; }
     virtual bool IsPlayerWeapon(const cDynamicProp*) { return false; }
     virtual void ApplyPropHitZombieEffect(cDynamicProp*, cZombieInfo*, const COORD3&, bool) {}
@@ -526,7 +564,10 @@ public:
     virtual int32_t ChooseBladeHitAnimation(cZombieInfo*) { return -1; }
     virtual int32_t GetArbitrarySliceIndex(int32_t) { return -1; }
     virtual bool IsGameShowEventComplete() { return false; }
-    // Pushables, holders, slot machines and queen bees as the zombie events use them.
+    // Pushables, holders, slot machines and queen bees as the zombie events use them; the zombies (11)
+    // answer the holders, the slot machine's zombie user, the releasing object and the zombie
+    // animation. A real queen bee takes its change first (ApplyQueenBeeChange), so the bee record
+    // stays none for every other prop.
     virtual bool IsSlotMachine(const cDynamicProp* prop);
     virtual bool IsZombieHolder(const cDynamicProp*) { return false; }
     virtual cDynamicProp* GetSlotMachineUser(const cDynamicProp*) { return nullptr; }
@@ -552,6 +593,7 @@ public:
     virtual void PlayZombieAnimation(cZombieInfo*, int32_t, int32_t) {}
     virtual void NotifyAVZombieRide(cGameActor*, cDynamicProp*, cZombieInfo*) {}
     virtual tQueenBeeState* GetQueenBee(cDynamicProp*) { return nullptr; }
+    // Scene rendering (23) answers this.
     virtual bool HasRenderFlags(const cDynamicProp*) { return false; }
     virtual void SetPropPosition(cDynamicProp*, const COORD3&) {}
     // Grapples: physics groups, the grab alert, the escape minigame, biting and the held object.
@@ -577,7 +619,9 @@ public:
     virtual bool IsPushableItem(const cBaseItem*) { return false; }
     // The environment's spawn of a prop a zombie is made with.
     virtual cDynamicProp* SpawnZombieItem(const tPropSpawnRequest& request);
+    // A prop made on every machine at the reference prop (the game answers it).
     virtual cDynamicProp* SpawnReplacementProp(const char*, cDynamicProp*, int32_t) { return nullptr; }
+    // The zombies' props (11) answer these two.
     virtual void SetAttachmentValue(cDynamicProp*, int32_t) {}
     virtual void MarkEnemyItem(cDynamicProp*) {}
     virtual int32_t GetBattleState(int32_t) { return 0; }
@@ -590,6 +634,7 @@ public:
         int32_t mEffect = 0;
     };
     virtual bool HasExplosivePart(const cDynamicProp*) { return false; }
+    // The explosive's kind, radius and attachment effect: combat's explosions (13) answer this.
     virtual tExplosiveInfo GetExplosiveInfo(const cDynamicProp*) { return tExplosiveInfo{}; }
     // The AV manager's near or far explosion post effect.
     virtual void PlayExplosionPostEffect(bool near);
@@ -598,6 +643,7 @@ public:
     virtual COORD3 GetListenerPosition() { return COORD3(0.0f, 0.0f, 0.0f); }
     virtual void PostTinnitus(int32_t) {}
     virtual float GetSceneTime();
+    // The player's inventory (12) answers this.
     virtual void HandlePropExpired(cGameActor*, cDynamicProp*) {}
 
     // ---- Actors and their controllers ----

@@ -284,6 +284,17 @@ public:
         mStaticProps.Draw(mLevel.GetScene(), zone, instance, owner->GetContents().mInstances[instance],
                           owner->GetPropState(instance));
     }
+    // The static prop of a loaded zone's streamed-in instance, made before its first draw when it has
+    // none yet; null otherwise.
+    cProp* GetStaticProp(int32_t zone, int32_t instance) {
+        cZone* owner = mLevel.GetZoneManager() != nullptr ? mLevel.GetZoneManager()->GetZone(zone) : nullptr;
+        if (owner == nullptr || !owner->IsFullyLoaded(instance)) return nullptr;
+        return mStaticProps.Obtain(mLevel.GetScene(), zone, instance, owner->GetContents().mInstances[instance],
+                                   owner->GetPropState(instance));
+    }
+    bool LocateStaticProp(const cProp* prop, int32_t* zone, int32_t* instance) const {
+        return mStaticProps.Locate(prop, zone, instance);
+    }
     void AddVolumes(const tConvexVolume* shapes, const tVolumeRecord* records, int32_t count) override {
         if (mLevel.GetVolumeManager() != nullptr) mLevel.GetVolumeManager()->SetVolumes(count, shapes, records);
     }
@@ -380,6 +391,14 @@ public:
 private:
     cLevel& mLevel;
 };
+
+cProp* cLevel::GetZoneStaticProp(int32_t zone, int32_t instance) {
+    return mZoneServices != nullptr ? mZoneServices->GetStaticProp(zone, instance) : nullptr;
+}
+
+bool cLevel::LocateZoneStaticProp(const cProp* prop, int32_t* zone, int32_t* instance) const {
+    return mZoneServices != nullptr && mZoneServices->LocateStaticProp(prop, zone, instance);
+}
 
 void cLevel::CreateComponents() {
     const int32_t heap = mHeaps[HEAP_STREAMING_WORLD].mHeap;

@@ -13,6 +13,7 @@
 #include "source/common/assets/levelnames.h"
 #include "source/common/assets/octree.h"
 
+class cProp;
 class cScene;
 class cZoneManager;
 class cLevelZoneServices;
@@ -320,6 +321,10 @@ public:
     cPropDefManager* GetPropDefManager() const { return mPropDefManager; }
     bool IsLoadAndDecompHeapVacating() const { return mLoadAndDecompHeapVacatingMode; }
     bool HasStreamingWorld() const { return mZoneManager != nullptr; }
+    // The static prop of a loaded zone's streamed-in instance (made before its first draw), null when
+    // the zone or the instance is not in; the zone and instance a static prop of the level stands for.
+    cProp* GetZoneStaticProp(int32_t zone, int32_t instance);
+    bool LocateZoneStaticProp(const cProp* prop, int32_t* zone, int32_t* instance) const;
     // The views of the frame the static world is queried with (none: everything).
     void SetFrameViews(const tViewList* views) { mFrameViews = views; }
     int32_t GetQueryCount() const { return mQueryCount; }

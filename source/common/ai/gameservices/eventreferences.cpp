@@ -1,8 +1,39 @@
-// Item definitions travel by name and are found again in the item manager.
+// Trigger volumes travel by their registry slot or their name, item definitions by name; each is
+// found again in this machine's environment manager and item manager.
 #include "source/common/ai/gameservices/eventreferences.h"
 
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/itemmanager.h"
+#include "source/common/core/scene.h"
+
+cEnvironmentManager* cGameEventReferences::Environment() const {
+    cAIManager* ai = mOwner != nullptr ? mOwner->GetAIManager() : nullptr;
+    return ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+}
+
+cTriggerVolumeProp* cGameEventReferences::GetTriggerVolume(int32_t slot) {
+    const cEnvironmentManager* environment = Environment();
+    return environment != nullptr ? environment->GetTriggerVolume(slot) : nullptr;
+}
+
+cTriggerVolumeProp* cGameEventReferences::FindTriggerVolumeByName(const char* name) {
+    const cEnvironmentManager* environment = Environment();
+    return environment != nullptr && name != nullptr && name[0] != '\0' ? environment->FindTriggerVolume(name) : nullptr;
+}
+
+int32_t cGameEventReferences::GetTriggerVolumeSlot(const cTriggerVolumeProp* volume) {
+    const cEnvironmentManager* environment = Environment();
+    if (environment == nullptr || volume == nullptr) return -1;
+    return environment->GetTriggerVolume(volume->mIndex) == volume ? volume->mIndex : -1;
+}
+
+const char* cGameEventReferences::GetTriggerVolumeName(const cTriggerVolumeProp* volume) {
+    const char* name = volume != nullptr ? volume->mName.GetText() : nullptr;
+    return name != nullptr ? name : "";
+}
 
 cBaseItem* cGameEventReferences::FindItemDefinition(const char* name) {
     cItemManager* items = cItemManager::Instance();

@@ -63,39 +63,56 @@ cZoneStaticProps::tEntry* cZoneStaticProps::Find(int32_t zone, int32_t instance)
     return nullptr;
 }
 
+cStaticProp* cZoneStaticProps::Obtain(cScene* scene, int32_t zone, int32_t instance,
+                                      const tModelInstanceRecord& record, const tZonePropState& state) {
+    tEntry* entry = Find(zone, instance);
+    if (entry != nullptr) return entry->mProp;
+    for (int32_t i = 0; i < MAX_PROPS && entry == nullptr; ++i)
+        if (mEntries[i].mProp == nullptr) entry = &mEntries[i];
+    if (entry == nullptr) {
+        if (!mFullLogged) dbLog("[LOAD] zone %d: static prop table full at %d props\n", zone, MAX_PROPS);
+        mFullLogged = true;
+        return nullptr;
+    }
+    entry->mZone = zone;
+    entry->mInstance = instance;
+    entry->mTransform = tPropTransform{};
+    entry->mTransform.mPosition = COORD3(record.mPosition[0], record.mPosition[1], record.mPosition[2]);
+    entry->mTransform.mRotation =
+        QUAT(record.mRotation[0], record.mRotation[1], record.mRotation[2], record.mRotation[3]);
+    cStaticProp* prop = new (entry->mStorage) cStaticProp(scene, &entry->mTransform);
+    entry->mProp = prop;
+    prop->mModelHandle = state.mModel;
+    prop->mTextureSetHandle = state.mTextureSet;
+    prop->mWorldMatrix = MATRIX44::FromQuatTranslation(entry->mTransform.mRotation, entry->mTransform.mPosition);
+    // The zone has its model and textures in: the prop is loaded as it is made. An instance the
+    // pools cannot give draws nothing but keeps its slot, so it is not tried again every frame.
+    entry->mTransform.mFlag2 |=
+        cProp::FLAG2_MODEL_LOADED | cProp::FLAG2_TEXTURE_SET_LOADED | cProp::FLAG2_PHYSICS_CREATED;
+    prop->Instantiate(zone);
+    const int32_t index = static_cast<int32_t>(entry - mEntries);
+    if (index >= mEnd) mEnd = index + 1;
+    ++mCount;
+    return prop;
+}
+
 bool cZoneStaticProps::Draw(cScene* scene, int32_t zone, int32_t instance, const tModelInstanceRecord& record,
                             const tZonePropState& state) {
-    tEntry* entry = Find(zone, instance);
-    if (entry == nullptr) {
-        for (int32_t i = 0; i < MAX_PROPS && entry == nullptr; ++i)
-            if (mEntries[i].mProp == nullptr) entry = &mEntries[i];
-        if (entry == nullptr) {
-            if (!mFullLogged) dbLog("[LOAD] zone %d: static prop table full at %d props\n", zone, MAX_PROPS);
-            mFullLogged = true;
-            return false;
-        }
-        entry->mZone = zone;
-        entry->mInstance = instance;
-        entry->mTransform = tPropTransform{};
-        entry->mTransform.mPosition = COORD3(record.mPosition[0], record.mPosition[1], record.mPosition[2]);
-        entry->mTransform.mRotation =
-            QUAT(record.mRotation[0], record.mRotation[1], record.mRotation[2], record.mRotation[3]);
-        cStaticProp* prop = new (entry->mStorage) cStaticProp(scene, &entry->mTransform);
-        entry->mProp = prop;
-        prop->mModelHandle = state.mModel;
-        prop->mTextureSetHandle = state.mTextureSet;
-        prop->mWorldMatrix = MATRIX44::FromQuatTranslation(entry->mTransform.mRotation, entry->mTransform.mPosition);
-        // The zone has its model and textures in: the prop is loaded as it is made. An instance the
-        // pools cannot give draws nothing but keeps its slot, so it is not tried again every frame.
-        entry->mTransform.mFlag2 |=
-            cProp::FLAG2_MODEL_LOADED | cProp::FLAG2_TEXTURE_SET_LOADED | cProp::FLAG2_PHYSICS_CREATED;
-        prop->Instantiate(zone);
-        const int32_t index = static_cast<int32_t>(entry - mEntries);
-        if (index >= mEnd) mEnd = index + 1;
-        ++mCount;
-    }
-    entry->mProp->Render(scene);
+    cStaticProp* prop = Obtain(scene, zone, instance, record, state);
+    if (prop == nullptr) return false;
+    prop->Render(scene);
     return true;
+}
+
+bool cZoneStaticProps::Locate(const cProp* prop, int32_t* zone, int32_t* instance) const {
+    if (prop == nullptr) return false;
+    for (int32_t i = 0; i < mEnd; ++i) {
+        if (mEntries[i].mProp == nullptr || mEntries[i].mProp != prop) continue;
+        if (zone != nullptr) *zone = mEntries[i].mZone;
+        if (instance != nullptr) *instance = mEntries[i].mInstance;
+        return true;
+    }
+    return false;
 }
 
 void cZoneStaticProps::Release(tEntry& entry) {

@@ -42,6 +42,12 @@ public:
     // The instance's prop draws itself; false when none could be made (the list is full).
     bool Draw(cScene* scene, int32_t zone, int32_t instance, const tModelInstanceRecord& record,
               const tZonePropState& state);
+    // The instance's prop, made as its first draw makes it when it has none yet; null when the list
+    // is full.
+    cStaticProp* Obtain(cScene* scene, int32_t zone, int32_t instance, const tModelInstanceRecord& record,
+                        const tZonePropState& state);
+    // The zone and instance a prop of the list stands for; false for any other prop.
+    bool Locate(const cProp* prop, int32_t* zone, int32_t* instance) const;
     void Remove(int32_t zone, int32_t instance);
     void RemoveZone(int32_t zone);
     void RemoveAll();

@@ -444,6 +444,39 @@ TEST_F(StaticPropTest, AZoneInstanceDrawsThroughItsOwnPropUntilItOrItsZoneGoes) 
     EXPECT_EQ(props.GetCount(), 0);
 }
 
+// An event may name a zone instance before it has drawn: its prop is made then, draws nothing until
+// its draw, is the one its draw uses, and tells the zone and instance it stands for.
+TEST_F(StaticPropTest, AZoneInstancesPropIsMadeBeforeItsFirstDrawAndKnowsItsInstance) {
+    cPropModelBuilder builder;
+    builder.Mesh("mesh0", false);
+    const int32_t model = cSubmitRender::Instance().LoadModel(*mArchive, "m7", 0);
+    ASSERT_NE(cSubmitRender::Instance().GetModel(model), nullptr);
+    *cSubmitRender::Instance().GetModel(model) = builder.Build();
+    tModelInstanceRecord record{};
+    record.mPosition[2] = -3.0f;
+    record.mRotation[3] = 1.0f;
+    tZonePropState state;
+    state.mModel = model;
+    cZoneStaticProps props;
+    mServices.Take();
+    cStaticProp* prop = props.Obtain(&mWorld.Scene(), 1, 4, record, state);
+    ASSERT_NE(prop, nullptr);
+    EXPECT_TRUE(mServices.Take().empty()) << "made, not drawn";
+    EXPECT_FLOAT_EQ(prop->mTransform->mPosition.z, -3.0f);
+    EXPECT_EQ(props.Obtain(&mWorld.Scene(), 1, 4, record, state), prop);
+    ASSERT_TRUE(props.Draw(&mWorld.Scene(), 1, 4, record, state));
+    EXPECT_EQ(props.GetCount(), 1);
+    int32_t zone = -1, instance = -1;
+    ASSERT_TRUE(props.Locate(prop, &zone, &instance));
+    EXPECT_EQ(zone, 1);
+    EXPECT_EQ(instance, 4);
+    cStaticProp& stranger = MakeProp();
+    EXPECT_FALSE(props.Locate(&stranger, &zone, &instance));
+    EXPECT_FALSE(props.Locate(nullptr, &zone, &instance));
+    props.Remove(1, 4);
+    EXPECT_FALSE(props.Locate(prop, &zone, &instance));
+}
+
 constexpr int32_t NO_TEXTURE_SLOT = 0xFFFF;
 
 // The textures a strip of the instance binds, in its command order.

@@ -1,4 +1,5 @@
-// The game's handler services.
+// The game's answers of the handler services for trigger volumes: the volumes events make at run time
+// and the actions they run.
 #include "source/common/ai/gameservices/handlerservices.h"
 
 #include <algorithm>
@@ -17,8 +18,7 @@ bool cGameHandlerServices::IsInUse(const cEnvironmentManager& environment, const
 }
 
 bool cGameHandlerServices::CreateTriggerVolume(const tTriggerVolumeSetup& setup) {
-    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
-    cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+    cEnvironmentManager* environment = Environment();
     if (environment == nullptr) return false;
     cTriggerVolume* volume = nullptr;
     for (cTriggerVolume& candidate : mVolumes) {
@@ -52,4 +52,13 @@ bool cGameHandlerServices::CreateTriggerVolume(const tTriggerVolumeSetup& setup)
     }
     volume->mLineSegment = setup.mLastFlag;
     return environment->RegisterTriggerVolume(volume, setup.mLocation, nullptr) != -1;
+}
+
+int32_t cGameHandlerServices::GetTriggerVolumeItemKind(const cTriggerVolumeProp* volume) {
+    const cTriggerVolume* definition = volume != nullptr ? volume->GetTriggerDefinition() : nullptr;
+    return definition != nullptr ? definition->mActionType : 0;
+}
+
+void cGameHandlerServices::RunTriggerVolumeAction(cTriggerVolumeProp* volume, cGameActor* actor, int32_t kind) {
+    if (volume != nullptr) volume->OnActionAccepted(volume->mScene != nullptr ? volume->mScene : mScene, actor, kind);
 }

@@ -1,0 +1,84 @@
+// The game's answers of the handler services for props and their game objects.
+#include "source/common/ai/gameservices/handlerservices.h"
+
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/playerweapon.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/core/broadcastevents.h"
+#include "source/common/core/scene.h"
+
+namespace {
+cDynamicPropExtension* ExtensionOf(const cDynamicProp* prop) { return prop != nullptr ? prop->GetExtension() : nullptr; }
+}  // namespace
+
+ePropExtension cGameHandlerServices::GetExtension(const cDynamicProp* prop) {
+    const ePropExtension kind = cHandlerServices::GetExtension(prop);
+    if (kind != ePropExtension::NONE) return kind;
+    cDynamicPropExtension* extension = ExtensionOf(prop);
+    if (extension == nullptr) return ePropExtension::NONE;
+    return extension->AsVehicle() != nullptr ? ePropExtension::VEHICLE : ePropExtension::OTHER;
+}
+
+int32_t cGameHandlerServices::GetExtensionKind(const cDynamicProp* prop) {
+    const cDynamicPropExtension* extension = ExtensionOf(prop);
+    return extension != nullptr ? extension->GetType() : -1;
+}
+
+void cGameHandlerServices::SetThrower(cDynamicProp* prop, cGameActor* thrower) {
+    if (prop != nullptr) prop->SetOwnerActor(thrower);
+}
+
+void cGameHandlerServices::ThrowProp(cDynamicProp* prop, const tEventObjectRef& thrower, const COORD3& velocity,
+                                     const COORD3& spin) {
+    if (prop == nullptr) return;
+    // A zombie throws as nobody: the throw's thrower steps (its hold, its proxy) are an actor's.
+    cGameActor* actor = thrower.mKind == tEventObjectRef::KIND_ACTOR ? thrower.mActor : nullptr;
+    if (cDynamicPropExtension* extension = ExtensionOf(prop))
+        extension->Throw(actor, velocity, spin);
+    else
+        prop->Throw(actor, velocity, spin);
+}
+
+void cGameHandlerServices::RunPropOpCode(cDynamicProp* prop, int32_t code) {
+    if (prop == nullptr) return;
+    if (cEnvironmentManager::tPropCallback callback = cEnvironmentManager::GetPropCallback(code)) callback(*prop);
+}
+
+void cGameHandlerServices::SwapPropState(cDynamicProp* prop) {
+    if (prop != nullptr) prop->SwitchToAlternateProp();
+}
+
+void cGameHandlerServices::DetachLinkedPart(cDynamicProp* prop) {
+    if (prop != nullptr) prop->SwitchToAlternateProp();
+}
+
+void cGameHandlerServices::Activate(cDynamicProp* prop, int32_t kind, cScene*, int32_t) {
+    cDynamicPropExtension* extension = ExtensionOf(prop);
+    cPlayerWeapon* weapon = extension != nullptr ? extension->AsPlayerWeapon() : nullptr;
+    if (weapon == nullptr) return;
+    if (kind != 0)
+        weapon->Activate();
+    else
+        weapon->Deactivate();
+}
+
+void cGameHandlerServices::ActivateDelayed(cDynamicProp* prop) {
+    cDynamicPropExtension* extension = ExtensionOf(prop);
+    if (cDelayedActivation* delayed = extension != nullptr ? extension->AsDelayedActivation() : nullptr)
+        delayed->Activate();
+}
+
+void cGameHandlerServices::RestartKeyedTimer(cDynamicProp* prop, int32_t code) {
+    if (prop != nullptr) prop->RestartKeyedTimer(code);
+}
+
+void cGameHandlerServices::ClearKeyedTimer(cDynamicProp* prop, int32_t code) {
+    if (prop != nullptr) prop->ClearKeyedTimer(code);
+}
+
+cEnvironmentManager* cGameHandlerServices::Environment() const {
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    return ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+}

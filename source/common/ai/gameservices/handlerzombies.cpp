@@ -1,0 +1,81 @@
+// The game's answers of the handler services that the zombie, session, damage, grapple, riding and
+// creation events need of props, items, vehicles and effects. What they ask of zombies stays neutral
+// until the zombies answer it.
+#include "source/common/ai/gameservices/handlerservices.h"
+
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/effectspawner/effectspawner.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/explosive.h"
+#include "source/common/ai/environmentmanager/playerweapon.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/itemmanager.h"
+#include "source/common/core/scene.h"
+#include "source/common/online/onlinesession.h"
+
+namespace {
+cDynamicPropExtension* ExtensionOf(const cDynamicProp* prop) { return prop != nullptr ? prop->GetExtension() : nullptr; }
+}  // namespace
+
+int32_t cGameHandlerServices::GetSessionPlayerCount() { return ::GetSessionPlayerCount(); }
+
+cDynamicProp* cGameHandlerServices::GetRiddenVehicle(cGameActor* actor) {
+    cVehicle* vehicle = actor != nullptr ? actor->GetController().GetVehicle() : nullptr;
+    return vehicle != nullptr ? vehicle->GetOwner() : nullptr;
+}
+
+COORD3 cGameHandlerServices::GetVehicleNodePosition(cDynamicProp* prop, int32_t node) {
+    if (prop == nullptr) return COORD3(0.0f, 0.0f, 0.0f);
+    return prop->GetWorldMatrix().TransformPoint(prop->GetVehicleBoneMatrix(node).GetTranslation());
+}
+
+void cGameHandlerServices::SpawnTimedOnProp(int32_t effect, int32_t actorIndex, cDynamicProp* prop, int32_t locator) {
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    cEffectSpawner* effects = ai != nullptr ? ai->GetEffectSpawner() : nullptr;
+    if (effects == nullptr || prop == nullptr) return;
+    effects->SpawnTimed(effect, static_cast<tEffectOwnerKey>(actorIndex), nullptr, nullptr, prop, locator,
+                        COORD3(0.0f, 0.0f, 0.0f), true, 0, -1, nullptr, prop->GetInstanceId());
+}
+
+bool cGameHandlerServices::IsPlayerWeapon(const cDynamicProp* prop) {
+    cDynamicPropExtension* extension = ExtensionOf(prop);
+    return extension != nullptr && extension->AsPlayerWeapon() != nullptr;
+}
+
+void cGameHandlerServices::SetPropPosition(cDynamicProp* prop, const COORD3& position) {
+    if (prop != nullptr) prop->SetPosition(position);
+}
+
+const cBaseItem* cGameHandlerServices::FindItemByHash(uint32_t nameHash) {
+    cItemManager* items = cItemManager::Instance();
+    return items != nullptr && nameHash != 0 ? AsItem<cBaseItem>(items->FindByHash(nameHash, nullptr)) : nullptr;
+}
+
+bool cGameHandlerServices::IsPushableItem(const cBaseItem* item) { return AsItem<cPushableItem>(item) != nullptr; }
+
+cDynamicProp* cGameHandlerServices::SpawnReplacementProp(const char* itemName, cDynamicProp* reference, int32_t) {
+    cEnvironmentManager* environment = Environment();
+    if (environment == nullptr || itemName == nullptr || reference == nullptr) return nullptr;
+    cDynamicProp* made = nullptr;
+    return environment->SpawnReplacementProp(made, itemName, reference, true, false);
+}
+
+bool cGameHandlerServices::HasExplosivePart(const cDynamicProp* prop) {
+    cDynamicPropExtension* extension = ExtensionOf(prop);
+    return extension != nullptr && extension->AsExplosive() != nullptr;
+}
+
+float cGameHandlerServices::GetSceneTime() {
+    return mScene != nullptr ? mScene->GetElapsedSeconds() : cHandlerServices::GetSceneTime();
+}
+
+void cGameHandlerServices::NotifyAVPropBroke(cDynamicProp* prop) {
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr;
+    if (av == nullptr || prop == nullptr) return;
+    av->PropBreakEffect(prop);
+    av->PropBreakSound(prop);
+}

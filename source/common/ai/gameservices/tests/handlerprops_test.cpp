@@ -1,0 +1,360 @@
+// The prop events of the broadcast handlers acting on real props through the game's handler
+// services, in a started game scene with nothing faked: a thrown prop flies with the thrower's
+// velocity, a state swap puts the alternate-state prop in, a creation request runs its op-code, and
+// over two machines a peer's throw moves the same prop alike on both.
+#include "source/common/ai/gameservices/handlerservices.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "library/physicslib/common/physicslib.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/environmentmanager/propinstanceids.h"
+#include "source/common/ai/environmentmanager/propspawnrequest.h"
+#include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
+#include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/itemmanager.h"
+#include "source/common/core/broadcastevents.h"
+#include "source/common/core/tests/gametestworld.h"
+#include "source/common/core/tests/twoscenesession.h"
+#include "source/common/online/onlinesession.h"
+
+namespace {
+
+using gametest::cTwoSceneSession;
+constexpr int32_t HOST = cTwoSceneSession::HOST;
+constexpr int32_t CLIENT = cTwoSceneSession::CLIENT;
+
+// A metre crate model whose main collision mesh gives the prop its body.
+struct tCrateModel {
+    testsupport::cPropModelBuilder mBuilder;
+    cModel mModel = [this] {
+        mBuilder.DamageableMesh("COL_MAINShape", COORD3(-0.5f, 0.0f, -0.5f), COORD3(0.5f, 1.0f, 0.5f), 1, 0);
+        return mBuilder.Build();
+    }();
+    cTransModel mInstance{&mModel};
+};
+
+// The thrower reference of a player's throw.
+tEventObjectRef ActorRef(cGameActor* actor) {
+    tEventObjectRef ref;
+    ref.mKind = tEventObjectRef::KIND_ACTOR;
+    ref.mActor = actor;
+    return ref;
+}
+
+bool IsLaunched(const cDynamicProp& prop) { return (prop.mTransform->mFlag & cDynamicProp::FLAG_LAUNCHED) != 0; }
+
+int32_t gOpCodeRuns = 0;
+cDynamicProp* gOpCodeProp = nullptr;
+void NoteOpCode(cDynamicProp& prop) {
+    ++gOpCodeRuns;
+    gOpCodeProp = &prop;
+}
+
+class HandlerPropsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(CreateLibPhysics(0x1100000));
+        mOwnFactory = cGameObjectFactory::Instance() == nullptr;
+        if (mOwnFactory) cGameObjectFactory::CreateInstance();
+        mCrate = testsupport::MakeItem<cPortableItem>("Crate");
+        mCrate->mDurability = 10.0f;
+        mItems.AddTopLevel(mCrate.get());
+        cItemManager::SetInstance(&mItems);
+        mWorld = std::make_unique<gametest::cGameWorld>();
+    }
+    void TearDown() override {
+        for (cDynamicProp* prop : mProps) {
+            prop->ReleasePhysicsAndEffects(&Scene(), true);
+            prop->mModelInstance = nullptr;
+            Environment()->DestroyPropByPointer(prop);
+        }
+        Environment()->DestroyAllObjects();
+        mWorld.reset();
+        cItemManager::SetInstance(nullptr);
+        if (mOwnFactory) cGameObjectFactory::DestroyInstance();
+        DestroyLibPhysics();
+        ResetPhysicsObjectIds();
+    }
+    cScene& Scene() { return mWorld->Scene(); }
+    cAIManager& AI() { return *Scene().GetAIManager(); }
+    cEnvironmentManager* Environment() { return AI().GetEnvironmentManager(); }
+    void Send(cBroadcastEvent& event) {
+        event.mRoutingMode = BROADCAST_LOCAL_ONLY;
+        mWorld->Broadcasts().Broadcast(event, __FILE__, __LINE__);
+    }
+    // A prop of the item at the point; with a body when asked.
+    cDynamicProp* Make(const cBaseItem* item, const COORD3& at, bool body) {
+        tDynamicPropParams params;
+        params.mItem = item;
+        params.mName = item != nullptr ? item->GetName() : "Crate";
+        params.mPosition = at;
+        params.mInstanceId = MakePropInstanceId(0, mNextRaw++);
+        cDynamicProp* prop = Environment()->CreateDynamicProp(params);
+        if (prop == nullptr) return nullptr;
+        mProps.push_back(prop);
+        prop->mTransform->mPosition = at;
+        if (body) {
+            prop->mModelInstance = &mCrateModel.mInstance;
+            if (prop->CreateDynamicPhysics(&Scene(), "Crate", 0, false) == nullptr) return nullptr;
+        }
+        return prop;
+    }
+
+    bool mOwnFactory = false;
+    std::unique_ptr<cPortableItem> mCrate;
+    testsupport::cBorrowedItems mItems;
+    std::unique_ptr<gametest::cGameWorld> mWorld;
+    tCrateModel mCrateModel;
+    std::vector<cDynamicProp*> mProps;
+    int32_t mNextRaw = 1;
+};
+
+TEST_F(HandlerPropsTest, TheGameAnswersTheHandlersServices) {
+    EXPECT_NE(dynamic_cast<cGameHandlerServices*>(&AI().GetHandlerServices()), nullptr);
+}
+
+TEST_F(HandlerPropsTest, APropThrownFliesWithTheThrowersVelocityAndRemembersItsThrower) {
+    cDynamicProp* prop = Make(mCrate.get(), COORD3(0.0f, 5.0f, 0.0f), true);
+    ASSERT_NE(prop, nullptr);
+    ASSERT_NE(prop->GetPhysicsObject(), nullptr);
+    cGameActor* player = Scene().GetPlayer(0);
+    ASSERT_NE(player, nullptr);
+
+    cPropThrownBroadcastEvent thrown;
+    thrown.mThrower = ActorRef(player);
+    thrown.mProp = prop;
+    thrown.mPosition = COORD3(1.0f, 4.0f, 2.0f);
+    thrown.mVelocity = COORD3(0.0f, 2.0f, 6.0f);
+    thrown.mSpin = COORD3(0.0f, 1.0f, 0.0f);
+    Send(thrown);
+
+    EXPECT_EQ(prop->mTransform->mPosition, COORD3(1.0f, 4.0f, 2.0f));
+    const COORD3 velocity = prop->GetLinearVelocity();
+    EXPECT_NEAR(velocity.y, 2.0f, 1e-4f) << "the handler's zeroed velocity is replaced by the throw's";
+    EXPECT_NEAR(velocity.z, 6.0f, 1e-4f);
+    EXPECT_NEAR(prop->GetAngularVelocity().y, 1.0f, 1e-4f);
+    EXPECT_TRUE(IsLaunched(*prop));
+    EXPECT_EQ(prop->GetOwnerActor(), player);
+}
+
+TEST_F(HandlerPropsTest, AStateSwapPutsTheAlternatePropInItsPlace) {
+    cDynamicProp* prop = Make(mCrate.get(), COORD3(3.0f, 0.0f, 1.0f), false);
+    cDynamicProp* alternate = Make(mCrate.get(), COORD3(0.0f, -50.0f, 0.0f), false);
+    cDynamicProp* lone = Make(mCrate.get(), COORD3(0.0f, 0.0f, 0.0f), false);
+    ASSERT_NE(prop, nullptr);
+    ASSERT_NE(alternate, nullptr);
+    ASSERT_NE(lone, nullptr);
+    alternate->mTransform->mFlag2 |= tPropFlags::FLAG2_HIDDEN;
+    prop->SetLinked(alternate);
+
+    // State 1 detaches only on the kind that detaches alone: a crate's linked prop stays.
+    cSwapPropStateBroadcastEvent detach;
+    detach.Set(1, prop);
+    Send(detach);
+    EXPECT_EQ(prop->GetLinked(), alternate);
+    EXPECT_EQ(alternate->IsHidden(), 1);
+
+    cSwapPropStateBroadcastEvent swap;
+    swap.Set(0, prop);
+    Send(swap);
+    EXPECT_EQ(alternate->IsHidden(), 0);
+    EXPECT_EQ(prop->IsHidden(), 1);
+    EXPECT_EQ(alternate->mTransform->mPosition, COORD3(3.0f, 0.0f, 1.0f));
+    EXPECT_EQ(prop->GetLinked(), nullptr);
+
+    swap.Set(0, lone);
+    Send(swap);
+    EXPECT_EQ(lone->IsHidden(), 0) << "a prop with no alternate stays as it is";
+}
+
+TEST_F(HandlerPropsTest, ACreationRequestRunsTheEnvironmentsCallbackOfItsOpCode) {
+    cEnvironmentManager::ClearPropCallbacks();
+    ASSERT_TRUE(cEnvironmentManager::RegisterPropCallback(2, NoteOpCode));
+    gOpCodeRuns = 0;
+    gOpCodeProp = nullptr;
+    struct tCase {
+        int32_t mOpCode;
+        bool mFlag;
+        int32_t mRuns;
+    };
+    const tCase cases[] = {{2, true, 1}, {2, false, 0}, {1, true, 0}, {4, true, 0}};
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mOpCode);
+        gOpCodeRuns = 0;
+        cPropCreationParams params;
+        params.mInstanceId = MakePropInstanceId(0, mNextRaw++);
+        params.mItemDefinition = mCrate.get();
+        params.mName.Set("Crate", 5);
+        cPropCreationRequestBroadcastEvent request;
+        request.SetFromParams(params);
+        if (c.mFlag) request.mParams.mFlags |= cPropCreationRequestBroadcastEvent::FLAG_OP_CODE;
+        request.mOpCode = c.mOpCode;
+        Send(request);
+        cDynamicProp* made = Environment()->GetDynamicPropByInstanceId(params.mInstanceId);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(gOpCodeRuns, c.mRuns);
+        if (c.mRuns > 0) {
+            EXPECT_EQ(gOpCodeProp, made);
+        }
+    }
+    cEnvironmentManager::ClearPropCallbacks();
+}
+
+TEST_F(HandlerPropsTest, TheExtensionsAreToldApartByTheirGameObjects) {
+    auto vehicle = testsupport::MakeItem<cVehicleItem>("Cart");
+    auto grenade = testsupport::MakeItem<cExplosiveItem>("Grenade");
+    cDynamicProp* crate = Make(mCrate.get(), COORD3(0.0f, 0.0f, 0.0f), false);
+    cDynamicProp* cart = Make(vehicle.get(), COORD3(4.0f, 0.0f, 0.0f), false);
+    cDynamicProp* bomb = Make(grenade.get(), COORD3(8.0f, 0.0f, 0.0f), false);
+    cDynamicProp* bare = Make(nullptr, COORD3(12.0f, 0.0f, 0.0f), false);
+    ASSERT_TRUE(crate && cart && bomb && bare);
+    ASSERT_NE(cart->GetExtension(), nullptr);
+    ASSERT_NE(cart->GetExtension()->AsVehicle(), nullptr);
+    cHandlerServices& services = AI().GetHandlerServices();
+    struct tCase {
+        cDynamicProp* mProp;
+        ePropExtension mExtension;
+        int32_t mKind;
+        bool mWeapon;
+        bool mExplosive;
+    };
+    const tCase cases[] = {
+        {crate, ePropExtension::OTHER, GAMEOBJECT_PORTABLE_PROP, false, false},
+        {cart, ePropExtension::VEHICLE, cart->GetExtension()->GetType(), false, false},
+        {bomb, ePropExtension::OTHER, GAMEOBJECT_EXPLOSIVE, true, true},
+        {bare, ePropExtension::NONE, -1, false, false},
+        {nullptr, ePropExtension::NONE, -1, false, false},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mKind);
+        EXPECT_EQ(services.GetExtension(c.mProp), c.mExtension);
+        EXPECT_EQ(services.GetExtensionKind(c.mProp), c.mKind);
+        EXPECT_EQ(services.IsPlayerWeapon(c.mProp), c.mWeapon);
+        EXPECT_EQ(services.HasExplosivePart(c.mProp), c.mExplosive);
+    }
+}
+
+// ---- Two machines ----
+
+class HandlerPropsNetworkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(CreateLibPhysics(0x1100000));
+        mOwnFactory = cGameObjectFactory::Instance() == nullptr;
+        if (mOwnFactory) cGameObjectFactory::CreateInstance();
+        mCrate = testsupport::MakeItem<cPortableItem>("Crate");
+        mCrate->mDurability = 10.0f;
+        mItems.AddTopLevel(mCrate.get());
+        cItemManager::SetInstance(&mItems);
+        mSession = std::make_unique<cTwoSceneSession>();
+        mClient.SetReady(true);
+        SetActiveSessionClient(&mClient);
+    }
+    void TearDown() override {
+        SetActiveSessionClient(nullptr);
+        for (int32_t machine : {HOST, CLIENT}) {
+            mSession->As(machine, [&] {
+                for (cDynamicProp* prop : mBodied[machine]) {
+                    prop->ReleasePhysicsAndEffects(&mSession->Scene(machine), true);
+                    prop->mModelInstance = nullptr;
+                }
+                Environment(machine).DestroyAllObjects();
+            });
+        }
+        mSession.reset();
+        cItemManager::SetInstance(nullptr);
+        if (mOwnFactory) cGameObjectFactory::DestroyInstance();
+        DestroyLibPhysics();
+        ResetPhysicsObjectIds();
+    }
+    cEnvironmentManager& Environment(int32_t machine) {
+        return *mSession->Scene(machine).GetAIManager()->GetEnvironmentManager();
+    }
+    cDynamicProp* Prop(int32_t machine, int32_t id) { return Environment(machine).GetDynamicPropByInstanceId(id); }
+    // The host spawns a crate that both machines make under one id, each with its body.
+    int32_t SpawnCrate() {
+        int32_t id = -1;
+        mSession->As(HOST, [&] {
+            tPropSpawnRequest request;
+            request.Set("Crate", COORD3(0.0f, 3.0f, 0.0f), tPropSpawnRequest::FLAG_NOT_LOCAL_COPY, 0);
+            id = Environment(HOST).RequestSpawnProp(request, __FILE__, __LINE__);
+        });
+        mSession->Pump();
+        for (int32_t machine : {HOST, CLIENT}) {
+            cDynamicProp* prop = Prop(machine, id);
+            if (prop == nullptr) return -1;
+            mSession->As(machine, [&] {
+                prop->mModelInstance = &mCrateModel.mInstance;
+                if (prop->CreateDynamicPhysics(&mSession->Scene(machine), "Crate", 0, false) != nullptr)
+                    mBodied[machine].push_back(prop);
+            });
+        }
+        return id;
+    }
+
+    bool mOwnFactory = false;
+    std::unique_ptr<cPortableItem> mCrate;
+    testsupport::cBorrowedItems mItems;
+    std::unique_ptr<cTwoSceneSession> mSession;
+    cP2PClient mClient;
+    tCrateModel mCrateModel;
+    std::vector<cDynamicProp*> mBodied[2];
+};
+
+TEST_F(HandlerPropsNetworkTest, APeersThrowMovesTheSamePropAlikeOnBothMachines) {
+    const int32_t id = SpawnCrate();
+    ASSERT_NE(id, -1);
+    ASSERT_EQ(mBodied[HOST].size(), 1u);
+    ASSERT_EQ(mBodied[CLIENT].size(), 1u);
+
+    // The client's player throws: the event carries the prop and the thrower by id to the host.
+    cPropThrownBroadcastEvent thrown;
+    thrown.mThrower = ActorRef(mSession->Scene(CLIENT).GetPlayer(1));
+    thrown.mProp = Prop(CLIENT, id);
+    thrown.mPosition = COORD3(2.0f, 1.5f, -1.0f);
+    thrown.mVelocity = COORD3(3.0f, 4.0f, 0.0f);
+    ASSERT_NE(thrown.mThrower.mActor, nullptr);
+    mSession->Send(CLIENT, thrown);
+    mSession->Pump();
+
+    for (int32_t machine : {HOST, CLIENT}) {
+        SCOPED_TRACE(machine);
+        cDynamicProp* prop = Prop(machine, id);
+        ASSERT_NE(prop, nullptr);
+        EXPECT_EQ(prop->mTransform->mPosition, COORD3(2.0f, 1.5f, -1.0f));
+        const COORD3 velocity = prop->GetLinearVelocity();
+        EXPECT_NEAR(velocity.x, 3.0f, 1e-4f);
+        EXPECT_NEAR(velocity.y, 4.0f, 1e-4f);
+        EXPECT_TRUE(IsLaunched(*prop));
+        EXPECT_EQ(prop->GetOwnerActor(), mSession->Scene(machine).GetPlayer(1)) << "each machine's own actor";
+    }
+}
+
+TEST_F(HandlerPropsNetworkTest, APeersCreationUnderAnotherOwnersIdIsRefusedOverRealProps) {
+    // The client asks for a prop under the host's own id: its own machine makes it, the host not.
+    const int32_t hostsId = MakePropInstanceId(0, 77);
+    cPropCreationParams params;
+    params.mInstanceId = hostsId;
+    params.mItemDefinition = mCrate.get();
+    params.mName.Set("Crate", 5);
+    cPropCreationRequestBroadcastEvent request;
+    request.SetFromParams(params);
+    mSession->Send(CLIENT, request);
+    mSession->Pump();
+    EXPECT_EQ(Prop(HOST, hostsId), nullptr);
+}
+
+}  // namespace
