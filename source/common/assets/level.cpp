@@ -413,6 +413,7 @@ void cLevel::CreateComponents() {
         tZoneAsyncLoaderSettings loaderSettings;
         loaderSettings.mStreamingHeap = heap;
         loaderSettings.mStartThreads = mSettings.mStartLoaderThreads;
+        loaderSettings.mReadAtOnce = mSettings.mLoadAtOnce;
         mAsyncLoader = cZoneAsyncLoader::Create(loaderSettings);
         mOwnsAsyncLoader = mAsyncLoader != nullptr;
     } else {

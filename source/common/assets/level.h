@@ -138,6 +138,8 @@ struct tLevelSettings {
     bool mCharacterPreviewMode = false;
     bool mEnableDevFeatures = false;
     bool mStartLoaderThreads = true;
+    // The zones' objects are read and made at once when asked for (the loader's read-at-once switch).
+    bool mLoadAtOnce = false;
     bool mVerboseWaiting = false;
     bool mStaticWorld = true;
     int32_t mStreamingDebug = 0;  // the streaming debug display's level, 0 (off) to 3

@@ -79,6 +79,7 @@ bool SetLevelFrameFolder(const char* folder) {
     gLevelFrame.mStage = eStage::Waiting;
     gLevelFrame.mFrames = 0;
     cTimeManager::SetDebugHour(LEVEL_FRAME_HOUR);
+    cLevel::StartupSettings().mLoadAtOnce = true;
     SetFrameDumpFolder(gLevelFrame.mFolder);
     return true;
 }
@@ -122,5 +123,6 @@ void ResetLevelFrame() {
     gLevelFrame.mPixels.clear();
     gAfterEndOfSceneHook = nullptr;
     cTimeManager::SetDebugHour(-1);
+    cLevel::StartupSettings().mLoadAtOnce = false;
     SetFrameDumpFolder(nullptr);
 }

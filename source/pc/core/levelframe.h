@@ -1,7 +1,9 @@
 // The level frame ("--level-frame=FOLDER"): the game's own run over its data, drawn so that one frame of
 // the main-menu level comes out the same every time. The debug hour is fixed at LEVEL_FRAME_HOUR and the
 // clock steps LEVEL_FRAME_STEP seconds a frame, whatever the real time; the back buffer is
-// LEVEL_FRAME_WIDTH x LEVEL_FRAME_HEIGHT. Once the main-menu level has loaded, streaming is idle and the
+// LEVEL_FRAME_WIDTH x LEVEL_FRAME_HEIGHT; the level's zone objects are read and made as they are asked for,
+// so that what the level holds each frame, and the handles the frame dump names, follow the frames and
+// not how fast the loader's threads ran. Once the main-menu level has loaded, streaming is idle and the
 // loading screen is gone, LEVEL_FRAME_SETTLE_FRAMES frames more are drawn so that the exposure settles,
 // and the last of them is kept in FOLDER: its frame dump ("renderframedump_%03d.txt") on every device,
 // and on the GL device its back buffer as "levelframe.tga" with the renderer in "levelframe.txt". Then

@@ -279,8 +279,13 @@ void cProp::ReleaseInstance() {
 
 bool cProp::HasRenderModel() const { return mModelInstance && mModelInstance->HasRenderData(); }
 
+// The zone's own material animation is not handed over: the zone manager keeps no material animation
+// per zone yet. The prop's texture set gives the instance's materials their textures and re-patches its
+// strips' draws.
 void cProp::ApplyMaterialAnimations(int32_t /*zone*/) {
-    if (mModelInstance && mTextureSetHandle != -1) mModelInstance->mTextureSet = mTextureSetHandle;
+    if (mModelInstance == nullptr || mTextureSetHandle == -1) return;
+    mModelInstance->mTextureSet = mTextureSetHandle;
+    mModelInstance->SetTextureSet(mTextureSetHandle);
 }
 
 bool cProp::Instantiate(int32_t zone) {

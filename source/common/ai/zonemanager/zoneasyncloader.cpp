@@ -266,6 +266,10 @@ cZoneLoadRequest* cZoneAsyncLoader::QueueLoadRequest(int32_t priority, int32_t a
         request->mStreamParams.mMode = static_cast<int32_t>(cMemSystem::GetResourceHeapMode(ALLOCATION_CONTEXT_KIND));
     }
     if (request->mStreamParams.mMode == 0) request->mStreamParams.mMode = MEM_PERM;
+    // The streaming system queues from its own threads, which must not finish a load.
+    if (mSettings.mReadAtOnce && !mSettings.mForceStreamAllProps && syncLevel == 0 &&
+        assetType != ASSETTYPE_STREAMINGSYSTEM)
+        syncLevel = 2;
 
     if (syncLevel > 0) {
         // With every prop streamed only what is resident may be had at once.

@@ -45,6 +45,10 @@ struct tZoneAsyncLoaderSettings {
     // "EnableStreamingWorldFileEventLog": one "[SW-FileEvent]" line per read started.
     bool mFileEventLog = false;
     int32_t mStreamingHeap = 0;
+    // Every request but the streaming system's is read and finished at once, on the thread that queues
+    // it: what the world makes, and in which order, then follows the frames alone and not how fast the
+    // reads ran (the level frame's runs).
+    bool mReadAtOnce = false;
 };
 
 class cZoneAsyncLoader;

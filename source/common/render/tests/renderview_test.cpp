@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "library/renderlib/common/dynamictextureset.h"
+#include "library/renderlib/common/gfx.h"
 #include "library/renderlib/common/particleeffectmanager.h"
 #include "library/renderlib/common/particleemitter.h"
 #include "library/renderlib/common/renderobject.h"
@@ -503,6 +504,43 @@ TEST_F(RenderViews, TheBaseRenderSkipsSuspendedViewsAndEmptySlots) {
     EXPECT_EQ(first.mSeen.size(), 1u);
     EXPECT_EQ(Render().GetCurrentRenderTargetNumber(), 84);
     EXPECT_EQ(view.mClocks[1], 0);
+}
+
+// The debug texture shows after every drawn subject of a base view, one overlay draw each, and the
+// target is unbound after it; the handle -1 shows nothing.
+TEST_F(RenderViews, TheBaseRenderShowsTheDebugTextureAfterEachDrawnSubject) {
+    struct tCase {
+        const char* mWhat;
+        bool mTexture;
+        bool mSecondSubject;
+        int32_t mOverlays;
+    };
+    const tCase cases[] = {
+        {"off", false, true, 0},
+        {"one subject", true, false, 1},
+        {"two subjects", true, true, 2},
+    };
+    const int32_t texture = Render().GetSystemTexture(2);
+    ASSERT_NE(texture, -1);
+    // The overlay draws into the configured overlay target (2, layer 9).
+    Render().InitRenderTarget(2, 1, "overlay");
+    Render().SetViewportInfo(2, 0, 10, nullptr);
+    const int32_t numbers[4] = {2, 0, 8, 9};
+    for (int32_t i = 0; i < 4; ++i) Render().SetConfiguredNumber(i, numbers[i]);
+    ASSERT_TRUE(cGFX::Init());
+    for (const tCase& c : cases) {
+        cDrawnSubject first, second;
+        cTwoSubjectView view;
+        view.SetSubjects(&first, c.mSecondSubject ? &second : nullptr);
+        gDebugTextureHandle = c.mTexture ? texture : -1;
+        const int32_t before = Render().GetDrawNodeCount();
+        view.Render();
+        gDebugTextureHandle = -1;
+        EXPECT_EQ(Render().GetDrawNodeCount() - before, c.mOverlays) << c.mWhat;
+        EXPECT_EQ(first.mSeen.size() + second.mSeen.size(), c.mSecondSubject ? 2u : 1u) << c.mWhat;
+        EXPECT_EQ(Render().GetCurrentRenderTargetNumber(), 84) << c.mWhat;
+    }
+    cGFX::Shutdown();
 }
 
 // The shadow cascades: under a black key light (with a level) the cascades before the last draw nothing

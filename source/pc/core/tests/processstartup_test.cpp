@@ -612,16 +612,18 @@ TEST_F(ProcessTest, TheMainMenuLoadOverTheSampleDataMakesNoMemoryNannyReport) {
 // ---- The level frame ----
 //
 // The game's own run over the sample data with --level-frame: the hour fixed, a fixed clock step, the
-// wait for the main-menu level's load and idle streaming, 60 frames more, the last kept. The GL device's
-// 320 x 180 read-back is hashed and compared exactly on the renderer it was pinned on, and with a
-// tolerance against the stored reference TGA on any other. The null device's frame dump is not pinned
-// yet: the handles and command addresses it names still follow the order the zone loads finish in. The stored values
-// live in levelframe/ beside this file; GM_REWRITE_LEVEL_FRAME=1 rewrites them and prints what changed; CI never sets
-// it. A change that alters this frame updates them in the same change and says why.
+// zones' objects read and made as they are asked for, the wait for the main-menu level's load and idle
+// streaming, 60 frames more, the last kept. The null device's frame dump of it is hashed and compared
+// exactly: its handles and command references follow the frames alone. The GL device's 320 x 180
+// read-back is hashed and compared exactly on the renderer it was pinned on, and with a tolerance
+// against the stored reference TGA on any other. The stored values live in levelframe/ beside this
+// file; GM_REWRITE_LEVEL_FRAME=1 rewrites them and prints what changed; CI never sets it. A change that
+// alters this frame updates them in the same change and says why.
 
 const char* const LEVEL_FRAME_REWRITE = "GM_REWRITE_LEVEL_FRAME";
 const std::string LEVEL_FRAME_DIR = GM_LEVEL_FRAME_DIR;
 const std::string LEVEL_FRAME_TGA = LEVEL_FRAME_DIR + "/levelframe.tga";
+const std::string LEVEL_FRAME_DUMP = LEVEL_FRAME_DIR + "/levelframe-dump.txt";
 const pinnedframe::cStoredValues LEVEL_FRAME_VALUES(
     LEVEL_FRAME_DIR + "/levelframe.txt",
     std::string("The main-menu level's frame as pinned by source/pc/core/tests/processstartup_test.cpp; "
@@ -676,6 +678,33 @@ protected:
         return output.find("OpenGL could not start") != std::string::npos && !(ci && std::strcmp(ci, "true") == 0);
     }
 };
+
+// The same run gives the same dump whatever else loads the machine; it holds the main view's room in
+// the hdr target, and the post chain's passes up to the back buffer.
+TEST_F(LevelFrameTest, TheNullDevicesFrameDumpIsPinned) {
+    tLevelFrameRun run;
+    std::string output;
+    ASSERT_TRUE(RunLevelFrame("", "--headless --graphics=null", &run, &output)) << output;
+    const std::string text(run.mDump.begin(), run.mDump.end());
+    EXPECT_NE(text.find("RenderTarget 57 (hdr) : "), std::string::npos) << "the main view drew nothing";
+    EXPECT_EQ(text.find("RenderTarget 57 (hdr) : 0 sort nodes"), std::string::npos);
+    EXPECT_NE(text.find("RenderTarget 84 (Default) : "), std::string::npos) << "no pass reached the back buffer";
+    const std::string hash = pinnedframe::Hex(HashDataCrc(run.mDump.data(), run.mDump.size()));
+    const std::vector<uint8_t> stored = pinnedframe::ReadBytes(LEVEL_FRAME_DUMP);
+    if (pinnedframe::Rewriting(LEVEL_FRAME_REWRITE)) {
+        LEVEL_FRAME_VALUES.Rewrite("null-dump-crc", hash);
+        const std::string difference = pinnedframe::FirstDifference(stored, run.mDump);
+        if (!difference.empty()) std::printf("level frame: the dump's first change is at %s\n", difference.c_str());
+        pinnedframe::WriteBytes(LEVEL_FRAME_DUMP, run.mDump);
+        return;
+    }
+    const pinnedframe::tValues values = LEVEL_FRAME_VALUES.Read();
+    ASSERT_EQ(values.count("null-dump-crc"), 1u) << "no stored hash: run with " << LEVEL_FRAME_REWRITE << "=1";
+    EXPECT_EQ(hash, values.at("null-dump-crc"))
+        << "the level frame's dump changed (against " << LEVEL_FRAME_DUMP << ", "
+        << pinnedframe::FirstDifference(stored, run.mDump) << "); if the change is meant, run with "
+        << LEVEL_FRAME_REWRITE << "=1 and say why in the change";
+}
 
 TEST_F(LevelFrameTest, TheGlDevicesReadBackIsPinned) {
     tLevelFrameRun run;

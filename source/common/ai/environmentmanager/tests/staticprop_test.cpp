@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "library/renderlib/common/commandbuffer.h"
+#include "library/renderlib/common/drawdescription.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/common/bigfile.h"
@@ -23,6 +25,7 @@
 #include "source/common/core/game.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/render/renderview.h"
+#include "tools/renderdata/renderdata.h"
 
 namespace {
 
@@ -472,6 +475,55 @@ TEST_F(StaticPropTest, AZoneInstancesPropIsMadeBeforeItsFirstDrawAndKnowsItsInst
     EXPECT_FALSE(props.Locate(nullptr, &zone, &instance));
     props.Remove(1, 4);
     EXPECT_FALSE(props.Locate(prop, &zone, &instance));
+}
+
+constexpr int32_t NO_TEXTURE_SLOT = 0xFFFF;
+
+// The textures a strip of the instance binds, in its command order.
+std::vector<int32_t> StripTextures(const cModel& instance, int32_t strip) {
+    std::vector<int32_t> textures;
+    const tHWDrawInfo* info = instance.GetStripDrawInfo(strip);
+    uint32_t at = info != nullptr ? info->mCommands : NO_COMMAND_REFERENCE;
+    for (int32_t n = 0; n < 256; ++n) {
+        const auto* word = static_cast<const uint32_t*>(ResolveCommandReference(at, 4));
+        if (word == nullptr || CommandOpcode(*word) == CMD_RET || CommandOpcode(*word) == CMD_END) break;
+        if (CommandOpcode(*word) == SET_TEXTURE) textures.push_back(static_cast<int32_t>(CommandSlotHandle(*word)));
+        at += GetCommandLength(*word);
+    }
+    return textures;
+}
+
+// The prop's texture set gives its model instance's strips the textures its materials name.
+TEST_F(StaticPropTest, TheModelInstanceDrawsWithTheTexturesOfThePropsSet) {
+    cSubmitRender& render = cSubmitRender::Instance();
+    renderdata::tBytes model, wood, other;
+    ASSERT_TRUE(renderdata::MakeModelImage(renderdata::SampleLevelCrate("crate_diffuse"), &model));
+    ASSERT_TRUE(renderdata::MakeTextureSetImage({renderdata::SampleWoodTexture("crate_diffuse")}, &wood));
+    ASSERT_TRUE(renderdata::MakeTextureSetImage({renderdata::SampleWoodTexture("shelf_diffuse")}, &other));
+    const int32_t handle = render.CreateModel(model.data(), static_cast<uint32_t>(model.size()), "crate.big", 0, 0);
+    ASSERT_NE(render.GetModel(handle), nullptr);
+    const int32_t woodSet = render.LoadTextureSet(wood.data(), wood.size(), "crate.tex", MAP_RENDER_MISC_TEX, 0,
+                                                  cSubmitRender::TEXTURE_SET_KEEP_IMAGE);
+    const int32_t otherSet = render.LoadTextureSet(other.data(), other.size(), "other.tex", MAP_RENDER_MISC_TEX, 0,
+                                                   cSubmitRender::TEXTURE_SET_KEEP_IMAGE);
+    ASSERT_GE(woodSet, 0);
+    ASSERT_GE(otherSet, 0);
+    const int32_t woodTexture = render.GetTextureSetTexture(woodSet, 0);
+    ASSERT_GE(woodTexture, 0);
+
+    // Given before the instance, as a zone loads its props: a set without the name leaves the missing
+    // texture; given to the instance, the set's texture of that name replaces it.
+    cStaticProp& prop = MakeProp();
+    prop.mModelHandle = handle;
+    prop.SetTextureSet(otherSet, 0);
+    ASSERT_TRUE(prop.Instantiate(0));
+    ASSERT_NE(prop.mModelInstance, nullptr);
+    // This render object has no missing texture: the strip then binds the no-texture handle.
+    const int32_t missing = render.GetMissingTexture() >= 0 ? render.GetMissingTexture() : NO_TEXTURE_SLOT;
+    EXPECT_EQ(StripTextures(*prop.mModelInstance, 0), std::vector<int32_t>{missing});
+    prop.SetTextureSet(woodSet, 0);
+    EXPECT_EQ(StripTextures(*prop.mModelInstance, 0), std::vector<int32_t>{woodTexture});
+    prop.Deinstantiate(&mWorld.Scene(), 0, 0);
 }
 
 // The game's services tint a draw with the diffuse colour, pushed for it and popped after.

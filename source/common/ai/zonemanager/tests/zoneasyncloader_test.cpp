@@ -513,6 +513,38 @@ TEST_F(cZoneLoaderTest, SynchronousLoadsFinishAtOnceOrQueueWhenDeclined) {
     EXPECT_EQ(loader.GetQueueCount(1), 2);
 }
 
+// Read at once, a request the caller would have queued is read and finished inside its queueing, in the
+// order asked; the streaming system's (queued from its own threads) and those while every prop streams
+// still wait in the queues.
+TEST_F(cZoneLoaderTest, ReadAtOnceFinishesTheWorldsRequestsInTheirOrderAsTheyAreQueued) {
+    cZoneAsyncLoader& loader = MakeLoader();
+    loader.GetSettings().mReadAtOnce = true;
+    const std::string first = WriteFile("first.bin", 1200, 0x11), second = WriteFile("second.bin", 900, 0x22);
+    EXPECT_EQ(loader.QueueLoadRequest(2, 0, first.c_str(), PIECE, 0, nullptr, &mParams, 0),
+              cZoneAsyncLoader::FinishedAtOnce());
+    EXPECT_EQ(loader.QueueLoadRequest(1, 0, second.c_str(), PIECE + 1, 0, nullptr, &mParams, 0),
+              cZoneAsyncLoader::FinishedAtOnce());
+    ASSERT_EQ(mFinished.size(), 2u);
+    EXPECT_EQ(mFinished[0].mId, PIECE);
+    EXPECT_EQ(mFinished[0].mFirstByte, 0x11);
+    EXPECT_EQ(mFinished[0].mSize, 1200u);
+    EXPECT_EQ(mFinished[1].mId, PIECE + 1);
+    EXPECT_EQ(mFinished[1].mFirstByte, 0x22);
+    EXPECT_EQ(loader.GetNumInUse(), 0);
+
+    const uint32_t asset = MakeGlobalObjectId(GLOBALOBJTYPE_STREAMINGSYSTEMOBJ, 0, GLOBALOBJ_NO_ZONE, 5);
+    cZoneLoadRequest* streamed =
+        loader.QueueLoadRequest(0, ASSETTYPE_STREAMINGSYSTEM, first.c_str(), asset, 0, nullptr, &mParams, 0);
+    EXPECT_NE(streamed, cZoneAsyncLoader::FinishedAtOnce());
+    EXPECT_EQ(loader.GetQueueCount(0), 1);
+    loader.GetSettings().mForceStreamAllProps = true;
+    EXPECT_NE(loader.QueueLoadRequest(2, 0, second.c_str(), PIECE + 2, 0, nullptr, &mParams, 0),
+              cZoneAsyncLoader::FinishedAtOnce());
+    EXPECT_EQ(loader.GetQueueCount(2), 1);
+    EXPECT_FALSE(testsupport::cAssertRecorder::Saw("Illegal sync load"));
+    EXPECT_EQ(mFinished.size(), 2u);
+}
+
 // An archive of count uncompressed entries "e0", "e1", ..., each filled with its index + 1.
 std::string WriteEntries(const std::string& path, int32_t count, size_t size, uint32_t compression) {
     std::vector<std::string> names;
