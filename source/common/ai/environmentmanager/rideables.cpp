@@ -43,7 +43,8 @@ void cKCTrain::Reset() {
 }
 
 cPhysicsObject* cKCTrain::CreatePhysicsObject(cScene* world, const char* name, int32_t index, bool forceKeyframed) {
-    cPhysicsObject* object = mOwnerProp->CreatePhysicsObject(world, name, index, forceKeyframed);
+    // The owner's own creation would ask this object again: the body is made as any dynamic prop's.
+    cPhysicsObject* object = mOwnerProp->CreateDynamicPhysics(world, name, index, forceKeyframed);
     if (object != nullptr) {
         cPropPhysicsKit& kit = GetPropPhysicsKit();
         kit.SetFilter(*object, CREATED_FILTER);
