@@ -30,9 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (const auto& skeleton : container->mSkeletons) {
         Check(skeleton->GetNumBones() >= 1 && skeleton->GetNumBones() <= physics::MAX_SKELETON_BONES);
-        Check(skeleton->mReferencePose.size() == skeleton->mBones.size());
+        Check(skeleton->mReferencePose.size() == skeleton->mBones.size() &&
+              skeleton->mParentIndices.size() == skeleton->mBones.size());
         for (int32_t b = 0; b < skeleton->GetNumBones(); ++b) {
-            Check(skeleton->mBones[b].parent < b && skeleton->mBones[b].parent >= (b == 0 ? -1 : 0));
+            Check(skeleton->mParentIndices[b] < b && skeleton->mParentIndices[b] >= (b == 0 ? -1 : 0));
             Check(std::memchr(skeleton->mBones[b].name, 0, physics::BONE_NAME_SIZE) != nullptr);
         }
     }
@@ -40,8 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const physics::tRagdollTemplate& ragdoll = container->mRagdolls[0];
     Check(static_cast<int32_t>(ragdoll.bodies.size()) == ragdoll.skeleton->GetNumBones());
     for (const auto& mapper : container->mMappers) {
-        std::vector<physics::tQsTransform> a = mapper->mSkeletonA->mReferencePose;
-        std::vector<physics::tQsTransform> b = mapper->mSkeletonB->mReferencePose;
+        const auto& poseA = mapper->mSkeletonA->mReferencePose;
+        std::vector<physics::tQsTransform> a(poseA.begin(), poseA.end());
+        const auto& poseB = mapper->mSkeletonB->mReferencePose;
+        std::vector<physics::tQsTransform> b(poseB.begin(), poseB.end());
         mapper->MapLocalPose(a.data(), b.data());
         for (int32_t bone = 0; bone < mapper->mSkeletonA->GetNumBones(); ++bone) {
             const int32_t mapped = mapper->MapBoneAToB(bone);

@@ -16,6 +16,8 @@
 #include <set>
 #include <vector>
 
+#include "platform/physics/kitarray.h"
+
 static_assert(sizeof(btScalar) == 4, "the kit runs Bullet in single precision");
 
 namespace physics {
@@ -908,6 +910,16 @@ tVector GetCenterOfMass(const cBody* body) { return FromKit(body->mBody->getCent
 const cShape* GetShape(const cBody* body) {
     return body ? static_cast<const cShape*>(body->mBody->getCollisionShape()->getUserPointer()) : nullptr;
 }
+void SetFriction(cBody* body, float friction) {
+    if (body && std::isfinite(friction) && friction >= 0.0f) body->mBody->setFriction(friction);
+}
+float GetFriction(const cBody* body) { return body ? body->mBody->getFriction() : 0.0f; }
+void SetDamping(cBody* body, float linear, float angular) {
+    const auto share = [](float value) { return std::isfinite(value) && value >= 0.0f && value <= 1.0f; };
+    if (body && share(linear) && share(angular)) body->mBody->setDamping(linear, angular);
+}
+float GetLinearDamping(const cBody* body) { return body ? body->mBody->getLinearDamping() : 0.0f; }
+float GetAngularDamping(const cBody* body) { return body ? body->mBody->getAngularDamping() : 0.0f; }
 void SetSurfaceVelocity(cBody* body, const tVector& velocity) {
     if (!body) return;
     body->mSurfaceVelocity = velocity;
@@ -1037,6 +1049,10 @@ tMemoryStatistics GetMemoryStatistics() {
     std::lock_guard<std::mutex> guard(gStatisticsMutex);
     return gStatistics;
 }
+
+void* AllocateMemory(size_t size) { return KitAllocate(size); }
+// The block's header knows its size; the one given is the caller's promise of it.
+void DeallocateMemory(void* address, size_t) { KitFree(address); }
 
 // ---- The world ----
 

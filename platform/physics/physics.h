@@ -120,6 +120,13 @@ void ApplyTorque(cBody* body, const tVector& torque, float time);
 void Activate(cBody* body);
 tVector GetCenterOfMass(const cBody* body);
 const cShape* GetShape(const cBody* body);
+// The body's surface friction (0.5 unless set) and the share of its speed and of its turning it loses
+// each second (0 unless set, at most 1). Values that are not numbers or lie outside are refused.
+void SetFriction(cBody* body, float friction);
+float GetFriction(const cBody* body);
+void SetDamping(cBody* body, float linear, float angular);
+float GetLinearDamping(const cBody* body);
+float GetAngularDamping(const cBody* body);
 // A conveyor: what touches the body is driven along the velocity (in the body's frame) by friction.
 void SetSurfaceVelocity(cBody* body, const tVector& velocity);
 tVector GetSurfaceVelocity(const cBody* body);

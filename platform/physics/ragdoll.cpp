@@ -35,16 +35,48 @@ tTransform ToBodyPose(const tQsTransform& t) { return tTransform{t.translation, 
 
 // ---- Skeletons and mappers ----
 
+void cSkeleton::SetNumBones(int32_t count) {
+    if (count < 0) count = 0;
+    if (count > MAX_SKELETON_BONES) count = MAX_SKELETON_BONES;
+    mParentIndices.resize(count, -1);
+    mBones.resize(count);
+    mReferencePose.resize(count);
+    // A short allocation leaves the arrays at different lengths: hold them at the shortest.
+    const int32_t held = std::min({mParentIndices.size(), mBones.size(), mReferencePose.size()});
+    mParentIndices.resize(held);
+    mBones.resize(held);
+    mReferencePose.resize(held);
+}
+
+int32_t cSkeleton::AddBone(const char* name, int32_t parent, const tQsTransform& reference) {
+    const int32_t bone = GetNumBones();
+    if (bone >= MAX_SKELETON_BONES || parent >= bone || (bone > 0 && parent < 0) || (bone == 0 && parent != -1))
+        return -1;
+    SetNumBones(bone + 1);
+    if (GetNumBones() != bone + 1) return -1;
+    if (name) std::snprintf(mBones[bone].name, sizeof(mBones[bone].name), "%s", name);
+    mParentIndices[bone] = static_cast<int16_t>(parent);
+    mReferencePose[bone] = reference;
+    return bone;
+}
+
+int32_t cSkeleton::FindBone(const char* name) const {
+    if (!name) return -1;
+    for (int32_t b = 0; b < GetNumBones(); ++b)
+        if (std::strncmp(mBones[b].name, name, BONE_NAME_SIZE) == 0) return b;
+    return -1;
+}
+
 void cSkeleton::LocalToModel(const tQsTransform* local, tQsTransform* model) const {
     for (int32_t b = 0; b < GetNumBones(); ++b) {
-        const int32_t parent = mBones[b].parent;
+        const int32_t parent = mParentIndices[b];
         model[b] = parent < 0 ? local[b] : Multiply(model[parent], local[b]);
     }
 }
 
 void cSkeleton::ModelToLocal(const tQsTransform* model, tQsTransform* local) const {
     for (int32_t b = 0; b < GetNumBones(); ++b) {
-        const int32_t parent = mBones[b].parent;
+        const int32_t parent = mParentIndices[b];
         local[b] = parent < 0 ? model[b] : InverseMultiply(model[parent], model[b]);
     }
 }
@@ -59,7 +91,7 @@ void cSkeletonMapper::MapModelPose(const tQsTransform* modelA, tQsTransform* loc
         mapped[m.boneB] = 1;
     }
     for (int32_t b = 0; b < mSkeletonB->GetNumBones(); ++b) {
-        const int32_t parent = mSkeletonB->mBones[b].parent;
+        const int32_t parent = mSkeletonB->mParentIndices[b];
         if (mapped[b]) {
             localB[b] = parent < 0 ? modelB[b] : InverseMultiply(modelB[parent], modelB[b]);
         } else if (parent >= 0) {
@@ -126,7 +158,7 @@ void cRagdollInstance::AddToWorld(cWorld& world) {
     // puts the child.
     for (size_t j = 0; j < mJoints.size(); ++j) {
         const int32_t bone = mJoints[j].bone;
-        const int32_t parent = mSkeleton->mBones[bone].parent;
+        const int32_t parent = mSkeleton->mParentIndices[bone];
         const tTransform child = GetTransform(mBodies[bone]);
         const tTransform parentPose = GetTransform(mBodies[parent]);
         const btTransform inParent = btTransform(Kit(parentPose.rotation), Kit(parentPose.position))
@@ -171,7 +203,7 @@ void cRagdollInstance::SetMotors(cWorld& world, bool enabled, const tQsTransform
 bool cRagdollInstance::CheckJoint(int32_t joint, float allowedError, float fixFactor) {
     if (joint < 0 || joint >= GetNumJoints()) return false;
     const int32_t bone = mJoints[joint].bone;
-    const int32_t parent = mSkeleton->mBones[bone].parent;
+    const int32_t parent = mSkeleton->mParentIndices[bone];
     const tTransform parentPose = GetTransform(mBodies[parent]);
     const tTransform child = GetTransform(mBodies[bone]);
     const btVector3 pivot = btTransform(Kit(parentPose.rotation), Kit(parentPose.position)) *
@@ -237,7 +269,7 @@ void cRagdollController::Drive(float timeStep, const tQsTransform* model, const 
     }
     // The hierarchy gain pulls each child towards moving with its parent.
     for (int32_t b = 0; b < count; ++b) {
-        const int32_t parent = mRagdoll->GetSkeleton()->mBones[b].parent;
+        const int32_t parent = mRagdoll->GetSkeleton()->mParentIndices[b];
         if (parent >= 0) linear[b] += (linear[parent] - linear[b]) * (c.hierarchyGain * 0.1f);
         cBody* body = mRagdoll->GetBody(b);
         Activate(body);
@@ -358,10 +390,10 @@ std::vector<uint8_t> WriteRagdollFile(const tRagdollFile& file) {
     w.I32(file.ragdollSkeleton);
     for (const cSkeleton& skeleton : file.skeletons) {
         w.Name(skeleton.mName);
-        w.U32(static_cast<uint32_t>(skeleton.mBones.size()));
+        w.U32(static_cast<uint32_t>(skeleton.GetNumBones()));
         for (int32_t b = 0; b < skeleton.GetNumBones(); ++b) {
             w.Name(skeleton.mBones[b].name);
-            w.I32(skeleton.mBones[b].parent);
+            w.I32(skeleton.mParentIndices[b]);
             w.Qs(skeleton.mReferencePose[b]);
         }
     }
@@ -407,15 +439,17 @@ bool ReadInto(cReader& r, cRagdollContainer& out, char* error, size_t errorSize)
         int32_t bones = 0;
         if (!r.Name(skeleton->mName) || !r.Count(bones, MAX_SKELETON_BONES, BONE_RECORD_SIZE) || bones < 1)
             return Failed(error, errorSize, "bad skeleton");
-        skeleton->mBones.resize(bones);
-        skeleton->mReferencePose.resize(bones);
+        skeleton->SetNumBones(bones);
+        if (skeleton->GetNumBones() != bones) return Failed(error, errorSize, "no memory for the skeleton");
         for (int32_t b = 0; b < bones; ++b) {
             tBone& bone = skeleton->mBones[b];
-            if (!r.Name(bone.name) || !r.I32(bone.parent) || !r.Qs(skeleton->mReferencePose[b]))
+            int32_t parent = -1;
+            if (!r.Name(bone.name) || !r.I32(parent) || !r.Qs(skeleton->mReferencePose[b]))
                 return Failed(error, errorSize, "bad bone");
             // Parents come first: the pose walks rely on it, and it rules out cycles.
-            if (bone.parent < -1 || bone.parent >= b || (b > 0 && bone.parent < 0) || (b == 0 && bone.parent != -1))
+            if (parent < -1 || parent >= b || (b > 0 && parent < 0) || (b == 0 && parent != -1))
                 return Failed(error, errorSize, "bad bone parent");
+            skeleton->mParentIndices[b] = static_cast<int16_t>(parent);
         }
         out.mSkeletons.push_back(std::move(skeleton));
     }

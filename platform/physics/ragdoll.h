@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/physics/kitarray.h"
 #include "platform/physics/physics.h"
 
 namespace physics {
@@ -22,21 +23,36 @@ struct tQsTransform {
 constexpr int32_t BONE_NAME_SIZE = 32;
 constexpr int32_t MAX_SKELETON_BONES = 256;
 
+// A bone record: its name and whether its translation is locked (animation turns it but never moves it).
 struct tBone {
     char name[BONE_NAME_SIZE] = {};
-    int32_t parent = -1;  // always below the bone's own index
+    uint8_t lockTranslation = 0;
 };
 
+// A bone hierarchy: one parent index, bone record and bone-relative reference transform a bone, in
+// three arrays of the same length; a parent is always below its bone's own index, and only bone 0 has
+// none (-1). Built with a reference count of 1 for whoever made it.
 class cSkeleton {
 public:
-    int32_t GetNumBones() const { return static_cast<int32_t>(mBones.size()); }
+    int32_t GetNumBones() const { return mBones.size(); }
+    // Sizes the three arrays to the count: an array whose capacity is below it grows to the larger of
+    // the count and twice the capacity. New bones get an empty name, lock 0, parent -1 and the identity.
+    void SetNumBones(int32_t count);
+    // Appends a bone; its index, or -1 when the parent is not below it or the skeleton is full.
+    int32_t AddBone(const char* name, int32_t parent, const tQsTransform& reference);
+    // The first bone of the name, -1 for none.
+    int32_t FindBone(const char* name) const;
+    int32_t GetParent(int32_t bone) const { return mParentIndices[bone]; }
     // Bone-relative transforms to model space; both arrays hold one entry a bone.
     void LocalToModel(const tQsTransform* local, tQsTransform* model) const;
     void ModelToLocal(const tQsTransform* model, tQsTransform* local) const;
 
+    int32_t mReferenceCount = 1;
     char mName[BONE_NAME_SIZE] = {};
-    std::vector<tBone> mBones;
-    std::vector<tQsTransform> mReferencePose;  // bone-relative
+    cKitArray<int16_t> mParentIndices;
+    cKitArray<tBone> mBones;
+    cKitArray<tQsTransform> mReferencePose;  // bone-relative
+    cKitArray<float> mFloatSlots;            // none are used; kept empty
 };
 
 // Maps a pose of skeleton A onto skeleton B: each mapped B bone takes the model-space transform of its

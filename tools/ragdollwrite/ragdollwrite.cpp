@@ -1,12 +1,12 @@
 // The sample zombie skeleton and its nine ragdolls.
 #include "tools/ragdollwrite/ragdollwrite.h"
 
-#include "source/common/ai/physics/ragdollfactory.h"
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <vector>
+
+#include "source/common/ai/physics/ragdollfactory.h"
 
 namespace ragdollwrite {
 
@@ -71,13 +71,9 @@ physics::cSkeleton MakeZombieSkeleton() {
     physics::cSkeleton skeleton;
     std::snprintf(skeleton.mName, sizeof(skeleton.mName), "zombie");
     for (const tBoneSource& source : ZOMBIE_BONES) {
-        physics::tBone bone;
-        std::snprintf(bone.name, sizeof(bone.name), "%s", source.name);
-        bone.parent = source.parent;
-        skeleton.mBones.push_back(bone);
         physics::tQsTransform pose;
         pose.translation = {source.x, source.y, source.z};
-        skeleton.mReferencePose.push_back(pose);
+        skeleton.AddBone(source.name, source.parent, pose);
     }
     return skeleton;
 }
@@ -86,13 +82,11 @@ physics::cSkeleton MakeChainSkeleton(const char* name, int32_t bones, float step
     physics::cSkeleton skeleton;
     std::snprintf(skeleton.mName, sizeof(skeleton.mName), "%s", name);
     for (int32_t b = 0; b < bones; ++b) {
-        physics::tBone bone;
-        std::snprintf(bone.name, sizeof(bone.name), "%s%d", name, b);
-        bone.parent = b - 1;
-        skeleton.mBones.push_back(bone);
+        char bone[physics::BONE_NAME_SIZE];
+        std::snprintf(bone, sizeof(bone), "%s%d", name, b);
         physics::tQsTransform pose;
         pose.translation = {0.0f, b == 0 ? 1.0f : step, 0.0f};
-        skeleton.mReferencePose.push_back(pose);
+        skeleton.AddBone(bone, b - 1, pose);
     }
     return skeleton;
 }
@@ -121,21 +115,21 @@ physics::tRagdollFile MakeZombieRagdoll(int32_t kind) {
     physics::tRagdollFileMapper toRagdoll{0, 1, {}};
     physics::tRagdollFileMapper toAnim{1, 0, {}};
     for (size_t i = 0; i < bones.size(); ++i) {
-        physics::tBone bone;
-        std::snprintf(bone.name, sizeof(bone.name), "rd_%s", ZOMBIE_BONES[bones[i]].name);
+        char bone[physics::BONE_NAME_SIZE];
+        std::snprintf(bone, sizeof(bone), "rd_%s", ZOMBIE_BONES[bones[i]].name);
         // The nearest ancestor the ragdoll has a body for.
+        int32_t parent = -1;
         for (size_t p = i; p-- > 0;)
             if (IsAncestor(bones[p], bones[i])) {
-                bone.parent = static_cast<int32_t>(p);
+                parent = static_cast<int32_t>(p);
                 break;
             }
-        if (i > 0 && bone.parent < 0) bone.parent = 0;
+        if (i > 0 && parent < 0) parent = 0;
         const physics::tVector here = ModelPosition(bones[i]);
-        const physics::tVector there = bone.parent >= 0 ? ModelPosition(bones[bone.parent]) : physics::tVector{};
+        const physics::tVector there = parent >= 0 ? ModelPosition(bones[parent]) : physics::tVector{};
         physics::tQsTransform pose;
         pose.translation = {here.x - there.x, here.y - there.y, here.z - there.z};
-        ragdoll.mBones.push_back(bone);
-        ragdoll.mReferencePose.push_back(pose);
+        ragdoll.AddBone(bone, parent, pose);
         file.bodies.push_back(physics::tRagdollBody{0.07f, 0.12f, i == 0 ? 10.0f : 4.0f});
         if (i > 0) file.joints.push_back(physics::tRagdollJoint{static_cast<int32_t>(i), 0.6f, 0.4f});
         const int32_t index = static_cast<int32_t>(i);

@@ -246,6 +246,38 @@ tModelFile SampleSkyModel();
 tModelFile SampleAnimatedSign();
 extern const char* const SAMPLE_ANIMATED_SIGN_PATH;
 
+// ---- The sample character ----
+// The skeleton models of the sample character: for each of the skeleton kinds 0, 2, 6, 7, 8 and 9 the
+// five rigs of its skeleton row ("data/skeleton/" + row + "fullbody.big", "root.big", "upperbdy.big",
+// "hand.big", "face.big": the actor skeleton, the main rig, the upper-body rig, the hand rig and the
+// face rig). The actor skeleton has every bone of the bone slot table at the kind's index, named after
+// its slot in lower case without "BONE_" ("left_hand_prop"), and fills its other indices with the root
+// ("skeleton_root", index 0), five fingers a hand, face bones and extras; 98 bones, 112 for kind 8. The
+// other rigs name their nodes as the actor skeleton does, so remaps pair them by name. Every rig carries
+// the sample character's channel description, so the sample animations play on it.
+constexpr int32_t NUM_SAMPLE_CHARACTER_KINDS = 6;
+constexpr int32_t NUM_SAMPLE_CHARACTER_PARTS = 5;
+enum : int32_t {
+    SAMPLE_PART_FULL_BODY,
+    SAMPLE_PART_ROOT,
+    SAMPLE_PART_UPPER_BODY,
+    SAMPLE_PART_HAND,
+    SAMPLE_PART_FACE,
+};
+extern const int32_t SAMPLE_CHARACTER_KINDS[NUM_SAMPLE_CHARACTER_KINDS];
+extern const char* const SAMPLE_CHARACTER_PART_FILES[NUM_SAMPLE_CHARACTER_PARTS];
+int32_t SampleCharacterBoneCount(int32_t kind);
+// "player", "female", "large", "child", "longcloak", "tiger"; null for another kind.
+const char* SampleCharacterRowName(int32_t kind);
+// False for a kind without a sample character.
+bool SampleCharacterRigs(int32_t kind, tModelFile rigs[NUM_SAMPLE_CHARACTER_PARTS]);
+// "data/skeleton/playerfullbody.big" and so on; empty for a kind or part without one.
+std::string SampleCharacterPath(int32_t kind, int32_t part);
+bool WriteSampleCharacter(const std::string& root);
+// An animation bank for the sample character: the named animations (the sample walk each) in every
+// channel, so that whichever controller plays them binds them.
+bool MakeSampleActorBank(const std::vector<std::string>& animations, tBytes* image);
+
 // ---- The main-menu level's models ----
 // The id of a sample shader that has no legacy binding, as the shader builder gives it: the name alone.
 uint32_t SampleShaderId(const char* name);

@@ -447,7 +447,8 @@ bool MakeCommonTextureSet(tBytes* image) {
 // ("checker" and "gradient"). Every image has its full mip chain. The sample models go under their
 // SAMPLE_MODEL_PATHS, the zombies' animation bank (the sample character's walk) under
 // SAMPLE_ZOMBIE_BANK_PATH, the sample state graph's animations under SAMPLE_DEFAULT_BANK_PATH, the sample
-// particle effects under SAMPLE_PARTICLE_FILE_PATH. "arial.qzf" is
+// particle effects under SAMPLE_PARTICLE_FILE_PATH, the sample character's skeleton models under their
+// SampleCharacterPath. "arial.qzf" is
 // the sample font (one level), the system font of text drawing.
 bool WriteSampleData(const std::string& root) {
     const std::string system = root + "/data/system/";
@@ -472,6 +473,7 @@ bool WriteSampleData(const std::string& root) {
         if (!WriteModelFile(root + "/" + SAMPLE_MODEL_PATHS[i], models[i])) return false;
     if (!WriteModelFile(root + "/" + SAMPLE_ANIMATED_SIGN_PATH, SampleAnimatedSign())) return false;
     if (!WriteModelFile(root + "/" + SAMPLE_CART_PATH, SampleCart())) return false;
+    if (!WriteSampleCharacter(root)) return false;
     tBytes blendShapes;
     if (!MakeBlendShapeImage(SampleBlendShapes(), &blendShapes) ||
         !WriteBytes(root + "/" + SAMPLE_BLEND_SHAPES_PATH, blendShapes))

@@ -216,6 +216,64 @@ std::string SampleStateGraph() {
     return graph.Finish("The sample state graph: every animation state, and a walk and run cycle.");
 }
 
+const int32_t ACTOR_GRAPH_MAIN_STATES[10] = {62, 677, 179, 375, 467, 27, 251, 388, 663, 78};
+const int32_t ACTOR_GRAPH_FACIAL_STATES[8] = {139, 140, 141, 143, 144, 145, 148, 151};
+const int32_t ACTOR_GRAPH_HAND_STATES[8] = {205, 206, 207, 209, 215, 216, 253, 288};
+
+namespace {
+
+struct tStateGroup {
+    const int32_t* mStates;
+    int32_t mCount;
+};
+const tStateGroup ACTOR_GRAPH_GROUPS[] = {
+    {ACTOR_GRAPH_MAIN_STATES, 10}, {ACTOR_GRAPH_FACIAL_STATES, 8}, {ACTOR_GRAPH_HAND_STATES, 8}};
+
+const tStateGroup* ActorGroupOf(int32_t state) {
+    for (const tStateGroup& group : ACTOR_GRAPH_GROUPS)
+        for (int32_t i = 0; i < group.mCount; ++i)
+            if (group.mStates[i] == state) return &group;
+    return nullptr;
+}
+
+}  // namespace
+
+std::vector<std::string> ActorGraphAnimationFiles() {
+    std::vector<std::string> files;
+    for (const tStateGroup& group : ACTOR_GRAPH_GROUPS)
+        for (int32_t i = 0; i < group.mCount; ++i)
+            files.push_back(std::string(ANIMSTATE_NAMES[group.mStates[i]]) + "_Anim.anm");
+    return files;
+}
+
+std::string ActorStateGraph() {
+    cGraphText graph;
+    for (int32_t state = 0; state < ANIMSTATE_MAX; ++state) {
+        const std::string name = ANIMSTATE_NAMES[state];
+        graph.Object(0, StateClass(state), Number(state));
+        graph.Comment(1, name);
+        if (const tStateGroup* group = ActorGroupOf(state)) {
+            // Numbered 1, the animation a state's chooser names first.
+            graph.Object(1, "cAnimRef", "1");
+            graph.Property(1, "File", Number(SignedHash(name + "_Anim.anm")));
+            graph.Property(1, "DataRate", "30.0");
+            graph.Property(1, "Looping", "true");
+            graph.Close(1);
+            for (int32_t i = 0; i < group->mCount; ++i) {
+                const int32_t to = group->mStates[i];
+                if (to == state) continue;
+                graph.Object(1, "cImmediateTransitioner", name + "To" + ANIMSTATE_NAMES[to]);
+                graph.Property(1, "Dest", Number(to));
+                graph.Property(1, "SyncWithDest", "false");
+                graph.Property(1, "UseDestEvent", "false");
+                graph.Close(1);
+            }
+        }
+        graph.Close(0);
+    }
+    return graph.Finish("The actor graph: every animation state, and the actor tests' three groups of states.");
+}
+
 std::string GeneratedStateGraph(const tGraphShape& shape) {
     cGraphText graph;
     for (int32_t state = 0; state < ANIMSTATE_MAX; ++state) {

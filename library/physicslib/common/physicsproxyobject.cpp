@@ -289,9 +289,15 @@ void cActorProxyObject::AddValue(uint32_t value) {
 uint32_t* cActorProxyObject::GetValue(int32_t index) { return IsSlot(index) ? &mValueList[index] : nullptr; }
 
 void cActorProxyObject::Integrate(float timeStep) {
-    if (!mCharacterProxy || !mActive || !(timeStep > 0.0f)) return;
+    // A step too short to move anything is no step: it takes neither the lock nor the world's time.
+    if (!mCharacterProxy || !mActive || !(timeStep >= MIN_STEP)) return;
     const COORD3 gravity = gLibPhysics ? gLibPhysics->GetGravity() : COORD3();
+    // The step casts through and pushes what is in the world, so it holds the world lock; the actor
+    // controller holding it across its whole step takes it once more (the lock is recursive).
+    physics::cWorld* world = physics::cWorld::Get();
+    if (world) world->Lock();
     mCharacterProxy->Integrate(timeStep, ToKit(gravity));
+    if (world) world->Unlock();
 }
 
 void cActorProxyObject::SelectShape(int32_t index) {

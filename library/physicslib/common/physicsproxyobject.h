@@ -107,6 +107,8 @@ public:
     static constexpr int32_t SHAPE_SLOTS = 11;
     // Half the game's standard character height of 1.8288.
     static constexpr float HALF_HEIGHT = 0.9144f;
+    // Steps shorter than this (in seconds) leave the proxy as it is.
+    static constexpr float MIN_STEP = 1e-6f;
 
     using cPhysicsProxyObject::cPhysicsProxyObject;
 
@@ -119,6 +121,7 @@ public:
     // Indices outside the list are ignored: the list has one entry a pose state.
     void AddValue(uint32_t value) override;
     uint32_t* GetValue(int32_t index) override;
+    // Under the world lock.
     void Integrate(float timeStep) override;
     void Activate(bool) override { mActive = true; }
     void Deactivate(bool) override { mActive = false; }

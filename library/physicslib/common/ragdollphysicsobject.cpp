@@ -118,7 +118,7 @@ int32_t cRagdollPhysicsObject::MapBoneBack(int32_t ragdollBone) const {
 bool cRagdollPhysicsObject::AreBonesAdjacent(int32_t a, int32_t b) const {
     const int32_t count = mRagdollSkeleton->GetNumBones();
     if (a < 0 || b < 0 || a >= count || b >= count) return false;
-    return mRagdollSkeleton->mBones[b].parent == a || mRagdollSkeleton->mBones[a].parent == b;
+    return mRagdollSkeleton->mParentIndices[b] == a || mRagdollSkeleton->mParentIndices[a] == b;
 }
 
 void cRagdollPhysicsObject::SetBonePose(int32_t bone, const COORD3& position, const QUAT& rotation) {

@@ -122,6 +122,27 @@ TEST_F(ProxyWorld, VelocityGoesThroughSetVelocityOnly) {
     EXPECT_NEAR(proxy->GetPosition().x, 0.6f, 1e-4f);
 }
 
+TEST_F(ProxyWorld, AStepRunsUnderTheWorldLockAlsoWhenItsCallerHoldsIt) {
+    cActorProxyObject* proxy = MakeActorProxy(COORD3(0.0f, 0.9f + KEEP, 0.0f));
+    proxy->SetVelocity(COORD3(3.0f, 0.0f, 0.0f), 0.1f);
+    physics::cWorld& world = *physics::cWorld::Get();
+    const uint32_t before = Locks();
+    proxy->Integrate(0.1f);
+    EXPECT_EQ(Locks(), before + 1);
+    EXPECT_EQ(world.GetLockDepth(), 0);
+    // The actor controller holds the lock across its step: the proxy takes it once more and gives it back.
+    world.Lock();
+    proxy->Integrate(0.1f);
+    EXPECT_EQ(world.GetLockDepth(), 1);
+    world.Unlock();
+    EXPECT_EQ(Locks(), before + 3);
+    EXPECT_NEAR(proxy->GetPosition().x, 0.6f, 1e-4f);
+    // A step below a microsecond neither locks nor moves.
+    proxy->Integrate(1e-7f);
+    EXPECT_EQ(Locks(), before + 3);
+    EXPECT_NEAR(proxy->GetPosition().x, 0.6f, 1e-4f);
+}
+
 TEST_F(ProxyWorld, OnlyARealSwitchOfShapeTouchesThePhantomAndTheLock) {
     cActorProxyObject* proxy = MakeActorProxy(COORD3(0.0f, 3.0f, 0.0f));
     const uint32_t before = Locks();

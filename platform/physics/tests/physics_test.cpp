@@ -440,6 +440,31 @@ TEST_F(PhysicsWorld, PhantomsOverlapAtOnceAndOnlyInTheWorld) {
     DestroyPhantom(phantom);
 }
 
+// An actor's overlap phantom starts as an empty box; before each clearance test it takes the test's box
+// and is asked at once, with no step between, about bodies that moved since the last step.
+TEST_F(PhysicsWorld, AnEmptyBoxPhantomSeesWhatItsNewBoxCoversAtOnce) {
+    cBody* box = AddBox(3.0f, eMotion::FIXED);
+    cPhantom* phantom = CreateAabbPhantom({0.0f, 10.0f, 0.0f}, {0.0f, 10.0f, 0.0f}, nullptr, 0);
+    mWorld->AddPhantoms(&phantom, 1);
+    const cBody* found[4];
+    EXPECT_EQ(mWorld->GetPhantomOverlaps(phantom, found, 4), 0);
+    tTransform moved;
+    moved.position = {20.0f, 3.0f, 0.0f};
+    SetTransform(box, moved);
+    SetPhantomAabb(phantom, {18.0f, 1.0f, -2.0f}, {22.0f, 5.0f, 2.0f});
+    ASSERT_EQ(mWorld->GetPhantomOverlaps(phantom, found, 4), 1);
+    EXPECT_EQ(found[0], box);
+    tRayHit hits[4];
+    ASSERT_EQ(mWorld->CastRayAll({20.0f, 3.0f, -2.0f}, {20.0f, 3.0f, 2.0f}, hits, 4, nullptr, nullptr, phantom), 1);
+    EXPECT_EQ(hits[0].body, box);
+    // Where the box was is empty now, for the next box as at once.
+    SetPhantomAabb(phantom, {-2.0f, 1.0f, -2.0f}, {2.0f, 5.0f, 2.0f});
+    EXPECT_EQ(mWorld->GetPhantomOverlaps(phantom, found, 4), 0);
+    EXPECT_EQ(mWorld->CastRayAll({0.0f, 3.0f, -2.0f}, {0.0f, 3.0f, 2.0f}, hits, 4, nullptr, nullptr, phantom), 0);
+    mWorld->RemovePhantoms(&phantom, 1);
+    DestroyPhantom(phantom);
+}
+
 TEST_F(PhysicsWorld, ShapeCastsComeNearestFirstAndContactsInPlaceArePenetrations) {
     cBody* box = AddBox(3.0f, eMotion::FIXED);
     cShape* sphere = CreateSphereShape(0.25f);

@@ -32,7 +32,7 @@ TEST(RagdollFile, RoundTripsSkeletonsBodiesJointsAndMappers) {
     ASSERT_NE(container, nullptr);
     ASSERT_EQ(container->mSkeletons.size(), 2u);
     EXPECT_STREQ(container->mSkeletons[1]->mBones[2].name, "rag2");
-    EXPECT_EQ(container->mSkeletons[0]->mBones[3].parent, 2);
+    EXPECT_EQ(container->mSkeletons[0]->mParentIndices[3], 2);
     ASSERT_EQ(container->mRagdolls.size(), 1u);
     EXPECT_EQ(container->mRagdolls[0].skeleton, container->mSkeletons[1].get());
     EXPECT_EQ(container->mRagdolls[0].joints.size(), 2u);
@@ -48,11 +48,11 @@ TEST(RagdollFile, RefusesEveryMalformedCountParentIndexNameAndValue) {
         const char* what;
         std::function<void(tRagdollFile&)> spoil;
     } cases[] = {
-        {"parent after its bone", [](tRagdollFile& f) { f.skeletons[1].mBones[1].parent = 2; }},
-        {"parent of itself", [](tRagdollFile& f) { f.skeletons[0].mBones[2].parent = 2; }},
-        {"second root", [](tRagdollFile& f) { f.skeletons[1].mBones[2].parent = -1; }},
+        {"parent after its bone", [](tRagdollFile& f) { f.skeletons[1].mParentIndices[1] = 2; }},
+        {"parent of itself", [](tRagdollFile& f) { f.skeletons[0].mParentIndices[2] = 2; }},
+        {"second root", [](tRagdollFile& f) { f.skeletons[1].mParentIndices[2] = -1; }},
         {"empty bone name", [](tRagdollFile& f) { f.skeletons[0].mBones[1].name[0] = '\0'; }},
-        {"no bones", [](tRagdollFile& f) { f.skeletons[0].mBones.clear(), f.skeletons[0].mReferencePose.clear(); }},
+        {"no bones", [](tRagdollFile& f) { f.skeletons[0].SetNumBones(0); }},
         {"ragdoll skeleton out of range", [](tRagdollFile& f) { f.ragdollSkeleton = 2; }},
         {"a body short", [](tRagdollFile& f) { f.bodies.pop_back(); }},
         {"no mass", [](tRagdollFile& f) { f.bodies[1].mass = 0.0f; }},
@@ -105,10 +105,10 @@ TEST(SkeletonMapper, MappedBonesTakeTheSourceAndUnmappedOnesFollowTheirParents) 
     mapper.mSkeletonA = &anim;
     mapper.mSkeletonB = &rag;
     mapper.mMappings = {{0, 0, tQsTransform{}}, {1, 1, tQsTransform{}}};
-    std::vector<tQsTransform> source = anim.mReferencePose;
+    std::vector<tQsTransform> source(anim.mReferencePose.begin(), anim.mReferencePose.end());
     source[0].translation = {2.0f, 1.0f, 0.0f};
     source[1].translation = {0.0f, 0.0f, 0.5f};  // the second bone now points along z
-    std::vector<tQsTransform> target = rag.mReferencePose;
+    std::vector<tQsTransform> target(rag.mReferencePose.begin(), rag.mReferencePose.end());
     mapper.MapLocalPose(source.data(), target.data());
     EXPECT_FLOAT_EQ(target[0].translation.x, 2.0f);
     EXPECT_FLOAT_EQ(target[1].translation.z, 0.5f);

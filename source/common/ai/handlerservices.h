@@ -649,12 +649,16 @@ public:
     // ---- Actors and their controllers ----
     // Controlled by another machine: by default a player another machine plays.
     virtual bool IsRemote(const cGameActor* actor);
+    // The game's services (gameservices/handler*.cpp) answer the vehicle-use state and user slot.
     virtual void SetVehicleUseState(cGameActor*, int32_t) {}
     virtual void SetVehicleUser(cDynamicProp*, int32_t) {}
     virtual void RestoreProxyMotionType(cGameActor*) {}
     virtual void SetProxyMotionType(cGameActor*, int32_t) {}
     virtual void SetProxyFilter(cGameActor*, uint32_t) {}
     virtual void UpdateProxyCollisionFilter(cGameActor*) {}
+    // The player's and NPCs' controllers answer these: busy controllers, grips, the remembered cart,
+    // carry offsets, used props, use times, the garage marker, the dead and fall states and voice
+    // lines; the game answers the pending animation.
     virtual bool HasIdleController(cGameActor*) { return true; }
     virtual void SetGripFlag(cGameActor*, int32_t, bool) {}
     virtual void RememberPushable(cGameActor*, cDynamicProp*) {}
@@ -669,6 +673,8 @@ public:
     virtual void PlayAudioMessage(cGameActor*, const char*) {}
 
     // ---- Vehicles ----
+    // The game answers the vehicle of a prop, its seats and their positions. The exit, the body's
+    // seat operation and the passenger update wait for the player's vehicle handling.
     virtual cVehicle* GetVehicle(cDynamicProp*) { return nullptr; }
     virtual void VehicleExit(cVehicle*, const COORD3&) {}
     virtual void VehicleSeatOperation(cVehicle*, int32_t, int32_t, int32_t, int32_t) {}
@@ -679,6 +685,10 @@ public:
     virtual bool IsMinigameRunning(int32_t minigame);
 
     // ---- Holding, pushables, mobile and carried props ----
+    // The game answers the holder, the parent link's actor, the AV pickup reaction and the children's
+    // notice. The minigame interface and its ball wait for the minigame rules; the attachment manager,
+    // the bone attachment, the special portable and item data queries and the inventory operations
+    // for the player's inventory; the basic mobile and carried props for their game objects.
     virtual cGameActor* GetPropHolder(const cDynamicProp*) { return nullptr; }
     // The actor of the parent link the prop hangs on, when that actor may use it.
     virtual cGameActor* GetParentLinkActor(const cDynamicProp*) { return nullptr; }
@@ -704,6 +714,7 @@ public:
 
     // ---- Health and holds ----
     // The zombie that holds the actor, or none.
+    // The zombies, the player's status and the HUD answer the holds and health notices.
     virtual cZombieInfo* GetHoldingZombie(cGameActor*) { return nullptr; }
     virtual void AddHoldDamage(cGameActor*, float) {}
     virtual void NotifyAVHealthChange(cGameActor*, float) {}
@@ -722,6 +733,7 @@ public:
     virtual void SelectDayNightTuning(cGameActor*) {}
 
     // ---- Inventory ----
+    // The player's inventory manager answers these.
     virtual void SetCurrentItem(cGameActor*, cDynamicProp*) {}
     virtual cDynamicProp* GetCurrentItem(cGameActor*) { return nullptr; }
     virtual void ReplaceInventory(int32_t, cDynamicProp* const*, int32_t) {}
@@ -739,6 +751,9 @@ public:
     // The station takes the result that event 46 action 0 made.
     virtual void BuildCombination(cDynamicProp* station, cGameActor* actor,
                                   const cCreateCombinationPropBroadcastEvent& event, cDynamicProp* result);
+    // The online session answers the new-prop notice; the front end's profile the combo card; the
+    // player's reactions the success reaction; the station's telemetry text waits for a format. The
+    // game answers the garage marker, vehicle-or-cart, health, giving out and the alternate texture.
     virtual void NotifyOnlineNewProp(cDynamicProp*, bool) {}
     // A remote builder's steps run on its own machine: the build state goes back to 0.
     virtual void ClearBuildMarker(cDynamicProp* station);
@@ -759,12 +774,17 @@ public:
 
     // ---- Money and audio ----
     // The money prop's amount and kind; false without money data.
+    // The game answers the money prop's data; the player's wallet and the economy answer the payment,
+    // the environment manager's prop-hit reaction is not built, and the audio manager answers messages.
     virtual bool GetMoney(const cDynamicProp*, int32_t*, int32_t*) { return false; }
     virtual void AwardPlayerMoney(cGameActor*, int32_t, int32_t) {}
     virtual void OnPropHit(cGameActor*, cDynamicProp*, float, int32_t, int32_t) {}
     virtual void PostAudioMessage(const char*, cGameActor*, bool, int32_t) {}
 
     // ---- Negotiations: the front end, the session synchronisation object, the tutorial manager ----
+    // The front end, the online session, the tutorial manager, scene rendering and the game-state
+    // manager answer these; the game answers the AV notices, whether an actor holds a vehicle or an
+    // object, and its animation state.
     virtual int32_t GetFrontEndScreen() { return -1; }
     virtual void ShowWaitingNotice() {}
     virtual void CloseWaitingNotice() {}
@@ -809,6 +829,7 @@ public:
     virtual void ClearGameStateEventBuffer() {}
 
     // ---- Cinematics and the session ----
+    // The front end answers its message and notice; the game posts the ticker to the AV manager.
     virtual void PostFrontEndMessage(int32_t, uint32_t) {}
     virtual void ShowRemoteReadyNotice() {}
     virtual void DispatchTickerAVEvent(int32_t, int32_t, float) {}
@@ -816,6 +837,7 @@ public:
     // ---- Movies ----
     // The front end's movie manager plays the movies.
     virtual bool IsKnownMovie(const char* name);
+    // The audio manager answers the mixer and the video sound; the front end the underlay and its step.
     virtual float GetMixerChannelVolume(const char*) { return 1.0f; }
     virtual bool HasVideoSound() { return false; }
     virtual void StopVideoSound(const char*) {}
@@ -827,6 +849,8 @@ public:
     virtual void EndFrontEndVideoStep() {}
 
     // ---- Cinematics ----
+    // The player's status and the mission manager answer the mission context, the cinematic flag, the
+    // zombies' preparation and the mission prop.
     virtual bool IsInMissionContext(cGameActor*) { return false; }
     virtual bool HasSecondCinematicFlag(cGameActor*) { return false; }
     // The scene's cinematic manager runs the cinematics.
@@ -844,6 +868,9 @@ public:
     // A survivor definition sets its behaviours up for the NPC.
     virtual void SetUpBehaviours(cNPCItem* definition, cGameActor* npc);
     // The spawned NPC's status is prepared and takes its go-to point.
+    // NPC AI, the bosses and battles, combat, the player's status and profile, the camera director and
+    // the inventory manager answer the neutral ones here; the game answers the prop's health and the
+    // zombified survivor's tracking.
     virtual void PrepareNPCStatus(cGameActor*, const COORD3&) {}
     virtual void AddZombieAttraction(cGameActor*, float, float, float) {}
     virtual void SetDisplayName(cGameActor*, const char*) {}
@@ -914,6 +941,7 @@ public:
     virtual void RefreshHeldItem(cGameActor*, int32_t) {}
     // ---- Grapples between zombies and actors (the zombie records' side) ----
     // The zombie tears a limb row off, with the limb callback of that kind.
+    // The zombies, the player's status and the NPC status answer the grapples.
     virtual void SpawnSeveredLimb(cZombieInfo*, cGameActor*, int32_t, int32_t) {}
     // A desired state locked by the grapple, so the zombie's own rules keep it.
     virtual void LockZombieDesiredState(cZombieInfo*, int32_t) {}
@@ -941,6 +969,8 @@ public:
     // ---- Missions and levels ----
     // The trigger object of the item definition whose instance name hashes so fires for the player;
     // false when no definition or trigger matches.
+    // The mission manager, the level flow and the player's game data answer these; the game answers
+    // the end of the theatre visit.
     virtual bool FireItemTrigger(uint32_t, int32_t) { return false; }
     virtual void SetMissionRunning(cMission*, int32_t, bool, bool, bool) {}
     virtual void RunMissionObject(cMissionObject*, int32_t) {}
@@ -966,6 +996,8 @@ public:
     // By default only the microgame start and stop reach an object: the booth of the prop.
     virtual void RunMinigameStep(eMinigameStep step, const tMinigameStepArgs& args);
     // The entries of the table a step's index names (targets, drop points, geometry, microgame types).
+    // The minigame rules, the battle sequences, the economy and scene rendering answer the neutral
+    // ones here; the game answers the arena, the running battle and the zombie's position.
     virtual int32_t GetMinigameTableSize(eMinigameStep) { return 0; }
     // The minigame interface's slot of a local player.
     virtual int32_t GetMinigamePlayerSlot(int32_t) { return 0; }
@@ -1014,6 +1046,8 @@ public:
     virtual void StoreMicroGameLevel(int32_t, int32_t) {}
 
     // ---- Casino and poker ----
+    // The poker rules, the player and its game data and NPC AI answer these; the game posts the large
+    // machines' AV notices.
     virtual bool IsPlayerBusy(cGameActor*) { return false; }
     virtual void RunPokerStep(ePokerStep, const cPokerActionBroadcastEvent&) {}
     virtual void RunPokerAnimation(const tPokerAnimationRequest&) {}

@@ -643,8 +643,16 @@ void PlayerInteractWithComboStationHandler(cScene* owner, const tBroadcastMessag
             services.TakeFromStation(station, item, slot);
             ai->OnPlayerTookObject(actor, item);
             break;
-        case 2: services.OnStationPanHeated(station); break;
-        case 3: services.OnStationMixComplete(station); break;
+        case 2:
+            // The stove's host alone says the pan is heated.
+            if (event->GetHeaderUser() != GetSessionHostUser()) return;
+            services.OnStationPanHeated(station);
+            break;
+        case 3:
+            // The end of a mix is told by the machine whose player the event names.
+            if (!actor || actor != owner->GetPlayer(event->GetHeaderUser())) return;
+            services.OnStationMixComplete(station);
+            break;
         default: break;
     }
 }

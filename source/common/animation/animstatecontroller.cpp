@@ -497,6 +497,36 @@ bool cAnimStateController::SkipReplaySnapshots(cReplayPacket& packet) {
     return true;
 }
 
+uint32_t cAnimStateController::GetReplaySnapshotBytes() { return ReplaySnapshotBytes(); }
+
+namespace {
+
+bool ReadReplayPart(cReplayPacket& packet, tWireSnapshot& out) {
+    constexpr uint32_t BYTES = cAnimStateController::NUM_SLOTS * tAnimWorkspaceSnapshot::BYTES;
+    uint8_t bytes[BYTES];
+    if (ReplaySnapshotBytes() != BYTES || !packet.Read(bytes, BYTES)) return false;
+    cByteStreamReader reader;
+    if (!reader.Create(bytes, static_cast<int32_t>(BYTES), 0, BYTE_ORDER_LITTLE_ENDIAN)) return false;
+    for (tAnimWorkspaceSnapshot& snapshot : out.mWorkspaces)
+        if (!snapshot.Read(reader)) return false;
+    return true;
+}
+
+}  // namespace
+
+bool cAnimStateController::ReadReplaySnapshots(cReplayPacket& earlier, cReplayPacket& later, float blend) {
+    tWireSnapshot from, to;
+    const bool readEarlier = ReadReplayPart(earlier, from);
+    const bool readLater = ReadReplayPart(later, to);
+    if (!readEarlier || !readLater) return false;
+    const float t = std::isfinite(blend) ? std::clamp(blend, 0.0f, 1.0f) : 0.0f;
+    tWireSnapshot result;
+    for (int32_t slot = 0; slot < NUM_SLOTS; ++slot)
+        result.mWorkspaces[slot] = Interpolate(from.mWorkspaces[slot], to.mWorkspaces[slot], t);
+    ApplySnapshots(result);
+    return true;
+}
+
 // ---- Pose building ----
 
 void cAnimStateController::BuildPose(cAnimStateWorkspace* const pair[NUM_SLOTS], const MATRIX44& root,

@@ -130,6 +130,11 @@ public:
     // The controller's part of an actor's replay record, and the reader's skip over it.
     bool WriteReplaySnapshots(cReplayPacket& packet);
     static bool SkipReplaySnapshots(cReplayPacket& packet);
+    // One replay part from each packet, every value checked, shown between them at the blend; false,
+    // changing nothing, when either does not read back whole.
+    bool ReadReplaySnapshots(cReplayPacket& earlier, cReplayPacket& later, float blend);
+    // The bytes of one controller's replay part.
+    static uint32_t GetReplaySnapshotBytes();
 
     int32_t mCurrentState = ANIMSTATE_MAX;
     int32_t mDesiredState = ANIMSTATE_MAX;

@@ -479,17 +479,24 @@ bool cAssetManager::LoadBodyPartBanks(int32_t row, bool withFace) {
     record.mPool = pool;
     const bool split = EndsWith(name, "*");
     char path[PATH_LENGTH];
-    if (split) {
-        const int32_t parts = withFace ? NUM_SKELETON_PARTS : NUM_SKELETON_PARTS - 1;
-        for (int32_t part = 0; part < parts; ++part) {
-            std::snprintf(path, sizeof(path), "data/skeleton/%.*s%s", static_cast<int>(std::strlen(name) - 1), name,
-                          SKELETON_PART_FILES[part]);
-            LoadSkeletonPart(row, part, path);
-        }
-    } else {
-        std::snprintf(path, sizeof(path), "data/skeleton/%s.big", name);
-        LoadSkeletonPart(row, PART_FULL_BODY, path);
+    // A part that is not there leaves its rig without a model; the log says which and how the row came.
+    const int32_t nameLength = static_cast<int>(std::strlen(name)) - (split ? 1 : 0);
+    const int32_t parts = !split ? 1 : withFace ? NUM_SKELETON_PARTS : NUM_SKELETON_PARTS - 1;
+    int32_t loaded = 0;
+    for (int32_t part = 0; part < parts; ++part) {
+        if (split)
+            std::snprintf(path, sizeof(path), "data/skeleton/%.*s%s", nameLength, name, SKELETON_PART_FILES[part]);
+        else
+            std::snprintf(path, sizeof(path), "data/skeleton/%s.big", name);
+        if (LoadSkeletonPart(row, part, path))
+            ++loaded;
+        else
+            dbPrintf("[LOAD] Skeleton part \"%s\" could not be loaded\n", path);
     }
+    const cModel* body = GetSharedModel(FIRST_SKELETON_MODEL + NUM_SKELETON_PARTS * row + PART_FULL_BODY);
+    if (loaded > 0)
+        dbPrintf("[LOAD] Skeleton \"%.*s\": %d of %d parts, %d bones\n", nameLength, name, loaded, parts,
+                 body != nullptr ? body->GetNumNodes() : 0);
     if (pool >= 0) {
         if (split) BuildBoneTable(row, mSkeletonPools[pool]);
         cMemSystem::PopResourceHeap(CURRENT_HEAP_KIND);

@@ -31,8 +31,10 @@ int32_t ActorSlotIndex(int32_t npcSlot) {
 
 namespace {
 
-constexpr int32_t NPC_CONSTRUCTOR_FIRST = 112;
-constexpr int32_t NPC_CONSTRUCTOR_SECOND = 28;
+// Every NPC slot has a 112-bone actor skeleton and a 28-joint face rig; the other rigs are those of
+// character model 0.
+constexpr int32_t NPC_SKELETON_BONES = 112;
+constexpr int32_t NPC_FACE_JOINTS = 28;
 constexpr int32_t MESSAGE_ACTIVATE = 62;
 constexpr int32_t MESSAGE_ACTIVATE_ARGUMENT = 3;
 
@@ -75,11 +77,11 @@ void cActorManager::Build(const tPoolSizes& sizes) {
         mSlots[i].mActor = new (MAP_AI, 0, MEM_PERM, 16) cPlayerActor(mScene, 0, i);
     }
     mSlots[MAX_USER_PLAYERS].mCount = 0;
-    // The shared model variants come from the asset manager once it loads models; none yet.
-    const void* variants[5] = {};
+    const int32_t* rigs = GetPlayer(0) != nullptr ? GetPlayer(0)->GetRigSizes() : cGameActor::DEFAULT_RIG_SIZES;
     for (int32_t i = 0; i < NUM_NPC_SLOTS; ++i) {
         mSlots[MAX_USER_PLAYERS + 1 + i].mActor = new (MAP_AI, 0, MEM_PERM, 16)
-            cNPCActor(mScene, NPC_CONSTRUCTOR_FIRST, variants[1], variants[2], variants[3], NPC_CONSTRUCTOR_SECOND);
+            cNPCActor(mScene, NPC_SKELETON_BONES, rigs[cGameActor::RIG_UPPER_BODY], rigs[cGameActor::RIG_MAIN],
+                      rigs[cGameActor::RIG_LAYER2], NPC_FACE_JOINTS);
     }
     gCurrentJointPool = nullptr;
     gCurrentWorkspacePool = nullptr;
@@ -112,6 +114,8 @@ void cActorManager::ResetActors() {
         player->mRole = ROLE_PLAYER;
         player->RebuildPhysicsProxy(0);
         player->mRole = ROLE_NONE;
+        // The player slots play from here on: they update every frame, with their proxies in the world.
+        player->SetInactive(false);
     }
     for (int32_t i = 0; i < NUM_NPC_SLOTS; ++i) {
         cNPCActor* npc = GetNPC(i);
@@ -321,7 +325,7 @@ bool cActorManager::DespawnNPC(cGameActor* actor, int32_t keepRegistration) {
     actor->SetSpawnCharacter(nullptr);
     status.Reset();
     actor->SetPosition(COORD3(DESPAWN_PARK_COORDINATE, DESPAWN_PARK_COORDINATE, DESPAWN_PARK_COORDINATE));
-    actor->SyncPhysicsProxy();
+    actor->SyncPhysicsToTransform();
     actor->ResetAnimControllers();
     actor->SetDormant(true);
     ++actor->mGeneration;
@@ -338,7 +342,11 @@ void cActorManager::DespawnAllNPCs(bool keepBoss) {
     }
 }
 
-void cActorManager::UpdateActor(cGameActor* actor, float dt) { actor->Update(dt); }
+void cActorManager::UpdateActor(cGameActor* actor, float dt) {
+    ++actor->mUpdateCount;
+    actor->mLastUpdateSerial = ++cGameActor::sUpdateSerial;
+    actor->Update(dt);
+}
 
 void cActorManager::Update(float dt) {
     TraceServiceCall("cActorManager::Update");
@@ -376,6 +384,11 @@ void cActorManager::Update(float dt) {
         cGameActor* actor = GetActor(i);
         if (!actor || actor->mDormant || !actor->IsPlayerControlState2()) continue;
         UpdateActor(actor, dt);
+    }
+    // Rendering sees one consistent copy of every actor's frame.
+    for (int32_t i = 0; i < NUM_ACTORS; ++i) {
+        cGameActor* actor = GetActor(i);
+        if (actor && !actor->mDormant) actor->CaptureRenderState();
     }
     AddSubmitMilliseconds("cActorManager::Update(ms)", MillisecondsSince(start));
 }

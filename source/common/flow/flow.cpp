@@ -621,6 +621,22 @@ void LogAnimationControllers(const cActorManager* actors) {
           static_cast<long long>(routeSteps), static_cast<long long>(updates));
 }
 
+// What the player actors did over the run: updates that ran their controllers, poses built, and the
+// proxies they stand in the physics world with.
+void LogPlayerActors(const cActorManager* actors) {
+    int64_t updates = 0, poses = 0;
+    int32_t proxies = 0;
+    for (int32_t i = 0; actors != nullptr && i < MAX_USER_PLAYERS; ++i) {
+        const cGameActor* player = actors->GetActor(i);
+        if (player == nullptr) continue;
+        updates += player->GetActiveUpdateCount();
+        poses += player->GetPoseBuildCount();
+        proxies += player->mProxy != nullptr ? 1 : 0;
+    }
+    dbLog("[ACTOR] The player actors ran %lld updates and built %lld poses, with %d proxies in the world\n",
+          static_cast<long long>(updates), static_cast<long long>(poses), proxies);
+}
+
 }  // namespace
 
 void GameFlowShutdown() {
@@ -632,6 +648,7 @@ void GameFlowShutdown() {
     if (auto* meter = scene != nullptr ? dynamic_cast<cGamePlayerZombieMeter*>(scene->GetZombieMeter()) : nullptr)
         meter->LogSummary();
     if (scene != nullptr) LogAnimationControllers(scene->GetActorManager());
+    if (scene != nullptr) LogPlayerActors(scene->GetActorManager());
     if (running != nullptr) running->SetGameStateManager(nullptr, tGameStateHooks{});
     if (gPreAssertHook == ReportAssertion) gPreAssertHook = nullptr;
     cFlow::SetInstance(nullptr);

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "library/renderlib/common/boneslots.h"
+#include "library/renderlib/common/model.h"
 #include "library/renderlib/common/particleeffectfile.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/texturemanager.h"
@@ -477,3 +479,63 @@ TEST(AnimBankWriter, ChannelsGoUnderTheirNamesAndEmptyOnesAreLeftOut) {
 }
 
 }  // namespace
+
+// Every sample character rig loads as a model from its file under its row's name; the actor skeleton has
+// each bone of the slot table at the kind's index and its parents before it; the other rigs' nodes are
+// the actor skeleton's, by name.
+TEST(RenderSampleData, TheSampleCharacterRigsLoadWithEveryBoneWhereTheSlotTablePutsIt) {
+    testsupport::cTempFolder folder;
+    ASSERT_TRUE(WriteSampleData(folder.Path()));
+    rendertesting::cNullRenderObject object;
+    ASSERT_TRUE(object.IsCreated());
+    cSubmitRender& render = cSubmitRender::Instance();
+    EXPECT_EQ(SampleCharacterPath(8, SAMPLE_PART_UPPER_BODY), "data/skeleton/longcloakupperbdy.big");
+    EXPECT_EQ(SampleCharacterPath(1, SAMPLE_PART_FULL_BODY), "");
+    for (int32_t kind : SAMPLE_CHARACTER_KINDS) {
+        const cModel* rigs[NUM_SAMPLE_CHARACTER_PARTS] = {};
+        for (int32_t part = 0; part < NUM_SAMPLE_CHARACTER_PARTS; ++part) {
+            const std::string path = SampleCharacterPath(kind, part);
+            const tBytes bytes = ReadAll(folder.File(path));
+            ASSERT_FALSE(bytes.empty()) << path;
+            rigs[part] = render.GetModel(
+                render.CreateModel(bytes.data(), static_cast<uint32_t>(bytes.size()), path.c_str(), 0, 0));
+            ASSERT_NE(rigs[part], nullptr) << path;
+            ASSERT_GT(rigs[part]->GetNumNodes(), 1) << path;
+            for (int32_t n = 0; n < rigs[part]->GetNumNodes(); ++n)
+                EXPECT_LT(rigs[part]->GetNode(n)->mParent, n) << path << " node " << n;
+            if (part == SAMPLE_PART_FULL_BODY) continue;
+            for (int32_t n = 0; n < rigs[part]->GetNumNodes(); ++n) {
+                const char* name = rigs[part]->GetNode(n)->mName;
+                if (std::strncmp(name, "upperbody_extra", 15) != 0) {
+                    EXPECT_GE(rigs[SAMPLE_PART_FULL_BODY]->FindNode(name), 0) << path << " " << name;
+                }
+            }
+        }
+        const cModel& body = *rigs[SAMPLE_PART_FULL_BODY];
+        EXPECT_EQ(body.GetNumNodes(), SampleCharacterBoneCount(kind));
+        EXPECT_GE(body.GetNumNodes(), kind == 8 ? 112 : 98);
+        for (int32_t slot = 0; slot < NUM_BONE_SLOTS; ++slot) {
+            const int32_t index = GetBoneSlotIndex(kind, slot);
+            if (index < 0) continue;
+            ASSERT_LT(index, (slot >= BONE_UB_TRANSROOT && slot <= BONE_UB_LEFT_HAND_PROP)
+                                 ? rigs[SAMPLE_PART_UPPER_BODY]->GetNumNodes()
+                                 : body.GetNumNodes())
+                << kind << " " << GetBoneName(slot);
+        }
+        // Named by the lower slot where two share an index, and standing: head above the feet, hands apart.
+        EXPECT_STREQ(body.GetNode(GetBoneSlotIndex(kind, BONE_HEAD))->mName, "head");
+        EXPECT_STREQ(body.GetNode(GetBoneSlotIndex(kind, BONE_LEFT_HAND))->mName, "left_hand");
+        if (kind != 9) {  // kind 9's hand prop bone is its hand
+            EXPECT_GE(rigs[SAMPLE_PART_HAND]->FindNode("right_hand_prop"), 0);
+        }
+        EXPECT_GE(rigs[SAMPLE_PART_FACE]->FindNode("head"), 0);
+        const auto height = [&](int32_t slot) {
+            float y = 0.0f;
+            for (int32_t n = GetBoneSlotIndex(kind, slot); n >= 0; n = body.GetNode(n)->mParent)
+                y += body.GetNode(n)->mBindTranslation.y;
+            return y;
+        };
+        EXPECT_NEAR(height(BONE_HEAD), 1.7f, 1e-4f) << kind;
+        EXPECT_NEAR(height(BONE_LEFT_FOOT), 0.05f, 1e-4f) << kind;
+    }
+}

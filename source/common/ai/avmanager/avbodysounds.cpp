@@ -138,8 +138,11 @@ void cAVManager::ActorAudioEvent(cGameActor* actor, int32_t type, const char* na
             }
             return;
         case AUDIOEVENT_MOTION_RANDOM: {
-            // Actors carry no velocity yet: a standing actor is thinned out the most.
-            const uint32_t divisor = static_cast<uint32_t>(GetMotionRandomDivisor(0.0f, false));
+            // A standing actor is thinned out the most; one in a vehicle by its own rule.
+            const auto* human = dynamic_cast<const cHumanActor*>(actor);
+            const float speed = human != nullptr ? human->GetVelocity().Length() : 0.0f;
+            const bool inVehicle = human != nullptr && human->IsInVehicle();
+            const uint32_t divisor = static_cast<uint32_t>(GetMotionRandomDivisor(speed, inVehicle));
             if (Rand(MOTION_RANDOM_STREAM) % divisor != 0) return;
             cAudioEvent event("Motion");
             SetSound(event, name, "fx_main", fileHash);

@@ -57,13 +57,14 @@ const tComboGarageRecipe* FindComboGarageRecipe(uint32_t heldItemHash) {
     return nullptr;
 }
 
-// ---- Neutral services ----
+// ---- Services: the bike and combine tests; the rest is the game's (gameservices) ----
 
 bool cComboGarageServices::IsBike(const cDynamicProp& vehicle) {
     const cDynamicPropExtension* extension = vehicle.GetExtension();
     return extension != nullptr && extension->Is(GAMEOBJECT_BIKE);
 }
 
+// Neutral: the game sends through the scene's broadcast manager.
 void cComboGarageServices::Send(cBroadcastEvent& event, int32_t routingMode, int32_t line) {
     (void)event, (void)routingMode, (void)line;
 }

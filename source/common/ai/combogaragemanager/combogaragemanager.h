@@ -39,8 +39,10 @@ inline constexpr tComboGarageRecipe COMBO_GARAGE_RECIPES[NUM_COMBO_GARAGE_RECIPE
 // The first recipe of the held item, or null.
 const tComboGarageRecipe* FindComboGarageRecipe(uint32_t heldItemHash);
 
-// What the garage asks of the actors, the camera, the events and the world, with neutral answers until
-// those are there; tests install their own.
+// What the garage asks of the actors, the camera, the events and the world; tests install their own.
+// The game answers the locators, the events, the players, their placement and the session
+// (gameservices); the rest
+// stays neutral until the subsystem named beside it answers.
 class cComboGarageServices {
 public:
     enum : int32_t { NOTIFY_GARAGE_ENTERED = 0, NOTIFY_BUILD_STARTED = 1, NOTIFY_BUILD_ENDED = 2 };
@@ -48,27 +50,38 @@ public:
     virtual bool IsBike(const cDynamicProp& vehicle);
     // A named world locator's position and rotation; false when the level has none.
     virtual bool FindLocator(uint32_t, COORD3&, QUAT&) { return false; }
-    // Sends the event with the routing mode (through the broadcast manager of the scene by default).
+    // Sends the event with the routing mode.
     virtual void Send(cBroadcastEvent& event, int32_t routingMode, int32_t line);
     virtual cGameActor* GetPlayerActor(int32_t player);
+    // What the actor holds, and letting go of it: the player's hold answers these.
     virtual cDynamicProp* GetHeldObject(cGameActor&) { return nullptr; }
     virtual bool IsCombinable(const cDynamicProp& held);
-    // The held spray can's texture sub type from the streamed prop definitions; -1 for none.
+    // The held spray can's texture sub type from the streamed prop definitions; -1 for none. The
+    // zones' streaming of prop definitions answers this.
     virtual int32_t GetStreamedSubType(const cDynamicProp&) { return -1; }
     virtual void ReleaseHeldObject(cGameActor&) {}
     virtual void PlaceActor(cGameActor&, const COORD3&, float) {}
+    // The camera director: cameras answer this and ResetCamera.
     virtual void TurnCamera(cGameActor&, float) {}
+    // The actor's entry record and its build animation: the player answers these.
     virtual void StoreEntry(cGameActor&, const COORD3&, float) {}
     virtual void PlayBuildAnimation(cGameActor&, const COORD3&, float, int32_t, int32_t) {}
     virtual bool IsBuildAnimationFinished(cGameActor&) { return true; }
     virtual void ResetBuildPose(cGameActor&) {}
     virtual bool IsCoopSession() { return false; }
+    // A co-op machine still loading: the online session answers this.
     virtual bool IsWaitingForNetworkLoad() { return false; }
+    // The AI manager's garage notifications, which reach the camera director: cameras answer this.
     virtual void Notify(int32_t, cGameActor*) {}
+    // The platform's achievements: the online platform service answers this.
     virtual void AwardAchievement(cGameActor&, int32_t) {}
+    // The bike's texture variant: scene rendering answers this.
     virtual void SwitchTextureVariant(cDynamicProp&, int32_t) {}
+    // The driver seat's reset and the actor's way out of the bike: the player's vehicle use answers
+    // these.
     virtual void ResetDriverSeat(cDynamicProp&) {}
     virtual void LeaveVehicle(cDynamicProp&, cGameActor&) {}
+    // The garage volume, which the player's trigger volume actions store: the player answers this.
     virtual bool IsActorInVolume(const cGameActor&, const void*) { return false; }
     virtual void ResetCamera(cGameActor&) {}
 };

@@ -9,30 +9,36 @@
 #include "source/common/ai/environmentmanager/singleslotobject.h"
 
 // What the treadmill asks of the players, the audio, the prestige points manager, the model's animated
-// entries and the physics parts, with neutral answers until those are built; tests install their own.
+// entries and the physics parts. The game answers the players (gameservices/applianceservices); the
+// neutral answers below stand for what is not built yet. Tests install their own.
 class cApplianceServices {
 public:
     virtual ~cApplianceServices() = default;
     // The scene's player actor of a player index, when its status is a player's; null otherwise.
     virtual cGameActor* GetPlayerActor(const cDynamicProp&, int32_t) { return nullptr; }
     virtual cGameActor* GetLocalPlayer(const cDynamicProp&) { return nullptr; }
-    // Whether the actor's current state is one of the running states.
+    // Whether the actor's current state is one of the running states. The game actor's state sets
+    // answer this, and its status the foot contact.
     virtual bool IsRunning(const cGameActor&) { return false; }
     // The actor's current foot contact: 0 none, 1 and 3 the left foot, others the right.
     virtual int32_t GetFootContact(const cGameActor&) { return 0; }
     virtual COORD3 GetActorPosition(const cGameActor& actor);
-    // The definition's footstep surface name and bank, its sound prefix and bank.
+    // The definition's footstep surface name and bank, its sound prefix and bank; these, the sounds
+    // and the stop are game audio's to answer.
     virtual const char* GetFootstepSurface(const cDynamicProp&) { return ""; }
     virtual const char* GetSoundPrefix(const cDynamicProp&) { return ""; }
     // A sound at the prop from a bank: its handle, -1 when none plays.
     virtual int32_t PlaySound(cDynamicProp&, const char*) { return -1; }
     // Stops at once.
     virtual void StopSound(int32_t) {}
+    // The prestige awards (missions and awards) answer this.
     virtual void AwardTreadmill(cDynamicProp&) {}
-    // The first animated entry of the owner's model of a kind other than 0 and 3; null for none.
+    // The first animated entry of the owner's model of a kind other than 0 and 3; null for none. The
+    // models keep no animated entries yet: scene rendering's model animation answers this and the rate.
     virtual void* FindBeltEntry(cDynamicProp&) { return nullptr; }
     virtual void SetEntryRate(void*, float) {}
-    // The velocity the physics parts of the key keep in their part data.
+    // The velocity the physics parts of the key keep in their part data; the props keep no physics part
+    // records yet, and the props' physics parts answer this once they do.
     virtual void SetPhysicsPartVelocity(cDynamicProp&, int32_t, const COORD3&) {}
 };
 void SetApplianceServices(cApplianceServices* services);

@@ -10,7 +10,9 @@ class cBearSentryGun;
 class cBullet;
 
 // What the sentry asks of the combat side (its target, the line query, the firing step, the shot)
-// and of the audio, with neutral answers until those are built; tests install their own.
+// and of the audio. The game answers the line query through the physics world
+// (gameservices/sentrygunservices); combat answers the target, the aim and firing steps and the shot,
+// game audio the sound prefix and the sounds. Tests install their own.
 class cSentryGunServices {
 public:
     virtual ~cSentryGunServices() = default;

@@ -21,8 +21,9 @@ struct tBounceCollidable {
     cProp* mProp = nullptr;
 };
 
-// What the bouncable asks of the physics world, the zombies and the thrower, with neutral answers until
-// those are there; tests install a small world of their own.
+// What the bouncable asks of the physics world, the zombies and the thrower; the game answers the
+// physics and the owner (gameservices/bouncableservices) and the neutral answers below stand for the
+// rest. Tests install a small world of their own.
 class cBouncableServices {
 public:
     static constexpr int32_t MAX_RAY_HITS = 5;
@@ -40,12 +41,15 @@ public:
         return 0;
     }
     virtual bool IsOwnedLocally(const cDynamicProp&) { return true; }
-    // The sum of ExtraBouncesToTargets over the thrower's active theme bonuses.
+    // The sum of ExtraBouncesToTargets over the thrower's active theme bonuses. The player's themes
+    // answer this.
     virtual int32_t GetExtraBounces(const cGameActor*) { return 0; }
+    // A bit of the prop's physics object flags; the physics object keeps no flag word of its own yet,
+    // and the physics integration answers this once it does.
     virtual void SetPhysicsFlag(cDynamicProp&, uint32_t, bool) {}
     virtual COORD3 GetZombiePosition(const cZombieInfo& zombie);
     virtual bool IsZombieActive(const cZombieInfo& zombie);
-    // Controller type 0 or kind 10, and not kind 5.
+    // Controller type 0 or kind 10, and not kind 5. The zombies answer this and the aim height.
     virtual bool IsHittable(const cZombieInfo&) { return true; }
     virtual float GetZombieAimHeight(const cZombieInfo&, const COORD3&) { return 1.2192148f; }
     virtual float RandomFloat(float minimum, float maximum);

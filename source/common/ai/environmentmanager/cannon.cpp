@@ -158,17 +158,21 @@ void cCannon::Fire() {
     COORD3 secondAxis, view;
     if (!services.GetCamera(secondAxis, view)) return;
 
+    const bool known = services.FindItem(*mOwnerProp, projectile->GetName()) != nullptr;
     cPropCreationParams params;
     params.mPosition = services.GetActorPosition(*user) + COORD3(0.0f, LAUNCH_LIFT, 0.0f) + view * LAUNCH_AHEAD;
     params.mItemDefinition = const_cast<cBaseItem*>(projectile);
     params.mName = cStringName(PROJECTILE_PROP_NAME);
+    // Every machine makes the projectile under the id the firing machine gives it: a request without
+    // one is refused, and the shot would make nothing anywhere.
+    cEnvironmentManager* environment = mOwnerProp->GetEnvironment();
+    if (known && environment != nullptr) params.mInstanceId = environment->AllocateLocalInstanceId();
     cCreateAndLaunchPropBroadcastEvent launch;
     launch.mRequest.SetFromParams(params);
     launch.mRequest.mActor = user;
     launch.mDirection = view;
     launch.mActor = user;
-    if (services.FindItem(*mOwnerProp, projectile->GetName()) == nullptr)
-        launch.mRoutingMode = BROADCAST_SKIP_COMPLETELY;
+    if (!known) launch.mRoutingMode = BROADCAST_SKIP_COMPLETELY;
     GetGameObjectServices().Broadcast(*mOwnerProp, launch);
     --mShots;
     mReload = RELOAD_SECONDS;

@@ -12,8 +12,9 @@
 
 class cBaseItem;
 
-// What the cannon asks of its user, the camera and the game, with neutral answers until those are
-// there; tests install their own.
+// What the cannon asks of its user, the camera and the game; the game answers what its built parts
+// know (gameservices/cannonservices) and the neutral answers below stand for the rest. Tests install
+// their own.
 class cCannonServices {
 public:
     virtual ~cCannonServices() = default;
@@ -25,20 +26,24 @@ public:
     virtual bool GetCamera(COORD3& /*secondAxis*/, COORD3& /*view*/) { return false; }
     // The fire action on the player's pad.
     virtual bool IsFirePressed(int32_t playerIndex);
-    // The actor's held inventory item back in its hands.
+    // The actor's held inventory item back in its hands. The player's inventory answers this.
     virtual void RefreshHeldItem(cGameActor&) {}
     // The actor's physics proxy: the filter, then motion type 4 when it mans the cannon or its own
-    // motion type back when it leaves; then the proxy's filter is re-evaluated.
+    // motion type back when it leaves; then the proxy's filter is re-evaluated. The game actor's proxy
+    // side answers this.
     virtual void SetProxyCollision(cGameActor&, uint32_t /*filter*/, bool /*manning*/) {}
-    // The prop in the actor's first hold slot, and dropping it.
+    // The prop in the actor's first hold slot, and dropping it. The player character's hold slots
+    // answer these.
     virtual cDynamicProp* GetHeldProp(const cGameActor&) { return nullptr; }
     virtual void DetachHeldObject(cGameActor&) {}
-    // The AI manager's notifications; their answer is the use's.
+    // The AI manager's notifications; their answer is the use's. The player's AI, which hears them,
+    // answers these.
     virtual bool OnActorStartUsingProp(cGameActor&, cDynamicProp&) { return true; }
     virtual bool OnActorStopUsingProp(cGameActor&, cDynamicProp&) { return true; }
     // The item definition of that name, loading it; null when there is none.
     virtual const cBaseItem* FindItem(cDynamicProp& prop, const char* name);
     virtual bool IsBodyUsable(const cPhysicsObject* body) { return body != nullptr; }
+    // Game audio answers this.
     virtual void ReleaseSound(int32_t /*handle*/) {}
 };
 void SetCannonServices(cCannonServices* services);

@@ -13,6 +13,7 @@
 #include "library/systemlib/common/stringname.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/dynamicpropeffects.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
@@ -719,8 +720,15 @@ float cDynamicProp::GetUseScore(const cGameActor& actor, const COORD3& actorPosi
     const float d = std::sqrt(DistanceSq(actorPosition, target));
     const bool money = Answers(mItemDef, ITEM_QUERY_MONEY);
     float reach = money ? GetUseDistance(&actor) : item->mInteractDistance;
-    const bool door = mExtension != nullptr && mExtension->AsDoor() != nullptr;
-    if (door && (GetLinked() != nullptr || mState == 3 || mState == 4 || mState == 7)) reach *= DOOR_REACH_SCALE;
+    // The reach widens by the door's own state; the prop's state word says nothing of the leaf.
+    const cDoor* doorObject = mExtension != nullptr ? mExtension->AsDoor() : nullptr;
+    const bool door = doorObject != nullptr;
+    if (door) {
+        const int32_t state = doorObject->GetState();
+        if (GetLinked() != nullptr || state == cDoor::STATE_OPEN_NEGATIVE || state == cDoor::STATE_OPEN_POSITIVE ||
+            state == cDoor::STATE_OPEN_SLID)
+            reach *= DOOR_REACH_SCALE;
+    }
     if (!(d < reach)) return (reach - d) * 0.5f - 0.1f;
     if (money && (GetDynamicPropServices().HasReachFlag(actor, 0) || GetDynamicPropServices().HasReachFlag(actor, 1)))
         return d;

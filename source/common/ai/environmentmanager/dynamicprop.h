@@ -29,17 +29,21 @@ int32_t PropKindToLayer(int32_t carryKind);
 // (10 for layer 15, 39 for layer 8, 9 otherwise).
 int32_t GetHoldLocatorType(int32_t attachLocatorType, int32_t carryLayer);
 
-// The parts of the environment a dynamic prop asks that belong to other managers, with neutral
-// answers until those exist; tests install their own.
+// The parts of the environment a dynamic prop asks that belong to other managers; tests install their
+// own. The game answers the watched list, an actor's life and the minigame test (gameservices); the
+// other neutral answers name the subsystem that will give them.
 class cDynamicPropServices {
 public:
     virtual ~cDynamicPropServices() = default;
     // Whether the AI manager watches the prop, so that it keeps its locked rotation.
     virtual bool IsWatchedProp(const cDynamicProp&) { return false; }
-    // The AI manager's attach and relink events of a child prop read or re-announced for an owner.
+    // The AI manager's attach and relink events of a child prop read or re-announced for an owner. The
+    // AI interface's table has no slot for them: raised once a listener of combat's attachments needs
+    // them.
     virtual void OnPropAttached(cDynamicProp&, cDynamicProp&) {}
     virtual void OnPropRelinked(cDynamicProp&, cDynamicProp&) {}
-    // The actor detached from one prop and attached to its alternate-state prop.
+    // The actor detached from one prop and attached to its alternate-state prop; whether it holds the
+    // prop; its money reach flags: the player answers these three.
     virtual void MoveAttachedActor(cGameActor&, cDynamicProp&, cDynamicProp&) {}
     // Whether the actor holds the prop.
     virtual bool IsHeldBy(const cDynamicProp&, const cGameActor&) { return false; }
@@ -52,11 +56,12 @@ public:
     // The money payout of an expired prop, in hundreds: the prop's scene's AV manager drops it as
     // ejected hundred-dollar bills (not gambling money).
     virtual void PlayMoneyReaction(cDynamicProp& prop, int32_t money);
-    // Launches a new money prop out of the prop that paid it.
+    // Launches a new money prop out of the prop that paid it: the economy answers this.
     virtual void SpawnMoneyFromProp(cDynamicProp&, cDynamicProp&) {}
     // Whether a minigame runs (props may then stay on their actors while they leave the world).
     virtual bool IsMinigameRunning() { return false; }
-    // The main viewport's camera: in its close-follow mode, the actor it follows; else null.
+    // The main viewport's camera: in its close-follow mode, the actor it follows; else null. The
+    // cameras answer this.
     virtual const cGameActor* GetCloseFollowTarget() { return nullptr; }
 };
 void SetDynamicPropServices(cDynamicPropServices* services);

@@ -15,8 +15,8 @@ struct tEffectCycle {
     int32_t mCurrentEffect = 0;  // 0 before the first
 };
 
-// What the effect and sound steps ask of managers that are not built yet, with neutral answers; tests
-// install their own.
+// What the effect and sound steps ask of other managers; tests install their own. The game answers
+// the actor's animation state (gameservices); the other neutral answers name who will give them.
 class cPropEffectServices {
 public:
     virtual ~cPropEffectServices() = default;
@@ -26,28 +26,32 @@ public:
     virtual bool GetLevelCameraPosition(COORD3& out) { return GetViewportCameraPosition(out); }
     // The actor's animation state is one of 138, 669, 866 and 867.
     virtual bool IsInAnimStateSet138(const cGameActor&) { return false; }
-    // The actor holds a zombie that is updating and not released.
+    // The actor holds a zombie that is updating and not released: the zombies answer this.
     virtual bool IsHoldingUpdatingZombie(const cGameActor&) { return false; }
     // The prop has a portable holder whose held object is set, and either its game object is a
-    // portable prop not being carried or the holder is of kind 22.
+    // portable prop not being carried or the holder is of kind 22. The holders are the player's hands
+    // and the zombies: they answer this and the body type test.
     virtual bool IsHeldByPortableHolder(const cDynamicProp&) { return false; }
     // The holder's body type uses its select (false for body types 22 to 26).
     virtual bool HolderUsesBodyTypeSelect(const cDynamicProp&) { return true; }
-    // The mission manager's prop switch and its mode word.
+    // The mission manager's prop switch and its mode word: the missions answer this.
     virtual bool IsMissionPropSwitchOn(int32_t& mode) {
         mode = 0;
         return false;
     }
-    // The effect cycle of the prop's game object when it is a player weapon, else null.
+    // The effect cycle of the prop's game object when it is a player weapon, else null. No weapon keeps
+    // one yet: combat's weapons answer this.
     virtual tEffectCycle* GetEffectCycle(cDynamicProp&) { return nullptr; }
     // The AI manager starts the effect for the player at the position with the prop's instance id: the
     // handle, or -1 when it could not start.
     virtual int32_t SpawnEffect(cDynamicProp& prop, int32_t effectId, const COORD3& position, int32_t player);
     // The effect of the handle is gone or has no particles left.
     virtual bool IsEffectFinished(cDynamicProp& prop, int32_t handle);
-    // The squared speed of a running effect.
+    // The squared speed of a running effect. The particle effects keep no speed of an effect yet: the
+    // effect spawner answers this once its effects carry one.
     virtual float GetEffectSpeedSq(cDynamicProp&, int32_t) { return 0.0f; }
-    // The item's portable record asks for an unload delay of 2 seconds when it has none.
+    // The item's portable record asks for an unload delay of 2 seconds when it has none. The portable
+    // record carries no such flag yet: the game audio's prop banks answer this.
     virtual bool DefersAudioUnload(const cDynamicProp&) { return false; }
 };
 void SetPropEffectServices(cPropEffectServices* services);

@@ -39,7 +39,8 @@ public:
     // The level's camera, and the streaming radius of a prop whose record has none.
     virtual COORD3 GetLevelCameraPosition() { return COORD3(0.0f, 0.0f, 0.0f); }
     virtual float GetDefaultStreamingRadius() { return 100.0f; }
-    // The local player's blocking state, in which no received state is applied.
+    // The local player's blocking state, in which no received state is applied: the player answers
+    // this (the game answers the send and the level camera).
     virtual bool IsLocalPlayerBlocked() { return false; }
 };
 void SetPropNetServices(cPropNetServices* services);

@@ -34,7 +34,9 @@ inline constexpr int32_t MOVIE_END_AV_EVENT = 109;
 inline constexpr int32_t MOVIE_END_LISTENER_KIND = 11;
 
 // What the handlers ask of managers and game objects that are not the environment manager's own;
-// neutral answers until those exist, and tests install their own.
+// tests install their own. The game answers the players, their index and placement, the minigame
+// slot and the AV events (gameservices); every other neutral answer names the subsystem that will
+// give it.
 class cEnvironmentEventServices {
 public:
     virtual ~cEnvironmentEventServices() = default;
@@ -42,34 +44,45 @@ public:
     // The combo station the actor's status records in use is left: its combination is given up.
     virtual void EndComboStationUse(cGameActor& actor);
     virtual cGameActor* GetHolder(const cDynamicProp& prop);
+    // The holder's grip on the prop: the player's hold answers this.
     virtual void ForgetHolder(cDynamicProp&) {}
-    // A use record of the game object in state 3 goes back to 0.
+    // A use record of the game object in state 3 goes back to 0. No game object keeps a use record
+    // yet: the minigame rules' props answer this.
     virtual void ResetUseRecord(cDynamicProp&) {}
     // The game object's reset; a portable prop held by a zombie is let go first.
     virtual void ResetGameObject(cDynamicProp& prop);
-    // The zone manager restores every zone's static props.
+    // The zone manager restores every zone's static props. Its restore (hidden parts cleared, bodies
+    // back in the world) is not in the zones yet: the zones answer this.
     virtual void RestoreZoneInstances() {}
+    // The per-frame hook value for a game object, and the player command a game object is told: no
+    // game object takes either yet (the Parts leave their meaning to the game objects).
     virtual void SendFrameHook(cDynamicProp&, int32_t) {}
     // A slot machine's meshes follow the Zovuzir power flag.
     virtual void RefreshPoweredLook(cDynamicProp& prop);
+    // The prop's cached visibility: scene rendering answers this.
     virtual void RefreshVisibility(cDynamicProp&) {}
+    // The player's highlighted prop: the player answers this.
     virtual cDynamicProp* GetHighlightedProp(int32_t) { return nullptr; }
     // Whether the minigame manager's active slot is in use.
     virtual bool IsMinigameSlotInUse() { return false; }
     virtual void SendExtensionCommand(cDynamicProp&, int32_t player, int32_t flag) { (void)player, (void)flag; }
     virtual int32_t GetPlayerIndex(const cGameActor*) { return -1; }
-    // The local player's current trigger volume action, and its prompt.
+    // The local player's current trigger volume action, and its prompt: the player answers these.
     virtual int32_t GetLocalTriggerAction() { return -1; }
     virtual void SetLocalTriggerPrompt(int32_t) {}
-    // The story clock's hour (past 24 after midnight) and minute; false while there is no clock.
+    // The story clock's hour (past 24 after midnight) and minute; false while there is no clock. The
+    // story clock answers these two.
     virtual bool GetStoryClock(int32_t& hour, int32_t& minute) { (void)hour, (void)minute; return false; }
     virtual void AdvanceStoryClock(int32_t days, int32_t hours, int32_t minutes, int32_t seconds) {
         (void)days, (void)hours, (void)minutes, (void)seconds;
     }
     // The end of a movie.
     virtual void PlaceActor(cGameActor&, const COORD3& position, float heading) { (void)position, (void)heading; }
+    // The prestige points of a watched movie: the missions answer this.
     virtual void RecordMovieWatched(cGameActor&, const tMovieShowing&) {}
+    // The player answers this.
     virtual bool IsIncapacitated(const cGameActor&) { return false; }
+    // The camera and its listener: the cameras answer these.
     virtual void SnapCamera(float heading, float pitch) { (void)heading, (void)pitch; }
     virtual int32_t GetCameraListenerKind() { return 0; }
     virtual int32_t GetCameraListenerMode() { return 0; }

@@ -262,8 +262,9 @@ bool cEnvironmentManager::DestroyProp(int32_t slot) {
     ForgetRemovedProp(prop);
     for (int32_t i = 0; i < mNumDoors; ++i)
         if (mDoors[i] == prop) mDoors[i] = nullptr;
-    // Its body leaves the world and its model goes back before the prop does.
-    prop->ReleasePhysicsAndEffects(GetScene(), true);
+    // Its body leaves the world and its model goes back before the prop does. The game object
+    // releases first: a vehicle's drive train owns the body it built and gives it back itself.
+    prop->ReleasePhysics(GetScene(), true);
     prop->Unload(GetScene(), false, 0, 0);
     prop->ReleaseExtension();
     prop->~cDynamicProp();

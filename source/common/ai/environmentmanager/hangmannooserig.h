@@ -15,7 +15,8 @@ class cParticleChainObject;
 class cHangmanNooseRigServices {
 public:
     virtual ~cHangmanNooseRigServices() = default;
-    // A rope of the length and points, hanging from the origin; the rig owns it.
+    // A rope of the length and points, hanging from the origin; the rig owns it. The physics library's
+    // particle chains answer these two directly.
     virtual cParticleChainObject* CreateRope(float length, int32_t points);
     virtual void DestroyRope(cParticleChainObject* rope);
     // The world position of an actor's bone by bone id.

@@ -31,20 +31,23 @@ public:
     virtual int32_t SpawnEffect(cDynamicProp& prop, int32_t effectId, const COORD3& position, int32_t flag);
     virtual void MoveEffect(cScene* scene, int32_t handle, const COORD3& position);
     virtual void StopEffect(cScene* scene, int32_t handle);
-    // The helicopter's own audio object (kind 16), which the game audio makes for the prop.
+    // The helicopter's own audio object (kind 16), which the game audio makes for the prop: the game
+    // audio answers these three.
     virtual void PlayGunSound(cDynamicProp&, int32_t, const COORD3&) {}
     virtual void StopGunSound(cDynamicProp&, int32_t) {}
     virtual void PlayCue(cDynamicProp&, const char*, const COORD3&) {}
+    // The game answers this with the prop's keyed animation.
     virtual void StopAnimations(cDynamicProp&) {}
     virtual bool IsPickupCandidate(const cDynamicProp& prop);
     // The definition's own reason for a prop's strike not to count; none for an ordinary thrown prop.
+    // No item class names such a query yet: the weapon definitions of combat will.
     virtual bool DefinitionRefusesHit(const cDynamicProp&) { return false; }
     // The environment manager's reaction to a struck prop, with no other object.
     virtual void ReactToHit(cDynamicProp& prop);
     virtual void SetCollisionLayer(cPhysicsObject& object, uint32_t layer);
-    // A bit of a model node's render flags.
+    // A bit of a model node's render flags: scene rendering answers this.
     virtual void SetNodeRenderFlag(cDynamicProp&, const char*, uint32_t) {}
-    // The debug display's marks.
+    // The debug display's marks: scene rendering's debug drawing answers these.
     virtual void DrawDebugSphere(const COORD3&) {}
     virtual void DrawDebugLine(const COORD3&, const COORD3&) {}
 };

@@ -13,8 +13,12 @@ class cMicroGameItem;
 class cScene;
 
 // What the booth asks of the player, the economy AI, the front end, the camera, the audio and the
-// broadcasts, which are not the environment manager's own; neutral answers until those exist, and tests
-// install their own.
+// broadcasts, which are not the environment manager's own. The game answers the actor's pad, user
+// index, machine and position (gameservices/microgameservices); the player data tracker (missions)
+// answers the money, health, progress and stakes, the game actor's state sets and status the
+// activity tests and the audio name, the minigame rules the busy test and the AI managers' notice,
+// the front end the screen id, the AV manager the explosive reset, the cameras and the player
+// character the return and release of the actor, game audio the rest. Tests install their own.
 class cMicroGameServices {
 public:
     virtual ~cMicroGameServices() = default;

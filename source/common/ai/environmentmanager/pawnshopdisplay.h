@@ -14,7 +14,11 @@ class cPawnShopDisplayItem;
 struct tPropSpawnRequest;
 
 // What the display asks of the player, the themes, the network, the cinematics, the missions, the
-// telemetry and the audio; neutral answers until those exist, and tests install their own.
+// telemetry and the audio. The game answers the buyer's pad and position, the local player, the AV
+// event, the session and the telemetry (gameservices/pawnshopdisplayservices); the player data
+// tracker (missions) answers the money, health and progress flags, the player's attributes and
+// themes the discount, the cinematics the camera, the missions their event and game audio the
+// sounds. Tests install their own.
 class cPawnShopDisplayServices {
 public:
     virtual ~cPawnShopDisplayServices() = default;

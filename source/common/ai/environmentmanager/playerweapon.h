@@ -25,7 +25,9 @@ public:
     virtual ~cPlayerWeaponServices() = default;
     // Whether the scene's AI manager has a weapon manager: item tests answer false without one.
     virtual bool HasWeaponManager(const cScene& scene);
-    // The actor's animation-group query (the value the weapon's bank is requested with).
+    // The actor's animation-group query (the value the weapon's bank is requested with). Combat's
+    // weapon animations answer this, the pending move and the hit notice below; the player's hold
+    // answers the detach and the release. The game answers the breakable spawns (gameservices).
     virtual int32_t GetAnimationGroup(const cGameActor&) { return 0; }
     // The actor's pending weapon move becomes -1.
     virtual void ClearPendingWeaponMove(cGameActor&) {}

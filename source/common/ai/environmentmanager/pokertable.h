@@ -16,7 +16,9 @@ class cPokerTableItem;
 inline bool gPokerStakesOn = true;
 
 // What a table asks of the network, the player, the poker game and the AI managers when a player sits
-// down; neutral answers until those exist, and tests install their own.
+// down. The game answers the range check (gameservices/pokertableseatservices); the player data
+// tracker (missions) answers the money, health and poker flags, the game actor's controller the
+// engagement and game audio the sound. Tests install their own.
 class cPokerTableSeatServices {
 public:
     virtual ~cPokerTableSeatServices() = default;

@@ -129,8 +129,11 @@ int32_t PickPokerOpponents(const cSafehouseRecords& records, const tCharacterNam
                            tPokerOpponent (&out)[MAX_STRIP_OPPONENTS]);
 
 // What the rest of the set-up needs of the game: the session, the players, camera, dialogue, audio,
-// the survivors and the NPCs. Each operation stands neutral (or asks the scene where that exists)
-// until its subsystem takes it over; tests hand in recording services.
+// the survivors and the NPCs. The operations with answers ask the scene's managers; the neutral ones
+// stand for the cameras (camera mode, viewport), the dialogue manager's delivery of queued lines, game
+// audio, the player data tracker and the missions (skill and survivor flags, their notices), the online
+// session (user names, session state), the NPC AI (registered NPCs, their activity, locators), the
+// game actor's animation states and the player's clothing. Tests hand in recording services.
 class cPokerTableServices : public cPokerTableProps {
 public:
     using cPokerTableProps::cPokerTableProps;

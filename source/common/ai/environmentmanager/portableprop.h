@@ -21,21 +21,26 @@ struct tHitInfo;
 class cGameObjectServices {
 public:
     virtual ~cGameObjectServices() = default;
+    // The game answers the prop tracker, this machine's mark, the minigame test and the collision
+    // layer (gameservices); what no built subsystem answers is named beside it.
     // The AI manager's notifications: an explosive lit by an actor, a prop detached from another.
+    // Combat's explosives and their listeners answer these.
     virtual void OnExplosiveLit(cGameActor*, cExplosive&) {}
     virtual void OnPropDetached(cDynamicProp&, cDynamicProp&) {}
     // The prop tracker follows a lit explosive.
     virtual void TrackProp(cDynamicProp&) {}
-    // A sticky explosive's body stops and takes the two motion values.
+    // A sticky explosive's body stops and takes the two motion values: combat's explosives answer
+    // this.
     virtual void StopMotion(cDynamicProp&, float, float) {}
     // The prop's per-player mark of this machine's player.
     virtual int32_t GetLocalPlayerMark(const cDynamicProp&) { return 0; }
     virtual void SetLocalPlayerMark(cDynamicProp&, int32_t) {}
-    // The weapon side's detonation (the area effect) and its per-frame steps.
+    // The weapon side's detonation (the area effect) and its per-frame steps: combat answers these.
     virtual void Detonate(cExplosive&) {}
     virtual void Explode(cExplosive&) {}
     virtual void UpdateWeaponEffects(cExplosive&, float) {}
     // The zombie an actor is when it is one: whether it is active, its status flags, its prop registry.
+    // The zombies answer these, and the skeleton, ownership and hold questions below.
     virtual bool IsZombie(const cGameActor&) { return false; }
     virtual bool IsZombieActive(const cGameActor&) { return false; }
     virtual uint32_t GetZombieStatus(const cGameActor&) { return 0; }
@@ -59,23 +64,28 @@ public:
     virtual bool CanCreateDebris(cDynamicProp& prop);
     // The environment manager's reaction to a prop that was hit or made by a break.
     virtual void OnPropHit(cDynamicProp&, float) {}
-    // The body's gravity factor (the kit's half-float) and collision layer; the kit keeps neither yet.
+    // The body's gravity factor (the kit's half-float) and collision layer. The physics kit keeps no
+    // gravity factor yet: the physics integration answers it once its bodies carry one.
     virtual void SetGravityFactor(cPhysicsObject&, uint16_t) {}
     virtual void SetCollisionLayer(cPhysicsObject&, int32_t) {}
     // Whether the prop has a state to swap to: its linked replacement, not yet swapped in.
     virtual bool HasStateToSwap(const cDynamicProp& prop);
-    // The player AI: whether the actor is idle, and its step for a held prop whose life ended.
+    // The player AI: whether the actor is idle, and its step for a held prop whose life ended. The
+    // player answers these.
     virtual bool IsActorIdle(const cGameActor&) { return false; }
     virtual void HandlePropExpired(cGameActor&, cDynamicProp&) {}
     // The first value of the weapon item's impact-mode information (0 without one): 0 hands a freed
-    // prop to the environment's hit reaction.
+    // prop to the environment's hit reaction. No item class carries that information yet: combat's
+    // weapon definitions answer this.
     virtual int32_t GetImpactMode(const cDynamicProp&) { return 0; }
     // Random numbers of the break, from the stream every machine seeds alike: a value in 0..RANDOM_MAX.
     virtual uint32_t Random();
     // The environment manager's hand-over of what an actor holds: the replacement in the held prop's
-    // place, or the held prop let go with none. Nothing until the actors keep hold slots.
+    // place, or the held prop let go with none. Nothing until the actors keep hold slots (the player
+    // answers this).
     virtual void SwapHeldProp(cGameActor&, cDynamicProp&, cDynamicProp*) {}
-    // The AI manager's party listener: the thrower of a broken prop made this piece.
+    // The AI manager's party listener: the thrower of a broken prop made this piece. The NPC party
+    // logic answers this.
     virtual void OnThrowerMadePiece(cGameActor&, cDynamicProp&) {}
 };
 void SetGameObjectServices(cGameObjectServices* services);

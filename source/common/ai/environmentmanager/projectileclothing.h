@@ -28,8 +28,10 @@ private:
     int32_t mCount = 0;
 };
 
-// What the launch asks of the item table, the actor's skeleton, the physics kit and the launcher,
-// with neutral answers until those are built; tests install their own.
+// What the launch asks of the item table, the actor's skeleton, the physics kit and the launcher. The
+// game answers the item table (gameservices/projectileclothingservices); the physics kit keeps no
+// per-body gravity factor yet (the physics integration answers it once it does) and combat's launcher
+// fires. Tests install their own.
 class cProjectileClothingServices {
 public:
     virtual ~cProjectileClothingServices() = default;

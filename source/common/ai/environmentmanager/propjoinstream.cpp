@@ -136,6 +136,12 @@ void cPropJoinWorld::BuildVolumeCreation(const cTriggerVolumeProp& volume, cMiss
         event.SetZombie(static_cast<uint32_t>(definition->mZombieAnimPoseHash), "", QUAT());
 }
 
+uint32_t cPropJoinWorld::GetExtraCreationFlags(const cDynamicProp& prop) {
+    const cDynamicPropExtension* object = prop.GetExtension();
+    const bool madeAttached = object != nullptr && (object->mStateFlags & cDynamicPropExtension::STATE_ATTACHED) != 0;
+    return prop.IsHeldOrAttached() || madeAttached ? JOIN_CREATION_ATTACHED : 0u;
+}
+
 cZombieInfo* cPropJoinWorld::GetHolderZombie(const cDynamicProp& prop) {
     const int32_t id = mEnvironment.GetPropHolderZombieId(prop);
     cEventReferences* references = id != -1 ? GetEventReferences(GetScene()) : nullptr;

@@ -64,18 +64,21 @@ public:
     virtual cScene* GetScene();
     // Debris props are rebuilt by every machine on its own.
     virtual bool IsDebris(const cDynamicProp& prop);
-    // The mission action the volume's definition names; none until definitions carry one.
+    // The mission action the volume's definition names; none until definitions carry one (the missions
+    // answer this).
     virtual cMissionObject* GetMissionAction(const cTriggerVolumeProp&) { return nullptr; }
     // The creation event of a volume with a mission action: its name, display name, centre, radii
     // and option flags; the zombie and box blocks where the definition has them.
     virtual void BuildVolumeCreation(const cTriggerVolumeProp& volume, cMissionObject* action,
                                      cTriggerVolumeCreationBroadcastEvent& event);
-    // The flags the prop's own state and game object add (0x4 for its own 0x200 flag, 0x8 for the
-    // attachment test or the game object's first flag).
-    virtual uint32_t GetExtraCreationFlags(const cDynamicProp&) { return 0; }
+    // The flags the prop's own state and game object add: 0x8 when the prop is held or attached or its
+    // game object was made attached. (0x4 for "its own 0x200 flag" waits for the Parts to say which
+    // word of the prop holds that flag; FLAG bit 26 gives 0x4 already.)
+    virtual uint32_t GetExtraCreationFlags(const cDynamicProp& prop);
     // The category its player weapon breaks into; -1 for none and for a prop of any other kind.
     virtual int32_t GetBreakableSpawnCategory(const cDynamicProp& prop);
-    // The sub type the streamed prop definitions give the prop; false when they give none.
+    // The sub type the streamed prop definitions give the prop; false when they give none. The zones'
+    // streaming of prop definitions answers this.
     virtual bool GetStreamedSubType(const cDynamicProp&, int32_t&) { return false; }
     // Who holds the prop: the zombie its game object names, else the actor it hangs on.
     virtual cZombieInfo* GetHolderZombie(const cDynamicProp& prop);

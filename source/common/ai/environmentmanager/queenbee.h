@@ -15,8 +15,12 @@ class cZombieManager;
 class cQueenBeeBehaviourChangeBroadcastEvent;
 struct tHitInfo;
 
-// What the bee asks of the players, the zombies, the path finder, the audio and the network, with
-// neutral answers where those are not built; tests install their own.
+// What the bee asks of the players, the zombies, the path finder, the audio and the network. The game
+// answers the local player, the session, the actor's machine, the hold state, the busy flag and the
+// network claim (gameservices/queenbeeservices); the neutral answers left stand for what is not built:
+// the zombies (their bee larvae manager and every zombie question), the game actor's animation query,
+// the scene's attachment of the jar, the render bits, the path finder and game audio.
+// Tests install their own.
 class cQueenBeeServices {
 public:
     virtual ~cQueenBeeServices() = default;

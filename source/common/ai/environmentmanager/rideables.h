@@ -62,16 +62,20 @@ struct tRiderStatus {
     float mJumpValue = 0.0f;  // -999 once the rider jumps off
 };
 
-// What the board asks of its rider, with neutral answers until the actor side is there.
+// What the board asks of its rider; the game answers the input slot, the animation state and the turn
+// (gameservices/rideableservices), and the neutral answers below stand for the rest.
 class cRideableServices {
 public:
     virtual ~cRideableServices() = default;
+    // The rider's ride record in its status: the player character answers this.
     virtual tRiderStatus* GetRiderStatus(cGameActor&) { return nullptr; }
     // The rider's input slot, its player index.
     virtual int32_t GetInputSlot(const cGameActor&) { return -1; }
-    // Whether the rider's animation state is one a ride may start from.
+    // Whether the rider's animation state is one a ride may start from: the game actor's state sets
+    // answer this.
     virtual bool IsInAnimStateSet62(const cGameActor&) { return false; }
     virtual int32_t GetAnimState(const cGameActor&, int32_t /*layer*/) { return -1; }
+    // The controller options and the actions of the rider's pad: the player character answers these.
     virtual bool HasControllerOption(const cGameActor&, int32_t /*option*/) { return false; }
     virtual void ResetAction(cGameActor&, int32_t /*action*/) {}
     virtual void Turn(cGameActor&, float /*radians*/) {}

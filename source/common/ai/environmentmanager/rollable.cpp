@@ -171,7 +171,7 @@ void cRollable::Reset() {
 }
 
 cPhysicsObject* cRollable::CreatePhysicsObject(cScene* world, const char* name, int32_t index, bool forceKeyframed) {
-    // The owner's own creation would ask this object again: the body is made as any dynamic prop's.
+    // The prop's own body: the prop's CreatePhysicsObject would hand the call straight back here.
     cPhysicsObject* object = mOwnerProp->CreateDynamicPhysics(world, name, index, forceKeyframed);
     if (object == nullptr) return nullptr;
     if (IsGyroscopeItem()) {

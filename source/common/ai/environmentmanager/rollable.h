@@ -47,8 +47,9 @@ struct tGyroscopeCommand {
     float mSpeed = 0.0f;
 };
 
-// What the ball asks of its rider, the game and the physics world, with neutral answers until those
-// are there; tests install a floor and a body of their own.
+// What the ball asks of its rider, the game and the physics world; the game answers the rider
+// (gameservices/rollableservices), the physics answers below are real, and the other neutral answers
+// stand for what is not built yet. Tests install a floor and a body of their own.
 class cRollableServices {
 public:
     virtual ~cRollableServices() = default;
@@ -57,14 +58,18 @@ public:
     virtual int32_t GetControllerSlot(const cGameActor&) { return -1; }
     // The boost action on the rider's pad.
     virtual bool IsBoostPressed(int32_t slot);
-    // The player interface's movement input: its direction and weight; false without any.
+    // The player interface's movement input: its direction and weight; false without any. The player
+    // character answers this.
     virtual bool GetMovementInput(const cGameActor&, COORD3& /*direction*/, float& /*weight*/) { return false; }
     virtual COORD3 GetForwardVector(const cGameActor&) { return {0.0f, 0.0f, 1.0f}; }
-    // The gyroscope minigame's command in the rider's status; false without a status.
+    // The gyroscope minigame's command in the rider's status; false without a status. The minigame
+    // rules answer this.
     virtual bool GetGyroscopeCommand(const cGameActor&, tGyroscopeCommand&) { return false; }
     virtual cPhysicsObject* GetProxyBody(const cGameActor&) { return nullptr; }
     virtual const char* GetAudioRole(const cGameActor* actor);
     // ---- The game ----
+    // The player character's control state and input lock, the AI mode and its object and the game
+    // options come with the player character and the front end; the camera mode with the cameras.
     // The current controller state: 1 and 64 drive a ball, 4 the gyroscope.
     virtual int32_t GetControllerState() { return 1; }
     virtual bool IsInputBlocked() { return false; }
@@ -74,6 +79,8 @@ public:
     virtual int32_t GetGameOption(int32_t) { return 0; }
     virtual void SetCameraMode(int32_t) {}
     // ---- Entering and leaving ----
+    // The player's inventory, the game actor's proxy side, the player character's hold slots and the
+    // player's AI (which hears the notifications) answer these.
     virtual void RefreshHeldItem(cGameActor&) {}
     // The actor's proxy: the filter word, then motion type 4 when it enters or its own motion type back
     // when it leaves; then the proxy's filter is re-evaluated.
@@ -96,7 +103,8 @@ public:
     // The radius of the body's shape: half the width of its box.
     virtual float GetShapeRadius(const cPhysicsObject& body);
     // ---- Sound ----
-    // An event of the bank at the ball with its play parameter and sub-mix, priority 5.
+    // An event of the bank at the ball with its play parameter and sub-mix, priority 5. Game audio
+    // answers this.
     virtual void PlaySound(cDynamicProp&, const char* /*event*/, const char* /*bank*/, float /*parameter*/,
                            const char* /*subMix*/) {}
 };

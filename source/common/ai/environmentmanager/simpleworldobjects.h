@@ -8,27 +8,34 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
 
-// What the world objects ask of the effects, audio, prestige, animation and render sides, with
-// neutral answers until those are built; tests install their own.
+// What the world objects ask of the effects, audio, prestige, animation and render sides. The game
+// answers the animation length and the effects (gameservices/worldobjectservices); the neutral answers
+// below stand for what is not built yet. Tests install their own.
 class cWorldObjectServices {
 public:
     virtual ~cWorldObjectServices() = default;
     // The length of the animation the prop's animation player holds; 0 while it has none.
     virtual float GetAnimationLength(const cDynamicProp&) { return 0.0f; }
+    // The model's animation player has no looping switch yet: scene rendering's model animation answers
+    // this.
     virtual void SetAnimationLooping(cDynamicProp&, bool) {}
     // The prop goes at the frame's trim: its own update may not end it under its feet.
     virtual void DestroyProp(cDynamicProp& prop);
     // The AI manager's effects at a world point; the handle, -1 for none.
     virtual int32_t SpawnEffect(int32_t, const COORD3&) { return -1; }
     virtual void StopEffect(int32_t) {}
+    // Game audio answers this.
     virtual void PlayAudioEvent(cDynamicProp&, const char* /*bank*/, const char* /*event*/) {}
-    // The prestige tracker: a rack turned full circle, a prop caught fire.
+    // The prestige tracker: a rack turned full circle (the prestige awards of the missions answer this),
+    // a prop caught fire.
     virtual void OnFullTurn(cDynamicProp&) {}
     // A burning prop is reported to the AI manager's prestige points manager.
     virtual void OnPropBurning(cDynamicProp& prop);
-    // The lowest and highest height of a model node's bounds; false when it has none.
+    // The lowest and highest height of a model node's bounds; false when it has none. The models keep
+    // no bounds per node yet: render resources answer this.
     virtual bool GetNodeHeightBounds(const cDynamicProp&, int32_t, float&, float&) { return false; }
-    // The member of the game's object table the watch objects copy their marker from.
+    // The member of the game's object table the watch objects copy their marker from; the marker and
+    // the shader constants around a watch's draw are scene rendering's.
     virtual tObjectReference GetWatchMarkerSource() { return tObjectReference(); }
     // The shader constant state around a watch's draw: the constant of the name hash takes the
     // game's self-illumination texture.

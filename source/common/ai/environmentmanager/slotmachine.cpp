@@ -14,6 +14,7 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
+#include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/propgameobjectops.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/environmentmanager/savestream.h"
@@ -342,7 +343,11 @@ void cSlotMachine::PayOut(float now) {
     }
     const int32_t hundreds = static_cast<int32_t>(std::ceil(amount / 100.0f));  // whole hundreds, rounded up
     services.PlayMoneyReaction(*mOwnerProp, hundreds, true);
-    services.SetPropNetworkClaim(*mOwnerProp, mOwnerProp->mNetworkOwner, 0, false);
+    // The owning player now is the one the claims name (the prop's creation owner is mostly nobody).
+    const int32_t owner = mOwnerProp->mControl != nullptr
+                              ? static_cast<int32_t>(*mOwnerProp->mControl & CONTROL_OWNER_BITS)
+                              : mOwnerProp->mNetworkOwner;
+    services.SetPropNetworkClaim(*mOwnerProp, owner, 0, false);
     mOwnerProp->RestartKeyedTimer(SLOT_MONEY_EFFECT);
     mEffectStopTime = now + EFFECT_SECONDS;
 }

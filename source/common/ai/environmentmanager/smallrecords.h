@@ -184,6 +184,7 @@ public:
     // Every registered manager of the scene's AI manager runs its Init.
     virtual void ReinitialiseManagers(cScene& scene);
     virtual cGameActor* GetPlayerActor(cScene& scene, int32_t player);
+    // The player answers this.
     virtual void HoldStill(cGameActor*) {}
     virtual bool IsConnectedCoopClient();
     // Starts the wait whose completion reaches the trigger's OnNetworkWaitComplete.

@@ -945,7 +945,9 @@ bool cVehicle::CanBeModded() const {
     const cBaseItem* item = mOwnerProp != nullptr ? mOwnerProp->mItemDef : nullptr;
     const cBikeItem* bike = item != nullptr ? item->As<cBikeItem>() : nullptr;
     if (bike == nullptr || !bike->mCanBeModdable) return false;
-    return GetPropDamageServices().GetStreamedDefinitionIndex(*mOwnerProp) < MODDABLE_DEFINITIONS;
+    // A prop that holds no streamed definition answers -1, which is none of the first six.
+    const int32_t index = GetPropDamageServices().GetStreamedDefinitionIndex(*mOwnerProp);
+    return index >= 0 && index < MODDABLE_DEFINITIONS;
 }
 
 int32_t cVehicle::GetBikeKindIndex() const {

@@ -11,7 +11,8 @@
 class cZombieInfo;
 class cZombieLureItem;
 
-// What the lure asks of the zombies and the level, with neutral answers until those are there.
+// What the lure asks of the zombies and the level. The game answers the level (gameservices); the
+// zombies answer everything else.
 class cZombieLureServices {
 public:
     virtual ~cZombieLureServices() = default;
@@ -32,6 +33,8 @@ public:
     virtual void WorkOnProp(cZombieInfo&, cDynamicProp&) {}
     virtual bool IsDoneWithProp(const cZombieInfo&) { return false; }
     virtual int32_t GetLevel() { return -1; }
+    // The prop's activation for the scene: the props' Part names it, but no prop operation carries it
+    // yet; the zombies' attraction that it starts answers this.
     virtual void ActivateProp(cDynamicProp&) {}
 };
 void SetZombieLureServices(cZombieLureServices* services);

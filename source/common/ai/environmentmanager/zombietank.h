@@ -18,6 +18,8 @@ public:
     virtual ~cZombieTankServices() = default;
     // A zombie by the index of its information record; none for one this machine does not hold.
     virtual cZombieInfo* FindZombie(cScene* scene, int32_t index);
+    // The zombie's bones, placement, slicing, physics layer, body and render record: the zombies
+    // answer these.
     virtual bool GetZombieBoneRotation(const cZombieInfo&, int32_t, QUAT&) { return false; }
     virtual void SetZombiePosition(cZombieInfo&, const COORD3&) {}
     virtual void SetZombieDesiredHeading(cZombieInfo& zombie, float heading);
@@ -35,7 +37,9 @@ public:
     virtual void SendGrab(cZombieTank& tank, cZombieInfo& zombie);
     virtual void SendHose(cZombieTank& tank, bool on);
     virtual bool IsHoseButtonDown(const cGameActor& driver);
+    // The game answers these two (the actor's remoteness, the audio manager's post by name).
     virtual bool IsRemoteActor(const cGameActor&) { return false; }
+    // The automated test player's hose value: the player's AI answers this.
     virtual bool GetSoakTestHoseValue() { return false; }
     virtual void PostAudioEvent(cScene*, const char*, const COORD3&) {}
     virtual void StartItemEffect(cDynamicProp& prop, int32_t key);

@@ -3,9 +3,11 @@
 
 #include "library/physicslib/common/physicslib.h"
 #include "library/physicslib/common/physicsobject.h"
+#include "library/renderlib/common/boneslots.h"
 #include "library/systemlib/common/memory.h"
 #include "platform/physics/physics.h"
 #include "source/common/ai/physics/worldphysics.h"
+#include "source/common/assets/gameactors/gameactor.h"
 
 cGameBulkActorWorld::~cGameBulkActorWorld() { DestroyPhantom(); }
 
@@ -41,4 +43,11 @@ void cGameBulkActorWorld::CastRays(tRay* rays, int32_t count) {
         cRayCastHit hit;
         rays[i].mClear = mPhantom == nullptr || !WorldLinearCast(mPhantom, rays[i].mFrom, rays[i].mTo, &hit);
     }
+}
+
+COORD3 cGameBulkActorWorld::GetHoldBonePosition(const cGameActor* actor) {
+    if (actor == nullptr) return GetActorPosition(actor);
+    const MATRIX44* bone = actor->FindBoneMatrix(actor->FindBoneIndex(BONE_RIGHT_HAND_PROP));
+    if (bone == nullptr || actor->GetPoseBuildCount() == 0) return GetActorPosition(actor);
+    return bone->GetTranslation();
 }

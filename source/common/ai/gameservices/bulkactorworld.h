@@ -14,6 +14,9 @@ public:
     ~cGameBulkActorWorld() override;
     // The zombies the sphere holds come with the zombies, which are not built yet: none.
     int32_t QuerySphere(const COORD3&, float, cZombieInfo**, int32_t) override { return 0; }
+    // The actor's hold bone where its last pose put it; the actor's position before it has a pose or
+    // when its skeleton has no such bone.
+    COORD3 GetHoldBonePosition(const cGameActor* actor) override;
     bool CreatePhantom() override;
     void DestroyPhantom() override;
     void SetPhantomBox(const COORD3& low, const COORD3& high) override;

@@ -3,19 +3,36 @@
 
 #include "library/systemlib/common/memory.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/combogaragemanager/combogaragemanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/gameservices/actorproxyservices.h"
 #include "source/common/ai/gameservices/bulkactorworld.h"
+#include "source/common/ai/gameservices/combogarageservices.h"
+#include "source/common/ai/gameservices/combostationservices.h"
+#include "source/common/ai/gameservices/dispenserservices.h"
+#include "source/common/ai/gameservices/doorservices.h"
+#include "source/common/ai/gameservices/dynamicpropservices.h"
+#include "source/common/ai/gameservices/environmenteventservices.h"
 #include "source/common/ai/gameservices/eventreferences.h"
+#include "source/common/ai/gameservices/gameobjectservices.h"
 #include "source/common/ai/gameservices/handlerservices.h"
+#include "source/common/ai/gameservices/helicopterservices.h"
 #include "source/common/ai/gameservices/hitservices.h"
 #include "source/common/ai/gameservices/physicsqueryservices.h"
-#include "source/common/ai/gameservices/propanimationservices.h"
+#include "source/common/ai/gameservices/playerweaponservices.h"
 #include "source/common/ai/gameservices/propdamageservices.h"
+#include "source/common/ai/gameservices/propeffectservices.h"
 #include "source/common/ai/gameservices/propnetservices.h"
+#include "source/common/ai/gameservices/propobjectservices.h"
 #include "source/common/ai/gameservices/propreactionservices.h"
+#include "source/common/ai/gameservices/pushableservices.h"
+#include "source/common/ai/gameservices/slotmachineservices.h"
+#include "source/common/ai/gameservices/triggervolumeservices.h"
+#include "source/common/ai/gameservices/vehicleservices.h"
 #include "source/common/ai/gameservices/worldcollisionservices.h"
+#include "source/common/ai/gameservices/zombielureservices.h"
 #include "source/common/ai/gameservices/zombiemeter.h"
+#include "source/common/ai/gameservices/zombietankservices.h"
 #include "source/common/ai/gameservices/zombificationservices.h"
 #include "source/common/ai/physics/worldcollisionlistener.h"
 #include "source/common/ai/physics/worldphysics.h"
@@ -28,6 +45,11 @@ cAVManager* GetAVManager(cScene& scene) {
     cAIManager* ai = scene.GetAIManager();
     return ai != nullptr ? ai->GetAVManager() : nullptr;
 }
+
+cComboGarageManager* GetComboGarage(cScene& scene) {
+    cAIManager* ai = scene.GetAIManager();
+    return ai != nullptr ? ai->GetComboGarageManager() : nullptr;
+}
 }  // namespace
 
 cGameServices::cGameServices(cScene& scene) : mScene(scene) {
@@ -38,7 +60,23 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallPropDamageServices();
         InstallPropReactionServices();
         InstallPropNetServices();
-        InstallPropAnimationServices();
+        // The special props' own services.
+        InstallDoorServices();
+        InstallPushableServices();
+        InstallVehicleServices();
+        InstallDispenserServices();
+        InstallSlotMachineServices();
+        InstallComboStationServices();
+        InstallTriggerVolumeServices();
+        InstallZombieTankServices();
+        InstallHelicopterServices();
+        InstallZombieLureServices();
+        InstallGameObjectServices();
+        InstallDynamicPropServices();
+        InstallPropEffectServices();
+        InstallPlayerWeaponServices();
+        InstallEnvironmentEventServices();
+        InstallPropObjectServices();
     }
     mWorldCollision = new (MAP_AI, 0, MEM_PERM) cGameWorldCollisionServices(scene);
     if (cWorldPhysics* world = scene.GetWorldPhysics())
@@ -56,9 +94,14 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
     if (cAIManager* ai = scene.GetAIManager()) ai->SetHandlerServices(mHandlerServices);
     mZombification = new (MAP_AI, 0, MEM_PERM) cGameZombificationServices(&scene);
     if (cAVManager* av = GetAVManager(scene)) av->SetZombificationServices(mZombification);
+    mComboGarage = new (MAP_AI, 0, MEM_PERM) cGameComboGarageServices(&scene);
+    if (cComboGarageManager* garage = GetComboGarage(scene)) garage->SetServices(mComboGarage);
 }
 
 cGameServices::~cGameServices() {
+    if (cComboGarageManager* garage = GetComboGarage(mScene)) garage->SetServices(nullptr);
+    delete mComboGarage;
+    mComboGarage = nullptr;
     if (cAVManager* av = GetAVManager(mScene))
         if (av->GetZombificationServices() == mZombification) av->SetZombificationServices(nullptr);
     delete mZombification;
@@ -81,7 +124,22 @@ cGameServices::~cGameServices() {
     delete mWorldCollision;
     mWorldCollision = nullptr;
     if (--gInstalled == 0) {
-        RemovePropAnimationServices();
+        RemovePropObjectServices();
+        RemoveEnvironmentEventServices();
+        RemovePlayerWeaponServices();
+        RemovePropEffectServices();
+        RemoveDynamicPropServices();
+        RemoveGameObjectServices();
+        RemoveZombieLureServices();
+        RemoveHelicopterServices();
+        RemoveZombieTankServices();
+        RemoveTriggerVolumeServices();
+        RemoveComboStationServices();
+        RemoveSlotMachineServices();
+        RemoveDispenserServices();
+        RemoveVehicleServices();
+        RemovePushableServices();
+        RemoveDoorServices();
         RemovePropNetServices();
         RemovePropReactionServices();
         RemovePropDamageServices();

@@ -15,6 +15,7 @@ class cGameHitServices;
 class cGameHandlerServices;
 class cPlayerZombieMeter;
 class cGameZombificationServices;
+class cGameComboGarageServices;
 
 class cGameServices {
 public:
@@ -36,4 +37,5 @@ private:
     cGameHitServices* mHitServices = nullptr;
     cGameHandlerServices* mHandlerServices = nullptr;
     cGameZombificationServices* mZombification = nullptr;
+    cGameComboGarageServices* mComboGarage = nullptr;
 };

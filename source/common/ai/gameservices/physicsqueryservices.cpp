@@ -6,12 +6,10 @@
 #include "library/physicslib/common/physicslib.h"
 #include "library/physicslib/common/physicsobject.h"
 #include "platform/physics/physics.h"
-#include "source/common/ai/environmentmanager/bearsentrygun.h"
 #include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
-#include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/gameservices/worldcollisionservices.h"
 #include "source/common/ai/physics/physicsobjectfactory.h"
@@ -22,11 +20,8 @@
 
 namespace {
 
-constexpr uint32_t TYPE_VEHICLE = 256;
 // Bit 21 of a prop's second flag word: the prop tracker marks the prop.
 constexpr uint32_t FLAG2_TRACKER_MARK = 1u << 21;
-// The radius of the probe that finds the prop under a vehicle's wheel.
-constexpr float PROP_PROBE_RADIUS = 0.05f;
 
 cDoor* DoorOf(cDynamicProp* prop) {
     cDynamicPropExtension* extension = prop != nullptr ? prop->GetExtension() : nullptr;
@@ -103,74 +98,11 @@ public:
     }
 };
 
-// A door stops on a vehicle in its way; the character proxies that also stop it come with the game
-// actors, which are not built yet.
-class cGameDoorServices : public cDoorServices {
-public:
-    bool IsRayBlocked(cScene*, const COORD3& from, const COORD3& to) override {
-        cRayCastHit hits[cWorldPhysics::MAX_RAY_HITS];
-        const int32_t count = WorldRayCastAll(nullptr, from, to, hits, cWorldPhysics::MAX_RAY_HITS);
-        for (int32_t i = 0; i < count; ++i)
-            if (hits[i].mObject != nullptr && hits[i].mObject->mType == TYPE_VEHICLE) return true;
-        return false;
-    }
-};
-
-class cGameSentryGunServices : public cSentryGunServices {
-public:
-    bool FindFirstObstacle(cBearSentryGun&, const COORD3& from, const COORD3& to, COORD3& obstacle) override {
-        cPhysicsObjectFactory* factory = GetPhysicsObjectFactory();
-        cRayCastHit hit;
-        if (!WorldRayCast(factory != nullptr ? factory->GetQueryFilter(QUERY_BULLET) : nullptr, from, to, &hit))
-            return false;
-        obstacle = from + (to - from) * hit.mFraction;
-        return true;
-    }
-};
-
-class cGamePushableServices : public cPushableServices {
-public:
-    void SetGroundQueryBox(const COORD3& low, const COORD3& high) override {
-        if (cPhysicsPhantomObject* phantom = GroundPhantom()) phantom->SetAabb(low, high);
-    }
-    bool CastGround(const COORD3& from, const COORD3& to, float& fraction, COORD3& normal) override {
-        cRayCastHit hit;
-        if (!WorldLinearCast(GroundPhantom(), from, to, &hit)) return false;
-        fraction = hit.mFraction;
-        normal = hit.mNormal;
-        return true;
-    }
-    void RemoveFromWorld(cPhysicsObject& body) override {
-        if (gLibPhysics != nullptr && body.GetEntity() != nullptr) gLibPhysics->RemoveEntity(body.GetEntity());
-    }
-
-private:
-    static cPhysicsPhantomObject* GroundPhantom() {
-        cPhysicsObjectFactory* factory = GetPhysicsObjectFactory();
-        return factory != nullptr ? factory->GetQueryPhantom(PHANTOM_PUSHABLE) : nullptr;
-    }
-};
-
-class cGameVehicleServices : public cVehicleServices {
-public:
-    cDynamicProp* FindPropAt(const COORD3& point) override {
-        tSphereCastQuery query;
-        query.mStart = point;
-        query.mEnd = point;
-        query.mRadius = PROP_PROBE_RADIUS;
-        cRayCastHit hit;
-        if (!WorldSphereOverlap(query, &hit, nullptr)) return nullptr;
-        cDynamicProp* prop = GetOwningProp(hit.mObject);
-        return prop != nullptr && hit.mObject->mType != TYPE_VEHICLE ? prop : nullptr;
     }
 };
 
 cGameWorldPhysicsServices gWorldPhysicsServices;
 cGameCollisionFilterServices gCollisionFilterServices;
-cGameDoorServices gDoorServices;
-cGameSentryGunServices gSentryGunServices;
-cGamePushableServices gPushableServices;
-cGameVehicleServices gVehicleServices;
 
 // The zombie spawn probe: a box a standing zombie fills (a foot round, six feet tall) whose bottom is
 // the probe point, against what stops a zombie (static world, actors, zombies, vehicles).
@@ -192,10 +124,6 @@ bool SpawnProbeOverlaps(const COORD3& probe) {
 void InstallPhysicsQueryServices() {
     SetWorldPhysicsServices(&gWorldPhysicsServices);
     SetWorldCollisionFilterServices(&gCollisionFilterServices);
-    SetDoorServices(&gDoorServices);
-    SetSentryGunServices(&gSentryGunServices);
-    SetPushableServices(&gPushableServices);
-    SetVehicleServices(&gVehicleServices);
     SetZombieSpawnProbe(SpawnProbeOverlaps);
 }
 
@@ -203,10 +131,6 @@ void RemovePhysicsQueryServices() {
     SetZombieSpawnProbe(nullptr);
     if (gSpawnProbeBox != nullptr) physics::DestroyShape(gSpawnProbeBox);
     gSpawnProbeBox = nullptr;
-    SetVehicleServices(nullptr);
-    SetPushableServices(nullptr);
-    SetSentryGunServices(nullptr);
-    SetDoorServices(nullptr);
     SetWorldCollisionFilterServices(nullptr);
     SetWorldPhysicsServices(nullptr);
 }

@@ -1,7 +1,6 @@
 // The physics world's answers to what props and the world queries ask of each other: the world
-// physics services, the collision filter's services and the physics asks of the doors, the bear
-// sentry gun, the pushables and the vehicles. Process-wide: every answer reads the objects it is
-// handed, whichever scene they belong to.
+// physics services and the collision filter's services. Process-wide: every answer reads the objects it
+// is handed, whichever scene they belong to.
 #pragma once
 
 #include "library/systemlib/common/math.h"

@@ -9,6 +9,7 @@
 #include "library/physicslib/common/ragdollphysicsobject.h"
 #include "library/renderlib/common/model.h"
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
 #include "source/common/ai/physics/ragdollfactory.h"
 #include "source/common/ai/physics/shapefactory.h"
@@ -273,6 +274,42 @@ cPhysicsObject* cPhysicsObjectFactory::CreateDynamicObject(uint32_t shapeName, c
         ++const_cast<tCollisionShape*>(record)->mRefCount;
         object->mShapeRecord = const_cast<tCollisionShape*>(record);
     }
+    return object;
+}
+
+tRigidBodyDescription EjectBodyDescription() {
+    tRigidBodyDescription description;
+    description.mShapeName = HashName(EJECT_BODY_SHAPE_NAME);
+    description.mName = "GameActor";
+    description.mFriction = 0.95f;
+    description.mLinearDamping = 0.01f;
+    description.mAngularDamping = 0.01f;
+    description.mMotionType = MOTION_DYNAMIC;
+    description.mActivateOnAdd = 1;
+    description.mQuality = 4;
+    description.mType = EJECT_BODY_TYPE;
+    description.mMask = EJECT_BODY_MASK;
+    return description;
+}
+
+cPhysicsObject* cPhysicsObjectFactory::CreateRigidObject(const tRigidBodyDescription& description) {
+    tCollisionShape* record = mShapeFactory ? mShapeFactory->Find(description.mShapeName) : nullptr;
+    if (!record || !record->mShape) return nullptr;
+    cPhysicsObject* object = AddObject(description.mType, description.mMask);
+    if (!object) return nullptr;
+    if (gLibPhysics && gLibPhysics->IsSetUp()) {
+        const eMotionType motion = static_cast<eMotionType>(description.mMotionType);
+        physics::cBody* body =
+            gLibPhysics->CreateRigidBody(record->mShape, description.mPosition, description.mRotation, motion,
+                                         description.mMass, object, false, false);
+        if (body) {
+            physics::SetFriction(body, description.mFriction);
+            physics::SetDamping(body, description.mLinearDamping, description.mAngularDamping);
+            if (motion != MOTION_FIXED) physics::SetQuality(body, KitQuality(description.mQuality));
+        }
+    }
+    object->AddValue(description.mShapeName);
+    object->mShapeRecord = record;
     return object;
 }
 

@@ -50,6 +50,31 @@ struct tCollisionDescription {
     float mInertia[9] = {};
 };
 
+// A free rigid body that is no prop, standing on a cached shape of the shape factory: a human actor's
+// eject body, the body that carries the actor through the air when it is thrown. The name is the
+// owner's kind, as the shape's description gives it too.
+struct tRigidBodyDescription {
+    uint32_t mShapeName = 0;
+    const char* mName = "";
+    float mFriction = 0.5f;
+    float mLinearDamping = 0.0f;
+    float mAngularDamping = 0.0f;
+    uint8_t mMotionType = MOTION_DYNAMIC;
+    uint8_t mActivateOnAdd = 1;  // the body wakes as it enters the world (the physics library's add does)
+    uint8_t mQuality = 4;        // the game's quality code: 4 moving
+    uint32_t mType = 0;          // the two collision words
+    uint32_t mMask = 0;
+    float mMass = 90.0f;  // a grown character's, as the character proxy's
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    QUAT mRotation{};
+};
+constexpr const char* EJECT_BODY_SHAPE_NAME = "EJECT_PROXY";
+constexpr uint32_t EJECT_BODY_TYPE = 0x80000;
+constexpr uint32_t EJECT_BODY_MASK = 0x131E9D3;
+// The eject body's: on "EJECT_PROXY", named "GameActor", friction 0.95, damping 0.01 moving and 0.01
+// turning, dynamic, woken as it enters, of moving quality, type 0x80000 and mask 0x131E9D3.
+tRigidBodyDescription EjectBodyDescription();
+
 // The ready-made filter objects the world queries pass: a type and a mask each, never in the world.
 enum eQueryFilter : int32_t {
     QUERY_CAMERA,
@@ -129,6 +154,10 @@ public:
     // A fixed type-1 body on the cached shape of the name, its mask from the mesh flags; null when the
     // shape factory cannot build the shape. A shape whose surface moves makes a conveyor.
     cPhysicsObject* CreateStaticObject(uint32_t shapeName, const tCollisionShapeDesc& description);
+    // A rigid object of the description's type and mask on the cached shape of its name, which it names
+    // (and so gives back when it goes). Its kit body is made out of the world: the owner adds it when it
+    // needs it. Null when every object is live or no cached shape has the name.
+    cPhysicsObject* CreateRigidObject(const tRigidBodyDescription& description);
     // A ball-and-socket joint from the joint pool; null when every joint is live.
     tJointObject* CreateJoint(const tJointCinfo& description);
     // The joint leaves the world and goes back to the pool; one not from this factory is ignored.

@@ -98,7 +98,7 @@ void cZombieRagdoll::Reset() {
 
 int32_t cZombieRagdoll::RagdollFindBone(int32_t bone) const {
     if (!mRagdoll || bone < 0 || bone >= mRagdoll->GetNumBones()) return -1;
-    for (int32_t b = bone; b >= 0; b = mRagdoll->mAnimSkeleton->mBones[b].parent) {
+    for (int32_t b = bone; b >= 0; b = mRagdoll->mAnimSkeleton->mParentIndices[b]) {
         const int32_t ragdollBone = mRagdoll->MapBone(b);
         if (ragdollBone >= 0) return ragdollBone;
     }
@@ -159,13 +159,13 @@ void cZombieRagdoll::CopyRootPose() {
     if (root >= skeleton.GetNumBones() || skeleton.GetNumBones() <= 2) return;
     // The root's model transform relative to bone 2's: what the part keeps when it is re-based.
     MATRIX44 rootModel, baseModel;
-    for (int32_t b = root; b >= 0; b = skeleton.mBones[b].parent) {
+    for (int32_t b = root; b >= 0; b = skeleton.mParentIndices[b]) {
         MATRIX44 local, product;
         mRagdoll->GetBoneTransform(local, b);
         MATRIX44::Multiply(local, rootModel, product);
         rootModel = product;
     }
-    for (int32_t b = 2; b >= 0; b = skeleton.mBones[b].parent) {
+    for (int32_t b = 2; b >= 0; b = skeleton.mParentIndices[b]) {
         MATRIX44 local, product;
         mRagdoll->GetBoneTransform(local, b);
         MATRIX44::Multiply(local, baseModel, product);

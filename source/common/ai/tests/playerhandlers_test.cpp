@@ -320,6 +320,59 @@ TEST_F(ComboStationsOnTwoMachines, TheEndOfAMixReleasesTheJuiceOnBothMachines) {
     EXPECT_EQ(mSession.InFlight(), 0u);
 }
 
+// A heated pan is the host's word and the end of a mix the word of the machine whose player it names:
+// the same events from any other peer change no station.
+TEST_F(ComboStationsOnTwoMachines, AHeatedPanOrAnEndOfMixFromAPeerThatMayNotSayItIsRefused) {
+    cMixingServices mixing;
+    SetComboStationServices(&mixing);
+    cDynamicProp* stove[2] = {};
+    cDynamicProp* pan[2] = {};
+    cDynamicProp* heated[2] = {};
+    cDynamicProp* blender[2] = {};
+    cDynamicProp* juice[2] = {};
+    Make(mStove, stove);
+    Make(mPan, pan);
+    Make(mPanHeat, heated);
+    Make(mBlender, blender);
+    Make(mJuice, juice);
+    cCreateCombinationPropBroadcastEvent created;
+    for (int32_t machine : {HOST, CLIENT}) {
+        ASSERT_NE(StationOf(stove[machine]), nullptr);
+        ASSERT_NE(StationOf(blender[machine]), nullptr);
+        pan[machine]->SetLinked(heated[machine]);
+        mSession.As(machine, [&] {
+            StationOf(stove[machine])->OnItemPlaced(0, pan[machine]);
+            StationOf(blender[machine])->OnCombinationCreated(nullptr, created, juice[machine]);
+        });
+    }
+    cPlayerInteractWithComboStationBroadcastEvent heat;
+    heat.mAction = 2;
+    heat.mActor = Player(CLIENT, 1);
+    heat.mStation = stove[CLIENT];
+    heat.mItem = pan[CLIENT];
+    heat.mSlotInComboStation = 0;
+    mSession.Send(CLIENT, heat);
+    mSession.Pump();
+    cPlayerInteractWithComboStationBroadcastEvent mixed;
+    mixed.mAction = 3;
+    mixed.mActor = Player(CLIENT, 0);  // the host's player, as the client names it
+    mixed.mStation = blender[CLIENT];
+    mixed.mItem = juice[CLIENT];
+    mixed.mSlotInComboStation = 0;
+    mSession.Send(CLIENT, mixed);
+    mSession.Pump();
+    for (int32_t machine : {HOST, CLIENT}) {
+        EXPECT_EQ(StationOf(stove[machine])->GetSlotProp(0), pan[machine]) << machine;
+        EXPECT_GT(StationOf(stove[machine])->GetHeatTime(), 0.0f) << machine;
+        EXPECT_TRUE(StationOf(blender[machine])->IsBusy()) << machine;
+    }
+    // The client's own player ends the client's mix for both.
+    mixed.mActor = Player(CLIENT, 1);
+    mSession.Send(CLIENT, mixed);
+    mSession.Pump();
+    for (int32_t machine : {HOST, CLIENT}) EXPECT_FALSE(StationOf(blender[machine])->IsBusy()) << machine;
+}
+
 std::vector<std::string> gReports;
 
 TEST_F(PlayerHandlers, HealthAtZeroWithTheDeathSequenceOffComesBackTo100AndIsReported) {

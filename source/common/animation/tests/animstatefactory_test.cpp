@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "library/systemlib/testing/testsupport.h"
+#include "source/common/animation/animstates.h"
 #include "source/common/animation/tests/animationtesting.h"
+#include "tools/sgraphwrite/sgraphwrite.h"
 
 namespace {
 
@@ -58,6 +62,27 @@ TEST_F(TransitionTable, AChainIsRoutedThreeTransitionsFarAndNoFarther) {
     ExpectRoute(W, V, V, false);  // four away: the target itself, not found
     ExpectRoute(V, W, W, false);
     EXPECT_EQ(mManager->GetTransitionTable().GetTotal(), 3 + 3 + 2 + 1);
+}
+
+// The actor graph the actor tests play on: each of its states reaches every other of its group in one
+// transition, and no state of another group.
+TEST_F(TransitionTable, TheActorGraphLinksEveryStateOfAGroupToEveryOtherDirectly) {
+    ASSERT_TRUE(LoadGraph(sgraphwrite::ActorStateGraph()));
+    const std::vector<std::vector<int32_t>> groups = {
+        {std::begin(sgraphwrite::ACTOR_GRAPH_MAIN_STATES), std::end(sgraphwrite::ACTOR_GRAPH_MAIN_STATES)},
+        {std::begin(sgraphwrite::ACTOR_GRAPH_FACIAL_STATES), std::end(sgraphwrite::ACTOR_GRAPH_FACIAL_STATES)},
+        {std::begin(sgraphwrite::ACTOR_GRAPH_HAND_STATES), std::end(sgraphwrite::ACTOR_GRAPH_HAND_STATES)}};
+    for (const std::vector<int32_t>& group : groups) {
+        for (int32_t from : group) {
+            ASSERT_NE(FindAnimRefById(mManager->GetStateNode(from), 1), nullptr) << from;
+            for (int32_t to : group)
+                if (to != from) ExpectRoute(from, to, to, true);
+        }
+    }
+    ExpectRoute(62, 139, 139, false);
+    ExpectRoute(216, 677, 677, false);
+    EXPECT_EQ(sgraphwrite::ActorGraphAnimationFiles().size(), 26u);
+    EXPECT_EQ(sgraphwrite::ActorGraphAnimationFiles().front(), "CasualIdle_Anim.anm");
 }
 
 TEST_F(TransitionTable, OfTwoEqualRoutesTheFirstTransitionerInChildOrderWins) {

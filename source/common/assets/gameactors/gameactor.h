@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "library/systemlib/common/math.h"
+#include "platform/physics/ragdoll.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/hitmemory.h"
 #include "source/common/ai/physics/actorproxylistener.h"
@@ -282,6 +283,28 @@ public:
     int32_t mNPCActionStatus = 0;
     // The boss mover of a boss whose logic runs on this machine; null for every other actor.
     cBossMover* mBossMover = nullptr;
+    // ---- What the human actor's update reads of the status ----
+    // The face layer plays; the head looks at the point while set; the prop ridden (no fading then);
+    // the actor that carries this one; the pushable ridden.
+    bool mFacialEnabled = false;
+    bool mLookAtActive = false;
+    COORD3 mLookAtPoint{0.0f, 0.0f, 0.0f};
+    cSceneObject* mRiddenProp = nullptr;
+    cGameActor* mPartner = nullptr;
+    cSceneObject* mRiddenPushable = nullptr;
+    // The main state last requested or forced; the hand layer kept or forced by a goal (-1 none); the
+    // object aimed at and the angle to it; an NPC that fades out late near the camera.
+    int32_t mRequestedMainState = NO_ANIM_STATE;
+    bool mLayer2Locked = false;
+    int32_t mForcedLayer2State = -1;
+    const void* mAimObject = nullptr;
+    float mAimAngle = 0.0f;
+    bool mCloseFade = false;
+    // Set during a frame by goals that force a main state; cleared at the start of the next update.
+    bool mForcedStateSet = false;
+    // Cleared when a state is entered (any controller), and when the main controller enters one.
+    bool mStateChangeMarker = false;
+    bool mMainStateMarker = false;
     // The transition flag's one answer per setting.
     bool ConsumeTransitionFlag() {
         const bool set = mTransitionFlag;
@@ -293,26 +316,84 @@ public:
     const tItemAction* GetCurrentItemAction(bool remote) const;
 };
 
+// One limb's inverse-kinematics record: how it is targeted (0 none, 1 a target, 2 a target found by a
+// ray), the transform it blends from when the mode changes, its end bone relative to the actor root in
+// the last render pose, and the blend progress 0..1.
+struct tLimbState {
+    int32_t mMode = 0;
+    TRANSFORM mBlendFrom;
+    TRANSFORM mCurrent;
+    float mWeight = 0.0f;
+};
+
+// The live state an actor's render copies are made from, and the replays record: the inactive flag,
+// position, heading, up axis, animation heading, root rotation and root translation.
+struct tActorStateRecord {
+    bool mInactive = false;
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    float mHeading = 0.0f;
+    COORD3 mUpAxis{0.0f, 1.0f, 0.0f};
+    float mAnimHeading = 0.0f;
+    QUAT mRootRotation;
+    COORD3 mRootTranslation{0.0f, 0.0f, 0.0f};
+};
+
 class cGameActor : public cSceneObject {
 public:
     static constexpr int32_t NUM_ANIM_CONTROLLERS = 4;
-    static constexpr int32_t JOINTS_PER_ACTOR = 128;
+    static constexpr int32_t NUM_LIMBS = 4;
+    static constexpr int32_t NUM_REMAPS = 11;
     static constexpr float SURROUNDINGS_INVALIDATE_SECONDS = 12345.0f;
+    // The rigs whose sizes an actor is built with: the actor skeleton, the upper-body rig, the main
+    // (root) rig, and the rigs of layer 2 (hands) and layer 1 (face).
+    enum eRig : int32_t { RIG_SKELETON, RIG_UPPER_BODY, RIG_MAIN, RIG_LAYER2, RIG_LAYER1, NUM_RIGS };
+    // The sizes an actor takes when its character's models are not loaded.
+    static constexpr int32_t DEFAULT_RIG_SIZES[NUM_RIGS] = {112, 48, 2, 32, 28};
+    // The actor kinds the construction tells apart: the player's main controller plays four layers.
+    static constexpr int32_t BUILD_KIND_PLAYER = 1;
+    static constexpr int32_t BUILD_KIND_NPC = 2;
+    // The pose buffer's matrix that takes the root motion before the model matrices are computed.
+    static constexpr int32_t ROOT_MOTION_MATRIX = 2;
+    // A replay record: 13 little-endian floats, then each existing controller's snapshots.
+    static constexpr uint32_t REPLAY_RECORD_BYTES = 52;
+    static constexpr float DEFAULT_FOOT_OFFSETS[3] = {0.001f, 0.1106f, 0.014f};
+    static constexpr float DEFAULT_FOOT_ANGLE_LIMIT = -0.775f;
+    static constexpr float GROUND_PROBE_UNSET = 99999.0f;
 
-    explicit cGameActor(cScene* scene);
+    // A game actor on the character of model index 0 with an upper-body layer (fixtures and tests).
+    explicit cGameActor(cScene* scene) : cGameActor(scene, 0, 0, true) {}
+    // Rig sizes from the asset manager's skeleton row of the model index (the defaults for a row that
+    // is not loaded); the actor is then bound to that character.
+    cGameActor(cScene* scene, int32_t kind, int32_t modelIndex, bool hasUpperBodyLayer);
+    // Rig sizes as given: the actor skeleton, upper-body, main, layer-2 and layer-1 rigs.
+    cGameActor(cScene* scene, int32_t kind, int32_t nSkel, int32_t nUpper, int32_t nMain, int32_t nL2, int32_t nL1,
+               bool hasUpperBodyLayer);
     ~cGameActor() override;
 
+    // ---- Life ----
+    void Reset() override;
+    // The owner's reset of the actor's gameplay state (status, controller, heading, placement).
     virtual void ResetActor();
+    // The controllers, 2, 1, 3 and then 0, with the same elapsed time; then the root motion and the
+    // heading it carries. Nothing while inactive or while the animation is paused.
     virtual void Update(float dt);
     virtual void Render(void* renderContext);
     virtual void PreRender(void* renderContext);
     virtual void SetDormant(bool dormant);
-    virtual void SetHeading(float heading) { mHeading = heading; }
+    // The inactive flag: an inactive actor's update, render and replay steps do nothing.
+    virtual void SetInactive(bool inactive) { mInactive = inactive; }
+    bool IsInactive() const { return mInactive; }
+    // In turns: the new heading is wrapped into -pi..pi and the animation frame turns by the same
+    // wrapped change.
+    virtual void SetHeading(float heading);
     virtual void SetScale(const COORD3& scale) { mRecords[0].mScale = scale; }
+    const COORD3& GetScale() const { return mRecords[0].mScale; }
+    void SetUpAxis(const COORD3& up) { mUpAxis = up; }
+    const COORD3& GetUpAxis() const { return mUpAxis; }
     virtual void PostUpdate(float dt);
     virtual void SendMessage(int32_t message, int32_t argument);
-    // Puts the physics proxy where the status's body mode says (nothing without a proxy).
-    virtual void SyncPhysicsProxy();
+    // Puts the physics proxy where the actor stands (the human actor's; nothing here).
+    virtual void SyncPhysicsToTransform() {}
     // The proxy stops taking part in the world: keyframed, still and colliding with nothing.
     virtual void DisableProxy(bool disable);
     // A remote player's actor as the game turns from one player to several.
@@ -327,6 +408,11 @@ public:
         (void)controller, (void)state, (void)changed;
     }
     virtual void OnStateLeft(cAnimStateController* controller, int32_t state) { (void)controller, (void)state; }
+    // The per-frame animation hook the main controller calls: moves the actor by the root motion (the
+    // actor controller's; nothing here).
+    virtual void ApplyRootMotion() {}
+    // The late pass of the controllers' warpers, 2, 1, 3, then 0.
+    virtual void LateAnimationUpdate(float dt);
     // Driven by another machine of a co-op game.
     bool IsRemote() const { return mNotLocallyControlled; }
     cScene* GetGameScene() const { return mGameScene; }
@@ -339,20 +425,33 @@ public:
     cNPCItem* GetSpawnCharacter() const { return mSpawnCharacter; }
     // Dormant exactly when no character; the character's scale factors apply while it is set.
     void SetSpawnCharacter(cNPCItem* character);
+    // The character definition the actor plays: the NPC's spawn character, none for a player.
+    virtual cNPCItem* GetCharacterDefinition() const { return mSpawnCharacter; }
+    // Whether the actor's status info is an NPC's: an NPC's status is (the NPC actor's answer).
+    virtual bool HasNPCStatusInfo() const { return mRole == ROLE_NPC; }
     void InvalidateSurroundings();
-    void RebuildPhysicsProxy(int32_t);
+    // Builds the actor's character proxy in the scene's physics world (the human actor's; nothing here).
+    virtual void RebuildPhysicsProxy(int32_t heap) { (void)heap; }
     void ResetAnimControllers();
-    // Each controller takes its step of the frame; the events active on them become the actor's.
-    void UpdateAnimControllers(float dt);
     void ClearControllerInputs();
     cAnimStateController* GetAnimController(int32_t index) { return mControllers[index & 3]; }
+    const cAnimStateController* GetAnimController(int32_t index) const { return mControllers[index & 3]; }
     // Controller 3 plays the whole body; 0 the upper body, 1 the face, 2 the hands.
+    static constexpr int32_t UPPER_BODY_ANIM_CONTROLLER = 0;
+    static constexpr int32_t FACIAL_ANIM_CONTROLLER = 1;
+    static constexpr int32_t HAND_ANIM_CONTROLLER = 2;
     static constexpr int32_t MAIN_ANIM_CONTROLLER = 3;
+    // The order the controllers update, sample and build in.
+    static constexpr int32_t CONTROLLER_UPDATE_ORDER[NUM_ANIM_CONTROLLERS] = {2, 1, 3, 0};
     // A requested state is walked to through the state graph; a forced one is entered from no state
     // on the controller's next update. An index outside 0..3 or an absent controller is ignored. A
     // forced main state lets the face and hand layers start again from their default poses.
     virtual void RequestAnimState(int32_t state, int32_t controller);
     virtual void ForceAnimState(int32_t state, int32_t controller);
+    // The controller's current and desired states; ANIMSTATE_MAX for an index outside 0..3 or an
+    // absent controller.
+    int32_t GetCurrentAnimState(int32_t controller) const;
+    int32_t GetDesiredAnimState(int32_t controller) const;
     // The hand and face layers' default poses; an actor of this kind has none.
     virtual void ResetLayer2Pose() {}
     virtual void ResetLayer1Pose(bool requestOnly) { (void)requestOnly; }
@@ -360,8 +459,10 @@ public:
     // Survivors: NPCs in control state 0.
     bool IsPlayerControlState0() const { return mRole == ROLE_NPC && mControlState == 0; }
     bool IsNPC() const { return mRole == ROLE_NPC; }
-    // A survivor NPC: an NPC whose definition's NPCType is the survivor kind.
+    // A survivor NPC: kind 2, an NPC status info and a character definition that is an NPC
+    // definition of NPCType 0. A rerodipath NPC: the same with NPCType 2. Asked afresh each time.
     bool IsSurvivorNPC() const;
+    bool IsRerodipathNPC() const;
     // Down: the actor lies beaten and takes no more hits for health.
     virtual bool IsDown() const { return mDown; }
     // Whether an animation event with that name hash plays on any controller.
@@ -371,12 +472,107 @@ public:
         }
         return false;
     }
+    // Frames until an event of the key on controller 0..3, or (4) on the first controller that has one.
+    bool GetFramesToEvent(uint32_t key, float& frames, int32_t controller) const;
     float GetHeading() const { return mHeading; }
+    float GetAnimHeading() const { return mAnimHeading; }
+    // (0, 0, 1) turned about the world up axis by the heading.
+    COORD3 GetObjectForwardVector() const;
+    // The root's rotation and the animation heading follow the scene heading.
+    void SyncRootToHeading();
+    // Places the actor and its animation frame; the physics proxy follows.
+    virtual void SetAnimFrame(const COORD3& position, float heading);
+    // Places the animation frame; the scene position too unless the main state plays in an absolute
+    // frame.
+    void SetAnimPosition(const COORD3& position, float heading);
     // The direction the actor's next move starts from.
     void SetPendingVector(const COORD3& vector) { mPendingVector = vector; }
     const COORD3& GetPendingVector() const { return mPendingVector; }
     float GetCapsuleHeight() const { return mCapsuleHeight; }
     bool UsesHeapRecords() const;
+    // Selects the character proxy's collision shape by index (nothing without a proxy).
+    void ForwardToController(int32_t shape);
+    // The kit evaluates the proxy's collision filter again after its flags changed (nothing without a
+    // proxy).
+    void UpdateProxyCollisionFilter();
+
+    // ---- Bones and poses ----
+    // The bone index of a bone id for the actor's skeleton kind; -1 when the kind has no such bone.
+    int32_t FindBoneIndex(int32_t boneId) const;
+    int32_t GetNumBones() const { return mRigSizes[RIG_SKELETON]; }
+    // The model-space matrix of a bone in the pose, null for an index outside the skeleton (-1 from
+    // FindBoneIndex included): callers skip such a bone.
+    const MATRIX44* FindBoneMatrix(int32_t boneIndex) const;
+    const MATRIX44* FindBoneMatrix2(int32_t boneIndex) const;
+    // The same matrix by reference; an index outside the skeleton is reported once and answers identity.
+    const MATRIX44& GetBoneMatrix(int32_t boneIndex) const;
+    // The local workspaces into the pose under root (controller 0 with both workspaces), the root motion
+    // at matrix 2, the model matrices; out takes the bone's matrix (left alone for a bone outside).
+    void BuildPose(MATRIX44& out, const MATRIX44& root, int32_t boneIndex, bool withPoseWarpers,
+                   int32_t workspaceMode);
+    // BuildPose under the root from the scene position, the animation heading and the scale.
+    void GetObjectNodeWorldMatrix(MATRIX44& out, int32_t boneIndex, bool withPoseWarpers, int32_t workspaceMode);
+    // The pose of every controller (or of the main one) at a normalised time of its current animation.
+    void SamplePoseAtTime(MATRIX44& out, int32_t boneIndex, float normalizedTime, MATRIX44* rootOut,
+                          bool computeModelMatrices);
+    void SampleMainPoseAtTime(MATRIX44& out, int32_t boneIndex, float normalizedTime, bool computeModelMatrices);
+    // The render-state pose (render position, animation heading and root) into the pose buffer.
+    void ComputeWorldPose(MATRIX44& out, int32_t boneIndex);
+    // The render pose under the world matrix, and each limb's end bone relative to the root.
+    void RenderPose(void* viewport, const MATRIX44& world);
+    // The root matrix of the live frame: scene position, animation heading and scale.
+    MATRIX44 GetAnimRootMatrix() const;
+    // The held prop's matrix: the attach bone (a bone id) where the last pose put it, times the prop's
+    // grip matrix (cProp::GetNodeGripMatrix), so that the prop's node meets the bone; false, the output
+    // untouched, for a bone the skeleton lacks.
+    bool GetHeldPropNodeMatrix(int32_t attachBoneId, const MATRIX44& grip, MATRIX44& out) const;
+    // The zombie routines' actor poser (a tZombieActorPoser): the actor's pose under the world matrix,
+    // with the pose warpers when the first option is set and the second as the workspace mode; false,
+    // the output untouched, for no actor or a bone index outside the skeleton.
+    static bool PoseForZombie(void* actor, const MATRIX44& world, int32_t boneIndex, int32_t withPoseWarpers,
+                              int32_t workspaceMode, MATRIX44* boneWorld);
+    cAnimationPoseBuffer* GetPoseBuffer() const { return mPoseBuffer; }
+    cAnimationPoseBuffer* GetPoseBuffer2() const { return mPoseBuffer2; }
+    cAnimationPoser* GetRootPoser() const { return mRootPoser; }
+    cBoneRemap* GetRemap(int32_t index) const { return index >= 0 && index < NUM_REMAPS ? mRemaps[index] : nullptr; }
+    const int32_t* GetRigSizes() const { return mRigSizes; }
+    bool HasUpperBodyLayer() const { return mHasUpperBodyLayer; }
+    // Binds the actor to the character of a model index: skeleton kind, models of the controllers, the
+    // remaps by bone name, the kit skeleton from the actor skeleton's model; then the reset.
+    void SetSkeletonKind(int32_t modelIndex);
+    // The same with the rigs' models given, in eRig order (null: none); the skeleton kind as given.
+    void BindModels(int32_t skeletonKind, const cModel* const (&rigs)[NUM_RIGS]);
+    const TRANSFORM& GetRootMotion() const { return mRootMotion; }
+    const TRANSFORM& GetPrevRootMotion() const { return mPrevRootMotion; }
+    const TRANSFORM& GetRenderRoot() const { return mRenderRoot; }
+    const COORD3& GetRootMotionDelta() const { return mRootMotionDelta; }
+    const COORD3& GetPrevRootMotionDelta() const { return mPrevRootMotionDelta; }
+    int32_t GetPoseBuildCount() const { return mPoseBuilds; }
+    // Updates that ran the controllers' step (the actor active).
+    int32_t GetActiveUpdateCount() const { return mActiveUpdates; }
+
+    // ---- Render copies and replays ----
+    // The live state into the render copies at blend 1; the controllers mirror their workspaces.
+    virtual void CaptureRenderState();
+    void MakeStateRecord(tActorStateRecord& record) const;
+    void ApplyStateRecords(const tActorStateRecord& a, const tActorStateRecord& b, float f);
+    bool IsRenderHidden() const { return mRenderHidden; }
+    const COORD3& GetRenderPosition() const { return mRenderPosition; }
+    float GetRenderHeading() const { return mRenderHeading; }
+    float GetRenderAnimHeading() const { return mRenderAnimHeading; }
+    const COORD3& GetRenderUpAxis() const { return mRenderUpAxis; }
+    const COORD3& GetRenderScale() const { return mRenderScale; }
+    // The 52-byte record and each existing controller's snapshots; nothing for an inactive actor
+    // (answers REPLAY_WROTE_CHANGE), else REPLAY_WROTE_KEY.
+    int32_t WriteReplay(cReplayPacket& packet, int32_t reason) override;
+    // Reads one record of each frame, checking every value; a record that does not read back whole
+    // leaves the render copies as they were.
+    void PlayReplay(cReplayPacket& earlier, cReplayPacket& later, float fraction) override;
+    // Past one record as WriteReplay makes it; false when the packet ends first.
+    virtual bool SkipRecord(cReplayPacket& packet);
+    // The bytes of one record this actor writes.
+    virtual uint32_t GetReplayRecordBytes() const;
+    int32_t CountControllers() const;
 
     // Counts the actor's lives in its slot: held references compare it, so one taken before the
     // actor was despawned resolves to nothing.
@@ -393,15 +589,16 @@ public:
     cPhysicsProxyObject* mProxy = nullptr;
     // The actor's rigid body at the physics side, which leads or follows the proxy by the body mode.
     cPhysicsObject* mBodyObject = nullptr;
-    // The proxy's pose states that SyncPhysicsProxy treats apart: crawling, and one it leaves alone.
+    // The proxy's pose states that the proxy sync treats apart: crawling, and one it leaves alone.
     static constexpr int32_t PROXY_STATE_CRAWL = 2;
     static constexpr int32_t PROXY_STATE_UNSYNCED = 9;
     // Over the proxy's own vertical offset, a body leading the proxy stands this much higher.
     static constexpr float BODY_PROXY_LIFT = 0.25f;
     // Set by the switch from one player to several.
     bool mMultiplayerSwitch = false;
-    // The skeleton the actor's model is built on (7: the survivors').
-    int32_t mSkeletonKind = 0;
+    // The column of the bone table the actor's bone ids map through (7: the survivors'); -1 until the
+    // actor is bound to a character.
+    int32_t mSkeletonKind = -1;
     int32_t mProxySerial = -1;  // the id of the proxy's physics object
     COORD3 mSpawnPosition{0.0f, 0.0f, 0.0f};
     bool mPlaced[2] = {};
@@ -428,26 +625,80 @@ public:
     void PauseAnimation(int32_t milliseconds) { mAnimationPause = milliseconds > 0 ? milliseconds * 0.001f : 0.0f; }
     float mAnimationPause = 0.0f;
 
+    // What the limb IK and the actor controller keep.
+    tLimbState mLimbs[NUM_LIMBS];
+    bool mFootIkActive = false;
+    float mFootOffsets[3] = {DEFAULT_FOOT_OFFSETS[0], DEFAULT_FOOT_OFFSETS[1], DEFAULT_FOOT_OFFSETS[2]};
+    float mFootAngleLimit = DEFAULT_FOOT_ANGLE_LIMIT;
+    COORD3 mGroundProbe{0.0f, GROUND_PROBE_UNSET, 0.0f};
+    COORD3 mRootMotionDelta{0.0f, 0.0f, 0.0f};
+    COORD3 mPrevRootMotionDelta{0.0f, 0.0f, 0.0f};
+    bool mRootMotionApplied = false;
+    COORD3 mRootMotionCarry{0.0f, 0.0f, 0.0f};
+    COORD3 mAnimPosition{0.0f, 0.0f, 0.0f};
+    // A stored (cinematic) pose replaces the controllers while used; its poser and remap belong to
+    // whoever set them. Held: its time is not advanced.
+    bool mRebuildStoredPose = false;
+    bool mUseStoredPose = false;
+    bool mStoredPoseHeld = false;
+    cAnimationPoser* mStoredPoser = nullptr;
+    cBoneRemap* mStoredPoseRemap = nullptr;
+    COORD3 mStoredPoseScale{1.0f, 1.0f, 1.0f};
+    MATRIX44 mStoredRootMatrix;
+    // The kit skeleton of the actor skeleton: bones, parents and reference pose.
+    physics::cSkeleton mSkeleton;
+
 protected:
+    // The two constructors' shared part.
+    void Construct(int32_t kind);
+    // The root poser from the main controller's workspaces: the current one's root, blended from the
+    // previous one while the change blends.
+    void GatherRootPose();
+    // Each existing controller in the order given.
+    template <typename F>
+    void ForEachController(const int32_t (&order)[NUM_ANIM_CONTROLLERS], F&& step) {
+        for (int32_t index : order)
+            if (mControllers[index] != nullptr) step(index, *mControllers[index]);
+    }
+    void CollectActiveEvents();
+    // Bones no layer writes start a build from their rest pose, not from the last build's model-space
+    // matrices.
+    void ResetPoseForBuild();
+    // Whether the main state plays in an absolute frame.
+    bool MainStateIsAbsolute() const;
+    MATRIX44 MakeRootMatrix(const COORD3& position, float animHeading, const COORD3& scale) const;
+
     cNPCItem* mSpawnCharacter = nullptr;
     cHumanStatusInfo mStatusInfo;
     cActorController mController;
     float mHeading = 0.0f;
+    float mAnimHeading = 0.0f;
+    COORD3 mUpAxis{0.0f, 1.0f, 0.0f};
+    bool mInactive = true;
     COORD3 mPendingVector{0.0f, 0.0f, 0.0f};
     cAnimStateController* mControllers[NUM_ANIM_CONTROLLERS] = {};
-    cAnimationPoser* mPoser = nullptr;
+    TRANSFORM mRootMotion;
+    TRANSFORM mPrevRootMotion;
+    bool mFirstUpdate = true;
+    cAnimationPoseBuffer* mPoseBuffer = nullptr;
+    cAnimationPoseBuffer* mPoseBuffer2 = nullptr;
+    cAnimationPoser* mRootPoser = nullptr;
+    cBoneRemap* mRemaps[NUM_REMAPS] = {};
+    int32_t mRigSizes[NUM_RIGS] = {};
+    bool mHasUpperBodyLayer = true;
+    int32_t mBuildKind = 0;
+    // Render copies, written by CaptureRenderState and the replay.
+    bool mRenderHidden = true;
+    COORD3 mRenderPosition{0.0f, 0.0f, 0.0f};
+    float mRenderHeading = 0.0f;
+    COORD3 mRenderUpAxis{0.0f, 1.0f, 0.0f};
+    COORD3 mRenderScale{1.0f, 1.0f, 1.0f};
+    float mRenderAnimHeading = 0.0f;
+    TRANSFORM mRenderRoot;
+    int32_t mPoseBuilds = 0;
+    int32_t mActiveUpdates = 0;
+    mutable bool mReportedBadBone = false;
 };
 
-class cPlayerActor : public cGameActor {
-public:
-    cPlayerActor(cScene* scene, int32_t flags, int32_t playerIndex);
-    static constexpr int32_t CASUAL_IDLE_STATE = 62;  // "CasualIdle"
-    bool IsPlayer() const override { return true; }
-    // Resets the actor and its controllers for the user player of that index.
-    void ResetPlayer(int32_t playerIndex);
-};
-
-class cNPCActor : public cGameActor {
-public:
-    cNPCActor(cScene* scene, int32_t first, const void* model2, const void* model1, const void* model3, int32_t second);
-};
+// The human actor and, derived from it, the player and NPC actors.
+#include "source/common/assets/gameactors/humanactor.h"

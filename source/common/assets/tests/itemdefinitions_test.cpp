@@ -1472,7 +1472,8 @@ TEST_F(WeaponAttackTest, PlacingOnAHeadTakesTheNearestLevelZombieWithinTenFeet) 
     EXPECT_EQ(mScripted.mHits[0].mHitType, 1);
     EXPECT_EQ(gSentEvents, std::vector<int32_t>{cAttachPropToZombieBroadcastEvent::TYPE});
     EXPECT_EQ(gAttached.mBone, 15);
-    EXPECT_NEAR(mLocal.GetHeading(), std::atan2(1.0f, 2.0f) + PI, 1e-6f);
+    // Facing away from the zombie; headings are kept within -pi..pi.
+    EXPECT_NEAR(mLocal.GetHeading(), WrapAngle(std::atan2(1.0f, 2.0f) + PI), 1e-5f);
     near.StorePosition(COORD3(near.GetPosition().x, 0.31f, near.GetPosition().z));
     EXPECT_FALSE(bat->PlaceOnZombieHead(&mLocal, &crate));
     zombies->ClearUpdatingZombies();

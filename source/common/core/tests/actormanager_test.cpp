@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "library/systemlib/common/allocationcount.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "source/common/animation/animationmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetmanagers.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -210,25 +214,60 @@ TEST_F(ActorManager, PoolsHoldTheirCapacitiesAndNeverOverrun) {
     EXPECT_EQ(Actors().GetJointPool().mCapacity, 46940);
     EXPECT_EQ(Actors().GetWorkspacePool().mCapacity, 224);
     EXPECT_EQ(Actors().GetPoseTagPool().mCapacity, 224);
-    // 14 actors x 4 controllers x 4 workspaces fill both small pools exactly.
-    EXPECT_EQ(Actors().GetWorkspacePool().mUsed, 224);
-    EXPECT_EQ(Actors().GetPoseTagPool().mUsed, 224);
-    EXPECT_EQ(Actors().GetJointPool().mUsed, 14 * cGameActor::JOINTS_PER_ACTOR);
+    // Four workspaces a controller: the players have four controllers, the NPCs three (no upper-body
+    // layer). The posers' joints are sized by the rigs and never run past the pool.
+    EXPECT_EQ(Actors().GetWorkspacePool().mUsed, 4 * 4 * 4 + 10 * 3 * 4);
+    EXPECT_EQ(Actors().GetPoseTagPool().mUsed, 4 * 4 * 4 + 10 * 3 * 4);
+    EXPECT_GT(Actors().GetJointPool().mUsed, 14 * cGameActor::DEFAULT_RIG_SIZES[cGameActor::RIG_SKELETON]);
+    EXPECT_LE(Actors().GetJointPool().mUsed, Actors().GetJointPool().mCapacity);
     EXPECT_EQ(gCurrentJointPool, nullptr);
     EXPECT_EQ(gCurrentWorkspacePool, nullptr);
     EXPECT_EQ(gCurrentPoseTagPool, nullptr);
 
     // Pools too small for fourteen actors: what does not fit comes from the heap.
     cActorManager::tPoolSizes small;
-    small.mJoints = 3 * cGameActor::JOINTS_PER_ACTOR;
     small.mWorkspaces = 20;
     small.mPoseTags = 10;
     cActorManager tight(&mWorld.Scene(), small);
-    EXPECT_EQ(tight.GetJointPool().mUsed, 3 * cGameActor::JOINTS_PER_ACTOR);
+    EXPECT_LE(tight.GetJointPool().mUsed, tight.GetJointPool().mCapacity);
     EXPECT_LE(tight.GetWorkspacePool().mUsed, 20);
     EXPECT_EQ(tight.GetPoseTagPool().mUsed, 10);
     EXPECT_TRUE(tight.GetNPC(9)->UsesHeapRecords());
     EXPECT_FALSE(tight.GetPlayer(0)->UsesHeapRecords());
+}
+
+// Everything an actor uses is built with the actor manager: a frame of fourteen active actors (their
+// update, render copies and render poses) allocates nothing.
+TEST_F(ActorManager, AFrameOfFourteenActiveActorsAllocatesNothing) {
+    ASSERT_EQ(cAnimationManager::Instance(), nullptr);
+    cAnimationManager* graph = cAnimationManager::Create();
+    const char* text = "#cGenericAnimState 2\ncGenericAnimState 62 { }\ncGenericAnimState 677 { }\n";
+    ASSERT_TRUE(graph->LoadStateGraphText(text, static_cast<uint32_t>(std::strlen(text)), "actors.txt"));
+    std::vector<std::unique_ptr<cTestCharacter>> characters;
+    for (int32_t i = 0; i < NUM_NPC_SLOTS; ++i)
+        characters.push_back(std::make_unique<cTestCharacter>(("cast_" + std::to_string(i)).c_str()));
+    for (int32_t i = 0; i < NUM_NPC_SLOTS; ++i) ASSERT_NE(Spawn(*characters[static_cast<size_t>(i)], i), nullptr);
+    for (int32_t i = 0; i < NUM_ACTORS; ++i) {
+        cGameActor* actor = Actors().GetActor(i);
+        ASSERT_FALSE(actor->mDormant);
+        ASSERT_FALSE(actor->IsInactive()) << i;
+        actor->ForceAnimState(62, cGameActor::MAIN_ANIM_CONTROLLER);
+    }
+    const auto frame = [&] {
+        Actors().Update(1.0f / 60.0f);
+        Actors().PreRender(nullptr, false);
+        Actors().Render(nullptr);
+    };
+    frame();
+    const uint64_t before = GetAllocationCount();
+    frame();
+    EXPECT_EQ(GetAllocationCount() - before, 0u);
+    for (int32_t i = 0; i < NUM_ACTORS; ++i) {
+        EXPECT_EQ(Actors().GetActor(i)->GetCurrentAnimState(cGameActor::MAIN_ANIM_CONTROLLER), i < 4 ? 62 : 677) << i;
+        EXPECT_GT(Actors().GetActor(i)->GetPoseBuildCount(), 0) << i;
+    }
+    for (int32_t i = 0; i < NUM_NPC_SLOTS; ++i) Actors().DespawnNPC(Actors().GetNPC(i), 0);
+    cAnimationManager::Destroy();
 }
 
 TEST_F(ActorManager, DrawActorsSwitchStopsEveryRenderPass) {

@@ -15,6 +15,7 @@
 #include "platform/graphics/graphics.h"
 #include "source/common/camera/cameramanager.h"
 #include "source/common/cinematic/cinematicmanager.h"
+#include "source/common/core/actormanager.h"
 #include "source/common/core/replay.h"
 #include "source/common/core/sceneobject.h"
 #include "source/common/core/tests/gametestworld.h"
@@ -504,8 +505,17 @@ TEST(GameObject, SceneRecordsAReplayFrameAfterEachUpdateItGets) {
         const cReplayBuffer& buffer = *scene.GetReplayBuffer();
         ASSERT_EQ(buffer.GetTail(), 1);
         const tReplayEntry& entry = buffer.GetEntry(0);
-        EXPECT_EQ(entry.mWrittenBits, object.GetRegistration());
-        EXPECT_EQ(entry.mKeyBits, object.GetRegistration());
+        // The object, and the actors: those that play (the player slots) with a full record, the
+        // inactive ones (the free NPC slots) with a change of no bytes.
+        uint64_t written = object.GetRegistration(), key = object.GetRegistration();
+        for (int32_t i = 0; i < NUM_ACTORS; ++i) {
+            const cGameActor* actor = scene.GetActorManager()->GetActor(i);
+            written |= actor->GetRegistration();
+            if (!actor->IsInactive()) key |= actor->GetRegistration();
+        }
+        EXPECT_NE(key, object.GetRegistration());
+        EXPECT_EQ(entry.mWrittenBits, written);
+        EXPECT_EQ(entry.mKeyBits, key);
         EXPECT_FLOAT_EQ(buffer.GetNewestTime(), TicksToSeconds(scene.GetClock()));
         EXPECT_EQ(scene.GetShortReplayBuffer()->GetTail(), 0);  // made, never recorded into
 

@@ -84,6 +84,7 @@ class cTestActor : public cPlayerActor {
 public:
     explicit cTestActor(cGameWorld& world, int32_t controllerIndex = 0) : cPlayerActor(&world.Scene(), 0, 0) {
         mControllerIndex = controllerIndex;
+        SetInactive(false);
     }
     void OnStateEntered(cAnimStateController* controller, int32_t state, bool changed) override {
         mStateCalls.push_back("entered " + std::to_string(IndexOf(controller)) + " " + std::to_string(state) +

@@ -280,6 +280,19 @@ TEST_F(ProcessTest, TheStartUpLoadsTheGlobalAssetsOnce) {
     EXPECT_NE(output.find("End of LoadGlobalAssets in "), std::string::npos) << output;
 }
 
+// The start-up loads the sample character's skeleton rows, the player's and the female's, every part
+// from its file and the actor skeleton with its 98 bones.
+TEST_F(ProcessTest, TheStartUpLoadsTheSampleCharacterSkeletons) {
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=10", &output), 0) << output;
+    for (const char* row : {"player", "female"}) {
+        const std::string line = std::string("[LOAD] Skeleton \"") + row + "\": 5 of 5 parts, 98 bones\n";
+        EXPECT_NE(output.find(line), std::string::npos) << line << output;
+        const std::string missing = std::string("[LOAD] Skeleton part \"data/skeleton/") + row;
+        EXPECT_EQ(output.find(missing), std::string::npos) << missing << output;
+    }
+}
+
 // The build puts the sample data beside the executable: the start-up loads texture sets from it whose
 // arrays come from the render library's pools, and the shutdown must let them go before the pools go.
 TEST_F(ProcessTest, AHeadlessRunOverTheSampleDataEndsThroughTheShutdown) {
@@ -459,6 +472,26 @@ TEST_F(ProcessTest, ThePlayerSlotsWalkTheSampleGraphOnTheirAnimationControllers)
     // Four controllers of each of the four player slots, every frame the scene ran.
     EXPECT_GT(updates, 0);
     EXPECT_EQ(updates % 4, 0);
+}
+
+// The four player slots run the game and human actor update every frame the scene runs, build their
+// poses for drawing, and stand in the physics world with their proxies; the shutdown counts them.
+TEST_F(ProcessTest, ThePlayerSlotsRunTheActorUpdateAndBuildTheirPosesWithProxiesInTheWorld) {
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=200", &output), 0) << output;
+    const char* counted = "[ACTOR] The player actors ran ";
+    const size_t line = output.find(counted);
+    ASSERT_NE(line, std::string::npos) << output;
+    long long updates = -1, poses = -1;
+    int proxies = -1;
+    ASSERT_EQ(std::sscanf(output.c_str() + line + std::strlen(counted),
+                          "%lld updates and built %lld poses, with %d proxies in the world", &updates, &poses, &proxies),
+              3)
+        << output.substr(line, 120);
+    EXPECT_GT(updates, 0);
+    EXPECT_EQ(updates % 4, 0);  // all four slots, each frame
+    EXPECT_GT(poses, 0);
+    EXPECT_EQ(proxies, 4);
 }
 
 // A placement's creation request travels as a bit stream and names its item by name: the game's

@@ -114,7 +114,7 @@ TEST_F(BikeTest, AnswersTheBikeQueriesAndItsName) {
 }
 
 // The combo garage takes a bike whose definition allows it while its prop is in one of the first six
-// streamed definitions.
+// streamed definitions; a prop with none (-1) is not in them.
 TEST_F(BikeTest, OnlyAModdableBikeInTheFirstSixDefinitionsCanBeModded) {
     struct cStreamedIndex : cPropDamageServices {
         int32_t GetStreamedDefinitionIndex(const cDynamicProp&) override { return mIndex; }
@@ -127,7 +127,7 @@ TEST_F(BikeTest, OnlyAModdableBikeInTheFirstSixDefinitionsCanBeModded) {
     const struct {
         int32_t mIndex;
         bool mModdable;
-    } cases[] = {{0, true}, {5, true}, {6, false}};
+    } cases[] = {{-1, false}, {0, true}, {5, true}, {6, false}};
     for (const auto& c : cases) {
         services.mIndex = c.mIndex;
         EXPECT_EQ(bike.CanBeModded(), c.mModdable) << c.mIndex;

@@ -559,4 +559,43 @@ TEST_F(DoorTest, AUserInAStateTheDoorMustNotBreakIntoIsNotAnimated) {
     }
 }
 
+TEST_F(DoorTest, TheUseReachWidensByTheDoorsOwnStateNotByThePropsStateWord) {
+    Place("FrontDoor");
+    mItem->mInteractDistance = 2.0f;
+    mItem->mPlayerInteractVisionAngle = 45.0f;
+    cDoor* door = MakeDoor("FrontDoor");
+    ASSERT_NE(door, nullptr);
+    cDynamicProp& prop = *door->GetOwner();
+    const COORD3 from(0.0f, 0.0f, 0.0f);
+    const COORD3 target(0.0f, 0.0f, 3.0f);
+    const float beyond = -0.6f;  // reach 2 at distance 3
+    const float within = 3.0f;   // reach 3.2: scored by the distance
+    ASSERT_EQ(door->GetState(), cDoor::STATE_CLOSED);
+    for (int32_t word : {3, 4, 7}) {
+        prop.mState = word;
+        EXPECT_NEAR(prop.GetUseScore(mUser, from, target), beyond, 1e-5f) << "the prop's state word " << word;
+    }
+    prop.mState = 0;
+    struct tCase {
+        int32_t mCommand;
+        int32_t mState;
+        float mScore;
+    };
+    const tCase cases[] = {
+        {cDoor::COMMAND_OPEN_POSITIVE_INSTANT, cDoor::STATE_OPEN_POSITIVE, within},
+        {cDoor::COMMAND_CLOSE_INSTANT, cDoor::STATE_CLOSED, beyond},
+        {cDoor::COMMAND_OPEN_NEGATIVE_INSTANT, cDoor::STATE_OPEN_NEGATIVE, within},
+        {cDoor::COMMAND_LOCK, cDoor::STATE_LOCKED, beyond},
+    };
+    for (const tCase& c : cases) {
+        door->SetState(c.mCommand);
+        Step(door, 0.1f);
+        ASSERT_EQ(door->GetState(), c.mState) << c.mCommand;
+        EXPECT_NEAR(prop.GetUseScore(mUser, from, target), c.mScore, 1e-5f) << c.mCommand;
+    }
+    // A linked door reaches farther whatever its state.
+    prop.SetLinked(MakeDoor("NoPlacement")->GetOwner());
+    EXPECT_NEAR(prop.GetUseScore(mUser, from, target), within, 1e-5f);
+}
+
 }  // namespace

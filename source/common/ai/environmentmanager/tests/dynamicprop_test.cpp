@@ -674,22 +674,7 @@ TEST_F(UseScoreTest, ScoresByDistanceReachAndAngle) {
     EXPECT_FLOAT_EQ(prop->GetUseScore(*mActor, from, COORD3(0.0f, 0.0f, 1.5f)), 1.5f);
 }
 
-TEST_F(UseScoreTest, ALinkedDoorOrOneInStateThreeFourOrSevenReachesFarther) {
-    cDynamicProp* door = MakeWithObject(GAMEOBJECT_DOOR, 1, mItem.get());
-    const COORD3 from(0.0f, 0.0f, 0.0f);
-    const COORD3 target(0.0f, 0.0f, 3.0f);
-    EXPECT_NEAR(door->GetUseScore(*mActor, from, target), -0.6f, 1e-5f);
-    for (int32_t state : {3, 4, 7}) {
-        door->mState = state;
-        EXPECT_NEAR(door->GetUseScore(*mActor, from, target), 3.0f, 1e-5f) << state;
-    }
-    door->mState = 5;
-    EXPECT_NEAR(door->GetUseScore(*mActor, from, target), -0.6f, 1e-5f);
-    door->SetLinked(Make());
-    EXPECT_NEAR(door->GetUseScore(*mActor, from, target), 3.0f, 1e-5f);
-    TearDownObject(door);
-}
-
+// A door's reach is tested over real doors (door_test.cpp).
 TEST_F(UseScoreTest, UseArcOfThePropLimitsTheActorsSide) {
     cDynamicProp* prop = Make(mItem.get());
     prop->mTransform->mPosition = COORD3(0.0f, 0.0f, 0.0f);

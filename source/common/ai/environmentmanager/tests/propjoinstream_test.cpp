@@ -469,4 +469,31 @@ TEST_F(PropJoinRoundTripTest, AReaderStopsAtTheFirstFailure) {
     EXPECT_FALSE(Read(cut));
 }
 
+// A prop that is held, or whose game object was made attached, travels with the attached flag.
+TEST(PropJoinWorldTest, AHeldOrAttachedPropTravelsWithTheAttachedFlag) {
+    const bool ownFactory = cGameObjectFactory::Instance() == nullptr;
+    if (ownFactory) cGameObjectFactory::CreateInstance();
+    {
+        gametest::cGameWorld world;
+        cEnvironmentManager environment(&world.Scene());
+        auto item = testsupport::MakeItem<cPortableItem>("Bottle");
+        tDynamicPropParams params;
+        params.mItem = item.get();
+        cDynamicProp* plain = environment.CreateDynamicProp(params);
+        cDynamicProp* held = environment.CreateDynamicProp(params);
+        cDynamicProp* attached = environment.CreateDynamicProp(params);
+        ASSERT_TRUE(plain && held && attached);
+        ASSERT_TRUE(plain->GetExtension() && held->GetExtension() && attached->GetExtension());
+        cGameActor holder(nullptr);
+        held->GetExtension()->mParentLink.mParent.SetActor(&holder);
+        attached->GetExtension()->mStateFlags |= cDynamicPropExtension::STATE_ATTACHED;
+        cPropJoinWorld join(environment);
+        EXPECT_EQ(join.GetExtraCreationFlags(*plain), 0u);
+        EXPECT_EQ(join.GetExtraCreationFlags(*held), JOIN_CREATION_ATTACHED);
+        EXPECT_EQ(join.GetExtraCreationFlags(*attached), JOIN_CREATION_ATTACHED);
+        held->GetExtension()->mParentLink.mParent.Clear();
+    }
+    if (ownFactory) cGameObjectFactory::DestroyInstance();
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "library/physicslib/common/physicslib.h"
+#include "library/systemlib/common/hash.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/physics/physics.h"
 #include "source/common/ai/physics/actorproxies.h"
@@ -58,6 +59,40 @@ TEST_F(PhysicsObjectFactory, SharedShapeRecordsCountTheirObjectsUntilTheLastGoes
     factory.ReleaseObject(b, true);
     EXPECT_EQ(mShape.mRefCount, 0);
     EXPECT_EQ(factory.GetLiveCount(), 0);
+}
+
+// The eject body: a rigid object of its own type and mask on the cached "EJECT_PROXY" shape, its body
+// out of the world until the actor is thrown, and the shape's user given back when it goes.
+TEST_F(PhysicsObjectFactory, TheEjectBodyStandsOnItsCachedShapeOutOfTheWorld) {
+    cShapeFactory shapes;
+    ASSERT_TRUE(shapes.Init());
+    cPhysicsObjectFactory factory;
+    factory.SetShapeFactory(&shapes);
+    const tRigidBodyDescription description = EjectBodyDescription();
+    EXPECT_EQ(factory.CreateRigidObject(description), nullptr);  // no such shape yet
+    tCollisionShapeDesc shape;
+    shape.mKind = SHAPE_DESC_TWELVE_POINT;
+    shape.mUserValue = 2;
+    shape.mSize[0] = 0.5f;
+    ASSERT_NE(shapes.CreateShape(HashName("EJECT_PROXY"), shape), nullptr);
+    const int32_t cached = shapes.GetCount();
+    cPhysicsObject* body = factory.CreateRigidObject(description);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->mType, 0x80000u);
+    EXPECT_EQ(body->mMask, 0x131E9D3u);
+    EXPECT_EQ(body->GetMotionType(), MOTION_DYNAMIC);
+    EXPECT_FALSE(body->IsInWorld());
+    physics::cBody* kit = body->GetRigidBody();
+    ASSERT_NE(kit, nullptr);
+    EXPECT_FLOAT_EQ(physics::GetFriction(kit), 0.95f);
+    EXPECT_FLOAT_EQ(physics::GetLinearDamping(kit), 0.01f);
+    EXPECT_FLOAT_EQ(physics::GetAngularDamping(kit), 0.01f);
+    EXPECT_EQ(physics::GetQuality(kit), physics::eQuality::MOVING);
+    EXPECT_FLOAT_EQ(physics::GetMass(kit), 90.0f);
+    EXPECT_STREQ(description.mName, "GameActor");
+    factory.ReleaseObject(body, 1);
+    EXPECT_EQ(factory.GetLiveCount(), 0);
+    EXPECT_EQ(shapes.GetCount(), cached - 1);  // the actor's one user was the last
 }
 
 TEST_F(PhysicsObjectFactory, AFixedDescriptionGivesADynamicPropObjectOnAFixedBody) {

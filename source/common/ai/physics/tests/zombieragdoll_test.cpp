@@ -235,11 +235,9 @@ TEST_F(ZombieRagdoll, TheBoneMapStopsAtSixtyFourEntries) {
     physics::tRagdollFile file = ragdollwrite::MakeZombieRagdoll(5);
     physics::cSkeleton& anim = file.skeletons[0];
     for (int32_t b = anim.GetNumBones(); b < 70; ++b) {
-        physics::tBone bone;
-        std::snprintf(bone.name, sizeof(bone.name), "extra%d", b);
-        bone.parent = 0;
-        anim.mBones.push_back(bone);
-        anim.mReferencePose.push_back(physics::tQsTransform{});
+        char bone[physics::BONE_NAME_SIZE];
+        std::snprintf(bone, sizeof(bone), "extra%d", b);
+        anim.AddBone(bone, 0, physics::tQsTransform{});
     }
     // Nodes standing for the two ragdoll bones, one of them past the row.
     const auto name = [&](int32_t bone, int32_t ragdollBone) {

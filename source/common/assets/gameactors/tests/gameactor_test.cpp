@@ -62,7 +62,7 @@ protected:
     void TearDown() override { mActor.mProxy = nullptr; }
     QUAT Heading() const { return QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), 0.5f, false); }
 
-    cGameActor mActor{nullptr};
+    cHumanActor mActor{nullptr, cGameActor::BUILD_KIND_PLAYER, 0, true};
     cRecordingProxy mProxy;
     cKeptBody mBody;
 };

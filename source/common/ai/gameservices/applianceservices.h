@@ -1,0 +1,14 @@
+// The game's answers to what the treadmill asks of its scene: its players. Process-wide: every answer
+// reads the scene of the prop it is handed.
+#pragma once
+
+#include "source/common/ai/environmentmanager/appliance.h"
+
+class cGameApplianceServices : public cApplianceServices {
+public:
+    cGameActor* GetPlayerActor(const cDynamicProp& appliance, int32_t player) override;
+    cGameActor* GetLocalPlayer(const cDynamicProp& appliance) override;
+};
+
+void InstallApplianceServices();
+void RemoveApplianceServices();

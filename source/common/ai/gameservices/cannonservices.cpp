@@ -1,0 +1,49 @@
+// The cannon's user, camera and session, as the game has them.
+#include "source/common/ai/gameservices/cannonservices.h"
+
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/game.h"
+#include "source/common/online/onlinesession.h"
+#include "source/common/render/renderview.h"
+
+namespace {
+
+cGameCannonServices gCannonServices;
+
+// A camera axis is used as a direction; a degenerate one is no camera.
+bool Normalised(const COORD3& axis, COORD3& out) {
+    const float length = axis.Length();
+    if (!(length > 1.0e-6f)) return false;
+    out = axis * (1.0f / length);
+    return true;
+}
+
+}  // namespace
+
+int32_t cGameCannonServices::GetPlayerIndex(const cGameActor& actor) {
+    return actor.IsPlayer() && actor.mIndex >= 0 && actor.mIndex < cCannon::OWNER_SHARED ? actor.mIndex
+                                                                                         : cCannon::OWNER_SHARED;
+}
+
+bool cGameCannonServices::IsNetworkGameConnected() { return GetConnectedMesh() != nullptr; }
+
+COORD3 cGameCannonServices::GetActorPosition(const cGameActor& actor) { return actor.GetPosition(); }
+
+float cGameCannonServices::GetActorHeading(const cGameActor& actor) { return actor.GetHeading(); }
+
+bool cGameCannonServices::GetCamera(COORD3& secondAxis, COORD3& view) {
+    cGame* game = cGame::Instance();
+    const cRenderView* main = game != nullptr ? game->GetViewport(cCannon::CAMERA_VIEWPORT) : nullptr;
+    if (main == nullptr) return false;
+    COORD3 up, look;
+    if (!Normalised(main->GetCamera().mUp, up) || !Normalised(main->GetCamera().mLook, look)) return false;
+    secondAxis = up;
+    view = look;
+    return true;
+}
+
+void InstallCannonServices() { SetCannonServices(&gCannonServices); }
+
+void RemoveCannonServices() {
+    if (&GetCannonServices() == &gCannonServices) SetCannonServices(nullptr);
+}

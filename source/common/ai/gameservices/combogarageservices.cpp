@@ -1,0 +1,40 @@
+// The combo garage's locators, players and events, answered by the environment manager, the scene,
+// its broadcast manager and the session layer.
+#include "source/common/ai/gameservices/combogarageservices.h"
+
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/broadcastevents.h"
+#include "source/common/core/scene.h"
+#include "source/common/online/onlinesession.h"
+
+bool cGameComboGarageServices::FindLocator(uint32_t nameHash, COORD3& position, QUAT& rotation) {
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+    const tWorldObjectEntry* locator = environment != nullptr ? environment->FindWorldLocator(nameHash) : nullptr;
+    if (locator == nullptr) return false;
+    position = locator->mPosition;
+    rotation = locator->mRotation;
+    return true;
+}
+
+void cGameComboGarageServices::Send(cBroadcastEvent& event, int32_t routingMode, int32_t line) {
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+    if (broadcasts == nullptr) return;
+    event.mRoutingMode = routingMode;
+    broadcasts->Broadcast(event, "combogaragemanager", line);
+}
+
+cGameActor* cGameComboGarageServices::GetPlayerActor(int32_t player) {
+    return mScene != nullptr ? mScene->GetPlayer(player) : nullptr;
+}
+
+void cGameComboGarageServices::PlaceActor(cGameActor& actor, const COORD3& position, float heading) {
+    actor.SetPosition(position);
+    actor.SetHeading(heading);
+}
+
+bool cGameComboGarageServices::IsCoopSession() { return GetConnectedMesh() != nullptr; }

@@ -1,0 +1,23 @@
+// The game's answers to what the combo garage asks: the level's garage locators, the players, the
+// events it sends and whether a co-op session runs. One per scene, on the scene's garage manager.
+#pragma once
+
+#include "source/common/ai/combogaragemanager/combogaragemanager.h"
+
+class cScene;
+
+class cGameComboGarageServices : public cComboGarageServices {
+public:
+    explicit cGameComboGarageServices(cScene* scene) : mScene(scene) {}
+    // The environment manager's registered world locator of that name.
+    bool FindLocator(uint32_t nameHash, COORD3& position, QUAT& rotation) override;
+    // Through the scene's broadcast manager, with the routing mode the garage chose.
+    void Send(cBroadcastEvent& event, int32_t routingMode, int32_t line) override;
+    cGameActor* GetPlayerActor(int32_t player) override;
+    void PlaceActor(cGameActor& actor, const COORD3& position, float heading) override;
+    // A session mesh is connected.
+    bool IsCoopSession() override;
+
+private:
+    cScene* mScene;
+};

@@ -1,0 +1,64 @@
+// The combo stations' questions answered by the props, the actors and the effect spawner.
+#include "source/common/ai/gameservices/combostationservices.h"
+
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/explosive.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/game.h"
+#include "source/common/core/scene.h"
+
+namespace {
+
+cGameComboStationServices gComboStationServices;
+
+cExplosive* ExplosiveOf(const cDynamicProp& prop) {
+    cDynamicPropExtension* extension = prop.GetExtension();
+    return extension != nullptr ? extension->AsExplosive() : nullptr;
+}
+
+cAIManager* AIOf(const cGameActor* actor) {
+    cScene* scene = actor != nullptr ? actor->GetGameScene() : nullptr;
+    if (scene == nullptr) {
+        const cGame* game = cGame::Instance();
+        scene = game != nullptr ? game->GetGameScene() : nullptr;
+    }
+    return scene != nullptr ? scene->GetAIManager() : nullptr;
+}
+
+}  // namespace
+
+bool cGameComboStationServices::IsLocal(const cGameActor& actor) { return !actor.IsRemote(); }
+
+int32_t cGameComboStationServices::GetFireState(const cDynamicProp& prop) {
+    const cExplosive* explosive = ExplosiveOf(prop);
+    return explosive != nullptr ? explosive->GetFuseState() : 0;
+}
+
+void cGameComboStationServices::ResetFireState(cDynamicProp& prop) {
+    if (cExplosive* explosive = ExplosiveOf(prop)) explosive->SetFuseState(cExplosive::FUSE_IDLE);
+}
+
+int32_t cGameComboStationServices::SpawnEffect(int32_t effect, cGameActor* actor, const COORD3& at) {
+    cAIManager* ai = AIOf(actor);
+    return ai != nullptr ? ai->SpawnEffect(effect, actor, -1, at.x, at.y, at.z, 1, -1) : -1;
+}
+
+void cGameComboStationServices::StopEffect(int32_t handle) {
+    if (handle < 0) return;
+    if (cAIManager* ai = AIOf(nullptr)) ai->StopEffect(handle);
+}
+
+bool cGameComboStationServices::IsInAnimState(const cGameActor& actor, int32_t state) {
+    return actor.GetStatusInfo().mAnimState == state;
+}
+
+bool cGameComboStationServices::GetAnimationTimes(const cDynamicProp& prop, float* time, float* length) {
+    return prop.GetModelAnimationTimes(time, length);
+}
+
+void InstallComboStationServices() { SetComboStationServices(&gComboStationServices); }
+
+void RemoveComboStationServices() {
+    if (&GetComboStationServices() == &gComboStationServices) SetComboStationServices(nullptr);
+}

@@ -1,0 +1,35 @@
+// The game's answers to what a combo station asks beyond its defaults (the game scene's players, the
+// remembered station, a pending hit, the world's ray and the HUD icon kinds): the prop's own model
+// animation, local actors and their animation states, the explosives' fuses and the stove's flame
+// through the effect spawner. One set serves every scene.
+#pragma once
+
+#include "source/common/ai/environmentmanager/combostation.h"
+
+class cGameComboStationServices : public cComboStationServices {
+public:
+    bool IsLocal(const cGameActor& actor) override;
+    // The fuse state of the prop's explosive (above 0 once lit); 0 for a prop that is none.
+    int32_t GetFireState(const cDynamicProp& prop) override;
+    void ResetFireState(cDynamicProp& prop) override;
+    // The effect for the actor at the point through the actor's scene's effect spawner (the game
+    // scene's without an actor); -1 when it cannot start.
+    int32_t SpawnEffect(int32_t effect, cGameActor* actor, const COORD3& at) override;
+    void StopEffect(int32_t handle) override;
+    bool IsInAnimState(const cGameActor& actor, int32_t state) override;
+    bool GetAnimationTimes(const cDynamicProp& prop, float* time, float* length) override;
+    // Left neutral:
+    // - GetHeldObject, ClearAnimRequest, SetAnimRequest, PlaceActor: the player's held item and its
+    //   assignment's animation requests and placement (player character, 12).
+    // - AwardCookingPoints, RequestTutorial: the prestige points and the tutorials (missions, 18).
+    // - MarkComboCardBuilt: the built mark of a card in the player's game data and its first-build
+    //   reaction (player character, 12).
+    // - NotifyBuildStarted: the AI interface has no build-started notice yet; its listeners are the
+    //   player's and the missions' (12, 18).
+    // - GetString: the front end's string table (front end, 27–29).
+    // - PlaySound, PlayFrontEndSound, PlaySpeech: game audio (24–26).
+};
+
+// One process-wide set, in while any scene's services are.
+void InstallComboStationServices();
+void RemoveComboStationServices();

@@ -1,0 +1,58 @@
+// The dispensers' questions answered by the actors, the item manager and the environment manager.
+#include "source/common/ai/gameservices/dispenserservices.h"
+
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/itemmanager.h"
+#include "source/common/core/game.h"
+#include "source/common/core/scene.h"
+
+namespace {
+
+cGameDispenserServices gDispenserServices;
+
+cClothingDispenserItem* NextClothingDispenser(const cItemManager& items, cClothingDispenserItem* previous) {
+    return static_cast<cClothingDispenserItem*>(items.GetNextObject(cClothingDispenserItem::TYPE, previous));
+}
+
+}  // namespace
+
+bool cGameDispenserServices::IsRemote(const cGameActor* actor) { return actor != nullptr && actor->IsRemote(); }
+
+int32_t cGameDispenserServices::GetPlayerSlotOfActor(const cGameActor* actor) {
+    return actor != nullptr && actor->IsPlayer() ? actor->mIndex : 0;
+}
+
+int32_t cGameDispenserServices::GetClothingDispenserCount() {
+    const cItemManager* items = cItemManager::Instance();
+    int32_t count = 0;
+    if (items != nullptr)
+        for (cClothingDispenserItem* item = NextClothingDispenser(*items, nullptr); item != nullptr;
+             item = NextClothingDispenser(*items, item))
+            ++count;
+    return count;
+}
+
+cClothingDispenserItem* cGameDispenserServices::GetClothingDispenser(int32_t index) {
+    const cItemManager* items = cItemManager::Instance();
+    if (items == nullptr || index < 0) return nullptr;
+    cClothingDispenserItem* item = NextClothingDispenser(*items, nullptr);
+    for (int32_t i = 0; i < index && item != nullptr; ++i) item = NextClothingDispenser(*items, item);
+    return item;
+}
+
+int32_t cGameDispenserServices::NewLocalInstanceId() {
+    const cGame* game = cGame::Instance();
+    cScene* scene = game != nullptr ? game->GetGameScene() : nullptr;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+    return environment != nullptr ? environment->NewPropInstanceId() : -1;
+}
+
+void InstallDispenserServices() { SetDispenserServices(&gDispenserServices); }
+
+void RemoveDispenserServices() {
+    if (&GetDispenserServices() == &gDispenserServices) SetDispenserServices(nullptr);
+}

@@ -1,0 +1,29 @@
+// The game's answers to what the clothing and item dispensers and the vending machines ask beyond
+// their defaults (the scene clock, the tracker's money and progress flags, the clothing manager, the
+// running minigame, the item definitions and the events): the remote actors, the players' slots, the
+// item manager's clothing dispensers and new local prop instance ids. One set serves every scene.
+#pragma once
+
+#include "source/common/ai/environmentmanager/dispensers.h"
+
+class cGameDispenserServices : public cDispenserServices {
+public:
+    bool IsRemote(const cGameActor* actor) override;
+    // A player's own index 0..3; 0 for an actor that is no player.
+    int32_t GetPlayerSlotOfActor(const cGameActor* actor) override;
+    // The item manager's clothing dispenser definitions, in its walk order.
+    int32_t GetClothingDispenserCount() override;
+    cClothingDispenserItem* GetClothingDispenser(int32_t index) override;
+    // An instance id of the game scene's local player; -1 without a scene.
+    int32_t NewLocalInstanceId() override;
+    // Left neutral:
+    // - GetDiscountedCost, DropAllItems, HasFreeSlot, CanTakeIntoHands: the player's attributes,
+    //   inventory and held item (player character, 12).
+    // - OnDispenserUsed, GetItemSubType: the running minigame's rules (minigames, 19).
+    // - PlayFrontEndSound: game audio (24–26).
+    // - RequestOutfitPose: the game actors' own answer.
+};
+
+// One process-wide set, in while any scene's services are.
+void InstallDispenserServices();
+void RemoveDispenserServices();

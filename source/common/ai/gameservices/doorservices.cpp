@@ -1,0 +1,38 @@
+// A door's questions answered by the physics world, the level and the actors.
+#include "source/common/ai/gameservices/doorservices.h"
+
+#include "library/physicslib/common/physicsobject.h"
+#include "source/common/ai/physics/worldphysics.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/level.h"
+
+namespace {
+
+constexpr uint32_t TYPE_VEHICLE = 256;
+
+cGameDoorServices gDoorServices;
+
+}  // namespace
+
+bool cGameDoorServices::IsRayBlocked(cScene*, const COORD3& from, const COORD3& to) {
+    cRayCastHit hits[cWorldPhysics::MAX_RAY_HITS];
+    const int32_t count = WorldRayCastAll(nullptr, from, to, hits, cWorldPhysics::MAX_RAY_HITS);
+    for (int32_t i = 0; i < count; ++i)
+        if (hits[i].mObject != nullptr && hits[i].mObject->mType == TYPE_VEHICLE) return true;
+    return false;
+}
+
+int32_t cGameDoorServices::GetCurrentLevel(cScene*) {
+    const cLevel* level = cLevel::Instance();
+    return level != nullptr ? level->GetLevelId() : -1;
+}
+
+int32_t cGameDoorServices::GetPlayerIndex(const cGameActor* actor) {
+    return actor != nullptr && actor->IsPlayer() ? actor->mIndex : 0;
+}
+
+void InstallDoorServices() { SetDoorServices(&gDoorServices); }
+
+void RemoveDoorServices() {
+    if (&GetDoorServices() == &gDoorServices) SetDoorServices(nullptr);
+}

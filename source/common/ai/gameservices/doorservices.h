@@ -1,0 +1,29 @@
+// The game's answers to what a door asks: the world's rays, the level it stands in and the players'
+// indices. The session, the events, the placements, the prop names and the HUD message are the door
+// services' own answers through the scene's managers. One set serves every scene.
+#pragma once
+
+#include "source/common/ai/environmentmanager/door.h"
+
+class cGameDoorServices : public cDoorServices {
+public:
+    // A vehicle in the way stops a door. The character proxies that also stop it (type 0x1000 owned
+    // by an actor) come with the game actors' proxies in the world.
+    bool IsRayBlocked(cScene* scene, const COORD3& from, const COORD3& to) override;
+    // The loaded level's id; -1 before one is.
+    int32_t GetCurrentLevel(cScene* scene) override;
+    // A player's own index 0..3; 0 for an actor that is no player.
+    int32_t GetPlayerIndex(const cGameActor* actor) override;
+    // Left neutral:
+    // - IsMissionPlayable, OfferMissionEvent, RecordDoorState, GetRecordedDoorState: the missions and
+    //   the story's record of doors (missions, 18).
+    // - HasKeyItem, MayUseDoors, HoldsPhysicalObject, ResetAction, TeleportInLevel: the player's
+    //   inventory, status word, held item, actions and teleport (player character, 12).
+    // - PlaySound, PlayUserNegative, ActivateAudioEnvironment, PostUnlockSpeech, PostSpeechReset and
+    //   GetSecondsSinceStart (the clock the delayed sound is queued on): game audio (24–26).
+    // - RequestUserAnimation: the game actors' own answer.
+};
+
+// One process-wide set, in while any scene's services are.
+void InstallDoorServices();
+void RemoveDoorServices();

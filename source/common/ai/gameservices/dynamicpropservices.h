@@ -1,0 +1,17 @@
+// The game's answers to what the dynamic props ask beyond their base answers: the AI manager's watched
+// props, whether an actor lives and whether a minigame runs. One set serves every scene.
+#pragma once
+
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+
+class cGameDynamicPropServices : public cDynamicPropServices {
+public:
+    // A prop in the AI manager's list of watched props carries the list's mark, FLAG2 bit 21.
+    bool IsWatchedProp(const cDynamicProp& prop) override;
+    // An actor lives while its status keeps health above 0.
+    bool IsActorAlive(const cGameActor& actor) override;
+    bool IsMinigameRunning() override;
+};
+
+void InstallDynamicPropServices();
+void RemoveDynamicPropServices();

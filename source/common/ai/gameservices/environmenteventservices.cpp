@@ -1,0 +1,44 @@
+// The environment handlers' players, placements, minigame slot and AV events, answered by the game
+// scene, its actors, its minigame manager and its AV manager.
+#include "source/common/ai/gameservices/environmenteventservices.h"
+
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/avmanager/avevent.h"
+#include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/gameservices/gamescene.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/scene.h"
+
+namespace {
+
+cGameEnvironmentEventServices gServices;
+
+}  // namespace
+
+cGameActor* cGameEnvironmentEventServices::GetPlayerActor(int32_t player) {
+    cScene* scene = GetGameServicesScene();
+    return scene != nullptr ? scene->GetPlayer(player) : nullptr;
+}
+
+int32_t cGameEnvironmentEventServices::GetPlayerIndex(const cGameActor* actor) {
+    return actor != nullptr && actor->IsPlayer() ? actor->mIndex : -1;
+}
+
+void cGameEnvironmentEventServices::PlaceActor(cGameActor& actor, const COORD3& position, float heading) {
+    actor.SetPosition(position);
+    actor.SetHeading(heading);
+}
+
+bool cGameEnvironmentEventServices::IsMinigameSlotInUse() { return IsGameMinigameRunning(); }
+
+void cGameEnvironmentEventServices::DispatchAVEvent(int32_t id) {
+    cScene* scene = GetGameServicesScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    if (cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr) av->DispatchEvent(tAVEvent(id));
+}
+
+void InstallEnvironmentEventServices() { SetEnvironmentEventServices(&gServices); }
+
+void RemoveEnvironmentEventServices() {
+    if (&GetEnvironmentEventServices() == &gServices) SetEnvironmentEventServices(nullptr);
+}

@@ -1,0 +1,20 @@
+// The game's answers to what the environment manager's notification handlers ask beyond their base
+// answers: the players, an actor's player index and placement, whether the minigame slot is in use,
+// and the audio-visual events. One set serves every scene; the handlers act on the game scene's props.
+#pragma once
+
+#include "source/common/ai/environmentmanager/environmenthandlers.h"
+
+class cGameEnvironmentEventServices : public cEnvironmentEventServices {
+public:
+    cGameActor* GetPlayerActor(int32_t player) override;
+    // A player actor's index; -1 for any other actor.
+    int32_t GetPlayerIndex(const cGameActor* actor) override;
+    void PlaceActor(cGameActor& actor, const COORD3& position, float heading) override;
+    bool IsMinigameSlotInUse() override;
+    // Through the game scene's audio-visual manager.
+    void DispatchAVEvent(int32_t id) override;
+};
+
+void InstallEnvironmentEventServices();
+void RemoveEnvironmentEventServices();

@@ -1,0 +1,51 @@
+// The portable props' marks, tracking, layers and minigame test, answered by the control word, the
+// prop tracker, the props' physics kit and the minigame manager.
+#include "source/common/ai/gameservices/gameobjectservices.h"
+
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/dynamicpropphysics.h"
+#include "source/common/ai/environmentmanager/propcontrolword.h"
+#include "source/common/ai/gameservices/gamescene.h"
+#include "source/common/ai/proptracker/proptracker.h"
+#include "source/common/core/scene.h"
+
+namespace {
+
+cGameGameObjectServices gServices;
+
+int32_t LocalPlayerOf(const cDynamicProp& prop) {
+    return prop.mScene != nullptr ? prop.mScene->GetLocalUserPlayer() : -1;
+}
+
+}  // namespace
+
+void cGameGameObjectServices::TrackProp(cDynamicProp& prop) {
+    cAIManager* ai = prop.mScene != nullptr ? prop.mScene->GetAIManager() : nullptr;
+    if (cPropTracker* tracker = ai != nullptr ? ai->GetPropTracker() : nullptr) tracker->TrackPropNoValue(&prop);
+}
+
+int32_t cGameGameObjectServices::GetLocalPlayerMark(const cDynamicProp& prop) {
+    if (prop.mControl == nullptr) return 0;
+    return static_cast<int32_t>(GetControlMark(*prop.mControl, LocalPlayerOf(prop)));
+}
+
+void cGameGameObjectServices::SetLocalPlayerMark(cDynamicProp& prop, int32_t mark) {
+    const int32_t player = LocalPlayerOf(prop);
+    if (prop.mControl == nullptr || player < 0 || player >= 4) return;
+    SetRenderLayerBits(*prop.mControl, player, static_cast<uint32_t>(mark), false);
+}
+
+bool cGameGameObjectServices::IsMinigameRunning() { return IsGameMinigameRunning(); }
+
+void cGameGameObjectServices::SetCollisionLayer(cPhysicsObject& body, int32_t layer) {
+    cPropPhysicsKit& kit = GetPropPhysicsKit();
+    kit.SetFilter(body, static_cast<uint32_t>(layer));
+    kit.UpdateFilter(body);
+}
+
+void InstallGameObjectServices() { SetGameObjectServices(&gServices); }
+
+void RemoveGameObjectServices() {
+    if (&GetGameObjectServices() == &gServices) SetGameObjectServices(nullptr);
+}

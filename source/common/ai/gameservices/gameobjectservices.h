@@ -1,0 +1,19 @@
+// The game's answers to what the portable props and their kinds ask beyond their base answers: this
+// machine's mark on a prop, the prop tracker, a body's collision layer and whether a minigame runs.
+// One set serves every scene.
+#pragma once
+
+#include "source/common/ai/environmentmanager/portableprop.h"
+
+class cGameGameObjectServices : public cGameObjectServices {
+public:
+    void TrackProp(cDynamicProp& prop) override;
+    // The mark of the prop's scene's local player in the prop's control word.
+    int32_t GetLocalPlayerMark(const cDynamicProp& prop) override;
+    void SetLocalPlayerMark(cDynamicProp& prop, int32_t mark) override;
+    bool IsMinigameRunning() override;
+    void SetCollisionLayer(cPhysicsObject& body, int32_t layer) override;
+};
+
+void InstallGameObjectServices();
+void RemoveGameObjectServices();

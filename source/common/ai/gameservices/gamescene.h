@@ -1,0 +1,10 @@
+// What the process-wide answers read of the game scene when the question names no object of it.
+#pragma once
+
+class cScene;
+
+// The game's scene, null before the game has one.
+cScene* GetGameServicesScene();
+// The game scene's minigame manager runs a minigame (its running type stands for the minigame's own
+// object, which the minigame rules will bring).
+bool IsGameMinigameRunning();

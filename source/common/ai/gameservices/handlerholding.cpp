@@ -1,0 +1,36 @@
+// The game's answers of the handler services about who holds a prop and what hangs on it.
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/ai/gameservices/handlerservices.h"
+#include "source/common/core/scene.h"
+
+// Left neutral here: giving props to the minigame interface and its ball (the minigame rules answer
+// those), the attachment manager's drop and take (the player's attachment manager), the prop's bone
+// attachment and the special portable and item data queries (the player's inventory), and the basic
+// mobile and carried props, whose game objects are not built.
+
+cAVManager* cGameHandlerServices::SceneAVManager() const {
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    return ai != nullptr ? ai->GetAVManager() : nullptr;
+}
+
+cGameActor* cGameHandlerServices::GetPropHolder(const cDynamicProp* prop) {
+    return prop != nullptr ? prop->GetParentAsActor() : nullptr;
+}
+
+cGameActor* cGameHandlerServices::GetParentLinkActor(const cDynamicProp* prop) {
+    const cDynamicPropExtension* extension = prop != nullptr ? prop->GetExtension() : nullptr;
+    return extension != nullptr ? extension->GetParentActor() : nullptr;
+}
+
+void cGameHandlerServices::NotifyAVPickup(cGameActor* actor, cDynamicProp* prop) {
+    if (actor == nullptr || prop == nullptr) return;
+    if (cAVManager* av = SceneAVManager()) av->PropPickedUp(actor, prop);
+}
+
+void cGameHandlerServices::NotifyChildren(cDynamicProp* prop) {
+    if (cDynamicPropExtension* extension = prop != nullptr ? prop->GetExtension() : nullptr)
+        extension->NotifyChildren();
+}

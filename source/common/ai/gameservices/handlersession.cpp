@@ -1,0 +1,45 @@
+// The game's answers of the handler services for the negotiations, the cinematics and the session:
+// the notices they post to the AV manager's hub.
+#include <algorithm>
+#include <cstdint>
+
+#include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/gameservices/handlerservices.h"
+#include "source/common/assets/gameactors/gameactor.h"
+
+// The rest of these sections stays neutral: the front end's screens, notices and dialogs, the
+// synchronisation object, the stored event and the profile flags (the front end answers them), the
+// online session helper and peer-to-peer transfer (the online session answers them), the tutorial
+// manager, the mixer and video sound (the audio manager), the draw thread and the scene reload (scene
+// rendering and the game-state manager), and whether an actor holds an object it may not carry (the
+// player's inventory rules). The movies and the cinematic manager answer in the shared services.
+
+void cGameHandlerServices::DispatchAVEvent(int32_t id, const int32_t* values, int32_t count) {
+    cAVManager* av = SceneAVManager();
+    if (av == nullptr) return;
+    tAVEventData event(id);
+    // The hub's record carries four values; a longer list keeps its first four.
+    const int32_t kept = values != nullptr ? std::clamp(count, 0, tAVEventData::NUM_VALUES) : 0;
+    std::copy(values, values + kept, event.mValues);
+    av->DispatchEvent(event);
+}
+
+void cGameHandlerServices::DispatchTickerAVEvent(int32_t id, int32_t stringId, float duration) {
+    cAVManager* av = SceneAVManager();
+    if (av == nullptr) return;
+    tAVEventData event(id);
+    event.mValues[0] = stringId;
+    // The record's only float field carries the ticker's duration.
+    event.mPosition = COORD3(duration, 0.0f, 0.0f);
+    av->DispatchEvent(event);
+}
+
+bool cGameHandlerServices::HoldsVehicleOrObject(cGameActor* actor) {
+    if (actor == nullptr) return false;
+    const cHumanStatusInfo& status = actor->GetStatusInfo();
+    return status.IsRidingVehicleOrPushable() || GetHeldObject(actor) != nullptr;
+}
+
+int32_t cGameHandlerServices::GetAnimState(cGameActor* actor) {
+    return actor != nullptr ? actor->GetStatusInfo().mAnimState : -1;
+}

@@ -1,0 +1,32 @@
+// The booth's actor, as the game actor and the pads have it.
+#include "source/common/ai/gameservices/microgameservices.h"
+
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/actormanager.h"
+#include "source/common/core/controller.h"
+
+namespace {
+
+cGameMicroGameServices gMicroGameServices;
+
+}  // namespace
+
+bool cGameMicroGameServices::IsActionPressed(const cGameActor& actor, int32_t action) {
+    return actor.mControllerIndex >= 0 && cController::GetDigital(action, actor.mControllerIndex);
+}
+
+int32_t cGameMicroGameServices::GetUserIndex(const cGameActor& actor) {
+    return actor.IsPlayer() && actor.mIndex >= 0 && actor.mIndex < MAX_USER_PLAYERS ? actor.mIndex : cMicroGame::FREE;
+}
+
+bool cGameMicroGameServices::IsLocal(const cGameActor& actor) { return !actor.IsRemote(); }
+
+bool cGameMicroGameServices::IsRemote(const cGameActor& actor) { return actor.IsRemote(); }
+
+COORD3 cGameMicroGameServices::GetActorPosition(const cGameActor& actor) { return actor.GetPosition(); }
+
+void InstallMicroGameServices() { SetMicroGameServices(&gMicroGameServices); }
+
+void RemoveMicroGameServices() {
+    if (&GetMicroGameServices() == &gMicroGameServices) SetMicroGameServices(nullptr);
+}

@@ -1,0 +1,19 @@
+// The game's answers to what a microgame booth asks of the actor at it: its pad, its user index,
+// whether this machine drives it and where it stands. Process-wide.
+#pragma once
+
+#include "source/common/ai/environmentmanager/microgame.h"
+
+class cGameMicroGameServices : public cMicroGameServices {
+public:
+    // The action on the pad the actor plays with; false for an actor without one.
+    bool IsActionPressed(const cGameActor& actor, int32_t action) override;
+    // A player's index; any other actor counts as nobody (the booth stays free).
+    int32_t GetUserIndex(const cGameActor& actor) override;
+    bool IsLocal(const cGameActor& actor) override;
+    bool IsRemote(const cGameActor& actor) override;
+    COORD3 GetActorPosition(const cGameActor& actor) override;
+};
+
+void InstallMicroGameServices();
+void RemoveMicroGameServices();

@@ -1,0 +1,58 @@
+// The pawn shop display's buyer, scene, session, AV events and telemetry.
+#include "source/common/ai/gameservices/pawnshopdisplayservices.h"
+
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/game.h"
+#include "source/common/core/scene.h"
+#include "source/common/core/telemetrymanager.h"
+#include "source/common/online/onlinesession.h"
+
+namespace {
+
+cGamePawnShopDisplayServices gPawnShopDisplayServices;
+
+cScene* GameScene() {
+    cGame* game = cGame::Instance();
+    return game != nullptr ? game->GetGameScene() : nullptr;
+}
+
+cAIManager* AIOf(const cGameActor* actor) {
+    cScene* scene = actor != nullptr && actor->GetGameScene() != nullptr ? actor->GetGameScene() : GameScene();
+    return scene != nullptr ? scene->GetAIManager() : nullptr;
+}
+
+}  // namespace
+
+int32_t cGamePawnShopDisplayServices::GetControllerSlot(const cGameActor* actor) {
+    return actor != nullptr ? actor->mControllerIndex : -1;
+}
+
+cGameActor* cGamePawnShopDisplayServices::GetLocalPlayerActor() {
+    cScene* scene = GameScene();
+    return scene != nullptr ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
+}
+
+COORD3 cGamePawnShopDisplayServices::GetActorPosition(const cGameActor* actor) {
+    return actor != nullptr ? actor->GetPosition() : COORD3(0.0f, 0.0f, 0.0f);
+}
+
+void cGamePawnShopDisplayServices::PostAVEvent(cGameActor* actor, int32_t event) {
+    cAIManager* ai = AIOf(actor);
+    if (cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr) av->PostEvent(event);
+}
+
+bool cGamePawnShopDisplayServices::IsPeerMeshConnected() { return GetConnectedMesh() != nullptr; }
+
+void cGamePawnShopDisplayServices::ReportTelemetry(const char* report, const COORD3& position, const char* text) {
+    cAIManager* ai = AIOf(nullptr);
+    if (cTelemetryManager* telemetry = ai != nullptr ? ai->GetTelemetryManager() : nullptr)
+        telemetry->ReportPosition(report, position, text != nullptr ? text : "", "", "");
+}
+
+void InstallPawnShopDisplayServices() { SetPawnShopDisplayServices(&gPawnShopDisplayServices); }
+
+void RemovePawnShopDisplayServices() {
+    if (&GetPawnShopDisplayServices() == &gPawnShopDisplayServices) SetPawnShopDisplayServices(nullptr);
+}

@@ -1,0 +1,20 @@
+// The game's answers to what the pawn shop display asks of its buyer, the game scene, the session,
+// the AV manager and telemetry. Process-wide.
+#pragma once
+
+#include "source/common/ai/environmentmanager/pawnshopdisplay.h"
+
+class cGamePawnShopDisplayServices : public cPawnShopDisplayServices {
+public:
+    int32_t GetControllerSlot(const cGameActor* actor) override;
+    // The game scene's player of its local player index.
+    cGameActor* GetLocalPlayerActor() override;
+    COORD3 GetActorPosition(const cGameActor* actor) override;
+    // Through the AV manager of the actor's scene (the game scene without an actor).
+    void PostAVEvent(cGameActor* actor, int32_t event) override;
+    bool IsPeerMeshConnected() override;
+    void ReportTelemetry(const char* report, const COORD3& position, const char* text) override;
+};
+
+void InstallPawnShopDisplayServices();
+void RemovePawnShopDisplayServices();

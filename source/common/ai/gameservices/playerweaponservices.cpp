@@ -1,0 +1,29 @@
+// The player weapons' breakable spawns, answered by the breakable-spawn table and the item manager.
+#include "source/common/ai/gameservices/playerweaponservices.h"
+
+#include "source/common/ai/environmentmanager/propqueries.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/itemmanager.h"
+
+namespace {
+
+cGamePlayerWeaponServices gServices;
+
+}  // namespace
+
+int32_t cGamePlayerWeaponServices::PickBreakableSpawnName(int32_t category) {
+    return static_cast<int32_t>(::PickBreakableSpawnName(category));
+}
+
+const cBaseItem* cGamePlayerWeaponServices::GetBreakableItem(int32_t name) {
+    cItemManager* items = cItemManager::Instance();
+    // The item manager's family holds item classes only.
+    return items != nullptr ? static_cast<const cBaseItem*>(items->FindByHash(static_cast<uint32_t>(name), nullptr))
+                            : nullptr;
+}
+
+void InstallPlayerWeaponServices() { SetPlayerWeaponServices(&gServices); }
+
+void RemovePlayerWeaponServices() {
+    if (&GetPlayerWeaponServices() == &gServices) SetPlayerWeaponServices(nullptr);
+}

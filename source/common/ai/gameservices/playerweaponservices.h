@@ -1,0 +1,16 @@
+// The game's answers to what the player weapons ask beyond their base answers: the item a weapon's
+// breakable spawn category names. One set serves every scene.
+#pragma once
+
+#include "source/common/ai/environmentmanager/playerweapon.h"
+
+class cGamePlayerWeaponServices : public cPlayerWeaponServices {
+public:
+    // One of the names registered for the category (the "MissingProp" name for an unknown one).
+    int32_t PickBreakableSpawnName(int32_t category) override;
+    // The item manager's item of that name hash.
+    const cBaseItem* GetBreakableItem(int32_t name) override;
+};
+
+void InstallPlayerWeaponServices();
+void RemovePlayerWeaponServices();

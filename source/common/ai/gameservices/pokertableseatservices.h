@@ -1,0 +1,14 @@
+// The game's answer to what the poker table asks of the players before one sits down: whether every
+// present player stands near it. Process-wide.
+#pragma once
+
+#include "source/common/ai/environmentmanager/pokertable.h"
+
+class cGamePokerTableSeatServices : public cPokerTableSeatServices {
+public:
+    // Every player actor of the game scene that is not dormant lies within the range of the point.
+    bool ArePlayersWithinRange(const COORD3& point, float range) override;
+};
+
+void InstallPokerTableSeatServices();
+void RemovePokerTableSeatServices();

@@ -1,0 +1,28 @@
+// The projectile clothing's item definitions, through the game scene's environment manager.
+#include "source/common/ai/gameservices/projectileclothingservices.h"
+
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/core/game.h"
+#include "source/common/core/scene.h"
+
+namespace {
+
+cGameProjectileClothingServices gProjectileClothingServices;
+
+}  // namespace
+
+const cBaseItem* cGameProjectileClothingServices::FindItem(const char* name) {
+    if (name == nullptr || name[0] == '\0') return nullptr;
+    cGame* game = cGame::Instance();
+    cScene* scene = game != nullptr ? game->GetGameScene() : nullptr;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+    return environment != nullptr ? environment->FindItemToSpawn(name) : nullptr;
+}
+
+void InstallProjectileClothingServices() { SetProjectileClothingServices(&gProjectileClothingServices); }
+
+void RemoveProjectileClothingServices() {
+    if (&GetProjectileClothingServices() == &gProjectileClothingServices) SetProjectileClothingServices(nullptr);
+}

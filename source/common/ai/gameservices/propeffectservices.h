@@ -1,0 +1,14 @@
+// The game's answers to what the props' effect slots ask beyond their base answers: the animation
+// state of the actor a prop hangs on. One set serves every scene.
+#pragma once
+
+#include "source/common/ai/environmentmanager/dynamicpropeffects.h"
+
+class cGamePropEffectServices : public cPropEffectServices {
+public:
+    // The actor's status records one of the states 138, 669, 866 and 867.
+    bool IsInAnimStateSet138(const cGameActor& actor) override;
+};
+
+void InstallPropEffectServices();
+void RemovePropEffectServices();

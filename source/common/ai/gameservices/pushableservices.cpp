@@ -1,0 +1,96 @@
+// A pushable's questions answered by the actors, the game scene and the physics world.
+#include "source/common/ai/gameservices/pushableservices.h"
+
+#include <cmath>
+
+#include "library/physicslib/common/physicslib.h"
+#include "library/physicslib/common/physicsobject.h"
+#include "library/physicslib/common/physicsproxyobject.h"
+#include "platform/physics/physics.h"
+#include "source/common/ai/physics/physicsobjectfactory.h"
+#include "source/common/ai/physics/worldphysics.h"
+#include "source/common/assets/assetmanagers/minigamesassetmanager.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/game.h"
+#include "source/common/core/scene.h"
+
+namespace {
+
+// The lifting states, and the front lift of AlternateMode 1.
+constexpr int32_t LIFT_STATES[] = {595, 596, 597, 603, 607};
+constexpr int32_t FRONT_LIFT_STATE = 601;
+// The pusher's state in which the zombies on the seats play their idle ride.
+constexpr int32_t RIDE_IDLE_STATE = 602;
+
+cScene* GameScene() {
+    const cGame* game = cGame::Instance();
+    return game != nullptr ? game->GetGameScene() : nullptr;
+}
+
+cPhysicsPhantomObject* GroundPhantom() {
+    cPhysicsObjectFactory* factory = GetPhysicsObjectFactory();
+    return factory != nullptr ? factory->GetQueryPhantom(PHANTOM_PUSHABLE) : nullptr;
+}
+
+cGamePushableServices gPushableServices;
+
+}  // namespace
+
+bool cGamePushableServices::IsRemote(const cGameActor& actor) { return actor.IsRemote(); }
+
+COORD3 cGamePushableServices::GetForwardVector(const cGameActor& actor) {
+    const float heading = actor.GetHeading();
+    return COORD3(std::sin(heading), 0.0f, std::cos(heading));
+}
+
+bool cGamePushableServices::IsInLiftAnimState(const cGameActor& actor) {
+    const int32_t state = actor.GetStatusInfo().mAnimState;
+    for (int32_t lift : LIFT_STATES)
+        if (state == lift) return true;
+    return false;
+}
+
+bool cGamePushableServices::IsInFrontLiftAnimState(const cGameActor& actor) {
+    return actor.GetStatusInfo().mAnimState == FRONT_LIFT_STATE;
+}
+
+bool cGamePushableServices::IsInAnimState602(const cGameActor& actor) {
+    return actor.GetStatusInfo().mAnimState == RIDE_IDLE_STATE;
+}
+
+bool cGamePushableServices::IsCarrying(const cGameActor& actor) { return actor.GetStatusInfo().mCarrying; }
+
+cPhysicsObject* cGamePushableServices::GetProxyBody(const cGameActor& actor) { return actor.mProxy; }
+
+bool cGamePushableServices::IsMinigameArena() {
+    const cScene* scene = GameScene();
+    const cMinigamesAssetManager* minigames = scene != nullptr ? scene->GetMinigamesAssetManager() : nullptr;
+    return minigames != nullptr && minigames->IsActive();
+}
+
+int32_t cGamePushableServices::GetLocalPlayerIndex() {
+    const cScene* scene = GameScene();
+    return scene != nullptr ? scene->GetLocalUserPlayer() : 0;
+}
+
+void cGamePushableServices::SetGroundQueryBox(const COORD3& low, const COORD3& high) {
+    if (cPhysicsPhantomObject* phantom = GroundPhantom()) phantom->SetAabb(low, high);
+}
+
+bool cGamePushableServices::CastGround(const COORD3& from, const COORD3& to, float& fraction, COORD3& normal) {
+    cRayCastHit hit;
+    if (!WorldLinearCast(GroundPhantom(), from, to, &hit)) return false;
+    fraction = hit.mFraction;
+    normal = hit.mNormal;
+    return true;
+}
+
+void cGamePushableServices::RemoveFromWorld(cPhysicsObject& body) {
+    if (gLibPhysics != nullptr && body.GetEntity() != nullptr) gLibPhysics->RemoveEntity(body.GetEntity());
+}
+
+void InstallPushableServices() { SetPushableServices(&gPushableServices); }
+
+void RemovePushableServices() {
+    if (&GetPushableServices() == &gPushableServices) SetPushableServices(nullptr);
+}

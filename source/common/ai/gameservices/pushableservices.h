@@ -1,0 +1,38 @@
+// The game's answers to what a pushable asks: the pusher's side, heading, proxy and animation
+// states, the minigame arena, the local player and the physics world's ground casts. One set serves
+// every scene.
+#pragma once
+
+#include "source/common/ai/environmentmanager/pushable.h"
+
+class cGamePushableServices : public cPushableServices {
+public:
+    bool IsRemote(const cGameActor& actor) override;
+    // The actor's heading as a unit vector in the ground plane.
+    COORD3 GetForwardVector(const cGameActor& actor) override;
+    bool IsInLiftAnimState(const cGameActor& actor) override;
+    bool IsInFrontLiftAnimState(const cGameActor& actor) override;
+    bool IsInAnimState602(const cGameActor& actor) override;
+    bool IsCarrying(const cGameActor& actor) override;
+    // The actor's character proxy; null while it has none.
+    cPhysicsObject* GetProxyBody(const cGameActor& actor) override;
+    // The game scene's minigame arena and its local player.
+    bool IsMinigameArena() override;
+    int32_t GetLocalPlayerIndex() override;
+    void SetGroundQueryBox(const COORD3& low, const COORD3& high) override;
+    bool CastGround(const COORD3& from, const COORD3& to, float& fraction, COORD3& normal) override;
+    void RemoveFromWorld(cPhysicsObject& body) override;
+    // Left neutral:
+    // - IsPushing, IsCharging, HidesPushedProp, KnockBack, GiveToPlayer, HasPlayerInterface,
+    //   OnPushableTaken, OnPushableReleased, OnPropExpired, RefreshHeldItem, IsGrabBlocked,
+    //   GetPickUpRadius, FoldDamageBonus: the player's pushable assignment, its interface, inventory
+    //   and attributes (player character, 12), which set the pushing flag and hand pushables over.
+    // - The zombies on the seats and the riding zombie (GetZombieBonePosition, IsZombieLocallyOwned,
+    //   ChipZombie, ElectrifyZombie, AwardPoints, FindNearestLimb, GetHoldAnimationSet,
+    //   HidesRiddenProp, HasRagdoll, PlaceRagdoll, GetZombieRootHeight, HasSeatFlag,
+    //   UpdateHeldProp): zombies (11).
+};
+
+// One process-wide set, in while any scene's services are.
+void InstallPushableServices();
+void RemovePushableServices();

@@ -1,0 +1,24 @@
+// The game's answers to what the queen bee asks of its scene, the session, its actors and its jar.
+// Process-wide: every answer reads the prop or actor it is handed.
+#pragma once
+
+#include "source/common/ai/environmentmanager/queenbee.h"
+
+class cGameQueenBeeServices : public cQueenBeeServices {
+public:
+    static constexpr uint32_t FLAG_BUSY = 0x4000000;  // the prop's mFlag: in use, taken by nobody else
+
+    cGameActor* GetLocalPlayer(const cDynamicProp& bee) override;
+    bool IsHostOrOffline() override;
+    bool IsRemote(const cGameActor& actor) override;
+    // 1 while an actor holds the prop; the thrown state (2) comes with the player's throws, which the
+    // player character will answer.
+    int32_t GetHoldState(const cDynamicProp& prop) override;
+    void SetBusy(cDynamicProp& prop, bool busy) override;
+    // The player's network claim 2 on the prop's control word, the four claims cleared first; nothing
+    // for an actor that is no player.
+    void ClaimProp(cDynamicProp& prop, const cGameActor& actor) override;
+};
+
+void InstallQueenBeeServices();
+void RemoveQueenBeeServices();

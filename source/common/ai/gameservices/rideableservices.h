@@ -1,0 +1,17 @@
+// The game's answers to what the board asks of its rider: its input slot, the state its main
+// animation controller plays and its turn. Process-wide.
+#pragma once
+
+#include "source/common/ai/environmentmanager/rideables.h"
+
+class cGameRideableServices : public cRideableServices {
+public:
+    // A player's index; -1 for any other rider, which has no input slot.
+    int32_t GetInputSlot(const cGameActor& rider) override;
+    // The state of the current workspace of the rider's controller of that index; -1 without one.
+    int32_t GetAnimState(const cGameActor& rider, int32_t layer) override;
+    void Turn(cGameActor& rider, float radians) override;
+};
+
+void InstallRideableServices();
+void RemoveRideableServices();

@@ -1,0 +1,30 @@
+// The ball's rider, as the game actor has it.
+#include "source/common/ai/gameservices/rollableservices.h"
+
+#include <cmath>
+
+#include "library/physicslib/common/physicsproxyobject.h"
+#include "source/common/assets/gameactors/gameactor.h"
+
+namespace {
+
+cGameRollableServices gRollableServices;
+
+}  // namespace
+
+bool cGameRollableServices::IsRemote(const cGameActor& rider) { return rider.IsRemote(); }
+
+int32_t cGameRollableServices::GetControllerSlot(const cGameActor& rider) { return rider.mControllerIndex; }
+
+COORD3 cGameRollableServices::GetForwardVector(const cGameActor& rider) {
+    const float heading = rider.GetHeading();
+    return {std::sin(heading), 0.0f, std::cos(heading)};
+}
+
+cPhysicsObject* cGameRollableServices::GetProxyBody(const cGameActor& rider) { return rider.mProxy; }
+
+void InstallRollableServices() { SetRollableServices(&gRollableServices); }
+
+void RemoveRollableServices() {
+    if (&GetRollableServices() == &gRollableServices) SetRollableServices(nullptr);
+}

@@ -1,0 +1,39 @@
+// The game's answers to what the slot machines (and the vending machines that share their services)
+// ask beyond their defaults (the scene clock, the tracker's money, the money manager's award, the
+// money reaction, the spawned prop and the events): the tracker's health, the local player, the
+// players' indices, the network claims and the launch of a dispensed item. One set serves every scene.
+#pragma once
+
+#include "source/common/ai/environmentmanager/slotmachine.h"
+
+class cGameSlotMachineServices : public cSlotMachineServices {
+public:
+    // The player data tracker's health; 0 without the game data.
+    float GetPlayerHealth() override;
+    // Whether the actor is the game scene's local player.
+    bool IsLocalPlayer(const cGameActor* actor) override;
+    bool IsRemote(const cGameActor* actor) override;
+    // A player's own index 0..3; 0 for an actor that is no player.
+    int32_t GetPlayerIndex(const cGameActor* actor) override;
+    int32_t GetLocalPlayerIndex() override;
+    // The controller the game scene's local player plays with; -1 for none.
+    int32_t GetLocalControllerSlot() override;
+    // The player's 2-bit claim on the prop (players 0..3; others hold none).
+    void SetPropNetworkClaim(cDynamicProp& prop, int32_t player, int32_t claim, bool clearOthers) override;
+    // Out of the machine's dispense point, tossed as a juice leaves a blender.
+    void EjectItemFromProp(cDynamicProp& machine, cDynamicProp& item) override;
+    // Left neutral:
+    // - IsZovuzirPowerOn, CountGamblingAttributes, SumGamblingBonus: the player's powers and
+    //   attributes (player character, 12).
+    // - GetViewPosition: the camera (cameras, 20).
+    // - LoadPack, UnloadPack, CreateScreen, ShowScreen, SendScreenValue, DestroyScreen,
+    //   PushScreenTexture, PopScreenTexture: the front end's packs, screens and layers (front end, 27–29).
+    // - GetListenerPosition, GetAudioNameHash, GetPropSoundPhase, GetLoadDistanceSq,
+    //   GetAmbientDistanceSq, LoadPropAudio, UnloadPropAudio, StopActorSounds,
+    //   UpdateSlotMachineAttract, PlayFrontEndSound, PlayEmote, PostAudioEvent: game audio (24–26).
+    // - JoinCollisionGroup, ReleaseCollisionGroup, WantsToLeaveProp: zombies (11).
+};
+
+// One process-wide set, in while any scene's services are.
+void InstallSlotMachineServices();
+void RemoveSlotMachineServices();

@@ -1,0 +1,121 @@
+// The game's answers to a combo station, in a started game scene with nothing faked: the stove's
+// flame over a heated pan is a real effect that stops when the pan is taken off; an explosive's fuse
+// is what the station reads and resets; the scene's actors answer for themselves.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "library/renderlib/common/particleeffectmanager.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/effectspawner/effectspawner.h"
+#include "source/common/ai/environmentmanager/combostation.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/explosive.h"
+#include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/tests/gametestworld.h"
+
+namespace {
+
+constexpr int32_t STOVE_FLAME = 163;
+
+// The effects that burn: alive and not asked to stop (a stopped one dies out over its particles).
+int32_t BurningEffects() {
+    int32_t count = 0;
+    for (int32_t slot = 0; const tParticleEffectInstance* instance = cParticleEffectManager::GetInstanceOfSlot(slot);
+         ++slot)
+        if (instance->mBurstCount > 0 && (instance->mFlags & tParticleEffectInstance::FLAG_STOP_REQUESTED) == 0)
+            ++count;
+    return count;
+}
+
+class ComboStationServicesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mOwnFactory = cGameObjectFactory::Instance() == nullptr;
+        if (mOwnFactory) cGameObjectFactory::CreateInstance();
+        mWorld = std::make_unique<gametest::cGameWorld>();
+    }
+    void TearDown() override {
+        for (cDynamicProp* prop : mProps) Environment()->DestroyPropByPointer(prop);
+        mWorld.reset();
+        if (mOwnFactory) cGameObjectFactory::DestroyInstance();
+    }
+    cScene& Scene() { return mWorld->Scene(); }
+    cEnvironmentManager* Environment() { return Scene().GetAIManager()->GetEnvironmentManager(); }
+    template <typename T>
+    T* Own(const char* name) {
+        std::unique_ptr<T> item = testsupport::MakeItem<T>(name);
+        T* raw = item.get();
+        mOwned.push_back(std::move(item));
+        return raw;
+    }
+    cDynamicProp* Make(const cBaseItem& item, const COORD3& at) {
+        tDynamicPropParams params;
+        params.mItem = &item;
+        params.mName = item.GetName();
+        params.mPosition = at;
+        cDynamicProp* prop = Environment()->CreateDynamicProp(params);
+        if (prop == nullptr) return nullptr;
+        mProps.push_back(prop);
+        prop->mTransform->mPosition = at;
+        prop->mTransform->mFlag2 |= tPropFlags::FLAG2_READY;
+        return prop;
+    }
+
+    bool mOwnFactory = false;
+    std::vector<std::unique_ptr<cBaseItem>> mOwned;
+    std::unique_ptr<gametest::cGameWorld> mWorld;
+    std::vector<cDynamicProp*> mProps;
+};
+
+TEST_F(ComboStationServicesTest, AHeatedPanOnTheStoveBurnsARealFlameThatGoesOutWhenThePanIsTakenOff) {
+    cParticleEffectManager& particles = Scene().GetAIManager()->GetEffectSpawner()->GetParticleManager();
+    ASSERT_GE(particles.AddDefinition(cEffectSpawner::GetParticleName(STOVE_FLAME)), 0);
+    cComboStationItem* stoveItem = Own<cComboStationItem>("Stove");
+    stoveItem->mPropType = cComboStation::TYPE_STOVE;
+    cDynamicProp* stove = Make(*stoveItem, COORD3(2.0f, 0.0f, 2.0f));
+    cDynamicProp* pan = Make(*Own<cPhysicsItem>("Pan_heat"), COORD3(0.0f, 0.0f, 0.0f));
+    ASSERT_NE(stove, nullptr);
+    ASSERT_NE(pan, nullptr);
+    cComboStation* station = stove->GetExtension() != nullptr ? stove->GetExtension()->AsComboStation() : nullptr;
+    ASSERT_NE(station, nullptr);
+    const int32_t burning = BurningEffects();
+    station->OnItemPlaced(Scene().GetPlayer(0), 0, pan);
+    EXPECT_EQ(BurningEffects(), burning + 1) << "the flame burns under the pan";
+    station->ReleaseSlot(0);
+    EXPECT_EQ(BurningEffects(), burning) << "and goes out with it";
+}
+
+TEST_F(ComboStationServicesTest, TheStationReadsAndResetsAnExplosivesFuseAndTheActorsAnswerForThemselves) {
+    cDynamicProp* grenade = Make(*Own<cExplosiveItem>("Grenade"), COORD3(0.0f, 0.0f, 0.0f));
+    cDynamicProp* crate = Make(*Own<cPhysicsItem>("Crate"), COORD3(1.0f, 0.0f, 0.0f));
+    ASSERT_NE(grenade, nullptr);
+    ASSERT_NE(crate, nullptr);
+    cExplosive* explosive = grenade->GetExtension() != nullptr ? grenade->GetExtension()->AsExplosive() : nullptr;
+    ASSERT_NE(explosive, nullptr);
+    cComboStationServices& services = GetComboStationServices();
+    EXPECT_EQ(services.GetFireState(*grenade), cExplosive::FUSE_IDLE);
+    explosive->Ignite(5.0f);
+    EXPECT_GT(services.GetFireState(*grenade), 0) << "lit";
+    services.ResetFireState(*grenade);
+    EXPECT_EQ(explosive->GetFuseState(), cExplosive::FUSE_IDLE);
+    EXPECT_EQ(services.GetFireState(*crate), 0) << "a crate has no fuse";
+
+    cGameActor* player = Scene().GetPlayer(0);
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(services.IsLocal(*player));
+    player->mNotLocallyControlled = true;
+    EXPECT_FALSE(services.IsLocal(*player)) << "another machine's player";
+    player->mNotLocallyControlled = false;
+    player->GetStatusInfo().mAnimState = 74;
+    EXPECT_TRUE(services.IsInAnimState(*player, 74));
+    EXPECT_FALSE(services.IsInAnimState(*player, 75));
+}
+
+}  // namespace

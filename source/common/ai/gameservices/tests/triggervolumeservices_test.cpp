@@ -1,0 +1,96 @@
+// The game's answers to a trigger volume, in a started game scene with nothing faked: an effect
+// volume burns its particle effect where it stands, the effect follows the volume and goes out with
+// it; the session, the players and the states that bar a volume answer for themselves.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "library/renderlib/common/particleeffectmanager.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/effectspawner/effectspawner.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/environmentmanager/triggervolumeprop.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/worldobjects.h"
+#include "source/common/core/tests/gametestworld.h"
+#include "source/common/online/onlinesession.h"
+
+namespace {
+
+constexpr const char* FIRE_EFFECT = "fx_volume_fire";
+
+// The effects that burn: alive and not asked to stop (a stopped one dies out over its particles).
+int32_t BurningEffects() {
+    int32_t count = 0;
+    for (int32_t slot = 0; const tParticleEffectInstance* instance = cParticleEffectManager::GetInstanceOfSlot(slot);
+         ++slot)
+        if (instance->mBurstCount > 0 && (instance->mFlags & tParticleEffectInstance::FLAG_STOP_REQUESTED) == 0)
+            ++count;
+    return count;
+}
+
+class TriggerVolumeServicesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mOwnFactory = cGameObjectFactory::Instance() == nullptr;
+        if (mOwnFactory) cGameObjectFactory::CreateInstance();
+        mWorld = std::make_unique<gametest::cGameWorld>();
+    }
+    void TearDown() override {
+        mWorld.reset();
+        if (mOwnFactory) cGameObjectFactory::DestroyInstance();
+    }
+    cScene& Scene() { return mWorld->Scene(); }
+    cEnvironmentManager* Environment() { return Scene().GetAIManager()->GetEnvironmentManager(); }
+
+    bool mOwnFactory = false;
+    std::unique_ptr<gametest::cGameWorld> mWorld;
+};
+
+TEST_F(TriggerVolumeServicesTest, AnEffectVolumeBurnsItsEffectWhereItStandsFollowedAndPutOutWithIt) {
+    cParticleEffectManager& particles = Scene().GetAIManager()->GetEffectSpawner()->GetParticleManager();
+    ASSERT_GE(particles.AddDefinition(FIRE_EFFECT), 0);
+    const int32_t burning = BurningEffects();
+    cTriggerVolume fire;
+    fire.SetName(FIRE_EFFECT, static_cast<int32_t>(std::strlen(FIRE_EFFECT)));
+    fire.mActionType = cTriggerVolumeProp::ACTION_EFFECT;
+    const COORD3 at(4.0f, 1.0f, -2.0f);
+    const int32_t index = Environment()->RegisterTriggerVolume(&fire, at, nullptr);
+    ASSERT_GE(index, 0);
+    cTriggerVolumeProp* volume = Environment()->GetTriggerVolume(index);
+    ASSERT_NE(volume, nullptr);
+    EXPECT_EQ(BurningEffects(), burning + 1) << "the volume's effect burns";
+    const int32_t handle = volume->mEffect;
+    ASSERT_TRUE(particles.IsAlive(handle));
+    EXPECT_EQ(*cParticleEffectManager::GetPositionPtr(handle), at);
+
+    const COORD3 moved(5.0f, 1.0f, -2.0f);
+    volume->mPosition = moved;
+    volume->Update(1.0f / 30.0f);
+    EXPECT_EQ(*cParticleEffectManager::GetPositionPtr(handle), moved) << "the effect follows the volume";
+
+    Environment()->ClearWorldObjects();
+    EXPECT_EQ(BurningEffects(), burning) << "the effect goes out with the volume";
+}
+
+TEST_F(TriggerVolumeServicesTest, TheSessionThePlayersAndTheBarringStatesAnswerForThemselves) {
+    cTriggerVolumeServices& services = GetTriggerVolumeServices();
+    EXPECT_FALSE(services.IsNetworkGameConnected()) << "offline";
+    EXPECT_EQ(services.GetLocalPlayerIndex(), Scene().GetLocalUserPlayer());
+    cGameActor* player = Scene().GetPlayer(3);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(services.GetPlayerIndex(player), 3);
+    const struct {
+        int32_t mState;
+        bool mBars;
+    } cases[] = {{74, true}, {438, true}, {75, false}, {cHumanStatusInfo::NO_ANIM_STATE, false}};
+    for (const auto& c : cases) {
+        player->GetStatusInfo().mAnimState = c.mState;
+        EXPECT_EQ(services.IsInAnimStateSet74(player), c.mBars) << c.mState;
+    }
+    EXPECT_FALSE(services.IsInAnimStateSet74(nullptr));
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+// The game's answers to a vehicle, in a started game scene with nothing faked: a scripted throttle
+// drives a car on the ground and the car measures its own speed over the step the physics library
+// took; the prop under a wheel is found in the physics world, the car's own body is not.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "library/physicslib/common/physicslib.h"
+#include "platform/physics/physics.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
+#include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/environmentmanager/vehicledrivetrain.h"
+#include "source/common/ai/physics/worldphysics.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/tests/gametestworld.h"
+
+namespace {
+
+constexpr float STEP = 1.0f / 30.0f;
+
+class VehicleServicesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(CreateLibPhysics(0x1100000));
+        mOwnFactory = cGameObjectFactory::Instance() == nullptr;
+        if (mOwnFactory) cGameObjectFactory::CreateInstance();
+        mWorld = std::make_unique<gametest::cGameWorld>();
+        ASSERT_NE(physics::cWorld::Get(), nullptr);
+        mFloorShape = physics::CreateBoxShape({200.0f, 1.0f, 200.0f});
+        physics::tBodyInfo floor;
+        floor.shape = mFloorShape;
+        floor.transform.position = {0.0f, -1.0f, 0.0f};
+        mFloor = physics::CreateBody(floor);
+        physics::cWorld::Get()->AddBodies(&mFloor, 1);
+    }
+    void TearDown() override {
+        // As the level lets its props go: the vehicle gives its drive train back with its game object.
+        for (cDynamicProp* prop : mProps) Environment()->DestroyPropByPointer(prop);
+        physics::cWorld::Get()->RemoveBodies(&mFloor, 1);
+        physics::DestroyBody(mFloor);
+        physics::DestroyShape(mFloorShape);
+        mWorld.reset();
+        if (mOwnFactory) cGameObjectFactory::DestroyInstance();
+        DestroyLibPhysics();
+        ResetPhysicsObjectIds();
+    }
+    cEnvironmentManager* Environment() { return mWorld->Scene().GetAIManager()->GetEnvironmentManager(); }
+    cDynamicProp* Make(const cBaseItem& item, const COORD3& at, cTransModel& model) {
+        tDynamicPropParams params;
+        params.mItem = &item;
+        params.mPosition = at;
+        cDynamicProp* prop = Environment()->CreateDynamicProp(params);
+        if (prop == nullptr) return nullptr;
+        mProps.push_back(prop);
+        prop->mTransform->mPosition = at;
+        prop->mModelInstance = &model;
+        return prop;
+    }
+
+    bool mOwnFactory = false;
+    std::unique_ptr<gametest::cGameWorld> mWorld;
+    physics::cShape* mFloorShape = nullptr;
+    physics::cBody* mFloor = nullptr;
+    std::vector<cDynamicProp*> mProps;
+};
+
+TEST_F(VehicleServicesTest, AScriptedThrottleDrivesTheCarAndItsSpeedIsMeasuredOverThePhysicsStep) {
+    // A car whose wheel locators sit over its wheel bones, each suspension pointing straight down.
+    testsupport::cPropModelBuilder builder;
+    for (int32_t w = 0; w < 4; ++w) {
+        const COORD3 at((w & 1) != 0 ? -0.8f : 0.8f, 0.0f, w < 2 ? 1.5f : -1.5f);
+        builder.Bone(("wheel" + std::to_string(w)).c_str(), -1, at + COORD3(0.0f, -0.3f, 0.0f));
+        builder.Locator(31 + w, 0, at);
+    }
+    builder.Mesh("COL_MAINShape", true);
+    cModel model = builder.Build();
+    model.mBoxHalfExtents = COORD3(0.9f, 0.3f, 2.0f);
+    cTransModel instance(&model, true, true);
+    std::unique_ptr<cVehicleItem> car = testsupport::MakeItem<cVehicleItem>("Car");
+    car->mNumberOfWheels = 4;
+    car->mNumberOfWheelsPerAxle = 2;
+    for (tAxleSet& axle : car->mAxleSets) {
+        axle.mSuspensionStrength = 40.0f;
+        axle.mRadius = 0.4f;
+        axle.mWheelsTorqueRatio = 0.5f;
+        axle.mFriction = 1.5f;
+        axle.mMaxFriction = 2.0f;
+    }
+    car->mWeight = 1000.0f;
+    car->mVehicleTopSpeed = 60.0f;
+    car->mEngineMaxTorque = 3000.0f;
+    car->mGearsNumberOfGears = 1;
+    car->mGearRatio[0] = 1.0f;
+    cDynamicProp* prop = Make(*car, COORD3(0.0f, 0.8f, 0.0f), instance);
+    ASSERT_NE(prop, nullptr);
+    cVehicle* vehicle = prop->GetExtension() != nullptr ? prop->GetExtension()->AsVehicle() : nullptr;
+    ASSERT_NE(vehicle, nullptr);
+    prop->mNodeIndices = new int16_t[cDynamicProp::NUM_VEHICLE_BONES];
+    for (int32_t i = 0; i < cDynamicProp::NUM_VEHICLE_BONES; ++i) prop->mNodeIndices[i] = -1;
+    for (int32_t w = 0; w < 4; ++w) prop->mNodeIndices[cVehicle::FIRST_WHEEL_BONE + w] = static_cast<int16_t>(w);
+    ASSERT_NE(vehicle->CreatePhysicsObject(&mWorld->Scene(), "Zone", 0, false), nullptr);
+    for (int32_t i = 0; i < 60; ++i) gLibPhysics->Update(STEP);
+
+    cGameActor* driver = mWorld->Scene().GetPlayer(0);
+    ASSERT_NE(driver, nullptr);
+    prop->mTransform->mFlag2 |= tPropFlags::FLAG2_READY;
+    prop->mDurability = 10.0f;
+    vehicle->PlaceActorInSeat(driver, 0);
+    vehicle->mInputSlot = -1;
+    mWorld->Scene().GetVehicleInputTable().mPlayerThrottle[0] = 1.0f;
+    const float startZ = vehicle->mPhysicsObject->GetPosition().z;
+    for (int32_t i = 0; i < 60; ++i) {
+        vehicle->UpdateDriving();
+        gLibPhysics->Update(STEP);
+        vehicle->Update(STEP);
+    }
+    const float driven = vehicle->mPhysicsObject->GetPosition().z - startZ;
+    EXPECT_GT(driven, 1.0f) << "the throttle drives it forward";
+    EXPECT_FLOAT_EQ(GetVehicleServices().GetPhysicsStep(), STEP);
+    // The body's last step over the step's length: the chassis's own speed, not twice or half of it.
+    EXPECT_NEAR(vehicle->mStepVelocity.z, vehicle->mPhysicsObject->GetLinearVelocity().z, 0.5f);
+    EXPECT_GT(vehicle->mStepVelocity.z, 1.0f);
+    vehicle->RemovePassenger(driver, true);
+    mWorld->Scene().GetVehicleInputTable().mPlayerThrottle[0] = 0.0f;
+
+    // Under a wheel: a crate's body is a prop there, the car's own body is not.
+    testsupport::cPropModelBuilder crateBuilder;
+    crateBuilder.DamageableMesh("COL_MAINShape", COORD3(-0.5f, 0.0f, -0.5f), COORD3(0.5f, 1.0f, 0.5f), 1, 0);
+    cModel crateModel = crateBuilder.Build();
+    cTransModel crateInstance(&crateModel);
+    std::unique_ptr<cPortableItem> crateItem = testsupport::MakeItem<cPortableItem>("Crate");
+    cDynamicProp* crate = Make(*crateItem, COORD3(10.0f, 0.0f, 0.0f), crateInstance);
+    ASSERT_NE(crate, nullptr);
+    ASSERT_NE(crate->CreateDynamicPhysics(&mWorld->Scene(), "Crate", 0, false), nullptr);
+    gLibPhysics->Update(STEP);  // the world pairs new bodies at its next step
+    cVehicleServices& services = GetVehicleServices();
+    EXPECT_EQ(services.FindPropAt(crate->GetPhysicsObject()->GetPosition()), crate);
+    EXPECT_EQ(services.FindPropAt(COORD3(10.0f, 1.0f, 0.0f)), crate) << "on its top";
+    EXPECT_EQ(services.FindPropAt(vehicle->mPhysicsObject->GetPosition()), nullptr) << "the car itself";
+    EXPECT_EQ(services.FindPropAt(COORD3(-30.0f, 5.0f, -30.0f)), nullptr) << "nothing there";
+    // The props go while their models are still here.
+    for (cDynamicProp* each : mProps) Environment()->DestroyPropByPointer(each);
+    mProps.clear();
+}
+
+}  // namespace

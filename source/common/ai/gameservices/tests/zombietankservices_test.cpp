@@ -1,0 +1,149 @@
+// The zombie tank in a started game scene with nothing faked: its hose event from the driving machine
+// switches the real tank's hose and posts its sounds through the audio manager, an event from anyone
+// else is refused, and over the two-scene loopback the host's hose reaches the peer's tank alike.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/environmentmanager/propcontrolword.h"
+#include "source/common/ai/environmentmanager/propinstanceids.h"
+#include "source/common/ai/environmentmanager/propspawnrequest.h"
+#include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/environmentmanager/zombietank.h"
+#include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
+#include "source/common/assets/itemmanager.h"
+#include "source/common/audio/audiomanager.h"
+#include "source/common/core/broadcastevents.h"
+#include "source/common/core/tests/gametestworld.h"
+#include "source/common/core/tests/twoscenesession.h"
+#include "source/common/online/onlinesession.h"
+
+namespace {
+
+using gametest::cTwoSceneSession;
+constexpr int32_t HOST = cTwoSceneSession::HOST;
+constexpr int32_t CLIENT = cTwoSceneSession::CLIENT;
+
+cZombieTank* TankOf(cDynamicProp* prop) {
+    cDynamicPropExtension* extension = prop != nullptr ? prop->GetExtension() : nullptr;
+    return extension != nullptr ? extension->AsZombieTank() : nullptr;
+}
+
+std::vector<std::string> NamedPosts() {
+    std::vector<std::string> names;
+    const cAudioManager& audio = cAudioManager::Instance();
+    for (int32_t i = 0; i < audio.GetNamedPostCount() && i < cAudioManager::NUM_KEPT_POSTS; ++i)
+        if (const cAudioManager::tNamedPost* post = audio.GetNamedPost(i)) names.push_back(post->mName);
+    return names;
+}
+
+// The handler of the event's type, as if the event had come from that player's machine.
+void Deliver(gametest::cGameWorld& world, cBroadcastEvent& event, int32_t sender) {
+    event.StampHeader(sender, 0);
+    tBroadcastMessage envelope;
+    envelope.mFlags = static_cast<uint32_t>(event.mBroadcastType) << tBroadcastMessage::TYPE_SHIFT;
+    world.Broadcasts().GetHandler(event.mBroadcastType)(&world.Scene(), envelope, &event);
+}
+
+class ZombieTankServicesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mOwnFactory = cGameObjectFactory::Instance() == nullptr;
+        if (mOwnFactory) cGameObjectFactory::CreateInstance();
+        mItem = testsupport::MakeItem<cZombieTankItem>("ZombieTank");
+        mItems.AddTopLevel(mItem.get());
+        cItemManager::SetInstance(&mItems);
+        cAudioManager::Instance().ClearNamedPosts();
+    }
+    void TearDown() override {
+        cAudioManager::Instance().ClearNamedPosts();
+        cItemManager::SetInstance(nullptr);
+        if (mOwnFactory) cGameObjectFactory::DestroyInstance();
+    }
+
+    bool mOwnFactory = false;
+    std::unique_ptr<cZombieTankItem> mItem;
+    testsupport::cBorrowedItems mItems;
+};
+
+TEST_F(ZombieTankServicesTest, TheDriversHoseEventSwitchesTheRealTanksHoseAndPostsItsSounds) {
+    gametest::cGameWorld world;
+    cEnvironmentManager& environment = *world.Scene().GetAIManager()->GetEnvironmentManager();
+    tDynamicPropParams params;
+    params.mItem = mItem.get();
+    params.mInstanceId = MakePropInstanceId(0, 1);
+    cDynamicProp* prop = environment.CreateDynamicProp(params);
+    cZombieTank* tank = TankOf(prop);
+    ASSERT_NE(tank, nullptr) << "the item makes a zombie tank";
+    prop->mTransform->mFlag2 |= tPropFlags::FLAG2_READY;
+    cPlayerActor driver(&world.Scene(), 0, 0);
+    tank->AddPassenger(&driver);
+    ASSERT_EQ(tank->GetDriverPlayer(), 0);
+
+    cDynamicPropBitfieldBroadcastEvent hose(cZombieTank::HOSE_EVENT);
+    hose.Set(prop, true);
+    Deliver(world, hose, 1);
+    EXPECT_FALSE(tank->mHoseOn) << "player 1 does not drive";
+    EXPECT_TRUE(NamedPosts().empty());
+    Deliver(world, hose, 0);
+    EXPECT_TRUE(tank->mHoseOn);
+    hose.Set(prop, false);
+    Deliver(world, hose, 0);
+    EXPECT_FALSE(tank->mHoseOn);
+    EXPECT_EQ(NamedPosts(), (std::vector<std::string>{"MgIcegrinderSprayStart", "MgIcegrinderSprayStop"}));
+    tank->RemovePassenger(&driver, true);
+    environment.DestroyPropByPointer(prop);
+}
+
+TEST_F(ZombieTankServicesTest, TheHostsHoseReachesThePeersTankAndAPeerWhoDoesNotDriveIsRefused) {
+    auto session = std::make_unique<cTwoSceneSession>();
+    cP2PClient client;
+    client.SetReady(true);
+    SetActiveSessionClient(&client);
+    auto environment = [&](int32_t machine) -> cEnvironmentManager& {
+        return *session->Scene(machine).GetAIManager()->GetEnvironmentManager();
+    };
+    int32_t id = -1;
+    session->As(HOST, [&] {
+        tPropSpawnRequest request;
+        request.Set("ZombieTank", COORD3(0.0f, 0.0f, 0.0f), tPropSpawnRequest::FLAG_NOT_LOCAL_COPY, 0);
+        id = environment(HOST).RequestSpawnProp(request, __FILE__, __LINE__);
+    });
+    ASSERT_NE(id, -1);
+    session->Pump();
+    cDynamicProp* props[2] = {environment(HOST).GetDynamicPropByInstanceId(id),
+                              environment(CLIENT).GetDynamicPropByInstanceId(id)};
+    ASSERT_NE(TankOf(props[HOST]), nullptr);
+    ASSERT_NE(TankOf(props[CLIENT]), nullptr) << "the peer made the host's tank";
+    for (cDynamicProp* prop : props) ASSERT_NE(prop->mControl, nullptr);
+    ASSERT_EQ(*props[CLIENT]->mControl & CONTROL_OWNER_BITS, *props[HOST]->mControl & CONTROL_OWNER_BITS);
+
+    // The tank is the host's: its hose goes on on both machines.
+    cDynamicPropBitfieldBroadcastEvent on(cZombieTank::HOSE_EVENT);
+    on.Set(props[HOST], true);
+    session->Send(HOST, on);
+    session->Pump();
+    EXPECT_TRUE(TankOf(props[HOST])->mHoseOn);
+    EXPECT_TRUE(TankOf(props[CLIENT])->mHoseOn);
+
+    // The peer's player does not drive it: its hose event changes neither tank.
+    cDynamicPropBitfieldBroadcastEvent off(cZombieTank::HOSE_EVENT);
+    session->As(CLIENT, [&] { off.Set(props[CLIENT], false); });
+    session->Send(CLIENT, off);
+    session->Pump();
+    EXPECT_TRUE(TankOf(props[HOST])->mHoseOn) << "refused from a player who does not drive";
+    EXPECT_TRUE(TankOf(props[CLIENT])->mHoseOn);
+
+    SetActiveSessionClient(nullptr);
+    for (int32_t machine : {HOST, CLIENT}) session->As(machine, [&] { environment(machine).DestroyAllObjects(); });
+    session.reset();
+}
+
+}  // namespace

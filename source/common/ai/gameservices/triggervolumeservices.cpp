@@ -1,0 +1,75 @@
+// A trigger volume's questions answered by the actors, the game scene, the session and the effects.
+#include "source/common/ai/gameservices/triggervolumeservices.h"
+
+#include <cmath>
+
+#include "source/common/ai/aimanager.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/game.h"
+#include "source/common/core/scene.h"
+#include "source/common/online/onlinesession.h"
+
+namespace {
+
+constexpr int32_t BARRING_STATES[] = {74, 438};
+// The effect's spawn word: one effect, started now.
+constexpr int32_t EFFECT_SPAWN_WORD = 1;
+
+cGameTriggerVolumeServices gTriggerVolumeServices;
+
+cScene* GameScene() {
+    const cGame* game = cGame::Instance();
+    return game != nullptr ? game->GetGameScene() : nullptr;
+}
+
+cAIManager* GameAI() {
+    cScene* scene = GameScene();
+    return scene != nullptr ? scene->GetAIManager() : nullptr;
+}
+
+}  // namespace
+
+bool cGameTriggerVolumeServices::IsInAnimStateSet74(const cGameActor* actor) {
+    if (actor == nullptr) return false;
+    const int32_t state = actor->GetStatusInfo().mAnimState;
+    for (int32_t barring : BARRING_STATES)
+        if (state == barring) return true;
+    return false;
+}
+
+int32_t cGameTriggerVolumeServices::GetPlayerIndex(const cGameActor* actor) {
+    return actor != nullptr && actor->IsPlayer() ? actor->mIndex : 0;
+}
+
+int32_t cGameTriggerVolumeServices::GetLocalPlayerIndex() {
+    const cScene* scene = GameScene();
+    return scene != nullptr ? scene->GetLocalUserPlayer() : 0;
+}
+
+bool cGameTriggerVolumeServices::IsNetworkGameConnected() { return GetConnectedMesh() != nullptr; }
+
+int32_t cGameTriggerVolumeServices::SpawnEffect(const char* name, const COORD3& position, const COORD3& forward) {
+    cScene* scene = GameScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    if (ai == nullptr || name == nullptr) return -1;
+    const void* player = scene->GetPlayer(scene->GetLocalUserPlayer());
+    const int32_t handle = ai->SpawnNamedEffect(name, player, position, EFFECT_SPAWN_WORD);
+    if (handle < 0) return -1;
+    const float heading = std::atan2(forward.x, forward.z);
+    ai->SetEffectTransform(handle, QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), heading, false), position);
+    return handle;
+}
+
+void cGameTriggerVolumeServices::MoveEffect(int32_t handle, const COORD3& position) {
+    if (cAIManager* ai = GameAI(); ai != nullptr && handle >= 0) ai->SetEffectPosition(handle, position);
+}
+
+void cGameTriggerVolumeServices::StopEffect(int32_t handle) {
+    if (cAIManager* ai = GameAI(); ai != nullptr && handle >= 0) ai->StopEffect(handle);
+}
+
+void InstallTriggerVolumeServices() { SetTriggerVolumeServices(&gTriggerVolumeServices); }
+
+void RemoveTriggerVolumeServices() {
+    if (&GetTriggerVolumeServices() == &gTriggerVolumeServices) SetTriggerVolumeServices(nullptr);
+}

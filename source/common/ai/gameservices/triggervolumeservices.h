@@ -1,0 +1,44 @@
+// The game's answers to what a trigger volume prop asks beyond its defaults (the actors' motion,
+// height, locality and kind, the events and negotiations, the audio-visual events, the zombie
+// creation, the attractors and the volumes by name): the players' indices, the animation states that
+// bar a volume, the session's connection and the volumes' particle effects. One set serves every
+// scene.
+#pragma once
+
+#include "source/common/ai/environmentmanager/triggervolumeprop.h"
+
+class cGameTriggerVolumeServices : public cTriggerVolumeServices {
+public:
+    // The actor's status in animation state 74 or 438.
+    bool IsInAnimStateSet74(const cGameActor* actor) override;
+    // A player's own index 0..3; 0 for an actor that is no player.
+    int32_t GetPlayerIndex(const cGameActor* actor) override;
+    int32_t GetLocalPlayerIndex() override;
+    // Whether a peer mesh of an online session is connected.
+    bool IsNetworkGameConnected() override;
+    // The particle effect of that name for the game scene's local player, turned to the forward
+    // axis's heading; -1 when it cannot start.
+    int32_t SpawnEffect(const char* name, const COORD3& position, const COORD3& forward) override;
+    void MoveEffect(int32_t handle, const COORD3& position) override;
+    void StopEffect(int32_t handle) override;
+    // Left neutral:
+    // - HasActiveController, GetRiddenRollable, GetHeldProp, HoldsNothingOrPickable, TeleportActor,
+    //   ArePlayersWithinRange, NotifyPlayersApart, NotifyPlayerVolume, NotifyVolumeAction,
+    //   SetInteractionState, SetActionCameraHeading: the player's controller, ball, held item,
+    //   teleport, partner checks and volume logic (player character, 12).
+    // - IsAnotherPlayerSaving, IsCoopClientWaitingForPeers: the co-op session's save and join state
+    //   (online session, 30–31).
+    // - PostAudioEvent, PostPawnshopDialogue: game audio (24–26).
+    // - IsKnownItem, CreateItemForActor, RequestSpawnProp: the item prototypes' non-item marks and the
+    //   spawn kinds of named volumes, with the player's items (player character, 12).
+    // - CreateRandomizedZombie, HoldZombie, ReleaseZombie: zombies (11).
+    // - SpawnNPC, NPCExists, GetNPCCount, DestroyNPC, FindSpawnPoint (read only for an NPC's spawn):
+    //   NPC AI (14).
+    // - IsBattleRunning, StartBattle, HandToBattleTrigger, NotifyBattleVolume: the boss battles (15–17).
+    // - UseDoor: the trigger volume definitions carry no door name yet (the game data's volume class).
+    // - PlayActorAnimation, RequestUseAnimation: the game actors' own answers.
+};
+
+// One process-wide set, in while any scene's services are.
+void InstallTriggerVolumeServices();
+void RemoveTriggerVolumeServices();

@@ -1,0 +1,26 @@
+// The game's answers to what a vehicle asks beyond its own physics build and input table: the prop
+// under a wheel, the physics library's step and the debug drawing of the driving state. One set
+// serves every scene.
+#pragma once
+
+#include "source/common/ai/environmentmanager/vehicle.h"
+
+class cGameVehicleServices : public cVehicleServices {
+public:
+    // The last step the physics library took, as the world took it.
+    float GetPhysicsStep() override;
+    // The dynamic prop whose body the point lies in or on, vehicles' bodies passed over.
+    cDynamicProp* FindPropAt(const COORD3& point) override;
+    void DrawWorldText(const COORD3& at, const char* text) override;
+    void DrawLine(const COORD3& from, const COORD3& to) override;
+    // Left neutral:
+    // - IsContactOver, OnZombieContact: zombies (11).
+    // - PostAudioEvent, FindOrCreateAudioRecord, ReleaseAudioRecord: the audio-visual manager's prop
+    //   audio records and the vehicle sounds (game audio, 24–26).
+    // - UpdateSpinEffects, MoveEffectToPoint: run from the vehicle's render (scene rendering, 23).
+    // - GetHeldProp, ClearCarryOffset: the player's held item and carry offset (player character, 12).
+};
+
+// One process-wide set, in while any scene's services are.
+void InstallVehicleServices();
+void RemoveVehicleServices();

@@ -1,0 +1,17 @@
+// The game's answers to what the small world objects ask: the length of their model's animation and
+// the safe-house gate's sparks through the game scene's effects. Process-wide.
+#pragma once
+
+#include "source/common/ai/environmentmanager/simpleworldobjects.h"
+
+class cGameWorldObjectServices : public cWorldObjectServices {
+public:
+    // 0 while the model plays no animation.
+    float GetAnimationLength(const cDynamicProp& prop) override;
+    // Through the AI manager's effects of the game scene; -1 without one.
+    int32_t SpawnEffect(int32_t effectId, const COORD3& point) override;
+    void StopEffect(int32_t handle) override;
+};
+
+void InstallWorldObjectServices();
+void RemoveWorldObjectServices();

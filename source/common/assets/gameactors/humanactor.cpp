@@ -1,0 +1,540 @@
+// The human actor's update order, proxy and phantom, layer poses, fading and replay identity.
+#include "source/common/assets/gameactors/humanactor.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "library/physicslib/common/physicslib.h"
+#include "library/physicslib/common/physicsproxyobject.h"
+#include "library/renderlib/common/boneslots.h"
+#include "library/systemlib/common/debug.h"
+#include "platform/physics/physics.h"
+#include "source/common/ai/physics/actorproxies.h"
+#include "source/common/ai/physics/worldphysics.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/gameactors/actorgoals.h"
+#include "source/common/cinematic/cinematicmanager.h"
+#include "source/common/core/game.h"
+#include "source/common/core/replay.h"
+#include "source/common/core/scene.h"
+#include "source/common/render/renderview.h"
+
+namespace {
+
+const COORD3 WORLD_UP(0.0f, 1.0f, 0.0f);
+
+// Main states the attack kind and the face layer read.
+constexpr int32_t STATE_ATTACK_SEQUENCE = 27;
+constexpr int32_t STATE_LIGHT_WEAPON_ATTACK = 388;
+constexpr int32_t STATE_HEAVY_WEAPON_ATTACK = 251;
+constexpr int32_t STATE_SDEAD = 663;
+constexpr int32_t STATE_DEAD = 78;
+// Face states.
+constexpr int32_t F_AMBIENT = 139;
+constexpr int32_t F_CHILD_AMBIENT = 140;
+constexpr int32_t F_DEAD = 141;
+constexpr int32_t F_FIGHT_FACE = 143;
+constexpr int32_t F_LARGE_SKELETON = 144;
+constexpr int32_t F_LONG_CLOAK = 145;
+constexpr int32_t F_TIGER = 148;
+constexpr int32_t FF_AMBIENT = 151;
+// Hand states.
+constexpr int32_t H_CHILD_IDLE = 205;
+constexpr int32_t H_DEVIANT = 206;
+constexpr int32_t H_FIST_POSE = 207;
+constexpr int32_t H_FRONT_STRUGGLE = 209;
+constexpr int32_t H_HOLD_PROP = 215;
+constexpr int32_t H_IDLE = 216;
+constexpr int32_t HF_IDLE = 253;
+constexpr int32_t HKC_IDLE = 288;
+constexpr int32_t NO_STATE = -1;
+
+constexpr float PI_F = 3.14159265f;
+
+// The shortest rotation step from a towards b of at most maxAngle radians.
+QUAT StepTowards(const QUAT& a, const QUAT& b, float maxAngle) {
+    const float dot = std::clamp(std::fabs(a.Dot(b)), 0.0f, 1.0f);
+    const float angle = 2.0f * std::acos(dot);
+    if (!(angle > maxAngle) || angle < 1e-6f) return b;
+    return QUAT::Slerp(a, b, maxAngle / angle).GetNormalized();
+}
+
+int32_t ControlIdBits(int32_t controlId) { return controlId < 0 ? 63 : std::min(controlId, 63); }
+
+}  // namespace
+
+cHumanActor::cHumanActor(cScene* scene, int32_t kind, int32_t modelIndex, bool hasUpperBodyLayer)
+    : cGameActor(scene, kind, modelIndex, hasUpperBodyLayer) {
+    HumanConstruct();
+}
+
+cHumanActor::cHumanActor(cScene* scene, int32_t kind, int32_t nSkel, int32_t nUpper, int32_t nMain, int32_t nL2,
+                         int32_t nL1, bool hasUpperBodyLayer)
+    : cGameActor(scene, kind, nSkel, nUpper, nMain, nL2, nL1, hasUpperBodyLayer) {
+    HumanConstruct();
+}
+
+void cHumanActor::HumanConstruct() {
+    mOpacity = 1.0f;
+    mOpacityOverride = 2.0f;
+    mRequestPending = 0;
+    cHumanActor::Reset();
+    // The overlap phantom of the clearance test: an empty box, in the world for the actor's life. The
+    // eject body comes with the eject and clearance test.
+    if (mPhantom == nullptr && gLibPhysics != nullptr && gLibPhysics->IsSetUp()) {
+        mPhantom = physics::CreateAabbPhantom(physics::tVector{}, physics::tVector{}, this, 0);
+        if (mPhantom != nullptr && gLibPhysics->AddPhantom(mPhantom) == 0) {
+            physics::DestroyPhantom(mPhantom);
+            mPhantom = nullptr;
+        }
+    }
+}
+
+cHumanActor::~cHumanActor() {
+    if (mProxy != nullptr) {
+        ReleasePhysicsObject(mProxy, 1);
+        mProxy = nullptr;
+    }
+    if (mPhantom != nullptr) {
+        if (gLibPhysics != nullptr && physics::IsInWorld(mPhantom)) gLibPhysics->RemovePhantom(mPhantom);
+        physics::DestroyPhantom(mPhantom);
+        mPhantom = nullptr;
+    }
+}
+
+void cHumanActor::Reset() {
+    cGameActor::Reset();
+    mControlId = mRenderControlId = -1;
+    mRenderKind = 0;
+    SetInactive(true);
+    mLastSignificantPosition = GetPosition();
+    mForceLayer2State = mChooseLayer2State = mUpdateLayerStates = false;
+    std::fill(std::begin(mControllerFlags), std::end(mControllerFlags), 0);
+    mHeadLook = mHeadLookTarget = QUAT{};
+    mVelocity = mVelocityPrevPosition = COORD3(0.0f, 0.0f, 0.0f);
+    mHiddenInPasses = mHeadingCacheValid = false;
+}
+
+// ---- The update ----
+
+void cHumanActor::Update(float dt) {
+    cHumanStatusInfo& status = mStatusInfo;
+    if (mUpdateLayerStates) {
+        UpdateLayerStates(dt);
+        mUpdateLayerStates = false;
+    } else if (mForceLayer2State || mChooseLayer2State) {
+        ChooseLayer2State();
+    }
+    mHeadingCacheValid = false;
+    // The face relaxes once a fight face's main animation ends, and a dead actor's face is dead.
+    cAnimStateController* face = mControllers[FACIAL_ANIM_CONTROLLER];
+    cAnimStateController* main = mControllers[MAIN_ANIM_CONTROLLER];
+    if (face != nullptr && main != nullptr) {
+        if (mSkeletonKind == 0 && status.mFacialEnabled && face->mCurrentState == F_FIGHT_FACE) {
+            const float length = main->GetCurrentLength();
+            if (length - main->GetNormalizedTime() * length <= 1.0f) face->SetDesiredState(F_AMBIENT);
+        }
+        if (main->mCurrentState == STATE_SDEAD || main->mCurrentState == STATE_DEAD) face->SetDesiredState(F_DEAD);
+    }
+    UpdateVelocity(dt);
+    status.mForcedStateSet = false;
+    if (!mUseStoredPose) {
+        if (cActorComponents* components = GetComponents()) components->UpdateGoals();
+        // The melee sweep is sampled here once the melee sweep samples exist.
+    }
+    cGameActor::Update(dt);
+    UpdateStatusInfo(dt);
+    // The light lookup joins here with the actor's rendering.
+    if ((GetPosition() - mLastSignificantPosition).Length() > SIGNIFICANT_MOVE || !IsInIdleState())
+        mLastSignificantPosition = GetPosition();
+    UpdateHeadLook(dt);
+    if (mGameScene != nullptr && status.mRiddenProp == nullptr) UpdateOpacity();
+    mHiddenInPasses = false;
+}
+
+void cHumanActor::UpdateVelocity(float dt) {
+    const COORD3 position = GetPosition();
+    // A frame of no time gives no velocity: the last one stands.
+    if (dt > VELOCITY_MIN_ELAPSED && std::isfinite(dt)) {
+        const COORD3 velocity = (position - mVelocityPrevPosition) * (1.0f / dt);
+        if (velocity.IsValid()) mVelocity = velocity;
+    }
+    mVelocityPrevPosition = position;
+}
+
+bool cHumanActor::SampleBoneWorld(int32_t boneId, MATRIX44& out) {
+    const int32_t bone = FindBoneIndex(boneId);
+    if (FindBoneMatrix(bone) == nullptr) return false;
+    cAnimStateController* main = mControllers[MAIN_ANIM_CONTROLLER];
+    SampleMainPoseAtTime(out, bone, main != nullptr ? main->GetNormalizedTime() : 0.0f, true);
+    return true;
+}
+
+void cHumanActor::UpdateHeadLook(float dt) {
+    mHeadLookTarget = QUAT{};
+    MATRIX44 head;
+    if (mStatusInfo.mLookAtActive && SampleBoneWorld(BONE_HEAD, head)) {
+        const COORD3 axisX(head.m[0], head.m[4], head.m[8]);
+        const COORD3 axisY(head.m[1], head.m[5], head.m[9]);
+        const COORD3 eye = head.GetTranslation() + (axisX + axisY) * HEAD_EYE_OFFSET;
+        const COORD3 direction = mStatusInfo.mLookAtPoint - eye;
+        const COORD3 side = Cross(WORLD_UP, direction);
+        // A point straight above or below the eye gives no frame: the head keeps its own.
+        if (direction.LengthSquared() > 1e-12f && side.LengthSquared() > 1e-12f * direction.LengthSquared()) {
+            const COORD3 forward = COORD3::SafeNormalize(direction);
+            const COORD3 sideAxis = COORD3::SafeNormalize(Cross(WORLD_UP, forward));
+            const COORD3 upAxis = COORD3::SafeNormalize(Cross(forward, sideAxis));
+            const QUAT wanted = MATRIX44::FromAxes(sideAxis, upAxis, forward, COORD3(0.0f, 0.0f, 0.0f)).ToQuat();
+            const QUAT current = head.ToQuat().GetNormalized();
+            const QUAT relative = QUAT::ConjugateMultiply(current, wanted).GetNormalized();
+            COORD3 axis;
+            float angle = 0.0f;
+            relative.ToAxisAngle(axis, angle);
+            if (angle > PI_F) angle = 2.0f * PI_F - angle;
+            if (std::isfinite(angle) && angle < HEAD_LOOK_LIMIT_RADIANS) mHeadLookTarget = relative;
+        }
+    }
+    if (dt > 0.0f && std::isfinite(dt)) mHeadLook = StepTowards(mHeadLook, mHeadLookTarget, HEAD_LOOK_RATE_RADIANS * dt);
+}
+
+bool cHumanActor::GetMainCamera(COORD3& position, COORD3& forward) const {
+    cGame* game = cGame::Instance();
+    const cRenderView* view = game != nullptr ? game->GetViewport(cGame::MAIN_VIEWPORT) : nullptr;
+    if (view == nullptr) return false;
+    position = view->GetCamera().mPosition;
+    forward = view->GetCamera().mLook;
+    return true;
+}
+
+bool cHumanActor::IsCinematicPlaying() const {
+    cCinematicManager* cinematics = mGameScene != nullptr ? mGameScene->GetCinematicManager() : nullptr;
+    return cinematics != nullptr && cinematics->GetCurrentCinematic() != nullptr;
+}
+
+void cHumanActor::UpdateOpacity() {
+    float opacity = 1.0f;
+    COORD3 camera, forward;
+    if (!IsLocalPlayer() && !IsCinematicPlaying() && mStatusInfo.mRiddenProp == nullptr &&
+        GetMainCamera(camera, forward)) {
+        const float base = mStatusInfo.mCloseFade ? OPACITY_CLOSE_FADE_BASE : OPACITY_BASE;
+        const auto along = [&](const COORD3& point) {
+            return (point.x - camera.x) * forward.x + (point.z - camera.z) * forward.z;
+        };
+        float nearest = along(GetPosition());
+        if (const MATRIX44* head = FindBoneMatrix(FindBoneIndex(BONE_HEAD)))
+            nearest = std::min(nearest, along(head->GetTranslation()));
+        opacity = std::clamp((nearest - OPACITY_NEAR) / (base - OPACITY_NEAR), 0.0f, 1.0f);
+        if (!std::isfinite(opacity)) opacity = 1.0f;
+    }
+    if (mUseStoredPose && mOpacityOverride >= 0.0f && mOpacityOverride <= 1.0f) opacity = mOpacityOverride;
+    mOpacity = opacity;
+}
+
+// ---- Layer states ----
+
+int32_t cHumanActor::ChooseFacialState() const {
+    const bool fighting = mStatusInfo.mGrappled;
+    switch (mSkeletonKind) {
+        case 0: return fighting ? F_FIGHT_FACE : F_AMBIENT;
+        case 2: return fighting ? F_FIGHT_FACE : FF_AMBIENT;
+        case 6: return F_LARGE_SKELETON;
+        case 9: return F_TIGER;
+        default: return ANIMSTATE_MAX;
+    }
+}
+
+void cHumanActor::UpdateLayerStates(float) {
+    if (mSkeletonKind == 0) {
+        const int32_t state = GetCurrentAnimState(MAIN_ANIM_CONTROLLER);
+        sAttackKind = state == STATE_ATTACK_SEQUENCE       ? 1
+                      : state == STATE_LIGHT_WEAPON_ATTACK ? 2
+                      : state == STATE_HEAVY_WEAPON_ATTACK ? 3
+                                                           : 0;
+    }
+    ChooseLayer2State();
+    const int32_t face = ChooseFacialState();
+    if (face != ANIMSTATE_MAX && mStatusInfo.mFacialEnabled && mControllers[FACIAL_ANIM_CONTROLLER] != nullptr)
+        mControllers[FACIAL_ANIM_CONTROLLER]->SetDesiredState(face);
+}
+
+void cHumanActor::ChooseLayer2State() {
+    mChooseLayer2State = false;
+    const cHumanStatusInfo& status = mStatusInfo;
+    if (status.mLayer2Locked || status.mForcedLayer2State != -1) return;
+    const int32_t k = mSkeletonKind;
+    // The moose antlers are the player subsystem's worn item; no actor wears them yet.
+    const bool moose = false;
+    const auto idleHands = [&] {
+        if (status.mAimObject != nullptr && std::fabs(status.mAimAngle) > PI_F * 0.5f) return H_FRONT_STRUGGLE;
+        return moose ? H_HOLD_PROP : H_IDLE;
+    };
+    int32_t state = NO_STATE;
+    if (IsRerodipathNPC()) {
+        if (k == 0) state = moose ? H_HOLD_PROP : H_FIST_POSE;
+        if (k == 2) state = HF_IDLE;
+        if (k == 6) state = moose ? H_DEVIANT : H_FIST_POSE;
+    } else if (IsSurvivorNPC() && (k == 0 || k == 2)) {
+        state = idleHands();
+    } else {
+        if (k == 0) state = idleHands();
+        if (k == 2) state = HF_IDLE;
+        if (k == 6) state = H_IDLE;
+        if (k == 7) state = H_CHILD_IDLE;
+    }
+    cAnimStateController* hands = mControllers[HAND_ANIM_CONTROLLER];
+    if (state == NO_STATE || hands == nullptr) return;
+    if (mForceLayer2State) {
+        mForceLayer2State = false;
+        hands->ForceState(state, 0.0f);
+    } else {
+        hands->SetDesiredState(state);
+    }
+}
+
+void cHumanActor::ResetLayer2Pose() {
+    int32_t state = NO_STATE;
+    switch (mSkeletonKind) {
+        case 0:
+            if (!mStatusInfo.mLayer2Locked && mStatusInfo.mAimObject == nullptr) state = H_IDLE;
+            break;
+        case 6: state = H_IDLE; break;
+        case 2: state = HF_IDLE; break;
+        case 7: state = H_CHILD_IDLE; break;
+        case 8: state = HKC_IDLE; break;
+        default: break;
+    }
+    if (state != NO_STATE && mControllers[HAND_ANIM_CONTROLLER] != nullptr)
+        mControllers[HAND_ANIM_CONTROLLER]->ForceState(state, 0.0f);
+}
+
+void cHumanActor::ResetLayer1Pose(bool requestOnly) {
+    int32_t state = NO_STATE;
+    switch (mSkeletonKind) {
+        case 0: state = F_AMBIENT; break;
+        case 2: state = FF_AMBIENT; break;
+        case 6: state = F_LARGE_SKELETON; break;
+        case 7: state = F_CHILD_AMBIENT; break;
+        case 8: state = F_LONG_CLOAK; break;
+        default: break;
+    }
+    cAnimStateController* face = mControllers[FACIAL_ANIM_CONTROLLER];
+    if (state == NO_STATE || face == nullptr) return;
+    if (requestOnly)
+        face->SetDesiredState(state);
+    else
+        face->ForceState(state, 0.0f);
+}
+
+void cHumanActor::RequestAnimState(int32_t state, int32_t controller) {
+    if (controller < 0 || controller >= NUM_ANIM_CONTROLLERS) return;
+    if (state == CASUAL_IDLE && IsSurvivorNPC()) state = SURVIVOR_CASUAL_IDLE;
+    if (controller == MAIN_ANIM_CONTROLLER) mStatusInfo.mRequestedMainState = state;
+    cGameActor::RequestAnimState(state, controller);
+}
+
+void cHumanActor::ForceAnimState(int32_t state, int32_t controller) {
+    if (controller < 0 || controller >= NUM_ANIM_CONTROLLERS) return;
+    if (state == CASUAL_IDLE && IsSurvivorNPC()) state = SURVIVOR_CASUAL_IDLE;
+    if (controller == MAIN_ANIM_CONTROLLER) mStatusInfo.mRequestedMainState = state;
+    cGameActor::ForceAnimState(state, controller);
+}
+
+void cHumanActor::OnStateEntered(cAnimStateController* controller, int32_t, bool changed) {
+    mRequestPending = 0;
+    if (changed) mStatusInfo.mStateChangeMarker = false;
+    if (controller == nullptr || controller != mControllers[MAIN_ANIM_CONTROLLER]) return;
+    mUpdateLayerStates = true;
+    mStatusInfo.mMainStateMarker = false;
+    // The item action settles here once the animation-state-set queries exist.
+}
+
+void cHumanActor::LateAnimationUpdate(float dt) {
+    // The status info's motion step (an NPC's) runs first once the NPC status info exists.
+    cGameActor::LateAnimationUpdate(dt);
+}
+
+// ---- Physics ----
+
+void cHumanActor::SetAnimFrame(const COORD3& position, float heading) {
+    cGameActor::SetAnimFrame(position, heading);
+    mLastSignificantPosition = mVelocityPrevPosition = GetPosition();
+}
+
+void cHumanActor::ApplyProxyFilter() {
+    uint32_t filter = FILTER_DEFAULT;
+    if (mStatusInfo.mPartner != nullptr) {
+        filter = FILTER_CARRIED;
+    } else if (IsSurvivorNPC()) {
+        if (mStatusInfo.GetHealth() <= 0.0f)
+            filter = FILTER_DEAD_SURVIVOR;
+        else if (mStatusInfo.mRiddenPushable != nullptr)
+            filter = FILTER_SURVIVOR_IN_PUSHABLE;
+    }
+    mProxy->mMask = filter;
+    mProxy->UpdateCollisionFilter(false);
+}
+
+void cHumanActor::SetInactive(bool inactive) {
+    mInactive = inactive;
+    if (mProxy == nullptr) return;
+    cWorldPhysics* world = mGameScene != nullptr ? mGameScene->GetWorldPhysics() : nullptr;
+    if (inactive) {
+        mProxy->SetMotionType(MOTION_KEYFRAMED);
+        mProxy->SetLinearVelocity(COORD3(0.0f, 0.0f, 0.0f));
+        mProxy->SetAngularVelocity(COORD3(0.0f, 0.0f, 0.0f));
+        mProxy->mMask = 0;
+        if (world != nullptr) world->SetAllObjectsActive();
+        mProxy->UpdateCollisionFilter(false);
+        mProxy->Activate(true);
+        return;
+    }
+    ApplyProxyFilter();
+    if (world != nullptr) world->SetAllObjectsActive();
+}
+
+void cHumanActor::SyncPhysicsProxy() {
+    if (mProxy == nullptr) return;
+    const QUAT heading = QUAT::FromAxisAngle(WORLD_UP, mHeading, false);
+    const int32_t mode = mStatusInfo.mBodyMode;
+    if (mode == cHumanStatusInfo::BODY_MODE_BODY_LEADS || mode == cHumanStatusInfo::BODY_MODE_ACTOR_LEADS) {
+        if (mBodyObject == nullptr) return;
+        if (mode == cHumanStatusInfo::BODY_MODE_BODY_LEADS) {
+            mProxy->SetPosition(mBodyObject->GetPosition() - WORLD_UP * BODY_PROXY_LIFT -
+                                WORLD_UP * mProxy->GetShapeOffset());
+        } else {
+            mBodyObject->SetPosition(GetPosition());
+            mBodyObject->SetRotation(heading);
+            mProxy->SetPosition(mBodyObject->GetPosition());
+        }
+        mProxy->SetRotation(mBodyObject->GetRotation());
+        return;
+    }
+    const int32_t state = mProxy->GetShapeIndex();
+    if (state == PROXY_STATE_UNSYNCED) return;
+    COORD3 grounded;
+    mProxy->ProjectOntoGround(grounded, GetPosition(), mHeading);
+    if (state == PROXY_STATE_CRAWL) {
+        // A crawling proxy takes its new place and turn in one step.
+        mProxy->SetTransform(MATRIX44::FromQuatTranslation(heading, grounded));
+        return;
+    }
+    mProxy->SetPosition(grounded);
+    mProxy->SetRotation(heading);
+}
+
+void cHumanActor::RebuildPhysicsProxy(int32_t heap) {
+    cWorldPhysics* world = mGameScene != nullptr ? mGameScene->GetWorldPhysics() : nullptr;
+    if (world == nullptr) return;
+    if (mProxy != nullptr) {
+        ReleasePhysicsObject(mProxy, 1);
+        mProxy = nullptr;
+    }
+    tActorProxyDescription description;
+    description.mActor = this;
+    description.mBasePosition = GetPosition();
+    description.mHeight = GetHeight();
+    description.mHeap = heap;
+    description.mIsNPC = IsNPC();
+    mProxy = CreateActorProxy(world, description);
+    if (mProxy == nullptr) return;
+    SyncPhysicsProxy();
+    // The proxy starts as the actor is: parked while inactive.
+    SetInactive(mInactive);
+}
+
+// ---- Render copies and replays ----
+
+void cHumanActor::SetDormant(bool dormant) {
+    cGameActor::SetDormant(dormant);
+    SetInactive(dormant);
+}
+
+void cHumanActor::Render(void* renderContext) {
+    cGameActor::Render(renderContext);
+    if (mRenderHidden) return;
+    MATRIX44 world;
+    MATRIX44::Multiply(MATRIX44::MakeTranslation(mRenderPosition), MatrixFromAxisAngle(WORLD_UP, mRenderAnimHeading),
+                       world);
+    RenderPose(renderContext, world);
+}
+
+void cHumanActor::CaptureRenderState() {
+    cGameActor::CaptureRenderState();
+    if (mRenderHidden) return;
+    mRenderKind = mRole;
+    mRenderControlId = mControlId;
+}
+
+uint32_t cHumanActor::EncodeIdentity(uint32_t callerBits, int32_t kind, int32_t controlId) {
+    const uint32_t kept = callerBits & ~0x7FFEu;  // bit 0 and bits 15..31
+    return kept | (static_cast<uint32_t>(kind & 0xFF) << 1) | (static_cast<uint32_t>(ControlIdBits(controlId)) << 9);
+}
+
+void cHumanActor::DecodeIdentity(uint32_t word, int32_t& kind, int32_t& controlId) {
+    kind = static_cast<int32_t>((word >> 1) & 0xFF);
+    const int32_t id = static_cast<int32_t>((word >> 9) & 0x3F);
+    controlId = id > MAX_CONTROL_ID ? -1 : id;
+}
+
+uint32_t cHumanActor::GetReplayRecordBytes() const { return cGameActor::GetReplayRecordBytes() + 4; }
+
+int32_t cHumanActor::WriteReplay(cReplayPacket& packet, int32_t reason) {
+    const int32_t result = cGameActor::WriteReplay(packet, reason);
+    if (result == REPLAY_WROTE_KEY) packet.WriteU32(EncodeIdentity(0, mRole, mControlId));
+    return result;
+}
+
+void cHumanActor::PlayReplay(cReplayPacket& earlier, cReplayPacket& later, float fraction) {
+    if (mUseStoredPose) return;
+    cGameActor::PlayReplay(earlier, later, fraction);
+    uint32_t earlierWord = 0, laterWord = 0;
+    const bool read = earlier.ReadU32(&earlierWord);
+    later.ReadU32(&laterWord);
+    if (!read || mRenderHidden) return;
+    DecodeIdentity(earlierWord, mRenderKind, mRenderControlId);
+}
+
+bool cHumanActor::SkipRecord(cReplayPacket& packet) {
+    uint32_t word = 0;
+    return cGameActor::SkipRecord(packet) && packet.ReadU32(&word);
+}
+
+// ---- Player and NPC actors ----
+
+cPlayerActor::cPlayerActor(cScene* scene, int32_t, int32_t playerIndex)
+    : cHumanActor(scene, BUILD_KIND_PLAYER, 0, true) {
+    mIndex = playerIndex;
+    mRole = ROLE_NONE;
+}
+
+bool cPlayerActor::IsLocalPlayer() const {
+    return !mNotLocallyControlled && (mGameScene == nullptr || mGameScene->GetLocalUserPlayer() == mIndex);
+}
+
+void cPlayerActor::ResetPlayer(int32_t playerIndex) {
+    ResetActor();
+    Reset();
+    ResetAnimControllers();
+    mIndex = playerIndex;
+    // A player that stands is asked for the casual idle by its idle goal; until the goals drive the
+    // players, the reset asks for it, so the main controller enters the graph once it is loaded.
+    RequestAnimState(CASUAL_IDLE_STATE, MAIN_ANIM_CONTROLLER);
+}
+
+cNPCActor::cNPCActor(cScene* scene, int32_t skeletonBones, int32_t upperBodyJoints, int32_t mainJoints,
+                     int32_t layer2Joints, int32_t layer1Joints)
+    : cHumanActor(scene, BUILD_KIND_NPC, skeletonBones, upperBodyJoints, mainJoints, layer2Joints, layer1Joints,
+                  false) {
+    mRole = ROLE_NPC;
+}
+
+cNPCActor::cNPCActor(cScene* scene, int32_t, const void*, const void*, const void*, int32_t)
+    : cHumanActor(scene, BUILD_KIND_NPC, DEFAULT_RIG_SIZES[RIG_SKELETON], DEFAULT_RIG_SIZES[RIG_UPPER_BODY],
+                  DEFAULT_RIG_SIZES[RIG_MAIN], DEFAULT_RIG_SIZES[RIG_LAYER2], DEFAULT_RIG_SIZES[RIG_LAYER1], false) {
+    mRole = ROLE_NPC;
+}
+
+float cNPCActor::GetHeight() const {
+    const cNPCItem* definition = GetCharacterDefinition();
+    return definition != nullptr && definition->mHeight > 0.0f ? definition->mHeight : DEFAULT_HEIGHT;
+}

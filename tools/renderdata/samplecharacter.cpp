@@ -1,0 +1,323 @@
+// The sample character's skeleton models: for each skeleton kind the actors use, the five rigs of its
+// skeleton row (the actor skeleton, the main rig, the upper-body rig, the hand rig and the face rig),
+// their bones where the bone slot table puts them, standing in a T pose one metre above the ground at
+// the pelvis, and the animation bank of the actor graph's animations.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "library/renderlib/common/boneslots.h"
+#include "tools/renderdata/renderdata.h"
+
+namespace renderdata {
+
+namespace {
+
+// Where each bone slot sits: its parent slot in a biped's hierarchy and its offset from that parent.
+// Skeletons whose indices put a parent after its child hang the bone from the nearest ancestor that
+// comes before it, at the same place in the model.
+struct tSlotPlace {
+    int32_t mParent;
+    float mOffset[3];
+};
+constexpr int32_t NO_SLOT = -1;
+tSlotPlace SlotPlace(int32_t slot) {
+    switch (slot) {
+        case BONE_ARROW: return {NO_SLOT, {0.0f, 0.0f, 0.0f}};
+        case BONE_ROOT: return {NO_SLOT, {0.0f, 0.0f, 0.0f}};
+        case BONE_TRANSROOT: return {BONE_ROOT, {0.0f, 1.0f, 0.0f}};
+        case BONE_PELVIS: return {BONE_TRANSROOT, {0.0f, 0.0f, 0.0f}};
+        case BONE_SPINE: return {BONE_PELVIS, {0.0f, 0.1f, 0.0f}};
+        case BONE_SPINE_1: return {BONE_SPINE, {0.0f, 0.15f, 0.0f}};
+        case BONE_SPINE_2: return {BONE_SPINE_1, {0.0f, 0.15f, 0.0f}};
+        case BONE_NECK: return {BONE_SPINE_2, {0.0f, 0.2f, 0.0f}};
+        case BONE_HEAD: return {BONE_NECK, {0.0f, 0.1f, 0.0f}};
+        case BONE_LEFT_CLAVICLE: return {BONE_SPINE_2, {0.05f, 0.15f, 0.0f}};
+        case BONE_LEFT_UPPERARM: return {BONE_LEFT_CLAVICLE, {0.15f, 0.0f, 0.0f}};
+        case BONE_LEFT_UPPERARM_TWIST: return {BONE_LEFT_UPPERARM, {0.1f, 0.0f, 0.0f}};
+        case BONE_LEFT_FOREARM: return {BONE_LEFT_UPPERARM, {0.28f, 0.0f, 0.0f}};
+        case BONE_LEFT_FOREARM_TWIST: return {BONE_LEFT_FOREARM, {0.1f, 0.0f, 0.0f}};
+        case BONE_LEFT_HAND: return {BONE_LEFT_FOREARM, {0.25f, 0.0f, 0.0f}};
+        case BONE_LEFT_HAND_PROP: return {BONE_LEFT_HAND, {0.08f, 0.0f, 0.0f}};
+        case BONE_RIGHT_CLAVICLE: return {BONE_SPINE_2, {-0.05f, 0.15f, 0.0f}};
+        case BONE_RIGHT_UPPERARM: return {BONE_RIGHT_CLAVICLE, {-0.15f, 0.0f, 0.0f}};
+        case BONE_RIGHT_UPPERARM_TWIST: return {BONE_RIGHT_UPPERARM, {-0.1f, 0.0f, 0.0f}};
+        case BONE_RIGHT_FOREARM: return {BONE_RIGHT_UPPERARM, {-0.28f, 0.0f, 0.0f}};
+        case BONE_RIGHT_FOREARM_TWIST: return {BONE_RIGHT_FOREARM, {-0.1f, 0.0f, 0.0f}};
+        case BONE_RIGHT_HAND: return {BONE_RIGHT_FOREARM, {-0.25f, 0.0f, 0.0f}};
+        case BONE_RIGHT_HAND_PROP: return {BONE_RIGHT_HAND, {-0.08f, 0.0f, 0.0f}};
+        case BONE_LEFT_THIGH: return {BONE_PELVIS, {0.1f, -0.05f, 0.0f}};
+        case BONE_LEFT_CALF: return {BONE_LEFT_THIGH, {0.0f, -0.45f, 0.0f}};
+        case BONE_LEFT_FOOT: return {BONE_LEFT_CALF, {0.0f, -0.45f, 0.0f}};
+        case BONE_RIGHT_THIGH: return {BONE_PELVIS, {-0.1f, -0.05f, 0.0f}};
+        case BONE_RIGHT_CALF: return {BONE_RIGHT_THIGH, {0.0f, -0.45f, 0.0f}};
+        case BONE_RIGHT_FOOT: return {BONE_RIGHT_CALF, {0.0f, -0.45f, 0.0f}};
+        case BONE_PROP_RSHOULDER: return {BONE_RIGHT_CLAVICLE, {-0.1f, 0.05f, 0.0f}};
+        case BONE_BACKPROPBONE: return {BONE_SPINE_2, {0.0f, 0.0f, -0.15f}};
+        case BONE_LEFT_TOE_NUB: return {BONE_LEFT_FOOT, {0.0f, -0.05f, 0.18f}};
+        case BONE_RIGHT_TOE_NUB: return {BONE_RIGHT_TOE, {0.0f, 0.0f, 0.06f}};
+        case BONE_PROP_CHEST: return {BONE_SPINE_2, {0.0f, 0.0f, 0.12f}};
+        case BONE_PROP_PELVIS: return {BONE_PELVIS, {0.0f, 0.0f, 0.1f}};
+        case BONE_PROP_LEFTHIP: return {BONE_PELVIS, {0.15f, 0.0f, 0.0f}};
+        case BONE_PROP_RIGHTHIP: return {BONE_PELVIS, {-0.15f, 0.0f, 0.0f}};
+        case BONE_JIGGLE: return {BONE_SPINE_2, {0.0f, 0.05f, 0.1f}};
+        case BONE_JAW: return {BONE_HEAD, {0.0f, 0.02f, 0.08f}};
+        case BONE_RIGHT_TOE: return {BONE_RIGHT_FOOT, {0.0f, -0.05f, 0.12f}};
+        default: return {NO_SLOT, {0.0f, 0.0f, 0.0f}};
+    }
+}
+constexpr int32_t FIRST_UPPER_BODY_SLOT = BONE_UB_TRANSROOT;
+constexpr int32_t LAST_UPPER_BODY_SLOT = BONE_UB_LEFT_HAND_PROP;
+bool IsUpperBodySlot(int32_t slot) { return slot >= FIRST_UPPER_BODY_SLOT && slot <= LAST_UPPER_BODY_SLOT; }
+// The body slot an upper-body slot stands for.
+int32_t BodySlotOf(int32_t upperBodySlot) {
+    switch (upperBodySlot) {
+        case BONE_UB_TRANSROOT: return BONE_TRANSROOT;
+        case BONE_UB_SPINE: return BONE_SPINE;
+        case BONE_UB_SPINE_1: return BONE_SPINE_1;
+        case BONE_UB_SPINE_2: return BONE_SPINE_2;
+        case BONE_UB_JIGGLE: return BONE_JIGGLE;
+        case BONE_UB_LEFT_CLAVICLE: return BONE_LEFT_CLAVICLE;
+        case BONE_UB_RIGHT_CLAVICLE: return BONE_RIGHT_CLAVICLE;
+        case BONE_UB_RIGHT_UPPERARM: return BONE_RIGHT_UPPERARM;
+        case BONE_UB_RIGHT_UPPERARM_TWIST: return BONE_RIGHT_UPPERARM_TWIST;
+        case BONE_UB_LEFT_UPPERARM: return BONE_LEFT_UPPERARM;
+        case BONE_UB_LEFT_UPPERARM_TWIST: return BONE_LEFT_UPPERARM_TWIST;
+        case BONE_UB_NECK: return BONE_NECK;
+        case BONE_UB_HEAD: return BONE_HEAD;
+        case BONE_UB_RIGHT_FOREARM: return BONE_RIGHT_FOREARM;
+        case BONE_UB_LEFT_FOREARM: return BONE_LEFT_FOREARM;
+        case BONE_UB_RIGHT_FOREARM_TWIST: return BONE_RIGHT_FOREARM_TWIST;
+        case BONE_UB_LEFT_FOREARM_TWIST: return BONE_LEFT_FOREARM_TWIST;
+        case BONE_UB_RIGHT_HAND: return BONE_RIGHT_HAND;
+        case BONE_UB_LEFT_HAND: return BONE_LEFT_HAND;
+        case BONE_UB_RIGHT_HAND_PROP: return BONE_RIGHT_HAND_PROP;
+        case BONE_UB_LEFT_HAND_PROP: return BONE_LEFT_HAND_PROP;
+        default: return NO_SLOT;
+    }
+}
+
+// A slot's place in the model, its offsets summed up its parent chain.
+void SlotModelPosition(int32_t slot, float out[3]) {
+    out[0] = out[1] = out[2] = 0.0f;
+    for (int32_t s = slot; s != NO_SLOT; s = SlotPlace(s).mParent)
+        for (int32_t a = 0; a < 3; ++a) out[a] += SlotPlace(s).mOffset[a];
+}
+
+// Node names: the slot's name without its prefix, in lower case ("left_hand").
+std::string SlotNodeName(int32_t slot) {
+    std::string name = GetBoneName(slot);
+    if (name.rfind("BONE_", 0) == 0) name = name.substr(5);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    return name;
+}
+
+// One rig under construction: per node its name, the slot it stands for (NO_SLOT for the rest), its
+// parent and its model-space position.
+struct tRigNode {
+    std::string mName;
+    int32_t mSlot = NO_SLOT;
+    int32_t mParent = -1;
+    float mPosition[3] = {0.0f, 0.0f, 0.0f};
+};
+
+// The node of the nearest ancestor slot placed before the node, else node 0.
+int32_t ParentNode(const std::vector<tRigNode>& nodes, int32_t node, int32_t slot) {
+    for (int32_t s = SlotPlace(slot).mParent; s != NO_SLOT; s = SlotPlace(s).mParent)
+        for (int32_t n = 0; n < node; ++n)
+            if (nodes[n].mSlot == s) return n;
+    return node > 0 ? 0 : -1;
+}
+
+// The actor skeleton of a kind: every body slot at its index (the lowest slot where two share one), then
+// the free indices: 0 the skeleton's root, then five fingers a hand, the face bones under the head, and
+// the rest under the root.
+std::vector<tRigNode> ActorSkeleton(int32_t kind, int32_t bones) {
+    std::vector<tRigNode> nodes(static_cast<size_t>(bones));
+    for (int32_t index = 0; index < bones; ++index) {
+        const int32_t slot = GetBoneForSkeletonIndex(kind, index);
+        if (slot < 0 || IsUpperBodySlot(slot)) continue;
+        nodes[index].mSlot = slot;
+        nodes[index].mName = SlotNodeName(slot);
+        SlotModelPosition(slot, nodes[index].mPosition);
+    }
+    const int32_t leftHand = GetBoneSlotIndex(kind, BONE_LEFT_HAND);
+    const int32_t rightHand = GetBoneSlotIndex(kind, BONE_RIGHT_HAND);
+    const int32_t head = GetBoneSlotIndex(kind, BONE_HEAD);
+    int32_t leftFingers = 0, rightFingers = 0, faceBones = 0, extras = 0;
+    for (int32_t index = 0; index < bones; ++index) {
+        tRigNode& node = nodes[index];
+        if (node.mSlot != NO_SLOT) {
+            node.mParent = ParentNode(nodes, index, node.mSlot);
+            continue;
+        }
+        char name[32];
+        if (index == 0) {
+            node.mName = "skeleton_root";
+            node.mParent = -1;
+            continue;
+        }
+        int32_t parent = 0;
+        float offset[3] = {0.0f, 0.0f, 0.0f};
+        if (leftFingers < 5 && index > leftHand) {
+            std::snprintf(name, sizeof(name), "left_finger%d", leftFingers);
+            parent = leftHand;
+            offset[0] = 0.1f;
+            offset[2] = 0.02f * static_cast<float>(leftFingers++ - 2);
+        } else if (rightFingers < 5 && index > rightHand) {
+            std::snprintf(name, sizeof(name), "right_finger%d", rightFingers);
+            parent = rightHand;
+            offset[0] = -0.1f;
+            offset[2] = 0.02f * static_cast<float>(rightFingers++ - 2);
+        } else if (faceBones < 12 && index > head) {
+            std::snprintf(name, sizeof(name), "face%d", faceBones);
+            parent = head;
+            offset[0] = 0.02f * static_cast<float>(faceBones % 4 - 2);
+            offset[1] = 0.05f + 0.02f * static_cast<float>(faceBones++ / 4);
+            offset[2] = 0.09f;
+        } else {
+            std::snprintf(name, sizeof(name), "extra%d", extras++);
+        }
+        node.mName = name;
+        node.mParent = parent;
+        for (int32_t a = 0; a < 3; ++a) node.mPosition[a] = nodes[parent].mPosition[a] + offset[a];
+    }
+    return nodes;
+}
+
+// A rig that takes some of the actor skeleton's nodes, in that order, each under its nearest taken
+// ancestor (node 0 when none is taken).
+std::vector<tRigNode> SubRig(const std::vector<tRigNode>& skeleton, const std::vector<int32_t>& taken) {
+    std::vector<tRigNode> nodes;
+    for (int32_t source : taken) {
+        tRigNode node = skeleton[source];
+        node.mParent = nodes.empty() ? -1 : 0;
+        for (int32_t a = skeleton[source].mParent; a >= 0; a = skeleton[a].mParent) {
+            const auto found = std::find(taken.begin(), taken.end(), a);
+            if (found != taken.end() && found - taken.begin() < static_cast<int32_t>(nodes.size())) {
+                node.mParent = static_cast<int32_t>(found - taken.begin());
+                break;
+            }
+        }
+        nodes.push_back(node);
+    }
+    return nodes;
+}
+
+// The upper-body rig: each upper-body slot at its index, named as the actor skeleton's node of the body
+// slot it stands for; the free indices under the rig's first node. Kinds without upper-body slots get
+// the four nodes from the skeleton's root to its spine.
+std::vector<tRigNode> UpperBodyRig(int32_t kind, const std::vector<tRigNode>& skeleton) {
+    int32_t count = 0;
+    for (int32_t slot = FIRST_UPPER_BODY_SLOT; slot <= LAST_UPPER_BODY_SLOT; ++slot)
+        count = std::max(count, GetBoneSlotIndex(kind, slot) + 1);
+    if (count == 0) return SubRig(skeleton, {0, 1, 2, 3});
+    std::vector<tRigNode> nodes(static_cast<size_t>(count));
+    for (int32_t index = 0; index < count; ++index) {
+        int32_t slot = NO_SLOT;
+        for (int32_t s = FIRST_UPPER_BODY_SLOT; s <= LAST_UPPER_BODY_SLOT && slot == NO_SLOT; ++s)
+            if (GetBoneSlotIndex(kind, s) == index) slot = BodySlotOf(s);
+        tRigNode& node = nodes[index];
+        if (slot != NO_SLOT) {
+            node.mSlot = slot;
+            // Where two slots share a skeleton bone, the skeleton names it after the lower one.
+            const int32_t bodyIndex = GetBoneSlotIndex(kind, slot);
+            node.mName = bodyIndex >= 0 && bodyIndex < static_cast<int32_t>(skeleton.size())
+                             ? skeleton[static_cast<size_t>(bodyIndex)].mName
+                             : SlotNodeName(slot);
+            SlotModelPosition(slot, node.mPosition);
+            node.mParent = index == 0 ? -1 : ParentNode(nodes, index, slot);
+        } else {
+            node.mName = "upperbody_extra" + std::to_string(index);
+            node.mParent = index == 0 ? -1 : 0;
+            if (index > 0) std::copy(nodes[0].mPosition, nodes[0].mPosition + 3, node.mPosition);
+        }
+    }
+    return nodes;
+}
+
+std::vector<int32_t> NodesNamed(const std::vector<tRigNode>& skeleton, const std::vector<std::string>& prefixes) {
+    std::vector<int32_t> taken = {0};
+    for (const std::string& prefix : prefixes)
+        for (int32_t n = 1; n < static_cast<int32_t>(skeleton.size()); ++n)
+            if (skeleton[n].mName.rfind(prefix, 0) == 0 && std::find(taken.begin(), taken.end(), n) == taken.end())
+                taken.push_back(n);
+    return taken;
+}
+
+tModelFile RigModel(const std::vector<tRigNode>& nodes) {
+    tModelFile model;
+    for (size_t n = 0; n < nodes.size(); ++n) {
+        tModelNodeFile node;
+        node.mName = nodes[n].mName;
+        node.mParent = nodes[n].mParent;
+        for (int32_t a = 0; a < 3; ++a)
+            node.mTranslation[a] = nodes[n].mPosition[a] -
+                                   (node.mParent >= 0 ? nodes[static_cast<size_t>(node.mParent)].mPosition[a] : 0.0f);
+        model.mNodes.push_back(node);
+    }
+    // The sample animations are made for this key, so they play on every rig.
+    model.mEntries.push_back({"_ANIMCHANNELINFO_", SampleCharacterChannelInfo(), false});
+    return model;
+}
+
+}  // namespace
+
+const int32_t SAMPLE_CHARACTER_KINDS[NUM_SAMPLE_CHARACTER_KINDS] = {0, 2, 6, 7, 8, 9};
+const char* const SAMPLE_CHARACTER_PART_FILES[NUM_SAMPLE_CHARACTER_PARTS] = {"fullbody.big", "root.big", "upperbdy.big",
+                                                                             "hand.big", "face.big"};
+
+int32_t SampleCharacterBoneCount(int32_t kind) { return kind == 8 ? 112 : 98; }
+
+const char* SampleCharacterRowName(int32_t kind) {
+    switch (kind) {
+        case 0: return "player";
+        case 2: return "female";
+        case 6: return "large";
+        case 7: return "child";
+        case 8: return "longcloak";
+        case 9: return "tiger";
+        default: return nullptr;
+    }
+}
+
+bool SampleCharacterRigs(int32_t kind, tModelFile rigs[NUM_SAMPLE_CHARACTER_PARTS]) {
+    if (SampleCharacterRowName(kind) == nullptr) return false;
+    const std::vector<tRigNode> skeleton = ActorSkeleton(kind, SampleCharacterBoneCount(kind));
+    rigs[SAMPLE_PART_FULL_BODY] = RigModel(skeleton);
+    rigs[SAMPLE_PART_ROOT] = RigModel(SubRig(skeleton, {0, 1, 2, 3}));
+    rigs[SAMPLE_PART_UPPER_BODY] = RigModel(UpperBodyRig(kind, skeleton));
+    rigs[SAMPLE_PART_HAND] =
+        RigModel(SubRig(skeleton, NodesNamed(skeleton, {"left_hand", "left_finger", "right_hand", "right_finger"})));
+    rigs[SAMPLE_PART_FACE] = RigModel(SubRig(skeleton, NodesNamed(skeleton, {"head", "jaw", "face"})));
+    return true;
+}
+
+std::string SampleCharacterPath(int32_t kind, int32_t part) {
+    const char* row = SampleCharacterRowName(kind);
+    if (row == nullptr || part < 0 || part >= NUM_SAMPLE_CHARACTER_PARTS) return {};
+    return std::string("data/skeleton/") + row + SAMPLE_CHARACTER_PART_FILES[part];
+}
+
+bool MakeSampleActorBank(const std::vector<std::string>& animations, tBytes* image) {
+    tBytes walk;
+    if (animations.empty() || !MakeAnimation(SampleCharacterWalk(), &walk)) return false;
+    tAnimBankFile bank;
+    for (int32_t channel = 0; channel < NUM_ANIM_BANK_CHANNELS; ++channel)
+        for (const std::string& name : animations) bank.mChannels[channel].push_back({name, walk});
+    return MakeAnimBankImage(bank, image);
+}
+
+bool WriteSampleCharacter(const std::string& root) {
+    for (int32_t kind : SAMPLE_CHARACTER_KINDS) {
+        tModelFile rigs[NUM_SAMPLE_CHARACTER_PARTS];
+        if (!SampleCharacterRigs(kind, rigs)) return false;
+        for (int32_t part = 0; part < NUM_SAMPLE_CHARACTER_PARTS; ++part)
+            if (!WriteModelFile(root + "/" + SampleCharacterPath(kind, part), rigs[part])) return false;
+    }
+    return true;
+}
+
+}  // namespace renderdata
