@@ -446,7 +446,7 @@ TEST_F(ProcessTest, TheSampleZonesPlaceTheirCollisionAsStaticBodies) {
 TEST_F(ProcessTest, TheMainMenuLevelSpawnsItsPlacementsAndPreloadsItsProps) {
     std::string output;
     ASSERT_EQ(RunGame("", "--headless --frames=30", &output), 0) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 7 sent, "), std::string::npos) << output;
+    EXPECT_NE(output.find("[LOAD] Item placements: 14 sent, "), std::string::npos) << output;
     EXPECT_EQ(output.find("Invalid item name found"), std::string::npos) << output;
     const size_t preload =
         output.find("Preloading prop: MainMenuBench\n[LOAD] Preloaded prop MainMenuBench: instance ");
@@ -497,15 +497,18 @@ TEST_F(ProcessTest, ThePlayerSlotsRunTheActorUpdateAndBuildTheirPosesWithProxies
 // A placement's creation request travels as a bit stream and names its item by name: the game's
 // references find the item again, so each placed prop is made with its game object, and its item's
 // model gives it a body. The level's props are of the kinds that live without a player: a crate, a
-// barrel, an explosive barrel, a door, a pushable cart, a dispenser and a slot machine.
+// barrel, an explosive barrel, a door, a pushable cart, a dispenser, a slot machine, a vehicle, a
+// vending machine, a combo station, a cannon, a bouncable, a rollable and the bear sentry gun.
 TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirGameObjectsAndBodies) {
     std::string output;
     ASSERT_EQ(RunGame("", "--headless --frames=30", &output), 0) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 7 sent, 7 dynamic props, 7 with a game object, 7 with a body\n"),
-              std::string::npos)
+    EXPECT_NE(
+        output.find("[LOAD] Item placements: 14 sent, 14 dynamic props, 14 with a game object, 14 with a body\n"),
+        std::string::npos)
         << output;
     for (const char* kind :
-         {"UtilityObject", "PlayerWeapon", "Explosive", "Door", "Pushable", "ItemDispenser", "SlotMachine"})
+         {"UtilityObject", "PlayerWeapon", "Explosive", "Door", "Pushable", "ItemDispenser", "SlotMachine", "Vehicle",
+          "VendingMachine", "ComboStation", "Cannon", "Bouncable", "Rollable", "BearSentryGun"})
         EXPECT_NE(output.find(std::string("[LOAD] Item placements: 1 ") + kind + "\n"), std::string::npos) << kind;
     EXPECT_NE(output.find("[LOAD] Trigger volumes: 1 registered\n"), std::string::npos) << output;
     EXPECT_EQ(output.find("dbAssert"), std::string::npos) << output;
