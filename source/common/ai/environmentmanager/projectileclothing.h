@@ -29,7 +29,7 @@ private:
 };
 
 // What the launch asks of the item table, the actor's skeleton, the physics kit and the launcher. The
-// game answers the item table (gameservices/projectileclothingservices); the physics kit keeps no
+// game answers the item table and the skeleton (gameservices/projectileclothingservices); the physics kit keeps no
 // per-body gravity factor yet (the physics integration answers it once it does) and combat's launcher
 // fires. Tests install their own.
 class cProjectileClothingServices {

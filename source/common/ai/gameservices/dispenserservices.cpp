@@ -21,6 +21,10 @@ cClothingDispenserItem* NextClothingDispenser(const cItemManager& items, cClothi
 
 bool cGameDispenserServices::IsRemote(const cGameActor* actor) { return actor != nullptr && actor->IsRemote(); }
 
+void cGameDispenserServices::RequestOutfitPose(cGameActor* actor) {
+    if (actor != nullptr) actor->RequestAnimState(OUTFIT_POSE_STATE, cGameActor::MAIN_ANIM_CONTROLLER);
+}
+
 int32_t cGameDispenserServices::GetPlayerSlotOfActor(const cGameActor* actor) {
     return actor != nullptr && actor->IsPlayer() ? actor->mIndex : 0;
 }

@@ -9,6 +9,10 @@
 class cGameDispenserServices : public cDispenserServices {
 public:
     bool IsRemote(const cGameActor* actor) override;
+    // The outfit pose (451) requested on the actor's main controller; the held object, place and
+    // heading of the pending request are the actor goals' (player character, 12).
+    void RequestOutfitPose(cGameActor* actor) override;
+    static constexpr int32_t OUTFIT_POSE_STATE = 451;
     // A player's own index 0..3; 0 for an actor that is no player.
     int32_t GetPlayerSlotOfActor(const cGameActor* actor) override;
     // The item manager's clothing dispenser definitions, in its walk order.
@@ -21,7 +25,6 @@ public:
     //   inventory and held item (player character, 12).
     // - OnDispenserUsed, GetItemSubType: the running minigame's rules (minigames, 19).
     // - PlayFrontEndSound: game audio (24–26).
-    // - RequestOutfitPose: the game actors' own answer.
 };
 
 // One process-wide set, in while any scene's services are.

@@ -27,6 +27,10 @@ int32_t cGameDoorServices::GetCurrentLevel(cScene*) {
     return level != nullptr ? level->GetLevelId() : -1;
 }
 
+void cGameDoorServices::RequestUserAnimation(cGameActor* user, int32_t state, const COORD3&, float) {
+    if (user != nullptr) user->RequestAnimState(state, cGameActor::MAIN_ANIM_CONTROLLER);
+}
+
 int32_t cGameDoorServices::GetPlayerIndex(const cGameActor* actor) {
     return actor != nullptr && actor->IsPlayer() ? actor->mIndex : 0;
 }

@@ -14,6 +14,9 @@ public:
     int32_t GetCurrentLevel(cScene* scene) override;
     // A player's own index 0..3; 0 for an actor that is no player.
     int32_t GetPlayerIndex(const cGameActor* actor) override;
+    // The state on the user's main controller (891, no state, once a movement ends). Where and facing
+    // where belong to the pending request the actor goals take up (player character, 12).
+    void RequestUserAnimation(cGameActor* user, int32_t state, const COORD3& position, float heading) override;
     // Left neutral:
     // - IsMissionPlayable, OfferMissionEvent, RecordDoorState, GetRecordedDoorState: the missions and
     //   the story's record of doors (missions, 18).
@@ -21,7 +24,6 @@ public:
     //   inventory, status word, held item, actions and teleport (player character, 12).
     // - PlaySound, PlayUserNegative, ActivateAudioEnvironment, PostUnlockSpeech, PostSpeechReset and
     //   GetSecondsSinceStart (the clock the delayed sound is queued on): game audio (24–26).
-    // - RequestUserAnimation: the game actors' own answer.
 };
 
 // One process-wide set, in while any scene's services are.

@@ -16,6 +16,7 @@
 #include "source/common/ai/gameservices/eventreferences.h"
 #include "source/common/ai/gameservices/gameobjectservices.h"
 #include "source/common/ai/gameservices/handlerservices.h"
+#include "source/common/ai/gameservices/hangmannooserigservices.h"
 #include "source/common/ai/gameservices/helicopterservices.h"
 #include "source/common/ai/gameservices/hitservices.h"
 #include "source/common/ai/gameservices/physicsqueryservices.h"
@@ -77,6 +78,7 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallPlayerWeaponServices();
         InstallEnvironmentEventServices();
         InstallPropObjectServices();
+        InstallHangmanNooseRigServices();
     }
     mWorldCollision = new (MAP_AI, 0, MEM_PERM) cGameWorldCollisionServices(scene);
     if (cWorldPhysics* world = scene.GetWorldPhysics())
@@ -124,6 +126,7 @@ cGameServices::~cGameServices() {
     delete mWorldCollision;
     mWorldCollision = nullptr;
     if (--gInstalled == 0) {
+        RemoveHangmanNooseRigServices();
         RemovePropObjectServices();
         RemoveEnvironmentEventServices();
         RemovePlayerWeaponServices();

@@ -1,5 +1,9 @@
 // The game's answers of the handler services about actors, their controllers and the props they
 // spawn with.
+#include <cmath>
+
+#include "library/physicslib/common/physicsproxyobject.h"
+#include "library/renderlib/common/boneslots.h"
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
@@ -13,8 +17,8 @@
 // Left neutral in these sections: the controllers' grips, carry offsets, used props, the dead and fall states and the voice lines (the player and NPC controllers answer
 // them), the NPC status, party, script, boss and partner records (NPC AI, the bosses and the
 // battles), combat's revive items, achievements and blob tracking (combat and the player's
-// profile), and the grapples' zombie side (the zombies). The animation, position and proxy
-// operations belong to the actors' own services.
+// profile), and the grapples' zombie side (the zombies). The actors' position and heading are the
+// handler services' own answers.
 
 void cGameHandlerServices::SetVehicleUseState(cGameActor* actor, int32_t state) {
     if (actor != nullptr) actor->GetController().mVehicleState = state;
@@ -22,6 +26,64 @@ void cGameHandlerServices::SetVehicleUseState(cGameActor* actor, int32_t state) 
 
 void cGameHandlerServices::ClearPendingAnimation(cGameActor* actor) {
     if (actor != nullptr) actor->GetStatusInfo().mPendingAnimRequest = 0;
+}
+
+void cGameHandlerServices::RequestAnimationState(cGameActor* actor, int32_t state, int32_t controller) {
+    if (actor != nullptr) actor->RequestAnimState(state, controller);
+}
+
+void cGameHandlerServices::PlayAnimState(cGameActor* actor, int32_t state, int32_t controller) {
+    if (actor != nullptr) actor->ForceAnimState(state, controller);
+}
+
+void cGameHandlerServices::SetPositionAndHeading(cGameActor* actor, const COORD3& position, float heading) {
+    if (actor != nullptr) actor->SetAnimFrame(position, heading);
+}
+
+void cGameHandlerServices::SetActorUpVector(cGameActor* actor) {
+    if (actor != nullptr) actor->SetUpAxis(COORD3(0.0f, 1.0f, 0.0f));
+}
+
+void cGameHandlerServices::SetRootFromBone(cGameActor* actor) {
+    if (actor == nullptr) return;
+    const MATRIX44* root = actor->FindBoneMatrix(actor->FindBoneIndex(BONE_ROOT));
+    if (root == nullptr || actor->GetPoseBuildCount() == 0) return;
+    // The pose is in world space: the root bone's forward axis, flattened, gives the heading.
+    const COORD3 forward = root->TransformVector(COORD3(0.0f, 0.0f, 1.0f));
+    if (!std::isfinite(forward.x) || !std::isfinite(forward.z) || forward.x * forward.x + forward.z * forward.z < 1e-8f)
+        return;
+    actor->SetHeading(std::atan2(forward.x, forward.z));
+    actor->SyncRootToHeading();
+}
+
+void cGameHandlerServices::SetAbsTransPosition(cGameActor* actor, const COORD3& position) {
+    if (actor != nullptr) actor->SetAnimPosition(position, actor->GetHeading());
+}
+
+void cGameHandlerServices::SetProxyFilter(cGameActor* actor, uint32_t filter) {
+    if (actor == nullptr || actor->mProxy == nullptr) return;
+    actor->mProxy->mMask = filter;
+    actor->UpdateProxyCollisionFilter();
+}
+
+void cGameHandlerServices::SetProxyMotionType(cGameActor* actor, int32_t type) {
+    if (actor == nullptr || actor->mProxy == nullptr) return;
+    // Only the kit's motion types; anything else would leave the proxy in no state it knows.
+    if (type != MOTION_DYNAMIC && type != MOTION_SPHERE_INERTIA && type != MOTION_KEYFRAMED && type != MOTION_FIXED)
+        return;
+    actor->mProxy->SetMotionType(static_cast<eMotionType>(type));
+}
+
+void cGameHandlerServices::RestoreProxyMotionType(cGameActor* actor) {
+    if (actor != nullptr && actor->mProxy != nullptr) actor->mProxy->RestoreMotionType();
+}
+
+void cGameHandlerServices::UpdateProxyCollisionFilter(cGameActor* actor) {
+    if (actor != nullptr) actor->UpdateProxyCollisionFilter();
+}
+
+uint32_t cGameHandlerServices::GetProxyFilter(const cGameActor* actor) {
+    return actor != nullptr && actor->mProxy != nullptr ? actor->mProxy->mMask : 0;
 }
 
 void cGameHandlerServices::SetPropHealth(cDynamicProp* prop, float health) {

@@ -104,6 +104,25 @@ public:
     void SetVehicleUseState(cGameActor* actor, int32_t state) override;
     // The status's pending animation request is dropped.
     void ClearPendingAnimation(cGameActor* actor) override;
+    // The actor's own requests and forced states (controllers outside 0..3 ignored); the second
+    // argument of a forced state is the controller.
+    void RequestAnimationState(cGameActor* actor, int32_t state, int32_t controller) override;
+    void PlayAnimState(cGameActor* actor, int32_t state, int32_t controller) override;
+    // The actor and its animation frame stand there (non-finite values refused by the actor).
+    void SetPositionAndHeading(cGameActor* actor, const COORD3& position, float heading) override;
+    // The world's up axis again, as the actor's reset gives it.
+    void SetActorUpVector(cGameActor* actor) override;
+    // The heading turns to the root bone's in the pose and the root follows; without the bone, nothing.
+    void SetRootFromBone(cGameActor* actor) override;
+    // The animation frame's position (the scene position too unless the main state is absolute).
+    void SetAbsTransPosition(cGameActor* actor, const COORD3& position) override;
+    // The proxy's collision mask and motion type; nothing without a proxy. The motion type acts on a
+    // proxy's own body; a character proxy has none and keeps moving as the actor controller steps it.
+    void SetProxyFilter(cGameActor* actor, uint32_t filter) override;
+    void SetProxyMotionType(cGameActor* actor, int32_t type) override;
+    void RestoreProxyMotionType(cGameActor* actor) override;
+    void UpdateProxyCollisionFilter(cGameActor* actor) override;
+    uint32_t GetProxyFilter(const cGameActor* actor) override;
 
     // ---- Vehicles (handlervehicles.cpp) ----
     cVehicle* GetVehicle(cDynamicProp* prop) override;

@@ -5,6 +5,7 @@
 
 #include "library/physicslib/common/physicslib.h"
 #include "library/physicslib/common/physicsobject.h"
+#include "library/physicslib/common/physicsproxyobject.h"
 #include "platform/physics/physics.h"
 #include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
@@ -16,6 +17,7 @@
 #include "source/common/ai/physics/worldcollisionfilter.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/layoutobjects.h"
 
 namespace {
@@ -28,8 +30,8 @@ cDoor* DoorOf(cDynamicProp* prop) {
     return extension != nullptr ? extension->AsDoor() : nullptr;
 }
 
-// What the world queries ask of props. The actor questions keep the empty world's answers until the
-// game actors are built: no actor has a proxy or an animation state yet.
+// What the world queries ask of props and of the actors' proxies. The actors' animation-state
+// questions keep the empty world's answers until the actor status (10) answers them.
 class cGameWorldPhysicsServices : public cWorldPhysicsServices {
 public:
     bool HasProp(cPhysicsObject* object) override { return GetOwningProp(object) != nullptr; }
@@ -80,6 +82,7 @@ public:
         cVehicle* vehicle = extension != nullptr ? extension->AsVehicle() : nullptr;
         return vehicle != nullptr && vehicle->GetOwner() != nullptr ? vehicle->GetOwner()->GetPhysicsObject() : nullptr;
     }
+    cPhysicsObject* GetProxyObject(cGameActor* actor) override { return actor != nullptr ? actor->mProxy : nullptr; }
 };
 
 // The collision filter's questions about props. Its actor, zombie and ragdoll questions keep their

@@ -2,7 +2,9 @@
 #include "source/common/ai/gameservices/playerweaponservices.h"
 
 #include "source/common/ai/environmentmanager/propqueries.h"
+#include "source/common/ai/physics/actorproxies.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/itemmanager.h"
 
 namespace {
@@ -10,6 +12,13 @@ namespace {
 cGamePlayerWeaponServices gServices;
 
 }  // namespace
+
+float cGamePlayerWeaponServices::GetActorRadius(const cGameActor&) { return tActorProxyDescription{}.mRadius; }
+
+float cGamePlayerWeaponServices::GetActorHeight(const cGameActor& actor) {
+    const auto* human = dynamic_cast<const cHumanActor*>(&actor);
+    return human != nullptr ? human->GetHeight() : cPlayerWeaponServices::GetActorHeight(actor);
+}
 
 int32_t cGamePlayerWeaponServices::PickBreakableSpawnName(int32_t category) {
     return static_cast<int32_t>(::PickBreakableSpawnName(category));

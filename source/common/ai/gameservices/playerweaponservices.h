@@ -10,6 +10,10 @@ public:
     int32_t PickBreakableSpawnName(int32_t category) override;
     // The item manager's item of that name hash.
     const cBaseItem* GetBreakableItem(int32_t name) override;
+    // The radius the actors' proxies are built with.
+    float GetActorRadius(const cGameActor& actor) override;
+    // A human actor's own height; the base's answer for any other.
+    float GetActorHeight(const cGameActor& actor) override;
 };
 
 void InstallPlayerWeaponServices();

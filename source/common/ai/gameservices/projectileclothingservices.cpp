@@ -3,6 +3,7 @@
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 
@@ -19,6 +20,13 @@ const cBaseItem* cGameProjectileClothingServices::FindItem(const char* name) {
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
     return environment != nullptr ? environment->FindItemToSpawn(name) : nullptr;
+}
+
+bool cGameProjectileClothingServices::GetBoneWorldPosition(const cGameActor& actor, int32_t bone, COORD3& out) {
+    const MATRIX44* matrix = actor.FindBoneMatrix(actor.FindBoneIndex(bone));
+    if (matrix == nullptr || actor.GetPoseBuildCount() == 0) return false;
+    out = matrix->GetTranslation();
+    return true;
 }
 
 void InstallProjectileClothingServices() { SetProjectileClothingServices(&gProjectileClothingServices); }

@@ -37,6 +37,14 @@ bool cGameTriggerVolumeServices::IsInAnimStateSet74(const cGameActor* actor) {
     return false;
 }
 
+void cGameTriggerVolumeServices::PlayActorAnimation(cGameActor* actor, int32_t state, const COORD3&, float) {
+    if (actor != nullptr) actor->RequestAnimState(state, cGameActor::MAIN_ANIM_CONTROLLER);
+}
+
+void cGameTriggerVolumeServices::RequestUseAnimation(cGameActor* actor, const COORD3&, float, int32_t) {
+    if (actor != nullptr) actor->RequestAnimState(SAVE_PROGRESS_STATE, cGameActor::MAIN_ANIM_CONTROLLER);
+}
+
 int32_t cGameTriggerVolumeServices::GetPlayerIndex(const cGameActor* actor) {
     return actor != nullptr && actor->IsPlayer() ? actor->mIndex : 0;
 }

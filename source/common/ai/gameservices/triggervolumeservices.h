@@ -9,6 +9,7 @@
 
 class cGameTriggerVolumeServices : public cTriggerVolumeServices {
 public:
+    static constexpr int32_t SAVE_PROGRESS_STATE = 658;
     // The actor's status in animation state 74 or 438.
     bool IsInAnimStateSet74(const cGameActor* actor) override;
     // A player's own index 0..3; 0 for an actor that is no player.
@@ -21,6 +22,14 @@ public:
     int32_t SpawnEffect(const char* name, const COORD3& position, const COORD3& forward) override;
     void MoveEffect(int32_t handle, const COORD3& position) override;
     void StopEffect(int32_t handle) override;
+    // The state (385 facing the volume, 313 using its door) on the actor's main controller. Where it
+    // plays and the turn towards the volume belong to the pending request the actor goals take up
+    // (player character, 12).
+    void PlayActorAnimation(cGameActor* actor, int32_t state, const COORD3& position, float heading) override;
+    // A save volume's use: state 658 ("SaveProgress") on the main controller. The action point, the
+    // turn and the animation chooser belong to the pending request the actor goals take up (player
+    // character, 12).
+    void RequestUseAnimation(cGameActor* actor, const COORD3& point, float heading, int32_t chooser) override;
     // Left neutral:
     // - HasActiveController, GetRiddenRollable, GetHeldProp, HoldsNothingOrPickable, TeleportActor,
     //   ArePlayersWithinRange, NotifyPlayersApart, NotifyPlayerVolume, NotifyVolumeAction,
@@ -36,7 +45,6 @@ public:
     //   NPC AI (14).
     // - IsBattleRunning, StartBattle, HandToBattleTrigger, NotifyBattleVolume: the boss battles (15–17).
     // - UseDoor: the trigger volume definitions carry no door name yet (the game data's volume class).
-    // - PlayActorAnimation, RequestUseAnimation: the game actors' own answers.
 };
 
 // One process-wide set, in while any scene's services are.

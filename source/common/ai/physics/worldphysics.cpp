@@ -199,6 +199,8 @@ void cWorldPhysics::SetAllObjectsActive() {
 
 void SetWorldPhysicsServices(cWorldPhysicsServices* services) { gServices = services ? services : &gNeutralServices; }
 
+cWorldPhysicsServices& GetWorldPhysicsServices() { return *gServices; }
+
 const physics::cShape* GetSweepCapsule() {
     // The actor's height less the radius and a margin of 0.1 at the top; the radius plus the margin at
     // the bottom. The kit's capsule stands on its centre, so the sweep offsets its poses by it.

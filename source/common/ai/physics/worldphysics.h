@@ -94,6 +94,7 @@ public:
 };
 // Process wide; null restores the neutral answers.
 void SetWorldPhysicsServices(cWorldPhysicsServices* services);
+cWorldPhysicsServices& GetWorldPhysicsServices();
 
 class cWorldPhysics : public cAIInterface {
 public:

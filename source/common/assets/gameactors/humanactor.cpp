@@ -10,6 +10,8 @@
 #include "library/systemlib/common/debug.h"
 #include "platform/physics/physics.h"
 #include "source/common/ai/physics/actorproxies.h"
+#include "source/common/ai/physics/physicsobjectfactory.h"
+#include "source/common/ai/physics/shapefactory.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/actorgoals.h"
@@ -79,8 +81,8 @@ void cHumanActor::HumanConstruct() {
     mOpacityOverride = 2.0f;
     mRequestPending = 0;
     cHumanActor::Reset();
-    // The overlap phantom of the clearance test: an empty box, in the world for the actor's life. The
-    // eject body comes with the eject and clearance test.
+    BuildEjectBody();
+    // The overlap phantom of the clearance test: an empty box, in the world for the actor's life.
     if (mPhantom == nullptr && gLibPhysics != nullptr && gLibPhysics->IsSetUp()) {
         mPhantom = physics::CreateAabbPhantom(physics::tVector{}, physics::tVector{}, this, 0);
         if (mPhantom != nullptr && gLibPhysics->AddPhantom(mPhantom) == 0) {
@@ -92,14 +94,61 @@ void cHumanActor::HumanConstruct() {
 
 cHumanActor::~cHumanActor() {
     if (mProxy != nullptr) {
-        ReleasePhysicsObject(mProxy, 1);
+        ReleaseToSceneFactory(mProxy, false);
         mProxy = nullptr;
     }
+    ReleaseEjectBody();
     if (mPhantom != nullptr) {
         if (gLibPhysics != nullptr && physics::IsInWorld(mPhantom)) gLibPhysics->RemovePhantom(mPhantom);
         physics::DestroyPhantom(mPhantom);
         mPhantom = nullptr;
     }
+}
+
+void cHumanActor::BuildEjectBody() {
+    cWorldPhysics* world = mGameScene != nullptr ? mGameScene->GetWorldPhysics() : nullptr;
+    if (world == nullptr || mEjectBody != nullptr) return;
+    cShapeFactory* shapes = world->GetShapeFactory();
+    const tRigidBodyDescription description = EjectBodyDescription();
+    tCollisionShapeDesc shape;
+    shape.mKind = SHAPE_DESC_TWELVE_POINT;
+    shape.mUserValue = EJECT_SHAPE_VALUE;
+    shape.mSize[0] = EJECT_SHAPE_SIZE;
+    // One user of the cached shape per body: the body gives it back when it is released.
+    if (shapes->CreateShape(description.mShapeName, shape) == nullptr) return;
+    physics::cWorld* kit = physics::cWorld::Get();
+    if (kit != nullptr) kit->Lock();
+    mEjectBody = world->GetObjectFactory()->CreateRigidObject(description);
+    if (kit != nullptr) kit->Unlock();
+    if (mEjectBody == nullptr) {
+        shapes->ReleaseShape(description.mShapeName);
+        return;
+    }
+    mEjectBody->SetOwner(this);
+    mBodyObject = mEjectBody;
+}
+
+void cHumanActor::ReleaseEjectBody() {
+    if (mEjectBody == nullptr) return;
+    if (mBodyObject == mEjectBody) mBodyObject = nullptr;
+    physics::cWorld* kit = physics::cWorld::Get();
+    if (kit != nullptr) kit->Lock();
+    ReleaseToSceneFactory(mEjectBody, true);
+    if (kit != nullptr) kit->Unlock();
+    mEjectBody = nullptr;
+}
+
+void cHumanActor::ReleaseToSceneFactory(cPhysicsObject* object, bool pooled) {
+    // The factory that made it is the scene's (which a scene object outlives), not the one made last
+    // when several scenes stand.
+    cWorldPhysics* world = mGameScene != nullptr ? mGameScene->GetWorldPhysics() : nullptr;
+    cPhysicsObjectFactory* factory = world != nullptr ? world->GetObjectFactory() : nullptr;
+    if (factory == nullptr) {
+        if (!pooled) ReleasePhysicsObject(object, 1);
+        return;
+    }
+    // A pooled object the factory no longer lists went with it already.
+    if (!pooled || factory->IsLive(object)) factory->ReleaseObject(object, 1);
 }
 
 void cHumanActor::Reset() {
@@ -426,7 +475,7 @@ void cHumanActor::RebuildPhysicsProxy(int32_t heap) {
     cWorldPhysics* world = mGameScene != nullptr ? mGameScene->GetWorldPhysics() : nullptr;
     if (world == nullptr) return;
     if (mProxy != nullptr) {
-        ReleasePhysicsObject(mProxy, 1);
+        ReleaseToSceneFactory(mProxy, false);
         mProxy = nullptr;
     }
     tActorProxyDescription description;

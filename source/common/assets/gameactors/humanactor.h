@@ -80,6 +80,12 @@ public:
     // The character proxy in the scene's physics world, and the overlap phantom when there is none yet.
     void RebuildPhysicsProxy(int32_t heap) override;
     physics::cPhantom* GetPhantom() const { return mPhantom; }
+    // The free body that carries the actor when it is thrown: built with the actor, out of the world
+    // until an eject adds it; null where the scene has no world physics or the body could not be made.
+    cPhysicsObject* GetEjectBody() const { return mEjectBody; }
+    // The eject body's shape: a twelve-point shape of value 2 and size 0.5, shared by every actor.
+    static constexpr int32_t EJECT_SHAPE_VALUE = 2;
+    static constexpr float EJECT_SHAPE_SIZE = 0.5f;
 
     // ---- Virtual slots the player and NPC actors answer ----
     virtual cActorComponents* GetComponents() { return nullptr; }
@@ -128,10 +134,18 @@ protected:
     void UpdateHeadLook(float dt);
     void UpdateOpacity();
     void ApplyProxyFilter();
+    // The eject body on the scene's cached "EJECT_PROXY" shape, made under the world lock.
+    void BuildEjectBody();
+    void ReleaseEjectBody();
+    // Gives a physics object of this actor back to the scene's factory: the proxy (made apart) or the
+    // eject body (from the factory's pool).
+    void ReleaseToSceneFactory(cPhysicsObject* object, bool pooled);
     // The world position of a bone of the pose as the main controller samples it now.
     bool SampleBoneWorld(int32_t boneId, MATRIX44& out);
 
     physics::cPhantom* mPhantom = nullptr;
+    // Owned here; the proxy sync reads it as the body object while the actor is ejected.
+    cPhysicsObject* mEjectBody = nullptr;
     float mOpacity = 1.0f;
     COORD3 mLastSignificantPosition{0.0f, 0.0f, 0.0f};
     COORD3 mVelocity{0.0f, 0.0f, 0.0f};

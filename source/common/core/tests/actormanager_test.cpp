@@ -9,14 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "library/physicslib/common/physicslib.h"
 #include "library/systemlib/common/allocationcount.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "source/common/ai/physics/physicsobjectfactory.h"
+#include "source/common/ai/physics/shapefactory.h"
+#include "source/common/ai/physics/worldphysics.h"
 #include "source/common/animation/animationmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetmanagers.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/audio/audiocontextlocator.h"
+#include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/core/tests/testcharacter.h"
 #include "source/common/render/renderview.h"
@@ -234,6 +240,48 @@ TEST_F(ActorManager, PoolsHoldTheirCapacitiesAndNeverOverrun) {
     EXPECT_EQ(tight.GetPoseTagPool().mUsed, 10);
     EXPECT_TRUE(tight.GetNPC(9)->UsesHeapRecords());
     EXPECT_FALSE(tight.GetPlayer(0)->UsesHeapRecords());
+}
+
+// Each human actor builds its eject body with itself: a rigid object of the eject type and mask on
+// the one cached "EJECT_PROXY" shape, owned by the actor and out of the world until it is thrown; it
+// goes, with its user of the shape, when the actor goes.
+TEST(ActorManagerBodies, EveryActorHasItsEjectBodyOutOfTheWorldUntilTheActorGoes) {
+    ASSERT_TRUE(CreateLibPhysics(0x1100000));
+    auto world = std::make_unique<cGameWorld>();
+    cWorldPhysics* physics = world->Scene().GetWorldPhysics();
+    ASSERT_NE(physics, nullptr);
+    cPhysicsObjectFactory& factory = *physics->GetObjectFactory();
+    cActorManager& manager = *world->Scene().GetActorManager();
+    std::vector<cHumanActor*> actors;
+    for (int32_t i = 0; i < MAX_USER_PLAYERS; ++i) actors.push_back(manager.GetPlayer(i));
+    for (int32_t i = 0; i < NUM_NPC_SLOTS; ++i) actors.push_back(manager.GetNPC(i));
+    for (cHumanActor* actor : actors) {
+        ASSERT_NE(actor, nullptr);
+        cPhysicsObject* body = actor->GetEjectBody();
+        ASSERT_NE(body, nullptr);
+        EXPECT_TRUE(factory.IsLive(body));
+        EXPECT_FALSE(body->IsInWorld());
+        EXPECT_EQ(body->mType, EJECT_BODY_TYPE);
+        EXPECT_EQ(body->mMask, EJECT_BODY_MASK);
+        EXPECT_EQ(body->mOwner, actor);
+        EXPECT_EQ(actor->mBodyObject, body);
+    }
+    tCollisionShape* shape = physics->GetShapeFactory()->Find(HashName(EJECT_BODY_SHAPE_NAME));
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->mRefCount, NUM_ACTORS);
+    const int32_t live = factory.GetLiveCount();
+    {
+        cPlayerActor extra(&world->Scene(), 0, 1);
+        EXPECT_NE(extra.GetEjectBody(), nullptr);
+        EXPECT_NE(extra.GetEjectBody(), actors[0]->GetEjectBody());
+        EXPECT_EQ(factory.GetLiveCount(), live + 1);
+        EXPECT_EQ(shape->mRefCount, NUM_ACTORS + 1);
+    }
+    EXPECT_EQ(factory.GetLiveCount(), live);
+    EXPECT_EQ(shape->mRefCount, NUM_ACTORS);
+    world.reset();
+    DestroyLibPhysics();
+    ResetPhysicsObjectIds();
 }
 
 // Everything an actor uses is built with the actor manager: a frame of fourteen active actors (their

@@ -95,6 +95,8 @@ protected:
         ASSERT_TRUE(CreateLibPhysics(0x1100000));
         ASSERT_TRUE(gLibPhysics->Setup(false));
         mWorld = std::make_unique<cGameWorld>();
+        // The actors' own bodies (their eject bodies) are live before any prop is.
+        mBaseline = Factory().GetLiveCount();
         // The test props stand in for dynamic props without being the game's: the game's contact
         // answers, which read every dynamic prop's body as a cDynamicProp's, stay out of their world.
         Scene().GetWorldPhysics()->mCollisionListener->SetServices(nullptr);
@@ -191,6 +193,7 @@ protected:
     testsupport::cTestHeap mHeap{8u << 20, "Level"};
     cLevel mLevel;
     std::unique_ptr<cGameWorld> mWorld;
+    int32_t mBaseline = 0;
     cNoMembers mNoMembers;
     std::unique_ptr<cRecordingEffects> mEffects;
     physics::cShape* mBox = nullptr;
@@ -281,7 +284,7 @@ TEST_F(PropTest, LoadsInOrderAndUnloadReleasesInReverseWithTheFrameDelays) {
     EXPECT_TRUE(prop.HasActivePhysics());
 
     prop.Unload(&Scene(), false, 0, 0);
-    EXPECT_EQ(Factory().GetLiveCount(), 0);
+    EXPECT_EQ(Factory().GetLiveCount(), mBaseline);
     EXPECT_EQ(prop.GetPhysicsObject(), nullptr);
     EXPECT_EQ(prop.mModelInstance, nullptr);
     EXPECT_EQ(mLevel.GetTransModelPool().GetCurrent(), 0);
@@ -325,7 +328,7 @@ TEST_F(PropTest, UnloadReleasesPhysicsWhenForcedOrForADynamicPropInTheWorld) {
         EXPECT_EQ(prop.GetPhysicsObject() == nullptr, c.mReleased);
         EXPECT_EQ(prop.CheckFlag2(cProp::FLAG2_PHYSICS_CREATED), !c.mReleased);
         prop.ReleasePhysics(&Scene(), true);
-        EXPECT_EQ(Factory().GetLiveCount(), 0);
+        EXPECT_EQ(Factory().GetLiveCount(), mBaseline);
     }
 }
 
@@ -354,12 +357,12 @@ TEST_F(PropTest, PhysicsObjectsAreNamedByIndexOrBySlotAndOwnedByTheProp) {
     // Past either end of the array there is no object, not memory beyond it.
     EXPECT_EQ(several.GetPhysicsObjectAt(3), nullptr);
     EXPECT_EQ(several.GetPhysicsObjectAt(-1), nullptr);
-    EXPECT_EQ(Factory().GetLiveCount(), 4);
+    EXPECT_EQ(Factory().GetLiveCount(), mBaseline + 4);
     EXPECT_EQ(mShapes[0].mRefCount, 2);
 
     several.ReleasePhysics(&Scene(), true);
     one.ReleasePhysics(&Scene(), true);
-    EXPECT_EQ(Factory().GetLiveCount(), 0);
+    EXPECT_EQ(Factory().GetLiveCount(), mBaseline);
     EXPECT_EQ(mShapes[0].mRefCount, 0);
     EXPECT_EQ(several.mNumPhysicsObjects, 0);
     EXPECT_FALSE(several.CheckFlag2(cProp::FLAG2_PHYSICS_CREATED));
@@ -380,7 +383,7 @@ TEST_F(PropTest, OnlyDefinitionShapesMakeObjectsYetPhysicsCountsAsCreated) {
         EXPECT_EQ(prop->GetLinearVelocity(), COORD3(0.0f, 0.0f, 0.0f));
         EXPECT_EQ(prop->GetAngularVelocity(), COORD3(0.0f, 0.0f, 0.0f));
     }
-    EXPECT_EQ(Factory().GetLiveCount(), 0);
+    EXPECT_EQ(Factory().GetLiveCount(), mBaseline);
 }
 
 TEST_F(PropTest, ADefinitionOfMoreThanSixtyFourShapesStopsAtSixtyFour) {
@@ -393,7 +396,7 @@ TEST_F(PropTest, ADefinitionOfMoreThanSixtyFourShapesStopsAtSixtyFour) {
     prop.CreatePhysics(&Scene(), nullptr, 0);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(prop.mNumPhysicsObjects, 64);
-    EXPECT_EQ(Factory().GetLiveCount(), 64);
+    EXPECT_EQ(Factory().GetLiveCount(), mBaseline + 64);
     prop.ReleasePhysics(&Scene(), true);
     mLevel.SetCollisionDefinitions(nullptr, 0);
 }

@@ -1,0 +1,247 @@
+// The game's answers of what handlers, props and physics ask of actors, over real actors of a game
+// scene: animation requests and forced states on the named controller, places and headings, the
+// proxy's filter and motion type, and bone positions from the built pose.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include "library/physicslib/common/physicslib.h"
+#include "library/physicslib/common/physicsproxyobject.h"
+#include "library/renderlib/common/animationposebuffer.h"
+#include "library/renderlib/common/boneslots.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/dispensers.h"
+#include "source/common/ai/environmentmanager/door.h"
+#include "source/common/ai/environmentmanager/hangmannooserig.h"
+#include "source/common/ai/environmentmanager/playerweapon.h"
+#include "source/common/ai/environmentmanager/projectileclothing.h"
+#include "source/common/ai/environmentmanager/triggervolumeprop.h"
+#include "source/common/ai/handlerservices.h"
+#include "source/common/ai/physics/actorproxies.h"
+#include "source/common/ai/physics/worldphysics.h"
+#include "source/common/animation/animstatecontroller.h"
+#include "source/common/animation/animstatenames.h"
+#include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/core/scene.h"
+#include "source/common/core/tests/gametestworld.h"
+
+namespace {
+
+constexpr int32_t MAIN = cGameActor::MAIN_ANIM_CONTROLLER;
+constexpr int32_t NO_CONTROLLER = -1;
+constexpr int32_t PRESET_CURRENT = 10;
+constexpr int32_t PRESET_DESIRED = 11;
+
+void ExpectNear(const COORD3& a, const COORD3& b) {
+    EXPECT_NEAR(a.x, b.x, 1e-4f);
+    EXPECT_NEAR(a.y, b.y, 1e-4f);
+    EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+class ActorServices : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(CreateLibPhysics(0x1100000));
+        mWorld = std::make_unique<gametest::cGameWorld>();
+        mActorStorage = std::make_unique<cPlayerActor>(&mWorld->Scene(), 0, 1);
+    }
+    void TearDown() override {
+        mActorStorage.reset();
+        mWorld.reset();
+        DestroyLibPhysics();
+        ResetPhysicsObjectIds();
+    }
+    cHandlerServices& Handlers() { return mWorld->Scene().GetAIManager()->GetHandlerServices(); }
+    // Every controller in a known state with a known wish, so a request and a force tell apart.
+    void Preset() {
+        for (int32_t i = 0; i < cGameActor::NUM_ANIM_CONTROLLERS; ++i) {
+            cAnimStateController* controller = Actor().GetAnimController(i);
+            ASSERT_NE(controller, nullptr);
+            controller->mCurrentState = PRESET_CURRENT;
+            controller->SetDesiredState(PRESET_DESIRED);
+        }
+    }
+    // The pose built with the actor standing at the place and heading, then one bone's matrix set.
+    void PoseWith(const COORD3& position, float heading, int32_t boneId, const MATRIX44& matrix) {
+        Actor().SetAnimFrame(position, heading);
+        MATRIX44 bone;
+        const int32_t index = Actor().FindBoneIndex(boneId);
+        Actor().GetObjectNodeWorldMatrix(bone, index, false, 2);
+        ASSERT_NE(Actor().FindBoneMatrix(index), nullptr);
+        Actor().GetPoseBuffer()->GetMatrices()[index] = matrix;
+    }
+    cPlayerActor& Actor() { return *mActorStorage; }
+
+    std::unique_ptr<gametest::cGameWorld> mWorld;
+    std::unique_ptr<cPlayerActor> mActorStorage;
+};
+
+TEST_F(ActorServices, AnimationRequestsReachTheNamedControllerOfTheActor) {
+    struct tCase {
+        const char* mWhat;
+        std::function<void(cHandlerServices&, cGameActor*)> mCall;
+        int32_t mController;
+        int32_t mState;
+        bool mForced;
+    };
+    const COORD3 at(1.0f, 0.0f, 2.0f);
+    const tCase cases[] = {
+        {"handler request, upper body",
+         [](cHandlerServices& h, cGameActor* a) { h.RequestAnimationState(a, 450, 0); }, 0, 450, false},
+        {"handler request, main", [](cHandlerServices& h, cGameActor* a) { h.RequestAnimationState(a, 62, 3); },
+         MAIN, 62, false},
+        {"handler request, no such controller",
+         [](cHandlerServices& h, cGameActor* a) { h.RequestAnimationState(a, 62, 4); }, NO_CONTROLLER, 0,
+         false},
+        {"handler play, main", [](cHandlerServices& h, cGameActor* a) { h.PlayAnimState(a, 100, 3); }, MAIN,
+         100, true},
+        {"handler play, no such controller",
+         [](cHandlerServices& h, cGameActor* a) { h.PlayAnimState(a, 100, -1); }, NO_CONTROLLER, 0, true},
+        {"volume faced", [&](cHandlerServices&, cGameActor* a) { GetTriggerVolumeServices().PlayActorAnimation(a, 385, at, 0.5f); },
+         MAIN, 385, false},
+        {"volume door", [&](cHandlerServices&, cGameActor* a) { GetTriggerVolumeServices().PlayActorAnimation(a, 313, at, 0.5f); },
+         MAIN, 313, false},
+        {"save volume used",
+         [&](cHandlerServices&, cGameActor* a) { GetTriggerVolumeServices().RequestUseAnimation(a, at, 0.5f, 4); }, MAIN,
+         658, false},
+        {"door movement ended",
+         [&](cHandlerServices&, cGameActor* a) { GetDoorServices().RequestUserAnimation(a, 891, at, 0.5f); }, MAIN,
+         ANIMSTATE_MAX, false},
+        {"outfit pose", [](cHandlerServices&, cGameActor* a) { GetDispenserServices().RequestOutfitPose(a); }, MAIN, 451,
+         false},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        Preset();
+        c.mCall(Handlers(), &Actor());
+        c.mCall(Handlers(), nullptr);  // no actor: nothing
+        for (int32_t i = 0; i < cGameActor::NUM_ANIM_CONTROLLERS; ++i) {
+            SCOPED_TRACE(i);
+            const cAnimStateController* controller = Actor().GetAnimController(i);
+            if (i == c.mController) {
+                EXPECT_EQ(controller->mDesiredState, c.mState);
+                EXPECT_EQ(controller->mCurrentState, c.mForced ? ANIMSTATE_MAX : PRESET_CURRENT);
+            } else if (c.mController == NO_CONTROLLER || !c.mForced) {
+                // A forced main state lets the secondary layers start again; nothing else moves.
+                EXPECT_EQ(controller->mDesiredState, PRESET_DESIRED);
+                EXPECT_EQ(controller->mCurrentState, PRESET_CURRENT);
+            }
+        }
+    }
+}
+
+TEST_F(ActorServices, PlacesHeadingsAndTheUpAxisReachTheActor) {
+    cHandlerServices& handlers = Handlers();
+    handlers.SetPositionAndHeading(&Actor(), COORD3(1.0f, 2.0f, 3.0f), 0.5f);
+    EXPECT_EQ(handlers.GetActorPosition(&Actor()), COORD3(1.0f, 2.0f, 3.0f));
+    EXPECT_FLOAT_EQ(handlers.GetActorHeading(&Actor()), 0.5f);
+    // Non-finite places and headings are the actor's to refuse.
+    handlers.SetPositionAndHeading(&Actor(), COORD3(std::nanf(""), 0.0f, 0.0f), std::nanf(""));
+    EXPECT_EQ(Actor().GetPosition(), COORD3(1.0f, 2.0f, 3.0f));
+    EXPECT_FLOAT_EQ(Actor().GetHeading(), 0.5f);
+
+    handlers.SetAbsTransPosition(&Actor(), COORD3(4.0f, 5.0f, 6.0f));
+    EXPECT_EQ(Actor().GetPosition(), COORD3(4.0f, 5.0f, 6.0f));
+    EXPECT_FLOAT_EQ(Actor().GetHeading(), 0.5f);
+
+    Actor().SetUpAxis(COORD3(1.0f, 0.0f, 0.0f));
+    handlers.SetActorUpVector(&Actor());
+    EXPECT_EQ(Actor().GetUpAxis(), COORD3(0.0f, 1.0f, 0.0f));
+
+    for (cGameActor* none : {static_cast<cGameActor*>(nullptr)}) {
+        handlers.SetPositionAndHeading(none, COORD3(0.0f, 0.0f, 0.0f), 0.0f);
+        handlers.SetAbsTransPosition(none, COORD3(0.0f, 0.0f, 0.0f));
+        handlers.SetActorUpVector(none);
+        handlers.SetRootFromBone(none);
+    }
+}
+
+TEST_F(ActorServices, TheRootTakesItsTurnFromTheRootBoneOfTheBuiltPose) {
+    cHandlerServices& handlers = Handlers();
+    Actor().SetAnimFrame(COORD3(0.0f, 0.0f, 0.0f), 1.0f);
+    handlers.SetRootFromBone(&Actor());  // no pose built yet: nothing
+    EXPECT_FLOAT_EQ(Actor().GetHeading(), 1.0f);
+
+    const COORD3 up(0.0f, 1.0f, 0.0f);
+    PoseWith(COORD3(0.0f, 0.0f, 0.0f), 1.0f, BONE_ROOT, MatrixFromAxisAngle(up, 0.7f));
+    handlers.SetRootFromBone(&Actor());
+    EXPECT_NEAR(Actor().GetHeading(), 0.7f, 1e-4f);
+    EXPECT_NEAR(Actor().GetAnimHeading(), 0.7f, 1e-4f);
+    const QUAT expected = QUAT::FromAxisAngle(up, 0.7f, false);
+    EXPECT_NEAR(std::fabs(Actor().GetPrevRootMotion().mRotation.Dot(expected)), 1.0f, 1e-4f);
+
+    // A root bone pointing straight up gives no heading: the actor keeps its own.
+    MATRIX44 upright = MatrixFromAxisAngle(COORD3(1.0f, 0.0f, 0.0f), -1.5707964f);
+    Actor().GetPoseBuffer()->GetMatrices()[Actor().FindBoneIndex(BONE_ROOT)] = upright;
+    handlers.SetRootFromBone(&Actor());
+    EXPECT_NEAR(Actor().GetHeading(), 0.7f, 1e-4f);
+}
+
+TEST_F(ActorServices, TheProxysFilterAndMotionTypeAreTheActorsProxys) {
+    cHandlerServices& handlers = Handlers();
+    EXPECT_EQ(handlers.GetProxyFilter(&Actor()), 0u);  // no proxy yet
+    handlers.SetProxyFilter(&Actor(), 0x1287FBE);
+    handlers.SetProxyMotionType(&Actor(), MOTION_KEYFRAMED);
+    EXPECT_EQ(GetWorldPhysicsServices().GetProxyObject(&Actor()), nullptr);
+
+    Actor().RebuildPhysicsProxy(0);
+    ASSERT_NE(Actor().mProxy, nullptr);
+    EXPECT_EQ(GetWorldPhysicsServices().GetProxyObject(&Actor()), Actor().mProxy);
+    EXPECT_EQ(GetWorldPhysicsServices().GetProxyObject(nullptr), nullptr);
+
+    handlers.SetProxyFilter(&Actor(), 0x1287FBE);
+    EXPECT_EQ(Actor().mProxy->mMask, 0x1287FBEu);
+    EXPECT_EQ(handlers.GetProxyFilter(&Actor()), 0x1287FBEu);
+    handlers.UpdateProxyCollisionFilter(&Actor());
+    EXPECT_EQ(handlers.GetProxyFilter(&Actor()), 0x1287FBEu);
+
+    // The character proxy has no body of its own to take a motion type: the calls leave its filter
+    // and its place alone.
+    const COORD3 place = Actor().mProxy->GetPosition();
+    for (int32_t type : {int32_t{MOTION_KEYFRAMED}, int32_t{MOTION_FIXED}, 3}) handlers.SetProxyMotionType(&Actor(), type);
+    handlers.RestoreProxyMotionType(&Actor());
+    EXPECT_EQ(Actor().mProxy->GetEntity(), nullptr);
+    EXPECT_EQ(handlers.GetProxyFilter(&Actor()), 0x1287FBEu);
+    EXPECT_EQ(Actor().mProxy->GetPosition(), place);
+    EXPECT_EQ(handlers.GetProxyFilter(nullptr), 0u);
+}
+
+TEST_F(ActorServices, TheWeaponsSeeTheActorsRadiusAndHeight) {
+    cPlayerWeaponServices& weapons = GetPlayerWeaponServices();
+    EXPECT_FLOAT_EQ(weapons.GetActorRadius(Actor()), tActorProxyDescription{}.mRadius);
+    EXPECT_FLOAT_EQ(weapons.GetActorHeight(Actor()), Actor().GetHeight());
+    cNPCActor npc(&mWorld->Scene(), 0, nullptr, nullptr, nullptr, 0);
+    EXPECT_FLOAT_EQ(weapons.GetActorHeight(npc), npc.GetHeight());
+}
+
+TEST_F(ActorServices, BonePositionsComeFromTheBuiltPose) {
+    const COORD3 at(3.0f, 0.0f, -2.0f);
+    cHangmanNooseRigServices& rig = GetHangmanNooseRigServices();
+    cProjectileClothingServices& clothing = GetProjectileClothingServices();
+    Actor().SetAnimFrame(at, 0.3f);
+    // Before any pose: the rig sees the actor's own place, the clothing no bone.
+    COORD3 hand(9.0f, 9.0f, 9.0f);
+    ExpectNear(rig.GetBonePosition(Actor(), BONE_RIGHT_HAND_PROP), at);
+    EXPECT_FALSE(clothing.GetBoneWorldPosition(Actor(), BONE_RIGHT_HAND_PROP, hand));
+
+    struct tCase {
+        int32_t mBone;
+        bool mFound;
+    };
+    for (const tCase& c : {tCase{BONE_LEFT_HAND_PROP, true}, tCase{BONE_RIGHT_HAND_PROP, true}, tCase{BONE_NECK, true},
+                           tCase{-1, false}, tCase{NUM_BONE_SLOTS, false}}) {
+        SCOPED_TRACE(c.mBone);
+        // Each bone its own place in the pose, away from the actor's.
+        const COORD3 placed(at.x + 0.1f * static_cast<float>(c.mBone), 1.5f, at.z);
+        if (c.mFound) PoseWith(at, 0.3f, c.mBone, MATRIX44::MakeTranslation(placed));
+        const COORD3 expected = c.mFound ? placed : at;
+        ExpectNear(rig.GetBonePosition(Actor(), c.mBone), expected);
+        COORD3 out(9.0f, 9.0f, 9.0f);
+        EXPECT_EQ(clothing.GetBoneWorldPosition(Actor(), c.mBone, out), c.mFound);
+        ExpectNear(out, c.mFound ? expected : COORD3(9.0f, 9.0f, 9.0f));
+    }
+}
+
+}  // namespace
