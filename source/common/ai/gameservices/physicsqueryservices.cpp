@@ -98,9 +98,6 @@ public:
     }
 };
 
-    }
-};
-
 cGameWorldPhysicsServices gWorldPhysicsServices;
 cGameCollisionFilterServices gCollisionFilterServices;
 
