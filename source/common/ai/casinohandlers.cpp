@@ -243,6 +243,12 @@ void PawnShopDisplayHandler(cScene* owner, const tBroadcastMessage& envelope, cB
     if (!IsFor(envelope, event, cPawnShopDisplayActivateBroadcastEvent::TYPE)) return;
     cHandlerServices* services = Services(owner);
     const auto* display = static_cast<const cPawnShopDisplayActivateBroadcastEvent*>(event);
+    // A machine buys for its own player only: the buyer it names pays and gets the item.
+    if (display->mLocalPlayer != event->GetHeaderUser()) {
+        dbPrintf("PawnShopDisplayActivate: user %d named player %d as the buyer, ignored\n", event->GetHeaderUser(),
+                 display->mLocalPlayer);
+        return;
+    }
     if (services && display->mProp)
         services->ActivatePawnShopDisplay(display->mProp, display->mActor, display->mLocalPlayer, display->mInstanceId);
 }

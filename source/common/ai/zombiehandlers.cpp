@@ -1025,11 +1025,38 @@ void SlotMachineDetachZombieHandler(cScene* owner, const tBroadcastMessage& enve
     if (services && prop && services->IsSlotMachine(prop)) services->FreeSlotMachine(prop);
 }
 
+// Who may change a bee. The host alone starts a follow, ends a bee and lets it hover off a zombie
+// (this machine's own such change stands when it is the host or offline); a follow also ends on the
+// machine of the player the bee follows; every machine raises its bee's own take-off and landing.
+bool MayChangeQueenBee(cScene* owner, const cBroadcastEvent& event, const cQueenBeeBehaviourChangeBroadcastEvent& change,
+                       cHandlerServices& services) {
+    const int32_t sender = event.GetHeaderUser();
+    const bool fromHere = owner != nullptr && sender == owner->GetLocalUserPlayer();
+    const bool fromHost = sender == GetSessionHostUser() || (fromHere && IsHostOrOffline());
+    switch (change.mBehaviour) {
+        case cQueenBee::BEHAVIOUR_FOLLOW:
+        case cQueenBee::BEHAVIOUR_END: return fromHost;
+        case cQueenBee::BEHAVIOUR_HOVER: {
+            if (fromHost) return true;
+            cDynamicPropExtension* extension = change.mProp->GetExtension();
+            const cQueenBee* bee = extension != nullptr ? extension->AsQueenBee() : nullptr;
+            const tQueenBeeState* state = bee == nullptr ? services.GetQueenBee(change.mProp) : nullptr;
+            const cGameActor* target = bee != nullptr ? bee->GetTarget() : (state != nullptr ? state->mTarget : nullptr);
+            return owner != nullptr && target != nullptr && target == owner->GetPlayer(sender);
+        }
+        default: return true;
+    }
+}
+
 void QueenBeeBehaviourChangeHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
     if (!IsFor(envelope, event, cQueenBeeBehaviourChangeBroadcastEvent::TYPE)) return;
     auto* change = static_cast<cQueenBeeBehaviourChangeBroadcastEvent*>(event);
     cHandlerServices* services = Services(owner);
     if (!services || !change->mProp) return;
+    if (!MayChangeQueenBee(owner, *event, *change, *services)) {
+        dbPrintf("QueenBeeBehaviourChange: kind %d from user %d refused\n", change->mBehaviour, event->GetHeaderUser());
+        return;
+    }
     // A peer's kind outside the bee's and a position that is not finite change nothing.
     if (!cQueenBee::IsAcceptableChange(change->mBehaviour, change->mPosition)) {
         dbLog("QueenBeeBehaviourChange: kind %d or its position refused\n", change->mBehaviour);

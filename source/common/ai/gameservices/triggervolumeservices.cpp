@@ -1,9 +1,12 @@
-// A trigger volume's questions answered by the actors, the game scene, the session and the effects.
+// A trigger volume's questions answered by the actors, the game scene, the session, the effects and
+// the environment manager's spawn requests.
 #include "source/common/ai/gameservices/triggervolumeservices.h"
 
 #include <cmath>
 
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
@@ -74,6 +77,15 @@ void cGameTriggerVolumeServices::MoveEffect(int32_t handle, const COORD3& positi
 
 void cGameTriggerVolumeServices::StopEffect(int32_t handle) {
     if (cAIManager* ai = GameAI(); ai != nullptr && handle >= 0) ai->StopEffect(handle);
+}
+
+void cGameTriggerVolumeServices::RequestSpawnProp(const char* name, int32_t kind, const COORD3& position) {
+    cAIManager* ai = GameAI();
+    cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+    if (environment == nullptr || name == nullptr || name[0] == '\0') return;
+    tPropSpawnRequest request;
+    request.Set(name, position, static_cast<uint32_t>(kind), 0);
+    environment->RequestSpawnProp(request, "triggervolume", __LINE__);
 }
 
 void InstallTriggerVolumeServices() { SetTriggerVolumeServices(&gTriggerVolumeServices); }

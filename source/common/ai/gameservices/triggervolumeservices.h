@@ -1,8 +1,8 @@
 // The game's answers to what a trigger volume prop asks beyond its defaults (the actors' motion,
 // height, locality and kind, the events and negotiations, the audio-visual events, the zombie
 // creation, the attractors and the volumes by name): the players' indices, the animation states that
-// bar a volume, the session's connection and the volumes' particle effects. One set serves every
-// scene.
+// bar a volume, the session's connection, the volumes' particle effects and the props a volume
+// spawns by name. One set serves every scene.
 #pragma once
 
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
@@ -30,6 +30,9 @@ public:
     // turn and the animation chooser belong to the pending request the actor goals take up (player
     // character, 12).
     void RequestUseAnimation(cGameActor* actor, const COORD3& point, float heading, int32_t chooser) override;
+    // The named item spawned at the position by the game scene's environment manager, the kind as
+    // the request's flags.
+    void RequestSpawnProp(const char* name, int32_t kind, const COORD3& position) override;
     // Left neutral:
     // - HasActiveController, GetRiddenRollable, GetHeldProp, HoldsNothingOrPickable, TeleportActor,
     //   ArePlayersWithinRange, NotifyPlayersApart, NotifyPlayerVolume, NotifyVolumeAction,
@@ -38,8 +41,10 @@ public:
     // - IsAnotherPlayerSaving, IsCoopClientWaitingForPeers: the co-op session's save and join state
     //   (online session, 30–31).
     // - PostAudioEvent, PostPawnshopDialogue: game audio (24–26).
-    // - IsKnownItem, CreateItemForActor, RequestSpawnProp: the item prototypes' non-item marks and the
-    //   spawn kinds of named volumes, with the player's items (player character, 12).
+    // - IsKnownItem, CreateItemForActor: an item is known when its prototype is not marked as a
+    //   non-item, and it is handed over with the prototype's value; the built item classes carry
+    //   neither that mark nor that value, so nothing tells a volume's item from any other prototype
+    //   (the item prototypes' full data, with the player's items, answers this).
     // - CreateRandomizedZombie, HoldZombie, ReleaseZombie: zombies (11).
     // - SpawnNPC, NPCExists, GetNPCCount, DestroyNPC, FindSpawnPoint (read only for an NPC's spawn):
     //   NPC AI (14).

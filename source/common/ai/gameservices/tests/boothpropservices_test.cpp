@@ -1,7 +1,8 @@
 // The props a player buys from or plays at, in started game scenes with nothing faked: a refused sale
 // at the pawn shop display tells the AV manager; the poker table's range check reads the players that
-// are present; over the loopback session a peer's purchase dispenses the item on both machines, and a
-// booth the host confirms takes its player on both machines while a confirm from a peer is refused.
+// are present; over the loopback session a peer's purchase dispenses the item on both machines (one
+// that names another machine's player as the buyer on neither), and a booth the host confirms takes
+// its player on both machines while a confirm from a peer is refused.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -228,6 +229,26 @@ TEST_F(BoothLoopbackTest, APeersPurchaseAtThePawnShopDisplayDispensesTheItemOnBo
     for (int32_t machine : {HOST, CLIENT}) {
         EXPECT_EQ(made[machine]->mItemDef, mItems.mCrate.get()) << "machine " << machine;
         EXPECT_GT(made[machine]->mTransform->mPosition.y, 0.0f) << "above the display, machine " << machine;
+    }
+}
+
+TEST_F(BoothLoopbackTest, APurchaseThatNamesAnotherMachinesPlayerAsTheBuyerIsRefusedOnBothMachines) {
+    const int32_t id = SpawnOnBoth("PawnShopDisplay", COORD3(4.0f, 0.0f, 0.0f));
+    ASSERT_NE(id, -1);
+    // The peer names the host's player, who would pay and be handed the item.
+    const int32_t other = cTwoSceneSession::UserOf(HOST);
+    mSession->As(CLIENT, [&] {
+        cScene& scene = mSession->Scene(CLIENT);
+        cPawnShopDisplayActivateBroadcastEvent purchase;
+        purchase.Set(scene.GetPlayer(other), Prop(CLIENT, id), other, Environment(scene).PeekNextInstanceId(other));
+        mSession->Broadcasts(CLIENT).Broadcast(purchase, __FILE__, __LINE__);
+    });
+    mSession->Pump();
+    for (int32_t machine : {HOST, CLIENT}) {
+        const cPawnShopDisplay* display = ObjectOf<cPawnShopDisplay>(Prop(machine, id));
+        ASSERT_NE(display, nullptr);
+        EXPECT_EQ(display->GetBuyer(), cPawnShopDisplay::NO_BUYER) << "machine " << machine;
+        EXPECT_EQ(display->GetDispenseTime(), 0.0f) << "machine " << machine;
     }
 }
 

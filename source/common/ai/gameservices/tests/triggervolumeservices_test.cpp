@@ -1,6 +1,7 @@
 // The game's answers to a trigger volume, in a started game scene with nothing faked: an effect
 // volume burns its particle effect where it stands, the effect follows the volume and goes out with
-// it; the session, the players and the states that bar a volume answer for themselves.
+// it; a weapon volume spawns its weapon beside the actor; the session, the players and the states
+// that bar a volume answer for themselves.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,7 +11,12 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/effectspawner/effectspawner.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/environmentmanager/propinstanceids.h"
+#include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/assets/itemmanager.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/worldobjects.h"
@@ -73,6 +79,45 @@ TEST_F(TriggerVolumeServicesTest, AnEffectVolumeBurnsItsEffectWhereItStandsFollo
 
     Environment()->ClearWorldObjects();
     EXPECT_EQ(BurningEffects(), burning) << "the effect goes out with the volume";
+}
+
+TEST_F(TriggerVolumeServicesTest, AWeaponVolumeSpawnsItsWeaponBesideAndAboveTheActor) {
+    auto crowbar = testsupport::MakeItem<cPortableItem>("Crowbar");
+    testsupport::cBorrowedItems items;
+    items.AddTopLevel(crowbar.get());
+    cItemManager::SetInstance(&items);
+    const char* name = "Spawn Weapon Crowbar";
+    cTriggerVolume armoury;
+    armoury.SetName(name, static_cast<int32_t>(std::strlen(name)));
+    armoury.mActionType = cTriggerVolumeProp::ACTION_SPAWN_BY_NAME;
+    const int32_t index = Environment()->RegisterTriggerVolume(&armoury, COORD3(0.0f, 0.0f, 0.0f), nullptr);
+    ASSERT_GE(index, 0);
+    cTriggerVolumeProp* volume = Environment()->GetTriggerVolume(index);
+    ASSERT_NE(volume, nullptr);
+    cGameActor* player = Scene().GetPlayer(Scene().GetLocalUserPlayer());
+    ASSERT_NE(player, nullptr);
+    player->SetPosition(COORD3(6.0f, 0.0f, 3.0f));
+
+    // The volume's machine spawns it under its own next id.
+    const int32_t local = Environment()->GetLocalPlayerIndex();
+    const int32_t id = MakePropInstanceId(local, Environment()->PeekNextInstanceId(local));
+    volume->mActive = true;
+    ASSERT_TRUE(volume->ExecuteAction(&Scene(), player));
+    cDynamicProp* weapon = Environment()->GetDynamicPropByInstanceId(id);
+    ASSERT_NE(weapon, nullptr) << "the weapon is a prop of the scene";
+    EXPECT_EQ(weapon->mItemDef, crowbar.get());
+    ASSERT_NE(weapon->mTransform, nullptr);
+    EXPECT_NEAR(weapon->mTransform->mPosition.x, 6.0f - 1.5240185f, 1e-4f);
+    EXPECT_NEAR(weapon->mTransform->mPosition.y, 1.5240185f, 1e-4f);
+    EXPECT_NEAR(weapon->mTransform->mPosition.z, 3.0f, 1e-4f);
+
+    // A weapon the items do not know spawns nothing.
+    const int32_t next = MakePropInstanceId(local, Environment()->PeekNextInstanceId(local));
+    GetTriggerVolumeServices().RequestSpawnProp("NoSuchWeapon", 2, COORD3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(Environment()->GetDynamicPropByInstanceId(next), nullptr);
+    Environment()->DestroyAllObjects();
+    Environment()->ClearWorldObjects();
+    cItemManager::SetInstance(nullptr);
 }
 
 TEST_F(TriggerVolumeServicesTest, TheSessionThePlayersAndTheBarringStatesAnswerForThemselves) {

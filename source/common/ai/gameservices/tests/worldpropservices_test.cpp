@@ -1,7 +1,8 @@
 // The props that act on their own in the world, in a started game scene with nothing faked: a hovering
 // queen bee follows the local player who carries the bee effect through its event, keeps its jar busy
 // and rests while an actor holds it; the safe-house gate's sparks are real effects; the bear sentry
-// gun's aim line stops at what a bullet meets; the projectile clothing finds its fireball.
+// gun's aim line stops at what a bullet meets; the projectile clothing finds its fireball. Over the
+// loopback session a bee's change acts on both machines when its rightful sender sends it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "source/common/ai/environmentmanager/projectileclothing.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/propinstanceids.h"
+#include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/environmentmanager/queenbee.h"
 #include "source/common/ai/environmentmanager/simpleworldobjects.h"
 #include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
@@ -30,7 +32,10 @@
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/itemmanager.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/core/tests/twoscenesession.h"
+#include "source/common/online/onlinesession.h"
 
 namespace {
 
@@ -175,6 +180,101 @@ TEST_F(WorldPropServicesTest, TheProjectileClothingFindsItsFireballAmongTheItems
     EXPECT_EQ(services.FindItem("Fireball"), fireball.get());
     EXPECT_EQ(services.FindItem("Snowball"), nullptr);
     EXPECT_EQ(services.FindItem(""), nullptr);
+}
+
+// Both machines of a session, each with the bee the host spawned.
+class WorldPropLoopbackTest : public ::testing::Test {
+protected:
+    static constexpr int32_t HOST = gametest::cTwoSceneSession::HOST;
+    static constexpr int32_t CLIENT = gametest::cTwoSceneSession::CLIENT;
+    void SetUp() override {
+        mOwnFactory = cGameObjectFactory::Instance() == nullptr;
+        if (mOwnFactory) cGameObjectFactory::CreateInstance();
+        mItems.AddTopLevel(mBeeItem.get());
+        cItemManager::SetInstance(&mItems);
+        mSession = std::make_unique<gametest::cTwoSceneSession>();
+        for (int32_t machine : {HOST, CLIENT})
+            Environment(machine).SetLocalPlayerIndex(gametest::cTwoSceneSession::UserOf(machine));
+        mClient.SetReady(true);
+        SetActiveSessionClient(&mClient);
+    }
+    void TearDown() override {
+        SetActiveSessionClient(nullptr);
+        for (int32_t machine : {HOST, CLIENT}) mSession->As(machine, [&] { Environment(machine).DestroyAllObjects(); });
+        mSession.reset();
+        cItemManager::SetInstance(nullptr);
+        if (mOwnFactory) cGameObjectFactory::DestroyInstance();
+    }
+    cEnvironmentManager& Environment(int32_t machine) {
+        return *mSession->Scene(machine).GetAIManager()->GetEnvironmentManager();
+    }
+    cQueenBee* Bee(int32_t machine, int32_t id) {
+        cDynamicProp* prop = Environment(machine).GetDynamicPropByInstanceId(id);
+        cDynamicPropExtension* extension = prop != nullptr ? prop->GetExtension() : nullptr;
+        return extension != nullptr ? extension->AsQueenBee() : nullptr;
+    }
+
+    bool mOwnFactory = false;
+    std::unique_ptr<cQueenBeeItem> mBeeItem = MakeItem<cQueenBeeItem>("QueenBee");
+    testsupport::cBorrowedItems mItems;
+    std::unique_ptr<gametest::cTwoSceneSession> mSession;
+    cP2PClient mClient;
+};
+
+TEST_F(WorldPropLoopbackTest, ABeeChangesOnBothMachinesOnlyAsItsRightfulSenderSays) {
+    int32_t id = -1;
+    mSession->As(HOST, [&] {
+        tPropSpawnRequest request;
+        request.Set("QueenBee", COORD3(2.0f, 1.0f, 0.0f), tPropSpawnRequest::FLAG_NOT_LOCAL_COPY, 0);
+        id = Environment(HOST).RequestSpawnProp(request, __FILE__, __LINE__);
+    });
+    mSession->Pump();
+    ASSERT_NE(Bee(HOST, id), nullptr);
+    ASSERT_NE(Bee(CLIENT, id), nullptr);
+
+    const int32_t hostPlayer = gametest::cTwoSceneSession::UserOf(HOST);
+    const int32_t peerPlayer = gametest::cTwoSceneSession::UserOf(CLIENT);
+    struct tCase {
+        const char* mWhat;
+        int32_t mFrom;
+        int32_t mKind;
+        int32_t mActorPlayer;  // -1: no actor
+        int32_t mBehaviour;    // on both machines after it
+        int32_t mTargetPlayer;
+    };
+    const tCase cases[] = {
+        {"the host starts a follow of its player", HOST, cQueenBee::BEHAVIOUR_FOLLOW, hostPlayer,
+         cQueenBee::BEHAVIOUR_FOLLOW, hostPlayer},
+        {"a peer may not end a follow of another's player", CLIENT, cQueenBee::BEHAVIOUR_HOVER, -1,
+         cQueenBee::BEHAVIOUR_FOLLOW, hostPlayer},
+        {"the host hands the bee to the peer's player", HOST, cQueenBee::BEHAVIOUR_FOLLOW, peerPlayer,
+         cQueenBee::BEHAVIOUR_FOLLOW, peerPlayer},
+        {"the followed player's machine ends the follow", CLIENT, cQueenBee::BEHAVIOUR_HOVER, -1,
+         cQueenBee::BEHAVIOUR_HOVER, peerPlayer},
+        {"a peer may not start a follow", CLIENT, cQueenBee::BEHAVIOUR_FOLLOW, peerPlayer,
+         cQueenBee::BEHAVIOUR_HOVER, peerPlayer},
+        {"a peer may not end the bee", CLIENT, cQueenBee::BEHAVIOUR_END, -1, cQueenBee::BEHAVIOUR_HOVER,
+         peerPlayer},
+    };
+    for (const tCase& c : cases) {
+        mSession->As(c.mFrom, [&] {
+            cScene& scene = mSession->Scene(c.mFrom);
+            cQueenBeeBehaviourChangeBroadcastEvent change;
+            change.mProp = Environment(c.mFrom).GetDynamicPropByInstanceId(id);
+            change.mActor = c.mActorPlayer >= 0 ? scene.GetPlayer(c.mActorPlayer) : nullptr;
+            change.mBehaviour = c.mKind;
+            change.mPosition = COORD3(2.0f, 1.5f, 0.0f);
+            mSession->Broadcasts(c.mFrom).Broadcast(change, __FILE__, __LINE__);
+        });
+        mSession->Pump();
+        for (int32_t machine : {HOST, CLIENT}) {
+            const cQueenBee* bee = Bee(machine, id);
+            ASSERT_NE(bee, nullptr) << c.mWhat;
+            EXPECT_EQ(bee->GetBehaviour(), c.mBehaviour) << c.mWhat << ", machine " << machine;
+            EXPECT_EQ(bee->GetTarget(), mSession->Scene(machine).GetPlayer(c.mTargetPlayer))
+                << c.mWhat << ", machine " << machine;
+        }
+    }
 }
 
 }  // namespace
