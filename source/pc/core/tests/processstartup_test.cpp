@@ -591,6 +591,8 @@ TEST_F(ProcessTest, HelpPrintsTheOptionsAndExits) {
 // the game's regions freed while another region is current. Within 400 frames the level behind the main
 // menu has placed its zones' bodies and streamed its props in, on a busy machine too.
 TEST_F(ProcessTest, TheMainMenuLoadOverTheSampleDataMakesNoMemoryNannyReport) {
+    // Two whole loads, one on the software rasteriser: more than the default limit on a busy machine.
+    testsupport::SetTestSeconds(testsupport::MAX_TEST_SECONDS);
     struct tCase {
         const char* mDevice;
         const char* mArguments;
