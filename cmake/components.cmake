@@ -12,6 +12,13 @@ endfunction()
 
 # gm_test_binary(<target> DIRS <folders>... [DEPS <targets>...])
 # Each test case becomes its own CTest entry; a threaded test that hangs is stopped by the timeout.
+# Checkout paths go only on the files that read them: on every file of a binary they would keep the
+# compiler cache from serving another clone or worktree.
+function(gm_file_definitions)
+  cmake_parse_arguments(ARG "" "" "FILES;DEFINITIONS" ${ARGN})
+  set_property(SOURCE ${ARG_FILES} APPEND PROPERTY COMPILE_DEFINITIONS ${ARG_DEFINITIONS})
+endfunction()
+
 function(gm_test_binary target)
   if(NOT GM_BUILD_TESTS)
     return()
