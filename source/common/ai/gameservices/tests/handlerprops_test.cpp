@@ -19,6 +19,7 @@
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/gameservices/tests/propsession.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
@@ -27,14 +28,9 @@
 #include "source/common/assets/itemmanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
-#include "source/common/core/tests/twoscenesession.h"
 #include "source/common/online/onlinesession.h"
 
 namespace {
-
-using gametest::cTwoSceneSession;
-constexpr int32_t HOST = cTwoSceneSession::HOST;
-constexpr int32_t CLIENT = cTwoSceneSession::CLIENT;
 
 // A metre crate model whose main collision mesh gives the prop its body.
 struct tCrateModel {
@@ -249,53 +245,30 @@ TEST_F(HandlerPropsTest, TheExtensionsAreToldApartByTheirGameObjects) {
 
 // ---- Two machines ----
 
-class HandlerPropsNetworkTest : public ::testing::Test {
+class HandlerPropsNetworkTest : public gametest::cPropSessionTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(CreateLibPhysics(0x1100000));
-        mOwnFactory = cGameObjectFactory::Instance() == nullptr;
-        if (mOwnFactory) cGameObjectFactory::CreateInstance();
-        mCrate = testsupport::MakeItem<cPortableItem>("Crate");
         mCrate->mDurability = 10.0f;
-        mItems.AddTopLevel(mCrate.get());
-        cItemManager::SetInstance(&mItems);
-        mSession = std::make_unique<cTwoSceneSession>();
-        mClient.SetReady(true);
-        SetActiveSessionClient(&mClient);
+        StartSession({mCrate.get()}, {.mPhysics = true});
     }
     void TearDown() override {
-        SetActiveSessionClient(nullptr);
+        // The bodies go before the props and the session's physics.
         for (int32_t machine : {HOST, CLIENT}) {
             mSession->As(machine, [&] {
                 for (cDynamicProp* prop : mBodied[machine]) {
                     prop->ReleasePhysicsAndEffects(&mSession->Scene(machine), true);
                     prop->mModelInstance = nullptr;
                 }
-                Environment(machine).DestroyAllObjects();
             });
         }
-        mSession.reset();
-        cItemManager::SetInstance(nullptr);
-        if (mOwnFactory) cGameObjectFactory::DestroyInstance();
-        DestroyLibPhysics();
-        ResetPhysicsObjectIds();
+        cPropSessionTest::TearDown();
     }
-    cEnvironmentManager& Environment(int32_t machine) {
-        return *mSession->Scene(machine).GetAIManager()->GetEnvironmentManager();
-    }
-    cDynamicProp* Prop(int32_t machine, int32_t id) { return Environment(machine).GetDynamicPropByInstanceId(id); }
     // The host spawns a crate that both machines make under one id, each with its body.
     int32_t SpawnCrate() {
-        int32_t id = -1;
-        mSession->As(HOST, [&] {
-            tPropSpawnRequest request;
-            request.Set("Crate", COORD3(0.0f, 3.0f, 0.0f), tPropSpawnRequest::FLAG_NOT_LOCAL_COPY, 0);
-            id = Environment(HOST).RequestSpawnProp(request, __FILE__, __LINE__);
-        });
-        mSession->Pump();
+        const int32_t id = SpawnOnBoth("Crate", COORD3(0.0f, 3.0f, 0.0f));
+        if (id == -1) return -1;
         for (int32_t machine : {HOST, CLIENT}) {
             cDynamicProp* prop = Prop(machine, id);
-            if (prop == nullptr) return -1;
             mSession->As(machine, [&] {
                 prop->mModelInstance = &mCrateModel.mInstance;
                 if (prop->CreateDynamicPhysics(&mSession->Scene(machine), "Crate", 0, false) != nullptr)
@@ -305,11 +278,7 @@ protected:
         return id;
     }
 
-    bool mOwnFactory = false;
-    std::unique_ptr<cPortableItem> mCrate;
-    testsupport::cBorrowedItems mItems;
-    std::unique_ptr<cTwoSceneSession> mSession;
-    cP2PClient mClient;
+    std::unique_ptr<cPortableItem> mCrate = testsupport::MakeItem<cPortableItem>("Crate");
     tCrateModel mCrateModel;
     std::vector<cDynamicProp*> mBodied[2];
 };

@@ -13,53 +13,24 @@
 #include "source/common/ai/environmentmanager/propinstanceids.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/gameservices/tests/propsession.h"
 #include "source/common/ai/onlineai/propnetstate.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/itemmanager.h"
-#include "source/common/core/tests/twoscenesession.h"
 #include "source/common/online/onlinesession.h"
 
 namespace {
 
 using gametest::cTwoSceneSession;
-constexpr int32_t HOST = cTwoSceneSession::HOST;
-constexpr int32_t CLIENT = cTwoSceneSession::CLIENT;
 
-class PropNetworkTest : public ::testing::Test {
+class PropNetworkTest : public gametest::cPropSessionTest {
 protected:
     void SetUp() override {
-        mOwnFactory = cGameObjectFactory::Instance() == nullptr;
-        if (mOwnFactory) cGameObjectFactory::CreateInstance();
-        mCrate = testsupport::MakeItem<cPortableItem>("Crate");
         mCrate->mDurability = 10.0f;
-        mItems.AddTopLevel(mCrate.get());
-        cItemManager::SetInstance(&mItems);
-        mSession = std::make_unique<cTwoSceneSession>();
-        mClient.SetReady(true);
-        SetActiveSessionClient(&mClient);
-    }
-    void TearDown() override {
-        SetActiveSessionClient(nullptr);
-        for (int32_t machine : {HOST, CLIENT}) mSession->As(machine, [&] { Environment(machine).DestroyAllObjects(); });
-        mSession.reset();
-        cItemManager::SetInstance(nullptr);
-        if (mOwnFactory) cGameObjectFactory::DestroyInstance();
-    }
-    cEnvironmentManager& Environment(int32_t machine) {
-        return *mSession->Scene(machine).GetAIManager()->GetEnvironmentManager();
-    }
-    cDynamicProp* Prop(int32_t machine, int32_t id) { return Environment(machine).GetDynamicPropByInstanceId(id); }
-    // One frame of the machine's scene, then whatever it sent reaches the other machine.
-    void Frame(int32_t machine) {
-        mSession->As(machine, [&] { mSession->Scene(machine).Update(1.0f / 30.0f); });
-        mSession->Pump();
+        StartSession({mCrate.get()});
     }
 
-    bool mOwnFactory = false;
-    std::unique_ptr<cPortableItem> mCrate;
-    testsupport::cBorrowedItems mItems;
-    std::unique_ptr<cTwoSceneSession> mSession;
-    cP2PClient mClient;
+    std::unique_ptr<cPortableItem> mCrate = testsupport::MakeItem<cPortableItem>("Crate");
 };
 
 TEST_F(PropNetworkTest, AHostsPropAppearsMovesAndGoesOnBothMachines) {
@@ -106,6 +77,8 @@ TEST_F(PropNetworkTest, AHostsPropAppearsMovesAndGoesOnBothMachines) {
 }  // namespace
 
 namespace {
+
+using gametest::cTwoSceneSession;
 
 // What arrives from a peer is checked before it touches a prop: a cut unit, or one for a prop this
 // machine does not have, is dropped; without the game's receiver nothing takes units at all.

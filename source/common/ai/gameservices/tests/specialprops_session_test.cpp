@@ -5,77 +5,35 @@
 
 #include <memory>
 
-#include "library/physicslib/common/physicslib.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/cannon.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
-#include "source/common/ai/environmentmanager/gameobjectfactory.h"
-#include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/gameservices/tests/propsession.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
-#include "source/common/core/tests/twoscenesession.h"
 #include "source/common/online/onlinesession.h"
 
 namespace {
 
 using gametest::cTwoSceneSession;
-constexpr int32_t HOST = cTwoSceneSession::HOST;
-constexpr int32_t CLIENT = cTwoSceneSession::CLIENT;
 
-class SpecialPropsSessionTest : public ::testing::Test {
+class SpecialPropsSessionTest : public gametest::cPropSessionTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(CreateLibPhysics(0x1100000));
-        mOwnFactory = cGameObjectFactory::Instance() == nullptr;
-        if (mOwnFactory) cGameObjectFactory::CreateInstance();
-        mCannon = testsupport::MakeItem<cCannonItem>("Cannon");
         mCannon->mPropType = 1;
-        mItems.AddTopLevel(mCannon.get());
-        cItemManager::SetInstance(&mItems);
-        mSession = std::make_unique<cTwoSceneSession>();
-        mClient.SetReady(true);
-        SetActiveSessionClient(&mClient);
+        StartSession({mCannon.get()}, {.mPhysics = true});
     }
-    void TearDown() override {
-        SetActiveSessionClient(nullptr);
-        for (int32_t machine : {HOST, CLIENT})
-            mSession->As(machine, [&] { Environment(machine).DestroyAllObjects(); });
-        mSession.reset();
-        cItemManager::SetInstance(nullptr);
-        if (mOwnFactory) cGameObjectFactory::DestroyInstance();
-        DestroyLibPhysics();
-        ResetPhysicsObjectIds();
-    }
-    cEnvironmentManager& Environment(int32_t machine) {
-        return *mSession->Scene(machine).GetAIManager()->GetEnvironmentManager();
-    }
-    cDynamicProp* Prop(int32_t machine, int32_t id) { return Environment(machine).GetDynamicPropByInstanceId(id); }
     cCannon* CannonOn(int32_t machine, int32_t id) {
         cDynamicProp* prop = Prop(machine, id);
         cDynamicPropExtension* extension = prop != nullptr ? prop->GetExtension() : nullptr;
         return extension != nullptr ? extension->AsCannon() : nullptr;
     }
-    // The host spawns the prop, which both machines make under one id.
-    int32_t Spawn(const char* item) {
-        int32_t id = -1;
-        mSession->As(HOST, [&] {
-            tPropSpawnRequest request;
-            request.Set(item, COORD3(0.0f, 0.0f, 4.0f), tPropSpawnRequest::FLAG_NOT_LOCAL_COPY, 0);
-            id = Environment(HOST).RequestSpawnProp(request, __FILE__, __LINE__);
-        });
-        mSession->Pump();
-        return Prop(HOST, id) != nullptr && Prop(CLIENT, id) != nullptr ? id : -1;
-    }
 
-    bool mOwnFactory = false;
-    std::unique_ptr<cCannonItem> mCannon;
-    testsupport::cBorrowedItems mItems;
-    std::unique_ptr<cTwoSceneSession> mSession;
-    cP2PClient mClient;
+    std::unique_ptr<cCannonItem> mCannon = testsupport::MakeItem<cCannonItem>("Cannon");
 };
 
 // The cannon a player holds switches on its player's word alone.
@@ -94,7 +52,7 @@ TEST_F(SpecialPropsSessionTest, ACannonSwitchesAlikeOnBothMachinesOnlyAtItsOwnin
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.mWhat);
-        const int32_t id = Spawn("Cannon");
+        const int32_t id = SpawnOnBoth("Cannon", COORD3(0.0f, 0.0f, 4.0f));
         ASSERT_NE(id, -1);
         for (int32_t machine : {HOST, CLIENT}) {
             cCannon* cannon = CannonOn(machine, id);

@@ -25,6 +25,7 @@
 #include "source/common/ai/environmentmanager/simpleworldobjects.h"
 #include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/gameservices/tests/propsession.h"
 #include "source/common/ai/gameservices/queenbeeservices.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
@@ -183,42 +184,16 @@ TEST_F(WorldPropServicesTest, TheProjectileClothingFindsItsFireballAmongTheItems
 }
 
 // Both machines of a session, each with the bee the host spawned.
-class WorldPropLoopbackTest : public ::testing::Test {
+class WorldPropLoopbackTest : public gametest::cPropSessionTest {
 protected:
-    static constexpr int32_t HOST = gametest::cTwoSceneSession::HOST;
-    static constexpr int32_t CLIENT = gametest::cTwoSceneSession::CLIENT;
-    void SetUp() override {
-        mOwnFactory = cGameObjectFactory::Instance() == nullptr;
-        if (mOwnFactory) cGameObjectFactory::CreateInstance();
-        mItems.AddTopLevel(mBeeItem.get());
-        cItemManager::SetInstance(&mItems);
-        mSession = std::make_unique<gametest::cTwoSceneSession>();
-        for (int32_t machine : {HOST, CLIENT})
-            Environment(machine).SetLocalPlayerIndex(gametest::cTwoSceneSession::UserOf(machine));
-        mClient.SetReady(true);
-        SetActiveSessionClient(&mClient);
-    }
-    void TearDown() override {
-        SetActiveSessionClient(nullptr);
-        for (int32_t machine : {HOST, CLIENT}) mSession->As(machine, [&] { Environment(machine).DestroyAllObjects(); });
-        mSession.reset();
-        cItemManager::SetInstance(nullptr);
-        if (mOwnFactory) cGameObjectFactory::DestroyInstance();
-    }
-    cEnvironmentManager& Environment(int32_t machine) {
-        return *mSession->Scene(machine).GetAIManager()->GetEnvironmentManager();
-    }
+    void SetUp() override { StartSession({mBeeItem.get()}, {.mUserPropIds = true}); }
     cQueenBee* Bee(int32_t machine, int32_t id) {
         cDynamicProp* prop = Environment(machine).GetDynamicPropByInstanceId(id);
         cDynamicPropExtension* extension = prop != nullptr ? prop->GetExtension() : nullptr;
         return extension != nullptr ? extension->AsQueenBee() : nullptr;
     }
 
-    bool mOwnFactory = false;
     std::unique_ptr<cQueenBeeItem> mBeeItem = MakeItem<cQueenBeeItem>("QueenBee");
-    testsupport::cBorrowedItems mItems;
-    std::unique_ptr<gametest::cTwoSceneSession> mSession;
-    cP2PClient mClient;
 };
 
 TEST_F(WorldPropLoopbackTest, ABeeChangesOnBothMachinesOnlyAsItsRightfulSenderSays) {
