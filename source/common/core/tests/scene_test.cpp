@@ -46,7 +46,7 @@ TEST_F(SceneUpdate, FullUpdateRunsTheManagersInTheirFixedOrder) {
     mWorld.Scene().Update(0.02f);
     const std::vector<std::string> expected = {
         "PhysicsLibraryFrameStep",          // the physics library's frame step
-        "cLightingManager::SetHour",        // the hour of day
+        "cLightingManager::Update",         // the hour of day
         "cCinematicManager::Update",        //
         "ApplyLightingSettings",            //
         "cAIManager::Update",               // every gameplay manager
