@@ -509,10 +509,9 @@ TEST_F(ProcessTest, ThePlayerSlotsRunTheActorUpdateAndBuildTheirPosesWithProxies
     ASSERT_NE(line, std::string::npos) << output;
     long long updates = -1, poses = -1;
     int proxies = -1;
-    ASSERT_EQ(
-        std::sscanf(output.c_str() + line + std::strlen(counted),
-                    "%lld updates and built %lld poses, with %d proxies in the world", &updates, &poses, &proxies),
-        3)
+    ASSERT_EQ(std::sscanf(output.c_str() + line + std::strlen(counted),
+                          "%lld updates and built %lld poses, with %d proxies in the world", &updates, &poses, &proxies),
+              3)
         << output.substr(line, 120);
     EXPECT_GT(updates, 0);
     EXPECT_EQ(updates % 4, 0);  // all four slots, each frame
@@ -528,8 +527,9 @@ TEST_F(ProcessTest, ThePlayerSlotsRunTheActorUpdateAndBuildTheirPosesWithProxies
 TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirGameObjectsAndBodies) {
     std::string output;
     ASSERT_EQ(RunGame("", "--headless --frames=30", &output), 0) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 14 sent, 14 dynamic props, 14 with a game object, 14 with a body\n"),
-              std::string::npos)
+    EXPECT_NE(
+        output.find("[LOAD] Item placements: 14 sent, 14 dynamic props, 14 with a game object, 14 with a body\n"),
+        std::string::npos)
         << output;
     for (const char* kind :
          {"UtilityObject", "PlayerWeapon", "Explosive", "Door", "Pushable", "ItemDispenser", "SlotMachine", "Vehicle",
