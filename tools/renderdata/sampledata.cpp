@@ -479,8 +479,8 @@ tQztFile MakeColourCube(eColourGrading grading) {
 // SAMPLE_MODEL_PATHS, the zombies' animation bank (the sample character's walk) under
 // SAMPLE_ZOMBIE_BANK_PATH, the sample state graph's animations under SAMPLE_DEFAULT_BANK_PATH, the sample
 // particle effects under SAMPLE_PARTICLE_FILE_PATH, the sample character's skeleton models under their
-// SampleCharacterPath, the colour cubes under SAMPLE_COLOUR_CUBE_PATHS and SAMPLE_COMMON_COLOUR_CUBES_PATH. "arial.qzf"
-// is the sample font (one level), the system font of text drawing.
+// SampleCharacterPath, the colour cubes under SAMPLE_COLOUR_CUBE_PATHS and SAMPLE_COMMON_COLOUR_CUBES_PATH.
+// "arial.qzf" is the sample font (one level), the system font of text drawing.
 bool WriteSampleData(const std::string& root) {
     const std::string system = root + "/data/system/";
     if (!WriteQztFile(system + "missing.qzt",
