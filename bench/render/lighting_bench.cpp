@@ -1,7 +1,8 @@
 // The lighting's per-frame costs, each side by side in the same iterations with the plain work it
-// stands for: blending two lighting settings (a plain loop blending 160 floats beside it), and one
-// frame's frame globals, scene sets and post sets pushed and popped on the null device's stack (copying
-// the same COORD4s into a plain array beside it). The counters give ns for both sides and their ratio.
+// stands for: blending two lighting settings (a plain loop blending 160 floats beside it), one frame's
+// frame globals, scene sets and post sets pushed and popped on the null device's stack (copying the same
+// COORD4s into a plain array beside it), and the lighting manager's update during a cross-fade (the two
+// hour blends and the one Lerp it makes beside it). The counters give ns for both sides and their ratio.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -13,10 +14,13 @@
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/thread.h"
+#include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/assets/level.h"
+#include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/render/animatedpostfxmanager.h"
+#include "source/common/render/lightingmanager.h"
 #include "source/common/render/lightingsettings.h"
 #include "source/common/render/protoshaderconstantmanager.h"
 #include "source/common/render/renderview.h"
@@ -106,8 +110,14 @@ struct tFrameWorld {
     }
 };
 
-void FramePushesAgainstPlainCopy(benchmark::State& state) {
+// Both benchmarks share the one game and scene.
+tFrameWorld& FrameWorld() {
     static tFrameWorld world;
+    return world;
+}
+
+void FramePushesAgainstPlainCopy(benchmark::State& state) {
+    tFrameWorld& world = FrameWorld();
     if (!world.mMade) {
         state.SkipWithError("the render object or the scene could not be made");
         return;
@@ -144,5 +154,70 @@ void FramePushesAgainstPlainCopy(benchmark::State& state) {
     state.counters["COORD4s"] = static_cast<double>(source.size());
 }
 BENCHMARK(FramePushesAgainstPlainCopy)->Unit(benchmark::kMicrosecond);
+
+// Two volumes side by side, each with its own (missing, so default) table file.
+constexpr const char FADE_LAYOUT[] = R"(
+cPolygonLarge QuadA { NumVertex = 4 Vertex0 = "0,0,-10" Vertex1 = "10,0,-10" Vertex2 = "10,0,10" Vertex3 = "0,0,10" }
+cPolygonLarge QuadB { NumVertex = 4 Vertex0 = "10,0,-10" Vertex1 = "20,0,-10" Vertex2 = "20,0,10" Vertex3 = "10,0,10" }
+cLightContextVolume VolumeA { QuadName = "QuadA" ContextFileName = "a.csv" }
+cLightContextVolume VolumeB { QuadName = "QuadB" ContextFileName = "b.csv" }
+)";
+
+void FadeUpdateAgainstTwoBlendsAndALerp(benchmark::State& state) {
+    tFrameWorld& world = FrameWorld();
+    if (!world.mMade) {
+        state.SkipWithError("the render object or the scene could not be made");
+        return;
+    }
+    if (cGameObjectFactory::Instance() == nullptr) cGameObjectFactory::CreateInstance();
+    cScene& scene = *world.mScene;
+    cLayoutObjectManager& layout = *scene.GetLayoutObjectManager();
+    layout.Clear();
+    const char* cursor = FADE_LAYOUT;
+    cLightingManager& lighting = *scene.GetLightingManager();
+    // A fade long enough never to end while measured.
+    cLightingManager::sFadeSeconds = 1e5f;
+    const COORD3 inA(5.0f, 0.0f, 0.0f);
+    const COORD3 inB(15.0f, 0.0f, 0.0f);
+    cRenderView& main = *cGame::Instance()->GetViewport(cGame::MAIN_VIEWPORT);
+    main.GetCamera().mPosition = inA;
+    if (!layout.ParseFile(FADE_LAYOUT, &cursor, nullptr, 0, "bench layout")) {
+        state.SkipWithError("the layout could not be read");
+        return;
+    }
+    lighting.LoadLevel();
+    main.GetCamera().mPosition = inB;
+    scene.Update(0.2f);
+    if (lighting.GetTransitionState() != cLightingManager::TRANSITION_FADING) {
+        state.SkipWithError("no cross-fade started");
+        return;
+    }
+    cLightingSettings from;
+    cLightingSettings to;
+    cLightingSettings out;
+    double updateSeconds = 0.0, plainSeconds = 0.0;
+    uint64_t updates = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int32_t i = 0; i < BLENDS; ++i) lighting.Update(cLightingManager::MODE_GAMEPLAY, 12.5f, inB);
+        benchmark::DoNotOptimize(gCurrentLightingSettings);
+        updateSeconds += Seconds(t0);
+        const auto t1 = std::chrono::steady_clock::now();
+        for (int32_t i = 0; i < BLENDS; ++i) {
+            lighting.GetHourBlend(0, 12, 0.5f, from);
+            lighting.GetHourBlend(1, 12, 0.5f, to);
+            out.Lerp(from, to, static_cast<float>(i) / BLENDS);
+            benchmark::DoNotOptimize(out);
+        }
+        plainSeconds += Seconds(t1);
+        updates += BLENDS;
+    }
+    cLightingManager::sFadeSeconds = 3.0f;
+    const double perUpdate = 1e9 / static_cast<double>(updates > 0 ? updates : 1);
+    state.counters["Update ns"] = updateSeconds * perUpdate;
+    state.counters["blends ns"] = plainSeconds * perUpdate;
+    state.counters["ratio"] = plainSeconds > 0.0 ? updateSeconds / plainSeconds : 0.0;
+}
+BENCHMARK(FadeUpdateAgainstTwoBlendsAndALerp)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -323,6 +323,15 @@ extern const char* const SAMPLE_MODEL_PATHS[5];
 // The one pixel of "data/system/neutralexposure.qzt": mid-grey, opaque.
 constexpr uint32_t NEUTRAL_EXPOSURE_PIXEL = 0xFF808080u;
 
+// Colour cubes: 1024 x 32 A8R8G8B8, 32 slices of 32 x 32 side by side, blue choosing the slice, red across
+// a slice and green down it; each texel holds the grading of the colour it stands for.
+enum class eColourGrading { Identity, Warm, Cold, Desaturated };
+tQztFile MakeColourCube(eColourGrading grading);
+// The sample cubes: "data/misc/textures/cc_01.qzt" warm, "cc_02.qzt" cold, "cc_03.qzt" desaturated, and
+// "commoncolourcubes.tex", whose first texture is the identity cube.
+extern const char* const SAMPLE_COLOUR_CUBE_PATHS[3];
+extern const char* const SAMPLE_COMMON_COLOUR_CUBES_PATH;
+
 // The render sample data under <root>/data/ (see the definition for the files).
 bool WriteSampleData(const std::string& root);
 // The sample "COMMON_TEXTURE.tex" texture set of a zone, as an archive image.

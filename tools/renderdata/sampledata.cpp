@@ -440,6 +440,37 @@ bool MakeCommonTextureSet(tBytes* image) {
     return MakeTextureSetImage({Named("zone_floor", floor), Named("zone_wall", wallImage)}, image);
 }
 
+const char* const SAMPLE_COLOUR_CUBE_PATHS[3] = {"data/misc/textures/cc_01.qzt", "data/misc/textures/cc_02.qzt",
+                                                 "data/misc/textures/cc_03.qzt"};
+const char* const SAMPLE_COMMON_COLOUR_CUBES_PATH = "data/misc/textures/commoncolourcubes.tex";
+
+tQztFile MakeColourCube(eColourGrading grading) {
+    constexpr int32_t EDGE = 32;
+    tPixels pixels(static_cast<size_t>(EDGE * EDGE * EDGE));
+    auto byte = [](float value) {
+        return static_cast<uint32_t>(std::lround(std::fmin(1.0f, std::fmax(0.0f, value)) * 255.0f));
+    };
+    for (int32_t y = 0; y < EDGE; ++y) {
+        for (int32_t x = 0; x < EDGE * EDGE; ++x) {
+            float r = static_cast<float>(x % EDGE) / (EDGE - 1);
+            float g = static_cast<float>(y) / (EDGE - 1);
+            float b = static_cast<float>(x / EDGE) / (EDGE - 1);
+            switch (grading) {
+                case eColourGrading::Identity: break;
+                case eColourGrading::Warm: r = r * 1.08f + 0.03f, b *= 0.85f; break;
+                case eColourGrading::Cold: r *= 0.88f, g *= 0.98f, b = b * 1.1f + 0.03f; break;
+                case eColourGrading::Desaturated: {
+                    const float grey = 0.3f * r + 0.59f * g + 0.11f * b;
+                    r += (grey - r) * 0.6f, g += (grey - g) * 0.6f, b += (grey - b) * 0.6f;
+                    break;
+                }
+            }
+            pixels[static_cast<size_t>(y) * EDGE * EDGE + x] = 0xFF000000u | byte(r) << 16 | byte(g) << 8 | byte(b);
+        }
+    }
+    return MakeTexture(QZT_A8R8G8B8, EDGE * EDGE, EDGE, pixels, 1);
+}
+
 // Under <root>/data/system/: "missing.qzt" (a magenta and black checker, DXT1), "trans0.qzt",
 // "trans12.qzt", "trans25.qzt", "trans50.qzt" and "trans100.qzt" (white at that percentage of full
 // opacity), "bullseye.qzt" (DXT5 rings), "neutralexposure.qzt" (one mid-grey pixel, the exposure
@@ -448,8 +479,8 @@ bool MakeCommonTextureSet(tBytes* image) {
 // SAMPLE_MODEL_PATHS, the zombies' animation bank (the sample character's walk) under
 // SAMPLE_ZOMBIE_BANK_PATH, the sample state graph's animations under SAMPLE_DEFAULT_BANK_PATH, the sample
 // particle effects under SAMPLE_PARTICLE_FILE_PATH, the sample character's skeleton models under their
-// SampleCharacterPath. "arial.qzf" is
-// the sample font (one level), the system font of text drawing.
+// SampleCharacterPath, the colour cubes under SAMPLE_COLOUR_CUBE_PATHS and SAMPLE_COMMON_COLOUR_CUBES_PATH.
+// "arial.qzf" is the sample font (one level), the system font of text drawing.
 bool WriteSampleData(const std::string& root) {
     const std::string system = root + "/data/system/";
     if (!WriteQztFile(system + "missing.qzt",
@@ -485,6 +516,12 @@ bool WriteSampleData(const std::string& root) {
     const tQztFile checker = MakeTexture(QZT_A8R8G8B8, 64, 64, Checker(64, 8, 0xFFC0C0C0u, 0xFF404040u), 0);
     const tQztFile gradient = MakeTexture(QZT_DXT1, 64, 64, Gradient(64), 0);
     if (!WriteTextureSet(system + "firstframe.tex", {Named("checker", checker), Named("gradient", gradient)}))
+        return false;
+    const eColourGrading gradings[3] = {eColourGrading::Warm, eColourGrading::Cold, eColourGrading::Desaturated};
+    for (int32_t i = 0; i < 3; ++i)
+        if (!WriteQztFile(root + "/" + SAMPLE_COLOUR_CUBE_PATHS[i], MakeColourCube(gradings[i]))) return false;
+    if (!WriteTextureSet(root + "/" + SAMPLE_COMMON_COLOUR_CUBES_PATH,
+                         {Named("cc_identity", MakeColourCube(eColourGrading::Identity))}))
         return false;
     return WriteFontFile(system + "arial.qzf", MakeSampleFont());
 }

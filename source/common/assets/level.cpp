@@ -37,6 +37,7 @@
 #include "source/common/core/profilecounter.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/render/lightingmanager.h"
 #include "source/common/render/renderview.h"
 
 namespace {
@@ -377,6 +378,11 @@ public:
     }
     int32_t GetModelHeap() override { return mLevel.GetHeapIndex(cLevel::HEAP_STREAMING_WORLD); }
     int32_t GetTextureHeap() override { return mLevel.GetHeapIndex(cLevel::HEAP_SW_TEXTURE); }
+    void OnColourCubeLoaded(uint32_t id, const void* data, uint32_t size) override {
+        cScene* scene = mLevel.GetScene();
+        cLightingManager* lighting = scene != nullptr ? scene->GetLightingManager() : nullptr;
+        if (lighting != nullptr) lighting->OnCubeLoaded(id, data, size);
+    }
     int32_t GetCopiedDataHeap() override { return mLevel.GetHeapIndex(cLevel::HEAP_SW_COPIED_DATA); }
     uint64_t GetTextureHeapSize() override { return mLevel.GetHeap(cLevel::HEAP_SW_TEXTURE).mSize; }
     const char* GetLevelBaseName(int32_t levelId) override { return ::GetLevelBaseName(levelId); }
@@ -664,6 +670,7 @@ bool cLevel::UpdateLoad() {
         if (IsLoadInProgress()) {
             mLoadState = LEVEL_LOAD_FINISHED;
             mRunning = true;
+            LightLoadedLevel();
         }
         return false;
     }
@@ -729,6 +736,7 @@ bool cLevel::UpdateLoad() {
     if (mLoadState >= LEVEL_LOAD_SYNC_REACHED) {
         mLoadState = LEVEL_LOAD_FINISHED;
         mRunning = true;
+        LightLoadedLevel();
         if (mHeaps[HEAP_SW_TEXTURE].mHeap > 0)
             cMemSystem::SetBestFit(mHeaps[HEAP_SW_TEXTURE].mHeap, true, SW_TEXTURE_BEST_FIT);
         if (cGame* game = cGame::Instance()) game->NotifyViewportsLevelLoaded();
@@ -1179,7 +1187,14 @@ void cLevel::RenderOverlayPass(int32_t) { TraceServiceCall("cLevel::RenderOverla
 
 // ---- Unload ----
 
+void cLevel::LightLoadedLevel() {
+    if (cLightingManager* lighting = mScene != nullptr ? mScene->GetLightingManager() : nullptr) lighting->LoadLevel();
+}
+
 void cLevel::Unload() {
+    // The volumes' shapes go with the layout below.
+    if (cLightingManager* lighting = mScene != nullptr ? mScene->GetLightingManager() : nullptr)
+        lighting->UnloadLevel();
     cGame* game = cGame::Instance();
     if (game != nullptr) game->ReleaseLevelRender();
     if (mHeaps[HEAP_SW_TEXTURE].mHeap > 0) cMemSystem::SetBestFit(mHeaps[HEAP_SW_TEXTURE].mHeap, false, 0);

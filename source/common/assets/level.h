@@ -269,6 +269,8 @@ public:
     // The session lost its peer: the waits for it (states 9 and 10) end.
     void OnPeerLost();
     void Unload();
+    // The scene's lighting manager takes the loaded level's light context volumes.
+    void LightLoadedLevel();
     void ShutdownStreaming();
     // The loader reads the mode too: while it is on, it starts no new read.
     void SetLoadAndDecompHeapVacatingMode(bool on);

@@ -6,6 +6,7 @@
 #include "library/systemlib/common/stringname.h"
 #include "source/common/cinematic/cinematicobjectmanager.h"
 #include "source/common/core/calltrace.h"
+#include "source/common/render/lightingmanager.h"
 
 cCinematicManager::cCinematicManager(cCameraDirector* cameraDirector) : mCameraDirector(cameraDirector) {
     mObjectManager = new (MAP_CINEMATIC, 0, MEM_PERM) cCinematicObjectManager;
@@ -22,8 +23,21 @@ bool cCinematicManager::StartCinematic(int32_t, const char* name) {
     return true;
 }
 
+void cCinematicManager::TakeOverLighting() {
+    if (mLighting == nullptr || !mPlaying || mLightingTaken) return;
+    mSavedLightingMode = mLighting->mMode;
+    mSavedVolumeSwitch = gLightContextVolumesOn;
+    mLighting->mMode = cLightingManager::MODE_CINEMATIC;
+    mLightingTaken = true;
+}
+
 void cCinematicManager::StopCinematic() {
     TraceServiceCall("cCinematicManager::StopCinematic");
+    if (mLightingTaken && mLighting != nullptr) {
+        mLighting->mMode = mSavedLightingMode;
+        gLightContextVolumesOn = mSavedVolumeSwitch;
+    }
+    mLightingTaken = false;
     mPlaying = false;
     mSkipRequested = false;
 }

@@ -8,6 +8,7 @@
 
 class cCameraDirector;
 class cCinematicObjectManager;
+class cLightingManager;
 
 class cCinematic {
 public:
@@ -66,6 +67,18 @@ public:
     cCinematicObjectManager* GetObjectManager() const { return mObjectManager; }
     void SetSkipFlag(bool skip) { mSkip = skip; }
 
+    // The scene's lighting manager, which a cinematic that lights itself takes over.
+    void SetLightingManager(cLightingManager* lighting) { mLighting = lighting; }
+    // The cinematic lighting event's start: the lighting manager's mode and the volume switch are kept,
+    // then cinematic mode; the cinematic's end gives both back.
+    void TakeOverLighting();
+    // The hour of a time-of-day override of the current cinematic. No cinematic event overrides the
+    // time of day yet: the cinematic events (cameras and cinematics) answer this.
+    bool GetTimeOfDayOverride(float* hour) const {
+        (void)hour;
+        return false;
+    }
+
 private:
     cCameraDirector* mCameraDirector;
     cCinematicObjectManager* mObjectManager = nullptr;
@@ -74,6 +87,10 @@ private:
     bool mPaused = false;
     bool mSkip = false;
     bool mSkipRequested = false;
+    cLightingManager* mLighting = nullptr;
+    bool mLightingTaken = false;
+    int32_t mSavedLightingMode = 1;
+    uint8_t mSavedVolumeSwitch = 1;
     static inline tVignetteSettings sVignette;
     static inline COORD4 sScreenTint;
 };

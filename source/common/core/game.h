@@ -49,6 +49,9 @@ public:
     static constexpr int32_t MAX_PACKED_EVENT_LENGTH = 255;
     static constexpr float CATCH_UP_MIN_STEP = 0.033333335f;
 
+    // 0: a level without light context volumes lights itself by the test lighting table.
+    uint8_t mTestLightingTableOff = 0;
+
     static void Create();
     static cGame* Instance() { return mInstance; }
     // Process exit and tests only: the game object otherwise lives until the process ends.

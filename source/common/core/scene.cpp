@@ -24,6 +24,7 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/gameservices/gameservices.h"
 #include "source/common/ai/physics/worldphysics.h"
+#include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/ai/playerinterface.h"
 #include "source/common/ai/playerzombiemeter.h"
 #include "source/common/ai/zombiemanager.h"
@@ -47,6 +48,7 @@
 #include "source/common/online/onlinesession.h"
 #include "source/common/render/particlescene.h"
 #include "source/common/render/renderview.h"
+#include "source/common/render/lightingmanager.h"
 #include "source/common/render/scenelighting.h"
 #include "source/common/storage/gamedata.h"
 
@@ -184,7 +186,7 @@ cScene::cScene() {
     mZombieManager = new (MAP_AI, 0, MEM_PERM) cZombieManager(this);
     mWorldObjectManager = new (MAP_AI, 0, MEM_PERM) cWorldObjectManager(this);
     mBattleAssetManager = new (MAP_AI, 0, MEM_PERM) cBattleAssetManager(this);
-    mLightingManager = new (MAP_RENDER, 0, MEM_PERM) cLightingManager;
+    mLightingManager = new (MAP_RENDER, 0, MEM_PERM) cLightingManager(this);
     mRenderContext = new (MAP_RENDER, 0, MEM_PERM) cSceneRenderContext;
     if (mRenderContext) mRenderContext->mParticleBatch = mParticleBatch;
     mParticleLighting = new (MAP_RENDER, 0, MEM_PERM) cParticleLighting;
@@ -198,6 +200,7 @@ cScene::cScene() {
         mCameraDirector = mOwnCameraDirector = new (MAP_AI, 0, MEM_PERM) cCameraDirector;
     }
     mCinematicManager = new (MAP_CINEMATIC, 0, MEM_PERM) cCinematicManager(mCameraDirector);
+    if (mCinematicManager) mCinematicManager->SetLightingManager(mLightingManager);
     mFormation = new (MAP_AI, 0, MEM_PERM) cInitialActorFormation(this);
     mPlayerAttributes = new (MAP_MISC, 0, MEM_PERM) cPlayerAttributes[NUM_PLAYER_ATTRIBUTE_RECORDS];
     mSlotInputs = new (MAP_AI, 0, MEM_PERM) cSlotInputSnapshot(this);
@@ -298,17 +301,11 @@ void cScene::Update(float dt) {
     CountFrame(dt);
     cLevel* level = cLevel::Instance();
     if (level) {
-        float seconds;
-        if (level->GetLevelId() == LEVEL_MAIN_MENU) {
-            mMainMenuSeconds += MAIN_MENU_TIME_SCALE * dt;
-            seconds = mMainMenuSeconds;
-        } else {
-            seconds = mAIManager ? mAIManager->GetGameClockSeconds() : 0.0f;
-        }
-        mHour = gConfig.disable_time_of_day ? 0.0f : std::fmod(seconds / 3600.0f, 24.0f);
+        if (level->GetLevelId() == LEVEL_MAIN_MENU) mMainMenuSeconds += MAIN_MENU_TIME_SCALE * dt;
+        mHour = ComputeHour();
         cRenderView* main = game ? game->GetViewport(cGame::MAIN_VIEWPORT) : nullptr;
         COORD3 cameraPosition = main ? main->GetCamera().mPosition : COORD3(0.0f, 0.0f, 0.0f);
-        if (mLightingManager) mLightingManager->SetHour(mHour, cameraPosition);
+        if (mLightingManager) mLightingManager->Update(cLightingManager::MODE_GAMEPLAY, mHour, cameraPosition);
     }
     if (mCinematicManager) mCinematicManager->Update(dt);
     if (level && mLightingManager) ApplyLightingSettings();
@@ -344,6 +341,16 @@ void cScene::Update(float dt) {
     if (mShaderConstants) mShaderConstants->SetTime(clockSeconds);
     TraceServiceCall("cScene::RunStateRunner");
     mStateRunner.Run();
+}
+
+float cScene::ComputeHour() const {
+    if (cTimeManager::GetDebugHour() >= 0) return static_cast<float>(cTimeManager::GetDebugHour());
+    if (gConfig.disable_time_of_day) return 0.0f;
+    const cLevel* level = cLevel::Instance();
+    const float seconds = level != nullptr && level->GetLevelId() == LEVEL_MAIN_MENU ? mMainMenuSeconds
+                          : mAIManager                                               ? mAIManager->GetGameClockSeconds()
+                                                                                     : 0.0f;
+    return std::fmod(seconds / 3600.0f, 24.0f);
 }
 
 void cScene::UpdateSubObjects(float dt) {

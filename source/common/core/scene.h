@@ -261,6 +261,10 @@ public:
     bool IsInUpdatePhase() const { return mUpdatePhase; }
     float GetMainMenuSeconds() const { return mMainMenuSeconds; }
     float GetHour() const { return mHour; }
+    // The hour the scene lights itself by: the debug hour while one is set, else the main menu's fast
+    // clock or the game clock (0 with the time of day switched off).
+    float ComputeHour() const;
+    cLightingManager* GetLightingManager() const { return mLightingManager; }
     uint32_t GetResetFlags() const { return mFlags; }
     cSlotInputSnapshot* GetSlotInputSnapshot() const { return mSlotInputs; }
     cSlotButtonSnapshot* GetSlotButtonSnapshot() const { return mSlotButtons; }

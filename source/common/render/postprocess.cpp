@@ -15,7 +15,9 @@
 #include "source/common/camera/cameramanager.h"
 #include "source/common/core/config.h"
 #include "source/common/core/game.h"
+#include "source/common/render/colourcubes.h"
 #include "source/common/render/lightingsettings.h"
+#include "source/common/render/moviemanager.h"
 #include "source/common/render/postprocessshaders.h"
 #include "source/common/render/protoshaderconstantmanager.h"
 #include "source/common/render/renderview.h"
@@ -82,7 +84,25 @@ int32_t gLastMode = -1;
 int32_t gLastDrawnPasses = 0;
 
 // The colour cube targets take their depth-stencil surface from the view.
-constexpr int32_t COLOUR_CUBE_TARGETS[3] = {81, 82, 83};
+constexpr const int32_t (&COLOUR_CUBE_TARGETS)[3] = cPostProcess::COLOUR_CUBE_TARGETS;
+// Cube 0's built-in stand-in, which also fills slots nothing was published to.
+int32_t gIdentityCube = -1;
+
+void CreateIdentityCube() {
+    if (gIdentityCube >= 0 || !RenderObjectExists()) return;
+    cSubmitRender& render = cSubmitRender::Instance();
+    gIdentityCube = render.CreateTexture(COLOUR_CUBE_WIDTH, COLOUR_CUBE_HEIGHT, 1, POST_FORMAT_A8R8G8B8, 0, 0,
+                                         "identity colour cube", 0);
+    if (gIdentityCube < 0) {
+        dbLog("[CUBES] The identity cube could not be made: grading reads no cube\n");
+        return;
+    }
+    auto* texels = static_cast<uint32_t*>(render.LockTexture(gIdentityCube, 0, 0));
+    if (texels == nullptr) return;
+    for (int32_t y = 0; y < COLOUR_CUBE_HEIGHT; ++y)
+        for (int32_t x = 0; x < COLOUR_CUBE_WIDTH; ++x) texels[y * COLOUR_CUBE_WIDTH + x] = IdentityCubeTexel(x, y);
+    render.UnlockTexture(gIdentityCube);
+}
 
 // The neutral exposure input: the asset manager's shared texture 0.
 int32_t NeutralExposureTexture() {
@@ -197,6 +217,7 @@ bool cPostProcess::InitSharedTargets() {
         render.RegisterDeviceCallback(RecreateSharedTargets, SHARED_TARGETS_RESET_PRIORITY, nullptr);
         gSharedTargetsCallback = true;
     }
+    CreateIdentityCube();
     return CreateBackBufferSharedTargets();
 }
 
@@ -207,6 +228,66 @@ void cPostProcess::ShutdownSharedTargets() {
     if (gSharedTargetsCallback) cSubmitRender::Instance().UnregisterDeviceCallback(RecreateSharedTargets, nullptr);
     gSharedTargetsCallback = false;
     ReleaseSharedTargets();
+    if (gIdentityCube >= 0) cSubmitRender::Instance().ReleaseTexture(&gIdentityCube, 0);
+    gIdentityCube = -1;
+}
+
+int32_t cPostProcess::GetIdentityCube() { return gIdentityCube; }
+
+// ---- The colour cube ----
+
+int32_t cPostProcess::PrepareColourCube() {
+    tColourCubeBlock& block = mColourCube;
+    const cFrontendMovieManager* movies = cFrontendMovieManager::Instance();
+    if (movies != nullptr && movies->IsPlaying()) {
+        const int32_t cube = block.mState != nullptr ? block.mState->GetDefaultCube() : gIdentityCube;
+        for (int32_t& texture : block.mTextures) {
+            if (texture != cube) block.mDirty = 1;
+            texture = cube;
+        }
+    }
+    const bool resolve = block.mDirty != 0 && (block.mState == nullptr || !block.mState->IsLoading());
+    const int32_t cube =
+        ResolveColourCube(block.mTextures[0], block.mTextures[1], block.mTextures[2], block.mTextures[3],
+                          block.mHourBlend, block.mContextBlend, resolve, block.mBlendContexts != 0);
+    if (resolve) block.mDirty = 0;
+    return cube;
+}
+
+int32_t cPostProcess::ResolveColourCube(int32_t h0, int32_t h1, int32_t h2, int32_t h3, float hourBlend,
+                                        float contextBlend, bool resolve, bool blendContexts) {
+    const cTextureReference& first = Shared(TEX_COLOUR_CUBE);
+    const cTextureReference& second = Shared(TEX_COLOUR_CUBE_2);
+    const cTextureReference& final = Shared(TEX_COLOUR_CUBE_3);
+    if (!resolve || !RenderObjectExists()) return final.mTexture;
+    cProtoShaderConstantManager* constants = cProtoShaderConstantManager::Instance();
+    cTextureReference cubes[4];
+    const int32_t handles[4] = {h0, h1, h2, h3};
+    for (int32_t i = 0; i < 4; ++i) cubes[i].FromTexture("colour cube", handles[i] >= 0 ? handles[i] : gIdentityCube);
+    auto blend = [&](const char* name, int32_t target, const cTextureReference& into, const cTextureReference& a,
+                     const cTextureReference& b) {
+        const cTextureReference* inputs[2] = {&a, &b};
+        const int32_t states[2] = {STATE_POINT, STATE_POINT};
+        RunPass(name, BLEND_SHADER, target, into, false, 0, inputs, states, 2);
+    };
+    const bool hourPushed = constants != nullptr && constants->PushBlendFactorValue(hourBlend);
+    blend("HwResolveColourCube", COLOUR_CUBE_TARGETS[0], first, cubes[0], cubes[1]);
+    if (blendContexts) blend("HwResolveColourCube 2", COLOUR_CUBE_TARGETS[1], second, cubes[2], cubes[3]);
+    if (hourPushed) constants->ReleaseSet(constants->Pop(SCSID_BLEND_FACTOR));
+    const bool contextPushed = constants != nullptr && constants->PushBlendFactorValue(contextBlend);
+    blend("HwResolveColourCube 3", COLOUR_CUBE_TARGETS[2], final, first, second);
+    if (contextPushed) constants->ReleaseSet(constants->Pop(SCSID_BLEND_FACTOR));
+    if (gPostProcessTunables.mShowColourCubes) {
+        static constexpr float WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        const int32_t strips[3] = {cubes[0].mTexture, cubes[1].mTexture, final.mTexture};
+        const float heights[3] = {0.6f, 0.7f, 0.8f};
+        for (int32_t i = 0; i < 3; ++i) {
+            const float position[2] = {0.1f, heights[i]};
+            const float size[2] = {0.8f, 0.025f};
+            cGFX::DrawTexture2D(strips[i], position, size, false, WHITE, OVERLAY_DRAW_STATE_A, OVERLAY_DRAW_STATE_B);
+        }
+    }
+    return final.mTexture;
 }
 
 // ---- The view's targets ----
@@ -474,7 +555,7 @@ void cPostProcess::Run(bool, int32_t mode, int32_t hdrTarget, int32_t finalTarge
     const int32_t compositeTarget = direct ? finalTarget : 73;
     const int32_t compositeViewport = direct ? FINAL_COMPOSITE_VIEWPORT : 0;
     const cTextureReference& composite = Shared(TEX_SCREEN_FULL);
-    ResolveColourCube();
+    PrepareColourCube();
     {
         const int32_t bloom = push(constants != nullptr && constants->PushBloomScaleOffset(), SCSID_BLOOM_SCALE_OFFSET);
         // The exposure rides on the sixth stage: the composite scales the scene by it.

@@ -9,6 +9,20 @@
 #include "library/systemlib/common/math.h"
 
 class cRenderView;
+struct tColourCubeState;
+
+// The colour cubes as the main view's chain grades with them: slot 0 the current context this hour, 1 the
+// next hour, 2 and 3 the same for the target context; the two blends; dirty while the resolved cube no
+// longer matches them. -1 textures read as the identity cube.
+struct tColourCubeBlock {
+    int32_t mTextures[4] = {-1, -1, -1, -1};
+    float mHourBlend = 0.0f;
+    float mContextBlend = 0.0f;
+    uint8_t mBlendContexts = 0;
+    uint8_t mDirty = 1;
+    // The state that publishes here, whose loading slots hold the resolve back (none: nothing loads).
+    const tColourCubeState* mState = nullptr;
+};
 
 // One render target or texture as the passes see it.
 struct cTextureReference {
@@ -86,6 +100,8 @@ struct tPostProcessTunables {
     bool mDepthOfField = false;
     // A pass target whose output is shown on the back buffer instead (-1 none).
     int32_t mDebugRenderTarget = -1;
+    // The debug strips of the colour cube: this hour's, the next hour's and the resolved one.
+    bool mShowColourCubes = false;
 };
 extern tPostProcessTunables gPostProcessTunables;
 
@@ -107,8 +123,18 @@ public:
     virtual ~cPostProcess();
     cPostProcess(const cPostProcess&) = delete;
     cPostProcess& operator=(const cPostProcess&) = delete;
-    // The colour cube's resolve into "TexColourCube3" belongs to the colour cubes, not built yet.
-    virtual void ResolveColourCube() {}
+    static constexpr int32_t COLOUR_CUBE_TARGETS[3] = {81, 82, 83};
+    static constexpr int32_t BLEND_SHADER = 14;
+    // With resolve set: the hour blend of h0 and h1 into "TexColourCube" (and, blending contexts, of h2 and
+    // h3 into "TexColourCube2"), then the context blend of the two into "TexColourCube3". Returns the
+    // texture of "TexColourCube3" either way.
+    virtual int32_t ResolveColourCube(int32_t h0, int32_t h1, int32_t h2, int32_t h3, float hourBlend,
+                                      float contextBlend, bool resolve, bool blendContexts);
+    // The final composite's cube: the default cube while a front-end movie plays, resolved when the block
+    // is dirty and no slot loads.
+    int32_t PrepareColourCube();
+    // The built-in identity cube, made with the shared targets (-1 before).
+    static int32_t GetIdentityCube();
 
     // ---- The shared targets ----
     // For a back buffer of width x height; every size at least 1 x 1. The velocity buffer becomes the
@@ -150,12 +176,7 @@ public:
     int32_t GetPassCount() const { return mPassCount; }
     const tPostPassRecord& GetPass(int32_t n) const { return mPasses[n >= 0 && n < mPassCount ? n : 0]; }
 
-    // The colour cube block of the colour cubes.
-    int32_t mCubeTextures[4] = {-1, -1, -1, -1};
-    float mHourBlend = 0.0f;
-    float mContextBlend = 0.0f;
-    uint8_t mBlendContexts = 0;
-    uint8_t mCubeDirty = 1;
+    tColourCubeBlock mColourCube;
 
 private:
     // The device reset's remaking of the view's targets; the callback stays registered meanwhile.

@@ -44,12 +44,6 @@ float Evaluate(const MATRIX44& matrix, const COORD4& v) {
 }
 }  // namespace
 
-void cLightingManager::SetHour(float hour, const COORD3& cameraPosition) {
-    TraceServiceCall("cLightingManager::SetHour");
-    mHour = hour;
-    mCameraPosition = cameraPosition;
-}
-
 // ---- Particle lighting ----
 
 void cParticleLighting::SetVolumeQuery(tVolumeQuery query) { gVolumeQuery = query != nullptr ? query : AskLevel; }
@@ -144,4 +138,3 @@ void cSceneShaderConstants::Reset() { mTime = 0.0f; }
 void cSceneShaderConstants::ResetLevelState() {}
 void cSceneShaderConstants::Render(int32_t) { TraceServiceCall("cSceneShaderConstants::Render"); }
 
-void ApplyLightingSettings() { TraceServiceCall("ApplyLightingSettings"); }

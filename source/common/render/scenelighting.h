@@ -1,28 +1,16 @@
-// The game scene's lighting by hour of day, the lighting of its particles, its shader-constant state and
-// the scene-render context it takes from the render object.
+// The game scene's lighting of its particles, its shader-constant state and the scene-render context it
+// takes from the render object (the lighting by hour of day is the lighting manager's).
 #pragma once
 
 #include <cstdint>
 
 #include "library/systemlib/common/math.h"
+#include "source/common/render/lightingmanager.h"
 #include "source/common/render/lightingsettings.h"
 
 class cRenderView;
 class cScene;
 struct tParticleEffectInstance;
-
-// The scene's lighting manager: the hour and the camera position it lights the scene for. Which table
-// lights the scene comes with the level's light context volumes; until then the current settings
-// keep what they hold.
-class cLightingManager {
-public:
-    void SetHour(float hour, const COORD3& cameraPosition);
-    float GetHour() const { return mHour; }
-
-private:
-    float mHour = 0.0f;
-    COORD3 mCameraPosition{0.0f, 0.0f, 0.0f};
-};
 
 // The particles' lighting: the callback the particle effects are lit by (an ambient colour from the
 // light volume around the effect, the key light's colour by how much it shines from above), and the two
@@ -98,6 +86,3 @@ private:
     float mTime = 0.0f;
 };
 
-// The cinematic light override applied to the current settings. No cinematic lighting event sets one
-// yet, so the settings stay as they are.
-void ApplyLightingSettings();

@@ -111,6 +111,11 @@ void cStreamingWorldLoaderOwner::OnLoadFinished(void* owner, cZoneLoadRequest& r
         }
         return;
     }
+    if (type == GLOBALOBJTYPE_COLOURCUBE && world.mServices != nullptr) {
+        const bool done = result.mStatus == ASYNCFILESTATUS_DONE && result.mBuffer != nullptr;
+        world.mServices->OnColourCubeLoaded(request.mObjID, done ? result.mBuffer : nullptr, done ? result.mSize : 0);
+        return;
+    }
     if (type == GLOBALOBJTYPE_STREAMEDWORLDTEXTURE && world.mTextureManager != nullptr) {
         const int32_t slot = static_cast<int32_t>(GLOBALOBJ_GET_INDEX(request.mObjID));
         const cBigFile* archive = nullptr;

@@ -63,6 +63,9 @@ public:
     // The heaps objects are made in: streaming world (models), texture heap and the copied-data heap.
     virtual int32_t GetModelHeap() { return 0; }
     virtual int32_t GetTextureHeap() { return 0; }
+    // A finished colour-cube load (data none for a failed one), which the scene's lighting answers; the
+    // data stay the loader's.
+    virtual void OnColourCubeLoaded(uint32_t id, const void* data, uint32_t size) { (void)id, (void)data, (void)size; }
     virtual int32_t GetCopiedDataHeap() { return 0; }
     // The texture heap's free figures (the unloader's memory monitor).
     // False (nothing measured) without a texture heap.

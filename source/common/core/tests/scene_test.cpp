@@ -19,6 +19,7 @@
 #include "source/common/core/sceneobject.h"
 #include "source/common/core/telemetrymanager.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/render/lightingmanager.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ TEST_F(SceneUpdate, FullUpdateRunsTheManagersInTheirFixedOrder) {
     mWorld.Scene().Update(0.02f);
     const std::vector<std::string> expected = {
         "PhysicsLibraryFrameStep",          // the physics library's frame step
-        "cLightingManager::SetHour",        // the hour of day
+        "cLightingManager::Update",         // the hour of day
         "cCinematicManager::Update",        //
         "ApplyLightingSettings",            //
         "cAIManager::Update",               // every gameplay manager
@@ -179,6 +180,17 @@ TEST_F(SceneUpdate, HourOfDayFromTheMainMenuClockTheGameClockOrNone) {
     gConfig.disable_time_of_day = 1;
     mWorld.Scene().Update(1.0f);
     EXPECT_EQ(mWorld.Scene().GetHour(), 0.0f);
+
+    // The time manager's debug hour fixes the hour on either clock; the lighting manager is lit by it.
+    cTimeManager::SetDebugHour(17);
+    for (int32_t level : {static_cast<int32_t>(LEVEL_MAIN_MENU), 5}) {
+        mLevel.SetLevel(level, 1, -1, -1, 0);
+        mWorld.Scene().Update(1.0f);
+        EXPECT_EQ(mWorld.Scene().GetHour(), 17.0f) << level;
+    }
+    mWorld.Scene().GetLightingManager()->LoadLevel();
+    EXPECT_EQ(mWorld.Scene().GetLightingManager()->GetHour(), 17.0f);
+    cTimeManager::SetDebugHour(-1);
 }
 
 class cTestScene : public cSceneBase {

@@ -395,7 +395,7 @@ TEST_F(LightingTableLoad, TheArchiveEntryComesBeforeALooseFile) {
 }
 
 // The sample day of the data archive the sample data build packs: dark small hours, a low warm sun at
-// dawn and dusk, the full sun at noon, colour cube 0 throughout.
+// dawn and dusk, the full sun at noon; the warm colour cube (1) by day, the cold one (2) by night.
 TEST_F(LightingTableLoad, TheSampleTestTableLoadsFromTheGamesDataArchive) {
     const std::string archive = std::string(GM_GAME_DATA_DIR) + "/data/datafile.big";
     ASSERT_TRUE(std::filesystem::exists(archive)) << "the tests depend on gm_sampledata";
@@ -409,8 +409,10 @@ TEST_F(LightingTableLoad, TheSampleTestTableLoadsFromTheGamesDataArchive) {
     EXPECT_GT(dawn.x, dawn.y);
     EXPECT_GT(dawn.y, dawn.z);
     EXPECT_GT(table.mHours[5].mKeyLightDirection.y, table.mHours[12].mKeyLightDirection.y);
+    EXPECT_EQ(table.mHours[12].mColourCubeIdx, 1);
+    EXPECT_EQ(table.mHours[2].mColourCubeIdx, 2);
     for (const cLightingSettings& hour : table.mHours) {
-        EXPECT_EQ(hour.mColourCubeIdx, 0);
+        EXPECT_TRUE(hour.mColourCubeIdx == 1 || hour.mColourCubeIdx == 2) << hour.mColourCubeIdx;
         EXPECT_EQ(hour.mNumActiveShadowCascades, 4);
         for (int32_t n = 0; n < cLightingSettings::NUM_VALUES; ++n) {
             if (n == 13 || n == 107) continue;  // the two integers

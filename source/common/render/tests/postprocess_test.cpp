@@ -29,6 +29,7 @@
 #include "source/common/core/config.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/render/colourcubes.h"
 #include "source/common/render/lightingsettings.h"
 #include "source/common/render/postprocessshaders.h"
 #include "source/common/render/protoshaderconstantmanager.h"
@@ -302,8 +303,13 @@ TEST_F(PostProcessChain, ThePassesRunInTheirOrderInEachMode) {
         int32_t mMode;
         std::vector<tPass> mTail;
     };
+    // The first frame resolves the colour cube, whose block starts dirty: the identity cube into the two
+    // hour and context blends; later frames find it clean.
     const tMode modes[] = {
-        {0, {{"FinalCompositeLightingTest", 46, 84, 1}}},
+        {0,
+         {{"HwResolveColourCube", 14, 81, 0},
+          {"HwResolveColourCube 3", 14, 83, 0},
+          {"FinalCompositeLightingTest", 46, 84, 1}}},
         {1,
          {{"FinalCompositeLightingTest", 46, 73, 0},
           {"DOFDown", 40, 74, 0},
@@ -341,7 +347,8 @@ TEST_F(PostProcessChain, ThePassesRunInTheirOrderInEachMode) {
     std::vector<std::string> events = device->GetEventNames();
     std::vector<std::string> expectedEvents;
     for (const tPass& each : common) expectedEvents.push_back(each.mName);
-    expectedEvents.push_back("FinalCompositeLightingTest");
+    for (const char* name : {"HwResolveColourCube", "HwResolveColourCube 3", "FinalCompositeLightingTest"})
+        expectedEvents.push_back(name);
     ASSERT_GE(events.size(), expectedEvents.size());
     events.resize(expectedEvents.size());
     EXPECT_EQ(events, expectedEvents);
@@ -444,6 +451,8 @@ TEST_F(PostProcessChain, TheModeFollowsTheSwitchesAndTheCombinedBlurCanBeForcedO
 TEST_F(PostProcessChain, TheDebugViewShowsOnePassAndWithoutSharedTargetsNothingRuns) {
     ASSERT_TRUE(CreateChain(false));
     gPostProcessTunables.mDebugRenderTarget = 66;
+    // The first frame's colour cube resolve is left behind it: this frame's chain is the plain one.
+    mPost->mColourCube.mDirty = 0;
     Frame(0);
     ASSERT_EQ(mPost->GetPassCount(), 13);
     const tPostPassRecord& bright = mPost->GetPass(5);
@@ -527,6 +536,87 @@ TEST_F(PostProcessChain, TheChainAdaptsItsExposureAndCompositesUnderTheOverlaysO
     EXPECT_EQ((overlay >> 16) & 0xFFu, 0xFFu) << std::hex << overlay;
     EXPECT_EQ((overlay >> 8) & 0xFFu, 0u) << std::hex << overlay;
     EXPECT_EQ(cAssertRecorder::Count(), 0u);
+}
+
+// The colour cube resolves when its block is dirty and no slot of its state loads; the target context's
+// pass only while contexts blend, and missing cubes read as the identity cube.
+TEST_F(PostProcessChain, TheColourCubeResolvesOnlyWhenDirtyAndNoSlotLoads) {
+    ASSERT_TRUE(CreateChain(false));
+    tColourCubeBlock& block = mPost->mColourCube;
+    auto resolves = [&]() {
+        Frame(0);
+        std::vector<std::string> names;
+        for (int32_t i = 0; i < mPost->GetPassCount(); ++i)
+            if (std::string(mPost->GetPass(i).mName).rfind("HwResolveColourCube", 0) == 0)
+                names.push_back(mPost->GetPass(i).mName);
+        return names;
+    };
+    const std::vector<std::string> hourOnly = {"HwResolveColourCube", "HwResolveColourCube 3"};
+    const std::vector<std::string> both = {"HwResolveColourCube", "HwResolveColourCube 2", "HwResolveColourCube 3"};
+    EXPECT_EQ(resolves(), hourOnly) << "dirty at creation";
+    EXPECT_EQ(block.mDirty, 0);
+    EXPECT_TRUE(resolves().empty()) << "clean";
+    const int32_t identity = cPostProcess::GetIdentityCube();
+    ASSERT_GE(identity, 0);
+    EXPECT_EQ(mPost->GetPass(12).mInputs[4], Shared(TEX_COLOUR_CUBE_3)) << "the composite reads the resolved cube";
+
+    tColourCubeState state;
+    state.mSlots[2].mLoading = 1;
+    block.mState = &state;
+    block.mBlendContexts = 1;
+    block.mDirty = 1;
+    EXPECT_TRUE(resolves().empty()) << "a slot loads";
+    EXPECT_EQ(block.mDirty, 1);
+    state.mSlots[2].mLoading = 0;
+    ASSERT_EQ(resolves(), both);
+    const tPostPassRecord& hour = mPost->GetPass(12);
+    EXPECT_EQ(hour.mInputs[0], identity);
+    EXPECT_EQ(hour.mInputs[1], identity);
+    EXPECT_EQ(hour.mTargetTexture, Shared(TEX_COLOUR_CUBE));
+    EXPECT_EQ(mPost->GetPass(13).mTargetTexture, Shared(TEX_COLOUR_CUBE_2));
+    const tPostPassRecord& final = mPost->GetPass(14);
+    EXPECT_EQ(final.mInputs[0], Shared(TEX_COLOUR_CUBE));
+    EXPECT_EQ(final.mInputs[1], Shared(TEX_COLOUR_CUBE_2));
+    EXPECT_EQ(final.mTargetTexture, Shared(TEX_COLOUR_CUBE_3));
+    block.mState = nullptr;
+}
+
+// The three resolve passes read back for two known cubes A and B in slots (A, B, B, A): the hour blend t
+// mixes each pair, the context blend c the two results.
+TEST_F(PostProcessChain, TheColourCubeBlendsItsFourCubesByTheHourAndContextBlendsOnTheGlDevice) {
+    if (!CreateChain(true)) {
+        if (rendertesting::RunningUnderCi()) FAIL() << "no OpenGL 3.3 device for the colour cube";
+        GTEST_SKIP() << "no OpenGL 3.3 device here; the colour cube is not read back";
+    }
+    cDrawRender& render = *cDrawRender::DrawInstance();
+    constexpr uint32_t A = 0xFFC02010u;
+    constexpr uint32_t B = 0xFF2060E0u;
+    for (const auto& [name, colour] : {std::pair{"cubea.qzt", A}, std::pair{"cubeb.qzt", B}})
+        ASSERT_TRUE(renderdata::WriteQztFile(name, renderdata::MakeTexture(renderdata::QZT_A8R8G8B8, 1024, 32,
+                                                                           renderdata::SolidPixels(1024, 32, colour))));
+    const int32_t a = render.LoadTexture("cubea.qzt", MAP_RENDER_MISC_TEX, 0, 0);
+    const int32_t b = render.LoadTexture("cubeb.qzt", MAP_RENDER_MISC_TEX, 0, 0);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    auto channel = [](uint32_t argb, int32_t shift) { return static_cast<float>((argb >> shift) & 0xFFu) / 255.0f; };
+    struct tCase {
+        float mHour;
+        float mContext;
+    };
+    const tCase cases[] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.0f}, {0.0f, 1.0f}, {0.0f, 0.5f}, {1.0f, 1.0f}};
+    for (const tCase& c : cases) {
+        int32_t shown = -1;
+        ShownFrame([&] { shown = mPost->ResolveColourCube(a, b, b, a, c.mHour, c.mContext, true, true); }, shown);
+        ASSERT_EQ(gReadBack.size(), static_cast<size_t>(WIDTH) * HEIGHT);
+        EXPECT_EQ(shown, Shared(TEX_COLOUR_CUBE_3));
+        for (int32_t shift : {16, 8, 0}) {
+            const float first = channel(A, shift) + (channel(B, shift) - channel(A, shift)) * c.mHour;
+            const float second = channel(B, shift) + (channel(A, shift) - channel(B, shift)) * c.mHour;
+            const float expected = first + (second - first) * c.mContext;
+            const float read = channel(gReadBack[static_cast<size_t>(HEIGHT / 2) * WIDTH + WIDTH / 2], shift);
+            EXPECT_NEAR(read, expected, 2.5f / 255.0f) << c.mHour << " " << c.mContext << " channel " << shift;
+        }
+    }
 }
 
 // The views' passes on the GL device, each target's texture shown over the back buffer and read back.

@@ -359,7 +359,7 @@ TEST_F(ProcessTest, TheRunningGamePostProcessesTheMainViewOnBothDevices) {
         for (const char* program :
              {"LT-LumAvgInit", "LT-Reducex8", "LuminanceToExposure", "LT-BrightPass", "FinalCompositeLightingTest",
               "DOFDown", "DOFBlur", "DepthDown", "FinalCompositePostProcessDOF", "CombinedDOFDown", "DepthToVelocity",
-              "DOFVelocityBlur", "FinalCompositeVelocityDOF", "Blur"})
+              "DOFVelocityBlur", "FinalCompositeVelocityDOF", "Blur", "Blend"})
             EXPECT_EQ(output.find(std::string("Post-processing shader \"") + program + "\" is missing"),
                       std::string::npos)
                 << program;
@@ -379,6 +379,31 @@ TEST_F(ProcessTest, TheRunningGamePostProcessesTheMainViewOnBothDevices) {
         EXPECT_EQ(passes, 17) << c.mArguments;
         EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
     }
+}
+
+// The main-menu level lights itself by its light context volumes: its camera stands in the stage's volume,
+// so the sample day's table (table 0, the first volume's) fades into the stage's, and the colour cubes of
+// both tables' hours stream into their slots through the zone loader.
+TEST_F(ProcessTest, TheMainMenuLevelFadesIntoTheStagesLightAndStreamsTheHoursColourCubes) {
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=300", &output), 0) << output;
+    const size_t loaded = output.find("[LIGHTING] 2 light context volumes, 2 tables; hour 12.00 at ");
+    ASSERT_NE(loaded, std::string::npos) << output;
+    EXPECT_NE(output.find("by data/datafile/shader_settings/table_lighting_test.csv", loaded), std::string::npos);
+    const size_t fade = output.find(
+        "[LIGHTING] Cross-fading from data/datafile/shader_settings/table_lighting_test.csv "
+        "to data/datafile/shader_settings/table_lighting_stage.csv");
+    ASSERT_NE(fade, std::string::npos) << output;
+    // Noon: the day's warm cube in all four slots, then the stage's desaturated one as the target's.
+    for (const char* line : {"[CUBES] Loading cc_01.qzt into slot 0 ", "[CUBES] Loading cc_01.qzt into slot 1 "})
+        EXPECT_LT(output.find(line), fade) << line;
+    for (const char* line : {"[CUBES] Loading cc_03.qzt into slot 2 ", "[CUBES] Loading cc_03.qzt into slot 3 "}) {
+        const size_t at = output.find(line);
+        EXPECT_NE(at, std::string::npos) << line;
+        EXPECT_GT(at, fade) << line;
+    }
+    EXPECT_EQ(output.find("No default cube"), std::string::npos) << "the sample set's first texture is the default";
+    EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
 }
 
 // The start-up reads the sample state graph (every state has its node) and builds its transition table
