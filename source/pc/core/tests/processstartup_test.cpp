@@ -614,30 +614,27 @@ TEST_F(ProcessTest, HelpPrintsTheOptionsAndExits) {
 // The main menu's load over the sample data, on either device, makes no memory-lifetime report: what the
 // platform's services and the graphics driver allocate on their own threads is theirs, not a block of
 // the game's regions freed while another region is current. Within 400 frames the level behind the main
-// menu has placed its zones' bodies and streamed its props in, on a busy machine too.
-TEST_F(ProcessTest, TheMainMenuLoadOverTheSampleDataMakesNoMemoryNannyReport) {
-    // Two whole loads, one on the software rasteriser: more than the default limit on a busy machine.
+// menu has placed its zones' bodies and streamed its props in, on a busy machine too. One whole load a
+// test, each with the longest limit: the software rasteriser's alone comes close to the default.
+class MainMenuLoadTest : public ProcessTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MainMenuLoadTest, TheMainMenuLoadOverTheSampleDataMakesNoMemoryNannyReport) {
     testsupport::SetTestSeconds(testsupport::MAX_TEST_SECONDS);
-    struct tCase {
-        const char* mDevice;
-        const char* mArguments;
-    };
-    const tCase cases[] = {
-        {"null", "--headless --frames=400"},
-        {"gl", "--headless --graphics=gl --frames=400"},
-    };
-    for (const tCase& c : cases) {
-        SCOPED_TRACE(c.mDevice);
-        std::string output;
-        ASSERT_EQ(RunGame("env GALLIUM_DRIVER=llvmpipe", c.mArguments, &output), 0) << output;
-        if (output.find("OpenGL could not start") != std::string::npos) continue;
-        EXPECT_NE(output.find("[LOAD] zone 2: 2 static bodies"), std::string::npos) << "no zone was placed\n" << output;
-        EXPECT_NE(output.find("cZone: barrel_01 of zone 2 streamed in"), std::string::npos)
-            << "the props did not stream in\n"
-            << output;
-        EXPECT_EQ(output.find("[Memory Nanny]"), std::string::npos) << output;
-    }
+    std::string output;
+    ASSERT_EQ(RunGame("env GALLIUM_DRIVER=llvmpipe", GetParam(), &output), 0) << output;
+    if (output.find("OpenGL could not start") != std::string::npos) return;
+    EXPECT_NE(output.find("[LOAD] zone 2: 2 static bodies"), std::string::npos) << "no zone was placed\n" << output;
+    EXPECT_NE(output.find("cZone: barrel_01 of zone 2 streamed in"), std::string::npos)
+        << "the props did not stream in\n"
+        << output;
+    EXPECT_EQ(output.find("[Memory Nanny]"), std::string::npos) << output;
 }
+
+INSTANTIATE_TEST_SUITE_P(Devices, MainMenuLoadTest,
+                         ::testing::Values("--headless --frames=400", "--headless --graphics=gl --frames=400"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.index == 0 ? "null" : "gl");
+                         });
 
 // ---- The level frame ----
 //
