@@ -6,8 +6,12 @@
 
 #include "library/renderlib/common/boneslots.h"
 #include "source/common/ai/environmentmanager/tests/testprops.h"
+#include "source/common/ai/hitinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/core/config.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/playerdatatracker.h"
 
 namespace {
 
@@ -214,6 +218,74 @@ TEST_F(ActorStatusInfo, HealthStartsAt600AndAPlayersIsCappedAt400) {
     EXPECT_FLOAT_EQ(survivor.mCurrentHealth, 20.0f);
     EXPECT_FLOAT_EQ(npc.GetStatusInfo().mHealth, 600.0f);
     EXPECT_FALSE(npc.GetStatusInfo().IsLowHealth()) << "the low-health test reads the status's own health";
+    npc.SetSpawnCharacter(nullptr);
+}
+
+TEST_F(ActorStatusInfo, ALocalPlayersHealthIsItsProgressRecordsAndArmourTakesFiveHits) {
+    cGameData::Create();
+    cPlayerDataTracker* record = cGameData::Instance()->GetTracker();
+    ASSERT_NE(record, nullptr);
+    record->mHealth = 250.0f;
+    record->mHealthBlocks = 3;
+    cHumanStatusInfo& status = Status();
+    EXPECT_FLOAT_EQ(status.GetHealth(), 250.0f);
+    status.SetHealth(350.0f);
+    EXPECT_FLOAT_EQ(record->mHealth, 300.0f) << "no more than 100 a health block";
+    EXPECT_FLOAT_EQ(status.mHealth, 400.0f) << "the status's own stays";
+
+    const auto wears = cHumanStatusInfo::sWearsOutfit;
+    cHumanStatusInfo::sWearsOutfit = [](const cGameActor*, int32_t outfit) { return outfit == 10; };
+    for (int32_t hit = 0; hit < cHumanStatusInfo::ARMOUR_HITS; ++hit) status.SetHealth(200.0f);
+    EXPECT_FLOAT_EQ(record->mHealth, 300.0f) << "the armour took them";
+    status.SetHealth(200.0f);
+    EXPECT_FLOAT_EQ(record->mHealth, 200.0f);
+    status.SetHealth(260.0f);
+    EXPECT_FLOAT_EQ(record->mHealth, 260.0f) << "a gain passes the armour";
+    cHumanStatusInfo::sWearsOutfit = wears;
+
+    // A remote player keeps its health on the status.
+    mPlayer.mNotLocallyControlled = true;
+    EXPECT_FLOAT_EQ(status.GetHealth(), 400.0f);
+    status.SetHealth(90.0f);
+    EXPECT_TRUE(status.IsLowHealth());
+    EXPECT_FLOAT_EQ(record->mHealth, 260.0f);
+    mPlayer.mNotLocallyControlled = false;
+    cGameData::Destroy();
+}
+
+TEST_F(ActorStatusInfo, AHitIsReactedToOutsideTheBlockingStatesAndNeverInGodMode) {
+    cNPCActor npc(nullptr, 112, 1, 1, 1, 28);
+    cSurvivorItem survivor;
+    survivor.mNPCType = cNPCItem::NPC_TYPE_SURVIVOR;
+    struct tCase {
+        const char* mName;
+        cGameActor* mVictim;
+        bool mFatal;
+        bool mSet21, mSet33, mGodMode, mSurvivorProtected;
+        bool mReacts;
+    } cases[] = {
+        {"a plain hit", &npc, false, false, false, false, false, true},
+        {"a fatal hit", &npc, true, false, false, false, false, true},
+        {"in a state without reactions", &npc, false, true, false, false, false, false},
+        {"fatal there still reacts", &npc, true, true, false, false, false, true},
+        {"fatal in a death-blocking state", &npc, true, false, true, false, false, false},
+        {"a survivor the player protects", &npc, false, false, false, false, true, false},
+        {"the local player in god mode", &mPlayer, false, false, false, true, false, false},
+        {"an NPC in god mode", &npc, false, false, false, true, false, true},
+    };
+    const tConfig saved = gConfig;
+    for (const tCase& c : cases) {
+        npc.SetSpawnCharacter(c.mSurvivorProtected ? &survivor : nullptr);
+        cHumanStatusInfo& status = c.mVictim->GetStatusInfo();
+        status.mInAnimStateSet21 = c.mSet21;
+        status.mInReactionBlockingState = c.mSet33;
+        status.mPlayerProtected = c.mSurvivorProtected;
+        gConfig.vardo_in_god_mode = c.mGodMode ? 1 : 0;
+        tHitInfo hit;
+        hit.mVictim = c.mVictim;
+        EXPECT_EQ(status.CanReactToHit(c.mFatal, hit), c.mReacts) << c.mName;
+    }
+    gConfig = saved;
     npc.SetSpawnCharacter(nullptr);
 }
 
