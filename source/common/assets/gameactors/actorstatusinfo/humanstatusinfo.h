@@ -1,0 +1,262 @@
+// What a human actor is doing and holding, as nearly every subsystem asks it.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "library/systemlib/common/math.h"
+#include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/ai/hitmemory.h"
+#include "source/common/ai/physics/actorproxylistener.h"
+#include "source/common/assets/gameactors/actorstatusinfo/actorstatusinfo.h"
+#include "source/common/assets/gameactors/survivorstatus.h"
+
+class cSceneObject;
+class cVehicle;
+class cZombieInfo;
+class cBaseItem;
+class cBossMover;
+struct tHitInfo;
+struct tItemAction;
+
+class cHumanStatusInfo : public cActorStatusInfo {
+public:
+    static constexpr int32_t INITIAL_MAX_VALUE = 25;
+    static constexpr float HEALTH_CAP = 400.0f;
+    static constexpr int32_t NUM_REGISTERED_OBJECTS = 100;
+    static constexpr int32_t NUM_PENDING_VALUES = 7;
+    // Outfit 10 is armour: it takes the first five hits of a local player whole.
+    static constexpr int32_t ARMOUR_OUTFIT = 10;
+    static constexpr int32_t ARMOUR_HITS = 5;
+    static constexpr float HEALTH_PER_BLOCK = 100.0f;
+    static constexpr float LOW_HEALTH = 100.0f;
+
+    cHumanStatusInfo() = default;
+    ~cHumanStatusInfo() override;
+    // The owning actor and its player index (0 to 3; the NPC slots keep 4 until they have a status
+    // info of their own).
+    void Bind(cGameActor* actor, int32_t playerIndex);
+    void Reset() override;
+    void DetachAll() override;
+    cHumanStatusInfo* AsHumanStatusInfo() override { return this; }
+    const cHumanStatusInfo* AsHumanStatusInfo() const override { return this; }
+    cHumanStatusInfo* AsPlayerStatusInfo() override { return this; }
+    int32_t GetPlayerIndex() const override { return mPlayerIndex; }
+    int32_t GetMaxValue() const override { return mMaxValue; }
+    void SetMaxValue(int32_t value) override { mMaxValue = value; }
+    bool IsInteractionAllowed(const cSceneObject* object) const override;
+    // A local player's health is its progress record's; a remote player's is the status's own.
+    float GetHealth() const override;
+    void SetHealth(float health) override;
+    bool IsLowHealth() const override;
+    // The formation's arrival: an animation request for the state at the position and heading, with
+    // the blend value and priority kept beside it.
+    void StartState(int32_t state, const COORD3& position, float heading, int32_t blend, int32_t priority);
+
+    // ---- Player data ----
+    cGameActor* mOwner = nullptr;
+    int32_t mPlayerIndex = NO_PLAYER;
+    bool mWantsCompany = false;
+    cGameActor* mInteractionSurvivor = nullptr;
+    int32_t mMaxValue = INITIAL_MAX_VALUE;
+    float mHealthCap = HEALTH_CAP;
+    // Objects for which the interaction is allowed.
+    struct tRegisteredObject {
+        const cSceneObject* mObject = nullptr;
+        int32_t mValue = 0;
+        int32_t mIndex = -1;
+    };
+    tRegisteredObject mRegisteredObjects[NUM_REGISTERED_OBJECTS];
+    int32_t mRegisteredCount = 0;
+    struct tPendingValue {
+        int32_t* mTarget = nullptr;
+        int32_t mValue = 0;
+    };
+    tPendingValue mPendingValues[NUM_PENDING_VALUES];
+    void FlushPendingValues();
+    tPropHandle mWalkieTalkieProp;
+    tPropHandle mWatchProp;
+    // The hits the armour took, and whether an actor wears outfit n (the clothing manager's answer).
+    int32_t mArmourHits = 0;
+    static bool (*sWearsOutfit)(const cGameActor* actor, int32_t outfit);
+
+    // Riding a vehicle, or riding in or pushing a pushable.
+    bool IsRidingVehicleOrPushable() const {
+        return mVehicle != nullptr || mRiddenPushable != nullptr || mAttachedPushable.Get() != nullptr;
+    }
+    // The blend value and priority of the arrival request.
+    int32_t mStartedBlend = 0;
+    int32_t mStartedPriority = 0;
+    // The guard against repeats of notification 9: set with the time it was raised; a time of -1 (after
+    // a money pick-up) lets the next one through.
+    bool mGuardActive = false;
+    float mGuardTime = 0.0f;
+    // When the two throttled notification pairs were last delivered for this actor.
+    float mThrottleStamps[2] = {-1.0e9f, -1.0e9f};
+    // The actor's count of attacks (the key of most melee hits).
+    int32_t mAttackCounter = 0;
+
+    // ---- What hit processing asks of the status ----
+    // The animation-state sets the hit and push rules test; NO_ANIM_STATE means the current state.
+    bool IsInAnimStateSet376(int32_t state = NO_ANIM_STATE) const {
+        const int32_t s = state == NO_ANIM_STATE ? mAnimState : state;
+        return s >= 376 && s <= 382;
+    }
+    bool IsInAnimState729() const { return mAnimState == 729; }
+    bool IsInAnimStateSet491() const {
+        const int32_t s = mAnimState;
+        return (s >= 491 && s <= 494) || (s >= 524 && s <= 526) || s == 798 || s == 799;
+    }
+    // The states in which the actor cannot start a hit reaction; the list belongs to the actor's state
+    // graph, so the status is told.
+    bool IsInAnimStateSet33() const { return mInReactionBlockingState; }
+    // The hit filter, the block test, the turn-to-face and repelling tests: their lists belong to the NPC
+    // status info and the hit reaction goals, not built yet; the status keeps settable answers until then.
+    bool HitFilterAccepts(const tHitInfo&) const { return mHitFilterAccepts; }
+    // The status's block test: true when it shields the actor from this hit.
+    bool BlocksHit(const tHitInfo&) const { return mBlocksHits; }
+    bool CanTurnToFace(float) const { return mCanTurnToFace; }
+    bool IsRepelling(const cZombieInfo*) const { return mRepelsZombies; }
+    void RememberRepelledZombie(const cZombieInfo* zombie) { mRepelledZombie = zombie; }
+    // The knock-back the hit asked for.
+    void ApplyKnockback(float heading, float first, float second, float damage, const COORD3& source);
+    bool IsInMode14() const { return mNpcMode == 14; }
+
+    int32_t mAnimState = NO_ANIM_STATE;
+    float mMaxHealth = 100.0f;
+    float mDamageFactor = 1.0f;
+    bool mReactionLock = false;
+    bool mTimedCoolDown = false;
+    float mCoolDownStamp = 0.0f;
+    bool mVulnerable = true;
+    bool mIgnoreHits = false;
+    bool mDeathCheck = false;
+    bool mStrength = false;
+    bool mInReactionBlockingState = false;
+    bool mHitFilterAccepts = true;
+    bool mBlocksHits = false;
+    bool mCanTurnToFace = true;
+    bool mRepelsZombies = false;
+    bool mHoldsRepellingObject = false;
+    const cZombieInfo* mRepelledZombie = nullptr;
+    // The object ridden, or none; hold modes 0, 1 (held by a grappler) and 3.
+    cSceneObject* mRide = nullptr;
+    int32_t mHoldMode = 0;
+    cSceneObject* mCarriedObject = nullptr;
+    int32_t mNpcMode = -1;
+    float mMeleeDamage = 0.0f;
+    bool mCanAttack = true;
+    float mWeaponDamageLimit = 0.0f;
+    float mLastHitDamage = 0.0f;
+    int32_t mKnockbacks = 0;
+
+    // ---- What the weapons ask of the status ----
+    int32_t mCurrentAction = -1;  // the weapon action being played, -1 none
+    // The actor asks its weapon to aim; a shot that took its target clears the request.
+    bool mAimRequested = false;
+    // The animation workspace of the swing whose prop hit was last told, so a swing tells it once.
+    const void* mLastHitNoticeWorkspace = nullptr;
+    // The synchronised impact's placement: the offset of the attacker from the victim's spot, the
+    // attacker's heading and its flag byte.
+    COORD3 mSyncOffset{0.0f, 0.0f, 0.0f};
+    float mSyncHeading = 0.0f;
+    uint8_t mSyncFlags = 0;
+    int32_t mComboSeqCounter = 0;
+    float mThrowCharge = 0.0f;
+    float mKnockbackHeading = 0.0f;
+    float mKnockbackValues[2] = {};
+    float mKnockbackDamage = 0.0f;
+    COORD3 mKnockbackSource{0.0f, 0.0f, 0.0f};
+    // What the frame rules read: carrying, the extra controller's state, the zombie held in a grapple,
+    // the state sets whose lists belong to the state graph, and party membership.
+    bool mCarrying = false;
+    int32_t mExtraControllerState = NO_ANIM_STATE;
+    const cZombieInfo* mGrappledZombie = nullptr;
+    bool mInAnimStateSet21 = false;
+    bool mInAnimStateSet298 = false;
+    bool mPartyMember = false;
+    int32_t mProxyRefilters = 0;
+    // ---- What the actor proxy listener asks of the status: state sets of the current state ----
+    bool IsInAnimStateSet123() const { return IsInAnimState({32, 123}); }
+    bool IsInAnimStateSet137() const { return IsInAnimState({137, 667}); }
+    bool IsInAnimStateSet138() const { return IsInAnimState({138, 669, 866, 867}); }
+    bool IsInAnimStateSet162() const { return IsInAnimState({162, 318, 642, 643}); }
+    // Only the first states of the jumps: their second states count by the main controller's previous
+    // workspace, which the controller does not keep yet.
+    bool IsInAnimStateSet316() const { return IsInAnimState({316, 639}); }
+    bool IsInAnimStateSet636() const { return IsInAnimState({636, 637, 638, 651, 656, 657, 726, 730}); }
+    bool IsInAnimStateSet650() const { return IsInAnimState({650, 651, 726}); }
+    bool IsInAnimStateSet686() const { return IsInAnimState({686, 687, 688, 690, 692, 693, 694, 695, 696, 697, 698}); }
+    bool IsInAnimStateSet746() const { return IsInAnimState({648, 746}); }
+    bool IsInAnimState594(bool alsoLanding) const { return mAnimState == 594 || (alsoLanding && mAnimState == 593); }
+    bool IsInAnimState(std::initializer_list<int32_t> states) const {
+        for (int32_t state : states)
+            if (state == mAnimState) return true;
+        return false;
+    }
+    // What the listener keeps of the actor between contacts; the services refresh what the status
+    // and the actor hold before each ask.
+    tProxyActorStatus mProxyContact;
+    // The push the survivor separation asks for; storing one marks it pending.
+    void SetPushRequest(const COORD3& push) {
+        mPushRequest = push;
+        mPushPending = true;
+    }
+    COORD3 mPushRequest{0.0f, 0.0f, 0.0f};
+    bool mPushPending = false;
+    // The last reaction asked for: kind and value (-1: none).
+    int32_t mRequestedReaction = -1;
+    float mRequestedReactionValue = 0.0f;
+    // What the survivor behaviours keep of the NPC.
+    tSurvivorStatus mSurvivor;
+    // ---- What the actor and combat events keep ----
+    void RequestReaction(int32_t kind, float direction, float value) {
+        mRequestedReaction = kind;
+        mRequestedReactionDirection = direction;
+        mRequestedReactionValue = value;
+    }
+    float mRequestedReactionDirection = 0.0f;
+    bool mPendingHit = false;
+    float mLastVehicleHitTime = 0.0f;
+    // The combo station the actor uses, and the HUD's combo flag it raised.
+    tPropHandle mComboStation;
+    bool mComboHudFlag = false;
+    // Co-op play: down and waiting for a revival, the revival's countdown (the percent still to go)
+    // and the gauge a downed player's own machine shows.
+    bool mDowned = false;
+    float mReviveCountdown = 0.0f;
+    float mReviveGauge = 0.0f;
+    // An NPC a player killed.
+    bool mKilledByPlayer = false;
+    // A player let go of a survivor it carried.
+    bool mCarriedSurvivorDropped = false;
+    // A zombie grapples the actor, at this bone of the zombie's.
+    bool mGrappled = false;
+    int32_t mGrappleSyncBone = -1;
+    // A player's marks of the players that finished a party change, and the party value it keeps.
+    bool mPartyMarks[4] = {};
+    intptr_t mPartyValue = 0;
+
+    // ---- What the animation states, transitioners and blenders ask of the status ----
+    // The item definition of the object the actor holds, whose action at mCurrentAction stands in
+    // while no item action is set.
+    const cBaseItem* mHeldItem = nullptr;
+    // The one-shot flag a bool transitioner waits for and consumes.
+    bool mTransitionFlag = false;
+    // An NPC's action status (0 none to 25), set by the states that carry one.
+    int32_t mNPCActionStatus = 0;
+    // The boss mover of a boss whose logic runs on this machine; null for every other actor.
+    cBossMover* mBossMover = nullptr;
+    // ---- What the human actor's update reads of the status ----
+    // An NPC that fades out late near the camera.
+    bool mCloseFade = false;
+    // The transition flag's one answer per setting.
+    bool ConsumeTransitionFlag() {
+        const bool set = mTransitionFlag;
+        mTransitionFlag = false;
+        return set;
+    }
+    // The item action that supplies a weapon blend: the one performed, else, for an actor this machine
+    // drives (remote false) with a current action, that action of the held item; null for none.
+    const tItemAction* GetCurrentItemAction(bool remote) const;
+};
