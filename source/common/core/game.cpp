@@ -702,7 +702,8 @@ void cGame::RestartWorld() {
 
 void cGame::CreateShadowTargets(bool useLevelTiles) {
     mCascadeTilesFromLevel = useLevelTiles ? 1 : 0;
-    // The level lighting gives no cascade tiles yet, so the small fallback layout is used.
+    // The cascaded shadow views (not built yet) will lay their tiles out by the lighting manager's
+    // GetMaxShadowCascades; until then the small fallback layout is used.
     mCascadeTileCount = 1;
     mCascadeTileSize = 32;
     cSubmitRender& render = cSubmitRender::Instance();

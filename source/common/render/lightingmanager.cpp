@@ -265,6 +265,11 @@ void cLightingManager::Update(int32_t mode, float hour, const COORD3& position) 
     mHour = WrapHour(hour);
     const int32_t h = static_cast<int32_t>(mHour);
     const float f = mHour - static_cast<float>(h);
+    // Each new hour of the day is logged, so that a run shows the day passing.
+    if (h != mLoggedHour) {
+        mLoggedHour = h;
+        dbLog("[LIGHTING] %02d:00\n", h);
+    }
 
     if (mMode != MODE_GAMEPLAY) {
         GetHourBlend(mSelectedTable, h, f, gCurrentLightingSettings);

@@ -113,6 +113,7 @@ private:
     int32_t mTransitionFrame = 0;
     uint8_t mHasVolumes = 0;
     float mQueryTimer = 0.0f;
+    int32_t mLoggedHour = -1;
 };
 
 // The cinematic light override on the current settings; nothing while it is off.

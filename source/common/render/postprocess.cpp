@@ -83,8 +83,6 @@ int32_t gDrawnChains = 0;
 int32_t gLastMode = -1;
 int32_t gLastDrawnPasses = 0;
 
-// The colour cube targets take their depth-stencil surface from the view.
-constexpr const int32_t (&COLOUR_CUBE_TARGETS)[3] = cPostProcess::COLOUR_CUBE_TARGETS;
 // Cube 0's built-in stand-in, which also fills slots nothing was published to.
 int32_t gIdentityCube = -1;
 
