@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     occluder.mVolume.mFaces[0].mCorners[2] = 7;
     zone.mOccluders = {occluder};
     zone.mProbes = {tProbeRecord{}};
-    zone.mLights = {tLightRecord{}};
+    zone.mLights = {tZoneLightRecord{}};
     zone.mVolumes = {occluder.mVolume};
     zone.mVolumeRecords = {tVolumeRecord{3, 0}};
     zone.mDynamicInstances = {zonewrite::MakeInstance("bench", "bench")};

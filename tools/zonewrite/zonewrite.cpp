@@ -142,7 +142,7 @@ tBytes VolumeRecordBytes(const tVolumeRecord& r) {
     return w.Take();
 }
 
-tBytes LightBytes(const tLightRecord& r) {
+tBytes LightBytes(const tZoneLightRecord& r) {
     cWriter w(ZONE_LIGHT_RECORD_SIZE);
     w.Name(0, r.mName, ZONE_RECORD_NAME_SIZE);
     w.U32(32, r.mNameHash);

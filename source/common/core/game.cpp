@@ -16,6 +16,7 @@
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/memory.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/assets/level.h"
 #include "source/common/camera/cameramanager.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/broadcastevents.h"
@@ -30,6 +31,7 @@
 #include "source/common/online/onlinesession.h"
 #include "source/common/render/moviemanager.h"
 #include "source/common/render/postprocess.h"
+#include "source/common/render/protolightmanager.h"
 #include "source/common/render/protoshaderconstantmanager.h"
 #include "source/common/render/renderview.h"
 #include "source/common/render/renderviewkinds.h"
@@ -446,6 +448,10 @@ void cGame::Render(float elapsedSeconds) {
         constants->PushFrameGlobals();
         if (scene) constants->PushSceneConstants(scene);
     }
+    // The level's point lights flicker and the scene's SH set follows the hour before anything draws.
+    cLevel* level = cLevel::Instance();
+    cProtoLightManager* lights = level != nullptr ? level->GetLightManager() : nullptr;
+    if (lights != nullptr) lights->Update(elapsedSeconds);
     // Each view draws its subjects, the scene among them, with its own pass bound. Suspended views
     // render too: what a suspended view still does (cascade 0's depth clear, its clock) is its own to
     // decide.
@@ -454,6 +460,7 @@ void cGame::Render(float elapsedSeconds) {
         if (!mViewports[i]) continue;
         // The main view's draws carry its name for the graphics debuggers.
         if (i == MAIN_VIEWPORT) render.SetNamedEvent(MAIN_VIEW_MARKER);
+        if (lights != nullptr) lights->PrepareLocalSHSet(i);
         mViewports[i]->Render();
         if (i == MAIN_VIEWPORT) render.SetNamedEvent(nullptr);
     }
