@@ -373,6 +373,9 @@ public:
 
     void OnZoneLoaded(int32_t zone) override {
         dbLog("[LOAD] zone %d: %d static bodies\n", zone, mBodies.CountZone(zone));
+        if (const cProtoLightManager* lights = mLevel.GetLightManager())
+            dbLog("[LOAD] zone %d: the light manager holds %d lights and %d probes\n", zone, lights->GetLightCount(),
+                  lights->GetProbeCount());
         cZoneManager* zones = mLevel.GetZoneManager();
         if (zones == nullptr) return;
         if (mLevel.GetAsyncLoader() != nullptr)

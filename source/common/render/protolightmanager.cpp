@@ -148,6 +148,9 @@ cProtoLightManager::cProtoLightManager(int32_t maxLights)
 }
 
 cProtoLightManager::~cProtoLightManager() {
+    dbLog("Point lights: at most %d lights and %d probes at once, %d flicker steps, %d lit sets for draws\n",
+          mLightIds.GetHighWaterMark() < mMaxLights ? mLightIds.GetHighWaterMark() : mMaxLights, mMostProbes,
+          mFlickerSteps, mLitSets);
     ReleaseLightSet(mLocalSHSet);
     delete[] mLightDescs;
     delete[] mLightRecords;
@@ -279,6 +282,7 @@ int32_t cProtoLightManager::AddSHProbe(const COORD3& position, const MATRIX44 (&
     probe.mPosition = position;
     for (int32_t m = 0; m < 3; ++m) probe.mMatrices[m] = matrices[m];
     probe.mConstantSet = -1;
+    if (mProbeIds.GetCount() > mMostProbes) mMostProbes = mProbeIds.GetCount();
     return id;
 }
 
@@ -353,6 +357,7 @@ int32_t cProtoLightManager::GetLitSet(float blend, const int32_t* lightSets, int
     if (count < 0 || lightSets == nullptr) count = 0;
     if (!(blend > 0.0f) && !force) {
         if (count == 0) return -1;
+        ++mLitSets;
         if (count == 1) return lightSets[0];
         cShaderConstantSetStack* stack = SetStack();
         if (stack == nullptr) return -1;
@@ -360,6 +365,7 @@ int32_t cProtoLightManager::GetLitSet(float blend, const int32_t* lightSets, int
         AppendLightSets(lightSets, count);
         return stack->EndSet();
     }
+    ++mLitSets;
     MATRIX44 blended[3];
     for (int32_t m = 0; m < 3; ++m) {
         const MATRIX44& from = mContexts[0].mMatrices[m];
@@ -427,6 +433,7 @@ void cProtoLightManager::AnimateLight(int32_t id, float frameTime) {
         while (phase > period) phase -= period;
     }
     light.mFlickerPhase = phase;
+    ++mFlickerSteps;
     float intensity = 0.0f;
     if (EvaluateFlicker(light.mFlickerType, phase, &intensity))
         light.mColour = COORD4(light.mBaseColour.x * intensity, light.mBaseColour.y * intensity,
@@ -449,6 +456,14 @@ void cProtoLightManager::Update(float frameTime) {
         if (mLightDescs[id].mFlickerType != FLICKER_NONE) AnimateLight(id, frameTime);
     }
     UpdateDebugLight();
+    if (mLitSets > 0 && !mLitLogged) {
+        mLitLogged = true;
+        int32_t flickering = 0;
+        for (int32_t i = 0; i < mLightIds.GetCount(); ++i)
+            if (mLightDescs[mLightIds.GetInUse(static_cast<int16_t>(i))].mFlickerType != FLICKER_NONE) ++flickering;
+        dbLog("Point lights: %d lights (%d flickering) and %d probes light the draws from frame %d\n",
+              mLightIds.GetCount(), flickering, mProbeIds.GetCount(), CurrentFrame());
+    }
 }
 
 void cProtoLightManager::DrawDebug() {

@@ -195,6 +195,11 @@ public:
     int32_t GetLocalSHCopy() const { return mCopyInUse; }
     const COORD4* GetLocalSHRows(int32_t copy) const { return mSHCopies[copy != 0 ? 1 : 0]; }
     int32_t GetDebugLightId() const { return mDebugLightId; }
+    // What the run did, logged when the manager goes: the most lights and probes at once, the flicker
+    // steps and the lit sets handed to draws.
+    int32_t GetMostProbes() const { return mMostProbes; }
+    int32_t GetFlickerSteps() const { return mFlickerSteps; }
+    int32_t GetLitSetCount() const { return mLitSets; }
 
     // One flicker step of a light: phase, restart or wrap, colour, and its set rebuilt.
     void AnimateLight(int32_t id, float frameTime);
@@ -222,6 +227,10 @@ private:
     int32_t mDebugLightId = -1;
     int32_t mOverflowLoggedFrame = -1;
     int32_t mDebugSphereBuffer = -1;
+    int32_t mMostProbes = 0;
+    int32_t mFlickerSteps = 0;
+    int32_t mLitSets = 0;
+    bool mLitLogged = false;
 };
 
 // A character's probe lighting: it blends from the lighting it had to its new nearest probe's over one
