@@ -386,6 +386,10 @@ void cGame::UpdateTopLevelObjects(tTicks step, tTicks rawTicks) {
     active->SetClock(active->GetClock() + step);
     active->SetElapsedSeconds(TicksToSeconds(rawTicks));
     active->Update(stepSeconds);
+    // The level's point lights flicker with the game's steps, once a frame whether or not the frame is
+    // drawn, from the lighting the scene's update just chose.
+    if (cLevel* level = cLevel::Instance(); level != nullptr && level->GetLightManager() != nullptr)
+        level->GetLightManager()->Update(stepSeconds);
 }
 
 void cGame::UpdateObjectClocks() {
@@ -448,10 +452,9 @@ void cGame::Render(float elapsedSeconds) {
         constants->PushFrameGlobals();
         if (scene) constants->PushSceneConstants(scene);
     }
-    // The level's point lights flicker and the scene's SH set follows the hour before anything draws.
+    // The scene's SH set follows the hour before a view draws.
     cLevel* level = cLevel::Instance();
     cProtoLightManager* lights = level != nullptr ? level->GetLightManager() : nullptr;
-    if (lights != nullptr) lights->Update(elapsedSeconds);
     // Each view draws its subjects, the scene among them, with its own pass bound. Suspended views
     // render too: what a suspended view still does (cascade 0's depth clear, its clock) is its own to
     // decide.
