@@ -1,6 +1,8 @@
 // Fuzz target of the zone file readers: arbitrary bytes as a zone list, an organisation archive and a
 // collision archive, and as a zone archive whose nested organisation and collision are read too.
-// Whatever is accepted must stay inside the limits the readers promise.
+// Whatever is accepted must stay inside the limits the readers promise, and the zone's lights and probes
+// go through a light manager of small capacity: ids stay in its pools and removal in any order empties
+// them.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -9,10 +11,53 @@
 #include "fuzz/fuzzsupport.h"
 #include "library/systemlib/common/bigfile.h"
 #include "source/common/ai/zonemanager/zonefile.h"
+#include "source/common/render/protolightmanager.h"
 
 namespace {
 
 using fuzzsupport::Check;
+
+void ThroughLightManager(const tZoneOrganisation& zone) {
+    constexpr int32_t CAPACITY = 4;
+    cProtoLightManager lights(CAPACITY);
+    int32_t ids[CAPACITY] = {};
+    int32_t count = 0;
+    for (int32_t l = 0; l < zone.mLights.mCount; ++l) {
+        const tZoneLightRecord& record = zone.mLights[l];
+        tLightDesc desc;
+        desc.mNameHash = record.mNameHash;
+        desc.mPosition = COORD3(record.mPosition[0], record.mPosition[1], record.mPosition[2]);
+        desc.mBaseColour = COORD4(record.mColour[0], record.mColour[1], record.mColour[2], record.mColour[3]);
+        desc.mParameter = record.mPacked;
+        desc.mRange = record.mRadius;
+        desc.mFlickerType = record.mColourOverride;
+        const int32_t id = lights.AddLight(desc);
+        Check(id == -1 || (id >= 0 && id < CAPACITY && count < CAPACITY));
+        if (id != -1) ids[count++] = id;
+        lights.BuildLightConstantSet(id);
+    }
+    int32_t probes = 0;
+    for (int32_t p = 0; p < zone.mProbes.mCount; ++p) {
+        MATRIX44 matrices[3];
+        for (int32_t m = 0; m < 3; ++m)
+            for (int32_t i = 0; i < 16; ++i) matrices[m].m[i] = zone.mProbes[p].mCoefficients[16 * m + i];
+        const tProbeRecord& probe = zone.mProbes[p];
+        const int32_t id = lights.AddSHProbe(COORD3(probe.mPosition[0], probe.mPosition[1], probe.mPosition[2]), matrices);
+        Check(id == -1 || (id >= 0 && id < MAX_SH_PROBES));
+        if (id != -1) ++probes;
+    }
+    Check(lights.GetProbeCount() == probes);
+    lights.Update(1.0f / 60.0f);
+    // Every other light first, each removed twice (the second changes nothing), then the rest.
+    for (int32_t pass = 0; pass < 2; ++pass)
+        for (int32_t i = pass; i < count; i += 2) {
+            lights.RemoveLight(ids[i]);
+            lights.RemoveLight(ids[i]);
+        }
+    Check(lights.GetLightCount() == 0);
+    for (int32_t id = MAX_SH_PROBES - 1; id >= 0; --id) lights.RemoveSHProbe(id);
+    Check(lights.GetProbeCount() == 0);
+}
 
 void ReadOrganisation(cBigFile& archive) {
     tZoneOrganisation zone;
@@ -46,6 +91,7 @@ void ReadOrganisation(cBigFile& archive) {
         IsPointInConvexVolume(v, origin);
     }
     Check(zone.mVolumes.mCount == zone.mVolumeRecords.mCount);
+    ThroughLightManager(zone);
 }
 
 void ReadCollision(cBigFile& archive) {

@@ -25,7 +25,14 @@ int main(int argc, char** argv) {
     occluder.mVolume.mFaces[0].mCorners[2] = 7;
     zone.mOccluders = {occluder};
     zone.mProbes = {tProbeRecord{}};
-    zone.mLights = {tLightRecord{}};
+    // More lights than the fuzzed light manager holds, of every flicker type and one beyond them.
+    for (int32_t l = 0; l < 5; ++l) {
+        tZoneLightRecord light{};
+        light.mNameHash = 100u + static_cast<uint32_t>(l);
+        light.mRadius = 2.0f;
+        light.mColourOverride = l < 4 ? l : 7;
+        zone.mLights.push_back(light);
+    }
     zone.mVolumes = {occluder.mVolume};
     zone.mVolumeRecords = {tVolumeRecord{3, 0}};
     zone.mDynamicInstances = {zonewrite::MakeInstance("bench", "bench")};

@@ -1,7 +1,8 @@
 // Lit model strips (LIT_STATIC, LIT_SKINNED, LIT_INSTANCED or LIT_BULK): the vertex is placed as its strip
 // kind places it, then lit per vertex by the scene sets: the ambient of the three SH matrices at the
 // normal, the key light from its direction (shadowed by the shadow mix rate once shadow maps are sampled;
-// fully lit until then) and the fog by the depth along the camera's view.
+// fully lit until then), the point light the draw binds (black, and so nothing, when it binds none) and
+// the fog by the depth along the camera's view.
 out vec2 vUV;
 out vec4 vTint;
 out vec3 vLight;
@@ -29,6 +30,16 @@ float Ambient(int channel, vec4 n) {
                        dot(n, gSHMatrices(first + 3))));
 }
 
+// The point light's pool: its colour fading to nothing at its range, by the angle to the light.
+vec3 PointLight(vec3 world, vec3 n) {
+    vec3 toLight = gPointLight0Parameters(0).xyz - world;
+    float range = gPointLight0Parameters(1).w;
+    float d = length(toLight);
+    float falloff = range > 0.0 ? clamp(1.0 - d / range, 0.0, 1.0) : 0.0;
+    vec3 l = d > 0.0 ? toLight / d : n;
+    return gPointLight0Parameters(1).rgb * (falloff * falloff * max(dot(n, l), 0.0));
+}
+
 vec4 VertexMain() {
     vec3 world = Place(vec4(position, 1.0));
     vec3 n = Place(vec4(normal, 0.0));
@@ -37,7 +48,7 @@ vec4 VertexMain() {
     vec3 ambient = max(vec3(Ambient(0, n4), Ambient(1, n4), Ambient(2, n4)), vec3(0.0));
     float shadow = mix(1.0, 1.0, gMiscParameters.x);
     vec3 key = gKeyLightParameters(1).rgb * max(dot(n, gKeyLightParameters(0).xyz), 0.0) * shadow;
-    vLight = ambient + key;
+    vLight = ambient + key + max(PointLight(world, n), vec3(0.0));
     float distance = max(dot(world - gCameraParameters(0).xyz, gCameraParameters(1).xyz), 0.0);
     vFog = vec4(gFogParameters(1).rgb,
                 clamp((distance - gFogParameters(0).x) * gFogParameters(0).y, 0.0, gFogParameters(0).z));

@@ -142,7 +142,7 @@ tBytes VolumeRecordBytes(const tVolumeRecord& r) {
     return w.Take();
 }
 
-tBytes LightBytes(const tLightRecord& r) {
+tBytes LightBytes(const tZoneLightRecord& r) {
     cWriter w(ZONE_LIGHT_RECORD_SIZE);
     w.Name(0, r.mName, ZONE_RECORD_NAME_SIZE);
     w.U32(32, r.mNameHash);
@@ -386,6 +386,48 @@ void AddCameraRoom(tZone& zone) {
                 zone.mInstances.push_back(PlacedInstance(placement.mInstance, model.mName, model.mModel,
                                                          placement.mPosition, placement.mTurned));
 }
+
+// The room's point lights over the props the camera sees: a steady warm one by the crates, one of
+// flicker type 1 by the glass case and one of type 3 by the right shelf; and a row of SH probes.
+void AddRoomLights(tZone& zone) {
+    struct tSampleLight {
+        const char* mName;
+        float mPosition[3];
+        float mColour[4];
+        float mRadius;
+        int32_t mFlicker;
+    };
+    const tSampleLight lights[] = {
+        {"room_light_crates", {-2.5f, 2.5f, 2.0f}, {1.0f, 0.55f, 0.25f, 1.0f}, 5.0f, 0},
+        {"room_light_case", {3.0f, 2.5f, 1.0f}, {0.3f, 0.5f, 1.0f, 1.0f}, 4.0f, 1},
+        {"room_light_shelf", {5.0f, 2.5f, 7.5f}, {1.0f, 0.2f, 0.2f, 1.0f}, 4.0f, 3},
+    };
+    for (const tSampleLight& light : lights) {
+        tZoneLightRecord record{};
+        std::snprintf(record.mName, sizeof(record.mName), "%s", light.mName);
+        record.mNameHash = HashName(light.mName);
+        std::memcpy(record.mPosition, light.mPosition, sizeof(record.mPosition));
+        std::memcpy(record.mColour, light.mColour, sizeof(record.mColour));
+        record.mPacked = 1.0f;
+        record.mRadius = light.mRadius;
+        record.mColourOverride = light.mFlicker;
+        record.mLightIndex = -1;
+        zone.mLights.push_back(record);
+    }
+    // Each probe a scaled copy of a soft sky: brighter to the left, dimmer to the right.
+    const float scales[] = {1.4f, 1.0f, 0.6f};
+    for (int32_t p = 0; p < 3; ++p) {
+        tProbeRecord probe{};
+        for (int32_t i = 0; i < ZONE_PROBE_COEFFICIENTS; ++i) {
+            const int32_t row = (i % 16) / 4, column = i % 4;
+            probe.mCoefficients[i] = row == 3 && column == 3 ? 0.4f * scales[p] : (row == column ? 0.02f : 0.0f);
+        }
+        const float position[3] = {-5.0f + 5.0f * static_cast<float>(p), 1.0f, 5.0f};
+        std::memcpy(probe.mPosition, position, sizeof(position));
+        probe.mLightIndex = -1;
+        zone.mProbes.push_back(probe);
+    }
+}
 }  // namespace
 
 const tSampleRoomPlacement SAMPLE_ROOM_PLACEMENTS[SAMPLE_ROOM_INSTANCES] = {
@@ -452,6 +494,7 @@ bool WriteSampleLevel(const std::string& root, const std::string& folder) {
             zone.mExtraEntries.push_back(SampleTextures(std::string(model) + "_LOD.tex", texture, 128u << 10));
         }
         if (z == 0) AddCameraRoom(zone);
+        if (z == 0) AddRoomLights(zone);
         zone.mCollision = {MakeCollisionEntry("crate_col", "crate", 7), MakeCollisionEntry("ground_col", nullptr, 0)};
         // The zone's ground: a slab whose top is the zone's floor at height 0.
         const float groundLow[3] = {box[0], -1.0f, box[2]}, groundHigh[3] = {box[3], 0.0f, box[5]};

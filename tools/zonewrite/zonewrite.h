@@ -25,7 +25,7 @@ tBytes VolumeBytes(const tConvexVolume& volume);
 tBytes OccluderBytes(const tOccluderRecord& record);
 tBytes ProbeBytes(const tProbeRecord& record);
 tBytes VolumeRecordBytes(const tVolumeRecord& record);
-tBytes LightBytes(const tLightRecord& record);
+tBytes LightBytes(const tZoneLightRecord& record);
 tBytes CollisionEntryBytes(const tCollisionListEntry& entry);
 
 // Records with their names set and everything else neutral (scale 1, identity rotation, partner -1).
@@ -54,7 +54,7 @@ struct tZone {
     std::vector<tConvexVolume> mLodControllers;
     std::vector<tConvexVolume> mVolumes;
     std::vector<tVolumeRecord> mVolumeRecords;
-    std::vector<tLightRecord> mLights;
+    std::vector<tZoneLightRecord> mLights;
     // The collision list and one mesh entry per distinct name (its bytes from mCollisionMeshes, else a
     // unit box); no collision archive at all when mHasCollision is off.
     bool mHasCollision = true;

@@ -3,6 +3,7 @@
 #include "source/common/assets/level.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -38,6 +39,7 @@
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/render/lightingmanager.h"
+#include "source/common/render/protolightmanager.h"
 #include "source/common/render/renderview.h"
 
 namespace {
@@ -185,6 +187,42 @@ public:
     }
     uint32_t GetLevelId() override { return static_cast<uint32_t>(mLevel.GetLevelId()); }
 
+    // ---- Lights and probes ----
+    int32_t AddProbe(const float* coefficients, const float (&position)[3]) override {
+        cProtoLightManager* lights = mLevel.GetLightManager();
+        if (lights == nullptr || coefficients == nullptr) return -1;
+        // The 48 coefficients are the red, green and blue matrices, row by row.
+        MATRIX44 matrices[3];
+        for (int32_t m = 0; m < 3; ++m)
+            for (int32_t i = 0; i < 16; ++i) matrices[m].m[i] = coefficients[16 * m + i];
+        const int32_t id = lights->AddSHProbe(COORD3(position[0], position[1], position[2]), matrices);
+        if (id != -1) TouchProbe(position);
+        return id;
+    }
+    void RemoveProbe(int32_t id) override {
+        cProtoLightManager* lights = mLevel.GetLightManager();
+        if (lights == nullptr || !lights->IsProbeActive(id)) return;
+        const COORD3 position = lights->GetSHProbe(id)->mPosition;
+        lights->RemoveSHProbe(id);
+        TouchProbe({position.x, position.y, position.z});
+    }
+    int32_t AddLight(const tZoneLightRecord& light) override {
+        return mLevel.AddZoneLight(
+            light.mNameHash, COORD3(light.mPosition[0], light.mPosition[1], light.mPosition[2]),
+            COORD4(light.mColour[0], light.mColour[1], light.mColour[2], light.mColour[3]), light.mPacked,
+            light.mRadius, std::bit_cast<uint32_t>(light.mCopied), light.mColourOverride);
+    }
+    void RemoveLight(uint32_t nameHash) override {
+        // The zone took its box out of the octree itself.
+        cProtoLightManager* lights = mLevel.GetLightManager();
+        const int32_t id = lights != nullptr ? lights->FindLight(nameHash) : -1;
+        if (id == -1) return;
+        float box[6];
+        std::memcpy(box, lights->GetLight(id)->mBounds, sizeof(box));
+        lights->RemoveLight(id);
+        mLevel.OnLightingChanged(box);
+    }
+
     // ---- Dynamic instances ----
     // A zone's dynamic instance spawns once it scores above 0 from the level's streaming position.
     float StreamingScore(const tModelInstanceRecord& record) override {
@@ -282,8 +320,13 @@ public:
     void DrawStaticProp(int32_t zone, int32_t instance) override {
         cZone* owner = mLevel.GetZoneManager() != nullptr ? mLevel.GetZoneManager()->GetZone(zone) : nullptr;
         if (owner == nullptr || instance < 0 || instance >= owner->GetContents().mInstances.mCount) return;
-        mStaticProps.Draw(mLevel.GetScene(), zone, instance, owner->GetContents().mInstances[instance],
-                          owner->GetPropState(instance));
+        const tModelInstanceRecord& record = owner->GetContents().mInstances[instance];
+        cStaticProp* prop = mStaticProps.Obtain(mLevel.GetScene(), zone, instance, record, owner->GetPropState(instance));
+        if (prop == nullptr) return;
+        // The prop's lights are chosen where it draws: its record is checked each draw and chosen
+        // again for the instance's box when the lights it names went or the lighting changed.
+        mLevel.RefreshPropLights(*prop, record.mBox);
+        prop->Render(mLevel.GetScene());
     }
     // The static prop of a loaded zone's streamed-in instance, made before its first draw when it has
     // none yet; null otherwise.
@@ -331,6 +374,9 @@ public:
 
     void OnZoneLoaded(int32_t zone) override {
         dbLog("[LOAD] zone %d: %d static bodies\n", zone, mBodies.CountZone(zone));
+        if (const cProtoLightManager* lights = mLevel.GetLightManager())
+            dbLog("[LOAD] zone %d: the light manager holds %d lights and %d probes\n", zone, lights->GetLightCount(),
+                  lights->GetProbeCount());
         cZoneManager* zones = mLevel.GetZoneManager();
         if (zones == nullptr) return;
         if (mLevel.GetAsyncLoader() != nullptr)
@@ -352,6 +398,14 @@ public:
     }
 
 private:
+    void TouchProbe(const float (&position)[3]) {
+        float box[6];
+        for (int32_t a = 0; a < 3; ++a) {
+            box[a] = position[a] - ZONE_PROBE_HALF_SIZE;
+            box[3 + a] = position[a] + ZONE_PROBE_HALF_SIZE;
+        }
+        mLevel.OnLightingChanged(box);
+    }
     // A record without a distance of its own streams in as a prop does by default.
     static constexpr float DEFAULT_STREAM_DISTANCE = 100.0f;
     cEnvironmentManager* Environment() {
@@ -398,6 +452,133 @@ private:
     cLevel& mLevel;
 };
 
+// ---- Point lights and probes ----
+
+namespace {
+
+// The light manager's lights and probes as the level's box query reads them.
+class cManagerLightSource : public cLightProbeSource {
+public:
+    explicit cManagerLightSource(const cProtoLightManager& lights) : mLights(lights) {}
+    const tLevelLight* GetLight(uint32_t key) const override {
+        const tLightDesc* desc = mLights.GetLight(static_cast<int32_t>(key));
+        if (desc == nullptr) return nullptr;
+        mLight.mKey = key;
+        mLight.mPosition = desc->mPosition;
+        mLight.mRadius = desc->mRange;
+        mLight.mFlags = desc->mFlags;
+        mLight.mBoxMin = COORD3(desc->mBounds[0], desc->mBounds[1], desc->mBounds[2]);
+        mLight.mBoxMax = COORD3(desc->mBounds[3], desc->mBounds[4], desc->mBounds[5]);
+        return &mLight;
+    }
+    const tLevelProbe* GetProbe(uint32_t key) const override {
+        const tSHProbe* probe = mLights.GetSHProbe(static_cast<int32_t>(key));
+        if (probe == nullptr) return nullptr;
+        mProbe.mPosition = probe->mPosition;
+        return &mProbe;
+    }
+
+private:
+    const cProtoLightManager& mLights;
+    mutable tLevelLight mLight;
+    mutable tLevelProbe mProbe;
+};
+
+constexpr int32_t OCTREE_LIGHT_KIND = 3;
+constexpr uint8_t OCTREE_RENDER_FLAG = 4;
+
+tLightDesc MakeLightDesc(uint32_t nameHash, const COORD3& position, const COORD4& colour, float parameter,
+                         float range, uint32_t flags) {
+    tLightDesc desc;
+    desc.mNameHash = nameHash;
+    desc.mPosition = position;
+    desc.mBaseColour = colour;
+    desc.mColour = colour;
+    desc.mParameter = parameter;
+    desc.mRange = range;
+    desc.mFlags = flags;
+    const float bounds[6] = {position.x - range, position.y - range, position.z - range,
+                             position.x + range, position.y + range, position.z + range};
+    std::memcpy(desc.mBounds, bounds, sizeof(bounds));
+    return desc;
+}
+
+}  // namespace
+
+int32_t cLevel::AddPointLight(uint32_t nameHash, const COORD3& position, const COORD4& colour, float parameter,
+                              float range, uint32_t flags) {
+    if (mLightManager == nullptr) return -1;
+    const int32_t id = mLightManager->AddLight(MakeLightDesc(nameHash, position, colour, parameter, range, flags));
+    if (id == -1) return -1;
+    tLightDesc* light = mLightManager->GetLightForUpdate(id);
+    const uint32_t code = mOctree.AddObject(light->mBounds, OCTREE_LIGHT_KIND, static_cast<uint32_t>(id),
+                                            OCTREE_RENDER_FLAG);
+    light->mSpatialHandle = code == OCTREE_NO_NODE ? -1 : static_cast<int32_t>(code);
+    mLightManager->BuildLightConstantSet(id);
+    OnLightingChanged(light->mBounds);
+    return id;
+}
+
+int32_t cLevel::AddZoneLight(uint32_t nameHash, const COORD3& position, const COORD4& colour, float packed,
+                             float radius, uint32_t copied, int32_t colourOverride) {
+    if (mLightManager == nullptr) return -1;
+    if (!std::isfinite(radius) || radius < 0.0f || !std::isfinite(position.x) || !std::isfinite(position.y) ||
+        !std::isfinite(position.z)) {
+        dbLog("cLevel: zone light 0x%08x has no finite place or radius; it is left out\n", nameHash);
+        return -1;
+    }
+    tLightDesc desc = MakeLightDesc(nameHash, position, colour, packed, radius, copied);
+    desc.mUnread = copied;
+    if (colourOverride < 0 || colourOverride > NUM_FLICKER_TYPES) {
+        dbLog("cLevel: zone light 0x%08x names flicker type %d; it stays steady\n", nameHash, colourOverride);
+        colourOverride = FLICKER_NONE;
+    }
+    desc.mFlickerType = colourOverride;
+    const int32_t id = mLightManager->AddLight(desc);
+    if (id == -1) return -1;
+    mLightManager->BuildLightConstantSet(id);
+    OnLightingChanged(desc.mBounds);
+    return id;
+}
+
+void cLevel::RemovePointLight(int32_t id) {
+    if (mLightManager == nullptr || !mLightManager->IsLightActive(id)) return;
+    const tLightDesc* light = mLightManager->GetLight(id);
+    float box[6];
+    std::memcpy(box, light->mBounds, sizeof(box));
+    if (light->mSpatialHandle >= 0)
+        mOctree.RemoveObject(static_cast<uint32_t>(light->mSpatialHandle), OCTREE_LIGHT_KIND, static_cast<uint32_t>(id));
+    mLightManager->RemoveLight(id);
+    OnLightingChanged(box);
+}
+
+int32_t cLevel::SelectLights(const float (&box)[6], int32_t* lights, int32_t capacity, int32_t* probe) const {
+    if (probe != nullptr) *probe = -1;
+    if (mLightManager == nullptr) return 0;
+    const cManagerLightSource source(*mLightManager);
+    return SelectLevelLights(mOctree, source, COORD3(box[0], box[1], box[2]), COORD3(box[3], box[4], box[5]), lights,
+                             capacity, probe);
+}
+
+void cLevel::OnLightingChanged(const float (&)[6]) {
+    // Every record is checked against the stamp when it next draws; records far from the box simply
+    // find the same lights again.
+    ++mLightingStamp;
+}
+
+void cLevel::RefreshPropLights(cProp& prop, const float (&box)[6]) const {
+    if (mLightManager == nullptr) return;
+    if (prop.mLightStamp[0] == mLightingStamp && prop.mLightStamp[1] == 1 &&
+        mLightManager->CheckLightList(prop.mLightCount, prop.mLightIds))
+        return;
+    int32_t ids[3] = {-1, -1, -1};
+    int32_t probe = -1;
+    prop.mLightCount = SelectLights(box, ids, 3, &probe);
+    for (int32_t i = 0; i < 3; ++i) prop.mLightIds[i] = ids[i];
+    prop.mLightStamp[0] = mLightingStamp;
+    prop.mLightStamp[1] = 1;  // chosen by the level
+}
+
 cProp* cLevel::GetZoneStaticProp(int32_t zone, int32_t instance) {
     return mZoneServices != nullptr ? mZoneServices->GetStaticProp(zone, instance) : nullptr;
 }
@@ -433,6 +614,7 @@ void cLevel::CreateComponents() {
     mTextureManager = MakeOn<cStreamingWorldTextureManager>(heap);
     mVolumeManager = MakeOn<cVolumeManager>(heap);
     mPropDefManager = MakeOn<cPropDefManager>(heap);
+    mLightManager = MakeOn<cProtoLightManager>(heap, LIGHT_CAPACITY);
     mStreamingServices = MakeOn<cLevelStreamingServices>(heap, *this);
     mStreamingWorld = MakeOn<tStreamingWorld>(heap);
     *mStreamingWorld =
@@ -488,6 +670,8 @@ void cLevel::DestroyComponents() {
     mVolumeManager = nullptr;
     delete mPropDefManager;
     mPropDefManager = nullptr;
+    delete mLightManager;
+    mLightManager = nullptr;
     delete mLoaderOwner;
     mLoaderOwner = nullptr;
     delete mStreamingWorld;
@@ -1214,6 +1398,8 @@ void cLevel::Unload() {
     mZoneManager->ReleaseZones();
     mPropInstanceRenderer->ReleaseModels();
     mVolumeManager->Init();
+    if (mLightManager != nullptr) mLightManager->Clear();
+    ++mLightingStamp;
     mOctree.Clear();
     if (mServices.mReleaseLevelAssets != nullptr) mServices.mReleaseLevelAssets(mServices.mContext);
     mTextureManager->Reset();

@@ -14,6 +14,7 @@
 #include "source/common/assets/octree.h"
 
 class cProp;
+class cProtoLightManager;
 class cScene;
 class cZoneManager;
 class cLevelZoneServices;
@@ -335,6 +336,29 @@ public:
     static constexpr int32_t QUERY_LIGHT_VOLUME = 3;
     int32_t QueryBox(const float (&)[6], int32_t) const { return -1; }
 
+    // ---- Point lights and probes ----
+    // The light manager the level makes with its streaming world (null without one).
+    static constexpr int32_t LIGHT_CAPACITY = 1024;
+    cProtoLightManager* GetLightManager() const { return mLightManager; }
+    // A light from its parts, its box (position plus and minus the range) in the octree and its set
+    // built; the id, or -1.
+    int32_t AddPointLight(uint32_t nameHash, const COORD3& position, const COORD4& colour, float parameter,
+                          float range, uint32_t flags);
+    // A zone's light as the zone copies it: name hash, position, colour, the packed value as the first
+    // parameter, the radius as the range, the copied value as its kind flags and the colour override flag
+    // as its flicker type (the zone enters its box in the octree itself); the id, or -1.
+    int32_t AddZoneLight(uint32_t nameHash, const COORD3& position, const COORD4& colour, float packed, float radius,
+                         uint32_t copied, int32_t colourOverride);
+    void RemovePointLight(int32_t id);
+    // The lights whose boxes the box reaches (nearest first, at most `capacity`) and its nearest probe.
+    int32_t SelectLights(const float (&box)[6], int32_t* lights, int32_t capacity, int32_t* probe) const;
+    // Lights or probes came, went or moved in the box: every object's light record is chosen again.
+    void OnLightingChanged(const float (&box)[6]);
+    // Rises with every change of the lights and probes; the props' records keep the one they were made at.
+    int32_t GetLightingStamp() const { return mLightingStamp; }
+    // The prop's light record chosen again for its box when it is stale.
+    void RefreshPropLights(cProp& prop, const float (&box)[6]) const;
+
     void RenderOverlayPass(int32_t viewKind);
     // The streaming debug display's lines, through a drawer of the caller's (null: the debug text).
     using tTextDrawer = void (*)(float x, float y, const float colour[4], float scale, const char* text);
@@ -443,6 +467,8 @@ private:
     cStreamingWorldTextureManager* mTextureManager = nullptr;
     cVolumeManager* mVolumeManager = nullptr;
     cPropDefManager* mPropDefManager = nullptr;
+    cProtoLightManager* mLightManager = nullptr;
+    int32_t mLightingStamp = 0;
 
     // Streaming focus.
     COORD3 mFocus{0.0f, 0.0f, 0.0f};

@@ -109,19 +109,22 @@ tMarkerSphere& cLevelGrapplingPoint::Sphere() {
 
 // ---- Lights and probes ----
 
-tBoxQueryResult QueryLightsAndProbes(const tOctreeEntry* results, int32_t count, const cLightProbeSource& source,
-                                     const COORD3& boxMin, const COORD3& boxMax, uint32_t lightMask,
-                                     const uint32_t* excluded, bool wantProbes) {
-    tBoxQueryResult result;
+int32_t SelectLightsAndProbe(const tOctreeEntry* results, int32_t count, const cLightProbeSource& source,
+                             const COORD3& boxMin, const COORD3& boxMax, uint32_t lightMask, const uint32_t* excluded,
+                             bool wantProbes, int32_t* lights, int32_t capacity, int32_t* probe) {
+    constexpr int32_t MAX_KEPT = 8;
+    if (capacity > MAX_KEPT) capacity = MAX_KEPT;
+    float gaps[MAX_KEPT] = {};
+    int32_t kept = 0;
+    if (probe != nullptr) *probe = -1;
     const COORD3 centre = (boxMin + boxMax) * 0.5f;
     const COORD3 half = (boxMax - boxMin) * 0.5f;
     const float halfExtent = MaxOf(half.x, MaxOf(half.y, half.z));
-    float bestGap = 0.0f;
     float bestProbe = NO_PROBE_DISTANCE;
     for (int32_t i = 0; i < count; ++i) {
         const tOctreeEntry& entry = results[i];
         if ((entry.mFlags & QUERY_FLAG_RENDER) == 0) continue;
-        if (entry.mKind == KIND_LIGHT) {
+        if (entry.mKind == KIND_LIGHT && capacity > 0 && lights != nullptr) {
             const tLevelLight* light = source.GetLight(entry.mKey);
             if (light == nullptr || (light->mFlags & lightMask) != lightMask) continue;
             if (!BoxesOverlap(light->mBoxMin, light->mBoxMax, boxMin, boxMax)) continue;
@@ -133,23 +136,36 @@ tBoxQueryResult QueryLightsAndProbes(const tOctreeEntry* results, int32_t count,
                 if (skip) continue;
             }
             if (light->mDisabled) continue;
-            // Sorting the candidates and keeping the first is keeping the smallest gap; the first of
-            // equals stays.
-            if (result.mCount == 0 || gap < bestGap) {
-                result.mLight = static_cast<int32_t>(entry.mKey);
-                result.mCount = 1;
-                bestGap = gap;
+            // Sorted by gap, the first of equals ahead; what falls off the end is dropped.
+            int32_t at = kept;
+            while (at > 0 && gap < gaps[at - 1]) --at;
+            if (at >= capacity) continue;
+            for (int32_t k = (kept < capacity ? kept : capacity - 1); k > at; --k) {
+                gaps[k] = gaps[k - 1];
+                lights[k] = lights[k - 1];
             }
-        } else if (entry.mKind == KIND_PROBE && wantProbes) {
-            const tLevelProbe* probe = source.GetProbe(entry.mKey);
-            if (probe == nullptr) continue;
-            const float distance = (probe->mPosition - centre).LengthSquared();
+            gaps[at] = gap;
+            lights[at] = static_cast<int32_t>(entry.mKey);
+            if (kept < capacity) ++kept;
+        } else if (entry.mKind == KIND_PROBE && wantProbes && probe != nullptr) {
+            const tLevelProbe* found = source.GetProbe(entry.mKey);
+            if (found == nullptr) continue;
+            const float distance = (found->mPosition - centre).LengthSquared();
             if (distance < bestProbe) {
                 bestProbe = distance;
-                result.mProbe = static_cast<int32_t>(entry.mKey);
+                *probe = static_cast<int32_t>(entry.mKey);
             }
         }
     }
+    return kept;
+}
+
+tBoxQueryResult QueryLightsAndProbes(const tOctreeEntry* results, int32_t count, const cLightProbeSource& source,
+                                     const COORD3& boxMin, const COORD3& boxMax, uint32_t lightMask,
+                                     const uint32_t* excluded, bool wantProbes) {
+    tBoxQueryResult result;
+    result.mCount = SelectLightsAndProbe(results, count, source, boxMin, boxMax, lightMask, excluded, wantProbes,
+                                         &result.mLight, 1, &result.mProbe);
     return result;
 }
 
@@ -261,6 +277,15 @@ tBoxQueryResult QueryLevelBox(const cOctree& octree, const cLightProbeSource& so
     BoxOf(boxMin, boxMax, box);
     const int32_t count = octree.QueryBox(box, gLevelQueryResults, LEVEL_QUERY_RESULTS, QUERY_FLAG_RENDER);
     return QueryLightsAndProbes(gLevelQueryResults, count, source, boxMin, boxMax, lightMask, excluded, wantProbes);
+}
+
+int32_t SelectLevelLights(const cOctree& octree, const cLightProbeSource& source, const COORD3& boxMin,
+                          const COORD3& boxMax, int32_t* lights, int32_t capacity, int32_t* probe) {
+    float box[6];
+    BoxOf(boxMin, boxMax, box);
+    const int32_t count = octree.QueryBox(box, gLevelQueryResults, LEVEL_QUERY_RESULTS, QUERY_FLAG_RENDER);
+    return SelectLightsAndProbe(gLevelQueryResults, count, source, boxMin, boxMax, 0, nullptr, true, lights, capacity,
+                                probe);
 }
 
 void InsertLevelLight(cOctree& octree, tLevelLight& light) {

@@ -208,6 +208,11 @@ constexpr int32_t LEVEL_QUERY_RESULTS = 2048;
 tBoxQueryResult QueryLightsAndProbes(const tOctreeEntry* results, int32_t count, const cLightProbeSource& source,
                                      const COORD3& boxMin, const COORD3& boxMax, uint32_t lightMask,
                                      const uint32_t* excluded, bool wantProbes);
+// The same keeping up to `capacity` lights, smallest gap first (the first of equals stays ahead), for
+// the objects whose light record has room for more than one; the count of lights written.
+int32_t SelectLightsAndProbe(const tOctreeEntry* results, int32_t count, const cLightProbeSource& source,
+                             const COORD3& boxMin, const COORD3& boxMax, uint32_t lightMask, const uint32_t* excluded,
+                             bool wantProbes, int32_t* lights, int32_t capacity, int32_t* probe);
 
 // ---- Static props ----
 
@@ -279,6 +284,9 @@ bool BreakPropPiecesInSphere(const cOctree& octree, const COORD3& centre, float 
 // The level's box query: the octree's render entries in the box, then the nearest light and probe.
 tBoxQueryResult QueryLevelBox(const cOctree& octree, const cLightProbeSource& source, const COORD3& boxMin,
                               const COORD3& boxMax, uint32_t lightMask, const uint32_t* excluded, bool wantProbes);
+// The octree's render entries in the box through SelectLightsAndProbe.
+int32_t SelectLevelLights(const cOctree& octree, const cLightProbeSource& source, const COORD3& boxMin,
+                          const COORD3& boxMax, int32_t* lights, int32_t capacity, int32_t* probe);
 // Puts a light's box into the octree (kind 3, render flag) and keeps the node in the light record.
 void InsertLevelLight(cOctree& octree, tLevelLight& light);
 // Takes it out again by its node.

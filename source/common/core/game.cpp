@@ -16,6 +16,7 @@
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/memory.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/assets/level.h"
 #include "source/common/camera/cameramanager.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/broadcastevents.h"
@@ -30,6 +31,7 @@
 #include "source/common/online/onlinesession.h"
 #include "source/common/render/moviemanager.h"
 #include "source/common/render/postprocess.h"
+#include "source/common/render/protolightmanager.h"
 #include "source/common/render/protoshaderconstantmanager.h"
 #include "source/common/render/renderview.h"
 #include "source/common/render/renderviewkinds.h"
@@ -384,6 +386,10 @@ void cGame::UpdateTopLevelObjects(tTicks step, tTicks rawTicks) {
     active->SetClock(active->GetClock() + step);
     active->SetElapsedSeconds(TicksToSeconds(rawTicks));
     active->Update(stepSeconds);
+    // The level's point lights flicker with the game's steps, once a frame whether or not the frame is
+    // drawn, from the lighting the scene's update just chose.
+    if (cLevel* level = cLevel::Instance(); level != nullptr && level->GetLightManager() != nullptr)
+        level->GetLightManager()->Update(stepSeconds);
 }
 
 void cGame::UpdateObjectClocks() {
@@ -446,6 +452,9 @@ void cGame::Render(float elapsedSeconds) {
         constants->PushFrameGlobals();
         if (scene) constants->PushSceneConstants(scene);
     }
+    // The scene's SH set follows the hour before a view draws.
+    cLevel* level = cLevel::Instance();
+    cProtoLightManager* lights = level != nullptr ? level->GetLightManager() : nullptr;
     // Each view draws its subjects, the scene among them, with its own pass bound. Suspended views
     // render too: what a suspended view still does (cascade 0's depth clear, its clock) is its own to
     // decide.
@@ -454,6 +463,7 @@ void cGame::Render(float elapsedSeconds) {
         if (!mViewports[i]) continue;
         // The main view's draws carry its name for the graphics debuggers.
         if (i == MAIN_VIEWPORT) render.SetNamedEvent(MAIN_VIEW_MARKER);
+        if (lights != nullptr) lights->PrepareLocalSHSet(i);
         mViewports[i]->Render();
         if (i == MAIN_VIEWPORT) render.SetNamedEvent(nullptr);
     }

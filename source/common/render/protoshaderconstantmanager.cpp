@@ -328,8 +328,13 @@ void cProtoShaderConstantManager::PushSceneConstants(const cScene* scene) {
         // The ambient along the main camera's view, the camera the frame is seen through.
         const cRenderView* main = GameViewport(MAIN_VIEWPORT);
         const COORD3 forward = main != nullptr ? main->GetCamera().mLook : COORD3(0.0f, 0.0f, 1.0f);
-        COORD4 ambient = cProtoLightManager::GetViewAngleAmbient(
-            settings.mSHRenderMatrixRed, settings.mSHRenderMatrixGreen, settings.mSHRenderMatrixBlue, forward);
+        const cProtoLightManager* lights = loaded->GetLightManager();
+        COORD4 ambient =
+            lights != nullptr
+                ? lights->GetViewAngleAmbient(settings.mSHRenderMatrixRed, settings.mSHRenderMatrixGreen,
+                                              settings.mSHRenderMatrixBlue)
+                : cProtoLightManager::ViewAngleAmbient(settings.mSHRenderMatrixRed, settings.mSHRenderMatrixGreen,
+                                                       settings.mSHRenderMatrixBlue, forward);
         KeepFinite(&ambient, 1);
         AddConstant(NAME_gCameraViewAngleAmbientColour, 1, &ambient);
         const COORD4 blend(1.0f, 0.0f, 0.0f, 0.0f);

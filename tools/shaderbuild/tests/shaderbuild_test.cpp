@@ -121,8 +121,9 @@ TEST_F(ShaderBuildTest, SampleSetCompilesWithTheDebugLineLayout) {
                                                "LitStaticStrip",
                                                "LitSkinnedStrip",
                                                "LitStaticStripInstanced",
-                                               "LitBulkStaticStrip"}));
-    ASSERT_EQ(mBuild.mArchives.mDefinitions.size(), 36u);
+                                               "LitBulkStaticStrip",
+                                               "SHDebug"}));
+    ASSERT_EQ(mBuild.mArchives.mDefinitions.size(), 37u);
     EXPECT_EQ(mBuild.mArchives.mDefinitions[0].mName, HashEntryName(mBuild.mShaders[0].mId));
 
     // "Colour" draws the debug lines in the fixed layout of position and a packed colour 4, 16 bytes a vertex.

@@ -10,6 +10,8 @@
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/zonemanager/zone.h"
 #include "source/common/ai/zonemanager/zonefile.h"
+#include "source/common/assets/level.h"
+#include "source/common/render/protolightmanager.h"
 
 namespace {
 const char* const TINT_CONSTANT = "gDiffuseColour";
@@ -41,6 +43,39 @@ void cGameStaticPropServices::PopTint() {
     const bool pushed = mTintDepth < MAX_TINT_DEPTH && mTintPushed[mTintDepth];
     cShaderConstantSetStack* stack = cSubmitRender::Instance().GetShaderConstantSetStack();
     if (pushed && stack != nullptr) stack->ReleaseSet(stack->Pop(SCSID_STATIC_PROP));
+}
+
+void cGameStaticPropServices::BindLights(const int32_t* ids, int32_t count) {
+    const cLevel* level = cLevel::Instance();
+    cProtoLightManager* lights = level != nullptr ? level->GetLightManager() : nullptr;
+    bool pushed = false;
+    bool merged = false;
+    if (lights != nullptr && ids != nullptr) {
+        int32_t sets[3];
+        int32_t used = 0;
+        for (int32_t i = 0; i < count && i < 3; ++i) {
+            const int32_t set = lights->GetLightConstantSet(0, ids[i]);
+            if (set != -1) sets[used++] = set;
+        }
+        const int32_t lit = lights->GetLitSet(0.0f, sets, used, nullptr, false);
+        merged = used > 1 && lit != -1;
+        pushed = lit != -1 && cProtoLightManager::PushLightManager(lit);
+        if (merged && !pushed) cProtoLightManager::ReleaseLightSet(lit);
+    }
+    if (mLightDepth < MAX_TINT_DEPTH) {
+        mLightsPushed[mLightDepth] = pushed;
+        mLightsMerged[mLightDepth] = merged;
+    }
+    ++mLightDepth;
+}
+
+void cGameStaticPropServices::UnbindLights() {
+    if (mLightDepth <= 0) return;
+    --mLightDepth;
+    if (mLightDepth >= MAX_TINT_DEPTH || !mLightsPushed[mLightDepth]) return;
+    // A light's own set stays the light's; one merged for the draw goes with the frame.
+    const int32_t set = cProtoLightManager::PopLightManager();
+    if (mLightsMerged[mLightDepth]) cProtoLightManager::ReleaseLightSet(set);
 }
 
 // The draw mode is the pass the instance's strips draw in: 2 the opaque, 3 the translucent one.

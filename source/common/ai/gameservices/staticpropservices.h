@@ -14,9 +14,11 @@ struct tZonePropState;
 class cGameStaticPropServices : public cStaticPropServices {
 public:
     static constexpr int32_t MAX_TINT_DEPTH = 4;
-    // The prop's lights bind once the point lights and light probes exist: until then nothing.
-    void BindLights(const int32_t* /*ids*/, int32_t /*count*/) override {}
-    void UnbindLights() override {}
+    // The lit set of the prop's lights (the level's light manager's, without SH matrices: the scene's
+    // stand under it) under SCSID_LIGHT_MANAGER for the draw; the unbind pops it and releases a set
+    // merged for the draw.
+    void BindLights(const int32_t* ids, int32_t count) override;
+    void UnbindLights() override;
     void PushTint(float r, float g, float b, float a) override;
     void PopTint() override;
     void Submit(cTransModel& instance, const MATRIX44& matrix, int32_t mode) override;
@@ -26,6 +28,10 @@ private:
     // Whether each open tint really went on the stack: a refused push is not popped.
     bool mTintPushed[MAX_TINT_DEPTH] = {};
     int32_t mTintDepth = 0;
+    // Per open bind: whether its set went on the stack and whether it was merged for this draw.
+    bool mLightsPushed[MAX_TINT_DEPTH] = {};
+    bool mLightsMerged[MAX_TINT_DEPTH] = {};
+    int32_t mLightDepth = 0;
 };
 
 // One static prop a drawn zone instance: made on the instance's first draw from its record and its

@@ -121,7 +121,7 @@ bool cZone::Load(int32_t zoneId, cZoneServices* services, cBigFile& organisation
 
     mLightHandles = new int32_t[mContents.mLights.mCount > 0 ? mContents.mLights.mCount : 1];
     for (int32_t l = 0; l < mContents.mLights.mCount; ++l) {
-        tLightRecord& light = mContents.mLights[l];
+        tZoneLightRecord& light = mContents.mLights[l];
         const int32_t index = services->AddLight(light);
         float box[6];
         BoxAround(light.mPosition, light.mRadius, box);
@@ -383,7 +383,7 @@ void cZone::Unload(bool* lightingRemoved) {
     if (mContents.mLights.mCount > 0) {
         if (lightingRemoved != nullptr) *lightingRemoved = true;
         for (int32_t l = 0; l < mContents.mLights.mCount; ++l) {
-            const tLightRecord& light = mContents.mLights[l];
+            const tZoneLightRecord& light = mContents.mLights[l];
             mServices->RemoveOctreeEntry(mLightHandles[l], ZONE_OCTREE_LIGHT, static_cast<uint32_t>(light.mLightIndex));
             mServices->RemoveLight(light.mNameHash);
         }

@@ -77,7 +77,7 @@ public:
     // The light manager: an index, or -1.
     virtual int32_t AddProbe(const float*, const float (&)[3]) { return -1; }
     virtual void RemoveProbe(int32_t) {}
-    virtual int32_t AddLight(const tLightRecord&) { return -1; }
+    virtual int32_t AddLight(const tZoneLightRecord&) { return -1; }
     virtual void RemoveLight(uint32_t) {}
     // Physics: a prop's bodies made from its meshes and taken out again; the flags come back so the
     // fixed-body rule can turn them. A zone manager without a level (its own tests) places nothing.

@@ -177,7 +177,7 @@ bool ReadVolumeRecord(const uint8_t* p, tVolumeRecord* r) {
     return true;
 }
 
-bool ReadLight(const uint8_t* p, tLightRecord* r) {
+bool ReadLight(const uint8_t* p, tZoneLightRecord* r) {
     if (!Name(p, r->mName, ZONE_RECORD_NAME_SIZE)) return false;
     r->mNameHash = U32(p + 32);
     Floats(p + 36, r->mPosition, 3);

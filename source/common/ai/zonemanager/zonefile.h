@@ -120,7 +120,7 @@ struct tVolumeRecord {
     int32_t mInside;
 };
 
-struct tLightRecord {
+struct tZoneLightRecord {
     char mName[ZONE_RECORD_NAME_SIZE];
     uint32_t mNameHash;
     float mPosition[3];
@@ -180,7 +180,7 @@ struct tZoneOrganisation {
     tZoneArray<tConvexVolume> mLodControllers;
     tZoneArray<tConvexVolume> mVolumes;
     tZoneArray<tVolumeRecord> mVolumeRecords;
-    tZoneArray<tLightRecord> mLights;
+    tZoneArray<tZoneLightRecord> mLights;
 
     void Release();
 };

@@ -26,6 +26,7 @@
 #include "source/common/ai/zonemanager/zonemanager.h"
 #include "source/common/assets/tests/datafolder.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/render/protolightmanager.h"
 #include "tools/zonewrite/zonewrite.h"
 
 namespace {
@@ -266,6 +267,62 @@ TEST_F(LevelTest, FiveHeapsOfExactSizesFromTheirParents) {
         EXPECT_EQ(cZoneAsyncLoader::Instance(), nullptr);
     }
     EXPECT_EQ(cAssertRecorder::Count(), 0u);
+}
+
+// The level's point lights: in its octree and chosen for the boxes they reach, and the debug light
+// made through the level while its switch is on and taken out again when it goes off.
+TEST_F(LevelTest, PointLightsReachTheOctreeAndTheDebugLightComesAndGoes) {
+    cLevel& level = MakeLevel();
+    cProtoLightManager* lights = level.GetLightManager();
+    ASSERT_NE(lights, nullptr);
+    EXPECT_EQ(lights->GetMaxLights(), cLevel::LIGHT_CAPACITY);
+    const float bounds[6] = {-256.0f, -64.0f, -256.0f, 256.0f, 64.0f, 256.0f};
+    ASSERT_TRUE(level.GetOctree().CreateRoot(bounds));
+    const int32_t stamp = level.GetLightingStamp();
+    const int32_t lamp = level.AddPointLight(HashName("lamp"), COORD3(40, 0, 0), COORD4(1, 0, 0, 1), 1.0f, 3.0f, 0);
+    ASSERT_NE(lamp, -1);
+    EXPECT_GT(level.GetLightingStamp(), stamp);
+    EXPECT_EQ(lights->GetLight(lamp)->mBounds[3], 43.0f);
+
+    const float nearLamp[6] = {39, -1, -1, 41, 1, 1};
+    const float nearOrigin[6] = {-1, -1, -1, 1, 1, 1};
+    int32_t found[3] = {-1, -1, -1};
+    int32_t probe = 5;
+    EXPECT_EQ(level.SelectLights(nearLamp, found, 3, &probe), 1);
+    EXPECT_EQ(found[0], lamp);
+    EXPECT_EQ(probe, -1);
+    EXPECT_EQ(level.SelectLights(nearOrigin, found, 3, &probe), 0);
+
+    gProtoLightDebug.mDebugPointLight = true;
+    gProtoLightDebug.mDebugLightPosition = COORD3(0, 1, 0);
+    lights->Update(0.0f);
+    const int32_t debug = lights->GetDebugLightId();
+    ASSERT_NE(debug, -1);
+    EXPECT_EQ(lights->FindLight(HashName("debugpointlight")), debug);
+    const tLightDesc& desc = *lights->GetLight(debug);
+    EXPECT_EQ(desc.mFlags, 7u);
+    EXPECT_EQ(desc.mParameter, 10.0f);
+    EXPECT_EQ(desc.mRange, 10.0f);
+    EXPECT_EQ(desc.mBaseColour.w, 1.0f);
+    EXPECT_EQ(desc.mBounds[4], 11.0f);
+    EXPECT_EQ(level.SelectLights(nearOrigin, found, 3, &probe), 1);
+    EXPECT_EQ(found[0], debug);
+    // It follows its position every frame.
+    gProtoLightDebug.mDebugLightPosition = COORD3(0, 2, 0);
+    lights->Update(0.0f);
+    EXPECT_EQ(lights->GetDebugLightId(), debug);
+    EXPECT_EQ(lights->GetLight(debug)->mBounds[1], -8.0f);
+
+    gProtoLightDebug.mDebugPointLight = false;
+    lights->Update(0.0f);
+    EXPECT_EQ(lights->GetDebugLightId(), -1);
+    EXPECT_FALSE(lights->IsLightActive(debug));
+    EXPECT_EQ(level.SelectLights(nearOrigin, found, 3, &probe), 0) << "its octree entry went with it";
+    level.RemovePointLight(lamp);
+    level.RemovePointLight(lamp);
+    EXPECT_EQ(lights->GetLightCount(), 0);
+    EXPECT_EQ(level.SelectLights(nearLamp, found, 3, &probe), 0);
+    gProtoLightDebug = tProtoLightDebug();
 }
 
 TEST_F(LevelTest, LoadsALevelFromTheDataFolderThroughEveryStateWithItsTimings) {

@@ -95,6 +95,33 @@ TEST_F(LevelQueriesTest, TheLightWithTheDeepestOverlapWins) {
     EXPECT_EQ(Query(nullptr, 3).mLight, -1);
 }
 
+// A record with room for three keeps the three deepest overlaps, deepest first, the first of equals ahead.
+TEST_F(LevelQueriesTest, ARecordOfThreeKeepsTheThreeDeepestOverlapsInOrder) {
+    const uint32_t gaps[] = {
+        AddLight({5.0f, 0.0f, 0.0f}, 4.5f, 0),  // gap -0.5
+        AddLight({5.0f, 0.0f, 0.0f}, 7.0f, 0),  // -3
+        AddLight({5.0f, 0.0f, 0.0f}, 5.0f, 0),  // -1
+        AddLight({5.0f, 0.0f, 0.0f}, 6.0f, 0),  // -2
+        AddLight({5.0f, 0.0f, 0.0f}, 5.0f, 0),  // -1, after the first of that gap
+    };
+    struct tCase {
+        int32_t mCapacity;
+        int32_t mCount;
+        int32_t mExpected[3];
+    };
+    const tCase cases[] = {{3, 3, {1, 3, 2}}, {1, 1, {1, -1, -1}}, {0, 0, {-1, -1, -1}}};
+    for (const tCase& c : cases) {
+        int32_t lights[3] = {-1, -1, -1};
+        int32_t probe = 7;
+        EXPECT_EQ(SelectLevelLights(mOctree, mTable, COORD3(-1, -1, -1), COORD3(1, 1, 1), lights, c.mCapacity, &probe),
+                  c.mCount);
+        for (int32_t i = 0; i < 3; ++i)
+            EXPECT_EQ(lights[i], c.mExpected[i] == -1 ? -1 : static_cast<int32_t>(gaps[c.mExpected[i]]))
+                << c.mCapacity << " " << i;
+        EXPECT_EQ(probe, -1);
+    }
+}
+
 TEST_F(LevelQueriesTest, OnlyExcludableLightsAreSkippedByIdentifier) {
     AddLight({90.0f, 0.0f, 0.0f}, 1.0f, 0);  // identifier 0 ends the exclusion list, so no light uses it here
     const uint32_t excludable = AddLight({0.0f, 0.0f, 0.0f}, 9.0f, 1 | tLevelLight::FLAG_EXCLUDABLE);

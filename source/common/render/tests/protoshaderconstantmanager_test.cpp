@@ -289,7 +289,7 @@ TEST_F(SceneConstants, KeyLightFogAndShadowsComeFromTheDefaultSettings) {
     EXPECT_FLOAT_EQ(sh[11].w, 0.43656f);
     const cLightingSettings& settings = gCurrentLightingSettings;
     const COORD4 ambient =
-        cProtoLightManager::GetViewAngleAmbient(settings.mSHRenderMatrixRed, settings.mSHRenderMatrixGreen,
+        cProtoLightManager::ViewAngleAmbient(settings.mSHRenderMatrixRed, settings.mSHRenderMatrixGreen,
                                                 settings.mSHRenderMatrixBlue, COORD3(0.0f, 0.0f, 1.0f));
     ExpectCoord(NodeConstant(mVsh[0], "gCameraViewAngleAmbientColour"), ambient, "view-angle ambient");
     EXPECT_EQ(NodeSet(mVsh[0])->mCount, 8);
@@ -776,12 +776,12 @@ TEST(ProtoLightManager, TheViewAngleAmbientIsEachChannelsQuadraticFormAlongTheNe
             for (int32_t c = 0; c < 4; ++c) sum += n[r] * m.At(r, c) * n[c];
         return sum;
     };
-    const COORD4 ambient = cProtoLightManager::GetViewAngleAmbient(red, green, blue, forward);
+    const COORD4 ambient = cProtoLightManager::ViewAngleAmbient(red, green, blue, forward);
     EXPECT_NEAR(ambient.x, form(red), 1e-5f);
     EXPECT_NEAR(ambient.y, form(green), 1e-5f);
     EXPECT_NEAR(ambient.z, form(blue), 1e-5f);
     EXPECT_FLOAT_EQ(ambient.w, 1.0f);
-    const COORD4 still = cProtoLightManager::GetViewAngleAmbient(red, green, blue, COORD3(0, 0, 0));
+    const COORD4 still = cProtoLightManager::ViewAngleAmbient(red, green, blue, COORD3(0, 0, 0));
     EXPECT_TRUE(std::isfinite(still.x) && std::isfinite(still.y) && std::isfinite(still.z));
 }
 

@@ -466,6 +466,18 @@ TEST_F(ProcessTest, TheSampleZonesPlaceTheirCollisionAsStaticBodies) {
     EXPECT_EQ(output.find("zone file refused"), std::string::npos) << output;
 }
 
+// The sample room's zone brings its three point lights (two flickering) and three SH probes to the
+// level's light manager, and the props the lights reach draw with their lit sets.
+TEST_F(ProcessTest, TheSampleRoomsPointLightsAndProbesLightItsProps) {
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=120", &output), 0) << output;
+    EXPECT_NE(output.find("[LOAD] zone 0: the light manager holds 3 lights and 3 probes\n"), std::string::npos)
+        << output;
+    EXPECT_NE(output.find("Point lights: 3 lights (2 flickering) and 3 probes light the draws from frame "),
+              std::string::npos)
+        << output;
+}
+
 // The main-menu level turns its crate placement into a dynamic prop and preloads its bench as it
 // starts streaming.
 TEST_F(ProcessTest, TheMainMenuLevelSpawnsItsPlacementsAndPreloadsItsProps) {

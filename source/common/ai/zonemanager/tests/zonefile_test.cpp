@@ -86,7 +86,7 @@ zonewrite::tZone FullZone() {
     zone.mProbes = {probe, probe};
     zone.mVolumes = {Cube()};
     zone.mVolumeRecords = {tVolumeRecord{0xABCD, 0}};
-    tLightRecord light{};
+    tZoneLightRecord light{};
     std::strcpy(light.mName, "lamp");
     light.mNameHash = 42;
     light.mRadius = 8.0f;
