@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "source/common/ai/zombiemanager.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 
 class cZombieAnimSetItem : public cBaseItem {

@@ -1,6 +1,6 @@
 // The zombie manager's scene hooks. No zombies exist yet; the calls are announced so the frame order
 // can be checked.
-#include "source/common/ai/zombiemanager.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/timer.h"
