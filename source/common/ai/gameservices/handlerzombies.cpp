@@ -11,6 +11,7 @@
 #include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/itemmanager.h"
 #include "source/common/core/scene.h"
@@ -55,6 +56,12 @@ const cBaseItem* cGameHandlerServices::FindItemByHash(uint32_t nameHash) {
 }
 
 bool cGameHandlerServices::IsPushableItem(const cBaseItem* item) { return AsItem<cPushableItem>(item) != nullptr; }
+
+bool cGameHandlerServices::FindSpawnPoint(const COORD3& position, COORD3* found) {
+    cZombieManager* zombies = mScene != nullptr ? mScene->GetZombieManager() : nullptr;
+    if (zombies == nullptr || found == nullptr) return false;
+    return zombies->GetSpawnPlacer().FindSpawnPosition(mScene, position.x, position.y, position.z, found);
+}
 
 cDynamicProp* cGameHandlerServices::SpawnReplacementProp(const char* itemName, cDynamicProp* reference, int32_t) {
     cEnvironmentManager* environment = Environment();

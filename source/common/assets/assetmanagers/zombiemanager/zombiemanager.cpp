@@ -23,13 +23,17 @@ cZombieManager::cZombieManager(cScene* scene) : mScene(scene) {
 }
 
 cZombieManager::~cZombieManager() {
+    ReleasePrePosedIdles();
     delete mStateRecorder;
     delete mRenderManager;
     delete mPhysicsManager;
     delete mAnimManager;
 }
 
-void cZombieManager::Update(float) { TraceServiceCall("cZombieManager::Update"); }
+void cZombieManager::Update(float) {
+    TraceServiceCall("cZombieManager::Update");
+    StepSpawnPlacerReset();
+}
 void cZombieManager::PopulationStep(float) { TraceServiceCall("cZombieManager::PopulationStep"); }
 void cZombieManager::PreRender() { TraceServiceCall("cZombieManager::PreRender"); }
 void cZombieManager::Reset() {
