@@ -419,7 +419,10 @@ TEST(ZombieGround, TheFirstStepOnALoadedLevelSnapsEveryUpdatingZombieOnce) {
     zombies.StepPhysics();
     EXPECT_EQ(gRays, 1);
     EXPECT_NEAR(zombie.GetPosition().y, 1.0f, 1e-5f);
+    // The reset ends the level's zombies; the next level's updating zombies snap once again.
     zombies.Reset();
+    EXPECT_EQ(zombies.GetUpdatingCount(), 0);
+    zombies.AddUpdatingZombie(&zombie);
     zombie.StorePosition(COORD3(zombie.GetPosition().x, 9.0f, zombie.GetPosition().z));
     zombies.StepPhysics();
     EXPECT_EQ(gRays, 2);
