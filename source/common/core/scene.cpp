@@ -742,6 +742,18 @@ int32_t cSceneEventReferences::GetActorSlot(const cGameActor* actor, bool& isNPC
     return index - MAX_USER_PLAYERS;
 }
 
+cZombieInfo* cSceneEventReferences::GetZombieInfo(int32_t index) {
+    const cZombieManager* zombies = mScene ? mScene->GetZombieManager() : nullptr;
+    return zombies ? zombies->ResolveZombieIndex(index) : nullptr;
+}
+
+int32_t cSceneEventReferences::GetZombieIndex(const cZombieInfo* zombie) {
+    if (!zombie) return 0xFFFF;
+    const cZombieManager* zombies = mScene ? mScene->GetZombieManager() : nullptr;
+    const int32_t index = zombie->GetZombieIndex();
+    return zombies && zombies->ResolveZombieIndex(index) == zombie ? index : 0xFFFF;
+}
+
 cDynamicProp* cSceneEventReferences::GetPropByInstanceId(int32_t id) {
     cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr;
     cEnvironmentManager* environment = ai ? ai->GetEnvironmentManager() : nullptr;

@@ -89,6 +89,13 @@ public:
     bool HasExplosivePart(const cDynamicProp* prop) override;
     // The scene's clock.
     float GetSceneTime() override;
+    // The scene's zombie manager: its records, the queued full update, destruction with the record
+    // given back to its pool, the pool of an index (-1 for none), the clip slots a cut needs.
+    int32_t GetZombieCount() override;
+    void AcquireZombieForUse(cZombieInfo* zombie, int32_t mode) override;
+    void DestroyZombieNow(cZombieInfo* zombie) override;
+    int32_t GetPoolOfZombie(int32_t index) override;
+    bool HasFreeEventSlots(int32_t strict) override;
 
     // ---- end of the props through zombie creation ----
 
