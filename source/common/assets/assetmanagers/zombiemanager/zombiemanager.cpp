@@ -652,7 +652,10 @@ void cZombieManager::ReleaseZombieResources(cZombieInfo& zombie) {
 
 // ---- The frame ----
 
-void cZombieManager::BuildZombieUpdateList() { mAliveCountValid = false; }
+void cZombieManager::BuildZombieUpdateList() {
+    PosePrePosedIdles();
+    mAliveCountValid = false;
+}
 // Zombie network ownership answers these two.
 void cZombieManager::UpdateNetworkOwnership(float) {}
 void cZombieManager::SendDeadReckoning() {}
