@@ -91,6 +91,12 @@ const cBaseItem* cGameHandlerServices::FindItemByHash(uint32_t nameHash) {
 
 bool cGameHandlerServices::IsPushableItem(const cBaseItem* item) { return AsItem<cPushableItem>(item) != nullptr; }
 
+bool cGameHandlerServices::FindSpawnPoint(const COORD3& position, COORD3* found) {
+    cZombieManager* zombies = mScene != nullptr ? mScene->GetZombieManager() : nullptr;
+    if (zombies == nullptr || found == nullptr) return false;
+    return zombies->GetSpawnPlacer().FindSpawnPosition(mScene, position.x, position.y, position.z, found);
+}
+
 cDynamicProp* cGameHandlerServices::SpawnReplacementProp(const char* itemName, cDynamicProp* reference, int32_t) {
     cEnvironmentManager* environment = Environment();
     if (environment == nullptr || itemName == nullptr || reference == nullptr) return nullptr;

@@ -18,6 +18,7 @@
 #include "source/common/assets/assetmanagers/zombieassetanimmanager.h"
 #include "source/common/assets/assetmanagers/zombieassetphysicsmanager.h"
 #include "source/common/assets/assetmanagers/zombieassetrendermanager.h"
+#include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/assets/assetmanagers/zombiestaterecorder.h"
 #include "source/common/assets/gameactors/humanactor.h"
@@ -46,6 +47,7 @@ constexpr int32_t DESTROY_ACTION_ALL = 1;
 constexpr int32_t DESTROY_ACTION_NOW = 2;
 constexpr int32_t MINIGAME_ARENA_LEVEL_KIND = 4;
 constexpr int32_t MINIGAME_HORDE = 5;
+constexpr int32_t MINIGAME_MALE_SETS = 6;
 constexpr int32_t MAX_SPRITES_ARENA = 6500;
 constexpr int32_t MAX_SPRITES = 650;
 constexpr int32_t FIRST_ENEMY_BODY = 22;
@@ -89,6 +91,7 @@ cZombieManager::cZombieManager(cScene* scene) : mScene(scene) {
 
 cZombieManager::~cZombieManager() {
     ReleaseAll();
+    ReleasePrePosedIdles();
     delete mStateRecorder;
     delete mRenderManager;
     delete mPhysicsManager;
@@ -98,7 +101,7 @@ cZombieManager::~cZombieManager() {
 void cZombieManager::Update(float dt) {
     TraceServiceCall("cZombieManager::Update");
     const tTicks start = ReadTimer();
-    // The spawn placer's reset waits for logging; logging is silenced from start-up, so it never runs.
+    StepSpawnPlacerReset();
     if (mZombies == nullptr) return;
     ProcessDestroyRequests();
     BuildZombieUpdateList();
@@ -190,8 +193,11 @@ void cZombieManager::UnregisterLowFrequencyZombie(cZombieInfo* zombie, int32_t s
 
 void cZombieManager::LoadLevel() {
     ReleaseAll();
+    LoadZombieSets();
+    LoadPrePosedIdleAnimations(0);
     if (mAnimManager != nullptr) mAnimManager->Reset();
     if (mPhysicsManager != nullptr) mPhysicsManager->Reset(false);
+    mSpawnPlacer.Reset();
     mPoolConfig = mPlanner.ChooseConfig(mConfiguredZombieCount);
 }
 
@@ -211,6 +217,16 @@ void cZombieManager::ResetLevelState() {
 }
 
 void cZombieManager::ReleaseAll() {
+    ReleaseArrays();
+    ReleasePrePosedIdles();
+    for (cZombieClassItem*& entry : mZombieSets) entry = nullptr;
+    mNumZombieSets = 0;
+    mGasZombieBehaviour = nullptr;
+    mQueenInfectedBehaviour = nullptr;
+    mLevelTuning = nullptr;
+}
+
+void cZombieManager::ReleaseArrays() {
     if (mZombies != nullptr) {
         for (int32_t i = 0; i < mNumZombies; ++i) {
             cZombieInfo& zombie = (*mZombies)[i];
@@ -244,7 +260,7 @@ void cZombieManager::ReleaseAll() {
 bool cZombieManager::AllocateZombies() { return AllocateZombies(mPoolConfig); }
 
 bool cZombieManager::AllocateZombies(const tZombiePoolConfig& requested) {
-    ReleaseAll();
+    ReleaseArrays();
     tZombiePoolConfig config = requested;
     if (config.mPoolCount < 1 || config.mPoolCount > NUM_POOLS) {
         dbLog("cZombieManager: a pool configuration of %d pools is refused\n", config.mPoolCount);
@@ -309,16 +325,13 @@ void cZombieManager::CreateRenderer(const void*, bool) {
     mMaxSpriteZombies = inArena || hordeRunning ? MAX_SPRITES_ARENA : MAX_SPRITES;
     // The minigame heap in the arena and during the horde minigame, else the level's.
     mRendererHeap = inArena || hordeRunning ? 1 : 0;
+    // The renderer holds the sets the level resolved.
+    for (int32_t set = 0; set < NUM_BODY_TYPES; ++set) SetBodyTypeLoaded(set, GetZombieSetItem(set) != nullptr);
     mHasRenderer = true;
 }
 
 void cZombieManager::CompleteLevelStart() { mCreatedCount = 0; }
 
-uint32_t cZombieManager::GetLevelSeed() const {
-    if (mHasLevelSeed) return mLevelSeed;
-    const cAIManager* ai = AIOf(mScene);
-    return ai != nullptr ? ai->GetZombieRandomizerSeed() : 0u;
-}
 
 uint32_t cZombieManager::ChecksumStep(uint32_t crc, int32_t signedIndex) {
     // Negation is modulo 2^16; the two bytes go low byte first.
@@ -508,10 +521,34 @@ void cZombieManager::FreeZombie(int32_t index) {
     mPoolPopChecksum[pool] = ChecksumStep(mPoolPopChecksum[pool], -index);
 }
 
-// The zombie sets answer the variation count and the animation set; until a set names them a set
-// has one variation and a zombie keeps the animation set it has.
+// The zombie renderer's set description answers the variation count; until it is built every set
+// has one variation.
 int32_t cZombieManager::VariationCount(int32_t) const { return 1; }
-void cZombieManager::AssignAnimationSet(cZombieInfo&, const tZombieCreateRequest&, int32_t) {}
+
+void cZombieManager::AssignAnimationSet(cZombieInfo& zombie, const tZombieCreateRequest& request, int32_t set) {
+    const int32_t index = zombie.GetZombieIndex();
+    cZombieBehaviourItem* behaviour = nullptr;
+    cZombieAnimSetItem* animSet = nullptr;
+    if (request.mFlags & tZombieCreateRequest::FLAG_QUEEN_INFECTED) {
+        behaviour = GetQueenInfectedBehaviour();
+        animSet = behaviour != nullptr && behaviour->GetResolvedAnimSetCount() > 0 ? behaviour->GetAnimSet(0, 0) : nullptr;
+    } else {
+        behaviour = PickAnimSetItem(index, set);
+        animSet = PickAnimSetEntry(behaviour, index);
+    }
+    cAIManager* ai = AIOf(mScene);
+    const cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr;
+    if (minigames != nullptr && minigames->GetCurrentMiniGame() == MINIGAME_MALE_SETS) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "MiniGameMaleZombieSet0%d", ZombieRandomModulo(6) + 1);
+        cProtoAssetFactory* items = ZombieItems();
+        if (cZombieAnimSetItem* replacement =
+                items != nullptr ? AsItem<cZombieAnimSetItem>(items->FindByName(name, nullptr)) : nullptr)
+            animSet = replacement;
+    }
+    if (behaviour != nullptr) zombie.SetClassInfo(behaviour);
+    zombie.SetSpawnRecord(animSet);
+}
 
 // ---- Destroy requests ----
 
@@ -648,7 +685,10 @@ void cZombieManager::ReleaseZombieResources(cZombieInfo& zombie) {
 
 // ---- The frame ----
 
-void cZombieManager::BuildZombieUpdateList() { mAliveCountValid = false; }
+void cZombieManager::BuildZombieUpdateList() {
+    PosePrePosedIdles();
+    mAliveCountValid = false;
+}
 // Zombie network ownership answers these two.
 void cZombieManager::UpdateNetworkOwnership(float) {}
 void cZombieManager::SendDeadReckoning() {}

@@ -11,13 +11,21 @@
 
 #include "source/common/ai/zombiepropregistry.h"
 #include "source/common/ai/zombiestates.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombieidleposes.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiespawnplacer.h"
 #include "source/common/assets/assetmanagers/zombieroutines.h"
 
+class cAssetFactoryObject;
 class cCreateZombieBroadcastEvent;
+class cProtoAssetFactory;
 class cScene;
 class cZombieAssetAnimManager;
 class cZombieAssetPhysicsManager;
 class cZombieAssetRenderManager;
+class cZombieAnimSetItem;
+class cZombieBehaviourItem;
+class cZombieClassItem;
+class cZombieLevelTuningItem;
 class cZombieStateRecorder;
 class cGameActor;
 
@@ -207,10 +215,6 @@ public:
     // Whether the level's zombie sets are loaded (always, once the array is allocated).
     bool IsZombieSetLoaded() const { return mZombies != nullptr; }
 
-    // The seed both peers share for the level's random choices about zombies.
-    uint32_t GetLevelSeed() const;
-    void SetLevelSeed(uint32_t seed) { mLevelSeed = seed; mHasLevelSeed = true; }
-
     // ---- Creation and freeing ----
     // The zombie the request creates from its pool, or null: a set above 35, an unloaded set, a pool
     // outside 0 to 4, without a stack or empty are refused.
@@ -326,7 +330,72 @@ public:
     cZombieAttractionList& GetAttractionList() { return mAttractionList; }
     cZombiePropRegistry& GetPropRegistry() { return mPropRegistry; }
 
+    // ---- Zombie sets, level tuning, pre-posed idles and the spawn placer ----
+    // (zombiesets.cpp, zombieidleposes.cpp, zombiespawnplacer.cpp)
+    static constexpr int32_t NUM_ZOMBIE_SETS = 32;
+    // Sets 32 to 35 are special appearances: they take set 0's class.
+    static constexpr int32_t MAX_ZOMBIE_SET = 35;
+    static constexpr const char* GAS_ZOMBIE_BEHAVIOUR = "GasZombie1";
+    static constexpr const char* QUEEN_INFECTED_BEHAVIOUR = "QueenInfectedZombie";
+    static constexpr int32_t ARENA_LEVEL = 4;
+    // Fills the set table from the item definitions (the names of GetZombieKindIndex's list), resolves
+    // each class's behaviours, finds the two special behaviours and picks the level tuning.
+    void LoadZombieSets();
+    // The class of a set: its table entry for 0 to 31, set 0's for 32 to 35, none otherwise or when the
+    // level holds no such class.
+    cZombieClassItem* GetZombieSetItem(int32_t set) const;
+    int32_t GetNumZombieSets() const { return mNumZombieSets; }
+    cZombieBehaviourItem* GetGasZombieBehaviour() const { return mGasZombieBehaviour; }
+    cZombieBehaviourItem* GetQueenInfectedBehaviour() const { return mQueenInfectedBehaviour; }
+    // The level's tuning (the last definition of its level), none when no definition matches; and the
+    // running mission's tuning definition that overrides it while set.
+    const cZombieLevelTuningItem* GetLevelTuning() const { return mLevelTuning; }
+    const cAssetFactoryObject* GetMissionTuning() const { return mMissionTuning; }
+    void SetMissionTuning(const cAssetFactoryObject* tuning) { mMissionTuning = tuning; }
+    // The share of updating zombies that may wander: the level tuning's, else 0.1.
+    float GetWanderingZombies() const;
+    // The seed both peers share for their zombie picks (the AI manager's zombie seed; 0 without one).
+    uint32_t GetLevelSeed() const;
+    // The behaviour a new zombie of the set takes, drawn from stream 1 seeded with the level seed, the
+    // set and the zombie index; none without a class or a resolved behaviour.
+    cZombieBehaviourItem* PickAnimSetItem(int32_t index, int32_t set);
+    // The animation set of the behaviour that the zombie takes: entry (index + level seed) modulo the
+    // resolved entries; none without entries.
+    cZombieAnimSetItem* PickAnimSetEntry(cZombieBehaviourItem* behaviour, int32_t index) const;
+    // The pre-posed idles: one pose for every distinct idle animation of the animation sets (at most
+    // 99) and the four default poses of dead zombies, from the heap given.
+    static constexpr int32_t MAX_PRE_POSED_IDLES = 99;
+    static constexpr int32_t NUM_DEFAULT_IDLE_POSES = 4;
+    void LoadPrePosedIdleAnimations(int32_t heap);
+    // Once a frame, before the update list is built: every idle posed at the scene time.
+    void PosePrePosedIdles();
+    void ReleasePrePosedIdles();
+    const tPrePosedIdleAnimations* GetPrePosedIdles() const { return mPrePosedIdleAnimations; }
+    // The pose of the default kind 0 to 3; none outside or before the idles are loaded.
+    const tPrePosedIdlePose* GetDefaultIdlePose(int32_t kind) const;
+    // The pose of an idle animation hash; none when it has no pre-posed idle.
+    const tPrePosedIdlePose* FindPrePosedIdle(uint32_t hash) const;
+    // Where the idles find their animations and skeleton (the game's banks by default).
+    void SetIdleSources(const tZombieIdleSources& sources) { mIdleSources = sources; }
+    cZombieSpawnPlacer& GetSpawnPlacer() { return mSpawnPlacer; }
+    // The start of each update: the placer is reset once after each of its own resets.
+    void StepSpawnPlacerReset();
+    // ---- end of zombie sets, tuning, idles and spawn placer ----
+
 private:
+    // ---- zombie sets, tuning, idles and spawn placer: state ----
+    cProtoAssetFactory* ZombieItems() const;
+    cZombieClassItem* mZombieSets[NUM_ZOMBIE_SETS] = {};
+    int32_t mNumZombieSets = 0;
+    cZombieBehaviourItem* mGasZombieBehaviour = nullptr;
+    cZombieBehaviourItem* mQueenInfectedBehaviour = nullptr;
+    const cZombieLevelTuningItem* mLevelTuning = nullptr;
+    const cAssetFactoryObject* mMissionTuning = nullptr;
+    tPrePosedIdleAnimations* mPrePosedIdleAnimations = nullptr;
+    tZombieIdleSources mIdleSources{FindZombieIdleAnimation, nullptr};
+    cZombieSpawnPlacer mSpawnPlacer;
+    // ---- end of their state ----
+
     void ResetManagers(bool setEntryModes);
     cZombieAttractionList mAttractionList;
     cZombiePropRegistry mPropRegistry;
@@ -355,6 +424,8 @@ private:
     void UpdateZombies(float dt);
     void SendDeadReckoning();
     bool IsNetworkGame() const;
+    // The array, its parallel arrays, the stacks and the lists; the sets and idles stay.
+    void ReleaseArrays();
     int32_t VariationCount(int32_t set) const;
     void AssignAnimationSet(cZombieInfo& zombie, const tZombieCreateRequest& request, int32_t set);
     cZombieRecordArray* mZombies = nullptr;
@@ -377,8 +448,6 @@ private:
     bool mAliveCountValid = false;
     int32_t mAliveCount = 0;
     int32_t mZombieSetOverride = 0;
-    uint32_t mLevelSeed = 0;
-    bool mHasLevelSeed = false;
     bool mHasRenderer = false;
     int32_t mMaxSpriteZombies = 650;
     int32_t mRendererHeap = 0;
