@@ -199,6 +199,7 @@ void cZombieManager::LoadLevel() {
     if (mPhysicsManager != nullptr) mPhysicsManager->Reset(false);
     mSpawnPlacer.Reset();
     mPoolConfig = mPlanner.ChooseConfig(mConfiguredZombieCount);
+    mZombieSetsLoaded = true;
 }
 
 void cZombieManager::UnloadLevel() {
@@ -224,6 +225,7 @@ void cZombieManager::ReleaseAll() {
     mGasZombieBehaviour = nullptr;
     mQueenInfectedBehaviour = nullptr;
     mLevelTuning = nullptr;
+    mZombieSetsLoaded = false;
 }
 
 void cZombieManager::ReleaseArrays() {

@@ -212,8 +212,8 @@ public:
     int32_t GetRendererHeap() const { return mRendererHeap; }
     // The level start: nothing of the array moves; the zombies created this frame start over.
     void CompleteLevelStart();
-    // Whether the level's zombie sets are loaded (always, once the array is allocated).
-    bool IsZombieSetLoaded() const { return mZombies != nullptr; }
+    // Whether the level's zombie sets are loaded: from the level load until everything is released.
+    bool IsZombieSetLoaded() const { return mZombieSetsLoaded; }
 
     // ---- Creation and freeing ----
     // The zombie the request creates from its pool, or null: a set above 35, an unloaded set, a pool
@@ -449,6 +449,7 @@ private:
     int32_t mAliveCount = 0;
     int32_t mZombieSetOverride = 0;
     bool mHasRenderer = false;
+    bool mZombieSetsLoaded = false;
     int32_t mMaxSpriteZombies = 650;
     int32_t mRendererHeap = 0;
     float mNearUpdateDistance = 10.0f;
