@@ -501,6 +501,25 @@ cZombieInfo* cZombieManager::CreateZombie(const tZombieCreateRequest& request) {
     return zombie;
 }
 
+int32_t cZombieManager::PickVariation(int32_t pool, int32_t set) {
+    if (pool > 3) pool = LocalPool();
+    if (IsNetworkGame()) {
+        // Unsigned arithmetic wraps alike on both peers, where the signed products would overflow.
+        const uint32_t top = static_cast<uint32_t>(PeekPool(pool));
+        const uint32_t setFactor = static_cast<uint32_t>(set) + 13u;
+        SeedRand(1, top * (GetLevelSeed() + 51u) * setFactor * setFactor);
+    }
+    const uint32_t draw = Rand(1);
+    const int32_t count = set >= 0 && set < NUM_NAMED_SETS ? VariationCount(set) : 1;
+    return count > 0 ? static_cast<int32_t>(draw % static_cast<uint32_t>(count)) : static_cast<int32_t>(draw);
+}
+
+cZombieInfo* cZombieManager::CreateRandomizedZombie(const tZombieCreateRequest& request) {
+    tZombieCreateRequest randomized = request;
+    randomized.mVariation = PickVariation(request.mPool, request.mSet);
+    return CreateZombie(randomized);
+}
+
 void cZombieManager::FreeZombie(int32_t index) {
     cZombieInfo* zombie = GetZombieInfo(index);
     if (zombie == nullptr) {

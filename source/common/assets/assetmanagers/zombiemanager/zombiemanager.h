@@ -226,6 +226,12 @@ public:
     int32_t GetCreateRequestCount() const { return mCreateRequests; }
     // The debug override of the set: 0 none, 33 a random loaded set, v any other value set v - 1.
     void SetZombieSetOverride(int32_t value) { mZombieSetOverride = value; }
+    // The variation of the next zombie of the pool (a pool above 3: the local one) and set: in a
+    // connected game stream 1 is first seeded from the top of the pool's stack, the level seed and
+    // the set, so both peers draw alike.
+    int32_t PickVariation(int32_t pool, int32_t set);
+    // A creation with the variation picked for its pool and set.
+    cZombieInfo* CreateRandomizedZombie(const tZombieCreateRequest& request);
     // Back onto the pool that holds it, with both checksums moved; a freed zombie changes nothing.
     void FreeZombie(int32_t index);
     // Pushes the index onto the pool (push checksum +index); refused outside the array, above pool 4,
