@@ -10,6 +10,7 @@
 #include "library/systemlib/common/timer.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/tests/zombiepools.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/itemmanager.h"
@@ -158,6 +159,32 @@ TEST_F(ZombieSets, TheAnimationSetIsTheIndexPlusTheSeedModuloTheEntries) {
     }
     EXPECT_EQ(Zombies().PickAnimSetEntry(Find<cZombieBehaviourItem>("Lunge"), 3), nullptr);
     EXPECT_EQ(Zombies().PickAnimSetEntry(nullptr, 3), nullptr);
+}
+
+TEST_F(ZombieSets, ANewZombieTakesItsDrawnBehaviourAndAnimationSetAndAQueenInfectedOneTheQueens) {
+    SetSeed(77u);
+    Zombies().LoadZombieSets();
+    ASSERT_TRUE(testsupport::PrepareZombiePools(Zombies()));
+    for (int32_t i = 0; i < 6; ++i) {
+        tZombieCreateRequest request;
+        request.mPool = cZombieManager::SHARED_POOL;
+        request.mSet = 0;
+        cZombieInfo* zombie = Zombies().CreateZombie(request);
+        ASSERT_NE(zombie, nullptr);
+        const int32_t index = zombie->GetZombieIndex();
+        cZombieBehaviourItem* behaviour = Zombies().PickAnimSetItem(index, 0);
+        ASSERT_NE(behaviour, nullptr);
+        EXPECT_EQ(zombie->GetBehaviourItem(), behaviour) << index;
+        EXPECT_EQ(zombie->GetAnimSetItem(), Zombies().PickAnimSetEntry(behaviour, index)) << index;
+    }
+    tZombieCreateRequest queen;
+    queen.mPool = cZombieManager::SHARED_POOL;
+    queen.mSet = 9;
+    queen.mFlags = tZombieCreateRequest::FLAG_QUEEN_INFECTED;
+    cZombieInfo* infected = Zombies().CreateZombie(queen);
+    ASSERT_NE(infected, nullptr);
+    EXPECT_EQ(infected->GetBehaviourItem(), Find<cZombieBehaviourItem>("QueenInfectedZombie"));
+    EXPECT_EQ(infected->GetAnimSetItem(), Find<cZombieAnimSetItem>("QueenSet"));
 }
 
 // The idles' animations: a fixed length per hash, none for hash 102.

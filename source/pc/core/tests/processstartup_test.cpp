@@ -589,6 +589,25 @@ TEST_F(ProcessTest, TheRunningSceneUpdatesThePlayerZombieMeterInEachOfItsFrames)
     EXPECT_EQ(static_cast<uint32_t>(updates), frames);
 }
 
+// The main menu's level load resolves its zombie sets, tuning and pre-posed idles from the sample data:
+// two sets, the menu's own tuning and the two distinct idles of the two animation sets.
+TEST_F(ProcessTest, TheSampleLevelLoadsItsZombieSetsTuningAndIdles) {
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=600", &output), 0) << output;
+    const char* summary = "[AI] Zombie sets: ";
+    const size_t at = output.find(summary);
+    ASSERT_NE(at, std::string::npos) << output;
+    int32_t sets = -1, idles = -1;
+    char tuning[64] = {};
+    ASSERT_EQ(std::sscanf(output.c_str() + at + std::strlen(summary), "%d sets, level tuning %63[^,], %d pre-posed",
+                          &sets, tuning, &idles),
+              3)
+        << output.substr(at, 100);
+    EXPECT_EQ(sets, 2);
+    EXPECT_STREQ(tuning, "SampleMenuZombieTuning");
+    EXPECT_EQ(idles, 2);
+}
+
 int32_t gAsyncLoadUpdates = 0;
 void CountAsyncLoadUpdates(const char* name) {
     if (std::strcmp(name, "UpdateAsyncLoadManager") == 0) ++gAsyncLoadUpdates;

@@ -108,6 +108,9 @@ void cZombieManager::LoadPrePosedIdleAnimations(int32_t heap) {
         }
     }
     mPrePosedIdleAnimations = idles;
+    dbLog("[AI] Zombie sets: %d sets, level tuning %s, %d pre-posed idles\n", mNumZombieSets,
+          mLevelTuning != nullptr && mLevelTuning->GetName() != nullptr ? mLevelTuning->GetName() : "none",
+          idles->mCount);
 
     for (cAssetFactoryObject* object = items != nullptr ? items->GetNextObject(cZombieAnimSetItem::TYPE, nullptr)
                                                         : nullptr;

@@ -47,7 +47,6 @@ constexpr int32_t DESTROY_ACTION_ALL = 1;
 constexpr int32_t DESTROY_ACTION_NOW = 2;
 constexpr int32_t MINIGAME_ARENA_LEVEL_KIND = 4;
 constexpr int32_t MINIGAME_HORDE = 5;
-constexpr int32_t MINIGAME_MALE_SETS = 6;
 constexpr int32_t MAX_SPRITES_ARENA = 6500;
 constexpr int32_t MAX_SPRITES = 650;
 constexpr int32_t FIRST_ENEMY_BODY = 22;
@@ -91,7 +90,6 @@ cZombieManager::cZombieManager(cScene* scene) : mScene(scene) {
 
 cZombieManager::~cZombieManager() {
     ReleaseAll();
-    ReleasePrePosedIdles();
     delete mStateRecorder;
     delete mRenderManager;
     delete mPhysicsManager;
@@ -194,10 +192,10 @@ void cZombieManager::UnregisterLowFrequencyZombie(cZombieInfo* zombie, int32_t s
 void cZombieManager::LoadLevel() {
     ReleaseAll();
     LoadZombieSets();
-    LoadPrePosedIdleAnimations(0);
     if (mAnimManager != nullptr) mAnimManager->Reset();
     if (mPhysicsManager != nullptr) mPhysicsManager->Reset(false);
     mSpawnPlacer.Reset();
+    LoadPrePosedIdleAnimations(0);
     mPoolConfig = mPlanner.ChooseConfig(mConfiguredZombieCount);
     mZombieSetsLoaded = true;
 }
@@ -210,6 +208,7 @@ void cZombieManager::UnloadLevel() {
 
 void cZombieManager::ResetLevelState() {
     mPlanner.ResetStatistics();
+    ClearZombieSets();
     mNumDestroyRequests = 0;
     mFlushDestroyBroadcasts = false;
     mAliveCountValid = false;
@@ -220,11 +219,7 @@ void cZombieManager::ResetLevelState() {
 void cZombieManager::ReleaseAll() {
     ReleaseArrays();
     ReleasePrePosedIdles();
-    for (cZombieClassItem*& entry : mZombieSets) entry = nullptr;
-    mNumZombieSets = 0;
-    mGasZombieBehaviour = nullptr;
-    mQueenInfectedBehaviour = nullptr;
-    mLevelTuning = nullptr;
+    ClearZombieSets();
     mZombieSetsLoaded = false;
 }
 
@@ -334,6 +329,11 @@ void cZombieManager::CreateRenderer(const void*, bool) {
 
 void cZombieManager::CompleteLevelStart() { mCreatedCount = 0; }
 
+
+uint32_t cZombieManager::GetLevelSeed() const {
+    const cAIManager* ai = AIOf(mScene);
+    return ai != nullptr ? ai->GetZombieRandomizerSeed() : 0u;
+}
 
 uint32_t cZombieManager::ChecksumStep(uint32_t crc, int32_t signedIndex) {
     // Negation is modulo 2^16; the two bytes go low byte first.
@@ -545,31 +545,6 @@ void cZombieManager::FreeZombie(int32_t index) {
 // The zombie renderer's set description answers the variation count; until it is built every set
 // has one variation.
 int32_t cZombieManager::VariationCount(int32_t) const { return 1; }
-
-void cZombieManager::AssignAnimationSet(cZombieInfo& zombie, const tZombieCreateRequest& request, int32_t set) {
-    const int32_t index = zombie.GetZombieIndex();
-    cZombieBehaviourItem* behaviour = nullptr;
-    cZombieAnimSetItem* animSet = nullptr;
-    if (request.mFlags & tZombieCreateRequest::FLAG_QUEEN_INFECTED) {
-        behaviour = GetQueenInfectedBehaviour();
-        animSet = behaviour != nullptr && behaviour->GetResolvedAnimSetCount() > 0 ? behaviour->GetAnimSet(0, 0) : nullptr;
-    } else {
-        behaviour = PickAnimSetItem(index, set);
-        animSet = PickAnimSetEntry(behaviour, index);
-    }
-    cAIManager* ai = AIOf(mScene);
-    const cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr;
-    if (minigames != nullptr && minigames->GetCurrentMiniGame() == MINIGAME_MALE_SETS) {
-        char name[32];
-        std::snprintf(name, sizeof(name), "MiniGameMaleZombieSet0%d", ZombieRandomModulo(6) + 1);
-        cProtoAssetFactory* items = ZombieItems();
-        if (cZombieAnimSetItem* replacement =
-                items != nullptr ? AsItem<cZombieAnimSetItem>(items->FindByName(name, nullptr)) : nullptr)
-            animSet = replacement;
-    }
-    if (behaviour != nullptr) zombie.SetClassInfo(behaviour);
-    zombie.SetSpawnRecord(animSet);
-}
 
 // ---- Destroy requests ----
 

@@ -212,6 +212,9 @@ public:
     int32_t GetRendererHeap() const { return mRendererHeap; }
     // The level start: nothing of the array moves; the zombies created this frame start over.
     void CompleteLevelStart();
+    // The seed both peers share for the level's random choices about zombies: the AI manager's
+    // zombie seed, 0 without one.
+    uint32_t GetLevelSeed() const;
     // Whether the level's zombie sets are loaded: from the level load until everything is released.
     bool IsZombieSetLoaded() const { return mZombieSetsLoaded; }
 
@@ -360,8 +363,8 @@ public:
     void SetMissionTuning(const cAssetFactoryObject* tuning) { mMissionTuning = tuning; }
     // The share of updating zombies that may wander: the level tuning's, else 0.1.
     float GetWanderingZombies() const;
-    // The seed both peers share for their zombie picks (the AI manager's zombie seed; 0 without one).
-    uint32_t GetLevelSeed() const;
+    // Empties the set table, the special behaviours and the tuning.
+    void ClearZombieSets();
     // The behaviour a new zombie of the set takes, drawn from stream 1 seeded with the level seed, the
     // set and the zombie index; none without a class or a resolved behaviour.
     cZombieBehaviourItem* PickAnimSetItem(int32_t index, int32_t set);

@@ -1,6 +1,8 @@
 // The zombie manager's sets and tuning: the level's class of each zombie set, the two special
 // behaviours, the level's tuning definition, and the seeded picks of a new zombie's behaviour and
 // animation set that both co-op peers draw alike.
+#include <cstdio>
+
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
@@ -15,16 +17,21 @@ namespace {
 // The zombie code's own random stream, seeded before each pick.
 constexpr int ZOMBIE_PICK_STREAM = 1;
 constexpr float DEFAULT_WANDERING_ZOMBIES = 0.1f;
+constexpr int32_t MALE_ZOMBIE_MINIGAME = 6;
 }  // namespace
 
 cProtoAssetFactory* cZombieManager::ZombieItems() const { return cItemManager::Instance(); }
 
-void cZombieManager::LoadZombieSets() {
+void cZombieManager::ClearZombieSets() {
     for (cZombieClassItem*& entry : mZombieSets) entry = nullptr;
     mNumZombieSets = 0;
     mGasZombieBehaviour = nullptr;
     mQueenInfectedBehaviour = nullptr;
     mLevelTuning = nullptr;
+}
+
+void cZombieManager::LoadZombieSets() {
+    ClearZombieSets();
     cProtoAssetFactory* items = ZombieItems();
     if (items == nullptr) return;
     for (int32_t set = 0; set < NUM_ZOMBIE_SETS; ++set) {
@@ -65,11 +72,6 @@ float cZombieManager::GetWanderingZombies() const {
     return mLevelTuning != nullptr ? mLevelTuning->mWanderingZombies : DEFAULT_WANDERING_ZOMBIES;
 }
 
-uint32_t cZombieManager::GetLevelSeed() const {
-    const cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
-    return ai != nullptr ? ai->GetZombieRandomizerSeed() : 0u;
-}
-
 cZombieBehaviourItem* cZombieManager::PickAnimSetItem(int32_t index, int32_t set) {
     const cZombieClassItem* zombieClass = GetZombieSetItem(set);
     if (zombieClass == nullptr) return nullptr;
@@ -89,6 +91,34 @@ cZombieAnimSetItem* cZombieManager::PickAnimSetEntry(cZombieBehaviourItem* behav
     if (count <= 0) return nullptr;
     const uint32_t entry = (static_cast<uint32_t>(index) + GetLevelSeed()) % static_cast<uint32_t>(count);
     return behaviour->GetAnimSet(static_cast<int32_t>(entry), 0);
+}
+
+void cZombieManager::AssignAnimationSet(cZombieInfo& zombie, const tZombieCreateRequest& request, int32_t set) {
+    const int32_t index = zombie.GetZombieIndex();
+    cZombieBehaviourItem* behaviour = nullptr;
+    cZombieAnimSetItem* animSet = nullptr;
+    if ((request.mFlags & tZombieCreateRequest::FLAG_QUEEN_INFECTED) != 0) {
+        behaviour = mQueenInfectedBehaviour;
+        if (behaviour != nullptr) {
+            if (cProtoAssetFactory* items = ZombieItems()) ResolveBehaviourAnimSets(*behaviour, *items);
+            animSet = behaviour->GetAnimSet(0, 0);
+        }
+    } else {
+        behaviour = PickAnimSetItem(index, set);
+        animSet = PickAnimSetEntry(behaviour, index);
+    }
+    // The arena's male zombie minigame dresses its zombies in one of its own six sets.
+    const cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    const cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr;
+    cProtoAssetFactory* items = ZombieItems();
+    if (minigames != nullptr && minigames->GetCurrentMiniGame() == MALE_ZOMBIE_MINIGAME && items != nullptr) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "MiniGameMaleZombieSet0%d", RandomInt(6) + 1);
+        if (cZombieAnimSetItem* minigameSet = AsItem<cZombieAnimSetItem>(items->FindByName(name, nullptr)))
+            animSet = minigameSet;
+    }
+    zombie.SetClassInfo(behaviour);
+    zombie.SetSpawnRecord(animSet);
 }
 
 void cZombieManager::StepSpawnPlacerReset() {
