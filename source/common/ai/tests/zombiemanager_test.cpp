@@ -11,6 +11,8 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/tests/zombiepools.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/itemmanager.h"
+#include "source/common/assets/tests/testfamily.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
 #include "source/common/core/eventreferences.h"
@@ -285,7 +287,24 @@ std::vector<uint32_t> Checksums(const cZombieManager& zombies) {
     return sums;
 }
 
+// Sets 0 and 2, whose classes draw between two behaviours with animation sets, for the picks.
+const char* const SET_DEFINITIONS =
+    "cZombieAnimSetItem SlowSet { IdleAnimation = 101 }\n"
+    "cZombieAnimSetItem FastSet { IdleAnimation = 102 }\n"
+    "cZombieAnimSetItem LurchSet { IdleAnimation = 103 }\n"
+    "cZombieBehaviourItem Shamble { AnimSetNames0 = \"SlowSet\" AnimSetNames1 = \"FastSet\" }\n"
+    "cZombieBehaviourItem Lunge { AnimSetNames0 = \"LurchSet\" }\n"
+    "cZombieClassItem zombie_fat { BehaviourNames0 = \"Shamble\" ChanceOfBehaviour0 = 30 "
+    "BehaviourNames1 = \"Lunge\" ChanceOfBehaviour1 = 70 }\n"
+    "cZombieClassItem zombie_skinny { BehaviourNames0 = \"Lunge\" ChanceOfBehaviour0 = 50 "
+    "BehaviourNames1 = \"Shamble\" ChanceOfBehaviour1 = 50 }\n";
+
 TEST(ZombieManager, TwoManagersGivenTheSameRequestsAgreeAndAnotherOrderDiffers) {
+    testfamily::cFamilyFixture family;
+    cItemManager items;
+    cItemManager::SetInstance(&items);
+    const char* cursor = SET_DEFINITIONS;
+    ASSERT_TRUE(items.ParseFile(SET_DEFINITIONS, &cursor, nullptr, 0, "zombiemanager_test.txt"));
     struct tStep {
         bool mCreate;
         int32_t mPool;
@@ -296,20 +315,29 @@ TEST(ZombieManager, TwoManagersGivenTheSameRequestsAgreeAndAnotherOrderDiffers) 
                                       {false, 0, 4}, {false, 0, 3}};
     cZombieManager managers[2];
     std::vector<int32_t> made[2];
-    for (cZombieManager& each : managers) ASSERT_TRUE(PrepareZombiePools(each, 40));
+    std::vector<const void*> drawn[2];
+    for (cZombieManager& each : managers) {
+        each.LoadZombieSets();
+        ASSERT_TRUE(PrepareZombiePools(each, 40));
+    }
     for (size_t n = 0; n < steps.size(); ++n) {
         for (int32_t machine = 0; machine < 2; ++machine) {
             if (steps[n].mCreate) {
-                cZombieInfo* zombie = managers[machine].CreateZombie(Request(steps[n].mPool));
+                cZombieInfo* zombie = managers[machine].CreateZombie(Request(steps[n].mPool, static_cast<int32_t>(n % 2) * 2));
                 ASSERT_NE(zombie, nullptr);
                 made[machine].push_back(zombie->GetZombieIndex());
+                drawn[machine].push_back(zombie->GetBehaviourItem());
+                drawn[machine].push_back(zombie->GetAnimSetItem());
+                EXPECT_NE(zombie->GetAnimSetItem(), nullptr) << "step " << n;
             } else {
                 managers[machine].FreeZombie(made[machine][steps[n].mNth]);
             }
         }
         EXPECT_EQ(Checksums(managers[0]), Checksums(managers[1])) << "step " << n;
         EXPECT_EQ(made[0], made[1]) << "step " << n;
+        EXPECT_EQ(drawn[0], drawn[1]) << "step " << n;
     }
+    cItemManager::SetInstance(nullptr);
     // The same indices taken back in another order give other checksums.
     cZombieManager a, b;
     ASSERT_TRUE(PrepareZombiePools(a, 40));

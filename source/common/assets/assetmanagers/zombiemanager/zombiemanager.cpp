@@ -18,6 +18,7 @@
 #include "source/common/assets/assetmanagers/zombieassetanimmanager.h"
 #include "source/common/assets/assetmanagers/zombieassetphysicsmanager.h"
 #include "source/common/assets/assetmanagers/zombieassetrendermanager.h"
+#include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/assets/assetmanagers/zombiestaterecorder.h"
 #include "source/common/assets/gameactors/humanactor.h"
@@ -196,6 +197,7 @@ void cZombieManager::LoadLevel() {
     mSpawnPlacer.Reset();
     LoadPrePosedIdleAnimations(0);
     mPoolConfig = mPlanner.ChooseConfig(mConfiguredZombieCount);
+    mZombieSetsLoaded = true;
 }
 
 void cZombieManager::UnloadLevel() {
@@ -215,6 +217,13 @@ void cZombieManager::ResetLevelState() {
 }
 
 void cZombieManager::ReleaseAll() {
+    ReleaseArrays();
+    ReleasePrePosedIdles();
+    ClearZombieSets();
+    mZombieSetsLoaded = false;
+}
+
+void cZombieManager::ReleaseArrays() {
     if (mZombies != nullptr) {
         for (int32_t i = 0; i < mNumZombies; ++i) {
             cZombieInfo& zombie = (*mZombies)[i];
@@ -226,7 +235,6 @@ void cZombieManager::ReleaseAll() {
     ClearUpdatingZombies();
     mNumRenderingZombies = 0;
     mNumSpriteZombies = 0;
-    ReleasePrePosedIdles();
     for (int32_t pool = 0; pool < NUM_POOLS; ++pool) {
         delete[] mZombiePoolIndexStack[pool].mItems;
         mZombiePoolIndexStack[pool] = tZombieIndexStack();
@@ -249,7 +257,7 @@ void cZombieManager::ReleaseAll() {
 bool cZombieManager::AllocateZombies() { return AllocateZombies(mPoolConfig); }
 
 bool cZombieManager::AllocateZombies(const tZombiePoolConfig& requested) {
-    ReleaseAll();
+    ReleaseArrays();
     tZombiePoolConfig config = requested;
     if (config.mPoolCount < 1 || config.mPoolCount > NUM_POOLS) {
         dbLog("cZombieManager: a pool configuration of %d pools is refused\n", config.mPoolCount);
@@ -314,13 +322,15 @@ void cZombieManager::CreateRenderer(const void*, bool) {
     mMaxSpriteZombies = inArena || hordeRunning ? MAX_SPRITES_ARENA : MAX_SPRITES;
     // The minigame heap in the arena and during the horde minigame, else the level's.
     mRendererHeap = inArena || hordeRunning ? 1 : 0;
+    // The renderer holds the sets the level resolved.
+    for (int32_t set = 0; set < NUM_BODY_TYPES; ++set) SetBodyTypeLoaded(set, GetZombieSetItem(set) != nullptr);
     mHasRenderer = true;
 }
 
 void cZombieManager::CompleteLevelStart() { mCreatedCount = 0; }
 
+
 uint32_t cZombieManager::GetLevelSeed() const {
-    if (mHasLevelSeed) return mLevelSeed;
     const cAIManager* ai = AIOf(mScene);
     return ai != nullptr ? ai->GetZombieRandomizerSeed() : 0u;
 }
@@ -491,6 +501,25 @@ cZombieInfo* cZombieManager::CreateZombie(const tZombieCreateRequest& request) {
     return zombie;
 }
 
+int32_t cZombieManager::PickVariation(int32_t pool, int32_t set) {
+    if (pool > 3) pool = LocalPool();
+    if (IsNetworkGame()) {
+        // Unsigned arithmetic wraps alike on both peers, where the signed products would overflow.
+        const uint32_t top = static_cast<uint32_t>(PeekPool(pool));
+        const uint32_t setFactor = static_cast<uint32_t>(set) + 13u;
+        SeedRand(1, top * (GetLevelSeed() + 51u) * setFactor * setFactor);
+    }
+    const uint32_t draw = Rand(1);
+    const int32_t count = set >= 0 && set < NUM_NAMED_SETS ? VariationCount(set) : 1;
+    return count > 0 ? static_cast<int32_t>(draw % static_cast<uint32_t>(count)) : static_cast<int32_t>(draw);
+}
+
+cZombieInfo* cZombieManager::CreateRandomizedZombie(const tZombieCreateRequest& request) {
+    tZombieCreateRequest randomized = request;
+    randomized.mVariation = PickVariation(request.mPool, request.mSet);
+    return CreateZombie(randomized);
+}
+
 void cZombieManager::FreeZombie(int32_t index) {
     cZombieInfo* zombie = GetZombieInfo(index);
     if (zombie == nullptr) {
@@ -513,8 +542,8 @@ void cZombieManager::FreeZombie(int32_t index) {
     mPoolPopChecksum[pool] = ChecksumStep(mPoolPopChecksum[pool], -index);
 }
 
-// The zombie sets answer the variation count and the animation set; until a set names them a set
-// has one variation and a zombie keeps the animation set it has.
+// The zombie renderer's set description answers the variation count; until it is built every set
+// has one variation.
 int32_t cZombieManager::VariationCount(int32_t) const { return 1; }
 
 // ---- Destroy requests ----

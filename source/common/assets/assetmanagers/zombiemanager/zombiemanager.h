@@ -212,12 +212,11 @@ public:
     int32_t GetRendererHeap() const { return mRendererHeap; }
     // The level start: nothing of the array moves; the zombies created this frame start over.
     void CompleteLevelStart();
-    // Whether the level's zombie sets are loaded (always, once the array is allocated).
-    bool IsZombieSetLoaded() const { return mZombies != nullptr; }
-
-    // The seed both peers share for the level's random choices about zombies.
+    // The seed both peers share for the level's random choices about zombies: the AI manager's
+    // zombie seed, 0 without one.
     uint32_t GetLevelSeed() const;
-    void SetLevelSeed(uint32_t seed) { mLevelSeed = seed; mHasLevelSeed = true; }
+    // Whether the level's zombie sets are loaded: from the level load until everything is released.
+    bool IsZombieSetLoaded() const { return mZombieSetsLoaded; }
 
     // ---- Creation and freeing ----
     // The zombie the request creates from its pool, or null: a set above 35, an unloaded set, a pool
@@ -230,6 +229,12 @@ public:
     int32_t GetCreateRequestCount() const { return mCreateRequests; }
     // The debug override of the set: 0 none, 33 a random loaded set, v any other value set v - 1.
     void SetZombieSetOverride(int32_t value) { mZombieSetOverride = value; }
+    // The variation of the next zombie of the pool (a pool above 3: the local one) and set: in a
+    // connected game stream 1 is first seeded from the top of the pool's stack, the level seed and
+    // the set, so both peers draw alike.
+    int32_t PickVariation(int32_t pool, int32_t set);
+    // A creation with the variation picked for its pool and set.
+    cZombieInfo* CreateRandomizedZombie(const tZombieCreateRequest& request);
     // Back onto the pool that holds it, with both checksums moved; a freed zombie changes nothing.
     void FreeZombie(int32_t index);
     // Pushes the index onto the pool (push checksum +index); refused outside the array, above pool 4,
@@ -428,6 +433,8 @@ private:
     void UpdateZombies(float dt);
     void SendDeadReckoning();
     bool IsNetworkGame() const;
+    // The array, its parallel arrays, the stacks and the lists; the sets and idles stay.
+    void ReleaseArrays();
     int32_t VariationCount(int32_t set) const;
     void AssignAnimationSet(cZombieInfo& zombie, const tZombieCreateRequest& request, int32_t set);
     cZombieRecordArray* mZombies = nullptr;
@@ -450,9 +457,8 @@ private:
     bool mAliveCountValid = false;
     int32_t mAliveCount = 0;
     int32_t mZombieSetOverride = 0;
-    uint32_t mLevelSeed = 0;
-    bool mHasLevelSeed = false;
     bool mHasRenderer = false;
+    bool mZombieSetsLoaded = false;
     int32_t mMaxSpriteZombies = 650;
     int32_t mRendererHeap = 0;
     float mNearUpdateDistance = 10.0f;
