@@ -295,7 +295,7 @@ void ReadVehicleEvents(const uint8_t* data, uint32_t size) {
         if (tank.GetHeldCount() < 0 || tank.GetHeldCount() > cZombieTank::MAX_HELD_ZOMBIES) __builtin_trap();
         for (int32_t i = 0; i < tank.GetHeldCount(); ++i)
             for (int32_t j = i + 1; j < tank.GetHeldCount(); ++j)
-                if (tank.GetHeld(i).mZombie == tank.GetHeld(j).mZombie) __builtin_trap();
+                if (tank.GetHeld(i).mZombie.mZombie == tank.GetHeld(j).mZombie.mZombie) __builtin_trap();
         if (!(tank.mHoseSupply >= 0.0f && tank.mHoseSupply <= 1.0f)) __builtin_trap();
     }
 }

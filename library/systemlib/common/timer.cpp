@@ -176,18 +176,27 @@ uint32_t RandomStep(uint32_t state) {
     return next;
 }
 
+uint32_t RandMax(int stream) {
+    switch (stream) {
+        case 2: return 0x7FFFFFA9u;
+        case 3: return 0x7FFFu;
+        default: return RANDOM_MAX;
+    }
+}
+
 uint32_t Rand(int stream) {
     cRandomGenerator* generator = Stream(stream);
     if (!generator) return 0;
     generator->mState = RandomStep(generator->mState);
-    return generator->mState;
+    const uint32_t max = RandMax(stream);
+    return generator->mState <= max ? generator->mState : generator->mState % (max + 1u);
 }
 
 void SeedRand(int stream, uint32_t seed) {
     cRandomGenerator* generator = Stream(stream);
     if (!generator) return;
-    uint32_t state = seed & 0x7FFFFFFFu;
-    generator->mState = state == 0 ? 1 : state;
+    const uint32_t state = seed & 0x7FFFFFFFu;
+    generator->mState = state == 0 ? 1 : state > RANDOM_MAX ? RANDOM_MAX : state;
 }
 
 void SeedAllRandWith(uint32_t seed) {

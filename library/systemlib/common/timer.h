@@ -78,8 +78,13 @@ public:
     uint32_t mState;
 };
 
+// Every stream draws from the one generator; a stream's kind gives its largest value (0x7FFFFFFE for
+// streams 0, 1 and 4, 0x7FFFFFA9 for stream 2, 0x7FFF for stream 3), and its draws stay within it, so
+// that Rand / RandMax of one stream is a fraction from 0 to 1.
 uint32_t Rand(int stream);
-inline uint32_t RandMax(int) { return RANDOM_MAX; }
+uint32_t RandMax(int stream);
+// The seed made positive and kept within the generator's range 1 to 0x7FFFFFFE: 0x7FFFFFFF would be
+// its fixed point, and 0 its dead state.
 void SeedRand(int stream, uint32_t seed);
 void SeedAllRandWith(uint32_t seed);
 uint32_t GetRandState(int stream);

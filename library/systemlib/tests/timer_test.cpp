@@ -138,15 +138,39 @@ TEST(Random, MinimalStandardSequenceAndSeedMask) {
     const struct {
         uint32_t mSeed;
         uint32_t mState;
-    } seeds[] = {{0x80000000u, 1u}, {static_cast<uint32_t>(-5), 0x7FFFFFFBu}, {0x7FFFFFFFu, 0x7FFFFFFFu}, {42u, 42u}};
+    } seeds[] = {{0x80000000u, 1u}, {static_cast<uint32_t>(-5), 0x7FFFFFFBu}, {0x7FFFFFFFu, 0x7FFFFFFEu}, {42u, 42u}};
     for (const auto& s : seeds) {
         SeedRand(3, s.mSeed);
         EXPECT_EQ(GetRandState(3), s.mState) << s.mSeed;
     }
-    SeedRand(3, 0x7FFFFFFF);
-    EXPECT_EQ(Rand(3), 0x7FFFFFFFu) << "0x7FFFFFFF is the generator's fixed point";
-    EXPECT_EQ(Rand(3), 0x7FFFFFFFu);
-    EXPECT_EQ(RandMax(3), 0x7FFFFFFEu);
+    // 0x7FFFFFFF, the generator's fixed point, is never a state: the stream moves on.
+    SeedRand(0, 0x7FFFFFFF);
+    const uint32_t first = Rand(0);
+    EXPECT_NE(first, Rand(0));
+    EXPECT_LE(first, RandMax(0));
+}
+
+TEST(Random, EachStreamKindKeepsItsDrawsWithinItsMaximumFromTheOneGenerator) {
+    const struct {
+        int mStream;
+        uint32_t mMax;
+    } kinds[] = {{0, 0x7FFFFFFEu}, {1, 0x7FFFFFFEu}, {2, 0x7FFFFFA9u}, {3, 0x7FFFu}, {4, 0x7FFFFFFEu}};
+    for (const auto& kind : kinds) {
+        EXPECT_EQ(RandMax(kind.mStream), kind.mMax) << kind.mStream;
+        SeedRand(kind.mStream, 0x7FFFFFF0u);
+        uint32_t state = GetRandState(kind.mStream);
+        for (int draw = 0; draw < 200; ++draw) {
+            state = RandomStep(state);
+            const uint32_t value = Rand(kind.mStream);
+            EXPECT_LE(value, kind.mMax) << kind.mStream;
+            EXPECT_EQ(value, state % (kind.mMax + 1u)) << "the one generator's step, within the kind";
+        }
+    }
+    // Peers that seed alike draw alike on a stream of each kind.
+    SeedRand(3, 777);
+    const uint32_t a = Rand(3);
+    SeedRand(3, 777);
+    EXPECT_EQ(Rand(3), a);
 }
 
 TEST(Random, StepMatchesTheModularFormulaAndStreamsAreIndependent) {

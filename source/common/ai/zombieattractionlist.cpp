@@ -1,5 +1,5 @@
 // The zombie attraction list: the objects whose noise draws zombies, each with its reach and weight.
-#include "source/common/ai/zombiemanager.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 
 bool cZombieAttractionList::AddActor(const void* object, float radiusSq, int32_t priority, bool flag) {
     if (object == nullptr) return false;

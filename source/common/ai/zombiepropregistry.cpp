@@ -80,3 +80,14 @@ bool cZombiePropRegistry::Remove(const cDynamicProp* prop) {
 bool cZombiePropRegistry::RemovePair(const cZombieInfo* zombie, const cDynamicProp* prop) {
     return zombie != nullptr && Find(prop) == zombie && Remove(prop);
 }
+
+int32_t cZombiePropRegistry::ReleaseZombie(const cZombieInfo* zombie) {
+    if (zombie == nullptr) return 0;
+    int32_t released = 0;
+    for (int32_t n = mCount - 1; n >= 0; --n) {
+        if (mEntries[n].mZombie != zombie) continue;
+        Remove(mEntries[n].mProp);
+        ++released;
+    }
+    return released;
+}

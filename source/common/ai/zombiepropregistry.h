@@ -23,6 +23,8 @@ public:
     // A ridden pushable and its rider part: the entry goes only while it still names that zombie, so
     // a rider let go late cannot free the prop from the zombie that holds it now.
     bool RemovePair(const cZombieInfo* zombie, const cDynamicProp* prop);
+    // Every entry of the zombie goes (a zombie destroyed or freed); returns how many went.
+    int32_t ReleaseZombie(const cZombieInfo* zombie);
     int32_t GetCount() const { return mCount; }
     const tEntry* GetEntry(int32_t n) const { return n >= 0 && n < mCount ? &mEntries[n] : nullptr; }
     void Clear() { mCount = 0; }

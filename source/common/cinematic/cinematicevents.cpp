@@ -1,7 +1,7 @@
 // The cinematic events' event operations.
 #include "source/common/cinematic/cinematicevents.h"
 
-#include "source/common/ai/zombiemanager.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"

@@ -59,14 +59,17 @@ public:
 // The references the scene's event readers resolve against; null without a scene.
 cEventReferences* GetEventReferences(cScene* scene);
 
-// The game scene's references: actors from its actor manager, dynamic props from its environment
-// manager; the other kinds answer none until their managers answer them.
+// The game scene's references: actors from its actor manager, zombies from its zombie manager's one
+// resolver, dynamic props from its environment manager; the other kinds answer none until their
+// managers answer them.
 class cSceneEventReferences : public cEventReferences {
 public:
     explicit cSceneEventReferences(cScene* scene) : mScene(scene) {}
     cGameActor* GetPlayer(int32_t index) override;
     cGameActor* GetNPC(int32_t slot) override;
     int32_t GetActorSlot(const cGameActor* actor, bool& isNPC) override;
+    cZombieInfo* GetZombieInfo(int32_t index) override;
+    int32_t GetZombieIndex(const cZombieInfo* zombie) override;
     cDynamicProp* GetPropByInstanceId(int32_t id) override;
     int32_t GetPropInstanceId(const cDynamicProp* prop) override;
 

@@ -27,7 +27,7 @@
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/ai/playerinterface.h"
 #include "source/common/ai/playerzombiemeter.h"
-#include "source/common/ai/zombiemanager.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/assetmanagers.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/itemmanager.h"
@@ -747,6 +747,18 @@ int32_t cSceneEventReferences::GetActorSlot(const cGameActor* actor, bool& isNPC
     if (index < MAX_USER_PLAYERS) return index;
     isNPC = true;
     return index - MAX_USER_PLAYERS;
+}
+
+cZombieInfo* cSceneEventReferences::GetZombieInfo(int32_t index) {
+    const cZombieManager* zombies = mScene ? mScene->GetZombieManager() : nullptr;
+    return zombies ? zombies->ResolveZombieIndex(index) : nullptr;
+}
+
+int32_t cSceneEventReferences::GetZombieIndex(const cZombieInfo* zombie) {
+    if (!zombie) return 0xFFFF;
+    const cZombieManager* zombies = mScene ? mScene->GetZombieManager() : nullptr;
+    const int32_t index = zombie->GetZombieIndex();
+    return zombies && zombies->ResolveZombieIndex(index) == zombie ? index : 0xFFFF;
 }
 
 cDynamicProp* cSceneEventReferences::GetPropByInstanceId(int32_t id) {

@@ -10,7 +10,10 @@
 #include "library/systemlib/common/thread.h"
 #include "platform/kernel/kernel.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/core/config.h"
+#include "source/common/core/game.h"
+#include "source/common/core/scene.h"
 
 namespace {
 
@@ -140,6 +143,16 @@ float DrawStatistics(const tStatsInputs& inputs) {
     cZoneAsyncLoader* loader = cZoneAsyncLoader::Instance();
     if (gConfig.RenderPerformanceInfo && gConfig.RenderStreamingHeapStats && loader != nullptr) {
         const int32_t heap = loader->GetHeap();
+        DrawHeapLine(heap, cMemSystem::GetHeapName(heap), height, HEAP_COLOURS[heapLine++ % 2]);
+        height += STATS_HEAP_LINE_STEP;
+    }
+    // The zombie asset heap is the one the level's zombie renderer was made on. The vertex-buffer heap
+    // and the per-kind lines are the zombie renderer's (scene rendering); until it keeps them only
+    // the heap line shows.
+    const cScene* scene = cGame::Instance() != nullptr ? cGame::Instance()->GetGameScene() : nullptr;
+    const cZombieManager* zombies = scene != nullptr ? scene->GetZombieManager() : nullptr;
+    if (gConfig.RenderPerformanceInfo && gConfig.RenderZombieHeapStats && zombies != nullptr && zombies->HasRenderer()) {
+        const int32_t heap = zombies->GetRendererHeap();
         DrawHeapLine(heap, cMemSystem::GetHeapName(heap), height, HEAP_COLOURS[heapLine++ % 2]);
         height += STATS_HEAP_LINE_STEP;
     }

@@ -22,6 +22,7 @@
 #include "source/common/animation/animationmanager.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/level.h"
 #include "source/common/camera/camerafactory.h"
@@ -53,6 +54,11 @@ namespace {
 cFlow& Flow() { return *cFlow::Instance(); }
 
 // The game scene's level loads and gives back its assets through the asset manager.
+cZombieManager* GameZombies() {
+    cScene* scene = cGame::Instance() != nullptr ? cGame::Instance()->GetGameScene() : nullptr;
+    return scene != nullptr ? scene->GetZombieManager() : nullptr;
+}
+
 void ConnectLevelToAssets(cScene* scene) {
     cAIManager* ai = scene->GetAIManager();
     cLevel* level = ai ? ai->GetLevel() : nullptr;
@@ -71,6 +77,25 @@ void ConnectLevelToAssets(cScene* scene) {
     };
     services.mReleaseLevelAssets = [](void*) {
         if (cAssetManager* assets = cAssetManager::Instance()) assets->ReleaseLevelAssets();
+        if (cZombieManager* zombies = GameZombies()) zombies->UnloadLevel();
+    };
+    // The game scene's zombies: their sets and pools load with the level, the array is allocated and
+    // the renderer made once the level is set up.
+    services.mLoadZombieAssets = [](void*, int32_t) {
+        if (cZombieManager* zombies = GameZombies()) zombies->LoadLevel();
+    };
+    services.mIsZombieSetLoaded = [](void*, int32_t) {
+        const cZombieManager* zombies = GameZombies();
+        return zombies == nullptr || zombies->IsZombieSetLoaded();
+    };
+    services.mFinishZombieLevelSetup = [](void*) {
+        cZombieManager* zombies = GameZombies();
+        if (zombies == nullptr) return;
+        zombies->AllocateZombies();
+        zombies->CreateRenderer(nullptr, false);
+    };
+    services.mCompleteZombieLevelStart = [](void*) {
+        if (cZombieManager* zombies = GameZombies()) zombies->CompleteLevelStart();
     };
     services.mResetAssetMember = [](void*) {
         if (cAssetManager* assets = cAssetManager::Instance()) assets->ResetEntryLoaders();

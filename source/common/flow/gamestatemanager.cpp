@@ -11,6 +11,8 @@
 #include "library/systemlib/common/memorynanny.h"
 #include "library/systemlib/common/stringname.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
+#include "source/common/core/scene.h"
 #include "source/common/storage/gamedata.h"
 
 namespace {
@@ -441,6 +443,8 @@ bool GamestateMan::RunCurrentStep(float seconds) {
                     return false;
                 case 6:
                     if (!EndCommand()) return false;
+                    if (mCurrentScene != nullptr && mCurrentScene->GetZombieManager() != nullptr)
+                        mCurrentScene->GetZombieManager()->TracePoolStatistics();
                     PushFollowOn(GS_STREAMING_LEVEL, false);
                     return true;
                 default: return false;

@@ -22,15 +22,21 @@
 #include "platform/files/files.h"
 #include "platform/kernel/kernel.h"
 #include "platform/shell/shell.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/core/calltrace.h"
 #include "source/common/core/config.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/core/controller.h"
 #include "source/common/core/enginestartup.h"
 #include "source/common/core/game.h"
 #include "source/common/core/gamestartup.h"
 #include "source/common/core/harnesschannel.h"
+#include "source/common/core/scene.h"
 #include "source/common/core/telemetry.h"
 #include "source/common/fe/fesystem.h"
 #include "source/common/flow/flow.h"
@@ -171,6 +177,39 @@ namespace {
 uint16_t gHarnessPort = 0;
 bool gHarnessOpen = false;
 cHarnessChannel gHarnessChannel;
+
+// A headless run proves the zombie pools of the level it loads: once the game scene's zombie array
+// is allocated, two zombies are made through the broadcast manager's creation and freed again, with
+// the pools' checksums logged. Not while the level frame is kept: its frame must not move.
+const cZombieManager* gCheckedZombies = nullptr;
+
+void CheckZombiePoolsOnce() {
+    if (window::GetActiveDriver() != window::eDriver::Headless || IsCapturingLevelFrame()) return;
+    cScene* scene = cGame::Instance() != nullptr ? cGame::Instance()->GetGameScene() : nullptr;
+    cZombieManager* zombies = scene != nullptr ? scene->GetZombieManager() : nullptr;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+    if (zombies == nullptr || broadcasts == nullptr || zombies->GetZombieCapacity() == 0) {
+        gCheckedZombies = nullptr;
+        return;
+    }
+    if (gCheckedZombies == zombies) return;
+    gCheckedZombies = zombies;
+    const int32_t pool = scene->GetLocalUserPlayer();
+    int32_t made[2] = {-1, -1};
+    for (int32_t& index : made) {
+        cCreateZombieBroadcastEvent create;
+        create.Set(pool, COORD3(0.0f, 0.0f, 0.0f), 0.0f, 0, 0, 0, 0, 0);
+        const cZombieInfo* zombie = broadcasts->CreateZombie(create, __FILE__, __LINE__);
+        index = zombie != nullptr ? zombie->GetZombieIndex() : -1;
+    }
+    dbLog("[AI] Zombie pools: made %d and %d from pool %d, checksums 0x%08x 0x%08x\n", made[0], made[1], pool,
+          zombies->GetPoolChecksum(pool), zombies->GetPoolPopChecksum(pool));
+    for (int32_t index : made)
+        if (index >= 0) zombies->FreeZombie(index);
+    dbLog("[AI] Zombie pools: freed, %d in use, checksums 0x%08x 0x%08x\n", zombies->GetPoolCount(pool),
+          zombies->GetPoolChecksum(pool), zombies->GetPoolPopChecksum(pool));
+}
 
 }  // namespace
 
@@ -359,6 +398,7 @@ void RunFrame() {
     UpdateAsyncLoadManager();
     if (cGame* game = cGame::Instance()) {
         game->Update(elapsedTicks);
+        CheckZombiePoolsOnce();
         game->Render(elapsedSeconds);
     }
     cAudioManager::Instance().Update(elapsedSeconds);

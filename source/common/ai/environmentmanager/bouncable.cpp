@@ -110,9 +110,9 @@ int32_t cBouncable::Contact(cProp* other) {
 
 void cBouncable::RemoveTarget(const cZombieInfo* zombie) {
     for (int32_t i = 0; i < mTargetCount; ++i) {
-        if (mTargets[i] != zombie) continue;
+        if (mTargets[i].Get() != zombie) continue;
         for (int32_t j = i + 1; j < mTargetCount; ++j) mTargets[j - 1] = mTargets[j];
-        mTargets[--mTargetCount] = nullptr;
+        mTargets[--mTargetCount].Clear();
         return;
     }
 }
@@ -142,7 +142,7 @@ void cBouncable::SearchCandidates(const cZombieInfo* hit) {
             else if (hits[h].mProp != nullptr && hits[h].mProp->AsStaticProp() == nullptr)
                 clear = false;
         }
-        if (clear) mTargets[mTargetCount++] = zombie;
+        if (clear) mTargets[mTargetCount++] = tZombieHandle::Of(zombie);
     }
 }
 
@@ -152,7 +152,7 @@ cZombieInfo* cBouncable::ChooseTarget(const cZombieInfo& hit, const COORD3& dire
     cZombieInfo* best = nullptr;
     float bestDot = -2.0f;
     for (int32_t i = 0; i < mTargetCount; ++i) {
-        cZombieInfo* candidate = mTargets[i];
+        cZombieInfo* candidate = mTargets[i].Get();
         if (candidate == nullptr || !services.IsZombieActive(*candidate) || !services.IsHittable(*candidate)) continue;
         COORD3 toward = services.GetZombiePosition(*candidate) - origin;
         toward.Normalize();

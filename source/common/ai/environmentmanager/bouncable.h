@@ -8,6 +8,7 @@
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/playerweapon.h"
+#include "source/common/ai/zombieinfo.h"
 
 class cBouncableInfoItem;
 class cModel;
@@ -93,7 +94,8 @@ public:
     int32_t GetHits() const { return mHits; }
     int32_t GetMaxHits() const { return mMaxHits; }
     int32_t GetTargetCount() const { return mTargetCount; }
-    cZombieInfo* GetTarget(int32_t i) const { return i >= 0 && i < MAX_TARGETS ? mTargets[i] : nullptr; }
+    // A candidate; none once it was freed or its record reused.
+    cZombieInfo* GetTarget(int32_t i) const { return i >= 0 && i < MAX_TARGETS ? mTargets[i].Get() : nullptr; }
     const COORD3& GetBoxMin() const { return mBoxMin; }
     const COORD3& GetBoxMax() const { return mBoxMax; }
     // The launch velocity without angle information, towards the aim point at the current speed.
@@ -107,7 +109,7 @@ private:
     bool InBox(const COORD3& point) const;
     void SetBox(const COORD3& centre);
 
-    cZombieInfo* mTargets[MAX_TARGETS] = {};
+    tZombieHandle mTargets[MAX_TARGETS];
     int32_t mTargetCount = -1;
     int32_t mHits = 0;
     int32_t mMaxHits = 0;

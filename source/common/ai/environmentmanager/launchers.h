@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "source/common/ai/environmentmanager/playerweapon.h"
+#include "source/common/ai/zombieinfo.h"
 
 class cProjectileLauncherItem;
 class cZombieInfo;
@@ -150,8 +151,9 @@ public:
     COORD3 mAimEnd{0.0f, 0.0f, 0.0f};
     tGunHitQuery mHitQuery;
     int32_t mFiringCounter = 0;
-    // The zombie the next shot goes for, taken (and cleared) by the shot.
-    cZombieInfo* mPendingTarget = nullptr;
+    // The zombie the next shot goes for, taken (and cleared) by the shot; none once it was freed or its
+    // record reused.
+    tZombieHandle mPendingTarget;
 };
 
 class cProjectileLaunchingGun : public cGun {

@@ -157,9 +157,10 @@ void FlushDialogueQueue(cDialogueManager* dialogue, cOnlineAI* online) {
 }
 
 bool TakePendingTargetPosition(cGun* weapon, COORD3& out) {
-    if (weapon == nullptr || weapon->mPendingTarget == nullptr) return false;
-    const cZombieInfo* zombie = weapon->mPendingTarget;
-    weapon->mPendingTarget = nullptr;
+    if (weapon == nullptr) return false;
+    const cZombieInfo* zombie = weapon->mPendingTarget.Get();
+    weapon->mPendingTarget.Clear();
+    if (zombie == nullptr) return false;
     out = zombie->GetPosition() + COORD3(0.0f, PENDING_TARGET_RAISE, 0.0f);
     if (zombie->IsFlag45Bit0()) return true;
     if (const MATRIX44* bone = zombie->GetBoneMatrix(PENDING_TARGET_BONE)) out = bone->GetTranslation();

@@ -12,8 +12,8 @@
 #include "source/common/ai/environmentmanager/propnametables.h"
 #include "source/common/ai/environmentmanager/savestream.h"
 #include "source/common/ai/hitinfo.h"
-#include "source/common/ai/zombiemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
@@ -175,10 +175,10 @@ void cQueenBee::SetDefaults() {
     mFlySound = -1;
     ClearWanderTimers();
     mFollowState = FOLLOW_NOT_STARTED;
-    mZombie = nullptr;
+    mZombie.Clear();
     mTarget.Clear();
     mLastStingTime = 0.0f;
-    mPrey = nullptr;
+    mPrey.Clear();
     mAimTime = 0.0f;
 }
 
@@ -268,11 +268,11 @@ void cQueenBee::SetBehaviour(int32_t kind) {
             mBeeFlags &= ~FLYING;
         return;
     }
-    if (mBehaviour == BEHAVIOUR_RIDE_ZOMBIE && kind != BEHAVIOUR_RIDE_ZOMBIE && mZombie == nullptr) {
+    if (mBehaviour == BEHAVIOUR_RIDE_ZOMBIE && kind != BEHAVIOUR_RIDE_ZOMBIE && GetZombie() == nullptr) {
         mBeeFlags |= DYING;
         BreakBee();
     }
-    if (kind != BEHAVIOUR_RIDE_ZOMBIE) mZombie = nullptr;
+    if (kind != BEHAVIOUR_RIDE_ZOMBIE) mZombie.Clear();
     if (kind == BEHAVIOUR_HOVER && mBehaviour == BEHAVIOUR_FOLLOW) StartFlying();
     mBehaviour = kind;
 }
@@ -494,9 +494,11 @@ void cQueenBee::RideZombie() {
     cQueenBeeServices& services = *gServices;
     ReleasePathSlot();
     if (cDynamicProp* jar = mJar.Get()) services.SetBusy(*jar, true);
-    cZombieInfo* zombie = mZombie;
-    if (zombie == nullptr) return;
-    if (services.IsZombieDead(*zombie)) {
+    // A ridden zombie freed, or its record reused, since the bee mounted it has gone, as if it died.
+    cZombieInfo* zombie = GetZombie();
+    const bool gone = zombie == nullptr && mZombie.IsSet();
+    if (zombie == nullptr && !gone) return;
+    if (gone || services.IsZombieDead(*zombie)) {
         if ((mBeeFlags & DYING) == 0) {
             mBeeFlags |= DYING;
             BreakBee();
@@ -568,7 +570,7 @@ bool cQueenBee::IsPreyOfAnotherBee(const cZombieInfo& zombie) const {
     const int32_t player = gServices->GetPlayerIndex(*target);
     for (int32_t entry = 0; entry < cZombieBeeMaggotManager::NUM_PLAYER_BEES; ++entry) {
         const cQueenBee* other = manager->GetPlayerBee(player, entry);
-        if (other != nullptr && other != this && other->mPrey == &zombie) return true;
+        if (other != nullptr && other != this && other->mPrey.Get() == &zombie) return true;
     }
     return false;
 }
@@ -591,7 +593,7 @@ void cQueenBee::Hunt(float seconds) {
     cZombieManager* zombies = services.GetZombieManager(*mOwnerProp);
     if (now - mLastStingTime > HUNT_INTERVAL && zombies != nullptr) {
         const cZombieInfo* held = target != nullptr ? services.GetHeldZombie(*target) : nullptr;
-        for (int32_t i = 0; i < zombies->GetUpdatingCount() && mPrey == nullptr; ++i) {
+        for (int32_t i = 0; i < zombies->GetUpdatingCount() && !mPrey.IsSet(); ++i) {
             cZombieInfo* zombie = zombies->GetUpdatingZombie(i);
             if (zombie == nullptr || services.HasLeavePropFlag(*zombie)) continue;
             if (zombie->mBodyType >= FIRST_SKIPPED_KIND && zombie->mBodyType <= LAST_SKIPPED_KIND) continue;
@@ -601,16 +603,18 @@ void cQueenBee::Hunt(float seconds) {
                 continue;
             if (HorizontalDistanceSq(zombie->GetPosition(), Position()) >= HUNT_RADIUS * HUNT_RADIUS) continue;
             if (IsPreyOfAnotherBee(*zombie)) continue;
-            mPrey = zombie;
+            mPrey = tZombieHandle::Of(zombie);
         }
     }
-    if (mPrey == nullptr) {
+    cZombieInfo* prey = mPrey.Get();
+    if (prey == nullptr) {
+        mPrey.Clear();
         FollowTarget(seconds, false);
         return;
     }
     StopFlying();
     COORD3 aim;
-    if (!services.GetZombieHead(*mPrey, STING_NODE, aim)) aim = mPrey->GetPosition() + UP * HEAD_HEIGHT;
+    if (!services.GetZombieHead(*prey, STING_NODE, aim)) aim = prey->GetPosition() + UP * HEAD_HEIGHT;
     const COORD3 toPrey = aim - Position();
     if (toPrey.LengthSquared() > STING_REACH * STING_REACH) {
         SetLinearVelocity(COORD3::SafeNormalize(toPrey) * HUNT_SPEED);
@@ -619,14 +623,14 @@ void cQueenBee::Hunt(float seconds) {
         hit.mPosition = Position();
         hit.mSourcePosition = Position();
         hit.mAttacker = target;
-        hit.mVictimZombie = mPrey;
+        hit.mVictimZombie = prey;
         hit.mAttackingZombie = tHitInfo::NO_ZOMBIE;
         hit.mSourceObject = mOwnerProp;
         hit.mHitType = STING_HIT_TYPE;
         services.ProcessHit(*mOwnerProp, hit);
         mLastStingTime = now;
     }
-    mPrey = nullptr;
+    mPrey.Clear();
 }
 
 void cQueenBee::Wander(float seconds) {
@@ -712,7 +716,7 @@ bool cQueenBee::SerializeChildren(cSerializeStream& stream, uint32_t& cursor, in
         const cGameActor* target = mTarget.Get();
         const cDynamicProp* jar = mJar.Get();
         fields[0] = static_cast<uint32_t>(mFollowState);
-        fields[1] = static_cast<uint32_t>(mZombie != nullptr ? services.GetZombieIndex(*mZombie) : -1);
+        fields[1] = static_cast<uint32_t>(GetZombie() != nullptr ? services.GetZombieIndex(*GetZombie()) : -1);
         fields[2] = static_cast<uint32_t>(target != nullptr ? services.GetActorIndex(*target) : -1);
         fields[3] = static_cast<uint32_t>(jar != nullptr ? jar->GetInstanceId() : -1);
         fields[4] = static_cast<uint32_t>(mBehaviour);
@@ -745,7 +749,7 @@ bool cQueenBee::SerializeChildren(cSerializeStream& stream, uint32_t& cursor, in
     mFollowState = followState;
     mBehaviour = behaviour;
     if (zombie != nullptr) {
-        mZombie = zombie;
+        mZombie = tZombieHandle::Of(zombie);
         mBehaviour = BEHAVIOUR_RIDE_ZOMBIE;
         services.MarkBeeZombie(*zombie);
     }

@@ -196,8 +196,9 @@ public:
     cDynamicProp* GetJar() const { return mJar.Get(); }
     cDynamicProp* GetVent() const { return mVent.Get(); }
     cGameActor* GetTarget() const { return mTarget.Get(); }
-    cZombieInfo* GetZombie() const { return mZombie; }
-    void SetZombie(cZombieInfo* zombie) { mZombie = zombie; }
+    // The ridden zombie; none once it was freed or its record reused.
+    cZombieInfo* GetZombie() const { return mZombie.Get(); }
+    void SetZombie(cZombieInfo* zombie) { mZombie = tZombieHandle::Of(zombie); }
     float GetHealth() const { return mOwnerProp->mDurability; }
     void ClearWanderTimers();
 
@@ -218,10 +219,10 @@ public:
     COORD3 mTargetPos{0.0f, 0.0f, 0.0f};
     int32_t mFollowState = FOLLOW_NOT_STARTED;
     tPropHandle mJar;
-    cZombieInfo* mZombie = nullptr;
+    tZombieHandle mZombie;
     tActorHandle mTarget;
     float mLastStingTime = 0.0f;
-    cZombieInfo* mPrey = nullptr;
+    tZombieHandle mPrey;
     // The follow step's clock of re-aims.
     float mAimTime = 0.0f;
 

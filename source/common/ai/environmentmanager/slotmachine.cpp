@@ -200,7 +200,7 @@ void cSlotMachine::Reset() {
         mOwnerProp->mTransform->mFlag |= SLOT_FLAG_MACHINE;
         Flag3(*mOwnerProp) |= SLOT_FLAG3_MESH_REFRESH;
     }
-    mAttachedZombie = nullptr;
+    mAttachedZombie.Clear();
     mZombieCollisionPending = false;
     mOwnerProp->mReaction = (mOwnerProp->mReaction & ~SLOT_REACTION_MONEY_MASK) | INITIAL_PENDING_MONEY;
 }
@@ -289,15 +289,20 @@ void cSlotMachine::Update(float seconds) {
             }
         }
     }
-    // The seated zombie.
-    if (mAttachedZombie != nullptr && mAttachedZombie->IsActive()) {
-        if (mZombieCollisionPending && services.JoinCollisionGroup(*mAttachedZombie, *mOwnerProp))
+    // The seated zombie; one freed or reused since it sat down has left the machine.
+    cZombieInfo* seated = mAttachedZombie.Get();
+    if (seated == nullptr && mAttachedZombie.IsSet()) {
+        mAttachedZombie.Clear();
+        mZombieCollisionPending = false;
+    }
+    if (seated != nullptr && seated->IsActive()) {
+        if (mZombieCollisionPending && services.JoinCollisionGroup(*seated, *mOwnerProp))
             mZombieCollisionPending = false;
-        if (mAttachedZombie->mSlotMachine == nullptr) {
-            mAttachedZombie->mSlotMachine = mOwnerProp;
-            mAttachedZombie->SetDesiredState(ZOMBIESTATE_SLOTFONDLING, false);
+        if (seated->mSlotMachine == nullptr) {
+            seated->mSlotMachine = mOwnerProp;
+            seated->SetDesiredState(ZOMBIESTATE_SLOTFONDLING, false);
         }
-        if (HasFlag(DISABLED) || services.WantsToLeaveProp(*mAttachedZombie)) DetachZombie();
+        if (HasFlag(DISABLED) || services.WantsToLeaveProp(*seated)) DetachZombie();
     }
     const float now = services.GetElapsedSeconds(*mOwnerProp);
     // A spin ends after its time; one that got no screen of its own ends without taking one down.
@@ -400,7 +405,7 @@ void cSlotMachine::TryActivate(cGameActor* actor) {
     if (item == nullptr || mOwnerProp->mTransform == nullptr) return;
     const int32_t money = services.GetPlayerMoney();
     const bool busy = (mOwnerProp->mTransform->mFlag & SLOT_FLAG_BUSY) != 0;
-    if (CanPlay() && services.GetPlayerHealth() > 0.0f && mAttachedZombie == nullptr && !busy &&
+    if (CanPlay() && services.GetPlayerHealth() > 0.0f && GetAttachedZombie() == nullptr && !busy &&
         (mOwnerProp->mSpawnBits & SLOT_SPAWN_BIT_BLOCKED) == 0 && money >= item->mCost && !HasFlag(SCREEN_ACTIVE) &&
         !HasFlag(DISABLED)) {
         services.SendMachineActivate(actor, *mOwnerProp);
@@ -417,7 +422,7 @@ void cSlotMachine::Activate(cGameActor* actor) {
     const cSlotMachineItem* item = GetItemDefinition();
     // A repeated or stale event must not start a second spin, nor play a broken or occupied machine.
     if (item == nullptr || mOwnerProp->mTransform == nullptr || HasFlag(SCREEN_ACTIVE) || HasFlag(DISABLED) ||
-        mAttachedZombie != nullptr)
+        GetAttachedZombie() != nullptr)
         return;
     services.SetPropNetworkClaim(*mOwnerProp, services.GetPlayerIndex(actor), 2, true);
     SetFlag(SCREEN_ACTIVE, true);
@@ -532,20 +537,20 @@ void cSlotMachine::ReleaseSoundBanks() {
 }
 
 bool cSlotMachine::AttachZombie(cZombieInfo* zombie, bool hasBody) {
-    if (zombie == nullptr || mAttachedZombie != nullptr) return false;
-    mAttachedZombie = zombie;
+    if (zombie == nullptr || GetAttachedZombie() != nullptr) return false;
+    mAttachedZombie = tZombieHandle::Of(zombie);
     mZombieCollisionPending = !hasBody || !GetSlotMachineServices().JoinCollisionGroup(*zombie, *mOwnerProp);
     zombie->SetDesiredState(ZOMBIESTATE_SLOTFONDLING, false);
     return true;
 }
 
 void cSlotMachine::DetachZombie() {
-    if (mAttachedZombie == nullptr) return;
-    GetSlotMachineServices().ReleaseCollisionGroup(*mAttachedZombie, *mOwnerProp);
-    if (mAttachedZombie->IsActive() && mAttachedZombie->mSlotMachine == mOwnerProp)
-        mAttachedZombie->mSlotMachine = nullptr;
-    mAttachedZombie = nullptr;
+    cZombieInfo* seated = mAttachedZombie.Get();
+    mAttachedZombie.Clear();
     mZombieCollisionPending = false;
+    if (seated == nullptr) return;
+    GetSlotMachineServices().ReleaseCollisionGroup(*seated, *mOwnerProp);
+    if (seated->IsActive() && seated->mSlotMachine == mOwnerProp) seated->mSlotMachine = nullptr;
 }
 
 // ---- cSlotMachineBase ----

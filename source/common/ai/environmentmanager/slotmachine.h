@@ -9,6 +9,7 @@
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zombiestates.h"
 
 class cSlotMachineItem;
@@ -212,7 +213,7 @@ public:
     // The zombie seated by "ZombieSpawnAttachedToProp"; false when one already sits here.
     bool AttachZombie(cZombieInfo* zombie, bool hasBody);
     void DetachZombie();
-    cZombieInfo* GetAttachedZombie() const { return mAttachedZombie; }
+    cZombieInfo* GetAttachedZombie() const { return mAttachedZombie.Get(); }
     // The in-use byte: a machine someone has claimed is not offered as a free one.
     bool IsInUse() const { return mInUse; }
     // Claims the machine; false when it was claimed already.
@@ -264,7 +265,7 @@ private:
     float mScreenCloseTime = 0.0f;
     float mEffectStopTime = 0.0f;
     MATRIX44 mRenderTransforms[4];
-    cZombieInfo* mAttachedZombie = nullptr;
+    tZombieHandle mAttachedZombie;
     bool mAmbientBankLoaded = false;
     bool mZombieCollisionPending = false;
     bool mInUse = false;

@@ -10,7 +10,7 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/rollable.h"
-#include "source/common/ai/zombiemanager.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/layoutobjects.h"
 #include "source/common/assets/levelobjects.h"
@@ -239,8 +239,8 @@ cTriggerVolumeServices& GetTriggerVolumeServices() { return *gTriggerVolumeServi
 cTriggerVolumeProp::~cTriggerVolumeProp() {
     cTriggerVolumeServices& services = GetTriggerVolumeServices();
     mActive = false;
-    if (mHeldZombie != nullptr) services.ReleaseZombie(mHeldZombie);
-    mHeldZombie = nullptr;
+    if (cZombieInfo* held = mHeldZombie.Get()) services.ReleaseZombie(held);
+    mHeldZombie.Clear();
     if (mEffect != -1) services.StopEffect(mEffect);
     mEffect = -1;
     // The level may have dropped the definition already: what the volume joined is remembered here.
@@ -280,7 +280,7 @@ void cTriggerVolumeProp::Init() {
     cTriggerVolumeServices& services = GetTriggerVolumeServices();
     BuildMarkerSphere(DebugMesh(), DEBUG_MESH_NAME, 1.0f);
     mState = 0;
-    mHeldZombie = nullptr;
+    mHeldZombie.Clear();
     mRetriggerDelay = 0.0f;
     mEffect = -1;
     mLastAction = 0;
@@ -301,14 +301,17 @@ void cTriggerVolumeProp::Update(float dt) {
     cTriggerVolumeServices& services = GetTriggerVolumeServices();
     const cTriggerVolume* definition = GetTriggerDefinition();
     if (definition != nullptr && definition->mActionType == ACTION_ZOMBIE) {
-        if (mHeldZombie == nullptr && mScene != nullptr) {
+        if (!mHeldZombie.IsSet() && mScene != nullptr) {
             const int32_t kind = GetZombieKind(mName.GetText());
-            if (kind >= 0) mHeldZombie = services.CreateZombie(*this, kind, mPosition, definition->GetHeading());
+            if (kind >= 0)
+                mHeldZombie =
+                    tZombieHandle::Of(services.CreateZombie(*this, kind, mPosition, definition->GetHeading()));
         }
-        // A zombie volume without its zombie has nothing more to keep.
-        if (mHeldZombie == nullptr) return;
-        services.HoldZombie(mHeldZombie, definition->GetLocation(), definition->GetHeading(),
-                            definition->mZombieAnimPoseHash);
+        // A zombie volume without its zombie has nothing more to keep; one whose zombie was freed (or
+        // its record reused) since holds nobody, and makes no second.
+        cZombieInfo* held = mHeldZombie.Get();
+        if (held == nullptr) return;
+        services.HoldZombie(held, definition->GetLocation(), definition->GetHeading(), definition->mZombieAnimPoseHash);
     }
     if (mRetriggerDelay > 0.0f) {
         mRetriggerDelay -= dt;

@@ -7,6 +7,7 @@
 
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/common/stringname.h"
+#include "source/common/ai/zombieinfo.h"
 
 class cAssetFactoryObject;
 class cBroadcastEvent;
@@ -189,7 +190,7 @@ public:
     const tTriggerVolumeAction* mAction = nullptr;
     bool mEnteredSent = false;
     int32_t mLastAction = 0;
-    cZombieInfo* mHeldZombie = nullptr;
+    tZombieHandle mHeldZombie;
     int32_t mEffect = -1;
     void* mUser = nullptr;
     int32_t mUserValue = -1;

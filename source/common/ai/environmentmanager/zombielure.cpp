@@ -53,7 +53,7 @@ void cZombieLure::Update(float seconds) {
         if (!item->mIsCorpseAttractor) GetZombieLureServices().ActivateProp(*mOwnerProp);
         mSetUp = 1;
         for (int32_t i = 0; i < MAX_CLAIMS; ++i) {
-            mClaimingZombies[i] = nullptr;
+            mClaimingZombies[i].Clear();
             mClaimStates[i] = CLAIM_FREE;
         }
     }
@@ -100,12 +100,17 @@ void cZombieLure::UpdateLure() {
 void cZombieLure::UpdateCorpseAttractor(float seconds) {
     cZombieLureServices& services = GetZombieLureServices();
     if (!mOwnerProp->IsReady()) {
-        for (cZombieInfo* zombie : mClaimingZombies)
-            if (zombie != nullptr) services.SetAttractionBit(*zombie, false);
+        for (const tZombieHandle& claim : mClaimingZombies)
+            if (cZombieInfo* zombie = claim.Get()) services.SetAttractionBit(*zombie, false);
         return;
     }
     for (int32_t i = 0; i < MAX_CLAIMS; ++i) {
-        cZombieInfo* zombie = mClaimingZombies[i];
+        cZombieInfo* zombie = mClaimingZombies[i].Get();
+        // A claim whose zombie was freed, or whose record went to another, ends.
+        if (zombie == nullptr && mClaimingZombies[i].IsSet()) {
+            mClaimingZombies[i].Clear();
+            mClaimStates[i] = CLAIM_FREE;
+        }
         if (zombie == nullptr || !services.IsActive(*zombie)) continue;
         services.SetAttractionBit(*zombie, true);
         if (mClaimStates[i] == CLAIM_NEW) {
@@ -114,7 +119,7 @@ void cZombieLure::UpdateCorpseAttractor(float seconds) {
         }
         services.WorkOnProp(*zombie, *mOwnerProp);
         if (services.IsDoneWithProp(*zombie)) {
-            mClaimingZombies[i] = nullptr;
+            mClaimingZombies[i].Clear();
             mClaimStates[i] = CLAIM_FREE;
         }
     }
@@ -142,8 +147,12 @@ COORD3 cZombieLure::GetLurePoint() const {
 bool cZombieLure::Claim(cZombieInfo* zombie) {
     if (zombie == nullptr) return false;
     for (int32_t i = 0; i < MAX_CLAIMS; ++i) {
-        if (mClaimingZombies[i] != nullptr || mClaimStates[i] != CLAIM_FREE) continue;
-        mClaimingZombies[i] = zombie;
+        if (mClaimingZombies[i].IsSet() && mClaimingZombies[i].Get() == nullptr) {
+            mClaimingZombies[i].Clear();
+            mClaimStates[i] = CLAIM_FREE;
+        }
+        if (mClaimingZombies[i].IsSet() || mClaimStates[i] != CLAIM_FREE) continue;
+        mClaimingZombies[i] = tZombieHandle::Of(zombie);
         mClaimStates[i] = CLAIM_NEW;
         return true;
     }

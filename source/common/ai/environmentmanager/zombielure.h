@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zombiestates.h"
 
 class cZombieInfo;
@@ -76,7 +77,8 @@ public:
     // The first free entry takes the zombie; false when all ten are taken.
     bool Claim(cZombieInfo* zombie);
     float GetClockSeconds() const;
-    cZombieInfo* GetClaimingZombie(int32_t index) const { return mClaimingZombies[index]; }
+    // The zombie of a claim; none once it was freed or its record reused.
+    cZombieInfo* GetClaimingZombie(int32_t index) const { return mClaimingZombies[index].Get(); }
     int32_t GetClaimState(int32_t index) const { return mClaimStates[index]; }
 
 private:
@@ -87,6 +89,6 @@ private:
 
     uint8_t mSetUp = 0;
     float mNextLureTime = 0.0f;
-    cZombieInfo* mClaimingZombies[MAX_CLAIMS] = {};
+    tZombieHandle mClaimingZombies[MAX_CLAIMS];
     int32_t mClaimStates[MAX_CLAIMS] = {};
 };

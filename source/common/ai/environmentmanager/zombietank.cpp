@@ -4,6 +4,7 @@
 
 #include "library/renderlib/common/model.h"
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/memory.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicpropeffects.h"
@@ -102,7 +103,10 @@ cZombieTankServices& GetZombieTankServices() { return *gTankServices; }
 
 cZombieTank::cZombieTank(cDynamicProp* owner) : cVehicle(owner, TYPE_ID) {
     for (int16_t& slot : mPassThroughZombies) slot = NO_ZOMBIE;
+    mHeldZombies = new (MAP_AI, 0, MEM_PERM) tHeldZombie[MAX_HELD_ZOMBIES];
 }
+
+cZombieTank::~cZombieTank() { delete[] mHeldZombies; }
 
 int32_t cZombieTank::GetDriverPlayer() const {
     const cGameActor* driver = GetDriver();
@@ -111,7 +115,7 @@ int32_t cZombieTank::GetDriverPlayer() const {
 
 bool cZombieTank::IsHeld(const cZombieInfo* zombie) const {
     for (int32_t i = 0; zombie != nullptr && i < mHeldCount; ++i)
-        if (mHeldZombies[i].mZombie == zombie->mZombieIndex) return true;
+        if (mHeldZombies[i].mZombie.Get() == zombie) return true;
     return false;
 }
 
@@ -160,9 +164,9 @@ void cZombieTank::UpdateHeldZombies(float seconds) {
     if (backward.Normalize() <= 0.0f) backward = COORD3(0.0f, 0.0f, 1.0f);
     for (int32_t i = 0; i < mHeldCount;) {
         tHeldZombie& held = mHeldZombies[i];
-        cZombieInfo* zombie = services.FindZombie(scene, held.mZombie);
-        if (zombie == nullptr || zombie->mZombieIndex != held.mZombie) {
-            dbLog("cZombieTank: held zombie %d has gone\n", held.mZombie);
+        cZombieInfo* zombie = held.mZombie.Get();
+        if (zombie == nullptr) {
+            dbLog("cZombieTank: held zombie %d has gone\n", held.mZombie.mZombie->mZombieIndex);
             RemoveHeld(i);
             continue;
         }
@@ -189,7 +193,8 @@ void cZombieTank::UpdateHeldZombies(float seconds) {
 }
 
 bool cZombieTank::GrabZombie(cZombieInfo& zombie) {
-    if (mHeldCount >= MAX_HELD_ZOMBIES || GetDriver() == nullptr || mOwnerProp == nullptr) return false;
+    if (mHeldZombies == nullptr || mHeldCount >= MAX_HELD_ZOMBIES || GetDriver() == nullptr || mOwnerProp == nullptr)
+        return false;
     if (IsHeld(&zombie)) return false;
     cZombieTankServices& services = GetZombieTankServices();
     services.StartItemEffect(*mOwnerProp, GRIND_ITEM_EFFECT);
@@ -202,7 +207,7 @@ bool cZombieTank::GrabZombie(cZombieInfo& zombie) {
     const QUAT grinderRotation = mGrinderMatrix.ToQuat();
     const QUAT inverse = grinderRotation.GetConjugate();
     tHeldZombie& held = mHeldZombies[mHeldCount++];
-    held.mZombie = zombie.mZombieIndex;
+    held.mZombie = tZombieHandle::Of(&zombie);
     QUAT bone;
     held.mRotation =
         services.GetZombieBoneRotation(zombie, ZOMBIE_BONE, bone) ? QUAT::Multiply(inverse, bone) : grinderRotation;

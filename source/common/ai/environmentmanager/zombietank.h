@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/zombieinfo.h"
 
 class cZombieInfo;
 class cZombieTank;
@@ -78,16 +79,19 @@ public:
     static constexpr float PITCH_LIMIT = 0.5235988f;
     static constexpr int16_t NO_ZOMBIE = -1;
 
-    // A zombie in the grinder, by the index of its record: resolved again every frame, so a zombie
-    // that has gone leaves the grinder instead of being reached through a stale address.
+    // A zombie in the grinder, by a handle of its record: resolved again every frame, so a zombie that
+    // has gone, or whose record was reused for another, leaves the grinder.
     struct tHeldZombie {
-        int32_t mZombie = NO_ZOMBIE;
+        tZombieHandle mZombie;
         QUAT mRotation;
         COORD3 mPosition{0.0f, 0.0f, 0.0f};
         float mHoldTime = 0.0f;
     };
 
     explicit cZombieTank(cDynamicProp* owner);
+    ~cZombieTank() override;
+    cZombieTank(const cZombieTank&) = delete;
+    cZombieTank& operator=(const cZombieTank&) = delete;
     void Init() {}
     const char* GetTypeName() const override { return "ZombieTank"; }
     void Update(float seconds) override;
@@ -107,6 +111,7 @@ public:
     void SetHoseOn(bool on);
 
     int32_t GetHeldCount() const { return mHeldCount; }
+    // i below the held count.
     const tHeldZombie& GetHeld(int32_t i) const { return mHeldZombies[i]; }
     bool IsHeld(const cZombieInfo* zombie) const;
     int32_t CountPassThrough() const;
@@ -130,7 +135,9 @@ private:
     MATRIX44 LocatorWorldMatrix(int32_t type) const;
     bool IsFromDriver(int32_t sender) const;
 
-    tHeldZombie mHeldZombies[MAX_HELD_ZOMBIES];
+    // The grinder's records live in a block of their own: with handles they would not fit the game
+    // object pools' largest size class. Without the block the grinder takes no zombie.
+    tHeldZombie* mHeldZombies = nullptr;
     int32_t mHeldCount = 0;
     int16_t mPassThroughZombies[MAX_PASS_THROUGH];
     MATRIX44 mGrinderMatrix;

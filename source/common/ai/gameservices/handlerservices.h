@@ -82,11 +82,20 @@ public:
     void SetPropPosition(cDynamicProp* prop, const COORD3& position) override;
     const cBaseItem* FindItemByHash(uint32_t nameHash) override;
     bool IsPushableItem(const cBaseItem* item) override;
+    // The zombie manager's spawn placer: a free, grounded spot near the point.
+    bool FindSpawnPoint(const COORD3& position, COORD3* found) override;
     // Made at once on every machine at the reference prop, with the reference's owner.
     cDynamicProp* SpawnReplacementProp(const char* itemName, cDynamicProp* reference, int32_t kind) override;
     bool HasExplosivePart(const cDynamicProp* prop) override;
     // The scene's clock.
     float GetSceneTime() override;
+    // The scene's zombie manager: its records, the queued full update, destruction with the record
+    // given back to its pool, the pool of an index (-1 for none), the clip slots a cut needs.
+    int32_t GetZombieCount() override;
+    void AcquireZombieForUse(cZombieInfo* zombie, int32_t mode) override;
+    void DestroyZombieNow(cZombieInfo* zombie) override;
+    int32_t GetPoolOfZombie(int32_t index) override;
+    bool HasFreeEventSlots(int32_t strict) override;
 
     // ---- end of the props through zombie creation ----
 

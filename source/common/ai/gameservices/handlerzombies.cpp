@@ -1,6 +1,5 @@
 // The game's answers of the handler services that the zombie, session, damage, grapple, riding and
-// creation events need of props, items, vehicles and effects. What they ask of zombies stays neutral
-// until the zombies answer it.
+// creation events need of props, items, vehicles, effects and the zombie manager.
 #include "source/common/ai/gameservices/handlerservices.h"
 
 #include "source/common/ai/aimanager.h"
@@ -11,6 +10,7 @@
 #include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/itemmanager.h"
 #include "source/common/core/scene.h"
@@ -18,7 +18,42 @@
 
 namespace {
 cDynamicPropExtension* ExtensionOf(const cDynamicProp* prop) { return prop != nullptr ? prop->GetExtension() : nullptr; }
+// The zombie's own record of the scene's manager; none for a record the manager does not hold.
+int32_t ManagedIndex(const cZombieManager* zombies, const cZombieInfo* zombie) {
+    if (zombies == nullptr || zombie == nullptr) return -1;
+    const int32_t index = zombie->GetZombieIndex();
+    return zombies->GetZombieInfo(index) == zombie ? index : -1;
+}
 }  // namespace
+
+int32_t cGameHandlerServices::GetZombieCount() {
+    const cZombieManager* zombies = mScene != nullptr ? mScene->GetZombieManager() : nullptr;
+    return zombies != nullptr ? zombies->GetZombieCapacity() : 0;
+}
+
+void cGameHandlerServices::AcquireZombieForUse(cZombieInfo* zombie, int32_t mode) {
+    cZombieManager* zombies = mScene != nullptr ? mScene->GetZombieManager() : nullptr;
+    if (ManagedIndex(zombies, zombie) >= 0) zombies->QueueForProcessing(zombie, mode);
+}
+
+void cGameHandlerServices::DestroyZombieNow(cZombieInfo* zombie) {
+    cZombieManager* zombies = mScene != nullptr ? mScene->GetZombieManager() : nullptr;
+    const int32_t index = ManagedIndex(zombies, zombie);
+    if (index < 0) return;
+    zombies->DestroyZombieNow(index);
+    zombies->FreeZombie(index);
+}
+
+int32_t cGameHandlerServices::GetPoolOfZombie(int32_t index) {
+    const cZombieManager* zombies = mScene != nullptr ? mScene->GetZombieManager() : nullptr;
+    const int32_t pool = zombies != nullptr ? zombies->GetPoolOfZombie(index) : cZombieManager::ALL_POOLS;
+    return pool < cZombieManager::ALL_POOLS ? pool : -1;
+}
+
+bool cGameHandlerServices::HasFreeEventSlots(int32_t strict) {
+    const cZombieManager* zombies = mScene != nullptr ? mScene->GetZombieManager() : nullptr;
+    return zombies != nullptr && zombies->HasFreeClipSlots(strict != 0);
+}
 
 int32_t cGameHandlerServices::GetSessionPlayerCount() { return ::GetSessionPlayerCount(); }
 
@@ -55,6 +90,12 @@ const cBaseItem* cGameHandlerServices::FindItemByHash(uint32_t nameHash) {
 }
 
 bool cGameHandlerServices::IsPushableItem(const cBaseItem* item) { return AsItem<cPushableItem>(item) != nullptr; }
+
+bool cGameHandlerServices::FindSpawnPoint(const COORD3& position, COORD3* found) {
+    cZombieManager* zombies = mScene != nullptr ? mScene->GetZombieManager() : nullptr;
+    if (zombies == nullptr || found == nullptr) return false;
+    return zombies->GetSpawnPlacer().FindSpawnPosition(mScene, position.x, position.y, position.z, found);
+}
 
 cDynamicProp* cGameHandlerServices::SpawnReplacementProp(const char* itemName, cDynamicProp* reference, int32_t) {
     cEnvironmentManager* environment = Environment();

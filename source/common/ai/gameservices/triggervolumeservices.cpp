@@ -5,9 +5,12 @@
 #include <cmath>
 
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
@@ -96,4 +99,17 @@ void InstallTriggerVolumeServices() { SetTriggerVolumeServices(&gTriggerVolumeSe
 
 void RemoveTriggerVolumeServices() {
     if (&GetTriggerVolumeServices() == &gTriggerVolumeServices) SetTriggerVolumeServices(nullptr);
+}
+
+void cGameTriggerVolumeServices::CreateRandomizedZombie(const COORD3& position, uint32_t flags) {
+    cScene* scene = GameScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+    cZombieManager* zombies = scene != nullptr ? scene->GetZombieManager() : nullptr;
+    if (broadcasts == nullptr || zombies == nullptr) return;
+    const int32_t player = GetLocalPlayerIndex();
+    constexpr int32_t SET = 0;
+    cCreateZombieBroadcastEvent event;
+    event.Set(player, position, 0.0f, SET, zombies->PickVariation(player, SET), 0, flags, 0);
+    broadcasts->CreateZombie(event, "triggervolume", __LINE__);
 }

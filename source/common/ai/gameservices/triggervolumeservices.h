@@ -35,6 +35,9 @@ public:
     // The named item spawned at the position by the game scene's environment manager, the kind as
     // the request's flags.
     void RequestSpawnProp(const char* name, int32_t kind, const COORD3& position) override;
+    // A zombie of set 0 from the local player's pool, its variation drawn by the game scene's zombie
+    // manager, made through the broadcast manager's creation with the flags given.
+    void CreateRandomizedZombie(const COORD3& position, uint32_t flags) override;
     // Left neutral:
     // - HasActiveController, GetRiddenRollable, HoldsNothingOrPickable, TeleportActor,
     //   ArePlayersWithinRange, NotifyPlayersApart, NotifyPlayerVolume, NotifyVolumeAction,
@@ -47,7 +50,7 @@ public:
     //   non-item, and it is handed over with the prototype's value; the built item classes carry
     //   neither that mark nor that value, so nothing tells a volume's item from any other prototype
     //   (the item prototypes' full data, with the player's items, answers this).
-    // - CreateRandomizedZombie, HoldZombie, ReleaseZombie: zombies (11).
+    // - HoldZombie, ReleaseZombie: zombies (11).
     // - SpawnNPC, NPCExists, GetNPCCount, DestroyNPC, FindSpawnPoint (read only for an NPC's spawn):
     //   NPC AI (14).
     // - IsBattleRunning, StartBattle, HandToBattleTrigger, NotifyBattleVolume: the boss battles (15–17).

@@ -1,7 +1,7 @@
 // The zombie attraction list: one entry per object, at most 49, taken off in order.
 #include <gtest/gtest.h>
 
-#include "source/common/ai/zombiemanager.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 
 namespace {
 

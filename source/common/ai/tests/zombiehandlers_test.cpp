@@ -10,7 +10,8 @@
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/tests/handlertestworld.h"
 #include "source/common/ai/tests/lonezombie.h"
-#include "source/common/ai/zombiemanager.h"
+#include "source/common/ai/tests/zombiepools.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
@@ -498,17 +499,6 @@ public:
     COORD3 GetActorPosition(const cGameActor*) override { return mActorPosition; }
 };
 
-// The sliced partner and other zombies the zombie manager makes.
-testsupport::cLoneZombie gMadeZombies[4];
-int32_t gMadeCount = 0;
-cZombieInfo* MakeZombie(const cCreateZombieBroadcastEvent& request) {
-    if (gMadeCount >= 4) return nullptr;
-    testsupport::cLoneZombie* zombie = &gMadeZombies[gMadeCount++];
-    zombie->Renew(nullptr, 100 + gMadeCount, request.mBodyType);
-    zombie->StorePosition(request.mPosition);
-    return zombie;
-}
-
 std::vector<int32_t> gSentTypes;
 void NoteSent(cScene*, const cBroadcastEvent& event) { gSentTypes.push_back(event.mBroadcastType); }
 int32_t SentCount(int32_t type) {
@@ -521,13 +511,12 @@ class ZombieDamage : public cHandlerWorld {
 protected:
     void SetUp() override {
         cHandlerWorld::SetUp();
-        gMadeCount = 0;
         gSentTypes.clear();
         for (int32_t machine : {HOST, CLIENT}) {
             mDamage[machine].mEnvironment = &Environment(machine);
             mDamage[machine].mLocalUser = cTwoSceneSession::UserOf(machine);
             mAI[machine]->SetHandlerServices(&mDamage[machine]);
-            mSession.Scene(machine).GetZombieManager()->SetZombieCreator(MakeZombie);
+            testsupport::PrepareZombiePools(*mSession.Scene(machine).GetZombieManager());
             mSession.Broadcasts(machine).SetSendObserver(NoteSent);
         }
         Zombie(CLIENT)->mBodyPart = &mPart;
@@ -536,7 +525,7 @@ protected:
         Zombie(CLIENT)->mBodyPart = nullptr;
         for (int32_t machine : {HOST, CLIENT}) {
             mSession.Broadcasts(machine).SetSendObserver(nullptr);
-            mSession.Scene(machine).GetZombieManager()->SetZombieCreator(nullptr);
+            mSession.Scene(machine).GetZombieManager()->UnloadLevel();
         }
         cHandlerWorld::TearDown();
     }
@@ -553,6 +542,17 @@ protected:
         hit.Set(packed, -1, 0x11ad3f72, COORD3(0.0f, 0.0f, 0.0f), COORD3(0.0f, 0.0f, 0.0f), health, 0.5f, 2.0f, -1,
                 0.0f, 0.0f, nullptr, 3);
         return hit;
+    }
+    // The zombies the managers of both machines made.
+    int32_t Made() {
+        return mSession.Scene(HOST).GetZombieManager()->GetCreatedCount() +
+               mSession.Scene(CLIENT).GetZombieManager()->GetCreatedCount();
+    }
+    void ResetMade() {
+        for (int32_t machine : {HOST, CLIENT}) mSession.Scene(machine).GetZombieManager()->ClearCreatedZombies();
+    }
+    cZombieInfo* Created(int32_t machine, int32_t n) {
+        return mSession.Scene(machine).GetZombieManager()->GetCreatedZombie(n);
     }
     cDamageServices mDamage[2];
     tZombieBodyPart mPart;
@@ -621,12 +621,12 @@ TEST_F(ZombieDamage, ASlicedPartnerIsMadeOnlyForOrdinaryZombiesOutsideTheSharedP
     };
     for (const tCase& each : {tCase{0, 0, true}, tCase{22, 0, false}, tCase{26, 0, false}, tCase{32, 0, false},
                               tCase{27, 0, true}, tCase{0, 4, false}}) {
-        gMadeCount = 0;
+        ResetMade();
         mDamage[CLIENT].mAcquired.clear();
         zombie->mBodyType = each.mBodyType;
         mDamage[CLIENT].mPool = each.mPool;
         slice();
-        EXPECT_EQ(gMadeCount, each.mMade ? 1 : 0) << each.mBodyType << " pool " << each.mPool;
+        EXPECT_EQ(Made(), each.mMade ? 1 : 0) << each.mBodyType << " pool " << each.mPool;
         // Without free event slots the pair stays queued and both go out as the handler ends.
         EXPECT_EQ(mDamage[CLIENT].mAcquired.size(), each.mMade ? 2u : 0u) << each.mBodyType;
     }
@@ -891,11 +891,11 @@ TEST_F(ZombieDamage, CreatedEnemiesAreArmedByKindAndPushablesAreRaised) {
     for (const tCase& each : {tCase{24, {"Grenade", "MercArmyM16"}}, tCase{25, {"Grenade", "MercAssaultRifle"}},
                               tCase{22, {"Crowbar", "Spraypaint"}}, tCase{5, {}}}) {
         mDamage[CLIENT].mSpawned.clear();
-        gMadeCount = 0;
+        ResetMade();
         cCreateZombieBroadcastEvent create;
         create.Set(0, COORD3(0.0f, 0.0f, 0.0f), 0.0f, each.mBodyType, 0, 0, 0, 0);
         Deliver(CLIENT, create);
-        EXPECT_EQ(gMadeCount, 1);
+        EXPECT_EQ(Made(), 1);
         EXPECT_EQ(mDamage[CLIENT].mSpawned, each.mItems) << each.mBodyType;
     }
     // The looter's weapon follows the bulk actors' counts.
@@ -906,7 +906,9 @@ TEST_F(ZombieDamage, CreatedEnemiesAreArmedByKindAndPushablesAreRaised) {
     cCreateZombieBroadcastEvent looter;
     looter.Set(0, COORD3(0.0f, 0.0f, 0.0f), 0.0f, 22, 0, 0, 0, 0);
     Deliver(CLIENT, looter);
-    EXPECT_EQ(mDamage[CLIENT].mSpawned[0], "Tomahawk");
+    // Three mercenaries (two made above and the one added) and two looters (the one made above and
+    // this one, counted as its creation is announced): 5 modulo 3.
+    EXPECT_EQ(mDamage[CLIENT].mSpawned[0], "Flashlight");
     EXPECT_EQ(mDamage[CLIENT].Count("MarkEnemyItem:Spraypaint"), 2) << "the second item of each looter";
     EXPECT_EQ(mDamage[CLIENT].Count("MarkEnemyItem:Grenade"), 0);
     mDamage[CLIENT].mSpawned.clear();
@@ -917,10 +919,10 @@ TEST_F(ZombieDamage, CreatedEnemiesAreArmedByKindAndPushablesAreRaised) {
     cCreateZombieBroadcastEvent merc2;
     merc2.Set(0, COORD3(0.0f, 0.0f, 0.0f), 0.0f, 24, 0, 0, 0x20, 0);
     merc2.mCreatingPlayer = 1;
-    gMadeCount = 0;
+    ResetMade();
     Deliver(CLIENT, merc2);
     EXPECT_TRUE(mDamage[CLIENT].mSpawned.empty()) << "battle 18 keeps mercenaries unarmed";
-    EXPECT_EQ(gMadeZombies[0].GetOwner(), 1);
+    EXPECT_EQ(Created(CLIENT, 0)->GetOwner(), 1);
 
     for (const char* name : {"WheelChair", "Dolly", "Cart"}) {
         cBaseItem item;
@@ -947,26 +949,26 @@ TEST_F(ZombieDamage, TheBroadcastManagerMakesTheZombieOnceAndSendsTheEventOnlyFo
     mSession.As(HOST, [&] { made = broadcasts.CreateZombie(create, __FILE__, __LINE__); });
     ASSERT_NE(made, nullptr);
     mSession.Pump();
-    EXPECT_EQ(gMadeCount, 2) << "one here, one on the other machine";
+    EXPECT_EQ(Made(), 2) << "one here, one on the other machine";
     EXPECT_EQ(create.mPosition.x, 0.0f) << "no spawn point: the fallback";
     cCreateZombieBroadcastEvent second;
     second.Set(0, COORD3(5.0f, 0.0f, 5.0f), 0.0f, 5, 0, 0, 0, 0);
     mSession.As(HOST, [&] { broadcasts.CreateZombie(second, __FILE__, __LINE__); });
     EXPECT_EQ(second.mPosition.x, 2.0f) << "the fallback moves on";
     mDamage[HOST].mSpawnFound = true;
-    gMadeCount = 4;
+    mSession.Scene(HOST).GetZombieManager()->EmptyPool(0);
     cCreateZombieBroadcastEvent none;
     const size_t sent = gSentTypes.size();
     mSession.As(HOST, [&] { EXPECT_EQ(broadcasts.CreateZombie(none, __FILE__, __LINE__), nullptr); });
     EXPECT_EQ(gSentTypes.size(), sent) << "no zombie, no event";
     EXPECT_EQ(none.mPosition.x, 7.0f);
-    gMadeCount = 0;
+    ResetMade();
     cCreateZombieBroadcastEvent hostOnly;
     hostOnly.mRoutingMode = BROADCAST_HOST_ONLY;
     mSession.As(CLIENT, [&] {
         EXPECT_EQ(mSession.Broadcasts(CLIENT).CreateZombie(hostOnly, __FILE__, __LINE__), nullptr);
     });
-    EXPECT_EQ(gMadeCount, 0);
+    EXPECT_EQ(Made(), 0);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/tests/zombietestworld.h"
-#include "source/common/ai/zombiemanager.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/scene.h"
 

@@ -14,8 +14,9 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/survivorsounds.h"
 #include "source/common/ai/tests/lonezombie.h"
+#include "source/common/ai/tests/zombiepools.h"
 #include "source/common/ai/zombieinfo.h"
-#include "source/common/ai/zombiemanager.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -119,8 +120,6 @@ struct tSent {
     int32_t mValue;
 };
 std::vector<tSent> gSent;
-testsupport::cLoneZombie gMade[4];
-int32_t gMadeCount = 0;
 
 void RecordSent(cScene*, const cBroadcastEvent& event) {
     tSent sent{event.mBroadcastType, "", event.mRoutingMode};
@@ -139,17 +138,12 @@ void RecordSent(cScene*, const cBroadcastEvent& event) {
     gSent.push_back(sent);
 }
 
-cZombieInfo* MakeZombie(const cCreateZombieBroadcastEvent&) {
-    return gMadeCount < 4 ? &gMade[gMadeCount++] : nullptr;
-}
-
 class ZombificationCutscene : public ::testing::Test {
 protected:
     void SetUp() override {
         gSent.clear();
-        gMadeCount = 0;
         mWorld.Broadcasts().SetSendObserver(RecordSent);
-        mWorld.Scene().GetZombieManager()->SetZombieCreator(MakeZombie);
+        testsupport::PrepareZombiePools(*mWorld.Scene().GetZombieManager());
         av = mWorld.Scene().GetAIManager()->GetAVManager();
         mFirst.SetName("srv_first", 9);
         mSecond.SetName("srv_second", 10);
@@ -157,7 +151,7 @@ protected:
         mZone.mHeading = 1.5f;
     }
     void TearDown() override {
-        mWorld.Scene().GetZombieManager()->SetZombieCreator(nullptr);
+        mWorld.Scene().GetZombieManager()->UnloadLevel();
         mWorld.Broadcasts().SetSendObserver(nullptr);
     }
     std::vector<int32_t> Types() const {
@@ -228,7 +222,7 @@ TEST_F(ZombificationCutscene, SurvivorsTurnedBeforeGetTheirZombiesBackWithTheirH
     EXPECT_EQ(av->GetPendingRecord(0).mSurvivor, nullptr);  // given to the zombie; tracking brings it back
     EXPECT_EQ(av->GetPendingRecord(1).mSurvivor, &mSecond);
     // No zombie made: no health and no tracking.
-    gMadeCount = 4;
+    for (int32_t pool = 0; pool < cZombieManager::NUM_POOLS; ++pool) mWorld.Scene().GetZombieManager()->EmptyPool(pool);
     gSent.clear();
     EXPECT_EQ(av->CreateZombifiedSurvivor(alive), nullptr);
     EXPECT_EQ(Types(), (std::vector<int32_t>{}));

@@ -12,7 +12,7 @@
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
-#include "source/common/ai/zombiemanager.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/assetclasses.h"
 #include "source/common/assets/layoutshapes.h"
 #include "source/common/assets/tests/testfamily.h"

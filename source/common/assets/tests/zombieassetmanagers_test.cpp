@@ -15,8 +15,9 @@
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/physics/physics.h"
 #include "source/common/ai/tests/lonezombie.h"
+#include "source/common/ai/tests/zombiepools.h"
 #include "source/common/ai/zombieinfo.h"
-#include "source/common/ai/zombiemanager.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/assets/assetmanagers/zombieassetanimmanager.h"
@@ -418,7 +419,10 @@ TEST(ZombieGround, TheFirstStepOnALoadedLevelSnapsEveryUpdatingZombieOnce) {
     zombies.StepPhysics();
     EXPECT_EQ(gRays, 1);
     EXPECT_NEAR(zombie.GetPosition().y, 1.0f, 1e-5f);
+    // The reset ends the level's zombies; the next level's updating zombies snap once again.
     zombies.Reset();
+    EXPECT_EQ(zombies.GetUpdatingCount(), 0);
+    zombies.AddUpdatingZombie(&zombie);
     zombie.StorePosition(COORD3(zombie.GetPosition().x, 9.0f, zombie.GetPosition().z));
     zombies.StepPhysics();
     EXPECT_EQ(gRays, 2);
@@ -474,16 +478,13 @@ TEST(ZombieLists, QueuedOncePerZombieWithTheModeInTheTopBitsAtMost49CreatedAndTh
     EXPECT_TRUE(zombies.QueueForProcessing(&a, 0));
 
     // A creation's time is added to the running total.
-    static testsupport::cLoneZombie made;
-    zombies.SetZombieCreator([](const cCreateZombieBroadcastEvent&) -> cZombieInfo* {
-        const tTicks start = ReadTimer();
-        while (ReadTimer() == start) {
-        }
-        return &made;
-    });
+    ASSERT_TRUE(testsupport::PrepareZombiePools(zombies));
     cCreateZombieBroadcastEvent request;
-    EXPECT_EQ(zombies.CreateZombie(request), &made);
+    cZombieInfo* made = zombies.CreateZombie(request);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(zombies.GetCreatedZombie(0), made);
     EXPECT_GT(zombies.GetSpawnSeconds(), 0.0f);
+    zombies.ClearCreatedZombies();
 
     testsupport::cLoneZombie created[50];
     for (int32_t i = 0; i < 49; ++i) EXPECT_TRUE(zombies.AddCreatedZombie(&created[i]));

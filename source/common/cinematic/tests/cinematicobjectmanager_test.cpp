@@ -12,7 +12,8 @@
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
-#include "source/common/ai/zombiemanager.h"
+#include "source/common/ai/tests/zombiepools.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/cinematic/cinematicevents.h"
 #include "source/common/core/broadcastevents.h"
 
@@ -99,13 +100,6 @@ TEST_F(CinematicObjectManagerTest, ItemLinksTakeTheValuesOfTheRecordOfExactlyThe
 
 // ---- A zombie of the cinematic's choosing ----
 
-cCreateZombieBroadcastEvent gLastRequest;
-cZombieInfo* gNextZombie = nullptr;
-cZombieInfo* RecordRequest(const cCreateZombieBroadcastEvent& request) {
-    gLastRequest = request;
-    return gNextZombie;
-}
-
 TEST_F(CinematicObjectManagerTest, ZombieSpawnSpecificAsksTheZombieManagerForItsZombie) {
     WriteArchive("data/cinematics/permanent.big", "horde.txt",
                  "cCineZombieSpawnSpecific Lead {\n"
@@ -124,20 +118,18 @@ TEST_F(CinematicObjectManagerTest, ZombieSpawnSpecificAsksTheZombieManagerForIts
     EXPECT_FLOAT_EQ(spawn->mTime, 1.5f);
 
     cZombieManager zombies;
-    zombies.SetZombieCreator(RecordRequest);
-    alignas(8) static char zombieStorage[8];
-    gNextZombie = reinterpret_cast<cZombieInfo*>(zombieStorage);
-    EXPECT_EQ(spawn->Spawn(&zombies), gNextZombie);
-    EXPECT_EQ(spawn->GetSpawnedZombie(), gNextZombie);
-    EXPECT_EQ(gLastRequest.mCreatingPlayer, cCreateZombieBroadcastEvent::CREATOR_NOT_A_PLAYER);
-    EXPECT_EQ(gLastRequest.mPosition, COORD3(1.0f, 2.0f, 3.0f));
-    EXPECT_FLOAT_EQ(gLastRequest.mHeading, 0.5f);
-    EXPECT_EQ(gLastRequest.mBodyType, 12);
-    EXPECT_EQ(gLastRequest.mBodyVariation, 4);
-    EXPECT_EQ(gLastRequest.mBodyPartFlags, (uint64_t{3} << 32) | 5u);
-    EXPECT_EQ(gLastRequest.mFlags, 0u);
+    ASSERT_TRUE(testsupport::PrepareZombiePools(zombies));
+    cZombieInfo* made = spawn->Spawn(&zombies);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(spawn->GetSpawnedZombie(), made);
+    EXPECT_EQ(zombies.GetPoolOfZombie(made->GetZombieIndex()), cZombieManager::SHARED_POOL) << "made by no player";
+    EXPECT_EQ(made->GetPosition(), COORD3(1.0f, 2.0f, 3.0f));
+    EXPECT_FLOAT_EQ(made->GetHeading(), 0.5f);
+    EXPECT_EQ(made->mBodyType, 12);
+    EXPECT_EQ(made->GetAppearanceVariation(), 4);
+    EXPECT_EQ(made->mPartMask, (uint64_t{3} << 32) | 5u);
     // A creation that fails leaves the event with no zombie, not the one it made before.
-    gNextZombie = nullptr;
+    zombies.SetBodyTypeLoaded(12, false);
     EXPECT_EQ(spawn->Spawn(&zombies), nullptr);
     EXPECT_EQ(spawn->GetSpawnedZombie(), nullptr);
     EXPECT_EQ(zombies.GetCreateRequestCount(), 2);

@@ -575,6 +575,39 @@ TEST_F(ProcessTest, TheMainMenuCratesFallOntoTheZoneGroundAndTheirContactReaches
     EXPECT_NEAR(y, 0.0f, 0.05f) << "a crate meets the ground's top";
 }
 
+// The main-menu level allocates its zombie array as it loads; the headless run then makes two zombies
+// through the broadcast manager's creation from the local player's pool and frees them, and both
+// checksums of the pool move with the frees while every index is back.
+TEST_F(ProcessTest, TheMainMenuLevelAllocatesItsZombiesAndTheHeadlessRunMakesAndFreesTwo) {
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=600", &output), 0) << output;
+    EXPECT_NE(output.find("**** cZombieInfo: count: 7610, size: "), std::string::npos) << output;
+    const char* made = "[AI] Zombie pools: made ";
+    const size_t at = output.find(made);
+    ASSERT_NE(at, std::string::npos) << "the level was not loaded in time\n" << output;
+    int first = -1, second = -1, pool = -1;
+    unsigned push = 0, pop = 0;
+    ASSERT_EQ(std::sscanf(output.c_str() + at + std::strlen(made), "%d and %d from pool %d, checksums 0x%x 0x%x", &first,
+                          &second, &pool, &push, &pop),
+              5)
+        << output.substr(at, 120);
+    EXPECT_EQ(pool, 0);
+    EXPECT_EQ(first, 0) << "the lowest index is on top";
+    EXPECT_EQ(second, 1);
+    const char* freed = "[AI] Zombie pools: freed, ";
+    const size_t after = output.find(freed, at);
+    ASSERT_NE(after, std::string::npos) << output.substr(at, 200);
+    int inUse = -1;
+    unsigned push2 = 0, pop2 = 0;
+    ASSERT_EQ(std::sscanf(output.c_str() + after + std::strlen(freed), "%d in use, checksums 0x%x 0x%x", &inUse, &push2,
+                          &pop2),
+              3);
+    EXPECT_EQ(inUse, 0);
+    EXPECT_NE(push2, push);
+    EXPECT_NE(pop2, pop);
+    EXPECT_EQ(output.find("FreeZombie: "), std::string::npos) << "the disabled channel stays silent";
+}
+
 // The scene runs the player zombie meter in each frame of its full update, the main-menu scene too.
 TEST_F(ProcessTest, TheRunningSceneUpdatesThePlayerZombieMeterInEachOfItsFrames) {
     std::string output;
@@ -591,6 +624,25 @@ TEST_F(ProcessTest, TheRunningSceneUpdatesThePlayerZombieMeterInEachOfItsFrames)
         << output.substr(at, 80);
     EXPECT_GT(updates, 0) << "the level was not loaded in time";
     EXPECT_EQ(static_cast<uint32_t>(updates), frames);
+}
+
+// The main menu's level load resolves its zombie sets, tuning and pre-posed idles from the sample data:
+// two sets, the menu's own tuning and the two distinct idles of the two animation sets.
+TEST_F(ProcessTest, TheSampleLevelLoadsItsZombieSetsTuningAndIdles) {
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=600", &output), 0) << output;
+    const char* summary = "[AI] Zombie sets: ";
+    const size_t at = output.find(summary);
+    ASSERT_NE(at, std::string::npos) << output;
+    int32_t sets = -1, idles = -1;
+    char tuning[64] = {};
+    ASSERT_EQ(std::sscanf(output.c_str() + at + std::strlen(summary), "%d sets, level tuning %63[^,], %d pre-posed",
+                          &sets, tuning, &idles),
+              3)
+        << output.substr(at, 100);
+    EXPECT_EQ(sets, 2);
+    EXPECT_STREQ(tuning, "SampleMenuZombieTuning");
+    EXPECT_EQ(idles, 2);
 }
 
 int32_t gAsyncLoadUpdates = 0;

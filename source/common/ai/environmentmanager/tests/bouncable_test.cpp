@@ -231,6 +231,22 @@ TEST_F(BouncableTest, AZombieBehindAnotherIsNoCandidate) {
     (void)hidden;
 }
 
+TEST_F(BouncableTest, ACandidateFreedOrReusedBeforeItsTurnIsNoTarget) {
+    cZombieInfo* first = mWorldServices.Add({0.0f, 0.0f, 0.0f});
+    cZombieInfo* second = mWorldServices.Add({0.0f, 0.0f, 3.0f});
+    cZombieInfo* third = mWorldServices.Add({3.0f, 0.0f, 3.0f});
+    cBouncable& bouncable = MakeBouncable({0.0f, 1.0f, -0.5f}, {0.0f, 0.0f, 10.0f});
+    Arrive(bouncable, first);
+    ASSERT_EQ(bouncable.GetTargetCount(), 2);
+    third->MarkFree();
+    third->TakeInUse(0, 0);
+    EXPECT_EQ(bouncable.GetTarget(1), nullptr);
+    bouncable.SetLinearVelocity({0.0f, 0.0f, 30.0f});
+    Arrive(bouncable, second);
+    ASSERT_EQ(mWorldServices.mThrows.size(), 2u);
+    EXPECT_NEAR(mWorldServices.mThrows[1].Length(), 12.0f, 1e-3f) << "it glances off at forty percent";
+}
+
 TEST_F(BouncableTest, LaunchSpeedHasAFloorAndAnUnreachableTargetIsLaunchedFlat) {
     struct tCase {
         float mSpeed;

@@ -315,16 +315,22 @@ TEST_F(PropUtilities, AGunsPendingTargetIsTakenOnceAtItsBoneOrAboveIt) {
         zombie.mPoseBuffer = c.mBones > 0 ? &pose : nullptr;
         zombie.mFlag45 = c.mFlag45;
         holder.GetStatusInfo().mAimRequested = true;
-        gun.mPendingTarget = &zombie;
+        gun.mPendingTarget = tZombieHandle::Of(&zombie);
         COORD3 out;
         EXPECT_TRUE(TakePendingTargetPosition(&gun, out)) << c.mWhat;
         EXPECT_EQ(out, c.mExpected) << c.mWhat;
         EXPECT_EQ(holder.GetStatusInfo().mAimRequested, !c.mAimCleared) << c.mWhat;
-        EXPECT_EQ(gun.mPendingTarget, nullptr) << c.mWhat;
+        EXPECT_FALSE(gun.mPendingTarget.IsSet()) << c.mWhat;
         EXPECT_FALSE(TakePendingTargetPosition(&gun, out)) << c.mWhat;  // taken
     }
     COORD3 out;
     EXPECT_FALSE(TakePendingTargetPosition(nullptr, out));
+    // A target freed and handed out again before the shot is no target.
+    gun.mPendingTarget = tZombieHandle::Of(&zombie);
+    zombie.MarkFree();
+    zombie.TakeInUse(0, 0);
+    EXPECT_FALSE(TakePendingTargetPosition(&gun, out));
+    EXPECT_FALSE(gun.mPendingTarget.IsSet());
     gun.mParentLink.Clear();
 }
 

@@ -20,8 +20,8 @@
 #include "source/common/ai/handlerservices.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/tests/lonezombie.h"
-#include "source/common/ai/zombiemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
@@ -431,6 +431,22 @@ TEST_F(QueenBeeTest, ARidingBeeHoversWhenItsZombieLeavesAndEndsWhenItDies) {
     rider->Update(0.1f);
     EXPECT_EQ(mServices.Count(rider->GetOwner()), 1) << "once";
     EXPECT_EQ(mServices.Count(jar), 1);
+}
+
+TEST_F(QueenBeeTest, ARidingBeeWhoseZombieWasFreedOrReusedEndsAsIfItDied) {
+    cQueenBee* rider = MakeBee(mBeeItem.get(), COORD3(), true);
+    ASSERT_NE(rider, nullptr);
+    testsupport::cLoneZombie zombie;
+    tZombieBodyPart body;
+    zombie.mBodyPart = &body;
+    rider->SetZombie(&zombie);
+    rider->SetBehaviour(cQueenBee::BEHAVIOUR_RIDE_ZOMBIE);
+    zombie.MarkFree();
+    zombie.TakeInUse(0, 0);
+    EXPECT_EQ(rider->GetZombie(), nullptr);
+    rider->Update(0.1f);
+    rider->Update(0.1f);
+    EXPECT_EQ(mServices.Count(rider->GetOwner()), 1) << "once";
 }
 
 TEST_F(QueenBeeTest, PickingUpTheJarEndsTheBee) {

@@ -381,6 +381,22 @@ TEST_F(SlotMachineTest, TheMachineEventsPlayTheMachineAndSeatAndFreeItsZombie) {
     EXPECT_EQ(machine->GetAttachedZombie(), nullptr);
 }
 
+TEST_F(SlotMachineTest, AZombieFreedOrReusedWhileSeatedLeavesTheMachineFree) {
+    cSlotMachine* machine = MakeMachine();
+    ASSERT_NE(machine, nullptr);
+    cHandlerServices services;
+    testsupport::cLoneZombie zombie;
+    ASSERT_TRUE(machine->AttachZombie(&zombie, true));
+    // The record goes back to the pool and is handed out again: the machine no longer holds it.
+    zombie.MarkFree();
+    zombie.TakeInUse(0, 0);
+    EXPECT_EQ(machine->GetAttachedZombie(), nullptr);
+    machine->Update(0.0f);
+    EXPECT_EQ(zombie.mSlotMachine, nullptr);
+    EXPECT_TRUE(machine->AttachZombie(&zombie, true)) << "the machine is free for the new zombie";
+    EXPECT_EQ(machine->GetAttachedZombie(), &zombie);
+}
+
 TEST_F(SlotMachineTest, ASmashedMachineDropsThreeHundredDollarsOnce) {
     cSlotMachine* machine = MakeMachine();
     ASSERT_NE(machine, nullptr);

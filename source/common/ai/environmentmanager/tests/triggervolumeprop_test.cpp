@@ -13,6 +13,7 @@
 #include "platform/graphics/graphics.h"
 #include "source/common/ai/environmentmanager/rollable.h"
 #include "source/common/ai/environmentmanager/tests/testball.h"
+#include "source/common/ai/tests/lonezombie.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/worldobjects.h"
 #include "source/common/core/broadcastevents.h"
@@ -95,8 +96,10 @@ public:
     }
     cZombieInfo* CreateZombie(cTriggerVolumeProp&, int32_t kind, const COORD3&, float) override {
         mZombieKinds.push_back(kind);
-        return nullptr;
+        return mCreated;
     }
+    void HoldZombie(cZombieInfo* zombie, const COORD3&, float, int32_t) override { mHeld.push_back(zombie); }
+    void ReleaseZombie(cZombieInfo* zombie) override { mReleased.push_back(zombie); }
     void AddAttractor(const cTriggerVolumeProp&, float radiusSq) override { mAttractorRadiusSq = radiusSq; }
     void RemoveAttractor(const cTriggerVolumeProp&) override { ++mAttractorsRemoved; }
 
@@ -122,6 +125,9 @@ public:
     std::vector<tEvent> mEvents;
     std::vector<std::string> mLog;
     std::vector<int32_t> mZombieKinds;
+    cZombieInfo* mCreated = nullptr;
+    std::vector<cZombieInfo*> mHeld;
+    std::vector<cZombieInfo*> mReleased;
 };
 
 class TriggerVolumePropTest : public ::testing::Test {
@@ -512,6 +518,27 @@ TEST_F(TriggerVolumePropTest, ZombieVolumeTakesTheLastMatchingKind) {
     Place(volume, definition, "mercenary_kc");
     volume.Update(0.1f);
     EXPECT_EQ(mServices.mZombieKinds, std::vector<int32_t>{26});
+}
+
+TEST_F(TriggerVolumePropTest, ZombieVolumeHoldsItsZombieUntilTheRecordIsFreedOrReused) {
+    testsupport::cLoneZombie zombie;
+    mServices.mCreated = &zombie;
+    cTriggerVolume definition;
+    definition.mActionType = cTriggerVolumeProp::ACTION_ZOMBIE;
+    {
+        cTriggerVolumeProp volume;
+        Place(volume, definition, "zombie_cop");
+        volume.Update(0.1f);
+        volume.Update(0.1f);
+        EXPECT_EQ(mServices.mHeld, (std::vector<cZombieInfo*>{&zombie, &zombie}));
+        // Freed and handed out again: the volume holds nobody and makes no second zombie.
+        zombie.MarkFree();
+        zombie.TakeInUse(9, 0);
+        volume.Update(0.1f);
+        EXPECT_EQ(mServices.mHeld.size(), 2u);
+        EXPECT_EQ(mServices.mZombieKinds, (std::vector<int32_t>{9}));
+    }
+    EXPECT_TRUE(mServices.mReleased.empty()) << "the new zombie is not the volume's to release";
 }
 
 TEST_F(TriggerVolumePropTest, AttractorVolumeJoinsTheListAndLeavesItWhenDestroyed) {

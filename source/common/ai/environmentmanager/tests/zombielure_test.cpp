@@ -11,6 +11,7 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/tests/lonezombie.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -18,8 +19,8 @@ namespace {
 
 using testsupport::MakeItem;
 
-// A stand-in zombie: the lure only hands its address back to the services.
-struct tFakeZombie {
+// A stand-in zombie: a record in play whose answers the services give.
+struct tFakeZombie : testsupport::cLoneZombie {
     COORD3 mPosition;
     int32_t mBodyType = 1;
     bool mOwnedHere = true;
@@ -35,10 +36,10 @@ struct tFakeZombie {
 class cFakeZombies : public cZombieLureServices {
 public:
     static tFakeZombie& Of(const cZombieInfo& zombie) {
-        return *reinterpret_cast<tFakeZombie*>(const_cast<cZombieInfo*>(&zombie));
+        return static_cast<tFakeZombie&>(const_cast<cZombieInfo&>(zombie));
     }
     int32_t GetNumUpdatingZombies() override { return static_cast<int32_t>(mZombies.size()); }
-    cZombieInfo* GetUpdatingZombie(int32_t i) override { return reinterpret_cast<cZombieInfo*>(mZombies[i]); }
+    cZombieInfo* GetUpdatingZombie(int32_t i) override { return mZombies[i]; }
     int32_t GetBodyType(const cZombieInfo& z) override { return Of(z).mBodyType; }
     bool IsOwnedHere(const cZombieInfo& z) override { return Of(z).mOwnedHere; }
     COORD3 GetPosition(const cZombieInfo& z) override { return Of(z).mPosition; }
@@ -157,8 +158,8 @@ TEST_F(ZombieLureTest, ACorpseAttractorTakesTenClaimsAndReleasesThemWhileNotSetU
     EXPECT_EQ(lure->GetOwner()->mTransform->mFlag & cZombieLure::FLAG_LURE, 0u);
     lure->Update(0.1f);  // the one-time set-up
     tFakeZombie zombies[11];
-    for (int32_t i = 0; i < 10; ++i) EXPECT_TRUE(lure->Claim(reinterpret_cast<cZombieInfo*>(&zombies[i])));
-    EXPECT_FALSE(lure->Claim(reinterpret_cast<cZombieInfo*>(&zombies[10])));
+    for (int32_t i = 0; i < 10; ++i) EXPECT_TRUE(lure->Claim(&zombies[i]));
+    EXPECT_FALSE(lure->Claim(&zombies[10]));
 
     zombies[0].mAttracted = true;
     lure->Update(0.1f);  // the prop is not ready
@@ -172,7 +173,24 @@ TEST_F(ZombieLureTest, ACorpseAttractorTakesTenClaimsAndReleasesThemWhileNotSetU
     EXPECT_EQ(zombies[0].mDesiredState, ZOMBIESTATE_FEASTING);
     EXPECT_EQ(lure->GetClaimState(0), cZombieLure::CLAIM_FEASTING);
     EXPECT_EQ(lure->GetClaimingZombie(1), nullptr);
-    EXPECT_TRUE(lure->Claim(reinterpret_cast<cZombieInfo*>(&zombies[10])));
+    EXPECT_TRUE(lure->Claim(&zombies[10]));
+}
+
+TEST_F(ZombieLureTest, AClaimEndsWhenItsZombieIsFreedOrItsRecordReused) {
+    cZombieLure* lure = MakeLure(mCorpseItem.get());
+    ASSERT_NE(lure, nullptr);
+    lure->Update(0.1f);
+    lure->GetOwner()->mTransform->mFlag2 |= tPropFlags::FLAG2_READY;
+    tFakeZombie zombies[11];
+    for (int32_t i = 0; i < 10; ++i) ASSERT_TRUE(lure->Claim(&zombies[i]));
+    zombies[2].MarkFree();
+    zombies[2].TakeInUse(0, 0);
+    EXPECT_EQ(lure->GetClaimingZombie(2), nullptr);
+    lure->Update(0.1f);
+    EXPECT_EQ(zombies[2].mDesiredState, -1) << "the new zombie of the record was never the lure's";
+    EXPECT_EQ(lure->GetClaimState(2), cZombieLure::CLAIM_FREE);
+    EXPECT_TRUE(lure->Claim(&zombies[10]));
+    EXPECT_EQ(lure->GetClaimingZombie(2), &zombies[10]);
 }
 
 }  // namespace

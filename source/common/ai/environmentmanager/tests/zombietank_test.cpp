@@ -189,14 +189,19 @@ TEST_F(ZombieTankTest, AHeldZombieNearTheMiddleIsCentred) {
     EXPECT_FLOAT_EQ(mTank->GetHeld(0).mPosition.x, 0.0f) << "0.096 lies within 0.1";
 }
 
-TEST_F(ZombieTankTest, AZombieThatHasGoneLeavesTheGrinder) {
+TEST_F(ZombieTankTest, AZombieThatHasGoneOrWasReusedLeavesTheGrinder) {
     Drive();
     mTank->GrabZombie(mZombies[1]);
     mTank->GrabZombie(mZombies[2]);
-    mServices.mZombies.erase(1);
+    mTank->GrabZombie(mZombies[3]);
+    mZombies[1].MarkFree();
+    // Freed and handed out again as another zombie: the same record, a new generation.
+    mZombies[3].MarkFree();
+    mZombies[3].TakeInUse(0, 0);
     mTank->Update(0.01f);
     EXPECT_EQ(mTank->GetHeldCount(), 1);
-    EXPECT_EQ(mTank->GetHeld(0).mZombie, 2);
+    EXPECT_EQ(mTank->GetHeld(0).mZombie.Get(), &mZombies[2]);
+    EXPECT_FALSE(mTank->IsHeld(&mZombies[3]));
     EXPECT_TRUE(mServices.mReleased.empty());
 }
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "source/common/ai/zombiemanager.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 
 class cZombieAnimSetItem : public cBaseItem {
@@ -39,6 +39,9 @@ public:
     float mWanderToIdleBlendTime = 0.0f;
     float mIdleToChaseBlendTime = 0.0f;
     float mChaseToIdleBlendTime = 0.0f;
+    // Given by the zombie manager's level load: the shared pose of the idle and the instance playing it.
+    const tPrePosedIdlePose* mPrePosedIdle = nullptr;
+    cAnimationPoser* mPrePosedIdleInstance = nullptr;
 };
 
 class cZombieBehaviourItem : public cBaseItem {

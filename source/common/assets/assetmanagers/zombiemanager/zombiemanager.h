@@ -1,0 +1,485 @@
+// The zombie manager of a game scene: the level's one array of zombie records with its parallel
+// arrays, the five pools (user players 0 to 3 and the shared pool 4) that hand records out and take
+// them back with the checksums co-op peers compare, creation, freeing and destroy requests, what the
+// scene drives of it each frame, and the queries other subsystems read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "source/common/ai/zombieinfo.h"
+
+#include "source/common/ai/zombiepropregistry.h"
+#include "source/common/ai/zombiestates.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombieidleposes.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiespawnplacer.h"
+#include "source/common/assets/assetmanagers/zombieroutines.h"
+
+class cAssetFactoryObject;
+class cCreateZombieBroadcastEvent;
+class cProtoAssetFactory;
+class cScene;
+class cZombieAssetAnimManager;
+class cZombieAssetPhysicsManager;
+class cZombieAssetRenderManager;
+class cZombieAnimSetItem;
+class cZombieBehaviourItem;
+class cZombieClassItem;
+class cZombieLevelTuningItem;
+class cZombieStateRecorder;
+class cGameActor;
+
+// A pool's stack of free zombie indices; the top is handed out first.
+struct tZombieIndexStack {
+    int32_t mCapacity = 0;
+    uint16_t* mItems = nullptr;
+    int32_t mCount = 0;
+};
+
+// How a level's zombies are shared out between the pools.
+struct tZombiePoolConfig {
+    static constexpr int32_t MAX_POOLS = 5;
+    int32_t mTotal = 0;
+    int32_t mPoolCount = 0;
+    int32_t mBase[MAX_POOLS] = {};
+    int32_t mSize[MAX_POOLS] = {};
+    float mFraction[MAX_POOLS] = {};
+};
+
+// What one creation asks for. Pools 0 to 3 are the user players', 4 the shared one.
+struct tZombieCreateRequest {
+    static constexpr uint32_t FLAG_QUEEN_INFECTED = 0x4;
+    static constexpr uint32_t FLAG_CREATE_DEAD = 0x8;
+    static constexpr uint32_t FLAG_START_UPDATING = 0x10;
+    static constexpr uint32_t FLAG_ADD_TO_AI_LIST = 0x400;
+    static constexpr uint32_t FLAG_KEEP_POSITION = 0x1000;
+    int32_t mPool = 4;
+    int32_t mSet = 0;
+    int32_t mVariation = 0;
+    uint32_t mSpecialItemHash = 0;  // names a special appearance; 0 for none
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    float mHeading = 0.0f;
+    int32_t mInitialState = ZOMBIESTATE_NONE;
+    uint64_t mAppearanceMask = 0;
+    uint8_t mCharAmount = 0;
+    uint32_t mFlags = 0;
+};
+
+// The population planner: it chooses the pool configuration of a level and keeps a ring of the last
+// 50 zombie counts. The population planning of the zombies answers the configuration; until then every
+// level shares its zombies between user players 0 and 1 and the shared pool.
+class cZombiePopulationPlanner {
+public:
+    static constexpr int32_t NUM_STATISTICS = 50;
+    tZombiePoolConfig ChooseConfig(int32_t configuredTotal) const;
+    void AddStatistic(int32_t count);
+    void ResetStatistics();
+    int32_t GetLastCount() const { return mLastCount; }
+    int32_t GetStatistic(int32_t n) const { return n >= 0 && n < NUM_STATISTICS ? mRing[n] : 0; }
+
+private:
+    int32_t mRing[NUM_STATISTICS] = {};
+    int32_t mNext = 0;
+    int32_t mLastCount = 0;
+};
+
+// The global zombie tuning values: every level's tuning definition starts from them.
+struct tZombieTuningValues {
+    static constexpr int32_t NUM_CHASE_ZONES = 4;
+    float mWanderingZombies = 0.1f;
+    int32_t mMaxAttractorsForSurvivor = 15;
+    int32_t mAllowableChasingZombies[NUM_CHASE_ZONES] = {6, 3, 1, 1};
+    // Four values of the zones that no definition sets.
+    float mZoneValues[NUM_CHASE_ZONES] = {10.0f, 25.0f, 45.0f, 60.0f};
+};
+inline tZombieTuningValues gZombieTuningValues;
+
+// The objects that draw zombies towards them (noisy props, the helicopter's weapons): at most 49.
+class cZombieAttractionList {
+public:
+    static constexpr int32_t MAX_ENTRIES = 49;
+    struct tEntry {
+        const void* mObject = nullptr;
+        float mRadiusSq = 0.0f;
+        int32_t mPriority = 0;
+        bool mFlag = false;
+    };
+    // An object already listed takes the new values; false for no object or a full list.
+    bool AddActor(const void* object, float radiusSq, int32_t priority, bool flag);
+    // Takes the object off the list; false when it was not on it.
+    bool ReleaseTrackedProp(const void* object);
+    const tEntry* Find(const void* object) const;
+    int32_t GetCount() const { return mCount; }
+    const tEntry* GetEntry(int32_t n) const { return n >= 0 && n < mCount ? &mEntries[n] : nullptr; }
+    void Clear() { mCount = 0; }
+
+private:
+    tEntry mEntries[MAX_ENTRIES];
+    int32_t mCount = 0;
+};
+
+class cZombieManager {
+public:
+    // The asset managers and the state recorder are built here, once for the scene's life.
+    explicit cZombieManager(cScene* scene = nullptr);
+    ~cZombieManager();
+    cZombieManager(const cZombieManager&) = delete;
+    cZombieManager& operator=(const cZombieManager&) = delete;
+
+    cZombieAssetAnimManager* GetAnimManager() const { return mAnimManager; }
+    cZombieAssetPhysicsManager* GetPhysicsManager() const { return mPhysicsManager; }
+    cZombieAssetRenderManager* GetRenderManager() const { return mRenderManager; }
+    cZombieStateRecorder* GetStateRecorder() const { return mStateRecorder; }
+
+    // The zombies waiting to be processed: {mode, index} with the mode in the top 3 bits of 16.
+    static constexpr int32_t MAX_PROCESSING_ZOMBIES = 256;
+    static constexpr int32_t PROCESSING_MODE_SHIFT = 13;
+    static constexpr uint16_t PROCESSING_INDEX_MASK = 0x1FFF;
+    // Once per zombie until the list is cleared; false when already queued, the list is full or the
+    // index or mode does not fit its bits.
+    bool QueueForProcessing(cZombieInfo* zombie, int32_t mode);
+    int32_t GetProcessingCount() const { return mProcessingCount; }
+    uint16_t GetProcessingEntry(int32_t n) const { return n >= 0 && n < mProcessingCount ? mProcessing[n] : 0; }
+    void ClearProcessing();
+    // The zombies created this frame, at most 49.
+    static constexpr int32_t MAX_CREATED_ZOMBIES = 49;
+    bool AddCreatedZombie(cZombieInfo* zombie);
+    int32_t GetCreatedCount() const { return mCreatedCount; }
+    cZombieInfo* GetCreatedZombie(int32_t n) const { return n >= 0 && n < mCreatedCount ? mCreated[n] : nullptr; }
+    void ClearCreatedZombies() { mCreatedCount = 0; }
+
+    // The budget the zombies are shared out by, and what it is chosen from: the manager's flag and
+    // its configured zombie count.
+    const tZombieBudget& GetRenderBudget() const { return mRenderBudget; }
+    void SetRenderBudget(const tZombieBudget& budget) { mRenderBudget = budget; }
+    bool GetBudgetFlag() const { return mBudgetFlag; }
+    void SetBudgetFlag(bool flag) { mBudgetFlag = flag; }
+    int32_t GetConfiguredZombieCount() const { return mConfiguredZombieCount; }
+    void SetConfiguredZombieCount(int32_t count) { mConfiguredZombieCount = count; }
+
+    // The body types 0 to 35 of the zombie tables, and whether each one's assets are loaded.
+    static constexpr int32_t NUM_BODY_TYPES = 36;
+    bool IsBodyTypeLoaded(int32_t bodyType) const {
+        return bodyType >= 0 && bodyType < NUM_BODY_TYPES && mBodyTypeLoaded[bodyType];
+    }
+    void SetBodyTypeLoaded(int32_t bodyType, bool loaded) {
+        if (bodyType >= 0 && bodyType < NUM_BODY_TYPES) mBodyTypeLoaded[bodyType] = loaded;
+    }
+
+    void Update(float dt);
+    void PopulationStep(float dt);
+    void PreRender();
+    void Reset();
+    // The second reset step, run when spawning starts again: as Reset, with every physics entry also put
+    // in mode 0.
+    void ResetForSpawning();
+    void OnObjectRemoved(void* object);
+    // What the minigame arena's load asks of the zombies: one step of their physics, the render budget
+    // when no zombie table is held yet, and the preparation of the zombies for play.
+    // The first step after the level is ready snaps every updating zombie to the ground, with the
+    // physics world locked; the ray can be another's (tests).
+    void StepPhysics();
+    void SetGroundRay(tZombieGroundRay ray) { mGroundRay = ray; }
+    bool HasZombieTable() const { return mHasZombieTable; }
+    void SetHasZombieTable(bool has) { mHasZombieTable = has; }
+    void ChooseRenderBudget();
+    void PrepareZombies();
+
+    // ---- The level's array and its pools ----
+    static constexpr int32_t MIN_ZOMBIES = 7610;
+    // Snapshots and destroy requests carry 13-bit indices; 8191 names none.
+    static constexpr int32_t MAX_ZOMBIES = 8191;
+    static constexpr int32_t NUM_POOLS = tZombiePoolConfig::MAX_POOLS;
+    static constexpr int32_t SHARED_POOL = 4;
+    static constexpr int32_t ALL_POOLS = 5;
+    static constexpr int32_t POOL_PARTITION_EXTRA = 300;
+    static constexpr int32_t MAX_RENDERING_ZOMBIES = 500;
+    // Level lifecycle: the load releases everything and lets the planner choose the configuration;
+    // AllocateZombies partitions it; the unload releases everything again.
+    void LoadLevel();
+    void UnloadLevel();
+    void ResetLevelState();
+    void ReleaseAll();
+    // The array (max(total, 7610), at most 8191) and its parallel arrays, and the pools' stacks filled
+    // with the lowest index on top. False when the configuration is unusable.
+    bool AllocateZombies(const tZombiePoolConfig& config);
+    bool AllocateZombies();
+    // The level's zombie renderer: the sprite limit (6500 in the minigame arena level or during
+    // minigame 5, else 650) and the heap it draws from.
+    void CreateRenderer(const void* options, bool flag);
+    bool HasRenderer() const { return mHasRenderer; }
+    int32_t GetMaxSpriteZombies() const { return mMaxSpriteZombies; }
+    int32_t GetRendererHeap() const { return mRendererHeap; }
+    // The level start: nothing of the array moves; the zombies created this frame start over.
+    void CompleteLevelStart();
+    // The seed both peers share for the level's random choices about zombies: the AI manager's
+    // zombie seed, 0 without one.
+    uint32_t GetLevelSeed() const;
+    // Whether the level's zombie sets are loaded: from the level load until everything is released.
+    bool IsZombieSetLoaded() const { return mZombieSetsLoaded; }
+
+    // ---- Creation and freeing ----
+    // The zombie the request creates from its pool, or null: a set above 35, an unloaded set, a pool
+    // outside 0 to 4, without a stack or empty are refused.
+    cZombieInfo* CreateZombie(const tZombieCreateRequest& request);
+    // A creation event as a request: the creating player's pool (the shared pool for none), the body
+    // type as the set, the look and position it carries.
+    cZombieInfo* CreateZombie(const cCreateZombieBroadcastEvent& request);
+    static tZombieCreateRequest RequestOf(const cCreateZombieBroadcastEvent& event);
+    int32_t GetCreateRequestCount() const { return mCreateRequests; }
+    // The debug override of the set: 0 none, 33 a random loaded set, v any other value set v - 1.
+    void SetZombieSetOverride(int32_t value) { mZombieSetOverride = value; }
+    // The variation of the next zombie of the pool (a pool above 3: the local one) and set: in a
+    // connected game stream 1 is first seeded from the top of the pool's stack, the level seed and
+    // the set, so both peers draw alike.
+    int32_t PickVariation(int32_t pool, int32_t set);
+    // A creation with the variation picked for its pool and set.
+    cZombieInfo* CreateRandomizedZombie(const tZombieCreateRequest& request);
+    // Back onto the pool that holds it, with both checksums moved; a freed zombie changes nothing.
+    void FreeZombie(int32_t index);
+    // Pushes the index onto the pool (push checksum +index); refused outside the array, above pool 4,
+    // without a stack or onto a full stack.
+    void ReleaseZombie(int32_t pool, int32_t index);
+    // Pops every entry of the pool; its push checksum starts over.
+    void EmptyPool(int32_t pool);
+
+    // ---- Destroy requests ----
+    // Kinds: 1 and 0 destroy (acknowledged), 2 destroy in a radius (only the shared or local pool),
+    // 3 destroy quietly, 4 wait for the release handshake.
+    void RequestDestroyZombie(int32_t index, int32_t kind);
+    void DestroyZombiesInRadius(const COORD3& centre, float radius, bool includeEnemies);
+    void ProcessDestroyRequests();
+    // Out of play now: not in use, not updating, not rendered; the authority nobody.
+    void DestroyZombieNow(int32_t index);
+    struct tDestroyRequest {
+        uint16_t mIndex = 0;
+        uint8_t mKind = 0;
+        bool mDone = false;
+    };
+    int32_t GetDestroyRequestCount() const { return mNumDestroyRequests; }
+    const tDestroyRequest* GetDestroyRequest(int32_t n) const {
+        return n >= 0 && n < mNumDestroyRequests ? &mDestroyRequests[n] : nullptr;
+    }
+
+    // ---- Queries ----
+    // Record i; null before allocation and outside the array.
+    cZombieInfo* GetZombieInfo(int32_t index) const;
+    // The one resolver of received indices: a 13-bit or 16-bit index names a zombie only below the
+    // array's count with its record in use and not freed; 8191 and 0xFFFF name none.
+    cZombieInfo* ResolveZombieIndex(int32_t index) const;
+    tZombiePriorityCalcInfo* GetPriorityCalcInfo(int32_t index) const;
+    tZombieDeadReckonInfo* GetDeadReckonInfo(int32_t index) const;
+    tZombieCreationRecord* GetCreationRecord(int32_t index) const;
+    int32_t GetZombieCapacity() const { return mZombies != nullptr ? mZombies->GetCount() : 0; }
+    int32_t GetNumZombies() const { return mNumZombies; }
+    int32_t GetTotalZombies() const { return mTotalZombies; }
+    const tZombiePoolConfig& GetPoolConfig() const { return mPoolConfig; }
+    int32_t GetNumAliveZombies();
+    int32_t GetPoolOfZombie(int32_t index) const;
+    int32_t GetPoolCount(int32_t pool) const;
+    int32_t GetPoolFreeCount(int32_t pool) const;
+    int32_t PeekPool(int32_t pool) const;
+    uint32_t GetPoolChecksum(int32_t pool) const;
+    uint32_t GetPoolPopChecksum(int32_t pool) const;
+    float GetPoolFraction(int32_t pool) const;
+    int32_t GetPoolCapacity(int32_t pool) const;
+    int32_t CopyPoolStack(int32_t pool, uint16_t* out, int32_t capacity) const;
+    // The in-use zombies of the pool in index order; writing stops at the capacity.
+    int32_t GetZombiesOfPool(int32_t pool, int32_t* out, int32_t capacity) const;
+    int32_t GetSavedZombieTotal() const;
+    void CountZombiesByAuthority(int32_t* counts, int32_t length) const;
+    void GetListCounts(int32_t* updating, int32_t* rendering, int32_t* sprites) const;
+    // The rendering list of zombie indices.
+    bool AddRenderingZombie(int32_t index);
+    int32_t GetRenderingCount() const { return mNumRenderingZombies; }
+    // Whether the clip-info manager has more than 3 (strict) or more than 1 free slots. The render
+    // resources' clip-info manager answers this; until it exists no zombie holds one of its 80 slots.
+    static constexpr int32_t MAX_CLIP_ZOMBIES = 80;
+    bool HasFreeClipSlots(bool strict) const { return MAX_CLIP_ZOMBIES > (strict ? 3 : 1); }
+    // One line per pool: its count, free count and both checksums.
+    void TracePoolStatistics() const;
+    // The per-level arrays' bytes, for the statistics display.
+    size_t GetLevelHeapBytes() const;
+    // Once per rendered frame.
+    void Render();
+    // The time the creations have taken, added up.
+    float GetSpawnSeconds() const { return mSpawnSeconds; }
+
+    // The zombies that update this frame, in update order. The pools hand them in; until they exist
+    // the list is filled by whoever makes zombies (the tests among them).
+    static constexpr int32_t MAX_UPDATING_ZOMBIES = 256;
+    int32_t GetUpdatingCount() const { return mUpdatingCount; }
+    cZombieInfo* GetUpdatingZombie(int32_t n) const { return n >= 0 && n < mUpdatingCount ? mUpdating[n] : nullptr; }
+    // False when the list is full or the zombie is none.
+    bool AddUpdatingZombie(cZombieInfo* zombie);
+    void ClearUpdatingZombies() { mUpdatingCount = 0; }
+    // The damage a zombie of that kind's group deals; null when the kind has no group.
+    struct tZombieGroup {
+        float mDamage = 0.0f;
+    };
+    static constexpr int32_t NUM_ZOMBIE_KINDS = 64;
+    const tZombieGroup* GetZombieGroup(int32_t kind) const {
+        return kind >= 0 && kind < NUM_ZOMBIE_KINDS && mHasGroup[kind] ? &mGroups[kind] : nullptr;
+    }
+    void SetZombieGroup(int32_t kind, float damage) {
+        if (kind < 0 || kind >= NUM_ZOMBIE_KINDS) return;
+        mGroups[kind].mDamage = damage;
+        mHasGroup[kind] = true;
+    }
+
+    // The low-frequency checks keyed to states: a zombie leaves the pools of the state it leaves and
+    // joins those of the state it enters. Until the checks exist the manager only counts the zombies
+    // in each state's pools.
+    void RegisterLowFrequencyZombie(cZombieInfo* zombie, int32_t state);
+    void UnregisterLowFrequencyZombie(cZombieInfo* zombie, int32_t state);
+    int32_t GetLowFrequencyCount(int32_t state) const {
+        return IsRealZombieState(state) ? mLowFrequencyCounts[state] : 0;
+    }
+
+    cZombieAttractionList& GetAttractionList() { return mAttractionList; }
+    cZombiePropRegistry& GetPropRegistry() { return mPropRegistry; }
+
+    // ---- Zombie sets, level tuning, pre-posed idles and the spawn placer ----
+    // (zombiesets.cpp, zombieidleposes.cpp, zombiespawnplacer.cpp)
+    static constexpr int32_t NUM_ZOMBIE_SETS = 32;
+    // Sets 32 to 35 are special appearances: they take set 0's class.
+    static constexpr int32_t MAX_ZOMBIE_SET = 35;
+    static constexpr const char* GAS_ZOMBIE_BEHAVIOUR = "GasZombie1";
+    static constexpr const char* QUEEN_INFECTED_BEHAVIOUR = "QueenInfectedZombie";
+    static constexpr int32_t ARENA_LEVEL = 4;
+    // Fills the set table from the item definitions (the names of GetZombieKindIndex's list), resolves
+    // each class's behaviours, finds the two special behaviours and picks the level tuning.
+    void LoadZombieSets();
+    // The class of a set: its table entry for 0 to 31, set 0's for 32 to 35, none otherwise or when the
+    // level holds no such class.
+    cZombieClassItem* GetZombieSetItem(int32_t set) const;
+    int32_t GetNumZombieSets() const { return mNumZombieSets; }
+    cZombieBehaviourItem* GetGasZombieBehaviour() const { return mGasZombieBehaviour; }
+    cZombieBehaviourItem* GetQueenInfectedBehaviour() const { return mQueenInfectedBehaviour; }
+    // The level's tuning (the last definition of its level), none when no definition matches; and the
+    // running mission's tuning definition that overrides it while set.
+    const cZombieLevelTuningItem* GetLevelTuning() const { return mLevelTuning; }
+    const cAssetFactoryObject* GetMissionTuning() const { return mMissionTuning; }
+    void SetMissionTuning(const cAssetFactoryObject* tuning) { mMissionTuning = tuning; }
+    // The share of updating zombies that may wander: the level tuning's, else 0.1.
+    float GetWanderingZombies() const;
+    // Empties the set table, the special behaviours and the tuning.
+    void ClearZombieSets();
+    // The behaviour a new zombie of the set takes, drawn from stream 1 seeded with the level seed, the
+    // set and the zombie index; none without a class or a resolved behaviour.
+    cZombieBehaviourItem* PickAnimSetItem(int32_t index, int32_t set);
+    // The animation set of the behaviour that the zombie takes: entry (index + level seed) modulo the
+    // resolved entries; none without entries.
+    cZombieAnimSetItem* PickAnimSetEntry(cZombieBehaviourItem* behaviour, int32_t index) const;
+    // The pre-posed idles: one pose for every distinct idle animation of the animation sets (at most
+    // 99) and the four default poses of dead zombies, from the heap given.
+    static constexpr int32_t MAX_PRE_POSED_IDLES = 99;
+    static constexpr int32_t NUM_DEFAULT_IDLE_POSES = 4;
+    void LoadPrePosedIdleAnimations(int32_t heap);
+    // Once a frame, before the update list is built: every idle posed at the scene time.
+    void PosePrePosedIdles();
+    void ReleasePrePosedIdles();
+    const tPrePosedIdleAnimations* GetPrePosedIdles() const { return mPrePosedIdleAnimations; }
+    // The pose of the default kind 0 to 3; none outside or before the idles are loaded.
+    const tPrePosedIdlePose* GetDefaultIdlePose(int32_t kind) const;
+    // The pose of an idle animation hash; none when it has no pre-posed idle.
+    const tPrePosedIdlePose* FindPrePosedIdle(uint32_t hash) const;
+    // Where the idles find their animations and skeleton (the game's banks by default).
+    void SetIdleSources(const tZombieIdleSources& sources) { mIdleSources = sources; }
+    cZombieSpawnPlacer& GetSpawnPlacer() { return mSpawnPlacer; }
+    // The start of each update: the placer is reset once after each of its own resets.
+    void StepSpawnPlacerReset();
+    // ---- end of zombie sets, tuning, idles and spawn placer ----
+
+private:
+    // ---- zombie sets, tuning, idles and spawn placer: state ----
+    cProtoAssetFactory* ZombieItems() const;
+    cZombieClassItem* mZombieSets[NUM_ZOMBIE_SETS] = {};
+    int32_t mNumZombieSets = 0;
+    cZombieBehaviourItem* mGasZombieBehaviour = nullptr;
+    cZombieBehaviourItem* mQueenInfectedBehaviour = nullptr;
+    const cZombieLevelTuningItem* mLevelTuning = nullptr;
+    const cAssetFactoryObject* mMissionTuning = nullptr;
+    tPrePosedIdleAnimations* mPrePosedIdleAnimations = nullptr;
+    tZombieIdleSources mIdleSources{FindZombieIdleAnimation, nullptr};
+    cZombieSpawnPlacer mSpawnPlacer;
+    // ---- end of their state ----
+
+    void ResetManagers(bool setEntryModes);
+    cZombieAttractionList mAttractionList;
+    cZombiePropRegistry mPropRegistry;
+
+    cZombieInfo* mUpdating[MAX_UPDATING_ZOMBIES] = {};
+    int32_t mUpdatingCount = 0;
+    tZombieGroup mGroups[NUM_ZOMBIE_KINDS];
+    bool mHasGroup[NUM_ZOMBIE_KINDS] = {};
+    bool mBodyTypeLoaded[NUM_BODY_TYPES] = {};
+    int32_t mCreateRequests = 0;
+    // The level's array and pools.
+    bool PushIndex(int32_t pool, int32_t index);
+    int32_t PopIndex(int32_t pool);
+    static uint32_t ChecksumStep(uint32_t crc, int32_t signedIndex);
+    bool IsLocalPool(int32_t pool) const;
+    int32_t LocalPool() const;
+    void StopRendering(cZombieInfo& zombie);
+    void StopUpdating(cZombieInfo& zombie);
+    void ReleaseZombieResources(cZombieInfo& zombie);
+    void CacheNumAliveZombies();
+    // The selection, stepping and network steps of the frame. Until the zombie update and render
+    // selection, stepping and network ownership are built, the selection clears the frame's alive
+    // count and the other steps do nothing.
+    void BuildZombieUpdateList();
+    void UpdateNetworkOwnership(float dt);
+    void UpdateZombies(float dt);
+    void SendDeadReckoning();
+    bool IsNetworkGame() const;
+    // The array, its parallel arrays, the stacks and the lists; the sets and idles stay.
+    void ReleaseArrays();
+    int32_t VariationCount(int32_t set) const;
+    void AssignAnimationSet(cZombieInfo& zombie, const tZombieCreateRequest& request, int32_t set);
+    cZombieRecordArray* mZombies = nullptr;
+    tZombieCreationRecord* mCreationRecords = nullptr;
+    tZombieIndexStack mZombiePoolIndexStack[NUM_POOLS];
+    uint32_t mPoolPushChecksum[NUM_POOLS] = {};
+    uint32_t mPoolPopChecksum[NUM_POOLS] = {};
+    int32_t mNumZombies = 0;
+    tZombiePoolConfig mPoolConfig;
+    int32_t mTotalZombies = 0;
+    // Taken once at construction: the setting replaces the total instead of 300 being added.
+    bool mUsesPopulationLimit = false;
+    int32_t mPopulationLimit = 0;
+    tDestroyRequest* mDestroyRequests = nullptr;
+    int32_t mNumDestroyRequests = 0;
+    bool mFlushDestroyBroadcasts = false;
+    int32_t mRendering[MAX_RENDERING_ZOMBIES] = {};
+    int32_t mNumRenderingZombies = 0;
+    int32_t mNumSpriteZombies = 0;
+    bool mAliveCountValid = false;
+    int32_t mAliveCount = 0;
+    int32_t mZombieSetOverride = 0;
+    bool mHasRenderer = false;
+    bool mZombieSetsLoaded = false;
+    int32_t mMaxSpriteZombies = 650;
+    int32_t mRendererHeap = 0;
+    float mNearUpdateDistance = 10.0f;
+    cZombiePopulationPlanner mPlanner;
+    float mSpawnSeconds = 0.0f;
+    bool mHasZombieTable = false;
+    cScene* mScene = nullptr;
+    cZombieAssetAnimManager* mAnimManager = nullptr;
+    cZombieAssetPhysicsManager* mPhysicsManager = nullptr;
+    cZombieAssetRenderManager* mRenderManager = nullptr;
+    cZombieStateRecorder* mStateRecorder = nullptr;
+    cZombieInfo* mQueued[MAX_PROCESSING_ZOMBIES] = {};
+    uint16_t mProcessing[MAX_PROCESSING_ZOMBIES] = {};
+    int32_t mProcessingCount = 0;
+    cZombieInfo* mCreated[MAX_CREATED_ZOMBIES] = {};
+    int32_t mCreatedCount = 0;
+    // The ground snap runs once, the first time the level is ready after a reset.
+    bool mSnappedToGround = false;
+    tZombieGroundRay mGroundRay = ZombieWorldRay;
+    tZombieBudget mRenderBudget;
+    bool mBudgetFlag = false;
+    int32_t mConfiguredZombieCount = 0;
+    int32_t mLowFrequencyCounts[ZOMBIESTATE_MAX] = {};
+};
