@@ -416,7 +416,7 @@ void cHumanActor::SetAnimFrame(const COORD3& position, float heading) {
 
 void cHumanActor::ApplyProxyFilter() {
     uint32_t filter = FILTER_DEFAULT;
-    if (mStatusInfo.mPartner != nullptr) {
+    if (mStatusInfo.mPartner.Get() != nullptr) {
         filter = FILTER_CARRIED;
     } else if (IsSurvivorNPC()) {
         if (mStatusInfo.GetHealth() <= 0.0f)
@@ -449,10 +449,10 @@ void cHumanActor::SetInactive(bool inactive) {
 void cHumanActor::SyncPhysicsProxy() {
     if (mProxy == nullptr) return;
     const QUAT heading = QUAT::FromAxisAngle(WORLD_UP, mHeading, false);
-    const int32_t mode = mStatusInfo.mBodyMode;
-    if (mode == cHumanStatusInfo::BODY_MODE_BODY_LEADS || mode == cHumanStatusInfo::BODY_MODE_ACTOR_LEADS) {
+    const int32_t mode = mStatusInfo.mEjectState;
+    if (mode == cHumanStatusInfo::EJECT_FLYING || mode == cHumanStatusInfo::EJECT_LANDED) {
         if (mBodyObject == nullptr) return;
-        if (mode == cHumanStatusInfo::BODY_MODE_BODY_LEADS) {
+        if (mode == cHumanStatusInfo::EJECT_FLYING) {
             mProxy->SetPosition(mBodyObject->GetPosition() - WORLD_UP * BODY_PROXY_LIFT -
                                 WORLD_UP * mProxy->GetShapeOffset());
         } else {
@@ -577,8 +577,8 @@ cPlayerActor::cPlayerActor(cScene* scene, int32_t, int32_t playerIndex)
     mNetworkId = GetActiveUserNetworkId();
     cHumanActor::Reset();
     mComponents->Reset();
+    mStatusInfo.Bind(this, playerIndex);
     mStatusInfo.Reset();
-    mStatusInfo.mParent = this;
     mIndex = playerIndex;
     mRole = ROLE_NONE;
     // A fifth player finds no slot: its costume parts are then not applied. The costume parts reach
@@ -615,7 +615,6 @@ void cPlayerActor::ResetForPlayer(int32_t playerIndex) {
     cHumanActor::Reset();
     if (mComponents != nullptr) mComponents->Reset();
     mStatusInfo.Reset();
-    mStatusInfo.mParent = this;
     ResetAnimControllers();
     mIndex = playerIndex;
     // A player that stands is asked for the casual idle by its idle goal; until the goals drive the
@@ -634,7 +633,6 @@ void cPlayerActor::MakeLocal() {
     cHumanActor::Reset();
     if (mComponents != nullptr) mComponents->Reset();
     mStatusInfo.Reset();
-    mStatusInfo.mParent = this;
     // The status restarts its player data here once the player character keeps it.
     mRole = kind;
     mNotLocallyControlled = false;
@@ -679,7 +677,6 @@ void cNPCActor::Reset() {
     cHumanActor::Reset();
     if (mComponents != nullptr) mComponents->Reset();
     mStatusInfo.Reset();
-    mStatusInfo.mParent = this;
     mOwnerIndex = 0;
     mLocalPlayerAtSpawn = mGameScene != nullptr ? mGameScene->GetLocalUserPlayer() : 0;
     mReaddProxy = false;

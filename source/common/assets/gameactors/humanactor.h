@@ -231,7 +231,7 @@ public:
     bool IsOwnedLocally() const override { return mOwnerIndex == mLocalPlayerAtSpawn; }
     void SetOwner(const cGameActor& owner) override;
     // Not while another actor carries the NPC.
-    bool CanChangeOwner() const override { return mStatusInfo.mPartner == nullptr; }
+    bool CanChangeOwner() const override { return mStatusInfo.mPartner.Get() == nullptr; }
 
     // The human reset, then the components and the status; owned by player 0, the local user player
     // from the scene.

@@ -112,7 +112,7 @@ TEST(NPCActor, AnNPCCarriedByAnotherActorKeepsItsOwner) {
     cNPCActor npc(nullptr, 112, 48, 2, 32, 28);
     EXPECT_TRUE(npc.CanChangeOwner());
     cPlayerActor carrier(nullptr, 0, 0);
-    npc.GetStatusInfo().mPartner = &carrier;
+    npc.GetStatusInfo().mPartner = tActorHandle::Of(&carrier);
     EXPECT_FALSE(npc.CanChangeOwner());
     const cNPCOwnership& ownership = npc;
     EXPECT_FALSE(ownership.CanChangeOwner());

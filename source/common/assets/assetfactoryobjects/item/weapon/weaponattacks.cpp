@@ -81,7 +81,7 @@ float cPlayerWeaponItem::GetAttackDamage(const tHitSource& source, const tHitInf
         return source.mKind == tHitSource::KIND_OTHER ? mMaxDamageDealtPerAttack : 0.0f;
     const cGameActor* actor = source.mActor;
     const cHumanStatusInfo& status = actor->GetStatusInfo();
-    float boost = status.HasActiveTimedEntry(STRENGTH_TIMED_EFFECT) ? STRENGTH_FACTOR : 1.0f;
+    float boost = status.HasStatusEffect(STRENGTH_TIMED_EFFECT) ? STRENGTH_FACTOR : 1.0f;
     if (scale != nullptr) boost *= scale->mScale;
     float result = mMaxDamageDealtPerAttack * boost;
     // Only a current action of the table counts: a remote player's index can be anything.
