@@ -461,7 +461,8 @@ TEST_F(ProcessTest, TheMainMenuLevelSpawnsItsPlacementsAndPreloadsItsProps) {
 // Once the main-menu level has loaded, the harness spawns the sample survivor through the test
 // interpreter ("spawnnpc"), frees its slot ("destroynpc"), and spawns and frees it once more. Each
 // spawn gives the first NPC slot the survivor's definition, the player skeleton's kind and the
-// definition's height; each despawn leaves the slot inactive with a new generation.
+// definition's height, and its health is the definition's "HealthAmount"; each despawn leaves the
+// slot inactive with a new generation.
 TEST_F(ProcessTest, TheSampleSurvivorSpawnsAndDespawnsThroughTheTestInterpreter) {
     uint16_t port = 0;
     {
@@ -490,7 +491,8 @@ TEST_F(ProcessTest, TheSampleSurvivorSpawnsAndDespawnsThroughTheTestInterpreter)
         }
         return false;
     };
-    const std::string spawned = "[ACTOR] NPC slot 0 spawned SampleSurvivor: survivor 1, skeleton kind 0, height 1.83";
+    const std::string spawned =
+        "[ACTOR] NPC slot 0 spawned SampleSurvivor: survivor 1, skeleton kind 0, height 1.83, health 150.0";
     const std::string despawned = "[ACTOR] NPC slot 0 despawned: active 0, generation ";
     bool ok = awaitLog("[LOAD] Item placements: ", 1);
     const int32_t harness = sockets::CreateSocket(sockets::eSocketKind::Stream);
