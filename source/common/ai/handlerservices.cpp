@@ -112,7 +112,7 @@ int32_t cHandlerServices::SpawnTimedOnActor(cAIManager& ai, int32_t id, int32_t 
                    : -1;
 }
 
-bool cHandlerServices::IsRemote(const cGameActor* actor) { return actor && actor->mNotLocallyControlled; }
+bool cHandlerServices::IsRemote(const cGameActor* actor) { return actor && actor->IsRemote(); }
 
 bool cHandlerServices::IsOnlineCoop() { return GetConnectedMesh() != nullptr; }
 

@@ -110,7 +110,7 @@ void cActorManager::ResetActors() {
     for (int32_t i = 0; i < MAX_USER_PLAYERS; ++i) {
         cPlayerActor* player = GetPlayer(i);
         if (!player) continue;
-        player->ResetPlayer(i);
+        player->ResetForPlayer(i);
         player->mRole = ROLE_PLAYER;
         player->RebuildPhysicsProxy(0);
         player->mRole = ROLE_NONE;
@@ -121,9 +121,10 @@ void cActorManager::ResetActors() {
         cNPCActor* npc = GetNPC(i);
         if (!npc) continue;
         npc->ResetActor();
+        npc->Reset();
         npc->mRole = ROLE_NPC;
         npc->mIndex = i;
-        npc->SetSpawnCharacter(nullptr);
+        npc->SetCharacterDefinition(nullptr);
         npc->mActorIndex = ActorSlotIndex(i);
         npc->ResetAnimControllers();
     }
@@ -289,15 +290,20 @@ cNPCActor* cActorManager::SpawnNPC(tSpawnNPCRequest request) {
             continue;
         }
         cNPCActor* npc = GetNPC(slot);
-        npc->SetSpawnCharacter(character);
+        npc->SetCharacterDefinition(character);
+        // The slot plays the definition's skeleton; its status starts afresh with the registration.
+        if (character->mSkeletonSlot >= 0 && character->mSkeletonSlot < cNPCItem::NUM_SKELETON_SLOTS)
+            npc->SetSkeletonKind(character->mSkeletonSlot);
         npc->InvalidateSurroundings();
         COORD3 position(request.mX, request.mY, request.mZ);
         if (!cCharacterManager::Instance().RegisterActor(npc, mScene, position, request.mHeading,
                                                          request.mRegistrationFlag)) {
-            npc->SetDormant(true);
-            npc->SetSpawnCharacter(nullptr);
+            npc->SetCharacterDefinition(nullptr);
         } else {
             spawned = npc;
+            dbLog("[ACTOR] NPC slot %d spawned %s: survivor %d, skeleton kind %d, height %.2f, health %.1f\n", slot,
+                  character->GetName(), npc->IsSurvivorNPC() ? 1 : 0, npc->mSkeletonKind,
+                  static_cast<double>(npc->GetHeight()), static_cast<double>(npc->GetStatusInfo().GetHealth()));
         }
         break;
     }
@@ -306,6 +312,7 @@ cNPCActor* cActorManager::SpawnNPC(tSpawnNPCRequest request) {
 
 bool cActorManager::DespawnNPC(cGameActor* actor, int32_t keepRegistration) {
     if (!actor) return false;
+    const bool hadCharacter = actor->GetSpawnCharacter() != nullptr;
     cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr;
     cEnvironmentManager* environment = ai ? ai->GetEnvironmentManager() : nullptr;
     // A spawned NPC lets go of what it holds before it leaves.
@@ -322,13 +329,20 @@ bool cActorManager::DespawnNPC(cGameActor* actor, int32_t keepRegistration) {
     }
     cHumanStatusInfo& status = actor->GetStatusInfo();
     if (status.mVehicle) status.mVehicle->ReleaseRider(actor);
-    actor->SetSpawnCharacter(nullptr);
+    if (cNPCActor* npc = GetNPC(GetNPCIndex(actor))) {
+        npc->SetCharacterDefinition(nullptr);
+    } else {
+        actor->SetSpawnCharacter(nullptr);
+    }
     status.Reset();
     actor->SetPosition(COORD3(DESPAWN_PARK_COORDINATE, DESPAWN_PARK_COORDINATE, DESPAWN_PARK_COORDINATE));
     actor->SyncPhysicsToTransform();
     actor->ResetAnimControllers();
     actor->SetDormant(true);
     ++actor->mGeneration;
+    if (const int32_t slot = GetNPCIndex(actor); slot >= 0 && hadCharacter)
+        dbLog("[ACTOR] NPC slot %d despawned: active %d, generation %u\n", slot, actor->IsActive() ? 1 : 0,
+              actor->mGeneration);
     return true;
 }
 

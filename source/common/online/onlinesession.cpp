@@ -29,7 +29,14 @@ tLocalUserRecord gLocalUserRecords[NUM_LOCAL_USER_RECORDS];
 cP2PClient* gActiveSessionClient = nullptr;
 int32_t gSessionContextParity = 0;
 bool gSessionClosing = false;
+tOnlineUser gActiveOnlineUser;
 }  // namespace
+
+const tOnlineUser& GetActiveOnlineUser() { return gActiveOnlineUser; }
+void SetActiveOnlineUser(const tOnlineUser& user) { gActiveOnlineUser = user; }
+int32_t GetActiveUserNetworkId() {
+    return gActiveOnlineUser.mSignedIn && gActiveOnlineUser.mHasSession ? gActiveOnlineUser.mNetworkId : -1;
+}
 
 int32_t GetSessionContextParity() { return gSessionContextParity; }
 void SetSessionContextParity(int32_t parity) { gSessionContextParity = parity & 1; }

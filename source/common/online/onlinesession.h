@@ -49,6 +49,18 @@ void ResetLocalUserRecords();
 
 // True unless this machine is a connected network client.
 bool IsHostOrOffline();
+// The online service's active local user, as the actors ask it: whether one is signed in, whether a
+// session object exists for it, and the network id the session object gives it. The session layer
+// sets it; until it exists nobody is signed in and no session exists.
+struct tOnlineUser {
+    bool mSignedIn = false;
+    bool mHasSession = false;
+    int32_t mNetworkId = -1;
+};
+const tOnlineUser& GetActiveOnlineUser();
+void SetActiveOnlineUser(const tOnlineUser& user);
+// The session object's network id for a signed-in active user of a session, else -1.
+int32_t GetActiveUserNetworkId();
 // The user whose machine hosts the session (user 0 until the session layer says otherwise).
 int32_t GetSessionHostUser();
 void SetSessionHostUser(int32_t user);

@@ -39,7 +39,7 @@ constexpr int32_t HIT_TYPE_BULLET = 4;
 
 const char* SubMixPostfix(const cGameActor* actor) {
     if (actor == nullptr) return "Default";
-    if (actor->IsPlayer()) return actor->mNotLocallyControlled ? "Opponent" : "Player";
+    if (actor->IsPlayer()) return actor->IsRemote() ? "Opponent" : "Player";
     return "Default";
 }
 
@@ -82,7 +82,7 @@ void cAVManager::ActorAudioEvent(cGameActor* actor, int32_t type, const char* na
     if (actor == nullptr) return;
     const COORD3 position = actor->GetPosition();
     const int32_t category = GetActorPostCategory(type);
-    const bool remote = actor->mNotLocallyControlled;
+    const bool remote = actor->IsRemote();
     switch (type) {
         case AUDIOEVENT_FOOTSTEP: {
             cAudioEvent event(name);

@@ -111,7 +111,7 @@ void cAVManager::DropRewardMoney(const COORD3& position, int32_t money, bool def
 }
 
 void cAVManager::OnMoneyCollected(cGameActor* actor, int32_t amount, int32_t value) {
-    if (actor == nullptr || actor->mNotLocallyControlled) return;
+    if (actor == nullptr || actor->IsRemote()) return;
     if (amount != 0) {
         cAudioEvent event("LegacyEvent");
         event.SetAsset("MoneyCollected.sfx", "fx_main.big");

@@ -65,7 +65,7 @@ constexpr int32_t LEVEL_WITHOUT_VEHICLE_VOICE = 14;
 constexpr int32_t VEHICLE_RUMBLE = 4;
 constexpr int32_t BIKE_KIND_OWN_RUMBLE = 4;
 
-bool IsRemote(const cGameActor* actor) { return actor != nullptr && actor->mNotLocallyControlled; }
+bool IsRemote(const cGameActor* actor) { return actor != nullptr && actor->IsRemote(); }
 
 // Skill texts come from the string table once there is one; until then the notice carries the id.
 void FormatStringId(char* out, size_t size, int32_t id) { std::snprintf(out, size, "#%d", id); }

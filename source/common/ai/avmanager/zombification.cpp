@@ -32,11 +32,11 @@ bool IsZombificationLevel(int32_t levelId, bool bossBattleActive) {
 }
 
 bool PlayersAllow(int32_t levelId, bool bossBattleActive, const tPlayers& players) {
-    if (players.mKiller == nullptr || players.mKiller->mNotLocallyControlled) return false;
+    if (players.mKiller == nullptr || players.mKiller->IsRemote()) return false;
     if (!IsZombificationLevel(levelId, bossBattleActive)) return false;
     if (players.mCoopRules) {
         const cGameActor* partner = players.mPartner;
-        if (partner == nullptr || !partner->mNotLocallyControlled || !IsStanding(*partner)) return false;
+        if (partner == nullptr || !partner->IsRemote() || !IsStanding(*partner)) return false;
     }
     // Without a local player there is nobody to read: the test fails after the assertion.
     dbAssert(players.mLocal != nullptr && "local_actor");
@@ -58,8 +58,8 @@ int32_t ChooseSafeZone(const COORD3& point, const tSafeZone* zones, int32_t coun
     if (players.mCoopRules) {
         const cGameActor* partner = players.mPartner;
         // The partner is read only when a peer plays it; anything else fails the choice after the assertion.
-        dbAssert(partner != nullptr && partner->mNotLocallyControlled && "remote_actor && remote_actor->IsRemote()");
-        if (partner == nullptr || !partner->mNotLocallyControlled) return -1;
+        dbAssert(partner != nullptr && partner->IsRemote() && "remote_actor && remote_actor->IsRemote()");
+        if (partner == nullptr || !partner->IsRemote()) return -1;
         if (!IsNear(zones[nearest].mLocation, partner->GetPosition(), PARTNER_ZONE_DISTANCE_SQ)) return -1;
     }
     return nearest;

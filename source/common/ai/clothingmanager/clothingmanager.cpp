@@ -7,6 +7,7 @@
 
 #include "library/systemlib/common/hash.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
+#include "source/common/online/onlinesession.h"
 #include "source/common/storage/playerdatatracker.h"
 
 namespace {
@@ -125,4 +126,29 @@ bool cClothingManager::SetPartFlags(const char* partName, uint32_t flags) {
     if (mPartFlagCount >= NUM_PART_FLAGS) return false;
     mPartFlags[mPartFlagCount++] = {hash, flags};
     return true;
+}
+
+int32_t cClothingManager::RegisterPlayerActor(const cGameActor* actor) {
+    if (actor == nullptr) return -1;
+    for (const cGameActor* registered : mPlayerActors)
+        if (registered == actor) return -1;
+    for (int32_t slot = 0; slot < NUM_PLAYERS; ++slot) {
+        if (mPlayerActors[slot] != nullptr) continue;
+        mPlayerActors[slot] = actor;
+        return slot;
+    }
+    return -1;
+}
+
+void cClothingManager::UnregisterPlayerActor(const cGameActor* actor) {
+    for (const cGameActor*& registered : mPlayerActors)
+        if (registered == actor && actor != nullptr) registered = nullptr;
+}
+
+int32_t cClothingManager::GetPlayerSlotOfActor(const cGameActor* actor) const {
+    // Offline every player wears the first slot's clothing.
+    if (actor == nullptr || GetConnectedMesh() == nullptr) return 0;
+    for (int32_t slot = 0; slot < NUM_PLAYERS; ++slot)
+        if (mPlayerActors[slot] == actor) return slot;
+    return 0;
 }

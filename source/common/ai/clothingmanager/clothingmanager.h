@@ -71,12 +71,26 @@ public:
     bool SetPartFlags(const char* partName, uint32_t flags);
     bool mClothingChanged = false;
 
+    // ---- Player actors ----
+    // The first free of the four player slots takes the actor: its slot, or -1 (not registered) when
+    // all four are taken or the actor already has one.
+    int32_t RegisterPlayerActor(const cGameActor* actor);
+    // Frees the slot that holds the actor (nothing when none does).
+    void UnregisterPlayerActor(const cGameActor* actor);
+    // In co-op the slot (0 to 3) of the actor among the registered player actors; 0 otherwise, and 0
+    // for an actor that is not registered.
+    int32_t GetPlayerSlotOfActor(const cGameActor* actor) const;
+    const cGameActor* GetRegisteredPlayerActor(int32_t slot) const {
+        return slot >= 0 && slot < NUM_PLAYERS ? mPlayerActors[slot] : nullptr;
+    }
+
     cClothingTable& GetOutfitTable() { return mOutfits; }
     const cClothingTable& GetOutfitTable() const { return mOutfits; }
 
     bool mChangePending = false;
 
 private:
+    const cGameActor* mPlayerActors[NUM_PLAYERS] = {};
     cClothingTable mOutfits;
     cStringName mPartNames[NUM_PLAYERS][NUM_PARTS];
     tClothingSource mSources[NUM_PLAYERS][NUM_PARTS];

@@ -175,7 +175,7 @@ cDynamicProp* cComboGarageManager::SpawnComboBike(const char* name, int32_t subT
 
 void cComboGarageManager::OfferVehicle(cGameActor* actor, cDynamicProp* vehicle) {
     cComboGarageServices& services = Services();
-    if (actor == nullptr || vehicle == nullptr || actor->mNotLocallyControlled || !services.IsBike(*vehicle)) return;
+    if (actor == nullptr || vehicle == nullptr || actor->IsRemote() || !services.IsBike(*vehicle)) return;
     if (mGarageVolume == nullptr || GetVehicle() != nullptr || !services.IsActorInVolume(*actor, mGarageVolume)) return;
     cComboGarageInteractionBroadcastEvent offer;
     offer.mType = INTERACTION_OFFER;
@@ -202,7 +202,7 @@ void cComboGarageManager::LeaveVehicle(cGameActor* actor, cDynamicProp* vehicle)
         vehicle->SetRotation(exitRotation);
         services.StoreEntry(*actor, exitPosition, heading);
         services.PlaceActor(*actor, exitPosition, heading);
-        if (!actor->mNotLocallyControlled) {
+        if (!actor->IsRemote()) {
             services.ResetCamera(*actor);
             services.TurnCamera(*actor, heading + EXIT_CAMERA_TURN);
         }
@@ -286,7 +286,7 @@ void cComboGarageManager::StartBuild(int32_t player) {
             paint.mActor = actor;
             paint.mProp = bike;
             paint.mTextureSubType = variant;
-            const bool local = !actor->mNotLocallyControlled;
+            const bool local = !actor->IsRemote();
             services.Send(paint, local ? BROADCAST_LOCAL_ONLY : BROADCAST_TO_HOST_ONLY, local ? 223 : 230);
         }
     }

@@ -333,7 +333,7 @@ COORD3 cDynamicPropExtension::ToOwnerModelSpace(const COORD3& world) const {
 
 bool cDynamicPropExtension::IsParentActorLocal() const {
     const cGameActor* actor = GetParentActor();
-    return actor != nullptr && !actor->mNotLocallyControlled;
+    return actor != nullptr && !actor->IsRemote();
 }
 
 void cDynamicPropExtension::SetAnimationSpeed(uint32_t value) {

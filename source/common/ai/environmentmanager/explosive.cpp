@@ -33,7 +33,7 @@ int32_t cExplosive::Ignite(float fuse) {
             controller = thrower;
             mHolder.SetActor(thrower);
         }
-        if (!controller->mNotLocallyControlled) {
+        if (!controller->IsRemote()) {
             controlsHere = true;
             if (services.GetLocalPlayerMark(*mOwnerProp) != LOCAL_MARK)
                 services.SetLocalPlayerMark(*mOwnerProp, LOCAL_MARK);

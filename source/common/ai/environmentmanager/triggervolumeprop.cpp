@@ -166,7 +166,7 @@ float cTriggerVolumeServices::GetActorHeight(const cGameActor* actor) {
 }
 
 bool cTriggerVolumeServices::IsActorLocal(const cGameActor* actor) {
-    return actor != nullptr && !actor->mNotLocallyControlled;
+    return actor != nullptr && !actor->IsRemote();
 }
 
 bool cTriggerVolumeServices::IsPlayer(const cGameActor* actor) { return actor != nullptr && actor->IsPlayer(); }

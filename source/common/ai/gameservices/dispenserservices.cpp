@@ -2,6 +2,7 @@
 #include "source/common/ai/gameservices/dispenserservices.h"
 
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/clothingmanager/clothingmanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -26,7 +27,11 @@ void cGameDispenserServices::RequestOutfitPose(cGameActor* actor) {
 }
 
 int32_t cGameDispenserServices::GetPlayerSlotOfActor(const cGameActor* actor) {
-    return actor != nullptr && actor->IsPlayer() ? actor->mIndex : 0;
+    const cScene* scene = actor != nullptr ? actor->GetGameScene() : nullptr;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    const cClothingManager* clothing =
+        ai != nullptr ? static_cast<const cClothingManager*>(ai->GetMember(AI_MEMBER_CLOTHING_MANAGER)) : nullptr;
+    return clothing != nullptr ? clothing->GetPlayerSlotOfActor(actor) : 0;
 }
 
 int32_t cGameDispenserServices::GetClothingDispenserCount() {

@@ -24,6 +24,8 @@ void cGameHandlerServices::SetVehicleUseState(cGameActor* actor, int32_t state) 
     if (actor != nullptr) actor->GetController().mVehicleState = state;
 }
 
+bool cGameHandlerServices::IsActorActive(const cGameActor* actor) { return actor != nullptr && actor->IsActive(); }
+
 void cGameHandlerServices::ClearPendingAnimation(cGameActor* actor) {
     if (actor != nullptr) actor->GetStatusInfo().ClearAnimRequest();
 }

@@ -113,6 +113,8 @@ public:
     void SetVehicleUseState(cGameActor* actor, int32_t state) override;
     // The status's pending animation request is dropped.
     void ClearPendingAnimation(cGameActor* actor) override;
+    // The actor's own answer: a remote player always takes part.
+    bool IsActorActive(const cGameActor* actor) override;
     // The actor's own requests and forced states (controllers outside 0..3 ignored); the second
     // argument of a forced state is the controller.
     void RequestAnimationState(cGameActor* actor, int32_t state, int32_t controller) override;

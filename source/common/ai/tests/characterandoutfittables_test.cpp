@@ -8,6 +8,8 @@
 #include "source/common/ai/clothingmanager/clothingmanager.h"
 #include "source/common/ai/clothingmanager/clothingtable.h"
 #include "source/common/ai/pokergamemanager/characternames.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/online/onlinesession.h"
 
 namespace {
 
@@ -62,6 +64,38 @@ TEST(ClothingTable, EntriesStartWithEveryPartNoneAndStopAt190) {
     }
     EXPECT_EQ(entry->mDefined, 0);
     EXPECT_EQ(entry->mSource, 0);
+}
+
+// The four player slots: a fifth player is refused, a freed slot is taken again, and the slot counts
+// only in co-op.
+TEST(ClothingPlayers, FourPlayerSlotsTakeTheFirstFreeAndTheSlotCountsOnlyInCoop) {
+    class cMesh : public cP2PConnMesh {
+    public:
+        void BroadcastEventCallback(const tBroadcastMessage&, const uint8_t*, int32_t) override {}
+    };
+    cClothingManager manager(nullptr);
+    cGameActor actors[5] = {cGameActor(nullptr), cGameActor(nullptr), cGameActor(nullptr), cGameActor(nullptr),
+                            cGameActor(nullptr)};
+    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(manager.RegisterPlayerActor(&actors[i]), i);
+    EXPECT_EQ(manager.RegisterPlayerActor(&actors[4]), -1);
+    EXPECT_EQ(manager.RegisterPlayerActor(&actors[1]), -1);  // already registered
+    EXPECT_EQ(manager.RegisterPlayerActor(nullptr), -1);
+    manager.UnregisterPlayerActor(&actors[1]);
+    EXPECT_EQ(manager.GetRegisteredPlayerActor(1), nullptr);
+    EXPECT_EQ(manager.RegisterPlayerActor(&actors[4]), 1);
+    struct tCase {
+        const cGameActor* mActor;
+        int32_t mOffline, mCoop;
+    };
+    cMesh mesh;
+    for (const tCase& c : {tCase{&actors[0], 0, 0}, tCase{&actors[4], 0, 1}, tCase{&actors[3], 0, 3},
+                           tCase{&actors[1], 0, 0}, tCase{nullptr, 0, 0}}) {
+        SetOnlineSessionState(true, nullptr);
+        EXPECT_EQ(manager.GetPlayerSlotOfActor(c.mActor), c.mOffline);
+        SetOnlineSessionState(true, &mesh);
+        EXPECT_EQ(manager.GetPlayerSlotOfActor(c.mActor), c.mCoop);
+    }
+    SetOnlineSessionState(true, nullptr);
 }
 
 TEST(CharacterNames, LookupsAnswerTheTablesOwnEntry) {

@@ -12,6 +12,10 @@ class cDynamicPropExtension;
 struct tWeaponAim {
     bool mActive = false;
     tAIWord mTarget = 0;
+    // The heading the aim points along and the share of the turn towards it that the player keeps
+    // back each frame (0 turns at once); the weapons' aim solver sets them.
+    float mHeading = 0.0f;
+    float mSmoothing = 0.0f;
     void Init() { *this = tWeaponAim{}; }
 };
 

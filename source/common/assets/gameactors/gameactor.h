@@ -19,6 +19,7 @@ class cScene;
 class cPhysicsObject;
 class cPhysicsProxyObject;
 class cGameActor;
+class cPlayerActor;
 class cZombieInfo;
 class cNPCItem;
 class cBaseItem;
@@ -155,8 +156,15 @@ public:
     virtual void ApplyRootMotion() {}
     // The late pass of the controllers' warpers, 2, 1, 3, then 0.
     virtual void LateAnimationUpdate(float dt);
-    // Driven by another machine of a co-op game.
-    bool IsRemote() const { return mNotLocallyControlled; }
+    // Driven by another machine of a co-op game: the player actor's remote flag, the NPC actor's
+    // ownership; an actor of neither kind (fixtures) reads the remote flag.
+    virtual bool IsRemote() const { return mNotLocallyControlled; }
+    // Whether the actor takes part in the game: not inactive (a remote player always does).
+    virtual bool IsActive() const { return !mInactive; }
+    // The user player the actor belongs to: a player's index, the owner of an NPC.
+    virtual int32_t GetPlayerIndex() const { return mIndex; }
+    virtual cPlayerActor* AsPlayerActor() { return nullptr; }
+    virtual const cPlayerActor* AsPlayerActor() const { return nullptr; }
     cScene* GetGameScene() const { return mGameScene; }
 
     cActorController& GetController() { return mController; }
@@ -326,7 +334,8 @@ public:
     int32_t mLocalPlayerAtSpawn = 0;
     int32_t mControlState = 0;
     int32_t mControllerIndex = -1;  // the controller the local player plays with
-    // Set for a player actor another machine plays, and for the players of the front end.
+    // Set for a player actor another machine plays, and for the players of the front end: the player
+    // actor's remote flag.
     bool mNotLocallyControlled = false;
     cPhysicsProxyObject* mProxy = nullptr;
     // The actor's rigid body at the physics side, which leads or follows the proxy by the body mode.

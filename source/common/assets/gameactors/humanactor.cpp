@@ -14,11 +14,16 @@
 #include "source/common/ai/physics/shapefactory.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/clothingmanager/clothingmanager.h"
+#include "source/common/ai/weaponmanager/weaponmanager.h"
 #include "source/common/assets/gameactors/actorgoals.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/game.h"
 #include "source/common/core/replay.h"
 #include "source/common/core/scene.h"
+#include "source/common/online/onlinesession.h"
+#include "source/common/render/charactermanager.h"
 #include "source/common/render/renderview.h"
 
 namespace {
@@ -550,21 +555,66 @@ bool cHumanActor::SkipRecord(cReplayPacket& packet) {
 
 // ---- Player and NPC actors ----
 
+namespace {
+
+cClothingManager* ClothingManagerOf(const cScene* scene) {
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    return ai != nullptr ? static_cast<cClothingManager*>(ai->GetMember(AI_MEMBER_CLOTHING_MANAGER)) : nullptr;
+}
+
+const cWeaponManager* WeaponManagerOf(const cScene* scene) {
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    return ai != nullptr ? static_cast<const cWeaponManager*>(ai->GetMember(AI_MEMBER_WEAPON_MANAGER)) : nullptr;
+}
+
+}  // namespace
+
 cPlayerActor::cPlayerActor(cScene* scene, int32_t, int32_t playerIndex)
     : cHumanActor(scene, BUILD_KIND_PLAYER, 0, true) {
-    mIndex = playerIndex;
-    mRole = ROLE_NONE;
+    mIndex = CONSTRUCTING_PLAYER_INDEX;
+    mNotLocallyControlled = false;
+    mComponents = new cActorComponents();
+    mNetworkId = GetActiveUserNetworkId();
+    cHumanActor::Reset();
+    mComponents->Reset();
     mStatusInfo.Bind(this, playerIndex);
     mStatusInfo.Reset();
+    mIndex = playerIndex;
+    mRole = ROLE_NONE;
+    // A fifth player finds no slot: its costume parts are then not applied. The costume parts reach
+    // the status's player data once the player character keeps it.
+    if (cClothingManager* clothing = ClothingManagerOf(scene)) mClothingSlot = clothing->RegisterPlayerActor(this);
+}
+
+cPlayerActor::~cPlayerActor() {
+    if (cClothingManager* clothing = ClothingManagerOf(mGameScene)) clothing->UnregisterPlayerActor(this);
+    delete mComponents;
+    mComponents = nullptr;
 }
 
 bool cPlayerActor::IsLocalPlayer() const {
     return !mNotLocallyControlled && (mGameScene == nullptr || mGameScene->GetLocalUserPlayer() == mIndex);
 }
 
-void cPlayerActor::ResetPlayer(int32_t playerIndex) {
+float cPlayerActor::AimedHeading(float heading, float aimHeading, float smoothing, float health) {
+    const float target = health > 0.0f ? aimHeading + PI : heading;
+    return heading + (1.0f - smoothing) * WrapAngle(target - heading);
+}
+
+void cPlayerActor::Update(float dt) {
+    const cWeaponManager* weapons = WeaponManagerOf(mGameScene);
+    if (weapons != nullptr && weapons->GetAim().mActive && mGameScene->GetLocalUserPlayer() == mIndex) {
+        const tWeaponAim& aim = weapons->GetAim();
+        SetHeading(AimedHeading(GetHeading(), aim.mHeading, aim.mSmoothing, mStatusInfo.GetHealth()));
+    }
+    cHumanActor::Update(dt);
+}
+
+void cPlayerActor::ResetForPlayer(int32_t playerIndex) {
     ResetActor();
-    Reset();
+    cHumanActor::Reset();
+    if (mComponents != nullptr) mComponents->Reset();
+    mStatusInfo.Reset();
     ResetAnimControllers();
     mIndex = playerIndex;
     // A player that stands is asked for the casual idle by its idle goal; until the goals drive the
@@ -572,17 +622,96 @@ void cPlayerActor::ResetPlayer(int32_t playerIndex) {
     RequestAnimState(CASUAL_IDLE_STATE, MAIN_ANIM_CONTROLLER);
 }
 
+void cPlayerActor::MarkRemote() {
+    mNotLocallyControlled = true;
+    SetInactive(true);
+}
+
+void cPlayerActor::MakeLocal() {
+    if (!mNotLocallyControlled) return;
+    const int32_t kind = mRole;
+    cHumanActor::Reset();
+    if (mComponents != nullptr) mComponents->Reset();
+    mStatusInfo.Reset();
+    // The status restarts its player data here once the player character keeps it.
+    mRole = kind;
+    mNotLocallyControlled = false;
+}
+
 cNPCActor::cNPCActor(cScene* scene, int32_t skeletonBones, int32_t upperBodyJoints, int32_t mainJoints,
                      int32_t layer2Joints, int32_t layer1Joints)
     : cHumanActor(scene, BUILD_KIND_NPC, skeletonBones, upperBodyJoints, mainJoints, layer2Joints, layer1Joints,
                   false) {
-    mRole = ROLE_NPC;
+    ConstructNPC();
 }
 
 cNPCActor::cNPCActor(cScene* scene, int32_t, const void*, const void*, const void*, int32_t)
     : cHumanActor(scene, BUILD_KIND_NPC, DEFAULT_RIG_SIZES[RIG_SKELETON], DEFAULT_RIG_SIZES[RIG_UPPER_BODY],
                   DEFAULT_RIG_SIZES[RIG_MAIN], DEFAULT_RIG_SIZES[RIG_LAYER2], DEFAULT_RIG_SIZES[RIG_LAYER1], false) {
+    ConstructNPC();
+}
+
+void cNPCActor::ConstructNPC() {
     mRole = ROLE_NPC;
+    mSpawnCharacter = nullptr;
+    // One status kind serves every human until the NPC AI keeps its own NPC status; the NPC's goal
+    // block is the players' until the NPC goals exist.
+    mComponents = new cActorComponents();
+    SetInactive(true);
+    SetScale(COORD3(1.0f, 1.0f, 1.0f));
+    mRenderScale = COORD3(1.0f, 1.0f, 1.0f);
+    mOwnerIndex = 0;
+    mLocalPlayerAtSpawn = mGameScene != nullptr ? mGameScene->GetLocalUserPlayer() : 0;
+    mActorIndex = -1;
+    Reset();
+}
+
+cNPCActor::~cNPCActor() {
+    // A slot that still holds a character gives its character model back.
+    if (cCharacterManager::Instance().FindRegistration(this, nullptr)) cCharacterManager::Instance().DeregisterActor(this, 0);
+    delete mComponents;
+    mComponents = nullptr;
+}
+
+void cNPCActor::Reset() {
+    cHumanActor::Reset();
+    if (mComponents != nullptr) mComponents->Reset();
+    mStatusInfo.Reset();
+    mOwnerIndex = 0;
+    mLocalPlayerAtSpawn = mGameScene != nullptr ? mGameScene->GetLocalUserPlayer() : 0;
+    mReaddProxy = false;
+}
+
+void cNPCActor::Update(float dt) {
+    cHumanActor::Update(dt);
+    if (!mReaddProxy) return;
+    mReaddProxy = false;
+    UpdateProxyCollisionFilter();
+}
+
+void cNPCActor::SetOwner(const cGameActor& owner) {
+    mOwnerIndex = owner.GetPlayerIndex();
+    // A partner animation in play is asked for again, so that the new owner's machine plays it.
+    const cAnimStateController* main = mControllers[MAIN_ANIM_CONTROLLER];
+    if (main == nullptr) return;
+    const int32_t state = main->mCurrentState;
+    if (state != STATE_REMOTE_CONTROL_PING && state != STATE_REMOTE_CONTROL_PONG) return;
+    const int32_t slot =
+        state == STATE_REMOTE_CONTROL_PONG ? tRemoteControlRequest::PONG : tRemoteControlRequest::PING;
+    const int32_t partnerState = main->mRemoteControl.mSlots[slot].mSubState;
+    if (partnerState != ANIMSTATE_MAX) RequestAnimState(partnerState, MAIN_ANIM_CONTROLLER);
+}
+
+void cNPCActor::SetCharacterDefinition(cNPCItem* definition) {
+    mSpawnCharacter = definition;
+    SetInactive(definition == nullptr);
+    mDormant = definition == nullptr;
+    COORD3 scale(1.0f, 1.0f, 1.0f);
+    if (definition != nullptr) scale = COORD3(definition->mScaleFactors[0], definition->mScaleFactors[1],
+                                              definition->mScaleFactors[2]);
+    SetScale(scale);
+    mRenderScale = scale;
+    mLocalPlayerAtSpawn = definition != nullptr && mGameScene != nullptr ? mGameScene->GetLocalUserPlayer() : 0;
 }
 
 float cNPCActor::GetHeight() const {

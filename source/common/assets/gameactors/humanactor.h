@@ -154,22 +154,106 @@ protected:
     QUAT mHeadLookTarget;
 };
 
-class cPlayerActor : public cHumanActor {
+// Who simulates an actor, as the co-op session asks it: the player whose machine plays it.
+class cActorOwnership {
 public:
-    cPlayerActor(cScene* scene, int32_t flags, int32_t playerIndex);
-    static constexpr int32_t CASUAL_IDLE_STATE = 62;  // "CasualIdle"
-    bool IsPlayer() const override { return true; }
-    bool IsLocalPlayer() const override;
-    // Resets the actor and its controllers for the user player of that index.
-    void ResetPlayer(int32_t playerIndex);
+    virtual ~cActorOwnership() = default;
+    virtual int32_t GetOwnerIndex() const = 0;
 };
 
-class cNPCActor : public cHumanActor {
+// An NPC's ownership moves between the machines of a co-op game.
+class cNPCOwnership : public cActorOwnership {
 public:
+    virtual bool IsOwnedLocally() const = 0;
+    // The owner becomes the user player of the owner actor.
+    virtual void SetOwner(const cGameActor& owner) = 0;
+    virtual bool CanChangeOwner() const = 0;
+};
+
+// The character of one user player. Its remote flag is mNotLocallyControlled.
+class cPlayerActor : public cHumanActor, public cActorOwnership {
+public:
+    // The player index while the actor is being built: no user player yet.
+    static constexpr int32_t CONSTRUCTING_PLAYER_INDEX = 4;
+    // The unread second value is kept for the actor manager's form.
+    cPlayerActor(cScene* scene, int32_t unused, int32_t playerIndex);
+    ~cPlayerActor() override;
+    static constexpr int32_t CASUAL_IDLE_STATE = 62;  // "CasualIdle"
+
+    int32_t GetOwnerIndex() const override { return mIndex; }
+    bool IsPlayer() const override { return true; }
+    bool IsLocalPlayer() const override;
+    bool IsRemote() const override { return mNotLocallyControlled; }
+    bool IsActive() const override { return IsRemote() || !IsInactive(); }
+    int32_t GetPlayerIndex() const override { return GetOwnerIndex(); }
+    cPlayerActor* AsPlayerActor() override { return this; }
+    const cPlayerActor* AsPlayerActor() const override { return this; }
+    cNPCItem* GetCharacterDefinition() const override { return nullptr; }
+    cActorComponents* GetComponents() override { return mComponents; }
+    // While the weapons aim and this is the scene's local player, the heading turns towards the aim;
+    // then the human update.
+    void Update(float dt) override;
+    // The heading after one frame's turn towards the aim: h + (1 - smoothing) x the wrapped turn to
+    // the aim heading plus pi; a dead player (health 0 or less) keeps h.
+    static float AimedHeading(float heading, float aimHeading, float smoothing, float health);
+    // Resets the actor, its components and its status for the user player of that index.
+    void ResetForPlayer(int32_t playerIndex);
+    // Driven by another machine from here on: remote and inactive.
+    void MarkRemote();
+    // Simulated on this machine again: reset as a local player of the same kind.
+    void MakeLocal();
+    int32_t GetNetworkId() const { return mNetworkId; }
+    // The clothing manager's player slot that holds this actor; -1 when it found none free.
+    int32_t GetClothingSlot() const { return mClothingSlot; }
+
+private:
+    cActorComponents* mComponents = nullptr;
+    int32_t mNetworkId = -1;
+    int32_t mClothingSlot = -1;
+};
+
+// A survivor or other non-player human: one of ten reusable slots that a character definition fills.
+// The slot's combined index is mActorIndex, its local user player mLocalPlayerAtSpawn.
+class cNPCActor : public cHumanActor, public cNPCOwnership {
+public:
+    // The main controller's remote-control ping and pong: a new owner asks for their partner state.
+    static constexpr int32_t STATE_REMOTE_CONTROL_PING = 624;
+    static constexpr int32_t STATE_REMOTE_CONTROL_PONG = 625;
+
     // Actor skeleton, upper-body, main, layer-2 and layer-1 rig sizes.
     cNPCActor(cScene* scene, int32_t skeletonBones, int32_t upperBodyJoints, int32_t mainJoints, int32_t layer2Joints,
               int32_t layer1Joints);
     // The fixtures' form: the default rig sizes (the values are not read).
     cNPCActor(cScene* scene, int32_t, const void*, const void*, const void*, int32_t);
+    ~cNPCActor() override;
+
+    int32_t GetOwnerIndex() const override { return mOwnerIndex; }
+    bool IsOwnedLocally() const override { return mOwnerIndex == mLocalPlayerAtSpawn; }
+    void SetOwner(const cGameActor& owner) override;
+    // Not while another actor carries the NPC.
+    bool CanChangeOwner() const override { return mStatusInfo.mPartner.Get() == nullptr; }
+
+    // The human reset, then the components and the status; owned by player 0, the local user player
+    // from the scene.
+    void Reset() override;
+    // The human update; then the proxy's collision filter is evaluated again when asked for.
+    void Update(float dt) override;
+    bool IsRemote() const override { return !IsOwnedLocally(); }
+    bool IsActive() const override { return !IsInactive(); }
+    int32_t GetPlayerIndex() const override { return GetOwnerIndex(); }
+    cNPCItem* GetCharacterDefinition() const override { return mSpawnCharacter; }
+    cActorComponents* GetComponents() override { return mComponents; }
     float GetHeight() const override;
+    // The definition fills the slot and activates it with its scale; null frees it: inactive, scale
+    // (1, 1, 1) and local user player 0.
+    void SetCharacterDefinition(cNPCItem* definition);
+    int32_t GetCombinedIndex() const { return mActorIndex; }
+    // The proxy's collision filter is to be evaluated again after the next update.
+    void RequestProxyReadd() { mReaddProxy = true; }
+
+private:
+    void ConstructNPC();
+    cActorComponents* mComponents = nullptr;
+    int32_t mOwnerIndex = 0;
+    bool mReaddProxy = false;
 };

@@ -75,6 +75,41 @@ TEST_F(ActorManager, CombinedIndicesSkipTheCountWord) {
     EXPECT_EQ(Actors().GetActiveActor(4), nullptr);
 }
 
+// The fourteen actors once built: players by index, free NPC slots with no definition, and a spawn
+// that gives the slot its definition and the definition's skeleton kind.
+TEST_F(ActorManager, PlayersAndNPCSlotsAnswerTheirIdentityAndASpawnGivesTheDefinitionsSkeleton) {
+    for (int32_t i = 0; i < MAX_USER_PLAYERS; ++i) {
+        cPlayerActor* player = Actors().GetPlayer(i);
+        EXPECT_EQ(player->GetPlayerIndex(), i);
+        EXPECT_EQ(player->AsPlayerActor(), player);
+        EXPECT_TRUE(player->IsActive());
+        EXPECT_FALSE(player->IsRemote());
+    }
+    for (int32_t i = 0; i < NUM_NPC_SLOTS; ++i) {
+        cNPCActor* npc = Actors().GetNPC(i);
+        EXPECT_EQ(npc->GetCombinedIndex(), i + 4);
+        EXPECT_EQ(npc->GetCharacterDefinition(), nullptr);
+        EXPECT_FALSE(npc->IsActive());
+        EXPECT_FALSE(npc->IsRemote());
+        EXPECT_EQ(npc->GetScale(), COORD3(1.0f, 1.0f, 1.0f));
+    }
+    cTestCharacter child("srv_child");
+    child.mSkeletonSlot = 7;
+    child.mHeight = 1.2f;
+    cNPCActor* npc = Spawn(child, 2);
+    ASSERT_EQ(npc, Actors().GetNPC(2));
+    EXPECT_EQ(npc->GetCharacterDefinition(), &child);
+    EXPECT_EQ(npc->mSkeletonKind, 7);
+    EXPECT_TRUE(npc->IsActive());
+    EXPECT_FLOAT_EQ(npc->GetHeight(), 1.2f);
+    EXPECT_EQ(npc->GetCombinedIndex(), 6);
+    const uint32_t generation = npc->mGeneration;
+    EXPECT_TRUE(Actors().DespawnNPC(npc, 0));
+    EXPECT_EQ(npc->GetCharacterDefinition(), nullptr);
+    EXPECT_FALSE(npc->IsActive());
+    EXPECT_NE(npc->mGeneration, generation);
+}
+
 TEST_F(ActorManager, OutOfRangePlayersAssertAndGiveNull) {
     testsupport::cFinalSwitch final(1);  // even with assertions silent, nothing outside the slots is read
     EXPECT_EQ(Actors().GetPlayer(4), nullptr);

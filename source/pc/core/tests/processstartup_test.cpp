@@ -2,6 +2,7 @@
 // instance rule checked against a second copy of the game executable.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "library/renderlib/testing/pinnedframe.h"
@@ -19,11 +21,13 @@
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/kernel/kernel.h"
 #include "platform/shell/crashhooks.h"
+#include "platform/sockets/sockets.h"
 #include "platform/window/window.h"
 #include "source/common/core/calltrace.h"
 #include "source/common/core/config.h"
 #include "source/common/core/enginestartup.h"
 #include "source/common/core/game.h"
+#include "source/common/core/harnesschannel.h"
 #include "source/pc/core/levelframe.h"
 #include "source/pc/core/winmain.h"
 
@@ -489,6 +493,61 @@ TEST_F(ProcessTest, TheMainMenuLevelSpawnsItsPlacementsAndPreloadsItsProps) {
         output.find("Preloading prop: MainMenuBench\n[LOAD] Preloaded prop MainMenuBench: instance ");
     ASSERT_NE(preload, std::string::npos) << output;
     EXPECT_NE(output.find(" (1 preloaded)\n", preload), std::string::npos) << output;
+}
+
+// Once the main-menu level has loaded, the harness spawns the sample survivor through the test
+// interpreter ("spawnnpc"), frees its slot ("destroynpc"), and spawns and frees it once more. Each
+// spawn gives the first NPC slot the survivor's definition, the player skeleton's kind and the
+// definition's height, and its health is the definition's "HealthAmount"; each despawn leaves the
+// slot inactive with a new generation.
+TEST_F(ProcessTest, TheSampleSurvivorSpawnsAndDespawnsThroughTheTestInterpreter) {
+    uint16_t port = 0;
+    {
+        // A port the system has just given out is free to listen on again.
+        cCustomTestManager probe;
+        cHarnessChannel channel;
+        ASSERT_TRUE(channel.Open(0, probe));
+        port = channel.GetPort();
+    }
+    std::string output;
+    int status = -1;
+    std::thread game(
+        [&] { status = RunGame("", "--headless --frames=900 --harness-port=" + std::to_string(port), &output); });
+    const std::string file = mFolder.File("game.txt");
+    // Waits, in wall time within the test's limit, until the running game has logged the text n times.
+    const auto awaitLog = [&](const std::string& text, int32_t n) {
+        for (int32_t tries = 0; tries < 600; ++tries) {
+            std::stringstream now;
+            now << std::ifstream(file).rdbuf();
+            const std::string log = now.str();
+            int32_t found = 0;
+            for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++found;
+            if (found >= n) return true;
+            if (log.find("Shutdown: begin shutdown") != std::string::npos) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    };
+    const std::string spawned =
+        "[ACTOR] NPC slot 0 spawned SampleSurvivor: survivor 1, skeleton kind 0, height 1.83, health 150.0";
+    const std::string despawned = "[ACTOR] NPC slot 0 despawned: active 0, generation ";
+    bool ok = awaitLog("[LOAD] Item placements: ", 1);
+    const int32_t harness = sockets::CreateSocket(sockets::eSocketKind::Stream);
+    ok = ok && sockets::ConnectWithTimeout(harness, {sockets::ADDRESS_LOOPBACK, port}, 5000) == 0;
+    const auto send = [&](const std::string& line) {
+        return sockets::SendAll(harness, line.data(), line.size(), 5000) == static_cast<int32_t>(line.size());
+    };
+    for (int32_t round = 1; round <= 2 && ok; ++round) {
+        ok = send(round == 1 ? "connect\nspawnnpc 1 SampleSurvivor 32 6 24\n" : "spawnnpc 1 SampleSurvivor 32 6 24\n") &&
+             awaitLog(spawned, round);
+        ok = ok && send("destroynpc SampleSurvivor\n") && awaitLog(despawned, round);
+    }
+    sockets::Close(harness);
+    game.join();
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_TRUE(ok) << output;
+    EXPECT_NE(output.find(despawned + "2"), std::string::npos) << output;
+    EXPECT_NE(output.find(despawned + "3"), std::string::npos) << output;
 }
 
 // Once the main-menu level runs, the player slots' actors update their four animation controllers

@@ -165,7 +165,7 @@ TEST(GameActorAnimState, APlayerResetAsksTheMainControllerForTheCasualIdle) {
     cPlayerActor player(nullptr, 0, 0);
     player.GetAnimController(0)->mCurrentState = 871;
     player.GetAnimController(3)->mDesiredState = 871;
-    player.ResetPlayer(2);
+    player.ResetForPlayer(2);
     EXPECT_EQ(player.mIndex, 2);
     for (int32_t i = 0; i < cGameActor::NUM_ANIM_CONTROLLERS; ++i) {
         EXPECT_EQ(player.GetAnimController(i)->mCurrentState, ANIMSTATE_MAX) << i;
