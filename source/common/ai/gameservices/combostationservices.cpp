@@ -50,7 +50,7 @@ void cGameComboStationServices::StopEffect(int32_t handle) {
 }
 
 bool cGameComboStationServices::IsInAnimState(const cGameActor& actor, int32_t state) {
-    return actor.GetStatusInfo().mAnimState == state;
+    return actor.GetStatusInfo().GetCurrentAnimState() == state;
 }
 
 bool cGameComboStationServices::GetAnimationTimes(const cDynamicProp& prop, float* time, float* length) {

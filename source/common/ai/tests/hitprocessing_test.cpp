@@ -13,6 +13,7 @@
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/tests/animstatefixture.h"
 #include "source/common/core/customtestmanager.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -235,7 +236,7 @@ TEST_F(HitProcessing, MassiveDamageHitsBossesAndZombiesUnlessBossDamageIsIgnored
 
 TEST_F(HitProcessing, AVictimInTheProtectedStatesIgnoresTheHitUnlessForced) {
     mNPC.mControlState = 1;  // neither a survivor nor a boss: a projectile hurts it without a reaction
-    mNPC.GetStatusInfo().mAnimState = 380;
+    PutInAnimState(mNPC, 380);
     mProjectile.mBaseDamage = 20.0f;
     for (bool forced : {false, true}) {
         gSent.clear();

@@ -15,6 +15,7 @@
 #include "source/common/ai/thememanager/thememanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zombiemanager.h"
+#include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/assetfactoryobjects/item/item_local.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponattackworld.h"
@@ -365,6 +366,16 @@ bool FindFreeSpot(cWeaponAttackWorld& world, const cGameActor* attacker, const c
 }
 
 }  // namespace
+
+bool cWeaponAttackWorld::HasActiveAnimEvent(const cGameActor* actor, uint32_t keyHash) {
+    return actor != nullptr && actor->HasActiveAnimEvent(keyHash);
+}
+
+const void* cWeaponAttackWorld::GetMainAnimWorkspace(const cGameActor* actor) {
+    const cAnimStateController* main =
+        actor != nullptr ? actor->GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER) : nullptr;
+    return main != nullptr ? main->GetCurrentWorkspace() : nullptr;
+}
 
 int32_t cWeaponAttackWorld::ProcessHit(cGameActor* attacker, tHitInfo& hit) {
     cAIManager* ai = AIManagerOf(attacker);
@@ -729,7 +740,7 @@ int32_t cPlayerWeaponItem::ChooseAction(cGameActor* actor) const {
     if (world.HasActiveAnimEvent(actor, NO_ATTACK_EVENT)) return -1;
     const bool comboWindow = world.HasActiveAnimEvent(actor, COMBO_WINDOW_EVENT);
     const cHumanStatusInfo& status = actor->GetStatusInfo();
-    const int32_t state = status.mAnimState;
+    const int32_t state = status.GetCurrentAnimState();
     const bool landing = IsOneOf(state, {162, 318, 642, 643});
     const bool charging = IsOneOf(state, {25, 813});
     const bool special = IsOneOf(state, {161, 648, 746}) && world.HasActiveAnimEvent(actor, JUMP_SPECIAL_EVENT);

@@ -74,7 +74,8 @@ public:
     virtual const cPlayerWeaponItem* GetHeldWeapon(const cGameActor*) { return nullptr; }
 
     // ---- The player interface and the actor's animation ----
-    virtual bool HasActiveAnimEvent(const cGameActor*, uint32_t /*keyHash*/) { return false; }
+    // Whether an event of that key plays on any of the actor's four controllers.
+    virtual bool HasActiveAnimEvent(const cGameActor* actor, uint32_t keyHash);
     virtual bool IsButtonPressed(const cGameActor*, int32_t) { return false; }
     virtual bool IsButtonDown(const cGameActor*, int32_t) { return false; }
     virtual void PressButton(const cGameActor*, int32_t) {}
@@ -108,7 +109,8 @@ public:
     virtual float Random01() { return 0.999f; }
 
     // ---- Props, animation and notifications ----
-    virtual const void* GetMainAnimWorkspace(const cGameActor*) { return nullptr; }
+    // The current workspace of the actor's main controller: one swing plays in one workspace.
+    virtual const void* GetMainAnimWorkspace(const cGameActor* actor);
     virtual bool HasBreakableParts(const cProp*) { return false; }
     virtual bool IsBeingDestroyed(const cProp*) { return false; }
     virtual void RaiseNotification(int32_t, const tAttackHitNotice&) {}
