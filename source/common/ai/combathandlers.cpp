@@ -131,8 +131,8 @@ void ActorHitActorHandler(cScene* owner, const tBroadcastMessage& envelope, cBro
     // A player's health belongs to the player's own machine, a boss's to its battle.
     if (!victim->IsNPC() || victim->IsPlayerControlState2()) return;
     const float health = status.GetHealth() - hit->mDamage;
-    status.mHealth = health > 0.0f ? health : 0.0f;
-    if (status.mHealth != 0.0f) return;
+    status.SetHealth(health > 0.0f ? health : 0.0f);
+    if (status.GetHealth() != 0.0f) return;
     services.SetDead(victim, true);
     if (attacker->IsPlayer()) status.mKilledByPlayer = true;
 }
@@ -156,7 +156,7 @@ void BlobHitActorHandler(cScene* owner, const tBroadcastMessage& envelope, cBroa
     const float remaining = old - hit->mDamage;
     const float health = remaining > 0.0f ? remaining : 0.0f;
     status.mLastHitDamage = hit->mDamage;
-    status.mHealth = health;
+    status.SetHealth(health);
     services.ReportActorEvent(actor, old, health, "blob");
     status.RequestReaction(REACTION_BLOB, hit->mHitDirection, hit->mDamage);
     if (actor->IsPlayer()) {
@@ -257,7 +257,7 @@ void PlayerRevivalHandler(cScene* owner, const tBroadcastMessage& envelope, cBro
     cDynamicProp* item = revival->mProp;
     if (!reviver) {
         ai->OnNotify98(player, nullptr);
-        status.mHealth = FULL_HEALTH;
+        status.SetHealth(FULL_HEALTH);
         status.mDowned = false;
         status.mReviveCountdown = 0.0f;
         if (services.GetAnimState(player) == ANIM_STATE_DOWNED)
@@ -273,7 +273,7 @@ void PlayerRevivalHandler(cScene* owner, const tBroadcastMessage& envelope, cBro
     services.SetAnimRequest(reviver, ANIM_STATE_REVIVING, item, reviverAt, towardPlayer, REVIVER_REQUEST_FLAGS);
     services.SetAnimRequest(player, ANIM_STATE_BEING_REVIVED, item, playerAt, towardReviver, REVIVED_REQUEST_FLAGS);
     ai->OnNotify98(player, reviver);
-    status.mHealth = static_cast<float>(RevivedHealth(item ? services.GetReviveHealValue(item) : 0.0f));
+    status.SetHealth(static_cast<float>(RevivedHealth(item ? services.GetReviveHealValue(item) : 0.0f)));
     if (!services.IsRemote(player) && item && services.HasReviveBonus(item)) {
         const float now = SceneSeconds(owner);
         services.StartTimedEffect(player, now, now + REVIVE_BONUS_SECONDS, REVIVE_BONUS_EFFECT);

@@ -167,7 +167,7 @@ void cHandlerServices::SetCurrentWeaponAction(cGameActor* actor, int32_t action)
 }
 
 void cHandlerServices::SetActorHealth(cGameActor* actor, float health, float) {
-    if (actor) actor->GetStatusInfo().mHealth = health;
+    if (actor) actor->GetStatusInfo().SetHealth(health);
 }
 
 cNPCItem* cHandlerServices::FindNPCDefinition(const char* name) {

@@ -116,7 +116,7 @@ bool BattleHitCheck(const cBattleManager& battles, tHitInfo& hit) {
     const float window = GetHitWindow(hit);
     float lastTime = 0.0f;
     if (hit.mVictim) {
-        const tHitMemory& memory = hit.mVictim->GetStatusInfo().mHitMemory;
+        const tHitMemory& memory = hit.mVictim->GetStatusInfo().mDamageLog;
         const int32_t entry = FindHitEntry(memory, hit, key);
         if (entry >= 0) lastTime = memory.mEntries[entry].mTime;
     }

@@ -16,6 +16,7 @@ struct tHitEntry {
     const cGameActor* mAttacker = nullptr;
     const cGameActor* mVictim = nullptr;
     int32_t mWeaponId = -1;  // the weapon prop's instance id, -1 without one
+    float mAmount = 0.0f;
 };
 
 struct tHitMemory {

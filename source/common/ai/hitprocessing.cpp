@@ -145,9 +145,9 @@ int32_t cAIManager::ProcessHit(tHitInfo& hit) {
     if (hit.mIgnored) return 0;
 
     if (status != nullptr) {
-        status->TakeHit(hit);
+        status->RecordDamage(hit);
     } else if (hit.mVictimZombie != nullptr && IsPlayer(hit.mAttacker)) {
-        hit.mAttacker->GetStatusInfo().TakeHit(hit);
+        hit.mAttacker->GetStatusInfo().RecordDamage(hit);
     }
 
     if (gConfig.disable_death_sequence && IsPlayer(victim) && status->GetHealth() - hit.mDamage < 10.0f) {
@@ -184,7 +184,7 @@ bool cAIManager::DecideReaction(tHitInfo& hit) {
         const bool lethal = status.mDeathCheck && status.GetHealth() - hit.mDamage <= 0.0f;
         bool reacts = (!status.mReactionLock || IsSurvivor(victim)) && !status.IsInAnimStateSet33() && !status.mBusy &&
                       (!status.mTimedCoolDown || SceneClock() - status.mCoolDownStamp > 1.0f) &&
-                      status.ReactionTest(lethal, hit);
+                      status.CanReactToHit(lethal, hit);
         if ((hit.mHitType == tHitInfo::HIT_TYPE_BLOCKABLE && hit.mSourceObject != nullptr &&
              services.WeaponIsBlocked(hit.mSourceObject)) ||
             status.IsInAnimStateSet376(true)) {
@@ -394,7 +394,7 @@ bool cAIManager::CoolDownReaction(tHitInfo& hit) {
         return false;
     }
     return !status.mReactionLock && !status.IsInAnimStateSet33() && !status.mBusy &&
-           status.ReactionTest(status.GetHealth() - hit.mDamage <= 0.0f, hit);
+           status.CanReactToHit(status.GetHealth() - hit.mDamage <= 0.0f, hit);
 }
 
 void cAIManager::DecideKnockback(tHitInfo& hit) {

@@ -399,12 +399,12 @@ void PlayerHealthChangeHandler(cScene* owner, const tBroadcastMessage& envelope,
     if (change->mAction == 1) {
         if (!actor->IsPlayer() || !std::isfinite(change->mMaxHealth)) return;
         status.mMaxHealth = change->mMaxHealth;
-        if (services.IsRemote(actor)) status.mHealth = health;
+        if (services.IsRemote(actor)) status.SetHealth(health);
         return;
     }
     if (change->mAction != 0) return;
     if (actor->IsPlayer()) {
-        const float old = status.mHealth;
+        const float old = status.GetHealth();
         cZombieInfo* zombie = services.GetHoldingZombie(actor);
         if (zombie) services.AddHoldDamage(actor, old - health);
         if (cTelemetryManager* telemetry = ai->GetTelemetryManager())
@@ -412,7 +412,7 @@ void PlayerHealthChangeHandler(cScene* owner, const tBroadcastMessage& envelope,
         services.NotifyAVHealthChange(actor, health);
         if (health <= 0.0f) {
             if (gConfig.disable_death_sequence) {
-                status.mHealth = RESTORED_HEALTH;
+                status.SetHealth(RESTORED_HEALTH);
                 services.SetDead(actor, false);
                 return;
             }
@@ -438,7 +438,7 @@ void PlayerHealthChangeHandler(cScene* owner, const tBroadcastMessage& envelope,
             services.SetDead(actor, true);
         }
     }
-    status.mHealth = health;
+    status.SetHealth(health);
 }
 
 // ---- Inventory ----

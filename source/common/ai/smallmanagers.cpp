@@ -45,12 +45,12 @@ float cPlayerConditionManager::Now() const { return GetScene() ? GetScene()->Get
 
 void cPlayerConditionManager::StartCondition(cGameActor* player, float duration, int32_t kind, int32_t mode) {
     if (!player) return;
-    tPlayerCondition& condition = player->GetStatusInfo().mCondition;
+    tTimedState& condition = player->GetStatusInfo().mTimedState;
     const float now = Now();
-    condition.mStart = condition.mStamp = now;
+    condition.mStart = condition.mLastUpdate = now;
     condition.mEnd = now + duration;
-    condition.mKind = kind;
-    condition.mMode = mode;
+    condition.mValue = kind;
+    condition.mKind = mode;
     condition.mActive = true;
 }
 
@@ -61,18 +61,18 @@ void cPlayerConditionManager::Update(float dt) {
     for (int32_t index = 0; index < cScene::NUM_PLAYER_ATTRIBUTE_RECORDS; ++index) {
         cGameActor* player = scene->GetPlayer(index);
         if (!player || player->mFlagged) continue;
-        tPlayerCondition& condition = player->GetStatusInfo().mCondition;
+        tTimedState& condition = player->GetStatusInfo().mTimedState;
         if (gConfig.force_sick_state && !condition.mActive) StartCondition(player, FORCED_SECONDS, FORCED_KIND, 0);
         if (condition.mActive && now > condition.mEnd) {
             condition.mStart = condition.mEnd = 0.0f;
-            condition.mStamp = -1.0f;
+            condition.mLastUpdate = -1.0f;
             condition.mActive = false;
         }
-        if (condition.mCountdownCount >= 1) {
-            condition.mCountdown -= dt;
-            if (condition.mCountdown <= 0.0f) {
-                condition.mCountdown = 0.0f;
-                condition.mCountdownCount = 0;
+        if (player->GetStatusInfo().mSickCount >= 1) {
+            player->GetStatusInfo().mSickTime -= dt;
+            if (player->GetStatusInfo().mSickTime <= 0.0f) {
+                player->GetStatusInfo().mSickTime = 0.0f;
+                player->GetStatusInfo().mSickCount = 0;
             }
         }
     }
@@ -80,9 +80,9 @@ void cPlayerConditionManager::Update(float dt) {
 
 void cPlayerConditionManager::ExtendStamp(cGameActor* actor) {
     if (!actor) return;
-    tPlayerCondition& condition = actor->GetStatusInfo().mCondition;
-    if (!condition.mActive || condition.mStamp <= 0.0f) return;
-    condition.mStamp = std::max(condition.mStamp, Now() + STAMP_EXTENSION_SECONDS);
+    tTimedState& condition = actor->GetStatusInfo().mTimedState;
+    if (!condition.mActive || condition.mLastUpdate <= 0.0f) return;
+    condition.mLastUpdate = std::max(condition.mLastUpdate, Now() + STAMP_EXTENSION_SECONDS);
 }
 
 void cPlayerConditionManager::OnNotify49(cZombieInfo*, cGameActor* actor, int32_t, float) { ExtendStamp(actor); }
@@ -94,12 +94,12 @@ bool cPlayerConditionManager::AllowsReaction(const tHitInfo& hit) {
     if (!hit.mVictim || !zombie) return true;
     if (!zombie->IsGasZombie() && !(zombie->mFlags & cZombieInfo::FLAG_QUEEN_BEE_PROOF)) return true;
     if (zombie->mDefinitionHash != GAS_DEFINITION_A && zombie->mDefinitionHash != GAS_DEFINITION_B) return true;
-    tPlayerCondition& condition = hit.mVictim->GetStatusInfo().mCondition;
+    tTimedState& condition = hit.mVictim->GetStatusInfo().mTimedState;
     const float now = Now();
-    condition.mStart = condition.mStamp = now;
+    condition.mStart = condition.mLastUpdate = now;
     condition.mEnd = now + 1.0f;
-    condition.mKind = 1;
-    condition.mMode = 2;
+    condition.mValue = 1;
+    condition.mKind = 2;
     condition.mActive = true;
     return false;
 }

@@ -356,7 +356,7 @@ void cActorManager::Update(float dt) {
         cGameActor* actor = GetActor(i);
         if (!actor || actor->mDormant || !actor->IsPlayer()) continue;
         // A player carried by or attached to another player goes after it.
-        cGameActor* parent = actor->GetStatusInfo().mParent;
+        cGameActor* parent = actor->GetStatusInfo().mPartner.Get();
         if (parent && parent->mRole == ROLE_PLAYER) {
             int32_t parentIndex = parent->mIndex;
             if (parentIndex >= 0 && parentIndex < MAX_USER_PLAYERS) {
@@ -453,7 +453,7 @@ void cActorManager::InvalidateActorsInBox(const COORD3& minimum, const COORD3& m
 
 void cActorManager::ClearPendingAnimRequests() {
     for (int32_t i = 0; i < NUM_ACTORS; ++i) {
-        if (cGameActor* actor = GetActor(i)) actor->GetStatusInfo().mPendingAnimRequest = 0;
+        if (cGameActor* actor = GetActor(i)) actor->GetStatusInfo().ClearAnimRequest();
     }
 }
 
@@ -531,7 +531,7 @@ int32_t cActorManager::QueryAudioContext(const cAudioContextQuery& query, cAudio
             // The audio knows a character by its voice set.
             if (character) result.SetNameId(kCharacterNameId, static_cast<uint32_t>(character->mVoiceType));
         } else if (*property == kHealth) {
-            if (npc->GetStatusInfo().mHasHealth) result.SetFloat(kHealth, npc->GetStatusInfo().mHealth);
+            result.SetFloat(kHealth, npc->GetStatusInfo().GetHealth());
         } else if (*property == kDistanceToTauntThresholdSq) {
             if (activePlayer < 1e20f && character && TauntsOnCurrentLevel(*character)) {
                 float threshold = character->mAudioTauntThreshold * character->mAudioTauntThreshold;

@@ -71,7 +71,7 @@ float cQueenBeeServices::Random(float range) { return RandomFloat(range); }
 COORD3 cQueenBeeServices::GetActorPosition(const cGameActor& actor) { return actor.GetPosition(); }
 
 bool cQueenBeeServices::HasBeeEffect(const cGameActor& actor) {
-    return actor.GetStatusInfo().HasActiveTimedEntry(cQueenBee::BEE_EFFECT);
+    return actor.GetStatusInfo().HasStatusEffect(cQueenBee::BEE_EFFECT);
 }
 
 int32_t cQueenBeeServices::GetActorIndex(const cGameActor& actor) {

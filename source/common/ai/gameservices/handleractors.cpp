@@ -25,7 +25,7 @@ void cGameHandlerServices::SetVehicleUseState(cGameActor* actor, int32_t state) 
 }
 
 void cGameHandlerServices::ClearPendingAnimation(cGameActor* actor) {
-    if (actor != nullptr) actor->GetStatusInfo().mPendingAnimRequest = 0;
+    if (actor != nullptr) actor->GetStatusInfo().ClearAnimRequest();
 }
 
 void cGameHandlerServices::RequestAnimationState(cGameActor* actor, int32_t state, int32_t controller) {

@@ -251,10 +251,10 @@ TEST_F(ActorHandlers, SmallActorEventsNeedTheActorsTheyName) {
     Deliver(CLIENT, audio);
     EXPECT_TRUE(Services().mNPCAudio.empty()) << "no sound without a name";
     audio.Set(npc, "Greet", 0.0f);
-    npc->GetStatusInfo().mHealth = 0.0f;
+    npc->GetStatusInfo().SetHealth(0.0f);
     Deliver(CLIENT, audio);
     EXPECT_TRUE(Services().mNPCAudio.empty()) << "the dead say nothing";
-    npc->GetStatusInfo().mHealth = 10.0f;
+    npc->GetStatusInfo().SetHealth(10.0f);
     Services().mAudioOn = false;
     Deliver(CLIENT, audio);
     EXPECT_TRUE(Services().mNPCAudio.empty());

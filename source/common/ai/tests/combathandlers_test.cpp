@@ -82,9 +82,9 @@ TEST_F(CombatHandlers, ActorHitActorNotifiesByTheKindsOfBothActors) {
 TEST_F(CombatHandlers, ActorHitActorTakesHealthOnlyFromNonBossNPCsAndChecksTheWeaponAction) {
     cGameActor* survivor = mNPCs[0];
     cGameActor* boss = mNPCs[2];
-    survivor->GetStatusInfo().mHealth = 30.0f;
-    boss->GetStatusInfo().mHealth = 30.0f;
-    Local()->GetStatusInfo().mHealth = 80.0f;
+    survivor->GetStatusInfo().SetHealth(30.0f);
+    boss->GetStatusInfo().SetHealth(30.0f);
+    Local()->GetStatusInfo().SetHealth(80.0f);
     cActorHitActorBroadcastEvent hit;
     hit.mAttacker = Local();
     hit.mVictim = survivor;
@@ -116,7 +116,7 @@ TEST_F(CombatHandlers, ActorHitActorTakesHealthOnlyFromNonBossNPCsAndChecksTheWe
 }
 
 TEST_F(CombatHandlers, BlobHitsTakeHealthOrMakeAPlayerDropWhatItCarries) {
-    Local()->GetStatusInfo().mHealth = 20.0f;
+    Local()->GetStatusInfo().SetHealth(20.0f);
     cBlobHitActorBroadcastEvent blob;
     blob.mActor = Local();
     blob.mBlobType = 23;

@@ -236,7 +236,7 @@ TEST_F(HitArbitration, TheBattleCheckMarksRepeatsHandledAndAZeroWindowFresh) {
     mAttacker.GetStatusInfo().mAttackCounter = 2;
     // A repeat of a remembered melee hit within 5 s: not fresh, so handled.
     tHitInfo repeat = Hit(5, &mNPC);
-    Remember(mNPC.GetStatusInfo().mHitMemory, 0, repeat, 2, 8.0f);
+    Remember(mNPC.GetStatusInfo().mDamageLog, 0, repeat, 2, 8.0f);
     EXPECT_TRUE(BattleHitCheck(battles, repeat));
     EXPECT_FALSE(battle.mFreshHit);
     EXPECT_TRUE(repeat.mHandled);

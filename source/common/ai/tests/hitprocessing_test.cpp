@@ -107,7 +107,7 @@ protected:
     cPlayerActor& Player(int32_t index = 0) { return *mWorld.Scene().GetPlayer(index); }
     // A zombie's bite on player 0.
     tHitInfo ZombieBite(float health, float damage, int32_t kind = 1, int32_t hitType = 0) {
-        Player().GetStatusInfo().mHealth = health;
+        Player().GetStatusInfo().SetHealth(health);
         mZombie.mKind = kind;
         tHitInfo hit;
         hit.mVictim = &Player();
@@ -192,7 +192,7 @@ TEST_F(HitProcessing, PlayersDealSurvivorsAndOtherPlayersCappedDamage) {
         Player(0).GetStatusInfo().mMeleeDamage = c.mMelee;
         cGameActor& victim = c.mSurvivorVictim ? static_cast<cGameActor&>(mNPC) : Player(1);
         victim.GetStatusInfo().mMaxHealth = c.mMaxHealth;
-        victim.GetStatusInfo().mHealth = 1000.0f;
+        victim.GetStatusInfo().SetHealth(1000.0f);
         tHitInfo hit;
         hit.mAttacker = &Player(0);
         hit.mVictim = &victim;
@@ -248,7 +248,7 @@ TEST_F(HitProcessing, AVictimInTheProtectedStatesIgnoresTheHitUnlessForced) {
         EXPECT_EQ(Ai().ProcessHit(hit), forced ? 1 : 0);
         EXPECT_EQ(hit.mIgnored, !forced);
         EXPECT_EQ(gSent.size(), forced ? 1u : 0u);
-        EXPECT_EQ(mNPC.GetStatusInfo().mHitsTaken, forced ? 1 : 0);
+        EXPECT_EQ(mNPC.GetStatusInfo().mDamageLog.mEntries[0].mVictim, forced ? &mNPC : nullptr);
     }
 }
 
@@ -303,8 +303,8 @@ TEST_F(HitProcessing, EachKindOfHitSendsItsEventFromItsLine) {
         {"quiet bite",
          [this] {
              mNPC.mControlState = 1;
-             mNPC.GetStatusInfo().mReactsToHits = false;
-             mNPC.GetStatusInfo().mHealth = 100.0f;
+             PutInAnimState(mNPC, 286);  // a hit reaction: it takes no other
+             mNPC.GetStatusInfo().SetHealth(100.0f);
              tHitInfo hit;
              hit.mVictim = &mNPC;
              hit.mAttackerZombie = &mZombie;
@@ -320,7 +320,7 @@ TEST_F(HitProcessing, EachKindOfHitSendsItsEventFromItsLine) {
              tHitInfo hit;
              hit.mVictim = &Player();
              hit.mSourceObject = &mProp;
-             Player().GetStatusInfo().mHealth = 80.0f;
+             Player().GetStatusInfo().SetHealth(80.0f);
              return hit;
          },
          {16},
@@ -340,7 +340,7 @@ TEST_F(HitProcessing, EachKindOfHitSendsItsEventFromItsLine) {
             EXPECT_FLOAT_EQ(gSent.back().mValue, c.mValue) << c.mName;
         }
         EXPECT_NE(trace.find(c.mTrace), std::string::npos) << c.mName << "\n" << trace;
-        Player().GetStatusInfo().mReactsToHits = true;
+        PutInAnimState(mNPC, cActorStatusInfo::NO_ANIM_STATE);
     }
 }
 
@@ -353,7 +353,7 @@ TEST_F(HitProcessing, TheTestInterpretersZombieHitComesFromTheFirstUpdatingZombi
     mZombie.mZombieIndex = 7;
     mZombie.StorePosition(COORD3(1.0f, 0.0f, 0.0f));
     ASSERT_TRUE(mWorld.Scene().GetZombieManager()->AddUpdatingZombie(&mZombie));
-    Player().GetStatusInfo().mHealth = 60.0f;
+    Player().GetStatusInfo().SetHealth(60.0f);
     interpreter.HandleLine("zombie-damages-player");
     mWorld.Scene().GetZombieManager()->ClearUpdatingZombies();
     const tSent sent = OnlySent();

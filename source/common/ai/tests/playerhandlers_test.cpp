@@ -388,7 +388,7 @@ TEST_F(PlayerHandlers, HealthAtZeroWithTheDeathSequenceOffComesBackTo100AndIsRep
     change.mActor = Player(HOST, 0);
     change.mCurrentHealth = 0.0f;
     SendAndPump(HOST, change, BROADCAST_LOCAL_ONLY);
-    EXPECT_FLOAT_EQ(Player(HOST, 0)->GetStatusInfo().mHealth, 100.0f);
+    EXPECT_FLOAT_EQ(Player(HOST, 0)->GetStatusInfo().GetHealth(), 100.0f);
     EXPECT_EQ(mServices[HOST].Count("ClearDead"), 1);
     EXPECT_NE(std::find(gReports.begin(), gReports.end(), "health_event"), gReports.end());
 
@@ -397,13 +397,13 @@ TEST_F(PlayerHandlers, HealthAtZeroWithTheDeathSequenceOffComesBackTo100AndIsRep
     gReports.clear();
     mServices[HOST].mHoldingZombie = Zombie(HOST);
     mServices[HOST].mOnlineCoop = true;
-    Player(HOST, 0)->GetStatusInfo().mHealth = 10.0f;
+    Player(HOST, 0)->GetStatusInfo().SetHealth(10.0f);
     SendAndPump(HOST, change, BROADCAST_LOCAL_ONLY);
     gConfig = saved;
     EXPECT_NE(std::find(gReports.begin(), gReports.end(), "grapple"), gReports.end());
     EXPECT_EQ(mServices[HOST].mZombieDesiredState, 18);
     EXPECT_EQ(mAI[HOST]->Count("OnActorFreedFromZombie"), 1);
-    EXPECT_FLOAT_EQ(Player(HOST, 0)->GetStatusInfo().mHealth, 0.0f);
+    EXPECT_FLOAT_EQ(Player(HOST, 0)->GetStatusInfo().GetHealth(), 0.0f);
 }
 
 TEST_F(PlayerHandlers, ACycleAboutOurselvesFromThePeerIsAnsweredWithOurCurrentItem) {

@@ -119,23 +119,23 @@ TEST_F(SmallManagers, AForcedSickStateGivesEveryPlayerAFreshMinuteWheneverTheLas
     scene.SetElapsedSeconds(10.0f);
     conditions.Update(0.1f);
     for (int32_t index = 0; index < 4; ++index) {
-        const tPlayerCondition& condition = Player(index)->GetStatusInfo().mCondition;
+        const tTimedState& condition = Player(index)->GetStatusInfo().mTimedState;
         EXPECT_TRUE(condition.mActive) << index;
         EXPECT_FLOAT_EQ(condition.mEnd, 70.0f);
-        EXPECT_EQ(condition.mKind, 3);
-        EXPECT_EQ(condition.mMode, 0);
+        EXPECT_EQ(condition.mValue, 3);
+        EXPECT_EQ(condition.mKind, 0);
     }
     scene.SetElapsedSeconds(70.5f);
     conditions.Update(0.1f);
-    EXPECT_FALSE(Player(0)->GetStatusInfo().mCondition.mActive) << "ended";
+    EXPECT_FALSE(Player(0)->GetStatusInfo().mTimedState.mActive) << "ended";
     scene.SetElapsedSeconds(70.6f);
     conditions.Update(0.1f);
-    EXPECT_FLOAT_EQ(Player(0)->GetStatusInfo().mCondition.mEnd, 130.6f) << "and started again";
+    EXPECT_FLOAT_EQ(Player(0)->GetStatusInfo().mTimedState.mEnd, 130.6f) << "and started again";
     gConfig.force_sick_state = 0;
     scene.SetElapsedSeconds(131.0f);
     conditions.Update(0.1f);
-    EXPECT_FALSE(Player(0)->GetStatusInfo().mCondition.mActive);
-    EXPECT_FLOAT_EQ(Player(0)->GetStatusInfo().mCondition.mStamp, -1.0f);
+    EXPECT_FALSE(Player(0)->GetStatusInfo().mTimedState.mActive);
+    EXPECT_FLOAT_EQ(Player(0)->GetStatusInfo().mTimedState.mLastUpdate, -1.0f);
     gConfig = saved;
 }
 
@@ -143,17 +143,17 @@ TEST_F(SmallManagers, NotificationsPushAConditionsStampToThreeSecondsAhead) {
     cPlayerConditionManager& conditions = Member<cPlayerConditionManager>(AI_MEMBER_PLAYER_CONDITION_MANAGER);
     mWorld.Scene().SetElapsedSeconds(5.0f);
     conditions.StartCondition(Player(0), 30.0f, 2, 1);
-    tPlayerCondition& condition = Player(0)->GetStatusInfo().mCondition;
+    tTimedState& condition = Player(0)->GetStatusInfo().mTimedState;
     mWorld.Scene().SetElapsedSeconds(6.0f);
     conditions.OnNotify49(nullptr, Player(0), 0, 0.0f);
-    EXPECT_FLOAT_EQ(condition.mStamp, 9.0f);
-    condition.mStamp = 20.0f;
+    EXPECT_FLOAT_EQ(condition.mLastUpdate, 9.0f);
+    condition.mLastUpdate = 20.0f;
     conditions.OnActorFreedFromZombie(Player(0), nullptr);
-    EXPECT_FLOAT_EQ(condition.mStamp, 20.0f) << "never moved back";
+    EXPECT_FLOAT_EQ(condition.mLastUpdate, 20.0f) << "never moved back";
     condition.mActive = false;
-    condition.mStamp = 1.0f;
+    condition.mLastUpdate = 1.0f;
     conditions.OnActorFreedFromZombie(Player(0), nullptr);
-    EXPECT_FLOAT_EQ(condition.mStamp, 1.0f) << "only an active condition";
+    EXPECT_FLOAT_EQ(condition.mLastUpdate, 1.0f) << "only an active condition";
 }
 
 TEST_F(SmallManagers, TheTwoGasZombiesGiveASecondOfConditionInPlaceOfAReaction) {
@@ -166,10 +166,10 @@ TEST_F(SmallManagers, TheTwoGasZombiesGiveASecondOfConditionInPlaceOfAReaction) 
     hit.mAttackerZombie = &zombie;
     mWorld.Scene().SetElapsedSeconds(2.0f);
     EXPECT_FALSE(conditions.AllowsReaction(hit));
-    const tPlayerCondition& condition = Player(0)->GetStatusInfo().mCondition;
+    const tTimedState& condition = Player(0)->GetStatusInfo().mTimedState;
     EXPECT_FLOAT_EQ(condition.mEnd, 3.0f);
-    EXPECT_EQ(condition.mKind, 1);
-    EXPECT_EQ(condition.mMode, 2);
+    EXPECT_EQ(condition.mValue, 1);
+    EXPECT_EQ(condition.mKind, 2);
     zombie.mDefinitionHash = 1;
     EXPECT_TRUE(conditions.AllowsReaction(hit));
 
@@ -179,7 +179,7 @@ TEST_F(SmallManagers, TheTwoGasZombiesGiveASecondOfConditionInPlaceOfAReaction) 
     processed.mVictim = Player(1);
     processed.mAttackerZombie = &zombie;
     EXPECT_FALSE(mWorld.Scene().GetAIManager()->DecideReaction(processed));
-    EXPECT_TRUE(Player(1)->GetStatusInfo().mCondition.mActive);
+    EXPECT_TRUE(Player(1)->GetStatusInfo().mTimedState.mActive);
     zombie.mDefinitionHash = cPlayerConditionManager::GAS_DEFINITION_A;
     zombie.mBodyType = 0;
     EXPECT_TRUE(conditions.AllowsReaction(hit));

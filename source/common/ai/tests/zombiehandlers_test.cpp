@@ -740,7 +740,7 @@ TEST_F(ZombieDamage, TheBladeEffectGoesToTheNearerNodeAndToTheSecondOnATie) {
 
 TEST_F(ZombieDamage, AZombieHittingAnActorFreesItTakesItsHealthAndTellsByItsStatus) {
     cGameActor* player = Player(CLIENT, 1);
-    player->GetStatusInfo().mHealth = 50.0f;
+    player->GetStatusInfo().SetHealth(50.0f);
     testsupport::cLoneZombie holder;
     mDamage[CLIENT].mHolding = &holder;
     cZombieHitActorBroadcastEvent hit;

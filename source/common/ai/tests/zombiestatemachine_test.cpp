@@ -340,10 +340,10 @@ TEST(ZombieStateMachine, ChasingTheLocalPlayerOnFootKeepsTheZombieUpdating) {
     zombie.SetDesiredState(ZOMBIESTATE_WANDER, false);
     EXPECT_FALSE(zombie.GetKeepUpdating());
     // Not for a player in a vehicle or on a pushable, another target, or with no update info.
-    player->GetStatusInfo().mPushable = player;
+    player->GetStatusInfo().mRiddenPushable = player;
     zombie.SetDesiredState(ZOMBIESTATE_CHASE, false);
     EXPECT_FALSE(zombie.GetKeepUpdating());
-    player->GetStatusInfo().mPushable = nullptr;
+    player->GetStatusInfo().mRiddenPushable = nullptr;
     update.mTargets[0].mKind = tZombieTarget::KIND_PROP;
     zombie.SetDesiredState(ZOMBIESTATE_CHASE, false);
     EXPECT_FALSE(zombie.GetKeepUpdating());

@@ -32,8 +32,8 @@ class ZombificationPlayers : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::cAssertRecorder::Clear();
-        mLocal.GetStatusInfo().mHealth = 1.0f;
-        mPartner.GetStatusInfo().mHealth = 1.0f;
+        mLocal.GetStatusInfo().SetHealth(1.0f);
+        mPartner.GetStatusInfo().SetHealth(1.0f);
         mPartner.mNotLocallyControlled = true;
         mPlayers.mKiller = &mLocal;
         mPlayers.mLocal = &mLocal;
@@ -49,9 +49,9 @@ TEST_F(ZombificationPlayers, OnlyFourLevelsWithoutABossBattleAndStandingPlayers)
     for (int32_t level : {14, 15, 16, 39}) EXPECT_TRUE(PlayersAllow(level, false, mPlayers)) << level;
     EXPECT_FALSE(PlayersAllow(14, true, mPlayers));
     EXPECT_FALSE(PlayersAllow(13, false, mPlayers));
-    mLocal.GetStatusInfo().mHealth = 0.0f;
+    mLocal.GetStatusInfo().SetHealth(0.0f);
     EXPECT_FALSE(PlayersAllow(14, false, mPlayers));
-    mLocal.GetStatusInfo().mHealth = 1.0f;
+    mLocal.GetStatusInfo().SetHealth(1.0f);
     mPlayers.mCoopRules = true;
     EXPECT_FALSE(PlayersAllow(14, false, mPlayers));  // no partner
     mPlayers.mPartner = &mPartner;

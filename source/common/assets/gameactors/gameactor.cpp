@@ -122,7 +122,7 @@ cGameActor::cGameActor(cScene* scene, int32_t kind, int32_t nSkel, int32_t nUppe
 
 void cGameActor::Construct(int32_t kind) {
     mBuildKind = kind;
-    mStatusInfo.mActor = this;
+    mStatusInfo.Bind(this, cActorStatusInfo::NO_PLAYER);
     const int32_t nSkel = mRigSizes[RIG_SKELETON], nUpper = mRigSizes[RIG_UPPER_BODY], nMain = mRigSizes[RIG_MAIN];
     const int32_t nL2 = mRigSizes[RIG_LAYER2], nL1 = mRigSizes[RIG_LAYER1];
     mPoseBuffer = new (MAP_ANIMATION_CORE, 0, MEM_PERM, 16) cAnimationPoseBuffer(nullptr);

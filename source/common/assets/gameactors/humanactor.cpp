@@ -411,7 +411,7 @@ void cHumanActor::SetAnimFrame(const COORD3& position, float heading) {
 
 void cHumanActor::ApplyProxyFilter() {
     uint32_t filter = FILTER_DEFAULT;
-    if (mStatusInfo.mPartner != nullptr) {
+    if (mStatusInfo.mPartner.Get() != nullptr) {
         filter = FILTER_CARRIED;
     } else if (IsSurvivorNPC()) {
         if (mStatusInfo.GetHealth() <= 0.0f)
@@ -444,10 +444,10 @@ void cHumanActor::SetInactive(bool inactive) {
 void cHumanActor::SyncPhysicsProxy() {
     if (mProxy == nullptr) return;
     const QUAT heading = QUAT::FromAxisAngle(WORLD_UP, mHeading, false);
-    const int32_t mode = mStatusInfo.mBodyMode;
-    if (mode == cHumanStatusInfo::BODY_MODE_BODY_LEADS || mode == cHumanStatusInfo::BODY_MODE_ACTOR_LEADS) {
+    const int32_t mode = mStatusInfo.mEjectState;
+    if (mode == cHumanStatusInfo::EJECT_FLYING || mode == cHumanStatusInfo::EJECT_LANDED) {
         if (mBodyObject == nullptr) return;
-        if (mode == cHumanStatusInfo::BODY_MODE_BODY_LEADS) {
+        if (mode == cHumanStatusInfo::EJECT_FLYING) {
             mProxy->SetPosition(mBodyObject->GetPosition() - WORLD_UP * BODY_PROXY_LIFT -
                                 WORLD_UP * mProxy->GetShapeOffset());
         } else {
@@ -554,6 +554,8 @@ cPlayerActor::cPlayerActor(cScene* scene, int32_t, int32_t playerIndex)
     : cHumanActor(scene, BUILD_KIND_PLAYER, 0, true) {
     mIndex = playerIndex;
     mRole = ROLE_NONE;
+    mStatusInfo.Bind(this, playerIndex);
+    mStatusInfo.Reset();
 }
 
 bool cPlayerActor::IsLocalPlayer() const {

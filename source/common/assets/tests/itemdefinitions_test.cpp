@@ -926,7 +926,7 @@ TEST_F(AttackDamageTest, TheWeaponsDamageOrTheActionsOwn) {
     // The local player's action gains its progression, a remote player's does not; the strength
     // effect adds a quarter either way.
     EXPECT_EQ(bat->GetAttackDamage(Source(mRemote, 1), nullptr, nullptr, nullptr, ORIGIN), 40.0f);
-    mRemote.GetStatusInfo().mTimedEntries[0] = {9, 3.0f};
+    mRemote.GetStatusInfo().mStatusEffects[0] = {9, 3.0f};
     EXPECT_EQ(bat->GetAttackDamage(Source(mRemote, 1), nullptr, nullptr, nullptr, ORIGIN), 50.0f);
     EXPECT_EQ(bat->GetAttackDamage(Source(mLocal, 1), nullptr, nullptr, nullptr, ORIGIN), 40.0f);
     // -1 exactly stands for the default damage.

@@ -184,7 +184,7 @@ TEST_F(ActorManager, UpdatePassesParentsFirstThenOthersThenControlStateTwo) {
     ASSERT_TRUE(npc0 && npc1 && npc2);
     npc0->mControlState = 2;
     // Player 0 rides on player 2, player 1 is dormant.
-    Actors().GetPlayer(0)->GetStatusInfo().mParent = Actors().GetPlayer(2);
+    Actors().GetPlayer(0)->GetStatusInfo().mPartner = tActorHandle::Of(Actors().GetPlayer(2));
     Actors().GetPlayer(1)->SetDormant(true);
 
     std::vector<int32_t> before(NUM_ACTORS);

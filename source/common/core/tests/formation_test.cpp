@@ -188,7 +188,7 @@ TEST_F(InitialFormation, SlotsAnglesAndPlacement) {
     mFormation->PlaceActor(placed);
     EXPECT_EQ(placed->GetPosition(), mFormation->GetSlot(2).mPosition);
     EXPECT_EQ(placed->mSpawnPosition, mFormation->GetSlot(2).mPosition);
-    EXPECT_EQ(placed->GetStatusInfo().mStartedState, 389);
+    EXPECT_EQ(placed->GetStatusInfo().mAnimRequest.mState, 389);
     EXPECT_EQ(placed->GetStatusInfo().mStartedBlend, 189);
     EXPECT_EQ(placed->GetStatusInfo().mStartedPriority, 7);
     EXPECT_TRUE(placed->mPlaced[0] && placed->mPlaced[1]);

@@ -72,9 +72,9 @@ TEST(HandlerComboGarage, TheGaragesEventsWorkOnTheRealVehicleAndGarage) {
     send(notParked);
     EXPECT_EQ(wreck->mTextureBits & TEXTURE_INDEX_BITS, 0u) << "only the garage's vehicle is painted";
 
-    player.GetStatusInfo().mPendingAnimRequest = 137;
+    player.GetStatusInfo().mAnimRequest.mState = 137;
     send(GarageEvent(13, nullptr, &player));
-    EXPECT_EQ(player.GetStatusInfo().mPendingAnimRequest, 0) << "its pending animation dropped";
+    EXPECT_FALSE(player.GetStatusInfo().HasAnimRequest()) << "its pending animation dropped";
 
     send(GarageEvent(5, vehicle, &player));
     EXPECT_EQ(garage.GetVehicle(), nullptr) << "handed out to the player";

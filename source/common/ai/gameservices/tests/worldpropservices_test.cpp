@@ -123,7 +123,7 @@ TEST_F(WorldPropServicesTest, AHoveringBeeFollowsTheLocalPlayerWithTheBeeEffectA
     EXPECT_EQ(bee->GetBehaviour(), cQueenBee::BEHAVIOUR_HOVER) << "a player without the bee effect is not followed";
 
     // Held by an actor, the bee does nothing of its own even with the effect near.
-    player->GetStatusInfo().mTimedEntries[0] = {cQueenBee::BEE_EFFECT, 5.0f};
+    player->GetStatusInfo().mStatusEffects[0] = {cQueenBee::BEE_EFFECT, 5.0f};
     bee->mParentLink.mParent.SetActor(player);
     bee->Update(1.0f / 30.0f);
     EXPECT_EQ(bee->GetBehaviour(), cQueenBee::BEHAVIOUR_HOVER);
@@ -133,7 +133,7 @@ TEST_F(WorldPropServicesTest, AHoveringBeeFollowsTheLocalPlayerWithTheBeeEffectA
     EXPECT_EQ(bee->GetTarget(), player);
     ASSERT_NE(prop->mControl, nullptr);
     EXPECT_EQ(GetControlMark(*prop->mControl, player->mIndex), 2u) << "the player claims the bee it commands";
-    player->GetStatusInfo().mTimedEntries[0] = {};
+    player->GetStatusInfo().mStatusEffects[0] = {};
 }
 
 TEST_F(WorldPropServicesTest, TheSafehouseGatesSparksAreEffectsOfTheGameScene) {

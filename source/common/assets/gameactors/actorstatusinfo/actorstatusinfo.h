@@ -1,24 +1,232 @@
 // What any actor is doing and holding: the part of an actor's status that every kind of actor keeps.
+// Objects kept across frames are generation handles, so a despawned actor or a destroyed prop reads as
+// none. The status trusts its callers: what peers send is checked by the handlers of their events.
 #pragma once
 
 #include <cstdint>
 
+#include "library/systemlib/common/math.h"
+#include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/ai/hitmemory.h"
+#include "source/common/animation/animstatecontroller.h"
+
+class cDynamicProp;
 class cGameActor;
+class cHumanStatusInfo;
+class cSceneObject;
+class cVehicle;
+class cZombieInfo;
+struct tHitInfo;
+struct tItemAction;
+
+// The 25 objects attached to an actor, each with its kind, and the exclusive, current and hand-slot
+// props the prop attachment keeps beside them.
+struct tActorAttachments {
+    static constexpr int32_t NUM_ENTRIES = 25;
+    static constexpr int32_t KIND_NONE = 0;
+    // Kinds of the status's attach operations.
+    static constexpr int32_t KIND_ACTOR = 1;
+    static constexpr int32_t KIND_PROP = 2;
+    static constexpr int32_t KIND_VEHICLE = 3;
+    static constexpr int32_t KIND_PUSHABLE = 4;
+    static constexpr int32_t KIND_ROLLABLE = 5;
+    static constexpr int32_t KIND_CANNON = 6;
+    // The prop attachment's own kind for a prop held in the hand; it shares the pushable's number.
+    static constexpr int32_t KIND_HELD_PROP = 4;
+    struct tEntry {
+        tPropHandle mProp;
+        tActorHandle mActor;
+        int32_t mKind = KIND_NONE;
+        bool IsUsed() const { return mKind != KIND_NONE && (mProp.Get() != nullptr || mActor.Get() != nullptr); }
+    };
+    tEntry mEntries[NUM_ENTRIES];
+    tPropHandle mExclusive;
+    tPropHandle mCurrent;
+    tPropHandle mHandSlot;
+
+    bool HasKind(int32_t kind) const {
+        for (const tEntry& entry : mEntries)
+            if (entry.IsUsed() && entry.mKind == kind) return true;
+        return false;
+    }
+    // The first free entry takes the object; refused when all are used or that kind is already there.
+    bool Add(int32_t kind, const tPropHandle& prop, const tActorHandle& actor);
+    // Clears the entries that name the object.
+    void Remove(const cDynamicProp* prop, const cGameActor* actor);
+    void Clear() { *this = tActorAttachments{}; }
+};
+
+// The damage log: the hits the actor took or dealt lately.
+using tDamageLog = tHitMemory;
+
+// A timed status: when it started and ends, when it was last pushed on, its value and kind.
+struct tTimedState {
+    float mStart = 0.0f;
+    float mEnd = 0.0f;
+    float mLastUpdate = -1.0f;
+    int32_t mValue = 0;
+    int32_t mKind = 3;
+    bool mActive = false;
+    void Clear() { *this = tTimedState{}; }
+};
+
+// One status effect slot: its effect id (-1 free) and the time it lasts.
+struct tStatusEffect {
+    static constexpr int32_t FREE = -1;
+    int32_t mId = FREE;
+    float mTime = 0.0f;
+};
+
+// The actor's status timer: while it runs the actor plays a timed condition until its end.
+struct tStatusTimer {
+    static constexpr int32_t MODE_STOPPED = 3;
+    cGameActor* mActor = nullptr;
+    float mRequestTime = -999.0f;
+    float mNoEnd = 99999.0f;
+    float mStart = 0.0f;
+    float mEnd = 0.0f;
+    int32_t mMode = MODE_STOPPED;
+    bool mRunning = false;
+    bool mDisabled = false;
+    bool mStopPending = false;
+    void Reset();
+    // Refused while disabled or paused; runs to the later of its end and now + duration.
+    bool Start(float duration, int32_t mode, float now, bool paused);
+    // Only while running: stops at once when the actor runs (answering true) or idles or eats, else
+    // stays pending.
+    bool Stop(bool running, bool idleOrEating);
+    void StopNow();
+};
+
+// A push that builds up linearly over a duration; a start time of -1 is idle.
+struct tLinearMover {
+    COORD3 mVelocity{0.0f, 0.0f, 0.0f};
+    COORD3 mAccumulated{0.0f, 0.0f, 0.0f};
+    float mDuration = 0.0f;
+    float mStartTime = -1.0f;
+};
 
 class cActorStatusInfo {
 public:
-    virtual ~cActorStatusInfo() = default;
+    static constexpr int32_t NO_ANIM_STATE = 891;
+    static constexpr int32_t EAT_DRINK_STATE = 136;
+    static constexpr int32_t NO_PLAYER = 4;
+    static constexpr int32_t NUM_HOLD_SLOTS = 4;
+    static constexpr int32_t HOLD_LEFT_HAND = 0;
+    static constexpr int32_t HOLD_RIGHT_HAND = 1;
+    static constexpr int32_t HOLD_HEAD = 2;
+    static constexpr int32_t HOLD_PELVIS = 3;
+    static constexpr int32_t NUM_STATUS_EFFECTS = 8;
+    static constexpr float CONSTRUCTION_HEALTH = 600.0f;
+    static constexpr float TIMER_MIN_SECONDS = 2.0f;
+    static constexpr int32_t TIMED_KIND_NO_TIMER = 2;
+    static constexpr int32_t TIMER_MODE_TIMED = 2;
+    // The damage log: a repeat of hit types 9 and 16 within this window reuses its entry; entries older
+    // than the staleness interval are reused before the oldest.
+    static constexpr float DAMAGE_REPEAT_WINDOW = 0.75f;
+    static constexpr float DAMAGE_STALE_SECONDS = 5.0f;
+    // Ejection: 1 while the eject body flies, 4 after landing; other non-zero values are further phases.
+    static constexpr int32_t EJECT_FLYING = 1;
+    static constexpr int32_t EJECT_LANDED = 4;
+    static constexpr float SICKNESS_SECONDS = 60.0f;
+    static constexpr int32_t SICKNESS_VALUE = 3;
+    // Animation events the hit rules look for on the actor's controllers.
+    static constexpr uint32_t EVENT_HIT_THROUGH = 0x6c5b29cbu;
+    static constexpr uint32_t EVENT_SHRUG_OFF = 0xdb77fe17u;
+    static constexpr uint32_t EVENT_RERODIPATH_GUARD = 0x5501391eu;
+    static constexpr uint32_t EVENT_ZOMBIE_HOLD = 0xe66014adu;
 
-    // The owning actor, set when the actor is built; the state-set queries read its controllers.
-    cGameActor* mActor = nullptr;
-    cGameActor* mParent = nullptr;
+    cActorStatusInfo() = default;
+    virtual ~cActorStatusInfo();
+    cActorStatusInfo(const cActorStatusInfo&) = delete;
+    cActorStatusInfo& operator=(const cActorStatusInfo&) = delete;
+
+    // The owning actor, kept from construction on.
+    void Bind(cGameActor* actor);
+    virtual void Reset();
+    virtual void Update(float elapsed);
+    virtual void UpdateMotion(float elapsed) { (void)elapsed; }
+    virtual void OnLevelStart();
+    virtual void DetachAll();
+    virtual cHumanStatusInfo* AsHumanStatusInfo() { return nullptr; }
+    virtual const cHumanStatusInfo* AsHumanStatusInfo() const { return nullptr; }
+    virtual cHumanStatusInfo* AsPlayerStatusInfo() { return nullptr; }
+    virtual int32_t GetPlayerIndex() const { return NO_PLAYER; }
+    virtual bool IsNPC() const { return false; }
+    virtual bool IsInteractionAllowed(const cSceneObject* object) const { return (void)object, true; }
+    virtual bool CanPickUp(const cDynamicProp* prop) const { return (void)prop, true; }
+    virtual bool IsAvailable() const { return true; }
+    virtual bool IsAlive() const { return GetHealth() > 0.0f; }
+    virtual int32_t GetMaxValue() const { return 2; }
+    virtual void SetMaxValue(int32_t value) { (void)value; }
+    virtual bool IsLowHealth() const { return mHealth <= 100.0f; }
+    virtual float GetHealth() const;
+    virtual void SetHealth(float health);
+    virtual void RecordDamage(const tHitInfo& hit);
+    virtual void AddChaser(const cZombieInfo* zombie) { (void)zombie, ++mChaserCount; }
+    // Whether the actor reacts to the hit (given whether it is fatal), and whether it shrugs it off.
+    virtual bool CanReactToHit(bool fatal, const tHitInfo& hit) const;
+    bool ShouldIgnoreHit(const tHitInfo& hit) const;
+    // A broadcast to every status info: none is answered, each is taken.
+    bool HandleBroadcast(int32_t, int32_t, int32_t) { return true; }
+
+    // ---- Held objects ----
+    // Stores the object in the hold slot of its attach bone (the two hand-prop bones, the head, the
+    // pelvis prop); other bones store nothing.
+    void SetHeldObjectByBone(cDynamicProp* object, int32_t bone);
+    void ReleaseHeldObject(const cDynamicProp* object);
+    // Right hand, left hand, head, pelvis; the owner of a compound prop's part stands for the part.
+    cDynamicProp* GetHeldObject() const;
+    // Right hand, left hand, head.
+    cDynamicProp* GetHeldProp() const;
+    bool IsInHandSlot(const cDynamicProp* object) const;
+    void DropHeldObject(int32_t mode);
+
+    // ---- Vehicles and links ----
+    void SetRiddenVehicle(cSceneObject* prop);
+    cVehicle* GetVehicle() const;
+    void SetLinkedObject(cSceneObject* object);
+    void SetMoveTarget(int32_t kind, const COORD3& from, const COORD3& to);
+    int32_t GetMoveTarget(COORD3& from, COORD3& to) const;
+    void SetItemAction(const tItemAction* action, int32_t value);
+    const COORD3& GetPosition() const { return mPosition; }
+    const COORD3& GetPushVelocity() const { return mPushVelocity; }
+    void ClearPushVelocity();
+    // The attach operations of kinds actor, vehicle, pushable, rollable and cannon: the first free
+    // attachment entry, refused when full or when that kind is there already; then the matching link.
+    bool AttachObject(int32_t kind, cDynamicProp* prop, cGameActor* actor);
+    void DetachObject(int32_t kind);
+    void UpdateMover(float elapsed);
+    void StartMover(const COORD3& velocity, float duration);
+
+    // ---- Animation request ----
+    // Fills the pending request; answers flag bit 9.
+    bool SetAnimRequest(int32_t state, cGameActor* target, void* heldObject, int32_t value, float x, float y, float z,
+                        float heading, uint32_t flags);
+    void ClearAnimRequest();
+    bool HasAnimRequest() const { return mAnimRequest.mState != NO_ANIM_STATE; }
+
+    // ---- Timed states and status effects ----
+    void StartTimedState(float duration, int32_t value, int32_t kind);
+    void ClearTimedState();
+    void StartSickness();
+    void ClearSickness();
+    // Stops a running status timer: at once while the actor runs (noted in mTimerStopped) or idles or
+    // eats; otherwise once it can.
+    void StopStatusTimer();
+    bool HasStatusEffect(int32_t id) const;
+    // A repeat keeps the longer time; a full table answers false.
+    bool AddStatusEffect(int32_t id, float time);
+
+    // The scene clock the status reads; tests inject one.
+    float Now() const;
+    float (*mClock)(const cActorStatusInfo&) = nullptr;
 
     // ---- Animation-state-set queries (bodies in animstatesetqueries.cpp) ----
     // What the actor is doing, read from its animation state: each query is a fixed set of state ids
     // (animstatesets.h), sometimes widened by an NPC's action status or an active animation event. A
     // state argument of NO_ANIM_STATE (891) means the current state; none of the queries changes
     // anything.
-    static constexpr int32_t NO_ANIM_STATE = 891;
     // The main controller's current state; the partner states 624 and 625 read as the partner
     // sub-state the controller keeps for them. NO_ANIM_STATE without an actor or a main controller.
     int32_t GetCurrentAnimState() const;
@@ -161,6 +369,11 @@ public:
     // actor turns into or out of the aim).
     bool CanAim(bool blocked, float* weight = nullptr) const;
     bool QueryHeldPropAnimation() const { return false; }
+    // Whether the actor may act: not while a blocking link holds it or in a knock-back; a pending
+    // request for the very state the actor is in decides by its flag byte.
+    virtual bool CanAct() const;
+    // The held prop (right hand, left hand, head) is the "FlameThrower".
+    bool IsHoldingFlameThrower() const;
     // The two turn headings the pivot test compares, and the forced move that keeps the actor from
     // counting as airborne.
     float mTurnHeadingA = 0.0f;
@@ -179,4 +392,94 @@ protected:
 
 public:
     // ---- End of the animation-state-set queries ----
+
+    // ---- Fields ----
+    cGameActor* mActor = nullptr;
+    int32_t mChaserCount = 0;
+    tDamageLog mDamageLog;
+    int32_t mBusy = 0;
+    cSceneObject* mLinkedObject = nullptr;
+    bool mPickupAllowed = true;
+    cSceneObject* mAttachedProp = nullptr;
+    // The prop or vehicle the actor rides.
+    cSceneObject* mRiddenProp = nullptr;
+    cSceneObject* mInteractionProp = nullptr;
+    uint8_t mInteractFlags[3] = {0, 0, 1};
+    int32_t mEjectState = 0;
+    tActorAttachments mAttachments;
+    tPropHandle mHoldSlots[NUM_HOLD_SLOTS];
+    tPropHandle mAttachedVehicle;
+    // The vehicle the actor sits in, and the one it sat in last.
+    cVehicle* mVehicle = nullptr;
+    cVehicle* mLastVehicle = nullptr;
+    tPropHandle mAttachedPushable;
+    // The pushable the actor rides in.
+    cSceneObject* mRiddenPushable = nullptr;
+    tPropHandle mAttachedRollable;
+    tPropHandle mAttachedCannon;
+    // The actor this one carries, and the one that carries it.
+    tActorHandle mCarriedActor;
+    tActorHandle mPartner;
+    int32_t mMoveTargetKind = 0;
+    COORD3 mMoveTargetFrom{0.0f, 0.0f, 0.0f};
+    COORD3 mMoveTargetTo{0.0f, 0.0f, 0.0f};
+    bool mPushVelocitySet = false;
+    COORD3 mPushVelocity{0.0f, 0.0f, 0.0f};
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    tLinearMover mMover;
+    int32_t mDropMode = 0;
+    float mHealth = CONSTRUCTION_HEALTH;
+    cAnimRequest mAnimRequest;
+    const tItemAction* mItemAction = nullptr;
+    int32_t mItemActionValue = -1;
+    int32_t mLastItemActionValue = -1;
+    float mItemActionTime = -1.0f;
+    tStatusEffect mStatusEffects[NUM_STATUS_EFFECTS];
+    tTimedState mTimedState;
+    int32_t mSickCount = 0;
+    float mSickTime = 0.0f;
+    tStatusTimer mStatusTimer;
+    bool mNoWeapons = false;
+    bool mWeaponLost = false;
+    bool mTimerStopped = false;
+    static constexpr int32_t NO_ITEM_ACTION = 95;  // the action id of no button
+    // A requested item action: its action id and the state that plays it. Entering that state clears
+    // the action's last press, so that one press starts it once.
+    int32_t mItemActionId = NO_ITEM_ACTION;
+    int32_t mItemActionState = NO_ANIM_STATE;
+    bool mItemActionPending = false;
+    int32_t mVehicleState = 0;
+    // The head looks at the point while set.
+    bool mLookAtActive = false;
+    COORD3 mLookAtPoint{0.0f, 0.0f, 0.0f};
+    // The object aimed at and the angle to it.
+    const void* mAimObject = nullptr;
+    float mAimAngle = 0.0f;
+    bool mMainStateMarker = false;
+    // The hand layer forced by game code (-1 none), and the lock of the hand layer's own choice.
+    int32_t mForcedLayer2State = -1;
+    bool mLayer2Locked = false;
+    // Set during a frame by goals that force a main state; cleared at the start of the next update.
+    bool mForcedStateSet = false;
+    // Cleared when a state is entered (any controller).
+    bool mStateChangeMarker = false;
+    // The main state last requested or forced.
+    int32_t mRequestedMainState = NO_ANIM_STATE;
+    // The face layer plays its per-frame choice only while set.
+    bool mFacialEnabled = true;
+    cDynamicProp* mPendingPickup = nullptr;
+    float mIdleTime = 0.0f;
+    bool mCallbackFired = false;
+    bool mPlayerProtected = false;
+
+protected:
+    tPropHandle* AttachedPropLink(int32_t kind);
+    bool StartStatusTimer(float duration);
+    // The states the timer and hit rules ask about, answered from the actor's state sets.
+    bool IsRunning() const;
+    bool IsIdleOrEating() const;
+    bool IsInHitProtectedState() const;
+    bool IsInFatalBlockingState() const;
+    bool IsInReactionBlockingState() const;
+    bool IsInHitReaction() const;
 };

@@ -2,9 +2,12 @@
 // controller's state against the fixed sets, widened by an NPC's action status and by active events.
 #include <cmath>
 
+#include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/math.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/animation/animstateworkspace.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/gameactors/actorstatusinfo/actorstatusinfo.h"
 #include "source/common/assets/gameactors/actorstatusinfo/animstatesets.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -24,10 +27,6 @@ int32_t UpperBodyState(const cGameActor* actor) {
     return upper != nullptr ? upper->mCurrentState : NO_STATE;
 }
 
-const cHumanStatusInfo* HumanForm(const cActorStatusInfo& status) {
-    return dynamic_cast<const cHumanStatusInfo*>(&status);
-}
-
 }  // namespace
 
 int32_t cActorStatusInfo::GetCurrentAnimState() const {
@@ -42,7 +41,7 @@ int32_t cActorStatusInfo::GetNPCActionStatus() const {
     // The NPC's action status lives on the status info the NPC's states write today; an NPC status
     // info of its own takes it over later. Players have no NPC form.
     if (mActor == nullptr || !mActor->HasNPCStatusInfo()) return -1;
-    const cHumanStatusInfo* human = HumanForm(*this);
+    const cHumanStatusInfo* human = AsHumanStatusInfo();
     return human != nullptr ? human->mNPCActionStatus : -1;
 }
 
@@ -341,10 +340,7 @@ bool cActorStatusInfo::IsNotEnteringOrExitingVehicle() const {
     return !ENTERING_OR_EXITING_VEHICLE.Contains(GetCurrentAnimState());
 }
 
-bool cActorStatusInfo::IsSpittingAtTarget() const {
-    const cHumanStatusInfo* human = HumanForm(*this);
-    return GetCurrentAnimState() == 722 && human != nullptr && human->HasActiveTimedEntry(4);
-}
+bool cActorStatusInfo::IsSpittingAtTarget() const { return GetCurrentAnimState() == 722 && HasStatusEffect(4); }
 
 bool cActorStatusInfo::IsAirborneFree() const {
     if (mForcedMoveSet) return false;
@@ -370,4 +366,22 @@ bool cActorStatusInfo::CanAim(bool blocked, float* weight) const {
     if (previous == 292 && state == 291) return false;
     if (previous == 767 && AIM_AFTER_STRAFE_RUN.Contains(state)) return false;
     return true;
+}
+
+bool cActorStatusInfo::CanAct() const {
+    if (mRiddenPushable != nullptr || mAttachedRollable.Get() != nullptr || mAttachedCannon.Get() != nullptr)
+        return false;
+    // The interaction prop's microgame kinds (other than 5, 6 and 9 block) are asked where the actor
+    // takes the prop; the status does not reach the microgame from here.
+    const int32_t state = GetCurrentAnimState();
+    if (state == 594) return true;
+    if (SET_376.Contains(state)) return false;
+    if (HasAnimRequest() && mAnimRequest.mState == state) return mAnimRequest.mFlags[3] != 0;
+    return true;
+}
+
+bool cActorStatusInfo::IsHoldingFlameThrower() const {
+    static constexpr uint32_t FLAME_THROWER = HashName("FlameThrower");
+    const cDynamicProp* prop = GetHeldProp();
+    return prop != nullptr && prop->mItemDef != nullptr && prop->mItemDef->GetNameHash() == FLAME_THROWER;
 }

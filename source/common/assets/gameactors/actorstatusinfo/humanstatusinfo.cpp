@@ -1,27 +1,98 @@
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 
+#include <algorithm>
+
 #include "source/common/ai/hitinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/playerdatatracker.h"
+
+namespace {
+
+// The progress record that keeps a local player's health; null for a remote player, an NPC, or
+// without a record.
+cPlayerDataTracker* ProgressRecordOf(const cGameActor* actor) {
+    if (actor == nullptr || !actor->IsPlayer() || actor->IsRemote()) return nullptr;
+    const cGameData* data = cGameData::Instance();
+    return data != nullptr ? data->GetTracker() : nullptr;
+}
+
+// The clothing manager keeps no outfit table yet, so nobody wears a listed outfit.
+bool WearsNoOutfit(const cGameActor*, int32_t) { return false; }
+
+}  // namespace
+
+bool (*cHumanStatusInfo::sWearsOutfit)(const cGameActor*, int32_t) = WearsNoOutfit;
+
+cHumanStatusInfo::~cHumanStatusInfo() {
+    mWalkieTalkieProp.Clear();
+    mWatchProp.Clear();
+    mInteractionSurvivor = nullptr;
+    mOwner = nullptr;
+}
+
+void cHumanStatusInfo::Bind(cGameActor* actor, int32_t playerIndex) {
+    cActorStatusInfo::Bind(actor);
+    mOwner = actor;
+    mPlayerIndex = playerIndex;
+}
 
 void cHumanStatusInfo::Reset() {
-    mParent = nullptr;
-    // What linked the actor to others, and the layer and look-at requests, go with the actor's life.
-    mPartner = nullptr;
-    mRiddenProp = nullptr;
-    mRiddenPushable = nullptr;
-    mAimObject = nullptr;
-    mLookAtActive = false;
-    mLayer2Locked = false;
-    mForcedLayer2State = -1;
-    mRequestedMainState = NO_ANIM_STATE;
-    mPendingAnimRequest = 0;
-    mVehicle = nullptr;
-    mStartedState = 0;
-    mItemActionId = NO_ITEM_ACTION;
-    mItemActionState = NO_ANIM_STATE;
-    mItemActionPending = false;
-    mItemAction = nullptr;
+    cActorStatusInfo::Reset();
+    for (tRegisteredObject& entry : mRegisteredObjects) entry = tRegisteredObject{};
+    mRegisteredCount = 0;
+    for (tPendingValue& entry : mPendingValues) entry = tPendingValue{};
+    mStartedBlend = 0;
+    mStartedPriority = 0;
     mTransitionFlag = false;
+    // Only a player's status is a human one by rights; the NPC slots keep their construction health.
+    if (mPlayerIndex != NO_PLAYER && mHealth > mHealthCap) mHealth = mHealthCap;
+}
+
+void cHumanStatusInfo::DetachAll() {
+    cActorStatusInfo::DetachAll();
+    for (tRegisteredObject& entry : mRegisteredObjects) entry = tRegisteredObject{};
+    mRegisteredCount = 0;
+    for (tPendingValue& entry : mPendingValues) entry = tPendingValue{};
+    mWalkieTalkieProp.Clear();
+    mWatchProp.Clear();
+}
+
+float cHumanStatusInfo::GetHealth() const {
+    if (const cPlayerDataTracker* record = ProgressRecordOf(mActor)) return record->mHealth;
+    return cActorStatusInfo::GetHealth();
+}
+
+void cHumanStatusInfo::SetHealth(float health) {
+    cPlayerDataTracker* record = ProgressRecordOf(mActor);
+    if (record == nullptr) {
+        cActorStatusInfo::SetHealth(health);
+        return;
+    }
+    if (health < record->mHealth && sWearsOutfit(mActor, ARMOUR_OUTFIT)) {
+        // The armour takes the first hits whole.
+        if (mArmourHits < ARMOUR_HITS) {
+            ++mArmourHits;
+            return;
+        }
+    }
+    record->mHealth = std::min(health, HEALTH_PER_BLOCK * static_cast<float>(record->mHealthBlocks));
+}
+
+bool cHumanStatusInfo::IsLowHealth() const { return GetHealth() <= LOW_HEALTH; }
+
+bool cHumanStatusInfo::IsInteractionAllowed(const cSceneObject* object) const {
+    (void)object;
+    return true;
+}
+
+void cHumanStatusInfo::FlushPendingValues() {
+    for (tPendingValue& entry : mPendingValues) {
+        if (entry.mTarget == nullptr || entry.mValue == 0) continue;
+        *entry.mTarget = entry.mValue;
+        entry.mValue = 0;
+    }
 }
 
 const tItemAction* cHumanStatusInfo::GetCurrentItemAction(bool remote) const {
@@ -30,16 +101,11 @@ const tItemAction* cHumanStatusInfo::GetCurrentItemAction(bool remote) const {
     return GetItemAction(mHeldItem, mCurrentAction);
 }
 
-void cHumanStatusInfo::StartState(int32_t state, const COORD3&, float, int32_t blend, int32_t priority) {
-    mStartedState = state;
+void cHumanStatusInfo::StartState(int32_t state, const COORD3& position, float heading, int32_t blend,
+                                  int32_t priority) {
+    SetAnimRequest(state, nullptr, nullptr, 0, position.x, position.y, position.z, heading, 0);
     mStartedBlend = blend;
     mStartedPriority = priority;
-}
-
-void cHumanStatusInfo::TakeHit(const tHitInfo& hit) {
-    ++mHitsTaken;
-    mLastHitDamage = hit.mDamage;
-    mLastHitType = hit.mHitType;
 }
 
 void cHumanStatusInfo::ApplyKnockback(float heading, float first, float second, float damage, const COORD3& source) {
@@ -50,3 +116,25 @@ void cHumanStatusInfo::ApplyKnockback(float heading, float first, float second, 
     mKnockbackDamage = damage;
     mKnockbackSource = source;
 }
+
+// ---- The states the base rules ask about, answered by the state sets ----
+
+bool cActorStatusInfo::IsRunning() const { return IsInAnimStateSet636(); }
+
+bool cActorStatusInfo::IsIdleOrEating() const { return IsInAnimStateSet37() || IsInAnimState136(); }
+
+// Knocked down or flattened; the two rerodipath reactions take hits.
+bool cActorStatusInfo::IsInHitProtectedState() const { return IsInAnimStateSet156() && !IsInAnimStateSet593(); }
+
+// The current state and the main controller's own state (a partner state as itself) both count.
+bool cActorStatusInfo::IsInFatalBlockingState() const {
+    if (IsInAnimStateSet33()) return true;
+    return mActor != nullptr && IsInAnimStateSet33(mActor->GetCurrentAnimState(cGameActor::MAIN_ANIM_CONTROLLER));
+}
+
+bool cActorStatusInfo::IsInReactionBlockingState() const {
+    if (IsInAnimStateSet21()) return true;
+    return mActor != nullptr && IsInAnimStateSet21(mActor->GetCurrentAnimState(cGameActor::MAIN_ANIM_CONTROLLER));
+}
+
+bool cActorStatusInfo::IsInHitReaction() const { return IsInAnimStateSet21(); }

@@ -18,35 +18,72 @@ class cBossMover;
 struct tHitInfo;
 struct tItemAction;
 
-// A player's timed condition (sickness and the like): when it started and ends, a stamp that
-// notifications push on, its kind and mode, and a second countdown.
-struct tPlayerCondition {
-    float mStart = 0.0f;
-    float mEnd = 0.0f;
-    float mStamp = -1.0f;
-    int32_t mKind = 0;
-    int32_t mMode = 0;
-    bool mActive = false;
-    float mCountdown = 0.0f;
-    int32_t mCountdownCount = 0;
-    void Clear() { *this = tPlayerCondition{}; }
-};
-
 class cHumanStatusInfo : public cActorStatusInfo {
 public:
-    void Reset();
-    bool HandleBroadcast(int32_t, int32_t, int32_t) { return true; }
-    // A status animation request: a state at a position and heading with a blend value and priority.
+    static constexpr int32_t INITIAL_MAX_VALUE = 25;
+    static constexpr float HEALTH_CAP = 400.0f;
+    static constexpr int32_t NUM_REGISTERED_OBJECTS = 100;
+    static constexpr int32_t NUM_PENDING_VALUES = 7;
+    // Outfit 10 is armour: it takes the first five hits of a local player whole.
+    static constexpr int32_t ARMOUR_OUTFIT = 10;
+    static constexpr int32_t ARMOUR_HITS = 5;
+    static constexpr float HEALTH_PER_BLOCK = 100.0f;
+    static constexpr float LOW_HEALTH = 100.0f;
+
+    cHumanStatusInfo() = default;
+    ~cHumanStatusInfo() override;
+    // The owning actor and its player index (0 to 3; the NPC slots keep 4 until they have a status
+    // info of their own).
+    void Bind(cGameActor* actor, int32_t playerIndex);
+    void Reset() override;
+    void DetachAll() override;
+    cHumanStatusInfo* AsHumanStatusInfo() override { return this; }
+    const cHumanStatusInfo* AsHumanStatusInfo() const override { return this; }
+    cHumanStatusInfo* AsPlayerStatusInfo() override { return this; }
+    int32_t GetPlayerIndex() const override { return mPlayerIndex; }
+    int32_t GetMaxValue() const override { return mMaxValue; }
+    void SetMaxValue(int32_t value) override { mMaxValue = value; }
+    bool IsInteractionAllowed(const cSceneObject* object) const override;
+    // A local player's health is its progress record's; a remote player's is the status's own.
+    float GetHealth() const override;
+    void SetHealth(float health) override;
+    bool IsLowHealth() const override;
+    // The formation's arrival: an animation request for the state at the position and heading, with
+    // the blend value and priority kept beside it.
     void StartState(int32_t state, const COORD3& position, float heading, int32_t blend, int32_t priority);
 
-    bool mHasHealth = true;
-    float mHealth = 1.0f;
-    int32_t mPendingAnimRequest = 0;
-    cVehicle* mVehicle = nullptr;
-    // The pushable prop the actor rides or pushes, none without one.
-    cSceneObject* mPushable = nullptr;
-    bool IsRidingVehicleOrPushable() const { return mVehicle != nullptr || mPushable != nullptr; }
-    int32_t mStartedState = 0;
+    // ---- Player data ----
+    cGameActor* mOwner = nullptr;
+    int32_t mPlayerIndex = NO_PLAYER;
+    bool mWantsCompany = false;
+    cGameActor* mInteractionSurvivor = nullptr;
+    int32_t mMaxValue = INITIAL_MAX_VALUE;
+    float mHealthCap = HEALTH_CAP;
+    // Objects for which the interaction is allowed.
+    struct tRegisteredObject {
+        const cSceneObject* mObject = nullptr;
+        int32_t mValue = 0;
+        int32_t mIndex = -1;
+    };
+    tRegisteredObject mRegisteredObjects[NUM_REGISTERED_OBJECTS];
+    int32_t mRegisteredCount = 0;
+    struct tPendingValue {
+        int32_t* mTarget = nullptr;
+        int32_t mValue = 0;
+    };
+    tPendingValue mPendingValues[NUM_PENDING_VALUES];
+    void FlushPendingValues();
+    tPropHandle mWalkieTalkieProp;
+    tPropHandle mWatchProp;
+    // The hits the armour took, and whether an actor wears outfit n (the clothing manager's answer).
+    int32_t mArmourHits = 0;
+    static bool (*sWearsOutfit)(const cGameActor* actor, int32_t outfit);
+
+    // Riding a vehicle, or riding in or pushing a pushable.
+    bool IsRidingVehicleOrPushable() const {
+        return mVehicle != nullptr || mRiddenPushable != nullptr || mAttachedPushable.Get() != nullptr;
+    }
+    // The blend value and priority of the arrival request.
     int32_t mStartedBlend = 0;
     int32_t mStartedPriority = 0;
     // The guard against repeats of notification 9: set with the time it was raised; a time of -1 (after
@@ -55,23 +92,19 @@ public:
     float mGuardTime = 0.0f;
     // When the two throttled notification pairs were last delivered for this actor.
     float mThrottleStamps[2] = {-1.0e9f, -1.0e9f};
-    // The hits the actor took or dealt lately, and its count of attacks (the key of most melee hits).
-    tHitMemory mHitMemory;
+    // The actor's count of attacks (the key of most melee hits).
     int32_t mAttackCounter = 0;
 
     // ---- What hit processing asks of the status ----
-    float GetHealth() const { return mHealth; }
-    // The reaction test (given whether the hit is lethal), the hit filter, the block test, the turn-to-face
-    // test: the status keeps their answers until the actors' own rules exist.
-    bool ReactionTest(bool lethal, const tHitInfo&) const { return lethal ? mReactsToLethalHits : mReactsToHits; }
+    // The hit filter, the block test, the turn-to-face and repelling tests: their lists belong to the NPC
+    // status info and the hit reaction goals, not built yet; the status keeps settable answers until then.
     bool HitFilterAccepts(const tHitInfo&) const { return mHitFilterAccepts; }
     // The status's block test: true when it shields the actor from this hit.
     bool BlocksHit(const tHitInfo&) const { return mBlocksHits; }
     bool CanTurnToFace(float) const { return mCanTurnToFace; }
     bool IsRepelling(const cZombieInfo*) const { return mRepelsZombies; }
     void RememberRepelledZombie(const cZombieInfo* zombie) { mRepelledZombie = zombie; }
-    // The hit handed over at the end of its processing, and the knock-back it asked for.
-    void TakeHit(const tHitInfo& hit);
+    // The knock-back the hit asked for.
     void ApplyKnockback(float heading, float first, float second, float damage, const COORD3& source);
     bool IsInMode14() const { return mNpcMode == 14; }
 
@@ -80,13 +113,10 @@ public:
     bool mReactionLock = false;
     bool mTimedCoolDown = false;
     float mCoolDownStamp = 0.0f;
-    bool mBusy = false;
     bool mVulnerable = true;
     bool mIgnoreHits = false;
     bool mDeathCheck = false;
     bool mStrength = false;
-    bool mReactsToHits = true;
-    bool mReactsToLethalHits = true;
     bool mHitFilterAccepts = true;
     bool mBlocksHits = false;
     bool mCanTurnToFace = true;
@@ -101,23 +131,10 @@ public:
     float mMeleeDamage = 0.0f;
     bool mCanAttack = true;
     float mWeaponDamageLimit = 0.0f;
-    int32_t mHitsTaken = 0;
     float mLastHitDamage = 0.0f;
-    int32_t mLastHitType = -1;
     int32_t mKnockbacks = 0;
 
     // ---- What the weapons ask of the status ----
-    static constexpr int32_t NUM_TIMED_ENTRIES = 8;
-    struct tTimedEntry {
-        int32_t mId = 0;
-        float mValue = 0.0f;
-    };
-    // Whether a timed effect of that id runs (its value is above 0).
-    bool HasActiveTimedEntry(int32_t id) const {
-        for (const tTimedEntry& entry : mTimedEntries)
-            if (entry.mId == id && entry.mValue > 0.0f) return true;
-        return false;
-    }
     int32_t mCurrentAction = -1;  // the weapon action being played, -1 none
     // The actor asks its weapon to aim; a shot that took its target clears the request.
     bool mAimRequested = false;
@@ -130,7 +147,6 @@ public:
     uint8_t mSyncFlags = 0;
     int32_t mComboSeqCounter = 0;
     float mThrowCharge = 0.0f;
-    tTimedEntry mTimedEntries[NUM_TIMED_ENTRIES];
     float mKnockbackHeading = 0.0f;
     float mKnockbackValues[2] = {};
     float mKnockbackDamage = 0.0f;
@@ -150,12 +166,6 @@ public:
     }
     COORD3 mPushRequest{0.0f, 0.0f, 0.0f};
     bool mPushPending = false;
-    tPlayerCondition mCondition;
-    // Which of the actor and its rigid body leads the physics proxy: the body (1), the actor (4), or
-    // neither (any other), when the proxy stands on the ground under the actor.
-    static constexpr int32_t BODY_MODE_BODY_LEADS = 1;
-    static constexpr int32_t BODY_MODE_ACTOR_LEADS = 4;
-    int32_t mBodyMode = 0;
     // The last reaction asked for: kind and value (-1: none).
     int32_t mRequestedReaction = -1;
     float mRequestedReactionValue = 0.0f;
@@ -190,15 +200,8 @@ public:
     intptr_t mPartyValue = 0;
 
     // ---- What the animation states, transitioners and blenders ask of the status ----
-    static constexpr int32_t NO_ITEM_ACTION = 95;  // the action id of no button
-    // A requested item action: its action id and the state that plays it. Entering that state clears
-    // the action's last press, so that one press starts it once.
-    int32_t mItemActionId = NO_ITEM_ACTION;
-    int32_t mItemActionState = NO_ANIM_STATE;
-    bool mItemActionPending = false;
-    // The item action being performed, none without one; and the item definition of the object the
-    // actor holds, whose action at mCurrentAction stands in while none is set.
-    const tItemAction* mItemAction = nullptr;
+    // The item definition of the object the actor holds, whose action at mCurrentAction stands in
+    // while no item action is set.
     const cBaseItem* mHeldItem = nullptr;
     // The one-shot flag a bool transitioner waits for and consumes.
     bool mTransitionFlag = false;
@@ -207,27 +210,8 @@ public:
     // The boss mover of a boss whose logic runs on this machine; null for every other actor.
     cBossMover* mBossMover = nullptr;
     // ---- What the human actor's update reads of the status ----
-    // The face layer plays; the head looks at the point while set; the prop ridden (no fading then);
-    // the actor that carries this one; the pushable ridden.
-    bool mFacialEnabled = false;
-    bool mLookAtActive = false;
-    COORD3 mLookAtPoint{0.0f, 0.0f, 0.0f};
-    cSceneObject* mRiddenProp = nullptr;
-    cGameActor* mPartner = nullptr;
-    cSceneObject* mRiddenPushable = nullptr;
-    // The main state last requested or forced; the hand layer kept or forced by a goal (-1 none); the
-    // object aimed at and the angle to it; an NPC that fades out late near the camera.
-    int32_t mRequestedMainState = NO_ANIM_STATE;
-    bool mLayer2Locked = false;
-    int32_t mForcedLayer2State = -1;
-    const void* mAimObject = nullptr;
-    float mAimAngle = 0.0f;
+    // An NPC that fades out late near the camera.
     bool mCloseFade = false;
-    // Set during a frame by goals that force a main state; cleared at the start of the next update.
-    bool mForcedStateSet = false;
-    // Cleared when a state is entered (any controller), and when the main controller enters one.
-    bool mStateChangeMarker = false;
-    bool mMainStateMarker = false;
     // The transition flag's one answer per setting.
     bool ConsumeTransitionFlag() {
         const bool set = mTransitionFlag;

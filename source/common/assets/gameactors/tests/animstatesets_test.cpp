@@ -201,7 +201,7 @@ TEST_F(AnimStateSets, CompoundChecks) {
 
     PutInAnimState(mActor, 722);
     EXPECT_FALSE(Status().IsSpittingAtTarget());
-    mActor.GetStatusInfo().mTimedEntries[3] = {4, 1.5f};
+    mActor.GetStatusInfo().mStatusEffects[3] = {4, 1.5f};
     EXPECT_TRUE(Status().IsSpittingAtTarget());
 
     for (int32_t state : {137, 667, 138, 669, 866, 867}) {
@@ -210,6 +210,29 @@ TEST_F(AnimStateSets, CompoundChecks) {
     }
     PutInAnimState(mActor, 868);
     EXPECT_TRUE(Status().IsNotEnteringOrExitingVehicle());
+}
+
+TEST_F(AnimStateSets, AnActorCannotActWhileLinkedOrKnockedBackAndARequestForItsStateDecides) {
+    cHumanStatusInfo& status = mActor.GetStatusInfo();
+    PutInAnimState(mActor, 62);
+    EXPECT_TRUE(status.CanAct());
+    PutInAnimState(mActor, 380);
+    EXPECT_FALSE(status.CanAct()) << "knocked back";
+    PutInAnimState(mActor, 378);
+    EXPECT_TRUE(status.CanAct()) << "the landings are not knock-back states here";
+    PutInAnimState(mActor, 594);
+    cSceneObject* pushable = reinterpret_cast<cSceneObject*>(&mActor);  // only compared with null
+    status.mRiddenPushable = pushable;
+    EXPECT_FALSE(status.CanAct()) << "riding a pushable";
+    status.mRiddenPushable = nullptr;
+    EXPECT_TRUE(status.CanAct());
+    PutInAnimState(mActor, 62);
+    status.SetAnimRequest(62, nullptr, nullptr, 0, 0.0f, 0.0f, 0.0f, 0.0f, 0u);
+    EXPECT_FALSE(status.CanAct()) << "a request for the state the actor is in, without its flag";
+    status.SetAnimRequest(62, nullptr, nullptr, 0, 0.0f, 0.0f, 0.0f, 0.0f, 1u << 3);
+    EXPECT_TRUE(status.CanAct());
+    status.SetAnimRequest(63, nullptr, nullptr, 0, 0.0f, 0.0f, 0.0f, 0.0f, 0u);
+    EXPECT_TRUE(status.CanAct()) << "a request for another state";
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ protected:
 };
 
 TEST_F(GameActorProxy, ABodyThatLeadsCarriesTheProxyBelowIt) {
-    mActor.GetStatusInfo().mBodyMode = cHumanStatusInfo::BODY_MODE_BODY_LEADS;
+    mActor.GetStatusInfo().mEjectState = cHumanStatusInfo::EJECT_FLYING;
     mActor.SyncPhysicsProxy();  // no body: nothing
     EXPECT_TRUE(mProxy.mCalls.empty());
     mActor.mBodyObject = &mBody;
@@ -80,7 +80,7 @@ TEST_F(GameActorProxy, ABodyThatLeadsCarriesTheProxyBelowIt) {
 }
 
 TEST_F(GameActorProxy, AnActorThatLeadsPlacesTheBodyAndTheProxyFollows) {
-    mActor.GetStatusInfo().mBodyMode = cHumanStatusInfo::BODY_MODE_ACTOR_LEADS;
+    mActor.GetStatusInfo().mEjectState = cHumanStatusInfo::EJECT_LANDED;
     mActor.mBodyObject = &mBody;
     mActor.SyncPhysicsProxy();
     EXPECT_EQ(mBody.mPosition, COORD3(1.0f, 2.0f, 3.0f));

@@ -218,8 +218,8 @@ TEST(HumanActorProxy, ActivationFiltersTheProxyByWhatTheActorIs) {
             actor.mDefinition = &definition;
         }
         cFakeHuman carrier;
-        actor.GetStatusInfo().mPartner = c.mCarried ? &carrier : nullptr;
-        actor.GetStatusInfo().mHealth = c.mHealth;
+        actor.GetStatusInfo().mPartner = tActorHandle::Of(c.mCarried ? &carrier : nullptr);
+        actor.GetStatusInfo().SetHealth(c.mHealth);
         cFakeHuman pushable;
         actor.GetStatusInfo().mRiddenPushable = c.mInPushable ? &pushable : nullptr;
         actor.mProxy = &proxy;

@@ -13,7 +13,7 @@ constexpr int32_t CALM_ACTIVITY = 17;
 bool IsCandidate(const cGameActor* player) {
     cSurvivorWorld& world = World();
     const cHumanStatusInfo& status = player->GetStatusInfo();
-    const bool pendingRequest = status.mPendingAnimRequest != 0 && status.mPendingAnimRequest != 891;
+    const bool pendingRequest = status.HasAnimRequest();
     return !player->mFlagged && !pendingRequest && !world.IsInAnimStateSet(player, 156) &&
            CurrentAnimState(player) != 870 && !world.IsUntargetable(player);
 }

@@ -82,7 +82,7 @@ float cPlayerWeaponItem::GetAttackDamage(const tHitSource& source, const tHitInf
         return source.mKind == tHitSource::KIND_OTHER ? mMaxDamageDealtPerAttack : 0.0f;
     const cGameActor* actor = source.mActor;
     const cHumanStatusInfo& status = actor->GetStatusInfo();
-    float boost = status.HasActiveTimedEntry(STRENGTH_TIMED_EFFECT) ? STRENGTH_FACTOR : 1.0f;
+    float boost = status.HasStatusEffect(STRENGTH_TIMED_EFFECT) ? STRENGTH_FACTOR : 1.0f;
     if (scale != nullptr) boost *= scale->mScale;
     float result = mMaxDamageDealtPerAttack * boost;
     // Only a current action of the table counts: a remote player's index can be anything.
@@ -369,6 +369,17 @@ bool FindFreeSpot(cWeaponAttackWorld& world, const cGameActor* attacker, const c
 
 bool cWeaponAttackWorld::HasActiveAnimEvent(const cGameActor* actor, uint32_t keyHash) {
     return actor != nullptr && actor->HasActiveAnimEvent(keyHash);
+}
+
+const cPlayerWeaponItem* cWeaponAttackWorld::GetHeldWeapon(const cGameActor* actor) {
+    const cDynamicProp* prop = actor != nullptr ? actor->GetStatusInfo().GetHeldProp() : nullptr;
+    const cBaseItem* item = prop != nullptr ? prop->mItemDef : nullptr;
+    return item != nullptr && item->IsA("cPlayerWeaponItem") ? static_cast<const cPlayerWeaponItem*>(item) : nullptr;
+}
+
+bool cWeaponAttackWorld::HoldsGun(const cGameActor* actor) {
+    const cDynamicProp* prop = actor != nullptr ? actor->GetStatusInfo().GetHeldProp() : nullptr;
+    return prop != nullptr && prop->GetExtension() != nullptr && prop->GetExtension()->Is(GAMEOBJECT_GUN);
 }
 
 const void* cWeaponAttackWorld::GetMainAnimWorkspace(const cGameActor* actor) {

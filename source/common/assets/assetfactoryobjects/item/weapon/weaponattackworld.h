@@ -70,8 +70,8 @@ public:
     virtual COORD3 GetCameraDirection() { return COORD3(0.0f, 0.0f, 1.0f); }
     // The item definition a prop was made from; null when unknown.
     virtual const cBaseItem* GetPropDefinition(const cProp*) { return nullptr; }
-    // The player weapon in the actor's hands; null when unknown.
-    virtual const cPlayerWeaponItem* GetHeldWeapon(const cGameActor*) { return nullptr; }
+    // The player weapon definition of the prop in the actor's hands (right, left, head); null for none.
+    virtual const cPlayerWeaponItem* GetHeldWeapon(const cGameActor* actor);
 
     // ---- The player interface and the actor's animation ----
     // Whether an event of that key plays on any of the actor's four controllers.
@@ -79,8 +79,8 @@ public:
     virtual bool IsButtonPressed(const cGameActor*, int32_t) { return false; }
     virtual bool IsButtonDown(const cGameActor*, int32_t) { return false; }
     virtual void PressButton(const cGameActor*, int32_t) {}
-    // Whether the prop in the actor's hands is a gun.
-    virtual bool HoldsGun(const cGameActor*) { return false; }
+    // Whether the prop in the actor's hands is a gun (a projectile-launching or sentry gun too).
+    virtual bool HoldsGun(const cGameActor* actor);
     // None of the status conditions that keep the actor from attacking holds, and no manager flags it.
     virtual bool AcceptsAction(const cGameActor*) { return true; }
     // The definition's theme owner exists and has no combo card.
