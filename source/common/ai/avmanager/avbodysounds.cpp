@@ -428,3 +428,7 @@ void cAVManager::OnNotify63(cGameActor*, cZombieInfo* zombie, cProp*, tAIWord re
     // Zombies carry no frozen state yet, so a body destroyed whole never shatters as ice.
     PlayBodyDestroyedSound(GetZombieAudioSource(*zombie), static_cast<uint32_t>(explode->mLimbsToExplode), false);
 }
+
+const cDynamicProp* cAVManager::FindHeldProp(const cGameActor* actor) const {
+    return actor != nullptr ? actor->GetStatusInfo().GetHeldProp() : nullptr;
+}

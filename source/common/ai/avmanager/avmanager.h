@@ -476,8 +476,8 @@ public:
     void SetScoreboardMovie(int32_t movie) { mScoreboardMovie = movie; }
 
 protected:
-    // The prop the actor holds, whose item the "-helditem-" sounds use; none until actors carry props.
-    virtual const cDynamicProp* FindHeldProp(const cGameActor*) const { return nullptr; }
+    // The prop the actor holds (its hold slots), whose item the "-helditem-" sounds use.
+    virtual const cDynamicProp* FindHeldProp(const cGameActor* actor) const;
     // Requests a money prop through the environment manager; the prop once it exists, else null.
     virtual cDynamicProp* RequestMoneyProp(const char* name, const COORD3& position);
     // Launches a new money prop out of the prop that paid it.

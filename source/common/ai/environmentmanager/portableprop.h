@@ -81,8 +81,7 @@ public:
     // Random numbers of the break, from the stream every machine seeds alike: a value in 0..RANDOM_MAX.
     virtual uint32_t Random();
     // The environment manager's hand-over of what an actor holds: the replacement in the held prop's
-    // place, or the held prop let go with none. Nothing until the actors keep hold slots (the player
-    // answers this).
+    // place, or the held prop let go with none (the game answers it in the actor's hold slots).
     virtual void SwapHeldProp(cGameActor&, cDynamicProp&, cDynamicProp*) {}
     // The AI manager's party listener: the thrower of a broken prop made this piece. The NPC party
     // logic answers this.

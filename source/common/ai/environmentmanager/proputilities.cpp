@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "library/renderlib/common/boneslots.h"
 #include "library/renderlib/common/model.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
@@ -95,6 +96,8 @@ bool AttachPropToActor(cAttachmentManager* manager, cGameActor* actor, cDynamicP
         attachments->mCurrent = entry.mProp;
         if (extension != nullptr) extension->mParentLink.mParent.SetActor(actor);
         attachments->mHandSlot = entry.mProp;
+        // A prop taken in hand goes to the right hand's prop bone.
+        actor->GetStatusInfo().SetHeldObjectByBone(prop, BONE_RIGHT_HAND_PROP);
         return true;
     }
     return false;

@@ -42,6 +42,8 @@ bool cGameCannonServices::GetCamera(COORD3& secondAxis, COORD3& view) {
     return true;
 }
 
+cDynamicProp* cGameCannonServices::GetHeldProp(const cGameActor& actor) { return actor.GetStatusInfo().GetHeldProp(); }
+
 void InstallCannonServices() { SetCannonServices(&gCannonServices); }
 
 void RemoveCannonServices() {

@@ -6,6 +6,8 @@
 
 class cGameCannonServices : public cCannonServices {
 public:
+    // The prop in the actor's hands or on its head.
+    cDynamicProp* GetHeldProp(const cGameActor& actor) override;
     // A player's index; any other actor mans the cannon as the shared owner.
     int32_t GetPlayerIndex(const cGameActor& actor) override;
     bool IsNetworkGameConnected() override;

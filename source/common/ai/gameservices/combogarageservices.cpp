@@ -38,3 +38,10 @@ void cGameComboGarageServices::PlaceActor(cGameActor& actor, const COORD3& posit
 }
 
 bool cGameComboGarageServices::IsCoopSession() { return GetConnectedMesh() != nullptr; }
+
+cDynamicProp* cGameComboGarageServices::GetHeldObject(cGameActor& actor) { return actor.GetStatusInfo().GetHeldObject(); }
+
+void cGameComboGarageServices::ReleaseHeldObject(cGameActor& actor) {
+    cHumanStatusInfo& status = actor.GetStatusInfo();
+    status.ReleaseHeldObject(status.GetHeldObject());
+}

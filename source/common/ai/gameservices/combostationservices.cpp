@@ -65,6 +65,10 @@ bool cGameComboStationServices::GetAnimationTimes(const cDynamicProp& prop, floa
     return prop.GetModelAnimationTimes(time, length);
 }
 
+cDynamicProp* cGameComboStationServices::GetHeldObject(cGameActor& actor) {
+    return actor.GetStatusInfo().GetHeldObject();
+}
+
 void InstallComboStationServices() { SetComboStationServices(&gComboStationServices); }
 
 void RemoveComboStationServices() {

@@ -8,6 +8,8 @@
 
 class cGameComboStationServices : public cComboStationServices {
 public:
+    // What the actor's hold slots hold.
+    cDynamicProp* GetHeldObject(cGameActor& actor) override;
     bool IsLocal(const cGameActor& actor) override;
     // The fuse state of the prop's explosive (above 0 once lit); 0 for a prop that is none.
     int32_t GetFireState(const cDynamicProp& prop) override;
@@ -24,7 +26,7 @@ public:
     void ClearAnimRequest(cGameActor& actor) override;
     bool GetAnimationTimes(const cDynamicProp& prop, float* time, float* length) override;
     // Left neutral:
-    // - GetHeldObject, PlaceActor: the player's held item and its placement (player character, 12).
+    // - PlaceActor: the assignment's placement (player character, 12).
     // - AwardCookingPoints, RequestTutorial: the prestige points and the tutorials (missions, 18).
     // - MarkComboCardBuilt: the built mark of a card in the player's game data and its first-build
     //   reaction (player character, 12).

@@ -7,6 +7,7 @@
 #include "source/common/ai/environmentmanager/dynamicpropphysics.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/gameservices/gamescene.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/ai/proptracker/proptracker.h"
 #include "source/common/core/scene.h"
 
@@ -42,6 +43,16 @@ void cGameGameObjectServices::SetCollisionLayer(cPhysicsObject& body, int32_t la
     cPropPhysicsKit& kit = GetPropPhysicsKit();
     kit.SetFilter(body, static_cast<uint32_t>(layer));
     kit.UpdateFilter(body);
+}
+
+void cGameGameObjectServices::SwapHeldProp(cGameActor& holder, cDynamicProp& held, cDynamicProp* replacement) {
+    for (tPropHandle& slot : holder.GetStatusInfo().mHoldSlots) {
+        if (slot.Get() != &held) continue;
+        if (replacement != nullptr)
+            slot = tPropHandle::Of(replacement);
+        else
+            slot.Clear();
+    }
 }
 
 void InstallGameObjectServices() { SetGameObjectServices(&gServices); }

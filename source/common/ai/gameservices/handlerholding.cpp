@@ -4,6 +4,7 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/gameservices/handlerservices.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/scene.h"
 
 // Left neutral here: giving props to the minigame interface and its ball (the minigame rules answer
@@ -28,6 +29,22 @@ cGameActor* cGameHandlerServices::GetParentLinkActor(const cDynamicProp* prop) {
 void cGameHandlerServices::NotifyAVPickup(cGameActor* actor, cDynamicProp* prop) {
     if (actor == nullptr || prop == nullptr) return;
     if (cAVManager* av = SceneAVManager()) av->PropPickedUp(actor, prop);
+}
+
+cProp* cGameHandlerServices::GetHeldObject(cGameActor* actor) {
+    return actor != nullptr ? actor->GetStatusInfo().GetHeldObject() : nullptr;
+}
+
+bool cGameHandlerServices::IsInHandSlot(cGameActor* actor, const cProp* prop) {
+    if (actor == nullptr || prop == nullptr) return false;
+    const cProp* dynamic = const_cast<cProp*>(prop)->AsDynamicProp();
+    return dynamic != nullptr && actor->GetStatusInfo().IsInHandSlot(static_cast<const cDynamicProp*>(dynamic));
+}
+
+void cGameHandlerServices::DetachHeldObject(cGameActor* actor) {
+    if (actor == nullptr) return;
+    cHumanStatusInfo& status = actor->GetStatusInfo();
+    status.ReleaseHeldObject(status.GetHeldObject());
 }
 
 void cGameHandlerServices::NotifyChildren(cDynamicProp* prop) {

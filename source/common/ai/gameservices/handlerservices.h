@@ -137,6 +137,10 @@ public:
     cGameActor* GetParentLinkActor(const cDynamicProp* prop) override;
     void NotifyAVPickup(cGameActor* actor, cDynamicProp* prop) override;
     void NotifyChildren(cDynamicProp* prop) override;
+    // What the actor's hold slots hold, and letting go of it.
+    cProp* GetHeldObject(cGameActor* actor) override;
+    bool IsInHandSlot(cGameActor* actor, const cProp* prop) override;
+    void DetachHeldObject(cGameActor* actor) override;
 
     // ---- Combo stations and the garage (handlercombo.cpp) ----
     // Without an actor, a prop that is no station loses the garage's marker bit; stations keep the

@@ -31,6 +31,16 @@ const cBaseItem* cGamePlayerWeaponServices::GetBreakableItem(int32_t name) {
                             : nullptr;
 }
 
+void cGamePlayerWeaponServices::DetachFromActor(cGameActor& actor, cDynamicProp& prop) {
+    cHumanStatusInfo& status = actor.GetStatusInfo();
+    status.mAttachments.Remove(&prop, nullptr);
+    status.ReleaseHeldObject(&prop);
+}
+
+void cGamePlayerWeaponServices::ReleaseHeldObject(cGameActor& actor, cDynamicProp& prop) {
+    actor.GetStatusInfo().ReleaseHeldObject(&prop);
+}
+
 void InstallPlayerWeaponServices() { SetPlayerWeaponServices(&gServices); }
 
 void RemovePlayerWeaponServices() {

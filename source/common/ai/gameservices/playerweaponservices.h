@@ -14,6 +14,9 @@ public:
     float GetActorRadius(const cGameActor& actor) override;
     // A human actor's own height; the base's answer for any other.
     float GetActorHeight(const cGameActor& actor) override;
+    // The prop leaves the actor's attachment entries and hold slots.
+    void DetachFromActor(cGameActor& actor, cDynamicProp& prop) override;
+    void ReleaseHeldObject(cGameActor& actor, cDynamicProp& prop) override;
 };
 
 void InstallPlayerWeaponServices();

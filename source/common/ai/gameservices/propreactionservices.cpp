@@ -6,6 +6,7 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
+#include "source/common/assets/gameactors/gameactor.h"
 
 namespace {
 
@@ -35,6 +36,14 @@ void cGamePropReactionServices::BreakStaticPart(cDynamicProp& victim, int32_t pa
     event.mColMeshIndex = part;
     event.mRenderMeshIndex = detail;
     broadcasts->Broadcast(event, "source/common/ai/avmanager/avmanager", __LINE__);
+}
+
+cDynamicProp* cGamePropReactionServices::GetHeldObject(cGameActor& actor) {
+    return actor.GetStatusInfo().GetHeldObject();
+}
+
+void cGamePropReactionServices::DropHeldObject(cGameActor& actor, cDynamicProp& held) {
+    actor.GetStatusInfo().ReleaseHeldObject(&held);
 }
 
 void InstallPropReactionServices() { SetPropReactionServices(&gServices); }

@@ -7,6 +7,9 @@
 
 class cGamePropReactionServices : public cPropReactionServices {
 public:
+    // What the actor's hold slots hold, and letting go of it.
+    cDynamicProp* GetHeldObject(cGameActor& actor) override;
+    void DropHeldObject(cGameActor& actor, cDynamicProp& held) override;
     void PlayEffect(cScene* scene, int32_t effectId, const COORD3& position, const COORD3& direction) override;
     // A "StaticPropDestroyed" event with the prop's instance id, the struck part and its replacement;
     // its handler on each machine switches the prop's meshes.

@@ -23,6 +23,8 @@ COORD3 cGameRollableServices::GetForwardVector(const cGameActor& rider) {
 
 cPhysicsObject* cGameRollableServices::GetProxyBody(const cGameActor& rider) { return rider.mProxy; }
 
+cDynamicProp* cGameRollableServices::GetHeldProp(const cGameActor& rider) { return rider.GetStatusInfo().GetHeldProp(); }
+
 void InstallRollableServices() { SetRollableServices(&gRollableServices); }
 
 void RemoveRollableServices() {

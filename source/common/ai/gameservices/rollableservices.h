@@ -6,6 +6,8 @@
 
 class cGameRollableServices : public cRollableServices {
 public:
+    // The prop in the actor's hands or on its head.
+    cDynamicProp* GetHeldProp(const cGameActor& rider) override;
     bool IsRemote(const cGameActor& rider) override;
     int32_t GetControllerSlot(const cGameActor& rider) override;
     // The unit vector of the rider's heading, measured from +z towards +x.

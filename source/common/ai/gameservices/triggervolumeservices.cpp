@@ -83,6 +83,10 @@ void cGameTriggerVolumeServices::RequestSpawnProp(const char* name, int32_t kind
     environment->RequestSpawnProp(request, "triggervolume", __LINE__);
 }
 
+const cProp* cGameTriggerVolumeServices::GetHeldProp(const cGameActor* actor) {
+    return actor != nullptr ? actor->GetStatusInfo().GetHeldProp() : nullptr;
+}
+
 void InstallTriggerVolumeServices() { SetTriggerVolumeServices(&gTriggerVolumeServices); }
 
 void RemoveTriggerVolumeServices() {

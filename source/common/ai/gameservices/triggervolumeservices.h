@@ -9,6 +9,8 @@
 
 class cGameTriggerVolumeServices : public cTriggerVolumeServices {
 public:
+    // The prop in the actor's hands or on its head.
+    const cProp* GetHeldProp(const cGameActor* actor) override;
     static constexpr int32_t SAVE_PROGRESS_STATE = 658;
     // The actor's status in animation state 74 or 438.
     bool IsInAnimStateSet74(const cGameActor* actor) override;
@@ -34,10 +36,10 @@ public:
     // the request's flags.
     void RequestSpawnProp(const char* name, int32_t kind, const COORD3& position) override;
     // Left neutral:
-    // - HasActiveController, GetRiddenRollable, GetHeldProp, HoldsNothingOrPickable, TeleportActor,
+    // - HasActiveController, GetRiddenRollable, HoldsNothingOrPickable, TeleportActor,
     //   ArePlayersWithinRange, NotifyPlayersApart, NotifyPlayerVolume, NotifyVolumeAction,
-    //   SetInteractionState, SetActionCameraHeading: the player's controller, ball, held item,
-    //   teleport, partner checks and volume logic (player character, 12).
+    //   SetInteractionState, SetActionCameraHeading: the player's controller, ball, whether its held
+    //   item may be picked up, teleport, partner checks and volume logic (player character, 12).
     // - IsAnotherPlayerSaving, IsCoopClientWaitingForPeers: the co-op session's save and join state
     //   (online session, 30–31).
     // - PostAudioEvent, PostPawnshopDialogue: game audio (24–26).

@@ -8,6 +8,7 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/gameservices/worldcollisionservices.h"
 #include "source/common/ai/physics/worldphysics.h"
+#include "source/common/assets/gameactors/gameactor.h"
 
 namespace {
 
@@ -54,6 +55,8 @@ void cGameVehicleServices::DrawWorldText(const COORD3& at, const char* text) {
 void cGameVehicleServices::DrawLine(const COORD3& from, const COORD3& to) {
     if (cDebugRender* debug = GetDebugRender()) debug->DrawLineSimple(from, to, DEBUG_COLOUR, 0.0f, 0);
 }
+
+cDynamicProp* cGameVehicleServices::GetHeldProp(cGameActor& actor) { return actor.GetStatusInfo().GetHeldProp(); }
 
 void InstallVehicleServices() { SetVehicleServices(&gVehicleServices); }
 

@@ -7,6 +7,8 @@
 
 class cGameVehicleServices : public cVehicleServices {
 public:
+    // The prop in the actor's hands or on its head.
+    cDynamicProp* GetHeldProp(cGameActor& actor) override;
     // The last step the physics library took, as the world took it.
     float GetPhysicsStep() override;
     // The dynamic prop whose body the point lies in or on, vehicles' bodies passed over.
@@ -18,7 +20,7 @@ public:
     // - PostAudioEvent, FindOrCreateAudioRecord, ReleaseAudioRecord: the audio-visual manager's prop
     //   audio records and the vehicle sounds (game audio, 24–26).
     // - UpdateSpinEffects, MoveEffectToPoint: run from the vehicle's render (scene rendering, 23).
-    // - GetHeldProp, ClearCarryOffset: the player's held item and carry offset (player character, 12).
+    // - ClearCarryOffset: the player's carry offset (player character, 12).
 };
 
 // One process-wide set, in while any scene's services are.

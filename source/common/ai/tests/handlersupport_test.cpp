@@ -183,6 +183,64 @@ TEST_F(HitArbitration, AKindFiveHitWithoutAnExactMatchIsNew) {
     EXPECT_EQ(FindHitEntry(mMemory, hit, 3), 9);
 }
 
+TEST_F(HitArbitration, TheDamageLogFillsAMatchARepeatAnEmptyAStaleThenTheOldestEntry) {
+    cHumanStatusInfo& log = mNPC.GetStatusInfo();
+    auto used = [&] {
+        int32_t count = 0;
+        for (const tHitEntry& entry : log.mDamageLog.mEntries) count += entry.mTime != 0.0f ? 1 : 0;
+        return count;
+    };
+    auto sorted = [&] {
+        for (int32_t i = 1; i < tDamageLog::NUM_ENTRIES; ++i) {
+            const float before = log.mDamageLog.mEntries[i - 1].mTime, time = log.mDamageLog.mEntries[i].mTime;
+            if (time != 0.0f && (before == 0.0f || before < time)) return false;
+        }
+        return true;
+    };
+    SetTime(10.0f);
+    mAttacker.GetStatusInfo().mAttackCounter = 1;
+    tHitInfo hit = Hit(5, &mNPC);
+    hit.mDamage = 4.0f;
+    log.RecordDamage(hit);
+    hit.mDamage = 6.0f;
+    log.RecordDamage(hit);  // the same blow again
+    EXPECT_EQ(used(), 1);
+    EXPECT_FLOAT_EQ(log.mDamageLog.mEntries[0].mAmount, 6.0f);
+    EXPECT_EQ(log.mDamageLog.mEntries[0].mVictim, &mNPC);
+    EXPECT_EQ(log.mDamageLog.mEntries[0].mWeaponId, -1);
+
+    // A continuous contact within 0.75 s reuses its entry; later it takes an empty one.
+    log.RecordDamage(Hit(9, &mNPC));
+    SetTime(10.5f);
+    log.RecordDamage(Hit(9, &mNPC));
+    EXPECT_EQ(used(), 2);
+    SetTime(11.5f);
+    log.RecordDamage(Hit(9, &mNPC));
+    EXPECT_EQ(used(), 3);
+    EXPECT_TRUE(sorted());
+
+    // A full log: the first entry older than 5 s goes, else the oldest.
+    for (int32_t i = 0; i < tDamageLog::NUM_ENTRIES; ++i)
+        Remember(log.mDamageLog, i, Hit(5, &mNPC, 100 + i), 50 + i, 40.0f - static_cast<float>(i));
+    SetTime(40.5f);
+    mAttacker.GetStatusInfo().mAttackCounter = 2;
+    log.RecordDamage(Hit(5, &mNPC, 1));
+    EXPECT_EQ(used(), tDamageLog::NUM_ENTRIES);
+    bool stalest = false, newest = false;
+    for (const tHitEntry& entry : log.mDamageLog.mEntries) {
+        stalest |= entry.mTime == 9.0f;
+        newest |= entry.mTime == 40.5f;
+    }
+    EXPECT_TRUE(newest);
+    EXPECT_TRUE(stalest) << "the first stale entry in table order went, not the oldest";
+    EXPECT_TRUE(sorted());
+    for (int32_t i = 0; i < tDamageLog::NUM_ENTRIES; ++i)
+        Remember(log.mDamageLog, i, Hit(5, &mNPC, 100 + i), 50 + i, 40.0f - 0.1f * static_cast<float>(i));
+    mAttacker.GetStatusInfo().mAttackCounter = 3;
+    log.RecordDamage(Hit(5, &mNPC, 2));
+    for (const tHitEntry& entry : log.mDamageLog.mEntries) EXPECT_GT(entry.mTime, 36.85f) << "the oldest went";
+}
+
 TEST_F(HitArbitration, AContinuousContactRepeatsWithinItsWindow) {
     // A non-player victim's window is 0.75 s; a player's the hit's own (0.3 s for kind 16).
     SetTime(20.0f);

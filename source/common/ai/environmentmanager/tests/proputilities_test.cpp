@@ -167,6 +167,7 @@ TEST_F(PropUtilities, APropGoesIntoTheFirstFreeAttachmentEntryOnlyWhileTheHandIs
     EXPECT_EQ(attachments->mCurrent.Get(), bat);
     EXPECT_EQ(attachments->mHandSlot.Get(), bat);
     EXPECT_EQ(bat->GetParentAsActor(), &actor);
+    EXPECT_EQ(actor.GetStatusInfo().GetHeldObject(), bat) << "in the right hand";
 
     // A second prop finds the hand taken, whether exclusive or not.
     cDynamicProp* mask = MakeWithObject("Mask");

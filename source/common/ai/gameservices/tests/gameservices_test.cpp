@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
 
 #include "library/physicslib/common/physicslib.h"
+#include "library/renderlib/common/boneslots.h"
 #include "library/physicslib/common/physicsobject.h"
 #include "library/physicslib/common/physicsproxyobject.h"
 #include "library/systemlib/common/timer.h"
@@ -28,6 +30,15 @@
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/combogaragemanager/combogaragemanager.h"
+#include "source/common/ai/environmentmanager/cannon.h"
+#include "source/common/ai/environmentmanager/playerweapon.h"
+#include "source/common/ai/environmentmanager/portableprop.h"
+#include "source/common/ai/environmentmanager/prophitreactions.h"
+#include "source/common/ai/environmentmanager/rollable.h"
+#include "source/common/ai/gameservices/combogarageservices.h"
+#include "source/common/ai/gameservices/handlerservices.h"
+#include "source/common/assets/assetfactoryobjects/item/survivorbehaviours/survivorworld.h"
 #include "source/common/ai/gameservices/combostationservices.h"
 #include "source/common/ai/gameservices/physicsqueryservices.h"
 #include "source/common/ai/gameservices/combostationservices.h"
@@ -257,6 +268,62 @@ TEST_F(GameServicesTest, TheActorProxyServicesAreTheGamesWhileASceneHasItsServic
     mWorld.reset();
     EXPECT_EQ(cGameServices::GetInstalledCount(), 0);
     EXPECT_EQ(GetActorProxyServices().GetStatus(&actor), nullptr);
+}
+
+// Every question about what an actor holds reads its hold slots: the right hand first, the pelvis
+// only where the whole hold counts; letting go empties the slot.
+TEST_F(GameServicesTest, TheHeldObjectQuestionsAnswerFromTheActorsHoldSlots) {
+    cScene& scene = mWorld->Scene();
+    cGameActor* player = scene.GetPlayer(0);
+    ASSERT_NE(player, nullptr);
+    cHumanStatusInfo& status = player->GetStatusInfo();
+    auto make = [&](const char* name) {
+        tDynamicPropParams params;
+        params.mName = name;
+        cDynamicProp* prop = Environment()->CreateDynamicProp(params);
+        mProps.push_back(prop);
+        return prop;
+    };
+    cDynamicProp* bat = make("Bat");
+    cDynamicProp* belt = make("Belt");
+    cHandlerServices& handlers = scene.GetAIManager()->GetHandlerServices();
+    cGameComboGarageServices garage(&scene);
+    struct tAsk {
+        const char* mName;
+        std::function<const cProp*()> mHeld;
+    } asks[] = {
+        {"handler", [&] { return handlers.GetHeldObject(player); }},
+        {"station", [&] { return GetComboStationServices().GetHeldObject(*player); }},
+        {"garage", [&] { return garage.GetHeldObject(*player); }},
+        {"reaction", [&] { return GetPropReactionServices().GetHeldObject(*player); }},
+        {"cannon", [&] { return GetCannonServices().GetHeldProp(*player); }},
+        {"rollable", [&] { return GetRollableServices().GetHeldProp(*player); }},
+        {"vehicle", [&] { return GetVehicleServices().GetHeldProp(*player); }},
+        {"volume", [&] { return GetTriggerVolumeServices().GetHeldProp(player); }},
+        {"survivor", [&] { return cSurvivorWorld::Get().GetHeldProp(player); }},
+    };
+    for (const tAsk& ask : asks) EXPECT_EQ(ask.mHeld(), nullptr) << ask.mName;
+    status.SetHeldObjectByBone(belt, BONE_PROP_PELVIS);
+    EXPECT_EQ(handlers.GetHeldObject(player), belt);
+    EXPECT_EQ(GetCannonServices().GetHeldProp(*player), nullptr) << "the pelvis holds no prop";
+    EXPECT_TRUE(cSurvivorWorld::Get().HoldsAnything(player));
+    status.SetHeldObjectByBone(bat, BONE_RIGHT_HAND_PROP);
+    for (const tAsk& ask : asks) EXPECT_EQ(ask.mHeld(), bat) << ask.mName;
+    EXPECT_TRUE(handlers.IsInHandSlot(player, bat));
+    EXPECT_FALSE(handlers.IsInHandSlot(player, belt));
+
+    // A swap puts the replacement in the held prop's place; letting go empties it.
+    GetGameObjectServices().SwapHeldProp(*player, *bat, belt);
+    EXPECT_EQ(status.mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND].Get(), belt);
+    handlers.DetachHeldObject(player);
+    EXPECT_EQ(status.mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND].Get(), nullptr);
+    status.SetHeldObjectByBone(bat, BONE_LEFT_HAND_PROP);
+    GetPlayerWeaponServices().ReleaseHeldObject(*player, *bat);
+    garage.ReleaseHeldObject(*player);
+    EXPECT_EQ(handlers.GetHeldObject(player), nullptr);
+    status.SetHeldObjectByBone(bat, BONE_HEAD);
+    GetPropReactionServices().DropHeldObject(*player, *bat);
+    EXPECT_EQ(status.GetHeldObject(), nullptr);
 }
 
 // The combo stations and world objects ask the game for a prop's own model animation while a scene

@@ -3,12 +3,17 @@
 #include <algorithm>
 
 #include "library/renderlib/common/boneslots.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/prop.h"
+#include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/handlersupport.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
@@ -253,6 +258,14 @@ bool cActorStatusInfo::CanReactToHit(bool fatal, const tHitInfo& hit) const {
 
 // ---- Held objects ----
 
+namespace {
+
+constexpr int32_t DROP_LET_GO = 1;
+constexpr int32_t ATTACH_PUSHABLE_TO_PLAYER = 20;
+constexpr int32_t ATTACH_VALUE_DROP = 9;
+
+}  // namespace
+
 void cActorStatusInfo::SetHeldObjectByBone(cDynamicProp* object, int32_t bone) {
     int32_t slot = -1;
     switch (bone) {
@@ -291,7 +304,36 @@ bool cActorStatusInfo::IsInHandSlot(const cDynamicProp* object) const {
     return object != nullptr && (mHoldSlots[HOLD_LEFT_HAND].Get() == object || mHoldSlots[HOLD_RIGHT_HAND].Get() == object);
 }
 
-void cActorStatusInfo::DropHeldObject(int32_t mode) { mDropMode = mode; }
+void cActorStatusInfo::DropHeldObject(int32_t mode) {
+    mDropMode = mode;
+    cScene* scene = mActor != nullptr ? mActor->GetGameScene() : nullptr;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+    if (broadcasts == nullptr || mode != DROP_LET_GO) return;
+    // The definitions keep no flag words yet, so a mode-0 drop of a flagged object sends nothing (the
+    // item definitions answer that flag).
+    if (cGameActor* carried = mCarriedActor.Get()) {
+        cAttachToNPCBroadcastEvent event;
+        event.SetKind2(mActor, carried);
+        broadcasts->Broadcast(event, __FILE__, __LINE__);
+        return;
+    }
+    cDynamicProp* held = GetHeldObject();
+    if (held == nullptr) return;
+    const cDynamicPropExtension* extension = held->GetExtension();
+    cPushable* pushable = extension != nullptr ? extension->mParentLink.mParent.GetPushable() : nullptr;
+    if (pushable != nullptr) {
+        cAttachPropToPlayerBroadcastEvent event(ATTACH_PUSHABLE_TO_PLAYER);
+        event.mActor = mActor;
+        event.mProp = pushable->GetOwner();
+        event.mAttachType = 1;
+        broadcasts->Broadcast(event, __FILE__, __LINE__);
+        return;
+    }
+    cPlayerAttachToObjectDataBroadcastEvent event;
+    event.Set(mActor, held, ATTACH_VALUE_DROP, false);
+    broadcasts->Broadcast(event, __FILE__, __LINE__);
+}
 
 // ---- Vehicles and links ----
 

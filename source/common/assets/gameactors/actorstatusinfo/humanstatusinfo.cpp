@@ -80,7 +80,10 @@ void cHumanStatusInfo::SetHealth(float health) {
     record->mHealth = std::min(health, HEALTH_PER_BLOCK * static_cast<float>(record->mHealthBlocks));
 }
 
-bool cHumanStatusInfo::IsLowHealth() const { return GetHealth() <= LOW_HEALTH; }
+bool cHumanStatusInfo::IsLowHealth() const {
+    if (const cPlayerDataTracker* record = ProgressRecordOf(mActor)) return record->mHealth <= LOW_HEALTH;
+    return cActorStatusInfo::IsLowHealth();
+}
 
 bool cHumanStatusInfo::IsInteractionAllowed(const cSceneObject* object) const {
     (void)object;

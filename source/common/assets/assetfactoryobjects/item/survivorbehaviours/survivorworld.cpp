@@ -3,6 +3,7 @@
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/item_local.h"
 #include "source/common/assets/assetfactoryobjects/item/survivorbehaviours/survivorbehaviours_local.h"
@@ -90,3 +91,11 @@ COORD3 TargetPosition(const tAITarget& target) {
 }
 
 }  // namespace survivorlocal
+
+cProp* cSurvivorWorld::GetHeldProp(const cGameActor* actor) {
+    return actor != nullptr ? actor->GetStatusInfo().GetHeldProp() : nullptr;
+}
+
+bool cSurvivorWorld::HoldsAnything(const cGameActor* actor) {
+    return actor != nullptr && actor->GetStatusInfo().GetHeldObject() != nullptr;
+}

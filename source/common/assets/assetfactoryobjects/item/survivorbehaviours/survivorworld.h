@@ -88,12 +88,10 @@ public:
     virtual void RestoreBodyMotion(cGameActor* actor) { (void)actor; }
 
     // ---- Props in hand ----
-    virtual cProp* GetHeldProp(const cGameActor* actor) {
-        (void)actor;
-        return nullptr;
-    }
+    // The prop in the actor's hands or on its head.
+    virtual cProp* GetHeldProp(const cGameActor* actor);
     // Anything in the actor's hold slots.
-    virtual bool HoldsAnything(const cGameActor* actor) { return GetHeldProp(actor) != nullptr; }
+    virtual bool HoldsAnything(const cGameActor* actor);
     virtual bool IsGun(const cProp* prop) {
         (void)prop;
         return false;
