@@ -1,7 +1,6 @@
 // The AI manager's per-frame actor rules over the scene's zombies, players and NPCs: zombie contact,
 // zombie push-aside and survivor separation. They write velocities and push requests only.
 #include <algorithm>
-#include <initializer_list>
 
 #include "library/physicslib/common/physicsobject.h"
 #include "library/systemlib/common/hash.h"
@@ -22,24 +21,17 @@ constexpr float MAX_SETTLE_TIME = 1.0f;
 // While this animation event plays the player shoves zombies as if carrying.
 constexpr uint32_t ANIM_EVENT_SHOVE = 0x94560f48u;
 
-bool InStates(int32_t state, std::initializer_list<int32_t> states) {
-    for (int32_t s : states) {
-        if (s == state) return true;
-    }
-    return false;
-}
-
 // Whether the local player pushes zombies this frame; a zombie it grapples is not pushed.
 bool IsPushingPlayer(const cGameActor& player, const cZombieInfo** excluded) {
     const cHumanStatusInfo& status = player.GetStatusInfo();
-    const int32_t state = status.mAnimState;
-    const bool set158 = InStates(state, {158, 160, 161});
-    if (InStates(state, {188, 305, 461, 878})) {
+    const bool set158 = status.IsInAnimStateSet158();
+    if (status.IsInAnimState188() || status.IsInAnimStateSet305()) {
         *excluded = status.mGrappledZombie;
         return true;
     }
-    return (status.mCarrying && !set158) || InStates(state, {770, 123, 32, 746, 648, 650, 651, 726, 816}) ||
-           status.mExtraControllerState == 857 || (player.HasActiveAnimEvent(ANIM_EVENT_SHOVE) && !set158);
+    return (status.mCarrying && !set158) || status.IsInAnimState770() || status.IsInAnimStateSet123() ||
+           status.IsInAnimStateSet746() || status.IsInAnimStateSet650() || status.IsInAnimState816() ||
+           status.IsExtraControllerInState857() || (player.HasActiveAnimEvent(ANIM_EVENT_SHOVE) && !set158);
 }
 
 }  // namespace
@@ -116,8 +108,8 @@ void cAIManager::ApplySurvivorSeparationRule() {
             input.mPlayer = player->GetPosition();
             input.mPlayerHeading = player->GetHeading();
             input.mSurvivor = member->GetPosition();
-            input.mSurvivorInWideStates = status.mInAnimStateSet21;
-            input.mPlayerInShoveStates = player->GetStatusInfo().mInAnimStateSet298;
+            input.mSurvivorInWideStates = status.IsInAnimStateSet21();
+            input.mPlayerInShoveStates = player->GetStatusInfo().IsInAnimStateSet298();
             input.mSurvivorDown = member->IsDown();
             const cNPCItem* character = member->GetSpawnCharacter();
             input.mSurvivorNeverFlinches = character != nullptr && character->GetNameHash() == neverFlinches;

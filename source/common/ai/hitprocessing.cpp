@@ -100,7 +100,7 @@ int32_t cAIManager::ProcessHit(tHitInfo& hit) {
     cGameActor* victim = hit.mVictim;
     cHumanStatusInfo* status = victim ? &victim->GetStatusInfo() : nullptr;
     if (hit.mVictimZombie != nullptr && hit.mVictimZombie->HasActiveAnimEvent(ANIM_EVENT_NO_DAMAGE)) ClearOutcome(hit);
-    if (status != nullptr && status->IsInAnimStateSet376() && !hit.mForced) {
+    if (status != nullptr && status->IsInAnimStateSet376(true) && !hit.mForced) {
         hit.mIgnored = true;
         ClearOutcome(hit);
     }
@@ -187,7 +187,7 @@ bool cAIManager::DecideReaction(tHitInfo& hit) {
                       status.CanReactToHit(lethal, hit);
         if ((hit.mHitType == tHitInfo::HIT_TYPE_BLOCKABLE && hit.mSourceObject != nullptr &&
              services.WeaponIsBlocked(hit.mSourceObject)) ||
-            status.IsInAnimStateSet376()) {
+            status.IsInAnimStateSet376(true)) {
             reacts = false;
             hit.mKnockDown = true;
         }

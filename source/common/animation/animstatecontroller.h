@@ -75,6 +75,7 @@ public:
     cAnimStateWorkspace* GetCurrentWorkspace() { return mLocal[(mActiveIndex + 1) & 1]; }
     const cAnimStateWorkspace* GetCurrentWorkspace() const { return mLocal[(mActiveIndex + 1) & 1]; }
     cAnimStateWorkspace* GetPreviousWorkspace() { return mLocal[mActiveIndex & 1]; }
+    const cAnimStateWorkspace* GetPreviousWorkspace() const { return mLocal[mActiveIndex & 1]; }
     cAnimStateWorkspace* GetLocalWorkspace(int32_t slot) { return mLocal[slot & 1]; }
     cAnimStateWorkspace* GetRemoteWorkspace(int32_t slot) { return mRemote[slot & 1]; }
     // The workspaces in the order they were taken: local 0, remote 0, local 1, remote 1; null outside.

@@ -309,7 +309,7 @@ void cBike::UpdateLeanAndHop(const tBikeInput& input, float now, float dt) {
         mBalanceValue += item->mFlip.mDeltaPitchFactor * dt * input.mPitch * DEGREES;
 
     const cGameActor* rider = GetDriver();
-    const int32_t state = rider->GetStatusInfo().mAnimState;
+    const int32_t state = rider->GetStatusInfo().GetCurrentAnimState();
     const float ratio = GetSpeedRatio(*item, state, mKit->GetSpeedKmh());
     const float desired = GetBikeDesiredLean(*item, lean, ratio, IsFrontWheelUp(), state == 131 || state == 134,
                                              mSpinState == SPIN_DONUT);

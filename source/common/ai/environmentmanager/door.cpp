@@ -827,7 +827,7 @@ bool cDoor::CanUserAnimate(const cGameActor* actor) const {
     if (mDontMoveCameraOrPlayer) return false;
     if (actor != nullptr) {
         // States whose animation the door's must not break into.
-        const int32_t state = actor->GetStatusInfo().mAnimState;
+        const int32_t state = actor->GetStatusInfo().GetCurrentAnimState();
         if (state == 305 || state == 461 || state == 878 || state == 816) return false;
         if (actor->IsBusyWithSpecialState()) return false;
     }

@@ -25,7 +25,6 @@ constexpr uint32_t FADING_MASK = 1;
 constexpr uint32_t DEATH_ANIMATION = 3;
 constexpr uint32_t DEATH_ANIMATION_KEY = 0x80000001u;
 // The killer's state in which its move does not hold the prop back.
-constexpr int32_t KILLER_STATE_KEEPS_TIMING = 136;
 }  // namespace
 
 void cPropsLifeHandler::SetMode(cDynamicProp& prop, int32_t mode) {
@@ -40,9 +39,8 @@ void cPropsLifeHandler::SetMode(cDynamicProp& prop, int32_t mode) {
 void cPropsLifeHandler::ScheduleDeath(cGameActor* killer, cDynamicProp& prop, float delay, bool fade, float now) {
     const int32_t slot = prop.GetSlot();
     if (slot < 0 || slot >= NUM_SLOTS) return;
-    // A prop the killer holds in its move dies only once the move is over.
-    if (killer != nullptr && prop.GetParentAsActor() == killer &&
-        killer->GetStatusInfo().mAnimState != KILLER_STATE_KEEPS_TIMING)
+    // A prop the killer holds in its move dies only once the move is over; an idle killer makes no move.
+    if (killer != nullptr && prop.GetParentAsActor() == killer && !killer->GetStatusInfo().IsInAnimStateSet37())
         delay = std::max(delay, GetAnimTimeLeft(killer->GetAnimController(0)));
     SetMode(prop, LIFE_DYING);
     mLives[slot] = {now, now + delay, fade, std::min(delay, MAX_FADE_SECONDS), killer};

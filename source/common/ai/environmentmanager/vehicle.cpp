@@ -794,7 +794,8 @@ bool cVehicle::HasOccupantInTransition() const {
     int32_t seats = mNumSeats;
     if (mItem != nullptr && mItem->mNumberOfSeats < seats) seats = mItem->mNumberOfSeats;
     for (int32_t seat = 0; seat < seats; ++seat)
-        if (mSeats[seat] != nullptr && IsTransitionState(mSeats[seat]->GetStatusInfo().mAnimState)) return true;
+        if (mSeats[seat] != nullptr && IsTransitionState(mSeats[seat]->GetStatusInfo().GetCurrentAnimState()))
+            return true;
     return false;
 }
 
@@ -833,7 +834,7 @@ void cVehicle::PlaceActorInSeat(cGameActor* actor, int32_t seat) {
     actor->GetStatusInfo().mVehicle = this;
     mSeats[seat] = actor;
     if (seat == 0 && actor->IsPlayer()) mInputSlot = actor->mIndex;
-    actor->GetStatusInfo().mAnimState = seat == 0 ? ANIM_DRIVER_SEATED : ANIM_PASSENGER_SEATED;
+    actor->ForceAnimState(seat == 0 ? ANIM_DRIVER_SEATED : ANIM_PASSENGER_SEATED, cGameActor::MAIN_ANIM_CONTROLLER);
     SetControllerVehicle(*actor, this);
     BeginEnter(actor);
 }

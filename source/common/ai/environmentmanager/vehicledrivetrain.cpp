@@ -217,7 +217,7 @@ void cVehicleLeanSteering::CalcSteering(physics::cVehicle& kit, float, const phy
     if (bike != nullptr && mVehicle->GetDriver() != nullptr && bike->mLeaningFactor != 0.0f) {
         const float kmh = BodySpeed(kit) * 3.6f;
         const float factor =
-            std::max(GetSpeedRatio(*bike, mVehicle->GetDriver()->GetStatusInfo().mAnimState, kmh), 0.1f);
+            std::max(GetSpeedRatio(*bike, mVehicle->GetDriver()->GetStatusInfo().GetCurrentAnimState(), kmh), 0.1f);
         const float lean = mLean != nullptr ? *mLean : 0.0f;
         const float k = std::min(1.0f, -1.0f / (bike->mLeaningFactor * DEGREES) * lean / factor);
         const float limit = std::fabs(item->mSteeringMaxAngle * DEGREES);

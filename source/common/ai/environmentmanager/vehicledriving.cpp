@@ -137,7 +137,7 @@ void UpdateDriving(cVehicle& vehicle, cVehicleDrivingBody& body, const tVehicleI
 
     // 1. Nobody at the wheel: the spin ends and a rolling vehicle holds its handbrake.
     const cGameActor* driver = vehicle.GetDriver();
-    if (item == nullptr || driver == nullptr || IsDriverUnableToDrive(driver->GetStatusInfo().mAnimState)) {
+    if (item == nullptr || driver == nullptr || IsDriverUnableToDrive(driver->GetStatusInfo().GetCurrentAnimState())) {
         vehicle.mSpinState = cVehicle::SPIN_NONE;
         if (speedKmh > tTuning::DIRECTION_EPSILON) {
             physics::tDriverInputStatus status;

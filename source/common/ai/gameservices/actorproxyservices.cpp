@@ -29,8 +29,6 @@ namespace {
 
 // Bit 21 of a prop's second flag word: the prop tracker marks the prop.
 constexpr uint32_t FLAG2_TRACKER_MARK = 1u << 21;
-// The event that, in state 161, makes the landing of a freefall attack.
-constexpr uint32_t EVENT_FREEFALL_ATTACK_END = 0xc156d99a;
 // The debug marker at a marked prop an actor touches: a red cross a foot across.
 constexpr float MARKER_HALF_SIZE = 0.1524f;
 constexpr float MARKER_COLOUR[4] = {1.0f, 0.0f, 0.0f, 1.0f};
@@ -75,24 +73,23 @@ bool cGameActorProxyServices::IsInStateSet(cGameActor* actor, eProxyStateSet set
     if (actor == nullptr) return false;
     const cHumanStatusInfo& status = actor->GetStatusInfo();
     switch (set) {
-        case eProxyStateSet::ANIM_STATE_SET_21: return status.mInAnimStateSet21;
+        case eProxyStateSet::ANIM_STATE_SET_21: return status.IsInAnimStateSet21();
         case eProxyStateSet::ANIM_STATE_SET_123: return status.IsInAnimStateSet123();
         case eProxyStateSet::ANIM_STATE_SET_137: return status.IsInAnimStateSet137();
         case eProxyStateSet::ANIM_STATE_SET_138: return status.IsInAnimStateSet138();
         case eProxyStateSet::ANIM_STATE_SET_162: return status.IsInAnimStateSet162();
-        case eProxyStateSet::ANIM_STATE_188: return status.mAnimState == 188;
-        case eProxyStateSet::ANIM_STATE_SET_298: return status.mInAnimStateSet298;
+        case eProxyStateSet::ANIM_STATE_188: return status.IsInAnimState188();
+        case eProxyStateSet::ANIM_STATE_SET_298: return status.IsInAnimStateSet298();
         case eProxyStateSet::ANIM_STATE_SET_316: return status.IsInAnimStateSet316();
         case eProxyStateSet::ANIM_STATE_594: return status.IsInAnimState594(true);
         case eProxyStateSet::ANIM_STATE_SET_636: return status.IsInAnimStateSet636();
         case eProxyStateSet::ANIM_STATE_SET_650: return status.IsInAnimStateSet650();
-        case eProxyStateSet::STATE_664: return status.mAnimState == 664;
+        case eProxyStateSet::STATE_664: return status.IsInAnimState664();
         case eProxyStateSet::ANIM_STATE_SET_686: return status.IsInAnimStateSet686();
         case eProxyStateSet::ANIM_STATE_SET_746: return status.IsInAnimStateSet746();
-        case eProxyStateSet::ANIM_STATE_770: return status.mAnimState == 770;
-        case eProxyStateSet::EXTRA_CONTROLLER_857: return status.mExtraControllerState == 857;
-        case eProxyStateSet::STATE_161_WITH_EVENT:
-            return status.mAnimState == 161 && actor->HasActiveAnimEvent(EVENT_FREEFALL_ATTACK_END);
+        case eProxyStateSet::ANIM_STATE_770: return status.IsInAnimState770();
+        case eProxyStateSet::EXTRA_CONTROLLER_857: return status.IsExtraControllerInState857();
+        case eProxyStateSet::STATE_161_WITH_EVENT: return status.IsInState161WithEvent();
         case eProxyStateSet::CARRYING: return status.mCarrying;
         // The second carrying set's states belong to the actor's state graph, which the game actors
         // (not built yet) bring; until then no actor is in it.
@@ -106,10 +103,12 @@ tProxyActorStatus* cGameActorProxyServices::GetStatus(cGameActor* actor) {
     cHumanStatusInfo& status = actor->GetStatusInfo();
     tProxyActorStatus& record = status.mProxyContact;
     // What the actor and its status hold (its kind word is the actor type's kind); the type code and
-    // the run, ride, link and controller values stay as the record keeps them until the game actors'
-    // type information and controller (not built yet) fill them.
+    // the run, ride and link values stay as the record keeps them until the game actors' type
+    // information and controller (not built yet) fill them; the main controller's states are its own.
     record.mIncapacitated = actor->IsDown();
     record.mGrappledZombie = status.mGrappledZombie;
+    record.mMainControllerState = status.GetCurrentAnimState();
+    record.mMainControllerNextState = actor->GetDesiredAnimState(cGameActor::MAIN_ANIM_CONTROLLER);
     record.mActorTypeKind = actor->mActorKind;
     const float heading = actor->GetHeading();
     record.mForward = COORD3(std::sin(heading), 0.0f, std::cos(heading));

@@ -50,8 +50,16 @@ void cGameComboStationServices::StopEffect(int32_t handle) {
 }
 
 bool cGameComboStationServices::IsInAnimState(const cGameActor& actor, int32_t state) {
-    return actor.GetStatusInfo().mAnimState == state;
+    return actor.GetStatusInfo().GetCurrentAnimState() == state;
 }
+
+void cGameComboStationServices::SetAnimRequest(cGameActor& actor, int32_t state, cDynamicProp* target,
+                                               const COORD3& position, float heading, int32_t flags) {
+    actor.GetStatusInfo().SetAnimRequest(state, nullptr, target, 0, position.x, position.y, position.z, heading,
+                                         static_cast<uint32_t>(flags));
+}
+
+void cGameComboStationServices::ClearAnimRequest(cGameActor& actor) { actor.GetStatusInfo().ClearAnimRequest(); }
 
 bool cGameComboStationServices::GetAnimationTimes(const cDynamicProp& prop, float* time, float* length) {
     return prop.GetModelAnimationTimes(time, length);

@@ -19,10 +19,14 @@ public:
     int32_t SpawnEffect(int32_t effect, cGameActor* actor, const COORD3& at) override;
     void StopEffect(int32_t handle) override;
     bool IsInAnimState(const cGameActor& actor, int32_t state) override;
+    // The actor status's pending animation request: the state at the spot, facing the heading, with
+    // the station's result as the request's object and the assignment's flag bits.
+    void SetAnimRequest(cGameActor& actor, int32_t state, cDynamicProp* target, const COORD3& position, float heading,
+                        int32_t flags) override;
+    void ClearAnimRequest(cGameActor& actor) override;
     bool GetAnimationTimes(const cDynamicProp& prop, float* time, float* length) override;
     // Left neutral:
-    // - ClearAnimRequest, SetAnimRequest, PlaceActor: the assignment's animation requests and
-    //   placement (player character, 12).
+    // - PlaceActor: the assignment's placement (player character, 12).
     // - AwardCookingPoints, RequestTutorial: the prestige points and the tutorials (missions, 18).
     // - MarkComboCardBuilt: the built mark of a card in the player's game data and its first-build
     //   reaction (player character, 12).

@@ -41,5 +41,5 @@ bool cGameHandlerServices::HoldsVehicleOrObject(cGameActor* actor) {
 }
 
 int32_t cGameHandlerServices::GetAnimState(cGameActor* actor) {
-    return actor != nullptr ? actor->GetStatusInfo().mAnimState : -1;
+    return actor != nullptr ? actor->GetStatusInfo().GetCurrentAnimState() : -1;
 }

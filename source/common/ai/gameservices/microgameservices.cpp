@@ -25,6 +25,16 @@ bool cGameMicroGameServices::IsRemote(const cGameActor& actor) { return actor.Is
 
 COORD3 cGameMicroGameServices::GetActorPosition(const cGameActor& actor) { return actor.GetPosition(); }
 
+bool cGameMicroGameServices::IsInAnimStateSet661(const cGameActor& actor) {
+    return actor.GetStatusInfo().IsInAnimStateSet661();
+}
+
+bool cGameMicroGameServices::IsBlockedForActivity(const cGameActor& actor) {
+    const cHumanStatusInfo& status = actor.GetStatusInfo();
+    // The status's blocking byte comes with the status rules of the actor's hold and carry links.
+    return status.IsInAnimState870() || status.IsInAnimStateSet162() || status.mCarrying;
+}
+
 void InstallMicroGameServices() { SetMicroGameServices(&gMicroGameServices); }
 
 void RemoveMicroGameServices() {

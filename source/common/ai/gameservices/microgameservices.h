@@ -13,6 +13,10 @@ public:
     bool IsLocal(const cGameActor& actor) override;
     bool IsRemote(const cGameActor& actor) override;
     COORD3 GetActorPosition(const cGameActor& actor) override;
+    // The climbing states, from the actor's status.
+    bool IsInAnimStateSet661(const cGameActor& actor) override;
+    // Vomiting, landing from a jump or carrying.
+    bool IsBlockedForActivity(const cGameActor& actor) override;
 };
 
 void InstallMicroGameServices();

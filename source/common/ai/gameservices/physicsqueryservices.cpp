@@ -83,6 +83,12 @@ public:
         return vehicle != nullptr && vehicle->GetOwner() != nullptr ? vehicle->GetOwner()->GetPhysicsObject() : nullptr;
     }
     cPhysicsObject* GetProxyObject(cGameActor* actor) override { return actor != nullptr ? actor->mProxy : nullptr; }
+    bool IsInAnimStateSet162(cGameActor* actor) override {
+        return actor != nullptr && actor->GetStatusInfo().IsInAnimStateSet162();
+    }
+    bool IsPlayerControlState0(cGameActor* actor) override {
+        return actor != nullptr && actor->IsPlayerControlState0();
+    }
 };
 
 // The collision filter's questions about props. Its actor, zombie and ragdoll questions keep their

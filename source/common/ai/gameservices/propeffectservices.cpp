@@ -10,8 +10,7 @@ cGamePropEffectServices gServices;
 }  // namespace
 
 bool cGamePropEffectServices::IsInAnimStateSet138(const cGameActor& actor) {
-    const int32_t state = actor.GetStatusInfo().mAnimState;
-    return state == 138 || state == 669 || state == 866 || state == 867;
+    return actor.GetStatusInfo().IsInAnimStateSet138();
 }
 
 void InstallPropEffectServices() { SetPropEffectServices(&gServices); }

@@ -17,10 +17,8 @@
 namespace {
 
 // The lifting states, and the front lift of AlternateMode 1.
-constexpr int32_t LIFT_STATES[] = {595, 596, 597, 603, 607};
 constexpr int32_t FRONT_LIFT_STATE = 601;
 // The pusher's state in which the zombies on the seats play their idle ride.
-constexpr int32_t RIDE_IDLE_STATE = 602;
 
 cScene* GameScene() {
     const cGame* game = cGame::Instance();
@@ -44,18 +42,15 @@ COORD3 cGamePushableServices::GetForwardVector(const cGameActor& actor) {
 }
 
 bool cGamePushableServices::IsInLiftAnimState(const cGameActor& actor) {
-    const int32_t state = actor.GetStatusInfo().mAnimState;
-    for (int32_t lift : LIFT_STATES)
-        if (state == lift) return true;
-    return false;
+    return actor.GetStatusInfo().IsInAnimStateSet595();
 }
 
 bool cGamePushableServices::IsInFrontLiftAnimState(const cGameActor& actor) {
-    return actor.GetStatusInfo().mAnimState == FRONT_LIFT_STATE;
+    return actor.GetStatusInfo().GetCurrentAnimState() == FRONT_LIFT_STATE;
 }
 
 bool cGamePushableServices::IsInAnimState602(const cGameActor& actor) {
-    return actor.GetStatusInfo().mAnimState == RIDE_IDLE_STATE;
+    return actor.GetStatusInfo().IsInAnimState602();
 }
 
 bool cGamePushableServices::IsCarrying(const cGameActor& actor) { return actor.GetStatusInfo().mCarrying; }

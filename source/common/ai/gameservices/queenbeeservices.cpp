@@ -22,6 +22,10 @@ cGameActor* cGameQueenBeeServices::GetLocalPlayer(const cDynamicProp& bee) {
 
 bool cGameQueenBeeServices::IsHostOrOffline() { return ::IsHostOrOffline(); }
 
+bool cGameQueenBeeServices::QueryNoAnimState(const cGameActor& actor) {
+    return actor.GetStatusInfo().IsInAnimStateSet37(cActorStatusInfo::NO_ANIM_STATE);
+}
+
 bool cGameQueenBeeServices::IsRemote(const cGameActor& actor) { return actor.IsRemote(); }
 
 int32_t cGameQueenBeeServices::GetHoldState(const cDynamicProp& prop) {

@@ -11,6 +11,8 @@ public:
     cGameActor* GetLocalPlayer(const cDynamicProp& bee) override;
     bool IsHostOrOffline() override;
     bool IsRemote(const cGameActor& actor) override;
+    // The target counts as settled while idle (no state counts as idle).
+    bool QueryNoAnimState(const cGameActor& actor) override;
     // 1 while an actor holds the prop; the thrown state (2) comes with the player's throws, which the
     // player character will answer.
     int32_t GetHoldState(const cDynamicProp& prop) override;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "source/common/ai/environmentmanager/rideables.h"
+#include "source/common/assets/gameactors/gameactor.h"
 
 class cGameRideableServices : public cRideableServices {
 public:
@@ -11,6 +12,7 @@ public:
     // The state of the current workspace of the rider's controller of that index; -1 without one.
     int32_t GetAnimState(const cGameActor& rider, int32_t layer) override;
     void Turn(cGameActor& rider, float radians) override;
+    bool IsInAnimStateSet62(const cGameActor& rider) override { return rider.GetStatusInfo().IsInAnimStateSet62(); }
 };
 
 void InstallRideableServices();

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int32_t BARRING_STATES[] = {74, 438};
 // The effect's spawn word: one effect, started now.
 constexpr int32_t EFFECT_SPAWN_WORD = 1;
 
@@ -36,11 +35,7 @@ cAIManager* GameAI() {
 }  // namespace
 
 bool cGameTriggerVolumeServices::IsInAnimStateSet74(const cGameActor* actor) {
-    if (actor == nullptr) return false;
-    const int32_t state = actor->GetStatusInfo().mAnimState;
-    for (int32_t barring : BARRING_STATES)
-        if (state == barring) return true;
-    return false;
+    return actor != nullptr && actor->GetStatusInfo().IsInAnimStateSet74();
 }
 
 void cGameTriggerVolumeServices::PlayActorAnimation(cGameActor* actor, int32_t state, const COORD3&, float) {

@@ -11,6 +11,7 @@
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/tests/animstatefixture.h"
 #include "source/common/core/tests/gametestworld.h"
 
 namespace {
@@ -162,7 +163,7 @@ TEST_F(ActorRulesInScene, ACarryingPlayerPushesZombiesAsideButNotTheOneItGrapple
     EXPECT_EQ(mUpdates[0].mPushedMode, 2);
 
     Player().GetStatusInfo().mCarrying = false;
-    Player().GetStatusInfo().mAnimState = 188;
+    PutInAnimState(Player(), 188);
     Player().GetStatusInfo().mGrappledZombie = &mZombies[0];
     mWorld.Scene().GetAIManager()->PrePhysicsUpdate(0.016f);
     ExpectNear(mZombies[0].mProxyPush, COORD3(1.0f, 0.0f, 0.0f), "grappled: unchanged");

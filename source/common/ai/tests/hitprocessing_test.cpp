@@ -13,6 +13,7 @@
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/tests/animstatefixture.h"
 #include "source/common/core/customtestmanager.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -235,7 +236,7 @@ TEST_F(HitProcessing, MassiveDamageHitsBossesAndZombiesUnlessBossDamageIsIgnored
 
 TEST_F(HitProcessing, AVictimInTheProtectedStatesIgnoresTheHitUnlessForced) {
     mNPC.mControlState = 1;  // neither a survivor nor a boss: a projectile hurts it without a reaction
-    mNPC.GetStatusInfo().mAnimState = 380;
+    PutInAnimState(mNPC, 380);
     mProjectile.mBaseDamage = 20.0f;
     for (bool forced : {false, true}) {
         gSent.clear();
@@ -302,7 +303,7 @@ TEST_F(HitProcessing, EachKindOfHitSendsItsEventFromItsLine) {
         {"quiet bite",
          [this] {
              mNPC.mControlState = 1;
-             mNPC.GetStatusInfo().mInAnimStateSet21 = true;  // a state that takes no reaction
+             PutInAnimState(mNPC, 286);  // a hit reaction: it takes no other
              mNPC.GetStatusInfo().SetHealth(100.0f);
              tHitInfo hit;
              hit.mVictim = &mNPC;
@@ -339,7 +340,7 @@ TEST_F(HitProcessing, EachKindOfHitSendsItsEventFromItsLine) {
             EXPECT_FLOAT_EQ(gSent.back().mValue, c.mValue) << c.mName;
         }
         EXPECT_NE(trace.find(c.mTrace), std::string::npos) << c.mName << "\n" << trace;
-        mNPC.GetStatusInfo().mInAnimStateSet21 = false;
+        PutInAnimState(mNPC, cActorStatusInfo::NO_ANIM_STATE);
     }
 }
 

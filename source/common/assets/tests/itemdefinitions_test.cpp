@@ -35,6 +35,7 @@
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/tests/animstatefixture.h"
 #include "source/common/assets/itemmanager.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/assets/tests/itemstest.h"
@@ -1105,13 +1106,13 @@ TEST_F(AttackDamageTest, TheChosenActionIsTheLastPlainOneOrTheFirstComboOne) {
     SetWeaponAttackWorld(&world);
     cHumanStatusInfo& status = mLocal.GetStatusInfo();
     status.mCurrentAction = -1;
-    status.mAnimState = 0;
+    PutInAnimState(mLocal, 0);
     EXPECT_EQ(bat->ChooseAction(&mLocal), -1);  // nothing pressed
     world.mPressed = {4};
     EXPECT_EQ(bat->ChooseAction(&mLocal), 3);  // the later plain action
     // A combo action needs the window; once open, the earliest one wins over later plain ones.
     set(0, 4, 122);
-    status.mAnimState = 122;
+    PutInAnimState(mLocal, 122);
     EXPECT_EQ(bat->ChooseAction(&mLocal), 3);
     world.mEvents = {0x70230E89u};
     EXPECT_EQ(bat->ChooseAction(&mLocal), 0);
@@ -1125,7 +1126,7 @@ TEST_F(AttackDamageTest, TheChosenActionIsTheLastPlainOneOrTheFirstComboOne) {
     bat->mActions[0].mIgnoreAnyComboRequests = false;
     // Button 8 presses 11 and starts the walk again once.
     status.mCurrentAction = -1;
-    status.mAnimState = 0;
+    PutInAnimState(mLocal, 0);
     set(0, 8, 891);
     set(5, 11, 891);
     world.mPressed = {8};

@@ -24,6 +24,7 @@
 #include "source/common/ai/handlerservices.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/tests/animstatefixture.h"
 #include "source/common/assets/layoutobjects.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -553,7 +554,7 @@ TEST_F(DoorTest, AUserInAStateTheDoorMustNotBreakIntoIsNotAnimated) {
                            {878, false, false}, {816, false, false}, {891, true, false}};
     for (const tCase& c : cases) {
         cGameActor user(nullptr);
-        user.GetStatusInfo().mAnimState = c.mAnimState;
+        PutInAnimState(user, c.mAnimState);
         user.mBusy = c.mBusy;
         EXPECT_EQ(door->CanUserAnimate(&user), c.mAnimates) << c.mAnimState << " " << c.mBusy;
     }

@@ -10,6 +10,7 @@
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/animation/animstates.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/tests/animstatefixture.h"
 
 namespace {
 
@@ -194,9 +195,10 @@ TEST_F(PropsLifeHandlerTest, AKillerHoldingThePropKeepsItAliveUntilItsMoveEnds) 
         float mDelay;
         int32_t mState;
         float mEnd;
-    } cases[] = {{held, 1.0f, 0, 13.0f}, {held, 5.0f, 0, 15.0f}, {held, 1.0f, 136, 11.0f}, {dropped, 1.0f, 0, 11.0f}};
+    } cases[] = {{held, 1.0f, 0, 13.0f},   {held, 5.0f, 0, 15.0f},   {held, 1.0f, 62, 11.0f},
+                 {held, 1.0f, 891, 11.0f}, {held, 1.0f, 136, 13.0f}, {dropped, 1.0f, 0, 11.0f}};
     for (const auto& c : cases) {
-        killer.GetStatusInfo().mAnimState = c.mState;
+        PutInAnimState(killer, c.mState);
         Life().ScheduleDeath(&killer, *c.mProp, c.mDelay, false, 10.0f);
         EXPECT_FLOAT_EQ(Life().GetLife(c.mProp->GetSlot())->mEndTime, c.mEnd) << c.mDelay << " " << c.mState;
     }

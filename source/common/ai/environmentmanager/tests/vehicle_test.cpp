@@ -29,6 +29,7 @@
 #include "source/common/ai/physics/physicsobjectfactory.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/tests/animstatefixture.h"
 #include "source/common/core/config.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/online/onlinesession.h"
@@ -297,7 +298,8 @@ TEST_F(VehicleTest, EnteringAReadyVehicleMakesTheDriverAndClaimsThePropForThePla
     EXPECT_EQ(vehicle.mInputSlot, 2);
     EXPECT_NE(prop->mTransform->mFlag2 & cVehicle::FLAG2_DRIVER_SEAT_TAKEN, 0u);
     EXPECT_EQ(Player(2)->GetStatusInfo().mVehicle, &vehicle);
-    EXPECT_EQ(Player(2)->GetStatusInfo().mAnimState, cVehicle::ANIM_DRIVER_SEATED);
+    EXPECT_EQ(Player(2)->GetDesiredAnimState(cGameActor::MAIN_ANIM_CONTROLLER), cVehicle::ANIM_DRIVER_SEATED)
+        << "the seat forces the seated state on the main controller";
     EXPECT_EQ(GetControlMark(*prop->mControl, 2), 2u);
     EXPECT_EQ(GetControlMark(*prop->mControl, 1), 0u) << "the other claims are cleared";
     EXPECT_FALSE(vehicle.CanChangeOwner());
@@ -358,11 +360,11 @@ TEST_F(VehicleTest, AnOccupantInTransitionHoldsTheVehicle) {
     cVehicle& vehicle = Make(true);
     vehicle.AddPassenger(Player(0));
     for (int32_t state : {138, 669, 866, 867}) {
-        Player(0)->GetStatusInfo().mAnimState = state;
+        PutInAnimState(Player(0), state);
         EXPECT_TRUE(vehicle.HasOccupantInTransition()) << state;
         EXPECT_TRUE(vehicle.HandlesNetworkCorrection());
     }
-    Player(0)->GetStatusInfo().mAnimState = cVehicle::ANIM_DRIVER_SEATED;
+    PutInAnimState(Player(0), cVehicle::ANIM_DRIVER_SEATED);
     EXPECT_FALSE(vehicle.HasOccupantInTransition());
 }
 

@@ -14,6 +14,7 @@
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/tests/animstatefixture.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/core/vehicleinputtable.h"
 
@@ -191,7 +192,7 @@ TEST_F(VehicleDrivingTest, AVehicleNobodyDrivesHoldsItsHandbrakeWhileItRolls) {
     EXPECT_EQ(mBody.mLockedWrites, 2) << "at rest nothing is written";
     // A driver getting out cannot drive either.
     cVehicle& driven = Driven(*mItem);
-    mDriver->GetStatusInfo().mAnimState = 138;
+    PutInAnimState(*mDriver, 138);
     mBody.mVelocity = COORD3(0.0f, 0.0f, 3.0f);
     Drive(driven, 1.3f);
     EXPECT_EQ(mBody.mLockedWrites, 3);

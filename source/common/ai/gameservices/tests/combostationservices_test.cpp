@@ -18,6 +18,7 @@
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/tests/animstatefixture.h"
 #include "source/common/core/tests/gametestworld.h"
 
 namespace {
@@ -113,7 +114,7 @@ TEST_F(ComboStationServicesTest, TheStationReadsAndResetsAnExplosivesFuseAndTheA
     player->mNotLocallyControlled = true;
     EXPECT_FALSE(services.IsLocal(*player)) << "another machine's player";
     player->mNotLocallyControlled = false;
-    player->GetStatusInfo().mAnimState = 74;
+    PutInAnimState(player, 74);
     EXPECT_TRUE(services.IsInAnimState(*player, 74));
     EXPECT_FALSE(services.IsInAnimState(*player, 75));
 }

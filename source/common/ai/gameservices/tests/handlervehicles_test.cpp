@@ -16,6 +16,7 @@
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/tests/animstatefixture.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -85,7 +86,8 @@ TEST_F(HandlerVehiclesTest, TheSeatEventsPutAnActorIntoTheVehicleAndBesideItAgai
     EXPECT_EQ(vehicle.GetDriver(), mDriver);
     EXPECT_EQ(mDriver->GetStatusInfo().mVehicle, &vehicle);
     EXPECT_TRUE(Services().HoldsVehicleOrObject(mDriver)) << "a seated player is busy";
-    EXPECT_EQ(Services().GetAnimState(mDriver), mDriver->GetStatusInfo().mAnimState);
+    PutInAnimState(mDriver, 130);
+    EXPECT_EQ(Services().GetAnimState(mDriver), 130);
 
     vehicle.mInputSlot = -1;
     EnterExit(prop, 0, 0);

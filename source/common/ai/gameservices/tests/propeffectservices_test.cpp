@@ -17,6 +17,7 @@
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/tests/animstatefixture.h"
 #include "source/common/assets/itemmanager.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -70,7 +71,7 @@ TEST_F(PropEffectServicesTest, AHeldPropsEffectPlaysByItsActorsOwnAnimationState
         ASSERT_NE(prop, nullptr);
         ASSERT_NE(prop->GetExtension(), nullptr);
         prop->GetExtension()->mParentLink.mParent.SetActor(&actor);
-        actor.GetStatusInfo().mAnimState = c.mAnimState;
+        PutInAnimState(actor, c.mAnimState);
         EXPECT_EQ(prop->ShouldPlayEffect(0), c.mPlays) << c.mAnimState;
         prop->UpdateEffects(0.1f);
         EXPECT_EQ(prop->mEffectHandles[0] != -1, c.mPlays) << "the effect spawner runs it: " << c.mAnimState;

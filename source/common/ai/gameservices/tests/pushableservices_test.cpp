@@ -18,6 +18,7 @@
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/tests/animstatefixture.h"
 #include "source/common/core/tests/gametestworld.h"
 
 namespace {
@@ -141,7 +142,7 @@ TEST_F(PushableServicesTest, AScriptedPushPlacesTheCartInFrontOfItsPusherWithIts
                  {602, false, false, true},
                  {598, false, false, false}};
     for (const auto& c : cases) {
-        pusher->GetStatusInfo().mAnimState = c.mState;
+        PutInAnimState(pusher, c.mState);
         EXPECT_EQ(services.IsInLiftAnimState(*pusher), c.mLift) << c.mState;
         EXPECT_EQ(services.IsInFrontLiftAnimState(*pusher), c.mFrontLift) << c.mState;
         EXPECT_EQ(services.IsInAnimState602(*pusher), c.mRideIdle) << c.mState;

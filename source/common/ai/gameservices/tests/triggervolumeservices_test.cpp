@@ -10,15 +10,16 @@
 #include "library/renderlib/common/particleeffectmanager.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/effectspawner/effectspawner.h"
-#include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/propinstanceids.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
-#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
-#include "source/common/assets/itemmanager.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/tests/animstatefixture.h"
+#include "source/common/assets/itemmanager.h"
 #include "source/common/assets/worldobjects.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/online/onlinesession.h"
@@ -132,7 +133,7 @@ TEST_F(TriggerVolumeServicesTest, TheSessionThePlayersAndTheBarringStatesAnswerF
         bool mBars;
     } cases[] = {{74, true}, {438, true}, {75, false}, {cHumanStatusInfo::NO_ANIM_STATE, false}};
     for (const auto& c : cases) {
-        player->GetStatusInfo().mAnimState = c.mState;
+        PutInAnimState(player, c.mState);
         EXPECT_EQ(services.IsInAnimStateSet74(player), c.mBars) << c.mState;
     }
     EXPECT_FALSE(services.IsInAnimStateSet74(nullptr));

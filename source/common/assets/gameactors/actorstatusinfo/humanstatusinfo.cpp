@@ -120,30 +120,24 @@ void cHumanStatusInfo::ApplyKnockback(float heading, float first, float second, 
     mKnockbackSource = source;
 }
 
-// ---- The states the base rules ask about ----
-// Until the state-set queries answer them, the human status reads its current state and the set
-// answers it keeps; the hit protection and hit reaction sets answer no.
+// ---- The states the base rules ask about, answered by the state sets ----
 
-bool cActorStatusInfo::IsRunning() const {
-    const cHumanStatusInfo* human = AsHumanStatusInfo();
-    return human != nullptr && human->IsInAnimStateSet636();
-}
+bool cActorStatusInfo::IsRunning() const { return IsInAnimStateSet636(); }
 
-bool cActorStatusInfo::IsIdleOrEating() const {
-    const cHumanStatusInfo* human = AsHumanStatusInfo();
-    return human != nullptr && (human->mAnimState == NO_ANIM_STATE || human->mAnimState == EAT_DRINK_STATE);
-}
+bool cActorStatusInfo::IsIdleOrEating() const { return IsInAnimStateSet37() || IsInAnimState136(); }
 
-bool cActorStatusInfo::IsInHitProtectedState() const { return false; }
+// Knocked down or flattened; the two rerodipath reactions take hits.
+bool cActorStatusInfo::IsInHitProtectedState() const { return IsInAnimStateSet156() && !IsInAnimStateSet593(); }
 
+// The current state and the main controller's own state (a partner state as itself) both count.
 bool cActorStatusInfo::IsInFatalBlockingState() const {
-    const cHumanStatusInfo* human = AsHumanStatusInfo();
-    return human != nullptr && human->IsInAnimStateSet33();
+    if (IsInAnimStateSet33()) return true;
+    return mActor != nullptr && IsInAnimStateSet33(mActor->GetCurrentAnimState(cGameActor::MAIN_ANIM_CONTROLLER));
 }
 
 bool cActorStatusInfo::IsInReactionBlockingState() const {
-    const cHumanStatusInfo* human = AsHumanStatusInfo();
-    return human != nullptr && human->mInAnimStateSet21;
+    if (IsInAnimStateSet21()) return true;
+    return mActor != nullptr && IsInAnimStateSet21(mActor->GetCurrentAnimState(cGameActor::MAIN_ANIM_CONTROLLER));
 }
 
-bool cActorStatusInfo::IsInHitReaction() const { return false; }
+bool cActorStatusInfo::IsInHitReaction() const { return IsInAnimStateSet21(); }

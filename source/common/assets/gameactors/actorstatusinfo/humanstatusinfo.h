@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
@@ -97,19 +96,6 @@ public:
     int32_t mAttackCounter = 0;
 
     // ---- What hit processing asks of the status ----
-    // The animation-state sets the hit and push rules test; NO_ANIM_STATE means the current state.
-    bool IsInAnimStateSet376(int32_t state = NO_ANIM_STATE) const {
-        const int32_t s = state == NO_ANIM_STATE ? mAnimState : state;
-        return s >= 376 && s <= 382;
-    }
-    bool IsInAnimState729() const { return mAnimState == 729; }
-    bool IsInAnimStateSet491() const {
-        const int32_t s = mAnimState;
-        return (s >= 491 && s <= 494) || (s >= 524 && s <= 526) || s == 798 || s == 799;
-    }
-    // The states in which the actor cannot start a hit reaction; the list belongs to the actor's state
-    // graph, so the status is told.
-    bool IsInAnimStateSet33() const { return mInReactionBlockingState; }
     // The hit filter, the block test, the turn-to-face and repelling tests: their lists belong to the NPC
     // status info and the hit reaction goals, not built yet; the status keeps settable answers until then.
     bool HitFilterAccepts(const tHitInfo&) const { return mHitFilterAccepts; }
@@ -122,7 +108,6 @@ public:
     void ApplyKnockback(float heading, float first, float second, float damage, const COORD3& source);
     bool IsInMode14() const { return mNpcMode == 14; }
 
-    int32_t mAnimState = NO_ANIM_STATE;
     float mMaxHealth = 100.0f;
     float mDamageFactor = 1.0f;
     bool mReactionLock = false;
@@ -132,7 +117,6 @@ public:
     bool mIgnoreHits = false;
     bool mDeathCheck = false;
     bool mStrength = false;
-    bool mInReactionBlockingState = false;
     bool mHitFilterAccepts = true;
     bool mBlocksHits = false;
     bool mCanTurnToFace = true;
@@ -167,33 +151,11 @@ public:
     float mKnockbackValues[2] = {};
     float mKnockbackDamage = 0.0f;
     COORD3 mKnockbackSource{0.0f, 0.0f, 0.0f};
-    // What the frame rules read: carrying, the extra controller's state, the zombie held in a grapple,
-    // the state sets whose lists belong to the state graph, and party membership.
+    // What the frame rules read: carrying, the zombie held in a grapple, and party membership.
     bool mCarrying = false;
-    int32_t mExtraControllerState = NO_ANIM_STATE;
     const cZombieInfo* mGrappledZombie = nullptr;
-    bool mInAnimStateSet21 = false;
-    bool mInAnimStateSet298 = false;
     bool mPartyMember = false;
     int32_t mProxyRefilters = 0;
-    // ---- What the actor proxy listener asks of the status: state sets of the current state ----
-    bool IsInAnimStateSet123() const { return IsInAnimState({32, 123}); }
-    bool IsInAnimStateSet137() const { return IsInAnimState({137, 667}); }
-    bool IsInAnimStateSet138() const { return IsInAnimState({138, 669, 866, 867}); }
-    bool IsInAnimStateSet162() const { return IsInAnimState({162, 318, 642, 643}); }
-    // Only the first states of the jumps: their second states count by the main controller's previous
-    // workspace, which the controller does not keep yet.
-    bool IsInAnimStateSet316() const { return IsInAnimState({316, 639}); }
-    bool IsInAnimStateSet636() const { return IsInAnimState({636, 637, 638, 651, 656, 657, 726, 730}); }
-    bool IsInAnimStateSet650() const { return IsInAnimState({650, 651, 726}); }
-    bool IsInAnimStateSet686() const { return IsInAnimState({686, 687, 688, 690, 692, 693, 694, 695, 696, 697, 698}); }
-    bool IsInAnimStateSet746() const { return IsInAnimState({648, 746}); }
-    bool IsInAnimState594(bool alsoLanding) const { return mAnimState == 594 || (alsoLanding && mAnimState == 593); }
-    bool IsInAnimState(std::initializer_list<int32_t> states) const {
-        for (int32_t state : states)
-            if (state == mAnimState) return true;
-        return false;
-    }
     // What the listener keeps of the actor between contacts; the services refresh what the status
     // and the actor hold before each ask.
     tProxyActorStatus mProxyContact;

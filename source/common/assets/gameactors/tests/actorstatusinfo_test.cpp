@@ -9,6 +9,7 @@
 #include "source/common/ai/hitinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/assets/gameactors/tests/animstatefixture.h"
 #include "source/common/core/config.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
@@ -277,8 +278,8 @@ TEST_F(ActorStatusInfo, AHitIsReactedToOutsideTheBlockingStatesAndNeverInGodMode
     for (const tCase& c : cases) {
         npc.SetSpawnCharacter(c.mSurvivorProtected ? &survivor : nullptr);
         cHumanStatusInfo& status = c.mVictim->GetStatusInfo();
-        status.mInAnimStateSet21 = c.mSet21;
-        status.mInReactionBlockingState = c.mSet33;
+        // A hit reaction blocks other reactions; death blocks fatal ones.
+        PutInAnimState(c.mVictim, c.mSet21 ? 286 : c.mSet33 ? 78 : cActorStatusInfo::NO_ANIM_STATE);
         status.mPlayerProtected = c.mSurvivorProtected;
         gConfig.vardo_in_god_mode = c.mGodMode ? 1 : 0;
         tHitInfo hit;

@@ -20,7 +20,7 @@ inline tSurvivorStatus& Status(cGameActor* actor) { return actor->GetStatusInfo(
 inline bool HasJoined(const cGameActor* actor) { return actor->GetStatusInfo().mPartyMember; }
 inline bool IsHostile(const cGameActor* actor) { return actor->GetStatusInfo().mSurvivor.mHostile; }
 inline bool IsDead(const cGameActor* actor) { return actor->GetStatusInfo().GetHealth() <= 0.0f; }
-inline int32_t CurrentAnimState(const cGameActor* actor) { return actor->GetStatusInfo().mAnimState; }
+inline int32_t CurrentAnimState(const cGameActor* actor) { return actor->GetStatusInfo().GetCurrentAnimState(); }
 // An NPC that can be chosen as a target: not taken out of the rules, and not of kind 7.
 inline bool CanBeTargeted(const cGameActor* actor) { return !actor->mFlagged && actor->mActorKind != 7; }
 

@@ -7,6 +7,7 @@
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/item_local.h"
 #include "source/common/assets/assetfactoryobjects/item/survivorbehaviours/survivorbehaviours_local.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/level.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/scene.h"
@@ -30,6 +31,19 @@ cActorManager* Actors() {
 }
 
 }  // namespace
+
+bool cSurvivorWorld::IsInAnimStateSet(const cGameActor* actor, int32_t set) {
+    if (actor == nullptr) return false;
+    const cHumanStatusInfo& status = actor->GetStatusInfo();
+    switch (set) {
+        case 21: return status.IsInAnimStateSet21();
+        case 22: return status.IsInAnimStateSet22();
+        case 37: return status.IsInAnimStateSet37();
+        case 156: return status.IsInAnimStateSet156();
+        case 291: return status.IsInAnimStateSet291();
+        default: return false;
+    }
+}
 
 int32_t cSurvivorWorld::GetPlayerCount() {
     const cActorManager* actors = Actors();

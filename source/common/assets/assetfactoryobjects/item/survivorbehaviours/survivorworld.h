@@ -64,12 +64,10 @@ public:
         const int32_t level = GetActorLevel(actor);
         return level == SAFE_HOUSE_LEVELS[0] || level == SAFE_HOUSE_LEVELS[1];
     }
-    // Whether the actor's state is in the animation-state set of that number (891 the current one).
-    virtual bool IsInAnimStateSet(const cGameActor* actor, int32_t set) {
-        (void)actor;
-        (void)set;
-        return false;
-    }
+    // Whether the actor's current state is in the animation-state set of that number (21 hit
+    // reactions, 22 attacks, 37 idle, 156 knocked down, 291 aiming); false for no actor or a number
+    // the behaviours do not ask.
+    virtual bool IsInAnimStateSet(const cGameActor* actor, int32_t set);
     // The lead check after a reunion.
     virtual bool CanLeadActor(cGameActor* leader, cGameActor* other) {
         (void)leader;

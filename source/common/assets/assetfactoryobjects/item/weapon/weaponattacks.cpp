@@ -14,6 +14,7 @@
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/thememanager/thememanager.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/item_local.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
@@ -365,6 +366,27 @@ bool FindFreeSpot(cWeaponAttackWorld& world, const cGameActor* attacker, const c
 }
 
 }  // namespace
+
+bool cWeaponAttackWorld::HasActiveAnimEvent(const cGameActor* actor, uint32_t keyHash) {
+    return actor != nullptr && actor->HasActiveAnimEvent(keyHash);
+}
+
+const cPlayerWeaponItem* cWeaponAttackWorld::GetHeldWeapon(const cGameActor* actor) {
+    const cDynamicProp* prop = actor != nullptr ? actor->GetStatusInfo().GetHeldProp() : nullptr;
+    const cBaseItem* item = prop != nullptr ? prop->mItemDef : nullptr;
+    return item != nullptr && item->IsA("cPlayerWeaponItem") ? static_cast<const cPlayerWeaponItem*>(item) : nullptr;
+}
+
+bool cWeaponAttackWorld::HoldsGun(const cGameActor* actor) {
+    const cDynamicProp* prop = actor != nullptr ? actor->GetStatusInfo().GetHeldProp() : nullptr;
+    return prop != nullptr && prop->GetExtension() != nullptr && prop->GetExtension()->Is(GAMEOBJECT_GUN);
+}
+
+const void* cWeaponAttackWorld::GetMainAnimWorkspace(const cGameActor* actor) {
+    const cAnimStateController* main =
+        actor != nullptr ? actor->GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER) : nullptr;
+    return main != nullptr ? main->GetCurrentWorkspace() : nullptr;
+}
 
 int32_t cWeaponAttackWorld::ProcessHit(cGameActor* attacker, tHitInfo& hit) {
     cAIManager* ai = AIManagerOf(attacker);
@@ -729,7 +751,7 @@ int32_t cPlayerWeaponItem::ChooseAction(cGameActor* actor) const {
     if (world.HasActiveAnimEvent(actor, NO_ATTACK_EVENT)) return -1;
     const bool comboWindow = world.HasActiveAnimEvent(actor, COMBO_WINDOW_EVENT);
     const cHumanStatusInfo& status = actor->GetStatusInfo();
-    const int32_t state = status.mAnimState;
+    const int32_t state = status.GetCurrentAnimState();
     const bool landing = IsOneOf(state, {162, 318, 642, 643});
     const bool charging = IsOneOf(state, {25, 813});
     const bool special = IsOneOf(state, {161, 648, 746}) && world.HasActiveAnimEvent(actor, JUMP_SPECIAL_EVENT);

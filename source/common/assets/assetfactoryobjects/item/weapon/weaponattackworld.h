@@ -70,16 +70,17 @@ public:
     virtual COORD3 GetCameraDirection() { return COORD3(0.0f, 0.0f, 1.0f); }
     // The item definition a prop was made from; null when unknown.
     virtual const cBaseItem* GetPropDefinition(const cProp*) { return nullptr; }
-    // The player weapon in the actor's hands; null when unknown.
-    virtual const cPlayerWeaponItem* GetHeldWeapon(const cGameActor*) { return nullptr; }
+    // The player weapon definition of the prop in the actor's hands (right, left, head); null for none.
+    virtual const cPlayerWeaponItem* GetHeldWeapon(const cGameActor* actor);
 
     // ---- The player interface and the actor's animation ----
-    virtual bool HasActiveAnimEvent(const cGameActor*, uint32_t /*keyHash*/) { return false; }
+    // Whether an event of that key plays on any of the actor's four controllers.
+    virtual bool HasActiveAnimEvent(const cGameActor* actor, uint32_t keyHash);
     virtual bool IsButtonPressed(const cGameActor*, int32_t) { return false; }
     virtual bool IsButtonDown(const cGameActor*, int32_t) { return false; }
     virtual void PressButton(const cGameActor*, int32_t) {}
-    // Whether the prop in the actor's hands is a gun.
-    virtual bool HoldsGun(const cGameActor*) { return false; }
+    // Whether the prop in the actor's hands is a gun (a projectile-launching or sentry gun too).
+    virtual bool HoldsGun(const cGameActor* actor);
     // None of the status conditions that keep the actor from attacking holds, and no manager flags it.
     virtual bool AcceptsAction(const cGameActor*) { return true; }
     // The definition's theme owner exists and has no combo card.
@@ -108,7 +109,8 @@ public:
     virtual float Random01() { return 0.999f; }
 
     // ---- Props, animation and notifications ----
-    virtual const void* GetMainAnimWorkspace(const cGameActor*) { return nullptr; }
+    // The current workspace of the actor's main controller: one swing plays in one workspace.
+    virtual const void* GetMainAnimWorkspace(const cGameActor* actor);
     virtual bool HasBreakableParts(const cProp*) { return false; }
     virtual bool IsBeingDestroyed(const cProp*) { return false; }
     virtual void RaiseNotification(int32_t, const tAttackHitNotice&) {}
