@@ -132,13 +132,21 @@ void cAsyncDecompressQueue::Run() {
         DecompressRecord(mCurrent.mDestination, mCurrent.mCapacity, mCurrent.mCompression, mCurrent.mStoredSize,
                          &mCurrent.mOperation);
         bool cancelled;
+        bool queued = false;
         {
+            // A record for a callback that is not ready is queued in the same hold as the cancel test: a
+            // cancel that comes later finds it among the completed, instead of it being queued behind
+            // the cancel's back and delivered after all.
             cMutexLock lock(mMutex);
             cancelled = mCurrentCancelled;
+            if (!cancelled && mCurrent.mCallback && !mCurrent.mCallback->IsReady()) {
+                mCompleted.Enqueue(mCurrent);  // room is kept by Add
+                queued = true;
+            }
         }
         if (cancelled)
             ReleaseReadHandle(mCurrent.mOperation.mHandle);
-        else
+        else if (!queued)
             Deliver(mCurrent);
         cMutexLock lock(mMutex);
         mHasCurrent = false;
