@@ -79,6 +79,72 @@ protected:
         (*render)->SetRenderTargetClear(TARGET, true, true, COORD4{CLEAR[0], CLEAR[1], CLEAR[2], CLEAR[3]}, 1.0f);
     }
 
+    // The main-menu level's crate with its wood texture, as the level loads them, into mInstance.
+    void LoadLevelCrate(cDrawRender& render) {
+        renderdata::tModelFile crate;
+        renderdata::tNamedImage texture;
+        for (const renderdata::tSampleLevelModel& model : renderdata::SampleLevelModels())
+            if (model.mName == "level_crate") {
+                crate = model.mModel;
+                texture = model.mTextures[0];
+            }
+        ASSERT_FALSE(crate.mMeshes.empty()) << "the level has no crate";
+        ASSERT_TRUE(renderdata::MakeModelImage(crate, &mImage));
+        ASSERT_TRUE(mOuter.SetBuffer("level_crate.big", mImage.data(), mImage.size(), false, false));
+        ASSERT_TRUE(
+            LoadModelResource(mModel, mOuter, MAP_RENDER, nullptr, 0, nullptr, modelarchive::LOAD_CALLER_KEEPS_MEMORY));
+        mInstance.reset(mModel.CreateInstance(true));
+        ASSERT_NE(mInstance, nullptr);
+        ASSERT_TRUE(renderdata::WriteTextureSet("level_crate.tex", {texture}));
+        const int32_t set = render.LoadTextureSetByName("level_crate.tex", MAP_RENDER, 0, 0);
+        const int32_t wood = render.GetTextureSetTexture(set, 0);
+        ASSERT_NE(wood, render.GetMissingTexture());
+        EXPECT_EQ(mInstance->SetTextureByName("level_crate", wood), 1);
+    }
+
+    // Three frames of the crate below the camera, which looks down at it a little (its top and its
+    // front face show), under the scene's sets with the key light given, no ambient, fog that starts
+    // far behind it and, when given, point light 0; the last frame is read back into gModelReadBack.
+    void DrawLevelCrate(cDrawRender& render, const COORD4 (&key)[4], const COORD4* point) {
+        cShaderConstantSetStack& stack = *render.GetShaderConstantSetStack();
+        cShaderConstantNameRegistry& names = *render.GetShaderConstantNameRegistry();
+        auto add = [&](const char* name, int32_t count, const COORD4* values) {
+            const uint32_t hash = HashTextCrc(name);
+            stack.SetConstantCopy(hash, names.GetConstantIndex(hash), count, values);
+        };
+        const COORD4 zero[12] = {};
+        const COORD4 fog[2] = {{1000.0f, 0.001f, 0.0f, 1.0f}, {}};
+        const COORD4 camera[2] = {{0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 0.0f}};
+
+        const MATRIX44 projection = MATRIX44::MakePerspective(60.0f, static_cast<float>(WIDTH) / HEIGHT, 0.5f, 50.0f);
+        MATRIX44 view = MatrixFromAxisAngle(COORD3{1.0f, 0.0f, 0.0f}, -0.45f);
+        MATRIX44 world;
+        world.SetTranslation(COORD3{0.0f, -1.6f, 3.0f});
+        gModelReadBack.clear();
+        for (int32_t frame = 0; frame < 3; ++frame) {
+            if (frame == 2) gAfterEndOfSceneHook = ReadModelFrame;
+            render.BeginFrame(1.0f / 60.0f);
+            ASSERT_TRUE(render.SetRenderPass(TARGET, 0, 0, 0, 0, 0, nullptr, nullptr));
+            *render.GetProjectionMatrix() = projection;
+            *render.GetViewMatrix() = view;
+            stack.BeginSet(__FILE__, __LINE__);
+            add("gSHMatrices", 12, zero);
+            add("gKeyLightParameters", 4, key);
+            add("gFogParameters", 2, fog);
+            add("gMiscParameters", 1, zero);
+            add("gCameraParameters", 2, camera);
+            add("gUVOffset01", 1, zero);
+            if (point != nullptr) add("gPointLight0Parameters", 2, point);
+            const int32_t scene = stack.EndSet();
+            stack.Push(scene, SCSID_VSH1);
+            render.PushTransparencyParameters(COORD4{1.0f, 1.0f, 1.0f, 1.0f});
+            mInstance->DrawWithMatrix(world, true, 0, 0, modeldraw::SORT_FRONT_TO_BACK, false, 0, nullptr);
+            render.PopAndReleaseTransparency();
+            stack.ReleaseSet(stack.Pop(SCSID_VSH1));
+            render.EndFrame();
+        }
+    }
+
     testsupport::cTempFolder mFolder;
     testsupport::cTestHeap mHeap{8u << 20, "model frame heap"};
     std::filesystem::path mSavedFolder;
@@ -171,66 +237,12 @@ TEST_F(ModelFrameTest, TheLevelCrateIsLitByTheKeyLightOnTheGlDevice) {
     if (started == nullptr) return;
     cDrawRender& render = *started;
 
-    renderdata::tModelFile crate;
-    renderdata::tNamedImage texture;
-    for (const renderdata::tSampleLevelModel& model : renderdata::SampleLevelModels())
-        if (model.mName == "level_crate") {
-            crate = model.mModel;
-            texture = model.mTextures[0];
-        }
-    ASSERT_FALSE(crate.mMeshes.empty()) << "the level has no crate";
-    ASSERT_TRUE(renderdata::MakeModelImage(crate, &mImage));
-    ASSERT_TRUE(mOuter.SetBuffer("level_crate.big", mImage.data(), mImage.size(), false, false));
-    ASSERT_TRUE(
-        LoadModelResource(mModel, mOuter, MAP_RENDER, nullptr, 0, nullptr, modelarchive::LOAD_CALLER_KEEPS_MEMORY));
-    mInstance.reset(mModel.CreateInstance(true));
-    ASSERT_NE(mInstance, nullptr);
-    ASSERT_TRUE(renderdata::WriteTextureSet("level_crate.tex", {texture}));
-    const int32_t set = render.LoadTextureSetByName("level_crate.tex", MAP_RENDER, 0, 0);
-    const int32_t wood = render.GetTextureSetTexture(set, 0);
-    ASSERT_NE(wood, render.GetMissingTexture());
-    EXPECT_EQ(mInstance->SetTextureByName("level_crate", wood), 1);
+    ASSERT_NO_FATAL_FAILURE(LoadLevelCrate(render));
 
     // The scene sets as the scene pushes them: a white key light from straight above, no ambient and
     // fog that starts far behind the crate.
-    cShaderConstantSetStack& stack = *render.GetShaderConstantSetStack();
-    cShaderConstantNameRegistry& names = *render.GetShaderConstantNameRegistry();
-    auto add = [&](const char* name, int32_t count, const COORD4* values) {
-        const uint32_t hash = HashTextCrc(name);
-        stack.SetConstantCopy(hash, names.GetConstantIndex(hash), count, values);
-    };
-    const COORD4 zero[12] = {};
     const COORD4 key[4] = {{0.0f, 1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {}, {}};
-    const COORD4 fog[2] = {{1000.0f, 0.001f, 0.0f, 1.0f}, {}};
-    const COORD4 camera[2] = {{0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 0.0f}};
-
-    // The crate below the camera, which looks down at it a little: its top and its front face show.
-    const MATRIX44 projection = MATRIX44::MakePerspective(60.0f, static_cast<float>(WIDTH) / HEIGHT, 0.5f, 50.0f);
-    MATRIX44 view = MatrixFromAxisAngle(COORD3{1.0f, 0.0f, 0.0f}, -0.45f);
-    MATRIX44 world;
-    world.SetTranslation(COORD3{0.0f, -1.6f, 3.0f});
-    gModelReadBack.clear();
-    for (int32_t frame = 0; frame < 3; ++frame) {
-        if (frame == 2) gAfterEndOfSceneHook = ReadModelFrame;
-        render.BeginFrame(1.0f / 60.0f);
-        ASSERT_TRUE(render.SetRenderPass(TARGET, 0, 0, 0, 0, 0, nullptr, nullptr));
-        *render.GetProjectionMatrix() = projection;
-        *render.GetViewMatrix() = view;
-        stack.BeginSet(__FILE__, __LINE__);
-        add("gSHMatrices", 12, zero);
-        add("gKeyLightParameters", 4, key);
-        add("gFogParameters", 2, fog);
-        add("gMiscParameters", 1, zero);
-        add("gCameraParameters", 2, camera);
-        add("gUVOffset01", 1, zero);
-        const int32_t scene = stack.EndSet();
-        stack.Push(scene, SCSID_VSH1);
-        render.PushTransparencyParameters(COORD4{1.0f, 1.0f, 1.0f, 1.0f});
-        mInstance->DrawWithMatrix(world, true, 0, 0, modeldraw::SORT_FRONT_TO_BACK, false, 0, nullptr);
-        render.PopAndReleaseTransparency();
-        stack.ReleaseSet(stack.Pop(SCSID_VSH1));
-        render.EndFrame();
-    }
+    ASSERT_NO_FATAL_FAILURE(DrawLevelCrate(render, key, nullptr));
     gAfterEndOfSceneHook = nullptr;
     ASSERT_EQ(gModelReadBack.size(), static_cast<size_t>(WIDTH) * HEIGHT);
     auto pixel = [&](int32_t x, int32_t y) { return gModelReadBack[static_cast<size_t>(y) * WIDTH + x] & 0xFFFFFFu; };
@@ -258,68 +270,13 @@ TEST_F(ModelFrameTest, TheLevelCrateTakesAPointLightsPoolOfLightOnTheGlDevice) {
     if (started == nullptr) return;
     cDrawRender& render = *started;
 
-    renderdata::tModelFile crate;
-    renderdata::tNamedImage texture;
-    for (const renderdata::tSampleLevelModel& model : renderdata::SampleLevelModels())
-        if (model.mName == "level_crate") {
-            crate = model.mModel;
-            texture = model.mTextures[0];
-        }
-    ASSERT_FALSE(crate.mMeshes.empty()) << "the level has no crate";
-    ASSERT_TRUE(renderdata::MakeModelImage(crate, &mImage));
-    ASSERT_TRUE(mOuter.SetBuffer("level_crate.big", mImage.data(), mImage.size(), false, false));
-    ASSERT_TRUE(
-        LoadModelResource(mModel, mOuter, MAP_RENDER, nullptr, 0, nullptr, modelarchive::LOAD_CALLER_KEEPS_MEMORY));
-    mInstance.reset(mModel.CreateInstance(true));
-    ASSERT_NE(mInstance, nullptr);
-    ASSERT_TRUE(renderdata::WriteTextureSet("level_crate.tex", {texture}));
-    const int32_t set = render.LoadTextureSetByName("level_crate.tex", MAP_RENDER, 0, 0);
-    const int32_t wood = render.GetTextureSetTexture(set, 0);
-    ASSERT_NE(wood, render.GetMissingTexture());
-    EXPECT_EQ(mInstance->SetTextureByName("level_crate", wood), 1);
+    ASSERT_NO_FATAL_FAILURE(LoadLevelCrate(render));
 
     // No key light and no ambient: only a red point light in front of the crate, between it and the
     // camera, lights it.
-    cShaderConstantSetStack& stack = *render.GetShaderConstantSetStack();
-    cShaderConstantNameRegistry& names = *render.GetShaderConstantNameRegistry();
-    auto add = [&](const char* name, int32_t count, const COORD4* values) {
-        const uint32_t hash = HashTextCrc(name);
-        stack.SetConstantCopy(hash, names.GetConstantIndex(hash), count, values);
-    };
-    const COORD4 zero[12] = {};
     const COORD4 key[4] = {{0.0f, 1.0f, 0.0f, 0.0f}, {}, {}, {}};
     const COORD4 point[2] = {{0.0f, -1.4f, 1.2f, 1.0f}, {3.0f, 0.0f, 0.0f, 4.0f}};
-    const COORD4 fog[2] = {{1000.0f, 0.001f, 0.0f, 1.0f}, {}};
-    const COORD4 camera[2] = {{0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 0.0f}};
-
-    // The crate below the camera, which looks down at it a little: its top and its front face show.
-    const MATRIX44 projection = MATRIX44::MakePerspective(60.0f, static_cast<float>(WIDTH) / HEIGHT, 0.5f, 50.0f);
-    MATRIX44 view = MatrixFromAxisAngle(COORD3{1.0f, 0.0f, 0.0f}, -0.45f);
-    MATRIX44 world;
-    world.SetTranslation(COORD3{0.0f, -1.6f, 3.0f});
-    gModelReadBack.clear();
-    for (int32_t frame = 0; frame < 3; ++frame) {
-        if (frame == 2) gAfterEndOfSceneHook = ReadModelFrame;
-        render.BeginFrame(1.0f / 60.0f);
-        ASSERT_TRUE(render.SetRenderPass(TARGET, 0, 0, 0, 0, 0, nullptr, nullptr));
-        *render.GetProjectionMatrix() = projection;
-        *render.GetViewMatrix() = view;
-        stack.BeginSet(__FILE__, __LINE__);
-        add("gSHMatrices", 12, zero);
-        add("gKeyLightParameters", 4, key);
-        add("gFogParameters", 2, fog);
-        add("gMiscParameters", 1, zero);
-        add("gCameraParameters", 2, camera);
-        add("gUVOffset01", 1, zero);
-        add("gPointLight0Parameters", 2, point);
-        const int32_t scene = stack.EndSet();
-        stack.Push(scene, SCSID_VSH1);
-        render.PushTransparencyParameters(COORD4{1.0f, 1.0f, 1.0f, 1.0f});
-        mInstance->DrawWithMatrix(world, true, 0, 0, modeldraw::SORT_FRONT_TO_BACK, false, 0, nullptr);
-        render.PopAndReleaseTransparency();
-        stack.ReleaseSet(stack.Pop(SCSID_VSH1));
-        render.EndFrame();
-    }
+    ASSERT_NO_FATAL_FAILURE(DrawLevelCrate(render, key, point));
     gAfterEndOfSceneHook = nullptr;
     ASSERT_EQ(gModelReadBack.size(), static_cast<size_t>(WIDTH) * HEIGHT);
     auto pixel = [&](int32_t x, int32_t y) { return gModelReadBack[static_cast<size_t>(y) * WIDTH + x] & 0xFFFFFFu; };
