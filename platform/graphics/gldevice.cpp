@@ -97,11 +97,13 @@ bool Contains(const int32_t (&list)[N], int32_t value) {
     return std::find(std::begin(list), std::end(list), value) != std::end(list);
 }
 
-// Each text once per process, so a call made every frame does not flood the log.
+// Each text once per process, so a call made every frame does not flood the log. The record of texts
+// is the system's memory: its callers hold no scope, and a block of the game's heaps made here on the
+// drawing thread would be judged by whatever region the main thread has entered meanwhile.
 void LogOnce(const char* text) {
     static std::mutex lock;
     static std::set<std::string> logged;
-    std::lock_guard<std::mutex> hold(lock);
+    kernel::cSystemMemoryHold<std::mutex> hold(lock);
     if (logged.insert(text).second) std::fprintf(stderr, "graphics: %s\n", text);
 }
 

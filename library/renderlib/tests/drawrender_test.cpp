@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,10 @@
 #include "library/renderlib/pc/devicestatecache.h"
 #include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/common/jobmanager.h"
+#include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "platform/graphics/gldevice.h"
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/shaderprogram.h"
 #include "tools/shaderbuild/shaderarchive.h"
@@ -333,3 +336,27 @@ TEST_F(DrawRenderTest, TheRememberedSamplerWaitsForItsJobAndBindsWithStateOneThe
 }
 
 }  // namespace
+
+// The GL device's once-only log keeps its texts on the system heap. Its callers (the drawing thread's
+// state restores) hold no system memory scope, and a block of the game's heap made there would be
+// judged by whatever nanny region the main thread has entered meanwhile. Run in a fresh process with a
+// primary heap of its own, so the log has not yet seen its text and plain new would take the game's heap.
+TEST(GlDeviceMemory, TheOnceOnlyLogTakesNoBlockOfTheGamesHeap) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+    EXPECT_EXIT(
+        {
+            static uint8_t heap[1024 * 1024] alignas(64);
+            cMemSystem::InitPrimaryHeap(heap, sizeof(heap));
+            graphics::tGlDeviceOptions options;
+            options.mWidth = 16;
+            options.mHeight = 16;
+            graphics::cGlDevice* device = graphics::cGlDevice::Create(options, nullptr);
+            if (device == nullptr) std::_Exit(rendertesting::RunningUnderCi() ? 2 : 0);
+            const uint64_t before = cMemSystem::GetTotalUsed(0);
+            device->SetTextureStageState(0, 0, 0);
+            device->SetTransform(0, nullptr);
+            std::_Exit(cMemSystem::GetTotalUsed(0) == before ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
