@@ -60,7 +60,7 @@ bool cActorComponents::HasUpperBodyComponent(int32_t goal) {
            goal == GOAL_UB_IDLE;
 }
 
-cActorGoal* cActorComponents::GetGoalComponent(int32_t goal) {
+cGoal* cActorComponents::GetGoalComponent(int32_t goal) {
     if (goal == GOAL_NONE) goal = GOAL_CLEARUPPERBODY;
     if (!HasLowerBodyComponent(goal) && !HasUpperBodyComponent(goal)) return nullptr;
     return &mComponents[goal];
@@ -69,7 +69,7 @@ cActorGoal* cActorComponents::GetGoalComponent(int32_t goal) {
 void cActorComponents::EndLowerBodyGoal() {
     for (int32_t goal : GOALS_WITH_END) {
         if (mCurrentGoal != goal) continue;
-        if (cActorGoal* component = GetGoalComponent(goal)) component->End();
+        if (cGoal* component = GetGoalComponent(goal)) component->Exit();
         return;
     }
 }
@@ -78,17 +78,17 @@ bool cActorComponents::UpdateGoals() {
     const bool lowerChanged = mRequestedGoal != mCurrentGoal;
     if (lowerChanged) EndLowerBodyGoal();
     if (HasLowerBodyComponent(mRequestedGoal)) {
-        if (cActorGoal* component = GetGoalComponent(mRequestedGoal)) {
-            if (lowerChanged) component->Begin();
+        if (cGoal* component = GetGoalComponent(mRequestedGoal)) {
+            if (lowerChanged) component->Enter();
             component->Update();
         }
     }
 
     const bool upperChanged = mRequestedUpperGoal != mCurrentUpperGoal;
     bool answer = upperChanged;
-    cActorGoal* upper = HasUpperBodyComponent(mRequestedUpperGoal) ? GetGoalComponent(mRequestedUpperGoal) : nullptr;
+    cGoal* upper = HasUpperBodyComponent(mRequestedUpperGoal) ? GetGoalComponent(mRequestedUpperGoal) : nullptr;
     if (upper != nullptr) {
-        if (upperChanged) upper->Begin();
+        if (upperChanged) upper->Enter();
         answer = upper->Update();
     }
 
@@ -99,7 +99,7 @@ bool cActorComponents::UpdateGoals() {
 
 void cActorComponents::Reset() {
     for (int32_t goal : RESET_ORDER) {
-        cActorGoal* component = goal == UNSELECTED ? GetUnselectedComponent() : GetGoalComponent(goal);
+        cGoal* component = goal == UNSELECTED ? GetUnselectedComponent() : GetGoalComponent(goal);
         if (component != nullptr) component->Reset();
     }
     mRequestedGoal = mCurrentGoal = mRequestedUpperGoal = mCurrentUpperGoal = GOAL_NONE;
@@ -108,7 +108,7 @@ void cActorComponents::Reset() {
 bool cActorComponents::OnPropDestroyed(const void* prop) {
     bool answer = false;
     for (int32_t goal : FORGET_ORDER) {
-        cActorGoal* component = GetGoalComponent(goal);
+        cGoal* component = GetGoalComponent(goal);
         const bool forgot = component != nullptr && component->ForgetObject(prop);
         if (goal == GOAL_VEHICLE) answer = forgot;
     }

@@ -41,12 +41,12 @@ static_assert(NUM_ACTOR_GOALS == 52);
 const char* GetActorGoalName(int32_t goal);
 
 // One goal's behaviour. The base does nothing; the goals' own classes fill it in.
-class cActorGoal {
+class cGoal {
 public:
-    virtual ~cActorGoal() = default;
+    virtual ~cGoal() = default;
     virtual void Reset() {}
-    virtual void Begin() {}
-    virtual void End() {}
+    virtual void Enter() {}
+    virtual void Exit() {}
     // Every frame the goal runs; what the upper-body goal answers is the block's answer.
     virtual bool Update() { return false; }
     // An object is going: the goal lets go of it. Whether it held it.
@@ -83,9 +83,9 @@ public:
     bool OnPropDestroyed(const void* prop);
 
     // The component of a goal (the upper body's "none" shares "clearupperbody"'s); null without one.
-    virtual cActorGoal* GetGoalComponent(int32_t goal);
+    virtual cGoal* GetGoalComponent(int32_t goal);
     // The component no goal id selects.
-    virtual cActorGoal* GetUnselectedComponent() { return &mUnselected; }
+    virtual cGoal* GetUnselectedComponent() { return &mUnselected; }
 
     int32_t mRequestedGoal = GOAL_NONE;
     int32_t mCurrentGoal = GOAL_NONE;
@@ -93,8 +93,8 @@ public:
     int32_t mCurrentUpperGoal = GOAL_NONE;
 
 private:
-    cActorGoal mComponents[NUM_ACTOR_GOALS];
-    cActorGoal mUnselected;
+    cGoal mComponents[NUM_ACTOR_GOALS];
+    cGoal mUnselected;
 };
 
 // The animation goal an actor reports to the network peer.

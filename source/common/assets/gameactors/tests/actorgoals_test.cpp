@@ -10,11 +10,11 @@
 namespace {
 
 // Every component writes what runs on it into one shared log.
-class cRecordingGoal : public cActorGoal {
+class cRecordingGoal : public cGoal {
 public:
     void Reset() override { Note("reset"); }
-    void Begin() override { Note("begin"); }
-    void End() override { Note("end"); }
+    void Enter() override { Note("begin"); }
+    void Exit() override { Note("end"); }
     bool Update() override {
         Note("update");
         return mUpdateAnswer;
@@ -41,12 +41,12 @@ public:
         mUnselectedGoal.mName = "unselected";
         mUnselectedGoal.mLog = &mLog;
     }
-    cActorGoal* GetGoalComponent(int32_t goal) override {
-        cActorGoal* component = cActorComponents::GetGoalComponent(goal);
+    cGoal* GetGoalComponent(int32_t goal) override {
+        cGoal* component = cActorComponents::GetGoalComponent(goal);
         if (component == nullptr) return nullptr;
         return &mGoals[goal == GOAL_NONE ? GOAL_CLEARUPPERBODY : goal];
     }
-    cActorGoal* GetUnselectedComponent() override { return &mUnselectedGoal; }
+    cGoal* GetUnselectedComponent() override { return &mUnselectedGoal; }
 
     cRecordingGoal mGoals[NUM_ACTOR_GOALS];
     cRecordingGoal mUnselectedGoal;

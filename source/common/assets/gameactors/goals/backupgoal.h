@@ -1,0 +1,15 @@
+// Backing away (NPCs).
+#pragma once
+
+#include "source/common/assets/gameactors/actorgoals.h"
+
+class cBackUpGoal : public cGoal {
+public:
+    // The parameter block a request copies in whole.
+    struct tParams {};
+
+    using cGoal::cGoal;
+    bool Update() override { return false; }
+
+    tParams mParams;
+};

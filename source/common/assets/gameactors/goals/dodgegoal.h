@@ -1,0 +1,15 @@
+// Dodging aside.
+#pragma once
+
+#include "source/common/assets/gameactors/actorgoals.h"
+
+class cDodgeGoal : public cGoal {
+public:
+    // The parameter block a request copies in whole.
+    struct tParams {};
+
+    using cGoal::cGoal;
+    bool Update() override { return false; }
+
+    tParams mParams;
+};

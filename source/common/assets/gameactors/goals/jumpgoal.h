@@ -1,0 +1,15 @@
+// Jumping from standing or running.
+#pragma once
+
+#include "source/common/assets/gameactors/actorgoals.h"
+
+class cJumpGoal : public cGoal {
+public:
+    // The parameter block a request copies in whole.
+    struct tParams {};
+
+    using cGoal::cGoal;
+    bool Update() override { return false; }
+
+    tParams mParams;
+};

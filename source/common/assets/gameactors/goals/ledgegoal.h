@@ -1,0 +1,15 @@
+// Hanging from and climbing a ledge.
+#pragma once
+
+#include "source/common/assets/gameactors/actorgoals.h"
+
+class cLedgeGoal : public cGoal {
+public:
+    // The parameter block a request copies in whole.
+    struct tParams {};
+
+    using cGoal::cGoal;
+    bool Update() override { return false; }
+
+    tParams mParams;
+};

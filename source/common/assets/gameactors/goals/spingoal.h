@@ -1,0 +1,15 @@
+// Spinning to a target heading at a turn rate.
+#pragma once
+
+#include "source/common/assets/gameactors/actorgoals.h"
+
+class cSpinGoal : public cGoal {
+public:
+    // The parameter block a request copies in whole.
+    struct tParams {};
+
+    using cGoal::cGoal;
+    bool Update() override { return false; }
+
+    tParams mParams;
+};
