@@ -281,6 +281,8 @@ public:
     const COORD3& GetBodyPosition() const;
     // These setters refuse a NaN ("bad param, this will lead to crashes") and keep the old value.
     void StorePosition(const COORD3& position);
+    // The position with its height corrected to the ground below it (kept where it is without ground).
+    void SetPositionAboveGround(const COORD3& position);
     void SetHeading(float heading);
     void SetHeightOffset(float value);
     void SetDesiredHeading(float heading);
