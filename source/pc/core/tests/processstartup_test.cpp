@@ -667,6 +667,75 @@ TEST_F(ProcessTest, TheMainMenuLevelAllocatesItsZombiesAndTheHeadlessRunMakesAnd
     EXPECT_EQ(output.find("FreeZombie: "), std::string::npos) << "the disabled channel stays silent";
 }
 
+// The headless run puts two zombies at each of the sample level's two spawn points; the selection then
+// updates those in the main view (and any near the camera), and the test interpreter's
+// "getnumactivezombies" counts them.
+TEST_F(ProcessTest, TheSampleLevelsSpawnedZombiesUpdateAndTheInterpreterCountsThem) {
+    uint16_t port = 0;
+    {
+        cCustomTestManager probe;
+        cHarnessChannel channel;
+        ASSERT_TRUE(channel.Open(0, probe));
+        port = channel.GetPort();
+    }
+    std::string output;
+    int status = -1;
+    std::thread game(
+        [&] { status = RunGame("", "--headless --frames=900 --harness-port=" + std::to_string(port), &output); });
+    const std::string file = mFolder.File("game.txt");
+    const auto awaitLog = [&](const std::string& text) {
+        for (int32_t tries = 0; tries < 600; ++tries) {
+            std::stringstream now;
+            now << std::ifstream(file).rdbuf();
+            const std::string log = now.str();
+            if (log.find(text) != std::string::npos) return true;
+            if (log.find("Shutdown: begin shutdown") != std::string::npos) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    };
+    bool ok = awaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points");
+    const int32_t harness = sockets::CreateSocket(sockets::eSocketKind::Stream);
+    ok = ok && sockets::ConnectWithTimeout(harness, {sockets::ADDRESS_LOOPBACK, port}, 5000) == 0;
+    const auto send = [&](const std::string& line) {
+        return sockets::SendAll(harness, line.data(), line.size(), 5000) == static_cast<int32_t>(line.size());
+    };
+    ok = ok && send("connect\n");
+    // The count of the last whole reply line; the spawned zombies join the lists in the frames after
+    // their spawn, so the harness asks until they have.
+    std::string replies;
+    const std::string named = "wait:numactivezombies:";
+    int32_t updating = 0;
+    for (int32_t asks = 0; ok && asks < 100 && updating == 0; ++asks) {
+        ok = send("getnumactivezombies\n");
+        std::string reply;
+        for (int32_t tries = 0; ok && tries < 100; ++tries) {
+            const size_t at = replies.rfind(named);
+            if (at != std::string::npos && replies.find('\n', at) != std::string::npos) {
+                reply = replies.substr(at);
+                replies.clear();
+                break;
+            }
+            char buffer[256];
+            const int32_t got = sockets::Receive(harness, buffer, sizeof(buffer));
+            if (got > 0) {
+                replies.append(buffer, static_cast<size_t>(got));
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+        if (reply.empty()) ok = false;
+        if (ok) updating = std::atoi(reply.c_str() + named.size());
+        if (ok && updating == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    sockets::Close(harness);
+    game.join();
+    ASSERT_EQ(status, 0) << output;
+    ASSERT_TRUE(ok) << output;
+    // The east point stands ahead of the main camera; the west one lies outside its view.
+    EXPECT_EQ(updating, 2) << output;
+}
+
 // The scene runs the player zombie meter in each frame of its full update, the main-menu scene too.
 TEST_F(ProcessTest, TheRunningSceneUpdatesThePlayerZombieMeterInEachOfItsFrames) {
     std::string output;
