@@ -11,6 +11,8 @@
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zombiestates.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
+#include "source/common/render/renderview.h"
+#include "source/common/render/zombierenderer.h"
 
 namespace {
 
@@ -314,6 +316,36 @@ TEST(ZombieSelection, OneCountSphereIsCountedAFrameInTurn) {
     EXPECT_EQ(second.mCount, 0);
     world.mZombies.UnregisterCountSphere(&first);
     world.mZombies.UnregisterCountSphere(&second);
+}
+
+// The level's renderer takes the rendering list once per rendered frame, for the main view and each
+// other view that draws zombies.
+TEST(ZombieSelection, TheRenderingListReachesTheLevelsRenderer) {
+    cSelectionWorld world;
+    world.Scatter(600, 31);
+    world.mZombies.CreateRenderer(nullptr, false);
+    cZombieRenderer* renderer = world.mZombies.GetRenderer();
+    ASSERT_NE(renderer, nullptr);
+    world.Select(OpenView());
+    cRenderView main(cRenderView::MAIN_VIEW, false);
+    main.GetCamera().mFar = 100.0f;
+    cRenderView mirror(3, false);
+    mirror.GetCamera().mFar = 50.0f;
+    mirror.mFlags = cRenderView::FLAG_DRAWS_ZOMBIES;
+    cRenderView plain(4, false);
+    cRenderView* views[] = {&plain, &main, &mirror};
+    world.mZombies.Render(views, 3);
+    EXPECT_EQ(renderer->GetDrawCount(), 1);
+    ASSERT_EQ(renderer->GetBatchCount(), 2);
+    EXPECT_EQ(renderer->GetBatchZombies(0), RENDER_BUDGET);
+    EXPECT_EQ(renderer->GetBatchFar(0), 100.0f);
+    EXPECT_EQ(renderer->GetBatchFar(1), 50.0f);
+    EXPECT_EQ(renderer->GetShadowCasterCount(), RENDER_BUDGET);
+    EXPECT_EQ(renderer->GetContextCount(), 1);
+    // Once the level's arrays are released the pass draws nothing.
+    world.mZombies.UnloadLevel();
+    world.mZombies.Render(views, 3);
+    EXPECT_EQ(renderer->GetDrawCount(), 1);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "source/common/core/profilecounter.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/render/zombierenderer.h"
 
 namespace {
 
@@ -86,11 +87,14 @@ cZombieManager::cZombieManager(cScene* scene) : mScene(scene) {
     mPhysicsManager = new (MAP_PHYSICS, 0, MEM_PERM) cZombieAssetPhysicsManager(this, scene);
     mRenderManager = new (MAP_AI, 0, MEM_PERM) cZombieAssetRenderManager(this);
     mStateRecorder = new (MAP_AI, 0, MEM_PERM) cZombieStateRecorder(this, scene);
+    mRenderer = new (MAP_RENDER, 0, MEM_PERM) cZombieRenderer();
 }
 
 cZombieManager::~cZombieManager() {
     ReleaseAll();
     delete mStateRecorder;
+    if (mRenderManager != nullptr) mRenderManager->SetSink(nullptr);
+    delete mRenderer;
     delete mRenderManager;
     delete mPhysicsManager;
     delete mAnimManager;
@@ -252,6 +256,7 @@ void cZombieManager::ReleaseArrays() {
     mZombies = nullptr;
     mNumZombies = 0;
     mTotalZombies = 0;
+    if (mHasRenderer && mRenderManager != nullptr) mRenderManager->SetSink(nullptr);
     mHasRenderer = false;
     mCreatedCount = 0;
 }
@@ -327,6 +332,7 @@ void cZombieManager::CreateRenderer(const void*, bool) {
     mRendererHeap = inArena || hordeRunning ? 1 : 0;
     // The renderer holds the sets the level resolved.
     for (int32_t set = 0; set < NUM_BODY_TYPES; ++set) SetBodyTypeLoaded(set, GetZombieSetItem(set) != nullptr);
+    if (mRenderManager != nullptr) mRenderManager->SetSink(mRenderer);
     mHasRenderer = true;
 }
 

@@ -27,6 +27,7 @@ class cZombieAnimSetItem;
 class cZombieBehaviourItem;
 class cZombieClassItem;
 class cZombieLevelTuningItem;
+class cZombieRenderer;
 class cZombieStateRecorder;
 class cGameActor;
 
@@ -397,6 +398,9 @@ public:
     void Render(cRenderView* const* views, int32_t viewCount);
     // The scene's views that exist.
     int32_t CollectRenderViews(cRenderView** views, int32_t capacity) const;
+    // The level's zombie renderer, the render pass's draw side from CreateRenderer until the arrays
+    // are released.
+    cZombieRenderer* GetRenderer() const { return mRenderer; }
     int32_t GetRenderingZombie(int32_t n) const { return n >= 0 && n < mNumRenderingZombies ? mRendering[n] : -1; }
     // The in-view byte of the rendering zombie's candidate.
     bool IsRenderingZombieInView(int32_t n) const { return n >= 0 && n < mNumRenderingZombies && mRenderingInView[n] != 0; }
@@ -512,6 +516,7 @@ private:
     int32_t mStartRendering[MAX_RENDERING_ZOMBIES] = {};
     int32_t mNumStartRendering = 0;
     int32_t mRenderFrame = 0;
+    cZombieRenderer* mRenderer = nullptr;
     // ---- end of their state ----
 
     // ---- zombie sets, tuning, idles and spawn placer: state ----
