@@ -86,10 +86,12 @@ cZombieManager::cZombieManager(cScene* scene) : mScene(scene) {
     mPhysicsManager = new (MAP_PHYSICS, 0, MEM_PERM) cZombieAssetPhysicsManager(this, scene);
     mRenderManager = new (MAP_AI, 0, MEM_PERM) cZombieAssetRenderManager(this);
     mStateRecorder = new (MAP_AI, 0, MEM_PERM) cZombieStateRecorder(this, scene);
+    CreateResourcePools();
 }
 
 cZombieManager::~cZombieManager() {
     ReleaseAll();
+    DestroyResourcePools();
     delete mStateRecorder;
     delete mRenderManager;
     delete mPhysicsManager;
@@ -230,8 +232,10 @@ void cZombieManager::ReleaseArrays() {
             if (!zombie.IsInUse()) continue;
             ReleaseZombieResources(zombie);
             StopUpdating(zombie);
+            StopRendering(zombie);
         }
     }
+    ResetResourcePools();
     ClearUpdatingZombies();
     mNumRenderingZombies = 0;
     mNumSpriteZombies = 0;
@@ -490,8 +494,8 @@ cZombieInfo* cZombieManager::CreateZombie(const tZombieCreateRequest& request) {
     }
     if (index + 1 > mNumZombies) mNumZombies = index + 1;
     if (request.mFlags & tZombieCreateRequest::FLAG_START_UPDATING) {
-        zombie->MarkUpdating(true);
-        zombie->MarkRendered(true);
+        zombie->SetUpdating(true, mScene);
+        zombie->SetRendered(true);
         AddUpdatingZombie(zombie);
         AddRenderingZombie(index);
     }
@@ -535,9 +539,10 @@ void cZombieManager::FreeZombie(int32_t index) {
         return;
     }
     if (!PushIndex(pool, index)) return;
+    // Free first: what stopping to update asks of a fading body must not queue a freed zombie.
+    zombie->MarkFree();
     StopUpdating(*zombie);
     StopRendering(*zombie);
-    zombie->MarkFree();
     mPoolPushChecksum[pool] = ChecksumStep(mPoolPushChecksum[pool], index);
     mPoolPopChecksum[pool] = ChecksumStep(mPoolPopChecksum[pool], -index);
 }
@@ -656,7 +661,7 @@ void cZombieManager::StopUpdating(cZombieInfo& zombie) {
     if (!zombie.GetUpdating()) {
         return;
     }
-    zombie.MarkUpdating(false);
+    zombie.SetUpdating(false, mScene);
     for (int32_t n = 0; n < mUpdatingCount; ++n) {
         if (mUpdating[n] != &zombie) continue;
         mUpdating[n] = mUpdating[--mUpdatingCount];
@@ -665,7 +670,7 @@ void cZombieManager::StopUpdating(cZombieInfo& zombie) {
 }
 
 void cZombieManager::StopRendering(cZombieInfo& zombie) {
-    zombie.MarkRendered(false);
+    if (zombie.GetRendered() || zombie.GetAnimInfo() != nullptr || zombie.mPoseBuffer != nullptr) zombie.SetRendered(false);
     for (int32_t n = 0; n < mNumRenderingZombies; ++n) {
         if (mRendering[n] != zombie.GetZombieIndex()) continue;
         mRendering[n] = mRendering[--mNumRenderingZombies];
@@ -688,8 +693,6 @@ void cZombieManager::BuildZombieUpdateList() {
 // Zombie network ownership answers these two.
 void cZombieManager::UpdateNetworkOwnership(float) {}
 void cZombieManager::SendDeadReckoning() {}
-// Zombie stepping answers this.
-void cZombieManager::UpdateZombies(float) {}
 // The zombie update and render selection draws the lists; until it is built nothing is drawn.
 void cZombieManager::Render() {}
 
