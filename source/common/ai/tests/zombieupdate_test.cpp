@@ -47,6 +47,7 @@ public:
     }
 
     cScene& Scene() { return mWorld.Scene(); }
+    gametest::cGameWorld& World() { return mWorld; }
     cZombieManager& Zombies() { return mZombies; }
     cZombieInfo& Create(int32_t set = 0, uint32_t flags = 0) {
         tZombieCreateRequest request;
@@ -382,17 +383,17 @@ TEST(ZombieUpdate, StoppingEndsTheStateAndQueuesLimbsAndFadingBodies) {
         cUpdateWorld world;
         cZombieInfo& zombie = world.Create();
         cZombieInfo& parent = world.Create();
-        cGameActor* holder = world.Scene().GetPlayer(0);
+        gametest::cTestActor actor(world.World());
+        cGameActor* holder = &actor;
+        zombie.SetOwner(tZombieDeadReckonInfo::OWNER_NONE);  // no chance of wandering
         zombie.SetUpdating(true, &world.Scene());
         zombie.SetRendered(true);
         zombie.UpdateBehaviour(&world.Scene(), FRAME);
         ASSERT_EQ(zombie.GetState(), ZOMBIESTATE_IDLE) << each.mName;
         if (each.mSevered) zombie.GetUpdateInfo()->mSeveredParent = &parent;
         zombie.GetUpdateInfo()->mFadeTimer = each.mFadeTimer;
-        if (holder != nullptr) {
-            zombie.GetUpdateInfo()->mHoldingActor = holder;
-            holder->GetStatusInfo().mGrappledZombie = &zombie;
-        }
+        zombie.GetUpdateInfo()->mHoldingActor = holder;
+        holder->GetStatusInfo().mGrappledZombie = &zombie;
         world.mExits.clear();
         zombie.SetUpdating(false, &world.Scene());
         EXPECT_EQ(world.mExits, std::vector<int32_t>{ZOMBIESTATE_IDLE}) << each.mName;
@@ -402,9 +403,7 @@ TEST(ZombieUpdate, StoppingEndsTheStateAndQueuesLimbsAndFadingBodies) {
         if (each.mSevered) {
             EXPECT_EQ(zombie.GetDesiredState(), ZOMBIESTATE_DEAD);
         }
-        if (holder != nullptr) {
-            EXPECT_EQ(holder->GetStatusInfo().mGrappledZombie, nullptr) << each.mName;
-        }
+        EXPECT_EQ(holder->GetStatusInfo().mGrappledZombie, nullptr) << each.mName;
         // Asking twice changes nothing.
         zombie.SetUpdating(false, &world.Scene());
         EXPECT_EQ(world.mExits.size(), 1u) << each.mName;
