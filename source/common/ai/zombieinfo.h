@@ -428,6 +428,9 @@ public:
     void CopyFrom(cZombieInfo& other, bool takeState);
     // The animation record back to its pool, with the instances it holds.
     void ReleaseAnimInfo();
+    // The level's release: every pooled record back and the modes off, with none of what stopping to
+    // update does to states and actors, which go with the level.
+    void ReleaseAllResources();
     // Whether the zombie's electrify effect runs (the freeze and electrify effects set it).
     bool mElectrifyActive = false;
     // ---- end of the per-frame update and resources ----

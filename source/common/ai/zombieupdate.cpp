@@ -394,6 +394,16 @@ void cZombieInfo::ReleaseRagdoll() {
     if (mZombiePriorityCalcInfo != nullptr) mZombiePriorityCalcInfo->Set(tZombiePriorityCalcInfo::RAGDOLL_POSE, false);
 }
 
+void cZombieInfo::ReleaseAllResources() {
+    ReleaseAnimInfo();
+    ReleasePoseBuffer();
+    if (mUpdateInfo != nullptr && mUpdateInfo->mRagdoll != nullptr) ReleaseRagdoll();
+    ReleaseUpdateInfo();
+    ReleasePhysicsBody();
+    MarkUpdating(false);
+    MarkRendered(false);
+}
+
 // ---- Replacing another zombie ----
 
 void cZombieInfo::CopyFrom(cZombieInfo& other, bool takeState) {

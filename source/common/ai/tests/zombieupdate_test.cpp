@@ -486,6 +486,25 @@ TEST(ZombieUpdate, CopyFromTakesTheOthersPlaceWithInstancesWhereItHasThem) {
     EXPECT_EQ(copy.GetState(), MERCSTATE_IDLE);
 }
 
+TEST(ZombieUpdate, TheLevelsReleaseGivesEveryRecordBackWithoutEndingStates) {
+    cUpdateWorld world;
+    cZombieManager& zombies = world.Zombies();
+    cZombieAssetAnimManager& anims = *zombies.GetAnimManager();
+    for (int32_t n = 0; n < 3; ++n) {
+        cZombieInfo& zombie = world.Create(0, tZombieCreateRequest::FLAG_START_UPDATING);
+        zombie.AcquirePoseBuffer();
+        zombie.GetAnimInfo()->mSlots[0].mInstance = anims.AcquireController();
+        zombie.UpdateBehaviour(&world.Scene(), FRAME);
+    }
+    world.mExits.clear();
+    zombies.UnloadLevel();
+    EXPECT_TRUE(world.mExits.empty());
+    EXPECT_EQ(zombies.GetFreeUpdateInfos(), cZombieManager::NUM_UPDATE_INFOS);
+    EXPECT_EQ(zombies.GetFreeAnimInfos(), cZombieManager::NUM_ANIM_INFOS);
+    EXPECT_EQ(anims.GetFreePoseRecords(), cZombieAssetAnimManager::NUM_CONTROLLERS);
+    EXPECT_EQ(anims.GetFreeControllers(), cZombieAssetAnimManager::NUM_CONTROLLERS);
+}
+
 TEST(ZombieUpdate, AFrameOfUpdatingZombiesAllocatesNothing) {
     cUpdateWorld world;
     world.Zombies().SetStateHandlers(nullptr);  // the game's own state tables

@@ -231,8 +231,7 @@ void cZombieManager::ReleaseArrays() {
             cZombieInfo& zombie = (*mZombies)[i];
             if (!zombie.IsInUse()) continue;
             ReleaseZombieResources(zombie);
-            StopUpdating(zombie);
-            StopRendering(zombie);
+            zombie.ReleaseAllResources();
         }
     }
     ResetResourcePools();
