@@ -241,7 +241,7 @@ enum eZombieFrameStep : int32_t {
     ZOMBIE_STEP_DRIVE_BODY,             // position and physics body
     ZOMBIE_STEP_PREEMPTIVE_RAGDOLL,     // ragdoll and physics body
     ZOMBIE_STEP_LOOK_AT,                // animation and pose
-    ZOMBIE_STEP_START_FREEZING,         // freeze effects: the value is the remaining time
+    ZOMBIE_STEP_START_FREEZING,         // freeze effects: the value is the rate
     ZOMBIE_STEP_FREEZE_SOLID,           // freeze effects: the value is the remaining time
     ZOMBIE_STEP_THAW,                   // freeze effects
     ZOMBIE_STEP_SET_ON_FIRE,            // fire: the value is the time
