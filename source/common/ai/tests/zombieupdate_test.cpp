@@ -505,21 +505,34 @@ TEST(ZombieUpdate, TheLevelsReleaseGivesEveryRecordBackWithoutEndingStates) {
     EXPECT_EQ(anims.GetFreeControllers(), cZombieAssetAnimManager::NUM_CONTROLLERS);
 }
 
-TEST(ZombieUpdate, AFrameOfUpdatingZombiesAllocatesNothing) {
+TEST(ZombieUpdate, FramesOfSelectionAndUpdateAllocateNothing) {
     cUpdateWorld world;
     world.Zombies().SetStateHandlers(nullptr);  // the game's own state tables
     world.Zombies().SetStepObserver(nullptr, nullptr);
+    // One player at the origin, looked at from behind: every zombie is near enough to update.
+    cZombieManager::tSelectionInputs inputs;
+    inputs.mPlayers[0] = COORD3(0.0f, 0.0f, 0.0f);
+    inputs.mHasPlayer[0] = true;
+    inputs.mEye = COORD3(0.0f, 2.0f, -5.0f);
+    inputs.mNoOcclusion = true;
+    world.Zombies().SetSelectionInputs(&inputs);
     for (int32_t n = 0; n < 20; ++n) {
-        cZombieInfo& zombie = world.Create(n % 3 == 0 ? 23 : 0, tZombieCreateRequest::FLAG_START_UPDATING);
-        zombie.StorePosition(COORD3(static_cast<float>(n), 0.0f, 5.0f));
+        cZombieInfo& zombie = world.Create(n % 3 == 0 ? 23 : 0);
+        zombie.StorePosition(COORD3(static_cast<float>(n % 5) - 2.0f, 0.0f, 1.0f + static_cast<float>(n / 5)));
         zombie.SetOwner(world.Scene().GetLocalUserPlayer());
-        if (zombie.GetUpdateInfo() != nullptr) zombie.GetUpdateInfo()->mAnimationActive = n % 2 == 0;
     }
     world.Zombies().Update(FRAME);
+    for (int32_t n = 0; n < world.Zombies().GetUpdatingCount(); ++n)
+        if (tZombieUpdateInfo* info = world.Zombies().GetUpdatingZombie(n)->GetUpdateInfo())
+            info->mAnimationActive = n % 2 == 0;
     const uint64_t before = GetAllocationCount();
     for (int32_t frame = 0; frame < 100; ++frame) world.Zombies().Update(FRAME);
     EXPECT_EQ(GetAllocationCount() - before, 0u);
     EXPECT_EQ(world.Zombies().GetUpdatingCount(), 20);
+    EXPECT_EQ(world.Zombies().GetRenderingCount(), 20);
+    EXPECT_EQ(world.Zombies().GetFreeUpdateInfos(), cZombieManager::NUM_UPDATE_INFOS - 20);
+    EXPECT_EQ(world.Zombies().GetFreeAnimInfos(), cZombieManager::NUM_ANIM_INFOS - 20);
+    world.Zombies().SetSelectionInputs(nullptr);
 }
 
 }  // namespace

@@ -112,10 +112,6 @@ void cZombieManager::Update(float dt) {
     AddSubmitMilliseconds("cZombieManager::Update(ms)", TimerDeltaSeconds(start, ReadTimer()) * 1000.0f);
 }
 void cZombieManager::PopulationStep(float) { TraceServiceCall("cZombieManager::PopulationStep"); }
-void cZombieManager::PreRender() {
-    TraceServiceCall("cZombieManager::PreRender");
-    Render();
-}
 // The scene's reset ends the level's zombies and starts its state over.
 void cZombieManager::Reset() {
     TraceServiceCall("cZombieManager::Reset");
@@ -213,6 +209,8 @@ void cZombieManager::ResetLevelState() {
     ClearZombieSets();
     mNumDestroyRequests = 0;
     mFlushDestroyBroadcasts = false;
+    mCountSpheres = nullptr;
+    mCountCursor = nullptr;
     mAliveCountValid = false;
     mAliveCount = 0;
     mNearUpdateDistance = 10.0f;
@@ -249,6 +247,10 @@ void cZombieManager::ReleaseArrays() {
     mNumDestroyRequests = 0;
     delete[] mCreationRecords;
     mCreationRecords = nullptr;
+    delete[] mCandidates;
+    mCandidates = nullptr;
+    mNumCandidates = 0;
+    mNumProxies = 0;
     delete mZombies;
     mZombies = nullptr;
     mNumZombies = 0;
@@ -297,6 +299,7 @@ bool cZombieManager::AllocateZombies(const tZombiePoolConfig& requested) {
         return false;
     }
     mCreationRecords = new (MAP_AI, 0, MEM_PERM) tZombieCreationRecord[capacity];
+    mCandidates = new (MAP_AI, 0, MEM_PERM) tZombieUpdateCandidate[capacity];
     mDestroyRequests = new (MAP_AI, 0, MEM_PERM) tDestroyRequest[capacity];
     mPoolConfig = config;
     mTotalZombies = total;
@@ -685,15 +688,9 @@ void cZombieManager::ReleaseZombieResources(cZombieInfo& zombie) {
 
 // ---- The frame ----
 
-void cZombieManager::BuildZombieUpdateList() {
-    PosePrePosedIdles();
-    mAliveCountValid = false;
-}
 // Zombie network ownership answers these two.
 void cZombieManager::UpdateNetworkOwnership(float) {}
 void cZombieManager::SendDeadReckoning() {}
-// The zombie update and render selection draws the lists; until it is built nothing is drawn.
-void cZombieManager::Render() {}
 
 void cZombieManager::CacheNumAliveZombies() {
     if (mAliveCountValid) return;
