@@ -224,6 +224,7 @@ void cZombieManager::ReleaseAll() {
 }
 
 void cZombieManager::ReleaseArrays() {
+    LogUpdateSummary();
     if (mZombies != nullptr) {
         for (int32_t i = 0; i < mNumZombies; ++i) {
             cZombieInfo& zombie = (*mZombies)[i];

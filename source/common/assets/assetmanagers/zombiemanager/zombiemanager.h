@@ -517,6 +517,12 @@ public:
     void NoteZombieStep(int32_t step, const cZombieInfo* zombie, float value = 0.0f) const {
         if (mStepObserver != nullptr) mStepObserver(mStepObserverContext, step, zombie, value);
     }
+    // What the level's frames of per-frame update came to, logged as the level is released.
+    int32_t GetUpdateFrames() const { return mUpdateFrames; }
+    int32_t GetMostUpdating() const { return mMostUpdating; }
+    int32_t GetUpdatingWithoutInfo() const { return mUpdatingWithoutInfo; }
+    // The line, when a frame has run since the last one; the counts start over.
+    void LogUpdateSummary();
     // ---- end of the per-frame update and pooled resources ----
 
 private:
@@ -539,6 +545,9 @@ private:
     // The frame's updating zombies as the steps run over them, and those whose pose is rebuilt.
     cZombieInfo* mFrameZombies[MAX_UPDATING_ZOMBIES] = {};
     cZombieInfo* mAnimatedZombies[MAX_UPDATING_ZOMBIES] = {};
+    int32_t mUpdateFrames = 0;
+    int32_t mMostUpdating = 0;
+    int32_t mUpdatingWithoutInfo = 0;
     // ---- end of their state ----
 
     // ---- update and render selection: state ----

@@ -72,6 +72,17 @@ const tZombieStateHandlers& cZombieManager::GetStateHandlers() const {
 
 // ---- The frame ----
 
+void cZombieManager::LogUpdateSummary() {
+    if (mUpdateFrames > 0)
+        dbLog("[AI] Zombie update: %d frames, at most %d updating, %d updating without an update info, %d and %d "
+              "records lent\n",
+              mUpdateFrames, mMostUpdating, mUpdatingWithoutInfo, NUM_UPDATE_INFOS - GetFreeUpdateInfos(),
+              NUM_ANIM_INFOS - GetFreeAnimInfos());
+    mUpdateFrames = 0;
+    mMostUpdating = 0;
+    mUpdatingWithoutInfo = 0;
+}
+
 // The job passes between the steps are the zombie stepping's; here the steps run one after another
 // over the updating zombies.
 void cZombieManager::UpdateZombies(float dt) {
@@ -82,6 +93,10 @@ void cZombieManager::UpdateZombies(float dt) {
     int32_t count = 0;
     for (int32_t n = 0; n < mUpdatingCount && count < MAX_UPDATING_ZOMBIES; ++n)
         if (mUpdating[n] != nullptr) mFrameZombies[count++] = mUpdating[n];
+    ++mUpdateFrames;
+    if (count > mMostUpdating) mMostUpdating = count;
+    for (int32_t n = 0; n < count; ++n)
+        if (mFrameZombies[n]->GetUpdateInfo() == nullptr && !mFrameZombies[n]->IsQueuedForRelease()) ++mUpdatingWithoutInfo;
     int32_t animated = 0;
     // 1. Behaviour; those whose pose is rebuilt take part in the animation passes.
     for (int32_t n = 0; n < count; ++n)
