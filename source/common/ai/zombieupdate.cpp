@@ -72,7 +72,9 @@ bool cZombieInfo::UpdateBehaviour(cScene* scene, float dt) {
             return false;
         }
     }
-    if (mAnimInfo == nullptr) {
+    // Without an update info (a zombie queued for release, or an empty pool) the states have nothing
+    // to run on.
+    if (mAnimInfo == nullptr || mUpdateInfo == nullptr) {
         note(ZOMBIE_STEP_DRAW_DEBUG);
         return false;
     }

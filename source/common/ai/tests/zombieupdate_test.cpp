@@ -362,6 +362,7 @@ TEST(ZombieUpdate, AZombieQueuedForReleaseOnlyTakesTheFlags) {
     world.Zombies().RequestDestroyZombie(zombie.GetZombieIndex(), 1);
     ASSERT_TRUE(zombie.IsQueuedForRelease());
     const int32_t infos = world.Zombies().GetFreeUpdateInfos();
+    zombie.SetRendered(true);
     zombie.SetUpdating(true, &world.Scene());
     EXPECT_TRUE(zombie.GetUpdating());
     EXPECT_TRUE(zombie.GetPriorityCalcInfo()->Has(tZombiePriorityCalcInfo::UPDATING));
