@@ -773,6 +773,25 @@ TEST_F(ProcessTest, TheSampleLevelLoadsItsZombieSetsTuningAndIdles) {
     EXPECT_EQ(idles, 2);
 }
 
+// The sample level's zombie manager runs the per-frame update in its frames; every zombie it updates
+// holds an update info from the pool, and the level's release gives the records back.
+TEST_F(ProcessTest, TheSampleLevelRunsTheZombiesPerFrameUpdate) {
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=600", &output), 0) << output;
+    const char* summary = "[AI] Zombie update: ";
+    const size_t at = output.find(summary);
+    ASSERT_NE(at, std::string::npos) << "the level was not loaded in time\n" << output;
+    int32_t frames = -1, most = -1, without = -1, infos = -1, records = -1;
+    ASSERT_EQ(std::sscanf(output.c_str() + at + std::strlen(summary),
+                          "%d frames, at most %d updating, %d updating without an update info, %d and %d", &frames,
+                          &most, &without, &infos, &records),
+              5)
+        << output.substr(at, 120);
+    EXPECT_GT(frames, 0);
+    EXPECT_GE(most, 0);
+    EXPECT_EQ(without, 0);
+}
+
 int32_t gAsyncLoadUpdates = 0;
 void CountAsyncLoadUpdates(const char* name) {
     if (std::strcmp(name, "UpdateAsyncLoadManager") == 0) ++gAsyncLoadUpdates;

@@ -88,10 +88,12 @@ cZombieManager::cZombieManager(cScene* scene) : mScene(scene) {
     mRenderManager = new (MAP_AI, 0, MEM_PERM) cZombieAssetRenderManager(this);
     mStateRecorder = new (MAP_AI, 0, MEM_PERM) cZombieStateRecorder(this, scene);
     mRenderer = new (MAP_RENDER, 0, MEM_PERM) cZombieRenderer();
+    CreateResourcePools();
 }
 
 cZombieManager::~cZombieManager() {
     ReleaseAll();
+    DestroyResourcePools();
     delete mStateRecorder;
     if (mRenderManager != nullptr) mRenderManager->SetSink(nullptr);
     delete mRenderer;
@@ -226,14 +228,16 @@ void cZombieManager::ReleaseAll() {
 }
 
 void cZombieManager::ReleaseArrays() {
+    LogUpdateSummary();
     if (mZombies != nullptr) {
         for (int32_t i = 0; i < mNumZombies; ++i) {
             cZombieInfo& zombie = (*mZombies)[i];
             if (!zombie.IsInUse()) continue;
             ReleaseZombieResources(zombie);
-            StopUpdating(zombie);
+            zombie.ReleaseAllResources();
         }
     }
+    ResetResourcePools();
     ClearUpdatingZombies();
     mNumRenderingZombies = 0;
     mNumSpriteZombies = 0;
@@ -499,8 +503,8 @@ cZombieInfo* cZombieManager::CreateZombie(const tZombieCreateRequest& request) {
     }
     if (index + 1 > mNumZombies) mNumZombies = index + 1;
     if (request.mFlags & tZombieCreateRequest::FLAG_START_UPDATING) {
-        zombie->MarkUpdating(true);
-        zombie->MarkRendered(true);
+        zombie->SetUpdating(true, mScene);
+        zombie->SetRendered(true);
         AddUpdatingZombie(zombie);
         AddRenderingZombie(index);
     }
@@ -544,9 +548,10 @@ void cZombieManager::FreeZombie(int32_t index) {
         return;
     }
     if (!PushIndex(pool, index)) return;
+    // Free first: what stopping to update asks of a fading body must not queue a freed zombie.
+    zombie->MarkFree();
     StopUpdating(*zombie);
     StopRendering(*zombie);
-    zombie->MarkFree();
     mPoolPushChecksum[pool] = ChecksumStep(mPoolPushChecksum[pool], index);
     mPoolPopChecksum[pool] = ChecksumStep(mPoolPopChecksum[pool], -index);
 }
@@ -665,7 +670,7 @@ void cZombieManager::StopUpdating(cZombieInfo& zombie) {
     if (!zombie.GetUpdating()) {
         return;
     }
-    zombie.MarkUpdating(false);
+    zombie.SetUpdating(false, mScene);
     for (int32_t n = 0; n < mUpdatingCount; ++n) {
         if (mUpdating[n] != &zombie) continue;
         mUpdating[n] = mUpdating[--mUpdatingCount];
@@ -674,7 +679,7 @@ void cZombieManager::StopUpdating(cZombieInfo& zombie) {
 }
 
 void cZombieManager::StopRendering(cZombieInfo& zombie) {
-    zombie.MarkRendered(false);
+    if (zombie.GetRendered() || zombie.GetAnimInfo() != nullptr || zombie.mPoseBuffer != nullptr) zombie.SetRendered(false);
     for (int32_t n = 0; n < mNumRenderingZombies; ++n) {
         if (mRendering[n] != zombie.GetZombieIndex()) continue;
         mRendering[n] = mRendering[--mNumRenderingZombies];
@@ -693,8 +698,6 @@ void cZombieManager::ReleaseZombieResources(cZombieInfo& zombie) {
 // Zombie network ownership answers these two.
 void cZombieManager::UpdateNetworkOwnership(float) {}
 void cZombieManager::SendDeadReckoning() {}
-// Zombie stepping answers this.
-void cZombieManager::UpdateZombies(float) {}
 
 void cZombieManager::CacheNumAliveZombies() {
     if (mAliveCountValid) return;

@@ -14,6 +14,7 @@
 #include "source/common/assets/assetmanagers/zombiemanager/zombieidleposes.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiespawnplacer.h"
 #include "source/common/assets/assetmanagers/zombieroutines.h"
+#include "source/common/assets/assetmanagers/zombiestack.h"
 
 class cAssetFactoryObject;
 class cRenderView;
@@ -29,6 +30,7 @@ class cZombieClassItem;
 class cZombieLevelTuningItem;
 class cZombieRenderer;
 class cZombieStateRecorder;
+struct tZombieStateHandlers;
 class cGameActor;
 
 // A pool's stack of free zombie indices; the top is handed out first.
@@ -487,7 +489,71 @@ public:
     void StepSpawnPlacerReset();
     // ---- end of zombie sets, tuning, idles and spawn placer ----
 
+    // ---- Per-frame update and pooled resources (zombieresources.cpp) ----
+    // The update infos and animation records the zombies borrow, built with the manager so that no
+    // frame allocates.
+    static constexpr int32_t NUM_UPDATE_INFOS = 250;
+    static constexpr int32_t NUM_ANIM_INFOS = 600;
+    // Null when the pool is empty.
+    tZombieUpdateInfo* TakeUpdateInfo();
+    tZombieAnimInfo* TakeAnimInfo();
+    // Refused for a record that is not the pool's.
+    bool GiveBackUpdateInfo(tZombieUpdateInfo* info);
+    bool GiveBackAnimInfo(tZombieAnimInfo* info);
+    int32_t GetFreeUpdateInfos() const { return mUpdateInfoStack.GetCount(); }
+    int32_t GetFreeAnimInfos() const { return mAnimInfoStack.GetCount(); }
+    // The fade's time step this frame. The zombie stepping makes it larger while the clip-info
+    // manager is more than half full; until then it is the frame time.
+    float GetClipTimeFactor() const { return mClipTimeFactor; }
+    // Fade results 1 and 2 of this frame's updates: zombies with a render model, zombies fading.
+    void CountFadeResult(int32_t result);
+    int32_t GetModelZombieCount() const { return mModelZombieCount; }
+    int32_t GetFadingZombieCount() const { return mFadingZombieCount; }
+    // The handlers the zombies' state machine runs (the game's tables unless a test gives its own).
+    const tZombieStateHandlers& GetStateHandlers() const;
+    void SetStateHandlers(const tZombieStateHandlers* handlers) { mStateHandlers = handlers; }
+    // Every entry point of the per-frame update that a later subsystem fills in is handed here.
+    using tZombieStepObserver = void (*)(void* context, int32_t step, const cZombieInfo* zombie, float value);
+    void SetStepObserver(tZombieStepObserver observer, void* context) {
+        mStepObserver = observer;
+        mStepObserverContext = context;
+    }
+    void NoteZombieStep(int32_t step, const cZombieInfo* zombie, float value = 0.0f) const {
+        if (mStepObserver != nullptr) mStepObserver(mStepObserverContext, step, zombie, value);
+    }
+    // What the level's frames of per-frame update came to, logged as the level is released.
+    int32_t GetUpdateFrames() const { return mUpdateFrames; }
+    int32_t GetMostUpdating() const { return mMostUpdating; }
+    int32_t GetUpdatingWithoutInfo() const { return mUpdatingWithoutInfo; }
+    // The line, when a frame has run since the last one; the counts start over.
+    void LogUpdateSummary();
+    // ---- end of the per-frame update and pooled resources ----
+
 private:
+    // ---- per-frame update and pooled resources: state ----
+    void CreateResourcePools();
+    void DestroyResourcePools();
+    void ResetResourcePools();
+    tZombieUpdateInfo* mUpdateInfos = nullptr;
+    tZombieUpdateInfo** mUpdateInfoSlots = nullptr;
+    tZombieStack<tZombieUpdateInfo> mUpdateInfoStack;
+    tZombieAnimInfo* mAnimInfos = nullptr;
+    tZombieAnimInfo** mAnimInfoSlots = nullptr;
+    tZombieStack<tZombieAnimInfo> mAnimInfoStack;
+    float mClipTimeFactor = 0.0f;
+    int32_t mModelZombieCount = 0;
+    int32_t mFadingZombieCount = 0;
+    const tZombieStateHandlers* mStateHandlers = nullptr;
+    tZombieStepObserver mStepObserver = nullptr;
+    void* mStepObserverContext = nullptr;
+    // The frame's updating zombies as the steps run over them, and those whose pose is rebuilt.
+    cZombieInfo* mFrameZombies[MAX_UPDATING_ZOMBIES] = {};
+    cZombieInfo* mAnimatedZombies[MAX_UPDATING_ZOMBIES] = {};
+    int32_t mUpdateFrames = 0;
+    int32_t mMostUpdating = 0;
+    int32_t mUpdatingWithoutInfo = 0;
+    // ---- end of their state ----
+
     // ---- update and render selection: state ----
     void ApplyZombieUpdateList();
     // A zombie that is no candidate or is dropped stops updating and rendering.

@@ -394,15 +394,13 @@ void cZombieManager::ApplyZombieUpdateList() {
     for (int32_t n = 0; n < mNumStartUpdating; ++n) {
         cZombieInfo& zombie = (*mZombies)[mStartUpdating[n]];
         // The shared pre-posed pose goes back: an updating zombie poses into its own buffer.
-        if (zombie.mSharedPoseBuffer) {
-            zombie.mPoseBuffer = nullptr;
-            zombie.mSharedPoseBuffer = false;
-        }
-        zombie.MarkUpdating(true);
+        if (zombie.mSharedPoseBuffer) zombie.SetSharedPoseBuffer(nullptr);
+        zombie.SetUpdating(true, mScene);
     }
     for (int32_t n = 0; n < mNumStartRendering; ++n) {
         cZombieInfo& zombie = (*mZombies)[mStartRendering[n]];
-        zombie.MarkRendered(true);
+        // Only a zombie that starts rendering takes an animation record; the others keep theirs.
+        if (!zombie.GetRendered()) zombie.SetRendered(true);
         if (!zombie.GetUpdating()) GivePrePosedPose(zombie);
     }
 }
@@ -429,8 +427,7 @@ void cZombieManager::GivePrePosedPose(cZombieInfo& zombie) {
         if (kind < 0 || kind >= cZombieInfo::NUM_DEAD_POSES) kind = 0;
         pose = GetDefaultIdlePose(kind);
     }
-    zombie.mPoseBuffer = pose != nullptr ? pose->mMatrices : nullptr;
-    zombie.mSharedPoseBuffer = zombie.mPoseBuffer != nullptr;
+    zombie.SetSharedPoseBuffer(pose != nullptr ? pose->mMatrices : nullptr);
 }
 
 // ---- Drawing ----
