@@ -1,9 +1,10 @@
 // The zombie update and render selection over a city's worth of zombies: 7,610 zombies in use,
 // scattered over 500 m around four players who walk circles, one main view following the first, for
 // 600 frames. Side by side in the same run, each frame's candidates are ranked by std::sort and cut at
-// the updating and rendering budgets (146 and 496). Both report µs per frame; the selection's time is
-// the whole frame's selection (the walk over every zombie, the thresholds and the lists), the
-// reference's the sort alone, and "ratio" is the reference's time over the selection's.
+// the updating and rendering budgets (146 and 496), and ranked again by the selection's quickselect
+// cuts. All report µs per frame: the selection's time is the whole frame's selection (the walk over
+// every zombie, the thresholds and the lists), the sort's and the quickselect's the ranking alone;
+// "ratio" is the sort's time over the quickselect's.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <random>
 #include <vector>
 
+#include "library/systemlib/common/debug.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 
@@ -62,11 +64,16 @@ void BM_ZombieSelectionAgainstFullSort(benchmark::State& state) {
             return;
         }
     }
+    // The guarded log is off, as in normal running: a manager without a scene lends no update infos,
+    // and says so for every zombie that starts to update.
+    const uint8_t savedFinal = gFinal;
+    gFinal = 1;
     tInputs inputs;
     inputs.mAllPlayersCount = true;
-    std::vector<tCandidate> reference;
+    std::vector<tCandidate> reference, selected;
     reference.reserve(ZOMBIES);
-    double selectionSeconds = 0.0, sortSeconds = 0.0;
+    selected.reserve(ZOMBIES);
+    double selectionSeconds = 0.0, sortSeconds = 0.0, quickselectSeconds = 0.0;
     int64_t frames = 0;
     int64_t updating = 0, rendering = 0;
     bool agree = true;
@@ -78,6 +85,7 @@ void BM_ZombieSelectionAgainstFullSort(benchmark::State& state) {
             selectionSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
             reference.clear();
             for (int32_t c = 0; c < zombies.GetCandidateCount(); ++c) reference.push_back(*zombies.GetCandidate(c));
+            selected = reference;
             begin = std::chrono::steady_clock::now();
             std::sort(reference.begin(), reference.end(),
                       [](const tCandidate& a, const tCandidate& b) { return a.mPriority < b.mPriority; });
@@ -86,17 +94,32 @@ void BM_ZombieSelectionAgainstFullSort(benchmark::State& state) {
             const int32_t rendered = std::min(count, RENDER_BUDGET);
             sortSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
             benchmark::DoNotOptimize(threshold);
+            // The selection's own cuts: the updating place, then the rendering place right of it.
+            begin = std::chrono::steady_clock::now();
+            const auto priority = [](const tCandidate& candidate) { return candidate.mPriority; };
+            float quickThreshold = 1e20f;
+            if (count > UPDATE_BUDGET) {
+                SelectSmallestBy(selected.data(), count, UPDATE_BUDGET, priority);
+                quickThreshold = selected[UPDATE_BUDGET - 1].mPriority;
+                if (count > RENDER_BUDGET)
+                    SelectSmallestBy(selected.data() + UPDATE_BUDGET, count - UPDATE_BUDGET, RENDER_BUDGET - UPDATE_BUDGET,
+                                     priority);
+            }
+            quickselectSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+            agree = agree && quickThreshold == threshold;
             // Far zombies that do not update are sprites, so at most the cut renders.
             agree = agree && threshold == zombies.GetUpdateThreshold() && zombies.GetRenderingCount() <= rendered;
             updating += zombies.GetUpdatingCount();
             rendering += zombies.GetRenderingCount();
         }
     }
+    gFinal = savedFinal;
     if (!agree) state.SkipWithError("the selection and the full sort disagree");
     const double perFrame = frames > 0 ? 1e6 / static_cast<double>(frames) : 0.0;
     state.counters["selection_us_per_frame"] = selectionSeconds * perFrame;
     state.counters["sort_us_per_frame"] = sortSeconds * perFrame;
-    state.counters["ratio"] = selectionSeconds > 0.0 ? sortSeconds / selectionSeconds : 0.0;
+    state.counters["quickselect_us_per_frame"] = quickselectSeconds * perFrame;
+    state.counters["ratio"] = quickselectSeconds > 0.0 ? sortSeconds / quickselectSeconds : 0.0;
     state.counters["updating"] = frames > 0 ? static_cast<double>(updating) / static_cast<double>(frames) : 0.0;
     state.counters["rendering"] = frames > 0 ? static_cast<double>(rendering) / static_cast<double>(frames) : 0.0;
 }
