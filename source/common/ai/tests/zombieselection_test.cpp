@@ -318,6 +318,23 @@ TEST(ZombieSelection, OneCountSphereIsCountedAFrameInTurn) {
     world.mZombies.UnregisterCountSphere(&second);
 }
 
+// Each rendering zombie keeps its candidate's in-view byte, also when a zombie leaves the list
+// between the selection and the draw.
+TEST(ZombieSelection, TheInViewBytesFollowTheRenderingList) {
+    cSelectionWorld world(10);
+    cZombieInfo* near = world.Add(0.0f, 0.0f, -2.0f);
+    cZombieInfo* ahead = world.Add(0.0f, 0.0f, 20.0f);
+    cZombieInfo* further = world.Add(0.0f, 0.0f, 30.0f);
+    world.Select(OpenView());
+    ASSERT_EQ(world.mZombies.GetRenderingCount(), 3);
+    for (int32_t n = 0; n < 3; ++n)
+        EXPECT_EQ(world.mZombies.IsRenderingZombieInView(n), world.mZombies.GetRenderingZombie(n) != near->GetZombieIndex());
+    world.mZombies.FreeZombie(near->GetZombieIndex());
+    ASSERT_EQ(world.mZombies.GetRenderingCount(), 2);
+    for (int32_t n = 0; n < 2; ++n) EXPECT_TRUE(world.mZombies.IsRenderingZombieInView(n)) << n;
+    EXPECT_TRUE(world.IsRendering(ahead) && world.IsRendering(further));
+}
+
 // The level's renderer takes the rendering list once per rendered frame, for the main view and each
 // other view that draws zombies.
 TEST(ZombieSelection, TheRenderingListReachesTheLevelsRenderer) {

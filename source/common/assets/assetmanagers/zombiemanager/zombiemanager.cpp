@@ -682,7 +682,10 @@ void cZombieManager::StopRendering(cZombieInfo& zombie) {
     if (zombie.GetRendered() || zombie.GetAnimInfo() != nullptr || zombie.mPoseBuffer != nullptr) zombie.SetRendered(false);
     for (int32_t n = 0; n < mNumRenderingZombies; ++n) {
         if (mRendering[n] != zombie.GetZombieIndex()) continue;
-        mRendering[n] = mRendering[--mNumRenderingZombies];
+        // The in-view byte moves with its entry.
+        --mNumRenderingZombies;
+        mRendering[n] = mRendering[mNumRenderingZombies];
+        mRenderingInView[n] = mRenderingInView[mNumRenderingZombies];
         break;
     }
 }
