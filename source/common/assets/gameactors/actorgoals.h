@@ -7,6 +7,8 @@
 
 #include "library/systemlib/common/math.h"
 
+class cHumanActor;
+
 // X(enumerator, debug name): the goal ids 0 to 51.
 // clang-format off
 #define GM_ACTOR_GOALS(X)                                                                                   \
@@ -43,6 +45,9 @@ const char* GetActorGoalName(int32_t goal);
 // One goal's behaviour. The base does nothing; the goals' own classes fill it in.
 class cGoal {
 public:
+    cGoal() = default;
+    // The actor whose component block holds the goal; kept for the goal's life.
+    explicit cGoal(cHumanActor* actor) : mActor(actor) {}
     virtual ~cGoal() = default;
     virtual void Reset() {}
     virtual void Enter() {}
@@ -54,6 +59,11 @@ public:
         (void)object;
         return false;
     }
+
+    cHumanActor* GetActor() const { return mActor; }
+
+protected:
+    cHumanActor* mActor = nullptr;
 };
 
 // The player actor's goal block: the goals asked for and running, and one component per goal that

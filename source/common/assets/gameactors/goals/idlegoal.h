@@ -1,12 +1,36 @@
 // Standing: the idle state chosen from what the actor holds, carries and feels.
 #pragma once
 
+#include <cstdint>
+
+#include "library/systemlib/common/math.h"
 #include "source/common/assets/gameactors/actorgoals.h"
 
 class cIdleGoal : public cGoal {
 public:
-    // The parameter block a request copies in whole.
-    struct tParams {};
+    // The parameter block a request copies in whole; the goal keeps no reset values of its own.
+    struct tParams {
+        COORD3 mPosition{0.0f, 0.0f, 0.0f};
+        bool mSetPosition = false;
+        float mHeading = 0.0f;
+        bool mSetHeading = false;
+        bool mForce = false;
+        bool mKneel = false;
+        bool mHoldRelease = false;
+        bool mBump = false;
+        bool mWeaponLost = false;
+        int32_t mMode = 0;
+        int32_t mState = 891;  // the NPC idle's state; 891 gives none
+        bool mSetLastPosition = false;
+        bool mCry = false;
+        bool mCall = false;
+        bool mFace = false;
+        bool mSweep = false;
+        bool mInteract = false;
+        bool mReceive = false;
+        bool mSafehouse = false;
+        bool mThank = false;
+    };
 
     using cGoal::cGoal;
     bool Update() override { return false; }

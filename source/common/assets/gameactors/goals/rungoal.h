@@ -1,12 +1,25 @@
 // Walking, running and strafing in the requested direction.
 #pragma once
 
+#include <cstdint>
+
+#include "library/systemlib/common/math.h"
 #include "source/common/assets/gameactors/actorgoals.h"
 
 class cRunGoal : public cGoal {
 public:
-    // The parameter block a request copies in whole.
-    struct tParams {};
+    // The parameter block a request copies in whole; Reset brings back these values.
+    struct tParams {
+        COORD3 mDirection{0.0f, 0.0f, 0.0f};
+        float mSecondHeading = 0.0f;
+        float mSpeed = 0.0f;  // 0 to 1; below -1 the strafes walk
+        float mHeading = 0.0f;
+        bool mSetHeading = false;
+        bool mPush = false;
+        bool mForce = false;
+        int32_t mState = 450;     // NullState
+        float mAimAngle = 0.0f;  // radians: 0 to the actor's right, pi/2 ahead
+    };
 
     using cGoal::cGoal;
     bool Update() override { return false; }
