@@ -8,13 +8,13 @@
 
 class cChargeGoal : public cGoal {
 public:
-    // The parameter block a request copies in whole; Reset brings back these values.
+    // The parameter block a request copies in whole; the values here are the ones it is built with.
     struct tParams {
         int32_t mState = 891;
     };
 
     using cGoal::cGoal;
-    bool Update() override { return false; }
+    bool Update() override;
 
     tParams mParams;
 };

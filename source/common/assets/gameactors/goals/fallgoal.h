@@ -22,7 +22,10 @@ public:
     };
 
     using cGoal::cGoal;
-    bool Update() override { return false; }
+    void Reset() override { mParams = tParams{}; }
+    // The fall starts its clock and height from here.
+    void Enter() override;
+    bool Update() override;
 
     tParams mParams;
 };

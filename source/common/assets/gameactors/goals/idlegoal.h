@@ -33,13 +33,30 @@ public:
     };
 
     using cGoal::cGoal;
-    bool Update() override { return false; }
+    // Clears the idle time and gives the proxy the standing collision filter.
+    void Enter() override;
+    bool Update() override;
+    // Holding a zombie while standing: the hold idle, or the casual idle on release.
+    virtual void UpdateHold();
 
     tParams mParams;
+
+protected:
+    // The heading, position and last position from the parameters, as their bytes ask.
+    void ApplyPlacement();
 };
 
 // The NPC's own kind: the same parameters, reset and entry, its own update.
 class cNPCIdleGoal : public cIdleGoal {
 public:
     using cIdleGoal::cIdleGoal;
+    bool Update() override;
+
+    // Whether the survivor's pre-join call is due now.
+    bool IsPreJoinCallDue() const;
+
+private:
+    // The safehouse, face, call and default rules of a survivor NPC.
+    void UpdateSurvivor();
+    void TurnBySmoothing(float remaining);
 };

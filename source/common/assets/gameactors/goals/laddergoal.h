@@ -15,7 +15,8 @@ public:
     };
 
     using cGoal::cGoal;
-    bool Update() override { return false; }
+    void Reset() override { mParams = tParams{}; }
+    bool Update() override;
 
     tParams mParams;
 };

@@ -15,6 +15,8 @@ public:
     };
 
     using cGoal::cGoal;
+    void Reset() override { mParams = tParams{}; }
+    // Hanging plays by itself: nothing to do each frame.
     bool Update() override { return false; }
 
     tParams mParams;

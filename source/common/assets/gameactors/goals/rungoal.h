@@ -22,13 +22,24 @@ public:
     };
 
     using cGoal::cGoal;
-    bool Update() override { return false; }
+    void Reset() override { mParams = tParams{}; }
+    bool Update() override;
+    // The signed angle from the actor's heading to the run direction, wrapped to -pi..pi.
+    float AngleToDirection() const;
 
     tParams mParams;
+    // This frame's update turned the actor on the spot, or started a turn from standing.
+    bool mTurning = false;
+    bool mTurnStarted = false;
+
+private:
+    // The strafe state of the ready weapon, by the aim angle while the aim is active.
+    int32_t ChooseStrafeState(bool aimActive) const;
 };
 
 // The NPC's own kind: the same parameters, reset and entry, its own update.
 class cNPCRunGoal : public cRunGoal {
 public:
     using cRunGoal::cRunGoal;
+    bool Update() override;
 };

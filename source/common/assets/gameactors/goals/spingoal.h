@@ -8,14 +8,14 @@
 
 class cSpinGoal : public cGoal {
 public:
-    // The parameter block a request copies in whole; Reset brings back these values.
+    // The parameter block a request copies in whole; the values here are the ones it is built with.
     struct tParams {
         float mTargetHeading = 0.0f;  // radians
         float mTurnRate = 0.0f;       // radians per second
     };
 
     using cGoal::cGoal;
-    bool Update() override { return false; }
+    bool Update() override;
 
     tParams mParams;
 };
