@@ -139,7 +139,7 @@ bool cIdleGoal::Update() {
     static const uint32_t kPitchForkShotgun = HashName("PitchForkShotgun");
     const cDynamicProp* prop = status.GetHeldProp();
     if (prop != nullptr && status.mReadyWeaponTime > 0.0f && prop->GetExtension() != nullptr &&
-        prop->GetItemNameHash() != kPitchForkShotgun && prop->GetDebugDurability() > 0.0f) {
+        prop->mItemDefHash != kPitchForkShotgun && prop->mDurability > 0.0f) {
         if (mParams.mSetHeading) actor.SetHeading(mParams.mHeading);
         if (current == 301)  // IdleToThrowIdle
             actor.ForceAnimState(291, MAIN);  // IdleAimGun

@@ -38,12 +38,12 @@ bool IsGrappleStruggle(int32_t state) {
 
 float cRunGoal::AngleToDirection() const { return AngleDifference(HeadingOf(mParams.mDirection), mActor->GetHeading()); }
 
-int32_t cRunGoal::ChooseStrafeState(bool aimActive) const {
-    const bool walking = mParams.mSpeed < STRAFE_WALK_SPEED;
-    if (!aimActive) return mParams.mSpeed < WALK_RUN_SPEED ? 759 : 767;
+int32_t cRunGoal::StrafeState(float aimAngle, float speed, bool aimActive) {
+    const bool walking = speed < STRAFE_WALK_SPEED;
+    if (!aimActive) return speed < WALK_RUN_SPEED ? 759 : 767;
     // Sectors of pi/8 either side of right, the diagonals, forward, left and back; the walking member
     // of each pair, then the running one.
-    const float a = mParams.mAimAngle, magnitude = std::fabs(a);
+    const float a = aimAngle, magnitude = std::fabs(a);
     int32_t walk;
     if (magnitude < 0.3926991f)
         walk = 761;  // StrafeRight
@@ -167,7 +167,7 @@ bool cRunGoal::Update() {
         return false;
     }
     const bool aim = WeaponAimActive(actor);
-    const int32_t strafe = ChooseStrafeState(aim);
+    const int32_t strafe = StrafeState(mParams.mAimAngle, mParams.mSpeed, aim);
     actor.RequestAnimState(strafe, MAIN);
     const int32_t now = actor.GetCurrentAnimState(MAIN);
     if (!IsGrappleStruggle(now) && !actor.HasActiveAnimEvent(EVENT_NO_STRAFE_FACING) && (aim || now == strafe))

@@ -26,15 +26,14 @@ public:
     bool Update() override;
     // The signed angle from the actor's heading to the run direction, wrapped to -pi..pi.
     float AngleToDirection() const;
+    // The strafe state of a ready weapon: by the aim angle while the aim is active (the walking member
+    // of each pair only below speed -1), else forward by the speed.
+    static int32_t StrafeState(float aimAngle, float speed, bool aimActive);
 
     tParams mParams;
     // This frame's update turned the actor on the spot, or started a turn from standing.
     bool mTurning = false;
     bool mTurnStarted = false;
-
-private:
-    // The strafe state of the ready weapon, by the aim angle while the aim is active.
-    int32_t ChooseStrafeState(bool aimActive) const;
 };
 
 // The NPC's own kind: the same parameters, reset and entry, its own update.
