@@ -99,6 +99,13 @@ float FrameTime(const cHumanActor& actor) {
     return scene != nullptr ? scene->GetFrameTime() : 0.0f;
 }
 
-void PlaceActor(cHumanActor& actor, const COORD3& position) { actor.SetAnimFrame(position, actor.GetHeading()); }
+void Face(cHumanActor& actor, float heading) {
+    if (std::isfinite(heading)) actor.SetHeading(heading);
+}
+
+void PlaceActor(cHumanActor& actor, const COORD3& position) {
+    if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z)) return;
+    actor.SetAnimFrame(position, actor.GetHeading());
+}
 
 }  // namespace goalsteps

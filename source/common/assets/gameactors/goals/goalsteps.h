@@ -50,7 +50,11 @@ void CancelWeaponAim(cHumanActor& actor);
 int32_t CurrentLevel();
 // The frame time of the actor's scene; 0 without one.
 float FrameTime(const cHumanActor& actor);
-// Places the actor and its animation frame at the position (the proxy follows).
+// Turns the actor to the heading. A heading that is not a finite number leaves the actor as it is:
+// one bad parameter must not spread into the actor's frame and its proxy.
+void Face(cHumanActor& actor, float heading);
+// Places the actor and its animation frame at the position (the proxy follows); a position that is
+// not finite places nothing.
 void PlaceActor(cHumanActor& actor, const COORD3& position);
 
 }  // namespace goalsteps

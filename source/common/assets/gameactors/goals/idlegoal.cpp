@@ -63,7 +63,7 @@ void cIdleGoal::Enter() {
 
 void cIdleGoal::ApplyPlacement() {
     cHumanActor& actor = *mActor;
-    if (mParams.mSetHeading) actor.SetHeading(mParams.mHeading);
+    if (mParams.mSetHeading) Face(actor, mParams.mHeading);
     if (!mParams.mSetPosition) return;
     PlaceActor(actor, mParams.mPosition);
     if (mParams.mSetLastPosition) Status(actor).mLastPosition = mParams.mPosition;
@@ -86,7 +86,7 @@ bool cIdleGoal::Update() {
     cHumanStatusInfo& status = Status(actor);
     if (actor.mSkeletonKind == 1) {
         actor.RequestAnimState(889, MAIN);  // ZombieIdle
-        actor.SetHeading(mParams.mHeading);
+        Face(actor, mParams.mHeading);
         return false;
     }
     if (mParams.mWeaponLost) {
@@ -140,7 +140,7 @@ bool cIdleGoal::Update() {
     const cDynamicProp* prop = status.GetHeldProp();
     if (prop != nullptr && status.mReadyWeaponTime > 0.0f && prop->GetExtension() != nullptr &&
         prop->mItemDefHash != kPitchForkShotgun && prop->mDurability > 0.0f) {
-        if (mParams.mSetHeading) actor.SetHeading(mParams.mHeading);
+        if (mParams.mSetHeading) Face(actor, mParams.mHeading);
         if (current == 301)  // IdleToThrowIdle
             actor.ForceAnimState(291, MAIN);  // IdleAimGun
         else
@@ -178,7 +178,7 @@ bool cNPCIdleGoal::Update() {
     if (actor.mSkeletonKind == 1) {
         actor.RequestAnimState(889, MAIN);  // ZombieIdle
         const cGameActor* carrier = status.mPartner.Get();
-        actor.SetHeading(carrier != nullptr ? carrier->GetHeading() : mParams.mHeading);
+        Face(actor, carrier != nullptr ? carrier->GetHeading() : mParams.mHeading);
         return false;
     }
     if (!actor.IsSurvivorNPC()) {
@@ -193,7 +193,7 @@ bool cNPCIdleGoal::Update() {
         const bool placeable = status.IsInAnimStateSet37() || (mParams.mKneel && current == 40) ||
                                current == 241 || current == 242 || current == 243;
         if (placeable && mParams.mSetPosition) PlaceActor(actor, mParams.mPosition);
-        if (mParams.mSetHeading) actor.SetHeading(mParams.mHeading);
+        if (mParams.mSetHeading) Face(actor, mParams.mHeading);
         return false;
     }
     UpdateSurvivor();

@@ -28,9 +28,9 @@ bool cJumpGoal::Update() {
     if (turning || status.IsInAnimStateSet37()) return false;
     const float heading = HeadingOf(mParams.mDirection);
     if (current == 661 || current == 69 || status.IsInAnimStateSet746()) {
-        if (actor.HasActiveAnimEvent(EVENT_VAULT_TURN)) actor.SetHeading(heading);
+        if (actor.HasActiveAnimEvent(EVENT_VAULT_TURN)) Face(actor, heading);
     } else if (main != nullptr && main->HasTransitionFor(jump)) {
-        actor.SetHeading(heading);
+        Face(actor, heading);
     }
     return false;
 }

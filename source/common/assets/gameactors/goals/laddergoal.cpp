@@ -10,6 +10,6 @@
 using namespace goalsteps;
 
 bool cLadderGoal::Update() {
-    mActor->SetHeading(HeadingOf(mParams.mDirection));
+    Face(*mActor, HeadingOf(mParams.mDirection));
     return false;
 }

@@ -66,7 +66,7 @@ bool cRunGoal::Update() {
 
     if (actor.mSkeletonKind == 1) {
         actor.RequestAnimState(890, MAIN);  // ZombieWalk
-        actor.SetHeading(directionHeading);
+        Face(actor, directionHeading);
         return false;
     }
     const bool rerodipath = actor.IsRerodipathNPC();
@@ -78,7 +78,7 @@ bool cRunGoal::Update() {
         } else {
             actor.RequestAnimState(mParams.mState, MAIN);
         }
-        if (status.IsInAnimStateSet298() || status.IsInAnimStateSet754()) actor.SetHeading(facing);
+        if (status.IsInAnimStateSet298() || status.IsInAnimStateSet754()) Face(actor, facing);
         return false;
     }
     if (IsHoldState(current) || status.mHoldReset) {
@@ -86,7 +86,7 @@ bool cRunGoal::Update() {
         status.mTurnHeadingB = mParams.mSecondHeading;
         actor.RequestAnimState(878, MAIN);  // WalkWithZombie
         if (current == 878) status.mHoldReset = false;
-        if (status.CanTurnWhileMoving()) actor.SetHeading(facing);
+        if (status.CanTurnWhileMoving()) Face(actor, facing);
         return false;
     }
 
@@ -156,9 +156,9 @@ bool cRunGoal::Update() {
 
     if (!mTurning && status.CanTurnWhileMoving()) {
         if (mParams.mSetHeading)
-            actor.SetHeading(mParams.mHeading);
+            Face(actor, mParams.mHeading);
         else if (!status.mGrappled)
-            actor.SetHeading(directionHeading);
+            Face(actor, directionHeading);
     }
 
     if (mTurnStarted) return false;
@@ -171,7 +171,7 @@ bool cRunGoal::Update() {
     actor.RequestAnimState(strafe, MAIN);
     const int32_t now = actor.GetCurrentAnimState(MAIN);
     if (!IsGrappleStruggle(now) && !actor.HasActiveAnimEvent(EVENT_NO_STRAFE_FACING) && (aim || now == strafe))
-        actor.SetHeading(directionHeading);
+        Face(actor, directionHeading);
     return false;
 }
 
@@ -182,7 +182,7 @@ bool cNPCRunGoal::Update() {
     const float heading = HeadingOf(mParams.mDirection);
     if (actor.mSkeletonKind == 1) {
         actor.RequestAnimState(890, MAIN);  // ZombieWalk
-        actor.SetHeading(heading);
+        Face(actor, heading);
         return false;
     }
     if (actor.IsRerodipathNPC()) return cRunGoal::Update();
@@ -207,6 +207,6 @@ bool cNPCRunGoal::Update() {
         actor.RequestAnimState(actor.HasActiveAnimEvent(EVENT_RIGHT_FOOT) ? 638 : 637, MAIN);  // Run180
         return false;
     }
-    if (status.CanTurnWhileMoving()) actor.SetHeading(mParams.mSetHeading ? mParams.mHeading : heading);
+    if (status.CanTurnWhileMoving()) Face(actor, mParams.mSetHeading ? mParams.mHeading : heading);
     return false;
 }

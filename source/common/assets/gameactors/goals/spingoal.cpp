@@ -1,6 +1,7 @@
 // The spin goal: turning to a target heading on the spot, by the pivot or at the turn rate.
 #include "source/common/assets/gameactors/goals/spingoal.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "source/common/animation/animstatecontroller.h"
@@ -51,10 +52,11 @@ bool cSpinGoal::Update() {
         actor.RequestAnimState(idle, MAIN);
         return false;
     }
-    const float remaining = AngleDifference(target, actor.GetHeading());
-    const float step = mParams.mTurnRate * FrameTime(actor);
+    float remaining = AngleDifference(target, actor.GetHeading());
+    if (!std::isfinite(remaining)) remaining = 0.0f;  // no target to turn to
+    const float step = std::max(mParams.mTurnRate * FrameTime(actor), 0.0f);
     const float turn = std::fabs(remaining) <= step ? remaining : std::copysign(step, remaining);
-    actor.SetHeading(AngleDifference(actor.GetHeading() + turn, 0.0f));
+    Face(actor, AngleDifference(actor.GetHeading() + turn, 0.0f));
     actor.RequestAnimState(idle, MAIN);
     return false;
 }

@@ -578,6 +578,37 @@ TEST_F(MovementGoals, ASurvivorRunsPushesThroughAndTurnsRound) {
     }
 }
 
+TEST_F(MovementGoals, ParametersThatAreNoNumbersLeaveTheActorWhereItIs) {
+    const float nan = std::nanf("");
+    tTestScene scene;
+    scene.SetFrameTime(0.5f);
+    tPlayer player(&scene, 0, 0);
+    player.SetAnimFrame(COORD3(1.0f, 2.0f, 3.0f), 0.25f);
+    const float heading = player.GetHeading();
+    cIdleGoal idle(&player);
+    idle.mParams.mSetHeading = idle.mParams.mSetPosition = true;
+    idle.mParams.mHeading = nan;
+    idle.mParams.mPosition = COORD3(nan, 0.0f, nan);
+    cRunGoal run(&player);
+    run.mParams.mDirection = COORD3(nan, 0.0f, nan);
+    run.mParams.mSpeed = nan;
+    cSpinGoal spin(&player);
+    struct tCase {
+        cGoal* mGoal;
+        int32_t mState;
+        float mTargetHeading, mTurnRate;
+    } cases[] = {{&idle, 62, 0.0f, 0.0f}, {&run, 636, 0.0f, 0.0f}, {&spin, 450, nan, 1.0f}, {&spin, 450, 1.0f, nan},
+                 {&spin, 450, 1.0f, -4.0f}};
+    for (const tCase& c : cases) {
+        spin.mParams.mTargetHeading = c.mTargetHeading;
+        spin.mParams.mTurnRate = c.mTurnRate;
+        PutInAnimState(player, c.mState);
+        c.mGoal->Update();
+        EXPECT_EQ(player.GetHeading(), heading) << c.mState;
+        EXPECT_EQ(player.GetPosition(), COORD3(1.0f, 2.0f, 3.0f)) << c.mState;
+    }
+}
+
 TEST_F(MovementGoals, TheSmallGoalsPlayTheirStates) {
     cDodgeGoal dodge(&mPlayer);
     dodge.mParams.mHeading = 0.5f;
