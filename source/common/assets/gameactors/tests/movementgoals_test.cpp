@@ -9,10 +9,12 @@
 #include "library/renderlib/common/boneslots.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/math.h"
+#include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
 #include "source/common/ai/environmentmanager/tests/testprops.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/animation/animstateworkspace.h"
+#include "source/common/animation/tests/animationtesting.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/goals/backupgoal.h"
 #include "source/common/assets/gameactors/goals/chargegoal.h"
@@ -647,6 +649,44 @@ TEST_F(MovementGoals, TheSmallGoalsPlayTheirStates) {
     charge.mParams.mState = 25;
     charge.Update();
     EXPECT_EQ(mPlayer.mRequested, 25);
+}
+
+// A state graph that leads from the walk to the idle through the kick.
+class MovementGoalsKick : public cAnimationManagerTest {
+protected:
+    static std::string State(int32_t id, int32_t destination) {
+        std::string text = "cGenericAnimState " + std::to_string(id) + " {\n";
+        if (destination >= 0) text += "  cGenericTransitioner to { Dest = \"" + std::to_string(destination) + "\" }\n";
+        return text + "}\n";
+    }
+};
+
+TEST_F(MovementGoalsKick, AKickOnTheWayMakesTheGoalForceItsStateWithOneLogLine) {
+    ASSERT_TRUE(LoadGraph(State(871, 375) + State(375, 62) + State(62, -1) + State(636, 62)));
+    ASSERT_EQ(mManager->GetNextState(871, 62).mState, 375);
+    struct tCase {
+        uint8_t mFinal;
+        const char* mLog;
+    } cases[] = {{0, "transition_state == ANIMSTATE_KICK\n"}, {1, ""}};
+    for (const tCase& c : cases) {
+        tRecorder<cPlayerActor> player(nullptr, 0, 0);
+        cIdleGoal idle(&player);
+        cRunGoal run(&player);
+        run.mParams.mDirection = Direction(0.0f);
+        PutInAnimState(player, 871);
+        testsupport::cFinalSwitch logging(c.mFinal);
+        testing::internal::CaptureStdout();
+        idle.Update();
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(player.mRequested, 62);
+        EXPECT_EQ(player.mForced, 62) << "forced whether or not the line is written";
+        EXPECT_EQ(log, c.mLog);
+        // No kick on the way: the idle is only asked for.
+        player.Clear();
+        PutInAnimState(player, 636);
+        idle.Update();
+        EXPECT_EQ(player.mForced, -1);
+    }
 }
 
 }  // namespace
