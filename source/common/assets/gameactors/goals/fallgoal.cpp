@@ -34,7 +34,7 @@ bool cFallGoal::Update() {
     } else if (current == 160) {  // FreefallAttackToGround
         actor.RequestAnimState(mParams.mLanded ? 159 : 160, MAIN);
     } else if (mParams.mLanded && current == 158) {  // FreefallAttack
-        actor.ForceAnimState(318, MAIN);            // JumpC
+        actor.ForceAnimState(318, MAIN);             // JumpC
     } else if (mParams.mVault || status.IsInAnimStateSet746()) {
         actor.RequestAnimState(746, MAIN);  // StandingVault
     } else if (mParams.mStop) {

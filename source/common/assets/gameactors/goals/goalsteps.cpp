@@ -35,9 +35,9 @@ bool CarriedNPCBlocksPivot(const cHumanActor& actor) {
 }
 
 int32_t IdleState(bool carrying, bool phone, bool injured) {
-    if (carrying) return 63;           // CasualIdleWithNPC
+    if (carrying) return 63;               // CasualIdleWithNPC
     if (phone) return injured ? 310 : 64;  // InjuredIdleWithPhone, CasualIdleWithPhone
-    return injured ? 309 : 62;         // InjuredIdle, CasualIdle
+    return injured ? 309 : 62;             // InjuredIdle, CasualIdle
 }
 
 int32_t RunToIdleState(bool carrying, bool phone) {

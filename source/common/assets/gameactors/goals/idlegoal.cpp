@@ -4,13 +4,13 @@
 
 #include <cmath>
 
+#include "library/physicslib/common/physicsproxyobject.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/goals/goalsteps.h"
 #include "source/common/assets/gameactors/humanactor.h"
-#include "library/physicslib/common/physicsproxyobject.h"
 #include "source/common/core/scene.h"
 
 using namespace goalsteps;
@@ -35,8 +35,7 @@ bool HasPlainSafehousePose(const cNPCItem* definition) {
     if (definition == nullptr) return false;
     const char* name = definition->GetName();
     if (name == nullptr) return false;
-    static const uint32_t kNames[] = {HashName("srv_cora_4"), HashName("srv_kristin_5"),
-                                      HashName("srv_trixielynn_4")};
+    static const uint32_t kNames[] = {HashName("srv_cora_4"), HashName("srv_kristin_5"), HashName("srv_trixielynn_4")};
     const uint32_t hash = HashName(name);
     for (uint32_t entry : kNames)
         if (entry == hash) return true;
@@ -141,7 +140,7 @@ bool cIdleGoal::Update() {
     if (prop != nullptr && status.mReadyWeaponTime > 0.0f && prop->GetExtension() != nullptr &&
         prop->mItemDefHash != kPitchForkShotgun && prop->mDurability > 0.0f) {
         if (mParams.mSetHeading) Face(actor, mParams.mHeading);
-        if (current == 301)  // IdleToThrowIdle
+        if (current == 301)                   // IdleToThrowIdle
             actor.ForceAnimState(291, MAIN);  // IdleAimGun
         else
             actor.RequestAnimState(291, MAIN);
@@ -190,8 +189,8 @@ bool cNPCIdleGoal::Update() {
             actor.RequestAnimState(state, MAIN);
         }
         const int32_t current = actor.GetCurrentAnimState(MAIN);
-        const bool placeable = status.IsInAnimStateSet37() || (mParams.mKneel && current == 40) ||
-                               current == 241 || current == 242 || current == 243;
+        const bool placeable = status.IsInAnimStateSet37() || (mParams.mKneel && current == 40) || current == 241 ||
+                               current == 242 || current == 243;
         if (placeable && mParams.mSetPosition) PlaceActor(actor, mParams.mPosition);
         if (mParams.mSetHeading) Face(actor, mParams.mHeading);
         return false;
@@ -241,8 +240,9 @@ void cNPCIdleGoal::UpdateSurvivor() {
         if (mParams.mThank)
             actor.RequestAnimState(s.mMermaidFlag ? 419 : 751, MAIN);  // MermaidSHThanks, SThankPlayer
         else
-            actor.RequestAnimState(s.mSafehousePose && HasPlainSafehousePose(actor.GetCharacterDefinition()) ? 677 : 733,
-                                   MAIN);  // SIdle, SSafehouseIdle
+            actor.RequestAnimState(
+                s.mSafehousePose && HasPlainSafehousePose(actor.GetCharacterDefinition()) ? 677 : 733,
+                MAIN);  // SIdle, SSafehouseIdle
         TurnBySmoothing(turn);
         return;
     }

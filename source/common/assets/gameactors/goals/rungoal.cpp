@@ -14,7 +14,7 @@ using namespace goalsteps;
 
 namespace {
 
-constexpr float PIVOT_ANGLE = 0.5235988f;          // pi/6
+constexpr float PIVOT_ANGLE = 0.5235988f;  // pi/6
 constexpr float START_TURN_ANGLE = 0.567232f;
 constexpr float RUNNING_TURN_ANGLE = 2.3561945f;   // three quarters of pi
 constexpr float SURVIVOR_TURN_ANGLE = 0.7853982f;  // pi/4
@@ -36,7 +36,9 @@ bool IsGrappleStruggle(int32_t state) {
 
 }  // namespace
 
-float cRunGoal::AngleToDirection() const { return AngleDifference(HeadingOf(mParams.mDirection), mActor->GetHeading()); }
+float cRunGoal::AngleToDirection() const {
+    return AngleDifference(HeadingOf(mParams.mDirection), mActor->GetHeading());
+}
 
 int32_t cRunGoal::StrafeState(float aimAngle, float speed, bool aimActive) {
     const bool walking = speed < STRAFE_WALK_SPEED;
@@ -114,7 +116,7 @@ bool cRunGoal::Update() {
     const cAnimStateController* main = actor.GetAnimController(MAIN);
     const cAnimStateWorkspace* outgoing = main != nullptr ? main->GetPreviousWorkspace() : nullptr;
     if (status.IsFalling() && outgoing != nullptr && outgoing->mState == 158) {  // FreefallAttack
-        actor.ForceAnimState(318, MAIN);                                      // JumpC
+        actor.ForceAnimState(318, MAIN);                                         // JumpC
         return false;
     }
 
@@ -192,7 +194,8 @@ bool cNPCRunGoal::Update() {
     int32_t run = mParams.mPush ? 726 : 730;  // SPushThrough, SRun
     status.mTurnHeadingA = heading;
     const int32_t current = actor.GetCurrentAnimState(MAIN);
-    if (run == 730 && (current == 731 || current == 704 || current == 678) && !actor.HasActiveAnimEvent(EVENT_ZOMBIE_HOLD))
+    if (run == 730 && (current == 731 || current == 704 || current == 678) &&
+        !actor.HasActiveAnimEvent(EVENT_ZOMBIE_HOLD))
         run = 677;  // SIdle
     actor.RequestAnimState(run, MAIN);
     if (status.IsPivotingInPlace()) return false;

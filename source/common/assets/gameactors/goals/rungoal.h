@@ -17,7 +17,7 @@ public:
         bool mSetHeading = false;
         bool mPush = false;
         bool mForce = false;
-        int32_t mState = 450;     // NullState
+        int32_t mState = 450;    // NullState
         float mAimAngle = 0.0f;  // radians: 0 to the actor's right, pi/2 ahead
     };
 

@@ -41,7 +41,7 @@ bool cSpinGoal::Update() {
     const cAnimStateController* main = actor.GetAnimController(MAIN);
     const cAnimStateWorkspace* outgoing = main != nullptr ? main->GetPreviousWorkspace() : nullptr;
     if (status.IsFalling() && outgoing != nullptr && outgoing->mState == 158) {  // FreefallAttack
-        actor.ForceAnimState(318, MAIN);                                      // JumpC
+        actor.ForceAnimState(318, MAIN);                                         // JumpC
         return false;
     }
     if (needed) {

@@ -143,7 +143,7 @@ TEST_F(MovementGoals, AForcedIdleKeepsTheStepToIdleMemberThatMatchesThePhone) {
         bool mPhone;
         int32_t mCurrent, mExpected;
     } cases[] = {{false, 654, 652}, {true, 652, 654}, {true, 874, 875}, {false, 750, 748},
-                 {false, 873, 872}, {false, 871, 62},  {true, 871, 64}};
+                 {false, 873, 872}, {false, 871, 62}, {true, 871, 64}};
     cIdleGoal goal(&mPlayer);
     for (const tCase& c : cases) {
         Status().mOnPhone = c.mPhone;
@@ -220,8 +220,11 @@ TEST_F(MovementGoals, AReadyWeaponAimsExceptWithThePitchForkShotgun) {
         float mDurability;
         int32_t mCurrent;
         int32_t mRequested, mForced;
-    } cases[] = {{"Pistol", 20.0f, 871, 291, -1}, {"Pistol", 20.0f, 301, 62, 291}, {"Pistol", 0.0f, 871, 62, -1},
-                 {"PitchForkShotgun", 20.0f, 871, 62, -1}, {"PitchForkShotgun", 0.0f, 301, 62, -1}};
+    } cases[] = {{"Pistol", 20.0f, 871, 291, -1},
+                 {"Pistol", 20.0f, 301, 62, 291},
+                 {"Pistol", 0.0f, 871, 62, -1},
+                 {"PitchForkShotgun", 20.0f, 871, 62, -1},
+                 {"PitchForkShotgun", 0.0f, 301, 62, -1}};
     cIdleGoal goal(&mPlayer);
     for (const tCase& c : cases) {
         cPhysicsItem item;
@@ -273,13 +276,19 @@ TEST_F(MovementGoals, StartingAndTurningByTheAngleToTheDirection) {
         int32_t mExpected;
         bool mStarted, mTurning;
     } cases[] = {
-        {62, 1.0f, 0.5f, false, false, 0, 467, true, false},  {62, 0.3f, 0.5f, false, false, 0, 302, false, false},
-        {62, 0.3f, 0.9f, false, false, 0, 298, false, false}, {62, 0.3f, 0.5f, false, true, 0, 303, false, false},
-        {62, 0.3f, 0.9f, false, true, 0, 300, false, false},  {62, 0.3f, 0.5f, true, false, 0, 299, false, false},
-        {62, 1.0f, 0.9f, false, true, 0, 469, true, false},   {62, 1.0f, 0.5f, true, false, 3, 468, true, false},
+        {62, 1.0f, 0.5f, false, false, 0, 467, true, false},
+        {62, 0.3f, 0.5f, false, false, 0, 302, false, false},
+        {62, 0.3f, 0.9f, false, false, 0, 298, false, false},
+        {62, 0.3f, 0.5f, false, true, 0, 303, false, false},
+        {62, 0.3f, 0.9f, false, true, 0, 300, false, false},
+        {62, 0.3f, 0.5f, true, false, 0, 299, false, false},
+        {62, 1.0f, 0.9f, false, true, 0, 469, true, false},
+        {62, 1.0f, 0.5f, true, false, 3, 468, true, false},
         // A carried survivor of behaviour kind 1 or 2 never lets the carrier pivot.
-        {62, 1.0f, 0.5f, true, false, 1, 656, false, false},  {62, 1.0f, 0.9f, true, false, 2, 656, false, false},
-        {636, 2.5f, 0.9f, false, false, 0, 467, false, true}, {636, 2.0f, 0.9f, false, false, 0, 636, false, false},
+        {62, 1.0f, 0.5f, true, false, 1, 656, false, false},
+        {62, 1.0f, 0.9f, true, false, 2, 656, false, false},
+        {636, 2.5f, 0.9f, false, false, 0, 467, false, true},
+        {636, 2.0f, 0.9f, false, false, 0, 636, false, false},
     };
     cRunGoal goal(&mPlayer);
     for (const tCase& c : cases) {
@@ -329,8 +338,8 @@ TEST_F(MovementGoals, AForcedRunJumpsToTheMemberOfItsPairAndResetBringsBackTheBl
     struct tCase {
         bool mPhone;
         int32_t mCurrent, mExpected;
-    } cases[] = {{true, 298, 300}, {false, 300, 298}, {true, 302, 303}, {false, 750, 748}, {true, 872, 873},
-                 {false, 871, 871}, {true, 871, 877}};
+    } cases[] = {{true, 298, 300}, {false, 300, 298}, {true, 302, 303}, {false, 750, 748},
+                 {true, 872, 873}, {false, 871, 871}, {true, 871, 877}};
     cRunGoal goal(&mPlayer);
     for (const tCase& c : cases) {
         Status().mOnPhone = c.mPhone;
@@ -479,7 +488,7 @@ TEST_F(MovementGoals, ASurvivorsPreJoinCallStartsOnlyFromItsStatesOutsideTheSafe
     s.mMissionSlotEntries[2] = true;
     struct tCase {
         int32_t mCurrent, mLevel, mExpected;
-    } cases[] = {{677, 1, 725}, {725, 1, 725}, {675, 1, 725}, {704, 1, 725},
+    } cases[] = {{677, 1, 725}, {725, 1, 725}, {675, 1, 725},  {704, 1, 725},
                  {62, 1, 677},  {730, 1, 677}, {677, 18, 677}, {677, 40, 677}};
     cNPCIdleGoal goal(&mNPC);
     for (const tCase& c : cases) {
@@ -599,7 +608,10 @@ TEST_F(MovementGoals, ParametersThatAreNoNumbersLeaveTheActorWhereItIs) {
         cGoal* mGoal;
         int32_t mState;
         float mTargetHeading, mTurnRate;
-    } cases[] = {{&idle, 62, 0.0f, 0.0f}, {&run, 636, 0.0f, 0.0f}, {&spin, 450, nan, 1.0f}, {&spin, 450, 1.0f, nan},
+    } cases[] = {{&idle, 62, 0.0f, 0.0f},
+                 {&run, 636, 0.0f, 0.0f},
+                 {&spin, 450, nan, 1.0f},
+                 {&spin, 450, 1.0f, nan},
                  {&spin, 450, 1.0f, -4.0f}};
     for (const tCase& c : cases) {
         spin.mParams.mTargetHeading = c.mTargetHeading;
