@@ -42,8 +42,8 @@ TEST_F(GoalQueries, TheHumanStatusTimerFollowsTheForcingSettingsAndItsEnd) {
         {"forced injured runs over 0..1", true, false, false, 4.0f, 6.0f, true, false, 0.0f, 1.0f},
         {"forced injured wins over forced healthy", true, true, false, 4.0f, 6.0f, true, false, 0.0f, 1.0f},
         {"forced healthy stops", false, true, true, 4.0f, 20.0f, false, false, 0.0f, 0.0f},
-        // Neither running nor idle, the actor's stop waits until it can.
-        {"past its end asks for a stop", false, false, true, 4.0f, 6.0f, true, true, 4.0f, 6.0f},
+        // The actor stands idle, so the stop comes at once.
+        {"past its end stops", false, false, true, 4.0f, 6.0f, false, false, 0.0f, 0.0f},
         {"before its end runs on", false, false, true, 4.0f, 20.0f, true, false, 4.0f, 20.0f},
         {"without an end runs on", false, false, true, 4.0f, 4.0f, true, false, 4.0f, 4.0f},
         {"a stopped timer stays stopped", false, false, false, 0.0f, 0.0f, false, false, 0.0f, 0.0f},
@@ -63,7 +63,9 @@ TEST_F(GoalQueries, TheHumanStatusTimerFollowsTheForcingSettingsAndItsEnd) {
         EXPECT_EQ(timer.mStopPending, c.mStopPendingAfter) << c.mName;
         EXPECT_FLOAT_EQ(timer.mStart, c.mStartAfter) << c.mName;
         EXPECT_FLOAT_EQ(timer.mEnd, c.mEndAfter) << c.mName;
-        if (!c.mRunningAfter) EXPECT_EQ(timer.mMode, tStatusTimer::MODE_STOPPED) << c.mName;
+        if (!c.mRunningAfter) {
+            EXPECT_EQ(timer.mMode, tStatusTimer::MODE_STOPPED) << c.mName;
+        }
     }
 }
 
@@ -83,8 +85,8 @@ TEST_F(GoalQueries, TheTimersEventStopsSkipATimedTimerAndAFlaggedOrMissingObject
         if (c.mForm == 1) Status().OnStatusTimerStopEvent(&object, false);
         if (c.mForm == 2) Status().OnStatusTimerStopEvent(&object, true);
         if (c.mForm == 3) Status().OnStatusTimerStopEvent(nullptr, false);
-        // The actor neither runs nor idles, so a stop is left pending.
-        EXPECT_EQ(timer.mStopPending, c.mStops) << c.mMode << " " << c.mForm;
+        // The actor stands idle, so a stop comes at once.
+        EXPECT_EQ(timer.mRunning, !c.mStops) << c.mMode << " " << c.mForm;
     }
 }
 
