@@ -161,9 +161,9 @@ public:
     // The requests: each sets the goal asked for (the upper body's for ub_shoot, ub_attack,
     // clearupperbody and ub_idle) and copies the parameters into the block's goal object when it has
     // one. The tag and line name the caller for tracing. The change takes effect at the next update.
-#define GM_GOAL_REQUEST(kind, goalClass, id)                                               \
+#define GM_GOAL_REQUEST(kind, goalClass, id)                                                  \
     void RequestGoal##kind(const goalClass::tParams& params, const char* tag, int32_t line) { \
-        Request<goalClass>(id, params, tag, line);                                          \
+        Request<goalClass>(id, params, tag, line);                                            \
     }
     GM_GOAL_KINDS(GM_GOAL_REQUEST)
 #undef GM_GOAL_REQUEST

@@ -25,13 +25,13 @@
     X(cRidePushableGoal) X(cRideableGoal) X(cPlantPikeGoal) X(cBossGoal) X(cBossMeleeGoal)
 // clang-format on
 
-#define GM_STAND_IN_GOAL_CLASS(name)                 \
-    class name : public cGoal {                      \
-    public:                                          \
-        struct tParams {};                           \
-        using cGoal::cGoal;                          \
-        bool Update() override { return false; }     \
-        tParams mParams;                             \
+#define GM_STAND_IN_GOAL_CLASS(name)             \
+    class name : public cGoal {                  \
+    public:                                      \
+        struct tParams {};                       \
+        using cGoal::cGoal;                      \
+        bool Update() override { return false; } \
+        tParams mParams;                         \
     };
 GM_STAND_IN_GOALS(GM_STAND_IN_GOAL_CLASS)
 #undef GM_STAND_IN_GOAL_CLASS

@@ -1,7 +1,5 @@
 // The actor's goal blocks (layout, accessors, requests, switching, exits, resetting and forgetting),
 // the animation goal's send test, the goal sync's reset and the gift table.
-#include "source/common/assets/gameactors/actorcomponents.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +7,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "source/common/assets/gameactors/actorcomponents.h"
 
 namespace {
 
@@ -135,11 +135,20 @@ TEST(ActorGoals, EachBlockDispatchesItsOwnIds) {
         bool mNPCRuns;
     };
     const tCase cases[] = {
-        {GOAL_NONE, false, false},        {GOAL_TERINT, false, false},      {GOAL_PICKUP, true, false},
-        {GOAL_SURVIVORATTACK, false, true}, {GOAL_BOSSGOAL, false, true},   {GOAL_BIKE_TRICK, false, false},
-        {GOAL_UB_SHOOT, false, false},    {GOAL_BACK_UP, false, true},      {GOAL_BEING_CARRIED, false, true},
-        {GOAL_EJECTED, true, true},       {GOAL_SPIN, true, true},          {GOAL_RIDEPUSHABLE, false, true},
-        {52, false, false},               {-3, false, false},
+        {GOAL_NONE, false, false},
+        {GOAL_TERINT, false, false},
+        {GOAL_PICKUP, true, false},
+        {GOAL_SURVIVORATTACK, false, true},
+        {GOAL_BOSSGOAL, false, true},
+        {GOAL_BIKE_TRICK, false, false},
+        {GOAL_UB_SHOOT, false, false},
+        {GOAL_BACK_UP, false, true},
+        {GOAL_BEING_CARRIED, false, true},
+        {GOAL_EJECTED, true, true},
+        {GOAL_SPIN, true, true},
+        {GOAL_RIDEPUSHABLE, false, true},
+        {52, false, false},
+        {-3, false, false},
     };
     for (const tCase& c : cases) {
         const tLog ran = {std::to_string(c.mGoal) + ":enter", std::to_string(c.mGoal) + ":update", "33:update"};
@@ -191,10 +200,10 @@ TEST(ActorGoals, ResetRunsInTheBlocksOrderLeavesTheKeptGoalsAndClearsTheIds) {
 
     cRecordingNPC npc;
     npc.ResetGoals();
-    const tLog npcOrder = {"1:reset",  "2:reset",  "16:reset", "15:reset", "10:reset", "51:reset", "11:reset",
-                           "19:reset", "7:reset",  "3:reset",  "17:reset", "18:reset", "22:reset", "23:reset",
-                           "24:reset", "8:reset",  "31:reset", "30:reset", "39:reset", "34:reset", "33:reset",
-                           "40:reset", "27:reset", "50:reset"};
+    const tLog npcOrder = {"1:reset",  "2:reset",  "16:reset", "15:reset", "10:reset", "51:reset",
+                           "11:reset", "19:reset", "7:reset",  "3:reset",  "17:reset", "18:reset",
+                           "22:reset", "23:reset", "24:reset", "8:reset",  "31:reset", "30:reset",
+                           "39:reset", "34:reset", "33:reset", "40:reset", "27:reset", "50:reset"};
     EXPECT_EQ(npc.mLog, npcOrder);
 }
 
@@ -280,12 +289,11 @@ TEST(ActorComponents, GoalsAreEmbeddedInTheTablesOrderWithTheirOwner) {
     auto* actor = reinterpret_cast<cHumanActor*>(uintptr_t{0x1000});
     cPlayerComponents player(actor);
     cNPCComponents npc(actor);
-    EXPECT_EQ(IdsInBlockOrder(player),
-              (std::vector<int32_t>{1,  17, 2,  3,  5,  6,  7,  11, 8,  10, 51, 13, 14, 16, 15, 18, 19, 22, 23, 24, 49, 25,
-                                    26, 27, 28, 29, 36, 37, 31, 32, 30, 39, 41, 34, 33, 38, 43, 44, 45, 46, 47, 48, 50}));
-    EXPECT_EQ(IdsInBlockOrder(npc),
-              (std::vector<int32_t>{1,  2,  9,  16, 15, 10, 51, 11, 19, 7,  3,  21, 20, 17, 18,
-                                    22, 23, 24, 8,  31, 30, 39, 34, 33, 37, 40, 27, 42, 47, 50}));
+    EXPECT_EQ(IdsInBlockOrder(player), (std::vector<int32_t>{1,  17, 2,  3,  5,  6,  7,  11, 8,  10, 51, 13, 14, 16, 15,
+                                                             18, 19, 22, 23, 24, 49, 25, 26, 27, 28, 29, 36, 37, 31, 32,
+                                                             30, 39, 41, 34, 33, 38, 43, 44, 45, 46, 47, 48, 50}));
+    EXPECT_EQ(IdsInBlockOrder(npc), (std::vector<int32_t>{1,  2,  9,  16, 15, 10, 51, 11, 19, 7,  3,  21, 20, 17, 18,
+                                                          22, 23, 24, 8,  31, 30, 39, 34, 33, 37, 40, 27, 42, 47, 50}));
     for (int32_t goal = 0; goal < NUM_ACTOR_GOALS; ++goal) {
         const auto check = [&](const cActorComponents& block) {
             const cGoal* object = block.GetGoal(goal);

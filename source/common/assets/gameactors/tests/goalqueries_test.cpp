@@ -2,8 +2,8 @@
 // animation-event stops, and the per-life reset of DetachAll.
 #include <gtest/gtest.h>
 
-#include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/config.h"
 
