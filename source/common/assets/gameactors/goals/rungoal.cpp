@@ -59,6 +59,7 @@ int32_t cRunGoal::StrafeState(float aimAngle, float speed, bool aimActive) {
 }
 
 bool cRunGoal::Update() {
+    if (mActor == nullptr) return false;
     cHumanActor& actor = *mActor;
     cHumanStatusInfo& status = Status(actor);
     mTurning = mTurnStarted = false;
@@ -178,6 +179,7 @@ bool cRunGoal::Update() {
 }
 
 bool cNPCRunGoal::Update() {
+    if (mActor == nullptr) return false;
     cHumanActor& actor = *mActor;
     cHumanStatusInfo& status = Status(actor);
     mTurning = mTurnStarted = false;
