@@ -37,7 +37,7 @@ bool IsGrappleStruggle(int32_t state) {
 }  // namespace
 
 float cRunGoal::AngleToDirection() const {
-    return AngleDifference(HeadingOf(mParams.mDirection), mActor->GetHeading());
+    return mActor != nullptr ? AngleDifference(HeadingOf(mParams.mDirection), mActor->GetHeading()) : 0.0f;
 }
 
 int32_t cRunGoal::StrafeState(float aimAngle, float speed, bool aimActive) {
