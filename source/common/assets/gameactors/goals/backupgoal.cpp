@@ -10,6 +10,7 @@
 using namespace goalsteps;
 
 bool cBackUpGoal::Update() {
+    if (mActor == nullptr) return false;
     if (mParams.mState != NO_STATE) mActor->RequestAnimState(mParams.mState, MAIN);
     return false;
 }

@@ -10,6 +10,7 @@
 using namespace goalsteps;
 
 bool cChargeGoal::Update() {
+    if (mActor == nullptr) return false;
     mActor->RequestAnimState(mParams.mState, MAIN);
     return false;
 }

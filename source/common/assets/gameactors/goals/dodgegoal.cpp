@@ -10,6 +10,7 @@
 using namespace goalsteps;
 
 bool cDodgeGoal::Update() {
+    if (mActor == nullptr) return false;
     cHumanActor& actor = *mActor;
     const int32_t state = actor.IsRerodipathNPC() ? mParams.mState : 123;  // Dodge
     if (mParams.mForce)

@@ -10,11 +10,13 @@
 using namespace goalsteps;
 
 void cFallGoal::Enter() {
+    if (mActor == nullptr) return;
     mParams.mFallTime = 0.0f;
     mParams.mStartHeight = mActor->GetPosition().y;
 }
 
 bool cFallGoal::Update() {
+    if (mActor == nullptr) return false;
     cHumanActor& actor = *mActor;
     cHumanStatusInfo& status = Status(actor);
     if (WeaponAimActive(actor)) CancelWeaponAim(actor);

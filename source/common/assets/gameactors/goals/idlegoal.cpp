@@ -51,6 +51,7 @@ bool IsNamed(const cHumanActor& actor, const char* name) {
 }  // namespace
 
 void cIdleGoal::Enter() {
+    if (mActor == nullptr) return;
     cHumanActor& actor = *mActor;
     Status(actor).mIdleTime = 0.0f;
     if (actor.mProxy == nullptr) return;
@@ -69,6 +70,7 @@ void cIdleGoal::ApplyPlacement() {
 }
 
 void cIdleGoal::UpdateHold() {
+    if (mActor == nullptr) return;
     cHumanActor& actor = *mActor;
     if (mParams.mHoldRelease) {
         actor.RequestAnimState(62, MAIN);  // CasualIdle
@@ -81,6 +83,7 @@ void cIdleGoal::UpdateHold() {
 }
 
 bool cIdleGoal::Update() {
+    if (mActor == nullptr) return false;
     cHumanActor& actor = *mActor;
     cHumanStatusInfo& status = Status(actor);
     if (actor.mSkeletonKind == 1) {
@@ -152,6 +155,7 @@ bool cIdleGoal::Update() {
 }
 
 bool cNPCIdleGoal::IsPreJoinCallDue() const {
+    if (mActor == nullptr) return false;
     const tSurvivorStatus& s = mActor->GetStatusInfo().mSurvivor;
     const bool slotOpen = s.mMissionSlot >= 0 && s.mMissionSlot < tSurvivorStatus::NO_MISSION_SLOT &&
                           s.mMissionSlotEntries[s.mMissionSlot];
@@ -166,6 +170,7 @@ void cNPCIdleGoal::TurnBySmoothing(float remaining) {
 }
 
 bool cNPCIdleGoal::Update() {
+    if (mActor == nullptr) return false;
     cHumanActor& actor = *mActor;
     cHumanStatusInfo& status = Status(actor);
     tSurvivorStatus& s = status.mSurvivor;

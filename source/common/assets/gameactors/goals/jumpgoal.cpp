@@ -15,6 +15,7 @@ constexpr float DODGE_DONE = 0.95f;
 }  // namespace
 
 bool cJumpGoal::Update() {
+    if (mActor == nullptr) return false;
     cHumanActor& actor = *mActor;
     const cHumanStatusInfo& status = Status(actor);
     const int32_t jump = mParams.mHold ? 639 : 316;  // RunJumpA, JumpA

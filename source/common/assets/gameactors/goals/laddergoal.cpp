@@ -10,6 +10,7 @@
 using namespace goalsteps;
 
 bool cLadderGoal::Update() {
+    if (mActor == nullptr) return false;
     Face(*mActor, HeadingOf(mParams.mDirection));
     return false;
 }

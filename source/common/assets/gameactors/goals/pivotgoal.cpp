@@ -10,6 +10,7 @@
 using namespace goalsteps;
 
 bool cPivotGoal::Update() {
+    if (mActor == nullptr) return false;
     cHumanActor& actor = *mActor;
     if (!actor.IsNPC()) {
         actor.RequestAnimState(61, MAIN);  // CartPivot

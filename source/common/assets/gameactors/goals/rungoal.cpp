@@ -37,7 +37,7 @@ bool IsGrappleStruggle(int32_t state) {
 }  // namespace
 
 float cRunGoal::AngleToDirection() const {
-    return AngleDifference(HeadingOf(mParams.mDirection), mActor->GetHeading());
+    return mActor != nullptr ? AngleDifference(HeadingOf(mParams.mDirection), mActor->GetHeading()) : 0.0f;
 }
 
 int32_t cRunGoal::StrafeState(float aimAngle, float speed, bool aimActive) {
@@ -59,6 +59,7 @@ int32_t cRunGoal::StrafeState(float aimAngle, float speed, bool aimActive) {
 }
 
 bool cRunGoal::Update() {
+    if (mActor == nullptr) return false;
     cHumanActor& actor = *mActor;
     cHumanStatusInfo& status = Status(actor);
     mTurning = mTurnStarted = false;
@@ -178,6 +179,7 @@ bool cRunGoal::Update() {
 }
 
 bool cNPCRunGoal::Update() {
+    if (mActor == nullptr) return false;
     cHumanActor& actor = *mActor;
     cHumanStatusInfo& status = Status(actor);
     mTurning = mTurnStarted = false;

@@ -16,6 +16,7 @@ constexpr float TURN_NEEDED = 0.7853982f;  // pi/4
 }
 
 bool cSpinGoal::Update() {
+    if (mActor == nullptr) return false;
     cHumanActor& actor = *mActor;
     cHumanStatusInfo& status = Status(actor);
     const int32_t current = actor.GetCurrentAnimState(MAIN);

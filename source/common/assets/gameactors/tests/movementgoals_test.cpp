@@ -623,6 +623,29 @@ TEST_F(MovementGoals, ParametersThatAreNoNumbersLeaveTheActorWhereItIs) {
     }
 }
 
+TEST(MovementGoalsWithoutOwner, AGoalBuiltWithoutItsActorDoesNothing) {
+    cIdleGoal idle;
+    cNPCIdleGoal npcIdle;
+    cRunGoal run;
+    cNPCRunGoal npcRun;
+    cJumpGoal jump;
+    cFallGoal fall;
+    cLadderGoal ladder;
+    cDodgeGoal dodge;
+    cPivotGoal pivot;
+    cChargeGoal charge;
+    cBackUpGoal backUp;
+    cSpinGoal spin;
+    for (cGoal* goal : std::initializer_list<cGoal*>{&idle, &npcIdle, &run, &npcRun, &jump, &fall, &ladder, &dodge,
+                                                     &pivot, &charge, &backUp, &spin}) {
+        goal->Enter();
+        EXPECT_FALSE(goal->Update());
+    }
+    idle.UpdateHold();
+    EXPECT_FALSE(npcIdle.IsPreJoinCallDue());
+    EXPECT_EQ(run.AngleToDirection(), 0.0f);
+}
+
 TEST_F(MovementGoals, TheSmallGoalsPlayTheirStates) {
     cDodgeGoal dodge(&mPlayer);
     dodge.mParams.mHeading = 0.5f;
