@@ -773,8 +773,8 @@ TEST_F(ProcessTest, TheSampleLevelLoadsItsZombieSetsTuningAndIdles) {
     EXPECT_EQ(idles, 2);
 }
 
-// The sample level's zombie manager runs the per-frame update in its frames; every zombie it updates
-// holds an update info from the pool, and the level's release gives the records back.
+// The sample level's zombie manager runs the per-frame update in its frames over the zombies of its
+// spawn points; every zombie it updates holds an update info from the pool.
 TEST_F(ProcessTest, TheSampleLevelRunsTheZombiesPerFrameUpdate) {
     std::string output;
     ASSERT_EQ(RunGame("", "--headless --frames=600", &output), 0) << output;
@@ -788,8 +788,12 @@ TEST_F(ProcessTest, TheSampleLevelRunsTheZombiesPerFrameUpdate) {
               5)
         << output.substr(at, 120);
     EXPECT_GT(frames, 0);
-    EXPECT_GE(most, 0);
+    EXPECT_GT(most, 0) << "the zombies of the sample spawn points update";
     EXPECT_EQ(without, 0);
+    // The updating zombies of the last frame hold their update infos, and no more are out.
+    EXPECT_GT(infos, 0);
+    EXPECT_LE(infos, most);
+    EXPECT_GT(records, 0);
 }
 
 int32_t gAsyncLoadUpdates = 0;
