@@ -960,6 +960,47 @@ void cAIManager::DamagePropTimed(cDynamicProp* prop) {
     if (prop->mDurability <= 0.0f) prop->SendPortableCommand(1, 0, -1);
 }
 
+// The prop definitions carry no zombie-clearance record yet: props and environment answer it, and
+// until then no definition has one.
+namespace {
+bool GetZombieClearanceRadius(const cBaseItem* definition, float* radius) {
+    (void)definition;
+    (void)radius;
+    return false;
+}
+}  // namespace
+
+bool cAIManager::CanSpawnPropForZombies(const cDynamicProp* first, const cDynamicProp* second) {
+    if (first == nullptr || second == nullptr || first->mItemDef == nullptr || second->mItemDef == nullptr ||
+        first->mTransform == nullptr || second->mTransform == nullptr)
+        return false;
+    float firstRadius = 0.0f, secondRadius = 0.0f;
+    if (!GetZombieClearanceRadius(first->mItemDef, &firstRadius) || !GetZombieClearanceRadius(second->mItemDef, &secondRadius))
+        return false;
+    if (!CanCreateDebris()) return false;
+    const cZombieManager* zombies = mScene != nullptr ? mScene->GetZombieManager() : nullptr;
+    if (zombies == nullptr) return true;
+    return CountUpdatingZombiesNear(*zombies, first->mTransform->mPosition, firstRadius, second->mTransform->mPosition,
+                                    secondRadius) <=
+           MAX_ZOMBIES_NEAR_SPAWNED_PROPS;
+}
+
+int32_t cAIManager::CountUpdatingZombiesNear(const cZombieManager& zombies, const COORD3& first, float firstRadius,
+                                             const COORD3& second, float secondRadius) {
+    const auto within = [](const COORD3& at, const COORD3& centre, float radius) {
+        const COORD3 d = at - centre;
+        return d.x * d.x + d.y * d.y + d.z * d.z < radius * radius;
+    };
+    int32_t count = 0;
+    for (int32_t n = 0; n < zombies.GetUpdatingCount(); ++n) {
+        const cZombieInfo* zombie = zombies.GetUpdatingZombie(n);
+        if (zombie == nullptr) continue;
+        const COORD3& at = zombie->GetPosition();
+        if (within(at, first, firstRadius) || within(at, second, secondRadius)) ++count;
+    }
+    return count;
+}
+
 bool cAIManager::CanCreateDebris() {
     cEnvironmentManager* environment = GetEnvironmentManager();
     if (!environment) return false;

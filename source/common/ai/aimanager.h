@@ -18,6 +18,7 @@
 #include "source/common/assets/contentmanifest.h"
 
 class cDynamicProp;
+class cZombieManager;
 class cScene;
 class cTelemetryManager;
 class cTimeManager;
@@ -237,6 +238,14 @@ public:
     uint32_t GetDroppedContactCount() const { return mDroppedContacts.load(std::memory_order_relaxed); }
 
     bool CanCreateDebris();
+    // The zombie density test for spawning two props: false unless both props and their definitions
+    // exist, each definition has a zombie-clearance radius and debris can be made; then true when the
+    // updating zombies nearer to the first prop than its radius, and among the others those nearer to
+    // the second than its radius, are at most 30.
+    static constexpr int32_t MAX_ZOMBIES_NEAR_SPAWNED_PROPS = 30;
+    bool CanSpawnPropForZombies(const cDynamicProp* first, const cDynamicProp* second);
+    static int32_t CountUpdatingZombiesNear(const cZombieManager& zombies, const COORD3& first, float firstRadius,
+                                           const COORD3& second, float secondRadius);
     // A prop that an actor keeps grabbing takes 5 damage at most once per 2 seconds of scene time (the
     // prop keeps the stamp), and is told to break (portable command 1) once its health is gone.
     static constexpr float TIMED_PROP_DAMAGE = 5.0f;

@@ -10,6 +10,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/ai/handlerservices.h"
+#include "source/common/assets/assetmanagers/zombieroutines.h"
 #include "source/common/core/scene.h"
 
 namespace {
@@ -124,6 +125,11 @@ void cZombieInfo::StorePosition(const COORD3& position) {
         return;
     }
     mZombiePriorityCalcInfo->mPosition = position;
+}
+
+void cZombieInfo::SetPositionAboveGround(const COORD3& position) {
+    StorePosition(position);
+    SnapZombieToGround(*this);
 }
 
 void cZombieInfo::SetHeading(float heading) {

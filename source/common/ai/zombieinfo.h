@@ -15,13 +15,14 @@ class cAnimationPoseBuffer;
 class cDynamicProp;
 class cGameActor;
 class cPhysicsObject;
-class cPhysicsProxyObject;
 class cProp;
 class cScene;
 class cZombieAnimSetItem;
 class cZombieBehaviourItem;
 class cZombieInfo;
-struct tZombieAnimInfo;
+struct tZombieAnimController;
+struct tZombiePhysicsEntry;
+struct tZombieRagdoll;
 struct tZombieStateHandlers;
 
 // What other subsystems read of a zombie without touching its large records. One per zombie, in the
@@ -177,6 +178,17 @@ struct tZombieUpdateInfo {
         bool mRestart = false;
     };
     tMoveRequest mMoveRequest;
+    // ---- What the per-frame update keeps here ----
+    float mAttackCooldown = 0.0f;  // counts down by the frame time
+    float mFadeTimer = -1.0f;      // negative while the body is not fading
+    bool mAnimationActive = false;
+    // A severed limb piece still linked to the zombie it came from.
+    cZombieInfo* mSeveredParent = nullptr;
+    tZombieRagdoll* mRagdoll = nullptr;
+    bool mRagdollPoseSource = false;  // the ragdoll drives the pose
+    static constexpr uint8_t PROBE_STATUS_ACTIVE = 0x1;
+    uint8_t mProbeStatus = 0;
+    // ---- end of the per-frame update's fields ----
 
     // The current target, none when the index names no entry.
     const tZombieTarget* GetCurrentTarget() const {
@@ -185,6 +197,63 @@ struct tZombieUpdateInfo {
                    : nullptr;
     }
 };
+
+// ---- The animation record (the zombie manager's pool of 600) ----
+// One slot of the record: the animation instance playing in it and where its root stood.
+struct tZombieAnimSlot {
+    tZombieAnimController* mInstance = nullptr;
+    uint32_t mAnimation = 0;
+    COORD3 mRootPosition{0.0f, 0.0f, 0.0f};
+    float mRootHeading = 0.0f;
+};
+struct tZombieAnimInfo {
+    static constexpr int32_t NUM_SLOTS = 2;
+    static constexpr float FIRST_CONSTANT = 0.5f;
+    static constexpr float SECOND_CONSTANT = 2.0f;
+    tZombieAnimSlot mSlots[NUM_SLOTS];
+    tZombieAnimController* mBlend = nullptr;  // the blend record
+    float mConstants[2] = {FIRST_CONSTANT, SECOND_CONSTANT};
+    bool mChanged = false;
+    COORD3 mRenderPosition{0.0f, 0.0f, 0.0f};
+};
+
+// The entry points of the per-frame update that later subsystems fill in, in the order a frame
+// reaches them. The zombie manager hands each call to its step observer (tests, traces).
+enum eZombieFrameStep : int32_t {
+    ZOMBIE_STEP_UPDATE_FREEZE,          // freeze and electrify effects
+    ZOMBIE_STEP_SQUAD,                  // mercenary and looter squads
+    ZOMBIE_STEP_FOLLOW_RAGDOLL_POSE,    // position and physics body
+    ZOMBIE_STEP_DRAW_DEBUG,             // update-info upkeep
+    ZOMBIE_STEP_ADVANCE_ANIMATION,      // animation and pose
+    ZOMBIE_STEP_STATE_MACHINE,          // the state machine driver
+    ZOMBIE_STEP_BLEED,                  // hits and damage
+    ZOMBIE_STEP_UPDATE_INFO,            // weapon hit counters
+    ZOMBIE_STEP_ADVANCE_ANIM_EVENTS,    // animation and pose
+    ZOMBIE_STEP_PROBES,                 // targets and probes
+    ZOMBIE_STEP_NEAR_TARGET_TIME,       // targets and probes
+    ZOMBIE_STEP_COUNTDOWN,              // zombie stepping
+    ZOMBIE_STEP_HIT_REACTION_KIND,      // hit reactions
+    ZOMBIE_STEP_BODY_MODE,              // position and physics body
+    ZOMBIE_STEP_FINISH_ANIMATION,       // animation and pose
+    ZOMBIE_STEP_PROBE_LEDGE,            // targets and probes
+    ZOMBIE_STEP_PROBE_WANDER_TARGET,    // targets and probes
+    ZOMBIE_STEP_ROOT_MOTION,            // zombie stepping
+    ZOMBIE_STEP_DRIVE_BODY,             // position and physics body
+    ZOMBIE_STEP_PREEMPTIVE_RAGDOLL,     // ragdoll and physics body
+    ZOMBIE_STEP_LOOK_AT,                // animation and pose
+    ZOMBIE_STEP_START_FREEZING,         // freeze effects: the value is the rate
+    ZOMBIE_STEP_FREEZE_SOLID,           // freeze effects: the value is the remaining time
+    ZOMBIE_STEP_THAW,                   // freeze effects
+    ZOMBIE_STEP_SET_ON_FIRE,            // fire: the value is the time
+    ZOMBIE_STEP_EXTINGUISH,             // fire
+    ZOMBIE_STEP_STOP_ELECTRIFY,         // electrify effect
+    ZOMBIE_STEP_RELEASE_SEVERED_PIECE,  // collision reactions
+    ZOMBIE_STEP_STARTS_UPDATING,        // zombie events manager
+    ZOMBIE_STEP_STOPS_UPDATING,         // zombie events manager
+    ZOMBIE_STEP_DEACTIVATE_RAGDOLL,     // ragdoll and physics body
+    ZOMBIE_NUM_FRAME_STEPS
+};
+// ---- end of the animation record and the frame steps ----
 
 // The body part of a fully built zombie: what its hits and its fading leave on it.
 struct tZombieBodyPart {
@@ -281,6 +350,8 @@ public:
     const COORD3& GetBodyPosition() const;
     // These setters refuse a NaN ("bad param, this will lead to crashes") and keep the old value.
     void StorePosition(const COORD3& position);
+    // The position with its height corrected to the ground below it (kept where it is without ground).
+    void SetPositionAboveGround(const COORD3& position);
     void SetHeading(float heading);
     void SetHeightOffset(float value);
     void SetDesiredHeading(float heading);
@@ -328,6 +399,43 @@ public:
     const MATRIX44* GetBoneMatrix(int32_t bone) const;
     // Held by an actor: the impaling prop the holder holds it with, else none.
     cProp* GetHoldingProp() const;
+
+    // ---- Per-frame update and resources (zombieupdate.cpp) ----
+    // One frame of the zombie's behaviour; true when its pose must be rebuilt this frame.
+    bool UpdateBehaviour(cScene* scene, float dt);
+    // Starting and stopping to update take and give back the update info and run what resumes or
+    // ends the zombie's behaviour.
+    void SetUpdating(bool on, cScene* scene);
+    // Rendered zombies hold an animation record; one that stops rendering gives it back and, unless a
+    // ragdoll drives its pose, its pose buffer.
+    void SetRendered(bool on);
+    // A fresh animation record, the held one given back first; null when the pool is empty.
+    tZombieAnimInfo* AcquireAnimInfo();
+    // The zombie's own pose buffer (a shared one is dropped for it); null when the pool is empty.
+    cAnimationPoseBuffer* AcquirePoseBuffer();
+    // Lends a pre-posed pose; null just drops a shared one. Refused for a zombie that updates, which
+    // would pose into every other sharer's buffer.
+    void SetSharedPoseBuffer(cAnimationPoseBuffer* pose);
+    void ReleasePoseBuffer();
+    // The update info (the update-info upkeep fills it in); null when the pool is empty.
+    tZombieUpdateInfo* AcquireUpdateInfo();
+    void ReleaseUpdateInfo();
+    void ReleasePhysicsBody();
+    void ReleaseAnimInstances();
+    void ReleaseRagdoll();
+    void ResetToIdleState();
+    // 0 no render model, 1 a render model, 2 fading, 3 the fade has finished.
+    int32_t AdvanceFade(cScene* scene);
+    // Takes another zombie's place: its position, look, health, animation and pose.
+    void CopyFrom(cZombieInfo& other, bool takeState);
+    // The animation record back to its pool, with the instances it holds.
+    void ReleaseAnimInfo();
+    // The level's release: every pooled record back and the modes off, with none of what stopping to
+    // update does to states and actors, which go with the level.
+    void ReleaseAllResources();
+    // Whether the zombie's electrify effect runs (the freeze and electrify effects set it).
+    bool mElectrifyActive = false;
+    // ---- end of the per-frame update and resources ----
 
     // ---- The state machine ----
     // Asks for a state; the driver carries the change out on its next run.
@@ -447,7 +555,7 @@ public:
     bool mCopyPrePosedIdle = false;
     cAnimationPoseBuffer* mPoseBuffer = nullptr;
     bool mSharedPoseBuffer = false;
-    cPhysicsProxyObject* mPhysicsProxy = nullptr;
+    tZombiePhysicsEntry* mPhysicsProxy = nullptr;  // the body, from the physics entries
     const cZombieBehaviourItem* mBehaviourItem = nullptr;
     const cZombieAnimSetItem* mAnimSetItem = nullptr;
     uint8_t mCharAmount = 0;

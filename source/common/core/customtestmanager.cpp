@@ -246,6 +246,13 @@ bool ParseFloat(const char* word, float* value) {
 
 bool Is(const char* word, const char* name) { return std::strcmp(word, name) == 0; }
 
+// The game scene's zombie manager; none outside a game scene.
+cZombieManager* GameSceneZombies() {
+    cGame* game = cGame::Instance();
+    cScene* scene = game ? game->GetGameScene() : nullptr;
+    return scene ? scene->GetZombieManager() : nullptr;
+}
+
 cPlayerActor* FindPlayer(int32_t index) {
     if (index < 0 || index >= 4) return nullptr;
     cGame* game = cGame::Instance();
@@ -672,12 +679,45 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         mEventTrackerMask = mSavedEventTrackerMask;
         Send("event_tracker_enabled");
     } else if (Is(command, "getnumactivezombies")) {
-        const char* values[] = {"0"};
+        const cZombieManager* zombies = GameSceneZombies();
+        char number[16];
+        std::snprintf(number, sizeof(number), "%d", zombies ? zombies->GetUpdatingCount() : 0);
+        const char* values[] = {number};
         SendNamed("numactivezombies", values, 1);
-    } else if ((Is(command, "setactivezombiepos") && count >= 5) ||
-               (Is(command, "getactivezombieinfo") && count >= 2)) {
-        // No zombie updates yet: every index is out of range.
-        SendError("zombie not found");
+    } else if (Is(command, "setactivezombiepos") && count >= 5) {
+        int32_t index;
+        COORD3 position(0.0f, 0.0f, 0.0f);
+        // A position that is not finite would poison the zombies' priorities.
+        if (!ParseInt(words[1], &index) || !ParseFloat(words[2], &position.x) || !ParseFloat(words[3], &position.y) ||
+            !ParseFloat(words[4], &position.z) || !std::isfinite(position.x) || !std::isfinite(position.y) ||
+            !std::isfinite(position.z)) {
+            SendError("bad arguments");
+            return;
+        }
+        const cZombieManager* zombies = GameSceneZombies();
+        cZombieInfo* zombie = zombies ? zombies->GetUpdatingZombie(index) : nullptr;
+        if (!zombie) {
+            SendError("zombie not found");
+            return;
+        }
+        zombie->SetPositionAboveGround(position);
+    } else if (Is(command, "getactivezombieinfo") && count >= 2) {
+        int32_t index;
+        const cZombieManager* zombies = GameSceneZombies();
+        const cZombieInfo* zombie = zombies && ParseInt(words[1], &index) ? zombies->GetUpdatingZombie(index) : nullptr;
+        if (!zombie) {
+            SendError("zombie not found");
+            return;
+        }
+        char x[32], y[32], z[32], state[16], health[32];
+        const COORD3& position = zombie->GetPosition();
+        std::snprintf(x, sizeof(x), "%f", position.x);
+        std::snprintf(y, sizeof(y), "%f", position.y);
+        std::snprintf(z, sizeof(z), "%f", position.z);
+        std::snprintf(state, sizeof(state), "%d", zombie->GetState() & 0x7);
+        std::snprintf(health, sizeof(health), "%f", zombie->mHealth);
+        const char* values[] = {x, y, z, state, health};
+        SendNamed("zombieinfo", values, 5);
     } else if (Is(command, "dumbzombies") && count >= 2) {
         gDumbZombies = Is(words[1], "true");
     } else if (Is(command, "promptforlogin")) {

@@ -419,7 +419,8 @@ void cScene::PreRender() {
     if (game && game->IsFrontEndMoviePlaying()) return;
     if (cLevel::Instance()) {
         if (mZombieManager && !(mCinematicManager && mCinematicManager->IsCinematicPlaying("Choppers_Scene01"))) {
-            mZombieManager->PreRender();
+            cRenderView* views[cRenderView::NUM_VIEWS];
+            mZombieManager->Render(views, mZombieManager->CollectRenderViews(views, cRenderView::NUM_VIEWS));
         }
     }
     if (mActorManager) {

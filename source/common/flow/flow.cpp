@@ -672,6 +672,7 @@ void GameFlowShutdown() {
     if (scene != nullptr) scene->LogViewDraws();
     if (auto* meter = scene != nullptr ? dynamic_cast<cGamePlayerZombieMeter*>(scene->GetZombieMeter()) : nullptr)
         meter->LogSummary();
+    if (cZombieManager* zombies = scene != nullptr ? scene->GetZombieManager() : nullptr) zombies->LogUpdateSummary();
     if (scene != nullptr) LogAnimationControllers(scene->GetActorManager());
     if (scene != nullptr) LogPlayerActors(scene->GetActorManager());
     if (running != nullptr) running->SetGameStateManager(nullptr, tGameStateHooks{});

@@ -27,6 +27,8 @@
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
+#include "source/common/assets/layoutobjects.h"
+#include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/core/calltrace.h"
 #include "source/common/core/config.h"
@@ -183,6 +185,35 @@ cHarnessChannel gHarnessChannel;
 // the pools' checksums logged. Not while the level frame is kept: its frame must not move.
 const cZombieManager* gCheckedZombies = nullptr;
 
+// Then it puts two zombies at each of the level's spawn points, on the ground the spawn placer finds
+// there, so that the zombie selection has zombies to update and render.
+constexpr int32_t ZOMBIES_PER_SPAWN_POINT = 2;
+constexpr float SPAWN_SPACING = 0.6f;
+
+void SpawnZombiesAtSpawnPoints(cScene& scene, cZombieManager& zombies, cBroadcastManager& broadcasts, int32_t pool) {
+    const cLayoutObjectManager* layout = scene.GetLayoutObjectManager();
+    if (layout == nullptr) return;
+    int32_t points = 0, made = 0;
+    for (cAssetFactoryObject* object = layout->GetNextObject(cSpawnPoint::TYPE, nullptr); object != nullptr;
+         object = layout->GetNextObject(cSpawnPoint::TYPE, object)) {
+        const cSpawnPoint& point = *static_cast<const cSpawnPoint*>(object);
+        ++points;
+        for (int32_t n = 0; n < ZOMBIES_PER_SPAWN_POINT; ++n) {
+            COORD3 at = point.mLocation[0];
+            COORD3 spot(0.0f, 0.0f, 0.0f);
+            if (zombies.GetSpawnPlacer().FindSpawnPosition(&scene, at.x, at.y, at.z, &spot)) {
+                at = spot;
+            } else {
+                at.x += SPAWN_SPACING * static_cast<float>(n);
+            }
+            cCreateZombieBroadcastEvent create;
+            create.Set(pool, at, point.mRotation[0] * DEGREES_TO_RADIANS, 0, 0, 0, 0, 0);
+            if (broadcasts.CreateZombie(create, __FILE__, __LINE__) != nullptr) ++made;
+        }
+    }
+    dbLog("[AI] Zombie selection: %d zombies spawned at %d spawn points\n", made, points);
+}
+
 void CheckZombiePoolsOnce() {
     if (window::GetActiveDriver() != window::eDriver::Headless || IsCapturingLevelFrame()) return;
     cScene* scene = cGame::Instance() != nullptr ? cGame::Instance()->GetGameScene() : nullptr;
@@ -209,6 +240,7 @@ void CheckZombiePoolsOnce() {
         if (index >= 0) zombies->FreeZombie(index);
     dbLog("[AI] Zombie pools: freed, %d in use, checksums 0x%08x 0x%08x\n", zombies->GetPoolCount(pool),
           zombies->GetPoolChecksum(pool), zombies->GetPoolPopChecksum(pool));
+    SpawnZombiesAtSpawnPoints(*scene, *zombies, *broadcasts, pool);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "library/systemlib/common/memory.h"
 #include "platform/physics/physics.h"
 #include "source/common/ai/physics/worldphysics.h"
+#include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 
 cGameBulkActorWorld::~cGameBulkActorWorld() { DestroyPhantom(); }
@@ -43,6 +44,10 @@ void cGameBulkActorWorld::CastRays(tRay* rays, int32_t count) {
         cRayCastHit hit;
         rays[i].mClear = mPhantom == nullptr || !WorldLinearCast(mPhantom, rays[i].mFrom, rays[i].mTo, &hit);
     }
+}
+
+bool cGameBulkActorWorld::IsBuilt(const cZombieInfo* zombie) {
+    return zombie != nullptr && zombie->IsInUse() && zombie->GetUpdating();
 }
 
 COORD3 cGameBulkActorWorld::GetHoldBonePosition(const cGameActor* actor) {

@@ -17,6 +17,8 @@ public:
     // The actor's hold bone where its last pose put it; the actor's position before it has a pose or
     // when its skeleton has no such bone.
     COORD3 GetHoldBonePosition(const cGameActor* actor) override;
+    // A zombie is built while it is on its manager's updating list (and holds what updating lends).
+    bool IsBuilt(const cZombieInfo* zombie) override;
     bool CreatePhantom() override;
     void DestroyPhantom() override;
     void SetPhantomBox(const COORD3& low, const COORD3& high) override;

@@ -1,17 +1,36 @@
 // The zombie lure's level, answered by the level.
 #include "source/common/ai/gameservices/zombielureservices.h"
 
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/level.h"
+#include "source/common/core/game.h"
+#include "source/common/core/scene.h"
 
 namespace {
 
 cGameZombieLureServices gServices;
+
+const cZombieManager* GameSceneZombies() {
+    const cGame* game = cGame::Instance();
+    const cScene* scene = game != nullptr ? game->GetGameScene() : nullptr;
+    return scene != nullptr ? scene->GetZombieManager() : nullptr;
+}
 
 }  // namespace
 
 int32_t cGameZombieLureServices::GetLevel() {
     const cLevel* level = cLevel::Instance();
     return level != nullptr ? level->GetLevelId() : -1;
+}
+
+int32_t cGameZombieLureServices::GetNumUpdatingZombies() {
+    const cZombieManager* zombies = GameSceneZombies();
+    return zombies != nullptr ? zombies->GetUpdatingCount() : 0;
+}
+
+cZombieInfo* cGameZombieLureServices::GetUpdatingZombie(int32_t n) {
+    const cZombieManager* zombies = GameSceneZombies();
+    return zombies != nullptr ? zombies->GetUpdatingZombie(n) : nullptr;
 }
 
 void InstallZombieLureServices() { SetZombieLureServices(&gServices); }

@@ -46,6 +46,11 @@ public:
     static uint32_t FindStragglers(const tPartyMemberState (&members)[NUM_MEMBERS], const COORD3* players,
                                    int32_t numPlayers, bool gathering);
 
+    // The party's focus actor, around which zombies are kept alive (updating); none by default. The
+    // missions set it.
+    cGameActor* GetFocusActor() const { return mFocusActor; }
+    void SetFocusActor(cGameActor* actor) { mFocusActor = actor; }
+
 private:
     int32_t IndexOf(const cGameActor* actor) const {
         for (int32_t i = 0; i < NUM_MEMBERS; ++i)
@@ -55,4 +60,5 @@ private:
 
     cGameActor* mMembers[NUM_MEMBERS] = {};
     bool mMemberFlags[NUM_MEMBERS] = {};
+    cGameActor* mFocusActor = nullptr;
 };

@@ -1,6 +1,7 @@
 // The zombie animation records: built once, reset and re-stacked when a level starts.
 #include "source/common/assets/assetmanagers/zombieassetanimmanager.h"
 
+#include "library/renderlib/common/animationposebuffer.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
 
@@ -14,8 +15,9 @@ cZombieAssetAnimManager::cZombieAssetAnimManager(cZombieManager* zombies, const 
     mControllerSlots = new (MAP_ANIMATION_CORE, 0, MEM_PERM) tZombieAnimController*[NUM_CONTROLLERS];
     mExtraControllerSlots = new (MAP_ANIMATION_CORE, 0, MEM_PERM) tZombieAnimController*[NUM_EXTRA_CONTROLLERS];
     mPoseSlots = new (MAP_ANIMATION_CORE, 0, MEM_PERM) tZombiePoseRecord*[NUM_CONTROLLERS];
+    mPoseBuffers = new (MAP_ANIMATION_CORE, 0, MEM_PERM, 16) cAnimationPoseBuffer[NUM_CONTROLLERS];
     const bool built = mControllers && mExtraControllers && mPoses && mPoseNodes && mWorkBuffer && mControllerSlots &&
-                       mExtraControllerSlots && mPoseSlots;
+                       mExtraControllerSlots && mPoseSlots && mPoseBuffers;
     dbAssert(built && "The zombie animation records could not be built");
     if (!built) return;
     mControllerStack.Init(mControllerSlots, NUM_CONTROLLERS);
@@ -24,6 +26,9 @@ cZombieAssetAnimManager::cZombieAssetAnimManager(cZombieManager* zombies, const 
     for (int32_t i = 0; i < NUM_CONTROLLERS; ++i) {
         mPoses[i].mIndex = i;
         mPoses[i].mBoneCount = skeleton.mBoneCount;
+        mPoses[i].mBuffer = &mPoseBuffers[i];
+        // The matrices are had once here, so that lending a buffer never allocates.
+        if (skeleton.mBoneCount > 0) mPoseBuffers[i].AllocateMatrices(skeleton.mBoneCount);
         mControllers[i].mIndex = i;
         mControllers[i].mBoneCount = skeleton.mBoneCount;
         mControllers[i].mDefaultAnimSet = skeleton.mDefaultAnimSet;
@@ -46,6 +51,7 @@ cZombieAssetAnimManager::~cZombieAssetAnimManager() {
     delete[] mControllerSlots;
     delete[] mExtraControllerSlots;
     delete[] mPoseSlots;
+    delete[] mPoseBuffers;
 }
 
 void cZombieAssetAnimManager::Reset() {
@@ -72,3 +78,42 @@ tZombieAnimController* cZombieAssetAnimManager::AcquireController() {
 }
 
 tZombieAnimController* cZombieAssetAnimManager::AcquireExtraController() { return mExtraControllerStack.Pop(); }
+
+bool cZombieAssetAnimManager::ReleaseController(tZombieAnimController* controller) {
+    if (controller == nullptr || mControllers == nullptr || controller < mControllers ||
+        controller >= mControllers + NUM_CONTROLLERS)
+        return false;
+    // Its pose record is the pose pool's: only the controller's own state starts over.
+    controller->mState = 0;
+    controller->mTime = 0.0f;
+    return mControllerStack.Push(controller);
+}
+
+bool cZombieAssetAnimManager::ReleaseExtraController(tZombieAnimController* controller) {
+    if (controller == nullptr || mExtraControllers == nullptr || controller < mExtraControllers ||
+        controller >= mExtraControllers + NUM_EXTRA_CONTROLLERS)
+        return false;
+    controller->Reset();
+    return mExtraControllerStack.Push(controller);
+}
+
+tZombiePoseRecord* cZombieAssetAnimManager::PoseRecordOf(const cAnimationPoseBuffer* buffer) const {
+    if (buffer == nullptr || mPoseBuffers == nullptr || buffer < mPoseBuffers || buffer >= mPoseBuffers + NUM_CONTROLLERS)
+        return nullptr;
+    return &mPoses[buffer - mPoseBuffers];
+}
+
+cAnimationPoseBuffer* cZombieAssetAnimManager::AcquirePoseBuffer() {
+    tZombiePoseRecord* record = mPoseStack.Pop();
+    if (record == nullptr || record->mBuffer == nullptr) return nullptr;
+    record->Reset();
+    record->mBuffer->ResetToIdentity();
+    return record->mBuffer;
+}
+
+bool cZombieAssetAnimManager::ReleasePoseBuffer(cAnimationPoseBuffer* buffer) {
+    tZombiePoseRecord* record = PoseRecordOf(buffer);
+    if (record == nullptr) return false;
+    record->Reset();
+    return mPoseStack.Push(record);
+}

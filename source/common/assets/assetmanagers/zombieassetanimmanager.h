@@ -7,12 +7,16 @@
 
 #include "source/common/assets/assetmanagers/zombiestack.h"
 
+class cAnimationPoseBuffer;
 class cZombieManager;
 
+// A pose record is a zombie's own pose buffer while it is lent: the record's buffer holds the
+// zombie's matrices for the renderer.
 struct tZombiePoseRecord {
     int32_t mIndex = -1;
     int32_t mBoneCount = 0;
     bool mPosed = false;
+    cAnimationPoseBuffer* mBuffer = nullptr;
     void Reset() { mPosed = false; }
 };
 
@@ -62,6 +66,14 @@ public:
     tZombieAnimController* AcquireController();
     // Null when none is left.
     tZombieAnimController* AcquireExtraController();
+    // Back onto their stacks, reset; a record that is not one of this manager's is refused.
+    bool ReleaseController(tZombieAnimController* controller);
+    bool ReleaseExtraController(tZombieAnimController* controller);
+    // A pose record's buffer, reset to identity for the renderer; null when none is left.
+    cAnimationPoseBuffer* AcquirePoseBuffer();
+    // False for a buffer that is not one of the records' (a shared pre-posed one).
+    bool ReleasePoseBuffer(cAnimationPoseBuffer* buffer);
+    bool IsPoolPoseBuffer(const cAnimationPoseBuffer* buffer) const { return PoseRecordOf(buffer) != nullptr; }
 
     int32_t GetFreeControllers() const { return mControllerStack.GetCount(); }
     int32_t GetFreeExtraControllers() const { return mExtraControllerStack.GetCount(); }
@@ -70,7 +82,9 @@ public:
     uint8_t* GetWorkBuffer() const { return mWorkBuffer; }
 
 private:
+    tZombiePoseRecord* PoseRecordOf(const cAnimationPoseBuffer* buffer) const;
     [[maybe_unused]] cZombieManager* mZombies;
+    cAnimationPoseBuffer* mPoseBuffers = nullptr;
     tZombieStack<tZombieAnimController> mControllerStack;
     tZombieStack<tZombieAnimController> mExtraControllerStack;
     tZombieStack<tZombiePoseRecord> mPoseStack;

@@ -103,3 +103,28 @@ void cZombieAssetPhysicsManager::ReleaseAllRagdolls() {
     }
     if (world != nullptr) world->Unlock();
 }
+
+bool cZombieAssetPhysicsManager::ReleasePhysicsEntry(tZombiePhysicsEntry* entry) {
+    if (entry == nullptr || mEntries == nullptr || entry < mEntries || entry >= mEntries + NUM_PHYSICS_ENTRIES)
+        return false;
+    return mEntryStack.Push(entry);
+}
+
+bool cZombieAssetPhysicsManager::ReleaseRagdoll(tZombieRagdoll* ragdoll) {
+    int32_t found = -1;
+    for (int32_t n = 0; n < mInUse.GetCount(); ++n)
+        if (mInUse.mArray[n] == ragdoll) found = n;
+    if (ragdoll == nullptr || found < 0) return false;
+    mInUse.mArray[found] = mInUse.mArray[mInUse.mCount - 1];
+    --mInUse.mCount;
+    physics::cWorld* world = physics::cWorld::Get();
+    if (world != nullptr) world->Lock();
+    for (int32_t i = 0; world != nullptr && i < ragdoll->mSystemBodyCount; ++i) {
+        physics::cBody* body = ragdoll->mSystemBodies[i];
+        if (body != nullptr && physics::IsInWorld(body)) world->RemoveBodies(&body, 1);
+    }
+    if (world != nullptr) world->Unlock();
+    ragdoll->Reset();
+    if (tZombieStack<tZombieRagdoll>* stack = GetCategory(ragdoll->mCategory)) stack->Push(ragdoll);
+    return true;
+}

@@ -15,11 +15,21 @@ class cBody;
 
 // A zombie's physics entry: where it stands in the physics world.
 struct tZombiePhysicsEntry {
+    // The filter a body is given back with.
+    static constexpr uint32_t RELEASED_COLLISION_FILTER = 0x229b9fb;
     int32_t mIndex = -1;
     COORD3 mPosition{0.0f, 0.0f, 0.0f};
     uint32_t mState = 0;
     int32_t mMode = -1;
     int32_t mModeCalls = 0;
+    // The body of the physics world behind the entry; none until the zombie bodies are made.
+    physics::cBody* mBody = nullptr;
+    bool mInWorld = false;
+    bool mKeyframed = false;
+    bool mAsleep = true;
+    void* mUser = nullptr;
+    uint32_t mCollisionFilter = RELEASED_COLLISION_FILTER;
+    float mTuning[2] = {};  // the two values a replacing zombie copies
     virtual ~tZombiePhysicsEntry() = default;
     // The entry's first operation: the mode its body runs in.
     virtual void SetMode(int32_t mode) {
@@ -83,6 +93,10 @@ public:
     // Every ragdoll in use back to its category, with the physics world locked.
     void ReleaseAllRagdolls();
     tZombiePhysicsEntry* AcquirePhysicsEntry() { return mEntryStack.Pop(); }
+    // Back onto its stack; an entry not of this manager's is refused.
+    bool ReleasePhysicsEntry(tZombiePhysicsEntry* entry);
+    // Out of the physics world and back to its category; a ragdoll not in use is refused.
+    bool ReleaseRagdoll(tZombieRagdoll* ragdoll);
 
     tZombiePhysicsEntry* GetPhysicsEntry(int32_t n) const {
         return n >= 0 && n < NUM_PHYSICS_ENTRIES && mEntries != nullptr ? &mEntries[n] : nullptr;

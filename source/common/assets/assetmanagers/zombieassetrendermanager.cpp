@@ -16,8 +16,8 @@ constexpr const char* CASCADE_COUNTERS[cZombieAssetRenderManager::NUM_SHADOW_CAS
 }  // namespace
 
 cZombieAssetRenderManager::cZombieAssetRenderManager(cZombieManager* zombies) : mZombies(zombies) {
-    mRecords = new (MAP_RENDER, 0, MEM_PERM) tZombieRenderRecord[cZombieManager::MAX_UPDATING_ZOMBIES];
-    mFrameCascades = new (MAP_RENDER, 0, MEM_PERM) uint32_t[cZombieManager::MAX_UPDATING_ZOMBIES];
+    mRecords = new (MAP_RENDER, 0, MEM_PERM) tZombieRenderRecord[cZombieManager::MAX_RENDERING_ZOMBIES];
+    mFrameCascades = new (MAP_RENDER, 0, MEM_PERM) uint32_t[cZombieManager::MAX_RENDERING_ZOMBIES];
     dbAssert(mRecords != nullptr && mFrameCascades != nullptr && "The zombie render records could not be built");
 }
 
@@ -27,7 +27,7 @@ cZombieAssetRenderManager::~cZombieAssetRenderManager() {
 }
 
 int32_t cZombieAssetRenderManager::Render(cRenderView* const* views, int32_t viewCount, int32_t) {
-    const int32_t zombies = mZombies != nullptr ? mZombies->GetUpdatingCount() : 0;
+    const int32_t zombies = mZombies != nullptr ? mZombies->GetRenderingCount() : 0;
     if (!mEnabled || zombies <= 0 || mRecords == nullptr || mFrameCascades == nullptr) return 0;
     const cRenderView* main = nullptr;
     for (int32_t i = 0; views != nullptr && i < viewCount; ++i) {
@@ -42,8 +42,8 @@ int32_t cZombieAssetRenderManager::Render(cRenderView* const* views, int32_t vie
     }
     if (mSink != nullptr) mSink->BeginZombieDraw(main->GetCamera());
     int32_t drawn = 0;
-    for (int32_t i = 0; i < zombies && drawn < cZombieManager::MAX_UPDATING_ZOMBIES; ++i) {
-        const cZombieInfo* zombie = mZombies->GetUpdatingZombie(i);
+    for (int32_t i = 0; i < zombies && drawn < cZombieManager::MAX_RENDERING_ZOMBIES; ++i) {
+        const cZombieInfo* zombie = mZombies->GetZombieInfo(mZombies->GetRenderingZombie(i));
         if (zombie == nullptr) continue;
         tZombieRenderRecord& record = mRecords[drawn] = tZombieRenderRecord();
         record.mPosition = zombie->GetPosition();

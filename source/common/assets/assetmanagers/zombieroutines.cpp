@@ -20,31 +20,7 @@ int32_t GetZombieKindIndex(const char* name) {
 }
 
 void SelectNearestZombies(tZombieDistance* pairs, int32_t count, int32_t k) {
-    if (pairs == nullptr || count <= 1 || k <= 0 || k >= count) return;
-    int32_t low = 0;
-    int32_t high = count - 1;
-    // Quickselect: partition around the middle pair until the k-th place is the boundary.
-    while (low < high) {
-        const float pivot = pairs[low + (high - low) / 2].mDistance;
-        int32_t i = low;
-        int32_t j = high;
-        while (i <= j) {
-            while (pairs[i].mDistance < pivot) ++i;
-            while (pairs[j].mDistance > pivot) --j;
-            if (i <= j) {
-                std::swap(pairs[i], pairs[j]);
-                ++i;
-                --j;
-            }
-        }
-        if (k - 1 <= j) {
-            high = j;
-        } else if (k - 1 >= i) {
-            low = i;
-        } else {
-            return;
-        }
-    }
+    SelectSmallestBy(pairs, count, k, [](const tZombieDistance& pair) { return pair.mDistance; });
 }
 
 int32_t CountZombiesInRadius(const cZombieInfo* const* zombies, int32_t count, const COORD3& point, float radius) {

@@ -23,6 +23,39 @@ struct tZombieDistance {
     int32_t mIndex = -1;
     float mDistance = 0.0f;
 };
+// Quickselect on a key (ascending): partitions the items so that the k smallest keys come first (in
+// no order) and place k - 1 holds the k-th smallest. Nothing moves for k <= 0 or k >= count. Keys must
+// not be NaN.
+template <typename T, typename Key>
+void SelectSmallestBy(T* items, int32_t count, int32_t k, Key key) {
+    if (items == nullptr || count <= 1 || k <= 0 || k >= count) return;
+    int32_t low = 0;
+    int32_t high = count - 1;
+    // Partition around the middle item until the k-th place is the boundary.
+    while (low < high) {
+        const float pivot = key(items[low + (high - low) / 2]);
+        int32_t i = low;
+        int32_t j = high;
+        while (i <= j) {
+            while (key(items[i]) < pivot) ++i;
+            while (key(items[j]) > pivot) --j;
+            if (i <= j) {
+                const T swapped = items[i];
+                items[i] = items[j];
+                items[j] = swapped;
+                ++i;
+                --j;
+            }
+        }
+        if (k - 1 <= j) {
+            high = j;
+        } else if (k - 1 >= i) {
+            low = i;
+        } else {
+            return;
+        }
+    }
+}
 // Partitions the pairs so that the k nearest come first (in no order); k is held to the count.
 void SelectNearestZombies(tZombieDistance* pairs, int32_t count, int32_t k);
 // The living zombies (health above 0) of the list within the radius of the point.

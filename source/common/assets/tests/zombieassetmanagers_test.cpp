@@ -438,6 +438,15 @@ TEST(ZombieRoutines, TheHeadingOfAnOrientationIsTheBearingOfItsForwardAxis) {
     EXPECT_NEAR(HeadingFromOrientation(QUAT()), 0.0f, 1e-6f);
 }
 
+// A level of a few zombies, all in the shared pool.
+tZombiePoolConfig SmallLevel() {
+    tZombiePoolConfig config;
+    config.mTotal = 10;
+    config.mPoolCount = cZombieManager::NUM_POOLS;
+    config.mFraction[cZombieManager::SHARED_POOL] = 1.0f;
+    return config;
+}
+
 TEST(ZombieRenderPass, NeedsTheMainViewAndRendersOnlyWithZombies) {
     cAssertRecorder::Clear();
     cZombieManager zombies;
@@ -448,9 +457,9 @@ TEST(ZombieRenderPass, NeedsTheMainViewAndRendersOnlyWithZombies) {
     cRenderView* both[] = {&other, &main};
     cRenderView* second[] = {&other};
     EXPECT_EQ(render.Render(both, 2, 0), 0);  // no zombie renders
-    testsupport::cLoneZombie a, b;
-    zombies.AddUpdatingZombie(&a);
-    zombies.AddUpdatingZombie(&b);
+    ASSERT_TRUE(zombies.AllocateZombies(SmallLevel()));
+    ASSERT_TRUE(zombies.AddRenderingZombie(0));
+    ASSERT_TRUE(zombies.AddRenderingZombie(1));
     EXPECT_EQ(render.Render(both, 2, 1), 2);
     EXPECT_FALSE(cAssertRecorder::Saw("How come we don't have the main viewport?"));
     EXPECT_EQ(render.Render(second, 1, 2), 0);
@@ -805,17 +814,20 @@ TEST(ZombieRenderPass, SubmitsShadowsTheBatchForTheMainAndEveryZombieViewAndOpen
     farFar.GetCamera().mFar = 250.0f;
     farFar.mFlags = cRenderView::FLAG_DRAWS_ZOMBIES;
     cRenderView* views[] = {&mirror, &plain, &main, &nearFar, &farFar};
-    testsupport::cLoneZombie left, right, third;
-    left.mZombieIndex = 1;
-    left.StorePosition(COORD3(-2.0f, 0.0f, 0.0f));
-    left.mHeading = 0.5f;
-    right.mZombieIndex = 2;
-    right.StorePosition(COORD3(2.0f, 0.0f, 0.0f));
-    third.mZombieIndex = 3;
-    third.StorePosition(COORD3(-1.0f, 0.0f, 0.0f));
-    zombies.AddUpdatingZombie(&left);
-    zombies.AddUpdatingZombie(&right);
-    zombies.AddUpdatingZombie(&third);
+    // The pass draws the rendering list: three zombies of the level's array.
+    ASSERT_TRUE(zombies.AllocateZombies(SmallLevel()));
+    const struct {
+        int32_t mIndex;
+        float mX;
+        float mHeading;
+    } placed[] = {{1, -2.0f, 0.5f}, {2, 2.0f, 0.0f}, {3, -1.0f, 0.0f}};
+    for (const auto& at : placed) {
+        cZombieInfo* zombie = zombies.GetZombieInfo(at.mIndex);
+        ASSERT_NE(zombie, nullptr);
+        zombie->StorePosition(COORD3(at.mX, 0.0f, 0.0f));
+        zombie->mHeading = at.mHeading;
+        ASSERT_TRUE(zombies.AddRenderingZombie(at.mIndex));
+    }
 
     EXPECT_EQ(render.Render(views, 5, 0), 3);
     const std::vector<std::string> expected = {
@@ -846,7 +858,7 @@ TEST(ZombieRenderPass, SubmitsShadowsTheBatchForTheMainAndEveryZombieViewAndOpen
     EXPECT_EQ(std::count(sink.mCalls.begin(), sink.mCalls.end(), "batch 250 x3 #-1"), 1);
     // With no zombie nothing reaches the draw side.
     sink.mCalls.clear();
-    zombies.ClearUpdatingZombies();
+    zombies.UnloadLevel();
     EXPECT_EQ(render.Render(views, 5, 3), 0);
     EXPECT_TRUE(sink.mCalls.empty());
 }

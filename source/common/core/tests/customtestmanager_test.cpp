@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -16,6 +17,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/config.h"
@@ -304,6 +306,41 @@ TEST_F(CustomTestManagerTest, OverlongLinesAndTooManyWordsAreRefused) {
 }  // namespace
 
 namespace {
+
+// The zombie commands answer from the game scene's updating list: its count, a zombie's position,
+// state (low 3 bits) and health, and a new position for one; a position that is not finite is refused.
+TEST_F(CustomTestManagerTest, ZombieCommandsAnswerFromTheUpdatingList) {
+    gametest::cGameWorld world;
+    cZombieManager& zombies = *world.Scene().GetZombieManager();
+    for (int32_t set = 0; set < cZombieManager::NUM_BODY_TYPES; ++set) zombies.SetBodyTypeLoaded(set, true);
+    tZombiePoolConfig config;
+    config.mTotal = 10;
+    config.mPoolCount = cZombieManager::NUM_POOLS;
+    config.mFraction[cZombieManager::SHARED_POOL] = 1.0f;
+    ASSERT_TRUE(zombies.AllocateZombies(config));
+    for (float x : {1.0f, 2.0f}) {
+        tZombieCreateRequest request;
+        request.mPosition = COORD3(x, 0.0f, 3.0f);
+        ASSERT_NE(zombies.CreateZombie(request), nullptr);
+    }
+    // Both stand within the near update distance of the local player.
+    cZombieManager::tSelectionInputs inputs;
+    zombies.BuildZombieUpdateList(inputs);
+    ASSERT_EQ(zombies.GetUpdatingCount(), 2);
+    EXPECT_EQ(Run("getnumactivezombies"), tReplies{"wait:numactivezombies:2"});
+    const cZombieInfo* second = zombies.GetUpdatingZombie(1);
+    char expected[128];
+    std::snprintf(expected, sizeof(expected), "wait:zombieinfo:%f,0.000000,3.000000,%d,100.000000", second->GetPosition().x,
+                  second->GetState() & 0x7);
+    EXPECT_EQ(Run("getactivezombieinfo 1"), tReplies{expected});
+    EXPECT_EQ(Run("setactivezombiepos 0 5 6 7"), tReplies{});
+    EXPECT_EQ(zombies.GetUpdatingZombie(0)->GetPosition(), COORD3(5.0f, 6.0f, 7.0f)) << "no ground below it here";
+    for (const char* refused : {"setactivezombiepos 0 nan 6 7", "setactivezombiepos 0 5 inf 7", "setactivezombiepos 0 5 x 7"})
+        EXPECT_EQ(Run(refused), tReplies{"wait:error:bad arguments"}) << refused;
+    EXPECT_EQ(zombies.GetUpdatingZombie(0)->GetPosition(), COORD3(5.0f, 6.0f, 7.0f));
+    for (const char* missing : {"getactivezombieinfo 2", "getactivezombieinfo -1", "setactivezombiepos 2 1 2 3"})
+        EXPECT_EQ(Run(missing), tReplies{"wait:error:zombie not found"}) << missing;
+}
 
 TEST_F(CustomTestManagerTest, PropCommandsMoveTurnAndRemoveThePropOfAnId) {
     gametest::cGameWorld world;

@@ -681,6 +681,75 @@ TEST_F(ProcessTest, TheMainMenuLevelAllocatesItsZombiesAndTheHeadlessRunMakesAnd
     EXPECT_EQ(output.find("FreeZombie: "), std::string::npos) << "the disabled channel stays silent";
 }
 
+// The headless run puts two zombies at each of the sample level's two spawn points; the selection then
+// updates those in the main view (and any near the camera), and the test interpreter's
+// "getnumactivezombies" counts them.
+TEST_F(ProcessTest, TheSampleLevelsSpawnedZombiesUpdateAndTheInterpreterCountsThem) {
+    uint16_t port = 0;
+    {
+        cCustomTestManager probe;
+        cHarnessChannel channel;
+        ASSERT_TRUE(channel.Open(0, probe));
+        port = channel.GetPort();
+    }
+    std::string output;
+    int status = -1;
+    std::thread game(
+        [&] { status = RunGame("", "--headless --frames=900 --harness-port=" + std::to_string(port), &output); });
+    const std::string file = mFolder.File("game.txt");
+    const auto awaitLog = [&](const std::string& text) {
+        for (int32_t tries = 0; tries < 600; ++tries) {
+            std::stringstream now;
+            now << std::ifstream(file).rdbuf();
+            const std::string log = now.str();
+            if (log.find(text) != std::string::npos) return true;
+            if (log.find("Shutdown: begin shutdown") != std::string::npos) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    };
+    bool ok = awaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points");
+    const int32_t harness = sockets::CreateSocket(sockets::eSocketKind::Stream);
+    ok = ok && sockets::ConnectWithTimeout(harness, {sockets::ADDRESS_LOOPBACK, port}, 5000) == 0;
+    const auto send = [&](const std::string& line) {
+        return sockets::SendAll(harness, line.data(), line.size(), 5000) == static_cast<int32_t>(line.size());
+    };
+    ok = ok && send("connect\n");
+    // The count of the last whole reply line; the spawned zombies join the lists in the frames after
+    // their spawn, so the harness asks until they have.
+    std::string replies;
+    const std::string named = "wait:numactivezombies:";
+    int32_t updating = 0;
+    for (int32_t asks = 0; ok && asks < 100 && updating == 0; ++asks) {
+        ok = send("getnumactivezombies\n");
+        std::string reply;
+        for (int32_t tries = 0; ok && tries < 100; ++tries) {
+            const size_t at = replies.rfind(named);
+            if (at != std::string::npos && replies.find('\n', at) != std::string::npos) {
+                reply = replies.substr(at);
+                replies.clear();
+                break;
+            }
+            char buffer[256];
+            const int32_t got = sockets::Receive(harness, buffer, sizeof(buffer));
+            if (got > 0) {
+                replies.append(buffer, static_cast<size_t>(got));
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+        if (reply.empty()) ok = false;
+        if (ok) updating = std::atoi(reply.c_str() + named.size());
+        if (ok && updating == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    sockets::Close(harness);
+    game.join();
+    ASSERT_EQ(status, 0) << output;
+    ASSERT_TRUE(ok) << output;
+    // The east point stands ahead of the main camera; the west one lies outside its view.
+    EXPECT_EQ(updating, 2) << output;
+}
+
 // The scene runs the player zombie meter in each frame of its full update, the main-menu scene too.
 TEST_F(ProcessTest, TheRunningSceneUpdatesThePlayerZombieMeterInEachOfItsFrames) {
     std::string output;
@@ -716,6 +785,29 @@ TEST_F(ProcessTest, TheSampleLevelLoadsItsZombieSetsTuningAndIdles) {
     EXPECT_EQ(sets, 2);
     EXPECT_STREQ(tuning, "SampleMenuZombieTuning");
     EXPECT_EQ(idles, 2);
+}
+
+// The sample level's zombie manager runs the per-frame update in its frames over the zombies of its
+// spawn points; every zombie it updates holds an update info from the pool.
+TEST_F(ProcessTest, TheSampleLevelRunsTheZombiesPerFrameUpdate) {
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=600", &output), 0) << output;
+    const char* summary = "[AI] Zombie update: ";
+    const size_t at = output.find(summary);
+    ASSERT_NE(at, std::string::npos) << "the level was not loaded in time\n" << output;
+    int32_t frames = -1, most = -1, without = -1, infos = -1, records = -1;
+    ASSERT_EQ(std::sscanf(output.c_str() + at + std::strlen(summary),
+                          "%d frames, at most %d updating, %d updating without an update info, %d and %d", &frames,
+                          &most, &without, &infos, &records),
+              5)
+        << output.substr(at, 120);
+    EXPECT_GT(frames, 0);
+    EXPECT_GT(most, 0) << "the zombies of the sample spawn points update";
+    EXPECT_EQ(without, 0);
+    // The updating zombies of the last frame hold their update infos, and no more are out.
+    EXPECT_GT(infos, 0);
+    EXPECT_LE(infos, most);
+    EXPECT_GT(records, 0);
 }
 
 int32_t gAsyncLoadUpdates = 0;

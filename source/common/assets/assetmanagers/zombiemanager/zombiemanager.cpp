@@ -29,6 +29,7 @@
 #include "source/common/core/profilecounter.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/render/zombierenderer.h"
 
 namespace {
 
@@ -86,11 +87,16 @@ cZombieManager::cZombieManager(cScene* scene) : mScene(scene) {
     mPhysicsManager = new (MAP_PHYSICS, 0, MEM_PERM) cZombieAssetPhysicsManager(this, scene);
     mRenderManager = new (MAP_AI, 0, MEM_PERM) cZombieAssetRenderManager(this);
     mStateRecorder = new (MAP_AI, 0, MEM_PERM) cZombieStateRecorder(this, scene);
+    mRenderer = new (MAP_RENDER, 0, MEM_PERM) cZombieRenderer();
+    CreateResourcePools();
 }
 
 cZombieManager::~cZombieManager() {
     ReleaseAll();
+    DestroyResourcePools();
     delete mStateRecorder;
+    if (mRenderManager != nullptr) mRenderManager->SetSink(nullptr);
+    delete mRenderer;
     delete mRenderManager;
     delete mPhysicsManager;
     delete mAnimManager;
@@ -110,10 +116,6 @@ void cZombieManager::Update(float dt) {
     AddSubmitMilliseconds("cZombieManager::Update(ms)", TimerDeltaSeconds(start, ReadTimer()) * 1000.0f);
 }
 void cZombieManager::PopulationStep(float) { TraceServiceCall("cZombieManager::PopulationStep"); }
-void cZombieManager::PreRender() {
-    TraceServiceCall("cZombieManager::PreRender");
-    Render();
-}
 // The scene's reset ends the level's zombies and starts its state over.
 void cZombieManager::Reset() {
     TraceServiceCall("cZombieManager::Reset");
@@ -211,6 +213,8 @@ void cZombieManager::ResetLevelState() {
     ClearZombieSets();
     mNumDestroyRequests = 0;
     mFlushDestroyBroadcasts = false;
+    mCountSpheres = nullptr;
+    mCountCursor = nullptr;
     mAliveCountValid = false;
     mAliveCount = 0;
     mNearUpdateDistance = 10.0f;
@@ -224,14 +228,16 @@ void cZombieManager::ReleaseAll() {
 }
 
 void cZombieManager::ReleaseArrays() {
+    LogUpdateSummary();
     if (mZombies != nullptr) {
         for (int32_t i = 0; i < mNumZombies; ++i) {
             cZombieInfo& zombie = (*mZombies)[i];
             if (!zombie.IsInUse()) continue;
             ReleaseZombieResources(zombie);
-            StopUpdating(zombie);
+            zombie.ReleaseAllResources();
         }
     }
+    ResetResourcePools();
     ClearUpdatingZombies();
     mNumRenderingZombies = 0;
     mNumSpriteZombies = 0;
@@ -246,10 +252,15 @@ void cZombieManager::ReleaseArrays() {
     mNumDestroyRequests = 0;
     delete[] mCreationRecords;
     mCreationRecords = nullptr;
+    delete[] mCandidates;
+    mCandidates = nullptr;
+    mNumCandidates = 0;
+    mNumProxies = 0;
     delete mZombies;
     mZombies = nullptr;
     mNumZombies = 0;
     mTotalZombies = 0;
+    if (mHasRenderer && mRenderManager != nullptr) mRenderManager->SetSink(nullptr);
     mHasRenderer = false;
     mCreatedCount = 0;
 }
@@ -294,6 +305,7 @@ bool cZombieManager::AllocateZombies(const tZombiePoolConfig& requested) {
         return false;
     }
     mCreationRecords = new (MAP_AI, 0, MEM_PERM) tZombieCreationRecord[capacity];
+    mCandidates = new (MAP_AI, 0, MEM_PERM) tZombieUpdateCandidate[capacity];
     mDestroyRequests = new (MAP_AI, 0, MEM_PERM) tDestroyRequest[capacity];
     mPoolConfig = config;
     mTotalZombies = total;
@@ -324,6 +336,7 @@ void cZombieManager::CreateRenderer(const void*, bool) {
     mRendererHeap = inArena || hordeRunning ? 1 : 0;
     // The renderer holds the sets the level resolved.
     for (int32_t set = 0; set < NUM_BODY_TYPES; ++set) SetBodyTypeLoaded(set, GetZombieSetItem(set) != nullptr);
+    if (mRenderManager != nullptr) mRenderManager->SetSink(mRenderer);
     mHasRenderer = true;
 }
 
@@ -490,8 +503,8 @@ cZombieInfo* cZombieManager::CreateZombie(const tZombieCreateRequest& request) {
     }
     if (index + 1 > mNumZombies) mNumZombies = index + 1;
     if (request.mFlags & tZombieCreateRequest::FLAG_START_UPDATING) {
-        zombie->MarkUpdating(true);
-        zombie->MarkRendered(true);
+        zombie->SetUpdating(true, mScene);
+        zombie->SetRendered(true);
         AddUpdatingZombie(zombie);
         AddRenderingZombie(index);
     }
@@ -535,9 +548,10 @@ void cZombieManager::FreeZombie(int32_t index) {
         return;
     }
     if (!PushIndex(pool, index)) return;
+    // Free first: what stopping to update asks of a fading body must not queue a freed zombie.
+    zombie->MarkFree();
     StopUpdating(*zombie);
     StopRendering(*zombie);
-    zombie->MarkFree();
     mPoolPushChecksum[pool] = ChecksumStep(mPoolPushChecksum[pool], index);
     mPoolPopChecksum[pool] = ChecksumStep(mPoolPopChecksum[pool], -index);
 }
@@ -656,7 +670,7 @@ void cZombieManager::StopUpdating(cZombieInfo& zombie) {
     if (!zombie.GetUpdating()) {
         return;
     }
-    zombie.MarkUpdating(false);
+    zombie.SetUpdating(false, mScene);
     for (int32_t n = 0; n < mUpdatingCount; ++n) {
         if (mUpdating[n] != &zombie) continue;
         mUpdating[n] = mUpdating[--mUpdatingCount];
@@ -665,7 +679,7 @@ void cZombieManager::StopUpdating(cZombieInfo& zombie) {
 }
 
 void cZombieManager::StopRendering(cZombieInfo& zombie) {
-    zombie.MarkRendered(false);
+    if (zombie.GetRendered() || zombie.GetAnimInfo() != nullptr || zombie.mPoseBuffer != nullptr) zombie.SetRendered(false);
     for (int32_t n = 0; n < mNumRenderingZombies; ++n) {
         if (mRendering[n] != zombie.GetZombieIndex()) continue;
         mRendering[n] = mRendering[--mNumRenderingZombies];
@@ -681,17 +695,9 @@ void cZombieManager::ReleaseZombieResources(cZombieInfo& zombie) {
 
 // ---- The frame ----
 
-void cZombieManager::BuildZombieUpdateList() {
-    PosePrePosedIdles();
-    mAliveCountValid = false;
-}
 // Zombie network ownership answers these two.
 void cZombieManager::UpdateNetworkOwnership(float) {}
 void cZombieManager::SendDeadReckoning() {}
-// Zombie stepping answers this.
-void cZombieManager::UpdateZombies(float) {}
-// The zombie update and render selection draws the lists; until it is built nothing is drawn.
-void cZombieManager::Render() {}
 
 void cZombieManager::CacheNumAliveZombies() {
     if (mAliveCountValid) return;

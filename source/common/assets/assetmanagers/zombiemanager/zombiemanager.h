@@ -14,8 +14,10 @@
 #include "source/common/assets/assetmanagers/zombiemanager/zombieidleposes.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiespawnplacer.h"
 #include "source/common/assets/assetmanagers/zombieroutines.h"
+#include "source/common/assets/assetmanagers/zombiestack.h"
 
 class cAssetFactoryObject;
+class cRenderView;
 class cCreateZombieBroadcastEvent;
 class cProtoAssetFactory;
 class cScene;
@@ -26,7 +28,9 @@ class cZombieAnimSetItem;
 class cZombieBehaviourItem;
 class cZombieClassItem;
 class cZombieLevelTuningItem;
+class cZombieRenderer;
 class cZombieStateRecorder;
+struct tZombieStateHandlers;
 class cGameActor;
 
 // A pool's stack of free zombie indices; the top is handed out first.
@@ -118,6 +122,10 @@ private:
     int32_t mCount = 0;
 };
 
+// The most zombies fully updated, and drawn as full models, in a frame.
+inline constexpr int32_t gMaxUpdatingZombies = 150;
+inline constexpr int32_t gMaxRenderingZombies = 500;
+
 class cZombieManager {
 public:
     // The asset managers and the state recorder are built here, once for the scene's life.
@@ -168,7 +176,6 @@ public:
 
     void Update(float dt);
     void PopulationStep(float dt);
-    void PreRender();
     void Reset();
     // The second reset step, run when spawning starts again: as Reset, with every physics entry also put
     // in mode 0.
@@ -300,8 +307,6 @@ public:
     void TracePoolStatistics() const;
     // The per-level arrays' bytes, for the statistics display.
     size_t GetLevelHeapBytes() const;
-    // Once per rendered frame.
-    void Render();
     // The time the creations have taken, added up.
     float GetSpawnSeconds() const { return mSpawnSeconds; }
 
@@ -338,6 +343,99 @@ public:
 
     cZombieAttractionList& GetAttractionList() { return mAttractionList; }
     cZombiePropRegistry& GetPropRegistry() { return mPropRegistry; }
+
+    // ---- Update and render selection (zombieselection.cpp) ----
+    static constexpr int32_t MAX_SPRITE_ZOMBIES = 6500;
+    static constexpr int32_t MAX_ZOMBIE_PROXIES = 400;
+    static constexpr float FAR_VIEW_DISTANCE = 200.0f;
+    static constexpr float NEAR_UPDATE_DISTANCE = 10.0f;
+    static constexpr float FAR_DISTANCE = 100.0f;
+    static constexpr float NO_THRESHOLD = 1e20f;
+    static constexpr float FORCED_PRIORITY = 1.0f;
+    static constexpr float DESTROY_BELOW_Y = -40.0f;
+    // What the selection reads of the world in a frame: the scene's own (GatherSelectionInputs), or
+    // a test's.
+    struct tSelectionInputs {
+        static constexpr int32_t MAX_PLAYERS = 4;
+        COORD3 mLocal{0.0f, 0.0f, 0.0f};  // the camera's eye on the main-menu level
+        COORD3 mPlayers[MAX_PLAYERS] = {};
+        bool mHasPlayer[MAX_PLAYERS] = {};
+        // Distances are the least over the players present.
+        bool mAllPlayersCount = false;
+        bool mOnlineCoop = false;
+        COORD3 mOtherPlayer{0.0f, 0.0f, 0.0f};
+        bool mHasFocus = false;
+        COORD3 mFocus{0.0f, 0.0f, 0.0f};
+        COORD3 mEye{0.0f, 0.0f, 0.0f};
+        COORD3 mDirection{0.0f, 0.0f, 1.0f};
+        COORD3 mUp{0.0f, 1.0f, 0.0f};
+        float mFieldOfView = 45.0f;  // vertical, degrees
+        float mAspect = 1.3333334f;
+        float mNear = 0.1f;
+        float mFar = 1000.0f;
+        // The weapon manager's aim is active with an aiming weapon of kind 4.
+        bool mAimingKind4 = false;
+        bool mCinematicRunning = false;
+        bool mDebugCamera = false;
+        bool mNoOcclusion = false;
+        // The level's volumes that hide what they hold (the first limit of them are tried).
+        const tZombieVolume* mOccluders = nullptr;
+        int32_t mNumOccluders = 0;
+        uint32_t mOccluderMask = 0;
+        // A running mission's "MaxNumUpdatingZombies"; -1 while none adjusts the tuning.
+        int32_t mMissionMaxUpdating = -1;
+        // The setting, the minigame arena level or minigame 5 switch the mission's number off.
+        bool mMissionOverrideDisabled = false;
+        bool mRenderStats = false;
+    };
+    void GatherSelectionInputs(tSelectionInputs& inputs) const;
+    // A test's world in place of the scene's; none gathers the scene's again.
+    void SetSelectionInputs(const tSelectionInputs* inputs) { mSelectionInputs = inputs; }
+    // The frame's lists from the scene's world (or the test's), and from the given one.
+    void BuildZombieUpdateList();
+    void BuildZombieUpdateList(const tSelectionInputs& inputs);
+    // The updating budget of a frame with that many forced zombies.
+    int32_t ChooseUpdateBudget(const tSelectionInputs& inputs, int32_t forced) const;
+    // Hands the rendering list to the render pass, once per rendered frame, with the frame's views.
+    void Render(cRenderView* const* views, int32_t viewCount);
+    // The scene's views that exist.
+    int32_t CollectRenderViews(cRenderView** views, int32_t capacity) const;
+    // The level's zombie renderer, the render pass's draw side from CreateRenderer until the arrays
+    // are released.
+    cZombieRenderer* GetRenderer() const { return mRenderer; }
+    int32_t GetRenderingZombie(int32_t n) const { return n >= 0 && n < mNumRenderingZombies ? mRendering[n] : -1; }
+    // The in-view byte of the rendering zombie's candidate.
+    bool IsRenderingZombieInView(int32_t n) const { return n >= 0 && n < mNumRenderingZombies && mRenderingInView[n] != 0; }
+    int32_t GetSpriteCount() const { return mNumSpriteZombies; }
+    int32_t GetSpriteZombie(int32_t n) const { return n >= 0 && n < mNumSpriteZombies ? mSprites[n] : -1; }
+    int32_t GetProxyCount() const { return mNumProxies; }
+    int32_t GetProxyZombie(int32_t n) const { return n >= 0 && n < mNumProxies ? mProxies[n] : -1; }
+    struct tZombieUpdateCandidate {
+        uint16_t mZombieIndex = 0;
+        uint8_t mInView = 0;
+        float mPriority = 0.0f;
+    };
+    int32_t GetCandidateCount() const { return mNumCandidates; }
+    const tZombieUpdateCandidate* GetCandidate(int32_t n) const {
+        return n >= 0 && n < mNumCandidates ? &mCandidates[n] : nullptr;
+    }
+    // The last frame's thresholds, budget, forced count and zombies that were no candidate.
+    float GetUpdateThreshold() const { return mUpdateThreshold; }
+    float GetSpriteThreshold() const { return mSpriteThreshold; }
+    int32_t GetUpdateBudget() const { return mUpdateBudget; }
+    int32_t GetForcedCount() const { return mForcedCount; }
+    int32_t GetNotCandidateCount() const { return mNotCandidateCount; }
+    // The spheres mission conditions count zombies in: one is counted a frame, in turn. The caller
+    // keeps the sphere alive while it is registered.
+    struct tZombieCountSphere {
+        COORD3 mCentre{0.0f, 0.0f, 0.0f};
+        float mRadiusSq = 0.0f;
+        int32_t mCount = 0;
+        tZombieCountSphere* mNext = nullptr;
+    };
+    void RegisterCountSphere(tZombieCountSphere* sphere);
+    void UnregisterCountSphere(tZombieCountSphere* sphere);
+    // ---- end of update and render selection ----
 
     // ---- Zombie sets, level tuning, pre-posed idles and the spawn placer ----
     // (zombiesets.cpp, zombieidleposes.cpp, zombiespawnplacer.cpp)
@@ -391,7 +489,102 @@ public:
     void StepSpawnPlacerReset();
     // ---- end of zombie sets, tuning, idles and spawn placer ----
 
+    // ---- Per-frame update and pooled resources (zombieresources.cpp) ----
+    // The update infos and animation records the zombies borrow, built with the manager so that no
+    // frame allocates.
+    static constexpr int32_t NUM_UPDATE_INFOS = 250;
+    static constexpr int32_t NUM_ANIM_INFOS = 600;
+    // Null when the pool is empty.
+    tZombieUpdateInfo* TakeUpdateInfo();
+    tZombieAnimInfo* TakeAnimInfo();
+    // Refused for a record that is not the pool's.
+    bool GiveBackUpdateInfo(tZombieUpdateInfo* info);
+    bool GiveBackAnimInfo(tZombieAnimInfo* info);
+    int32_t GetFreeUpdateInfos() const { return mUpdateInfoStack.GetCount(); }
+    int32_t GetFreeAnimInfos() const { return mAnimInfoStack.GetCount(); }
+    // The fade's time step this frame. The zombie stepping makes it larger while the clip-info
+    // manager is more than half full; until then it is the frame time.
+    float GetClipTimeFactor() const { return mClipTimeFactor; }
+    // Fade results 1 and 2 of this frame's updates: zombies with a render model, zombies fading.
+    void CountFadeResult(int32_t result);
+    int32_t GetModelZombieCount() const { return mModelZombieCount; }
+    int32_t GetFadingZombieCount() const { return mFadingZombieCount; }
+    // The handlers the zombies' state machine runs (the game's tables unless a test gives its own).
+    const tZombieStateHandlers& GetStateHandlers() const;
+    void SetStateHandlers(const tZombieStateHandlers* handlers) { mStateHandlers = handlers; }
+    // Every entry point of the per-frame update that a later subsystem fills in is handed here.
+    using tZombieStepObserver = void (*)(void* context, int32_t step, const cZombieInfo* zombie, float value);
+    void SetStepObserver(tZombieStepObserver observer, void* context) {
+        mStepObserver = observer;
+        mStepObserverContext = context;
+    }
+    void NoteZombieStep(int32_t step, const cZombieInfo* zombie, float value = 0.0f) const {
+        if (mStepObserver != nullptr) mStepObserver(mStepObserverContext, step, zombie, value);
+    }
+    // What the level's frames of per-frame update came to, logged as the level is released.
+    int32_t GetUpdateFrames() const { return mUpdateFrames; }
+    int32_t GetMostUpdating() const { return mMostUpdating; }
+    int32_t GetUpdatingWithoutInfo() const { return mUpdatingWithoutInfo; }
+    // The line, when a frame has run since the last one; the counts start over.
+    void LogUpdateSummary();
+    // ---- end of the per-frame update and pooled resources ----
+
 private:
+    // ---- per-frame update and pooled resources: state ----
+    void CreateResourcePools();
+    void DestroyResourcePools();
+    void ResetResourcePools();
+    tZombieUpdateInfo* mUpdateInfos = nullptr;
+    tZombieUpdateInfo** mUpdateInfoSlots = nullptr;
+    tZombieStack<tZombieUpdateInfo> mUpdateInfoStack;
+    tZombieAnimInfo* mAnimInfos = nullptr;
+    tZombieAnimInfo** mAnimInfoSlots = nullptr;
+    tZombieStack<tZombieAnimInfo> mAnimInfoStack;
+    float mClipTimeFactor = 0.0f;
+    int32_t mModelZombieCount = 0;
+    int32_t mFadingZombieCount = 0;
+    const tZombieStateHandlers* mStateHandlers = nullptr;
+    tZombieStepObserver mStepObserver = nullptr;
+    void* mStepObserverContext = nullptr;
+    // The frame's updating zombies as the steps run over them, and those whose pose is rebuilt.
+    cZombieInfo* mFrameZombies[MAX_UPDATING_ZOMBIES] = {};
+    cZombieInfo* mAnimatedZombies[MAX_UPDATING_ZOMBIES] = {};
+    int32_t mUpdateFrames = 0;
+    int32_t mMostUpdating = 0;
+    int32_t mUpdatingWithoutInfo = 0;
+    // ---- end of their state ----
+
+    // ---- update and render selection: state ----
+    void ApplyZombieUpdateList();
+    // A zombie that is no candidate or is dropped stops updating and rendering.
+    void DropFromSelection(cZombieInfo& zombie);
+    // The pose a rendered zombie that does not update shows: its animation set's pre-posed idle while
+    // alive, the default pose of its pose kind when dead.
+    void GivePrePosedPose(cZombieInfo& zombie);
+    const tSelectionInputs* mSelectionInputs = nullptr;
+    tZombieUpdateCandidate* mCandidates = nullptr;
+    int32_t mNumCandidates = 0;
+    int32_t mForcedCount = 0;
+    int32_t mNotCandidateCount = 0;
+    int32_t mUpdateBudget = 0;
+    float mUpdateThreshold = NO_THRESHOLD;
+    float mSpriteThreshold = NO_THRESHOLD;
+    uint8_t mRenderingInView[MAX_RENDERING_ZOMBIES] = {};
+    uint16_t mSprites[MAX_SPRITE_ZOMBIES] = {};
+    uint16_t mProxies[MAX_ZOMBIE_PROXIES] = {};
+    int32_t mNumProxies = 0;
+    int32_t mSpritesDrawnLastFrame = 0;
+    tZombieCountSphere* mCountSpheres = nullptr;
+    tZombieCountSphere* mCountCursor = nullptr;
+    // The zombies collected in the apply walk, started after it.
+    int32_t mStartUpdating[MAX_UPDATING_ZOMBIES] = {};
+    int32_t mNumStartUpdating = 0;
+    int32_t mStartRendering[MAX_RENDERING_ZOMBIES] = {};
+    int32_t mNumStartRendering = 0;
+    int32_t mRenderFrame = 0;
+    cZombieRenderer* mRenderer = nullptr;
+    // ---- end of their state ----
+
     // ---- zombie sets, tuning, idles and spawn placer: state ----
     cProtoAssetFactory* ZombieItems() const;
     cZombieClassItem* mZombieSets[NUM_ZOMBIE_SETS] = {};
@@ -425,10 +618,8 @@ private:
     void StopUpdating(cZombieInfo& zombie);
     void ReleaseZombieResources(cZombieInfo& zombie);
     void CacheNumAliveZombies();
-    // The selection, stepping and network steps of the frame. Until the zombie update and render
-    // selection, stepping and network ownership are built, the selection clears the frame's alive
-    // count and the other steps do nothing.
-    void BuildZombieUpdateList();
+    // The stepping and network steps of the frame. Until zombie stepping and network ownership are
+    // built they do nothing.
     void UpdateNetworkOwnership(float dt);
     void UpdateZombies(float dt);
     void SendDeadReckoning();
