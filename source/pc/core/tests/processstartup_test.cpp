@@ -499,7 +499,8 @@ TEST_F(ProcessTest, TheMainMenuLevelSpawnsItsPlacementsAndPreloadsItsProps) {
 // interpreter ("spawnnpc"), frees its slot ("destroynpc"), and spawns and frees it once more. Each
 // spawn gives the first NPC slot the survivor's definition, the player skeleton's kind and the
 // definition's height, and its health is the definition's "HealthAmount"; each despawn leaves the
-// slot inactive with a new generation.
+// slot inactive with a new generation. The first time, the survivor is held still ("holdnpc", the
+// level start's hold) and its goal block runs the idle goal from the next frame on ("getnpcgoal").
 TEST_F(ProcessTest, TheSampleSurvivorSpawnsAndDespawnsThroughTheTestInterpreter) {
     uint16_t port = 0;
     {
@@ -540,6 +541,19 @@ TEST_F(ProcessTest, TheSampleSurvivorSpawnsAndDespawnsThroughTheTestInterpreter)
     for (int32_t round = 1; round <= 2 && ok; ++round) {
         ok = send(round == 1 ? "connect\nspawnnpc 1 SampleSurvivor 32 6 24\n" : "spawnnpc 1 SampleSurvivor 32 6 24\n") &&
              awaitLog(spawned, round);
+        if (round == 1) {
+            ok = ok && send("holdnpc SampleSurvivor\n") && awaitLog("[ACTOR] NPC SampleSurvivor holds still", 1);
+            // Asked again until a frame's goal update has run the idle goal.
+            bool idle = false;
+            for (int32_t tries = 0; ok && !idle && tries < 50; ++tries) {
+                ok = send("getnpcgoal SampleSurvivor\n") && awaitLog("[ACTOR] NPC SampleSurvivor runs goal ", tries + 1);
+                std::stringstream now;
+                now << std::ifstream(file).rdbuf();
+                idle = now.str().find("[ACTOR] NPC SampleSurvivor runs goal idle") != std::string::npos;
+                if (!idle) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            ok = ok && idle;
+        }
         ok = ok && send("destroynpc SampleSurvivor\n") && awaitLog(despawned, round);
     }
     sockets::Close(harness);
@@ -773,8 +787,8 @@ TEST_F(ProcessTest, TheSampleLevelLoadsItsZombieSetsTuningAndIdles) {
     EXPECT_EQ(idles, 2);
 }
 
-// The sample level's zombie manager runs the per-frame update in its frames; every zombie it updates
-// holds an update info from the pool, and the level's release gives the records back.
+// The sample level's zombie manager runs the per-frame update in its frames over the zombies of its
+// spawn points; every zombie it updates holds an update info from the pool.
 TEST_F(ProcessTest, TheSampleLevelRunsTheZombiesPerFrameUpdate) {
     std::string output;
     ASSERT_EQ(RunGame("", "--headless --frames=600", &output), 0) << output;
@@ -788,8 +802,12 @@ TEST_F(ProcessTest, TheSampleLevelRunsTheZombiesPerFrameUpdate) {
               5)
         << output.substr(at, 120);
     EXPECT_GT(frames, 0);
-    EXPECT_GE(most, 0);
+    EXPECT_GT(most, 0) << "the zombies of the sample spawn points update";
     EXPECT_EQ(without, 0);
+    // The updating zombies of the last frame hold their update infos, and no more are out.
+    EXPECT_GT(infos, 0);
+    EXPECT_LE(infos, most);
+    EXPECT_GT(records, 0);
 }
 
 int32_t gAsyncLoadUpdates = 0;
