@@ -204,6 +204,13 @@ bool cActorController::CanUpdate() const {
     return status.IsNPC() && BossTypeOf(*mActor) == BOSS_TYPE_FREE_MOVER;
 }
 
+float cActorController::GetProxyHeight() const {
+    if (mActor == nullptr) return 0.0f;
+    const cPhysicsProxyObject* proxy = mActor->mProxy;
+    const float drop = proxy != nullptr ? -proxy->GetShapeOffset() : 0.0f;
+    return drop > 0.0f ? 2.0f * drop : mActor->GetCapsuleHeight();
+}
+
 float cActorController::AnchorHeight() const { return mActor->GetRootMotionDelta().y; }
 
 float cActorController::ProbeGroundHeight() const {
@@ -263,7 +270,7 @@ void cActorController::SyncActorFromProxy() {
 void cActorController::Warp(const COORD3& position, float heading) {
     if (mActor == nullptr || !IsFinite(position) || !std::isfinite(heading)) return;
     mActor->SetAnimFrame(position, heading);
-    mPreAnimationPosition = mLastFinitePosition = mActor->GetPosition();
+    mPreAnimationPosition = mLastFinitePosition = mPreviousStepPosition = mActor->GetPosition();
     mHasFinitePosition = true;
     tActorControlRecord& control = mActor->GetStatusInfo().mControl;
     control.mSupport = 0;
@@ -286,6 +293,7 @@ void cActorController::Update(float dt) {
     if (!CanUpdate()) return;
     if (mActor->mProxy == nullptr) return;
     physics::cWorld* world = physics::cWorld::Get();
+    mPreviousStepPosition = mPreAnimationPosition;
     if (world != nullptr) world->Lock();
     UpdateLocked(dt);
     if (world != nullptr) world->Unlock();

@@ -215,6 +215,11 @@ public:
 
     // Where the actor stood before this frame's root motion moved it (the root-motion hook sets it).
     COORD3 mPreAnimationPosition{0.0f, 0.0f, 0.0f};
+    // Where the step before the last one left the actor: with the actor's position, its last move.
+    const COORD3& GetPreviousStepPosition() const { return mPreviousStepPosition; }
+    // The actor's height as its proxy's current shape stands (twice the shape's drop to its centre);
+    // the capsule height without a proxy.
+    float GetProxyHeight() const;
 
     // ---- The vehicle side ----
     // The previous vehicle is kept when the actor leaves one.
@@ -256,6 +261,7 @@ private:
     COORD3 mLastFinitePosition{0.0f, 0.0f, 0.0f};
     bool mHasFinitePosition = false;
     COORD3 mSideAxis{-1.0f, 0.0f, 0.0f};
+    COORD3 mPreviousStepPosition{0.0f, 0.0f, 0.0f};
     cVehicle* mVehicle = nullptr;
     cVehicle* mPreviousVehicle = nullptr;
 };
