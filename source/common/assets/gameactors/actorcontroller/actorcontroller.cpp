@@ -201,7 +201,7 @@ bool cActorController::CanUpdate() const {
         return true;
     if (lock == 5 || lock == 4) return true;
     if (status.mEjectState == cActorStatusInfo::EJECT_FLYING) return true;
-    return status.IsNPC() && BossTypeOf(*mActor) == BOSS_TYPE_FREE_MOVER;
+    return mActor->HasNPCStatusInfo() && BossTypeOf(*mActor) == BOSS_TYPE_FREE_MOVER;
 }
 
 float cActorController::GetProxyHeight() const {
@@ -531,7 +531,7 @@ void cActorController::UpdateLocked(float dt) {
     float g = GRAVITY;
     if (!gConfig.vardo_gravity_test) {
         if (status.IsInAnimStateSet376(true) && status.mEjectState != 0) g = 0.0f;
-        if (!status.IsNPC() && (status.IsInAnimStateSet298() || status.IsInAnimStateSet302()) &&
+        if (!actor.HasNPCStatusInfo() && (status.IsInAnimStateSet298() || status.IsInAnimStateSet302()) &&
             control.mRunBlend < RUN_START_BLEND)
             g *= RUN_START_GRAVITY_FACTOR;
     }
