@@ -17,9 +17,12 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
+#include "source/common/ai/environmentmanager/smallrecords.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
+#include "source/common/assets/gameactors/actorcomponents.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
@@ -296,6 +299,27 @@ void SpawnTestNPC(const char* const* words, int32_t count) {
     npc->GetStatusInfo().mSurvivor.SetActivity(0);
     npc->mFlagged = true;
     npc->PauseAnimation(static_cast<int32_t>((seconds + 2.0f) * 1000.0f));
+}
+
+// The NPC of that name holds still as the players do before a level starts.
+void HoldTestNPC(const char* name) {
+    cScene* scene = GameScene();
+    cActorManager* actors = scene ? scene->GetActorManager() : nullptr;
+    cNPCActor* npc = actors ? actors->FindNPCByName(name, true) : nullptr;
+    if (!npc) return;
+    cLevelTransitionServices services;
+    services.HoldStill(npc);
+    dbLog("[ACTOR] NPC %s holds still\n", name);
+}
+
+// Logs the goal the NPC of that name ran last frame.
+void LogTestNPCGoal(const char* name) {
+    cScene* scene = GameScene();
+    cActorManager* actors = scene ? scene->GetActorManager() : nullptr;
+    cNPCActor* npc = actors ? actors->FindNPCByName(name, true) : nullptr;
+    const cActorComponents* goals = npc ? npc->GetComponents() : nullptr;
+    if (!goals) return;
+    dbLog("[ACTOR] NPC %s runs goal %s\n", name, GetGoalDebugName(goals->mCurrentGoal));
 }
 
 void DestroyTestNPC(const char* name) {
@@ -750,6 +774,10 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
                       static_cast<double>(p.y), static_cast<double>(p.z), npc->GetStatusInfo().mControl.mSupport);
         dbLog("[ACTOR] NPC %s at %s\n", words[1], text + 7);
         Send(text);
+    } else if (Is(command, "holdnpc") && count >= 2) {
+        HoldTestNPC(words[1]);
+    } else if (Is(command, "getnpcgoal") && count >= 2) {
+        LogTestNPCGoal(words[1]);
     } else if (Is(command, "getpropdistance") && count >= 2) {
         // Worked out and formatted like the other distance queries; nothing is sent back.
         const cProp* prop = FindProp(words[1]);

@@ -26,8 +26,11 @@
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zonemanager/propinstancerenderer.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/gameactors/actorcomponents.h"
+#include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/level.h"
 #include "source/common/core/broadcastevents.h"
+#include "source/common/core/actormanager.h"
 #include "source/common/core/calltrace.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
@@ -260,6 +263,7 @@ bool cEnvironmentManager::DestroyProp(int32_t slot) {
     // A prop destroyed at once leaves the destroy list, so no later trim destroys the slot's next prop.
     Unqueue(slot);
     ForgetRemovedProp(prop);
+    ForgetPropInActorGoals(prop);
     for (int32_t i = 0; i < mNumDoors; ++i)
         if (mDoors[i] == prop) mDoors[i] = nullptr;
     // Its body leaves the world and its model goes back before the prop does. The game object
@@ -294,6 +298,15 @@ void cEnvironmentManager::ForgetRemovedProp(cDynamicProp* prop) {
         --mNumDispensedItems;
         break;
     }
+}
+
+void cEnvironmentManager::ForgetPropInActorGoals(const cProp* prop) {
+    const cActorManager* actors = GetScene() != nullptr ? GetScene()->GetActorManager() : nullptr;
+    if (actors == nullptr) return;
+    for (int32_t player = 0; player < MAX_USER_PLAYERS; ++player)
+        if (cActorComponents* goals = GetActorComponents(actors->GetPlayer(player))) goals->OnPropDestroyed(prop);
+    for (int32_t npc = 0; npc < NUM_NPC_SLOTS; ++npc)
+        if (cActorComponents* goals = GetActorComponents(actors->GetNPC(npc))) goals->OnPropDestroyed(prop);
 }
 
 void cEnvironmentManager::OnNotify183(void* object) {

@@ -561,6 +561,8 @@ private:
     // The lists a prop going away leaves: bullets, the other props' links, the debris and the
     // dispensed items.
     void ForgetRemovedProp(cDynamicProp* prop);
+    // The goals of the four players and ten NPCs let go of a prop that goes.
+    void ForgetPropInActorGoals(const cProp* prop);
     void RemoveDestroyEntry(int32_t index);
 
     uint8_t* mDynamicPropPool = nullptr;  // MAX_DYNAMIC_PROP_OBJECTS cDynamicProp objects

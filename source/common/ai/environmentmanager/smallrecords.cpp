@@ -10,6 +10,7 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/propslifehandler.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/gameactors/actorcomponents.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/scenecomponents.h"
@@ -207,6 +208,11 @@ void cLevelTransitionServices::ReinitialiseManagers(cScene& scene) {
 }
 
 cGameActor* cLevelTransitionServices::GetPlayerActor(cScene& scene, int32_t player) { return scene.GetPlayer(player); }
+
+void cLevelTransitionServices::HoldStill(cGameActor* actor) {
+    // Standing where it is: the idle goal holds the actor until the level starts.
+    if (cActorComponents* goals = GetActorComponents(actor)) goals->RequestGoalIdle({}, __FILE__, __LINE__);
+}
 
 bool cLevelTransitionServices::IsConnectedCoopClient() { return !IsHostOrOffline() && GetConnectedMesh() != nullptr; }
 

@@ -184,8 +184,8 @@ public:
     // Every registered manager of the scene's AI manager runs its Init.
     virtual void ReinitialiseManagers(cScene& scene);
     virtual cGameActor* GetPlayerActor(cScene& scene, int32_t player);
-    // The player answers this.
-    virtual void HoldStill(cGameActor*) {}
+    // The actor's idle goal holds it where it stands.
+    virtual void HoldStill(cGameActor* actor);
     virtual bool IsConnectedCoopClient();
     // Starts the wait whose completion reaches the trigger's OnNetworkWaitComplete.
     virtual void StartNetworkWait(cLevelStartTrigger& trigger);

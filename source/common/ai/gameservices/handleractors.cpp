@@ -11,14 +11,19 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/gameservices/handlerservices.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/gameactors/actorcomponents.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/scene.h"
 
-// Left neutral in these sections: the controllers' grips, carry offsets, used props, the dead and fall states and the voice lines (the player and NPC controllers answer
+// Left neutral in these sections: the controllers' grips, carry offsets, used props, the dead state and the voice lines (the player and NPC controllers answer
 // them), the NPC status, party, script, boss and partner records (NPC AI, the bosses and the
 // battles), combat's revive items, achievements and blob tracking (combat and the player's
 // profile), and the grapples' zombie side (the zombies). The actors' position and heading are the
 // handler services' own answers.
+
+void cGameHandlerServices::Fall(cGameActor* actor) {
+    if (cActorComponents* goals = GetActorComponents(actor)) goals->RequestGoalFall({}, __FILE__, __LINE__);
+}
 
 void cGameHandlerServices::SetVehicleUseState(cGameActor* actor, int32_t state) {
     if (actor != nullptr) actor->GetController().mVehicleState = state;

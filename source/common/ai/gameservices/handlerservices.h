@@ -175,6 +175,8 @@ public:
     int32_t GetAnimState(cGameActor* actor) override;
 
     // ---- Actors, NPCs and combat (handleractors.cpp) ----
+    // The actor's fall goal, with its parameters' reset values.
+    void Fall(cGameActor* actor) override;
     void SetPropHealth(cDynamicProp* prop, float health) override;
     // The AV manager tracks the survivor definition of that name hash with the zombie it became; a
     // name no definition has is logged and dropped.

@@ -1,6 +1,5 @@
-// The goals an actor runs (one for the lower body, one for the upper body), the block of goal
-// components that carries them out, and the record of the animation goal a human actor reports to
-// its network peers with the test of when it must be sent again.
+// The goal ids with their names, the goal base, and the record of the animation goal a human actor
+// reports to its network peers with the test of when it must be sent again.
 #pragma once
 
 #include <cstdint>
@@ -40,61 +39,33 @@ static_assert(NUM_ACTOR_GOALS == 52);
 // The goal's debug name; "" outside the table.
 const char* GetActorGoalName(int32_t goal);
 
-// One goal's behaviour. The base does nothing; the goals' own classes fill it in.
+class cHumanActor;
+
+// One behaviour of a human actor, run by the actor's goal block while it is the current goal of its
+// channel. The goal kinds derive from it and add their parameter block and working fields.
 class cGoal {
 public:
+    explicit cGoal(cHumanActor* actor = nullptr) : mActor(actor) {}
     virtual ~cGoal() = default;
+    // Puts the goal's data back to its initial values.
     virtual void Reset() {}
+    // Once, when the goal becomes the current goal of its channel.
     virtual void Enter() {}
+    // When the goal stops being current; the block calls it for throw, script, remote_anim and
+    // zombiegrapple only.
     virtual void Exit() {}
-    // Every frame the goal runs; what the upper-body goal answers is the block's answer.
-    virtual bool Update() { return false; }
+    // Every frame the goal is current.
+    virtual bool Update() = 0;
     // An object is going: the goal lets go of it. Whether it held it.
     virtual bool ForgetObject(const void* object) {
         (void)object;
         return false;
     }
-};
 
-// The player actor's goal block: the goals asked for and running, and one component per goal that
-// has one. The components are reached through GetGoalComponent, the accessor the goals' own classes
-// answer with themselves.
-class cActorComponents {
-public:
-    virtual ~cActorComponents() = default;
+    cHumanActor* GetActor() const { return mActor; }
 
-    // Whether the lower-body goal, or the upper-body goal, has a component.
-    static bool HasLowerBodyComponent(int32_t goal);
-    static bool HasUpperBodyComponent(int32_t goal);
-
-    // Per frame: ends the lower-body goal when another is asked for, begins the new one when it has a
-    // component and updates it; then the same for the upper body, whose Update answers. An upper-body
-    // goal without a component answers whether it changed.
-    bool UpdateGoals();
-    // Ends the running lower-body goal, for the four goals that have an end step.
-    void EndLowerBodyGoal();
-    // While the goal read-out is on: "Current Goal :" and the goal asked for, from (x - 0.05, y) down;
-    // y moves down three line steps.
-    void DrawDebugGoal(float x, float& y, float lineStep) const;
-    static inline bool sShowDebugGoals = false;
-    // Resets the components in the block's order, then every goal id becomes 0.
-    virtual void Reset();
-    // A prop is going: the script, pick-up, put-down and vehicle goals forget it. The vehicle goal's answer.
-    bool OnPropDestroyed(const void* prop);
-
-    // The component of a goal (the upper body's "none" shares "clearupperbody"'s); null without one.
-    virtual cGoal* GetGoalComponent(int32_t goal);
-    // The component no goal id selects.
-    virtual cGoal* GetUnselectedComponent() { return &mUnselected; }
-
-    int32_t mRequestedGoal = GOAL_NONE;
-    int32_t mCurrentGoal = GOAL_NONE;
-    int32_t mRequestedUpperGoal = GOAL_NONE;
-    int32_t mCurrentUpperGoal = GOAL_NONE;
-
-private:
-    cGoal mComponents[NUM_ACTOR_GOALS];
-    cGoal mUnselected;
+protected:
+    cHumanActor* mActor;  // the owner, never changed
 };
 
 // The animation goal an actor reports to the network peer.

@@ -18,7 +18,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/clothingmanager/clothingmanager.h"
 #include "source/common/ai/weaponmanager/weaponmanager.h"
-#include "source/common/assets/gameactors/actorgoals.h"
+#include "source/common/assets/gameactors/actorcomponents.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/game.h"
 #include "source/common/core/replay.h"
@@ -608,10 +608,10 @@ cPlayerActor::cPlayerActor(cScene* scene, int32_t, int32_t playerIndex)
     : cHumanActor(scene, BUILD_KIND_PLAYER, 0, true) {
     mIndex = CONSTRUCTING_PLAYER_INDEX;
     mNotLocallyControlled = false;
-    mComponents = new cActorComponents();
+    mComponents = new cPlayerComponents(this);
     mNetworkId = GetActiveUserNetworkId();
     cHumanActor::Reset();
-    mComponents->Reset();
+    mComponents->ResetGoals();
     mStatusInfo.Bind(this, playerIndex);
     mStatusInfo.Reset();
     mIndex = playerIndex;
@@ -648,7 +648,7 @@ void cPlayerActor::Update(float dt) {
 void cPlayerActor::ResetForPlayer(int32_t playerIndex) {
     ResetActor();
     cHumanActor::Reset();
-    if (mComponents != nullptr) mComponents->Reset();
+    if (mComponents != nullptr) mComponents->ResetGoals();
     mStatusInfo.Reset();
     ResetAnimControllers();
     mIndex = playerIndex;
@@ -666,7 +666,7 @@ void cPlayerActor::MakeLocal() {
     if (!mNotLocallyControlled) return;
     const int32_t kind = mRole;
     cHumanActor::Reset();
-    if (mComponents != nullptr) mComponents->Reset();
+    if (mComponents != nullptr) mComponents->ResetGoals();
     mStatusInfo.Reset();
     // The status restarts its player data here once the player character keeps it.
     mRole = kind;
@@ -689,9 +689,8 @@ cNPCActor::cNPCActor(cScene* scene, int32_t, const void*, const void*, const voi
 void cNPCActor::ConstructNPC() {
     mRole = ROLE_NPC;
     mSpawnCharacter = nullptr;
-    // One status kind serves every human until the NPC AI keeps its own NPC status; the NPC's goal
-    // block is the players' until the NPC goals exist.
-    mComponents = new cActorComponents();
+    // One status kind serves every human until the NPC AI keeps its own NPC status.
+    mComponents = new cNPCComponents(this);
     SetInactive(true);
     SetScale(COORD3(1.0f, 1.0f, 1.0f));
     mRenderScale = COORD3(1.0f, 1.0f, 1.0f);
@@ -710,7 +709,7 @@ cNPCActor::~cNPCActor() {
 
 void cNPCActor::Reset() {
     cHumanActor::Reset();
-    if (mComponents != nullptr) mComponents->Reset();
+    if (mComponents != nullptr) mComponents->ResetGoals();
     mStatusInfo.Reset();
     mOwnerIndex = 0;
     mLocalPlayerAtSpawn = mGameScene != nullptr ? mGameScene->GetLocalUserPlayer() : 0;

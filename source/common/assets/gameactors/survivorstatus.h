@@ -109,4 +109,35 @@ struct tSurvivorStatus {
     int32_t mFourWayIndexes[NUM_FOUR_WAY_INDEXES] = {};
 
     uint32_t mAnimations[NUM_ANIM_TYPES] = {};
+
+    // ---- What the NPC's idle and run goals read and write ----
+    static constexpr int32_t NO_MISSION_SLOT = 9;
+    static constexpr int32_t EVENT_REACTION_VOMIT = 10;
+    // The poker seat the NPC sits at (none: null) and the action word the table reads.
+    const void* mPokerSeat = nullptr;
+    int32_t mPokerAction = 0;
+    // The heading the safehouse and cinematic code set for the NPC to face there.
+    bool mSafehouseHeadingSet = false;
+    float mSafehouseHeading = 0.0f;
+    bool mMermaidFlag = false;
+    // The heading smoothing: the turn still to make and the turn made of it.
+    float mTurnRemaining = 0.0f;
+    float mTurnApplied = 0.0f;
+    bool mCryRequest = false;
+    // Joining the player's party: the pre-join calls, their mission slot and timer.
+    bool mLeftParty = false;
+    int32_t mPartyState = 0;
+    int32_t mMissionSlot = NO_MISSION_SLOT;
+    bool mMissionSlotEntries[NO_MISSION_SLOT] = {};
+    float mMissionTimer = 0.0f;
+    bool mImmediatePreJoin = false;
+    int32_t mEventReaction = -1;
+    // What the NPC's survivor behaviour gives: its kind (1 and 2 keep a carrier from pivoting), its
+    // idle kind (1 to 4: the special idles), whether it allows the defection pose, the two pre-join
+    // intervals, and the definition's safehouse-pose flag.
+    int32_t mBehaviourKind = 0;
+    int32_t mIdleKind = 0;
+    bool mDefectionPose = false;
+    float mPreJoinInterval[2] = {0.0f, 0.0f};
+    bool mSafehousePose = false;
 };

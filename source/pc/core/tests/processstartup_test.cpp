@@ -499,7 +499,8 @@ TEST_F(ProcessTest, TheMainMenuLevelSpawnsItsPlacementsAndPreloadsItsProps) {
 // interpreter ("spawnnpc"), frees its slot ("destroynpc"), and spawns and frees it once more. Each
 // spawn gives the first NPC slot the survivor's definition, the player skeleton's kind and the
 // definition's height, and its health is the definition's "HealthAmount"; each despawn leaves the
-// slot inactive with a new generation.
+// slot inactive with a new generation. The first time, the survivor is held still ("holdnpc", the
+// level start's hold) and its goal block runs the idle goal from the next frame on ("getnpcgoal").
 TEST_F(ProcessTest, TheSampleSurvivorSpawnsAndDespawnsThroughTheTestInterpreter) {
     uint16_t port = 0;
     {
@@ -540,6 +541,19 @@ TEST_F(ProcessTest, TheSampleSurvivorSpawnsAndDespawnsThroughTheTestInterpreter)
     for (int32_t round = 1; round <= 2 && ok; ++round) {
         ok = send(round == 1 ? "connect\nspawnnpc 1 SampleSurvivor 32 6 24\n" : "spawnnpc 1 SampleSurvivor 32 6 24\n") &&
              awaitLog(spawned, round);
+        if (round == 1) {
+            ok = ok && send("holdnpc SampleSurvivor\n") && awaitLog("[ACTOR] NPC SampleSurvivor holds still", 1);
+            // Asked again until a frame's goal update has run the idle goal.
+            bool idle = false;
+            for (int32_t tries = 0; ok && !idle && tries < 50; ++tries) {
+                ok = send("getnpcgoal SampleSurvivor\n") && awaitLog("[ACTOR] NPC SampleSurvivor runs goal ", tries + 1);
+                std::stringstream now;
+                now << std::ifstream(file).rdbuf();
+                idle = now.str().find("[ACTOR] NPC SampleSurvivor runs goal idle") != std::string::npos;
+                if (!idle) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            ok = ok && idle;
+        }
         ok = ok && send("destroynpc SampleSurvivor\n") && awaitLog(despawned, round);
     }
     sockets::Close(harness);

@@ -161,14 +161,71 @@ void cActorStatusInfo::Reset() {
 void cActorStatusInfo::Update(float elapsed) {
     (void)elapsed;
     mChaserCount = 0;
+    if (AsHumanStatusInfo() != nullptr && !IsNPC()) UpdateStatusTimer();
 }
 
 void cActorStatusInfo::OnLevelStart() {}
 
 void cActorStatusInfo::DetachAll() {
+    // The hit word, the grapple record, the contact list and the held zombie's let-go come with the
+    // grapple and held-zombie records.
+    mStatusTimer.Reset();
+    // At most one pair is let go, the carried link before the carrier link.
+    cGameActor* carrier = nullptr;
+    cGameActor* carried = nullptr;
+    if (cGameActor* other = mCarriedActor.Get(); other != nullptr && other->IsNPC() &&
+                                                 other->GetStatusInfo().mPartner.Get() == mActor) {
+        carrier = mActor;
+        carried = other;
+    } else if (cGameActor* other = mPartner.Get();
+               other != nullptr && other->GetStatusInfo().mCarriedActor.Get() == mActor) {
+        carrier = other;
+        carried = mActor;
+    }
+    cScene* scene = mActor != nullptr ? mActor->GetGameScene() : nullptr;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+    if (carrier != nullptr && broadcasts != nullptr) {
+        cAttachToNPCBroadcastEvent event;
+        event.SetKind2(carrier, carried);
+        event.mRoutingMode = BROADCAST_LOCAL_ONLY;
+        broadcasts->Broadcast(event, __FILE__, __LINE__);
+    }
     mCarriedActor.Clear();
     mPartner.Clear();
-    mStatusTimer.StopNow();
+    if (mActor == nullptr) return;
+    mActor->ForceAnimState(mActor->IsSurvivorNPC() ? SURVIVOR_IDLE_STATE : CASUAL_IDLE_STATE,
+                           cGameActor::MAIN_ANIM_CONTROLLER);
+    mActor->ForceAnimState(UPPER_BODY_EMPTY_STATE, cGameActor::UPPER_BODY_ANIM_CONTROLLER);
+}
+
+void cActorStatusInfo::UpdateStatusTimer() {
+    tStatusTimer& timer = mStatusTimer;
+    if (gConfig.force_injured_state != 0) {
+        timer.mStart = 0.0f;
+        timer.mEnd = 1.0f;
+        timer.mRunning = true;
+        timer.mStopPending = false;
+    } else if (gConfig.force_non_injured_state != 0) {
+        timer.StopNow();
+    } else if (timer.mRunning &&
+               (timer.mStopPending || (timer.mEnd > timer.mStart && Now() > timer.mEnd))) {
+        StopStatusTimer();
+    }
+}
+
+void cActorStatusInfo::OnStatusTimerStopEvent() {
+    if (mStatusTimer.mMode != TIMER_MODE_TIMED) StopStatusTimer();
+}
+
+void cActorStatusInfo::OnStatusTimerStopEvent(const void* object, bool objectFlag) {
+    if (object != nullptr && !objectFlag) OnStatusTimerStopEvent();
+}
+
+bool cActorStatusInfo::CanInteractWith(cGameActor* other) const {
+    if (other == nullptr || !IsInteractionAllowed(other)) return false;
+    cAnimStateController* main = other->GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER);
+    return main != nullptr && main->HasTransitionFor(INTERACT_STATE);
 }
 
 // ---- Health and damage ----

@@ -119,6 +119,11 @@ public:
     static constexpr int32_t HOLD_PELVIS = 3;
     static constexpr int32_t NUM_STATUS_EFFECTS = 8;
     static constexpr float CONSTRUCTION_HEALTH = 600.0f;
+    // The states DetachAll leaves the actor in, and the state an interaction partner must reach.
+    static constexpr int32_t CASUAL_IDLE_STATE = 62;
+    static constexpr int32_t SURVIVOR_IDLE_STATE = 677;
+    static constexpr int32_t UPPER_BODY_EMPTY_STATE = 450;
+    static constexpr int32_t INTERACT_STATE = 179;
     static constexpr float TIMER_MIN_SECONDS = 2.0f;
     static constexpr int32_t TIMED_KIND_NO_TIMER = 2;
     static constexpr int32_t TIMER_MODE_TIMED = 2;
@@ -148,6 +153,8 @@ public:
     virtual void Update(float elapsed);
     virtual void UpdateMotion(float elapsed) { (void)elapsed; }
     virtual void OnLevelStart();
+    // Per-life state and links go: the status timer is reset, a carry pair is let go (one
+    // "AttachToNPC" at most), and the actor stands idle with an empty upper body.
     virtual void DetachAll();
     virtual cHumanStatusInfo* AsHumanStatusInfo() { return nullptr; }
     virtual const cHumanStatusInfo* AsHumanStatusInfo() const { return nullptr; }
@@ -215,6 +222,16 @@ public:
     // Stops a running status timer: at once while the actor runs (noted in mTimerStopped) or idles or
     // eats; otherwise once it can.
     void StopStatusTimer();
+    // Per frame, for a human's status: "force_injured_state" keeps the timer running over 0..1,
+    // "force_non_injured_state" keeps it stopped; otherwise a running timer stops once a stop is
+    // pending or the scene time passes its end.
+    void UpdateStatusTimer();
+    // The animation events' stops: none while the timer is timed (mode 2); the second form only for a
+    // given event object whose flag is clear.
+    void OnStatusTimerStopEvent();
+    void OnStatusTimerStopEvent(const void* object, bool objectFlag);
+    // The interaction check passes for the other actor and its main controller can go to state 179.
+    bool CanInteractWith(cGameActor* other) const;
     bool HasStatusEffect(int32_t id) const;
     // A repeat keeps the longer time; a full table answers false.
     bool AddStatusEffect(int32_t id, float time);

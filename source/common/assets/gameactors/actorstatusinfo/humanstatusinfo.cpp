@@ -46,6 +46,8 @@ void cHumanStatusInfo::Reset() {
     mStartedBlend = 0;
     mStartedPriority = 0;
     mTransitionFlag = false;
+    mOnPhone = mForceIdle = mHoldReset = mForcedStateCompanion = mFallRecordSet = false;
+    mReadyWeaponTime = 0.0f;
     // Only a player's status is a human one by rights; the NPC slots keep their construction health.
     if (mPlayerIndex != NO_PLAYER && mHealth > mHealthCap) mHealth = mHealthCap;
 }

@@ -221,4 +221,28 @@ public:
     // The item action that supplies a weapon blend: the one performed, else, for an actor this machine
     // drives (remote false) with a current action, that action of the held item; null for none.
     const tItemAction* GetCurrentItemAction(bool remote) const;
+
+    // ---- What the idle, movement and turning goals read and write ----
+    // The player talks on the phone (the player AI sets and clears it).
+    bool mOnPhone = false;
+    // Above 0 while the held weapon is ready.
+    float mReadyWeaponTime = 0.0f;
+    // The next idle is forced rather than walked to; the goal that takes it clears it.
+    bool mForceIdle = false;
+    // A zombie hold starts again; cleared once the hold state plays or no zombie is held.
+    bool mHoldReset = false;
+    // Cleared whenever a goal forces the main state.
+    bool mForcedStateCompanion = false;
+    float mAimHeading = 0.0f;
+    // The fall record that lets an upright fall start at once; taking it clears it.
+    bool mFallRecordSet = false;
+    bool TakeFallRecord() {
+        const bool set = mFallRecordSet;
+        mFallRecordSet = false;
+        return set;
+    }
+    // Where the idle goal last placed the actor.
+    COORD3 mLastPosition{0.0f, 0.0f, 0.0f};
+    // The height the survivor's climb stopped its fall at.
+    float mStopHeight = 0.0f;
 };

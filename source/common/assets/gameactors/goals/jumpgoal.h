@@ -1,15 +1,25 @@
 // Jumping from standing or running.
 #pragma once
 
+#include <cstdint>
+
+#include "library/systemlib/common/math.h"
 #include "source/common/assets/gameactors/actorgoals.h"
 
 class cJumpGoal : public cGoal {
 public:
-    // The parameter block a request copies in whole.
-    struct tParams {};
+    // The parameter block a request copies in whole; Reset brings back these values.
+    struct tParams {
+        COORD3 mDirection{0.0f, 0.0f, 0.0f};
+        int32_t mWord = 0;
+        bool mHold = false;  // the running jump
+        bool mTurn = false;  // face the direction
+        bool mByte = false;
+    };
 
     using cGoal::cGoal;
-    bool Update() override { return false; }
+    void Reset() override { mParams = tParams{}; }
+    bool Update() override;
 
     tParams mParams;
 };

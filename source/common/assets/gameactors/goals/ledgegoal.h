@@ -1,14 +1,22 @@
 // Hanging from and climbing a ledge.
 #pragma once
 
+#include <cstdint>
+
+#include "library/systemlib/common/math.h"
 #include "source/common/assets/gameactors/actorgoals.h"
 
 class cLedgeGoal : public cGoal {
 public:
-    // The parameter block a request copies in whole.
-    struct tParams {};
+    // The parameter block a request copies in whole; Reset brings back these values.
+    struct tParams {
+        COORD3 mDirection{0.0f, 0.0f, 0.0f};
+        int32_t mWord = 0;
+    };
 
     using cGoal::cGoal;
+    void Reset() override { mParams = tParams{}; }
+    // Hanging plays by itself: nothing to do each frame.
     bool Update() override { return false; }
 
     tParams mParams;

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "library/physicslib/common/physicsproxyobject.h"
-#include "source/common/assets/gameactors/actorgoals.h"
+#include "source/common/assets/gameactors/actorcomponents.h"
+#include "source/common/core/config.h"
 
 namespace {
 
@@ -176,14 +177,14 @@ TEST(GameActorAnimState, APlayerResetAsksTheMainControllerForTheCasualIdle) {
 }
 
 TEST(ActorGoals, TheDebugGoalReadOutShowsOnlyWhenSwitchedOn) {
-    cActorComponents goals;
+    cPlayerComponents goals(nullptr);
     goals.mRequestedGoal = 16;
     float y = 0.5f;
-    goals.DrawDebugGoal(0.2f, y, 0.1f);
+    goals.DrawGoalDebug(0.2f, y, 0.1f);
     EXPECT_FLOAT_EQ(y, 0.5f);
-    cActorComponents::sShowDebugGoals = true;
-    goals.DrawDebugGoal(0.2f, y, 0.1f);
-    cActorComponents::sShowDebugGoals = false;
+    gConfig.player_render_goal_info = 1;
+    goals.DrawGoalDebug(0.2f, y, 0.1f);
+    gConfig.player_render_goal_info = 0;
     EXPECT_FLOAT_EQ(y, 0.8f);  // a line for the heading, two after the name
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/gameactors/actorcomponents.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/online/onlinesession.h"
 
@@ -18,7 +19,9 @@ TEST(PlayerActor, APlayerAnswersItsIndexAndIsItsOwnPlayerActorWithoutADefinition
     EXPECT_FALSE(player.IsNPC());
     EXPECT_EQ(player.AsPlayerActor(), &player);
     EXPECT_EQ(player.GetCharacterDefinition(), nullptr);
-    EXPECT_NE(player.GetComponents(), nullptr);
+    ASSERT_NE(player.GetComponents(), nullptr);
+    EXPECT_NE(player.GetComponents()->AsPlayerComponents(), nullptr);
+    EXPECT_EQ(player.GetComponents()->GetIdleGoal()->GetActor(), &player);
     EXPECT_FLOAT_EQ(player.GetHeight(), cHumanActor::DEFAULT_HEIGHT);
     // Without a scene there is no clothing manager to take a slot.
     EXPECT_EQ(player.GetClothingSlot(), -1);
@@ -86,7 +89,9 @@ TEST(NPCActor, AnNPCIsRemoteExactlyWhenAnotherPlayerOwnsItAndActiveByItsFlagAlon
     EXPECT_TRUE(npc.IsNPC());
     EXPECT_FALSE(npc.IsPlayer());
     EXPECT_EQ(npc.AsPlayerActor(), nullptr);
-    EXPECT_NE(npc.GetComponents(), nullptr);
+    ASSERT_NE(npc.GetComponents(), nullptr);
+    EXPECT_NE(npc.GetComponents()->AsNPCComponents(), nullptr);
+    EXPECT_EQ(npc.GetComponents()->GetIdleGoal()->GetActor(), &npc);
     EXPECT_EQ(npc.GetCombinedIndex(), -1);
     EXPECT_EQ(npc.GetOwnerIndex(), 0);
     EXPECT_TRUE(npc.IsOwnedLocally());

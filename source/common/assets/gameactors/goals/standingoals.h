@@ -1,0 +1,37 @@
+// The goal kinds whose behaviour is not built yet: each holds its owner and an empty parameter block,
+// so the goal blocks embed them in their places and requests reach them. Each grows into its own file
+// when its behaviour is built.
+#pragma once
+
+#include "source/common/assets/gameactors/actorgoals.h"
+
+// X(class): one goal kind each.
+// clang-format off
+#define GM_STAND_IN_GOALS(X)                                                                                \
+    /* prop, weapon and upper-body goals */                                                                 \
+    X(cPickupGoal) X(cPutDownGoal) X(cAttackGoal) X(cSurvivorAttackGoal) X(cShootGoal) X(cThrowGoal)        \
+    X(cConsumeGoal) X(cUpperBodyShootGoal) X(cUpperBodyAttackGoal) X(cClearUpperBodyGoal)                   \
+    X(cUpperBodyIdleGoal) X(cUseGrenadeGoal) X(cWeaponImpactGoal) X(cButtonPressGoal) X(cLooterStunGoal)    \
+    /* hit reaction, ejection, dead, vomit and being-carried goals */                                       \
+    X(cHitReactionGoal) X(cEjectedGoal) X(cDeadGoal) X(cVomitGoal) X(cBeingCarriedGoal)                     \
+    /* zombie grapple and hold-zombie goals */                                                              \
+    X(cZombieGrappleGoal) X(cHoldZombieGoal)                                                                \
+    /* microgame, slot machine and boss minigame goals */                                                   \
+    X(cMicrogameGoal) X(cSlotMachineGoal) X(cBossMinigameGoal)                                              \
+    /* scripted and remote-animation goals */                                                               \
+    X(cScriptedGoal) X(cRemoteAnimGoal)                                                                     \
+    /* vehicle, ride and boss goals */                                                                      \
+    X(cVehicleGoal) X(cVehicleAttackGoal) X(cRollableGoal) X(cCannonGoal) X(cPushableGoal)                  \
+    X(cRidePushableGoal) X(cRideableGoal) X(cPlantPikeGoal) X(cBossGoal) X(cBossMeleeGoal)
+// clang-format on
+
+#define GM_STAND_IN_GOAL_CLASS(name)             \
+    class name : public cGoal {                  \
+    public:                                      \
+        struct tParams {};                       \
+        using cGoal::cGoal;                      \
+        bool Update() override { return false; } \
+        tParams mParams;                         \
+    };
+GM_STAND_IN_GOALS(GM_STAND_IN_GOAL_CLASS)
+#undef GM_STAND_IN_GOAL_CLASS
