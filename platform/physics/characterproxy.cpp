@@ -252,6 +252,24 @@ void cCharacterProxy::UpdateManifold() {
 
 void cCharacterProxy::RefreshManifold() { UpdateManifold(); }
 
+void cCharacterProxy::ForgetBody(const cBody* body) {
+    int32_t kept = 0;
+    for (int32_t i = 0; i < mManifoldCount; ++i) {
+        if (mManifold[i].body == body) {
+            for (cCharacterProxyListener* listener : mListeners)
+                if (listener) listener->ContactRemoved(*this, mManifold[i]);
+            continue;
+        }
+        mManifold[kept++] = mManifold[i];
+    }
+    mManifoldCount = kept;
+}
+
+void ForgetBodyInCharacterProxies(const cBody* body) {
+    if (body == nullptr) return;
+    for (cCharacterProxy* proxy : Proxies()) proxy->ForgetBody(body);
+}
+
 int32_t cCharacterProxy::MakeConstraints(float dt, tSurfaceConstraint* out) {
     const int32_t count = std::min(mManifoldCount, MAX_SURFACE_CONSTRAINTS);
     for (int32_t i = 0; i < count; ++i) {

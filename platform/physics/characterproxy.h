@@ -114,6 +114,10 @@ struct tCharacterProxyInfo {
     void* filterContext = nullptr;
 };
 
+// Every live proxy forgets its contacts with a body that is about to be destroyed: a manifold must
+// never keep a body past its life.
+void ForgetBodyInCharacterProxies(const cBody* body);
+
 class cCharacterProxy {
 public:
     static constexpr int32_t MAX_LISTENERS = 4;
@@ -140,6 +144,8 @@ public:
     // The contacts found by the last integration or refresh.
     int32_t GetManifold(const tProxyContact*& contacts) const;
     void RefreshManifold();
+    // Drops the manifold's contacts with the body, telling the listeners while the body still exists.
+    void ForgetBody(const cBody* body);
 
     void AddListener(cCharacterProxyListener* listener);
     void RemoveListener(cCharacterProxyListener* listener);

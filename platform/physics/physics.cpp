@@ -2,6 +2,8 @@
 // always gives one output within a process.
 #include "platform/physics/physics.h"
 
+#include "platform/physics/characterproxy.h"
+
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
@@ -818,6 +820,7 @@ bool IsActive(const cBody* body) { return body && body->mBody->isActive(); }
 
 void DestroyBody(cBody* body) {
     if (!body || IsInWorld(body)) return;
+    ForgetBodyInCharacterProxies(body);
     delete body->mBody;
     delete body;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <vector>
 
@@ -260,6 +262,31 @@ TEST_F(CharacterProxyWorld, ListenersHearContactsPushesAndOtherProxies) {
     bool floorGone = false;
     for (const cBody* body : listener.removed) floorGone = floorGone || body == mBodies[0];
     EXPECT_TRUE(floorGone);
+    proxy->RemoveListener(&listener);
+}
+
+// A body destroyed under a proxy leaves its manifold at once, heard while it still exists; the next
+// step never reads it.
+TEST_F(CharacterProxyWorld, ADestroyedBodyLeavesTheManifoldsItWasIn) {
+    cBody* crate = AddBox({0.5f, 0.5f, 0.5f}, {0, 0.5f, 0});
+    cCharacterProxy* proxy = AddProxy({0, 1.0f + 0.9f + KEEP, 0});
+    cRecordingListener listener;
+    proxy->AddListener(&listener);
+    Run(proxy, {0, 0, 0}, 3);
+    const tProxyContact* contacts = nullptr;
+    ASSERT_GT(proxy->GetManifold(contacts), 0);
+    ASSERT_EQ(contacts[0].body, crate);
+    mWorld->RemoveBodies(&crate, 1);
+    DestroyBody(crate);
+    mBodies.erase(std::find(mBodies.begin(), mBodies.end(), crate));
+    ASSERT_FALSE(listener.removed.empty());
+    EXPECT_EQ(listener.removed.back(), crate);
+    const int32_t count = proxy->GetManifold(contacts);
+    for (int32_t i = 0; i < count; ++i) EXPECT_NE(contacts[i].body, crate);
+    const size_t heard = listener.removed.size();
+    Run(proxy, {0, 0, 0}, 30);
+    for (size_t i = heard; i < listener.removed.size(); ++i) EXPECT_NE(listener.removed[i], crate);
+    EXPECT_NEAR(proxy->GetPosition().y, 0.9f + KEEP, 0.05f);  // down onto the floor
     proxy->RemoveListener(&listener);
 }
 

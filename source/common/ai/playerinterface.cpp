@@ -43,6 +43,13 @@ void cPlayerInterface::ClearActionTime(const cGameActor* actor, int32_t action) 
     SetActionTime(actor->mControllerIndex, action, CLEARED_PRESS_TIME);
 }
 
+bool cPlayerInterface::GetTargetB(const cGameActor* actor, float point[3], float* weight) const {
+    (void)actor;
+    if (point != nullptr) point[0] = point[1] = point[2] = 0.0f;
+    if (weight != nullptr) *weight = 0.0f;
+    return false;
+}
+
 float cPlayerInterface::GetActionTime(int32_t slot, int32_t action) const {
     return IsSlotAction(slot, action) ? mLastPressTimes[slot][action] : CLEARED_PRESS_TIME;
 }

@@ -301,6 +301,9 @@ cNPCActor* cActorManager::SpawnNPC(tSpawnNPCRequest request) {
             npc->SetCharacterDefinition(nullptr);
         } else {
             spawned = npc;
+            // The NPC takes part in the world through its character proxy, placed where it spawned.
+            npc->RebuildPhysicsProxy(0);
+            npc->GetController().Warp(position, request.mHeading);
             dbLog("[ACTOR] NPC slot %d spawned %s: survivor %d, skeleton kind %d, height %.2f, health %.1f\n", slot,
                   character->GetName(), npc->IsSurvivorNPC() ? 1 : 0, npc->mSkeletonKind,
                   static_cast<double>(npc->GetHeight()), static_cast<double>(npc->GetStatusInfo().GetHealth()));

@@ -353,6 +353,14 @@ void cController::GetCameraSide(int32_t slot, float axis[3]) {
     for (int i = 0; i < 3; ++i) axis[i] = source[i];
 }
 
+namespace {
+cController::tDebugHook gDebugHook = nullptr;
+}  // namespace
+
+void cController::SetDebugHook(tDebugHook hook) { gDebugHook = hook; }
+
+int32_t cController::IsDebugHookSet() { return gDebugHook != nullptr && gDebugHook() ? DEBUG_HOOK_SLOT : 0; }
+
 bool cController::IsInputReady() { return gData.mInputReady; }
 
 // ---- Controller state ----

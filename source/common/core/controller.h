@@ -65,6 +65,12 @@ public:
     static float GetAnalog(int32_t action, int32_t slot, bool* fromMouse);
     static void GetCameraForward(int32_t slot, float axis[3]);
     static void GetCameraSide(int32_t slot, float axis[3]);
+    // The device slot whose view axes move the actors: DEBUG_HOOK_SLOT while an installed debug hook
+    // answers true, else 0.
+    static constexpr int32_t DEBUG_HOOK_SLOT = 8;
+    using tDebugHook = bool (*)();
+    static void SetDebugHook(tDebugHook hook);
+    static int32_t IsDebugHookSet();
     static bool IsInputReady();
 
     // Controller state.

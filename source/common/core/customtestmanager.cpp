@@ -800,6 +800,20 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         SpawnTestNPC(words, count);
     } else if (Is(command, "destroynpc") && count >= 2) {
         DestroyTestNPC(words[1]);
+    } else if (Is(command, "getnpcpos") && count >= 2) {
+        // Where the NPC of that name stands and whether the ground holds it, to the harness and the log.
+        cScene* scene = GameScene();
+        cActorManager* actors = scene ? scene->GetActorManager() : nullptr;
+        cNPCActor* npc = actors ? actors->FindNPCByName(words[1], true) : nullptr;
+        if (npc == nullptr) {
+            SendError("npc not found");
+            return;
+        }
+        const COORD3& p = npc->GetPosition();
+        std::snprintf(text, sizeof(text), "npcpos:%.3f %.3f %.3f support %d", static_cast<double>(p.x),
+                      static_cast<double>(p.y), static_cast<double>(p.z), npc->GetStatusInfo().mControl.mSupport);
+        dbLog("[ACTOR] NPC %s at %s\n", words[1], text + 7);
+        Send(text);
     } else if (Is(command, "holdnpc") && count >= 2) {
         HoldTestNPC(words[1]);
     } else if (Is(command, "getnpcgoal") && count >= 2) {

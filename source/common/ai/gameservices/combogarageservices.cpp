@@ -33,8 +33,7 @@ cGameActor* cGameComboGarageServices::GetPlayerActor(int32_t player) {
 }
 
 void cGameComboGarageServices::PlaceActor(cGameActor& actor, const COORD3& position, float heading) {
-    actor.SetPosition(position);
-    actor.SetHeading(heading);
+    actor.GetController().Warp(position, heading);
 }
 
 bool cGameComboGarageServices::IsCoopSession() { return GetConnectedMesh() != nullptr; }

@@ -17,6 +17,7 @@ public:
     // Through the scene's broadcast manager, with the routing mode the garage chose.
     void Send(cBroadcastEvent& event, int32_t routingMode, int32_t line) override;
     cGameActor* GetPlayerActor(int32_t player) override;
+    // The actor and its proxy go there at once through the actor controller.
     void PlaceActor(cGameActor& actor, const COORD3& position, float heading) override;
     // A session mesh is connected.
     bool IsCoopSession() override;

@@ -30,6 +30,10 @@ cAIManager* AIOf(const cGameActor* actor) {
 
 bool cGameComboStationServices::IsLocal(const cGameActor& actor) { return !actor.IsRemote(); }
 
+void cGameComboStationServices::PlaceActor(cGameActor& actor, const COORD3& position, float heading) {
+    actor.GetController().Warp(position, heading);
+}
+
 int32_t cGameComboStationServices::GetFireState(const cDynamicProp& prop) {
     const cExplosive* explosive = ExplosiveOf(prop);
     return explosive != nullptr ? explosive->GetFuseState() : 0;

@@ -25,8 +25,9 @@ public:
                         int32_t flags) override;
     void ClearAnimRequest(cGameActor& actor) override;
     bool GetAnimationTimes(const cDynamicProp& prop, float* time, float* length) override;
+    // The actor and its proxy go there at once through the actor controller.
+    void PlaceActor(cGameActor& actor, const COORD3& position, float heading) override;
     // Left neutral:
-    // - PlaceActor: the assignment's placement (player character, 12).
     // - AwardCookingPoints, RequestTutorial: the prestige points and the tutorials (missions, 18).
     // - MarkComboCardBuilt: the built mark of a card in the player's game data and its first-build
     //   reaction (player character, 12).

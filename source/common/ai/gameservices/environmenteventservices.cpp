@@ -25,8 +25,7 @@ int32_t cGameEnvironmentEventServices::GetPlayerIndex(const cGameActor* actor) {
 }
 
 void cGameEnvironmentEventServices::PlaceActor(cGameActor& actor, const COORD3& position, float heading) {
-    actor.SetPosition(position);
-    actor.SetHeading(heading);
+    actor.GetController().Warp(position, heading);
 }
 
 bool cGameEnvironmentEventServices::IsMinigameSlotInUse() { return IsGameMinigameRunning(); }

@@ -10,6 +10,7 @@ public:
     cGameActor* GetPlayerActor(int32_t player) override;
     // A player actor's index; -1 for any other actor.
     int32_t GetPlayerIndex(const cGameActor* actor) override;
+    // The actor and its proxy go there at once through the actor controller.
     void PlaceActor(cGameActor& actor, const COORD3& position, float heading) override;
     bool IsMinigameSlotInUse() override;
     // Through the game scene's audio-visual manager.

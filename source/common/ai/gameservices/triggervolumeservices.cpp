@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "library/physicslib/common/physicsproxyobject.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
@@ -44,6 +45,20 @@ void cGameTriggerVolumeServices::PlayActorAnimation(cGameActor* actor, int32_t s
 
 void cGameTriggerVolumeServices::RequestUseAnimation(cGameActor* actor, const COORD3&, float, int32_t) {
     if (actor != nullptr) actor->RequestAnimState(SAVE_PROGRESS_STATE, cGameActor::MAIN_ANIM_CONTROLLER);
+}
+
+void cGameTriggerVolumeServices::GetActorMotion(const cGameActor* actor, COORD3& outPrevious, COORD3& outCurrent) {
+    if (actor == nullptr || actor->mProxy == nullptr) return cTriggerVolumeServices::GetActorMotion(actor, outPrevious, outCurrent);
+    actor->mProxy->ProjectFromGround(outCurrent, actor->mProxy->GetPosition(), actor->GetHeading());
+    outPrevious = actor->GetController().GetPreviousStepPosition();
+}
+
+float cGameTriggerVolumeServices::GetActorHeight(const cGameActor* actor) {
+    return actor != nullptr ? actor->GetController().GetProxyHeight() : 0.0f;
+}
+
+void cGameTriggerVolumeServices::TeleportActor(cGameActor* actor, const COORD3& point) {
+    if (actor != nullptr) actor->GetController().Warp(point, actor->GetHeading());
 }
 
 int32_t cGameTriggerVolumeServices::GetPlayerIndex(const cGameActor* actor) {

@@ -38,8 +38,14 @@ public:
     // A zombie of set 0 from the local player's pool, its variation drawn by the game scene's zombie
     // manager, made through the broadcast manager's creation with the flags given.
     void CreateRandomizedZombie(const COORD3& position, uint32_t flags) override;
+    // From the actor's proxy: where the controller's last two steps left the actor, and the height of
+    // the proxy's current shape.
+    void GetActorMotion(const cGameActor* actor, COORD3& outPrevious, COORD3& outCurrent) override;
+    float GetActorHeight(const cGameActor* actor) override;
+    // The actor and its proxy go to the point at once through the actor controller, keeping the heading.
+    void TeleportActor(cGameActor* actor, const COORD3& point) override;
     // Left neutral:
-    // - HasActiveController, GetRiddenRollable, HoldsNothingOrPickable, TeleportActor,
+    // - HasActiveController, GetRiddenRollable, HoldsNothingOrPickable,
     //   ArePlayersWithinRange, NotifyPlayersApart, NotifyPlayerVolume, NotifyVolumeAction,
     //   SetInteractionState, SetActionCameraHeading: the player's controller, ball, whether its held
     //   item may be picked up, teleport, partner checks and volume logic (player character, 12).

@@ -123,6 +123,7 @@ cGameActor::cGameActor(cScene* scene, int32_t kind, int32_t nSkel, int32_t nUppe
 void cGameActor::Construct(int32_t kind) {
     mBuildKind = kind;
     mStatusInfo.Bind(this, cActorStatusInfo::NO_PLAYER);
+    mController.Bind(this);
     const int32_t nSkel = mRigSizes[RIG_SKELETON], nUpper = mRigSizes[RIG_UPPER_BODY], nMain = mRigSizes[RIG_MAIN];
     const int32_t nL2 = mRigSizes[RIG_LAYER2], nL1 = mRigSizes[RIG_LAYER1];
     mPoseBuffer = new (MAP_ANIMATION_CORE, 0, MEM_PERM, 16) cAnimationPoseBuffer(nullptr);
@@ -280,7 +281,7 @@ void cGameActor::Reset() {
 
 void cGameActor::ResetActor() {
     mStatusInfo.Reset();
-    mController = cActorController{};
+    mController.Reset();
     mHeading = 0.0f;
     mAnimHeading = 0.0f;
     mPlaced[0] = mPlaced[1] = false;
@@ -353,6 +354,7 @@ void cGameActor::Update(float dt) {
             mPrevRootMotion = mRootMotion;
             mFirstUpdate = false;
         }
+        ApplyRootMotion();
     }
     // The scene heading is the animation frame's heading plus the yaw the animation's root carries.
     float yaw = 0.0f;
@@ -394,6 +396,8 @@ void cGameActor::SetAnimFrame(const COORD3& position, float heading) {
     if (position.IsValid()) mAnimPosition = position;
     SetHeading(heading);
     if (std::isfinite(heading)) mPrevRootMotion.mRotation = QUAT::FromAxisAngle(WORLD_UP, heading, false);
+    // A placement is no walk: the controller measures the next root motion from here.
+    mController.mPreAnimationPosition = GetPosition();
     SyncPhysicsToTransform();
 }
 

@@ -8,6 +8,7 @@
 #include "library/systemlib/common/math.h"
 #include "platform/physics/ragdoll.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/assets/gameactors/actorcontroller/actorcontroller.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/ai/hitmemory.h"
 #include "source/common/ai/physics/actorproxylistener.h"
@@ -33,31 +34,6 @@ constexpr int32_t ROLE_NONE = -1;
 
 class cVehicle;
 class cHumanStatusInfo;
-
-// The vehicle side of an actor's controller: the vehicle it is in, the one it was in before, and its
-// vehicle state (2 while getting in, 0 after leaving).
-class cActorController {
-public:
-    static constexpr int32_t VEHICLE_STATE_NONE = 0;
-    // The previous vehicle is kept when the actor leaves one.
-    void SetVehicle(cVehicle* vehicle) {
-        if (vehicle == nullptr && mVehicle != nullptr) mPreviousVehicle = mVehicle;
-        mVehicle = vehicle;
-    }
-    cVehicle* GetVehicle() const { return mVehicle; }
-    cVehicle* GetPreviousVehicle() const { return mPreviousVehicle; }
-    // The combo station the actor uses: remembered in its status with the HUD's combo flag raised.
-    // Leaving (null) forgets it, and lowers the flag only once nothing lies in the station's slot 0.
-    // It lives with the station, whose slots it reads.
-    static void SetComboStation(cHumanStatusInfo& status, cDynamicProp* station);
-
-    int32_t mVehicleState = VEHICLE_STATE_NONE;
-
-private:
-    cVehicle* mVehicle = nullptr;
-    cVehicle* mPreviousVehicle = nullptr;
-};
-
 
 // One limb's inverse-kinematics record: how it is targeted (0 none, 1 a target, 2 a target found by a
 // ray), the transform it blends from when the mode changes, its end bone relative to the actor root in

@@ -11,6 +11,7 @@
 #include "platform/physics/physics.h"
 #include "source/common/ai/physics/actorproxies.h"
 #include "source/common/ai/physics/physicsobjectfactory.h"
+#include "source/common/animation/animstates.h"
 #include "source/common/ai/physics/shapefactory.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
@@ -204,6 +205,40 @@ void cHumanActor::Update(float dt) {
     UpdateHeadLook(dt);
     if (mGameScene != nullptr && status.mRiddenProp == nullptr) UpdateOpacity();
     mHiddenInPasses = false;
+}
+
+void cHumanActor::UpdateStatusInfo(float dt) {
+    if (!IsInactive()) mController.Update(dt);
+}
+
+void cHumanActor::ApplyRootMotion() {
+    const cAnimStateController* main = mControllers[MAIN_ANIM_CONTROLLER];
+    const cAnimStateWorkspace* workspace = main != nullptr ? main->GetCurrentWorkspace() : nullptr;
+    if (workspace == nullptr || workspace->mStateNode == nullptr) return;
+    mController.mPreAnimationPosition = GetPosition();
+    const bool absolute =
+        workspace->mStateNode->IsAbsoluteTranslationMode(this) || HasActiveAnimEvent(EVENT_ABSOLUTE_ROOT_MOTION);
+    const COORD3& scale = GetScale();
+    COORD3 d(mRootMotion.mTranslation.x * scale.x, mRootMotion.mTranslation.y * scale.y,
+             mRootMotion.mTranslation.z * scale.z);
+    if (!d.IsValid()) return;
+    mPrevRootMotionDelta = mRootMotionDelta;
+    mRootMotionDelta = d;
+    if (main->mCurrentState != STATE_VEHICLE_EJECT && main->mCurrentState != STATE_VEHICLE_EJECT_FLY) d.y = 0.0f;
+    d = QUAT::FromAxisAngle(WORLD_UP, mAnimHeading, false).RotateVector(d);
+    if (absolute) {
+        if (!mRootMotionApplied) {
+            mRootMotionCarry = d;
+            mRootMotionApplied = true;
+        }
+        SetPosition(mAnimPosition + d - mRootMotionCarry);
+        return;
+    }
+    SetPosition(GetPosition() + d);
+    mAnimPosition = GetPosition();
+    mRootMotionApplied = false;
+    // The displacement is the actor's now: the pose no longer carries it.
+    mRootMotion.mTranslation.x = mRootMotion.mTranslation.z = 0.0f;
 }
 
 void cHumanActor::UpdateVelocity(float dt) {

@@ -35,6 +35,11 @@ public:
     // The survivor NPCs' casual idle.
     static constexpr int32_t CASUAL_IDLE = 62;
     static constexpr int32_t SURVIVOR_CASUAL_IDLE = 677;
+    // The root motion: this event makes any state's motion absolute, and only the two vehicle
+    // ejection states keep the root's height.
+    static constexpr uint32_t EVENT_ABSOLUTE_ROOT_MOTION = 0x99c031e9u;
+    static constexpr int32_t STATE_VEHICLE_EJECT = 866;
+    static constexpr int32_t STATE_VEHICLE_EJECT_FLY = 867;
     // Control ids of the identity word: 6 bits, -1 written as 63; above 15 reads back as none.
     static constexpr int32_t MAX_CONTROL_ID = 15;
 
@@ -63,6 +68,10 @@ public:
     // The attack kind, the hand layer's choice and the face layer's choice.
     void UpdateLayerStates(float dt);
     void SetAnimFrame(const COORD3& position, float heading) override;
+    // Moves the actor by the main controller's root motion of the frame: relative states add the
+    // frame's displacement, absolute ones place the actor at the animation origin plus the
+    // displacement since they began.
+    void ApplyRootMotion() override;
     void SyncPhysicsToTransform() override { SyncPhysicsProxy(); }
     // Puts the physics proxy where the status's body mode says (nothing without a proxy).
     void SyncPhysicsProxy();
@@ -89,8 +98,8 @@ public:
 
     // ---- Virtual slots the player and NPC actors answer ----
     virtual cActorComponents* GetComponents() { return nullptr; }
-    // The status info's own per-frame step (the actor status subsystem's; nothing yet).
-    virtual void UpdateStatusInfo(float dt) { (void)dt; }
+    // The status info's per-frame step: for an active actor, the actor controller's step of the proxy.
+    virtual void UpdateStatusInfo(float dt);
     // Whether the actor stands still in an idle state (the animation-state-set queries answer this;
     // until then no state counts as idle).
     virtual bool IsInIdleState() const { return false; }

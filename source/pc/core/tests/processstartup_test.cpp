@@ -564,6 +564,73 @@ TEST_F(ProcessTest, TheSampleSurvivorSpawnsAndDespawnsThroughTheTestInterpreter)
     EXPECT_NE(output.find(despawned + "3"), std::string::npos) << output;
 }
 
+// The spawned sample survivor lands on the sample zone's floor through its actor controller and stays
+// there: asked twice, some frames apart, it stands at the same place with the ground holding it.
+TEST_F(ProcessTest, TheSpawnedSampleSurvivorStandsOnTheSampleFloor) {
+    uint16_t port = 0;
+    {
+        cCustomTestManager probe;
+        cHarnessChannel channel;
+        ASSERT_TRUE(channel.Open(0, probe));
+        port = channel.GetPort();
+    }
+    std::string output;
+    int status = -1;
+    std::thread game(
+        [&] { status = RunGame("", "--headless --frames=700 --harness-port=" + std::to_string(port), &output); });
+    const std::string file = mFolder.File("game.txt");
+    const auto awaitLog = [&](const std::string& text, int32_t n) {
+        for (int32_t tries = 0; tries < 600; ++tries) {
+            std::stringstream now;
+            now << std::ifstream(file).rdbuf();
+            const std::string log = now.str();
+            int32_t found = 0;
+            for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++found;
+            if (found >= n) return true;
+            if (log.find("Shutdown: begin shutdown") != std::string::npos) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    };
+    bool ok = awaitLog("[LOAD] Item placements: ", 1);
+    const int32_t harness = sockets::CreateSocket(sockets::eSocketKind::Stream);
+    ok = ok && sockets::ConnectWithTimeout(harness, {sockets::ADDRESS_LOOPBACK, port}, 5000) == 0;
+    const auto send = [&](const std::string& line) {
+        return sockets::SendAll(harness, line.data(), line.size(), 5000) == static_cast<int32_t>(line.size());
+    };
+    const std::string at = "[ACTOR] NPC SampleSurvivor at ";
+    ok = ok && send("connect\nspawnnpc 1 SampleSurvivor 32 6 24\n") &&
+         awaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor", 1);
+    // Time to fall onto the floor, then two looks a little apart.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ok = ok && send("getnpcpos SampleSurvivor\n") && awaitLog(at, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ok = ok && send("getnpcpos SampleSurvivor\n") && awaitLog(at, 2);
+    sockets::Close(harness);
+    game.join();
+    ASSERT_EQ(status, 0) << output;
+    ASSERT_TRUE(ok) << output;
+    float position[2][3] = {};
+    int32_t support[2] = {-1, -1};
+    size_t from = 0;
+    for (int32_t look = 0; look < 2; ++look) {
+        from = output.find(at, from);
+        ASSERT_NE(from, std::string::npos) << output;
+        from += at.size();
+        ASSERT_EQ(std::sscanf(output.c_str() + from, "%f %f %f support %d", &position[look][0], &position[look][1],
+                              &position[look][2], &support[look]),
+                  4)
+            << output;
+    }
+    for (int32_t look = 0; look < 2; ++look) {
+        EXPECT_EQ(support[look], 2) << output;
+        EXPECT_NEAR(position[look][0], 32.0f, 0.05f) << output;
+        EXPECT_NEAR(position[look][2], 24.0f, 0.05f) << output;
+    }
+    EXPECT_LT(position[0][1], 6.0f) << "the survivor came down onto the floor\n" << output;
+    for (int32_t axis = 0; axis < 3; ++axis) EXPECT_NEAR(position[0][axis], position[1][axis], 0.01f) << output;
+}
+
 // Once the main-menu level runs, the player slots' actors update their four animation controllers
 // every frame, and their main controllers walk into the sample graph; the shutdown counts what they
 // did.

@@ -18,6 +18,10 @@
 #include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/environmentmanager/projectileclothing.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
+#include "source/common/ai/gameservices/combogarageservices.h"
+#include "source/common/ai/gameservices/combostationservices.h"
+#include "source/common/ai/gameservices/environmenteventservices.h"
+#include "source/common/ai/gameservices/triggervolumeservices.h"
 #include "source/common/ai/handlerservices.h"
 #include "source/common/ai/physics/actorproxies.h"
 #include "source/common/ai/physics/worldphysics.h"
@@ -242,6 +246,48 @@ TEST_F(ActorServices, BonePositionsComeFromTheBuiltPose) {
         EXPECT_EQ(clothing.GetBoneWorldPosition(Actor(), c.mBone, out), c.mFound);
         ExpectNear(out, c.mFound ? expected : COORD3(9.0f, 9.0f, 9.0f));
     }
+}
+
+// Placements and teleports of the props' services go through the actor controller: the actor, its
+// animation frame and its proxy stand at the place at once, and the trigger volumes read the actor's
+// motion and height from the proxy.
+TEST_F(ActorServices, PlacementsAndTeleportsGoThroughTheActorController) {
+    Actor().RebuildPhysicsProxy(0);
+    ASSERT_NE(Actor().mProxy, nullptr);
+    cGameEnvironmentEventServices events;
+    cGameComboStationServices stations;
+    cGameComboGarageServices garages(&mWorld->Scene());
+    cGameTriggerVolumeServices volumes;
+    struct tCase {
+        const char* what;
+        std::function<void(const COORD3&, float)> place;
+        bool keepsHeading;
+    } cases[] = {
+        {"environment event", [&](const COORD3& p, float h) { events.PlaceActor(Actor(), p, h); }, false},
+        {"combo station", [&](const COORD3& p, float h) { stations.PlaceActor(Actor(), p, h); }, false},
+        {"combo garage", [&](const COORD3& p, float h) { garages.PlaceActor(Actor(), p, h); }, false},
+        {"trigger volume", [&](const COORD3& p, float) { volumes.TeleportActor(&Actor(), p); }, true},
+    };
+    float step = 1.0f;
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Actor().SetAnimFrame(COORD3(0.0f, 0.0f, 0.0f), 0.25f);
+        const COORD3 target(step, 2.0f, -step);
+        c.place(target, 1.0f);
+        step += 1.0f;
+        ExpectNear(Actor().GetPosition(), target);
+        EXPECT_NEAR(Actor().GetHeading(), c.keepsHeading ? 0.25f : 1.0f, 1e-5f);
+        COORD3 grounded;
+        Actor().mProxy->ProjectOntoGround(grounded, target, Actor().GetHeading());
+        ExpectNear(Actor().mProxy->GetPosition(), grounded);
+        COORD3 previous, current;
+        volumes.GetActorMotion(&Actor(), previous, current);
+        ExpectNear(current, target);
+        ExpectNear(previous, target);
+    }
+    // The proxy's default shape stands the actor's full height.
+    EXPECT_NEAR(volumes.GetActorHeight(&Actor()), -2.0f * Actor().mProxy->GetShapeOffset(), 1e-5f);
+    EXPECT_GT(volumes.GetActorHeight(&Actor()), 1.0f);
 }
 
 }  // namespace

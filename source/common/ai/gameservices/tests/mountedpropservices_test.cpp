@@ -161,6 +161,8 @@ TEST_F(MountedPropServicesTest, APlayerMansTheCannonAimsWithTheMainViewFiresAndI
     ASSERT_NE(player, nullptr);
     player->SetPosition(COORD3(1.0f, 0.0f, 2.0f));
     player->SetHeading(0.5f);
+    // This world has no floor: the player's movement is locked so that it stays where it mans the cannon.
+    player->GetStatusInfo().mControl.mMovementLock = 1;
     // The main view looks up at 36.87 degrees: its up axis leans back by as much.
     cRenderView* view = mWorld->Game().GetViewport(cCannon::CAMERA_VIEWPORT);
     ASSERT_NE(view, nullptr);

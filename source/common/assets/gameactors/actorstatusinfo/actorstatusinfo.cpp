@@ -102,6 +102,7 @@ float cActorStatusInfo::Now() const {
 
 void cActorStatusInfo::Reset() {
     mChaserCount = 0;
+    mControl = tActorControlRecord{};
     mDamageLog = tDamageLog{};
     mBusy = 0;
     mLinkedObject = nullptr;

@@ -9,6 +9,7 @@
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/hitmemory.h"
 #include "source/common/animation/animstatecontroller.h"
+#include "source/common/assets/gameactors/actorcontroller/actorcontroller.h"
 
 class cDynamicProp;
 class cGameActor;
@@ -488,6 +489,8 @@ public:
     float mIdleTime = 0.0f;
     bool mCallbackFired = false;
     bool mPlayerProtected = false;
+    // What the actor controller keeps across frames and the goals set for it.
+    tActorControlRecord mControl;
 
 protected:
     tPropHandle* AttachedPropLink(int32_t kind);
