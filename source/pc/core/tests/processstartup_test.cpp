@@ -127,6 +127,66 @@ protected:
             if (line.rfind("Shutdown: ", 0) == 0) steps.push_back(line);
         return steps;
     }
+    // A run of the game driven through its test harness: the game runs on its own thread with a free
+    // harness port, and the test waits on its log and talks to the harness.
+    class cHarnessRun {
+    public:
+        cHarnessRun(ProcessTest& test, int32_t frames) : mFile(test.mFolder.File("game.txt")) {
+            {
+                // A port the system has just given out is free to listen on again.
+                cCustomTestManager probe;
+                cHarnessChannel channel;
+                if (channel.Open(0, probe)) mPort = channel.GetPort();
+            }
+            const std::string arguments =
+                "--headless --frames=" + std::to_string(frames) + " --harness-port=" + std::to_string(mPort);
+            mGame = std::thread([this, &test, arguments] { mStatus = test.RunGame("", arguments, &mOutput); });
+        }
+        ~cHarnessRun() { Finish(); }
+        // Waits, in wall time within the test's limit, until the running game has logged the text n times.
+        bool AwaitLog(const std::string& text, int32_t n = 1) const {
+            for (int32_t tries = 0; tries < 600; ++tries) {
+                const std::string log = Log();
+                int32_t found = 0;
+                for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++found;
+                if (found >= n) return true;
+                if (log.find("Shutdown: begin shutdown") != std::string::npos) return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            return false;
+        }
+        std::string Log() const {
+            std::stringstream now;
+            now << std::ifstream(mFile).rdbuf();
+            return now.str();
+        }
+        bool Connect() {
+            if (mPort == 0) return false;
+            mHarness = sockets::CreateSocket(sockets::eSocketKind::Stream);
+            return sockets::ConnectWithTimeout(mHarness, {sockets::ADDRESS_LOOPBACK, mPort}, 5000) == 0;
+        }
+        bool Send(const std::string& line) const {
+            return sockets::SendAll(mHarness, line.data(), line.size(), 5000) == static_cast<int32_t>(line.size());
+        }
+        int32_t Receive(char* buffer, int32_t size) const { return sockets::Receive(mHarness, buffer, size); }
+        // Lets go of the harness and waits for the game to end; its exit status.
+        int Finish() {
+            if (mHarness >= 0) sockets::Close(mHarness);
+            mHarness = -1;
+            if (mGame.joinable()) mGame.join();
+            return mStatus;
+        }
+        const std::string& Output() const { return mOutput; }
+
+    private:
+        std::string mFile;
+        uint16_t mPort = 0;
+        int32_t mHarness = -1;
+        int mStatus = -1;
+        std::string mOutput;
+        std::thread mGame;
+    };
+
     testsupport::cTempFolder mFolder;
     std::filesystem::path mSavedFolder;
     std::string mSavedRuntime, mSavedDocuments;
@@ -502,63 +562,30 @@ TEST_F(ProcessTest, TheMainMenuLevelSpawnsItsPlacementsAndPreloadsItsProps) {
 // slot inactive with a new generation. The first time, the survivor is held still ("holdnpc", the
 // level start's hold) and its goal block runs the idle goal from the next frame on ("getnpcgoal").
 TEST_F(ProcessTest, TheSampleSurvivorSpawnsAndDespawnsThroughTheTestInterpreter) {
-    uint16_t port = 0;
-    {
-        // A port the system has just given out is free to listen on again.
-        cCustomTestManager probe;
-        cHarnessChannel channel;
-        ASSERT_TRUE(channel.Open(0, probe));
-        port = channel.GetPort();
-    }
-    std::string output;
-    int status = -1;
-    std::thread game(
-        [&] { status = RunGame("", "--headless --frames=900 --harness-port=" + std::to_string(port), &output); });
-    const std::string file = mFolder.File("game.txt");
-    // Waits, in wall time within the test's limit, until the running game has logged the text n times.
-    const auto awaitLog = [&](const std::string& text, int32_t n) {
-        for (int32_t tries = 0; tries < 600; ++tries) {
-            std::stringstream now;
-            now << std::ifstream(file).rdbuf();
-            const std::string log = now.str();
-            int32_t found = 0;
-            for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++found;
-            if (found >= n) return true;
-            if (log.find("Shutdown: begin shutdown") != std::string::npos) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    };
+    cHarnessRun run(*this, 900);
     const std::string spawned =
         "[ACTOR] NPC slot 0 spawned SampleSurvivor: survivor 1, skeleton kind 0, height 1.83, health 150.0";
     const std::string despawned = "[ACTOR] NPC slot 0 despawned: active 0, generation ";
-    bool ok = awaitLog("[LOAD] Item placements: ", 1);
-    const int32_t harness = sockets::CreateSocket(sockets::eSocketKind::Stream);
-    ok = ok && sockets::ConnectWithTimeout(harness, {sockets::ADDRESS_LOOPBACK, port}, 5000) == 0;
-    const auto send = [&](const std::string& line) {
-        return sockets::SendAll(harness, line.data(), line.size(), 5000) == static_cast<int32_t>(line.size());
-    };
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
     for (int32_t round = 1; round <= 2 && ok; ++round) {
-        ok = send(round == 1 ? "connect\nspawnnpc 1 SampleSurvivor 32 6 24\n" : "spawnnpc 1 SampleSurvivor 32 6 24\n") &&
-             awaitLog(spawned, round);
+        ok = run.Send(round == 1 ? "connect\nspawnnpc 1 SampleSurvivor 32 6 24\n" : "spawnnpc 1 SampleSurvivor 32 6 24\n") &&
+             run.AwaitLog(spawned, round);
         if (round == 1) {
-            ok = ok && send("holdnpc SampleSurvivor\n") && awaitLog("[ACTOR] NPC SampleSurvivor holds still", 1);
+            ok = ok && run.Send("holdnpc SampleSurvivor\n") && run.AwaitLog("[ACTOR] NPC SampleSurvivor holds still");
             // Asked again until a frame's goal update has run the idle goal.
             bool idle = false;
             for (int32_t tries = 0; ok && !idle && tries < 50; ++tries) {
-                ok = send("getnpcgoal SampleSurvivor\n") && awaitLog("[ACTOR] NPC SampleSurvivor runs goal ", tries + 1);
-                std::stringstream now;
-                now << std::ifstream(file).rdbuf();
-                idle = now.str().find("[ACTOR] NPC SampleSurvivor runs goal idle") != std::string::npos;
+                ok = run.Send("getnpcgoal SampleSurvivor\n") &&
+                     run.AwaitLog("[ACTOR] NPC SampleSurvivor runs goal ", tries + 1);
+                idle = run.Log().find("[ACTOR] NPC SampleSurvivor runs goal idle") != std::string::npos;
                 if (!idle) std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
             ok = ok && idle;
         }
-        ok = ok && send("destroynpc SampleSurvivor\n") && awaitLog(despawned, round);
+        ok = ok && run.Send("destroynpc SampleSurvivor\n") && run.AwaitLog(despawned, round);
     }
-    sockets::Close(harness);
-    game.join();
-    ASSERT_EQ(status, 0) << output;
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
     EXPECT_TRUE(ok) << output;
     EXPECT_NE(output.find(despawned + "2"), std::string::npos) << output;
     EXPECT_NE(output.find(despawned + "3"), std::string::npos) << output;
@@ -567,48 +594,18 @@ TEST_F(ProcessTest, TheSampleSurvivorSpawnsAndDespawnsThroughTheTestInterpreter)
 // The spawned sample survivor lands on the sample zone's floor through its actor controller and stays
 // there: asked twice, some frames apart, it stands at the same place with the ground holding it.
 TEST_F(ProcessTest, TheSpawnedSampleSurvivorStandsOnTheSampleFloor) {
-    uint16_t port = 0;
-    {
-        cCustomTestManager probe;
-        cHarnessChannel channel;
-        ASSERT_TRUE(channel.Open(0, probe));
-        port = channel.GetPort();
-    }
-    std::string output;
-    int status = -1;
-    std::thread game(
-        [&] { status = RunGame("", "--headless --frames=700 --harness-port=" + std::to_string(port), &output); });
-    const std::string file = mFolder.File("game.txt");
-    const auto awaitLog = [&](const std::string& text, int32_t n) {
-        for (int32_t tries = 0; tries < 600; ++tries) {
-            std::stringstream now;
-            now << std::ifstream(file).rdbuf();
-            const std::string log = now.str();
-            int32_t found = 0;
-            for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++found;
-            if (found >= n) return true;
-            if (log.find("Shutdown: begin shutdown") != std::string::npos) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    };
-    bool ok = awaitLog("[LOAD] Item placements: ", 1);
-    const int32_t harness = sockets::CreateSocket(sockets::eSocketKind::Stream);
-    ok = ok && sockets::ConnectWithTimeout(harness, {sockets::ADDRESS_LOOPBACK, port}, 5000) == 0;
-    const auto send = [&](const std::string& line) {
-        return sockets::SendAll(harness, line.data(), line.size(), 5000) == static_cast<int32_t>(line.size());
-    };
+    cHarnessRun run(*this, 700);
     const std::string at = "[ACTOR] NPC SampleSurvivor at ";
-    ok = ok && send("connect\nspawnnpc 1 SampleSurvivor 32 6 24\n") &&
-         awaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor", 1);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    ok = ok && run.Send("connect\nspawnnpc 1 SampleSurvivor 32 6 24\n") &&
+         run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor");
     // Time to fall onto the floor, then two looks a little apart.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    ok = ok && send("getnpcpos SampleSurvivor\n") && awaitLog(at, 1);
+    ok = ok && run.Send("getnpcpos SampleSurvivor\n") && run.AwaitLog(at, 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ok = ok && send("getnpcpos SampleSurvivor\n") && awaitLog(at, 2);
-    sockets::Close(harness);
-    game.join();
-    ASSERT_EQ(status, 0) << output;
+    ok = ok && run.Send("getnpcpos SampleSurvivor\n") && run.AwaitLog(at, 2);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
     float position[2][3] = {};
     int32_t support[2] = {-1, -1};
@@ -752,43 +749,16 @@ TEST_F(ProcessTest, TheMainMenuLevelAllocatesItsZombiesAndTheHeadlessRunMakesAnd
 // updates those in the main view (and any near the camera), and the test interpreter's
 // "getnumactivezombies" counts them.
 TEST_F(ProcessTest, TheSampleLevelsSpawnedZombiesUpdateAndTheInterpreterCountsThem) {
-    uint16_t port = 0;
-    {
-        cCustomTestManager probe;
-        cHarnessChannel channel;
-        ASSERT_TRUE(channel.Open(0, probe));
-        port = channel.GetPort();
-    }
-    std::string output;
-    int status = -1;
-    std::thread game(
-        [&] { status = RunGame("", "--headless --frames=900 --harness-port=" + std::to_string(port), &output); });
-    const std::string file = mFolder.File("game.txt");
-    const auto awaitLog = [&](const std::string& text) {
-        for (int32_t tries = 0; tries < 600; ++tries) {
-            std::stringstream now;
-            now << std::ifstream(file).rdbuf();
-            const std::string log = now.str();
-            if (log.find(text) != std::string::npos) return true;
-            if (log.find("Shutdown: begin shutdown") != std::string::npos) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    };
-    bool ok = awaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points");
-    const int32_t harness = sockets::CreateSocket(sockets::eSocketKind::Stream);
-    ok = ok && sockets::ConnectWithTimeout(harness, {sockets::ADDRESS_LOOPBACK, port}, 5000) == 0;
-    const auto send = [&](const std::string& line) {
-        return sockets::SendAll(harness, line.data(), line.size(), 5000) == static_cast<int32_t>(line.size());
-    };
-    ok = ok && send("connect\n");
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    ok = ok && run.Send("connect\n");
     // The count of the last whole reply line; the spawned zombies join the lists in the frames after
     // their spawn, so the harness asks until they have.
     std::string replies;
     const std::string named = "wait:numactivezombies:";
     int32_t updating = 0;
     for (int32_t asks = 0; ok && asks < 100 && updating == 0; ++asks) {
-        ok = send("getnumactivezombies\n");
+        ok = run.Send("getnumactivezombies\n");
         std::string reply;
         for (int32_t tries = 0; ok && tries < 100; ++tries) {
             const size_t at = replies.rfind(named);
@@ -798,7 +768,7 @@ TEST_F(ProcessTest, TheSampleLevelsSpawnedZombiesUpdateAndTheInterpreterCountsTh
                 break;
             }
             char buffer[256];
-            const int32_t got = sockets::Receive(harness, buffer, sizeof(buffer));
+            const int32_t got = run.Receive(buffer, sizeof(buffer));
             if (got > 0) {
                 replies.append(buffer, static_cast<size_t>(got));
             } else {
@@ -809,9 +779,8 @@ TEST_F(ProcessTest, TheSampleLevelsSpawnedZombiesUpdateAndTheInterpreterCountsTh
         if (ok) updating = std::atoi(reply.c_str() + named.size());
         if (ok && updating == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    sockets::Close(harness);
-    game.join();
-    ASSERT_EQ(status, 0) << output;
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
     // The east point stands ahead of the main camera; the west one lies outside its view.
     EXPECT_EQ(updating, 2) << output;
