@@ -31,6 +31,7 @@
 #include "source/common/online/onlinesession.h"
 #include "source/common/render/moviemanager.h"
 #include "source/common/render/postprocess.h"
+#include "source/common/render/lightingmanager.h"
 #include "source/common/render/protolightmanager.h"
 #include "source/common/render/protoshaderconstantmanager.h"
 #include "source/common/render/renderview.h"
@@ -58,6 +59,8 @@ constexpr int32_t RT_HDR = 57;
 constexpr int32_t RT_CUBE_MAP_FIRST = 8;
 constexpr int32_t RT_CUBE_MAP_LAST = 19;
 constexpr int32_t NUM_CASCADES = 4;
+constexpr int32_t LEVEL_CASCADE_TILE_SIZE = 1024;
+constexpr int32_t FALLBACK_CASCADE_TILE_SIZE = 32;
 constexpr const char* kNoIsoSerial = "No ISO Serialization Data";
 constexpr const char* MAIN_VIEW_MARKER = "Main view";
 
@@ -163,6 +166,7 @@ cGame::cGame() {
 
 void cGame::CreateRenderViews() {
     gMainViewPassIdentifier = ReserveRenderIdentifiers(1);
+    gCascadePassIdentifier = ReserveRenderIdentifiers(NUM_CASCADES);
     // The main view first: the cascades and the follower are made over it.
     cRenderView* main = new (MAP_RENDER, 0, MEM_PERM) cRenderView(MAIN_VIEWPORT, true);
     mViewports[MAIN_VIEWPORT] = main;
@@ -712,10 +716,21 @@ void cGame::RestartWorld() {
 
 void cGame::CreateShadowTargets(bool useLevelTiles) {
     mCascadeTilesFromLevel = useLevelTiles ? 1 : 0;
-    // The cascaded shadow views (not built yet) will lay their tiles out by the lighting manager's
-    // GetMaxShadowCascades; until then the small fallback layout is used.
-    mCascadeTileCount = 1;
-    mCascadeTileSize = 32;
+    // The level's lighting tables say how many cascades they light with: one 1024-pixel tile each. A level
+    // that gives none keeps one small tile, so the shaders always have a shadow map to sample.
+    int32_t tiles = 0;
+    if (useLevelTiles) {
+        const cScene* scene = GetGameScene();
+        const cLightingManager* lighting = scene != nullptr ? scene->GetLightingManager() : nullptr;
+        if (lighting != nullptr) tiles = lighting->GetMaxShadowCascades();
+    }
+    if (tiles > 0) {
+        mCascadeTileCount = tiles;
+        mCascadeTileSize = LEVEL_CASCADE_TILE_SIZE;
+    } else {
+        mCascadeTileCount = 1;
+        mCascadeTileSize = FALLBACK_CASCADE_TILE_SIZE;
+    }
     cSubmitRender& render = cSubmitRender::Instance();
     int32_t width = mCascadeTileCount * mCascadeTileSize;
     mCascadedShadowMapRenderTargetHandle = render.CreateDepthStencilTarget(
@@ -728,8 +743,16 @@ void cGame::ConfigureShadowCascades() {
     for (int32_t target = 1; target <= NUM_CASCADES; ++target)
         SetRenderTargetTextures(target, mCascadedShadowColourTarget, mCascadedShadowMapRenderTargetHandle);
     for (int32_t i = 0; i < NUM_CASCADES; ++i) {
-        if (cCSMRenderView* cascade = Cascade(mViewports[i])) cascade->SetCascadeTileCount(mCascadeTileCount);
+        if (cCSMRenderView* cascade = Cascade(mViewports[i])) {
+            cascade->SetCascadeTileCount(mCascadeTileCount);
+            cascade->SetCascadeTileSize(mCascadeTileSize);
+        }
     }
+    // The lit programs sample the atlas by both shadow map names.
+    cSubmitRender& render = cSubmitRender::Instance();
+    const int32_t atlas = mCascadedShadowMapRenderTargetHandle >= 0 ? mCascadedShadowMapRenderTargetHandle : -2;
+    render.mCascadedShadowMapTexture = atlas;
+    render.mAttenuatedShadowMapTexture = atlas;
 }
 
 void cGame::ReleaseShadowTargets() {
@@ -737,6 +760,8 @@ void cGame::ReleaseShadowTargets() {
     render.ReleaseRenderTargetTexture(&mCascadedShadowMapRenderTargetHandle);
     render.ReleaseRenderTargetTexture(&mCascadedShadowColourTarget);
     for (int32_t target = 1; target <= NUM_CASCADES; ++target) ClearRenderTargetTextures(target);
+    render.mCascadedShadowMapTexture = -2;
+    render.mAttenuatedShadowMapTexture = -2;
 }
 
 void cGame::ReleaseLevelRender() {

@@ -3,7 +3,9 @@
 #include "source/common/render/renderviewkinds.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "library/renderlib/common/dynamicrenderer.h"
 #include "library/renderlib/common/dynamictextureset.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/scalabilityprofile.h"
@@ -36,12 +38,217 @@ constexpr COORD3 FACE_LOOKS[cEnvMapRenderView::NUM_FACES] = {{1.0f, 0.0f, 0.0f},
                                                              {0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, -1.0f}};
 }  // namespace
 
+tShadowTunables gShadowTunables;
+int32_t gCascadePassIdentifier = 0;
+
+namespace {
+// The light may come from straight above or below: the pull-back's cosine stays below 1 (finite) and at
+// least 0 (light from below pulls nothing back).
+constexpr float MAX_PULL_BACK_COSINE = 0.999f;
+// The least light-space extent a fit divides by.
+constexpr float MIN_CASCADE_EXTENT = 1e-4f;
+constexpr float SLICE_MIN_DEPTH = 0.01f;
+constexpr float OFFSET_SNAP = 512.0f;
+// The culling volume's two values beyond the depths.
+constexpr float CASCADE_CULLING_MINIMUM_SIZE = 0.75f;
+constexpr float CASCADE_CULLING_NEAR_RADIUS = 13.0f;
+constexpr int32_t CASCADE_ZONES[cCSMRenderView::NUM_CASCADES] = {2, 3, 4, 5};
+
+COORD3 UnitOrZ(const COORD3& v) {
+    COORD3 unit;
+    v.GetNormalized(unit);  // (0, 0, 1) for a zero vector
+    return unit;
+}
+
+bool IsFiniteMatrix(const MATRIX44& m) {
+    for (float element : m.m)
+        if (!std::isfinite(element)) return false;
+    return true;
+}
+}  // namespace
+
+float SnapCascadeScale(float scale, float unit) {
+    if (!(unit > 0.0f) || !(scale > 0.0f)) return scale;
+    return unit / std::ceil(unit / scale);
+}
+
+float SnapCascadeOffset(float offset) { return std::ceil(OFFSET_SNAP * offset) / OFFSET_SNAP; }
+
+void FitCascade(const tCascadeFitInputs& in, tCascadeFit& out) {
+    const int32_t cascade = std::clamp(in.mCascade, 0, cCSMRenderView::NUM_CASCADES - 1);
+    const bool last = cascade == cCSMRenderView::NUM_CASCADES - 1;
+    const COORD3 d = UnitOrZ(last ? in.mAttenuatedLightDirection : in.mKeyLightDirection);
+    out.mLightDirection = d;
+
+    MATRIX44 discarded;
+    BuildLightViewProjection(COORD3(0.0f, 0.0f, 0.0f), d, in.mCameraForward, 1.0f, 0.0f, 1.0f, discarded,
+                             out.mLightView, !in.mCameraAligned);
+
+    const float c = std::clamp(-d.y, 0.0f, MAX_PULL_BACK_COSINE);
+    out.mPullBack = in.mPullBackHeight * c / std::sqrt(1.0f - c * c);
+    if (!std::isfinite(out.mPullBack)) out.mPullBack = 0.0f;
+
+    const float h = in.mTunables.mCascadeOverlap * 0.5f;
+    const float start = in.mTunables.mFirstCascadeStart;
+    const COORD4& split = in.mSplitDistances;
+    const float slices[cCSMRenderView::NUM_CASCADES][2] = {
+        {start - h, split.x + h}, {split.x - h, split.y + h}, {split.y - h, split.z + h}, {start - h, split.w + h}};
+    out.mNear = slices[cascade][0];
+    out.mFar = std::max(slices[cascade][1], out.mNear + SLICE_MIN_DEPTH);
+    out.mLevelRenderZone = CASCADE_ZONES[cascade];
+
+    // The slice's corners, near rectangle then far, each (-r, -u), (-r, +u), (+r, +u), (+r, -u).
+    out.mFieldOfView =
+        std::clamp(in.mFieldOfView, cRenderView::MIN_FIELD_OF_VIEW, cRenderView::MAX_FIELD_OF_VIEW);
+    const float t = std::tan(out.mFieldOfView * 0.5f * 0.017453292f);
+    const COORD3& f = in.mCameraForward;
+    const COORD3& v = in.mCameraUp;
+    const COORD3 right = Cross(f, v);
+    const float depths[2] = {out.mNear, out.mFar};
+    static constexpr float SIGNS[4][2] = {{-1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, -1.0f}};
+    for (int32_t k = 0; k < 2; ++k) {
+        const float z = depths[k];
+        for (int32_t i = 0; i < 4; ++i)
+            out.mCorners[4 * k + i] = in.mCameraPosition + f * z + right * (SIGNS[i][0] * z * t * in.mAspect) +
+                                      v * (SIGNS[i][1] * z * t);
+    }
+
+    BuildShadowCasterPlanes(out.mCasterPlanes, out.mCorners, out.mLightView, d);
+
+    float xmin = 3.4e38f, xmax = -3.4e38f, ymin = 3.4e38f, ymax = -3.4e38f, zmin = 3.4e38f, zmax = -3.4e38f;
+    for (const COORD3& corner : out.mCorners) {
+        const COORD3 p = out.mLightView.TransformPoint(corner);
+        xmin = std::min(xmin, p.x);
+        xmax = std::max(xmax, p.x);
+        ymin = std::min(ymin, p.y);
+        ymax = std::max(ymax, p.y);
+        zmin = std::min(zmin, p.z);
+        zmax = std::max(zmax, p.z);
+    }
+    const float zn = zmin - out.mPullBack;
+    const float depth = std::max(zmax - zn, MIN_CASCADE_EXTENT);
+    MATRIX44 depthMatrix;
+    depthMatrix.m[10] = 1.0f / depth;
+    depthMatrix.m[11] = -zn / depth;
+    float sx = 2.0f / std::max(xmax - xmin, MIN_CASCADE_EXTENT);
+    float sy = 2.0f / std::max(ymax - ymin, MIN_CASCADE_EXTENT);
+    const bool snapping = in.mTunables.mTexelSnapping && in.mTunables.mTexelSnapUnit > 0.0f;
+    if (snapping) {
+        sx = SnapCascadeScale(sx, in.mTunables.mTexelSnapUnit);
+        sy = SnapCascadeScale(sy, in.mTunables.mTexelSnapUnit);
+    }
+    float ox = -0.5f * sx * (xmin + xmax);
+    float oy = -0.5f * sy * (ymin + ymax);
+    if (snapping) {
+        ox = SnapCascadeOffset(ox);
+        oy = SnapCascadeOffset(oy);
+    }
+    MATRIX44 scaleOffset;
+    scaleOffset.m[0] = sx;
+    scaleOffset.m[3] = ox;
+    scaleOffset.m[5] = sy;
+    scaleOffset.m[7] = oy;
+    MATRIX44::Multiply(scaleOffset, depthMatrix, out.mProjection);
+    MATRIX44::Multiply(out.mProjection, out.mLightView, out.mViewProjection);
+    MATRIX44 inverse = out.mViewProjection;
+    out.mLightOrigin = inverse.Invert() != 0.0f ? inverse.GetTranslation() : COORD3(0.0f, 0.0f, 0.0f);
+    out.mLightNear = zn;
+    out.mLightFar = zmax;
+
+    const float tiles = static_cast<float>(std::max(in.mTileCount, 1));
+    const float size = static_cast<float>(std::max(in.mTileSize, 1));
+    MATRIX44 placement;
+    placement.m[0] = 1.0f / tiles;
+    placement.m[3] = static_cast<float>(cascade) / tiles;
+    MATRIX44 clipToTexture;
+    MakeClipToTexture(clipToTexture, size * tiles, size);
+    MATRIX44 placed;
+    MATRIX44::Multiply(placement, clipToTexture, placed);
+    MATRIX44::Multiply(placed, out.mViewProjection, out.mShadowMatrix);
+    out.mInverseShadowMatrix = out.mShadowMatrix;
+    if (out.mInverseShadowMatrix.Invert() == 0.0f || !IsFiniteMatrix(out.mInverseShadowMatrix))
+        out.mInverseShadowMatrix = MATRIX44{};
+}
+
 cCSMRenderView::cCSMRenderView(int32_t cascade, cRenderView* mainView, float nearDistance, float farDistance,
                                int32_t renderTarget)
     : cRenderView(cascade, false), mCascade(cascade), mMainView(mainView) {
     mCamera.mNear = nearDistance;
     mCamera.mFar = farDistance;
     SetRenderTarget(renderTarget, 0);
+    mHasCullingVolume = 1;
+}
+
+cCSMRenderView::~cCSMRenderView() {
+    if (mDebugOverlayModel != -1 && RenderObjectExists()) {
+        if (cDynamicRenderer* dynamic = cSubmitRender::Instance().GetDynamicRenderer())
+            dynamic->ReleaseDynamicModel(mDebugOverlayModel);
+    }
+    mDebugOverlayModel = -1;
+}
+
+int32_t cCSMRenderView::GetPassNumber() const {
+    const cLevel* level = cLevel::Instance();
+    return !IsLastCascade() && level != nullptr && level->IsCasinoWithoutCinematic() ? -3 : -1;
+}
+
+void cCSMRenderView::PostUpdate() {
+    const bool render = RenderObjectExists();
+    if (IsSuspended()) {
+        if (render && mViewNumber == 0 && !IsLastCascade())
+            cSubmitRender::Instance().SetRenderTargetDepthClear(mRenderTarget, true, 0.0f);
+        return;
+    }
+    if (mMainView == nullptr) return;
+    const cRenderViewCamera& main = mMainView->GetCamera();
+    const cLightingSettings& settings = gCurrentLightingSettings;
+    tCascadeFitInputs in;
+    in.mCascade = mCascade;
+    in.mKeyLightDirection = settings.mKeyLightDirection;
+    const COORD4& attenuated = settings.mAttenuatedLightDirection;
+    in.mAttenuatedLightDirection = COORD3(attenuated.x, attenuated.y, attenuated.z);
+    in.mSplitDistances = settings.mCascadedShadowDistances;
+    in.mPullBackHeight = settings.mCSMMaxYHeight;
+    in.mTunables = gShadowTunables;
+    in.mCameraPosition = main.mPosition;
+    in.mCameraForward = main.mLook;
+    in.mCameraUp = main.mUp;
+    in.mFieldOfView = main.mFieldOfView + main.mZoom;
+    in.mAspect = mMainView->GetAspect();
+    in.mCameraAligned = mCameraAligned != 0;
+    in.mTileSize = mCascadeTileSize;
+    in.mTileCount = mCascadeTileCount;
+    FitCascade(in, mFit);
+
+    mCamera.mNear = mFit.mNear;
+    mCamera.mFar = mFit.mFar;
+    mLevelRenderZone = mFit.mLevelRenderZone;
+    mCamera.mPosition = main.mPosition;
+    mSubViewCount = 1;
+    if (render) {
+        cSubmitRender& submit = cSubmitRender::Instance();
+        submit.SetCameraRecord(mRenderTarget, mViewportIndex, mCameraIndex, mFit.mProjection, mFit.mLightView);
+        submit.SetViewportCamera(mRenderTarget, mViewportIndex, COORD4(main.mPosition, 1.0f),
+                                 COORD4(main.mLook, 1.0f), mFit.mFieldOfView);
+    }
+    mFrustum = cFrustum(mFit.mLightOrigin, mFit.mLightDirection, 90.0f, 1.0f, 0.0f, mFit.mLightFar - mFit.mLightNear,
+                        mFit.mViewProjection);
+    mViewProjection[1] = mViewProjection[0];
+    mViewProjection[0] = mFit.mViewProjection;
+    if (cProtoShaderConstantManager* constants = cProtoShaderConstantManager::Instance()) {
+        constants->mCascadedShadowLightMatrices[mCascade] = mFit.mShadowMatrix;
+        constants->mInverseShadowMatrices[mCascade] = mFit.mInverseShadowMatrix;
+    }
+    for (cSceneBase* subject : mSubjects)
+        if (subject != nullptr) subject->OnViewUpdated(this);
+
+    const cFrustum& mainFrustum = mMainView->GetFrustum();
+    mCullingVolume = cRenderCamera(main.mPosition, mMainView->BuildProjection(), mainFrustum.mNear, mainFrustum.mFar,
+                                   CASCADE_CULLING_MINIMUM_SIZE, CASCADE_CULLING_NEAR_RADIUS);
+    for (int32_t i = 0; i < mFit.mCasterPlanes.mPlaneCount; ++i) mCullingVolume.AddPlane(mFit.mCasterPlanes.mPlanes[i]);
+    mCullingVolume.AddPlane(mFrustum.mPlanes[cFrustum::PLANE_NEAR]);
+    mCullingVolume.AddPlane(mFrustum.mPlanes[cFrustum::PLANE_FAR]);
+    mHasCullingVolume = 1;
 }
 
 void cCSMRenderView::Render() {
