@@ -75,6 +75,10 @@ public:
     cSceneBase* GetNextActiveScene(const cSceneBase* object) const;
     cRenderView* GetViewport(int32_t n) const;
     int32_t GetCurrentViewportIndex() const { return mCurrentViewport; }
+    void SetCurrentViewportIndex(int32_t index) { mCurrentViewport = index; }
+    // While set, the follower view reports pass number 0 instead of 4 (clear at creation).
+    bool IsFollowerPassFlagSet() const { return mFollowerPassFlag != 0; }
+    void SetFollowerPassFlag(bool on) { mFollowerPassFlag = on ? 1 : 0; }
     void SetGameStateManager(void* manager, const tGameStateHooks& hooks);
     bool IsGameHalted() const;
     // The game state manager has a command in work or queued, holds the game, or waits for a player.
@@ -176,6 +180,7 @@ private:
     cSceneBase* mTopLevel[2] = {};
     cRenderView* mViewports[NUM_VIEWPORTS] = {};
     int32_t mCurrentViewport = NO_VIEWPORT;
+    uint8_t mFollowerPassFlag = 0;
     void* mGameStateManager = nullptr;
     tGameStateHooks mGameStateHooks;
     uint8_t mViewportFreeze[2] = {};

@@ -14,7 +14,9 @@
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/game.h"
 #include "source/common/assets/level.h"
 #include "source/common/core/scene.h"
 #include "source/common/render/lightingsettings.h"
@@ -469,6 +471,68 @@ void DrawObjectLinks(cRenderView& view, cDynamicPropExtension* object) {
 cFollowerRenderView::cFollowerRenderView(int32_t viewNumber, cRenderView* followed, int32_t renderTarget)
     : cRenderView(viewNumber, false), mFollowed(followed) {
     SetRenderTarget(renderTarget, 0);
+}
+
+bool cFollowerRenderView::IsSuspended() const {
+    if (mSuspended) return true;
+    const tScalabilityValue* combined = cScalabilityProfile::Instance().GetSelectedOption(COMBINED_BLUR);
+    if (combined == nullptr || combined->mInt == 0) return true;
+    const cGame* game = cGame::Instance();
+    const cScene* scene = game != nullptr ? game->GetGameScene() : nullptr;
+    const cMinigamesAssetManager* minigames = scene != nullptr ? scene->GetMinigamesAssetManager() : nullptr;
+    if (minigames != nullptr && minigames->IsActiveOrMinigameRunning()) return true;
+    // The front end's current screen and its system flag come with the front-end framework, which shows
+    // no screen over the game yet.
+    return false;
+}
+
+int32_t cFollowerRenderView::GetPassNumber() const {
+    const cGame* game = cGame::Instance();
+    return game != nullptr && game->IsFollowerPassFlagSet() ? 0 : 4;
+}
+
+void cFollowerRenderView::GetProjection(MATRIX44& out) {
+    if (mFollowed != nullptr)
+        mFollowed->GetProjection(out);
+    else
+        cRenderView::GetProjection(out);
+}
+
+MATRIX44 cFollowerRenderView::BuildProjection() {
+    return mFollowed != nullptr ? mFollowed->BuildProjection() : cRenderView::BuildProjection();
+}
+
+MATRIX44 cFollowerRenderView::GetViewProjection() {
+    return mFollowed != nullptr ? mFollowed->GetViewProjection() : cRenderView::GetViewProjection();
+}
+
+void cFollowerRenderView::Update() {
+    mViewProjection[1] = mViewProjection[0];
+    if (IsSuspended() || mFollowed == nullptr) {
+        mFrustumValid = 0;
+        mViewProjection[0] = MATRIX44{};
+        return;
+    }
+    cRenderViewCamera& followed = mFollowed->GetCamera();
+    const MATRIX44 projection = mFollowed->BuildProjection();
+    const MATRIX44 view = followed.GetViewMatrix();
+    MATRIX44::Multiply(projection, view, mViewProjection[0]);
+    const float fieldOfView = mFollowed->GetClampedFieldOfView();
+    mCamera.mPosition = followed.mPosition;
+    mCamera.mLook = followed.mLook;
+    mCamera.mUp = followed.mUp;
+    mCamera.mMatrixValid = 0;
+    mSubViewCount = 1;
+    if (RenderObjectExists()) {
+        cSubmitRender& render = cSubmitRender::Instance();
+        render.SetCameraRecord(mRenderTarget, mViewportIndex, mCameraIndex, projection, view);
+        render.SetViewportCamera(mRenderTarget, mViewportIndex, COORD4(followed.mPosition, 1.0f),
+                                 COORD4(followed.mLook, 1.0f), fieldOfView);
+    }
+    const cFrustum& source = mFollowed->GetFrustum();
+    mFrustum = cFrustum(followed.mPosition, followed.mLook, fieldOfView, mAspect, source.mNear, source.mFar,
+                        mViewProjection[0]);
+    mFrustumValid = 1;
 }
 
 cMirrorRenderView::cMirrorRenderView(int32_t viewNumber, int32_t renderTarget) : cRenderView(viewNumber, false) {

@@ -197,18 +197,32 @@ private:
     int32_t mTexture = -1;
 };
 
-// View 15: follows the main view into its own render target.
+// View 15: follows the main view into its own render target, the velocity buffer of the combined blur.
 class cFollowerRenderView : public cRenderView {
 public:
+    static constexpr int32_t FRONT_END_SCREEN_SUSPENDS = 54;
     cFollowerRenderView(int32_t viewNumber, cRenderView* followed, int32_t renderTarget);
     int32_t GetKind() const override { return 5; }
+    // Suspended by its own flag, or while the combined blur is off, a minigame runs or the front end
+    // shows the screen that hides the game: it adds a pass only while the blur can use it.
+    bool IsSuspended() const override;
+    // 4, or 0 while the game's follower flag is set.
+    int32_t GetPassNumber() const override;
+    void GetProjection(MATRIX44& out) override;
+    MATRIX44 BuildProjection() override;
+    MATRIX44 GetViewProjection() override;
+    // The followed view's camera this frame, written into the follower's records; suspended, the
+    // view-projection becomes the identity and the frustum is invalid.
+    void Update() override;
     // Draws nothing: with the combined blur on, the camera values its view constants leave in its
     // target's own set and the exposure texture are what the blur reads.
     void Render() override;
     cRenderView* GetFollowedView() const { return mFollowed; }
+    bool HasValidFrustum() const { return mFrustumValid != 0; }
 
 private:
     cRenderView* mFollowed;
+    uint8_t mFrustumValid = 0;
 };
 
 // View 16: the mirror's reflection, drawn into render target 20 + the mirror's id.
