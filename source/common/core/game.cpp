@@ -449,6 +449,12 @@ void cGame::Render(float elapsedSeconds) {
             if (mViewports[i]) mViewports[i]->PostUpdate();
         }
     }
+    // The views' passes for this frame: the level's octree queries test their frustums, and the shadow
+    // tests of objects read the cascade ranges.
+    static_assert(NUM_VIEWPORTS == cRenderView::NUM_VIEWS, "the array is built from the game's views");
+    mViewportArray.Build(mViewports);
+    cLevel* level = cLevel::Instance();
+    if (level != nullptr) level->SetFrameViews(&mViewportArray.GetPassViews());
     // The frame's globals and, with a game scene, its scene sets stand under everything the scene and
     // the views draw.
     cProtoShaderConstantManager* constants = cProtoShaderConstantManager::Instance();
@@ -457,7 +463,6 @@ void cGame::Render(float elapsedSeconds) {
         if (scene) constants->PushSceneConstants(scene);
     }
     // The scene's SH set follows the hour before a view draws.
-    cLevel* level = cLevel::Instance();
     cProtoLightManager* lights = level != nullptr ? level->GetLightManager() : nullptr;
     // Each view draws its subjects, the scene among them, with its own pass bound. Suspended views
     // render too: what a suspended view still does (cascade 0's depth clear, its clock) is its own to
@@ -472,6 +477,8 @@ void cGame::Render(float elapsedSeconds) {
         if (i == MAIN_VIEWPORT) render.SetNamedEvent(nullptr);
     }
     mCurrentViewport = NO_VIEWPORT;
+    if (level != nullptr) level->SetFrameViews(nullptr);
+    mViewportArray.Reset();
     if (constants) {
         if (scene) constants->PopSceneConstants();
         constants->PopFrameGlobals();
@@ -829,10 +836,8 @@ void cGame::AttachSceneToViewports(cSceneBase* scene) {
         static constexpr float WHOLE_SCREEN[4] = {0.0f, 0.0f, 1.0f, 1.0f};
         main->SetViewportRect(WHOLE_SCREEN);
     }
-    // The cascades stay suspended: their targets keep one camera record a viewport, which refuses the
-    // views' camera index 2, so a drawing cascade would only log its refused pass every frame. Suspended,
-    // cascade 0 still clears its depth to 0 each frame: nothing is in shadow.
-    for (int32_t i = 0; i < NUM_CASCADES; ++i) attach(i, true);
+    // The cascades fit their light cameras around the main view's camera from the first frame.
+    for (int32_t i = 0; i < NUM_CASCADES; ++i) attach(i, false);
     attach(ENVIRONMENT_MAP_VIEW, true);
     // The object views wait suspended for the objects they are to show: nothing hands them any yet.
     for (int32_t i = FIRST_OBJECT_VIEW; i <= LAST_OBJECT_VIEW; ++i) attach(i, true);

@@ -8,6 +8,7 @@
 #include "library/systemlib/common/stringname.h"
 #include "library/systemlib/common/timer.h"
 #include "source/common/core/statsdisplay.h"
+#include "source/common/render/viewportarray.h"
 
 class cSceneBase;
 class cScene;
@@ -74,6 +75,7 @@ public:
     cSceneBase* GetActiveScene() const;
     cSceneBase* GetNextActiveScene(const cSceneBase* object) const;
     cRenderView* GetViewport(int32_t n) const;
+    const cViewportArray& GetViewportArray() const { return mViewportArray; }
     int32_t GetCurrentViewportIndex() const { return mCurrentViewport; }
     void SetCurrentViewportIndex(int32_t index) { mCurrentViewport = index; }
     // While set, the follower view reports pass number 0 instead of 4 (clear at creation).
@@ -179,6 +181,8 @@ private:
     char mIsoSerial[ISO_SERIAL_LENGTH + 1] = {};
     cSceneBase* mTopLevel[2] = {};
     cRenderView* mViewports[NUM_VIEWPORTS] = {};
+    // The frame's passes, built from the views each frame and reset once they are drawn.
+    cViewportArray mViewportArray;
     int32_t mCurrentViewport = NO_VIEWPORT;
     uint8_t mFollowerPassFlag = 0;
     void* mGameStateManager = nullptr;

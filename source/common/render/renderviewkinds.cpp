@@ -67,6 +67,36 @@ bool IsFiniteMatrix(const MATRIX44& m) {
         if (!std::isfinite(element)) return false;
     return true;
 }
+
+float FiniteOr(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
+COORD3 FiniteOr(const COORD3& value, const COORD3& fallback) {
+    return std::isfinite(value.x) && std::isfinite(value.y) && std::isfinite(value.z) ? value : fallback;
+}
+
+// The lighting tables and cinematics hand in whatever they read: values that are not numbers take the
+// neutral ones, so that the fit never spreads them into a matrix.
+tCascadeFitInputs FiniteInputs(const tCascadeFitInputs& in) {
+    tCascadeFitInputs out = in;
+    const tCascadeFitInputs defaults;
+    const COORD3 zero(0.0f, 0.0f, 0.0f);
+    out.mKeyLightDirection = FiniteOr(in.mKeyLightDirection, zero);
+    out.mAttenuatedLightDirection = FiniteOr(in.mAttenuatedLightDirection, zero);
+    out.mSplitDistances.x = FiniteOr(in.mSplitDistances.x, defaults.mSplitDistances.x);
+    out.mSplitDistances.y = FiniteOr(in.mSplitDistances.y, defaults.mSplitDistances.y);
+    out.mSplitDistances.z = FiniteOr(in.mSplitDistances.z, defaults.mSplitDistances.z);
+    out.mSplitDistances.w = FiniteOr(in.mSplitDistances.w, defaults.mSplitDistances.w);
+    out.mPullBackHeight = FiniteOr(in.mPullBackHeight, defaults.mPullBackHeight);
+    out.mTunables.mCascadeOverlap = FiniteOr(in.mTunables.mCascadeOverlap, defaults.mTunables.mCascadeOverlap);
+    out.mTunables.mFirstCascadeStart =
+        FiniteOr(in.mTunables.mFirstCascadeStart, defaults.mTunables.mFirstCascadeStart);
+    out.mTunables.mTexelSnapUnit = FiniteOr(in.mTunables.mTexelSnapUnit, 0.0f);
+    out.mCameraPosition = FiniteOr(in.mCameraPosition, zero);
+    out.mCameraForward = FiniteOr(in.mCameraForward, defaults.mCameraForward);
+    out.mCameraUp = FiniteOr(in.mCameraUp, defaults.mCameraUp);
+    out.mFieldOfView = FiniteOr(in.mFieldOfView, defaults.mFieldOfView);
+    out.mAspect = FiniteOr(in.mAspect, defaults.mAspect);
+    return out;
+}
 }  // namespace
 
 float SnapCascadeScale(float scale, float unit) {
@@ -76,7 +106,8 @@ float SnapCascadeScale(float scale, float unit) {
 
 float SnapCascadeOffset(float offset) { return std::ceil(OFFSET_SNAP * offset) / OFFSET_SNAP; }
 
-void FitCascade(const tCascadeFitInputs& in, tCascadeFit& out) {
+void FitCascade(const tCascadeFitInputs& given, tCascadeFit& out) {
+    const tCascadeFitInputs in = FiniteInputs(given);
     const int32_t cascade = std::clamp(in.mCascade, 0, cCSMRenderView::NUM_CASCADES - 1);
     const bool last = cascade == cCSMRenderView::NUM_CASCADES - 1;
     const COORD3 d = UnitOrZ(last ? in.mAttenuatedLightDirection : in.mKeyLightDirection);
@@ -170,6 +201,23 @@ void FitCascade(const tCascadeFitInputs& in, tCascadeFit& out) {
     out.mInverseShadowMatrix = out.mShadowMatrix;
     if (out.mInverseShadowMatrix.Invert() == 0.0f || !IsFiniteMatrix(out.mInverseShadowMatrix))
         out.mInverseShadowMatrix = MATRIX44{};
+    // Finite but huge inputs can still overflow on the way: such a fit shadows nothing this frame.
+    if (!IsFiniteMatrix(out.mLightView) || !IsFiniteMatrix(out.mProjection) || !IsFiniteMatrix(out.mViewProjection) ||
+        !IsFiniteMatrix(out.mShadowMatrix) || !std::isfinite(out.mLightNear) || !std::isfinite(out.mLightFar) ||
+        !std::isfinite(out.mLightOrigin.x + out.mLightOrigin.y + out.mLightOrigin.z)) {
+        out.mLightView = out.mProjection = out.mViewProjection = out.mShadowMatrix = out.mInverseShadowMatrix =
+            MATRIX44{};
+        out.mLightOrigin = COORD3(0.0f, 0.0f, 0.0f);
+        out.mLightNear = 0.0f;
+        out.mLightFar = 0.0f;
+        out.mCasterPlanes.mPlaneCount = 0;
+    }
+    if (!std::isfinite(out.mNear) || !std::isfinite(out.mFar)) {
+        out.mNear = 0.0f;
+        out.mFar = SLICE_MIN_DEPTH;
+    }
+    for (COORD3& corner : out.mCorners)
+        if (!std::isfinite(corner.x + corner.y + corner.z)) corner = in.mCameraPosition;
 }
 
 cCSMRenderView::cCSMRenderView(int32_t cascade, cRenderView* mainView, float nearDistance, float farDistance,

@@ -130,6 +130,9 @@ void cViewportArray::Build(cRenderView* const (&viewports)[18]) {
     mPlaneFlags[0] = mMainDepthPlane.x >= 0.0f ? 1u : 0u;
     mPlaneFlags[1] = mMainDepthPlane.y >= 0.0f ? 1u : 0u;
     mPlaneFlags[2] = mMainDepthPlane.z >= 0.0f ? 1u : 0u;
+    ++mBuildCount;
+    if (mEntryCount > mMostEntries) mMostEntries = mEntryCount;
+    if (mShadowViewCount > mMostShadowViews) mMostShadowViews = mShadowViewCount;
 }
 
 uint32_t cViewportArray::IsSphereInCascades(const COORD3& centre, float size, uint32_t mask) const {

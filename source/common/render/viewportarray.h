@@ -68,6 +68,10 @@ public:
     }
     // The passes' frustums in entry order, for the level's octree queries.
     const tViewList& GetPassViews() const { return mPassViews; }
+    // Since creation: the frames built, and the most passes and shadow views one frame had.
+    int32_t GetBuildCount() const { return mBuildCount; }
+    int32_t GetMostEntries() const { return mMostEntries; }
+    int32_t GetMostShadowViews() const { return mMostShadowViews; }
 
 private:
     tViewportEntry mEntries[CAPACITY];
@@ -79,6 +83,9 @@ private:
     uint32_t mPlaneFlags[3] = {};
     tViewList mPassViews;
     uint8_t mRefusedLogged = 0;
+    int32_t mBuildCount = 0;
+    int32_t mMostEntries = 0;
+    int32_t mMostShadowViews = 0;
 };
 
 // The cascade ranges' values before any cascade records its own.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "source/common/render/renderviewkinds.h"
 
@@ -249,6 +250,46 @@ TEST(CascadeFit, ADegenerateSliceGivesNoCasterPlanesAndFiniteMatrices) {
     EXPECT_EQ(fit.mCasterPlanes.mPlaneCount, 0);
     ExpectFiniteFit(fit, "degenerate");
     EXPECT_FALSE(std::isnan(fit.mLightOrigin.x + fit.mLightOrigin.y + fit.mLightOrigin.z));
+}
+
+// What a lighting table or a cinematic hands in may be no number at all, or so large that the fit
+// overflows: every matrix stays finite.
+TEST(CascadeFit, InputsThatAreNoNumbersOrHugeGiveFiniteMatrices) {
+    const float nan = std::nanf("");
+    const float inf = std::numeric_limits<float>::infinity();
+    struct tCase {
+        const char* mWhat;
+        COORD3 mKey;
+        COORD4 mSplits;
+        float mHeight, mFieldOfView, mAspect;
+        COORD3 mPosition;
+    };
+    const tCase cases[] = {
+        {"a key light of no number", COORD3(nan, -1.0f, 0.0f), COORD4(7.5f, 12.0f, 20.0f, 7.5f), 50.0f, 60.0f, 1.3f,
+         COORD3(0.0f, 0.0f, 0.0f)},
+        {"infinite splits and height", COORD3(0.0f, -1.0f, 1.0f), COORD4(inf, -inf, nan, inf), inf, 60.0f, 1.3f,
+         COORD3(0.0f, 0.0f, 0.0f)},
+        {"huge splits", COORD3(0.3f, -1.0f, 0.2f), COORD4(3e38f, 3e38f, 3e38f, 3e38f), 3e38f, 60.0f, 3e38f,
+         COORD3(3e38f, -3e38f, 3e38f)},
+        {"a field of view of no number", COORD3(0.3f, -1.0f, 0.2f), COORD4(7.5f, 12.0f, 20.0f, 7.5f), 50.0f, nan,
+         nan, COORD3(inf, 0.0f, 0.0f)},
+    };
+    for (const tCase& c : cases) {
+        for (int32_t cascade = 0; cascade < cCSMRenderView::NUM_CASCADES; ++cascade) {
+            tCascadeFitInputs in = DefaultInputs(cascade);
+            in.mKeyLightDirection = c.mKey;
+            in.mAttenuatedLightDirection = c.mKey;
+            in.mSplitDistances = c.mSplits;
+            in.mPullBackHeight = c.mHeight;
+            in.mFieldOfView = c.mFieldOfView;
+            in.mAspect = c.mAspect;
+            in.mCameraPosition = c.mPosition;
+            tCascadeFit fit;
+            FitCascade(in, fit);
+            ExpectFiniteFit(fit, c.mWhat);
+            EXPECT_TRUE(std::isfinite(fit.mNear) && std::isfinite(fit.mFar)) << c.mWhat;
+        }
+    }
 }
 
 }  // namespace

@@ -342,6 +342,36 @@ TEST_F(ProcessTest, TheRunningGamePushesItsShaderConstantsEveryFrame) {
     EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
 }
 
+// The running game turns its views into the frame's passes every frame it draws: the four shadow cascades
+// and the main view among them, and the scene is drawn into each cascade as often as into the main view.
+TEST_F(ProcessTest, TheRunningGameBuildsItsPassesWithTheFourShadowCascades) {
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=30", &output), 0) << output;
+    const size_t line = output.find("Viewport array: built in ");
+    ASSERT_NE(line, std::string::npos) << output;
+    int frames = 0;
+    int passes = 0;
+    int cascades = 0;
+    ASSERT_EQ(std::sscanf(output.c_str() + line,
+                          "Viewport array: built in %d frames, at most %d passes with %d shadow cascades", &frames,
+                          &passes, &cascades),
+              3)
+        << output;
+    EXPECT_GT(frames, 0);
+    EXPECT_LE(frames, 30);
+    EXPECT_EQ(cascades, 4);
+    EXPECT_GE(passes, 5);
+    const size_t draws = output.find("Scene: drawn into views");
+    ASSERT_NE(draws, std::string::npos) << output;
+    const std::string drawsLine = output.substr(draws, output.find('\n', draws) - draws);
+    const size_t main = drawsLine.find(" 14 (");
+    ASSERT_NE(main, std::string::npos) << drawsLine;
+    const std::string count = drawsLine.substr(main + 4, drawsLine.find(')', main) - main - 3);
+    for (int view = 0; view < 4; ++view)
+        EXPECT_NE(drawsLine.find(" " + std::to_string(view) + " " + count), std::string::npos) << drawsLine;
+    EXPECT_EQ(output.find("more than 32 passes"), std::string::npos) << output;
+}
+
 // The running game post-processes the main view's hdr target every frame on both devices: the chain's
 // programs are found at start-up (none is reported missing), and at shutdown the chain reports the frames
 // it drew, the mode of the last (the sample profile's combined blur) and its passes.
