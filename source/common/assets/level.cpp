@@ -1373,6 +1373,12 @@ void cLevel::RenderOverlayPass(int32_t) { TraceServiceCall("cLevel::RenderOverla
 
 void cLevel::LightLoadedLevel() {
     if (cLightingManager* lighting = mScene != nullptr ? mScene->GetLightingManager() : nullptr) lighting->LoadLevel();
+    // The atlas was laid out before the lighting tables were read: it takes their cascade count now.
+    cGame* game = cGame::Instance();
+    if (game != nullptr && game->AreCascadeTilesFromLevel()) {
+        cDrawRender::WaitForAllDrawsFinished();
+        game->CreateShadowTargets(true);
+    }
 }
 
 void cLevel::Unload() {

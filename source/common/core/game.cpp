@@ -722,6 +722,8 @@ void cGame::RestartWorld() {
 // ---- Render set-up ----
 
 void cGame::CreateShadowTargets(bool useLevelTiles) {
+    // A second atlas over the first would leave the first's textures held for good.
+    ReleaseShadowTargets();
     mCascadeTilesFromLevel = useLevelTiles ? 1 : 0;
     // The level's lighting tables say how many cascades they light with: one 1024-pixel tile each. A level
     // that gives none keeps one small tile, so the shaders always have a shadow map to sample.
@@ -744,6 +746,7 @@ void cGame::CreateShadowTargets(bool useLevelTiles) {
         width, mCascadeTileSize, FORMAT_DEPTH, 0, 0, 0, "cGame::mCascadedShadowMapRenderTargetHandle");
     mCascadedShadowColourTarget = render.CreateRenderTarget(width, mCascadeTileSize, FORMAT_COLOUR, 0, 0, 0);
     ConfigureShadowCascades();
+    dbLog("Shadow atlas: %d tiles of %d\n", mCascadeTileCount, mCascadeTileSize);
 }
 
 void cGame::ConfigureShadowCascades() {

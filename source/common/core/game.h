@@ -133,7 +133,9 @@ public:
     void RestartWorld();
 
     // ---- Render set-up ----
+    // Any atlas made before is released first: the level lays the atlas out again once its lighting is in.
     void CreateShadowTargets(bool useLevelTiles);
+    bool AreCascadeTilesFromLevel() const { return mCascadeTilesFromLevel != 0; }
     void ReleaseShadowTargets();
     void ReleaseLevelRender();
     void NotifyViewportsLevelLoaded();

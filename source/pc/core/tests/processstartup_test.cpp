@@ -344,9 +344,10 @@ TEST_F(ProcessTest, TheRunningGamePushesItsShaderConstantsEveryFrame) {
 
 // The running game turns its views into the frame's passes every frame it draws: the four shadow cascades
 // and the main view among them, and the scene is drawn into each cascade as often as into the main view.
+// The shadow atlas has a tile for each cascade the sample level's lighting uses.
 TEST_F(ProcessTest, TheRunningGameBuildsItsPassesWithTheFourShadowCascades) {
     std::string output;
-    ASSERT_EQ(RunGame("", "--headless --frames=30", &output), 0) << output;
+    ASSERT_EQ(RunGame("", "--headless --frames=200", &output), 0) << output;
     const size_t line = output.find("Viewport array: built in ");
     ASSERT_NE(line, std::string::npos) << output;
     int frames = 0;
@@ -358,7 +359,7 @@ TEST_F(ProcessTest, TheRunningGameBuildsItsPassesWithTheFourShadowCascades) {
               3)
         << output;
     EXPECT_GT(frames, 0);
-    EXPECT_LE(frames, 30);
+    EXPECT_LE(frames, 200);
     EXPECT_EQ(cascades, 4);
     EXPECT_GE(passes, 5);
     const size_t draws = output.find("Scene: drawn into views");
@@ -370,6 +371,10 @@ TEST_F(ProcessTest, TheRunningGameBuildsItsPassesWithTheFourShadowCascades) {
     for (int view = 0; view < 4; ++view)
         EXPECT_NE(drawsLine.find(" " + std::to_string(view) + " " + count), std::string::npos) << drawsLine;
     EXPECT_EQ(output.find("more than 32 passes"), std::string::npos) << output;
+    // The level lays the atlas out again once its lighting is read: one 1024-pixel tile per cascade.
+    const size_t atlas = output.rfind("Shadow atlas: ");
+    ASSERT_NE(atlas, std::string::npos) << output;
+    EXPECT_EQ(output.compare(atlas, 30, "Shadow atlas: 4 tiles of 1024\n"), 0) << output.substr(atlas, 40);
 }
 
 // The running game post-processes the main view's hdr target every frame on both devices: the chain's
