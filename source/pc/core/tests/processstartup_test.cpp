@@ -874,6 +874,9 @@ TEST_F(LevelFrameTest, TheNullDevicesFrameDumpIsPinned) {
     EXPECT_NE(text.find("RenderTarget 57 (hdr) : "), std::string::npos) << "the main view drew nothing";
     EXPECT_EQ(text.find("RenderTarget 57 (hdr) : 0 sort nodes"), std::string::npos);
     EXPECT_NE(text.find("RenderTarget 84 (Default) : "), std::string::npos) << "no pass reached the back buffer";
+    // The room's standing props cast into the nearest shadow cascade.
+    EXPECT_NE(text.find("RenderTarget 1 (Cascaded Shadow Map 0) : "), std::string::npos) << "no shadow pass";
+    EXPECT_EQ(text.find("RenderTarget 1 (Cascaded Shadow Map 0) : 0 sort nodes"), std::string::npos);
     const std::string hash = pinnedframe::Hex(HashDataCrc(run.mDump.data(), run.mDump.size()));
     const std::vector<uint8_t> stored = pinnedframe::ReadBytes(LEVEL_FRAME_DUMP);
     if (pinnedframe::Rewriting(LEVEL_FRAME_REWRITE)) {
