@@ -1,7 +1,8 @@
 // Fuzz target of the lighting table reader: any bytes as a table, then every hour blended towards the
 // next one as the current settings and turned into the frame's scene sets, the post sets, the combined
 // blur and the small settings-driven sets on the null device's recording stack. Every value pushed must
-// be a finite number, and every push popped.
+// be a finite number, and every push popped. Every hour also goes through the shadow cascades' fit, whose
+// matrices must all be finite.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "source/common/render/animatedpostfxmanager.h"
 #include "source/common/render/lightingsettings.h"
 #include "source/common/render/protoshaderconstantmanager.h"
+#include "source/common/render/renderviewkinds.h"
 
 namespace {
 
@@ -49,6 +51,29 @@ tWorld& World() {
     return world;
 }
 
+bool IsFinite(const MATRIX44& m) {
+    for (float element : m.m)
+        if (!std::isfinite(element)) return false;
+    return true;
+}
+
+void CheckCascadeFitsFinite(const cLightingSettings& settings) {
+    for (int32_t cascade = 0; cascade < cCSMRenderView::NUM_CASCADES; ++cascade) {
+        tCascadeFitInputs in;
+        in.mCascade = cascade;
+        in.mKeyLightDirection = settings.mKeyLightDirection;
+        const COORD4& attenuated = settings.mAttenuatedLightDirection;
+        in.mAttenuatedLightDirection = COORD3(attenuated.x, attenuated.y, attenuated.z);
+        in.mSplitDistances = settings.mCascadedShadowDistances;
+        in.mPullBackHeight = settings.mCSMMaxYHeight;
+        tCascadeFit fit;
+        FitCascade(in, fit);
+        Check(IsFinite(fit.mLightView) && IsFinite(fit.mProjection) && IsFinite(fit.mViewProjection));
+        Check(IsFinite(fit.mShadowMatrix) && IsFinite(fit.mInverseShadowMatrix));
+        Check(std::isfinite(fit.mNear) && std::isfinite(fit.mFar) && fit.mFar >= fit.mNear);
+    }
+}
+
 void CheckPushedValuesFinite(const cShaderConstantSetStack& stack, int32_t firstNode) {
     for (int32_t node = firstNode; node < stack.GetNodeCount(); ++node) {
         const cShaderConstantSet* set = stack.GetManager().GetSet(stack.GetNode(node)->mHandle);
@@ -80,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t hour = 0; hour < cLightingTable::NUM_HOURS; ++hour) {
         table.GetHourBlend(hour, fraction, gCurrentLightingSettings);
         const cLightingSettings& settings = gCurrentLightingSettings;
+        CheckCascadeFitsFinite(settings);
         world.mPostFX->Evaluate(static_cast<float>(hour));
         const int32_t firstNode = stack.GetNodeCount();
         cProtoShaderConstantManager& constants = *world.mConstants;

@@ -1293,7 +1293,16 @@ bool cGlDevice::tImpl::Resolve(tObject object, bool depth, tAttachment* attachme
         case DEPTH_STENCIL: return Resolve(0, depth, attachment);
         case TEXTURE_LEVEL: {
             tResource* texture = FindTexture(surface->mParent);
-            if (!texture || texture->mName == 0 || depth) return false;
+            if (!texture || texture->mName == 0) return false;
+            if (depth) {
+                // A depth texture's level, which the programs sample after it is drawn.
+                if (texture->mKind != eKind::Texture) return false;
+                attachment->mTarget = GL_TEXTURE_2D;
+                attachment->mName = texture->mName;
+                attachment->mLevel = static_cast<GLint>(surface->mLevel);
+                attachment->mStencil = texture->mFormat == D3DFMT_D24S8 || texture->mFormat == D3DFMT_D24X8;
+                return true;
+            }
             attachment->mTarget =
                 texture->mKind == eKind::CubeTexture ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + surface->mFace : GL_TEXTURE_2D;
             attachment->mName = texture->mName;
@@ -1342,9 +1351,11 @@ GLuint cGlDevice::tImpl::GetFramebuffer(const tAttachment& colour, const tAttach
         gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour.mName);
     else if (colour.mTarget != 0)
         gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, colour.mTarget, colour.mName, colour.mLevel);
-    if (depth.mTarget != 0)
-        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, depth.mStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
-                                   GL_RENDERBUFFER, depth.mName);
+    const GLenum depthPoint = depth.mStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+    if (depth.mTarget == GL_RENDERBUFFER)
+        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, depthPoint, GL_RENDERBUFFER, depth.mName);
+    else if (depth.mTarget != 0)
+        gl.FramebufferTexture2D(GL_FRAMEBUFFER, depthPoint, depth.mTarget, depth.mName, depth.mLevel);
     if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         LogOnce("a render target and depth surface pair makes no complete framebuffer");
         gl.BindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -1,11 +1,14 @@
 // Lit model strips (LIT_STATIC, LIT_SKINNED, LIT_INSTANCED or LIT_BULK): the vertex is placed as its strip
 // kind places it, then lit per vertex by the scene sets: the ambient of the three SH matrices at the
-// normal, the key light from its direction (shadowed by the shadow mix rate once shadow maps are sampled;
-// fully lit until then), the point light the draw binds (black, and so nothing, when it binds none) and
-// the fog by the depth along the camera's view.
+// normal and the point light the draw binds (black, and so nothing, when it binds none) into the light,
+// the key light from its direction apart (the pixel shadows it), and the fog by the depth along the
+// camera's view.
 out vec2 vUV;
 out vec4 vTint;
 out vec3 vLight;
+out vec3 vKey;
+out vec3 vWorld;
+out float vDepth;
 out vec4 vFog;
 
 vec3 Place(vec4 p) {
@@ -46,10 +49,11 @@ vec4 VertexMain() {
     n = dot(n, n) > 0.0 ? normalize(n) : vec3(0.0, 1.0, 0.0);
     vec4 n4 = vec4(n, 1.0);
     vec3 ambient = max(vec3(Ambient(0, n4), Ambient(1, n4), Ambient(2, n4)), vec3(0.0));
-    float shadow = mix(1.0, 1.0, gMiscParameters.x);
-    vec3 key = gKeyLightParameters(1).rgb * max(dot(n, gKeyLightParameters(0).xyz), 0.0) * shadow;
-    vLight = ambient + key + max(PointLight(world, n), vec3(0.0));
+    vKey = gKeyLightParameters(1).rgb * max(dot(n, gKeyLightParameters(0).xyz), 0.0);
+    vLight = ambient + max(PointLight(world, n), vec3(0.0));
+    vWorld = world;
     float distance = max(dot(world - gCameraParameters(0).xyz, gCameraParameters(1).xyz), 0.0);
+    vDepth = distance;
     vFog = vec4(gFogParameters(1).rgb,
                 clamp((distance - gFogParameters(0).x) * gFogParameters(0).y, 0.0, gFogParameters(0).z));
     vUV = uv + gUVOffset01.xy;

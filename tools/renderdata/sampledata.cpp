@@ -379,6 +379,32 @@ tNamedImage SolidTexture(const std::string& name, uint32_t colour) {
     return {name, QztBytes(MakeTexture(QZT_A8R8G8B8, 8, 8, SolidPixels(8, 8, colour), 0))};
 }
 
+// The solid meshes of a model cast shadows: they also draw into the shadow cascades' depth passes. A
+// depth pass runs each strip's block entry, which sets the unlit program (the lit one reads the atlas
+// being drawn) and jumps back to the main entry's geometry.
+void CastShadows(tModelFile& model) {
+    using namespace graphics;
+    for (tModelMeshFile& mesh : model.mMeshes) {
+        if (mesh.mCollision || (mesh.mFlags & modelarchive::MDFLAG_TRANSLUCENT_GROUP)) continue;
+        mesh.mFlags |= modelarchive::MDFLAG_DEPTH_PASS;
+        for (tModelStripFile& strip : mesh.mStrips) {
+            if (strip.mCommands.empty() || strip.mBlockIndex >= 0) continue;
+            uint32_t geometry = 0;
+            for (size_t i = 0; i < strip.mCommands.size();
+                 i += 1 + GetCommandExtraWords(CommandOpcode(strip.mCommands[i])))
+                if (CommandOpcode(strip.mCommands[i]) == SET_VERTEX_DECL) {
+                    geometry = static_cast<uint32_t>(i);
+                    break;
+                }
+            const uint32_t block = static_cast<uint32_t>(strip.mCommands.size());
+            strip.mBlockIndex = static_cast<int32_t>(block);
+            strip.mCommands.push_back(MakeCommand(SET_SHADER, 0));
+            strip.mCommands.push_back(SampleShaderId("StaticStrip"));
+            strip.mCommands.push_back(MakeCommand(CMD_REF, (geometry - block) & 0xFFFFFFu));
+        }
+    }
+}
+
 }  // namespace
 
 tModelFile SampleLevelCrate(const std::string& texture) {
@@ -415,6 +441,9 @@ std::vector<tSampleLevelModel> SampleLevelModels() {
                  {{{-0.6f, 0.0f, -0.6f, 0.6f, 0.2f, 0.6f}, 0}, {{-0.5f, 0.2f, -0.5f, 0.5f, 1.2f, 0.5f}, 1}});
     glass.mMeshes[1].mFlags = modelarchive::MDFLAG_TRANSLUCENT_GROUP;
     glass.mMeshes[1].mStrips[0].mFlags = STRIP_TRANSLUCENT;
+    // The floor only receives; everything standing on it casts.
+    for (size_t i = 1; i < models.size(); ++i) CastShadows(models[i].mModel);
+    CastShadows(glass);
     models.push_back({"level_glasscase", glass, {models[0].mTextures[0], SolidTexture("level_glass", 0x80A0C8D8u)}});
     return models;
 }

@@ -1026,6 +1026,8 @@ public:
     // 57 also draw into (-1 none) and the exposure texture the last view pushed (-1 none).
     int32_t mCascadedShadowMapTexture = -2;
     int32_t mAttenuatedShadowMapTexture = -2;
+    // The frustum of the shadow view last entered into the frame's passes.
+    cFrustum mShadowFrustum;
     MATRIX44 mDefaultMirrorMatrix;
     bool mDrawingMirrorPass = false;
     int32_t mSecondaryTarget57 = -1;

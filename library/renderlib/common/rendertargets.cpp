@@ -768,7 +768,15 @@ bool cSubmitRender::CreateDeviceTextureResources(tHWTexture& hw_texture, const c
     const uint32_t levels = static_cast<uint32_t>(std::max(hw_texture.mLevels, 0));
     if (hw_texture.mPool == graphics::D3DPOOL_DEFAULT) device->EvictManagedResources();
     if (hw_texture.mUsage & graphics::D3DUSAGE_DEPTHSTENCIL) {
-        hw_texture.mSurface = device->CreateDepthStencilSurface(width, height, format, multiSampleType, 0, true);
+        // A single-sampled depth target is a texture the lit programs can sample (the shadow atlas); a
+        // device that cannot make one draws into a plain depth surface.
+        if (multiSampleType == graphics::D3DMULTISAMPLE_NONE) {
+            hw_texture.mDeviceTexture =
+                device->D3DXCreateTexture(width, height, 1, hw_texture.mUsage, format, hw_texture.mPool);
+            if (hw_texture.mDeviceTexture != 0) hw_texture.mSurface = device->GetSurfaceLevel(hw_texture.mDeviceTexture, 0);
+        }
+        if (hw_texture.mSurface == 0)
+            hw_texture.mSurface = device->CreateDepthStencilSurface(width, height, format, multiSampleType, 0, true);
     } else if (hw_texture.mCube) {
         constexpr int32_t MULTISAMPLETYPE_NONE = graphics::D3DMULTISAMPLE_NONE;
         dbAssert(hw_texture.mWidth == hw_texture.mHeight);

@@ -589,6 +589,43 @@ TEST_F(GlDraw, SamplerStatesReachEachUnit) {
     mDevice->Release(texture);
 }
 
+// A depth texture's level takes a pass's depth and is then sampled like any texture: its red channel is
+// the stored depth (the shadow atlas's lookups).
+TEST_F(GlDraw, ADepthTextureLevelIsDrawnIntoThenSampled) {
+    const tObject depthTexture =
+        mDevice->CreateTexture(WIDTH, HEIGHT, 1, D3DUSAGE_DEPTHSTENCIL, D3DFMT_D24S8, D3DPOOL_DEFAULT);
+    const tObject depthSurface = mDevice->GetSurfaceLevel(depthTexture, 0);
+    const tObject backDepth = mDevice->GetDepthStencilSurface();
+    ASSERT_EQ(mDevice->SetDepthStencilSurface(depthSurface), D3D_OK);
+    mDevice->Clear(D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    Draw(Rectangle(0, 0, WIDTH / 2, HEIGHT, 0.25f, 0xFFFF0000u));
+    ASSERT_EQ(mDevice->SetDepthStencilSurface(backDepth), D3D_OK);
+
+    struct tTexturedVertex {
+        float mX, mY, mZ, mU, mV;
+    };
+    const tVertexElement elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                       {0, 12, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
+                                       D3DDECL_END};
+    mDevice->SetVertexDeclaration(mDevice->CreateVertexDeclaration(elements));
+    mDevice->SetVertexShader(mTextured.mVertex);
+    mDevice->SetPixelShader(mTextured.mPixel);
+    mDevice->SetTexture(0, depthTexture);
+    mDevice->SetRenderState(D3DRS_ZENABLE, 0);
+    const tTexturedVertex quad[4] = {{-1.0f - 1.0f / WIDTH, 1.0f + 1.0f / HEIGHT, 0.5f, 0.0f, 0.0f},
+                                     {1.0f - 1.0f / WIDTH, 1.0f + 1.0f / HEIGHT, 0.5f, 1.0f, 0.0f},
+                                     {-1.0f - 1.0f / WIDTH, -1.0f + 1.0f / HEIGHT, 0.5f, 0.0f, 1.0f},
+                                     {1.0f - 1.0f / WIDTH, -1.0f + 1.0f / HEIGHT, 0.5f, 1.0f, 1.0f}};
+    mDevice->SetStreamSource(0, MakeVertexBuffer(quad, sizeof(quad)), 0, sizeof(tTexturedVertex));
+    mDevice->DrawPrimitive(STRIP, 0, 2);
+    const uint32_t drawn = (PixelAt(2, 5) >> 16) & 0xFFu;
+    const uint32_t cleared = (PixelAt(WIDTH - 2, 5) >> 16) & 0xFFu;
+    EXPECT_NEAR(static_cast<double>(drawn), 0.25 * 255.0, 3.0);
+    EXPECT_GE(cleared, 0xFCu);
+    mDevice->SetTexture(0, 0);
+    for (tObject object : {depthSurface, backDepth, depthTexture}) mDevice->Release(object);
+}
+
 // The particle programs as particle draws use them: the UV quad on stream 0 indexed by four 32-bit indices,
 // the random number stream on stream 1 started at the draw's random offset, and for moving instances the
 // motion stream on stream 2 started at the frame base, advanced once every particles-per-frame instances.

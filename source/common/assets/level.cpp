@@ -1256,6 +1256,31 @@ void cLevel::StreamingStep() {
     if (!IsBigLevel()) mStreamRateMeter->Update(now);
 }
 
+// The props and instance groups among the octree's entries draw in the bound pass: each prop on its own,
+// or collected for its bulk type's one draw. Gives the count drawn on their own and the passes named.
+static int32_t DrawFoundProps(cZoneManager& zones, const tOctreeEntry* found, int32_t count, int32_t viewKind,
+                              uint32_t& viewports) {
+    int32_t rendered = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        // Props on their own (kind 0) and instance groups (kind 5), whose loaded members draw with them.
+        const tOctreeEntry& entry = found[i];
+        const uint32_t type = GLOBALOBJ_GET_TYPE(entry.mKey);
+        const bool prop = entry.mKind == ZONE_OCTREE_PROP && type == GLOBALOBJTYPE_STATICGEOMETRY;
+        const bool group = entry.mKind == ZONE_OCTREE_GROUP && type == GLOBALOBJTYPE_INSTANCEGROUP;
+        if (!prop && !group) continue;
+        cZone* zone = zones.GetZone(static_cast<int32_t>(GLOBALOBJ_GET_ZONEID(entry.mKey)));
+        if (zone == nullptr) continue;
+        const uint32_t mask = entry.mViewMask != 0 ? entry.mViewMask : 1u;
+        viewports |= mask;
+        const int32_t index = static_cast<int32_t>(GLOBALOBJ_GET_INDEX(entry.mKey));
+        if (group)
+            rendered += zone->RenderGroup(viewKind, index, mask);
+        else if (zone->RenderInstance(viewKind, index, mask))
+            ++rendered;
+    }
+    return rendered;
+}
+
 void cLevel::Render(int32_t viewKind) {
     if (!mRunning || !HasStreamingWorld()) return;
     const double start = Now();
@@ -1278,25 +1303,8 @@ void cLevel::Render(int32_t viewKind) {
     AddSubmitMilliseconds("Static Props Enumerated(num)", static_cast<float>(mQueryCount));
     render.PushViewRenderState(viewKind);
     // The static props found: each draws on its own, or is collected for its bulk type's one draw.
-    int32_t rendered = 0;
     uint32_t viewports = 0;
-    for (int32_t i = 0; i < mQueryCount; ++i) {
-        // Props on their own (kind 0) and instance groups (kind 5), whose loaded members draw with them.
-        const tOctreeEntry& entry = mQueryResults[i];
-        const uint32_t type = GLOBALOBJ_GET_TYPE(entry.mKey);
-        const bool prop = entry.mKind == ZONE_OCTREE_PROP && type == GLOBALOBJTYPE_STATICGEOMETRY;
-        const bool group = entry.mKind == ZONE_OCTREE_GROUP && type == GLOBALOBJTYPE_INSTANCEGROUP;
-        if (!prop && !group) continue;
-        cZone* zone = mZoneManager->GetZone(static_cast<int32_t>(GLOBALOBJ_GET_ZONEID(entry.mKey)));
-        if (zone == nullptr) continue;
-        const uint32_t mask = entry.mViewMask != 0 ? entry.mViewMask : 1u;
-        viewports |= mask;
-        const int32_t index = static_cast<int32_t>(GLOBALOBJ_GET_INDEX(entry.mKey));
-        if (group)
-            rendered += zone->RenderGroup(viewKind, index, mask);
-        else if (zone->RenderInstance(viewKind, index, mask))
-            ++rendered;
-    }
+    const int32_t rendered = DrawFoundProps(*mZoneManager, mQueryResults, mQueryCount, viewKind, viewports);
     if (rendered > 0) AddSubmitMilliseconds("Static Props Rendered(num)", static_cast<float>(rendered));
     mPropInstanceRenderer->DrawAll(viewports, true);
     mZoneManager->Render(viewKind);
@@ -1367,12 +1375,36 @@ void cLevel::RenderStreamingDebug(tTextDrawer drawer) {
     }
 }
 
-void cLevel::RenderOverlayPass(int32_t) { TraceServiceCall("cLevel::RenderOverlayPass"); }
+void cLevel::RenderOverlayPass(int32_t viewKind) {
+    TraceServiceCall("cLevel::RenderOverlayPass");
+    // A shadow pass: the static props inside the bound pass's frustum cast into its tile, drawing the
+    // meshes that take a depth pass. The main view queries again when it draws.
+    if (!mRunning || !HasStreamingWorld() || !mSettings.mStaticWorld || mQueryResults == nullptr) return;
+    cSubmitRender& render = cSubmitRender::Instance();
+    const cFrustum* frustum = render.GetFrustum();
+    if (frustum == nullptr) return;
+    static tViewList pass;  // main thread only; too large for the stack frame
+    pass.mCount = 1;
+    pass.mViews[0] = *frustum;
+    mQueryCount = mOctree.QueryFrustums(pass, 0, 1u, mQueryResults, QUERY_CAPACITY, 1);
+    render.PushViewRenderState(viewKind);
+    uint32_t viewports = 0;
+    DrawFoundProps(*mZoneManager, mQueryResults, mQueryCount, viewKind, viewports);
+    mPropInstanceRenderer->DrawAll(viewports, true);
+    render.PopViewRenderState();
+    mQueryCount = 0;
+}
 
 // ---- Unload ----
 
 void cLevel::LightLoadedLevel() {
     if (cLightingManager* lighting = mScene != nullptr ? mScene->GetLightingManager() : nullptr) lighting->LoadLevel();
+    // The atlas was laid out before the lighting tables were read: it takes their cascade count now.
+    cGame* game = cGame::Instance();
+    if (game != nullptr && game->AreCascadeTilesFromLevel()) {
+        cDrawRender::WaitForAllDrawsFinished();
+        game->CreateShadowTargets(true);
+    }
 }
 
 void cLevel::Unload() {

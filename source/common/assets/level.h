@@ -248,6 +248,20 @@ public:
     int32_t GetGasState() const { return mGasState; }
     void SetGasState(int32_t state) { mGasState = state; }
     bool IsCasinoWithoutCinematic() const;
+    // The render zones a view's zone index selects (the cascades take 2 to 5, 6 is none): each zone's
+    // render data and the most detailed level of detail it draws at. The static world draws the same
+    // data into every zone until the level's data gives zones of their own.
+    struct tRenderZoneRecord {
+        const void* mRenderData = nullptr;
+        int32_t mDetailLevel = 0;
+    };
+    static constexpr int32_t NUM_RENDER_ZONES = 6;
+    const tRenderZoneRecord* GetZoneRecord(int32_t zone) const {
+        return zone >= 0 && zone < NUM_RENDER_ZONES ? &mRenderZones[zone] : nullptr;
+    }
+    // The zone the shadow view being entered into the frame's passes draws.
+    void SelectShadowZone(int32_t zone) { mShadowZone = zone; }
+    int32_t GetShadowZone() const { return mShadowZone; }
     static bool IsArenaLevel(int32_t levelId) { return ::IsArenaLevel(levelId); }
     // The prop audio heap's size; the out flag tells whether it comes from the SW texture heap.
     static uint32_t GetPropAudioHeapSize(int32_t levelId, bool* fromTextureHeap);
@@ -499,6 +513,8 @@ private:
     int32_t mQueryCount = 0;
     int32_t mOctreeDebugCounter = 0;
     const tViewList* mFrameViews = nullptr;
+    tRenderZoneRecord mRenderZones[NUM_RENDER_ZONES];
+    int32_t mShadowZone = NUM_RENDER_ZONES;
 
     double mStatsSecond = 0.0;
     char mWarnings[MAX_WARNINGS][WARNING_SIZE] = {};

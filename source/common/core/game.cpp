@@ -31,6 +31,7 @@
 #include "source/common/online/onlinesession.h"
 #include "source/common/render/moviemanager.h"
 #include "source/common/render/postprocess.h"
+#include "source/common/render/lightingmanager.h"
 #include "source/common/render/protolightmanager.h"
 #include "source/common/render/protoshaderconstantmanager.h"
 #include "source/common/render/renderview.h"
@@ -58,6 +59,8 @@ constexpr int32_t RT_HDR = 57;
 constexpr int32_t RT_CUBE_MAP_FIRST = 8;
 constexpr int32_t RT_CUBE_MAP_LAST = 19;
 constexpr int32_t NUM_CASCADES = 4;
+constexpr int32_t LEVEL_CASCADE_TILE_SIZE = 1024;
+constexpr int32_t FALLBACK_CASCADE_TILE_SIZE = 32;
 constexpr const char* kNoIsoSerial = "No ISO Serialization Data";
 constexpr const char* MAIN_VIEW_MARKER = "Main view";
 
@@ -163,6 +166,7 @@ cGame::cGame() {
 
 void cGame::CreateRenderViews() {
     gMainViewPassIdentifier = ReserveRenderIdentifiers(1);
+    gCascadePassIdentifier = ReserveRenderIdentifiers(NUM_CASCADES);
     // The main view first: the cascades and the follower are made over it.
     cRenderView* main = new (MAP_RENDER, 0, MEM_PERM) cRenderView(MAIN_VIEWPORT, true);
     mViewports[MAIN_VIEWPORT] = main;
@@ -445,6 +449,12 @@ void cGame::Render(float elapsedSeconds) {
             if (mViewports[i]) mViewports[i]->PostUpdate();
         }
     }
+    // The views' passes for this frame: the level's octree queries test their frustums, and the shadow
+    // tests of objects read the cascade ranges.
+    static_assert(NUM_VIEWPORTS == cRenderView::NUM_VIEWS, "the array is built from the game's views");
+    mViewportArray.Build(mViewports);
+    cLevel* level = cLevel::Instance();
+    if (level != nullptr) level->SetFrameViews(&mViewportArray.GetPassViews());
     // The frame's globals and, with a game scene, its scene sets stand under everything the scene and
     // the views draw.
     cProtoShaderConstantManager* constants = cProtoShaderConstantManager::Instance();
@@ -453,7 +463,6 @@ void cGame::Render(float elapsedSeconds) {
         if (scene) constants->PushSceneConstants(scene);
     }
     // The scene's SH set follows the hour before a view draws.
-    cLevel* level = cLevel::Instance();
     cProtoLightManager* lights = level != nullptr ? level->GetLightManager() : nullptr;
     // Each view draws its subjects, the scene among them, with its own pass bound. Suspended views
     // render too: what a suspended view still does (cascade 0's depth clear, its clock) is its own to
@@ -468,6 +477,8 @@ void cGame::Render(float elapsedSeconds) {
         if (i == MAIN_VIEWPORT) render.SetNamedEvent(nullptr);
     }
     mCurrentViewport = NO_VIEWPORT;
+    if (level != nullptr) level->SetFrameViews(nullptr);
+    mViewportArray.Reset();
     if (constants) {
         if (scene) constants->PopSceneConstants();
         constants->PopFrameGlobals();
@@ -711,25 +722,47 @@ void cGame::RestartWorld() {
 // ---- Render set-up ----
 
 void cGame::CreateShadowTargets(bool useLevelTiles) {
+    // A second atlas over the first would leave the first's textures held for good.
+    ReleaseShadowTargets();
     mCascadeTilesFromLevel = useLevelTiles ? 1 : 0;
-    // The cascaded shadow views (not built yet) will lay their tiles out by the lighting manager's
-    // GetMaxShadowCascades; until then the small fallback layout is used.
-    mCascadeTileCount = 1;
-    mCascadeTileSize = 32;
+    // The level's lighting tables say how many cascades they light with: one 1024-pixel tile each. A level
+    // that gives none keeps one small tile, so the shaders always have a shadow map to sample.
+    int32_t tiles = 0;
+    if (useLevelTiles) {
+        const cScene* scene = GetGameScene();
+        const cLightingManager* lighting = scene != nullptr ? scene->GetLightingManager() : nullptr;
+        if (lighting != nullptr) tiles = lighting->GetMaxShadowCascades();
+    }
+    if (tiles > 0) {
+        mCascadeTileCount = tiles;
+        mCascadeTileSize = LEVEL_CASCADE_TILE_SIZE;
+    } else {
+        mCascadeTileCount = 1;
+        mCascadeTileSize = FALLBACK_CASCADE_TILE_SIZE;
+    }
     cSubmitRender& render = cSubmitRender::Instance();
     int32_t width = mCascadeTileCount * mCascadeTileSize;
     mCascadedShadowMapRenderTargetHandle = render.CreateDepthStencilTarget(
         width, mCascadeTileSize, FORMAT_DEPTH, 0, 0, 0, "cGame::mCascadedShadowMapRenderTargetHandle");
     mCascadedShadowColourTarget = render.CreateRenderTarget(width, mCascadeTileSize, FORMAT_COLOUR, 0, 0, 0);
     ConfigureShadowCascades();
+    dbLog("Shadow atlas: %d tiles of %d\n", mCascadeTileCount, mCascadeTileSize);
 }
 
 void cGame::ConfigureShadowCascades() {
     for (int32_t target = 1; target <= NUM_CASCADES; ++target)
         SetRenderTargetTextures(target, mCascadedShadowColourTarget, mCascadedShadowMapRenderTargetHandle);
     for (int32_t i = 0; i < NUM_CASCADES; ++i) {
-        if (cCSMRenderView* cascade = Cascade(mViewports[i])) cascade->SetCascadeTileCount(mCascadeTileCount);
+        if (cCSMRenderView* cascade = Cascade(mViewports[i])) {
+            cascade->SetCascadeTileCount(mCascadeTileCount);
+            cascade->SetCascadeTileSize(mCascadeTileSize);
+        }
     }
+    // The lit programs sample the atlas by both shadow map names.
+    cSubmitRender& render = cSubmitRender::Instance();
+    const int32_t atlas = mCascadedShadowMapRenderTargetHandle >= 0 ? mCascadedShadowMapRenderTargetHandle : -2;
+    render.mCascadedShadowMapTexture = atlas;
+    render.mAttenuatedShadowMapTexture = atlas;
 }
 
 void cGame::ReleaseShadowTargets() {
@@ -737,6 +770,8 @@ void cGame::ReleaseShadowTargets() {
     render.ReleaseRenderTargetTexture(&mCascadedShadowMapRenderTargetHandle);
     render.ReleaseRenderTargetTexture(&mCascadedShadowColourTarget);
     for (int32_t target = 1; target <= NUM_CASCADES; ++target) ClearRenderTargetTextures(target);
+    render.mCascadedShadowMapTexture = -2;
+    render.mAttenuatedShadowMapTexture = -2;
 }
 
 void cGame::ReleaseLevelRender() {
@@ -804,10 +839,8 @@ void cGame::AttachSceneToViewports(cSceneBase* scene) {
         static constexpr float WHOLE_SCREEN[4] = {0.0f, 0.0f, 1.0f, 1.0f};
         main->SetViewportRect(WHOLE_SCREEN);
     }
-    // The cascades stay suspended: their targets keep one camera record a viewport, which refuses the
-    // views' camera index 2, so a drawing cascade would only log its refused pass every frame. Suspended,
-    // cascade 0 still clears its depth to 0 each frame: nothing is in shadow.
-    for (int32_t i = 0; i < NUM_CASCADES; ++i) attach(i, true);
+    // The cascades fit their light cameras around the main view's camera from the first frame.
+    for (int32_t i = 0; i < NUM_CASCADES; ++i) attach(i, false);
     attach(ENVIRONMENT_MAP_VIEW, true);
     // The object views wait suspended for the objects they are to show: nothing hands them any yet.
     for (int32_t i = FIRST_OBJECT_VIEW; i <= LAST_OBJECT_VIEW; ++i) attach(i, true);

@@ -8,6 +8,7 @@
 #include "library/systemlib/common/stringname.h"
 #include "library/systemlib/common/timer.h"
 #include "source/common/core/statsdisplay.h"
+#include "source/common/render/viewportarray.h"
 
 class cSceneBase;
 class cScene;
@@ -74,7 +75,12 @@ public:
     cSceneBase* GetActiveScene() const;
     cSceneBase* GetNextActiveScene(const cSceneBase* object) const;
     cRenderView* GetViewport(int32_t n) const;
+    const cViewportArray& GetViewportArray() const { return mViewportArray; }
     int32_t GetCurrentViewportIndex() const { return mCurrentViewport; }
+    void SetCurrentViewportIndex(int32_t index) { mCurrentViewport = index; }
+    // While set, the follower view reports pass number 0 instead of 4 (clear at creation).
+    bool IsFollowerPassFlagSet() const { return mFollowerPassFlag != 0; }
+    void SetFollowerPassFlag(bool on) { mFollowerPassFlag = on ? 1 : 0; }
     void SetGameStateManager(void* manager, const tGameStateHooks& hooks);
     bool IsGameHalted() const;
     // The game state manager has a command in work or queued, holds the game, or waits for a player.
@@ -127,7 +133,9 @@ public:
     void RestartWorld();
 
     // ---- Render set-up ----
+    // Any atlas made before is released first: the level lays the atlas out again once its lighting is in.
     void CreateShadowTargets(bool useLevelTiles);
+    bool AreCascadeTilesFromLevel() const { return mCascadeTilesFromLevel != 0; }
     void ReleaseShadowTargets();
     void ReleaseLevelRender();
     void NotifyViewportsLevelLoaded();
@@ -175,7 +183,10 @@ private:
     char mIsoSerial[ISO_SERIAL_LENGTH + 1] = {};
     cSceneBase* mTopLevel[2] = {};
     cRenderView* mViewports[NUM_VIEWPORTS] = {};
+    // The frame's passes, built from the views each frame and reset once they are drawn.
+    cViewportArray mViewportArray;
     int32_t mCurrentViewport = NO_VIEWPORT;
+    uint8_t mFollowerPassFlag = 0;
     void* mGameStateManager = nullptr;
     tGameStateHooks mGameStateHooks;
     uint8_t mViewportFreeze[2] = {};

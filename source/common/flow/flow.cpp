@@ -670,6 +670,11 @@ void GameFlowShutdown() {
     cGame* running = cGame::Instance();
     cScene* scene = running != nullptr ? running->GetGameScene() : nullptr;
     if (scene != nullptr) scene->LogViewDraws();
+    if (running != nullptr) {
+        const cViewportArray& passes = running->GetViewportArray();
+        dbLog("Viewport array: built in %d frames, at most %d passes with %d shadow cascades\n",
+              passes.GetBuildCount(), passes.GetMostEntries(), passes.GetMostShadowViews());
+    }
     if (auto* meter = scene != nullptr ? dynamic_cast<cGamePlayerZombieMeter*>(scene->GetZombieMeter()) : nullptr)
         meter->LogSummary();
     if (cZombieManager* zombies = scene != nullptr ? scene->GetZombieManager() : nullptr) zombies->LogUpdateSummary();

@@ -3,7 +3,9 @@
 #include "source/common/render/renderviewkinds.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "library/renderlib/common/dynamicrenderer.h"
 #include "library/renderlib/common/dynamictextureset.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/scalabilityprofile.h"
@@ -12,7 +14,9 @@
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/game.h"
 #include "source/common/assets/level.h"
 #include "source/common/core/scene.h"
 #include "source/common/render/lightingsettings.h"
@@ -36,12 +40,265 @@ constexpr COORD3 FACE_LOOKS[cEnvMapRenderView::NUM_FACES] = {{1.0f, 0.0f, 0.0f},
                                                              {0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, -1.0f}};
 }  // namespace
 
+tShadowTunables gShadowTunables;
+int32_t gCascadePassIdentifier = 0;
+
+namespace {
+// The light may come from straight above or below: the pull-back's cosine stays below 1 (finite) and at
+// least 0 (light from below pulls nothing back).
+constexpr float MAX_PULL_BACK_COSINE = 0.999f;
+// The least light-space extent a fit divides by.
+constexpr float MIN_CASCADE_EXTENT = 1e-4f;
+constexpr float SLICE_MIN_DEPTH = 0.01f;
+constexpr float OFFSET_SNAP = 512.0f;
+// The culling volume's two values beyond the depths.
+constexpr float CASCADE_CULLING_MINIMUM_SIZE = 0.75f;
+constexpr float CASCADE_CULLING_NEAR_RADIUS = 13.0f;
+constexpr int32_t CASCADE_ZONES[cCSMRenderView::NUM_CASCADES] = {2, 3, 4, 5};
+
+COORD3 UnitOrZ(const COORD3& v) {
+    COORD3 unit;
+    v.GetNormalized(unit);  // (0, 0, 1) for a zero vector
+    return unit;
+}
+
+bool IsFiniteMatrix(const MATRIX44& m) {
+    for (float element : m.m)
+        if (!std::isfinite(element)) return false;
+    return true;
+}
+
+float FiniteOr(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
+COORD3 FiniteOr(const COORD3& value, const COORD3& fallback) {
+    return std::isfinite(value.x) && std::isfinite(value.y) && std::isfinite(value.z) ? value : fallback;
+}
+
+// The lighting tables and cinematics hand in whatever they read: values that are not numbers take the
+// neutral ones, so that the fit never spreads them into a matrix.
+tCascadeFitInputs FiniteInputs(const tCascadeFitInputs& in) {
+    tCascadeFitInputs out = in;
+    const tCascadeFitInputs defaults;
+    const COORD3 zero(0.0f, 0.0f, 0.0f);
+    out.mKeyLightDirection = FiniteOr(in.mKeyLightDirection, zero);
+    out.mAttenuatedLightDirection = FiniteOr(in.mAttenuatedLightDirection, zero);
+    out.mSplitDistances.x = FiniteOr(in.mSplitDistances.x, defaults.mSplitDistances.x);
+    out.mSplitDistances.y = FiniteOr(in.mSplitDistances.y, defaults.mSplitDistances.y);
+    out.mSplitDistances.z = FiniteOr(in.mSplitDistances.z, defaults.mSplitDistances.z);
+    out.mSplitDistances.w = FiniteOr(in.mSplitDistances.w, defaults.mSplitDistances.w);
+    out.mPullBackHeight = FiniteOr(in.mPullBackHeight, defaults.mPullBackHeight);
+    out.mTunables.mCascadeOverlap = FiniteOr(in.mTunables.mCascadeOverlap, defaults.mTunables.mCascadeOverlap);
+    out.mTunables.mFirstCascadeStart =
+        FiniteOr(in.mTunables.mFirstCascadeStart, defaults.mTunables.mFirstCascadeStart);
+    out.mTunables.mTexelSnapUnit = FiniteOr(in.mTunables.mTexelSnapUnit, 0.0f);
+    out.mCameraPosition = FiniteOr(in.mCameraPosition, zero);
+    out.mCameraForward = FiniteOr(in.mCameraForward, defaults.mCameraForward);
+    out.mCameraUp = FiniteOr(in.mCameraUp, defaults.mCameraUp);
+    out.mFieldOfView = FiniteOr(in.mFieldOfView, defaults.mFieldOfView);
+    out.mAspect = FiniteOr(in.mAspect, defaults.mAspect);
+    return out;
+}
+}  // namespace
+
+float SnapCascadeScale(float scale, float unit) {
+    if (!(unit > 0.0f) || !(scale > 0.0f)) return scale;
+    return unit / std::ceil(unit / scale);
+}
+
+float SnapCascadeOffset(float offset) { return std::ceil(OFFSET_SNAP * offset) / OFFSET_SNAP; }
+
+void FitCascade(const tCascadeFitInputs& given, tCascadeFit& out) {
+    const tCascadeFitInputs in = FiniteInputs(given);
+    const int32_t cascade = std::clamp(in.mCascade, 0, cCSMRenderView::NUM_CASCADES - 1);
+    const bool last = cascade == cCSMRenderView::NUM_CASCADES - 1;
+    const COORD3 d = UnitOrZ(last ? in.mAttenuatedLightDirection : in.mKeyLightDirection);
+    out.mLightDirection = d;
+
+    MATRIX44 discarded;
+    BuildLightViewProjection(COORD3(0.0f, 0.0f, 0.0f), d, in.mCameraForward, 1.0f, 0.0f, 1.0f, discarded,
+                             out.mLightView, !in.mCameraAligned);
+
+    const float c = std::clamp(-d.y, 0.0f, MAX_PULL_BACK_COSINE);
+    out.mPullBack = in.mPullBackHeight * c / std::sqrt(1.0f - c * c);
+    if (!std::isfinite(out.mPullBack)) out.mPullBack = 0.0f;
+
+    const float h = in.mTunables.mCascadeOverlap * 0.5f;
+    const float start = in.mTunables.mFirstCascadeStart;
+    const COORD4& split = in.mSplitDistances;
+    const float slices[cCSMRenderView::NUM_CASCADES][2] = {
+        {start - h, split.x + h}, {split.x - h, split.y + h}, {split.y - h, split.z + h}, {start - h, split.w + h}};
+    out.mNear = slices[cascade][0];
+    out.mFar = std::max(slices[cascade][1], out.mNear + SLICE_MIN_DEPTH);
+    out.mLevelRenderZone = CASCADE_ZONES[cascade];
+
+    // The slice's corners, near rectangle then far, each (-r, -u), (-r, +u), (+r, +u), (+r, -u).
+    out.mFieldOfView =
+        std::clamp(in.mFieldOfView, cRenderView::MIN_FIELD_OF_VIEW, cRenderView::MAX_FIELD_OF_VIEW);
+    const float t = std::tan(out.mFieldOfView * 0.5f * 0.017453292f);
+    const COORD3& f = in.mCameraForward;
+    const COORD3& v = in.mCameraUp;
+    const COORD3 right = Cross(f, v);
+    const float depths[2] = {out.mNear, out.mFar};
+    static constexpr float SIGNS[4][2] = {{-1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, -1.0f}};
+    for (int32_t k = 0; k < 2; ++k) {
+        const float z = depths[k];
+        for (int32_t i = 0; i < 4; ++i)
+            out.mCorners[4 * k + i] = in.mCameraPosition + f * z + right * (SIGNS[i][0] * z * t * in.mAspect) +
+                                      v * (SIGNS[i][1] * z * t);
+    }
+
+    BuildShadowCasterPlanes(out.mCasterPlanes, out.mCorners, out.mLightView, d);
+
+    float xmin = 3.4e38f, xmax = -3.4e38f, ymin = 3.4e38f, ymax = -3.4e38f, zmin = 3.4e38f, zmax = -3.4e38f;
+    for (const COORD3& corner : out.mCorners) {
+        const COORD3 p = out.mLightView.TransformPoint(corner);
+        xmin = std::min(xmin, p.x);
+        xmax = std::max(xmax, p.x);
+        ymin = std::min(ymin, p.y);
+        ymax = std::max(ymax, p.y);
+        zmin = std::min(zmin, p.z);
+        zmax = std::max(zmax, p.z);
+    }
+    const float zn = zmin - out.mPullBack;
+    const float depth = std::max(zmax - zn, MIN_CASCADE_EXTENT);
+    MATRIX44 depthMatrix;
+    depthMatrix.m[10] = 1.0f / depth;
+    depthMatrix.m[11] = -zn / depth;
+    float sx = 2.0f / std::max(xmax - xmin, MIN_CASCADE_EXTENT);
+    float sy = 2.0f / std::max(ymax - ymin, MIN_CASCADE_EXTENT);
+    const bool snapping = in.mTunables.mTexelSnapping && in.mTunables.mTexelSnapUnit > 0.0f;
+    if (snapping) {
+        sx = SnapCascadeScale(sx, in.mTunables.mTexelSnapUnit);
+        sy = SnapCascadeScale(sy, in.mTunables.mTexelSnapUnit);
+    }
+    float ox = -0.5f * sx * (xmin + xmax);
+    float oy = -0.5f * sy * (ymin + ymax);
+    if (snapping) {
+        ox = SnapCascadeOffset(ox);
+        oy = SnapCascadeOffset(oy);
+    }
+    MATRIX44 scaleOffset;
+    scaleOffset.m[0] = sx;
+    scaleOffset.m[3] = ox;
+    scaleOffset.m[5] = sy;
+    scaleOffset.m[7] = oy;
+    MATRIX44::Multiply(scaleOffset, depthMatrix, out.mProjection);
+    MATRIX44::Multiply(out.mProjection, out.mLightView, out.mViewProjection);
+    MATRIX44 inverse = out.mViewProjection;
+    out.mLightOrigin = inverse.Invert() != 0.0f ? inverse.GetTranslation() : COORD3(0.0f, 0.0f, 0.0f);
+    out.mLightNear = zn;
+    out.mLightFar = zmax;
+
+    const float tiles = static_cast<float>(std::max(in.mTileCount, 1));
+    const float size = static_cast<float>(std::max(in.mTileSize, 1));
+    MATRIX44 placement;
+    placement.m[0] = 1.0f / tiles;
+    placement.m[3] = static_cast<float>(cascade) / tiles;
+    MATRIX44 clipToTexture;
+    MakeClipToTexture(clipToTexture, size * tiles, size);
+    MATRIX44 placed;
+    MATRIX44::Multiply(placement, clipToTexture, placed);
+    MATRIX44::Multiply(placed, out.mViewProjection, out.mShadowMatrix);
+    out.mInverseShadowMatrix = out.mShadowMatrix;
+    if (out.mInverseShadowMatrix.Invert() == 0.0f || !IsFiniteMatrix(out.mInverseShadowMatrix))
+        out.mInverseShadowMatrix = MATRIX44{};
+    // Finite but huge inputs can still overflow on the way: such a fit shadows nothing this frame.
+    if (!IsFiniteMatrix(out.mLightView) || !IsFiniteMatrix(out.mProjection) || !IsFiniteMatrix(out.mViewProjection) ||
+        !IsFiniteMatrix(out.mShadowMatrix) || !std::isfinite(out.mLightNear) || !std::isfinite(out.mLightFar) ||
+        !std::isfinite(out.mLightOrigin.x + out.mLightOrigin.y + out.mLightOrigin.z)) {
+        out.mLightView = out.mProjection = out.mViewProjection = out.mShadowMatrix = out.mInverseShadowMatrix =
+            MATRIX44{};
+        out.mLightOrigin = COORD3(0.0f, 0.0f, 0.0f);
+        out.mLightNear = 0.0f;
+        out.mLightFar = 0.0f;
+        out.mCasterPlanes.mPlaneCount = 0;
+    }
+    if (!std::isfinite(out.mNear) || !std::isfinite(out.mFar)) {
+        out.mNear = 0.0f;
+        out.mFar = SLICE_MIN_DEPTH;
+    }
+    for (COORD3& corner : out.mCorners)
+        if (!std::isfinite(corner.x + corner.y + corner.z)) corner = in.mCameraPosition;
+}
+
 cCSMRenderView::cCSMRenderView(int32_t cascade, cRenderView* mainView, float nearDistance, float farDistance,
                                int32_t renderTarget)
     : cRenderView(cascade, false), mCascade(cascade), mMainView(mainView) {
     mCamera.mNear = nearDistance;
     mCamera.mFar = farDistance;
     SetRenderTarget(renderTarget, 0);
+    mHasCullingVolume = 1;
+}
+
+cCSMRenderView::~cCSMRenderView() {
+    if (mDebugOverlayModel != -1 && RenderObjectExists()) {
+        if (cDynamicRenderer* dynamic = cSubmitRender::Instance().GetDynamicRenderer())
+            dynamic->ReleaseDynamicModel(mDebugOverlayModel);
+    }
+    mDebugOverlayModel = -1;
+}
+
+int32_t cCSMRenderView::GetPassNumber() const {
+    const cLevel* level = cLevel::Instance();
+    return !IsLastCascade() && level != nullptr && level->IsCasinoWithoutCinematic() ? -3 : -1;
+}
+
+void cCSMRenderView::PostUpdate() {
+    const bool render = RenderObjectExists();
+    if (IsSuspended()) {
+        if (render && mViewNumber == 0 && !IsLastCascade())
+            cSubmitRender::Instance().SetRenderTargetDepthClear(mRenderTarget, true, 0.0f);
+        return;
+    }
+    if (mMainView == nullptr) return;
+    const cRenderViewCamera& main = mMainView->GetCamera();
+    const cLightingSettings& settings = gCurrentLightingSettings;
+    tCascadeFitInputs in;
+    in.mCascade = mCascade;
+    in.mKeyLightDirection = settings.mKeyLightDirection;
+    const COORD4& attenuated = settings.mAttenuatedLightDirection;
+    in.mAttenuatedLightDirection = COORD3(attenuated.x, attenuated.y, attenuated.z);
+    in.mSplitDistances = settings.mCascadedShadowDistances;
+    in.mPullBackHeight = settings.mCSMMaxYHeight;
+    in.mTunables = gShadowTunables;
+    in.mCameraPosition = main.mPosition;
+    in.mCameraForward = main.mLook;
+    in.mCameraUp = main.mUp;
+    in.mFieldOfView = main.mFieldOfView + main.mZoom;
+    in.mAspect = mMainView->GetAspect();
+    in.mCameraAligned = mCameraAligned != 0;
+    in.mTileSize = mCascadeTileSize;
+    in.mTileCount = mCascadeTileCount;
+    FitCascade(in, mFit);
+
+    mCamera.mNear = mFit.mNear;
+    mCamera.mFar = mFit.mFar;
+    mLevelRenderZone = mFit.mLevelRenderZone;
+    mCamera.mPosition = main.mPosition;
+    mSubViewCount = 1;
+    if (render) {
+        cSubmitRender& submit = cSubmitRender::Instance();
+        submit.SetCameraRecord(mRenderTarget, mViewportIndex, mCameraIndex, mFit.mProjection, mFit.mLightView);
+        submit.SetViewportCamera(mRenderTarget, mViewportIndex, COORD4(main.mPosition, 1.0f),
+                                 COORD4(main.mLook, 1.0f), mFit.mFieldOfView);
+    }
+    mFrustum = cFrustum(mFit.mLightOrigin, mFit.mLightDirection, 90.0f, 1.0f, 0.0f, mFit.mLightFar - mFit.mLightNear,
+                        mFit.mViewProjection);
+    mViewProjection[1] = mViewProjection[0];
+    mViewProjection[0] = mFit.mViewProjection;
+    if (cProtoShaderConstantManager* constants = cProtoShaderConstantManager::Instance()) {
+        constants->mCascadedShadowLightMatrices[mCascade] = mFit.mShadowMatrix;
+        constants->mInverseShadowMatrices[mCascade] = mFit.mInverseShadowMatrix;
+    }
+    for (cSceneBase* subject : mSubjects)
+        if (subject != nullptr) subject->OnViewUpdated(this);
+
+    const cFrustum& mainFrustum = mMainView->GetFrustum();
+    mCullingVolume = cRenderCamera(main.mPosition, mMainView->BuildProjection(), mainFrustum.mNear, mainFrustum.mFar,
+                                   CASCADE_CULLING_MINIMUM_SIZE, CASCADE_CULLING_NEAR_RADIUS);
+    for (int32_t i = 0; i < mFit.mCasterPlanes.mPlaneCount; ++i) mCullingVolume.AddPlane(mFit.mCasterPlanes.mPlanes[i]);
+    mCullingVolume.AddPlane(mFrustum.mPlanes[cFrustum::PLANE_NEAR]);
+    mCullingVolume.AddPlane(mFrustum.mPlanes[cFrustum::PLANE_FAR]);
+    mHasCullingVolume = 1;
 }
 
 void cCSMRenderView::Render() {
@@ -262,6 +519,68 @@ void DrawObjectLinks(cRenderView& view, cDynamicPropExtension* object) {
 cFollowerRenderView::cFollowerRenderView(int32_t viewNumber, cRenderView* followed, int32_t renderTarget)
     : cRenderView(viewNumber, false), mFollowed(followed) {
     SetRenderTarget(renderTarget, 0);
+}
+
+bool cFollowerRenderView::IsSuspended() const {
+    if (mSuspended) return true;
+    const tScalabilityValue* combined = cScalabilityProfile::Instance().GetSelectedOption(COMBINED_BLUR);
+    if (combined == nullptr || combined->mInt == 0) return true;
+    const cGame* game = cGame::Instance();
+    const cScene* scene = game != nullptr ? game->GetGameScene() : nullptr;
+    const cMinigamesAssetManager* minigames = scene != nullptr ? scene->GetMinigamesAssetManager() : nullptr;
+    if (minigames != nullptr && minigames->IsActiveOrMinigameRunning()) return true;
+    // The front end's current screen and its system flag come with the front-end framework, which shows
+    // no screen over the game yet.
+    return false;
+}
+
+int32_t cFollowerRenderView::GetPassNumber() const {
+    const cGame* game = cGame::Instance();
+    return game != nullptr && game->IsFollowerPassFlagSet() ? 0 : 4;
+}
+
+void cFollowerRenderView::GetProjection(MATRIX44& out) {
+    if (mFollowed != nullptr)
+        mFollowed->GetProjection(out);
+    else
+        cRenderView::GetProjection(out);
+}
+
+MATRIX44 cFollowerRenderView::BuildProjection() {
+    return mFollowed != nullptr ? mFollowed->BuildProjection() : cRenderView::BuildProjection();
+}
+
+MATRIX44 cFollowerRenderView::GetViewProjection() {
+    return mFollowed != nullptr ? mFollowed->GetViewProjection() : cRenderView::GetViewProjection();
+}
+
+void cFollowerRenderView::Update() {
+    mViewProjection[1] = mViewProjection[0];
+    if (IsSuspended() || mFollowed == nullptr) {
+        mFrustumValid = 0;
+        mViewProjection[0] = MATRIX44{};
+        return;
+    }
+    cRenderViewCamera& followed = mFollowed->GetCamera();
+    const MATRIX44 projection = mFollowed->BuildProjection();
+    const MATRIX44 view = followed.GetViewMatrix();
+    MATRIX44::Multiply(projection, view, mViewProjection[0]);
+    const float fieldOfView = mFollowed->GetClampedFieldOfView();
+    mCamera.mPosition = followed.mPosition;
+    mCamera.mLook = followed.mLook;
+    mCamera.mUp = followed.mUp;
+    mCamera.mMatrixValid = 0;
+    mSubViewCount = 1;
+    if (RenderObjectExists()) {
+        cSubmitRender& render = cSubmitRender::Instance();
+        render.SetCameraRecord(mRenderTarget, mViewportIndex, mCameraIndex, projection, view);
+        render.SetViewportCamera(mRenderTarget, mViewportIndex, COORD4(followed.mPosition, 1.0f),
+                                 COORD4(followed.mLook, 1.0f), fieldOfView);
+    }
+    const cFrustum& source = mFollowed->GetFrustum();
+    mFrustum = cFrustum(followed.mPosition, followed.mLook, fieldOfView, mAspect, source.mNear, source.mFar,
+                        mViewProjection[0]);
+    mFrustumValid = 1;
 }
 
 cMirrorRenderView::cMirrorRenderView(int32_t viewNumber, int32_t renderTarget) : cRenderView(viewNumber, false) {

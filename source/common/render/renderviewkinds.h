@@ -5,29 +5,112 @@
 
 #include <cstdint>
 
+#include "library/renderlib/common/viewmath.h"
 #include "source/common/render/renderview.h"
 
 class cDynamicPropExtension;
+
+// The shadow tunables the cascades' fit reads; cinematics override them for their shots.
+struct tShadowTunables {
+    float mCascadeOverlap = 1.0f;
+    float mFirstCascadeStart = 1.0f;
+    float mTexelSnapUnit = 1.0f;
+    bool mTexelSnapping = true;
+};
+extern tShadowTunables gShadowTunables;
+// The first of the four pass identifiers the cascades hand their passes, reserved with the views.
+extern int32_t gCascadePassIdentifier;
+
+// What one cascade's fit is made from: the lighting's values, the tunables, the main camera and the atlas.
+struct tCascadeFitInputs {
+    int32_t mCascade = 0;
+    COORD3 mKeyLightDirection{0.0f, -1.0f, 0.0f};
+    COORD3 mAttenuatedLightDirection{0.0f, -1.0f, 0.0f};
+    COORD4 mSplitDistances{7.5f, 12.0f, 20.0f, 7.5f};
+    float mPullBackHeight = 50.0f;
+    tShadowTunables mTunables;
+    COORD3 mCameraPosition{0.0f, 0.0f, 0.0f};
+    COORD3 mCameraForward{0.0f, 0.0f, 1.0f};
+    COORD3 mCameraUp{0.0f, 1.0f, 0.0f};
+    // The camera's field of view plus its extra angle, in degrees, before the clamp.
+    float mFieldOfView = 60.0f;
+    float mAspect = 1.3333334f;
+    bool mCameraAligned = true;
+    int32_t mTileSize = 1024;
+    int32_t mTileCount = 4;
+};
+
+// The light camera one cascade fits around its slice, and the matrices it publishes.
+struct tCascadeFit {
+    float mNear = 0.0f;
+    float mFar = 0.0f;
+    int32_t mLevelRenderZone = 0;
+    float mFieldOfView = 0.0f;
+    COORD3 mLightDirection{0.0f, 0.0f, 1.0f};
+    COORD3 mCorners[8];
+    float mPullBack = 0.0f;
+    MATRIX44 mLightView;
+    MATRIX44 mProjection;
+    MATRIX44 mViewProjection;
+    COORD3 mLightOrigin{0.0f, 0.0f, 0.0f};
+    float mLightNear = 0.0f;
+    float mLightFar = 0.0f;
+    tShadowCasterPlanes mCasterPlanes;
+    // Tile placement x clip-to-texture x projection x light view, and its inverse (identity when singular).
+    MATRIX44 mShadowMatrix;
+    MATRIX44 mInverseShadowMatrix;
+};
+
+// Slices the camera's frustum for the cascade, fits a texel-snapped orthographic light camera around the
+// slice and builds the caster volume and the shadow texture matrix. Every matrix is finite for any input.
+void FitCascade(const tCascadeFitInputs& in, tCascadeFit& out);
+// The scale of one axis snapped so that the visible width is a whole number of snap units; no snapping
+// for a unit of 0 or less.
+float SnapCascadeScale(float scale, float unit);
+// An offset raised to the next multiple of 1/512.
+float SnapCascadeOffset(float offset);
 
 // Views 0 to 3: one shadow cascade of the main view each, with its initial depth slice.
 class cCSMRenderView : public cRenderView {
 public:
     cCSMRenderView(int32_t cascade, cRenderView* mainView, float nearDistance, float farDistance, int32_t renderTarget);
+    ~cCSMRenderView() override;
     static constexpr int32_t NUM_CASCADES = 4;
     int32_t GetKind() const override { return 1; }
+    // The early update does nothing: the cascades follow the main view's camera once it has moved.
+    void Update() override {}
+    // The fit of this frame's slice, published to the back end's records and the shader constants.
+    void PostUpdate() override;
     // The cascade's subjects draw into its depth map in one pass. Under a black key light the cascades
     // before the last draw nothing, and cascade 0's depth clears to 0 so that nothing reads as shadowed.
     void Render() override;
+    int32_t GetPassNumber() const override;
+    int32_t GetPassParameter() const override { return gCascadePassIdentifier + mCascade; }
+    MATRIX44 GetViewProjection() override { return mFit.mViewProjection; }
+    MATRIX44 BuildProjection() override { return mFit.mProjection; }
+    bool GetPassOption2() const override { return !IsLastCascade(); }
     int32_t GetCascade() const { return mCascade; }
     bool IsLastCascade() const { return mCascade == NUM_CASCADES - 1; }
     cRenderView* GetCascadeParent() const { return mMainView; }
     void SetCascadeTileCount(int32_t count) { mCascadeTileCount = count; }
     int32_t GetCascadeTileCount() const { return mCascadeTileCount; }
+    void SetCascadeTileSize(int32_t size) { mCascadeTileSize = size; }
+    int32_t GetCascadeTileSize() const { return mCascadeTileSize; }
+    // The slice of the main camera's view axis: the viewport array's cascade range.
+    float GetNearDistance() const { return mCamera.mNear; }
+    float GetFarDistance() const { return mCamera.mFar; }
+    void SetCameraAligned(bool aligned) { mCameraAligned = aligned ? 1 : 0; }
+    const tCascadeFit& GetFit() const { return mFit; }
+    int32_t GetDebugOverlayModel() const { return mDebugOverlayModel; }
 
 private:
     int32_t mCascade;
     cRenderView* mMainView;
-    int32_t mCascadeTileCount = 0;
+    int32_t mCascadeTileCount = 1;
+    int32_t mCascadeTileSize = 32;
+    int32_t mDebugOverlayModel = -1;
+    uint8_t mCameraAligned = 1;
+    tCascadeFit mFit;
 };
 
 // View 4: six faces, each captured into its own render target at 128 x 128, filtered into one cube.
@@ -114,18 +197,32 @@ private:
     int32_t mTexture = -1;
 };
 
-// View 15: follows the main view into its own render target.
+// View 15: follows the main view into its own render target, the velocity buffer of the combined blur.
 class cFollowerRenderView : public cRenderView {
 public:
+    static constexpr int32_t FRONT_END_SCREEN_SUSPENDS = 54;
     cFollowerRenderView(int32_t viewNumber, cRenderView* followed, int32_t renderTarget);
     int32_t GetKind() const override { return 5; }
+    // Suspended by its own flag, or while the combined blur is off, a minigame runs or the front end
+    // shows the screen that hides the game: it adds a pass only while the blur can use it.
+    bool IsSuspended() const override;
+    // 4, or 0 while the game's follower flag is set.
+    int32_t GetPassNumber() const override;
+    void GetProjection(MATRIX44& out) override;
+    MATRIX44 BuildProjection() override;
+    MATRIX44 GetViewProjection() override;
+    // The followed view's camera this frame, written into the follower's records; suspended, the
+    // view-projection becomes the identity and the frustum is invalid.
+    void Update() override;
     // Draws nothing: with the combined blur on, the camera values its view constants leave in its
     // target's own set and the exposure texture are what the blur reads.
     void Render() override;
     cRenderView* GetFollowedView() const { return mFollowed; }
+    bool HasValidFrustum() const { return mFrustumValid != 0; }
 
 private:
     cRenderView* mFollowed;
+    uint8_t mFrustumValid = 0;
 };
 
 // View 16: the mirror's reflection, drawn into render target 20 + the mirror's id.

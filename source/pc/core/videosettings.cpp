@@ -51,7 +51,7 @@ struct tRenderTargetRun {
 };
 constexpr tRenderTargetRun RENDER_TARGET_RUNS[] = {
     {0, 1, 1, "Zombie Sprites", false, 90, 1},
-    {1, 4, 1, "Cascaded Shadow Map %d", true, 4, 1},
+    {1, 4, 1, "Cascaded Shadow Map %d", true, 4, 3},
     {5, 1, 1, "sprite_crowd", false, 64, 1},
     {6, 1, 1, "sprite_crowd_empty_seat", false, 8, 1},
     {7, 1, 1, "PIP", false, 1, 16},

@@ -157,7 +157,7 @@ TEST_F(ShaderBuildTest, SampleSetCompilesWithTheDebugLineLayout) {
 }
 
 // The lit strip programs, one per strip kind, read the scene's lighting sets and the camera set in their
-// vertex program, and their ids come from their names alone, so that model archives can name them.
+// vertex program and the shadow sets in their pixel program, and their ids come from their names alone, so that model archives can name them.
 TEST_F(ShaderBuildTest, LitStripProgramsReadTheSceneSetsAndAreNamedByTheirNames) {
     ASSERT_TRUE(BuildShaders(GM_SAMPLE_SHADERS_DIR, &mBuild));
     const struct {
@@ -170,8 +170,8 @@ TEST_F(ShaderBuildTest, LitStripProgramsReadTheSceneSetsAndAreNamedByTheirNames)
     const struct {
         const char* mName;
         uint32_t mRegisters;
-    } sets[] = {{"gSHMatrices", 12},    {"gKeyLightParameters", 4}, {"gFogParameters", 2},
-                {"gMiscParameters", 1}, {"gCameraParameters", 2},   {"gUVOffset01", 1}};
+    } sets[] = {{"gSHMatrices", 12},      {"gKeyLightParameters", 4}, {"gFogParameters", 2},
+                {"gCameraParameters", 2}, {"gUVOffset01", 1}};
     for (const auto& kind : kinds) {
         const tBuiltShader* shader = nullptr;
         for (const tBuiltShader& built : mBuild.mShaders)
@@ -194,8 +194,14 @@ TEST_F(ShaderBuildTest, LitStripProgramsReadTheSceneSetsAndAreNamedByTheirNames)
             EXPECT_EQ(found->mUsed, 1) << kind.mName << " " << set.mName;
             EXPECT_GE(found->mFirstRegister, FIRST_NAMED_VERTEX_FLOAT_REGISTER) << kind.mName << " " << set.mName;
         }
-        ASSERT_EQ(pixel->mDescriptors.size(), 1u) << kind.mName;
-        EXPECT_EQ(pixel->mDescriptors[0].mNameHash, HashTextCrc("gTransparencyParameters")) << kind.mName;
+        // The pixel program mixes in the key light's shadow from the cascades.
+        for (const char* name : {"gTransparencyParameters", "gMiscParameters", "gCascadedShadowLightMatrices",
+                                 "gShadowMapPackedParams"}) {
+            const bool read =
+                std::any_of(pixel->mDescriptors.begin(), pixel->mDescriptors.end(),
+                            [&](const tConstantDescriptor& d) { return d.mNameHash == HashTextCrc(name); });
+            EXPECT_TRUE(read) << kind.mName << " " << name;
+        }
     }
 }
 

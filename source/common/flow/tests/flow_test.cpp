@@ -154,7 +154,8 @@ TEST_F(FlowCourseTest, TheCreatedGameSceneIsTheSubjectOfTheListedViewsAndTheMain
         const cRenderView& v = *game.GetViewport(view);
         const bool attached = view != 17;
         EXPECT_EQ(v.GetAttachedScene(), attached ? scene : nullptr) << view;
-        EXPECT_EQ(v.IsSuspended(), view <= 13) << view;
+        // The cascades run with the scene; the environment map and the object views wait suspended.
+        EXPECT_EQ(v.IsSuspended(), view >= 4 && view <= 13) << view;
         EXPECT_EQ(v.IsFrozen(), !attached) << view;
         EXPECT_EQ(v.mClocks[0], attached ? 0 : 9) << view;
     }

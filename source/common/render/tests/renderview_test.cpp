@@ -252,7 +252,7 @@ TEST_F(RenderViews, TheKindsAnswerTheirKindsPassesAndConstruction) {
         bool mOption1;
     };
     const tCase cases[] = {{&main, 0, -1, true},   {&cascade, 1, -1, true}, {&environment, 2, 0, false},
-                           {&mirror, 3, -1, true}, {&object, 4, 24, true},  {&follower, 5, -1, true}};
+                           {&mirror, 3, -1, true}, {&object, 4, 24, true},  {&follower, 5, 4, true}};
     for (const tCase& c : cases) {
         EXPECT_EQ(c.mView->GetKind(), c.mKind);
         EXPECT_EQ(c.mView->GetPassNumber(), c.mPass) << c.mKind;

@@ -402,6 +402,41 @@ TEST_F(ProcessTest, TheRunningGamePushesItsShaderConstantsEveryFrame) {
     EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
 }
 
+// The running game turns its views into the frame's passes every frame it draws: the four shadow cascades
+// and the main view among them, and the scene is drawn into each cascade as often as into the main view.
+// The shadow atlas has a tile for each cascade the sample level's lighting uses.
+TEST_F(ProcessTest, TheRunningGameBuildsItsPassesWithTheFourShadowCascades) {
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=200", &output), 0) << output;
+    const size_t line = output.find("Viewport array: built in ");
+    ASSERT_NE(line, std::string::npos) << output;
+    int frames = 0;
+    int passes = 0;
+    int cascades = 0;
+    ASSERT_EQ(std::sscanf(output.c_str() + line,
+                          "Viewport array: built in %d frames, at most %d passes with %d shadow cascades", &frames,
+                          &passes, &cascades),
+              3)
+        << output;
+    EXPECT_GT(frames, 0);
+    EXPECT_LE(frames, 200);
+    EXPECT_EQ(cascades, 4);
+    EXPECT_GE(passes, 5);
+    const size_t draws = output.find("Scene: drawn into views");
+    ASSERT_NE(draws, std::string::npos) << output;
+    const std::string drawsLine = output.substr(draws, output.find('\n', draws) - draws);
+    const size_t main = drawsLine.find(" 14 (");
+    ASSERT_NE(main, std::string::npos) << drawsLine;
+    const std::string count = drawsLine.substr(main + 4, drawsLine.find(')', main) - main - 3);
+    for (int view = 0; view < 4; ++view)
+        EXPECT_NE(drawsLine.find(" " + std::to_string(view) + " " + count), std::string::npos) << drawsLine;
+    EXPECT_EQ(output.find("more than 32 passes"), std::string::npos) << output;
+    // The level lays the atlas out again once its lighting is read: one 1024-pixel tile per cascade.
+    const size_t atlas = output.rfind("Shadow atlas: ");
+    ASSERT_NE(atlas, std::string::npos) << output;
+    EXPECT_EQ(output.compare(atlas, 30, "Shadow atlas: 4 tiles of 1024\n"), 0) << output.substr(atlas, 40);
+}
+
 // The running game post-processes the main view's hdr target every frame on both devices: the chain's
 // programs are found at start-up (none is reported missing), and at shutdown the chain reports the frames
 // it drew, the mode of the last (the sample profile's combined blur) and its passes.
@@ -981,6 +1016,9 @@ TEST_F(LevelFrameTest, TheNullDevicesFrameDumpIsPinned) {
     EXPECT_NE(text.find("RenderTarget 57 (hdr) : "), std::string::npos) << "the main view drew nothing";
     EXPECT_EQ(text.find("RenderTarget 57 (hdr) : 0 sort nodes"), std::string::npos);
     EXPECT_NE(text.find("RenderTarget 84 (Default) : "), std::string::npos) << "no pass reached the back buffer";
+    // The room's standing props cast into the nearest shadow cascade.
+    EXPECT_NE(text.find("RenderTarget 1 (Cascaded Shadow Map 0) : "), std::string::npos) << "no shadow pass";
+    EXPECT_EQ(text.find("RenderTarget 1 (Cascaded Shadow Map 0) : 0 sort nodes"), std::string::npos);
     const std::string hash = pinnedframe::Hex(HashDataCrc(run.mDump.data(), run.mDump.size()));
     const std::vector<uint8_t> stored = pinnedframe::ReadBytes(LEVEL_FRAME_DUMP);
     if (pinnedframe::Rewriting(LEVEL_FRAME_REWRITE)) {

@@ -197,7 +197,7 @@ TEST_F(VideoSettingsTest, RenderTargetsAndShaderArchives) {
         const char* mName;
         int32_t mViewports;
         int32_t mLayers;
-    } cases[] = {{0, "Zombie Sprites", 90, 1}, {4, "Cascaded Shadow Map 3", 4, 1},
+    } cases[] = {{0, "Zombie Sprites", 90, 1}, {4, "Cascaded Shadow Map 3", 4, 3},
                  {5, "sprite_crowd", 64, 1},   {6, "sprite_crowd_empty_seat", 8, 1},
                  {8, "Cube Map 0", 1, 10},     {19, "Cube Map Blend 5", 1, 10},
                  {20, "unknown", 1, 16},       {40, "SkinnedDecals", 1, 1},
