@@ -50,6 +50,7 @@
 #include "source/common/render/renderview.h"
 #include "source/common/render/lightingmanager.h"
 #include "source/common/render/scenelighting.h"
+#include "source/common/render/zombierenderer.h"
 #include "source/common/storage/gamedata.h"
 
 tServiceCallHook gServiceCallHook = nullptr;
@@ -394,6 +395,9 @@ void cScene::DrawView(cRenderView& view) {
         // The debug text is left out while logging is silenced.
         if (!gFinal) mAIManager->WriteDebugText(viewKind);
     }
+    // The zombies the render pass chose draw with the main view's scene.
+    if (number == cRenderView::MAIN_VIEW && mZombieManager && mZombieManager->GetRenderer())
+        mZombieManager->GetRenderer()->DrawZombies();
     if (viewKind != 2) {
         if (mCinematicManager) mCinematicManager->Render(viewKind);
         if (mShaderConstants) mShaderConstants->Render(viewKind);

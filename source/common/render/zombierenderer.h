@@ -1,6 +1,7 @@
 // The zombie renderer: what the zombie render pass submits for each view. Scene rendering draws the
 // batches, the shadow casters and the render context; until it does, the renderer records them, so
-// the frame's zombie draws can be counted.
+// the frame's zombie draws can be counted, and the main view's draw draws the first batch's zombies
+// with the zombie model in its bind pose, so the running game shows them.
 #pragma once
 
 #include <cstdint>
@@ -8,26 +9,40 @@
 #include "source/common/assets/assetmanagers/zombieassetrendermanager.h"
 #include "source/common/render/renderview.h"
 
+class cModel;
+struct MATRIX44;
+
 class cZombieRenderer : public cZombieRenderSink {
 public:
     static constexpr int32_t MAX_BATCHES = 32;
+    static constexpr const char* MODEL_PATH = "data/models/characters/zombie.big";
+
+    cZombieRenderer() = default;
+    ~cZombieRenderer() override;
+    cZombieRenderer(const cZombieRenderer&) = delete;
+    cZombieRenderer& operator=(const cZombieRenderer&) = delete;
+
+    // Loads the model the batches draw (once; a second call keeps the first) and makes its instance:
+    // the model's handle, which the pass hands back as the batch's model instance, or -1 when the
+    // model cannot be loaded.
+    int32_t LoadModel(const char* path);
+    void ReleaseModel();
+    int32_t GetModelHandle() const { return mModelHandle; }
 
     void BeginZombieDraw(const cRenderViewCamera&) override {
         ++mDraws;
         mBatches = 0;
         mShadowCasters = 0;
+        mMainRecords = nullptr;
+        mMainCount = 0;
     }
     // The shadow renderer puts casters in cascades; until it does none is in any.
     uint32_t SubmitShadowCaster(const COORD3&, float, uint32_t) override {
         ++mShadowCasters;
         return 0;
     }
-    void SubmitBatch(int32_t, const cRenderViewCamera& camera, const tZombieRenderRecord*, int32_t count) override {
-        if (mBatches >= MAX_BATCHES) return;
-        mBatchCounts[mBatches] = count;
-        mBatchFar[mBatches] = camera.mFar;
-        ++mBatches;
-    }
+    void SubmitBatch(int32_t modelInstance, const cRenderViewCamera& camera, const tZombieRenderRecord* records,
+                     int32_t count) override;
     void OpenRenderContext(const char*, int32_t) override { ++mContexts; }
 
     // What the last draw submitted, and how many draws and contexts there were.
@@ -37,6 +52,15 @@ public:
     float GetBatchFar(int32_t n) const { return n >= 0 && n < mBatches ? mBatchFar[n] : 0.0f; }
     int32_t GetShadowCasterCount() const { return mShadowCasters; }
     int32_t GetContextCount() const { return mContexts; }
+    // Draws the zombies of the last draw's first batch (the main view's) into the current pass, once
+    // each; the records stay the pass's, which keeps them until its next draw. Returns how many.
+    int32_t DrawZombies();
+    // The zombie models drawn so far.
+    int32_t GetModelDrawCount() const { return mModelDraws; }
+
+    // A zombie's world matrix: turned about the up axis by its heading (0 faces +z), scaled, at its
+    // position.
+    static MATRIX44 WorldMatrix(const tZombieRenderRecord& record);
 
 private:
     int32_t mDraws = 0;
@@ -45,4 +69,10 @@ private:
     float mBatchFar[MAX_BATCHES] = {};
     int32_t mShadowCasters = 0;
     int32_t mContexts = 0;
+    int32_t mModelHandle = -1;
+    cModel* mInstance = nullptr;
+    int32_t mModelDraws = 0;
+    const tZombieRenderRecord* mMainRecords = nullptr;
+    int32_t mMainCount = 0;
+    int32_t mLoggedCount = 0;
 };

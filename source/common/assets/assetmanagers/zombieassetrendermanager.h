@@ -68,6 +68,7 @@ public:
     void SetSink(cZombieRenderSink* sink) { mSink = sink; }
     // The batch's dynamic model instance: -1 for none.
     int32_t GetModelInstance() const { return mModelInstance; }
+    void SetModelInstance(int32_t instance) { mModelInstance = instance; }
     int32_t GetLastCascadeCount(int32_t cascade) const {
         return cascade >= 0 && cascade < NUM_SHADOW_CASCADES ? mCascadeCounts[cascade] : 0;
     }

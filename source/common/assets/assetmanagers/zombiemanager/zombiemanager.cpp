@@ -336,7 +336,11 @@ void cZombieManager::CreateRenderer(const void*, bool) {
     mRendererHeap = inArena || hordeRunning ? 1 : 0;
     // The renderer holds the sets the level resolved.
     for (int32_t set = 0; set < NUM_BODY_TYPES; ++set) SetBodyTypeLoaded(set, GetZombieSetItem(set) != nullptr);
-    if (mRenderManager != nullptr) mRenderManager->SetSink(mRenderer);
+    if (mRenderManager != nullptr) {
+        // The batch draws the zombie model, loaded once for the manager's life.
+        mRenderManager->SetModelInstance(mRenderer->LoadModel(cZombieRenderer::MODEL_PATH));
+        mRenderManager->SetSink(mRenderer);
+    }
     mHasRenderer = true;
 }
 
