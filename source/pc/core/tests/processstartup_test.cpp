@@ -820,9 +820,7 @@ TEST_F(ProcessTest, TheSampleLevelsSpawnedZombiesUpdateAndTheInterpreterCountsTh
     // The east point stands ahead of the main camera; the west one lies outside its view.
     EXPECT_EQ(updating, 2) << output;
     // The main view draws the two in view with the zombie model.
-    std::stringstream log;
-    log << std::ifstream(file).rdbuf();
-    EXPECT_NE(log.str().find("Zombie renderer: 2 zombies drawn"), std::string::npos) << output;
+    EXPECT_NE(output.find("Zombie renderer: 2 zombies drawn"), std::string::npos) << output;
 }
 
 // The scene runs the player zombie meter in each frame of its full update, the main-menu scene too.
