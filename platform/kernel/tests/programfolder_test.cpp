@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #include "platform/kernel/kernel.h"
 
 namespace {
@@ -21,7 +23,9 @@ TEST(ProgramFolder, ModuleFileNameUsesBackslashesAndIsRefusedWhenItDoesNotFit) {
 
 TEST(ProgramFolder, CurrentDirectoryAcceptsEitherSeparator) {
     std::filesystem::path saved = std::filesystem::current_path();
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / "gm_programfolder_test";
+    // A folder of this process's own: the binary also runs whole beside its single tests.
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("gm_programfolder_test-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder / "inner");
     std::string windowsForm = (folder / "inner").string();
     for (char& character : windowsForm) {

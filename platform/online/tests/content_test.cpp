@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -18,7 +19,7 @@ class ContentTest : public ::testing::Test {
 protected:
     void SetUp() override {
         mFolder = std::filesystem::temp_directory_path() /
-                  ("gm-content-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                  ("gm-content-" + std::to_string(getpid()) + "-" +
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(mFolder);
         std::filesystem::create_directories(mFolder);
