@@ -16,8 +16,8 @@
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
-#include "source/common/core/game.h"
 #include "source/common/assets/level.h"
+#include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/render/lightingsettings.h"
 #include "source/common/render/protoshaderconstantmanager.h"
@@ -87,8 +87,7 @@ tCascadeFitInputs FiniteInputs(const tCascadeFitInputs& in) {
     out.mSplitDistances.w = FiniteOr(in.mSplitDistances.w, defaults.mSplitDistances.w);
     out.mPullBackHeight = FiniteOr(in.mPullBackHeight, defaults.mPullBackHeight);
     out.mTunables.mCascadeOverlap = FiniteOr(in.mTunables.mCascadeOverlap, defaults.mTunables.mCascadeOverlap);
-    out.mTunables.mFirstCascadeStart =
-        FiniteOr(in.mTunables.mFirstCascadeStart, defaults.mTunables.mFirstCascadeStart);
+    out.mTunables.mFirstCascadeStart = FiniteOr(in.mTunables.mFirstCascadeStart, defaults.mTunables.mFirstCascadeStart);
     out.mTunables.mTexelSnapUnit = FiniteOr(in.mTunables.mTexelSnapUnit, 0.0f);
     out.mCameraPosition = FiniteOr(in.mCameraPosition, zero);
     out.mCameraForward = FiniteOr(in.mCameraForward, defaults.mCameraForward);
@@ -131,8 +130,7 @@ void FitCascade(const tCascadeFitInputs& given, tCascadeFit& out) {
     out.mLevelRenderZone = CASCADE_ZONES[cascade];
 
     // The slice's corners, near rectangle then far, each (-r, -u), (-r, +u), (+r, +u), (+r, -u).
-    out.mFieldOfView =
-        std::clamp(in.mFieldOfView, cRenderView::MIN_FIELD_OF_VIEW, cRenderView::MAX_FIELD_OF_VIEW);
+    out.mFieldOfView = std::clamp(in.mFieldOfView, cRenderView::MIN_FIELD_OF_VIEW, cRenderView::MAX_FIELD_OF_VIEW);
     const float t = std::tan(out.mFieldOfView * 0.5f * 0.017453292f);
     const COORD3& f = in.mCameraForward;
     const COORD3& v = in.mCameraUp;
@@ -142,8 +140,8 @@ void FitCascade(const tCascadeFitInputs& given, tCascadeFit& out) {
     for (int32_t k = 0; k < 2; ++k) {
         const float z = depths[k];
         for (int32_t i = 0; i < 4; ++i)
-            out.mCorners[4 * k + i] = in.mCameraPosition + f * z + right * (SIGNS[i][0] * z * t * in.mAspect) +
-                                      v * (SIGNS[i][1] * z * t);
+            out.mCorners[4 * k + i] =
+                in.mCameraPosition + f * z + right * (SIGNS[i][0] * z * t * in.mAspect) + v * (SIGNS[i][1] * z * t);
     }
 
     BuildShadowCasterPlanes(out.mCasterPlanes, out.mCorners, out.mLightView, d);
@@ -198,6 +196,13 @@ void FitCascade(const tCascadeFitInputs& given, tCascadeFit& out) {
     MATRIX44 placed;
     MATRIX44::Multiply(placement, clipToTexture, placed);
     MATRIX44::Multiply(placed, out.mViewProjection, out.mShadowMatrix);
+    // The pass draws into the tile the matrix reads: drawn across the whole atlas it would cover the
+    // other cascades' tiles. A cascade the atlas has no tile for draws nothing.
+    out.mTileRect[0] = static_cast<float>(cascade) / tiles;
+    out.mTileRect[1] = 0.0f;
+    out.mTileRect[2] = static_cast<float>(cascade + 1) / tiles;
+    out.mTileRect[3] = 1.0f;
+    out.mHasTile = cascade < std::max(in.mTileCount, 1);
     out.mInverseShadowMatrix = out.mShadowMatrix;
     if (out.mInverseShadowMatrix.Invert() == 0.0f || !IsFiniteMatrix(out.mInverseShadowMatrix))
         out.mInverseShadowMatrix = MATRIX44{};
@@ -273,13 +278,14 @@ void cCSMRenderView::PostUpdate() {
     mCamera.mNear = mFit.mNear;
     mCamera.mFar = mFit.mFar;
     mLevelRenderZone = mFit.mLevelRenderZone;
+    SetViewportRect(mFit.mTileRect);
     mCamera.mPosition = main.mPosition;
     mSubViewCount = 1;
     if (render) {
         cSubmitRender& submit = cSubmitRender::Instance();
         submit.SetCameraRecord(mRenderTarget, mViewportIndex, mCameraIndex, mFit.mProjection, mFit.mLightView);
-        submit.SetViewportCamera(mRenderTarget, mViewportIndex, COORD4(main.mPosition, 1.0f),
-                                 COORD4(main.mLook, 1.0f), mFit.mFieldOfView);
+        submit.SetViewportCamera(mRenderTarget, mViewportIndex, COORD4(main.mPosition, 1.0f), COORD4(main.mLook, 1.0f),
+                                 mFit.mFieldOfView);
     }
     mFrustum = cFrustum(mFit.mLightOrigin, mFit.mLightDirection, 90.0f, 1.0f, 0.0f, mFit.mLightFar - mFit.mLightNear,
                         mFit.mViewProjection);
@@ -312,6 +318,7 @@ void cCSMRenderView::Render() {
                 draw = false;
             if (firstCascade) render.SetRenderTargetDepthClear(mRenderTarget, true, draw ? 1.0f : 0.0f);
         }
+        if (!mFit.mHasTile) draw = false;
         if (draw) {
             render.SetPassStateByte(2, 1);
             BindPass(&mFrustum);

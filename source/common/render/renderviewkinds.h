@@ -59,6 +59,10 @@ struct tCascadeFit {
     // Tile placement x clip-to-texture x projection x light view, and its inverse (identity when singular).
     MATRIX44 mShadowMatrix;
     MATRIX44 mInverseShadowMatrix;
+    // The cascade's tile of the atlas as its pass's viewport rectangle (fractions of the atlas), and
+    // whether the atlas has that tile.
+    float mTileRect[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    bool mHasTile = true;
 };
 
 // Slices the camera's frustum for the cascade, fits a texel-snapped orthographic light camera around the
