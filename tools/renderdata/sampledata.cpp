@@ -350,6 +350,7 @@ void BindStripsToShader(tModelFile& model, const char* shader) {
     // take the frame's shadow maps by name.
     const bool lit = std::strncmp(shader, "Lit", 3) == 0;
     const uint32_t cascaded = HashTextCrc(SHADOW_MAP_TEXTURE_NAMES[0]);
+    const uint32_t attenuated = HashTextCrc(SHADOW_MAP_TEXTURE_NAMES[1]);
     for (tModelMeshFile& mesh : model.mMeshes) {
         if (mesh.mCollision) continue;
         for (tModelStripFile& strip : mesh.mStrips) {
@@ -357,7 +358,9 @@ void BindStripsToShader(tModelFile& model, const char* shader) {
             std::vector<uint32_t> binding = {MakeCommand(SET_SHADER, 0), id,
                                              MakeCommand(SET_TEXTURE, PackSlotHandle(0, 0)),
                                              MakeCommand(SET_TEXTURE_STATE, PackSlotHandle(0, 0))};
-            if (lit) binding.insert(binding.end(), {MakeCommand(SET_DYNAMIC_TEXTURE, 1), cascaded});
+            if (lit)
+                binding.insert(binding.end(), {MakeCommand(SET_DYNAMIC_TEXTURE, 1), cascaded,
+                                               MakeCommand(SET_DYNAMIC_TEXTURE, 2), attenuated});
             strip.mCommands.insert(strip.mCommands.begin(), binding.begin(), binding.end());
         }
     }

@@ -33,12 +33,12 @@ namespace {
 
 constexpr int32_t WIDTH = 160;
 constexpr int32_t HEIGHT = 120;
-// Two cascades' tiles of the atlas, drawn by render targets 1 and 2 (in draw order before the scene's 3,
-// which draws into the back buffer).
+// The four cascades' tiles of the atlas, drawn by render targets 1 to 4 (in draw order before the scene's
+// 5, which draws into the back buffer).
 constexpr int32_t TILE_SIZE = 256;
-constexpr int32_t TILE_COUNT = 2;
+constexpr int32_t TILE_COUNT = 4;
 constexpr int32_t FIRST_CASCADE_TARGET = 1;
-constexpr int32_t SCENE_TARGET = 3;
+constexpr int32_t SCENE_TARGET = 5;
 constexpr float NEAR_DISTANCE = 0.5f;
 constexpr float FAR_DISTANCE = 50.0f;
 constexpr float FIELD_OF_VIEW = 60.0f;
@@ -140,7 +140,7 @@ protected:
             tCascadeFitInputs in;
             in.mCascade = k;
             in.mKeyLightDirection = LIGHT_DIRECTION;
-            in.mAttenuatedLightDirection = LIGHT_DIRECTION;
+            in.mAttenuatedLightDirection = mAttenuatedDirection;
             in.mCameraPosition = CAMERA_POSITION;
             in.mCameraForward = CAMERA_FORWARD;
             in.mCameraUp = CAMERA_UP;
@@ -152,13 +152,18 @@ protected:
         }
     }
 
-    // Three frames: the crates (each a world matrix of the level crate) cast into both cascades' tiles,
-    // then the floor and the crates are drawn lit by the key light through the atlas; the last frame is
-    // read back into gReadBack.
-    void DrawFrames(cDrawRender& render, const std::vector<MATRIX44>& crates) {
+    // Three frames: the crates (each a world matrix of the level crate) cast into the tiles of the
+    // cascades given, then the floor and the crates are drawn lit by the key light through the atlas; the
+    // last frame is read back into gReadBack.
+    void DrawFrames(cDrawRender& render, const std::vector<MATRIX44>& crates, const std::vector<int32_t>& cascades) {
         cModel* floor = LoadLevelModel("level_floor");
-        cModel* crate = LoadLevelModel("level_crate");
-        ASSERT_TRUE(floor != nullptr && crate != nullptr);
+        ASSERT_NE(floor, nullptr);
+        // An instance takes its pose once a frame: one instance for each crate.
+        std::vector<cModel*> instances;
+        for (size_t i = 0; i < crates.size(); ++i) {
+            instances.push_back(LoadLevelModel("level_crate"));
+            ASSERT_NE(instances.back(), nullptr);
+        }
         FitCascades();
         cShaderConstantSetStack& stack = *render.GetShaderConstantSetStack();
         cShaderConstantNameRegistry& names = *render.GetShaderConstantNameRegistry();
@@ -180,7 +185,8 @@ protected:
                                                mFits[k].mShadowMatrix.At(row, 2), mFits[k].mShadowMatrix.At(row, 3));
         const COORD4 packed[4] = {
             {1.0f / (TILE_SIZE * TILE_COUNT), 1.0f / TILE_SIZE, 0.0f, 0.0f},
-            {},
+            // The attenuated cascade dims by 0.35 under casters nearer than 3, by nothing beyond 6.
+            {3.0f, 6.0f, 0.35f, 0.0f},
             {7.5f, 12.0f, 20.0f, 7.5f},
             {0.001f, 0.001f, 0.002f, 0.0f},
         };
@@ -199,15 +205,16 @@ protected:
             render.BeginFrame(1.0f / 60.0f);
             render.PushTransparencyParameters(COORD4{1.0f, 1.0f, 1.0f, 1.0f});
             // The cascades' passes, as a cascade view binds its own: depth passes of the casters.
-            for (int32_t k = 0; k < TILE_COUNT; ++k) {
+            for (int32_t k : cascades) {
                 const int32_t target = FIRST_CASCADE_TARGET + k;
                 for (int32_t byte = 0; byte < 3; ++byte) render.SetPassStateByte(byte, 1);
                 ASSERT_TRUE(render.SetRenderPass(target, 0, 0, 1, 1, 1, nullptr, nullptr));
                 render.SetViewportRect(target, 0, mFits[k].mTileRect);
                 *render.GetProjectionMatrix() = mFits[k].mProjection;
                 *render.GetViewMatrix() = mFits[k].mLightView;
-                for (const MATRIX44& world : crates)
-                    crate->DrawWithMatrix(world, true, 0, 0, modeldraw::SORT_FRONT_TO_BACK, false, 0, nullptr);
+                for (size_t i = 0; i < crates.size(); ++i)
+                    instances[i]->DrawWithMatrix(crates[i], true, 0, 0, modeldraw::SORT_FRONT_TO_BACK, false, 0,
+                                                 nullptr);
                 for (int32_t byte = 0; byte < 3; ++byte) render.SetPassStateByte(byte, 0);
             }
             ASSERT_TRUE(render.SetRenderPass(SCENE_TARGET, 0, 0, 0, 0, 0, nullptr, nullptr));
@@ -220,18 +227,29 @@ protected:
             add("gMiscParameters", 1, &shadowMix);
             add("gCameraParameters", 2, camera);
             add("gUVOffset01", 1, zero);
-            add("gCascadedShadowLightMatrices", 4 * cCSMRenderView::NUM_CASCADES, matrices);
-            add("gShadowMapPackedParams", 4, packed);
             const int32_t scene = stack.EndSet();
             stack.Push(scene, SCSID_VSH1);
+            // The shadows' set beside it, as the scene's sets hold eight constants each.
+            COORD4 inverse[4];
+            for (int32_t row = 0; row < 4; ++row)
+                inverse[row] =
+                    COORD4(mFits[3].mInverseShadowMatrix.At(row, 0), mFits[3].mInverseShadowMatrix.At(row, 1),
+                           mFits[3].mInverseShadowMatrix.At(row, 2), mFits[3].mInverseShadowMatrix.At(row, 3));
+            stack.BeginSet(__FILE__, __LINE__);
+            add("gCascadedShadowLightMatrices", 4 * cCSMRenderView::NUM_CASCADES, matrices);
+            add("gShadowMapPackedParams", 4, packed);
+            add("gInverseAttenuatedMatrix", 4, inverse);
+            const int32_t shadows = stack.EndSet();
+            stack.Push(shadows, SCSID_VSH3);
             textures.Begin();
             textures.Add(HashTextCrc("gCascadedShadowMapTexture"), mAtlas);
             textures.Add(HashTextCrc("gAttenuatedShadowMapTexture"), mAtlas);
             textures.PushHandle(textures.Build());
             floor->DrawWithMatrix(identity, true, 0, 0, modeldraw::SORT_FRONT_TO_BACK, false, 0, nullptr);
-            for (const MATRIX44& world : crates)
-                crate->DrawWithMatrix(world, true, 0, 0, modeldraw::SORT_FRONT_TO_BACK, false, 0, nullptr);
+            for (size_t i = 0; i < crates.size(); ++i)
+                instances[i]->DrawWithMatrix(crates[i], true, 0, 0, modeldraw::SORT_FRONT_TO_BACK, false, 0, nullptr);
             textures.AddRelease(textures.PopHandle());
+            stack.ReleaseSet(stack.Pop(SCSID_VSH3));
             stack.ReleaseSet(stack.Pop(SCSID_VSH1));
             render.PopAndReleaseTransparency();
             render.EndFrame();
@@ -252,11 +270,11 @@ protected:
         return (gReadBack[static_cast<size_t>(py) * WIDTH + px] >> 16) & 0xFFu;
     }
 
-    // The level crate scaled along z and standing on the floor at that z.
-    static MATRIX44 Crate(float z, float length) {
+    // The level crate scaled along z, its bottom at (x, y, z).
+    static MATRIX44 Crate(float z, float length, float x = 0.0f, float y = 0.0f) {
         MATRIX44 world;
         world.m[10] = length;
-        world.SetTranslation(COORD3{0.0f, 0.0f, z});
+        world.SetTranslation(COORD3{x, y, z});
         return world;
     }
 
@@ -270,6 +288,7 @@ protected:
     tCascadeFit mFits[cCSMRenderView::NUM_CASCADES];
     MATRIX44 mProjection;
     MATRIX44 mView;
+    COORD3 mAttenuatedDirection = LIGHT_DIRECTION;
     int32_t mAtlas = -1;
     int32_t mWhite = -1;
 };
@@ -288,7 +307,7 @@ TEST_F(CascadeShadowFrameTest, ACratesShadowFallsOnTheFloorInsideTheFirstCascade
         return;
     }
     ASSERT_LT(FloorDepth(-2.0f), 7.5f);
-    ASSERT_NO_FATAL_FAILURE(DrawFrames(*render, {Crate(-2.0f, 1.0f)}));
+    ASSERT_NO_FATAL_FAILURE(DrawFrames(*render, {Crate(-2.0f, 1.0f)}, {0, 1}));
     for (float z : {-2.3f, -2.0f, -1.7f}) {
         EXPECT_LT(FloorRed(1.0f, z), SHADOWED) << "no shadow beside the crate at z " << z;
         EXPECT_GT(FloorRed(2.2f, z), LIT) << "the shadow reaches too far at z " << z;
@@ -308,7 +327,7 @@ TEST_F(CascadeShadowFrameTest, AShadowAcrossTheSplitOfTheFirstTwoCascadesIsWhole
         return;
     }
     // The crate from z = -1 to 3.5; the split (7.5 along the view) lies on the floor at z = 1.125.
-    ASSERT_NO_FATAL_FAILURE(DrawFrames(*render, {Crate(1.25f, 4.5f)}));
+    ASSERT_NO_FATAL_FAILURE(DrawFrames(*render, {Crate(1.25f, 4.5f)}, {0, 1}));
     struct tCase {
         float mZ;
         int32_t mCascade;
@@ -321,6 +340,35 @@ TEST_F(CascadeShadowFrameTest, AShadowAcrossTheSplitOfTheFirstTwoCascadesIsWhole
         EXPECT_GT(FloorRed(2.2f, c.mZ), LIT) << "cascade " << c.mCascade << ", z " << c.mZ;
         EXPECT_GT(FloorRed(-1.5f, c.mZ), LIT) << "cascade " << c.mCascade << ", z " << c.mZ;
     }
+}
+
+// The attenuated cascade looks straight down over the first cascade's slice: the floor under a crate is
+// dimmed by the attenuation's strength while the crate's top (what its map holds) is nearer than the
+// attenuation's start, by half of it halfway to the end, and not at all beyond the end.
+TEST_F(CascadeShadowFrameTest, TheAttenuatedCascadeDimsTheFloorByTheDistanceUpToItsCaster) {
+    cDrawRender* render = StartGlFrame("the attenuated cascade");
+    if (render == nullptr) {
+        if (!HasFailure()) GTEST_SKIP() << "no OpenGL 3.3 device here; the cascades' shadows are not checked";
+        return;
+    }
+    mAttenuatedDirection = COORD3{0.0f, -1.0f, 0.0f};
+    // Crates whose tops are 2.5, 4.5 and 7.5 above the floor, and one more of the first beyond the slice;
+    // only the attenuated cascade draws.
+    const std::vector<MATRIX44> crates = {Crate(-2.0f, 1.0f, -2.5f, 1.5f), Crate(-2.0f, 1.0f, 0.0f, 3.5f),
+                                          Crate(-2.0f, 1.0f, 2.5f, 6.5f), Crate(3.0f, 1.0f, -2.5f, 1.5f)};
+    ASSERT_NO_FATAL_FAILURE(DrawFrames(*render, crates, {3}));
+    const double open = FloorRed(-1.25f, -2.0f);
+    EXPECT_GT(open, LIT);
+    struct tCase {
+        float mX;
+        double mDimmed;
+    };
+    const tCase cases[] = {{-2.5f, 1.0 - 0.35}, {0.0f, 1.0 - 0.35 * 0.5}, {2.5f, 1.0}};
+    for (const tCase& c : cases)
+        EXPECT_NEAR(FloorRed(c.mX, -2.0f) / open, c.mDimmed, 0.04) << "under the crate at x " << c.mX;
+    // Beyond the first cascade's slice the attenuated cascade dims nothing.
+    ASSERT_GT(FloorDepth(3.0f), 7.5f);
+    EXPECT_NEAR(FloorRed(-2.5f, 3.0f) / open, 1.0, 0.04);
 }
 
 }  // namespace
