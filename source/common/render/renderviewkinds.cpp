@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "library/renderlib/common/commandbuffer.h"
+#include "library/renderlib/common/drawstate.h"
 #include "library/renderlib/common/dynamicrenderer.h"
 #include "library/renderlib/common/dynamictextureset.h"
 #include "library/renderlib/common/renderobject.h"
@@ -20,6 +22,7 @@
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/render/lightingsettings.h"
+#include "source/common/render/postprocessshaders.h"
 #include "source/common/render/protoshaderconstantmanager.h"
 
 uint32_t gMirrorsDrawnMask = 0;
@@ -55,6 +58,15 @@ constexpr float OFFSET_SNAP = 512.0f;
 constexpr float CASCADE_CULLING_MINIMUM_SIZE = 0.75f;
 constexpr float CASCADE_CULLING_NEAR_RADIUS = 13.0f;
 constexpr int32_t CASCADE_ZONES[cCSMRenderView::NUM_CASCADES] = {2, 3, 4, 5};
+// The shadow map's debug display: two triangles of a strip across the lower screen (fractions of the
+// screen), the whole atlas over them, drawn by "CSMDebug" of the post-processing shader table.
+constexpr int32_t CSM_DEBUG_SHADER = 10;
+constexpr int32_t DEBUG_OVERLAY_VERTICES = 6;
+constexpr COORD3 DEBUG_OVERLAY_POSITIONS[DEBUG_OVERLAY_VERTICES] = {{0.3f, 0.65f, 0.0f}, {0.9f, 0.65f, 0.0f},
+                                                                    {0.3f, 0.8f, 0.0f},  {0.3f, 0.8f, 0.0f},
+                                                                    {0.9f, 0.65f, 0.0f}, {0.9f, 0.8f, 0.0f}};
+constexpr float DEBUG_OVERLAY_UVS[2 * DEBUG_OVERLAY_VERTICES] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f,
+                                                                 0.0f, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f};
 
 COORD3 UnitOrZ(const COORD3& v) {
     COORD3 unit;
@@ -232,6 +244,24 @@ cCSMRenderView::cCSMRenderView(int32_t cascade, cRenderView* mainView, float nea
     mCamera.mFar = farDistance;
     SetRenderTarget(renderTarget, 0);
     mHasCullingVolume = 1;
+    // Made only once the shader archives have its program.
+    cDynamicRenderer* dynamic = RenderObjectExists() ? cSubmitRender::Instance().GetDynamicRenderer() : nullptr;
+    if (dynamic != nullptr && gPostProcessShaders[CSM_DEBUG_SHADER] != 0)
+        mDebugOverlayModel =
+            dynamic->AddDynamicModel(DEBUG_OVERLAY_POSITIONS, DEBUG_OVERLAY_VERTICES, DEBUG_OVERLAY_UVS,
+                                     gPostProcessShaders[CSM_DEBUG_SHADER], 0, cDynamicRenderer::VERTEX_POSITION_UV, 0,
+                                     0, PRIM_TRIANGLE_LIST, OVERLAY_DRAW_STATE_A, OVERLAY_DRAW_STATE_B);
+}
+
+void cCSMRenderView::DrawDebugOverlay() {
+    if (mDebugOverlayModel == -1 || !RenderObjectExists()) return;
+    cSubmitRender& render = cSubmitRender::Instance();
+    cDynamicRenderer* dynamic = render.GetDynamicRenderer();
+    const int32_t atlas = render.mCascadedShadowMapTexture;
+    if (dynamic == nullptr || atlas < 0) return;
+    render.SetCurrentRenderTarget(FINAL_RENDER_TARGET, 0);
+    dynamic->DrawScaled(mDebugOverlayModel, atlas, COORD3(0.0f, 0.0f, 0.0f), COORD3(1.0f, 1.0f, 1.0f),
+                        COORD4(1.0f, 1.0f, 1.0f, 1.0f));
 }
 
 cCSMRenderView::~cCSMRenderView() {
@@ -337,7 +367,7 @@ void cCSMRenderView::Render() {
     } else if (!IsLastCascade() && firstCascade) {
         render.SetRenderTargetDepthClear(mRenderTarget, true, 0.0f);
     }
-    // The shadow map's debug display comes with the dynamic renderer's debug models.
+    if (firstCascade && gShadowMapDebugDisplay) DrawDebugOverlay();
     mClocks[1] = 0;
 }
 

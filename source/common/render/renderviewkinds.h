@@ -106,6 +106,9 @@ public:
     void SetCameraAligned(bool aligned) { mCameraAligned = aligned ? 1 : 0; }
     const tCascadeFit& GetFit() const { return mFit; }
     int32_t GetDebugOverlayModel() const { return mDebugOverlayModel; }
+    // The shadow atlas on the screen's debug overlay (render target 84, viewport 0) through the overlay
+    // quad; the first cascade's render draws it while the shadow map debug display is on.
+    void DrawDebugOverlay();
 
 private:
     int32_t mCascade;

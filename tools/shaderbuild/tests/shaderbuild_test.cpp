@@ -122,8 +122,9 @@ TEST_F(ShaderBuildTest, SampleSetCompilesWithTheDebugLineLayout) {
                                                "LitSkinnedStrip",
                                                "LitStaticStripInstanced",
                                                "LitBulkStaticStrip",
-                                               "SHDebug"}));
-    ASSERT_EQ(mBuild.mArchives.mDefinitions.size(), 37u);
+                                               "SHDebug",
+                                               "CSMDebug"}));
+    ASSERT_EQ(mBuild.mArchives.mDefinitions.size(), 38u);
     EXPECT_EQ(mBuild.mArchives.mDefinitions[0].mName, HashEntryName(mBuild.mShaders[0].mId));
 
     // "Colour" draws the debug lines in the fixed layout of position and a packed colour 4, 16 bytes a vertex.

@@ -25,6 +25,8 @@
 #include "library/systemlib/common/viewvolume.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/graphics/gldevice.h"
+#include "source/common/render/postprocessshaders.h"
+#include "source/common/render/renderview.h"
 #include "source/common/render/renderviewkinds.h"
 #include "tools/renderdata/renderdata.h"
 #include "tools/shaderbuild/shaderbuild.h"
@@ -39,6 +41,8 @@ constexpr int32_t TILE_SIZE = 256;
 constexpr int32_t TILE_COUNT = 4;
 constexpr int32_t FIRST_CASCADE_TARGET = 1;
 constexpr int32_t SCENE_TARGET = 5;
+// A target no pass draws, for a cascade that only shows the debug display.
+constexpr int32_t OVERLAY_CASCADE_TARGET = 6;
 constexpr float NEAR_DISTANCE = 0.5f;
 constexpr float FAR_DISTANCE = 50.0f;
 constexpr float FIELD_OF_VIEW = 60.0f;
@@ -62,6 +66,8 @@ protected:
     }
     void TearDown() override {
         gAfterEndOfSceneHook = nullptr;
+        gShadowMapDebugDisplay = 0;
+        for (uint32_t& shader : gPostProcessShaders) shader = 0;
         mInstances.clear();
         mModels.clear();
         DestroyRenderObject();
@@ -249,6 +255,7 @@ protected:
             for (size_t i = 0; i < crates.size(); ++i)
                 instances[i]->DrawWithMatrix(crates[i], true, 0, 0, modeldraw::SORT_FRONT_TO_BACK, false, 0, nullptr);
             textures.AddRelease(textures.PopHandle());
+            if (mOverlayView != nullptr) mOverlayView->Render();
             stack.ReleaseSet(stack.Pop(SCSID_VSH3));
             stack.ReleaseSet(stack.Pop(SCSID_VSH1));
             render.PopAndReleaseTransparency();
@@ -289,6 +296,8 @@ protected:
     MATRIX44 mProjection;
     MATRIX44 mView;
     COORD3 mAttenuatedDirection = LIGHT_DIRECTION;
+    // A first cascade rendered after the scene, for its debug display.
+    cRenderView* mOverlayView = nullptr;
     int32_t mAtlas = -1;
     int32_t mWhite = -1;
 };
@@ -369,6 +378,54 @@ TEST_F(CascadeShadowFrameTest, TheAttenuatedCascadeDimsTheFloorByTheDistanceUpTo
     // Beyond the first cascade's slice the attenuated cascade dims nothing.
     ASSERT_GT(FloorDepth(3.0f), 7.5f);
     EXPECT_NEAR(FloorRed(-2.5f, 3.0f) / open, 1.0, 0.04);
+}
+
+// With the shadow map debug display on, the first cascade's render shows the whole atlas in a strip over
+// the lower screen through "CSMDebug": its depths as greys, the cascades' casters darker than the white of
+// the cleared tiles, and the scene around the strip as it was.
+TEST_F(CascadeShadowFrameTest, TheDebugDisplayShowsTheAtlasOverTheScreen) {
+    cDrawRender* render = StartGlFrame("the shadow map debug display");
+    if (render == nullptr) {
+        if (!HasFailure()) GTEST_SKIP() << "no OpenGL 3.3 device here; the cascades' shadows are not checked";
+        return;
+    }
+    LookUpPostProcessShaders(gPostProcessShaders);
+    ASSERT_NE(gPostProcessShaders[10], 0u) << "CSMDebug is missing";
+    render->InitRenderTarget(FINAL_RENDER_TARGET, 1, "Default");
+    render->SetViewportInfo(FINAL_RENDER_TARGET, 0, 1, "overlay");
+    render->SetRenderTargetInfo(FINAL_RENDER_TARGET, 0, -1);
+    render->SetRenderTargetTexture(FINAL_RENDER_TARGET, -1);
+    // Suspended, on a target nothing draws: it draws no casters and asks for no clear that matters here.
+    cCSMRenderView cascade(0, nullptr, 0.1f, 4.0f, OVERLAY_CASCADE_TARGET);
+    ASSERT_NE(cascade.GetDebugOverlayModel(), -1);
+    cascade.SetSuspended(true);
+    render->mCascadedShadowMapTexture = mAtlas;
+    mOverlayView = &cascade;
+    gShadowMapDebugDisplay = 1;
+    ASSERT_NO_FATAL_FAILURE(DrawFrames(*render, {Crate(-2.0f, 1.0f)}, {0, 1}));
+    mOverlayView = nullptr;
+    auto pixel = [&](int32_t x, int32_t y) { return gReadBack[static_cast<size_t>(y) * WIDTH + x] & 0xFFFFFFu; };
+    // The strip's rows: tiles 2 and 3 (three quarters of the way along it and beyond) were cleared.
+    const int32_t top = static_cast<int32_t>(0.65f * HEIGHT) + 1;
+    const int32_t bottom = static_cast<int32_t>(0.8f * HEIGHT) - 1;
+    const int32_t left = static_cast<int32_t>(0.3f * WIDTH) + 1;
+    const int32_t right = static_cast<int32_t>(0.9f * WIDTH) - 1;
+    int32_t darker = 0;
+    for (int32_t y = top; y <= bottom; ++y) {
+        for (int32_t x = left; x <= right; ++x) {
+            const uint32_t p = pixel(x, y);
+            const uint32_t red = p >> 16, green = (p >> 8) & 0xFFu, blue = p & 0xFFu;
+            ASSERT_TRUE(red == green && green == blue) << std::hex << p << " at " << std::dec << x << ", " << y;
+            if (x > left + (right - left) / 2 + 2) {
+                EXPECT_EQ(p, 0xFFFFFFu) << x << ", " << y;
+            }
+            darker += red < 0xF0u ? 1 : 0;
+        }
+    }
+    EXPECT_GT(darker, 0) << "the strip shows no caster";
+    // Beside the strip the floor is as the scene drew it.
+    EXPECT_GT(FloorRed(-2.0f, -3.5f), LIT);
+    EXPECT_LT((pixel(2, bottom) >> 16) & 0xFFu, 0xF0u);
 }
 
 }  // namespace

@@ -443,6 +443,8 @@ TEST_F(ProcessTest, TheRunningGameBuildsItsPassesWithTheFourShadowCascades) {
     EXPECT_EQ(drawn[2], drawn[1]) << drawsLine;
     EXPECT_EQ(drawn[3], drawn[1]) << drawsLine;
     EXPECT_EQ(output.find("more than 32 passes"), std::string::npos) << output;
+    // The first cascade's debug display of the atlas finds its program.
+    EXPECT_EQ(output.find("Post-processing shader \"CSMDebug\" is missing"), std::string::npos) << output;
     // The level lays the atlas out again once its lighting is read: one 1024-pixel tile per cascade.
     const size_t atlas = output.rfind("Shadow atlas: ");
     ASSERT_NE(atlas, std::string::npos) << output;
