@@ -10,6 +10,7 @@
 #include "source/common/ai/hitmemory.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/gameactors/actorcontroller/actorcontroller.h"
+#include "source/common/assets/gameactors/actorstatusinfo/warperrecords.h"
 
 class cDynamicProp;
 class cGameActor;
@@ -491,6 +492,17 @@ public:
     bool mPlayerProtected = false;
     // What the actor controller keeps across frames and the goals set for it.
     tActorControlRecord mControl;
+
+    // ---- What the time and position warpers read and keep ----
+    // The actor this one's animation keeps in step with, and the main state the partner must play for
+    // that (NO_ANIM_STATE: any).
+    tActorHandle mAnimPartner;
+    int32_t mAnimPartnerState = NO_ANIM_STATE;
+    bool mAnimPartnerFlag = false;
+    // The heading gameplay wants the actor to end a turn at.
+    float mDesiredHeading = 0.0f;
+    tWarperRecords mWarp;
+    // ---- End of the warpers' part ----
 
 protected:
     tPropHandle* AttachedPropLink(int32_t kind);
