@@ -125,9 +125,12 @@ void cPosWarper::OnGainFocus(cAnimStateWorkspace* workspace, cGameActor* actor) 
     warp.mOffset = -warp.mTargetOffset;
     warp.mStartHeading = actor->GetHeading();
     warp.mStartPosition = actor->GetPosition();
-    float frames = 0.0f;
-    warp.mWindowStart = workspace->GetFramesToEvent(WINDOW_START_EVENT, &frames) ? frames : 0.0f;
-    warp.mWindowEnd = workspace->GetFramesToEvent(WINDOW_END_EVENT, &frames) ? frames : 1.0f;
+    // The window in frames of the animation, as the step compares it with the frames played: counted
+    // from the state's start, a window already passed still lies behind the frames to come.
+    const cAnimEvent* start = workspace->FindEvent(WINDOW_START_EVENT);
+    const cAnimEvent* end = workspace->FindEvent(WINDOW_END_EVENT);
+    warp.mWindowStart = start != nullptr ? start->mTime : 0.0f;
+    warp.mWindowEnd = end != nullptr ? end->mTime : 1.0f;
     warp.mWindowLength = warp.mWindowEnd - warp.mWindowStart;
     warp.mStarted = false;
 }
