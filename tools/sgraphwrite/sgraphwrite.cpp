@@ -121,9 +121,15 @@ void WriteTuning(cGraphText& graph, int32_t depth, int32_t values) {
     for (int32_t i = 0; i < values; ++i) graph.Property(depth, ("Tuning" + Number(i)).c_str(), Decimal(0.125 * i));
 }
 
+// The survivors' idle turns the survivor to its desired heading over its first 20 frames, and plays at a
+// speed of its own: survivors idling side by side drift apart.
+const char* const TURNING_STATE = "SIdle";
+constexpr uint32_t TURN_WINDOW_KEY = 0x4c0a0cfau;
+constexpr int32_t TURN_WINDOW_FRAMES = 20;
+
 void WriteAnimRef(cGraphText& graph, const std::string& name, int32_t events, bool footFalls, int32_t tuning,
-                  const char* window = nullptr) {
-    graph.Object(1, "cAnimRef", name);
+                  const char* window = nullptr, bool turnWindow = false, const char* number = nullptr) {
+    graph.Object(1, "cAnimRef", number != nullptr ? std::string(number) : name);
     graph.Property(1, "File", Number(SignedHash(name + ".anm")));
     graph.Property(1, "DataRate", "30.0");
     graph.Property(1, "Looping", footFalls ? "true" : "false");
@@ -142,6 +148,12 @@ void WriteAnimRef(cGraphText& graph, const std::string& name, int32_t events, bo
         graph.Object(2, "cAnimEvent", window);
         graph.Property(2, "Time", Number(6));
         graph.Property(2, "Duration", Number(10));
+        graph.Close(2);
+    }
+    if (turnWindow) {
+        graph.Object(2, "cTurnWarperSyncEvent", Number(static_cast<int32_t>(TURN_WINDOW_KEY)));
+        graph.Property(2, "Time", Number(0));
+        graph.Property(2, "Duration", Number(TURN_WINDOW_FRAMES));
         graph.Close(2);
     }
     graph.Close(1);
@@ -188,6 +200,16 @@ std::string SampleStateGraph() {
                 }
                 graph.Close(1);
             }
+        }
+        if (name == TURNING_STATE) {
+            // Numbered 0: the reference the state's chooser names first.
+            WriteAnimRef(graph, name + "_Anim", 0, false, 0, nullptr, true, "0");
+            graph.Object(1, "cRandomChooser", name + "Choice");
+            graph.Close(1);
+            graph.Object(1, "cDesyncTimeWarper", name + "Desync");
+            graph.Close(1);
+            graph.Object(1, "cTurnWarper", name + "Turn");
+            graph.Close(1);
         }
         if (name == "CasualIdle") {
             // Walking on into a run is how the idle reaches the run, not through the idle-to-run start.

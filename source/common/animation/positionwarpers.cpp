@@ -256,6 +256,8 @@ void cTurnWarper::OnGainFocus(cAnimStateWorkspace* workspace, cGameActor* actor)
     turn = tTurnRecord{};
     turn.mStartHeading = actor->GetHeading();
     turn.mStartTime = workspace->mTime;
+    // The state has just asked for its layers; their lengths come with the animations bound to them.
+    workspace->RebuildIfNeeded();
     const float length = workspace->GetLayerLength(0);
     // An animation of no frames has no end to measure its own turn at, and no window to turn over.
     if (!(length > 0.0f)) return;
