@@ -63,10 +63,14 @@ float HeadingDifference(float b, float a) {
     if (!std::isfinite(a) || !std::isfinite(b)) return 0.0f;
     float ub = b * INV_TWO_PI, ua = a * INV_TWO_PI;
     float u = (ub - std::trunc(ub)) - (ua - std::trunc(ua));
-    if (u > 1.0f) u -= 1.0f;
-    else if (u < -1.0f) u += 1.0f;
-    if (u > 0.5f) u -= 1.0f;
-    else if (u < -0.5f) u += 1.0f;
+    if (u > 1.0f)
+        u -= 1.0f;
+    else if (u < -1.0f)
+        u += 1.0f;
+    if (u > 0.5f)
+        u -= 1.0f;
+    else if (u < -0.5f)
+        u += 1.0f;
     return u * TWO_PI;
 }
 
@@ -108,10 +112,14 @@ float WrapTurnAngle(float angle) {
     if (!std::isfinite(angle)) return 0.0f;
     float u = angle * INV_TWO_PI;
     u -= std::trunc(u);
-    if (u > 1.0f) u -= 1.0f;
-    else if (u < -1.0f) u += 1.0f;
-    if (u > 0.5f) u -= 1.0f;
-    else if (u < -0.5f) u += 1.0f;
+    if (u > 1.0f)
+        u -= 1.0f;
+    else if (u < -1.0f)
+        u += 1.0f;
+    if (u > 0.5f)
+        u -= 1.0f;
+    else if (u < -0.5f)
+        u += 1.0f;
     return u * TWO_PI;
 }
 
@@ -144,8 +152,10 @@ void cPosWarper::Apply(cAnimStateWorkspace* workspace, cGameActor* actor) {
     const float d = workspace->mTime * length;
     if (warp.mWindowEnd > a && d > warp.mWindowStart) {
         float f = d - a;
-        if (a < warp.mWindowStart) f -= warp.mWindowStart - a;
-        else if (d > warp.mWindowEnd) f -= d - warp.mWindowEnd;
+        if (a < warp.mWindowStart)
+            f -= warp.mWindowStart - a;
+        else if (d > warp.mWindowEnd)
+            f -= d - warp.mWindowEnd;
         if (f < STEP_EPSILON) return;
         if (!warp.mStarted) {
             warp.mWindowLength -= std::max(0.0f, a - warp.mWindowStart);
@@ -210,7 +220,8 @@ void cPikePosWarper::Apply(cAnimStateWorkspace*, cGameActor* actor) {
     FacePikeLocator(*actor);
     const cMiniGameManager* minigames = MinigamesOf(*actor);
     COORD3 slot;
-    if (minigames != nullptr && minigames->GetPikeSlotPosition(actor->GetPlayerIndex(), &slot)) actor->SetPosition(slot);
+    if (minigames != nullptr && minigames->GetPikeSlotPosition(actor->GetPlayerIndex(), &slot))
+        actor->SetPosition(slot);
 }
 
 // ---- cLoopTransYWarper ----
@@ -320,7 +331,8 @@ void cTrackingTurnWarper::Apply(cAnimStateWorkspace* workspace, cGameActor* acto
     const tTrackingTargetRecord& target = actor->GetStatusInfo().mWarp.mTrackingTarget;
     COORD3 position;
     if (target.mKind == tTrackingTargetRecord::KIND_OBJECT) {
-        if (const cGameActor* other = target.mObject.GetActor()) position = other->GetPosition();
+        if (const cGameActor* other = target.mObject.GetActor())
+            position = other->GetPosition();
         else if (const cDynamicProp* prop = target.mObject.GetProp(); prop != nullptr && prop->mTransform != nullptr)
             position = prop->mTransform->mPosition;
         else
@@ -436,8 +448,9 @@ void cRerodiHitWarper::Apply(cAnimStateWorkspace* workspace, cGameActor* actor) 
     if (!timed) return;
     const float e = s < 0.5f ? 1.0f - 2.0f * s : -2.0f * std::max(0.0f, s - 0.5f);
     const float speed = flight.mDistance / flight.mDuration;
-    warp.mRequestedVelocity.mVelocity = COORD3(std::sin(flight.mHitHeading) * speed, e * flight.mDuration * FALL_ACCELERATION,
-                                               std::cos(flight.mHitHeading) * speed);
+    warp.mRequestedVelocity.mVelocity =
+        COORD3(std::sin(flight.mHitHeading) * speed, e * flight.mDuration * FALL_ACCELERATION,
+               std::cos(flight.mHitHeading) * speed);
     warp.mRequestedVelocity.mSet = true;
 }
 

@@ -98,16 +98,16 @@ void cAnimationPartnerTimeWarper::Apply(cAnimStateWorkspace* workspace, cGameAct
     cGameActor* partner = status.mAnimPartner.Get();
     if (partner == nullptr) return;
     const int32_t partnerState = partner->GetCurrentAnimState(cGameActor::MAIN_ANIM_CONTROLLER);
-    if (status.mAnimPartnerState != cActorStatusInfo::NO_ANIM_STATE && partnerState != status.mAnimPartnerState)
-        return;
+    if (status.mAnimPartnerState != cActorStatusInfo::NO_ANIM_STATE && partnerState != status.mAnimPartnerState) return;
     cAnimStateController* partnerMain = partner->GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER);
     cAnimStateWorkspace* partnerWorkspace = partnerMain != nullptr ? partnerMain->GetCurrentWorkspace() : nullptr;
     if (partnerWorkspace == nullptr) return;
     // A survivor who mounts or leaves the partner joins the partner's animation late, whatever the rest.
     if (actor->IsSurvivorNPC()) {
         cNPCItem* definition = actor->GetCharacterDefinition();
-        const auto* survivor =
-            definition != nullptr ? static_cast<const cSurvivorItem*>(definition->AnswerQuery(ITEM_QUERY_SURVIVOR)) : nullptr;
+        const auto* survivor = definition != nullptr
+                                   ? static_cast<const cSurvivorItem*>(definition->AnswerQuery(ITEM_QUERY_SURVIVOR))
+                                   : nullptr;
         if (survivor != nullptr && survivor->mAssistType == MOUNTING_ASSIST_TYPE) {
             if ((partnerState == GET_ON_ACTOR_STATE || partnerState == GET_OFF_ACTOR_STATE) &&
                 partnerWorkspace->mTime < MOUNT_TIME) {
@@ -190,8 +190,7 @@ void cDesyncTimeWarper::OnGainFocus(cAnimStateWorkspace*, cGameActor* actor) {
     // A fraction below 1, and the sum kept below the range's end in float.
     const float fraction = static_cast<float>(static_cast<double>(Rand(0)) / (static_cast<double>(RandMax(0)) + 1.0));
     const float factor = MIN_FACTOR + FACTOR_RANGE * fraction;
-    actor->GetStatusInfo().mWarp.mDesyncFactor =
-        std::min(factor, std::nextafter(MIN_FACTOR + FACTOR_RANGE, 0.0f));
+    actor->GetStatusInfo().mWarp.mDesyncFactor = std::min(factor, std::nextafter(MIN_FACTOR + FACTOR_RANGE, 0.0f));
 }
 
 void cDesyncTimeWarper::Apply(cAnimStateWorkspace* workspace, cGameActor* actor) {
@@ -207,7 +206,7 @@ void cThrowIdleTimeWarper::Apply(cAnimStateWorkspace* workspace, cGameActor* act
     if (prop != nullptr && IsItemOf(*prop, {"BowlingBall", "GolfClub"})) {
         k = status.mWarp.mThrowIdleSpeedFactor;
     } else if (prop != nullptr && IsItemOf(*prop, {"Plates", "Gems", "VinylRecords", "PlayingCards", "CasinoChips",
-                                                    "MusicDiscs", "BoxOfNails"})) {
+                                                   "MusicDiscs", "BoxOfNails"})) {
         cScene* scene = actor->GetGameScene();
         const cPlayerInterface* input = scene != nullptr ? scene->GetPlayerInterface() : nullptr;
         float charge = input != nullptr ? input->GetChargeTimeA(actor) : 0.0f;

@@ -836,7 +836,8 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
             SendError("npc not found");
             return;
         }
-        std::snprintf(text, sizeof(text), "npcheading:%.3f desync %.3f state %d", static_cast<double>(npc->GetHeading()),
+        std::snprintf(text, sizeof(text), "npcheading:%.3f desync %.3f state %d",
+                      static_cast<double>(npc->GetHeading()),
                       static_cast<double>(npc->GetStatusInfo().mWarp.mDesyncFactor),
                       npc->GetCurrentAnimState(cGameActor::MAIN_ANIM_CONTROLLER));
         dbLog("[ACTOR] NPC %s heading %s\n", words[1], text + 11);

@@ -52,13 +52,13 @@ tBytes Animation(float yawPerCycle) {
     static float yaw = 0.0f;
     yaw = yawPerCycle;
     for (uint8_t joint = 0; joint < 3; ++joint)
-        file.mTracks.push_back(renderdata::SampleAnimTrack(
-            joint, ANIM_TRACK_ROTATION, FRAMES, 30.0f, 1, [](float time, int32_t joint, float* value) {
-                const float half = joint == 0 ? 0.5f * yaw * time : 0.0f;
-                value[0] = value[2] = 0.0f;
-                value[1] = std::sin(half);
-                value[3] = std::cos(half);
-            }));
+        file.mTracks.push_back(renderdata::SampleAnimTrack(joint, ANIM_TRACK_ROTATION, FRAMES, 30.0f, 1,
+                                                           [](float time, int32_t joint, float* value) {
+                                                               const float half = joint == 0 ? 0.5f * yaw * time : 0.0f;
+                                                               value[0] = value[2] = 0.0f;
+                                                               value[1] = std::sin(half);
+                                                               value[3] = std::cos(half);
+                                                           }));
     tBytes bytes;
     EXPECT_TRUE(renderdata::MakeAnimation(file, &bytes));
     return bytes;
@@ -75,9 +75,11 @@ const char* const GRAPH_REFS[] = {
     "  cAnimRef 1 { File = \"{walk}\"\n    cTurnWarperSyncEvent {window} { Time = \"6\" Duration = \"12\" } }\n",
     "  cAnimRef 2 { File = \"{walk}\"\n    cTurnWarperSyncEvent {window} { Time = \"6\" Duration = \"0\" } }\n",
     "  cAnimRef 3 { File = \"{walk}\"\n    cAnimEvent {end} { Time = \"15\" } }\n",
-    "  cAnimRef 4 { File = \"{walk}\"\n    cAnimEvent {start} { Time = \"10\" }\n    cAnimEvent {stop} { Time = \"20\" } }\n",
+    "  cAnimRef 4 { File = \"{walk}\"\n    cAnimEvent {start} { Time = \"10\" }\n    cAnimEvent {stop} { Time = \"20\" "
+    "} }\n",
     "  cAnimRef 5 { File = \"{walk}\" }\n",
-    "  cAnimRef 6 { File = \"{walk}\"\n    cAnimEvent {start} { Time = \"10\" }\n    cAnimEvent {stop} { Time = \"10\" } }\n",
+    "  cAnimRef 6 { File = \"{walk}\"\n    cAnimEvent {start} { Time = \"10\" }\n    cAnimEvent {stop} { Time = \"10\" "
+    "} }\n",
     "  cAnimRef 7 { File = \"{walk}\"\n    cAnimEvent {hold} { Time = \"12\" } }\n",
     "  cAnimRef 8 { File = \"{gone}\"\n    cTurnWarperSyncEvent {window} { Time = \"0\" Duration = \"10\" } }\n",
     "  cAnimRef 9 { File = \"{turn}\" }\n",
@@ -462,9 +464,9 @@ TEST_F(WarperClassesTest, BossJumpsAndHitFlightsGiveNoVelocityForNoTimeAndAVerti
         bool mSet;
         COORD3 mVelocity;
     } jumps[] = {
-        {{1, 2, 3}, {1, 2, 3}, 0.0f, 1.0f, 0.0f, true, {0.0f, 9.81f, 0.0f}},      // in place: straight up
+        {{1, 2, 3}, {1, 2, 3}, 0.0f, 1.0f, 0.0f, true, {0.0f, 9.81f, 0.0f}},          // in place: straight up
         {{0, 0, 0}, {0, 0, 4}, 0.0f, 2.0f, 0.5f, true, {0.0f, 19.62f * 0.5f, 2.0f}},  // g = 1 - 0.5 / 1
-        {{0, 0, 0}, {3, 0, 4}, 1.0f, 1.0f, 1.0f, false, {0, 0, 0}},                // no time: no velocity
+        {{0, 0, 0}, {3, 0, 4}, 1.0f, 1.0f, 1.0f, false, {0, 0, 0}},                   // no time: no velocity
         {{0, 0, 0}, {3, 0, 4}, 2.0f, 1.0f, 1.0f, false, {0, 0, 0}},
     };
     for (const auto& j : jumps) {

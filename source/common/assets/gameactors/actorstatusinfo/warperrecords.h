@@ -44,12 +44,13 @@ struct tTurnRecord {
     static constexpr int32_t NO_BONE = 61;
     float mAmount = 0.0f;
     float mStartHeading = 0.0f;
-    float mEnd = -1.0f;  // frames; -1 without an end event
+    float mEnd = -1.0f;       // frames; -1 without an end event
     float mStartTime = 0.0f;  // the normalised time the turn began at
     int32_t mAnchorBone = NO_BONE;
     COORD3 mAnchorPosition{0.0f, 0.0f, 0.0f};
 };
 
+// What a tracking turn faces: an object (actor or prop) or a zombie, set by the AI that picks it.
 struct tTrackingTargetRecord {
     static constexpr int32_t KIND_NONE = -1;
     static constexpr int32_t KIND_OBJECT = 0;
@@ -59,7 +60,8 @@ struct tTrackingTargetRecord {
     cZombieInfo* mZombie = nullptr;
 };
 
-// A flight after a hit: the heading it came from, how far and how long, and when it started.
+// A flight after a hit: the heading it came from, how far and how long, and when it started (the hit
+// reactions of the rerodipath boss set it).
 struct tHitFlightRecord {
     float mHitHeading = 0.0f;
     float mDistance = 0.0f;
@@ -67,7 +69,8 @@ struct tHitFlightRecord {
     float mStartTime = 0.0f;
 };
 
-// A boss turns by steps or towards a target; the boss AI sets the reference and goal headings.
+// A boss turns by steps or towards a target; the boss AI enables it and sets the headings, the step and
+// the threshold.
 struct tBossTurnRecord {
     float mAccumulated = 0.0f;
     float mTargetHeading = 0.0f;
@@ -79,6 +82,7 @@ struct tBossTurnRecord {
     bool mEnabled = false;
 };
 
+// A boss jump from a point to a point between two scene times, set by the boss AI.
 struct tBossJumpRecord {
     COORD3 mStart{0.0f, 0.0f, 0.0f};
     COORD3 mTarget{0.0f, 0.0f, 0.0f};
@@ -87,7 +91,8 @@ struct tBossJumpRecord {
     bool mRising = false;
 };
 
-// A velocity the actor's physics proxy takes instead of the animation's while the flag is set.
+// A velocity the actor's physics proxy takes instead of the animation's while the flag is set. The
+// movement of bosses and boards that applies it comes with the boss AI and the vehicles.
 struct tRequestedVelocity {
     bool mSet = false;
     COORD3 mVelocity{0.0f, 0.0f, 0.0f};
