@@ -468,6 +468,16 @@ public:
     int32_t mItemActionState = NO_ANIM_STATE;
     bool mItemActionPending = false;
     int32_t mVehicleState = 0;
+    // ---- What the time and position warpers read and keep ----
+    // The actor this one's animation keeps in step with, and the main state the partner must play for
+    // that (NO_ANIM_STATE: any).
+    tActorHandle mAnimPartner;
+    int32_t mAnimPartnerState = NO_ANIM_STATE;
+    bool mAnimPartnerFlag = false;
+    // The heading gameplay wants the actor to end a turn at.
+    float mDesiredHeading = 0.0f;
+    tWarperRecords mWarp;
+    // ---- End of the warpers' part ----
     // The head looks at the point while set.
     bool mLookAtActive = false;
     COORD3 mLookAtPoint{0.0f, 0.0f, 0.0f};
@@ -492,17 +502,6 @@ public:
     bool mPlayerProtected = false;
     // What the actor controller keeps across frames and the goals set for it.
     tActorControlRecord mControl;
-
-    // ---- What the time and position warpers read and keep ----
-    // The actor this one's animation keeps in step with, and the main state the partner must play for
-    // that (NO_ANIM_STATE: any).
-    tActorHandle mAnimPartner;
-    int32_t mAnimPartnerState = NO_ANIM_STATE;
-    bool mAnimPartnerFlag = false;
-    // The heading gameplay wants the actor to end a turn at.
-    float mDesiredHeading = 0.0f;
-    tWarperRecords mWarp;
-    // ---- End of the warpers' part ----
 
 protected:
     tPropHandle* AttachedPropLink(int32_t kind);
