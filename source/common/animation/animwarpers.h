@@ -200,6 +200,9 @@ public:
 constexpr float TurnEase(float x) { return x + x * x - x * x * x; }
 // An angle brought into -pi..pi by working in turns.
 float WrapTurnAngle(float angle);
+// The boss's heading after one frame of its turn towards the target over an event of that many frames:
+// a step of the remaining turn while it falls short, else the target itself.
+float BossTargetTurnHeading(float heading, float accumulated, float target, float duration);
 // ---- End of the position and turn warpers ----
 
 class cAimGunPoseWarper : public cPoseWarper {

@@ -396,15 +396,17 @@ void cBossTurnPositionWarper::Apply(cAnimStateWorkspace* workspace, cGameActor* 
     }
     if (const cAnimEvent* event = actor->FindActiveAnimEvent(TARGET_TURN_EVENT, cGameActor::NUM_ANIM_CONTROLLERS)) {
         turn.mActive = true;
-        const float remaining = WrapTurnAngle(turn.mTargetHeading - turn.mAccumulated);
-        // An event of no length lands on the target at once.
-        const float step =
-            event->mDuration > 0.0f ? WrapTurnAngle(remaining / event->mDuration * FRAME_SECONDS) : remaining;
-        if (std::fabs(WrapTurnAngle(actor->GetHeading() - turn.mAccumulated) + step) < std::fabs(remaining))
-            actor->SetHeading(actor->GetHeading() + step);
-        else
-            actor->SetHeading(turn.mAccumulated + remaining);
+        actor->SetHeading(
+            BossTargetTurnHeading(actor->GetHeading(), turn.mAccumulated, turn.mTargetHeading, event->mDuration));
     }
+}
+
+float BossTargetTurnHeading(float heading, float accumulated, float target, float duration) {
+    const float remaining = WrapTurnAngle(target - accumulated);
+    // An event of no length lands on the target at once.
+    const float step = duration > 0.0f ? WrapTurnAngle(remaining / duration * FRAME_SECONDS) : remaining;
+    if (std::fabs(WrapTurnAngle(heading - accumulated) + step) < std::fabs(remaining)) return heading + step;
+    return accumulated + remaining;
 }
 
 // ---- cBossJumpPositionWarper ----

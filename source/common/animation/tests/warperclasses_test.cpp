@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library/renderlib/common/animbankmanager.h"
@@ -427,6 +428,41 @@ TEST_F(WarperClassesTest, TheTurnWarperEasesToTheDesiredHeadingOverItsWindowOrUp
     }
 }
 
+// The simple position warper undoes the animation's travel, turned by the heading, so that the
+// animation ends where the actor stood; it starts only once its workspace is fully blended in.
+TEST_F(WarperClassesTest, TheSimplePositionWarperEndsTheAnimationWhereTheActorStood) {
+    // The root travels 1 a second along z over the 29/30 s its frames span.
+    const float travel = 29.0f / 30.0f * 0.999998f;
+    const struct {
+        float mHeading;
+        COORD3 mMoved;
+    } cases[] = {{0.0f, {0.0f, 0.0f, -travel}}, {PI * 0.5f, {-travel, 0.0f, 0.0f}}};
+    cSimplePosWarper warper;
+    for (const auto& c : cases) {
+        Play(5);
+        mActor->SetPosition(COORD3(2.0f, 1.0f, 3.0f));
+        mActor->SetHeading(c.mHeading);
+        warper.OnGainFocus(mWorkspace.get(), mActor.get());
+        mWorkspace->mBlendWeight = 0.5f;
+        Step(0.0f, 6.0f);
+        warper.Apply(mWorkspace.get(), mActor.get());
+        EXPECT_FALSE(Warp().mSimplePosition.mArmed) << "not while blending in";
+        mWorkspace->mBlendWeight = 1.0f;
+        // Armed from frame 6 on: that frame's share of the way catches up with the frames before it.
+        for (const auto& [from, to] : {std::pair{6.0f, 12.0f}, std::pair{12.0f, 24.0f}, std::pair{24.0f, 30.0f}}) {
+            Step(from, to);
+            warper.Apply(mWorkspace.get(), mActor.get());
+        }
+        const COORD3& p = mActor->GetPosition();
+        EXPECT_NEAR(p.x, 2.0f + c.mMoved.x, 1e-4f) << c.mHeading;
+        EXPECT_NEAR(p.y, 1.0f, 1e-6f) << c.mHeading;
+        EXPECT_NEAR(p.z, 3.0f + c.mMoved.z, 1e-4f) << c.mHeading;
+        mActor->SetHeading(2.0f);
+        warper.OnLoseFocus(mWorkspace.get(), mActor.get());
+        EXPECT_NEAR(mActor->GetHeading(), c.mHeading, 1e-6f);
+    }
+}
+
 TEST_F(WarperClassesTest, TheTrackingTurnTurnsTowardsItsTargetByThePartOfTheTurnPlayed) {
     cGameActor target(nullptr);
     target.SetPosition(COORD3(0.0f, 0.0f, -5.0f));  // right behind an actor at the origin facing +z
@@ -498,10 +534,22 @@ TEST_F(WarperClassesTest, BossJumpsAndHitFlightsGiveNoVelocityForNoTimeAndAVerti
     EXPECT_NEAR(mActor->GetUpAxis().y, 0.0f, 1e-5f);
 }
 
-TEST_F(WarperClassesTest, TheBossTurnLandsOnItsTargetAtOnceForAnEventOfNoLength) {
-    // The step itself: the remaining turn over the event's frames, or all of it for none.
-    EXPECT_NEAR(WrapTurnAngle(7.0f), 7.0f - 2.0f * PI, 1e-5f);
-    EXPECT_NEAR(WrapTurnAngle(-3.5f), 2.0f * PI - 3.5f, 1e-5f);
+TEST_F(WarperClassesTest, TheBossTurnStepsTowardsItsTargetAndLandsAtOnceForAnEventOfNoLength) {
+    const float step = 1.5f / 30.0f * 0.033333335f;
+    const struct {
+        float mHeading, mAccumulated, mTarget, mDuration, mExpected;
+    } cases[] = {
+        {0.0f, 0.0f, 1.5f, 30.0f, step},          // a step of the remaining turn per frame of the event
+        {1.499f, 0.0f, 1.5f, 30.0f, 1.5f},        // the last step lands on the target
+        {0.0f, 0.0f, 1.5f, 0.0f, 1.5f},           // no frames: at once
+        {0.0f, 0.0f, 1.5f, -4.0f, 1.5f},          // a negative length too
+        {0.2f, 0.2f, 0.2f + 3.0f, 0.0f, 3.2f},    // the remaining turn is taken from the accumulated one
+        {0.0f, 0.0f, 7.0f, 0.0f, 7.0f - 2 * PI},  // the short way round
+    };
+    for (const auto& c : cases) {
+        const float heading = BossTargetTurnHeading(c.mHeading, c.mAccumulated, c.mTarget, c.mDuration);
+        EXPECT_NEAR(heading, c.mExpected, 1e-5f) << c.mHeading << " to " << c.mTarget << " over " << c.mDuration;
+    }
     EXPECT_EQ(WrapTurnAngle(std::numeric_limits<float>::infinity()), 0.0f);
     // Without an active boss event the record only clears its active flag.
     cBossTurnPositionWarper turn;
