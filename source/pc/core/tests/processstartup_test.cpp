@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -676,6 +677,46 @@ TEST_F(ProcessTest, TheSpawnedSampleSurvivorStandsOnTheSampleFloor) {
     }
     EXPECT_LT(position[0][1], 6.0f) << "the survivor came down onto the floor\n" << output;
     for (int32_t axis = 0; axis < 3; ++axis) EXPECT_NEAR(position[0][axis], position[1][axis], 0.01f) << output;
+}
+
+// The sample graph's survivor idle turns a survivor to the heading gameplay wants over its first 20
+// frames and plays at a speed drawn for it as it begins: the harness turns the spawned survivor away
+// while its animation still stands ("setnpcheading") and holds it in its idle ("holdnpc"); once the
+// idle plays the survivor faces the desired heading (0) again, its idle's speed factor drawn
+// ("getnpcheading").
+TEST_F(ProcessTest, TheSurvivorIdleTurnsTheSpawnedSurvivorBackToItsDesiredHeading) {
+    cHarnessRun run(*this, 900);
+    const std::string at = "[ACTOR] NPC SampleSurvivor heading ";
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    ok = ok && run.Send("connect\nspawnnpc 1 SampleSurvivor 32 6 24\n") &&
+         run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor");
+    ok = ok && run.Send("setnpcheading SampleSurvivor 1.5\nholdnpc SampleSurvivor\ngetnpcheading SampleSurvivor\n") &&
+         run.AwaitLog(at, 1);
+    // Asked again until the idle has played its turn window (the animation stands three seconds first).
+    const auto read = [&](int32_t look, float* heading, float* desync) {
+        size_t from = 0;
+        const std::string log = run.Log();
+        for (int32_t i = 0; i < look && from != std::string::npos; ++i) from = log.find(at, i == 0 ? 0 : from + 1);
+        return from != std::string::npos &&
+               std::sscanf(log.c_str() + from + at.size(), "%f desync %f", heading, desync) == 2;
+    };
+    float first = 0.0f, firstDesync = 0.0f, heading = 1.5f, desync = 1.0f;
+    ok = ok && read(1, &first, &firstDesync);
+    int32_t looks = 1;
+    while (ok && std::fabs(heading) > 0.2f && looks < 60) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        ++looks;
+        ok = run.Send("getnpcheading SampleSurvivor\n") && run.AwaitLog(at, looks) && read(looks, &heading, &desync);
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_NEAR(first, 1.5f, 0.01f) << output;
+    EXPECT_EQ(firstDesync, 1.0f) << "no idle began while the animation stood\n" << output;
+    // Within the sway the walk's root carries.
+    EXPECT_NEAR(heading, 0.0f, 0.2f) << output;
+    EXPECT_GE(desync, 0.8f) << output;
+    EXPECT_LT(desync, 1.2f) << output;
 }
 
 // Once the main-menu level runs, the player slots' actors update their four animation controllers
