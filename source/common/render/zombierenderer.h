@@ -28,6 +28,8 @@ public:
     int32_t LoadModel(const char* path);
     void ReleaseModel();
     int32_t GetModelHandle() const { return mModelHandle; }
+    // The instance the batches draw: the zombie skeleton; none until the model is loaded.
+    const cModel* GetModel() const { return mInstance; }
 
     void BeginZombieDraw(const cRenderViewCamera&) override {
         ++mDraws;
