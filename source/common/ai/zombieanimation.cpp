@@ -7,6 +7,7 @@
 #include "library/renderlib/common/animationposebuffer.h"
 #include "library/renderlib/common/animationposer.h"
 #include "library/renderlib/common/frustum.h"
+#include "library/renderlib/common/model.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/aimanager.h"
@@ -575,4 +576,36 @@ bool cZombieInfo::BuildRenderEntry(tZombieRenderEntry& entry, bool onlyUpdating,
     entry.mVisible = views == nullptr || views->IsSphereVisibleInAny(entry.mPosition, ZOMBIE_HEIGHT * 0.5f);
     entry.mZombie = this;
     return true;
+}
+
+// ---- What other subsystems read of the pose and body ----
+
+int32_t cZombieInfo::GetSkeletonBoneCount() const {
+    const cZombieAssetAnimManager* anims = AnimsOf(mScene);
+    const cModel* skeleton = anims != nullptr ? anims->GetSkeleton() : nullptr;
+    return skeleton != nullptr ? skeleton->GetNumNodes() : 0;
+}
+
+bool cZombieInfo::GetPoseBoneMatrix(int32_t bone, MATRIX44* out) const {
+    if (out == nullptr || bone < 0 || bone >= GetSkeletonBoneCount()) return false;
+    const MATRIX44* matrix = mPoseBuffer != nullptr && bone < mPoseBuffer->GetNumBones() ? GetBoneMatrix(bone) : nullptr;
+    if (matrix != nullptr)
+        *out = *matrix;
+    else
+        GetRenderMatrix(*out);
+    return true;
+}
+
+void cZombieInfo::PlaceBody() {
+    if (mPhysicsProxy == nullptr) return;
+    const float lift = (mBodyTypeInfo != nullptr ? mBodyTypeInfo->mGroundOffset : 0.0f) + mHeightOffset;
+    mPhysicsProxy->SetBodyPosition(GetPosition() + COORD3(0.0f, lift, 0.0f));
+    mPhysicsProxy->SetBodyRotation(HeadingRotation(mHeading));
+}
+
+void cZombieInfo::StopBody() {
+    if (mPhysicsProxy == nullptr) return;
+    mPhysicsProxy->SetVelocity(COORD3(0.0f, 0.0f, 0.0f), 0.0f);
+    mPhysicsProxy->SetAngularVelocity(COORD3(0.0f, 0.0f, 0.0f));
+    if (mUpdateInfo != nullptr) mUpdateInfo->mVerticalSpeed = 0.0f;
 }

@@ -585,6 +585,14 @@ public:
     static constexpr int32_t ANIM_EVENT_ACTIVE = 1;
     static constexpr int32_t ANIM_EVENT_END = 2;
     void RemoveActiveAnimEvent(uint32_t hash);
+    // The bones of the skeleton the zombies pose on; 0 before it is loaded.
+    int32_t GetSkeletonBoneCount() const;
+    // A bone's world matrix from the zombie's own pose, else the render matrix; false for a bone
+    // outside the skeleton.
+    bool GetPoseBoneMatrix(int32_t bone, MATRIX44* out) const;
+    // The body placed at the zombie and facing its heading, or stopped.
+    void PlaceBody();
+    void StopBody();
     // ---- end of animation, pose and render entry ----
 
     // ---- The state machine ----
