@@ -31,6 +31,10 @@ constexpr uint32_t PUSH_KEY = 0x2ab8eee8;
 
 // The animations that the body follows as they play.
 constexpr uint32_t ANIMATED_KEYS[] = {0x0c6f92c7, 0x283bce5a, 0x37945b9b, 0x3851b904, 0x43868b17, 0x9b9cf7c9};
+// The held animations in which the zombie hangs at its holder's height.
+constexpr uint32_t HELD_KEYS[] = {0x0d9b173c, 0x2ab8eee8, 0x2e380cc7, 0x51eb84e2, 0x5eca5a22, 0xa8166277, 0xf3fb33e9};
+constexpr uint32_t HOLD_RELEASE_EVENT = 0x6081c44;
+constexpr int32_t HOLD_BONE = 2;
 // The held animations that let the body pass through everything.
 constexpr uint32_t HELD_FREE_PASS_KEYS[] = {0x2e380cc7, 0xa8166277, 0x5eca5a22, PUSH_KEY};
 
@@ -445,4 +449,37 @@ void cZombieInfo::DrivePhysicsBody(float dt) {
         const float length = slot.mResource != nullptr ? slot.mResource->mDuration : 0.0f;
         info.mSpeed = length > 0.01f ? 6.0f * (1.0f - slot.mTime / length) : 0.0f;
     }
+}
+
+void cZombieInfo::AttachToHolder(float, bool holderKnown) {
+    if (mUpdateInfo == nullptr || !mUpdateInfo->mAnimationActive || mAnimInfo == nullptr ||
+        mAnimInfo->mSlots[0].mInstance == nullptr)
+        return;
+    tZombieUpdateInfo& info = *mUpdateInfo;
+    cGameActor* grabbing = mBodyPart != nullptr ? mBodyPart->mGrapplingActor : nullptr;
+    cGameActor* holder = nullptr;
+    if (grabbing != nullptr && holderKnown)
+        holder = grabbing;
+    else if (!info.mHoldReleased && !HasActiveAnimEvent(HOLD_RELEASE_EVENT))
+        holder = info.mHoldingActor;
+    const cAnimationPoseBuffer* holderPose = holder != nullptr ? holder->GetPoseBuffer() : nullptr;
+    const MATRIX44* attach = holderPose != nullptr ? holderPose->GetMatrix(info.mAttachBone) : nullptr;
+    if (attach == nullptr) return;
+    // The zombie hangs by its bone 2: the root goes where that bone meets the holder's.
+    MATRIX44 hold = GetAnimBoneTransform(HOLD_BONE), unhold;
+    GetInverseMatrix(hold, unhold);
+    MATRIX44 root;
+    MATRIX44::Multiply(*attach, unhold, root);
+    if (mPoseBuffer != nullptr && !mSharedPoseBuffer && mPoseBuffer->GetNumBones() > 0) mPoseBuffer->GetMatrices()[0] = root;
+    const COORD3 at = root.GetTranslation();
+    if (!IsFiniteVector(at)) return;
+    const uint32_t key = info.mCurrentAnimation;
+    const float lift = (mBodyTypeInfo != nullptr ? mBodyTypeInfo->mGroundOffset : 0.0f) + mHeightOffset;
+    const float height = IsOneOf(key, HELD_KEYS)       ? holder->GetPosition().y
+                         : IsOneOf(key, ANIMATED_KEYS) ? GetPosition().y
+                                                       : at.y - lift;
+    const float x = root.m[2], z = root.m[10];
+    if (x * x + z * z > 1e-12f) SetDesiredHeading(std::atan2(x, z), true);
+    StorePosition(COORD3(at.x, height, at.z));
+    PlaceBody();
 }

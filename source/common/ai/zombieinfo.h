@@ -217,6 +217,8 @@ struct tZombieUpdateInfo {
     float mLookPitch = 0.0f;
     float mAlpha = 1.0f;
     const cZombieAnimSetItem* mOverrideAnimSet = nullptr;
+    int32_t mAttachBone = 0;     // the holder's bone a held zombie hangs from
+    bool mHoldReleased = false;  // the holder let go
     // ---- end of the body and animation fields ----
 
     // The current target, none when the index names no entry.
@@ -544,6 +546,9 @@ public:
     void SetBodyModeOneFrame();
     void SetBodyModeHeld();
     void SetBodyModeHeldFree();
+    // A held zombie placed at its holder's attach bone, its pose's root there; nothing without a
+    // holder. The grapple's logic tells whether the grabbing actor holds (holderKnown).
+    void AttachToHolder(float dt, bool holderKnown);
     // The remaining factor of a hit reaction's animation (the hit reactions answer; 1 until then).
     float GetAnimRemainingFactor() const { return 1.0f; }
     // ---- end of position, heading and physics body ----

@@ -7,14 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "library/renderlib/common/animationposebuffer.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/tests/zombiepools.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zombiestatemachine.h"
+#include "source/common/assets/assetmanagers/zombieassetanimmanager.h"
 #include "source/common/assets/assetmanagers/zombieassetphysicsmanager.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -389,6 +392,50 @@ TEST(ZombieBody, TheDriveStaysFiniteForEveryAcceptedFrameTime) {
     EXPECT_EQ(world.Body().mVelocityCalls, 0);
     EXPECT_TRUE(cAssertRecorder::Saw("dt >= 1e-20f"));
     cAssertRecorder::Clear();
+}
+
+TEST(ZombieBody, AHeldZombieHangsAtItsHoldersAttachBone) {
+    struct tCase {
+        uint32_t mAnimation;
+        bool mReleased;
+        float mHeight;  // below 0: the zombie stays where it was
+    };
+    // The holder's hand at height 1.5 with the holder standing at 0.2; the body type lifts by 0.9.
+    const tCase CASES[] = {{0, false, 1.5f - 0.9f}, {0x0d9b173c, false, 0.2f}, {0x43868b17, false, 0.0f},
+                           {0, true, -1.0f}};
+    for (const tCase& c : CASES) {
+        cBodyWorld world;
+        cZombieInfo& zombie = world.Zombie();
+        cGameActor holder(&world.Scene());
+        ASSERT_NE(holder.GetPoseBuffer(), nullptr);
+        ASSERT_TRUE(holder.GetPoseBuffer()->AllocateMatrices(2));
+        holder.SetPosition(COORD3(3.0f, 0.2f, 4.0f));
+        const float quarter = static_cast<float>(M_PI) / 2.0f;
+        const MATRIX44 hand =
+            MATRIX44::FromQuatTranslation(QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), quarter, false),
+                                          COORD3(3.0f, 1.5f, 4.0f));
+        holder.GetPoseBuffer()->GetMatrices()[1] = hand;
+        tZombieUpdateInfo& info = world.Info();
+        info.mAnimationActive = true;
+        info.mHoldingActor = &holder;
+        info.mAttachBone = 1;
+        info.mHoldReleased = c.mReleased;
+        info.mCurrentAnimation = c.mAnimation;
+        cZombieAssetAnimManager& anims = *world.Scene().GetZombieManager()->GetAnimManager();
+        zombie.GetAnimInfo()->mSlots[0].mInstance = anims.AcquireController();
+        zombie.AttachToHolder(FRAME, false);
+        if (c.mHeight < 0.0f) {
+            EXPECT_EQ(zombie.GetPosition(), COORD3(0.0f, 0.0f, 0.0f)) << "a released hold leaves it";
+            EXPECT_EQ(world.Body().mPlacements, 0);
+        } else {
+            EXPECT_NEAR(zombie.GetPosition().x, 3.0f, 1e-5f) << c.mAnimation;
+            EXPECT_NEAR(zombie.GetPosition().y, c.mHeight, 1e-5f) << c.mAnimation;
+            EXPECT_NEAR(zombie.GetPosition().z, 4.0f, 1e-5f) << c.mAnimation;
+            EXPECT_NEAR(zombie.GetHeading(), quarter, 1e-5f);
+            EXPECT_EQ(world.Body().mPosition.x, 3.0f) << "the body moves with it";
+        }
+        info.mHoldingActor = nullptr;
+    }
 }
 
 }  // namespace
