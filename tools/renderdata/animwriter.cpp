@@ -311,7 +311,42 @@ void WalkTranslation(float time, int32_t, float* t) {
     t[2] = 0.0f;
 }
 
+// The zombie's moves: the pelvis carries the ground-plane travel of the cycle (root motion), the
+// idle only shuffles back and forth about where it stands.
+void ZombieIdleTranslation(float time, int32_t, float* t) {
+    t[0] = 0.0f;
+    t[1] = 1.0f + 0.02f * std::cos(TWO_PI * time);
+    t[2] = 0.08f * std::sin(TWO_PI * time);
+}
+void ZombieWanderTranslation(float time, int32_t, float* t) {
+    t[0] = 0.02f * std::sin(TWO_PI * time);
+    t[1] = 1.0f + 0.03f * std::cos(2.0f * TWO_PI * time);
+    t[2] = 0.6f * time;
+}
+void ZombieChaseTranslation(float time, int32_t, float* t) {
+    t[0] = 0.03f * std::sin(TWO_PI * time);
+    t[1] = 1.0f + 0.05f * std::cos(2.0f * TWO_PI * time);
+    t[2] = 1.5f * time;
+}
+
+tAnimationFile SampleZombieMove(tAnimMotion translation) {
+    constexpr int32_t FRAMES = 31;
+    tAnimationFile file;
+    file.mSkeletonKey = SAMPLE_CHARACTER_SKELETON_KEY;
+    file.mFrameRate = 30.0f;
+    file.mNumFrames = FRAMES;
+    file.mStoreDataOffset = true;
+    file.mTracks.push_back(SampleAnimTrack(0, ANIM_TRACK_PACKED_TRANSLATION, FRAMES, 30.0f, 1, translation));
+    for (uint8_t joint = 0; joint < 3; ++joint)
+        file.mTracks.push_back(SampleAnimTrack(joint, ANIM_TRACK_ROTATION, FRAMES, 30.0f, 1, WalkRotation));
+    return file;
+}
+
 }  // namespace
+
+tAnimationFile SampleZombieIdle() { return SampleZombieMove(ZombieIdleTranslation); }
+tAnimationFile SampleZombieWander() { return SampleZombieMove(ZombieWanderTranslation); }
+tAnimationFile SampleZombieChase() { return SampleZombieMove(ZombieChaseTranslation); }
 
 tAnimationFile MakeChainAnimation(uint32_t skeletonKey, int32_t joints, int32_t frames, float frameRate) {
     tAnimationFile file;
@@ -375,6 +410,16 @@ tAnimBankFile SampleZombieBank() {
     tAnimBankFile bank;
     tBytes walk;
     if (MakeAnimation(SampleCharacterWalk(), &walk)) bank.mChannels[0].push_back({"walk", walk});
+    const struct {
+        const char* mName;
+        tAnimationFile mAnimation;
+    } moves[] = {{"zombie_idle", SampleZombieIdle()},
+                 {"zombie_wander", SampleZombieWander()},
+                 {"zombie_chase", SampleZombieChase()}};
+    for (const auto& move : moves) {
+        tBytes bytes;
+        if (MakeAnimation(move.mAnimation, &bytes)) bank.mChannels[0].push_back({move.mName, bytes});
+    }
     return bank;
 }
 

@@ -460,7 +460,13 @@ struct tAnimBankFile {
 bool MakeAnimBankImage(const tAnimBankFile& bank, tBytes* image);
 bool WriteAnimBankFile(const std::string& path, const tAnimBankFile& bank);
 
-// The zombies' bank of the sample data: "fullbody.big" holding "walk".
+// The zombie states' moves on the sample character: the idle shuffles in place, the wander walks at
+// 0.6 m/s and the chase runs at 1.5 m/s, each a cycle of one second whose pelvis carries the travel.
+tAnimationFile SampleZombieIdle();
+tAnimationFile SampleZombieWander();
+tAnimationFile SampleZombieChase();
+// The zombies' bank of the sample data: "fullbody.big" holding "walk" and the zombie states' moves
+// "zombie_idle", "zombie_wander" and "zombie_chase".
 extern const char* const SAMPLE_ZOMBIE_BANK_PATH;
 tAnimBankFile SampleZombieBank();
 bool MakeSampleZombieBank(tBytes* image);

@@ -20,7 +20,11 @@ class cScene;
 class cZombieAnimSetItem;
 class cZombieBehaviourItem;
 class cZombieInfo;
+class cFrustumArray;
 struct tZombieAnimController;
+struct tAnimation;
+struct tZombieAnimNode;
+struct tZombieNodeAnimation;
 struct tZombiePhysicsEntry;
 struct tZombieRagdoll;
 struct tZombieStateHandlers;
@@ -189,6 +193,33 @@ struct tZombieUpdateInfo {
     static constexpr uint8_t PROBE_STATUS_ACTIVE = 0x1;
     uint8_t mProbeStatus = 0;
     // ---- end of the per-frame update's fields ----
+    // ---- What the body and the animation keep here ----
+    float mBodyHeading = 0.0f;  // the body's heading after the last physics step
+    float mVerticalSpeed = 0.0f;
+    float mVelocityScale = 1.0f;
+    float mSpeed = 0.0f;           // the speed the animation is told of
+    int32_t mAnimEventKind = 0;    // 1 to 6 while a hit-reaction animation event runs
+    uint8_t mStatusBytes[2] = {};  // bit 7 of each chooses the reacting and the dynamic body modes
+    static constexpr uint8_t STATUS_BODY_MODE_BIT = 0x80;
+    // The second flag byte: bit 1 the push-back, bit 4 knocked by a zombie.
+    static constexpr uint8_t FLAG2_PUSH_BACK = 0x2;
+    static constexpr uint8_t FLAG2_KNOCKED_BY_ZOMBIE = 0x10;
+    uint8_t mFlagByte2 = 0;
+    bool mOneFrameRequest = false;  // asks for motion mode 1 for a frame
+    float mCollisionTimer = 0.0f;
+    uint32_t mCurrentAnimation = 0;  // the key of the animation last played
+    float mBlendTime = 0.0f;         // 0 or below: the default blend time
+    bool mBlendRequest = false;
+    bool mRootMotion = true;  // root motion moves the zombie
+    float mSpeedFactor = 1.0f;
+    float mSlowdown = 0.0f;  // 0 to 1
+    float mLookYaw = 0.0f;
+    float mLookPitch = 0.0f;
+    float mAlpha = 1.0f;
+    const cZombieAnimSetItem* mOverrideAnimSet = nullptr;
+    int32_t mAttachBone = 0;     // the holder's bone a held zombie hangs from
+    bool mHoldReleased = false;  // the holder let go
+    // ---- end of the body and animation fields ----
 
     // The current target, none when the index names no entry.
     const tZombieTarget* GetCurrentTarget() const {
@@ -199,22 +230,70 @@ struct tZombieUpdateInfo {
 };
 
 // ---- The animation record (the zombie manager's pool of 600) ----
-// One slot of the record: the animation instance playing in it and where its root stood.
+// One slot of the record: the animation playing in it, its instance, time and weight, and where its
+// root stood.
 struct tZombieAnimSlot {
+    const tAnimation* mResource = nullptr;
+    const tZombieNodeAnimation* mEntry = nullptr;  // the node's row: key, looping, events
+    const tZombieAnimNode* mNode = nullptr;
+    bool mLooping = false;
     tZombieAnimController* mInstance = nullptr;
+    float mTime = 0.0f;
+    float mWeight = 1.0f;  // 0 while blending in
+    COORD3 mRootMotion{0.0f, 0.0f, 0.0f};
+    float mRootMotionHeading = 0.0f;
+    float mHoldTime = 0.0f;  // seconds the slot waits before its time runs
     uint32_t mAnimation = 0;
     COORD3 mRootPosition{0.0f, 0.0f, 0.0f};
     float mRootHeading = 0.0f;
+    // The root joint's sampled translation at the time root motion last read it.
+    COORD3 mLastRootSample{0.0f, 0.0f, 0.0f};
+    float mLastRootTime = -1.0f;
 };
 struct tZombieAnimInfo {
     static constexpr int32_t NUM_SLOTS = 2;
+    static constexpr int32_t BLEND_SLOT = 1;
     static constexpr float FIRST_CONSTANT = 0.5f;
     static constexpr float SECOND_CONSTANT = 2.0f;
-    tZombieAnimSlot mSlots[NUM_SLOTS];
-    tZombieAnimController* mBlend = nullptr;  // the blend record
     float mConstants[2] = {FIRST_CONSTANT, SECOND_CONSTANT};
+    int32_t mLastUploadFrame = -1;
+    tZombieAnimSlot mSlots[NUM_SLOTS];
+    COORD3 mCurrentRootPosition{0.0f, 0.0f, 0.0f};
+    float mCurrentRootHeading = 0.0f;
+    tZombieAnimController* mBlend = nullptr;  // the blend record
+    float mBlendWeight = 0.0f;                // the outgoing weight, 1 falling to 0
+    COORD3 mPreviousRootPosition{0.0f, 0.0f, 0.0f};
+    float mPreviousRootHeading = 0.0f;
     bool mChanged = false;
     COORD3 mRenderPosition{0.0f, 0.0f, 0.0f};
+    float mRenderHeading = 0.0f;
+};
+
+// What a rendered zombie hands the zombie renderer each frame.
+struct tZombieRenderEntry {
+    static constexpr uint32_t FLAG_DEAD = 0x1;
+    static constexpr uint32_t FLAG_CHARRED = 0x2;
+    static constexpr uint32_t FLAG_FROZEN = 0x4;
+    static constexpr uint32_t FLAG_STATUS8 = 0x8;
+    MATRIX44 mWorld;
+    int32_t mBodyType = 0;
+    uint32_t mVariation = 0;
+    uint32_t mFlags = 0;
+    uint64_t mPartMask = 0;
+    float mAlpha = 1.0f;
+    int32_t mRenderModelSlot = -1;
+    cAnimationPoseBuffer* mPoseBuffer = nullptr;
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    int32_t mBlendAnimation = -1;
+    bool mVisible = false;
+    bool mUpload = false;  // the pose is queued for skinning this render frame
+    const cZombieInfo* mZombie = nullptr;
+};
+
+// A pose job: the zombie whose pose is built and the render matrix it is built at.
+struct tZombiePoseJob {
+    cZombieInfo* mZombie = nullptr;
+    MATRIX44 mWorld;
 };
 
 // The entry points of the per-frame update that later subsystems fill in, in the order a frame
@@ -251,6 +330,7 @@ enum eZombieFrameStep : int32_t {
     ZOMBIE_STEP_STARTS_UPDATING,        // zombie events manager
     ZOMBIE_STEP_STOPS_UPDATING,         // zombie events manager
     ZOMBIE_STEP_DEACTIVATE_RAGDOLL,     // ragdoll and physics body
+    ZOMBIE_STEP_ANIM_EVENT,             // animation events: the value is the phase (0 start, 1 active, 2 end)
     ZOMBIE_NUM_FRAME_STEPS
 };
 // ---- end of the animation record and the frame steps ----
@@ -437,6 +517,89 @@ public:
     bool mElectrifyActive = false;
     // ---- end of the per-frame update and resources ----
 
+    // ---- Position, heading and physics body (zombiebody.cpp) ----
+    // The collision filters the body modes choose.
+    static constexpr uint32_t FILTER_ZOMBIE = 0x229b9fb;
+    static constexpr uint32_t FILTER_STANDING = 0x20a8c3;
+    static constexpr uint32_t FILTER_REACTING = 0xb95b;
+    static constexpr uint32_t FILTER_HELD_FREE = 1;
+    static constexpr uint32_t FILTER_NONE = 0;
+    // Position and heading; the height is the body's centre while the body runs in motion mode 0.
+    void SetPositionAboveGround(const COORD3& position, float heading);
+    // The turn to a heading (NaN becomes 0), moving slot 0's root with it, and the body's rotation.
+    void SetDesiredHeading(float heading, bool applyToBody);
+    void FollowRagdollPose(float dt);
+    void SetBodyRotation(float heading);
+    void SetPhysicsLayer(uint32_t filter);
+    // A body from the physics entries, in the world at the zombie; null when none is left.
+    tZombiePhysicsEntry* AcquirePhysicsBody();
+    // The per-frame choice of motion mode and filter by state, and the velocity drive.
+    void UpdatePhysicsBodyMode(float dt);
+    void DrivePhysicsBody(float dt);
+    // The physics step's read-back: where the body stands and faces after the world stepped.
+    void ReadBackPhysicsBody();
+    void SetBodyModeStanding();
+    void SetBodyModeDynamic();
+    void SetBodyModeCrawling();
+    void SetBodyModeReacting();
+    void SetBodyModeAnimated();
+    void SetBodyModeOneFrame();
+    void SetBodyModeHeld();
+    void SetBodyModeHeldFree();
+    // A held zombie placed at its holder's attach bone, its pose's root there; nothing without a
+    // holder. The grapple's logic tells whether the grabbing actor holds (holderKnown).
+    void AttachToHolder(float dt, bool holderKnown);
+    // The remaining factor of a hit reaction's animation (the hit reactions answer; 1 until then).
+    float GetAnimRemainingFactor() const { return 1.0f; }
+    // ---- end of position, heading and physics body ----
+
+    // ---- Animation, pose and render entry (zombieanimation.cpp) ----
+    static constexpr float DEFAULT_BLEND_TIME = 0.3f;
+    // The key played under the node from the start time; nothing for a missing node or key.
+    void PlayAnimation(int32_t node, uint32_t key, float start, bool withBody);
+    void PlayWanderAnimation();
+    // The state-graph node this zombie's kind plays in.
+    int32_t GetAnimNode() const;
+    static const tZombieNodeAnimation* FindAnimation(const tZombieAnimNode* node, uint32_t key);
+    void AdvanceAnimation(float dt);
+    void AdvanceBlend(float dt);
+    void AdvanceAnimEvents();
+    void FireAnimEvents(int32_t slot, float from, float to);
+    void EndAnimEvents(int32_t slot);
+    void StartAnimEvents(int32_t slot);
+    void ComputeRootMotion();
+    // The zombie stands where root motion took slot 0's root (its height stays the body's).
+    void ApplyRootMotion();
+    void GetRenderMatrix(MATRIX44& out) const;
+    MATRIX44 GetAnimBoneTransform(int32_t bone) const;
+    // The heading the head of the pose faces; mHeading without a pose.
+    float GetPoseHeading() const;
+    void UpdateLookAt(float dt);
+    // Root motion, the ragdoll's settle and the pose job queued; returns the jobs count after it.
+    int32_t FinishAnimation(cScene* scene, float dt, tZombiePoseJob* jobs, int32_t count, int32_t capacity);
+    // The pose of slot 0 blended with the outgoing slot, into the pose buffer at the matrix.
+    void BuildPose(const MATRIX44& world);
+    // False without a pose buffer, or for a zombie not updating with a ragdoll pose when only those are
+    // wanted.
+    bool BuildRenderEntry(tZombieRenderEntry& entry, bool onlyUpdating, const cFrustumArray* views, int32_t frame);
+    // The event entry point: each event window of the slot's animation that the time reaches. The
+    // animation event classes answer their start, active and end operations from here (handed on as a
+    // frame step); the zombie keeps which events are active.
+    void OnAnimEvent(uint32_t event, int32_t phase);
+    static constexpr int32_t ANIM_EVENT_START = 0;
+    static constexpr int32_t ANIM_EVENT_ACTIVE = 1;
+    static constexpr int32_t ANIM_EVENT_END = 2;
+    void RemoveActiveAnimEvent(uint32_t hash);
+    // The bones of the skeleton the zombies pose on; 0 before it is loaded.
+    int32_t GetSkeletonBoneCount() const;
+    // A bone's world matrix from the zombie's own pose, else the render matrix; false for a bone
+    // outside the skeleton.
+    bool GetPoseBoneMatrix(int32_t bone, MATRIX44* out) const;
+    // The body placed at the zombie and facing its heading, or stopped.
+    void PlaceBody();
+    void StopBody();
+    // ---- end of animation, pose and render entry ----
+
     // ---- The state machine ----
     // Asks for a state; the driver carries the change out on its next run.
     void SetDesiredState(int32_t state, bool keepUpdating);
@@ -505,10 +668,8 @@ public:
         mAnimationState = state;
         mAnimationKey = key;
     }
-    void PlayGenericAnim(uint32_t key) {
-        mGenericAnim = key;
-        mAnimSlotFinished = false;
-    }
+    // The key played in the kind's node from time 0 with a body; the animation runs from now on.
+    void PlayGenericAnim(uint32_t key);
     uint32_t GetGenericAnim() const { return mGenericAnim; }
     bool IsAnimSlotFinished() const { return mAnimSlotFinished; }
     // Bit 0 of the zombie's flag byte 45: a shot aims at its body, not at a bone.

@@ -1,8 +1,36 @@
 // The zombies' own state handlers, as the state machine's handler table names them.
 #include "source/common/ai/zombiestatehandlers_local.h"
 
-ZOMBIE_ENTER_HANDLER(ZombieIdleEnter)
-ZOMBIE_ENTER_HANDLER(ZombieChaseEnter)
+#include "source/common/ai/zombieinfo.h"
+#include "source/common/animation/zombieanimnodes.h"
+#include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
+
+namespace {
+// Until the core cycle's rules come, entering idle, wander or chase plays the state's animation of
+// the zombie's set, so a zombie shows the state it is in and walks on its body.
+void PlayStateAnimation(cZombieInfo* zombie, uint32_t key) {
+    if (zombie == nullptr) return;
+    zombie->PlayAnimation(zombie->GetAnimNode(), key, zombie->mNextAnimStartTime, true);
+    zombie->mNextAnimStartTime = 0.0f;
+    if (zombie->GetUpdateInfo() != nullptr) zombie->GetUpdateInfo()->mAnimationActive = true;
+}
+uint32_t SetKey(const cZombieInfo* zombie, int32_t cZombieAnimSetItem::*key, uint32_t fallback) {
+    const cZombieAnimSetItem* set = zombie != nullptr ? zombie->GetAnimSetItem() : nullptr;
+    return set != nullptr && set->*key != 0 ? static_cast<uint32_t>(set->*key) : fallback;
+}
+}  // namespace
+
+void ZombieIdleEnter(cZombieInfo* zombie, cScene*, tZombieTransition*) {
+    PlayStateAnimation(zombie, SetKey(zombie, &cZombieAnimSetItem::mIdleAnimation, ZOMBIE_KEY_IDLE));
+}
+void ZombieChaseEnter(cZombieInfo* zombie, cScene*, tZombieTransition*) {
+    PlayStateAnimation(zombie, SetKey(zombie, &cZombieAnimSetItem::mChaseAnimation, ZOMBIE_KEY_CHASE));
+}
+void ZombieWanderEnter(cZombieInfo* zombie, cScene*, tZombieTransition*) {
+    if (zombie == nullptr) return;
+    zombie->PlayWanderAnimation();
+}
+
 ZOMBIE_ENTER_HANDLER(ZombieRagdollEnter)
 ZOMBIE_ENTER_HANDLER(ZombieFrozenRagdollEnter)
 ZOMBIE_ENTER_HANDLER(ZombieAttackEnter)
@@ -12,7 +40,6 @@ ZOMBIE_ENTER_HANDLER(ZombieCrawlIdleEnter)
 ZOMBIE_ENTER_HANDLER(ZombieCrawlingEnter)
 ZOMBIE_ENTER_HANDLER(ZombieGetUpEnter)
 ZOMBIE_ENTER_HANDLER(ZombieGrappleEnter)
-ZOMBIE_ENTER_HANDLER(ZombieWanderEnter)
 ZOMBIE_ENTER_HANDLER(ZombieSquirmEnter)
 ZOMBIE_ENTER_HANDLER(ZombieHangingEnter)
 ZOMBIE_ENTER_HANDLER(ZombieSlippingEnter)

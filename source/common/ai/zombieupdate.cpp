@@ -54,6 +54,7 @@ bool cZombieInfo::UpdateBehaviour(cScene* scene, float dt) {
     const bool updating = GetUpdating();
     if (updating && mUpdateInfo != nullptr && mUpdateInfo->mRagdollPoseSource) {
         note(ZOMBIE_STEP_FOLLOW_RAGDOLL_POSE);
+        FollowRagdollPose(dt);
         note(ZOMBIE_STEP_DRAW_DEBUG);
         return false;
     }
@@ -85,13 +86,17 @@ bool cZombieInfo::UpdateBehaviour(cScene* scene, float dt) {
     }
     if (manager != nullptr) manager->CountFadeResult(fade);
     const bool animating = mUpdateInfo != nullptr && mUpdateInfo->mAnimationActive;
-    if (animating) note(ZOMBIE_STEP_ADVANCE_ANIMATION);
+    if (animating) {
+        note(ZOMBIE_STEP_ADVANCE_ANIMATION);
+        AdvanceAnimation(dt);
+    }
     note(ZOMBIE_STEP_STATE_MACHINE);
     UpdateStateMachine(scene, manager != nullptr ? manager->GetStateHandlers() : gZombieStateHandlers);
     note(ZOMBIE_STEP_BLEED);
     note(ZOMBIE_STEP_UPDATE_INFO);
     if (mUpdateInfo != nullptr && mUpdateInfo->mAnimationActive) {
         note(ZOMBIE_STEP_ADVANCE_ANIM_EVENTS);
+        AdvanceAnimEvents();
         return true;
     }
     note(ZOMBIE_STEP_DRAW_DEBUG);
@@ -266,6 +271,8 @@ tZombieAnimInfo* cZombieInfo::AcquireAnimInfo() {
         slot.mRootPosition = GetPosition();
         slot.mRootHeading = mHeading;
     }
+    info->mCurrentRootPosition = info->mPreviousRootPosition = info->mRenderPosition = GetPosition();
+    info->mCurrentRootHeading = info->mPreviousRootHeading = info->mRenderHeading = mHeading;
     info->mChanged = true;
     mAnimInfo = info;
     return info;
@@ -362,6 +369,7 @@ void cZombieInfo::ReleaseUpdateInfo() {
 void cZombieInfo::ReleasePhysicsBody() {
     tZombiePhysicsEntry* body = mPhysicsProxy;
     if (body == nullptr) return;
+    body->Deactivate();
     if (body->mBody != nullptr) {
         physics::cWorld* world = physics::cWorld::Get();
         if (world != nullptr && physics::IsInWorld(body->mBody)) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "library/renderlib/common/animationposebuffer.h"
 #include "library/renderlib/common/model.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
@@ -56,9 +57,18 @@ void cZombieRenderer::SubmitBatch(int32_t modelInstance, const cRenderViewCamera
 
 int32_t cZombieRenderer::DrawZombies() {
     if (mInstance == nullptr || mMainRecords == nullptr) return 0;
-    // One instance draws every zombie, so its pose is made again for each (the draw copies the
-    // matrices it uses); the bind pose, as each zombie's own pose comes with the per-zombie animation.
+    // A posed zombie draws its own pose, skinned here for the frame; one without a pose of the
+    // model's skeleton (a shared idle not yet posed on it) draws the instance in its bind pose, made
+    // again for each (the draw copies the matrices it uses).
     for (int32_t i = 0; i < mMainCount; ++i) {
+        cAnimationPoseBuffer* pose = mMainRecords[i].mPose;
+        const bool posed = pose != nullptr && pose->GetModel() == mInstance && pose->GetNumBones() > 0 &&
+                           pose->GetNumBones() == mInstance->GetNumNodes();
+        if (posed && pose->BuildSkinningMatrices(mInstance->GetNodeMatrices(), mInstance->GetModel()) != nullptr) {
+            mInstance->Draw(pose, 0, false, 0, 0, false, 0, DRAW_OPAQUE, 0);
+            ++mPosedDraws;
+            continue;
+        }
         mInstance->UpdatePose(WorldMatrix(mMainRecords[i]), true);
         mInstance->Draw(mInstance->GetPoseBuffer(), 0, false, 0, 0, false, 0, DRAW_OPAQUE, 0);
     }
@@ -66,5 +76,7 @@ int32_t cZombieRenderer::DrawZombies() {
     // A change of the count is worth a line; the same count each frame is not.
     if (mMainCount != mLoggedCount) dbLog("Zombie renderer: %d zombies drawn\n", mMainCount);
     mLoggedCount = mMainCount;
+    if (mPosedDraws > 0 && !mLoggedPosed) dbLog("Zombie renderer: zombies drawn in their own poses\n");
+    mLoggedPosed = mPosedDraws > 0;
     return mMainCount;
 }

@@ -28,6 +28,8 @@ public:
     int32_t LoadModel(const char* path);
     void ReleaseModel();
     int32_t GetModelHandle() const { return mModelHandle; }
+    // The instance the batches draw: the zombie skeleton; none until the model is loaded.
+    const cModel* GetModel() const { return mInstance; }
 
     void BeginZombieDraw(const cRenderViewCamera&) override {
         ++mDraws;
@@ -55,8 +57,9 @@ public:
     // Draws the zombies of the last draw's first batch (the main view's) into the current pass, once
     // each; the records stay the pass's, which keeps them until its next draw. Returns how many.
     int32_t DrawZombies();
-    // The zombie models drawn so far.
+    // The zombie models drawn so far, and how many of them in their own poses.
     int32_t GetModelDrawCount() const { return mModelDraws; }
+    int32_t GetPosedDrawCount() const { return mPosedDraws; }
 
     // A zombie's world matrix: turned about the up axis by its heading (0 faces +z), scaled, at its
     // position.
@@ -72,6 +75,8 @@ private:
     int32_t mModelHandle = -1;
     cModel* mInstance = nullptr;
     int32_t mModelDraws = 0;
+    int32_t mPosedDraws = 0;
+    bool mLoggedPosed = false;
     const tZombieRenderRecord* mMainRecords = nullptr;
     int32_t mMainCount = 0;
     int32_t mLoggedCount = 0;

@@ -7,8 +7,9 @@
 #include "source/common/ai/environmentmanager/dynamicpropphysics.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/gameservices/gamescene.h"
-#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/ai/proptracker/proptracker.h"
+#include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/scene.h"
 
 namespace {
@@ -38,6 +39,8 @@ void cGameGameObjectServices::SetLocalPlayerMark(cDynamicProp& prop, int32_t mar
 }
 
 bool cGameGameObjectServices::IsMinigameRunning() { return IsGameMinigameRunning(); }
+
+int32_t cGameGameObjectServices::GetZombieBoneCount(const cZombieInfo& zombie) { return zombie.GetSkeletonBoneCount(); }
 
 void cGameGameObjectServices::SetCollisionLayer(cPhysicsObject& body, int32_t layer) {
     cPropPhysicsKit& kit = GetPropPhysicsKit();

@@ -13,6 +13,8 @@ public:
     void SetLocalPlayerMark(cDynamicProp& prop, int32_t mark) override;
     bool IsMinigameRunning() override;
     void SetCollisionLayer(cPhysicsObject& body, int32_t layer) override;
+    // The zombie skeleton's bones, so props attach to the bones it has.
+    int32_t GetZombieBoneCount(const cZombieInfo& zombie) override;
     // The replacement takes the held prop's hold slots; without one the held prop is let go.
     void SwapHeldProp(cGameActor& holder, cDynamicProp& held, cDynamicProp* replacement) override;
 };

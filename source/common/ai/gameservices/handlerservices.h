@@ -92,6 +92,13 @@ public:
     // The scene's zombie manager: its records, the queued full update, destruction with the record
     // given back to its pool, the pool of an index (-1 for none), the clip slots a cut needs.
     int32_t GetZombieCount() override;
+    // The zombie's pose and body: its bones, render matrix and heading, and its body placed or stopped.
+    bool GetZombieBoneMatrix(const cZombieInfo* zombie, int32_t bone, MATRIX44* out) override;
+    bool GetZombieRenderMatrix(const cZombieInfo* zombie, MATRIX44* out) override;
+    float GetZombieRenderHeading(const cZombieInfo* zombie) override;
+    int32_t GetZombieBoneCount(const cZombieInfo* zombie) override;
+    void StopZombieBody(cZombieInfo* zombie) override;
+    void PlaceZombieBody(cZombieInfo* zombie) override;
     void AcquireZombieForUse(cZombieInfo* zombie, int32_t mode) override;
     void DestroyZombieNow(cZombieInfo* zombie) override;
     int32_t GetPoolOfZombie(int32_t index) override;

@@ -120,3 +120,32 @@ void cGameHandlerServices::NotifyAVPropBroke(cDynamicProp* prop) {
     av->PropBreakEffect(prop);
     av->PropBreakSound(prop);
 }
+
+// ---- The zombie's pose and body ----
+
+bool cGameHandlerServices::GetZombieBoneMatrix(const cZombieInfo* zombie, int32_t bone, MATRIX44* out) {
+    return zombie != nullptr && zombie->GetPoseBoneMatrix(bone, out);
+}
+
+bool cGameHandlerServices::GetZombieRenderMatrix(const cZombieInfo* zombie, MATRIX44* out) {
+    if (zombie == nullptr || out == nullptr) return false;
+    zombie->GetRenderMatrix(*out);
+    return true;
+}
+
+float cGameHandlerServices::GetZombieRenderHeading(const cZombieInfo* zombie) {
+    if (zombie == nullptr) return 0.0f;
+    return zombie->GetAnimInfo() != nullptr ? zombie->GetAnimInfo()->mRenderHeading : zombie->mHeading;
+}
+
+int32_t cGameHandlerServices::GetZombieBoneCount(const cZombieInfo* zombie) {
+    return zombie != nullptr ? zombie->GetSkeletonBoneCount() : 0;
+}
+
+void cGameHandlerServices::StopZombieBody(cZombieInfo* zombie) {
+    if (zombie != nullptr) zombie->StopBody();
+}
+
+void cGameHandlerServices::PlaceZombieBody(cZombieInfo* zombie) {
+    if (zombie != nullptr) zombie->PlaceBody();
+}

@@ -9,6 +9,7 @@
 #include "platform/physics/physics.h"
 #include "source/common/ai/physics/physicsobjectfactory.h"
 #include "source/common/ai/physics/worldphysics.h"
+#include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/game.h"
@@ -88,4 +89,16 @@ void InstallPushableServices() { SetPushableServices(&gPushableServices); }
 
 void RemovePushableServices() {
     if (&GetPushableServices() == &gPushableServices) SetPushableServices(nullptr);
+}
+
+bool cGamePushableServices::GetZombieBonePosition(const cZombieInfo& zombie, int32_t bone, COORD3& out) {
+    MATRIX44 matrix;
+    if (!zombie.GetPoseBoneMatrix(bone, &matrix)) return false;
+    out = matrix.GetTranslation();
+    return true;
+}
+
+float cGamePushableServices::GetZombieRootHeight(const cZombieInfo& zombie) {
+    MATRIX44 matrix;
+    return zombie.GetPoseBoneMatrix(0, &matrix) ? matrix.GetTranslation().y : zombie.GetPosition().y;
 }

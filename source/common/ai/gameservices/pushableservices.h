@@ -22,15 +22,17 @@ public:
     void SetGroundQueryBox(const COORD3& low, const COORD3& high) override;
     bool CastGround(const COORD3& from, const COORD3& to, float& fraction, COORD3& normal) override;
     void RemoveFromWorld(cPhysicsObject& body) override;
+    // A seated or riding zombie's bone from its pose, and its root bone's height.
+    bool GetZombieBonePosition(const cZombieInfo& zombie, int32_t bone, COORD3& out) override;
+    float GetZombieRootHeight(const cZombieInfo& zombie) override;
     // Left neutral:
     // - IsPushing, IsCharging, HidesPushedProp, KnockBack, GiveToPlayer, HasPlayerInterface,
     //   OnPushableTaken, OnPushableReleased, OnPropExpired, RefreshHeldItem, IsGrabBlocked,
     //   GetPickUpRadius, FoldDamageBonus: the player's pushable assignment, its interface, inventory
     //   and attributes (player character, 12), which set the pushing flag and hand pushables over.
-    // - The zombies on the seats and the riding zombie (GetZombieBonePosition, IsZombieLocallyOwned,
-    //   ChipZombie, ElectrifyZombie, AwardPoints, FindNearestLimb, GetHoldAnimationSet,
-    //   HidesRiddenProp, HasRagdoll, PlaceRagdoll, GetZombieRootHeight, HasSeatFlag,
-    //   UpdateHeldProp): zombies (11).
+    // - The zombies on the seats and the riding zombie (IsZombieLocallyOwned, ChipZombie,
+    //   ElectrifyZombie, AwardPoints, FindNearestLimb, GetHoldAnimationSet, HidesRiddenProp, HasRagdoll,
+    //   PlaceRagdoll, HasSeatFlag, UpdateHeldProp): zombies (11).
 };
 
 // One process-wide set, in while any scene's services are.

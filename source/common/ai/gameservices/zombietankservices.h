@@ -7,6 +7,12 @@
 class cGameZombieTankServices : public cZombieTankServices {
 public:
     bool IsRemoteActor(const cGameActor& actor) override;
+    // The grabbed zombie's bones, position and body.
+    bool GetZombieBoneRotation(const cZombieInfo& zombie, int32_t bone, QUAT& out) override;
+    void SetZombiePosition(cZombieInfo& zombie, const COORD3& position) override;
+    int32_t GetZombiePhysicsLayer(const cZombieInfo& zombie) override;
+    void SetZombiePhysicsLayer(cZombieInfo& zombie, int32_t layer) override;
+    void RefreshZombieBody(cZombieInfo& zombie) override;
     // Posted by name to the audio manager; the position waits for the game audio's placed events.
     void PostAudioEvent(cScene* scene, const char* name, const COORD3& position) override;
 };

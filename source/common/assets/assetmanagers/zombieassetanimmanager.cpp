@@ -2,6 +2,8 @@
 #include "source/common/assets/assetmanagers/zombieassetanimmanager.h"
 
 #include "library/renderlib/common/animationposebuffer.h"
+#include "library/renderlib/common/animationposer.h"
+#include "library/renderlib/common/model.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
 
@@ -43,6 +45,7 @@ cZombieAssetAnimManager::cZombieAssetAnimManager(cZombieManager* zombies, const 
 }
 
 cZombieAssetAnimManager::~cZombieAssetAnimManager() {
+    SetSkeleton(nullptr);
     delete[] mControllers;
     delete[] mExtraControllers;
     delete[] mPoses;
@@ -52,6 +55,27 @@ cZombieAssetAnimManager::~cZombieAssetAnimManager() {
     delete[] mExtraControllerSlots;
     delete[] mPoseSlots;
     delete[] mPoseBuffers;
+}
+
+void cZombieAssetAnimManager::SetSkeleton(const cModel* skeleton) {
+    if (skeleton == mSkeleton) return;
+    mSkeleton = skeleton;
+    const int32_t bones = skeleton != nullptr ? skeleton->GetNumNodes() : 0;
+    auto bind = [&](tZombieAnimController& controller) {
+        if (controller.mPoser != nullptr) ReleaseAnimationPoser(controller.mPoser);
+        controller.mPoser = nullptr;
+        controller.mBoneCount = bones;
+        if (skeleton == nullptr) return;
+        controller.mPoser = CreateAnimationPoser(skeleton);
+        if (controller.mPoser != nullptr && bones > 0) controller.mPoser->AllocateJoints(bones, MEM_PERM);
+    };
+    for (int32_t i = 0; mControllers != nullptr && i < NUM_CONTROLLERS; ++i) {
+        bind(mControllers[i]);
+        mPoses[i].mBoneCount = bones;
+        if (bones > 0 && mPoseBuffers[i].GetNumAllocated() < bones) mPoseBuffers[i].AllocateMatrices(bones);
+        mPoseBuffers[i].Rebind(skeleton);
+    }
+    for (int32_t i = 0; mExtraControllers != nullptr && i < NUM_EXTRA_CONTROLLERS; ++i) bind(mExtraControllers[i]);
 }
 
 void cZombieAssetAnimManager::Reset() {
@@ -86,6 +110,7 @@ bool cZombieAssetAnimManager::ReleaseController(tZombieAnimController* controlle
     // Its pose record is the pose pool's: only the controller's own state starts over.
     controller->mState = 0;
     controller->mTime = 0.0f;
+    controller->mSampledTime = -1.0f;
     return mControllerStack.Push(controller);
 }
 

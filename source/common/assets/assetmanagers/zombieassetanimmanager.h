@@ -8,6 +8,8 @@
 #include "source/common/assets/assetmanagers/zombiestack.h"
 
 class cAnimationPoseBuffer;
+class cAnimationPoser;
+class cModel;
 class cZombieManager;
 
 // A pose record is a zombie's own pose buffer while it is lent: the record's buffer holds the
@@ -27,11 +29,19 @@ struct tZombieAnimController {
     int32_t mBoneCount = 0;
     uint32_t mDefaultAnimSet = 0;
     tZombiePoseRecord* mPose = nullptr;
+    // The poser that samples the controller's animation, bound to the zombie skeleton; none until the
+    // manager has the skeleton.
+    cAnimationPoser* mPoser = nullptr;
     int32_t mState = 0;
     float mTime = 0.0f;
+    // The time the poser's joints were last sampled at (below 0: they are not a plain sample) and the
+    // root joint's translation there.
+    float mSampledTime = -1.0f;
+    float mSampledRoot[3] = {};
     void Reset() {
         mState = 0;
         mTime = 0.0f;
+        mSampledTime = -1.0f;
         if (mPose != nullptr) mPose->Reset();
     }
 };
@@ -62,6 +72,10 @@ public:
 
     // Every controller and pose record reset and back on its stack, the extra controllers likewise.
     void Reset();
+    // Binds every controller's poser and every pose buffer to the zombie skeleton (its joints and
+    // matrices had here, once); a second model replaces the first. Null leaves them unbound.
+    void SetSkeleton(const cModel* skeleton);
+    const cModel* GetSkeleton() const { return mSkeleton; }
     // An empty stack asserts and gives null.
     tZombieAnimController* AcquireController();
     // Null when none is left.
@@ -84,6 +98,7 @@ public:
 private:
     tZombiePoseRecord* PoseRecordOf(const cAnimationPoseBuffer* buffer) const;
     [[maybe_unused]] cZombieManager* mZombies;
+    const cModel* mSkeleton = nullptr;
     cAnimationPoseBuffer* mPoseBuffers = nullptr;
     tZombieStack<tZombieAnimController> mControllerStack;
     tZombieStack<tZombieAnimController> mExtraControllerStack;

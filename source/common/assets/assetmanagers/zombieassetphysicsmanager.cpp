@@ -1,10 +1,14 @@
 // The zombie physics records and the ragdoll hand-out.
 #include "source/common/assets/assetmanagers/zombieassetphysicsmanager.h"
 
+#include <cmath>
+
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
 #include "platform/physics/physics.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/physics/actorproxies.h"
+#include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/assets/level.h"
 #include "source/common/core/scene.h"
@@ -19,7 +23,18 @@ cZombieAssetPhysicsManager::cZombieAssetPhysicsManager(cZombieManager* zombies, 
     const bool built = mEntries && mEntrySlots && mRagdolls && mCategorySlots && mInUseSlots;
     dbAssert(built && "The zombie physics records could not be built");
     if (!built) return;
-    for (int32_t i = 0; i < NUM_PHYSICS_ENTRIES; ++i) mEntries[i].mIndex = i;
+    cWorldPhysics* world = scene != nullptr ? scene->GetWorldPhysics() : nullptr;
+    for (int32_t i = 0; i < NUM_PHYSICS_ENTRIES; ++i) {
+        mEntries[i].mIndex = i;
+        if (world == nullptr) continue;
+        // Made once at the origin; the body enters the world only while a zombie holds it.
+        auto* proxy = new (MAP_PHYSICS, 0, MEM_PERM) cZombieProxyObject();
+        if (proxy == nullptr) continue;
+        CreateZombieProxy(world, nullptr, proxy, COORD3(0.0f, 0.0f, 0.0f));
+        proxy->mActive = false;
+        mEntries[i].mProxy = proxy;
+        mEntries[i].mBody = proxy->GetRigidBody();
+    }
     // Ragdoll k of the block belongs to the category whose range holds k, category 0 first.
     int32_t k = 0;
     for (int32_t category = 0; category < NUM_RAGDOLL_CATEGORIES; ++category) {
@@ -29,6 +44,58 @@ cZombieAssetPhysicsManager::cZombieAssetPhysicsManager(cZombieManager* zombies, 
         }
     }
     Reset();
+}
+
+tZombiePhysicsEntry::~tZombiePhysicsEntry() { delete mProxy; }
+
+void tZombiePhysicsEntry::SetVelocity(const COORD3& velocity, float timeStep) {
+    if (mProxy != nullptr) mProxy->SetVelocity(velocity, timeStep);
+}
+
+void tZombiePhysicsEntry::SetAngularVelocity(const COORD3& velocity) {
+    if (mProxy != nullptr) mProxy->SetAngularVelocity(velocity);
+}
+
+void tZombiePhysicsEntry::SetBodyPosition(const COORD3& position) {
+    if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z)) return;
+    mPosition = position;
+    if (mProxy != nullptr) mProxy->SetPosition(position);
+}
+
+void tZombiePhysicsEntry::SetBodyRotation(const QUAT& rotation) {
+    if (mProxy != nullptr) mProxy->SetRotation(rotation);
+}
+
+void tZombiePhysicsEntry::SetCollisionFilter(uint32_t filter) {
+    mCollisionFilter = filter;
+    if (mProxy == nullptr) return;
+    mProxy->mMask = filter;
+    mProxy->UpdateCollisionFilter(false);
+}
+
+COORD3 tZombiePhysicsEntry::GetBodyPosition() const {
+    return mProxy != nullptr && mProxy->GetRigidBody() != nullptr ? mProxy->GetPosition() : mPosition;
+}
+
+QUAT tZombiePhysicsEntry::GetBodyRotation() const {
+    return mProxy != nullptr && mProxy->GetRigidBody() != nullptr ? mProxy->GetRotation() : QUAT();
+}
+
+int32_t tZombiePhysicsEntry::CheckSupport() {
+    constexpr int32_t SUPPORTED = 2;
+    if (mProxy == nullptr || mProxy->GetRigidBody() == nullptr) return SUPPORTED;
+    return mProxy->CheckSupport(nullptr, nullptr, 0);
+}
+
+void tZombiePhysicsEntry::Activate() {
+    mInWorld = true;
+    mKeyframed = false;
+    mAsleep = false;
+    if (mProxy != nullptr) mProxy->Activate(true);
+}
+
+void tZombiePhysicsEntry::Deactivate() {
+    if (mProxy != nullptr) mProxy->mActive = false;
 }
 
 cZombieAssetPhysicsManager::~cZombieAssetPhysicsManager() {

@@ -8,7 +8,9 @@
 #include "source/common/assets/assetmanagers/zombiestack.h"
 
 class cScene;
+class cWorldPhysics;
 class cZombieManager;
+class cZombieProxyObject;
 namespace physics {
 class cBody;
 }
@@ -30,12 +32,37 @@ struct tZombiePhysicsEntry {
     void* mUser = nullptr;
     uint32_t mCollisionFilter = RELEASED_COLLISION_FILTER;
     float mTuning[2] = {};  // the two values a replacing zombie copies
-    virtual ~tZombiePhysicsEntry() = default;
+    // The zombie's character proxy, made with the entry; none without a world to make it in.
+    cZombieProxyObject* mProxy = nullptr;
+    // The two proxy switches a motion-mode change resets.
+    bool mSwitches[2] = {};
+    virtual ~tZombiePhysicsEntry();
     // The entry's first operation: the mode its body runs in.
     virtual void SetMode(int32_t mode) {
         mMode = mode;
         ++mModeCalls;
     }
+    // ---- The body operations the zombie uses; each does nothing to a proxy that is missing ----
+    virtual int32_t GetMode() const { return mMode; }
+    virtual void SetSwitch(int32_t which, bool on) {
+        if (which >= 0 && which < 2) mSwitches[which] = on;
+    }
+    // A velocity reaching the position in the time step.
+    virtual void SetVelocity(const COORD3& velocity, float timeStep);
+    virtual void SetAngularVelocity(const COORD3& velocity);
+    virtual void SetBodyPosition(const COORD3& position);
+    virtual void SetBodyRotation(const QUAT& rotation);
+    // The body's collision filter, stored and updated in the world.
+    virtual uint32_t GetCollisionFilter() const { return mCollisionFilter; }
+    virtual void SetCollisionFilter(uint32_t filter);
+    // Where the physics step left the body; the last position given without a kit body.
+    virtual COORD3 GetBodyPosition() const;
+    virtual QUAT GetBodyRotation() const;
+    // The support query: 2 stands on ground. Without a kit body the body always stands.
+    virtual int32_t CheckSupport();
+    // Into and out of the world as the entry is lent and given back.
+    virtual void Activate();
+    virtual void Deactivate();
     // Back at the origin with no state.
     void Reset() {
         mPosition = COORD3(0.0f, 0.0f, 0.0f);
@@ -60,9 +87,12 @@ struct tZombieRagdoll {
     float mTimers[2] = {TIMER_START, TIMER_START};
     float mTuning[NUM_TUNING_WORDS] = {};
     uint32_t mStateWords[4] = {};
+    // The ragdoll's mode: 0 inactive, 1 to 5 its modes (the ragdoll's own rules set them), 3 animated.
+    int32_t mMode = 0;
 
     void Reset() {
         mStateFlags = 0;
+        mMode = 0;
         mPosition = mVelocity = mOffset = COORD3(0.0f, 0.0f, 0.0f);
         mTimers[0] = mTimers[1] = TIMER_START;
         for (uint32_t& word : mStateWords) word = 0;
@@ -79,6 +109,7 @@ public:
     // The whole-body ragdolls the main game keeps back for its own use.
     static constexpr int32_t NUM_RAGDOLLS_FOR_MAINGAME_BUFFER = 5;
 
+    // Each entry holds a zombie proxy made in the scene's physics world at the origin.
     cZombieAssetPhysicsManager(cZombieManager* zombies, cScene* scene);
     ~cZombieAssetPhysicsManager();
     cZombieAssetPhysicsManager(const cZombieAssetPhysicsManager&) = delete;

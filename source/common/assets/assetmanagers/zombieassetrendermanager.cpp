@@ -1,8 +1,11 @@
 // The zombie render pass over the frame's views.
 #include "source/common/assets/assetmanagers/zombieassetrendermanager.h"
 
+#include <cmath>
+
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
+#include "source/common/ai/physics/actorproxies.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/core/profilecounter.h"
@@ -26,7 +29,7 @@ cZombieAssetRenderManager::~cZombieAssetRenderManager() {
     delete[] mFrameCascades;
 }
 
-int32_t cZombieAssetRenderManager::Render(cRenderView* const* views, int32_t viewCount, int32_t) {
+int32_t cZombieAssetRenderManager::Render(cRenderView* const* views, int32_t viewCount, int32_t frame) {
     const int32_t zombies = mZombies != nullptr ? mZombies->GetRenderingCount() : 0;
     if (!mEnabled || zombies <= 0 || mRecords == nullptr || mFrameCascades == nullptr) return 0;
     const cRenderView* main = nullptr;
@@ -43,7 +46,7 @@ int32_t cZombieAssetRenderManager::Render(cRenderView* const* views, int32_t vie
     if (mSink != nullptr) mSink->BeginZombieDraw(main->GetCamera());
     int32_t drawn = 0;
     for (int32_t i = 0; i < zombies && drawn < cZombieManager::MAX_RENDERING_ZOMBIES; ++i) {
-        const cZombieInfo* zombie = mZombies->GetZombieInfo(mZombies->GetRenderingZombie(i));
+        cZombieInfo* zombie = mZombies->GetZombieInfo(mZombies->GetRenderingZombie(i));
         if (zombie == nullptr) continue;
         tZombieRenderRecord& record = mRecords[drawn] = tZombieRenderRecord();
         record.mPosition = zombie->GetPosition();
@@ -51,6 +54,16 @@ int32_t cZombieAssetRenderManager::Render(cRenderView* const* views, int32_t vie
         record.mZombie = zombie->mZombieIndex;
         record.mBodyType = zombie->mBodyType;
         record.mFlags = tZombieRenderRecord::FLAG_CASTS_SHADOW;
+        // A zombie with a pose draws from its render entry: where and how it is drawn, and its pose.
+        tZombieRenderEntry entry;
+        if (zombie->BuildRenderEntry(entry, false, nullptr, frame)) {
+            record.mPosition = entry.mWorld.GetTranslation();
+            const float x = entry.mWorld.m[2], z = entry.mWorld.m[10];
+            if (x * x + z * z > 1e-12f) record.mHeading = std::atan2(x, z);
+            record.mTint[3] = entry.mAlpha;
+            record.mRadius = ZOMBIE_PROXY_HEIGHT * 0.5f;
+            record.mPose = entry.mPoseBuffer;
+        }
         mFrameCascades[drawn] = 0;
         ++drawn;
     }

@@ -8,6 +8,7 @@
 
 #include "library/systemlib/common/math.h"
 
+class cAnimationPoseBuffer;
 class cRenderView;
 class cZombieManager;
 class cRenderViewCamera;
@@ -25,7 +26,9 @@ struct tZombieRenderRecord {
     float mTint[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     float mRadius = 0.0f;
     uint32_t mCascades = 0;
-    uint32_t mReserved[3] = {};
+    uint32_t mReserved = 0;
+    // The zombie's pose from its render entry; none draws the model in its bind pose.
+    cAnimationPoseBuffer* mPose = nullptr;
 };
 static_assert(sizeof(tZombieRenderRecord) == 72, "a zombie's render record is 72 bytes");
 

@@ -879,6 +879,68 @@ TEST_F(ProcessTest, TheSampleLevelsSpawnedZombiesUpdateAndTheInterpreterCountsTh
     EXPECT_NE(output.find("Zombie renderer: 2 zombies drawn"), std::string::npos) << output;
 }
 
+// The sample level's updating zombies play their states' animations on their bodies: the harness
+// reads one zombie's position through "getactivezombieinfo" as the frames go, and root motion moves it;
+// the frames build the zombies' poses.
+TEST_F(ProcessTest, TheSampleLevelsZombiesMoveByTheirAnimationsOnTheirBodies) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    ok = ok && run.Send("connect\n");
+    // The last whole "zombieinfo" reply to one question: x, y, z, state, health.
+    std::string replies;
+    const std::string named = "zombieinfo:";
+    auto ask = [&](float* x, float* z) {
+        if (!run.Send("getactivezombieinfo 0\n")) return false;
+        for (int32_t tries = 0; tries < 100; ++tries) {
+            const size_t at = replies.rfind(named);
+            if (at != std::string::npos && replies.find('\n', at) != std::string::npos) {
+                const std::string reply = replies.substr(at + named.size());
+                replies.clear();
+                float y = 0.0f;
+                return std::sscanf(reply.c_str(), "%f,%f,%f", x, &y, z) == 3;
+            }
+            if (replies.find("zombie not found") != std::string::npos) {
+                replies.clear();
+                return false;
+            }
+            char buffer[256];
+            const int32_t got = run.Receive(buffer, sizeof(buffer));
+            if (got > 0)
+                replies.append(buffer, static_cast<size_t>(got));
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    };
+    // The zombies join the updating list in the frames after their spawn.
+    float firstX = 0.0f, firstZ = 0.0f;
+    bool found = false;
+    for (int32_t asks = 0; ok && asks < 100 && !found; ++asks) {
+        found = ask(&firstX, &firstZ);
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    bool moved = false;
+    for (int32_t asks = 0; ok && found && asks < 50 && !moved; ++asks) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        float x = firstX, z = firstZ;
+        if (ask(&x, &z)) moved = std::fabs(x - firstX) + std::fabs(z - firstZ) > 1e-3f;
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok && found) << output;
+    EXPECT_TRUE(moved) << "the zombie stood still\n" << output;
+    const char* summary = "[AI] Zombie animation: ";
+    const size_t at = output.find(summary);
+    ASSERT_NE(at, std::string::npos) << output;
+    int32_t poses = -1, bodies = -1;
+    ASSERT_EQ(std::sscanf(output.c_str() + at + std::strlen(summary), "%d poses built, at most %d bodies held", &poses,
+                          &bodies),
+              2)
+        << output.substr(at, 80);
+    EXPECT_GT(poses, 0);
+    EXPECT_GT(bodies, 0) << "the updating zombies take bodies as they play";
+}
+
 // The scene runs the player zombie meter in each frame of its full update, the main-menu scene too.
 TEST_F(ProcessTest, TheRunningSceneUpdatesThePlayerZombieMeterInEachOfItsFrames) {
     std::string output;

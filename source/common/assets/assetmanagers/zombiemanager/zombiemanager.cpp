@@ -143,8 +143,11 @@ void cZombieManager::StepPhysics() {
     if (mSnappedToGround || level == nullptr || !level->IsWorldLoaded()) return;
     physics::cWorld* world = physics::cWorld::Get();
     if (world != nullptr) world->Lock();
-    for (int32_t i = 0; i < mUpdatingCount; ++i)
-        if (mUpdating[i] != nullptr) SnapZombieToGround(*mUpdating[i], mGroundRay);
+    for (int32_t i = 0; i < mUpdatingCount; ++i) {
+        if (mUpdating[i] == nullptr) continue;
+        mUpdating[i]->ReadBackPhysicsBody();
+        SnapZombieToGround(*mUpdating[i], mGroundRay);
+    }
     if (world != nullptr) world->Unlock();
     mSnappedToGround = true;
 }
@@ -340,6 +343,8 @@ void cZombieManager::CreateRenderer(const void*, bool) {
         // The batch draws the zombie model, loaded once for the manager's life.
         mRenderManager->SetModelInstance(mRenderer->LoadModel(cZombieRenderer::MODEL_PATH));
         mRenderManager->SetSink(mRenderer);
+        // The zombies pose on the skeleton they are drawn with.
+        if (mAnimManager != nullptr) mAnimManager->SetSkeleton(mRenderer->GetModel());
     }
     mHasRenderer = true;
 }

@@ -16,6 +16,7 @@
 #include "source/common/assets/assetmanagers/zombieroutines.h"
 #include "source/common/assets/assetmanagers/zombiestack.h"
 
+class cAnimBankManager;
 class cAssetFactoryObject;
 class cRenderView;
 class cCreateZombieBroadcastEvent;
@@ -529,6 +530,16 @@ public:
     void LogUpdateSummary();
     // ---- end of the per-frame update and pooled resources ----
 
+    // ---- Zombie bodies and animation ----
+    // The banks the zombies' animations come from: the asset manager's unless a test gives its own.
+    const cAnimBankManager* GetAnimBanks() const;
+    void SetAnimBanks(const cAnimBankManager* banks) { mAnimBanks = banks; }
+    static constexpr int32_t MAX_POSE_JOBS = MAX_UPDATING_ZOMBIES;
+    // The pose jobs of the last frame's animation passes.
+    int32_t GetLastPoseJobCount() const { return mPoseJobCount; }
+    bool IsNetworkGame() const;
+    // ---- end of zombie bodies and animation ----
+
 private:
     // ---- per-frame update and pooled resources: state ----
     void CreateResourcePools();
@@ -549,6 +560,11 @@ private:
     // The frame's updating zombies as the steps run over them, and those whose pose is rebuilt.
     cZombieInfo* mFrameZombies[MAX_UPDATING_ZOMBIES] = {};
     cZombieInfo* mAnimatedZombies[MAX_UPDATING_ZOMBIES] = {};
+    tZombiePoseJob mPoseJobs[MAX_POSE_JOBS];
+    int32_t mPoseJobCount = 0;
+    int32_t mPosesBuilt = 0;
+    int32_t mMostBodies = 0;
+    const cAnimBankManager* mAnimBanks = nullptr;
     int32_t mUpdateFrames = 0;
     int32_t mMostUpdating = 0;
     int32_t mUpdatingWithoutInfo = 0;
@@ -623,7 +639,6 @@ private:
     void UpdateNetworkOwnership(float dt);
     void UpdateZombies(float dt);
     void SendDeadReckoning();
-    bool IsNetworkGame() const;
     // The array, its parallel arrays, the stacks and the lists; the sets and idles stay.
     void ReleaseArrays();
     int32_t VariationCount(int32_t set) const;

@@ -4,8 +4,10 @@
 
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
+#include "platform/physics/physics.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zombiestatemachine.h"
+#include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/core/scene.h"
 
@@ -78,6 +80,10 @@ void cZombieManager::LogUpdateSummary() {
               "records lent\n",
               mUpdateFrames, mMostUpdating, mUpdatingWithoutInfo, NUM_UPDATE_INFOS - GetFreeUpdateInfos(),
               NUM_ANIM_INFOS - GetFreeAnimInfos());
+    if (mUpdateFrames > 0)
+        dbLog("[AI] Zombie animation: %d poses built, at most %d bodies held\n", mPosesBuilt, mMostBodies);
+    mPosesBuilt = 0;
+    mMostBodies = 0;
     mUpdateFrames = 0;
     mMostUpdating = 0;
     mUpdatingWithoutInfo = 0;
@@ -97,6 +103,14 @@ void cZombieManager::UpdateZombies(float dt) {
     if (count > mMostUpdating) mMostUpdating = count;
     for (int32_t n = 0; n < count; ++n)
         if (mFrameZombies[n]->GetUpdateInfo() == nullptr && !mFrameZombies[n]->IsQueuedForRelease()) ++mUpdatingWithoutInfo;
+    // The bodies as the world's last step left them.
+    if (physics::cWorld* world = physics::cWorld::Get()) {
+        world->Lock();
+        for (int32_t n = 0; n < count; ++n) mFrameZombies[n]->ReadBackPhysicsBody();
+        world->Unlock();
+    } else {
+        for (int32_t n = 0; n < count; ++n) mFrameZombies[n]->ReadBackPhysicsBody();
+    }
     int32_t animated = 0;
     // 1. Behaviour; those whose pose is rebuilt take part in the animation passes.
     for (int32_t n = 0; n < count; ++n)
@@ -112,9 +126,20 @@ void cZombieManager::UpdateZombies(float dt) {
         }
         NoteZombieStep(ZOMBIE_STEP_HIT_REACTION_KIND, zombie);
         NoteZombieStep(ZOMBIE_STEP_BODY_MODE, zombie);
+        zombie->UpdatePhysicsBodyMode(dt);
     }
-    // 4. The animation passes finish and queue their pose jobs.
-    for (int32_t n = 0; n < animated; ++n) NoteZombieStep(ZOMBIE_STEP_FINISH_ANIMATION, mAnimatedZombies[n]);
+    // 4. The animation passes finish and queue their pose jobs, which then run as one batch.
+    mPoseJobCount = 0;
+    for (int32_t n = 0; n < animated; ++n) {
+        NoteZombieStep(ZOMBIE_STEP_FINISH_ANIMATION, mAnimatedZombies[n]);
+        mPoseJobCount = mAnimatedZombies[n]->FinishAnimation(mScene, dt, mPoseJobs, mPoseJobCount, MAX_POSE_JOBS);
+    }
+    for (int32_t n = 0; n < mPoseJobCount; ++n) mPoseJobs[n].mZombie->BuildPose(mPoseJobs[n].mWorld);
+    mPosesBuilt += mPoseJobCount;
+    int32_t bodies = 0;
+    for (int32_t n = 0; n < count; ++n)
+        if (mFrameZombies[n]->mPhysicsProxy != nullptr) ++bodies;
+    if (bodies > mMostBodies) mMostBodies = bodies;
     // 5. Ledges and wander targets, for zombies only.
     for (int32_t n = 0; n < count; ++n) {
         cZombieInfo* zombie = mFrameZombies[n];
@@ -126,8 +151,15 @@ void cZombieManager::UpdateZombies(float dt) {
     for (int32_t n = 0; n < animated; ++n) {
         cZombieInfo* zombie = mAnimatedZombies[n];
         NoteZombieStep(ZOMBIE_STEP_ROOT_MOTION, zombie);
+        zombie->ApplyRootMotion();
         NoteZombieStep(ZOMBIE_STEP_DRIVE_BODY, zombie);
+        zombie->DrivePhysicsBody(dt);
         NoteZombieStep(ZOMBIE_STEP_PREEMPTIVE_RAGDOLL, zombie);
         NoteZombieStep(ZOMBIE_STEP_LOOK_AT, zombie);
+        zombie->UpdateLookAt(dt);
     }
+}
+
+const cAnimBankManager* cZombieManager::GetAnimBanks() const {
+    return mAnimBanks != nullptr ? mAnimBanks : cAssetManager::Instance();
 }

@@ -1,0 +1,60 @@
+// The zombie kinds' animation nodes and the reading of their animations from the banks.
+#include "source/common/animation/zombieanimnodes.h"
+
+#include "library/renderlib/common/animbankmanager.h"
+#include "library/systemlib/common/hash.h"
+
+namespace {
+
+// The shambler's footfalls: one a half cycle of the walk and the chase.
+constexpr uint32_t FOOTFALL = HashName("zombie_footfall");
+constexpr tZombieAnimEvent WALK_EVENTS[] = {{FOOTFALL, 0.1f, 0.2f}, {FOOTFALL, 0.6f, 0.7f}};
+
+constexpr tZombieNodeAnimation ZOMBIE_ANIMATIONS[] = {
+    {ZOMBIE_KEY_IDLE, "zombie_idle", 0, true, nullptr, 0},
+    {ZOMBIE_KEY_WANDER, "zombie_wander", 0, true, WALK_EVENTS, 2},
+    {ZOMBIE_KEY_CHASE, "zombie_chase", 0, true, WALK_EVENTS, 2},
+    {ZOMBIE_KEY_REACH_IDLE, "zombie_idle", 0, true, nullptr, 0},
+};
+constexpr int32_t NUM_ZOMBIE_ANIMATIONS = sizeof(ZOMBIE_ANIMATIONS) / sizeof(ZOMBIE_ANIMATIONS[0]);
+
+// Mercenaries and the looter have no animations in the banks yet: their nodes exist and are empty.
+constexpr tZombieAnimNode NODES[] = {
+    {ZOMBIE_ANIM_NODE, 1.0f, ZOMBIE_ANIMATIONS, NUM_ZOMBIE_ANIMATIONS},
+    {MERCENARY_ANIM_NODE, 1.0f, nullptr, 0},
+    {LOOTER_ANIM_NODE, 1.0f, nullptr, 0},
+};
+
+// What was read for each row of the zombie node, and from which bytes.
+struct tResolved {
+    const uint8_t* mData = nullptr;
+    uint32_t mSize = 0;
+    tAnimation mAnimation;
+};
+tResolved gResolved[NUM_ZOMBIE_ANIMATIONS];
+
+}  // namespace
+
+const tZombieAnimNode* FindZombieAnimNode(int32_t id) {
+    for (const tZombieAnimNode& node : NODES)
+        if (node.mId == id) return &node;
+    return nullptr;
+}
+
+const tAnimation* ResolveZombieAnimation(const cAnimBankManager* banks, const tZombieNodeAnimation& animation) {
+    const std::ptrdiff_t row = &animation - ZOMBIE_ANIMATIONS;
+    if (banks == nullptr || row < 0 || row >= NUM_ZOMBIE_ANIMATIONS || animation.mBankName == nullptr) return nullptr;
+    if (animation.mChannel < 0 || animation.mChannel >= NUM_ANIM_BANK_CHANNELS) return nullptr;
+    const tAnimBankEntry* entry = banks->FindAnimationEntryInBank(animation.mChannel, HashName(animation.mBankName));
+    tResolved& resolved = gResolved[row];
+    if (entry == nullptr || entry->mData == nullptr) {
+        resolved = tResolved();
+        return nullptr;
+    }
+    if (resolved.mData != entry->mData || resolved.mSize != entry->mSize) {
+        resolved.mData = entry->mData;
+        resolved.mSize = entry->mSize;
+        if (!tAnimation::Read(entry->mData, entry->mSize, &resolved.mAnimation)) resolved.mAnimation = tAnimation();
+    }
+    return resolved.mAnimation.IsValid() ? &resolved.mAnimation : nullptr;
+}

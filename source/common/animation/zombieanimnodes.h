@@ -1,0 +1,51 @@
+// The animations the zombie kinds play, by state-graph node: under each node its animations by key,
+// with the bank animation each stands for, its looping flag and its event windows. The state graphs
+// hold no zombie nodes yet, so this table stands in for nodes 885 (zombies), 417 (mercenaries) and
+// 391 (the looter); a node id it lacks is a node that does not exist.
+#pragma once
+
+#include <cstdint>
+
+#include "library/renderlib/common/animdecompressionbuffer.h"
+
+class cAnimBankManager;
+
+// An event window of an animation, in seconds of the animation.
+struct tZombieAnimEvent {
+    uint32_t mEvent = 0;  // the event's name hash
+    float mStart = 0.0f;
+    float mEnd = 0.0f;
+};
+
+struct tZombieNodeAnimation {
+    uint32_t mKey = 0;       // what the zombie asks for
+    const char* mBankName = nullptr;  // the animation's name in the zombie bank
+    int32_t mChannel = 0;    // the bank channel it is in
+    bool mLooping = false;
+    const tZombieAnimEvent* mEvents = nullptr;
+    int32_t mEventCount = 0;
+};
+
+struct tZombieAnimNode {
+    int32_t mId = 0;
+    float mRate = 1.0f;  // the node's play rate
+    const tZombieNodeAnimation* mAnimations = nullptr;
+    int32_t mCount = 0;
+};
+
+constexpr int32_t ZOMBIE_ANIM_NODE = 885;
+constexpr int32_t MERCENARY_ANIM_NODE = 417;
+constexpr int32_t LOOTER_ANIM_NODE = 391;
+
+// The node of an id; none for an id the table lacks.
+const tZombieAnimNode* FindZombieAnimNode(int32_t id);
+
+// The playable animation of a node animation from the banks, read once per bank data and kept while
+// the bank's bytes stay; none when no bank holds it or its bytes are no animation.
+const tAnimation* ResolveZombieAnimation(const cAnimBankManager* banks, const tZombieNodeAnimation& animation);
+
+// The sample zombie keys the sample animation sets name, and the bank names they stand for.
+constexpr uint32_t ZOMBIE_KEY_IDLE = 0x1b13e121;
+constexpr uint32_t ZOMBIE_KEY_WANDER = 0x20c9ed62;
+constexpr uint32_t ZOMBIE_KEY_CHASE = 0x704d3f8f;
+constexpr uint32_t ZOMBIE_KEY_REACH_IDLE = 0x00895323;
