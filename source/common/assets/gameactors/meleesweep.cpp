@@ -8,6 +8,8 @@
 
 #include "library/renderlib/common/boneslots.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/itemclassqueries.h"
+#include "source/common/ai/environmentmanager/propqueries.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/animation/animstateworkspace.h"
 #include "source/common/animation/events/animevent.h"
@@ -34,6 +36,25 @@ int32_t SampleCount(float duration, float step) {
     return kept == 0 ? 2 : kept + 1;
 }
 
+tFrameWindow FrameWindow(bool ahead, float until, bool inside, float left, float windowLength, float elapsed) {
+    tFrameWindow window;
+    if (!inside && (!ahead || until > elapsed)) return window;
+    window.mFound = true;
+    window.mStart = inside ? 0.0f : until;
+    window.mDuration = inside ? std::min(elapsed, left) : std::min(windowLength, elapsed - until);
+    return window;
+}
+
+int32_t SampleTimes(float t0, float k, const tFrameWindow& window, float step, float (&times)[MAX_SAMPLES]) {
+    const float first = window.mStart > 0.0f ? t0 + k * window.mStart : t0;
+    const float last = first + k * window.mDuration;
+    const int32_t count = SampleCount(window.mDuration, step);
+    const float between = (last - first) / static_cast<float>(count - 1);
+    for (int32_t i = 0; i < count - 1; ++i) times[i] = first + between * static_cast<float>(i);
+    times[count - 1] = last;
+    return count;
+}
+
 }  // namespace meleesweep
 
 namespace {
@@ -41,13 +62,40 @@ namespace {
 constexpr int32_t EVENT_CAPACITY = 120;
 constexpr int32_t LOCATOR_COLLISION_DETECTION_START = 42;
 
+constexpr int32_t LOCATOR_RIGHT_HAND_HOLD_POSITION = 9;
+constexpr int32_t LOCATOR_LEFT_HAND_HOLD_POSITION = 10;
+constexpr int32_t LOCATOR_HEADWEAR_POSITION = 39;
+// The item kind whose props name their own hold locator.
+constexpr int32_t KIND_OWN_HOLD_LOCATOR = 116;
+
 // The sweep's step for the striking prop: finer where the weapon marks its collision start, a little
-// finer for a prop without a physics body.
+// finer for a prop whose item has no physical record.
 float StepFor(const cDynamicProp* prop) {
     if (prop == nullptr) return meleesweep::DEFAULT_STEP;
-    if (prop->FindModelNode(LOCATOR_COLLISION_DETECTION_START, 0) != nullptr) return meleesweep::FINE_STEP;
-    if (prop->GetPhysicsObject() == nullptr) return meleesweep::NO_PHYSICS_STEP;
+    if (prop->FindModelNode(LOCATOR_COLLISION_DETECTION_START, cProp::ANY_NAME) != nullptr)
+        return meleesweep::FINE_STEP;
+    if (!IsItemWithPhysics(prop)) return meleesweep::NO_PHYSICS_STEP;
     return meleesweep::DEFAULT_STEP;
+}
+
+// The weapon's hold locator as the hand carries it: its matrix in the prop's own frame, so that the
+// hand-prop bone times it is where the weapon's grip is. Identity for a prop that is no weapon.
+MATRIX44 WeaponTransform(cDynamicProp* prop, int32_t holdSlot) {
+    cDynamicPropExtension* extension = prop != nullptr ? prop->GetExtension() : nullptr;
+    if (extension == nullptr || extension->AsPlayerWeapon() == nullptr) return MATRIX44();
+    int32_t locator = LOCATOR_RIGHT_HAND_HOLD_POSITION;
+    if (IsActorOfKind(prop, KIND_OWN_HOLD_LOCATOR))
+        locator = prop->mAttachLocatorType;
+    else if (holdSlot == cActorStatusInfo::HOLD_LEFT_HAND)
+        locator = LOCATOR_LEFT_HAND_HOLD_POSITION;
+    else if (holdSlot == cActorStatusInfo::HOLD_HEAD)
+        locator = LOCATOR_HEADWEAR_POSITION;
+    if (prop->FindModelNode(locator, cProp::ANY_NAME) == nullptr) return MATRIX44();
+    MATRIX44 toProp;
+    GetInverseMatrix(prop->GetWorldMatrix(), toProp);
+    MATRIX44 local;
+    MATRIX44::Multiply(toProp, prop->GetNodeMatrix(locator, cProp::ANY_NAME, nullptr, false), local);
+    return local;
 }
 
 }  // namespace
@@ -83,37 +131,25 @@ bool cHumanActor::SampleMeleeSweep(float elapsed) {
     if (chosen == nullptr) return false;
     tSweepEventInfo info;
     if (!gSweepEventQuery(*chosen, info) || !(info.mHandToHand || info.mWeapon)) return false;
-    if (!inside && (!ahead || until > elapsed)) return false;
-    const float duration = inside ? std::min(elapsed, left) : std::min(chosen->mDuration / rate, elapsed - until);
+    const tFrameWindow window = FrameWindow(ahead, until, inside, left, chosen->mDuration / rate, elapsed);
+    if (!window.mFound) return false;
 
     cHumanStatusInfo& status = mStatusInfo;
     status.mSweepSampleCount = 0;
     // A hold slot outside the four names no prop.
-    const cDynamicProp* prop = info.mHoldSlot >= 0 && info.mHoldSlot < cActorStatusInfo::NUM_HOLD_SLOTS
-                                   ? status.mHoldSlots[info.mHoldSlot].Get()
-                                   : nullptr;
-    // The weapon's own grip transform comes with the weapons (13); the raw hand matrices stand for it.
-    const MATRIX44 weapon;
-    const float start = workspace->mTime;
-    workspace->mPreviousTime = start;
-    const float k = rate / length;
+    cDynamicProp* prop = info.mHoldSlot >= 0 && info.mHoldSlot < cActorStatusInfo::NUM_HOLD_SLOTS
+                             ? status.mHoldSlots[info.mHoldSlot].Get()
+                             : nullptr;
+    const MATRIX44 weapon = WeaponTransform(prop, info.mHoldSlot);
+    workspace->mPreviousTime = workspace->mTime;
+    float times[MAX_SAMPLES];
+    const int32_t samples = SampleTimes(workspace->mTime, rate / length, window, StepFor(prop), times);
     MATRIX44 scratch;
-    float t = start;
-    if (until > 0.0f && !inside) {
-        t = start + k * until;
-        SampleMainPoseAtTime(scratch, 0, t, true);
-    }
-    const float end = t + k * duration;
-    RecordSweepSample(weapon, 0);
-    const int32_t samples = SampleCount(duration, StepFor(prop));
-    const float step = (end - t) / static_cast<float>(samples - 1);
-    for (int32_t i = 1; i < samples - 1; ++i) {
-        t += step;
-        SampleMainPoseAtTime(scratch, 0, t, true);
+    for (int32_t i = 0; i < samples; ++i) {
+        // The first sample of a window running since the frame began is this frame's own pose.
+        if (i > 0 || window.mStart > 0.0f) SampleMainPoseAtTime(scratch, 0, times[i], true);
         RecordSweepSample(weapon, i);
     }
-    SampleMainPoseAtTime(scratch, 0, end, true);
-    RecordSweepSample(weapon, samples - 1);
     return true;
 }
 

@@ -25,6 +25,20 @@ extern const tSweepPoint gSweepPoints[NUM_POINTS];
 // The samples taken over a window of duration d with step s: the first, the steps between, and the
 // last; ceil (d / s) steps, more than five becoming six.
 int32_t SampleCount(float duration, float step);
+constexpr int32_t MAX_SAMPLES = MAX_STEPS + 1;
+
+// The part of an attack window that falls in a frame of `elapsed` seconds: found when the window is
+// running (inside, `left` seconds to go) or begins within the frame (`until` seconds in); it starts
+// `until` seconds in and lasts to the frame's or the window's end, whichever comes first.
+struct tFrameWindow {
+    bool mFound = false;
+    float mStart = 0.0f;
+    float mDuration = 0.0f;
+};
+tFrameWindow FrameWindow(bool ahead, float until, bool inside, float left, float windowLength, float elapsed);
+// The normalised times of the samples of the window, from the workspace time t0 at k normalised time
+// per second: the first at the window's start, the last at its end, evenly between; their count.
+int32_t SampleTimes(float t0, float k, const tFrameWindow& window, float step, float (&times)[MAX_SAMPLES]);
 
 // What the sweep reads of the event that opens an attack window: whether it sweeps (its hand-to-hand
 // and weapon flags) and the hold slot whose prop strikes. The combat events (9.125) answer it once

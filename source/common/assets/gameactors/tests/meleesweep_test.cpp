@@ -23,6 +23,41 @@ TEST(MeleeSweep, AWindowTakesItsStartItsEndAndAtMostSixStepsBetween) {
         EXPECT_EQ(meleesweep::SampleCount(c.mDuration, c.mStep), c.mSamples) << c.mDuration << " / " << c.mStep;
 }
 
+TEST(MeleeSweep, TheFramesPartOfTheWindowGivesTheSampleTimes) {
+    struct tCase {
+        bool mAhead;
+        float mUntil;
+        bool mInside;
+        float mLeft, mWindowLength, mElapsed;
+        bool mFound;
+        int32_t mSamples;
+        float mFirst, mLast;  // seconds after the frame's start
+    } cases[] = {
+        {true, 0.01f, false, 0.0f, 0.5f, 0.033f, true, 2, 0.01f, 0.033f},  // begins 0.01 into the frame
+        {true, 0.0f, true, 0.5f, 1.0f, 0.2f, true, 6, 0.0f, 0.2f},         // runs through the frame
+        {true, 0.0f, true, 1.0f, 1.0f, 0.5f, true, 7, 0.0f, 0.5f},
+        {true, 0.0f, true, 0.1f, 1.0f, 0.2f, true, 4, 0.0f, 0.1f},         // ends within it
+        {true, 0.01f, false, 0.0f, 0.005f, 0.033f, true, 2, 0.01f, 0.015f},
+        {true, 0.3f, false, 0.0f, 0.5f, 0.2f, false, 0, 0.0f, 0.0f},       // begins after it
+        {false, 0.0f, false, 0.0f, 0.5f, 0.2f, false, 0, 0.0f, 0.0f},
+    };
+    // A 30-frame animation at 30 frames a second: one normalised unit per second.
+    const float t0 = 0.25f, k = 1.0f;
+    for (const tCase& c : cases) {
+        const meleesweep::tFrameWindow window =
+            meleesweep::FrameWindow(c.mAhead, c.mUntil, c.mInside, c.mLeft, c.mWindowLength, c.mElapsed);
+        ASSERT_EQ(window.mFound, c.mFound) << c.mUntil << " " << c.mElapsed;
+        if (!window.mFound) continue;
+        float times[meleesweep::MAX_SAMPLES] = {};
+        const int32_t count = meleesweep::SampleTimes(t0, k, window, meleesweep::DEFAULT_STEP, times);
+        ASSERT_EQ(count, c.mSamples) << c.mUntil << " " << c.mElapsed;
+        EXPECT_NEAR(times[0], t0 + c.mFirst, 1e-5f);
+        EXPECT_NEAR(times[count - 1], t0 + c.mLast, 1e-5f);
+        for (int32_t i = 1; i < count; ++i)
+            EXPECT_NEAR(times[i] - times[i - 1], (c.mLast - c.mFirst) / float(count - 1), 1e-5f) << "evenly";
+    }
+}
+
 TEST(MeleeSweep, WithoutTheAttackEventsAnswerNothingIsSampled) {
     cPlayerActor actor(nullptr, 0, 0);
     actor.GetStatusInfo().mSweepSampleCount = 3;
