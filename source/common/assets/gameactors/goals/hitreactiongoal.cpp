@@ -360,6 +360,8 @@ void cHitReactionGoal::UpdateEjection(bool& done, int32_t& state) {
             if (phase == 2) {
                 StopMovement(actor);
                 DebugPoint(actor, actor.GetPosition(), "hit ground");
+                // Landed: the eject body follows the actor again until the ejection ends.
+                if (status.mEjectState != 0) status.mEjectState = cActorStatusInfo::EJECT_LANDED;
             }
             record.mLandingHandled = true;
             state = KNOCKBACK_LAND;

@@ -315,11 +315,17 @@ TEST_F(HitReactionGoals, TheEjectionGoesOnFromWhereItsRecordStands) {
         record.mVerticalThreshold = c.mThreshold;
         record.mFlyDirectionX = 1.0f;
         record.mFlyDirectionZ = 0.0f;
+        mPlayer.GetStatusInfo().mEjectState = cActorStatusInfo::EJECT_FLYING;
         Hit(mPlayer, 0, 381);
         goal.Update();
         EXPECT_EQ(mPlayer.mRequested, c.mExpected) << c.mAirborne << " " << c.mPhase;
         EXPECT_EQ(mPlayer.mForced, -1) << "inside the sequence nothing is forced";
         EXPECT_EQ(record.mPhase, c.mPhaseAfter) << c.mAirborne << " " << c.mPhase;
+        // Only hitting the ground lands the flying body.
+        const bool landed = !c.mAirborne && c.mPhase == 2;
+        EXPECT_EQ(mPlayer.GetStatusInfo().mEjectState,
+                  landed ? cActorStatusInfo::EJECT_LANDED : cActorStatusInfo::EJECT_FLYING);
+        mPlayer.GetStatusInfo().mEjectState = 0;
         if (c.mExpected == 376) {
             EXPECT_TRUE(record.mAirborne);
             EXPECT_EQ(record.mDirection, 1);
