@@ -138,8 +138,8 @@ bool cHumanActor::TestClearance(float direction) {
     for (const ejectbody::tClearanceRay& ray : rays) {
         bool hitsWorld = false;
         physics::tRayHit hit;
-        if (world != nullptr && world->CastRayClosest(ToKit(ray.mFrom), ToKit(ray.mTo), &hit, nullptr, nullptr,
-                                                      mPhantom)) {
+        if (world != nullptr &&
+            world->CastRayClosest(ToKit(ray.mFrom), ToKit(ray.mTo), &hit, nullptr, nullptr, mPhantom)) {
             const auto* object = static_cast<const cPhysicsObject*>(physics::GetUser(hit.body));
             hitsWorld = object != nullptr && object->mType == STATIC_WORLD_TYPE;
         }

@@ -18,14 +18,29 @@
 namespace meleesweep {
 
 const tSweepPoint gSweepPoints[NUM_POINTS] = {
-    {BONE_LEFT_HAND_PROP, 0.0f},       {BONE_RIGHT_HAND_PROP, 0.0f},  {BONE_LEFT_UPPERARM_TWIST, 0.0f},
-    {BONE_LEFT_FOREARM, 0.0f},         {BONE_LEFT_FOREARM_TWIST, 0.12f}, {BONE_LEFT_HAND, 0.25f},
-    {BONE_RIGHT_UPPERARM_TWIST, 0.0f}, {BONE_RIGHT_FOREARM, 0.0f},    {BONE_RIGHT_FOREARM_TWIST, 0.12f},
-    {BONE_RIGHT_HAND, 0.25f},          {BONE_LEFT_CALF, -0.3f},       {BONE_LEFT_CALF, -0.05f},
-    {BONE_LEFT_CALF, 0.12f},           {BONE_LEFT_CALF, 0.25f},       {BONE_LEFT_FOOT, 0.05f},
-    {BONE_RIGHT_CALF, -0.3f},          {BONE_RIGHT_CALF, -0.05f},     {BONE_RIGHT_CALF, 0.12f},
-    {BONE_RIGHT_CALF, 0.25f},          {BONE_RIGHT_FOOT, 0.05f},      {BONE_SPINE_2, 0.0f},
-    {BONE_NECK, 0.0f},                 {BONE_HEAD, 0.1f},
+    {BONE_LEFT_HAND_PROP, 0.0f},
+    {BONE_RIGHT_HAND_PROP, 0.0f},
+    {BONE_LEFT_UPPERARM_TWIST, 0.0f},
+    {BONE_LEFT_FOREARM, 0.0f},
+    {BONE_LEFT_FOREARM_TWIST, 0.12f},
+    {BONE_LEFT_HAND, 0.25f},
+    {BONE_RIGHT_UPPERARM_TWIST, 0.0f},
+    {BONE_RIGHT_FOREARM, 0.0f},
+    {BONE_RIGHT_FOREARM_TWIST, 0.12f},
+    {BONE_RIGHT_HAND, 0.25f},
+    {BONE_LEFT_CALF, -0.3f},
+    {BONE_LEFT_CALF, -0.05f},
+    {BONE_LEFT_CALF, 0.12f},
+    {BONE_LEFT_CALF, 0.25f},
+    {BONE_LEFT_FOOT, 0.05f},
+    {BONE_RIGHT_CALF, -0.3f},
+    {BONE_RIGHT_CALF, -0.05f},
+    {BONE_RIGHT_CALF, 0.12f},
+    {BONE_RIGHT_CALF, 0.25f},
+    {BONE_RIGHT_FOOT, 0.05f},
+    {BONE_SPINE_2, 0.0f},
+    {BONE_NECK, 0.0f},
+    {BONE_HEAD, 0.1f},
 };
 
 int32_t SampleCount(float duration, float step) {

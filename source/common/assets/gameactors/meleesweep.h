@@ -11,14 +11,14 @@ namespace meleesweep {
 constexpr int32_t NUM_POINTS = 23;
 constexpr int32_t MAX_STEPS = 6;
 constexpr float DEFAULT_STEP = 0.04f;
-constexpr float FINE_STEP = 0.02f;      // the weapon marks where its collision starts
+constexpr float FINE_STEP = 0.02f;  // the weapon marks where its collision starts
 constexpr float NO_PHYSICS_STEP = 0.03f;
 // Offsets this small or negative leave the point on its bone.
 constexpr float MIN_OFFSET = 1e-20f;
 
 struct tSweepPoint {
-    int32_t mBone;    // a bone id
-    float mOffset;    // outwards from the actor's vertical axis
+    int32_t mBone;  // a bone id
+    float mOffset;  // outwards from the actor's vertical axis
 };
 extern const tSweepPoint gSweepPoints[NUM_POINTS];
 
@@ -41,7 +41,7 @@ tFrameWindow FrameWindow(bool ahead, float until, bool inside, float left, float
 int32_t SampleTimes(float t0, float k, const tFrameWindow& window, float step, float (&times)[MAX_SAMPLES]);
 
 // What the sweep reads of the event that opens an attack window: whether it sweeps (its hand-to-hand
-// and weapon flags) and the hold slot whose prop strikes. The combat events (9.125) answer it once
+// and weapon flags) and the hold slot whose prop strikes. The combat events (animation, 9) answer it once
 // the attack event holds its attack kinds; until then no window sweeps.
 struct tSweepEventInfo {
     bool mHandToHand = false;

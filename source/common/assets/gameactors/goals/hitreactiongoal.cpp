@@ -140,8 +140,8 @@ void StopMovement(cHumanActor& actor) {
 }
 
 void DebugPoint(cHumanActor& actor, const COORD3& point, const char* text) {
-    if (cScene* scene = actor.GetGameScene()) scene->GetDebugMarkers().AddPoint(point, 0xFFFFFF00u, text,
-                                                                                 scene->GetElapsedSeconds());
+    if (cScene* scene = actor.GetGameScene())
+        scene->GetDebugMarkers().AddPoint(point, 0xFFFFFF00u, text, scene->GetElapsedSeconds());
 }
 
 }  // namespace
@@ -372,7 +372,8 @@ void cHitReactionGoal::UpdateEjection(bool& done, int32_t& state) {
             record.mPhase = 1;
             const int32_t previous = record.mDirection;
             record.mDirection = previous == 0 ? 1 : 0;
-            record.mHeading = std::atan2(record.mFlyDirectionX, record.mFlyDirectionZ) + (previous != 1 ? HALF_TURN : 0.0f);
+            record.mHeading =
+                std::atan2(record.mFlyDirectionX, record.mFlyDirectionZ) + (previous != 1 ? HALF_TURN : 0.0f);
         }
     } else {
         state = KNOCKBACK_FREE_FALL;
@@ -409,11 +410,11 @@ void cHitReactionGoal::UpdateEjection(bool& done, int32_t& state) {
         const float now = scene->GetElapsedSeconds();
         const COORD3& at = actor.GetPosition();
         const float half = 0.5f * actor.GetHeight();
-        markers.AddBox(at - COORD3(half, 0.0f, half), at + COORD3(half, actor.GetHeight(), half), 0xFF0000FFu,
-                       "aabb", now);
+        markers.AddBox(at - COORD3(half, 0.0f, half), at + COORD3(half, actor.GetHeight(), half), 0xFF0000FFu, "aabb",
+                       now);
         markers.AddPoint(at, 0xFFFFFFFFu, "ejected", now);
-        if (const cPhysicsObject* body = actor.GetEjectBody()) markers.AddPoint(body->GetPosition(), 0xFFFFFFFFu,
-                                                                                "ejected", now);
+        if (const cPhysicsObject* body = actor.GetEjectBody())
+            markers.AddPoint(body->GetPosition(), 0xFFFFFFFFu, "ejected", now);
         if (actor.mProxy != nullptr) markers.AddPoint(actor.mProxy->GetPosition(), 0xFFFFFFFFu, "ejected", now);
     }
 }

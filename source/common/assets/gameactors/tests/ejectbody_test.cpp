@@ -22,9 +22,9 @@ TEST(EjectLaunch, TheHitsStrengthGivesTheSpeedAndItsDirectionARaisedClampedEleva
         COORD3 mDirection;
         float mSpeed, mElevation;
     } cases[] = {
-        {125.0f, {0.0f, 0.0f, 1.0f}, 6.0f, 0.523599f},   {200.0f, {0.0f, 0.0f, 1.0f}, 7.0f, 0.523599f},
-        {50.0f, {0.0f, 0.0f, 1.0f}, 5.0f, 0.523599f},    {150.0f, {0.0f, -1.0f, 0.0f}, 7.0f, 0.523599f},
-        {100.0f, {0.0f, 1.0f, 0.0f}, 5.0f, 0.698132f},   {125.0f, {1.0f, 0.3f, 0.0f}, 6.0f, 0.640523f},
+        {125.0f, {0.0f, 0.0f, 1.0f}, 6.0f, 0.523599f}, {200.0f, {0.0f, 0.0f, 1.0f}, 7.0f, 0.523599f},
+        {50.0f, {0.0f, 0.0f, 1.0f}, 5.0f, 0.523599f},  {150.0f, {0.0f, -1.0f, 0.0f}, 7.0f, 0.523599f},
+        {100.0f, {0.0f, 1.0f, 0.0f}, 5.0f, 0.698132f}, {125.0f, {1.0f, 0.3f, 0.0f}, 6.0f, 0.640523f},
         {NAN, {0.0f, 0.0f, 1.0f}, 5.0f, 0.523599f},
     };
     for (const tCase& c : cases) {
@@ -49,8 +49,8 @@ TEST(EjectLaunch, TheClearanceRaysRunTwoAheadAtBothHeightsOnEitherSide) {
     ejectbody::tClearanceRay rays[ejectbody::NUM_CLEARANCE_RAYS];
     ejectbody::ClearanceRays(COORD3(1.0f, 0.0f, 1.0f), 2.0f, 0.0f, rays);
     const float side = 0.24606f * 2.0f;
-    const COORD3 starts[] = {{1.0f + side, 0.25f, 1.0f}, {1.0f - side, 0.25f, 1.0f}, {1.0f + side, 2.0f, 1.0f},
-                             {1.0f - side, 2.0f, 1.0f}};
+    const COORD3 starts[] = {
+        {1.0f + side, 0.25f, 1.0f}, {1.0f - side, 0.25f, 1.0f}, {1.0f + side, 2.0f, 1.0f}, {1.0f - side, 2.0f, 1.0f}};
     for (int32_t i = 0; i < ejectbody::NUM_CLEARANCE_RAYS; ++i) {
         EXPECT_NEAR(rays[i].mFrom.x, starts[i].x, 1e-5f) << i;
         EXPECT_NEAR(rays[i].mFrom.y, starts[i].y, 1e-5f) << i;

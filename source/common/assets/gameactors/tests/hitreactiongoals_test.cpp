@@ -83,7 +83,8 @@ protected:
         mSurvivor.SetName("srv_test", 8);
         mNPC.SetCharacterDefinition(&mSurvivor);
         mNPC.mSkeletonKind = 0;
-        for (cHumanStatusInfo* status : {&mPlayer.GetStatusInfo(), &mNPC.GetStatusInfo()}) status->mClock = InjectedClock;
+        for (cHumanStatusInfo* status : {&mPlayer.GetStatusInfo(), &mNPC.GetStatusInfo()})
+            status->mClock = InjectedClock;
         gNow = 0.0f;
     }
     void TearDown() override {
@@ -117,10 +118,17 @@ TEST_F(HitReactionGoals, TheFirstRuleThatHoldsChoosesThePlayersReaction) {
         bool mDropHeld, mKeepDefault;
         int32_t mExpected;
     } cases[] = {
-        {0, 62, false, false, 286},   {9, 62, false, false, 249},  {2, 62, false, false, 249},
-        {7, 62, false, false, 249},   {12, 62, false, false, 156}, {0, 62, true, false, 149},
-        {12, 62, true, false, 156},   {9, 62, false, true, 286},   {0, 307, false, false, 307},
-        {0, 316, false, false, 306},  {11, 62, false, false, 594},
+        {0, 62, false, false, 286},
+        {9, 62, false, false, 249},
+        {2, 62, false, false, 249},
+        {7, 62, false, false, 249},
+        {12, 62, false, false, 156},
+        {0, 62, true, false, 149},
+        {12, 62, true, false, 156},
+        {9, 62, false, true, 286},
+        {0, 307, false, false, 307},
+        {0, 316, false, false, 306},
+        {11, 62, false, false, 594},
         // The hit that asks for no reaction is no kind the rules test, never reaction 0's namesake.
         {cHitReactionGoal::NO_REACTION, 62, false, false, 286},
     };
@@ -149,12 +157,11 @@ TEST_F(HitReactionGoals, SurvivorsPlayTheirOwnReactions) {
         uint32_t mEvent;
         int32_t mExpected;
     } cases[] = {
-        {0, 0, false, false, false, 0, 675},   {2, 0, false, false, false, 0, 674},
-        {21, 0, false, false, false, 0, 674},  {0, 0, true, false, false, 0, 670},
-        {2, 9, false, false, false, 0, 675},   {0, 9, true, false, false, 0, 670},
-        {14, 0, false, false, true, 0, 675},
-        {14, 9, false, false, false, 0, 675},  {2, 0, false, true, false, 0, 675},
-        {2, 0, false, false, false, cHitReactionGoal::EVENT_SOFT_REACTION, 675},
+        {0, 0, false, false, false, 0, 675},  {2, 0, false, false, false, 0, 674},
+        {21, 0, false, false, false, 0, 674}, {0, 0, true, false, false, 0, 670},
+        {2, 9, false, false, false, 0, 675},  {0, 9, true, false, false, 0, 670},
+        {14, 0, false, false, true, 0, 675},  {14, 9, false, false, false, 0, 675},
+        {2, 0, false, true, false, 0, 675},   {2, 0, false, false, false, cHitReactionGoal::EVENT_SOFT_REACTION, 675},
     };
     cHitReactionGoal goal(&mNPC);
     ASSERT_TRUE(mNPC.IsSurvivorNPC());
@@ -201,10 +208,9 @@ TEST_F(HitReactionGoals, ACarriedNPCFeelsTheHitAndIsDroppedOnTheHeavyKinds) {
         float mMeter, mTolerance;
         bool mDropped;
     } cases[] = {
-        {14, 0, 0.0f, 1.0f, true},  {11, 0, 0.0f, 1.0f, true},  {2, 0, 0.0f, 1.0f, true},
-        {9, 0, 0.0f, 1.0f, true},   {7, 0, 0.0f, 1.0f, true},   {0, 0, 0.0f, 1.0f, false},
-        {14, 7, 0.0f, 1.0f, false}, {0, 0, 0.9f, 1.0f, false},  {0, 0, 0.3f, 0.5f, true},
-        {0, 7, 0.3f, 0.5f, false},
+        {14, 0, 0.0f, 1.0f, true}, {11, 0, 0.0f, 1.0f, true}, {2, 0, 0.0f, 1.0f, true},   {9, 0, 0.0f, 1.0f, true},
+        {7, 0, 0.0f, 1.0f, true},  {0, 0, 0.0f, 1.0f, false}, {14, 7, 0.0f, 1.0f, false}, {0, 0, 0.9f, 1.0f, false},
+        {0, 0, 0.3f, 0.5f, true},  {0, 7, 0.3f, 0.5f, false},
     };
     cHitReactionGoal goal(&mPlayer);
     for (const tCase& c : cases) {
@@ -263,11 +269,15 @@ TEST_F(HitReactionGoals, TheRerodiHitLandsAfterSixtyPercentOnlyWhenItMayGetUp) {
         int32_t mExpected;
         bool mForced;
     } cases[] = {
-        {10.5f, 2.0f, 0, true, false, 594, false},  {11.3f, 2.0f, 0, false, false, 594, false},
-        {11.3f, 2.0f, 0, true, false, 593, true},   {11.3f, 2.0f, 2, false, false, 593, true},
-        {11.24f, 2.0f, 0, true, true, 593, true},    {11.4f, 2.0f, 0, true, true, 594, true},
+        {10.5f, 2.0f, 0, true, false, 594, false},
+        {11.3f, 2.0f, 0, false, false, 594, false},
+        {11.3f, 2.0f, 0, true, false, 593, true},
+        {11.3f, 2.0f, 2, false, false, 593, true},
+        {11.24f, 2.0f, 0, true, true, 593, true},
+        {11.4f, 2.0f, 0, true, true, 594, true},
         // A reaction without a length is over: no division by it, no reaction that never ends.
-        {10.0f, 0.0f, 0, true, false, 593, true},   {10.0f, -1.0f, 0, false, true, 594, true},
+        {10.0f, 0.0f, 0, true, false, 593, true},
+        {10.0f, -1.0f, 0, false, true, 594, true},
     };
     cHitReactionGoal goal(&mPlayer);
     for (const tCase& c : cases) {
@@ -337,8 +347,10 @@ TEST_F(HitReactionGoals, TheEjectionGoesOnFromWhereItsRecordStands) {
     mWorld.Scene().GetDebugMarkers().Clear();
     for (cHumanActor* actor : {static_cast<cHumanActor*>(&mPlayer), static_cast<cHumanActor*>(&mNPC)}) {
         actor->GetStatusInfo().mHitReaction.Reset();
-        if (actor == &mPlayer) Hit(mPlayer, 14, 62);
-        else Hit(mNPC, 14, 677);
+        if (actor == &mPlayer)
+            Hit(mPlayer, 14, 62);
+        else
+            Hit(mNPC, 14, 677);
         cHitReactionGoal knockBack(actor);
         knockBack.Update();
         const int32_t forced = actor == &mPlayer ? mPlayer.mForced : mNPC.mForced;

@@ -17,7 +17,7 @@ TEST(MeleeSweep, AWindowTakesItsStartItsEndAndAtMostSixStepsBetween) {
         {0.023f, 0.04f, 2},  // a window 0.01 into a frame of 0.033
         {0.2f, 0.04f, 6},    // a window over the whole frame of 0.2
         {0.5f, 0.04f, 7},    // thirteen steps become six
-        {0.2f, 0.02f, 7},    {0.06f, 0.03f, 3}, {0.0f, 0.04f, 2}, {0.04f, 0.04f, 2},
+        {0.2f, 0.02f, 7},   {0.06f, 0.03f, 3}, {0.0f, 0.04f, 2}, {0.04f, 0.04f, 2},
     };
     for (const tCase& c : cases)
         EXPECT_EQ(meleesweep::SampleCount(c.mDuration, c.mStep), c.mSamples) << c.mDuration << " / " << c.mStep;
@@ -36,9 +36,9 @@ TEST(MeleeSweep, TheFramesPartOfTheWindowGivesTheSampleTimes) {
         {true, 0.01f, false, 0.0f, 0.5f, 0.033f, true, 2, 0.01f, 0.033f},  // begins 0.01 into the frame
         {true, 0.0f, true, 0.5f, 1.0f, 0.2f, true, 6, 0.0f, 0.2f},         // runs through the frame
         {true, 0.0f, true, 1.0f, 1.0f, 0.5f, true, 7, 0.0f, 0.5f},
-        {true, 0.0f, true, 0.1f, 1.0f, 0.2f, true, 4, 0.0f, 0.1f},         // ends within it
+        {true, 0.0f, true, 0.1f, 1.0f, 0.2f, true, 4, 0.0f, 0.1f},  // ends within it
         {true, 0.01f, false, 0.0f, 0.005f, 0.033f, true, 2, 0.01f, 0.015f},
-        {true, 0.3f, false, 0.0f, 0.5f, 0.2f, false, 0, 0.0f, 0.0f},       // begins after it
+        {true, 0.3f, false, 0.0f, 0.5f, 0.2f, false, 0, 0.0f, 0.0f},  // begins after it
         {false, 0.0f, false, 0.0f, 0.5f, 0.2f, false, 0, 0.0f, 0.0f},
     };
     // A 30-frame animation at 30 frames a second: one normalised unit per second.
@@ -90,9 +90,9 @@ TEST(MeleeSweep, ASampleMovesOffsetPointsOutwardsAndKeepsTheRawHandProps) {
     } cases[] = {
         {22, {0.36f, 1.7f, 0.48f}},  // the head, pushed 0.1 away from the actor's axis
         {10, {0.2f, 0.5f, 0.0f}},    // calf offsets below zero stay on the bone
-        {11, {0.2f, 0.5f, 0.0f}},    {12, {0.32f, 0.5f, 0.0f}}, {13, {0.45f, 0.5f, 0.0f}},
-        {21, {0.0f, 1.6f, 0.0f}},    // without an offset
-        {0, {1.0f, 1.0f, 1.0f}},     // the hand prop under the weapon's transform
+        {11, {0.2f, 0.5f, 0.0f}},   {12, {0.32f, 0.5f, 0.0f}},
+        {13, {0.45f, 0.5f, 0.0f}},  {21, {0.0f, 1.6f, 0.0f}},  // without an offset
+        {0, {1.0f, 1.0f, 1.0f}},                               // the hand prop under the weapon's transform
     };
     for (const tCase& c : cases) {
         const COORD3 at = status.mSweepSamples[2][c.mPoint].GetTranslation();
