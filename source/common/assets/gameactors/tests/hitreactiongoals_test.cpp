@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/tests/testprops.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
@@ -53,6 +55,9 @@ void RecordSent(cScene*, const cBroadcastEvent& event) {
     if (event.mBroadcastType == cAttachToNPCBroadcastEvent::TYPE) {
         const auto& attach = static_cast<const cAttachToNPCBroadcastEvent&>(event);
         sent = {sent.mType, attach.mAction, attach.mActor, attach.mSecondActor};
+    } else if (event.mBroadcastType == cPlayerAttachToObjectDataBroadcastEvent::TYPE) {
+        const auto& attach = static_cast<const cPlayerAttachToObjectDataBroadcastEvent&>(event);
+        sent = {sent.mType, attach.mState, attach.mActor, nullptr};
     } else if (event.mBroadcastType == BROADCAST_TYPE_ACTOR_CLEAR_PENDING_HIT) {
         sent.mActor = static_cast<const cActorBroadcastEvent&>(event).mActor;
     }
@@ -185,6 +190,27 @@ TEST_F(HitReactionGoals, SurvivorsPlayTheirOwnReactions) {
         if (c.mSnap || c.mMermaid || c.mEvent != 0) {
             EXPECT_EQ(goal.mParams.mReactionValue, 0);
         }
+    }
+}
+
+TEST_F(HitReactionGoals, AKillingHitOnASurvivorDropsWhatItHoldsButTheRope) {
+    cEnvironmentManager& environment = *mWorld.Scene().GetAIManager()->GetEnvironmentManager();
+    cHitReactionGoal goal(&mNPC);
+    for (const auto& [name, dropped] : {std::pair{"Crate", true}, std::pair{"ZaverudRope", false}}) {
+        cDynamicProp* prop = testsupport::MakeNamedProp(environment, name, COORD3(0.0f, 0.0f, 0.0f));
+        ASSERT_NE(prop, nullptr);
+        mNPC.GetStatusInfo().mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND] = tPropHandle::Of(prop);
+        goal.mParams.mDropHeld = true;
+        Hit(mNPC, 0, 677);
+        goal.Update();
+        EXPECT_EQ(Played(mNPC), 670) << name;
+        ASSERT_EQ(CountSent(cPlayerAttachToObjectDataBroadcastEvent::TYPE), dropped ? 1 : 0) << name;
+        if (dropped) {
+            EXPECT_EQ(Sent()[0].mActor, &mNPC);
+            EXPECT_EQ(Sent()[0].mAction, 4) << "the drop's state";
+        }
+        mNPC.GetStatusInfo().mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND].Clear();
+        environment.DestroyPropByPointer(prop);
     }
 }
 
