@@ -8,6 +8,7 @@
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/tests/testprops.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
@@ -58,6 +59,9 @@ void RecordSent(cScene*, const cBroadcastEvent& event) {
     } else if (event.mBroadcastType == cPlayerAttachToObjectDataBroadcastEvent::TYPE) {
         const auto& attach = static_cast<const cPlayerAttachToObjectDataBroadcastEvent&>(event);
         sent = {sent.mType, attach.mState, attach.mActor, nullptr};
+    } else if (event.mBroadcastType == cPlayerEnterExitVehicleBroadcastEvent::TYPE) {
+        const auto& vehicle = static_cast<const cPlayerEnterExitVehicleBroadcastEvent&>(event);
+        sent = {sent.mType, vehicle.mAction, vehicle.mActor, nullptr};
     } else if (event.mBroadcastType == BROADCAST_TYPE_ACTOR_CLEAR_PENDING_HIT) {
         sent.mActor = static_cast<const cActorBroadcastEvent&>(event).mActor;
     }
@@ -326,6 +330,43 @@ TEST_F(HitReactionGoals, TheRerodiHitLandsAfterSixtyPercentOnlyWhenItMayGetUp) {
             EXPECT_NEAR(mPlayer.GetHeading(), 1.25f, 1e-5f) << "it lands facing the floor's heading";
         }
     }
+}
+
+TEST_F(HitReactionGoals, ThrownOffAVehicleTheRiderAndEveryOtherRiderHearOnce) {
+    cEnvironmentManager& environment = *mWorld.Scene().GetAIManager()->GetEnvironmentManager();
+    cDynamicProp* prop = testsupport::MakeNamedProp(environment, "Car", COORD3(0.0f, 0.0f, 0.0f));
+    ASSERT_NE(prop, nullptr);
+    cVehicle vehicle(prop);
+    cPlayerActor other(&mWorld.Scene(), 0, 1);
+    vehicle.AttachActor(0, &mPlayer);
+    vehicle.AttachActor(1, &mNPC);
+    vehicle.AttachActor(2, &other);
+    mNPC.GetStatusInfo().RequestReaction(11, 0.0f, 0.0f);  // thrown off as well
+    other.GetStatusInfo().RequestReaction(0, 0.0f, 0.0f);
+    mPlayer.GetStatusInfo().mVehicle = &vehicle;
+    cHitReactionGoal goal(&mPlayer);
+    Hit(mPlayer, 11, 62);
+    goal.Update();
+    EXPECT_EQ(Played(mPlayer), 594);
+    struct tExpected {
+        const cGameActor* mActor;
+        int32_t mAction;
+    } expected[] = {{&mPlayer, 3}, {&mNPC, 3}, {&other, 1}};
+    std::vector<tSent> exits;
+    for (const tSent& sent : Sent())
+        if (sent.mType == cPlayerEnterExitVehicleBroadcastEvent::TYPE) exits.push_back(sent);
+    ASSERT_EQ(exits.size(), 3u);
+    for (size_t i = 0; i < exits.size(); ++i) {
+        EXPECT_EQ(exits[i].mActor, expected[i].mActor) << i;
+        EXPECT_EQ(exits[i].mAction, expected[i].mAction) << i;
+    }
+    // The sequence has started: the next frame of it sends nothing again.
+    Hit(mPlayer, 11, 594);
+    goal.Update();
+    EXPECT_EQ(CountSent(cPlayerEnterExitVehicleBroadcastEvent::TYPE), 0);
+    mPlayer.GetStatusInfo().mVehicle = nullptr;
+    prop->SetExtension(nullptr);
+    environment.DestroyPropByPointer(prop);
 }
 
 TEST_F(HitReactionGoals, TheEjectionGoesOnFromWhereItsRecordStands) {
