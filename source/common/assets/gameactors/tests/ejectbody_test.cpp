@@ -9,6 +9,9 @@
 
 #include "library/physicslib/common/physicslib.h"
 #include "platform/physics/physics.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/tests/testprops.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -71,7 +74,7 @@ protected:
         mWallShape = physics::CreateBoxShape({2.0f, 2.0f, 0.1f});
     }
     void TearDown() override {
-        for (cPhysicsObject* object : {&mWall, &mCrate})
+        for (cPhysicsObject* object : {&mWall, &mCrate, &mCar})
             if (object->GetEntity() != nullptr) gLibPhysics->ReleaseEntity(object, true);
         physics::DestroyShape(mWallShape);
         mActor.reset();
@@ -88,6 +91,7 @@ protected:
     physics::cShape* mWallShape = nullptr;
     cPhysicsObject mWall{1, 0xFFFFFFFFu, 0};   // world geometry
     cPhysicsObject mCrate{2, 0xFFFFFFFFu, 0};  // anything else
+    cPhysicsObject mCar{2, 0, 0};              // a vehicle's body, colliding with nothing
 };
 
 TEST_F(EjectBody, AWallOneUnitAheadClosesTheCorridorAndOnlyWorldGeometryCounts) {
@@ -126,6 +130,30 @@ TEST_F(EjectBody, AHitLaunchesTheBodyOnceAndTheEndTakesItOut) {
     EXPECT_FALSE(body->IsInWorld());
     mActor->EndEject();
     EXPECT_EQ(status.mEjectState, 0);
+}
+
+TEST_F(EjectBody, ALaunchFromTheVehicleRiddenTakesItsMotionAndRisesWithLift) {
+    cEnvironmentManager& environment = *mWorld->Scene().GetAIManager()->GetEnvironmentManager();
+    cDynamicProp* prop = testsupport::MakeNamedProp(environment, "Car", COORD3(0.0f, 0.0f, 0.0f));
+    ASSERT_NE(prop, nullptr);
+    gLibPhysics->CreateRigidBody(mWallShape, COORD3(5.0f, 3.0f, 5.0f), QUAT(), MOTION_DYNAMIC, 1.0f, &mCar, true,
+                                 false);
+    mCar.SetLinearVelocity(COORD3(7.0f, 0.0f, 0.0f));
+    prop->mPhysicsObject = &mCar;
+    cVehicle vehicle(prop);
+    cHumanStatusInfo& status = mActor->GetStatusInfo();
+    status.mVehicle = &vehicle;
+    mActor->Eject(true);
+    const cPhysicsObject& body = *mActor->GetEjectBody();
+    EXPECT_NEAR(body.GetLinearVelocity().x, 7.0f, 1e-4f);
+    EXPECT_NEAR(body.GetLinearVelocity().y, 1.0f, 1e-4f);
+    EXPECT_NEAR(body.GetLinearVelocity().z, 0.0f, 1e-4f);
+    EXPECT_NEAR(body.GetPosition().x, 5.0f, 1e-4f) << "it leaves from where the vehicle is";
+    mActor->EndEject();
+    status.mVehicle = nullptr;
+    prop->mPhysicsObject = nullptr;
+    prop->SetExtension(nullptr);
+    environment.DestroyPropByPointer(prop);
 }
 
 }  // namespace
