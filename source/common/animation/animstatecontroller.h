@@ -104,6 +104,8 @@ public:
     void SampleRootAtTime(float normalizedTime);
 
     float GetNormalizedTime() const;
+    // The time a forced state starts at.
+    float GetStartTime() const { return mStartTime; }
     float GetPreviousNormalizedTime() const;
     float GetCurrentLength() const;
     const cActiveAnimEventList& GetActiveEvents() const { return mActiveEvents; }

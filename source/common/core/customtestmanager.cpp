@@ -677,6 +677,22 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         const COORD3 direction = player->GetPosition() - from;
         tHitInfo hit(from, direction, player, zombie, nullptr, 0, 0.5f);
         if (mHooks.mProcessHit) mHooks.mProcessHit(hit);
+    } else if (Is(command, "player-damages-npc") && count >= 2) {
+        // The local player strikes the NPC of that name with a hit record of strength 0.5, resolved as
+        // any blow is, so that the harness can watch the NPC react.
+        cPlayerActor* player = FindPlayer(0);
+        cScene* scene = GameScene();
+        cActorManager* actors = scene ? scene->GetActorManager() : nullptr;
+        cNPCActor* npc = actors ? actors->FindNPCByName(words[1], true) : nullptr;
+        if (!player || !npc) {
+            SendError(!player ? "player not found" : "npc not found");
+            return;
+        }
+        const COORD3 direction = npc->GetPosition() - player->GetPosition();
+        tHitInfo hit(player->GetPosition(), direction, npc, tHitInfo::NO_ZOMBIE, nullptr, 0, 0.5f);
+        hit.mAttacker = player;
+        if (mHooks.mProcessHit) mHooks.mProcessHit(hit);
+        dbLog("[ACTOR] NPC %s was hit by player 0\n", words[1]);
     } else if (Is(command, "disable_online_eventtracker")) {
         mSavedEventTrackerMask = mEventTrackerMask;
         mEventTrackerMask = 0;

@@ -7,6 +7,7 @@
 
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/common/timer.h"
+#include "source/common/core/debugmarkers.h"
 #include "source/common/core/eventreferences.h"
 #include "source/common/core/rideableinput.h"
 #include "source/common/core/vehicleinputtable.h"
@@ -284,11 +285,14 @@ public:
     // The player interface: the first of the per-level player-interface objects; null before they
     // are made.
     cPlayerInterface* GetPlayerInterface() const;
+    // The debug rays and points the ejection and clearance steps record.
+    cDebugMarkerList& GetDebugMarkers() { return mDebugMarkers; }
 
 private:
     class cZoneState : public cSceneState {};
 
     cSceneStateRunner mStateRunner;
+    cDebugMarkerList mDebugMarkers;
     cPlayerInterfaceObject* mPlayerInterface[14] = {};
     cSceneRenderContext* mRenderContext = nullptr;
     cAIManager* mAIManager = nullptr;

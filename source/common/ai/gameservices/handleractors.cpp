@@ -13,6 +13,7 @@
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/scene.h"
 
 // Left neutral in these sections: the controllers' grips, carry offsets, used props, the dead state and the voice lines (the player and NPC controllers answer
@@ -23,6 +24,25 @@
 
 void cGameHandlerServices::Fall(cGameActor* actor) {
     if (cActorComponents* goals = GetActorComponents(actor)) goals->RequestGoalFall({}, __FILE__, __LINE__);
+}
+
+bool cGameHandlerServices::HasPendingHit(const cGameActor* actor) {
+    return actor != nullptr && actor->GetStatusInfo().mPendingHit;
+}
+
+void cGameHandlerServices::ClearPendingHit(cGameActor* actor) {
+    if (actor != nullptr) actor->GetStatusInfo().mPendingHit = false;
+}
+
+void cGameHandlerServices::RequestReaction(cGameActor* actor, int32_t kind, float direction, float value) {
+    if (actor != nullptr) actor->GetStatusInfo().RequestReaction(kind, direction, value);
+}
+
+void cGameHandlerServices::ThrowOffVehicle(cGameActor* actor, float heading, float damage, const COORD3& from) {
+    auto* human = dynamic_cast<cHumanActor*>(actor);
+    if (human == nullptr) return;
+    human->GetStatusInfo().ApplyKnockback(heading, 0.0f, 0.0f, damage, from);
+    human->Eject(true);
 }
 
 void cGameHandlerServices::SetVehicleUseState(cGameActor* actor, int32_t state) {

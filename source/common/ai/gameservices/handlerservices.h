@@ -188,6 +188,12 @@ public:
     // The AV manager tracks the survivor definition of that name hash with the zombie it became; a
     // name no definition has is logged and dropped.
     void TrackZombifiedSurvivor(uint32_t survivorHash, cZombieInfo* zombie) override;
+    // The pending hit the hit reaction goal plays: asked, dropped and requested through the status.
+    bool HasPendingHit(const cGameActor* actor) override;
+    void ClearPendingHit(cGameActor* actor) override;
+    void RequestReaction(cGameActor* actor, int32_t kind, float direction, float value) override;
+    // The actor leaves the vehicle on its eject body, flying as the hit from that position launches it.
+    void ThrowOffVehicle(cGameActor* actor, float heading, float damage, const COORD3& from) override;
 
     // ---- Missions and levels (handlermissions.cpp) ----
     void EndTheatreVisit(bool watchedCompletely) override;

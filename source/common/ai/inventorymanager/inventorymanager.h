@@ -24,6 +24,9 @@ public:
         return player >= 0 && player < NUM_PLAYERS && slot >= 0 && slot < NUM_SLOTS ? &mSlots[player][slot] : nullptr;
     }
 
+    // Set when a hit makes a player let go of what it holds.
+    bool mDropHeldItem = false;
+
 private:
     tSlot mSlots[NUM_PLAYERS][NUM_SLOTS];
 };

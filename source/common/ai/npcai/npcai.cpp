@@ -1,9 +1,12 @@
-// The NPC AI's voice lines.
+// The NPC AI's voice lines and its step before the physics.
 #include "source/common/ai/npcai/npcai.h"
 
 #include "library/audiolib/common/audioevent.h"
-#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/ai/npcai/onfootlogic.h"
+#include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/audio/audiomanager.h"
+#include "source/common/core/actormanager.h"
+#include "source/common/core/scene.h"
 
 namespace {
 
@@ -17,4 +20,14 @@ void cNPCAI::PlayVoice(const cGameActor* actor, const char* eventName) {
     event.SetBool("IsRemote", actor->IsRemote());
     event.SetPosition(actor->GetPosition() + COORD3(0.0f, HEAD_HEIGHT, 0.0f));
     cAudioManager::Instance().PostEvent(event, 0);
+}
+
+void cNPCAI::PrePhysicsUpdate(float) {
+    cScene* scene = GetScene();
+    cActorManager* actors = scene != nullptr ? scene->GetActorManager() : nullptr;
+    if (actors == nullptr) return;
+    for (int32_t slot = 0; slot < NUM_NPC_SLOTS; ++slot) {
+        cNPCActor* npc = actors->GetNPC(slot);
+        if (npc != nullptr && npc->IsActive() && !npc->IsRemote()) cAIOnFootLogic::Execute(*npc);
+    }
 }

@@ -29,8 +29,9 @@ public:
     // actor. Nothing without an actor or a name.
     static void PlayVoice(const cGameActor* actor, const char* eventName);
 
-    // The NPC logics' step before the physics, after the player AI's.
-    virtual void PrePhysicsUpdate(float) {}
+    // The NPC logics' step before the physics, after the player AI's: until the logics are built, each
+    // active NPC this machine drives runs the shared on-foot step, so that its pending hits are played.
+    virtual void PrePhysicsUpdate(float dt);
 
     cAIInterface* GetLogicListener(int32_t index) const {
         return index >= 0 && index < NUM_LOGIC_LISTENERS ? mLogicListeners[index] : nullptr;

@@ -195,7 +195,7 @@ void cHumanActor::Update(float dt) {
     status.mForcedStateSet = false;
     if (!mUseStoredPose) {
         if (cActorComponents* components = GetComponents()) components->UpdateGoals();
-        // The melee sweep is sampled here once the melee sweep samples exist.
+        SampleMeleeSweep(dt);
     }
     cGameActor::Update(dt);
     UpdateStatusInfo(dt);

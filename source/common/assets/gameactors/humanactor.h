@@ -95,6 +95,19 @@ public:
     // The eject body's shape: a twelve-point shape of value 2 and size 0.5, shared by every actor.
     static constexpr int32_t EJECT_SHAPE_VALUE = 2;
     static constexpr float EJECT_SHAPE_SIZE = 0.5f;
+    // Launches the eject body (ejectbody.cpp): from the vehicle ridden, else from the attached object,
+    // else by the hit the status recorded; the proxy then follows it. Nothing while ejected already.
+    void Eject(bool addLift);
+    // The body leaves the world and the actor is no longer ejected; nothing when it is not.
+    void EndEject();
+    // Whether a corridor two long towards the heading is free of world geometry, by four rays through
+    // the overlap phantom.
+    bool TestClearance(float direction);
+    // Samples the main pose over the frame's part of the current attack window into the status's sweep
+    // (meleesweep.cpp); whether a window was found inside the frame.
+    bool SampleMeleeSweep(float elapsed);
+    // Writes sample i of the sweep from the pose the main controller holds now.
+    void RecordSweepSample(const MATRIX44& weapon, int32_t sample);
 
     // ---- Virtual slots the player and NPC actors answer ----
     virtual cActorComponents* GetComponents() { return nullptr; }

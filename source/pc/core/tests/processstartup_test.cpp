@@ -642,6 +642,29 @@ TEST_F(ProcessTest, TheSampleSurvivorSpawnsAndDespawnsThroughTheTestInterpreter)
     EXPECT_NE(output.find(despawned + "3"), std::string::npos) << output;
 }
 
+// A blow of the player on the spawned sample survivor ("player-damages-npc") goes through hit
+// processing to the survivor's pending hit, and the NPC AI's on-foot step turns it into the hit
+// reaction goal, which the survivor's goal block runs ("getnpcgoal").
+TEST_F(ProcessTest, AHitOnTheSpawnedSampleSurvivorStartsItsHitReaction) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    ok = ok && run.Send("connect\nspawnnpc 1 SampleSurvivor 32 6 24\n") &&
+         run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor") && run.Send("holdnpc SampleSurvivor\n") &&
+         run.AwaitLog("[ACTOR] NPC SampleSurvivor holds still");
+    ok = ok && run.Send("player-damages-npc SampleSurvivor\n") &&
+         run.AwaitLog("[ACTOR] NPC SampleSurvivor was hit by player 0");
+    // Asked again until a frame's goal update has run the reaction.
+    bool reacting = false;
+    for (int32_t tries = 0; ok && !reacting && tries < 50; ++tries) {
+        ok = run.Send("getnpcgoal SampleSurvivor\n") && run.AwaitLog("[ACTOR] NPC SampleSurvivor runs goal ", tries + 1);
+        reacting = run.Log().find("[ACTOR] NPC SampleSurvivor runs goal hitreaction") != std::string::npos;
+        if (!reacting) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    EXPECT_TRUE(ok && reacting) << output;
+}
+
 // The spawned sample survivor lands on the sample zone's floor through its actor controller and stays
 // there: asked twice, some frames apart, it stands at the same place with the ground holding it.
 TEST_F(ProcessTest, TheSpawnedSampleSurvivorStandsOnTheSampleFloor) {

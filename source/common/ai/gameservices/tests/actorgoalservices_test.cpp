@@ -1,12 +1,16 @@
 // The seams answered through the actors' goal blocks, in a started game scene: a fall from the
-// handlers requests the fall goal, and the level start's preparation holds the four players still on
-// their idle goals.
+// handlers requests the fall goal, the level start's preparation holds the four players still on
+// their idle goals, and a pending hit becomes an NPC's hit reaction goal.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "source/common/ai/environmentmanager/smallrecords.h"
 #include "source/common/ai/gameservices/handlerservices.h"
+#include "source/common/ai/npcai/npcai.h"
+#include "source/common/ai/npcai/onfootlogic.h"
+#include "source/common/animation/animstatecontroller.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/scenecomponents.h"
@@ -35,6 +39,68 @@ TEST(ActorGoalServices, AFallRequestsTheFallGoalAndTheLevelStartHoldsThePlayersO
         ASSERT_NE(each, nullptr) << index;
         EXPECT_EQ(each->GetComponents()->mRequestedGoal, GOAL_IDLE) << index;
     }
+}
+
+TEST(ActorGoalServices, APendingHitBecomesTheHitReactionGoalOfAnNPCThatCanPlayIt) {
+    auto world = std::make_unique<gametest::cGameWorld>();
+    cScene& scene = world->Scene();
+    cNPCActor* npc = scene.GetNPC(0);
+    ASSERT_NE(npc, nullptr);
+    cSurvivorItem survivor;
+    npc->SetCharacterDefinition(&survivor);
+    ASSERT_TRUE(npc->IsActive());
+    cActorComponents& goals = *npc->GetComponents();
+    cHumanStatusInfo& status = npc->GetStatusInfo();
+
+    // The handlers ask, set and drop the pending hit through the status.
+    cGameHandlerServices handlers;
+    EXPECT_FALSE(handlers.HasPendingHit(npc));
+    handlers.RequestReaction(npc, 2, 0.5f, 20.0f);
+    EXPECT_TRUE(handlers.HasPendingHit(npc));
+    EXPECT_EQ(status.mRequestedReaction, 2);
+    // The NPC AI's step before the physics hands it to the goal block.
+    cNPCAI ai(&scene);
+    ai.PrePhysicsUpdate(0.033f);
+    EXPECT_EQ(goals.mRequestedGoal, GOAL_HITREACTION);
+    EXPECT_EQ(goals.GetHitReactionGoal()->mParams.mReactionValue, 2);
+    handlers.ClearPendingHit(npc);
+    EXPECT_FALSE(handlers.HasPendingHit(npc));
+
+    struct tCase {
+        int32_t mKind, mState;
+        uint32_t mEvent;
+        bool mCarrying;
+        float mHealth;
+        bool mRequested;
+    } cases[] = {
+        {0, 677, 0, false, 100.0f, true},
+        {0, 159, 0, false, 100.0f, false},  // landing a free-fall attack
+        {0, 160, cAIOnFootLogic::EVENT_FREEFALL_ATTACK_LANDING, false, 100.0f, false},
+        {0, 672, cAIOnFootLogic::EVENT_NO_DAMAGE, false, 100.0f, false},
+        {0, 677, cAIOnFootLogic::EVENT_HIT_PROOF[1], false, 100.0f, false},
+        {0, 677, 0, true, 100.0f, false},  // waits while carrying
+        {14, 677, 0, true, 100.0f, true},
+        {0, 677, 0, false, 0.0f, true},
+    };
+    for (const tCase& c : cases) {
+        goals.mRequestedGoal = GOAL_NONE;
+        status.mCarriedActor = c.mCarrying ? tActorHandle::Of(scene.GetPlayer(0)) : tActorHandle{};
+        status.SetHealth(c.mHealth);
+        npc->GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER)->mCurrentState = c.mState;
+        npc->mActiveAnimEvents[0] = c.mEvent;
+        npc->mActiveAnimEventCount = c.mEvent != 0 ? 1 : 0;
+        status.RequestReaction(c.mKind, 0.0f, 10.0f);
+        EXPECT_EQ(cAIOnFootLogic::Execute(*npc), c.mRequested) << c.mKind << " in " << c.mState;
+        EXPECT_EQ(goals.mRequestedGoal == GOAL_HITREACTION, c.mRequested) << c.mKind << " in " << c.mState;
+        if (c.mCarrying && !c.mRequested) {
+            EXPECT_TRUE(status.mPendingHit) << "the hit stays pending until the carry ends";
+        }
+        if (c.mRequested) {
+            EXPECT_EQ(goals.GetHitReactionGoal()->mParams.mDropHeld, c.mHealth <= 0.0f) << "a killing hit drops";
+        }
+    }
+    status.mCarriedActor = tActorHandle{};
+    npc->SetCharacterDefinition(nullptr);
 }
 
 }  // namespace

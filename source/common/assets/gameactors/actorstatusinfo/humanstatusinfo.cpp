@@ -1,6 +1,7 @@
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "source/common/ai/hitinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
@@ -48,6 +49,8 @@ void cHumanStatusInfo::Reset() {
     mTransitionFlag = false;
     mOnPhone = mForceIdle = mHoldReset = mForcedStateCompanion = mFallRecordSet = false;
     mReadyWeaponTime = 0.0f;
+    mHitReaction.Reset();
+    mSweepSampleCount = 0;
     // Only a player's status is a human one by rights; the NPC slots keep their construction health.
     if (mPlayerIndex != NO_PLAYER && mHealth > mHealthCap) mHealth = mHealthCap;
 }
@@ -120,6 +123,14 @@ void cHumanStatusInfo::ApplyKnockback(float heading, float first, float second, 
     mKnockbackValues[1] = second;
     mKnockbackDamage = damage;
     mKnockbackSource = source;
+    // An eject launched by this hit flies away from where it came, as hard as it struck.
+    mHitReaction.mLaunchStrength = damage;
+    mHitReaction.mLaunchHeading = heading;
+    if (mActor != nullptr) {
+        const COORD3 away = mActor->GetPosition() - source;
+        const float length = away.Length();
+        if (std::isfinite(length) && length > 1e-6f) mHitReaction.mLaunchDirection = away * (1.0f / length);
+    }
 }
 
 // ---- The states the base rules ask about, answered by the state sets ----

@@ -8,6 +8,7 @@
 #include "source/common/ai/hitmemory.h"
 #include "source/common/ai/physics/actorproxylistener.h"
 #include "source/common/assets/gameactors/actorstatusinfo/actorstatusinfo.h"
+#include "source/common/assets/gameactors/actorstatusinfo/hitreactionstatus.h"
 #include "source/common/assets/gameactors/survivorstatus.h"
 
 class cSceneObject;
@@ -172,10 +173,12 @@ public:
     // What the survivor behaviours keep of the NPC.
     tSurvivorStatus mSurvivor;
     // ---- What the actor and combat events keep ----
+    // The reaction the hit asks for becomes the pending hit the hit reaction plays.
     void RequestReaction(int32_t kind, float direction, float value) {
         mRequestedReaction = kind;
         mRequestedReactionDirection = direction;
         mRequestedReactionValue = value;
+        mPendingHit = true;
     }
     float mRequestedReactionDirection = 0.0f;
     bool mPendingHit = false;
@@ -245,4 +248,14 @@ public:
     COORD3 mLastPosition{0.0f, 0.0f, 0.0f};
     // The height the survivor's climb stopped its fall at.
     float mStopHeight = 0.0f;
+
+    // ---- What the hit reaction and ejection goals, the eject body and the melee sweep keep ----
+    tHitReactionStatus mHitReaction;
+    // The melee sweep of the current frame: per sample the world matrices of the sweep points, then per
+    // sample the two raw hand-prop matrices; the count the combat side clears once it tested them.
+    static constexpr int32_t MAX_SWEEP_SAMPLES = 8;
+    static constexpr int32_t NUM_SWEEP_POINTS = 23;
+    MATRIX44 mSweepSamples[MAX_SWEEP_SAMPLES][NUM_SWEEP_POINTS];
+    MATRIX44 mSweepHandProps[MAX_SWEEP_SAMPLES][2];
+    int32_t mSweepSampleCount = 0;
 };

@@ -12,8 +12,8 @@
     X(cPickupGoal) X(cPutDownGoal) X(cAttackGoal) X(cSurvivorAttackGoal) X(cShootGoal) X(cThrowGoal)        \
     X(cConsumeGoal) X(cUpperBodyShootGoal) X(cUpperBodyAttackGoal) X(cClearUpperBodyGoal)                   \
     X(cUpperBodyIdleGoal) X(cUseGrenadeGoal) X(cWeaponImpactGoal) X(cButtonPressGoal) X(cLooterStunGoal)    \
-    /* hit reaction, ejection, dead, vomit and being-carried goals */                                       \
-    X(cHitReactionGoal) X(cEjectedGoal) X(cDeadGoal) X(cVomitGoal) X(cBeingCarriedGoal)                     \
+    /* dead, vomit and being-carried goals */                                                               \
+    X(cDeadGoal) X(cVomitGoal) X(cBeingCarriedGoal)                                                         \
     /* zombie grapple and hold-zombie goals */                                                              \
     X(cZombieGrappleGoal) X(cHoldZombieGoal)                                                                \
     /* microgame, slot machine and boss minigame goals */                                                   \
