@@ -27,6 +27,14 @@ void cPlayerZombieMeter::Clear() {
     mHudShown = 0;
     mPreviousStick[0] = 1.0f;
     mPreviousStick[1] = 0.0f;
+    mFinished = mQuickEscape = 0;
+}
+
+void cPlayerZombieMeter::EndAsWon() {
+    mFinished = 1;
+    mActive = 0;
+    mQuickEscape = mTotal < QUICK_ESCAPE_SECONDS ? 1 : 0;
+    FinishEscape(mPlayer);
 }
 
 int32_t cPlayerZombieMeter::RandomBelow(int32_t n) const { return RandomInt(n); }
@@ -50,6 +58,7 @@ void cPlayerZombieMeter::Start(cGameActor* player) {
     mPreviousStick[0] = 1.0f;
     mPreviousStick[1] = 0.0f;
     mTotal = 0.0f;
+    mFinished = mQuickEscape = 0;
     SetCameraValue();
     mHudShown = 0;
 }
@@ -117,7 +126,7 @@ void cPlayerZombieMeter::Update(float dt) {
         CountStick();
         if (mCount >= SHAKES_NEEDED || IsShakeSwitchOn()) {
             PlaySound("GrappleStickShakeSuccess");
-            FinishEscape(mPlayer);
+            EndAsWon();
         }
         return;
     }
@@ -126,7 +135,7 @@ void cPlayerZombieMeter::Update(float dt) {
         if (result > 0) {
             PlaySound("GrappleStickShakeSuccess");
             mSequenceMode = -1;
-            FinishEscape(mPlayer);
+            EndAsWon();
         } else if (result < 0) {
             mFailed = 1;
             mSequenceMode = -1;
@@ -164,7 +173,7 @@ void cPlayerZombieMeter::UpdateButtonPrompt(float dt) {
         PlaySound("HudCorrectButtonGrapple");
         SendHud(2, button, NO_ICON, NO_ICON, 0, GetTimeFraction());
         mButtonMode = -1;
-        FinishEscape(mPlayer);
+        EndAsWon();
         return;
     }
     PlaySound("HudWrongButtonGrapple");

@@ -49,6 +49,13 @@ public:
     int32_t GetRemainingCount() const { return SHOWN_COUNT_BASE - mCount; }
 
     bool IsActive() const { return mActive != 0; }
+    // Won: set when the escape ends as won (active cleared); the grapple takes it once. Quick: won in
+    // under QUICK_ESCAPE_SECONDS, which lets a skilled player counter-kill.
+    static constexpr float QUICK_ESCAPE_SECONDS = 1.5f;
+    bool IsFinished() const { return mFinished != 0; }
+    void ClearFinished() { mFinished = 0; }
+    bool IsQuickEscape() const { return mQuickEscape != 0; }
+    float GetTotal() const { return mTotal; }
     bool IsCancelled() const { return mCancelled != 0; }
     bool IsFailed() const { return mFailed != 0; }
     int32_t GetCount() const { return mCount; }
@@ -98,6 +105,7 @@ protected:
 
 private:
     void Clear();
+    void EndAsWon();
     void CountStick();
     void UpdateButtonPrompt(float dt);
     void SendHud(int32_t state, int32_t icon, int32_t first, int32_t second, int32_t value, float fraction);
@@ -121,6 +129,8 @@ private:
     int32_t mSequenceKind = 1;
     uint8_t mHudShown = 0;
     float mPreviousStick[2] = {1.0f, 0.0f};
+    uint8_t mFinished = 0;
+    uint8_t mQuickEscape = 0;
 };
 
 // The blob meter: a blob hit gives the grappled local player a short count-down.

@@ -209,6 +209,8 @@ void cHumanActor::Update(float dt) {
 
 void cHumanActor::UpdateStatusInfo(float dt) {
     if (!IsInactive()) mController.Update(dt);
+    // Stale grapple and held-zombie links are freed every frame.
+    mStatusInfo.mGrapple.Update(dt);
 }
 
 void cHumanActor::ApplyRootMotion() {

@@ -8,6 +8,7 @@
 #include "source/common/ai/hitmemory.h"
 #include "source/common/ai/physics/actorproxylistener.h"
 #include "source/common/assets/gameactors/actorstatusinfo/actorstatusinfo.h"
+#include "source/common/assets/gameactors/actorstatusinfo/grapple.h"
 #include "source/common/assets/gameactors/survivorstatus.h"
 
 class cSceneObject;
@@ -30,7 +31,7 @@ public:
     static constexpr float HEALTH_PER_BLOCK = 100.0f;
     static constexpr float LOW_HEALTH = 100.0f;
 
-    cHumanStatusInfo() = default;
+    cHumanStatusInfo() { mGrapple.Bind(this); }
     ~cHumanStatusInfo() override;
     // The owning actor and its player index (0 to 3; the NPC slots keep 4 until they have a status
     // info of their own).
@@ -195,6 +196,8 @@ public:
     // A zombie grapples the actor, at this bone of the zombie's.
     bool mGrappled = false;
     int32_t mGrappleSyncBone = -1;
+    // The zombie grapple's record and state machine, and the zombie the actor holds.
+    cZombieGrapple mGrapple;
     // A player's marks of the players that finished a party change, and the party value it keeps.
     bool mPartyMarks[4] = {};
     intptr_t mPartyValue = 0;
