@@ -111,6 +111,7 @@ void cZombieGrapple::Reset() {
 cGameActor* cZombieGrapple::Actor() const { return mStatus != nullptr ? mStatus->mActor : nullptr; }
 
 cPlayerZombieMeter* cZombieGrapple::Meter() const {
+    if (mMeter != nullptr) return mMeter;
     cGameActor* actor = Actor();
     cScene* scene = actor != nullptr ? actor->GetGameScene() : nullptr;
     return scene != nullptr ? scene->GetZombieMeter() : nullptr;
@@ -382,7 +383,7 @@ void cZombieGrapple::DealEndHit(bool counterKill) {
     cGameActor* actor = Actor();
     cZombieInfo* zombie = GetGrapplingZombie();
     cAIManager* ai = AIOf(actor);
-    if (actor == nullptr || ai == nullptr) return;
+    if (actor == nullptr || (ai == nullptr && mHitSink == nullptr)) return;
     const COORD3 from = zombie != nullptr ? zombie->GetPosition() : actor->GetPosition();
     COORD3 direction = actor->GetPosition() - from;
     const float length = direction.Length();
@@ -392,7 +393,10 @@ void cZombieGrapple::DealEndHit(bool counterKill) {
     hit.mAttackerZombie = zombie;
     hit.mHitKind = END_HIT_REACTION;
     hit.mSecondHitKind = END_HIT_REACTION;
-    ai->ProcessHit(hit);
+    if (mHitSink != nullptr)
+        mHitSink(hit);
+    else
+        ai->ProcessHit(hit);
 }
 
 bool cZombieGrapple::CanBeGrappled(bool quick) const {

@@ -12,6 +12,7 @@ class cGameActor;
 class cZombieInfo;
 class cHumanStatusInfo;
 class cPlayerZombieMeter;
+struct tHitInfo;
 
 // X(state, name, actor hash, player state, survivor state, stage, zombie hash): the grapple table.
 // clang-format off
@@ -180,6 +181,10 @@ public:
     bool IsInHoldState() const;
 
     tGrappleInfo mInfo;
+    // Tests hand in the zombie meter and take the grapple's hits; null: the scene's meter and its AI
+    // manager's hit processing.
+    cPlayerZombieMeter* mMeter = nullptr;
+    void (*mHitSink)(const tHitInfo& hit) = nullptr;
     bool mHeldZombieReleased = false;
     tGrappleZombieRef mHeldZombie;
     bool mHeldZombieLinkPending = false;
