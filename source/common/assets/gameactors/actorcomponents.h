@@ -10,6 +10,7 @@
 #include "source/common/assets/gameactors/goals/chargegoal.h"
 #include "source/common/assets/gameactors/goals/dodgegoal.h"
 #include "source/common/assets/gameactors/goals/fallgoal.h"
+#include "source/common/assets/gameactors/goals/holdzombiegoal.h"
 #include "source/common/assets/gameactors/goals/idlegoal.h"
 #include "source/common/assets/gameactors/goals/jumpgoal.h"
 #include "source/common/assets/gameactors/goals/laddergoal.h"
@@ -18,6 +19,7 @@
 #include "source/common/assets/gameactors/goals/rungoal.h"
 #include "source/common/assets/gameactors/goals/spingoal.h"
 #include "source/common/assets/gameactors/goals/standingoals.h"
+#include "source/common/assets/gameactors/goals/zombiegrapplegoal.h"
 
 class cGameActor;
 class cHumanActor;

@@ -14,6 +14,8 @@
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zombiestates.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
+#include "source/common/assets/gameactors/goals/holdzombiegoal.h"
+#include "source/common/assets/gameactors/goals/zombiegrapplegoal.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/gameactors/tests/animstatefixture.h"
 
@@ -314,6 +316,73 @@ TEST_F(Grapple, TheHeldZombieIsFreedOutsideTheHoldStatesAndAFreedZombieReadsAsNo
     grapple.Update(0.016f);
     EXPECT_EQ(grapple.GetState(), -1);
     EXPECT_FALSE(mPlayer.GetStatusInfo().mGrappled);
+}
+
+// An actor that notes the last main state asked for and forced.
+template <class tBase>
+class tRecorder : public tBase {
+public:
+    using tBase::tBase;
+    void RequestAnimState(int32_t state, int32_t controller) override {
+        if (controller == cGameActor::MAIN_ANIM_CONTROLLER) mRequested = state;
+        tBase::RequestAnimState(state, controller);
+    }
+    void ForceAnimState(int32_t state, int32_t controller) override {
+        if (controller == cGameActor::MAIN_ANIM_CONTROLLER) mForced = state;
+        tBase::ForceAnimState(state, controller);
+    }
+    int32_t mRequested = -1;
+    int32_t mForced = -1;
+};
+
+TEST(GrappleGoals, TheStruggleStateComesFromTheTableColumnAndIsForcedUnlessCurrent) {
+    struct tCase {
+        bool mNPC;
+        int32_t mGrappleState;
+        int32_t mCurrent;
+        int32_t mRequested;  // -1: none
+        int32_t mForced;
+    } cases[] = {
+        {false, 1, 62, -1, 524},  {true, 1, 62, -1, 798},   {false, 1, 524, 524, -1}, {true, 12, 62, -1, 491},
+        {false, 17, 62, -1, 493}, {false, -1, 62, 62, -1},  {false, 39, 100, -1, 62}, {true, -7, 62, 62, -1},
+    };
+    for (const tCase& c : cases) {
+        tRecorder<cPlayerActor> player(nullptr, 0, 1);
+        tRecorder<cNPCActor> npc(nullptr, 112, 48, 2, 32, 28);
+        cGameActor* actor = c.mNPC ? static_cast<cGameActor*>(&npc) : static_cast<cGameActor*>(&player);
+        actor->GetStatusInfo().mGrapple.mInfo.mState = c.mGrappleState;
+        PutInAnimState(*actor, c.mCurrent);
+        cZombieGrappleGoal goal(static_cast<cHumanActor*>(actor));
+        goal.mParams.mUseHeading = true;
+        goal.mParams.mHeading = 1.25f;
+        goal.Update();
+        const int32_t requested = c.mNPC ? npc.mRequested : player.mRequested;
+        const int32_t forced = c.mNPC ? npc.mForced : player.mForced;
+        EXPECT_EQ(requested, c.mRequested) << c.mGrappleState << " npc " << c.mNPC;
+        EXPECT_EQ(forced, c.mForced) << c.mGrappleState << " npc " << c.mNPC;
+        EXPECT_FLOAT_EQ(actor->GetHeading(), 1.25f);
+    }
+}
+
+TEST(GrappleGoals, TheHoldStagesPlayTheirStatesOnlyWhileActive) {
+    struct tCase {
+        int32_t mActive;
+        int32_t mStage;
+        int32_t mRequested;
+        bool mTurns;
+    } cases[] = {{1, 0, 289, true}, {1, 1, 623, false}, {1, 2, 886, false}, {1, 3, -1, false}, {0, 0, -1, false}};
+    for (const tCase& c : cases) {
+        tRecorder<cPlayerActor> player(nullptr, 0, 1);
+        player.SetHeading(0.0f);
+        cHoldZombieGoal goal(&player);
+        goal.mParams.mActive = c.mActive;
+        goal.mParams.mHoldStage = c.mStage;
+        goal.mParams.mHeading = 0.5f;
+        goal.Update();
+        EXPECT_EQ(player.mRequested, c.mRequested) << c.mStage;
+        EXPECT_EQ(player.mForced, -1);
+        EXPECT_FLOAT_EQ(player.GetHeading(), c.mTurns ? 0.5f : 0.0f) << c.mStage;
+    }
 }
 
 }  // namespace
