@@ -303,7 +303,7 @@ void SpawnTestNPC(const char* const* words, int32_t count) {
     broadcasts->Broadcast(spawn, __FILE__, __LINE__);
     cNPCActor* npc = actors->FindNPCByName(words[2], true);
     if (!npc) return;
-    npc->GetStatusInfo().mSurvivor.SetActivity(0);
+    SurvivorStatusOf(npc).SetActivity(0);
     npc->mFlagged = true;
     npc->PauseAnimation(static_cast<int32_t>((seconds + 2.0f) * 1000.0f));
 }

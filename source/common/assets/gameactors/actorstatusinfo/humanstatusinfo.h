@@ -9,13 +9,13 @@
 #include "source/common/ai/physics/actorproxylistener.h"
 #include "source/common/assets/gameactors/actorstatusinfo/actorstatusinfo.h"
 #include "source/common/assets/gameactors/actorstatusinfo/grapple.h"
-#include "source/common/assets/gameactors/survivorstatus.h"
 
 class cSceneObject;
 class cVehicle;
 class cZombieInfo;
 class cBaseItem;
 class cBossMover;
+class cNPCStatusInfo;
 struct tHitInfo;
 struct tItemAction;
 
@@ -42,6 +42,9 @@ public:
     const cHumanStatusInfo* AsHumanStatusInfo() const override { return this; }
     cHumanStatusInfo* AsPlayerStatusInfo() override { return this; }
     int32_t GetPlayerIndex() const override { return mPlayerIndex; }
+    // The NPC form of the status; null for a player's.
+    virtual cNPCStatusInfo* AsNPCStatusInfo() { return nullptr; }
+    virtual const cNPCStatusInfo* AsNPCStatusInfo() const { return nullptr; }
     int32_t GetMaxValue() const override { return mMaxValue; }
     void SetMaxValue(int32_t value) override { mMaxValue = value; }
     bool IsInteractionAllowed(const cSceneObject* object) const override;
@@ -170,8 +173,6 @@ public:
     // The last reaction asked for: kind and value (-1: none).
     int32_t mRequestedReaction = -1;
     float mRequestedReactionValue = 0.0f;
-    // What the survivor behaviours keep of the NPC.
-    tSurvivorStatus mSurvivor;
     // ---- What the actor and combat events keep ----
     void RequestReaction(int32_t kind, float direction, float value) {
         mRequestedReaction = kind;
