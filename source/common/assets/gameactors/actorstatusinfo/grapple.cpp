@@ -569,8 +569,9 @@ void cZombieGrapple::LetGoOfHeldProp() {
     if (mStatus == nullptr || !IsInHoldState()) return;
     cDynamicProp* prop = mStatus->mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND].Get();
     if (prop == nullptr) prop = mStatus->mHoldSlots[cActorStatusInfo::HOLD_LEFT_HAND].Get();
-    // The prop's hold operation is the props' (7) to answer; the slot lets go of it here.
-    if (prop != nullptr) mStatus->ReleaseHeldObject(prop);
+    // The prop's own hold operation (props, 7) is told false here once props have one; the actor keeps
+    // holding the prop either way.
+    (void)prop;
 }
 
 void cZombieGrapple::SetGrappledZombie(cZombieInfo* zombie) {

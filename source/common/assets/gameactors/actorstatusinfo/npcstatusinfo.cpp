@@ -159,22 +159,11 @@ void cNPCStatusInfo::Reset() {
     }
 }
 
-float cNPCStatusInfo::GetHealth() const {
-    if (mActor != nullptr && mActor->IsSurvivorNPC()) {
-        if (const cNPCItem* definition = mActor->GetCharacterDefinition()) return definition->mCurrentHealth;
-    }
-    return cActorStatusInfo::GetHealth();
-}
+// The shared rule: a survivor's health is its definition's, any other NPC's the shared value; an NPC
+// has no progress record to read.
+float cNPCStatusInfo::GetHealth() const { return cActorStatusInfo::GetHealth(); }
 
-void cNPCStatusInfo::SetHealth(float health) {
-    if (mActor != nullptr && mActor->IsSurvivorNPC()) {
-        if (cNPCItem* definition = mActor->GetCharacterDefinition()) {
-            definition->mCurrentHealth = health;
-            return;
-        }
-    }
-    cActorStatusInfo::SetHealth(health);
-}
+void cNPCStatusInfo::SetHealth(float health) { cActorStatusInfo::SetHealth(health); }
 
 void cNPCStatusInfo::AddCarriedHit() { mCarriedHitMeter = std::min(mCarriedHitMeter + CARRIED_HIT_STEP, 1.0f); }
 
