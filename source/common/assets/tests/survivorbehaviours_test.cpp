@@ -133,7 +133,7 @@ protected:
         if (player)
             mActors.push_back(std::make_unique<cPlayerActor>(nullptr, 0, static_cast<int32_t>(mWorld.mPlayers.size())));
         else
-            mActors.push_back(std::make_unique<cGameActor>(nullptr));
+            mActors.push_back(std::make_unique<cNPCActor>(nullptr, 112, 48, 2, 32, 28));
         cGameActor* actor = mActors.back().get();
         actor->SetPosition(position);
         actor->mRole = player ? ROLE_NONE : ROLE_NPC;
