@@ -26,7 +26,15 @@ void cGamePlayerZombieMeter::LogSummary() const {
           scene != nullptr ? scene->GetFrameCount() : 0u);
 }
 
+void cGamePlayerZombieMeter::Reset() {
+    mInputSnapshot.Reset();
+    mButtonSnapshot.Reset();
+    cPlayerZombieMeter::Reset();
+}
+
 void cGamePlayerZombieMeter::Update(float dt) {
+    mInputSnapshot.Update(dt);
+    mButtonSnapshot.Update(dt);
     ++mUpdates;
     cPlayerZombieMeter::Update(dt);
 }

@@ -9,8 +9,12 @@
 class cGamePlayerZombieMeter : public cPlayerZombieMeter {
 public:
     explicit cGamePlayerZombieMeter(cScene* scene) : cPlayerZombieMeter(scene) {}
+    // The pad snapshots first, then the escape.
+    void Reset() override;
     void Update(float dt) override;
     int32_t GetUpdateCount() const { return mUpdates; }
+    const cGrappleInputSnapshot& GetInputSnapshot() const { return mInputSnapshot; }
+    const cGrappleButtonSnapshot& GetButtonSnapshot() const { return mButtonSnapshot; }
     // Tells how often the scene ran the meter, beside the frames it counted.
     void LogSummary() const;
 
@@ -36,4 +40,6 @@ protected:
 
 private:
     int32_t mUpdates = 0;
+    cGrappleInputSnapshot mInputSnapshot;
+    cGrappleButtonSnapshot mButtonSnapshot;
 };
