@@ -59,6 +59,8 @@ void cPlayerZombieMeter::Start(cGameActor* player) {
     mPreviousStick[0] = 1.0f;
     mPreviousStick[1] = 0.0f;
     mTotal = 0.0f;
+    // A new escape counts its own shakes: the last escape's count would win it at once.
+    mCount = 0;
     mFinished = mQuickEscape = 0;
     SetCameraValue();
     mHudShown = 0;

@@ -345,7 +345,9 @@ void cZombieGrapple::EndGrapple() {
     const bool quick = meter != nullptr && meter->IsQuickEscape();
     cAIManager* ai = AIOf(actor);
     auto hasSkill = [&](int32_t skill) {
-        return ai != nullptr && actor != nullptr && ai->GetHandlerServices().HasSkill(actor->GetPlayerIndex(), skill);
+        if (actor == nullptr) return false;
+        if (mSkillCheck != nullptr) return mSkillCheck(actor->GetPlayerIndex(), skill);
+        return ai != nullptr && ai->GetHandlerServices().HasSkill(actor->GetPlayerIndex(), skill);
     };
     bool counterKill = false;
     if (state >= 0 && state <= 2) {

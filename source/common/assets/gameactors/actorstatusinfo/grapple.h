@@ -185,6 +185,8 @@ public:
     // manager's hit processing.
     cPlayerZombieMeter* mMeter = nullptr;
     void (*mHitSink)(const tHitInfo& hit) = nullptr;
+    // Tests answer whether the player has learned a skill; null: the handler services' answer.
+    bool (*mSkillCheck)(int32_t player, int32_t skill) = nullptr;
     bool mHeldZombieReleased = false;
     tGrappleZombieRef mHeldZombie;
     bool mHeldZombieLinkPending = false;

@@ -10,6 +10,8 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/level.h"
+#include "source/common/assets/levelnames.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
@@ -164,6 +166,18 @@ void cNPCStatusInfo::Reset() {
 float cNPCStatusInfo::GetHealth() const { return cActorStatusInfo::GetHealth(); }
 
 void cNPCStatusInfo::SetHealth(float health) { cActorStatusInfo::SetHealth(health); }
+
+void cNPCStatusInfo::OnLevelStart() {
+    cHumanStatusInfo::OnLevelStart();
+    const cLevel* level = cLevel::Instance();
+    const int32_t id = level != nullptr ? level->GetLevelId() : -1;
+    mLevelByte = id == LEVEL_PROLOGUE_SAFEHOUSE || id == LEVEL_SAFEHOUSE || id == LEVEL_X_TAPE_DIE;
+}
+
+bool cNPCStatusInfo::IsInteractionAllowed(const cSceneObject*) const {
+    constexpr int32_t NO_INTERACTION_ACTIVITY = 21;
+    return mSurvivor.mActivity != NO_INTERACTION_ACTIVITY;
+}
 
 void cNPCStatusInfo::AddCarriedHit() { mCarriedHitMeter = std::min(mCarriedHitMeter + CARRIED_HIT_STEP, 1.0f); }
 

@@ -205,6 +205,10 @@ public:
     void Update(float elapsed) override;
     // The push and the heading smoothing on the proxy.
     void UpdateMotion(float elapsed) override;
+    // The level byte: set in the safehouse levels (PROLOGUE_SAFEHOUSE, SAFEHOUSE, X_TAPE_DIE).
+    void OnLevelStart() override;
+    // Not while the survivor's activity is 21.
+    bool IsInteractionAllowed(const cSceneObject* object) const override;
     cNPCStatusInfo* AsNPCStatusInfo() override { return this; }
     const cNPCStatusInfo* AsNPCStatusInfo() const override { return this; }
     int32_t GetPlayerIndex() const override { return NO_PLAYER; }

@@ -207,6 +207,39 @@ TEST_F(Grapple, TheEndMovesToTheGroupsEndStateWithItsHitAndCooldown) {
     EXPECT_EQ(mPlayer.GetStatusInfo().mStatusTimer.mRequestTime, -999.0f);
 }
 
+int32_t gSkill = -1;
+bool HasTheSkill(int32_t, int32_t skill) { return skill == gSkill; }
+
+TEST_F(Grapple, AQuickEscapeWithTheCounterSkillEndsInTheCounterKill) {
+    struct tCase {
+        int32_t mFrom;
+        bool mQuick;
+        int32_t mSkill;
+        int32_t mTo;
+        float mStrength;
+    } cases[] = {{1, true, 2, 21, 9999.0f}, {1, true, 0, 3, 50.0f},     {1, false, 2, 3, 50.0f},
+                 {5, true, 0, 22, 9999.0f}, {5, true, 2, 7, 50.0f},     {9, true, 2, 11, 50.0f},
+                 {21, true, 2, 21, 50.0f},  {24, true, 2, 26, 50.0f}};
+    for (const tCase& c : cases) {
+        gHits.clear();
+        gSkill = c.mSkill;
+        cZombieGrapple& grapple = Of(mPlayer);
+        grapple.mSkillCheck = HasTheSkill;
+        mZombie->SetHeading(0.0f);
+        grapple.SetGrapplingZombie(mZombie);
+        // Twelve shakes in 0.6 s, or in 2.4 s.
+        for (int32_t shake = 0; shake < 12; ++shake) mMeter.Update(c.mQuick ? 0.05f : 0.2f);
+        ASSERT_TRUE(mMeter.IsFinished());
+        ASSERT_EQ(mMeter.IsQuickEscape(), c.mQuick);
+        grapple.mInfo.mState = c.mFrom;
+        grapple.EndGrapple();
+        EXPECT_EQ(grapple.GetState(), c.mTo) << c.mFrom << " skill " << c.mSkill;
+        ASSERT_EQ(gHits.size(), 1u);
+        EXPECT_EQ(gHits[0].mStrength, c.mStrength) << c.mFrom << " skill " << c.mSkill;
+        grapple.SetGrapplingZombie(nullptr);
+    }
+}
+
 TEST_F(Grapple, TheCooldownBlocksAQuickGrappleUntilItRunsOut) {
     cZombieGrapple& grapple = Of(mPlayer);
     EXPECT_TRUE(grapple.CanBeGrappled(true)) << "a cooldown of exactly 0";

@@ -44,6 +44,13 @@ TEST_F(NPCStatusInfo, OnlyAnNPCActorHasOneAndItAnswersAsAnNPC) {
     EXPECT_EQ(SurvivorStatusOf(&mNPC).mActivity, 7);
 }
 
+TEST_F(NPCStatusInfo, InteractionIsRefusedOnlyInActivityTwentyOne) {
+    for (int32_t activity : {0, 1, 14, 20, 21, 22, 25}) {
+        Status().mSurvivor.mActivity = activity;
+        EXPECT_EQ(Status().IsInteractionAllowed(nullptr), activity != 21) << activity;
+    }
+}
+
 TEST_F(NPCStatusInfo, ResetWritesTheRangesAndSeededDrawsWithAFixedFollowValueForLulu) {
     struct tCase {
         const char* mName;
