@@ -70,7 +70,7 @@ void SpawnNPCHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcas
     cNPCActor* npc = actors->SpawnNPC(request);
     if (!npc) return;
     cHumanStatusInfo& status = npc->GetStatusInfo();
-    status.mSurvivor.SetActivity(spawn->mDefaultBehaviour);
+    SurvivorStatusOf(npc).SetActivity(spawn->mDefaultBehaviour);
     status.mPartyMember = spawn->mIsJoinedSurvivor;
     services.SetUpBehaviours(definition, npc);
     services.PrepareNPCStatus(npc, spawn->mGoToPoint);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "library/systemlib/common/math.h"
+#include "source/common/core/controller.h"
 #include "source/common/core/scene.h"
 
 void cPlayerZombieMeter::Clear() {
@@ -27,6 +28,14 @@ void cPlayerZombieMeter::Clear() {
     mHudShown = 0;
     mPreviousStick[0] = 1.0f;
     mPreviousStick[1] = 0.0f;
+    mFinished = mQuickEscape = 0;
+}
+
+void cPlayerZombieMeter::EndAsWon() {
+    mFinished = 1;
+    mActive = 0;
+    mQuickEscape = mTotal < QUICK_ESCAPE_SECONDS ? 1 : 0;
+    FinishEscape(mPlayer);
 }
 
 int32_t cPlayerZombieMeter::RandomBelow(int32_t n) const { return RandomInt(n); }
@@ -50,6 +59,9 @@ void cPlayerZombieMeter::Start(cGameActor* player) {
     mPreviousStick[0] = 1.0f;
     mPreviousStick[1] = 0.0f;
     mTotal = 0.0f;
+    // A new escape counts its own shakes: the last escape's count would win it at once.
+    mCount = 0;
+    mFinished = mQuickEscape = 0;
     SetCameraValue();
     mHudShown = 0;
 }
@@ -117,7 +129,7 @@ void cPlayerZombieMeter::Update(float dt) {
         CountStick();
         if (mCount >= SHAKES_NEEDED || IsShakeSwitchOn()) {
             PlaySound("GrappleStickShakeSuccess");
-            FinishEscape(mPlayer);
+            EndAsWon();
         }
         return;
     }
@@ -126,7 +138,7 @@ void cPlayerZombieMeter::Update(float dt) {
         if (result > 0) {
             PlaySound("GrappleStickShakeSuccess");
             mSequenceMode = -1;
-            FinishEscape(mPlayer);
+            EndAsWon();
         } else if (result < 0) {
             mFailed = 1;
             mSequenceMode = -1;
@@ -164,7 +176,7 @@ void cPlayerZombieMeter::UpdateButtonPrompt(float dt) {
         PlaySound("HudCorrectButtonGrapple");
         SendHud(2, button, NO_ICON, NO_ICON, 0, GetTimeFraction());
         mButtonMode = -1;
-        FinishEscape(mPlayer);
+        EndAsWon();
         return;
     }
     PlaySound("HudWrongButtonGrapple");
@@ -223,4 +235,55 @@ void cBlobMeter::Start(cGameActor* player, bool remote, bool grappled, void (*po
     if (postHud)
         postHud({0, cPlayerZombieMeter::SEQUENCE_ICON, cPlayerZombieMeter::NO_ICON, cPlayerZombieMeter::NO_ICON,
                  BLOB_COUNT - mCount, 0.0f});
+}
+
+// ---- The grapple's pad snapshots ----
+
+float cGrapplePadSnapshot::StoreAxis(float value, bool deadZone) {
+    if (!std::isfinite(value)) return 0.0f;
+    if (deadZone && std::fabs(value) <= DEAD_ZONE) return 0.0f;
+    return -value;
+}
+
+float cGrapplePadSnapshot::ReadAnalog(int32_t action, int32_t slot) const {
+    return cController::GetAnalog(action, slot, nullptr);
+}
+
+bool cGrapplePadSnapshot::ReadDigital(int32_t action, int32_t slot) const {
+    return cController::GetDigital(action, slot);
+}
+
+void cGrappleInputSnapshot::Reset() {
+    for (int32_t slot = 0; slot < NUM_SLOTS; ++slot) {
+        mAxis[slot] = 0.0f;
+        for (bool& held : mHeld[slot]) held = false;
+    }
+}
+
+void cGrappleInputSnapshot::Update(float) {
+    for (int32_t slot = 0; slot < NUM_SLOTS; ++slot) {
+        mAxis[slot] = StoreAxis(ReadAnalog(AXIS_ACTION, slot), true);
+        for (int32_t button = 0; button < NUM_BUTTONS; ++button)
+            mHeld[slot][button] = ReadDigital(FIRST_BUTTON_ACTION + button, slot);
+    }
+}
+
+void cGrappleButtonSnapshot::Reset() {
+    for (int32_t slot = 0; slot < NUM_SLOTS; ++slot) {
+        mHeld[slot] = mAnyHeld[slot] = false;
+        mDeadZoneAxis[slot] = mRawAxis[slot] = 0.0f;
+        mLastHeld[slot][0] = mLastHeld[slot][1] = false;
+    }
+}
+
+void cGrappleButtonSnapshot::Update(float) {
+    for (int32_t slot = 0; slot < NUM_SLOTS; ++slot) {
+        mHeld[slot] = ReadDigital(HELD_ACTION, slot);
+        mAnyHeld[slot] = false;
+        for (int32_t action : ANY_ACTIONS) mAnyHeld[slot] = mAnyHeld[slot] || ReadDigital(action, slot);
+        mDeadZoneAxis[slot] = StoreAxis(ReadAnalog(DEAD_ZONE_AXIS_ACTION, slot), true);
+        mRawAxis[slot] = StoreAxis(ReadAnalog(RAW_AXIS_ACTION, slot), false);
+        for (int32_t button = 0; button < 2; ++button)
+            mLastHeld[slot][button] = ReadDigital(LAST_BUTTON_ACTIONS[button], slot);
+    }
 }

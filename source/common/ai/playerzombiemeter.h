@@ -49,6 +49,13 @@ public:
     int32_t GetRemainingCount() const { return SHOWN_COUNT_BASE - mCount; }
 
     bool IsActive() const { return mActive != 0; }
+    // Won: set when the escape ends as won (active cleared); the grapple takes it once. Quick: won in
+    // under QUICK_ESCAPE_SECONDS, which lets a skilled player counter-kill.
+    static constexpr float QUICK_ESCAPE_SECONDS = 1.5f;
+    bool IsFinished() const { return mFinished != 0; }
+    void ClearFinished() { mFinished = 0; }
+    bool IsQuickEscape() const { return mQuickEscape != 0; }
+    float GetTotal() const { return mTotal; }
     bool IsCancelled() const { return mCancelled != 0; }
     bool IsFailed() const { return mFailed != 0; }
     int32_t GetCount() const { return mCount; }
@@ -98,6 +105,7 @@ protected:
 
 private:
     void Clear();
+    void EndAsWon();
     void CountStick();
     void UpdateButtonPrompt(float dt);
     void SendHud(int32_t state, int32_t icon, int32_t first, int32_t second, int32_t value, float fraction);
@@ -121,6 +129,73 @@ private:
     int32_t mSequenceKind = 1;
     uint8_t mHudShown = 0;
     float mPreviousStick[2] = {1.0f, 0.0f};
+    uint8_t mFinished = 0;
+    uint8_t mQuickEscape = 0;
+};
+
+// The two pad snapshots beside the escape, refreshed once a frame for the 16 pad slots and zeroed by
+// their reset. Axes are stored negated; where a dead zone is named, a magnitude of at most 0.2 reads 0.
+// Readers ask by an actor's pad slot: any slot outside 0 to 15 (an actor without a pad has -1) reads 0
+// or false.
+class cGrapplePadSnapshot : public cSceneComponent {
+public:
+    static constexpr int32_t NUM_SLOTS = 16;
+    static constexpr float DEAD_ZONE = 0.2f;
+    static bool IsSlot(int32_t slot) { return slot >= 0 && slot < NUM_SLOTS; }
+    // The stored form of an axis reading: negated, 0 inside the dead zone when one applies.
+    static float StoreAxis(float value, bool deadZone);
+
+protected:
+    // The controller's readings of an action on a slot.
+    virtual float ReadAnalog(int32_t action, int32_t slot) const;
+    virtual bool ReadDigital(int32_t action, int32_t slot) const;
+};
+
+// The first: the axis of action 173 and the held states of actions 174 to 177.
+class cGrappleInputSnapshot : public cGrapplePadSnapshot {
+public:
+    static constexpr int32_t AXIS_ACTION = 173;
+    static constexpr int32_t FIRST_BUTTON_ACTION = 174;  // 174 to 177
+    static constexpr int32_t NUM_BUTTONS = 4;
+
+    void Reset() override;
+    void Update(float dt) override;
+    float GetAxis(int32_t slot) const { return IsSlot(slot) ? mAxis[slot] : 0.0f; }
+    bool IsHeld(int32_t slot, int32_t button) const {
+        return IsSlot(slot) && button >= 0 && button < NUM_BUTTONS && mHeld[slot][button];
+    }
+
+private:
+    float mAxis[NUM_SLOTS] = {};
+    bool mHeld[NUM_SLOTS][NUM_BUTTONS] = {};
+};
+
+// The second: the held state of action 296, whether any of 297 to 299 is held, the axes of actions 300
+// (with the dead zone) and 301 (without), and the held states of 302 and 303.
+class cGrappleButtonSnapshot : public cGrapplePadSnapshot {
+public:
+    static constexpr int32_t HELD_ACTION = 296;
+    static constexpr int32_t ANY_ACTIONS[3] = {297, 298, 299};
+    static constexpr int32_t DEAD_ZONE_AXIS_ACTION = 300;
+    static constexpr int32_t RAW_AXIS_ACTION = 301;
+    static constexpr int32_t LAST_BUTTON_ACTIONS[2] = {302, 303};
+
+    void Reset() override;
+    void Update(float dt) override;
+    bool IsHeld(int32_t slot) const { return IsSlot(slot) && mHeld[slot]; }
+    bool IsAnyHeld(int32_t slot) const { return IsSlot(slot) && mAnyHeld[slot]; }
+    float GetDeadZoneAxis(int32_t slot) const { return IsSlot(slot) ? mDeadZoneAxis[slot] : 0.0f; }
+    float GetRawAxis(int32_t slot) const { return IsSlot(slot) ? mRawAxis[slot] : 0.0f; }
+    bool IsLastHeld(int32_t slot, int32_t button) const {
+        return IsSlot(slot) && button >= 0 && button < 2 && mLastHeld[slot][button];
+    }
+
+private:
+    bool mHeld[NUM_SLOTS] = {};
+    bool mAnyHeld[NUM_SLOTS] = {};
+    float mDeadZoneAxis[NUM_SLOTS] = {};
+    float mRawAxis[NUM_SLOTS] = {};
+    bool mLastHeld[NUM_SLOTS][2] = {};
 };
 
 // The blob meter: a blob hit gives the grappled local player a short count-down.

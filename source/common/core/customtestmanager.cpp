@@ -303,7 +303,7 @@ void SpawnTestNPC(const char* const* words, int32_t count) {
     broadcasts->Broadcast(spawn, __FILE__, __LINE__);
     cNPCActor* npc = actors->FindNPCByName(words[2], true);
     if (!npc) return;
-    npc->GetStatusInfo().mSurvivor.SetActivity(0);
+    SurvivorStatusOf(npc).SetActivity(0);
     npc->mFlagged = true;
     npc->PauseAnimation(static_cast<int32_t>((seconds + 2.0f) * 1000.0f));
 }
@@ -323,6 +323,33 @@ void HoldTestNPC(const char* name) {
     cLevelTransitionServices services;
     services.HoldStill(npc);
     dbLog("[ACTOR] NPC %s holds still\n", name);
+}
+
+// Logs what the NPC of that name's own status info answers: its kind, player index, health and grapple.
+void LogTestNPCStatus(const char* name) {
+    cScene* scene = GameScene();
+    cActorManager* actors = scene ? scene->GetActorManager() : nullptr;
+    cNPCActor* npc = actors ? actors->FindNPCByName(name, true) : nullptr;
+    if (!npc) return;
+    const cHumanStatusInfo& status = npc->GetStatusInfo();
+    dbLog("[ACTOR] NPC %s status: npc %d, player index %d, health %.1f, grapple state %d\n", name,
+          npc->GetNPCStatusInfo() != nullptr ? 1 : 0, status.GetPlayerIndex(), static_cast<double>(status.GetHealth()),
+          status.mGrapple.GetState());
+}
+
+// The updating zombie of that index grabs the NPC of that name, as a zombie's grapple event does.
+bool GrappleTestNPC(const char* name, int32_t zombieIndex) {
+    cScene* scene = GameScene();
+    cBroadcastManager* broadcasts = GameBroadcasts();
+    cActorManager* actors = scene ? scene->GetActorManager() : nullptr;
+    cNPCActor* npc = actors ? actors->FindNPCByName(name, true) : nullptr;
+    const cZombieManager* zombies = GameSceneZombies();
+    cZombieInfo* zombie = zombies ? zombies->GetUpdatingZombie(zombieIndex) : nullptr;
+    if (!npc || !zombie || !broadcasts) return false;
+    cZombieGrappledVictimBroadcastEvent grab(npc, zombie, 0);
+    broadcasts->Broadcast(grab, __FILE__, __LINE__);
+    dbLog("[ACTOR] NPC %s grappled: state %d\n", name, npc->GetStatusInfo().mGrapple.GetState());
+    return true;
 }
 
 // Logs the goal the NPC of that name ran last frame.
@@ -862,6 +889,11 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         HoldTestNPC(words[1]);
     } else if (Is(command, "getnpcgoal") && count >= 2) {
         LogTestNPCGoal(words[1]);
+    } else if (Is(command, "getnpcstatus") && count >= 2) {
+        LogTestNPCStatus(words[1]);
+    } else if (Is(command, "grapplenpc") && count >= 3) {
+        int32_t index = 0;
+        if (!ParseInt(words[2], &index) || !GrappleTestNPC(words[1], index)) SendError("zombie not found");
     } else if (Is(command, "getpropdistance") && count >= 2) {
         // Worked out and formatted like the other distance queries; nothing is sent back.
         const cProp* prop = FindProp(words[1]);

@@ -759,6 +759,11 @@ float cDynamicProp::GetUseScoreForActor(const cGameActor& actor) const {
 
 // ---- Item definition and state ----
 
+void cDynamicProp::ResetHealth() {
+    const cPhysicsItem* item = PhysicsItemOf(mItemDef);
+    mDurability = item != nullptr ? item->mDurability : 0.0f;
+}
+
 const cBaseItem* cDynamicProp::ApplyItemDefinition(const cBaseItem* definition) {
     return mExtension != nullptr ? mExtension->SetItemDefinition(definition) : SetItemDefinition(definition);
 }

@@ -197,6 +197,8 @@ public:
     bool IsInUseAngle(const cGameActor& actor) const;
     bool HasNamedNodes() const { return mExtension != nullptr && mExtension->HasNamedNodes(); }
     void ClearDurability() { mDurability = 0.0f; }
+    // The durability back to its item's maximum (0 without a physics item).
+    void ResetHealth();
     void SetHidden(bool hidden, cScene* world, int32_t flag);
     // The prop's own audio object, made from the item's audio flag word and started; none without an
     // item or when the audio layer has no room.

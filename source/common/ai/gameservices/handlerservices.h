@@ -204,6 +204,23 @@ public:
     bool IsBattleActive(int32_t entry) override;
     COORD3 GetZombiePosition(const cZombieInfo* zombie) override;
 
+    // ---- Zombie grapples and held zombies (handlergrapples.cpp) ----
+    // The actor's grapple record starts with the zombie, syncs with it and ends; the zombie holding
+    // the actor is its grappling zombie.
+    void SetGrappler(cGameActor* actor, cZombieInfo* zombie, float heading) override;
+    void StartZombieSync(cGameActor* actor) override;
+    // The scene's zombie meter starts for the actor unless it runs already.
+    void StartGrappleEscape(cGameActor* actor, bool gas) override;
+    // A running grapple moves to its end state with its hit.
+    void EndPlayerGrapple(cGameActor* actor) override;
+    void ResetActorGrapple(cGameActor* actor) override;
+    // The zombie the actor holds is let go.
+    void ReleaseActorGrapple(cGameActor* actor, cZombieInfo* zombie) override;
+    cZombieInfo* GetHoldingZombie(cGameActor* actor) override;
+    // The grapple of that zombie (any, for none) is cleared.
+    void EndHold(cGameActor* actor, cZombieInfo* zombie) override;
+    void DropHoldState(cGameActor* actor, cZombieInfo* zombie) override;
+
     // ---- Casino and poker (handlercasino.cpp) ----
     void DispatchAVEventWith(int32_t id, cBroadcastEvent* event) override;
 

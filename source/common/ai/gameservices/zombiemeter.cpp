@@ -5,6 +5,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/core/game.h"
@@ -25,7 +26,15 @@ void cGamePlayerZombieMeter::LogSummary() const {
           scene != nullptr ? scene->GetFrameCount() : 0u);
 }
 
+void cGamePlayerZombieMeter::Reset() {
+    mInputSnapshot.Reset();
+    mButtonSnapshot.Reset();
+    cPlayerZombieMeter::Reset();
+}
+
 void cGamePlayerZombieMeter::Update(float dt) {
+    mInputSnapshot.Update(dt);
+    mButtonSnapshot.Update(dt);
     ++mUpdates;
     cPlayerZombieMeter::Update(dt);
 }
@@ -63,4 +72,20 @@ void cGamePlayerZombieMeter::PostHudEvent(const tGrappleHudEvent& event) {
 
 void cGamePlayerZombieMeter::PostFailureEvent() {
     if (cAVManager* av = GetAV(GetOwner())) av->PostEvent(FAILURE_EVENT);
+}
+
+int32_t cGamePlayerZombieMeter::GetGrappleState(const cGameActor* actor) const {
+    return actor != nullptr ? actor->GetStatusInfo().mGrapple.GetState() : -1;
+}
+
+void cGamePlayerZombieMeter::OnSequenceFailed(cGameActor* actor) {
+    if (actor == nullptr) return;
+    cZombieGrapple& grapple = actor->GetStatusInfo().mGrapple;
+    grapple.mInfo.mTakenDown = true;
+    grapple.ReleaseExtraGrapplers();
+}
+
+bool cGamePlayerZombieMeter::ZombieAllowsFailureEvent(const cGameActor* actor) const {
+    const cZombieInfo* zombie = actor != nullptr ? actor->GetStatusInfo().mGrapple.GetGrapplingZombie() : nullptr;
+    return zombie != nullptr && !zombie->IsGasZombie();
 }

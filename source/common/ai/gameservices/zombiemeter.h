@@ -9,8 +9,12 @@
 class cGamePlayerZombieMeter : public cPlayerZombieMeter {
 public:
     explicit cGamePlayerZombieMeter(cScene* scene) : cPlayerZombieMeter(scene) {}
+    // The pad snapshots first, then the escape.
+    void Reset() override;
     void Update(float dt) override;
     int32_t GetUpdateCount() const { return mUpdates; }
+    const cGrappleInputSnapshot& GetInputSnapshot() const { return mInputSnapshot; }
+    const cGrappleButtonSnapshot& GetButtonSnapshot() const { return mButtonSnapshot; }
     // Tells how often the scene ran the meter, beside the frames it counted.
     void LogSummary() const;
 
@@ -23,12 +27,19 @@ protected:
     void PlaySound(const char* name) override;
     void PostHudEvent(const tGrappleHudEvent& event) override;
     void PostFailureEvent() override;
-    // Left to the base until their subsystems answer the meter: the grapple's state, its camera
-    // value, the sequence value it keeps, its sequence step, finish and failure (actor goals, 10);
-    // the stick and the prompt buttons the player's pad gives (player interface, 12); the grappling
-    // zombie's check before the failure event (zombies, 11); the shake debug switch (no setting or
-    // menu entry has it: debug menu, 2).
+    // The player's grapple record: its state, and a failed sequence takes the player to the ground
+    // with the further grapplers let go.
+    int32_t GetGrappleState(const cGameActor* actor) const override;
+    void OnSequenceFailed(cGameActor* actor) override;
+    // A gas zombie's grapple raises no failure event.
+    bool ZombieAllowsFailureEvent(const cGameActor* actor) const override;
+    // Left to the base until their subsystems answer the meter: its camera value, the sequence value
+    // it keeps and its sequence step (actor goals, 10); the stick and the prompt buttons the player's
+    // pad gives (player interface, 12); the shake debug switch (no setting or menu entry has it: debug
+    // menu, 2). The grapple reads the meter's finish itself.
 
 private:
     int32_t mUpdates = 0;
+    cGrappleInputSnapshot mInputSnapshot;
+    cGrappleButtonSnapshot mButtonSnapshot;
 };

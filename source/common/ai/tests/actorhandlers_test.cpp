@@ -101,7 +101,7 @@ TEST_F(ActorHandlers, SpawnNPCTakesOnlyOneOfTheTenSlotsAndSetsTheNPCUp) {
     Deliver(CLIENT, spawn);
     cNPCActor* npc = Actors().GetNPC(2);
     ASSERT_EQ(npc->GetSpawnCharacter(), &mOther);
-    EXPECT_EQ(npc->GetStatusInfo().mSurvivor.mActivity, 4);
+    EXPECT_EQ(SurvivorStatusOf(npc).mActivity, 4);
     EXPECT_TRUE(npc->GetStatusInfo().mPartyMember);
     EXPECT_EQ(Services().Count("SetUpBehaviours"), 1);
     EXPECT_EQ(Services().Count("PrepareNPCStatus"), 1);

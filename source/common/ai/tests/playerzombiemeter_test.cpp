@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <utility>
 #include <set>
 #include <string>
 #include <vector>
@@ -206,6 +208,70 @@ TEST(BlobMeter, StartsOnlyForTheGrappledLocalPlayer) {
     EXPECT_EQ(BlobHud()[0].mIcon, 4);
     EXPECT_EQ(BlobHud()[0].mValue, 25);
     EXPECT_FLOAT_EQ(BlobHud()[0].mFraction, 0.0f);
+}
+
+// Pad snapshots whose readings are scripted per action and slot.
+template <class tBase>
+class tScriptedPad : public tBase {
+public:
+    std::map<std::pair<int32_t, int32_t>, float> mAnalog;
+    std::map<std::pair<int32_t, int32_t>, bool> mDigital;
+
+protected:
+    float ReadAnalog(int32_t action, int32_t slot) const override {
+        auto found = mAnalog.find({action, slot});
+        return found == mAnalog.end() ? 0.0f : found->second;
+    }
+    bool ReadDigital(int32_t action, int32_t slot) const override {
+        auto found = mDigital.find({action, slot});
+        return found != mDigital.end() && found->second;
+    }
+};
+
+TEST(GrapplePadSnapshots, AxesAreNegatedWithTheirDeadZoneAndOnlyPadSlotsAnswer) {
+    struct tCase {
+        float mValue;
+        bool mDeadZone;
+        float mStored;
+    } cases[] = {{0.5f, true, -0.5f},  {-0.9f, true, 0.9f},  {0.2f, true, 0.0f}, {-0.2f, true, 0.0f},
+                 {0.19f, false, -0.19f}, {0.0f, false, 0.0f}, {NAN, true, 0.0f}, {INFINITY, false, 0.0f}};
+    for (const tCase& c : cases)
+        EXPECT_EQ(cGrapplePadSnapshot::StoreAxis(c.mValue, c.mDeadZone), c.mStored) << c.mValue << c.mDeadZone;
+
+    tScriptedPad<cGrappleInputSnapshot> first;
+    first.mAnalog[{173, 15}] = 0.75f;
+    first.mDigital[{176, 15}] = true;
+    first.mDigital[{177, 0}] = true;
+    first.Update(0.016f);
+    EXPECT_EQ(first.GetAxis(15), -0.75f);
+    EXPECT_TRUE(first.IsHeld(15, 2));
+    EXPECT_FALSE(first.IsHeld(15, 3));
+    EXPECT_TRUE(first.IsHeld(0, 3));
+    // An actor without a pad asks with -1; no slot above 15 exists.
+    for (int32_t slot : {-1, 16, 1000}) {
+        EXPECT_EQ(first.GetAxis(slot), 0.0f) << slot;
+        EXPECT_FALSE(first.IsHeld(slot, 3)) << slot;
+    }
+    first.Reset();
+    EXPECT_EQ(first.GetAxis(15), 0.0f);
+    EXPECT_FALSE(first.IsHeld(0, 3));
+
+    tScriptedPad<cGrappleButtonSnapshot> second;
+    second.mDigital[{296, 2}] = true;
+    second.mDigital[{299, 2}] = true;
+    second.mAnalog[{300, 2}] = 0.1f;
+    second.mAnalog[{301, 2}] = 0.1f;
+    second.mDigital[{303, 2}] = true;
+    second.Update(0.016f);
+    EXPECT_TRUE(second.IsHeld(2));
+    EXPECT_TRUE(second.IsAnyHeld(2));
+    EXPECT_FALSE(second.IsAnyHeld(3));
+    EXPECT_EQ(second.GetDeadZoneAxis(2), 0.0f) << "inside the dead zone";
+    EXPECT_EQ(second.GetRawAxis(2), -0.1f) << "no dead zone on action 301";
+    EXPECT_FALSE(second.IsLastHeld(2, 0));
+    EXPECT_TRUE(second.IsLastHeld(2, 1));
+    EXPECT_FALSE(second.IsHeld(-1));
+    EXPECT_EQ(second.GetRawAxis(16), 0.0f);
 }
 
 }  // namespace

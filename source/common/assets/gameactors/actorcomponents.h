@@ -12,6 +12,7 @@
 #include "source/common/assets/gameactors/goals/ejectedgoal.h"
 #include "source/common/assets/gameactors/goals/fallgoal.h"
 #include "source/common/assets/gameactors/goals/hitreactiongoal.h"
+#include "source/common/assets/gameactors/goals/holdzombiegoal.h"
 #include "source/common/assets/gameactors/goals/idlegoal.h"
 #include "source/common/assets/gameactors/goals/jumpgoal.h"
 #include "source/common/assets/gameactors/goals/laddergoal.h"
@@ -20,6 +21,7 @@
 #include "source/common/assets/gameactors/goals/rungoal.h"
 #include "source/common/assets/gameactors/goals/spingoal.h"
 #include "source/common/assets/gameactors/goals/standingoals.h"
+#include "source/common/assets/gameactors/goals/zombiegrapplegoal.h"
 
 class cGameActor;
 class cHumanActor;

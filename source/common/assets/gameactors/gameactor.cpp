@@ -280,7 +280,7 @@ void cGameActor::Reset() {
 }
 
 void cGameActor::ResetActor() {
-    mStatusInfo.Reset();
+    GetStatusInfo().Reset();
     mController.Reset();
     mHeading = 0.0f;
     mAnimHeading = 0.0f;

@@ -13,7 +13,7 @@
 #include "source/common/ai/hitmemory.h"
 #include "source/common/ai/physics/actorproxylistener.h"
 #include "source/common/animation/animstatecontroller.h"
-#include "source/common/assets/gameactors/survivorstatus.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/core/sceneobject.h"
 
 class cScene;
@@ -145,8 +145,12 @@ public:
 
     cActorController& GetController() { return mController; }
     const cActorController& GetController() const { return mController; }
-    cHumanStatusInfo& GetStatusInfo() { return mStatusInfo; }
-    const cHumanStatusInfo& GetStatusInfo() const { return mStatusInfo; }
+    // An NPC actor's status is its NPC status info; every other actor's the human one it embeds.
+    cHumanStatusInfo& GetStatusInfo() { return *mStatus; }
+    const cHumanStatusInfo& GetStatusInfo() const { return *mStatus; }
+    // The NPC status info of an NPC actor; null for any other actor.
+    cNPCStatusInfo* GetNPCStatusInfo() { return mStatus->AsNPCStatusInfo(); }
+    const cNPCStatusInfo* GetNPCStatusInfo() const { return mStatus->AsNPCStatusInfo(); }
     // The NPC or survivor definition the NPC was spawned with; null while the slot is free.
     cNPCItem* GetSpawnCharacter() const { return mSpawnCharacter; }
     // Dormant exactly when no character; the character's scale factors apply while it is set.
@@ -400,6 +404,7 @@ protected:
 
     cNPCItem* mSpawnCharacter = nullptr;
     cHumanStatusInfo mStatusInfo;
+    cHumanStatusInfo* mStatus = &mStatusInfo;
     cActorController mController;
     float mHeading = 0.0f;
     float mAnimHeading = 0.0f;

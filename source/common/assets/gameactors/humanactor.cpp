@@ -173,7 +173,7 @@ void cHumanActor::Reset() {
 // ---- The update ----
 
 void cHumanActor::Update(float dt) {
-    cHumanStatusInfo& status = mStatusInfo;
+    cHumanStatusInfo& status = GetStatusInfo();
     if (mUpdateLayerStates) {
         UpdateLayerStates(dt);
         mUpdateLayerStates = false;
@@ -209,6 +209,8 @@ void cHumanActor::Update(float dt) {
 
 void cHumanActor::UpdateStatusInfo(float dt) {
     if (!IsInactive()) mController.Update(dt);
+    // Stale grapple and held-zombie links are freed every frame.
+    GetStatusInfo().mGrapple.Update(dt);
 }
 
 void cHumanActor::ApplyRootMotion() {
@@ -262,11 +264,11 @@ bool cHumanActor::SampleBoneWorld(int32_t boneId, MATRIX44& out) {
 void cHumanActor::UpdateHeadLook(float dt) {
     mHeadLookTarget = QUAT{};
     MATRIX44 head;
-    if (mStatusInfo.mLookAtActive && SampleBoneWorld(BONE_HEAD, head)) {
+    if (GetStatusInfo().mLookAtActive && SampleBoneWorld(BONE_HEAD, head)) {
         const COORD3 axisX(head.m[0], head.m[4], head.m[8]);
         const COORD3 axisY(head.m[1], head.m[5], head.m[9]);
         const COORD3 eye = head.GetTranslation() + (axisX + axisY) * HEAD_EYE_OFFSET;
-        const COORD3 direction = mStatusInfo.mLookAtPoint - eye;
+        const COORD3 direction = GetStatusInfo().mLookAtPoint - eye;
         const COORD3 side = Cross(WORLD_UP, direction);
         // A point straight above or below the eye gives no frame: the head keeps its own.
         if (direction.LengthSquared() > 1e-12f && side.LengthSquared() > 1e-12f * direction.LengthSquared()) {
@@ -303,9 +305,9 @@ bool cHumanActor::IsCinematicPlaying() const {
 void cHumanActor::UpdateOpacity() {
     float opacity = 1.0f;
     COORD3 camera, forward;
-    if (!IsLocalPlayer() && !IsCinematicPlaying() && mStatusInfo.mRiddenProp == nullptr &&
+    if (!IsLocalPlayer() && !IsCinematicPlaying() && GetStatusInfo().mRiddenProp == nullptr &&
         GetMainCamera(camera, forward)) {
-        const float base = mStatusInfo.mCloseFade ? OPACITY_CLOSE_FADE_BASE : OPACITY_BASE;
+        const float base = GetStatusInfo().mCloseFade ? OPACITY_CLOSE_FADE_BASE : OPACITY_BASE;
         const auto along = [&](const COORD3& point) {
             return (point.x - camera.x) * forward.x + (point.z - camera.z) * forward.z;
         };
@@ -322,7 +324,7 @@ void cHumanActor::UpdateOpacity() {
 // ---- Layer states ----
 
 int32_t cHumanActor::ChooseFacialState() const {
-    const bool fighting = mStatusInfo.mGrappled;
+    const bool fighting = GetStatusInfo().mGrappled;
     switch (mSkeletonKind) {
         case 0: return fighting ? F_FIGHT_FACE : F_AMBIENT;
         case 2: return fighting ? F_FIGHT_FACE : FF_AMBIENT;
@@ -342,13 +344,13 @@ void cHumanActor::UpdateLayerStates(float) {
     }
     ChooseLayer2State();
     const int32_t face = ChooseFacialState();
-    if (face != ANIMSTATE_MAX && mStatusInfo.mFacialEnabled && mControllers[FACIAL_ANIM_CONTROLLER] != nullptr)
+    if (face != ANIMSTATE_MAX && GetStatusInfo().mFacialEnabled && mControllers[FACIAL_ANIM_CONTROLLER] != nullptr)
         mControllers[FACIAL_ANIM_CONTROLLER]->SetDesiredState(face);
 }
 
 void cHumanActor::ChooseLayer2State() {
     mChooseLayer2State = false;
-    const cHumanStatusInfo& status = mStatusInfo;
+    const cHumanStatusInfo& status = GetStatusInfo();
     if (status.mLayer2Locked || status.mForcedLayer2State != -1) return;
     const int32_t k = mSkeletonKind;
     // The moose antlers are the player subsystem's worn item; no actor wears them yet.
@@ -384,7 +386,7 @@ void cHumanActor::ResetLayer2Pose() {
     int32_t state = NO_STATE;
     switch (mSkeletonKind) {
         case 0:
-            if (!mStatusInfo.mLayer2Locked && mStatusInfo.mAimObject == nullptr) state = H_IDLE;
+            if (!GetStatusInfo().mLayer2Locked && GetStatusInfo().mAimObject == nullptr) state = H_IDLE;
             break;
         case 6: state = H_IDLE; break;
         case 2: state = HF_IDLE; break;
@@ -417,23 +419,23 @@ void cHumanActor::ResetLayer1Pose(bool requestOnly) {
 void cHumanActor::RequestAnimState(int32_t state, int32_t controller) {
     if (controller < 0 || controller >= NUM_ANIM_CONTROLLERS) return;
     if (state == CASUAL_IDLE && IsSurvivorNPC()) state = SURVIVOR_CASUAL_IDLE;
-    if (controller == MAIN_ANIM_CONTROLLER) mStatusInfo.mRequestedMainState = state;
+    if (controller == MAIN_ANIM_CONTROLLER) GetStatusInfo().mRequestedMainState = state;
     cGameActor::RequestAnimState(state, controller);
 }
 
 void cHumanActor::ForceAnimState(int32_t state, int32_t controller) {
     if (controller < 0 || controller >= NUM_ANIM_CONTROLLERS) return;
     if (state == CASUAL_IDLE && IsSurvivorNPC()) state = SURVIVOR_CASUAL_IDLE;
-    if (controller == MAIN_ANIM_CONTROLLER) mStatusInfo.mRequestedMainState = state;
+    if (controller == MAIN_ANIM_CONTROLLER) GetStatusInfo().mRequestedMainState = state;
     cGameActor::ForceAnimState(state, controller);
 }
 
 void cHumanActor::OnStateEntered(cAnimStateController* controller, int32_t, bool changed) {
     mRequestPending = 0;
-    if (changed) mStatusInfo.mStateChangeMarker = false;
+    if (changed) GetStatusInfo().mStateChangeMarker = false;
     if (controller == nullptr || controller != mControllers[MAIN_ANIM_CONTROLLER]) return;
     mUpdateLayerStates = true;
-    mStatusInfo.mMainStateMarker = false;
+    GetStatusInfo().mMainStateMarker = false;
     // The item action settles here once the animation-state-set queries exist.
 }
 
@@ -451,12 +453,12 @@ void cHumanActor::SetAnimFrame(const COORD3& position, float heading) {
 
 void cHumanActor::ApplyProxyFilter() {
     uint32_t filter = FILTER_DEFAULT;
-    if (mStatusInfo.mPartner.Get() != nullptr) {
+    if (GetStatusInfo().mPartner.Get() != nullptr) {
         filter = FILTER_CARRIED;
     } else if (IsSurvivorNPC()) {
-        if (mStatusInfo.GetHealth() <= 0.0f)
+        if (GetStatusInfo().GetHealth() <= 0.0f)
             filter = FILTER_DEAD_SURVIVOR;
-        else if (mStatusInfo.mRiddenPushable != nullptr)
+        else if (GetStatusInfo().mRiddenPushable != nullptr)
             filter = FILTER_SURVIVOR_IN_PUSHABLE;
     }
     mProxy->mMask = filter;
@@ -484,7 +486,7 @@ void cHumanActor::SetInactive(bool inactive) {
 void cHumanActor::SyncPhysicsProxy() {
     if (mProxy == nullptr) return;
     const QUAT heading = QUAT::FromAxisAngle(WORLD_UP, mHeading, false);
-    const int32_t mode = mStatusInfo.mEjectState;
+    const int32_t mode = GetStatusInfo().mEjectState;
     if (mode == cHumanStatusInfo::EJECT_FLYING || mode == cHumanStatusInfo::EJECT_LANDED) {
         if (mBodyObject == nullptr) return;
         if (mode == cHumanStatusInfo::EJECT_FLYING) {
@@ -612,8 +614,8 @@ cPlayerActor::cPlayerActor(cScene* scene, int32_t, int32_t playerIndex)
     mNetworkId = GetActiveUserNetworkId();
     cHumanActor::Reset();
     mComponents->ResetGoals();
-    mStatusInfo.Bind(this, playerIndex);
-    mStatusInfo.Reset();
+    GetStatusInfo().Bind(this, playerIndex);
+    GetStatusInfo().Reset();
     mIndex = playerIndex;
     mRole = ROLE_NONE;
     // A fifth player finds no slot: its costume parts are then not applied. The costume parts reach
@@ -625,6 +627,8 @@ cPlayerActor::~cPlayerActor() {
     if (cClothingManager* clothing = ClothingManagerOf(mGameScene)) clothing->UnregisterPlayerActor(this);
     delete mComponents;
     mComponents = nullptr;
+    // The embedded human status outlives the NPC's own.
+    mStatus = &mStatusInfo;
 }
 
 bool cPlayerActor::IsLocalPlayer() const {
@@ -640,7 +644,7 @@ void cPlayerActor::Update(float dt) {
     const cWeaponManager* weapons = WeaponManagerOf(mGameScene);
     if (weapons != nullptr && weapons->GetAim().mActive && mGameScene->GetLocalUserPlayer() == mIndex) {
         const tWeaponAim& aim = weapons->GetAim();
-        SetHeading(AimedHeading(GetHeading(), aim.mHeading, aim.mSmoothing, mStatusInfo.GetHealth()));
+        SetHeading(AimedHeading(GetHeading(), aim.mHeading, aim.mSmoothing, GetStatusInfo().GetHealth()));
     }
     cHumanActor::Update(dt);
 }
@@ -649,7 +653,7 @@ void cPlayerActor::ResetForPlayer(int32_t playerIndex) {
     ResetActor();
     cHumanActor::Reset();
     if (mComponents != nullptr) mComponents->ResetGoals();
-    mStatusInfo.Reset();
+    GetStatusInfo().Reset();
     ResetAnimControllers();
     mIndex = playerIndex;
     // A player that stands is asked for the casual idle by its idle goal; until the goals drive the
@@ -667,7 +671,7 @@ void cPlayerActor::MakeLocal() {
     const int32_t kind = mRole;
     cHumanActor::Reset();
     if (mComponents != nullptr) mComponents->ResetGoals();
-    mStatusInfo.Reset();
+    GetStatusInfo().Reset();
     // The status restarts its player data here once the player character keeps it.
     mRole = kind;
     mNotLocallyControlled = false;
@@ -689,7 +693,9 @@ cNPCActor::cNPCActor(cScene* scene, int32_t, const void*, const void*, const voi
 void cNPCActor::ConstructNPC() {
     mRole = ROLE_NPC;
     mSpawnCharacter = nullptr;
-    // One status kind serves every human until the NPC AI keeps its own NPC status.
+    // The NPC's own status kind stands in for the human one the actor embeds.
+    mNPCStatusInfo.Bind(this, cActorStatusInfo::NO_PLAYER);
+    mStatus = &mNPCStatusInfo;
     mComponents = new cNPCComponents(this);
     SetInactive(true);
     SetScale(COORD3(1.0f, 1.0f, 1.0f));
@@ -710,7 +716,7 @@ cNPCActor::~cNPCActor() {
 void cNPCActor::Reset() {
     cHumanActor::Reset();
     if (mComponents != nullptr) mComponents->ResetGoals();
-    mStatusInfo.Reset();
+    GetStatusInfo().Reset();
     mOwnerIndex = 0;
     mLocalPlayerAtSpawn = mGameScene != nullptr ? mGameScene->GetLocalUserPlayer() : 0;
     mReaddProxy = false;
@@ -718,6 +724,10 @@ void cNPCActor::Reset() {
 
 void cNPCActor::Update(float dt) {
     cHumanActor::Update(dt);
+    if (!IsInactive()) {
+        mNPCStatusInfo.Update(dt);
+        mNPCStatusInfo.UpdateMotion(dt);
+    }
     if (!mReaddProxy) return;
     mReaddProxy = false;
     UpdateProxyCollisionFilter();

@@ -131,7 +131,7 @@ public:
     const QUAT& GetHeadLookTarget() const { return mHeadLookTarget; }
     const COORD3& GetLastSignificantPosition() const { return mLastSignificantPosition; }
     // Whether the actor stands in a vehicle (for the body sounds).
-    bool IsInVehicle() const { return mStatusInfo.mVehicle != nullptr || mController.GetVehicle() != nullptr; }
+    bool IsInVehicle() const { return GetStatusInfo().mVehicle != nullptr || mController.GetVehicle() != nullptr; }
 
     // The process-wide attack kind the speed table of the workspaces reads (0 none, 1 to 3).
     static inline int32_t sAttackKind = 0;
@@ -253,7 +253,7 @@ public:
     bool IsOwnedLocally() const override { return mOwnerIndex == mLocalPlayerAtSpawn; }
     void SetOwner(const cGameActor& owner) override;
     // Not while another actor carries the NPC.
-    bool CanChangeOwner() const override { return mStatusInfo.mPartner.Get() == nullptr; }
+    bool CanChangeOwner() const override { return GetStatusInfo().mPartner.Get() == nullptr; }
 
     // The human reset, then the components and the status; owned by player 0, the local user player
     // from the scene.
@@ -275,6 +275,7 @@ public:
 
 private:
     void ConstructNPC();
+    cNPCStatusInfo mNPCStatusInfo;
     cActorComponents* mComponents = nullptr;
     int32_t mOwnerIndex = 0;
     bool mReaddProxy = false;

@@ -133,7 +133,7 @@ protected:
         if (player)
             mActors.push_back(std::make_unique<cPlayerActor>(nullptr, 0, static_cast<int32_t>(mWorld.mPlayers.size())));
         else
-            mActors.push_back(std::make_unique<cGameActor>(nullptr));
+            mActors.push_back(std::make_unique<cNPCActor>(nullptr, 112, 48, 2, 32, 28));
         cGameActor* actor = mActors.back().get();
         actor->SetPosition(position);
         actor->mRole = player ? ROLE_NONE : ROLE_NPC;
@@ -212,13 +212,13 @@ TEST_F(SurvivorBehavioursTest, TheHostileTakesTheLaterCandidateWhenTheFirstIsThr
     auto* hostile = Behaviour<cHostileBehaviour>("srv_angry");
     ASSERT_NE(hostile, nullptr);
     hostile->Execute(npc, nullptr, nullptr);
-    const tSurvivorStatus& status = npc->GetStatusInfo().mSurvivor;
+    const tSurvivorStatus& status = SurvivorStatusOf(npc);
     EXPECT_EQ(status.mCurrentEnemy, far);
     EXPECT_EQ(status.mTarget.mActor, far);
     EXPECT_FLOAT_EQ(status.mTarget.mDistance, 7.0f);
     // A first choice within 3 metres holds against a farther one.
     near->SetPosition(COORD3(2.0f, 0.0f, 0.0f));
-    npc->GetStatusInfo().mSurvivor.mTarget.Clear();
+    SurvivorStatusOf(npc).mTarget.Clear();
     hostile->Execute(npc, nullptr, nullptr);
     EXPECT_EQ(status.mCurrentEnemy, near);
 }
@@ -248,7 +248,7 @@ TEST_F(SurvivorBehavioursTest, TheGunEngagesFiveTimesFartherAgainstAPlayerInCont
     cGameActor* player = MakeActor(COORD3(12.0f, 0.0f, 0.0f), false);
     player->mControlState = 2;
     auto* behaviour = Behaviour<cGunAttackBehaviour>("srv_gun");
-    tSurvivorStatus& status = npc->GetStatusInfo().mSurvivor;
+    tSurvivorStatus& status = SurvivorStatusOf(npc);
     for (const auto& [distance, engages] : {std::pair{12.0f, true}, std::pair{16.0f, false}}) {
         player->SetPosition(COORD3(distance, 0.0f, 0.0f));
         status.mTarget.Clear();
@@ -290,7 +290,7 @@ TEST_F(SurvivorBehavioursTest, MeleeStrikesWithinReachAndNeverChasesWithAGun) {
                      COORD3(0.0f, 0.0f, 0.0f));
     auto* melee = Behaviour<cMeleeAttackBehaviour>("srv_fist");
     cGameActor* enemy = MakeActor(COORD3(1.0f, 0.0f, 0.0f), true);
-    tSurvivorStatus& status = npc->GetStatusInfo().mSurvivor;
+    tSurvivorStatus& status = SurvivorStatusOf(npc);
     status.mTarget.mActor = enemy;
     status.mCurrentEnemy = enemy;
     status.mMeleeTimer = 1.0f;
@@ -332,7 +332,7 @@ TEST_F(SurvivorBehavioursTest, WanderingStopsForGoodOnceTheDialogueQueueSpawnsTh
     ASSERT_EQ(mLogic.mMoves.size(), 1u);
     EXPECT_FLOAT_EQ(mLogic.mMoves[0].first.x, 4.0f);
     EXPECT_FLOAT_EQ(mLogic.mMoves[0].second, 1.2f);
-    EXPECT_EQ(npc->GetStatusInfo().mSurvivor.mActivity, cWanderBehaviour::WANDER_ACTIVITY);
+    EXPECT_EQ(SurvivorStatusOf(npc).mActivity, cWanderBehaviour::WANDER_ACTIVITY);
     mWorld.mSpawnedByQueue = HashName("srv_walker");
     EXPECT_FALSE(wander->Execute(npc, &command, &mLogic));
     mWorld.mSpawnedByQueue = 0;
@@ -347,7 +347,7 @@ TEST_F(SurvivorBehavioursTest, FriendsOfEqualHeightLetTheFriendStartTheReunion) 
     mWorld.mRecords[ann];
     auto* behaviour = Behaviour<cFriendBehaviour>("srv_bob");
     behaviour->Reset(bob);
-    EXPECT_EQ(bob->GetStatusInfo().mSurvivor.mFriendState, tSurvivorStatus::FRIEND_REUNION);
+    EXPECT_EQ(SurvivorStatusOf(bob).mFriendState, tSurvivorStatus::FRIEND_REUNION);
     // Facing each other (bob looks along +z, ann along -z).
     ann->SetHeading(3.14159265f);
     tActorCommand command;
@@ -360,7 +360,7 @@ TEST_F(SurvivorBehavioursTest, FriendsOfEqualHeightLetTheFriendStartTheReunion) 
     EXPECT_EQ(mWorld.mSent[0].mAnimState, cFriendBehaviour::REUNION_ANIMATION);
     EXPECT_TRUE(mWorld.mRecords[bob].mReunited);
     EXPECT_TRUE(mWorld.mRecords[ann].mReunited);
-    EXPECT_EQ(bob->GetStatusInfo().mSurvivor.mFriendState, tSurvivorStatus::FRIEND_DONE);
+    EXPECT_EQ(SurvivorStatusOf(bob).mFriendState, tSurvivorStatus::FRIEND_DONE);
 }
 
 // ---- Survivor setup, natures and their reactions ----
@@ -370,16 +370,16 @@ TEST_F(SurvivorBehavioursTest, SetUpFillsTheTargetingSettings) {
     cGameActor* boss =
         MakeSurvivor("srv_boss", "IsBossSurvivor = \"true\" AwarenessRange = 6", COORD3(0.0f, 0.0f, 0.0f));
     cGameActor* calm = MakeSurvivor("srv_calm", "AttackZombiesAndBosses = \"false\"", COORD3(0.0f, 0.0f, 0.0f));
-    const tTargetingSettings& bobs = bob->GetStatusInfo().mSurvivor.mTargeting;
+    const tTargetingSettings& bobs = SurvivorStatusOf(bob).mTargeting;
     EXPECT_EQ(bobs.mMode, gNPCPerceptionDefaults.mTargetingMode);
     EXPECT_FLOAT_EQ(bobs.mRangeSquared, 36.0f);
     EXPECT_EQ(bobs.mPriority, 10);
     EXPECT_FALSE(bobs.mFlag);
-    const tTargetingSettings& bosses = boss->GetStatusInfo().mSurvivor.mTargeting;
+    const tTargetingSettings& bosses = SurvivorStatusOf(boss).mTargeting;
     EXPECT_FLOAT_EQ(bosses.mRangeSquared, 1.0f);
     EXPECT_EQ(bosses.mPriority, gNPCPerceptionDefaults.mTargetPriority);
     EXPECT_TRUE(bosses.mFlag);
-    EXPECT_EQ(calm->GetStatusInfo().mSurvivor.mTargeting.mMode, -1);
+    EXPECT_EQ(SurvivorStatusOf(calm).mTargeting.mMode, -1);
 }
 
 TEST_F(SurvivorBehavioursTest, TheNatureIndexLivesInThePersistentRecord) {
@@ -412,7 +412,7 @@ TEST_F(SurvivorBehavioursTest, MatchingReactionsPostTheirAnimationAndMayTurnTheS
     cGameActor* npc = MakeSurvivor("srv_feel", "", COORD3(0.0f, 0.0f, 0.0f));
     cGameActor* other = MakeActor(COORD3(1.0f, 0.0f, 0.0f), true);
     cSurvivorItem* survivor = Find<cSurvivorItem>("srv_feel");
-    const tSurvivorStatus& status = npc->GetStatusInfo().mSurvivor;
+    const tSurvivorStatus& status = SurvivorStatusOf(npc);
     const int32_t marker = 0;
     survivor->DispatchEvent({4, npc, other, &marker, 0.0f});
     ASSERT_EQ(status.mReactionsPosted, 1);
@@ -455,12 +455,12 @@ TEST_F(SurvivorBehavioursTest, AnAnimationLoadsItsBankUnlessPreloadedJoinedOrNam
     reset("Sneaky");
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(mWorld.mBanks, (std::vector<std::string>{"dance.big"}));
-    const tSurvivorStatus& status = npc->GetStatusInfo().mSurvivor;
+    const tSurvivorStatus& status = SurvivorStatusOf(npc);
     EXPECT_EQ(status.mAnimations[3], HashName("dance.anm"));
     EXPECT_EQ(status.mAnimations[2], HashName("wave.anm"));
     // A joined NPC loads nothing more unless the type always loads; in a safe house it only registers.
     npc->GetStatusInfo().mPartyMember = true;
-    npc->GetStatusInfo().mSurvivor.mAnimations[3] = 0;
+    SurvivorStatusOf(npc).mAnimations[3] = 0;
     reset("Dance");
     EXPECT_EQ(status.mAnimations[3], 0u);
     mWorld.mLevel = 40;
@@ -513,7 +513,7 @@ TEST_F(SurvivorBehavioursTest, AFriendKilledByAPlayerNearbyMakesTheSurvivorDefec
     EXPECT_EQ(mWorld.mSent[0].mAction, 5);
     EXPECT_EQ(mWorld.mSent[0].mActor, bob);
     // A survivor already hostile has nothing to defect from.
-    bob->GetStatusInfo().mSurvivor.mHostile = true;
+    SurvivorStatusOf(bob).mHostile = true;
     survivor->OnSurvivorKilled(player, ann);
     EXPECT_EQ(mWorld.mSent.size(), 1u);
 }

@@ -413,7 +413,7 @@ TEST_F(CustomTestManagerTest, SpawnnpcAndDestroynpcGoThroughTheirEvents) {
     ASSERT_NE(npc, nullptr);
     EXPECT_TRUE(npc->mFlagged);
     EXPECT_FLOAT_EQ(npc->mAnimationPause, 5.0f);
-    EXPECT_EQ(npc->GetStatusInfo().mSurvivor.mActivity, 0);
+    EXPECT_EQ(SurvivorStatusOf(npc).mActivity, 0);
     Run("destroynpc nobody");
     EXPECT_EQ(actors->FindNPCByName("cast_mirel", true), npc);
     Run("destroynpc cast_mirel");

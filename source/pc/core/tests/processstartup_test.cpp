@@ -665,6 +665,35 @@ TEST_F(ProcessTest, AHitOnTheSpawnedSampleSurvivorStartsItsHitReaction) {
     EXPECT_TRUE(ok && reacting) << output;
 }
 
+// The spawned sample survivor keeps the NPC status info of its own kind, with its health from its
+// definition; grabbed by one of the sample level's updating zombies through the zombie's grapple event,
+// it opens a grapple, and since no struggle state plays, the grapple's emergency release frees it after
+// five seconds of the running game's frames.
+TEST_F(ProcessTest, TheSampleSurvivorsNPCStatusTakesAGrappleThatTheEmergencyReleaseFrees) {
+    cHarnessRun run(*this, 1600);
+    const std::string status = "[ACTOR] NPC SampleSurvivor status: npc 1, player index 4, health 150.0, grapple state ";
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned") && run.Connect();
+    ok = ok && run.Send("connect\nspawnnpc 1 SampleSurvivor 32 6 24\n") &&
+         run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor");
+    ok = ok && run.Send("getnpcstatus SampleSurvivor\n") && run.AwaitLog(status + "-1", 1);
+    // The spawned zombies join the updating list in the frames after their spawn: asked until one has.
+    bool grappled = false;
+    for (int32_t tries = 0; ok && !grappled && tries < 100; ++tries) {
+        ok = run.Send("grapplenpc SampleSurvivor 0\n");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        grappled = run.Log().find("[ACTOR] NPC SampleSurvivor grappled: state ") != std::string::npos;
+    }
+    ok = ok && grappled && run.AwaitLog("*** Zombie grapple emergency release mechanism kicked in ***");
+    ok = ok && run.Send("getnpcstatus SampleSurvivor\n") && run.AwaitLog(status + "-1", 2);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    // An NPC opens a standing grapple from the front or from behind.
+    const size_t at = output.find("[ACTOR] NPC SampleSurvivor grappled: state ");
+    const int32_t opening = std::atoi(output.c_str() + at + std::strlen("[ACTOR] NPC SampleSurvivor grappled: state "));
+    EXPECT_TRUE(opening == 0 || opening == 4) << output;
+}
+
 // The spawned sample survivor lands on the sample zone's floor through its actor controller and stays
 // there: asked twice, some frames apart, it stands at the same place with the ground holding it.
 TEST_F(ProcessTest, TheSpawnedSampleSurvivorStandsOnTheSampleFloor) {

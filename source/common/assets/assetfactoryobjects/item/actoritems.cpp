@@ -231,7 +231,7 @@ void cSurvivorItem::SetUpBehaviours(cGameActor* actor) {
     SelectNature();
     for (int32_t i = 0; i < mBehaviourCount; ++i) mBehaviours[i]->Reset(actor);
     if (actor == nullptr) return;
-    tTargetingSettings& targeting = actor->GetStatusInfo().mSurvivor.mTargeting;
+    tTargetingSettings& targeting = SurvivorStatusOf(actor).mTargeting;
     if (!mAttackZombiesAndBosses) {
         targeting.mMode = -1;
         return;
@@ -280,7 +280,7 @@ bool cSurvivorNatureEventReaction::Matches(const tSurvivorNatureEvent& event) co
 
 void cSurvivorNatureEventReaction::Apply(const tSurvivorNatureEvent& event) const {
     if (event.mNPC == nullptr) return;
-    tSurvivorStatus& status = event.mNPC->GetStatusInfo().mSurvivor;
+    tSurvivorStatus& status = SurvivorStatusOf(event.mNPC);
     tPostedReaction reaction;
     reaction.mAnimation = mReactionAnim;
     reaction.mLevel = mReactionLevel;

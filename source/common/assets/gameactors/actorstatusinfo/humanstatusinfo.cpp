@@ -37,10 +37,12 @@ void cHumanStatusInfo::Bind(cGameActor* actor, int32_t playerIndex) {
     cActorStatusInfo::Bind(actor);
     mOwner = actor;
     mPlayerIndex = playerIndex;
+    mGrapple.Bind(this);
 }
 
 void cHumanStatusInfo::Reset() {
     cActorStatusInfo::Reset();
+    mGrapple.Reset();
     for (tRegisteredObject& entry : mRegisteredObjects) entry = tRegisteredObject{};
     mRegisteredCount = 0;
     for (tPendingValue& entry : mPendingValues) entry = tPendingValue{};

@@ -8,14 +8,15 @@
 #include "source/common/ai/hitmemory.h"
 #include "source/common/ai/physics/actorproxylistener.h"
 #include "source/common/assets/gameactors/actorstatusinfo/actorstatusinfo.h"
+#include "source/common/assets/gameactors/actorstatusinfo/grapple.h"
 #include "source/common/assets/gameactors/actorstatusinfo/hitreactionstatus.h"
-#include "source/common/assets/gameactors/survivorstatus.h"
 
 class cSceneObject;
 class cVehicle;
 class cZombieInfo;
 class cBaseItem;
 class cBossMover;
+class cNPCStatusInfo;
 struct tHitInfo;
 struct tItemAction;
 
@@ -31,7 +32,7 @@ public:
     static constexpr float HEALTH_PER_BLOCK = 100.0f;
     static constexpr float LOW_HEALTH = 100.0f;
 
-    cHumanStatusInfo() = default;
+    cHumanStatusInfo() { mGrapple.Bind(this); }
     ~cHumanStatusInfo() override;
     // The owning actor and its player index (0 to 3; the NPC slots keep 4 until they have a status
     // info of their own).
@@ -42,6 +43,9 @@ public:
     const cHumanStatusInfo* AsHumanStatusInfo() const override { return this; }
     cHumanStatusInfo* AsPlayerStatusInfo() override { return this; }
     int32_t GetPlayerIndex() const override { return mPlayerIndex; }
+    // The NPC form of the status; null for a player's.
+    virtual cNPCStatusInfo* AsNPCStatusInfo() { return nullptr; }
+    virtual const cNPCStatusInfo* AsNPCStatusInfo() const { return nullptr; }
     int32_t GetMaxValue() const override { return mMaxValue; }
     void SetMaxValue(int32_t value) override { mMaxValue = value; }
     bool IsInteractionAllowed(const cSceneObject* object) const override;
@@ -170,8 +174,6 @@ public:
     // The last reaction asked for: kind and value (-1: none).
     int32_t mRequestedReaction = -1;
     float mRequestedReactionValue = 0.0f;
-    // What the survivor behaviours keep of the NPC.
-    tSurvivorStatus mSurvivor;
     // ---- What the actor and combat events keep ----
     // The reaction the hit asks for becomes the pending hit the hit reaction plays.
     void RequestReaction(int32_t kind, float direction, float value) {
@@ -198,6 +200,8 @@ public:
     // A zombie grapples the actor, at this bone of the zombie's.
     bool mGrappled = false;
     int32_t mGrappleSyncBone = -1;
+    // The zombie grapple's record and state machine, and the zombie the actor holds.
+    cZombieGrapple mGrapple;
     // A player's marks of the players that finished a party change, and the party value it keeps.
     bool mPartyMarks[4] = {};
     intptr_t mPartyValue = 0;

@@ -30,7 +30,7 @@ bool Carrying(const cHumanActor& actor) {
 bool CarriedNPCBlocksPivot(const cHumanActor& actor) {
     const cGameActor* carried = Status(actor).mCarriedActor.Get();
     if (carried == nullptr) return false;
-    const int32_t kind = carried->GetStatusInfo().mSurvivor.mBehaviourKind;
+    const int32_t kind = SurvivorStatusOf(carried).mBehaviourKind;
     return kind == 1 || kind == 2;
 }
 

@@ -156,7 +156,7 @@ bool cIdleGoal::Update() {
 
 bool cNPCIdleGoal::IsPreJoinCallDue() const {
     if (mActor == nullptr) return false;
-    const tSurvivorStatus& s = mActor->GetStatusInfo().mSurvivor;
+    const tSurvivorStatus& s = SurvivorStatusOf(mActor);
     const bool slotOpen = s.mMissionSlot >= 0 && s.mMissionSlot < tSurvivorStatus::NO_MISSION_SLOT &&
                           s.mMissionSlotEntries[s.mMissionSlot];
     if (s.mPartyState == 0 && !s.mLeftParty && slotOpen && s.mMissionTimer <= 0.0f) return true;
@@ -164,7 +164,7 @@ bool cNPCIdleGoal::IsPreJoinCallDue() const {
 }
 
 void cNPCIdleGoal::TurnBySmoothing(float remaining) {
-    tSurvivorStatus& s = mActor->GetStatusInfo().mSurvivor;
+    tSurvivorStatus& s = SurvivorStatusOf(mActor);
     s.mTurnRemaining = remaining;
     s.mTurnApplied = 0.0f;
 }
@@ -173,7 +173,7 @@ bool cNPCIdleGoal::Update() {
     if (mActor == nullptr) return false;
     cHumanActor& actor = *mActor;
     cHumanStatusInfo& status = Status(actor);
-    tSurvivorStatus& s = status.mSurvivor;
+    tSurvivorStatus& s = SurvivorStatusOf(&actor);
     if (s.mPokerSeat != nullptr) {
         actor.RequestAnimState(536, MAIN);  // PokerIdle
         s.mPokerAction = 21;
@@ -207,7 +207,7 @@ bool cNPCIdleGoal::Update() {
 void cNPCIdleGoal::UpdateSurvivor() {
     cHumanActor& actor = *mActor;
     cHumanStatusInfo& status = Status(actor);
-    tSurvivorStatus& s = status.mSurvivor;
+    tSurvivorStatus& s = SurvivorStatusOf(&actor);
     const int32_t current = actor.GetCurrentAnimState(MAIN);
     cAnimStateController* main = actor.GetAnimController(MAIN);
 

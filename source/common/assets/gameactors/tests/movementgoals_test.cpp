@@ -293,7 +293,7 @@ TEST_F(MovementGoals, StartingAndTurningByTheAngleToTheDirection) {
     cRunGoal goal(&mPlayer);
     for (const tCase& c : cases) {
         Carry(mPlayer, c.mCarrying ? &mNPC : nullptr);
-        mNPC.GetStatusInfo().mSurvivor.mBehaviourKind = c.mCarriedKind;
+        SurvivorStatusOf(&mNPC).mBehaviourKind = c.mCarriedKind;
         Status().mOnPhone = c.mPhone;
         mPlayer.SetHeading(0.0f);
         goal.mParams.mSpeed = c.mSpeed;
@@ -464,7 +464,7 @@ TEST_F(MovementGoals, TheSpinPivotsOrTurnsAtItsRate) {
     player.GetStatusInfo().mOnPhone = false;
 
     // A carried survivor of behaviour kind 1 keeps the spin to its turn rate.
-    carried.GetStatusInfo().mSurvivor.mBehaviourKind = 1;
+    SurvivorStatusOf(&carried).mBehaviourKind = 1;
     player.GetStatusInfo().mCarriedActor = tActorHandle::Of(&carried);
     player.SetHeading(0.0f);
     for (float expected : {0.5f, 1.0f, 1.5f, 2.0f, 2.0f}) {
@@ -483,7 +483,7 @@ TEST_F(MovementGoals, TheSpinPivotsOrTurnsAtItsRate) {
 TEST_F(MovementGoals, ASurvivorsPreJoinCallStartsOnlyFromItsStatesOutsideTheSafehouses) {
     MakeSurvivor("srv_test");
     ASSERT_TRUE(mNPC.IsSurvivorNPC());
-    tSurvivorStatus& s = mNPC.GetStatusInfo().mSurvivor;
+    tSurvivorStatus& s = SurvivorStatusOf(&mNPC);
     s.mMissionSlot = 2;
     s.mMissionSlotEntries[2] = true;
     struct tCase {
@@ -513,7 +513,7 @@ TEST_F(MovementGoals, ASurvivorsPreJoinCallStartsOnlyFromItsStatesOutsideTheSafe
 }
 
 TEST_F(MovementGoals, OnlyOneSurvivorKeepsFacingTheHeadingWhileItsCallIsDue) {
-    tSurvivorStatus& s = mNPC.GetStatusInfo().mSurvivor;
+    tSurvivorStatus& s = SurvivorStatusOf(&mNPC);
     s.mMissionSlot = 0;
     s.mMissionSlotEntries[0] = true;
     cNPCIdleGoal goal(&mNPC);
@@ -549,11 +549,11 @@ TEST_F(MovementGoals, TheNPCIdleOfAnNPCThatIsNoSurvivorPlaysItsState) {
     EXPECT_EQ(mNPC.mForced, 241);
     // A poker seat comes first.
     int seat = 0;
-    mNPC.GetStatusInfo().mSurvivor.mPokerSeat = &seat;
+    SurvivorStatusOf(&mNPC).mPokerSeat = &seat;
     goal.Update();
     EXPECT_EQ(mNPC.mRequested, 536);
-    EXPECT_EQ(mNPC.GetStatusInfo().mSurvivor.mPokerAction, 21);
-    mNPC.GetStatusInfo().mSurvivor.mPokerSeat = nullptr;
+    EXPECT_EQ(SurvivorStatusOf(&mNPC).mPokerAction, 21);
+    SurvivorStatusOf(&mNPC).mPokerSeat = nullptr;
 }
 
 TEST_F(MovementGoals, ASurvivorRunsPushesThroughAndTurnsRound) {

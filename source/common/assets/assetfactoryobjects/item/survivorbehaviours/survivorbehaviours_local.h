@@ -16,9 +16,9 @@ inline cSurvivorWorld& World() { return cSurvivorWorld::Get(); }
 inline cSurvivorItem* Survivor(const cGameActor* actor) {
     return actor != nullptr ? World().GetSurvivorItem(actor) : nullptr;
 }
-inline tSurvivorStatus& Status(cGameActor* actor) { return actor->GetStatusInfo().mSurvivor; }
+inline tSurvivorStatus& Status(cGameActor* actor) { return SurvivorStatusOf(actor); }
 inline bool HasJoined(const cGameActor* actor) { return actor->GetStatusInfo().mPartyMember; }
-inline bool IsHostile(const cGameActor* actor) { return actor->GetStatusInfo().mSurvivor.mHostile; }
+inline bool IsHostile(const cGameActor* actor) { return SurvivorStatusOf(actor).mHostile; }
 inline bool IsDead(const cGameActor* actor) { return actor->GetStatusInfo().GetHealth() <= 0.0f; }
 inline int32_t CurrentAnimState(const cGameActor* actor) { return actor->GetStatusInfo().GetCurrentAnimState(); }
 // An NPC that can be chosen as a target: not taken out of the rules, and not of kind 7.

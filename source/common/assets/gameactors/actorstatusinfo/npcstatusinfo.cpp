@@ -1,0 +1,232 @@
+// The NPC status info: its reset values, the survivors' health in their definition, the perception
+// list, the carried-hit meter and the push on the proxy.
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/level.h"
+#include "source/common/assets/levelnames.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/broadcastevents.h"
+#include "source/common/core/scene.h"
+
+namespace {
+
+constexpr const char* EVENT_REACTION_NAMES[cNPCStatusInfo::NUM_EVENT_REACTIONS] = {
+    "EVENT_REACTION_THANKS",
+    "EVENT_REACTION_NO_THANKS",
+    "EVENT_REACTION_ANGRY",
+    "EVENT_REACTION_BRAVE",
+    "EVENT_REACTION_CALM",
+    "EVENT_REACTION_CONFUSED",
+    "EVENT_REACTION_SAD",
+    "EVENT_REACTION_SCARED",
+    "EVENT_REACTION_LAUGH",
+    "EVENT_REACTION_ARGUE",
+    "EVENT_REACTION_VOMIT",
+    "EVENT_REACTION_UNDERSTAND",
+    "EVENT_REACTION_CONVERSATION",
+    "EVENT_REACTION_REJOICE",
+    "EVENT_REACTION_CUSTOM_PREJOIN",
+    "EVENT_REACTION_CUSTOM_1",
+    "EVENT_REACTION_CUSTOM_2",
+    "EVENT_REACTION_CUSTOM_3",
+    "EVENT_REACTION_CLEARPREJOIN",
+    "EVENT_REACTION_CUSTOM_HITREACTION",
+    "EVENT_REACTION_CUSTOM_DEATH_REACTION",
+    "EVENT_REACTION_CUSTOM_DEAD_REACTION",
+    "EVENT_REACTION_ROAR_REACTION",
+    "EVENT_REACTION_CUSTOM_4",
+    "None",
+};
+
+// The largest float below 1: a draw of the generator's largest value would otherwise reach the
+// upper end of a half-open range.
+constexpr float BELOW_ONE = 0.99999994f;
+
+float DrawBelowOne() { return std::min(RandomFloat(1.0f), BELOW_ONE); }
+
+}  // namespace
+
+float cNPCStatusInfo::sCarriedHitLimit = 3.0f;
+float cNPCStatusInfo::sCarriedHitFallRate = 0.1f;
+
+tSurvivorStatus& SurvivorStatusOf(cGameActor* actor) {
+    if (cNPCStatusInfo* npc = actor != nullptr ? actor->GetNPCStatusInfo() : nullptr) return npc->mSurvivor;
+    static tSurvivorStatus none;
+    none = tSurvivorStatus{};
+    return none;
+}
+
+const tSurvivorStatus& SurvivorStatusOf(const cGameActor* actor) {
+    return SurvivorStatusOf(const_cast<cGameActor*>(actor));
+}
+
+// ---- The perception list ----
+
+bool cPerceptionList::Add(const tPerceptionCandidate& candidate) {
+    if (mCount >= MAX_CANDIDATES) return false;
+    mCandidates[mCount++] = candidate;
+    return true;
+}
+
+bool cPerceptionList::AddZombie(cZombieInfo* zombie, float distanceSquared, float priority, const COORD3& position) {
+    if (zombie == nullptr) return false;
+    tPerceptionCandidate candidate;
+    candidate.mZombie = tGrappleZombieRef::Of(zombie);
+    candidate.mDistanceSquared = distanceSquared;
+    candidate.mPriority = priority;
+    candidate.mPosition = position;
+    return Add(candidate);
+}
+
+bool cPerceptionList::AddActor(cGameActor* actor, float distanceSquared, float priority, const COORD3& position) {
+    if (actor == nullptr) return false;
+    tPerceptionCandidate candidate;
+    candidate.mActor = tActorHandle::Of(actor);
+    candidate.mDistanceSquared = distanceSquared;
+    candidate.mPriority = priority;
+    candidate.mPosition = position;
+    return Add(candidate);
+}
+
+// ---- The NPC status ----
+
+cNPCStatusInfo::~cNPCStatusInfo() = default;
+
+const char* cNPCStatusInfo::GetEventReactionName(int32_t reaction) {
+    // -1 is no reaction; a save or a peer can hold any other number.
+    if (reaction < 0 || reaction >= NUM_EVENT_REACTIONS) return EVENT_REACTION_NAMES[NUM_EVENT_REACTIONS - 1];
+    return EVENT_REACTION_NAMES[reaction];
+}
+
+void cNPCStatusInfo::Reset() {
+    cHumanStatusInfo::Reset();
+    mSurvivor = tSurvivorStatus{};
+    mDistanceToLocalPlayer = 0.0f;
+    constexpr float EYE_SCALE = 0.37f;
+    constexpr float GLOBAL_EYE_HEIGHT = 1.8288222f;  // the default actor's height
+    mEyeOffset = COORD3(0.0f, GLOBAL_EYE_HEIGHT * EYE_SCALE, 0.0f);
+    mInnerRangeSquared = INNER_RANGE_SQUARED;
+    mOuterRangeSquared = OUTER_RANGE_SQUARED;
+    mInnerRange = INNER_RANGE;
+    mOuterRange = OUTER_RANGE;
+    mHoldPosition = COORD3(0.0f, 0.0f, 0.0f);
+    mCarriedHitMeter = 0.0f;
+    mCarriedTime = 0.0f;
+    mDeathReported = false;
+    const cNPCItem* definition = mActor != nullptr ? mActor->GetCharacterDefinition() : nullptr;
+    const bool survivor = mActor != nullptr && mActor->IsSurvivorNPC();
+    mFollowValue = survivor && definition != nullptr && std::strcmp(definition->GetName(), "srv_lulu") == 0
+                       ? LULU_FOLLOW_VALUE
+                       : DrawBelowOne();
+    mNoticeTimer = std::min(RandomFloatRange(NOTICE_MIN, NOTICE_MAX), NOTICE_MAX * BELOW_ONE);
+    mCountdown = 10.0f;
+    mSecondCountdown = 5.0f;
+    mSurvivor.mEventReaction = NO_EVENT_REACTION;
+    mPreviousEventReaction = NO_EVENT_REACTION;
+    for (int32_t& word : mFurtherWords) word = -1;
+    mReactionLevel = 3;
+    mWordTwo = 2;
+    const int32_t slots[MISSION_SLOT_WORDS] = {0, 4, 5, 6, 7};
+    std::copy(slots, slots + MISSION_SLOT_WORDS, mMissionSlotWords);
+    mTrackedDistance = 99999.0f;
+    mTrackedWords[0] = mTrackedWords[1] = 0;
+    mTrackedWords[2] = 1;
+    mFarValue = 3.3e33f;
+    mHundred = 100.0f;
+    mPushAngle = 0.0f;
+    mPushOrigin = mPendingOffset = COORD3(0.0f, 0.0f, 0.0f);
+    mPendingOffsetSet = false;
+    mConsecutiveHits = 0;
+    mStagger = mHitTimer = mAlarm = mAimTime = 0.0f;
+    mPerception.Clear();
+    mPerception.mFound = false;
+    if (mActor != nullptr && mActor->IsRerodipathNPC()) {
+        cScene* scene = mActor->GetGameScene();
+        cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+        if (cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr) {
+            cBossStateChangeBroadcastEvent change;
+            change.Set(mActor, RERODIPATH_EVENT);
+            change.mRoutingMode = BROADCAST_LOCAL_ONLY;
+            broadcasts->Broadcast(change, __FILE__, __LINE__);
+        }
+        if (definition != nullptr) SetHealth(definition->mHealthAmount);
+    }
+}
+
+// The shared rule: a survivor's health is its definition's, any other NPC's the shared value; an NPC
+// has no progress record to read.
+float cNPCStatusInfo::GetHealth() const { return cActorStatusInfo::GetHealth(); }
+
+void cNPCStatusInfo::SetHealth(float health) { cActorStatusInfo::SetHealth(health); }
+
+void cNPCStatusInfo::OnLevelStart() {
+    cHumanStatusInfo::OnLevelStart();
+    const cLevel* level = cLevel::Instance();
+    const int32_t id = level != nullptr ? level->GetLevelId() : -1;
+    mLevelByte = id == LEVEL_PROLOGUE_SAFEHOUSE || id == LEVEL_SAFEHOUSE || id == LEVEL_X_TAPE_DIE;
+}
+
+bool cNPCStatusInfo::IsInteractionAllowed(const cSceneObject*) const {
+    constexpr int32_t NO_INTERACTION_ACTIVITY = 21;
+    return mSurvivor.mActivity != NO_INTERACTION_ACTIVITY;
+}
+
+void cNPCStatusInfo::AddCarriedHit() { mCarriedHitMeter = std::min(mCarriedHitMeter + CARRIED_HIT_STEP, 1.0f); }
+
+float cNPCStatusInfo::GetCarriedHitTolerance() const {
+    return mCarriedTime < sCarriedHitLimit ? 1.0f : DrawBelowOne();
+}
+
+void cNPCStatusInfo::StartPush(float angle, const COORD3& origin) {
+    if (!std::isfinite(angle) || !origin.IsValid()) return;
+    mPushAngle = angle;
+    mPushOrigin = origin;
+}
+
+void cNPCStatusInfo::Update(float elapsed) {
+    cHumanStatusInfo::Update(elapsed);
+    mCountdown = std::max(mCountdown - elapsed, 0.0f);
+    if (mPartner.Get() != nullptr) {
+        // Carried: the time grows and the meter falls back while above 0.
+        mCarriedTime += elapsed;
+        if (mCarriedHitMeter > 0.0f)
+            mCarriedHitMeter = std::max(mCarriedHitMeter - sCarriedHitFallRate * elapsed, 0.0f);
+    } else {
+        mCarriedTime = 0.0f;
+        mCarriedHitMeter = 0.0f;
+    }
+    if (cScene* scene = mActor != nullptr ? mActor->GetGameScene() : nullptr) {
+        if (const cGameActor* local = scene->GetPlayer(scene->GetLocalUserPlayer()))
+            mDistanceToLocalPlayer = (local->GetPosition() - mActor->GetPosition()).Length();
+    }
+}
+
+void cNPCStatusInfo::UpdateMotion(float elapsed) {
+    constexpr float TINY = 1e-20f;
+    if (std::fabs(elapsed) < TINY || mActor == nullptr) return;
+    if (std::fabs(mPushAngle) > TINY) {
+        const float step = PUSH_STEP * mPushAngle;
+        mPushAngle -= step;
+        // The proxy turns about the vertical axis around the push origin by this frame's step.
+        const COORD3 position = mActor->GetPosition();
+        const COORD3 offset = position - mPushOrigin;
+        const float c = std::cos(step), s = std::sin(step);
+        const COORD3 turned(mPushOrigin.x + offset.x * c + offset.z * s, position.y,
+                            mPushOrigin.z - offset.x * s + offset.z * c);
+        mPushVelocity = (turned - position) * PUSH_VELOCITY_SCALE;
+        mPushVelocitySet = true;
+        if (std::fabs(mPushAngle) < PUSH_STOP) mPushAngle = 0.0f;
+    }
+    if (mPendingOffsetSet) {
+        mPendingOffsetSet = false;
+        mActor->SetPosition(mActor->GetPosition() + mPendingOffset);
+    }
+}

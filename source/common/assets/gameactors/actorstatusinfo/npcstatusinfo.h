@@ -1,0 +1,285 @@
+// The status info of an NPC actor: the human status plus what its AI logic and goals remember between
+// frames. Survivors keep their health in their character definition; the perception list holds the
+// nearby zombies and hostile NPCs by generation handle; pushes and heading smoothing act on the proxy;
+// the survivor behaviours keep their target, activity, follow target, hostility, friend and reunion
+// state here.
+#pragma once
+
+#include <cstdint>
+
+#include "library/systemlib/common/math.h"
+#include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
+
+class cGameActor;
+class cZombieInfo;
+
+// The NPC's current target: a zombie or an actor, how far and which way, and a word the attacks use.
+struct tAITarget {
+    cZombieInfo* mZombie = nullptr;
+    cGameActor* mActor = nullptr;
+    float mDistance = 0.0f;
+    COORD3 mDirection{0.0f, 0.0f, 0.0f};
+    int32_t mExtraValue = 0;
+    bool IsValid() const { return mZombie != nullptr || mActor != nullptr; }
+    void Clear() { *this = tAITarget(); }
+};
+
+// What the NPC's perception uses to choose its targets.
+struct tTargetingSettings {
+    // -1: the NPC takes no zombie or boss as a target.
+    int32_t mMode = 0;
+    float mRangeSquared = 0.0f;
+    int32_t mPriority = 0;
+    bool mFlag = false;
+    float mBossValues[2] = {};
+    // Attack whoever attacks the friend.
+    bool mAttackFriendsAttacker = false;
+};
+
+// A reaction posted on the status with a timer: an animation at a level for a time.
+struct tPostedReaction {
+    int32_t mAnimation = -1;
+    int32_t mLevel = 0;
+    float mDuration = 0.0f;
+    bool mRotateToFace = false;
+    const void* mReference = nullptr;
+    int32_t mEventKind = 0;
+};
+
+struct tSurvivorStatus {
+    // The friend states.
+    static constexpr int32_t FRIEND_REUNION = 0;
+    static constexpr int32_t FRIEND_MOURNING = 1;
+    static constexpr int32_t FRIEND_DONE = 2;
+    static constexpr int32_t NUM_FRIEND_FLAGS = 4;
+    static constexpr int32_t NUM_FOUR_WAY_INDEXES = 4;
+    static constexpr int32_t FOUR_WAY_RESET = 9;
+    // Animation behaviour types index the table.
+    static constexpr int32_t NUM_ANIM_TYPES = 8;
+
+    // Remembers the current activity as the previous one when the new one differs.
+    void SetActivity(int32_t activity, float time = 0.0f) {
+        if (activity == mActivity) return;
+        mPreviousActivity = mActivity;
+        mActivity = activity;
+        mActivityTime = time;
+    }
+    void RestorePreviousActivity() { SetActivity(mPreviousActivity, mActivityTime); }
+    void SetStateWithTimer(const tPostedReaction& reaction) {
+        mReaction = reaction;
+        ++mReactionsPosted;
+    }
+
+    tAITarget mTarget;
+    cGameActor* mCurrentEnemy = nullptr;
+    int32_t mActivity = 0;
+    int32_t mPreviousActivity = 0;
+    float mActivityTime = 0.0f;
+    cGameActor* mFollowTarget = nullptr;
+    bool mHostile = false;
+    float mHostileCountdown = 0.0f;
+    cGameActor* mHostileTarget = nullptr;
+    bool mStop = false;
+    int32_t mMode = 0;
+    bool mAiming = false;
+    float mMeleeTimer = 0.0f;
+    COORD3 mWanderPoint{0.0f, 0.0f, 0.0f};
+    COORD3 mAnchor{0.0f, 0.0f, 0.0f};
+    // The kind of object the interaction reference points at (0 none).
+    int32_t mInteractionKind = 0;
+    tTargetingSettings mTargeting;
+    tPostedReaction mReaction;
+    int32_t mReactionsPosted = 0;
+    // A linked object whose flag keeps a hostile-by-turns survivor calm.
+    bool mLinkedObjectFlag = false;
+    // A party-object link of a joined NPC.
+    bool mPartyObjectLink = false;
+    // The status's own block of the friend reactions.
+    bool mFriendBlocked = false;
+    // Both set: an NPC shoots even when its line of fire hits nothing.
+    bool mFireWithoutHit[2] = {};
+
+    // The friend.
+    uint32_t mFriendNameHash = 0;
+    uint8_t mFriendFlags[NUM_FRIEND_FLAGS] = {};
+    int32_t mMournDeadFriend = 0;
+    float mMournTime = 0.0f;
+    int32_t mFriendState = FRIEND_DONE;
+    bool mReunionStarted = false;
+    bool mReunionDone = false;
+    bool mMourningDone = false;
+    bool mHasLookDirection = false;
+    COORD3 mLookDirection{0.0f, 0.0f, 0.0f};
+    int32_t mFourWayIndexes[NUM_FOUR_WAY_INDEXES] = {};
+
+    uint32_t mAnimations[NUM_ANIM_TYPES] = {};
+
+    // ---- What the NPC's idle and run goals read and write ----
+    static constexpr int32_t NO_MISSION_SLOT = 9;
+    static constexpr int32_t EVENT_REACTION_VOMIT = 10;
+    // The poker seat the NPC sits at (none: null) and the action word the table reads.
+    const void* mPokerSeat = nullptr;
+    int32_t mPokerAction = 0;
+    // The heading the safehouse and cinematic code set for the NPC to face there.
+    bool mSafehouseHeadingSet = false;
+    float mSafehouseHeading = 0.0f;
+    bool mMermaidFlag = false;
+    // The heading smoothing: the turn still to make and the turn made of it.
+    float mTurnRemaining = 0.0f;
+    float mTurnApplied = 0.0f;
+    bool mCryRequest = false;
+    // Joining the player's party: the pre-join calls, their mission slot and timer.
+    bool mLeftParty = false;
+    int32_t mPartyState = 0;
+    int32_t mMissionSlot = NO_MISSION_SLOT;
+    bool mMissionSlotEntries[NO_MISSION_SLOT] = {};
+    float mMissionTimer = 0.0f;
+    bool mImmediatePreJoin = false;
+    int32_t mEventReaction = -1;
+    // What the NPC's survivor behaviour gives: its kind (1 and 2 keep a carrier from pivoting), its
+    // idle kind (1 to 4: the special idles), whether it allows the defection pose, the two pre-join
+    // intervals, and the definition's safehouse-pose flag.
+    int32_t mBehaviourKind = 0;
+    int32_t mIdleKind = 0;
+    bool mDefectionPose = false;
+    float mPreJoinInterval[2] = {0.0f, 0.0f};
+    bool mSafehousePose = false;
+};
+
+// The zombies and hostile NPCs an NPC perceives, at most 80, each with its squared distance, a
+// priority and where it stood.
+struct tPerceptionCandidate {
+    tGrappleZombieRef mZombie;
+    tActorHandle mActor;
+    float mDistanceSquared = 0.0f;
+    float mPriority = 1.0f;
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+};
+
+class cPerceptionList {
+public:
+    static constexpr int32_t MAX_CANDIDATES = 80;
+    static constexpr float TRACKED_PRIORITY = 0.1f;
+    static constexpr float SPECIAL_ZOMBIE_PRIORITY = 2.5f;
+
+    void Clear() { mCount = 0; }
+    // False once the list holds 80.
+    bool AddZombie(cZombieInfo* zombie, float distanceSquared, float priority, const COORD3& position);
+    bool AddActor(cGameActor* actor, float distanceSquared, float priority, const COORD3& position);
+    int32_t GetCount() const { return mCount; }
+    const tPerceptionCandidate* GetCandidate(int32_t index) const {
+        return index >= 0 && index < mCount ? &mCandidates[index] : nullptr;
+    }
+
+    float mRefreshInterval = 0.0f;
+    float mLastRefreshTime = 0.0f;
+    bool mFound = false;
+
+private:
+    bool Add(const tPerceptionCandidate& candidate);
+    tPerceptionCandidate mCandidates[MAX_CANDIDATES];
+    int32_t mCount = 0;
+};
+
+class cNPCStatusInfo : public cHumanStatusInfo {
+public:
+    static constexpr int32_t NUM_EVENT_REACTIONS = 25;  // 24 is "None"
+    static constexpr int32_t NO_EVENT_REACTION = -1;
+    static constexpr float INNER_RANGE = 18.288221f;  // 60 feet
+    static constexpr float OUTER_RANGE = 30.48037f;   // 100 feet
+    static constexpr float INNER_RANGE_SQUARED = 334.45905f;
+    static constexpr float OUTER_RANGE_SQUARED = 929.0529f;
+    static constexpr float NOTICE_MIN = 5.0f;
+    static constexpr float NOTICE_MAX = 60.0f;
+    static constexpr float LULU_FOLLOW_VALUE = 0.5f;
+    static constexpr float PUSH_STEP = 0.2f;
+    static constexpr float PUSH_VELOCITY_SCALE = 25.0f;
+    static constexpr float PUSH_STOP = 0.001f;
+    static constexpr float CARRIED_HIT_STEP = 0.25f;
+    static constexpr int32_t RERODIPATH_EVENT = 52;
+    static constexpr int32_t MISSION_SLOT_WORDS = 5;
+
+    cNPCStatusInfo() = default;
+    ~cNPCStatusInfo() override;
+    void Reset() override;
+    void Update(float elapsed) override;
+    // The push and the heading smoothing on the proxy.
+    void UpdateMotion(float elapsed) override;
+    // The level byte: set in the safehouse levels (PROLOGUE_SAFEHOUSE, SAFEHOUSE, X_TAPE_DIE).
+    void OnLevelStart() override;
+    // Not while the survivor's activity is 21.
+    bool IsInteractionAllowed(const cSceneObject* object) const override;
+    cNPCStatusInfo* AsNPCStatusInfo() override { return this; }
+    const cNPCStatusInfo* AsNPCStatusInfo() const override { return this; }
+    int32_t GetPlayerIndex() const override { return NO_PLAYER; }
+    bool IsNPC() const override { return true; }
+    bool CanPickUp(const cDynamicProp*) const override { return true; }
+    int32_t GetMaxValue() const override { return 2; }
+    void SetMaxValue(int32_t) override {}
+    bool IsLowHealth() const override { return mHealth <= LOW_HEALTH; }
+    // A survivor's health is its character definition's current health; any other NPC's the shared one.
+    float GetHealth() const override;
+    void SetHealth(float health) override;
+    bool IsAlive() const override { return GetHealth() > 0.0f; }
+
+    // "EVENT_REACTION_..." of the index, "None" for -1 and anything outside 0 to 24.
+    static const char* GetEventReactionName(int32_t reaction);
+    // The carried NPC took a hit: its meter gains a quarter, never above 1.
+    void AddCarriedHit();
+    // The meter the carried-hit test compares against: 1 while carried less than the limit, a fresh
+    // random value in [0, 1) afterwards.
+    float GetCarriedHitTolerance() const;
+    // Turns the proxy about the vertical axis around the origin by the angle, a fifth each frame.
+    void StartPush(float angle, const COORD3& origin);
+    cPerceptionList& GetPerceptionList() { return mPerception; }
+    const cPerceptionList& GetPerceptionList() const { return mPerception; }
+
+    // What the survivor behaviours keep of the NPC.
+    tSurvivorStatus mSurvivor;
+    float mDistanceToLocalPlayer = 0.0f;
+    COORD3 mEyeOffset{0.0f, 0.0f, 0.0f};
+    float mInnerRangeSquared = INNER_RANGE_SQUARED;
+    float mOuterRangeSquared = OUTER_RANGE_SQUARED;
+    float mInnerRange = INNER_RANGE;
+    float mOuterRange = OUTER_RANGE;
+    COORD3 mHoldPosition{0.0f, 0.0f, 0.0f};
+    float mCarriedHitMeter = 0.0f;
+    float mCarriedTime = 0.0f;
+    bool mDeathReported = false;
+    float mFollowValue = 0.0f;
+    float mNoticeTimer = 0.0f;
+    float mCountdown = 10.0f;
+    float mSecondCountdown = 5.0f;
+    int32_t mPreviousEventReaction = NO_EVENT_REACTION;
+    int32_t mFurtherWords[3] = {-1, -1, -1};
+    int32_t mReactionLevel = 3;
+    int32_t mWordTwo = 2;
+    int32_t mMissionSlotWords[MISSION_SLOT_WORDS] = {0, 4, 5, 6, 7};
+    float mTrackedDistance = 99999.0f;
+    int32_t mTrackedWords[3] = {0, 0, 1};
+    float mFarValue = 3.3e33f;
+    float mHundred = 100.0f;
+    bool mLevelByte = false;
+    // The push: the angle still to turn, its origin, and an offset applied once.
+    float mPushAngle = 0.0f;
+    COORD3 mPushOrigin{0.0f, 0.0f, 0.0f};
+    COORD3 mPendingOffset{0.0f, 0.0f, 0.0f};
+    bool mPendingOffsetSet = false;
+    int32_t mConsecutiveHits = 0;
+    float mStagger = 0.0f;
+    float mHitTimer = 0.0f;
+    float mAlarm = 0.0f;
+    float mAimTime = 0.0f;
+    // The carried time past which the carried-hit tolerance turns random.
+    static float sCarriedHitLimit;
+    // The rate per second the carried-hit meter falls while carried.
+    static float sCarriedHitFallRate;
+
+private:
+    cPerceptionList mPerception;
+};
+
+// The survivor record of an NPC actor's status. Any other actor has none: it reads a fresh record
+// whose changes are dropped, so a behaviour run on the wrong actor changes nothing.
+tSurvivorStatus& SurvivorStatusOf(cGameActor* actor);
+const tSurvivorStatus& SurvivorStatusOf(const cGameActor* actor);

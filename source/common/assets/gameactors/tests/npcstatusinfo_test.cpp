@@ -1,0 +1,183 @@
+// The NPC status info: the NPC actor's own status kind, its reset values and seeded draws, the
+// survivors' health in their definition, the perception list's bound, the reaction names, the
+// carried-hit meter and the push on the proxy.
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "library/systemlib/common/timer.h"
+#include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/gameactors/humanactor.h"
+
+namespace {
+
+class NPCStatusInfo : public ::testing::Test {
+protected:
+    void MakeSurvivor(const char* name) {
+        mSurvivor.SetName(name, static_cast<int32_t>(std::strlen(name)));
+        mNPC.SetCharacterDefinition(&mSurvivor);
+    }
+    cNPCStatusInfo& Status() { return *mNPC.GetNPCStatusInfo(); }
+
+    cNPCActor mNPC{nullptr, 112, 48, 2, 32, 28};
+    cPlayerActor mPlayer{nullptr, 0, 1};
+    cSurvivorItem mSurvivor;
+    cNPCItem mBoss;
+};
+
+TEST_F(NPCStatusInfo, OnlyAnNPCActorHasOneAndItAnswersAsAnNPC) {
+    ASSERT_NE(mNPC.GetNPCStatusInfo(), nullptr);
+    EXPECT_EQ(&mNPC.GetStatusInfo(), static_cast<cHumanStatusInfo*>(mNPC.GetNPCStatusInfo()));
+    EXPECT_EQ(mPlayer.GetNPCStatusInfo(), nullptr);
+    EXPECT_TRUE(Status().IsNPC());
+    EXPECT_EQ(Status().GetPlayerIndex(), 4);
+    EXPECT_EQ(Status().GetMaxValue(), 2);
+    EXPECT_EQ(Status().mActor, &mNPC);
+    // A player has no survivor record: writing one changes nothing.
+    SurvivorStatusOf(&mPlayer).mActivity = 7;
+    EXPECT_EQ(SurvivorStatusOf(&mPlayer).mActivity, 0);
+    SurvivorStatusOf(&mNPC).mActivity = 7;
+    EXPECT_EQ(SurvivorStatusOf(&mNPC).mActivity, 7);
+}
+
+TEST_F(NPCStatusInfo, InteractionIsRefusedOnlyInActivityTwentyOne) {
+    for (int32_t activity : {0, 1, 14, 20, 21, 22, 25}) {
+        Status().mSurvivor.mActivity = activity;
+        EXPECT_EQ(Status().IsInteractionAllowed(nullptr), activity != 21) << activity;
+    }
+}
+
+TEST_F(NPCStatusInfo, ResetWritesTheRangesAndSeededDrawsWithAFixedFollowValueForLulu) {
+    struct tCase {
+        const char* mName;
+        uint32_t mSeed;
+        bool mFixed;
+    } cases[] = {{"srv_lulu", 1, true}, {"srv_lulu", 99, true}, {"srv_bob", 1, false}, {"srv_bob", 0x7FFFFFFD, false},
+                 {"srv_other", 12345, false}};
+    for (const tCase& c : cases) {
+        MakeSurvivor(c.mName);
+        SeedRand(0, c.mSeed);
+        Status().Reset();
+        const cNPCStatusInfo& status = Status();
+        EXPECT_FLOAT_EQ(status.mInnerRangeSquared, 334.45905f);
+        EXPECT_FLOAT_EQ(status.mOuterRangeSquared, 929.0529f);
+        EXPECT_FLOAT_EQ(status.mInnerRange, 18.288221f);
+        EXPECT_FLOAT_EQ(status.mOuterRange, 30.48037f);
+        if (c.mFixed) {
+            EXPECT_EQ(status.mFollowValue, 0.5f) << c.mSeed;
+        } else {
+            EXPECT_GE(status.mFollowValue, 0.0f) << c.mName << c.mSeed;
+            EXPECT_LT(status.mFollowValue, 1.0f) << c.mName << c.mSeed;
+        }
+        EXPECT_GE(status.mNoticeTimer, 5.0f) << c.mSeed;
+        EXPECT_LT(status.mNoticeTimer, 60.0f) << c.mSeed;
+        EXPECT_EQ(status.mSurvivor.mEventReaction, -1);
+        EXPECT_EQ(status.mReactionLevel, 3);
+        EXPECT_EQ(status.mCountdown, 10.0f);
+        EXPECT_EQ(status.mMissionSlotWords[4], 7);
+        EXPECT_EQ(status.mTrackedDistance, 99999.0f);
+    }
+    // The draws are the one generator's: the same seed gives the same values.
+    MakeSurvivor("srv_bob");
+    SeedRand(0, 4242);
+    Status().Reset();
+    const float follow = Status().mFollowValue, notice = Status().mNoticeTimer;
+    SeedRand(0, 4242);
+    Status().Reset();
+    EXPECT_EQ(Status().mFollowValue, follow);
+    EXPECT_EQ(Status().mNoticeTimer, notice);
+}
+
+TEST_F(NPCStatusInfo, ASurvivorsHealthIsItsDefinitionsAndARerodipathTakesItsHealthAmount) {
+    MakeSurvivor("srv_bob");
+    mSurvivor.mCurrentHealth = 40.0f;
+    EXPECT_EQ(Status().GetHealth(), 40.0f);
+    Status().SetHealth(0.0f);
+    EXPECT_EQ(mSurvivor.mCurrentHealth, 0.0f);
+    EXPECT_FALSE(Status().IsAlive());
+    EXPECT_EQ(Status().mHealth, cActorStatusInfo::CONSTRUCTION_HEALTH) << "the shared value stays";
+
+    mBoss.mNPCType = cNPCItem::NPC_TYPE_BOSS_RERODIPATH;
+    mBoss.mHealthAmount = 750.0f;
+    mNPC.SetCharacterDefinition(&mBoss);
+    Status().Reset();
+    EXPECT_EQ(Status().GetHealth(), 750.0f);
+    EXPECT_EQ(Status().mHealth, 750.0f);
+    Status().SetHealth(20.0f);
+    EXPECT_TRUE(Status().IsAlive());
+    EXPECT_TRUE(Status().IsLowHealth());
+}
+
+TEST_F(NPCStatusInfo, ThePerceptionListHoldsAtMostEightyCandidatesByHandle) {
+    cZombieRecordArray zombies(90);
+    cPerceptionList& list = Status().GetPerceptionList();
+    list.Clear();
+    EXPECT_TRUE(list.AddActor(&mPlayer, 4.0f, cPerceptionList::TRACKED_PRIORITY, mPlayer.GetPosition()));
+    int32_t added = 0;
+    for (int32_t i = 0; i < 90; ++i) {
+        cZombieInfo* zombie = zombies.TakeInUse(i);
+        added += list.AddZombie(zombie, 1.0f, cPerceptionList::SPECIAL_ZOMBIE_PRIORITY, COORD3(0, 0, 0)) ? 1 : 0;
+    }
+    EXPECT_EQ(added, 79);
+    EXPECT_EQ(list.GetCount(), 80);
+    EXPECT_FALSE(list.AddActor(&mPlayer, 1.0f, 1.0f, COORD3(0, 0, 0)));
+    EXPECT_EQ(list.GetCandidate(0)->mActor.Get(), &mPlayer);
+    EXPECT_EQ(list.GetCandidate(0)->mPriority, 0.1f);
+    EXPECT_EQ(list.GetCandidate(80), nullptr);
+    // A zombie given back to the pool reads as none.
+    zombies[0].MarkFree();
+    EXPECT_EQ(list.GetCandidate(1)->mZombie.Get(), nullptr);
+    EXPECT_EQ(list.GetCandidate(2)->mZombie.Get(), &zombies[1]);
+}
+
+TEST_F(NPCStatusInfo, ReactionNamesShowNoneForNoReactionAndAnyIndexOutsideTheTable) {
+    struct tCase {
+        int32_t mReaction;
+        const char* mName;
+    } cases[] = {{0, "EVENT_REACTION_THANKS"},          {12, "EVENT_REACTION_CONVERSATION"},
+                 {18, "EVENT_REACTION_CLEARPREJOIN"},   {23, "EVENT_REACTION_CUSTOM_4"},
+                 {24, "None"},  {-1, "None"},  {25, "None"},  {-2147483647 - 1, "None"}, {1000, "None"}};
+    for (const tCase& c : cases) EXPECT_STREQ(cNPCStatusInfo::GetEventReactionName(c.mReaction), c.mName);
+}
+
+TEST_F(NPCStatusInfo, TheCarriedHitMeterClampsAtOneAndEmptiesWhenNotCarried) {
+    cNPCStatusInfo& status = Status();
+    for (int32_t hit = 0; hit < 3; ++hit) status.AddCarriedHit();
+    EXPECT_FLOAT_EQ(status.mCarriedHitMeter, 0.75f);
+    for (int32_t hit = 0; hit < 3; ++hit) status.AddCarriedHit();
+    EXPECT_EQ(status.mCarriedHitMeter, 1.0f);
+    EXPECT_EQ(status.GetCarriedHitTolerance(), 1.0f);
+    status.mCarriedTime = cNPCStatusInfo::sCarriedHitLimit + 1.0f;
+    EXPECT_LT(status.GetCarriedHitTolerance(), 1.0f);
+    status.Update(0.1f);
+    EXPECT_EQ(status.mCarriedHitMeter, 0.0f);
+    EXPECT_EQ(status.mCarriedTime, 0.0f);
+}
+
+TEST_F(NPCStatusInfo, APushTurnsAFifthEachFrameAsAVelocityAndStopsBelowAThousandth) {
+    cNPCStatusInfo& status = Status();
+    mNPC.SetPosition(COORD3(1.0f, 0.0f, 0.0f));
+    status.StartPush(1.0f, COORD3(0.0f, 0.0f, 0.0f));
+    status.UpdateMotion(0.016f);
+    EXPECT_FLOAT_EQ(status.mPushAngle, 0.8f);
+    ASSERT_TRUE(status.mPushVelocitySet);
+    // Turned by 0.2 about the origin: (cos 0.2, 0, -sin 0.2), the displacement times 25.
+    EXPECT_NEAR(status.mPushVelocity.x, (std::cos(0.2f) - 1.0f) * 25.0f, 1e-4f);
+    EXPECT_NEAR(status.mPushVelocity.z, -std::sin(0.2f) * 25.0f, 1e-4f);
+    int32_t frames = 1;
+    while (status.mPushAngle != 0.0f && frames < 100) {
+        status.UpdateMotion(0.016f);
+        ++frames;
+    }
+    EXPECT_EQ(status.mPushAngle, 0.0f);
+    EXPECT_EQ(frames, 31) << "0.8^31 is the first power below 0.001";
+    // Nothing moves in a frame of no time, and a push that is no number is refused.
+    status.StartPush(NAN, COORD3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(status.mPushAngle, 0.0f);
+}
+
+}  // namespace
