@@ -246,6 +246,14 @@ public:
     void ComputeWorldPose(MATRIX44& out, int32_t boneIndex);
     // The render pose under the world matrix, and each limb's end bone relative to the root.
     void RenderPose(void* viewport, const MATRIX44& world);
+    // Bends the limbs of the built pose (local matrices) towards their targets before the model
+    // matrices are computed under modelToWorld (the human actor's; nothing here).
+    virtual void ApplyPostPoseWorldSpaceIK(const MATRIX44& modelToWorld, const MATRIX44& worldToModel) {
+        (void)modelToWorld, (void)worldToModel;
+    }
+    // Whether the bound skeleton model fits the actor's skeleton for the limb IK: no more bones than the
+    // actor holds, each parent before its child, and room for every bone chain the IK copies.
+    bool HasLimbIKSkeleton() const { return mLimbIKSkeleton; }
     // The root matrix of the live frame: scene position, animation heading and scale.
     MATRIX44 GetAnimRootMatrix() const;
     // The held prop's matrix: the attach bone (a bone id) where the last pose put it, times the prop's
@@ -425,6 +433,7 @@ protected:
     int32_t mPoseBuilds = 0;
     int32_t mActiveUpdates = 0;
     mutable bool mReportedBadBone = false;
+    bool mLimbIKSkeleton = false;
 };
 
 // The human actor and, derived from it, the player and NPC actors.

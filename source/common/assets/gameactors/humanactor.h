@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/limbik.h"
 
 class cActorComponents;
 
@@ -82,6 +83,31 @@ public:
     void PlayReplay(cReplayPacket& earlier, cReplayPacket& later, float fraction) override;
     bool SkipRecord(cReplayPacket& packet) override;
     uint32_t GetReplayRecordBytes() const override;
+    // ---- Limb IK on the built pose ----
+    // The flagged limbs of the pose bent towards their targets, then the head look-at.
+    void ApplyPostPoseWorldSpaceIK(const MATRIX44& modelToWorld, const MATRIX44& worldToModel) override;
+    // The four targets before the sides are chosen: partner, status-info hand, held object.
+    void GetIKTargets(const MATRIX44& modelToWorld, tLimbTarget (&targets)[NUM_LIMBS]);
+    // The refinement after the chains are copied: grips of the grip object or of an interaction
+    // object, a survivor's stepping and climbing feet, a ridden object's grips and pedals.
+    void GatherLimbTargets(const MATRIX44& modelToWorld, tLimbTarget (&targets)[NUM_LIMBS]);
+    // The hand targets from the first attachment that is a two-hand (kind 34) item; false for none.
+    bool ApplyInteractionGrip(tLimbTarget (&targets)[NUM_LIMBS]);
+    void TargetsFromGrips(tLimbTarget (&targets)[NUM_LIMBS]);
+    void TargetsFromHeldObject(const MATRIX44& root, tLimbTarget (&targets)[NUM_LIMBS], float dt);
+    void TargetFromStatusInfo(tLimbTarget (&targets)[NUM_LIMBS]);
+    void StepInPlace(tLimbTarget (&targets)[NUM_LIMBS]);
+    void ClimbFootClamp(tLimbTarget (&targets)[NUM_LIMBS]);
+    // Whether the survivor NPC aims in one of the states that keep its arms on the IK.
+    bool IsInIKAimingState() const;
+    // Added to every target's position while active.
+    bool mIKTargetOffsetActive = false;
+    COORD3 mIKTargetOffset{0.0f, 0.0f, 0.0f};
+    // Limbs the last IK call solved (tests, debug).
+    int32_t mLastIKSolves = 0;
+    // The feet's world positions in the pose being bent (left, right).
+    COORD3 mIKFootWorld[2] = {};
+
     // The identity word: the caller's bit 0 and bits 15..31, the kind in bits 1..8 and the control id
     // in bits 9..14.
     static uint32_t EncodeIdentity(uint32_t callerBits, int32_t kind, int32_t controlId);
