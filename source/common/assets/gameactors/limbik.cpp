@@ -96,20 +96,13 @@ int32_t SolvePostPoseLimbs(const physics::cSkeleton& skeleton, int32_t skeletonK
         }
         std::sort(list, list + count);
     }
+    // Bones outside the copied chains keep their reference transforms; the kit builds model space once.
     physics::cPose pose(skeleton);
     physics::tQsTransform copied[physics::MAX_SKELETON_BONES];
-    if (wholePose) {
-        for (int32_t i = 0; i < count; ++i) copied[list[i]] = ToKit(localMatrices[list[i]]);
-        // Bones past the matrices keep their reference transforms.
-        for (int32_t b = count; b < pose.GetNumBones() && b < physics::MAX_SKELETON_BONES; ++b)
-            copied[b] = pose.GetBoneLocalSpace(b);
-        pose.SetLocalPose(copied);
-    } else {
-        for (int32_t i = 0; i < count; ++i) {
-            copied[list[i]] = ToKit(localMatrices[list[i]]);
-            pose.SetBoneLocalSpace(list[i], copied[list[i]]);
-        }
-    }
+    const int32_t kitBones = std::min(pose.GetNumBones(), physics::MAX_SKELETON_BONES);
+    for (int32_t b = 0; b < kitBones; ++b) copied[b] = pose.GetBoneLocalSpace(b);
+    for (int32_t i = 0; i < count; ++i) copied[list[i]] = ToKit(localMatrices[list[i]]);
+    pose.SetLocalPose(copied);
 
     int32_t solved = 0;
     for (int32_t limb = 0; limb < NUM_IK_LIMBS; ++limb) {
