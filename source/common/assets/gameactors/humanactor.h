@@ -100,6 +100,24 @@ public:
     void ClimbFootClamp(tLimbTarget (&targets)[NUM_LIMBS]);
     // Whether the survivor NPC aims in one of the states that keep its arms on the IK.
     bool IsInIKAimingState() const;
+    // ---- Transforms and sight ----
+    // The facing direction on the ground plane from the shoulders: u = left - right clavicle, the
+    // result (-u.z, 0, u.x), not normalised. The clavicles are read once an update.
+    COORD3 GetHeadingVector();
+    // Whether a survivor NPC sees the point: inside the near radius always, at or beyond the far radius
+    // never, between them within half the view angle of the shoulder direction.
+    bool CanSeePoint(const COORD3& point, bool checkLine);
+    // The sight values in use: the definition's with "use_homogeneous_survivor_awareness", else
+    // 90 degrees, 10.0 and 4.0.
+    static constexpr float DEFAULT_VIEW_ANGLE = 90.0f;
+    static constexpr float DEFAULT_FAR_RADIUS = 10.0f;
+    static constexpr float DEFAULT_NEAR_RADIUS = 4.0f;
+    void GetSightValues(float& viewAngle, float& farRadius, float& nearRadius) const;
+    // The matrix the pose is drawn from: turned about the spine in the two rerodipath hit states, else
+    // scale, the render heading's rotation and the render position.
+    MATRIX44 GetWorldRootMatrix();
+    COORD3 mHeadingCache[2] = {};
+
     // Added to every target's position while active.
     bool mIKTargetOffsetActive = false;
     COORD3 mIKTargetOffset{0.0f, 0.0f, 0.0f};

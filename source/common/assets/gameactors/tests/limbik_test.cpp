@@ -16,6 +16,8 @@
 #include "library/systemlib/common/bigfile.h"
 #include "platform/physics/ragdoll.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/assetfactoryobjects/item/survivorbehaviours/survivorworld.h"
+#include "source/common/core/config.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "tools/renderdata/renderdata.h"
 
@@ -355,6 +357,102 @@ TEST(PostPoseIK, ASkeletonModelLargerThanTheActorIsRefusedForTheIK) {
     actor.GetStatusInfo().mPartner = tActorHandle::Of(&partner);
     actor.RenderPose(nullptr, MATRIX44{});
     EXPECT_EQ(actor.mLastIKSolves, 0);
+}
+
+}  // namespace
+
+// ---- Shoulder heading, sight and the root matrix ----
+
+namespace {
+
+struct tSurvivor {
+    cNPCItem mDefinition;
+    cIKActor mActor;
+    explicit tSurvivor(const cModel& model) : mActor(model.GetNumNodes()) {
+        mDefinition.mNPCType = cNPCItem::NPC_TYPE_SURVIVOR;
+        mActor.mDefinition = &mDefinition;
+        mActor.mRole = ROLE_NPC;
+        mActor.Bind(&model, 0);
+    }
+};
+
+TEST(ActorSight, TheShoulderHeadingIsReadOnceAnUpdateAndFacesAlongTheChest) {
+    const cModel* model = SampleSkeleton();
+    ASSERT_NE(model, nullptr);
+    tSurvivor survivor(*model);
+    cIKActor& actor = survivor.mActor;
+    COORD3 heading = actor.GetHeadingVector();
+    // Left clavicle at +x, right at -x: the chest faces +z.
+    EXPECT_NEAR(heading.x, 0.0f, 1e-5f);
+    EXPECT_GT(heading.z, 0.0f);
+    // The cache holds until the next update clears it.
+    actor.SetHeading(PI / 2.0f);
+    EXPECT_TRUE(actor.GetHeadingVector() == heading);
+    actor.mHeadingCacheValid = false;
+    heading = actor.GetHeadingVector();
+    EXPECT_GT(heading.x, 0.0f);
+    EXPECT_NEAR(heading.z, 0.0f, 1e-4f);
+}
+
+TEST(ActorSight, NearAlwaysFarNeverAndBetweenWithinHalfTheViewAngle) {
+    const cModel* model = SampleSkeleton();
+    ASSERT_NE(model, nullptr);
+    tSurvivor survivor(*model);
+    // Faces +z from the origin; the defaults are 90 degrees, far 10 and near 4.
+    struct {
+        COORD3 mPoint;
+        bool mSeen;
+    } cases[] = {
+        {{0.0f, 0.0f, -3.9f}, true},   // behind, inside near
+        {{0.0f, 0.0f, -5.0f}, false},  // behind, between
+        {{0.0f, 0.0f, 9.9f}, true},    // ahead, between
+        {{0.0f, 0.0f, 10.0f}, false},  // at far
+        {{4.0f, 0.0f, 4.5f}, true},    // 41.6 degrees off
+        {{5.0f, 0.0f, 4.5f}, false},   // 48 degrees off
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(survivor.mActor.CanSeePoint(c.mPoint, false), c.mSeen) << c.mPoint.x << " " << c.mPoint.z;
+    // Through the survivors' world seam, and never for an actor that is not a survivor.
+    EXPECT_TRUE(SurvivorSeesPoint(&survivor.mActor, COORD3(0.0f, 0.0f, 2.0f)));
+    cIKActor other(model->GetNumNodes());
+    other.Bind(model, 0);
+    EXPECT_FALSE(other.CanSeePoint(COORD3(0.0f, 0.0f, 1.0f), false));
+    EXPECT_FALSE(SurvivorSeesPoint(nullptr, COORD3(0.0f, 0.0f, 1.0f)));
+}
+
+TEST(ActorSight, DefinitionValuesApplyOnlyWithTheSettingAndComeFromParentsThroughCycles) {
+    const cModel* model = SampleSkeleton();
+    ASSERT_NE(model, nullptr);
+    tSurvivor survivor(*model);
+    survivor.mDefinition.mSightNearRadius = 1.0f;
+    survivor.mDefinition.mSightFarRadius = 20.0f;
+    float angle = 0.0f, far = 0.0f, near = 0.0f;
+    survivor.mActor.GetSightValues(angle, far, near);
+    EXPECT_EQ(angle, 90.0f);
+    EXPECT_EQ(far, 10.0f);
+    EXPECT_EQ(near, 4.0f);
+    const bool saved = gConfig.use_homogeneous_survivor_awareness;
+    gConfig.use_homogeneous_survivor_awareness = true;
+    survivor.mActor.GetSightValues(angle, far, near);
+    // No definition in the chain has an angle: it stays 0.
+    EXPECT_EQ(angle, 0.0f);
+    EXPECT_EQ(far, 20.0f);
+    EXPECT_EQ(near, 1.0f);
+    EXPECT_FALSE(survivor.mActor.CanSeePoint(COORD3(0.0f, 0.0f, 15.0f), false));
+    gConfig.use_homogeneous_survivor_awareness = saved;
+}
+
+TEST(ActorRootMatrix, ScaleAndHeadingOutsideTheRerodipathHitStates) {
+    const cModel* model = SampleSkeleton();
+    ASSERT_NE(model, nullptr);
+    cIKActor actor(model->GetNumNodes());
+    actor.Bind(model, 0);
+    actor.SetScale(COORD3(2.0f, 2.0f, 2.0f));
+    actor.SetPosition(COORD3(1.0f, 0.0f, 2.0f));
+    actor.CaptureRenderState();
+    const MATRIX44 root = actor.GetWorldRootMatrix();
+    EXPECT_NEAR(root.TransformVector(COORD3(1.0f, 0.0f, 0.0f)).Length(), 2.0f, 1e-5f);
+    EXPECT_NEAR((root.GetTranslation() - actor.GetRenderPosition()).Length(), 0.0f, 1e-6f);
 }
 
 }  // namespace
