@@ -365,6 +365,13 @@ TEST(PostPoseIK, ASkeletonModelLargerThanTheActorIsRefusedForTheIK) {
 
 namespace {
 
+// The sight setting as a test wants it, put back after.
+struct tAwareness {
+    bool mSaved = gConfig.use_homogeneous_survivor_awareness;
+    explicit tAwareness(bool on) { gConfig.use_homogeneous_survivor_awareness = on; }
+    ~tAwareness() { gConfig.use_homogeneous_survivor_awareness = mSaved; }
+};
+
 struct tSurvivor {
     cNPCItem mDefinition;
     cIKActor mActor;
@@ -398,6 +405,7 @@ TEST(ActorSight, NearAlwaysFarNeverAndBetweenWithinHalfTheViewAngle) {
     const cModel* model = SampleSkeleton();
     ASSERT_NE(model, nullptr);
     tSurvivor survivor(*model);
+    const tAwareness awareness(false);
     // Faces +z from the origin; the defaults are 90 degrees, far 10 and near 4.
     struct {
         COORD3 mPoint;
@@ -427,19 +435,20 @@ TEST(ActorSight, DefinitionValuesApplyOnlyWithTheSettingAndComeFromParentsThroug
     survivor.mDefinition.mSightNearRadius = 1.0f;
     survivor.mDefinition.mSightFarRadius = 20.0f;
     float angle = 0.0f, far = 0.0f, near = 0.0f;
-    survivor.mActor.GetSightValues(angle, far, near);
+    {
+        const tAwareness off(false);
+        survivor.mActor.GetSightValues(angle, far, near);
+    }
     EXPECT_EQ(angle, 90.0f);
     EXPECT_EQ(far, 10.0f);
     EXPECT_EQ(near, 4.0f);
-    const bool saved = gConfig.use_homogeneous_survivor_awareness;
-    gConfig.use_homogeneous_survivor_awareness = true;
+    const tAwareness on(true);
     survivor.mActor.GetSightValues(angle, far, near);
     // No definition in the chain has an angle: it stays 0.
     EXPECT_EQ(angle, 0.0f);
     EXPECT_EQ(far, 20.0f);
     EXPECT_EQ(near, 1.0f);
     EXPECT_FALSE(survivor.mActor.CanSeePoint(COORD3(0.0f, 0.0f, 15.0f), false));
-    gConfig.use_homogeneous_survivor_awareness = saved;
 }
 
 TEST(ActorRootMatrix, ScaleAndHeadingOutsideTheRerodipathHitStates) {
