@@ -2,6 +2,7 @@
 #include "source/common/core/actormanager.h"
 
 #include <cmath>
+#include <cstdio>
 #include <new>
 
 #include "library/systemlib/common/debug.h"
@@ -487,17 +488,27 @@ int32_t cActorManager::DrawView(const cRenderView& view) {
     tTicks start = ReadTimer();
     const tActorView actorView = MakeActorView(&view);
     int32_t draws = 0;
+    uint32_t drawn = 0;
     for (int32_t i = 0; i < NUM_ACTORS; ++i) {
         auto* actor = dynamic_cast<cHumanActor*>(GetActor(i));
         if (actor == nullptr || actor->mDormant) continue;
         const int32_t before = actor->mModelDraws;
         actor->Render(const_cast<tActorView*>(&actorView));
+        if (actor->mModelDraws != before) drawn |= 1u << i;
         draws += actor->mModelDraws - before;
     }
-    if (view.GetViewNumber() == cRenderView::MAIN_VIEW) {
-        // A change of the count is worth a line; the same count each frame is not.
-        if (draws != mLoggedMainDraws) dbLog("[ACTOR] Actors drawn in the main view: %d\n", draws);
-        mLoggedMainDraws = draws;
+    if (view.GetViewNumber() == cRenderView::MAIN_VIEW && drawn != mLoggedMainDrawn) {
+        // A change of who is drawn is worth a line; the same actors each frame are not.
+        char line[160];
+        int32_t length = std::snprintf(line, sizeof(line), "[ACTOR] Actors drawn in the main view:");
+        for (int32_t i = 0; i < NUM_ACTORS && length > 0 && length < static_cast<int32_t>(sizeof(line)); ++i) {
+            if ((drawn & (1u << i)) == 0) continue;
+            length += std::snprintf(line + length, sizeof(line) - static_cast<size_t>(length),
+                                    i < MAX_USER_PLAYERS ? " player %d" : " NPC slot %d",
+                                    i < MAX_USER_PLAYERS ? i : i - MAX_USER_PLAYERS);
+        }
+        dbLog("%s%s\n", line, drawn == 0 ? " none" : "");
+        mLoggedMainDrawn = drawn;
     }
     AddSubmitMilliseconds("cActorManager::Render", MillisecondsSince(start));
     return draws;

@@ -117,5 +117,5 @@ private:
     tRecordPool<cAnimStateWorkspace> mWorkspacePool;
     tRecordPool<cPoseTag> mPoseTagPool;
     bool mRegistered = false;
-    int32_t mLoggedMainDraws = -1;
+    uint32_t mLoggedMainDrawn = 0xFFFFFFFFu;
 };
