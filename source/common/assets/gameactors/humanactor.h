@@ -157,6 +157,11 @@ public:
     MATRIX44 mPrevAttachRoots[NUM_ATTACH_SLOTS];
     int32_t mPrevAttachPaletteSize[NUM_ATTACH_SLOTS] = {};
     MATRIX44 mPrevViewMatrix;
+    // The skinning palette as two data textures the shaders read, alternating by frame; off until the
+    // scene renderer gives an actor its textures.
+    bool mUseBoneTextures = false;
+    int32_t mBoneTextures[2] = {-1, -1};
+    int32_t mBoneTextureIndex = 0;
     // What the last draws did (tests, the run's log): the draw mode and the model draws so far.
     int32_t mLastDrawMode = -1;
     int32_t mModelDraws = 0;

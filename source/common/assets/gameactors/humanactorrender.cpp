@@ -11,6 +11,7 @@
 #include "library/renderlib/common/frustum.h"
 #include "library/renderlib/common/model.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/renderutilities.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/propnametables.h"
 #include "source/common/assets/gameactors/humanactor.h"
@@ -160,8 +161,17 @@ bool cHumanActor::PrepareRender(const tActorView& view) {
     RenderPose(nullptr, root);
     // The pose skins the model with the skeleton's inverse bind pose.
     const cModel* skeleton = mPoseBuffer != nullptr ? mPoseBuffer->GetModel() : nullptr;
-    if (mModel != nullptr && skeleton != nullptr)
-        mPoseBuffer->BuildSkinningMatrices(skeleton->GetNodeMatrices(), mModel);
+    const COORD4* palette = mModel != nullptr && skeleton != nullptr
+                                ? mPoseBuffer->BuildSkinningMatrices(skeleton->GetNodeMatrices(), mModel)
+                                : nullptr;
+    if (mUseBoneTextures && palette != nullptr) {
+        // Three rows (48 bytes) a bone into the texture of this frame.
+        tActorInstanceData data;
+        data.mTexture = mBoneTextures[mBoneTextureIndex & 1];
+        data.mCount = mPoseBuffer->GetNumSkinningMatrices();
+        data.mData = palette;
+        (void)CopyInstanceDataToTexture(data);
+    }
     mInMainView = view.IsMain();
     // The light context lookup is the scene lighting's octree query; the actor keeps the scene's
     // lights until it answers here.
@@ -188,6 +198,7 @@ uint32_t cHumanActor::PreparePasses(const tActorView* views, int32_t count) {
 int32_t cHumanActor::DrawIntoView(const tActorView& view) {
     if (view.mKind == tActorView::OBJECT_VIEW_KIND && !view.HasSubject(this)) return 0;
     if (!mPreparedThisFrame || view.mFrameNumber != mPreparedFrame) return 0;
+    if (mUseBoneTextures) mBoneTextureIndex = static_cast<int32_t>(view.mFrameNumber % 2);
     if (view.mNumber >= 0 && view.mNumber < 32 && (mPassMask & (1u << view.mNumber)) == 0) return 0;
     const float opacity = view.IsMain() ? mOpacity : 1.0f;
     if (view.IsMain() && opacity <= 0.0f) return 0;

@@ -210,6 +210,11 @@ protected:
         return count - first;
     }
 
+    static int32_t Locks() {
+        return static_cast<graphics::cNullDevice*>(cSubmitRender::Instance().GetDevice())
+            ->CountCalls(graphics::eCall::LockTexture);
+    }
+
     cDrawRender* mRender = nullptr;
     cFrustum mFrustum;
     renderdata::tBytes mImage;
@@ -279,6 +284,19 @@ TEST_F(HumanActorDrawTest, ABadRenderPositionDrawsAtTheOriginAndAnActorOutOfView
     far.CaptureRenderState();
     EXPECT_FALSE(far.PrepareRender(view));
     EXPECT_EQ(far.DrawIntoView(view), 0);
+}
+
+TEST_F(HumanActorDrawTest, WithBoneTexturesThePaletteGoesIntoThisFramesTexture) {
+    cHumanActor& actor = *mActors[2];
+    const int32_t texture = mRender->CreateTexture(16, 128, 1, 22, 0, 0, "bones", 0);
+    ASSERT_GE(texture, 0);
+    actor.mUseBoneTextures = true;
+    actor.mBoneTextures[0] = actor.mBoneTextures[1] = texture;
+    const int32_t locks = Locks();
+    ASSERT_TRUE(actor.PrepareRender(mView));
+    EXPECT_EQ(Locks(), locks + 1);
+    actor.DrawIntoView(mView);
+    EXPECT_EQ(actor.mBoneTextureIndex, static_cast<int32_t>(mView.mFrameNumber % 2));
 }
 
 }  // namespace
