@@ -140,6 +140,11 @@ public:
     static constexpr uint32_t STENCIL_OPERATION = 2;
     static constexpr uint32_t STENCIL_READ_MASK = 254;
     static constexpr uint32_t STENCIL_WRITE_MASK = 255;
+    // The flag word of a prop's item definition (the low four bits all set: a weapon-class item that
+    // is gripped and drawn held). The item definitions keep no flag words yet: the item data answers
+    // this once they do; until then no item has any flag.
+    static inline uint32_t (*sItemFlags)(const cDynamicProp* prop) = nullptr;
+    static uint32_t GetItemFlags(const cDynamicProp* prop) { return sItemFlags != nullptr ? sItemFlags(prop) : 0u; }
     static constexpr int32_t NUM_ATTACH_SLOTS = 25;
     static constexpr int32_t MAX_PREV_ATTACH_BONES = 32;
     cModel* mModel = nullptr;

@@ -13,7 +13,6 @@
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/renderutilities.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
-#include "source/common/ai/environmentmanager/propnametables.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/gameactors/materialvariants.h"
 #include "source/common/core/config.h"
@@ -256,7 +255,7 @@ int32_t cHumanActor::DrawHeldProps(const tActorView& view, bool velocityPass) {
             mPrevAttachValid[k] = false;
             continue;
         }
-        const uint32_t itemFlags = GetItemKindFlags(prop->GetItemNameHash());
+        const uint32_t itemFlags = GetItemFlags(prop);
         if ((itemFlags & WEAPON_CLASS_BITS) != WEAPON_CLASS_BITS || (itemFlags & PROP_NOT_DRAWN_HELD) != 0) continue;
         // The bone the prop hangs from; a bone the skeleton lacks leaves the prop undrawn.
         MATRIX44 attach;

@@ -8,7 +8,6 @@
 #include "library/renderlib/common/debugrender.h"
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
-#include "source/common/ai/environmentmanager/propnametables.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/core/config.h"
 #include "source/common/core/profilecounter.h"
@@ -30,7 +29,7 @@ bool LocatorMatrix(cDynamicProp* prop, int32_t locator, MATRIX44& out) {
 }
 
 bool IsWeaponClass(const cDynamicProp* prop) {
-    return prop != nullptr && (GetItemKindFlags(prop->GetItemNameHash()) & WEAPON_CLASS_BITS) == WEAPON_CLASS_BITS;
+    return prop != nullptr && (cHumanActor::GetItemFlags(prop) & WEAPON_CLASS_BITS) == WEAPON_CLASS_BITS;
 }
 
 COORD3 BoneWorldPosition(const cGameActor& actor, const MATRIX44& modelToWorld, int32_t slot) {

@@ -18,6 +18,7 @@
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/common/bigfile.h"
+#include "source/common/ai/environmentmanager/tests/testprops.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/gameactors/materialvariants.h"
 #include "source/common/core/config.h"
@@ -108,6 +109,43 @@ TEST(HumanActorPasses, ThePoseOffsetEasesAndStopsOnceItsTargetIsNoLongerSet) {
     EXPECT_FALSE(actor.mPoseOffsetActive);
     EXPECT_LT(actor.mPoseOffset.LengthSquared(), cHumanActor::POSE_OFFSET_STOP_SQUARED);
     EXPECT_LT(frames, 20);
+}
+
+TEST(HumanActorHeldProps, WeaponClassPropsDrawOnceTwiceWhenFadingAndAHiddenOneInvalidatesItsHistory) {
+    cEnvironmentManager props{nullptr};
+    cRenderPlayer actor(0);
+    actor.mSkeletonKind = 0;
+    cDynamicProp* bat = testsupport::MakeNamedProp(props, "bat", COORD3(0.0f, 0.0f, 0.0f));
+    cHumanStatusInfo& status = actor.GetStatusInfo();
+    ASSERT_TRUE(status.mAttachments.Add(tActorAttachments::KIND_PROP, tPropHandle::Of(bat), tActorHandle{}));
+    status.SetHeldObjectByBone(bat, BONE_RIGHT_HAND_PROP);
+    const auto saved = cHumanActor::sItemFlags;
+    cHumanActor::sItemFlags = [](const cDynamicProp*) { return 0xFu; };
+    tActorView main;
+    main.mNumber = tActorView::MAIN_VIEW;
+    struct {
+        float mOpacity;
+        bool mVelocity;
+        int32_t mDraws;
+    } cases[] = {{1.0f, false, 1}, {0.5f, false, 2}, {0.5f, true, 1}};
+    for (const auto& c : cases) {
+        actor.SetOpacity(c.mOpacity);
+        EXPECT_EQ(actor.DrawHeldProps(main, c.mVelocity), c.mDraws) << c.mOpacity << " " << c.mVelocity;
+        EXPECT_TRUE(actor.mPrevAttachValid[0]);
+    }
+    // Never drawn, and seeded again when it next is.
+    bat->mTransform->mFlag2 |= 0x100000u;
+    EXPECT_EQ(actor.DrawHeldProps(main, false), 0);
+    EXPECT_FALSE(actor.mPrevAttachValid[0]);
+    bat->mTransform->mFlag2 &= ~0x100000u;
+    // Not a weapon-class item: not drawn held.
+    cHumanActor::sItemFlags = [](const cDynamicProp*) { return 0x7u; };
+    EXPECT_EQ(actor.DrawHeldProps(main, false), 0);
+    // Out of the hold slots the prop has no bone to hang from.
+    cHumanActor::sItemFlags = [](const cDynamicProp*) { return 0xFu; };
+    for (tPropHandle& slot : status.mHoldSlots) slot.Clear();
+    EXPECT_EQ(actor.DrawHeldProps(main, false), 0);
+    cHumanActor::sItemFlags = saved;
 }
 
 // ---- On the null device ----
