@@ -99,6 +99,9 @@ public:
     void TargetFromStatusInfo(tLimbTarget (&targets)[NUM_LIMBS]);
     void StepInPlace(tLimbTarget (&targets)[NUM_LIMBS]);
     void ClimbFootClamp(tLimbTarget (&targets)[NUM_LIMBS]);
+    // Hands on a ridden vehicle's grips and feet on its pedals or the ground under it.
+    void TargetsFromRiddenObject(cVehicle* vehicle, tLimbTarget (&targets)[NUM_LIMBS]);
+    bool HasAnimEventOnController(int32_t controller, uint32_t hash) const;
     // Whether the survivor NPC aims in one of the states that keep its arms on the IK.
     bool IsInIKAimingState() const;
     // ---- Rendering ----
@@ -194,8 +197,9 @@ public:
     COORD3 mIKTargetOffset{0.0f, 0.0f, 0.0f};
     // Limbs the last IK call solved (tests, debug).
     int32_t mLastIKSolves = 0;
-    // The feet's world positions in the pose being bent (left, right).
+    // The feet's world positions in the pose being bent (left, right), and the pose's root.
     COORD3 mIKFootWorld[2] = {};
+    MATRIX44 mIKRoot;
 
     // The identity word: the caller's bit 0 and bits 15..31, the kind in bits 1..8 and the control id
     // in bits 9..14.

@@ -7,7 +7,9 @@
 #include "library/renderlib/common/model.h"
 #include "library/renderlib/common/debugrender.h"
 #include "library/systemlib/common/timer.h"
+#include "source/common/animation/events/animevent.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/core/config.h"
 #include "source/common/core/profilecounter.h"
@@ -148,7 +150,70 @@ void cHumanActor::ClimbFootClamp(tLimbTarget (&targets)[NUM_LIMBS]) {
     (void)ClimbFootClampTargets(mStatusInfo.mLimbIK.mLedgeHeight, mIKFootWorld[0], mIKFootWorld[1], targets);
 }
 
+bool cHumanActor::HasAnimEventOnController(int32_t controller, uint32_t hash) const {
+    const cAnimStateController* anim = GetAnimController(controller);
+    if (anim == nullptr) return false;
+    const cActiveAnimEventList& events = anim->GetActiveEvents();
+    for (int32_t i = 0; i < events.GetCount(); ++i) {
+        const cAnimEvent* event = events.Get(i).mEvent;
+        if (event != nullptr && event->mNameOrNumber == hash) return true;
+    }
+    return false;
+}
+
+void cHumanActor::TargetsFromRiddenObject(cVehicle* vehicle, tLimbTarget (&targets)[NUM_LIMBS]) {
+    cDynamicProp* object = vehicle != nullptr ? vehicle->GetOwner() : nullptr;
+    if (object == nullptr) return;
+    // The vehicle's blocking condition, seat kind and grip query are its seat queries, which the
+    // vehicles answer; until then nothing blocks, no seat kind asks for the ground, and no grip holds.
+    const int32_t state = GetCurrentAnimState(MAIN_ANIM_CONTROLLER);
+    const bool enterExit = state == 137 || state == 138;
+    const bool reverse = state == 132 || state == 135 || enterExit;
+    bool riding = enterExit || reverse;
+    switch (state) {
+        case 124: case 125: case 130: case 131: case 133: case 134: case 135: case 566: case 862: riding = true; break;
+        case 864: riding = riding || HasActiveAnimEvent(LIMB_TABLE[LIMB_LEFT_ARM].mEventHash); break;
+        default: break;
+    }
+    if (!riding) return;
+    const bool holder = vehicle->IsDriver(this);
+    const bool hasSeats = vehicle->GetNumSeats() > 0;
+    for (int32_t limb = 0; limb < NUM_LIMBS; ++limb) {
+        const bool arm = limb == LIMB_LEFT_ARM || limb == LIMB_RIGHT_ARM;
+        MATRIX44 locator;
+        if (!LocatorMatrix(object, LIMB_TABLE[limb].mLocator, locator)) continue;
+        if (arm ? !(holder || state == 133) : state == 133) continue;
+        const bool needsEvent = arm ? enterExit : (reverse || enterExit);
+        if (needsEvent && !HasAnimEventOnController(MAIN_ANIM_CONTROLLER, LIMB_TABLE[limb].mEventHash)) continue;
+        tLimbTarget& target = targets[limb];
+        target.mOffsetMode = 1;
+        if (!arm) {
+            if (!hasSeats || LegLeftOutWhileSteering(state, limb, vehicle->mSteerInput)) continue;
+            const bool ground = state == 132 || state == STATE_DONUT_IDLE;
+            if (ground) {
+                const COORD3 foot = BoneWorldPosition(*this, mIKRoot, LIMB_TABLE[limb].mEnd);
+                const COORD3 start = foot + COORD3(0.0f, IK_GROUND_RAY_LIFT, 0.0f);
+                const COORD3 end = start - COORD3(0.0f, IK_GROUND_RAY_LENGTH, 0.0f);
+                cRayCastHit hit;
+                if (WorldRayCast(nullptr, start, end, &hit)) {
+                    const COORD3 point = start + (end - start) * hit.mFraction;
+                    target.mFlags |= tLimbTarget::FLAG_SOLVE;
+                    target.mFlags &= static_cast<uint8_t>(~tLimbTarget::FLAG_ROTATION);
+                    target.mOffsetMode = 0;
+                    target.mTarget = locator;
+                    target.mTarget.SetTranslation(
+                        GroundFootTarget(point, COORD3(0.0f, 1.0f, 0.0f), mFootOffsets, state == STATE_DONUT_IDLE));
+                    continue;
+                }
+            }
+        }
+        target.mTarget = locator;
+        target.mFlags |= tLimbTarget::FLAG_SOLVE;
+    }
+}
+
 void cHumanActor::GatherLimbTargets(const MATRIX44& modelToWorld, tLimbTarget (&targets)[NUM_LIMBS]) {
+    mIKRoot = modelToWorld;
     mIKFootWorld[0] = BoneWorldPosition(*this, modelToWorld, BONE_LEFT_FOOT);
     mIKFootWorld[1] = BoneWorldPosition(*this, modelToWorld, BONE_RIGHT_FOOT);
     if (mStatusInfo.mAttachedPushable.Get() != nullptr)
@@ -159,8 +224,14 @@ void cHumanActor::GatherLimbTargets(const MATRIX44& modelToWorld, tLimbTarget (&
         StepInPlace(targets);
         ClimbFootClamp(targets);
     }
-    // The grips, pedals and ground under a ridden vehicle come from the vehicle's seat queries, which
-    // the vehicles answer; the vehicle's own locators are not read until then.
+    // The vehicle: the partner's under the prologue setting when there is a partner, else the actor's.
+    cVehicle* vehicle = mStatusInfo.mVehicle;
+    if (gConfig.enable_prolog_experience) {
+        const cGameActor* partner = mStatusInfo.mPartner.Get();
+        if (partner != nullptr) vehicle = partner->GetStatusInfo().mVehicle;
+    }
+    if (vehicle != nullptr && (!IsSurvivorNPC() || gConfig.enable_prolog_experience))
+        TargetsFromRiddenObject(vehicle, targets);
 }
 
 void cHumanActor::ApplyPostPoseWorldSpaceIK(const MATRIX44& modelToWorld, const MATRIX44& worldToModel) {
