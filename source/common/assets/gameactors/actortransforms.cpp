@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "library/renderlib/common/boneslots.h"
+#include "source/common/animation/animstateworkspace.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/survivorbehaviours/survivorworld.h"
 #include "source/common/core/config.h"
@@ -102,4 +103,13 @@ MATRIX44 cHumanActor::GetWorldRootMatrix() {
     // info's interaction query is the interaction goals' and answers no until they do.
     const QUAT q = QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), mRenderAnimHeading, false);
     return MATRIX44::FromScaleQuatTranslation(GetScale(), q, mRenderPosition);
+}
+
+void cGameActor::GetBoneMatrixAtEventStart(MATRIX44& out, int32_t boneIndex, uint32_t eventKey, MATRIX44* rootMotion,
+                                           bool computeModelMatrices) {
+    const cAnimStateController* main = GetAnimController(MAIN_ANIM_CONTROLLER);
+    const cAnimStateWorkspace* workspace = main != nullptr ? main->GetCurrentWorkspace() : nullptr;
+    float start = 0.0f, length = 0.0f;
+    if (workspace == nullptr || !workspace->GetEventWindow(eventKey, &start, &length)) start = 0.0f;
+    SamplePoseAtTime(out, boneIndex, start, rootMotion, computeModelMatrices);
 }

@@ -242,6 +242,10 @@ public:
     void SamplePoseAtTime(MATRIX44& out, int32_t boneIndex, float normalizedTime, MATRIX44* rootOut,
                           bool computeModelMatrices);
     void SampleMainPoseAtTime(MATRIX44& out, int32_t boneIndex, float normalizedTime, bool computeModelMatrices);
+    // The bone's matrix with every controller sampled where an event of the main controller's current
+    // animation starts (at its beginning when the animation has no such event).
+    void GetBoneMatrixAtEventStart(MATRIX44& out, int32_t boneIndex, uint32_t eventKey, MATRIX44* rootMotion,
+                                   bool computeModelMatrices);
     // The render-state pose (render position, animation heading and root) into the pose buffer.
     void ComputeWorldPose(MATRIX44& out, int32_t boneIndex);
     // The render pose under the world matrix, and each limb's end bone relative to the root.
