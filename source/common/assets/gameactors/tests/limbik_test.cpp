@@ -19,6 +19,7 @@
 #include "source/common/assets/assetfactoryobjects/item/survivorbehaviours/survivorworld.h"
 #include "source/common/core/config.h"
 #include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/assets/gameactors/tests/animstatefixture.h"
 #include "tools/renderdata/renderdata.h"
 
 namespace {
@@ -449,6 +450,64 @@ TEST(ActorSight, DefinitionValuesApplyOnlyWithTheSettingAndComeFromParentsThroug
     EXPECT_EQ(far, 20.0f);
     EXPECT_EQ(near, 1.0f);
     EXPECT_FALSE(survivor.mActor.CanSeePoint(COORD3(0.0f, 0.0f, 15.0f), false));
+}
+
+// A survivor's feet through its render pose: stepping in place lifts the right foot, climbing puts
+// both feet on the ledge.
+TEST(PostPoseIK, ASurvivorsStepAndClimbMoveItsFeetInTheRenderPose) {
+    const cModel* model = SampleSkeleton();
+    ASSERT_NE(model, nullptr);
+    const int32_t left = GetBoneSlotIndex(0, BONE_LEFT_FOOT), right = GetBoneSlotIndex(0, BONE_RIGHT_FOOT);
+    struct {
+        int32_t mState;
+        float mPhase, mLedge;
+        float mLeftRise, mRightRise;
+    } cases[] = {
+        {62, PI / 2.0f, 0.0f, 0.0f, 0.175f * FT},  // stepping: the right foot lifts
+        {661, 0.0f, 0.3f, -1.0f, -1.0f},           // climbing: both feet onto the ledge (see below)
+        {62, 0.0f, 0.0f, 0.0f, 0.0f},              // neither: the feet stay
+    };
+    for (const auto& c : cases) {
+        tSurvivor survivor(*model);
+        cIKActor& actor = survivor.mActor;
+        PutInAnimState(actor, c.mState);
+        actor.GetStatusInfo().mLimbIK.mStepPhase = c.mPhase;
+        actor.GetStatusInfo().mLimbIK.mLedgeHeight = c.mLedge;
+        actor.RenderPose(nullptr, MATRIX44{});
+        const MATRIX44* matrices = actor.GetPoseBuffer()->GetMatrices();
+        tPose rest = BindPose(*model, model->GetNumNodes());
+        const float restLeft = ModelMatrix(rest, left).GetTranslation().y;
+        const float restRight = ModelMatrix(rest, right).GetTranslation().y;
+        if (c.mLeftRise < 0.0f) {
+            const float onLedge = c.mLedge + 2.0f * IK_CLIMB_CLAMP;
+            EXPECT_NEAR(matrices[left].GetTranslation().y, onLedge, 2e-3f) << c.mState;
+            EXPECT_NEAR(matrices[right].GetTranslation().y, onLedge, 2e-3f) << c.mState;
+            continue;
+        }
+        EXPECT_NEAR(matrices[right].GetTranslation().y - restRight, c.mRightRise, 2e-3f) << c.mState << " " << c.mPhase;
+        if (c.mPhase == 0.0f) {
+            EXPECT_EQ(matrices[left].GetTranslation().y, restLeft) << "nothing flagged: the pose as built";
+        } else {
+            // The rest leg is straight: reaching a point level with its foot, the knee bends to its
+            // straightest allowed angle, which lifts the foot a little.
+            EXPECT_GE(matrices[left].GetTranslation().y - restLeft, 0.0f);
+            EXPECT_LT(matrices[left].GetTranslation().y - restLeft, 0.012f);
+        }
+    }
+}
+
+TEST(ActorRootMatrix, TheRerodipathHitStatesPivotAboutTheSpineWithoutScale) {
+    const cModel* model = SampleSkeleton();
+    ASSERT_NE(model, nullptr);
+    cIKActor actor(model->GetNumNodes());
+    actor.Bind(model, 0);
+    actor.SetScale(COORD3(2.0f, 2.0f, 2.0f));
+    actor.CaptureRenderState();
+    for (int32_t state : {593, 594}) {
+        PutInAnimState(actor, state);
+        EXPECT_NEAR(actor.GetWorldRootMatrix().TransformVector(COORD3(1.0f, 0.0f, 0.0f)).Length(), 1.0f, 1e-5f)
+            << state;
+    }
 }
 
 TEST(ActorRootMatrix, ScaleAndHeadingOutsideTheRerodipathHitStates) {
