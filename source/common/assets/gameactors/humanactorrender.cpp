@@ -189,6 +189,11 @@ uint32_t cHumanActor::PreparePasses(const tActorView* views, int32_t count) {
         const bool in = view.mKind == tActorView::OBJECT_VIEW_KIND
                             ? view.HasSubject(this)
                             : view.mFrustum == nullptr || view.mFrustum->IsSphereVisible(mRenderPosition, radius);
+        // A plain view leaves out an actor hidden in passes, or carried by one.
+        const cGameActor* carrier = mStatusInfo.mPartner.Get();
+        const auto* carrierHuman = dynamic_cast<const cHumanActor*>(carrier);
+        if (view.mKind == 0 && (mHiddenInPasses || (carrierHuman != nullptr && carrierHuman->mHiddenInPasses)))
+            continue;
         if (in) mPassMask |= 1u << view.mNumber;
     }
     return mPassMask;
@@ -201,6 +206,8 @@ int32_t cHumanActor::DrawIntoView(const tActorView& view) {
     if (view.mNumber >= 0 && view.mNumber < 32 && (mPassMask & (1u << view.mNumber)) == 0) return 0;
     const float opacity = view.IsMain() ? mOpacity : 1.0f;
     if (view.IsMain() && opacity <= 0.0f) return 0;
+    const bool riding = mStatusInfo.mRiddenProp != nullptr || mStatusInfo.mVehicle != nullptr;
+    if (riding && mOpacity <= 1e-5f) return 0;
     // The skeleton and bone-remap debug drawings replace the model.
     if (gConfig.player_render_mode != 0) return 0;
     int32_t draws = 0;

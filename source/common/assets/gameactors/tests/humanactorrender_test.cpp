@@ -91,6 +91,27 @@ TEST(HumanActorPasses, PassKindsAndCostumeColourSlots) {
     EXPECT_EQ(npc.GetCostumeColourSlot(true), -1);
 }
 
+TEST(HumanActorPasses, APassMaskBitForEachViewInSightAndPlainViewsLeaveOutTheHiddenAndTheirLoad) {
+    cRenderPlayer actor(0), carrier(1);
+    actor.SetInactive(false);
+    actor.CaptureRenderState();
+    tActorView views[3];
+    views[0].mNumber = tActorView::MAIN_VIEW;
+    views[1].mNumber = 2;
+    views[1].mKind = 1;  // a shadow cascade
+    views[2].mNumber = 16;
+    views[2].mKind = tActorView::OBJECT_VIEW_KIND;  // of other subjects
+    EXPECT_EQ(actor.PreparePasses(views, 3), (1u << 14) | (1u << 2));
+    actor.mHiddenInPasses = true;
+    EXPECT_EQ(actor.PreparePasses(views, 3), 1u << 2);
+    actor.mHiddenInPasses = false;
+    carrier.mHiddenInPasses = true;
+    actor.GetStatusInfo().mPartner = tActorHandle::Of(&carrier);
+    EXPECT_EQ(actor.PreparePasses(views, 3), 1u << 2);
+    views[2].mSubjects[0] = &actor;
+    EXPECT_EQ(actor.PreparePasses(views, 3), (1u << 2) | (1u << 16));
+}
+
 TEST(HumanActorPasses, ThePoseOffsetEasesAndStopsOnceItsTargetIsNoLongerSet) {
     cRenderPlayer actor(0);
     actor.mPoseOffsetActive = true;
