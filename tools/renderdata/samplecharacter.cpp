@@ -263,6 +263,35 @@ tModelFile RigModel(const std::vector<tRigNode>& nodes) {
     return model;
 }
 
+// The actor skeleton's body: a box on each of the head, chest, upper arms, forearms, thighs and calves,
+// named by the mesh groups the actors give their models, each in its bone's own space.
+void AddBodyMeshes(int32_t kind, tModelFile& model) {
+    struct tPart {
+        const char* mName;
+        int32_t mSlot;
+        float mLo[3], mHi[3];
+    };
+    static constexpr tPart PARTS[] = {
+        {"geo_head", BONE_HEAD, {-0.1f, 0.0f, -0.1f}, {0.1f, 0.25f, 0.12f}},
+        {"geo_torso", BONE_SPINE_1, {-0.2f, -0.25f, -0.12f}, {0.2f, 0.35f, 0.12f}},
+        {"geo_larm", BONE_LEFT_UPPERARM, {0.0f, -0.05f, -0.05f}, {0.28f, 0.05f, 0.05f}},
+        {"geo_lhand", BONE_LEFT_FOREARM, {0.0f, -0.04f, -0.04f}, {0.33f, 0.04f, 0.04f}},
+        {"geo_rarm", BONE_RIGHT_UPPERARM, {-0.28f, -0.05f, -0.05f}, {0.0f, 0.05f, 0.05f}},
+        {"geo_rhand", BONE_RIGHT_FOREARM, {-0.33f, -0.04f, -0.04f}, {0.0f, 0.04f, 0.04f}},
+        {"geo_lleg", BONE_LEFT_THIGH, {-0.07f, -0.45f, -0.07f}, {0.07f, 0.0f, 0.07f}},
+        {"geo_lleg_calf", BONE_LEFT_CALF, {-0.06f, -0.45f, -0.06f}, {0.06f, 0.0f, 0.06f}},
+        {"geo_rleg", BONE_RIGHT_THIGH, {-0.07f, -0.45f, -0.07f}, {0.07f, 0.0f, 0.07f}},
+        {"geo_rleg_calf", BONE_RIGHT_CALF, {-0.06f, -0.45f, -0.06f}, {0.06f, 0.0f, 0.06f}},
+    };
+    model.mMaterials.push_back({});
+    model.mMaterials.back().mSlots.push_back({"zone_wall"});
+    for (const tPart& part : PARTS) {
+        const int32_t node = GetBoneSlotIndex(kind, part.mSlot);
+        if (node < 0 || node >= static_cast<int32_t>(model.mNodes.size())) continue;
+        model.mMeshes.push_back(SkinnedBoxMesh(part.mName, part.mLo, part.mHi, 0, node));
+    }
+}
+
 }  // namespace
 
 const int32_t SAMPLE_CHARACTER_KINDS[NUM_SAMPLE_CHARACTER_KINDS] = {0, 2, 6, 7, 8, 9};
@@ -287,6 +316,7 @@ bool SampleCharacterRigs(int32_t kind, tModelFile rigs[NUM_SAMPLE_CHARACTER_PART
     if (SampleCharacterRowName(kind) == nullptr) return false;
     const std::vector<tRigNode> skeleton = ActorSkeleton(kind, SampleCharacterBoneCount(kind));
     rigs[SAMPLE_PART_FULL_BODY] = RigModel(skeleton);
+    AddBodyMeshes(kind, rigs[SAMPLE_PART_FULL_BODY]);
     rigs[SAMPLE_PART_ROOT] = RigModel(SubRig(skeleton, {0, 1, 2, 3}));
     rigs[SAMPLE_PART_UPPER_BODY] = RigModel(UpperBodyRig(kind, skeleton));
     rigs[SAMPLE_PART_HAND] =

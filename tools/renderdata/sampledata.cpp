@@ -168,6 +168,19 @@ constexpr uint32_t STRIP_TRANSLUCENT = 1u << 12;
 
 }  // namespace
 
+tModelMeshFile SkinnedBoxMesh(const char* name, const float lo[3], const float hi[3], int32_t material, int32_t node) {
+    tModelMeshFile mesh = BoxMesh(name, lo, hi, material, 0, false);
+    std::vector<tSampleVertex> vertices;
+    tBytes indices;
+    AddBox(vertices, indices, lo, hi, 0);
+    mesh.mVertexBuffers[0] = {44, VertexBytes(vertices, true)};
+    mesh.mDeclarations[0] = SkinnedVertexDeclaration();
+    mesh.mStrips[0].mFirstNode = node;
+    mesh.mStrips[0].mNodeCount = 1;
+    mesh.mNode = node;
+    return mesh;
+}
+
 const char* const SAMPLE_MODEL_PATHS[5] = {"data/models/environment/props/crate.big",
                                            "data/models/characters/zombie.big",
                                            "data/models/environment/props/glasscase.big",

@@ -2,6 +2,7 @@
 #include "source/common/core/actormanager.h"
 
 #include <cmath>
+#include <cstdio>
 #include <new>
 
 #include "library/systemlib/common/debug.h"
@@ -22,6 +23,7 @@
 #include "source/common/core/scene.h"
 #include "source/common/render/charactermanager.h"
 #include "source/common/render/renderview.h"
+#include "library/renderlib/common/renderobject.h"
 
 bool gDrawActors = true;
 
@@ -42,6 +44,25 @@ float DistanceSquared(const COORD3& a, const COORD3& b) { return (a - b).LengthS
 
 float MillisecondsSince(tTicks start) { return TimerDeltaSeconds(start, ReadTimer()) * 1000.0f; }
 
+cModel* RequestActorModel(const cGameActor* actor, bool* pending) {
+    return cCharacterManager::Instance().RequestModelInstance(actor, pending);
+}
+
+// What the actors draw into: the render view's number, kind, frustum and camera, the render frame.
+tActorView MakeActorView(const cRenderView* view) {
+    tActorView out;
+    out.mFrameNumber = cSubmitRender::Instance().GetFrameNumber();
+    if (view == nullptr) {
+        out.mNumber = tActorView::MAIN_VIEW;
+        return out;
+    }
+    out.mNumber = view->GetViewNumber();
+    out.mKind = view->GetKind();
+    out.mFrustum = &view->GetFrustum();
+    out.mCamera = view->GetCameraTransform();
+    return out;
+}
+
 }  // namespace
 
 cActorManager::cActorManager(cScene* scene) : cActorManager(scene, tPoolSizes{}) {}
@@ -49,6 +70,8 @@ cActorManager::cActorManager(cScene* scene) : cActorManager(scene, tPoolSizes{})
 cActorManager::cActorManager(cScene* scene, const tPoolSizes& sizes)
     : cAudioContextManager(HashName("ActorManager")), mScene(scene) {
     mRegistered = cAudioContextManagerLocator::Instance().Register(this) == 0;
+    // The actors' model instances come from the character manager.
+    gActorModelRequest = RequestActorModel;
     Build(sizes);
 }
 
@@ -92,6 +115,7 @@ void cActorManager::Build(const tPoolSizes& sizes) {
 cActorManager::~cActorManager() {
     if (mRegistered) cAudioContextManagerLocator::Instance().Unregister(this);
     for (int32_t i = 0; i < NUM_NPC_SLOTS; ++i) DespawnNPC(GetNPC(i), 1);
+    for (int32_t i = 0; i < NUM_ACTORS; ++i) cCharacterManager::Instance().ReleaseModelInstance(GetActor(i));
     for (int32_t i = 0; i < MAX_USER_PLAYERS; ++i) {
         delete mSlots[i].mActor;
         mSlots[i].mActor = nullptr;
@@ -421,21 +445,73 @@ void cActorManager::PostUpdate(float dt) {
 void cActorManager::PreRender(void* renderContext, bool contextEnabled) {
     if (!contextEnabled) return;
     tTicks start = ReadTimer();
-    for (int32_t i = 0; i < NUM_ACTORS; ++i) {
-        cGameActor* actor = GetActor(i);
-        if (actor && !actor->mDormant) actor->PreRender(renderContext);
-    }
+    (void)renderContext;
+    PrepareActors();
     AddSubmitMilliseconds("cActorManager::PreRender", MillisecondsSince(start));
 }
 
-void cActorManager::Render(void* renderContext) {
-    if (!gDrawActors) return;
-    tTicks start = ReadTimer();
+void cActorManager::PrepareActors() {
+    cGame* game = cGame::Instance();
+    const cRenderView* main = game != nullptr ? game->GetViewport(cRenderView::MAIN_VIEW) : nullptr;
+    const tActorView view = MakeActorView(main);
+    // Every view of the game is a pass an actor may be visible in.
+    tActorView passes[cRenderView::NUM_VIEWS];
+    int32_t passCount = 0;
+    for (int32_t i = 0; game != nullptr && i < cRenderView::NUM_VIEWS; ++i)
+        if (const cRenderView* pass = game->GetViewport(i)) passes[passCount++] = MakeActorView(pass);
     for (int32_t i = 0; i < NUM_ACTORS; ++i) {
         cGameActor* actor = GetActor(i);
-        if (actor && !actor->mDormant) actor->Render(renderContext);
+        if (actor == nullptr || actor->mDormant) continue;
+        actor->PreRender(const_cast<tActorView*>(&view));
+        if (auto* human = dynamic_cast<cHumanActor*>(actor)) {
+            human->PreparePasses(passes, passCount);
+            // Without the game's views (tests, tools) the one view stands for every pass.
+            if (passCount == 0) human->mPassMask = 1u << tActorView::MAIN_VIEW;
+        }
+    }
+}
+
+void cActorManager::Render(void*) {
+    if (!gDrawActors) return;
+    tTicks start = ReadTimer();
+    // Preparation runs once a render frame; the draws go into the views as they render (DrawView).
+    PrepareActors();
+    for (int32_t i = 0; i < NUM_ACTORS; ++i) {
+        cGameActor* actor = GetActor(i);
+        if (actor && !actor->mDormant) actor->Render(nullptr);
     }
     AddSubmitMilliseconds("cActorManager::Render", MillisecondsSince(start));
+}
+
+int32_t cActorManager::DrawView(const cRenderView& view) {
+    if (!gDrawActors) return 0;
+    tTicks start = ReadTimer();
+    const tActorView actorView = MakeActorView(&view);
+    int32_t draws = 0;
+    uint32_t drawn = 0;
+    for (int32_t i = 0; i < NUM_ACTORS; ++i) {
+        auto* actor = dynamic_cast<cHumanActor*>(GetActor(i));
+        if (actor == nullptr || actor->mDormant) continue;
+        const int32_t before = actor->mModelDraws;
+        actor->Render(const_cast<tActorView*>(&actorView));
+        if (actor->mModelDraws != before) drawn |= 1u << i;
+        draws += actor->mModelDraws - before;
+    }
+    if (view.GetViewNumber() == cRenderView::MAIN_VIEW && drawn != mLoggedMainDrawn) {
+        // A change of who is drawn is worth a line; the same actors each frame are not.
+        char line[160];
+        int32_t length = std::snprintf(line, sizeof(line), "[ACTOR] Actors drawn in the main view:");
+        for (int32_t i = 0; i < NUM_ACTORS && length > 0 && length < static_cast<int32_t>(sizeof(line)); ++i) {
+            if ((drawn & (1u << i)) == 0) continue;
+            length += std::snprintf(line + length, sizeof(line) - static_cast<size_t>(length),
+                                    i < MAX_USER_PLAYERS ? " player %d" : " NPC slot %d",
+                                    i < MAX_USER_PLAYERS ? i : i - MAX_USER_PLAYERS);
+        }
+        dbLog("%s%s\n", line, drawn == 0 ? " none" : "");
+        mLoggedMainDrawn = drawn;
+    }
+    AddSubmitMilliseconds("cActorManager::Render", MillisecondsSince(start));
+    return draws;
 }
 
 void cActorManager::RenderSecondPass(void* renderContext) {

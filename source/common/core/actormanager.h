@@ -14,6 +14,7 @@ class cPlayerActor;
 class cNPCActor;
 class cNPCItem;
 class cSceneObject;
+class cRenderView;
 
 constexpr int32_t MAX_USER_PLAYERS = 4;
 constexpr int32_t NUM_NPC_SLOTS = 10;
@@ -79,7 +80,13 @@ public:
     void Update(float dt);
     void PostUpdate(float dt);
     void PreRender(void* renderContext, bool contextEnabled);
+    // Prepares the actors (once a render frame) and counts their render step.
     void Render(void* renderContext);
+    // The actors' draws into the view as it renders: each draws when it is visible in that pass. The
+    // model draws made.
+    int32_t DrawView(const cRenderView& view);
+    // Each actor's render preparation for the main view and its pass mask over the game's views.
+    void PrepareActors();
     void RenderSecondPass(void* renderContext);
     void RenderOverlays(void* renderContext);
     void InvalidateActorsInBox(const COORD3& minimum, const COORD3& maximum);
@@ -110,4 +117,5 @@ private:
     tRecordPool<cAnimStateWorkspace> mWorkspacePool;
     tRecordPool<cPoseTag> mPoseTagPool;
     bool mRegistered = false;
+    uint32_t mLoggedMainDrawn = 0xFFFFFFFFu;
 };

@@ -398,6 +398,8 @@ void cScene::DrawView(cRenderView& view) {
     // The zombies the render pass chose draw with the main view's scene.
     if (number == cRenderView::MAIN_VIEW && mZombieManager && mZombieManager->GetRenderer())
         mZombieManager->GetRenderer()->DrawZombies();
+    // The actors visible in this pass draw into it.
+    if (mActorManager) mActorManager->DrawView(view);
     if (viewKind != 2) {
         if (mCinematicManager) mCinematicManager->Render(viewKind);
         if (mShaderConstants) mShaderConstants->Render(viewKind);

@@ -1,6 +1,7 @@
 // The character manager's registration table. Models are not loaded yet: a registration is ready at once.
 #include "source/common/render/charactermanager.h"
 
+#include "library/renderlib/common/animationposebuffer.h"
 #include "library/renderlib/common/model.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
@@ -145,4 +146,50 @@ uint32_t cCharacterManager::GetActorCharacterMemory(const cGameActor* actor) {
 uint32_t cCharacterManager::GetActorCharacterBudget(const cGameActor* actor) {
     const tCharacterSlot* slot = FindActorSlot(actor);
     return slot != nullptr ? cMemSystem::GetHeapSize(slot->mHeapIndex) : 0;
+}
+
+// ---- Model instances ----
+
+cModel* cCharacterManager::RequestModelInstance(const cGameActor* actor, bool* pending) {
+    if (pending != nullptr) *pending = false;
+    if (actor == nullptr) return nullptr;
+    if (tCharacterSlot* slot = FindActorSlot(actor)) {
+        if (slot->mFinished && slot->mInstances[0] != nullptr) return slot->mInstances[0];
+        // A character still loading is waited for.
+        if (slot->mModelHandle != -1 && !slot->mFinished) {
+            if (pending != nullptr) *pending = true;
+            return nullptr;
+        }
+    }
+    const cAnimationPoseBuffer* pose = actor->GetPoseBuffer();
+    const cModel* source = pose != nullptr ? pose->GetModel() : nullptr;
+    if (source == nullptr) return nullptr;
+    tActorInstance* free = nullptr;
+    for (tActorInstance& entry : mActorInstances) {
+        if (entry.mActor == actor) {
+            if (entry.mSource == source && entry.mInstance != nullptr) return entry.mInstance;
+            // The actor's skeleton changed: its body follows.
+            delete entry.mInstance;
+            entry = tActorInstance{};
+            free = &entry;
+            break;
+        }
+        if (free == nullptr && entry.mActor == nullptr) free = &entry;
+    }
+    if (free == nullptr) {
+        dbLog("CharacterManager: no room for another actor's model instance\n");
+        return nullptr;
+    }
+    cModel* instance = source->CreateInstance(true);
+    if (instance == nullptr) return nullptr;
+    *free = tActorInstance{actor, source, instance};
+    return instance;
+}
+
+void cCharacterManager::ReleaseModelInstance(const cGameActor* actor) {
+    for (tActorInstance& entry : mActorInstances) {
+        if (entry.mActor != actor || actor == nullptr) continue;
+        delete entry.mInstance;
+        entry = tActorInstance{};
+    }
 }

@@ -67,6 +67,16 @@ public:
     // Every slot empty and without a heap.
     void ResetSlots();
 
+    // ---- Model instances ----
+    // The model instance an actor draws with: its character slot's first instance once the slot is
+    // finished, else an instance of the actor's skeleton model (made once, and again when the actor's
+    // skeleton changes), so every actor has a body before character models load. Null, not pending,
+    // for an actor without a skeleton model or when no instance can be made.
+    cModel* RequestModelInstance(const cGameActor* actor, bool* pending);
+    // The instance made for the actor goes (before the actor does).
+    void ReleaseModelInstance(const cGameActor* actor);
+    static constexpr int32_t MAX_ACTOR_INSTANCES = 32;
+
 private:
     tCharacterSlot* FindActorSlot(const cGameActor* actor);
 
@@ -76,4 +86,10 @@ private:
     int32_t mSlotIndices[MAX_REGISTRATIONS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     tCharacterSlot mTier1Slots[NUM_TIER1_SLOTS];
     tCharacterSlot mTier2Slots[NUM_TIER2_SLOTS];
+    struct tActorInstance {
+        const cGameActor* mActor = nullptr;
+        const cModel* mSource = nullptr;
+        cModel* mInstance = nullptr;
+    };
+    tActorInstance mActorInstances[MAX_ACTOR_INSTANCES];
 };

@@ -224,6 +224,16 @@ void cGameActor::BindModels(int32_t skeletonKind, const cModel* const (&rigs)[NU
         match(mRemaps[6], rigs[RIG_LAYER1]);
         // The kit skeleton from the actor skeleton's model: names, parents and the reference pose.
         const int32_t bones = std::min(skeleton->GetNumNodes(), mRigSizes[RIG_SKELETON]);
+        // The limb IK reads and writes fixed bone indices of the pose buffer: a model with more bones
+        // than the actor holds, or with a parent that does not come before its child, is refused for it.
+        mLimbIKSkeleton = skeleton->GetNumNodes() <= mRigSizes[RIG_SKELETON];
+        for (int32_t i = 0; i < bones && mLimbIKSkeleton; ++i) {
+            const tModelNode* node = skeleton->GetNode(i);
+            if (node != nullptr && node->mParent >= i) mLimbIKSkeleton = false;
+        }
+        if (!mLimbIKSkeleton)
+            dbLog("[ACTOR] The skeleton model of kind %d (%d bones, the actor holds %d) is refused for the limb IK\n",
+                  skeletonKind, skeleton->GetNumNodes(), mRigSizes[RIG_SKELETON]);
         for (int32_t i = 0; i < bones; ++i) {
             const tModelNode* node = skeleton->GetNode(i);
             if (node == nullptr) continue;
@@ -707,10 +717,12 @@ void cGameActor::RenderPose(void*, const MATRIX44& world) {
     MATRIX44::Multiply(m, MATRIX44::MakeScale(mRenderScale), scaled);
     MATRIX44 inverse = scaled;
     inverse.Invert();
-    if (stored)
+    if (stored) {
         mPoseBuffer->ComputeModelMatrices(mStoredRootMatrix);
-    else
+    } else {
+        ApplyPostPoseWorldSpaceIK(scaled, inverse);
         mPoseBuffer->ComputeModelMatrices(scaled);
+    }
     if (mSkeletonKind != 0 && mSkeletonKind != 2 && mSkeletonKind != 6 && mSkeletonKind != 7) return;
     static constexpr int32_t LIMB_END_BONES[NUM_LIMBS] = {BONE_LEFT_HAND, BONE_RIGHT_HAND, BONE_LEFT_FOOT,
                                                          BONE_RIGHT_FOOT};

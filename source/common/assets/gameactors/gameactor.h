@@ -249,10 +249,22 @@ public:
     void SamplePoseAtTime(MATRIX44& out, int32_t boneIndex, float normalizedTime, MATRIX44* rootOut,
                           bool computeModelMatrices);
     void SampleMainPoseAtTime(MATRIX44& out, int32_t boneIndex, float normalizedTime, bool computeModelMatrices);
+    // The bone's matrix with every controller sampled where an event of the main controller's current
+    // animation starts (at its beginning when the animation has no such event).
+    void GetBoneMatrixAtEventStart(MATRIX44& out, int32_t boneIndex, uint32_t eventKey, MATRIX44* rootMotion,
+                                   bool computeModelMatrices);
     // The render-state pose (render position, animation heading and root) into the pose buffer.
     void ComputeWorldPose(MATRIX44& out, int32_t boneIndex);
     // The render pose under the world matrix, and each limb's end bone relative to the root.
     void RenderPose(void* viewport, const MATRIX44& world);
+    // Bends the limbs of the built pose (local matrices) towards their targets before the model
+    // matrices are computed under modelToWorld (the human actor's; nothing here).
+    virtual void ApplyPostPoseWorldSpaceIK(const MATRIX44& modelToWorld, const MATRIX44& worldToModel) {
+        (void)modelToWorld, (void)worldToModel;
+    }
+    // Whether the bound skeleton model fits the actor's skeleton for the limb IK: no more bones than the
+    // actor holds, each parent before its child, and room for every bone chain the IK copies.
+    bool HasLimbIKSkeleton() const { return mLimbIKSkeleton; }
     // The root matrix of the live frame: scene position, animation heading and scale.
     MATRIX44 GetAnimRootMatrix() const;
     // The held prop's matrix: the attach bone (a bone id) where the last pose put it, times the prop's
@@ -433,6 +445,7 @@ protected:
     int32_t mPoseBuilds = 0;
     int32_t mActiveUpdates = 0;
     mutable bool mReportedBadBone = false;
+    bool mLimbIKSkeleton = false;
 };
 
 // The human actor and, derived from it, the player and NPC actors.

@@ -168,6 +168,21 @@ void cHumanActor::Reset() {
     mHeadLook = mHeadLookTarget = QUAT{};
     mVelocity = mVelocityPrevPosition = COORD3(0.0f, 0.0f, 0.0f);
     mHiddenInPasses = mHeadingCacheValid = false;
+    mHeadingCache[0] = mHeadingCache[1] = COORD3(0.0f, 0.0f, 0.0f);
+    mPoseOffsetTarget = mPoseOffset = COORD3(0.0f, 0.0f, 0.0f);
+    mPoseOffsetActive = false;
+    // The model instance is asked for again: the skeleton may have changed.
+    mModel = nullptr;
+    mModelPending = true;
+    mModelApplyPending = mPreparedThisFrame = mInMainView = false;
+    mPassMask = 0;
+    mPrevViewMatrix = MATRIX44{};
+    for (int32_t k = 0; k < NUM_ATTACH_SLOTS; ++k) {
+        mPrevAttachValid[k] = false;
+        mPrevAttachPaletteSize[k] = 0;
+        mPrevAttachRoots[k] = MATRIX44{};
+        for (MATRIX44& bone : mPrevAttachBones[k]) bone = MATRIX44{};
+    }
 }
 
 // ---- The update ----
@@ -542,11 +557,7 @@ void cHumanActor::SetDormant(bool dormant) {
 
 void cHumanActor::Render(void* renderContext) {
     cGameActor::Render(renderContext);
-    if (mRenderHidden) return;
-    MATRIX44 world;
-    MATRIX44::Multiply(MATRIX44::MakeTranslation(mRenderPosition), MatrixFromAxisAngle(WORLD_UP, mRenderAnimHeading),
-                       world);
-    RenderPose(renderContext, world);
+    if (renderContext != nullptr) DrawIntoView(*static_cast<const tActorView*>(renderContext));
 }
 
 void cHumanActor::CaptureRenderState() {

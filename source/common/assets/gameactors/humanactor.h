@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/actorview.h"
+#include "source/common/assets/gameactors/limbik.h"
 
 class cActorComponents;
 
@@ -82,6 +84,123 @@ public:
     void PlayReplay(cReplayPacket& earlier, cReplayPacket& later, float fraction) override;
     bool SkipRecord(cReplayPacket& packet) override;
     uint32_t GetReplayRecordBytes() const override;
+    // ---- Limb IK on the built pose ----
+    // The flagged limbs of the pose bent towards their targets, then the head look-at.
+    void ApplyPostPoseWorldSpaceIK(const MATRIX44& modelToWorld, const MATRIX44& worldToModel) override;
+    // The four targets before the sides are chosen: partner, status-info hand, held object.
+    void GetIKTargets(const MATRIX44& modelToWorld, tLimbTarget (&targets)[NUM_LIMBS]);
+    // The refinement after the chains are copied: grips of the grip object or of an interaction
+    // object, a survivor's stepping and climbing feet, a ridden object's grips and pedals.
+    void GatherLimbTargets(const MATRIX44& modelToWorld, tLimbTarget (&targets)[NUM_LIMBS]);
+    // The hand targets from the first attachment that is a two-hand (kind 34) item; false for none.
+    bool ApplyInteractionGrip(tLimbTarget (&targets)[NUM_LIMBS]);
+    void TargetsFromGrips(tLimbTarget (&targets)[NUM_LIMBS]);
+    void TargetsFromHeldObject(const MATRIX44& root, tLimbTarget (&targets)[NUM_LIMBS], float dt);
+    void TargetFromStatusInfo(tLimbTarget (&targets)[NUM_LIMBS]);
+    void StepInPlace(tLimbTarget (&targets)[NUM_LIMBS]);
+    void ClimbFootClamp(tLimbTarget (&targets)[NUM_LIMBS]);
+    // Hands on a ridden vehicle's grips and feet on its pedals or the ground under it.
+    void TargetsFromRiddenObject(cVehicle* vehicle, tLimbTarget (&targets)[NUM_LIMBS]);
+    bool HasAnimEventOnController(int32_t controller, uint32_t hash) const;
+    // Whether the survivor NPC aims in one of the states that keep its arms on the IK.
+    bool IsInIKAimingState() const;
+    // ---- Rendering ----
+    // The render frame's preparation, once a frame, from the view the context names (a tActorView).
+    void PreRender(void* renderContext) override;
+    // Model instance, visibility, pose offset, render pose and skinning for the view; false when the
+    // actor is not drawn this frame. At most once per render frame: a second view finds it prepared.
+    bool PrepareRender(const tActorView& view);
+    // The views (passes) of the list the actor is visible in, as bit (view number) of mPassMask.
+    uint32_t PreparePasses(const tActorView* views, int32_t count);
+    // The pass kind a view must accept: 4 the local player, 8 another player, 16 an NPC, 0 any other.
+    int32_t GetPassKind() const;
+    // The draw into one view: opacity, stencil, draw mode, body, held props; the model draws made.
+    int32_t DrawIntoView(const tActorView& view);
+    // The velocity pass's draws: the velocity switches set around a mode-1 draw of the body.
+    void RenderSecondPass(void* renderContext) override;
+    // The held props of the attachment slots into the view, with their previous transforms for
+    // motion blur; the prop draws made.
+    int32_t DrawHeldProps(const tActorView& view, bool velocityPass);
+    // The pose offset eased towards its target (0.4 of the difference a frame); the target resets.
+    void EasePoseOffset(MATRIX44& root);
+    cModel* GetModel() const { return mModel; }
+    // The mesh groups of the model instance (group bits by mesh name: "*" matches any rest, an item
+    // without one the whole name).
+    static uint32_t GetMeshGroupMask(const char* meshName);
+    static constexpr int32_t NUM_MESH_GROUPS = 8;
+    // The costume colour slot of a player, -1 where the parts keep their own colours.
+    int32_t GetCostumeColourSlot(bool arenaOrMode5) const;
+    static constexpr float VISIBILITY_RADIUS_SCALE = 12.0f;
+    static constexpr float POSE_OFFSET_EASE = 0.4f;
+    static constexpr float POSE_OFFSET_STOP_SQUARED = 1e-4f;
+    static constexpr int32_t DRAW_MODE_OPAQUE = 2;
+    static constexpr int32_t DRAW_MODE_FADING = 3;
+    static constexpr int32_t DRAW_MODE_VELOCITY = 1;
+    // The stencil of an actor's main draw: reference 1, compare and operation values 7 and 2, read
+    // mask 254 and write masks 255.
+    static constexpr uint32_t STENCIL_REFERENCE = 1;
+    static constexpr uint32_t STENCIL_COMPARE = 7;
+    static constexpr uint32_t STENCIL_OPERATION = 2;
+    static constexpr uint32_t STENCIL_READ_MASK = 254;
+    static constexpr uint32_t STENCIL_WRITE_MASK = 255;
+    // The flag word of a prop's item definition (the low four bits all set: a weapon-class item that
+    // is gripped and drawn held). The item definitions keep no flag words yet: the item data answers
+    // this once they do; until then no item has any flag.
+    static inline uint32_t (*sItemFlags)(const cDynamicProp* prop) = nullptr;
+    static uint32_t GetItemFlags(const cDynamicProp* prop) { return sItemFlags != nullptr ? sItemFlags(prop) : 0u; }
+    static constexpr int32_t NUM_ATTACH_SLOTS = 25;
+    static constexpr int32_t MAX_PREV_ATTACH_BONES = 32;
+    cModel* mModel = nullptr;
+    bool mModelPending = true;
+    bool mModelApplyPending = false;
+    bool mPreparedThisFrame = false;
+    uint32_t mPreparedFrame = 0;
+    bool mInMainView = false;
+    uint32_t mPassMask = 0;
+    COORD3 mPoseOffsetTarget{0.0f, 0.0f, 0.0f};
+    COORD3 mPoseOffset{0.0f, 0.0f, 0.0f};
+    bool mPoseOffsetActive = false;
+    bool mPrevAttachValid[NUM_ATTACH_SLOTS] = {};
+    MATRIX44 mPrevAttachBones[NUM_ATTACH_SLOTS][MAX_PREV_ATTACH_BONES];
+    MATRIX44 mPrevAttachRoots[NUM_ATTACH_SLOTS];
+    int32_t mPrevAttachPaletteSize[NUM_ATTACH_SLOTS] = {};
+    MATRIX44 mPrevViewMatrix;
+    // The skinning palette as two data textures the shaders read, alternating by frame; off until the
+    // scene renderer gives an actor its textures.
+    bool mUseBoneTextures = false;
+    int32_t mBoneTextures[2] = {-1, -1};
+    int32_t mBoneTextureIndex = 0;
+    // What the last draws did (tests, the run's log): the draw mode and the model draws so far.
+    int32_t mLastDrawMode = -1;
+    int32_t mModelDraws = 0;
+
+    // ---- Transforms and sight ----
+    // The facing direction on the ground plane from the shoulders: u = left - right clavicle, the
+    // result (-u.z, 0, u.x), not normalised. The clavicles are read once an update.
+    COORD3 GetHeadingVector();
+    // Whether a survivor NPC sees the point: inside the near radius always, at or beyond the far radius
+    // never, between them within half the view angle of the shoulder direction.
+    bool CanSeePoint(const COORD3& point, bool checkLine);
+    // The sight values in use: the definition's with "use_homogeneous_survivor_awareness", else
+    // 90 degrees, 10.0 and 4.0.
+    static constexpr float DEFAULT_VIEW_ANGLE = 90.0f;
+    static constexpr float DEFAULT_FAR_RADIUS = 10.0f;
+    static constexpr float DEFAULT_NEAR_RADIUS = 4.0f;
+    void GetSightValues(float& viewAngle, float& farRadius, float& nearRadius) const;
+    // The matrix the pose is drawn from: turned about the spine in the two rerodipath hit states, else
+    // scale, the render heading's rotation and the render position.
+    MATRIX44 GetWorldRootMatrix();
+    COORD3 mHeadingCache[2] = {};
+
+    // Added to every target's position while active.
+    bool mIKTargetOffsetActive = false;
+    COORD3 mIKTargetOffset{0.0f, 0.0f, 0.0f};
+    // Limbs the last IK call solved (tests, debug).
+    int32_t mLastIKSolves = 0;
+    // The feet's world positions in the pose being bent (left, right), and the pose's root.
+    COORD3 mIKFootWorld[2] = {};
+    MATRIX44 mIKRoot;
+
     // The identity word: the caller's bit 0 and bits 15..31, the kind in bits 1..8 and the control id
     // in bits 9..14.
     static uint32_t EncodeIdentity(uint32_t callerBits, int32_t kind, int32_t controlId);

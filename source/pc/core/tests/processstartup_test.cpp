@@ -771,6 +771,19 @@ TEST_F(ProcessTest, TheSurvivorIdleTurnsTheSpawnedSurvivorBackToItsDesiredHeadin
     EXPECT_LT(desync, 1.2f) << output;
 }
 
+// The running game draws its active actors into the main view with the sample skeleton's body: the
+// four player slots from the start, and the sample survivor once the harness spawns it in view.
+TEST_F(ProcessTest, TheActiveActorsAreDrawnIntoTheMainView) {
+    cHarnessRun run(*this, 700);
+    const std::string players = "[ACTOR] Actors drawn in the main view: player 0 player 1 player 2 player 3";
+    bool ok = run.AwaitLog(players) && run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    ok = ok && run.Send("connect\nspawnnpc 1 SampleSurvivor 0 1 4\n") &&
+         run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor") && run.AwaitLog(players + " NPC slot 0");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    EXPECT_TRUE(ok) << output;
+}
+
 // Once the main-menu level runs, the player slots' actors update their four animation controllers
 // every frame, and their main controllers walk into the sample graph; the shutdown counts what they
 // did.

@@ -132,6 +132,11 @@ public:
     float mModelOffsetForwards = 0.0f;
     float mPreviewerModelOffsetToGround = 0.0f;
     float mFootIKSurfaceHeightOffset = -0.015f;
+    // The survivor's sight: view angle in degrees, far and near radius; 0 or less takes the parent
+    // definition's value.
+    float mSightViewAngle = 0.0f;
+    float mSightFarRadius = 0.0f;
+    float mSightNearRadius = 0.0f;
     float mFootIKFootOffsetFromGround = 0.11f;
     float mFootIKToeOffsetFromGround = 0.02f;
     float mFootIKToeAngleLimit = -0.775f;

@@ -103,6 +103,7 @@ float cActorStatusInfo::Now() const {
 void cActorStatusInfo::Reset() {
     mChaserCount = 0;
     mControl = tActorControlRecord{};
+    mLimbIK = tLimbIKInputs{};
     mDamageLog = tDamageLog{};
     mBusy = 0;
     mLinkedObject = nullptr;

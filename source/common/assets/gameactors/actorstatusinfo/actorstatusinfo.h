@@ -58,6 +58,19 @@ struct tActorAttachments {
     void Clear() { *this = tActorAttachments{}; }
 };
 
+// What the limb IK reads of the status beyond the hold slots: the stepping phase of a survivor turning
+// in place (radians, 0 off), the hand target partner animations set (the right hand when the selector
+// is 22; 61 for none) with its weight, and the ledge height of an NPC's climb.
+struct tLimbIKInputs {
+    static constexpr int32_t NO_HAND_TARGET = 61;
+    static constexpr int32_t RIGHT_HAND_TARGET = 22;
+    float mStepPhase = 0.0f;
+    int32_t mHandTargetSelector = NO_HAND_TARGET;
+    COORD3 mHandTarget{0.0f, 0.0f, 0.0f};
+    float mHandTargetWeight = 0.0f;
+    float mLedgeHeight = 0.0f;
+};
+
 // The damage log: the hits the actor took or dealt lately.
 using tDamageLog = tHitMemory;
 
@@ -502,6 +515,7 @@ public:
     bool mPlayerProtected = false;
     // What the actor controller keeps across frames and the goals set for it.
     tActorControlRecord mControl;
+    tLimbIKInputs mLimbIK;
 
 protected:
     tPropHandle* AttachedPropLink(int32_t kind);

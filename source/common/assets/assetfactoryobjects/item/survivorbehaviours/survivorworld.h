@@ -39,6 +39,9 @@ struct tLineOfFireHit {
     bool mHeldOrAttachedByTarget = false;
 };
 
+// The actor's sight test for a survivor; false for no actor.
+bool SurvivorSeesPoint(const cGameActor* actor, const COORD3& point);
+
 class cSurvivorWorld {
 public:
     // The safe-house levels.
@@ -80,11 +83,8 @@ public:
         return false;
     }
     // Whether the actor perceives the point (awareness arc, range and hearing).
-    virtual bool Perceives(const cGameActor* actor, const COORD3& point) {
-        (void)actor;
-        (void)point;
-        return false;
-    }
+    // A survivor's own sight (the actor's sight test, without the clear-line probe).
+    virtual bool Perceives(const cGameActor* actor, const COORD3& point) { return SurvivorSeesPoint(actor, point); }
     virtual void RestoreBodyMotion(cGameActor* actor) { (void)actor; }
 
     // ---- Props in hand ----

@@ -1,0 +1,296 @@
+// How a human actor gets onto the screen: once a render frame it prepares its model instance, pose
+// and skinning; then it draws into each view it is visible in, with its held props, and into the
+// velocity pass with the previous transforms the motion blur needs.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "library/renderlib/common/animationposebuffer.h"
+#include "library/renderlib/common/boneslots.h"
+#include "library/renderlib/common/drawstate.h"
+#include "library/renderlib/common/frustum.h"
+#include "library/renderlib/common/model.h"
+#include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/renderutilities.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/assets/gameactors/materialvariants.h"
+#include "source/common/core/config.h"
+
+tActorModelRequest gActorModelRequest = nullptr;
+
+namespace {
+
+// The mesh groups in bit order.
+constexpr const char* MESH_GROUP_PATTERNS[cHumanActor::NUM_MESH_GROUPS] = {
+    "geo_chefhat*,geo_hat*,geo_hoody*,geo_bandana*",
+    "geo_head*",
+    "geo_chefcoat*,geo_shirt*,geo_chest*,geo_torso*,geo_jacket*",
+    "geo_apron*,geo_vest*",
+    "geo_rarm*,geo_rglove*,geo_rhand",
+    "geo_larm*,geo_lglove*,geo_lhand*",
+    "geo_pants*,geo_rleg*,geo_lleg*,geo_legs*,geo_skirt*,geo_sheriffpants*",
+    "*",
+};
+
+// One comma-separated item against a name: up to a '*' the name must begin with it; without one the
+// name must be the item.
+bool ItemMatches(const char* item, size_t length, const char* name) {
+    const char* star = static_cast<const char*>(std::memchr(item, '*', length));
+    if (star != nullptr) return std::strncmp(item, name, static_cast<size_t>(star - item)) == 0;
+    return std::strlen(name) == length && std::strncmp(item, name, length) == 0;
+}
+
+bool PatternMatches(const char* pattern, const char* name) {
+    for (const char* item = pattern;;) {
+        const char* comma = std::strchr(item, ',');
+        const size_t length = comma != nullptr ? static_cast<size_t>(comma - item) : std::strlen(item);
+        if (ItemMatches(item, length, name)) return true;
+        if (comma == nullptr) return false;
+        item = comma + 1;
+    }
+}
+
+// The hold slot a held prop is in gives the bone it hangs from; -1 for a prop in none.
+int32_t HoldBoneOf(const cActorStatusInfo& status, const cDynamicProp* prop) {
+    static constexpr int32_t HOLD_BONES[cActorStatusInfo::NUM_HOLD_SLOTS] = {BONE_LEFT_HAND_PROP, BONE_RIGHT_HAND_PROP,
+                                                                           BONE_HEAD, BONE_PROP_PELVIS};
+    for (int32_t slot = 0; slot < cActorStatusInfo::NUM_HOLD_SLOTS; ++slot)
+        if (status.mHoldSlots[slot].Get() == prop) return HOLD_BONES[slot];
+    return -1;
+}
+
+constexpr uint32_t PROP_NEVER_DRAWN = 0x100000;
+constexpr uint32_t PROP_NOT_DRAWN_HELD = 0x800000;
+constexpr uint32_t WEAPON_CLASS_BITS = 0xF;
+
+}  // namespace
+
+uint32_t cHumanActor::GetMeshGroupMask(const char* meshName) {
+    if (meshName == nullptr) return 0;
+    uint32_t mask = 0;
+    for (int32_t group = 0; group < NUM_MESH_GROUPS; ++group)
+        if (PatternMatches(MESH_GROUP_PATTERNS[group], meshName)) mask |= 1u << group;
+    return mask;
+}
+
+int32_t cHumanActor::GetPassKind() const {
+    // By the actor's class: a player slot draws before a user player takes it.
+    if (IsPlayer()) return IsLocalPlayer() ? 4 : 8;
+    if (dynamic_cast<const cNPCActor*>(this) != nullptr) return 16;
+    return 0;
+}
+
+int32_t cHumanActor::GetCostumeColourSlot(bool arenaOrMode5) const {
+    if (mRenderKind != ROLE_PLAYER) return -1;
+    // The settings index four-slot tables: a value outside 0..3 is no slot.
+    const auto slot = [](int32_t value) { return value >= 0 && value <= 3 ? value : -1; };
+    const int32_t nth = slot(gConfig.use_nth_uniform);
+    if (arenaOrMode5) {
+        const int32_t player = GetPlayerIndex();
+        if (player < 0 || player > 3) return -1;
+        // Player 0 and the nth player trade slots.
+        if (nth >= 0 && player == 0) return nth;
+        if (nth >= 0 && player == nth) return 0;
+        return player;
+    }
+    if (gConfig.override_player_patch_table) return nth;
+    if (gConfig.superride_player_patch_table) return slot(gConfig.use_nth_uniform_for_host);
+    return -1;
+}
+
+void cHumanActor::EasePoseOffset(MATRIX44& root) {
+    if (!mPoseOffsetActive) return;
+    mPoseOffset = mPoseOffset + (mPoseOffsetTarget - mPoseOffset) * POSE_OFFSET_EASE;
+    MATRIX44 moved;
+    MATRIX44::Multiply(MATRIX44::MakeTranslation(mPoseOffset), root, moved);
+    root = moved;
+    const bool zeroTarget = mPoseOffsetTarget.x == 0.0f && mPoseOffsetTarget.y == 0.0f && mPoseOffsetTarget.z == 0.0f;
+    if (mPoseOffset.LengthSquared() < POSE_OFFSET_STOP_SQUARED && zeroTarget) mPoseOffsetActive = false;
+    // A caller keeps the offset by setting its target again every frame.
+    mPoseOffsetTarget = COORD3(0.0f, 0.0f, 0.0f);
+}
+
+void cHumanActor::PreRender(void* renderContext) {
+    cGameActor::PreRender(renderContext);
+    if (renderContext != nullptr) PrepareRender(*static_cast<const tActorView*>(renderContext));
+}
+
+bool cHumanActor::PrepareRender(const tActorView& view) {
+    if (mPreparedThisFrame && view.mFrameNumber == mPreparedFrame) return true;
+    mPreparedThisFrame = false;
+    if (gConfig.hide_actors_in_vehicle && (mStatusInfo.mRiddenProp != nullptr || mStatusInfo.mVehicle != nullptr)) return false;
+    if (view.mKind == tActorView::OBJECT_VIEW_KIND && !view.HasSubject(this)) return false;
+    if (!mRenderPosition.IsValid()) mRenderPosition = COORD3(0.0f, 0.0f, 0.0f);
+    if (mRenderHidden) return false;
+    const float radius = VISIBILITY_RADIUS_SCALE * mRenderScale.y;
+    const bool visible = mUseStoredPose || view.mFrustum == nullptr ||
+                         view.mFrustum->IsSphereVisible(mRenderPosition, radius) ||
+                         view.mFrustum->IsSphereVisible(mRenderPosition + COORD3(0.0f, 2.0f * radius - 1.0f, 0.0f),
+                                                        radius);
+    if (!visible) return false;
+    mPreparedThisFrame = true;
+    mPreparedFrame = view.mFrameNumber;
+
+    if (mModelPending) {
+        mModelApplyPending = true;
+        mModel = nullptr;
+        if (mRole == 0) {
+            mModelPending = mModelApplyPending = false;
+            return false;
+        }
+        bool pending = false;
+        mModel = gActorModelRequest != nullptr ? gActorModelRequest(this, &pending) : nullptr;
+        if (mModel != nullptr) {
+            // The mesh groups go with the instance: a draw's pass mask leaves its groups out.
+            for (int32_t mesh = 0; mesh < mModel->GetNumMeshEntries(); ++mesh) {
+                const tModelMesh* record = mModel->GetMesh(mesh);
+                tMeshInstanceEntry* entry = mModel->GetMeshEntry(mesh);
+                if (record == nullptr || entry == nullptr) continue;
+                entry->mFlags = (entry->mFlags & ~tMeshInstanceEntry::PASS_MASK) |
+                                (GetMeshGroupMask(record->mName) & tMeshInstanceEntry::PASS_MASK);
+            }
+        }
+        mModelPending = mModel == nullptr && pending;
+    }
+    if (mModelApplyPending && mModel != nullptr) mModelApplyPending = false;
+
+    MATRIX44 root = GetWorldRootMatrix();
+    if (view.IsMain()) EasePoseOffset(root);
+    RenderPose(nullptr, root);
+    // The pose skins the model with the skeleton's inverse bind pose.
+    const cModel* skeleton = mPoseBuffer != nullptr ? mPoseBuffer->GetModel() : nullptr;
+    const COORD4* palette = mModel != nullptr && skeleton != nullptr
+                                ? mPoseBuffer->BuildSkinningMatrices(skeleton->GetNodeMatrices(), mModel)
+                                : nullptr;
+    if (mUseBoneTextures && palette != nullptr) {
+        // Three rows (48 bytes) a bone into the texture of this frame.
+        tActorInstanceData data;
+        data.mTexture = mBoneTextures[mBoneTextureIndex & 1];
+        data.mCount = mPoseBuffer->GetNumSkinningMatrices();
+        data.mData = palette;
+        (void)CopyInstanceDataToTexture(data);
+    }
+    mInMainView = view.IsMain();
+    // The light context lookup is the scene lighting's octree query; the actor keeps the scene's
+    // lights until it answers here.
+    return true;
+}
+
+uint32_t cHumanActor::PreparePasses(const tActorView* views, int32_t count) {
+    mPassMask = 0;
+    if (views == nullptr || mRenderHidden) return 0;
+    if (gConfig.hide_actors_in_vehicle && (mStatusInfo.mRiddenProp != nullptr || mStatusInfo.mVehicle != nullptr)) return 0;
+    if (GetPassKind() == 0) return 0;
+    const float radius = VISIBILITY_RADIUS_SCALE * mRenderScale.y;
+    for (int32_t i = 0; i < count; ++i) {
+        const tActorView& view = views[i];
+        if (view.mNumber < 0 || view.mNumber >= 32) continue;
+        const bool in = view.mKind == tActorView::OBJECT_VIEW_KIND
+                            ? view.HasSubject(this)
+                            : view.mFrustum == nullptr || view.mFrustum->IsSphereVisible(mRenderPosition, radius);
+        // A plain view leaves out an actor hidden in passes, or carried by one.
+        const cGameActor* carrier = mStatusInfo.mPartner.Get();
+        const auto* carrierHuman = dynamic_cast<const cHumanActor*>(carrier);
+        if (view.mKind == 0 && (mHiddenInPasses || (carrierHuman != nullptr && carrierHuman->mHiddenInPasses)))
+            continue;
+        if (in) mPassMask |= 1u << view.mNumber;
+    }
+    return mPassMask;
+}
+
+int32_t cHumanActor::DrawIntoView(const tActorView& view) {
+    if (view.mKind == tActorView::OBJECT_VIEW_KIND && !view.HasSubject(this)) return 0;
+    if (!mPreparedThisFrame || view.mFrameNumber != mPreparedFrame) return 0;
+    if (mUseBoneTextures) mBoneTextureIndex = static_cast<int32_t>(view.mFrameNumber % 2);
+    if (view.mNumber >= 0 && view.mNumber < 32 && (mPassMask & (1u << view.mNumber)) == 0) return 0;
+    const float opacity = view.IsMain() ? mOpacity : 1.0f;
+    if (view.IsMain() && opacity <= 0.0f) return 0;
+    const bool riding = mStatusInfo.mRiddenProp != nullptr || mStatusInfo.mVehicle != nullptr;
+    if (riding && mOpacity <= 1e-5f) return 0;
+    // The skeleton and bone-remap debug drawings replace the model.
+    if (gConfig.player_render_mode != 0) return 0;
+    int32_t draws = 0;
+    if (mModel != nullptr && mPoseBuffer != nullptr) {
+        cSubmitRender& render = cSubmitRender::Instance();
+        const cDrawState stencil(1, STENCIL_KEEP, STENCIL_KEEP, STENCIL_OPERATION, STENCIL_COMPARE, STENCIL_REFERENCE,
+                                 STENCIL_READ_MASK, STENCIL_WRITE_MASK, 0, STENCIL_KEEP, STENCIL_KEEP, STENCIL_KEEP,
+                                 STENCIL_COMPARE, STENCIL_REFERENCE, STENCIL_READ_MASK, STENCIL_WRITE_MASK);
+        render.SetBaseDrawState(stencil.mWords[0], stencil.mWords[1], stencil.mWords[2]);
+        mLastDrawMode = opacity < 1.0f ? DRAW_MODE_FADING : DRAW_MODE_OPAQUE;
+        mModel->mFade = opacity;
+        mModel->Draw(mPoseBuffer, 0, false, 0, 0, false, 0, mLastDrawMode, 0);
+        render.ResetBaseDrawState();
+        ++draws;
+    }
+    draws += DrawHeldProps(view, false);
+    mModelDraws += draws;
+    return draws;
+}
+
+void cHumanActor::RenderSecondPass(void* renderContext) {
+    cGameActor::RenderSecondPass(renderContext);
+    if (renderContext == nullptr) return;
+    const tActorView& view = *static_cast<const tActorView*>(renderContext);
+    if (!mPreparedThisFrame || view.mFrameNumber != mPreparedFrame || IsRemote()) return;
+    // The model drawing reads the switches while the actor draws for the velocity pass.
+    gVelocitySkinningMode = true;
+    gVelocityMatrixMode = true;
+    if (mModel != nullptr && mPoseBuffer != nullptr) {
+        mLastDrawMode = DRAW_MODE_VELOCITY;
+        mModel->Draw(mPoseBuffer, 0, false, 0, 0, false, 0, DRAW_MODE_VELOCITY, 0);
+        ++mModelDraws;
+    }
+    mModelDraws += DrawHeldProps(view, true);
+    gVelocitySkinningMode = false;
+    gVelocityMatrixMode = false;
+    mPrevViewMatrix = view.mCamera;
+}
+
+int32_t cHumanActor::DrawHeldProps(const tActorView& view, bool velocityPass) {
+    int32_t draws = 0;
+    for (int32_t k = 0; k < NUM_ATTACH_SLOTS; ++k) {
+        const tActorAttachments::tEntry& entry = mStatusInfo.mAttachments.mEntries[k];
+        cDynamicProp* prop = entry.mKind == tActorAttachments::KIND_PROP ? entry.mProp.Get() : nullptr;
+        if (prop == nullptr) {
+            mPrevAttachValid[k] = false;
+            continue;
+        }
+        if (mUseStoredPose && !IsCinematicPlaying()) continue;
+        if (prop->CheckFlag2(PROP_NEVER_DRAWN)) {
+            // Seeded again when it is drawn next.
+            mPrevAttachValid[k] = false;
+            continue;
+        }
+        const uint32_t itemFlags = GetItemFlags(prop);
+        if ((itemFlags & WEAPON_CLASS_BITS) != WEAPON_CLASS_BITS || (itemFlags & PROP_NOT_DRAWN_HELD) != 0) continue;
+        // The bone the prop hangs from; a bone the skeleton lacks leaves the prop undrawn.
+        MATRIX44 attach;
+        const int32_t bone = HoldBoneOf(mStatusInfo, prop);
+        if (bone < 0 || !GetHeldPropNodeMatrix(bone, prop->GetNodeGripMatrix(0, cProp::ANY_NAME), attach)) continue;
+        cModel* model = prop->mModelInstance;
+        if (!mPrevAttachValid[k]) {
+            mPrevAttachRoots[k] = attach;
+            const int32_t bones = model != nullptr ? std::min(model->GetNumNodes(), MAX_PREV_ATTACH_BONES) : 0;
+            const cAnimationPoseBuffer* pose = model != nullptr ? model->GetPoseBuffer() : nullptr;
+            for (int32_t b = 0; b < bones; ++b) {
+                const MATRIX44* node = pose != nullptr ? pose->GetMatrix(b) : nullptr;
+                if (node != nullptr) MATRIX44::Multiply(attach, *node, mPrevAttachBones[k][b]);
+            }
+            mPrevAttachValid[k] = true;
+        }
+        const bool translucent = view.IsMain() && mOpacity < 1.0f;
+        // The translucent main draw goes twice (modes 0 then 2); the velocity pass draws in mode 1.
+        const int32_t modes[2] = {velocityPass ? DRAW_MODE_VELOCITY : (translucent ? 0 : 5), 2};
+        const int32_t count = translucent && !velocityPass ? 2 : 1;
+        for (int32_t j = 0; j < count; ++j) {
+            if (prop->RenderAttached(attach, modes[j])) ++draws;
+        }
+        if (velocityPass && model != nullptr) {
+            // This draw's transforms become the previous ones, at most 32 bones of them.
+            mPrevAttachRoots[k] = attach;
+            mPrevAttachPaletteSize[k] = std::min(model->GetNumNodes(), MAX_PREV_ATTACH_BONES);
+        }
+    }
+    return draws;
+}
