@@ -24,7 +24,6 @@
 namespace {
 
 constexpr float BLEND_EPSILON = 1e-20f;
-constexpr float MIN_PARTNER_STEP = 1e-6f;
 constexpr uint32_t NO_WANDER_SET_KEY = 0x20c9ed62;
 // Head tracking.
 constexpr float MAX_YAW = 0.9599311f;
