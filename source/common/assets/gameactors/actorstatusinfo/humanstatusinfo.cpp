@@ -48,6 +48,7 @@ void cHumanStatusInfo::Reset() {
     mTransitionFlag = false;
     mOnPhone = mForceIdle = mHoldReset = mForcedStateCompanion = mFallRecordSet = false;
     mReadyWeaponTime = 0.0f;
+    mAnimEvents = tAnimEventStatus{};
     // Only a player's status is a human one by rights; the NPC slots keep their construction health.
     if (mPlayerIndex != NO_PLAYER && mHealth > mHealthCap) mHealth = mHealthCap;
 }
