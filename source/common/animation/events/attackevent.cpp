@@ -83,7 +83,8 @@ void cAttackEvent::RegisterProperties() {
     RegisterAnimProperty("FatalReactionName", ANIM_PROPERTY_STRING, &scratch.mFatalReactionName);
     static const char* const LIMB_NAMES[tAttackInfo::NUM_LIMBS] = {"LeftHand", "RightHand", "LeftFoot", "RightFoot",
                                                                    "Head"};
-    for (int32_t i = 0; i < tAttackInfo::NUM_LIMBS; ++i) RegisterAnimProperty(LIMB_NAMES[i], ANIM_PROPERTY_BOOL, &mLimbs[i]);
+    for (int32_t i = 0; i < tAttackInfo::NUM_LIMBS; ++i)
+        RegisterAnimProperty(LIMB_NAMES[i], ANIM_PROPERTY_BOOL, &mLimbs[i]);
     tAttackInfo& a = mAttack;
     const struct {
         const char* mName;
@@ -191,9 +192,9 @@ void cAttackEvent::OnActorUpdate(cGameActor* actor) const {
         }
         return;
     }
-    if (actor->IsPlayer()) {
+    if (actor->mRole == ROLE_PLAYER) {
         ai->UpdateAttack(actor, mAttack);
-    } else if (actor->IsNPC()) {
+    } else if (actor->mRole == ROLE_NPC) {
         if (actor->IsRerodipathNPC())
             ai->UpdateRerodipathAttack(actor, mAttack);
         else

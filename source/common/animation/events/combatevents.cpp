@@ -176,7 +176,7 @@ void cHealthEvent::OnActorGainFocus(cGameActor* actor) const {
     // (props); until they are built a food window changes nothing.
     if (mBooseHealthFromFood) return;
     const float factor = mDeltaHealth < 0.0f ? status.mDamageFactor : status.mAnimEvents.mHealingFactor;
-    const float after = ApplyDelta(health, mDeltaHealth * factor, MaxHealthOf(actor), actor->IsPlayer());
+    const float after = ApplyDelta(health, mDeltaHealth * factor, MaxHealthOf(actor), actor->mRole == ROLE_PLAYER);
     if (!(std::fabs(after - health) > COMBAT_EPSILON)) return;
     change.mCurrentHealth = after;
     change.mFlag = true;

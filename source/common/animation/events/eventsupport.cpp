@@ -51,13 +51,15 @@ bool SendFromActor(cGameActor* actor, cBroadcastEvent& event, const char* source
     return SendFromScene(actor->GetGameScene(), event, sourceFile, line);
 }
 
-float SceneSeconds(const cGameActor* actor) {
-    return actor != nullptr ? actor->GetStatusInfo().Now() : 0.0f;
-}
+float SceneSeconds(const cGameActor* actor) { return actor != nullptr ? actor->GetStatusInfo().Now() : 0.0f; }
 
 int32_t GameTimeInFrames(const cGameActor* actor) { return static_cast<int32_t>(SceneSeconds(actor) * 30.0f + 0.5f); }
 
 void CountHit() { ++gHits; }
-void CountSpawn() { ++gSpawns; }
+// A spawn goes out as the prop's creation broadcast.
+void CountSpawn() {
+    ++gSpawns;
+    ++gSent;
+}
 
 }  // namespace animevents

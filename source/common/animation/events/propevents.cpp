@@ -8,6 +8,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/animation/events/eventsupport_local.h"
@@ -82,7 +83,7 @@ void cDropPropEvent::OnActorGainFocus(cGameActor* actor) const {
     if (!animevents::IsLocalActor(actor)) return;
     cDynamicProp* held = actor->GetStatusInfo().GetHeldObject();
     if (held == nullptr) return;
-    if (!ShouldDrop(actor->IsPlayer(), ItemKindOf(held), FitsInventory(held))) return;
+    if (!ShouldDrop(actor->mRole == ROLE_PLAYER, ItemKindOf(held), FitsInventory(held))) return;
     cPlayerAttachToObjectDataBroadcastEvent drop;
     drop.Set(actor, held, ATTACH_DROP, true);
     animevents::SendFromActor(actor, drop, __FILE__, __LINE__);
@@ -209,15 +210,37 @@ void cSpawnDynamicPropEvent::OnActorGainFocus(cGameActor* actor) const {
             rotation = bone.ToQuat();
         }
     }
-    // The bee's own behaviour change is sent by the queen bee once its behaviour exists (props).
-    Spawn(animevents::SceneOf(actor), SpawnedItemName(mPropName.GetText()), position, rotation);
+    const char* name = SpawnedItemName(mPropName.GetText());
+    cDynamicProp* prop = Spawn(animevents::SceneOf(actor), name, position, rotation);
+    if (prop == nullptr || name == mPropName.GetText() || prop->GetExtension() == nullptr) return;
+    // The queen's bee serves the actor that called it: its player sees it on layer 2.
+    if (prop->mControl != nullptr) SetRenderLayerBits(*prop->mControl, actor->GetPlayerIndex(), 2, false);
+    cQueenBeeBehaviourChangeBroadcastEvent change;
+    change.Set(prop, actor);
+    animevents::SendFromActor(actor, change, __FILE__, __LINE__);
 }
 
 void cSpawnDynamicPropEvent::OnZombieBegin(cZombieInfo* zombie) const {
     if (zombie == nullptr || !zombie->IsLocallyOwned()) return;
     COORD3 position = zombie->GetPosition();
     position.y += ZOMBIE_SPAWN_RAISE;
-    Spawn(animevents::SceneOf(zombie), mPropName.GetText(), position, QUAT());
+    cDynamicProp* prop = Spawn(animevents::SceneOf(zombie), mPropName.GetText(), position, QUAT());
+    if (prop == nullptr || std::strcmp(mPropName.GetText(), "QueenBee") != 0 || prop->mControl == nullptr) return;
+    // A gas zombie's queen also changes her behaviour by a tuning height of the combat settings
+    // (combat and weapons); the zombie's owner (nobody counting as player 0) sees her on layer 1.
+    const int32_t owner = zombie->GetOwner();
+    SetRenderLayerBits(*prop->mControl, owner == CONTROL_NOBODY_PLAYER ? 0 : owner, 1, false);
+}
+
+void cReleaseEvent::OnZombieUpdate(cZombieInfo* zombie) const {
+    // Only the zombie's owner lets its prop go, so that the peers do not send it again.
+    tZombieBodyPart* body = zombie != nullptr ? zombie->mBodyPart : nullptr;
+    if (body == nullptr || body->mHeldProp == nullptr || !zombie->IsLocallyOwned()) return;
+    cZombieInteractWithObjectBroadcastEvent release;
+    release.mAction = 1;
+    release.mZombie = zombie;
+    release.mProp = body->mHeldProp;
+    animevents::SendFromScene(animevents::SceneOf(zombie), release, __FILE__, __LINE__);
 }
 
 // ---- cPutOnClothingEvent ----

@@ -45,6 +45,7 @@ public:
     static constexpr float DEGREES_TO_RADIANS = 0.017453292f;
     void RegisterProperties() override;
     void OnActorGainFocus(cGameActor* actor) const override;
+    void OnZombieUpdate(cZombieInfo* zombie) const override;
     // The overriding throw: force x (f.x, f.y + tan(angle), f.z) for the forward vector f.
     static COORD3 ThrowVelocity(const COORD3& forward, float force, float angleDegrees);
     // The elevation that carries a throw of speed v (clamped to 1..1000) over horizontal distance r

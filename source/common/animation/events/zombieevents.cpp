@@ -52,7 +52,8 @@ void cZombieGrappleEvent::OnActorGainFocus(cGameActor* actor) const {
         return;
     }
     cAIManager* ai = animevents::AIManagerOf(animevents::SceneOf(actor));
-    if (mAttachVictimToZombie && ai != nullptr) ai->OnAttachVictimToZombie(actor, zombie, actor->GetStatusInfo().mGrappled);
+    if (mAttachVictimToZombie && ai != nullptr)
+        ai->OnAttachVictimToZombie(actor, zombie, actor->GetStatusInfo().mGrappled);
     // The grapple camera's early end is the camera director's (cameras); nothing until it is built.
     if (mDetachVictimFromZombie) {
         cZombieGrappledVictimBroadcastEvent detach(actor, zombie, 1);
@@ -274,7 +275,8 @@ void cZombieSyncAnimEvent::OnActorGainFocus(cGameActor* actor) const {
     events.mPartnerAnimation = animation;
     events.mSyncAnimTime = !mDontSyncAnimTime;
     events.mGrappleRequest = false;
-    if (cAIManager* ai = animevents::AIManagerOf(animevents::SceneOf(actor))) ai->OnUseTargetOffered(actor, nullptr, nullptr);
+    if (cAIManager* ai = animevents::AIManagerOf(animevents::SceneOf(actor)))
+        ai->OnUseTargetOffered(actor, nullptr, nullptr);
 }
 
 void cZombieSyncAnimEvent::OnActorUpdate(cGameActor* actor) const {
