@@ -20,7 +20,6 @@ class cScene;
 class cZombieAnimSetItem;
 class cZombieBehaviourItem;
 class cZombieInfo;
-class cZombieRagdoll;
 struct tZombieAnimController;
 struct tZombiePhysicsEntry;
 struct tZombieRagdoll;
@@ -315,6 +314,8 @@ struct tZombieTransition {
     int32_t mValue = 0;
     void Clear() { *this = tZombieTransition(); }
 };
+
+class cZombieRagdoll;
 
 // The ragdoll a zombie owns: a copy of the zombie starts without one, so no two records free it.
 struct tOwnedZombieRagdoll {

@@ -10,10 +10,12 @@
 #include "source/common/animation/animwarpers.h"
 #include "source/common/animation/events/animevent.h"
 #include "source/common/animation/events/attackevent.h"
+#include "source/common/animation/stategraphobjects.h"
+
+// The prop, combat and zombie event families.
 #include "source/common/animation/events/combatevents.h"
 #include "source/common/animation/events/propevents.h"
 #include "source/common/animation/events/zombieevents.h"
-#include "source/common/animation/stategraphobjects.h"
 
 // X(class name, lookup category, reported category, object type)
 // clang-format off

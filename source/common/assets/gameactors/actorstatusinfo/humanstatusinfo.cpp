@@ -40,6 +40,7 @@ void cHumanStatusInfo::Bind(cGameActor* actor, int32_t playerIndex) {
 
 void cHumanStatusInfo::Reset() {
     cActorStatusInfo::Reset();
+    mAnimEvents = tAnimEventStatus{};
     for (tRegisteredObject& entry : mRegisteredObjects) entry = tRegisteredObject{};
     mRegisteredCount = 0;
     for (tPendingValue& entry : mPendingValues) entry = tPendingValue{};
@@ -48,7 +49,6 @@ void cHumanStatusInfo::Reset() {
     mTransitionFlag = false;
     mOnPhone = mForceIdle = mHoldReset = mForcedStateCompanion = mFallRecordSet = false;
     mReadyWeaponTime = 0.0f;
-    mAnimEvents = tAnimEventStatus{};
     // Only a player's status is a human one by rights; the NPC slots keep their construction health.
     if (mPlayerIndex != NO_PLAYER && mHealth > mHealthCap) mHealth = mHealthCap;
 }
