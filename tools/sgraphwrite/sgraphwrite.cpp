@@ -117,36 +117,6 @@ const tLink SAMPLE_LINKS[] = {
 const char* const COMBO_EVENT = "ComboBranchOut";
 const char* const FOOT_STATES[] = {"Walk", "Run"};
 
-void WriteTuning(cGraphText& graph, int32_t depth, int32_t values) {
-    for (int32_t i = 0; i < values; ++i) graph.Property(depth, ("Tuning" + Number(i)).c_str(), Decimal(0.125 * i));
-}
-
-void WriteAnimRef(cGraphText& graph, const std::string& name, int32_t events, bool footFalls, int32_t tuning,
-                  const char* window = nullptr) {
-    graph.Object(1, "cAnimRef", name);
-    graph.Property(1, "File", Number(SignedHash(name + ".anm")));
-    graph.Property(1, "DataRate", "30.0");
-    graph.Property(1, "Looping", footFalls ? "true" : "false");
-    graph.Property(1, "PhysicalStartSpeed", footFalls ? "WALK" : "STOP");
-    WriteTuning(graph, 1, tuning);
-    for (int32_t i = 0; i < events; ++i) {
-        const bool step = footFalls || i % 2 == 0;
-        graph.Object(2, step ? "cFootFallEvent" : "cAudioAnimEvent", name + (step ? "_Step" : "_Sound") + Number(i));
-        graph.Property(2, "Time", Number(4 + 8 * i));
-        graph.Property(2, "Duration", Number(2));
-        graph.Property(2, step ? "Foot" : "Sound", step ? Number(i % 2) : Number(SignedHash(name + "_sfx")));
-        WriteTuning(graph, 2, tuning);
-        graph.Close(2);
-    }
-    if (window != nullptr) {
-        graph.Object(2, "cAnimEvent", window);
-        graph.Property(2, "Time", Number(6));
-        graph.Property(2, "Duration", Number(10));
-        graph.Close(2);
-    }
-    graph.Close(1);
-}
-
 // ---- The casual idle's prop and combat events ----
 // The idle every actor starts in plays its animation as its chooser's first choice (reference 0),
 // once, with an attack window, a traffic cone's spawn and a release, so that every run plays them on
@@ -180,6 +150,36 @@ bool WriteSampleEventRef(cGraphText& graph, const std::string& state) {
     return true;
 }
 // ---- End of the casual idle's events ----
+
+void WriteTuning(cGraphText& graph, int32_t depth, int32_t values) {
+    for (int32_t i = 0; i < values; ++i) graph.Property(depth, ("Tuning" + Number(i)).c_str(), Decimal(0.125 * i));
+}
+
+void WriteAnimRef(cGraphText& graph, const std::string& name, int32_t events, bool footFalls, int32_t tuning,
+                  const char* window = nullptr) {
+    graph.Object(1, "cAnimRef", name);
+    graph.Property(1, "File", Number(SignedHash(name + ".anm")));
+    graph.Property(1, "DataRate", "30.0");
+    graph.Property(1, "Looping", footFalls ? "true" : "false");
+    graph.Property(1, "PhysicalStartSpeed", footFalls ? "WALK" : "STOP");
+    WriteTuning(graph, 1, tuning);
+    for (int32_t i = 0; i < events; ++i) {
+        const bool step = footFalls || i % 2 == 0;
+        graph.Object(2, step ? "cFootFallEvent" : "cAudioAnimEvent", name + (step ? "_Step" : "_Sound") + Number(i));
+        graph.Property(2, "Time", Number(4 + 8 * i));
+        graph.Property(2, "Duration", Number(2));
+        graph.Property(2, step ? "Foot" : "Sound", step ? Number(i % 2) : Number(SignedHash(name + "_sfx")));
+        WriteTuning(graph, 2, tuning);
+        graph.Close(2);
+    }
+    if (window != nullptr) {
+        graph.Object(2, "cAnimEvent", window);
+        graph.Property(2, "Time", Number(6));
+        graph.Property(2, "Duration", Number(10));
+        graph.Close(2);
+    }
+    graph.Close(1);
+}
 
 }  // namespace
 

@@ -40,11 +40,11 @@ void cHumanStatusInfo::Bind(cGameActor* actor, int32_t playerIndex) {
 
 void cHumanStatusInfo::Reset() {
     cActorStatusInfo::Reset();
-    mAnimEvents = tAnimEventStatus{};
     for (tRegisteredObject& entry : mRegisteredObjects) entry = tRegisteredObject{};
     mRegisteredCount = 0;
     for (tPendingValue& entry : mPendingValues) entry = tPendingValue{};
     mStartedBlend = 0;
+    mAnimEvents = tAnimEventStatus{};
     mStartedPriority = 0;
     mTransitionFlag = false;
     mOnPhone = mForceIdle = mHoldReset = mForcedStateCompanion = mFallRecordSet = false;
