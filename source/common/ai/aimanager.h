@@ -392,6 +392,14 @@ public:
         (void)actor, (void)zombie, (void)grappleSide;
     }
     virtual void OnTakePlayerToGround(cGameActor* actor, cZombieInfo* zombie) { (void)actor, (void)zombie; }
+    // What an NPC is told of: a record of a kind with the NPC and two values. The NPC AI (NPC AI and
+    // path finding) answers it; nothing happens until it is built.
+    struct tNPCNotification {
+        int32_t mKind = 0;
+        cGameActor* mNPC = nullptr;
+        float mValues[2] = {};
+    };
+    virtual void OnNPCNotification(const tNPCNotification& notification) { (void)notification; }
     virtual void OnUseTargetOffered(cGameActor* actor, cSceneObject* object, cSceneObject* linked) {
         (void)actor, (void)object, (void)linked;
     }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
@@ -10,6 +11,7 @@
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/animation/events/eventsupport_local.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/online/onlinesession.h"
 
@@ -172,15 +174,59 @@ void cHealthEvent::OnActorGainFocus(cGameActor* actor) const {
         animevents::SendFromActor(actor, change, __FILE__, __LINE__);
         return;
     }
-    // Eating and drinking come with the food and drink manager and the food records of the items
-    // (props); until they are built a food window changes nothing.
-    if (mBooseHealthFromFood) return;
+    if (mBooseHealthFromFood) {
+        EatFood(actor);
+        return;
+    }
     const float factor = mDeltaHealth < 0.0f ? status.mDamageFactor : status.mAnimEvents.mHealingFactor;
     const float after = ApplyDelta(health, mDeltaHealth * factor, MaxHealthOf(actor), actor->mRole == ROLE_PLAYER);
     if (!(std::fabs(after - health) > COMBAT_EPSILON)) return;
     change.mCurrentHealth = after;
     change.mFlag = true;
     animevents::SendFromActor(actor, change, __FILE__, __LINE__);
+}
+
+void cHealthEvent::FoodFractions(float before, float after, float maximum, float* health, float* gain) {
+    const bool usable = maximum > 0.0f && std::isfinite(maximum);
+    *health = usable ? after / maximum : 0.0f;
+    *gain = usable ? (after - before) / maximum : 0.0f;
+}
+
+void cHealthEvent::EatFood(cGameActor* actor) const {
+    // The food in the hand: the interaction target's prop comes with the player interface (player
+    // character), and the eat and drink trackers with the food and drink manager.
+    cHumanStatusInfo& status = actor->GetStatusInfo();
+    cDynamicProp* food = status.GetHeldObject();
+    const cBaseItem* item = food != nullptr ? food->mItemDef : nullptr;
+    if (item == nullptr) return;
+    const float maximum = MaxHealthOf(actor);
+    const float before = status.GetHealth();
+    cPlayerHealthChangeBroadcastEvent change;
+    change.mActor = actor;
+    const char* name = item->GetName();
+    if (name != nullptr && std::strcmp(name, "BeerHat") == 0) {
+        change.mCurrentHealth = std::min(maximum, before + BEER_HAT_HEALTH);
+        animevents::SendFromActor(actor, change, __FILE__, __LINE__);
+        return;
+    }
+    const cFoodItem* record = item->As<cFoodItem>();
+    if (record == nullptr) return;
+    // The player's attributes and themes scale the bonus once they exist (player character).
+    const float after = std::min(maximum, before + record->mHealthBoost);
+    change.mCurrentHealth = after;
+    animevents::SendFromActor(actor, change, __FILE__, __LINE__);
+    if (actor->IsSurvivorNPC()) {
+        // The items mark no food as special yet, and a drink's drunkenness is the NPC status info's.
+        cAIManager::tNPCNotification notification;
+        notification.mKind = NOTIFY_FOOD;
+        notification.mNPC = actor;
+        if (!record->IsDrink())
+            FoodFractions(before, after, maximum, &notification.mValues[0], &notification.mValues[1]);
+        if (cAIManager* ai = animevents::AIManagerOf(animevents::SceneOf(actor))) ai->OnNPCNotification(notification);
+    }
+    cPlayerAttachToObjectDataBroadcastEvent eaten;
+    eaten.Set(actor, food, 4, true);
+    animevents::SendFromActor(actor, eaten, __FILE__, __LINE__);
 }
 
 void cHealthEvent::OnZombieBegin(cZombieInfo* zombie) const {

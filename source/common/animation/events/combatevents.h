@@ -43,10 +43,18 @@ public:
     // The health an ordinary change leaves: clamped to 0..maximum, and a player above 1 is never
     // brought below 1 by an animation.
     static float ApplyDelta(float health, float delta, float maximum, bool player);
+    // What a survivor is told of a meal: the new health and the gain as fractions of its maximum, both
+    // 0 for a maximum that is not above 0.
+    static void FoodFractions(float before, float after, float maximum, float* health, float* gain);
+    static constexpr float BEER_HAT_HEALTH = 200.0f;
+    static constexpr int32_t NOTIFY_FOOD = 9;
 
     bool mBooseHealthFromFood = false;
     float mDeltaHealth = 0.0f;
     bool mJustApplySimpleDamage = false;
+
+private:
+    void EatFood(cGameActor* actor) const;
 };
 
 class cAutoAimEvent : public cAnimEventOf<CATEGORY_ANIMEVENT> {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -15,6 +16,7 @@
 #include "source/common/animation/events/attackevent.h"
 #include "source/common/animation/stategraphclasses.h"
 #include "source/common/animation/tests/eventtestworld.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 
 namespace {
 
@@ -167,6 +169,39 @@ TEST_F(CombatEvents, HealthWindowsSendTheChangeOnlyForLocalActorsAndZombiesOnlyL
         zombieEvent.OnZombieBegin(&zombie);
         EXPECT_FLOAT_EQ(zombie.mHealth, c.mExpected) << c.mDelta;
         EXPECT_EQ((zombie.mFlags & cZombieInfo::FLAG_DEAD) != 0, c.mDead) << c.mDelta;
+    }
+}
+
+TEST_F(CombatEvents, AMealRaisesHealthToTheMaximumAndItsFractionsNeedAMaximum) {
+    cEnvironmentManager environment(&mWorld.Scene());
+    cDynamicProp* prop = testsupport::MakeNamedProp(environment, "Juice", COORD3(0.0f, 0.0f, 0.0f));
+    cFoodItem juice;
+    juice.mHealthBoost = 30.0f;
+    prop->mItemDef = &juice;
+    mLocal.GetStatusInfo().mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND] = tPropHandle::Of(prop);
+    cHealthEvent meal;
+    meal.mBooseHealthFromFood = true;
+    for (const float health : {100.0f, 390.0f}) {
+        mLocal.GetStatusInfo().SetHealth(health);
+        meal.OnActorGainFocus(&mLocal);
+        ASSERT_EQ(Sent().size(), 2u);
+        EXPECT_FLOAT_EQ(Sent()[0].mHealth, std::min(health + 30.0f, 400.0f));
+        EXPECT_EQ(Sent()[1].mType, cPlayerAttachToObjectDataBroadcastEvent::TYPE);
+        EXPECT_EQ(Sent()[1].mState, 4) << "the food is let go";
+        Sent().clear();
+    }
+    mLocal.GetStatusInfo().mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND].Clear();
+    prop->mItemDef = nullptr;
+
+    struct tCase {
+        float mBefore, mAfter, mMaximum, mHealth, mGain;
+    } cases[] = {
+        {50.0f, 80.0f, 100.0f, 0.8f, 0.3f}, {50.0f, 80.0f, 0.0f, 0.0f, 0.0f}, {50.0f, 80.0f, -5.0f, 0.0f, 0.0f}};
+    for (const tCase& c : cases) {
+        float health = -1.0f, gain = -1.0f;
+        cHealthEvent::FoodFractions(c.mBefore, c.mAfter, c.mMaximum, &health, &gain);
+        EXPECT_FLOAT_EQ(health, c.mHealth) << c.mMaximum;
+        EXPECT_FLOAT_EQ(gain, c.mGain) << c.mMaximum;
     }
 }
 
