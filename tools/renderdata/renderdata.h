@@ -284,7 +284,11 @@ uint32_t SampleShaderId(const char* name);
 // The strip kinds' lit programs of the sample shaders.
 constexpr const char* LIT_STATIC_STRIP_SHADER = "LitStaticStrip";
 constexpr const char* LIT_SKINNED_STRIP_SHADER = "LitSkinnedStrip";
-// Binds every strip of the model to that program, its first texture slot on sampler 0.
+// The texture names the lit programs' shadow samplers (1 and 2) are bound by: the cascaded shadow map and
+// the attenuated one.
+constexpr const char* SHADOW_MAP_TEXTURE_NAMES[2] = {"gCascadedShadowMapTexture", "gAttenuatedShadowMapTexture"};
+// Binds every strip of the model to that program, its first texture slot on sampler 0; a lit program's
+// strips also bind its shadow samplers to the frame's shadow maps by name.
 void BindStripsToShader(tModelFile& model, const char* shader);
 // A model of the main-menu level and its texture set, under "<name>.big" and "<name>.tex".
 struct tSampleLevelModel {
@@ -463,7 +467,7 @@ bool MakeSampleZombieBank(tBytes* image);
 // The default bank of the sample data: the animations of the sample state graph's references in every
 // channel, each the sample character's walk.
 extern const char* const SAMPLE_DEFAULT_BANK_PATH;
-constexpr int32_t NUM_SAMPLE_GRAPH_ANIMATIONS = 13;
+constexpr int32_t NUM_SAMPLE_GRAPH_ANIMATIONS = 14;
 extern const char* const SAMPLE_GRAPH_ANIMATIONS[NUM_SAMPLE_GRAPH_ANIMATIONS];
 tAnimBankFile SampleDefaultBank();
 bool MakeSampleDefaultBank(tBytes* image);

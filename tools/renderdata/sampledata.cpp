@@ -346,13 +346,22 @@ uint32_t SampleShaderId(const char* name) { return ShaderHashWord(HashTextCrc(na
 void BindStripsToShader(tModelFile& model, const char* shader) {
     using namespace graphics;
     const uint32_t id = SampleShaderId(shader);
+    // The lit programs read the key light's shadows from the atlas: their samplers after the diffuse one
+    // take the frame's shadow maps by name.
+    const bool lit = std::strncmp(shader, "Lit", 3) == 0;
+    const uint32_t cascaded = HashTextCrc(SHADOW_MAP_TEXTURE_NAMES[0]);
+    const uint32_t attenuated = HashTextCrc(SHADOW_MAP_TEXTURE_NAMES[1]);
     for (tModelMeshFile& mesh : model.mMeshes) {
         if (mesh.mCollision) continue;
         for (tModelStripFile& strip : mesh.mStrips) {
             if (strip.mCommands.empty() || strip.mMaterial < 0) continue;
-            strip.mCommands.insert(strip.mCommands.begin(),
-                                   {MakeCommand(SET_SHADER, 0), id, MakeCommand(SET_TEXTURE, PackSlotHandle(0, 0)),
-                                    MakeCommand(SET_TEXTURE_STATE, PackSlotHandle(0, 0))});
+            std::vector<uint32_t> binding = {MakeCommand(SET_SHADER, 0), id,
+                                             MakeCommand(SET_TEXTURE, PackSlotHandle(0, 0)),
+                                             MakeCommand(SET_TEXTURE_STATE, PackSlotHandle(0, 0))};
+            if (lit)
+                binding.insert(binding.end(), {MakeCommand(SET_DYNAMIC_TEXTURE, 1), cascaded,
+                                               MakeCommand(SET_DYNAMIC_TEXTURE, 2), attenuated});
+            strip.mCommands.insert(strip.mCommands.begin(), binding.begin(), binding.end());
         }
     }
 }

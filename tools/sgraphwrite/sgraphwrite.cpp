@@ -181,6 +181,32 @@ void WriteAnimRef(cGraphText& graph, const std::string& name, int32_t events, bo
     graph.Close(1);
 }
 
+// ---- The survivors' idle's warpers ----
+// The survivors' idle turns a survivor to its desired heading over its first 20 frames, and plays at a
+// speed of its own, so that survivors idling side by side drift apart. Its animation is its chooser's
+// first choice (reference 0). Nothing for the other states.
+void WriteSampleWarpers(cGraphText& graph, const std::string& state) {
+    if (state != "SIdle") return;
+    constexpr uint32_t TURN_WINDOW_KEY = 0x4c0a0cfau;
+    graph.Object(1, "cAnimRef", "0");
+    graph.Property(1, "File", Number(SignedHash(state + "_Anim.anm")));
+    graph.Property(1, "DataRate", "30.0");
+    graph.Property(1, "Looping", "false");
+    graph.Property(1, "PhysicalStartSpeed", "STOP");
+    graph.Object(2, "cTurnWarperSyncEvent", Number(static_cast<int32_t>(TURN_WINDOW_KEY)));
+    graph.Property(2, "Time", Number(0));
+    graph.Property(2, "Duration", Number(20));
+    graph.Close(2);
+    graph.Close(1);
+    graph.Object(1, "cRandomChooser", state + "Choice");
+    graph.Close(1);
+    graph.Object(1, "cDesyncTimeWarper", state + "Desync");
+    graph.Close(1);
+    graph.Object(1, "cTurnWarper", state + "Turn");
+    graph.Close(1);
+}
+// ---- End of the survivors' idle's warpers ----
+
 }  // namespace
 
 std::string SampleStateGraph() {
@@ -224,6 +250,7 @@ std::string SampleStateGraph() {
                 graph.Close(1);
             }
         }
+        WriteSampleWarpers(graph, name);
         if (name == "CasualIdle") {
             // Walking on into a run is how the idle reaches the run, not through the idle-to-run start.
             graph.Object(1, "cTransitionHint", "CasualIdleRunByWalking");

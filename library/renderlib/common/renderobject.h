@@ -1182,6 +1182,8 @@ public:
     bool BeginDeviceFrame();
     // Around a mirrored viewport's nodes: swaps the cull table's clockwise and counter-clockwise entries.
     void FlipMirrorCulling();
+    // While a depth-only render target draws (its depth-only option set): no draw state writes colour.
+    void SetColourWritesOff(bool off);
     // The executing node's runtime pass state, whose bulk flag and byte the forced culling reads; null
     // outside a node.
     void SetRuntimePassState(const tCommandRuntimeState* state);

@@ -773,7 +773,8 @@ bool cSubmitRender::CreateDeviceTextureResources(tHWTexture& hw_texture, const c
         if (multiSampleType == graphics::D3DMULTISAMPLE_NONE) {
             hw_texture.mDeviceTexture =
                 device->D3DXCreateTexture(width, height, 1, hw_texture.mUsage, format, hw_texture.mPool);
-            if (hw_texture.mDeviceTexture != 0) hw_texture.mSurface = device->GetSurfaceLevel(hw_texture.mDeviceTexture, 0);
+            if (hw_texture.mDeviceTexture != 0)
+                hw_texture.mSurface = device->GetSurfaceLevel(hw_texture.mDeviceTexture, 0);
         }
         if (hw_texture.mSurface == 0)
             hw_texture.mSurface = device->CreateDepthStencilSurface(width, height, format, multiSampleType, 0, true);
@@ -1049,7 +1050,7 @@ void FinishRenderTarget(cSubmitRender& render, const tRenderTargetInfo& info) {
             if (top) device->Release(top);
         }
         const uint32_t levels = device->GetLevelCount(object);
-        if (info.Option(0) && levels > 1) {
+        if (info.Option(RENDER_TARGET_OPTION_MIP_CHAIN) && levels > 1) {
             for (uint32_t i = 1; i < levels; ++i) {
                 const graphics::tObject source = level(i - 1);
                 const graphics::tObject destination = level(i);

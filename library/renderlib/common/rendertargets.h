@@ -75,6 +75,11 @@ struct cViewportInfo {
     int32_t mNodeCount = 0;
 };
 
+// The options of a render target record (bytes 36 + index): build the colour texture's mip chain after
+// drawing; draw depth only (no draw writes colour while the target draws).
+constexpr int32_t RENDER_TARGET_OPTION_MIP_CHAIN = 0;
+constexpr int32_t RENDER_TARGET_OPTION_DEPTH_ONLY = 1;
+
 // The render target record: 29 words, addressed by word and byte as the setters name them. The
 // viewport array (word 12) is kept beside the words so that it can hold a pointer.
 struct tRenderTargetInfo {

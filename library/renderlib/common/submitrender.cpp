@@ -1473,6 +1473,9 @@ void cSubmitRender::DrawRenderTarget(int32_t renderTarget) {
     ForgetSubstitutedTextures(cycle);
     const tRenderTargetInfo& info = GetDrawRenderTargetInfo(renderTarget);
     SetUpRenderTarget(*this, info, cycle.mKeptRenderTarget, cycle.mKeptDepthSurface);
+    // A depth-only target (the shadow cascades' atlas) takes depth alone from every draw.
+    const bool depthOnly = info.Option(RENDER_TARGET_OPTION_DEPTH_ONLY) != 0;
+    if (depthOnly) static_cast<cDrawRender*>(this)->SetColourWritesOff(true);
     // The back buffer's composite viewport goes first: what viewport 0 draws lies over it.
     const int32_t count = info.ViewportCount();
     const bool compositeFirst = renderTarget == FINAL_RENDER_TARGET && count > FINAL_COMPOSITE_VIEWPORT;
@@ -1493,6 +1496,7 @@ void cSubmitRender::DrawRenderTarget(int32_t renderTarget) {
         if (drawn.mSortNode) drawn.mSortNode->mCount = 0;
     }
     cycle.mCurrentViewport = -1;
+    if (depthOnly) static_cast<cDrawRender*>(this)->SetColourWritesOff(false);
     FinishRenderTarget(*this, info);
     // Every substitution goes back, or the texture would keep the substitute's device object.
     if (cycle.mTextureManager) cycle.mTextureManager->RestoreOverrides();
@@ -1707,6 +1711,10 @@ bool cDrawRender::BeginDeviceFrame() {
 
 void cDrawRender::FlipMirrorCulling() {
     if (graphics::cDevice* device = GetDevice()) mCycle->mDeviceSideCache.FlipMirrorCulling(*device);
+}
+
+void cDrawRender::SetColourWritesOff(bool off) {
+    if (graphics::cDevice* device = GetDevice()) mCycle->mDeviceSideCache.SetColourWriteMask(*device, off ? 0u : 0xFu);
 }
 
 bool cDrawRender::BeginFrameDump() {

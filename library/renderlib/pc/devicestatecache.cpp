@@ -39,6 +39,7 @@ void cDeviceStateCache::Reset() {
     mVertexShader = mPixelShader = 0;
     mStencil[0] = mStencil[1] = mStencil[2] = 0;
     mStencilKnown = false;
+    mColourWriteMask = 0xFu;
 }
 
 uint32_t cDeviceStateCache::GetCullValue(uint32_t cullMode) const {
@@ -77,8 +78,8 @@ void cDeviceStateCache::ApplyDrawState(cDevice& device, uint32_t a, uint32_t b, 
         device.SetRenderState(D3DRS_ZWRITEENABLE, DrawStateDepthWrite(a) ? 1u : 0u);
     if (DrawStateDepthCompare(b) != DrawStateDepthCompare(oldB))
         device.SetRenderState(D3DRS_ZFUNC, DeviceCompare(DrawStateDepthCompare(b)));
-    if (DrawStateColourWrites(a) != DrawStateColourWrites(oldA))
-        device.SetRenderState(D3DRS_COLORWRITEENABLE, DrawStateColourWrites(a));
+    if ((DrawStateColourWrites(a) & mColourWriteMask) != (DrawStateColourWrites(oldA) & mColourWriteMask))
+        device.SetRenderState(D3DRS_COLORWRITEENABLE, DrawStateColourWrites(a) & mColourWriteMask);
     if (DrawStateAlphaCompare(b) != DrawStateAlphaCompare(oldB)) {
         SetIfDifferent(device, D3DRS_ALPHATESTENABLE, AlphaTestEnable(b));
         device.SetRenderState(D3DRS_ALPHAFUNC, DeviceCompare(DrawStateAlphaCompare(b)));
@@ -154,7 +155,7 @@ void cDeviceStateCache::RestoreDefaults(cDevice& device, uint32_t maxAnisotropy,
     SetIfDifferent(device, D3DRS_ALPHAFUNC, DeviceCompare(DrawStateAlphaCompare(b)));
     SetIfDifferent(device, D3DRS_ALPHAREF, DrawStateAlphaReference(b));
     SetIfDifferent(device, D3DRS_CULLMODE, GetCullValue(DrawStateCullMode(a)));
-    SetIfDifferent(device, D3DRS_COLORWRITEENABLE, DrawStateColourWrites(a));
+    SetIfDifferent(device, D3DRS_COLORWRITEENABLE, DrawStateColourWrites(a) & mColourWriteMask);
     SetIfDifferent(device, D3DRS_CLIPPLANEENABLE, 0);
 
     const bool anisotropic = maxAnisotropy >= 2 && maxAnisotropy <= 16;
@@ -198,6 +199,13 @@ void cDeviceStateCache::ApplyTextureState(cDevice& device, uint32_t sampler, con
     set(cached.mMagFilter, magFilter, D3DSAMP_MAGFILTER, DeviceFilter(magFilter));
     set(cached.mMinFilter, minFilter, D3DSAMP_MINFILTER, DeviceFilter(minFilter));
     set(cached.mMipFilter, mipFilter, D3DSAMP_MIPFILTER, DeviceFilter(mipFilter));
+}
+
+void cDeviceStateCache::SetColourWriteMask(cDevice& device, uint32_t mask) {
+    mask &= 0xFu;
+    const uint32_t writes = DrawStateColourWrites(mDrawState[0]);
+    if ((writes & mask) != (writes & mColourWriteMask)) device.SetRenderState(D3DRS_COLORWRITEENABLE, writes & mask);
+    mColourWriteMask = mask;
 }
 
 void cDeviceStateCache::FlipMirrorCulling(cDevice& device) {

@@ -28,8 +28,8 @@ public:
     cDeviceStateCache() { Reset(); }
 
     // At start-up, after a device reset and at the start of every restore of the device defaults: draw
-    // state 0xF80E / 0x71, samplers wrap with filters anisotropic / anisotropic / linear, no shaders. The stencil words become
-    // unknown, so the next stencil state sets every field. The cull table stays as it is.
+    // state 0xF80E / 0x71, samplers wrap with filters anisotropic / anisotropic / linear, no shaders. The stencil words
+    // become unknown, so the next stencil state sets every field. The cull table stays as it is.
     void Reset();
 
     // Compares each field with the cache and sets only what changed; with forceClockwise the cull state
@@ -50,6 +50,11 @@ public:
     // again with its cull mode replaced (none by clockwise, anything else by none), so that the next
     // draw state's cull setting goes through the swapped table. Twice restores the table.
     void FlipMirrorCulling(graphics::cDevice& device);
+    // The colour channels any draw state may write (0xF all, 0 none: a depth-only target). The device
+    // takes the cached draw state's channels under the new mask at once; the draw states after it keep
+    // their own channels in the cache, so lifting the mask gives them back.
+    void SetColourWriteMask(graphics::cDevice& device, uint32_t mask);
+    uint32_t GetColourWriteMask() const { return mColourWriteMask; }
 
     uint32_t GetDrawStateA() const { return mDrawState[0]; }
     uint32_t GetDrawStateB() const { return mDrawState[1]; }
@@ -70,6 +75,7 @@ private:
     uint32_t mStencil[3] = {};
     bool mStencilKnown = false;
     bool mCullFlipped = false;
+    uint32_t mColourWriteMask = 0xFu;
     uint32_t mLoggedDrawStates[MAX_LOGGED_DRAW_STATES][2] = {};
     int32_t mLoggedDrawStateCount = 0;
 };

@@ -239,6 +239,25 @@ TEST_F(DeviceStateCacheTest, FlippingTwiceRestoresTheCullTable) {
     EXPECT_EQ(Apply(clockwise, DEFAULT_DRAW_STATE_B), (tStates{{22, 2}}));
 }
 
+// Under a depth-only target's mask no draw state writes colour; the states drawn meanwhile keep their
+// channels, which the device takes again once the mask is lifted.
+TEST_F(DeviceStateCacheTest, TheColourWriteMaskHoldsColourOffUntilLifted) {
+    const uint32_t red = MakeDrawStateA(BLEND_MODE_OFF, 1, 0, true, 0x1, CULL_NONE);
+    mCache.SetColourWriteMask(mDevice, 0);
+    EXPECT_EQ(TakeRenderStates(mDevice), (tStates{{D3DRS_COLORWRITEENABLE, 0}}));
+    EXPECT_TRUE(Apply(red, DEFAULT_DRAW_STATE_B).empty());
+    EXPECT_EQ(Apply(MakeDrawStateA(BLEND_MODE_OFF, 1, 0, false, 0x1, CULL_NONE), DEFAULT_DRAW_STATE_B),
+              (tStates{{D3DRS_ZWRITEENABLE, 0}}));
+    mCache.RestoreDefaults(mDevice, 0, false);
+    EXPECT_EQ(mDevice.GetRenderState(D3DRS_COLORWRITEENABLE), 0u);
+    TakeRenderStates(mDevice);
+    mCache.SetColourWriteMask(mDevice, 0xF);
+    EXPECT_EQ(TakeRenderStates(mDevice), (tStates{{D3DRS_COLORWRITEENABLE, 1}}));
+    // Lifting a mask that held nothing back sets nothing.
+    mCache.SetColourWriteMask(mDevice, 0xF);
+    EXPECT_TRUE(TakeRenderStates(mDevice).empty());
+}
+
 // The draw side over a render object on the null device.
 class DrawSideStateTest : public ::testing::Test {
 protected:

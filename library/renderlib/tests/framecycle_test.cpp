@@ -12,6 +12,7 @@
 #include "library/renderlib/common/dynamictextureset.h"
 #include "library/renderlib/common/renderdebugvariables.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/rendertargets.h"
 #include "library/renderlib/common/shaderconstantset.h"
 #include "library/renderlib/common/texturemanager.h"
 #include "library/renderlib/common/texturesetmanager.h"
@@ -312,6 +313,26 @@ TEST_F(FrameCycleTest, ATargetWithTextureMinusTwoGetsOnlyItsBeforeCallback) {
     mRender->SetRenderTargetCallbacks(5, nullptr, nullptr);
     mRender->SetRenderTargetCallbacks(6, nullptr, nullptr);
     ShowTarget(5, false, -1);
+    ShowTarget(6, false, -1);
+}
+
+// A depth-only target (the shadow cascades') draws with the device's colour writes off, and the targets
+// after it have them back; a target without the option leaves them as they are.
+TEST_F(FrameCycleTest, ADepthOnlyTargetDrawsWithColourWritesOffAndGivesThemBack) {
+    auto colourWrites = [&] {
+        std::vector<uint32_t> values;
+        for (const graphics::tCall& call : Device().TakeCalls())
+            if (call.mCall == eCall::SetRenderState && call.mArguments[0] == graphics::D3DRS_COLORWRITEENABLE)
+                values.push_back(call.mArguments[1]);
+        return values;
+    };
+    ShowTarget(6, true, 0);
+    mRender->EndFrame();
+    EXPECT_TRUE(colourWrites().empty());
+    mRender->SetRenderTargetOption(6, RENDER_TARGET_OPTION_DEPTH_ONLY, 1);
+    mRender->EndFrame();
+    EXPECT_EQ(colourWrites(), (std::vector<uint32_t>{0u, 0xFu}));
+    mRender->SetRenderTargetOption(6, RENDER_TARGET_OPTION_DEPTH_ONLY, 0);
     ShowTarget(6, false, -1);
 }
 

@@ -50,6 +50,22 @@ bool cPlayerInterface::GetTargetB(const cGameActor* actor, float point[3], float
     return false;
 }
 
+float cPlayerInterface::GetChargeTimeA(const cGameActor* actor) const {
+    const int32_t slot = actor != nullptr ? actor->mControllerIndex : -1;
+    return slot >= 0 && slot < NUM_PLAYER_SLOTS ? mChargeTimes[slot][0] : 0.0f;
+}
+
+float cPlayerInterface::GetChargeTimeB(const cGameActor* actor) const {
+    const int32_t slot = actor != nullptr ? actor->mControllerIndex : -1;
+    return slot >= 0 && slot < NUM_PLAYER_SLOTS ? mChargeTimes[slot][1] : 0.0f;
+}
+
+void cPlayerInterface::SetChargeTimes(int32_t slot, float a, float b) {
+    if (slot < 0 || slot >= NUM_PLAYER_SLOTS) return;
+    mChargeTimes[slot][0] = a;
+    mChargeTimes[slot][1] = b;
+}
+
 float cPlayerInterface::GetActionTime(int32_t slot, int32_t action) const {
     return IsSlotAction(slot, action) ? mLastPressTimes[slot][action] : CLEARED_PRESS_TIME;
 }

@@ -37,9 +37,15 @@ public:
     // The actor's second target point and its weight: true when the weight is above 0.25. The player
     // targeting keeps these points; until it does no actor has one.
     bool GetTargetB(const cGameActor* actor, float point[3], float* weight) const;
+    // The two charge times (seconds) of the actor's player slot, 0 for an actor without one. The player
+    // AI's button handling keeps them; until it does they stay as set.
+    float GetChargeTimeA(const cGameActor* actor) const;
+    float GetChargeTimeB(const cGameActor* actor) const;
+    void SetChargeTimes(int32_t slot, float a, float b);
 
 private:
     float mLastPressTimes[NUM_PLAYER_SLOTS][NUM_ACTIONS];
+    float mChargeTimes[NUM_PLAYER_SLOTS][2] = {};
 };
 
 constexpr int32_t NUM_PLAYER_INTERFACE_OBJECTS = 14;

@@ -108,6 +108,8 @@ public:
     float GetCurrentLength() const;
     const cActiveAnimEventList& GetActiveEvents() const { return mActiveEvents; }
     bool IsMain() const { return mMain; }
+    // A transition blends the outgoing workspace into the current one.
+    bool IsBlending() const { return mBlender != nullptr; }
     // The bank set of a pose channel (0 root to 3 face); NO_BANK_SET outside.
     int32_t GetBankSet(int32_t channel) const;
     int32_t GetLayerCapacity() const { return mLayerCapacity; }

@@ -10,6 +10,7 @@
 #include "source/common/animation/animwarpers.h"
 #include "source/common/animation/events/animevent.h"
 #include "source/common/animation/events/attackevent.h"
+#include "source/common/animation/events/turnwarpersyncevent.h"
 #include "source/common/animation/stategraphobjects.h"
 
 // The prop, combat and zombie event families.
@@ -49,35 +50,35 @@
     X(cViewportShape, CATEGORY_VIEWPORT, CATEGORY_VIEWPORT, cViewportShape) \
     X(cActionTreatment, CATEGORY_ACTIONTREATMENT, CATEGORY_ACTIONTREATMENT, cActionTreatment) \
     X(cRunSyncWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cTimeWarper) \
-    X(cHoldFrameTimeWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cTimeWarper) \
-    X(cRunAccelTimeWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cTimeWarper) \
-    X(cAnimationTimeWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cTimeWarper) \
-    X(cBossRunSpeedTimeWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cTimeWarper) \
+    X(cHoldFrameTimeWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cHoldFrameTimeWarper) \
+    X(cRunAccelTimeWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cRunAccelTimeWarper) \
+    X(cAnimationTimeWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cAnimationTimeWarper) \
+    X(cBossRunSpeedTimeWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cBossRunSpeedTimeWarper) \
     X(cTallowinTimeWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cTimeWarper) \
-    X(cThrowIdleTimeWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cTimeWarper) \
-    X(cDesyncTimeWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cTimeWarper) \
-    X(cWheelBarrowDumpingPositionWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPositionWarper) \
-    X(cWheelBarrowPushingTimeWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cTimeWarper) \
+    X(cThrowIdleTimeWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cThrowIdleTimeWarper) \
+    X(cDesyncTimeWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cDesyncTimeWarper) \
+    X(cWheelBarrowDumpingPositionWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cWheelBarrowDumpingPositionWarper) \
+    X(cWheelBarrowPushingTimeWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cWheelBarrowPushingTimeWarper) \
     X(cAnimationPartnerWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPositionWarper) \
     X(cAnimationPartnerTimeWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cAnimationPartnerTimeWarper) \
-    X(cBossTurnPositionWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPositionWarper) \
-    X(cBossJumpPositionWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPositionWarper) \
+    X(cBossTurnPositionWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cBossTurnPositionWarper) \
+    X(cBossJumpPositionWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cBossJumpPositionWarper) \
     X(cClimbWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPositionWarper) \
-    X(cPosWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPositionWarper) \
-    X(cPikePosWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPositionWarper) \
-    X(cSimplePosWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPositionWarper) \
+    X(cPosWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPosWarper) \
+    X(cPikePosWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPikePosWarper) \
+    X(cSimplePosWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cSimplePosWarper) \
     X(cLedgeWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPositionWarper) \
-    X(cLoopTransYWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPositionWarper) \
-    X(cTurnWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPositionWarper) \
+    X(cLoopTransYWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cLoopTransYWarper) \
+    X(cTurnWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cTurnWarper) \
     X(cRidingMicrogameWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPositionWarper) \
-    X(cTrackingTurnWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPositionWarper) \
+    X(cTrackingTurnWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cTrackingTurnWarper) \
     X(cAttackTurnWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPositionWarper) \
     X(cSwingWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPositionWarper) \
     X(cStrafeBlenderPositionWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPositionWarper) \
-    X(cRerodiHitWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPositionWarper) \
+    X(cRerodiHitWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cRerodiHitWarper) \
     X(cVehicleWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPositionWarper) \
     X(cPropPushActorWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPositionWarper) \
-    X(cStrafeDirWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPositionWarper) \
+    X(cStrafeDirWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cStrafeDirWarper) \
     X(cRollableWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPositionWarper) \
     X(cRollableTimeWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cRollableTimeWarper) \
     X(cPushableAttachWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPositionWarper) \
@@ -92,7 +93,7 @@
     X(cPropWristWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cPoseWarper) \
     X(cSpineAimWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cPoseWarper) \
     X(cWeaponImpactPoseWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cPoseWarper) \
-    X(cRideableWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPositionWarper) \
+    X(cRideableWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cRideableWarper) \
     X(cRideableChooserWarper, CATEGORY_CHOOSER, CATEGORY_TIMEWARPER, cTimeWarper) \
     X(cSwapShapeEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
     X(cAttackEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAttackEvent) \
@@ -166,7 +167,7 @@
     X(cHatTrickButtonPressEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
     X(cSliceZombieEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
     X(cWeaponEffectsEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cTurnWarperSyncEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
+    X(cTurnWarperSyncEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cTurnWarperSyncEvent) \
     X(cSpawnSecondaryPropEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
     X(cTurnOnWeaponEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
     X(cForceRagdollEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cForceRagdollEvent) \

@@ -207,10 +207,10 @@ public:
         TouchProbe({position.x, position.y, position.z});
     }
     int32_t AddLight(const tZoneLightRecord& light) override {
-        return mLevel.AddZoneLight(
-            light.mNameHash, COORD3(light.mPosition[0], light.mPosition[1], light.mPosition[2]),
-            COORD4(light.mColour[0], light.mColour[1], light.mColour[2], light.mColour[3]), light.mPacked,
-            light.mRadius, std::bit_cast<uint32_t>(light.mCopied), light.mColourOverride);
+        return mLevel.AddZoneLight(light.mNameHash, COORD3(light.mPosition[0], light.mPosition[1], light.mPosition[2]),
+                                   COORD4(light.mColour[0], light.mColour[1], light.mColour[2], light.mColour[3]),
+                                   light.mPacked, light.mRadius, std::bit_cast<uint32_t>(light.mCopied),
+                                   light.mColourOverride);
     }
     void RemoveLight(uint32_t nameHash) override {
         // The zone took its box out of the octree itself.
@@ -321,7 +321,8 @@ public:
         cZone* owner = mLevel.GetZoneManager() != nullptr ? mLevel.GetZoneManager()->GetZone(zone) : nullptr;
         if (owner == nullptr || instance < 0 || instance >= owner->GetContents().mInstances.mCount) return;
         const tModelInstanceRecord& record = owner->GetContents().mInstances[instance];
-        cStaticProp* prop = mStaticProps.Obtain(mLevel.GetScene(), zone, instance, record, owner->GetPropState(instance));
+        cStaticProp* prop =
+            mStaticProps.Obtain(mLevel.GetScene(), zone, instance, record, owner->GetPropState(instance));
         if (prop == nullptr) return;
         // The prop's lights are chosen where it draws: its record is checked each draw and chosen
         // again for the instance's box when the lights it names went or the lighting changed.
@@ -487,8 +488,8 @@ private:
 constexpr int32_t OCTREE_LIGHT_KIND = 3;
 constexpr uint8_t OCTREE_RENDER_FLAG = 4;
 
-tLightDesc MakeLightDesc(uint32_t nameHash, const COORD3& position, const COORD4& colour, float parameter,
-                         float range, uint32_t flags) {
+tLightDesc MakeLightDesc(uint32_t nameHash, const COORD3& position, const COORD4& colour, float parameter, float range,
+                         uint32_t flags) {
     tLightDesc desc;
     desc.mNameHash = nameHash;
     desc.mPosition = position;
@@ -511,8 +512,8 @@ int32_t cLevel::AddPointLight(uint32_t nameHash, const COORD3& position, const C
     const int32_t id = mLightManager->AddLight(MakeLightDesc(nameHash, position, colour, parameter, range, flags));
     if (id == -1) return -1;
     tLightDesc* light = mLightManager->GetLightForUpdate(id);
-    const uint32_t code = mOctree.AddObject(light->mBounds, OCTREE_LIGHT_KIND, static_cast<uint32_t>(id),
-                                            OCTREE_RENDER_FLAG);
+    const uint32_t code =
+        mOctree.AddObject(light->mBounds, OCTREE_LIGHT_KIND, static_cast<uint32_t>(id), OCTREE_RENDER_FLAG);
     light->mSpatialHandle = code == OCTREE_NO_NODE ? -1 : static_cast<int32_t>(code);
     mLightManager->BuildLightConstantSet(id);
     OnLightingChanged(light->mBounds);
@@ -547,7 +548,8 @@ void cLevel::RemovePointLight(int32_t id) {
     float box[6];
     std::memcpy(box, light->mBounds, sizeof(box));
     if (light->mSpatialHandle >= 0)
-        mOctree.RemoveObject(static_cast<uint32_t>(light->mSpatialHandle), OCTREE_LIGHT_KIND, static_cast<uint32_t>(id));
+        mOctree.RemoveObject(static_cast<uint32_t>(light->mSpatialHandle), OCTREE_LIGHT_KIND,
+                             static_cast<uint32_t>(id));
     mLightManager->RemoveLight(id);
     OnLightingChanged(box);
 }
@@ -1259,18 +1261,20 @@ void cLevel::StreamingStep() {
 // The props and instance groups among the octree's entries draw in the bound pass: each prop on its own,
 // or collected for its bulk type's one draw. Gives the count drawn on their own and the passes named.
 static int32_t DrawFoundProps(cZoneManager& zones, const tOctreeEntry* found, int32_t count, int32_t viewKind,
-                              uint32_t& viewports) {
+                              uint32_t passes, uint32_t& viewports) {
     int32_t rendered = 0;
     for (int32_t i = 0; i < count; ++i) {
         // Props on their own (kind 0) and instance groups (kind 5), whose loaded members draw with them.
         const tOctreeEntry& entry = found[i];
+        // Only into the passes being drawn that may see it.
+        const uint32_t mask = (entry.mViewMask != 0 ? entry.mViewMask : 1u) & passes;
+        if (mask == 0) continue;
         const uint32_t type = GLOBALOBJ_GET_TYPE(entry.mKey);
         const bool prop = entry.mKind == ZONE_OCTREE_PROP && type == GLOBALOBJTYPE_STATICGEOMETRY;
         const bool group = entry.mKind == ZONE_OCTREE_GROUP && type == GLOBALOBJTYPE_INSTANCEGROUP;
         if (!prop && !group) continue;
         cZone* zone = zones.GetZone(static_cast<int32_t>(GLOBALOBJ_GET_ZONEID(entry.mKey)));
         if (zone == nullptr) continue;
-        const uint32_t mask = entry.mViewMask != 0 ? entry.mViewMask : 1u;
         viewports |= mask;
         const int32_t index = static_cast<int32_t>(GLOBALOBJ_GET_INDEX(entry.mKey));
         if (group)
@@ -1289,22 +1293,14 @@ void cLevel::Render(int32_t viewKind) {
         DrawOctreeDebug(mOctree, mOctreeDebugCounter, drawer);
     }
     if (!mSettings.mStaticWorld) return;
-    mQueryCount = 0;
-    if (mQueryResults != nullptr) {
-        if (mFrameViews != nullptr && mFrameViews->mCount > 0) {
-            const uint32_t all = mFrameViews->mCount >= 32 ? 0xFFFFFFFFu : (1u << mFrameViews->mCount) - 1u;
-            mQueryCount = mOctree.QueryFrustums(*mFrameViews, 0, all, mQueryResults, QUERY_CAPACITY, 1);
-        } else {
-            mQueryCount = mOctree.CollectAll(mQueryResults, QUERY_CAPACITY, 1);
-        }
-    }
+    const uint32_t passes = QueryPassEntries(nullptr);
     cSubmitRender& render = cSubmitRender::Instance();
     if (mSettings.mDrawSky && GetLevelFlags(mInfo.mLevelId) != 0) render.DrawSky(mInfo.mLevelId);
     AddSubmitMilliseconds("Static Props Enumerated(num)", static_cast<float>(mQueryCount));
     render.PushViewRenderState(viewKind);
     // The static props found: each draws on its own, or is collected for its bulk type's one draw.
     uint32_t viewports = 0;
-    const int32_t rendered = DrawFoundProps(*mZoneManager, mQueryResults, mQueryCount, viewKind, viewports);
+    const int32_t rendered = DrawFoundProps(*mZoneManager, mQueryResults, mQueryCount, viewKind, passes, viewports);
     if (rendered > 0) AddSubmitMilliseconds("Static Props Rendered(num)", static_cast<float>(rendered));
     mPropInstanceRenderer->DrawAll(viewports, true);
     mZoneManager->Render(viewKind);
@@ -1375,24 +1371,45 @@ void cLevel::RenderStreamingDebug(tTextDrawer drawer) {
     }
 }
 
+uint32_t cLevel::QueryPassEntries(const cFrustum* ownFrustum) {
+    if (mQueryResults == nullptr) {
+        mQueryCount = 0;
+        return 0;
+    }
+    if (mFrameViews != nullptr && mFrameViews->mCount > 0) {
+        // The frame's passes draw one after another from the same entries.
+        if (!mFrameQueried) {
+            const uint32_t all = mFrameViews->mCount >= 32 ? 0xFFFFFFFFu : (1u << mFrameViews->mCount) - 1u;
+            mQueryCount = mOctree.QueryFrustums(*mFrameViews, 0, all, mQueryResults, QUERY_CAPACITY, 1);
+            mFrameQueried = true;
+        }
+        return mFramePasses;
+    }
+    if (ownFrustum != nullptr) {
+        static tViewList pass;  // main thread only; too large for the stack frame
+        pass.mCount = 1;
+        pass.mViews[0] = *ownFrustum;
+        mQueryCount = mOctree.QueryFrustums(pass, 0, 1u, mQueryResults, QUERY_CAPACITY, 1);
+    } else {
+        mQueryCount = mOctree.CollectAll(mQueryResults, QUERY_CAPACITY, 1);
+    }
+    return ALL_FRAME_PASSES;
+}
+
 void cLevel::RenderOverlayPass(int32_t viewKind) {
     TraceServiceCall("cLevel::RenderOverlayPass");
-    // A shadow pass: the static props inside the bound pass's frustum cast into its tile, drawing the
-    // meshes that take a depth pass. The main view queries again when it draws.
+    // A shadow pass: the static props its pass may see cast into its tile, drawing the meshes that take a
+    // depth pass.
     if (!mRunning || !HasStreamingWorld() || !mSettings.mStaticWorld || mQueryResults == nullptr) return;
     cSubmitRender& render = cSubmitRender::Instance();
     const cFrustum* frustum = render.GetFrustum();
     if (frustum == nullptr) return;
-    static tViewList pass;  // main thread only; too large for the stack frame
-    pass.mCount = 1;
-    pass.mViews[0] = *frustum;
-    mQueryCount = mOctree.QueryFrustums(pass, 0, 1u, mQueryResults, QUERY_CAPACITY, 1);
+    const uint32_t passes = QueryPassEntries(frustum);
     render.PushViewRenderState(viewKind);
     uint32_t viewports = 0;
-    DrawFoundProps(*mZoneManager, mQueryResults, mQueryCount, viewKind, viewports);
+    DrawFoundProps(*mZoneManager, mQueryResults, mQueryCount, viewKind, passes, viewports);
     mPropInstanceRenderer->DrawAll(viewports, true);
     render.PopViewRenderState();
-    mQueryCount = 0;
 }
 
 // ---- Unload ----

@@ -342,8 +342,17 @@ public:
     // the zone or the instance is not in; the zone and instance a static prop of the level stands for.
     cProp* GetZoneStaticProp(int32_t zone, int32_t instance);
     bool LocateZoneStaticProp(const cProp* prop, int32_t* zone, int32_t* instance) const;
-    // The views of the frame the static world is queried with (none: everything).
-    void SetFrameViews(const tViewList* views) { mFrameViews = views; }
+    // The views of the frame the static world is queried with (none: everything). The octree is queried
+    // once a frame with all of them; each entry found keeps the mask of the passes that may see it.
+    void SetFrameViews(const tViewList* views) {
+        mFrameViews = views;
+        mFrameQueried = false;
+    }
+    // The passes of the frame's views the next draws go into (bit e: entry e of the frame's views): an
+    // entry found draws only into the passes its mask shares with these. All, until told otherwise.
+    static constexpr uint32_t ALL_FRAME_PASSES = 0xFFFFFFFFu;
+    void SetFramePasses(uint32_t passes) { mFramePasses = passes; }
+    uint32_t GetFramePasses() const { return mFramePasses; }
     int32_t GetQueryCount() const { return mQueryCount; }
     // Kind 3 asks for the light volume around the box (-1 none). The level reads no light volumes yet
     // (they come with its light context volumes), so every kind answers none.
@@ -356,8 +365,8 @@ public:
     cProtoLightManager* GetLightManager() const { return mLightManager; }
     // A light from its parts, its box (position plus and minus the range) in the octree and its set
     // built; the id, or -1.
-    int32_t AddPointLight(uint32_t nameHash, const COORD3& position, const COORD4& colour, float parameter,
-                          float range, uint32_t flags);
+    int32_t AddPointLight(uint32_t nameHash, const COORD3& position, const COORD4& colour, float parameter, float range,
+                          uint32_t flags);
     // A zone's light as the zone copies it: name hash, position, colour, the packed value as the first
     // parameter, the radius as the range, the copied value as its kind flags and the colour override flag
     // as its flicker type (the zone enters its box in the octree itself); the id, or -1.
@@ -429,6 +438,10 @@ public:
     }
 
 private:
+    // The octree entries the pass being drawn may see: with the frame's views, their one query of the frame
+    // and the passes the level was told; without them, a query of the pass's own frustum (all when null).
+    // The passes the found entries' masks draw into.
+    uint32_t QueryPassEntries(const cFrustum* ownFrustum);
     double Now() const;
     float GameTime() const;
     void LogTiming(const char* label);
@@ -513,6 +526,8 @@ private:
     int32_t mQueryCount = 0;
     int32_t mOctreeDebugCounter = 0;
     const tViewList* mFrameViews = nullptr;
+    uint32_t mFramePasses = ALL_FRAME_PASSES;
+    bool mFrameQueried = false;
     tRenderZoneRecord mRenderZones[NUM_RENDER_ZONES];
     int32_t mShadowZone = NUM_RENDER_ZONES;
 

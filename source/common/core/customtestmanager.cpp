@@ -308,6 +308,12 @@ void SpawnTestNPC(const char* const* words, int32_t count) {
     npc->PauseAnimation(static_cast<int32_t>((seconds + 2.0f) * 1000.0f));
 }
 
+cNPCActor* FindTestNPC(const char* name) {
+    cScene* scene = GameScene();
+    cActorManager* actors = scene ? scene->GetActorManager() : nullptr;
+    return actors ? actors->FindNPCByName(name, true) : nullptr;
+}
+
 // The NPC of that name holds still as the players do before a level starts.
 void HoldTestNPC(const char* name) {
     cScene* scene = GameScene();
@@ -813,6 +819,28 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         std::snprintf(text, sizeof(text), "npcpos:%.3f %.3f %.3f support %d", static_cast<double>(p.x),
                       static_cast<double>(p.y), static_cast<double>(p.z), npc->GetStatusInfo().mControl.mSupport);
         dbLog("[ACTOR] NPC %s at %s\n", words[1], text + 7);
+        Send(text);
+    } else if (Is(command, "setnpcheading") && count >= 3) {
+        // The harness turns the NPC of that name, as "setplayerpos" places a player.
+        cNPCActor* npc = FindTestNPC(words[1]);
+        float heading = 0.0f;
+        if (npc == nullptr || !ParseFloat(words[2], &heading) || !std::isfinite(heading)) {
+            SendError("bad arguments");
+            return;
+        }
+        npc->SetHeading(heading);
+    } else if (Is(command, "getnpcheading") && count >= 2) {
+        // Where the NPC of that name faces, the speed its desynchronised idle plays at and its main state.
+        cNPCActor* npc = FindTestNPC(words[1]);
+        if (npc == nullptr) {
+            SendError("npc not found");
+            return;
+        }
+        std::snprintf(text, sizeof(text), "npcheading:%.3f desync %.3f state %d",
+                      static_cast<double>(npc->GetHeading()),
+                      static_cast<double>(npc->GetStatusInfo().mWarp.mDesyncFactor),
+                      npc->GetCurrentAnimState(cGameActor::MAIN_ANIM_CONTROLLER));
+        dbLog("[ACTOR] NPC %s heading %s\n", words[1], text + 11);
         Send(text);
     } else if (Is(command, "holdnpc") && count >= 2) {
         HoldTestNPC(words[1]);

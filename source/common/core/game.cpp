@@ -29,9 +29,9 @@
 #include "source/common/core/scene.h"
 #include "source/common/debugmenu/debugmenu.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/render/lightingmanager.h"
 #include "source/common/render/moviemanager.h"
 #include "source/common/render/postprocess.h"
-#include "source/common/render/lightingmanager.h"
 #include "source/common/render/protolightmanager.h"
 #include "source/common/render/protoshaderconstantmanager.h"
 #include "source/common/render/renderview.h"
@@ -473,11 +473,16 @@ void cGame::Render(float elapsedSeconds) {
         // The main view's draws carry its name for the graphics debuggers.
         if (i == MAIN_VIEWPORT) render.SetNamedEvent(MAIN_VIEW_MARKER);
         if (lights != nullptr) lights->PrepareLocalSHSet(i);
+        // The level draws into this view's passes alone what their frustums may see.
+        if (level != nullptr) level->SetFramePasses(mViewportArray.GetViewPasses(i));
         mViewports[i]->Render();
         if (i == MAIN_VIEWPORT) render.SetNamedEvent(nullptr);
     }
     mCurrentViewport = NO_VIEWPORT;
-    if (level != nullptr) level->SetFrameViews(nullptr);
+    if (level != nullptr) {
+        level->SetFrameViews(nullptr);
+        level->SetFramePasses(cLevel::ALL_FRAME_PASSES);
+    }
     mViewportArray.Reset();
     if (constants) {
         if (scene) constants->PopSceneConstants();
@@ -750,8 +755,13 @@ void cGame::CreateShadowTargets(bool useLevelTiles) {
 }
 
 void cGame::ConfigureShadowCascades() {
-    for (int32_t target = 1; target <= NUM_CASCADES; ++target)
+    cSubmitRender& render = cSubmitRender::Instance();
+    // The cascades draw depth alone into their tiles: the colour target is bound only because a pass
+    // needs one.
+    for (int32_t target = 1; target <= NUM_CASCADES; ++target) {
         SetRenderTargetTextures(target, mCascadedShadowColourTarget, mCascadedShadowMapRenderTargetHandle);
+        render.SetRenderTargetOption(target, RENDER_TARGET_OPTION_DEPTH_ONLY, 1);
+    }
     for (int32_t i = 0; i < NUM_CASCADES; ++i) {
         if (cCSMRenderView* cascade = Cascade(mViewports[i])) {
             cascade->SetCascadeTileCount(mCascadeTileCount);
@@ -759,7 +769,6 @@ void cGame::ConfigureShadowCascades() {
         }
     }
     // The lit programs sample the atlas by both shadow map names.
-    cSubmitRender& render = cSubmitRender::Instance();
     const int32_t atlas = mCascadedShadowMapRenderTargetHandle >= 0 ? mCascadedShadowMapRenderTargetHandle : -2;
     render.mCascadedShadowMapTexture = atlas;
     render.mAttenuatedShadowMapTexture = atlas;

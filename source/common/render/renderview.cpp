@@ -25,6 +25,7 @@ uint8_t gMotionHistoryReset = 1;
 int32_t gDebugTextureHandle = -1;
 uint8_t gOrthographicDebugCamera = 0;
 uint8_t gSkipShadowsUnderBlackKeyLight = 1;
+uint8_t gShadowMapDebugDisplay = 0;
 
 namespace {
 // The culling volume's last two values: the size below which a box is culled and the radius inside

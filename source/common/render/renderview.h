@@ -233,5 +233,7 @@ extern int32_t gDebugTextureHandle;
 extern uint8_t gOrthographicDebugCamera;
 // While set (at start), the shadow cascades before the last draw nothing under a black key light.
 extern uint8_t gSkipShadowsUnderBlackKeyLight;
+// While set, the first shadow cascade shows the shadow atlas on the screen (a debug aid; off at start).
+extern uint8_t gShadowMapDebugDisplay;
 // The identifier the main view hands the passes as its pass parameter, reserved when the views are made.
 extern int32_t gMainViewPassIdentifier;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "library/renderlib/common/commandbuffer.h"
+#include "library/renderlib/common/drawstate.h"
 #include "library/renderlib/common/dynamicrenderer.h"
 #include "library/renderlib/common/dynamictextureset.h"
 #include "library/renderlib/common/renderobject.h"
@@ -16,10 +18,11 @@
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
-#include "source/common/core/game.h"
 #include "source/common/assets/level.h"
+#include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/render/lightingsettings.h"
+#include "source/common/render/postprocessshaders.h"
 #include "source/common/render/protoshaderconstantmanager.h"
 
 uint32_t gMirrorsDrawnMask = 0;
@@ -55,6 +58,15 @@ constexpr float OFFSET_SNAP = 512.0f;
 constexpr float CASCADE_CULLING_MINIMUM_SIZE = 0.75f;
 constexpr float CASCADE_CULLING_NEAR_RADIUS = 13.0f;
 constexpr int32_t CASCADE_ZONES[cCSMRenderView::NUM_CASCADES] = {2, 3, 4, 5};
+// The shadow map's debug display: two triangles of a strip across the lower screen (fractions of the
+// screen), the whole atlas over them, drawn by "CSMDebug" of the post-processing shader table.
+constexpr int32_t CSM_DEBUG_SHADER = 10;
+constexpr int32_t DEBUG_OVERLAY_VERTICES = 6;
+constexpr COORD3 DEBUG_OVERLAY_POSITIONS[DEBUG_OVERLAY_VERTICES] = {{0.3f, 0.65f, 0.0f}, {0.9f, 0.65f, 0.0f},
+                                                                    {0.3f, 0.8f, 0.0f},  {0.3f, 0.8f, 0.0f},
+                                                                    {0.9f, 0.65f, 0.0f}, {0.9f, 0.8f, 0.0f}};
+constexpr float DEBUG_OVERLAY_UVS[2 * DEBUG_OVERLAY_VERTICES] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f,
+                                                                 0.0f, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f};
 
 COORD3 UnitOrZ(const COORD3& v) {
     COORD3 unit;
@@ -87,8 +99,7 @@ tCascadeFitInputs FiniteInputs(const tCascadeFitInputs& in) {
     out.mSplitDistances.w = FiniteOr(in.mSplitDistances.w, defaults.mSplitDistances.w);
     out.mPullBackHeight = FiniteOr(in.mPullBackHeight, defaults.mPullBackHeight);
     out.mTunables.mCascadeOverlap = FiniteOr(in.mTunables.mCascadeOverlap, defaults.mTunables.mCascadeOverlap);
-    out.mTunables.mFirstCascadeStart =
-        FiniteOr(in.mTunables.mFirstCascadeStart, defaults.mTunables.mFirstCascadeStart);
+    out.mTunables.mFirstCascadeStart = FiniteOr(in.mTunables.mFirstCascadeStart, defaults.mTunables.mFirstCascadeStart);
     out.mTunables.mTexelSnapUnit = FiniteOr(in.mTunables.mTexelSnapUnit, 0.0f);
     out.mCameraPosition = FiniteOr(in.mCameraPosition, zero);
     out.mCameraForward = FiniteOr(in.mCameraForward, defaults.mCameraForward);
@@ -131,8 +142,7 @@ void FitCascade(const tCascadeFitInputs& given, tCascadeFit& out) {
     out.mLevelRenderZone = CASCADE_ZONES[cascade];
 
     // The slice's corners, near rectangle then far, each (-r, -u), (-r, +u), (+r, +u), (+r, -u).
-    out.mFieldOfView =
-        std::clamp(in.mFieldOfView, cRenderView::MIN_FIELD_OF_VIEW, cRenderView::MAX_FIELD_OF_VIEW);
+    out.mFieldOfView = std::clamp(in.mFieldOfView, cRenderView::MIN_FIELD_OF_VIEW, cRenderView::MAX_FIELD_OF_VIEW);
     const float t = std::tan(out.mFieldOfView * 0.5f * 0.017453292f);
     const COORD3& f = in.mCameraForward;
     const COORD3& v = in.mCameraUp;
@@ -142,8 +152,8 @@ void FitCascade(const tCascadeFitInputs& given, tCascadeFit& out) {
     for (int32_t k = 0; k < 2; ++k) {
         const float z = depths[k];
         for (int32_t i = 0; i < 4; ++i)
-            out.mCorners[4 * k + i] = in.mCameraPosition + f * z + right * (SIGNS[i][0] * z * t * in.mAspect) +
-                                      v * (SIGNS[i][1] * z * t);
+            out.mCorners[4 * k + i] =
+                in.mCameraPosition + f * z + right * (SIGNS[i][0] * z * t * in.mAspect) + v * (SIGNS[i][1] * z * t);
     }
 
     BuildShadowCasterPlanes(out.mCasterPlanes, out.mCorners, out.mLightView, d);
@@ -198,6 +208,13 @@ void FitCascade(const tCascadeFitInputs& given, tCascadeFit& out) {
     MATRIX44 placed;
     MATRIX44::Multiply(placement, clipToTexture, placed);
     MATRIX44::Multiply(placed, out.mViewProjection, out.mShadowMatrix);
+    // The pass draws into the tile the matrix reads: drawn across the whole atlas it would cover the
+    // other cascades' tiles. A cascade the atlas has no tile for draws nothing.
+    out.mTileRect[0] = static_cast<float>(cascade) / tiles;
+    out.mTileRect[1] = 0.0f;
+    out.mTileRect[2] = static_cast<float>(cascade + 1) / tiles;
+    out.mTileRect[3] = 1.0f;
+    out.mHasTile = cascade < std::max(in.mTileCount, 1);
     out.mInverseShadowMatrix = out.mShadowMatrix;
     if (out.mInverseShadowMatrix.Invert() == 0.0f || !IsFiniteMatrix(out.mInverseShadowMatrix))
         out.mInverseShadowMatrix = MATRIX44{};
@@ -227,6 +244,24 @@ cCSMRenderView::cCSMRenderView(int32_t cascade, cRenderView* mainView, float nea
     mCamera.mFar = farDistance;
     SetRenderTarget(renderTarget, 0);
     mHasCullingVolume = 1;
+    // Made only once the shader archives have its program.
+    cDynamicRenderer* dynamic = RenderObjectExists() ? cSubmitRender::Instance().GetDynamicRenderer() : nullptr;
+    if (dynamic != nullptr && gPostProcessShaders[CSM_DEBUG_SHADER] != 0)
+        mDebugOverlayModel =
+            dynamic->AddDynamicModel(DEBUG_OVERLAY_POSITIONS, DEBUG_OVERLAY_VERTICES, DEBUG_OVERLAY_UVS,
+                                     gPostProcessShaders[CSM_DEBUG_SHADER], 0, cDynamicRenderer::VERTEX_POSITION_UV, 0,
+                                     0, PRIM_TRIANGLE_LIST, OVERLAY_DRAW_STATE_A, OVERLAY_DRAW_STATE_B);
+}
+
+void cCSMRenderView::DrawDebugOverlay() {
+    if (mDebugOverlayModel == -1 || !RenderObjectExists()) return;
+    cSubmitRender& render = cSubmitRender::Instance();
+    cDynamicRenderer* dynamic = render.GetDynamicRenderer();
+    const int32_t atlas = render.mCascadedShadowMapTexture;
+    if (dynamic == nullptr || atlas < 0) return;
+    render.SetCurrentRenderTarget(FINAL_RENDER_TARGET, 0);
+    dynamic->DrawScaled(mDebugOverlayModel, atlas, COORD3(0.0f, 0.0f, 0.0f), COORD3(1.0f, 1.0f, 1.0f),
+                        COORD4(1.0f, 1.0f, 1.0f, 1.0f));
 }
 
 cCSMRenderView::~cCSMRenderView() {
@@ -273,13 +308,14 @@ void cCSMRenderView::PostUpdate() {
     mCamera.mNear = mFit.mNear;
     mCamera.mFar = mFit.mFar;
     mLevelRenderZone = mFit.mLevelRenderZone;
+    SetViewportRect(mFit.mTileRect);
     mCamera.mPosition = main.mPosition;
     mSubViewCount = 1;
     if (render) {
         cSubmitRender& submit = cSubmitRender::Instance();
         submit.SetCameraRecord(mRenderTarget, mViewportIndex, mCameraIndex, mFit.mProjection, mFit.mLightView);
-        submit.SetViewportCamera(mRenderTarget, mViewportIndex, COORD4(main.mPosition, 1.0f),
-                                 COORD4(main.mLook, 1.0f), mFit.mFieldOfView);
+        submit.SetViewportCamera(mRenderTarget, mViewportIndex, COORD4(main.mPosition, 1.0f), COORD4(main.mLook, 1.0f),
+                                 mFit.mFieldOfView);
     }
     mFrustum = cFrustum(mFit.mLightOrigin, mFit.mLightDirection, 90.0f, 1.0f, 0.0f, mFit.mLightFar - mFit.mLightNear,
                         mFit.mViewProjection);
@@ -312,6 +348,7 @@ void cCSMRenderView::Render() {
                 draw = false;
             if (firstCascade) render.SetRenderTargetDepthClear(mRenderTarget, true, draw ? 1.0f : 0.0f);
         }
+        if (!mFit.mHasTile) draw = false;
         if (draw) {
             render.SetPassStateByte(2, 1);
             BindPass(&mFrustum);
@@ -330,7 +367,7 @@ void cCSMRenderView::Render() {
     } else if (!IsLastCascade() && firstCascade) {
         render.SetRenderTargetDepthClear(mRenderTarget, true, 0.0f);
     }
-    // The shadow map's debug display comes with the dynamic renderer's debug models.
+    if (firstCascade && gShadowMapDebugDisplay) DrawDebugOverlay();
     mClocks[1] = 0;
 }
 

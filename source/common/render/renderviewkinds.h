@@ -59,6 +59,10 @@ struct tCascadeFit {
     // Tile placement x clip-to-texture x projection x light view, and its inverse (identity when singular).
     MATRIX44 mShadowMatrix;
     MATRIX44 mInverseShadowMatrix;
+    // The cascade's tile of the atlas as its pass's viewport rectangle (fractions of the atlas), and
+    // whether the atlas has that tile.
+    float mTileRect[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    bool mHasTile = true;
 };
 
 // Slices the camera's frustum for the cascade, fits a texel-snapped orthographic light camera around the
@@ -102,6 +106,9 @@ public:
     void SetCameraAligned(bool aligned) { mCameraAligned = aligned ? 1 : 0; }
     const tCascadeFit& GetFit() const { return mFit; }
     int32_t GetDebugOverlayModel() const { return mDebugOverlayModel; }
+    // The shadow atlas on the screen's debug overlay (render target 84, viewport 0) through the overlay
+    // quad; the first cascade's render draws it while the shadow map debug display is on.
+    void DrawDebugOverlay();
 
 private:
     int32_t mCascade;

@@ -50,9 +50,11 @@ void cViewportArray::Reset() {
     mShadowViewCount = 0;
     mMainEntry = -1;
     mPassViews.mCount = 0;
+    for (uint32_t& passes : mViewPasses) passes = 0;
 }
 
-void cViewportArray::Build(cRenderView* const (&viewports)[18]) {
+void cViewportArray::Build(cRenderView* const (&viewports)[NUM_VIEWS]) {
+    static_assert(NUM_VIEWS == cRenderView::NUM_VIEWS && CAPACITY <= 32, "a view's passes are bits of one word");
     Reset();
     for (tDepthSlice& range : mCascadeRanges) range = {CASCADE_RANGE_UNSET_NEAR, CASCADE_RANGE_UNSET_FAR};
     mRefusedLogged = 0;
@@ -66,7 +68,10 @@ void cViewportArray::Build(cRenderView* const (&viewports)[18]) {
         bool shadowUpdated = false;
         if (view->GetKind() == CASCADE_VIEW_KIND) {
             const int32_t num_active_viewports = subViews;
+            // The assertion's text is the game's: kept as written.
+            // clang-format off
             dbAssert(( 1 == num_active_viewports ) && "CSM's should only have one active viewport!");
+            // clang-format on
             // A cascade draws one tile: its further sub-views would enter the same pass again.
             if (subViews > 1) subViews = 1;
             const cCSMRenderView& cascade = *static_cast<const cCSMRenderView*>(view);
@@ -116,6 +121,7 @@ void cViewportArray::Build(cRenderView* const (&viewports)[18]) {
             entry.mSubView = j;
             if (i == cRenderView::MAIN_VIEW && j == 0) mMainEntry = mEntryCount;
             mPassViews.mViews[mEntryCount] = entry.mFrustum;
+            mViewPasses[i] |= 1u << mEntryCount;
             ++mEntryCount;
             mPassViews.mCount = mEntryCount;
         }
@@ -137,8 +143,8 @@ void cViewportArray::Build(cRenderView* const (&viewports)[18]) {
 
 uint32_t cViewportArray::IsSphereInCascades(const COORD3& centre, float size, uint32_t mask) const {
     // The sphere's nearest depth is tested against the far bounds, its centre against the near ones.
-    const float d = mMainDepthPlane.x * centre.x + mMainDepthPlane.y * centre.y + mMainDepthPlane.z * centre.z +
-                    mMainDepthPlane.w;
+    const float d =
+        mMainDepthPlane.x * centre.x + mMainDepthPlane.y * centre.y + mMainDepthPlane.z * centre.z + mMainDepthPlane.w;
     if (d < mCascadeRanges[0].mNear) return 0;
     const float nearest = d - size * 0.5f;
     uint32_t bits = 0;

@@ -44,6 +44,7 @@ public:
     static constexpr int32_t CAPACITY = 32;
     static constexpr int32_t NUM_CASCADES = 4;
     static constexpr float CASCADE_NEAR_STEP = 0.5f;
+    static constexpr int32_t NUM_VIEWS = 18;
 
     cViewportArray();
 
@@ -51,7 +52,7 @@ public:
     void Reset();
     // The passes of the eighteen views (null views are skipped), the cascade ranges and the main depth
     // plane. Sub-views beyond the capacity are refused, logged once a frame.
-    void Build(cRenderView* const (&viewports)[18]);
+    void Build(cRenderView* const (&viewports)[NUM_VIEWS]);
     // The cascade bits (0x40, 0x80, 0x100, 0x1000 for cascades 0 to 3) of the cascades in the mask (bit k
     // cascade k) that a sphere or a box falls into by its depth from the main view.
     uint32_t IsSphereInCascades(const COORD3& centre, float size, uint32_t mask) const;
@@ -68,6 +69,8 @@ public:
     }
     // The passes' frustums in entry order, for the level's octree queries.
     const tViewList& GetPassViews() const { return mPassViews; }
+    // The passes one view entered this frame: bit e for entry e (0 for a view without passes).
+    uint32_t GetViewPasses(int32_t view) const { return view >= 0 && view < NUM_VIEWS ? mViewPasses[view] : 0u; }
     // Since creation: the frames built, and the most passes and shadow views one frame had.
     int32_t GetBuildCount() const { return mBuildCount; }
     int32_t GetMostEntries() const { return mMostEntries; }
@@ -82,6 +85,7 @@ private:
     tDepthSlice mCascadeRanges[NUM_CASCADES];
     uint32_t mPlaneFlags[3] = {};
     tViewList mPassViews;
+    uint32_t mViewPasses[NUM_VIEWS] = {};
     uint8_t mRefusedLogged = 0;
     int32_t mBuildCount = 0;
     int32_t mMostEntries = 0;

@@ -122,8 +122,9 @@ TEST_F(ShaderBuildTest, SampleSetCompilesWithTheDebugLineLayout) {
                                                "LitSkinnedStrip",
                                                "LitStaticStripInstanced",
                                                "LitBulkStaticStrip",
-                                               "SHDebug"}));
-    ASSERT_EQ(mBuild.mArchives.mDefinitions.size(), 37u);
+                                               "SHDebug",
+                                               "CSMDebug"}));
+    ASSERT_EQ(mBuild.mArchives.mDefinitions.size(), 38u);
     EXPECT_EQ(mBuild.mArchives.mDefinitions[0].mName, HashEntryName(mBuild.mShaders[0].mId));
 
     // "Colour" draws the debug lines in the fixed layout of position and a packed colour 4, 16 bytes a vertex.
@@ -157,7 +158,8 @@ TEST_F(ShaderBuildTest, SampleSetCompilesWithTheDebugLineLayout) {
 }
 
 // The lit strip programs, one per strip kind, read the scene's lighting sets and the camera set in their
-// vertex program and the shadow sets in their pixel program, and their ids come from their names alone, so that model archives can name them.
+// vertex program and the shadow sets in their pixel program, and their ids come from their names alone, so that model
+// archives can name them.
 TEST_F(ShaderBuildTest, LitStripProgramsReadTheSceneSetsAndAreNamedByTheirNames) {
     ASSERT_TRUE(BuildShaders(GM_SAMPLE_SHADERS_DIR, &mBuild));
     const struct {
@@ -170,8 +172,11 @@ TEST_F(ShaderBuildTest, LitStripProgramsReadTheSceneSetsAndAreNamedByTheirNames)
     const struct {
         const char* mName;
         uint32_t mRegisters;
-    } sets[] = {{"gSHMatrices", 12},      {"gKeyLightParameters", 4}, {"gFogParameters", 2},
-                {"gCameraParameters", 2}, {"gUVOffset01", 1}};
+    } sets[] = {{"gSHMatrices", 12},
+                {"gKeyLightParameters", 4},
+                {"gFogParameters", 2},
+                {"gCameraParameters", 2},
+                {"gUVOffset01", 1}};
     for (const auto& kind : kinds) {
         const tBuiltShader* shader = nullptr;
         for (const tBuiltShader& built : mBuild.mShaders)
@@ -194,9 +199,10 @@ TEST_F(ShaderBuildTest, LitStripProgramsReadTheSceneSetsAndAreNamedByTheirNames)
             EXPECT_EQ(found->mUsed, 1) << kind.mName << " " << set.mName;
             EXPECT_GE(found->mFirstRegister, FIRST_NAMED_VERTEX_FLOAT_REGISTER) << kind.mName << " " << set.mName;
         }
-        // The pixel program mixes in the key light's shadow from the cascades.
+        // The pixel program mixes in the key light's shadow from the cascades, and the attenuated
+        // cascade's dimming from its caster found back through the inverse of its matrix.
         for (const char* name : {"gTransparencyParameters", "gMiscParameters", "gCascadedShadowLightMatrices",
-                                 "gShadowMapPackedParams"}) {
+                                 "gShadowMapPackedParams", "gInverseAttenuatedMatrix"}) {
             const bool read =
                 std::any_of(pixel->mDescriptors.begin(), pixel->mDescriptors.end(),
                             [&](const tConstantDescriptor& d) { return d.mNameHash == HashTextCrc(name); });

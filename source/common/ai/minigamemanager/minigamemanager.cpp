@@ -21,6 +21,19 @@ void cMiniGameManager::Init() {
     mPendingSyncs = 0;
     mRoundFlag = false;
     mPendingSyncTime = -1.0f;
+    mPike = tPikeMinigame{};
+}
+
+bool cMiniGameManager::GetPikePlayerLocatorPosition(int32_t player, COORD3* out) const {
+    if (player < 0 || player >= NUM_MINIGAME_PLAYERS || out == nullptr) return false;
+    *out = mPike.mPlayerLocators[player];
+    return true;
+}
+
+bool cMiniGameManager::GetPikeSlotPosition(int32_t player, COORD3* out) const {
+    if (player < 0 || player >= NUM_MINIGAME_PLAYERS || out == nullptr || mPike.mPlayerBytes[player] == 0) return false;
+    *out = mPike.mSlots[player];
+    return true;
 }
 
 void cMiniGameManager::Update(float dt) {

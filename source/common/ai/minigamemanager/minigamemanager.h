@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "library/systemlib/common/math.h"
 #include "source/common/ai/placeholdermanager.h"
 
 class cMiniGameManager : public cPlaceholderManager {
@@ -59,7 +60,24 @@ public:
     int32_t GetPendingSyncs() const { return mPendingSyncs; }
     float GetPendingSyncTime() const { return mPendingSyncTime; }
 
+    // The pike minigame (9): each player's locator and the slot the player shuffles to once the
+    // minigame gives one (its per-player byte set). The pike minigame's own rules fill the record; until
+    // they are built it stays as set, with no slot given.
+    static constexpr int32_t MINIGAME_PIKE = 9;
+    static constexpr int32_t NUM_MINIGAME_PLAYERS = 4;
+    struct tPikeMinigame {
+        COORD3 mPlayerLocators[NUM_MINIGAME_PLAYERS] = {};
+        COORD3 mSlots[NUM_MINIGAME_PLAYERS] = {};
+        uint8_t mPlayerBytes[NUM_MINIGAME_PLAYERS] = {};
+    };
+    tPikeMinigame& GetPikeMinigame() { return mPike; }
+    // False for a player outside 0..3.
+    bool GetPikePlayerLocatorPosition(int32_t player, COORD3* out) const;
+    // True, with the slot's position, when the pike minigame gives the player one.
+    bool GetPikeSlotPosition(int32_t player, COORD3* out) const;
+
 private:
+    tPikeMinigame mPike;
     int32_t mCurrentType = MINIGAME_NONE;
     uint32_t mReadyBits = 0;
     int32_t mHamstroBallWinner = 0;

@@ -39,6 +39,12 @@ public:
             if (mThemes[i]->Includes(definition) && mThemes[i]->*bonus > best) best = mThemes[i]->*bonus;
         return best;
     }
+    // The bonus of the first listed theme whose value is above 0; 0 for none.
+    float GetFirstPositiveBonus(float cThemeItem::*bonus) const {
+        for (int32_t i = 0; i < mThemeCount; ++i)
+            if (mThemes[i]->*bonus > 0.0f) return mThemes[i]->*bonus;
+        return 0.0f;
+    }
     // Unlike the other bonuses, the delimb chance is that of the last listed theme that includes the
     // definition with a value above 0.
     float GetDelimbBonus(const cBaseItem* definition) const {

@@ -362,6 +362,21 @@ void cGameActor::Update(float dt) {
     mHeading = WrapAngle(mAnimHeading + yaw);
 }
 
+const cAnimEvent* cGameActor::FindActiveAnimEvent(uint32_t hash, int32_t controller) const {
+    const int32_t first = controller >= 0 && controller < NUM_ANIM_CONTROLLERS ? controller : 0;
+    const int32_t last = controller >= 0 && controller < NUM_ANIM_CONTROLLERS ? controller : NUM_ANIM_CONTROLLERS - 1;
+    if (controller < 0 || controller > NUM_ANIM_CONTROLLERS) return nullptr;
+    for (int32_t index = first; index <= last; ++index) {
+        const cAnimStateController* animController = mControllers[index];
+        if (animController == nullptr) continue;
+        const cActiveAnimEventList& events = animController->GetActiveEvents();
+        for (int32_t i = 0; i < events.GetCount(); ++i)
+            if (events.Get(i).mEvent != nullptr && events.Get(i).mEvent->mNameOrNumber == hash)
+                return events.Get(i).mEvent;
+    }
+    return nullptr;
+}
+
 void cGameActor::LateAnimationUpdate(float) {
     if (mUseStoredPose && !mStoredPoseHeld) return;
     for (int32_t index : CONTROLLER_UPDATE_ORDER) {

@@ -198,6 +198,9 @@ public:
         }
         return false;
     }
+    // The first active event of the name hash on controller 0..3, or (4) on each existing controller in
+    // index order; null when none.
+    const cAnimEvent* FindActiveAnimEvent(uint32_t hash, int32_t controller) const;
     // Frames until an event of the key on controller 0..3, or (4) on the first controller that has one.
     bool GetFramesToEvent(uint32_t key, float& frames, int32_t controller) const;
     float GetHeading() const { return mHeading; }

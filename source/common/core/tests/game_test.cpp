@@ -400,6 +400,34 @@ TEST(GameObject, RenderGivesEveryViewItsRenderInOrderSuspendedOnesIncluded) {
     EXPECT_EQ(render.GetDrawSubmitSettings().mNamedEvent, nullptr);
 }
 
+// While a view draws, the level is told the frame's passes that view entered, so that the static world
+// goes into those passes alone; once the views are drawn it draws into every pass again.
+TEST(GameObject, TheLevelDrawsIntoThePassesOfTheViewDrawing) {
+    cGameWorld world;
+    cGame& game = world.Game();
+    cLevel level;
+    cLevel::SetInstance(&level);
+    struct cPassRecorder : cSceneBase {
+        int32_t GetObjectIndex() const override { return 2; }
+        void DrawView(cRenderView& view) override {
+            mPasses.push_back({view.GetViewNumber(), static_cast<int32_t>(cLevel::Instance()->GetFramePasses())});
+        }
+        std::vector<std::pair<int32_t, int32_t>> mPasses;
+    } recorder;
+    for (int32_t view : {14, 17}) game.GetViewport(view)->AttachSceneObject(&recorder);
+    game.Render(0.016f);
+    ASSERT_EQ(recorder.mPasses.size(), 2u);
+    for (const auto& [view, passes] : recorder.mPasses) {
+        // One sub-view each: one pass bit.
+        EXPECT_NE(passes, 0) << view;
+        EXPECT_EQ(passes & (passes - 1), 0) << view;
+    }
+    EXPECT_NE(recorder.mPasses[0].second, recorder.mPasses[1].second);
+    EXPECT_EQ(level.GetFramePasses(), cLevel::ALL_FRAME_PASSES);
+    for (int32_t view : {14, 17}) game.GetViewport(view)->AttachSceneObject(nullptr);
+    cLevel::SetInstance(nullptr);
+}
+
 // The scene draws into each view whose subject it is, with that view, by the view's kind: the whole
 // scene for the base views, the level's overlay pass for a shadow cascade; an object view draws the links
 // of the objects it shows, not its subjects.

@@ -217,8 +217,11 @@ TEST(CascadeFit, TheShadowMatrixPlacesTheCascadeInItsAtlasTile) {
         int32_t mCascade, mSize, mCount;
         float mW, mN;
     };
-    const tCase cases[] = {{0, 1024, 4, 1024.0f, 4.0f}, {2, 1024, 4, 1024.0f, 4.0f}, {1, 32, 2, 32.0f, 2.0f},
-                           {0, 0, 0, 1.0f, 1.0f}};
+    const tCase cases[] = {{0, 1024, 4, 1024.0f, 4.0f},
+                           {2, 1024, 4, 1024.0f, 4.0f},
+                           {1, 32, 2, 32.0f, 2.0f},
+                           {0, 0, 0, 1.0f, 1.0f},
+                           {3, 1024, 2, 1024.0f, 2.0f}};
     for (const tCase& c : cases) {
         tCascadeFitInputs in = DefaultInputs(c.mCascade);
         in.mTileSize = c.mSize;
@@ -229,6 +232,12 @@ TEST(CascadeFit, TheShadowMatrixPlacesTheCascadeInItsAtlasTile) {
         EXPECT_NEAR(t.x, (0.5f + 0.5f / (c.mW * c.mN)) / c.mN + c.mCascade / c.mN, 1e-4f) << c.mCascade;
         EXPECT_NEAR(t.y, 0.5f + 0.5f / c.mW, 1e-4f) << c.mCascade;
         EXPECT_NEAR(t.z, 0.0f, 1e-4f) << c.mCascade;
+        // The pass draws into the tile the matrix reads, when the atlas has it.
+        EXPECT_FLOAT_EQ(fit.mTileRect[0], c.mCascade / c.mN) << c.mCascade;
+        EXPECT_FLOAT_EQ(fit.mTileRect[2], (c.mCascade + 1) / c.mN) << c.mCascade;
+        EXPECT_EQ(fit.mTileRect[1], 0.0f);
+        EXPECT_EQ(fit.mTileRect[3], 1.0f);
+        EXPECT_EQ(fit.mHasTile, c.mCascade < c.mN) << c.mCascade;
         MATRIX44 product;
         MATRIX44::Multiply(fit.mShadowMatrix, fit.mInverseShadowMatrix, product);
         for (int32_t i = 0; i < 16; ++i) EXPECT_NEAR(product.m[i], (i % 5 == 0) ? 1.0f : 0.0f, 1e-3f) << i;
@@ -271,8 +280,8 @@ TEST(CascadeFit, InputsThatAreNoNumbersOrHugeGiveFiniteMatrices) {
          COORD3(0.0f, 0.0f, 0.0f)},
         {"huge splits", COORD3(0.3f, -1.0f, 0.2f), COORD4(3e38f, 3e38f, 3e38f, 3e38f), 3e38f, 60.0f, 3e38f,
          COORD3(3e38f, -3e38f, 3e38f)},
-        {"a field of view of no number", COORD3(0.3f, -1.0f, 0.2f), COORD4(7.5f, 12.0f, 20.0f, 7.5f), 50.0f, nan,
-         nan, COORD3(inf, 0.0f, 0.0f)},
+        {"a field of view of no number", COORD3(0.3f, -1.0f, 0.2f), COORD4(7.5f, 12.0f, 20.0f, 7.5f), 50.0f, nan, nan,
+         COORD3(inf, 0.0f, 0.0f)},
     };
     for (const tCase& c : cases) {
         for (int32_t cascade = 0; cascade < cCSMRenderView::NUM_CASCADES; ++cascade) {

@@ -52,8 +52,8 @@ struct tViews {
             Put(i, std::make_unique<cTestCascade>(i, SLICES[i][0], SLICES[i][1], cascadeSubViews));
         if (withMain) {
             auto main = std::make_unique<cTestView>(cRenderView::MAIN_VIEW, 1);
-            main->SetFrustum(cFrustum(COORD3(0.0f, 0.0f, 0.0f), COORD3(0.0f, 0.0f, 1.0f), 60.0f, 1.0f, 0.5f,
-                                      100.0f, MATRIX44::MakePerspective(60.0f, 1.0f, 0.5f, 100.0f)));
+            main->SetFrustum(cFrustum(COORD3(0.0f, 0.0f, 0.0f), COORD3(0.0f, 0.0f, 1.0f), 60.0f, 1.0f, 0.5f, 100.0f,
+                                      MATRIX44::MakePerspective(60.0f, 1.0f, 0.5f, 100.0f)));
             Put(cRenderView::MAIN_VIEW, std::move(main));
         }
     }
@@ -102,6 +102,11 @@ TEST(ViewportArray, EntriesResetToTheirValuesAndBuildRecordsTheCascades) {
         EXPECT_FLOAT_EQ(array.GetCascadeRange(k).mNear, nearDistance) << k;
         EXPECT_FLOAT_EQ(array.GetCascadeRange(k).mFar, SLICES[k][1]) << k;
     }
+    // Each view names the passes it entered, for the level to draw into.
+    for (int32_t view = 0; view < cRenderView::NUM_VIEWS; ++view) {
+        const uint32_t passes = view < 4 ? 1u << view : view == cRenderView::MAIN_VIEW ? 1u << 4 : 0u;
+        EXPECT_EQ(array.GetViewPasses(view), passes) << view;
+    }
     const tViewportEntry& main = array.GetEntry(4);
     EXPECT_EQ(main.mRenderTarget, 54);
     EXPECT_EQ(main.mFlags[3], 0);
@@ -114,6 +119,7 @@ TEST(ViewportArray, EntriesResetToTheirValuesAndBuildRecordsTheCascades) {
     array.Reset();
     EXPECT_EQ(array.GetEntryCount(), 0);
     for (int32_t i = 0; i < array.GetCapacity(); ++i) ExpectResetEntry(array.GetEntry(i), i);
+    EXPECT_EQ(array.GetViewPasses(cRenderView::MAIN_VIEW), 0u);
 }
 
 TEST(ViewportArray, SuspendedViewsBlackKeyLightsAndMissingMainViewsLeaveTheirMarks) {
@@ -141,6 +147,9 @@ TEST(ViewportArray, SuspendedViewsBlackKeyLightsAndMissingMainViewsLeaveTheirMar
         EXPECT_EQ(array.GetEntryCount(), c.mEntries) << c.mWhat;
         EXPECT_EQ(array.GetShadowViewCount(), c.mShadowViews) << c.mWhat;
         EXPECT_EQ(array.GetMainEntry(), c.mMainEntry) << c.mWhat;
+        // A cascade that adds no pass names none to draw into.
+        EXPECT_EQ(array.GetViewPasses(cRenderView::MAIN_VIEW), c.mMain ? 1u << c.mMainEntry : 0u) << c.mWhat;
+        EXPECT_EQ(array.GetViewPasses(0), c.mBlackKey && c.mLevel ? 0u : 1u) << c.mWhat;
         // Ranges are recorded under a black key light too; a suspended cascade records none.
         const int32_t cascadeViews = c.mSuspendCascade1 ? 3 : 4;
         EXPECT_FLOAT_EQ(array.GetCascadeRange(0).mNear, SLICES[0][0] - 0.5f * cascadeViews) << c.mWhat;
@@ -198,7 +207,8 @@ TEST(ViewportArray, ACascadeEntersOneSubViewAndTheArrayRefusesTheThirtyThirdPass
     views.Put(5, std::make_unique<cTestView>(5, 40));
     cViewportArray array;
     array.Build(views.mTable);
-    EXPECT_TRUE(cAssertRecorder::Saw("( 1 == num_active_viewports ) && \"CSM's should only have one active viewport!\""));
+    EXPECT_TRUE(
+        cAssertRecorder::Saw("( 1 == num_active_viewports ) && \"CSM's should only have one active viewport!\""));
     cAssertRecorder::Clear();
     EXPECT_EQ(array.GetEntryCount(), 32);
     EXPECT_EQ(array.GetShadowViewCount(), 4);
@@ -220,9 +230,9 @@ TEST(ViewportArray, CascadeBitsOfSpheresAndBoxesFollowTheRanges) {
         uint32_t mMask, mBits;
     };
     const tSphere spheres[] = {
-        {-2.0f, 0.0f, 0xF, 0u},         {3.0f, 2.0f, 0xF, 0x1040u}, {10.0f, 1.0f, 0xF, 0x80u},
-        {12.0f, 1.0f, 0xF, 0x180u},     {12.0f, 1.0f, 0x4, 0x100u}, {30.0f, 1.0f, 0xF, 0u},
-        {8.5f, 2.0f, 0xF, 0x10C0u},     {-1.0f, 0.0f, 0x1, 0x40u},  {25.0f, 10.0f, 0xF, 0x100u},
+        {-2.0f, 0.0f, 0xF, 0u},     {3.0f, 2.0f, 0xF, 0x1040u}, {10.0f, 1.0f, 0xF, 0x80u},
+        {12.0f, 1.0f, 0xF, 0x180u}, {12.0f, 1.0f, 0x4, 0x100u}, {30.0f, 1.0f, 0xF, 0u},
+        {8.5f, 2.0f, 0xF, 0x10C0u}, {-1.0f, 0.0f, 0x1, 0x40u},  {25.0f, 10.0f, 0xF, 0x100u},
     };
     for (const tSphere& s : spheres)
         EXPECT_EQ(array.IsSphereInCascades(COORD3(1.0f, -2.0f, s.mZ), s.mSize, s.mMask), s.mBits) << s.mZ;
@@ -231,7 +241,7 @@ TEST(ViewportArray, CascadeBitsOfSpheresAndBoxesFollowTheRanges) {
         uint32_t mMask, mBits;
     };
     const tBox boxes[] = {
-        {2.0f, 4.0f, 0xF, 0x1040u}, {6.0f, 9.0f, 0xF, 0x10C0u}, {-5.0f, -3.0f, 0xF, 0u},
+        {2.0f, 4.0f, 0xF, 0x1040u},  {6.0f, 9.0f, 0xF, 0x10C0u}, {-5.0f, -3.0f, 0xF, 0u},
         {13.0f, 25.0f, 0xF, 0x100u}, {-5.0f, 30.0f, 0x2, 0x80u}, {21.0f, 40.0f, 0xF, 0u},
     };
     for (const tBox& b : boxes) {

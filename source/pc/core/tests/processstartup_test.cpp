@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -403,7 +404,8 @@ TEST_F(ProcessTest, TheRunningGamePushesItsShaderConstantsEveryFrame) {
 }
 
 // The running game turns its views into the frame's passes every frame it draws: the four shadow cascades
-// and the main view among them, and the scene is drawn into each cascade as often as into the main view.
+// and the main view among them, and the scene is drawn into the first cascade as often as into the main
+// view, into the others once the atlas has their tiles.
 // The shadow atlas has a tile for each cascade the sample level's lighting uses.
 TEST_F(ProcessTest, TheRunningGameBuildsItsPassesWithTheFourShadowCascades) {
     std::string output;
@@ -428,9 +430,22 @@ TEST_F(ProcessTest, TheRunningGameBuildsItsPassesWithTheFourShadowCascades) {
     const size_t main = drawsLine.find(" 14 (");
     ASSERT_NE(main, std::string::npos) << drawsLine;
     const std::string count = drawsLine.substr(main + 4, drawsLine.find(')', main) - main - 3);
-    for (int view = 0; view < 4; ++view)
-        EXPECT_NE(drawsLine.find(" " + std::to_string(view) + " " + count), std::string::npos) << drawsLine;
+    EXPECT_NE(drawsLine.find(" 0 " + count), std::string::npos) << drawsLine;
+    // A cascade draws only into its own tile of the atlas: cascades 1 to 3 draw in every frame since the
+    // level gave the atlas their tiles, and not into the one tile of the atlas before it.
+    int drawn[4] = {};
+    for (int view = 0; view < 4; ++view) {
+        const size_t at = drawsLine.find(" " + std::to_string(view) + " (");
+        ASSERT_NE(at, std::string::npos) << drawsLine;
+        drawn[view] = std::atoi(drawsLine.c_str() + at + 4);
+    }
+    EXPECT_GT(drawn[1], 0) << drawsLine;
+    EXPECT_LT(drawn[1], drawn[0]) << drawsLine;
+    EXPECT_EQ(drawn[2], drawn[1]) << drawsLine;
+    EXPECT_EQ(drawn[3], drawn[1]) << drawsLine;
     EXPECT_EQ(output.find("more than 32 passes"), std::string::npos) << output;
+    // The first cascade's debug display of the atlas finds its program.
+    EXPECT_EQ(output.find("Post-processing shader \"CSMDebug\" is missing"), std::string::npos) << output;
     // The level lays the atlas out again once its lighting is read: one 1024-pixel tile per cascade.
     const size_t atlas = output.rfind("Shadow atlas: ");
     ASSERT_NE(atlas, std::string::npos) << output;
@@ -603,7 +618,8 @@ TEST_F(ProcessTest, TheSampleSurvivorSpawnsAndDespawnsThroughTheTestInterpreter)
     const std::string despawned = "[ACTOR] NPC slot 0 despawned: active 0, generation ";
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
     for (int32_t round = 1; round <= 2 && ok; ++round) {
-        ok = run.Send(round == 1 ? "connect\nspawnnpc 1 SampleSurvivor 32 6 24\n" : "spawnnpc 1 SampleSurvivor 32 6 24\n") &&
+        ok = run.Send(round == 1 ? "connect\nspawnnpc 1 SampleSurvivor 32 6 24\n"
+                                 : "spawnnpc 1 SampleSurvivor 32 6 24\n") &&
              run.AwaitLog(spawned, round);
         if (round == 1) {
             ok = ok && run.Send("holdnpc SampleSurvivor\n") && run.AwaitLog("[ACTOR] NPC SampleSurvivor holds still");
@@ -663,6 +679,46 @@ TEST_F(ProcessTest, TheSpawnedSampleSurvivorStandsOnTheSampleFloor) {
     for (int32_t axis = 0; axis < 3; ++axis) EXPECT_NEAR(position[0][axis], position[1][axis], 0.01f) << output;
 }
 
+// The sample graph's survivor idle turns a survivor to the heading gameplay wants over its first 20
+// frames and plays at a speed drawn for it as it begins: the harness turns the spawned survivor away
+// while its animation still stands ("setnpcheading") and holds it in its idle ("holdnpc"); once the
+// idle plays the survivor faces the desired heading (0) again, its idle's speed factor drawn
+// ("getnpcheading").
+TEST_F(ProcessTest, TheSurvivorIdleTurnsTheSpawnedSurvivorBackToItsDesiredHeading) {
+    cHarnessRun run(*this, 900);
+    const std::string at = "[ACTOR] NPC SampleSurvivor heading ";
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    ok = ok && run.Send("connect\nspawnnpc 1 SampleSurvivor 32 6 24\n") &&
+         run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor");
+    ok = ok && run.Send("setnpcheading SampleSurvivor 1.5\nholdnpc SampleSurvivor\ngetnpcheading SampleSurvivor\n") &&
+         run.AwaitLog(at, 1);
+    // Asked again until the idle has played its turn window (the animation stands three seconds first).
+    const auto read = [&](int32_t look, float* heading, float* desync) {
+        size_t from = 0;
+        const std::string log = run.Log();
+        for (int32_t i = 0; i < look && from != std::string::npos; ++i) from = log.find(at, i == 0 ? 0 : from + 1);
+        return from != std::string::npos &&
+               std::sscanf(log.c_str() + from + at.size(), "%f desync %f", heading, desync) == 2;
+    };
+    float first = 0.0f, firstDesync = 0.0f, heading = 1.5f, desync = 1.0f;
+    ok = ok && read(1, &first, &firstDesync);
+    int32_t looks = 1;
+    while (ok && std::fabs(heading) > 0.2f && looks < 60) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        ++looks;
+        ok = run.Send("getnpcheading SampleSurvivor\n") && run.AwaitLog(at, looks) && read(looks, &heading, &desync);
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_NEAR(first, 1.5f, 0.01f) << output;
+    EXPECT_EQ(firstDesync, 1.0f) << "no idle began while the animation stood\n" << output;
+    // Within the sway the walk's root carries.
+    EXPECT_NEAR(heading, 0.0f, 0.2f) << output;
+    EXPECT_GE(desync, 0.8f) << output;
+    EXPECT_LT(desync, 1.2f) << output;
+}
+
 // Once the main-menu level runs, the player slots' actors update their four animation controllers
 // every frame, and their main controllers walk into the sample graph; the shutdown counts what they
 // did.
@@ -714,9 +770,10 @@ TEST_F(ProcessTest, ThePlayerSlotsRunTheActorUpdateAndBuildTheirPosesWithProxies
     ASSERT_NE(line, std::string::npos) << output;
     long long updates = -1, poses = -1;
     int proxies = -1;
-    ASSERT_EQ(std::sscanf(output.c_str() + line + std::strlen(counted),
-                          "%lld updates and built %lld poses, with %d proxies in the world", &updates, &poses, &proxies),
-              3)
+    ASSERT_EQ(
+        std::sscanf(output.c_str() + line + std::strlen(counted),
+                    "%lld updates and built %lld poses, with %d proxies in the world", &updates, &poses, &proxies),
+        3)
         << output.substr(line, 120);
     EXPECT_GT(updates, 0);
     EXPECT_EQ(updates % 4, 0);  // all four slots, each frame
@@ -732,9 +789,8 @@ TEST_F(ProcessTest, ThePlayerSlotsRunTheActorUpdateAndBuildTheirPosesWithProxies
 TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirGameObjectsAndBodies) {
     std::string output;
     ASSERT_EQ(RunGame("", "--headless --frames=30", &output), 0) << output;
-    EXPECT_NE(
-        output.find("[LOAD] Item placements: 14 sent, 14 dynamic props, 14 with a game object, 14 with a body\n"),
-        std::string::npos)
+    EXPECT_NE(output.find("[LOAD] Item placements: 14 sent, 14 dynamic props, 14 with a game object, 14 with a body\n"),
+              std::string::npos)
         << output;
     for (const char* kind :
          {"UtilityObject", "PlayerWeapon", "Explosive", "Door", "Pushable", "ItemDispenser", "SlotMachine", "Vehicle",
@@ -780,8 +836,8 @@ TEST_F(ProcessTest, TheMainMenuLevelAllocatesItsZombiesAndTheHeadlessRunMakesAnd
     ASSERT_NE(at, std::string::npos) << "the level was not loaded in time\n" << output;
     int first = -1, second = -1, pool = -1;
     unsigned push = 0, pop = 0;
-    ASSERT_EQ(std::sscanf(output.c_str() + at + std::strlen(made), "%d and %d from pool %d, checksums 0x%x 0x%x", &first,
-                          &second, &pool, &push, &pop),
+    ASSERT_EQ(std::sscanf(output.c_str() + at + std::strlen(made), "%d and %d from pool %d, checksums 0x%x 0x%x",
+                          &first, &second, &pool, &push, &pop),
               5)
         << output.substr(at, 120);
     EXPECT_EQ(pool, 0);

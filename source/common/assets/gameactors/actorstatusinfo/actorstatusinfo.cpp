@@ -156,6 +156,12 @@ void cActorStatusInfo::Reset() {
     mFacialEnabled = true;
     mPendingPickup = nullptr;
     mIdleTime = 0.0f;
+    // The warpers' part: a new life starts with no partner and no warp armed.
+    mAnimPartner.Clear();
+    mAnimPartnerState = NO_ANIM_STATE;
+    mAnimPartnerFlag = false;
+    mDesiredHeading = 0.0f;
+    mWarp = tWarperRecords{};
 }
 
 void cActorStatusInfo::Update(float elapsed) {

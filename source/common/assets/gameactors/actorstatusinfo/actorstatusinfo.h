@@ -10,6 +10,7 @@
 #include "source/common/ai/hitmemory.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/gameactors/actorcontroller/actorcontroller.h"
+#include "source/common/assets/gameactors/actorstatusinfo/warperrecords.h"
 
 class cDynamicProp;
 class cGameActor;
@@ -467,6 +468,16 @@ public:
     int32_t mItemActionState = NO_ANIM_STATE;
     bool mItemActionPending = false;
     int32_t mVehicleState = 0;
+    // ---- What the time and position warpers read and keep ----
+    // The actor this one's animation keeps in step with, and the main state the partner must play for
+    // that (NO_ANIM_STATE: any).
+    tActorHandle mAnimPartner;
+    int32_t mAnimPartnerState = NO_ANIM_STATE;
+    bool mAnimPartnerFlag = false;
+    // The heading gameplay wants the actor to end a turn at.
+    float mDesiredHeading = 0.0f;
+    tWarperRecords mWarp;
+    // ---- End of the warpers' part ----
     // The head looks at the point while set.
     bool mLookAtActive = false;
     COORD3 mLookAtPoint{0.0f, 0.0f, 0.0f};
