@@ -117,6 +117,40 @@ const tLink SAMPLE_LINKS[] = {
 const char* const COMBO_EVENT = "ComboBranchOut";
 const char* const FOOT_STATES[] = {"Walk", "Run"};
 
+// ---- The casual idle's prop and combat events ----
+// The idle every actor starts in plays its animation as its chooser's first choice (reference 0),
+// once, with an attack window, a traffic cone's spawn and a release, so that every run plays them on
+// the actors it drives. The cone has no body, so the menu's crates still touch the ground first.
+// False, writing nothing, for the other states.
+bool WriteSampleEventRef(cGraphText& graph, const std::string& state) {
+    if (state != "CasualIdle") return false;
+    graph.Object(1, "cAnimRef", "0");
+    graph.Property(1, "File", Number(SignedHash(state + "_Anim.anm")));
+    graph.Property(1, "DataRate", "30.0");
+    graph.Property(1, "Looping", "false");
+    graph.Property(1, "PhysicalStartSpeed", "STOP");
+    graph.Object(2, "cAttackEvent", "CasualIdle_Attack");
+    graph.Property(2, "Time", Number(1));
+    graph.Property(2, "Duration", Number(3));
+    graph.Property(2, "AttackName", "meleelight");
+    graph.Property(2, "HitReactionName", "lightreaction1");
+    graph.Property(2, "RightHand", "true");
+    graph.Property(2, "HandToHandAttack", "true");
+    graph.Close(2);
+    graph.Object(2, "cSpawnDynamicPropEvent", "CasualIdle_SpawnCone");
+    graph.Property(2, "Time", Number(2));
+    graph.Property(2, "Duration", Number(0));
+    graph.Property(2, "PropName", "SampleTrafficCone");
+    graph.Close(2);
+    graph.Object(2, "cReleaseEvent", "CasualIdle_Release");
+    graph.Property(2, "Time", Number(3));
+    graph.Property(2, "Duration", Number(0));
+    graph.Close(2);
+    graph.Close(1);
+    return true;
+}
+// ---- End of the casual idle's events ----
+
 void WriteTuning(cGraphText& graph, int32_t depth, int32_t values) {
     for (int32_t i = 0; i < values; ++i) graph.Property(depth, ("Tuning" + Number(i)).c_str(), Decimal(0.125 * i));
 }
@@ -187,7 +221,8 @@ std::string SampleStateGraph() {
             bool foot = false;
             for (const char* footState : FOOT_STATES) foot = foot || name == footState;
             const bool combo = name == "AttackSequence" || name == "CombatIdle";
-            WriteAnimRef(graph, name + "_Anim", foot ? 2 : 0, foot, 0, combo ? COMBO_EVENT : nullptr);
+            if (!WriteSampleEventRef(graph, name))
+                WriteAnimRef(graph, name + "_Anim", foot ? 2 : 0, foot, 0, combo ? COMBO_EVENT : nullptr);
             for (const tLink& link : SAMPLE_LINKS) {
                 if (name != link.mFrom) continue;
                 const std::string transitioner = link.mTransitioner;

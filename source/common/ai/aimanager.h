@@ -18,6 +18,8 @@
 #include "source/common/assets/contentmanifest.h"
 
 class cDynamicProp;
+class cSceneObject;
+struct tAttackInfo;
 class cZombieManager;
 class cScene;
 class cTelemetryManager;
@@ -371,6 +373,37 @@ public:
     void RedirectRiderHit(tHitInfo& hit);
     float ClampPlayerDamage(cGameActor* victim, float damage);
     int32_t SendHitEvents(tHitInfo& hit);
+    // ---- Attack windows and grapple requests of the animation events ----
+    // The attack operations of an attack window: begin at its first frame, update each frame (the
+    // rerodipath form for local rerodipath NPCs, the remote forms for actors another machine drives),
+    // end at its last, and the zombie's update. The combat manager (combat and weapons) answers them;
+    // nothing happens until it is built.
+    virtual void BeginAttack(cGameActor* actor, const tAttackInfo& attack) { (void)actor, (void)attack; }
+    virtual void UpdateAttack(cGameActor* actor, const tAttackInfo& attack) { (void)actor, (void)attack; }
+    virtual void UpdateRerodipathAttack(cGameActor* actor, const tAttackInfo& attack) { (void)actor, (void)attack; }
+    virtual void EndAttack(cGameActor* actor, const tAttackInfo& attack) { (void)actor, (void)attack; }
+    virtual void UpdateZombieAttack(cZombieInfo* zombie, const tAttackInfo& attack) { (void)zombie, (void)attack; }
+    virtual void UpdateRemoteWeaponAttack(cGameActor* actor, const tAttackInfo& attack) { (void)actor, (void)attack; }
+    virtual void UpdateRemoteMeleeAttack(cGameActor* actor, const tAttackInfo& attack) { (void)actor, (void)attack; }
+    // A grappling zombie takes the actor as its victim, or takes it to the ground; an offer of an
+    // object for use is withdrawn with two nulls. The zombie grapple (zombies) answers the first two
+    // and the player interface the third; nothing happens until they are built.
+    virtual void OnAttachVictimToZombie(cGameActor* actor, cZombieInfo* zombie, bool grappleSide) {
+        (void)actor, (void)zombie, (void)grappleSide;
+    }
+    virtual void OnTakePlayerToGround(cGameActor* actor, cZombieInfo* zombie) { (void)actor, (void)zombie; }
+    // What an NPC is told of: a record of a kind with the NPC and two values. The NPC AI (NPC AI and
+    // path finding) answers it; nothing happens until it is built.
+    struct tNPCNotification {
+        int32_t mKind = 0;
+        cGameActor* mNPC = nullptr;
+        float mValues[2] = {};
+    };
+    virtual void OnNPCNotification(const tNPCNotification& notification) { (void)notification; }
+    virtual void OnUseTargetOffered(cGameActor* actor, cSceneObject* object, cSceneObject* linked) {
+        (void)actor, (void)object, (void)linked;
+    }
+
     // The services are the manager's own neutral ones unless a caller hands in others (null restores).
     cHitServices& GetHitServices();
     void SetHitServices(cHitServices* services) { mHitServices = services ? services : &mOwnHitServices; }

@@ -40,6 +40,8 @@ struct tBulletHitRecord {
 
 struct tHitInfo {
     static constexpr int32_t MAX_HIT_TYPE = 86;
+    // "No reaction": carried as itself, never used to index a table of reactions.
+    static constexpr int32_t NO_HIT_TYPE = 87;
     static constexpr int32_t NO_ZOMBIE = -1;
     // The hit types the processing treats apart.
     static constexpr int32_t HIT_TYPE_STAGGER = 2;
@@ -65,7 +67,9 @@ struct tHitInfo {
           mStrength(strength),
           mSourcePosition(sourcePosition) {}
 
-    static int32_t ClampHitType(int32_t hitType) { return hitType >= 0 && hitType <= MAX_HIT_TYPE ? hitType : 0; }
+    static bool IsReaction(int32_t hitType) { return hitType >= 0 && hitType <= MAX_HIT_TYPE; }
+    // A type outside 0..86 is no reaction (87), never reaction 0.
+    static int32_t ClampHitType(int32_t hitType) { return IsReaction(hitType) ? hitType : NO_HIT_TYPE; }
 
     COORD3 mPosition{0.0f, 0.0f, 0.0f};  // the hit position
     COORD3 mDirection{0.0f, 0.0f, 1.0f};
@@ -73,7 +77,7 @@ struct tHitInfo {
     cGameActor* mVictim = nullptr;
     int32_t mAttackingZombie = NO_ZOMBIE;  // the attacking zombie's index in the zombie manager
     cProp* mSourceObject = nullptr;        // the prop or weapon that hit
-    int32_t mHitType = 0;                  // 0 to 86
+    int32_t mHitType = 0;                  // 0 to 86, or NO_HIT_TYPE
     float mStrength = 0.0f;
     float mDamage = 0.0f;
     uint32_t mFlags = 0;

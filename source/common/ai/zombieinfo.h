@@ -362,6 +362,21 @@ struct tZombieBodyPart {
     cDynamicProp* mRideProp = nullptr;
     bool mRiding = false;
     bool mGasDeath = false;
+    // What the zombie's animation events leave on the body: the event-flag word, the push-back speed,
+    // the animation time scale, the lunge flag, the previous holder and the angle between the zombie
+    // and its holder, which the hold code keeps.
+    static constexpr uint32_t EVENT_PUSH_BACK = 0x02;
+    static constexpr uint32_t EVENT_GRAPPLE_ALLOWED = 0x08;
+    static constexpr uint32_t EVENT_PUSH_BACK_SPEED = 0x10;
+    static constexpr uint32_t EVENT_EARLY_GETUP = 0x40;
+    static constexpr uint32_t EVENT_FALLS_IN_AIR = 0x80;
+    static constexpr int32_t HELD_SYNC_BONE = 34;
+    uint32_t mEventFlags = 0;
+    float mPushBackSpeed = 0.0f;
+    float mAnimTimeScale = 1.0f;
+    bool mLunge = false;
+    cGameActor* mPreviousHolder = nullptr;
+    float mHolderRelativeAngle = 0.0f;
 };
 
 // The zombie manager's record of a BodyType.
@@ -378,6 +393,18 @@ struct tZombieTransition {
     uint8_t mKeepAnimation = 0;  // keep the current animation (a ragdoll was left)
     int32_t mValue = 0;
     void Clear() { *this = tZombieTransition(); }
+};
+
+class cZombieRagdoll;
+
+// The ragdoll a zombie owns: a copy of the zombie starts without one, so no two records free it.
+struct tOwnedZombieRagdoll {
+    tOwnedZombieRagdoll() = default;
+    tOwnedZombieRagdoll(const tOwnedZombieRagdoll&) {}
+    tOwnedZombieRagdoll& operator=(const tOwnedZombieRagdoll&) { return *this; }
+    ~tOwnedZombieRagdoll() { Reset(); }
+    void Reset();
+    cZombieRagdoll* mRagdoll = nullptr;
 };
 
 class cZombieInfo {
@@ -503,6 +530,11 @@ public:
     void ReleasePhysicsBody();
     void ReleaseAnimInstances();
     void ReleaseRagdoll();
+    // The ragdoll an animation starts for a body part (0 the whole body .. 8 the bottom): a pending
+    // ragdoll of the zombie, which its physics body simulates once the zombie's ragdoll bodies are
+    // built; a zombie already in one keeps it. False for a zombie that does not update.
+    bool StartRagdoll(int32_t mode, int32_t part, int32_t flags);
+    cZombieRagdoll* GetRagdoll() const { return mBodyRagdoll.mRagdoll; }
     void ResetToIdleState();
     // 0 no render model, 1 a render model, 2 fading, 3 the fade has finished.
     int32_t AdvanceFade(cScene* scene);
@@ -633,6 +665,9 @@ public:
     }
     // Bit 0x8000 of the flags: the zombie grapples an actor.
     static constexpr uint32_t FLAG_GRAPPLING = 0x8000;
+    // Bits the zombie's animation events set: the face is burnt; the zombie is dead.
+    static constexpr uint32_t FLAG_FACE_BURNT = 0x08;
+    static constexpr uint32_t FLAG_DEAD = 0x2000;
     // The zombie classes that stand low: a bouncing prop hits them at the low height.
     static constexpr uint32_t LOW_HIT_CLASSES[] = {0x63C381BC, 0x87E3AA6C, 0x880599EE, 0x8827AA68, 0x887ECA6B};
     bool IsLowHitClass() const {
@@ -754,6 +789,7 @@ public:
     // The key of the animation set the zombie holds a prop with; 0 for none.
     uint32_t mHoldAnimationSet = 0;
     uint8_t mFlag45 = 0;
+    tOwnedZombieRagdoll mBodyRagdoll;
     // The limbs removed: bit 0 the head (the zombie then counts as dead), bit 1 the left arm, bit 2
     // the right arm; and the body parts they hide.
     static constexpr uint8_t REMOVED_HEAD = 0x1;

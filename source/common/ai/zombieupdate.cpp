@@ -8,6 +8,7 @@
 #include "platform/physics/physics.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/physics/zombieragdoll.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zombiestatemachine.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
@@ -392,7 +393,24 @@ void cZombieInfo::ReleasePhysicsBody() {
     mPhysicsProxy = nullptr;
 }
 
+void tOwnedZombieRagdoll::Reset() {
+    delete mRagdoll;
+    mRagdoll = nullptr;
+}
+
+bool cZombieInfo::StartRagdoll(int32_t mode, int32_t part, int32_t flags) {
+    (void)mode, (void)flags;
+    if (mUpdateInfo == nullptr) return false;
+    if (mBodyRagdoll.mRagdoll == nullptr) {
+        mBodyRagdoll.mRagdoll = new cZombieRagdoll(mScene, part, nullptr, nullptr);
+        mBodyRagdoll.mRagdoll->mZombie = this;
+        mBodyRagdoll.mRagdoll->mState = cZombieRagdoll::STATE_PENDING;
+    }
+    return true;
+}
+
 void cZombieInfo::ReleaseRagdoll() {
+    mBodyRagdoll.Reset();
     if (mUpdateInfo == nullptr || mUpdateInfo->mRagdoll == nullptr) return;
     cZombieManager* manager = ManagerOf(mScene);
     if (manager != nullptr) {

@@ -20,6 +20,7 @@
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/animation/animationmanager.h"
+#include "source/common/animation/events/animevent.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
@@ -646,6 +647,17 @@ void LogAnimationControllers(const cActorManager* actors) {
           static_cast<long long>(routeSteps), static_cast<long long>(updates));
 }
 
+// What the animation events did over the run: broadcasts sent (and refused because another machine
+// drives the actor), hits handed on and props spawned.
+void LogAnimationEvents() {
+    const tAnimEventTally tally = GetAnimEventTally();
+    dbLog(
+        "[ANIM] The animation events sent %lld broadcasts (%lld refused for remote actors), handed on %lld hits "
+        "and spawned %lld props\n",
+        static_cast<long long>(tally.mBroadcasts), static_cast<long long>(tally.mRemoteRefused),
+        static_cast<long long>(tally.mHits), static_cast<long long>(tally.mSpawns));
+}
+
 // What the player actors did over the run: updates that ran their controllers, poses built, and the
 // proxies they stand in the physics world with.
 void LogPlayerActors(const cActorManager* actors) {
@@ -679,6 +691,7 @@ void GameFlowShutdown() {
         meter->LogSummary();
     if (cZombieManager* zombies = scene != nullptr ? scene->GetZombieManager() : nullptr) zombies->LogUpdateSummary();
     if (scene != nullptr) LogAnimationControllers(scene->GetActorManager());
+    LogAnimationEvents();
     if (scene != nullptr) LogPlayerActors(scene->GetActorManager());
     if (running != nullptr) running->SetGameStateManager(nullptr, tGameStateHooks{});
     if (gPreAssertHook == ReportAssertion) gPreAssertHook = nullptr;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "source/common/ai/hitinfo.h"
+
 namespace {
 
 // The hit types whose blows the pad feels, with the rumble kind each gives.
@@ -14,7 +16,6 @@ struct tHitRumble {
 };
 constexpr tHitRumble HIT_RUMBLES[] = {{0, 7}, {1, 8}, {2, 9},  {4, 9},  {5, 7},  {6, 8},
                                       {7, 9}, {8, 9}, {10, 9}, {13, 7}, {31, 9}, {48, 2}};
-constexpr int32_t MAX_HIT_TYPE = 86;
 
 struct tShakeRange {
     int32_t mHitKind;
@@ -58,7 +59,8 @@ void ApplyBikeHitEffects(const char* bikeName, tHitEffectChoice& choice) {
 }
 
 int32_t GetHitTypeRumble(int32_t hitType) {
-    if (hitType < 0 || hitType > MAX_HIT_TYPE) return 0;
+    // No reaction (87) and anything else outside the reactions gives no rumble.
+    if (!tHitInfo::IsReaction(hitType)) return 0;
     for (const tHitRumble& row : HIT_RUMBLES)
         if (row.mHitType == hitType) return row.mRumble;
     return 0;

@@ -423,6 +423,8 @@ public:
     uint32_t mItemDefHash = 0;
     float mDurability = 0.0f;
     int32_t mCarryKind = LAYER_DEFAULT;
+    // The bone the prop is held by (a bone slot; the right-hand prop bone until an animation moves it).
+    int32_t mAttachBone = 22;
     int32_t mAttachLocatorType = 0;
     uint32_t mAttachLocatorName = 0;
     int32_t mThrowKind = 0;

@@ -151,6 +151,8 @@ public:
     COORD3 mAimEnd{0.0f, 0.0f, 0.0f};
     tGunHitQuery mHitQuery;
     int32_t mFiringCounter = 0;
+    // When an animation last fired the gun (scene seconds): a shooting window fires again a delay later.
+    float mLastShotTime = 0.0f;
     // The zombie the next shot goes for, taken (and cleared) by the shot; none once it was freed or its
     // record reused.
     tZombieHandle mPendingTarget;

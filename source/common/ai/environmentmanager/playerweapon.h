@@ -9,6 +9,8 @@
 #include "source/common/ai/environmentmanager/portableprop.h"
 
 class cPlayerWeaponItem;
+class cGameActor;
+struct tAttackInfo;
 
 // A free projectile weapon's touch of an actor: the point on its sweep, the unit normal from the
 // actor's segment to it and their squared distance.
@@ -73,6 +75,10 @@ public:
     static constexpr float TIPPED_UP = 0.9f;
     static constexpr float ATTRACTION_RADIUS_SQ = 225.0f;
     static constexpr int32_t ATTRACTION_WEIGHT = 100;
+    // An attack window that triggers the held weapon instead of striking asks it to fire with its
+    // attack record. The weapon manager (combat and weapons) gives each weapon its firing; until it is
+    // built a weapon does nothing here.
+    virtual void FireAttack(cGameActor* actor, const tAttackInfo& attack) { (void)actor, (void)attack; }
     static constexpr int32_t NUM_SWEEP_ACTORS = 14;
     static constexpr float BOUNCE_MINIMUM = -0.05f;
     static constexpr int32_t NUM_PIECE_RECORDS = 16;

@@ -120,6 +120,10 @@ public:
     int32_t mPointNode = 0;
     COORD3 mPointLocal{0.0f, 0.0f, 0.0f};
     MATRIX44 mPoseMatrix;
+    // An animation asked for the ragdoll (it goes limp whatever the hit rules say), and the push it
+    // starts with.
+    bool mForced = false;
+    COORD3 mLaunchVelocity{0.0f, 0.0f, 0.0f};
 
 private:
     void UpdateJointPin(float dt);

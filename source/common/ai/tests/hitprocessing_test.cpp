@@ -361,4 +361,17 @@ TEST_F(HitProcessing, TheTestInterpretersZombieHitComesFromTheFirstUpdatingZombi
     EXPECT_FLOAT_EQ(sent.mValue, 60.0f);
 }
 
+// No reaction travels as itself: a type outside the reactions becomes no reaction (87), never the
+// first light reaction, and 87 stays 87 wherever a hit record is made.
+TEST(HitInfo, TypesOutsideTheReactionsAreNoReactionAndNoReactionStays) {
+    const int32_t cases[][2] = {{0, 0}, {1, 1}, {86, 86}, {87, 87}, {88, 87}, {-1, 87}, {1000, 87}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(tHitInfo::ClampHitType(c[0]), c[1]) << c[0];
+        const tHitInfo hit(COORD3(0.0f, 0.0f, 0.0f), COORD3(0.0f, 0.0f, 1.0f), nullptr, tHitInfo::NO_ZOMBIE, nullptr,
+                           c[0], 1.0f);
+        EXPECT_EQ(hit.mHitType, c[1]) << c[0];
+        EXPECT_EQ(tHitInfo::IsReaction(hit.mHitType), c[1] != tHitInfo::NO_HIT_TYPE) << c[0];
+    }
+}
+
 }  // namespace

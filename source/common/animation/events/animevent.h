@@ -103,3 +103,15 @@ void BeginZombieEventsAt(const cAnimRef& ref, float frame, cZombieInfo* zombie);
 // of the first of the names equal to the text with case ignored, or the number of names when none is;
 // the scratch string is emptied for the next object.
 int32_t FinishEnumeratedName(cStringName& scratch, const char* const* names, int32_t count);
+
+// ---- What the events did over a run ----
+
+// Broadcasts the events sent, sends refused because another machine drives the actor, hits handed to
+// hit processing and props spawned, since the program started.
+struct tAnimEventTally {
+    int64_t mBroadcasts = 0;
+    int64_t mRemoteRefused = 0;
+    int64_t mHits = 0;
+    int64_t mSpawns = 0;
+};
+tAnimEventTally GetAnimEventTally();

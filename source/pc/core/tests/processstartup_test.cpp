@@ -804,6 +804,27 @@ TEST_F(ProcessTest, ThePlayerSlotsWalkTheSampleGraphOnTheirAnimationControllers)
     EXPECT_EQ(updates % 4, 0);
 }
 
+// The sample idle's attack window, traffic cone spawn and release play on the actors the run drives:
+// each cone is asked for through its creation broadcast, and no event sent anything for an actor
+// another machine drives.
+TEST_F(ProcessTest, TheSampleIdlesPropAndCombatEventsPlayOnlyOnTheActorsThisMachineDrives) {
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=300", &output), 0) << output;
+    const char* counted = "[ANIM] The animation events sent ";
+    const size_t line = output.find(counted);
+    ASSERT_NE(line, std::string::npos) << output;
+    long long sent = -1, refused = -1, hits = -1, spawned = -1;
+    ASSERT_EQ(
+        std::sscanf(output.c_str() + line + std::strlen(counted),
+                    "%lld broadcasts (%lld refused for remote actors), handed on %lld hits and spawned %lld props",
+                    &sent, &refused, &hits, &spawned),
+        4)
+        << output.substr(line, 160);
+    EXPECT_GE(spawned, 1);
+    EXPECT_GE(sent, spawned);
+    EXPECT_EQ(refused, 0);
+}
+
 // The four player slots run the game and human actor update every frame the scene runs, build their
 // poses for drawing, and stand in the physics world with their proxies; the shutdown counts them.
 TEST_F(ProcessTest, ThePlayerSlotsRunTheActorUpdateAndBuildTheirPosesWithProxiesInTheWorld) {

@@ -47,6 +47,7 @@ void cHumanStatusInfo::Reset() {
     mRegisteredCount = 0;
     for (tPendingValue& entry : mPendingValues) entry = tPendingValue{};
     mStartedBlend = 0;
+    mAnimEvents = tAnimEventStatus{};
     mStartedPriority = 0;
     mTransitionFlag = false;
     mOnPhone = mForceIdle = mHoldReset = mForcedStateCompanion = mFallRecordSet = false;

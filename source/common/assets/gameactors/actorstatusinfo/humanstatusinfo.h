@@ -20,6 +20,66 @@ class cNPCStatusInfo;
 struct tHitInfo;
 struct tItemAction;
 
+// What the prop, combat and zombie animation events keep of an actor between their frames.
+struct tAnimEventStatus {
+    // The release timer: -1 once a prop or survivor was taken or let go by an animation.
+    float mReleaseTimer = 0.0f;
+    bool mThrowPending = false;
+    bool mDropOverShoulder = false;
+    // The game time in frames at which the last attack window or shot began, and its target.
+    int32_t mAttackTime = 0;
+    const void* mAttackTarget = nullptr;
+    // Holding a zombie: set while held, and the zombie once it is to be let go.
+    // The actor an NPC grapples; the NPC side sets it (NPC status info), the attack window reads it.
+    cGameActor* mGrappledActor = nullptr;
+    bool mHoldZombie = false;
+    bool mHeldZombieReleased = false;
+    cZombieInfo* mHeldZombie = nullptr;
+    bool mFiring = false;
+    int32_t mShotsFired = 0;
+    float mHealingFactor = 1.0f;
+    // Auto-aim: the target zombie or actor, when it was taken, the heading stored as the window began
+    // and the zombies listed around the target.
+    static constexpr int32_t MAX_AIM_ZOMBIES = 10;
+    cZombieInfo* mAimTargetZombie = nullptr;
+    cGameActor* mAimTargetActor = nullptr;
+    float mAimTargetTime = 0.0f;
+    float mAimStoredHeading = 0.0f;
+    cZombieInfo* mAimZombies[MAX_AIM_ZOMBIES] = {};
+    int32_t mAimZombieCount = 0;
+    // Zombie grapples and holds: the push-back speed, the synchronised zombie animation of a grapple,
+    // the constraint a zombie is held by, lying on the ground, and the partner of a synchronised move.
+    float mPushBackVelocity = 0.0f;
+    void SetZombieSync(int32_t kind, bool on) {
+        mZombieSyncKind = kind;
+        mZombieSync = on;
+    }
+    int32_t mZombieSyncKind = 0;
+    bool mZombieSync = false;
+    bool mZombieSyncRequested = false;
+    // The constraint that holds a zombie to the actor; none while its zombie is null.
+    struct tZombieConstraint {
+        cZombieInfo* mZombie = nullptr;
+        COORD3 mPoint{0.0f, 0.0f, 0.0f};
+        cDynamicProp* mProp = nullptr;
+        float mStickTime = 0.0f;
+        bool mFlag = false;
+        int32_t mBone = -1;
+    };
+    tZombieConstraint mZombieConstraint;
+    bool mLyingOnGround = false;
+    // The collision filter value the actor's proxy is given while standing or lying.
+    uint32_t mProxyFilterValue = 0x0131f9dbu;
+    uint32_t mPartnerAnimation = 0;
+    bool mSyncAnimTime = false;
+    bool mGrappleRequest = false;
+    cZombieInfo* mSyncPartner = nullptr;
+    bool mWalkWithZombie = false;
+    cGameActor* mAnimPartner = nullptr;
+    int32_t mAnimPartnerState = cActorStatusInfo::NO_ANIM_STATE;
+    bool mAnimPartnerFlag = false;
+};
+
 class cHumanStatusInfo : public cActorStatusInfo {
 public:
     static constexpr int32_t INITIAL_MAX_VALUE = 25;
@@ -183,6 +243,8 @@ public:
         mPendingHit = true;
     }
     float mRequestedReactionDirection = 0.0f;
+    // What the prop, combat and zombie animation events keep; cleared with the status.
+    tAnimEventStatus mAnimEvents;
     bool mPendingHit = false;
     float mLastVehicleHitTime = 0.0f;
     // The combo station the actor uses, and the HUD's combo flag it raised.
