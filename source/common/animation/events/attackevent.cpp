@@ -209,10 +209,11 @@ void cAttackEvent::OnActorLoseFocus(cGameActor* actor) const {
     events.mAttackTarget = nullptr;
     if (events.mHoldZombie && !mAttack.mPushAsideAttack) {
         events.mHoldZombie = false;
-        if (events.mHeldZombieReleased) {
-            events.mHeldZombieReleased = false;
-            if (cZombieInfo* zombie = events.mHeldZombie) {
-                events.mHeldZombie = nullptr;
+        cZombieGrapple& grapple = actor->GetStatusInfo().mGrapple;
+        if (grapple.mHeldZombieReleased) {
+            grapple.mHeldZombieReleased = false;
+            if (cZombieInfo* zombie = grapple.GetHeldZombie()) {
+                grapple.mHeldZombie.Clear();
                 if (tZombieBodyPart* body = zombie->mBodyPart) {
                     body->mGrapplingActor = nullptr;
                     body->mPreviousHolder = nullptr;

@@ -267,7 +267,7 @@ bool cZombieSyncAnimEvent::BlocksZombie(float zombieHeading, float dx, float dz)
 void cZombieSyncAnimEvent::OnActorGainFocus(cGameActor* actor) const {
     if (!animevents::IsLocalActor(actor)) return;
     tAnimEventStatus& events = actor->GetStatusInfo().mAnimEvents;
-    cZombieInfo* zombie = events.mHeldZombie;
+    cZombieInfo* zombie = actor->GetStatusInfo().mGrapple.GetHeldZombie();
     tZombieBodyPart* body = BodyOf(zombie);
     if (body == nullptr) return;
     const uint32_t animation = ChooseAnimation(body->mHolderRelativeAngle);
@@ -299,9 +299,9 @@ void cZombieSyncAnimEvent::OnActorUpdate(cGameActor* actor) const {
 
 void cZombieSyncAnimEvent::OnActorLoseFocus(cGameActor* actor) const {
     if (mDontClearPartner || !animevents::IsLocalActor(actor)) return;
-    tAnimEventStatus& events = actor->GetStatusInfo().mAnimEvents;
-    if (tZombieBodyPart* body = BodyOf(events.mHeldZombie)) body->mGrapplingActor = nullptr;
-    events.mHeldZombie = nullptr;
+    tGrappleZombieRef& held = actor->GetStatusInfo().mGrapple.mHeldZombie;
+    if (tZombieBodyPart* body = BodyOf(held.Get())) body->mGrapplingActor = nullptr;
+    held.Clear();
 }
 
 void cZombieSyncAnimEvent::OnZombieBegin(cZombieInfo* zombie) const {
@@ -331,7 +331,7 @@ void cZombieSyncAnimEvent::OnZombieEnd(cZombieInfo* zombie) const {
     }
     if (mDontClearPartner) return;
     body->mGrapplingActor = nullptr;
-    if (holder != nullptr) holder->GetStatusInfo().mAnimEvents.mHeldZombie = nullptr;
+    if (holder != nullptr) holder->GetStatusInfo().mGrapple.mHeldZombie.Clear();
     body->mGrappleSyncBone = tZombieBodyPart::HELD_SYNC_BONE;
 }
 
@@ -339,10 +339,10 @@ void cZombieSyncAnimEvent::OnZombieEnd(cZombieInfo* zombie) const {
 
 void cAnimationPartnerEvent::OnActorLoseFocus(cGameActor* actor) const {
     if (actor == nullptr) return;
-    tAnimEventStatus& events = actor->GetStatusInfo().mAnimEvents;
-    events.mAnimPartner = nullptr;
-    events.mAnimPartnerState = cActorStatusInfo::NO_ANIM_STATE;
-    events.mAnimPartnerFlag = false;
+    cActorStatusInfo& status = actor->GetStatusInfo();
+    status.mAnimPartner.Clear();
+    status.mAnimPartnerState = cActorStatusInfo::NO_ANIM_STATE;
+    status.mAnimPartnerFlag = false;
 }
 
 // ---- cForceRagdollEvent ----
@@ -382,7 +382,7 @@ bool cForceRagdollEvent::HasOwnRagdoll(const cZombieInfo* zombie) const {
 void cForceRagdollEvent::RagdollStep(cZombieInfo* zombie) const {
     tZombieBodyPart* body = BodyOf(zombie);
     if (body != nullptr && body->mGrapplingActor != nullptr) {
-        body->mGrapplingActor->GetStatusInfo().mAnimEvents.mHeldZombie = nullptr;
+        body->mGrapplingActor->GetStatusInfo().mGrapple.mHeldZombie.Clear();
         body->mGrapplingActor = nullptr;
         body->mGrappleSyncBone = tZombieBodyPart::HELD_SYNC_BONE;
     }

@@ -105,7 +105,7 @@ TEST_F(ZombieEvents, TheSynchronisedAnimationFacesTheHolderByTheRelativeAngle) {
             << c.mAngle;
 
     tAnimEventStatus& status = mLocal.GetStatusInfo().mAnimEvents;
-    status.mHeldZombie = &mZombie;
+    mLocal.GetStatusInfo().mGrapple.mHeldZombie = tGrappleZombieRef::Of(&mZombie);
     status.mGrappleRequest = true;
     mBody.mHolderRelativeAngle = 0.0f;
     event->OnActorGainFocus(&mLocal);
@@ -124,7 +124,7 @@ TEST_F(ZombieEvents, TheSynchronisedAnimationFacesTheHolderByTheRelativeAngle) {
     EXPECT_EQ(mBody.mPreviousHolder, &mLocal);
     event->OnZombieEnd(&mZombie);
     EXPECT_EQ(mBody.mGrapplingActor, nullptr);
-    EXPECT_EQ(status.mHeldZombie, nullptr);
+    EXPECT_FALSE(mLocal.GetStatusInfo().mGrapple.mHeldZombie.IsSet());
     EXPECT_EQ(mBody.mGrappleSyncBone, tZombieBodyPart::HELD_SYNC_BONE);
 }
 
@@ -163,7 +163,7 @@ TEST_F(ZombieEvents, AForcedRagdollStartsTheZombiesRagdollForItsPart) {
     cForceRagdollEvent event;
     event.mPart = 0;
     mBody.mGrapplingActor = &mLocal;
-    mLocal.GetStatusInfo().mAnimEvents.mHeldZombie = &mZombie;
+    mLocal.GetStatusInfo().mGrapple.mHeldZombie = tGrappleZombieRef::Of(&mZombie);
     event.OnZombieBegin(&mZombie);
     const cZombieRagdoll* ragdoll = mZombie.GetRagdoll();
     ASSERT_NE(ragdoll, nullptr);
@@ -172,7 +172,7 @@ TEST_F(ZombieEvents, AForcedRagdollStartsTheZombiesRagdollForItsPart) {
     event.OnZombieEnd(&mZombie);
     EXPECT_TRUE(ragdoll->mForced);
     EXPECT_EQ(mBody.mGrapplingActor, nullptr);
-    EXPECT_EQ(mLocal.GetStatusInfo().mAnimEvents.mHeldZombie, nullptr);
+    EXPECT_FALSE(mLocal.GetStatusInfo().mGrapple.mHeldZombie.IsSet());
     // A zombie that does not update gets none.
     testsupport::cLoneZombie idle;
     idle.mUpdateInfo = nullptr;
@@ -218,13 +218,14 @@ TEST_F(ZombieEvents, LyingOnTheGroundSwitchesTheProxysFilterAndPartnersAndConstr
     EXPECT_FALSE(status.mLyingOnGround);
     EXPECT_EQ(status.mProxyFilterValue, 0x0131f9dbu);
 
-    status.mAnimPartner = &mRemote;
-    status.mAnimPartnerState = 12;
-    status.mAnimPartnerFlag = true;
+    cActorStatusInfo& partner = mLocal.GetStatusInfo();
+    partner.mAnimPartner = tActorHandle::Of(&mRemote);
+    partner.mAnimPartnerState = 12;
+    partner.mAnimPartnerFlag = true;
     cAnimationPartnerEvent().OnActorLoseFocus(&mLocal);
-    EXPECT_EQ(status.mAnimPartner, nullptr);
-    EXPECT_EQ(status.mAnimPartnerState, 891);
-    EXPECT_FALSE(status.mAnimPartnerFlag);
+    EXPECT_FALSE(partner.mAnimPartner.IsSet());
+    EXPECT_EQ(partner.mAnimPartnerState, 891);
+    EXPECT_FALSE(partner.mAnimPartnerFlag);
 
     cReleaseZombieConstraintEvent release;
     release.OnActorGainFocus(&mLocal);

@@ -32,9 +32,8 @@ struct tAnimEventStatus {
     // Holding a zombie: set while held, and the zombie once it is to be let go.
     // The actor an NPC grapples; the NPC side sets it (NPC status info), the attack window reads it.
     cGameActor* mGrappledActor = nullptr;
+    // Set while an attack window holds a zombie; the zombie itself is the grapple's held zombie.
     bool mHoldZombie = false;
-    bool mHeldZombieReleased = false;
-    cZombieInfo* mHeldZombie = nullptr;
     bool mFiring = false;
     int32_t mShotsFired = 0;
     float mHealingFactor = 1.0f;
@@ -75,9 +74,6 @@ struct tAnimEventStatus {
     bool mGrappleRequest = false;
     cZombieInfo* mSyncPartner = nullptr;
     bool mWalkWithZombie = false;
-    cGameActor* mAnimPartner = nullptr;
-    int32_t mAnimPartnerState = cActorStatusInfo::NO_ANIM_STATE;
-    bool mAnimPartnerFlag = false;
 };
 
 class cHumanStatusInfo : public cActorStatusInfo {
