@@ -329,14 +329,17 @@ void ZombieChaseTranslation(float time, int32_t, float* t) {
     t[2] = 1.5f * time;
 }
 
-tAnimationFile SampleZombieMove(tAnimMotion translation) {
+// The sample character over 31 frames at 30 a second: its root moved by `translation` (written with
+// `translationKeys` keys), its three joints swaying as in the walk.
+tAnimationFile SampleCharacterMove(tAnimMotion translation, int32_t translationKeys) {
     constexpr int32_t FRAMES = 31;
     tAnimationFile file;
     file.mSkeletonKey = SAMPLE_CHARACTER_SKELETON_KEY;
     file.mFrameRate = 30.0f;
     file.mNumFrames = FRAMES;
     file.mStoreDataOffset = true;
-    file.mTracks.push_back(SampleAnimTrack(0, ANIM_TRACK_PACKED_TRANSLATION, FRAMES, 30.0f, 1, translation));
+    file.mTracks.push_back(
+        SampleAnimTrack(0, ANIM_TRACK_PACKED_TRANSLATION, FRAMES, 30.0f, translationKeys, translation));
     for (uint8_t joint = 0; joint < 3; ++joint)
         file.mTracks.push_back(SampleAnimTrack(joint, ANIM_TRACK_ROTATION, FRAMES, 30.0f, 1, WalkRotation));
     return file;
@@ -344,9 +347,9 @@ tAnimationFile SampleZombieMove(tAnimMotion translation) {
 
 }  // namespace
 
-tAnimationFile SampleZombieIdle() { return SampleZombieMove(ZombieIdleTranslation); }
-tAnimationFile SampleZombieWander() { return SampleZombieMove(ZombieWanderTranslation); }
-tAnimationFile SampleZombieChase() { return SampleZombieMove(ZombieChaseTranslation); }
+tAnimationFile SampleZombieIdle() { return SampleCharacterMove(ZombieIdleTranslation, 1); }
+tAnimationFile SampleZombieWander() { return SampleCharacterMove(ZombieWanderTranslation, 1); }
+tAnimationFile SampleZombieChase() { return SampleCharacterMove(ZombieChaseTranslation, 1); }
 
 tAnimationFile MakeChainAnimation(uint32_t skeletonKey, int32_t joints, int32_t frames, float frameRate) {
     tAnimationFile file;
@@ -372,18 +375,7 @@ tBytes SampleCharacterChannelInfo() {
     return MakeAnimChannelInfo(SAMPLE_CHARACTER_SKELETON_KEY, 4 * (3 + 3 * 4), {{4, 1}, {1, 2}});
 }
 
-tAnimationFile SampleCharacterWalk() {
-    constexpr int32_t FRAMES = 31;
-    tAnimationFile file;
-    file.mSkeletonKey = SAMPLE_CHARACTER_SKELETON_KEY;
-    file.mFrameRate = 30.0f;
-    file.mNumFrames = FRAMES;
-    file.mStoreDataOffset = true;
-    file.mTracks.push_back(SampleAnimTrack(0, ANIM_TRACK_PACKED_TRANSLATION, FRAMES, 30.0f, 2, WalkTranslation));
-    for (uint8_t joint = 0; joint < 3; ++joint)
-        file.mTracks.push_back(SampleAnimTrack(joint, ANIM_TRACK_ROTATION, FRAMES, 30.0f, 1, WalkRotation));
-    return file;
-}
+tAnimationFile SampleCharacterWalk() { return SampleCharacterMove(WalkTranslation, 2); }
 
 const char* const SAMPLE_ZOMBIE_BANK_PATH = "data/anim/zombies.big";
 

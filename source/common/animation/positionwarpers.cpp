@@ -58,11 +58,8 @@ bool SampleRootAt(cAnimStateWorkspace& workspace, float time, TRANSFORM* out) {
     return true;
 }
 
-// b - a, each heading first reduced to its fraction of a turn, then wrapped as WrapTurnAngle does.
-float HeadingDifference(float b, float a) {
-    if (!std::isfinite(a) || !std::isfinite(b)) return 0.0f;
-    float ub = b * INV_TWO_PI, ua = a * INV_TWO_PI;
-    float u = (ub - std::trunc(ub)) - (ua - std::trunc(ua));
+// A difference of turn fractions in (-2, 2) brought into [-0.5, 0.5] and back to radians.
+float WrapTurnFraction(float u) {
     if (u > 1.0f)
         u -= 1.0f;
     else if (u < -1.0f)
@@ -72,6 +69,13 @@ float HeadingDifference(float b, float a) {
     else if (u < -0.5f)
         u += 1.0f;
     return u * TWO_PI;
+}
+
+// b - a, each heading first reduced to its fraction of a turn, then wrapped as WrapTurnAngle does.
+float HeadingDifference(float b, float a) {
+    if (!std::isfinite(a) || !std::isfinite(b)) return 0.0f;
+    float ub = b * INV_TWO_PI, ua = a * INV_TWO_PI;
+    return WrapTurnFraction((ub - std::trunc(ub)) - (ua - std::trunc(ua)));
 }
 
 bool Skips(const cGameActor& actor) { return actor.IsRemote() && !actor.IsSurvivorNPC(); }
@@ -110,17 +114,8 @@ bool PivotPosition(cGameActor& actor, int32_t bone, COORD3* out) {
 
 float WrapTurnAngle(float angle) {
     if (!std::isfinite(angle)) return 0.0f;
-    float u = angle * INV_TWO_PI;
-    u -= std::trunc(u);
-    if (u > 1.0f)
-        u -= 1.0f;
-    else if (u < -1.0f)
-        u += 1.0f;
-    if (u > 0.5f)
-        u -= 1.0f;
-    else if (u < -0.5f)
-        u += 1.0f;
-    return u * TWO_PI;
+    const float u = angle * INV_TWO_PI;
+    return WrapTurnFraction(u - std::trunc(u));
 }
 
 // ---- cPosWarper ----

@@ -51,14 +51,7 @@ public:
         EXPECT_NE(mSkeleton, nullptr);
         mZombies.GetAnimManager()->SetSkeleton(mSkeleton);
         EXPECT_TRUE(testsupport::PrepareZombiePools(mZombies, 20));
-        for (int32_t state = 0; state < ZOMBIESTATE_MAX; ++state) {
-            mEnter[state] = NoEnter;
-            mUpdate[state] = NoUpdate;
-            mExit[state] = NoExit;
-            mCanLeave[state] = AllowsCanLeave;
-        }
-        mHandlers = {mEnter, mUpdate, mExit, mCanLeave, nullptr};
-        mZombies.SetStateHandlers(&mHandlers);
+        mStates.Install(mZombies);
         mZombies.SetStepObserver(NoteStep, this);
     }
     ~cAnimWorld() {
@@ -110,11 +103,7 @@ private:
     renderdata::tBytes mModelImage;
     cModel* mSkeleton = nullptr;
     std::vector<cZombieInfo*> mMade;
-    tZombieStateEnter mEnter[ZOMBIESTATE_MAX];
-    tZombieStateUpdate mUpdate[ZOMBIESTATE_MAX];
-    tZombieStateExit mExit[ZOMBIESTATE_MAX];
-    tZombieStateCanLeave mCanLeave[ZOMBIESTATE_MAX];
-    tZombieStateHandlers mHandlers{};
+    testsupport::tQuietZombieStates mStates;
 };
 
 TEST(ZombieAnimation, PlayingFindsTheNodesAnimationAndDoesNotRestartALoop) {

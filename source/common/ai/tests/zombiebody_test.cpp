@@ -65,14 +65,7 @@ class cBodyWorld {
 public:
     cBodyWorld() : mZombies(*mWorld.Scene().GetZombieManager()) {
         EXPECT_TRUE(testsupport::PrepareZombiePools(mZombies, 20));
-        for (int32_t state = 0; state < ZOMBIESTATE_MAX; ++state) {
-            mEnter[state] = NoEnter;
-            mUpdate[state] = NoUpdate;
-            mExit[state] = NoExit;
-            mCanLeave[state] = AllowsCanLeave;
-        }
-        mHandlers = {mEnter, mUpdate, mExit, mCanLeave, nullptr};
-        mZombies.SetStateHandlers(&mHandlers);
+        mStates.Install(mZombies);
         tZombieCreateRequest request;
         request.mPool = cZombieManager::SHARED_POOL;
         mZombie = mZombies.CreateZombie(request);
@@ -104,11 +97,7 @@ private:
     cZombieInfo* mZombie = nullptr;
     tZombieBodyTypeInfo mBodyType;
     cRecordingBody mBody;
-    tZombieStateEnter mEnter[ZOMBIESTATE_MAX];
-    tZombieStateUpdate mUpdate[ZOMBIESTATE_MAX];
-    tZombieStateExit mExit[ZOMBIESTATE_MAX];
-    tZombieStateCanLeave mCanLeave[ZOMBIESTATE_MAX];
-    tZombieStateHandlers mHandlers{};
+    testsupport::tQuietZombieStates mStates;
 };
 
 using tMember = void (cZombieInfo::*)();

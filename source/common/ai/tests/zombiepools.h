@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "source/common/ai/zombiestatemachine.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 
 namespace testsupport {
@@ -21,5 +22,26 @@ inline bool PrepareZombiePools(cZombieManager& zombies, int32_t total = 0) {
     zombies.ClearCreatedZombies();
     return zombies.AllocateZombies(EvenPoolConfig(total));
 }
+
+// State handlers that do nothing and let every state be left, so that a test's zombies stay in the
+// states the test puts them in. Kept alive as long as the manager it is installed in.
+struct tQuietZombieStates {
+    tZombieStateEnter mEnter[ZOMBIESTATE_MAX];
+    tZombieStateUpdate mUpdate[ZOMBIESTATE_MAX];
+    tZombieStateExit mExit[ZOMBIESTATE_MAX];
+    tZombieStateCanLeave mCanLeave[ZOMBIESTATE_MAX];
+    tZombieStateHandlers mHandlers{};
+
+    void Install(cZombieManager& zombies) {
+        for (int32_t state = 0; state < ZOMBIESTATE_MAX; ++state) {
+            mEnter[state] = NoEnter;
+            mUpdate[state] = NoUpdate;
+            mExit[state] = NoExit;
+            mCanLeave[state] = AllowsCanLeave;
+        }
+        mHandlers = {mEnter, mUpdate, mExit, mCanLeave, nullptr};
+        zombies.SetStateHandlers(&mHandlers);
+    }
+};
 
 }  // namespace testsupport

@@ -151,14 +151,7 @@ void cHumanActor::ClimbFootClamp(tLimbTarget (&targets)[NUM_LIMBS]) {
 }
 
 bool cHumanActor::HasAnimEventOnController(int32_t controller, uint32_t hash) const {
-    const cAnimStateController* anim = GetAnimController(controller);
-    if (anim == nullptr) return false;
-    const cActiveAnimEventList& events = anim->GetActiveEvents();
-    for (int32_t i = 0; i < events.GetCount(); ++i) {
-        const cAnimEvent* event = events.Get(i).mEvent;
-        if (event != nullptr && event->mNameOrNumber == hash) return true;
-    }
-    return false;
+    return FindActiveAnimEvent(hash, controller & 3) != nullptr;
 }
 
 void cHumanActor::TargetsFromRiddenObject(cVehicle* vehicle, tLimbTarget (&targets)[NUM_LIMBS]) {

@@ -51,15 +51,7 @@ bool cActorStatusInfo::HasAnimEvent(uint32_t hash) const {
 }
 
 bool cActorStatusInfo::HasAnimEventOn(int32_t controller, uint32_t hash) const {
-    if (mActor == nullptr) return false;
-    const cAnimStateController* anim = mActor->GetAnimController(controller);
-    if (anim == nullptr) return false;
-    const cActiveAnimEventList& events = anim->GetActiveEvents();
-    for (int32_t i = 0; i < events.GetCount(); ++i) {
-        const cAnimEvent* event = events.Get(i).mEvent;
-        if (event != nullptr && event->mNameOrNumber == hash) return true;
-    }
-    return false;
+    return mActor != nullptr && mActor->FindActiveAnimEvent(hash, controller & 3) != nullptr;
 }
 
 int32_t cActorStatusInfo::GetPreviousMainState() const {

@@ -12,3 +12,21 @@ inline void PutInAnimState(cGameActor& actor, int32_t state) {
 }
 
 inline void PutInAnimState(cGameActor* actor, int32_t state) { PutInAnimState(*actor, state); }
+
+// An actor that notes the last main state asked for and forced.
+template <class tBase>
+class tMainStateRecorder : public tBase {
+public:
+    using tBase::tBase;
+    void RequestAnimState(int32_t state, int32_t controller) override {
+        if (controller == cGameActor::MAIN_ANIM_CONTROLLER) mRequested = state;
+        tBase::RequestAnimState(state, controller);
+    }
+    void ForceAnimState(int32_t state, int32_t controller) override {
+        if (controller == cGameActor::MAIN_ANIM_CONTROLLER) mForced = state;
+        tBase::ForceAnimState(state, controller);
+    }
+    void Clear() { mRequested = mForced = -1; }
+    int32_t mRequested = -1;
+    int32_t mForced = -1;
+};

@@ -36,23 +36,8 @@ namespace {
 constexpr int32_t MAIN = cGameActor::MAIN_ANIM_CONTROLLER;
 constexpr uint32_t LANDING_EVENT = 0x28966427u;
 
-// An actor that notes the last main state asked for and forced.
 template <class tBase>
-class tRecorder : public tBase {
-public:
-    using tBase::tBase;
-    void RequestAnimState(int32_t state, int32_t controller) override {
-        if (controller == MAIN) mRequested = state;
-        tBase::RequestAnimState(state, controller);
-    }
-    void ForceAnimState(int32_t state, int32_t controller) override {
-        if (controller == MAIN) mForced = state;
-        tBase::ForceAnimState(state, controller);
-    }
-    void Clear() { mRequested = mForced = -1; }
-    int32_t mRequested = -1;
-    int32_t mForced = -1;
-};
+using tRecorder = tMainStateRecorder<tBase>;
 
 class tTestScene : public cScene {
 public:
