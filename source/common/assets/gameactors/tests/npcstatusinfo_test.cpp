@@ -1,6 +1,6 @@
 // The NPC status info: the NPC actor's own status kind, its reset values and seeded draws, the
 // survivors' health in their definition, the perception list's bound, the reaction names, the
-// carried-hit meter and the push on the proxy.
+// carried-hit meter, the push on the proxy and the survivor tuning inherited up the definition chain.
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +178,45 @@ TEST_F(NPCStatusInfo, APushTurnsAFifthEachFrameAsAVelocityAndStopsBelowAThousand
     // Nothing moves in a frame of no time, and a push that is no number is refused.
     status.StartPush(NAN, COORD3(0.0f, 0.0f, 0.0f));
     EXPECT_EQ(status.mPushAngle, 0.0f);
+}
+
+TEST_F(NPCStatusInfo, SurvivorTuningTakesTheFirstValueUpTheParentChainAndStopsInALoop) {
+    using T = cSurvivorItem;
+    // grandparent <- a plain NPC definition <- parent <- the survivor
+    cSurvivorItem parent, grandparent;
+    cNPCItem plain;
+    grandparent.AddChild(&plain);
+    plain.AddChild(&parent);
+    parent.AddChild(&mSurvivor);
+    grandparent.mOwn.mHearingRange = 12.0f;
+    grandparent.mOwn.mAwarenessArc = 45.0f;
+    parent.mTuning[T::TUNING_STEP_SPEED] = 1.5f;
+    parent.mOwn.mMeleeAttackDistance = 0.0f;  // 0 inherits like the unset -1
+    grandparent.mOwn.mMeleeAttackDistance = 2.0f;
+    mSurvivor.mOwn.mAwarenessArc = 90.0f;
+    struct tCase {
+        T::eTuning mWhich;
+        float mExpected;
+    } cases[] = {{T::TUNING_AWARENESS_ARC, 90.0f},   {T::TUNING_STEP_SPEED, 1.5f},
+                 {T::TUNING_HEARING_RANGE, 12.0f},   {T::TUNING_MELEE_RANGE, 2.0f},
+                 {T::TUNING_MELEE_INTERVAL, 0.0f},   {T::TUNING_AWARENESS_RANGE, 0.0f},
+                 {static_cast<T::eTuning>(-1), 0.0f}, {T::TUNING_COUNT, 0.0f}};
+    for (const tCase& c : cases) EXPECT_EQ(mSurvivor.GetTuning(c.mWhich), c.mExpected) << c.mWhich;
+    // The answer is kept in the survivor's own field: a later change up the chain no longer shows.
+    grandparent.mOwn.mHearingRange = 30.0f;
+    EXPECT_EQ(mSurvivor.GetTuning(T::TUNING_HEARING_RANGE), 12.0f);
+    EXPECT_EQ(mSurvivor.mTuning[T::TUNING_HEARING_RANGE], 12.0f);
+    EXPECT_FALSE(mSurvivor.mTuningChainCut);
+
+    // Two definitions that name each other as parent: the walk ends at the cap, once noted.
+    cSurvivorItem a, b;
+    a.AddChild(&b);
+    b.AddChild(&a);
+    EXPECT_EQ(a.GetTuning(T::TUNING_SPEED), 0.0f);
+    EXPECT_TRUE(a.mTuningChainCut);
+    EXPECT_EQ(a.GetTuning(T::TUNING_SPEED), 0.0f);
+    b.mOwn.mRunSpeedFactor = 1.25f;
+    EXPECT_EQ(a.GetTuning(T::TUNING_SPEED), 1.25f);
 }
 
 }  // namespace
