@@ -360,6 +360,8 @@ public:
         TUNING_AWARENESS_ARC,
         TUNING_SPEED,
         TUNING_STEP_SPEED,
+        // Seconds between the NPC's notices of what it perceives.
+        TUNING_NOTICE_INTERVAL,
         TUNING_COUNT
     };
     // Definition data can link a parent chain into a loop: the walk stops after this many parents.
