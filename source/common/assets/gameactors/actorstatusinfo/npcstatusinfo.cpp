@@ -5,18 +5,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/assetfactoryobjects/item/survivorbehaviours.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/level.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
+#include "source/common/core/config.h"
 #include "source/common/core/scene.h"
 
 namespace {
@@ -396,4 +399,81 @@ void cNPCStatusInfo::UpdateMotion(float elapsed) {
         mSurvivor.mTurnApplied += step;
         if (std::fabs(remaining) < TURN_STOP) remaining = 0.0f;
     }
+}
+
+// ---- The debug display ----
+
+const char* cNPCStatusInfo::GetNatureName(int32_t nature) {
+    static constexpr const char* NAMES[] = {"Sad", "Confused", "Aggressive", "Scared", "Calm", "Brave", "Zaverud", "None"};
+    constexpr int32_t COUNT = static_cast<int32_t>(sizeof(NAMES) / sizeof(NAMES[0]));
+    return nature >= 0 && nature < COUNT ? NAMES[nature] : NAMES[COUNT - 1];
+}
+
+const char* cNPCStatusInfo::GetReactionLevelName(int32_t level) {
+    static constexpr const char* NAMES[] = {"Low", "Medium", "High", "None"};
+    constexpr int32_t COUNT = static_cast<int32_t>(sizeof(NAMES) / sizeof(NAMES[0]));
+    return level >= 0 && level < COUNT ? NAMES[level] : NAMES[COUNT - 1];
+}
+
+float cNPCStatusInfo::DrawDebug(float x, float y, float step, tDebugLineWriter write, void* context) const {
+    if (gConfig.npc_show_debug_info == 0 || write == nullptr || mActor == nullptr) return y;
+    char line[128];
+    auto put = [&](const char* text) {
+        write(context, x - 0.05f, y, text);
+        y += step;
+    };
+    auto putValue = [&](const char* format, float value) {
+        std::snprintf(line, sizeof(line), format, static_cast<double>(value));
+        put(line);
+    };
+    const cNPCItem* definition = mActor->GetCharacterDefinition();
+    const char* behaviourName = definition != nullptr && definition->GetName() != nullptr ? definition->GetName() : "";
+    // The localised text table is not built yet: a set display name shows as the definition's name.
+    const char* displayName = definition != nullptr && definition->mDisplayName != 0 ? behaviourName : "Missing Name";
+    std::snprintf(line, sizeof(line), "%s (%s) ", displayName, behaviourName);
+    put(line);
+    if (cSurvivorItem* survivor = SurvivorDefinitionOf(mActor)) {
+        put("Survivor Morale");
+        std::snprintf(line, sizeof(line), "Nature: %s", GetNatureName(survivor->mNature));
+        put(line);
+        std::snprintf(line, sizeof(line), "Reaction: %s", GetEventReactionName(mSurvivor.mEventReaction));
+        put(line);
+        std::snprintf(line, sizeof(line), "Reaction Level: %s", GetReactionLevelName(mReactionLevel));
+        put(line);
+        putValue("Run Speed Factor: %1.2f", survivor->GetTuning(cSurvivorItem::TUNING_SPEED));
+        if (gConfig.survivor_combat_info != 0) {
+            putValue("Awareness Arc: %1.2f", survivor->GetTuning(cSurvivorItem::TUNING_AWARENESS_ARC));
+            putValue("Awareness Range: %1.2f", survivor->GetTuning(cSurvivorItem::TUNING_AWARENESS_RANGE));
+            putValue("Hearing Range: %1.2f", survivor->GetTuning(cSurvivorItem::TUNING_HEARING_RANGE));
+            putValue("Melee Attack Range: %1.2f", survivor->GetTuning(cSurvivorItem::TUNING_MELEE_RANGE));
+            const cMeleeAttackBehaviour* melee = nullptr;
+            const cGunAttackBehaviour* gun = nullptr;
+            for (int32_t i = 0; i < survivor->GetBehaviourCount(); ++i) {
+                cSurvivorBehaviourItem* behaviour = survivor->GetBehaviour(i);
+                if (melee == nullptr) melee = behaviour->As<cMeleeAttackBehaviour>();
+                if (gun == nullptr) gun = behaviour->As<cGunAttackBehaviour>();
+            }
+            if (melee != nullptr) {
+                putValue("Melee Attack Interval: %1.2f", survivor->GetTuning(cSurvivorItem::TUNING_MELEE_INTERVAL));
+            } else {
+                put("No Melee Attack Behaviour!");
+            }
+            if (gun != nullptr) {
+                putValue("Gun Min Interval: %1.2f", gun->mMinShotInterval);
+                putValue("Gun Max Interval: %1.2f", gun->mMaxShotInterval);
+                putValue("Gun Engagment Dist: %1.2f", gun->mRangedEngagementDistance);
+                putValue("Gun Attack Dist: %1.2f", gun->mRangedAttackDistance);
+                putValue("Gun Shot Timer: %1.2f", gun->mShotTimer);
+            } else {
+                put("No Gun Attack Behaviour!");
+            }
+        }
+        if (mSurvivor.mHostile) put("Hostile To Vardo");
+    }
+    const COORD3 position = mActor->GetPosition();
+    std::snprintf(line, sizeof(line), "Position: %1.1f, %1.1f, %1.1f", static_cast<double>(position.x),
+                  static_cast<double>(position.y), static_cast<double>(position.z));
+    put(line);
+    // The damage log block ("draw_damage_logs") comes with the damage log display, not built yet.
+    return y;
 }

@@ -246,6 +246,13 @@ public:
     // Not while carried as a survivor of the carried kinds outside state 170, nor for the bosses of
     // the blocking kinds in their own states; otherwise the shared answer.
     bool CanAct() const override;
+    // The NPC debug display, while the start-up setting "npc_show_debug_info" is on: each line goes
+    // to the writer at (x - 0.05, y), y moving down a step per line. Returns y below the last line.
+    using tDebugLineWriter = void (*)(void* context, float x, float y, const char* text);
+    float DrawDebug(float x, float y, float step, tDebugLineWriter write, void* context) const;
+    // "Sad" to "None" for 0 to 7 and "Low" to "None" for 0 to 3; "None" for any other index.
+    static const char* GetNatureName(int32_t nature);
+    static const char* GetReactionLevelName(int32_t level);
     // Starts a smoothed turn of the heading by the angle (radians).
     void StartTurn(float angle);
     cPerceptionList& GetPerceptionList() { return mPerception; }

@@ -1,15 +1,20 @@
 // The NPC status info: the NPC actor's own status kind, its reset values and seeded draws, the
 // survivors' health in their definition, the perception list's bound, the reaction names, the
 // carried-hit meter, the push and heading smoothing on the proxy, the survivor tuning inherited up the
-// definition chain, the perception refresh and its collectors, the behaviour timers and CanAct.
+// definition chain, the perception refresh and its collectors, the behaviour timers, CanAct and the
+// debug display.
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "library/systemlib/common/timer.h"
+#include "source/common/core/config.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/humanactor.h"
@@ -454,6 +459,76 @@ TEST_F(NPCStatusInfo, CanActFollowsTheCarriedKindTheBossKindAndLulusHitTimer) {
         if (c.mEvent) mNPC.mActiveAnimEvents[mNPC.mActiveAnimEventCount++] = 0xb5c827b9u;
         EXPECT_EQ(status.CanAct(), c.mExpected)
             << (c.mName != nullptr ? c.mName : "boss") << " " << c.mBossType << " " << c.mState;
+    }
+}
+
+TEST_F(NPCStatusInfo, TheDebugDisplayListsTheSurvivorsLinesOnlyWhileItsSettingIsOn) {
+    struct tLines {
+        std::vector<std::string> mTexts;
+        float mX = 0.0f, mLastY = 0.0f;
+        static void Write(void* context, float x, float y, const char* text) {
+            auto* lines = static_cast<tLines*>(context);
+            lines->mTexts.emplace_back(text);
+            lines->mX = x;
+            lines->mLastY = y;
+        }
+    };
+    const auto saved = std::make_tuple(gConfig.npc_show_debug_info, gConfig.survivor_combat_info);
+    MakeSurvivor("srv_bob");
+    mSurvivor.mDisplayName = 0;
+    mSurvivor.mNature = 4;
+    mSurvivor.mOwn.mRunSpeedFactor = 1.5f;
+    mSurvivor.mOwn.mAwarenessArc = 90.0f;
+    mNPC.SetPosition(COORD3(1.3f, 0.0f, -3.0f));
+    Status().mSurvivor.mEventReaction = 12;
+    Status().mReactionLevel = 7;  // outside the table
+    Status().mSurvivor.mHostile = true;
+    struct tCase {
+        int32_t mShow, mCombat;
+        std::vector<std::string> mExpected;
+    } cases[] = {
+        {0, 1, {}},
+        {1, 0,
+         {"Missing Name (srv_bob) ", "Survivor Morale", "Nature: Calm", "Reaction: EVENT_REACTION_CONVERSATION",
+          "Reaction Level: None", "Run Speed Factor: 1.50", "Hostile To Vardo", "Position: 1.3, 0.0, -3.0"}},
+        {1, 1,
+         {"Missing Name (srv_bob) ", "Survivor Morale", "Nature: Calm", "Reaction: EVENT_REACTION_CONVERSATION",
+          "Reaction Level: None", "Run Speed Factor: 1.50", "Awareness Arc: 90.00", "Awareness Range: 0.00",
+          "Hearing Range: 0.00", "Melee Attack Range: 0.00", "No Melee Attack Behaviour!",
+          "No Gun Attack Behaviour!", "Hostile To Vardo", "Position: 1.3, 0.0, -3.0"}},
+    };
+    for (const tCase& c : cases) {
+        gConfig.npc_show_debug_info = c.mShow;
+        gConfig.survivor_combat_info = c.mCombat;
+        tLines lines;
+        const float end = Status().DrawDebug(0.5f, 0.1f, 0.02f, &tLines::Write, &lines);
+        EXPECT_EQ(lines.mTexts, c.mExpected);
+        EXPECT_FLOAT_EQ(end, 0.1f + 0.02f * static_cast<float>(c.mExpected.size()));
+        if (!c.mExpected.empty()) {
+            EXPECT_FLOAT_EQ(lines.mX, 0.45f);
+        }
+    }
+    // An NPC that is not a survivor shows its name and position only.
+    gConfig.npc_show_debug_info = 1;
+    mBoss.SetName("boss_a", 6);
+    mBoss.mDisplayName = 3;
+    mNPC.SetCharacterDefinition(&mBoss);
+    tLines lines;
+    Status().DrawDebug(0.5f, 0.1f, 0.02f, &tLines::Write, &lines);
+    EXPECT_EQ(lines.mTexts, (std::vector<std::string>{"boss_a (boss_a) ", "Position: 1.3, 0.0, -3.0"}));
+    std::tie(gConfig.npc_show_debug_info, gConfig.survivor_combat_info) = saved;
+}
+
+TEST_F(NPCStatusInfo, NatureAndReactionLevelNamesShowNoneOutsideTheirTables) {
+    struct tCase {
+        int32_t mIndex;
+        const char* mNature;
+        const char* mLevel;
+    } cases[] = {{0, "Sad", "Low"}, {2, "Aggressive", "High"}, {3, "Scared", "None"}, {6, "Zaverud", "None"},
+                 {7, "None", "None"}, {-1, "None", "None"}, {99, "None", "None"}};
+    for (const tCase& c : cases) {
+        EXPECT_STREQ(cNPCStatusInfo::GetNatureName(c.mIndex), c.mNature) << c.mIndex;
+        EXPECT_STREQ(cNPCStatusInfo::GetReactionLevelName(c.mIndex), c.mLevel) << c.mIndex;
     }
 }
 
