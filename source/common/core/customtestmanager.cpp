@@ -20,6 +20,7 @@
 #include "source/common/ai/environmentmanager/smallrecords.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/humanactor.h"
@@ -325,16 +326,18 @@ void HoldTestNPC(const char* name) {
     dbLog("[ACTOR] NPC %s holds still\n", name);
 }
 
-// Logs what the NPC of that name's own status info answers: its kind, player index, health and grapple.
+// Logs what the NPC of that name's own status info answers: its kind, player index, health, grapple
+// and how many candidates its perception list holds.
 void LogTestNPCStatus(const char* name) {
     cScene* scene = GameScene();
     cActorManager* actors = scene ? scene->GetActorManager() : nullptr;
     cNPCActor* npc = actors ? actors->FindNPCByName(name, true) : nullptr;
     if (!npc) return;
     const cHumanStatusInfo& status = npc->GetStatusInfo();
-    dbLog("[ACTOR] NPC %s status: npc %d, player index %d, health %.1f, grapple state %d\n", name,
-          npc->GetNPCStatusInfo() != nullptr ? 1 : 0, status.GetPlayerIndex(), static_cast<double>(status.GetHealth()),
-          status.mGrapple.GetState());
+    const cNPCStatusInfo* npcStatus = npc->GetNPCStatusInfo();
+    dbLog("[ACTOR] NPC %s status: npc %d, player index %d, health %.1f, grapple state %d, perceived %d\n", name,
+          npcStatus != nullptr ? 1 : 0, status.GetPlayerIndex(), static_cast<double>(status.GetHealth()),
+          status.mGrapple.GetState(), npcStatus != nullptr ? npcStatus->GetPerceptionList().GetCount() : -1);
 }
 
 // The updating zombie of that index grabs the NPC of that name, as a zombie's grapple event does.

@@ -668,7 +668,7 @@ TEST_F(ProcessTest, AHitOnTheSpawnedSampleSurvivorStartsItsHitReaction) {
 // The spawned sample survivor keeps the NPC status info of its own kind, with its health from its
 // definition; grabbed by one of the sample level's updating zombies through the zombie's grapple event,
 // it opens a grapple, and since no struggle state plays, the grapple's emergency release frees it after
-// five seconds of the running game's frames.
+// five seconds of the running game's frames. The zombie that grabbed it stands in its perception list.
 TEST_F(ProcessTest, TheSampleSurvivorsNPCStatusTakesAGrappleThatTheEmergencyReleaseFrees) {
     cHarnessRun run(*this, 1600);
     const std::string status = "[ACTOR] NPC SampleSurvivor status: npc 1, player index 4, health 150.0, grapple state ";
@@ -692,6 +692,10 @@ TEST_F(ProcessTest, TheSampleSurvivorsNPCStatusTakesAGrappleThatTheEmergencyRele
     const size_t at = output.find("[ACTOR] NPC SampleSurvivor grappled: state ");
     const int32_t opening = std::atoi(output.c_str() + at + std::strlen("[ACTOR] NPC SampleSurvivor grappled: state "));
     EXPECT_TRUE(opening == 0 || opening == 4) << output;
+    const std::string perceived = ", perceived ";
+    const size_t last = output.rfind(perceived);
+    ASSERT_NE(last, std::string::npos) << output;
+    EXPECT_GE(std::atoi(output.c_str() + last + perceived.size()), 1) << output;
 }
 
 // The spawned sample survivor lands on the sample zone's floor through its actor controller and stays

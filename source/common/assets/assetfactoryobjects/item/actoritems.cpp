@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "library/systemlib/common/debug.h"
 #include "source/common/ai/npcai/npclogic.h"
 #include "source/common/assets/assetfactoryobjects/item/survivorbehaviours/survivorworld.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -183,6 +184,46 @@ float cSurvivorItem::GetEffectiveMeleeAttackDistance() {
         mEffective.mMeleeAttackDistance =
             mChosenNature->GetInheritedValue(cSurvivorNatureItem::INHERITED_MELEE_ATTACK_DISTANCE);
     return mEffective.mMeleeAttackDistance;
+}
+
+float cSurvivorItem::OwnTuning(eTuning which) const {
+    if (mTuning[which] > 0.0f) return mTuning[which];
+    switch (which) {
+        case TUNING_MELEE_RANGE:
+            return mOwn.mMeleeAttackDistance;
+        case TUNING_HEARING_RANGE:
+            return mOwn.mHearingRange;
+        case TUNING_AWARENESS_RANGE:
+            return mOwn.mAwarenessRange;
+        case TUNING_AWARENESS_ARC:
+            return mOwn.mAwarenessArc;
+        case TUNING_SPEED:
+            return mOwn.mRunSpeedFactor;
+        default:
+            return 0.0f;
+    }
+}
+
+float cSurvivorItem::GetTuning(eTuning which) {
+    if (which < 0 || which >= TUNING_COUNT) return 0.0f;
+    float value = OwnTuning(which);
+    // Walked, not recursed: a loop in the parent links ends at the cap instead of the stack.
+    const cAssetFactoryObject* object = GetParent();
+    int32_t depth = 0;
+    for (; value <= 0.0f && object != nullptr && depth < MAX_TUNING_DEPTH; ++depth, object = object->GetParent()) {
+        const auto* item = dynamic_cast<const cBaseItem*>(object);
+        const auto* parent =
+            item != nullptr ? static_cast<const cSurvivorItem*>(item->AnswerQuery(ITEM_QUERY_SURVIVOR)) : nullptr;
+        if (parent != nullptr) value = parent->OwnTuning(which);
+    }
+    if (value <= 0.0f && object != nullptr && depth == MAX_TUNING_DEPTH && !mTuningChainCut) {
+        mTuningChainCut = true;
+        dbLog("Survivor definition %s: parent chain longer than %d, taken as a loop\n",
+              GetName() != nullptr ? GetName() : "?", MAX_TUNING_DEPTH);
+    }
+    if (value <= 0.0f) return 0.0f;
+    mTuning[which] = value;
+    return value;
 }
 
 float cSurvivorItem::GetNatureValue(int32_t which) {

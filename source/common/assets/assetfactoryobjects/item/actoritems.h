@@ -350,6 +350,29 @@ public:
     bool mStaysPutOnIdleCopy = false;
     float mHeadTrackingRange = 80.0f;
 
+    // The tuning values the NPC's status and goals read: the own value when above 0, else the first
+    // value above 0 up the chain of parent survivor definitions, kept in the own field once found.
+    enum eTuning : int32_t {
+        TUNING_MELEE_INTERVAL,
+        TUNING_MELEE_RANGE,
+        TUNING_HEARING_RANGE,
+        TUNING_AWARENESS_RANGE,
+        TUNING_AWARENESS_ARC,
+        TUNING_SPEED,
+        TUNING_STEP_SPEED,
+        // Seconds between the NPC's notices of what it perceives.
+        TUNING_NOTICE_INTERVAL,
+        TUNING_COUNT
+    };
+    // Definition data can link a parent chain into a loop: the walk stops after this many parents.
+    static constexpr int32_t MAX_TUNING_DEPTH = 32;
+    // 0 when no definition of the chain sets the value (or for an unknown one).
+    float GetTuning(eTuning which);
+    // The own values; those a definition property gives are read from it while these are 0.
+    float mTuning[TUNING_COUNT] = {};
+    // Set once the depth cap cut a parent chain (logged the first time).
+    bool mTuningChainCut = false;
+
     // Set by code.
     tPerception mEffective;
     int32_t mLastBehaviour = -1;
@@ -358,6 +381,7 @@ public:
 
 private:
     void CollectBehaviours();
+    float OwnTuning(eTuning which) const;
 
     cSurvivorNatureItem* mChosenNature = nullptr;
     cSurvivorBehaviourItem* mBehaviours[MAX_BEHAVIOURS] = {};

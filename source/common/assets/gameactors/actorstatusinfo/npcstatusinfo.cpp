@@ -1,19 +1,25 @@
 // The NPC status info: its reset values, the survivors' health in their definition, the perception
-// list, the carried-hit meter and the push on the proxy.
+// list and its refresh, the behaviour timers, the carried-hit meter, the push and the heading
+// smoothing on the proxy, and the NPC's own answer to whether it may act.
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/assetfactoryobjects/item/survivorbehaviours.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/level.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
+#include "source/common/core/config.h"
 #include "source/common/core/scene.h"
 
 namespace {
@@ -52,10 +58,29 @@ constexpr float BELOW_ONE = 0.99999994f;
 
 float DrawBelowOne() { return std::min(RandomFloat(1.0f), BELOW_ONE); }
 
+// The NPC's survivor definition; none for an NPC that is not a survivor.
+cSurvivorItem* SurvivorDefinitionOf(const cGameActor* actor) {
+    if (actor == nullptr || !actor->IsSurvivorNPC()) return nullptr;
+    cNPCItem* definition = actor->GetCharacterDefinition();
+    return definition != nullptr ? definition->As<cSurvivorItem>() : nullptr;
+}
+
+bool IsSurvivorNamed(const cGameActor* actor, const char* name) {
+    const cSurvivorItem* survivor = SurvivorDefinitionOf(actor);
+    return survivor != nullptr && survivor->GetName() != nullptr && std::strcmp(survivor->GetName(), name) == 0;
+}
+
+float HorizontalDistanceSquared(const COORD3& a, const COORD3& b) {
+    const float dx = a.x - b.x, dz = a.z - b.z;
+    return dx * dx + dz * dz;
+}
+
 }  // namespace
 
 float cNPCStatusInfo::sCarriedHitLimit = 3.0f;
 float cNPCStatusInfo::sCarriedHitFallRate = 0.1f;
+float cNPCStatusInfo::sTurnRateFar = 360.0f;
+float cNPCStatusInfo::sTurnRateNear = 180.0f;
 
 tSurvivorStatus& SurvivorStatusOf(cGameActor* actor) {
     if (cNPCStatusInfo* npc = actor != nullptr ? actor->GetNPCStatusInfo() : nullptr) return npc->mSurvivor;
@@ -148,6 +173,9 @@ void cNPCStatusInfo::Reset() {
     mStagger = mHitTimer = mAlarm = mAimTime = 0.0f;
     mPerception.Clear();
     mPerception.mFound = false;
+    mPerception.mLastRefreshTime = 0.0f;
+    mTrackedActor.Clear();
+    mTrackedTime = 0.0f;
     if (mActor != nullptr && mActor->IsRerodipathNPC()) {
         cScene* scene = mActor->GetGameScene();
         cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
@@ -193,7 +221,13 @@ void cNPCStatusInfo::StartPush(float angle, const COORD3& origin) {
 
 void cNPCStatusInfo::Update(float elapsed) {
     cHumanStatusInfo::Update(elapsed);
+    RefreshPerception();
+    if (cScene* scene = mActor != nullptr ? mActor->GetGameScene() : nullptr) {
+        if (const cGameActor* local = scene->GetPlayer(scene->GetLocalUserPlayer()))
+            mDistanceToLocalPlayer = (local->GetPosition() - mActor->GetPosition()).Length();
+    }
     mCountdown = std::max(mCountdown - elapsed, 0.0f);
+    if (SurvivorDefinitionOf(mActor) != nullptr) UpdateSurvivorTimers(elapsed);
     if (mPartner.Get() != nullptr) {
         // Carried: the time grows and the meter falls back while above 0.
         mCarriedTime += elapsed;
@@ -203,10 +237,134 @@ void cNPCStatusInfo::Update(float elapsed) {
         mCarriedTime = 0.0f;
         mCarriedHitMeter = 0.0f;
     }
-    if (cScene* scene = mActor != nullptr ? mActor->GetGameScene() : nullptr) {
-        if (const cGameActor* local = scene->GetPlayer(scene->GetLocalUserPlayer()))
-            mDistanceToLocalPlayer = (local->GetPosition() - mActor->GetPosition()).Length();
+}
+
+void cNPCStatusInfo::UpdateSurvivorTimers(float elapsed) {
+    cSurvivorItem* survivor = SurvivorDefinitionOf(mActor);
+    // The notice: a free NPC (or one of skeleton kind 7) counts down while idle-aware, and with
+    // something perceived starts again from the behaviour's interval. The NPC AI (notices 2 and 3, 3
+    // while following the player) is not built yet: it answers the notice there.
+    const bool free = mPartner.Get() == nullptr || mActor->mSkeletonKind == 7;
+    if (free && IsInAnimStateSet37()) {
+        mNoticeTimer -= elapsed;
+        if (mNoticeTimer < 0.0f && mPerception.GetCount() > 0)
+            mNoticeTimer = survivor->GetTuning(cSurvivorItem::TUNING_NOTICE_INTERVAL);
     }
+    mHitTimer = std::max(mHitTimer - elapsed, 0.0f);
+    mAlarm = std::max(mAlarm - elapsed, 0.0f);
+    // A tracked actor that is not a hostile NPC is let go after the grace time.
+    if (cGameActor* tracked = mTrackedActor.Get(); tracked != nullptr && !tracked->IsRerodipathNPC()) {
+        mTrackedTime += elapsed;
+        if (mTrackedTime > TRACKED_GRACE) SetTrackedActor(nullptr);
+    } else if (tracked == nullptr) {
+        mTrackedTime = 0.0f;
+    }
+    mSpeedValue = survivor->GetTuning(cSurvivorItem::TUNING_SPEED);
+}
+
+void cNPCStatusInfo::SetTrackedActor(cGameActor* actor) {
+    mTrackedTime = 0.0f;
+    if (actor == nullptr) {
+        mTrackedActor.Clear();
+        mTrackedDistance = 99999.0f;
+        mTrackedWords[0] = mTrackedWords[1] = 0;
+        mTrackedWords[2] = 1;
+        return;
+    }
+    mTrackedActor = tActorHandle::Of(actor);
+    if (mActor != nullptr) mTrackedDistance = (actor->GetPosition() - mActor->GetPosition()).Length();
+}
+
+void cNPCStatusInfo::RefreshPerception() {
+    const float now = Now();
+    if (!(now > mPerception.mLastRefreshTime + mPerception.mRefreshInterval)) return;
+    mPerception.mLastRefreshTime = now;
+    mPerception.Clear();
+    if (mActor == nullptr) return;
+    if (cGameActor* tracked = mTrackedActor.Get()) {
+        mPerception.AddActor(tracked, HorizontalDistanceSquared(tracked->GetPosition(), mActor->GetPosition()),
+                             cPerceptionList::TRACKED_PRIORITY, tracked->GetPosition());
+    }
+    // A carried NPC perceives nothing beyond what it tracks.
+    if (mPartner.Get() != nullptr) return;
+    cScene* scene = mActor->GetGameScene();
+    if (scene == nullptr) return;
+    for (int32_t i = 0; i < NUM_NPC_SLOTS; ++i) ConsiderHostileNPC(scene->GetNPC(i));
+    if (const cZombieManager* zombies = scene->GetZombieManager()) {
+        for (int32_t i = 0; i < zombies->GetZombieCapacity(); ++i) ConsiderZombie(zombies->GetZombieInfo(i));
+    }
+}
+
+bool cNPCStatusInfo::ConsiderZombie(cZombieInfo* zombie) {
+    constexpr uint32_t IGNORED_FLAG = 0x2000;
+    constexpr int32_t DEAD_STATE = 6;
+    constexpr int32_t IGNORED_WALKER_KIND = 27;
+    if (zombie == nullptr || mActor == nullptr || !zombie->IsInUse()) return false;
+    if ((zombie->mFlags & IGNORED_FLAG) != 0 || zombie->mHealth <= 0.0f || zombie->GetState() == DEAD_STATE) return false;
+    if (zombie->GetKind() == eZombieKind::ZOMBIE && zombie->mKind == IGNORED_WALKER_KIND) return false;
+    const COORD3& position = zombie->GetPosition();
+    const COORD3 own = mActor->GetPosition();
+    if (std::fabs(position.y - own.y) > mPerception.mVerticalRange) return false;
+    const float distanceSquared = HorizontalDistanceSquared(position, own);
+    if (distanceSquared > mOuterRangeSquared) return false;
+    const bool special = (zombie->mStatusFlags & cZombieInfo::STATUS_SPECIAL) != 0;
+    return mPerception.AddZombie(zombie, distanceSquared, special ? cPerceptionList::SPECIAL_ZOMBIE_PRIORITY : 1.0f,
+                                 position);
+}
+
+bool cNPCStatusInfo::ConsiderHostileNPC(cGameActor* npc) {
+    constexpr int32_t IGNORED_BOSS_TYPE = 18;
+    constexpr int32_t ANY_HEIGHT_BOSS_TYPE = 2;
+    if (npc == nullptr || npc == mActor || mActor == nullptr || !npc->IsRerodipathNPC()) return false;
+    const cNPCItem* definition = npc->GetCharacterDefinition();
+    if (definition == nullptr || definition->mBossType == IGNORED_BOSS_TYPE || !(npc->GetStatusInfo().GetHealth() > 0.0f))
+        return false;
+    const COORD3 position = npc->GetPosition();
+    const COORD3 own = mActor->GetPosition();
+    if (definition->mBossType != ANY_HEIGHT_BOSS_TYPE && std::fabs(position.y - own.y) > mPerception.mVerticalRange)
+        return false;
+    const float distanceSquared = HorizontalDistanceSquared(position, own);
+    if (distanceSquared > mOuterRangeSquared) return false;
+    mPerception.mFound = true;
+    return mPerception.AddActor(npc, distanceSquared, 1.0f, position);
+}
+
+bool cNPCStatusInfo::CanAct() const {
+    constexpr int32_t CARRIED_ACT_STATE = 170;
+    const int32_t state = GetCurrentAnimState();
+    if (mPartner.Get() != nullptr) {
+        const int32_t kind = mSurvivor.mBehaviourKind;
+        if (kind == 1 || kind == 3 || kind == 4 || kind == 5) return state == CARRIED_ACT_STATE;
+    }
+    const cNPCItem* definition = mActor != nullptr ? mActor->GetCharacterDefinition() : nullptr;
+    if (definition != nullptr) {
+        constexpr uint32_t EVENT_BOSS_BLOCK = 0xb5c827b9u;
+        switch (definition->mBossType) {
+            case 3:
+                if ((state == 708 || state == 709) && HasAnimEvent(EVENT_BOSS_BLOCK)) return false;
+                break;
+            case 4:
+                if (state == 591) return false;
+                break;
+            case 2:
+            case 15:
+            case 22:
+            case 23:
+            case 24:
+                return false;
+            default:
+                break;
+        }
+    }
+    constexpr int32_t HIT_STATE = 733;
+    if (state == HIT_STATE) return IsSurvivorNamed(mActor, "srv_lulu") && mHitTimer > 0.0f;
+    return cHumanStatusInfo::CanAct();
+}
+
+void cNPCStatusInfo::StartTurn(float angle) {
+    if (!std::isfinite(angle)) return;
+    mSurvivor.mTurnRemaining = angle;
+    mSurvivor.mTurnApplied = 0.0f;
 }
 
 void cNPCStatusInfo::UpdateMotion(float elapsed) {
@@ -229,4 +387,93 @@ void cNPCStatusInfo::UpdateMotion(float elapsed) {
         mPendingOffsetSet = false;
         mActor->SetPosition(mActor->GetPosition() + mPendingOffset);
     }
+    float& remaining = mSurvivor.mTurnRemaining;
+    if (remaining != 0.0f && !HasAnimEvent(EVENT_HOLD_TURN)) {
+        constexpr float QUARTER_PI = 0.78539816f;
+        constexpr float DEGREES_TO_RADIANS = 0.017453292f;
+        const float rate = std::fabs(remaining) > QUARTER_PI ? sTurnRateFar : sTurnRateNear;
+        const float most = rate * DEGREES_TO_RADIANS * elapsed;
+        const float step = std::clamp(remaining, -most, most);
+        mActor->SetHeading(mActor->GetHeading() + step);
+        remaining -= step;
+        mSurvivor.mTurnApplied += step;
+        if (std::fabs(remaining) < TURN_STOP) remaining = 0.0f;
+    }
+}
+
+// ---- The debug display ----
+
+const char* cNPCStatusInfo::GetNatureName(int32_t nature) {
+    static constexpr const char* NAMES[] = {"Sad", "Confused", "Aggressive", "Scared", "Calm", "Brave", "Zaverud", "None"};
+    constexpr int32_t COUNT = static_cast<int32_t>(sizeof(NAMES) / sizeof(NAMES[0]));
+    return nature >= 0 && nature < COUNT ? NAMES[nature] : NAMES[COUNT - 1];
+}
+
+const char* cNPCStatusInfo::GetReactionLevelName(int32_t level) {
+    static constexpr const char* NAMES[] = {"Low", "Medium", "High", "None"};
+    constexpr int32_t COUNT = static_cast<int32_t>(sizeof(NAMES) / sizeof(NAMES[0]));
+    return level >= 0 && level < COUNT ? NAMES[level] : NAMES[COUNT - 1];
+}
+
+float cNPCStatusInfo::DrawDebug(float x, float y, float step, tDebugLineWriter write, void* context) const {
+    if (gConfig.npc_show_debug_info == 0 || write == nullptr || mActor == nullptr) return y;
+    char line[128];
+    auto put = [&](const char* text) {
+        write(context, x - 0.05f, y, text);
+        y += step;
+    };
+    auto putValue = [&](const char* format, float value) {
+        std::snprintf(line, sizeof(line), format, static_cast<double>(value));
+        put(line);
+    };
+    const cNPCItem* definition = mActor->GetCharacterDefinition();
+    const char* behaviourName = definition != nullptr && definition->GetName() != nullptr ? definition->GetName() : "";
+    // The localised text table is not built yet: a set display name shows as the definition's name.
+    const char* displayName = definition != nullptr && definition->mDisplayName != 0 ? behaviourName : "Missing Name";
+    std::snprintf(line, sizeof(line), "%s (%s) ", displayName, behaviourName);
+    put(line);
+    if (cSurvivorItem* survivor = SurvivorDefinitionOf(mActor)) {
+        put("Survivor Morale");
+        std::snprintf(line, sizeof(line), "Nature: %s", GetNatureName(survivor->mNature));
+        put(line);
+        std::snprintf(line, sizeof(line), "Reaction: %s", GetEventReactionName(mSurvivor.mEventReaction));
+        put(line);
+        std::snprintf(line, sizeof(line), "Reaction Level: %s", GetReactionLevelName(mReactionLevel));
+        put(line);
+        putValue("Run Speed Factor: %1.2f", survivor->GetTuning(cSurvivorItem::TUNING_SPEED));
+        if (gConfig.survivor_combat_info != 0) {
+            putValue("Awareness Arc: %1.2f", survivor->GetTuning(cSurvivorItem::TUNING_AWARENESS_ARC));
+            putValue("Awareness Range: %1.2f", survivor->GetTuning(cSurvivorItem::TUNING_AWARENESS_RANGE));
+            putValue("Hearing Range: %1.2f", survivor->GetTuning(cSurvivorItem::TUNING_HEARING_RANGE));
+            putValue("Melee Attack Range: %1.2f", survivor->GetTuning(cSurvivorItem::TUNING_MELEE_RANGE));
+            const cMeleeAttackBehaviour* melee = nullptr;
+            const cGunAttackBehaviour* gun = nullptr;
+            for (int32_t i = 0; i < survivor->GetBehaviourCount(); ++i) {
+                cSurvivorBehaviourItem* behaviour = survivor->GetBehaviour(i);
+                if (melee == nullptr) melee = behaviour->As<cMeleeAttackBehaviour>();
+                if (gun == nullptr) gun = behaviour->As<cGunAttackBehaviour>();
+            }
+            if (melee != nullptr) {
+                putValue("Melee Attack Interval: %1.2f", survivor->GetTuning(cSurvivorItem::TUNING_MELEE_INTERVAL));
+            } else {
+                put("No Melee Attack Behaviour!");
+            }
+            if (gun != nullptr) {
+                putValue("Gun Min Interval: %1.2f", gun->mMinShotInterval);
+                putValue("Gun Max Interval: %1.2f", gun->mMaxShotInterval);
+                putValue("Gun Engagment Dist: %1.2f", gun->mRangedEngagementDistance);
+                putValue("Gun Attack Dist: %1.2f", gun->mRangedAttackDistance);
+                putValue("Gun Shot Timer: %1.2f", gun->mShotTimer);
+            } else {
+                put("No Gun Attack Behaviour!");
+            }
+        }
+        if (mSurvivor.mHostile) put("Hostile To Vardo");
+    }
+    const COORD3 position = mActor->GetPosition();
+    std::snprintf(line, sizeof(line), "Position: %1.1f, %1.1f, %1.1f", static_cast<double>(position.x),
+                  static_cast<double>(position.y), static_cast<double>(position.z));
+    put(line);
+    // The damage log block ("draw_damage_logs") comes with the damage log display, not built yet.
+    return y;
 }

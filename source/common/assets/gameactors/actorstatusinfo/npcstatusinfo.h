@@ -173,7 +173,10 @@ public:
 
     float mRefreshInterval = 0.0f;
     float mLastRefreshTime = 0.0f;
+    // Set when a refresh found a hostile NPC.
     bool mFound = false;
+    // How far above or below the NPC a candidate may stand.
+    float mVerticalRange = 18.288221f;
 
 private:
     bool Add(const tPerceptionCandidate& candidate);
@@ -231,6 +234,27 @@ public:
     float GetCarriedHitTolerance() const;
     // Turns the proxy about the vertical axis around the origin by the angle, a fifth each frame.
     void StartPush(float angle, const COORD3& origin);
+    // Once the scene time passes the last refresh plus the interval: the list starts again with the
+    // tracked actor and, unless the NPC is carried, the zombies and hostile NPCs in range.
+    void RefreshPerception();
+    // The collectors' tests: a zombie or hostile NPC in range joins the list (false when refused).
+    bool ConsiderZombie(cZombieInfo* zombie);
+    bool ConsiderHostileNPC(cGameActor* npc);
+    // The actor the NPC tracks, kept at the head of the perception list; none clears it.
+    void SetTrackedActor(cGameActor* actor);
+    cGameActor* GetTrackedActor() const { return mTrackedActor.Get(); }
+    // Not while carried as a survivor of the carried kinds outside state 170, nor for the bosses of
+    // the blocking kinds in their own states; otherwise the shared answer.
+    bool CanAct() const override;
+    // The NPC debug display, while the start-up setting "npc_show_debug_info" is on: each line goes
+    // to the writer at (x - 0.05, y), y moving down a step per line. Returns y below the last line.
+    using tDebugLineWriter = void (*)(void* context, float x, float y, const char* text);
+    float DrawDebug(float x, float y, float step, tDebugLineWriter write, void* context) const;
+    // "Sad" to "None" for 0 to 7 and "Low" to "None" for 0 to 3; "None" for any other index.
+    static const char* GetNatureName(int32_t nature);
+    static const char* GetReactionLevelName(int32_t level);
+    // Starts a smoothed turn of the heading by the angle (radians).
+    void StartTurn(float angle);
     cPerceptionList& GetPerceptionList() { return mPerception; }
     const cPerceptionList& GetPerceptionList() const { return mPerception; }
 
@@ -270,12 +294,29 @@ public:
     float mHitTimer = 0.0f;
     float mAlarm = 0.0f;
     float mAimTime = 0.0f;
+    // The tracked actor and how long it has been tracked; a tracked actor that is not a hostile NPC
+    // is forgotten after the grace time.
+    tActorHandle mTrackedActor;
+    float mTrackedTime = 0.0f;
+    static constexpr float TRACKED_GRACE = 2.0f;
+    // The heading smoothing: it stops under this turn, and turns faster while more than a quarter
+    // of pi remains; animation event 0xe7b2ad35 holds it.
+    static constexpr float TURN_STOP = 0.0001f;
+    static constexpr uint32_t EVENT_HOLD_TURN = 0xe7b2ad35u;
+    // Degrees per second of the turn while far from and near to the heading.
+    static float sTurnRateFar;
+    static float sTurnRateNear;
     // The carried time past which the carried-hit tolerance turns random.
     static float sCarriedHitLimit;
     // The rate per second the carried-hit meter falls while carried.
     static float sCarriedHitFallRate;
 
+    // The survivor behaviour's speed value, cached each frame.
+    float mSpeedValue = 0.0f;
+
 private:
+    // The notice timer, the hit and alarm countdowns, the tracked actor's grace and the speed value.
+    void UpdateSurvivorTimers(float elapsed);
     cPerceptionList mPerception;
 };
 
