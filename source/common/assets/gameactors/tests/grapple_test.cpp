@@ -351,22 +351,8 @@ TEST_F(Grapple, TheHeldZombieIsFreedOutsideTheHoldStatesAndAFreedZombieReadsAsNo
     EXPECT_FALSE(mPlayer.GetStatusInfo().mGrappled);
 }
 
-// An actor that notes the last main state asked for and forced.
 template <class tBase>
-class tRecorder : public tBase {
-public:
-    using tBase::tBase;
-    void RequestAnimState(int32_t state, int32_t controller) override {
-        if (controller == cGameActor::MAIN_ANIM_CONTROLLER) mRequested = state;
-        tBase::RequestAnimState(state, controller);
-    }
-    void ForceAnimState(int32_t state, int32_t controller) override {
-        if (controller == cGameActor::MAIN_ANIM_CONTROLLER) mForced = state;
-        tBase::ForceAnimState(state, controller);
-    }
-    int32_t mRequested = -1;
-    int32_t mForced = -1;
-};
+using tRecorder = tMainStateRecorder<tBase>;
 
 TEST(GrappleGoals, TheStruggleStateComesFromTheTableColumnAndIsForcedUnlessCurrent) {
     struct tCase {
