@@ -49,7 +49,7 @@
     X(cMatrixChooser, CATEGORY_CHOOSER, CATEGORY_CHOOSER, cAnimChooser) \
     X(cViewportShape, CATEGORY_VIEWPORT, CATEGORY_VIEWPORT, cViewportShape) \
     X(cActionTreatment, CATEGORY_ACTIONTREATMENT, CATEGORY_ACTIONTREATMENT, cActionTreatment) \
-    X(cRunSyncWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cTimeWarper) \
+    X(cRunSyncWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cRunSyncWarper) \
     X(cHoldFrameTimeWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cHoldFrameTimeWarper) \
     X(cRunAccelTimeWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cRunAccelTimeWarper) \
     X(cAnimationTimeWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cAnimationTimeWarper) \
@@ -59,7 +59,7 @@
     X(cDesyncTimeWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cDesyncTimeWarper) \
     X(cWheelBarrowDumpingPositionWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cWheelBarrowDumpingPositionWarper) \
     X(cWheelBarrowPushingTimeWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cWheelBarrowPushingTimeWarper) \
-    X(cAnimationPartnerWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPositionWarper) \
+    X(cAnimationPartnerWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cAnimationPartnerWarper) \
     X(cAnimationPartnerTimeWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cAnimationPartnerTimeWarper) \
     X(cBossTurnPositionWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cBossTurnPositionWarper) \
     X(cBossJumpPositionWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cBossJumpPositionWarper) \
@@ -67,34 +67,34 @@
     X(cPosWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPosWarper) \
     X(cPikePosWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPikePosWarper) \
     X(cSimplePosWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cSimplePosWarper) \
-    X(cLedgeWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPositionWarper) \
+    X(cLedgeWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cLedgeWarper) \
     X(cLoopTransYWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cLoopTransYWarper) \
     X(cTurnWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cTurnWarper) \
-    X(cRidingMicrogameWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPositionWarper) \
+    X(cRidingMicrogameWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cRidingMicrogameWarper) \
     X(cTrackingTurnWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cTrackingTurnWarper) \
     X(cAttackTurnWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPositionWarper) \
-    X(cSwingWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPositionWarper) \
+    X(cSwingWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cSwingWarper) \
     X(cStrafeBlenderPositionWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPositionWarper) \
     X(cRerodiHitWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cRerodiHitWarper) \
-    X(cVehicleWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPositionWarper) \
-    X(cPropPushActorWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPositionWarper) \
+    X(cVehicleWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cVehicleWarper) \
+    X(cPropPushActorWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPropPushActorWarper) \
     X(cStrafeDirWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cStrafeDirWarper) \
-    X(cRollableWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPositionWarper) \
+    X(cRollableWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cRollableWarper) \
     X(cRollableTimeWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cRollableTimeWarper) \
-    X(cPushableAttachWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPositionWarper) \
+    X(cPushableAttachWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPushableAttachWarper) \
     X(cHeadTrackingPoseWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cPoseWarper) \
-    X(cSurvivorHeadTrackingPoseWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cPoseWarper) \
+    X(cSurvivorHeadTrackingPoseWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cSurvivorHeadTrackingPoseWarper) \
     X(cAimGunPoseWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cAimGunPoseWarper) \
-    X(cGunStrafeUBMaskPoseWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cPoseWarper) \
+    X(cGunStrafeUBMaskPoseWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cGunStrafeUBMaskPoseWarper) \
     X(cLeanPoseWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cPoseWarper) \
-    X(cBikePoseWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cPoseWarper) \
-    X(cBikeLeanChooserWarper, CATEGORY_POSEWARPER, CATEGORY_TIMEWARPER, cTimeWarper) \
-    X(cUpperbodyBlendWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cPoseWarper) \
-    X(cPropWristWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cPoseWarper) \
-    X(cSpineAimWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cPoseWarper) \
-    X(cWeaponImpactPoseWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cPoseWarper) \
+    X(cBikePoseWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cBikePoseWarper) \
+    X(cBikeLeanChooserWarper, CATEGORY_POSEWARPER, CATEGORY_TIMEWARPER, cBikeLeanChooserWarper) \
+    X(cUpperbodyBlendWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cUpperbodyBlendWarper) \
+    X(cPropWristWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cPropWristWarper) \
+    X(cSpineAimWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cSpineAimWarper) \
+    X(cWeaponImpactPoseWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cWeaponImpactPoseWarper) \
     X(cRideableWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cRideableWarper) \
-    X(cRideableChooserWarper, CATEGORY_CHOOSER, CATEGORY_TIMEWARPER, cTimeWarper) \
+    X(cRideableChooserWarper, CATEGORY_CHOOSER, CATEGORY_TIMEWARPER, cRideableChooserWarper) \
     X(cSwapShapeEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
     X(cAttackEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAttackEvent) \
     X(cClearVarEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \

@@ -49,6 +49,10 @@ public:
     void SetRoundFlag(bool on) { mRoundFlag = on; }
     bool GetRoundFlag() const { return mRoundFlag; }
 
+    // The minigame interface's state word; 1 while a minigame holds the riders it seats upright.
+    int32_t GetInterfaceState() const { return mInterfaceState; }
+    void SetInterfaceState(int32_t state) { mInterfaceState = state; }
+
     uint32_t GetReadyBits() const { return mReadyBits; }
     void SetReadyBits(uint32_t bits) { mReadyBits |= bits; }
     void ClearReadyBits(uint32_t bits) { mReadyBits &= ~bits; }
@@ -78,6 +82,7 @@ public:
 
 private:
     tPikeMinigame mPike;
+    int32_t mInterfaceState = 0;
     int32_t mCurrentType = MINIGAME_NONE;
     uint32_t mReadyBits = 0;
     int32_t mHamstroBallWinner = 0;
