@@ -112,10 +112,10 @@ bool MinigameHoldsUpright(const cGameActor& actor) {
     return minigames != nullptr && minigames->GetInterfaceState() == 1;
 }
 
-// The actor's root matrix from a pose at a normalised time: the root motion of that time.
+// The root motion's translation of the pose at a normalised time (the pose's matrix 2, left local).
 COORD3 RootTranslationAt(cGameActor& actor, float time) {
     MATRIX44 bone, root;
-    actor.SamplePoseAtTime(bone, actor.FindBoneIndex(BONE_ROOT_ID), time, &root, true);
+    actor.SamplePoseAtTime(bone, actor.FindBoneIndex(BONE_ROOT_ID), time, &root, false);
     return root.GetTranslation();
 }
 
