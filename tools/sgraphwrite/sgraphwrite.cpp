@@ -207,6 +207,15 @@ void WriteSampleWarpers(cGraphText& graph, const std::string& state) {
 }
 // ---- End of the survivors' idle's warpers ----
 
+// ---- The survivors' idle's pose warpers ----
+// A survivor idling turns its head towards what it looks at.
+void WriteSamplePoseWarpers(cGraphText& graph, const std::string& state) {
+    if (state != "SIdle") return;
+    graph.Object(1, "cSurvivorHeadTrackingPoseWarper", state + "Head");
+    graph.Close(1);
+}
+// ---- End of the survivors' idle's pose warpers ----
+
 }  // namespace
 
 std::string SampleStateGraph() {
@@ -251,6 +260,7 @@ std::string SampleStateGraph() {
             }
         }
         WriteSampleWarpers(graph, name);
+        WriteSamplePoseWarpers(graph, name);
         if (name == "CasualIdle") {
             // Walking on into a run is how the idle reaches the run, not through the idle-to-run start.
             graph.Object(1, "cTransitionHint", "CasualIdleRunByWalking");

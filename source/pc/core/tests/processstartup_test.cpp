@@ -775,6 +775,33 @@ TEST_F(ProcessTest, TheSurvivorIdleTurnsTheSpawnedSurvivorBackToItsDesiredHeadin
     EXPECT_LT(desync, 1.2f) << output;
 }
 
+// The sample graph's survivor idle tracks the survivor's head: once the held survivor idles and is
+// drawn, its head-tracking warper turns the head each pose build ("getnpchead": the seconds since the
+// warper last ran stay near 0, and the head holds a rotation of its own).
+TEST_F(ProcessTest, TheSurvivorIdleTracksTheSpawnedSurvivorsHead) {
+    cHarnessRun run(*this, 600);
+    const std::string at = "[ACTOR] NPC SampleSurvivor head ";
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    ok = ok && run.Send("connect\nspawnnpc 1 SampleSurvivor 0 1 4\nholdnpc SampleSurvivor\n") &&
+         run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor");
+    float time = 1.0e6f;
+    int32_t turned = 0, state = -1, looks = 0;
+    while (ok && !(turned == 1 && time < 0.2f) && looks < 40) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ++looks;
+        ok = run.Send("getnpchead SampleSurvivor\n") && run.AwaitLog(at, looks);
+        const std::string log = run.Log();
+        const size_t from = log.rfind(at);
+        ok = ok && from != std::string::npos &&
+             std::sscanf(log.c_str() + from + at.size(), "%f turned %d state %d", &time, &turned, &state) == 3;
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_EQ(turned, 1) << output;
+    EXPECT_LT(time, 0.2f) << output;
+}
+
 // The running game draws its active actors into the main view with the sample skeleton's body: the
 // four player slots from the start, and the sample survivor once the harness spawns it in view.
 TEST_F(ProcessTest, TheActiveActorsAreDrawnIntoTheMainView) {
