@@ -263,6 +263,8 @@ int32_t ChooseBoardLayers(float backward, bool preJump, float boardLean, bool st
 // The class lookup files the two choosers under other categories; both report and run as time warpers.
 class cBikeLeanChooserWarper : public cTimeWarper {
 public:
+    // The cell grid and this frame's chosen cells, while "biker_warper_show_info" is on.
+    void LateUpdate(cAnimStateWorkspace* workspace, cGameActor* actor) override;
     void OnGainFocus(cAnimStateWorkspace* workspace, cGameActor* actor) override;
     void Apply(cAnimStateWorkspace* workspace, cGameActor* actor) override;
 };

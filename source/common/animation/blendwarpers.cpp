@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "library/renderlib/common/debugrender.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/timer.h"
@@ -343,13 +344,42 @@ void cBikeLeanChooserWarper::Apply(cAnimStateWorkspace* workspace, cGameActor* a
     const int32_t count = BikeLeanCells(record.mLean, record.mCurrent, record.mDesired, record.mTimer, cells);
     tAnimLayerRequest requests[4];
     int32_t kept = 0;
+    record.mChosen = 0;
     for (int32_t i = 0; i < count; ++i) {
         const cAnimRef* ref = FindStateAnim(*workspace, GetBikeAnimHash(kind, cells[i].mMode, cells[i].mColumn));
-        if (ref != nullptr) requests[kept++] = {cells[i].mWeight, ref};
+        if (ref == nullptr) continue;
+        requests[kept++] = {cells[i].mWeight, ref};
+        record.mChosenMode[record.mChosen] = cells[i].mMode;
+        record.mChosenColumn[record.mChosen] = cells[i].mColumn;
+        record.mChosenWeight[record.mChosen++] = cells[i].mWeight;
     }
     if (kept == 0) return;
     kept = NormaliseLayerRequests(requests, kept, workspace->GetLayerCapacity());
     workspace->SetLayerRequests(kept, requests);
+}
+
+void cBikeLeanChooserWarper::LateUpdate(cAnimStateWorkspace* workspace, cGameActor* actor) {
+    if (!gConfig.biker_warper_show_info || workspace == nullptr || actor == nullptr) return;
+    const tBikeLeanRecord& record = actor->GetStatusInfo().mWarp.mPose.mBikeLean;
+    cVehicle* vehicle = VehicleOf(actor->GetStatusInfo().mAttachedVehicle);
+    cDebugRender* debug = GetDebugRender();
+    if (vehicle == nullptr || vehicle->GetOwner() == nullptr || debug == nullptr) return;
+    static const float GRID[4] = {0.6f, 0.6f, 0.6f, 1.0f};
+    static const float BAR[4] = {1.0f, 0.8f, 0.1f, 1.0f};
+    const MATRIX44 frame = vehicle->GetOwner()->GetWorldMatrix();
+    const auto cell = [&](int32_t mode, int32_t column) {
+        return frame.TransformPoint(COORD3((mode - 2) * -0.21f, 0.0f, (column - 2) * 0.21f));
+    };
+    for (int32_t mode = 0; mode < NUM_BIKE_MODES; ++mode)
+        for (int32_t column = 0; column < NUM_BIKE_COLUMNS; ++column) debug->DrawCross(cell(mode, column), 0.02f, GRID, 0.0f, 0);
+    const COORD3 up = frame.TransformVector(COORD3(0.0f, 1.0f, 0.0f));
+    for (int32_t i = 0; i < record.mChosen; ++i) {
+        const COORD3 bottom = cell(record.mChosenMode[i], record.mChosenColumn[i]);
+        const COORD3 top = bottom + up * (record.mChosenWeight[i] * 0.84f);
+        debug->DrawLineSimple(bottom, top, BAR, 0.0f, 0);
+        const int32_t next = (i + 1) % record.mChosen;
+        debug->DrawLineSimple(top, cell(record.mChosenMode[next], record.mChosenColumn[next]), BAR, 0.0f, 0);
+    }
 }
 
 // ---- cRideableChooserWarper ----

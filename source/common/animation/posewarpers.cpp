@@ -6,6 +6,7 @@
 
 #include "library/renderlib/common/animationposebuffer.h"
 #include "library/renderlib/common/animationposer.h"
+#include "library/renderlib/common/model.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
@@ -109,6 +110,29 @@ bool PoseBufferJoint(const cGameActor& actor, int32_t boneId, tPoseJoint* out) {
     if (matrix == nullptr) return false;
     out->mRotation = Normalised(matrix->ToQuat());
     out->mTranslation = matrix->GetTranslation();
+    return true;
+}
+
+// The bone's world matrix in the workspace's own pose under the root: its joints composed along the
+// skeleton's parent chain. False for a bone the skeleton or the pose lacks.
+bool WorkspaceBoneWorld(cAnimStateWorkspace& workspace, const cGameActor& actor, const MATRIX44& root, int32_t boneId,
+                        MATRIX44* out) {
+    const cAnimationPoseBuffer* buffer = actor.GetPoseBuffer();
+    const cModel* model = buffer != nullptr ? buffer->GetModel() : nullptr;
+    cAnimationPoser* body = workspace.GetOutput(POSE_CHANNEL_BODY);
+    int32_t index = actor.FindBoneIndex(boneId);
+    if (model == nullptr || body == nullptr || index < 0 || index >= body->GetJointCount()) return false;
+    MATRIX44 chain;
+    // At most one step per node: a parent table with a loop ends the walk.
+    for (int32_t steps = 0; index >= 0 && index < body->GetJointCount() && steps <= model->GetNumNodes(); ++steps) {
+        const tPoseJoint& joint = body->GetJoints()[index];
+        MATRIX44 composed;
+        MATRIX44::Multiply(MATRIX44::FromQuatTranslation(joint.mRotation, joint.mTranslation), chain, composed);
+        chain = composed;
+        const tModelNode* node = model->GetNode(index);
+        index = node != nullptr ? node->mParent : -1;
+    }
+    MATRIX44::Multiply(root, chain, *out);
     return true;
 }
 
@@ -220,11 +244,9 @@ void cSurvivorHeadTrackingPoseWarper::ApplyToWorkspacePose(cAnimStateWorkspace* 
     if (workspace == nullptr || actor == nullptr || actor->mSkeletonKind == 9) return;
     if (actor->FindActiveAnimEvent(NO_HEAD_TRACKING_EVENT, 4) != nullptr) return;
     tPoseJoint* head = JointOf(*workspace, *actor, BONE_HEAD_ID);
-    const MATRIX44* model = actor->FindBoneMatrix(actor->FindBoneIndex(BONE_HEAD_ID));
-    if (head == nullptr || model == nullptr) return;
-    tHeadTrackingRecord& record = actor->GetStatusInfo().mWarp.mPose.mHeadTracking;
     MATRIX44 world;
-    MATRIX44::Multiply(root, *model, world);
+    if (head == nullptr || !WorkspaceBoneWorld(*workspace, *actor, root, BONE_HEAD_ID, &world)) return;
+    tHeadTrackingRecord& record = actor->GetStatusInfo().mWarp.mPose.mHeadTracking;
     const QUAT current = Normalised(world.ToQuat());
     COORD3 direction = COORD3::SafeNormalize(record.mTarget - world.GetTranslation());
     if (!record.mHasTarget || direction.LengthSquared() < 0.5f) direction = current.RotateVector(AXIS_Z);
@@ -257,12 +279,10 @@ namespace {
 
 // The aim angles towards the target from a bone: yaw about the actor's up axis from its facing, pitch
 // above the horizontal; false without a target.
-bool SolveAim(const cGameActor& actor, const MATRIX44& root, int32_t boneId, const tAimTargetRecord& target,
-              float* yaw, float* pitch) {
-    const MATRIX44* model = actor.FindBoneMatrix(actor.FindBoneIndex(boneId));
-    if (!target.mHasTarget || model == nullptr) return false;
+bool SolveAim(cAnimStateWorkspace& workspace, const cGameActor& actor, const MATRIX44& root, int32_t boneId,
+              const tAimTargetRecord& target, float* yaw, float* pitch) {
     MATRIX44 world;
-    MATRIX44::Multiply(root, *model, world);
+    if (!target.mHasTarget || !WorkspaceBoneWorld(workspace, actor, root, boneId, &world)) return false;
     const COORD3 to = target.mPoint - world.GetTranslation();
     const float flat = std::sqrt(to.x * to.x + to.z * to.z);
     if (flat < 1e-6f && std::fabs(to.y) < 1e-6f) return false;
@@ -276,7 +296,7 @@ void SpineAim(cAnimStateWorkspace& workspace, const MATRIX44& root, cGameActor& 
     tWarperRecords& warp = actor.GetStatusInfo().mWarp;
     tAimRecord& aim = warp.mPose.mAim;
     float yaw = 0.0f, pitch = 0.0f;
-    if (move && SolveAim(actor, root, reference, warp.mPose.mAimTarget, &yaw, &pitch)) {
+    if (move && SolveAim(workspace, actor, root, reference, warp.mPose.mAimTarget, &yaw, &pitch)) {
         aim.mSpineYaw = SmoothTowards(aim.mSpineYaw, yaw, 0.25f);
         aim.mSpinePitch = SmoothTowards(aim.mSpinePitch, pitch, 0.25f);
     }
@@ -296,7 +316,7 @@ void LimbAim(cAnimStateWorkspace& workspace, const MATRIX44& root, cGameActor& a
     tWarperRecords& warp = actor.GetStatusInfo().mWarp;
     tAimRecord& aim = warp.mPose.mAim;
     float yaw = 0.0f, pitch = 0.0f;
-    if (move && SolveAim(actor, root, bone, warp.mPose.mAimTarget, &yaw, &pitch)) {
+    if (move && SolveAim(workspace, actor, root, bone, warp.mPose.mAimTarget, &yaw, &pitch)) {
         aim.mArmYaw = SmoothTowards(aim.mArmYaw, yaw - aim.mSpineYaw, rate);
         aim.mArmPitch = SmoothTowards(aim.mArmPitch, pitch - aim.mSpinePitch, rate);
         if (!aim.mKeepAim && (std::fabs(aim.mArmYaw - (yaw - aim.mSpineYaw)) > tolerance ||

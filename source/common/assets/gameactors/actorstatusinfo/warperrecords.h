@@ -108,6 +108,11 @@ struct tBikeLeanRecord {
     int32_t mDesired = 1;    // the one blending in
     float mTimer = 1.0f;     // while above 0 the two are mixed
     COORD3 mOffset{0.0f, 0.0f, 0.0f};
+    // The cells chosen this frame, for the debug drawing: mode, column and weight.
+    int32_t mChosen = 0;
+    int32_t mChosenMode[4] = {};
+    int32_t mChosenColumn[4] = {};
+    float mChosenWeight[4] = {};
 };
 
 // A ledge the actor climbs onto: the point, the wall's normal (both set by the climb), and whether the
