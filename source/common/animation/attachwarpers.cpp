@@ -68,16 +68,10 @@ MATRIX44 BoneModelMatrix(const cGameActor& actor, int32_t boneId) {
     return matrix != nullptr ? *matrix : MATRIX44{};
 }
 
-// The actor placed at a root frame: its translation, and its rotation as up axis and heading.
+// The actor placed at a root frame: its translation, and its rotation as the actor keeps it, an up axis
+// and a heading about it.
 void PlaceAt(cGameActor& actor, const MATRIX44& root) {
     actor.SetPosition(root.GetTranslation());
-    COORD3 axis;
-    float angle = 0.0f;
-    root.ToQuat().ToAxisAngle(axis, angle);
-    if (axis.y < 0.0f) {
-        axis = -axis;
-        angle = -angle;
-    }
     const COORD3 up = root.TransformVector(WORLD_UP);
     actor.SetUpAxis(COORD3::SafeNormalize(up));
     const COORD3 forward = root.TransformVector(COORD3(0.0f, 0.0f, 1.0f));
@@ -389,11 +383,11 @@ void cSwingWarper::Apply(cAnimStateWorkspace* workspace, cGameActor* actor) {
     if (swing.mState != 1 && swing.mState != 2) return;
     const float t0 = workspace->mPreviousTime, t1 = workspace->mTime;
     if (t1 < swing.mWindowStart) return;
-    if (t0 < swing.mWindowEnd || swing.mWindowEnd <= swing.mWindowStart) {
+    if (t0 < swing.mWindowEnd) {
         const float part = SwingWindowPart(t0, t1, swing.mWindowStart, swing.mWindowEnd);
         actor->SetPosition(actor->GetPosition() + swing.mOffset * part);
+        return;
     }
-    if (t0 < swing.mWindowEnd && t1 < swing.mWindowEnd) return;
     if (swing.mState == 1) {
         float start = 0.0f, length = 0.0f;
         workspace->GetEventWindow(SWING_DROP_EVENT, &start, &length);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library/systemlib/common/hash.h"
@@ -283,6 +284,42 @@ TEST(AttachmentWarpersTest, TheLedgeIsTakenOncePerFocus) {
     warper.OnGainFocus(&workspace, &actor);
     warper.Apply(&workspace, &actor);
     expectAt(COORD3(0.5f, placed.y, placed.z), "again after a new focus");
+}
+
+TEST(AttachmentWarpersTest, TheSwingSpreadsItsOffsetOverItsWindowThenDrops) {
+    cGameActor actor(nullptr);
+    cAnimStateWorkspace workspace;
+    tSwingRecord& swing = actor.GetStatusInfo().mWarp.mPose.mSwing;
+    cSwingWarper warper;
+    warper.OnGainFocus(&workspace, &actor);
+    EXPECT_TRUE(actor.GetStatusInfo().mWarp.mLoopTranslation.mLoop);
+    const struct {
+        float mWindowStart, mWindowEnd;
+        std::vector<std::pair<float, float>> mSteps;
+        std::vector<float> mX;  // after each step
+    } cases[] = {
+        {0.2f, 0.4f, {{0.0f, 0.1f}, {0.1f, 0.3f}, {0.3f, 0.5f}, {0.5f, 0.6f}}, {0.0f, 0.5f, 1.0f, 1.0f}},
+        {0.3f, 0.3f, {{0.1f, 0.2f}, {0.2f, 0.35f}, {0.35f, 0.4f}}, {0.0f, 1.0f, 1.0f}},  // no length: once
+    };
+    for (const auto& c : cases) {
+        actor.SetPosition(COORD3(0.0f, 0.0f, 0.0f));
+        swing.mState = 1;
+        swing.mWindowStart = c.mWindowStart;
+        swing.mWindowEnd = c.mWindowEnd;
+        swing.mOffset = COORD3(1.0f, 2.0f, 0.0f);
+        for (size_t i = 0; i < c.mSteps.size(); ++i) {
+            workspace.mPreviousTime = c.mSteps[i].first;
+            workspace.mTime = c.mSteps[i].second;
+            warper.Apply(&workspace, &actor);
+            EXPECT_NEAR(actor.GetPosition().x, c.mX[i], 1e-5f) << c.mWindowStart << " step " << i;
+        }
+        // Past its window it drops: the vertical part of the offset, negated, over the next window.
+        EXPECT_EQ(swing.mState, 2);
+        EXPECT_EQ(swing.mOffset.x, 0.0f);
+        EXPECT_EQ(swing.mOffset.y, -2.0f);
+    }
+    warper.OnLoseFocus(&workspace, &actor);
+    EXPECT_FALSE(actor.GetStatusInfo().mWarp.mLoopTranslation.mLoop);
 }
 
 // ---- Head tracking and aim ----
