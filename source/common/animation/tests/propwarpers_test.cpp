@@ -1,7 +1,8 @@
-// The bike lean chooser on a ridden sample bike: the rider's lean and riding mode choose the state's
-// animations; a passenger of a wheelchair bike chooses nothing.
+// Warpers on props of an environment: the bike lean chooser on a ridden bike, whose lean and riding
+// mode choose the state's animations, and the wrist that turns towards a held item's grip.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -22,7 +23,7 @@ namespace {
 
 std::string File(uint32_t hash) { return std::to_string(static_cast<int32_t>(hash)); }
 
-class BikeLeanWarperTest : public cAnimationManagerTest {
+class PropWarperTest : public cAnimationManagerTest {
 protected:
     void SetUp() override {
         cAnimationManagerTest::SetUp();
@@ -63,7 +64,7 @@ protected:
     cAnimStateWorkspace mWorkspace;
 };
 
-TEST_F(BikeLeanWarperTest, ARiderAtRestPlaysTheUprightIdleAndALeanMixesTheNextColumn) {
+TEST_F(PropWarperTest, ARiderAtRestPlaysTheUprightIdleAndALeanMixesTheNextColumn) {
     cBikeLeanChooserWarper warper;
     warper.OnGainFocus(&mWorkspace, mRider.get());
     const tBikeLeanRecord& record = mRider->GetStatusInfo().mWarp.mPose.mBikeLean;
@@ -95,6 +96,31 @@ TEST_F(BikeLeanWarperTest, ARiderAtRestPlaysTheUprightIdleAndALeanMixesTheNextCo
     mRider->GetStatusInfo().mAttachedVehicle.Clear();
     warper.Apply(&mWorkspace, mRider.get());
     EXPECT_EQ(mWorkspace.mMarker, marker);
+}
+
+TEST_F(PropWarperTest, TheWristTurnsATenthOfTheWayToTheHeldItemsGripEachBuild) {
+    auto item = testsupport::MakeItem<cPortableItem>("Plunger");
+    item->mRightWristBend = COORD3(1.0f, 0.0f, 0.0f);
+    tDynamicPropParams params;
+    params.mItem = item.get();
+    cDynamicProp* held = mEnvironment->CreateDynamicProp(params);
+    ASSERT_NE(held, nullptr);
+    cHumanStatusInfo& status = mRider->GetStatusInfo();
+    status.SetHeldObjectByBone(held, 22);
+    ASSERT_EQ(status.GetHeldObject(), held);
+    cPropWristWarper warper;
+    const QUAT& wrist = status.mWarp.mPose.mWrist;
+    for (const float expected : {0.1f, 0.19f}) {
+        warper.ApplyToWorkspacePose(&mWorkspace, MATRIX44{}, mRider.get());
+        COORD3 axis;
+        float angle = 0.0f;
+        wrist.ToAxisAngle(axis, angle);
+        EXPECT_NEAR(std::fabs(angle), expected, 1e-4f);
+        EXPECT_NEAR(std::fabs(axis.x), 1.0f, 1e-4f);
+    }
+    status.ReleaseHeldObject(held);
+    warper.ApplyToWorkspacePose(&mWorkspace, MATRIX44{}, mRider.get());
+    EXPECT_EQ(wrist, QUAT{}) << "let go: identity in the same build";
 }
 
 }  // namespace
