@@ -209,7 +209,7 @@ bool cChooserActorQuery::HasPartnerEvent(const cGameActor*, uint32_t) const { re
 bool cChooserActorQuery::GetWord(const cGameActor*, eChooserWord, int32_t*) const { return false; }
 bool cChooserActorQuery::GetFloat(const cGameActor*, eChooserFloat, float*) const { return false; }
 bool cChooserActorQuery::GetObject(const cGameActor*, eChooserObject, tChooserObject*) const { return false; }
-int32_t cChooserActorQuery::GetPikeTableWord(int32_t) const { return 0; }
+int32_t cChooserActorQuery::GetPikeTableWord(const cGameActor*, int32_t) const { return 0; }
 bool cChooserActorQuery::IsAnimationLoaded(uint32_t) const { return false; }
 int32_t cChooserActorQuery::ChooseBossLocomotion(cGameActor*) { return 0; }
 void cChooserActorQuery::Apply(cGameActor*, eChooserChange) {}
@@ -924,7 +924,7 @@ tCategoryValue cCategoryChooser::ComputeValue(cGameActor* actor, const cAnimStat
             // The table's own size bounds the actor's index: outside it the word is 0.
             const int32_t index = f.Word(CHOOSER_WORD_ACTOR_INDEX, -1);
             const int32_t size = f.Word(CHOOSER_WORD_PIKE_TABLE_SIZE, 0);
-            return value(index >= 0 && index < size ? f.mQuery.GetPikeTableWord(index) : 0);
+            return value(index >= 0 && index < size ? f.mQuery.GetPikeTableWord(actor, index) : 0);
         }
         case 66:
             switch (f.Word(CHOOSER_WORD_SKELETON_KIND, -1)) {

@@ -248,7 +248,7 @@ public:
     // False when there is no such object.
     virtual bool GetObject(const cGameActor* actor, eChooserObject which, tChooserObject* object) const;
     // The word kept for the index in the per-actor table of minigame 9; the caller checks the index.
-    virtual int32_t GetPikeTableWord(int32_t index) const;
+    virtual int32_t GetPikeTableWord(const cGameActor* actor, int32_t index) const;
     virtual bool IsAnimationLoaded(uint32_t hash) const;
     // The boss mover's locomotion choice for the current need: the chosen definition's chooser value.
     virtual int32_t ChooseBossLocomotion(cGameActor* actor);

@@ -44,7 +44,7 @@ public:
         *object = found->second;
         return true;
     }
-    int32_t GetPikeTableWord(int32_t index) const override {
+    int32_t GetPikeTableWord(const cGameActor*, int32_t index) const override {
         mPikeReads.push_back(index);
         return index >= 0 && index < static_cast<int32_t>(mPike.size()) ? mPike[static_cast<size_t>(index)] : -777;
     }
