@@ -44,6 +44,7 @@ bool SameLettersIgnoringCase(const char* a, const char* b) {
 // The neutral query: no actor has any of the facts.
 cChooserActorQuery gNeutralQuery;
 cChooserActorQuery* gQuery = &gNeutralQuery;
+tChooserTally gTally;
 
 }  // namespace
 
@@ -217,6 +218,9 @@ void cChooserActorQuery::Apply(cGameActor*, eChooserChange) {}
 cChooserActorQuery& GetChooserActorQuery() { return *gQuery; }
 void SetChooserActorQuery(cChooserActorQuery* query) { gQuery = query != nullptr ? query : &gNeutralQuery; }
 
+const tChooserTally& GetChooserTally() { return gTally; }
+void ResetChooserTally() { gTally = tChooserTally{}; }
+
 // ---- Entries ----
 
 void cChooserEntryInt::RegisterProperties() {
@@ -297,6 +301,7 @@ const cChooserEntry* cRandomChooser::PickEntry(float r) const {
 }
 
 void cRandomChooser::Choose(cGameActor* actor, tChooserOutput* outputs, cAnimStateWorkspace* workspace, bool flag) {
+    ++gTally.mRandom;
     float r = 0.0f;
     if (mPerNPC) {
         if (!GetChooserActorQuery().GetFloat(actor, CHOOSER_FLOAT_FOLLOW_VALUE, &r)) r = 0.0f;
@@ -396,12 +401,15 @@ void cLinearChooser::ChooseFor(float m, cGameActor* actor, tChooserOutput* outpu
 }
 
 void cLinearChooser::Choose(cGameActor* actor, tChooserOutput* outputs, cAnimStateWorkspace* workspace, bool flag) {
+    ++gTally.mLinear;
     ChooseFor(Measure(actor), actor, outputs, workspace, flag);
 }
 
 // ---- Matrix ----
 
 cMatrixChooser::~cMatrixChooser() { delete[] mCells; }
+
+void cMatrixChooser::Choose(cGameActor*, tChooserOutput*, cAnimStateWorkspace*, bool) { ++gTally.mMatrix; }
 
 void cMatrixChooser::RegisterProperties() {
     ChooserTypeScratch().Set("");
@@ -487,6 +495,14 @@ bool cCategoryChooser::ChooseInt(int32_t value, cGameActor* actor, tChooserOutpu
 }
 
 void cCategoryChooser::Choose(cGameActor* actor, tChooserOutput* outputs, cAnimStateWorkspace* workspace, bool flag) {
+    ChooseOutputs(actor, outputs, workspace, flag);
+    ++gTally.mCategory;
+    gTally.mLastCategoryType = mCategoryType;
+    gTally.mLastCategoryAnim = outputs[0].mAnim;
+}
+
+void cCategoryChooser::ChooseOutputs(cGameActor* actor, tChooserOutput* outputs, cAnimStateWorkspace* workspace,
+                                     bool flag) const {
     const tCategoryValue c = ComputeValue(actor, workspace);
     for (int32_t i = 0; i < NUM_CHOOSER_OUTPUTS; ++i) outputs[i] = {};
     if (c.mHash) {

@@ -109,11 +109,25 @@ public:
     int32_t mCategoryType = NUM_CHOOSER_CATEGORIES;
 
 private:
+    void ChooseOutputs(cGameActor* actor, tChooserOutput* outputs, cAnimStateWorkspace* workspace, bool flag) const;
     bool ChooseHash(uint32_t hash, tChooserOutput* outputs, const cAnimStateWorkspace* workspace) const;
     // True when an entry matched and its animation (or group) gave the outputs.
     bool ChooseInt(int32_t value, cGameActor* actor, tChooserOutput* outputs, cAnimStateWorkspace* workspace,
                    bool flag) const;
 };
+
+// What the choosers chose over the run, for the shutdown log: choices by kind, and the last category
+// choice's type and first animation number.
+struct tChooserTally {
+    int64_t mRandom = 0;
+    int64_t mLinear = 0;
+    int64_t mCategory = 0;
+    int64_t mMatrix = 0;
+    int32_t mLastCategoryType = NUM_CHOOSER_CATEGORIES;
+    int32_t mLastCategoryAnim = 0;
+};
+const tChooserTally& GetChooserTally();
+void ResetChooserTally();
 
 class cMatrixChooser : public cAnimChooser {
 public:
@@ -126,7 +140,7 @@ public:
     void RegisterProperties() override;
     bool Finish() override;
     // Plays nothing: the outputs stay as the caller cleared them.
-    void Choose(cGameActor*, tChooserOutput*, cAnimStateWorkspace*, bool) override {}
+    void Choose(cGameActor* actor, tChooserOutput* outputs, cAnimStateWorkspace* workspace, bool flag) override;
 
     int32_t mMatrixType = 0;
     bool mBlend = false;

@@ -250,11 +250,9 @@ bool cGameChooserQuery::GetWord(const cGameActor* actor, eChooserWord word, int3
             if (vehicle == nullptr) return false;
             return Answer(value, const_cast<cVehicle*>(vehicle)->VehicleAsBike() != nullptr ? 1 : 0);
         case CHOOSER_WORD_VEHICLE_SHARED_SEAT:
+            // No vehicle answers the shared-seat query until the special props' seat sharing does.
             if (vehicle == nullptr) return false;
-            // A bike with more than one seat shares its saddle.
-            return Answer(
-                value,
-                vehicle->GetNumSeats() > 1 && const_cast<cVehicle*>(vehicle)->VehicleAsBike() != nullptr ? 1 : 0);
+            return Answer(value, 0);
         case CHOOSER_WORD_VEHICLE_SEAT: {
             if (vehicle == nullptr) return false;
             const int32_t seat = vehicle->GetSeatOfActor(actor);
@@ -319,14 +317,12 @@ bool cGameChooserQuery::GetWord(const cGameActor* actor, eChooserWord word, int3
             if (npc == nullptr) return false;
             return Answer(value, npc->mSurvivor.mActivity);
         case CHOOSER_WORD_MISSION_SLOT:
-            if (npc == nullptr) return false;
-            return Answer(value, npc->mSurvivor.mMissionSlot);
         case CHOOSER_WORD_HIT_SLOT:
         case CHOOSER_WORD_DEATH_SLOT:
         case CHOOSER_WORD_DEAD_SLOT:
         case CHOOSER_WORD_IDLE_SLOT:
             if (npc == nullptr) return false;
-            return Answer(value, npc->mMissionSlotWords[1 + (word - CHOOSER_WORD_HIT_SLOT)]);
+            return Answer(value, npc->mMissionSlotWords[word - CHOOSER_WORD_MISSION_SLOT]);
         // The NPC AI, the boss logics and the party manager keep these NPC words; the survivor
         // behaviours the current melee item. Until they do they read as absent.
         case CHOOSER_WORD_BOSS_ANIM:
