@@ -12,6 +12,7 @@
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/playerinterface.h"
+#include "source/common/ai/thememanager/thememanager.h"
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
@@ -404,8 +405,7 @@ bool cGameChooserQuery::GetFloat(const cGameActor* actor, eChooserFloat which, f
             return Answer(value, jump);
         }
         case CHOOSER_FLOAT_STEERING:
-        case CHOOSER_FLOAT_LEAN_INPUT:
-            if (status.mVehicle == nullptr) return false;
+            if (status.mVehicle == nullptr || !status.mVehicle->IsDriver(actor)) return false;
             return Answer(value, status.mVehicle->mSteerInput);
         case CHOOSER_FLOAT_LAST_HIT_DIRECTION: {
             // A partner's carrier takes the hits for the pair.
@@ -457,10 +457,10 @@ bool cGameChooserQuery::GetFloat(const cGameActor* actor, eChooserFloat which, f
             if (target == nullptr) return false;
             return Answer(value, which == CHOOSER_FLOAT_TARGET_X ? target->GetPosition().x : target->GetPosition().z);
         }
-        // The vehicle goal keeps the bike lean, the rollable goal the rollable's speed, the special
-        // props the owner transforms of the bike side tests, the player character the reticle and the
-        // strafe direction, the jump event, drop kick and rideable goal their heights and value, the
-        // ambient idles their last time, and the minigames their entities and stations.
+        // The vehicle goal keeps the bike lean and the bike's rider input its lean, the rollable goal the rollable's
+        // speed, the special props the owner transforms of the bike side tests, the player character the reticle and
+        // the strafe direction, the jump event, drop kick and rideable goal their heights and value, the ambient idles
+        // their last time, and the minigames their entities and stations.
         default: return false;
     }
 }
@@ -475,9 +475,19 @@ bool cGameChooserQuery::GetObject(const cGameActor* actor, eChooserObject which,
             Describe(held, status.mHeldItem, object);
             return true;
         }
-        // The held item's theme owner belongs to the theme manager; the goals' objects to the prop and
-        // scripted goals; the offered object and its combo station to the interaction scans and the
-        // combo stations.
+        case CHOOSER_OBJECT_THEME_OWNER: {
+            const cDynamicProp* held = status.GetHeldObject();
+            const cBaseItem* item =
+                status.mHeldItem != nullptr ? status.mHeldItem : (held != nullptr ? held->mItemDef : nullptr);
+            cAIManager* ai = AIOf(actor);
+            const cThemeManager* themes = ai != nullptr ? ai->GetThemeManager() : nullptr;
+            const cPortableItem* owner = themes != nullptr ? themes->FindThemeOwner(item) : nullptr;
+            if (owner == nullptr) return false;
+            Describe(nullptr, owner, object);
+            return true;
+        }
+        // The goals' objects belong to the prop and scripted goals; the offered object and its combo
+        // station to the interaction scans.
         default: return false;
     }
 }
