@@ -373,6 +373,23 @@ tSetup Both(tSetup a, tSetup b) {
         b(q);
     };
 }
+tSetup ComboTarget() {
+    return [](cScriptedChooserQuery& q) {
+        tChooserObject station;
+        station.mComboStation = true;
+        q.mObjects[CHOOSER_OBJECT_SCRIPT_TARGET] = station;
+    };
+}
+tSetup ComboOffered() {
+    return [](cScriptedChooserQuery& q) {
+        tChooserObject station;
+        station.mComboStation = true;
+        q.mObjects[CHOOSER_OBJECT_USE_TARGET] = station;
+    };
+}
+tSetup ComboSlot(tChooserObject prop) {
+    return [prop](cScriptedChooserQuery& q) { q.mObjects[CHOOSER_OBJECT_COMBO_SLOT] = prop; };
+}
 const tSetup NOTHING = [](cScriptedChooserQuery&) {};
 constexpr eChooserWord ANIM(int32_t entry) { return static_cast<eChooserWord>(CHOOSER_WORD_SURVIVOR_ANIM_0 + entry); }
 
@@ -488,6 +505,16 @@ TEST_F(Choosers, CategoryTypesGiveTheirValues) {
          Both(Floats({{CHOOSER_FLOAT_SCENE_TIME, 20.0f}, {CHOOSER_FLOAT_IDLE_TIME, 3.0f}}),
               Words({{CHOOSER_WORD_CHARACTER_NEAR, 1}})),
          0},
+        // Combo stations.
+        {"PLACEPROPSCOMBOSTATION", Both(ComboTarget(), Held(Item([](tChooserObject& o) { o.mPartNameHash = HashName("Lawnmower"); }))), 9},
+        {"PLACEPROPSCOMBOSTATION", Both(ComboTarget(), Held(Item([](tChooserObject& o) { o.mPutdown = 11; }))), 6},
+        {"PLACEPROPSCOMBOSTATION", Both(ComboTarget(), Held(Item([](tChooserObject& o) { o.mPutdown = 12; }))), 3},
+        {"PLACEPROPSCOMBOSTATION", Both(ComboTarget(), Held(Item([](tChooserObject& o) { o.mPutdown = 13; }))), 0},
+        {"PLACEPROPSCOMBOSTATION", Both(ComboTarget(), Held(Item([](tChooserObject& o) { o.mPutdown = 4; }))), 4},
+        {"PLACEPROPSCOMBOSTATION", Held(Item([](tChooserObject& o) { o.mPutdown = 4; })), 0},
+        {"PICKUPPROPCOMBOSTATION", Both(ComboOffered(), ComboSlot(Item([](tChooserObject& o) { o.mPartNameHash = HashName("BullSkull"); }))), 14},
+        {"PICKUPPROPCOMBOSTATION", Both(ComboOffered(), ComboSlot(Item([](tChooserObject& o) { o.mPickup = 4; }))), 4},
+        {"PICKUPPROPCOMBOSTATION", ComboOffered(), 0},
         // Status words.
         {"OBJECTHOLDTYPE", Words({{CHOOSER_WORD_FE_SCREEN, 74}}), 6},
         {"OBJECTHOLDTYPE", Words({{CHOOSER_WORD_STATUS_TIMER_OR_TIMED, 1}}), 4},
