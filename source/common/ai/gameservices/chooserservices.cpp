@@ -11,6 +11,7 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/npc/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/playerinterface.h"
 #include "source/common/ai/thememanager/thememanager.h"
 #include "source/common/ai/timemanager/timemanager.h"
@@ -502,6 +503,16 @@ int32_t cGameChooserQuery::GetPikeTableWord(const cGameActor* actor, int32_t ind
 bool cGameChooserQuery::IsAnimationLoaded(uint32_t hash) const {
     cAssetManager* assets = cAssetManager::Instance();
     return assets != nullptr && assets->FindAnimationAnyBank(hash);
+}
+
+int32_t cGameChooserQuery::ChooseBossLocomotion(cGameActor* actor) {
+    const cBossMover* mover = actor != nullptr ? actor->GetStatusInfo().mBossMover : nullptr;
+    const cNPCItem* definition = mover != nullptr ? actor->GetCharacterDefinition() : nullptr;
+    const tBossLocoDefBlock* block = definition != nullptr ? GetBossLocoDefBlock(definition->mBossType) : nullptr;
+    // Choosing by the need of the moment is the boss AI framework's; until it chooses, the mover's
+    // current definition stands.
+    if (block == nullptr || mover->mCurrentLocoDef < 0 || mover->mCurrentLocoDef >= block->mCount) return 0;
+    return block->mDefs[mover->mCurrentLocoDef].mId;
 }
 
 void cGameChooserQuery::Apply(cGameActor* actor, eChooserChange change) {

@@ -14,6 +14,8 @@ public:
     bool GetObject(const cGameActor* actor, eChooserObject which, tChooserObject* object) const override;
     int32_t GetPikeTableWord(const cGameActor* actor, int32_t index) const override;
     bool IsAnimationLoaded(uint32_t hash) const override;
+    // The chooser value of the boss's current locomotion definition, 0 without a boss mover.
+    int32_t ChooseBossLocomotion(cGameActor* actor) override;
     void Apply(cGameActor* actor, eChooserChange change) override;
 };
 

@@ -8,6 +8,7 @@
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/npc/bossstates/npcaibossstateinfo.h"
 #include "source/common/animation/animchoosers.h"
 #include "source/common/animation/animstateworkspace.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
@@ -77,6 +78,17 @@ TEST(ChooserServices, TheGameAnswersThePlayersAndSurvivorsFacts) {
     EXPECT_TRUE(GetChooserActorQuery().GetFloat(npc, CHOOSER_FLOAT_FOLLOW_VALUE, &follow));
     EXPECT_FLOAT_EQ(follow, 0.75f);
     EXPECT_FALSE(GetChooserActorQuery().GetFloat(player, CHOOSER_FLOAT_FOLLOW_VALUE, &follow));
+    // A boss's locomotion type reads its mover's current definition of its kind.
+    EXPECT_EQ(Category("BOSSLOCOMOTION", npc), 0);
+    cBossMover mover;
+    mover.mCurrentLocoDef = 1;
+    survivor.mBossType = 3;
+    gBossLocoDefs[3].mCount = 2;
+    gBossLocoDefs[3].mDefs[1].mId = 7;
+    npcStatus.mBossMover = &mover;
+    EXPECT_EQ(Category("BOSSLOCOMOTION", npc), 7);
+    npcStatus.mBossMover = nullptr;
+    gBossLocoDefs[3] = tBossLocoDefBlock{};
     npc->SetCharacterDefinition(nullptr);
 }
 
