@@ -216,6 +216,45 @@ void WriteSamplePoseWarpers(cGraphText& graph, const std::string& state) {
 }
 // ---- End of the survivors' idle's pose warpers ----
 
+// ---- The sample states' choosers ----
+// The casual idle picks by the actor's outfit: its last chooser, which the state keeps, is a category
+// chooser whose outfit entry (1, every actor's at the start) leads to the group after it, where a
+// linear chooser over the run speed leads on to an empty group, so that the state plays its own first
+// animation (reference 0); the default entry (0) names that animation directly. The survivors' idle
+// picks its animation by a per-NPC random draw. Nothing for the other states.
+void WriteSampleChoosers(cGraphText& graph, const std::string& state) {
+    const auto entry = [&](const char* kind, const std::string& name, int32_t anim, const std::string& value) {
+        graph.Object(2, kind, name);
+        graph.Property(2, "Anim", Number(anim));
+        graph.Property(2, "Value", value);
+        graph.Close(2);
+    };
+    if (state == "CasualIdle") {
+        graph.Object(1, "cCategoryChooser", state + "ByOutfit");
+        graph.Property(1, "ChooserType", "CLOTHING");
+        entry("cChooserEntryInt", state + "Default", 0, "0");
+        entry("cChooserEntryInt", state + "Outfit", 1, "1");
+        graph.Close(1);
+        graph.Object(1, "cAnimGroup", "1");
+        graph.Object(2, "cLinearChooser", state + "BySpeed");
+        graph.Property(2, "ChooserType", "RUNSPEED");
+        graph.Object(3, "cChooserEntryFloat", state + "Standing");
+        graph.Property(3, "Anim", Number(2));
+        graph.Property(3, "Value", Decimal(0.0));
+        graph.Close(3);
+        graph.Close(2);
+        graph.Object(2, "cAnimGroup", "2");
+        graph.Close(2);
+        graph.Close(1);
+    } else if (state == "SIdle") {
+        graph.Object(1, "cRandomChooser", state + "PerNPC");
+        graph.Property(1, "Dice", "PERNPC");
+        entry("cChooserEntryFloat", state + "Stand", 0, Decimal(1.0));
+        graph.Close(1);
+    }
+}
+// ---- End of the sample states' choosers ----
+
 }  // namespace
 
 std::string SampleStateGraph() {
@@ -283,6 +322,7 @@ std::string SampleStateGraph() {
             }
             graph.Close(1);
         }
+        WriteSampleChoosers(graph, name);
         graph.Close(0);
     }
     return graph.Finish("The sample state graph: every animation state, and a walk and run cycle.");

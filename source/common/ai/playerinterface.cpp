@@ -43,6 +43,13 @@ void cPlayerInterface::ClearActionTime(const cGameActor* actor, int32_t action) 
     SetActionTime(actor->mControllerIndex, action, CLEARED_PRESS_TIME);
 }
 
+bool cPlayerInterface::GetTargetA(const cGameActor* actor, float vector[3], float* weight) const {
+    (void)actor;
+    if (vector != nullptr) vector[0] = vector[1] = vector[2] = 0.0f;
+    if (weight != nullptr) *weight = 0.0f;
+    return false;
+}
+
 bool cPlayerInterface::GetTargetB(const cGameActor* actor, float point[3], float* weight) const {
     (void)actor;
     if (point != nullptr) point[0] = point[1] = point[2] = 0.0f;

@@ -34,6 +34,9 @@ public:
     // The scene time of the action's last press in the slot; CLEARED_PRESS_TIME outside the table.
     float GetActionTime(int32_t slot, int32_t action) const;
     void SetActionTime(int32_t slot, int32_t action, float time);
+    // The actor's first movement target: the wanted move and its weight (0 to 1); true while the actor
+    // has one. The player targeting keeps it; until it does no actor has one.
+    bool GetTargetA(const cGameActor* actor, float vector[3], float* weight) const;
     // The actor's second target point and its weight: true when the weight is above 0.25. The player
     // targeting keeps these points; until it does no actor has one.
     bool GetTargetB(const cGameActor* actor, float point[3], float* weight) const;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "source/common/animation/animchoosers.h"
 #include "source/common/animation/animwarpers.h"
 #include "source/common/animation/events/animevent.h"
 #include "source/common/animation/events/attackevent.h"
@@ -41,12 +42,12 @@
     X(cWeaponActionBlender, CATEGORY_BLENDER, CATEGORY_BLENDER, cWeaponActionBlender) \
     X(cTransitionHint, CATEGORY_TRANSITIONHINT, CATEGORY_TRANSITIONHINT, cTransitionHint) \
     X(cChooserEntryFloat, CATEGORY_CHOOSERENTRY, CATEGORY_CHOOSERENTRY, cChooserEntryFloat) \
-    X(cChooserEntry2DFloat, CATEGORY_CHOOSERENTRY, CATEGORY_CHOOSERENTRY, cChooserEntry) \
-    X(cChooserEntryInt, CATEGORY_CHOOSERENTRY, CATEGORY_CHOOSERENTRY, cChooserEntry) \
-    X(cRandomChooser, CATEGORY_CHOOSER, CATEGORY_CHOOSER, cAnimChooser) \
-    X(cLinearChooser, CATEGORY_CHOOSER, CATEGORY_CHOOSER, cAnimChooser) \
-    X(cCategoryChooser, CATEGORY_CHOOSER, CATEGORY_CHOOSER, cAnimChooser) \
-    X(cMatrixChooser, CATEGORY_CHOOSER, CATEGORY_CHOOSER, cAnimChooser) \
+    X(cChooserEntry2DFloat, CATEGORY_CHOOSERENTRY, CATEGORY_CHOOSERENTRY, cChooserEntry2DFloat) \
+    X(cChooserEntryInt, CATEGORY_CHOOSERENTRY, CATEGORY_CHOOSERENTRY, cChooserEntryInt) \
+    X(cRandomChooser, CATEGORY_CHOOSER, CATEGORY_CHOOSER, cRandomChooser) \
+    X(cLinearChooser, CATEGORY_CHOOSER, CATEGORY_CHOOSER, cLinearChooser) \
+    X(cCategoryChooser, CATEGORY_CHOOSER, CATEGORY_CHOOSER, cCategoryChooser) \
+    X(cMatrixChooser, CATEGORY_CHOOSER, CATEGORY_CHOOSER, cMatrixChooser) \
     X(cViewportShape, CATEGORY_VIEWPORT, CATEGORY_VIEWPORT, cViewportShape) \
     X(cActionTreatment, CATEGORY_ACTIONTREATMENT, CATEGORY_ACTIONTREATMENT, cActionTreatment) \
     X(cRunSyncWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cRunSyncWarper) \

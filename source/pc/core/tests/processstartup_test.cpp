@@ -856,6 +856,27 @@ TEST_F(ProcessTest, TheSampleIdlesPropAndCombatEventsPlayOnlyOnTheActorsThisMach
     EXPECT_EQ(refused, 0);
 }
 
+// The casual idle every player slot starts in chooses its animation through its choosers: the category
+// chooser picks by the outfit (1 at the start), whose entry leads to the group where the linear
+// chooser over the run speed names the idle's animation, reference 0; the shutdown counts them.
+TEST_F(ProcessTest, TheSampleIdleChoosesItsAnimationThroughItsChoosers) {
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=300", &output), 0) << output;
+    const char* counted = "[ANIM] The choosers chose ";
+    const size_t line = output.find(counted);
+    ASSERT_NE(line, std::string::npos) << output;
+    long long total = -1, random = -1, linear = -1, category = -1, matrix = -1;
+    ASSERT_EQ(std::sscanf(output.c_str() + line + std::strlen(counted),
+                          "%lld times (random %lld, linear %lld, category %lld, matrix %lld)", &total, &random,
+                          &linear, &category, &matrix),
+              5)
+        << output.substr(line, 160);
+    EXPECT_GE(category, 4) << "each player slot entered the idle";
+    EXPECT_EQ(linear, category) << "each outfit choice went on to the group's chooser";
+    EXPECT_NE(output.find("the last category choice CLOTHING played animation 0\n", line), std::string::npos)
+        << output.substr(line, 160);
+}
+
 // The four player slots run the game and human actor update every frame the scene runs, build their
 // poses for drawing, and stand in the physics world with their proxies; the shutdown counts them.
 TEST_F(ProcessTest, ThePlayerSlotsRunTheActorUpdateAndBuildTheirPosesWithProxiesInTheWorld) {
