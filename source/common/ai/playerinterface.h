@@ -37,6 +37,13 @@ public:
     // The actor's second target point and its weight: true when the weight is above 0.25. The player
     // targeting keeps these points; until it does no actor has one.
     bool GetTargetB(const cGameActor* actor, float point[3], float* weight) const;
+    // The actor's first target point (the direction its stick points) and its weight: true when the
+    // weight is above 0.25. The player targeting sets it each frame; until it does it stays as set.
+    bool GetTargetA(const cGameActor* actor, float point[3], float* weight) const;
+    void SetTargetA(int32_t slot, const float point[3], float weight);
+    // Whether the action has a press on record in the actor's slot. The buffer windows the mode names
+    // come with the player's button handling; until then any recorded press counts.
+    bool IsActionPressed(const cGameActor* actor, int32_t action, int32_t mode) const;
     // The two charge times (seconds) of the actor's player slot, 0 for an actor without one. The player
     // AI's button handling keeps them; until it does they stay as set.
     float GetChargeTimeA(const cGameActor* actor) const;
@@ -46,6 +53,11 @@ public:
 private:
     float mLastPressTimes[NUM_PLAYER_SLOTS][NUM_ACTIONS];
     float mChargeTimes[NUM_PLAYER_SLOTS][2] = {};
+    struct tTarget {
+        float mPoint[3] = {};
+        float mWeight = 0.0f;
+    };
+    tTarget mTargetsA[NUM_PLAYER_SLOTS];
 };
 
 constexpr int32_t NUM_PLAYER_INTERFACE_OBJECTS = 14;
