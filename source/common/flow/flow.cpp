@@ -656,6 +656,7 @@ void LogAnimationEvents() {
         "and spawned %lld props\n",
         static_cast<long long>(tally.mBroadcasts), static_cast<long long>(tally.mRemoteRefused),
         static_cast<long long>(tally.mHits), static_cast<long long>(tally.mSpawns));
+    dbLog("[ANIM] The hand, face and limb IK events switched %lld layers\n", static_cast<long long>(tally.mLayerSwitches));
 }
 
 // What the player actors did over the run: updates that ran their controllers, poses built, and the

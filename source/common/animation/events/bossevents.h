@@ -7,17 +7,13 @@
 #include <cstdint>
 
 #include "library/systemlib/common/math.h"
+#include "source/common/ai/environmentmanager/throwsolver.h"
 #include "source/common/animation/events/animevent.h"
 
 class cBattle;
 class cBossLogic;
 class cDynamicProp;
 
-// The elevation and velocity of a throw from start to target under gravity 9.8: the elevation of the
-// direction plus the extra angle, clamped to 0..1.553343. False, the output untouched, when no throw
-// reaches the target (the horizontal distance is too small to aim by, or the target is too high for
-// the angle).
-bool ComputeThrowAngle(const COORD3& start, float extraAngle, const COORD3& target, COORD3* velocity);
 
 // Entry i (0..3) of the battle's partner list: null for a missing battle, an index outside the list or
 // an empty or gone entry.

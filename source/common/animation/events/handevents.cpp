@@ -226,6 +226,7 @@ void cHandEvent::OnActorGainFocus(cGameActor* actor) const {
 void cHandEvent::OnActorUpdate(cGameActor* actor) const {
     if (actor == nullptr) return;
     tHandMoveEventStatus& hand = actor->GetStatusInfo().mHandMove;
+    if (!hand.mHandOverride) animevents::CountLayerSwitch();
     hand.mHandOverride = true;
     if (mOverrideChooserValue) {
         if (mChooserValue == -1) return;
@@ -259,6 +260,7 @@ bool cFacialEvent::Finish() {
 
 void cFacialEvent::OnActorUpdate(cGameActor* actor) const {
     if (actor == nullptr) return;
+    if (actor->GetStatusInfo().mHandMove.mFaceOverride != 0) animevents::CountLayerSwitch();
     actor->GetStatusInfo().mHandMove.mFaceOverride = 0;
     actor->RequestAnimState(mFaceState, cGameActor::FACIAL_ANIM_CONTROLLER);
 }
@@ -282,8 +284,11 @@ void cIKEnableEvent::RegisterProperties() {
 void cIKEnableEvent::OnActorUpdate(cGameActor* actor) const {
     if (actor == nullptr) return;
     uint8_t* bytes = actor->GetStatusInfo().mHandMove.mIKEnable;
-    for (int32_t limb = 0; limb < tHandMoveEventStatus::NUM_IK_LIMBS; ++limb)
-        if (mEnable[limb]) bytes[limb] = 1;
+    for (int32_t limb = 0; limb < tHandMoveEventStatus::NUM_IK_LIMBS; ++limb) {
+        if (!mEnable[limb]) continue;
+        if (bytes[limb] == 0) animevents::CountLayerSwitch();
+        bytes[limb] = 1;
+    }
 }
 
 void cIKEnableEvent::OnActorLoseFocus(cGameActor* actor) const {
