@@ -119,8 +119,9 @@ const char* const FOOT_STATES[] = {"Walk", "Run"};
 
 // ---- The casual idle's prop and combat events ----
 // The idle every actor starts in plays its animation as its chooser's first choice (reference 0),
-// once, with an attack window, a traffic cone's spawn and a release, so that every run plays them on
-// the actors it drives. The cone has no body, so the menu's crates still touch the ground first.
+// once, with an attack window, a traffic cone's spawn, a release and a limb IK window, so that every run
+// plays them on the actors it drives. The cone has no body, so the menu's crates still touch the ground
+// first.
 // False, writing nothing, for the other states.
 bool WriteSampleEventRef(cGraphText& graph, const std::string& state) {
     if (state != "CasualIdle") return false;
@@ -145,6 +146,13 @@ bool WriteSampleEventRef(cGraphText& graph, const std::string& state) {
     graph.Object(2, "cReleaseEvent", "CasualIdle_Release");
     graph.Property(2, "Time", Number(3));
     graph.Property(2, "Duration", Number(0));
+    graph.Close(2);
+    // The hands reach with their limb IK while the attack window plays.
+    graph.Object(2, "cIKEnableEvent", "CasualIdle_HandIK");
+    graph.Property(2, "Time", Number(1));
+    graph.Property(2, "Duration", Number(3));
+    graph.Property(2, "EnableLeftHand", "true");
+    graph.Property(2, "EnableRightHand", "true");
     graph.Close(2);
     graph.Close(1);
     return true;

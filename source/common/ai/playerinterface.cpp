@@ -43,18 +43,33 @@ void cPlayerInterface::ClearActionTime(const cGameActor* actor, int32_t action) 
     SetActionTime(actor->mControllerIndex, action, CLEARED_PRESS_TIME);
 }
 
-bool cPlayerInterface::GetTargetA(const cGameActor* actor, float vector[3], float* weight) const {
-    (void)actor;
-    if (vector != nullptr) vector[0] = vector[1] = vector[2] = 0.0f;
-    if (weight != nullptr) *weight = 0.0f;
-    return false;
-}
-
 bool cPlayerInterface::GetTargetB(const cGameActor* actor, float point[3], float* weight) const {
     (void)actor;
     if (point != nullptr) point[0] = point[1] = point[2] = 0.0f;
     if (weight != nullptr) *weight = 0.0f;
     return false;
+}
+
+bool cPlayerInterface::GetTargetA(const cGameActor* actor, float vector[3], float* weight) const {
+    const int32_t slot = actor != nullptr ? actor->mControllerIndex : -1;
+    const tTarget none;
+    const tTarget& target = slot >= 0 && slot < NUM_PLAYER_SLOTS ? mTargetsA[slot] : none;
+    if (vector != nullptr)
+        for (int32_t i = 0; i < 3; ++i) vector[i] = target.mPoint[i];
+    if (weight != nullptr) *weight = target.mWeight;
+    return target.mWeight > 0.0f;
+}
+
+void cPlayerInterface::SetTargetA(int32_t slot, const float vector[3], float weight) {
+    if (slot < 0 || slot >= NUM_PLAYER_SLOTS || vector == nullptr) return;
+    for (int32_t i = 0; i < 3; ++i) mTargetsA[slot].mPoint[i] = vector[i];
+    mTargetsA[slot].mWeight = weight;
+}
+
+bool cPlayerInterface::IsActionPressed(const cGameActor* actor, int32_t action, int32_t mode) const {
+    (void)mode;
+    if (actor == nullptr) return false;
+    return GetActionTime(actor->mControllerIndex, action) != CLEARED_PRESS_TIME;
 }
 
 float cPlayerInterface::GetChargeTimeA(const cGameActor* actor) const {

@@ -19,6 +19,12 @@
 #include "source/common/animation/events/propevents.h"
 #include "source/common/animation/events/zombieevents.h"
 
+// The hand, movement, boss and game-flow event families.
+#include "source/common/animation/events/bossevents.h"
+#include "source/common/animation/events/gameflowevents.h"
+#include "source/common/animation/events/handevents.h"
+#include "source/common/animation/events/movementevents.h"
+
 // X(class name, lookup category, reported category, object type)
 // clang-format off
 #define STATE_GRAPH_CLASSES(X) \
@@ -126,12 +132,12 @@
     X(cAutoAimEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAutoAimEvent) \
     X(cHeadTrackEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
     X(cVehicleEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cCarryEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cScaleSurvivorEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cFlyingEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cJumpEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cTogglePropEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cReadMagazineAnimEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
+    X(cCarryEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cCarryEvent) \
+    X(cScaleSurvivorEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cScaleSurvivorEvent) \
+    X(cFlyingEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cFlyingEvent) \
+    X(cJumpEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cJumpEvent) \
+    X(cTogglePropEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cTogglePropEvent) \
+    X(cReadMagazineAnimEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cReadMagazineAnimEvent) \
     X(cSlamGroundEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
     X(cCheckForBreakableEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
     X(cExplodeZombieLimbsEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
@@ -139,17 +145,17 @@
     X(cSurroundingHitReactionEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cSurroundingHitReactionEvent) \
     X(cZombieGrappleEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cZombieGrappleEvent) \
     X(cZombieGrappleEnableEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cZombieGrappleEnableEvent) \
-    X(cCanTurnEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cPhoneEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cSprayEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cPropAnimEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cComboStationEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cAttachPropToHandEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cHandEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cFacialEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cBossThrowEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cBossLocomotionEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cStartChargeEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
+    X(cCanTurnEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cCanTurnEvent) \
+    X(cPhoneEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPhoneEvent) \
+    X(cSprayEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cSprayEvent) \
+    X(cPropAnimEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPropAnimEvent) \
+    X(cComboStationEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cComboStationEvent) \
+    X(cAttachPropToHandEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAttachPropToHandEvent) \
+    X(cHandEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cHandEvent) \
+    X(cFacialEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cFacialEvent) \
+    X(cBossThrowEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cBossThrowEvent) \
+    X(cBossLocomotionEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cBossLocomotionEvent) \
+    X(cStartChargeEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cStartChargeEvent) \
     X(cBodyEffectsEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
     X(cZombiePushBackEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cZombiePushBackEvent) \
     X(cZombieTimeScale, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cZombieTimeScale) \
@@ -158,27 +164,27 @@
     X(cZombieFallToGroundEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cZombieFallToGroundEvent) \
     X(cReleaseZombieConstraintEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cReleaseZombieConstraintEvent) \
     X(cLyingOnGroundEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cLyingOnGroundEvent) \
-    X(cComboAcceptEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cIKEnableEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cCustomDeviantEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cCustomVodevidaEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cCustomMascotEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
+    X(cComboAcceptEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cComboAcceptEvent) \
+    X(cIKEnableEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cIKEnableEvent) \
+    X(cCustomDeviantEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cCustomDeviantEvent) \
+    X(cCustomVodevidaEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cCustomVodevidaEvent) \
+    X(cCustomMascotEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cCustomMascotEvent) \
     X(cZombieSyncAnimEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cZombieSyncAnimEvent) \
     X(cAnimationPartnerEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimationPartnerEvent) \
-    X(cHatTrickButtonPressEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
+    X(cHatTrickButtonPressEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cHatTrickButtonPressEvent) \
     X(cSliceZombieEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cWeaponEffectsEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
+    X(cWeaponEffectsEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cWeaponEffectsEvent) \
     X(cTurnWarperSyncEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cTurnWarperSyncEvent) \
     X(cSpawnSecondaryPropEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cTurnOnWeaponEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
+    X(cTurnOnWeaponEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cTurnOnWeaponEvent) \
     X(cForceRagdollEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cForceRagdollEvent) \
-    X(cPushableDumpEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cFirePitThrowMoneyEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cRideableEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cSaveLoadEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cSetDurabilityEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cMicroGameEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cAwardPPEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>)
+    X(cPushableDumpEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPushableDumpEvent) \
+    X(cFirePitThrowMoneyEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cFirePitThrowMoneyEvent) \
+    X(cRideableEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cRideableEvent) \
+    X(cSaveLoadEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cSaveLoadEvent) \
+    X(cSetDurabilityEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cSetDurabilityEvent) \
+    X(cMicroGameEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cMicroGameEvent) \
+    X(cAwardPPEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAwardPPEvent)
 // clang-format on
 
 enum eStateGraphClass : int32_t {

@@ -657,6 +657,7 @@ void LogAnimationEvents() {
         "and spawned %lld props\n",
         static_cast<long long>(tally.mBroadcasts), static_cast<long long>(tally.mRemoteRefused),
         static_cast<long long>(tally.mHits), static_cast<long long>(tally.mSpawns));
+    dbLog("[ANIM] The hand, face and limb IK events switched %lld layers\n", static_cast<long long>(tally.mLayerSwitches));
 }
 
 // What the states' choosers chose over the run, and what the last category choice played.

@@ -854,6 +854,13 @@ TEST_F(ProcessTest, TheSampleIdlesPropAndCombatEventsPlayOnlyOnTheActorsThisMach
     EXPECT_GE(spawned, 1);
     EXPECT_GE(sent, spawned);
     EXPECT_EQ(refused, 0);
+    // The idle's limb IK window switches both hands of each actor that plays it.
+    const char* layers = "[ANIM] The hand, face and limb IK events switched ";
+    const size_t layerLine = output.find(layers);
+    ASSERT_NE(layerLine, std::string::npos) << output;
+    long long switched = -1;
+    ASSERT_EQ(std::sscanf(output.c_str() + layerLine + std::strlen(layers), "%lld layers", &switched), 1);
+    EXPECT_GE(switched, 2);
 }
 
 // The casual idle every player slot starts in chooses its animation through its choosers: the category
