@@ -21,6 +21,7 @@
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/animation/animationmanager.h"
 #include "source/common/animation/events/animevent.h"
+#include "source/common/animation/events/feedbackevents.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
@@ -656,6 +657,12 @@ void LogAnimationEvents() {
         "and spawned %lld props\n",
         static_cast<long long>(tally.mBroadcasts), static_cast<long long>(tally.mRemoteRefused),
         static_cast<long long>(tally.mHits), static_cast<long long>(tally.mSpawns));
+    // The sounds, shakes and front-end actions of the feedback events.
+    const tFeedbackEventTally feedback = GetFeedbackEventTally();
+    dbLog("[ANIM] The feedback events played %lld sounds (%lld skipped by chance), started %lld camera shakes and "
+          "sent %lld front-end actions\n",
+          static_cast<long long>(feedback.mSoundsPlayed), static_cast<long long>(feedback.mSoundsSkipped),
+          static_cast<long long>(feedback.mShakes), static_cast<long long>(feedback.mFrontEndActions));
 }
 
 // What the player actors did over the run: updates that ran their controllers, poses built, and the

@@ -26,6 +26,8 @@ namespace {
 
 std::atomic<int64_t> gSoundsPlayed{0};
 std::atomic<int64_t> gSoundsSkipped{0};
+std::atomic<int64_t> gShakes{0};
+std::atomic<int64_t> gFrontEndActions{0};
 
 // The texts and numbers that finishing turns into the stored values; each object starts afresh.
 struct tFeedbackScratch {
@@ -73,7 +75,9 @@ bool PassesSoundChance(int32_t percentage) {
     return static_cast<int32_t>(Rand(SOUND_CHANCE_STREAM) % 100u) < percentage;
 }
 
-tSoundEventTally GetSoundEventTally() { return {gSoundsPlayed.load(), gSoundsSkipped.load()}; }
+tFeedbackEventTally GetFeedbackEventTally() {
+    return {gSoundsPlayed.load(), gSoundsSkipped.load(), gShakes.load(), gFrontEndActions.load()};
+}
 
 // ---- cAudioAnimEvent ----
 
@@ -199,7 +203,8 @@ bool cCameraShakeEvent::Finish() {
 
 void cCameraShakeEvent::OnActorGainFocus(cGameActor* actor) const {
     if (mLevel <= 0 || actor == nullptr) return;
-    if (cCameraDirector* director = CameraDirectorOf(animevents::SceneOf(actor))) director->StartShake(mLevel);
+    cCameraDirector* director = CameraDirectorOf(animevents::SceneOf(actor));
+    if (director != nullptr && director->StartShake(mLevel)) ++gShakes;
 }
 
 // ---- cControllerVibrateEvent ----
@@ -238,7 +243,7 @@ bool cFECustomActionEvent::Finish() {
 
 void cFECustomActionEvent::OnActorUpdate(cGameActor* actor) const {
     (void)actor;
-    cFEManager::SendEvent({cFEManager::EVENT_KIND_CUSTOM_ACTION, mActionHash, mArg, 0});
+    if (cFEManager::SendEvent({cFEManager::EVENT_KIND_CUSTOM_ACTION, mActionHash, mArg, 0})) ++gFrontEndActions;
 }
 
 // ---- cHeadTrackEvent ----

@@ -12,13 +12,15 @@
 constexpr int32_t SOUND_CHANCE_STREAM = 2;
 bool PassesSoundChance(int32_t percentage);
 
-// What the sound events played over the run: calls into the audio-visual manager, and chances that
-// failed.
-struct tSoundEventTally {
-    int64_t mPlayed = 0;
-    int64_t mSkipped = 0;
+// What the feedback events did over the run: sounds handed to the audio-visual manager and chances
+// that failed, camera shakes started and front-end actions sent.
+struct tFeedbackEventTally {
+    int64_t mSoundsPlayed = 0;
+    int64_t mSoundsSkipped = 0;
+    int64_t mShakes = 0;
+    int64_t mFrontEndActions = 0;
 };
-tSoundEventTally GetSoundEventTally();
+tFeedbackEventTally GetFeedbackEventTally();
 
 // The sound types, in index order; 10 when the name is none of them.
 constexpr int32_t NUM_SOUND_TYPES = 10;

@@ -72,9 +72,9 @@ TEST_F(FeedbackEvents, SoundEventsReadTheirTypeNameAndChanceAndPlayEveryFrameOfT
     ASSERT_NE(mAI->GetAVManager(), nullptr);
     cAudioManager& audio = cAudioManager::Instance();
     const int32_t before = audio.GetPostedEventCount();
-    const tSoundEventTally tally = GetSoundEventTally();
+    const tFeedbackEventTally tally = GetFeedbackEventTally();
     for (int32_t frame = 0; frame < 3; ++frame) loud->OnActorUpdate(&mLocal);
-    EXPECT_EQ(GetSoundEventTally().mPlayed - tally.mPlayed, 3);
+    EXPECT_EQ(GetFeedbackEventTally().mSoundsPlayed - tally.mSoundsPlayed, 3);
     EXPECT_EQ(audio.GetPostedEventCount() - before, 3);
 
     RenewManager();
