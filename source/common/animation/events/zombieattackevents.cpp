@@ -152,7 +152,7 @@ int32_t AwardPointsWithAttributeBonus(cScene* scene, int32_t amount, const COORD
 }
 
 bool IsZombieLimbMissing(const cZombieInfo* zombie, int32_t row) {
-    return zombie != nullptr && row >= 0 && row < NUM_ZOMBIE_LIMB_ROWS && ((zombie->mLimbMask >> row) & 1u) != 0;
+    return zombie != nullptr && row >= 0 && row < NUM_ZOMBIE_LIMB_ROWS && ((zombie->mRemovedLimbs >> row) & 1u) != 0;
 }
 
 // ---- cSlamGroundEvent ----

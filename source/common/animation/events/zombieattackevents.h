@@ -33,7 +33,8 @@ int32_t PointsWithAttributeBonus(int32_t amount, float attribute);
 // Awards them to the scene's local player at the position; the points given.
 int32_t AwardPointsWithAttributeBonus(cScene* scene, int32_t amount, const COORD3& position);
 
-// Whether a limb row of the zombie is gone (its bit in the zombie's limb mask).
+// Whether a limb row of the zombie is gone: its bit among the zombie's removed limbs, whose bits
+// follow the rows (head, arms, legs, upper body, full body).
 bool IsZombieLimbMissing(const cZombieInfo* zombie, int32_t row);
 
 class cSlamGroundEvent : public cAnimEventOf<CATEGORY_ANIMEVENT> {

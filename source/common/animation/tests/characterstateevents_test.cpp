@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "library/physicslib/common/physicsproxyobject.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/tests/testprops.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/animation/stategraphclasses.h"
@@ -178,6 +181,35 @@ TEST_F(CharacterStateEvents, TheNextVomitIsSpreadOverWhatIsLeftOfTheVomiting) {
     EXPECT_GT(vomit.mNextTime, 0.0f);
 }
 
+TEST_F(CharacterStateEvents, SkillsOneToThreeAreToldAndAVomitDropsTheHeldPropButNotTheWalkieTalkie) {
+    for (int32_t skill = 0; skill <= 4; ++skill) {
+        cGainedSkillEvent event;
+        event.mGainedSkillType = skill;
+        event.OnActorGainFocus(&mLocal);
+    }
+    EXPECT_EQ(mAI->mCalls, (std::vector<std::string>{"skill 1", "skill 2", "skill 3"}));
+    mAI->mCalls.clear();
+
+    cEnvironmentManager environment(&mWorld.Scene());
+    cDynamicProp& prop = *testsupport::MakeNamedProp(environment, "Juice", COORD3(0.0f, 0.0f, 0.0f));
+    cHumanStatusInfo& status = mLocal.GetStatusInfo();
+    status.mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND] = tPropHandle::Of(&prop);
+    ASSERT_EQ(status.GetHeldObject(), &prop);
+    cVomitEvent event;
+    event.mVomitStarted = true;
+    status.mEventRecords.mVomit.mPhase = tVomitRecord::PHASE_PLAYING;
+    event.OnActorGainFocus(&mLocal);  // already vomiting
+    EXPECT_TRUE(mAI->mCalls.empty());
+    status.mEventRecords.mVomit.mPhase = 0;
+    status.mWalkieTalkieProp = tPropHandle::Of(&prop);
+    event.OnActorGainFocus(&mLocal);
+    EXPECT_TRUE(mAI->mCalls.empty());
+    status.mWalkieTalkieProp.Clear();
+    event.OnActorGainFocus(&mLocal);
+    EXPECT_EQ(mAI->mCalls, (std::vector<std::string>{"vomit drop"}));
+    status.mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND].Clear();
+}
+
 TEST_F(CharacterStateEvents, VehicleActionsSetTheProxyAndTellTheirLeavingToEveryMachine) {
     cVehicle vehicle(nullptr);
     tCharacterEventRecords& records = mLocal.GetStatusInfo().mEventRecords;
@@ -195,13 +227,18 @@ TEST_F(CharacterStateEvents, VehicleActionsSetTheProxyAndTellTheirLeavingToEvery
         int32_t mFilterUpdates;
         int32_t mSentAction;  // -1: nothing sent at lose focus
     } cases[] = {{1, 0x1287FBEu, 1, 2}, {4, 0x777u, 0, 3}, {5, 0x131F9DBu, 1, -1}};
+    const char* const told[] = {"vehicle entered", "vehicle left", nullptr};
+    int32_t n = 0;
     for (const tCase& c : cases) {
+        mAI->mCalls.clear();
         mProxy.mMask = 0x777u;
         mProxy.mFilterUpdates = 0;
         records.mVehicleAction = c.mAction;
         event.OnActorGainFocus(&mLocal);
         EXPECT_EQ(mProxy.mMask, c.mMask) << c.mAction;
         EXPECT_EQ(mProxy.mFilterUpdates, c.mFilterUpdates) << c.mAction;
+        EXPECT_EQ(mAI->mCalls, told[n] != nullptr ? std::vector<std::string>{told[n]} : std::vector<std::string>{});
+        ++n;
         eventtest::Sent().clear();
         event.OnActorLoseFocus(&mLocal);
         if (c.mSentAction < 0) {

@@ -135,6 +135,13 @@ TEST_F(FeedbackEvents, TheAttackCameraIsTheLocalPlayersAndOtherNamesDoNothing) {
     other.mCameraName.Set("Attack");  // names compare exactly
     other.OnActorGainFocus(&player);
     EXPECT_EQ(director->GetMode(), director->GetDefaultMode());
+    EXPECT_TRUE(mAI->mCalls.empty());
+
+    cCameraEvent poster;
+    poster.mCameraName.Set("lookatposter");
+    poster.OnActorGainFocus(&mLocal);
+    poster.OnActorLoseFocus(&mLocal);
+    EXPECT_EQ(mAI->mCalls, (std::vector<std::string>{"poster on", "poster off"}));
 }
 
 TEST_F(FeedbackEvents, VibrationSequencesOutsideTheirRangePlayAsSix) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/handlerservices.h"
@@ -18,6 +20,14 @@ using eventtest::cEventWorld;
 using eventtest::Sent;
 
 class ZombieAttackEvents : public cEventWorld {};
+
+// Notes the prestige the awards hand to the player data tracker.
+class cAwardServices : public cHandlerServices {
+public:
+    void AwardPrestigePointsAt(cGameActor*, int32_t points, const COORD3&) override { mPoints += points; }
+    int32_t mPoints = 0;
+};
+
 
 TEST_F(ZombieAttackEvents, TheLimbTableHoldsItsEightRowsInOrder) {
     struct tRow {
@@ -66,6 +76,27 @@ TEST_F(ZombieAttackEvents, SlamsTakeTheirContactBoneAndKeepNoAttackTypeForTheHac
     }
     EXPECT_EQ(ParseAttackType("JUMPKICK"), 35);
     EXPECT_EQ(ParseAttackType("none"), 36);
+}
+
+TEST_F(ZombieAttackEvents, SlamEventsAreToldAndTheHacksOnlyPlayTheirEffect) {
+    struct tCase {
+        const char* mProperties;
+        std::vector<std::string> mCalls;
+    } cases[] = {
+        {"AttackType = \"stomp\"\nSendSlamEvent = \"true\"", {"slammed 10"}},
+        {"AttackType = \"stomp\"\nShakeCameraOnly = \"true\"", {"slammed 10"}},
+        {"AttackType = \"stomp\"\nSendSlamEvent = \"true\"\nCurbStompHack = \"true\"", {}},
+        {"AttackType = \"stomp\"", {}},
+    };
+    for (const tCase& c : cases) {
+        const auto* slam = LoadEvent<cSlamGroundEvent>(CLASS_cSlamGroundEvent, c.mProperties);
+        ASSERT_NE(slam, nullptr);
+        mAI->mCalls.clear();
+        slam->OnActorGainFocus(&mRemote);
+        EXPECT_TRUE(mAI->mCalls.empty());
+        slam->OnActorGainFocus(&mLocal);
+        EXPECT_EQ(mAI->mCalls, c.mCalls) << c.mProperties;
+    }
 }
 
 TEST_F(ZombieAttackEvents, TheSlamsReachGrowsWithTheDrop) {
@@ -134,6 +165,32 @@ TEST_F(ZombieAttackEvents, LimbFlagsSkipBit0x40AndGoOutForTheHeldZombie) {
     EXPECT_EQ(TakeSentTypes(), (std::vector<int32_t>{cZombieExplodeLimbsBroadcastEvent::TYPE}));
 }
 
+TEST_F(ZombieAttackEvents, AnArmRipperTellsTheTargetActorAndAwardsItsPointsOnlyToALocalOne) {
+    cAwardServices services;
+    mAI->SetHandlerServices(&services);
+    testsupport::cLoneZombie zombie(&mWorld.Scene());
+    tZombieUpdateInfo update;
+    update.mTargets[0].mKind = tZombieTarget::KIND_ACTOR;
+    update.mNumTargets = 1;
+    update.mCurrentTarget = 0;
+    zombie.mUpdateInfo = &update;
+    cExplodeZombieLimbsEvent ripper;
+    ripper.mArmRipper = true;
+    struct tCase {
+        cGameActor* mTarget;
+        bool mAwarded;
+    } cases[] = {{&mRemote, false}, {&mLocal, true}};
+    for (const tCase& c : cases) {
+        services.mPoints = 0;
+        update.mTargets[0].mObject = c.mTarget;
+        ripper.OnZombieBegin(&zombie);
+        EXPECT_EQ(TakeSentTypes(), (std::vector<int32_t>{cZombieActorInteractBroadcastEvent::TYPE}));
+        EXPECT_EQ(services.mPoints >= 200, c.mAwarded);
+    }
+    zombie.mUpdateInfo = nullptr;
+    mAI->SetHandlerServices(nullptr);
+}
+
 TEST_F(ZombieAttackEvents, SmashReactionsFollowTheHitHeight) {
     struct tCase {
         int32_t mAttackType;
@@ -164,13 +221,6 @@ TEST_F(ZombieAttackEvents, SmashReactionsFollowTheHitHeight) {
     }
     EXPECT_EQ(smash->mAttackType, 19);
 }
-
-// Notes the prestige the awards hand to the player data tracker.
-class cAwardServices : public cHandlerServices {
-public:
-    void AwardPrestigePointsAt(cGameActor*, int32_t points, const COORD3&) override { mPoints += points; }
-    int32_t mPoints = 0;
-};
 
 TEST_F(ZombieAttackEvents, SmashAwardsScaleByTheAttributeAndAreTruncated) {
     struct tCase {
