@@ -33,6 +33,7 @@ cAIManager* AIOf(const cGameActor* actor) { return animevents::AIManagerOf(anime
 void cSwapShapeEvent::RegisterProperties() {
     cAnimEvent::RegisterProperties();
     ShapeNameScratch() = cStringName::Empty();
+    if (mShape < NUM_PROXY_SHAPES) ShapeNameScratch().Set(gProxyShapeNames[mShape]);
     RegisterAnimProperty("ShapeName", ANIM_PROPERTY_STRING, &ShapeNameScratch());
 }
 

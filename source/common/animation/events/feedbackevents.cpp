@@ -83,10 +83,13 @@ tFeedbackEventTally GetFeedbackEventTally() {
 
 void cAudioAnimEvent::RegisterProperties() {
     cAnimEvent::RegisterProperties();
+    // The scratch values start as the object's own, so that writing the object back gives them.
     tFeedbackScratch& scratch = Scratch();
     scratch.Clear();
+    if (mType < NUM_SOUND_TYPES) scratch.mName.Set(gSoundTypeNames[mType]);
+    scratch.mPercentage = mPlaybackPercentage;
     static cStringName assetName;
-    assetName = cStringName::Empty();
+    assetName.Set(mAssetName);
     RegisterAnimProperty("Type", ANIM_PROPERTY_STRING, &scratch.mName);
     RegisterAnimProperty("AssetName", ANIM_PROPERTY_STRING, &assetName);
     RegisterAnimProperty("PlaybackPercentage", ANIM_PROPERTY_INT, &scratch.mPercentage);
@@ -132,6 +135,8 @@ void cHashAudioAnimEvent::RegisterProperties() {
     cAnimEvent::RegisterProperties();
     tFeedbackScratch& scratch = Scratch();
     scratch.Clear();
+    if (mType < NUM_SOUND_TYPES) scratch.mName.Set(gSoundTypeNames[mType]);
+    scratch.mPercentage = mPlaybackPercentage;
     RegisterAnimProperty("Type", ANIM_PROPERTY_STRING, &scratch.mName);
     RegisterAnimProperty("AssetName", ANIM_PROPERTY_HASHED_TEXT, &mAssetHash);
     RegisterAnimProperty("PlaybackPercentage", ANIM_PROPERTY_INT, &scratch.mPercentage);

@@ -11,6 +11,7 @@
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/animation/stategraphclasses.h"
+#include "source/common/animation/stategraphfile.h"
 #include "source/common/animation/tests/eventtestworld.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/audio/audiomanager.h"
@@ -76,6 +77,14 @@ TEST_F(FeedbackEvents, SoundEventsReadTheirTypeNameAndChanceAndPlayEveryFrameOfT
     for (int32_t frame = 0; frame < 3; ++frame) loud->OnActorUpdate(&mLocal);
     EXPECT_EQ(GetFeedbackEventTally().mSoundsPlayed - tally.mSoundsPlayed, 3);
     EXPECT_EQ(audio.GetPostedEventCount() - before, 3);
+
+    // Written back, the event gives the texts it was read from.
+    char text[512];
+    ASSERT_GT(FormatStateGraphObject(*const_cast<cAudioAnimEvent*>(loud), text, sizeof(text)), 0);
+    const std::string written(text);
+    EXPECT_NE(written.find("Type = \"footstep\""), std::string::npos) << written;
+    EXPECT_NE(written.find("AssetName = \"StepHard\""), std::string::npos) << written;
+    EXPECT_NE(written.find("PlaybackPercentage = \"100\""), std::string::npos) << written;
 
     RenewManager();
     ASSERT_TRUE(LoadGraph(Graph(CLASS_cHashAudioAnimEvent, {"Type = \"VGASP\"\nAssetName = \"Gasp\""})));
