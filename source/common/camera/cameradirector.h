@@ -70,7 +70,7 @@ public:
     void SetPlayerSpecialMode(bool on) {
         if (on) {
             SwitchMode(MODE_PLAYER_SPECIAL);
-        } else if (mMode == MODE_PLAYER_SPECIAL) {
+        } else {
             SwitchToDefaultMode();
         }
     }
