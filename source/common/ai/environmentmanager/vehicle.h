@@ -346,10 +346,6 @@ public:
     int32_t GetNumPendingEnters() const { return mNumPendingEnters; }
 
     // ---- Queries ----
-    // The controller index of the user who drives the vehicle (-1 none); a getting-in driver sets it.
-    void SetPropUserIndex(int32_t index) { mPropUserIndex = index; }
-    int32_t GetPropUserIndex() const { return mPropUserIndex; }
-    int32_t mPropUserIndex = -1;
     // The body's height with the wheel radius of the first axle.
     float GetHeight() const override;
     // atan2(x, z) of the forward axis.

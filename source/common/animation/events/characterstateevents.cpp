@@ -208,7 +208,8 @@ void cVehicleEvent::OnActorGainFocus(cGameActor* actor) const {
     switch (actor->GetStatusInfo().mEventRecords.mVehicleAction) {
         case ACTION_GET_IN:
             if (ai != nullptr) ai->OnVehicleEntered(actor, vehicle);
-            if (vehicle->GetDriver() == actor) vehicle->SetPropUserIndex(actor->mControllerIndex);
+            // The vehicle keeps no user index of its own (a field would take it past its pool slot):
+            // what needs the driving pad reads the controller of the driver in its first seat.
             if (proxy != nullptr) {
                 proxy->SetMotionType(MOTION_KEYFRAMED);
                 proxy->mMask = IN_VEHICLE_MASK;
