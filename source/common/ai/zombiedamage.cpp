@@ -8,6 +8,7 @@
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -151,6 +152,10 @@ int32_t cZombieHitServices::SpawnEffectOnZombie(cZombieInfo& zombie, int32_t eff
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     if (ai == nullptr) return -1;
     return ai->SpawnEffectOnZombie(effect, static_cast<uint32_t>(zombie.GetOwner()), &zombie, bone, offset, alive, -1);
+}
+
+void cZombieHitServices::TellVehicleHit(const tZombieVehicleContact& vehicle, tHitInfo& hit) {
+    if (vehicle.mVehicle != nullptr) vehicle.mVehicle->OnHitZombie(hit);
 }
 
 float cZombieHitServices::RandomFloat(float range) {

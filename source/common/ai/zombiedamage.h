@@ -13,6 +13,7 @@ class cBroadcastEvent;
 class cGameActor;
 class cProp;
 class cScene;
+class cVehicle;
 class cZombieInfo;
 struct tHitInfo;
 
@@ -94,7 +95,7 @@ struct tZombiePushableContact {
 // A vehicle that ran into the zombie.
 struct tZombieVehicleContact {
     cProp* mSource = nullptr;  // the vehicle's network object
-    const void* mVehicle = nullptr;
+    cVehicle* mVehicle = nullptr;
     cGameActor* mDriver = nullptr;
     bool mDriverIncapacitated = false;
     COORD3 mPosition{0.0f, 0.0f, 0.0f};
@@ -204,7 +205,7 @@ public:
     virtual void AttachToPushable(cZombieInfo&, const tZombiePushableContact&, uint32_t /*animation*/,
                                   const COORD3& /*direction*/, float /*impulse*/) {}
     // The vehicle's own hit hook, and its attachment taking a hit.
-    virtual void TellVehicleHit(const tZombieVehicleContact&, tHitInfo&) {}
+    virtual void TellVehicleHit(const tZombieVehicleContact& vehicle, tHitInfo& hit);
     virtual void TellVehicleAttachmentHit(const tZombieVehicleContact&, tHitInfo&) {}
     // The AI events a prop contact raises.
     virtual void OnZombiePropContact(cZombieInfo&, const void* /*owner*/, int32_t /*value*/, const COORD3&) {}

@@ -1,0 +1,162 @@
+// The zombies' contacts in the running game: what the physics objects say of the zombies, and the
+// drained contacts handed to the zombies' hit rules.
+#include "source/common/ai/gameservices/zombiecontacts.h"
+
+#include <cmath>
+
+#include "source/common/ai/physics/worldcollisionlistener.h"
+
+#include "library/physicslib/common/physicsobject.h"
+#include "library/physicslib/common/physicsproxyobject.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/bike.h"
+#include "source/common/ai/environmentmanager/door.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/ai/environmentmanager/pushable.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/gameservices/worldcollisionservices.h"
+#include "source/common/ai/hitservices.h"
+#include "source/common/ai/physics/actorproxies.h"
+#include "source/common/ai/proptracker/proptracker.h"
+#include "source/common/ai/zombiedamage.h"
+#include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/scene.h"
+
+namespace {
+
+constexpr uint32_t TYPE_PROP = cWorldCollisionListener::TYPE_PROP;
+constexpr uint32_t TYPE_ZOMBIE = cWorldCollisionListener::TYPE_ZOMBIE;
+constexpr uint32_t TYPE_VEHICLE = cWorldCollisionListener::TYPE_VEHICLE;
+constexpr float KMH_PER_MS = 3.6f;
+
+COORD3 PropPosition(const cDynamicProp& prop) {
+    return prop.mTransform != nullptr ? prop.mTransform->mPosition : COORD3(0.0f, 0.0f, 0.0f);
+}
+
+COORD3 PropAxis(const cDynamicProp& prop, const COORD3& axis) {
+    return prop.mTransform != nullptr ? prop.mTransform->mRotation.RotateVector(axis) : axis;
+}
+
+COORD3 PropVelocity(const cDynamicProp& prop) {
+    const cPhysicsObject* body = prop.GetPhysicsObject();
+    return body != nullptr ? body->GetLinearVelocity() : COORD3(0.0f, 0.0f, 0.0f);
+}
+
+// One list for the running game: contacts come from the one physics world of the game scene.
+cZombiePropContactList gPropContacts;
+
+}  // namespace
+
+cZombieInfo* GetZombieOfObject(const cPhysicsObject* object) {
+    if (object == nullptr || object->mType != TYPE_ZOMBIE) return nullptr;
+    cPhysicsObject* proxy = const_cast<cPhysicsObject*>(object)->AsKind1();
+    if (proxy == nullptr) return nullptr;
+    auto* zombie = static_cast<cZombieInfo*>(static_cast<cPhysicsProxyObject*>(proxy)->mProxyOwner);
+    return zombie != nullptr && zombie->IsInUse() ? zombie : nullptr;
+}
+
+cZombiePropContactList& GetZombiePropContactList(cScene&) { return gPropContacts; }
+
+void FillVehicleContact(cScene&, cVehicle& vehicle, tZombieVehicleContact& out) {
+    cDynamicProp* prop = vehicle.GetOwner();
+    out.mVehicle = &vehicle;
+    out.mSource = prop;
+    out.mDriver = vehicle.GetDriver();
+    out.mDriverIncapacitated = out.mDriver != nullptr && out.mDriver->IsDown();
+    if (prop != nullptr) {
+        out.mPosition = PropPosition(*prop);
+        out.mVelocity = PropVelocity(*prop);
+        out.mForward = PropAxis(*prop, COORD3(0.0f, 0.0f, 1.0f));
+        out.mSide = PropAxis(*prop, COORD3(1.0f, 0.0f, 0.0f));
+        out.mYaw = std::atan2(out.mForward.x, out.mForward.z);
+        out.mItemName = prop->GetName();
+    }
+    out.mIsBike = vehicle.VehicleAsBike() != nullptr;
+    if (const cVehicleItem* item = vehicle.mItem) {
+        out.mDamageFactor = item->mDamagePerKMH;
+        out.mBaseDamage = item->mDamageFlat;
+        out.mThresholdScale = item->mDamageHitReactionSpeedModifier;
+        out.mSpeedOffset = item->mDamageHitReactionSpeedPadd;
+        out.mTopSpeed = item->mVehicleTopSpeed / KMH_PER_MS;
+    }
+    // No vehicle item carries a weight value yet: 0 uses the item's threshold scale. The vehicle
+    // kind, the bounding height and the attachments are the vehicles' to give.
+}
+
+void FillPropContact(cScene& scene, cDynamicProp& prop, tZombiePropContact& out) {
+    out.mProp = &prop;
+    out.mPosition = PropPosition(prop);
+    out.mVelocity = PropVelocity(prop);
+    cDynamicPropExtension* extension = prop.GetExtension();
+    if (cDoor* door = extension != nullptr ? extension->AsDoor() : nullptr) {
+        out.mIsMovingDoor = door->IsMotionStarted();
+        out.mDoorPivot = PropPosition(prop);
+    }
+    out.mHolder = prop.GetParentAsActor();
+    out.mHolderAlive = out.mHolder != nullptr && !out.mHolder->IsDown();
+    // The prop tracker keeps who threw a prop; the prop's thrown flag, owner state and thrown damage
+    // are the props' to keep, and the impact damage of the item stands for the thrown damage.
+    cAIManager* ai = scene.GetAIManager();
+    if (ai != nullptr) {
+        cHitServices& hits = ai->GetHitServices();
+        out.mThrower = hits.GetPropLastThrower(&prop);
+        out.mThrown = out.mThrower != nullptr;
+        float damage = 0.0f;
+        if (hits.GetImpactDamage(&prop, &damage)) out.mThrownDamage = damage;
+    }
+    const cPlayerActor* local = scene.GetPlayer(scene.GetLocalUserPlayer());
+    out.mThrownByLocalPlayer = out.mThrower != nullptr && out.mThrower == static_cast<const cGameActor*>(local);
+}
+
+namespace {
+
+void FillPushableContact(cDynamicProp& prop, cPushable& pushable, tZombiePushableContact& out) {
+    out.mSource = &prop;
+    out.mPushable = &pushable;
+    out.mDriver = pushable.GetPusher();
+    out.mDriverAlive = out.mDriver != nullptr && !out.mDriver->IsDown();
+    out.mDriverAnimState = out.mDriver != nullptr ? out.mDriver->GetStatusInfo().GetCurrentAnimState() : -1;
+    out.mPosition = PropPosition(prop);
+    out.mItemName = prop.GetName();
+    // The front plane, the catching, the crush volume and the arena are the pushables' and the
+    // minigames' to give; until they do, no contact counts as a front one.
+}
+
+}  // namespace
+
+bool DispatchZombieContact(cScene& scene, cPhysicsObject* a, cPhysicsObject* b, const tCollisionReport& report) {
+    cZombieInfo* zombieA = GetZombieOfObject(a);
+    cZombieInfo* zombieB = GetZombieOfObject(b);
+    if (zombieA == nullptr && zombieB == nullptr) return false;
+    const COORD3& point = report.mPosition;
+    if (zombieA != nullptr && zombieB != nullptr) {
+        zombieA->OnZombieContact(*zombieB, point);
+        return true;
+    }
+    cZombieInfo& zombie = zombieA != nullptr ? *zombieA : *zombieB;
+    cPhysicsObject* other = zombieA != nullptr ? b : a;
+    cDynamicProp* prop = other != nullptr && (other->mType == TYPE_PROP || other->mType == TYPE_VEHICLE)
+                             ? GetOwningProp(other)
+                             : nullptr;
+    if (prop == nullptr) return true;
+    cDynamicPropExtension* extension = prop->GetExtension();
+    if (cVehicle* vehicle = extension != nullptr ? extension->AsVehicle() : nullptr) {
+        tZombieVehicleContact contact;
+        FillVehicleContact(scene, *vehicle, contact);
+        zombie.OnVehicleContact(contact, &point);
+        return true;
+    }
+    if (cPushable* pushable = extension != nullptr ? extension->AsPushable() : nullptr) {
+        tZombiePushableContact contact;
+        FillPushableContact(*prop, *pushable, contact);
+        zombie.OnPushableContact(contact, point);
+        return true;
+    }
+    tZombiePropContact contact;
+    FillPropContact(scene, *prop, contact);
+    GetZombiePropContactList(scene).Report(zombie, contact, 0, point, point);
+    return true;
+}
