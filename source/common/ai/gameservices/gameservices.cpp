@@ -30,6 +30,7 @@
 #include "source/common/ai/gameservices/slotmachineservices.h"
 #include "source/common/ai/gameservices/triggervolumeservices.h"
 #include "source/common/ai/gameservices/vehicleservices.h"
+#include "source/common/ai/gameservices/weaponattackworld.h"
 #include "source/common/ai/gameservices/worldcollisionservices.h"
 #include "source/common/ai/gameservices/zombielureservices.h"
 #include "source/common/ai/gameservices/zombiemeter.h"
@@ -79,6 +80,8 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallEnvironmentEventServices();
         InstallPropObjectServices();
         InstallHangmanNooseRigServices();
+        // The attack world's zombie answers; combat answers its other questions in the same class.
+        InstallWeaponAttackWorld();
     }
     mWorldCollision = new (MAP_AI, 0, MEM_PERM) cGameWorldCollisionServices(scene);
     if (cWorldPhysics* world = scene.GetWorldPhysics())
@@ -126,6 +129,7 @@ cGameServices::~cGameServices() {
     delete mWorldCollision;
     mWorldCollision = nullptr;
     if (--gInstalled == 0) {
+        RemoveWeaponAttackWorld();
         RemoveHangmanNooseRigServices();
         RemovePropObjectServices();
         RemoveEnvironmentEventServices();

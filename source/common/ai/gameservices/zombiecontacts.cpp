@@ -8,6 +8,7 @@
 
 #include "library/physicslib/common/physicsobject.h"
 #include "library/physicslib/common/physicsproxyobject.h"
+#include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/bike.h"
 #include "source/common/ai/environmentmanager/door.h"
@@ -47,6 +48,16 @@ COORD3 PropVelocity(const cDynamicProp& prop) {
 
 // One list for the running game: contacts come from the one physics world of the game scene.
 cZombiePropContactList gPropContacts;
+
+// The first contact of each kind is logged, as the props log theirs.
+enum eContactKind { CONTACT_ZOMBIE, CONTACT_VEHICLE, CONTACT_PUSHABLE, CONTACT_PROP, NUM_CONTACT_KINDS };
+int32_t gContactCounts[NUM_CONTACT_KINDS] = {};
+
+void LogFirstContact(eContactKind kind, const cZombieInfo& zombie, const char* other, const COORD3& at) {
+    if (++gContactCounts[kind] != 1) return;
+    dbLog("[PHYS] First zombie contact with %s: zombie %d at (%.2f, %.2f, %.2f)\n", other, zombie.GetZombieIndex(),
+          double(at.x), double(at.y), double(at.z));
+}
 
 }  // namespace
 
@@ -133,6 +144,7 @@ bool DispatchZombieContact(cScene& scene, cPhysicsObject* a, cPhysicsObject* b, 
     if (zombieA == nullptr && zombieB == nullptr) return false;
     const COORD3& point = report.mPosition;
     if (zombieA != nullptr && zombieB != nullptr) {
+        LogFirstContact(CONTACT_ZOMBIE, *zombieA, "a zombie", point);
         zombieA->OnZombieContact(*zombieB, point);
         return true;
     }
@@ -146,17 +158,20 @@ bool DispatchZombieContact(cScene& scene, cPhysicsObject* a, cPhysicsObject* b, 
     if (cVehicle* vehicle = extension != nullptr ? extension->AsVehicle() : nullptr) {
         tZombieVehicleContact contact;
         FillVehicleContact(scene, *vehicle, contact);
+        LogFirstContact(CONTACT_VEHICLE, zombie, prop->GetName(), point);
         zombie.OnVehicleContact(contact, &point);
         return true;
     }
     if (cPushable* pushable = extension != nullptr ? extension->AsPushable() : nullptr) {
         tZombiePushableContact contact;
         FillPushableContact(*prop, *pushable, contact);
+        LogFirstContact(CONTACT_PUSHABLE, zombie, prop->GetName(), point);
         zombie.OnPushableContact(contact, point);
         return true;
     }
     tZombiePropContact contact;
     FillPropContact(scene, *prop, contact);
+    LogFirstContact(CONTACT_PROP, zombie, prop->GetName(), point);
     GetZombiePropContactList(scene).Report(zombie, contact, 0, point, point);
     return true;
 }
