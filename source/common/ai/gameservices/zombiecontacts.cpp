@@ -50,7 +50,7 @@ COORD3 PropVelocity(const cDynamicProp& prop) {
 cZombiePropContactList gPropContacts;
 
 // The first contact of each kind is logged, as the props log theirs.
-enum eContactKind { CONTACT_ZOMBIE, CONTACT_VEHICLE, CONTACT_PUSHABLE, CONTACT_PROP, NUM_CONTACT_KINDS };
+enum eContactKind { CONTACT_ZOMBIE, CONTACT_VEHICLE, CONTACT_PUSHABLE, CONTACT_PROP, CONTACT_OTHER, NUM_CONTACT_KINDS };
 int32_t gContactCounts[NUM_CONTACT_KINDS] = {};
 
 void LogFirstContact(eContactKind kind, const cZombieInfo& zombie, const char* other, const COORD3& at) {
@@ -153,7 +153,10 @@ bool DispatchZombieContact(cScene& scene, cPhysicsObject* a, cPhysicsObject* b, 
     cDynamicProp* prop = other != nullptr && (other->mType == TYPE_PROP || other->mType == TYPE_VEHICLE)
                              ? GetOwningProp(other)
                              : nullptr;
-    if (prop == nullptr) return true;
+    if (prop == nullptr) {
+        LogFirstContact(CONTACT_OTHER, zombie, "the world", point);
+        return true;
+    }
     cDynamicPropExtension* extension = prop->GetExtension();
     if (cVehicle* vehicle = extension != nullptr ? extension->AsVehicle() : nullptr) {
         tZombieVehicleContact contact;

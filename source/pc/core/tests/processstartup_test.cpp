@@ -1031,6 +1031,72 @@ TEST_F(ProcessTest, TheSampleLevelsZombiesMoveByTheirAnimationsOnTheirBodies) {
     EXPECT_GT(bodies, 0) << "the updating zombies take bodies as they play";
 }
 
+// The sample crate dropped onto an updating zombie meets its body in the physics world, and the contact
+// goes from the AI manager's queue to the zombie's prop-contact rules: a crate that nobody threw or
+// holds deals no blow, and the zombie's health, read through "getactivezombieinfo", stays.
+TEST_F(ProcessTest, ACrateDroppedOnASampleZombieReachesItsContactRulesAndAnUnthrownCrateDealsNoBlow) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    ok = ok && run.Send("connect\n");
+    std::string replies;
+    const std::string named = "zombieinfo:";
+    float x = 0.0f, y = 0.0f, z = 0.0f, health = -1.0f;
+    auto ask = [&]() {
+        if (!run.Send("getactivezombieinfo 0\n")) return false;
+        for (int32_t tries = 0; tries < 100; ++tries) {
+            const size_t at = replies.rfind(named);
+            if (at != std::string::npos && replies.find('\n', at) != std::string::npos) {
+                const std::string reply = replies.substr(at + named.size());
+                replies.clear();
+                int32_t state = 0;
+                return std::sscanf(reply.c_str(), "%f,%f,%f,%d,%f", &x, &y, &z, &state, &health) == 5;
+            }
+            if (replies.find("zombie not found") != std::string::npos) {
+                replies.clear();
+                return false;
+            }
+            char buffer[256];
+            const int32_t got = run.Receive(buffer, sizeof(buffer));
+            if (got > 0)
+                replies.append(buffer, static_cast<size_t>(got));
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    };
+    bool found = false;
+    for (int32_t asks = 0; ok && asks < 100 && !found; ++asks) {
+        found = ask();
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const float before = health;
+    // The crate (the sample level's first loose crate, by its instance id) is put above the zombie's
+    // head again until it lands on the zombie.
+    constexpr int32_t CRATE_INSTANCE = 0x8001;
+    const char* contact = "[PHYS] First zombie contact with loose_crate: ";
+    bool touched = false;
+    std::string sentLines;
+    for (int32_t drops = 0; ok && found && drops < 20 && !touched; ++drops) {
+        char line[128];
+        std::snprintf(line, sizeof(line), "setproppos %d %f %f %f\n", CRATE_INSTANCE, x, y + 2.2f, z);
+        ok = run.Send(line);
+        // The crate falls onto the zombie in well under a second of frames.
+        for (int32_t waits = 0; ok && waits < 20 && !touched; ++waits) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            touched = run.Log().find(contact) != std::string::npos;
+        }
+        sentLines += line;
+        if (!touched) ok = ok && ask();
+    }
+    const bool read = ok && found && ask();
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(found && read) << sentLines << output;
+    EXPECT_TRUE(touched) << sentLines << output;
+    EXPECT_FLOAT_EQ(before, 100.0f);
+    EXPECT_FLOAT_EQ(health, before) << "nobody threw the crate";
+}
+
 // The scene runs the player zombie meter in each frame of its full update, the main-menu scene too.
 TEST_F(ProcessTest, TheRunningSceneUpdatesThePlayerZombieMeterInEachOfItsFrames) {
     std::string output;
