@@ -17,8 +17,7 @@
 #include "source/common/core/scene.h"
 
 const tZombieBodySegment ZombieBodySegmentTable[NUM_ZOMBIE_BODY_SEGMENTS] = {
-    {0, 11, 12, 0x140C}, {1, 15, 15, 0x301}, {2, 24, 26, 0x20},
-    {3, 18, 20, 0x10},   {4, 7, 8, 0x80},    {5, 4, 5, 0x40},
+    {0, 11, 12, 0x140C}, {1, 15, 15, 0x301}, {2, 24, 26, 0x20}, {3, 18, 20, 0x10}, {4, 7, 8, 0x80}, {5, 4, 5, 0x40},
 };
 
 const tZombieLimbPart ZombieLimbPartTable[NUM_ZOMBIE_LIMB_PARTS] = {
@@ -146,8 +145,8 @@ void cZombieHitServices::Broadcast(cZombieInfo& zombie, cBroadcastEvent& event, 
     if (broadcasts != nullptr) broadcasts->Broadcast(event, "zombiedamage.cpp", line);
 }
 
-int32_t cZombieHitServices::SpawnEffectOnZombie(cZombieInfo& zombie, int32_t effect, int32_t bone,
-                                                const COORD3& offset, bool alive) {
+int32_t cZombieHitServices::SpawnEffectOnZombie(cZombieInfo& zombie, int32_t effect, int32_t bone, const COORD3& offset,
+                                                bool alive) {
     cScene* scene = zombie.GetScene();
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     if (ai == nullptr) return -1;
@@ -317,7 +316,8 @@ void cZombieInfo::RemoveLimbWithEffect(int32_t row) {
     constexpr int32_t EFFECT_LIMB = 212;
     const bool leg = row == ZOMBIE_LIMB_LEFT_LEG || row == ZOMBIE_LIMB_RIGHT_LEG;
     const COORD3 offset = leg ? COORD3(0.2f, 0.0f, 0.0f) : COORD3(0.0f, 0.0f, 0.0f);
-    const bool alive = mZombiePriorityCalcInfo == nullptr || !mZombiePriorityCalcInfo->Has(tZombiePriorityCalcInfo::DEAD);
+    const bool alive =
+        mZombiePriorityCalcInfo == nullptr || !mZombiePriorityCalcInfo->Has(tZombiePriorityCalcInfo::DEAD);
     services.SpawnEffectOnZombie(*this, row == ZOMBIE_LIMB_HEAD ? EFFECT_HEAD : EFFECT_LIMB, part.mEffectBone, offset,
                                  alive);
 }
@@ -417,7 +417,8 @@ bool cZombieInfo::OnPushableContact(const tZombiePushableContact& pushable, cons
     if (reaction != 32 && !IsDead()) services.TellPushableContact(pushable, point);
 
     if (attach) {
-        const bool dead = mZombiePriorityCalcInfo != nullptr && mZombiePriorityCalcInfo->Has(tZombiePriorityCalcInfo::DEAD);
+        const bool dead =
+            mZombiePriorityCalcInfo != nullptr && mZombiePriorityCalcInfo->Has(tZombiePriorityCalcInfo::DEAD);
         if (pushable.mAttachReadiness > 0.0f || dead || (pushable.mArenaMode && pushable.mMinigameRefusesZombie) ||
             pushable.mCarriesSomething || IsFrozen() || (info != nullptr && info->mOnFire)) {
             attach = false;

@@ -87,9 +87,9 @@ struct tZombiePushableContact {
     float mAttachReadiness = 0.0f;
     bool mCarriesSomething = false;
     bool mInCrushVolume = false;
-    bool mArenaMode = false;             // the level's mode value is 4
-    bool mArenaTimerRunning = false;     // the timer of minigame 8 runs
-    bool mMinigameRefusesZombie = false; // minigame 8 refuses this zombie as a passenger
+    bool mArenaMode = false;              // the level's mode value is 4
+    bool mArenaTimerRunning = false;      // the timer of minigame 8 runs
+    bool mMinigameRefusesZombie = false;  // minigame 8 refuses this zombie as a passenger
 };
 
 // A vehicle that ran into the zombie.
@@ -151,18 +151,18 @@ struct tZombieAttackTarget {
     const cGameActor* mActor = nullptr;
     bool mBeingRemoved = false;
     bool mValid = true;
-    bool mIsPlayer = false;           // the status's player test
-    bool mPlayerControlled = false;   // the status's controlled flag is clear
-    int32_t mAnimState = -1;          // the current animation state
+    bool mIsPlayer = false;          // the status's player test
+    bool mPlayerControlled = false;  // the status's controlled flag is clear
+    int32_t mAnimState = -1;         // the current animation state
     int32_t mMainControllerState = -1;
     bool mInAnimStateSet22 = false;
     bool mHoldingUpdatingZombie = false;
     bool mInAnimStateSet298 = false;
     bool mInAnimStateSet33 = false;
-    bool mNoAttackFlags = false;      // either of the status's two no-attack flags
-    bool mImmune = false;             // the status immunity byte
-    bool mCarrying = false;           // IsCarryingState
-    bool mCarryingAlt = false;        // IsCarryingStateAlt
+    bool mNoAttackFlags = false;  // either of the status's two no-attack flags
+    bool mImmune = false;         // the status immunity byte
+    bool mCarrying = false;       // IsCarryingState
+    bool mCarryingAlt = false;    // IsCarryingStateAlt
     float mTimeSinceAttacked = 1e9f;
     bool mNight = false;
     bool mNarrowFacing = false;

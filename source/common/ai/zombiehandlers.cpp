@@ -176,7 +176,8 @@ void ZombieHealthChangeHandler(cScene* owner, const tBroadcastMessage& envelope,
     // A peer's values: a health that is no number changes nothing, and a type outside the hit types
     // is the event's "no hit type".
     if (!std::isfinite(change->mCurrentHealth)) return;
-    if (change->mAttackType < 0 || change->mAttackType > tHitInfo::MAX_HIT_TYPE) change->mAttackType = EVENT_ATTACK_TYPE_NONE;
+    if (change->mAttackType < 0 || change->mAttackType > tHitInfo::MAX_HIT_TYPE)
+        change->mAttackType = EVENT_ATTACK_TYPE_NONE;
     const float before = victim->mHealth;
     victim->SetHealth(change->mCurrentHealth);
     if (!(before > 0.0f) || victim->mHealth > 0.0f) return;

@@ -224,7 +224,7 @@ struct tZombieUpdateInfo {
     // ---- What the hits, damage and reactions keep here ----
     static constexpr uint8_t FLAG2_LIMB_CUT = 0x1;
     static constexpr uint8_t FLAG2_ATTACK_LOCK = 0x20;
-    float mImpactStrength = 0.0f;  // the speed of the last vehicle impact, carried into knocks
+    float mImpactStrength = 0.0f;            // the speed of the last vehicle impact, carried into knocks
     COORD3 mBodyVelocity{0.0f, 0.0f, 0.0f};  // the body's linear velocity after the last physics step
     bool mShoveMark = false;
     bool mWanderInterrupted = false;

@@ -197,7 +197,8 @@ bool cZombieInfo::CanAttackActor(const tZombieAttackTarget& actor, float distanc
     const float limit = actor.mNarrowFacing ? 90.0f : FacingLimit(*this);
     const bool facing = RelativeAngleDegrees(mHeading, position, actor.mPosition) < limit;
     float rangeSq = 1.0f;
-    if (mBehaviourItem != nullptr) rangeSq = mBehaviourItem->mMinDistanceToAttack * mBehaviourItem->mMinDistanceToAttack;
+    if (mBehaviourItem != nullptr)
+        rangeSq = mBehaviourItem->mMinDistanceToAttack * mBehaviourItem->mMinDistanceToAttack;
     if (IsGasZombie()) rangeSq = 2.2f * 2.2f;
     if (actor.mPlayerControlled) rangeSq = actor.mInAnimStateSet298 ? 1.5f * 1.5f : 0.81f;
     int32_t maxAttackers = 3;
@@ -215,7 +216,8 @@ bool cZombieInfo::CanAttackActor(const tZombieAttackTarget& actor, float distanc
     if (IsAttackLocked() || info == nullptr || info->mFreezeState != tZombieUpdateInfo::FREEZE_STATE_NONE) return false;
     if (info->mAttackCooldown > 0.0f || !facing) return false;
     if (IsOneOf(actor.mMainControllerState, {663, 78, 384, 383})) return false;
-    if (gConfig.zombie_attack_disabled || gConfig.zombies_ignore_all_humans || actor.mCinematicForbidsAttacks) return false;
+    if (gConfig.zombie_attack_disabled || gConfig.zombies_ignore_all_humans || actor.mCinematicForbidsAttacks)
+        return false;
     if (IsHeadRemoved() || (info->mHeldProp != nullptr && UsesBodyTypeSelect())) return false;
     if (actor.mHoldsZombie && !actor.mIsPlayer) return false;
     if (actor.mManualCamera && !gConfig.zombie_attack_even_in_manual_cam) return false;

@@ -4,8 +4,6 @@
 
 #include <cmath>
 
-#include "source/common/ai/physics/worldcollisionlistener.h"
-
 #include "library/physicslib/common/physicsobject.h"
 #include "library/physicslib/common/physicsproxyobject.h"
 #include "library/systemlib/common/debug.h"
@@ -19,6 +17,7 @@
 #include "source/common/ai/gameservices/worldcollisionservices.h"
 #include "source/common/ai/hitservices.h"
 #include "source/common/ai/physics/actorproxies.h"
+#include "source/common/ai/physics/worldcollisionlistener.h"
 #include "source/common/ai/proptracker/proptracker.h"
 #include "source/common/ai/zombiedamage.h"
 #include "source/common/ai/zombieinfo.h"

@@ -114,8 +114,9 @@ TEST_F(ZombieHits, LimbTablesHitBonesAndRemovedLimbQueries) {
         uint8_t mRemoved;
         bool mHead, mLeftArm, mRightArm, mLeftLeg, mRightLeg;
     };
-    for (const tCase& c : {tCase{0x01, true, false, false, false, false}, tCase{0x06, false, true, true, false, false},
-                           tCase{0x18, false, false, false, true, true}, tCase{0xE0, false, false, false, false, false}}) {
+    for (const tCase& c :
+         {tCase{0x01, true, false, false, false, false}, tCase{0x06, false, true, true, false, false},
+          tCase{0x18, false, false, false, true, true}, tCase{0xE0, false, false, false, false, false}}) {
         zombie.mRemovedLimbs = c.mRemoved;
         EXPECT_EQ(zombie.IsHeadRemoved(), c.mHead);
         EXPECT_EQ(zombie.IsLeftArmRemoved(), c.mLeftArm);
@@ -135,12 +136,12 @@ TEST_F(ZombieHits, HidingSegmentsSetsTheirPartBitsAndTheWaistCutKeepsWhatRemains
         bool mCutMark;
     };
     const tCase cases[] = {
-        {1, false, 0, 0x2, 0x301, false},           // the head, mask bit 1 cleared
-        {5, false, 0, 0x0, 0x40, false},            // the left leg
+        {1, false, 0, 0x2, 0x301, false},                               // the head, mask bit 1 cleared
+        {5, false, 0, 0x0, 0x40, false},                                // the left leg
         {2, true, 0, 0x2, 0x140C | 0x301 | 0x10 | 0x80 | 0x40, false},  // only the right arm shows
-        {0, false, 0, 0x0, 0x331, true},            // the waist cut hides head and both arms
-        {0, true, 0x2, 0x3F1, 0x3F1 & ~0x301ull & ~0x20ull, true},  // the left arm is gone: it stays hidden
-        {7, false, 0, 0x5, 0x5, false},             // no such segment
+        {0, false, 0, 0x0, 0x331, true},                                // the waist cut hides head and both arms
+        {0, true, 0x2, 0x3F1, 0x3F1 & ~0x301ull & ~0x20ull, true},      // the left arm is gone: it stays hidden
+        {7, false, 0, 0x5, 0x5, false},                                 // no such segment
     };
     for (const tCase& c : cases) {
         cZombieInfo& zombie = Zombie(0);
@@ -191,12 +192,11 @@ TEST_F(ZombieHits, BleedingDrainsHalfAPointPerLostLimbPerUpdateAndEndsInTheKillH
         float mHealth;  // after one update
     };
     const tCase cases[] = {
-        {ZOMBIESTATE_IDLE, 0x06, 99.0f},     // both arms
-        {ZOMBIESTATE_CHASE, 0x08, 99.5f},    // one leg
-        {ZOMBIESTATE_WANDER, 0x1E, 98.0f},   // all four
-        {ZOMBIESTATE_IDLE, 0x01, 100.0f},    // the head does not bleed here
-        {ZOMBIESTATE_TAKINGDAMAGE, 0x06, 100.0f},
-        {ZOMBIESTATE_RAGDOLL, 0x06, 100.0f},
+        {ZOMBIESTATE_IDLE, 0x06, 99.0f},    // both arms
+        {ZOMBIESTATE_CHASE, 0x08, 99.5f},   // one leg
+        {ZOMBIESTATE_WANDER, 0x1E, 98.0f},  // all four
+        {ZOMBIESTATE_IDLE, 0x01, 100.0f},   // the head does not bleed here
+        {ZOMBIESTATE_TAKINGDAMAGE, 0x06, 100.0f}, {ZOMBIESTATE_RAGDOLL, 0x06, 100.0f},
     };
     for (const tCase& c : cases) {
         cZombieInfo& zombie = Zombie(0, c.mState);

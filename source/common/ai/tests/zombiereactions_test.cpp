@@ -222,14 +222,24 @@ TEST_F(ZombieAttackTests, AnAttackOnAnActorNeedsEveryTestToPass) {
         {"holding an updating zombie", [](T& t, Z&, S&) { t.mInAnimStateSet22 = t.mHoldingUpdatingZombie = true; },
          0.25f, false},
         {"attacked 2.5 s ago", [](T& t, Z&, S&) { t.mTimeSinceAttacked = 2.5f; }, 0.25f, false},
-        {"attacked 2.5 s ago at night", [](T& t, Z&, S&) { t.mTimeSinceAttacked = 2.5f; t.mNight = true; }, 0.25f, true},
+        {"attacked 2.5 s ago at night",
+         [](T& t, Z&, S&) {
+             t.mTimeSinceAttacked = 2.5f;
+             t.mNight = true;
+         },
+         0.25f, true},
         {"behind the zombie", [](T& t, Z&, S&) { t.mPosition = COORD3(0.0f, 0.0f, -0.5f); }, 0.25f, false},
         {"player range 0.81", [](T& t, Z&, S&) { t.mPlayerControlled = true; }, 0.81f, false},
         {"player range in set 298", [](T& t, Z&, S&) { t.mPlayerControlled = t.mInAnimStateSet298 = true; }, 2.2f,
          true},
         {"carrying: 3 squared", [](T& t, Z&, S&) { t.mCarrying = true; }, 8.9f, true},
         {"too high", [](T& t, Z&, S&) { t.mPosition.y = 0.7f; }, 0.25f, false},
-        {"too high unless carrying", [](T& t, Z&, S&) { t.mPosition.y = 0.7f; t.mCarryingAlt = true; }, 0.25f, true},
+        {"too high unless carrying",
+         [](T& t, Z&, S&) {
+             t.mPosition.y = 0.7f;
+             t.mCarryingAlt = true;
+         },
+         0.25f, true},
         {"no head", [](T&, Z& z, S&) { z.mRemovedLimbs = 0x1; }, 0.25f, false},
         {"attack locked", [](T&, Z& z, S&) { z.GetUpdateInfo()->mFlagByte2 = 0x20; }, 0.25f, false},
         {"freezing", [](T&, Z& z, S&) { z.GetUpdateInfo()->mFreezeState = 1; }, 0.25f, false},
@@ -237,7 +247,12 @@ TEST_F(ZombieAttackTests, AnAttackOnAnActorNeedsEveryTestToPass) {
         {"main controller 383", [](T& t, Z&, S&) { t.mMainControllerState = 383; }, 0.25f, false},
         {"manual camera", [](T& t, Z&, S&) { t.mManualCamera = true; }, 0.25f, false},
         {"three attackers", [](T& t, Z&, S&) { t.mAttackers = 3; }, 0.25f, false},
-        {"three attackers while carrying", [](T& t, Z&, S&) { t.mAttackers = 3; t.mCarrying = true; }, 0.25f, true},
+        {"three attackers while carrying",
+         [](T& t, Z&, S&) {
+             t.mAttackers = 3;
+             t.mCarrying = true;
+         },
+         0.25f, true},
         {"protected here", [](T& t, Z&, S&) { t.mProtectionTimer = 1.0f; }, 0.25f, false},
         {"protected far away",
          [](T& t, Z&, S&) {

@@ -106,8 +106,7 @@ TEST_F(ZombieContactServices, TheAttackWorldAnswersLimbsPropsAndModelsFromTheRec
     cLoneZombie zombie(&mWorld.Scene(), 2);
     cGameWeaponAttackWorld world;
     zombie.mRemovedLimbs = 0x09;  // the head and the left leg
-    for (int32_t limb = 0; limb < 8; ++limb)
-        EXPECT_EQ(world.HasLimb(&zombie, limb), limb != 0 && limb != 3) << limb;
+    for (int32_t limb = 0; limb < 8; ++limb) EXPECT_EQ(world.HasLimb(&zombie, limb), limb != 0 && limb != 3) << limb;
     EXPECT_TRUE(world.HasLimb(&zombie, 8));
     EXPECT_FALSE(world.HasLimb(nullptr, 1));
     EXPECT_FALSE(world.HasAttachedProp(&zombie));
