@@ -471,12 +471,27 @@ void cZombieInfo::OnZombieContact(cZombieInfo& other, const COORD3& point) {
     tZombieUpdateInfo& s = *striker->mUpdateInfo;
     tZombieUpdateInfo& t = *struck.mUpdateInfo;
     const bool ragdolling = striker->GetState() == ZOMBIESTATE_RAGDOLL;
+    const tZombieTarget* target = s.GetCurrentTarget();
+    cGameActor* actor = target != nullptr && target->mKind == tZombieTarget::KIND_ACTOR
+                            ? static_cast<cGameActor*>(const_cast<void*>(target->mObject))
+                            : nullptr;
+    const int32_t actorState = actor != nullptr ? actor->GetStatusInfo().GetCurrentAnimState() : -1;
+    // A zombie that attacks or grapples the striker's actor while the actor throws it off stays put.
+    const int32_t struckNow = struck.GetState();
+    if (actor != nullptr && (struckNow == ZOMBIESTATE_ATTACK || struckNow == ZOMBIESTATE_GRAPPLE) &&
+        (actor->GetStatusInfo().IsExtraControllerInState857() || actorState == 650 || actorState == 651 ||
+         actorState == 726)) {
+        return;
+    }
     constexpr uint32_t ANIM_VEHICLE_LAUNCH = 0x2AB8EEE8;
     constexpr float MIN_STRENGTH = 0.25f;
     const bool launch = ragdolling && s.mCurrentAnimation == ANIM_VEHICLE_LAUNCH;
     float strength = s.mImpactStrength;
     if (launch) {
         if (strength < MIN_STRENGTH) return;
+    } else if (ragdolling && actorState == 152) {
+        strength *= 0.5f;
+        s.mShoveMark = true;
     } else {
         strength *= striker->GetAnimRemainingFactor();
         if (strength < MIN_STRENGTH) return;
@@ -514,10 +529,6 @@ void cZombieInfo::OnZombieContact(cZombieInfo& other, const COORD3& point) {
     if (s.mCurrentAnimation == ANIM_VEHICLE_LAUNCH && struck.IsLocallyOwned())
         damage = services.RandomFloat(1.0f) * 95.0f + 5.0f;
     const bool gasBlast = striker->IsGasZombie() && striker->GetState() == 1 && !struck.IsGasZombie();
-    const tZombieTarget* target = s.GetCurrentTarget();
-    cGameActor* actor = target != nullptr && target->mKind == tZombieTarget::KIND_ACTOR
-                            ? static_cast<cGameActor*>(const_cast<void*>(target->mObject))
-                            : nullptr;
     if (actor != nullptr && !actor->IsDown() && !(struck.IsGasZombie() && struckState == 1)) {
         tHitInfo hit;
         FillHit(hit, struck, HIT_TYPE_KNOCK, reaction, reaction, damage);

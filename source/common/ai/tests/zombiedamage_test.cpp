@@ -11,6 +11,7 @@
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/tests/zombietestworld.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/assetmanagers/zombieassetphysicsmanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
@@ -445,6 +446,38 @@ TEST_F(ZombieHits, KnockedZombiesReactByStrengthAndPassOnHalfOfIt) {
         struck.OnZombieContact(striker, COORD3());
         EXPECT_EQ(mServices.mHits.size(), 1u);
     }
+    // The striker's actor: throwing a zombie off (650) spares one that attacks it; a shove (152)
+    // halves a ragdolling striker's strength and marks it.
+    cAnimStateController* actorState = Player()->GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER);
+    ASSERT_NE(actorState, nullptr);
+    struct tActorCase {
+        int32_t mActorState;
+        int32_t mStrikerState;
+        int32_t mStruckState;
+        int32_t mReaction;  // 0: no hit
+        bool mShove;
+    };
+    for (const tActorCase& c : {tActorCase{650, ZOMBIESTATE_TAKINGDAMAGE, ZOMBIESTATE_ATTACK, 0, false},
+                                tActorCase{650, ZOMBIESTATE_TAKINGDAMAGE, ZOMBIESTATE_CHASE, 34, false},
+                                tActorCase{152, ZOMBIESTATE_RAGDOLL, ZOMBIESTATE_CHASE, 34, true},
+                                tActorCase{152, ZOMBIESTATE_TAKINGDAMAGE, ZOMBIESTATE_CHASE, 34, false}}) {
+        mServices.mHits.clear();
+        actorState->mCurrentState = c.mActorState;
+        cZombieInfo& striker = Zombie(0, c.mStrikerState);
+        cZombieInfo& struck = Zombie(1, c.mStruckState);
+        striker.StorePosition(COORD3(0.0f, 0.0f, 0.0f));
+        struck.StorePosition(COORD3(0.0f, 0.0f, 1.0f));
+        tZombieUpdateInfo& info = *striker.GetUpdateInfo();
+        info.mImpactStrength = 20.0f;  // halved: 10, still above the ragdoll's 3.0
+        info.mTargets[0] = {tZombieTarget::KIND_ACTOR, Player(), 1.0f};
+        info.mNumTargets = 1;
+        info.mCurrentTarget = 0;
+        struck.OnZombieContact(striker, COORD3());
+        EXPECT_EQ(mServices.mHits.empty() ? 0 : mServices.mHits[0].mHitKind, c.mReaction) << c.mActorState;
+        EXPECT_EQ(info.mShoveMark, c.mShove) << c.mActorState;
+    }
+    actorState->mCurrentState = -1;
+
     mServices.mHits.clear();
     cZombieInfo& a = Zombie(0, ZOMBIESTATE_IDLE);
     cZombieInfo& b = Zombie(1, ZOMBIESTATE_IDLE);
