@@ -21,6 +21,7 @@
 #include "source/common/ai/proptracker/proptracker.h"
 #include "source/common/ai/zombiedamage.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/scene.h"
@@ -45,12 +46,28 @@ COORD3 PropVelocity(const cDynamicProp& prop) {
     return body != nullptr ? body->GetLinearVelocity() : COORD3(0.0f, 0.0f, 0.0f);
 }
 
-// One list for the running game: contacts come from the one physics world of the game scene.
+constexpr uint32_t FLAG_THROWN = 0x2000;  // the record's thrown flag, set where a throw is received
+constexpr int32_t RELEASED_STATE = 2;
+
+// The damage a thrown prop deals: the impact strength of combat's weapons; until they answer it, the
+// weapon damage of an item with weapon data, and nothing for any other item.
+float ThrownDamage(cAIManager* ai, const cDynamicProp& prop) {
+    const float strength = ai != nullptr ? ai->GetHitServices().GetThrowStrength(&prop) : 0.0f;
+    if (strength > 0.0f) return strength;
+    const cWeaponItem* weapon = prop.mItemDef != nullptr ? prop.mItemDef->As<cWeaponItem>() : nullptr;
+    return weapon != nullptr && weapon->mMaxDamageDealtPerAttack > 0.0f ? weapon->mMaxDamageDealtPerAttack : 0.0f;
+}
+
+// One list for the running game: contacts come from the one physics world of the game scene. It
+// holds the pairs of one frame's contacts, so that a pair reacts at most once a frame and the next
+// frame's contacts find the list empty again.
 cZombiePropContactList gPropContacts;
+uint32_t gPropContactsFrame = 0;
 
 // The first contact of each kind is logged, as the props log theirs.
 enum eContactKind { CONTACT_ZOMBIE, CONTACT_VEHICLE, CONTACT_PUSHABLE, CONTACT_PROP, CONTACT_OTHER, NUM_CONTACT_KINDS };
 int32_t gContactCounts[NUM_CONTACT_KINDS] = {};
+const cDynamicProp* gLastThrownContact = nullptr;
 
 void LogFirstContact(eContactKind kind, const cZombieInfo& zombie, const char* other, const COORD3& at) {
     if (++gContactCounts[kind] != 1) return;
@@ -68,7 +85,13 @@ cZombieInfo* GetZombieOfObject(const cPhysicsObject* object) {
     return zombie != nullptr && zombie->IsInUse() ? zombie : nullptr;
 }
 
-cZombiePropContactList& GetZombiePropContactList(cScene&) { return gPropContacts; }
+cZombiePropContactList& GetZombiePropContactList(cScene& scene) {
+    if (scene.GetFrameCount() != gPropContactsFrame) {
+        gPropContactsFrame = scene.GetFrameCount();
+        gPropContacts.Clear();
+    }
+    return gPropContacts;
+}
 
 void FillVehicleContact(cScene&, cVehicle& vehicle, tZombieVehicleContact& out) {
     cDynamicProp* prop = vehicle.GetOwner();
@@ -107,16 +130,24 @@ void FillPropContact(cScene& scene, cDynamicProp& prop, tZombiePropContact& out)
     }
     out.mHolder = prop.GetParentAsActor();
     out.mHolderAlive = out.mHolder != nullptr && !out.mHolder->IsDown();
-    // The prop tracker keeps who threw a prop; the prop's thrown flag, owner state and thrown damage
-    // are the props' to keep, and the impact damage of the item stands for the thrown damage.
+    const uint32_t flags = prop.mTransform != nullptr ? prop.mTransform->mFlag : 0u;
+    out.mThrown = (flags & FLAG_THROWN) != 0;
+    // The owner's state of the prop is its throw kind (2 is the released state). The environment's
+    // release handling keeps a let-go prop released for a time; until it does, a thrown prop counts
+    // as released while its flight lasts, so that a thrown prop at rest deals no blow.
+    int32_t kind = 0, valueB = 0;
+    float valueA = 0.0f, valueC = 0.0f;
+    bool throwFlag = false;
+    cGameActor* target = nullptr;
+    prop.GetThrowState(kind, valueA, valueB, throwFlag, valueC, target);
+    const bool inFlight = (flags & cDynamicProp::FLAG_LAUNCHED) != 0;
+    out.mOwnerState = inFlight && out.mThrown && kind < RELEASED_STATE ? RELEASED_STATE : kind;
+    // The receiver of a throw names the thrower as the prop's owner; the prop tracker remembers the
+    // last thrower of props thrown otherwise.
     cAIManager* ai = scene.GetAIManager();
-    if (ai != nullptr) {
-        cHitServices& hits = ai->GetHitServices();
-        out.mThrower = hits.GetPropLastThrower(&prop);
-        out.mThrown = out.mThrower != nullptr;
-        float damage = 0.0f;
-        if (hits.GetImpactDamage(&prop, &damage)) out.mThrownDamage = damage;
-    }
+    out.mThrower = prop.GetOwnerActor();
+    if (out.mThrower == nullptr && ai != nullptr) out.mThrower = ai->GetHitServices().GetPropLastThrower(&prop);
+    out.mThrownDamage = ThrownDamage(ai, prop);
     const cPlayerActor* local = scene.GetPlayer(scene.GetLocalUserPlayer());
     out.mThrownByLocalPlayer = out.mThrower != nullptr && out.mThrower == static_cast<const cGameActor*>(local);
 }
@@ -174,6 +205,12 @@ bool DispatchZombieContact(cScene& scene, cPhysicsObject* a, cPhysicsObject* b, 
     tZombiePropContact contact;
     FillPropContact(scene, *prop, contact);
     LogFirstContact(CONTACT_PROP, zombie, prop->GetName(), point);
+    // A thrown prop in flight is logged at its first zombie contact.
+    if (contact.mThrown && contact.mOwnerState >= RELEASED_STATE && gLastThrownContact != prop) {
+        gLastThrownContact = prop;
+        dbLog("[PHYS] Thrown %s meets zombie %d: thrown damage %.1f, by the local player %d\n", prop->GetName(),
+              zombie.GetZombieIndex(), double(contact.mThrownDamage), contact.mThrownByLocalPlayer ? 1 : 0);
+    }
     GetZombiePropContactList(scene).Report(zombie, contact, 0, point, point);
     return true;
 }
