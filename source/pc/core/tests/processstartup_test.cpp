@@ -656,8 +656,7 @@ TEST_F(ProcessTest, AHitOnTheSpawnedSampleSurvivorStartsItsHitReaction) {
     // Asked again until a frame's goal update has run the reaction.
     bool reacting = false;
     for (int32_t tries = 0; ok && !reacting && tries < 50; ++tries) {
-        ok =
-            run.Send("getnpcgoal SampleSurvivor\n") && run.AwaitLog("[ACTOR] NPC SampleSurvivor runs goal ", tries + 1);
+        ok = run.Send("getnpcgoal SampleSurvivor\n") && run.AwaitLog("[ACTOR] NPC SampleSurvivor runs goal ", tries + 1);
         reacting = run.Log().find("[ACTOR] NPC SampleSurvivor runs goal hitreaction") != std::string::npos;
         if (!reacting) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }

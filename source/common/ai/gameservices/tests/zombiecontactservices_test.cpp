@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/gameservices/handlerservices.h"
 #include "source/common/ai/gameservices/weaponattackworld.h"
 #include "source/common/ai/gameservices/worldcollisionservices.h"
@@ -13,6 +14,7 @@
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/zombiedamage.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/assetmanagers/zombieassetphysicsmanager.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -100,6 +102,80 @@ TEST_F(ZombieContactServices, TwoZombiesInContactGoToTheKnockRules) {
     EXPECT_FALSE(DispatchZombieContact(mWorld.Scene(), &none, &none, report)) << "no zombie on either side";
     striker.mUpdateInfo = struck.mUpdateInfo = nullptr;
     striker.mPhysicsProxy = struck.mPhysicsProxy = nullptr;
+}
+
+// What a prop tells the thrown-prop rule: its record's thrown flag, its throw kind as the owner's
+// state (2 released) with a thrown prop's flight counting as released, its owner as the thrower, and
+// an item's weapon damage as the thrown damage.
+TEST_F(ZombieContactServices, APropSaysWhetherItIsThrownAndReleasedWhoThrewItAndWhatItDeals) {
+    constexpr uint32_t THROWN = 0x2000;
+    constexpr uint32_t LAUNCHED = cDynamicProp::FLAG_LAUNCHED;
+    struct tCase {
+        const char* mName;
+        uint32_t mFlags;
+        int32_t mThrowKind;
+        bool mThrown;
+        int32_t mOwnerState;
+    };
+    const tCase cases[] = {
+        {"at rest", 0u, 0, false, 0},
+        {"thrown and in flight", THROWN | LAUNCHED, 0, true, 2},
+        {"thrown, come to rest", THROWN, 0, true, 0},
+        {"launched by no throw", LAUNCHED, 0, false, 0},
+        {"a throw kind above the released state", THROWN | LAUNCHED, 3, true, 3},
+        {"released by its kind", THROWN, 2, true, 2},
+    };
+    cGameActor* local = mWorld.Scene().GetPlayer(0);
+    ASSERT_NE(local, nullptr);
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        tDynamicPropTransform transform;
+        cDynamicProp prop(nullptr, &transform, 1);
+        transform.mFlag = c.mFlags;
+        prop.SetThrowKind(c.mThrowKind);
+        tZombiePropContact contact;
+        FillPropContact(mWorld.Scene(), prop, contact);
+        EXPECT_EQ(contact.mThrown, c.mThrown);
+        EXPECT_EQ(contact.mOwnerState, c.mOwnerState);
+        EXPECT_EQ(contact.mThrower, nullptr);
+        EXPECT_FALSE(contact.mThrownByLocalPlayer);
+        EXPECT_FLOAT_EQ(contact.mThrownDamage, 0.0f) << "no item";
+    }
+    tDynamicPropTransform transform;
+    cDynamicProp prop(nullptr, &transform, 1);
+    cPlayerWeaponItem weapon;
+    weapon.mMaxDamageDealtPerAttack = 40.0f;
+    cPhysicsItem plain;
+    prop.SetOwnerActor(local);
+    tZombiePropContact contact;
+    prop.mItemDef = &weapon;
+    FillPropContact(mWorld.Scene(), prop, contact);
+    EXPECT_EQ(contact.mThrower, local);
+    EXPECT_TRUE(contact.mThrownByLocalPlayer);
+    EXPECT_FLOAT_EQ(contact.mThrownDamage, 40.0f);
+    prop.mItemDef = &plain;
+    FillPropContact(mWorld.Scene(), prop, contact);
+    EXPECT_FLOAT_EQ(contact.mThrownDamage, 0.0f) << "an item with no weapon data";
+    prop.mItemDef = nullptr;
+}
+
+// The running game's prop contact list holds the pairs of one frame.
+TEST_F(ZombieContactServices, TheGamesPropContactListStartsEachFrameEmpty) {
+    struct tCountedScene : cScene {
+        using cSceneBase::CountFrame;
+    };
+    tCountedScene scene;
+    cLoneZombie zombie(&mWorld.Scene(), 4);
+    tDynamicPropTransform transform;
+    cDynamicProp prop(nullptr, &transform, 1);
+    tZombiePropContact contact;
+    contact.mProp = &prop;
+    cZombiePropContactList& list = GetZombiePropContactList(scene);
+    list.Report(zombie, contact, 0, COORD3(), COORD3());
+    EXPECT_EQ(GetZombiePropContactList(scene).GetCount(), 1);
+    EXPECT_FALSE(GetZombiePropContactList(scene).Report(zombie, contact, 0, COORD3(), COORD3())) << "once a frame";
+    scene.CountFrame(0.01f);
+    EXPECT_EQ(GetZombiePropContactList(scene).GetCount(), 0);
 }
 
 TEST_F(ZombieContactServices, TheAttackWorldAnswersLimbsPropsAndModelsFromTheRecord) {
