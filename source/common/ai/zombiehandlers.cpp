@@ -15,6 +15,7 @@
 #include "library/systemlib/common/timer.h"
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/broadcasthandlers.h"
+#include "source/common/ai/hitinfo.h"
 #include "source/common/ai/bulkactoraimanager/bulkactoraimanager.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
@@ -172,6 +173,11 @@ void ZombieHealthChangeHandler(cScene* owner, const tBroadcastMessage& envelope,
     cZombieInfo* victim = change->mZombie;
     cGameActor* actor = change->mActor;
     if (!ai || !InPlay(victim) || !actor) return;
+    // A peer's values: a health that is no number changes nothing, and a type outside the hit types
+    // is the event's "no hit type".
+    if (!std::isfinite(change->mCurrentHealth)) return;
+    if (change->mAttackType < 0 || change->mAttackType > tHitInfo::MAX_HIT_TYPE)
+        change->mAttackType = EVENT_ATTACK_TYPE_NONE;
     const float before = victim->mHealth;
     victim->SetHealth(change->mCurrentHealth);
     if (!(before > 0.0f) || victim->mHealth > 0.0f) return;

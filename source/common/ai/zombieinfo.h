@@ -167,7 +167,8 @@ struct tZombieUpdateInfo {
     int32_t mCurrentTarget = -1;
     // Freezing: state 2 is frozen; with a target level above 0.9 the zombie takes no other state.
     static constexpr int32_t FREEZE_STATE_FROZEN = 2;
-    int32_t mFreezeState = 0;
+    static constexpr int32_t FREEZE_STATE_NONE = 4;
+    int32_t mFreezeState = FREEZE_STATE_NONE;
     float mTargetFreezeLevel = 0.0f;
     // Where the physics body stood after the last physics step.
     COORD3 mBodyPosition{0.0f, 0.0f, 0.0f};
@@ -220,6 +221,18 @@ struct tZombieUpdateInfo {
     int32_t mAttachBone = 0;     // the holder's bone a held zombie hangs from
     bool mHoldReleased = false;  // the holder let go
     // ---- end of the body and animation fields ----
+    // ---- What the hits, damage and reactions keep here ----
+    static constexpr uint8_t FLAG2_LIMB_CUT = 0x1;
+    static constexpr uint8_t FLAG2_ATTACK_LOCK = 0x20;
+    float mImpactStrength = 0.0f;            // the speed of the last vehicle impact, carried into knocks
+    COORD3 mBodyVelocity{0.0f, 0.0f, 0.0f};  // the body's linear velocity after the last physics step
+    bool mShoveMark = false;
+    bool mWanderInterrupted = false;
+    bool mOnFire = false;
+    uint8_t mAttackEnabled = 1;
+    cGameActor* mGrabbingActor = nullptr;
+    const cDynamicProp* mHeldProp = nullptr;
+    // ---- end of the hits, damage and reactions fields ----
 
     // The current target, none when the index names no entry.
     const tZombieTarget* GetCurrentTarget() const {
@@ -590,8 +603,6 @@ public:
     // A held zombie placed at its holder's attach bone, its pose's root there; nothing without a
     // holder. The grapple's logic tells whether the grabbing actor holds (holderKnown).
     void AttachToHolder(float dt, bool holderKnown);
-    // The remaining factor of a hit reaction's animation (the hit reactions answer; 1 until then).
-    float GetAnimRemainingFactor() const { return 1.0f; }
     // ---- end of position, heading and physics body ----
 
     // ---- Animation, pose and render entry (zombieanimation.cpp) ----
@@ -641,6 +652,39 @@ public:
     void StopBody();
     // ---- end of animation, pose and render entry ----
 
+    // ---- Hits, damage and hit reactions (zombiedamage.cpp, zombiereactions.cpp) ----
+    // The contact entry points; each sets the collision timer and builds at most one hit record.
+    bool OnPushableContact(const struct tZombiePushableContact& pushable, const COORD3& point);
+    void OnZombieContact(cZombieInfo& other, const COORD3& point);
+    bool OnVehicleContact(const struct tZombieVehicleContact& vehicle, const COORD3* point);
+    bool HitVehicleAttachment(const struct tZombieVehicleContact& vehicle, const COORD3& point);
+    bool OnPropContact(const struct tZombiePropContact& prop, const COORD3& point, const COORD3& ragdollPoint);
+    // Health drained per update by each removed arm or leg, ending in a kill.
+    static void UpdateLimbBleed(cZombieInfo* zombie);
+    void RemoveLimbWithEffect(int32_t row);
+    void HideBodySegment(int32_t segment, bool keepOnly);
+    bool IsHeadRemoved() const { return (mRemovedLimbs & 0x1) != 0; }
+    bool IsLeftArmRemoved() const { return (mRemovedLimbs & 0x2) != 0; }
+    bool IsRightArmRemoved() const { return (mRemovedLimbs & 0x4) != 0; }
+    bool IsLeftLegRemoved() const { return (mRemovedLimbs & 0x8) != 0; }
+    bool IsRightLegRemoved() const { return (mRemovedLimbs & 0x10) != 0; }
+    // The hit-reaction kind of the update info from the active animation events, every frame.
+    static void SetHitReactionKind(cZombieInfo* zombie, float dt);
+    // The reaction key of a lying zombie to a blow along v; side 0 to 2 when asked.
+    uint32_t GetHitSide(const COORD3& v, int32_t* side = nullptr) const;
+    bool IsAnimEventActiveInSlot(uint32_t key, int32_t slot) const;
+    bool IsDeadState() const;
+    bool UsesBodyTypeSelect() const { return mBodyType < 22 || mBodyType > 26; }
+    bool IsAttackLocked() const;
+    // The hit reaction's animation left, squared: 1 at its start, 0 at its end.
+    float GetAnimRemainingFactor() const;
+    bool CanAttackActor(const struct tZombieAttackTarget& actor, float distanceSq) const;
+    bool CanAttackZombie(const cZombieInfo& other, float distanceSq) const;
+    static bool IsInFrontOrBehindActor(const COORD3& actorPosition, float actorHeading, const COORD3& zombiePosition);
+    // The actor that last severed one of the zombie's limbs: the bleeding's kill names it.
+    cGameActor* mLastSeveringActor = nullptr;
+    // ---- end of hits, damage and hit reactions ----
+
     // ---- The state machine ----
     // Asks for a state; the driver carries the change out on its next run.
     void SetDesiredState(int32_t state, bool keepUpdating);
@@ -686,7 +730,8 @@ public:
     }
     // The dead pose is four bits; the poses that exist are 0 to 3.
     static constexpr int32_t NUM_DEAD_POSES = 4;
-    bool IsTakingDamage() const { return mTakingDamage; }
+    // States 5, 28 and 45.
+    bool IsTakingDamage() const;
     bool CanBeGrabbed() const { return mCanBeGrabbed; }
     // The protection test: true while the zombie shrugs a hit off without reacting.
     bool IsProtected() const { return mProtected; }
@@ -771,7 +816,6 @@ public:
     uint32_t mPartFlags = 0;
     uint32_t mDefinitionHash = 0;
     tZombieBodyPart* mBodyPart = nullptr;  // absent until the zombie is fully built
-    bool mTakingDamage = false;
     bool mCanBeGrabbed = true;
     bool mProtected = false;
     bool mPushProof = false;

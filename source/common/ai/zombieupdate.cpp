@@ -94,6 +94,7 @@ bool cZombieInfo::UpdateBehaviour(cScene* scene, float dt) {
     note(ZOMBIE_STEP_STATE_MACHINE);
     UpdateStateMachine(scene, manager != nullptr ? manager->GetStateHandlers() : gZombieStateHandlers);
     note(ZOMBIE_STEP_BLEED);
+    UpdateLimbBleed(this);
     note(ZOMBIE_STEP_UPDATE_INFO);
     if (mUpdateInfo != nullptr && mUpdateInfo->mAnimationActive) {
         note(ZOMBIE_STEP_ADVANCE_ANIM_EVENTS);

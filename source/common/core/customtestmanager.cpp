@@ -15,6 +15,7 @@
 #include "platform/shell/shell.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/environmentmanager/smallrecords.h"
@@ -222,6 +223,15 @@ constexpr const char* DIALOG_NAMES[] = {
     "DlgOnLeaderBoardError",
 };
 
+// A test throw goes from 1.5 m in front of the zombie at its chest, at 10 m/s; a test drive starts 4 m
+// away at 6 m/s (about 22 km/h), well above the slowest speed at which a vehicle knocks a zombie.
+constexpr float TEST_THROW_HEIGHT = 1.0f;
+constexpr float TEST_THROW_DISTANCE = 1.5f;
+constexpr float TEST_THROW_SPEED = 10.0f;
+constexpr float TEST_DRIVE_HEIGHT = 0.6f;
+constexpr float TEST_DRIVE_DISTANCE = 4.0f;
+constexpr float TEST_DRIVE_SPEED = 6.0f;
+
 constexpr const char* LOAD_FLOWS[] = {"cStartUpFlow", "cLoadFEFlow", "cFEToGameFlow"};
 constexpr const char* LOAD_FIELD_NAMES[CUSTOM_TEST_LOAD_FIELDS] = {
     "flow", "duration", "asyncfs", "fs", "asynclm", "decomp_time", "decomp_size", "comp_loaded"};
@@ -390,6 +400,67 @@ cProp* FindProp(const char* word) {
     int32_t id;
     cEnvironmentManager* environment = GameEnvironment();
     return environment && ParseInt(word, &id) ? environment->GetPropByInstanceId(id) : nullptr;
+}
+
+// The dynamic prop of an instance id, or of a prop name for a word that is not a number.
+cDynamicProp* FindDynamicProp(const char* word) {
+    int32_t id;
+    cEnvironmentManager* environment = GameEnvironment();
+    if (environment == nullptr) return nullptr;
+    return ParseInt(word, &id) ? environment->GetDynamicPropByInstanceId(id) : environment->FindPropByNameString(word);
+}
+
+cZombieInfo* FindUpdatingZombie(const char* word) {
+    int32_t index;
+    const cZombieManager* zombies = GameSceneZombies();
+    return zombies != nullptr && ParseInt(word, &index) ? zombies->GetUpdatingZombie(index) : nullptr;
+}
+
+// The level ground from the zombie towards the player, for a prop sent at the zombie from that side.
+COORD3 TowardsPlayer(const cZombieInfo& zombie, const cPlayerActor& player) {
+    COORD3 away = player.GetPosition() - zombie.GetPosition();
+    away.y = 0.0f;
+    const float length = std::sqrt(away.x * away.x + away.z * away.z);
+    return length > 0.01f ? COORD3(away.x / length, 0.0f, away.z / length) : COORD3(0.0f, 0.0f, 1.0f);
+}
+
+// The local player throws the prop at the zombie's chest from a step in front of it: the throw goes
+// out as the release of a throw sends it, and the receiver of the throw places and launches the prop.
+bool ThrowTestProp(const char* propWord, const char* zombieWord) {
+    cPlayerActor* player = FindPlayer(0);
+    cDynamicProp* prop = FindDynamicProp(propWord);
+    const cZombieInfo* zombie = FindUpdatingZombie(zombieWord);
+    cBroadcastManager* broadcasts = GameBroadcasts();
+    if (!player || !prop || !zombie || !broadcasts) return false;
+    const COORD3 chest = zombie->GetPosition() + COORD3(0.0f, TEST_THROW_HEIGHT, 0.0f);
+    const COORD3 start = chest + TowardsPlayer(*zombie, *player) * TEST_THROW_DISTANCE;
+    cPropThrownBroadcastEvent thrown;
+    thrown.mProp = prop;
+    thrown.mThrower.mKind = tEventObjectRef::KIND_ACTOR;
+    thrown.mThrower.mActor = player;
+    thrown.mPosition = start;
+    thrown.mVelocity = (chest - start) * (TEST_THROW_SPEED / TEST_THROW_DISTANCE);
+    broadcasts->Broadcast(thrown, __FILE__, __LINE__);
+    return true;
+}
+
+// The local player takes the vehicle's driver's seat, as the seat hand-over does, and the vehicle is
+// sent at the zombie along the ground from a few metres in front of it.
+bool DriveTestVehicle(const char* propWord, const char* zombieWord) {
+    cPlayerActor* player = FindPlayer(0);
+    cDynamicProp* prop = FindDynamicProp(propWord);
+    const cZombieInfo* zombie = FindUpdatingZombie(zombieWord);
+    cBroadcastManager* broadcasts = GameBroadcasts();
+    if (!player || !prop || !zombie || !broadcasts) return false;
+    cPlayerAttachmentToVehicleBroadcastEvent seat;
+    seat.mActor = player;
+    seat.mProp = prop;
+    seat.mSeatIndex = 0;
+    broadcasts->Broadcast(seat, __FILE__, __LINE__);
+    const COORD3 side = TowardsPlayer(*zombie, *player);
+    prop->SetPosition(zombie->GetPosition() + side * TEST_DRIVE_DISTANCE + COORD3(0.0f, TEST_DRIVE_HEIGHT, 0.0f));
+    prop->Launch(side * -TEST_DRIVE_SPEED, COORD3(0.0f, 0.0f, 0.0f));
+    return true;
 }
 
 }  // namespace
@@ -844,6 +915,12 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
             return;
         const QUAT turn = QUAT::FromAxisAngle(axis, angle, true);
         prop->SetRotation(Is(command, "rotateprop") ? QUAT::Multiply(turn, prop->mTransform->mRotation) : turn);
+    } else if ((Is(command, "throwprop") || Is(command, "drivevehicle")) && count >= 3) {
+        // "throwprop <prop> <zombie>", "drivevehicle <prop> <zombie>": the prop by its instance id or
+        // its name, the zombie by its index among the updating zombies.
+        const bool sent =
+            Is(command, "throwprop") ? ThrowTestProp(words[1], words[2]) : DriveTestVehicle(words[1], words[2]);
+        if (!sent) SendError("bad arguments");
     } else if (Is(command, "destroyprop") && count >= 2) {
         cProp* prop = FindProp(words[1]);
         if (cEnvironmentManager* environment = prop != nullptr ? GameEnvironment() : nullptr)

@@ -11,6 +11,7 @@
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/gameservices/contactpayload.h"
 #include "source/common/ai/gameservices/worldcollisionservices.h"
+#include "source/common/ai/gameservices/zombiecontacts.h"
 #include "source/common/core/scene.h"
 
 namespace {
@@ -41,6 +42,8 @@ void cEnvironmentManager::OnNotify147(cPhysicsObject* first, cPhysicsObject* sec
     // The queue keeps the pair ordered by type; the lower type comes first.
     cPhysicsObject* a = first->mType <= second->mType ? first : second;
     cPhysicsObject* b = a == first ? second : first;
+    // A zombie's contacts go to the zombie's hit rules.
+    if (DispatchZombieContact(*GetScene(), a, b, report)) return;
     cDynamicProp* propA = GetOwningProp(a);
     cDynamicProp* propB = GetOwningProp(b);
     if (a->mType == TYPE_PROP && b->mType == TYPE_PROP) {

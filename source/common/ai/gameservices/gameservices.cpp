@@ -31,6 +31,7 @@
 #include "source/common/ai/gameservices/slotmachineservices.h"
 #include "source/common/ai/gameservices/triggervolumeservices.h"
 #include "source/common/ai/gameservices/vehicleservices.h"
+#include "source/common/ai/gameservices/weaponattackworld.h"
 #include "source/common/ai/gameservices/worldcollisionservices.h"
 #include "source/common/ai/gameservices/zombielureservices.h"
 #include "source/common/ai/gameservices/zombiemeter.h"
@@ -81,6 +82,8 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallPropObjectServices();
         InstallHangmanNooseRigServices();
         InstallChooserServices();
+        // The attack world's zombie answers; combat answers its other questions in the same class.
+        InstallWeaponAttackWorld();
     }
     mWorldCollision = new (MAP_AI, 0, MEM_PERM) cGameWorldCollisionServices(scene);
     if (cWorldPhysics* world = scene.GetWorldPhysics())
@@ -129,6 +132,7 @@ cGameServices::~cGameServices() {
     mWorldCollision = nullptr;
     if (--gInstalled == 0) {
         RemoveChooserServices();
+        RemoveWeaponAttackWorld();
         RemoveHangmanNooseRigServices();
         RemovePropObjectServices();
         RemoveEnvironmentEventServices();

@@ -99,6 +99,8 @@ public:
     int32_t GetZombieBoneCount(const cZombieInfo* zombie) override;
     void StopZombieBody(cZombieInfo* zombie) override;
     void PlaceZombieBody(cZombieInfo* zombie) override;
+    // The hit's reaction animation becomes the zombie's pending move request.
+    void SetZombieHitMoveRequest(cZombieInfo* zombie, int32_t animation, float heading, bool restart) override;
     void AcquireZombieForUse(cZombieInfo* zombie, int32_t mode) override;
     void DestroyZombieNow(cZombieInfo* zombie) override;
     int32_t GetPoolOfZombie(int32_t index) override;

@@ -149,3 +149,8 @@ void cGameHandlerServices::StopZombieBody(cZombieInfo* zombie) {
 void cGameHandlerServices::PlaceZombieBody(cZombieInfo* zombie) {
     if (zombie != nullptr) zombie->PlaceBody();
 }
+
+void cGameHandlerServices::SetZombieHitMoveRequest(cZombieInfo* zombie, int32_t animation, float heading,
+                                                   bool restart) {
+    if (zombie != nullptr) zombie->SetMoveRequest(true, static_cast<uint32_t>(animation), heading, restart);
+}

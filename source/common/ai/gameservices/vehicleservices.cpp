@@ -7,8 +7,12 @@
 #include "platform/physics/physics.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/gameservices/worldcollisionservices.h"
+#include "source/common/ai/gameservices/zombiecontacts.h"
 #include "source/common/ai/physics/worldphysics.h"
+#include "source/common/ai/zombiedamage.h"
+#include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/scene.h"
 
 namespace {
 
@@ -21,6 +25,23 @@ constexpr float DEBUG_COLOUR[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 cGameVehicleServices gVehicleServices;
 
 }  // namespace
+
+bool cGameVehicleServices::IsContactOver(const void* zombie) {
+    const auto* record = static_cast<const cZombieInfo*>(zombie);
+    if (record == nullptr || !record->IsInUse()) return true;
+    const tZombiePriorityCalcInfo* info = record->GetPriorityCalcInfo();
+    const bool dead = info != nullptr && info->Has(tZombiePriorityCalcInfo::DEAD);
+    return dead || (record->GetUpdateInfo() != nullptr && record->GetUpdateInfo()->mOnFire);
+}
+
+void cGameVehicleServices::OnZombieContact(const void* zombie, cVehicle& vehicle) {
+    auto* record = static_cast<cZombieInfo*>(const_cast<void*>(zombie));
+    cDynamicProp* prop = vehicle.GetOwner();
+    if (record == nullptr || prop == nullptr || prop->mScene == nullptr) return;
+    tZombieVehicleContact contact;
+    FillVehicleContact(*prop->mScene, vehicle, contact);
+    record->OnVehicleContact(contact, nullptr);
+}
 
 float cGameVehicleServices::GetPhysicsStep() {
     if (gLibPhysics == nullptr) return cVehicleServices::GetPhysicsStep();

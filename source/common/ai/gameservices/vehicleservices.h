@@ -15,8 +15,11 @@ public:
     cDynamicProp* FindPropAt(const COORD3& point) override;
     void DrawWorldText(const COORD3& at, const char* text) override;
     void DrawLine(const COORD3& from, const COORD3& to) override;
+    // A zombie is done with the vehicle once it is dead or burns; until then each update of the
+    // vehicle is a contact of the zombie's.
+    bool IsContactOver(const void* zombie) override;
+    void OnZombieContact(const void* zombie, cVehicle& vehicle) override;
     // Left neutral:
-    // - IsContactOver, OnZombieContact: zombies (11).
     // - PostAudioEvent, FindOrCreateAudioRecord, ReleaseAudioRecord: the audio-visual manager's prop
     //   audio records and the vehicle sounds (game audio, 24–26).
     // - UpdateSpinEffects, MoveEffectToPoint: run from the vehicle's render (scene rendering, 23).

@@ -11,6 +11,8 @@
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/gameservices/contactpayload.h"
+#include "source/common/ai/gameservices/zombiecontacts.h"
+#include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/core/scene.h"
 
@@ -103,4 +105,44 @@ bool cGameWorldCollisionServices::IsRollable(cPhysicsObject* object) {
 
 void cGameWorldCollisionServices::QueueCollision(cPhysicsObject* a, cPhysicsObject* b, const tCollisionReport& report) {
     if (cAIManager* ai = mScene.GetAIManager()) ai->QueueContact(a, b, WriteContactPayload(report));
+}
+
+// ---- Zombies ----
+
+void* cGameWorldCollisionServices::GetZombie(cPhysicsObject* object) { return GetZombieOfObject(object); }
+
+bool cGameWorldCollisionServices::IsUpdatingWithRagdoll(void* zombie) {
+    const auto* record = static_cast<const cZombieInfo*>(zombie);
+    return record != nullptr && record->GetUpdating() && record->GetUpdateInfo() != nullptr &&
+           record->GetUpdateInfo()->mRagdollPoseSource;
+}
+
+bool cGameWorldCollisionServices::HasStateFlag2000(void* zombie) {
+    const auto* record = static_cast<const cZombieInfo*>(zombie);
+    const tZombiePriorityCalcInfo* info = record != nullptr ? record->GetPriorityCalcInfo() : nullptr;
+    return info != nullptr && info->Has(tZombiePriorityCalcInfo::DEAD);
+}
+
+bool cGameWorldCollisionServices::HasRenderModel(void* zombie) {
+    const auto* record = static_cast<const cZombieInfo*>(zombie);
+    return record != nullptr && record->GetUpdateInfo() != nullptr && record->GetUpdateInfo()->mRenderModelSlot >= 0;
+}
+
+bool cGameWorldCollisionServices::IsHeldByActor(void* zombie) {
+    const auto* record = static_cast<const cZombieInfo*>(zombie);
+    return record != nullptr && record->GetState() == ZOMBIESTATE_HELDBYACTOR;
+}
+
+cVehicleZombieContacts* cGameWorldCollisionServices::GetVehicleContacts(cPhysicsObject* vehicle) {
+    if (vehicle == nullptr) return nullptr;
+    tVehicleContacts* free = nullptr;
+    for (tVehicleContacts& entry : mVehicleContacts) {
+        if (entry.mVehicle == vehicle) return &entry.mContacts;
+        if (free == nullptr && (entry.mVehicle == nullptr || entry.mContacts.GetCount() == 0)) free = &entry;
+    }
+    // A list that has emptied is taken over; with every list in use the contact keeps no list.
+    if (free == nullptr) return nullptr;
+    free->mVehicle = vehicle;
+    free->mContacts = cVehicleZombieContacts();
+    return &free->mContacts;
 }

@@ -22,8 +22,15 @@ public:
     void* GetBattleVehicle() override { return nullptr; }
     // The player's held objects come with the player character, which is not built yet.
     bool IsRidingHeldObject(cPhysicsObject*) override { return false; }
-    // The zombie questions (GetZombie to IsHeldByActor) keep their neutral answers until the zombies
-    // are built: no object has a zombie yet.
+    // The zombie behind a character proxy, and what its record says. The pending ragdoll and the
+    // special animation types are the ragdolls' to answer.
+    void* GetZombie(cPhysicsObject* object) override;
+    bool IsUpdatingWithRagdoll(void* zombie) override;
+    bool HasStateFlag2000(void* zombie) override;
+    bool HasRenderModel(void* zombie) override;
+    bool IsHeldByActor(void* zombie) override;
+    // Each vehicle's zombies in contact, kept here for the vehicles that met a zombie.
+    cVehicleZombieContacts* GetVehicleContacts(cPhysicsObject* vehicle) override;
     bool IsSpecialProp(cPhysicsObject* prop) override;
     bool IsPushable(cPhysicsObject* prop) override;
     bool IsActiveInArena(cPhysicsObject* prop) override;
@@ -37,4 +44,10 @@ public:
 
 private:
     cScene& mScene;
+    static constexpr int32_t MAX_VEHICLE_CONTACT_LISTS = 16;
+    struct tVehicleContacts {
+        const cPhysicsObject* mVehicle = nullptr;
+        cVehicleZombieContacts mContacts;
+    };
+    tVehicleContacts mVehicleContacts[MAX_VEHICLE_CONTACT_LISTS];
 };

@@ -211,6 +211,27 @@ TEST_F(ZombieHandlers, AHealthChangeThatKillsTellsTheKillOnceWithTheNewHealthAnd
     EXPECT_FLOAT_EQ(zombie->mHealth, -5.0f);
 }
 
+TEST_F(ZombieHandlers, AHealthChangeFromAPeerDropsAHealthThatIsNoNumberAndReadsAnUnknownTypeAsNone) {
+    cZombieInfo* zombie = Zombie(CLIENT);
+    zombie->mHealth = 40.0f;
+    for (float health : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity()}) {
+        cZombieHealthChangeBroadcastEvent change(zombie, health, Player(CLIENT, 0), nullptr, 7, -1);
+        Deliver(CLIENT, change);
+        EXPECT_FLOAT_EQ(zombie->mHealth, 40.0f);
+    }
+    struct tCase {
+        int32_t mSent;
+        int32_t mRead;
+    };
+    for (const tCase& c : {tCase{0, 0}, tCase{86, 86}, tCase{87, 36}, tCase{255, 36}}) {
+        cZombieHealthChangeBroadcastEvent change(zombie, 30.0f, Player(CLIENT, 0), nullptr, c.mSent, -1);
+        Deliver(CLIENT, change);
+        EXPECT_EQ(change.mAttackType, c.mRead) << c.mSent;
+        EXPECT_FLOAT_EQ(zombie->mHealth, 30.0f);
+    }
+}
+
 TEST_F(ZombieHandlers, FadingPosingSyncChecksAndTargetChangesTakeOnlyWhatThePeerMayName) {
     cZombieInfo* zombie = Zombie(CLIENT);
     cZombieStartFadeOutBroadcastEvent fade(zombie);

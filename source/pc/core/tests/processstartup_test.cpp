@@ -1106,6 +1106,214 @@ TEST_F(ProcessTest, TheSampleLevelsZombiesMoveByTheirAnimationsOnTheirBodies) {
     EXPECT_GT(bodies, 0) << "the updating zombies take bodies as they play";
 }
 
+// The sample crate dropped onto an updating zombie meets its body in the physics world, and the contact
+// goes from the AI manager's queue to the zombie's prop-contact rules: a crate that nobody threw or
+// holds deals no blow, and the zombie's health, read through "getactivezombieinfo", stays.
+TEST_F(ProcessTest, ACrateDroppedOnASampleZombieReachesItsContactRulesAndAnUnthrownCrateDealsNoBlow) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    ok = ok && run.Send("connect\n");
+    std::string replies;
+    const std::string named = "zombieinfo:";
+    float x = 0.0f, y = 0.0f, z = 0.0f, health = -1.0f;
+    auto ask = [&]() {
+        if (!run.Send("getactivezombieinfo 0\n")) return false;
+        for (int32_t tries = 0; tries < 100; ++tries) {
+            const size_t at = replies.rfind(named);
+            if (at != std::string::npos && replies.find('\n', at) != std::string::npos) {
+                const std::string reply = replies.substr(at + named.size());
+                replies.clear();
+                int32_t state = 0;
+                return std::sscanf(reply.c_str(), "%f,%f,%f,%d,%f", &x, &y, &z, &state, &health) == 5;
+            }
+            if (replies.find("zombie not found") != std::string::npos) {
+                replies.clear();
+                return false;
+            }
+            char buffer[256];
+            const int32_t got = run.Receive(buffer, sizeof(buffer));
+            if (got > 0)
+                replies.append(buffer, static_cast<size_t>(got));
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    };
+    bool found = false;
+    for (int32_t asks = 0; ok && asks < 100 && !found; ++asks) {
+        found = ask();
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const float before = health;
+    // The crate (the sample level's first loose crate, by its instance id) is put above the zombie's
+    // head again until it lands on the zombie.
+    constexpr int32_t CRATE_INSTANCE = 0x8001;
+    const char* contact = "[PHYS] First zombie contact with loose_crate: ";
+    bool touched = false;
+    std::string sentLines;
+    for (int32_t drops = 0; ok && found && drops < 20 && !touched; ++drops) {
+        char line[128];
+        std::snprintf(line, sizeof(line), "setproppos %d %f %f %f\n", CRATE_INSTANCE, x, y + 2.2f, z);
+        ok = run.Send(line);
+        // The crate falls onto the zombie in well under a second of frames.
+        for (int32_t waits = 0; ok && waits < 20 && !touched; ++waits) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            touched = run.Log().find(contact) != std::string::npos;
+        }
+        sentLines += line;
+        if (!touched) ok = ok && ask();
+    }
+    const bool read = ok && found && ask();
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(found && read) << sentLines << output;
+    EXPECT_TRUE(touched) << sentLines << output;
+    EXPECT_FLOAT_EQ(before, 100.0f);
+    EXPECT_FLOAT_EQ(health, before) << "nobody threw the crate";
+}
+
+// Reads an updating zombie's position, state and health through "getactivezombieinfo".
+struct tHarnessZombie {
+    float mX = 0.0f, mY = 0.0f, mZ = 0.0f, mHealth = -1.0f;
+    int32_t mState = -1;
+};
+
+template <typename tRun>
+bool AskZombie(const tRun& run, int32_t index, tHarnessZombie* zombie) {
+    std::string replies;
+    const std::string named = "zombieinfo:";
+    if (!run.Send("getactivezombieinfo " + std::to_string(index) + "\n")) return false;
+    for (int32_t tries = 0; tries < 100; ++tries) {
+        const size_t at = replies.rfind(named);
+        if (at != std::string::npos && replies.find('\n', at) != std::string::npos)
+            return std::sscanf(replies.c_str() + at + named.size(), "%f,%f,%f,%d,%f", &zombie->mX, &zombie->mY,
+                               &zombie->mZ, &zombie->mState, &zombie->mHealth) == 5;
+        if (replies.find("zombie not found") != std::string::npos) return false;
+        char buffer[256];
+        const int32_t got = run.Receive(buffer, sizeof(buffer));
+        if (got > 0)
+            replies.append(buffer, static_cast<size_t>(got));
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// Sends the command until the check holds (a zombie walks; a throw may miss it, and a zombie that is
+// busy reacting to a blow takes no other).
+template <typename tRun, typename tCheck>
+bool SendUntil(const tRun& run, const std::string& command, tCheck check) {
+    for (int32_t sends = 0; sends < 10; ++sends) {
+        if (!run.Send(command)) return false;
+        for (int32_t waits = 0; waits < 10; ++waits) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (check()) return true;
+        }
+    }
+    return false;
+}
+
+template <typename tRun>
+bool SendUntilLogged(const tRun& run, const std::string& command, const std::string& text) {
+    return SendUntil(run, command, [&run, &text]() { return run.Log().find(text) != std::string::npos; });
+}
+
+// The local player throws a prop at the updating zombies: the throw goes out as a throw's release
+// sends it, its receiver launches the prop, and the contact goes through the AI manager's queue to the
+// thrown-prop rule. The crate's item gives no thrown damage (no throw damage, no weapon data), so the
+// zombies keep their health; the barrel is a weapon and deals at least its 25. The zombies crowd, so
+// the health is summed over the updating ones. A zombie that reacted to a blow takes no other until
+// its reaction is played, so each prop has a run of its own.
+TEST_F(ProcessTest, APropThrownByTheLocalPlayerAtSampleZombiesReachesTheThrownPropRuleAndAThrownWeaponHurts) {
+    struct tCase {
+        const char* mCommand;
+        const char* mProp;
+        const char* mContact;
+        bool mHurts;
+    };
+    const tCase cases[] = {
+        {"throwprop 32769 0\n", "loose_crate", ": thrown damage 0.0, by the local player 1", false},
+        {"throwprop SampleBarrel 0\n", "MenuBarrel", ": thrown damage 25.0, by the local player 1", true},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mProp);
+        // The log of the run before is no log of this one.
+        std::filesystem::remove(mFolder.File("game.txt"));
+        cHarnessRun run(*this, 1200);
+        bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+        ok = ok && run.Send("connect\n");
+        // The zombies that update (those near the player) are read by their index.
+        int32_t updating = 0;
+        auto totalHealth = [&run, &updating](float* total) {
+            *total = 0.0f;
+            for (int32_t index = 0; index < updating; ++index) {
+                tHarnessZombie zombie;
+                if (!AskZombie(run, index, &zombie)) return false;
+                *total += zombie.mHealth;
+            }
+            return updating > 0;
+        };
+        float before = 0.0f, after = 0.0f;
+        bool found = false;
+        for (int32_t asks = 0; ok && asks < 100 && !found; ++asks) {
+            tHarnessZombie zombie;
+            for (updating = 0; updating < 4 && AskZombie(run, updating, &zombie);) ++updating;
+            found = totalHealth(&before);
+            if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        const std::string contact = std::string("[PHYS] Thrown ") + c.mProp + " meets zombie ";
+        bool met = found && SendUntilLogged(run, c.mCommand, contact);
+        bool read = false;
+        if (c.mHurts) {
+            read = met && SendUntil(run, c.mCommand, [&]() { return totalHealth(&after) && after < before; });
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            read = met && totalHealth(&after);
+        }
+        const std::string& output = run.Output();
+        ASSERT_EQ(run.Finish(), 0) << output;
+        ASSERT_TRUE(found) << output;
+        ASSERT_TRUE(met && read) << output;
+        // The prop's first contact (the zombie named by its record index).
+        const size_t at = output.find(contact);
+        const size_t colon = output.find(':', at);
+        EXPECT_EQ(output.substr(colon, output.find('\n', at) - colon), c.mContact);
+        EXPECT_FLOAT_EQ(before, 100.0f * static_cast<float>(updating));
+        // The taking-damage event carries the new health in a packed form, to within a tenth.
+        if (c.mHurts)
+            EXPECT_LE(after, before - 25.0f + 0.1f);
+        else
+            EXPECT_FLOAT_EQ(after, before) << "the crate deals no thrown damage";
+    }
+}
+
+// The local player takes the sample van's driver's seat and the van is sent at an updating zombie:
+// its body's contact with the zombie reaches the vehicle rule, and the zombie loses health. The sample
+// van's model has no chassis box, so its body is the prop's own: the driving model has nothing to drive.
+TEST_F(ProcessTest, TheSampleVanDrivenIntoASampleZombieHurtsIt) {
+    cHarnessRun run(*this, 1200);
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    ok = ok && run.Send("connect\n");
+    tHarnessZombie zombie;
+    bool found = false;
+    for (int32_t asks = 0; ok && asks < 100 && !found; ++asks) {
+        found = AskZombie(run, 0, &zombie);
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const float before = zombie.mHealth;
+    const bool hit =
+        found && SendUntilLogged(run, "drivevehicle SampleVan 0\n", "[PHYS] First zombie contact with MenuVan");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const bool read = hit && AskZombie(run, 0, &zombie);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(found) << output;
+    EXPECT_TRUE(hit && read) << output;
+    // A vehicle's blow is at least its item's base damage of 57.
+    EXPECT_FLOAT_EQ(before, 100.0f);
+    EXPECT_LE(zombie.mHealth, before - 57.0f) << output;
+}
+
 // The scene runs the player zombie meter in each frame of its full update, the main-menu scene too.
 TEST_F(ProcessTest, TheRunningSceneUpdatesThePlayerZombieMeterInEachOfItsFrames) {
     std::string output;

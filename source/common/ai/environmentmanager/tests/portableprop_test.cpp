@@ -417,10 +417,10 @@ TEST_F(cPortablePropTest, AHitKnocksThePropOffOnlyOnceItHasStuckForATenthOfASeco
     EXPECT_FLOAT_EQ(hit.mPosition.y, 2.0f);
 
     // A zombie already reeling takes no second blow: the answer is that it is reeling.
-    mZombie.mTakingDamage = true;
+    mZombie.GetPriorityCalcInfo()->SetState(ZOMBIESTATE_TAKINGDAMAGE);
     EXPECT_TRUE(portable->OnDamage(COORD3(), COORD3()));
     EXPECT_EQ(mServices.mHits.size(), 1u);
-    mZombie.mTakingDamage = false;
+    mZombie.GetPriorityCalcInfo()->SetState(ZOMBIESTATE_IDLE);
     portable->DetachFromZombie();
 }
 

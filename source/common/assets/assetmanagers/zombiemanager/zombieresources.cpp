@@ -125,6 +125,7 @@ void cZombieManager::UpdateZombies(float dt) {
             NoteZombieStep(ZOMBIE_STEP_COUNTDOWN, zombie);
         }
         NoteZombieStep(ZOMBIE_STEP_HIT_REACTION_KIND, zombie);
+        cZombieInfo::SetHitReactionKind(zombie, dt);
         NoteZombieStep(ZOMBIE_STEP_BODY_MODE, zombie);
         zombie->UpdatePhysicsBodyMode(dt);
     }

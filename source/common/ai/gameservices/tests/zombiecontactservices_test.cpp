@@ -1,0 +1,204 @@
+// The game's answers about zombies in contact: the zombie behind a character proxy, the world
+// collision questions, the vehicles' contact lists, a drained contact of two zombies reaching the
+// zombies' rules, the weapon attack world's limb answers and the hit's move request.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/gameservices/handlerservices.h"
+#include "source/common/ai/gameservices/weaponattackworld.h"
+#include "source/common/ai/gameservices/worldcollisionservices.h"
+#include "source/common/ai/gameservices/zombiecontacts.h"
+#include "source/common/ai/physics/actorproxies.h"
+#include "source/common/ai/tests/lonezombie.h"
+#include "source/common/ai/zombiedamage.h"
+#include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
+#include "source/common/assets/assetmanagers/zombieassetphysicsmanager.h"
+#include "source/common/core/tests/gametestworld.h"
+
+namespace {
+
+using testsupport::cLoneZombie;
+
+class cRecordingHits : public cZombieHitServices {
+public:
+    int32_t mHits = 0;
+    int32_t ProcessHit(cZombieInfo&, tHitInfo&) override { return ++mHits; }
+};
+
+class ZombieContactServices : public ::testing::Test {
+protected:
+    void SetUp() override { SetZombieHitServices(&mHits); }
+    void TearDown() override { SetZombieHitServices(nullptr); }
+    gametest::cGameWorld mWorld;
+    cRecordingHits mHits;
+};
+
+TEST_F(ZombieContactServices, TheZombieBehindAProxyAndWhatItsRecordSays) {
+    cLoneZombie zombie(&mWorld.Scene(), 3);
+    tZombieUpdateInfo info;
+    zombie.mUpdateInfo = &info;
+    cZombieProxyObject proxy;
+    proxy.mProxyOwner = &zombie;
+    cGameWorldCollisionServices services(mWorld.Scene());
+    EXPECT_EQ(GetZombieOfObject(&proxy), &zombie);
+    EXPECT_EQ(services.GetZombie(&proxy), &zombie);
+    EXPECT_EQ(GetZombieOfObject(nullptr), nullptr);
+    EXPECT_FALSE(services.HasStateFlag2000(&zombie));
+    EXPECT_FALSE(services.HasRenderModel(&zombie));
+    EXPECT_FALSE(services.IsHeldByActor(&zombie));
+    zombie.SetHealth(0.0f);
+    info.mRenderModelSlot = 2;
+    zombie.GetPriorityCalcInfo()->SetState(ZOMBIESTATE_HELDBYACTOR);
+    EXPECT_TRUE(services.HasStateFlag2000(&zombie));
+    EXPECT_TRUE(services.HasRenderModel(&zombie));
+    EXPECT_TRUE(services.IsHeldByActor(&zombie));
+    zombie.TakeOutOfPlay();
+    EXPECT_EQ(GetZombieOfObject(&proxy), nullptr) << "a record back in the pool";
+    zombie.mUpdateInfo = nullptr;
+}
+
+TEST_F(ZombieContactServices, EachVehicleKeepsItsOwnZombieContactsWhileTheListsLast) {
+    cGameWorldCollisionServices services(mWorld.Scene());
+    cZombieProxyObject vehicles[17];
+    cVehicleZombieContacts* first = services.GetVehicleContacts(&vehicles[0]);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(services.GetVehicleContacts(&vehicles[0]), first);
+    int32_t zombie = 0;
+    first->Add(&zombie);
+    for (int32_t i = 1; i < 16; ++i) services.GetVehicleContacts(&vehicles[i])->Add(&zombie);
+    EXPECT_EQ(services.GetVehicleContacts(&vehicles[16]), nullptr) << "every list is in use";
+    first->Remove(&zombie);
+    EXPECT_EQ(services.GetVehicleContacts(&vehicles[16]), first) << "an emptied list is taken over";
+    EXPECT_EQ(services.GetVehicleContacts(nullptr), nullptr);
+}
+
+TEST_F(ZombieContactServices, TwoZombiesInContactGoToTheKnockRules) {
+    cLoneZombie striker(&mWorld.Scene(), 0);
+    cLoneZombie struck(&mWorld.Scene(), 1);
+    tZombieUpdateInfo infos[2];
+    tZombiePhysicsEntry bodies[2];
+    striker.mUpdateInfo = &infos[0];
+    struck.mUpdateInfo = &infos[1];
+    striker.mPhysicsProxy = &bodies[0];
+    struck.mPhysicsProxy = &bodies[1];
+    striker.GetPriorityCalcInfo()->SetState(ZOMBIESTATE_TAKINGDAMAGE);
+    struck.StorePosition(COORD3(0.0f, 0.0f, 1.0f));
+    infos[0].mImpactStrength = 20.0f;
+    infos[0].mTargets[0] = {tZombieTarget::KIND_ACTOR, mWorld.Scene().GetPlayer(0), 1.0f};
+    infos[0].mNumTargets = 1;
+    infos[0].mCurrentTarget = 0;
+    cZombieProxyObject proxies[2];
+    proxies[0].mProxyOwner = &striker;
+    proxies[1].mProxyOwner = &struck;
+    tCollisionReport report;
+    ASSERT_NE(mWorld.Scene().GetPlayer(0), nullptr);
+    EXPECT_TRUE(DispatchZombieContact(mWorld.Scene(), &proxies[0], &proxies[1], report));
+    EXPECT_EQ(mHits.mHits, 1);
+    EXPECT_FLOAT_EQ(infos[0].mCollisionTimer, 2.0f);
+    cZombieProxyObject none;
+    EXPECT_FALSE(DispatchZombieContact(mWorld.Scene(), &none, &none, report)) << "no zombie on either side";
+    striker.mUpdateInfo = struck.mUpdateInfo = nullptr;
+    striker.mPhysicsProxy = struck.mPhysicsProxy = nullptr;
+}
+
+// What a prop tells the thrown-prop rule: its record's thrown flag, its throw kind as the owner's
+// state (2 released) with a thrown prop's flight counting as released, its owner as the thrower, and
+// an item's weapon damage as the thrown damage.
+TEST_F(ZombieContactServices, APropSaysWhetherItIsThrownAndReleasedWhoThrewItAndWhatItDeals) {
+    constexpr uint32_t THROWN = 0x2000;
+    constexpr uint32_t LAUNCHED = cDynamicProp::FLAG_LAUNCHED;
+    struct tCase {
+        const char* mName;
+        uint32_t mFlags;
+        int32_t mThrowKind;
+        bool mThrown;
+        int32_t mOwnerState;
+    };
+    const tCase cases[] = {
+        {"at rest", 0u, 0, false, 0},
+        {"thrown and in flight", THROWN | LAUNCHED, 0, true, 2},
+        {"thrown, come to rest", THROWN, 0, true, 0},
+        {"launched by no throw", LAUNCHED, 0, false, 0},
+        {"a throw kind above the released state", THROWN | LAUNCHED, 3, true, 3},
+        {"released by its kind", THROWN, 2, true, 2},
+    };
+    cGameActor* local = mWorld.Scene().GetPlayer(0);
+    ASSERT_NE(local, nullptr);
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        tDynamicPropTransform transform;
+        cDynamicProp prop(nullptr, &transform, 1);
+        transform.mFlag = c.mFlags;
+        prop.SetThrowKind(c.mThrowKind);
+        tZombiePropContact contact;
+        FillPropContact(mWorld.Scene(), prop, contact);
+        EXPECT_EQ(contact.mThrown, c.mThrown);
+        EXPECT_EQ(contact.mOwnerState, c.mOwnerState);
+        EXPECT_EQ(contact.mThrower, nullptr);
+        EXPECT_FALSE(contact.mThrownByLocalPlayer);
+        EXPECT_FLOAT_EQ(contact.mThrownDamage, 0.0f) << "no item";
+    }
+    tDynamicPropTransform transform;
+    cDynamicProp prop(nullptr, &transform, 1);
+    cPlayerWeaponItem weapon;
+    weapon.mMaxDamageDealtPerAttack = 40.0f;
+    cPhysicsItem plain;
+    prop.SetOwnerActor(local);
+    tZombiePropContact contact;
+    prop.mItemDef = &weapon;
+    FillPropContact(mWorld.Scene(), prop, contact);
+    EXPECT_EQ(contact.mThrower, local);
+    EXPECT_TRUE(contact.mThrownByLocalPlayer);
+    EXPECT_FLOAT_EQ(contact.mThrownDamage, 40.0f);
+    prop.mItemDef = &plain;
+    FillPropContact(mWorld.Scene(), prop, contact);
+    EXPECT_FLOAT_EQ(contact.mThrownDamage, 0.0f) << "an item with no weapon data";
+    prop.mItemDef = nullptr;
+}
+
+// The running game's prop contact list holds the pairs of one frame.
+TEST_F(ZombieContactServices, TheGamesPropContactListStartsEachFrameEmpty) {
+    struct tCountedScene : cScene {
+        using cSceneBase::CountFrame;
+    };
+    tCountedScene scene;
+    cLoneZombie zombie(&mWorld.Scene(), 4);
+    tDynamicPropTransform transform;
+    cDynamicProp prop(nullptr, &transform, 1);
+    tZombiePropContact contact;
+    contact.mProp = &prop;
+    cZombiePropContactList& list = GetZombiePropContactList(scene);
+    list.Report(zombie, contact, 0, COORD3(), COORD3());
+    EXPECT_EQ(GetZombiePropContactList(scene).GetCount(), 1);
+    EXPECT_FALSE(GetZombiePropContactList(scene).Report(zombie, contact, 0, COORD3(), COORD3())) << "once a frame";
+    scene.CountFrame(0.01f);
+    EXPECT_EQ(GetZombiePropContactList(scene).GetCount(), 0);
+}
+
+TEST_F(ZombieContactServices, TheAttackWorldAnswersLimbsPropsAndModelsFromTheRecord) {
+    cLoneZombie zombie(&mWorld.Scene(), 2);
+    cGameWeaponAttackWorld world;
+    zombie.mRemovedLimbs = 0x09;  // the head and the left leg
+    for (int32_t limb = 0; limb < 8; ++limb) EXPECT_EQ(world.HasLimb(&zombie, limb), limb != 0 && limb != 3) << limb;
+    EXPECT_TRUE(world.HasLimb(&zombie, 8));
+    EXPECT_FALSE(world.HasLimb(nullptr, 1));
+    EXPECT_FALSE(world.HasAttachedProp(&zombie));
+    EXPECT_FALSE(world.HasRenderModelSlot(&zombie));
+    EXPECT_EQ(world.FindNearestLimb(&zombie, COORD3()), cWeaponAttackWorld::NO_LIMB) << "no pose to measure";
+    EXPECT_GT(world.GetLimbDistance(&zombie, 1, COORD3()), 1e29f);
+
+    cGameHandlerServices handlers;
+    tZombieUpdateInfo info;
+    zombie.mUpdateInfo = &info;
+    handlers.SetZombieHitMoveRequest(&zombie, 0x1234, 0.5f, true);
+    EXPECT_TRUE(info.mMoveRequest.mPendingHit);
+    EXPECT_EQ(info.mMoveRequest.mAnimation, 0x1234u);
+    EXPECT_FLOAT_EQ(info.mMoveRequest.mHeading, 0.5f);
+    EXPECT_TRUE(info.mMoveRequest.mRestart);
+    zombie.mUpdateInfo = nullptr;
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+// The zombie answers of the weapon attack world.
+#include "source/common/ai/gameservices/weaponattackworld.h"
+
+#include <cmath>
+
+#include "source/common/ai/zombiedamage.h"
+#include "source/common/ai/zombieinfo.h"
+
+namespace {
+
+cGameWeaponAttackWorld gGameAttackWorld;
+
+float SegmentDistance(const COORD3& a, const COORD3& b, const COORD3& p) {
+    const COORD3 ab = b - a;
+    const float length = Dot(ab, ab);
+    float t = length > 1e-12f ? Dot(p - a, ab) / length : 0.0f;
+    t = t < 0.0f ? 0.0f : t > 1.0f ? 1.0f : t;
+    const COORD3 d = p - (a + ab * t);
+    return std::sqrt(Dot(d, d));
+}
+
+bool BonePosition(const cZombieInfo& zombie, int32_t bone, COORD3* out) {
+    MATRIX44 matrix;
+    if (!zombie.GetPoseBoneMatrix(bone, &matrix)) return false;
+    *out = matrix.GetTranslation();
+    return true;
+}
+
+}  // namespace
+
+int32_t cGameWeaponAttackWorld::FindNearestLimb(const cZombieInfo* zombie, const COORD3& point) {
+    return zombie != nullptr ? GetZombieHitServices().FindNearestLimb(*zombie, point) : NO_LIMB;
+}
+
+float cGameWeaponAttackWorld::GetLimbDistance(const cZombieInfo* zombie, int32_t limb, const COORD3& point) {
+    float best = 1.0e30f;
+    if (zombie == nullptr) return best;
+    for (const tZombieLimbSegment& segment : ZombieLimbSegmentTable) {
+        COORD3 a, b;
+        if (segment.mLimb != limb || !BonePosition(*zombie, segment.mBoneA, &a) ||
+            !BonePosition(*zombie, segment.mBoneB, &b))
+            continue;
+        best = std::fmin(best, SegmentDistance(a, b, point));
+    }
+    return best;
+}
+
+bool cGameWeaponAttackWorld::HasLimb(const cZombieInfo* zombie, int32_t limb) {
+    if (zombie == nullptr) return false;
+    if (limb < 0 || limb >= NUM_ZOMBIE_LIMB_PARTS) return true;
+    return (zombie->mRemovedLimbs & (1u << limb)) == 0;
+}
+
+bool cGameWeaponAttackWorld::HasRenderModelSlot(const cZombieInfo* zombie) {
+    return zombie != nullptr && zombie->GetUpdateInfo() != nullptr && zombie->GetUpdateInfo()->mRenderModelSlot >= 0;
+}
+
+bool cGameWeaponAttackWorld::HasAttachedProp(const cZombieInfo* zombie) {
+    return zombie != nullptr && zombie->mNumAttachedProps > 0;
+}
+
+void InstallWeaponAttackWorld() { SetWeaponAttackWorld(&gGameAttackWorld); }
+void RemoveWeaponAttackWorld() { SetWeaponAttackWorld(nullptr); }

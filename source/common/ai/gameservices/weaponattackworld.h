@@ -1,0 +1,24 @@
+// The game's weapon attack world: what a weapon's attack asks of the zombies it strikes, answered from
+// the zombie's limb tables and record. Every other question keeps its neutral answer until combat,
+// which owns the attack world, answers it.
+#pragma once
+
+#include "source/common/assets/assetfactoryobjects/item/weapon/weaponattackworld.h"
+
+class cGameWeaponAttackWorld : public cWeaponAttackWorld {
+public:
+    // The limb row whose bone segment lies nearest the point on the zombie's pose; 8 without one.
+    int32_t FindNearestLimb(const cZombieInfo* zombie, const COORD3& point) override;
+    // The distance from the point to the nearest bone segment of that limb; very far without a pose.
+    float GetLimbDistance(const cZombieInfo* zombie, int32_t limb, const COORD3& point) override;
+    // A limb row not yet removed; any other number counts as present.
+    bool HasLimb(const cZombieInfo* zombie, int32_t limb) override;
+    bool HasRenderModelSlot(const cZombieInfo* zombie) override;
+    bool HasAttachedProp(const cZombieInfo* zombie) override;
+    // Left neutral: the no-hit flag, the kind flags, status flag 1 and the status type (the zombies'
+    // collision reactions and severed limbs answer them), the aim node and the body contacts (the
+    // ragdolls' and the physics queries').
+};
+
+void InstallWeaponAttackWorld();
+void RemoveWeaponAttackWorld();

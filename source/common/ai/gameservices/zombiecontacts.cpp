@@ -1,0 +1,216 @@
+// The zombies' contacts in the running game: what the physics objects say of the zombies, and the
+// drained contacts handed to the zombies' hit rules.
+#include "source/common/ai/gameservices/zombiecontacts.h"
+
+#include <cmath>
+
+#include "library/physicslib/common/physicsobject.h"
+#include "library/physicslib/common/physicsproxyobject.h"
+#include "library/systemlib/common/debug.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/bike.h"
+#include "source/common/ai/environmentmanager/door.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/ai/environmentmanager/pushable.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/gameservices/worldcollisionservices.h"
+#include "source/common/ai/hitservices.h"
+#include "source/common/ai/physics/actorproxies.h"
+#include "source/common/ai/physics/worldcollisionlistener.h"
+#include "source/common/ai/proptracker/proptracker.h"
+#include "source/common/ai/zombiedamage.h"
+#include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/scene.h"
+
+namespace {
+
+constexpr uint32_t TYPE_PROP = cWorldCollisionListener::TYPE_PROP;
+constexpr uint32_t TYPE_ZOMBIE = cWorldCollisionListener::TYPE_ZOMBIE;
+constexpr uint32_t TYPE_VEHICLE = cWorldCollisionListener::TYPE_VEHICLE;
+constexpr float KMH_PER_MS = 3.6f;
+
+COORD3 PropPosition(const cDynamicProp& prop) {
+    return prop.mTransform != nullptr ? prop.mTransform->mPosition : COORD3(0.0f, 0.0f, 0.0f);
+}
+
+COORD3 PropAxis(const cDynamicProp& prop, const COORD3& axis) {
+    return prop.mTransform != nullptr ? prop.mTransform->mRotation.RotateVector(axis) : axis;
+}
+
+COORD3 PropVelocity(const cDynamicProp& prop) {
+    const cPhysicsObject* body = prop.GetPhysicsObject();
+    return body != nullptr ? body->GetLinearVelocity() : COORD3(0.0f, 0.0f, 0.0f);
+}
+
+constexpr uint32_t FLAG_THROWN = 0x2000;  // the record's thrown flag, set where a throw is received
+constexpr int32_t RELEASED_STATE = 2;
+
+// The damage a thrown prop deals: the impact strength of combat's weapons; until they answer it, the
+// weapon damage of an item with weapon data, and nothing for any other item.
+float ThrownDamage(cAIManager* ai, const cDynamicProp& prop) {
+    const float strength = ai != nullptr ? ai->GetHitServices().GetThrowStrength(&prop) : 0.0f;
+    if (strength > 0.0f) return strength;
+    const cWeaponItem* weapon = prop.mItemDef != nullptr ? prop.mItemDef->As<cWeaponItem>() : nullptr;
+    return weapon != nullptr && weapon->mMaxDamageDealtPerAttack > 0.0f ? weapon->mMaxDamageDealtPerAttack : 0.0f;
+}
+
+// One list for the running game: contacts come from the one physics world of the game scene. It
+// holds the pairs of one frame's contacts, so that a pair reacts at most once a frame and the next
+// frame's contacts find the list empty again.
+cZombiePropContactList gPropContacts;
+uint32_t gPropContactsFrame = 0;
+
+// The first contact of each kind is logged, as the props log theirs.
+enum eContactKind { CONTACT_ZOMBIE, CONTACT_VEHICLE, CONTACT_PUSHABLE, CONTACT_PROP, CONTACT_OTHER, NUM_CONTACT_KINDS };
+int32_t gContactCounts[NUM_CONTACT_KINDS] = {};
+const cDynamicProp* gLastThrownContact = nullptr;
+
+void LogFirstContact(eContactKind kind, const cZombieInfo& zombie, const char* other, const COORD3& at) {
+    if (++gContactCounts[kind] != 1) return;
+    dbLog("[PHYS] First zombie contact with %s: zombie %d at (%.2f, %.2f, %.2f)\n", other, zombie.GetZombieIndex(),
+          double(at.x), double(at.y), double(at.z));
+}
+
+}  // namespace
+
+cZombieInfo* GetZombieOfObject(const cPhysicsObject* object) {
+    if (object == nullptr || object->mType != TYPE_ZOMBIE) return nullptr;
+    cPhysicsObject* proxy = const_cast<cPhysicsObject*>(object)->AsKind1();
+    if (proxy == nullptr) return nullptr;
+    auto* zombie = static_cast<cZombieInfo*>(static_cast<cPhysicsProxyObject*>(proxy)->mProxyOwner);
+    return zombie != nullptr && zombie->IsInUse() ? zombie : nullptr;
+}
+
+cZombiePropContactList& GetZombiePropContactList(cScene& scene) {
+    if (scene.GetFrameCount() != gPropContactsFrame) {
+        gPropContactsFrame = scene.GetFrameCount();
+        gPropContacts.Clear();
+    }
+    return gPropContacts;
+}
+
+void FillVehicleContact(cScene&, cVehicle& vehicle, tZombieVehicleContact& out) {
+    cDynamicProp* prop = vehicle.GetOwner();
+    out.mVehicle = &vehicle;
+    out.mSource = prop;
+    out.mDriver = vehicle.GetDriver();
+    out.mDriverIncapacitated = out.mDriver != nullptr && out.mDriver->IsDown();
+    if (prop != nullptr) {
+        out.mPosition = PropPosition(*prop);
+        out.mVelocity = PropVelocity(*prop);
+        out.mForward = PropAxis(*prop, COORD3(0.0f, 0.0f, 1.0f));
+        out.mSide = PropAxis(*prop, COORD3(1.0f, 0.0f, 0.0f));
+        out.mYaw = std::atan2(out.mForward.x, out.mForward.z);
+        out.mItemName = prop->GetName();
+    }
+    out.mIsBike = vehicle.VehicleAsBike() != nullptr;
+    if (const cVehicleItem* item = vehicle.mItem) {
+        out.mDamageFactor = item->mDamagePerKMH;
+        out.mBaseDamage = item->mDamageFlat;
+        out.mThresholdScale = item->mDamageHitReactionSpeedModifier;
+        out.mSpeedOffset = item->mDamageHitReactionSpeedPadd;
+        out.mTopSpeed = item->mVehicleTopSpeed / KMH_PER_MS;
+    }
+    // No vehicle item carries a weight value yet: 0 uses the item's threshold scale. The vehicle
+    // kind, the bounding height and the attachments are the vehicles' to give.
+}
+
+void FillPropContact(cScene& scene, cDynamicProp& prop, tZombiePropContact& out) {
+    out.mProp = &prop;
+    out.mPosition = PropPosition(prop);
+    out.mVelocity = PropVelocity(prop);
+    cDynamicPropExtension* extension = prop.GetExtension();
+    if (cDoor* door = extension != nullptr ? extension->AsDoor() : nullptr) {
+        out.mIsMovingDoor = door->IsMotionStarted();
+        out.mDoorPivot = PropPosition(prop);
+    }
+    out.mHolder = prop.GetParentAsActor();
+    out.mHolderAlive = out.mHolder != nullptr && !out.mHolder->IsDown();
+    const uint32_t flags = prop.mTransform != nullptr ? prop.mTransform->mFlag : 0u;
+    out.mThrown = (flags & FLAG_THROWN) != 0;
+    // The owner's state of the prop is its throw kind (2 is the released state). The environment's
+    // release handling keeps a let-go prop released for a time; until it does, a thrown prop counts
+    // as released while its flight lasts, so that a thrown prop at rest deals no blow.
+    int32_t kind = 0, valueB = 0;
+    float valueA = 0.0f, valueC = 0.0f;
+    bool throwFlag = false;
+    cGameActor* target = nullptr;
+    prop.GetThrowState(kind, valueA, valueB, throwFlag, valueC, target);
+    const bool inFlight = (flags & cDynamicProp::FLAG_LAUNCHED) != 0;
+    out.mOwnerState = inFlight && out.mThrown && kind < RELEASED_STATE ? RELEASED_STATE : kind;
+    // The receiver of a throw names the thrower as the prop's owner; the prop tracker remembers the
+    // last thrower of props thrown otherwise.
+    cAIManager* ai = scene.GetAIManager();
+    out.mThrower = prop.GetOwnerActor();
+    if (out.mThrower == nullptr && ai != nullptr) out.mThrower = ai->GetHitServices().GetPropLastThrower(&prop);
+    out.mThrownDamage = ThrownDamage(ai, prop);
+    const cPlayerActor* local = scene.GetPlayer(scene.GetLocalUserPlayer());
+    out.mThrownByLocalPlayer = out.mThrower != nullptr && out.mThrower == static_cast<const cGameActor*>(local);
+}
+
+namespace {
+
+void FillPushableContact(cDynamicProp& prop, cPushable& pushable, tZombiePushableContact& out) {
+    out.mSource = &prop;
+    out.mPushable = &pushable;
+    out.mDriver = pushable.GetPusher();
+    out.mDriverAlive = out.mDriver != nullptr && !out.mDriver->IsDown();
+    out.mDriverAnimState = out.mDriver != nullptr ? out.mDriver->GetStatusInfo().GetCurrentAnimState() : -1;
+    out.mPosition = PropPosition(prop);
+    out.mItemName = prop.GetName();
+    // The front plane, the catching, the crush volume and the arena are the pushables' and the
+    // minigames' to give; until they do, no contact counts as a front one.
+}
+
+}  // namespace
+
+bool DispatchZombieContact(cScene& scene, cPhysicsObject* a, cPhysicsObject* b, const tCollisionReport& report) {
+    cZombieInfo* zombieA = GetZombieOfObject(a);
+    cZombieInfo* zombieB = GetZombieOfObject(b);
+    if (zombieA == nullptr && zombieB == nullptr) return false;
+    const COORD3& point = report.mPosition;
+    if (zombieA != nullptr && zombieB != nullptr) {
+        LogFirstContact(CONTACT_ZOMBIE, *zombieA, "a zombie", point);
+        zombieA->OnZombieContact(*zombieB, point);
+        return true;
+    }
+    cZombieInfo& zombie = zombieA != nullptr ? *zombieA : *zombieB;
+    cPhysicsObject* other = zombieA != nullptr ? b : a;
+    cDynamicProp* prop = other != nullptr && (other->mType == TYPE_PROP || other->mType == TYPE_VEHICLE)
+                             ? GetOwningProp(other)
+                             : nullptr;
+    if (prop == nullptr) {
+        LogFirstContact(CONTACT_OTHER, zombie, "the world", point);
+        return true;
+    }
+    cDynamicPropExtension* extension = prop->GetExtension();
+    if (cVehicle* vehicle = extension != nullptr ? extension->AsVehicle() : nullptr) {
+        tZombieVehicleContact contact;
+        FillVehicleContact(scene, *vehicle, contact);
+        LogFirstContact(CONTACT_VEHICLE, zombie, prop->GetName(), point);
+        zombie.OnVehicleContact(contact, &point);
+        return true;
+    }
+    if (cPushable* pushable = extension != nullptr ? extension->AsPushable() : nullptr) {
+        tZombiePushableContact contact;
+        FillPushableContact(*prop, *pushable, contact);
+        LogFirstContact(CONTACT_PUSHABLE, zombie, prop->GetName(), point);
+        zombie.OnPushableContact(contact, point);
+        return true;
+    }
+    tZombiePropContact contact;
+    FillPropContact(scene, *prop, contact);
+    LogFirstContact(CONTACT_PROP, zombie, prop->GetName(), point);
+    // A thrown prop in flight is logged at its first zombie contact.
+    if (contact.mThrown && contact.mOwnerState >= RELEASED_STATE && gLastThrownContact != prop) {
+        gLastThrownContact = prop;
+        dbLog("[PHYS] Thrown %s meets zombie %d: thrown damage %.1f, by the local player %d\n", prop->GetName(),
+              zombie.GetZombieIndex(), double(contact.mThrownDamage), contact.mThrownByLocalPlayer ? 1 : 0);
+    }
+    GetZombiePropContactList(scene).Report(zombie, contact, 0, point, point);
+    return true;
+}

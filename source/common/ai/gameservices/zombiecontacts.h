@@ -1,0 +1,26 @@
+// The game's side of the zombies' contacts: the zombie behind a physics object, and each drained
+// contact of a zombie handed to the zombie's entry point for what touched it (another zombie, a
+// pushable, a vehicle, a door or another prop), with the record of the toucher filled from the real
+// prop, vehicle or pushable.
+#pragma once
+
+#include "library/physicslib/common/contactlistener.h"
+
+class cDynamicProp;
+class cPhysicsObject;
+class cScene;
+class cVehicle;
+class cZombieInfo;
+class cZombiePropContactList;
+struct tZombiePropContact;
+struct tZombieVehicleContact;
+
+// The zombie whose character proxy the object is; none for any other object or a record not in use.
+cZombieInfo* GetZombieOfObject(const cPhysicsObject* object);
+// The records of what touched a zombie.
+void FillVehicleContact(cScene& scene, cVehicle& vehicle, tZombieVehicleContact& out);
+void FillPropContact(cScene& scene, cDynamicProp& prop, tZombiePropContact& out);
+// The scene's prop contact list.
+cZombiePropContactList& GetZombiePropContactList(cScene& scene);
+// True when one side was a zombie and the contact went to the zombie's rules.
+bool DispatchZombieContact(cScene& scene, cPhysicsObject* a, cPhysicsObject* b, const tCollisionReport& report);

@@ -1,0 +1,271 @@
+// The damage side of a zombie: the three limb tables behind the removed-limb bits and the part mask,
+// the rules that turn contacts (pushables, knocked zombies, vehicles, doors and carried, thrown or
+// swung props) into hit records, and what the zombie code asks of the rest of the game to apply them.
+// The contact rules read plain records of what touched the zombie, which the game's collision side
+// fills from the real pushables, vehicles and props; tests fill them directly.
+#pragma once
+
+#include <cstdint>
+
+#include "library/systemlib/common/math.h"
+
+class cBroadcastEvent;
+class cGameActor;
+class cProp;
+class cScene;
+class cVehicle;
+class cZombieInfo;
+struct tHitInfo;
+
+// ---- The limb tables ----
+inline constexpr int32_t NUM_ZOMBIE_BODY_SEGMENTS = 6;
+inline constexpr int32_t NUM_ZOMBIE_LIMB_PARTS = 8;
+inline constexpr int32_t NUM_ZOMBIE_LIMB_SEGMENTS = 11;
+inline constexpr int32_t ZOMBIE_LIMB_NONE = 8;
+
+enum eZombieLimb : int32_t {
+    ZOMBIE_LIMB_HEAD = 0,
+    ZOMBIE_LIMB_LEFT_ARM = 1,
+    ZOMBIE_LIMB_RIGHT_ARM = 2,
+    ZOMBIE_LIMB_LEFT_LEG = 3,
+    ZOMBIE_LIMB_RIGHT_LEG = 4,
+    ZOMBIE_LIMB_UPPER_BODY = 5,
+    ZOMBIE_LIMB_WHOLE_BODY_KEEP_BOTTOM = 6,
+    ZOMBIE_LIMB_WHOLE_BODY = 7,
+};
+
+struct tZombieBodySegment {
+    int32_t mSegment;
+    int32_t mRootBoneA;
+    int32_t mRootBoneB;
+    uint64_t mPartMaskBits;
+};
+
+struct tZombieLimbPart {
+    int32_t mLimb;
+    int32_t mHitBone;
+    const char* mExplosionEffectName;
+    const char* mFrozenVariantName;
+    int32_t mSegment;
+    int32_t mRagdollKind;  // 9: no separate piece
+    bool mKeepOnly;
+    int32_t mEffectBone;
+};
+
+struct tZombieLimbSegment {
+    int32_t mLimb;
+    int32_t mBoneA;
+    int32_t mBoneB;
+};
+
+extern const tZombieBodySegment ZombieBodySegmentTable[NUM_ZOMBIE_BODY_SEGMENTS];
+extern const tZombieLimbPart ZombieLimbPartTable[NUM_ZOMBIE_LIMB_PARTS];
+extern const tZombieLimbSegment ZombieLimbSegmentTable[NUM_ZOMBIE_LIMB_SEGMENTS];
+// The two effect names of a row, hashed once when first asked.
+uint32_t GetLimbExplosionEffectHash(int32_t row);
+uint32_t GetLimbFrozenVariantHash(int32_t row);
+// The hit bone of the row whose limb number matches; 1 when none does (limb 8, none).
+int32_t GetLimbHitBone(int32_t limb);
+
+// ---- What touched the zombie ----
+
+// A pushable driven into the zombie.
+struct tZombiePushableContact {
+    cProp* mSource = nullptr;  // the pushable's network object
+    const void* mPushable = nullptr;
+    cGameActor* mDriver = nullptr;
+    bool mDriverAlive = true;
+    int32_t mDriverAnimState = -1;
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    // The signed distance of the contact point from the front plane, and the item's tolerance.
+    float mFrontPlaneDistance = 1e9f;
+    float mFrontTolerance = 0.0f;
+    const char* mItemName = "";
+    int32_t mAttachMode = 0;
+    int32_t mAttachedCount = 0;
+    int32_t mMaxAttached = 0;
+    float mAttachReadiness = 0.0f;
+    bool mCarriesSomething = false;
+    bool mInCrushVolume = false;
+    bool mArenaMode = false;              // the level's mode value is 4
+    bool mArenaTimerRunning = false;      // the timer of minigame 8 runs
+    bool mMinigameRefusesZombie = false;  // minigame 8 refuses this zombie as a passenger
+};
+
+// A vehicle that ran into the zombie.
+struct tZombieVehicleContact {
+    cProp* mSource = nullptr;  // the vehicle's network object
+    cVehicle* mVehicle = nullptr;
+    cGameActor* mDriver = nullptr;
+    bool mDriverIncapacitated = false;
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    COORD3 mVelocity{0.0f, 0.0f, 0.0f};  // m/s
+    COORD3 mForward{0.0f, 0.0f, 1.0f};
+    COORD3 mSide{1.0f, 0.0f, 0.0f};
+    float mYaw = 0.0f;
+    float mTopSpeed = 0.0f;  // m/s
+    float mBoundingHeight = 0.0f;
+    int32_t mKind = 0;
+    bool mIsBike = false;
+    bool mHasAttachment = false;
+    const char* mItemName = "";
+    float mDamageFactor = 0.0f;  // per km/h
+    float mBaseDamage = 0.0f;
+    float mWeight = 0.0f;
+    float mThresholdScale = 1.0f;
+    float mSpeedOffset = 0.0f;
+};
+
+// A prop touching the zombie: a door, a carried prop, or one thrown or swung.
+struct tZombiePropContact {
+    cProp* mProp = nullptr;
+    bool mIsTrain = false;
+    bool mHasTrainAuthority = true;
+    bool mIsMovingDoor = false;
+    COORD3 mDoorPivot{0.0f, 0.0f, 0.0f};
+    COORD3 mDoorHingeAxis{0.0f, 1.0f, 0.0f};
+    cGameActor* mHolder = nullptr;
+    bool mHolderAlive = true;
+    bool mHolderInAnyAnimState = false;
+    bool mSpecialCarriedKind = false;
+    bool mThrown = false;
+    int32_t mOwnerState = 2;
+    bool mIsSnowball = false;
+    cGameActor* mThrower = nullptr;
+    bool mThrownByLocalPlayer = false;
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    COORD3 mVelocity{0.0f, 0.0f, 0.0f};
+    float mThrownDamage = 0.0f;
+    // The item's own reactions (-1: keep 34) and impulse strength (0 or less: keep 1.0).
+    int32_t mReactionOverride[2] = {-1, -1};
+    float mImpulseStrength = 0.0f;
+    // The weapon rules: severing chances per limb row, and whether the weapon severs at all.
+    bool mHasWeapon = false;
+    bool mCanSever = false;
+    float mSeverChance[NUM_ZOMBIE_LIMB_PARTS] = {};
+    int32_t mSeveringMode = 0;
+};
+
+// What the attack test reads of an actor (its status info, its hands and the game around it).
+struct tZombieAttackTarget {
+    const cGameActor* mActor = nullptr;
+    bool mBeingRemoved = false;
+    bool mValid = true;
+    bool mIsPlayer = false;          // the status's player test
+    bool mPlayerControlled = false;  // the status's controlled flag is clear
+    int32_t mAnimState = -1;         // the current animation state
+    int32_t mMainControllerState = -1;
+    bool mInAnimStateSet22 = false;
+    bool mHoldingUpdatingZombie = false;
+    bool mInAnimStateSet298 = false;
+    bool mInAnimStateSet33 = false;
+    bool mNoAttackFlags = false;  // either of the status's two no-attack flags
+    bool mImmune = false;         // the status immunity byte
+    bool mCarrying = false;       // IsCarryingState
+    bool mCarryingAlt = false;    // IsCarryingStateAlt
+    float mTimeSinceAttacked = 1e9f;
+    bool mNight = false;
+    bool mNarrowFacing = false;
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    int32_t mAttackers = 0;
+    float mProtectionTimer = 0.0f;
+    COORD3 mProtectionPoint{0.0f, 0.0f, 0.0f};
+    bool mMounted = false;
+    bool mHoldsZombie = false;
+    bool mDrivesPushable = false;
+    const char* mHeldItemName = nullptr;  // none: empty hands
+    // The camera and the cinematic: cameras and cinematics answer these.
+    bool mManualCamera = false;
+    bool mCinematicForbidsAttacks = false;
+};
+
+// What the hit rules ask of the rest of the game. The defaults reach the scene's AI manager; tests
+// install a recording stand-in.
+class cZombieHitServices {
+public:
+    virtual ~cZombieHitServices() = default;
+    virtual int32_t ProcessHit(cZombieInfo& zombie, tHitInfo& hit);
+    virtual void Broadcast(cZombieInfo& zombie, cBroadcastEvent& event, int32_t line);
+    virtual int32_t SpawnEffectOnZombie(cZombieInfo& zombie, int32_t effect, int32_t bone, const COORD3& offset,
+                                        bool alive);
+    // The physics system's permission to cut the zombie's body.
+    virtual bool PhysicsAllowsCut(const cZombieInfo&) { return true; }
+    // RandomFloat(range): a float in [0, range).
+    virtual float RandomFloat(float range);
+    // The limb row (8 none) and the bone nearest a point: combat answers these; the least forms
+    // measure the limb segments and bones of the zombie's pose.
+    virtual int32_t FindNearestLimb(const cZombieInfo& zombie, const COORD3& point);
+    virtual int32_t FindNearestBone(const cZombieInfo& zombie, const COORD3& point);
+    // An impulse on the zombie's physics body.
+    virtual void ApplyImpulse(cZombieInfo&, const COORD3& /*direction*/, float /*strength*/) {}
+    // The pushable's slow-down at a contact point, and the driver's pad rumble.
+    virtual void TellPushableContact(const tZombiePushableContact&, const COORD3&) {}
+    virtual void StartRumble(cGameActor&, int32_t /*effect*/) {}
+    // The pushable catching the zombie (event "AttachZombieToMoveable").
+    virtual void AttachToPushable(cZombieInfo&, const tZombiePushableContact&, uint32_t /*animation*/,
+                                  const COORD3& /*direction*/, float /*impulse*/) {}
+    // The vehicle's own hit hook, and its attachment taking a hit.
+    virtual void TellVehicleHit(const tZombieVehicleContact& vehicle, tHitInfo& hit);
+    virtual void TellVehicleAttachmentHit(const tZombieVehicleContact&, tHitInfo&) {}
+    // The AI events a prop contact raises.
+    virtual void OnZombiePropContact(cZombieInfo&, const void* /*owner*/, int32_t /*value*/, const COORD3&) {}
+    virtual void OnPropHitZombie(cProp*, cZombieInfo&, const COORD3&) {}
+    // The 50 points of a vehicle-launch kill.
+    virtual void AwardPoints(cZombieInfo&, int32_t /*points*/) {}
+    // The low-frequency picks of a pool this frame: zombie stepping answers this; its least form
+    // picks every zombie.
+    virtual bool IsLowFrequencyPick(int32_t /*pool*/, int32_t /*index*/) { return true; }
+    // Whether the zombie's held prop answers the slot-29 behaviour query of its game object: the
+    // props answer this.
+    virtual bool HeldPropAnswersSlot29(const cZombieInfo&) { return false; }
+    // Whether the playing cinematic forbids zombie attacks (for zombie-on-zombie attacks).
+    virtual bool CinematicForbidsAttacks() { return false; }
+};
+void SetZombieHitServices(cZombieHitServices* services);
+cZombieHitServices& GetZombieHitServices();
+
+// At most one prop-contact reaction per (zombie, prop) pair while the pair stays in the list. The
+// list has 32 slots; a pair that finds none is not stored.
+class cZombiePropContactList {
+public:
+    static constexpr int32_t MAX_CONTACTS = 32;
+    // No tuning data gives the limits: the first contact of a pair reacts, and a zombie already
+    // reeling reacts to a second prop.
+    static constexpr int32_t DEFAULT_CONTACT_LIMIT = -1;
+    static constexpr int32_t DEFAULT_SECOND_LIMIT = 0;
+
+    explicit cZombiePropContactList(const void* owner = nullptr) : mOwner(owner) {}
+    // True when the zombie's own prop-contact reaction ran.
+    bool Report(cZombieInfo& zombie, const tZombiePropContact& prop, int32_t value, const COORD3& point,
+                const COORD3& ragdollPoint);
+    void Clear();
+    // The pair's slot back (the contact ended).
+    void Remove(const cZombieInfo* zombie, const cProp* prop);
+    int32_t GetCount() const;
+
+    int32_t mContactLimit = DEFAULT_CONTACT_LIMIT;
+    int32_t mSecondLimit = DEFAULT_SECOND_LIMIT;
+
+private:
+    struct tEntry {
+        const cZombieInfo* mZombie = nullptr;
+        const cProp* mProp = nullptr;
+        bool mActive = false;
+        bool mHandled = false;
+    };
+    const void* mOwner = nullptr;
+    tEntry mEntries[MAX_CONTACTS];
+};
+
+// The door's push on a zombie: the part of (point - pivot) across the hinge axis, normalised; (0, 0, 1)
+// when it has no length.
+COORD3 GetDoorPushDirection(const COORD3& pivot, const COORD3& hingeAxis, const COORD3& point);
+// The caught animation of a pushable by the relative angle; false when the angle cancels the catch.
+bool ChoosePushableAttachAnim(float angle, const char* itemName, uint32_t* key);
+// Bone folding of the weapon rules without strike-point mode.
+int32_t FoldWeaponBone(int32_t bone);
+
+// ---- Hit reactions ----
+// Adjusts a hit's first reaction to the zombie's situation.
+// The zombie is the hit's victim zombie; the attacker's animation state is read from its status.
+int32_t ChooseZombieHitReactionType(const tHitInfo& hit, bool forced, float strength);
