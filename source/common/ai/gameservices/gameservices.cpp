@@ -24,6 +24,7 @@
 #include "source/common/ai/gameservices/propdamageservices.h"
 #include "source/common/ai/gameservices/propeffectservices.h"
 #include "source/common/ai/gameservices/propnetservices.h"
+#include "source/common/ai/gameservices/animgoalnetservices.h"
 #include "source/common/ai/gameservices/propobjectservices.h"
 #include "source/common/ai/gameservices/propreactionservices.h"
 #include "source/common/ai/gameservices/pushableservices.h"
@@ -61,6 +62,7 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallPropDamageServices();
         InstallPropReactionServices();
         InstallPropNetServices();
+        InstallAnimGoalNetServices();
         // The special props' own services.
         InstallDoorServices();
         InstallPushableServices();
@@ -143,6 +145,7 @@ cGameServices::~cGameServices() {
         RemoveVehicleServices();
         RemovePushableServices();
         RemoveDoorServices();
+        RemoveAnimGoalNetServices();
         RemovePropNetServices();
         RemovePropReactionServices();
         RemovePropDamageServices();
