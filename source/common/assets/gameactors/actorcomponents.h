@@ -17,6 +17,7 @@
 #include "source/common/assets/gameactors/goals/jumpgoal.h"
 #include "source/common/assets/gameactors/goals/laddergoal.h"
 #include "source/common/assets/gameactors/goals/ledgegoal.h"
+#include "source/common/assets/gameactors/goals/microgamegoal.h"
 #include "source/common/assets/gameactors/goals/pivotgoal.h"
 #include "source/common/assets/gameactors/goals/rungoal.h"
 #include "source/common/assets/gameactors/goals/spingoal.h"

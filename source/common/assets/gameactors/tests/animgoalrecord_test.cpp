@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "source/common/assets/gameactors/actorgoals.h"
 #include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/assets/gameactors/tests/animstatefixture.h"
 
 namespace {
 
@@ -329,7 +331,7 @@ TEST(RemoteActorState, ThePositionSnapsEasesOrStaysByHorizontalDistanceAndTakesT
         tReplica replica;
         cPlayerActor& actor = replica.mActor;
         ASSERT_NE(actor.GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER), nullptr);
-        actor.GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER)->mCurrentState = c.mState;
+        PutInAnimState(actor, c.mState);
         actor.SetPosition(COORD3(0.0f, 0.0f, 0.0f));
         tAnimGoalRecord r = Standing();
         r.mPosition = COORD3(c.mDx, 2.5f, 0.0f);

@@ -1,0 +1,124 @@
+// The animation goal records between the two machines of a co-op session: what the host's online AI
+// sends reaches the client's replica of the host player through the game's receive path and the
+// client's actor manager applies it; records for actors the sender does not own, for local actors, or
+// of the wrong size are dropped.
+#include <gtest/gtest.h>
+
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/onlineai/onlineai.h"
+#include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/core/actormanager.h"
+#include "source/common/core/scene.h"
+#include "source/common/core/tests/twoscenesession.h"
+
+namespace {
+
+using gametest::cTwoSceneSession;
+
+struct tCoop {
+    tCoop() {
+        // Each machine plays its own user's player; the other's is a replica.
+        for (int32_t machine : {cTwoSceneSession::HOST, cTwoSceneSession::CLIENT}) {
+            mSession.As(machine, [&] {
+                cPlayerActor* other = Player(machine, cTwoSceneSession::UserOf(1 - machine));
+                other->mRole = ROLE_PLAYER;
+                other->MarkRemote();
+                // A player of a third machine, which neither of these owns.
+                Player(machine, 2)->mRole = ROLE_PLAYER;
+                Player(machine, 2)->MarkRemote();
+            });
+        }
+    }
+    cPlayerActor* Player(int32_t machine, int32_t index) {
+        return mSession.Scene(machine).GetActorManager()->GetPlayer(index);
+    }
+    cOnlineAI* Online(int32_t machine) { return mSession.Scene(machine).GetAIManager()->GetOnlineAI(); }
+    // The host sends a record for the sender as its online AI would.
+    bool HostSends(int32_t senderKind, int32_t senderIndex, const tAnimGoalRecord& record) {
+        bool sent = false;
+        mSession.As(cTwoSceneSession::HOST, [&] {
+            uint8_t bytes[tAnimGoalRecord::WIRE_SIZE];
+            record.Write(bytes);
+            sent = Online(cTwoSceneSession::HOST)->SendAnimGoal(senderKind, senderIndex, bytes, sizeof(bytes));
+        });
+        return sent;
+    }
+    void ClientFrame() {
+        mSession.As(cTwoSceneSession::CLIENT,
+                    [&] { mSession.Scene(cTwoSceneSession::CLIENT).GetActorManager()->Update(0.0f); });
+    }
+    cTwoSceneSession mSession;
+};
+
+tAnimGoalRecord HostRecord(cPlayerActor& host) {
+    tAnimGoalRecord record;
+    host.BuildAnimGoalRecord(record);
+    record.mGoalWord = 300;  // the host's player runs
+    record.mStatusValue = 6.5f;
+    record.mWord = 9;
+    return record;
+}
+
+TEST(AnimGoalSession, TheHostPlayersRecordReachesItsReplicaOnTheClientAndIsApplied) {
+    tCoop coop;
+    ASSERT_NE(coop.Online(cTwoSceneSession::HOST), nullptr);
+    cPlayerActor* host = coop.Player(cTwoSceneSession::HOST, 0);
+    cPlayerActor* replica = coop.Player(cTwoSceneSession::CLIENT, 0);
+    ASSERT_NE(host, replica);
+    host->SetPosition(COORD3(4.0f, 1.5f, -2.0f));
+    host->SetHeading(0.5f);
+    replica->SetPosition(COORD3(0.0f, 0.0f, 0.0f));
+
+    ASSERT_TRUE(coop.HostSends(cOnlineAI::ANIM_GOAL_SENDER_PLAYER, 0, HostRecord(*host)));
+    EXPECT_EQ(coop.mSession.AnimGoalsSentBy(cTwoSceneSession::HOST), 1);
+    EXPECT_EQ(coop.Online(cTwoSceneSession::HOST)->GetAnimGoalSendCount(), 1);
+    EXPECT_EQ(coop.mSession.Pump(), 1);
+    EXPECT_NE(replica->mAnimGoalSync.mFlags & tAnimGoalSync::FLAG_WAITING, 0u);
+
+    coop.ClientFrame();
+    EXPECT_EQ(replica->mAnimGoalSync.mFlags & tAnimGoalSync::FLAG_WAITING, 0u);
+    EXPECT_NE(replica->mAnimGoalSync.mFlags & tAnimGoalSync::FLAG_APPLIED, 0u);
+    EXPECT_EQ(replica->GetPosition(), COORD3(4.0f, 1.5f, -2.0f));
+    EXPECT_NEAR(replica->GetHeading(), 0.5f, 1e-6f);
+    EXPECT_EQ(replica->GetStatusInfo().mReplicated.mRemoteState, 300);
+    EXPECT_EQ(replica->GetStatusInfo().mReplicated.mValue, 6.5f);
+    EXPECT_EQ(replica->mAnimGoalSync.GetSequence(), 9);
+    // The host's own player took nothing.
+    EXPECT_EQ(host->mAnimGoalSync.mFlags & tAnimGoalSync::FLAG_APPLIED, 0u);
+}
+
+TEST(AnimGoalSession, ForeignLocalAndMalformedRecordsAreDropped) {
+    struct tCase {
+        const char* mName;
+        int32_t mSenderKind;
+        int32_t mSenderIndex;
+        int32_t mResize;  // bytes added to the unit in flight
+    };
+    const tCase cases[] = {
+        {"the client's own player", cOnlineAI::ANIM_GOAL_SENDER_PLAYER, 1, 0},
+        {"a player the host does not own", cOnlineAI::ANIM_GOAL_SENDER_PLAYER, 2, 0},
+        {"no such player", cOnlineAI::ANIM_GOAL_SENDER_PLAYER, 7, 0},
+        {"an unknown sender kind", 5, 0, 0},
+        {"a unit one byte short", cOnlineAI::ANIM_GOAL_SENDER_PLAYER, 0, -1},
+        {"a unit one byte long", cOnlineAI::ANIM_GOAL_SENDER_PLAYER, 0, 1},
+    };
+    for (const tCase& c : cases) {
+        tCoop coop;
+        cPlayerActor* host = coop.Player(cTwoSceneSession::HOST, 0);
+        host->SetPosition(COORD3(4.0f, 0.0f, 0.0f));
+        ASSERT_TRUE(coop.HostSends(c.mSenderKind, c.mSenderIndex, HostRecord(*host))) << c.mName;
+        std::vector<uint8_t>* unit = coop.mSession.FirstInFlight();
+        ASSERT_NE(unit, nullptr);
+        unit->resize(unit->size() + c.mResize);
+        coop.mSession.Pump();
+        coop.ClientFrame();
+        for (int32_t index = 0; index < 3; ++index) {
+            const cPlayerActor* player = coop.Player(cTwoSceneSession::CLIENT, index);
+            EXPECT_EQ(player->mAnimGoalSync.mFlags & (tAnimGoalSync::FLAG_WAITING | tAnimGoalSync::FLAG_APPLIED), 0u)
+                << c.mName << " player " << index;
+        }
+        EXPECT_EQ(coop.Player(cTwoSceneSession::CLIENT, 0)->GetPosition().x, 0.0f) << c.mName;
+    }
+}
+
+}  // namespace
