@@ -126,6 +126,11 @@ public:
     // argument of a forced state is the controller.
     void RequestAnimationState(cGameActor* actor, int32_t state, int32_t controller) override;
     void PlayAnimState(cGameActor* actor, int32_t state, int32_t controller) override;
+    // The script events (handlerscript.cpp): a scripted action becomes the actor's pending request and
+    // its scripted goal plays it from the start frame; clearing drops the request and stands the actor.
+    void ForceScriptAction(cGameActor* actor, int32_t flags, const COORD3& position, float heading, float frame,
+                           int32_t state) override;
+    void ClearScriptAction(cGameActor* actor) override;
     // The actor and its animation frame stand there (non-finite values refused by the actor).
     void SetPositionAndHeading(cGameActor* actor, const COORD3& position, float heading) override;
     // The world's up axis again, as the actor's reset gives it.

@@ -20,6 +20,7 @@
 #include "source/common/assets/gameactors/goals/microgamegoal.h"
 #include "source/common/assets/gameactors/goals/pivotgoal.h"
 #include "source/common/assets/gameactors/goals/rungoal.h"
+#include "source/common/assets/gameactors/goals/scriptedgoal.h"
 #include "source/common/assets/gameactors/goals/spingoal.h"
 #include "source/common/assets/gameactors/goals/standingoals.h"
 #include "source/common/assets/gameactors/goals/zombiegrapplegoal.h"

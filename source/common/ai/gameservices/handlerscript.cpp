@@ -1,0 +1,34 @@
+// The handler services' answers for the script events: a scripted action plays through the actor's
+// scripted goal.
+#include "source/common/ai/gameservices/handlerservices.h"
+
+#include "source/common/assets/gameactors/actorcomponents.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/goals/scriptedgoal.h"
+
+namespace {
+
+// The start frame counts frames of the animation at its default rate.
+constexpr float DEFAULT_FRAME_RATE = 30.0f;
+
+}  // namespace
+
+void cGameHandlerServices::ForceScriptAction(cGameActor* actor, int32_t flags, const COORD3& position, float heading,
+                                             float frame, int32_t state) {
+    cActorComponents* goals = GetActorComponents(actor);
+    if (goals == nullptr) return;
+    cHumanStatusInfo& status = actor->GetStatusInfo();
+    status.SetAnimRequest(state, nullptr, nullptr, 0, position.x, position.y, position.z, heading,
+                          static_cast<uint32_t>(flags));
+    cScriptedGoal::tParams params = cScriptedGoal::ParamsFromAnimRequest(status.mAnimRequest);
+    params.mStartTime = frame / DEFAULT_FRAME_RATE;
+    goals->RequestGoalScripted(params, __FILE__, __LINE__);
+}
+
+void cGameHandlerServices::ClearScriptAction(cGameActor* actor) {
+    cActorComponents* goals = GetActorComponents(actor);
+    if (goals == nullptr) return;
+    actor->GetStatusInfo().ClearAnimRequest();
+    if (goals->mCurrentGoal == GOAL_SCRIPT || goals->mRequestedGoal == GOAL_SCRIPT)
+        goals->RequestGoalIdle({}, __FILE__, __LINE__);
+}
