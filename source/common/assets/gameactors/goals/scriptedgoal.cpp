@@ -22,10 +22,11 @@ cScriptedGoal::tParams cScriptedGoal::ParamsFromAnimRequest(const cAnimRequest& 
     params.mEventByte = request.mFlag;
     params.mPosition = request.mPosition;
     params.mHeading = request.mHeading;
-    params.mRestart = request.mFlags[1];
-    params.mUseHeading = request.mFlags[3];
-    params.mExactEnd = request.mFlags[2];
-    params.mClearRequest = request.mFlags[5];
+    // Flag byte 0 is the lone one before the position; bytes 1 to 7 are the seven after the heading.
+    params.mRestart = request.mFlags[0];
+    params.mUseHeading = request.mFlags[2];
+    params.mExactEnd = request.mFlags[1];
+    params.mClearRequest = request.mFlags[4];
     return params;
 }
 

@@ -51,8 +51,8 @@ public:
     void Exit() override;
     bool Update() override;
     bool ForgetObject(const void* object) override;
-    // The block from a pending request: its state, end state, position and heading; the request's
-    // flag bytes 1, 3, 2 and 5 give restart, use-heading, exact-end and clear-request.
+    // The block from a pending request: its state, end state, flag byte, position and heading; the
+    // request's flag bytes 1, 3, 2 and 5 give restart, use-heading, exact-end and clear-request.
     void SetFromAnimRequest(const cAnimRequest& request) { mParams = ParamsFromAnimRequest(request); }
     static tParams ParamsFromAnimRequest(const cAnimRequest& request);
 

@@ -88,10 +88,12 @@ TEST(ScriptedGoal, TheRequestsFlagBytesMapWithTheSecondAndThirdSwapped) {
     cAnimRequest request;
     request.mState = 12;
     request.mSecondState = 34;
-    request.mFlags[1] = 1;  // restart
-    request.mFlags[3] = 2;  // use heading
-    request.mFlags[2] = 3;  // exact end
-    request.mFlags[5] = 4;  // clear request
+    // Flag bytes 1, 3, 2 and 5, counting the lone flag byte as byte 0.
+    request.mFlag = 6;      // the event byte
+    request.mFlags[0] = 1;  // restart
+    request.mFlags[2] = 2;  // use heading
+    request.mFlags[1] = 3;  // exact end
+    request.mFlags[4] = 4;  // clear request
     cScriptedGoal goal;
     goal.mParams.mWords[0] = 9;
     goal.SetFromAnimRequest(request);
@@ -102,6 +104,7 @@ TEST(ScriptedGoal, TheRequestsFlagBytesMapWithTheSecondAndThirdSwapped) {
     EXPECT_EQ(goal.mParams.mUseHeading, 2);
     EXPECT_EQ(goal.mParams.mExactEnd, 3);
     EXPECT_EQ(goal.mParams.mClearRequest, 4);
+    EXPECT_EQ(goal.mParams.mEventByte, 6);
     // Exit puts the block back.
     goal.Exit();
     EXPECT_EQ(goal.mParams.mState, 891);

@@ -1,0 +1,64 @@
+// The game's answers that play through an actor's goals: a scripted action through the scripted
+// goal, and a microgame booth's return and release of its player through the microgame goal.
+#include <gtest/gtest.h>
+
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/microgame.h"
+#include "source/common/ai/gameservices/handlerservices.h"
+#include "source/common/assets/gameactors/actorcomponents.h"
+#include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/core/actormanager.h"
+#include "source/common/core/tests/gametestworld.h"
+
+namespace {
+
+TEST(ScriptGoalServices, AScriptedActionBecomesTheRequestAndTheScriptedGoalsBlockAndClearingStandsTheActor) {
+    gametest::cGameWorld world;
+    cPlayerActor* player = world.Scene().GetActorManager()->GetPlayer(0);
+    cActorComponents& goals = *player->GetComponents();
+    cGameHandlerServices services;
+    // Flag bit 1 is the request's restart byte.
+    services.ForceScriptAction(player, 1 << 1, COORD3(1.0f, 2.0f, 3.0f), 0.5f, 45.0f, 300);
+    EXPECT_EQ(player->GetStatusInfo().mAnimRequest.mState, 300);
+    EXPECT_EQ(goals.mRequestedGoal, GOAL_SCRIPT);
+    goals.UpdateGoals();
+    const cScriptedGoal& goal = *goals.GetScriptedGoal();
+    EXPECT_EQ(goal.mParams.mState, 300);
+    EXPECT_EQ(goal.mParams.mRestart, 1);
+    EXPECT_FLOAT_EQ(goal.mParams.mStartTime, 1.5f);  // frame 45 at 30 frames a second
+    EXPECT_EQ(goal.mParams.mPosition, COORD3(1.0f, 2.0f, 3.0f));
+
+    services.ClearScriptAction(player);
+    EXPECT_FALSE(player->GetStatusInfo().HasAnimRequest());
+    EXPECT_EQ(goals.mRequestedGoal, GOAL_IDLE);
+    // No goal block, nothing happens.
+    services.ForceScriptAction(nullptr, 0, COORD3(0.0f, 0.0f, 0.0f), 0.0f, 0.0f, 300);
+    services.ClearScriptAction(nullptr);
+}
+
+TEST(ScriptGoalServices, TheBoothReturnsAndReleasesItsPlayerThroughTheMicrogameGoal) {
+    gametest::cGameWorld world;
+    world.Scene().SetLocalUserPlayer(0);
+    cPlayerActor* player = world.Scene().GetActorManager()->GetPlayer(0);
+    cActorComponents& goals = *player->GetComponents();
+    cMicroGameServices& services = GetMicroGameServices();
+    goals.RequestGoalMicrogame({}, __FILE__, __LINE__);
+    goals.UpdateGoals();
+    ASSERT_EQ(goals.mCurrentGoal, GOAL_MICROGAME);
+    EXPECT_FALSE(services.HasIdleLocalPlayer());
+
+    player->SetUpAxis(COORD3(0.0f, 0.0f, 1.0f));
+    services.SetActorUp(*player);
+    EXPECT_EQ(player->GetUpAxis(), COORD3(0.0f, 1.0f, 0.0f));
+    services.ReturnActor(*player, COORD3(7.0f, 0.0f, -1.0f));
+    EXPECT_EQ(player->GetPosition(), COORD3(7.0f, 0.0f, -1.0f));
+    EXPECT_EQ(goals.mRequestedGoal, GOAL_IDLE);
+    goals.UpdateGoals();
+    EXPECT_TRUE(services.HasIdleLocalPlayer());
+    // Another goal is left alone by the release.
+    goals.RequestGoalDodge({}, __FILE__, __LINE__);
+    services.ReleaseActor(*player);
+    EXPECT_EQ(goals.mRequestedGoal, GOAL_DODGE);
+}
+
+}  // namespace
