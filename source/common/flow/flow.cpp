@@ -18,6 +18,7 @@
 #include "source/common/ai/gameservices/levelservices.h"
 #include "source/common/ai/gameservices/zombiemeter.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/onlineai/onlineai.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/animation/animationmanager.h"
 #include "source/common/animation/events/animevent.h"
@@ -658,6 +659,16 @@ void LogAnimationEvents() {
         static_cast<long long>(tally.mHits), static_cast<long long>(tally.mSpawns));
 }
 
+// What the online AI did with the actors' animation goal records over the run: the frames it weighed
+// them in and the records it sent (none unless a co-op session is active).
+void LogAnimGoalRecords(cScene* scene) {
+    cAIManager* ai = scene->GetAIManager();
+    const cOnlineAI* online = ai != nullptr ? ai->GetOnlineAI() : nullptr;
+    if (online == nullptr) return;
+    dbLog("[ONLINE] The online AI weighed the animation goal records in %d frames and sent %d\n",
+          online->GetAnimGoalFrameCount(), online->GetAnimGoalSendCount());
+}
+
 // What the player actors did over the run: updates that ran their controllers, poses built, and the
 // proxies they stand in the physics world with.
 void LogPlayerActors(const cActorManager* actors) {
@@ -693,6 +704,7 @@ void GameFlowShutdown() {
     if (scene != nullptr) LogAnimationControllers(scene->GetActorManager());
     LogAnimationEvents();
     if (scene != nullptr) LogPlayerActors(scene->GetActorManager());
+    if (scene != nullptr) LogAnimGoalRecords(scene);
     if (running != nullptr) running->SetGameStateManager(nullptr, tGameStateHooks{});
     if (gPreAssertHook == ReportAssertion) gPreAssertHook = nullptr;
     cFlow::SetInstance(nullptr);

@@ -12,7 +12,9 @@
 void cOnlineAI::Update(float dt) {
     cScene* scene = GetScene();
     cActorManager* actors = scene != nullptr ? scene->GetActorManager() : nullptr;
-    if (actors == nullptr || !CanSendAnimGoals()) return;
+    if (actors == nullptr) return;
+    ++mAnimGoalFrames;
+    if (!CanSendAnimGoals()) return;
     for (int32_t i = 0; i < NUM_ACTORS; ++i) {
         cGameActor* actor = actors->GetActiveActor(i);
         if (actor == nullptr || actor->mDormant || actor->IsRemote()) continue;

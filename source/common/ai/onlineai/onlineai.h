@@ -64,6 +64,8 @@ public:
     // The record's wire bytes to the peers for the sender; false when the mesh carries none.
     virtual bool SendAnimGoal(int32_t senderKind, int32_t senderIndex, const uint8_t* record, int32_t length);
     int32_t GetAnimGoalSendCount() const { return mAnimGoalSends; }
+    // The frames whose actors the update weighed for a send.
+    int32_t GetAnimGoalFrameCount() const { return mAnimGoalFrames; }
     // Applies the record last received from the peer for the actor, if one waits.
     virtual void ProcessRemoteAnimGoal(cHumanActor& actor);
 
@@ -78,6 +80,7 @@ public:
 private:
     int32_t mPumps = 0;
     int32_t mAnimGoalSends = 0;
+    int32_t mAnimGoalFrames = 0;
     bool mAnimGoalSyncSuspended = false;
     tInteractionList mInteractionLists[NUM_PLAYERS];
     tOnlinePlayerRecord mPlayerRecords[NUM_PLAYERS];
