@@ -6,6 +6,7 @@
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/onlineai/onlineai.h"
+#include "source/common/animation/animstateworkspace.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/scene.h"
@@ -85,6 +86,44 @@ TEST(AnimGoalSession, TheHostPlayersRecordReachesItsReplicaOnTheClientAndIsAppli
     EXPECT_EQ(replica->mAnimGoalSync.GetSequence(), 9);
     // The host's own player took nothing.
     EXPECT_EQ(host->mAnimGoalSync.mFlags & tAnimGoalSync::FLAG_APPLIED, 0u);
+}
+
+TEST(AnimGoalSession, TheHostPlayersOwnSendsFollowTheRulesAndItsStateReachesTheReplica) {
+    tCoop coop;
+    cP2PClient client;
+    client.SetReady(true);
+    SetActiveSessionClient(&client);
+    cPlayerActor* host = coop.Player(cTwoSceneSession::HOST, 0);
+    cPlayerActor* replica = coop.Player(cTwoSceneSession::CLIENT, 0);
+    // The host's player runs: its main controller's current workspace plays state 300.
+    cAnimStateWorkspace* workspace = host->GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER)->GetCurrentWorkspace();
+    ASSERT_NE(workspace, nullptr);
+    workspace->mState = 300;
+    workspace->mLayerCount = 1;
+    const auto hostFrame = [&](float seconds) {
+        bool sent = false;
+        coop.mSession.As(cTwoSceneSession::HOST, [&] { sent = host->SendAnimGoalUpdate(seconds); });
+        return sent;
+    };
+    EXPECT_TRUE(hostFrame(0.05f));   // the timer starts due: sent as it is, not kept
+    EXPECT_TRUE(hostFrame(0.05f));   // a change from the record kept (none yet): sent and kept
+    EXPECT_FALSE(hostFrame(0.05f));  // nothing changed and the timer is not due
+    host->SetPosition(COORD3(0.0f, 0.0f, 1.5f));
+    EXPECT_TRUE(hostFrame(0.05f));  // a move of a unit or more
+    EXPECT_EQ(coop.mSession.AnimGoalsSentBy(cTwoSceneSession::HOST), 3);
+    EXPECT_EQ(host->mAnimGoalSync.GetSequence(), 3);
+    // A replica sends nothing, and neither machine sends while the session is not active.
+    coop.mSession.As(cTwoSceneSession::CLIENT, [&] { EXPECT_FALSE(replica->SendAnimGoalUpdate(1.0f)); });
+    client.SetReady(false);
+    host->SetPosition(COORD3(0.0f, 0.0f, 5.0f));
+    EXPECT_FALSE(hostFrame(0.05f));
+    SetActiveSessionClient(nullptr);
+
+    EXPECT_EQ(coop.mSession.Pump(), 3);
+    coop.ClientFrame();
+    EXPECT_EQ(replica->GetStatusInfo().mReplicated.mRemoteState, 300);
+    EXPECT_EQ(replica->GetPosition().z, 1.5f);
+    EXPECT_EQ(replica->mAnimGoalSync.GetSequence(), 2);  // the last record carried sequence 2
 }
 
 TEST(AnimGoalSession, ForeignLocalAndMalformedRecordsAreDropped) {
