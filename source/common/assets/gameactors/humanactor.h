@@ -310,6 +310,10 @@ public:
     bool ApplyReceivedGoal();
     // The replica eased towards the record, its states and status values taken.
     void ApplyRemoteActorState(const tAnimGoalRecord& record);
+    // Another machine stops animating the actor: its stored received record is fresh again, a partner
+    // state in play on the main controller gives way to the state it stands for (at the same time),
+    // and every controller's remote-control request is cleared.
+    void ResetRemoteAnimControl();
     // The records of the session: sent on a change or on expiry, and received and applied.
     tAnimGoalSync mAnimGoalSync;
 

@@ -7,6 +7,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/onlineai/onlineai.h"
+#include "source/common/animation/animstates.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/actormanager.h"
@@ -148,7 +149,9 @@ void cHumanActor::ApplyRemoteActorState(const tAnimGoalRecord& r) {
             if (snap) {
                 position = r.mPosition;
             } else {
-                const bool standing = status.IsInAnimStateSet37() || status.IsInAnimStateSet467(state);
+                // Standing, pivoting or turning in place the replica is let drift further before it moves.
+                const bool standing = status.IsInAnimStateSet37() || status.IsInAnimStateSet467(state) ||
+                                      status.IsInAnimStateSet611();
                 const float m = standing ? REMOTE_STANDING_SCALE : 1.0f;
                 const float dx = r.mPosition.x - position.x, dz = r.mPosition.z - position.z;
                 const float d = std::sqrt(dx * dx + dz * dz);
@@ -199,4 +202,18 @@ void cHumanActor::ApplyRemoteActorState(const tAnimGoalRecord& r) {
     }
     mAnimGoalSync.mFlags = (mAnimGoalSync.mFlags & ~tAnimGoalSync::PEER_VALUE_MASK) |
                            ((r.mWord & 0x1Fu) << tAnimGoalSync::PEER_VALUE_SHIFT);
+}
+
+void cHumanActor::ResetRemoteAnimControl() {
+    GetStatusInfo().mReplicated.mReceivedGoal.Reset();
+    if (cAnimStateController* main = GetAnimController(MAIN_ANIM_CONTROLLER)) {
+        const int32_t state = main->mCurrentState;
+        const cAnimStateWorkspace* workspace = main->GetCurrentWorkspace();
+        if (cRemoteControlAnimState::IsRemoteControlStateId(state) && workspace != nullptr) {
+            const int32_t partner = main->mRemoteControl.mSlots[state - cRemoteControlAnimState::STATE_PING].mSubState;
+            if (partner >= 0 && partner < ANIMSTATE_MAX) main->ForceState(partner, workspace->mTime);
+        }
+    }
+    for (int32_t i = 0; i < NUM_ANIM_CONTROLLERS; ++i)
+        if (cAnimStateController* controller = GetAnimController(i)) controller->mRemoteControl = tRemoteControlRequest{};
 }

@@ -1,5 +1,5 @@
-// The game's answers that play through an actor's goals: a scripted action through the scripted
-// goal, and a microgame booth's return and release of its player through the microgame goal.
+// The game's answers that play through an actor's goals: a scripted action and a scripted pair through
+// the scripted goal, and a microgame booth's return and release of its player through the microgame goal.
 #include <gtest/gtest.h>
 
 #include "source/common/ai/aimanager.h"
@@ -8,6 +8,7 @@
 #include "source/common/assets/gameactors/actorcomponents.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/actormanager.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
 
 namespace {
@@ -34,6 +35,41 @@ TEST(ScriptGoalServices, AScriptedActionBecomesTheRequestAndTheScriptedGoalsBloc
     // No goal block, nothing happens.
     services.ForceScriptAction(nullptr, 0, COORD3(0.0f, 0.0f, 0.0f), 0.0f, 0.0f, 300);
     services.ClearScriptAction(nullptr);
+}
+
+TEST(ScriptGoalServices, APartnerScriptLinksThePairAndPlaysBothStatesAndClearingUndoesItForThePartnerOnly) {
+    gametest::cGameWorld world;
+    cActorManager& actors = *world.Scene().GetActorManager();
+    cPlayerActor* actor = actors.GetPlayer(0);
+    cPlayerActor* partner = actors.GetPlayer(1);
+    cPlayerActor* stranger = actors.GetPlayer(2);
+    ASSERT_NE(stranger, nullptr);
+    cGameHandlerServices services;
+    cPartnerScriptInfoBroadcastEvent info;
+    info.Set(actor, partner, 300, 301, COORD3(1.0f, 0.0f, 2.0f), 0.5f, 1 << 1);
+    services.SetPartnerScript(actor, partner, info);
+    cHumanStatusInfo& status = actor->GetStatusInfo();
+    EXPECT_EQ(status.mAnimPartner.Get(), partner);
+    EXPECT_TRUE(status.mAnimPartnerFlag);
+    EXPECT_EQ(status.mAnimPartnerState, 301);
+    EXPECT_EQ(status.mAnimRequest.mState, 300);
+    EXPECT_EQ(partner->GetStatusInfo().mAnimRequest.mState, 301);
+    EXPECT_EQ(actor->GetComponents()->mRequestedGoal, GOAL_SCRIPT);
+    EXPECT_EQ(partner->GetComponents()->mRequestedGoal, GOAL_SCRIPT);
+    partner->GetComponents()->UpdateGoals();
+    EXPECT_EQ(partner->GetComponents()->GetScriptedGoal()->mParams.mStartTime, 0.0f);
+    EXPECT_EQ(partner->GetComponents()->GetScriptedGoal()->mParams.mRestart, 1);
+
+    // Another actor is not the partner: the link and the requests stay.
+    services.ClearPartnerScript(actor, stranger);
+    EXPECT_EQ(status.mAnimPartner.Get(), partner);
+    EXPECT_EQ(status.mAnimRequest.mState, 300);
+    services.ClearPartnerScript(actor, partner);
+    EXPECT_EQ(status.mAnimPartner.Get(), nullptr);
+    EXPECT_FALSE(status.mAnimPartnerFlag);
+    EXPECT_EQ(status.mAnimPartnerState, 891);
+    EXPECT_FALSE(status.HasAnimRequest());
+    EXPECT_FALSE(partner->GetStatusInfo().HasAnimRequest());
 }
 
 TEST(ScriptGoalServices, TheBoothReturnsAndReleasesItsPlayerThroughTheMicrogameGoal) {

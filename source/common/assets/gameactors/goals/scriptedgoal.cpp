@@ -2,16 +2,68 @@
 #include "source/common/assets/gameactors/goals/scriptedgoal.h"
 
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/onlineai/onlineai.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/animation/animstateworkspace.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/core/actormanager.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
+#include "source/common/online/onlinesession.h"
 
 namespace {
 
 constexpr int32_t MAIN = cGameActor::MAIN_ANIM_CONTROLLER;
+
+cAIManager* AIOf(const cHumanActor& actor) {
+    const cScene* scene = actor.GetGameScene();
+    return scene != nullptr ? scene->GetAIManager() : nullptr;
+}
+
+void Send(const cHumanActor& actor, cBroadcastEvent& event, int32_t line) {
+    cAIManager* ai = AIOf(actor);
+    if (cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr)
+        broadcasts->Broadcast(event, cScriptedGoal::BROADCAST_FILE, line);
+}
+
+void PostAV(const cHumanActor& actor, int32_t id, std::initializer_list<tAIWord> values) {
+    if (cAIManager* ai = AIOf(actor))
+        ai->GetHandlerServices().PostActorAVEvent(*ai, id, values.begin(), static_cast<int32_t>(values.size()));
+}
+
+// A player actor of this machine other than the actor.
+bool HasOtherLocalPlayer(const cHumanActor& actor) {
+    const cScene* scene = actor.GetGameScene();
+    const cActorManager* actors = scene != nullptr ? scene->GetActorManager() : nullptr;
+    if (actors == nullptr) return false;
+    for (int32_t i = 0; i < MAX_USER_PLAYERS; ++i) {
+        const cGameActor* player = actors->GetPlayer(i);
+        if (player != nullptr && player != &actor && !player->IsRemote()) return true;
+    }
+    return false;
+}
+
+// The held prop the actor lets go of and uses up when its feeding ends: one with an item.
+cDynamicProp* FeedingProp(const cHumanActor& actor) {
+    cDynamicProp* held = actor.GetStatusInfo().GetHeldObject();
+    return held != nullptr && held->mItemDef != nullptr ? held : nullptr;
+}
+
+void SendDropAndUse(cHumanActor& actor, cDynamicProp* prop, int32_t dropLine, int32_t actionLine) {
+    cPlayerAttachToObjectDataBroadcastEvent drop;
+    drop.Set(&actor, prop, cScriptedGoal::ATTACH_STATE_DROP, true);
+    Send(actor, drop, dropLine);
+    cPropActionBroadcastEvent use;
+    use.mProp = prop;
+    Send(actor, use, actionLine);
+}
+
+// The AI manager's landing check of a player let go at its position; no rule refuses a landing yet,
+// so the release goes through.
+bool LandingClear(const cHumanActor&) { return true; }
 
 }  // namespace
 
@@ -52,6 +104,11 @@ bool cScriptedGoal::Update() {
         status.ClearAnimRequest();
         return false;
     }
+    // A hit ends a request that lets itself be interrupted.
+    if (status.mAnimRequest.mFlags[REQUEST_INTERRUPTIBLE] != 0 && status.mPendingHit) {
+        status.ClearAnimRequest();
+        return false;
+    }
     cAnimStateController* controller = actor.GetAnimController(MAIN);
     if (controller == nullptr) return false;
     const int32_t current = actor.GetCurrentAnimState(MAIN);
@@ -89,27 +146,66 @@ bool cScriptedGoal::Update() {
         if (mParams.mEndState != NO_STATE) {
             actor.ForceAnimState(mParams.mEndState, MAIN);
             status.mAnimRequest.mState = mParams.mEndState;
-        } else if (mParams.mExactEnd == 0) {
+            status.mAnimRequest.mFlags[REQUEST_FROM_SCRIPT] = 1;
+        } else if (mParams.mExactEnd == 0 && status.mAnimRequest.mFlags[REQUEST_KEEP] == 0) {
             status.ClearAnimRequest();
         }
     }
 
-    // The release event ends the request; the player's landing check and the object's notice are the
-    // AI manager's and the props' once they answer them.
-    if (mParams.mEventByte != 0 && actor.HasActiveAnimEvent(EVENT_RELEASE) && !actor.IsPlayer())
-        status.ClearAnimRequest();
+    if (mParams.mEventByte != 0) {
+        if (actor.HasActiveAnimEvent(EVENT_RELEASE)) {
+            if (!actor.IsPlayer() || LandingClear(actor)) status.ClearAnimRequest();
+        } else if (actor.HasActiveAnimEvent(EVENT_NOTIFY) && actor.IsPlayer()) {
+            // The scripted object's per-type behaviour hears of the actor: the props' game-object
+            // behaviours answer this once they have the notice.
+        }
+    }
 
     if (mParams.mUseHeading != 0) actor.SetHeading(mParams.mHeading);
     return false;
 }
 
 void cScriptedGoal::Exit() {
-    if (mActor != nullptr && mObjectOn && mParams.mScriptedObject.Get() != nullptr) {
-        const bool grappledPose = mActor->GetCurrentAnimState(MAIN) == STATE_OUTFIT_POSE &&
-                                  mActor->GetStatusInfo().mGrapple.mInfo.mZombie.IsSet();
-        if (!grappledPose) SwitchObject(false);
+    if (mActor != nullptr) {
+        cHumanStatusInfo& status = mActor->GetStatusInfo();
+        const int32_t state = mActor->GetCurrentAnimState(MAIN);
+        if (mObjectOn && mParams.mScriptedObject.Get() != nullptr) {
+            const bool grappledPose = state == STATE_OUTFIT_POSE && status.mGrapple.mInfo.mZombie.IsSet();
+            if (!grappledPose) SwitchObject(false);
+        }
+        if (state == STATE_OUTFIT_POSE) status.mLastScriptUseTime = status.Now();
+        ExitRevivalOrFeeding(state);
     }
     mParams = tParams{};
+}
+
+void cScriptedGoal::ExitRevivalOrFeeding(int32_t state) {
+    if (state != STATE_REVIVAL && state != STATE_FEEDING) return;
+    cHumanActor& actor = *mActor;
+    cHumanStatusInfo& status = actor.GetStatusInfo();
+    if (GetConnectedMesh() != nullptr) {
+        // What the local player sees of a peer's revival or feeding, and the local reviver's prop.
+        if (!HasOtherLocalPlayer(actor)) return;
+        const tAIWord self = reinterpret_cast<tAIWord>(&actor);
+        if (state == STATE_REVIVAL) {
+            if (actor.IsRemote()) PostAV(actor, AV_EVENT_SCRIPT_REVIVAL, {self, 1});
+        } else if (!actor.IsRemote()) {
+            if (cDynamicProp* prop = FeedingProp(actor)) SendDropAndUse(actor, prop, LINE_NET_DROP, LINE_NET_PROP_ACTION);
+        } else {
+            PostAV(actor, AV_EVENT_SCRIPT_REVIVAL, {self, 0});
+        }
+        return;
+    }
+    if (state == STATE_REVIVAL) {
+        if (!status.mScriptedHold) return;
+        status.mAnimPartner.Clear();
+        status.mAnimPartnerState = NO_STATE;
+        status.mAnimPartnerFlag = false;
+        status.mScriptedHold = false;
+        PostAV(actor, AV_EVENT_REVIVED_ALONE, {});
+    } else if (cDynamicProp* prop = FeedingProp(actor)) {
+        SendDropAndUse(actor, prop, LINE_DROP, LINE_PROP_ACTION);
+    }
 }
 
 bool cScriptedGoal::ForgetObject(const void* object) {
@@ -128,5 +224,5 @@ bool cRemoteAnimGoal::Update() {
 }
 
 void cRemoteAnimGoal::Exit() {
-    if (mActor != nullptr) mActor->GetStatusInfo().mReplicated.mReceivedGoal.Reset();
+    if (mActor != nullptr) mActor->ResetRemoteAnimControl();
 }

@@ -26,6 +26,23 @@ public:
     static constexpr float EXACT_END_TIME = 1.0f;
     static constexpr float JUMP_AHEAD_SECONDS = 1.0f;
     static constexpr float FRAME_SECONDS = 0.033333335f;
+    // The states whose end the peers and the HUD hear of: a revival and the reviver's feeding.
+    static constexpr int32_t STATE_FEEDING = 150;
+    static constexpr int32_t STATE_REVIVAL = 627;
+    static constexpr int32_t AV_EVENT_SCRIPT_REVIVAL = 135;
+    static constexpr int32_t AV_EVENT_REVIVED_ALONE = 138;
+    static constexpr int32_t ATTACH_STATE_DROP = 4;
+    // The broadcast lines of the held prop's drop and use at the end of a feeding, in a network game
+    // and offline.
+    static constexpr int32_t LINE_NET_DROP = 299;
+    static constexpr int32_t LINE_NET_PROP_ACTION = 303;
+    static constexpr int32_t LINE_DROP = 168;
+    static constexpr int32_t LINE_PROP_ACTION = 172;
+    // The pending request's flag bytes the goal reads beyond the block's own: a hit may interrupt it;
+    // the goal put it there; it stays when the animation ends.
+    static constexpr int32_t REQUEST_INTERRUPTIBLE = 3;
+    static constexpr int32_t REQUEST_KEEP = 5;
+    static constexpr int32_t REQUEST_FROM_SCRIPT = 6;
 
     // The parameter block a request copies in; the values here are the ones Exit puts back.
     struct tParams {
@@ -61,6 +78,8 @@ public:
 
 private:
     void SwitchObject(bool on);
+    // The end of a revival or a feeding: what the peers, the HUD and the held prop hear of it.
+    void ExitRevivalOrFeeding(int32_t state);
 };
 
 // Hands the actor to the online AI each frame, which applies the record last received from the peer.
@@ -69,7 +88,7 @@ public:
     struct tParams {};
     using cGoal::cGoal;
     bool Update() override;
-    // The received record kept in the status info is cleared.
+    // The actor's remote animation control is reset (the received record, a partner state in play).
     void Exit() override;
     tParams mParams;
 };

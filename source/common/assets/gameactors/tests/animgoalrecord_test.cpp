@@ -318,7 +318,7 @@ TEST(RemoteActorState, OnlyWholeSoundRecordsFromTheOwnerAreStoredAndTheyAlternat
 }
 
 TEST(RemoteActorState, ThePositionSnapsEasesOrStaysByHorizontalDistanceAndTakesTheHeight) {
-    // Moving (a run state) the distances count once; standing idle five times.
+    // Moving (a run state) the distances count once; standing idle, pivoting or turning five times.
     struct tCase {
         int32_t mState;
         float mDx;
@@ -326,7 +326,8 @@ TEST(RemoteActorState, ThePositionSnapsEasesOrStaysByHorizontalDistanceAndTakesT
     };
     const tCase cases[] = {{300, 0.1f, 0.0f},   {300, 0.15f, 0.0f},  {300, 0.18f, 0.018f}, {300, 0.2f, 0.02f},
                            {300, 0.3f, 0.3f},   {300, -0.3f, -0.3f}, {62, 0.5f, 0.0f},     {62, 0.9f, 0.09f},
-                           {62, 1.1f, 1.1f}};
+                           {62, 1.1f, 1.1f},    {467, 0.9f, 0.09f},  {611, 0.5f, 0.0f},    {611, 0.9f, 0.09f},
+                           {611, 1.1f, 1.1f}};
     for (const tCase& c : cases) {
         tReplica replica;
         cPlayerActor& actor = replica.mActor;

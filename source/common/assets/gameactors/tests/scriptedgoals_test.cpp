@@ -111,11 +111,87 @@ TEST(ScriptedGoal, TheRequestsFlagBytesMapWithTheSecondAndThirdSwapped) {
     EXPECT_EQ(goal.mParams.mRestart, 0);
 }
 
-TEST(RemoteAnimGoal, LeavingClearsTheReceivedRecord) {
+TEST(ScriptedGoal, AHitInterruptsOnlyAnInterruptibleRequestAndTheEndMarksOrKeepsTheRequest) {
+    // The request's flag bytes 3 (interruptible), 5 (keep) and 6 (from the script).
+    struct tCase {
+        bool mInterruptible;
+        bool mPendingHit;
+        bool mKeep;
+        int32_t mEndState;
+        int32_t mRequestState;  // after a frame at the end time
+        uint8_t mFromScript;
+    };
+    const tCase cases[] = {
+        {true, true, false, 62, 891, 0},    {true, false, false, 62, 62, 1}, {false, true, false, 62, 62, 1},
+        {false, false, false, 891, 891, 0}, {false, false, true, 891, 300, 0},
+    };
+    for (const tCase& c : cases) {
+        cPlayer player(nullptr, 0, 1);
+        ASSERT_TRUE(PlayAt(player, 300, 1.0f));
+        cHumanStatusInfo& status = player.GetStatusInfo();
+        status.mAnimRequest.mState = 300;
+        status.mAnimRequest.mFlags[cScriptedGoal::REQUEST_INTERRUPTIBLE] = c.mInterruptible;
+        status.mAnimRequest.mFlags[cScriptedGoal::REQUEST_KEEP] = c.mKeep;
+        status.mPendingHit = c.mPendingHit;
+        cScriptedGoal& goal = *player.GetComponents()->GetScriptedGoal();
+        goal.mParams.mState = 300;
+        goal.mParams.mEndState = c.mEndState;
+        goal.Update();
+        EXPECT_EQ(status.mAnimRequest.mState, c.mRequestState) << c.mInterruptible << c.mPendingHit << c.mKeep;
+        EXPECT_EQ(status.mAnimRequest.mFlags[cScriptedGoal::REQUEST_FROM_SCRIPT], c.mFromScript)
+            << c.mInterruptible << c.mPendingHit << c.mKeep;
+        // An interrupted request plays nothing more this frame.
+        EXPECT_EQ(player.mRequested, c.mInterruptible && c.mPendingHit ? -1 : 300);
+    }
+}
+
+TEST(ScriptedGoal, LeavingAnOutfitPoseStampsTheTimeAndAnOfflineRevivalEndsItsHeldPartnership) {
     cPlayer player(nullptr, 0, 1);
-    player.GetStatusInfo().mReplicated.mReceivedGoal.mGoalWord = 62;
-    player.GetComponents()->GetRemoteAnimGoal()->Exit();
-    EXPECT_EQ(player.GetStatusInfo().mReplicated.mReceivedGoal.MainState(), 891);
+    cPlayer partner(nullptr, 1, 1);
+    cHumanStatusInfo& status = player.GetStatusInfo();
+    status.mClock = [](const cActorStatusInfo&) { return 12.5f; };
+    cScriptedGoal& goal = *player.GetComponents()->GetScriptedGoal();
+    PutInAnimState(player, cScriptedGoal::STATE_OUTFIT_POSE);
+    goal.Exit();
+    EXPECT_EQ(status.mLastScriptUseTime, 12.5f);
+
+    // A revival: only a held partnership is ended.
+    for (const bool hold : {false, true}) {
+        status.mAnimPartner = tActorHandle::Of(&partner);
+        status.mAnimPartnerState = 150;
+        status.mAnimPartnerFlag = true;
+        status.mScriptedHold = hold;
+        PutInAnimState(player, cScriptedGoal::STATE_REVIVAL);
+        goal.Exit();
+        EXPECT_EQ(status.mAnimPartner.Get() == nullptr, hold);
+        EXPECT_EQ(status.mAnimPartnerState, hold ? 891 : 150);
+        EXPECT_EQ(status.mAnimPartnerFlag, !hold);
+        EXPECT_FALSE(status.mScriptedHold);
+    }
+    EXPECT_EQ(status.mLastScriptUseTime, 12.5f);
+}
+
+TEST(RemoteAnimGoal, LeavingClearsTheReceivedRecordAndAPartnerStateGivesWayToItsOwnState) {
+    for (const int32_t state : {624, 625, 300}) {
+        cPlayer player(nullptr, 0, 1);
+        player.GetStatusInfo().mReplicated.mReceivedGoal.mGoalWord = 62;
+        cAnimStateController* main = player.GetAnimController(MAIN);
+        cAnimStateController* upper = player.GetAnimController(cGameActor::UPPER_BODY_ANIM_CONTROLLER);
+        ASSERT_NE(upper, nullptr);
+        ASSERT_TRUE(PlayAt(player, state, 0.4f));
+        main->mDesiredState = state;
+        main->mRemoteControl.mSlots[tRemoteControlRequest::PING].mSubState = 70;
+        main->mRemoteControl.mSlots[tRemoteControlRequest::PONG].mSubState = 71;
+        upper->mRemoteControl.mPending = true;
+        player.GetComponents()->GetRemoteAnimGoal()->Exit();
+        EXPECT_EQ(player.GetStatusInfo().mReplicated.mReceivedGoal.MainState(), 891);
+        EXPECT_EQ(main->mDesiredState, state == 624 ? 70 : state == 625 ? 71 : 300) << state;
+        if (state != 300) {
+            EXPECT_FLOAT_EQ(main->GetStartTime(), 0.4f);
+        }
+        EXPECT_EQ(main->mRemoteControl.mSlots[tRemoteControlRequest::PING].mSubState, ANIMSTATE_MAX);
+        EXPECT_FALSE(upper->mRemoteControl.mPending);
+    }
 }
 
 }  // namespace
