@@ -1,17 +1,37 @@
 // The game's answers that play through an actor's goals: a scripted action and a scripted pair through
-// the scripted goal, and a microgame booth's return and release of its player through the microgame goal.
+// the scripted goal, the end of a feeding's held prop, and a microgame booth's return and release of its player through the microgame goal.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/environmentmanager/propinstanceids.h"
+#include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/environmentmanager/microgame.h"
 #include "source/common/ai/gameservices/handlerservices.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
+#include "source/common/assets/gameactors/goals/scriptedgoal.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
 
 namespace {
+
+std::vector<int32_t> gSentTypes;
+int32_t gDropState = -1;
+
+void ObserveSent(cScene*, const cBroadcastEvent& event) {
+    gSentTypes.push_back(event.mBroadcastType);
+    if (event.mBroadcastType == cPlayerAttachToObjectDataBroadcastEvent::TYPE)
+        gDropState = static_cast<const cPlayerAttachToObjectDataBroadcastEvent&>(event).mState;
+}
 
 TEST(ScriptGoalServices, AScriptedActionBecomesTheRequestAndTheScriptedGoalsBlockAndClearingStandsTheActor) {
     gametest::cGameWorld world;
@@ -70,6 +90,54 @@ TEST(ScriptGoalServices, APartnerScriptLinksThePairAndPlaysBothStatesAndClearing
     EXPECT_EQ(status.mAnimPartnerState, 891);
     EXPECT_FALSE(status.HasAnimRequest());
     EXPECT_FALSE(partner->GetStatusInfo().HasAnimRequest());
+}
+
+TEST(ScriptGoalServices, AFeedingEndedOfflineDropsAndUsesUpAHeldPropWithAnItem) {
+    const bool ownFactory = cGameObjectFactory::Instance() == nullptr;
+    if (ownFactory) cGameObjectFactory::CreateInstance();
+    {
+        gametest::cGameWorld world;
+        std::unique_ptr<cPortableItem> food = testsupport::MakeItem<cPortableItem>("Food");
+        cEnvironmentManager* environment = world.Scene().GetAIManager()->GetEnvironmentManager();
+        tDynamicPropParams params;
+        params.mItem = food.get();
+        params.mInstanceId = MakePropInstanceId(1, 1);
+        cDynamicProp* prop = environment->CreateDynamicProp(params);
+        ASSERT_NE(prop, nullptr);
+        cPlayerActor* player = world.Scene().GetActorManager()->GetPlayer(0);
+        cHumanStatusInfo& status = player->GetStatusInfo();
+        world.Broadcasts().SetSendObserver(ObserveSent);
+        cScriptedGoal& goal = *player->GetComponents()->GetScriptedGoal();
+        struct tCase {
+            int32_t mState;
+            bool mHeld;
+            bool mItem;
+            std::vector<int32_t> mSent;
+        };
+        const tCase cases[] = {
+            {cScriptedGoal::STATE_FEEDING, true, true, {6, 25}},
+            {cScriptedGoal::STATE_FEEDING, true, false, {}},
+            {cScriptedGoal::STATE_FEEDING, false, true, {}},
+            {300, true, true, {}},
+        };
+        for (const tCase& c : cases) {
+            prop->mItemDef = c.mItem ? food.get() : nullptr;
+            status.mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND] = c.mHeld ? tPropHandle::Of(prop) : tPropHandle();
+            player->GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER)->mCurrentState = c.mState;
+            gSentTypes.clear();
+            gDropState = -1;
+            goal.Exit();
+            EXPECT_EQ(gSentTypes, c.mSent) << c.mState << c.mHeld << c.mItem;
+            if (!c.mSent.empty()) {
+                EXPECT_EQ(gDropState, cScriptedGoal::ATTACH_STATE_DROP);
+            }
+        }
+        world.Broadcasts().SetSendObserver(nullptr);
+        status.mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND] = tPropHandle();
+        prop->mItemDef = food.get();
+        environment->DestroyPropByPointer(prop);
+    }
+    if (ownFactory) cGameObjectFactory::DestroyInstance();
 }
 
 TEST(ScriptGoalServices, TheBoothReturnsAndReleasesItsPlayerThroughTheMicrogameGoal) {
