@@ -45,10 +45,8 @@ void cGameHandlerServices::SetPartnerScript(cGameActor* actor, cGameActor* partn
         status.mAnimPartnerFlag = true;
         status.mAnimPartnerState = info.mParentAnimState;
     }
-    if (actor != nullptr)
-        ForceScriptAction(actor, info.mFlags, info.mPos, info.mRot, 0.0f, info.mChildAnimState);
-    if (partner != nullptr)
-        ForceScriptAction(partner, info.mFlags, info.mPos, info.mRot, 0.0f, info.mParentAnimState);
+    if (actor != nullptr) ForceScriptAction(actor, info.mFlags, info.mPos, info.mRot, 0.0f, info.mChildAnimState);
+    if (partner != nullptr) ForceScriptAction(partner, info.mFlags, info.mPos, info.mRot, 0.0f, info.mParentAnimState);
 }
 
 void cGameHandlerServices::ClearPartnerScript(cGameActor* actor, cGameActor* partner) {

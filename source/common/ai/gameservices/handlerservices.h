@@ -135,7 +135,8 @@ public:
     // animation partner (flag set, partner state the parent state), and each plays its state from the
     // start. Clearing ungroups both and, when the partner is the actor's, ends the partnership and
     // both scripted actions.
-    void SetPartnerScript(cGameActor* actor, cGameActor* partner, const cPartnerScriptInfoBroadcastEvent& info) override;
+    void SetPartnerScript(cGameActor* actor, cGameActor* partner,
+                          const cPartnerScriptInfoBroadcastEvent& info) override;
     void ClearPartnerScript(cGameActor* actor, cGameActor* partner) override;
     // The actor and its animation frame stand there (non-finite values refused by the actor).
     void SetPositionAndHeading(cGameActor* actor, const COORD3& position, float heading) override;

@@ -28,9 +28,10 @@ void FillEntry(const cAnimStateController* controller, uint32_t& word, uint32_t&
     if (controller == nullptr) return;
     const cAnimStateWorkspace* workspace = controller->GetCurrentWorkspace();
     if (workspace == nullptr || !workspace->HasLayers()) return;
-    const uint32_t state = workspace->mState >= 0 && workspace->mState < static_cast<int32_t>(tAnimGoalRecord::NO_ANIM_STATE)
-                               ? static_cast<uint32_t>(workspace->mState)
-                               : tAnimGoalRecord::NO_ANIM_STATE;
+    const uint32_t state =
+        workspace->mState >= 0 && workspace->mState < static_cast<int32_t>(tAnimGoalRecord::NO_ANIM_STATE)
+            ? static_cast<uint32_t>(workspace->mState)
+            : tAnimGoalRecord::NO_ANIM_STATE;
     word = state | (static_cast<uint32_t>(workspace->mMarker) << tAnimGoalRecord::MARKER_SHIFT);
     if ((GetSessionContextParity() & 1) != 0) word |= tAnimGoalRecord::SESSION_BIT;
     hash = workspace->GetCurrentAnimHash();
@@ -150,8 +151,8 @@ void cHumanActor::ApplyRemoteActorState(const tAnimGoalRecord& r) {
                 position = r.mPosition;
             } else {
                 // Standing, pivoting or turning in place the replica is let drift further before it moves.
-                const bool standing = status.IsInAnimStateSet37() || status.IsInAnimStateSet467(state) ||
-                                      status.IsInAnimStateSet611();
+                const bool standing =
+                    status.IsInAnimStateSet37() || status.IsInAnimStateSet467(state) || status.IsInAnimStateSet611();
                 const float m = standing ? REMOTE_STANDING_SCALE : 1.0f;
                 const float dx = r.mPosition.x - position.x, dz = r.mPosition.z - position.z;
                 const float d = std::sqrt(dx * dx + dz * dz);
@@ -215,5 +216,6 @@ void cHumanActor::ResetRemoteAnimControl() {
         }
     }
     for (int32_t i = 0; i < NUM_ANIM_CONTROLLERS; ++i)
-        if (cAnimStateController* controller = GetAnimController(i)) controller->mRemoteControl = tRemoteControlRequest{};
+        if (cAnimStateController* controller = GetAnimController(i))
+            controller->mRemoteControl = tRemoteControlRequest{};
 }

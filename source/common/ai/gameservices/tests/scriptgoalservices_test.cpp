@@ -1,5 +1,6 @@
 // The game's answers that play through an actor's goals: a scripted action and a scripted pair through
-// the scripted goal, the end of a feeding's held prop, and a microgame booth's return and release of its player through the microgame goal.
+// the scripted goal, the end of a feeding's held prop, and a microgame booth's return and release of
+// its player through the microgame goal.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,9 +11,9 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/environmentmanager/microgame.h"
 #include "source/common/ai/environmentmanager/propinstanceids.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
-#include "source/common/ai/environmentmanager/microgame.h"
 #include "source/common/ai/gameservices/handlerservices.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/gameactors/actorcomponents.h"

@@ -190,7 +190,8 @@ void cScriptedGoal::ExitRevivalOrFeeding(int32_t state) {
         if (state == STATE_REVIVAL) {
             if (actor.IsRemote()) PostAV(actor, AV_EVENT_SCRIPT_REVIVAL, {self, 1});
         } else if (!actor.IsRemote()) {
-            if (cDynamicProp* prop = FeedingProp(actor)) SendDropAndUse(actor, prop, LINE_NET_DROP, LINE_NET_PROP_ACTION);
+            if (cDynamicProp* prop = FeedingProp(actor))
+                SendDropAndUse(actor, prop, LINE_NET_DROP, LINE_NET_PROP_ACTION);
         } else {
             PostAV(actor, AV_EVENT_SCRIPT_REVIVAL, {self, 0});
         }

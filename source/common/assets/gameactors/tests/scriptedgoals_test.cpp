@@ -27,12 +27,12 @@ TEST(ScriptedGoal, TheEndStateFollowsAtTheEndTimeAndNoEndStateClearsTheRequestUn
         bool mExactEnd;
         int32_t mEndState;
         float mTime;
-        int32_t mForced;      // the end state forced, -1 none
+        int32_t mForced;        // the end state forced, -1 none
         int32_t mRequestState;  // the pending request after the frame
     };
     const tCase cases[] = {
-        {false, 62, 0.9998f, -1, 300},  {false, 62, 0.9999f, 62, 62},   {true, 62, 0.9999f, -1, 300},
-        {true, 62, 1.0f, 62, 62},       {false, 891, 0.9999f, -1, 891}, {true, 891, 1.0f, -1, 300},
+        {false, 62, 0.9998f, -1, 300}, {false, 62, 0.9999f, 62, 62},   {true, 62, 0.9999f, -1, 300},
+        {true, 62, 1.0f, 62, 62},      {false, 891, 0.9999f, -1, 891}, {true, 891, 1.0f, -1, 300},
     };
     for (const tCase& c : cases) {
         cPlayer player(nullptr, 0, 1);
@@ -122,7 +122,7 @@ TEST(ScriptedGoal, AHitInterruptsOnlyAnInterruptibleRequestAndTheEndMarksOrKeeps
         uint8_t mFromScript;
     };
     const tCase cases[] = {
-        {true, true, false, 62, 891, 0},    {true, false, false, 62, 62, 1}, {false, true, false, 62, 62, 1},
+        {true, true, false, 62, 891, 0},    {true, false, false, 62, 62, 1},   {false, true, false, 62, 62, 1},
         {false, false, false, 891, 891, 0}, {false, false, true, 891, 300, 0},
     };
     for (const tCase& c : cases) {
