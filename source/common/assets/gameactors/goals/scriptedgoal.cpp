@@ -9,7 +9,6 @@
 #include "source/common/animation/animstateworkspace.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/humanactor.h"
-#include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
@@ -32,18 +31,6 @@ void Send(const cHumanActor& actor, cBroadcastEvent& event, int32_t line) {
 void PostAV(const cHumanActor& actor, int32_t id, std::initializer_list<tAIWord> values) {
     if (cAIManager* ai = AIOf(actor))
         ai->GetHandlerServices().PostActorAVEvent(*ai, id, values.begin(), static_cast<int32_t>(values.size()));
-}
-
-// A player actor of this machine other than the actor.
-bool HasOtherLocalPlayer(const cHumanActor& actor) {
-    const cScene* scene = actor.GetGameScene();
-    const cActorManager* actors = scene != nullptr ? scene->GetActorManager() : nullptr;
-    if (actors == nullptr) return false;
-    for (int32_t i = 0; i < MAX_USER_PLAYERS; ++i) {
-        const cGameActor* player = actors->GetPlayer(i);
-        if (player != nullptr && player != &actor && !player->IsRemote()) return true;
-    }
-    return false;
 }
 
 // The held prop the actor lets go of and uses up when its feeding ends: one with an item.
@@ -184,8 +171,7 @@ void cScriptedGoal::ExitRevivalOrFeeding(int32_t state) {
     cHumanActor& actor = *mActor;
     cHumanStatusInfo& status = actor.GetStatusInfo();
     if (GetConnectedMesh() != nullptr) {
-        // What the local player sees of a peer's revival or feeding, and the local reviver's prop.
-        if (!HasOtherLocalPlayer(actor)) return;
+        // What this machine's player sees of a peer's revival or feeding, and its own reviver's prop.
         const tAIWord self = reinterpret_cast<tAIWord>(&actor);
         if (state == STATE_REVIVAL) {
             if (actor.IsRemote()) PostAV(actor, AV_EVENT_SCRIPT_REVIVAL, {self, 1});
