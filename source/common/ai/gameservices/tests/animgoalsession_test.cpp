@@ -1,12 +1,20 @@
 // The animation goal records between the two machines of a co-op session: what the host's online AI
 // sends reaches the client's replica of the host player through the game's receive path and the
 // client's actor manager applies it; records for actors the sender does not own, for local actors, or
-// of the wrong size are dropped.
+// of the wrong size are dropped; a replica's scripted revival or feeding end is heard on the client.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/avmanager/avevent.h"
+#include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/handlerservices.h"
 #include "source/common/ai/onlineai/onlineai.h"
+#include "source/common/animation/animstatecontroller.h"
 #include "source/common/animation/animstateworkspace.h"
+#include "source/common/assets/gameactors/actorcomponents.h"
+#include "source/common/assets/gameactors/goals/scriptedgoal.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/scene.h"
@@ -157,6 +165,48 @@ TEST(AnimGoalSession, ForeignLocalAndMalformedRecordsAreDropped) {
                 << c.mName << " player " << index;
         }
         EXPECT_EQ(coop.Player(cTwoSceneSession::CLIENT, 0)->GetPosition().x, 0.0f) << c.mName;
+    }
+}
+
+// The AV events heard, as (id, first value, second value).
+struct tAVHeard : cAVListener {
+    void OnAVEvent(const tAVEvent* event) override {
+        const auto* values = static_cast<const tAVValuesEvent*>(event);
+        mHeard.push_back(
+            {event->mId, values->mCount > 0 ? values->mValues[0] : -1, values->mCount > 1 ? values->mValues[1] : -1});
+    }
+    std::vector<std::vector<tAIWord>> mHeard;
+};
+
+TEST(AnimGoalSession, AReplicasRevivalOrFeedingEndIsHeardWithWhetherItWasTheRevived) {
+    struct tCase {
+        bool mReplica;
+        int32_t mState;
+        std::vector<std::vector<tAIWord>> mHeard;  // with the actor as the first value
+    };
+    const tCase cases[] = {
+        {true, cScriptedGoal::STATE_REVIVAL, {{cScriptedGoal::AV_EVENT_SCRIPT_REVIVAL, 0, 1}}},
+        {true, cScriptedGoal::STATE_FEEDING, {{cScriptedGoal::AV_EVENT_SCRIPT_REVIVAL, 0, 0}}},
+        {false, cScriptedGoal::STATE_REVIVAL, {}},
+        {true, 300, {}},
+    };
+    for (const tCase& c : cases) {
+        tCoop coop;
+        coop.mSession.As(cTwoSceneSession::CLIENT, [&] {
+            cAVManager* av = coop.mSession.Scene(cTwoSceneSession::CLIENT).GetAIManager()->GetAVManager();
+            ASSERT_NE(av, nullptr);
+            tAVHeard heard;
+            av->AddListener(&heard);
+            cPlayerActor* actor =
+                coop.Player(cTwoSceneSession::CLIENT,
+                            cTwoSceneSession::UserOf(c.mReplica ? cTwoSceneSession::HOST : cTwoSceneSession::CLIENT));
+            actor->GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER)->mCurrentState = c.mState;
+            actor->GetComponents()->GetScriptedGoal()->Exit();
+            av->RemoveListener(&heard);
+            std::vector<std::vector<tAIWord>> expected = c.mHeard;
+            for (std::vector<tAIWord>& event : expected) event[1] = reinterpret_cast<tAIWord>(actor);
+            EXPECT_EQ(heard.mHeard, expected) << c.mReplica << " " << c.mState;
+        });
     }
 }
 
