@@ -392,6 +392,11 @@ void cActorManager::UpdateActor(cGameActor* actor, float dt) {
 void cActorManager::Update(float dt) {
     TraceServiceCall("cActorManager::Update");
     tTicks start = ReadTimer();
+    // Remote players take the records their owners sent before they move.
+    for (int32_t i = 0; i < MAX_USER_PLAYERS; ++i) {
+        cPlayerActor* player = GetPlayer(i);
+        if (player != nullptr && !player->mDormant && player->IsRemote()) player->ApplyReceivedGoal();
+    }
     bool updated[MAX_USER_PLAYERS] = {};
     for (int32_t i = 0; i < NUM_ACTORS; ++i) {
         cGameActor* actor = GetActor(i);

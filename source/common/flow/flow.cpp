@@ -18,6 +18,7 @@
 #include "source/common/ai/gameservices/levelservices.h"
 #include "source/common/ai/gameservices/zombiemeter.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/onlineai/onlineai.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/animation/animationmanager.h"
 #include "source/common/animation/animchoosers.h"
@@ -681,6 +682,16 @@ void LogChoosers() {
         type >= 0 && type < NUM_CHOOSER_CATEGORIES ? CHOOSER_CATEGORY_NAMES[type] : "none", tally.mLastCategoryAnim);
 }
 
+// What the online AI did with the actors' animation goal records over the run: the frames it weighed
+// them in and the records it sent (none unless a co-op session is active).
+void LogAnimGoalRecords(cScene* scene) {
+    cAIManager* ai = scene->GetAIManager();
+    const cOnlineAI* online = ai != nullptr ? ai->GetOnlineAI() : nullptr;
+    if (online == nullptr) return;
+    dbLog("[ONLINE] The online AI weighed the animation goal records in %d frames and sent %d\n",
+          online->GetAnimGoalFrameCount(), online->GetAnimGoalSendCount());
+}
+
 // What the player actors did over the run: updates that ran their controllers, poses built, and the
 // proxies they stand in the physics world with.
 void LogPlayerActors(const cActorManager* actors) {
@@ -717,6 +728,7 @@ void GameFlowShutdown() {
     LogAnimationEvents();
     LogChoosers();
     if (scene != nullptr) LogPlayerActors(scene->GetActorManager());
+    if (scene != nullptr) LogAnimGoalRecords(scene);
     if (running != nullptr) running->SetGameStateManager(nullptr, tGameStateHooks{});
     if (gPreAssertHook == ReportAssertion) gPreAssertHook = nullptr;
     cFlow::SetInstance(nullptr);

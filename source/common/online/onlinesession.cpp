@@ -24,6 +24,7 @@ char gLastDesyncText[128] = {};
 int32_t gReceivedZombieCreations = 0;
 tPeerLostHandler gPeerLostHandler = nullptr;
 tPropStateReceiver gPropStateReceiver = nullptr;
+tAnimGoalReceiver gAnimGoalReceiver = nullptr;
 void* gPeerLostContext = nullptr;
 tLocalUserRecord gLocalUserRecords[NUM_LOCAL_USER_RECORDS];
 cP2PClient* gActiveSessionClient = nullptr;
@@ -87,6 +88,13 @@ void SetPropStateReceiver(tPropStateReceiver receiver) { gPropStateReceiver = re
 bool ReceivePropStateUnit(const uint8_t* unit, int32_t length, int32_t senderUser) {
     if (unit == nullptr || length <= 0 || gPropStateReceiver == nullptr) return false;
     return gPropStateReceiver(unit, length, senderUser);
+}
+
+void SetAnimGoalReceiver(tAnimGoalReceiver receiver) { gAnimGoalReceiver = receiver; }
+
+bool ReceiveAnimGoalUnit(const uint8_t* unit, int32_t length, int32_t senderUser) {
+    if (unit == nullptr || length <= 0 || gAnimGoalReceiver == nullptr) return false;
+    return gAnimGoalReceiver(unit, length, senderUser);
 }
 
 void SetPeerLostHandler(tPeerLostHandler handler, void* context) {

@@ -18,6 +18,11 @@ public:
         (void)unit, (void)length;
         return false;
     }
+    // Sends one actor's animation goal unit to every peer; false when the mesh carries none.
+    virtual bool SendAnimGoalUnit(const uint8_t* unit, int32_t length) {
+        (void)unit, (void)length;
+        return false;
+    }
 };
 
 // The session's receive path for one prop state unit from the peer the session knows as
@@ -26,6 +31,13 @@ public:
 using tPropStateReceiver = bool (*)(const uint8_t* unit, int32_t length, int32_t senderUser);
 void SetPropStateReceiver(tPropStateReceiver receiver);
 bool ReceivePropStateUnit(const uint8_t* unit, int32_t length, int32_t senderUser);
+
+// The session's receive path for one actor's animation goal unit from the peer the session knows as
+// senderUser: handed to the receiver the game installed (the actors of its game scene); false when
+// none is installed or the receiver refuses the unit.
+using tAnimGoalReceiver = bool (*)(const uint8_t* unit, int32_t length, int32_t senderUser);
+void SetAnimGoalReceiver(tAnimGoalReceiver receiver);
+bool ReceiveAnimGoalUnit(const uint8_t* unit, int32_t length, int32_t senderUser);
 
 // The session's receive path for one event data unit from the peer the session knows as
 // senderUser: the envelope's wire form and the event bytes. A unit that does not hold one whole

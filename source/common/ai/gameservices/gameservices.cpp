@@ -25,6 +25,7 @@
 #include "source/common/ai/gameservices/propdamageservices.h"
 #include "source/common/ai/gameservices/propeffectservices.h"
 #include "source/common/ai/gameservices/propnetservices.h"
+#include "source/common/ai/gameservices/animgoalnetservices.h"
 #include "source/common/ai/gameservices/propobjectservices.h"
 #include "source/common/ai/gameservices/propreactionservices.h"
 #include "source/common/ai/gameservices/pushableservices.h"
@@ -63,6 +64,7 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallPropDamageServices();
         InstallPropReactionServices();
         InstallPropNetServices();
+        InstallAnimGoalNetServices();
         // The special props' own services.
         InstallDoorServices();
         InstallPushableServices();
@@ -150,6 +152,7 @@ cGameServices::~cGameServices() {
         RemoveVehicleServices();
         RemovePushableServices();
         RemoveDoorServices();
+        RemoveAnimGoalNetServices();
         RemovePropNetServices();
         RemovePropReactionServices();
         RemovePropDamageServices();

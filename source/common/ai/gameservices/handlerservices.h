@@ -128,6 +128,18 @@ public:
     // argument of a forced state is the controller.
     void RequestAnimationState(cGameActor* actor, int32_t state, int32_t controller) override;
     void PlayAnimState(cGameActor* actor, int32_t state, int32_t controller) override;
+    // The script events (handlerscript.cpp): a scripted action becomes the actor's pending request and
+    // its scripted goal plays it from the start frame; clearing drops the request and stands the actor.
+    void ForceScriptAction(cGameActor* actor, int32_t flags, const COORD3& position, float heading, float frame,
+                           int32_t state) override;
+    void ClearScriptAction(cGameActor* actor) override;
+    // A scripted pair: the two share a collision group with no end, the partner becomes the actor's
+    // animation partner (flag set, partner state the parent state), and each plays its state from the
+    // start. Clearing ungroups both and, when the partner is the actor's, ends the partnership and
+    // both scripted actions.
+    void SetPartnerScript(cGameActor* actor, cGameActor* partner,
+                          const cPartnerScriptInfoBroadcastEvent& info) override;
+    void ClearPartnerScript(cGameActor* actor, cGameActor* partner) override;
     // The actor and its animation frame stand there (non-finite values refused by the actor).
     void SetPositionAndHeading(cGameActor* actor, const COORD3& position, float heading) override;
     // The world's up axis again, as the actor's reset gives it.

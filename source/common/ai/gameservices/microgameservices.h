@@ -17,6 +17,15 @@ public:
     bool IsInAnimStateSet661(const cGameActor& actor) override;
     // Vomiting, landing from a jump or carrying.
     bool IsBlockedForActivity(const cGameActor& actor) override;
+    // The booth's end through the actor's microgame goal: the actor stands at the return position with
+    // its proxy, and leaves the goal for idle; the camera's return is the cameras'.
+    void ReturnActor(cGameActor& actor, const COORD3& position) override;
+    // The actor's microgame goal ends (idle is asked for) when it is the running one.
+    void ReleaseActor(cGameActor& actor) override;
+    // Upright again.
+    void SetActorUp(cGameActor& actor) override;
+    // The game scene's local player stands outside a microgame goal.
+    bool HasIdleLocalPlayer() override;
 };
 
 void InstallMicroGameServices();

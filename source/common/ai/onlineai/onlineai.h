@@ -7,6 +7,7 @@
 
 class cDynamicProp;
 class cEnvironmentManager;
+class cHumanActor;
 
 // One player's props to interact with, as the session shares them: the entries with their two
 // counts, which rise and fall together, and the props the list names besides its entries.
@@ -38,12 +39,35 @@ public:
 
     using cPlaceholderManager::cPlaceholderManager;
 
+    // The frame's animation goal records of the actors this machine drives: the local player's and
+    // the NPCs it owns.
+    void Update(float dt) override;
+
     // The props' share of the session's synchronisation, run once a frame after the physics step.
     virtual void SyncEnvironment(cEnvironmentManager& environment) { (void)environment; }
     // One step of the online layer, taken between props while a long join stream is read so that
     // the session keeps its heartbeats. The session layer has no step of its own yet: only counted.
     virtual void Pump() { ++mPumps; }
     int32_t GetPumpCount() const { return mPumps; }
+
+    // ---- Animation goal records ----
+    // A unit on the wire: the sender's kind (0 a player, 1 an NPC), its index (player 0 to 3, NPC
+    // slot 0 to 9), then the 316-byte record.
+    static constexpr int32_t ANIM_GOAL_SENDER_PLAYER = 0;
+    static constexpr int32_t ANIM_GOAL_SENDER_NPC = 1;
+    static constexpr int32_t ANIM_GOAL_HEADER = 2;
+    static constexpr int32_t ANIM_GOAL_UNIT = ANIM_GOAL_HEADER + 316;
+    // The session's flags for the records: connected, in a running network game, and the sync not
+    // suspended.
+    virtual bool CanSendAnimGoals() const;
+    void SetAnimGoalSyncSuspended(bool suspended) { mAnimGoalSyncSuspended = suspended; }
+    // The record's wire bytes to the peers for the sender; false when the mesh carries none.
+    virtual bool SendAnimGoal(int32_t senderKind, int32_t senderIndex, const uint8_t* record, int32_t length);
+    int32_t GetAnimGoalSendCount() const { return mAnimGoalSends; }
+    // The frames whose actors the update weighed for a send.
+    int32_t GetAnimGoalFrameCount() const { return mAnimGoalFrames; }
+    // Applies the record last received from the peer for the actor, if one waits.
+    virtual void ProcessRemoteAnimGoal(cHumanActor& actor);
 
     // Null outside players 0 to 3.
     tInteractionList* GetInteractionList(int32_t player) {
@@ -55,6 +79,9 @@ public:
 
 private:
     int32_t mPumps = 0;
+    int32_t mAnimGoalSends = 0;
+    int32_t mAnimGoalFrames = 0;
+    bool mAnimGoalSyncSuspended = false;
     tInteractionList mInteractionLists[NUM_PLAYERS];
     tOnlinePlayerRecord mPlayerRecords[NUM_PLAYERS];
 };

@@ -68,30 +68,143 @@ protected:
     cHumanActor* mActor;  // the owner, never changed
 };
 
-// The animation goal an actor reports to the network peer.
+// A target as the goal record names it: an actor by its combined slot (kind 0) or a zombie by its id
+// (kind 1); kind 2 is the fresh record's "none". The receiver uses it only while mValid is set.
+struct tAnimGoalTarget {
+    static constexpr int32_t KIND_ACTOR = 0;
+    static constexpr int32_t KIND_ZOMBIE = 1;
+    static constexpr int32_t KIND_NONE = 2;
+    static constexpr int32_t NUM_ACTOR_SLOTS = 14;
+    int32_t mId = 0;
+    int32_t mKind = KIND_NONE;
+    int32_t mValid = 0;
+};
+// The NPC target's kinds the wire kinds stand for: actor 1, zombie 2, 0 for anything else.
+constexpr int32_t AI_TARGET_KIND_NONE = 0;
+constexpr int32_t AI_TARGET_KIND_ACTOR = 1;
+constexpr int32_t AI_TARGET_KIND_ZOMBIE = 2;
+int32_t AITargetKindFromWire(int32_t wireKind);
+// KIND_NONE for anything but an actor or a zombie target.
+int32_t WireKindFromAITarget(int32_t aiKind);
+
+// The status info's replicated sub-record, 68 bytes on the wire at record offset 112.
+struct tReplicatedSubRecord {
+    static constexpr int32_t NUM_NPC_VALUES = 5;
+    static constexpr int32_t NUM_CARRIED_WORDS = 9;
+    float mStartTime = -1.0f;                  // +0
+    int32_t mCount = 1;                        // +4
+    float mNPCValues[NUM_NPC_VALUES] = {};     // +8: the NPC block's values
+    float mLedgeHeight = 0.0f;                 // +28: the NPC's ledge height while climbing
+    uint32_t mWords[NUM_CARRIED_WORDS] = {};   // +32: carried from owner to replica unread
+};
+
+// One arm target a rerodipath NPC's partner animation sets, 44 bytes on the wire.
+struct tPartnerTarget {
+    static constexpr int32_t NUM_CARRIED_WORDS = 3;
+    uint32_t mActive = 0;                      // +0
+    float mRoll = 0.0f;                        // +4
+    float mHeading = 0.0f;                     // +8
+    float mPitch = 0.0f;                       // +12
+    float mWeight = 0.0f;                      // +16
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};        // +20
+    uint32_t mWords[NUM_CARRIED_WORDS] = {};   // +32: carried unread
+};
+
+// The rerodipath NPC block, record offsets 192 to 308: values 0 and 1 at 192, the two partner targets
+// at 200 and 244, values 2 to 5 at 288 and the byte's word at 304.
+struct tRerodipathBlock {
+    static constexpr int32_t NUM_VALUES = 6;
+    float mValues[NUM_VALUES] = {};
+    tPartnerTarget mPartners[2];
+    uint8_t mByte = 0;
+};
+
+// The animation goal an actor reports to the network peer: 316 bytes on the wire, written and read
+// field by field, little-endian.
 struct tAnimGoalRecord {
+    static constexpr int32_t WIRE_SIZE = 316;
     static constexpr uint32_t NO_ANIM_STATE = 891;
-    // The goal-word bits a peer acts on.
+    static constexpr uint32_t STATE_MASK = 0x3FF;
+    static constexpr uint32_t MARKER_SHIFT = 10;
+    static constexpr uint32_t MARKER_MASK = 0xFFu << MARKER_SHIFT;
+    static constexpr uint32_t SESSION_BIT = 1u << 18;
+    // The goal-word bits a peer acts on: the state, the marker and the session bit.
     static constexpr uint32_t GOAL_WORD_MASK = 0x7FFFF;
     static constexpr float SEND_DISTANCE_SQUARED = 1.0f;
     static constexpr float SEND_HEADING = 0.17453294f;  // ten degrees
     static constexpr float SEND_VELOCITY_SQUARED = 0.0625f;
+    // Presence word bits and presence flag bits, as the online AI computes them from the record.
+    static constexpr uint32_t PRESENT_MAIN_STATE = 1u << 0;
+    static constexpr uint32_t PRESENT_UPPER_STATE = 1u << 1;
+    static constexpr uint32_t PRESENT_TARGET = 1u << 2;
+    static constexpr uint32_t PRESENT_RERODIPATH = 1u << 3;
 
-    float mHeading = 0.0f;
-    COORD3 mPosition{0.0f, 0.0f, 0.0f};
-    COORD3 mUp{0.0f, 1.0f, 0.0f};
-    COORD3 mVelocity{0.0f, 0.0f, 0.0f};
-    uint32_t mWord = 0;
-    uint32_t mGoalWord = NO_ANIM_STATE;  // low 10 bits: the animation state
-    uint32_t mGoalWordAfter = 0;
-    uint32_t mFurtherWord = 0;
-    uint32_t mSecondGoalWord = NO_ANIM_STATE;
-    uint32_t mSecondGoalWordAfter = 0;
+    float mHeading = 0.0f;                              // 0
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};                 // 4
+    COORD3 mUp{0.0f, 1.0f, 0.0f};                       // 16
+    COORD3 mVelocity{0.0f, 0.0f, 0.0f};                 // 28
+    uint32_t mWord = 0;                                 // 40: the send sequence
+    uint32_t mGoalWord = NO_ANIM_STATE;                 // 44: main controller state, marker, session bit
+    uint32_t mGoalWordAfter = 0;                        // 48: its animation's name hash
+    float mGoalTime = 0.0f;                             // 52: its normalised time
+    uint32_t mSecondGoalWord = NO_ANIM_STATE;           // 56: the upper-body controller's entry
+    uint32_t mSecondGoalWordAfter = 0;                  // 60
+    float mSecondGoalTime = 0.0f;                       // 64
+    float mDesiredHeading = 0.0f;                       // 68
+    float mStatusValue = 0.0f;                          // 72
+    uint8_t mStatusFlags[2] = {};                       // 76
+    COORD3 mStatusVector{0.0f, 0.0f, 0.0f};             // 80
+    float mStatusValue2 = 0.0f;                         // 92
+    uint8_t mStatusFlags2[3] = {};                      // 96
+    tAnimGoalTarget mTarget;                            // 100
+    tReplicatedSubRecord mSubRecord;                    // 112
+    int32_t mNPCValue = 0;                              // 180
+    float mStatusValue3 = 0.0f;                         // 184
+    uint8_t mHasRerodipath = 0;                         // 188
+    tRerodipathBlock mRerodipath;                       // 192
+    uint32_t mPresence = 0;                             // 308
+    uint16_t mPresenceFlags = 0;                        // 312
 
     void Reset() { *this = tAnimGoalRecord{}; }
-    // Whether this record differs enough from the last one sent to be sent: a goal change, a move of a
-    // unit or more, a turn of ten degrees or more, or a change of speed of a quarter unit or more.
-    bool NeedsSend(const tAnimGoalRecord& last) const;
+    // The main and upper-body states; 891 and above are no state.
+    int32_t MainState() const { return StateOf(mGoalWord); }
+    int32_t UpperBodyState() const { return StateOf(mSecondGoalWord); }
+    static int32_t StateOf(uint32_t word) {
+        const uint32_t state = word & STATE_MASK;
+        return static_cast<int32_t>(state >= NO_ANIM_STATE ? NO_ANIM_STATE : state);
+    }
+    // Whether this record differs enough from the last one sent to be sent: a state, marker, session
+    // bit or animation change of either controller, a move of a unit or more, a turn of ten degrees or
+    // more, or a change of speed of a quarter unit or more. The times are not compared.
+    bool HasChanged(const tAnimGoalRecord& last) const;
+    // The presence word and flags from the record's contents.
+    void ComputePresence();
+    // The record's wire form into exactly WIRE_SIZE bytes.
+    void Write(uint8_t (&out)[WIRE_SIZE]) const;
+    // Reads a record a peer sent. False, and the record untouched, unless the bytes are exactly
+    // WIRE_SIZE and every float is finite. What it keeps is made safe to apply: states 891 and above
+    // read as no state, a target of another kind or outside the actor slots is no target, and a
+    // zero up axis reads as straight up.
+    bool Read(const uint8_t* bytes, int32_t length);
+};
+
+// What the goal record carries from the owner's status info to the same fields of the replica's, and
+// what a replica keeps of the record it applied last.
+struct tReplicatedStatus {
+    float mValue = 0.0f;
+    uint8_t mFlags[2] = {};
+    COORD3 mVector{0.0f, 0.0f, 0.0f};
+    float mValue2 = 0.0f;
+    uint8_t mFlags2[3] = {};
+    tAnimGoalTarget mTarget;
+    tReplicatedSubRecord mSubRecord;
+    int32_t mNPCValue = 0;
+    float mValue3 = 0.0f;
+    // A rerodipath NPC's partner values and arm targets.
+    tRerodipathBlock mRerodipath;
+    // The main state the owner's animation is in, and its whole record.
+    int32_t mRemoteState = static_cast<int32_t>(tAnimGoalRecord::NO_ANIM_STATE);
+    tAnimGoalRecord mReceivedGoal;
 };
 
 // The human actor's record of the goals it sends and receives.
@@ -103,13 +216,38 @@ struct tAnimGoalSync {
     static constexpr uint32_t PEER_VALUE_MASK = 0x1Fu << PEER_VALUE_SHIFT;
     // What Reset clears: bits 0 to 11 and the peer value; which record was sent last stays.
     static constexpr uint32_t RESET_MASK = 0xFFFu | PEER_VALUE_MASK;
+    // The send timer sends at the latest when it is down to this; the interval stays in its range.
+    static constexpr float SEND_DUE = 0.01f;
+    static constexpr float MIN_SEND_INTERVAL = 0.1f;
+    static constexpr float MAX_SEND_INTERVAL = 1.0f;
+    static constexpr float EXPIRED_INTERVAL_SCALE = 1.5f;
+    static constexpr float CHANGED_INTERVAL_SCALE = 0.5f;
+    // The main states in which a change is never sent early.
+    static constexpr int32_t STATE_FEEDING = 150;
+    static constexpr int32_t STATE_REVIVAL = 627;
+
+    enum eSend : int32_t { SEND_NONE, SEND_CHANGED, SEND_EXPIRED };
 
     uint32_t mFlags = 0;
     tAnimGoalRecord mRecords[2];
     float mSendTimer = 0.0f;
-    float mSendRate = 0.0f;
+    float mSendRate = 0.0f;  // the send interval
 
     void Reset();
+    // The owner's current record: the last one sent on a change.
+    tAnimGoalRecord& Current() { return mRecords[(mFlags & FLAG_LAST_SENT) != 0 ? 1 : 0]; }
+    int32_t GetSequence() const { return static_cast<int32_t>((mFlags & PEER_VALUE_MASK) >> PEER_VALUE_SHIFT); }
+    // One frame's send decision for a freshly built record: nothing for a record without a main
+    // state; before the timer is due only a change (no pending request, not feeding or reviving) is
+    // sent, and stored as the current record; once due the record is sent as it is. A send sets the
+    // interval and the timer.
+    eSend DecideSend(const tAnimGoalRecord& fresh, bool requestPending, float frameTime);
+    // The sequence goes on by one (modulo 32) with each record handed to the session.
+    void AdvanceSequence();
+    // The receive side: the buffer a received record goes into (bit 12 set: the first), and the
+    // switch to it once applied. Take answers the record to apply, or null when none is waiting.
+    tAnimGoalRecord& ReceiveBuffer() { return mRecords[(mFlags & FLAG_LAST_SENT) != 0 ? 0 : 1]; }
+    const tAnimGoalRecord* TakeReceived();
 };
 
 // The gifts a survivor takes, by name; the player's record keeps one "given" byte per entry.

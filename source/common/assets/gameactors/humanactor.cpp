@@ -86,6 +86,8 @@ void cHumanActor::HumanConstruct() {
     mOpacity = 1.0f;
     mOpacityOverride = 2.0f;
     mRequestPending = 0;
+    mAnimGoalSync.mFlags = 0;
+    GetController().SetGoalSync(&mAnimGoalSync);
     cHumanActor::Reset();
     BuildEjectBody();
     // The overlap phantom of the clearance test: an empty box, in the world for the actor's life.
@@ -164,6 +166,7 @@ void cHumanActor::Reset() {
     SetInactive(true);
     mLastSignificantPosition = GetPosition();
     mForceLayer2State = mChooseLayer2State = mUpdateLayerStates = false;
+    mAnimGoalSync.Reset();
     std::fill(std::begin(mControllerFlags), std::end(mControllerFlags), 0);
     mHeadLook = mHeadLookTarget = QUAT{};
     mVelocity = mVelocityPrevPosition = COORD3(0.0f, 0.0f, 0.0f);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "source/common/assets/gameactors/actorgoals.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/actorview.h"
 #include "source/common/assets/gameactors/limbik.h"
@@ -284,6 +285,39 @@ protected:
     // The world position of a bone of the pose as the main controller samples it now.
     bool SampleBoneWorld(int32_t boneId, MATRIX44& out);
 
+public:
+    // ---- Co-op animation goal ----
+    // The main states whose partner a new owner plays, and the remote snap events.
+    static constexpr int32_t STATE_PIVOT = 467;
+    static constexpr int32_t STATE_SURVIVOR_PRE_JOIN = 725;
+    static constexpr uint32_t EVENT_REMOTE_HOLD = 0xA840DB33u;
+    static constexpr uint32_t EVENT_REMOTE_HOLD_ALT = 0x0638A0FAu;
+    static constexpr float REMOTE_SNAP_DISTANCE = 0.2f;
+    static constexpr float REMOTE_EASE_DISTANCE = 0.15f;
+    static constexpr float REMOTE_EASE_FACTOR = 0.1f;
+    static constexpr float REMOTE_STANDING_SCALE = 5.0f;
+    // Fills the record from the actor: where it is, which way it faces, how fast it moves, what its
+    // main and upper-body controllers play and the status values the replica takes.
+    void BuildAnimGoalRecord(tAnimGoalRecord& record) const;
+    // Once a frame for an actor this machine drives: builds the record and hands it to the session's
+    // online AI when the send rules say so. Whether a record went.
+    bool SendAnimGoalUpdate(float frameTime);
+    // A record a peer sent for this actor. Kept (into the buffer bit 12 selects, bit 9 set) only when
+    // the actor is remote, the sender is its owner and the bytes read whole and sound; else logged
+    // and false.
+    bool StoreReceivedGoal(const uint8_t* bytes, int32_t length, int32_t senderUser);
+    // The waiting received record, if any, taken and applied; whether one was.
+    bool ApplyReceivedGoal();
+    // The replica eased towards the record, its states and status values taken.
+    void ApplyRemoteActorState(const tAnimGoalRecord& record);
+    // Another machine stops animating the actor: its stored received record is fresh again, a partner
+    // state in play on the main controller gives way to the state it stands for (at the same time),
+    // and every controller's remote-control request is cleared.
+    void ResetRemoteAnimControl();
+    // The records of the session: sent on a change or on expiry, and received and applied.
+    tAnimGoalSync mAnimGoalSync;
+
+protected:
     physics::cPhantom* mPhantom = nullptr;
     // Owned here; the proxy sync reads it as the body object while the actor is ejected.
     cPhysicsObject* mEjectBody = nullptr;

@@ -1,6 +1,6 @@
 // Two machines of a co-op session in one process: a host scene (user 0) and a client scene (user 1)
 // over one game object, joined by a loopback mesh that carries every unit one machine's dispatch
-// sends, and every prop state unit its props send, to the other's receive path. Only one machine runs at a time:
+// sends, and every prop state unit and animation goal unit it sends, to the other's receive path. Only one machine runs at a time:
 // running as a machine makes its scene the game scene and its session role and mesh the live ones.
 #pragma once
 
@@ -69,7 +69,9 @@ public:
             mInFlight.pop_front();
             As(1 - unit.mFrom, [&] {
                 const int32_t length = static_cast<int32_t>(unit.mBytes.size());
-                if (unit.mPropState)
+                if (unit.mAnimGoal)
+                    ReceiveAnimGoalUnit(unit.mBytes.data(), length, UserOf(unit.mFrom));
+                else if (unit.mPropState)
                     ReceivePropStateUnit(unit.mBytes.data(), length, UserOf(unit.mFrom));
                 else
                     ReceiveNetworkEvent(unit.mBytes.data(), length, UserOf(unit.mFrom));
@@ -85,12 +87,16 @@ public:
     }
     int32_t SentBy(int32_t machine) const { return mMeshes[machine].mSent; }
     int32_t PropStatesSentBy(int32_t machine) const { return mMeshes[machine].mSentPropStates; }
+    int32_t AnimGoalsSentBy(int32_t machine) const { return mMeshes[machine].mSentAnimGoals; }
+    // The bytes of the first unit in flight, for a test that alters what the network carries.
+    std::vector<uint8_t>* FirstInFlight() { return mInFlight.empty() ? nullptr : &mInFlight.front().mBytes; }
 
 private:
     struct tUnit {
         int32_t mFrom;
         std::vector<uint8_t> mBytes;
         bool mPropState = false;  // a prop's motion, not an event
+        bool mAnimGoal = false;   // an actor's animation goal record
     };
     class cLoopbackMesh : public cP2PConnMesh {
     public:
@@ -112,8 +118,16 @@ private:
             mSession->mInFlight.push_back(tUnit{mMachine, std::vector<uint8_t>(unit, unit + length), true});
             return true;
         }
+        bool SendAnimGoalUnit(const uint8_t* unit, int32_t length) override {
+            ++mSentAnimGoals;
+            tUnit sent{mMachine, std::vector<uint8_t>(unit, unit + length)};
+            sent.mAnimGoal = true;
+            mSession->mInFlight.push_back(std::move(sent));
+            return true;
+        }
         cTwoSceneSession* mSession = nullptr;
         int32_t mMachine = HOST;
+        int32_t mSentAnimGoals = 0;
         int32_t mSentPropStates = 0;
         int32_t mSent = 0;
     };

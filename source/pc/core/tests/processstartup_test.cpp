@@ -904,6 +904,21 @@ TEST_F(ProcessTest, TheSampleIdlesSoundsAndCameraShakePlayInAHeadlessRun) {
     EXPECT_EQ(actions, 0);
 }
 
+// The online AI weighs the actors' animation goal records every frame the scene runs; a machine
+// alone in no session sends none.
+TEST_F(ProcessTest, TheOnlineAIWeighsTheAnimationGoalRecordsEachFrameAndSendsNoneOffline) {
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=200", &output), 0) << output;
+    const char* counted = "[ONLINE] The online AI weighed the animation goal records in ";
+    const size_t line = output.find(counted);
+    ASSERT_NE(line, std::string::npos) << output;
+    int frames = -1, sent = -1;
+    ASSERT_EQ(std::sscanf(output.c_str() + line + std::strlen(counted), "%d frames and sent %d", &frames, &sent), 2)
+        << output.substr(line, 120);
+    EXPECT_GT(frames, 0);
+    EXPECT_EQ(sent, 0);
+}
+
 // The four player slots run the game and human actor update every frame the scene runs, build their
 // poses for drawing, and stand in the physics world with their proxies; the shutdown counts them.
 TEST_F(ProcessTest, ThePlayerSlotsRunTheActorUpdateAndBuildTheirPosesWithProxiesInTheWorld) {

@@ -102,6 +102,8 @@ float cActorStatusInfo::Now() const {
 
 void cActorStatusInfo::Reset() {
     mChaserCount = 0;
+    mReplicated = tReplicatedStatus{};
+    mRemoteSnapPending = false;
     mControl = tActorControlRecord{};
     mLimbIK = tLimbIKInputs{};
     mDamageLog = tDamageLog{};

@@ -9,6 +9,7 @@
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/hitmemory.h"
 #include "source/common/animation/animstatecontroller.h"
+#include "source/common/assets/gameactors/actorgoals.h"
 #include "source/common/assets/gameactors/actorcontroller/actorcontroller.h"
 #include "source/common/assets/gameactors/actorstatusinfo/warperrecords.h"
 
@@ -513,6 +514,12 @@ public:
     float mIdleTime = 0.0f;
     bool mCallbackFired = false;
     bool mPlayerProtected = false;
+    // ---- Co-op replication ----
+    // The values the animation goal record carries; the next received record snaps the replica while
+    // mRemoteSnapPending is set.
+    tReplicatedStatus mReplicated;
+    bool mRemoteSnapPending = false;
+    // ---- End of co-op replication ----
     // What the actor controller keeps across frames and the goals set for it.
     tActorControlRecord mControl;
     tLimbIKInputs mLimbIK;

@@ -254,6 +254,10 @@ public:
     bool mDowned = false;
     float mReviveCountdown = 0.0f;
     float mReviveGauge = 0.0f;
+    // A scripted revival holds the partner link until the script ends; the scene time an outfit pose
+    // script last ended.
+    bool mScriptedHold = false;
+    float mLastScriptUseTime = 0.0f;
     // An NPC a player killed.
     bool mKilledByPlayer = false;
     // A player let go of a survivor it carried.

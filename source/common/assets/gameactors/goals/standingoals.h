@@ -14,10 +14,6 @@
     X(cUpperBodyIdleGoal) X(cUseGrenadeGoal) X(cWeaponImpactGoal) X(cButtonPressGoal) X(cLooterStunGoal)    \
     /* dead, vomit and being-carried goals */                                                               \
     X(cDeadGoal) X(cVomitGoal) X(cBeingCarriedGoal)                                                         \
-    /* microgame, slot machine and boss minigame goals */                                                   \
-    X(cMicrogameGoal) X(cSlotMachineGoal) X(cBossMinigameGoal)                                              \
-    /* scripted and remote-animation goals */                                                               \
-    X(cScriptedGoal) X(cRemoteAnimGoal)                                                                     \
     /* vehicle, ride and boss goals */                                                                      \
     X(cVehicleGoal) X(cVehicleAttackGoal) X(cRollableGoal) X(cCannonGoal) X(cPushableGoal)                  \
     X(cRidePushableGoal) X(cRideableGoal) X(cPlantPikeGoal) X(cBossGoal) X(cBossMeleeGoal)

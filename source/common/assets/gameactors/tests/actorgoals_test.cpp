@@ -329,7 +329,7 @@ TEST(AnimGoalRecord, SendsOnGoalMoveTurnOrSpeedChanges) {
     const auto changed = [&last](auto change) {
         tAnimGoalRecord record = last;
         change(record);
-        return record.NeedsSend(last);
+        return record.HasChanged(last);
     };
     EXPECT_FALSE(changed([](tAnimGoalRecord&) {}));
     EXPECT_TRUE(changed([](tAnimGoalRecord& r) { r.mGoalWord ^= 1u << 18; }));
