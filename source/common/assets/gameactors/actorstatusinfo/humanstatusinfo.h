@@ -320,4 +320,10 @@ public:
     MATRIX44 mSweepSamples[MAX_SWEEP_SAMPLES][NUM_SWEEP_POINTS];
     MATRIX44 mSweepHandProps[MAX_SWEEP_SAMPLES][2];
     int32_t mSweepSampleCount = 0;
+
+    // ---- What the prop, vehicle, dead and vomit goals read and keep ----
+    // The vomit state is forced rather than walked to.
+    bool mForceVomit = false;
+    // A carried NPC that keeps to its carrier whatever their heights.
+    bool mNoHeightCheck = false;
 };

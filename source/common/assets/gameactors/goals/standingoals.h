@@ -12,8 +12,6 @@
     X(cPickupGoal) X(cPutDownGoal) X(cAttackGoal) X(cSurvivorAttackGoal) X(cShootGoal) X(cThrowGoal)        \
     X(cConsumeGoal) X(cUpperBodyShootGoal) X(cUpperBodyAttackGoal) X(cClearUpperBodyGoal)                   \
     X(cUpperBodyIdleGoal) X(cUseGrenadeGoal) X(cWeaponImpactGoal) X(cButtonPressGoal) X(cLooterStunGoal)    \
-    /* dead, vomit and being-carried goals */                                                               \
-    X(cDeadGoal) X(cVomitGoal) X(cBeingCarriedGoal)                                                         \
     /* microgame, slot machine and boss minigame goals */                                                   \
     X(cMicrogameGoal) X(cSlotMachineGoal) X(cBossMinigameGoal)                                              \
     /* scripted and remote-animation goals */                                                               \
