@@ -20,6 +20,7 @@
 #include "source/common/assets/gameactors/goals/laddergoal.h"
 #include "source/common/assets/gameactors/goals/ledgegoal.h"
 #include "source/common/assets/gameactors/goals/pivotgoal.h"
+#include "source/common/assets/gameactors/goals/propgoals.h"
 #include "source/common/assets/gameactors/goals/rungoal.h"
 #include "source/common/assets/gameactors/goals/spingoal.h"
 #include "source/common/assets/gameactors/goals/standingoals.h"

@@ -8,10 +8,6 @@
 // X(class): one goal kind each.
 // clang-format off
 #define GM_STAND_IN_GOALS(X)                                                                                \
-    /* prop, weapon and upper-body goals */                                                                 \
-    X(cPickupGoal) X(cPutDownGoal) X(cAttackGoal) X(cSurvivorAttackGoal) X(cShootGoal) X(cThrowGoal)        \
-    X(cConsumeGoal) X(cUpperBodyShootGoal) X(cUpperBodyAttackGoal) X(cClearUpperBodyGoal)                   \
-    X(cUpperBodyIdleGoal) X(cUseGrenadeGoal) X(cWeaponImpactGoal) X(cButtonPressGoal) X(cLooterStunGoal)    \
     /* microgame, slot machine and boss minigame goals */                                                   \
     X(cMicrogameGoal) X(cSlotMachineGoal) X(cBossMinigameGoal)                                              \
     /* scripted and remote-animation goals */                                                               \
