@@ -24,6 +24,7 @@
 #include "source/common/assets/gameactors/goals/rungoal.h"
 #include "source/common/assets/gameactors/goals/spingoal.h"
 #include "source/common/assets/gameactors/goals/standingoals.h"
+#include "source/common/assets/gameactors/goals/vehiclegoals.h"
 #include "source/common/assets/gameactors/goals/vomitgoal.h"
 #include "source/common/assets/gameactors/goals/zombiegrapplegoal.h"
 

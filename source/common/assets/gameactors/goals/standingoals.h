@@ -11,10 +11,7 @@
     /* microgame, slot machine and boss minigame goals */                                                   \
     X(cMicrogameGoal) X(cSlotMachineGoal) X(cBossMinigameGoal)                                              \
     /* scripted and remote-animation goals */                                                               \
-    X(cScriptedGoal) X(cRemoteAnimGoal)                                                                     \
-    /* vehicle, ride and boss goals */                                                                      \
-    X(cVehicleGoal) X(cVehicleAttackGoal) X(cRollableGoal) X(cCannonGoal) X(cPushableGoal)                  \
-    X(cRidePushableGoal) X(cRideableGoal) X(cPlantPikeGoal) X(cBossGoal) X(cBossMeleeGoal)
+    X(cScriptedGoal) X(cRemoteAnimGoal)
 // clang-format on
 
 #define GM_STAND_IN_GOAL_CLASS(name)             \
