@@ -166,8 +166,8 @@ void cActorStatusInfo::Reset() {
 }
 
 void cActorStatusInfo::Update(float elapsed) {
-    (void)elapsed;
     mChaserCount = 0;
+    AdvanceWarperTimers(mWarp.mPose, elapsed);
     if (AsHumanStatusInfo() != nullptr && !IsNPC()) UpdateStatusTimer();
 }
 

@@ -134,6 +134,7 @@ const char* cNPCStatusInfo::GetEventReactionName(int32_t reaction) {
 void cNPCStatusInfo::Reset() {
     cHumanStatusInfo::Reset();
     mSurvivor = tSurvivorStatus{};
+    mScale = tSurvivorScale{};
     mDistanceToLocalPlayer = 0.0f;
     constexpr float EYE_SCALE = 0.37f;
     constexpr float GLOBAL_EYE_HEIGHT = 1.8288222f;  // the default actor's height

@@ -313,6 +313,8 @@ public:
 
     // The survivor behaviour's speed value, cached each frame.
     float mSpeedValue = 0.0f;
+    // The scale a survivor scaling event moves towards.
+    tSurvivorScale mScale;
 
 private:
     // The notice timer, the hit and alarm countdowns, the tracked actor's grace and the speed value.
