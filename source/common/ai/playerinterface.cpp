@@ -6,7 +6,6 @@
 #include "library/systemlib/common/memory.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/calltrace.h"
-#include "source/common/core/scene.h"
 
 namespace {
 const char* const kUpdateNames[NUM_PLAYER_INTERFACE_OBJECTS] = {
@@ -81,16 +80,6 @@ float cPlayerInterface::GetChargeTimeA(const cGameActor* actor) const {
 float cPlayerInterface::GetChargeTimeB(const cGameActor* actor) const {
     const int32_t slot = actor != nullptr ? actor->mControllerIndex : -1;
     return slot >= 0 && slot < NUM_PLAYER_SLOTS ? mChargeTimes[slot][1] : 0.0f;
-}
-
-bool cPlayerInterface::IsActionPressed(const cGameActor* actor, int32_t action, int32_t window) const {
-    (void)window;
-    const cScene* scene = actor != nullptr ? actor->GetGameScene() : nullptr;
-    if (scene == nullptr) return false;
-    const float pressed = GetActionTime(actor->mControllerIndex, action);
-    if (pressed == CLEARED_PRESS_TIME) return false;
-    const float now = scene->GetElapsedSeconds();
-    return pressed <= now && now - pressed <= BUFFER_SECONDS;
 }
 
 void cPlayerInterface::ResetAction(const cGameActor* actor, int32_t reason) {

@@ -50,11 +50,6 @@ public:
     float GetChargeTimeA(const cGameActor* actor) const;
     float GetChargeTimeB(const cGameActor* actor) const;
     void SetChargeTimes(int32_t slot, float a, float b);
-    // Whether the actor's slot pressed the action within its buffer window (window kind 1: the last
-    // BUFFER_SECONDS of its scene's time). The player AI's button handling keeps the windows of its
-    // own; until it does every kind reads the one window.
-    static constexpr float BUFFER_SECONDS = 0.2f;
-    bool IsActionPressed(const cGameActor* actor, int32_t action, int32_t window) const;
     // Forgets every press of the actor's slot; the reason is the caller's, for tracing.
     void ResetAction(const cGameActor* actor, int32_t reason);
 

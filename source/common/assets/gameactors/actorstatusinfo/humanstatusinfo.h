@@ -368,8 +368,7 @@ public:
     int32_t mStunKind = 0;
     // What the grenade goal told the status: 1 armed in hand, 0 not.
     int32_t mGrenadeArmed = 0;
-    // The rider's lean input on a bike (-1..1), the riding block, and the push speed the pushable takes.
-    float mBikeLean = 0.0f;
+    // The riding block, and the push speed the pushable takes.
     bool mRidingBlocked = false;
     float mPushSpeed = 0.0f;
     // The vomit state is forced rather than walked to.

@@ -216,7 +216,7 @@ void cVehicleGoal::BikeRules() {
         ForceMain(actor, CASUAL_IDLE);
         PlaceOnSeat();
     }
-    const float lean = status.mBikeLean;
+    const float lean = status.mWarp.mPose.mBikeLean.mLean;
     const uint32_t name = tVehicleQueries::sName(*vehicle);
     if (tVehicleQueries::sKind(*vehicle) == MOTOR_BIKE && name != CHOPPER_BIKE_SINGLE) {
         if (std::fabs(lean) >= LEAN && !tVehicleQueries::sLeaning(*vehicle)) {

@@ -159,7 +159,7 @@ TEST_F(VehicleGoals, TheBikeRulesChooseTheRidersState) {
         goal.mParams.mChild = c.mChild;
         goal.mLeanTime = 1.0f;
         gDriver = c.mOtherDriver ? static_cast<cGameActor*>(&mOther) : &mPlayer;
-        mPlayer.GetStatusInfo().mBikeLean = c.mLean;
+        mPlayer.GetStatusInfo().mWarp.mPose.mBikeLean.mLean = c.mLean;
         PutInAnimState(mPlayer, c.mCurrent);
         mPlayer.Clear();
         goal.Update();
