@@ -8,6 +8,7 @@
 #include "source/common/ai/hitmemory.h"
 #include "source/common/ai/physics/actorproxylistener.h"
 #include "source/common/assets/gameactors/actorstatusinfo/actorstatusinfo.h"
+#include "source/common/assets/gameactors/actorstatusinfo/eventrecords.h"
 #include "source/common/assets/gameactors/actorstatusinfo/grapple.h"
 #include "source/common/assets/gameactors/actorstatusinfo/handmoveevents.h"
 #include "source/common/assets/gameactors/actorstatusinfo/hitreactionstatus.h"
@@ -375,4 +376,7 @@ public:
     bool mForceVomit = false;
     // A carried NPC that keeps to its carrier whatever their heights.
     bool mNoHeightCheck = false;
+
+    // ---- What the camera, feedback, character-state and zombie-attack events keep ----
+    tCharacterEventRecords mEventRecords;
 };
