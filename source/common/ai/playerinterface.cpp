@@ -82,6 +82,12 @@ float cPlayerInterface::GetChargeTimeB(const cGameActor* actor) const {
     return slot >= 0 && slot < NUM_PLAYER_SLOTS ? mChargeTimes[slot][1] : 0.0f;
 }
 
+void cPlayerInterface::ResetAction(const cGameActor* actor, int32_t reason) {
+    (void)reason;
+    if (actor == nullptr) return;
+    for (int32_t action = 0; action < NUM_ACTIONS; ++action) SetActionTime(actor->mControllerIndex, action, CLEARED_PRESS_TIME);
+}
+
 void cPlayerInterface::SetChargeTimes(int32_t slot, float a, float b) {
     if (slot < 0 || slot >= NUM_PLAYER_SLOTS) return;
     mChargeTimes[slot][0] = a;

@@ -50,6 +50,8 @@ public:
     float GetChargeTimeA(const cGameActor* actor) const;
     float GetChargeTimeB(const cGameActor* actor) const;
     void SetChargeTimes(int32_t slot, float a, float b);
+    // Forgets every press of the actor's slot; the reason is the caller's, for tracing.
+    void ResetAction(const cGameActor* actor, int32_t reason);
 
 private:
     float mLastPressTimes[NUM_PLAYER_SLOTS][NUM_ACTIONS];

@@ -375,6 +375,32 @@ void LogTestNPCGoal(const char* name) {
     dbLog("[ACTOR] NPC %s runs goal %s\n", name, GetGoalDebugName(goals->mCurrentGoal));
 }
 
+// The NPC of that name dies as its AI would have it: no health left and its dead goal asked for, which
+// its goal block runs from the next frame on.
+bool KillTestNPC(const char* name) {
+    cScene* scene = GameScene();
+    cActorManager* actors = scene ? scene->GetActorManager() : nullptr;
+    cNPCActor* npc = actors ? actors->FindNPCByName(name, true) : nullptr;
+    cActorComponents* goals = npc ? npc->GetComponents() : nullptr;
+    if (!goals) return false;
+    npc->GetStatusInfo().SetHealth(0.0f);
+    goals->RequestGoalDead({}, __FILE__, __LINE__);
+    dbLog("[ACTOR] NPC %s killed\n", name);
+    return true;
+}
+
+// Logs whether the NPC of that name reported its death and the main state it plays or walks to.
+void LogTestNPCDeath(const char* name) {
+    cScene* scene = GameScene();
+    cActorManager* actors = scene ? scene->GetActorManager() : nullptr;
+    cNPCActor* npc = actors ? actors->FindNPCByName(name, true) : nullptr;
+    const cNPCStatusInfo* status = npc ? npc->GetNPCStatusInfo() : nullptr;
+    if (!status) return;
+    dbLog("[ACTOR] NPC %s death reported %d, main state %d to %d\n", name, status->mDeathReported ? 1 : 0,
+          npc->GetCurrentAnimState(cGameActor::MAIN_ANIM_CONTROLLER),
+          npc->GetDesiredAnimState(cGameActor::MAIN_ANIM_CONTROLLER));
+}
+
 void DestroyTestNPC(const char* name) {
     cScene* scene = GameScene();
     cBroadcastManager* broadcasts = GameBroadcasts();
@@ -983,6 +1009,10 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         HoldTestNPC(words[1]);
     } else if (Is(command, "getnpcgoal") && count >= 2) {
         LogTestNPCGoal(words[1]);
+    } else if (Is(command, "killnpc") && count >= 2) {
+        if (!KillTestNPC(words[1])) SendError("npc not found");
+    } else if (Is(command, "getnpcdeath") && count >= 2) {
+        LogTestNPCDeath(words[1]);
     } else if (Is(command, "getnpcstatus") && count >= 2) {
         LogTestNPCStatus(words[1]);
     } else if (Is(command, "grapplenpc") && count >= 3) {

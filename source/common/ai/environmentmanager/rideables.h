@@ -129,6 +129,8 @@ public:
 
     bool IsRiding() const { return mRiding; }
     int32_t GetRideAnimState() const { return mRideAnimState; }
+    // The rider's goal takes the pending state: none is pending after.
+    void ClearRideAnimState() { mRideAnimState = ANIM_NONE; }
     float GetPushTimer() const { return mPushTimer; }
 
 private:

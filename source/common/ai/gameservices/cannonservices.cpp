@@ -1,6 +1,7 @@
 // The cannon's user, camera and session, as the game has them.
 #include "source/common/ai/gameservices/cannonservices.h"
 
+#include "source/common/ai/gameservices/mountedproxy.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/game.h"
 #include "source/common/online/onlinesession.h"
@@ -30,6 +31,10 @@ bool cGameCannonServices::IsNetworkGameConnected() { return GetConnectedMesh() !
 COORD3 cGameCannonServices::GetActorPosition(const cGameActor& actor) { return actor.GetPosition(); }
 
 float cGameCannonServices::GetActorHeading(const cGameActor& actor) { return actor.GetHeading(); }
+
+void cGameCannonServices::SetProxyCollision(cGameActor& actor, uint32_t filter, bool manning) {
+    SetMountedProxyCollision(actor, filter, manning);
+}
 
 bool cGameCannonServices::GetCamera(COORD3& secondAxis, COORD3& view) {
     cGame* game = cGame::Instance();

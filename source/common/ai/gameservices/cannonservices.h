@@ -15,6 +15,9 @@ public:
     float GetActorHeading(const cGameActor& actor) override;
     // The main view's camera: its up axis and its view direction.
     bool GetCamera(COORD3& secondAxis, COORD3& view) override;
+    void SetProxyCollision(cGameActor& actor, uint32_t filter, bool manning) override;
+    // Left neutral: DetachHeldObject (the player character's hold slots, 12) and OnActorStartUsingProp,
+    // OnActorStopUsingProp (the player's AI, 12, hears them).
 };
 
 void InstallCannonServices();

@@ -11,6 +11,7 @@
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
+#include "source/common/assets/gameactors/actorcomponents.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
@@ -55,6 +56,12 @@ bool cGamePushableServices::IsInAnimState602(const cGameActor& actor) {
 }
 
 bool cGamePushableServices::IsCarrying(const cGameActor& actor) { return actor.GetStatusInfo().mCarrying; }
+
+bool cGamePushableServices::IsPushing(const cGameActor& actor) {
+    const cActorComponents* goals = GetActorComponents(const_cast<cGameActor*>(&actor));
+    return goals != nullptr && goals->mCurrentGoal == GOAL_PUSHABLE &&
+           actor.GetStatusInfo().mAttachedPushable.Get() != nullptr;
+}
 
 cPhysicsObject* cGamePushableServices::GetProxyBody(const cGameActor& actor) { return actor.mProxy; }
 

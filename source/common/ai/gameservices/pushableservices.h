@@ -14,6 +14,8 @@ public:
     bool IsInFrontLiftAnimState(const cGameActor& actor) override;
     bool IsInAnimState602(const cGameActor& actor) override;
     bool IsCarrying(const cGameActor& actor) override;
+    // The actor's pushable goal runs with a pushable attached.
+    bool IsPushing(const cGameActor& actor) override;
     // The actor's character proxy; null while it has none.
     cPhysicsObject* GetProxyBody(const cGameActor& actor) override;
     // The game scene's minigame arena and its local player.
@@ -26,7 +28,7 @@ public:
     bool GetZombieBonePosition(const cZombieInfo& zombie, int32_t bone, COORD3& out) override;
     float GetZombieRootHeight(const cZombieInfo& zombie) override;
     // Left neutral:
-    // - IsPushing, IsCharging, HidesPushedProp, KnockBack, GiveToPlayer, HasPlayerInterface,
+    // - IsCharging, HidesPushedProp, KnockBack, GiveToPlayer, HasPlayerInterface,
     //   OnPushableTaken, OnPushableReleased, OnPropExpired, RefreshHeldItem, IsGrabBlocked,
     //   GetPickUpRadius, FoldDamageBonus: the player's pushable assignment, its interface, inventory
     //   and attributes (player character, 12), which set the pushing flag and hand pushables over.

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "library/physicslib/common/physicsproxyobject.h"
+#include "source/common/ai/gameservices/mountedproxy.h"
+#include "source/common/assets/gameactors/actorcomponents.h"
 #include "source/common/assets/gameactors/gameactor.h"
 
 namespace {
@@ -24,6 +26,16 @@ COORD3 cGameRollableServices::GetForwardVector(const cGameActor& rider) {
 cPhysicsObject* cGameRollableServices::GetProxyBody(const cGameActor& rider) { return rider.mProxy; }
 
 cDynamicProp* cGameRollableServices::GetHeldProp(const cGameActor& rider) { return rider.GetStatusInfo().GetHeldProp(); }
+
+bool cGameRollableServices::GetMovementInput(const cGameActor& rider, COORD3& direction, float& weight) {
+    cActorComponents* goals = GetActorComponents(const_cast<cGameActor*>(&rider));
+    const cRollableGoal* goal = goals != nullptr && goals->mCurrentGoal == GOAL_ROLLABLE ? goals->GetRollableGoal() : nullptr;
+    return goal != nullptr && goal->GetMovementInput(direction, weight);
+}
+
+void cGameRollableServices::SetProxyCollision(cGameActor& rider, uint32_t filter, bool entering) {
+    SetMountedProxyCollision(rider, filter, entering);
+}
 
 void InstallRollableServices() { SetRollableServices(&gRollableServices); }
 

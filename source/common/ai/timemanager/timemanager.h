@@ -31,6 +31,9 @@ public:
     int32_t mHours = 0;
     int32_t mMinutes = 0;
     int32_t mSeconds = 0;
+    // The clock's stop flag: a player's death outside online co-op stops it; the story clock's own
+    // running (missions and the story clock) reads it.
+    bool mStopped = false;
 
 private:
     static inline int32_t sDebugHour = -1;

@@ -7,7 +7,9 @@
 
 #include "source/common/assets/gameactors/actorgoals.h"
 #include "source/common/assets/gameactors/goals/backupgoal.h"
+#include "source/common/assets/gameactors/goals/beingcarriedgoal.h"
 #include "source/common/assets/gameactors/goals/chargegoal.h"
+#include "source/common/assets/gameactors/goals/deadgoal.h"
 #include "source/common/assets/gameactors/goals/dodgegoal.h"
 #include "source/common/assets/gameactors/goals/ejectedgoal.h"
 #include "source/common/assets/gameactors/goals/fallgoal.h"
@@ -19,10 +21,12 @@
 #include "source/common/assets/gameactors/goals/ledgegoal.h"
 #include "source/common/assets/gameactors/goals/microgamegoal.h"
 #include "source/common/assets/gameactors/goals/pivotgoal.h"
+#include "source/common/assets/gameactors/goals/propgoals.h"
 #include "source/common/assets/gameactors/goals/rungoal.h"
 #include "source/common/assets/gameactors/goals/scriptedgoal.h"
 #include "source/common/assets/gameactors/goals/spingoal.h"
-#include "source/common/assets/gameactors/goals/standingoals.h"
+#include "source/common/assets/gameactors/goals/vehiclegoals.h"
+#include "source/common/assets/gameactors/goals/vomitgoal.h"
 #include "source/common/assets/gameactors/goals/zombiegrapplegoal.h"
 
 class cGameActor;

@@ -665,6 +665,32 @@ TEST_F(ProcessTest, AHitOnTheSpawnedSampleSurvivorStartsItsHitReaction) {
     EXPECT_TRUE(ok && reacting) << output;
 }
 
+// The spawned sample survivor killed through the test interpreter ("killnpc") runs its dead goal
+// ("getnpcgoal"): the goal reports the survivor's death once and walks it to the survivor's death
+// state ("getnpcdeath").
+TEST_F(ProcessTest, AKilledSampleSurvivorRunsItsDeadGoal) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    ok = ok && run.Send("connect\nspawnnpc 1 SampleSurvivor 32 6 24\n") &&
+         run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor") && run.Send("holdnpc SampleSurvivor\n") &&
+         run.AwaitLog("[ACTOR] NPC SampleSurvivor holds still");
+    ok = ok && run.Send("killnpc SampleSurvivor\n") && run.AwaitLog("[ACTOR] NPC SampleSurvivor killed");
+    // Asked again until a frame's goal update has run the dead goal.
+    bool dead = false;
+    for (int32_t tries = 0; ok && !dead && tries < 50; ++tries) {
+        ok = run.Send("getnpcgoal SampleSurvivor\n") && run.AwaitLog("[ACTOR] NPC SampleSurvivor runs goal ", tries + 1);
+        dead = run.Log().find("[ACTOR] NPC SampleSurvivor runs goal dead") != std::string::npos;
+        if (!dead) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ok = ok && dead && run.Send("getnpcdeath SampleSurvivor\n") &&
+         run.AwaitLog("[ACTOR] NPC SampleSurvivor death reported ");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    EXPECT_TRUE(ok && dead) << output;
+    EXPECT_NE(output.find("[ACTOR] NPC SampleSurvivor death reported 1, main state "), std::string::npos) << output;
+    EXPECT_NE(output.find(" to 663\n"), std::string::npos) << output;
+}
+
 // The spawned sample survivor keeps the NPC status info of its own kind, with its health from its
 // definition; grabbed by one of the sample level's updating zombies through the zombie's grapple event,
 // it opens a grapple, and since no struggle state plays, the grapple's emergency release frees it after

@@ -6,7 +6,11 @@
 #include <memory>
 
 #include "source/common/ai/environmentmanager/smallrecords.h"
+#include "library/physicslib/common/physicsproxyobject.h"
+#include "source/common/ai/gameservices/cannonservices.h"
 #include "source/common/ai/gameservices/handlerservices.h"
+#include "source/common/ai/gameservices/pushableservices.h"
+#include "source/common/ai/gameservices/rollableservices.h"
 #include "source/common/ai/npcai/npcai.h"
 #include "source/common/ai/npcai/onfootlogic.h"
 #include "source/common/animation/animstatecontroller.h"
@@ -104,3 +108,57 @@ TEST(ActorGoalServices, APendingHitBecomesTheHitReactionGoalOfAnNPCThatCanPlayIt
 }
 
 }  // namespace
+
+// The rolling ball, the pushable and the cannon ask their rider through the game's services: the
+// rollable goal's wish, the pushable goal's push and the proxy's switch while mounted.
+TEST(ActorGoalServices, TheMountedPropsQuestionsAnswerFromTheRidersGoalsAndProxy) {
+    auto world = std::make_unique<gametest::cGameWorld>();
+    cScene& scene = world->Scene();
+    cPlayerActor* player = scene.GetPlayer(0);
+    ASSERT_NE(player, nullptr);
+    cActorComponents& goals = *player->GetComponents();
+
+    cGameRollableServices rollable;
+    COORD3 direction;
+    float weight = 0.0f;
+    cRollableGoal::tParams wish;
+    wish.mDirection = COORD3(0.0f, 0.0f, 1.0f);
+    wish.mSpeed = 0.5f;
+    goals.RequestGoalRollable(wish, __FILE__, __LINE__);
+    EXPECT_FALSE(rollable.GetMovementInput(*player, direction, weight)) << "not before the goal runs";
+    goals.mCurrentGoal = GOAL_ROLLABLE;
+    ASSERT_TRUE(rollable.GetMovementInput(*player, direction, weight));
+    EXPECT_FLOAT_EQ(weight, 0.5f);
+    EXPECT_FLOAT_EQ(direction.z, 1.0f);
+
+    cGamePushableServices pushable;
+    EXPECT_FALSE(pushable.IsPushing(*player));
+    goals.mCurrentGoal = GOAL_PUSHABLE;
+    EXPECT_FALSE(pushable.IsPushing(*player)) << "no pushable attached";
+
+    // The filter word is set and the proxy re-evaluates it, mounting and leaving (the motion type is the
+    // kit's, which a proxy without a body does not hold).
+    struct cCountingProxy : cActorProxyObject {
+        cCountingProxy() : cActorProxyObject(0, 0, 0) {}
+        void UpdateCollisionFilter(bool) override { ++mRefilters; }
+        int32_t mRefilters = 0;
+    } proxy;
+    cPhysicsProxyObject* const kept = player->mProxy;
+    player->mProxy = &proxy;
+    cGameCannonServices cannon;
+    struct tCase {
+        cCannonServices* mCannon;
+        cRollableServices* mRollable;
+        uint32_t mFilter;
+        bool mMounting;
+    } cases[] = {{&cannon, nullptr, 0x1234u, true}, {&cannon, nullptr, 0x5678u, false},
+                 {nullptr, &rollable, 0x9u, true},  {nullptr, &rollable, 0xAu, false}};
+    int32_t refilters = 0;
+    for (const tCase& c : cases) {
+        if (c.mCannon != nullptr) c.mCannon->SetProxyCollision(*player, c.mFilter, c.mMounting);
+        if (c.mRollable != nullptr) c.mRollable->SetProxyCollision(*player, c.mFilter, c.mMounting);
+        EXPECT_EQ(proxy.mMask, c.mFilter);
+        EXPECT_EQ(proxy.mRefilters, ++refilters);
+    }
+    player->mProxy = kept;
+}

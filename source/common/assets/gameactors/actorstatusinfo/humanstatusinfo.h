@@ -333,6 +333,54 @@ public:
     MATRIX44 mSweepHandProps[MAX_SWEEP_SAMPLES][2];
     int32_t mSweepSampleCount = 0;
 
+    // ---- What the prop, vehicle, dead and vomit goals read and keep ----
+    // The melee record the attack goal clears after a full charge combo: two words, an index and a time.
+    struct tAttackRecord {
+        int32_t mWords[2] = {0, 0};
+        int32_t mIndex = -1;
+        float mTime = -1.0f;
+    };
+    tAttackRecord mAttackRecord;
+    // The attack kind the player AI chose (0 haymaker, 3/10/13 zombie grabs, 5/7/8/11 kicks, 9 the
+    // zombie pick-up, 16 the hooks) and its cancel.
+    int32_t mAttackKind = 0;
+    bool mAttackCancel = false;
+    int32_t mComboCount = 0;
+    float mAttackTimer = 0.0f;
+    int32_t mKickStage = 0;
+    // The special move's action (55 to 58), -1 none.
+    int32_t mSpecialMoveAction = -1;
+    // The swing record: active with one of its two follow-ups forces the move.
+    bool mSwingActive = false;
+    bool mSwingFollowUp[2] = {false, false};
+    bool mSpecialThrow = false;
+    // The zombie grab: the zombie, the heading and the offset from it the actor stands at, and the
+    // byte for a target without a valid record.
+    const cZombieInfo* mGrabZombie = nullptr;
+    float mGrabHeading = 0.0f;
+    COORD3 mGrabOffset{0.0f, 0.0f, 0.0f};
+    bool mGrabNoTarget = false;
+    // The gun is up and aimed; an NPC's aim target kind: 0 an actor, 1 a zombie, 2 none.
+    bool mAimReady = false;
+    int32_t mAimTargetKind = 2;
+    const cGameActor* mAimTargetActor = nullptr;
+    COORD3 mAimTarget{0.0f, 0.0f, 0.0f};
+    int32_t mThrowWord = 0;
+    float mThrowPitch = 0.0f;
+    // The throw may start from where the actor stands.
+    bool mThrowReady = true;
+    float mConsumeTime = 0.0f;
+    int32_t mStunKind = 0;
+    // What the grenade goal told the status: 1 armed in hand, 0 not.
+    int32_t mGrenadeArmed = 0;
+    // The riding block, and the push speed the pushable takes.
+    bool mRidingBlocked = false;
+    float mPushSpeed = 0.0f;
+    // The vomit state is forced rather than walked to.
+    bool mForceVomit = false;
+    // A carried NPC that keeps to its carrier whatever their heights.
+    bool mNoHeightCheck = false;
+
     // ---- What the camera, feedback, character-state and zombie-attack events keep ----
     tCharacterEventRecords mEventRecords;
 };
