@@ -326,6 +326,9 @@ tBlendShapeFile SampleBlendShapes();
 extern const char* const SAMPLE_BLEND_SHAPES_PATH;
 // Their files under the data root, in that order.
 extern const char* const SAMPLE_MODEL_PATHS[5];
+// The sky model's texture set and the sun sprite's soft disc.
+extern const char* const SAMPLE_SKY_TEXTURE_SET_PATH;
+extern const char* const SAMPLE_SUN_TEXTURE_PATH;
 
 // The one pixel of "data/system/neutralexposure.qzt": mid-grey, opaque.
 constexpr uint32_t NEUTRAL_EXPOSURE_PIXEL = 0xFF808080u;

@@ -184,7 +184,7 @@ tModelMeshFile SkinnedBoxMesh(const char* name, const float lo[3], const float h
 const char* const SAMPLE_MODEL_PATHS[5] = {"data/models/environment/props/crate.big",
                                            "data/models/characters/zombie.big",
                                            "data/models/environment/props/glasscase.big",
-                                           "data/models/environment/zone_floor.big", "data/models/environment/sky.big"};
+                                           "data/models/environment/zone_floor.big", "data/models/environment/skybox.big"};
 
 tModelFile SampleStaticProp() {
     tModelFile model;
@@ -261,8 +261,26 @@ tModelFile SampleSkyModel() {
     model.mNodes.push_back(Node("sky_root", -1, 0.0f, 0.0f, 0.0f));
     const float lo[3] = {-500.0f, -500.0f, -500.0f}, hi[3] = {500.0f, 500.0f, 500.0f};
     model.mMeshes.push_back(BoxMesh("sky_dome", lo, hi, 0, 0));
+    // Seen from inside: the dome's colours come from the hour's sky colours by height.
+    BindStripsToShader(model, "Skybox");
     return model;
 }
+
+// A white disc whose alpha falls off smoothly to nothing at its rim.
+static tPixels SoftDisc(int32_t size) {
+    tPixels pixels(static_cast<size_t>(size) * size);
+    const float centre = (static_cast<float>(size) - 1.0f) / 2.0f;
+    for (int32_t y = 0; y < size; ++y)
+        for (int32_t x = 0; x < size; ++x) {
+            const float d = std::hypot(static_cast<float>(x) - centre, static_cast<float>(y) - centre) / (centre + 1.0f);
+            const float a = d >= 1.0f ? 0.0f : (1.0f - d * d) * (1.0f - d * d);
+            pixels[y * size + x] = (static_cast<uint32_t>(std::lround(a * 255.0f)) << 24) | 0xFFFFFFu;
+        }
+    return pixels;
+}
+
+const char* const SAMPLE_SKY_TEXTURE_SET_PATH = "data/models/environment/skybox.tex";
+const char* const SAMPLE_SUN_TEXTURE_PATH = "data/misc/textures/sun.qzt";
 
 const char* const SAMPLE_ANIMATED_SIGN_PATH = "data/models/environment/props/sign.big";
 const char* const SAMPLE_BLEND_SHAPES_PATH = "data/models/characters/zombie_blendshapes.big";
@@ -553,6 +571,12 @@ bool WriteSampleData(const std::string& root) {
                                   SampleSkyModel()};
     for (int32_t i = 0; i < 5; ++i)
         if (!WriteModelFile(root + "/" + SAMPLE_MODEL_PATHS[i], models[i])) return false;
+    // The sky model's texture set (its shader tints the white by the sky colours) and the sun's disc.
+    if (!WriteTextureSet(root + "/" + SAMPLE_SKY_TEXTURE_SET_PATH,
+                         {Named("sky", MakeTexture(QZT_A8R8G8B8, 8, 8, SolidPixels(8, 8, 0xFFFFFFFFu), 0))}))
+        return false;
+    if (!WriteQztFile(root + "/" + SAMPLE_SUN_TEXTURE_PATH, MakeTexture(QZT_A8R8G8B8, 32, 32, SoftDisc(32), 0)))
+        return false;
     if (!WriteModelFile(root + "/" + SAMPLE_ANIMATED_SIGN_PATH, SampleAnimatedSign())) return false;
     if (!WriteModelFile(root + "/" + SAMPLE_CART_PATH, SampleCart())) return false;
     if (!WriteSampleCharacter(root)) return false;

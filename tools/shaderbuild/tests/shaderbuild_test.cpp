@@ -123,8 +123,10 @@ TEST_F(ShaderBuildTest, SampleSetCompilesWithTheDebugLineLayout) {
                                                "LitStaticStripInstanced",
                                                "LitBulkStaticStrip",
                                                "SHDebug",
-                                               "CSMDebug"}));
-    ASSERT_EQ(mBuild.mArchives.mDefinitions.size(), 38u);
+                                               "CSMDebug",
+                                               "Skybox",
+                                               "Sun"}));
+    ASSERT_EQ(mBuild.mArchives.mDefinitions.size(), 40u);
     EXPECT_EQ(mBuild.mArchives.mDefinitions[0].mName, HashEntryName(mBuild.mShaders[0].mId));
 
     // "Colour" draws the debug lines in the fixed layout of position and a packed colour 4, 16 bytes a vertex.

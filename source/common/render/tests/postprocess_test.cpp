@@ -725,10 +725,11 @@ TEST_F(PostProcessChain, TheMirrorDrawsItsReflectionOnlyWithAStoredMirrorOnTheGl
     }
     cDrawRender& render = *cDrawRender::DrawInstance();
     AddTarget(cMirrorRenderView::FIRST_MIRROR_TARGET, "mirror");
-    const int32_t reflection = render.CreateRenderTarget(32, 16, POST_FORMAT_A8R8G8B8, 0, 0, 0);
-    render.SetRenderTargetInfo(cMirrorRenderView::FIRST_MIRROR_TARGET, 0, reflection);
     InitMirrorViews(1);
     cMirrorRenderView view(16, cMirrorRenderView::FIRST_MIRROR_TARGET);
+    // The view binds a reflection texture of its own; a small one read back in its place.
+    const int32_t reflection = render.CreateRenderTarget(32, 16, POST_FORMAT_A8R8G8B8, 0, 0, 0);
+    render.SetRenderTargetInfo(cMirrorRenderView::FIRST_MIRROR_TARGET, 0, reflection);
     view.SetSuspended(false);
     struct tCase {
         const char* mWhat;
