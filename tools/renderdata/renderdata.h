@@ -304,6 +304,10 @@ struct tSampleLevelModel {
 // 0.2 thick along x), "level_crate" (a unit box on its origin), "level_shelf" (two uprights and three
 // boards, 2 wide and 2 high) and "level_glasscase" (a base and a translucent glass box).
 std::vector<tSampleLevelModel> SampleLevelModels();
+// "level_mirror": a 3 x 2 wall panel on its origin whose front (towards -z) is a mirror of this
+// identifier, drawn with the mirror's reflection.
+constexpr uint32_t SAMPLE_LEVEL_MIRROR_IDENTIFIER = 1;
+tModelFile SampleLevelMirror();
 // A unit crate and a shelf whose one material names the texture, for the zones' streamed instances.
 tModelFile SampleLevelCrate(const std::string& texture);
 tModelFile SampleLevelShelf(const std::string& texture);

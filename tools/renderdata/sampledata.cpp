@@ -251,7 +251,8 @@ tModelFile SampleZoneModel() {
     model.mMeshes.push_back(BoxMesh("zone_floor", lo, hi, 0, 0));
     model.mLocators.push_back(Locator("spawn_a", 3, -5.0f, 0.0f, 0.0f));
     model.mLocators.push_back(Locator("spawn_b", 3, 5.0f, 0.0f, 0.0f));
-    model.mMirrors.push_back(tModelMirrorFile{{0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, 40.0f, 40.0f, 1});
+    // A wall panel's mirror, facing back into the zone.
+    model.mMirrors.push_back(tModelMirrorFile{{0.0f, 1.0f, 9.85f}, {0.0f, 0.0f, -1.0f}, 3.0f, 2.0f, 1});
     return model;
 }
 
@@ -447,6 +448,34 @@ void CastShadows(tModelFile& model) {
 
 }  // namespace
 
+tModelFile SampleLevelMirror() {
+    using namespace graphics;
+    tModelFile model = LitBoxes("level_mirror", {"level_mirror"}, {{{-1.5f, 0.0f, -0.05f, 1.5f, 2.0f, 0.05f}, 0}});
+    model.mMirrors.push_back(
+        tModelMirrorFile{{0.0f, 1.0f, -0.05f}, {0.0f, 0.0f, -1.0f}, 3.0f, 2.0f, SAMPLE_LEVEL_MIRROR_IDENTIFIER});
+    // The panel shows, unlit, the reflection the mirror view drew this frame for its identifier: the
+    // reflection's picture is the mirror's rectangle, so the face's own texture coordinates fit it.
+    for (tModelStripFile& strip : model.mMeshes[0].mStrips) {
+        std::vector<uint32_t> commands;
+        for (size_t i = 0; i < strip.mCommands.size();) {
+            const uint32_t word = strip.mCommands[i];
+            const uint32_t opcode = CommandOpcode(word);
+            const size_t length = 1 + GetCommandExtraWords(opcode);
+            if (opcode == SET_SHADER) {
+                commands.insert(commands.end(), {word, SampleShaderId("StaticStrip")});
+            } else if (opcode == SET_TEXTURE) {
+                commands.insert(commands.end(), {MakeCommand(SET_MIRROR_TEXTURE, 0), SAMPLE_LEVEL_MIRROR_IDENTIFIER});
+            } else if (opcode != SET_DYNAMIC_TEXTURE) {
+                commands.insert(commands.end(), strip.mCommands.begin() + static_cast<std::ptrdiff_t>(i),
+                                strip.mCommands.begin() + static_cast<std::ptrdiff_t>(i + length));
+            }
+            i += length;
+        }
+        strip.mCommands = commands;
+    }
+    return model;
+}
+
 tModelFile SampleLevelCrate(const std::string& texture) {
     return LitBoxes("crate", {texture}, {{{-0.5f, 0.0f, -0.5f, 0.5f, 1.0f, 0.5f}, 0}});
 }
@@ -485,6 +514,7 @@ std::vector<tSampleLevelModel> SampleLevelModels() {
     for (size_t i = 1; i < models.size(); ++i) CastShadows(models[i].mModel);
     CastShadows(glass);
     models.push_back({"level_glasscase", glass, {models[0].mTextures[0], SolidTexture("level_glass", 0x80A0C8D8u)}});
+    models.push_back({"level_mirror", SampleLevelMirror(), {SolidTexture("level_mirror", 0xFFFFFFFFu)}});
     return models;
 }
 

@@ -840,6 +840,8 @@ void cGame::AttachSceneToViewports(cSceneBase* scene) {
         view->mClocks[0] = view->mClocks[1] = 0;
     };
     attach(MIRROR_VIEW, false);
+    // The environment cube is captured around the main camera from the scene's first frame.
+    attach(ENVIRONMENT_MAP_VIEW, false);
     attach(MAIN_VIEWPORT, false);
     // The camera director's two camera slots take "OverShoulderCam" once the camera objects exist (the
     // camera subsystem); the view's camera manager drives it meanwhile.
