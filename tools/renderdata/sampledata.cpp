@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "library/renderlib/common/commandbuffer.h"
+#include "library/renderlib/common/drawstate.h"
 #include "library/renderlib/common/modelarchive.h"
 #include "library/shaderlib/common/shaderdefine.h"
 #include "library/systemlib/common/hash.h"
@@ -264,6 +265,11 @@ tModelFile SampleSkyModel() {
     model.mMeshes.push_back(BoxMesh("sky_dome", lo, hi, 0, 0));
     // Seen from inside: the dome's colours come from the hour's sky colours by height.
     BindStripsToShader(model, "Skybox");
+    // It lies on the far plane behind everything drawn before it, and writes no depth of its own.
+    const uint32_t drawState[2] = {MakeDrawStateA(BLEND_MODE_OFF, BLEND_FACTOR_ONE, BLEND_FACTOR_ZERO, false, 0xFu, 0u),
+                                   MakeDrawStateB(COMPARE_LESS_EQUAL, COMPARE_ALWAYS, 0u)};
+    for (tModelStripFile& strip : model.mMeshes[0].mStrips)
+        strip.mCommands.insert(strip.mCommands.begin(), {MakeCommand(SET_DRAW_STATE, drawState[0]), drawState[1]});
     return model;
 }
 
@@ -413,6 +419,12 @@ tModelFile LitBoxes(const std::string& name, const std::vector<std::string>& tex
         model.mMeshes.push_back(BoxMesh(mesh.c_str(), lo, hi, boxes[i].second, 0));
     }
     BindStripsToShader(model, LIT_STATIC_STRIP_SHADER);
+    // Solid: each writes its depth and hides what lies behind it, whatever drew before it.
+    for (tModelMeshFile& mesh : model.mMeshes)
+        for (tModelStripFile& strip : mesh.mStrips)
+            if (!strip.mCommands.empty() && strip.mMaterial >= 0)
+                strip.mCommands.insert(strip.mCommands.begin(),
+                                       {MakeCommand(SET_DRAW_STATE, DEFAULT_DRAW_STATE_A), DEFAULT_DRAW_STATE_B});
     return model;
 }
 
@@ -510,6 +522,11 @@ std::vector<tSampleLevelModel> SampleLevelModels() {
                  {{{-0.6f, 0.0f, -0.6f, 0.6f, 0.2f, 0.6f}, 0}, {{-0.5f, 0.2f, -0.5f, 0.5f, 1.2f, 0.5f}, 1}});
     glass.mMeshes[1].mFlags = modelarchive::MDFLAG_TRANSLUCENT_GROUP;
     glass.mMeshes[1].mStrips[0].mFlags = STRIP_TRANSLUCENT;
+    // The glass blends over what lies behind it and hides nothing.
+    glass.mMeshes[1].mStrips[0].mCommands[0] = MakeCommand(
+        SET_DRAW_STATE, MakeDrawStateA(BLEND_MODE_ADD, BLEND_FACTOR_SOURCE_ALPHA, BLEND_FACTOR_INVERSE_SOURCE_ALPHA,
+                                       false, 0xFu, 0u));
+    glass.mMeshes[1].mStrips[0].mCommands[1] = MakeDrawStateB(COMPARE_LESS_EQUAL, COMPARE_ALWAYS, 0u);
     // The floor only receives; everything standing on it casts.
     for (size_t i = 1; i < models.size(); ++i) CastShadows(models[i].mModel);
     CastShadows(glass);

@@ -930,6 +930,8 @@ cMirrorRenderView::cMirrorRenderView(int32_t viewNumber, int32_t renderTarget) :
     mTexture = render.CreateRenderTarget(TEXTURE_WIDTH, TEXTURE_HEIGHT, DEFAULT_TEXTURE_FORMAT, 0, 0, 0);
     render.SetRenderTargetInfo(renderTarget, 0, mTexture);
     render.SetRenderTargetTexture(renderTarget, mDepthStencil);
+    // Each reflection starts from black at the far depth, so that the scene's depth test sees only it.
+    render.SetRenderTargetClear(renderTarget, true, true, COORD4(0.0f, 0.0f, 0.0f, 1.0f), 1.0f);
     // The target has the one viewport the mirror draws through, over the whole texture.
     render.SetViewportRect(renderTarget, 0, {0.0f, 0.0f, 1.0f, 1.0f});
     SetRenderTarget(renderTarget, 0);
