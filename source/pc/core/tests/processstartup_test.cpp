@@ -1191,6 +1191,23 @@ double LitShare(const std::vector<uint32_t>& pixels) {
     return pixels.empty() ? 0.0 : static_cast<double>(lit) / static_cast<double>(pixels.size());
 }
 
+// The sky over the room's walls: the share of the picture's rows first..last (below the statistics
+// text) whose pixels are lit and bluer than red.
+constexpr int32_t SKY_ROWS[2] = {30, 45};
+constexpr double MIN_SKY_SHARE = 0.8;
+double SkyShare(const std::vector<uint32_t>& pixels) {
+    size_t sky = 0, seen = 0;
+    for (int32_t y = SKY_ROWS[0]; y < SKY_ROWS[1]; ++y)
+        for (int32_t x = 0; x < LEVEL_FRAME_WIDTH; ++x) {
+            const size_t i = static_cast<size_t>(y) * LEVEL_FRAME_WIDTH + x;
+            if (i >= pixels.size()) continue;
+            const uint32_t red = (pixels[i] >> 16) & 0xFFu, blue = pixels[i] & 0xFFu;
+            ++seen;
+            if (blue > red && blue > 2 * LIT_CHANNEL) ++sky;
+        }
+    return seen == 0 ? 0.0 : static_cast<double>(sky) / static_cast<double>(seen);
+}
+
 class LevelFrameTest : public ProcessTest {
 protected:
     // The game run (behind the prefix) with the arguments and the level frame kept in the test's folder;
@@ -1228,6 +1245,11 @@ TEST_F(LevelFrameTest, TheNullDevicesFrameDumpIsPinned) {
     EXPECT_NE(text.find("RenderTarget 84 (Default) : "), std::string::npos) << "no pass reached the back buffer";
     // The room's standing props cast into the nearest shadow cascade.
     EXPECT_NE(text.find("RenderTarget 1 (Cascaded Shadow Map 0) : "), std::string::npos) << "no shadow pass";
+    // The sky and the sun sort behind the room in the main view's pass; the mirror draws its reflection.
+    const size_t hdr = text.find("RenderTarget 57 (hdr) : ");
+    EXPECT_NE(text.find("Sort key 0x07fffffd", hdr), std::string::npos) << "no sky in the main view";
+    EXPECT_NE(text.find("Sort key 0x07fffffe", hdr), std::string::npos) << "no sun in the main view";
+    EXPECT_NE(text.find("RenderTarget 20 "), std::string::npos) << "no mirror reflection";
     EXPECT_EQ(text.find("RenderTarget 1 (Cascaded Shadow Map 0) : 0 sort nodes"), std::string::npos);
     const std::string hash = pinnedframe::Hex(HashDataCrc(run.mDump.data(), run.mDump.size()));
     const std::vector<uint8_t> stored = pinnedframe::ReadBytes(LEVEL_FRAME_DUMP);
@@ -1255,6 +1277,7 @@ TEST_F(LevelFrameTest, TheGlDevicesReadBackIsPinned) {
     ASSERT_EQ(run.mPixels.size(), static_cast<size_t>(LEVEL_FRAME_WIDTH) * LEVEL_FRAME_HEIGHT) << output;
     ASSERT_FALSE(run.mRenderer.empty());
     EXPECT_GE(LitShare(run.mPixels), MIN_LIT_SHARE) << "the level is not drawn lit";
+    EXPECT_GE(SkyShare(run.mPixels), MIN_SKY_SHARE) << "no sky over the walls";
     const std::string hash = pinnedframe::Hex(HashDataCrc(run.mPixels.data(), run.mPixels.size() * 4));
     if (pinnedframe::Rewriting(LEVEL_FRAME_REWRITE)) {
         LEVEL_FRAME_VALUES.Rewrite("gl-renderer", run.mRenderer);
