@@ -182,10 +182,10 @@ tModelMeshFile SkinnedBoxMesh(const char* name, const float lo[3], const float h
     return mesh;
 }
 
-const char* const SAMPLE_MODEL_PATHS[5] = {"data/models/environment/props/crate.big",
-                                           "data/models/characters/zombie.big",
-                                           "data/models/environment/props/glasscase.big",
-                                           "data/models/environment/zone_floor.big", "data/models/environment/skybox.big"};
+const char* const SAMPLE_MODEL_PATHS[5] = {
+    "data/models/environment/props/crate.big", "data/models/characters/zombie.big",
+    "data/models/environment/props/glasscase.big", "data/models/environment/zone_floor.big",
+    "data/models/environment/skybox.big"};
 
 tModelFile SampleStaticProp() {
     tModelFile model;
@@ -279,7 +279,8 @@ static tPixels SoftDisc(int32_t size) {
     const float centre = (static_cast<float>(size) - 1.0f) / 2.0f;
     for (int32_t y = 0; y < size; ++y)
         for (int32_t x = 0; x < size; ++x) {
-            const float d = std::hypot(static_cast<float>(x) - centre, static_cast<float>(y) - centre) / (centre + 1.0f);
+            const float d =
+                std::hypot(static_cast<float>(x) - centre, static_cast<float>(y) - centre) / (centre + 1.0f);
             const float a = d >= 1.0f ? 0.0f : (1.0f - d * d) * (1.0f - d * d);
             pixels[y * size + x] = (static_cast<uint32_t>(std::lround(a * 255.0f)) << 24) | 0xFFFFFFu;
         }
@@ -524,8 +525,8 @@ std::vector<tSampleLevelModel> SampleLevelModels() {
     glass.mMeshes[1].mStrips[0].mFlags = STRIP_TRANSLUCENT;
     // The glass blends over what lies behind it and hides nothing.
     glass.mMeshes[1].mStrips[0].mCommands[0] = MakeCommand(
-        SET_DRAW_STATE, MakeDrawStateA(BLEND_MODE_ADD, BLEND_FACTOR_SOURCE_ALPHA, BLEND_FACTOR_INVERSE_SOURCE_ALPHA,
-                                       false, 0xFu, 0u));
+        SET_DRAW_STATE,
+        MakeDrawStateA(BLEND_MODE_ADD, BLEND_FACTOR_SOURCE_ALPHA, BLEND_FACTOR_INVERSE_SOURCE_ALPHA, false, 0xFu, 0u));
     glass.mMeshes[1].mStrips[0].mCommands[1] = MakeDrawStateB(COMPARE_LESS_EQUAL, COMPARE_ALWAYS, 0u);
     // The floor only receives; everything standing on it casts.
     for (size_t i = 1; i < models.size(); ++i) CastShadows(models[i].mModel);

@@ -9,10 +9,13 @@
 #include "library/renderlib/common/drawstate.h"
 #include "library/renderlib/common/dynamicrenderer.h"
 #include "library/renderlib/common/dynamictextureset.h"
+#include "library/renderlib/common/gfx.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/scalabilityprofile.h"
+#include "library/renderlib/common/shaderconstantset.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
@@ -22,12 +25,9 @@
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/render/lightingsettings.h"
-#include "source/common/render/postprocessshaders.h"
 #include "source/common/render/moviemanager.h"
+#include "source/common/render/postprocessshaders.h"
 #include "source/common/render/protoshaderconstantmanager.h"
-#include "library/renderlib/common/gfx.h"
-#include "library/renderlib/common/shaderconstantset.h"
-#include "source/common/ai/environmentmanager/dynamicprop.h"
 
 uint32_t gMirrorsDrawnMask = 0;
 uint8_t gObjectLinkDrawing = 1;
@@ -615,10 +615,10 @@ void cEnvMapRenderView::SetUpFace(const tFace& face) {
         submit.SetViewportCamera(face.mRenderTarget, mViewportIndex, COORD4(eye, 1.0f), COORD4(face.mLook, 1.0f),
                                  FACE_RECORD_FIELD_OF_VIEW);
     }
-    queued.mFrustum = cFrustum(eye, face.mLook, FACE_RECORD_FIELD_OF_VIEW, 1.0f, FACE_FRUSTUM_NEAR, farDistance,
-                               viewProjection);
-    queued.mCullingVolume = cRenderCamera(eye, queued.mProjection, nearDistance, farDistance,
-                                          FACE_CULLING_MINIMUM_SIZE, FACE_CULLING_NEAR_RADIUS);
+    queued.mFrustum =
+        cFrustum(eye, face.mLook, FACE_RECORD_FIELD_OF_VIEW, 1.0f, FACE_FRUSTUM_NEAR, farDistance, viewProjection);
+    queued.mCullingVolume = cRenderCamera(eye, queued.mProjection, nearDistance, farDistance, FACE_CULLING_MINIMUM_SIZE,
+                                          FACE_CULLING_NEAR_RADIUS);
     for (const COORD4& plane : queued.mFrustum.mPlanes) queued.mCullingVolume.AddPlane(plane);
     ++mSubViewCount;
     for (cSceneBase* subject : mSubjects)
@@ -925,8 +925,8 @@ cMirrorRenderView::cMirrorRenderView(int32_t viewNumber, int32_t renderTarget) :
     mFrustum.Reset();
     if (!RenderObjectExists()) return;
     cSubmitRender& render = cSubmitRender::Instance();
-    mDepthStencil = render.CreateDepthStencilTarget(TEXTURE_WIDTH, TEXTURE_HEIGHT, MIRROR_DEPTH_FORMAT, 0, 0, 0,
-                                                    "DepthStencil");
+    mDepthStencil =
+        render.CreateDepthStencilTarget(TEXTURE_WIDTH, TEXTURE_HEIGHT, MIRROR_DEPTH_FORMAT, 0, 0, 0, "DepthStencil");
     mTexture = render.CreateRenderTarget(TEXTURE_WIDTH, TEXTURE_HEIGHT, DEFAULT_TEXTURE_FORMAT, 0, 0, 0);
     render.SetRenderTargetInfo(renderTarget, 0, mTexture);
     render.SetRenderTargetTexture(renderTarget, mDepthStencil);

@@ -125,9 +125,8 @@ void cSkyAndSun::DrawSkyAndSun(const tSkyPass* passes, int32_t count) {
             render.GetLayerStackTop().mSortKey = previous;
 
             if (!IsExactlyBlack(settings.mKeyLightColour) && render.PushLayer()) {
-                const MATRIX44 matrix =
-                    BuildSunMatrix(pass.mCameraPosition, pass.mCameraForward, settings.mSunLightDirection,
-                                   settings.mSunScale);
+                const MATRIX44 matrix = BuildSunMatrix(pass.mCameraPosition, pass.mCameraForward,
+                                                       settings.mSunLightDirection, settings.mSunScale);
                 const COORD3& m = settings.mSunMultiplier;
                 const COORD4& key = settings.mKeyLightColour;
                 const COORD4 colour(m.x * key.x, m.y * key.y, m.z * key.z, 1.0f);

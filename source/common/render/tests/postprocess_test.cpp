@@ -36,6 +36,7 @@
 #include "source/common/render/renderview.h"
 #include "source/common/render/renderviewkinds.h"
 #include "source/common/render/scenelighting.h"
+#include "source/common/render/skyandsun.h"
 #include "tools/renderdata/renderdata.h"
 #include "tools/shaderbuild/shaderarchive.h"
 #include "tools/shaderbuild/shaderbuild.h"
@@ -232,6 +233,9 @@ protected:
     }
     static float Green(int32_t x, int32_t y) {
         return static_cast<float>((gReadBack[static_cast<size_t>(y) * WIDTH + x] >> 8) & 0xFFu) / 255.0f;
+    }
+    static float Blue(int32_t x, int32_t y) {
+        return static_cast<float>(gReadBack[static_cast<size_t>(y) * WIDTH + x] & 0xFFu) / 255.0f;
     }
 
     testsupport::cTempFolder mFolder;
@@ -756,6 +760,83 @@ TEST_F(PostProcessChain, TheMirrorDrawsItsReflectionOnlyWithAStoredMirrorOnTheGl
     }
     EXPECT_EQ(gMirrorsDrawnMask, 1u);
     gMirrorsDrawnMask = 0;
+}
+
+// The sample sky seen from its centre: the first sky colour at the horizon, the third overhead; the sun
+// sprite straight ahead brightens the horizon's middle with the key light, and a black key light draws
+// no sun at all.
+TEST_F(PostProcessChain, TheSkyShowsItsColoursByHeightAndTheSunItsDiscOnTheGlDevice) {
+    if (!CreateChain(true)) {
+        if (rendertesting::RunningUnderCi()) FAIL() << "no OpenGL 3.3 device for the sky";
+        GTEST_SKIP() << "no OpenGL 3.3 device here; the sky is not read back";
+    }
+    cDrawRender& render = *cDrawRender::DrawInstance();
+    constexpr int32_t TARGET = 21;
+    // Camera record 2, as the game's views draw the sky and the sun through.
+    render.InitRenderTarget(TARGET, 1, "sky");
+    render.SetViewportInfo(TARGET, 0, 3, nullptr);
+    render.SetDrawOrder(TARGET, TARGET);
+    const int32_t picture = render.CreateRenderTarget(64, 64, POST_FORMAT_A8R8G8B8, 0, 0, 0);
+    render.SetRenderTargetInfo(TARGET, 0, picture);
+    render.SetRenderTargetClear(TARGET, true, true, COORD4{0.0f, 0.0f, 0.0f, 1.0f}, 1.0f);
+    const int32_t model = render.LoadModelByName(renderdata::SAMPLE_MODEL_PATHS[4], 0);
+    ASSERT_GE(model, 0);
+    const int32_t textures =
+        render.LoadTextureSetByName(renderdata::SAMPLE_SKY_TEXTURE_SET_PATH, MAP_RENDER_MISC_TEX, 0, 0);
+    const cLightingSettings saved = gCurrentLightingSettings;
+    gCurrentLightingSettings.mSkyColor1 = COORD4(1.0f, 0.0f, 0.0f, 1.0f);
+    gCurrentLightingSettings.mSkyColor2 = COORD4(0.0f, 1.0f, 0.0f, 1.0f);
+    gCurrentLightingSettings.mSkyColor3 = COORD4(0.0f, 0.0f, 1.0f, 1.0f);
+    gCurrentLightingSettings.mSkyMidPoint = 0.3f;
+    gCurrentLightingSettings.mSunLightDirection = COORD3(0.0f, 0.0f, -1.0f);
+    gCurrentLightingSettings.mSunMultiplier = COORD3(1.0f, 1.0f, 1.0f);
+    gCurrentLightingSettings.mSunScale = 60.0f;
+    // A square camera at the sky's centre looking along z, 90 degrees across.
+    cCameraView camera;
+    const MATRIX44 view = camera.GetViewMatrix();
+    MATRIX44 projection;
+    projection.m[10] = 2000.0f / 1999.0f;
+    projection.m[11] = -2000.0f / 1999.0f;
+    projection.m[14] = 1.0f;
+    projection.m[15] = 0.0f;
+    const tSkyPass pass{TARGET, 0,      cSkyAndSun::SUN_CAMERA_RECORD, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f},
+                        true,   nullptr};
+    cSkyAndSun sky;
+    sky.Load(render.GetModel(model), textures);
+    ASSERT_NE(sky.GetSky(), nullptr);
+    ASSERT_NE(sky.GetSunQuad(), -1);
+    struct tCase {
+        const char* mWhat;
+        COORD4 mKey;
+        bool mSun;
+    };
+    const tCase cases[] = {{"a white key light", {1, 1, 1, 1}, true}, {"a black key light", {0, 0, 0, 0}, false}};
+    for (const tCase& c : cases) {
+        gCurrentLightingSettings.mKeyLightColour = c.mKey;
+        ShownFrame(
+            [&] {
+                // The views write their camera records every frame.
+                render.SetCameraRecord(TARGET, 0, cSkyAndSun::SUN_CAMERA_RECORD, projection, view);
+                sky.DrawSkyAndSun(&pass, 1);
+            },
+            picture);
+        ASSERT_EQ(gReadBack.size(), static_cast<size_t>(WIDTH) * HEIGHT) << c.mWhat;
+        // Just above the horizon at the side: mostly the first colour; at the top: past the mid point.
+        const int32_t horizon = HEIGHT / 2 - 2, top = 1, side = WIDTH / 8;
+        EXPECT_GT(Red(side, horizon), 0.7f) << c.mWhat;
+        EXPECT_LT(Blue(side, horizon), 0.1f) << c.mWhat;
+        EXPECT_GT(Blue(WIDTH / 2, top) + Green(WIDTH / 2, top), 0.7f) << c.mWhat;
+        EXPECT_LT(Red(WIDTH / 2, top), 0.3f) << c.mWhat;
+        // The sun's disc at the centre adds white to the horizon's red.
+        if (c.mSun)
+            EXPECT_GT(Blue(WIDTH / 2, HEIGHT / 2), 0.5f) << c.mWhat;
+        else
+            EXPECT_LT(Blue(WIDTH / 2, HEIGHT / 2), 0.1f) << c.mWhat;
+    }
+    sky.Release();
+    gCurrentLightingSettings = saved;
+    render.ReleaseTextureSet(textures);
+    render.ReleaseModel(model);
 }
 
 }  // namespace

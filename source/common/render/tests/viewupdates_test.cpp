@@ -130,7 +130,8 @@ TEST_F(ViewUpdates, TheEnvironmentMapCapturesAllFacesFirstThenOneAFrameAndCrossF
             view.mClocks[0] = SecondsToTicks(step.mSeconds);
             view.Update();
             EXPECT_EQ(view.GetCaptureState(), step.mState) << c.mWhat << ", " << step.mWhat;
-            ASSERT_EQ(view.GetSubViewCount(), static_cast<int32_t>(step.mFaces.size())) << c.mWhat << ", " << step.mWhat;
+            ASSERT_EQ(view.GetSubViewCount(), static_cast<int32_t>(step.mFaces.size()))
+                << c.mWhat << ", " << step.mWhat;
             for (size_t k = 0; k < step.mFaces.size(); ++k) {
                 EXPECT_EQ(view.GetQueuedFace(static_cast<int32_t>(k)).mFace, step.mFaces[k]) << c.mWhat;
                 EXPECT_EQ(view.GetSubViewRenderTarget(static_cast<int32_t>(k)), 8 + 2 * step.mFaces[k]) << c.mWhat;
@@ -243,10 +244,42 @@ TEST_F(ViewUpdates, TheMirrorCameraSeesThroughTheMirrorsRectangleFromTheReflecte
     };
     const float fov = 2.0f * std::atan(0.25f) * 57.295776f;
     const tCase cases[] = {
-        {"2 x 1 seen from 2 units", {0, 0, 0}, {0, 0, 1}, 2.0f, 1.0f, {0, 0, 2}, true, {0, 0, -2}, fov, 2.0f, 2.0005f, 52.0f},
-        {"seen from aside", {0, 0, 0}, {0, 0, 1}, 2.0f, 1.0f, {1, 0.5f, 2}, true, {1, 0.5f, -2}, fov, 2.0f, 2.0005f, 52.0f},
-        {"a wall panel", {3, 2, 10}, {0, 0, -2}, 4.0f, 2.0f, {3, 2, 6}, true, {3, 2, 14},
-         2.0f * std::atan(0.25f) * 57.295776f, 2.0f, 4.0005f, 54.0f},
+        {"2 x 1 seen from 2 units",
+         {0, 0, 0},
+         {0, 0, 1},
+         2.0f,
+         1.0f,
+         {0, 0, 2},
+         true,
+         {0, 0, -2},
+         fov,
+         2.0f,
+         2.0005f,
+         52.0f},
+        {"seen from aside",
+         {0, 0, 0},
+         {0, 0, 1},
+         2.0f,
+         1.0f,
+         {1, 0.5f, 2},
+         true,
+         {1, 0.5f, -2},
+         fov,
+         2.0f,
+         2.0005f,
+         52.0f},
+        {"a wall panel",
+         {3, 2, 10},
+         {0, 0, -2},
+         4.0f,
+         2.0f,
+         {3, 2, 6},
+         true,
+         {3, 2, 14},
+         2.0f * std::atan(0.25f) * 57.295776f,
+         2.0f,
+         4.0005f,
+         54.0f},
         {"no width", {0, 0, 0}, {0, 0, 1}, 0.0f, 1.0f, {0, 0, 2}, false, {}, 0, 0, 0, 0},
         {"a negative height", {0, 0, 0}, {0, 0, 1}, 2.0f, -1.0f, {0, 0, 2}, false, {}, 0, 0, 0, 0},
         {"the eye at its centre", {1, 1, 1}, {0, 0, 1}, 2.0f, 1.0f, {1, 1, 1}, false, {}, 0, 0, 0, 0},
