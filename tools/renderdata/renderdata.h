@@ -290,6 +290,10 @@ constexpr const char* LIT_SKINNED_STRIP_SHADER = "LitSkinnedStrip";
 // The texture names the lit programs' shadow samplers (1 and 2) are bound by: the cascaded shadow map and
 // the attenuated one.
 constexpr const char* SHADOW_MAP_TEXTURE_NAMES[2] = {"gCascadedShadowMapTexture", "gAttenuatedShadowMapTexture"};
+// The lit programs' reflection samplers, after the shadow maps: the mirror's picture (the neutral white
+// texture off a mirror) and the environment cube.
+constexpr const char* REFLECTION_TEXTURE_NAMES[2] = {"gReflectionTexture", "gCubeEnvMapSampler"};
+constexpr uint32_t REFLECTION_SAMPLER = 3;
 // Binds every strip of the model to that program, its first texture slot on sampler 0; a lit program's
 // strips also bind its shadow samplers to the frame's shadow maps by name.
 void BindStripsToShader(tModelFile& model, const char* shader);

@@ -385,11 +385,13 @@ uint32_t SampleShaderId(const char* name) { return ShaderHashWord(HashTextCrc(na
 void BindStripsToShader(tModelFile& model, const char* shader) {
     using namespace graphics;
     const uint32_t id = SampleShaderId(shader);
-    // The lit programs read the key light's shadows from the atlas: their samplers after the diffuse one
-    // take the frame's shadow maps by name.
+    // The lit programs read the key light's shadows from the atlas and reflect the mirror's picture and
+    // the environment cube: their samplers after the diffuse one take the frame's textures by name.
     const bool lit = std::strncmp(shader, "Lit", 3) == 0;
     const uint32_t cascaded = HashTextCrc(SHADOW_MAP_TEXTURE_NAMES[0]);
     const uint32_t attenuated = HashTextCrc(SHADOW_MAP_TEXTURE_NAMES[1]);
+    const uint32_t reflection = HashTextCrc(REFLECTION_TEXTURE_NAMES[0]);
+    const uint32_t cube = HashTextCrc(REFLECTION_TEXTURE_NAMES[1]);
     for (tModelMeshFile& mesh : model.mMeshes) {
         if (mesh.mCollision) continue;
         for (tModelStripFile& strip : mesh.mStrips) {
@@ -399,7 +401,9 @@ void BindStripsToShader(tModelFile& model, const char* shader) {
                                              MakeCommand(SET_TEXTURE_STATE, PackSlotHandle(0, 0))};
             if (lit)
                 binding.insert(binding.end(), {MakeCommand(SET_DYNAMIC_TEXTURE, 1), cascaded,
-                                               MakeCommand(SET_DYNAMIC_TEXTURE, 2), attenuated});
+                                               MakeCommand(SET_DYNAMIC_TEXTURE, 2), attenuated,
+                                               MakeCommand(SET_DYNAMIC_TEXTURE, REFLECTION_SAMPLER), reflection,
+                                               MakeCommand(SET_DYNAMIC_TEXTURE, REFLECTION_SAMPLER + 1), cube});
             strip.mCommands.insert(strip.mCommands.begin(), binding.begin(), binding.end());
         }
     }
@@ -466,25 +470,19 @@ tModelFile SampleLevelMirror() {
     tModelFile model = LitBoxes("level_mirror", {"level_mirror"}, {{{-1.5f, 0.0f, -0.05f, 1.5f, 2.0f, 0.05f}, 0}});
     model.mMirrors.push_back(
         tModelMirrorFile{{0.0f, 1.0f, -0.05f}, {0.0f, 0.0f, -1.0f}, 3.0f, 2.0f, SAMPLE_LEVEL_MIRROR_IDENTIFIER});
-    // The panel shows, unlit, the reflection the mirror view drew this frame for its identifier: the
-    // reflection's picture is the mirror's rectangle, so the face's own texture coordinates fit it.
+    // The panel is lit white, and its reflection sampler takes the picture the mirror view drew this
+    // frame for its identifier in place of the neutral one: the lit program maps the panel's face, which
+    // lies in the mirror's plane, onto that picture.
+    const uint32_t reflectionCommand = MakeCommand(SET_DYNAMIC_TEXTURE, REFLECTION_SAMPLER);
     for (tModelStripFile& strip : model.mMeshes[0].mStrips) {
-        std::vector<uint32_t> commands;
-        for (size_t i = 0; i < strip.mCommands.size();) {
-            const uint32_t word = strip.mCommands[i];
-            const uint32_t opcode = CommandOpcode(word);
-            const size_t length = 1 + GetCommandExtraWords(opcode);
-            if (opcode == SET_SHADER) {
-                commands.insert(commands.end(), {word, SampleShaderId("StaticStrip")});
-            } else if (opcode == SET_TEXTURE) {
-                commands.insert(commands.end(), {MakeCommand(SET_MIRROR_TEXTURE, 0), SAMPLE_LEVEL_MIRROR_IDENTIFIER});
-            } else if (opcode != SET_DYNAMIC_TEXTURE) {
-                commands.insert(commands.end(), strip.mCommands.begin() + static_cast<std::ptrdiff_t>(i),
-                                strip.mCommands.begin() + static_cast<std::ptrdiff_t>(i + length));
+        for (size_t i = 0; i + 1 < strip.mCommands.size();) {
+            const uint32_t opcode = CommandOpcode(strip.mCommands[i]);
+            if (strip.mCommands[i] == reflectionCommand) {
+                strip.mCommands[i] = MakeCommand(SET_MIRROR_TEXTURE, REFLECTION_SAMPLER);
+                strip.mCommands[i + 1] = SAMPLE_LEVEL_MIRROR_IDENTIFIER;
             }
-            i += length;
+            i += 1 + GetCommandExtraWords(opcode);
         }
-        strip.mCommands = commands;
     }
     return model;
 }

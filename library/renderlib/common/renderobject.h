@@ -1030,6 +1030,8 @@ public:
     bool mDrawingMirrorPass = false;
     int32_t mSecondaryTarget57 = -1;
     int32_t mExposureTexture = -1;
+    // The environment map's output cube the lit programs reflect (-1 while the view has none).
+    int32_t mEnvironmentCubeTexture = -1;
     int32_t mSkinningHeaps[2] = {-1, -1};
     uint32_t mSkinningHeapSize = 0;
 

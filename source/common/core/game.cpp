@@ -475,7 +475,10 @@ void cGame::Render(float elapsedSeconds) {
         if (lights != nullptr) lights->PrepareLocalSHSet(i);
         // The level draws into this view's passes alone what their frustums may see.
         if (level != nullptr) level->SetFramePasses(mViewportArray.GetViewPasses(i));
+        // The main view draws the mirror's surface: its lit programs take the mirror's picture there.
+        render.mDrawingMirrorPass = i == MAIN_VIEWPORT;
         mViewports[i]->Render();
+        render.mDrawingMirrorPass = false;
         if (i == MAIN_VIEWPORT) render.SetNamedEvent(nullptr);
     }
     mCurrentViewport = NO_VIEWPORT;

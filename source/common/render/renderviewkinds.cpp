@@ -451,6 +451,7 @@ void cEnvMapRenderView::CreateTextures() {
             texture = submit.CreateRenderTarget(FACE_SIZE, FACE_SIZE, DEFAULT_TEXTURE_FORMAT, 0, 0, 0);
     mCubeTexture =
         submit.CreateRenderTarget(FACE_SIZE, FACE_SIZE, DEFAULT_TEXTURE_FORMAT, 0, cSubmitRender::CATEGORY_CUBE, 0);
+    submit.mEnvironmentCubeTexture = mCubeTexture;
 }
 
 void cEnvMapRenderView::ReleaseTextures() {
@@ -463,6 +464,7 @@ void cEnvMapRenderView::ReleaseTextures() {
     }
     for (auto& set : mFaceTextures)
         for (int32_t& texture : set) submit.ReleaseRenderTargetTexture(&texture);
+    if (submit.mEnvironmentCubeTexture == mCubeTexture) submit.mEnvironmentCubeTexture = -1;
     submit.ReleaseRenderTargetTexture(&mCubeTexture);
 }
 
