@@ -1123,9 +1123,11 @@ TEST_F(ProcessTest, HelpPrintsTheOptionsAndExits) {
 
 // The main menu's load over the sample data, on either device, makes no memory-lifetime report: what the
 // platform's services and the graphics driver allocate on their own threads is theirs, not a block of
-// the game's regions freed while another region is current. Within 400 frames the level behind the main
-// menu has placed its zones' bodies and streamed its props in, on a busy machine too. One whole load a
-// test, each with the longest limit: the software rasteriser's alone comes close to the default.
+// the game's regions freed while another region is current. The level behind the main menu places its
+// zones' bodies and streams its props in within about 70 frames; 400 frames on the null device and 200 on
+// the software rasteriser leave room for a busy machine, where every drawn frame of the rasteriser (the
+// sky, the environment map's faces and the mirror's reflection among them) is slow. One whole load a
+// test, each with the longest limit.
 class MainMenuLoadTest : public ProcessTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(MainMenuLoadTest, TheMainMenuLoadOverTheSampleDataMakesNoMemoryNannyReport) {
@@ -1141,7 +1143,7 @@ TEST_P(MainMenuLoadTest, TheMainMenuLoadOverTheSampleDataMakesNoMemoryNannyRepor
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, MainMenuLoadTest,
-                         ::testing::Values("--headless --frames=400", "--headless --graphics=gl --frames=400"),
+                         ::testing::Values("--headless --frames=400", "--headless --graphics=gl --frames=200"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.index == 0 ? "null" : "gl");
                          });
