@@ -2,7 +2,7 @@
 // kind places it, then lit per vertex by the scene sets: the ambient of the three SH matrices at the
 // normal and the point light the draw binds (black, and so nothing, when it binds none) into the light,
 // the key light from its direction apart (the pixel shadows it), and the fog by the depth along the
-// camera's view.
+// camera's view. The world normal and the ray from the eye go on to the pixel's reflections.
 out vec2 vUV;
 out vec4 vTint;
 out vec3 vLight;
@@ -10,6 +10,8 @@ out vec3 vKey;
 out vec3 vWorld;
 out float vDepth;
 out vec4 vFog;
+out vec3 vNormal;
+out vec3 vEyeRay;
 
 vec3 Place(vec4 p) {
 #if defined(LIT_SKINNED)
@@ -52,6 +54,8 @@ vec4 VertexMain() {
     vKey = gKeyLightParameters(1).rgb * max(dot(n, gKeyLightParameters(0).xyz), 0.0);
     vLight = ambient + max(PointLight(world, n), vec3(0.0));
     vWorld = world;
+    vNormal = n;
+    vEyeRay = world - gCameraParameters(0).xyz;
     float distance = max(dot(world - gCameraParameters(0).xyz, gCameraParameters(1).xyz), 0.0);
     vDepth = distance;
     vFog = vec4(gFogParameters(1).rgb,

@@ -290,6 +290,10 @@ constexpr const char* LIT_SKINNED_STRIP_SHADER = "LitSkinnedStrip";
 // The texture names the lit programs' shadow samplers (1 and 2) are bound by: the cascaded shadow map and
 // the attenuated one.
 constexpr const char* SHADOW_MAP_TEXTURE_NAMES[2] = {"gCascadedShadowMapTexture", "gAttenuatedShadowMapTexture"};
+// The lit programs' reflection samplers, after the shadow maps: the mirror's picture (the neutral white
+// texture off a mirror) and the environment cube.
+constexpr const char* REFLECTION_TEXTURE_NAMES[2] = {"gReflectionTexture", "gCubeEnvMapSampler"};
+constexpr uint32_t REFLECTION_SAMPLER = 3;
 // Binds every strip of the model to that program, its first texture slot on sampler 0; a lit program's
 // strips also bind its shadow samplers to the frame's shadow maps by name.
 void BindStripsToShader(tModelFile& model, const char* shader);
@@ -304,6 +308,10 @@ struct tSampleLevelModel {
 // 0.2 thick along x), "level_crate" (a unit box on its origin), "level_shelf" (two uprights and three
 // boards, 2 wide and 2 high) and "level_glasscase" (a base and a translucent glass box).
 std::vector<tSampleLevelModel> SampleLevelModels();
+// "level_mirror": a 3 x 2 wall panel on its origin whose front (towards -z) is a mirror of this
+// identifier, drawn with the mirror's reflection.
+constexpr uint32_t SAMPLE_LEVEL_MIRROR_IDENTIFIER = 1;
+tModelFile SampleLevelMirror();
 // A unit crate and a shelf whose one material names the texture, for the zones' streamed instances.
 tModelFile SampleLevelCrate(const std::string& texture);
 tModelFile SampleLevelShelf(const std::string& texture);
@@ -326,6 +334,9 @@ tBlendShapeFile SampleBlendShapes();
 extern const char* const SAMPLE_BLEND_SHAPES_PATH;
 // Their files under the data root, in that order.
 extern const char* const SAMPLE_MODEL_PATHS[5];
+// The sky model's texture set and the sun sprite's soft disc.
+extern const char* const SAMPLE_SKY_TEXTURE_SET_PATH;
+extern const char* const SAMPLE_SUN_TEXTURE_PATH;
 
 // The one pixel of "data/system/neutralexposure.qzt": mid-grey, opaque.
 constexpr uint32_t NEUTRAL_EXPOSURE_PIXEL = 0xFF808080u;

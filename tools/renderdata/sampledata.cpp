@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "library/renderlib/common/commandbuffer.h"
+#include "library/renderlib/common/drawstate.h"
 #include "library/renderlib/common/modelarchive.h"
 #include "library/shaderlib/common/shaderdefine.h"
 #include "library/systemlib/common/hash.h"
@@ -181,10 +182,10 @@ tModelMeshFile SkinnedBoxMesh(const char* name, const float lo[3], const float h
     return mesh;
 }
 
-const char* const SAMPLE_MODEL_PATHS[5] = {"data/models/environment/props/crate.big",
-                                           "data/models/characters/zombie.big",
-                                           "data/models/environment/props/glasscase.big",
-                                           "data/models/environment/zone_floor.big", "data/models/environment/sky.big"};
+const char* const SAMPLE_MODEL_PATHS[5] = {
+    "data/models/environment/props/crate.big", "data/models/characters/zombie.big",
+    "data/models/environment/props/glasscase.big", "data/models/environment/zone_floor.big",
+    "data/models/environment/skybox.big"};
 
 tModelFile SampleStaticProp() {
     tModelFile model;
@@ -251,7 +252,8 @@ tModelFile SampleZoneModel() {
     model.mMeshes.push_back(BoxMesh("zone_floor", lo, hi, 0, 0));
     model.mLocators.push_back(Locator("spawn_a", 3, -5.0f, 0.0f, 0.0f));
     model.mLocators.push_back(Locator("spawn_b", 3, 5.0f, 0.0f, 0.0f));
-    model.mMirrors.push_back(tModelMirrorFile{{0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, 40.0f, 40.0f, 1});
+    // A wall panel's mirror, facing back into the zone.
+    model.mMirrors.push_back(tModelMirrorFile{{0.0f, 1.0f, 9.85f}, {0.0f, 0.0f, -1.0f}, 3.0f, 2.0f, 1});
     return model;
 }
 
@@ -261,8 +263,32 @@ tModelFile SampleSkyModel() {
     model.mNodes.push_back(Node("sky_root", -1, 0.0f, 0.0f, 0.0f));
     const float lo[3] = {-500.0f, -500.0f, -500.0f}, hi[3] = {500.0f, 500.0f, 500.0f};
     model.mMeshes.push_back(BoxMesh("sky_dome", lo, hi, 0, 0));
+    // Seen from inside: the dome's colours come from the hour's sky colours by height.
+    BindStripsToShader(model, "Skybox");
+    // It lies on the far plane behind everything drawn before it, and writes no depth of its own.
+    const uint32_t drawState[2] = {MakeDrawStateA(BLEND_MODE_OFF, BLEND_FACTOR_ONE, BLEND_FACTOR_ZERO, false, 0xFu, 0u),
+                                   MakeDrawStateB(COMPARE_LESS_EQUAL, COMPARE_ALWAYS, 0u)};
+    for (tModelStripFile& strip : model.mMeshes[0].mStrips)
+        strip.mCommands.insert(strip.mCommands.begin(), {MakeCommand(SET_DRAW_STATE, drawState[0]), drawState[1]});
     return model;
 }
+
+// A white disc whose alpha falls off smoothly to nothing at its rim.
+static tPixels SoftDisc(int32_t size) {
+    tPixels pixels(static_cast<size_t>(size) * size);
+    const float centre = (static_cast<float>(size) - 1.0f) / 2.0f;
+    for (int32_t y = 0; y < size; ++y)
+        for (int32_t x = 0; x < size; ++x) {
+            const float d =
+                std::hypot(static_cast<float>(x) - centre, static_cast<float>(y) - centre) / (centre + 1.0f);
+            const float a = d >= 1.0f ? 0.0f : (1.0f - d * d) * (1.0f - d * d);
+            pixels[y * size + x] = (static_cast<uint32_t>(std::lround(a * 255.0f)) << 24) | 0xFFFFFFu;
+        }
+    return pixels;
+}
+
+const char* const SAMPLE_SKY_TEXTURE_SET_PATH = "data/models/environment/skybox.tex";
+const char* const SAMPLE_SUN_TEXTURE_PATH = "data/misc/textures/sun.qzt";
 
 const char* const SAMPLE_ANIMATED_SIGN_PATH = "data/models/environment/props/sign.big";
 const char* const SAMPLE_BLEND_SHAPES_PATH = "data/models/characters/zombie_blendshapes.big";
@@ -359,11 +385,13 @@ uint32_t SampleShaderId(const char* name) { return ShaderHashWord(HashTextCrc(na
 void BindStripsToShader(tModelFile& model, const char* shader) {
     using namespace graphics;
     const uint32_t id = SampleShaderId(shader);
-    // The lit programs read the key light's shadows from the atlas: their samplers after the diffuse one
-    // take the frame's shadow maps by name.
+    // The lit programs read the key light's shadows from the atlas and reflect the mirror's picture and
+    // the environment cube: their samplers after the diffuse one take the frame's textures by name.
     const bool lit = std::strncmp(shader, "Lit", 3) == 0;
     const uint32_t cascaded = HashTextCrc(SHADOW_MAP_TEXTURE_NAMES[0]);
     const uint32_t attenuated = HashTextCrc(SHADOW_MAP_TEXTURE_NAMES[1]);
+    const uint32_t reflection = HashTextCrc(REFLECTION_TEXTURE_NAMES[0]);
+    const uint32_t cube = HashTextCrc(REFLECTION_TEXTURE_NAMES[1]);
     for (tModelMeshFile& mesh : model.mMeshes) {
         if (mesh.mCollision) continue;
         for (tModelStripFile& strip : mesh.mStrips) {
@@ -373,7 +401,9 @@ void BindStripsToShader(tModelFile& model, const char* shader) {
                                              MakeCommand(SET_TEXTURE_STATE, PackSlotHandle(0, 0))};
             if (lit)
                 binding.insert(binding.end(), {MakeCommand(SET_DYNAMIC_TEXTURE, 1), cascaded,
-                                               MakeCommand(SET_DYNAMIC_TEXTURE, 2), attenuated});
+                                               MakeCommand(SET_DYNAMIC_TEXTURE, 2), attenuated,
+                                               MakeCommand(SET_DYNAMIC_TEXTURE, REFLECTION_SAMPLER), reflection,
+                                               MakeCommand(SET_DYNAMIC_TEXTURE, REFLECTION_SAMPLER + 1), cube});
             strip.mCommands.insert(strip.mCommands.begin(), binding.begin(), binding.end());
         }
     }
@@ -394,6 +424,12 @@ tModelFile LitBoxes(const std::string& name, const std::vector<std::string>& tex
         model.mMeshes.push_back(BoxMesh(mesh.c_str(), lo, hi, boxes[i].second, 0));
     }
     BindStripsToShader(model, LIT_STATIC_STRIP_SHADER);
+    // Solid: each writes its depth and hides what lies behind it, whatever drew before it.
+    for (tModelMeshFile& mesh : model.mMeshes)
+        for (tModelStripFile& strip : mesh.mStrips)
+            if (!strip.mCommands.empty() && strip.mMaterial >= 0)
+                strip.mCommands.insert(strip.mCommands.begin(),
+                                       {MakeCommand(SET_DRAW_STATE, DEFAULT_DRAW_STATE_A), DEFAULT_DRAW_STATE_B});
     return model;
 }
 
@@ -429,6 +465,28 @@ void CastShadows(tModelFile& model) {
 
 }  // namespace
 
+tModelFile SampleLevelMirror() {
+    using namespace graphics;
+    tModelFile model = LitBoxes("level_mirror", {"level_mirror"}, {{{-1.5f, 0.0f, -0.05f, 1.5f, 2.0f, 0.05f}, 0}});
+    model.mMirrors.push_back(
+        tModelMirrorFile{{0.0f, 1.0f, -0.05f}, {0.0f, 0.0f, -1.0f}, 3.0f, 2.0f, SAMPLE_LEVEL_MIRROR_IDENTIFIER});
+    // The panel is lit white, and its reflection sampler takes the picture the mirror view drew this
+    // frame for its identifier in place of the neutral one: the lit program maps the panel's face, which
+    // lies in the mirror's plane, onto that picture.
+    const uint32_t reflectionCommand = MakeCommand(SET_DYNAMIC_TEXTURE, REFLECTION_SAMPLER);
+    for (tModelStripFile& strip : model.mMeshes[0].mStrips) {
+        for (size_t i = 0; i + 1 < strip.mCommands.size();) {
+            const uint32_t opcode = CommandOpcode(strip.mCommands[i]);
+            if (strip.mCommands[i] == reflectionCommand) {
+                strip.mCommands[i] = MakeCommand(SET_MIRROR_TEXTURE, REFLECTION_SAMPLER);
+                strip.mCommands[i + 1] = SAMPLE_LEVEL_MIRROR_IDENTIFIER;
+            }
+            i += 1 + GetCommandExtraWords(opcode);
+        }
+    }
+    return model;
+}
+
 tModelFile SampleLevelCrate(const std::string& texture) {
     return LitBoxes("crate", {texture}, {{{-0.5f, 0.0f, -0.5f, 0.5f, 1.0f, 0.5f}, 0}});
 }
@@ -463,10 +521,16 @@ std::vector<tSampleLevelModel> SampleLevelModels() {
                  {{{-0.6f, 0.0f, -0.6f, 0.6f, 0.2f, 0.6f}, 0}, {{-0.5f, 0.2f, -0.5f, 0.5f, 1.2f, 0.5f}, 1}});
     glass.mMeshes[1].mFlags = modelarchive::MDFLAG_TRANSLUCENT_GROUP;
     glass.mMeshes[1].mStrips[0].mFlags = STRIP_TRANSLUCENT;
+    // The glass blends over what lies behind it and hides nothing.
+    glass.mMeshes[1].mStrips[0].mCommands[0] = MakeCommand(
+        SET_DRAW_STATE,
+        MakeDrawStateA(BLEND_MODE_ADD, BLEND_FACTOR_SOURCE_ALPHA, BLEND_FACTOR_INVERSE_SOURCE_ALPHA, false, 0xFu, 0u));
+    glass.mMeshes[1].mStrips[0].mCommands[1] = MakeDrawStateB(COMPARE_LESS_EQUAL, COMPARE_ALWAYS, 0u);
     // The floor only receives; everything standing on it casts.
     for (size_t i = 1; i < models.size(); ++i) CastShadows(models[i].mModel);
     CastShadows(glass);
     models.push_back({"level_glasscase", glass, {models[0].mTextures[0], SolidTexture("level_glass", 0x80A0C8D8u)}});
+    models.push_back({"level_mirror", SampleLevelMirror(), {SolidTexture("level_mirror", 0xFFFFFFFFu)}});
     return models;
 }
 
@@ -553,6 +617,12 @@ bool WriteSampleData(const std::string& root) {
                                   SampleSkyModel()};
     for (int32_t i = 0; i < 5; ++i)
         if (!WriteModelFile(root + "/" + SAMPLE_MODEL_PATHS[i], models[i])) return false;
+    // The sky model's texture set (its shader tints the white by the sky colours) and the sun's disc.
+    if (!WriteTextureSet(root + "/" + SAMPLE_SKY_TEXTURE_SET_PATH,
+                         {Named("sky", MakeTexture(QZT_A8R8G8B8, 8, 8, SolidPixels(8, 8, 0xFFFFFFFFu), 0))}))
+        return false;
+    if (!WriteQztFile(root + "/" + SAMPLE_SUN_TEXTURE_PATH, MakeTexture(QZT_A8R8G8B8, 32, 32, SoftDisc(32), 0)))
+        return false;
     if (!WriteModelFile(root + "/" + SAMPLE_ANIMATED_SIGN_PATH, SampleAnimatedSign())) return false;
     if (!WriteModelFile(root + "/" + SAMPLE_CART_PATH, SampleCart())) return false;
     if (!WriteSampleCharacter(root)) return false;

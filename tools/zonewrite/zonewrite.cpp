@@ -441,6 +441,7 @@ const tSampleRoomPlacement SAMPLE_ROOM_PLACEMENTS[SAMPLE_ROOM_INSTANCES] = {
     {"room_shelf_01", "level_shelf", {-6.0f, 0.0f, 9.0f}, false},
     {"room_shelf_02", "level_shelf", {5.0f, 0.0f, 9.0f}, false},
     {"room_glasscase", "level_glasscase", {3.0f, 0.0f, 2.0f}, false},
+    {"room_mirror", "level_mirror", {0.0f, 0.5f, 9.85f}, false},
 };
 
 // Each zone has a crate, a barrel (a prop model from the props folder) and a row of shelves whose

@@ -81,7 +81,7 @@ bool WriteZone(const std::string& path, const tZone& zone);
 // with a crate, a barrel and this many shelves, and in the first the room the main-menu camera looks
 // into, of that many instances.
 constexpr int32_t SAMPLE_SHELVES_PER_ZONE = 8;
-constexpr int32_t SAMPLE_ROOM_INSTANCES = 10;
+constexpr int32_t SAMPLE_ROOM_INSTANCES = 11;
 bool WriteSampleLevel(const std::string& root, const std::string& folder);
 // The room in front of the fixed main-menu camera (at (0, 1.7, -8), looking along +z): a floor, three
 // walls, crates, two shelves and the glass case. Each instance places one of the render data's sample

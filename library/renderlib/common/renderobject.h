@@ -114,7 +114,6 @@ enum class eSubmitCall : uint8_t {
     UnlockRender,
     EnableRenderLayer,
     DisableRenderLayer,
-    DrawSky,
     PushViewRenderState,
     PopViewRenderState,
     LoadModel,
@@ -744,8 +743,7 @@ public:
     void EnableRenderLayer(int32_t layer);
     void DisableRenderLayer(int32_t layer);
     bool IsRenderLayerEnabled(int32_t layer) const;
-    // The sky of a level, and a view's render state set for the static world and put back after it.
-    void DrawSky(int32_t levelId) { RecordCall(eSubmitCall::DrawSky, static_cast<uint32_t>(levelId)); }
+    // A view's render state set for the static world and put back after it.
     void PushViewRenderState(int32_t view);
     void PopViewRenderState();
     int32_t GetViewRenderStateDepth() const { return mViewStateDepth; }
@@ -1032,6 +1030,8 @@ public:
     bool mDrawingMirrorPass = false;
     int32_t mSecondaryTarget57 = -1;
     int32_t mExposureTexture = -1;
+    // The environment map's output cube the lit programs reflect (-1 while the view has none).
+    int32_t mEnvironmentCubeTexture = -1;
     int32_t mSkinningHeaps[2] = {-1, -1};
     uint32_t mSkinningHeapSize = 0;
 

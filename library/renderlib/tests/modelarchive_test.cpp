@@ -237,7 +237,7 @@ TEST_F(ModelArchiveTest, LocatorsWithoutNamesAndMirrors) {
     EXPECT_EQ(mModel.FindLocatorIndex(35, 78), 3);
     EXPECT_EQ(mModel.FindLocatorIndex(3, HashName("spawn_b")), 1);
     ASSERT_EQ(data.mNumMirrors, 1);
-    EXPECT_FLOAT_EQ(data.mMirrors[0].mWidth, 40.0f);
+    EXPECT_FLOAT_EQ(data.mMirrors[0].mWidth, 3.0f);
     EXPECT_EQ(data.mMirrors[0].mIdentifier, 1u);
 }
 

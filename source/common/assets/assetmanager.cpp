@@ -139,9 +139,10 @@ constexpr tSharedLoad NOOSE_LOADS[] = {
 // What a level's release gives back.
 constexpr int32_t LEVEL_MODEL_ENTRIES[] = {1,   89,  90,  91,  98,  99,  100, 101, 102, 103, 104,
                                            105, 106, 107, 108, 109, 110, 111, 112, 113, 114};
-constexpr int32_t LEVEL_RESOURCE_ENTRIES[] = {6, 7, 8, 15, 16, 17, 18, 19};
+constexpr int32_t LEVEL_RESOURCE_ENTRIES[] = {1, 6, 7, 8, 15, 16, 17, 18, 19};
 
 constexpr int32_t SKYBOX_MODEL = 1;
+constexpr int32_t SKYBOX_RESOURCE = 1;
 constexpr int32_t GREY_SQUARE_MODEL = 123;
 constexpr int32_t EYE_REFLECTION_MODEL = 124;
 constexpr int32_t MEAT_MODEL = 126;
@@ -907,7 +908,11 @@ void cAssetManager::LoadLevelAssets(int32_t level, const tLevelAssetOptions& opt
         else
             SetSharedModel(entry.mIndex, entry.mPath, archive, entry.mFlags);
     };
-    if (options.mOutdoor) SetSharedModel(SKYBOX_MODEL, "data/models/environment/skybox.big", nullptr, 0);
+    // The sky model and the texture set the level's sky dresses it with.
+    if (options.mOutdoor) {
+        SetSharedModel(SKYBOX_MODEL, "data/models/environment/skybox.big", nullptr, 0);
+        SetSharedTexture(SKYBOX_RESOURCE, "data/models/environment/skybox.tex", nullptr, 0);
+    }
     if (level == LEVEL_CORVANE_CASINO && mLevelUnifiedKey < 0) {
         LoadUnifiedAssets(CORVANE_UNIFIED_KEY);
         for (const tUnifiedSlot& slot : mUnifiedSlots) {

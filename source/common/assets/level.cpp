@@ -29,6 +29,7 @@
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/ai/zonemanager/zonemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/assetmanager.h"
 #include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/assets/levelobjects.h"
 #include "source/common/assets/loadtiming.h"
@@ -41,6 +42,7 @@
 #include "source/common/render/lightingmanager.h"
 #include "source/common/render/protolightmanager.h"
 #include "source/common/render/renderview.h"
+#include "source/common/render/viewportarray.h"
 
 namespace {
 
@@ -56,6 +58,9 @@ constexpr int32_t STACK_STREAMING_WORLD = 0;
 constexpr int32_t STACK_COPIED_DATA = 1;
 constexpr int32_t STACK_PRIMARY = 2;
 constexpr int32_t STACK_TEXTURE = 3;
+// The asset manager's shared sky model of outdoor levels and its texture set.
+constexpr int32_t SKY_SHARED_MODEL = 1;
+constexpr int32_t SKY_SHARED_RESOURCE = 1;
 
 float Length(const COORD3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
@@ -1295,7 +1300,10 @@ void cLevel::Render(int32_t viewKind) {
     if (!mSettings.mStaticWorld) return;
     const uint32_t passes = QueryPassEntries(nullptr);
     cSubmitRender& render = cSubmitRender::Instance();
-    if (mSettings.mDrawSky && GetLevelFlags(mInfo.mLevelId) != 0) render.DrawSky(mInfo.mLevelId);
+    if (mSettings.mDrawSky) {
+        tSkyPass passes[cViewportArray::CAPACITY];
+        mSky.DrawSkyAndSun(passes, CollectSkyPasses(passes, cViewportArray::CAPACITY));
+    }
     AddSubmitMilliseconds("Static Props Enumerated(num)", static_cast<float>(mQueryCount));
     render.PushViewRenderState(viewKind);
     // The static props found: each draws on its own, or is collected for its bulk type's one draw.
@@ -1307,6 +1315,33 @@ void cLevel::Render(int32_t viewKind) {
     if (mSettings.mStreamingDebug > 0 && !gFinal) RenderStreamingDebug();
     render.PopViewRenderState();
     AddSubmitMilliseconds("cLevel::Render(ms)", static_cast<float>((Now() - start) * 1000.0));
+}
+
+int32_t cLevel::CollectSkyPasses(tSkyPass* passes, int32_t capacity) const {
+    const cGame* game = cGame::Instance();
+    if (game == nullptr || passes == nullptr || !RenderObjectExists()) return 0;
+    const cViewportArray& array = game->GetViewportArray();
+    const int32_t target = cSubmitRender::Instance().GetCurrentRenderTargetNumber();
+    int32_t count = 0;
+    for (int32_t e = 0; e < array.GetEntryCount() && e < 32 && count < capacity; ++e) {
+        if ((mFramePasses & (1u << e)) == 0) continue;
+        const tViewportEntry& entry = array.GetEntry(e);
+        // The shadow, object and follower passes never show the sky; each pass of a view is drawn while
+        // its own target is current, so the others of the same view wait for their turn.
+        if (entry.mView == nullptr || (entry.mKind != 0 && entry.mKind != 2 && entry.mKind != 3) ||
+            entry.mRenderTarget != target)
+            continue;
+        const cRenderViewCamera& camera = entry.mView->GetCamera();
+        tSkyPass& pass = passes[count++];
+        pass.mRenderTarget = entry.mRenderTarget;
+        pass.mViewport = entry.mViewport;
+        pass.mCamera = entry.mCamera;
+        pass.mCameraPosition = camera.mPosition;
+        pass.mCameraForward = camera.mLook;
+        pass.mDrawsSky = entry.mFlags[2] != 0;
+        pass.mPose = entry.mView->GetPoseBuffer(0);
+    }
+    return count;
 }
 
 void cLevel::RenderStreamingDebug(tTextDrawer drawer) {
@@ -1415,6 +1450,9 @@ void cLevel::RenderOverlayPass(int32_t viewKind) {
 // ---- Unload ----
 
 void cLevel::LightLoadedLevel() {
+    // The sky of an outdoor level: the asset manager's shared sky model, dressed with its texture set.
+    if (cAssetManager* assets = cAssetManager::Instance())
+        mSky.Load(assets->GetSharedModel(SKY_SHARED_MODEL), assets->GetSharedResourceId(SKY_SHARED_RESOURCE));
     if (cLightingManager* lighting = mScene != nullptr ? mScene->GetLightingManager() : nullptr) lighting->LoadLevel();
     // The atlas was laid out before the lighting tables were read: it takes their cascade count now.
     cGame* game = cGame::Instance();
@@ -1425,6 +1463,8 @@ void cLevel::LightLoadedLevel() {
 }
 
 void cLevel::Unload() {
+    // Its instances go before the shared model they were made from.
+    mSky.Release();
     // The volumes' shapes go with the layout below.
     if (cLightingManager* lighting = mScene != nullptr ? mScene->GetLightingManager() : nullptr)
         lighting->UnloadLevel();

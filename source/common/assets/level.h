@@ -12,6 +12,7 @@
 #include "source/common/ai/aiinterface.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/assets/octree.h"
+#include "source/common/render/skyandsun.h"
 
 class cProp;
 class cProtoLightManager;
@@ -353,6 +354,12 @@ public:
     static constexpr uint32_t ALL_FRAME_PASSES = 0xFFFFFFFFu;
     void SetFramePasses(uint32_t passes) { mFramePasses = passes; }
     uint32_t GetFramePasses() const { return mFramePasses; }
+    // The sky and sun, made when the level is in and released with it.
+    const cSkyAndSun& GetSky() const { return mSky; }
+    // The passes of this frame's viewport array that are being drawn (the frame passes) into the current
+    // render target by views that may show the sky: the main and spare views, the environment-map faces
+    // and the mirror. At most capacity; the count.
+    int32_t CollectSkyPasses(tSkyPass* passes, int32_t capacity) const;
     int32_t GetQueryCount() const { return mQueryCount; }
     // Kind 3 asks for the light volume around the box (-1 none). The level reads no light volumes yet
     // (they come with its light context volumes), so every kind answers none.
@@ -528,6 +535,7 @@ private:
     const tViewList* mFrameViews = nullptr;
     uint32_t mFramePasses = ALL_FRAME_PASSES;
     bool mFrameQueried = false;
+    cSkyAndSun mSky;
     tRenderZoneRecord mRenderZones[NUM_RENDER_ZONES];
     int32_t mShadowZone = NUM_RENDER_ZONES;
 

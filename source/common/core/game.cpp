@@ -475,7 +475,10 @@ void cGame::Render(float elapsedSeconds) {
         if (lights != nullptr) lights->PrepareLocalSHSet(i);
         // The level draws into this view's passes alone what their frustums may see.
         if (level != nullptr) level->SetFramePasses(mViewportArray.GetViewPasses(i));
+        // The main view draws the mirror's surface: its lit programs take the mirror's picture there.
+        render.mDrawingMirrorPass = i == MAIN_VIEWPORT;
         mViewports[i]->Render();
+        render.mDrawingMirrorPass = false;
         if (i == MAIN_VIEWPORT) render.SetNamedEvent(nullptr);
     }
     mCurrentViewport = NO_VIEWPORT;
@@ -840,6 +843,8 @@ void cGame::AttachSceneToViewports(cSceneBase* scene) {
         view->mClocks[0] = view->mClocks[1] = 0;
     };
     attach(MIRROR_VIEW, false);
+    // The environment cube is captured around the main camera from the scene's first frame.
+    attach(ENVIRONMENT_MAP_VIEW, false);
     attach(MAIN_VIEWPORT, false);
     // The camera director's two camera slots take "OverShoulderCam" once the camera objects exist (the
     // camera subsystem); the view's camera manager drives it meanwhile.

@@ -143,6 +143,8 @@ cProtoShaderConstantManager::cProtoShaderConstantManager(cSubmitRender& render) 
     }
     mCascadedShadowMapTextureHash = HashTextCrc("gCascadedShadowMapTexture");
     mAttenuatedShadowMapTextureHash = HashTextCrc("gAttenuatedShadowMapTexture");
+    mReflectionTextureHash = HashTextCrc("gReflectionTexture");
+    mCubeEnvMapSamplerHash = HashTextCrc("gCubeEnvMapSampler");
 
     cShaderConstantSetStack* stack = SubmitStack();
     if (stack != nullptr) {
@@ -450,6 +452,12 @@ bool cProtoShaderConstantManager::PushViewConstantsForTarget(const cRenderViewCa
         builder->Add(mAttenuatedShadowMapTextureHash, noShadows ? fallback : mRender.mAttenuatedShadowMapTexture);
         if (exposureTexture >= 0) builder->Add(GetExposureTextureHash(), exposureTexture);
         builder->PushHandle(builder->Build());
+        // The lit programs' reflections, in a set of their own (a set holds four pairs): the neutral
+        // reflection texture, which a mirror's surface replaces with its own, and the environment cube.
+        builder->Begin();
+        builder->Add(mReflectionTextureHash, fallback);
+        if (mRender.mEnvironmentCubeTexture >= 0) builder->Add(mCubeEnvMapSamplerHash, mRender.mEnvironmentCubeTexture);
+        builder->PushHandle(builder->Build());
     }
     mRender.mExposureTexture = exposureTexture;
 
@@ -463,8 +471,10 @@ void cProtoShaderConstantManager::PopViewConstantsForTarget() {
         dbAssert(mTargetPushCount > 0 && "cProtoShaderConstantManager: a view pop without its push");
         return;
     }
-    if (cDynamicTextureSetBuilder* builder = mRender.GetDynamicTextureSetBuilder())
+    if (cDynamicTextureSetBuilder* builder = mRender.GetDynamicTextureSetBuilder()) {
         builder->AddRelease(builder->PopHandle());
+        builder->AddRelease(builder->PopHandle());
+    }
     // The reverse of the push: hair, mirror, then the camera set where one was pushed.
     PopHair();
     PopMirror();

@@ -239,6 +239,8 @@ private:
     int32_t mConstantIndex[NUM_PROTO_SHADER_CONSTANTS] = {};
     uint32_t mCascadedShadowMapTextureHash = 0;
     uint32_t mAttenuatedShadowMapTextureHash = 0;
+    uint32_t mReflectionTextureHash = 0;
+    uint32_t mCubeEnvMapSamplerHash = 0;
     uint32_t mExposureTextureHash = 0;
     bool mExposureTextureHashed = false;
     bool mBuilding = false;

@@ -9,10 +9,13 @@
 #include "library/renderlib/common/drawstate.h"
 #include "library/renderlib/common/dynamicrenderer.h"
 #include "library/renderlib/common/dynamictextureset.h"
+#include "library/renderlib/common/gfx.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/scalabilityprofile.h"
+#include "library/renderlib/common/shaderconstantset.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
@@ -22,14 +25,24 @@
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/render/lightingsettings.h"
+#include "source/common/render/moviemanager.h"
 #include "source/common/render/postprocessshaders.h"
 #include "source/common/render/protoshaderconstantmanager.h"
 
 uint32_t gMirrorsDrawnMask = 0;
 uint8_t gObjectLinkDrawing = 1;
+uint8_t gEnvMapMoveTrigger = 1;
+uint32_t gRoundRobinMirrorMask = 0;
+float gMirrorFarDistance = 50.0f;
+float gObjectViewNear = 0.0f;
+float gObjectViewFar = 10.0f;
+uint8_t gEnvMapShowCube = 0;
+int32_t gEnvMapDebugTexture = -1;
 
 namespace {
 constexpr int32_t DEFAULT_TEXTURE_FORMAT = 0;
+// Depth 24, stencil 8.
+constexpr int32_t MIRROR_DEPTH_FORMAT = 25;
 // The most link slots an object's list is read for.
 constexpr int32_t MAX_OBJECT_LINKS = 25;
 
@@ -373,31 +386,100 @@ void cCSMRenderView::Render() {
 
 // ---- The environment map ----
 
+namespace {
+// "Blend" of the post-processing shader table mixes two faces by the blend factor's w.
+constexpr int32_t CUBE_FILTER_SHADER = 14;
+// Filtering samples point-exact texels of the two face sets.
+constexpr int32_t FILTER_TEXTURE_STATE = 1;
+// The culling volume's two values beyond the depths, as the main view's.
+constexpr float FACE_CULLING_MINIMUM_SIZE = 0.1f;
+constexpr float FACE_CULLING_NEAR_RADIUS = 13.0f;
+constexpr float RADIANS_TO_DEGREES = 57.295776f;
+
+MATRIX44 PerspectiveProjection(float fieldOfView, float aspect, float nearDistance, float farDistance) {
+    MATRIX44 p;
+    const float c = 1.0f / std::tan(fieldOfView * DEGREES_TO_RADIANS * 0.5f);
+    const float depth = farDistance - nearDistance;
+    p.m[0] = aspect != 0.0f ? c / aspect : c;
+    p.m[5] = c;
+    p.m[10] = depth != 0.0f ? farDistance / depth : 1.0f;
+    p.m[11] = depth != 0.0f ? -nearDistance * farDistance / depth : 0.0f;
+    p.m[14] = 1.0f;
+    p.m[15] = 0.0f;
+    return p;
+}
+
+bool IsFrontEndMoviePlaying() {
+    const cFrontendMovieManager* movies = cFrontendMovieManager::Instance();
+    return movies != nullptr && movies->IsPlaying();
+}
+
+const cRenderView* MainView() {
+    const cGame* game = cGame::Instance();
+    return game != nullptr ? game->GetViewport(cGame::MAIN_VIEWPORT) : nullptr;
+}
+
+void ClearFaceTargetFlags() {
+    cSubmitRender& render = cSubmitRender::Instance();
+    for (int32_t target = cEnvMapRenderView::FIRST_CAPTURE_TARGET; target <= cEnvMapRenderView::LAST_FACE_TARGET;
+         ++target)
+        render.SetRenderTargetFlag(target, false);
+}
+}  // namespace
+
 cEnvMapRenderView::cEnvMapRenderView(int32_t viewNumber) : cRenderView(viewNumber, true) {
     const bool render = RenderObjectExists();
     for (int32_t i = 0; i < NUM_FACES; ++i) {
         mFaces[i].mFace = i;
         mFaces[i].mRenderTarget = FIRST_CAPTURE_TARGET + 2 * i;
         mFaces[i].mLook = FACE_LOOKS[i];
+        // Until an update queues faces, position i answers face i.
+        mQueued[i].mFace = i;
+        mQueued[i].mRenderTarget = mFaces[i].mRenderTarget;
         mQueued[i].mFrustum.Reset();
         // The face's viewport covers its whole 128 x 128 texture.
         if (render) cSubmitRender::Instance().SetViewportRect(mFaces[i].mRenderTarget, 0, {0.0f, 0.0f, 1.0f, 1.0f});
     }
-    if (!render) return;
+    CreateTextures();
+}
+
+void cEnvMapRenderView::CreateTextures() {
+    if (!RenderObjectExists()) return;
     cSubmitRender& submit = cSubmitRender::Instance();
     for (auto& set : mFaceTextures)
         for (int32_t& texture : set)
             texture = submit.CreateRenderTarget(FACE_SIZE, FACE_SIZE, DEFAULT_TEXTURE_FORMAT, 0, 0, 0);
     mCubeTexture =
         submit.CreateRenderTarget(FACE_SIZE, FACE_SIZE, DEFAULT_TEXTURE_FORMAT, 0, cSubmitRender::CATEGORY_CUBE, 0);
+    submit.mEnvironmentCubeTexture = mCubeTexture;
 }
 
-cEnvMapRenderView::~cEnvMapRenderView() {
+void cEnvMapRenderView::ReleaseTextures() {
+    if (!RenderObjectExists()) return;
+    cSubmitRender& submit = cSubmitRender::Instance();
+    // The targets let go of the textures before they go.
+    for (int32_t i = 0; i < NUM_FACES; ++i) {
+        submit.SetRenderTargetInfo(FIRST_CAPTURE_TARGET + 2 * i, 0, -2);
+        submit.SetRenderTargetInfo(FIRST_FILTER_TARGET + 2 * i, 0, -2);
+    }
+    for (auto& set : mFaceTextures)
+        for (int32_t& texture : set) submit.ReleaseRenderTargetTexture(&texture);
+    if (submit.mEnvironmentCubeTexture == mCubeTexture) submit.mEnvironmentCubeTexture = -1;
+    submit.ReleaseRenderTargetTexture(&mCubeTexture);
+}
+
+cEnvMapRenderView::~cEnvMapRenderView() { ReleaseTextures(); }
+
+void cEnvMapRenderView::RecreateResources() {
+    cRenderView::RecreateResources();
     if (!RenderObjectExists()) return;
     cSubmitRender& submit = cSubmitRender::Instance();
     for (auto& set : mFaceTextures)
-        for (int32_t& texture : set) submit.ReleaseRenderTargetTexture(&texture);
-    submit.ReleaseRenderTargetTexture(&mCubeTexture);
+        for (int32_t texture : set)
+            if (texture >= 0) submit.RecreateTextureResources(texture);
+    if (mCubeTexture >= 0) submit.RecreateTextureResources(mCubeTexture);
+    // What the textures held is gone: the next update captures everything again.
+    mCaptureState = CAPTURE_FIRST;
 }
 
 void cEnvMapRenderView::GetProjection(MATRIX44& out) { out = mProjection; }
@@ -408,18 +490,21 @@ MATRIX44 cEnvMapRenderView::GetViewProjection() {
     return out;
 }
 
-// A face beyond the six answers the view's own values.
-const cFrustum& cEnvMapRenderView::GetSubViewFrustum(int32_t face) const {
-    return IsFace(face) ? mQueued[face].mFrustum : cRenderView::GetSubViewFrustum(face);
+// A position beyond the six answers the view's own values.
+const cFrustum& cEnvMapRenderView::GetSubViewFrustum(int32_t k) const {
+    return IsFace(k) ? mQueued[k].mFrustum : cRenderView::GetSubViewFrustum(k);
 }
-int32_t cEnvMapRenderView::GetSubViewRenderTarget(int32_t face) const {
-    return IsFace(face) ? mFaces[face].mRenderTarget : cRenderView::GetSubViewRenderTarget(face);
+int32_t cEnvMapRenderView::GetSubViewRenderTarget(int32_t k) const {
+    return IsFace(k) ? mQueued[k].mRenderTarget : cRenderView::GetSubViewRenderTarget(k);
 }
-int32_t cEnvMapRenderView::GetSubViewViewport(int32_t face) const {
-    return IsFace(face) ? 0 : cRenderView::GetSubViewViewport(face);
+int32_t cEnvMapRenderView::GetSubViewViewport(int32_t k) const {
+    return IsFace(k) ? mQueued[k].mViewport : cRenderView::GetSubViewViewport(k);
 }
-const cRenderCamera* cEnvMapRenderView::GetCullingVolume(int32_t face) const {
-    return IsFace(face) ? &mQueued[face].mCullingVolume : cRenderView::GetCullingVolume(face);
+int32_t cEnvMapRenderView::GetSubViewCamera(int32_t k) const {
+    return IsFace(k) ? mQueued[k].mCamera : cRenderView::GetSubViewCamera(k);
+}
+const cRenderCamera* cEnvMapRenderView::GetCullingVolume(int32_t k) const {
+    return IsFace(k) ? &mQueued[k].mCullingVolume : cRenderView::GetCullingVolume(k);
 }
 
 void cEnvMapRenderView::SetQueuedFace(int32_t k, const tQueuedFace& queued) {
@@ -430,6 +515,182 @@ COORD3 cEnvMapRenderView::GetFaceUp(int32_t face) {
     if (face == 2) return COORD3(0.0f, 0.0f, -1.0f);
     if (face == 3) return COORD3(0.0f, 0.0f, 1.0f);
     return COORD3(0.0f, 1.0f, 0.0f);
+}
+
+COORD3 cEnvMapRenderView::GetCapturePoint() const {
+    const cRenderView* main = MainView();
+    if (main == nullptr) return mCapturePoint;
+    const cRenderViewCamera& camera = main->GetCamera();
+    return camera.mPosition + camera.mLook * CAPTURE_AHEAD;
+}
+
+void cEnvMapRenderView::Update() {
+    mSubViewCount = 0;
+    mFilterWanted = 0;
+    mBlendWeight = 1.0f;
+    mSwapWanted = 0;
+    if (IsSuspended()) return;
+    // The frame after the movie captures everything again.
+    if (IsFrontEndMoviePlaying()) {
+        mCaptureState = CAPTURE_FIRST;
+        return;
+    }
+    if (RenderObjectExists()) ClearFaceTargetFlags();
+    const float now = TicksToSeconds(mClocks[0]);
+    switch (mCaptureState) {
+        case CAPTURE_FIRST:
+            mCapturePoint = GetCapturePoint();
+            for (const tFace& face : mFaces) SetUpFace(face);
+            mFilterWanted = 1;
+            mBlendWeight = 1.0f;
+            mSwapWanted = 1;
+            mCaptureTime = now;
+            mCaptureState = CAPTURE_IDLE;
+            return;
+        case CAPTURE_IDLE: {
+            const COORD3 point = GetCapturePoint();
+            const COORD3 moved = point - mCapturePoint;
+            const bool far = gEnvMapMoveTrigger && Dot(moved, moved) > RECAPTURE_DISTANCE_SQUARED;
+            if (!(now - mCaptureTime > RECAPTURE_SECONDS || far)) return;
+            mCapturePoint = point;
+            mNextFace = 0;
+            mCaptureState = CAPTURE_FACES;
+            [[fallthrough]];
+        }
+        case CAPTURE_FACES: {
+            const int32_t face = std::clamp(mNextFace, 0, NUM_FACES - 1);
+            SetUpFace(mFaces[face]);
+            mNextFace = face + 1;
+            if (face != NUM_FACES - 1) return;
+            mCaptureState = CAPTURE_FADE;
+            mCaptureTime = now;
+            [[fallthrough]];
+        }
+        case CAPTURE_FADE: {
+            mFilterWanted = 1;
+            const float w = (now - mCaptureTime) * FADE_RATE;
+            if (w < 1.0f) {
+                mBlendWeight = w;
+            } else {
+                mBlendWeight = 1.0f;
+                mSwapWanted = 1;
+                mCaptureState = CAPTURE_IDLE;
+            }
+            return;
+        }
+        default: mCaptureState = CAPTURE_FIRST; return;
+    }
+}
+
+void cEnvMapRenderView::SetUpFace(const tFace& face) {
+    const int32_t k = mSubViewCount;
+    if (!IsFace(k)) return;
+    tQueuedFace& queued = mQueued[k];
+    queued.mFace = face.mFace;
+    queued.mRenderTarget = face.mRenderTarget;
+    queued.mViewport = mViewportIndex;
+    queued.mCamera = mCameraIndex;
+    const bool render = RenderObjectExists();
+    if (render) cSubmitRender::Instance().SetRenderTargetFlag(face.mRenderTarget, true);
+
+    const cRenderView* main = MainView();
+    const float nearDistance = main != nullptr ? main->GetCamera().mNear : mCamera.mNear;
+    const float farDistance = main != nullptr ? main->GetCamera().mFar : mCamera.mFar;
+    const COORD3& eye = mCapturePoint;
+    queued.mProjection = PerspectiveProjection(FACE_FIELD_OF_VIEW, 1.0f, nearDistance, farDistance);
+    if (face.mFace == 2 || face.mFace == 3) {
+        // Looking along y the usual up is the look itself: these two take z as up and x as side.
+        queued.mView = MATRIX44::MakeRigidInverse(eye, face.mLook, GetFaceUp(face.mFace), COORD3(1.0f, 0.0f, 0.0f));
+    } else {
+        cCameraView camera;
+        camera.mPosition = eye;
+        camera.mLook = face.mLook;
+        camera.mUp = GetFaceUp(face.mFace);
+        queued.mView = camera.GetViewMatrix();
+    }
+    MATRIX44 viewProjection;
+    MATRIX44::Multiply(queued.mProjection, queued.mView, viewProjection);
+    if (render) {
+        cSubmitRender& submit = cSubmitRender::Instance();
+        submit.SetViewportRect(face.mRenderTarget, mViewportIndex, mRect);
+        submit.SetCameraRecord(face.mRenderTarget, mViewportIndex, mCameraIndex, queued.mProjection, queued.mView);
+        submit.SetViewportCamera(face.mRenderTarget, mViewportIndex, COORD4(eye, 1.0f), COORD4(face.mLook, 1.0f),
+                                 FACE_RECORD_FIELD_OF_VIEW);
+    }
+    queued.mFrustum =
+        cFrustum(eye, face.mLook, FACE_RECORD_FIELD_OF_VIEW, 1.0f, FACE_FRUSTUM_NEAR, farDistance, viewProjection);
+    queued.mCullingVolume = cRenderCamera(eye, queued.mProjection, nearDistance, farDistance, FACE_CULLING_MINIMUM_SIZE,
+                                          FACE_CULLING_NEAR_RADIUS);
+    for (const COORD4& plane : queued.mFrustum.mPlanes) queued.mCullingVolume.AddPlane(plane);
+    ++mSubViewCount;
+    for (cSceneBase* subject : mSubjects)
+        if (subject != nullptr) subject->OnViewUpdated(this);
+}
+
+void cEnvMapRenderView::Render() {
+    cSubmitRender& render = cSubmitRender::Instance();
+    if (gEnvMapShowCube && mCubeTexture >= 0) {
+        static constexpr float POSITION[2] = {0.05f, 0.05f};
+        static constexpr float SIZE[2] = {0.2f, 0.2f};
+        cGFX::DrawCubeTexture(mCubeTexture, POSITION, SIZE, true);
+    }
+    if (gEnvMapDebugTexture != -1) {
+        static constexpr float POSITION[2] = {0.3f, 0.05f};
+        static constexpr float SIZE[2] = {0.2f, 0.2f};
+        static constexpr float WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        cGFX::DrawTexture2D(gEnvMapDebugTexture, POSITION, SIZE, true, WHITE, OVERLAY_DRAW_STATE_A,
+                            OVERLAY_DRAW_STATE_B);
+    }
+    if (IsSuspended()) return;
+    ClearFaceTargetFlags();
+    if (IsFrontEndMoviePlaying()) return;
+    for (int32_t k = 0; k < mSubViewCount && k < NUM_FACES; ++k) {
+        const tFace& face = mFaces[ValidFace(mQueued[k].mFace)];
+        render.SetRenderTargetInfo(face.mRenderTarget, 0, mFaceTextures[mBackSet][face.mFace]);
+        render.SetRenderTargetFlag(face.mRenderTarget, true);
+        RenderFace(face, k);
+    }
+    mSubViewCount = 0;
+    if (mFilterWanted) {
+        FilterCube(mBlendWeight);
+        if (mSwapWanted) std::swap(mFrontSet, mBackSet);
+    }
+    mFilterWanted = 0;
+    mBlendWeight = 1.0f;
+    mSwapWanted = 0;
+    mClocks[1] = 0;
+}
+
+void cEnvMapRenderView::FilterCube(float weight) {
+    if (!RenderObjectExists()) return;
+    cSubmitRender& render = cSubmitRender::Instance();
+    cProtoShaderConstantManager* constants = cProtoShaderConstantManager::Instance();
+    const bool blend = constants != nullptr && constants->PushBlendFactor(COORD4(0.0f, 0.0f, 0.0f, weight));
+    const uint32_t shader = gPostProcessShaders[CUBE_FILTER_SHADER];
+    for (int32_t f = 0; f < NUM_FACES; ++f) {
+        const int32_t target = FIRST_FILTER_TARGET + 2 * f;
+        render.SetRenderTargetFlag(target, true);
+        if (!render.PushRenderState()) continue;
+        render.SetTexture(0, mFaceTextures[mFrontSet][f]);
+        render.SetTextureState(0, FILTER_TEXTURE_STATE);
+        render.SetTexture(1, mFaceTextures[mBackSet][f]);
+        render.SetTextureState(1, FILTER_TEXTURE_STATE);
+        if (render.SetRenderPass(target, 0, 0, 0, 0, 0, nullptr, nullptr)) {
+            render.GetLayerStackTop().mSortKey = 0;
+            render.SetRenderTargetInfo(target, 0, mCubeTexture);
+            render.SetRenderTargetCubeFace(target, f);
+            SetRenderTarget(target, 0);
+            SetViewport(0);
+            const bool halfPixel = constants != nullptr && constants->PushHalfPixel(target);
+            // Without its program the cube keeps what it showed.
+            if (shader != 0)
+                cGFX::DrawStream0(cGFX::mFullScreenPoly, PRIM_TRIANGLE_STRIP, 0, 4, shader, 0, OVERLAY_DRAW_STATE_A,
+                                  OVERLAY_DRAW_STATE_B);
+            if (halfPixel) constants->ReleaseSet(constants->Pop(SCSID_HALF_PIXEL));
+        }
+        render.PopRenderState();
+    }
+    if (blend) constants->ReleaseSet(constants->Pop(SCSID_BLEND_FACTOR));
 }
 
 void cEnvMapRenderView::RenderFace(const tFace& face, int32_t k) {
@@ -508,6 +769,47 @@ cObjectRenderView::~cObjectRenderView() {
     cSubmitRender& submit = cSubmitRender::Instance();
     submit.SetRenderTargetInfo(mRenderTarget, 0, NO_RENDER_TARGET);
     submit.ReleaseRenderTargetTexture(&mTexture);
+}
+
+float cObjectRenderView::GetHalfWidth() const {
+    static const uint32_t WIDE_ITEM = HashName("srv_tundra");
+    const cDynamicProp* prop = mFirstObject != nullptr ? mFirstObject->GetOwner() : nullptr;
+    return prop != nullptr && prop->GetItemNameHash() == WIDE_ITEM ? WIDE_HALF_WIDTH : HALF_WIDTH;
+}
+
+void cObjectRenderView::Update() {
+    if (IsSuspended()) {
+        mSubViewCount = 0;
+        return;
+    }
+    const COORD3 eye = mTargetPoint + EYE_OFFSET;
+    const COORD3 look = UnitOrZ(mTargetPoint - eye);
+    const COORD3 side = UnitOrZ(Cross(COORD3(0.0f, 1.0f, 0.0f), look));
+    const COORD3 up = UnitOrZ(Cross(look, side));
+    const MATRIX44 view = MATRIX44::MakeRigidInverse(eye, look, up, side);
+    const float g = GetHalfWidth();
+    const float depth = gObjectViewFar - gObjectViewNear;
+    mProjection = MATRIX44{};
+    mProjection.m[0] = 2.0f / (2.0f * g);
+    mProjection.m[5] = 2.0f / (2.0f * HALF_HEIGHT);
+    mProjection.m[10] = depth != 0.0f ? 1.0f / depth : 1.0f;
+    mProjection.m[11] = depth != 0.0f ? gObjectViewNear / (gObjectViewNear - gObjectViewFar) : 0.0f;
+    mCamera.mPosition = eye;
+    mCamera.mLook = look;
+    mCamera.mUp = up;
+    mCamera.mMatrixValid = 0;
+    mSubViewCount = 1;
+    const float fieldOfView = GetClampedFieldOfView();
+    if (RenderObjectExists()) {
+        cSubmitRender& render = cSubmitRender::Instance();
+        render.SetCameraRecord(mRenderTarget, mViewportIndex, mCameraIndex, mProjection, view);
+        render.SetViewportCamera(mRenderTarget, mViewportIndex, COORD4(eye, 1.0f), COORD4(look, 1.0f), fieldOfView);
+    }
+    MATRIX44 viewProjection;
+    MATRIX44::Multiply(mProjection, view, viewProjection);
+    mFrustum = cFrustum(eye, look, fieldOfView, mAspect, gObjectViewNear, gObjectViewFar, viewProjection);
+    for (cSceneBase* subject : mSubjects)
+        if (subject != nullptr) subject->OnViewUpdated(this);
 }
 
 void cObjectRenderView::Render() {
@@ -622,6 +924,145 @@ void cFollowerRenderView::Update() {
 
 cMirrorRenderView::cMirrorRenderView(int32_t viewNumber, int32_t renderTarget) : cRenderView(viewNumber, false) {
     SetRenderTarget(renderTarget, 0);
+    mFrustum.Reset();
+    if (!RenderObjectExists()) return;
+    cSubmitRender& render = cSubmitRender::Instance();
+    mDepthStencil =
+        render.CreateDepthStencilTarget(TEXTURE_WIDTH, TEXTURE_HEIGHT, MIRROR_DEPTH_FORMAT, 0, 0, 0, "DepthStencil");
+    mTexture = render.CreateRenderTarget(TEXTURE_WIDTH, TEXTURE_HEIGHT, DEFAULT_TEXTURE_FORMAT, 0, 0, 0);
+    render.SetRenderTargetInfo(renderTarget, 0, mTexture);
+    render.SetRenderTargetTexture(renderTarget, mDepthStencil);
+    // Each reflection starts from black at the far depth, so that the scene's depth test sees only it.
+    render.SetRenderTargetClear(renderTarget, true, true, COORD4(0.0f, 0.0f, 0.0f, 1.0f), 1.0f);
+    // The target has the one viewport the mirror draws through, over the whole texture.
+    render.SetViewportRect(renderTarget, 0, {0.0f, 0.0f, 1.0f, 1.0f});
+    SetRenderTarget(renderTarget, 0);
+}
+
+cMirrorRenderView::~cMirrorRenderView() {
+    if (!RenderObjectExists()) return;
+    cSubmitRender& render = cSubmitRender::Instance();
+    if (mTexture >= 0) render.SetRenderTargetInfo(FIRST_MIRROR_TARGET, 0, -2);
+    if (mDepthStencil >= 0) render.SetRenderTargetTexture(FIRST_MIRROR_TARGET, -2);
+    render.ReleaseRenderTargetTexture(&mTexture);
+    render.ReleaseRenderTargetTexture(&mDepthStencil);
+}
+
+bool cMirrorRenderView::BuildMirrorCamera(const COORD3& centre, const COORD3& normal, float width, float height,
+                                          const COORD3& eye, float farDistance, tStoredMirror& out) {
+    // Mirror records come from model data and the eye may stand on them.
+    if (!(width > 0.0f) || !(height > 0.0f)) return false;
+    const float normalLength = normal.Length();
+    if (!(normalLength > 0.0f)) return false;
+    const COORD3 n = normal * (1.0f / normalLength);
+    const COORD3 toMirror = centre - eye;
+    const float distance = toMirror.Length();
+    if (!(distance > MIN_EYE_DISTANCE)) return false;
+    const COORD3 d = toMirror * (1.0f / distance);
+    // The eye mirrored in the mirror's plane, and its foot on the mirror's axis.
+    const COORD3 reflected = centre + (n * (2.0f * Dot(d, n)) - d) * distance;
+    const COORD3 foot = centre + n * Dot(reflected - centre, n);
+    const float a = (foot - centre).Length();
+    if (!(a > MIN_EYE_DISTANCE)) return false;
+
+    const float fieldOfView = 2.0f * std::atan((height * 0.5f) / a) * RADIANS_TO_DEGREES;
+    const float s = 1.0f / std::tan(fieldOfView * DEGREES_TO_RADIANS * 0.5f);
+    const float aspect = width / height;
+    const float nearDistance = a + NEAR_BEYOND_MIRROR;
+    const float farPlane = a + farDistance;
+    out.mProjection = PerspectiveProjection(fieldOfView, aspect, nearDistance, farPlane);
+    out.mProjection.m[0] = s / aspect;
+    out.mProjection.m[5] = s;
+
+    const COORD3 look = UnitOrZ(centre - foot);
+    const COORD3 side = UnitOrZ(Cross(COORD3(0.0f, 1.0f, 0.0f), look));
+    const COORD3 up = UnitOrZ(Cross(look, side));
+    const MATRIX44 atFoot = MATRIX44::MakeRigidInverse(foot, look, up, side);
+    // Seen from the reflected eye through the mirror's rectangle: the eye moves across from the foot and
+    // the picture is sheared by depth so that the mirror's centre stays at the centre of the image.
+    const COORD3 offset = reflected - foot;
+    const float ox = Dot(offset, side), oy = Dot(offset, up);
+    MATRIX44 shear;
+    shear.m[2] = ox / a;
+    shear.m[3] = -ox;
+    shear.m[6] = oy / a;
+    shear.m[7] = -oy;
+    MATRIX44::Multiply(shear, atFoot, out.mView);
+
+    out.mPosition = reflected;
+    out.mLook = look;
+    out.mUp = up;
+    out.mFieldOfView = fieldOfView;
+    MATRIX44 viewProjection;
+    MATRIX44::Multiply(out.mProjection, out.mView, viewProjection);
+    out.mFrustum = cFrustum(foot, look, fieldOfView, aspect, a, farPlane, viewProjection);
+    return true;
+}
+
+void cMirrorRenderView::Update() {
+    mStoredCount = 0;
+    mSubViewCount = 0;
+    if (IsSuspended() || !RenderObjectExists()) return;
+    const cGame* game = cGame::Instance();
+    cRenderView* main = game != nullptr ? game->GetViewport(cGame::MAIN_VIEWPORT) : nullptr;
+    if (main == nullptr) return;
+    main->GetCamera().GetViewMatrix();
+    const COORD3 eye = main->GetCamera().mPosition;
+    mViewportIndex = 0;
+    SetViewport(0);
+    cSubmitRender& render = cSubmitRender::Instance();
+    const int32_t count = render.CountMirrorViews();
+    if (count <= 0) return;
+    // The render object keeps this many mirror views; the mirror render draws no others.
+    const int32_t limit = render.GetMirrorViewLimit();
+    const int32_t turn = static_cast<int32_t>(render.GetFrameNumber() % static_cast<uint32_t>(count));
+    for (int32_t step = 0; step < count && mStoredCount < MAX_STORED_MIRRORS; ++step) {
+        const int32_t i = (turn + step) % count;
+        const int32_t id = i;
+        if (id >= limit || id >= 32) continue;
+        if ((gRoundRobinMirrorMask & (1u << id)) != 0 && i != turn) continue;
+        const tSceneMirror* record = nullptr;
+        const float* placement = nullptr;
+        render.GetMirrorView(i, &record, &placement);
+        if (record == nullptr || placement == nullptr) continue;
+        const MATRIX44 world = MATRIX44::FromSkinningMatrix(placement);
+        tStoredMirror mirror;
+        if (!BuildMirrorCamera(world.TransformPoint(record->mCentre), world.TransformVector(record->mNormal),
+                               record->mWidth, record->mHeight, eye, gMirrorFarDistance, mirror))
+            continue;
+        mirror.mMirrorId = id;
+        mirror.mRenderTarget = FIRST_MIRROR_TARGET + id;
+        mirror.mViewport = mViewportIndex;
+        mirror.mCamera = mCameraIndex;
+        render.SetViewportRect(mirror.mRenderTarget, mViewportIndex, mRect);
+        render.SetCameraRecord(mirror.mRenderTarget, mViewportIndex, mCameraIndex, mirror.mProjection, mirror.mView);
+        render.SetViewportCamera(mirror.mRenderTarget, mViewportIndex, COORD4(mirror.mPosition, 1.0f),
+                                 COORD4(mirror.mLook, 1.0f), mirror.mFieldOfView);
+        StoreMirror(mirror);
+        ++mSubViewCount;
+        for (cSceneBase* subject : mSubjects)
+            if (subject != nullptr) subject->OnViewUpdated(this);
+    }
+}
+
+void cMirrorRenderView::GetProjection(MATRIX44& out) {
+    if (IsStored(0)) {
+        out = mStored[0].mProjection;
+        return;
+    }
+    cRenderView::GetProjection(out);
+}
+const cFrustum& cMirrorRenderView::GetSubViewFrustum(int32_t n) const {
+    return IsStored(n) ? mStored[n].mFrustum : cRenderView::GetSubViewFrustum(n);
+}
+int32_t cMirrorRenderView::GetSubViewRenderTarget(int32_t n) const {
+    return IsStored(n) ? mStored[n].mRenderTarget : cRenderView::GetSubViewRenderTarget(n);
+}
+int32_t cMirrorRenderView::GetSubViewViewport(int32_t n) const {
+    return IsStored(n) ? mStored[n].mViewport : cRenderView::GetSubViewViewport(n);
+}
+int32_t cMirrorRenderView::GetSubViewCamera(int32_t n) const {
+    return IsStored(n) ? mStored[n].mCamera : cRenderView::GetSubViewCamera(n);
 }
 
 bool cMirrorRenderView::StoreMirror(const tStoredMirror& mirror) {

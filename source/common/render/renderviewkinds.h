@@ -120,13 +120,26 @@ private:
     tCascadeFit mFit;
 };
 
-// View 4: six faces, each captured into its own render target at 128 x 128, filtered into one cube.
+// View 4: six faces, each captured into its own render target at 128 x 128, filtered into one cube. The
+// first capture renders all six faces in one frame and shows them at once; later ones, started when
+// more than 5 seconds of the view's clock have passed or the camera moved more than 50 units, render one
+// face a frame into the other set while the shown cube stays, then cross-fade over 2 seconds.
 class cEnvMapRenderView : public cRenderView {
 public:
     static constexpr int32_t NUM_FACES = 6;
     static constexpr int32_t FACE_SIZE = 128;
     static constexpr int32_t FIRST_CAPTURE_TARGET = 8;
     static constexpr int32_t FIRST_FILTER_TARGET = 9;
+    static constexpr int32_t LAST_FACE_TARGET = 19;
+    static constexpr float CAPTURE_AHEAD = 5.0f;
+    static constexpr float RECAPTURE_SECONDS = 5.0f;
+    static constexpr float RECAPTURE_DISTANCE_SQUARED = 2500.0f;
+    static constexpr float FADE_RATE = 0.5f;  // of the blend weight a second
+    static constexpr float FACE_FIELD_OF_VIEW = 90.0f;
+    // What the viewport record and the frustum take for a face.
+    static constexpr float FACE_RECORD_FIELD_OF_VIEW = 45.0f;
+    static constexpr float FACE_FRUSTUM_NEAR = 0.1f;
+    enum eCaptureState : int32_t { CAPTURE_FIRST = 0, CAPTURE_IDLE = 1, CAPTURE_FACES = 2, CAPTURE_FADE = 3 };
     struct tFace {
         int32_t mFace = 0;
         int32_t mRenderTarget = 84;
@@ -134,6 +147,10 @@ public:
     };
     // What the update stores for the face queued at one position of the frame's queue.
     struct tQueuedFace {
+        int32_t mFace = 0;
+        int32_t mRenderTarget = 84;
+        int32_t mViewport = 0;
+        int32_t mCamera = 0;
         MATRIX44 mProjection;
         MATRIX44 mView;
         cFrustum mFrustum;
@@ -144,43 +161,73 @@ public:
     ~cEnvMapRenderView() override;
     int32_t GetKind() const override { return 2; }
     int32_t GetPassNumber() const override { return 0; }
+    // The capture states' step; the faces it queues are this frame's sub-views.
+    void Update() override;
+    // The queued faces drawn into the back set's textures, then the cube filtered and the sets swapped as
+    // the update asked.
+    void Render() override;
     void GetProjection(MATRIX44& out) override;
     MATRIX44 BuildProjection() override { return mProjection; }
     MATRIX44 GetViewProjection() override;
-    const cFrustum& GetSubViewFrustum(int32_t face) const override;
-    int32_t GetSubViewRenderTarget(int32_t face) const override;
-    int32_t GetSubViewViewport(int32_t face) const override;
-    const cRenderCamera* GetCullingVolume(int32_t face) const override;
+    // Sub-view k is the face queued at position k this frame.
+    const cFrustum& GetSubViewFrustum(int32_t k) const override;
+    int32_t GetSubViewRenderTarget(int32_t k) const override;
+    int32_t GetSubViewViewport(int32_t k) const override;
+    int32_t GetSubViewCamera(int32_t k) const override;
+    const cRenderCamera* GetCullingVolume(int32_t k) const override;
     void Resume() override;
     void Release() override;
+    // The face textures and the output cube made again (the device was reset: their objects are gone).
+    void RecreateResources() override;
     bool GetPassOption1() const override { return false; }
     // The next update captures all six faces again.
-    void ResetCapture() { mCaptureState = 0; }
+    void ResetCapture() { mCaptureState = CAPTURE_FIRST; }
     // One face queued at position k drawn into its target from the capture point, the stored matrices,
     // frustum and culling volume of k made the view's, with the neutral reflection texture bound.
     void RenderFace(const tFace& face, int32_t k);
+    // Appends the face to this frame's queue with its matrices, frustum and records.
+    void SetUpFace(const tFace& face);
+    // Mixes the front and back sets' faces into the output cube, w = 1 the back set's alone.
+    void FilterCube(float weight);
+    // The point 5 units ahead of the main camera.
+    COORD3 GetCapturePoint() const;
     void SetQueuedFace(int32_t k, const tQueuedFace& queued);
     void SetCapturePoint(const COORD3& point) { mCapturePoint = point; }
     // The camera's up axis for a face: the faces looking along y take z, the others y.
     static COORD3 GetFaceUp(int32_t face);
 
     const tFace& GetFace(int32_t face) const { return mFaces[ValidFace(face)]; }
+    const tQueuedFace& GetQueuedFace(int32_t k) const { return mQueued[ValidFace(k)]; }
     int32_t GetCaptureState() const { return mCaptureState; }
+    const COORD3& GetStoredCapturePoint() const { return mCapturePoint; }
+    float GetCaptureTime() const { return mCaptureTime; }
+    bool IsFilterWanted() const { return mFilterWanted != 0; }
+    float GetBlendWeight() const { return mBlendWeight; }
+    bool IsSwapWanted() const { return mSwapWanted != 0; }
+    int32_t GetFrontSet() const { return mFrontSet; }
+    int32_t GetBackSet() const { return mBackSet; }
     int32_t GetFaceTexture(int32_t set, int32_t face) const;
     int32_t GetCubeTexture() const { return mCubeTexture; }
 
 private:
     static bool IsFace(int32_t face) { return face >= 0 && face < NUM_FACES; }
     static int32_t ValidFace(int32_t face) { return IsFace(face) ? face : 0; }
+    void CreateTextures();
+    void ReleaseTextures();
 
     tFace mFaces[NUM_FACES];
     tQueuedFace mQueued[NUM_FACES];
     COORD3 mCapturePoint{0.0f, 0.0f, 0.0f};
     MATRIX44 mProjection;
     MATRIX44 mView;
-    int32_t mCaptureState = 0;
+    int32_t mCaptureState = CAPTURE_FIRST;
     int32_t mFrontSet = 0;
     int32_t mBackSet = 1;
+    int32_t mNextFace = 0;
+    float mCaptureTime = 0.0f;
+    uint8_t mFilterWanted = 0;
+    float mBlendWeight = 1.0f;
+    uint8_t mSwapWanted = 0;
     int32_t mFaceTextures[2][NUM_FACES] = {{-1, -1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1, -1}};
     int32_t mCubeTexture = -1;
 };
@@ -192,9 +239,18 @@ public:
     ~cObjectRenderView() override;
     int32_t GetKind() const override { return 4; }
     int32_t GetPassNumber() const override { return 24; }
+    static constexpr COORD3 EYE_OFFSET{2.5f, 0.0f, 0.0f};
+    static constexpr float HALF_WIDTH = 1.1f;
+    static constexpr float WIDE_HALF_WIDTH = 2.0f;
+    static constexpr float HALF_HEIGHT = 1.1f;
     int32_t GetTexture() const { return mTexture; }
+    // The orthographic close-up camera from 2.5 units along x of the target point.
+    void Update() override;
     // The shown objects' links drawn in the view's pass; with link drawing off, a plain view's render.
     void Render() override;
+    MATRIX44 BuildProjection() override { return mProjection; }
+    // The half-width the first shown object is seen with: wider for the one item that needs it.
+    float GetHalfWidth() const;
 
     cDynamicPropExtension* mFirstObject = nullptr;
     cDynamicPropExtension* mSecondObject = nullptr;
@@ -202,6 +258,7 @@ public:
 
 private:
     int32_t mTexture = -1;
+    MATRIX44 mProjection;
 };
 
 // View 15: follows the main view into its own render target, the velocity buffer of the combined blur.
@@ -232,33 +289,64 @@ private:
     uint8_t mFrustumValid = 0;
 };
 
-// View 16: the mirror's reflection, drawn into render target 20 + the mirror's id.
+// View 16: the mirror's reflection, drawn into render target 20 + the mirror's id, seen from the main
+// camera's eye reflected in the mirror's plane through the mirror's rectangle.
 class cMirrorRenderView : public cRenderView {
 public:
     static constexpr int32_t FIRST_MIRROR_TARGET = 20;
+    static constexpr int32_t TEXTURE_WIDTH = 1024;
+    static constexpr int32_t TEXTURE_HEIGHT = 256;
     // One mirror is drawn a frame.
     static constexpr int32_t MAX_STORED_MIRRORS = 1;
+    // How near the eye may come to a mirror's centre or plane before the mirror is left out that frame.
+    static constexpr float MIN_EYE_DISTANCE = 1e-6f;
+    static constexpr float NEAR_BEYOND_MIRROR = 0.0005f;
     struct tStoredMirror {
         COORD3 mPosition{0.0f, 0.0f, 0.0f};
         COORD3 mLook{0.0f, 0.0f, 1.0f};
         COORD3 mUp{0.0f, 1.0f, 0.0f};
         cFrustum mFrustum;
         int32_t mMirrorId = 0;
+        MATRIX44 mProjection;
+        MATRIX44 mView;
+        int32_t mRenderTarget = FIRST_MIRROR_TARGET;
+        int32_t mViewport = 0;
+        int32_t mCamera = 0;
+        float mFieldOfView = 0.0f;
     };
+    // One mirror's camera seen from an eye: false when the mirror has no area or the eye sits on its
+    // centre or its plane (nothing to divide by).
+    static bool BuildMirrorCamera(const COORD3& centre, const COORD3& normal, float width, float height,
+                                  const COORD3& eye, float farDistance, tStoredMirror& out);
 
     cMirrorRenderView(int32_t viewNumber, int32_t renderTarget);
+    ~cMirrorRenderView() override;
     int32_t GetKind() const override { return 3; }
+    // The mirror of the back end to draw this frame: the first whose turn it is (a mirror in the
+    // round-robin mask only when its index is the frame number modulo the count), starting the search
+    // at that index so that every mirror gets its turn.
+    void Update() override;
     // Each stored mirror seen from its own camera into its target; the mask of the mirrors drawn is
     // published and the storage emptied, drawn or not.
     void Render() override;
+    void GetProjection(MATRIX44& out) override;
+    const cFrustum& GetSubViewFrustum(int32_t n) const override;
+    int32_t GetSubViewRenderTarget(int32_t n) const override;
+    int32_t GetSubViewViewport(int32_t n) const override;
+    int32_t GetSubViewCamera(int32_t n) const override;
     // The update's store of a mirror for this frame's render; false once the frame holds one.
     bool StoreMirror(const tStoredMirror& mirror);
     int32_t GetStoredMirrorCount() const { return mStoredCount; }
+    const tStoredMirror& GetStoredMirror(int32_t n) const { return mStored[n >= 0 && n < MAX_STORED_MIRRORS ? n : 0]; }
+    int32_t GetReflectionTexture() const { return mTexture; }
 
 private:
+    bool IsStored(int32_t n) const { return n >= 0 && n < mStoredCount; }
     tStoredMirror mStored[MAX_STORED_MIRRORS];
     int32_t mStoredCount = 0;
     int32_t mDrawnMirror = 0;
+    int32_t mTexture = -1;
+    int32_t mDepthStencil = -1;
 };
 
 // Draws the objects attached to the object's slots into the view: an actor by its render of the view,
@@ -269,3 +357,15 @@ void DrawObjectLinks(cRenderView& view, cDynamicPropExtension* object);
 extern uint32_t gMirrorsDrawnMask;
 // While set (at start), the object views draw their shown objects' links; off, they render as plain views.
 extern uint8_t gObjectLinkDrawing;
+// While set (at start), a camera move of more than 50 units starts a new environment capture.
+extern uint8_t gEnvMapMoveTrigger;
+// Bit m set: mirror m is prepared only in its turn.
+extern uint32_t gRoundRobinMirrorMask;
+// How deep a mirror's view reaches beyond the mirror's plane.
+extern float gMirrorFarDistance;
+// The object views' depth range.
+extern float gObjectViewNear;
+extern float gObjectViewFar;
+// Debug aids of the environment map: the output cube drawn on the screen, and a chosen texture (-1 off).
+extern uint8_t gEnvMapShowCube;
+extern int32_t gEnvMapDebugTexture;

@@ -123,8 +123,10 @@ TEST_F(ShaderBuildTest, SampleSetCompilesWithTheDebugLineLayout) {
                                                "LitStaticStripInstanced",
                                                "LitBulkStaticStrip",
                                                "SHDebug",
-                                               "CSMDebug"}));
-    ASSERT_EQ(mBuild.mArchives.mDefinitions.size(), 38u);
+                                               "CSMDebug",
+                                               "Skybox",
+                                               "Sun"}));
+    ASSERT_EQ(mBuild.mArchives.mDefinitions.size(), 40u);
     EXPECT_EQ(mBuild.mArchives.mDefinitions[0].mName, HashEntryName(mBuild.mShaders[0].mId));
 
     // "Colour" draws the debug lines in the fixed layout of position and a packed colour 4, 16 bytes a vertex.
@@ -208,6 +210,20 @@ TEST_F(ShaderBuildTest, LitStripProgramsReadTheSceneSetsAndAreNamedByTheirNames)
                             [&](const tConstantDescriptor& d) { return d.mNameHash == HashTextCrc(name); });
             EXPECT_TRUE(read) << kind.mName << " " << name;
         }
+        // The reflections: the mirror's picture through its texture-coordinate matrix, and the
+        // environment cube by the environment amount, on the samplers after the shadow maps.
+        for (const char* name : {"gMirrorTexCoordMatrix", "gEnvVar"}) {
+            const auto found =
+                std::find_if(pixel->mDescriptors.begin(), pixel->mDescriptors.end(),
+                             [&](const tConstantDescriptor& d) { return d.mNameHash == HashTextCrc(name); });
+            ASSERT_NE(found, pixel->mDescriptors.end()) << kind.mName << " " << name;
+            EXPECT_EQ(found->mUsed, 1) << kind.mName << " " << name;
+        }
+        const std::string prefix = graphics::SHADER_SAMPLER_UNIFORM_PREFIX;
+        for (const std::string& line :
+             {"uniform sampler2D " + prefix + "3;\n#define gReflectionTexture " + prefix + "3\n",
+              "uniform samplerCube " + prefix + "4;\n#define gCubeEnvMapSampler " + prefix + "4\n"})
+            EXPECT_NE(pixel->mText.find(line), std::string::npos) << kind.mName << " " << line;
     }
 }
 

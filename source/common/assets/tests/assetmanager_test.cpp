@@ -570,7 +570,8 @@ TEST_F(AssetManagerTest, UnifiedAssetsStopAtTheSlotCapacityAndRefuseWhatTheyCann
 }
 
 TEST_F(AssetManagerTest, EachLevelLoadsItsOwnAssetsAndItsReleaseGivesThemBack) {
-    for (const char* name : {"data/models/environment/skybox.big", "data/models/interactables/ropelink.big",
+    for (const char* name : {"data/models/environment/skybox.big", "data/models/environment/skybox.tex",
+                             "data/models/interactables/ropelink.big",
                              "data/models/interactables/ropelink.tex", "data/models/interactables/noose_link.big",
                              "data/models/interactables/noose_link.tex", "data/models/interactables/noose.big",
                              "data/models/interactables/noose.tex"})
@@ -593,7 +594,7 @@ TEST_F(AssetManagerTest, EachLevelLoadsItsOwnAssetsAndItsReleaseGivesThemBack) {
     std::vector<int32_t> crowdModels;
     for (int32_t entry = 98; entry <= 114; ++entry) crowdModels.push_back(entry);
     const tCase cases[] = {
-        {LEVEL_FOOD_BARN, {0, true, false}, {1, 89}, {6}, -1},
+        {LEVEL_FOOD_BARN, {0, true, false}, {1, 89}, {1, 6}, -1},
         {LEVEL_KCOT_BATTLE, {0, false, false}, {89}, {6}, -1},
         {LEVEL_SOUTH_PLAZA, {0, false, false}, {90, 91}, {7, 8}, -1},
         {LEVEL_CORVANE_CASINO, {0, false, false}, {}, {}, 1},

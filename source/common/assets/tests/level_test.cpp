@@ -747,7 +747,6 @@ TEST_F(LevelTest, RendersOnlyWhileRunningAndUnloadsBackToNoLevel) {
     level.Render(3);
     EXPECT_EQ(level.GetQueryCount(), 1);
     const cSubmitRender& render = cSubmitRender::Instance();
-    EXPECT_EQ(render.CountCalls(eSubmitCall::DrawSky), 1);  // the backstage has a sky
     EXPECT_EQ(render.CountCalls(eSubmitCall::PushViewRenderState), 1);
     EXPECT_EQ(render.CountCalls(eSubmitCall::PopViewRenderState), 1);
     EXPECT_EQ(render.GetViewRenderStateDepth(), 0);

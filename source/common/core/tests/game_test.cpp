@@ -376,7 +376,7 @@ public:
 
 // The game renders its views in order, 0 to 17, the suspended ones too: their renders decide what they
 // still do. A suspended cascade 0 asks for its depth to clear to 0 (nothing in shadow) and every
-// suspended view restarts its render clock; only the main view's draws carry the marker.
+// suspended view but the environment map restarts its render clock; only the main view's draws carry the marker.
 TEST(GameObject, RenderGivesEveryViewItsRenderInOrderSuspendedOnesIncluded) {
     cGameWorld world;
     cGame& game = world.Game();
@@ -394,8 +394,10 @@ TEST(GameObject, RenderGivesEveryViewItsRenderInOrderSuspendedOnesIncluded) {
     EXPECT_EQ(recorder.mDraws, (std::vector<tViewDraw>{{14, 14, true}, {17, 17, false}}));
     EXPECT_TRUE(render.GetRenderTargetInfo(1)->ClearDepthFlag());
     EXPECT_FLOAT_EQ(render.GetRenderTargetInfo(1)->ClearDepth(), 0.0f);
+    // The environment map's render stops before its clock while it is suspended: the time since its
+    // last capture frame keeps counting.
     for (int32_t view = 0; view < cGame::NUM_VIEWPORTS; ++view)
-        EXPECT_EQ(game.GetViewport(view)->mClocks[1], 0) << view;
+        EXPECT_EQ(game.GetViewport(view)->mClocks[1], view == 4 ? 5 : 0) << view;
     EXPECT_EQ(game.GetCurrentViewportIndex(), cGame::NO_VIEWPORT);
     EXPECT_EQ(render.GetDrawSubmitSettings().mNamedEvent, nullptr);
 }

@@ -10,12 +10,16 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "library/renderlib/common/commandbuffer.h"
 #include "library/renderlib/common/drawstate.h"
 #include "library/renderlib/common/gfx.h"
+#include "library/renderlib/common/model.h"
+#include "library/renderlib/common/transmodel.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/rendertargets.h"
 #include "library/renderlib/common/scalabilityprofile.h"
@@ -27,6 +31,7 @@
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/level.h"
 #include "source/common/core/config.h"
+#include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/render/colourcubes.h"
@@ -36,6 +41,7 @@
 #include "source/common/render/renderview.h"
 #include "source/common/render/renderviewkinds.h"
 #include "source/common/render/scenelighting.h"
+#include "source/common/render/skyandsun.h"
 #include "tools/renderdata/renderdata.h"
 #include "tools/shaderbuild/shaderarchive.h"
 #include "tools/shaderbuild/shaderbuild.h"
@@ -232,6 +238,9 @@ protected:
     }
     static float Green(int32_t x, int32_t y) {
         return static_cast<float>((gReadBack[static_cast<size_t>(y) * WIDTH + x] >> 8) & 0xFFu) / 255.0f;
+    }
+    static float Blue(int32_t x, int32_t y) {
+        return static_cast<float>(gReadBack[static_cast<size_t>(y) * WIDTH + x] & 0xFFu) / 255.0f;
     }
 
     testsupport::cTempFolder mFolder;
@@ -725,10 +734,11 @@ TEST_F(PostProcessChain, TheMirrorDrawsItsReflectionOnlyWithAStoredMirrorOnTheGl
     }
     cDrawRender& render = *cDrawRender::DrawInstance();
     AddTarget(cMirrorRenderView::FIRST_MIRROR_TARGET, "mirror");
-    const int32_t reflection = render.CreateRenderTarget(32, 16, POST_FORMAT_A8R8G8B8, 0, 0, 0);
-    render.SetRenderTargetInfo(cMirrorRenderView::FIRST_MIRROR_TARGET, 0, reflection);
     InitMirrorViews(1);
     cMirrorRenderView view(16, cMirrorRenderView::FIRST_MIRROR_TARGET);
+    // The view binds a reflection texture of its own; a small one read back in its place.
+    const int32_t reflection = render.CreateRenderTarget(32, 16, POST_FORMAT_A8R8G8B8, 0, 0, 0);
+    render.SetRenderTargetInfo(cMirrorRenderView::FIRST_MIRROR_TARGET, 0, reflection);
     view.SetSuspended(false);
     struct tCase {
         const char* mWhat;
@@ -755,6 +765,253 @@ TEST_F(PostProcessChain, TheMirrorDrawsItsReflectionOnlyWithAStoredMirrorOnTheGl
     }
     EXPECT_EQ(gMirrorsDrawnMask, 1u);
     gMirrorsDrawnMask = 0;
+}
+
+// A subject that paints each face of the environment map by the target it draws into: the face looking
+// up green, the others red.
+class cFacePainter : public cSceneBase {
+public:
+    int32_t GetObjectIndex() const override { return 3; }
+    void DrawView(cRenderView& view) override {
+        cSubmitRender& render = cSubmitRender::Instance();
+        const int32_t up = cEnvMapRenderView::FIRST_CAPTURE_TARGET + 2 * UP_FACE;
+        // The cube filter's program over one texture twice: the face's picture whatever the camera.
+        const int32_t texture = view.GetRenderTarget() == up ? mUp : mOther;
+        for (int32_t sampler : {0, 1}) {
+            render.SetTexture(sampler, texture);
+            render.SetTextureState(sampler, 1);
+        }
+        cGFX::DrawStream0(cGFX::mFullScreenPoly, PRIM_TRIANGLE_STRIP, 0, 4, gPostProcessShaders[BLEND_SHADER], 0,
+                          OVERLAY_DRAW_STATE_A, OVERLAY_DRAW_STATE_B);
+    }
+    static constexpr int32_t BLEND_SHADER = 14;
+    static constexpr int32_t UP_FACE = 2;
+    int32_t mUp = -1;
+    int32_t mOther = -1;
+};
+
+// The environment map's first capture draws each face into its own texture and filters them into the
+// output cube: the cube's faces read back side by side show the up face green and the others red.
+TEST_F(PostProcessChain, TheEnvironmentMapsFirstCaptureFillsEachCubeFaceOnTheGlDevice) {
+    if (!CreateChain(true)) {
+        if (rendertesting::RunningUnderCi()) FAIL() << "no OpenGL 3.3 device for the environment map";
+        GTEST_SKIP() << "no OpenGL 3.3 device here; the captured cube is not read back";
+    }
+    cDrawRender& render = *cDrawRender::DrawInstance();
+    for (int32_t target = cEnvMapRenderView::FIRST_CAPTURE_TARGET; target <= cEnvMapRenderView::FIRST_FILTER_TARGET + 10;
+         ++target)
+        AddTarget(target, "cube face");
+    cFacePainter painter;
+    for (const auto& [name, colour, texture] :
+         {std::tuple{"green.qzt", 0xFF00FF00u, &painter.mUp}, std::tuple{"red.qzt", 0xFFFF0000u, &painter.mOther}}) {
+        ASSERT_TRUE(renderdata::WriteQztFile(
+            name, renderdata::MakeTexture(renderdata::QZT_A8R8G8B8, 1, 1, renderdata::SolidPixels(1, 1, colour))));
+        *texture = render.LoadTexture(name, MAP_RENDER_MISC_TEX, 0, 0);
+        ASSERT_GE(*texture, 0) << name;
+    }
+    gametest::cGameWorld world;
+    ASSERT_NE(world.Game().GetViewport(cGame::MAIN_VIEWPORT), nullptr);
+    cEnvMapRenderView view(4);
+    view.SetSuspended(false);
+    view.SetCameraIndex(0);
+    view.AttachSceneObject(&painter);
+    const int32_t faces[] = {0, cFacePainter::UP_FACE, 3};
+    constexpr int32_t COUNT = 3;
+    gAfterEndOfSceneHook = ReadChainFrame;
+    render.BeginFrame(1.0f / 60.0f);
+    cProtoShaderConstantManager* constants = cProtoShaderConstantManager::Instance();
+    const bool globals = constants->PushFrameGlobals();
+    view.Update();
+    ASSERT_EQ(view.GetSubViewCount(), 6) << "the first capture draws every face";
+    view.Render();
+    if (globals) constants->PopFrameGlobals();
+    for (int32_t i = 0; i < COUNT; ++i) {
+        const float at[2] = {static_cast<float>(i) / COUNT, 0.0f};
+        const float size[2] = {1.0f / COUNT, 1.0f};
+        cGFX::DrawCubeFace(view.GetCubeTexture(), faces[i], at, size, false);
+    }
+    render.EndFrame();
+    gAfterEndOfSceneHook = nullptr;
+    ASSERT_EQ(gReadBack.size(), static_cast<size_t>(WIDTH) * HEIGHT);
+    for (int32_t i = 0; i < COUNT; ++i) {
+        const int32_t x = WIDTH * (2 * i + 1) / (2 * COUNT), y = HEIGHT / 2;
+        const bool up = faces[i] == cFacePainter::UP_FACE;
+        EXPECT_NEAR(Green(x, y), up ? 1.0f : 0.0f, 0.02f) << "face " << faces[i];
+        EXPECT_NEAR(Red(x, y), up ? 0.0f : 1.0f, 0.02f) << "face " << faces[i];
+    }
+}
+
+// A subject that draws the sample level's crate, a lit unit box, at a place in the world.
+class cPlacedBox : public cSceneBase {
+public:
+    int32_t GetObjectIndex() const override { return 3; }
+    void DrawView(cRenderView&) override {
+        if (mInstance == nullptr) return;
+        MATRIX44 world;
+        world.SetTranslation(mPlace);
+        mInstance->DrawWithMatrix(world, true, 0, 0, modeldraw::SORT_FRONT_TO_BACK, false, 0, nullptr);
+    }
+    cModel* mInstance = nullptr;
+    COORD3 mPlace;
+};
+
+// The mirror's reflection of a box between the main camera and the mirror: the box in the middle of the
+// reflection and the clear colour around it; without the box the middle shows the clear colour too.
+TEST_F(PostProcessChain, TheMirrorsReflectionShowsABoxBeforeTheMirrorOnTheGlDevice) {
+    if (!CreateChain(true)) {
+        if (rendertesting::RunningUnderCi()) FAIL() << "no OpenGL 3.3 device for the mirror";
+        GTEST_SKIP() << "no OpenGL 3.3 device here; the mirror's reflection is not read back";
+    }
+    cDrawRender& render = *cDrawRender::DrawInstance();
+    constexpr int32_t MIRROR_TARGET = cMirrorRenderView::FIRST_MIRROR_TARGET;
+    AddTarget(MIRROR_TARGET, "mirror");
+    constexpr int32_t SEEN_TARGET = MIRROR_TARGET + 1;
+    AddTarget(SEEN_TARGET, "mirror seen");
+    InitMirrorViews(1);
+    gametest::cGameWorld world;
+    cRenderView* main = world.Game().GetViewport(cGame::MAIN_VIEWPORT);
+    ASSERT_NE(main, nullptr);
+    main->GetCamera().mPosition = COORD3(0.0f, 1.0f, -2.0f);
+    main->GetCamera().mLook = COORD3(0.0f, 0.0f, 1.0f);
+    main->GetCamera().mMatrixValid = 0;
+    // A 4 x 2 mirror 6 units ahead of the main camera facing it, the box 4 units ahead.
+    const tSceneMirror mirror{{0.0f, 1.0f, 4.0f}, {0.0f, 0.0f, -1.0f}, 4.0f, 2.0f, 1};
+    const float identity[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+    renderdata::tBytes image;
+    for (const renderdata::tSampleLevelModel& level : renderdata::SampleLevelModels())
+        if (level.mName == "level_crate") {
+            ASSERT_TRUE(renderdata::MakeModelImage(level.mModel, &image));
+        }
+    ASSERT_FALSE(image.empty()) << "the level has no crate";
+    {
+        std::ofstream file("box.big", std::ios::binary);
+        file.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+    }
+    const int32_t model = render.LoadModelByName("box.big", 0);
+    ASSERT_GE(model, 0);
+    cPlacedBox box;
+    box.mInstance = render.GetModel(model)->CreateInstance(true);
+    ASSERT_NE(box.mInstance, nullptr);
+    box.mPlace = COORD3(0.0f, 0.5f, 2.0f);
+    cMirrorRenderView view(16, MIRROR_TARGET);
+    view.SetSuspended(false);
+    view.SetCameraIndex(0);
+    const COORD4 clear(0.0f, 1.0f, 0.0f, 1.0f);
+    render.SetRenderTargetClear(MIRROR_TARGET, true, true, clear, 1.0f);
+    struct tCase {
+        const char* mWhat;
+        bool mBox;
+    };
+    const tCase cases[] = {{"a box before the mirror", true}, {"nothing before it", false}};
+    for (const tCase& c : cases) {
+        view.AttachSceneObject(c.mBox ? &box : nullptr);
+        int32_t reflection = -1;
+        ShownFrame(
+            [&] {
+                // The back end's mirror, seen in this frame's pass of a target of its own. A pass without
+                // a frustum keeps the last one given (the mirror's), so this one gets one that culls nothing.
+                const cFrustum open{};
+                ASSERT_TRUE(render.SetRenderPass(SEEN_TARGET, 0, 0, 0, 0, 0, nullptr, &open));
+                render.SetCameraProjectionMatrix(MATRIX44{});
+                *render.GetViewMatrix() = MATRIX44{};
+                ASSERT_TRUE(render.AddMirrorView(&mirror, identity));
+                cProtoShaderConstantManager* constants = cProtoShaderConstantManager::Instance();
+                const bool globals = constants->PushFrameGlobals();
+                view.Update();
+                ASSERT_EQ(view.GetStoredMirrorCount(), 1);
+                view.Render();
+                if (globals) constants->PopFrameGlobals();
+                reflection = render.GetRenderTargetValue(MIRROR_TARGET, 0);
+            },
+            reflection);
+        ASSERT_EQ(gReadBack.size(), static_cast<size_t>(WIDTH) * HEIGHT) << c.mWhat;
+        const auto isClear = [&](int32_t x, int32_t y) {
+            return Red(x, y) < 0.02f && Green(x, y) > 0.98f && Blue(x, y) < 0.02f;
+        };
+        EXPECT_TRUE(isClear(2, HEIGHT / 2)) << c.mWhat << ": the side of the reflection";
+        EXPECT_TRUE(isClear(WIDTH / 2, 2)) << c.mWhat << ": the top of the reflection";
+        EXPECT_EQ(isClear(WIDTH / 2, HEIGHT / 2), !c.mBox) << c.mWhat << ": the middle of the reflection";
+    }
+    delete box.mInstance;
+    render.ReleaseModel(model);
+    gMirrorsDrawnMask = 0;
+}
+
+// The sample sky seen from its centre: the first sky colour at the horizon, the third overhead; the sun
+// sprite straight ahead brightens the horizon's middle with the key light, and a black key light draws
+// no sun at all.
+TEST_F(PostProcessChain, TheSkyShowsItsColoursByHeightAndTheSunItsDiscOnTheGlDevice) {
+    if (!CreateChain(true)) {
+        if (rendertesting::RunningUnderCi()) FAIL() << "no OpenGL 3.3 device for the sky";
+        GTEST_SKIP() << "no OpenGL 3.3 device here; the sky is not read back";
+    }
+    cDrawRender& render = *cDrawRender::DrawInstance();
+    constexpr int32_t TARGET = 21;
+    // Camera record 2, as the game's views draw the sky and the sun through.
+    render.InitRenderTarget(TARGET, 1, "sky");
+    render.SetViewportInfo(TARGET, 0, 3, nullptr);
+    render.SetDrawOrder(TARGET, TARGET);
+    const int32_t picture = render.CreateRenderTarget(64, 64, POST_FORMAT_A8R8G8B8, 0, 0, 0);
+    render.SetRenderTargetInfo(TARGET, 0, picture);
+    render.SetRenderTargetClear(TARGET, true, true, COORD4{0.0f, 0.0f, 0.0f, 1.0f}, 1.0f);
+    const int32_t model = render.LoadModelByName(renderdata::SAMPLE_MODEL_PATHS[4], 0);
+    ASSERT_GE(model, 0);
+    const int32_t textures =
+        render.LoadTextureSetByName(renderdata::SAMPLE_SKY_TEXTURE_SET_PATH, MAP_RENDER_MISC_TEX, 0, 0);
+    const cLightingSettings saved = gCurrentLightingSettings;
+    gCurrentLightingSettings.mSkyColor1 = COORD4(1.0f, 0.0f, 0.0f, 1.0f);
+    gCurrentLightingSettings.mSkyColor2 = COORD4(0.0f, 1.0f, 0.0f, 1.0f);
+    gCurrentLightingSettings.mSkyColor3 = COORD4(0.0f, 0.0f, 1.0f, 1.0f);
+    gCurrentLightingSettings.mSkyMidPoint = 0.3f;
+    gCurrentLightingSettings.mSunLightDirection = COORD3(0.0f, 0.0f, -1.0f);
+    gCurrentLightingSettings.mSunMultiplier = COORD3(1.0f, 1.0f, 1.0f);
+    gCurrentLightingSettings.mSunScale = 60.0f;
+    // A square camera at the sky's centre looking along z, 90 degrees across.
+    cCameraView camera;
+    const MATRIX44 view = camera.GetViewMatrix();
+    MATRIX44 projection;
+    projection.m[10] = 2000.0f / 1999.0f;
+    projection.m[11] = -2000.0f / 1999.0f;
+    projection.m[14] = 1.0f;
+    projection.m[15] = 0.0f;
+    const tSkyPass pass{TARGET, 0,      cSkyAndSun::SUN_CAMERA_RECORD, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f},
+                        true,   nullptr};
+    cSkyAndSun sky;
+    sky.Load(render.GetModel(model), textures);
+    ASSERT_NE(sky.GetSky(), nullptr);
+    ASSERT_NE(sky.GetSunQuad(), -1);
+    struct tCase {
+        const char* mWhat;
+        COORD4 mKey;
+        bool mSun;
+    };
+    const tCase cases[] = {{"a white key light", {1, 1, 1, 1}, true}, {"a black key light", {0, 0, 0, 0}, false}};
+    for (const tCase& c : cases) {
+        gCurrentLightingSettings.mKeyLightColour = c.mKey;
+        ShownFrame(
+            [&] {
+                // The views write their camera records every frame.
+                render.SetCameraRecord(TARGET, 0, cSkyAndSun::SUN_CAMERA_RECORD, projection, view);
+                sky.DrawSkyAndSun(&pass, 1);
+            },
+            picture);
+        ASSERT_EQ(gReadBack.size(), static_cast<size_t>(WIDTH) * HEIGHT) << c.mWhat;
+        // Just above the horizon at the side: mostly the first colour; at the top: past the mid point.
+        const int32_t horizon = HEIGHT / 2 - 2, top = 1, side = WIDTH / 8;
+        EXPECT_GT(Red(side, horizon), 0.7f) << c.mWhat;
+        EXPECT_LT(Blue(side, horizon), 0.1f) << c.mWhat;
+        EXPECT_GT(Blue(WIDTH / 2, top) + Green(WIDTH / 2, top), 0.7f) << c.mWhat;
+        EXPECT_LT(Red(WIDTH / 2, top), 0.3f) << c.mWhat;
+        // The sun's disc at the centre adds white to the horizon's red.
+        if (c.mSun)
+            EXPECT_GT(Blue(WIDTH / 2, HEIGHT / 2), 0.5f) << c.mWhat;
+        else
+            EXPECT_LT(Blue(WIDTH / 2, HEIGHT / 2), 0.1f) << c.mWhat;
+    }
+    sky.Release();
+    gCurrentLightingSettings = saved;
+    render.ReleaseTextureSet(textures);
+    render.ReleaseModel(model);
 }
 
 }  // namespace

@@ -434,6 +434,8 @@ TEST_F(ShaderConstants, ViewsPushTheirCameraTexturesMirrorAndHairAndPopThemInRev
     const uint32_t cascaded = HashTextCrc("gCascadedShadowMapTexture");
     const uint32_t attenuated = HashTextCrc("gAttenuatedShadowMapTexture");
     const uint32_t exposure = HashTextCrc("gExposureTexture");
+    const uint32_t reflection = HashTextCrc("gReflectionTexture");
+    const uint32_t cube = HashTextCrc("gCubeEnvMapSampler");
     const int32_t fallback =
         Render().GetDefaultTexture() >= 0 ? Render().GetDefaultTexture() : Render().GetMissingTexture();
 
@@ -448,6 +450,10 @@ TEST_F(ShaderConstants, ViewsPushTheirCameraTexturesMirrorAndHairAndPopThemInRev
     EXPECT_EQ(builder.FindTexture(builder.GetTopNode(), cascaded), fallback);
     EXPECT_EQ(builder.FindTexture(builder.GetTopNode(), attenuated), fallback);
     EXPECT_EQ(builder.FindTexture(builder.GetTopNode(), exposure), -1);
+    // The lit programs' reflections: the neutral reflection texture, and no cube before the environment
+    // map has one.
+    EXPECT_EQ(builder.FindTexture(builder.GetTopNode(), reflection), fallback);
+    EXPECT_EQ(builder.FindTexture(builder.GetTopNode(), cube), -1);
     mManager->PopViewConstantsForTarget();
     EXPECT_EQ(Stack().GetDepth(), 0);
     EXPECT_EQ(builder.GetDepth(), 0);
@@ -456,6 +462,7 @@ TEST_F(ShaderConstants, ViewsPushTheirCameraTexturesMirrorAndHairAndPopThemInRev
     // texture is bound and kept by the render object.
     Render().mCascadedShadowMapTexture = 7;
     Render().mAttenuatedShadowMapTexture = 8;
+    Render().mEnvironmentCubeTexture = 9;
     cRenderViewCamera lens;
     lens.mPosition = COORD3(1, 2, 3);
     lens.mLook = COORD3(0, 1, 0);
@@ -465,6 +472,8 @@ TEST_F(ShaderConstants, ViewsPushTheirCameraTexturesMirrorAndHairAndPopThemInRev
         EXPECT_EQ(builder.FindTexture(builder.GetTopNode(), cascaded), kind == 3 ? fallback : 7) << kind;
         EXPECT_EQ(builder.FindTexture(builder.GetTopNode(), attenuated), kind == 3 ? fallback : 8) << kind;
         EXPECT_EQ(builder.FindTexture(builder.GetTopNode(), exposure), 5);
+        EXPECT_EQ(builder.FindTexture(builder.GetTopNode(), reflection), fallback) << kind;
+        EXPECT_EQ(builder.FindTexture(builder.GetTopNode(), cube), 9) << kind;
         EXPECT_EQ(Render().mExposureTexture, 5);
         mManager->PopViewConstantsForTarget();
     }
@@ -495,7 +504,8 @@ TEST_F(ShaderConstants, TheSceneTargetsViewsPushASecondTimeForItsSecondTarget) {
     Render().mSecondaryTarget57 = 58;
     ASSERT_TRUE(mManager->PushViewConstants(view));
     EXPECT_EQ(Stack().GetDepth(), 6);
-    EXPECT_EQ(Render().GetDynamicTextureSetBuilder()->GetDepth(), 2);
+    // Each target's push: its shadow and exposure set, then its reflection set.
+    EXPECT_EQ(Render().GetDynamicTextureSetBuilder()->GetDepth(), 4);
     // Whatever changes in between, the pop undoes what the push did.
     Render().mSecondaryTarget57 = -1;
     mManager->PopViewConstants();

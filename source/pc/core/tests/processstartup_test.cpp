@@ -1447,9 +1447,11 @@ TEST_F(ProcessTest, HelpPrintsTheOptionsAndExits) {
 
 // The main menu's load over the sample data, on either device, makes no memory-lifetime report: what the
 // platform's services and the graphics driver allocate on their own threads is theirs, not a block of
-// the game's regions freed while another region is current. Within 400 frames the level behind the main
-// menu has placed its zones' bodies and streamed its props in, on a busy machine too. One whole load a
-// test, each with the longest limit: the software rasteriser's alone comes close to the default.
+// the game's regions freed while another region is current. The level behind the main menu places its
+// zones' bodies and streams its props in within about 70 frames; 400 frames on the null device and 200 on
+// the software rasteriser leave room for a busy machine, where every drawn frame of the rasteriser (the
+// sky, the environment map's faces and the mirror's reflection among them) is slow. One whole load a
+// test, each with the longest limit.
 class MainMenuLoadTest : public ProcessTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(MainMenuLoadTest, TheMainMenuLoadOverTheSampleDataMakesNoMemoryNannyReport) {
@@ -1465,7 +1467,7 @@ TEST_P(MainMenuLoadTest, TheMainMenuLoadOverTheSampleDataMakesNoMemoryNannyRepor
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, MainMenuLoadTest,
-                         ::testing::Values("--headless --frames=400", "--headless --graphics=gl --frames=400"),
+                         ::testing::Values("--headless --frames=400", "--headless --graphics=gl --frames=200"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.index == 0 ? "null" : "gl");
                          });
@@ -1515,6 +1517,23 @@ double LitShare(const std::vector<uint32_t>& pixels) {
     return pixels.empty() ? 0.0 : static_cast<double>(lit) / static_cast<double>(pixels.size());
 }
 
+// The sky over the room's walls: the share of the picture's rows first..last (below the statistics
+// text) whose pixels are lit and bluer than red.
+constexpr int32_t SKY_ROWS[2] = {30, 45};
+constexpr double MIN_SKY_SHARE = 0.8;
+double SkyShare(const std::vector<uint32_t>& pixels) {
+    size_t sky = 0, seen = 0;
+    for (int32_t y = SKY_ROWS[0]; y < SKY_ROWS[1]; ++y)
+        for (int32_t x = 0; x < LEVEL_FRAME_WIDTH; ++x) {
+            const size_t i = static_cast<size_t>(y) * LEVEL_FRAME_WIDTH + x;
+            if (i >= pixels.size()) continue;
+            const uint32_t red = (pixels[i] >> 16) & 0xFFu, blue = pixels[i] & 0xFFu;
+            ++seen;
+            if (blue > red && blue > 2 * LIT_CHANNEL) ++sky;
+        }
+    return seen == 0 ? 0.0 : static_cast<double>(sky) / static_cast<double>(seen);
+}
+
 class LevelFrameTest : public ProcessTest {
 protected:
     // The game run (behind the prefix) with the arguments and the level frame kept in the test's folder;
@@ -1552,6 +1571,11 @@ TEST_F(LevelFrameTest, TheNullDevicesFrameDumpIsPinned) {
     EXPECT_NE(text.find("RenderTarget 84 (Default) : "), std::string::npos) << "no pass reached the back buffer";
     // The room's standing props cast into the nearest shadow cascade.
     EXPECT_NE(text.find("RenderTarget 1 (Cascaded Shadow Map 0) : "), std::string::npos) << "no shadow pass";
+    // The sky and the sun sort behind the room in the main view's pass; the mirror draws its reflection.
+    const size_t hdr = text.find("RenderTarget 57 (hdr) : ");
+    EXPECT_NE(text.find("Sort key 0x07fffffd", hdr), std::string::npos) << "no sky in the main view";
+    EXPECT_NE(text.find("Sort key 0x07fffffe", hdr), std::string::npos) << "no sun in the main view";
+    EXPECT_NE(text.find("RenderTarget 20 "), std::string::npos) << "no mirror reflection";
     EXPECT_EQ(text.find("RenderTarget 1 (Cascaded Shadow Map 0) : 0 sort nodes"), std::string::npos);
     const std::string hash = pinnedframe::Hex(HashDataCrc(run.mDump.data(), run.mDump.size()));
     const std::vector<uint8_t> stored = pinnedframe::ReadBytes(LEVEL_FRAME_DUMP);
@@ -1579,6 +1603,7 @@ TEST_F(LevelFrameTest, TheGlDevicesReadBackIsPinned) {
     ASSERT_EQ(run.mPixels.size(), static_cast<size_t>(LEVEL_FRAME_WIDTH) * LEVEL_FRAME_HEIGHT) << output;
     ASSERT_FALSE(run.mRenderer.empty());
     EXPECT_GE(LitShare(run.mPixels), MIN_LIT_SHARE) << "the level is not drawn lit";
+    EXPECT_GE(SkyShare(run.mPixels), MIN_SKY_SHARE) << "no sky over the walls";
     const std::string hash = pinnedframe::Hex(HashDataCrc(run.mPixels.data(), run.mPixels.size() * 4));
     if (pinnedframe::Rewriting(LEVEL_FRAME_REWRITE)) {
         LEVEL_FRAME_VALUES.Rewrite("gl-renderer", run.mRenderer);
