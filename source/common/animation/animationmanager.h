@@ -148,6 +148,9 @@ public:
     // the main state graph; false when that fails or all NUM_DLC_STATE_GRAPHS are loaded.
     static constexpr int32_t NUM_DLC_STATE_GRAPHS = 16;
     bool LoadDLCStateGraph(const char* path);
+    // Takes the downloaded objects out of the main graph's states and choosers and releases them:
+    // before the game object factory they come from goes.
+    void ReleaseDLCStateGraphs();
     cDLCStateGraphManager* GetDLCStateGraphManager(int32_t index) {
         return index >= 0 && index < NUM_DLC_STATE_GRAPHS ? &mDLCStateGraphManagers[index] : nullptr;
     }

@@ -192,6 +192,14 @@ int32_t cInsertStategraphAnimation::Insert() {
         }
         child = next;
     }
+    // An entry can be chosen once its animation is among the state's references.
+    mChoosableEntries = 0;
+    for (const cStateGraphObject* entry = chooser != nullptr ? chooser->mFirstChild : nullptr; entry != nullptr;
+         entry = entry->mNextSibling) {
+        if (entry->GetCategory() != CATEGORY_CHOOSERENTRY) continue;
+        const auto number = static_cast<uint32_t>(static_cast<const cChooserEntry*>(entry)->mAnim);
+        mChoosableEntries += FindAnimRefById(state, number) != nullptr ? 1 : 0;
+    }
     return inserted;
 }
 
@@ -272,18 +280,21 @@ cStateGraphObject* cDLCStateGraphManager::Create(int32_t classIndex) {
 
 void cDLCStateGraphManager::ReleaseObjects() {
     cGameObjectFactory* factory = cGameObjectFactory::Instance();
-    for (int32_t i = mOwnedCount - 1; i >= 0; --i) {
+    if (factory == nullptr && mOwnedCount > 0)
+        dbLog("[ANIM] %d downloaded state-graph objects of %s outlived the game object factory\n", mOwnedCount, mPath);
+    for (int32_t i = mOwnedCount - 1; factory != nullptr && i >= 0; --i) {
         cStateGraphObject* object = mOwned[i];
         void* slot = dynamic_cast<void*>(object);
-        if (factory == nullptr || !factory->Owns(slot)) {
-            dbLog("[ANIM] A downloaded state-graph object outlived the game object factory\n");
-            continue;
-        }
+        if (!factory->Owns(slot)) continue;
         object->~cStateGraphObject();
         factory->ReleaseMemory(slot);
     }
     mOwnedCount = 0;
     mObjects = mLastTopLevel = nullptr;
+}
+
+bool cDLCStateGraphManager::Owns(const cStateGraphObject* object) const {
+    return object != nullptr && std::find(mOwned, mOwned + mOwnedCount, object) != mOwned + mOwnedCount;
 }
 
 bool cDLCStateGraphManager::ReadError(const char* token, int32_t length, const char* what) {
@@ -445,8 +456,10 @@ bool cDLCStateGraphManager::LoadText(const char* text, uint32_t size, const char
         refs += record->mInsertedRefs;
         entries += record->mInsertedEntries;
         if (IsAnimStateId(record->mState)) {
-            dbLog("[ANIM] %s: state %d %s takes %d animation references and %d chooser entries\n", mPath,
-                  record->mState, ANIMSTATE_NAMES[record->mState], record->mInsertedRefs, record->mInsertedEntries);
+            dbLog("[ANIM] %s: state %d %s takes %d animation references and %d chooser entries; %d entries of its "
+                  "chooser name its references\n",
+                  mPath, record->mState, ANIMSTATE_NAMES[record->mState], record->mInsertedRefs,
+                  record->mInsertedEntries, record->mChoosableEntries);
         } else {
             dbLog("[ANIM] %s: no state is named \"%s\"; its record inserts nothing\n", mPath,
                   record->mStateName.GetText());
@@ -473,6 +486,35 @@ bool cDLCStateGraphManager::Load(const char* path) {
 }
 
 // ---- The animation manager's side ----
+
+void cAnimationManager::ReleaseDLCStateGraphs() {
+    const auto downloaded = [this](const cStateGraphObject* object) {
+        for (const cDLCStateGraphManager& manager : mDLCStateGraphManagers)
+            if (manager.Owns(object)) return true;
+        return false;
+    };
+    // Out of the lists they joined first, so that the main graph points at none of them.
+    const auto unlink = [&downloaded](cStateGraphObject* parent) {
+        cStateGraphObject** link = &parent->mFirstChild;
+        while (*link != nullptr) {
+            if (downloaded(*link)) {
+                *link = (*link)->mNextSibling;
+            } else {
+                link = &(*link)->mNextSibling;
+            }
+        }
+    };
+    bool any = false;
+    for (const cDLCStateGraphManager& manager : mDLCStateGraphManagers) any = any || manager.GetObjectCount() > 0;
+    if (!any) return;
+    for (int32_t state = 0; state < ANIMSTATE_MAX; ++state) {
+        cStateGraphObject* node = GetStateNode(state);
+        if (node == nullptr) continue;
+        unlink(node);
+        if (cAnimChooser* chooser = static_cast<cAnimState*>(node)->mChooser) unlink(chooser);
+    }
+    for (cDLCStateGraphManager& manager : mDLCStateGraphManagers) manager.ReleaseObjects();
+}
 
 bool cAnimationManager::LoadDLCStateGraph(const char* path) {
     for (cDLCStateGraphManager& manager : mDLCStateGraphManagers)

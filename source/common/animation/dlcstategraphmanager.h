@@ -42,6 +42,7 @@ public:
     // What the insertion placed, for the load's log.
     int32_t mInsertedRefs = 0;
     int32_t mInsertedEntries = 0;
+    int32_t mChoosableEntries = 0;  // entries of the state's chooser, after the insertion, that name a reference
 };
 
 // An animation reference named by text: "AnimRefName" gives the animation's hash in place of "File".
@@ -91,6 +92,12 @@ public:
     bool ParseDLCObjects(const char* text, const char** cursor, cStateGraphObject* parent, int32_t depth,
                          const char* path);
 
+    // Releases every object made so far through the game object factory; with the factory gone (its
+    // block freed the objects), forgets them.
+    void ReleaseObjects();
+    // Whether the object is one the manager made.
+    bool Owns(const cStateGraphObject* object) const;
+
     bool IsLoaded() const { return mLoaded; }
     const char* GetPath() const { return mPath; }
     cStateGraphObject* GetObjects() const { return mObjects; }
@@ -105,7 +112,6 @@ private:
     bool ParseBlock(const char* text, const char** cursor, cStateGraphObject* parent, const char* parentToken,
                     int32_t parentLength, int32_t depth, const char* path);
     cStateGraphObject* Create(int32_t classIndex);
-    void ReleaseObjects();
     bool Spend(int64_t steps, const char* token, int32_t length);
     bool ReadError(const char* token, int32_t length, const char* what);
 
