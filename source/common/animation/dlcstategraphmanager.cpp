@@ -435,6 +435,11 @@ bool cDLCStateGraphManager::ParseBlock(const char* text, const char** cursor, cS
 
 bool cDLCStateGraphManager::LoadText(const char* text, uint32_t size, const char* path) {
     if (text == nullptr) return false;
+    // A manager reads one file: a failure would release what the main graph now holds of the first.
+    if (mLoaded) {
+        dbLog("[ANIM] %s is loaded already; %s goes to another manager\n", mPath, path != nullptr ? path : "");
+        return false;
+    }
     SafeStrCopy(mPath, path != nullptr ? path : "", sizeof(mPath));
     bool parsed = std::memchr(text, '\0', size) == nullptr;
     if (!parsed) dbLog("[ANIM] %s: the downloaded state graph holds a zero byte\n", mPath);

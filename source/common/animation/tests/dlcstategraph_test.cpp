@@ -219,6 +219,12 @@ TEST_F(DLCStateGraph, ARefusedFileInsertsNothingAndReleasesItsObjects) {
     ASSERT_TRUE(LoadPackageFile(good));
     EXPECT_TRUE(mManager->GetDLCStateGraphManager(0)->IsLoaded());
     EXPECT_EQ(Choose(), 7);
+    // A loaded manager takes no second file, so a refused one cannot release what it inserted.
+    EXPECT_FALSE(mManager->GetDLCStateGraphManager(0)->LoadText(cases[0].mText.c_str(),
+                                                                static_cast<uint32_t>(cases[0].mText.size()),
+                                                                "pkg/graph.txt"));
+    EXPECT_EQ(mManager->GetDLCStateGraphManager(0)->GetObjectCount(), 3);
+    EXPECT_EQ(Choose(), 7);
 }
 
 TEST_F(DLCStateGraph, TheSeventeenthGraphIsRefused) {
