@@ -151,6 +151,11 @@ public:
     // Takes the downloaded objects out of the main graph's states and choosers and releases them:
     // before the game object factory they come from goes.
     void ReleaseDLCStateGraphs();
+    // The downloaded objects of a class follow the class's array in load order (manager by manager,
+    // each in the order it made them), so that they have a place in the class as its own objects do:
+    // the object at that place after the array, and the place of an object (-1 for none).
+    cStateGraphObject* GetDLCClassObject(int32_t classIndex, int32_t index) const;
+    int32_t GetDLCClassIndex(const cStateGraphObject* object) const;
     cDLCStateGraphManager* GetDLCStateGraphManager(int32_t index) {
         return index >= 0 && index < NUM_DLC_STATE_GRAPHS ? &mDLCStateGraphManagers[index] : nullptr;
     }

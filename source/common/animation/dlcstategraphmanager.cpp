@@ -521,6 +521,30 @@ void cAnimationManager::ReleaseDLCStateGraphs() {
     for (cDLCStateGraphManager& manager : mDLCStateGraphManagers) manager.ReleaseObjects();
 }
 
+cStateGraphObject* cAnimationManager::GetDLCClassObject(int32_t classIndex, int32_t index) const {
+    if (classIndex < 0 || index < 0) return nullptr;
+    for (const cDLCStateGraphManager& manager : mDLCStateGraphManagers) {
+        for (int32_t i = 0; i < manager.GetObjectCount(); ++i) {
+            cStateGraphObject* object = manager.GetObject(i);
+            if (object->mClassIndex == classIndex && index-- == 0) return object;
+        }
+    }
+    return nullptr;
+}
+
+int32_t cAnimationManager::GetDLCClassIndex(const cStateGraphObject* object) const {
+    if (object == nullptr || object->mClassIndex < 0) return -1;
+    int32_t index = 0;
+    for (const cDLCStateGraphManager& manager : mDLCStateGraphManagers) {
+        for (int32_t i = 0; i < manager.GetObjectCount(); ++i) {
+            const cStateGraphObject* owned = manager.GetObject(i);
+            if (owned == object) return index;
+            index += owned->mClassIndex == object->mClassIndex ? 1 : 0;
+        }
+    }
+    return -1;
+}
+
 bool cAnimationManager::LoadDLCStateGraph(const char* path) {
     for (cDLCStateGraphManager& manager : mDLCStateGraphManagers)
         if (!manager.IsLoaded()) return manager.Load(path);

@@ -102,6 +102,10 @@ public:
     const char* GetPath() const { return mPath; }
     cStateGraphObject* GetObjects() const { return mObjects; }
     int32_t GetObjectCount() const { return mOwnedCount; }
+    // The objects in the order they were made, null outside 0 to count - 1.
+    cStateGraphObject* GetObject(int32_t index) const {
+        return index >= 0 && index < mOwnedCount ? mOwned[index] : nullptr;
+    }
     int32_t GetClassCount() const { return mAssetFactoryObjectCount; }
     const char* GetClassName(int32_t index) const;
     // The class index of a token that is one of the 23 names exactly (case and length), else -1.

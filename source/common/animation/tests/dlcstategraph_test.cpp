@@ -128,6 +128,23 @@ TEST_F(DLCStateGraph, APackageReferenceAndItsEntryBecomeChoosableAndASecondLoadA
     EXPECT_EQ(ChainLength(mState->mChooser->mFirstChild), 3);
     EXPECT_EQ(ChainLength(mState->mFirstChild), 4);  // reference 1, the chooser, reference 7 twice
     EXPECT_EQ(Choose(), 7);
+
+    // Peers and replays name the downloaded references by their places after the class's own two.
+    const cStateGraphObject* second = mManager->GetDLCStateGraphManager(1)->GetObject(1);
+    ASSERT_EQ(second->GetCategory(), CATEGORY_ANIMREF);
+    const struct {
+        const cStateGraphObject* mObject;
+        uint32_t mReference;
+    } places[] = {{wave, uint32_t(CLASS_cAnimRef) << 16 | 2}, {second, uint32_t(CLASS_cAnimRef) << 16 | 3},
+                  {mManager->GetClassObject(CLASS_cAnimRef, 1), uint32_t(CLASS_cAnimRef) << 16 | 1},
+                  {first.GetObject(0), NO_STATE_GRAPH_REFERENCE}};  // the record has no class
+    for (const auto& p : places) {
+        EXPECT_EQ(GetStateGraphReference(p.mObject), p.mReference);
+        if (p.mReference != NO_STATE_GRAPH_REFERENCE) {
+            EXPECT_EQ(FindStateGraphReference(p.mReference), p.mObject);
+        }
+    }
+    EXPECT_EQ(FindStateGraphReference(uint32_t(CLASS_cAnimRef) << 16 | 4), nullptr);
 }
 
 // Children entry, entry, reference: each joins its list alone, so the chooser's entries do not run on
