@@ -17,10 +17,10 @@
 #include "source/common/ai/thememanager/thememanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/animation/events/eventsupport_local.h"
+#include "source/common/animation/events/zombieattackevents.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
-#include "source/common/core/playerattributes.h"
 #include "source/common/core/scene.h"
 
 namespace {
@@ -66,21 +66,17 @@ void cSaveLoadEvent::OnActorGainFocus(cGameActor* actor) const {
 
 void cAwardPPEvent::OnActorGainFocus(cGameActor* actor) const {
     if (!animevents::IsLocalActor(actor)) return;
-    cScene* scene = animevents::SceneOf(actor);
-    cAIManager* ai = animevents::AIManagerOf(scene);
     cDynamicProp* held = actor->GetStatusInfo().GetHeldObject();
     const cBaseItem* item = held != nullptr ? held->mItemDef : nullptr;
-    if (ai == nullptr || item == nullptr) return;
-    const cPlayerAttributes* attributes = scene->GetPlayerAttributes(scene->GetLocalUserPlayer());
-    const float attribute =
-        attributes != nullptr ? attributes->GetScaledAttribute(cPrestigePointsManager::POINTS_ATTRIBUTE) : 0.0f;
-    const int32_t points = cPrestigePointsManager::HeldItemAwardPoints(
-        cPrestigePointsManager::GetItemPointsValue(item), item->GetComboCard() != nullptr, attribute);
+    if (item == nullptr) return;
+    // A combination item is worth twice its points; the attribute bonus is the prestige awards' own.
+    const int32_t points = cPrestigePointsManager::GetItemPointsValue(item);
     if (points <= 0) return;
     // Shown where the actor's synchronised zombie is, when it has one.
     const cZombieInfo* partner = actor->GetStatusInfo().mAnimEvents.mSyncPartner;
     const COORD3 where = partner != nullptr ? partner->GetPosition() : actor->GetPosition();
-    ai->GetHandlerServices().AwardPrestigePointsAt(actor, points, where);
+    AwardPointsWithAttributeBonus(animevents::SceneOf(actor), item->GetComboCard() != nullptr ? 2 * points : points,
+                                  where);
 }
 
 // ---- cSetDurabilityEvent ----

@@ -136,7 +136,7 @@ void cJumpEvent::OnActorGainFocus(cGameActor* actor) const {
         const cScene* scene = animevents::SceneOf(actor);
         if (cPlayerInterface* input = scene != nullptr ? scene->GetPlayerInterface() : nullptr)
             input->ClearActionTime(actor, JUMP_ACTION);
-        status.mJumpStart = actor->GetPosition();
+        actor->GetStatusInfo().mEventRecords.mJumpStartPosition = actor->GetPosition();
     }
     status.mJumpHeight = actor->GetPosition().y;
 }

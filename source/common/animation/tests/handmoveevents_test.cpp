@@ -10,7 +10,6 @@
 #include "source/common/ai/environmentmanager/tests/testprops.h"
 #include "source/common/ai/npc/bossstates/bosslogic.h"
 #include "source/common/ai/playerinterface.h"
-#include "source/common/ai/prestigepointsmanager/prestigepointsmanager.h"
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/animation/events/bossevents.h"
 #include "source/common/animation/events/gameflowevents.h"
@@ -355,8 +354,6 @@ TEST_F(HandMoveEvents, GameFlowEventsKeepDurabilityAndBundlesInRange) {
     micro->OnActorUpdate(&mLocal);
     micro->OnActorUpdate(&mRemote);
     EXPECT_EQ(TakeSentTypes(), (std::vector<int32_t>{148, 148}));
-    EXPECT_EQ(cPrestigePointsManager::HeldItemAwardPoints(10, true, 0.25f), 25);
-    EXPECT_EQ(cPrestigePointsManager::HeldItemAwardPoints(0, true, 0.25f), 0);
 }
 
 }  // namespace

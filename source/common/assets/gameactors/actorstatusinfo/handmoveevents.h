@@ -32,10 +32,10 @@ struct tHandMoveEventStatus {
     // The prop the weapon-effects event started its effect on, per actor so that two actors playing
     // the event at once each stop their own; a destroyed prop reads as none.
     tPropHandle mWeaponEffectsProp;
-    // Jumps: in the air, the two landing bytes, where and how high the jump began.
+    // Jumps: in the air, the two landing bytes and how high the jump began (where it began is the
+    // character event records' jump start, which the slams read).
     bool mInAir = false;
     uint8_t mLandingBytes[2] = {};
-    COORD3 mJumpStart{0.0f, 0.0f, 0.0f};
     float mJumpHeight = 0.0f;
     // Flights: where the flight began, the take-off height and the two take-off times; flying, the
     // flight's update request, a flight animation the blend lacks, and the animation-driven move with

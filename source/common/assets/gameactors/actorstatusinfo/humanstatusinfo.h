@@ -8,6 +8,7 @@
 #include "source/common/ai/hitmemory.h"
 #include "source/common/ai/physics/actorproxylistener.h"
 #include "source/common/assets/gameactors/actorstatusinfo/actorstatusinfo.h"
+#include "source/common/assets/gameactors/actorstatusinfo/eventrecords.h"
 #include "source/common/assets/gameactors/actorstatusinfo/grapple.h"
 #include "source/common/assets/gameactors/actorstatusinfo/handmoveevents.h"
 #include "source/common/assets/gameactors/actorstatusinfo/hitreactionstatus.h"
@@ -327,4 +328,7 @@ public:
     MATRIX44 mSweepSamples[MAX_SWEEP_SAMPLES][NUM_SWEEP_POINTS];
     MATRIX44 mSweepHandProps[MAX_SWEEP_SAMPLES][2];
     int32_t mSweepSampleCount = 0;
+
+    // ---- What the camera, feedback, character-state and zombie-attack events keep ----
+    tCharacterEventRecords mEventRecords;
 };
