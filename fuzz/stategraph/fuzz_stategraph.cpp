@@ -2,7 +2,9 @@
 // main state graph into a fresh animation manager; then every object read is written back by the
 // writer and the manager's lookups run over the states. Whatever was read must hold together: no
 // class beyond its array, no child chain that loops, every written text within its buffer. 1 reads
-// the rest as a peer's animation snapshots into a controller over a small loaded graph.
+// the rest as a peer's animation snapshots into a controller over a small loaded graph. 2 reads the
+// rest as a downloaded state graph inserted into a small loaded graph: no list it reaches may loop,
+// and every object it made goes back to the game object factory.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -11,9 +13,11 @@
 #include <vector>
 
 #include "fuzz/fuzzsupport.h"
+#include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/animation/animationmanager.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/animation/animstates.h"
+#include "source/common/animation/dlcstategraphmanager.h"
 #include "source/common/animation/stategraphfile.h"
 
 namespace {
@@ -94,6 +98,41 @@ void ReadSnapshots(const uint8_t* data, size_t size) {
     cAnimationManager::Destroy();
 }
 
+void ReadDownloadedStateGraph(const uint8_t* data, size_t size) {
+    static cGameObjectFactory* const factory = cGameObjectFactory::CreateInstance();
+    Check(factory != nullptr && factory->GetTotalNumUsed() == 0);
+    std::vector<char> text(data, data + size);
+    text.push_back('\0');
+    cAnimationManager* manager = cAnimationManager::Create();
+    Check(manager != nullptr);
+    const std::string graph =
+        "#cGenericAnimState 2\n#cAnimRef 2\n#cCategoryChooser 1\n#cChooserEntryInt 1\n"
+        "cGenericAnimState 10 { cAnimRef 1 { File = \"5\" }\n"
+        "  cCategoryChooser ByOutfit { ChooserType = \"CLOTHING\" cChooserEntryInt Default { Anim = \"1\" } } }\n"
+        "cGenericAnimState 11 { cAnimRef 1 { File = \"6\" } }\n";
+    Check(manager->LoadStateGraphText(graph.c_str(), static_cast<uint32_t>(graph.size()), "fuzz.txt"));
+    // Twice, as a package's file read by two managers.
+    for (int32_t i = 0; i < 2; ++i) {
+        cDLCStateGraphManager& downloaded = *manager->GetDLCStateGraphManager(i);
+        const bool loaded = downloaded.LoadText(text.data(), static_cast<uint32_t>(size), "fuzz.txt");
+        Check(loaded == downloaded.IsLoaded());
+        Check(loaded || downloaded.GetObjectCount() == 0);
+    }
+    const int64_t limit = factory->GetTotalNumUsed() + 2;
+    for (int32_t state : {10, 11}) {
+        auto* node = static_cast<cAnimState*>(manager->GetStateNode(state));
+        Check(node != nullptr);
+        for (const cStateGraphObject* list : {node->mFirstChild, node->mChooser != nullptr ? node->mChooser->mFirstChild
+                                                                                            : nullptr}) {
+            int64_t count = 0;
+            for (const cStateGraphObject* link = list; link != nullptr; link = link->mNextSibling)
+                Check(++count <= limit);
+        }
+    }
+    cAnimationManager::Destroy();
+    Check(factory->GetTotalNumUsed() == 0);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -103,7 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     switch (data[0]) {
         case 0: ReadStateGraph(data + 1, size - 1); break;
         case 1: ReadSnapshots(data + 1, size - 1); break;
-        default: break;  // the downloadable reader joins here
+        case 2: ReadDownloadedStateGraph(data + 1, size - 1); break;
+        default: break;
     }
     return 0;
 }

@@ -50,6 +50,27 @@ int main(int argc, char** argv) {
         written +=
             size > 0 && fuzzsupport::WriteSeed(folder + "/" + name, 1, record, static_cast<size_t>(size)) ? 1 : 0;
     }
+    // Downloaded state graphs as a package holds them: records of references, entries and choosers
+    // under the target's states, one under no state, and broken ones.
+    const std::pair<const char*, std::string> packages[] = {
+        {"package.dlc",
+         "cInsertStategraphAnimation Wave\n{\n\tAnimStateName = \"BastienLocomotion\"\n"
+         "\tcDLCAnimRef 3 { AnimRefName = \"Wave.anm\" Looping = \"true\"\n"
+         "\t\tcAnimEvent 1 { Time = \"2\" } cCameraEvent 2 { } }\n"
+         "\tcDLCChooserEntryInt WaveOutfit { Anim = \"3\" Value = \"7\" }\n"
+         "\tcCategoryChooser Holder { ChooserType = \"CLOTHING\" cDLCChooserEntryFloat F { Anim = \"3\" } }\n}\n"
+         "cInsertStategraphAnimation Nowhere { AnimStateName = \"NoSuchState\" cDLCAnimRef 4 { } }\n"},
+        {"linked.dlc",
+         "cInsertStategraphAnimation Linked { AnimStateName = \"BastienMelee\"\n"
+         "  cChooserEntryInt A { Anim = \"3\" Value = \"1\" } cDLCChooserEntryInt B { Anim = \"3\" }\n"
+         "  cDLCAnimRef 3 { AnimRefName = \"dlc\\wave.anm\" } }\n"},
+        {"broken.dlc", "#cDLCAnimRef 4\ncInsertStategraphAnimation X { cAnimRef 1 { } }\n}\n"},
+    };
+    for (const auto& [name, text] : packages)
+        written += fuzzsupport::WriteSeed(folder + "/" + name, 2, text.data(), text.size()) ? 1 : 0;
     std::printf("%d seeds in %s\n", written, folder.c_str());
-    return written == static_cast<int>(sizeof(seeds) / sizeof(seeds[0])) + snapshots ? 0 : 1;
+    return written == static_cast<int>(sizeof(seeds) / sizeof(seeds[0]) + sizeof(packages) / sizeof(packages[0])) +
+                          snapshots
+               ? 0
+               : 1;
 }

@@ -325,15 +325,3 @@ void cAnimationManager::FillStateNodes(const char* path) {
     dbLog("[ANIM] %s: %d states have no node, the first of them %d %s\n", path, missing, firstMissing,
           ANIMSTATE_NAMES[firstMissing]);
 }
-
-bool cAnimationManager::LoadStateGraphFile(const char* path) {
-    if (path == nullptr) return false;
-    SafeStrCopy(mLastStateGraphFile, path, sizeof(mLastStateGraphFile));
-    ++mStateGraphFileCount;
-    return true;
-}
-
-void cAnimationManager::ResetStateGraphFiles() {
-    mStateGraphFileCount = 0;
-    mLastStateGraphFile[0] = '\0';
-}

@@ -8,6 +8,7 @@
 
 #include "source/common/animation/animstatefactory.h"
 #include "source/common/animation/animstatenames.h"
+#include "source/common/animation/dlcstategraphmanager.h"
 #include "source/common/animation/stategraphclasses.h"
 #include "source/common/animation/stategraphobjects.h"
 
@@ -143,12 +144,21 @@ public:
     bool LoadStateGraphText(const char* text, uint32_t size, const char* path);
     bool LoadObjectText(const char* text, uint32_t size, const char* path);
 
-    // Downloaded state graphs: each load is counted and the last file remembered, until their own
-    // reader takes them.
-    static bool LoadStateGraphFile(const char* path);
-    static int32_t GetStateGraphFileCount() { return mStateGraphFileCount; }
-    static const char* GetLastStateGraphFile() { return mLastStateGraphFile; }
-    static void ResetStateGraphFiles();
+    // Downloaded state graphs: the first manager not loaded yet reads the file and inserts it into
+    // the main state graph; false when that fails or all NUM_DLC_STATE_GRAPHS are loaded.
+    static constexpr int32_t NUM_DLC_STATE_GRAPHS = 16;
+    bool LoadDLCStateGraph(const char* path);
+    // Takes the downloaded objects out of the main graph's states and choosers and releases them:
+    // before the game object factory they come from goes.
+    void ReleaseDLCStateGraphs();
+    // The downloaded objects of a class follow the class's array in load order (manager by manager,
+    // each in the order it made them), so that they have a place in the class as its own objects do:
+    // the object at that place after the array, and the place of an object (-1 for none).
+    cStateGraphObject* GetDLCClassObject(int32_t classIndex, int32_t index) const;
+    int32_t GetDLCClassIndex(const cStateGraphObject* object) const;
+    cDLCStateGraphManager* GetDLCStateGraphManager(int32_t index) {
+        return index >= 0 && index < NUM_DLC_STATE_GRAPHS ? &mDLCStateGraphManagers[index] : nullptr;
+    }
 
 private:
     cAnimationManager();
@@ -180,7 +190,6 @@ private:
     cAnimStateBlender mDefaultBlender;
     cAnimStateTransitionTable mTransitionTable;
     tRead mRead;
-
-    static inline int32_t mStateGraphFileCount = 0;
-    static inline char mLastStateGraphFile[PATH_LENGTH] = {};
+    // Destroyed before the class arrays, whose objects their insertions reach.
+    cDLCStateGraphManager mDLCStateGraphManagers[NUM_DLC_STATE_GRAPHS];
 };

@@ -100,6 +100,11 @@ uint32_t GetStateGraphReference(const cStateGraphObject* object) {
     const cAnimationManager* manager = cAnimationManager::Instance();
     if (object == nullptr || manager == nullptr || object->mClassIndex < 0) return NO_STATE_GRAPH_REFERENCE;
     const int32_t classIndex = object->mClassIndex;
+    // A downloaded object's place follows its class's array.
+    if (const int32_t downloaded = manager->GetDLCClassIndex(object); downloaded >= 0) {
+        const int32_t index = manager->GetClassUsedCount(classIndex) + downloaded;
+        return index > 0xFFFF ? NO_STATE_GRAPH_REFERENCE : static_cast<uint32_t>(classIndex) << 16 | index;
+    }
     const cStateGraphObject* first = manager->GetClassObject(classIndex, 0);
     if (first == nullptr) return NO_STATE_GRAPH_REFERENCE;
     int32_t index = 0;
@@ -119,7 +124,10 @@ uint32_t GetStateGraphReference(const cStateGraphObject* object) {
 cStateGraphObject* FindStateGraphReference(uint32_t reference) {
     const cAnimationManager* manager = cAnimationManager::Instance();
     if (manager == nullptr || reference == NO_STATE_GRAPH_REFERENCE) return nullptr;
-    return manager->GetClassObject(static_cast<int32_t>(reference >> 16), static_cast<int32_t>(reference & 0xFFFF));
+    const auto classIndex = static_cast<int32_t>(reference >> 16);
+    const auto index = static_cast<int32_t>(reference & 0xFFFF);
+    const int32_t used = manager->GetClassUsedCount(classIndex);
+    return index < used ? manager->GetClassObject(classIndex, index) : manager->GetDLCClassObject(classIndex, index - used);
 }
 
 int32_t CountControllerPosers(const tAnimStateControllerDesc& desc, int32_t workspaces) {

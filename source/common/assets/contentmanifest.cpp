@@ -45,7 +45,11 @@ bool ResolvePackageFile(const char* root, const char* name, char* out, uint32_t 
 void LoadContentEntry(const char* key, const char* path) {
     if (key == nullptr || path == nullptr) return;
     if (std::strcmp(key, "stategraph") == 0) {
-        cAnimationManager::LoadStateGraphFile(path);
+        if (cAnimationManager* animation = cAnimationManager::Instance()) {
+            animation->LoadDLCStateGraph(path);
+        } else {
+            dbLog("content manifest: no animation manager takes the state graph %s\n", path);
+        }
     } else if (std::strcmp(key, "items") == 0) {
         if (cItemManager* items = cItemManager::Instance()) items->LoadAdditionalItemFile(path);
     } else if (std::strcmp(key, "anim") == 0) {

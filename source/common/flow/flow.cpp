@@ -8,6 +8,7 @@
 #include "library/physicslib/common/physicslib.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/dlcmanager.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/memorynanny.h"
@@ -343,6 +344,10 @@ void CreateGameScene() {
     game->SetObject(scene);
     game->AttachSceneToViewports(scene);
     ConnectLevelToAssets(scene);
+    // The scene's managers have registered their metadata files, the gameplay one among them, and the
+    // state graph is read: the installed packages are enumerated once and their files loaded. The
+    // front end's content screens (not built yet) will start this themselves.
+    if (cDLCManager* content = GetDLCManager()) content->StartAndWait();
     cFlow* flow = cFlow::Instance();
     if (GamestateMan* manager = flow != nullptr ? flow->GetGameStateManager() : nullptr) {
         manager->AllocateProgressSnapshot();
@@ -739,6 +744,8 @@ void GameFlowShutdown() {
     gManager = nullptr;
     cAnimatedPostFXManager::Destroy();
     cCameraFactory::Destroy();
+    // The downloaded state graphs' objects live in the asset manager's game object factory.
+    if (cAnimationManager* animation = cAnimationManager::Instance()) animation->ReleaseDLCStateGraphs();
     cAssetManager::Destroy();
     // Last: actors and the camera's treatments point into the state graph.
     cAnimationManager::Destroy();

@@ -40,6 +40,8 @@
 #include "source/common/ai/environmentmanager/cannon.h"
 #include "source/common/ai/environmentmanager/bouncable.h"
 #include "source/common/ai/environmentmanager/rollable.h"
+#include "source/common/animation/dlcstategraphmanager.h"
+#include "source/common/animation/stategraphclasstypes.h"
 #include "source/common/assets/assetfactory.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
@@ -93,9 +95,9 @@ constexpr bool StridesKeepAlignment() {
 static_assert(StridesKeepAlignment());
 
 // The classes of the size report, in the report's order, each with the size of its class as built
-// here; a class not built yet reports the size of its least form: the game object base for the game
-// objects, the cinematic event base for cinematic events, the item root for items and behaviours,
-// the definition root for the rest.
+// here (a downloaded state graph's classes as the types they are made as); a class not built yet
+// reports the size of its least form: the game object base for the game objects, the cinematic event
+// base for cinematic events, the item root for items and behaviours, the definition root for the rest.
 // clang-format off
 #define GM_FACTORY_CLASSES(X) \
     X(cBullet, sizeof(cAssetFactoryObject)) \
@@ -350,29 +352,29 @@ static_assert(StridesKeepAlignment());
     X(cWeaponImpactPoseWarperInfoItem, sizeof(cWeaponImpactPoseWarperInfoItem)) \
     X(cThemeItem, sizeof(cThemeItem)) \
     X(cEnhancedThemedItem, sizeof(cEnhancedThemedItem)) \
-    X(cInsertStategraphAnimation, sizeof(cAssetFactoryObject)) \
-    X(cAudioAnimEvent, sizeof(cAssetFactoryObject)) \
-    X(cAnimEvent, sizeof(cAssetFactoryObject)) \
-    X(cDLCAnimRef, sizeof(cAssetFactoryObject)) \
-    X(cDLCChooserEntryInt, sizeof(cAssetFactoryObject)) \
-    X(cDLCChooserEntryFloat, sizeof(cAssetFactoryObject)) \
-    X(cChooserEntryInt, sizeof(cAssetFactoryObject)) \
-    X(cAttackEvent, sizeof(cAssetFactoryObject)) \
-    X(cTurnOnWeaponEvent, sizeof(cAssetFactoryObject)) \
-    X(cComboAcceptEvent, sizeof(cAssetFactoryObject)) \
-    X(cAutoAimEvent, sizeof(cAssetFactoryObject)) \
-    X(cReleaseEvent, sizeof(cAssetFactoryObject)) \
-    X(cSpawnDynamicPropEvent, sizeof(cAssetFactoryObject)) \
-    X(cCameraEvent, sizeof(cAssetFactoryObject)) \
-    X(cZombieSyncAnimEvent, sizeof(cAssetFactoryObject)) \
-    X(cAnimationPartnerEvent, sizeof(cAssetFactoryObject)) \
-    X(cFireShotEvent, sizeof(cAssetFactoryObject)) \
-    X(cCanTurnEvent, sizeof(cAssetFactoryObject)) \
-    X(cCategoryChooser, sizeof(cAssetFactoryObject)) \
-    X(cSetDurabilityEvent, sizeof(cAssetFactoryObject)) \
-    X(cSliceLimbEvent, sizeof(cAssetFactoryObject)) \
-    X(cBodyEffectsEvent, sizeof(cAssetFactoryObject)) \
-    X(cAwardPPEvent, sizeof(cAssetFactoryObject)) \
+    X(cInsertStategraphAnimation, sizeof(cInsertStategraphAnimation)) \
+    X(cAudioAnimEvent, sizeof(tStateGraphClassType<CLASS_cAudioAnimEvent>::tType)) \
+    X(cAnimEvent, sizeof(tStateGraphClassType<CLASS_cAnimEvent>::tType)) \
+    X(cDLCAnimRef, sizeof(cDLCAnimRef)) \
+    X(cDLCChooserEntryInt, sizeof(cDLCChooserEntryInt)) \
+    X(cDLCChooserEntryFloat, sizeof(cDLCChooserEntryFloat)) \
+    X(cChooserEntryInt, sizeof(tStateGraphClassType<CLASS_cChooserEntryInt>::tType)) \
+    X(cAttackEvent, sizeof(tStateGraphClassType<CLASS_cAttackEvent>::tType)) \
+    X(cTurnOnWeaponEvent, sizeof(tStateGraphClassType<CLASS_cTurnOnWeaponEvent>::tType)) \
+    X(cComboAcceptEvent, sizeof(tStateGraphClassType<CLASS_cComboAcceptEvent>::tType)) \
+    X(cAutoAimEvent, sizeof(tStateGraphClassType<CLASS_cAutoAimEvent>::tType)) \
+    X(cReleaseEvent, sizeof(tStateGraphClassType<CLASS_cReleaseEvent>::tType)) \
+    X(cSpawnDynamicPropEvent, sizeof(tStateGraphClassType<CLASS_cSpawnDynamicPropEvent>::tType)) \
+    X(cCameraEvent, sizeof(tStateGraphClassType<CLASS_cCameraEvent>::tType)) \
+    X(cZombieSyncAnimEvent, sizeof(tStateGraphClassType<CLASS_cZombieSyncAnimEvent>::tType)) \
+    X(cAnimationPartnerEvent, sizeof(tStateGraphClassType<CLASS_cAnimationPartnerEvent>::tType)) \
+    X(cFireShotEvent, sizeof(tStateGraphClassType<CLASS_cFireShotEvent>::tType)) \
+    X(cCanTurnEvent, sizeof(tStateGraphClassType<CLASS_cCanTurnEvent>::tType)) \
+    X(cCategoryChooser, sizeof(tStateGraphClassType<CLASS_cCategoryChooser>::tType)) \
+    X(cSetDurabilityEvent, sizeof(tStateGraphClassType<CLASS_cSetDurabilityEvent>::tType)) \
+    X(cSliceLimbEvent, sizeof(tStateGraphClassType<CLASS_cSliceLimbEvent>::tType)) \
+    X(cBodyEffectsEvent, sizeof(tStateGraphClassType<CLASS_cBodyEffectsEvent>::tType)) \
+    X(cAwardPPEvent, sizeof(tStateGraphClassType<CLASS_cAwardPPEvent>::tType)) \
     X(cAppliance, sizeof(cAppliance)) \
     X(cBearSentryGun, sizeof(cBearSentryGun)) \
     X(cBike, sizeof(cBike)) \

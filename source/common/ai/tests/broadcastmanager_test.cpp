@@ -486,21 +486,24 @@ TEST(GameplayMetadata, IsRegisteredOnceAndItsListHandsOnlyFilesInsideThePackage)
               "anim=/abs/banks.big\n"
               "colour=red\n"
               "anim=banks.big\n");
+    WriteText("dlc/pack1/graphs.txt", "// inserts nothing\n");
     for (const char* bank : {"elsewhere/banks.big", "dlc/pack1/banks.big"})
         ASSERT_TRUE(testsupport::WriteTestArchive(bank, {"walk"}));
     InitThreads();
     ASSERT_NE(CreateAsyncFileSystem(288), nullptr);
-    cAnimationManager::ResetStateGraphFiles();
+    cAnimationManager* animation = cAnimationManager::Create();
+    ASSERT_NE(animation, nullptr);
     cAssetManager::Create();
     content->AddContentRoot("dlc/pack1", 1, 0);
     LoadGameplayMetadata();
-    EXPECT_EQ(cAnimationManager::GetStateGraphFileCount(), 1);
-    EXPECT_STREQ(cAnimationManager::GetLastStateGraphFile(), "dlc/pack1/graphs.txt");
+    EXPECT_TRUE(animation->GetDLCStateGraphManager(0)->IsLoaded());
+    EXPECT_STREQ(animation->GetDLCStateGraphManager(0)->GetPath(), "dlc/pack1/graphs.txt");
+    EXPECT_FALSE(animation->GetDLCStateGraphManager(1)->IsLoaded());
     const int32_t group = cAssetManager::BANK_GROUP_DOWNLOADED;
     ASSERT_EQ(cAssetManager::Instance()->GetBankCount(group), 1);
     EXPECT_STREQ(cAssetManager::Instance()->GetBank(group, 0)->GetName(), "dlc/pack1/banks.big");
     cAssetManager::Destroy();
-    cAnimationManager::ResetStateGraphFiles();
+    cAnimationManager::Destroy();
     cFileSystem::Shutdown();
     ShutdownThreads();
     std::filesystem::current_path(saved);

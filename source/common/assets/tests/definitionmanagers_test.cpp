@@ -498,7 +498,10 @@ TEST_F(ItemManagerTest, TheTrackerCountsKillsAndFindsCardsOfHeldWeapons) {
 // ---- Content manifest ----
 
 TEST_F(ItemManagerTest, TheManifestLoadsItsEntriesFromTheContentFolder) {
-    cAnimationManager::ResetStateGraphFiles();
+    cAnimationManager* animation = cAnimationManager::Create();
+    ASSERT_NE(animation, nullptr);
+    Write("pack/graphs.txt", "// inserts nothing\n");
+    Write("pack/part_of_a_key.txt", "// would take a second manager\n");
     std::filesystem::create_directories("pack/items");
     Write("pack/items/all.txt", "cTestItem Downloaded { }\n");
     for (const char* bank :
@@ -522,8 +525,9 @@ TEST_F(ItemManagerTest, TheManifestLoadsItsEntriesFromTheContentFolder) {
     Items();
     cAssetManagerScope assets;
     EXPECT_TRUE(ReadContentManifest("pack/manifest.txt", "pack"));
-    EXPECT_EQ(cAnimationManager::GetStateGraphFileCount(), 1);
-    EXPECT_STREQ(cAnimationManager::GetLastStateGraphFile(), "pack/graphs.txt");
+    EXPECT_TRUE(animation->GetDLCStateGraphManager(0)->IsLoaded());
+    EXPECT_STREQ(animation->GetDLCStateGraphManager(0)->GetPath(), "pack/graphs.txt");
+    EXPECT_FALSE(animation->GetDLCStateGraphManager(1)->IsLoaded());
     EXPECT_NE(Items().FindByName("Downloaded", nullptr), nullptr);
     // A key that meets the line end before "=" takes nothing of the next line.
     const int32_t group = cAssetManager::BANK_GROUP_DOWNLOADED;
@@ -531,7 +535,7 @@ TEST_F(ItemManagerTest, TheManifestLoadsItsEntriesFromTheContentFolder) {
     EXPECT_STREQ(assets->GetBank(group, 0)->GetName(), "pack/banks.big");
     EXPECT_STREQ(assets->GetBank(group, 1)->GetName(), "pack/late.big");
     EXPECT_FALSE(ReadContentManifest("pack/absent.txt", "pack"));
-    cAnimationManager::ResetStateGraphFiles();
+    cAnimationManager::Destroy();
 }
 
 // ---- Level managers ----

@@ -605,6 +605,25 @@ TEST_F(ProcessTest, TheMainMenuLevelSpawnsItsPlacementsAndPreloadsItsProps) {
     EXPECT_NE(output.find(" (1 preloaded)\n", preload), std::string::npos) << output;
 }
 
+// The sample package's gameplay list names its state-graph file, which the content reader hands to
+// the first downloaded state-graph manager as the scene is made: its wave reference and the outfit
+// entry that names it join the casual idle under its chooser, so the wave can be chosen there (with
+// the idle's default entry, two of its entries name references; the outfit entry names a group).
+TEST_F(ProcessTest, TheSamplePackageAddsAChoosableWaveToTheCasualIdle) {
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=30", &output), 0) << output;
+    EXPECT_NE(output.find("[ANIM] debugdlc/pack0/sgraph_dlc.txt: state "), std::string::npos) << output;
+    EXPECT_NE(output.find(" CasualIdle takes 1 animation references and 1 chooser entries; 2 entries of its chooser "
+                          "name its references\n"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("[ANIM] Downloaded state graph debugdlc/pack0/sgraph_dlc.txt: 3 objects, 1 records, 1 "
+                          "animation references and 1 chooser entries inserted\n"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("outlived the game object factory"), std::string::npos) << output;
+}
+
 // Once the main-menu level has loaded, the harness spawns the sample survivor through the test
 // interpreter ("spawnnpc"), frees its slot ("destroynpc"), and spawns and frees it once more. Each
 // spawn gives the first NPC slot the survivor's definition, the player skeleton's kind and the

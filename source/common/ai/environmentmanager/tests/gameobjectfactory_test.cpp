@@ -15,6 +15,8 @@
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
+#include "source/common/animation/dlcstategraphmanager.h"
+#include "source/common/animation/stategraphclasstypes.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/core/config.h"
 
@@ -276,6 +278,37 @@ TEST_F(GameObjectFactoryTest, ReportsNameEveryClassAndThePools) {
     testing::internal::CaptureStdout();
     mFactory.PrintPoolStats();
     EXPECT_NE(testing::internal::GetCapturedStdout().find("wasted by factory:    0 bytes (0.0%)"), std::string::npos);
+}
+
+// A downloaded state graph's classes are made in the factory as the types they read as, so each
+// reports that type's size.
+TEST_F(GameObjectFactoryTest, TheDownloadedStateGraphClassesReportTheirTypesSizes) {
+    const struct {
+        const char* mName;
+        size_t mSize;
+    } classes[] = {
+        {"cInsertStategraphAnimation", sizeof(cInsertStategraphAnimation)},
+        {"cDLCAnimRef", sizeof(cDLCAnimRef)},
+        {"cDLCChooserEntryInt", sizeof(cDLCChooserEntryInt)},
+        {"cDLCChooserEntryFloat", sizeof(cDLCChooserEntryFloat)},
+        {"cCategoryChooser", sizeof(cCategoryChooser)},
+        {"cChooserEntryInt", sizeof(cChooserEntryInt)},
+        {"cAnimEvent", sizeof(tStateGraphClassType<CLASS_cAnimEvent>::tType)},
+        {"cAudioAnimEvent", sizeof(tStateGraphClassType<CLASS_cAudioAnimEvent>::tType)},
+        {"cAttackEvent", sizeof(cAttackEvent)},
+        {"cCameraEvent", sizeof(tStateGraphClassType<CLASS_cCameraEvent>::tType)},
+        {"cSliceLimbEvent", sizeof(tStateGraphClassType<CLASS_cSliceLimbEvent>::tType)},
+        {"cAwardPPEvent", sizeof(tStateGraphClassType<CLASS_cAwardPPEvent>::tType)},
+    };
+    for (const auto& c : classes) {
+        int32_t size = -1;
+        for (int32_t i = 0; i < cGameObjectFactory::NUM_REPORTED_CLASSES; ++i)
+            if (std::strcmp(cGameObjectFactory::GetReportedClassName(i), c.mName) == 0)
+                size = cGameObjectFactory::GetReportedClassSize(i);
+        EXPECT_EQ(size, static_cast<int32_t>(c.mSize)) << c.mName;
+    }
+    // The reference that keeps its events in itself is the largest of them and still fits a common pool.
+    EXPECT_LE(sizeof(cDLCAnimRef), 516u);
 }
 
 // The classes of 25, 50 and 4 slots take large objects that live few at a time. A class whose size
