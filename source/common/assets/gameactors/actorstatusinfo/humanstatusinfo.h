@@ -10,6 +10,8 @@
 #include "source/common/assets/gameactors/actorstatusinfo/actorstatusinfo.h"
 #include "source/common/assets/gameactors/actorstatusinfo/grapple.h"
 #include "source/common/assets/gameactors/actorstatusinfo/hitreactionstatus.h"
+#include "source/common/assets/gameactors/actorstatusinfo/nearbyzombies.h"
+#include "source/common/ai/npcai/npclogic.h"
 
 class cSceneObject;
 class cVehicle;
@@ -320,4 +322,24 @@ public:
     MATRIX44 mSweepSamples[MAX_SWEEP_SAMPLES][NUM_SWEEP_POINTS];
     MATRIX44 mSweepHandProps[MAX_SWEEP_SAMPLES][2];
     int32_t mSweepSampleCount = 0;
+
+    // ---- Interaction, following and nearby zombies ----
+    // The path the actor follows (an NPC) or leaves behind (a player).
+    tPathRecord mPath;
+    tNearbyZombieScan mNearby;
+    tChasingZombies mChasers;
+    static constexpr float FRONT_ANGLE = 1.0471976f;  // 60 degrees
+    static constexpr float FRONT_RANGE = 1.5f;
+    static constexpr float INTERACT_RANGE = 15.0f;
+    // The other actor stands within 60 degrees of the heading and nearer than 1.5 (not while busy).
+    bool IsInFrontOf(const cGameActor* other) const;
+    // The other actor is nearer than 15 (not while busy).
+    bool IsInRange(const cGameActor* other) const;
+    // The zombies around the actor: awareness, touches, the bump zombie, attack and crowd-push targets,
+    // the push time.
+    void UpdateNearbyZombies(const cZombieManager* zombies, float elapsed);
+    // The zombies chasing this actor, nearest first, ranked into the four zones while each has room.
+    void UpdateChasingZombies(const cZombieManager* zombies, float now);
+    // Both scans over the scene's zombies, once a frame from the status update.
+    void UpdateZombieScans(float elapsed);
 };

@@ -1,0 +1,275 @@
+// The two-actor tests, the interaction weight and the follow speed, the scans of the zombies around an
+// actor (touches, bump, attack targets, chasing zones) and a survivor's calls and fear, on a small
+// fixture of zombies placed around a player and a survivor.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "library/systemlib/common/timer.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcaudio.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
+#include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/core/config.h"
+
+namespace {
+
+constexpr float DEG = 3.14159265358979f / 180.0f;
+
+// Plays nothing: keeps what was said and answers the ranges it was given.
+class tHeardAudio : public cNPCAudio {
+public:
+    bool GetRange(const char* name, float& minimum, float& maximum) override {
+        if (!mHasRanges) return false;
+        minimum = std::string(name) == "SurvivorCallRange" ? 5.0f : 20.0f;
+        maximum = minimum;
+        return true;
+    }
+    void Play(cGameActor*, const char* name) override { mSaid.emplace_back(name); }
+    bool mHasRanges = true;
+    std::vector<std::string> mSaid;
+};
+
+class Interaction : public ::testing::Test {
+protected:
+    static constexpr int32_t NUM_ZOMBIES = 12;
+    void SetUp() override {
+        mSurvivorItem.SetName("srv_bob", 7);
+        mNPC.SetCharacterDefinition(&mSurvivorItem);
+        mPlayer.SetPosition(COORD3(0.0f, 0.0f, 0.0f));
+        mPlayer.SetHeading(0.0f);
+        mNPC.SetPosition(COORD3(0.0f, 0.0f, 1.0f));
+        cNPCAudio::Install(&mAudio);
+        mSavedConfig = gConfig;
+    }
+    void TearDown() override {
+        cNPCAudio::Install(nullptr);
+        gConfig = mSavedConfig;
+    }
+    // A living zombie of the body type at the position, chasing the actor when one is given.
+    cZombieInfo* AddZombie(const COORD3& position, cGameActor* chases = nullptr, int32_t bodyType = 0) {
+        const int32_t index = mZombieCount++;
+        cZombieInfo* zombie = mZombies.TakeInUse(index, bodyType);
+        zombie->StorePosition(position);
+        zombie->mUpdateInfo = &mInfos[index];
+        zombie->MarkUpdating(true);
+        if (chases != nullptr) {
+            mInfos[index].mTargets[0] = {tZombieTarget::KIND_ACTOR, chases, 0.0f};
+            mInfos[index].mNumTargets = 1;
+            mInfos[index].mCurrentTarget = 0;
+        }
+        mManager.AddUpdatingZombie(zombie);
+        return zombie;
+    }
+    cNPCStatusInfo& NPC() { return *mNPC.GetNPCStatusInfo(); }
+    cHumanStatusInfo& Player() { return mPlayer.GetStatusInfo(); }
+
+    cPlayerActor mPlayer{nullptr, 0, 1};
+    cNPCActor mNPC{nullptr, 112, 48, 2, 32, 28};
+    cSurvivorItem mSurvivorItem;
+    cZombieRecordArray mZombies{NUM_ZOMBIES};
+    tZombieUpdateInfo mInfos[NUM_ZOMBIES];
+    cZombieManager mManager{nullptr};
+    int32_t mZombieCount = 0;
+    tHeardAudio mAudio;
+    tConfig mSavedConfig;
+};
+
+TEST_F(Interaction, FrontAndRangeHoldUpToTheirEdges) {
+    const struct {
+        float mAngleDegrees, mDistance;
+        bool mFront, mRange;
+    } cases[] = {
+        {0.0f, 1.0f, true, true},    {59.9f, 1.0f, true, true},   {60.0f, 1.0f, true, true},
+        {61.0f, 1.0f, false, true},  {-60.0f, 1.4f, true, true},  {0.0f, 1.5f, false, true},
+        {180.0f, 0.5f, false, true}, {0.0f, 14.99f, false, true}, {0.0f, 15.0f, false, false},
+    };
+    for (const auto& c : cases) {
+        const float a = c.mAngleDegrees * DEG;
+        mNPC.SetPosition(COORD3(std::sin(a) * c.mDistance, 0.0f, std::cos(a) * c.mDistance));
+        EXPECT_EQ(Player().IsInFrontOf(&mNPC), c.mFront) << c.mAngleDegrees << " " << c.mDistance;
+        EXPECT_EQ(Player().IsInRange(&mNPC), c.mRange) << c.mAngleDegrees << " " << c.mDistance;
+    }
+    EXPECT_FALSE(Player().IsInFrontOf(nullptr));
+    mNPC.SetPosition(COORD3(0.0f, 0.0f, 1.0f));
+    Player().mBusy = 1;
+    EXPECT_FALSE(Player().IsInFrontOf(&mNPC));
+    EXPECT_FALSE(Player().IsInRange(&mNPC));
+}
+
+TEST_F(Interaction, TheInteractionWeightFavoursThePartnerAndLimitsTheOthersByAngleAndDistance) {
+    const struct {
+        const char* mName;
+        float mAngleDegrees, mDistance;
+        bool mFollower;
+        float mWeight;
+    } cases[] = {
+        {"srv_bob", 0.0f, 1.9f, false, 1.9f},     {"srv_bob", 0.0f, 2.1f, false, 0.0f},
+        {"srv_bob", 61.0f, 1.0f, false, 0.0f},    {"srv_bob", 30.0f, 1.1f, true, 1.1f},
+        {"srv_bob", 0.0f, 1.3f, true, 0.0f},      {"srv_tundra", 180.0f, 3.5f, false, 3.5f},
+        {"srv_tundra", 90.0f, 3.6f, false, 0.0f}, {"srv_tundra", 0.0f, 1.0f, false, 1.0f},
+    };
+    for (const auto& c : cases) {
+        mSurvivorItem.SetName(c.mName, static_cast<int32_t>(std::strlen(c.mName)));
+        NPC().mSurvivor.mPartyState = c.mFollower ? 1 : 0;
+        const float a = c.mAngleDegrees * DEG;
+        mNPC.SetPosition(COORD3(std::sin(a) * c.mDistance, 0.0f, std::cos(a) * c.mDistance));
+        float angle = -1.0f;
+        EXPECT_NEAR(NPC().GetInteractionWeight(&mPlayer, &angle), c.mWeight, 1e-4f) << c.mName << " " << c.mAngleDegrees;
+        EXPECT_NEAR(angle, std::fabs(c.mAngleDegrees) * DEG, 1e-3f) << c.mName;
+    }
+    // The partner weighs 1 however far; a busy NPC nothing.
+    mNPC.SetPosition(COORD3(0.0f, 0.0f, 40.0f));
+    NPC().mPartner = tActorHandle::Of(&mPlayer);
+    EXPECT_FLOAT_EQ(NPC().GetInteractionWeight(&mPlayer), 1.0f);
+    NPC().mPartner.Clear();
+    mNPC.SetPosition(COORD3(0.0f, 0.0f, 1.0f));
+    NPC().mBusy = 1;
+    EXPECT_FLOAT_EQ(NPC().GetInteractionWeight(&mPlayer), 0.0f);
+}
+
+TEST_F(Interaction, TheFollowSpeedRisesWithTheLeadersDistanceAndNeverPassesThree) {
+    const struct {
+        float mDistance, mBase, mExpected;
+    } cases[] = {{5.0f, 1.0f, 1.0f}, {15.0f, 1.0f, 1.0f}, {32.5f, 1.0f, 1.25f},
+                 {50.0f, 1.0f, 1.5f}, {60.0f, 1.0f, 1.5f}, {60.0f, 10.0f, 3.0f}};
+    NPC().mLeader = tActorHandle::Of(&mPlayer);
+    for (const auto& c : cases) {
+        mNPC.SetPosition(COORD3(0.0f, 0.0f, c.mDistance));
+        EXPECT_NEAR(NPC().GetFollowSpeedFactor(c.mBase), c.mExpected, 1e-4f) << c.mDistance << " " << c.mBase;
+    }
+    NPC().mLeader.Clear();
+    EXPECT_FLOAT_EQ(NPC().GetFollowSpeedFactor(2.0f), 2.0f);
+    EXPECT_FLOAT_EQ(NPC().mCatchUp, 1.0f) << "the catch-up only moves while the leader runs";
+}
+
+TEST_F(Interaction, TheNearbyScanCountsTouchesKeepsTheLastBumpAndTurnsCloseZombiesOnTheActor) {
+    cZombieInfo* touching = AddZombie(COORD3(0.5f, 0.0f, 0.5f));
+    cZombieInfo* dead = AddZombie(COORD3(-0.5f, 0.0f, 0.0f));
+    dead->mHealth = 0.0f;  // touches no more
+    cZombieInfo* bump = AddZombie(COORD3(0.0f, 0.5f, 6.0f));
+    cZombieInfo* high = AddZombie(COORD3(3.0f, 1.0f, 0.0f));
+    cZombieInfo* far = AddZombie(COORD3(30.0f, 0.0f, 0.0f));
+    AddZombie(COORD3(0.2f, 0.0f, 0.0f), nullptr, 23);  // a mercenary: never counted
+    Player().UpdateNearbyZombies(&mManager, 0.1f);
+    EXPECT_EQ(Player().mNearby.mTouchCount, 1);
+    EXPECT_EQ(Player().mNearby.mBumpZombie.Get(), bump) << "the last one within 20 feet and 3 feet of height";
+    EXPECT_EQ(touching->mAwareness, 2);
+    EXPECT_EQ(high->mAwareness, 2);
+    EXPECT_EQ(far->mAwareness, 0);
+    EXPECT_TRUE(mInfos[0].GetCurrentTarget() != nullptr && mInfos[0].GetCurrentTarget()->mObject == &mPlayer);
+    EXPECT_EQ(mInfos[3].GetCurrentTarget(), nullptr) << "3 m away: no attack";
+    EXPECT_FLOAT_EQ(Player().mNearby.mTouchTime, 0.1f);
+    // With the setting that makes zombies ignore humans nobody is taken as target.
+    mInfos[0] = tZombieUpdateInfo{};
+    gConfig.zombies_ignore_all_humans = true;
+    Player().UpdateNearbyZombies(&mManager, 0.1f);
+    EXPECT_EQ(mInfos[0].GetCurrentTarget(), nullptr);
+    EXPECT_EQ(Player().mNearby.mTouchCount, 1);
+}
+
+TEST_F(Interaction, ChasersFillTheZonesNearestFirstUpToEachLimit) {
+    const struct {
+        const char* mWhat;
+        std::vector<float> mDistances;
+        int32_t mZoneCounts[4];
+        int32_t mAssigned;
+    } cases[] = {
+        {"seven within 10 m: six in zone 0", {1, 2, 3, 4, 5, 6, 7}, {6, 0, 0, 0}, 6},
+        {"each ring holds its own", {9.9f, 10.0f, 24.9f, 25.0f, 45.0f, 59.9f, 60.0f}, {1, 2, 1, 1}, 5},
+        {"zone 1 holds three", {11, 12, 13, 14}, {0, 3, 0, 0}, 3},
+    };
+    for (const auto& c : cases) {
+        Interaction::TearDown();
+        mManager.ClearUpdatingZombies();
+        mZombieCount = 0;
+        for (auto& info : mInfos) info = tZombieUpdateInfo{};
+        Player().Reset();
+        for (float d : c.mDistances) AddZombie(COORD3(d, 0.0f, 0.0f), &mPlayer);
+        AddZombie(COORD3(2.0f, 0.0f, 0.0f), &mNPC);  // chases someone else
+        Player().UpdateChasingZombies(&mManager, 1.0f);
+        const tChasingZombies& chasers = Player().mChasers;
+        EXPECT_EQ(chasers.mCount, static_cast<int32_t>(c.mDistances.size())) << c.mWhat;
+        for (int32_t zone = 0; zone < 4; ++zone) EXPECT_EQ(chasers.mZoneCounts[zone], c.mZoneCounts[zone]) << c.mWhat;
+        EXPECT_EQ(chasers.mAssigned, c.mAssigned) << c.mWhat;
+        EXPECT_EQ(chasers.mAttackersAllowed, 11) << c.mWhat;
+        for (int32_t i = 1; i < chasers.mCount; ++i)
+            EXPECT_LE(chasers.mEntries[i - 1].mDistanceSq, chasers.mEntries[i].mDistanceSq) << c.mWhat;
+    }
+    // The seventh of seven within 10 m has no zone and no rank.
+    EXPECT_EQ(Player().mChasers.mEntries[6].mZone, -1);
+}
+
+TEST_F(Interaction, ChasersAreRankedAgainOnlyWhenTheListGoesStaleOrAMinuteHasPassed) {
+    for (float d : {1.0f, 2.0f}) AddZombie(COORD3(d, 0.0f, 0.0f), &mPlayer);
+    Player().UpdateChasingZombies(&mManager, 1.0f);
+    ASSERT_EQ(Player().mChasers.mAssigned, 2);
+    EXPECT_EQ(mZombies[0].mAttackerRank, 0);
+    EXPECT_EQ(mZombies[1].mAttackerRank, 1);
+    AddZombie(COORD3(0.5f, 0.0f, 0.0f), &mPlayer);
+    Player().UpdateChasingZombies(&mManager, 30.0f);
+    EXPECT_EQ(Player().mChasers.mCount, 2) << "a fresh list is kept";
+    Player().UpdateChasingZombies(&mManager, 61.5f);
+    EXPECT_EQ(Player().mChasers.mCount, 3) << "a minute later it is built again";
+    EXPECT_EQ(mZombies[2].mAttackerRank, 0);
+    // A chaser that turns to another actor makes the list stale at once.
+    mInfos[2].mTargets[0].mObject = &mNPC;
+    Player().UpdateChasingZombies(&mManager, 62.0f);
+    EXPECT_EQ(Player().mChasers.mCount, 2);
+}
+
+TEST_F(Interaction, AScaredSurvivorSpeaksAtSixCloseEntriesThenWaitsThreeSeconds) {
+    cPerceptionList& list = NPC().GetPerceptionList();
+    cZombieInfo* zombie = AddZombie(COORD3(0.0f, 0.0f, 0.0f));
+    for (int32_t i = 0; i < 5; ++i) list.AddZombie(zombie, 0.5f, 1.0f, COORD3());
+    list.AddZombie(zombie, 4.0f, 1.0f, COORD3());  // beyond 1 m
+    for (int32_t frame = 0; frame < 3; ++frame) NPC().UpdateSurvivorScared(0.1f);
+    EXPECT_TRUE(mAudio.mSaid.empty()) << "five close entries are not enough";
+    list.AddZombie(zombie, 1.0f, 1.0f, COORD3());
+    NPC().UpdateSurvivorScared(0.1f);
+    ASSERT_EQ(mAudio.mSaid, std::vector<std::string>{"SurvivorScared"});
+    NPC().UpdateSurvivorScared(2.9f);
+    EXPECT_EQ(mAudio.mSaid.size(), 1u);
+    NPC().UpdateSurvivorScared(0.2f);
+    EXPECT_EQ(mAudio.mSaid.size(), 2u);
+}
+
+TEST_F(Interaction, ASurvivorCallsOnlyAPlayerFartherThanTenMetresButAlwaysDrawsANewDelay) {
+    // Without a scene there is no player: the survivor stays silent yet takes the range's delay.
+    NPC().mCallTimer = 0.0f;
+    NPC().UpdateSurvivorCall(0.1f);
+    EXPECT_TRUE(mAudio.mSaid.empty());
+    EXPECT_FLOAT_EQ(NPC().mCallTimer, 5.0f);
+    NPC().UpdateSurvivorCall(4.0f);
+    EXPECT_FLOAT_EQ(NPC().mCallTimer, 1.0f) << "counting down";
+    // A survivor in the party, or without the audio range, never calls.
+    NPC().mSurvivor.mPartyState = 1;
+    NPC().mCallTimer = -1.0f;
+    NPC().UpdateSurvivorCall(0.1f);
+    EXPECT_FLOAT_EQ(NPC().mCallTimer, -1.0f);
+    NPC().mSurvivor.mPartyState = 0;
+    mAudio.mHasRanges = false;
+    NPC().UpdateSurvivorCall(0.1f);
+    EXPECT_TRUE(mAudio.mSaid.empty());
+}
+
+TEST_F(Interaction, AFullPendingAttachmentListRefusesTheNinthWithALogLine) {
+    std::vector<std::unique_ptr<cDynamicProp>> props;
+    for (int32_t i = 0; i < 9; ++i) props.push_back(std::make_unique<cDynamicProp>(nullptr, nullptr, i));
+    for (int32_t i = 0; i < 8; ++i) EXPECT_TRUE(NPC().AddPendingAttachment(props[i].get()));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(NPC().AddPendingAttachment(props[8].get()));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("[npcstatusinfo]: failed to add "), std::string::npos) << log;
+    EXPECT_NE(log.find("to pending attachment list"), std::string::npos) << log;
+    EXPECT_EQ(NPC().GetPendingAttachmentCount(), 8);
+    EXPECT_EQ(NPC().mPendingAttachments[7], props[7].get());
+}
+
+}  // namespace
