@@ -207,6 +207,7 @@ public:
         mSlotUseQuery = query;
         mSlotUseContext = context;
     }
+    const void* GetSlotUseContext() const { return mSlotUseContext; }
     // The local player's index, whose claims ReleaseSlotByName drops and AttachSlotModel counts.
     void SetLocalSlotPlayer(int32_t player) { mLocalSlotPlayer = player; }
     int32_t FindSlot(int32_t player, const char* name) const;
