@@ -291,6 +291,46 @@ bool cNPCStatusInfo::AddPendingAttachment(cDynamicProp* object) {
     return true;
 }
 
+bool cNPCStatusInfo::IsNearAndVisible(const cGameActor* other, cAILogic* sight) const {
+    if (other == nullptr || mActor == nullptr) return false;
+    if ((other->GetPosition() - mActor->GetPosition()).Length() > NEAR_VISIBLE_RANGE) return false;
+    return sight != nullptr && sight->IsClearLineBetween(mActor->GetPosition(), other->GetPosition(), 4);
+}
+
+bool cNPCStatusInfo::IsLeadable(const cGameActor* other, cAILogic* sight) const {
+    const cNPCStatusInfo* theirs = other != nullptr ? other->GetNPCStatusInfo() : nullptr;
+    return mFollowerSlotCount > 0 && (theirs == nullptr || theirs->GetLeader() == nullptr) &&
+           IsNearAndVisible(other, sight);
+}
+
+bool cNPCStatusInfo::IsCarriedAsPassenger(const cGameActor* other) const {
+    if (other == nullptr || mActor == nullptr || mActor->mSkeletonKind == 7 || IsInAnimStateSet22()) return false;
+    return other->GetStatusInfo().mCarriedActor.Get() == mActor && mSurvivor.mActivity == 4;
+}
+
+bool cNPCStatusInfo::CanBeTargeted() const {
+    if (mSurvivor.mPartyState == 0 && !mSurvivor.mLeftParty) {
+        const int32_t slot = mSurvivor.mMissionSlot;
+        if (slot >= 0 && slot < tSurvivorStatus::NO_MISSION_SLOT && mSurvivor.mMissionTimer <= 0.0f)
+            return false;
+    }
+    if (mSurvivor.mLeftParty && mSurvivor.mEventReaction == tSurvivorStatus::EVENT_REACTION_VOMIT) return false;
+    return mSurvivor.mEventReaction != NO_EVENT_REACTION && (mActor == nullptr || mActor->mSkeletonKind != 7);
+}
+
+COORD3 cNPCStatusInfo::GetRandomSlotPosition(const cGameActor* excluded) const {
+    const cGameActor* candidates[MAX_FOLLOWER_SLOTS] = {};
+    int32_t count = 0;
+    const int32_t slots = std::clamp(mFollowerSlotCount, 0, MAX_FOLLOWER_SLOTS);
+    for (int32_t i = 0; i < slots; ++i) {
+        const cGameActor* actor = mFollowerSlots[i].mActor.Get();
+        if (actor != nullptr && actor != excluded) candidates[count++] = actor;
+    }
+    if (count == 0) return mActor != nullptr ? mActor->GetPosition() : COORD3(0.0f, 0.0f, 0.0f);
+    const int32_t pick = count == slots - 1 ? static_cast<int32_t>(Rand(0) % static_cast<uint32_t>(count)) : 0;
+    return candidates[pick]->GetPosition();
+}
+
 // ---- NPC: survivor calls and fear ----
 
 void cNPCStatusInfo::UpdateSurvivorCall(float elapsed) {

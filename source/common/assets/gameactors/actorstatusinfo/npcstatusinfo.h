@@ -11,6 +11,7 @@
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/aitarget.h"
 
+class cAILogic;
 class cGameActor;
 class cZombieInfo;
 
@@ -343,6 +344,17 @@ public:
     void UpdateSurvivorCall(float elapsed);
     // A survivor with 6 perceived within 1 m says so, then waits 3 seconds.
     void UpdateSurvivorScared(float elapsed);
+    // Within 2.1 and a clear line (probe 4) by the sight's test; false without one.
+    static constexpr float NEAR_VISIBLE_RANGE = 2.1f;
+    bool IsNearAndVisible(const cGameActor* other, cAILogic* sight) const;
+    // This NPC keeps follower slots, the other has no leader and is near and visible.
+    bool IsLeadable(const cGameActor* other, cAILogic* sight) const;
+    // The other actor carries this NPC as its passenger (activity 4).
+    bool IsCarriedAsPassenger(const cGameActor* other) const;
+    // Whether enemies may pick the NPC as target.
+    bool CanBeTargeted() const;
+    // The position of a follower other than the excluded one; the NPC's own without any.
+    COORD3 GetRandomSlotPosition(const cGameActor* excluded) const;
     cGameActor* GetLeader() const { return mLeader.Get(); }
     tActorHandle mLeader;
     tFollowerSlot mFollowerSlots[MAX_FOLLOWER_SLOTS];

@@ -272,4 +272,70 @@ TEST_F(Interaction, AFullPendingAttachmentListRefusesTheNinthWithALogLine) {
     EXPECT_EQ(NPC().mPendingAttachments[7], props[7].get());
 }
 
+TEST_F(Interaction, TargetingPassengersAndFollowerSlotsFollowTheNPCsState) {
+    const struct {
+        const char* mWhat;
+        int32_t mPartyState, mMissionSlot;
+        float mMissionTimer;
+        bool mLeftParty;
+        int32_t mReaction;
+        bool mExpected;
+    } cases[] = {
+        {"a reaction, no mission", 0, 9, 0.0f, false, 3, true},
+        {"no reaction", 0, 9, 0.0f, false, -1, false},
+        {"a mission slot whose time is up", 0, 2, 0.0f, false, 3, false},
+        {"a mission slot still timed", 0, 2, 1.0f, false, 3, true},
+        {"in the party the mission slot does not count", 1, 2, 0.0f, false, 3, true},
+        {"left the party and vomiting", 0, 9, 0.0f, true, 10, false},
+        {"left the party otherwise", 0, 2, 0.0f, true, 4, true},
+    };
+    for (const auto& c : cases) {
+        tSurvivorStatus& s = NPC().mSurvivor;
+        s.mPartyState = c.mPartyState, s.mMissionSlot = c.mMissionSlot, s.mMissionTimer = c.mMissionTimer;
+        s.mLeftParty = c.mLeftParty, s.mEventReaction = c.mReaction;
+        EXPECT_EQ(NPC().CanBeTargeted(), c.mExpected) << c.mWhat;
+    }
+    // A passenger: carried by the other actor in activity 4.
+    EXPECT_FALSE(NPC().IsCarriedAsPassenger(&mPlayer));
+    Player().mCarriedActor = tActorHandle::Of(&mNPC);
+    NPC().mSurvivor.mActivity = 4;
+    EXPECT_TRUE(NPC().IsCarriedAsPassenger(&mPlayer));
+    mNPC.mSkeletonKind = 7;
+    EXPECT_FALSE(NPC().IsCarriedAsPassenger(&mPlayer));
+    // The follower slots: no follower gives the NPC's own place; the first follower otherwise.
+    NPC().mFollowerSlotCount = 3;
+    EXPECT_FLOAT_EQ(NPC().GetRandomSlotPosition(nullptr).z, 1.0f);
+    mPlayer.SetPosition(COORD3(5.0f, 0.0f, 0.0f));
+    NPC().mFollowerSlots[1].mActor = tActorHandle::Of(&mPlayer);
+    EXPECT_FLOAT_EQ(NPC().GetRandomSlotPosition(nullptr).x, 5.0f);
+    EXPECT_FLOAT_EQ(NPC().GetRandomSlotPosition(&mPlayer).z, 1.0f) << "the excluded follower is no candidate";
+}
+
+TEST_F(Interaction, NearAndVisibleNeedsTheSightsClearLineWithinReach) {
+    struct tSight : cAILogic {
+        bool IsClearLineBetween(const COORD3&, const COORD3&, int32_t probe) override {
+            mProbe = probe;
+            return mClear;
+        }
+        bool mClear = true;
+        int32_t mProbe = -1;
+    } sight;
+    const struct {
+        float mDistance;
+        bool mClear, mExpected;
+    } cases[] = {{1.0f, true, true}, {2.05f, true, true}, {2.2f, true, false}, {1.0f, false, false}};
+    for (const auto& c : cases) {
+        mPlayer.SetPosition(COORD3(0.0f, 0.0f, 1.0f + c.mDistance));
+        sight.mClear = c.mClear;
+        EXPECT_EQ(NPC().IsNearAndVisible(&mPlayer, &sight), c.mExpected) << c.mDistance << " " << c.mClear;
+    }
+    EXPECT_EQ(sight.mProbe, 4);
+    EXPECT_FALSE(NPC().IsNearAndVisible(&mPlayer, nullptr));
+    mPlayer.SetPosition(COORD3(0.0f, 0.0f, 2.0f));
+    sight.mClear = true;
+    EXPECT_FALSE(NPC().IsLeadable(&mPlayer, &sight)) << "no follower slots";
+    NPC().mFollowerSlotCount = 2;
+    EXPECT_TRUE(NPC().IsLeadable(&mPlayer, &sight));
+}
+
 }  // namespace
