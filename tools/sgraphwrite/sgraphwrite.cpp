@@ -119,8 +119,9 @@ const char* const FOOT_STATES[] = {"Walk", "Run"};
 
 // ---- The casual idle's prop and combat events ----
 // The idle every actor starts in plays its animation as its chooser's first choice (reference 0),
-// once, with an attack window, a traffic cone's spawn and a release, so that every run plays them on
-// the actors it drives. The cone has no body, so the menu's crates still touch the ground first.
+// once, with an attack window, a traffic cone's spawn, a release and a limb IK window, so that every run
+// plays them on the actors it drives. The cone has no body, so the menu's crates still touch the ground
+// first.
 // False, writing nothing, for the other states.
 bool WriteSampleEventRef(cGraphText& graph, const std::string& state) {
     if (state != "CasualIdle") return false;
@@ -145,6 +146,13 @@ bool WriteSampleEventRef(cGraphText& graph, const std::string& state) {
     graph.Object(2, "cReleaseEvent", "CasualIdle_Release");
     graph.Property(2, "Time", Number(3));
     graph.Property(2, "Duration", Number(0));
+    graph.Close(2);
+    // The hands reach with their limb IK while the attack window plays.
+    graph.Object(2, "cIKEnableEvent", "CasualIdle_HandIK");
+    graph.Property(2, "Time", Number(1));
+    graph.Property(2, "Duration", Number(3));
+    graph.Property(2, "EnableLeftHand", "true");
+    graph.Property(2, "EnableRightHand", "true");
     graph.Close(2);
     graph.Close(1);
     return true;
@@ -207,6 +215,54 @@ void WriteSampleWarpers(cGraphText& graph, const std::string& state) {
 }
 // ---- End of the survivors' idle's warpers ----
 
+// ---- The survivors' idle's pose warpers ----
+// A survivor idling turns its head towards what it looks at.
+void WriteSamplePoseWarpers(cGraphText& graph, const std::string& state) {
+    if (state != "SIdle") return;
+    graph.Object(1, "cSurvivorHeadTrackingPoseWarper", state + "Head");
+    graph.Close(1);
+}
+// ---- End of the survivors' idle's pose warpers ----
+
+// ---- The sample states' choosers ----
+// The casual idle picks by the actor's outfit: its last chooser, which the state keeps, is a category
+// chooser whose outfit entry (1, every actor's at the start) leads to the group after it, where a
+// linear chooser over the run speed leads on to an empty group, so that the state plays its own first
+// animation (reference 0); the default entry (0) names that animation directly. The survivors' idle
+// picks its animation by a per-NPC random draw. Nothing for the other states.
+void WriteSampleChoosers(cGraphText& graph, const std::string& state) {
+    const auto entry = [&](const char* kind, const std::string& name, int32_t anim, const std::string& value) {
+        graph.Object(2, kind, name);
+        graph.Property(2, "Anim", Number(anim));
+        graph.Property(2, "Value", value);
+        graph.Close(2);
+    };
+    if (state == "CasualIdle") {
+        graph.Object(1, "cCategoryChooser", state + "ByOutfit");
+        graph.Property(1, "ChooserType", "CLOTHING");
+        entry("cChooserEntryInt", state + "Default", 0, "0");
+        entry("cChooserEntryInt", state + "Outfit", 1, "1");
+        graph.Close(1);
+        graph.Object(1, "cAnimGroup", "1");
+        graph.Object(2, "cLinearChooser", state + "BySpeed");
+        graph.Property(2, "ChooserType", "RUNSPEED");
+        graph.Object(3, "cChooserEntryFloat", state + "Standing");
+        graph.Property(3, "Anim", Number(2));
+        graph.Property(3, "Value", Decimal(0.0));
+        graph.Close(3);
+        graph.Close(2);
+        graph.Object(2, "cAnimGroup", "2");
+        graph.Close(2);
+        graph.Close(1);
+    } else if (state == "SIdle") {
+        graph.Object(1, "cRandomChooser", state + "PerNPC");
+        graph.Property(1, "Dice", "PERNPC");
+        entry("cChooserEntryFloat", state + "Stand", 0, Decimal(1.0));
+        graph.Close(1);
+    }
+}
+// ---- End of the sample states' choosers ----
+
 }  // namespace
 
 std::string SampleStateGraph() {
@@ -251,6 +307,7 @@ std::string SampleStateGraph() {
             }
         }
         WriteSampleWarpers(graph, name);
+        WriteSamplePoseWarpers(graph, name);
         if (name == "CasualIdle") {
             // Walking on into a run is how the idle reaches the run, not through the idle-to-run start.
             graph.Object(1, "cTransitionHint", "CasualIdleRunByWalking");
@@ -273,6 +330,7 @@ std::string SampleStateGraph() {
             }
             graph.Close(1);
         }
+        WriteSampleChoosers(graph, name);
         graph.Close(0);
     }
     return graph.Finish("The sample state graph: every animation state, and a walk and run cycle.");

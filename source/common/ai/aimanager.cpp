@@ -501,6 +501,7 @@ cPokerGameManager* cAIManager::GetPokerGameManager() const {
 }
 cCasinoState* cAIManager::GetCasinoState() const { return GameMember<cCasinoState>(AI_MEMBER_CASINO_STATE); }
 cThemeManager* cAIManager::GetThemeManager() const { return GameMember<cThemeManager>(AI_MEMBER_THEME_MANAGER); }
+cEconomyAI* cAIManager::GetEconomyAI() const { return GameMember<cEconomyAI>(AI_MEMBER_ECONOMY_AI); }
 cMissionManager* cAIManager::GetMissionManager() const {
     return GameMember<cMissionManager>(AI_MEMBER_MISSION_MANAGER);
 }

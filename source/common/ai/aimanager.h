@@ -46,6 +46,7 @@ class cAVManager;
 class cDialogueManager;
 class cOnlineAI;
 class cAttachmentManager;
+class cEconomyAI;
 class cZombieInfo;
 
 // The mission actions' execution level: above 0 while an action is running.
@@ -302,6 +303,7 @@ public:
     cPrestigePointsManager* GetPrestigePointsManager() const;
     cOnlineAI* GetOnlineAI() const;
     cAttachmentManager* GetAttachmentManager() const;
+    cEconomyAI* GetEconomyAI() const;
     // The roll a starting minigame draws (0..100), the same on every machine.
     int32_t GetMinigameRoll() const { return mMinigameRoll; }
     void SetMinigameRoll(int32_t roll) { mMinigameRoll = roll; }
@@ -403,6 +405,10 @@ public:
     virtual void OnUseTargetOffered(cGameActor* actor, cSceneObject* object, cSceneObject* linked) {
         (void)actor, (void)object, (void)linked;
     }
+    // An animation picked up or put down the actor's phone (value 1 and 0). The player AI's phone
+    // (player character) answers these; nothing happens until it is built.
+    virtual void OnPhonePickedUp(int32_t value, cGameActor* actor) { (void)value, (void)actor; }
+    virtual void OnPhonePutDown(int32_t value, cGameActor* actor) { (void)value, (void)actor; }
 
     // The services are the manager's own neutral ones unless a caller hands in others (null restores).
     cHitServices& GetHitServices();

@@ -50,6 +50,28 @@ bool cPlayerInterface::GetTargetB(const cGameActor* actor, float point[3], float
     return false;
 }
 
+bool cPlayerInterface::GetTargetA(const cGameActor* actor, float vector[3], float* weight) const {
+    const int32_t slot = actor != nullptr ? actor->mControllerIndex : -1;
+    const tTarget none;
+    const tTarget& target = slot >= 0 && slot < NUM_PLAYER_SLOTS ? mTargetsA[slot] : none;
+    if (vector != nullptr)
+        for (int32_t i = 0; i < 3; ++i) vector[i] = target.mPoint[i];
+    if (weight != nullptr) *weight = target.mWeight;
+    return target.mWeight > 0.0f;
+}
+
+void cPlayerInterface::SetTargetA(int32_t slot, const float vector[3], float weight) {
+    if (slot < 0 || slot >= NUM_PLAYER_SLOTS || vector == nullptr) return;
+    for (int32_t i = 0; i < 3; ++i) mTargetsA[slot].mPoint[i] = vector[i];
+    mTargetsA[slot].mWeight = weight;
+}
+
+bool cPlayerInterface::IsActionPressed(const cGameActor* actor, int32_t action, int32_t mode) const {
+    (void)mode;
+    if (actor == nullptr) return false;
+    return GetActionTime(actor->mControllerIndex, action) != CLEARED_PRESS_TIME;
+}
+
 float cPlayerInterface::GetChargeTimeA(const cGameActor* actor) const {
     const int32_t slot = actor != nullptr ? actor->mControllerIndex : -1;
     return slot >= 0 && slot < NUM_PLAYER_SLOTS ? mChargeTimes[slot][0] : 0.0f;

@@ -34,9 +34,17 @@ public:
     // The scene time of the action's last press in the slot; CLEARED_PRESS_TIME outside the table.
     float GetActionTime(int32_t slot, int32_t action) const;
     void SetActionTime(int32_t slot, int32_t action, float time);
+    // The actor's first movement target: the wanted move (the direction its stick points) and its
+    // weight (0 to 1); true while the actor has one (a weight above 0). The player targeting sets it
+    // each frame; until it does it stays as set, none at the start.
+    bool GetTargetA(const cGameActor* actor, float vector[3], float* weight) const;
+    void SetTargetA(int32_t slot, const float vector[3], float weight);
     // The actor's second target point and its weight: true when the weight is above 0.25. The player
     // targeting keeps these points; until it does no actor has one.
     bool GetTargetB(const cGameActor* actor, float point[3], float* weight) const;
+    // Whether the action has a press on record in the actor's slot. The buffer windows the mode names
+    // come with the player's button handling; until then any recorded press counts.
+    bool IsActionPressed(const cGameActor* actor, int32_t action, int32_t mode) const;
     // The two charge times (seconds) of the actor's player slot, 0 for an actor without one. The player
     // AI's button handling keeps them; until it does they stay as set.
     float GetChargeTimeA(const cGameActor* actor) const;
@@ -46,6 +54,11 @@ public:
 private:
     float mLastPressTimes[NUM_PLAYER_SLOTS][NUM_ACTIONS];
     float mChargeTimes[NUM_PLAYER_SLOTS][2] = {};
+    struct tTarget {
+        float mPoint[3] = {};
+        float mWeight = 0.0f;
+    };
+    tTarget mTargetsA[NUM_PLAYER_SLOTS];
 };
 
 constexpr int32_t NUM_PLAYER_INTERFACE_OBJECTS = 14;

@@ -362,6 +362,15 @@ struct tZombieBodyPart {
     cDynamicProp* mRideProp = nullptr;
     bool mRiding = false;
     bool mGasDeath = false;
+    // The turn an animation allows: the heading the body turns towards, its turn mode (4 limits the
+    // rate), the heading the turn started from, when it started (-1: not yet) and the offset still to
+    // turn.
+    static constexpr int32_t TURN_MODE_LIMITED = 4;
+    float mTargetHeading = 0.0f;
+    int32_t mTurnMode = 0;
+    float mTurnReference = 0.0f;
+    float mTurnStartTime = -1.0f;
+    float mTurnOffset = 0.0f;
     // What the zombie's animation events leave on the body: the event-flag word, the push-back speed,
     // the animation time scale, the lunge flag, the previous holder and the angle between the zombie
     // and its holder, which the hold code keeps.

@@ -12,11 +12,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "library/systemlib/common/math.h"
 #include "source/common/animation/stategraphobjects.h"
+#include "source/common/assets/gameactors/actorstatusinfo/warperrecords.h"
 
 class cAnimState;
+struct tAnimLayerRequest;
 
 // The warpers of a state: GetCategory tells the three kinds apart.
 class cTimeWarper : public cAnimWarper {
@@ -205,10 +208,203 @@ float WrapTurnAngle(float angle);
 float BossTargetTurnHeading(float heading, float accumulated, float target, float duration);
 // ---- End of the position and turn warpers ----
 
+// ---- Blend-choosing, attachment and pose warpers (blendwarpers.cpp, attachwarpers.cpp, posewarpers.cpp) ----
+// Blend-choosing time warpers: each frame they choose which of the state's animations the workspace
+// mixes. Riding modes, bike kinds and lean columns index the bike table.
+enum eBikeMode : int32_t {
+    BIKE_MODE_WHEELIE = 0,
+    BIKE_MODE_IDLE = 1,
+    BIKE_MODE_ACCELERATE = 2,
+    BIKE_MODE_GLIDE = 3,
+    BIKE_MODE_BRAKE = 4,
+    NUM_BIKE_MODES = 5,
+};
+constexpr int32_t NUM_BIKE_KINDS = 6;
+constexpr int32_t NUM_BIKE_COLUMNS = 5;
+const char* GetBikeModeName(int32_t mode);
+// The bike kind of a vehicle type name's hash; 0 for any other.
+int32_t GetBikeKind(uint32_t typeNameHash);
+// The animation hash of a cell; 0 outside the table.
+uint32_t GetBikeAnimHash(int32_t kind, int32_t mode, int32_t column);
+struct tBikeCell {
+    int32_t mMode;
+    int32_t mColumn;
+    float mWeight;
+};
+// The cells of the lean and the two modes, in walk order, without those of no weight; answers the count.
+int32_t BikeLeanCells(float lean, int32_t current, int32_t desired, float timer, tBikeCell out[4]);
+// Sorted by weight (largest first), cut to the capacity and normalised; answers the count kept.
+int32_t NormaliseLayerRequests(tAnimLayerRequest* requests, int32_t count, int32_t capacity);
+// What the riding mode follows: pitch (radians), speed (km/h), throttle, speed backwards, the bits.
+struct tBikeModeInputs {
+    float mPitch = 0.0f;
+    float mSpeedKmh = 0.0f;
+    float mThrottle = 0.0f;
+    float mBackwardSpeed = 0.0f;
+    bool mBrake = false;
+    bool mAccelerate = false;
+    float mFrameTime = 0.0f;
+};
+// One frame of the riding mode; the trace texts go to the sink as well when one is given.
+void StepBikeMode(tBikeLeanRecord& record, const tBikeModeInputs& inputs, std::string* trace);
+// The lean moved towards the target by at most 2.8 a second.
+float StepBikeLeanValue(float lean, float target, float frameTime);
+// The run's fast weight: 0 below 0.35, 1 above 0.9.
+float RunSyncWeight(float speed);
+struct tBoardPair {
+    float mWeight;
+    uint32_t mHash;
+};
+// The board's pairs (weights not yet normalised): backward alone when above 0; else the pre-jump lean,
+// the straight stance, or the steering tilt (radians) towards the heading relative to the actor.
+int32_t ChooseBoardLayers(float backward, bool preJump, float boardLean, bool straight, float tilt,
+                          float relativeHeading, tBoardPair out[4]);
+
+// The class lookup files the two choosers under other categories; both report and run as time warpers.
+class cBikeLeanChooserWarper : public cTimeWarper {
+public:
+    // The cell grid and this frame's chosen cells, while "biker_warper_show_info" is on.
+    void LateUpdate(cAnimStateWorkspace* workspace, cGameActor* actor) override;
+    void OnGainFocus(cAnimStateWorkspace* workspace, cGameActor* actor) override;
+    void Apply(cAnimStateWorkspace* workspace, cGameActor* actor) override;
+};
+class cRideableChooserWarper : public cTimeWarper {
+public:
+    void Apply(cAnimStateWorkspace* workspace, cGameActor* actor) override;
+};
+class cRunSyncWarper : public cTimeWarper {
+public:
+    void Apply(cAnimStateWorkspace* workspace, cGameActor* actor) override;
+};
+
+// Attachment, ledge and vehicle warpers: they fasten the actor to what it rides or holds.
+// The seat lag of one frame: p -= dt x (0.04 x velocity + 5.8 x p).
+COORD3 StepSeatLag(const COORD3& lag, const COORD3& velocity, float frameTime);
+// The seat's frame kept upright: unchanged above an up component of 0.95, upright from 0.7, below
+// that leaning with the seat by 0.7 - u.
+MATRIX44 KeepSeatUpright(const MATRIX44& seat);
+// How far the partner warper moves the actor onto the partner's bone: 1, or in "SHUG" the time over a
+// quarter of the animation.
+float PartnerAttachFraction(bool inShug, float time);
+// The handle step: onto the target within 0.05, else 0.05 towards it.
+COORD3 HandleStep(const COORD3& delta);
+// The part of t0..t1 inside the window over the window's length; a window of no length moves once,
+// when t1 reaches it.
+float SwingWindowPart(float t0, float t1, float start, float end);
+
+class cVehicleWarper : public cPositionWarper {
+public:
+    void LateUpdate(cAnimStateWorkspace* workspace, cGameActor* actor) override;
+};
+class cRidingMicrogameWarper : public cPositionWarper {
+public:
+    void LateUpdate(cAnimStateWorkspace* workspace, cGameActor* actor) override;
+};
+class cRollableWarper : public cPositionWarper {
+public:
+    static constexpr float SEAT_OFFSET = -1.2f;
+    void LateUpdate(cAnimStateWorkspace* workspace, cGameActor* actor) override;
+};
+class cAnimationPartnerWarper : public cPositionWarper {
+public:
+    void LateUpdate(cAnimStateWorkspace* workspace, cGameActor* actor) override;
+};
+class cPushableAttachWarper : public cPositionWarper {
+public:
+    void Apply(cAnimStateWorkspace* workspace, cGameActor* actor) override;
+};
+class cPropPushActorWarper : public cPositionWarper {
+public:
+    void Apply(cAnimStateWorkspace* workspace, cGameActor* actor) override;
+};
+class cLedgeWarper : public cPositionWarper {
+public:
+    void OnGainFocus(cAnimStateWorkspace* workspace, cGameActor* actor) override;
+    void Apply(cAnimStateWorkspace* workspace, cGameActor* actor) override;
+};
+class cSwingWarper : public cPositionWarper {
+public:
+    void OnGainFocus(cAnimStateWorkspace* workspace, cGameActor* actor) override;
+    void Apply(cAnimStateWorkspace* workspace, cGameActor* actor) override;
+    void OnLoseFocus(cAnimStateWorkspace* workspace, cGameActor* actor) override;
+};
+
+// Head-tracking and aiming pose warpers.
+// Held items the gun aim never bends for, and those the thrown aim leaves alone.
+bool IsAimExcludedItem(uint32_t itemNameHash);
+bool IsSprayItem(uint32_t itemNameHash);
+// The aim weight of a spine bone (3, 4, 5, 6 or 39..42); 0 for any other.
+float SpineAimWeight(int32_t bone);
+// The aim record at the start of a pose build of the frame: cleared when more than one frame passed;
+// answers whether this build may move the angles (the first of the frame).
+bool BeginAimFrame(tAimRecord& record, int32_t frame);
+// A value moved towards the target by the rate.
+inline float SmoothTowards(float value, float target, float rate) { return value + (target - value) * rate; }
+// The head's turn limit (radians): 60 degrees, the survivor's own range, 45 degrees on skeleton kind 7.
+float HeadTurnLimit(int32_t skeletonKind, bool survivor, float rangeDegrees);
+// An angle wrapped to -pi..pi and held to the limit with its sign.
+float LimitHeadAngle(float angle, float limit);
+// One frame of the spine twist towards the wanted twist (or back to 0 without a target).
+float StepSpineTwist(float twist, bool hasTarget, float wanted);
+
+class cSurvivorHeadTrackingPoseWarper : public cPoseWarper {
+public:
+    void ApplyToWorkspacePose(cAnimStateWorkspace* workspace, const MATRIX44& root, cGameActor* actor) override;
+};
 class cAimGunPoseWarper : public cPoseWarper {
 public:
     bool IsAimWarper() const override { return true; }
+    void ApplyToBlendedPose(cAnimStateWorkspace* workspace, const MATRIX44& root, cGameActor* actor) override;
 };
+class cSpineAimWarper : public cPoseWarper {
+public:
+    void ApplyToWorkspacePose(cAnimStateWorkspace* workspace, const MATRIX44& root, cGameActor* actor) override;
+};
+class cGunStrafeUBMaskPoseWarper : public cPoseWarper {
+public:
+    void ApplyToBlendedPose(cAnimStateWorkspace* workspace, const MATRIX44& root, cGameActor* actor) override;
+};
+
+// Bike, upper-body, wrist and impact pose warpers.
+// The rider's effort: the engine samples' average over 0.7 of the maximum (no engine term for a
+// maximum not above 0) plus 4 x the steering, held to 0..1.
+float BikeRiderEffort(const float* samples, int32_t count, float maxEngine, float steering);
+// One frame of the rider's roll and pitch towards the local velocity's, held to 15 and 10 degrees.
+void StepBikeRiderLean(tBikePoseRecord& record, const COORD3& localVelocity, float frameTime);
+// The upper-body blend's factor now: below 0 the layer plays its own animation (blend-in over).
+float UpperBodyBlendFactor(const tUpperBodyBlendRecord& record, float now);
+// The start of a blend that gains focus now.
+void StartUpperBodyBlend(tUpperBodyBlendRecord& record, float now);
+// Impact entries: whether one counts (divisor, duration and the peak not above 0 do not), and how far
+// the bone is towards its impact pose with the timer at t.
+bool ImpactEntryCounts(float duration, float divisor);
+float ImpactWeight(float duration, float divisor, float timer);
+// A held "Parasol" takes hits of kinds 0, 3 and 4 only.
+bool ParasolTakesHit(int32_t hitKind);
+
+class cBikePoseWarper : public cPoseWarper {
+public:
+    void ApplyToWorkspacePose(cAnimStateWorkspace* workspace, const MATRIX44& root, cGameActor* actor) override;
+};
+class cUpperbodyBlendWarper : public cPoseWarper {
+public:
+    static constexpr float BLEND_SECONDS = 0.2f;
+    void OnGainFocus(cAnimStateWorkspace* workspace, cGameActor* actor) override;
+    void ApplyToWorkspacePose(cAnimStateWorkspace* workspace, const MATRIX44& root, cGameActor* actor) override;
+};
+class cPropWristWarper : public cPoseWarper {
+public:
+    void ApplyToWorkspacePose(cAnimStateWorkspace* workspace, const MATRIX44& root, cGameActor* actor) override;
+};
+class cWeaponImpactPoseWarper : public cPoseWarper {
+public:
+    void OnGainFocus(cAnimStateWorkspace* workspace, cGameActor* actor) override;
+    void ApplyToWorkspacePose(cAnimStateWorkspace* workspace, const MATRIX44& root, cGameActor* actor) override;
+};
+// The upper-body pairs (upper-body bone, body bone) the blend mixes.
+constexpr int32_t NUM_UPPER_BODY_PAIRS = 21;
+extern const int32_t UPPER_BODY_PAIRS[NUM_UPPER_BODY_PAIRS][2];
+// ---- End of the blend-choosing, attachment and pose warpers ----
 
 // When set, no pose warper runs (a debug switch, off by default).
 extern bool gSkipPoseWarpers;

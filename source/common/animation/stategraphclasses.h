@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "source/common/animation/animchoosers.h"
 #include "source/common/animation/animwarpers.h"
 #include "source/common/animation/events/animevent.h"
 #include "source/common/animation/events/attackevent.h"
@@ -17,6 +18,12 @@
 #include "source/common/animation/events/combatevents.h"
 #include "source/common/animation/events/propevents.h"
 #include "source/common/animation/events/zombieevents.h"
+
+// The hand, movement, boss and game-flow event families.
+#include "source/common/animation/events/bossevents.h"
+#include "source/common/animation/events/gameflowevents.h"
+#include "source/common/animation/events/handevents.h"
+#include "source/common/animation/events/movementevents.h"
 
 // X(class name, lookup category, reported category, object type)
 // clang-format off
@@ -41,15 +48,15 @@
     X(cWeaponActionBlender, CATEGORY_BLENDER, CATEGORY_BLENDER, cWeaponActionBlender) \
     X(cTransitionHint, CATEGORY_TRANSITIONHINT, CATEGORY_TRANSITIONHINT, cTransitionHint) \
     X(cChooserEntryFloat, CATEGORY_CHOOSERENTRY, CATEGORY_CHOOSERENTRY, cChooserEntryFloat) \
-    X(cChooserEntry2DFloat, CATEGORY_CHOOSERENTRY, CATEGORY_CHOOSERENTRY, cChooserEntry) \
-    X(cChooserEntryInt, CATEGORY_CHOOSERENTRY, CATEGORY_CHOOSERENTRY, cChooserEntry) \
-    X(cRandomChooser, CATEGORY_CHOOSER, CATEGORY_CHOOSER, cAnimChooser) \
-    X(cLinearChooser, CATEGORY_CHOOSER, CATEGORY_CHOOSER, cAnimChooser) \
-    X(cCategoryChooser, CATEGORY_CHOOSER, CATEGORY_CHOOSER, cAnimChooser) \
-    X(cMatrixChooser, CATEGORY_CHOOSER, CATEGORY_CHOOSER, cAnimChooser) \
+    X(cChooserEntry2DFloat, CATEGORY_CHOOSERENTRY, CATEGORY_CHOOSERENTRY, cChooserEntry2DFloat) \
+    X(cChooserEntryInt, CATEGORY_CHOOSERENTRY, CATEGORY_CHOOSERENTRY, cChooserEntryInt) \
+    X(cRandomChooser, CATEGORY_CHOOSER, CATEGORY_CHOOSER, cRandomChooser) \
+    X(cLinearChooser, CATEGORY_CHOOSER, CATEGORY_CHOOSER, cLinearChooser) \
+    X(cCategoryChooser, CATEGORY_CHOOSER, CATEGORY_CHOOSER, cCategoryChooser) \
+    X(cMatrixChooser, CATEGORY_CHOOSER, CATEGORY_CHOOSER, cMatrixChooser) \
     X(cViewportShape, CATEGORY_VIEWPORT, CATEGORY_VIEWPORT, cViewportShape) \
     X(cActionTreatment, CATEGORY_ACTIONTREATMENT, CATEGORY_ACTIONTREATMENT, cActionTreatment) \
-    X(cRunSyncWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cTimeWarper) \
+    X(cRunSyncWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cRunSyncWarper) \
     X(cHoldFrameTimeWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cHoldFrameTimeWarper) \
     X(cRunAccelTimeWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cRunAccelTimeWarper) \
     X(cAnimationTimeWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cAnimationTimeWarper) \
@@ -59,7 +66,7 @@
     X(cDesyncTimeWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cDesyncTimeWarper) \
     X(cWheelBarrowDumpingPositionWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cWheelBarrowDumpingPositionWarper) \
     X(cWheelBarrowPushingTimeWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cWheelBarrowPushingTimeWarper) \
-    X(cAnimationPartnerWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPositionWarper) \
+    X(cAnimationPartnerWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cAnimationPartnerWarper) \
     X(cAnimationPartnerTimeWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cAnimationPartnerTimeWarper) \
     X(cBossTurnPositionWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cBossTurnPositionWarper) \
     X(cBossJumpPositionWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cBossJumpPositionWarper) \
@@ -67,34 +74,34 @@
     X(cPosWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPosWarper) \
     X(cPikePosWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPikePosWarper) \
     X(cSimplePosWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cSimplePosWarper) \
-    X(cLedgeWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPositionWarper) \
+    X(cLedgeWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cLedgeWarper) \
     X(cLoopTransYWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cLoopTransYWarper) \
     X(cTurnWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cTurnWarper) \
-    X(cRidingMicrogameWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPositionWarper) \
+    X(cRidingMicrogameWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cRidingMicrogameWarper) \
     X(cTrackingTurnWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cTrackingTurnWarper) \
     X(cAttackTurnWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPositionWarper) \
-    X(cSwingWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPositionWarper) \
+    X(cSwingWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cSwingWarper) \
     X(cStrafeBlenderPositionWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPositionWarper) \
     X(cRerodiHitWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cRerodiHitWarper) \
-    X(cVehicleWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPositionWarper) \
-    X(cPropPushActorWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPositionWarper) \
+    X(cVehicleWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cVehicleWarper) \
+    X(cPropPushActorWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPropPushActorWarper) \
     X(cStrafeDirWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cStrafeDirWarper) \
-    X(cRollableWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPositionWarper) \
+    X(cRollableWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cRollableWarper) \
     X(cRollableTimeWarper, CATEGORY_TIMEWARPER, CATEGORY_TIMEWARPER, cRollableTimeWarper) \
-    X(cPushableAttachWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPositionWarper) \
+    X(cPushableAttachWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cPushableAttachWarper) \
     X(cHeadTrackingPoseWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cPoseWarper) \
-    X(cSurvivorHeadTrackingPoseWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cPoseWarper) \
+    X(cSurvivorHeadTrackingPoseWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cSurvivorHeadTrackingPoseWarper) \
     X(cAimGunPoseWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cAimGunPoseWarper) \
-    X(cGunStrafeUBMaskPoseWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cPoseWarper) \
+    X(cGunStrafeUBMaskPoseWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cGunStrafeUBMaskPoseWarper) \
     X(cLeanPoseWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cPoseWarper) \
-    X(cBikePoseWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cPoseWarper) \
-    X(cBikeLeanChooserWarper, CATEGORY_POSEWARPER, CATEGORY_TIMEWARPER, cTimeWarper) \
-    X(cUpperbodyBlendWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cPoseWarper) \
-    X(cPropWristWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cPoseWarper) \
-    X(cSpineAimWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cPoseWarper) \
-    X(cWeaponImpactPoseWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cPoseWarper) \
+    X(cBikePoseWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cBikePoseWarper) \
+    X(cBikeLeanChooserWarper, CATEGORY_POSEWARPER, CATEGORY_TIMEWARPER, cBikeLeanChooserWarper) \
+    X(cUpperbodyBlendWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cUpperbodyBlendWarper) \
+    X(cPropWristWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cPropWristWarper) \
+    X(cSpineAimWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cSpineAimWarper) \
+    X(cWeaponImpactPoseWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cWeaponImpactPoseWarper) \
     X(cRideableWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cRideableWarper) \
-    X(cRideableChooserWarper, CATEGORY_CHOOSER, CATEGORY_TIMEWARPER, cTimeWarper) \
+    X(cRideableChooserWarper, CATEGORY_CHOOSER, CATEGORY_TIMEWARPER, cRideableChooserWarper) \
     X(cSwapShapeEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
     X(cAttackEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAttackEvent) \
     X(cClearVarEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
@@ -125,12 +132,12 @@
     X(cAutoAimEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAutoAimEvent) \
     X(cHeadTrackEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
     X(cVehicleEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cCarryEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cScaleSurvivorEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cFlyingEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cJumpEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cTogglePropEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cReadMagazineAnimEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
+    X(cCarryEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cCarryEvent) \
+    X(cScaleSurvivorEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cScaleSurvivorEvent) \
+    X(cFlyingEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cFlyingEvent) \
+    X(cJumpEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cJumpEvent) \
+    X(cTogglePropEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cTogglePropEvent) \
+    X(cReadMagazineAnimEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cReadMagazineAnimEvent) \
     X(cSlamGroundEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
     X(cCheckForBreakableEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
     X(cExplodeZombieLimbsEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
@@ -138,17 +145,17 @@
     X(cSurroundingHitReactionEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cSurroundingHitReactionEvent) \
     X(cZombieGrappleEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cZombieGrappleEvent) \
     X(cZombieGrappleEnableEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cZombieGrappleEnableEvent) \
-    X(cCanTurnEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cPhoneEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cSprayEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cPropAnimEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cComboStationEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cAttachPropToHandEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cHandEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cFacialEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cBossThrowEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cBossLocomotionEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cStartChargeEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
+    X(cCanTurnEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cCanTurnEvent) \
+    X(cPhoneEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPhoneEvent) \
+    X(cSprayEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cSprayEvent) \
+    X(cPropAnimEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPropAnimEvent) \
+    X(cComboStationEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cComboStationEvent) \
+    X(cAttachPropToHandEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAttachPropToHandEvent) \
+    X(cHandEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cHandEvent) \
+    X(cFacialEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cFacialEvent) \
+    X(cBossThrowEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cBossThrowEvent) \
+    X(cBossLocomotionEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cBossLocomotionEvent) \
+    X(cStartChargeEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cStartChargeEvent) \
     X(cBodyEffectsEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
     X(cZombiePushBackEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cZombiePushBackEvent) \
     X(cZombieTimeScale, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cZombieTimeScale) \
@@ -157,27 +164,27 @@
     X(cZombieFallToGroundEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cZombieFallToGroundEvent) \
     X(cReleaseZombieConstraintEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cReleaseZombieConstraintEvent) \
     X(cLyingOnGroundEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cLyingOnGroundEvent) \
-    X(cComboAcceptEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cIKEnableEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cCustomDeviantEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cCustomVodevidaEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cCustomMascotEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
+    X(cComboAcceptEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cComboAcceptEvent) \
+    X(cIKEnableEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cIKEnableEvent) \
+    X(cCustomDeviantEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cCustomDeviantEvent) \
+    X(cCustomVodevidaEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cCustomVodevidaEvent) \
+    X(cCustomMascotEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cCustomMascotEvent) \
     X(cZombieSyncAnimEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cZombieSyncAnimEvent) \
     X(cAnimationPartnerEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimationPartnerEvent) \
-    X(cHatTrickButtonPressEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
+    X(cHatTrickButtonPressEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cHatTrickButtonPressEvent) \
     X(cSliceZombieEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cWeaponEffectsEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
+    X(cWeaponEffectsEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cWeaponEffectsEvent) \
     X(cTurnWarperSyncEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cTurnWarperSyncEvent) \
     X(cSpawnSecondaryPropEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cTurnOnWeaponEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
+    X(cTurnOnWeaponEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cTurnOnWeaponEvent) \
     X(cForceRagdollEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cForceRagdollEvent) \
-    X(cPushableDumpEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cFirePitThrowMoneyEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cRideableEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cSaveLoadEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cSetDurabilityEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cMicroGameEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cAwardPPEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>)
+    X(cPushableDumpEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPushableDumpEvent) \
+    X(cFirePitThrowMoneyEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cFirePitThrowMoneyEvent) \
+    X(cRideableEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cRideableEvent) \
+    X(cSaveLoadEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cSaveLoadEvent) \
+    X(cSetDurabilityEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cSetDurabilityEvent) \
+    X(cMicroGameEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cMicroGameEvent) \
+    X(cAwardPPEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAwardPPEvent)
 // clang-format on
 
 enum eStateGraphClass : int32_t {

@@ -907,6 +907,20 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
                       npc->GetCurrentAnimState(cGameActor::MAIN_ANIM_CONTROLLER));
         dbLog("[ACTOR] NPC %s heading %s\n", words[1], text + 11);
         Send(text);
+    } else if (Is(command, "getnpchead") && count >= 2) {
+        // The NPC's head tracking: the seconds since its warper last turned the head (0 while it does
+        // each pose build) and whether it holds a rotation of its own.
+        cNPCActor* npc = FindTestNPC(words[1]);
+        if (npc == nullptr) {
+            SendError("npc not found");
+            return;
+        }
+        const tHeadTrackingRecord& head = npc->GetStatusInfo().mWarp.mPose.mHeadTracking;
+        std::snprintf(text, sizeof(text), "npchead:%.3f turned %d state %d", static_cast<double>(head.mTime),
+                      head.mLastRotation.Dot(head.mLastRotation) > 0.5f ? 1 : 0,
+                      npc->GetCurrentAnimState(cGameActor::MAIN_ANIM_CONTROLLER));
+        dbLog("[ACTOR] NPC %s head %s\n", words[1], text + 8);
+        Send(text);
     } else if (Is(command, "holdnpc") && count >= 2) {
         HoldTestNPC(words[1]);
     } else if (Is(command, "getnpcgoal") && count >= 2) {

@@ -24,7 +24,15 @@ public:
     static const tMessage& GetMessage(int32_t index) { return mQueue[index < 0 || index >= mCount ? 0 : index]; }
     static void ClearMessages() { mCount = 0; }
 
+    // The screen id of the active front-end screen, NO_SCREEN for none; the screens set it as they
+    // open and close. The locker room's screen (layout "OnLockerRoom") is 74.
+    static constexpr int32_t NO_SCREEN = -1;
+    static constexpr int32_t LOCKER_ROOM_SCREEN = 74;
+    static int32_t GetCurrentScreenId() { return mCurrentScreen; }
+    static void SetCurrentScreenId(int32_t id) { mCurrentScreen = id; }
+
 private:
     static inline tMessage mQueue[MESSAGE_QUEUE_CAPACITY];
     static inline int32_t mCount = 0;
+    static inline int32_t mCurrentScreen = NO_SCREEN;
 };

@@ -20,6 +20,7 @@
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/animation/animationmanager.h"
+#include "source/common/animation/animchoosers.h"
 #include "source/common/animation/events/animevent.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
@@ -656,6 +657,20 @@ void LogAnimationEvents() {
         "and spawned %lld props\n",
         static_cast<long long>(tally.mBroadcasts), static_cast<long long>(tally.mRemoteRefused),
         static_cast<long long>(tally.mHits), static_cast<long long>(tally.mSpawns));
+    dbLog("[ANIM] The hand, face and limb IK events switched %lld layers\n", static_cast<long long>(tally.mLayerSwitches));
+}
+
+// What the states' choosers chose over the run, and what the last category choice played.
+void LogChoosers() {
+    const tChooserTally& tally = GetChooserTally();
+    const int32_t type = tally.mLastCategoryType;
+    dbLog(
+        "[ANIM] The choosers chose %lld times (random %lld, linear %lld, category %lld, matrix %lld); the last "
+        "category choice %s played animation %d\n",
+        static_cast<long long>(tally.mRandom + tally.mLinear + tally.mCategory + tally.mMatrix),
+        static_cast<long long>(tally.mRandom), static_cast<long long>(tally.mLinear),
+        static_cast<long long>(tally.mCategory), static_cast<long long>(tally.mMatrix),
+        type >= 0 && type < NUM_CHOOSER_CATEGORIES ? CHOOSER_CATEGORY_NAMES[type] : "none", tally.mLastCategoryAnim);
 }
 
 // What the player actors did over the run: updates that ran their controllers, poses built, and the
@@ -692,6 +707,7 @@ void GameFlowShutdown() {
     if (cZombieManager* zombies = scene != nullptr ? scene->GetZombieManager() : nullptr) zombies->LogUpdateSummary();
     if (scene != nullptr) LogAnimationControllers(scene->GetActorManager());
     LogAnimationEvents();
+    LogChoosers();
     if (scene != nullptr) LogPlayerActors(scene->GetActorManager());
     if (running != nullptr) running->SetGameStateManager(nullptr, tGameStateHooks{});
     if (gPreAssertHook == ReportAssertion) gPreAssertHook = nullptr;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "library/systemlib/common/math.h"
+#include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/placeholdermanager.h"
 
 class cBossBattleActionBroadcastEvent;
@@ -53,6 +54,17 @@ public:
     virtual cHangmanNooseRig* GetNooseRig() { return nullptr; }
 
     cScene* GetScene() const { return mScene; }
+
+    // The props that take part in the battle's animations, and the boss actors of its slots; the
+    // battles fill them as they start.
+    static constexpr int32_t NUM_PARTNERS = 4;
+    static constexpr int32_t NUM_BOSS_SLOTS = 2;
+    tPropHandle mPartners[NUM_PARTNERS];
+    tActorHandle mBossActors[NUM_BOSS_SLOTS];
+    // Null for a slot outside the list, an empty one or a boss that has gone.
+    cGameActor* GetBossActor(int32_t slot) const {
+        return slot >= 0 && slot < NUM_BOSS_SLOTS ? mBossActors[slot].Get() : nullptr;
+    }
 
     static constexpr int32_t STATE_ENDING = 2;
     static constexpr int32_t STATE_FINISHED = 3;

@@ -8,6 +8,7 @@
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/environmentmanager/proputilities.h"
+#include "source/common/ai/environmentmanager/throwsolver.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/infoitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
@@ -30,14 +31,15 @@ bool cBouncableServices::IsZombieActive(const cZombieInfo& zombie) { return zomb
 float cBouncableServices::RandomFloat(float minimum, float maximum) { return RandomFloatRange(minimum, maximum); }
 
 COORD3 cBouncableServices::ComputeThrowAngle(const COORD3& from, const COORD3& to, float angle) {
-    // The speed that carries a throw at this angle through the target point: g x^2 over
-    // 2 cos^2(a) (x tan(a) - y); a target the angle cannot reach gets the flat throw's speed.
+    // The one throw solver, asked for this elevation: its extra angle is what the elevation adds to
+    // the direction's own. A target the angle cannot reach gets the flat throw's speed at the angle.
     const COORD3 offset = to - from;
     const float x = std::sqrt(offset.x * offset.x + offset.z * offset.z);
+    const float elevation = x > 0.0f ? std::atan2(offset.y / x, 1.0f) : 0.0f;
+    COORD3 velocity;
+    if (::ComputeThrowAngle(from, angle - elevation, to, &velocity)) return velocity;
     const float c = std::cos(angle);
-    const float denominator = 2.0f * c * c * (x * std::tan(angle) - offset.y);
-    float speed = cBouncable::MIN_BOUNCE_SPEED;
-    if (denominator > 0.0f) speed = std::sqrt(cBouncable::GRAVITY * x * x / denominator);
+    const float speed = cBouncable::MIN_BOUNCE_SPEED;
     const COORD3 flat = x > 0.0f ? COORD3(offset.x / x, 0.0f, offset.z / x) : COORD3(0.0f, 0.0f, 1.0f);
     return {flat.x * speed * c, speed * std::sin(angle), flat.z * speed * c};
 }

@@ -111,6 +111,8 @@ public:
     static constexpr uint8_t STATE_LIGHTS_VALID = 0x1;
     static constexpr uint8_t STATE_ACTIVE_AT_PHYSICS = 0x2;
     static constexpr uint8_t STATE_MAX_SPEED_RESET = 0x10;
+    // Unlimited durability: the prop takes no damage while it is set.
+    static constexpr uint8_t STATE_NO_DAMAGE = 0x40;
     static constexpr uint8_t STATE_RECENTLY_HIT = 0x80;
     static constexpr float RECENTLY_HIT_SECONDS = 2.5f;
     static constexpr float FADE_RATE = 0.6f;             // alpha per second
@@ -206,6 +208,10 @@ public:
     cPropAudioEmitter* GetAudioEmitter() const { return mAudioEmitter; }
     // The keyed model animation; a new one (or a forced one) starts its root motion afresh.
     bool PlayAnimation(uint32_t key, int32_t value, int32_t animation, uint32_t secondKey, bool force);
+    // The window of the keyed animation an actor's animation started: its end and the model
+    // animation's start time (-1 unset). The model's animation player has no lengths yet to apply them.
+    float mAnimEndTime = -1.0f;
+    float mModelAnimStartTime = -1.0f;
     // A keyed animation is running: FLAG_ANIMATING with an animation in the model's player.
     bool IsPlayingAnimation() const;
     // The root joint's last rotation and translation of the keyed animation, taken from the level's

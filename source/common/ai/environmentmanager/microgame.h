@@ -134,4 +134,12 @@ private:
     int32_t mUser = FREE;
     tActorHandle mPendingEnd;
     COORD3 mReturnPos{0.0f, 0.0f, 0.0f};
+
+public:
+    // The game's running value (the money a fire pit holds); the microgames' own rules keep it.
+    float GetGameValue() const { return mGameValue; }
+    void SetGameValue(float value) { mGameValue = value; }
+
+private:
+    float mGameValue = 0.0f;
 };

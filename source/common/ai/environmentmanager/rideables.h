@@ -107,6 +107,13 @@ public:
     static constexpr float BRAKE_TURN_LEAN = 0.25f;
     static constexpr float PUSH_INTERVAL = 1.5f;
     static constexpr float FLAT_GROUND_ANGLE = 0.01f;
+    // The ride component an animation's ride frames step: the step each frame adds to the rider's
+    // ride value, its maximum, and the component's controller (kind 0x1000 takes the value 1).
+    static constexpr uint32_t RIDE_CONTROLLER_FULL = 0x1000;
+    float mRideStep = 0.0f;
+    float mRideMaximum = 1.0f;
+    uint32_t mRideControllerKind = 0;
+    float mRideControllerValue = 0.0f;
 
     explicit cRideable(cDynamicProp* owner) : cPlayerWeapon(owner, TYPE_ID) {}
     void Init() override { Reset(); }

@@ -7,6 +7,7 @@
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/gameservices/actorproxyservices.h"
 #include "source/common/ai/gameservices/bulkactorworld.h"
+#include "source/common/ai/gameservices/chooserservices.h"
 #include "source/common/ai/gameservices/combogarageservices.h"
 #include "source/common/ai/gameservices/combostationservices.h"
 #include "source/common/ai/gameservices/dispenserservices.h"
@@ -80,6 +81,7 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallEnvironmentEventServices();
         InstallPropObjectServices();
         InstallHangmanNooseRigServices();
+        InstallChooserServices();
     }
     mWorldCollision = new (MAP_AI, 0, MEM_PERM) cGameWorldCollisionServices(scene);
     if (cWorldPhysics* world = scene.GetWorldPhysics())
@@ -129,6 +131,7 @@ cGameServices::~cGameServices() {
     delete mWorldCollision;
     mWorldCollision = nullptr;
     if (--gInstalled == 0) {
+        RemoveChooserServices();
         RemoveHangmanNooseRigServices();
         RemovePropObjectServices();
         RemoveEnvironmentEventServices();

@@ -49,6 +49,20 @@ public:
     void SetRoundFlag(bool on) { mRoundFlag = on; }
     bool GetRoundFlag() const { return mRoundFlag; }
 
+    // The minigame interface's state word; 1 while a minigame holds the riders it seats upright.
+    int32_t GetInterfaceState() const { return mInterfaceState; }
+    void SetInterfaceState(int32_t state) { mInterfaceState = state; }
+    // A button an animation pressed in the running minigame: the button-press handler of kind 4 takes
+    // the actor and its interaction target, the moose head's (kind 2) the actor. The minigames' own
+    // rules (minigames and casino games) act on them; until they are built the manager counts them.
+    static constexpr int32_t MINIGAME_MOOSEHEAD = 2;
+    static constexpr int32_t MINIGAME_BUTTONS = 4;
+    void OnAnimButtonPress(int32_t kind, const void* actor, const void* target) {
+        (void)actor, (void)target;
+        if (kind == MINIGAME_BUTTONS || kind == MINIGAME_MOOSEHEAD) ++mAnimButtonPresses;
+    }
+    int32_t GetAnimButtonPresses() const { return mAnimButtonPresses; }
+
     uint32_t GetReadyBits() const { return mReadyBits; }
     void SetReadyBits(uint32_t bits) { mReadyBits |= bits; }
     void ClearReadyBits(uint32_t bits) { mReadyBits &= ~bits; }
@@ -78,9 +92,11 @@ public:
 
 private:
     tPikeMinigame mPike;
+    int32_t mInterfaceState = 0;
     int32_t mCurrentType = MINIGAME_NONE;
     uint32_t mReadyBits = 0;
     int32_t mHamstroBallWinner = 0;
+    int32_t mAnimButtonPresses = 0;
     int32_t mPendingSyncs = 0;
     bool mRoundFlag = false;
     // -1 after a reset, so the first wait counts from the frame after the first pending point.

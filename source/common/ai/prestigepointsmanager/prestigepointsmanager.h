@@ -36,4 +36,20 @@ public:
         return false;
     }
     tTrackedProp mTracked[NUM_TRACKED_PROPS];
+
+    // The player attribute that scales the points a player earns.
+    static constexpr int32_t POINTS_ATTRIBUTE = 22;
+    // What a held item is worth when an animation awards it: its points value, doubled for a
+    // combination item, times 1 + the points attribute, truncated; 0 for an item worth nothing.
+    static int32_t HeldItemAwardPoints(int32_t itemPoints, bool combination, float attribute) {
+        if (itemPoints <= 0) return 0;
+        const float points = static_cast<float>(combination ? 2 * itemPoints : itemPoints) * (1.0f + attribute);
+        return points > 0.0f ? static_cast<int32_t>(points) : 0;
+    }
+    // The points value of an item definition: the definitions carry none yet (the missions' prestige
+    // tables), so every item is worth nothing until they do.
+    static int32_t GetItemPointsValue(const void* itemDefinition) {
+        (void)itemDefinition;
+        return 0;
+    }
 };

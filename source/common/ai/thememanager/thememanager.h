@@ -6,6 +6,8 @@
 #include "source/common/ai/placeholdermanager.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 
+class cDynamicProp;
+
 class cThemeManager : public cPlaceholderManager {
 public:
     static constexpr int32_t MAX_THEMES = 16;
@@ -21,6 +23,9 @@ public:
         return true;
     }
     void ClearThemes() { mThemeCount = 0; }
+    // A prop's weight as its themes make it, applied again after its durability changed. The themed
+    // items (player character) give weights; until then a prop keeps its own.
+    void ApplyThemeWeightToProp(cDynamicProp* prop) { (void)prop; }
     int32_t GetThemeCount() const { return mThemeCount; }
     cThemeItem* GetTheme(int32_t index) const { return index >= 0 && index < mThemeCount ? mThemes[index] : nullptr; }
 

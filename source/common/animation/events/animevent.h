@@ -113,5 +113,7 @@ struct tAnimEventTally {
     int64_t mRemoteRefused = 0;
     int64_t mHits = 0;
     int64_t mSpawns = 0;
+    // Hand, face and limb IK layers the events switched on.
+    int64_t mLayerSwitches = 0;
 };
 tAnimEventTally GetAnimEventTally();

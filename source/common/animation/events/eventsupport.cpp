@@ -15,10 +15,13 @@ std::atomic<int64_t> gSent{0};
 std::atomic<int64_t> gRemoteRefused{0};
 std::atomic<int64_t> gHits{0};
 std::atomic<int64_t> gSpawns{0};
+std::atomic<int64_t> gLayerSwitches{0};
 
 }  // namespace
 
-tAnimEventTally GetAnimEventTally() { return {gSent.load(), gRemoteRefused.load(), gHits.load(), gSpawns.load()}; }
+tAnimEventTally GetAnimEventTally() {
+    return {gSent.load(), gRemoteRefused.load(), gHits.load(), gSpawns.load(), gLayerSwitches.load()};
+}
 
 namespace animevents {
 
@@ -61,5 +64,6 @@ void CountSpawn() {
     ++gSpawns;
     ++gSent;
 }
+void CountLayerSwitch() { ++gLayerSwitches; }
 
 }  // namespace animevents

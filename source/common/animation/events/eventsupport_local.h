@@ -31,5 +31,6 @@ int32_t GameTimeInFrames(const cGameActor* actor);
 float SceneSeconds(const cGameActor* actor);
 void CountHit();
 void CountSpawn();
+void CountLayerSwitch();
 
 }  // namespace animevents

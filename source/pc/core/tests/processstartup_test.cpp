@@ -795,6 +795,33 @@ TEST_F(ProcessTest, TheSurvivorIdleTurnsTheSpawnedSurvivorBackToItsDesiredHeadin
     EXPECT_LT(desync, 1.2f) << output;
 }
 
+// The sample graph's survivor idle tracks the survivor's head: once the held survivor idles and is
+// drawn, its head-tracking warper turns the head each pose build ("getnpchead": the seconds since the
+// warper last ran stay near 0, and the head holds a rotation of its own).
+TEST_F(ProcessTest, TheSurvivorIdleTracksTheSpawnedSurvivorsHead) {
+    cHarnessRun run(*this, 600);
+    const std::string at = "[ACTOR] NPC SampleSurvivor head ";
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    ok = ok && run.Send("connect\nspawnnpc 1 SampleSurvivor 0 1 4\nholdnpc SampleSurvivor\n") &&
+         run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor");
+    float time = 1.0e6f;
+    int32_t turned = 0, state = -1, looks = 0;
+    while (ok && !(turned == 1 && time < 0.2f) && looks < 40) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ++looks;
+        ok = run.Send("getnpchead SampleSurvivor\n") && run.AwaitLog(at, looks);
+        const std::string log = run.Log();
+        const size_t from = log.rfind(at);
+        ok = ok && from != std::string::npos &&
+             std::sscanf(log.c_str() + from + at.size(), "%f turned %d state %d", &time, &turned, &state) == 3;
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_EQ(turned, 1) << output;
+    EXPECT_LT(time, 0.2f) << output;
+}
+
 // The running game draws its active actors into the main view with the sample skeleton's body: the
 // four player slots from the start, and the sample survivor once the harness spawns it in view.
 TEST_F(ProcessTest, TheActiveActorsAreDrawnIntoTheMainView) {
@@ -847,6 +874,34 @@ TEST_F(ProcessTest, TheSampleIdlesPropAndCombatEventsPlayOnlyOnTheActorsThisMach
     EXPECT_GE(spawned, 1);
     EXPECT_GE(sent, spawned);
     EXPECT_EQ(refused, 0);
+    // The idle's limb IK window switches both hands of each actor that plays it.
+    const char* layers = "[ANIM] The hand, face and limb IK events switched ";
+    const size_t layerLine = output.find(layers);
+    ASSERT_NE(layerLine, std::string::npos) << output;
+    long long switched = -1;
+    ASSERT_EQ(std::sscanf(output.c_str() + layerLine + std::strlen(layers), "%lld layers", &switched), 1);
+    EXPECT_GE(switched, 2);
+}
+
+// The casual idle every player slot starts in chooses its animation through its choosers: the category
+// chooser picks by the outfit (1 at the start), whose entry leads to the group where the linear
+// chooser over the run speed names the idle's animation, reference 0; the shutdown counts them.
+TEST_F(ProcessTest, TheSampleIdleChoosesItsAnimationThroughItsChoosers) {
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=300", &output), 0) << output;
+    const char* counted = "[ANIM] The choosers chose ";
+    const size_t line = output.find(counted);
+    ASSERT_NE(line, std::string::npos) << output;
+    long long total = -1, random = -1, linear = -1, category = -1, matrix = -1;
+    ASSERT_EQ(std::sscanf(output.c_str() + line + std::strlen(counted),
+                          "%lld times (random %lld, linear %lld, category %lld, matrix %lld)", &total, &random,
+                          &linear, &category, &matrix),
+              5)
+        << output.substr(line, 160);
+    EXPECT_GE(category, 4) << "each player slot entered the idle";
+    EXPECT_EQ(linear, category) << "each outfit choice went on to the group's chooser";
+    EXPECT_NE(output.find("the last category choice CLOTHING played animation 0\n", line), std::string::npos)
+        << output.substr(line, 160);
 }
 
 // The four player slots run the game and human actor update every frame the scene runs, build their

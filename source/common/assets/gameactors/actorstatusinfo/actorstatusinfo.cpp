@@ -167,8 +167,8 @@ void cActorStatusInfo::Reset() {
 }
 
 void cActorStatusInfo::Update(float elapsed) {
-    (void)elapsed;
     mChaserCount = 0;
+    AdvanceWarperTimers(mWarp.mPose, elapsed);
     if (AsHumanStatusInfo() != nullptr && !IsNPC()) UpdateStatusTimer();
     if (cHumanStatusInfo* human = AsHumanStatusInfo()) human->UpdateZombieScans(elapsed);
 }

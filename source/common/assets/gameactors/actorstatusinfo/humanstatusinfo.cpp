@@ -48,6 +48,7 @@ void cHumanStatusInfo::Reset() {
     for (tPendingValue& entry : mPendingValues) entry = tPendingValue{};
     mStartedBlend = 0;
     mAnimEvents = tAnimEventStatus{};
+    mHandMove = tHandMoveEventStatus{};
     mStartedPriority = 0;
     mTransitionFlag = false;
     mOnPhone = mForceIdle = mHoldReset = mForcedStateCompanion = mFallRecordSet = false;

@@ -9,6 +9,7 @@
 #include "source/common/ai/physics/actorproxylistener.h"
 #include "source/common/assets/gameactors/actorstatusinfo/actorstatusinfo.h"
 #include "source/common/assets/gameactors/actorstatusinfo/grapple.h"
+#include "source/common/assets/gameactors/actorstatusinfo/handmoveevents.h"
 #include "source/common/assets/gameactors/actorstatusinfo/hitreactionstatus.h"
 #include "source/common/assets/gameactors/actorstatusinfo/nearbyzombies.h"
 #include "source/common/ai/npcai/npclogic.h"
@@ -17,6 +18,7 @@ class cSceneObject;
 class cVehicle;
 class cZombieInfo;
 class cBaseItem;
+class cBossLogic;
 class cBossMover;
 class cNPCStatusInfo;
 struct tHitInfo;
@@ -276,6 +278,11 @@ public:
     int32_t mNPCActionStatus = 0;
     // The boss mover of a boss whose logic runs on this machine; null for every other actor.
     cBossMover* mBossMover = nullptr;
+    // The boss logic of a boss whose logic runs on this machine (the boss framework sets it); null for
+    // every other actor.
+    cBossLogic* mBossLogic = nullptr;
+    // ---- What the hand, face, prop, movement and game-flow events keep ----
+    tHandMoveEventStatus mHandMove;
     // ---- What the human actor's update reads of the status ----
     // An NPC that fades out late near the camera.
     bool mCloseFade = false;

@@ -143,6 +143,7 @@ void cNPCStatusInfo::Reset() {
     mCallTimer = mScaredTimer = 0.0f;
     for (cDynamicProp*& pending : mPendingAttachments) pending = nullptr;
     mPendingAttachmentCount = 0;
+    mScale = tSurvivorScale{};
     mDistanceToLocalPlayer = 0.0f;
     constexpr float EYE_SCALE = 0.37f;
     constexpr float GLOBAL_EYE_HEIGHT = 1.8288222f;  // the default actor's height

@@ -305,6 +305,8 @@ public:
 
     // The survivor behaviour's speed value, cached each frame.
     float mSpeedValue = 0.0f;
+    // The scale a survivor scaling event moves towards.
+    tSurvivorScale mScale;
 
     // ---- Interaction and following ----
     static constexpr int32_t MAX_FOLLOWER_SLOTS = 10;

@@ -98,6 +98,126 @@ struct tRequestedVelocity {
     COORD3 mVelocity{0.0f, 0.0f, 0.0f};
 };
 
+// ---- Blend-choosing, attachment and pose warpers ----
+// The bike rider's lean and riding mode; the seat lag of the vehicle warper keeps its position.
+struct tBikeLeanRecord {
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    QUAT mOrientation;
+    float mLean = 0.0f;      // -1..1
+    int32_t mCurrent = 1;    // the riding mode fully in (Idle)
+    int32_t mDesired = 1;    // the one blending in
+    float mTimer = 1.0f;     // while above 0 the two are mixed
+    COORD3 mOffset{0.0f, 0.0f, 0.0f};
+    // The cells chosen this frame, for the debug drawing: mode, column and weight.
+    int32_t mChosen = 0;
+    int32_t mChosenMode[4] = {};
+    int32_t mChosenColumn[4] = {};
+    float mChosenWeight[4] = {};
+};
+
+// A ledge the actor climbs onto: the point, the wall's normal (both set by the climb), and whether the
+// warper placed the actor in this state already.
+struct tLedgeRecord {
+    COORD3 mPoint{0.0f, 0.0f, 0.0f};
+    COORD3 mNormal{0.0f, 0.0f, 1.0f};
+    COORD3 mEndOffset{0.0f, 0.0f, 0.0f};
+    bool mDone = false;
+};
+
+// A swing over a bar: the state 0..3 of the warper, its window (normalised time), the offset it spreads
+// over it, the actor's height when it began, and the bar the climb set.
+struct tSwingRecord {
+    int32_t mState = 0;
+    float mWindowStart = 0.0f;
+    float mWindowEnd = 0.0f;
+    COORD3 mOffset{0.0f, 0.0f, 0.0f};
+    float mStoredHeight = 0.0f;
+    COORD3 mVector{0.0f, 0.0f, 0.0f};
+    COORD3 mBarPoint{0.0f, 0.0f, 0.0f};
+    float mBarHeading = 0.0f;
+};
+
+// Where the actor and its partner look together.
+struct tSharedFocus {
+    COORD3 mPoint{0.0f, 0.0f, 0.0f};
+    float mWeight = 0.0f;
+};
+
+// The head of a survivor: what it looks at and the rotation it turned to last.
+struct tHeadTrackingRecord {
+    COORD3 mTarget{0.0f, 0.0f, 0.0f};
+    bool mHasTarget = false;
+    QUAT mLastRotation{0.0f, 0.0f, 0.0f, 0.0f};  // not a unit quaternion: start from the pose
+    float mTime = 1.0e6f;                        // seconds since the last update
+};
+
+// The smoothed aim angles, once per frame.
+struct tAimRecord {
+    int32_t mLastFrame = -1;
+    float mSpineYaw = 0.0f, mSpinePitch = 0.0f;
+    float mArmYaw = 0.0f, mArmPitch = 0.0f;
+    float mForearm = 0.0f;
+    float mSwayPhase = 0.0f;
+    bool mValid = false;
+    bool mKeepAim = false;
+};
+
+struct tAimTargetRecord {
+    bool mHasTarget = false;
+    bool mUseCamera = false;
+    COORD3 mPoint{0.0f, 0.0f, 0.0f};
+};
+
+// The rider's lean on a bike: the last six engine values (oldest last) and the smoothed roll and pitch.
+struct tBikePoseRecord {
+    static constexpr int32_t NUM_SAMPLES = 6;
+    float mSamples[NUM_SAMPLES] = {};
+    int32_t mLastFrame = -1;
+    float mRoll = 0.0f;
+    float mPitch = 0.0f;
+};
+
+struct tUpperBodyBlendRecord {
+    float mStart = -1.0e6f;  // scene seconds
+    bool mBlendOut = false;
+};
+
+// A pending hit of the held weapon and the two entries' timers (seconds, counted down by the status).
+struct tWeaponImpactRecord {
+    bool mPending = false;
+    int32_t mHitKind = 0;
+    float mTimers[2] = {0.0f, 0.0f};
+};
+
+struct tPoseWarperRecords {
+    tBikeLeanRecord mBikeLean;
+    tLedgeRecord mLedge;
+    tSwingRecord mSwing;
+    tSharedFocus mSharedFocus;
+    tHeadTrackingRecord mHeadTracking;
+    tAimRecord mAim;
+    tAimTargetRecord mAimTarget;
+    float mSpineTwist = 0.0f;
+    // The zombie the actor fights, set by the fight logic; null for none.
+    const cZombieInfo* mFightTarget = nullptr;
+    tBikePoseRecord mBikePose;
+    tUpperBodyBlendRecord mUpperBodyBlend;
+    QUAT mWrist;
+    tWeaponImpactRecord mImpact;
+    // Set while the actor's physics proxy must not follow it (the seat keeps the actor instead).
+    bool mProxyUpdateStopped = false;
+    // The board's lean -1..1 before a jump, set by the board's control.
+    float mBoardLean = 0.0f;
+};
+// The status's step of the warpers' clocks: the head's time since its update grows, the impact timers
+// count down to 0.
+inline void AdvanceWarperTimers(tPoseWarperRecords& records, float elapsed) {
+    if (!(elapsed > 0.0f) || elapsed > 1.0e6f) return;
+    records.mHeadTracking.mTime += elapsed;
+    for (float& timer : records.mImpact.mTimers) timer = timer > elapsed ? timer - elapsed : 0.0f;
+}
+// ---- End of the blend-choosing, attachment and pose warpers ----
+
 struct tWarperRecords {
     // ---- Time warpers ----
     float mAnimationSpeedFactor = 1.0f;
@@ -130,4 +250,6 @@ struct tWarperRecords {
     float mBoardSpeed = 0.0f;
     bool mSteering = false;
     COORD3 mSteeringDirection{0.0f, 1.0f, 0.0f};
+    // ---- Blend-choosing, attachment and pose warpers ----
+    tPoseWarperRecords mPose;
 };

@@ -1,0 +1,95 @@
+// The choosers' facts as the game answers them in a started game scene: a player's and a survivor's
+// goals, status, definition and the scene's minigames reach the category and random choosers.
+#include "source/common/ai/gameservices/chooserservices.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/npc/bossstates/npcaibossstateinfo.h"
+#include "source/common/animation/animchoosers.h"
+#include "source/common/animation/animstateworkspace.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/gameactors/actorcomponents.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
+#include "source/common/assets/gameactors/goals/fallgoal.h"
+#include "source/common/assets/gameactors/goals/hitreactiongoal.h"
+#include "source/common/assets/gameactors/goals/pivotgoal.h"
+#include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/core/tests/gametestworld.h"
+
+namespace {
+
+int32_t Category(const char* type, cGameActor* actor) {
+    cCategoryChooser chooser;
+    chooser.mCategoryType = FindChooserCategory(type);
+    cAnimStateWorkspace workspace;
+    return chooser.ComputeValue(actor, &workspace).mValue;
+}
+
+TEST(ChooserServices, TheGameAnswersThePlayersAndSurvivorsFacts) {
+    auto world = std::make_unique<gametest::cGameWorld>();
+    cScene& scene = world->Scene();
+    ASSERT_NE(dynamic_cast<cGameChooserQuery*>(&GetChooserActorQuery()), nullptr);
+    cPlayerActor* player = scene.GetPlayer(0);
+    cNPCActor* npc = scene.GetNPC(0);
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(npc, nullptr);
+    cSurvivorItem survivor;
+    survivor.mNature = 4;
+    npc->SetCharacterDefinition(&survivor);
+    cActorComponents& goals = *player->GetComponents();
+    goals.GetHitReactionGoal()->mParams.mReactionValue = 6;
+    goals.GetPivotGoal()->mParams.mWord = 3;
+    goals.GetFallGoal()->mParams.mStartHeight = player->GetPosition().y + 2.0f;
+    cNPCStatusInfo& npcStatus = *npc->GetNPCStatusInfo();
+    npcStatus.mSurvivor.mEventReaction = 4;
+    npcStatus.mFollowValue = 0.75f;
+    npc->mSkeletonKind = 7;
+
+    const struct {
+        const char* mType;
+        cGameActor* mActor;
+        int32_t mValue;
+    } cases[] = {
+        {"HITREACTIONTYPE", player, 1}, {"PIVOTTYPE", player, 3},       {"LANDINGTYPE", player, 1},
+        {"CLOTHING", player, 1},        {"CLOTHING", npc, 1},           {"IDLEHOLDTYPE", player, -1},
+        {"SURVIVORORHUMAN", npc, 1},    {"SURVIVORORHUMAN", player, 0}, {"SURVIVORCLASS", npc, 4},
+        {"SURVIVORDEFECT", npc, 2},     {"SKELETON", npc, 3},           {"HUGPARENTCHILD", player, 1},
+        {"PLANT_PIKE", player, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Category(c.mType, c.mActor), c.mValue) << c.mType;
+
+    // The reaction is taken: cleared once its type has read it.
+    EXPECT_EQ(Category("SURVIVOREVENTREACTION", npc), 4);
+    EXPECT_EQ(npcStatus.mSurvivor.mEventReaction, -1);
+    // The pike minigame's per-player bytes, for an index inside its table.
+    cMiniGameManager* minigames = scene.GetAIManager()->GetMiniGameManager();
+    ASSERT_NE(minigames, nullptr);
+    minigames->GetPikeMinigame().mPlayerBytes[2] = 5;
+    npc->mActorIndex = 2;
+    EXPECT_EQ(Category("PLANT_PIKE", npc), 5);
+    npc->mActorIndex = 9;
+    EXPECT_EQ(Category("PLANT_PIKE", npc), 0);
+    // A per-NPC random chooser draws the NPC's follow value.
+    float follow = 0.0f;
+    EXPECT_TRUE(GetChooserActorQuery().GetFloat(npc, CHOOSER_FLOAT_FOLLOW_VALUE, &follow));
+    EXPECT_FLOAT_EQ(follow, 0.75f);
+    EXPECT_FALSE(GetChooserActorQuery().GetFloat(player, CHOOSER_FLOAT_FOLLOW_VALUE, &follow));
+    // A boss's locomotion type reads its mover's current definition of its kind.
+    EXPECT_EQ(Category("BOSSLOCOMOTION", npc), 0);
+    cBossMover mover;
+    mover.mCurrentLocoDef = 1;
+    survivor.mBossType = 3;
+    gBossLocoDefs[3].mCount = 2;
+    gBossLocoDefs[3].mDefs[1].mId = 7;
+    npcStatus.mBossMover = &mover;
+    EXPECT_EQ(Category("BOSSLOCOMOTION", npc), 7);
+    npcStatus.mBossMover = nullptr;
+    gBossLocoDefs[3] = tBossLocoDefBlock{};
+    npc->SetCharacterDefinition(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+// The boss logic's records as far as the boss animation events read and write them: the throw the
+// logic prepared, its throw and mail-bomb timers, the line-up and warp records, the fallen flag, the
+// props it kicks and throws, the locomotion index and the battle partners. The boss framework fills
+// and drives them; until it is built they stay as set.
+#pragma once
+
+#include <cstdint>
+
+#include "library/systemlib/common/math.h"
+#include "library/systemlib/common/stringname.h"
+#include "source/common/ai/environmentmanager/dynamicpropextension.h"
+
+class cGameActor;
+
+// The throw a boss logic prepared for its next throw frame.
+struct tBossThrowDescription {
+    cStringName mItemName;  // the item spawned for the throw when the logic spawns its props
+    int32_t mFanIndex = 0;
+    bool mThrowOtherHeldProp = false;
+    int32_t mHoldBone = 0;  // a bone id of the boss's skeleton
+    COORD3 mTarget{0.0f, 0.0f, 0.0f};
+    bool mArc = false;
+    float mPitch = 0.0f;  // radians
+    bool mSpin = false;
+    COORD3 mSpinVector{0.0f, 0.0f, 0.0f};
+    bool mFixedSpeed = false;
+    float mSpeed = 0.0f;
+    QUAT mRotation;
+    bool mSetFlag4000 = false;
+    bool mCollisionCallback = false;
+    int32_t mCollisionValue = 0;
+    bool mSetWeaponValue = false;
+    float mWeaponValue = 0.0f;
+    bool mSetExtraFlag = false;
+    int32_t mExtraValue = 0;
+    tPropHandle mProp;  // the prop to throw when the logic does not spawn one
+};
+
+// A move from a start to a target position and heading over an animation window.
+struct tBossLineUp {
+    COORD3 mStart{0.0f, 0.0f, 0.0f};
+    float mStartHeading = 0.0f;
+    COORD3 mTarget{0.0f, 0.0f, 0.0f};
+    float mTargetHeading = 0.0f;
+};
+
+class cBossLogic {
+public:
+    static constexpr int32_t NO_PROP = -1;
+    explicit cBossLogic(int32_t kind) : mKind(kind) {}
+
+    // "BossType" of the boss's character definition.
+    int32_t mKind = 0;
+    // The logic's own state (the fan throw is state 3 of kind 0).
+    int32_t mState = 0;
+    bool mSpawnsThrowProps = false;
+    tBossThrowDescription mThrow;
+    float mThrowTimers[2] = {};
+    float mThrowTimerLimits[2] = {};
+    bool mHasThrown = false;
+    float mMailBombTimer = 0.0f;
+    float mMailBombDelay = 0.0f;
+    int32_t mLocomotionIndex = 0;
+    bool mFallen = false;
+    tBossLineUp mLineUp;
+    // The jump warp and the warp turn.
+    bool mJumpWarp = false;
+    bool mWarpStartSet = false;
+    COORD3 mWarpStart{0.0f, 0.0f, 0.0f};
+    COORD3 mWarpEnd{0.0f, 0.0f, 0.0f};
+    float mWarpHeading = 0.0f;
+    bool mWarpTurn = false;
+    float mWarpStartHeading = 0.0f;
+    float mWarpTargetHeading = 0.0f;
+    // The gunslinger's draw on a roll, kick prop and flare.
+    bool mRollDraw = false;
+    int32_t mKickPropId = NO_PROP;
+    int32_t mFlareId = NO_PROP;
+    COORD3 mFlareTarget{0.0f, 0.0f, 0.0f};
+    // The position the logic's target is tracked at.
+    COORD3 mTargetPosition{0.0f, 0.0f, 0.0f};
+    // The mascot's toy drops: calls counted and which toy comes next.
+    int32_t mToyCalls = 0;
+    int32_t mNextToy = 0;
+};
+
+// The tuning values of the boss kinds the events read.
+struct tBossEventTuning {
+    float mMailBombThrowDelay = 3.0f;    // "mailbomb_throw_delay"
+    float mKickMagnitude = 10.0f;        // the gunslinger's kick
+    float mFlarePitchDegrees = 30.0f;    // the gunslinger's flare pitch
+    COORD3 mFlareAngularVelocity{0.0f, 0.0f, 10.0f};  // "flare_ang_velocity"
+    bool mPaintBallsOn = true;           // the mascot's paint-ball switch
+    float mPaintBallSpeed = 30.0f;
+};
+inline tBossEventTuning gBossEventTuning;
+
+// Makes two actors animation partners with the state (891: none), or ends the partnership.
+void BossUtilSetAnimPartner(cGameActor* boss, cGameActor* partner, int32_t mode, int32_t state);
+void BossUtilClearAnimPartner(cGameActor* boss, cGameActor* partner);
