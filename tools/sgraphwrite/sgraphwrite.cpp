@@ -117,6 +117,32 @@ const tLink SAMPLE_LINKS[] = {
 const char* const COMBO_EVENT = "ComboBranchOut";
 const char* const FOOT_STATES[] = {"Walk", "Run"};
 
+// ---- The casual idle's feedback events ----
+// A footstep sound over three frames (it plays in each of them), a hashed breath that plays half the
+// time on its seeded chance, and a light camera shake, so that every run plays them.
+void WriteSampleFeedbackEvents(cGraphText& graph) {
+    graph.Object(2, "cAudioAnimEvent", "CasualIdle_Footstep");
+    graph.Property(2, "Time", Number(1));
+    graph.Property(2, "Duration", Number(2));
+    graph.Property(2, "Type", "footstep");
+    graph.Property(2, "AssetName", "SampleStep");
+    graph.Property(2, "PlaybackPercentage", Number(100));
+    graph.Close(2);
+    graph.Object(2, "cHashAudioAnimEvent", "CasualIdle_Breath");
+    graph.Property(2, "Time", Number(1));
+    graph.Property(2, "Duration", Number(0));
+    graph.Property(2, "Type", "vgasp");
+    graph.Property(2, "AssetName", "SampleBreath");
+    graph.Property(2, "PlaybackPercentage", Number(50));
+    graph.Close(2);
+    graph.Object(2, "cCameraShakeEvent", "CasualIdle_Shake");
+    graph.Property(2, "Time", Number(2));
+    graph.Property(2, "Duration", Number(0));
+    graph.Property(2, "Light", "true");
+    graph.Close(2);
+}
+// ---- End of the casual idle's feedback events ----
+
 // ---- The casual idle's prop and combat events ----
 // The idle every actor starts in plays its animation as its chooser's first choice (reference 0),
 // once, with an attack window, a traffic cone's spawn, a release and a limb IK window, so that every run
@@ -154,6 +180,7 @@ bool WriteSampleEventRef(cGraphText& graph, const std::string& state) {
     graph.Property(2, "EnableLeftHand", "true");
     graph.Property(2, "EnableRightHand", "true");
     graph.Close(2);
+    WriteSampleFeedbackEvents(graph);
     graph.Close(1);
     return true;
 }

@@ -409,6 +409,31 @@ public:
     // (player character) answers these; nothing happens until it is built.
     virtual void OnPhonePickedUp(int32_t value, cGameActor* actor) { (void)value, (void)actor; }
     virtual void OnPhonePutDown(int32_t value, cGameActor* actor) { (void)value, (void)actor; }
+    // ---- What the camera, character-state and zombie-attack events tell ----
+    // The poster look-at camera (cameras), the skills gained (player character), vehicle entry and exit
+    // (special props and vehicles), a prop lost while vomiting (the inventory and the prop's own
+    // object), slams, breakable props and zombies smashed into the world (combat and weapons) answer
+    // these; nothing happens until they are built.
+    virtual void OnLookAtPoster(cGameActor* actor, bool on) { (void)actor, (void)on; }
+    virtual void OnSkillGained1(cGameActor* actor) { (void)actor; }
+    virtual void OnSkillGained2(cGameActor* actor) { (void)actor; }
+    virtual void OnSkillGained3(cGameActor* actor) { (void)actor; }
+    virtual void OnVehicleEntered(cGameActor* actor, cVehicle* vehicle) { (void)actor, (void)vehicle; }
+    virtual void OnVehicleLeft(cGameActor* actor, cVehicle* vehicle) { (void)actor, (void)vehicle; }
+    virtual void OnPropLostWhileVomiting(cGameActor* actor, cDynamicProp* prop, int32_t value) {
+        (void)actor, (void)prop, (void)value;
+    }
+    virtual void OnGroundSlammed(cGameActor* actor, int32_t attackType, const COORD3& point) {
+        (void)actor, (void)attackType, (void)point;
+    }
+    virtual void OnBreakablePropHit(cGameActor* actor, cDynamicProp* prop, cPhysicsObject* hitObject,
+                                    const COORD3& direction, const COORD3& point, int32_t hitId) {
+        (void)actor, (void)prop, (void)hitObject, (void)direction, (void)point, (void)hitId;
+    }
+    virtual void OnZombieSmashedIntoWorld(cGameActor* holder, cZombieInfo* zombie, int32_t attackType,
+                                          const COORD3& point, float scale) {
+        (void)holder, (void)zombie, (void)attackType, (void)point, (void)scale;
+    }
 
     // The services are the manager's own neutral ones unless a caller hands in others (null restores).
     cHitServices& GetHitServices();

@@ -25,6 +25,11 @@
 #include "source/common/animation/events/handevents.h"
 #include "source/common/animation/events/movementevents.h"
 
+// The camera and feedback, character-state and zombie-attack event families.
+#include "source/common/animation/events/characterstateevents.h"
+#include "source/common/animation/events/feedbackevents.h"
+#include "source/common/animation/events/zombieattackevents.h"
+
 // X(class name, lookup category, reported category, object type)
 // clang-format off
 #define STATE_GRAPH_CLASSES(X) \
@@ -102,46 +107,46 @@
     X(cWeaponImpactPoseWarper, CATEGORY_POSEWARPER, CATEGORY_POSEWARPER, cWeaponImpactPoseWarper) \
     X(cRideableWarper, CATEGORY_POSITIONWARPER, CATEGORY_POSITIONWARPER, cRideableWarper) \
     X(cRideableChooserWarper, CATEGORY_CHOOSER, CATEGORY_TIMEWARPER, cRideableChooserWarper) \
-    X(cSwapShapeEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
+    X(cSwapShapeEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cSwapShapeEvent) \
     X(cAttackEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAttackEvent) \
-    X(cClearVarEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
+    X(cClearVarEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cClearVarEvent) \
     X(cAttachEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAttachEvent) \
     X(cDropPropEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cDropPropEvent) \
     X(cAttachPropToNPCEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAttachPropToNPCEvent) \
-    X(cCameraEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cFECustomActionEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
+    X(cCameraEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cCameraEvent) \
+    X(cFECustomActionEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cFECustomActionEvent) \
     X(cSliceLimbEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cSliceLimbEvent) \
     X(cReleaseEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cReleaseEvent) \
-    X(cFootFallEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cAudioAnimEvent, CATEGORY_AUDIOEVENT, CATEGORY_AUDIOEVENT, cAnimEventOf<CATEGORY_AUDIOEVENT>) \
-    X(cHashAudioAnimEvent, CATEGORY_HASHAUDIOEVENT, CATEGORY_HASHAUDIOEVENT, cAnimEventOf<CATEGORY_HASHAUDIOEVENT>) \
+    X(cFootFallEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cFootFallEvent) \
+    X(cAudioAnimEvent, CATEGORY_AUDIOEVENT, CATEGORY_AUDIOEVENT, cAudioAnimEvent) \
+    X(cHashAudioAnimEvent, CATEGORY_HASHAUDIOEVENT, CATEGORY_HASHAUDIOEVENT, cHashAudioAnimEvent) \
     X(cFireShotEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cFireShotEvent) \
-    X(cCollisionInfoChangeEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cNPCStatusChangeEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cControllerVibrateEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cGainedSkillEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
+    X(cCollisionInfoChangeEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cCollisionInfoChangeEvent) \
+    X(cNPCStatusChangeEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cNPCStatusChangeEvent) \
+    X(cControllerVibrateEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cControllerVibrateEvent) \
+    X(cGainedSkillEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cGainedSkillEvent) \
     X(cKillZombieProxyEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
     X(cHealthEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cHealthEvent) \
-    X(cVomitEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cCameraShakeEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cMinigameRagdollDirectionEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
+    X(cVomitEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cVomitEvent) \
+    X(cCameraShakeEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cCameraShakeEvent) \
+    X(cMinigameRagdollDirectionEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cMinigameRagdollDirectionEvent) \
     X(cSpawnDynamicPropEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cSpawnDynamicPropEvent) \
     X(cAttachPropToZombieEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAttachPropToZombieEvent) \
     X(cPutOnClothingEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cPutOnClothingEvent) \
     X(cSwitchPropBoneEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cSwitchPropBoneEvent) \
     X(cAutoAimEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAutoAimEvent) \
-    X(cHeadTrackEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cVehicleEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
+    X(cHeadTrackEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cHeadTrackEvent) \
+    X(cVehicleEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cVehicleEvent) \
     X(cCarryEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cCarryEvent) \
     X(cScaleSurvivorEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cScaleSurvivorEvent) \
     X(cFlyingEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cFlyingEvent) \
     X(cJumpEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cJumpEvent) \
     X(cTogglePropEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cTogglePropEvent) \
     X(cReadMagazineAnimEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cReadMagazineAnimEvent) \
-    X(cSlamGroundEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cCheckForBreakableEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cExplodeZombieLimbsEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
-    X(cSmashZombieOnEnviroEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
+    X(cSlamGroundEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cSlamGroundEvent) \
+    X(cCheckForBreakableEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cCheckForBreakableEvent) \
+    X(cExplodeZombieLimbsEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cExplodeZombieLimbsEvent) \
+    X(cSmashZombieOnEnviroEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cSmashZombieOnEnviroEvent) \
     X(cSurroundingHitReactionEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cSurroundingHitReactionEvent) \
     X(cZombieGrappleEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cZombieGrappleEvent) \
     X(cZombieGrappleEnableEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cZombieGrappleEnableEvent) \
@@ -156,7 +161,7 @@
     X(cBossThrowEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cBossThrowEvent) \
     X(cBossLocomotionEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cBossLocomotionEvent) \
     X(cStartChargeEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cStartChargeEvent) \
-    X(cBodyEffectsEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
+    X(cBodyEffectsEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cBodyEffectsEvent) \
     X(cZombiePushBackEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cZombiePushBackEvent) \
     X(cZombieTimeScale, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cZombieTimeScale) \
     X(cZombieEarlyGetupEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cZombieEarlyGetupEvent) \
@@ -172,7 +177,7 @@
     X(cZombieSyncAnimEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cZombieSyncAnimEvent) \
     X(cAnimationPartnerEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimationPartnerEvent) \
     X(cHatTrickButtonPressEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cHatTrickButtonPressEvent) \
-    X(cSliceZombieEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \
+    X(cSliceZombieEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cSliceZombieEvent) \
     X(cWeaponEffectsEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cWeaponEffectsEvent) \
     X(cTurnWarperSyncEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cTurnWarperSyncEvent) \
     X(cSpawnSecondaryPropEvent, CATEGORY_ANIMEVENT, CATEGORY_ANIMEVENT, cAnimEventOf<CATEGORY_ANIMEVENT>) \

@@ -49,6 +49,31 @@ public:
         ++mShakes;
     }
     int32_t GetShakeCount() const { return mShakes; }
+    // The shake presets by level 1..7: amplitude and duration in seconds, passed on with blend 0.1.
+    struct tShakePreset {
+        float mAmplitude;
+        float mDuration;
+    };
+    static constexpr int32_t NUM_SHAKE_LEVELS = 7;
+    static constexpr float SHAKE_BLEND = 0.1f;
+    static constexpr tShakePreset SHAKE_PRESETS[NUM_SHAKE_LEVELS] = {
+        {0.02f, 0.3f}, {0.04f, 0.4f}, {0.06f, 0.6f}, {0.02f, 0.5f}, {0.04f, 0.65f}, {0.06f, 0.8f}, {0.08f, 1.0f}};
+    // False, shaking nothing, for a level outside 1..7.
+    bool StartShake(int32_t level) {
+        if (level < 1 || level > NUM_SHAKE_LEVELS) return false;
+        Shake(SHAKE_PRESETS[level - 1].mAmplitude, SHAKE_PRESETS[level - 1].mDuration, SHAKE_BLEND);
+        return true;
+    }
+    // The local player's special camera: mode 29, the mode before it kept; off goes back to the
+    // default mode.
+    static constexpr int32_t MODE_PLAYER_SPECIAL = 29;
+    void SetPlayerSpecialMode(bool on) {
+        if (on) {
+            SwitchMode(MODE_PLAYER_SPECIAL);
+        } else {
+            SwitchToDefaultMode();
+        }
+    }
     float GetShakeAmplitude() const { return mShakeAmplitude; }
     float GetShakeDuration() const { return mShakeDuration; }
     float GetShakeBlend() const { return mShakeBlend; }

@@ -30,9 +30,34 @@ public:
     static constexpr int32_t LOCKER_ROOM_SCREEN = 74;
     static int32_t GetCurrentScreenId() { return mCurrentScreen; }
     static void SetCurrentScreenId(int32_t id) { mCurrentScreen = id; }
+    // The event manager's 16-byte events (kind 3 is an animation's custom action: the action hash,
+    // its argument and a zero word), taken by the screens like the messages. False when full.
+    static constexpr int32_t EVENT_QUEUE_CAPACITY = 32;
+    static constexpr int32_t EVENT_KIND_CUSTOM_ACTION = 3;
+    struct tEvent {
+        int32_t mKind;
+        uint32_t mHash;
+        int32_t mArg;
+        int32_t mReserved;
+    };
+    static_assert(sizeof(tEvent) == 16);
+    static bool SendEvent(const tEvent& event) {
+        if (mEventCount >= EVENT_QUEUE_CAPACITY) return false;
+        mEvents[mEventCount++] = event;
+        ++mEventsSent;
+        return true;
+    }
+    static int32_t GetEventCount() { return mEventCount; }
+    static const tEvent& GetEvent(int32_t index) { return mEvents[index < 0 || index >= mEventCount ? 0 : index]; }
+    static void ClearEvents() { mEventCount = 0; }
+    // Every event sent since the program started.
+    static int64_t GetEventsSent() { return mEventsSent; }
 
 private:
     static inline tMessage mQueue[MESSAGE_QUEUE_CAPACITY];
     static inline int32_t mCount = 0;
     static inline int32_t mCurrentScreen = NO_SCREEN;
+    static inline tEvent mEvents[EVENT_QUEUE_CAPACITY];
+    static inline int32_t mEventCount = 0;
+    static inline int64_t mEventsSent = 0;
 };

@@ -22,6 +22,7 @@
 #include "source/common/animation/animationmanager.h"
 #include "source/common/animation/animchoosers.h"
 #include "source/common/animation/events/animevent.h"
+#include "source/common/animation/events/feedbackevents.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
@@ -649,7 +650,8 @@ void LogAnimationControllers(const cActorManager* actors) {
 }
 
 // What the animation events did over the run: broadcasts sent (and refused because another machine
-// drives the actor), hits handed on and props spawned.
+// drives the actor), hits handed on, props spawned, layers switched, and the feedback events' sounds,
+// shakes and front-end actions.
 void LogAnimationEvents() {
     const tAnimEventTally tally = GetAnimEventTally();
     dbLog(
@@ -658,6 +660,12 @@ void LogAnimationEvents() {
         static_cast<long long>(tally.mBroadcasts), static_cast<long long>(tally.mRemoteRefused),
         static_cast<long long>(tally.mHits), static_cast<long long>(tally.mSpawns));
     dbLog("[ANIM] The hand, face and limb IK events switched %lld layers\n", static_cast<long long>(tally.mLayerSwitches));
+    // The sounds, shakes and front-end actions of the feedback events.
+    const tFeedbackEventTally feedback = GetFeedbackEventTally();
+    dbLog("[ANIM] The feedback events played %lld sounds (%lld skipped by chance), started %lld camera shakes and "
+          "sent %lld front-end actions\n",
+          static_cast<long long>(feedback.mSoundsPlayed), static_cast<long long>(feedback.mSoundsSkipped),
+          static_cast<long long>(feedback.mShakes), static_cast<long long>(feedback.mFrontEndActions));
 }
 
 // What the states' choosers chose over the run, and what the last category choice played.

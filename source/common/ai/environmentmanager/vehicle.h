@@ -328,10 +328,12 @@ public:
     cGameActor* GetDriver() const { return mSeats[0]; }
     // 0 for an actor in no seat, as for the driver: ask IsDriver to tell them apart.
     int32_t GetSeatOfActor(const cGameActor* actor) const;
-    // The part animation a seat plays when its occupant's animation asks for it; -1 for none (and for
-    // a seat outside the vehicle). The vehicle items give seats none yet.
-    int32_t GetSeatAnimation(int32_t seat) const { return IsValidSeat(seat) ? mSeatAnimations[seat] : -1; }
-    int32_t mSeatAnimations[MAX_SEATS] = {-1, -1, -1, -1};
+    // The part animation a seat plays when its occupant's animation asks for it; -1 for none. The
+    // vehicle items give their seats none yet, so every seat answers none.
+    int32_t GetSeatAnimation(int32_t seat) const {
+        (void)seat;
+        return -1;
+    }
     bool IsSeated(const cGameActor* actor) const;
     bool IsDriver(const cGameActor* actor) const { return actor != nullptr && mSeats[0] == actor; }
     int32_t CountOccupants() const;

@@ -46,6 +46,17 @@ public:
     void OnAttachVictimToZombie(cGameActor*, cZombieInfo*, bool) override { mCalls.push_back("attach victim"); }
     void OnTakePlayerToGround(cGameActor*, cZombieInfo*) override { mCalls.push_back("to ground"); }
     void OnUseTargetOffered(cGameActor*, cSceneObject*, cSceneObject*) override { mCalls.push_back("use withdrawn"); }
+    // The camera, character-state and zombie-attack events' notices.
+    void OnLookAtPoster(cGameActor*, bool on) override { mCalls.push_back(on ? "poster on" : "poster off"); }
+    void OnSkillGained1(cGameActor*) override { mCalls.push_back("skill 1"); }
+    void OnSkillGained2(cGameActor*) override { mCalls.push_back("skill 2"); }
+    void OnSkillGained3(cGameActor*) override { mCalls.push_back("skill 3"); }
+    void OnVehicleEntered(cGameActor*, cVehicle*) override { mCalls.push_back("vehicle entered"); }
+    void OnVehicleLeft(cGameActor*, cVehicle*) override { mCalls.push_back("vehicle left"); }
+    void OnPropLostWhileVomiting(cGameActor*, cDynamicProp*, int32_t) override { mCalls.push_back("vomit drop"); }
+    void OnGroundSlammed(cGameActor*, int32_t attackType, const COORD3&) override {
+        mCalls.push_back("slammed " + std::to_string(attackType));
+    }
 
     std::vector<std::string> mCalls;
     tAttackInfo mLastAttack;

@@ -904,6 +904,26 @@ TEST_F(ProcessTest, TheSampleIdleChoosesItsAnimationThroughItsChoosers) {
         << output.substr(line, 160);
 }
 
+// The sample idle's footstep plays through the audio-visual manager in each frame of its window and
+// its light shake reaches the camera director, on every player slot that plays the idle.
+TEST_F(ProcessTest, TheSampleIdlesSoundsAndCameraShakePlayInAHeadlessRun) {
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=300", &output), 0) << output;
+    const char* counted = "[ANIM] The feedback events played ";
+    const size_t line = output.find(counted);
+    ASSERT_NE(line, std::string::npos) << output;
+    long long sounds = -1, skipped = -1, shakes = -1, actions = -1;
+    ASSERT_EQ(std::sscanf(output.c_str() + line + std::strlen(counted),
+                          "%lld sounds (%lld skipped by chance), started %lld camera shakes and sent %lld front-end "
+                          "actions",
+                          &sounds, &skipped, &shakes, &actions),
+              4)
+        << output.substr(line, 160);
+    EXPECT_GE(sounds, 2);  // the footstep's window spans frames
+    EXPECT_GE(shakes, 1);
+    EXPECT_EQ(actions, 0);
+}
+
 // The four player slots run the game and human actor update every frame the scene runs, build their
 // poses for drawing, and stand in the physics world with their proxies; the shutdown counts them.
 TEST_F(ProcessTest, ThePlayerSlotsRunTheActorUpdateAndBuildTheirPosesWithProxiesInTheWorld) {

@@ -49,6 +49,7 @@ void cHumanStatusInfo::Reset() {
     mStartedBlend = 0;
     mAnimEvents = tAnimEventStatus{};
     mHandMove = tHandMoveEventStatus{};
+    mEventRecords = tCharacterEventRecords{};
     mStartedPriority = 0;
     mTransitionFlag = false;
     mOnPhone = mForceIdle = mHoldReset = mForcedStateCompanion = mFallRecordSet = false;

@@ -8,6 +8,7 @@
 #include "source/common/ai/hitmemory.h"
 #include "source/common/ai/physics/actorproxylistener.h"
 #include "source/common/assets/gameactors/actorstatusinfo/actorstatusinfo.h"
+#include "source/common/assets/gameactors/actorstatusinfo/eventrecords.h"
 #include "source/common/assets/gameactors/actorstatusinfo/grapple.h"
 #include "source/common/assets/gameactors/actorstatusinfo/handmoveevents.h"
 #include "source/common/assets/gameactors/actorstatusinfo/hitreactionstatus.h"
@@ -349,4 +350,7 @@ public:
     void UpdateChasingZombies(const cZombieManager* zombies, float now);
     // Both scans over the scene's zombies, once a frame from the status update.
     void UpdateZombieScans(float elapsed);
+
+    // ---- What the camera, feedback, character-state and zombie-attack events keep ----
+    tCharacterEventRecords mEventRecords;
 };
