@@ -350,7 +350,14 @@ public:
     void UpdateChasingZombies(const cZombieManager* zombies, float now);
     // Both scans over the scene's zombies, once a frame from the status update.
     void UpdateZombieScans(float elapsed);
+    // The first other player who wants company (null while busy).
+    cGameActor* FindNearbyPlayerWithFlag() const;
+    // Whether the prop held in the right hand, else the left, else on the head is interactive.
+    bool HasInteractiveHeldProp() const;
 
     // ---- What the camera, feedback, character-state and zombie-attack events keep ----
     tCharacterEventRecords mEventRecords;
 };
+
+// Whether the player interface counts the actor as busy for an interaction.
+bool IsPlayerBusyForInteraction(const cGameActor* actor);

@@ -7,7 +7,9 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/timer.h"
+#include "source/common/ai/aimanager.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcaudio.h"
@@ -28,6 +30,11 @@ constexpr int32_t IGNORED_TOUCH_CLASS = 6;
 constexpr int32_t FIRST_IGNORED_CLASS = 22;
 constexpr int32_t LAST_IGNORED_CLASS = 26;
 constexpr int32_t UNCHASING_CLASSES[] = {13, 18};
+constexpr int32_t NATURE_REACTION_STATE = 704;
+constexpr int32_t COMPANY_STATE = 150;
+constexpr int32_t FOLLOW_ITEM_SKELETON = 7;
+constexpr int32_t NO_FOLLOW_SKELETON = 9;
+constexpr int32_t NUM_PLAYERS = 4;
 constexpr int32_t PUSH_OFF_STATES[] = {3, 7, 11, 17, 20, 21, 22, 26, 30, 35, 38};
 
 float WrapAngle(float angle) {
@@ -87,6 +94,20 @@ void TakeAsTarget(cZombieInfo& zombie, cGameActor* actor) {
     info->mCurrentTarget = info->mNumTargets++;
 }
 
+bool WeaponAimActive(const cGameActor* actor) {
+    const cScene* scene = actor != nullptr ? actor->GetGameScene() : nullptr;
+    const cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    return ai != nullptr && ai->IsWeaponAimActive();
+}
+
+// The controllers answer transitions of their current state only, which needs a writable controller.
+bool MainHasTransitionFor(const cGameActor* actor, int32_t key) {
+    cAnimStateController* main =
+        actor != nullptr ? const_cast<cGameActor*>(actor)->GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER)
+                         : nullptr;
+    return main != nullptr && main->HasTransitionFor(key);
+}
+
 }  // namespace
 
 // ---- Two-actor tests ----
@@ -100,6 +121,42 @@ bool cHumanStatusInfo::IsInFrontOf(const cGameActor* other) const {
 bool cHumanStatusInfo::IsInRange(const cGameActor* other) const {
     if (other == nullptr || mActor == nullptr || mBusy != 0 || IsInAnimStateSet156()) return false;
     return (other->GetPosition() - mActor->GetPosition()).Length() < INTERACT_RANGE;
+}
+
+cGameActor* cHumanStatusInfo::FindNearbyPlayerWithFlag() const {
+    if (mActor == nullptr || mBusy != 0 || IsInAnimStateSet156()) return nullptr;
+    cScene* scene = mActor->GetGameScene();
+    for (int32_t i = 0; scene != nullptr && i < NUM_PLAYERS; ++i) {
+        cGameActor* player = scene->GetPlayer(i);
+        if (player != nullptr && player != mActor && player->GetStatusInfo().mWantsCompany) return player;
+    }
+    return nullptr;
+}
+
+bool cHumanStatusInfo::HasInteractiveHeldProp() const {
+    if (mBusy != 0 || IsInAnimStateSet156()) return false;
+    const cDynamicProp* prop = GetHeldProp();
+    if (prop == nullptr || prop->GetPhysicsObject() == nullptr) return false;
+    // The physics parts' interactive query comes with the props' physics; until then none answers yes.
+    return false;
+}
+
+bool IsPlayerBusyForInteraction(const cGameActor* actor) {
+    if (actor == nullptr) return false;
+    const cHumanStatusInfo& status = actor->GetStatusInfo();
+    if (status.mGrappled || status.mGrapple.GetState() != ZOMBIEGRAPPLE_SEQUENCE_NONE) return true;
+    const cScene* scene = actor->GetGameScene();
+    if (scene != nullptr && scene->IsBlockingCinematic()) return true;
+    // A running battle with a count (which also withdraws the offered use target) is answered by the
+    // battles once they run; until then none holds the player.
+    const cGameActor* company = status.FindNearbyPlayerWithFlag();
+    if (company != nullptr && status.IsInFrontOf(company) && MainHasTransitionFor(actor, COMPANY_STATE) &&
+        status.HasInteractiveHeldProp())
+        return true;
+    if (status.mEjectState != 0 || status.IsInAnimStateSet376(true) || status.IsInAnimState816()) return true;
+    if (status.IsInAnimState870() || status.mInteractFlags[1] != 0 || status.mAttachedCannon.Get() != nullptr)
+        return true;
+    return status.IsInAnimStateSet33();
 }
 
 // ---- Nearby and chasing zombies ----
@@ -252,9 +309,40 @@ float cNPCStatusInfo::GetInteractionWeight(const cGameActor* other, float* angle
     if (definition != nullptr && definition->GetName() != nullptr && HashName(definition->GetName()) == TUNDRA)
         return distance <= TUNDRA_RANGE ? distance : 0.0f;
     if (angle > FRONT_ANGLE + 1e-6f) return 0.0f;
-    // Leading and giving objects come with the party's lead rules; until then only followers are near.
-    const float limit = IsFollowerOf(other) ? FOLLOWER_LIMIT : OTHER_LIMIT;
+    const float limit = CanInteractWith(other) ? INTERACT_LIMIT : IsFollowerOf(other) ? FOLLOWER_LIMIT : OTHER_LIMIT;
     return distance <= limit ? distance : 0.0f;
+}
+
+bool cNPCStatusInfo::CanFollowWithItem(const cGameActor* other) const {
+    if (other == nullptr || mActor == nullptr || mActor->mSkeletonKind != FOLLOW_ITEM_SKELETON) return false;
+    const cDynamicProp* held = other->GetStatusInfo().GetHeldObject();
+    if (held == nullptr || held->GetPhysicsObject() == nullptr) return false;
+    // The held part's item record and the missions' item check (and the progress record's rating of
+    // the item) answer the rest once the props' item records and the missions run; until then no item
+    // leads.
+    return false;
+}
+
+bool cNPCStatusInfo::CanLeadActor(const cGameActor* other) const {
+    if (mActor == nullptr || mActor->IsRerodipathNPC()) return false;
+    const cNPCItem* definition = mActor->GetCharacterDefinition();
+    if (mActor->IsSurvivorNPC() && definition != nullptr && definition->mNoLead != 0) return false;
+    if (mLinkedObject != nullptr || !IsInAnimStateSet37() ||
+        (GetCurrentAnimState() == NATURE_REACTION_STATE && mLeader.Get() == nullptr) ||
+        mAttachments.mExclusive.Get() != nullptr || mSurvivor.mActivity == HUG_ACTIVITY)
+        return false;
+    if (CanFollowWithItem(other)) return true;
+    if (other == nullptr || mSurvivor.mPartyState == 0 || definition == nullptr || WeaponAimActive(mActor))
+        return false;
+    const cDynamicProp* held = other->GetStatusInfo().GetHeldObject();
+    if (held == nullptr || held->GetPhysicsObject() == nullptr) return false;
+    // The physics parts' blocking query and item records (with the item kinds and the health limit)
+    // come with the props' physics; until then a held part blocks nothing and has no item record.
+    return mActor->mSkeletonKind != NO_FOLLOW_SKELETON && definition->mNoFollow == 0;
+}
+
+bool cNPCStatusInfo::CanInteractWith(const cGameActor* other) const {
+    return CanLeadActor(other) && MainHasTransitionFor(other, GIVE_OBJECT_STATE);
 }
 
 float cNPCStatusInfo::GetFollowSpeedFactor(float baseSpeed) {

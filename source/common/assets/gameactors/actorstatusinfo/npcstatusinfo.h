@@ -357,6 +357,16 @@ public:
     bool CanBeTargeted() const;
     // The position of a follower other than the excluded one; the NPC's own without any.
     COORD3 GetRandomSlotPosition(const cGameActor* excluded) const;
+    // Whether the other actor may lead this NPC: the NPC's own state first, then an item the other
+    // holds, then the party's rules for what the other holds.
+    bool CanLeadActor(const cGameActor* other) const;
+    // Whether the item the other actor holds makes this NPC follow it.
+    bool CanFollowWithItem(const cGameActor* other) const;
+    // Leadable by the other actor, whose state graph has the give-object state.
+    static constexpr int32_t GIVE_OBJECT_STATE = 179;
+    bool CanInteractWith(const cGameActor* other) const;
+    // The group object hears of the mode with the NPC groups; until then the NPC keeps it.
+    void SetGroupMode(int32_t mode) { mGroupMode = mode; }
     cGameActor* GetLeader() const { return mLeader.Get(); }
     tActorHandle mLeader;
     tFollowerSlot mFollowerSlots[MAX_FOLLOWER_SLOTS];

@@ -9,13 +9,17 @@
 #include <vector>
 
 #include "library/systemlib/common/timer.h"
+#include "library/physicslib/common/physicsobject.h"
+#include "library/renderlib/common/boneslots.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/tests/testprops.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcaudio.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/assets/gameactors/tests/animstatefixture.h"
 #include "source/common/core/config.h"
 
 namespace {
@@ -339,3 +343,69 @@ TEST_F(Interaction, NearAndVisibleNeedsTheSightsClearLineWithinReach) {
 }
 
 }  // namespace
+
+TEST_F(Interaction, APlayerIsBusyForAnInteractionWhileGrappledEjectedOrInteracting) {
+    const struct {
+        const char* mWhat;
+        void (*mSet)(cHumanStatusInfo&);
+        bool mBusy;
+    } cases[] = {
+        {"idle", [](cHumanStatusInfo&) {}, false},
+        {"grappled", [](cHumanStatusInfo& s) { s.mGrappled = true; }, true},
+        {"ejected", [](cHumanStatusInfo& s) { s.mEjectState = 1; }, true},
+        {"interacting", [](cHumanStatusInfo& s) { s.mInteractFlags[1] = 1; }, true},
+        {"company without a flag", [](cHumanStatusInfo& s) { s.mWantsCompany = true; }, false},
+    };
+    for (const auto& c : cases) {
+        cPlayerActor player{nullptr, 0, 1};
+        c.mSet(player.GetStatusInfo());
+        EXPECT_EQ(IsPlayerBusyForInteraction(&player), c.mBusy) << c.mWhat;
+    }
+    EXPECT_FALSE(IsPlayerBusyForInteraction(nullptr));
+}
+
+TEST_F(Interaction, LeadingNeedsAnIdleFreeNPCInThePartyAndAPlainObjectInTheLeadersHand) {
+    cEnvironmentManager props{nullptr};
+    cPhysicsObject part;
+    cDynamicProp* held = testsupport::MakeNamedProp(props, "held", COORD3(0.0f, 0.0f, 0.0f));
+    held->mPhysicsObject = &part;
+    cDynamicProp* exclusive = testsupport::MakeNamedProp(props, "exclusive", COORD3(0.0f, 0.0f, 0.0f));
+    const struct {
+        const char* mWhat;
+        int32_t mState;
+        bool mHolds, mHasPart, mInParty;
+        int32_t mActivity, mSkeleton;
+        uint8_t mNoLead;
+        int32_t mNoFollow;
+        bool mExclusive, mCanLead;
+    } cases[] = {
+        {"led", 37, true, true, true, 0, 1, 0, 0, false, true},
+        {"not idle", 100, true, true, true, 0, 1, 0, 0, false, false},
+        {"nothing held", 37, false, true, true, 0, 1, 0, 0, false, false},
+        {"held without a part", 37, true, false, true, 0, 1, 0, 0, false, false},
+        {"outside the party", 37, true, true, false, 0, 1, 0, 0, false, false},
+        {"hugging", 37, true, true, true, 21, 1, 0, 0, false, false},
+        {"skeleton 9", 37, true, true, true, 0, 9, 0, 0, false, false},
+        {"no lead", 37, true, true, true, 0, 1, 1, 0, false, false},
+        {"no follow", 37, true, true, true, 0, 1, 0, 1, false, false},
+        {"exclusive", 37, true, true, true, 0, 1, 0, 0, true, false},
+        {"reacting without a leader", 704, true, true, true, 0, 1, 0, 0, false, false},
+    };
+    for (const auto& c : cases) {
+        PutInAnimState(mNPC, c.mState);
+        for (tPropHandle& slot : Player().mHoldSlots) slot.Clear();
+        if (c.mHolds) Player().SetHeldObjectByBone(held, BONE_RIGHT_HAND_PROP);
+        held->mPhysicsObject = c.mHasPart ? &part : nullptr;
+        NPC().mSurvivor.mPartyState = c.mInParty ? 1 : 0;
+        NPC().mSurvivor.mActivity = c.mActivity;
+        mNPC.mSkeletonKind = c.mSkeleton;
+        mSurvivorItem.mNoLead = c.mNoLead;
+        mSurvivorItem.mNoFollow = c.mNoFollow;
+        NPC().mAttachments.mExclusive = c.mExclusive ? tPropHandle::Of(exclusive) : tPropHandle();
+        EXPECT_EQ(NPC().CanLeadActor(&mPlayer), c.mCanLead) << c.mWhat;
+        // An actor whose graph cannot be given an object gets no interaction, and no item leads yet.
+        EXPECT_FALSE(NPC().CanInteractWith(&mPlayer)) << c.mWhat;
+        EXPECT_FALSE(NPC().CanFollowWithItem(&mPlayer)) << c.mWhat;
+    }
+    held->mPhysicsObject = nullptr;
+}
