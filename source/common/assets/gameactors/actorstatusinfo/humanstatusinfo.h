@@ -350,6 +350,9 @@ public:
     void UpdateChasingZombies(const cZombieManager* zombies, float now);
     // Both scans over the scene's zombies, once a frame from the status update.
     void UpdateZombieScans(float elapsed);
+    // Keeps the threat ahead while it stays valid, else searches for a new one.
+    tThreatFinder mThreat;
+    void UpdateThreat(const cZombieManager* zombies, float elapsed);
     // The first other player who wants company (null while busy).
     cGameActor* FindNearbyPlayerWithFlag() const;
     // Whether the prop held in the right hand, else the left, else on the head is interactive.

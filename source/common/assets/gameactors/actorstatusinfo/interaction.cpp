@@ -15,6 +15,8 @@
 #include "source/common/assets/gameactors/actorstatusinfo/npcaudio.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/assets/level.h"
+#include "source/common/assets/levelnames.h"
 #include "source/common/core/config.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/core/scene.h"
@@ -269,9 +271,61 @@ void cHumanStatusInfo::UpdateChasingZombies(const cZombieManager* zombies, float
     }
 }
 
+namespace {
+
+// A find stays while young; later only while it stands near, ahead and at the actor's height.
+bool ThreatStaysValid(const tThreatFinder& threat, const cGameActor& actor, float now) {
+    if (threat.mKind == tThreatFinder::KIND_NONE) return false;
+    if (now - threat.mFoundTime < tThreatFinder::YOUNG_SECONDS) return true;
+    COORD3 at;
+    if (threat.mKind == tThreatFinder::KIND_ZOMBIE) {
+        const cZombieInfo* zombie = threat.mZombie.Get();
+        if (zombie == nullptr || !zombie->IsActive()) return false;
+        at = zombie->GetPosition();
+    } else {
+        const cGameActor* other = threat.mActor.Get();
+        if (other == nullptr) return false;
+        at = other->GetPosition();
+    }
+    const COORD3 v = at - actor.GetPosition();
+    if (HorizontalSq(at, actor.GetPosition()) > tThreatFinder::KEEP_RANGE * tThreatFinder::KEEP_RANGE ||
+        AngleToDirection(actor.GetHeading(), v) > tThreatFinder::NARROW_ANGLE)
+        return false;
+    // The ray test past that height comes with the world's ray queries; until then a threat above or
+    // below is not seen.
+    return std::fabs(v.y) <= tThreatFinder::KEEP_HEIGHT;
+}
+
+}  // namespace
+
+void cHumanStatusInfo::UpdateThreat(const cZombieManager* zombies, float elapsed) {
+    (void)elapsed;
+    const cLevel* level = cLevel::Instance();
+    if (mActor == nullptr || (level != nullptr && level->GetLevelId() == LEVEL_ARENA_MINIGAMES)) {
+        mThreat = tThreatFinder();
+        return;
+    }
+    const float now = Now();
+    if (ThreatStaysValid(mThreat, *mActor, now)) return;
+    mThreat = tThreatFinder();
+    // The rerodipath NPCs are searched first by the auto-aim target choice's actor search once it is
+    // built; until then only zombies are found.
+    cZombieInfo* zombie =
+        zombies != nullptr
+            ? zombies->FindZombieInCone(mActor->GetPosition(), mActor->GetHeading(), tThreatFinder::NEAR_RANGE,
+                                        tThreatFinder::WIDE_ANGLE, tThreatFinder::SEARCH_RANGE,
+                                        tThreatFinder::NARROW_ANGLE)
+            : nullptr;
+    if (zombie == nullptr) return;
+    mThreat.mZombie = tGrappleZombieRef::Of(zombie);
+    mThreat.mKind = tThreatFinder::KIND_ZOMBIE;
+    mThreat.mFoundTime = now;
+}
+
 void cHumanStatusInfo::UpdateZombieScans(float elapsed) {
     cScene* scene = mActor != nullptr ? mActor->GetGameScene() : nullptr;
     const cZombieManager* zombies = scene != nullptr ? scene->GetZombieManager() : nullptr;
+    UpdateThreat(zombies, elapsed);
     if (zombies == nullptr) return;
     UpdateNearbyZombies(zombies, elapsed);
     UpdateChasingZombies(zombies, Now());

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/assets/gameactors/actorstatusinfo/grapple.h"
 
 class cZombieManager;
@@ -23,6 +24,27 @@ struct tNearbyZombieScan {
     float mPushTime = 0.0f;
     // Zombies within this radius that chase someone else turn to the actor (0: none).
     float mCrowdPushRadius = 0.0f;
+};
+
+// The threat ahead of the actor: a rerodipath NPC first, else a zombie; kept while it stays ahead.
+struct tThreatFinder {
+    static constexpr int32_t KIND_ZOMBIE = 0;
+    static constexpr int32_t KIND_ACTOR = 1;
+    static constexpr int32_t KIND_NONE = 2;
+    // A find this young is kept as it is.
+    static constexpr float YOUNG_SECONDS = 0.7f;
+    static constexpr float KEEP_RANGE = 15.0f;
+    static constexpr float KEEP_HEIGHT = 0.3f;
+    // The search: its window and reach, the narrow and the wide angle and the near reach.
+    static constexpr float SEARCH_WINDOW = 3.1433382f;
+    static constexpr float SEARCH_RANGE = 180.1f;
+    static constexpr float NARROW_ANGLE = 0.514872f;
+    static constexpr float WIDE_ANGLE = 1.3089969f;
+    static constexpr float NEAR_RANGE = 5.0f;
+    tGrappleZombieRef mZombie;
+    tActorHandle mActor;
+    int32_t mKind = KIND_NONE;
+    float mFoundTime = 0.0f;
 };
 
 struct tChasingZombies {

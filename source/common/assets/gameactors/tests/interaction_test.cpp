@@ -24,6 +24,9 @@
 
 namespace {
 
+float gThreatClock = 0.0f;
+float ThreatClock(const cActorStatusInfo&) { return gThreatClock; }
+
 constexpr float DEG = 3.14159265358979f / 180.0f;
 
 // Plays nothing: keeps what was said and answers the ranges it was given.
@@ -408,4 +411,46 @@ TEST_F(Interaction, LeadingNeedsAnIdleFreeNPCInThePartyAndAPlainObjectInTheLeade
         EXPECT_FALSE(NPC().CanFollowWithItem(&mPlayer)) << c.mWhat;
     }
     held->mPhysicsObject = nullptr;
+}
+
+TEST_F(Interaction, TheThreatFinderTakesTheNearestZombieAheadAndKeepsItWhileYoungOrStillAhead) {
+    Player().mClock = ThreatClock;
+    gThreatClock = 100.0f;
+    const struct {
+        const char* mWhat;
+        COORD3 mAt;
+        bool mFound;
+    } cases[] = {
+        {"far ahead", COORD3(0.0f, 0.0f, 150.0f), true},   {"near and wide", COORD3(3.0f, 0.0f, 1.0f), true},
+        {"wide but far", COORD3(10.0f, 0.0f, 3.0f), false}, {"behind", COORD3(0.0f, 0.0f, -2.0f), false},
+        {"past the reach", COORD3(0.0f, 0.0f, 181.0f), false},
+    };
+    for (const auto& c : cases) {
+        cZombieManager manager{nullptr};
+        cZombieRecordArray records{1};
+        cZombieInfo* zombie = records.TakeInUse(0, 0);
+        zombie->StorePosition(c.mAt);
+        zombie->MarkUpdating(true);
+        manager.AddUpdatingZombie(zombie);
+        Player().mThreat = tThreatFinder();
+        Player().UpdateThreat(&manager, 0.016f);
+        EXPECT_EQ(Player().mThreat.mKind, c.mFound ? tThreatFinder::KIND_ZOMBIE : tThreatFinder::KIND_NONE) << c.mWhat;
+        EXPECT_EQ(Player().mThreat.mZombie.Get(), c.mFound ? zombie : nullptr) << c.mWhat;
+    }
+
+    // The nearer of two ahead is found; once it stands aside it is kept only while the find is young.
+    cZombieInfo* nearer = AddZombie(COORD3(0.0f, 0.0f, 8.0f));
+    AddZombie(COORD3(0.0f, 0.0f, 12.0f));
+    Player().mThreat = tThreatFinder();
+    Player().UpdateThreat(&mManager, 0.016f);
+    ASSERT_EQ(Player().mThreat.mZombie.Get(), nearer);
+    nearer->StorePosition(COORD3(8.0f, 0.0f, 0.0f));
+    gThreatClock += 0.5f;
+    Player().UpdateThreat(&mManager, 0.5f);
+    EXPECT_EQ(Player().mThreat.mZombie.Get(), nearer);
+    gThreatClock += 0.5f;
+    Player().UpdateThreat(&mManager, 0.5f);
+    EXPECT_NE(Player().mThreat.mZombie.Get(), nearer);
+    EXPECT_EQ(Player().mThreat.mKind, tThreatFinder::KIND_ZOMBIE);
+    EXPECT_FLOAT_EQ(Player().mThreat.mFoundTime, gThreatClock);
 }
