@@ -52,6 +52,8 @@ void cZombieInfo::Reset() {
 void cZombieInfo::TakeInUse(int32_t bodyType, int32_t variation) {
     ++mGeneration;
     mBodyType = bodyType;
+    mAwareness = 0;
+    mAttackerRank = -1;
     mVariation = (mVariation & ~VARIATION_APPEARANCE_MASK) |
                  ((static_cast<uint32_t>(variation) << VARIATION_APPEARANCE_SHIFT) & VARIATION_APPEARANCE_MASK);
     tZombiePriorityCalcInfo* calc = mZombiePriorityCalcInfo;

@@ -816,6 +816,10 @@ public:
     uint32_t mPartFlags = 0;
     uint32_t mDefinitionHash = 0;
     tZombieBodyPart* mBodyPart = nullptr;  // absent until the zombie is fully built
+    // What the actors' scans of the zombies around them write: the awareness (2 near an actor) and the
+    // rank among the zombies chasing an actor (-1 none).
+    int32_t mAwareness = 0;
+    int32_t mAttackerRank = -1;
     bool mCanBeGrabbed = true;
     bool mProtected = false;
     bool mPushProof = false;

@@ -244,6 +244,7 @@ void cAssetManager::Destroy() {
 }
 
 cAssetManager::cAssetManager() {
+    ResetItemModelSlots();
     // The factories others may already have made (tests do) are used, not made twice.
     mGameObjectFactory = cGameObjectFactory::Instance();
     if (mGameObjectFactory == nullptr) {
@@ -642,9 +643,11 @@ bool cAssetManager::ReleaseCustomRow(const char* name) {
     return false;
 }
 
-const char* cAssetManager::GetCustomRowStatusName(const tCustomRow& row) {
+const char* cAssetManager::GetCustomRowStatusName(const tCustomRow& row) { return GetStateName(row.mState); }
+
+const char* cAssetManager::GetStateName(int32_t state) {
     static constexpr const char* NAMES[] = {"Idle    ", "Issuing ", "Issued  ", "Complete"};
-    return row.mState >= 0 && row.mState < 4 ? NAMES[row.mState] : "invalid";
+    return state >= 0 && state < 4 ? NAMES[state] : "invalid";
 }
 
 const cAssetManager::tCustomRow* cAssetManager::GetCustomRow(int32_t row) const {
@@ -947,6 +950,8 @@ void cAssetManager::ReleaseLevelAssets() {
         if (row.mBankSlot >= 0) UnloadBank(BANK_GROUP_WEAPON, row.mBankSlot);
         row = tCustomRow();
     }
+    // The item models streamed into the level's heap go with it as well.
+    ResetItemModelSlots();
     mLevelHeap = 0;
 }
 

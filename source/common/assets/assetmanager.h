@@ -172,6 +172,62 @@ public:
     // as a count and one type-115 event per row holding a bank; read back, each event is sent through
     // the scene's broadcast manager. False when the stream fails or holds what no writer produces.
     bool SerialiseCustomRows(cSerializeStream& stream, uint32_t& cursor, cScene* scene);
+    // The status text of a state value, shared by the rows and the item model records.
+    static const char* GetStateName(int32_t state);
+
+    // ---- Item model slots ----
+    // The models of the items the players carry: 28 slots over the same player ranges as the rows,
+    // each pointing at one of 28 model records; a record may be shared by two slots (one per player).
+    static constexpr int32_t NUM_ITEM_MODEL_SLOTS = 28;
+    static constexpr int32_t MAX_RECORD_REFERENCES = 2;
+    static constexpr int32_t MAX_REPLACE_USES = 9999;
+    enum eModelRecordState : int32_t {
+        MODEL_RECORD_IDLE = 0,
+        MODEL_RECORD_ISSUING = 1,
+        MODEL_RECORD_ISSUED = 2,
+        MODEL_RECORD_COMPLETE = 3,
+    };
+    struct tItemModelRecord {
+        int32_t mState = MODEL_RECORD_IDLE;
+        int32_t mRefCount = 0;  // a record below 1 is free
+        int32_t mIndex = 0;
+        char mName[PATH_LENGTH] = {};
+        uint32_t mNameHash = 0;
+        bool IsFree() const { return mRefCount < 1; }
+    };
+    struct tItemModelSlot {
+        int32_t mUseCount = 0;
+        int32_t mIndex = 0;
+        tItemModelRecord* mRecord = nullptr;
+    };
+    // Whether anything the player's actor holds, uses or is about to pick up has its model in the
+    // slot; the game's actor services answer it (no query: nothing is in use).
+    using tSlotUseQuery = bool (*)(void* context, int32_t player, int32_t slot);
+    void SetSlotUseQuery(tSlotUseQuery query, void* context) {
+        mSlotUseQuery = query;
+        mSlotUseContext = context;
+    }
+    const void* GetSlotUseContext() const { return mSlotUseContext; }
+    // The local player's index, whose claims ReleaseSlotByName drops and AttachSlotModel counts.
+    void SetLocalSlotPlayer(int32_t player) { mLocalSlotPlayer = player; }
+    int32_t FindSlot(int32_t player, const char* name) const;
+    tItemModelRecord* FindModelRecord(uint32_t hash);
+    tItemModelRecord* FindOrFreeModelRecord(uint32_t hash);
+    // A slot of the player's range for the name: the one holding it, else an empty one, else the least
+    // used one nothing of the player still needs; -1 (nothing changed) when there is none.
+    int32_t AcquireSlot(int32_t player, const char* name);
+    // A slot's model arrived from a stream or a peer's claim of the sender: the record to issue a load
+    // for, or null. A slot outside 0..27 or outside the sender's range is refused with a log line.
+    tItemModelRecord* AttachSlotModel(int32_t slot, const char* name, int32_t sender);
+    // Drops one claim of the local player on the slot holding the name; a last claim stays while the
+    // player still needs the slot.
+    void ReleaseSlotByName(const char* name);
+    bool IsSlotInUse(int32_t player, int32_t slot) const;
+    // The stream loader's report of a load it issued (state 2) or completed (state 3).
+    void SetSlotModelState(int32_t slot, int32_t state);
+    const tItemModelSlot* GetItemModelSlot(int32_t slot) const;
+    const tItemModelRecord* GetItemModelRecord(int32_t record) const;
+    tItemModelSlot* GetItemModelSlotForUse(int32_t slot);
 
     // ---- Shared tables ----
     cModel* GetSharedModelVariant(int32_t row, int32_t variant);
@@ -250,6 +306,13 @@ private:
     int32_t mNumSkeletonPools = 0;
 
     tCustomRow mCustomRows[NUM_CUSTOM_ROWS];
+    void ResetItemModelSlots();
+    void TakeRecord(tItemModelRecord& record, uint32_t hash, const char* name);
+    tItemModelSlot mItemModelSlots[NUM_ITEM_MODEL_SLOTS];
+    tItemModelRecord mItemModelRecords[NUM_ITEM_MODEL_SLOTS];
+    tSlotUseQuery mSlotUseQuery = nullptr;
+    void* mSlotUseContext = nullptr;
+    int32_t mLocalSlotPlayer = 0;
     tUnifiedSlot mUnifiedSlots[NUM_UNIFIED_SLOTS];
     float mGuideArrow[NUM_GUIDE_ARROW_BLOCKS][GUIDE_ARROW_BLOCK_FLOATS] = {};
 

@@ -1,6 +1,7 @@
 // The level: its heaps and streaming components, the load state machine, the streaming focus, the
 // settled-load test, the static world's render and the unload.
 #include "source/common/assets/level.h"
+#include "source/common/assets/assetmanager.h"
 
 #include <algorithm>
 #include <bit>
@@ -452,6 +453,15 @@ public:
     }
     void RemoveOctreeEntry(int32_t handle, int32_t kind, uint32_t key) override {
         if (handle >= 0) mLevel.GetOctree().RemoveObject(static_cast<uint32_t>(handle), kind, key);
+    }
+    bool AttachSlotModel(int32_t player, int32_t slot, const char* name) override {
+        cAssetManager* assets = cAssetManager::Instance();
+        if (assets == nullptr) return true;
+        if (const cScene* scene = mLevel.GetScene()) assets->SetLocalSlotPlayer(scene->GetLocalUserPlayer());
+        return assets->AttachSlotModel(slot, name, player) != nullptr;
+    }
+    void SetSlotModelState(int32_t slot, int32_t state) override {
+        if (cAssetManager* assets = cAssetManager::Instance()) assets->SetSlotModelState(slot, state);
     }
 
 private:

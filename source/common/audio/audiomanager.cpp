@@ -3,6 +3,7 @@
 #include "source/common/audio/audiomanager.h"
 
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 
 #include "library/systemlib/common/debug.h"
@@ -123,6 +124,33 @@ int32_t KeptSlot(int32_t count, int32_t capacity, int32_t index) {
 }  // namespace
 
 void cAudioManager::PostByName(const char* name) { PostAudioEvent(name, "", 0); }
+
+bool cAudioManager::SetTuningRange(const char* name, float minimum, float maximum) {
+    if (name == nullptr || name[0] == '\0') return false;
+    for (int32_t i = 0; i < mTuningRangeCount; ++i) {
+        if (std::strncmp(mTuningRanges[i].mName, name, NAME_LENGTH) != 0) continue;
+        mTuningRanges[i].mMinimum = minimum;
+        mTuningRanges[i].mMaximum = maximum;
+        return true;
+    }
+    if (mTuningRangeCount >= MAX_TUNING_RANGES) return false;
+    tTuningRange& range = mTuningRanges[mTuningRangeCount++];
+    SafeStrCopy(range.mName, name, NAME_LENGTH);
+    range.mMinimum = minimum;
+    range.mMaximum = maximum;
+    return true;
+}
+
+bool cAudioManager::GetTuningRange(const char* name, float& minimum, float& maximum) const {
+    if (name == nullptr || name[0] == '\0') return false;
+    for (int32_t i = 0; i < mTuningRangeCount; ++i) {
+        if (std::strncmp(mTuningRanges[i].mName, name, NAME_LENGTH) != 0) continue;
+        minimum = mTuningRanges[i].mMinimum;
+        maximum = mTuningRanges[i].mMaximum;
+        return true;
+    }
+    return false;
+}
 
 void cAudioManager::PostAudioEvent(const char* name, const char* variable, int32_t value) {
     tNamedPost& post = mKeptPosts[mNamedPosts % NUM_KEPT_POSTS];

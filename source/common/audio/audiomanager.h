@@ -118,6 +118,13 @@ public:
     const tNamedPost* GetNamedPost(int32_t index) const;
     void ClearNamedPosts() { mNamedPosts = 0; }
 
+    // The audio tuning's named ranges (seconds), such as the delays between survivor calls. Setting a
+    // name again replaces its range; false when the table is full or the name is empty or unknown.
+    static constexpr int32_t MAX_TUNING_RANGES = 16;
+    bool SetTuningRange(const char* name, float minimum, float maximum);
+    bool GetTuningRange(const char* name, float& minimum, float& maximum) const;
+    void ClearTuningRanges() { mTuningRangeCount = 0; }
+
     // A built audio event, posted with its log category. Until the engine plays, the most recent
     // ones are kept in order, oldest first.
     static constexpr int32_t NUM_KEPT_EVENTS = 16;
@@ -309,6 +316,13 @@ private:
     tPropBank mPropBanks[MAX_PROP_BANKS];
     int32_t mLastBankMode = 0;
     float mLastBankDelay = 0.0f;
+    struct tTuningRange {
+        char mName[NAME_LENGTH] = {};
+        float mMinimum = 0.0f;
+        float mMaximum = 0.0f;
+    };
+    tTuningRange mTuningRanges[MAX_TUNING_RANGES];
+    int32_t mTuningRangeCount = 0;
     char mLastBankState[BANK_NAME_LENGTH] = {};
     int32_t mBankStates = 0;
     float mAudioLoadRanges[NUM_AUDIO_KINDS] = {INITIAL_AUDIO_LOAD_RANGES[0], INITIAL_AUDIO_LOAD_RANGES[1],

@@ -350,6 +350,25 @@ void LogTestNPCStatus(const char* name) {
           status.mGrapple.GetState(), npcStatus != nullptr ? npcStatus->GetPerceptionList().GetCount() : -1);
 }
 
+// What the NPC's per-frame scans found of the zombies around it.
+void LogTestNPCNearby(const char* name) {
+    cScene* scene = GameScene();
+    cActorManager* actors = scene ? scene->GetActorManager() : nullptr;
+    cNPCActor* npc = actors ? actors->FindNPCByName(name, true) : nullptr;
+    if (!npc) return;
+    const cHumanStatusInfo& status = npc->GetStatusInfo();
+    const cZombieManager* zombies = GameSceneZombies();
+    const cZombieInfo* first = zombies != nullptr ? zombies->GetUpdatingZombie(0) : nullptr;
+    const COORD3 at = npc->GetPosition();
+    const COORD3 zombie = first != nullptr ? first->GetPosition() : COORD3(0.0f, 0.0f, 0.0f);
+    dbLog("[ACTOR] NPC %s nearby zombies: touches %d, bump %d, chasers %d, zone 0 %d (at %.2f %.2f %.2f, zombie 0 at "
+          "%.2f %.2f %.2f, %d updating)\n",
+          name, status.mNearby.mTouchCount, status.mNearby.mBumpZombie.Get() != nullptr ? 1 : 0, status.mChasers.mCount,
+          status.mChasers.mZoneCounts[0], static_cast<double>(at.x), static_cast<double>(at.y),
+          static_cast<double>(at.z), static_cast<double>(zombie.x), static_cast<double>(zombie.y),
+          static_cast<double>(zombie.z), zombies != nullptr ? zombies->GetUpdatingCount() : 0);
+}
+
 // The updating zombie of that index grabs the NPC of that name, as a zombie's grapple event does.
 bool GrappleTestNPC(const char* name, int32_t zombieIndex) {
     cScene* scene = GameScene();
@@ -1015,6 +1034,8 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         LogTestNPCDeath(words[1]);
     } else if (Is(command, "getnpcstatus") && count >= 2) {
         LogTestNPCStatus(words[1]);
+    } else if (Is(command, "getnpcnearby") && count >= 2) {
+        LogTestNPCNearby(words[1]);
     } else if (Is(command, "grapplenpc") && count >= 3) {
         int32_t index = 0;
         if (!ParseInt(words[2], &index) || !GrappleTestNPC(words[1], index)) SendError("zombie not found");

@@ -10,6 +10,7 @@
 #include "library/renderlib/common/model.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicpropphysics.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/explosive.h"
@@ -20,6 +21,7 @@
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/actormanager.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
 #include "source/common/core/scene.h"
 
@@ -466,6 +468,8 @@ void cPlayerWeapon::OnReleased(cGameActor* actor) {
         }
     }
     if (!IsHeliItem()) Deactivate();
+    // A dropped weapon gives back its claim on the item model slot; its bank stays for the next pickup.
+    ReleaseModelSlot();
     mOwnerProp->ResumeModelAnimation(HELD_KEY, HELD_SECOND_KEY);
     mOwnerProp->ReleaseFromCarrier(actor);
 }
@@ -516,6 +520,7 @@ void cPlayerWeapon::RequestAnimations(int32_t group, int32_t) {
     tDynamicPropTransform* record = mOwnerProp->GetDynamicTransform();
     if (gConfig.load_all_weapon_anims || bank == nullptr || assets == nullptr || record == nullptr) return;
     if ((record->mFlag3 & FLAG3_ANIMS_REQUESTED) != 0) return;
+    ClaimModelSlot(*assets, group, bank);
     int32_t first = 0, count = 0;
     cAssetManager::GetCustomRowRange(group, first, count);
     const uint32_t hash = HashName(bank);
@@ -535,6 +540,34 @@ void cPlayerWeapon::ReleaseAnimations() {
     tDynamicPropTransform* record = mOwnerProp->GetDynamicTransform();
     if (gConfig.load_all_weapon_anims || record == nullptr || (record->mFlag3 & FLAG3_ANIMS_REQUESTED) == 0) return;
     if (cAssetManager* assets = cAssetManager::Instance()) assets->ReleaseCustomRow(BankNameOf(mWeaponItem));
+    record->mFlag3 &= ~FLAG3_ANIMS_REQUESTED;
+}
+
+void cPlayerWeapon::ClaimModelSlot(cAssetManager& assets, int32_t player, const char* name) {
+    int32_t slot = assets.FindSlot(player, name);
+    if (slot >= 0) {
+        if (cAssetManager::tItemModelSlot* entry = assets.GetItemModelSlotForUse(slot)) ++entry->mUseCount;
+        return;
+    }
+    slot = assets.AcquireSlot(player, name);
+    if (slot < 0) return;
+    // The claim travels to the peers (and back to this machine's stream loader), which load the slot.
+    cScene* scene = mOwnerProp->mScene;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+    if (broadcasts == nullptr) return;
+    cPropWeaponAnimBankLoadBroadcastEvent event;
+    event.Set(name, player, slot);
+    broadcasts->Broadcast(event, "source/Common/ai/environmentmanager/playerweapon", __LINE__);
+}
+
+void cPlayerWeapon::ReleaseModelSlot() {
+    tDynamicPropTransform* record = mOwnerProp->GetDynamicTransform();
+    const char* bank = BankNameOf(mWeaponItem);
+    if (gConfig.load_all_weapon_anims || record == nullptr || bank == nullptr ||
+        (record->mFlag3 & FLAG3_ANIMS_REQUESTED) == 0)
+        return;
+    if (cAssetManager* assets = cAssetManager::Instance()) assets->ReleaseSlotByName(bank);
     record->mFlag3 &= ~FLAG3_ANIMS_REQUESTED;
 }
 

@@ -22,6 +22,8 @@ struct tWeaponContact {
 
 // What the weapon base asks of the actors, the attachments, the AI manager and the weapon side, with
 // neutral answers until those are built; tests install their own.
+class cAssetManager;
+
 class cPlayerWeaponServices {
 public:
     virtual ~cPlayerWeaponServices() = default;
@@ -114,6 +116,10 @@ public:
     // The weapon's animation bank; the request itself belongs to the weapon classes.
     virtual void RequestAnimations(int32_t group, int32_t value);
     virtual void ReleaseAnimations();
+    // The item model slot of the weapon's name: a held one counts one more use, else one is taken and
+    // the claim broadcast; the drop gives the use back.
+    void ClaimModelSlot(cAssetManager& assets, int32_t player, const char* name);
+    void ReleaseModelSlot();
     virtual bool AreAnimationsLoaded(int32_t group) const;
     virtual bool AreAnimationsLoading(int32_t group) const;
     virtual void AddPaint();

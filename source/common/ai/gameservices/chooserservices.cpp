@@ -454,7 +454,7 @@ bool cGameChooserQuery::GetFloat(const cGameActor* actor, eChooserFloat which, f
             return Answer(value, npc->mSurvivor.mTarget.mDistance);
         case CHOOSER_FLOAT_TARGET_X:
         case CHOOSER_FLOAT_TARGET_Z: {
-            const cGameActor* target = npc != nullptr ? npc->mSurvivor.mTarget.mActor : nullptr;
+            const cGameActor* target = npc != nullptr ? npc->mSurvivor.mTarget.GetActor() : nullptr;
             if (target == nullptr) return false;
             return Answer(value, which == CHOOSER_FLOAT_TARGET_X ? target->GetPosition().x : target->GetPosition().z);
         }

@@ -20,6 +20,7 @@
 #include "source/common/ai/gameservices/hangmannooserigservices.h"
 #include "source/common/ai/gameservices/helicopterservices.h"
 #include "source/common/ai/gameservices/hitservices.h"
+#include "source/common/ai/gameservices/itemslotservices.h"
 #include "source/common/ai/gameservices/physicsqueryservices.h"
 #include "source/common/ai/gameservices/playerweaponservices.h"
 #include "source/common/ai/gameservices/propdamageservices.h"
@@ -105,9 +106,11 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
     if (cAVManager* av = GetAVManager(scene)) av->SetZombificationServices(mZombification);
     mComboGarage = new (MAP_AI, 0, MEM_PERM) cGameComboGarageServices(&scene);
     if (cComboGarageManager* garage = GetComboGarage(scene)) garage->SetServices(mComboGarage);
+    InstallItemSlotServices(scene);
 }
 
 cGameServices::~cGameServices() {
+    RemoveItemSlotServices(mScene);
     if (cComboGarageManager* garage = GetComboGarage(mScene)) garage->SetServices(nullptr);
     delete mComboGarage;
     mComboGarage = nullptr;

@@ -238,6 +238,7 @@ bool cAsyncObjectCreator::CreateObject(int32_t row, int32_t kind, const char* na
                 dbLog("cAsyncObjectCreator: weapon animation slot %d of player %d is out of range\n", slot, player);
             } else if (mWorld != nullptr && mWorld->Services().LoadWeaponAnimationBank(player, slot, buffer, size)) {
                 SetAsset(row, ASSETTYPE_ANIMATIONBANK, slot);
+                mWorld->Services().SetSlotModelState(slot, 3);
             }
             answer = true;
             break;

@@ -90,6 +90,14 @@ public:
         return false;
     }
     virtual void ReleaseWeaponAnimationBank(int32_t slot) { (void)slot; }
+    // The asset manager's item model slot of a named stream record (kind 's'): whether a load is to be
+    // issued for it (false when the sender may not name the slot, or its model is issued already), and
+    // the state the loader moves it to (2 issued, 3 complete). Without a slot table every load goes.
+    virtual bool AttachSlotModel(int32_t player, int32_t slot, const char* name) {
+        (void)player, (void)slot, (void)name;
+        return true;
+    }
+    virtual void SetSlotModelState(int32_t slot, int32_t state) { (void)slot, (void)state; }
     virtual void BumpWeaponAnimationSlot(int32_t slot) { (void)slot; }
     virtual int32_t GetCurrentPlayer() { return 0; }
     // Character models and texture sets: an index, or -1.

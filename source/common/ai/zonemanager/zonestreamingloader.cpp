@@ -610,6 +610,7 @@ bool cZoneStreamingLoader::LoadWeaponAnimationBank(int32_t action, const char* b
     // The slot's bank: one already holding the file, else a free one; none, nothing happens.
     const int32_t bank = FindWeaponBank(file);
     if (bank < 0) return false;
+    if (!services.AttachSlotModel(player, slot, bankName)) return false;
     ClaimWeaponBank(bank, file);
     cAsyncObjectCreator& creator = *mWorld->mObjectCreator;
     const int32_t row =
@@ -625,5 +626,6 @@ bool cZoneStreamingLoader::LoadWeaponAnimationBank(int32_t action, const char* b
         record = tAsyncObjectRow{};
         return false;
     }
+    services.SetSlotModelState(slot, 2);
     return true;
 }

@@ -214,7 +214,7 @@ TEST_F(SurvivorBehavioursTest, TheHostileTakesTheLaterCandidateWhenTheFirstIsThr
     hostile->Execute(npc, nullptr, nullptr);
     const tSurvivorStatus& status = SurvivorStatusOf(npc);
     EXPECT_EQ(status.mCurrentEnemy, far);
-    EXPECT_EQ(status.mTarget.mActor, far);
+    EXPECT_EQ(status.mTarget.GetActor(), far);
     EXPECT_FLOAT_EQ(status.mTarget.mDistance, 7.0f);
     // A first choice within 3 metres holds against a farther one.
     near->SetPosition(COORD3(2.0f, 0.0f, 0.0f));
@@ -252,7 +252,7 @@ TEST_F(SurvivorBehavioursTest, TheGunEngagesFiveTimesFartherAgainstAPlayerInCont
     for (const auto& [distance, engages] : {std::pair{12.0f, true}, std::pair{16.0f, false}}) {
         player->SetPosition(COORD3(distance, 0.0f, 0.0f));
         status.mTarget.Clear();
-        status.mTarget.mActor = player;
+        status.mTarget.SetActor(player);
         tActorCommand command;
         EXPECT_EQ(behaviour->Execute(npc, &command, &mLogic), engages) << distance;
         EXPECT_EQ(command.mType, engages ? tActorCommand::AIM_OR_SHOOT : tActorCommand::NONE) << distance;
@@ -291,7 +291,7 @@ TEST_F(SurvivorBehavioursTest, MeleeStrikesWithinReachAndNeverChasesWithAGun) {
     auto* melee = Behaviour<cMeleeAttackBehaviour>("srv_fist");
     cGameActor* enemy = MakeActor(COORD3(1.0f, 0.0f, 0.0f), true);
     tSurvivorStatus& status = SurvivorStatusOf(npc);
-    status.mTarget.mActor = enemy;
+    status.mTarget.SetActor(enemy);
     status.mCurrentEnemy = enemy;
     status.mMeleeTimer = 1.0f;
     tActorCommand command;

@@ -743,6 +743,26 @@ TEST_F(ProcessTest, TheSampleSurvivorsNPCStatusTakesAGrappleThatTheEmergencyRele
     EXPECT_GE(std::atoi(output.c_str() + last + perceived.size()), 1) << output;
 }
 
+// The spawned sample survivor's status scans the zombies around it every frame: spawned at the sample
+// level's east spawn point, a zombie there that comes within reach turns on it, and the survivor's
+// chasing list ranks that zombie in the nearest zone.
+TEST_F(ProcessTest, TheSampleSurvivorScansTheZombiesAroundItAndRanksAChaserInTheNearestZone) {
+    cHarnessRun run(*this, 1200);
+    const std::string nearby = "[ACTOR] NPC SampleSurvivor nearby zombies: ";
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned") && run.Connect();
+    ok = ok && run.Send("connect\nspawnnpc 1 SampleSurvivor 12 6 28\n") &&
+         run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor");
+    bool chased = false;
+    for (int32_t tries = 0; ok && !chased && tries < 80; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ok = run.Send("getnpcnearby SampleSurvivor\n") && run.AwaitLog(nearby, tries + 1);
+        chased = run.Log().find("zone 0 1") != std::string::npos;
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    EXPECT_TRUE(ok && chased) << output;
+}
+
 // The spawned sample survivor lands on the sample zone's floor through its actor controller and stays
 // there: asked twice, some frames apart, it stands at the same place with the ground holding it.
 TEST_F(ProcessTest, TheSpawnedSampleSurvivorStandsOnTheSampleFloor) {

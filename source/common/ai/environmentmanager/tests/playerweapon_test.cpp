@@ -450,6 +450,35 @@ TEST_F(PlayerWeaponTest, TheBankIsRequestedInTheGroupsRowsOnceAndReleasedOnce) {
     cAssetManager::Destroy();
 }
 
+TEST_F(PlayerWeaponTest, APickupClaimsTheItemModelSlotOfItsNameAndTheDropGivesTheUseBack) {
+    cAssetManager* assets = cAssetManager::Create();
+    cStringName bank;
+    bank.Set("Chainsaw", 8);
+    auto item = MakeItem<cPlayerWeaponItem>("Chainsaw");
+    item->mAnimBankName = &bank;
+    cPlayerWeapon* first = MakeWeapon(item.get());
+    cPlayerWeapon* second = MakeWeapon(item.get());
+    first->RequestAnimations(1, 0);
+    ASSERT_EQ(assets->FindSlot(1, "Chainsaw"), cAssetManager::CUSTOM_ROWS_PER_PLAYER);
+    const cAssetManager::tItemModelSlot* slot = assets->GetItemModelSlot(cAssetManager::CUSTOM_ROWS_PER_PLAYER);
+    EXPECT_EQ(slot->mRecord->mState, cAssetManager::MODEL_RECORD_ISSUING);
+    EXPECT_EQ(slot->mUseCount, 0);
+    // A second weapon of the name reuses the slot and counts one more use; asked again, nothing more.
+    second->RequestAnimations(1, 0);
+    second->RequestAnimations(1, 0);
+    EXPECT_EQ(slot->mUseCount, 1);
+    EXPECT_EQ(assets->FindSlot(1, "Chainsaw"), cAssetManager::CUSTOM_ROWS_PER_PLAYER);
+    assets->SetLocalSlotPlayer(1);
+    second->ReleaseModelSlot();
+    EXPECT_EQ(slot->mUseCount, 0);
+    EXPECT_EQ(second->GetOwner()->GetDynamicTransform()->mFlag3 & cPlayerWeapon::FLAG3_ANIMS_REQUESTED, 0u);
+    second->ReleaseModelSlot();
+    EXPECT_EQ(slot->mUseCount, 0) << "a second drop gives nothing back";
+    ReleaseWorld();
+    item->mAnimBankName = nullptr;
+    cAssetManager::Destroy();
+}
+
 // ---- Release with a stand-in ----
 
 TEST_F(PlayerWeaponTest, ReleasingAnIntactWeaponSwapsInItsStandIn) {

@@ -112,8 +112,17 @@ public:
         return true;
     }
 
+    bool AttachSlotModel(int32_t, int32_t slot, const char*) override {
+        mAttached.push_back(slot);
+        return mSlotWantsLoad;
+    }
+    void SetSlotModelState(int32_t slot, int32_t state) override { mSlotStates.push_back(slot * 10 + state); }
+
     bool mNames = false;
     bool mLoadEverything = false;
+    bool mSlotWantsLoad = true;
+    std::vector<int32_t> mAttached;
+    std::vector<int32_t> mSlotStates;  // slot * 10 + state
     uint32_t mTotal = 32u << 20;
     uint32_t mLargest = 32u << 20;
     std::vector<uint32_t> mStreamedOut;
@@ -325,6 +334,18 @@ TEST_F(StreamingTest, ABareWeaponBankNameAndSlotAreRequiredFromAPeer) {
     EXPECT_EQ(row->mAnimationKey, 2 | (5 << 3));
     EXPECT_EQ(mStreaming.GetWeaponBank(0).mUsers, 1);
     EXPECT_EQ(mStreaming.GetWeaponBank(0).mState, 1);
+    // The slot's model was attached first and reported issued once queued.
+    EXPECT_EQ(mServices.mAttached, (std::vector<int32_t>{5}));
+    EXPECT_EQ(mServices.mSlotStates, (std::vector<int32_t>{52}));
+}
+
+TEST_F(StreamingTest, ASlotWhoseModelIsIssuedAlreadyQueuesNoSecondLoad) {
+    mServices.mSlotWantsLoad = false;
+    EXPECT_FALSE(mStreaming.LoadWeaponAnimationBank(0, "pistol", 0, 3));
+    EXPECT_EQ(mServices.mAttached, (std::vector<int32_t>{3}));
+    EXPECT_EQ(mLoader->GetNumQueued(), 0);
+    EXPECT_EQ(mCreator.GetRowsInUse(), 0);
+    EXPECT_TRUE(mServices.mSlotStates.empty());
 }
 
 TEST_F(StreamingTest, WeaponBanksAreSharedByAtMostTwoUsersOfOneFile) {

@@ -27,6 +27,10 @@ public:
     static const char* GetSkeletonSlotName(int32_t slot);
 
     cNPCItem() { ApplyPropertyDefaults(*this); }
+    // Whether a player may lead the NPC, and whether it follows one holding a plain object; set by the
+    // definition's owner, no property of their own.
+    uint8_t mNoLead = 0;
+    int32_t mNoFollow = 0;
     ~cNPCItem() override;
     void RegisterProperties() override;
     bool Finalise() override;

@@ -868,3 +868,25 @@ size_t cZombieManager::GetLevelHeapBytes() const {
     for (const tZombieIndexStack& stack : mZombiePoolIndexStack) bytes += static_cast<size_t>(stack.mCapacity) * sizeof(uint16_t);
     return bytes;
 }
+
+cZombieInfo* cZombieManager::FindZombieInCone(const COORD3& from, float heading, float nearReach, float halfAngle,
+                                              float farReach, float angleLimit) const {
+    constexpr float TWO_PI = 6.28318530718f;
+    cZombieInfo* best = nullptr;
+    float bestSq = 0.0f;
+    for (int32_t i = 0; i < mUpdatingCount; ++i) {
+        cZombieInfo* zombie = mUpdating[i];
+        if (zombie == nullptr || zombie->IsDead() || zombie->mHealth <= 0.0f) continue;
+        const COORD3& at = zombie->GetPosition();
+        const float dx = at.x - from.x, dz = at.z - from.z;
+        const float distanceSq = dx * dx + dz * dz;
+        const float angle = std::fabs(std::remainder(std::atan2(dx, dz) - heading, TWO_PI));
+        const bool inside = (distanceSq < nearReach * nearReach && angle <= halfAngle) ||
+                            (distanceSq < farReach * farReach && angle <= angleLimit);
+        if (inside && (best == nullptr || distanceSq < bestSq)) {
+            best = zombie;
+            bestSq = distanceSq;
+        }
+    }
+    return best;
+}

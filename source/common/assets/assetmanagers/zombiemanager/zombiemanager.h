@@ -315,6 +315,10 @@ public:
     // the list is filled by whoever makes zombies (the tests among them).
     static constexpr int32_t MAX_UPDATING_ZOMBIES = 256;
     int32_t GetUpdatingCount() const { return mUpdatingCount; }
+    // The nearest living updating zombie within the near reach and the half angle of the search heading,
+    // or within the far reach and the angle limit; null when none.
+    cZombieInfo* FindZombieInCone(const COORD3& from, float heading, float nearReach, float halfAngle,
+                                  float farReach, float angleLimit) const;
     cZombieInfo* GetUpdatingZombie(int32_t n) const { return n >= 0 && n < mUpdatingCount ? mUpdating[n] : nullptr; }
     // False when the list is full or the zombie is none.
     bool AddUpdatingZombie(cZombieInfo* zombie);

@@ -10,6 +10,7 @@
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/handlersupport.h"
 #include "source/common/ai/hitinfo.h"
+#include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -171,6 +172,7 @@ void cActorStatusInfo::Update(float elapsed) {
     mChaserCount = 0;
     AdvanceWarperTimers(mWarp.mPose, elapsed);
     if (AsHumanStatusInfo() != nullptr && !IsNPC()) UpdateStatusTimer();
+    if (cHumanStatusInfo* human = AsHumanStatusInfo()) human->UpdateZombieScans(elapsed);
 }
 
 void cActorStatusInfo::OnLevelStart() {}

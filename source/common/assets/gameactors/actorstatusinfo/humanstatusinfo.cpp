@@ -55,6 +55,11 @@ void cHumanStatusInfo::Reset() {
     mOnPhone = mForceIdle = mHoldReset = mForcedStateCompanion = mFallRecordSet = false;
     mReadyWeaponTime = 0.0f;
     mHitReaction.Reset();
+    mPath.Clear();
+    mNearby = tNearbyZombieScan{};
+    mChasers.mCount = mChasers.mAssigned = mChasers.mAttackersAllowed = 0;
+    for (int32_t& zone : mChasers.mZoneCounts) zone = 0;
+    mChasers.mLastRebuild = -1.0f;
     mSweepSampleCount = 0;
     // Only a player's status is a human one by rights; the NPC slots keep their construction health.
     if (mPlayerIndex != NO_PLAYER && mHealth > mHealthCap) mHealth = mHealthCap;

@@ -12,6 +12,8 @@
 #include "source/common/assets/gameactors/actorstatusinfo/grapple.h"
 #include "source/common/assets/gameactors/actorstatusinfo/handmoveevents.h"
 #include "source/common/assets/gameactors/actorstatusinfo/hitreactionstatus.h"
+#include "source/common/assets/gameactors/actorstatusinfo/nearbyzombies.h"
+#include "source/common/ai/npcai/npclogic.h"
 
 class cSceneObject;
 class cVehicle;
@@ -381,6 +383,36 @@ public:
     // A carried NPC that keeps to its carrier whatever their heights.
     bool mNoHeightCheck = false;
 
+    // ---- Interaction, following and nearby zombies ----
+    // The path the actor follows (an NPC) or leaves behind (a player).
+    tPathRecord mPath;
+    tNearbyZombieScan mNearby;
+    tChasingZombies mChasers;
+    static constexpr float FRONT_ANGLE = 1.0471976f;  // 60 degrees
+    static constexpr float FRONT_RANGE = 1.5f;
+    static constexpr float INTERACT_RANGE = 15.0f;
+    // The other actor stands within 60 degrees of the heading and nearer than 1.5 (not while busy).
+    bool IsInFrontOf(const cGameActor* other) const;
+    // The other actor is nearer than 15 (not while busy).
+    bool IsInRange(const cGameActor* other) const;
+    // The zombies around the actor: awareness, touches, the bump zombie, attack and crowd-push targets,
+    // the push time.
+    void UpdateNearbyZombies(const cZombieManager* zombies, float elapsed);
+    // The zombies chasing this actor, nearest first, ranked into the four zones while each has room.
+    void UpdateChasingZombies(const cZombieManager* zombies, float now);
+    // Both scans over the scene's zombies, once a frame from the status update.
+    void UpdateZombieScans(float elapsed);
+    // Keeps the threat ahead while it stays valid, else searches for a new one.
+    tThreatFinder mThreat;
+    void UpdateThreat(const cZombieManager* zombies, float elapsed);
+    // The first other player who wants company (null while busy).
+    cGameActor* FindNearbyPlayerWithFlag() const;
+    // Whether the prop held in the right hand, else the left, else on the head is interactive.
+    bool HasInteractiveHeldProp() const;
+
     // ---- What the camera, feedback, character-state and zombie-attack events keep ----
     tCharacterEventRecords mEventRecords;
 };
+
+// Whether the player interface counts the actor as busy for an interaction.
+bool IsPlayerBusyForInteraction(const cGameActor* actor);

@@ -134,6 +134,15 @@ const char* cNPCStatusInfo::GetEventReactionName(int32_t reaction) {
 void cNPCStatusInfo::Reset() {
     cHumanStatusInfo::Reset();
     mSurvivor = tSurvivorStatus{};
+    mLeader.Clear();
+    for (tFollowerSlot& slot : mFollowerSlots) slot = tFollowerSlot{};
+    mFollowerSlotCount = 0;
+    mCatchUp = CATCH_UP_MAX;
+    mGroupMode = mFollowState = 0;
+    mPathProbeMark = false;
+    mCallTimer = mScaredTimer = 0.0f;
+    for (cDynamicProp*& pending : mPendingAttachments) pending = nullptr;
+    mPendingAttachmentCount = 0;
     mScale = tSurvivorScale{};
     mDistanceToLocalPlayer = 0.0f;
     constexpr float EYE_SCALE = 0.37f;
@@ -223,6 +232,10 @@ void cNPCStatusInfo::StartPush(float angle, const COORD3& origin) {
 void cNPCStatusInfo::Update(float elapsed) {
     cHumanStatusInfo::Update(elapsed);
     RefreshPerception();
+    if (SurvivorDefinitionOf(mActor) != nullptr) {
+        UpdateSurvivorScared(elapsed);
+        UpdateSurvivorCall(elapsed);
+    }
     if (cScene* scene = mActor != nullptr ? mActor->GetGameScene() : nullptr) {
         if (const cGameActor* local = scene->GetPlayer(scene->GetLocalUserPlayer()))
             mDistanceToLocalPlayer = (local->GetPosition() - mActor->GetPosition()).Length();

@@ -9,20 +9,12 @@
 
 #include "library/systemlib/common/math.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
+#include "source/common/assets/gameactors/aitarget.h"
 
+class cAILogic;
 class cGameActor;
 class cZombieInfo;
 
-// The NPC's current target: a zombie or an actor, how far and which way, and a word the attacks use.
-struct tAITarget {
-    cZombieInfo* mZombie = nullptr;
-    cGameActor* mActor = nullptr;
-    float mDistance = 0.0f;
-    COORD3 mDirection{0.0f, 0.0f, 0.0f};
-    int32_t mExtraValue = 0;
-    bool IsValid() const { return mZombie != nullptr || mActor != nullptr; }
-    void Clear() { *this = tAITarget(); }
-};
 
 // What the NPC's perception uses to choose its targets.
 struct tTargetingSettings {
@@ -315,6 +307,79 @@ public:
     float mSpeedValue = 0.0f;
     // The scale a survivor scaling event moves towards.
     tSurvivorScale mScale;
+
+    // ---- Interaction and following ----
+    static constexpr int32_t MAX_FOLLOWER_SLOTS = 10;
+    static constexpr int32_t MAX_PENDING_ATTACHMENTS = 8;
+    static constexpr float TUNDRA_RANGE = 3.5f;
+    static constexpr float FOLLOWER_LIMIT = 1.2f;
+    static constexpr float INTERACT_LIMIT = 1.4f;
+    static constexpr float OTHER_LIMIT = 2.0f;
+    static constexpr float FOLLOW_FAR = 50.0f;
+    static constexpr float FOLLOW_NEAR = 15.0f;
+    static constexpr float FOLLOW_FAR_FACTOR = 1.5f;
+    static constexpr float FOLLOW_MAX = 3.0f;
+    static constexpr float CATCH_UP_STEP = 0.01f;
+    static constexpr float CATCH_UP_MIN = 0.6f;
+    static constexpr float CATCH_UP_MAX = 1.0f;
+    static constexpr float CATCH_UP_NEAR = 4.0f;
+    static constexpr float CALL_DISTANCE = 10.0f;
+    static constexpr float SCARED_RANGE_SQ = 1.0f;
+    static constexpr int32_t SCARED_COUNT = 6;
+    static constexpr float SCARED_SECONDS = 3.0f;
+    struct tFollowerSlot {
+        tActorHandle mActor;
+        COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    };
+    // 1 for the partner; else the distance when the other actor may interact with this NPC (smaller is
+    // better), 0 when it may not. The angle between the other's heading and the NPC is written out.
+    float GetInteractionWeight(const cGameActor* other, float* angleOut = nullptr) const;
+    // Whether the NPC follows the player in the party (and has no partner).
+    bool IsFollowerOf(const cGameActor* player) const;
+    // The base speed scaled to keep up with the leader, never above 3.
+    float GetFollowSpeedFactor(float baseSpeed);
+    // Refused with a log line once 8 are pending.
+    bool AddPendingAttachment(cDynamicProp* object);
+    int32_t GetPendingAttachmentCount() const { return mPendingAttachmentCount; }
+    // A survivor outside the party calls the player from farther than 10 m, or asks for help, at the
+    // audio range's random intervals.
+    void UpdateSurvivorCall(float elapsed);
+    // A survivor with 6 perceived within 1 m says so, then waits 3 seconds.
+    void UpdateSurvivorScared(float elapsed);
+    // Within 2.1 and a clear line (probe 4) by the sight's test; false without one.
+    static constexpr float NEAR_VISIBLE_RANGE = 2.1f;
+    bool IsNearAndVisible(const cGameActor* other, cAILogic* sight) const;
+    // This NPC keeps follower slots, the other has no leader and is near and visible.
+    bool IsLeadable(const cGameActor* other, cAILogic* sight) const;
+    // The other actor carries this NPC as its passenger (activity 4).
+    bool IsCarriedAsPassenger(const cGameActor* other) const;
+    // Whether enemies may pick the NPC as target.
+    bool CanBeTargeted() const;
+    // The position of a follower other than the excluded one; the NPC's own without any.
+    COORD3 GetRandomSlotPosition(const cGameActor* excluded) const;
+    // Whether the other actor may lead this NPC: the NPC's own state first, then an item the other
+    // holds, then the party's rules for what the other holds.
+    bool CanLeadActor(const cGameActor* other) const;
+    // Whether the item the other actor holds makes this NPC follow it.
+    bool CanFollowWithItem(const cGameActor* other) const;
+    // Leadable by the other actor, whose state graph has the give-object state.
+    static constexpr int32_t GIVE_OBJECT_STATE = 179;
+    bool CanInteractWith(const cGameActor* other) const;
+    // The group object hears of the mode with the NPC groups; until then the NPC keeps it.
+    void SetGroupMode(int32_t mode) { mGroupMode = mode; }
+    cGameActor* GetLeader() const { return mLeader.Get(); }
+    tActorHandle mLeader;
+    tFollowerSlot mFollowerSlots[MAX_FOLLOWER_SLOTS];
+    int32_t mFollowerSlotCount = 0;
+    float mCatchUp = CATCH_UP_MAX;
+    int32_t mGroupMode = 0;
+    // The NPC logic's follow state and the mark a path agent's probe of the way ahead leaves.
+    int32_t mFollowState = 0;
+    bool mPathProbeMark = false;
+    float mCallTimer = 0.0f;
+    float mScaredTimer = 0.0f;
+    cDynamicProp* mPendingAttachments[MAX_PENDING_ATTACHMENTS] = {};
+    int32_t mPendingAttachmentCount = 0;
 
 private:
     // The notice timer, the hit and alarm countdowns, the tracked actor's grace and the speed value.

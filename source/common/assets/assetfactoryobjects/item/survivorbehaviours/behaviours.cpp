@@ -114,8 +114,8 @@ bool cMeleeAttackBehaviour::Execute(cGameActor* actor, tActorCommand* command, c
         status.mStop || actor->HasActiveAnimEvent(NO_MELEE_EVENT) || world.IsInAnimStateSet(actor, 22) ||
         (!world.HasAmmunition(world.GetHeldProp(actor)) && world.IsInAnimStateSet(actor, 21)) || !target.IsValid())
         return false;
-    if (target.mZombie != nullptr) {
-        if (target.mZombie->mHealth < 0.0f || !target.mZombie->IsActive()) return false;
+    if (target.GetZombie() != nullptr) {
+        if (target.GetZombie()->mHealth < 0.0f || !target.GetZombie()->IsActive()) return false;
         if (target.mExtraValue <= 0) target.mExtraValue = actor->GetStatusInfo().mNpcMode == 9 ? 8 : 1;
     }
     const COORD3 targetPosition = TargetPosition(target);
@@ -126,8 +126,8 @@ bool cMeleeAttackBehaviour::Execute(cGameActor* actor, tActorCommand* command, c
         if (status.mMeleeTimer <= mDelayBetweenAttacks) return false;
         command->mType = tActorCommand::STRIKE;
         command->mAnimation = world.GetHeldProp(actor) != nullptr ? ANIM_WITH_PROP : ANIM_BARE_HANDED;
-        command->mZombie = target.mZombie;
-        command->mActor = target.mActor;
+        command->mZombie = target.GetZombie();
+        command->mActor = target.GetActor();
         command->mStrike = true;
         command->mHeading = HeadingTo(actor->GetPosition(), targetPosition);
         return true;
@@ -146,7 +146,7 @@ bool cMeleeAttackBehaviour::Execute(cGameActor* actor, tActorCommand* command, c
     }
     cSurvivorItem* survivor = Survivor(actor);
     float leash = survivor != nullptr ? survivor->GetEffectiveMeleeAttackDistance() : 0.0f;
-    if (target.mActor != nullptr && target.mActor->IsPlayerControlState2()) leash *= 2.0f;
+    if (target.GetActor() != nullptr && target.GetActor()->IsPlayerControlState2()) leash *= 2.0f;
     bool chase = anchored && Distance(status.mAnchor, targetPosition) <= leash;
     // Two friends in the party stay together: the friend's distance bounds the chase too.
     const cGameActor* partner = status.mFriendNameHash != 0 ? world.FindActorByNameHash(status.mFriendNameHash) : nullptr;

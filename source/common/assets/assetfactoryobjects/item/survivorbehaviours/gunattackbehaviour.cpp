@@ -63,37 +63,37 @@ bool cGunAttackBehaviour::Execute(cGameActor* actor, tActorCommand* command, cAI
         weapon == nullptr || !world.IsGun(weapon))
         return false;
     if (mDontFireGunBeforeJoin && !HasJoined(actor)) return false;
-    if (!target.IsValid() || (target.mZombie != nullptr && !target.mZombie->IsActive()) ||
-        (target.mActor != nullptr && IsDead(target.mActor))) {
+    if (!target.IsValid() || (target.GetZombie() != nullptr && !target.GetZombie()->IsActive()) ||
+        (target.GetActor() != nullptr && IsDead(target.GetActor()))) {
         target.mExtraValue = 0;
         return false;
     }
     const COORD3 targetPosition = TargetPosition(target);
     const float distance = Distance(actor->GetPosition(), targetPosition);
-    const bool engagedFar = (target.mActor != nullptr && Status(target.mActor).mInteractionKind == 3) ||
-                            IsPlayerInControlState2(target.mActor);
+    const bool engagedFar = (target.GetActor() != nullptr && Status(target.GetActor()).mInteractionKind == 3) ||
+                            IsPlayerInControlState2(target.GetActor());
     if (distance > mRangedEngagementDistance * (engagedFar ? ENGAGEMENT_FACTOR : 1.0f)) return false;
     const cSurvivorItem* survivor = Survivor(actor);
     const bool inverted = survivor != nullptr && survivor->mUseInvertedMeleeLogicWithGuns;
-    if (!inverted && target.mActor != nullptr && target.mActor == status.mCurrentEnemy &&
+    if (!inverted && target.GetActor() != nullptr && target.GetActor() == status.mCurrentEnemy &&
         distance > mHostileAttackDistance)
         return false;
-    if (target.mZombie != nullptr && target.mExtraValue <= 0) target.mExtraValue = 1;
+    if (target.GetZombie() != nullptr && target.mExtraValue <= 0) target.mExtraValue = 1;
     status.mAiming = true;
     auto writeAim = [&]() {
         command->mType = tActorCommand::AIM_OR_SHOOT;
         command->mWeapon = weapon;
         command->mHeading = HeadingTo(actor->GetPosition(), targetPosition);
-        command->mZombie = target.mZombie;
-        command->mActor = target.mActor;
+        command->mZombie = target.GetZombie();
+        command->mActor = target.GetActor();
     };
-    if (target.mZombie != nullptr && distance > mRangedAttackDistance && status.mActivity != WANDER_ACTIVITY &&
+    if (target.GetZombie() != nullptr && distance > mRangedAttackDistance && status.mActivity != WANDER_ACTIVITY &&
         status.mActivity != REUNION_ACTIVITY) {
         writeAim();
         return true;
     }
-    if (target.mZombie != nullptr && distance < CLOSE_TARGET && target.mZombie->IsActive()) return false;
-    if (inverted && target.mActor != nullptr && distance < INVERTED_HUMAN_RANGE &&
+    if (target.GetZombie() != nullptr && distance < CLOSE_TARGET && target.GetZombie()->IsActive()) return false;
+    if (inverted && target.GetActor() != nullptr && distance < INVERTED_HUMAN_RANGE &&
         std::fabs(targetPosition.y - actor->GetPosition().y) < INVERTED_HEIGHT_BAND)
         return false;
     mShotTimer += world.GetFrameTime();
@@ -108,17 +108,17 @@ bool cGunAttackBehaviour::Execute(cGameActor* actor, tActorCommand* command, cAI
     }
     const tLineOfFireHit hit = world.CastLineOfFire(actor, weapon, mRangedAttackDistance);
     if (hit.mHit) {
-        const bool ownBody = (hit.mActor != nullptr && hit.mActor == target.mActor) ||
-                             (hit.mZombie != nullptr && hit.mZombie == target.mZombie);
+        const bool ownBody = (hit.mActor != nullptr && hit.mActor == target.GetActor()) ||
+                             (hit.mZombie != nullptr && hit.mZombie == target.GetZombie());
         const bool goesAhead = ownBody || distance < CLOSE_TARGET || hit.mPassesShots ||
                                ((hit.mKindBits & SHOT_KIND_BITS) != 0 &&
-                                (hit.mHeldOrAttachedByTarget || IsPlayerInControlState2(target.mActor)));
+                                (hit.mHeldOrAttachedByTarget || IsPlayerInControlState2(target.GetActor())));
         if (!goesAhead) return true;
     } else if (!(status.mFireWithoutHit[0] && status.mFireWithoutHit[1])) {
         return true;
     }
-    if (mFireOnArmedHumans && !IsHostile(actor) && target.mActor != nullptr &&
-        !world.CountsAsWeapon(world.GetHeldProp(target.mActor)))
+    if (mFireOnArmedHumans && !IsHostile(actor) && target.GetActor() != nullptr &&
+        !world.CountsAsWeapon(world.GetHeldProp(target.GetActor())))
         return true;
     if (!world.HasAmmunition(weapon)) world.ResetReload(weapon);
     NextPause(rate, distance);

@@ -130,8 +130,7 @@ bool cHostileBehaviour::Execute(cGameActor* actor, tActorCommand* command, cAILo
     tAITarget& target = status.mTarget;
     auto takeEnemy = [&](cGameActor* enemy) {
         status.mCurrentEnemy = enemy;
-        target.mZombie = nullptr;
-        target.mActor = enemy;
+        target.SetActor(enemy);
         target.mDistance = Distance(actor, enemy);
         target.mDirection = enemy->GetPosition() - actor->GetPosition();
     };
@@ -143,14 +142,14 @@ bool cHostileBehaviour::Execute(cGameActor* actor, tActorCommand* command, cAILo
     const bool cowardly = survivor != nullptr && survivor->mDefectsCowardly;
     if (IsHostileNow(actor) && (!status.mHostile || !cowardly)) {
         cSurvivorWorld& world = World();
-        cGameActor* chosen = target.mActor;
+        cGameActor* chosen = target.GetActor();
         float chosenDistance = target.mDistance;
         bool taken = false;
         for (int32_t i = 0; i < world.GetPlayerCount(); ++i) {
             cGameActor* player = world.GetPlayer(i);
             if (player == nullptr || !IsCandidate(player)) continue;
             const float distance = Distance(actor, player);
-            const bool replaces = (chosen == nullptr && target.mZombie == nullptr) || chosenDistance >= NEAR_TARGET ||
+            const bool replaces = (chosen == nullptr && target.GetZombie() == nullptr) || chosenDistance >= NEAR_TARGET ||
                                   distance <= chosenDistance || chosen == actor;
             if (!replaces) continue;
             chosen = player;

@@ -85,8 +85,8 @@ void cSurvivorWorld::Broadcast(cBroadcastEvent& event, const char* sourceFile, i
 namespace survivorlocal {
 
 COORD3 TargetPosition(const tAITarget& target) {
-    if (target.mActor != nullptr) return target.mActor->GetPosition();
-    if (target.mZombie != nullptr) return target.mZombie->GetPosition();
+    if (target.GetActor() != nullptr) return target.GetActor()->GetPosition();
+    if (target.GetZombie() != nullptr) return target.GetZombie()->GetPosition();
     return COORD3(0.0f, 0.0f, 0.0f);
 }
 
