@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "library/systemlib/common/math.h"
+#include "source/common/assets/gameactors/aitarget.h"
 
 // X(enumerator, debug name): the goal ids 0 to 51.
 // clang-format off
@@ -79,10 +80,11 @@ struct tAnimGoalTarget {
     int32_t mKind = KIND_NONE;
     int32_t mValid = 0;
 };
-// The NPC target's kinds the wire kinds stand for: actor 1, zombie 2, 0 for anything else.
-constexpr int32_t AI_TARGET_KIND_NONE = 0;
-constexpr int32_t AI_TARGET_KIND_ACTOR = 1;
-constexpr int32_t AI_TARGET_KIND_ZOMBIE = 2;
+// The NPC target's kinds (the AI target's) the wire kinds stand for: actor, zombie, none for anything
+// else.
+constexpr int32_t AI_TARGET_KIND_NONE = tAITarget::KIND_NONE;
+constexpr int32_t AI_TARGET_KIND_ACTOR = tAITarget::KIND_ACTOR;
+constexpr int32_t AI_TARGET_KIND_ZOMBIE = tAITarget::KIND_ZOMBIE;
 int32_t AITargetKindFromWire(int32_t wireKind);
 // KIND_NONE for anything but an actor or a zombie target.
 int32_t WireKindFromAITarget(int32_t aiKind);

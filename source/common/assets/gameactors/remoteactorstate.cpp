@@ -195,7 +195,7 @@ void cHumanActor::ApplyRemoteActorState(const tAnimGoalRecord& r) {
             target.Clear();
             cActorManager* actors = mGameScene != nullptr ? mGameScene->GetActorManager() : nullptr;
             if (AITargetKindFromWire(r.mTarget.mKind) == AI_TARGET_KIND_ACTOR && actors != nullptr)
-                target.mActor = actors->GetActiveActor(r.mTarget.mId);
+                target = tAITarget::OfActor(actors->GetActiveActor(r.mTarget.mId));
         }
         if (IsRerodipathNPC() && r.mHasRerodipath != 0) data.mRerodipath = r.mRerodipath;
     } else {

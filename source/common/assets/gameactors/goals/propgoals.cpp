@@ -146,8 +146,7 @@ void SetNPCTarget(cHumanActor& actor, cGameActor* target, cZombieInfo* zombie) {
     cNPCStatusInfo* npc = actor.GetNPCStatusInfo();
     if (npc == nullptr) return;
     tAITarget& aim = npc->mSurvivor.mTarget;
-    aim.mActor = target;
-    aim.mZombie = target == nullptr ? zombie : nullptr;
+    aim = target != nullptr ? tAITarget::OfActor(target) : (zombie != nullptr ? tAITarget::OfZombie(zombie) : tAITarget());
     npc->mAimTargetKind = target != nullptr ? 0 : (zombie != nullptr ? 1 : 2);
 }
 

@@ -389,7 +389,7 @@ TEST_F(PropGoals, ThrowsSurvivorAttacksAndAimsChooseTheirStates) {
         SetEvents(mNPC, {event});
         attack.Update();
         EXPECT_EQ(mNPC.mRequested, expected);
-        EXPECT_EQ(mNPC.GetNPCStatusInfo()->mSurvivor.mTarget.mActor, &mPlayer);
+        EXPECT_EQ(mNPC.GetNPCStatusInfo()->mSurvivor.mTarget.GetActor(), &mPlayer);
         EXPECT_EQ(mNPC.GetStatusInfo().mAimTargetKind, 0);
     }
     SetEvents(mNPC, {});
