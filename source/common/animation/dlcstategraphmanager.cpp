@@ -19,6 +19,7 @@
 #include "source/common/animation/animationmanager.h"
 #include "source/common/animation/animstatenames.h"
 #include "source/common/animation/stategraphclasstypes.h"
+#include "source/common/animation/stategraphtokens.h"
 
 namespace {
 
@@ -93,25 +94,7 @@ const tDLCObjectCreator CLASS_CREATORS[cDLCStateGraphManager::NUM_CLASSES] = {
 
 // ---- Tokens ----
 
-constexpr int32_t LOGGED_TOKEN_LENGTH = 64;
-
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsWord(const char* token, int32_t length) { return length > 0 && IsLetter(token[0]); }
-bool IsValue(const char* token, int32_t length) {
-    return length > 0 && (token[0] == '"' || token[0] == '-' || IsDigit(token[0]));
-}
-bool IsChar(const char* token, int32_t length, char c) { return length == 1 && token[0] == c; }
-
-void StripQuotes(const char** value, int32_t* length) {
-    if (*length > 0 && (*value)[*length - 1] == '"') --*length;
-    if (*length > 0 && (*value)[0] == '"') {
-        ++*value;
-        --*length;
-    }
-}
-
-int32_t LineOf(const char* text, const char* at) { return 1 + static_cast<int32_t>(std::count(text, at, '\n')); }
+using namespace stategraphtokens;
 
 // Whether the object is in the chain that begins with first.
 bool IsInChain(const cStateGraphObject* first, const cStateGraphObject* object) {

@@ -18,32 +18,14 @@
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/textscan.h"
 #include "source/common/animation/animationmanager.h"
+#include "source/common/animation/stategraphtokens.h"
 
 namespace {
 
-constexpr int32_t LOGGED_TOKEN_LENGTH = 64;
+using namespace stategraphtokens;
+
 constexpr int32_t WRITER_TEXT_SIZE = 16384;
 constexpr int32_t WRITER_LINE_SIZE = 256;
-
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsWord(const char* token, int32_t length) { return length > 0 && IsLetter(token[0]); }
-// Values, numbered names and directive counts begin with a quote, a minus sign or a digit.
-bool IsValue(const char* token, int32_t length) {
-    return length > 0 && (token[0] == '"' || token[0] == '-' || IsDigit(token[0]));
-}
-bool IsChar(const char* token, int32_t length, char c) { return length == 1 && token[0] == c; }
-
-// One trailing, then one leading double quote come off a value.
-void StripQuotes(const char** value, int32_t* length) {
-    if (*length > 0 && (*value)[*length - 1] == '"') --*length;
-    if (*length > 0 && (*value)[0] == '"') {
-        ++*value;
-        --*length;
-    }
-}
-
-int32_t LineOf(const char* text, const char* at) { return 1 + static_cast<int32_t>(std::count(text, at, '\n')); }
 
 }  // namespace
 
