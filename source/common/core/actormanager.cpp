@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <new>
 
+#include "library/renderlib/common/debugrender.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
@@ -535,6 +536,19 @@ void cActorManager::RenderOverlays(void* renderContext) {
         cGameActor* actor = GetActor(i);
         if (actor && !actor->mDormant) actor->RenderOverlays(renderContext);
     }
+}
+
+int32_t cActorManager::DrawDebug() {
+    if (gFinal) return 0;
+    float position[2] = {DEBUG_START_X, DEBUG_START_Y};
+    int32_t drawn = 0;
+    for (int32_t i = 0; i < NUM_ACTORS; ++i) {
+        cGameActor* actor = GetActor(i);
+        if (actor == nullptr || actor->mDormant || !actor->IsActive()) continue;
+        actor->DrawDebug(position, cDebugRender::GetLineHeight());
+        ++drawn;
+    }
+    return drawn;
 }
 
 void cActorManager::InvalidateActorsInBox(const COORD3& minimum, const COORD3& maximum) {

@@ -89,6 +89,12 @@ public:
     void PrepareActors();
     void RenderSecondPass(void* renderContext);
     void RenderOverlays(void* renderContext);
+    // The debug pass, once a frame: each active actor's development display, one below the other from
+    // the top left of the screen with the debug text's line height. Nothing while gFinal is on. The
+    // actors that drew.
+    int32_t DrawDebug();
+    static constexpr float DEBUG_START_X = 0.1f;
+    static constexpr float DEBUG_START_Y = 0.1f;
     void InvalidateActorsInBox(const COORD3& minimum, const COORD3& maximum);
     void ClearPendingAnimRequests();
     void ClearControllerInputs();

@@ -432,6 +432,8 @@ void cScene::PreRender() {
     if (mActorManager) {
         mActorManager->PreRender(mRenderContext, mRenderContext && mRenderContext->IsEnabled());
         mActorManager->Render(mRenderContext);
+        // The actors' development displays queue their text for this frame.
+        mActorManager->DrawDebug();
     }
 }
 

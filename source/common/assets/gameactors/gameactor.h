@@ -119,6 +119,9 @@ public:
     void BeginMultiplayerSwitch();
     virtual void RenderSecondPass(void* renderContext);
     virtual void RenderOverlays(void* renderContext);
+    // The development display at a screen position (moved down as lines print) with a line step; the
+    // human actors answer it.
+    virtual void DrawDebug(float position[2], float lineStep) { (void)position, (void)lineStep; }
     virtual bool IsPlayer() const { return false; }
     virtual float GetSize() const { return mSize; }
     virtual bool IsBusyWithSpecialState() const { return mBusy; }

@@ -229,6 +229,11 @@ public:
     // Writes sample i of the sweep from the pose the main controller holds now.
     void RecordSweepSample(const MATRIX44& weapon, int32_t sample);
 
+    // ---- Development display (actordebug.cpp) ----
+    // The sections switched on by their settings keys, labels 0.05 left of the position; the status
+    // info's and the goals' displays between them. Nothing while gFinal is on.
+    void DrawDebug(float position[2], float lineStep) override;
+
     // ---- Virtual slots the player and NPC actors answer ----
     virtual cActorComponents* GetComponents() { return nullptr; }
     // The status info's per-frame step: for an active actor, the actor controller's step of the proxy.
@@ -425,6 +430,9 @@ public:
     int32_t GetCombinedIndex() const { return mActorIndex; }
     // The proxy's collision filter is to be evaluated again after the next update.
     void RequestProxyReadd() { mReaddProxy = true; }
+    // The human display, then with "npc_show_debug_info" the name, behaviour and action status and
+    // the NPC status info's display.
+    void DrawDebug(float position[2], float lineStep) override;
 
 private:
     void ConstructNPC();

@@ -187,11 +187,37 @@ public:
     virtual void SetHealth(float health);
     virtual void RecordDamage(const tHitInfo& hit);
     virtual void AddChaser(const cZombieInfo* zombie) { (void)zombie, ++mChaserCount; }
+    // The development display: each block whose debug-menu switch is on, its lines 0.05 left of the
+    // screen position, the position moving down a line height per line; nothing while gFinal is on.
+    virtual void DrawDebug(float position[2], float lineHeight) const;
     // Whether the actor reacts to the hit (given whether it is fatal), and whether it shrugs it off.
     virtual bool CanReactToHit(bool fatal, const tHitInfo& hit) const;
     bool ShouldIgnoreHit(const tHitInfo& hit) const;
     // A broadcast to every status info: none is answered, each is taken.
     bool HandleBroadcast(int32_t, int32_t, int32_t) { return true; }
+
+    // ---- Development display and probes (statusinfodebug.cpp) ----
+    static constexpr int32_t MAX_DAMAGE_LOG_LINES = 3;
+    // "damage log" and up to three entries in table order, each fading over five seconds.
+    void DrawDamageLog(float position[2], float lineHeight) const;
+    // "PLAYER 1" and a line per used attachment entry.
+    void DrawAttachments(float position[2], float lineHeight) const;
+    // The actor's height above the ground under it, 99999 with nothing under it; the ground point and
+    // plane are kept. An NPC probes every second frame and answers the kept value in between.
+    float ProbeGround();
+    // The same height measured the probe distance ahead along the facing; 999999 with nothing there.
+    float ProbeSurfaceAhead() const;
+    struct tGroundProbe {
+        COORD3 mPoint{0.0f, 0.0f, 0.0f};
+        COORD3 mNormal{0.0f, 1.0f, 0.0f};
+        float mPlaneDistance = 0.0f;
+        float mAnswer = 99999.0f;
+        bool mProbed = false;
+        bool mSkip = false;
+    };
+    tGroundProbe mGroundProbe;
+    // How far ahead the surface probe looks (a tuning value).
+    static inline float sProbeAheadDistance = 0.2f;
 
     // ---- Held objects ----
     // Stores the object in the hold slot of its attach bone (the two hand-prop bones, the head, the
@@ -525,6 +551,9 @@ public:
     tLimbIKInputs mLimbIK;
 
 protected:
+    // A probe's hit fraction as a height: the ray's hit distance less its start height, plus the
+    // actor's height.
+    float ProbeAnswer(float fraction) const;
     tPropHandle* AttachedPropLink(int32_t kind);
     bool StartStatusTimer(float duration);
     // The states the timer and hit rules ask about, answered from the actor's state sets.

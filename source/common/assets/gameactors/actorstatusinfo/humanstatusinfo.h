@@ -114,6 +114,8 @@ public:
     float GetHealth() const override;
     void SetHealth(float health) override;
     bool IsLowHealth() const override;
+    // The shared blocks, then the survivor the player talks to.
+    void DrawDebug(float position[2], float lineHeight) const override;
     // The formation's arrival: an animation request for the state at the position and heading, with
     // the blend value and priority kept beside it.
     void StartState(int32_t state, const COORD3& position, float heading, int32_t blend, int32_t priority);

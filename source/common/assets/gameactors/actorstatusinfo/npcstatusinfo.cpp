@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "library/renderlib/common/debugrender.h"
+#include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/zombieinfo.h"
@@ -488,6 +490,20 @@ float cNPCStatusInfo::DrawDebug(float x, float y, float step, tDebugLineWriter w
     std::snprintf(line, sizeof(line), "Position: %1.1f, %1.1f, %1.1f", static_cast<double>(position.x),
                   static_cast<double>(position.y), static_cast<double>(position.z));
     put(line);
-    // The damage log block ("draw_damage_logs") comes with the damage log display, not built yet.
     return y;
+}
+
+namespace {
+
+void WriteScreenLine(void*, float x, float y, const char* text) {
+    static const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    cDebugRender::DrawScreenText(x, y, white, 1.0f, text);
+}
+
+}  // namespace
+
+void cNPCStatusInfo::DrawDebug(float position[2], float lineHeight) const {
+    if (gFinal || gConfig.npc_show_debug_info == 0) return;
+    position[1] = DrawDebug(position[0], position[1], lineHeight, WriteScreenLine, nullptr);
+    if (gConfig.draw_damage_logs != 0) DrawDamageLog(position, lineHeight);
 }

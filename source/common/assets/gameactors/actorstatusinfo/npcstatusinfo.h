@@ -242,6 +242,8 @@ public:
     // to the writer at (x - 0.05, y), y moving down a step per line. Returns y below the last line.
     using tDebugLineWriter = void (*)(void* context, float x, float y, const char* text);
     float DrawDebug(float x, float y, float step, tDebugLineWriter write, void* context) const;
+    // The NPC display on the screen, then the damage log with "draw_damage_logs".
+    void DrawDebug(float position[2], float lineHeight) const override;
     // "Sad" to "None" for 0 to 7 and "Low" to "None" for 0 to 3; "None" for any other index.
     static const char* GetNatureName(int32_t nature);
     static const char* GetReactionLevelName(int32_t level);
