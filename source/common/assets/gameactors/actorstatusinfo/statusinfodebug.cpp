@@ -303,8 +303,11 @@ float cActorStatusInfo::ProbeGround() {
     if (mActor == nullptr) return GROUND_NO_HIT;
     // An NPC probes every second frame and answers the kept value in between.
     if (IsNPC()) {
-        mGroundProbe.mSkip = !mGroundProbe.mSkip;
-        if (mGroundProbe.mSkip && mGroundProbe.mProbed) return mGroundProbe.mAnswer;
+        if (mGroundProbe.mSkip && mGroundProbe.mProbed) {
+            mGroundProbe.mSkip = false;
+            return mGroundProbe.mAnswer;
+        }
+        mGroundProbe.mSkip = true;
     }
     const COORD3 position = mActor->GetPosition();
     physics::tRayHit hit;
