@@ -545,7 +545,15 @@ int32_t cActorManager::DrawDebug() {
     for (int32_t i = 0; i < NUM_ACTORS; ++i) {
         cGameActor* actor = GetActor(i);
         if (actor == nullptr || actor->mDormant || !actor->IsActive()) continue;
+        const cDebugRender* render = GetDebugRender();
+        const int32_t before = render != nullptr ? render->GetBlock(0).mTextCount : 0;
         actor->DrawDebug(position, cDebugRender::GetLineHeight());
+        const int32_t texts = render != nullptr ? render->GetBlock(0).mTextCount - before : 0;
+        // Once a run, the first actor whose display queued text says so in the log.
+        if (texts > 0 && !mLoggedDebugDisplay) {
+            dbLog("[ACTOR] Debug display of actor %d: %d texts\n", i, texts);
+            mLoggedDebugDisplay = true;
+        }
         ++drawn;
     }
     return drawn;

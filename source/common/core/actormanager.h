@@ -124,4 +124,5 @@ private:
     tRecordPool<cPoseTag> mPoseTagPool;
     bool mRegistered = false;
     uint32_t mLoggedMainDrawn = 0xFFFFFFFFu;
+    bool mLoggedDebugDisplay = false;
 };

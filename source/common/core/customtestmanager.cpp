@@ -724,6 +724,10 @@ void cCustomTestManager::SetParam(const char* const* words, int32_t count) {
     } else if (Is(name, "RunSpeedScalar")) {
         float speed;
         if (ParseFloat(value, &speed)) gCustomTestRunSpeedScalar = speed;
+    } else if (const tConfigKey* key = FindConfigKey(name); key != nullptr && key->mKind == eConfigKind::Boolean) {
+        // A switch of the settings files (the debug displays' keys among them) for a run the harness
+        // drives: on only for "true", as the files read it.
+        reinterpret_cast<uint8_t*>(&gConfig)[key->mOffset] = Is(value, "true") ? 1 : 0;
     }
 }
 

@@ -684,6 +684,20 @@ TEST_F(ProcessTest, AHitOnTheSpawnedSampleSurvivorStartsItsHitReaction) {
     EXPECT_TRUE(ok && reacting) << output;
 }
 
+// With the NPC display's key on ("setparam npc_show_debug_info true"), the actor manager's debug pass
+// draws the spawned sample survivor's display (combined index 4, the first NPC slot) and says so once;
+// the run ends without a fault.
+TEST_F(ProcessTest, TheNPCDebugDisplayDrawsTheSpawnedSampleSurvivor) {
+    cHarnessRun run(*this, 600);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    ok = ok && run.Send("connect\nsetparam npc_show_debug_info true\nspawnnpc 1 SampleSurvivor 32 6 24\n") &&
+         run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor") &&
+         run.AwaitLog("[ACTOR] Debug display of actor 4: ");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    EXPECT_TRUE(ok) << output;
+}
+
 // The spawned sample survivor killed through the test interpreter ("killnpc") runs its dead goal
 // ("getnpcgoal"): the goal reports the survivor's death once and walks it to the survivor's death
 // state ("getnpcdeath").
