@@ -1,5 +1,6 @@
 // Opening and closing the debug menu, its root's contents, and the debug input check.
 #include "source/common/debugmenu/debugmenu.h"
+#include "source/common/debugmenu/debugswitches.h"
 
 #include <algorithm>
 #include <cmath>
@@ -224,6 +225,26 @@ cDebugMenu* CreateDebugMenu() {
         system->Add(new (MAP_DEBUGMENU, 0, MEM_PERM) cDebugMenuFloat("Artificial Slow Down(ms)", &gArtificialSlowDown,
                                                                      -1.0f, 33.0f, 1.0f, 1.0f, 10.0f));
         system->Add(new (MAP_DEBUGMENU, 0, MEM_PERM) cDebugMenuBool("Draw Text", &gDrawText));
+        // The switches of the actors' debug displays: one per status-info block, and the god-mode line.
+        cDebugMenu* display =
+            static_cast<cDebugMenu*>(gRoot->Add(new (MAP_DEBUGMENU, 0, MEM_PERM) cDebugMenu("Debug Display Menu")));
+        const struct {
+            const char* mName;
+            bool* mValue;
+        } switches[] = {{"Bike", &gStatusInfoDebug.mBike},
+                        {"Damage Log", &gStatusInfoDebug.mDamageLog},
+                        {"Attachments", &gStatusInfoDebug.mAttachments},
+                        {"Combo", &gStatusInfoDebug.mCombo},
+                        {"Edge", &gStatusInfoDebug.mEdge},
+                        {"Health", &gStatusInfoDebug.mHealth},
+                        {"Grapple", &gStatusInfoDebug.mGrapple},
+                        {"Vehicle", &gStatusInfoDebug.mVehicle},
+                        {"Weapon", &gStatusInfoDebug.mWeapon},
+                        {"Carried Actor", &gStatusInfoDebug.mCarriedActor},
+                        {"Survivor Interaction", &gStatusInfoDebug.mSurvivorInteraction},
+                        {"God Mode", &gDebugGodMode}};
+        for (const auto& entry : switches)
+            display->Add(new (MAP_DEBUGMENU, 0, MEM_PERM) cDebugMenuBool(entry.mName, entry.mValue));
         gRoot->Add(new (MAP_DEBUGMENU, 0, MEM_PERM) cDebugMenuFunction("Free Camera", ToggleFreeCamera));
     }
     gRoot->LayOut();
@@ -315,4 +336,6 @@ void ResetDebugMenuState() {
     gDebugMenuControllerSlot = -1;
     gDebugGameScene = nullptr;
     gDebugMenuIsInGameFlow = nullptr;
+    gStatusInfoDebug = {};
+    gDebugGodMode = false;
 }
