@@ -14,6 +14,7 @@
 #include "library/physicslib/common/physicslib.h"
 #include "library/physicslib/common/physicsobject.h"
 #include "platform/physics/physics.h"
+#include "source/common/ai/environmentmanager/tests/testprops.h"
 #include "source/common/ai/physics/shapefactory.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
@@ -191,6 +192,38 @@ TEST_F(DebugDisplay, StatusBlocksDrawTheirTextsInOrder) {
     EXPECT_TRUE(Has(std::string("Sequence :") + GetGrappleStateName(0)));
     EXPECT_TRUE(Has("None"));
     mNPC.SetCharacterDefinition(nullptr);
+}
+
+TEST_F(DebugDisplay, AttachedPropsNameTheLeftHandFirst) {
+    cEnvironmentManager props{nullptr};
+    cDynamicProp* both = testsupport::MakeNamedProp(props, "both", COORD3(0.0f, 0.0f, 0.0f));
+    cDynamicProp* right = testsupport::MakeNamedProp(props, "right", COORD3(0.0f, 0.0f, 0.0f));
+    cDynamicProp* loose = testsupport::MakeNamedProp(props, "loose", COORD3(0.0f, 0.0f, 0.0f));
+    cDynamicProp* each[3] = {both, right, loose};
+    for (int32_t i = 0; i < 3; ++i) {
+        Player().mAttachments.mEntries[i].mKind = tActorAttachments::KIND_PROP;
+        Player().mAttachments.mEntries[i].mProp = tPropHandle::Of(each[i]);
+    }
+    Player().mHoldSlots[cActorStatusInfo::HOLD_LEFT_HAND] = tPropHandle::Of(both);
+    Player().mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND] = tPropHandle::Of(both);
+    gStatusInfoDebug.mAttachments = true;
+    float position[2] = {0.5f, 0.2f};
+    Player().DrawDebug(position, 0.02f);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"PLAYER 1", "    |", "    ---> both (left hand)", "    |",
+                                                 "    ---> right", "    |", "    ---> loose"}));
+    GetDebugRender()->Reset();
+    Player().mHoldSlots[cActorStatusInfo::HOLD_LEFT_HAND].Clear();
+    Player().mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND] = tPropHandle::Of(right);
+    Player().DrawDebug(position, 0.02f);
+    EXPECT_TRUE(Has("    ---> right (right hand)"));
+    EXPECT_TRUE(Has("    ---> both"));
+    // A prop destroyed since leaves no line.
+    GetDebugRender()->Reset();
+    props.DestroyProp(loose->GetSlot());
+    Player().DrawDebug(position, 0.02f);
+    EXPECT_FALSE(Has("    ---> loose"));
+    Player().mAttachments.Clear();
+    for (tPropHandle& slot : Player().mHoldSlots) slot.Clear();
 }
 
 TEST_F(DebugDisplay, ComboAndHealthLinesSitAtTheScreenCentreWithoutMovingThePosition) {
