@@ -6,6 +6,7 @@
 #include <new>
 
 #include "library/renderlib/common/debugrender.h"
+#include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
@@ -24,7 +25,6 @@
 #include "source/common/core/scene.h"
 #include "source/common/render/charactermanager.h"
 #include "source/common/render/renderview.h"
-#include "library/renderlib/common/renderobject.h"
 
 bool gDrawActors = true;
 

@@ -1,6 +1,5 @@
 // Opening and closing the debug menu, its root's contents, and the debug input check.
 #include "source/common/debugmenu/debugmenu.h"
-#include "source/common/debugmenu/debugswitches.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +19,7 @@
 #include "source/common/core/controlmap.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
+#include "source/common/debugmenu/debugswitches.h"
 
 cDebugMenu* gOpenDebugMenu = nullptr;
 cDebugMenu* gShownDebugMenu = nullptr;

@@ -130,7 +130,9 @@ void cHumanActor::DrawDebug(float position[2], float s) {
     }
     if (allControllers) y += s;
     const cHumanStatusInfo& status = GetStatusInfo();
-    status.DrawDebug(position, s);
+    // An NPC's status display follows its name lines (cNPCActor::DrawDebug); drawn here too it would
+    // show twice.
+    if (!IsNPC()) status.DrawDebug(position, s);
     if (cActorComponents* components = GetComponents()) components->DrawGoalDebug(x, y, s);
     if (gConfig.render_props_info != 0) {
         Label(x, y, "Attached Props:");

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "library/physicslib/common/physicslib.h"
+#include "library/physicslib/common/physicsobject.h"
 #include "library/renderlib/common/debugrender.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/inifile.h"
 #include "library/systemlib/common/memory.h"
-#include "library/physicslib/common/physicslib.h"
-#include "library/physicslib/common/physicsobject.h"
 #include "platform/physics/physics.h"
 #include "source/common/ai/environmentmanager/tests/testprops.h"
 #include "source/common/ai/physics/shapefactory.h"
@@ -168,10 +168,23 @@ TEST_F(DebugDisplay, StatusBlocksDrawTheirTextsInOrder) {
     Player().mCarriedActor = tActorHandle::Of(&mNPC);
     float position[2] = {0.5f, 0.2f};
     Player().DrawDebug(position, 0.02f);
-    const std::vector<std::string> expected = {
-        "PLAYER 1", "    |", "--> Actor", "    |", "    --> Cannon", "Zombies Attacking :0", "Zombies Chasing :3",
-        "Weapon Current Combo Sequence :", "2", "Button press :", "Register", "Combo Window :", "Inactive",
-        "Pending Attack :", "To: [?]", "Attached Actor:", "srv_carried"};
+    const std::vector<std::string> expected = {"PLAYER 1",
+                                               "    |",
+                                               "--> Actor",
+                                               "    |",
+                                               "    --> Cannon",
+                                               "Zombies Attacking :0",
+                                               "Zombies Chasing :3",
+                                               "Weapon Current Combo Sequence :",
+                                               "2",
+                                               "Button press :",
+                                               "Register",
+                                               "Combo Window :",
+                                               "Inactive",
+                                               "Pending Attack :",
+                                               "To: [?]",
+                                               "Attached Actor:",
+                                               "srv_carried"};
     EXPECT_EQ(Lines(), expected);
     EXPECT_NEAR(position[1], 0.2f + 0.02f * static_cast<float>(expected.size()), 1e-5f);
 
@@ -280,15 +293,10 @@ TEST_F(DebugDisplay, ActorSectionsDrawLabelsAndValues) {
     struct tExpected {
         float mX, mY;
         const char* mText;
-    } expected[] = {{0.45f, 0.1f, "Position:"},
-                    {0.65f, 0.1f, " 1.00, 2.00, 3.00 "},
-                    {0.45f, 0.12f, "Rotation:"},
-                    {0.65f, 0.12f, " 90.00"},
-                    {0.06f, 0.26f, "God Mode:ON"},
-                    {0.45f, 0.18f, "Current Anim State:"},
-                    {0.65f, 0.18f, "CasualIdle"},
-                    {0.45f, 0.22f, "Dest Anim State:"},
-                    {0.65f, 0.22f, "?"}};
+    } expected[] = {
+        {0.45f, 0.1f, "Position:"},   {0.65f, 0.1f, " 1.00, 2.00, 3.00 "}, {0.45f, 0.12f, "Rotation:"},
+        {0.65f, 0.12f, " 90.00"},     {0.06f, 0.26f, "God Mode:ON"},       {0.45f, 0.18f, "Current Anim State:"},
+        {0.65f, 0.18f, "CasualIdle"}, {0.45f, 0.22f, "Dest Anim State:"},  {0.65f, 0.22f, "?"}};
     ASSERT_EQ(texts.size(), std::size(expected));
     for (size_t i = 0; i < texts.size(); ++i) {
         EXPECT_EQ(texts[i].mText, expected[i].mText) << i;
@@ -327,7 +335,7 @@ TEST_F(DebugDisplay, NPCShowsMissingNameBehaviourAndActionStatus) {
     float position[2] = {0.5f, 0.1f};
     mNPC.DrawDebug(position, 0.02f);
     const std::vector<tText> texts = Texts();
-    // The status info's own display first (its first line), then the NPC's three lines at x.
+    // The NPC's three lines at x, each a step below the one before.
     bool found = false;
     for (size_t i = 0; i + 2 < texts.size(); ++i) {
         if (texts[i].mText != "Missing Name") continue;
@@ -338,6 +346,11 @@ TEST_F(DebugDisplay, NPCShowsMissingNameBehaviourAndActionStatus) {
         EXPECT_NEAR(texts[i + 2].mY - texts[i].mY, 0.04f, 1e-5f);
     }
     EXPECT_TRUE(found);
+    // The NPC status info's own lines follow once.
+    int32_t statusLines = 0;
+    for (const tText& text : texts) statusLines += text.mText == "Missing Name (boss_a) " ? 1 : 0;
+    EXPECT_EQ(statusLines, 1);
+    EXPECT_EQ(texts.back().mText.rfind("Position: ", 0), 0u);
     mNPC.SetCharacterDefinition(nullptr);
 }
 
@@ -345,7 +358,8 @@ TEST_F(DebugDisplay, BuffsListLevelsAboveZeroOrEveryBuffWhenEverythingIsUnlocked
     struct tUnit {
         int32_t mBuff;
         float mUnit;
-    } units[] = {{0, 0.1f}, {4, 1.0f}, {7, 2.0f}, {8, 3.0f}, {15, 0.5f}, {19, 0.25f}, {24, 0.1f}, {25, 1.0f}, {-1, 1.0f}};
+    } units[] = {{0, 0.1f},   {4, 1.0f},  {7, 2.0f},  {8, 3.0f}, {15, 0.5f},
+                 {19, 0.25f}, {24, 0.1f}, {25, 1.0f}, {-1, 1.0f}};
     for (const tUnit& u : units) EXPECT_FLOAT_EQ(GetStatusFactorForKind(u.mBuff), u.mUnit) << u.mBuff;
 
     cBuffTable& buffs = *cBuffTable::ForPlayer(0);
