@@ -1617,6 +1617,9 @@ TEST_F(LevelFrameTest, TheNullDevicesFrameDumpIsPinned) {
     EXPECT_NE(text.find("Sort key 0x07fffffd", hdr), std::string::npos) << "no sky in the main view";
     EXPECT_NE(text.find("Sort key 0x07fffffe", hdr), std::string::npos) << "no sun in the main view";
     EXPECT_NE(text.find("RenderTarget 20 "), std::string::npos) << "no mirror reflection";
+    // The glass case's translucent group blends over the room in the main view's pass.
+    const std::string mainView = text.substr(hdr, text.find("\nRenderTarget ", hdr) - hdr);
+    EXPECT_NE(mainView.find("(0x1c) 0x02f190 0x00000073"), std::string::npos) << "no glass case in the main view";
     EXPECT_EQ(text.find("RenderTarget 1 (Cascaded Shadow Map 0) : 0 sort nodes"), std::string::npos);
     const std::string hash = pinnedframe::Hex(HashDataCrc(run.mDump.data(), run.mDump.size()));
     const std::vector<uint8_t> stored = pinnedframe::ReadBytes(LEVEL_FRAME_DUMP);
