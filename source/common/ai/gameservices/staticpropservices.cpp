@@ -15,6 +15,7 @@
 
 namespace {
 const char* const TINT_CONSTANT = "gDiffuseColour";
+constexpr int32_t ALL_SUB_PASSES = 5;  // the model draw's pass type that runs each of its sub-passes
 }  // namespace
 
 // ---- The draw ----
@@ -78,13 +79,17 @@ void cGameStaticPropServices::UnbindLights() {
     if (mLightsMerged[mLightDepth]) cProtoLightManager::ReleaseLightSet(set);
 }
 
-// The draw mode is the pass the instance's strips draw in: 2 the opaque, 3 the translucent one.
-void cGameStaticPropServices::Submit(cTransModel& instance, const MATRIX44& matrix, int32_t mode) {
-    instance.DrawWithMatrix(matrix, false, 0, 0, 0, false, mode);
+// The draw runs every sub-pass of the instance's model: one for a plain model, two while it fades, and
+// a translucent group's depth lay-down, colour and blends. The one sub-pass a draw mode (2 opaque, 3
+// translucent) taken as the pass type would run draws neither a group's other meshes nor a fading
+// prop's solid strips, and shows no group by itself. The translucent draw differs by the tint the prop
+// pushes for it.
+void cGameStaticPropServices::Submit(cTransModel& instance, const MATRIX44& matrix, int32_t) {
+    instance.DrawWithMatrix(matrix, false, 0, 0, 0, false, ALL_SUB_PASSES);
 }
 
-void cGameStaticPropServices::SubmitPose(cTransModel& instance, int32_t mode) {
-    instance.Draw(instance.GetPoseBuffer(), 0, false, 0, 0, false, 0, mode, 0);
+void cGameStaticPropServices::SubmitPose(cTransModel& instance, int32_t) {
+    instance.Draw(instance.GetPoseBuffer(), 0, false, 0, 0, false, 0, ALL_SUB_PASSES, 0);
 }
 
 // ---- The zones' static props ----

@@ -9,7 +9,7 @@
 struct tModelInstanceRecord;
 struct tZonePropState;
 
-// The draw goes to the model instance with the prop's draw mode; the tint is the diffuse colour the
+// The draw goes to the model instance in every sub-pass of its model; the tint is the diffuse colour the
 // prop shaders multiply by.
 class cGameStaticPropServices : public cStaticPropServices {
 public:

@@ -12,11 +12,16 @@
 
 #include "library/renderlib/common/commandbuffer.h"
 #include "library/renderlib/common/drawdescription.h"
+#include "library/renderlib/common/factorypools.h"
+#include "library/renderlib/common/frustum.h"
+#include "library/renderlib/common/model.h"
+#include "library/renderlib/common/modelarchive.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/timer.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "platform/window/window.h"
 #include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
 #include "source/common/ai/gameservices/staticpropservices.h"
 #include "source/common/ai/zonemanager/zone.h"
@@ -537,6 +542,125 @@ TEST_F(StaticPropTest, TheGameServicesPushTheTintForTheDrawAndPopIt) {
     services.PopTint();
     services.PopTint();  // one pop too many takes nothing off
     EXPECT_EQ(stack.GetDepth(), 0);
+}
+
+// The game's draw of a static prop's instance into a bound pass (null device, one viewport, camera at the
+// origin looking down +z over depths 1 to 101), and the sort nodes it leaves there.
+class StaticPropDrawTest : public ::testing::Test {
+protected:
+    static constexpr int32_t TARGET = 2;
+    struct tNode {
+        uint32_t mOverride = 0;  // word A of the node's draw-state override, 0 for none
+        uint32_t mSortKey = 0;
+    };
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(rendertesting::CreateNullDisplayRender(640, 480, &mRender));
+        mRender->InitRenderTarget(TARGET, 1, "scene");
+        mRender->SetViewportInfo(TARGET, 0, 4, "scene");
+        mRender->BeginFrame(0.0f);
+        mFrustum.mNear = 1.0f;
+        mFrustum.mFar = 101.0f;
+        ASSERT_TRUE(mRender->SetRenderPass(TARGET, 0, 0, 0, 0, 0, nullptr, &mFrustum));
+        mRender->SetCameraProjectionMatrix(MATRIX44{});
+        InitRenderLibraryPools();
+    }
+    void TearDown() override {
+        mInstance.reset();
+        mModel = cModel{};
+        ShutdownRenderLibraryPools();
+        DestroyRenderObject();
+        cSubmitRender::Instance().Clear();
+        window::SelectDriver(window::eDriver::Automatic);
+        for (const std::string& assertion : cAssertRecorder::Take()) ADD_FAILURE() << assertion;
+    }
+    cModel& Load(const renderdata::tModelFile& file) {
+        mInstance.reset();
+        mModel = cModel{};
+        EXPECT_TRUE(renderdata::MakeModelImage(file, &mImage));
+        EXPECT_TRUE(mOuter.SetBuffer("test.big", mImage.data(), mImage.size(), false, false));
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(
+            LoadModelResource(mModel, mOuter, MAP_RENDER, nullptr, 0, nullptr, modelarchive::LOAD_CALLER_KEEPS_MEMORY));
+        testing::internal::GetCapturedStdout();
+        mRender->BuildQueuedMaterials();
+        mInstance.reset(mModel.CreateInstance(true));
+        EXPECT_NE(mInstance, nullptr);
+        return *mInstance;
+    }
+    // The nodes added to the pass since `first`, in order.
+    std::vector<tNode> NodesSince(int32_t first) {
+        std::vector<tNode> nodes;
+        const cViewportInfo* record = mRender->GetViewportInfo(TARGET, 0);
+        const int32_t count = mRender->GetDrawNodeCount();
+        if (record == nullptr || record->mLastNode == nullptr || count == 0) return nodes;
+        const tDrawNode* base = record->mLastNode - (count - 1);
+        const uint32_t* words = mRender->GetCommandBuffer()->GetSubmitBuffer();
+        for (int32_t i = first; i < count; ++i) {
+            tNode node{0, DrawNodeSortKey(base[i])};
+            for (uint32_t at = DrawNodeWordOffset(base[i]); CommandOpcode(words[at]) != CMD_REF_FAR;
+                 at += GetCommandLength(words[at]))
+                if (CommandOpcode(words[at]) == OVERRIDE_DRAW_STATE) node.mOverride = CommandArgument(words[at]);
+            nodes.push_back(node);
+        }
+        return nodes;
+    }
+
+    cDrawRender* mRender = nullptr;
+    cFrustum mFrustum;
+    renderdata::tBytes mImage;
+    cBigFile mOuter;
+    cModel mModel;
+    std::unique_ptr<cModel> mInstance;
+};
+
+constexpr uint32_t TRANSLUCENT_SORT_BIT = 0x8000000u;
+
+// The glass case's base draws as the room's solids do and its glass reaches the pass in every sub-pass
+// of its group, under one key that sorts it with the translucent draws; a translucent (fading) draw of a
+// solid prop still draws its strips; the pose draw reaches the pass as the matrix draw does.
+TEST_F(StaticPropDrawTest, EveryDrawModeReachesThePassWithEachSubPassItsModelHas) {
+    renderdata::tModelFile glassCase;
+    for (const renderdata::tSampleLevelModel& model : renderdata::SampleLevelModels())
+        if (model.mName == "level_glasscase") glassCase = model.mModel;
+    ASSERT_EQ(glassCase.mMeshes.size(), 2u);
+    const renderdata::tModelFile crate = renderdata::SampleLevelCrate("crate_diffuse");
+    struct tCase {
+        const renderdata::tModelFile* mModel;
+        int32_t mMode;
+        bool mPose;
+        std::vector<uint32_t> mOverrides;  // per node, in order; the first is the model's solid mesh
+    };
+    // The group's pairs: depth lay-down, colour where the depth is its own, the blend, the blend of the
+    // other side.
+    const std::vector<uint32_t> group = {0u, 0x990u, 0xF00Eu, 0x2F190u, 0x1F990u};
+    const tCase cases[] = {
+        {&glassCase, cStaticProp::DRAW_OPAQUE, false, group},  {&glassCase, cStaticProp::DRAW_OPAQUE, true, group},
+        {&crate, cStaticProp::DRAW_OPAQUE, false, {0u}},       {&crate, cStaticProp::DRAW_TRANSLUCENT, false, {0u}},
+        {&crate, cStaticProp::DRAW_TRANSLUCENT, true, {0u}},
+    };
+    cGameStaticPropServices services;
+    const MATRIX44 placed = MATRIX44::MakeTranslation(COORD3{0.0f, 0.0f, 51.0f});
+    for (const tCase& c : cases) {
+        const std::string name = c.mModel->mMeshes[0].mName + " mode " + std::to_string(c.mMode) +
+                                 (c.mPose ? " by pose" : " by matrix");
+        cModel& instance = Load(*c.mModel);
+        const int32_t first = mRender->GetDrawNodeCount();
+        if (c.mPose) {
+            instance.UpdatePose(placed, true);
+            services.SubmitPose(instance, c.mMode);
+        } else {
+            services.Submit(instance, placed, c.mMode);
+        }
+        const std::vector<tNode> nodes = NodesSince(first);
+        ASSERT_EQ(nodes.size(), c.mOverrides.size()) << name;
+        EXPECT_EQ(nodes[0].mSortKey, 0u) << name << ": the solid mesh keeps the solids' order";
+        for (size_t i = 1; i < nodes.size(); ++i) {
+            EXPECT_EQ(nodes[i].mOverride, c.mOverrides[i]) << name << " node " << i;
+            EXPECT_NE(nodes[i].mSortKey & TRANSLUCENT_SORT_BIT, 0u) << name << " node " << i;
+            EXPECT_EQ(nodes[i].mSortKey, nodes[1].mSortKey) << name << " node " << i;
+        }
+        EXPECT_EQ(nodes[0].mOverride, 0u) << name;
+    }
 }
 
 }  // namespace
