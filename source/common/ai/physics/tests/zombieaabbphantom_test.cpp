@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "library/physicslib/common/physicslib.h"
+#include "library/renderlib/common/debugrender.h"
 #include "platform/physics/physics.h"
 #include "source/common/ai/physics/physicsobjectfactory.h"
 #include "source/common/ai/physics/worldphysics.h"
+#include "source/common/core/config.h"
 
 namespace {
 
@@ -327,5 +329,31 @@ TEST_F(EdgeDetector, TheHeightProfileNeverWritesMoreSamplesThanAskedOrPossible) 
     }
 }
 
-}  // namespace
+// The debug lines: each ray of a probe and each hit while "draw_edge_detector_lines" is on, one line
+// per height of the profile while "show_jump_height" is, and nothing while both are off.
+TEST_F(EdgeDetector, TheDebugSwitchesDrawTheRaysAndTheHeightProfile) {
+    Add(Step(0.9f, 1.0f));
+    ASSERT_NE(CreateDebugRender(), nullptr);
+    const tDebugPrimitiveBlock& block = GetDebugRender()->GetBlock(0);
+    const tLedgeAgent zombie = Zombie();
+    tLedgeResult result;
+    float heights[6];
+    mPhantom->FindLedge(zombie, mAhead, result);
+    mPhantom->HeightProfile(zombie, mAhead, heights, 0.17f, 6, 1.27f);
+    EXPECT_EQ(block.mLineCount, 0);
+    gConfig.draw_edge_detector_lines = true;
+    mPhantom->FindLedge(zombie, mAhead, result);
+    gConfig.draw_edge_detector_lines = false;
+    EXPECT_EQ(result.mValid, 1);
+    // Two fans of nine and the foot probe before each, the top, ceiling and ground rays, six flatness,
+    // four room and three side rays: at least a line each.
+    EXPECT_GE(block.mLineCount, 2 * 10 + 3 + 6 + 4 + 3);
+    const int32_t before = block.mLineCount;
+    gConfig.show_jump_height = true;
+    EXPECT_EQ(mPhantom->HeightProfile(zombie, mAhead, heights, 0.17f, 6, 1.27f), 6);
+    gConfig.show_jump_height = false;
+    EXPECT_EQ(block.mLineCount, before + 6);
+    DestroyDebugRender();
+}
 
+}  // namespace
