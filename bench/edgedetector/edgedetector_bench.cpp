@@ -39,7 +39,8 @@ struct tStreet {
             const float x = (static_cast<float>(i) - OBSTACLES * 0.5f) * OBSTACLE_WIDTH;
             const float height = i % 3 == 2 ? 0.5f : 1.0f;
             const float depth = i % 3 == 1 ? 0.2f : 3.0f;
-            Add(COORD3(x, height * 0.5f, FRONT + depth * 0.5f), COORD3(OBSTACLE_WIDTH * 0.5f, height * 0.5f, depth * 0.5f));
+            Add(COORD3(x, height * 0.5f, FRONT + depth * 0.5f),
+                COORD3(OBSTACLE_WIDTH * 0.5f, height * 0.5f, depth * 0.5f));
         }
         phantom.Construct(nullptr);
     }

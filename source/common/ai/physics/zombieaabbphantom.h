@@ -130,8 +130,7 @@ public:
     bool FindLedge(const tLedgeAgent& agent, const COORD3& direction, tLedgeResult& result);
     bool ScanForEdge(const tLedgeAgent& agent, tLedgeEdge& edge, const COORD3& direction, tLedgeResult& result);
     static bool PickEdge(const tLedgeEdge& edge, const COORD3& direction, tLedgeResult& result);
-    bool ClassifyLedge(const tLedgeAgent& agent, const tLedgeEdge& edge, const COORD3& direction,
-                       tLedgeResult& result);
+    bool ClassifyLedge(const tLedgeAgent& agent, const tLedgeEdge& edge, const COORD3& direction, tLedgeResult& result);
     // Heights of the obstacles at spacing, 2 spacing, ... ahead, up to count of them (never more than
     // count are written); 0 samples for a spacing or a free run that is not positive.
     int32_t HeightProfile(const tLedgeAgent& agent, const COORD3& direction, float* heights, float spacing,
@@ -147,8 +146,8 @@ public:
     float GroundHeightBelow(const tLedgeAgent& agent);
     bool CheckLedgeSpace(const tLedgeAgent& agent, const COORD3& top, const COORD3& wall, const COORD3& normal,
                          float& planeHeight);
-    bool CheckLedgeSides(const tLedgeAgent& agent, const COORD3& top, const COORD3& wall, bool& drops,
-                         bool& continues, float& sideHeight);
+    bool CheckLedgeSides(const tLedgeAgent& agent, const COORD3& top, const COORD3& wall, bool& drops, bool& continues,
+                         float& sideHeight);
 
     physics::cPhantom* GetPhantom() const { return mPhantom; }
 

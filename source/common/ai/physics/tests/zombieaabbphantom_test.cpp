@@ -126,8 +126,9 @@ protected:
     void Add(const tTestBox& box) {
         physics::cShape* shape = physics::CreateBoxShape({box.mHalf.x, box.mHalf.y, box.mHalf.z});
         auto object = std::make_unique<cPhysicsObject>(cWorldPhysics::FLOOR_TYPE, 0x288DB3Eu, 0u);
-        gLibPhysics->CreateRigidBody(shape, box.mCentre, QUAT::FromAxisAngle(COORD3(0.0f, 0.0f, 1.0f), box.mRoll, false),
-                                     MOTION_FIXED, 0.0f, object.get(), true, false);
+        gLibPhysics->CreateRigidBody(shape, box.mCentre,
+                                     QUAT::FromAxisAngle(COORD3(0.0f, 0.0f, 1.0f), box.mRoll, false), MOTION_FIXED,
+                                     0.0f, object.get(), true, false);
         mBodies.emplace_back(std::move(object), shape);
     }
     // A box of the given height whose face toward the prober stands at z = front, depth deep.
@@ -170,8 +171,7 @@ TEST_F(EdgeDetector, FindsStepsWallsAndPlatformsAndRefusesWhatCannotBeClimbed) {
     const tCase cases[] = {
         {"a step with a deep top is a platform", {Step(0.9f, 1.0f)}, Zombie(), true, 1.0f, false, true},
         {"a thin wall drops behind its top: a vault", {Step(0.9f, 1.0f, 0.2f)}, Zombie(), true, 1.0f, true, false},
-        {"a step for a player actor, no foot probe", {Step(0.9f, 1.0f)}, Actor(false, false), true, 1.0f, false,
-         true},
+        {"a step for a player actor, no foot probe", {Step(0.9f, 1.0f)}, Actor(false, false), true, 1.0f, false, true},
         {"a wall taller than the top fan ray", {Step(0.9f, 10.0f)}, Zombie(), false, 0.0f, false, false},
         {"a low ceiling over the top", {Step(0.9f, 1.0f), ceiling}, Zombie(), false, 0.0f, false, false},
         {"a top tilted 20 degrees sideways", {TiltedTop(0.9f, 0.349f)}, Zombie(), true, 1.0f, false, true},
@@ -179,8 +179,7 @@ TEST_F(EdgeDetector, FindsStepsWallsAndPlatformsAndRefusesWhatCannotBeClimbed) {
         {"a zombie with nothing at its feet", {Step(2.0f, 1.0f)}, Zombie(), false, 0.0f, false, false},
         {"an NPC with nothing at its feet", {Step(2.0f, 1.0f)}, Actor(true, false), false, 0.0f, false, false},
         {"a player actor, a step 2 m ahead", {Step(2.0f, 1.0f)}, Actor(false, false), true, 1.0f, false, true},
-        {"a player actor, a step beyond the fan", {Step(4.5f, 1.0f)}, Actor(false, false), false, 0.0f, false,
-         false},
+        {"a player actor, a step beyond the fan", {Step(4.5f, 1.0f)}, Actor(false, false), false, 0.0f, false, false},
         {"open ground", {}, Actor(false, false), false, 0.0f, false, false},
     };
     for (const tCase& c : cases) {
@@ -317,7 +316,8 @@ TEST_F(EdgeDetector, TheHeightProfileNeverWritesMoreSamplesThanAskedOrPossible) 
         if (c.mWallAt > 0.0f) Add(Step(c.mWallAt, 10.0f));
         float heights[40];
         for (float& h : heights) h = UNTOUCHED;
-        const int32_t written = mPhantom->HeightProfile(Actor(false, false), mAhead, heights, c.mSpacing, c.mCount, 1.27f);
+        const int32_t written =
+            mPhantom->HeightProfile(Actor(false, false), mAhead, heights, c.mSpacing, c.mCount, 1.27f);
         EXPECT_EQ(written, c.mSamples);
         for (int32_t i = 0; i < 40; ++i) {
             if (i < written) {

@@ -7,8 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 
-class cZombieAabbPhantom;
-
 #include "source/common/ai/zombieinfo.h"
 
 #include "source/common/ai/zombiepropregistry.h"
@@ -23,6 +21,7 @@ class cAssetFactoryObject;
 class cRenderView;
 class cCreateZombieBroadcastEvent;
 class cProtoAssetFactory;
+class cZombieAabbPhantom;
 class cScene;
 class cZombieAssetAnimManager;
 class cZombieAssetPhysicsManager;
