@@ -198,7 +198,7 @@ TEST_F(EdgeDetector, FindsStepsWallsAndPlatformsAndRefusesWhatCannotBeClimbed) {
         EXPECT_EQ(result.mSideDrops, c.mDrops);
         EXPECT_EQ(result.mSideContinues, c.mContinues);
         EXPECT_NEAR(result.mWallNormal.z, -1.0f, 1e-3f);
-        EXPECT_NEAR(std::fabs(result.mFacing), 3.14159265f, 0.01f) << "turned to face the wall";
+        EXPECT_NEAR(std::fabs(result.mFacing), 3.14159265f, 0.01f) << "the heading of the wall normal";
         EXPECT_EQ(result.mFanCount, 9);
         ASSERT_GE(result.mEdgeIndex, 0);
         const COORD3& edge = result.mFanPoints[result.mEdgeIndex];
@@ -212,11 +212,15 @@ TEST_F(EdgeDetector, FindsStepsWallsAndPlatformsAndRefusesWhatCannotBeClimbed) {
 TEST_F(EdgeDetector, TheFanTurnsToFaceAWallMetAtAnAngle) {
     Add(Step(0.9f, 1.0f));
     tLedgeResult result;
-    // Probing 30 degrees off the wall's normal, the ledge still faces straight at the wall.
+    // Probing 30 degrees off the wall's normal, the second scan turns square to the wall: the same top and
+    // the wall normal's heading.
     mPhantom->FindLedge(Actor(false, false), COORD3(0.5f, 0.0f, 0.866f), result);
     ASSERT_EQ(result.mValid, 1);
     EXPECT_NEAR(result.mTopHeight, 1.0f, 1e-3f);
     EXPECT_NEAR(std::fabs(result.mFacing), 3.14159265f, 1e-3f);
+    // The fan kept is the square one: its edge ray hit the wall straight ahead, not 0.52 m aside.
+    ASSERT_GE(result.mEdgeIndex, 0);
+    EXPECT_NEAR(result.mFanPoints[result.mEdgeIndex].x, 0.0f, 0.01f);
 }
 
 TEST_F(EdgeDetector, TheMinimumLedgeHeightDependsOnWhoProbes) {
