@@ -1,6 +1,7 @@
 // Process start-up and shutdown in their fixed orders, the game window's procedure and the main loop.
 #include "source/pc/core/winmain.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -20,10 +21,12 @@
 #include "library/systemlib/common/ratingsystem.h"
 #include "library/systemlib/common/stringname.h"
 #include "platform/files/files.h"
+#include "platform/physics/physics.h"
 #include "platform/kernel/kernel.h"
 #include "platform/shell/shell.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/physics/zombieaabbphantom.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
@@ -214,6 +217,31 @@ void SpawnZombiesAtSpawnPoints(cScene& scene, cZombieManager& zombies, cBroadcas
     dbLog("[AI] Zombie selection: %d zombies spawned at %d spawn points\n", made, points);
 }
 
+// And it probes for a ledge through the level's edge detector from the first spawn point, ahead along
+// its heading, so that the log shows the detector in the physics world and answering.
+void ProbeEdgeDetectorOnce(cScene& scene, cZombieManager& zombies) {
+    cZombieAabbPhantom* phantom = zombies.GetAabbPhantom();
+    if (phantom == nullptr) {
+        dbLog("[AI] Edge detector: none\n");
+        return;
+    }
+    const cLayoutObjectManager* layout = scene.GetLayoutObjectManager();
+    const cAssetFactoryObject* object = layout != nullptr ? layout->GetNextObject(cSpawnPoint::TYPE, nullptr) : nullptr;
+    tLedgeAgent agent;
+    agent.mScene = &scene;
+    float heading = 0.0f;
+    if (object != nullptr) {
+        const cSpawnPoint& point = *static_cast<const cSpawnPoint*>(object);
+        agent.mPosition = point.mLocation[0];
+        heading = point.mRotation[0] * DEGREES_TO_RADIANS;
+    }
+    tLedgeResult result;
+    phantom->FindLedge(agent, COORD3(std::sin(heading), 0.0f, std::cos(heading)), result);
+    dbLog("[AI] Edge detector: %s the physics world, ledge probe at (%.2f, %.2f, %.2f): %s, top %.2f\n",
+          physics::IsInWorld(phantom->GetPhantom()) ? "in" : "outside", agent.mPosition.x, agent.mPosition.y,
+          agent.mPosition.z, result.mValid != 0 ? "a ledge" : "no ledge", result.mTopHeight);
+}
+
 void CheckZombiePoolsOnce() {
     if (window::GetActiveDriver() != window::eDriver::Headless || IsCapturingLevelFrame()) return;
     cScene* scene = cGame::Instance() != nullptr ? cGame::Instance()->GetGameScene() : nullptr;
@@ -241,6 +269,7 @@ void CheckZombiePoolsOnce() {
     dbLog("[AI] Zombie pools: freed, %d in use, checksums 0x%08x 0x%08x\n", zombies->GetPoolCount(pool),
           zombies->GetPoolChecksum(pool), zombies->GetPoolPopChecksum(pool));
     SpawnZombiesAtSpawnPoints(*scene, *zombies, *broadcasts, pool);
+    ProbeEdgeDetectorOnce(*scene, *zombies);
 }
 
 }  // namespace

@@ -7,8 +7,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "library/physicslib/common/physicslib.h"
+#include "platform/physics/physics.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/physics/zombieaabbphantom.h"
 #include "source/common/ai/tests/zombiepools.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/itemmanager.h"
@@ -275,6 +278,32 @@ TEST(ZombieManager, TheScenesReferencesResolveOnlyZombiesInUse) {
     EXPECT_EQ(references->GetZombieInfo(index), nullptr);
     EXPECT_EQ(references->GetZombieIndex(zombie), 0xFFFF);
     zombies.UnloadLevel();
+}
+
+// The level's one edge detector: made in the physics world as the level loads, the same one through the
+// level, replaced (never added twice) by a second load and out of the world once the level unloads.
+TEST(ZombieManager, TheLevelsEdgeDetectorLivesInThePhysicsWorldFromLoadToUnload) {
+    ASSERT_TRUE(CreateLibPhysics(0x1100000));
+    ASSERT_TRUE(gLibPhysics->Setup(false));
+    {
+        gametest::cGameWorld world;
+        cZombieManager& zombies = *world.Scene().GetZombieManager();
+        physics::cWorld* kit = physics::cWorld::Get();
+        ASSERT_NE(kit, nullptr);
+        const int32_t before = kit->GetNumPhantoms();
+        EXPECT_EQ(zombies.GetAabbPhantom(), nullptr);
+        for (int32_t load = 0; load < 2; ++load) {
+            zombies.LoadLevel();
+            ASSERT_NE(zombies.GetAabbPhantom(), nullptr);
+            EXPECT_TRUE(physics::IsInWorld(zombies.GetAabbPhantom()->GetPhantom()));
+            EXPECT_EQ(kit->GetNumPhantoms(), before + 1) << load;
+        }
+        zombies.UnloadLevel();
+        EXPECT_EQ(zombies.GetAabbPhantom(), nullptr);
+        EXPECT_EQ(kit->GetNumPhantoms(), before);
+    }
+    DestroyLibPhysics();
+    ResetPhysicsObjectIds();
 }
 
 // What each machine's manager says after a step: every pool's two checksums.

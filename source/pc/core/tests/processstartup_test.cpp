@@ -1064,7 +1064,8 @@ TEST_F(ProcessTest, TheMainMenuCratesFallOntoTheZoneGroundAndTheirContactReaches
 
 // The main-menu level allocates its zombie array as it loads; the headless run then makes two zombies
 // through the broadcast manager's creation from the local player's pool and frees them, and both
-// checksums of the pool move with the frees while every index is back.
+// checksums of the pool move with the frees while every index is back. The level's edge detector is
+// in the physics world.
 TEST_F(ProcessTest, TheMainMenuLevelAllocatesItsZombiesAndTheHeadlessRunMakesAndFreesTwo) {
     std::string output;
     ASSERT_EQ(RunGame("", "--headless --frames=600", &output), 0) << output;
@@ -1093,6 +1094,9 @@ TEST_F(ProcessTest, TheMainMenuLevelAllocatesItsZombiesAndTheHeadlessRunMakesAnd
     EXPECT_NE(push2, push);
     EXPECT_NE(pop2, pop);
     EXPECT_EQ(output.find("FreeZombie: "), std::string::npos) << "the disabled channel stays silent";
+    // The zombie manager made the level's edge detector in the physics world, and a probe through it
+    // answers.
+    EXPECT_NE(output.find("[AI] Edge detector: in the physics world, ledge probe at ("), std::string::npos) << output;
 }
 
 // The headless run puts two zombies at each of the sample level's two spawn points; the selection then

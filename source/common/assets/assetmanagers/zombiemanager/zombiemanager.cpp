@@ -14,6 +14,7 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/handlerservices.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/physics/zombieaabbphantom.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetmanagers/zombieassetanimmanager.h"
 #include "source/common/assets/assetmanagers/zombieassetphysicsmanager.h"
@@ -203,6 +204,8 @@ void cZombieManager::LoadLevel() {
     LoadPrePosedIdleAnimations(0);
     mPoolConfig = mPlanner.ChooseConfig(mConfiguredZombieCount);
     mZombieSetsLoaded = true;
+    mAabbPhantom = new cZombieAabbPhantom();
+    mAabbPhantom->Construct(mScene);
 }
 
 void cZombieManager::UnloadLevel() {
@@ -225,6 +228,8 @@ void cZombieManager::ResetLevelState() {
 
 void cZombieManager::ReleaseAll() {
     ReleaseArrays();
+    delete mAabbPhantom;
+    mAabbPhantom = nullptr;
     ReleasePrePosedIdles();
     ClearZombieSets();
     mZombieSetsLoaded = false;

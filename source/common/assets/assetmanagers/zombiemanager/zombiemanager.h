@@ -21,6 +21,7 @@ class cAssetFactoryObject;
 class cRenderView;
 class cCreateZombieBroadcastEvent;
 class cProtoAssetFactory;
+class cZombieAabbPhantom;
 class cScene;
 class cZombieAssetAnimManager;
 class cZombieAssetPhysicsManager;
@@ -225,6 +226,9 @@ public:
     uint32_t GetLevelSeed() const;
     // Whether the level's zombie sets are loaded: from the level load until everything is released.
     bool IsZombieSetLoaded() const { return mZombieSetsLoaded; }
+    // The level's edge detector, which every zombie's ledge probe casts through: made in the physics
+    // world as the level loads and released as it unloads; null outside a level.
+    cZombieAabbPhantom* GetAabbPhantom() const { return mAabbPhantom; }
 
     // ---- Creation and freeing ----
     // The zombie the request creates from its pool, or null: a set above 35, an unloaded set, a pool
@@ -669,6 +673,7 @@ private:
     int32_t mZombieSetOverride = 0;
     bool mHasRenderer = false;
     bool mZombieSetsLoaded = false;
+    cZombieAabbPhantom* mAabbPhantom = nullptr;
     int32_t mMaxSpriteZombies = 650;
     int32_t mRendererHeap = 0;
     float mNearUpdateDistance = 10.0f;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "source/common/ai/hitinfo.h"
+#include "source/common/ai/physics/zombieaabbphantom.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/storage/gamedata.h"
@@ -31,6 +32,15 @@ cHumanStatusInfo::~cHumanStatusInfo() {
     mWatchProp.Clear();
     mInteractionSurvivor = nullptr;
     mOwner = nullptr;
+    delete mAabbPhantom;
+}
+
+cZombieAabbPhantom* cHumanStatusInfo::GetAabbPhantom() {
+    if (mAabbPhantom == nullptr) {
+        mAabbPhantom = new cZombieAabbPhantom();
+        mAabbPhantom->Construct(nullptr);
+    }
+    return mAabbPhantom;
 }
 
 void cHumanStatusInfo::Bind(cGameActor* actor, int32_t playerIndex) {

@@ -17,6 +17,7 @@
 
 class cSceneObject;
 class cVehicle;
+class cZombieAabbPhantom;
 class cZombieInfo;
 class cBaseItem;
 class cBossLogic;
@@ -414,6 +415,15 @@ public:
 
     // ---- What the camera, feedback, character-state and zombie-attack events keep ----
     tCharacterEventRecords mEventRecords;
+
+    // ---- The actor's own edge detector ----
+    // Made in the physics world on first use and released with the status info; the actor's ledge
+    // and jump logic will probe through it.
+    cZombieAabbPhantom* GetAabbPhantom();
+    const cZombieAabbPhantom* FindAabbPhantom() const { return mAabbPhantom; }
+
+private:
+    cZombieAabbPhantom* mAabbPhantom = nullptr;
 };
 
 // Whether the player interface counts the actor as busy for an interaction.
