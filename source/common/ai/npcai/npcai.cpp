@@ -2,7 +2,7 @@
 #include "source/common/ai/npcai/npcai.h"
 
 #include "library/audiolib/common/audioevent.h"
-#include "source/common/ai/npcai/onfootlogic.h"
+#include "source/common/ai/commonai/assignments/aionfootlogic.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/core/actormanager.h"
@@ -26,8 +26,12 @@ void cNPCAI::PrePhysicsUpdate(float) {
     cScene* scene = GetScene();
     cActorManager* actors = scene != nullptr ? scene->GetActorManager() : nullptr;
     if (actors == nullptr) return;
+    cAIOnFootLogic onFoot;
     for (int32_t slot = 0; slot < NUM_NPC_SLOTS; ++slot) {
         cNPCActor* npc = actors->GetNPC(slot);
-        if (npc != nullptr && npc->IsActive() && !npc->IsRemote()) cAIOnFootLogic::Execute(*npc);
+        if (npc == nullptr || !npc->IsActive() || npc->IsRemote()) continue;
+        tActorCommand command;
+        cActorComponents* components = npc->GetComponents();
+        if (onFoot.Execute(npc, &command) && components != nullptr) command.Forward(*components, GOAL_FWD_N);
     }
 }
