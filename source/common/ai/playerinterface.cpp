@@ -44,10 +44,20 @@ void cPlayerInterface::ClearActionTime(const cGameActor* actor, int32_t action) 
 }
 
 bool cPlayerInterface::GetTargetB(const cGameActor* actor, float point[3], float* weight) const {
-    (void)actor;
-    if (point != nullptr) point[0] = point[1] = point[2] = 0.0f;
-    if (weight != nullptr) *weight = 0.0f;
-    return false;
+    static constexpr float MIN_WEIGHT = 0.25f;
+    const int32_t slot = actor != nullptr ? actor->mControllerIndex : -1;
+    const tTarget none;
+    const tTarget& target = slot >= 0 && slot < NUM_PLAYER_SLOTS ? mTargetsB[slot] : none;
+    if (point != nullptr)
+        for (int32_t i = 0; i < 3; ++i) point[i] = target.mPoint[i];
+    if (weight != nullptr) *weight = target.mWeight;
+    return target.mWeight > MIN_WEIGHT;
+}
+
+void cPlayerInterface::SetTargetB(int32_t slot, const float point[3], float weight) {
+    if (slot < 0 || slot >= NUM_PLAYER_SLOTS || point == nullptr) return;
+    for (int32_t i = 0; i < 3; ++i) mTargetsB[slot].mPoint[i] = point[i];
+    mTargetsB[slot].mWeight = weight;
 }
 
 bool cPlayerInterface::GetTargetA(const cGameActor* actor, float vector[3], float* weight) const {
@@ -85,7 +95,8 @@ float cPlayerInterface::GetChargeTimeB(const cGameActor* actor) const {
 void cPlayerInterface::ResetAction(const cGameActor* actor, int32_t reason) {
     (void)reason;
     if (actor == nullptr) return;
-    for (int32_t action = 0; action < NUM_ACTIONS; ++action) SetActionTime(actor->mControllerIndex, action, CLEARED_PRESS_TIME);
+    for (int32_t action = 0; action < NUM_ACTIONS; ++action)
+        SetActionTime(actor->mControllerIndex, action, CLEARED_PRESS_TIME);
 }
 
 void cPlayerInterface::SetChargeTimes(int32_t slot, float a, float b) {

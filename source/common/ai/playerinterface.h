@@ -40,8 +40,9 @@ public:
     bool GetTargetA(const cGameActor* actor, float vector[3], float* weight) const;
     void SetTargetA(int32_t slot, const float vector[3], float weight);
     // The actor's second target point and its weight: true when the weight is above 0.25. The player
-    // targeting keeps these points; until it does no actor has one.
+    // targeting keeps these points; until it does they stay as set, none at the start.
     bool GetTargetB(const cGameActor* actor, float point[3], float* weight) const;
+    void SetTargetB(int32_t slot, const float point[3], float weight);
     // Whether the action has a press on record in the actor's slot. The buffer windows the mode names
     // come with the player's button handling; until then any recorded press counts.
     bool IsActionPressed(const cGameActor* actor, int32_t action, int32_t mode) const;
@@ -61,6 +62,7 @@ private:
         float mWeight = 0.0f;
     };
     tTarget mTargetsA[NUM_PLAYER_SLOTS];
+    tTarget mTargetsB[NUM_PLAYER_SLOTS];
 };
 
 constexpr int32_t NUM_PLAYER_INTERFACE_OBJECTS = 14;

@@ -22,6 +22,7 @@
 #include "source/common/ai/environmentmanager/propnametables.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/npcai/assignments/npcaistandinlogics.h"
+#include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/ai/npcmanager/npcmanager.h"
 #include "source/common/ai/pathfinding/navmesh.h"
 #include "source/common/ai/pathfinding/pathfinder.h"
@@ -77,61 +78,6 @@ cActorManager* Actors(cScene* scene) { return scene != nullptr ? scene->GetActor
 
 cAIManager* AIManagerOf(cScene* scene) { return scene != nullptr ? scene->GetAIManager() : nullptr; }
 
-// The goals an NPC's command selects on the primary channel; any other number leaves it unchanged.
-// The record's goal blocks become their parameters once the command carries them; until then each goal
-// starts from its own defaults.
-bool ForwardPrimary(cActorComponents& components, int32_t goal) {
-    switch (goal) {
-#define GM_FORWARD(kind, goalId) \
-    case goalId: components.RequestGoal##kind({}, "npcai.cpp", __LINE__); return true;
-        GM_FORWARD(Idle, GOAL_IDLE)
-        GM_FORWARD(Run, GOAL_RUN)
-        GM_FORWARD(Jump, GOAL_JUMP)
-        GM_FORWARD(Fall, GOAL_FALL)
-        GM_FORWARD(Attack, GOAL_ATTACK)
-        GM_FORWARD(SurvivorAttack, GOAL_SURVIVORATTACK)
-        GM_FORWARD(Vehicle, GOAL_VEHICLE)
-        GM_FORWARD(HitReaction, GOAL_HITREACTION)
-        GM_FORWARD(Shoot, GOAL_SHOOT)
-        GM_FORWARD(Throw, GOAL_THROW)
-        GM_FORWARD(Dead, GOAL_DEAD)
-        GM_FORWARD(Dodge, GOAL_DODGE)
-        GM_FORWARD(Scripted, GOAL_SCRIPT)
-        GM_FORWARD(Boss, GOAL_BOSSGOAL)
-        GM_FORWARD(BossMelee, GOAL_BOSSMELEE)
-        GM_FORWARD(VehicleAttack, GOAL_VEHICLE_ATTACK)
-        GM_FORWARD(RemoteAnim, GOAL_REMOTE_ANIM)
-        GM_FORWARD(Pivot, GOAL_PIVOT)
-        GM_FORWARD(ZombieGrapple, GOAL_ZOMBIEGRAPPLE)
-        GM_FORWARD(Consume, GOAL_CONSUME)
-        GM_FORWARD(Charge, GOAL_CHARGE)
-        GM_FORWARD(Vomit, GOAL_VOMIT)
-        GM_FORWARD(BackUp, GOAL_BACK_UP)
-        GM_FORWARD(BeingCarried, GOAL_BEING_CARRIED)
-        GM_FORWARD(Ejected, GOAL_EJECTED)
-        GM_FORWARD(Spin, GOAL_SPIN)
-        GM_FORWARD(RidePushable, GOAL_RIDEPUSHABLE)
-#undef GM_FORWARD
-        default: return false;
-    }
-}
-
-// The upper body: 0 counts as clear-upper-body.
-bool ForwardUpperBody(cActorComponents& components, int32_t goal, bool clearFlag) {
-    switch (goal) {
-        case GOAL_NONE:
-        case GOAL_CLEARUPPERBODY: {
-            cClearUpperBodyGoal::tParams params;
-            params.mForce = clearFlag;
-            components.RequestGoalClearUpperBody(params, "npcai.cpp", __LINE__);
-            return true;
-        }
-        case GOAL_UB_SHOOT: components.RequestGoalUpperBodyShoot({}, "npcai.cpp", __LINE__); return true;
-        case GOAL_UB_IDLE: components.RequestGoalUpperBodyIdle({}, "npcai.cpp", __LINE__); return true;
-        default: return false;
-    }
-}
-
 float Heading(const COORD3& v) { return std::atan2(v.x, v.z); }
 
 COORD3 Flat(const COORD3& v) { return COORD3(v.x, 0.0f, v.z); }
@@ -159,7 +105,6 @@ float MainNormalizedTime(const cGameActor& actor) {
 }  // namespace
 
 cNPCAI::cNPCAI(cScene* scene) : cPlaceholderManager(scene) {
-    for (tActorCommand& command : mCommands) command = tActorCommand{};
     for (cWorkSpace*& space : mWorkSpaces) {
         space = new cWorkSpace();
         space->Init();
@@ -251,10 +196,7 @@ void cNPCAI::Init() {
 void cNPCAI::Update(float dt) {
     (void)dt;
     mPathFinders[PATH_FINDER_BOSSES]->UpdateNodeLinks(NODE_LINK_PROBE);
-    for (int32_t slot = 0; slot < NUM_COMMANDS; ++slot) {
-        mCommands[slot] = tActorCommand{};
-        mCommandLogicIds[slot] = 0;
-    }
+    for (tActorCommand& command : mCommands) command.Reset();
     ReplayRemoteNPCs();
     RunLogics();
     ApplyCommands();
@@ -272,18 +214,20 @@ void cNPCAI::RunLogics() {
     for (int32_t slot = 0; slot < NUM_NPC_SLOTS; ++slot) {
         cNPCActor* npc = actors->GetNPC(slot);
         if (npc == nullptr || !npc->IsActive()) continue;
-        RunLogicPass(*npc, mCommands[slot], mCommandLogicIds[slot]);
+        RunLogicPass(*npc, mCommands[slot]);
     }
 }
 
-void cNPCAI::RunLogicPass(cGameActor& actor, tActorCommand& command, int32_t& logicId) {
+void cNPCAI::RunLogicPass(cGameActor& actor, tActorCommand& command) {
     // Another machine drives the NPC: it replays that machine's animation and runs no logic here.
     if (actor.IsRemote()) {
-        if (actor.GetStatusInfo().HasAnimRequest()) {
-            command.mType = GOAL_SCRIPT;
+        const cHumanStatusInfo& status = actor.GetStatusInfo();
+        if (status.HasAnimRequest()) {
+            FillScriptFromRequest(status.mAnimRequest, command);
         } else {
+            // The remote animation goal replays the received record the status keeps.
             command.mType = GOAL_REMOTE_ANIM;
-            logicId = NPC_LOGIC_IDS[NPC_LOGIC_DEFAULT];
+            command.mLogicId = NPC_LOGIC_IDS[NPC_LOGIC_DEFAULT];
         }
         return;
     }
@@ -298,7 +242,7 @@ void cNPCAI::RunLogicPass(cGameActor& actor, tActorCommand& command, int32_t& lo
     auto asks = [&](eNPCLogicSlot slot) {
         cNPCAIStandInLogic* logic = mLogics[slot];
         if (logic == nullptr || !logic->Execute(&actor, &command)) return false;
-        logicId = NPC_LOGIC_IDS[slot];
+        command.mLogicId = NPC_LOGIC_IDS[slot];
         return true;
     };
 
@@ -307,7 +251,7 @@ void cNPCAI::RunLogicPass(cGameActor& actor, tActorCommand& command, int32_t& lo
         // Every kind has its logic; a kind outside the table (a definition's bad "BossType") has none
         // and gets no command, as a logic answering false would.
         cNPCAIBossLogic* logic = GetBossLogic(BossKindOf(actor));
-        if (logic != nullptr && logic->Execute(&actor, &command)) logicId = NPC_LOGIC_ID_BOSS;
+        if (logic != nullptr && logic->Execute(&actor, &command)) command.mLogicId = NPC_LOGIC_ID_BOSS;
         return;
     }
     for (eNPCLogicSlot slot : {NPC_LOGIC_POKER, NPC_LOGIC_FALL, NPC_LOGIC_HIT_REACTION, NPC_LOGIC_RESCUE_WAITING,
@@ -331,8 +275,7 @@ void cNPCAI::ApplyCommands() {
         // The record of the actor's own NPC index; an actor outside the ten slots has none.
         const tActorCommand* command = GetCommand(actors->GetNPCIndex(npc));
         if (components == nullptr || command == nullptr) continue;
-        ForwardPrimary(*components, command->mType);
-        ForwardUpperBody(*components, GOAL_NONE, true);
+        command->Forward(*components, GOAL_FWD_N);
     }
 }
 

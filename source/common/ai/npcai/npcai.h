@@ -142,7 +142,7 @@ public:
     }
     // The logic that wrote the slot's command this frame: 20 to 30, 0 for none.
     int32_t GetCommandLogicId(int32_t slot) const {
-        return slot >= 0 && slot < NUM_COMMANDS ? mCommandLogicIds[slot] : 0;
+        return slot >= 0 && slot < NUM_COMMANDS ? mCommands[slot].mLogicId : 0;
     }
     cPathFinder* GetPathFinder(int32_t index) const {
         return index >= 0 && index < NUM_PATH_FINDERS ? mPathFinders[index] : nullptr;
@@ -162,7 +162,7 @@ public:
 
 private:
     // The pass for one NPC.
-    void RunLogicPass(cGameActor& actor, tActorCommand& command, int32_t& logicId);
+    void RunLogicPass(cGameActor& actor, tActorCommand& command);
     void RunLogics();
     void ApplyCommands();
     void RecoverOffMeshNPCs();
@@ -174,7 +174,6 @@ private:
     cNPCAIStandInLogic* mLogics[NUM_NPC_LOGICS] = {};
     cNPCAIBossLogic* mBossLogics[NUM_LOGIC_LISTENERS] = {};
     tActorCommand mCommands[NUM_COMMANDS];
-    int32_t mCommandLogicIds[NUM_COMMANDS] = {};
     cPathFinder* mPathFinders[NUM_PATH_FINDERS] = {};
     cNavMesh* mNavMesh = nullptr;
     cWorkSpace* mWorkSpaces[NUM_WORK_SPACES] = {};

@@ -1,156 +1,132 @@
-// The NPC logic's per-frame command record and the requests a survivor's behaviours make of the
-// logic that runs them: move to a point, follow a target, pick a wander point, and the sight tests.
-// Each request defaults to a neutral answer (nothing written, nothing seen); the NPC AI gives its own.
+// The contract every AI-driven actor is driven through: logic objects that fill the actor's command
+// record once a frame, in their owner's fixed priority, and the record itself, one primary goal and one
+// upper-body goal with one parameter block per goal, which the owner then hands to the actor's goal
+// block. Logics never touch the actor controller; the record is the only channel.
 #pragma once
 
 #include <cstdint>
 
 #include "library/systemlib/common/math.h"
+#include "source/common/ai/npcai/pathrecord.h"
+#include "source/common/assets/gameactors/actorcomponents.h"
 
+struct cAnimRequest;
+class cBroadcastEvent;
 class cGameActor;
 class cProp;
+class cScene;
+class cVehicle;
 class cZombieInfo;
 
-// The path an actor follows or leaves behind: up to 20 points in a ring, counted from the ring start;
-// the cursor names the next point. The NPC AI's path finder fills it.
-struct tPathRecord {
-    static constexpr int32_t MAX_POINTS = 20;
-    COORD3 mPoints[MAX_POINTS] = {};
-    int32_t mStart = 0;
-    int32_t mCursor = 0;
-    int32_t mCount = 0;
-    bool mFinished = false;
-    COORD3 mEnd{0.0f, 0.0f, 0.0f};
-
-    void Clear() { *this = tPathRecord(); }
-    // The point i counted from the ring start; any index wraps into the ring.
-    const COORD3& GetPoint(int32_t i) const {
-        const int32_t index = ((mStart + i) % MAX_POINTS + MAX_POINTS) % MAX_POINTS;
-        return mPoints[index];
-    }
-    // Appends a point; a full ring drops its oldest point (the cursor keeps its point).
-    void AddPoint(const COORD3& point) {
-        if (mCount < MAX_POINTS) {
-            mPoints[(mStart + mCount) % MAX_POINTS] = point;
-            ++mCount;
-        } else {
-            mPoints[mStart] = point;
-            mStart = (mStart + 1) % MAX_POINTS;
-            if (mCursor > 0) --mCursor;
-        }
-        mEnd = point;
-    }
-};
-
-// The path follower's curve through three points: the middle point of the smoothed corner.
-inline COORD3 PathCurvePoint(const COORD3& previous, const COORD3& point, const COORD3& next) {
-    return previous * 0.25f + point * 0.5f + next * 0.25f;
-}
-
-// The point the distance ahead along the path, walking from `from` through the points from the
-// cursor on; the last point when the path is shorter.
-inline COORD3 PathPointAhead(const tPathRecord& path, int32_t cursor, const COORD3& from, float distance) {
-    COORD3 at = from;
-    float left = distance;
-    for (int32_t i = cursor < 0 ? 0 : cursor; i < path.mCount; ++i) {
-        const COORD3& point = path.GetPoint(i);
-        const float step = (point - at).Length();
-        if (step >= left && step > 0.0f) return at + (point - at) * (left / step);
-        left -= step;
-        at = point;
-    }
-    return at;
-}
-
-// The distance from `from` along the points from the cursor on to the path point nearest the point.
-inline float PathDistanceAlong(const tPathRecord& path, int32_t cursor, const COORD3& from, const COORD3& point) {
-    float along = 0.0f;
-    float best = (point - from).Length();
-    float bestAlong = 0.0f;
-    COORD3 at = from;
-    for (int32_t i = cursor < 0 ? 0 : cursor; i < path.mCount; ++i) {
-        along += (path.GetPoint(i) - at).Length();
-        at = path.GetPoint(i);
-        const float away = (point - at).Length();
-        if (away < best) {
-            best = away;
-            bestAlong = along;
-        }
-    }
-    return bestAlong;
-}
-
-// Raised while a path agent probes the way ahead; the NPC status it blocked carries its mark.
-inline bool gPathProbeRunning = false;
-
-// A logic's attack record: what it attacks, how far and the offset to it.
-struct tAttackRecord {
-    cGameActor* mActor = nullptr;
-    cZombieInfo* mZombie = nullptr;
-    float mDistance = 0.0f;
-    COORD3 mOffset{0.0f, 0.0f, 0.0f};
-};
-
-// The NPC AI's perception tuning that survivors fall back on and the switch that silences every
-// nature reaction.
-struct tNPCPerceptionDefaults {
-    int32_t mTargetingMode = 0;
-    float mAwarenessRange = 15.0f;
-    int32_t mTargetPriority = 0;
-    // The chance that a reaction which may turn a survivor hostile does.
-    float mHostilityProbability = 1.0f;
-    bool mReactionsDisabled = false;
-};
-inline tNPCPerceptionDefaults gNPCPerceptionDefaults;
-
-// What an NPC does this frame, written by the behaviour that claims the frame.
+// What an actor does this frame: the logic that wrote it, the primary and upper-body goal ids and one
+// parameter block per goal (the goal record the goal block copies in). A writer sets a goal id together
+// with that goal's block and leaves the other blocks alone.
 struct tActorCommand {
-    static constexpr int32_t NONE = 0;
-    static constexpr int32_t TURN = 1;
-    static constexpr int32_t MOVE = 2;
-    static constexpr int32_t FOLLOW = 3;
-    static constexpr int32_t STRIKE = 9;
-    static constexpr int32_t AIM_OR_SHOOT = 15;
+    static constexpr int32_t NO_ANIM_STATE = 891;
+    static constexpr float SPIN_RATE = 12.217305f;  // radians per second: 700 degrees
+    // The finishing test's tolerance is the controller's frame in its current time, never below this.
+    static constexpr float MIN_FINISH_TOLERANCE = 0.01f;
+    static constexpr float FRAME_SECONDS = 1.0f / 30.0f;
 
-    int32_t mType = NONE;
-    cProp* mWeapon = nullptr;
-    float mHeading = 0.0f;
-    cZombieInfo* mZombie = nullptr;
-    cGameActor* mActor = nullptr;
-    bool mFire = false;
-    bool mStrike = false;
-    int32_t mAnimation = 0;
-    COORD3 mPoint{0.0f, 0.0f, 0.0f};
-    // The two flags of a mourning turn.
-    bool mMourning[2] = {};
+    tActorCommand();
+    // Logic id, goal id and upper-body goal 0; every block the reset does not keep back to its reset
+    // values. The owner resets its records at the start of each frame's logic pass.
+    void Reset();
+    // The boss goal with the state: position unset, heading 0, maximum turn pi, no face target, only
+    // the sixth flag set. The caller sets heading, turn and flags on the block it gets.
+    cBossGoal::tParams& RequestAnimState(int32_t state);
+    // The upper-body goal the record asks for: 0 counts as clear-upper-body.
+    int32_t GetUpperBodyGoal() const { return mUpperBodyType == GOAL_NONE ? GOAL_CLEARUPPERBODY : mUpperBodyType; }
+    // Hands the record to the goal block for the owner's forwarding set (GOAL_FWD_N or GOAL_FWD_P): the
+    // primary goal when the owner forwards it (nothing otherwise, so the block keeps its last goal),
+    // then the upper-body goal the same way. The requests carry an empty tag and line 0.
+    void Forward(cActorComponents& components, uint8_t owner) const;
+
+    // The actor's main animation controller (controller 3): desired state s; desired s while the current
+    // state is another; desired and current s; current s; current s and about to end (the normalised
+    // time within the tolerance of 1.0, or the animation wrapped). False without a controller.
+    static bool IsAnimStateDesired(const cGameActor* actor, int32_t state);
+    static bool IsEnteringAnimState(const cGameActor* actor, int32_t state);
+    static bool IsInAnimStateSettled(const cGameActor* actor, int32_t state);
+    static bool IsInAnimState(const cGameActor* actor, int32_t state);
+    static bool IsAnimStateFinishing(const cGameActor* actor, int32_t state);
+    // The finishing tolerance: the current animation's length (frames) times 1/30 over the controller's
+    // current time, at least 0.01; a current time of 0 or less gives 0.01 rather than dividing by it.
+    static float FinishTolerance(float currentDuration, float currentTime);
+
+    int32_t mLogicId = 0;
+    int32_t mType = GOAL_NONE;
+    int32_t mUpperBodyType = GOAL_NONE;
+#define GM_COMMAND_BLOCK(kind, goalClass, id) goalClass::tParams m##kind;
+    GM_GOAL_KINDS(GM_COMMAND_BLOCK)
+#undef GM_COMMAND_BLOCK
 };
 
-// Where an actor command points: the place to go to and the place to face, the direction, the
-// distance it keeps (-1: none), its mode (2: as it comes) and the prop the command concerns. The
-// record init clears it to exactly this.
-class cActorCommandTarget {
-public:
-    struct tPropInfo {
-        cProp* mProp = nullptr;
-        int32_t mInstanceId = 0;
-        int32_t mNode = 0;
-    };
-    static constexpr int32_t MODE_DEFAULT = 2;
+// The script goal from a pending animation request: states, target, held object, value, flag byte,
+// heading, the value after it and the flags of request bits 1, 2, 4 and 5; the position stays as the
+// reset left it.
+void FillScriptFromRequest(const cAnimRequest& request, tActorCommand& command);
 
-    void Reset() { *this = cActorCommandTarget(); }
-
-    COORD3 mPosition{0.0f, 0.0f, 0.0f};
-    COORD3 mFacePosition{0.0f, 0.0f, 0.0f};
-    COORD3 mDirection{0.0f, 0.0f, 1.0f};
-    float mDistance = -1.0f;
-    int32_t mMode = MODE_DEFAULT;
-    bool mEnabled = true;
-    tPropInfo mPropInfo;
+// The shared record through which a logic reaches the game: the scene (managers, player interface,
+// broadcast manager) and the way its broadcast events go out with their source path and line. A null
+// scene means the actor's own; a null sender sends through the scene's broadcast manager.
+struct tAILogicContext {
+    using tSend = void (*)(const cGameActor& actor, cBroadcastEvent& event, const char* sourceFile, int32_t line);
+    cScene* mScene = nullptr;
+    tSend mSend = nullptr;
 };
 
+// The base of every NPC logic, every player-AI assignment and every boss logic. The owner calls
+// Execute once a frame in its priority order; true means the logic wrote the command and no further
+// logic is asked. Steps beyond the shared ones are each class's own and called from its own Execute.
 class cAILogic {
 public:
+    // The source path the shared steps' broadcast events name.
+    static constexpr const char* SOURCE_FILE = "source/common/ai/commonai/assignments/ailogic";
+    // The states and events the shared jump looks at.
+    static constexpr int32_t STATE_JUMP_WINDOW = 69;
+    static constexpr uint32_t EVENT_JUMP_WINDOW = 0x198e3e9fu;
+    static constexpr uint32_t EVENT_JUMP_RELEASE = 0xe66014adu;
+    static constexpr int32_t MOVEMENT_MODE_FREE = 2;
+    static constexpr float TARGET_WEIGHT = 0.25f;
+    // A pending hit an actor in a vehicle keeps longer than this is cleared on every machine.
+    static constexpr float VEHICLE_HIT_SECONDS = 1.0f;
+    static constexpr int32_t LINE_VEHICLE_HIT_CLEAR = 168;
+
+    explicit cAILogic(const tAILogicContext& context = {}) : mContext(context) {}
     virtual ~cAILogic() = default;
+    cAILogic(const cAILogic&) = delete;
+    cAILogic& operator=(const cAILogic&) = delete;
+
+    virtual void Reset() {}
+    // Every concrete logic supplies its own; the base writes nothing.
+    virtual bool Execute(cGameActor* actor, tActorCommand* command) {
+        (void)actor;
+        (void)command;
+        return false;
+    }
+    // The jump on action 0 of the actor's interface slot: refused by the status, unpressed, in the
+    // states that cancel the press, in the states that hold it, or not free; otherwise the jump goal,
+    // aimed at the interface's second target when it weighs more than 0.25.
+    virtual bool ExecuteInterfaceAction(cGameActor* actor, tActorCommand* command);
+    // The status's pending animation request as the script goal; false for none (state 891).
+    virtual bool ExecuteQueuedAction(cGameActor* actor, tActorCommand* command);
+
+    // The checks the vehicle and pushable-riding logics and the player AI share.
+    // Leaving a vehicle: the ejected goal (flying for ride states 2 and 3) while alive and not in a
+    // knock-down, else the actor is taken out; with "enable_prolog_experience" only death counts.
+    bool CheckVehicleExit(cGameActor* actor, tActorCommand* command);
+    // A hit while riding: kinds 11 and 14 go to the vehicle (false); a hit older than 1.0 s is cleared
+    // on every machine; true otherwise.
+    bool CheckVehicleHit(cGameActor* actor, cVehicle* vehicle);
+    // Boarding: an entry state of 1 naming a vehicle becomes the vehicle goal with the enter flag, and
+    // the entry goes on to state 2 with its timer at 0.
+    bool CheckVehicleEntry(cGameActor* actor, tActorCommand* command);
+
+    // ---- The survivor behaviours' requests ----
+    // The survivor logic (survivors: target selection, the move step, groups) answers the moves, the
+    // wander point and the sight test, and the clear-line test (navigation mesh) answers the line; until
+    // then each gives its neutral answer: nothing written, nothing seen.
     // Writes a move towards the point and returns true; ignore names an actor whose body the path
     // may pass through.
     virtual bool MoveToPoint(cGameActor* actor, const COORD3& point, tActorCommand* command, cGameActor* ignore,
@@ -196,4 +172,16 @@ public:
     }
     // The two global tuning values the wander move adds together.
     virtual float GetWanderMoveValue() { return 0.0f; }
+
+    const tAILogicContext& GetContext() const { return mContext; }
+
+protected:
+    // The scene the logic works in for the actor: the context's, else the actor's own.
+    cScene* SceneFor(const cGameActor& actor) const;
+    // Sends the event through the context with the source path and line.
+    void Send(const cGameActor& actor, cBroadcastEvent& event, const char* sourceFile, int32_t line) const;
+    // Posts ActorClearPendingHit for the actor.
+    void SendClearPendingHit(cGameActor& actor, const char* sourceFile, int32_t line) const;
+
+    tAILogicContext mContext;
 };

@@ -8,7 +8,7 @@
 namespace {
 
 constexpr const char* GOAL_NAMES[] = {
-#define GM_ACTOR_GOAL_NAME(enumerator, name) name,
+#define GM_ACTOR_GOAL_NAME(enumerator, name, forward, block) name,
     GM_ACTOR_GOALS(GM_ACTOR_GOAL_NAME)
 #undef GM_ACTOR_GOAL_NAME
 };
@@ -156,9 +156,11 @@ void tAnimGoalRecord::Write(uint8_t (&out)[WIRE_SIZE]) const {
     const tReplicatedSubRecord& sub = mSubRecord;
     w.F32(SUB_RECORD_AT, sub.mStartTime);
     w.I32(SUB_RECORD_AT + 4, sub.mCount);
-    for (int32_t i = 0; i < tReplicatedSubRecord::NUM_NPC_VALUES; ++i) w.F32(SUB_RECORD_AT + 8 + 4 * i, sub.mNPCValues[i]);
+    for (int32_t i = 0; i < tReplicatedSubRecord::NUM_NPC_VALUES; ++i)
+        w.F32(SUB_RECORD_AT + 8 + 4 * i, sub.mNPCValues[i]);
     w.F32(SUB_RECORD_AT + 28, sub.mLedgeHeight);
-    for (int32_t i = 0; i < tReplicatedSubRecord::NUM_CARRIED_WORDS; ++i) w.U32(SUB_RECORD_AT + 32 + 4 * i, sub.mWords[i]);
+    for (int32_t i = 0; i < tReplicatedSubRecord::NUM_CARRIED_WORDS; ++i)
+        w.U32(SUB_RECORD_AT + 32 + 4 * i, sub.mWords[i]);
     w.I32(180, mNPCValue);
     w.F32(184, mStatusValue3);
     w.U8(188, mHasRerodipath);
@@ -208,9 +210,11 @@ bool tAnimGoalRecord::Read(const uint8_t* bytes, int32_t length) {
     tReplicatedSubRecord& sub = g.mSubRecord;
     sub.mStartTime = r.F32(SUB_RECORD_AT);
     sub.mCount = r.I32(SUB_RECORD_AT + 4);
-    for (int32_t i = 0; i < tReplicatedSubRecord::NUM_NPC_VALUES; ++i) sub.mNPCValues[i] = r.F32(SUB_RECORD_AT + 8 + 4 * i);
+    for (int32_t i = 0; i < tReplicatedSubRecord::NUM_NPC_VALUES; ++i)
+        sub.mNPCValues[i] = r.F32(SUB_RECORD_AT + 8 + 4 * i);
     sub.mLedgeHeight = r.F32(SUB_RECORD_AT + 28);
-    for (int32_t i = 0; i < tReplicatedSubRecord::NUM_CARRIED_WORDS; ++i) sub.mWords[i] = r.U32(SUB_RECORD_AT + 32 + 4 * i);
+    for (int32_t i = 0; i < tReplicatedSubRecord::NUM_CARRIED_WORDS; ++i)
+        sub.mWords[i] = r.U32(SUB_RECORD_AT + 32 + 4 * i);
     g.mNPCValue = r.I32(180);
     g.mStatusValue3 = r.F32(184);
     g.mHasRerodipath = r.U8(188);

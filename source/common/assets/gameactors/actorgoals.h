@@ -7,30 +7,78 @@
 #include "library/systemlib/common/math.h"
 #include "source/common/assets/gameactors/aitarget.h"
 
-// X(enumerator, debug name): the goal ids 0 to 51.
+// Who forwards a goal's command to the actor's goal block: the NPC AI to NPC actors (N), the player AI
+// to player actors (P). Goals 31 to 34 are upper-body goals and travel on the command's second channel.
+constexpr uint8_t GOAL_FWD_NONE = 0;
+constexpr uint8_t GOAL_FWD_N = 1;
+constexpr uint8_t GOAL_FWD_P = 2;
+constexpr uint8_t GOAL_FWD_NP = GOAL_FWD_N | GOAL_FWD_P;
+// What the actor command's per-frame reset does with a goal's parameter block: the goal has none; the
+// block goes back to its reset values (the goal record's initial values); the block keeps what its
+// last writer put there and takes its values only when the command is built.
+constexpr uint8_t GOAL_BLOCK_NONE = 0;
+constexpr uint8_t GOAL_BLOCK_RESET = 1;
+constexpr uint8_t GOAL_BLOCK_KEPT = 2;
+
+// X(enumerator, debug name, forwarded by, command block): the goal ids 0 to 51.
 // clang-format off
 #define GM_ACTOR_GOALS(X)                                                                                   \
-    X(GOAL_NONE, "none") X(GOAL_IDLE, "idle") X(GOAL_RUN, "run") X(GOAL_JUMP, "jump")                       \
-    X(GOAL_TERINT, "terint") X(GOAL_PICKUP, "pickup") X(GOAL_PUTDOWN, "putdown") X(GOAL_FALL, "fall")       \
-    X(GOAL_ATTACK, "attack") X(GOAL_SURVIVORATTACK, "survivorattack") X(GOAL_VEHICLE, "vehicle")            \
-    X(GOAL_HITREACTION, "hitreaction") X(GOAL_ZOMBIEHITREACTION, "zombiehitreaction")                       \
-    X(GOAL_LADDER, "ladder") X(GOAL_LEDGE, "ledge") X(GOAL_SHOOT, "shoot") X(GOAL_THROW, "throw")            \
-    X(GOAL_DEAD, "dead") X(GOAL_DODGE, "dodge") X(GOAL_SCRIPT, "script") X(GOAL_BOSSGOAL, "bossgoal")        \
-    X(GOAL_BOSSMELEE, "bossmelee") X(GOAL_VEHICLE_ATTACK, "vehicle_attack") X(GOAL_REMOTE_ANIM, "remote_anim") \
-    X(GOAL_PIVOT, "pivot") X(GOAL_ROLLABLE, "rollable") X(GOAL_CANNON, "cannon")                             \
-    X(GOAL_ZOMBIEGRAPPLE, "zombiegrapple") X(GOAL_HOLDZOMBIE, "holdzombie")                                  \
-    X(GOAL_BOSSMINIGAME, "bossminigame") X(GOAL_CONSUME, "consume") X(GOAL_UB_SHOOT, "ub_shoot")             \
-    X(GOAL_UB_ATTACK, "ub_attack") X(GOAL_CLEARUPPERBODY, "clearupperbody") X(GOAL_UB_IDLE, "ub_idle")       \
-    X(GOAL_BIKE_TRICK, "bike_trick") X(GOAL_USE_GRENADE, "use_grenade") X(GOAL_CHARGE, "charge")             \
-    X(GOAL_WEAPONIMPACT, "weaponimpact") X(GOAL_VOMIT, "vomit") X(GOAL_BACK_UP, "back up")                   \
-    X(GOAL_BUTTON_PRESS, "button_press") X(GOAL_BEING_CARRIED, "being_carried")                              \
-    X(GOAL_LOOTER_STUN, "looter_stun") X(GOAL_MICROGAME, "microgame") X(GOAL_SLOTMACHINE, "slotmachine")     \
-    X(GOAL_PUSHABLE, "pushable") X(GOAL_EJECTED, "ejected") X(GOAL_PLANTPIKE, "plantpike")                   \
-    X(GOAL_RIDEABLE, "rideable") X(GOAL_SPIN, "spin") X(GOAL_RIDEPUSHABLE, "ridepushable")
+    X(GOAL_NONE, "none", GOAL_FWD_NONE, GOAL_BLOCK_NONE)                                                    \
+    X(GOAL_IDLE, "idle", GOAL_FWD_NP, GOAL_BLOCK_RESET)                                                     \
+    X(GOAL_RUN, "run", GOAL_FWD_NP, GOAL_BLOCK_RESET)                                                       \
+    X(GOAL_JUMP, "jump", GOAL_FWD_NP, GOAL_BLOCK_RESET)                                                     \
+    X(GOAL_TERINT, "terint", GOAL_FWD_NONE, GOAL_BLOCK_NONE)                                                \
+    X(GOAL_PICKUP, "pickup", GOAL_FWD_P, GOAL_BLOCK_RESET)                                                  \
+    X(GOAL_PUTDOWN, "putdown", GOAL_FWD_P, GOAL_BLOCK_RESET)                                                \
+    X(GOAL_FALL, "fall", GOAL_FWD_NP, GOAL_BLOCK_RESET)                                                     \
+    X(GOAL_ATTACK, "attack", GOAL_FWD_NP, GOAL_BLOCK_RESET)                                                 \
+    X(GOAL_SURVIVORATTACK, "survivorattack", GOAL_FWD_N, GOAL_BLOCK_KEPT)                                   \
+    X(GOAL_VEHICLE, "vehicle", GOAL_FWD_NP, GOAL_BLOCK_RESET)                                               \
+    X(GOAL_HITREACTION, "hitreaction", GOAL_FWD_NP, GOAL_BLOCK_RESET)                                       \
+    X(GOAL_ZOMBIEHITREACTION, "zombiehitreaction", GOAL_FWD_NONE, GOAL_BLOCK_NONE)                          \
+    X(GOAL_LADDER, "ladder", GOAL_FWD_P, GOAL_BLOCK_RESET)                                                  \
+    X(GOAL_LEDGE, "ledge", GOAL_FWD_P, GOAL_BLOCK_RESET)                                                    \
+    X(GOAL_SHOOT, "shoot", GOAL_FWD_NP, GOAL_BLOCK_RESET)                                                   \
+    X(GOAL_THROW, "throw", GOAL_FWD_NP, GOAL_BLOCK_RESET)                                                   \
+    X(GOAL_DEAD, "dead", GOAL_FWD_NP, GOAL_BLOCK_RESET)                                                     \
+    X(GOAL_DODGE, "dodge", GOAL_FWD_NP, GOAL_BLOCK_RESET)                                                   \
+    X(GOAL_SCRIPT, "script", GOAL_FWD_NP, GOAL_BLOCK_RESET)                                                 \
+    X(GOAL_BOSSGOAL, "bossgoal", GOAL_FWD_N, GOAL_BLOCK_RESET)                                              \
+    X(GOAL_BOSSMELEE, "bossmelee", GOAL_FWD_N, GOAL_BLOCK_RESET)                                            \
+    X(GOAL_VEHICLE_ATTACK, "vehicle_attack", GOAL_FWD_NP, GOAL_BLOCK_RESET)                                 \
+    X(GOAL_REMOTE_ANIM, "remote_anim", GOAL_FWD_NP, GOAL_BLOCK_RESET)                                       \
+    X(GOAL_PIVOT, "pivot", GOAL_FWD_NP, GOAL_BLOCK_RESET)                                                   \
+    X(GOAL_ROLLABLE, "rollable", GOAL_FWD_P, GOAL_BLOCK_RESET)                                              \
+    X(GOAL_CANNON, "cannon", GOAL_FWD_P, GOAL_BLOCK_RESET)                                                  \
+    X(GOAL_ZOMBIEGRAPPLE, "zombiegrapple", GOAL_FWD_NP, GOAL_BLOCK_RESET)                                   \
+    X(GOAL_HOLDZOMBIE, "holdzombie", GOAL_FWD_P, GOAL_BLOCK_RESET)                                          \
+    X(GOAL_BOSSMINIGAME, "bossminigame", GOAL_FWD_P, GOAL_BLOCK_RESET)                                      \
+    X(GOAL_CONSUME, "consume", GOAL_FWD_NP, GOAL_BLOCK_RESET)                                               \
+    X(GOAL_UB_SHOOT, "ub_shoot", GOAL_FWD_NP, GOAL_BLOCK_RESET)                                             \
+    X(GOAL_UB_ATTACK, "ub_attack", GOAL_FWD_P, GOAL_BLOCK_RESET)                                            \
+    X(GOAL_CLEARUPPERBODY, "clearupperbody", GOAL_FWD_NP, GOAL_BLOCK_RESET)                                 \
+    X(GOAL_UB_IDLE, "ub_idle", GOAL_FWD_NP, GOAL_BLOCK_RESET)                                               \
+    X(GOAL_BIKE_TRICK, "bike_trick", GOAL_FWD_NONE, GOAL_BLOCK_NONE)                                        \
+    X(GOAL_USE_GRENADE, "use_grenade", GOAL_FWD_P, GOAL_BLOCK_RESET)                                        \
+    X(GOAL_CHARGE, "charge", GOAL_FWD_N, GOAL_BLOCK_KEPT)                                                   \
+    X(GOAL_WEAPONIMPACT, "weaponimpact", GOAL_FWD_P, GOAL_BLOCK_RESET)                                      \
+    X(GOAL_VOMIT, "vomit", GOAL_FWD_NP, GOAL_BLOCK_RESET)                                                   \
+    X(GOAL_BACK_UP, "back up", GOAL_FWD_N, GOAL_BLOCK_RESET)                                                \
+    X(GOAL_BUTTON_PRESS, "button_press", GOAL_FWD_P, GOAL_BLOCK_RESET)                                      \
+    X(GOAL_BEING_CARRIED, "being_carried", GOAL_FWD_N, GOAL_BLOCK_RESET)                                    \
+    X(GOAL_LOOTER_STUN, "looter_stun", GOAL_FWD_P, GOAL_BLOCK_RESET)                                        \
+    X(GOAL_MICROGAME, "microgame", GOAL_FWD_P, GOAL_BLOCK_RESET)                                            \
+    X(GOAL_SLOTMACHINE, "slotmachine", GOAL_FWD_P, GOAL_BLOCK_RESET)                                        \
+    X(GOAL_PUSHABLE, "pushable", GOAL_FWD_P, GOAL_BLOCK_RESET)                                              \
+    X(GOAL_EJECTED, "ejected", GOAL_FWD_NP, GOAL_BLOCK_RESET)                                               \
+    X(GOAL_PLANTPIKE, "plantpike", GOAL_FWD_P, GOAL_BLOCK_KEPT)                                             \
+    X(GOAL_RIDEABLE, "rideable", GOAL_FWD_P, GOAL_BLOCK_KEPT)                                               \
+    X(GOAL_SPIN, "spin", GOAL_FWD_NP, GOAL_BLOCK_KEPT)                                                      \
+    X(GOAL_RIDEPUSHABLE, "ridepushable", GOAL_FWD_NP, GOAL_BLOCK_RESET)
 // clang-format on
 
 enum eActorGoal : int32_t {
-#define GM_ACTOR_GOAL_ENUM(enumerator, name) enumerator,
+#define GM_ACTOR_GOAL_ENUM(enumerator, name, forward, block) enumerator,
     GM_ACTOR_GOALS(GM_ACTOR_GOAL_ENUM)
 #undef GM_ACTOR_GOAL_ENUM
         NUM_ACTOR_GOALS
@@ -39,6 +87,27 @@ static_assert(NUM_ACTOR_GOALS == 52);
 
 // The goal's debug name; "" outside the table.
 const char* GetActorGoalName(int32_t goal);
+
+// The table's forwarding and block columns by goal id.
+inline constexpr uint8_t GOAL_FORWARD_SETS[NUM_ACTOR_GOALS] = {
+#define GM_ACTOR_GOAL_FORWARD(enumerator, name, forward, block) forward,
+    GM_ACTOR_GOALS(GM_ACTOR_GOAL_FORWARD)
+#undef GM_ACTOR_GOAL_FORWARD
+};
+inline constexpr uint8_t GOAL_COMMAND_BLOCKS[NUM_ACTOR_GOALS] = {
+#define GM_ACTOR_GOAL_BLOCK(enumerator, name, forward, block) block,
+    GM_ACTOR_GOALS(GM_ACTOR_GOAL_BLOCK)
+#undef GM_ACTOR_GOAL_BLOCK
+};
+// Whether the owner of the forwarding set (GOAL_FWD_N or GOAL_FWD_P) hands the goal on; false outside
+// the table.
+constexpr bool IsGoalForwardedBy(int32_t goal, uint8_t owner) {
+    return goal >= 0 && goal < NUM_ACTOR_GOALS && (GOAL_FORWARD_SETS[goal] & owner) != 0;
+}
+// Whether the command's per-frame reset leaves the goal's block as its last writer left it.
+constexpr bool IsGoalBlockKept(int32_t goal) {
+    return goal >= 0 && goal < NUM_ACTOR_GOALS && GOAL_COMMAND_BLOCKS[goal] == GOAL_BLOCK_KEPT;
+}
 
 class cHumanActor;
 

@@ -7,7 +7,7 @@
 
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
-#include "source/common/ai/npcai/npclogic.h"
+#include "source/common/ai/npcai/pathrecord.h"
 #include "source/common/assets/gameactors/actorstatusinfo/grapple.h"
 
 class cGameActor;

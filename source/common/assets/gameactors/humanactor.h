@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "source/common/assets/gameactors/actorgoals.h"
-#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/actorview.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/limbik.h"
 
 class cActorComponents;
@@ -15,6 +15,8 @@ class cActorComponents;
 namespace physics {
 class cPhantom;
 }
+
+struct tActorCommand;
 
 class cHumanActor : public cGameActor {
 public:
@@ -231,6 +233,9 @@ public:
 
     // ---- Virtual slots the player and NPC actors answer ----
     virtual cActorComponents* GetComponents() { return nullptr; }
+    // The pending animation request as the command's script goal, as the queued step copies it;
+    // nothing for a null record.
+    void FillScriptCommand(tActorCommand* command) const;
     // The status info's per-frame step: for an active actor, the actor controller's step of the proxy.
     virtual void UpdateStatusInfo(float dt);
     // Whether the actor stands still in an idle state (the animation-state-set queries answer this;

@@ -109,7 +109,7 @@ public:
     bool MoveToPoint(cGameActor*, const COORD3& point, tActorCommand* command, cGameActor*, bool, float radius,
                      float) override {
         mMoves.emplace_back(point, radius);
-        if (command != nullptr) command->mType = tActorCommand::MOVE;
+        if (command != nullptr) command->mType = GOAL_RUN;
         return true;
     }
     bool CanSee(const cGameActor*, const cGameActor*, float) override { return true; }
@@ -255,7 +255,7 @@ TEST_F(SurvivorBehavioursTest, TheGunEngagesFiveTimesFartherAgainstAPlayerInCont
         status.mTarget.SetActor(player);
         tActorCommand command;
         EXPECT_EQ(behaviour->Execute(npc, &command, &mLogic), engages) << distance;
-        EXPECT_EQ(command.mType, engages ? tActorCommand::AIM_OR_SHOOT : tActorCommand::NONE) << distance;
+        EXPECT_EQ(command.mType, engages ? GOAL_SHOOT : GOAL_NONE) << distance;
     }
     player->mControlState = 0;
     player->SetPosition(COORD3(12.0f, 0.0f, 0.0f));
@@ -296,8 +296,8 @@ TEST_F(SurvivorBehavioursTest, MeleeStrikesWithinReachAndNeverChasesWithAGun) {
     status.mMeleeTimer = 1.0f;
     tActorCommand command;
     ASSERT_TRUE(melee->Execute(npc, &command, &mLogic));
-    EXPECT_EQ(command.mType, tActorCommand::STRIKE);
-    EXPECT_EQ(command.mAnimation, cMeleeAttackBehaviour::ANIM_BARE_HANDED);
+    EXPECT_EQ(command.mType, GOAL_SURVIVORATTACK);
+    EXPECT_EQ(command.mSurvivorAttack.mState, cMeleeAttackBehaviour::ANIM_BARE_HANDED);
     EXPECT_FLOAT_EQ(cMeleeAttackBehaviour::GetReach(npc), 1.1f);
     npc->mActorKind = 9;
     EXPECT_FLOAT_EQ(cMeleeAttackBehaviour::GetReach(npc), 2.5f);
@@ -320,7 +320,7 @@ TEST_F(SurvivorBehavioursTest, MeleeStrikesWithinReachAndNeverChasesWithAGun) {
     enemy->SetPosition(COORD3(1.0f, 0.0f, 0.0f));
     tActorCommand strike;
     ASSERT_TRUE(melee->Execute(npc, &strike, &mLogic));
-    EXPECT_EQ(strike.mAnimation, cMeleeAttackBehaviour::ANIM_WITH_PROP);
+    EXPECT_EQ(strike.mSurvivorAttack.mState, cMeleeAttackBehaviour::ANIM_WITH_PROP);
 }
 
 TEST_F(SurvivorBehavioursTest, WanderingStopsForGoodOnceTheDialogueQueueSpawnsTheNPC) {
@@ -352,7 +352,7 @@ TEST_F(SurvivorBehavioursTest, FriendsOfEqualHeightLetTheFriendStartTheReunion) 
     ann->SetHeading(3.14159265f);
     tActorCommand command;
     ASSERT_TRUE(behaviour->Execute(bob, &command, &mLogic));
-    EXPECT_EQ(command.mType, tActorCommand::TURN);
+    EXPECT_EQ(command.mType, GOAL_IDLE);
     ASSERT_EQ(mWorld.mSent.size(), 1u);
     EXPECT_EQ(mWorld.mSent[0].mType, cSetNPCLogicBroadcastEvent::TYPE);
     EXPECT_EQ(mWorld.mSent[0].mAction, 5);
@@ -448,7 +448,9 @@ TEST_F(SurvivorBehavioursTest, AnAnimationLoadsItsBankUnlessPreloadedJoinedOrNam
               "cAnimationBehaviour Kept { AnimName = \"wave\" Type = 2 PreLoaded = \"true\" }\n"
               "cAnimationBehaviour Sneaky { AnimName = \"../../etc/x\" Type = 1 }\n"));
     cGameActor* npc = MakeActor(COORD3(0.0f, 0.0f, 0.0f), false);
-    auto reset = [&](const char* name) { static_cast<cSurvivorBehaviourItem*>(mItems.FindByName(name, nullptr))->Reset(npc); };
+    auto reset = [&](const char* name) {
+        static_cast<cSurvivorBehaviourItem*>(mItems.FindByName(name, nullptr))->Reset(npc);
+    };
     testing::internal::CaptureStdout();
     reset("Dance");
     reset("Kept");
@@ -470,9 +472,9 @@ TEST_F(SurvivorBehavioursTest, AnAnimationLoadsItsBankUnlessPreloadedJoinedOrNam
 }
 
 TEST_F(SurvivorBehavioursTest, ArmedOrDistantPlayersTurnAWaryStrangerWithinItsRange) {
-    cGameActor* npc = MakeSurvivor("srv_wary",
-                                   "AwarenessRange = 10 TalkingDistanceToLowerGuns = 4 cHostileBehaviour H { Condition = 2 }",
-                                   COORD3(0.0f, 0.0f, 0.0f));
+    cGameActor* npc = MakeSurvivor(
+        "srv_wary", "AwarenessRange = 10 TalkingDistanceToLowerGuns = 4 cHostileBehaviour H { Condition = 2 }",
+        COORD3(0.0f, 0.0f, 0.0f));
     auto* hostile = Behaviour<cHostileBehaviour>("srv_wary");
     cGameActor* player = MakeActor(COORD3(3.0f, 0.0f, 0.0f), true);
     EXPECT_FALSE(hostile->IsHostileNow(npc));
@@ -493,8 +495,9 @@ TEST_F(SurvivorBehavioursTest, ArmedOrDistantPlayersTurnAWaryStrangerWithinItsRa
 }
 
 TEST_F(SurvivorBehavioursTest, AFriendKilledByAPlayerNearbyMakesTheSurvivorDefect) {
-    cGameActor* bob = MakeSurvivor("srv_bob", "cFriendBehaviour F { Friend = \"srv_ann\" DefectWhenFriendKilled = \"true\" }",
-                                   COORD3(0.0f, 0.0f, 0.0f));
+    cGameActor* bob =
+        MakeSurvivor("srv_bob", "cFriendBehaviour F { Friend = \"srv_ann\" DefectWhenFriendKilled = \"true\" }",
+                     COORD3(0.0f, 0.0f, 0.0f));
     cGameActor* ann = MakeSurvivor("srv_ann", "", COORD3(20.0f, 0.0f, 0.0f));
     cGameActor* player = MakeActor(COORD3(1.0f, 0.0f, 0.0f), true);
     cSurvivorItem* survivor = Find<cSurvivorItem>("srv_bob");

@@ -19,7 +19,6 @@
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/environmentmanager/tests/testprops.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
-#include "source/common/ai/npcai/npclogic.h"
 #include "source/common/ai/onlineai/onlineai.h"
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/zombieinfo.h"
@@ -332,28 +331,6 @@ TEST_F(PropUtilities, AGunsPendingTargetIsTakenOnceAtItsBoneOrAboveIt) {
     EXPECT_FALSE(TakePendingTargetPosition(&gun, out));
     EXPECT_FALSE(gun.mPendingTarget.IsSet());
     gun.mParentLink.Clear();
-}
-
-TEST(ActorCommandTarget, TheRecordInitClearsToTheDefaults) {
-    cActorCommandTarget target;
-    target.mPosition = COORD3(1.0f, 2.0f, 3.0f);
-    target.mFacePosition = COORD3(4.0f, 5.0f, 6.0f);
-    target.mDirection = COORD3(1.0f, 0.0f, 0.0f);
-    target.mDistance = 3.0f;
-    target.mMode = 7;
-    target.mEnabled = false;
-    target.mPropInfo.mInstanceId = 99;
-    target.mPropInfo.mNode = 4;
-    target.Reset();
-    EXPECT_EQ(target.mPosition, COORD3());
-    EXPECT_EQ(target.mFacePosition, COORD3());
-    EXPECT_EQ(target.mDirection, COORD3(0.0f, 0.0f, 1.0f));
-    EXPECT_FLOAT_EQ(target.mDistance, -1.0f);
-    EXPECT_EQ(target.mMode, 2);
-    EXPECT_TRUE(target.mEnabled);
-    EXPECT_EQ(target.mPropInfo.mProp, nullptr);
-    EXPECT_EQ(target.mPropInfo.mInstanceId, 0);
-    EXPECT_EQ(target.mPropInfo.mNode, 0);
 }
 
 }  // namespace

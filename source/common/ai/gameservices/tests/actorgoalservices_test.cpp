@@ -5,14 +5,13 @@
 
 #include <memory>
 
-#include "source/common/ai/environmentmanager/smallrecords.h"
 #include "library/physicslib/common/physicsproxyobject.h"
+#include "source/common/ai/environmentmanager/smallrecords.h"
 #include "source/common/ai/gameservices/cannonservices.h"
 #include "source/common/ai/gameservices/handlerservices.h"
 #include "source/common/ai/gameservices/pushableservices.h"
 #include "source/common/ai/gameservices/rollableservices.h"
 #include "source/common/ai/npcai/npcai.h"
-#include "source/common/ai/npcai/onfootlogic.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
@@ -70,40 +69,6 @@ TEST(ActorGoalServices, APendingHitBecomesTheHitReactionGoalOfAnNPCThatCanPlayIt
     handlers.ClearPendingHit(npc);
     EXPECT_FALSE(handlers.HasPendingHit(npc));
 
-    struct tCase {
-        int32_t mKind, mState;
-        uint32_t mEvent;
-        bool mCarrying;
-        float mHealth;
-        bool mRequested;
-    } cases[] = {
-        {0, 677, 0, false, 100.0f, true},
-        {0, 159, 0, false, 100.0f, false},  // landing a free-fall attack
-        {0, 160, cAIOnFootLogic::EVENT_FREEFALL_ATTACK_LANDING, false, 100.0f, false},
-        {0, 672, cAIOnFootLogic::EVENT_NO_DAMAGE, false, 100.0f, false},
-        {0, 677, cAIOnFootLogic::EVENT_HIT_PROOF[1], false, 100.0f, false},
-        {0, 677, 0, true, 100.0f, false},  // waits while carrying
-        {14, 677, 0, true, 100.0f, true},
-        {0, 677, 0, false, 0.0f, true},
-    };
-    for (const tCase& c : cases) {
-        goals.mRequestedGoal = GOAL_NONE;
-        status.mCarriedActor = c.mCarrying ? tActorHandle::Of(scene.GetPlayer(0)) : tActorHandle{};
-        status.SetHealth(c.mHealth);
-        npc->GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER)->mCurrentState = c.mState;
-        npc->mActiveAnimEvents[0] = c.mEvent;
-        npc->mActiveAnimEventCount = c.mEvent != 0 ? 1 : 0;
-        status.RequestReaction(c.mKind, 0.0f, 10.0f);
-        EXPECT_EQ(cAIOnFootLogic::Execute(*npc), c.mRequested) << c.mKind << " in " << c.mState;
-        EXPECT_EQ(goals.mRequestedGoal == GOAL_HITREACTION, c.mRequested) << c.mKind << " in " << c.mState;
-        if (c.mCarrying && !c.mRequested) {
-            EXPECT_TRUE(status.mPendingHit) << "the hit stays pending until the carry ends";
-        }
-        if (c.mRequested) {
-            EXPECT_EQ(goals.GetHitReactionGoal()->mParams.mDropHeld, c.mHealth <= 0.0f) << "a killing hit drops";
-        }
-    }
-    status.mCarriedActor = tActorHandle{};
     npc->SetCharacterDefinition(nullptr);
 }
 
@@ -151,8 +116,10 @@ TEST(ActorGoalServices, TheMountedPropsQuestionsAnswerFromTheRidersGoalsAndProxy
         cRollableServices* mRollable;
         uint32_t mFilter;
         bool mMounting;
-    } cases[] = {{&cannon, nullptr, 0x1234u, true}, {&cannon, nullptr, 0x5678u, false},
-                 {nullptr, &rollable, 0x9u, true},  {nullptr, &rollable, 0xAu, false}};
+    } cases[] = {{&cannon, nullptr, 0x1234u, true},
+                 {&cannon, nullptr, 0x5678u, false},
+                 {nullptr, &rollable, 0x9u, true},
+                 {nullptr, &rollable, 0xAu, false}};
     int32_t refilters = 0;
     for (const tCase& c : cases) {
         if (c.mCannon != nullptr) c.mCannon->SetProxyCollision(*player, c.mFilter, c.mMounting);

@@ -11,16 +11,16 @@
 
 class cNPCAIBossLogic : public cPlaceholderManager, public cAILogic {
 public:
-    cNPCAIBossLogic(cScene* scene, int32_t kind) : cPlaceholderManager(scene), mKind(kind) {}
+    cNPCAIBossLogic(cScene* scene, int32_t kind) : cPlaceholderManager(scene), cAILogic({scene, nullptr}), mKind(kind) {}
 
     // The boss framework's logic of the kind writes the boss's command here; the stand-in writes none.
-    virtual bool Execute(cGameActor* actor, tActorCommand* command) {
+    bool Execute(cGameActor* actor, tActorCommand* command) override {
         (void)actor;
         (void)command;
         ++mExecuteCount;
         return false;
     }
-    virtual void Reset() { ++mResetCount; }
+    void Reset() override { ++mResetCount; }
 
     int32_t GetKind() const { return mKind; }
     // The kind the last set-up of a boss stored.

@@ -2,11 +2,11 @@
 // own steps.
 #include "source/common/ai/npcai/assignments/npcaistandinlogics.h"
 
-#include "source/common/ai/npcai/onfootlogic.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 
-cNPCAIStandInLogic::cNPCAIStandInLogic(cScene* scene, int32_t id) : mScene(scene), mId(id), mBuildStamp(++sStamp) {}
+cNPCAIStandInLogic::cNPCAIStandInLogic(cScene* scene, int32_t id)
+    : cAILogic({scene, nullptr}), mId(id), mBuildStamp(++sStamp) {}
 
 bool cNPCAIStandInLogic::Execute(cGameActor* actor, tActorCommand* command) {
     ++mExecuteCount;
@@ -17,13 +17,12 @@ bool cNPCAIStandInLogic::Execute(cGameActor* actor, tActorCommand* command) {
 }
 
 bool cNPCAIDefaultLogic::Step(cGameActor* actor, tActorCommand* command) {
-    (void)command;
-    return actor != nullptr && cAIOnFootLogic::Execute(*actor);
+    return mOnFoot.Execute(actor, command);
 }
 
 bool cNPCAISurvivorLogic::Step(cGameActor* actor, tActorCommand* command) {
     if (actor == nullptr) return false;
-    if (cAIOnFootLogic::Execute(*actor)) return true;
+    if (mOnFoot.Execute(actor, command)) return true;
     cNPCItem* definition = actor->GetCharacterDefinition();
     cSurvivorItem* survivor =
         definition != nullptr ? static_cast<cSurvivorItem*>(definition->AnswerQuery(ITEM_QUERY_SURVIVOR)) : nullptr;

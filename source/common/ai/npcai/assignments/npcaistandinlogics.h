@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "source/common/ai/commonai/assignments/aionfootlogic.h"
 #include "source/common/ai/npcai/npclogic.h"
 
 class cScene;
@@ -13,8 +14,8 @@ class cNPCAIStandInLogic : public cAILogic {
 public:
     cNPCAIStandInLogic(cScene* scene, int32_t id);
 
-    virtual bool Execute(cGameActor* actor, tActorCommand* command);
-    virtual void Reset() { mResetStamp = ++sStamp; }
+    bool Execute(cGameActor* actor, tActorCommand* command) override;
+    void Reset() override { mResetStamp = ++sStamp; }
 
     // From now on Execute answers this, writing the goal into the command when it answers true.
     void Script(bool answer, int32_t goal) {
@@ -25,7 +26,6 @@ public:
     void ClearScript() { mScripted = false; }
 
     int32_t GetId() const { return mId; }
-    cScene* GetScene() const { return mScene; }
     int32_t GetExecuteCount() const { return mExecuteCount; }
     const cGameActor* GetLastActor() const { return mLastActor; }
     // When the logic was built and last reset, on one counter shared by all of them.
@@ -42,7 +42,6 @@ protected:
 
 private:
     static inline uint32_t sStamp = 0;
-    cScene* mScene;
     int32_t mId;
     bool mScripted = false;
     bool mScriptedAnswer = false;
@@ -75,7 +74,7 @@ GM_NPC_STAND_IN_LOGIC(cNPCAISurvivorGrappleLogic)
 // shared on-foot step and otherwise writes nothing.
 class cNPCAIDefaultLogic : public cNPCAIStandInLogic {
 public:
-    cNPCAIDefaultLogic(cScene* scene, int32_t id) : cNPCAIStandInLogic(scene, id) {}
+    cNPCAIDefaultLogic(cScene* scene, int32_t id) : cNPCAIStandInLogic(scene, id), mOnFoot({scene, nullptr}) {}
 
     // The default logic's point (unset) and flag.
     COORD3 mPoint{0.0f, 0.0f, 0.0f};
@@ -83,6 +82,9 @@ public:
 
 protected:
     bool Step(cGameActor* actor, tActorCommand* command) override;
+
+private:
+    cAIOnFootLogic mOnFoot;
 };
 
 // Survivors. Its own step runs the on-foot step first, then the survivor's behaviours with this
@@ -90,8 +92,11 @@ protected:
 // built (see cAILogic).
 class cNPCAISurvivorLogic : public cNPCAIStandInLogic {
 public:
-    cNPCAISurvivorLogic(cScene* scene, int32_t id) : cNPCAIStandInLogic(scene, id) {}
+    cNPCAISurvivorLogic(cScene* scene, int32_t id) : cNPCAIStandInLogic(scene, id), mOnFoot({scene, nullptr}) {}
 
 protected:
     bool Step(cGameActor* actor, tActorCommand* command) override;
+
+private:
+    cAIOnFootLogic mOnFoot;
 };

@@ -55,6 +55,15 @@ void cHumanStatusInfo::Reset() {
     mOnPhone = mForceIdle = mHoldReset = mForcedStateCompanion = mFallRecordSet = false;
     mReadyWeaponTime = 0.0f;
     mHitReaction.Reset();
+    mPendingHitDeferred = false;
+    mHitSource = tActorHandle{};
+    mHitSourceIndex = -1;
+    mHitSourceTime = mHitTimer = -1.0f;
+    mHitMarker = -999.0f;
+    mHitFlag = mInterfaceAction = false;
+    mVehicleEntryState = 0;
+    mVehicleEntryTimer = 0.0f;
+    mEntryVehicle = nullptr;
     mPath.Clear();
     mNearby = tNearbyZombieScan{};
     mChasers.mCount = mChasers.mAssigned = mChasers.mAttackersAllowed = 0;

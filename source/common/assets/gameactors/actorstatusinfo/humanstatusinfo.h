@@ -6,6 +6,7 @@
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/hitmemory.h"
+#include "source/common/ai/npcai/pathrecord.h"
 #include "source/common/ai/physics/actorproxylistener.h"
 #include "source/common/assets/gameactors/actorstatusinfo/actorstatusinfo.h"
 #include "source/common/assets/gameactors/actorstatusinfo/eventrecords.h"
@@ -13,7 +14,6 @@
 #include "source/common/assets/gameactors/actorstatusinfo/handmoveevents.h"
 #include "source/common/assets/gameactors/actorstatusinfo/hitreactionstatus.h"
 #include "source/common/assets/gameactors/actorstatusinfo/nearbyzombies.h"
-#include "source/common/ai/npcai/npclogic.h"
 
 class cSceneObject;
 class cVehicle;
@@ -242,12 +242,48 @@ public:
         mRequestedReactionDirection = direction;
         mRequestedReactionValue = value;
         mPendingHit = true;
+        mPendingHitDeferred = false;
+        mPendingHitTime = Now();
     }
     float mRequestedReactionDirection = 0.0f;
     // What the prop, combat and zombie animation events keep; cleared with the status.
     tAnimEventStatus mAnimEvents;
     bool mPendingHit = false;
     float mLastVehicleHitTime = 0.0f;
+    // ---- What the AI logics read and write of the pending hit, the interface action and the rides ----
+    // Whether hit reactions play at all; a pending hit the actor cannot play yet waits deferred.
+    bool mHitReactionsEnabled = true;
+    bool mPendingHitDeferred = false;
+    // The scene time the pending hit was recorded.
+    float mPendingHitTime = 0.0f;
+    // The last hit's source (none: index -1, time -1), the hit timer and marker, and the further hit
+    // flag a played reaction clears.
+    tActorHandle mHitSource;
+    int32_t mHitSourceIndex = -1;
+    float mHitSourceTime = -1.0f;
+    float mHitTimer = -1.0f;
+    float mHitMarker = -999.0f;
+    bool mHitFlag = false;
+    // An interface action (the jump on action 0) is under way; the jump and the played hit clear it.
+    bool mInterfaceAction = false;
+    // The movement mode word: 2 moves freely whatever the state.
+    int32_t mMovementMode = 0;
+    // Boarding: 1 asks to enter the vehicle named, 2 is entering; the timer counts from the request.
+    int32_t mVehicleEntryState = 0;
+    float mVehicleEntryTimer = 0.0f;
+    cVehicle* mEntryVehicle = nullptr;
+    // The interface action may start: whenever the actor may act.
+    bool CanStartInterfaceAction() const { return CanAct(); }
+    // The jump and fall state sets that count as carrying for the logics' steps.
+    bool IsCarryingState() const { return IsAirborne(); }
+    bool IsCarryingStateAlt() const { return IsFalling(); }
+    // The pending hit kinds an actor in those sets plays at once: 2, 7, 9, 11, 14 and 15.
+    bool IsHitKindPlayableWhileCarrying() const;
+    // The actor's vehicle (with "enable_prolog_experience" and a holder, the holder's) has a network
+    // object of that name hash.
+    bool IsRidingVehicleNamed(uint32_t nameHash) const;
+    bool IsOnBrokenBike() const;
+    bool IsOnKXRBike() const;
     // The combo station the actor uses, and the HUD's combo flag it raised.
     tPropHandle mComboStation;
     bool mComboHudFlag = false;

@@ -30,6 +30,7 @@ public:
         bool mReceive = false;
         bool mSafehouse = false;
         bool mThank = false;
+        float mTurnRate = 8.7266464f;  // radians per second: 500 degrees
     };
 
     using cGoal::cGoal;

@@ -49,6 +49,10 @@ public:
         int32_t mState = NO_STATE;
         int32_t mEndState = NO_STATE;
         int32_t mWords[2] = {};
+        // Who and what the request names, carried for the goal as the logic found them; the held
+        // object only by identity, never followed.
+        tActorHandle mTargetActor;
+        const void* mHeldObject = nullptr;
         tPropHandle mScriptedObject;  // the object whose effect the goal switches; none when clear
         int32_t mWord = 0;
         uint8_t mEventByte = 0;  // react to the release and notice events

@@ -124,12 +124,15 @@ bool cMeleeAttackBehaviour::Execute(cGameActor* actor, tActorCommand* command, c
     const float distance = Distance(actor->GetPosition(), targetPosition);
     if (std::fabs(heightDifference) <= band && distance <= GetReach(actor)) {
         if (status.mMeleeTimer <= mDelayBetweenAttacks) return false;
-        command->mType = tActorCommand::STRIKE;
-        command->mAnimation = world.GetHeldProp(actor) != nullptr ? ANIM_WITH_PROP : ANIM_BARE_HANDED;
-        command->mZombie = target.GetZombie();
-        command->mActor = target.GetActor();
-        command->mStrike = true;
-        command->mHeading = HeadingTo(actor->GetPosition(), targetPosition);
+        // The survivor attack's block survives the frame's reset, so every field is written.
+        command->mType = GOAL_SURVIVORATTACK;
+        cSurvivorAttackGoal::tParams& strike = command->mSurvivorAttack;
+        strike.mTargetActor = target.GetActor();
+        strike.mTargetZombie = target.GetZombie();
+        strike.mHeading = HeadingTo(actor->GetPosition(), targetPosition);
+        strike.mSetHeading = true;
+        strike.mForce = true;
+        strike.mState = world.GetHeldProp(actor) != nullptr ? ANIM_WITH_PROP : ANIM_BARE_HANDED;
         return true;
     }
     // Never chase with a gun in hand.
@@ -149,10 +152,12 @@ bool cMeleeAttackBehaviour::Execute(cGameActor* actor, tActorCommand* command, c
     if (target.GetActor() != nullptr && target.GetActor()->IsPlayerControlState2()) leash *= 2.0f;
     bool chase = anchored && Distance(status.mAnchor, targetPosition) <= leash;
     // Two friends in the party stay together: the friend's distance bounds the chase too.
-    const cGameActor* partner = status.mFriendNameHash != 0 ? world.FindActorByNameHash(status.mFriendNameHash) : nullptr;
+    const cGameActor* partner =
+        status.mFriendNameHash != 0 ? world.FindActorByNameHash(status.mFriendNameHash) : nullptr;
     if (chase && partner != nullptr && partner != actor && HasJoined(actor) && HasJoined(partner))
         chase = Distance(partner->GetPosition(), targetPosition) <= leash;
-    if (chase && status.mCurrentEnemy != nullptr && (survivor == nullptr || !survivor->mUseInvertedMeleeLogicWithGuns) &&
+    if (chase && status.mCurrentEnemy != nullptr &&
+        (survivor == nullptr || !survivor->mUseInvertedMeleeLogicWithGuns) &&
         logic->IsClearLineBetween(actor->GetPosition(), status.mCurrentEnemy->GetPosition(), 4)) {
         // A clear way to the enemy is the gun's or the NPC logic's business.
         chase = false;

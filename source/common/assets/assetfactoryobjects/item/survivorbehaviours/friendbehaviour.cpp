@@ -149,9 +149,9 @@ bool cFriendBehaviour::Reunion(cGameActor* npc, tSurvivorStatus& status, tActorC
         const float toFriend = HeadingTo(npc->GetPosition(), mFriend->GetPosition());
         const float toNPC = HeadingTo(mFriend->GetPosition(), npc->GetPosition());
         if (command == nullptr) return false;
-        command->mType = tActorCommand::TURN;
-        command->mHeading = toFriend;
-        command->mActor = mFriend;
+        command->mType = GOAL_IDLE;
+        command->mIdle.mHeading = toFriend;
+        command->mIdle.mSetHeading = true;
         if (HeadingDifference(npc->GetHeading(), toFriend) > PI_OVER_8 ||
             HeadingDifference(mFriend->GetHeading(), toNPC) > PI_OVER_8)
             return true;
@@ -204,10 +204,11 @@ bool cFriendBehaviour::Mourning(cGameActor* npc, tSurvivorStatus& status, tActor
     }
     if (command == nullptr) return false;
     status.SetActivity(MOURNING_ACTIVITY, World().GetGameTime());
-    command->mType = tActorCommand::TURN;
-    command->mHeading = HeadingTo(npc->GetPosition(), mFriend->GetPosition());
-    command->mActor = mFriend;
-    command->mMourning[0] = command->mMourning[1] = true;
+    // Turned to the friend, kneeling and crying.
+    command->mType = GOAL_IDLE;
+    command->mIdle.mHeading = HeadingTo(npc->GetPosition(), mFriend->GetPosition());
+    command->mIdle.mSetHeading = true;
+    command->mIdle.mKneel = command->mIdle.mCry = true;
     return true;
 }
 

@@ -81,11 +81,11 @@ bool cGunAttackBehaviour::Execute(cGameActor* actor, tActorCommand* command, cAI
     if (target.GetZombie() != nullptr && target.mExtraValue <= 0) target.mExtraValue = 1;
     status.mAiming = true;
     auto writeAim = [&]() {
-        command->mType = tActorCommand::AIM_OR_SHOOT;
-        command->mWeapon = weapon;
-        command->mHeading = HeadingTo(actor->GetPosition(), targetPosition);
-        command->mZombie = target.GetZombie();
-        command->mActor = target.GetActor();
+        // The gun is the one in hand, which the shoot goal takes from the actor.
+        command->mType = GOAL_SHOOT;
+        command->mShoot.mAimHeading = HeadingTo(actor->GetPosition(), targetPosition);
+        command->mShoot.mTargetZombie = target.GetZombie();
+        command->mShoot.mTargetActor = target.GetActor();
     };
     if (target.GetZombie() != nullptr && distance > mRangedAttackDistance && status.mActivity != WANDER_ACTIVITY &&
         status.mActivity != REUNION_ACTIVITY) {
@@ -99,7 +99,7 @@ bool cGunAttackBehaviour::Execute(cGameActor* actor, tActorCommand* command, cAI
     mShotTimer += world.GetFrameTime();
     writeAim();
     if (mShotTimer < mPause) return true;
-    command->mFire = world.HasAmmunition(weapon);
+    command->mShoot.mBytes[0] = world.HasAmmunition(weapon);
     if (!world.IsInAnimStateSet(actor, SHOOTING_STATE_SET)) return true;
     const float rate = world.GetRateOfFire(weapon);
     if (weapon != mWeapon) {

@@ -1,0 +1,27 @@
+// The on-foot step most logics share: an actor's pending hit becomes the hit reaction goal, waits while
+// the actor cannot play it, or is dropped on every machine.
+#pragma once
+
+#include <cstdint>
+
+#include "source/common/ai/npcai/npclogic.h"
+
+class cAIOnFootLogic : public cAILogic {
+public:
+    static constexpr const char* SOURCE_FILE = "source/common/ai/commonai/assignments/aionfootlogic";
+    // The events and states during which a pending hit is dropped rather than played.
+    static constexpr uint32_t EVENT_FREEFALL_ATTACK_LANDING = 0x61c00aa3u;
+    static constexpr uint32_t EVENT_NO_DAMAGE = 0xdb77fe17u;
+    static constexpr uint32_t EVENT_FREEFALL_ATTACK_IDLE = 0xc156d99au;
+    static constexpr uint32_t EVENT_HIT_PROOF[3] = {0x13896072u, 0x4d0ad4c9u, 0x86a1844bu};
+    // The source lines that tell the two reasons for a clear apart in the event trace: reactions
+    // switched off, and a hit the actor can never play now.
+    static constexpr int32_t LINE_REACTIONS_DISABLED = 95;
+    static constexpr int32_t LINE_DROPPED = 51;
+    static constexpr float CLEARED_HIT_TIMER = -1.0f;
+    static constexpr float CLEARED_HIT_MARKER = -999.0f;
+
+    using cAILogic::cAILogic;
+    // True when it wrote the hit reaction goal.
+    bool Execute(cGameActor* actor, tActorCommand* command) override;
+};
