@@ -74,6 +74,13 @@ physics::cWorld* PhysicsWorld() {
     return gLibPhysics != nullptr && gLibPhysics->IsSetUp() ? physics::cWorld::Get() : nullptr;
 }
 
+// The phantom joins the world as soon as there is one: at construction, or at the first level reset
+// after the physics world was set up.
+void AddObstaclePhantomToWorld() {
+    if (gNPCAIObstaclePhantom == nullptr || physics::IsInWorld(gNPCAIObstaclePhantom)) return;
+    if (physics::cWorld* world = PhysicsWorld()) world->AddPhantoms(&gNPCAIObstaclePhantom, 1);
+}
+
 cActorManager* Actors(cScene* scene) { return scene != nullptr ? scene->GetActorManager() : nullptr; }
 
 cAIManager* AIManagerOf(cScene* scene) { return scene != nullptr ? scene->GetAIManager() : nullptr; }
@@ -116,12 +123,8 @@ cNPCAI::cNPCAI(cScene* scene) : cPlaceholderManager(scene) {
     if (!gFinal) LogMemoryReport();
     for (int32_t kind = 0; kind < NUM_LOGIC_LISTENERS; ++kind) mBossLogics[kind] = new cNPCAIBossLogic(scene, kind);
     // The path finders' obstacle volume: an empty box with the default collision filter information.
-    if (gNPCAIObstaclePhantom == nullptr) {
-        gNPCAIObstaclePhantom = physics::CreateAabbPhantom({}, {}, nullptr, 0);
-        if (gNPCAIObstaclePhantom != nullptr) {
-            if (physics::cWorld* world = PhysicsWorld()) world->AddPhantoms(&gNPCAIObstaclePhantom, 1);
-        }
-    }
+    if (gNPCAIObstaclePhantom == nullptr) gNPCAIObstaclePhantom = physics::CreateAabbPhantom({}, {}, nullptr, 0);
+    AddObstaclePhantomToWorld();
     Init();
 }
 
@@ -184,6 +187,7 @@ void cNPCAI::LogMemoryReport() const {
 }
 
 void cNPCAI::Init() {
+    AddObstaclePhantomToWorld();
     for (eNPCLogicSlot slot : NPC_LOGIC_RESET_ORDER)
         if (mLogics[slot] != nullptr) mLogics[slot]->Reset();
     for (cNPCAIBossLogic* logic : mBossLogics)

@@ -244,6 +244,14 @@ TEST_F(NPCAI, ARemoteNPCGetsOnlyTheRemoteCommand) {
     EXPECT_EQ(AI().GetCommand(2)->mType, GOAL_REMOTE_ANIM);
     EXPECT_EQ(AI().GetCommandLogicId(2), 20);
     EXPECT_EQ(npc->GetComponents()->mRequestedGoal, GOAL_REMOTE_ANIM);
+    // A pending animation request of the driving machine plays as the script goal.
+    npc->GetStatusInfo().mAnimRequest.mState = 120;
+    AI().Update(1.0f / 30.0f);
+    EXPECT_EQ(AskedIds(before), std::vector<int32_t>{});
+    EXPECT_EQ(AI().GetCommand(2)->mType, GOAL_SCRIPT);
+    EXPECT_EQ(AI().GetCommand(2)->mScripted.mState, 120);
+    EXPECT_EQ(AI().GetCommandLogicId(2), 0);
+    EXPECT_EQ(npc->GetComponents()->mRequestedGoal, GOAL_SCRIPT);
 }
 
 // With or without NPCs the frame's pass runs: the records are rebuilt, and one NPC a frame gets the
