@@ -19,6 +19,7 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/environmentmanager/smallrecords.h"
+#include "source/common/ai/npcai/npcai.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
@@ -392,6 +393,23 @@ void LogTestNPCGoal(const char* name) {
     const cActorComponents* goals = npc ? npc->GetComponents() : nullptr;
     if (!goals) return;
     dbLog("[ACTOR] NPC %s runs goal %s\n", name, GetGoalDebugName(goals->mCurrentGoal));
+}
+
+// What the NPC AI's pass gave the NPC of that name this frame: the logic that wrote its command, the
+// command's goal, and what its goal block was asked for on both channels.
+void LogTestNPCCommand(const char* name) {
+    cScene* scene = GameScene();
+    cActorManager* actors = scene ? scene->GetActorManager() : nullptr;
+    cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+    cNPCActor* npc = actors ? actors->FindNPCByName(name, true) : nullptr;
+    const cNPCAI* npcAI = ai ? static_cast<const cNPCAI*>(ai->GetMember(AI_MEMBER_NPC_AI)) : nullptr;
+    const cActorComponents* goals = npc ? npc->GetComponents() : nullptr;
+    const int32_t slot = actors && npc ? actors->GetNPCIndex(npc) : -1;
+    const tActorCommand* command = npcAI ? npcAI->GetCommand(slot) : nullptr;
+    if (!goals || !command) return;
+    dbLog("[ACTOR] NPC %s command: logic %d, goal %s; its block asks for %s and upper body %s\n", name,
+          npcAI->GetCommandLogicId(slot), GetGoalDebugName(command->mType), GetGoalDebugName(goals->mRequestedGoal),
+          GetGoalDebugName(goals->mRequestedUpperBodyGoal));
 }
 
 // The NPC of that name dies as its AI would have it: no health left and its dead goal asked for, which
@@ -1032,6 +1050,8 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         HoldTestNPC(words[1]);
     } else if (Is(command, "getnpcgoal") && count >= 2) {
         LogTestNPCGoal(words[1]);
+    } else if (Is(command, "getnpccommand") && count >= 2) {
+        LogTestNPCCommand(words[1]);
     } else if (Is(command, "killnpc") && count >= 2) {
         if (!KillTestNPC(words[1])) SendError("npc not found");
     } else if (Is(command, "getnpcdeath") && count >= 2) {

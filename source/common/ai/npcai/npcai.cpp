@@ -1,18 +1,518 @@
-// The NPC AI's voice lines and its step before the physics.
+// The NPC AI: construction and level reset, the frame's logic pass and forwarding, the off-mesh
+// recovery, the corner look-ahead, the AI event reactions and the voice lines.
 #include "source/common/ai/npcai/npcai.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
 #include "library/audiolib/common/audioevent.h"
-#include "source/common/ai/commonai/assignments/aionfootlogic.h"
+#include "library/physicslib/common/physicslib.h"
+#include "library/physicslib/common/physicsproxyobject.h"
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
+#include "platform/physics/physics.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/battlemanager/battlemanager.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/commonai/assignments/aifalllogic.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/itemclassqueries.h"
+#include "source/common/ai/environmentmanager/propnametables.h"
+#include "source/common/ai/inventorymanager/inventorymanager.h"
+#include "source/common/ai/npcai/assignments/npcaistandinlogics.h"
+#include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
+#include "source/common/ai/npcmanager/npcmanager.h"
+#include "source/common/ai/pathfinding/navmesh.h"
+#include "source/common/ai/pathfinding/pathfinder.h"
+#include "source/common/ai/physics/worldphysics.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
+#include "source/common/assets/gameactors/actorcomponents.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/core/actormanager.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
+
+physics::cPhantom* gNPCAIObstaclePhantom = nullptr;
 
 namespace {
 
 constexpr float HEAD_HEIGHT = 1.6764f;
 
+// The survivors the level's props speak to.
+constexpr const char* WALL_OF_FIRE_ITEM = "WallOfFire";
+constexpr const char* WALL_OF_FIRE_SURVIVORS[] = {"srv_elrod", "srv_trixielynn"};
+constexpr const char* SHOPPING_BOXES_ITEM = "LargeShoppingBoxes";
+constexpr const char* SPECIAL_SURVIVOR = "srv_tammy";
+// The items whose attack type 4 is a heavy hit.
+constexpr uint32_t SHOTGUN_KIND_ITEMS[] = {HashName("Shotgun"), HashName("Barrett50Caliber"),
+                                           HashName("PitchForkShotgun"), HashName("SBHC")};
+// The knock-down states in which a damaging hit early in the animation is heavy.
+constexpr int32_t KNOCKDOWN_STATES[] = {173, 672};
+
+cNPCAIStandInLogic* MakeLogic(eNPCLogicSlot slot, cScene* scene) {
+    switch (slot) {
+#define GM_NPC_LOGIC_MAKE(name, logicClass, id) \
+    case NPC_LOGIC_##name: return new logicClass(scene, id);
+        GM_NPC_LOGICS(GM_NPC_LOGIC_MAKE)
+#undef GM_NPC_LOGIC_MAKE
+        default: return nullptr;
+    }
+}
+
+bool IsBoss(const cGameActor& actor) { return actor.IsRerodipathNPC(); }
+
+int32_t BossKindOf(const cGameActor& actor) {
+    const cNPCItem* definition = actor.GetCharacterDefinition();
+    return definition != nullptr ? definition->mBossType : cNPCAI::NUM_LOGIC_LISTENERS;
+}
+
+physics::cWorld* PhysicsWorld() {
+    return gLibPhysics != nullptr && gLibPhysics->IsSetUp() ? physics::cWorld::Get() : nullptr;
+}
+
+// The phantom joins the world as soon as there is one: at construction, or at the first level reset
+// after the physics world was set up.
+void AddObstaclePhantomToWorld() {
+    if (gNPCAIObstaclePhantom == nullptr || physics::IsInWorld(gNPCAIObstaclePhantom)) return;
+    if (physics::cWorld* world = PhysicsWorld()) world->AddPhantoms(&gNPCAIObstaclePhantom, 1);
+}
+
+cActorManager* Actors(cScene* scene) { return scene != nullptr ? scene->GetActorManager() : nullptr; }
+
+cAIManager* AIManagerOf(cScene* scene) { return scene != nullptr ? scene->GetAIManager() : nullptr; }
+
+float Heading(const COORD3& v) { return std::atan2(v.x, v.z); }
+
+COORD3 Flat(const COORD3& v) { return COORD3(v.x, 0.0f, v.z); }
+
+// The unit vector, or false for one too short to have a direction.
+bool Unit(const COORD3& v, COORD3& out) {
+    const float length = v.Length();
+    if (!(length > 1e-6f)) return false;
+    out = v * (1.0f / length);
+    return true;
+}
+
+bool IsInKnockdown(const cGameActor& victim) {
+    const int32_t state = victim.GetCurrentAnimState(cGameActor::MAIN_ANIM_CONTROLLER);
+    for (int32_t knockdown : KNOCKDOWN_STATES)
+        if (state == knockdown) return true;
+    return false;
+}
+
+float MainNormalizedTime(const cGameActor& actor) {
+    const cAnimStateController* main = actor.GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER);
+    return main != nullptr ? main->GetNormalizedTime() : 1.0f;
+}
+
 }  // namespace
+
+cNPCAI::cNPCAI(cScene* scene) : cPlaceholderManager(scene) {
+    for (cWorkSpace*& space : mWorkSpaces) {
+        space = new cWorkSpace();
+        space->Init();
+    }
+    for (eNPCLogicSlot slot : NPC_LOGIC_BUILD_ORDER) mLogics[slot] = MakeLogic(slot, scene);
+    mPathFinders[PATH_FINDER_EVERYONE] = new cPathFinder("Everyone else", false);
+    mPathFinders[PATH_FINDER_BOSSES] = new cPathFinder("Bosses", true);
+    mNavMesh = new cNavMesh();
+    if (!gFinal) LogMemoryReport();
+    for (int32_t kind = 0; kind < NUM_LOGIC_LISTENERS; ++kind) mBossLogics[kind] = new cNPCAIBossLogic(scene, kind);
+    // The path finders' obstacle volume: an empty box with the default collision filter information.
+    if (gNPCAIObstaclePhantom == nullptr) gNPCAIObstaclePhantom = physics::CreateAabbPhantom({}, {}, nullptr, 0);
+    AddObstaclePhantomToWorld();
+    Init();
+}
+
+cNPCAI::~cNPCAI() {
+    for (cNPCAIBossLogic*& logic : mBossLogics) {
+        delete logic;
+        logic = nullptr;
+    }
+    delete mPathFinders[PATH_FINDER_BOSSES];
+    delete mPathFinders[PATH_FINDER_EVERYONE];
+    mPathFinders[0] = mPathFinders[1] = nullptr;
+    for (cNPCAIStandInLogic*& logic : mLogics) {
+        delete logic;
+        logic = nullptr;
+    }
+    if (gNPCAIObstaclePhantom != nullptr) {
+        if (physics::IsInWorld(gNPCAIObstaclePhantom)) {
+            if (physics::cWorld* world = PhysicsWorld()) world->RemovePhantoms(&gNPCAIObstaclePhantom, 1);
+        }
+        physics::DestroyPhantom(gNPCAIObstaclePhantom);
+        gNPCAIObstaclePhantom = nullptr;
+    }
+    for (cWorkSpace*& space : mWorkSpaces) {
+        if (space != nullptr) space->Release();
+        delete space;
+        space = nullptr;
+    }
+    delete mNavMesh;
+    mNavMesh = nullptr;
+}
+
+int32_t cNPCAI::FormatMemoryLine(char* buffer, int32_t capacity, const char* name, int32_t bytes, int32_t count) {
+    const double kilobytes = static_cast<double>(bytes) * (1.0 / 1024.0);
+    return std::snprintf(buffer, static_cast<size_t>(capacity), MEMORY_REPORT_LINE, name, kilobytes, bytes, count,
+                         kilobytes * count);
+}
+
+void cNPCAI::LogMemoryReport() const {
+    char line[256];
+    const int32_t finder = static_cast<int32_t>(sizeof(cPathFinder));
+    std::snprintf(line, sizeof(line), MEMORY_REPORT_FINDER, static_cast<double>(finder) * (1.0 / 1024.0), finder);
+    dbLog("%s", line);
+    dbLog("%s", MEMORY_REPORT_HEADER);
+    struct tEntry {
+        const char* mName;
+        int32_t mBytes;
+        int32_t mCount;
+    };
+    const tEntry entries[] = {
+        {"cPathFinder", finder, NUM_PATH_FINDERS},
+        {"cNavMesh", static_cast<int32_t>(sizeof(cNavMesh)), 1},
+        {"cWorkSpace", static_cast<int32_t>(sizeof(cWorkSpace)), NUM_REPORTED_WORK_SPACES},
+        {"cNPCPathFollowingPlan", static_cast<int32_t>(sizeof(cNPCPathFollowingPlan)),
+         gMaxUpdatingZombies + EXTRA_REPORTED_PLANS},
+    };
+    for (const tEntry& entry : entries) {
+        FormatMemoryLine(line, sizeof(line), entry.mName, entry.mBytes, entry.mCount);
+        dbLog("%s", line);
+    }
+}
+
+void cNPCAI::Init() {
+    AddObstaclePhantomToWorld();
+    for (eNPCLogicSlot slot : NPC_LOGIC_RESET_ORDER)
+        if (mLogics[slot] != nullptr) mLogics[slot]->Reset();
+    for (cNPCAIBossLogic* logic : mBossLogics)
+        if (logic != nullptr) logic->Reset();
+    for (cPathFinder* finder : mPathFinders)
+        if (finder != nullptr) finder->ClearRequests();
+    mRoundRobinIndex = 0;
+}
+
+void cNPCAI::Update(float dt) {
+    (void)dt;
+    mPathFinders[PATH_FINDER_BOSSES]->UpdateNodeLinks(NODE_LINK_PROBE);
+    for (tActorCommand& command : mCommands) command.Reset();
+    ReplayRemoteNPCs();
+    RunLogics();
+    ApplyCommands();
+    RecoverOffMeshNPCs();
+}
+
+void cNPCAI::ReplayRemoteNPCs() {
+    // The co-op client's replay of the host's NPC animations belongs to the NPC state stream, which
+    // answers here once built; a machine that drives its NPCs has nothing to replay.
+}
+
+void cNPCAI::RunLogics() {
+    cActorManager* actors = Actors(GetScene());
+    if (actors == nullptr) return;
+    for (int32_t slot = 0; slot < NUM_NPC_SLOTS; ++slot) {
+        cNPCActor* npc = actors->GetNPC(slot);
+        if (npc == nullptr || !npc->IsActive()) continue;
+        RunLogicPass(*npc, mCommands[slot]);
+    }
+}
+
+void cNPCAI::RunLogicPass(cGameActor& actor, tActorCommand& command) {
+    // Another machine drives the NPC: it replays that machine's animation and runs no logic here.
+    if (actor.IsRemote()) {
+        const cHumanStatusInfo& status = actor.GetStatusInfo();
+        if (status.HasAnimRequest()) {
+            FillScriptFromRequest(status.mAnimRequest, command);
+        } else {
+            // The remote animation goal replays the received record the status keeps.
+            command.mType = GOAL_REMOTE_ANIM;
+            command.mLogicId = NPC_LOGIC_IDS[NPC_LOGIC_DEFAULT];
+        }
+        return;
+    }
+    cNPCStatusInfo* npcStatus = actor.GetNPCStatusInfo();
+    tNPCAIPart* part = npcStatus != nullptr ? &npcStatus->mAIPart : nullptr;
+    if (part != nullptr) part->mLogicFlag = false;
+    const bool boss = IsBoss(actor);
+    const bool bossSuspended = part != nullptr && part->mBossLogicSuspended;
+    const bool survivor = actor.IsSurvivorNPC();
+    const bool survivorSuspended = part != nullptr && part->mSurvivorLogicSuspended;
+
+    auto asks = [&](eNPCLogicSlot slot) {
+        cNPCAIStandInLogic* logic = mLogics[slot];
+        if (logic == nullptr || !logic->Execute(&actor, &command)) return false;
+        command.mLogicId = NPC_LOGIC_IDS[slot];
+        return true;
+    };
+
+    if (survivor && asks(NPC_LOGIC_ACCOMPANY)) return;
+    if (boss && !bossSuspended) {
+        // Every kind has its logic; a kind outside the table (a definition's bad "BossType") has none
+        // and gets no command, as a logic answering false would.
+        cNPCAIBossLogic* logic = GetBossLogic(BossKindOf(actor));
+        if (logic != nullptr && logic->Execute(&actor, &command)) command.mLogicId = NPC_LOGIC_ID_BOSS;
+        return;
+    }
+    for (eNPCLogicSlot slot : {NPC_LOGIC_POKER, NPC_LOGIC_FALL, NPC_LOGIC_HIT_REACTION, NPC_LOGIC_RESCUE_WAITING,
+                               NPC_LOGIC_SURVIVOR_GRAPPLE}) {
+        if (asks(slot)) return;
+    }
+    if (survivor && !survivorSuspended) {
+        if (!asks(NPC_LOGIC_RIDE_PUSHABLE) && !asks(NPC_LOGIC_VEHICLE)) asks(NPC_LOGIC_SURVIVOR);
+        return;
+    }
+    if (!asks(NPC_LOGIC_MINIGAME)) asks(NPC_LOGIC_DEFAULT);
+}
+
+void cNPCAI::ApplyCommands() {
+    cActorManager* actors = Actors(GetScene());
+    if (actors == nullptr) return;
+    for (int32_t slot = 0; slot < NUM_NPC_SLOTS; ++slot) {
+        cNPCActor* npc = actors->GetNPC(slot);
+        if (npc == nullptr || !npc->IsActive()) continue;
+        cActorComponents* components = npc->GetComponents();
+        // The record of the actor's own NPC index; an actor outside the ten slots has none.
+        const tActorCommand* command = GetCommand(actors->GetNPCIndex(npc));
+        if (components == nullptr || command == nullptr) continue;
+        command->Forward(*components, GOAL_FWD_N);
+    }
+}
+
+void cNPCAI::RecoverOffMeshNPCs() {
+    cActorManager* actors = Actors(GetScene());
+    for (int32_t slot = 0; actors != nullptr && slot < NUM_NPC_SLOTS; ++slot) {
+        cNPCActor* npc = actors->GetNPC(slot);
+        if (npc == nullptr) continue;
+        if (cNPCStatusInfo* status = npc->GetNPCStatusInfo()) status->mAIPart.mHeavyUpdate = false;
+        RecoverOffMesh(*npc);
+    }
+    if (cNPCActor* npc = actors != nullptr ? actors->GetNPC(mRoundRobinIndex) : nullptr) {
+        if (cNPCStatusInfo* status = npc->GetNPCStatusInfo()) status->mAIPart.mHeavyUpdate = true;
+    }
+    mRoundRobinIndex = mRoundRobinIndex >= NUM_NPC_SLOTS - 1 ? 0 : mRoundRobinIndex + 1;
+}
+
+void cNPCAI::RecoverOffMesh(cGameActor& actor) {
+    if (!actor.IsSurvivorNPC() || actor.IsRemote()) return;
+    cNPCStatusInfo* status = actor.GetNPCStatusInfo();
+    if (status == nullptr || !status->mAIPart.mFollowingParty) return;
+    const COORD3 position = actor.GetPosition();
+    const tAITarget target = tAITarget::OfActor(&actor);
+    if (!(status->mAIPart.mOffMeshTimer > OFF_MESH_TIME) || !target.IsValid()) return;
+    tShapeCastHit blocked;
+    if (WorldSphereCast(reinterpret_cast<cPhysicsObject*>(actor.mProxy), position, position, OFF_MESH_BLOCKED_RANGE,
+                        &blocked))
+        return;
+    if (mNavMesh->FindPolyhedron(position, gSurvivorNavigationMask, false, OFF_MESH_HEIGHT_LIMIT) !=
+        cNavMesh::NO_POLYHEDRON)
+        return;
+    actor.SetAnimFrame(target.PredictPosition(0), actor.GetHeading());
+    actor.SyncPhysicsToTransform();
+}
+
+COORD3 cNPCAI::PredictCornerPoint(const COORD3& target, const COORD3& previous, const COORD3& current,
+                                  const COORD3& next) {
+    if (std::fabs(current.y - next.y) > CORNER_HEIGHT_TOLERANCE ||
+        std::fabs(current.y - previous.y) > CORNER_HEIGHT_TOLERANCE)
+        return current;
+    if (Flat(target - current).Length() >= CORNER_TARGET_RANGE) return current;
+    COORD3 u, v, w, b;
+    // Coincident points have no direction: the corner does not apply.
+    if (!Unit(previous - current, u) || !Unit(next - current, v)) return current;
+    const float dot = Dot(u, v);
+    if (dot < -CORNER_STRAIGHT_DOT || dot > CORNER_STRAIGHT_DOT) return current;
+    if (!Unit(u + v, b) || !Unit(target - current, w)) return current;
+    const float hb = Heading(b);
+    const float t = std::fabs(AngleDifference(Heading(w), hb));
+    const float p = std::fabs(AngleDifference(Heading(u), hb));
+    const float n = std::fabs(AngleDifference(Heading(v), hb));
+    const bool outsideByP = p > 0.0f && p < t && t - p > CORNER_ANGLE_TOLERANCE;
+    const bool outsideByN = n > 0.0f && n < t && t - n > CORNER_ANGLE_TOLERANCE;
+    if (outsideByP || outsideByN) return current;
+    const float turn = std::fabs(AngleDifference(Heading(v), Heading(u)));
+    if (!(turn > 0.0f)) return current;
+    float s = std::fabs(AngleDifference(Heading(w), Heading(v))) / turn;
+    s = s < 0.0f ? 0.0f : (s > 1.0f ? 1.0f : s);
+    const float k = 1.0f - s > CORNER_MIN_FACTOR ? 1.0f - s : CORNER_MIN_FACTOR;
+    static const float sLookAheadCap = 6.9f;
+    const float toNext = Flat(next - current).Length();
+    const float d = toNext < sLookAheadCap ? toNext : sLookAheadCap;
+    return current + v * (d * k);
+}
+
+// ---- Event reactions ----
+
+void cNPCAI::OnNotify46(cProp* prop) {
+    const cBaseItem* item = GetPropItem(prop);
+    if (item == nullptr) return;
+    const uint32_t hash = item->GetNameHash();
+    cAIManager* ai = AIManagerOf(GetScene());
+    if (hash == HashName(WALL_OF_FIRE_ITEM)) {
+        cNPCManager* npcs = ai != nullptr ? static_cast<cNPCManager*>(ai->GetMember(AI_MEMBER_NPC_MANAGER)) : nullptr;
+        for (const char* name : WALL_OF_FIRE_SURVIVORS) {
+            cGameActor* npc = npcs != nullptr ? npcs->FindNPCByName(name) : nullptr;
+            cNPCStatusInfo* status = npc != nullptr ? npc->GetNPCStatusInfo() : nullptr;
+            if (status == nullptr) continue;
+            status->mAIPart.mSurvivorState = SURVIVOR_STATE_WALL_OF_FIRE;
+            status->mAIPart.mSurvivorStateFlag = false;
+        }
+        return;
+    }
+    if (hash != HashName(SHOPPING_BOXES_ITEM)) return;
+    cInventoryManager* inventory = ai != nullptr ? ai->GetInventoryManager() : nullptr;
+    cActorManager* actors = Actors(GetScene());
+    for (int32_t player = 0; inventory != nullptr && actors != nullptr && player < cInventoryManager::NUM_PLAYERS;
+         ++player) {
+        const cGameActor* actor = actors->GetPlayer(player);
+        if (actor == nullptr || !actor->IsActive()) continue;
+        for (int32_t slot = 0; slot < cInventoryManager::NUM_SLOTS; ++slot) {
+            const cInventoryManager::tSlot* entry = inventory->GetSlot(player, slot);
+            const cBaseItem* held = entry != nullptr && entry->mItem != prop ? GetPropItem(entry->mItem) : nullptr;
+            if (held != nullptr && held->GetNameHash() == hash) return;
+        }
+    }
+    // The flag of "srv_bessie", "srv_rosa" and "srv_erica" in the safe-house records: the missions,
+    // story clock and survivors answer it; their records are read-only until then.
+}
+
+int32_t cNPCAI::WorkOutPendingHitKind(const cGameActor* attacker, const cGameActor* victim, const cProp* prop,
+                                      int32_t attackType, float damage) {
+    if (prop == nullptr) return -1;
+    int32_t kind = attackType;
+    const cBaseItem* item = GetPropItem(prop);
+    const bool hasUser = item != nullptr && attacker != nullptr && item->AnswerQuery(ITEM_QUERY_PLAYER_WEAPON) != nullptr;
+    if (hasUser) {
+        // The heavy action classes of the weapon's actions are read once the hit record carries them.
+        if (attackType == SHOTGUN_ATTACK_TYPE) {
+            for (uint32_t shotgun : SHOTGUN_KIND_ITEMS)
+                if (IsActorOfKind(prop, FindItemKind(shotgun))) kind = HIT_KIND_HEAVY;
+        }
+    }
+    if (victim != nullptr && IsInKnockdown(*victim) && MainNormalizedTime(*victim) < KNOCKDOWN_GRACE_TIME &&
+        damage > 0.0f)
+        kind = HIT_KIND_HEAVY;
+    return kind;
+}
+
+void cNPCAI::SetPendingHitKind(cGameActor* attacker, cGameActor* victim, cProp* prop, int32_t attackType,
+                               float damage) {
+    if (victim == nullptr) return;
+    const int32_t kind = WorkOutPendingHitKind(attacker, victim, prop, attackType, damage);
+    if (kind >= 0) victim->GetStatusInfo().mRequestedReaction = kind;
+}
+
+void cNPCAI::OnNotify64(cGameActor* attacker, cGameActor* victim, cProp* prop, int32_t attackType, float damage,
+                        const COORD3*) {
+    SetPendingHitKind(attacker, victim, prop, attackType, damage);
+}
+
+void cNPCAI::OnNotify65(tAIWord attacker, tAIWord victim, tAIWord prop, tAIWord attackType, tAIWord damage,
+                        tAIWord) {
+    // Raised with the same values as 64 and 66, the damage as its float's bits.
+    const uint32_t damageBits = static_cast<uint32_t>(damage);
+    float damageValue = 0.0f;
+    std::memcpy(&damageValue, &damageBits, sizeof(damageValue));
+    SetPendingHitKind(reinterpret_cast<cGameActor*>(attacker), reinterpret_cast<cGameActor*>(victim),
+                      reinterpret_cast<cProp*>(prop), static_cast<int32_t>(attackType), damageValue);
+}
+
+void cNPCAI::OnNotify66(cGameActor* attacker, cGameActor* victim, cProp* prop, int32_t attackType, float damage,
+                        const COORD3*) {
+    SetPendingHitKind(attacker, victim, prop, attackType, damage);
+}
+
+void cNPCAI::OnNotify115(cGameActor* actor) {
+    if (actor == nullptr) return;
+    if (IsBoss(*actor)) {
+        const int32_t kind = BossKindOf(*actor);
+        if (cNPCAIBossLogic* logic = GetBossLogic(kind)) {
+            logic->Reset();
+            logic->SetKind(kind);
+        }
+        cAIManager* ai = AIManagerOf(GetScene());
+        cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
+        if (battles == nullptr || battles->GetFirstActiveBattle() == nullptr) return;
+    }
+    cNPCStatusInfo* status = actor->GetNPCStatusInfo();
+    if (actor->IsSurvivorNPC() && status != nullptr) {
+        // The survivors' proxy collision filter is the world physics' to give; the proxy keeps the
+        // installed filter until it does.
+        const cNPCItem* definition = actor->GetCharacterDefinition();
+        const bool special = definition != nullptr && definition->GetNameHash() == HashName(SPECIAL_SURVIVOR);
+        status->mAIPart.mSpecial = special;
+        if (special) status->mAIPart.mSpecialSecond = true;
+    }
+    // The proxy's two shape values from the type information belong to the character proxy set-up of
+    // the world physics; the proxy keeps the ones it was built with.
+}
+
+void cNPCAI::OnNotify116(cGameActor* actor) {
+    if (actor == nullptr || !IsBoss(*actor)) return;
+    if (cNPCAIBossLogic* logic = GetBossLogic(BossKindOf(*actor))) logic->Reset();
+    cNPCStatusInfo* status = actor->GetNPCStatusInfo();
+    cAIManager* ai = AIManagerOf(GetScene());
+    cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+    if (status == nullptr) return;
+    // The held-prop list is as long as it is; nothing past its end is read.
+    bool held = false;
+    for (int32_t& id : status->mAIPart.mHeldPropIds) {
+        if (id == tNPCAIPart::NO_PROP_ID) continue;
+        cDynamicProp* prop = environment != nullptr ? environment->GetDynamicPropByInstanceId(id) : nullptr;
+        id = tNPCAIPart::NO_PROP_ID;
+        if (prop == nullptr) continue;
+        if (prop->mTransform != nullptr) prop->mTransform->mFlag &= ~cDynamicProp::FLAG_INSTANCED;
+        held = true;
+    }
+    // The environment manager lets go of what the boss holds in one release.
+    if (held && environment != nullptr) environment->ReleaseAttachmentsOf(actor);
+}
+
+void cNPCAI::OnNotify118(cGameActor* survivor, bool) {
+    cActorManager* actors = Actors(GetScene());
+    const cGameActor* player = actors != nullptr ? actors->GetPlayer(GetScene()->GetLocalUserPlayer()) : nullptr;
+    if (survivor == nullptr || player == nullptr) return;
+    const COORD3 offset = survivor->GetPosition() - player->GetPosition();
+    const bool coincident = offset.x == 0.0f && offset.z == 0.0f;
+    survivor->SetHeading(coincident ? PI : WrapAngle(std::atan2(offset.x, offset.z) + PI));
+    SurvivorStatusOf(survivor).SetActivity(0);
+}
+
+void cNPCAI::OnNotify119(tAIWord, cGameActor* npc) {
+    if (npc == nullptr || npc->mProxy == nullptr) return;
+    npc->mProxy->mMask = DEAD_PROXY_COLLISION_FLAGS;
+    npc->UpdateProxyCollisionFilter();
+}
+
+void cNPCAI::OnNotify214(int32_t player) {
+    // Only a player of the session leaves it; any other index takes over nothing.
+    if (player < 0 || player >= NUM_TAKE_OVER_PLAYERS) return;
+    cScene* scene = GetScene();
+    cActorManager* actors = Actors(scene);
+    if (actors == nullptr) return;
+    const cGameActor* local = actors->GetPlayer(scene->GetLocalUserPlayer());
+    cAIManager* ai = AIManagerOf(scene);
+    cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+    for (int32_t slot = 0; slot < NUM_NPC_SLOTS; ++slot) {
+        cNPCActor* npc = actors->GetNPC(slot);
+        if (npc == nullptr || !npc->IsActive()) continue;
+        if (npc->GetOwnerIndex() == player) {
+            npc->ResetRemoteAnimControl();
+            if (local != nullptr) npc->SetOwner(*local);
+        }
+        cGameActor* holder = npc->GetStatusInfo().mPartner.Get();
+        if (holder != nullptr && holder->GetPlayerIndex() == player && broadcasts != nullptr) {
+            cAttachToNPCBroadcastEvent event;
+            event.mRoutingMode = BROADCAST_LOCAL_ONLY;
+            event.SetKind1(holder, npc);
+            broadcasts->Broadcast(event, "npcai.cpp", __LINE__);
+        }
+    }
+}
 
 void cNPCAI::PlayVoice(const cGameActor* actor, const char* eventName) {
     if (actor == nullptr || eventName == nullptr || eventName[0] == '\0') return;
@@ -20,18 +520,4 @@ void cNPCAI::PlayVoice(const cGameActor* actor, const char* eventName) {
     event.SetBool("IsRemote", actor->IsRemote());
     event.SetPosition(actor->GetPosition() + COORD3(0.0f, HEAD_HEIGHT, 0.0f));
     cAudioManager::Instance().PostEvent(event, 0);
-}
-
-void cNPCAI::PrePhysicsUpdate(float) {
-    cScene* scene = GetScene();
-    cActorManager* actors = scene != nullptr ? scene->GetActorManager() : nullptr;
-    if (actors == nullptr) return;
-    cAIOnFootLogic onFoot;
-    for (int32_t slot = 0; slot < NUM_NPC_SLOTS; ++slot) {
-        cNPCActor* npc = actors->GetNPC(slot);
-        if (npc == nullptr || !npc->IsActive() || npc->IsRemote()) continue;
-        tActorCommand command;
-        cActorComponents* components = npc->GetComponents();
-        if (onFoot.Execute(npc, &command) && components != nullptr) command.Forward(*components, GOAL_FWD_N);
-    }
 }

@@ -2,6 +2,7 @@
 #include "source/common/ai/npcmanager/npcmanager.h"
 
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 
@@ -72,4 +73,14 @@ void cNPCManager::ForwardPartyNotice(cGameActor* actor, int32_t npcName) {
 
 void cNPCManager::OnLevelShutdown() {
     for (int32_t i = 0; i < mCount; ++i) mEntries[i]->InvalidateSurroundings();
+}
+
+cGameActor* cNPCManager::FindNPCByName(const char* name) const {
+    if (name == nullptr) return nullptr;
+    const uint32_t hash = HashName(name);
+    for (int32_t i = 0; i < mCount && i < MAX_ENTRIES; ++i) {
+        const cNPCItem* definition = mEntries[i] != nullptr ? mEntries[i]->GetCharacterDefinition() : nullptr;
+        if (definition != nullptr && definition->GetNameHash() == hash) return mEntries[i];
+    }
+    return nullptr;
 }

@@ -42,6 +42,9 @@ public:
     void OnLevelShutdown();
 
     int32_t GetCount() const { return mCount; }
+    // The registered NPC whose character definition has the name (compared by its hash); null for
+    // none or no name.
+    cGameActor* FindNPCByName(const char* name) const;
     cGameActor* GetEntry(int32_t index) const { return index >= 0 && index < MAX_ENTRIES ? mEntries[index] : nullptr; }
     // 1: the entry is treated as hidden from the main camera.
     uint8_t GetOcclusionFlag(int32_t index) const {

@@ -661,6 +661,29 @@ TEST_F(ProcessTest, TheSampleSurvivorSpawnsAndDespawnsThroughTheTestInterpreter)
     EXPECT_NE(output.find(despawned + "3"), std::string::npos) << output;
 }
 
+// The NPC AI's pass drives the spawned sample survivor: within a few frames its logics have run and
+// the pass has handed its command to the survivor's goal block, whose upper body it clears
+// ("getnpccommand").
+TEST_F(ProcessTest, TheNPCAIHandsTheSpawnedSampleSurvivorsCommandToItsGoalBlock) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    ok = ok && run.Send("connect\nspawnnpc 1 SampleSurvivor 32 6 24\n") &&
+         run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor");
+    const std::string reached = "[ACTOR] NPC SampleSurvivor command: logic 0, goal none; its block asks for ";
+    bool handed = false;
+    for (int32_t tries = 0; ok && !handed && tries < 50; ++tries) {
+        ok = run.Send("getnpccommand SampleSurvivor\n") &&
+             run.AwaitLog("[ACTOR] NPC SampleSurvivor command: ", tries + 1);
+        const size_t at = run.Log().find(reached);
+        handed = at != std::string::npos &&
+                 run.Log().find(" and upper body clearupperbody\n", at) != std::string::npos;
+        if (!handed) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    EXPECT_TRUE(ok && handed) << output;
+}
+
 // A blow of the player on the spawned sample survivor ("player-damages-npc") goes through hit
 // processing to the survivor's pending hit, and the NPC AI's on-foot step turns it into the hit
 // reaction goal, which the survivor's goal block runs ("getnpcgoal").

@@ -136,6 +136,7 @@ const char* cNPCStatusInfo::GetEventReactionName(int32_t reaction) {
 void cNPCStatusInfo::Reset() {
     cHumanStatusInfo::Reset();
     mSurvivor = tSurvivorStatus{};
+    mAIPart = tNPCAIPart{};
     mLeader.Clear();
     for (tFollowerSlot& slot : mFollowerSlots) slot = tFollowerSlot{};
     mFollowerSlotCount = 0;

@@ -176,6 +176,26 @@ private:
     int32_t mCount = 0;
 };
 
+// What the NPC AI manager keeps in an NPC's status between frames and per frame: the props a boss
+// holds (released when it goes), the round robin's heavy-update flag, the off-mesh timer of the
+// recovery, the logic pass's flags and the survivor state the level's events set.
+struct tNPCAIPart {
+    static constexpr int32_t NUM_HELD_PROP_IDS = 8;
+    static constexpr int32_t NO_PROP_ID = -1;
+    int32_t mHeldPropIds[NUM_HELD_PROP_IDS] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    bool mHeavyUpdate = false;
+    float mOffMeshTimer = 0.0f;
+    bool mLogicFlag = false;
+    bool mBossLogicSuspended = false;
+    bool mSurvivorLogicSuspended = false;
+    bool mFollowingParty = false;
+    int32_t mSurvivorState = 0;
+    bool mSurvivorStateFlag = false;
+    // Set up for the one survivor whose name asks for them.
+    bool mSpecial = false;
+    bool mSpecialSecond = false;
+};
+
 class cNPCStatusInfo : public cHumanStatusInfo {
 public:
     static constexpr int32_t NUM_EVENT_REACTIONS = 25;  // 24 is "None"
@@ -254,6 +274,8 @@ public:
 
     // What the survivor behaviours keep of the NPC.
     tSurvivorStatus mSurvivor;
+    // The NPC AI manager's part.
+    tNPCAIPart mAIPart;
     float mDistanceToLocalPlayer = 0.0f;
     COORD3 mEyeOffset{0.0f, 0.0f, 0.0f};
     float mInnerRangeSquared = INNER_RANGE_SQUARED;

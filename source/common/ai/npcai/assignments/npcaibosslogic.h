@@ -1,0 +1,35 @@
+// The boss logics the NPC AI keeps, one per boss kind. Each listens to the AI events through the AI
+// manager's list, where it stands after the NPC AI. Until the boss framework's logics replace them,
+// each is a stand-in: it writes no command (a boss whose logic answers false gets no command that
+// frame) and counts its resets.
+#pragma once
+
+#include <cstdint>
+
+#include "source/common/ai/npcai/npclogic.h"
+#include "source/common/ai/placeholdermanager.h"
+
+class cNPCAIBossLogic : public cPlaceholderManager, public cAILogic {
+public:
+    cNPCAIBossLogic(cScene* scene, int32_t kind) : cPlaceholderManager(scene), cAILogic({scene, nullptr}), mKind(kind) {}
+
+    // The boss framework's logic of the kind writes the boss's command here; the stand-in writes none.
+    bool Execute(cGameActor* actor, tActorCommand* command) override {
+        (void)actor;
+        (void)command;
+        ++mExecuteCount;
+        return false;
+    }
+    void Reset() override { ++mResetCount; }
+
+    int32_t GetKind() const { return mKind; }
+    // The kind the last set-up of a boss stored.
+    void SetKind(int32_t kind) { mKind = kind; }
+    int32_t GetResetCount() const { return mResetCount; }
+    int32_t GetExecuteCount() const { return mExecuteCount; }
+
+private:
+    int32_t mKind;
+    int32_t mResetCount = 0;
+    int32_t mExecuteCount = 0;
+};

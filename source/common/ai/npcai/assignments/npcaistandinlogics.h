@@ -1,0 +1,102 @@
+// The NPC logics of the NPC AI, one class per logic id. Those whose own behaviour is built elsewhere
+// stand in here: each records how often it was asked and reset and, when a script gives it one,
+// answers with a scripted goal, so that the logic pass around them can be driven and watched.
+#pragma once
+
+#include <cstdint>
+
+#include "source/common/ai/commonai/assignments/aionfootlogic.h"
+#include "source/common/ai/npcai/npclogic.h"
+
+class cScene;
+
+class cNPCAIStandInLogic : public cAILogic {
+public:
+    cNPCAIStandInLogic(cScene* scene, int32_t id);
+
+    bool Execute(cGameActor* actor, tActorCommand* command) override;
+    void Reset() override { mResetStamp = ++sStamp; }
+
+    // From now on Execute answers this, writing the goal into the command when it answers true.
+    void Script(bool answer, int32_t goal) {
+        mScripted = true;
+        mScriptedAnswer = answer;
+        mScriptedGoal = goal;
+    }
+    void ClearScript() { mScripted = false; }
+
+    int32_t GetId() const { return mId; }
+    int32_t GetExecuteCount() const { return mExecuteCount; }
+    const cGameActor* GetLastActor() const { return mLastActor; }
+    // When the logic was built and last reset, on one counter shared by all of them.
+    uint32_t GetBuildStamp() const { return mBuildStamp; }
+    uint32_t GetResetStamp() const { return mResetStamp; }
+
+protected:
+    // The logic's own answer while it has no script.
+    virtual bool Step(cGameActor* actor, tActorCommand* command) {
+        (void)actor;
+        (void)command;
+        return false;
+    }
+
+private:
+    static inline uint32_t sStamp = 0;
+    int32_t mId;
+    bool mScripted = false;
+    bool mScriptedAnswer = false;
+    int32_t mScriptedGoal = 0;
+    int32_t mExecuteCount = 0;
+    const cGameActor* mLastActor = nullptr;
+    uint32_t mBuildStamp = 0;
+    uint32_t mResetStamp = 0;
+};
+
+#define GM_NPC_STAND_IN_LOGIC(name)                                                     \
+    class name : public cNPCAIStandInLogic {                                            \
+    public:                                                                             \
+        name(cScene* scene, int32_t id) : cNPCAIStandInLogic(scene, id) {}              \
+    };
+
+// The small logics (minigame, accompany, rescue waiting, hit reaction) answer here once built.
+GM_NPC_STAND_IN_LOGIC(cNPCAIMinigameLogic)
+GM_NPC_STAND_IN_LOGIC(cNPCAIAccompanyLogic)
+GM_NPC_STAND_IN_LOGIC(cNPCAIRescueWaitingLogic)
+GM_NPC_STAND_IN_LOGIC(cNPCAIHitReactionLogic)
+// Vehicle passengers, riders of pushable props, poker players and grappled survivors.
+GM_NPC_STAND_IN_LOGIC(cNPCAIVehicleLogic)
+GM_NPC_STAND_IN_LOGIC(cNPCAIRidePushableLogic)
+GM_NPC_STAND_IN_LOGIC(cNPCAIPokerLogic)
+GM_NPC_STAND_IN_LOGIC(cNPCAISurvivorGrappleLogic)
+#undef GM_NPC_STAND_IN_LOGIC
+
+// The last resort. Until its idle and death checks are built, it plays a pending hit through the
+// shared on-foot step and otherwise writes nothing.
+class cNPCAIDefaultLogic : public cNPCAIStandInLogic {
+public:
+    cNPCAIDefaultLogic(cScene* scene, int32_t id) : cNPCAIStandInLogic(scene, id), mOnFoot({scene, nullptr}) {}
+
+    // The default logic's point (unset) and flag.
+    COORD3 mPoint{0.0f, 0.0f, 0.0f};
+    bool mFlag = false;
+
+protected:
+    bool Step(cGameActor* actor, tActorCommand* command) override;
+
+private:
+    cAIOnFootLogic mOnFoot;
+};
+
+// Survivors. Its own step runs the on-foot step first, then the survivor's behaviours with this
+// logic answering their requests; target selection and the move step answer those requests once
+// built (see cAILogic).
+class cNPCAISurvivorLogic : public cNPCAIStandInLogic {
+public:
+    cNPCAISurvivorLogic(cScene* scene, int32_t id) : cNPCAIStandInLogic(scene, id), mOnFoot({scene, nullptr}) {}
+
+protected:
+    bool Step(cGameActor* actor, tActorCommand* command) override;
+
+private:
+    cAIOnFootLogic mOnFoot;
+};
