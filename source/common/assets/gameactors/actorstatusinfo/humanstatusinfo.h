@@ -15,6 +15,7 @@
 #include "source/common/assets/gameactors/actorstatusinfo/nearbyzombies.h"
 #include "source/common/ai/npcai/npclogic.h"
 
+class cScene;
 class cSceneObject;
 class cVehicle;
 class cZombieInfo;
@@ -81,6 +82,26 @@ struct tAnimEventStatus {
     bool mWalkWithZombie = false;
 };
 
+// ---- The weapon prompt ----
+// The first reason the player may not be offered the weapon prompt (NONE: it may), in the order the
+// checks are made.
+enum class eWeaponPromptBlock : int32_t {
+    NONE,
+    COMPANY,        // another player wants company
+    ATTACHED,       // a rollable, pushable, cannon, attached, interaction or ridden prop, or attacking
+    HOLDING,        // a held zombie or a state that holds the hands
+    GRAPPLED,       // grappled, or its latch not yet settled
+    ANIMATING,      // an animation change pending or its latches not settled, or in the air
+    BLOCKING_STATE,
+    NO_WEAPONS,
+    EXTENSION_STATE,
+    CURRENT_STATE,
+    STATE_SET_31,
+    PICKING_UP,
+    RECENT_HINT,    // an object was offered for use a second ago or less
+    FALLING,
+    ALREADY_UP,
+};
 class cHumanStatusInfo : public cActorStatusInfo {
 public:
     static constexpr int32_t INITIAL_MAX_VALUE = 25;
@@ -409,6 +430,8 @@ public:
     cGameActor* FindNearbyPlayerWithFlag() const;
     // Whether the prop held in the right hand, else the left, else on the head is interactive.
     bool HasInteractiveHeldProp() const;
+    // The first reason the weapon prompt is not offered at the scene time now, with it up or not.
+    eWeaponPromptBlock FindWeaponPromptBlock(float now, bool promptUp) const;
 
     // ---- What the camera, feedback, character-state and zombie-attack events keep ----
     tCharacterEventRecords mEventRecords;
@@ -416,3 +439,9 @@ public:
 
 // Whether the player interface counts the actor as busy for an interaction.
 bool IsPlayerBusyForInteraction(const cGameActor* actor);
+
+// Once a frame: raises the weapon prompt for the scene's local player when the weapons accept it and
+// nothing blocks it, lowers it when they no longer do.
+void UpdateWeaponPrompt(cScene& scene);
+// The prompt's global switch.
+inline bool gWeaponPromptEnabled = true;

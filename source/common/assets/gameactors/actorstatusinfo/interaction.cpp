@@ -20,6 +20,7 @@
 #include "source/common/core/config.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/core/scene.h"
+#include "source/common/online/onlinesession.h"
 
 namespace {
 
@@ -96,6 +97,42 @@ void TakeAsTarget(cZombieInfo& zombie, cGameActor* actor) {
     info->mCurrentTarget = info->mNumTargets++;
 }
 
+// On a machine in a session only the owner of a zombie's body scans it; a zombie without a network
+// record or owner is this machine's.
+bool BodyIsOwnedHere(const cZombieInfo& zombie) {
+    const tZombieDeadReckonInfo* network = zombie.GetDeadReckonInfo();
+    const cScene* scene = zombie.GetScene();
+    if (network == nullptr || scene == nullptr) return true;
+    const int32_t owner = network->GetOwner();
+    return owner == tZombieDeadReckonInfo::OWNER_NONE || owner == scene->GetLocalUserPlayer();
+}
+
+// A survivor turned zombie keeps the zombies that chase it.
+bool TargetsZombifiedSurvivor(const cZombieInfo& zombie) {
+    const tZombieTarget* target = CurrentTarget(zombie);
+    if (target == nullptr || target->mKind != tZombieTarget::KIND_ACTOR) return false;
+    const cGameActor* actor = static_cast<const cGameActor*>(target->mObject);
+    const cNPCStatusInfo* npc = actor != nullptr && actor->IsSurvivorNPC() ? actor->GetNPCStatusInfo() : nullptr;
+    return npc != nullptr && npc->mZombified;
+}
+
+// In a co-op session a zombie that chases a player who wants company drops that player and wanders
+// off to a point 2 m away in a random direction, unless it already has a wander target.
+void LetGoOfCompany(cZombieInfo& zombie, const cGameActor* actor) {
+    tZombieUpdateInfo* info = zombie.GetUpdateInfo();
+    if (info == nullptr || !Targets(zombie, actor)) return;
+    // Later entries move up; the freed last one is cleared.
+    const int32_t count = std::min(info->mNumTargets, tZombieUpdateInfo::MAX_TARGETS);
+    for (int32_t i = info->mCurrentTarget; i + 1 < count; ++i) info->mTargets[i] = info->mTargets[i + 1];
+    info->mTargets[count - 1] = {tZombieTarget::KIND_NONE, nullptr, tZombieTarget::NO_DISTANCE_SQ};
+    --info->mNumTargets;
+    info->mCurrentTarget = -1;
+    tZombieBodyPart* body = zombie.mBodyPart;
+    if (body == nullptr || body->mWanderTarget.LengthSquared() != 0.0f) return;
+    const float angle = 2.0f * PI * (static_cast<float>(Rand(0)) / static_cast<float>(RandMax(0)));
+    body->mWanderTarget = zombie.GetPosition() + COORD3(std::sin(angle), 0.0f, std::cos(angle)) * tNearbyZombieScan::WANDER_OFFSET;
+}
+
 bool WeaponAimActive(const cGameActor* actor) {
     const cScene* scene = actor != nullptr ? actor->GetGameScene() : nullptr;
     const cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
@@ -168,27 +205,33 @@ void cHumanStatusInfo::UpdateNearbyZombies(const cZombieManager* zombies, float 
     mNearby.mBumpZombie.Clear();
     mNearby.mTouchCount = 0;
     const bool knockedOut = GetCurrentAnimState() == KNOCKED_OUT_STATE;
+    // A remote player who wants company is left alone by the zombies near it.
+    const bool coop = GetConnectedMesh() != nullptr;
+    const bool companyWanted = mActor->IsPlayer() && mActor->IsRemote() && mWantsCompany;
     const COORD3 position = mActor->GetPosition();
     const int32_t count = zombies != nullptr ? zombies->GetUpdatingCount() : 0;
     for (int32_t i = 0; i < count; ++i) {
         cZombieInfo* zombie = zombies->GetUpdatingZombie(i);
-        if (zombie == nullptr || (zombie->mBodyType >= FIRST_IGNORED_CLASS && zombie->mBodyType <= LAST_IGNORED_CLASS))
+        if (zombie == nullptr || (zombie->mBodyType >= FIRST_IGNORED_CLASS && zombie->mBodyType <= LAST_IGNORED_CLASS) ||
+            !BodyIsOwnedHere(*zombie))
             continue;
         const COORD3& at = zombie->GetPosition();
         const COORD3 offset = at - position;
         const float distanceSq = offset.LengthSquared();
         const float height = std::fabs(offset.y);
         if (distanceSq < tNearbyZombieScan::AWARE_RANGE_SQ) zombie->mAwareness = 2;
-        if (IsLiving(*zombie) && zombie->mBodyType != IGNORED_TOUCH_CLASS &&
-            distanceSq < tNearbyZombieScan::TOUCH_RANGE_SQ)
-            ++mNearby.mTouchCount;
+        if (IsLiving(*zombie) && zombie->mBodyType != IGNORED_TOUCH_CLASS) {
+            if (distanceSq < tNearbyZombieScan::TOUCH_RANGE_SQ) ++mNearby.mTouchCount;
+            if (coop && companyWanted && distanceSq < tNearbyZombieScan::COMPANY_RANGE * tNearbyZombieScan::COMPANY_RANGE)
+                LetGoOfCompany(*zombie, mActor);
+        }
         if (distanceSq < tNearbyZombieScan::BUMP_RANGE_SQ && height < tNearbyZombieScan::BUMP_HEIGHT)
             mNearby.mBumpZombie = tGrappleZombieRef::Of(zombie);
         if (gConfig.zombies_ignore_all_humans || knockedOut) continue;
         const float horizontalSq = HorizontalSq(at, position);
         if (horizontalSq < tNearbyZombieScan::ATTACK_RANGE * tNearbyZombieScan::ATTACK_RANGE &&
             height < tNearbyZombieScan::ATTACK_HEIGHT && GetHealth() > 0.0f) {
-            TakeAsTarget(*zombie, mActor);
+            if (!TargetsZombifiedSurvivor(*zombie)) TakeAsTarget(*zombie, mActor);
             continue;
         }
         const float push = mNearby.mCrowdPushRadius;

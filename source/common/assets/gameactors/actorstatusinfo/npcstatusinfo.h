@@ -380,6 +380,9 @@ public:
     float mScaredTimer = 0.0f;
     cDynamicProp* mPendingAttachments[MAX_PENDING_ATTACHMENTS] = {};
     int32_t mPendingAttachmentCount = 0;
+    // A survivor turned zombie: the zombies chasing it keep it. The survivors' zombification sets it
+    // once it turns survivors in play.
+    bool mZombified = false;
 
 private:
     // The notice timer, the hit and alarm countdowns, the tracked actor's grace and the speed value.
