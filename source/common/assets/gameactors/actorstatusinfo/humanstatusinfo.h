@@ -430,6 +430,12 @@ public:
     cGameActor* FindNearbyPlayerWithFlag() const;
     // Whether the prop held in the right hand, else the left, else on the head is interactive.
     bool HasInteractiveHeldProp() const;
+    // The translation of the head bone in the actor's current pose; false without that bone or a pose.
+    static constexpr float HEAD_ABOVE_BONE = 0.37f;
+    static constexpr float HEAD_ABOVE_POSITION = 2.2f;
+    bool GetHeadBonePosition(COORD3& out) const;
+    // The head bone 0.37 up, else the position 2.2 up.
+    virtual COORD3 GetHeadPosition() const;
     // The first reason the weapon prompt is not offered at the scene time now, with it up or not.
     eWeaponPromptBlock FindWeaponPromptBlock(float now, bool promptUp) const;
 
@@ -445,3 +451,25 @@ bool IsPlayerBusyForInteraction(const cGameActor* actor);
 void UpdateWeaponPrompt(cScene& scene);
 // The prompt's global switch.
 inline bool gWeaponPromptEnabled = true;
+
+// ---- A boss logic's choice among candidates ----
+// A candidate place (or object at it) and the score it was given.
+struct tScoredCandidate {
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    const void* mObject = nullptr;
+    float mScore = 0.0f;
+};
+// Two closeness terms (1 - distance / range, not below 0, times the weight) to the actor and to the
+// target, and the weights of the alignment with the target's direction and of the actor's facing.
+struct tCandidateScoring {
+    float mActorRange = 1.0f;
+    float mActorWeight = 0.0f;
+    float mTargetRange = 1.0f;
+    float mTargetWeight = 0.0f;
+    float mAlignmentWeight = 0.0f;
+    float mFacingWeight = 0.0f;
+};
+void ScoreCandidate(tScoredCandidate& candidate, const tCandidateScoring& scoring, const COORD3& actorPosition,
+                    float actorHeading, const COORD3& targetPosition, const COORD3& targetDirection);
+// Sorts the best score first.
+bool CandidateScoresHigher(const tScoredCandidate& a, const tScoredCandidate& b);
