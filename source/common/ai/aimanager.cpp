@@ -1029,6 +1029,23 @@ void cAIManager::SetWeaponAimActive(bool active) {
         weapons->GetAim().mActive = active;
 }
 
+void cAIManager::OnWeaponPromptChanged(bool raised) {
+    cWeaponManager* weapons = GameMember<cWeaponManager>(AI_MEMBER_WEAPON_MANAGER);
+    if (weapons == nullptr) return;
+    weapons->SetPromptUp(raised);
+    if (!raised) weapons->GetAim().mActive = false;
+}
+
+bool cAIManager::IsWeaponPromptUp() const {
+    const cWeaponManager* weapons = GameMember<cWeaponManager>(AI_MEMBER_WEAPON_MANAGER);
+    return weapons != nullptr && weapons->IsPromptUp();
+}
+
+bool cAIManager::WeaponsAcceptPlayer(const cGameActor* player) const {
+    const cWeaponManager* weapons = GameMember<cWeaponManager>(AI_MEMBER_WEAPON_MANAGER);
+    return weapons != nullptr && weapons->AcceptsPlayer(player);
+}
+
 void cAIManager::OnLocalControllerChanged(int32_t controller, int32_t deviceIndex) {
     cGame* game = cGame::Instance();
     cScene* scene = game ? game->GetGameScene() : nullptr;

@@ -257,6 +257,11 @@ public:
     float GetGameClockSeconds() const;
     bool IsWeaponAimActive() const;
     void SetWeaponAimActive(bool active);
+    // The weapon prompt raised (true) or lowered (false, which also cancels the aim); the weapon
+    // manager keeps whether it is up. The prompt's display hears of it with the player interface.
+    virtual void OnWeaponPromptChanged(bool raised);
+    bool IsWeaponPromptUp() const;
+    bool WeaponsAcceptPlayer(const cGameActor* player) const;
     // Asked by the controller synchroniser when the local player picks up another controller, with the
     // device index the input system answers for it.
     void OnLocalControllerChanged(int32_t controller, int32_t deviceIndex);

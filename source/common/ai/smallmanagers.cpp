@@ -226,6 +226,7 @@ void cWeaponManager::Init() {
     ClearPairs();
     mAim.Init();
     mAimMode = 0;
+    mPromptUp = false;
 }
 
 bool cWeaponManager::RecordWeapon(cGameActor* actor, const cDynamicPropExtension* behaviour) {
@@ -274,6 +275,7 @@ void cWeaponManager::OnNotify128(int32_t aimMode) { mAimMode = aimMode; }
 void cWeaponManager::OnLevelTransitionFinishing() {
     ClearPairs();
     mAim.Init();
+    mPromptUp = false;
 }
 
 void cWeaponManager::OnNotify166(cGameActor* player) {

@@ -375,6 +375,8 @@ struct tZombieBodyPart {
     cDynamicProp* mRideProp = nullptr;
     bool mRiding = false;
     bool mGasDeath = false;
+    // Where the zombie wanders to; zero while it has none.
+    COORD3 mWanderTarget{0.0f, 0.0f, 0.0f};
     // The turn an animation allows: the heading the body turns towards, its turn mode (4 limits the
     // rate), the heading the turn started from, when it started (-1: not yet) and the offset still to
     // turn.

@@ -11,6 +11,7 @@
 #include "library/systemlib/common/bigfile.h"
 #include "source/common/assets/persistentfilecache.h"
 
+class cDynamicProp;
 class cGameObjectFactory;
 class cItemManager;
 class cModel;
@@ -223,6 +224,9 @@ public:
     // player still needs the slot.
     void ReleaseSlotByName(const char* name);
     bool IsSlotInUse(int32_t player, int32_t slot) const;
+    // The object holds a claim (its flag 0x100) and the name it claimed with is in exactly that slot of
+    // the player's range.
+    bool ObjectUsesSlot(const cDynamicProp* object, int32_t slot, int32_t player) const;
     // The stream loader's report of a load it issued (state 2) or completed (state 3).
     void SetSlotModelState(int32_t slot, int32_t state);
     const tItemModelSlot* GetItemModelSlot(int32_t slot) const;

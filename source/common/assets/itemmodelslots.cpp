@@ -5,6 +5,9 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/stringname.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/playerweapon.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/assetmanager.h"
 
 namespace {
@@ -16,6 +19,16 @@ void AddReference(cAssetManager::tItemModelRecord& record) {
 
 void DropReference(cAssetManager::tItemModelRecord& record) {
     if (record.mRefCount > 0) --record.mRefCount;
+}
+
+// The name a carried weapon claimed its slot with: its item's bank, which the weapon's claim and
+// release name too.
+const char* ClaimNameOf(const cDynamicProp& object) {
+    cDynamicPropExtension* extension = object.GetExtension();
+    const cPlayerWeapon* weapon = extension != nullptr ? extension->AsPlayerWeapon() : nullptr;
+    const cPlayerWeaponItem* item = weapon != nullptr ? weapon->GetWeaponItem() : nullptr;
+    const char* name = item != nullptr ? item->GetAnimBankName() : nullptr;
+    return name != nullptr && name[0] != '\0' ? name : nullptr;
 }
 
 bool IsInRange(int32_t player, int32_t slot) {
@@ -151,6 +164,13 @@ void cAssetManager::ReleaseSlotByName(const char* name) {
 
 bool cAssetManager::IsSlotInUse(int32_t player, int32_t slot) const {
     return mSlotUseQuery != nullptr && mSlotUseQuery(mSlotUseContext, player, slot);
+}
+
+bool cAssetManager::ObjectUsesSlot(const cDynamicProp* object, int32_t slot, int32_t player) const {
+    const tDynamicPropTransform* record = object != nullptr ? object->GetDynamicTransform() : nullptr;
+    if (record == nullptr || (record->mFlag3 & cPlayerWeapon::FLAG3_ANIMS_REQUESTED) == 0) return false;
+    const char* name = ClaimNameOf(*object);
+    return name != nullptr && FindSlot(player, name) == slot;
 }
 
 void cAssetManager::SetSlotModelState(int32_t slot, int32_t state) {

@@ -363,11 +363,12 @@ void LogTestNPCNearby(const char* name) {
     const COORD3 at = npc->GetPosition();
     const COORD3 zombie = first != nullptr ? first->GetPosition() : COORD3(0.0f, 0.0f, 0.0f);
     dbLog("[ACTOR] NPC %s nearby zombies: touches %d, bump %d, chasers %d, zone 0 %d (at %.2f %.2f %.2f, zombie 0 at "
-          "%.2f %.2f %.2f, %d updating)\n",
+          "%.2f %.2f %.2f, %d updating), head %.2f above\n",
           name, status.mNearby.mTouchCount, status.mNearby.mBumpZombie.Get() != nullptr ? 1 : 0, status.mChasers.mCount,
           status.mChasers.mZoneCounts[0], static_cast<double>(at.x), static_cast<double>(at.y),
           static_cast<double>(at.z), static_cast<double>(zombie.x), static_cast<double>(zombie.y),
-          static_cast<double>(zombie.z), zombies != nullptr ? zombies->GetUpdatingCount() : 0);
+          static_cast<double>(zombie.z), zombies != nullptr ? zombies->GetUpdatingCount() : 0,
+          static_cast<double>(status.GetHeadPosition().y - at.y));
 }
 
 // The updating zombie of that index grabs the NPC of that name, as a zombie's grapple event does.

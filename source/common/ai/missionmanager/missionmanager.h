@@ -92,6 +92,16 @@ public:
     }
     const char* GetLevelName() const { return mLevelName; }
     int32_t GetCurrentLevel() const { return mCurrentLevel; }
+    // An NPC's interaction id given back: the missions that hand them out take it again once they run.
+    void ReleaseInteractionId(int32_t id) {
+        mLastReleasedInteractionId = id;
+        ++mReleasedInteractionIds;
+    }
+    int32_t GetLastReleasedInteractionId() const { return mLastReleasedInteractionId; }
+    int32_t GetReleasedInteractionIdCount() const { return mReleasedInteractionIds; }
+    // Whether a mission holds the NPC back; set by the mission code.
+    bool IsBlocking(const void* npc) const { return npc != nullptr && npc == mBlockedNPC; }
+    const void* mBlockedNPC = nullptr;
     int32_t GetInitCount() const { return mInitCount; }
     int32_t GetResolveCount() const { return mResolveCount; }
     int32_t GetCaseTableCount() const { return mCaseTableCount; }
@@ -108,6 +118,8 @@ private:
     int32_t mCaseTableCount = 0;
     uint32_t mLastEventHash = 0;
     int32_t mEventCount = 0;
+    int32_t mLastReleasedInteractionId = -1;
+    int32_t mReleasedInteractionIds = 0;
     char mLevelName[LEVEL_NAME_LENGTH] = {};
     int32_t mCurrentLevel = -1;
 };

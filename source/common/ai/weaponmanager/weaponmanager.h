@@ -47,10 +47,17 @@ public:
 
     tWeaponAim& GetAim() { return mAim; }
     const tWeaponAim& GetAim() const { return mAim; }
+    // The weapon prompt is offered to a player who took a weapon this manager recorded.
+    bool AcceptsPlayer(const cGameActor* player) const {
+        return player != nullptr && GetRecordedWeapon(player) != nullptr;
+    }
+    bool IsPromptUp() const { return mPromptUp; }
+    void SetPromptUp(bool up) { mPromptUp = up; }
 
 private:
     void ClearPairs();
     tActorWeapon mPairs[MAX_RECORDED_ACTORS];
     tWeaponAim mAim;
     int32_t mAimMode = 0;
+    bool mPromptUp = false;
 };

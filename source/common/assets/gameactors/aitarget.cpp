@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
+#include "library/renderlib/common/debugrender.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/core/config.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/sceneobject.h"
 
@@ -213,4 +216,29 @@ bool ZombieRefIsGone(const tZombieOrActorRef& ref) {
     if (!ref.mActor.IsSet()) return false;
     const cGameActor* actor = ref.mActor.Get();
     return actor == nullptr || actor->IsInactive() || actor->GetStatusInfo().GetHealth() <= 0.0f;
+}
+
+namespace {
+
+const float TRACK_COLOUR[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+const float NO_TRACK_COLOUR[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+const float PATH_COLOUR[4] = {1.0f, 1.0f, 0.0f, 1.0f};
+
+}  // namespace
+
+void DrawPathDebug(const tPathRecord& path, float x, float y, cDebugRender& debug) {
+    for (int32_t i = 0; i + 1 < path.mCount && i + 1 < tPathRecord::MAX_POINTS; ++i)
+        debug.DrawLineSimple(path.GetPoint(i), path.GetPoint(i + 1), PATH_COLOUR, 0.0f, 0);
+    char text[tDebugTextRecord::TEXT_LENGTH];
+    std::snprintf(text, sizeof(text), "path %d points, cursor %d%s", path.mCount, path.mCursor,
+                  path.mFinished ? ", finished" : "");
+    debug.DrawText(x, y, 1.0f, 1.0f, 1.0f, 1.0f, text, 0.0f, false, 1.0f);
+}
+
+void tAITarget::DrawTrackDebug(float x, float y) const {
+    cDebugRender* debug = GetDebugRender();
+    const tPathRecord* path = GetTrack();
+    if (!gConfig.pathfinding_draw_solution || debug == nullptr || path == nullptr) return;
+    debug->DrawLineSimple(GetPosition(), path->mEnd, path->mCount > 0 ? TRACK_COLOUR : NO_TRACK_COLOUR, 0.0f, 0);
+    DrawPathDebug(*path, x, y, *debug);
 }

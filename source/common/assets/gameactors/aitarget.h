@@ -85,6 +85,9 @@ struct tAITarget {
     COORD3 GetTrackEnd() const;
     COORD3 GetPointAhead(float distance) const;
     float GetDistanceAlong(const COORD3& point) const;
+    // With "pathfinding_draw_solution" on: a line from the target to its path's end (green while the
+    // path has points, red when empty), then the path's own display with its text at the screen place.
+    void DrawTrackDebug(float x, float y) const;
     // Whether the target may use the object (rules in order: holder bit 13 for zombies, the loose-object
     // check, the survivor rules, a loose-only boss in a running battle).
     bool CanUse(const tAIUseObject& object) const;
@@ -99,3 +102,7 @@ struct tZombieOrActorRef {
     tActorHandle mActor;
 };
 bool ZombieRefIsGone(const tZombieOrActorRef& ref);
+
+class cDebugRender;
+// A path's display: its segments as lines and a line of text on its points and cursor at (x, y).
+void DrawPathDebug(const tPathRecord& path, float x, float y, cDebugRender& debug);

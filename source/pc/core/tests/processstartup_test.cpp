@@ -782,7 +782,7 @@ TEST_F(ProcessTest, TheSampleSurvivorsNPCStatusTakesAGrappleThatTheEmergencyRele
 
 // The spawned sample survivor's status scans the zombies around it every frame: spawned at the sample
 // level's east spawn point, a zombie there that comes within reach turns on it, and the survivor's
-// chasing list ranks that zombie in the nearest zone.
+// chasing list ranks that zombie in the nearest zone; its head stands above its feet.
 TEST_F(ProcessTest, TheSampleSurvivorScansTheZombiesAroundItAndRanksAChaserInTheNearestZone) {
     cHarnessRun run(*this, 1200);
     const std::string nearby = "[ACTOR] NPC SampleSurvivor nearby zombies: ";
@@ -795,9 +795,17 @@ TEST_F(ProcessTest, TheSampleSurvivorScansTheZombiesAroundItAndRanksAChaserInThe
         ok = run.Send("getnpcnearby SampleSurvivor\n") && run.AwaitLog(nearby, tries + 1);
         chased = run.Log().find("zone 0 1") != std::string::npos;
     }
+    // Its head stands above its feet, from the head bone of its pose or its height.
+    const std::string& log = run.Log();
+    const std::string headField = "updating), head ";
+    const size_t head = log.rfind(headField);
+    const float above =
+        head != std::string::npos ? std::strtof(log.c_str() + head + headField.size(), nullptr) : 0.0f;
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     EXPECT_TRUE(ok && chased) << output;
+    EXPECT_GT(above, 1.0f) << output;
+    EXPECT_LT(above, 2.5f) << output;
 }
 
 // The spawned sample survivor lands on the sample zone's floor through its actor controller and stays

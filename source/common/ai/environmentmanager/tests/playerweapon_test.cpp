@@ -20,7 +20,10 @@
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/assetmanager.h"
+#include "source/common/ai/gameservices/itemslotservices.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/core/scene.h"
 #include "source/common/core/config.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/online/onlinesession.h"
@@ -474,6 +477,56 @@ TEST_F(PlayerWeaponTest, APickupClaimsTheItemModelSlotOfItsNameAndTheDropGivesTh
     EXPECT_EQ(second->GetOwner()->GetDynamicTransform()->mFlag3 & cPlayerWeapon::FLAG3_ANIMS_REQUESTED, 0u);
     second->ReleaseModelSlot();
     EXPECT_EQ(slot->mUseCount, 0) << "a second drop gives nothing back";
+    ReleaseWorld();
+    item->mAnimBankName = nullptr;
+    cAssetManager::Destroy();
+}
+
+TEST_F(PlayerWeaponTest, AClaimedWeaponUsesItsSlotOnlyForItsPlayerAndWhileTheActorHoldsUsesOrPicksItUp) {
+    cAssetManager* assets = cAssetManager::Create();
+    cStringName bank;
+    bank.Set("Chainsaw", 8);
+    auto item = MakeItem<cPlayerWeaponItem>("Chainsaw");
+    item->mAnimBankName = &bank;
+    cPlayerWeapon* weapon = MakeWeapon(item.get());
+    cPlayerWeapon* unclaimed = MakeWeapon(item.get());
+    ASSERT_NE(weapon, nullptr);
+    weapon->RequestAnimations(0, 0);
+    const int32_t slot = assets->FindSlot(0, "Chainsaw");
+    ASSERT_EQ(slot, 0);
+    const struct {
+        const char* mWhat;
+        const cDynamicProp* mObject;
+        int32_t mSlot, mPlayer;
+        bool mExpected;
+    } cases[] = {
+        {"the claim in its slot", weapon->GetOwner(), slot, 0, true},
+        {"another slot", weapon->GetOwner(), slot + 1, 0, false},
+        {"the other player's range", weapon->GetOwner(), slot, 1, false},
+        {"no claim flag", unclaimed->GetOwner(), slot, 0, false},
+        {"no object", nullptr, slot, 0, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(assets->ObjectUsesSlot(c.mObject, c.mSlot, c.mPlayer), c.mExpected) << c.mWhat;
+    // The player's actor needs the slot while it is offered the weapon for use, uses it as its special
+    // prop, or picked it up less than 2.5 s ago.
+    cScene& scene = mWorld.Scene();
+    cPlayerActor* player = scene.GetPlayer(0);
+    ASSERT_NE(player, nullptr);
+    cHumanStatusInfo& status = player->GetStatusInfo();
+    EXPECT_FALSE(IsItemSlotInUse(scene, 0, slot));
+    status.mUseTarget = weapon->GetOwner();
+    EXPECT_TRUE(IsItemSlotInUse(scene, 0, slot));
+    EXPECT_FALSE(IsItemSlotInUse(scene, 1, slot)) << "player 1 has no actor here";
+    status.mUseTarget = nullptr;
+    status.mInteractionProp = weapon;
+    EXPECT_TRUE(IsItemSlotInUse(scene, 0, slot));
+    status.mInteractionProp = nullptr;
+    status.mPendingPickup = weapon->GetOwner();
+    weapon->GetOwner()->mStampTime = scene.GetElapsedSeconds() - 2.0f;
+    EXPECT_TRUE(IsItemSlotInUse(scene, 0, slot));
+    weapon->GetOwner()->mStampTime = scene.GetElapsedSeconds() - 2.5f;
+    EXPECT_FALSE(IsItemSlotInUse(scene, 0, slot)) << "the grace has run out";
+    status.mPendingPickup = nullptr;
     ReleaseWorld();
     item->mAnimBankName = nullptr;
     cAssetManager::Destroy();

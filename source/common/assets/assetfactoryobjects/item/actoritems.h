@@ -31,6 +31,13 @@ public:
     // definition's owner, no property of their own.
     uint8_t mNoLead = 0;
     int32_t mNoFollow = 0;
+    // A flag that keeps the NPC from being scared or blocked, and the group modes (bit per mode) it
+    // accepts; set by the definition's owner like the two above.
+    uint8_t mUnblockable = 0;
+    uint32_t mAcceptedGroupModes = ~0u;
+    bool AcceptsGroupMode(int32_t mode) const {
+        return mode >= 0 && mode < 32 && (mAcceptedGroupModes & (1u << mode)) != 0;
+    }
     ~cNPCItem() override;
     void RegisterProperties() override;
     bool Finalise() override;

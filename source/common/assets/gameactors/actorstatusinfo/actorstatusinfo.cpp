@@ -159,6 +159,9 @@ void cActorStatusInfo::Reset() {
     mRequestedMainState = NO_ANIM_STATE;
     mFacialEnabled = true;
     mPendingPickup = nullptr;
+    mUseTarget = nullptr;
+    mLastHintTime = -1.0f;
+    for (uint8_t& latch : mPromptLatches) latch = 0;
     mIdleTime = 0.0f;
     // The warpers' part: a new life starts with no partner and no warp armed.
     mAnimPartner.Clear();
@@ -173,6 +176,10 @@ void cActorStatusInfo::Update(float elapsed) {
     AdvanceWarperTimers(mWarp.mPose, elapsed);
     if (AsHumanStatusInfo() != nullptr && !IsNPC()) UpdateStatusTimer();
     if (cHumanStatusInfo* human = AsHumanStatusInfo()) human->UpdateZombieScans(elapsed);
+    // The weapon prompt is the local player's: asked once a frame, from that player's own update.
+    cScene* scene = mActor != nullptr && !IsNPC() ? mActor->GetGameScene() : nullptr;
+    if (scene != nullptr && static_cast<cGameActor*>(scene->GetPlayer(scene->GetLocalUserPlayer())) == mActor)
+        UpdateWeaponPrompt(*scene);
 }
 
 void cActorStatusInfo::OnLevelStart() {}

@@ -462,7 +462,8 @@ public:
     cSceneObject* mAttachedProp = nullptr;
     // The prop or vehicle the actor rides.
     cSceneObject* mRiddenProp = nullptr;
-    cSceneObject* mInteractionProp = nullptr;
+    // The special prop the actor is using.
+    cDynamicPropExtension* mInteractionProp = nullptr;
     uint8_t mInteractFlags[3] = {0, 0, 1};
     int32_t mEjectState = 0;
     tActorAttachments mAttachments;
@@ -537,6 +538,12 @@ public:
     // The face layer plays its per-frame choice only while set.
     bool mFacialEnabled = true;
     cDynamicProp* mPendingPickup = nullptr;
+    // The object offered to the actor for use, and the scene time it was offered (-1 none).
+    cDynamicProp* mUseTarget = nullptr;
+    float mLastHintTime = -1.0f;
+    // Four bytes the weapons logic latches; the weapon prompt waits while one differs from its test.
+    static constexpr int32_t NUM_PROMPT_LATCHES = 4;
+    uint8_t mPromptLatches[NUM_PROMPT_LATCHES] = {};
     float mIdleTime = 0.0f;
     bool mCallbackFired = false;
     bool mPlayerProtected = false;

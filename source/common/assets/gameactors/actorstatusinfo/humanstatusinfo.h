@@ -15,6 +15,7 @@
 #include "source/common/assets/gameactors/actorstatusinfo/hitreactionstatus.h"
 #include "source/common/assets/gameactors/actorstatusinfo/nearbyzombies.h"
 
+class cScene;
 class cSceneObject;
 class cVehicle;
 class cZombieAabbPhantom;
@@ -82,6 +83,26 @@ struct tAnimEventStatus {
     bool mWalkWithZombie = false;
 };
 
+// ---- The weapon prompt ----
+// The first reason the player may not be offered the weapon prompt (NONE: it may), in the order the
+// checks are made.
+enum class eWeaponPromptBlock : int32_t {
+    NONE,
+    COMPANY,        // another player wants company
+    ATTACHED,       // a rollable, pushable, cannon, attached, interaction or ridden prop, or attacking
+    HOLDING,        // a held zombie or a state that holds the hands
+    GRAPPLED,       // grappled, or its latch not yet settled
+    ANIMATING,      // an animation change pending or its latches not settled, or in the air
+    BLOCKING_STATE,
+    NO_WEAPONS,
+    EXTENSION_STATE,
+    CURRENT_STATE,
+    STATE_SET_31,
+    PICKING_UP,
+    RECENT_HINT,    // an object was offered for use a second ago or less
+    FALLING,
+    ALREADY_UP,
+};
 class cHumanStatusInfo : public cActorStatusInfo {
 public:
     static constexpr int32_t INITIAL_MAX_VALUE = 25;
@@ -448,6 +469,14 @@ public:
     cGameActor* FindNearbyPlayerWithFlag() const;
     // Whether the prop held in the right hand, else the left, else on the head is interactive.
     bool HasInteractiveHeldProp() const;
+    // The translation of the head bone in the actor's current pose; false without that bone or a pose.
+    static constexpr float HEAD_ABOVE_BONE = 0.37f;
+    static constexpr float HEAD_ABOVE_POSITION = 2.2f;
+    bool GetHeadBonePosition(COORD3& out) const;
+    // The head bone 0.37 up, else the position 2.2 up.
+    virtual COORD3 GetHeadPosition() const;
+    // The first reason the weapon prompt is not offered at the scene time now, with it up or not.
+    eWeaponPromptBlock FindWeaponPromptBlock(float now, bool promptUp) const;
 
     // ---- What the camera, feedback, character-state and zombie-attack events keep ----
     tCharacterEventRecords mEventRecords;
@@ -464,3 +493,31 @@ private:
 
 // Whether the player interface counts the actor as busy for an interaction.
 bool IsPlayerBusyForInteraction(const cGameActor* actor);
+
+// Once a frame: raises the weapon prompt for the scene's local player when the weapons accept it and
+// nothing blocks it, lowers it when they no longer do.
+void UpdateWeaponPrompt(cScene& scene);
+// The prompt's global switch.
+inline bool gWeaponPromptEnabled = true;
+
+// ---- A boss logic's choice among candidates ----
+// A candidate place (or object at it) and the score it was given.
+struct tScoredCandidate {
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    const void* mObject = nullptr;
+    float mScore = 0.0f;
+};
+// Two closeness terms (1 - distance / range, not below 0, times the weight) to the actor and to the
+// target, and the weights of the alignment with the target's direction and of the actor's facing.
+struct tCandidateScoring {
+    float mActorRange = 1.0f;
+    float mActorWeight = 0.0f;
+    float mTargetRange = 1.0f;
+    float mTargetWeight = 0.0f;
+    float mAlignmentWeight = 0.0f;
+    float mFacingWeight = 0.0f;
+};
+void ScoreCandidate(tScoredCandidate& candidate, const tCandidateScoring& scoring, const COORD3& actorPosition,
+                    float actorHeading, const COORD3& targetPosition, const COORD3& targetDirection);
+// Sorts the best score first.
+bool CandidateScoresHigher(const tScoredCandidate& a, const tScoredCandidate& b);

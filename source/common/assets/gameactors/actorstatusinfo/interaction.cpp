@@ -7,6 +7,8 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/timer.h"
+#include "library/renderlib/common/boneslots.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/animation/animstatecontroller.h"
@@ -20,6 +22,7 @@
 #include "source/common/core/config.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/core/scene.h"
+#include "source/common/online/onlinesession.h"
 
 namespace {
 
@@ -96,6 +99,42 @@ void TakeAsTarget(cZombieInfo& zombie, cGameActor* actor) {
     info->mCurrentTarget = info->mNumTargets++;
 }
 
+// On a machine in a session only the owner of a zombie's body scans it; a zombie without a network
+// record or owner is this machine's.
+bool BodyIsOwnedHere(const cZombieInfo& zombie) {
+    const tZombieDeadReckonInfo* network = zombie.GetDeadReckonInfo();
+    const cScene* scene = zombie.GetScene();
+    if (network == nullptr || scene == nullptr) return true;
+    const int32_t owner = network->GetOwner();
+    return owner == tZombieDeadReckonInfo::OWNER_NONE || owner == scene->GetLocalUserPlayer();
+}
+
+// A survivor turned zombie keeps the zombies that chase it.
+bool TargetsZombifiedSurvivor(const cZombieInfo& zombie) {
+    const tZombieTarget* target = CurrentTarget(zombie);
+    if (target == nullptr || target->mKind != tZombieTarget::KIND_ACTOR) return false;
+    const cGameActor* actor = static_cast<const cGameActor*>(target->mObject);
+    const cNPCStatusInfo* npc = actor != nullptr && actor->IsSurvivorNPC() ? actor->GetNPCStatusInfo() : nullptr;
+    return npc != nullptr && npc->mZombified;
+}
+
+// In a co-op session a zombie that chases a player who wants company drops that player and wanders
+// off to a point 2 m away in a random direction, unless it already has a wander target.
+void LetGoOfCompany(cZombieInfo& zombie, const cGameActor* actor) {
+    tZombieUpdateInfo* info = zombie.GetUpdateInfo();
+    if (info == nullptr || !Targets(zombie, actor)) return;
+    // Later entries move up; the freed last one is cleared.
+    const int32_t count = std::min(info->mNumTargets, tZombieUpdateInfo::MAX_TARGETS);
+    for (int32_t i = info->mCurrentTarget; i + 1 < count; ++i) info->mTargets[i] = info->mTargets[i + 1];
+    info->mTargets[count - 1] = {tZombieTarget::KIND_NONE, nullptr, tZombieTarget::NO_DISTANCE_SQ};
+    --info->mNumTargets;
+    info->mCurrentTarget = -1;
+    tZombieBodyPart* body = zombie.mBodyPart;
+    if (body == nullptr || body->mWanderTarget.LengthSquared() != 0.0f) return;
+    const float angle = 2.0f * PI * (static_cast<float>(Rand(0)) / static_cast<float>(RandMax(0)));
+    body->mWanderTarget = zombie.GetPosition() + COORD3(std::sin(angle), 0.0f, std::cos(angle)) * tNearbyZombieScan::WANDER_OFFSET;
+}
+
 bool WeaponAimActive(const cGameActor* actor) {
     const cScene* scene = actor != nullptr ? actor->GetGameScene() : nullptr;
     const cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
@@ -168,27 +207,33 @@ void cHumanStatusInfo::UpdateNearbyZombies(const cZombieManager* zombies, float 
     mNearby.mBumpZombie.Clear();
     mNearby.mTouchCount = 0;
     const bool knockedOut = GetCurrentAnimState() == KNOCKED_OUT_STATE;
+    // A remote player who wants company is left alone by the zombies near it.
+    const bool coop = GetConnectedMesh() != nullptr;
+    const bool companyWanted = mActor->IsPlayer() && mActor->IsRemote() && mWantsCompany;
     const COORD3 position = mActor->GetPosition();
     const int32_t count = zombies != nullptr ? zombies->GetUpdatingCount() : 0;
     for (int32_t i = 0; i < count; ++i) {
         cZombieInfo* zombie = zombies->GetUpdatingZombie(i);
-        if (zombie == nullptr || (zombie->mBodyType >= FIRST_IGNORED_CLASS && zombie->mBodyType <= LAST_IGNORED_CLASS))
+        if (zombie == nullptr || (zombie->mBodyType >= FIRST_IGNORED_CLASS && zombie->mBodyType <= LAST_IGNORED_CLASS) ||
+            !BodyIsOwnedHere(*zombie))
             continue;
         const COORD3& at = zombie->GetPosition();
         const COORD3 offset = at - position;
         const float distanceSq = offset.LengthSquared();
         const float height = std::fabs(offset.y);
         if (distanceSq < tNearbyZombieScan::AWARE_RANGE_SQ) zombie->mAwareness = 2;
-        if (IsLiving(*zombie) && zombie->mBodyType != IGNORED_TOUCH_CLASS &&
-            distanceSq < tNearbyZombieScan::TOUCH_RANGE_SQ)
-            ++mNearby.mTouchCount;
+        if (IsLiving(*zombie) && zombie->mBodyType != IGNORED_TOUCH_CLASS) {
+            if (distanceSq < tNearbyZombieScan::TOUCH_RANGE_SQ) ++mNearby.mTouchCount;
+            if (coop && companyWanted && distanceSq < tNearbyZombieScan::COMPANY_RANGE * tNearbyZombieScan::COMPANY_RANGE)
+                LetGoOfCompany(*zombie, mActor);
+        }
         if (distanceSq < tNearbyZombieScan::BUMP_RANGE_SQ && height < tNearbyZombieScan::BUMP_HEIGHT)
             mNearby.mBumpZombie = tGrappleZombieRef::Of(zombie);
         if (gConfig.zombies_ignore_all_humans || knockedOut) continue;
         const float horizontalSq = HorizontalSq(at, position);
         if (horizontalSq < tNearbyZombieScan::ATTACK_RANGE * tNearbyZombieScan::ATTACK_RANGE &&
             height < tNearbyZombieScan::ATTACK_HEIGHT && GetHealth() > 0.0f) {
-            TakeAsTarget(*zombie, mActor);
+            if (!TargetsZombifiedSurvivor(*zombie)) TakeAsTarget(*zombie, mActor);
             continue;
         }
         const float push = mNearby.mCrowdPushRadius;
@@ -335,7 +380,8 @@ void cHumanStatusInfo::UpdateZombieScans(float elapsed) {
 
 bool cNPCStatusInfo::IsFollowerOf(const cGameActor* player) const {
     if (player == nullptr || mActor == nullptr || mActor->GetCharacterDefinition() == nullptr) return false;
-    if (mSurvivor.mPartyState == 0 || mSurvivor.mLeftParty || mGrapple.GetState() != ZOMBIEGRAPPLE_SEQUENCE_NONE)
+    if (mSurvivor.mPartyState == 0 || mSurvivor.mLeftParty || mGrapple.GetState() != ZOMBIEGRAPPLE_SEQUENCE_NONE ||
+        mInteractionComponent != nullptr)
         return false;
     if (player->GetStatusInfo().IsInAnimStateSet22() || mAttachments.mExclusive.Get() != nullptr) return false;
     if (player->GetStatusInfo().mCarriedActor.Get() != nullptr) return false;
@@ -512,3 +558,111 @@ void cNPCStatusInfo::UpdateSurvivorScared(float elapsed) {
     cNPCAudio::Get().Play(mActor, "SurvivorScared");
     mScaredTimer = SCARED_SECONDS;
 }
+
+// ---- Heads, follower slots and the NPC's interaction ----
+
+namespace {
+
+constexpr float FAR_SLOT_DISTANCE_SQ = 10000.0f;
+
+cMissionManager* MissionsOf(const cGameActor* actor) {
+    const cScene* scene = actor != nullptr ? actor->GetGameScene() : nullptr;
+    const cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    return ai != nullptr ? ai->GetMissionManager() : nullptr;
+}
+
+}  // namespace
+
+bool cHumanStatusInfo::GetHeadBonePosition(COORD3& out) const {
+    if (mActor == nullptr || mActor->GetPoseBuildCount() == 0) return false;
+    const MATRIX44* head = mActor->FindBoneMatrix(mActor->FindBoneIndex(BONE_HEAD));
+    if (head == nullptr) return false;
+    out = head->GetTranslation();
+    return true;
+}
+
+COORD3 cHumanStatusInfo::GetHeadPosition() const {
+    if (mActor == nullptr) return COORD3(0.0f, 0.0f, 0.0f);
+    COORD3 head;
+    if (GetHeadBonePosition(head)) return head + COORD3(0.0f, HEAD_ABOVE_BONE, 0.0f);
+    return mActor->GetPosition() + COORD3(0.0f, HEAD_ABOVE_POSITION, 0.0f);
+}
+
+COORD3 cNPCStatusInfo::GetHeadPosition() const {
+    if (mActor == nullptr) return COORD3(0.0f, 0.0f, 0.0f);
+    COORD3 head;
+    if (GetHeadBonePosition(head)) return head + mEyeOffset;
+    const cHumanActor* human = dynamic_cast<const cHumanActor*>(mActor);
+    const float height = human != nullptr ? human->GetHeight() : cHumanActor::DEFAULT_HEIGHT;
+    return mActor->GetPosition() + COORD3(0.0f, height, 0.0f);
+}
+
+bool cNPCStatusInfo::ClaimSlotNear(cGameActor* other, bool takeFirst, cAILogic* sight) {
+    cNPCStatusInfo* theirs = other != nullptr ? other->GetNPCStatusInfo() : nullptr;
+    if (theirs == nullptr || theirs->GetLeader() != nullptr || !IsNearAndVisible(other, sight)) return false;
+    const COORD3 at = other->GetPosition();
+    const int32_t slots = std::clamp(mFollowerSlotCount, 0, MAX_FOLLOWER_SLOTS);
+    tFollowerSlot* chosen = nullptr;
+    float nearest = FAR_SLOT_DISTANCE_SQ;
+    for (int32_t i = 0; i < slots; ++i) {
+        tFollowerSlot& slot = mFollowerSlots[i];
+        if (slot.mActor.Get() != nullptr) continue;
+        if (takeFirst) {
+            slot.mPosition = at;
+            chosen = &slot;
+            break;
+        }
+        const float distanceSq = (slot.mPosition - at).LengthSquared();
+        if (distanceSq < nearest) {
+            nearest = distanceSq;
+            chosen = &slot;
+        }
+    }
+    if (chosen == nullptr) return false;
+    chosen->mActor = tActorHandle::Of(other);
+    theirs->mLeader = tActorHandle::Of(mActor);
+    theirs->mFollowPosition = chosen->mPosition;
+    return true;
+}
+
+void cNPCStatusInfo::ClearInteraction() {
+    if (cMissionManager* missions = MissionsOf(mActor)) missions->ReleaseInteractionId(mInteractionId);
+    mInteractionLink = nullptr;
+    mInteractionId = -1;
+    mInteractionWeight = -1.0f;
+}
+
+bool cNPCStatusInfo::IsFree() const {
+    return mInteractionComponent != nullptr && mBusy == 0 && mAttachments.mExclusive.Get() == nullptr;
+}
+
+bool cNPCStatusInfo::QueryInteractionComponent() const { return IsFree() && mInteractionComponent->mAvailable; }
+
+bool cNPCStatusInfo::IsScaredOrBlocked() const {
+    if (mBlockTimer > 0.0f) return true;
+    const cMissionManager* missions = MissionsOf(mActor);
+    if (missions != nullptr && missions->IsBlocking(mActor)) return true;
+    if (mActor == nullptr || !mActor->IsSurvivorNPC()) return true;
+    const cNPCItem* definition = mActor->GetCharacterDefinition();
+    return definition != nullptr && definition->mUnblockable == 0 && definition->AcceptsGroupMode(mGroupMode);
+}
+
+// ---- Scoring of a boss logic's candidates ----
+
+void ScoreCandidate(tScoredCandidate& candidate, const tCandidateScoring& scoring, const COORD3& actorPosition,
+                    float actorHeading, const COORD3& targetPosition, const COORD3& targetDirection) {
+    const auto closeness = [](float distance, float range, float weight) {
+        return range > 0.0f ? std::max(0.0f, 1.0f - distance / range) * weight : 0.0f;
+    };
+    const COORD3 offset = candidate.mPosition - actorPosition;
+    const float length = offset.Length();
+    const COORD3 direction = length > 0.0f ? offset * (1.0f / length) : COORD3(0.0f, 0.0f, 0.0f);
+    const COORD3 heading(std::sin(actorHeading), 0.0f, std::cos(actorHeading));
+    candidate.mScore = closeness(length, scoring.mActorRange, scoring.mActorWeight) +
+                       closeness((candidate.mPosition - targetPosition).Length(), scoring.mTargetRange,
+                                 scoring.mTargetWeight) +
+                       Dot(targetDirection, direction) * scoring.mAlignmentWeight +
+                       Dot(heading, direction) * scoring.mFacingWeight;
+}
+
+bool CandidateScoresHigher(const tScoredCandidate& a, const tScoredCandidate& b) { return a.mScore > b.mScore; }

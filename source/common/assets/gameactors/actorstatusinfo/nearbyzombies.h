@@ -16,6 +16,10 @@ struct tNearbyZombieScan {
     static constexpr float BUMP_HEIGHT = 0.91441107f;   // 3 feet
     static constexpr float ATTACK_RANGE = 0.9f;
     static constexpr float ATTACK_HEIGHT = 1.0f;
+    // In a co-op session: the reach within which zombies leave a player who wants company, and how
+    // far away they wander.
+    static constexpr float COMPANY_RANGE = 2.5f;
+    static constexpr float WANDER_OFFSET = 2.0f;
     // The last zombie within 20 feet and 3 feet of height, the zombies within 1 m, how long a touch
     // lasts, and the time spent pushing through a crowd.
     tGrappleZombieRef mBumpZombie;

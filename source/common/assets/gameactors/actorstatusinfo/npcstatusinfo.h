@@ -404,6 +404,35 @@ public:
     float mScaredTimer = 0.0f;
     cDynamicProp* mPendingAttachments[MAX_PENDING_ATTACHMENTS] = {};
     int32_t mPendingAttachmentCount = 0;
+    // The interaction the NPC offers: its component (the props' interaction points answer whether it
+    // is available), the linked object, the id the missions handed out and its weight.
+    struct tInteractionComponent {
+        bool mAvailable = true;
+    };
+    tInteractionComponent* mInteractionComponent = nullptr;
+    cSceneObject* mInteractionLink = nullptr;
+    int32_t mInteractionId = -1;
+    float mInteractionWeight = -1.0f;
+    // While above 0 the NPC counts as blocked.
+    float mBlockTimer = 0.0f;
+    // Where a follower walks: the slot position its leader gave it.
+    COORD3 mFollowPosition{0.0f, 0.0f, 0.0f};
+    // A follower slot near the other actor for it to follow this NPC by (the first free one, or the
+    // free one whose position is nearest it); false when none is free, the other is led already or
+    // is not near and visible by the sight's test.
+    bool ClaimSlotNear(cGameActor* other, bool takeFirst, cAILogic* sight);
+    // The head bone plus the aim offset, else the position plus the actor's height up.
+    COORD3 GetHeadPosition() const override;
+    // The missions take the interaction id back; the link, the id and the weight are cleared.
+    void ClearInteraction();
+    // An interaction component, not busy and not held exclusively.
+    bool IsFree() const;
+    // The same, and the component answers that it is available.
+    bool QueryInteractionComponent() const;
+    bool IsScaredOrBlocked() const;
+    // A survivor turned zombie: the zombies chasing it keep it. The survivors' zombification sets it
+    // once it turns survivors in play.
+    bool mZombified = false;
 
 private:
     // The notice timer, the hit and alarm countdowns, the tracked actor's grace and the speed value.

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "library/renderlib/common/debugrender.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/core/config.h"
 
 namespace {
 
@@ -228,6 +230,35 @@ TEST_F(AITarget, AReferenceIsGoneWhenItsZombieOrActorIsNoLongerThere) {
     mActor.GetStatusInfo().SetHealth(10.0f);
     mActor.SetInactive(true);
     EXPECT_TRUE(ZombieRefIsGone(ref)) << "flagged";
+}
+
+TEST_F(AITarget, WithTheSettingTheTrackDebugDrawsTheLineToTheEndThenThePath) {
+    cDebugRender* debug = CreateDebugRender();
+    const tConfig saved = gConfig;
+    const auto lines = [&] { return debug->GetBlock(0).mLineCount; };
+    const auto texts = [&] { return debug->GetBlock(0).mTextCount; };
+    ScriptRing(4, 1);
+    const tAITarget target = tAITarget::OfActor(&mActor);
+    gConfig.pathfinding_draw_solution = false;
+    int32_t lineCount = lines(), textCount = texts();
+    target.DrawTrackDebug(0.1f, 0.2f);
+    EXPECT_EQ(lines(), lineCount);
+    EXPECT_EQ(texts(), textCount);
+    gConfig.pathfinding_draw_solution = true;
+    target.DrawTrackDebug(0.1f, 0.2f);
+    ASSERT_EQ(lines() - lineCount, 4) << "the line to the end and the path's three segments";
+    EXPECT_EQ(texts() - textCount, 1);
+    const tDebugLineRecord& toEnd = debug->GetBlock(0).mLines[lineCount];
+    ExpectNear(toEnd.mEnd, COORD3(4.0f, 0.0f, 0.0f), "the line ends at the path's end");
+    EXPECT_FLOAT_EQ(toEnd.mStartColour[1], 1.0f) << "green while the path has points";
+    ScriptRing(0, 0);
+    lineCount = lines();
+    target.DrawTrackDebug(0.1f, 0.2f);
+    ASSERT_EQ(lines() - lineCount, 1);
+    EXPECT_FLOAT_EQ(debug->GetBlock(0).mLines[lineCount].mStartColour[0], 1.0f) << "red for an empty path";
+    EXPECT_FLOAT_EQ(debug->GetBlock(0).mLines[lineCount].mStartColour[1], 0.0f);
+    gConfig = saved;
+    DestroyDebugRender();
 }
 
 }  // namespace

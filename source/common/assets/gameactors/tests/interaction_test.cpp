@@ -1,8 +1,10 @@
 // The two-actor tests, the interaction weight and the follow speed, the scans of the zombies around an
 // actor (touches, bump, attack targets, chasing zones) and a survivor's calls and fear, on a small
-// fixture of zombies placed around a player and a survivor.
+// fixture of zombies placed around a player and a survivor; the weapon prompt's checks, follower slots,
+// heads, an NPC's interaction and the scoring of candidates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -21,6 +23,8 @@
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/gameactors/tests/animstatefixture.h"
 #include "source/common/core/config.h"
+#include "source/common/core/scene.h"
+#include "source/common/online/onlinesession.h"
 
 namespace {
 
@@ -343,6 +347,246 @@ TEST_F(Interaction, NearAndVisibleNeedsTheSightsClearLineWithinReach) {
     EXPECT_FALSE(NPC().IsLeadable(&mPlayer, &sight)) << "no follower slots";
     NPC().mFollowerSlotCount = 2;
     EXPECT_TRUE(NPC().IsLeadable(&mPlayer, &sight));
+}
+
+TEST_F(Interaction, TheWeaponPromptWaitsForTheFirstCheckThatHoldsInOrder) {
+    using enum eWeaponPromptBlock;
+    static cDynamicPropExtension* const SOME_SPECIAL_PROP = reinterpret_cast<cDynamicPropExtension*>(&gThreatClock);
+    const struct {
+        const char* mWhat;
+        void (*mSetUp)(cHumanStatusInfo&);
+        float mNow;
+        bool mPromptUp;
+        eWeaponPromptBlock mExpected;
+    } cases[] = {
+        {"nothing holds it", [](cHumanStatusInfo&) {}, 5.0f, false, NONE},
+        {"already up", [](cHumanStatusInfo&) {}, 5.0f, true, ALREADY_UP},
+        {"a special prop in use", [](cHumanStatusInfo& s) { s.mInteractionProp = SOME_SPECIAL_PROP; }, 5.0f, false,
+         ATTACHED},
+        {"a grapple latch not settled", [](cHumanStatusInfo& s) { s.mPromptLatches[0] = 1; }, 5.0f, false, GRAPPLED},
+        {"an animation latch not settled", [](cHumanStatusInfo& s) { s.mPromptLatches[3] = 1; }, 5.0f, false,
+         ANIMATING},
+        {"an animation request pending", [](cHumanStatusInfo& s) { s.mAnimRequest.mState = 5; }, 5.0f, false,
+         ANIMATING},
+        {"no weapons", [](cHumanStatusInfo& s) { s.mNoWeapons = true; }, 5.0f, false, NO_WEAPONS},
+        {"the latch comes before no weapons",
+         [](cHumanStatusInfo& s) {
+             s.mNoWeapons = true;
+             s.mPromptLatches[0] = 1;
+         },
+         5.0f, false, GRAPPLED},
+        {"offered for use a second ago", [](cHumanStatusInfo& s) { s.mLastHintTime = 4.0f; }, 5.0f, false,
+         RECENT_HINT},
+        {"offered for use longer ago", [](cHumanStatusInfo& s) { s.mLastHintTime = 3.9f; }, 5.0f, false, NONE},
+        {"never offered, early in the level", [](cHumanStatusInfo& s) { s.mLastHintTime = -1.0f; }, 0.0f, false,
+         NONE},
+    };
+    const auto clear = [](cHumanStatusInfo& s) {
+        s.mInteractionProp = nullptr;
+        for (uint8_t& latch : s.mPromptLatches) latch = 0;
+        s.mAnimRequest.mState = cActorStatusInfo::NO_ANIM_STATE;
+        s.mNoWeapons = false;
+        s.mLastHintTime = -1.0f;
+    };
+    for (const auto& c : cases) {
+        clear(Player());
+        c.mSetUp(Player());
+        EXPECT_EQ(Player().FindWeaponPromptBlock(c.mNow, c.mPromptUp), c.mExpected) << c.mWhat;
+    }
+    clear(Player());
+}
+
+TEST_F(Interaction, TheNearbyScanSkipsForeignBodiesAndLeavesAZombifiedSurvivorsChaser) {
+    cScene scene;
+    // A zombie whose body another player's machine owns is neither counted nor turned.
+    tZombieDeadReckonInfo network;
+    cZombieInfo* foreign = AddZombie(COORD3(0.0f, 0.0f, 0.5f));
+    foreign->mScene = &scene;
+    foreign->mDeadReckonInfo = &network;
+    foreign->SetOwner(1);
+    Player().UpdateNearbyZombies(&mManager, 0.1f);
+    EXPECT_EQ(Player().mNearby.mTouchCount, 0);
+    EXPECT_EQ(foreign->GetUpdateInfo()->GetCurrentTarget(), nullptr);
+    foreign->SetOwner(scene.GetLocalUserPlayer());
+    Player().UpdateNearbyZombies(&mManager, 0.1f);
+    EXPECT_EQ(Player().mNearby.mTouchCount, 1);
+    ASSERT_NE(foreign->GetUpdateInfo()->GetCurrentTarget(), nullptr);
+    EXPECT_EQ(foreign->GetUpdateInfo()->GetCurrentTarget()->mObject, &mPlayer);
+    // A zombie chasing a zombified survivor keeps it even in the player's reach; others turn.
+    mSurvivorItem.mNPCType = cNPCItem::NPC_TYPE_SURVIVOR;
+    cZombieInfo* chaser = AddZombie(COORD3(0.5f, 0.0f, 0.0f), &mNPC);
+    Player().UpdateNearbyZombies(&mManager, 0.1f);
+    EXPECT_EQ(chaser->GetUpdateInfo()->GetCurrentTarget()->mObject, &mPlayer);
+    chaser->GetUpdateInfo()->mCurrentTarget = 0;
+    NPC().mZombified = true;
+    Player().UpdateNearbyZombies(&mManager, 0.1f);
+    EXPECT_EQ(chaser->GetUpdateInfo()->GetCurrentTarget()->mObject, &mNPC);
+    foreign->mDeadReckonInfo = nullptr;
+    foreign->mScene = nullptr;
+}
+
+TEST_F(Interaction, InACoopSessionZombiesLeaveARemotePlayerWhoWantsCompanyForAWanderPoint) {
+    struct tMesh : cP2PConnMesh {
+        void BroadcastEventCallback(const tBroadcastMessage&, const uint8_t*, int32_t) override {}
+    } mesh;
+    mPlayer.mNotLocallyControlled = true;
+    Player().mWantsCompany = true;
+    tZombieBodyPart bodies[3];
+    const COORD3 places[] = {COORD3(0.0f, 0.0f, 2.0f), COORD3(0.0f, 0.0f, 3.0f), COORD3(0.0f, 0.0f, 2.2f)};
+    cZombieInfo* zombies[3];
+    for (int32_t i = 0; i < 3; ++i) {
+        zombies[i] = AddZombie(places[i], &mPlayer);
+        zombies[i]->mBodyPart = &bodies[i];
+    }
+    bodies[2].mWanderTarget = COORD3(9.0f, 0.0f, 9.0f);
+    // Outside a session nothing changes.
+    Player().UpdateNearbyZombies(&mManager, 0.1f);
+    EXPECT_NE(zombies[0]->GetUpdateInfo()->GetCurrentTarget(), nullptr);
+    SetOnlineSessionState(true, &mesh);
+    Player().UpdateNearbyZombies(&mManager, 0.1f);
+    SetOnlineSessionState(true, nullptr);
+    // Within 2.5 m the chase is dropped and a wander point 2 m off is given unless one is kept.
+    EXPECT_EQ(zombies[0]->GetUpdateInfo()->GetCurrentTarget(), nullptr);
+    EXPECT_EQ(zombies[0]->GetUpdateInfo()->mNumTargets, 0);
+    EXPECT_NEAR((bodies[0].mWanderTarget - places[0]).Length(), 2.0f, 1e-4f);
+    EXPECT_NEAR(bodies[0].mWanderTarget.y, places[0].y, 1e-6f);
+    EXPECT_NE(zombies[1]->GetUpdateInfo()->GetCurrentTarget(), nullptr) << "3 m away it keeps chasing";
+    EXPECT_FLOAT_EQ(bodies[1].mWanderTarget.LengthSquared(), 0.0f);
+    EXPECT_EQ(zombies[2]->GetUpdateInfo()->GetCurrentTarget(), nullptr);
+    EXPECT_FLOAT_EQ(bodies[2].mWanderTarget.x, 9.0f) << "a kept wander point stays";
+    for (cZombieInfo* zombie : zombies) zombie->mBodyPart = nullptr;
+}
+
+TEST_F(Interaction, AFollowerSlotIsClaimedFirstFreeOrNearestAndNamesTheLeader) {
+    struct tSight : cAILogic {
+        bool IsClearLineBetween(const COORD3&, const COORD3&, int32_t) override { return mClear; }
+        bool mClear = true;
+    } sight;
+    cNPCActor follower{nullptr, 113, 48, 2, 32, 28};
+    cNPCStatusInfo& theirs = *follower.GetNPCStatusInfo();
+    follower.SetPosition(COORD3(1.0f, 0.0f, 1.0f));
+    NPC().mFollowerSlotCount = 3;
+    NPC().mFollowerSlots[0].mActor = tActorHandle::Of(&mPlayer);
+    NPC().mFollowerSlots[1].mPosition = COORD3(-5.0f, 0.0f, 1.0f);
+    NPC().mFollowerSlots[2].mPosition = COORD3(2.0f, 0.0f, 1.0f);
+    // The nearest free slot is taken and its place passed on.
+    ASSERT_TRUE(NPC().ClaimSlotNear(&follower, false, &sight));
+    EXPECT_EQ(NPC().mFollowerSlots[2].mActor.Get(), &follower);
+    EXPECT_EQ(theirs.GetLeader(), &mNPC);
+    EXPECT_FLOAT_EQ(theirs.mFollowPosition.x, 2.0f);
+    EXPECT_FALSE(NPC().ClaimSlotNear(&follower, false, &sight)) << "one already led";
+    // Take-first puts the follower's own place in the first free slot.
+    theirs.mLeader.Clear();
+    NPC().mFollowerSlots[2].mActor.Clear();
+    ASSERT_TRUE(NPC().ClaimSlotNear(&follower, true, &sight));
+    EXPECT_EQ(NPC().mFollowerSlots[1].mActor.Get(), &follower);
+    EXPECT_FLOAT_EQ(theirs.mFollowPosition.x, 1.0f);
+    // Refused: no free slot, out of sight, or a slot farther than 100 m.
+    theirs.mLeader.Clear();
+    NPC().mFollowerSlots[2].mActor = tActorHandle::Of(&mPlayer);
+    EXPECT_FALSE(NPC().ClaimSlotNear(&follower, true, &sight));
+    NPC().mFollowerSlots[2].mActor.Clear();
+    NPC().mFollowerSlots[2].mPosition = COORD3(200.0f, 0.0f, 0.0f);
+    EXPECT_FALSE(NPC().ClaimSlotNear(&follower, false, &sight));
+    sight.mClear = false;
+    EXPECT_FALSE(NPC().ClaimSlotNear(&follower, true, &sight));
+    EXPECT_EQ(theirs.GetLeader(), nullptr);
+}
+
+TEST_F(Interaction, HeadsWithoutAPoseStandAboveTheActorByItsHeight) {
+    COORD3 bone;
+    EXPECT_FALSE(Player().GetHeadBonePosition(bone));
+    mPlayer.SetPosition(COORD3(1.0f, 2.0f, 3.0f));
+    const COORD3 human = Player().GetHeadPosition();
+    EXPECT_FLOAT_EQ(human.y, 2.0f + cHumanStatusInfo::HEAD_ABOVE_POSITION);
+    EXPECT_FLOAT_EQ(human.x, 1.0f);
+    const COORD3 npc = NPC().GetHeadPosition();
+    EXPECT_FLOAT_EQ(npc.y, mNPC.GetHeight()) << "the NPC stands at height 0";
+}
+
+TEST_F(Interaction, AnNPCsInteractionIsFreeOnlyWithAnIdleComponentAndClearsBackToNone) {
+    cNPCStatusInfo::tInteractionComponent component;
+    const struct {
+        bool mComponent, mAvailable;
+        int32_t mBusy;
+        bool mFree, mQueried;
+    } cases[] = {
+        {false, true, 0, false, false}, {true, true, 0, true, true},
+        {true, false, 0, true, false},  {true, true, 1, false, false},
+    };
+    NPC().mSurvivor.mPartyState = 1;
+    EXPECT_TRUE(NPC().IsFollowerOf(&mPlayer));
+    for (const auto& c : cases) {
+        component.mAvailable = c.mAvailable;
+        NPC().mInteractionComponent = c.mComponent ? &component : nullptr;
+        NPC().mBusy = c.mBusy;
+        EXPECT_EQ(NPC().IsFree(), c.mFree) << c.mComponent << c.mAvailable << c.mBusy;
+        EXPECT_EQ(NPC().QueryInteractionComponent(), c.mQueried) << c.mComponent << c.mAvailable << c.mBusy;
+    }
+    NPC().mBusy = 0;
+    EXPECT_FALSE(NPC().IsFollowerOf(&mPlayer)) << "an NPC offering an interaction follows nobody";
+    NPC().mInteractionComponent = nullptr;
+    NPC().mInteractionId = 7;
+    NPC().mInteractionWeight = 0.5f;
+    NPC().ClearInteraction();
+    EXPECT_EQ(NPC().mInteractionId, -1);
+    EXPECT_FLOAT_EQ(NPC().mInteractionWeight, -1.0f);
+    EXPECT_EQ(NPC().mInteractionLink, nullptr);
+}
+
+TEST_F(Interaction, ScaredOrBlockedFollowsTheTimerTheKindAndTheDefinition) {
+    const struct {
+        const char* mWhat;
+        float mBlockTimer;
+        int32_t mNPCType;
+        uint8_t mUnblockable;
+        uint32_t mModes;
+        bool mExpected;
+    } cases[] = {
+        {"a survivor in an accepted mode", 0.0f, cNPCItem::NPC_TYPE_SURVIVOR, 0, ~0u, true},
+        {"a flagged survivor", 0.0f, cNPCItem::NPC_TYPE_SURVIVOR, 1, ~0u, false},
+        {"a survivor whose mode is not accepted", 0.0f, cNPCItem::NPC_TYPE_SURVIVOR, 0, ~1u, false},
+        {"a block timer running", 0.5f, cNPCItem::NPC_TYPE_SURVIVOR, 1, ~0u, true},
+        {"not a survivor", 0.0f, cNPCItem::NPC_TYPE_NON_INTERACTIVE, 1, 0u, true},
+    };
+    for (const auto& c : cases) {
+        NPC().mBlockTimer = c.mBlockTimer;
+        NPC().mGroupMode = 0;
+        mSurvivorItem.mNPCType = c.mNPCType;
+        mSurvivorItem.mUnblockable = c.mUnblockable;
+        mSurvivorItem.mAcceptedGroupModes = c.mModes;
+        EXPECT_EQ(NPC().IsScaredOrBlocked(), c.mExpected) << c.mWhat;
+    }
+}
+
+TEST(CandidateScoring, TermsAddUpAndTheBestSortsFirst) {
+    tCandidateScoring scoring;
+    scoring.mActorRange = 10.0f, scoring.mActorWeight = 1.0f;
+    scoring.mTargetRange = 4.0f, scoring.mTargetWeight = 2.0f;
+    scoring.mAlignmentWeight = 0.5f, scoring.mFacingWeight = 0.25f;
+    const COORD3 target(0.0f, 0.0f, 4.0f), targetDirection(0.0f, 0.0f, 1.0f);
+    const struct {
+        COORD3 mAt;
+        float mScore;
+    } cases[] = {
+        // Ahead 4 m, on the target: 0.6 + 2 + 0.5 + 0.25.
+        {COORD3(0.0f, 0.0f, 4.0f), 3.35f},
+        // Behind 2 m, 6 m from the target: 0.8 + 0 - 0.5 - 0.25.
+        {COORD3(0.0f, 0.0f, -2.0f), 0.05f},
+        // To the side 20 m: beyond both ranges, at right angles.
+        {COORD3(20.0f, 0.0f, 0.0f), 0.0f},
+    };
+    std::vector<tScoredCandidate> candidates;
+    for (const auto& c : cases) {
+        tScoredCandidate candidate;
+        candidate.mPosition = c.mAt;
+        ScoreCandidate(candidate, scoring, COORD3(0.0f, 0.0f, 0.0f), 0.0f, target, targetDirection);
+        EXPECT_NEAR(candidate.mScore, c.mScore, 1e-4f) << c.mAt.x << " " << c.mAt.z;
+        candidates.push_back(candidate);
+    }
+    std::sort(candidates.begin(), candidates.end(), CandidateScoresHigher);
+    EXPECT_FLOAT_EQ(candidates.front().mPosition.z, 4.0f);
+    EXPECT_FLOAT_EQ(candidates.back().mPosition.x, 20.0f);
 }
 
 }  // namespace
