@@ -22,6 +22,7 @@ class cRenderView;
 class cCreateZombieBroadcastEvent;
 class cProtoAssetFactory;
 class cScene;
+class cZombieAabbPhantom;
 class cZombieAssetAnimManager;
 class cZombieAssetPhysicsManager;
 class cZombieAssetRenderManager;
@@ -544,7 +545,20 @@ public:
     bool IsNetworkGame() const;
     // ---- end of zombie bodies and animation ----
 
+    // ---- Targets, probes and the debug drawing (zombieprobesteps.cpp) ----
+    // The probe phantom the zombies' box probes cast in, moved to each zombie before its probes: one
+    // for the level until the edge detector settles where the phantoms are made. None without a
+    // physics world.
+    cZombieAabbPhantom* GetProbePhantom() const { return mProbePhantom; }
+    // The phantom at the zombie and along its heading, made first when a physics world exists.
+    void PlaceProbePhantom(const cZombieInfo& zombie);
+    void ReleaseProbePhantom();
+    // The zombie debug drawing of the updating zombies, while one of its settings is on.
+    void DrawZombieDebug();
+    // ---- end of targets, probes and the debug drawing ----
+
 private:
+    cZombieAabbPhantom* mProbePhantom = nullptr;
     // ---- per-frame update and pooled resources: state ----
     void CreateResourcePools();
     void DestroyResourcePools();

@@ -20,6 +20,8 @@ void cZombieManager::CreateResourcePools() {
     mAnimInfoSlots = new (MAP_AI, 0, MEM_PERM) tZombieAnimInfo*[NUM_ANIM_INFOS];
     const bool built = mUpdateInfos && mUpdateInfoSlots && mAnimInfos && mAnimInfoSlots;
     dbAssert(built && "The zombie update infos and animation records could not be built");
+    if (mUpdateInfos != nullptr)
+        for (int32_t i = 0; i < NUM_UPDATE_INFOS; ++i) cZombieInfo::ConstructUpdateInfo(mUpdateInfos[i]);
     ResetResourcePools();
 }
 
@@ -107,21 +109,28 @@ void cZombieManager::UpdateZombies(float dt) {
     if (physics::cWorld* world = physics::cWorld::Get()) {
         world->Lock();
         for (int32_t n = 0; n < count; ++n) mFrameZombies[n]->ReadBackPhysicsBody();
+        for (int32_t n = 0; n < count; ++n) mFrameZombies[n]->PostPhysicsStep(mScene, dt);
         world->Unlock();
     } else {
         for (int32_t n = 0; n < count; ++n) mFrameZombies[n]->ReadBackPhysicsBody();
+        for (int32_t n = 0; n < count; ++n) mFrameZombies[n]->PostPhysicsStep(mScene, dt);
     }
     int32_t animated = 0;
     // 1. Behaviour; those whose pose is rebuilt take part in the animation passes.
     for (int32_t n = 0; n < count; ++n)
         if (mFrameZombies[n]->UpdateBehaviour(mScene, dt)) mAnimatedZombies[animated++] = mFrameZombies[n];
     // 2. Probes.
-    for (int32_t n = 0; n < count; ++n) NoteZombieStep(ZOMBIE_STEP_PROBES, mFrameZombies[n]);
+    for (int32_t n = 0; n < count; ++n) {
+        NoteZombieStep(ZOMBIE_STEP_PROBES, mFrameZombies[n]);
+        PlaceProbePhantom(*mFrameZombies[n]);
+        mFrameZombies[n]->UpdateProbes(dt);
+    }
     // 3. The owner's near-target time and countdown, then everyone's hit reaction kind and body mode.
     for (int32_t n = 0; n < count; ++n) {
         cZombieInfo* zombie = mFrameZombies[n];
         if (zombie->IsLocallyOwned()) {
             NoteZombieStep(ZOMBIE_STEP_NEAR_TARGET_TIME, zombie);
+            zombie->UpdateNearTargetTime(dt);
             NoteZombieStep(ZOMBIE_STEP_COUNTDOWN, zombie);
         }
         NoteZombieStep(ZOMBIE_STEP_HIT_REACTION_KIND, zombie);
@@ -146,7 +155,10 @@ void cZombieManager::UpdateZombies(float dt) {
         cZombieInfo* zombie = mFrameZombies[n];
         if (zombie->IsMercenaryOrLooter()) continue;
         NoteZombieStep(ZOMBIE_STEP_PROBE_LEDGE, zombie);
+        PlaceProbePhantom(*zombie);
+        zombie->ProbeLedge();
         NoteZombieStep(ZOMBIE_STEP_PROBE_WANDER_TARGET, zombie);
+        zombie->ProbeWanderTarget();
     }
     // 6. Root motion, the body, the preemptive ragdoll and the look-at of the animated zombies.
     for (int32_t n = 0; n < animated; ++n) {
