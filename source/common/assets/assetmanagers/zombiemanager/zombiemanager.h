@@ -553,12 +553,15 @@ public:
     // The phantom at the zombie and along its heading, made first when a physics world exists.
     void PlaceProbePhantom(const cZombieInfo& zombie);
     void ReleaseProbePhantom();
-    // The zombie debug drawing of the updating zombies, while one of its settings is on.
+    // The zombie debug drawing of the updating zombies, while one of its settings is on; how many
+    // zombies it has drawn.
     void DrawZombieDebug();
+    int32_t GetDebugDrawCount() const { return mDebugDrawCount; }
     // ---- end of targets, probes and the debug drawing ----
 
 private:
     cZombieAabbPhantom* mProbePhantom = nullptr;
+    int32_t mDebugDrawCount = 0;
     // ---- per-frame update and pooled resources: state ----
     void CreateResourcePools();
     void DestroyResourcePools();

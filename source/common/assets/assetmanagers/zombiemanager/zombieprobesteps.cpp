@@ -28,5 +28,8 @@ void cZombieManager::DrawZombieDebug() {
                         gConfig.zombie_plot_zombie_in_grapple_window || gConfig.zombie_render_skeleton;
     if (!wanted) return;
     for (int32_t n = 0; n < mUpdatingCount; ++n)
-        if (mUpdating[n] != nullptr) mUpdating[n]->DrawDebug(mScene);
+        if (mUpdating[n] != nullptr) {
+            mUpdating[n]->DrawDebug(mScene);
+            ++mDebugDrawCount;
+        }
 }
