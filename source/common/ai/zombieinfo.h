@@ -22,6 +22,7 @@ class cZombieBehaviourItem;
 class cZombieInfo;
 class cFrustumArray;
 struct tZombieAnimController;
+struct tZombieEnemyTag;
 struct tAnimation;
 struct tZombieAnimNode;
 struct tZombieNodeAnimation;
@@ -233,6 +234,13 @@ struct tZombieUpdateInfo {
     cGameActor* mGrabbingActor = nullptr;
     const cDynamicProp* mHeldProp = nullptr;
     // ---- end of the hits, damage and reactions fields ----
+    // ---- What the zombie stepping keeps here ----
+    // The zombie's slot in each low-frequency pool, -1 where it is not registered.
+    static constexpr int32_t NUM_LOW_FREQUENCY_POOLS = 11;
+    int32_t mLowFrequencySlots[NUM_LOW_FREQUENCY_POOLS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    // The manager's enemy tag record of a mercenary or the looter; none for other zombies.
+    tZombieEnemyTag* mEnemyTag = nullptr;
+    // ---- end of the zombie stepping's fields ----
 
     // The current target, none when the index names no entry.
     const tZombieTarget* GetCurrentTarget() const {
@@ -631,6 +639,14 @@ public:
     int32_t FinishAnimation(cScene* scene, float dt, tZombiePoseJob* jobs, int32_t count, int32_t capacity);
     // The pose of slot 0 blended with the outgoing slot, into the pose buffer at the matrix.
     void BuildPose(const MATRIX44& world);
+    // The slot's animation sampled at its time into the slot's own poser, so that the steps after it
+    // find the pose ready. Nothing for a slot without an animation or poser, and nothing off the main
+    // thread for a poser that holds no decompression buffer (taking one touches the shared pool):
+    // PrepareAnimationSlot takes it on the main thread first and says whether the slot can be sampled.
+    // On the main thread (onMainThread) the slot is sampled whether or not a buffer is to be had.
+    void SampleAnimationSlot(int32_t slot, bool onMainThread = false);
+    bool PrepareAnimationSlot(int32_t slot);
+    bool HasAnimationToSample(int32_t slot) const;
     // False without a pose buffer, or for a zombie not updating with a ragdoll pose when only those are
     // wanted.
     bool BuildRenderEntry(tZombieRenderEntry& entry, bool onlyUpdating, const cFrustumArray* views, int32_t frame);
