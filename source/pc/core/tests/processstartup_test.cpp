@@ -1452,6 +1452,16 @@ TEST_F(ProcessTest, TheSampleLevelRunsTheZombiesPerFrameUpdate) {
     EXPECT_GT(infos, 0);
     EXPECT_LE(infos, most);
     EXPECT_GT(records, 0);
+    // The stepping's three passes run on the game's job threads.
+    const char* stepping = "[AI] Zombie stepping: ";
+    const size_t steppingAt = output.find(stepping);
+    ASSERT_NE(steppingAt, std::string::npos) << output;
+    int32_t threaded = -1, onMain = -1;
+    ASSERT_EQ(std::sscanf(output.c_str() + steppingAt + std::strlen(stepping),
+                          "%d passes on the job threads, %d on the main thread", &threaded, &onMain),
+              2)
+        << output.substr(steppingAt, 100);
+    EXPECT_GT(threaded, 0) << "the zombies' passes ran on the main thread";
 }
 
 int32_t gAsyncLoadUpdates = 0;

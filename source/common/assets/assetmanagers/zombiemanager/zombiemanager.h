@@ -420,6 +420,13 @@ public:
     // on top, the pop checksum over the in-use zombies in ascending order.
     void ResortPools();
 
+    // A resync's start: the pools re-sorted, every zombie the clip-info manager holds destroyed and
+    // freed, only the zombies that truly update kept on the updating list, and the pools re-sorted
+    // again.
+    void ResetForResync();
+    // Destruction (kind 2) asked of every in-use zombie of the shared pool, the requests processed twice.
+    void DestroySharedPoolZombies();
+
     // The frame's counts.
     int32_t GetDeadUpdatingCount() const { return mDeadUpdatingCount; }
     int32_t GetLocalUpdatingCount() const { return mLocalUpdatingCount; }
@@ -434,7 +441,8 @@ public:
     // object's frame counter).
     void SetPickFrame(int64_t frame) { mPickFrame = frame; }
     // What the last frame ran: the passes started on the job threads and those that ran on the main
-    // thread (no job record was free), and the frames stepped since the level started.
+    // thread (no job record was free or the job threads do not run), and the passes on the job threads
+    // since the level started.
     int32_t GetLastThreadedPasses() const { return mLastThreadedPasses; }
     int32_t GetLastMainThreadPasses() const { return mLastMainThreadPasses; }
     int32_t GetThreadedPassTotal() const { return mThreadedPassTotal; }
@@ -809,6 +817,7 @@ private:
     int32_t mLastThreadedPasses = 0;
     int32_t mLastMainThreadPasses = 0;
     int32_t mThreadedPassTotal = 0;
+    int32_t mMainThreadPassTotal = 0;
     int32_t mMarkedCount = 0;
     int32_t mAnimationPairCount = 0;
     static constexpr int32_t MAX_ANIMATION_PAIRS = MAX_UPDATING_ZOMBIES * tZombieAnimInfo::NUM_SLOTS;

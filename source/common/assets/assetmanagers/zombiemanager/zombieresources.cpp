@@ -82,6 +82,11 @@ void cZombieManager::LogUpdateSummary() {
               NUM_ANIM_INFOS - GetFreeAnimInfos());
     if (mUpdateFrames > 0)
         dbLog("[AI] Zombie animation: %d poses built, at most %d bodies held\n", mPosesBuilt, mMostBodies);
+    if (mUpdateFrames > 0)
+        dbLog("[AI] Zombie stepping: %d passes on the job threads, %d on the main thread\n", mThreadedPassTotal,
+              mMainThreadPassTotal);
+    mThreadedPassTotal = 0;
+    mMainThreadPassTotal = 0;
     mPosesBuilt = 0;
     mMostBodies = 0;
     mUpdateFrames = 0;

@@ -375,6 +375,32 @@ void cZombieManager::ResortPools() {
     }
 }
 
+void cZombieManager::ResetForResync() {
+    ResortPools();
+    while (mNumClipZombies > 0) {
+        cZombieInfo* zombie = mClipZombies[mNumClipZombies - 1];
+        const int32_t index = zombie != nullptr ? zombie->GetZombieIndex() : -1;
+        RemoveClipZombie(zombie);
+        if (index < 0 || GetZombieInfo(index) == nullptr || !GetZombieInfo(index)->IsInUse()) continue;
+        DestroyZombieNow(index);
+        FreeZombie(index);
+    }
+    for (int32_t n = mUpdatingCount - 1; n >= 0; --n) {
+        if (mUpdating[n] != nullptr && mUpdating[n]->GetUpdating()) continue;
+        mUpdating[n] = mUpdating[--mUpdatingCount];
+        mUpdating[mUpdatingCount] = nullptr;
+    }
+    ResortPools();
+}
+
+void cZombieManager::DestroySharedPoolZombies() {
+    int32_t inUse[MAX_ZOMBIES];
+    const int32_t count = GetZombiesOfPool(SHARED_POOL, inUse, MAX_ZOMBIES);
+    for (int32_t n = 0; n < count; ++n) RequestDestroyZombie(inUse[n], 2);
+    ProcessDestroyRequests();
+    ProcessDestroyRequests();
+}
+
 // ---- The frame ----
 
 namespace {
@@ -566,6 +592,7 @@ void cZombieManager::UpdateZombies(float dt) {
     FinishZombiePass(pass);
     mPosesBuilt += mPoseJobCount;
     mThreadedPassTotal += mLastThreadedPasses;
+    mMainThreadPassTotal += mLastMainThreadPasses;
     int32_t bodies = 0;
     for (int32_t n = 0; n < count; ++n)
         if (mFrameZombies[n]->mPhysicsProxy != nullptr) ++bodies;
