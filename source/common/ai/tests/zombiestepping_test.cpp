@@ -371,6 +371,53 @@ TEST(ZombieStepping, NoUpdatingZombieStartsNoJob) {
     EXPECT_EQ(world.Zombies().GetLastMainThreadPasses(), 0);
 }
 
+TEST(ZombieStepping, TheFrameCountsTheDeadAndCapsTheWanderers) {
+    // N = updating x 0.1 without a tuning item; the cap holds once the wanderers reach it.
+    struct tCase {
+        int32_t mUpdating;
+        int32_t mWandering;
+        int32_t mDead;
+        bool mTooMany;
+    };
+    const tCase cases[] = {{20, 1, 0, false}, {20, 2, 3, true}, {5, 1, 1, true}, {5, 0, 5, false}};
+    for (const tCase& c : cases) {
+        cStepWorld world;
+        cZombieManager& zombies = world.Zombies();
+        for (int32_t n = 0; n < c.mUpdating; ++n) {
+            cZombieInfo& zombie = world.Create();
+            zombie.GetPriorityCalcInfo()->SetState(n < c.mWandering ? ZOMBIESTATE_WANDER : ZOMBIESTATE_IDLE);
+            if (n >= c.mUpdating - c.mDead) zombie.GetPriorityCalcInfo()->Set(tZombiePriorityCalcInfo::DEAD, true);
+            zombies.AddUpdatingZombie(&zombie);
+        }
+        zombies.SetFadeStarted(true);
+        zombies.UpdateZombies(FRAME);
+        EXPECT_FALSE(zombies.GetFadeStarted());
+        EXPECT_EQ(zombies.GetDeadUpdatingCount(), c.mDead) << c.mUpdating << " " << c.mDead;
+        EXPECT_EQ(zombies.GetLocalUpdatingCount(), c.mUpdating);
+        EXPECT_EQ(zombies.GetWanderingCount(), c.mWandering);
+        EXPECT_EQ(zombies.HasTooManyWanderers(), c.mTooMany) << c.mUpdating << " " << c.mWandering;
+        zombies.ClearUpdatingZombies();
+    }
+}
+
+TEST(ZombieStepping, AResyncDestroysTheClippedBodiesAndKeepsOnlyTrulyUpdatingZombies) {
+    cStepWorld world;
+    cZombieManager& zombies = world.Zombies();
+    cZombieInfo& clipped = world.Create();
+    cZombieInfo& updating = world.Create();
+    cZombieInfo& stopped = world.Create(0, false);
+    zombies.AddClipZombie(&clipped);
+    zombies.AddUpdatingZombie(&updating);
+    zombies.AddUpdatingZombie(&stopped);
+    const int32_t freeBefore = zombies.GetPoolFreeCount(cZombieManager::SHARED_POOL);
+    zombies.ResetForResync();
+    EXPECT_FALSE(clipped.IsInUse());
+    EXPECT_EQ(zombies.GetClipZombieCount(), 0);
+    EXPECT_EQ(zombies.GetPoolFreeCount(cZombieManager::SHARED_POOL), freeBefore + 1);
+    ASSERT_EQ(zombies.GetUpdatingCount(), 1);
+    EXPECT_EQ(zombies.GetUpdatingZombie(0), &updating);
+}
+
 // ---- The job passes on the job threads against the main thread alone ----
 
 // The job threads of the game, started once for the binary.
