@@ -240,6 +240,8 @@ struct tZombieUpdateInfo {
     int32_t mLowFrequencySlots[NUM_LOW_FREQUENCY_POOLS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     // The manager's enemy tag record of a mercenary or the looter; none for other zombies.
     tZombieEnemyTag* mEnemyTag = nullptr;
+    // Falls by the frame time (not below 0) while this machine owns the zombie; the states set it.
+    float mCountdown = 0.0f;
     // ---- end of the zombie stepping's fields ----
 
     // The current target, none when the index names no entry.

@@ -387,13 +387,19 @@ TEST(ZombieStepping, TheFrameCountsTheDeadAndCapsTheWanderers) {
             cZombieInfo& zombie = world.Create();
             zombie.GetPriorityCalcInfo()->SetState(n < c.mWandering ? ZOMBIESTATE_WANDER : ZOMBIESTATE_IDLE);
             if (n >= c.mUpdating - c.mDead) zombie.GetPriorityCalcInfo()->Set(tZombiePriorityCalcInfo::DEAD, true);
+            zombie.GetUpdateInfo()->mCountdown = n % 2 == 0 ? 0.02f : 1.0f;
             zombies.AddUpdatingZombie(&zombie);
         }
+        // The first zombie belongs to the other player: its countdown stays.
+        zombies.GetUpdatingZombie(0)->SetOwner(world.Scene().GetLocalUserPlayer() == 0 ? 1 : 0);
         zombies.SetFadeStarted(true);
         zombies.UpdateZombies(FRAME);
         EXPECT_FALSE(zombies.GetFadeStarted());
         EXPECT_EQ(zombies.GetDeadUpdatingCount(), c.mDead) << c.mUpdating << " " << c.mDead;
-        EXPECT_EQ(zombies.GetLocalUpdatingCount(), c.mUpdating);
+        EXPECT_EQ(zombies.GetLocalUpdatingCount(), c.mUpdating - 1);
+        EXPECT_FLOAT_EQ(zombies.GetUpdatingZombie(0)->GetUpdateInfo()->mCountdown, 0.02f);
+        EXPECT_FLOAT_EQ(zombies.GetUpdatingZombie(2)->GetUpdateInfo()->mCountdown, 0.0f);
+        EXPECT_FLOAT_EQ(zombies.GetUpdatingZombie(1)->GetUpdateInfo()->mCountdown, 1.0f - FRAME);
         EXPECT_EQ(zombies.GetWanderingCount(), c.mWandering);
         EXPECT_EQ(zombies.HasTooManyWanderers(), c.mTooMany) << c.mUpdating << " " << c.mWandering;
         zombies.ClearUpdatingZombies();

@@ -557,6 +557,7 @@ void cZombieManager::UpdateZombies(float dt) {
         if (zombie->IsLocallyOwned()) {
             NoteZombieStep(ZOMBIE_STEP_NEAR_TARGET_TIME, zombie);
             NoteZombieStep(ZOMBIE_STEP_COUNTDOWN, zombie);
+            if (tZombieUpdateInfo* info = zombie->GetUpdateInfo()) info->mCountdown = std::max(info->mCountdown - dt, 0.0f);
         }
     }
     for (int32_t n = 0; n < count; ++n) {
