@@ -23,6 +23,7 @@ class cZombieBehaviourItem;
 class cZombieInfo;
 class cFrustumArray;
 struct tZombieAnimController;
+struct tZombieEnemyTag;
 struct tAnimation;
 struct tZombieAnimNode;
 struct tZombieNodeAnimation;
@@ -251,8 +252,6 @@ struct tZombieAttachedPropList {
 
 // What the trip bands and the ledge probe found: the step height and the direction it lies in.
 inline constexpr int32_t NUM_ZOMBIE_TRIP_BANDS = 3;
-// The zombie manager's low-frequency-check pools.
-inline constexpr int32_t NUM_ZOMBIE_LOW_FREQUENCY_POOLS = 11;
 
 // What the zombie manager lends a zombie while it updates.
 struct tZombieUpdateInfo : tZombieBodyPart {
@@ -408,13 +407,20 @@ struct tZombieUpdateInfo : tZombieBodyPart {
     // A mercenary's two weapon slots.
     const void* mWeaponSlots[2] = {};
     MATRIX44 mMatrix;
-    // The zombie's slot in each low-frequency pool, -1 outside it.
-    int32_t mLowFrequencySlots[NUM_ZOMBIE_LOW_FREQUENCY_POOLS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     // The light refresh: when it last ran, the lighting region and the six values of the box.
     float mLastLightRefresh = -1.0f;
     int32_t mLightRegion = -1;
     float mLightValues[6] = {};
     // ---- end of the targets, probes and upkeep fields ----
+    // ---- What the zombie stepping keeps here ----
+    // The zombie's slot in each low-frequency pool, -1 where it is not registered.
+    static constexpr int32_t NUM_LOW_FREQUENCY_POOLS = 11;
+    int32_t mLowFrequencySlots[NUM_LOW_FREQUENCY_POOLS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    // The manager's enemy tag record of a mercenary or the looter; none for other zombies.
+    tZombieEnemyTag* mEnemyTag = nullptr;
+    // Falls by the frame time (not below 0) while this machine owns the zombie; the states set it.
+    float mCountdown = 0.0f;
+    // ---- end of the zombie stepping's fields ----
 
     // The current target, none when the index names no entry.
     const tZombieTarget* GetCurrentTarget() const {
@@ -761,6 +767,14 @@ public:
     int32_t FinishAnimation(cScene* scene, float dt, tZombiePoseJob* jobs, int32_t count, int32_t capacity);
     // The pose of slot 0 blended with the outgoing slot, into the pose buffer at the matrix.
     void BuildPose(const MATRIX44& world);
+    // The slot's animation sampled at its time into the slot's own poser, so that the steps after it
+    // find the pose ready. Nothing for a slot without an animation or poser, and nothing off the main
+    // thread for a poser that holds no decompression buffer (taking one touches the shared pool):
+    // PrepareAnimationSlot takes it on the main thread first and says whether the slot can be sampled.
+    // On the main thread (onMainThread) the slot is sampled whether or not a buffer is to be had.
+    void SampleAnimationSlot(int32_t slot, bool onMainThread = false);
+    bool PrepareAnimationSlot(int32_t slot);
+    bool HasAnimationToSample(int32_t slot) const;
     // False without a pose buffer, or for a zombie not updating with a ragdoll pose when only those are
     // wanted.
     bool BuildRenderEntry(tZombieRenderEntry& entry, bool onlyUpdating, const cFrustumArray* views, int32_t frame);

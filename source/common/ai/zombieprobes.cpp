@@ -143,7 +143,7 @@ bool cZombieProbeWorld::CastBox(const cZombieInfo& zombie, const COORD3& from, c
 }
 
 bool cZombieProbeWorld::IsPick(int32_t pool, const cZombieInfo& zombie) {
-    return GetZombieHitServices().IsLowFrequencyPick(pool, zombie.GetZombieIndex());
+    return GetZombieHitServices().IsLowFrequencyPick(zombie, pool);
 }
 
 float cZombieProbeWorld::RandomUnit() { return GetZombieHitServices().RandomFloat(1.0f); }

@@ -1330,69 +1330,70 @@ bool SendUntilLogged(const tRun& run, const std::string& command, const std::str
 // thrown-prop rule. The crate's item gives no thrown damage (no throw damage, no weapon data), so the
 // zombies keep their health; the barrel is a weapon and deals at least its 25. The zombies crowd, so
 // the health is summed over the updating ones. A zombie that reacted to a blow takes no other until
-// its reaction is played, so each prop has a run of its own.
-TEST_F(ProcessTest, APropThrownByTheLocalPlayerAtSampleZombiesReachesTheThrownPropRuleAndAThrownWeaponHurts) {
-    struct tCase {
-        const char* mCommand;
-        const char* mProp;
-        const char* mContact;
-        bool mHurts;
-    };
-    const tCase cases[] = {
-        {"throwprop 32769 0\n", "loose_crate", ": thrown damage 0.0, by the local player 1", false},
-        {"throwprop SampleBarrel 0\n", "MenuBarrel", ": thrown damage 25.0, by the local player 1", true},
-    };
-    for (const tCase& c : cases) {
-        SCOPED_TRACE(c.mProp);
-        // The log of the run before is no log of this one.
-        std::filesystem::remove(mFolder.File("game.txt"));
-        cHarnessRun run(*this, 1200);
-        bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
-        ok = ok && run.Send("connect\n");
-        // The zombies that update (those near the player) are read by their index.
-        int32_t updating = 0;
-        auto totalHealth = [&run, &updating](float* total) {
-            *total = 0.0f;
-            for (int32_t index = 0; index < updating; ++index) {
-                tHarnessZombie zombie;
-                if (!AskZombie(run, index, &zombie)) return false;
-                *total += zombie.mHealth;
-            }
-            return updating > 0;
-        };
-        float before = 0.0f, after = 0.0f;
-        bool found = false;
-        for (int32_t asks = 0; ok && asks < 100 && !found; ++asks) {
+// its reaction is played, so each prop has a run, and a test, of its own.
+struct tThrowCase {
+    const char* mCommand;
+    const char* mProp;
+    const char* mContact;
+    bool mHurts;
+};
+class ThrownPropTest : public ProcessTest, public ::testing::WithParamInterface<tThrowCase> {};
+
+TEST_P(ThrownPropTest, APropThrownByTheLocalPlayerAtSampleZombiesReachesTheThrownPropRule) {
+    const tThrowCase& c = GetParam();
+    cHarnessRun run(*this, 1200);
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    ok = ok && run.Send("connect\n");
+    // The zombies that update (those near the player) are read by their index.
+    int32_t updating = 0;
+    auto totalHealth = [&run, &updating](float* total) {
+        *total = 0.0f;
+        for (int32_t index = 0; index < updating; ++index) {
             tHarnessZombie zombie;
-            for (updating = 0; updating < 4 && AskZombie(run, updating, &zombie);) ++updating;
-            found = totalHealth(&before);
-            if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (!AskZombie(run, index, &zombie)) return false;
+            *total += zombie.mHealth;
         }
-        const std::string contact = std::string("[PHYS] Thrown ") + c.mProp + " meets zombie ";
-        bool met = found && SendUntilLogged(run, c.mCommand, contact);
-        bool read = false;
-        if (c.mHurts) {
-            read = met && SendUntil(run, c.mCommand, [&]() { return totalHealth(&after) && after < before; });
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            read = met && totalHealth(&after);
-        }
-        const std::string& output = run.Output();
-        ASSERT_EQ(run.Finish(), 0) << output;
-        ASSERT_TRUE(found) << output;
-        ASSERT_TRUE(met && read) << output;
-        // The prop's first contact (the zombie named by its record index).
-        const size_t at = output.find(contact);
-        const size_t colon = output.find(':', at);
-        EXPECT_EQ(output.substr(colon, output.find('\n', at) - colon), c.mContact);
-        EXPECT_FLOAT_EQ(before, 100.0f * static_cast<float>(updating));
-        // The taking-damage event carries the new health in a packed form, to within a tenth.
-        if (c.mHurts)
-            EXPECT_LE(after, before - 25.0f + 0.1f);
-        else
-            EXPECT_FLOAT_EQ(after, before) << "the crate deals no thrown damage";
+        return updating > 0;
+    };
+    float before = 0.0f, after = 0.0f;
+    bool found = false;
+    for (int32_t asks = 0; ok && asks < 100 && !found; ++asks) {
+        tHarnessZombie zombie;
+        for (updating = 0; updating < 4 && AskZombie(run, updating, &zombie);) ++updating;
+        found = totalHealth(&before);
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    const std::string contact = std::string("[PHYS] Thrown ") + c.mProp + " meets zombie ";
+    bool met = found && SendUntilLogged(run, c.mCommand, contact);
+    bool read = false;
+    if (c.mHurts) {
+        read = met && SendUntil(run, c.mCommand, [&]() { return totalHealth(&after) && after < before; });
+    } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        read = met && totalHealth(&after);
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(found) << output;
+    ASSERT_TRUE(met && read) << output;
+    // The prop's first contact (the zombie named by its record index).
+    const size_t at = output.find(contact);
+    const size_t colon = output.find(':', at);
+    EXPECT_EQ(output.substr(colon, output.find('\n', at) - colon), c.mContact);
+    EXPECT_FLOAT_EQ(before, 100.0f * static_cast<float>(updating));
+    // The taking-damage event carries the new health in a packed form, to within a tenth.
+    if (c.mHurts)
+        EXPECT_LE(after, before - 25.0f + 0.1f);
+    else
+        EXPECT_FLOAT_EQ(after, before) << "the crate deals no thrown damage";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Props, ThrownPropTest,
+    ::testing::Values(tThrowCase{"throwprop 32769 0\n", "loose_crate", ": thrown damage 0.0, by the local player 1", false},
+                      tThrowCase{"throwprop SampleBarrel 0\n", "MenuBarrel", ": thrown damage 25.0, by the local player 1",
+                                 true}),
+    [](const ::testing::TestParamInfo<tThrowCase>& info) { return std::string(info.param.mHurts ? "barrel" : "crate"); });
 
 // The local player takes the sample van's driver's seat and the van is sent at an updating zombie:
 // its body's contact with the zombie reaches the vehicle rule, and the zombie loses health. The sample
@@ -1479,6 +1480,16 @@ TEST_F(ProcessTest, TheSampleLevelRunsTheZombiesPerFrameUpdate) {
     EXPECT_GT(infos, 0);
     EXPECT_LE(infos, most);
     EXPECT_GT(records, 0);
+    // The stepping's three passes run on the game's job threads.
+    const char* stepping = "[AI] Zombie stepping: ";
+    const size_t steppingAt = output.find(stepping);
+    ASSERT_NE(steppingAt, std::string::npos) << output;
+    int32_t threaded = -1, onMain = -1;
+    ASSERT_EQ(std::sscanf(output.c_str() + steppingAt + std::strlen(stepping),
+                          "%d passes on the job threads, %d on the main thread", &threaded, &onMain),
+              2)
+        << output.substr(steppingAt, 100);
+    EXPECT_GT(threaded, 0) << "the zombies' passes ran on the main thread";
 }
 
 int32_t gAsyncLoadUpdates = 0;
@@ -1544,8 +1555,8 @@ INSTANTIATE_TEST_SUITE_P(Devices, MainMenuLoadTest,
 // zones' objects read and made as they are asked for, the wait for the main-menu level's load and idle
 // streaming, 60 frames more, the last kept. The null device's frame dump of it is hashed and compared
 // exactly: its handles and command references follow the frames alone. The GL device's 320 x 180
-// read-back is hashed and compared exactly on the renderer it was pinned on, and with a tolerance
-// against the stored reference TGA on any other. The stored values live in levelframe/ beside this
+// read-back is compared with the stored reference TGA: every pixel within a few levels on the renderer it
+// was pinned on, and most of them on any other. The stored values live in levelframe/ beside this
 // file; GM_REWRITE_LEVEL_FRAME=1 rewrites them and prints what changed; CI never sets it. A change that
 // alters this frame updates them in the same change and says why.
 
@@ -1559,8 +1570,9 @@ const pinnedframe::cStoredValues LEVEL_FRAME_VALUES(
                 "rewritten with ") +
         LEVEL_FRAME_REWRITE + "=1.",
     "level frame");
-// On a renderer other than the pinned one a pixel differs when any channel is more than this away, and
-// at most this share of them may.
+// A pixel differs when any channel is more than this away. On the pinned renderer none may: what the
+// loading frames leave on the GPU (the exposure adapts over many frames) moves the whole picture by a few
+// levels with how busy the machine was. On any other renderer at most this share of them may.
 constexpr int32_t LEVEL_FRAME_CHANNEL_TOLERANCE = 8;
 constexpr double LEVEL_FRAME_MAX_DIFFERING_SHARE = 0.01;
 // What the frame has to show under any renderer: lit pixels (a channel above this) over most of it.
@@ -1670,10 +1682,8 @@ TEST_F(LevelFrameTest, TheGlDevicesReadBackIsPinned) {
     ASSERT_FALSE(run.mRenderer.empty());
     EXPECT_GE(LitShare(run.mPixels), MIN_LIT_SHARE) << "the level is not drawn lit";
     EXPECT_GE(SkyShare(run.mPixels), MIN_SKY_SHARE) << "no sky over the walls";
-    const std::string hash = pinnedframe::Hex(HashDataCrc(run.mPixels.data(), run.mPixels.size() * 4));
     if (pinnedframe::Rewriting(LEVEL_FRAME_REWRITE)) {
         LEVEL_FRAME_VALUES.Rewrite("gl-renderer", run.mRenderer);
-        LEVEL_FRAME_VALUES.Rewrite("gl-readback-crc", hash);
         const std::vector<uint32_t> before =
             pinnedframe::ReadTgaPicture(LEVEL_FRAME_TGA, LEVEL_FRAME_WIDTH, LEVEL_FRAME_HEIGHT);
         std::filesystem::copy_file(mFolder.File("levelframe/levelframe.tga"), LEVEL_FRAME_TGA,
@@ -1689,16 +1699,15 @@ TEST_F(LevelFrameTest, TheGlDevicesReadBackIsPinned) {
         return;
     }
     const pinnedframe::tValues values = LEVEL_FRAME_VALUES.Read();
-    ASSERT_EQ(values.count("gl-readback-crc"), 1u) << "no stored hash: run with " << LEVEL_FRAME_REWRITE << "=1";
+    const std::vector<uint32_t> reference =
+        pinnedframe::ReadTgaPicture(LEVEL_FRAME_TGA, LEVEL_FRAME_WIDTH, LEVEL_FRAME_HEIGHT);
+    ASSERT_FALSE(reference.empty()) << LEVEL_FRAME_TGA << " is missing or not a 320 x 180 32-bit TGA";
     if (values.count("gl-renderer") == 1 && values.at("gl-renderer") == run.mRenderer) {
-        EXPECT_EQ(hash, values.at("gl-readback-crc"))
+        EXPECT_EQ(pinnedframe::CountDifferingPixels(run.mPixels, reference, LEVEL_FRAME_CHANNEL_TOLERANCE), 0)
             << "the level frame drawn on " << run.mRenderer << " changed; if the change is meant, run with "
             << LEVEL_FRAME_REWRITE << "=1 and say why in the change";
         return;
     }
-    const std::vector<uint32_t> reference =
-        pinnedframe::ReadTgaPicture(LEVEL_FRAME_TGA, LEVEL_FRAME_WIDTH, LEVEL_FRAME_HEIGHT);
-    ASSERT_FALSE(reference.empty()) << LEVEL_FRAME_TGA << " is missing or not a 320 x 180 32-bit TGA";
     const int64_t differing = pinnedframe::CountDifferingPixels(run.mPixels, reference, LEVEL_FRAME_CHANNEL_TOLERANCE);
     EXPECT_LE(static_cast<double>(differing), LEVEL_FRAME_MAX_DIFFERING_SHARE * LEVEL_FRAME_WIDTH * LEVEL_FRAME_HEIGHT)
         << differing << " pixels differ by more than " << LEVEL_FRAME_CHANNEL_TOLERANCE

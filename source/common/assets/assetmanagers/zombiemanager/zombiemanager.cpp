@@ -78,6 +78,15 @@ void cZombiePopulationPlanner::AddStatistic(int32_t count) {
     mLastCount = count;
 }
 
+void cZombiePopulationPlanner::AddLocalCountStatistic(int32_t localCount) {
+    const int32_t change = localCount - mLastCount;
+    if (mNext >= 0 && mNext < NUM_STATISTICS) {
+        mRing[mNext] = change * change;
+        mNext = mNext == NUM_STATISTICS - 1 ? 0 : mNext + 1;
+    }
+    mLastCount = localCount;
+}
+
 void cZombiePopulationPlanner::ResetStatistics() { *this = cZombiePopulationPlanner(); }
 
 cZombieManager::cZombieManager(cScene* scene) : mScene(scene) {
@@ -111,7 +120,6 @@ void cZombieManager::Update(float dt) {
     ProcessDestroyRequests();
     BuildZombieUpdateList();
     if (IsNetworkGame()) UpdateNetworkOwnership(dt);
-    mPlanner.AddStatistic(mNumZombies);
     UpdateZombies(dt);
     if (IsNetworkGame()) SendDeadReckoning();
     AddSubmitMilliseconds("cZombieManager::Update(ms)", TimerDeltaSeconds(start, ReadTimer()) * 1000.0f);
@@ -183,16 +191,6 @@ bool cZombieManager::AddUpdatingZombie(cZombieInfo* zombie) {
     return true;
 }
 
-void cZombieManager::RegisterLowFrequencyZombie(cZombieInfo* zombie, int32_t state) {
-    if (zombie == nullptr || !IsRealZombieState(state)) return;
-    ++mLowFrequencyCounts[state];
-}
-
-void cZombieManager::UnregisterLowFrequencyZombie(cZombieInfo* zombie, int32_t state) {
-    if (zombie == nullptr || !IsRealZombieState(state) || mLowFrequencyCounts[state] <= 0) return;
-    --mLowFrequencyCounts[state];
-}
-
 // ---- The level's array and its pools ----
 
 void cZombieManager::LoadLevel() {
@@ -218,6 +216,9 @@ void cZombieManager::ResetLevelState() {
     ClearZombieSets();
     mNumDestroyRequests = 0;
     mFlushDestroyBroadcasts = false;
+    ClearEnemyTags();
+    mFadeStarted = false;
+    mTooManyWanderers = false;
     mCountSpheres = nullptr;
     mCountCursor = nullptr;
     mAliveCountValid = false;
@@ -234,6 +235,7 @@ void cZombieManager::ReleaseAll() {
 
 void cZombieManager::ReleaseArrays() {
     LogUpdateSummary();
+    ClearLowFrequencyPools();
     if (mZombies != nullptr) {
         for (int32_t i = 0; i < mNumZombies; ++i) {
             cZombieInfo& zombie = (*mZombies)[i];
@@ -246,6 +248,9 @@ void cZombieManager::ReleaseArrays() {
     ClearUpdatingZombies();
     mNumRenderingZombies = 0;
     mNumSpriteZombies = 0;
+    ClearEnemyTags();
+    for (cZombieInfo*& clipped : mClipZombies) clipped = nullptr;
+    mNumClipZombies = 0;
     for (int32_t pool = 0; pool < NUM_POOLS; ++pool) {
         delete[] mZombiePoolIndexStack[pool].mItems;
         mZombiePoolIndexStack[pool] = tZombieIndexStack();
@@ -512,6 +517,7 @@ cZombieInfo* cZombieManager::CreateZombie(const tZombieCreateRequest& request) {
             if (cGameActor* player = mScene->GetPlayer(mScene->GetLocalUserPlayer()))
                 ai->GetHandlerServices().SelectDayNightTuning(player);
     }
+    if (IsEnemyBody(zombie->mBodyType)) RegisterEnemyTag(zombie);
     if (index + 1 > mNumZombies) mNumZombies = index + 1;
     if (request.mFlags & tZombieCreateRequest::FLAG_START_UPDATING) {
         zombie->SetUpdating(true, mScene);
@@ -702,8 +708,9 @@ void cZombieManager::StopRendering(cZombieInfo& zombie) {
 }
 
 void cZombieManager::ReleaseZombieResources(cZombieInfo& zombie) {
-    // The enemy tags, the clip-info manager and the ragdolls are the zombie stepping's; until they are
-    // built a zombie holds nothing here but its props.
+    if (IsEnemyBody(zombie.mBodyType)) UnregisterEnemyTag(&zombie);
+    RemoveClipZombie(&zombie);
+    // The ragdolls are given back with the zombie's other records.
     mPropRegistry.ReleaseZombie(&zombie);
 }
 
