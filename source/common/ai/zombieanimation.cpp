@@ -439,6 +439,27 @@ void cZombieInfo::BuildPose(const MATRIX44& world) {
     mPoseBuffer->SetFromJoints(world, joints, count);
 }
 
+bool cZombieInfo::HasAnimationToSample(int32_t slot) const {
+    if (mAnimInfo == nullptr || slot < 0 || slot >= tZombieAnimInfo::NUM_SLOTS) return false;
+    const tZombieAnimSlot& entry = mAnimInfo->mSlots[slot];
+    if (entry.mResource == nullptr || entry.mInstance == nullptr || entry.mInstance->mPoser == nullptr) return false;
+    // The outgoing slot is only sampled while its blend runs.
+    return slot == 0 || (mAnimInfo->mBlend != nullptr && entry.mInstance == mAnimInfo->mBlend && mAnimInfo->mBlendWeight > 0.0f);
+}
+
+void cZombieInfo::SampleAnimationSlot(int32_t slot, bool onMainThread) {
+    if (!HasAnimationToSample(slot)) return;
+    tZombieAnimSlot& entry = mAnimInfo->mSlots[slot];
+    if (onMainThread || entry.mInstance->mPoser->GetDecompressionBuffer() != nullptr) Sample(entry);
+}
+
+bool cZombieInfo::PrepareAnimationSlot(int32_t slot) {
+    if (!HasAnimationToSample(slot)) return false;
+    cAnimationPoser& poser = *mAnimInfo->mSlots[slot].mInstance->mPoser;
+    poser.AcquireDecompressionBuffer(poser.GetChannelInfo());
+    return poser.GetDecompressionBuffer() != nullptr;
+}
+
 int32_t cZombieInfo::FinishAnimation(cScene*, float, tZombiePoseJob* jobs, int32_t count, int32_t capacity) {
     if (mSharedPoseBuffer)
         dbAssertFailed("mSharedPoseBuffer == false && \"Zombies updating into shared pose buffers will cause bad "

@@ -11,6 +11,7 @@
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
@@ -131,6 +132,12 @@ void SetZombieHitServices(cZombieHitServices* services) {
     gHitServices = services != nullptr ? services : &gDefaultHitServices;
 }
 cZombieHitServices& GetZombieHitServices() { return *gHitServices; }
+
+bool cZombieHitServices::IsLowFrequencyPick(const cZombieInfo& zombie, int32_t pool) {
+    const cScene* scene = zombie.GetScene();
+    const cZombieManager* manager = scene != nullptr ? scene->GetZombieManager() : nullptr;
+    return manager == nullptr || manager->IsLowFrequencyPick(pool, zombie.GetZombieIndex());
+}
 
 int32_t cZombieHitServices::ProcessHit(cZombieInfo& zombie, tHitInfo& hit) {
     cScene* scene = zombie.GetScene();

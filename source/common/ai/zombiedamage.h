@@ -212,9 +212,9 @@ public:
     virtual void OnPropHitZombie(cProp*, cZombieInfo&, const COORD3&) {}
     // The 50 points of a vehicle-launch kill.
     virtual void AwardPoints(cZombieInfo&, int32_t /*points*/) {}
-    // The low-frequency picks of a pool this frame: zombie stepping answers this; its least form
-    // picks every zombie.
-    virtual bool IsLowFrequencyPick(int32_t /*pool*/, int32_t /*index*/) { return true; }
+    // Whether the zombie is among this frame's picks of the low-frequency pool: its zombie manager's
+    // picks; a zombie with no manager is always picked.
+    virtual bool IsLowFrequencyPick(const cZombieInfo& zombie, int32_t pool);
     // Whether the zombie's held prop answers the slot-29 behaviour query of its game object: the
     // props answer this.
     virtual bool HeldPropAnswersSlot29(const cZombieInfo&) { return false; }

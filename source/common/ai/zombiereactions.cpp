@@ -183,7 +183,7 @@ int32_t ChooseZombieHitReactionType(const tHitInfo& hit, bool forced, float stre
 bool cZombieInfo::CanAttackActor(const tZombieAttackTarget& actor, float distanceSq) const {
     cZombieHitServices& services = GetZombieHitServices();
     if (actor.mActor == nullptr || actor.mBeingRemoved || !actor.mValid) return false;
-    if (!services.IsLowFrequencyPick(7, mZombieIndex)) return false;
+    if (!services.IsLowFrequencyPick(*this, 7)) return false;
     // Busy actor.
     bool free = true;
     if (actor.mInAnimStateSet22) free = !actor.mHoldingUpdatingZombie;
@@ -236,7 +236,7 @@ bool cZombieInfo::CanAttackZombie(const cZombieInfo& other, float distanceSq) co
     cZombieHitServices& services = GetZombieHitServices();
     const tZombieUpdateInfo* info = mUpdateInfo;
     const tZombieUpdateInfo* otherInfo = other.GetUpdateInfo();
-    if (otherInfo == nullptr || info == nullptr || !services.IsLowFrequencyPick(7, mZombieIndex)) return false;
+    if (otherInfo == nullptr || info == nullptr || !services.IsLowFrequencyPick(*this, 7)) return false;
     if (other.IsTakingDamage() || other.GetState() == 30) return false;
     switch (otherInfo->mCurrentAnimation) {
         case 0x7F98E461:

@@ -875,6 +875,31 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         std::snprintf(number, sizeof(number), "%d", zombies ? zombies->GetUpdatingCount() : 0);
         const char* values[] = {number};
         SendNamed("numactivezombies", values, 1);
+    } else if (Is(command, "zombiedebug") && count >= 2) {
+        // The zombie debug drawing's switches, for runs that cannot edit the settings files.
+        const bool on = Is(words[1], "1") || Is(words[1], "true");
+        gConfig.zombie_show_debug_info = on;
+        gConfig.zombie_show_heading = on;
+        Send(on ? "zombie_debug_on" : "zombie_debug_off");
+    } else if (Is(command, "getzombieprobes")) {
+        // What the updating zombies' targets and probes hold: zombies with an update info, their targets,
+        // the probe results and wander points found, and the zombies the debug drawing has drawn.
+        const cZombieManager* zombies = GameSceneZombies();
+        int32_t withInfo = 0, targets = 0, probed = 0, wander = 0;
+        const int32_t updating = zombies ? zombies->GetUpdatingCount() : 0;
+        for (int32_t n = 0; n < updating; ++n) {
+            const cZombieInfo* zombie = zombies->GetUpdatingZombie(n);
+            const tZombieUpdateInfo* info = zombie ? zombie->GetUpdateInfo() : nullptr;
+            if (!info) continue;
+            ++withInfo;
+            targets += info->mNumTargets;
+            if (info->mReachable || info->mProbeStatus != 0 || info->mStepHeight != 0.0f) ++probed;
+            if (info->mHasWanderTarget) ++wander;
+        }
+        dbLog("[AI] Zombie probes: %d updating, %d with an update info, %d targets, %d probed, %d wander points, "
+              "%d debug drawn\n",
+              updating, withInfo, targets, probed, wander, zombies ? zombies->GetDebugDrawCount() : 0);
+        Send("zombie_probes");
     } else if (Is(command, "setactivezombiepos") && count >= 5) {
         int32_t index;
         COORD3 position(0.0f, 0.0f, 0.0f);

@@ -21,7 +21,7 @@ using zombietest::cZombieTestWorld;
 class cPickingServices : public cZombieHitServices {
 public:
     bool mPick = true;
-    bool IsLowFrequencyPick(int32_t pool, int32_t) override { return pool == 7 && mPick; }
+    bool IsLowFrequencyPick(const cZombieInfo&, int32_t pool) override { return pool == 7 && mPick; }
 };
 
 class ZombieReactions : public ::testing::Test {

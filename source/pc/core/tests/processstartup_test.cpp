@@ -1173,6 +1173,33 @@ TEST_F(ProcessTest, TheSampleLevelsSpawnedZombiesUpdateAndTheInterpreterCountsTh
     EXPECT_NE(output.find("Zombie renderer: 2 zombies drawn"), std::string::npos) << output;
 }
 
+// With the zombie debug drawing switched on through the harness, the render pass draws the sample
+// level's updating zombies without error, and their wander probes find points on the level's ground.
+TEST_F(ProcessTest, TheZombieDebugDrawingDrawsTheUpdatingZombiesWhoseProbesFindWanderPoints) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    ok = ok && run.Send("connect\nzombiedebug 1\n");
+    const std::string probes = "[AI] Zombie probes: ";
+    int32_t drawn = 0, wander = 0, withInfo = 0;
+    for (int32_t asks = 1; ok && asks <= 100 && (drawn == 0 || wander == 0); ++asks) {
+        ok = run.Send("getzombieprobes\n") && run.AwaitLog(probes, asks);
+        const std::string log = run.Log();
+        const size_t at = log.rfind(probes);
+        int32_t updating = 0, targets = 0, probed = 0;
+        if (ok && at != std::string::npos)
+            std::sscanf(log.c_str() + at + probes.size(),
+                        "%d updating, %d with an update info, %d targets, %d probed, %d wander points, %d debug drawn",
+                        &updating, &withInfo, &targets, &probed, &wander, &drawn);
+        if (drawn == 0 || wander == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_GT(withInfo, 0) << output;
+    EXPECT_GT(wander, 0) << output;
+    EXPECT_GT(drawn, 0) << output;
+}
+
 // The sample level's updating zombies play their states' animations on their bodies: the harness
 // reads one zombie's position through "getactivezombieinfo" as the frames go, and root motion moves it;
 // the frames build the zombies' poses.
@@ -1502,6 +1529,16 @@ TEST_F(ProcessTest, TheSampleLevelRunsTheZombiesPerFrameUpdate) {
     EXPECT_GT(infos, 0);
     EXPECT_LE(infos, most);
     EXPECT_GT(records, 0);
+    // The stepping's three passes run on the game's job threads.
+    const char* stepping = "[AI] Zombie stepping: ";
+    const size_t steppingAt = output.find(stepping);
+    ASSERT_NE(steppingAt, std::string::npos) << output;
+    int32_t threaded = -1, onMain = -1;
+    ASSERT_EQ(std::sscanf(output.c_str() + steppingAt + std::strlen(stepping),
+                          "%d passes on the job threads, %d on the main thread", &threaded, &onMain),
+              2)
+        << output.substr(steppingAt, 100);
+    EXPECT_GT(threaded, 0) << "the zombies' passes ran on the main thread";
 }
 
 int32_t gAsyncLoadUpdates = 0;

@@ -18,9 +18,12 @@
 #include "source/common/ai/environmentmanager/propinstanceids.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/gameservices/gameobjectservices.h"
+#include "source/common/ai/tests/lonezombie.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/itemmanager.h"
 #include "source/common/audio/audiomanager.h"
@@ -75,6 +78,27 @@ protected:
     cGameActor* mRidden = nullptr;
     int32_t mNextRaw = 1;
 };
+
+// A prop registered on an updating zombie is listed in its update info and in the scene's registry;
+// a zombie that updates without an update info may hold no props.
+TEST_F(HandlerZombiesTest, ARegisteredPropIsListedOnTheZombieAndInTheScenesRegistry) {
+    cDynamicProp* crate = Make(mCrate.get(), COORD3(1.0f, 0.0f, 1.0f), PROP_SHARED_OWNER);
+    ASSERT_NE(crate, nullptr);
+    testsupport::cLoneZombie zombie(&Scene());
+    tZombieUpdateInfo info;
+    cGameGameObjectServices objects;
+    EXPECT_FALSE(objects.CanZombieHoldProps(zombie)) << "updating, but nowhere to list a prop";
+    zombie.mUpdateInfo = &info;
+    EXPECT_TRUE(objects.CanZombieHoldProps(zombie));
+    Services().RegisterZombieProp(&zombie, crate);
+    EXPECT_TRUE(zombie.HasAttachedProp(crate));
+    EXPECT_EQ(Scene().GetZombieManager()->GetPropRegistry().Find(crate), &zombie);
+    cDynamicProp* out[4] = {};
+    EXPECT_EQ(Services().GetZombieAttachedProps(&zombie, out, 4), 1);
+    EXPECT_EQ(out[0], crate);
+    Scene().GetZombieManager()->GetPropRegistry().ReleaseZombie(&zombie);
+    zombie.mUpdateInfo = nullptr;
+}
 
 TEST_F(HandlerZombiesTest, AReplacementPropIsMadeAtOnceAtItsReferenceWithTheReferencesOwner) {
     cDynamicProp* dolly = Make(mDolly.get(), COORD3(4.0f, 0.0f, -2.0f), PROP_SHARED_OWNER);

@@ -79,6 +79,15 @@ void cZombiePopulationPlanner::AddStatistic(int32_t count) {
     mLastCount = count;
 }
 
+void cZombiePopulationPlanner::AddLocalCountStatistic(int32_t localCount) {
+    const int32_t change = localCount - mLastCount;
+    if (mNext >= 0 && mNext < NUM_STATISTICS) {
+        mRing[mNext] = change * change;
+        mNext = mNext == NUM_STATISTICS - 1 ? 0 : mNext + 1;
+    }
+    mLastCount = localCount;
+}
+
 void cZombiePopulationPlanner::ResetStatistics() { *this = cZombiePopulationPlanner(); }
 
 cZombieManager::cZombieManager(cScene* scene) : mScene(scene) {
@@ -94,6 +103,7 @@ cZombieManager::cZombieManager(cScene* scene) : mScene(scene) {
 
 cZombieManager::~cZombieManager() {
     ReleaseAll();
+    ReleaseProbePhantom();
     DestroyResourcePools();
     delete mStateRecorder;
     if (mRenderManager != nullptr) mRenderManager->SetSink(nullptr);
@@ -111,7 +121,6 @@ void cZombieManager::Update(float dt) {
     ProcessDestroyRequests();
     BuildZombieUpdateList();
     if (IsNetworkGame()) UpdateNetworkOwnership(dt);
-    mPlanner.AddStatistic(mNumZombies);
     UpdateZombies(dt);
     if (IsNetworkGame()) SendDeadReckoning();
     AddSubmitMilliseconds("cZombieManager::Update(ms)", TimerDeltaSeconds(start, ReadTimer()) * 1000.0f);
@@ -183,16 +192,6 @@ bool cZombieManager::AddUpdatingZombie(cZombieInfo* zombie) {
     return true;
 }
 
-void cZombieManager::RegisterLowFrequencyZombie(cZombieInfo* zombie, int32_t state) {
-    if (zombie == nullptr || !IsRealZombieState(state)) return;
-    ++mLowFrequencyCounts[state];
-}
-
-void cZombieManager::UnregisterLowFrequencyZombie(cZombieInfo* zombie, int32_t state) {
-    if (zombie == nullptr || !IsRealZombieState(state) || mLowFrequencyCounts[state] <= 0) return;
-    --mLowFrequencyCounts[state];
-}
-
 // ---- The level's array and its pools ----
 
 void cZombieManager::LoadLevel() {
@@ -210,6 +209,7 @@ void cZombieManager::LoadLevel() {
 
 void cZombieManager::UnloadLevel() {
     ReleaseAll();
+    ReleaseProbePhantom();
     if (mAnimManager != nullptr) mAnimManager->Reset();
     if (mPhysicsManager != nullptr) mPhysicsManager->Reset(false);
 }
@@ -219,6 +219,9 @@ void cZombieManager::ResetLevelState() {
     ClearZombieSets();
     mNumDestroyRequests = 0;
     mFlushDestroyBroadcasts = false;
+    ClearEnemyTags();
+    mFadeStarted = false;
+    mTooManyWanderers = false;
     mCountSpheres = nullptr;
     mCountCursor = nullptr;
     mAliveCountValid = false;
@@ -237,6 +240,7 @@ void cZombieManager::ReleaseAll() {
 
 void cZombieManager::ReleaseArrays() {
     LogUpdateSummary();
+    ClearLowFrequencyPools();
     if (mZombies != nullptr) {
         for (int32_t i = 0; i < mNumZombies; ++i) {
             cZombieInfo& zombie = (*mZombies)[i];
@@ -249,6 +253,9 @@ void cZombieManager::ReleaseArrays() {
     ClearUpdatingZombies();
     mNumRenderingZombies = 0;
     mNumSpriteZombies = 0;
+    ClearEnemyTags();
+    for (cZombieInfo*& clipped : mClipZombies) clipped = nullptr;
+    mNumClipZombies = 0;
     for (int32_t pool = 0; pool < NUM_POOLS; ++pool) {
         delete[] mZombiePoolIndexStack[pool].mItems;
         mZombiePoolIndexStack[pool] = tZombieIndexStack();
@@ -515,6 +522,7 @@ cZombieInfo* cZombieManager::CreateZombie(const tZombieCreateRequest& request) {
             if (cGameActor* player = mScene->GetPlayer(mScene->GetLocalUserPlayer()))
                 ai->GetHandlerServices().SelectDayNightTuning(player);
     }
+    if (IsEnemyBody(zombie->mBodyType)) RegisterEnemyTag(zombie);
     if (index + 1 > mNumZombies) mNumZombies = index + 1;
     if (request.mFlags & tZombieCreateRequest::FLAG_START_UPDATING) {
         zombie->SetUpdating(true, mScene);
@@ -674,7 +682,7 @@ void cZombieManager::DestroyZombiesInRadius(const COORD3& centre, float radius, 
         const COORD3& at = zombie.GetPosition();
         const float dx = at.x - centre.x, dy = at.y - centre.y, dz = at.z - centre.z;
         if (dx * dx + dy * dy + dz * dz >= radiusSq) continue;
-        while (zombie.mNumAttachedProps > 0) zombie.DetachProp(zombie.mAttachedProps[zombie.mNumAttachedProps - 1]);
+        while (zombie.GetAttachedPropCount() > 0) zombie.DetachProp(zombie.GetAttachedProp(zombie.GetAttachedPropCount() - 1));
         RequestDestroyZombie(i, DESTROY_KIND_RADIUS);
     }
     if (mNumDestroyRequests > queued) mFlushDestroyBroadcasts = true;
@@ -705,8 +713,9 @@ void cZombieManager::StopRendering(cZombieInfo& zombie) {
 }
 
 void cZombieManager::ReleaseZombieResources(cZombieInfo& zombie) {
-    // The enemy tags, the clip-info manager and the ragdolls are the zombie stepping's; until they are
-    // built a zombie holds nothing here but its props.
+    if (IsEnemyBody(zombie.mBodyType)) UnregisterEnemyTag(&zombie);
+    RemoveClipZombie(&zombie);
+    // The ragdolls are given back with the zombie's other records.
     mPropRegistry.ReleaseZombie(&zombie);
 }
 

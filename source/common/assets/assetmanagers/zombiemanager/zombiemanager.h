@@ -23,6 +23,7 @@ class cCreateZombieBroadcastEvent;
 class cProtoAssetFactory;
 class cZombieAabbPhantom;
 class cScene;
+class cZombieAabbPhantom;
 class cZombieAssetAnimManager;
 class cZombieAssetPhysicsManager;
 class cZombieAssetRenderManager;
@@ -79,6 +80,8 @@ public:
     static constexpr int32_t NUM_STATISTICS = 50;
     tZombiePoolConfig ChooseConfig(int32_t configuredTotal) const;
     void AddStatistic(int32_t count);
+    // The frame's entry: the squared change of the locally owned updating count since the last one.
+    void AddLocalCountStatistic(int32_t localCount);
     void ResetStatistics();
     int32_t GetLastCount() const { return mLastCount; }
     int32_t GetStatistic(int32_t n) const { return n >= 0 && n < NUM_STATISTICS ? mRing[n] : 0; }
@@ -122,6 +125,21 @@ public:
 private:
     tEntry mEntries[MAX_ENTRIES];
     int32_t mCount = 0;
+};
+
+// An enemy tag record: the tag of a mercenary or the looter (0 for other body types), its zombie and
+// where it stood when tagged.
+struct tZombieEnemyTag {
+    int32_t mTag = -1;
+    int32_t mZombieIndex = -1;
+    float mHeading = 0.0f;
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+};
+
+// A pair of animation instance and target the second job pass evaluates: a zombie's animation slot.
+struct tZombieAnimationPair {
+    cZombieInfo* mZombie = nullptr;
+    int32_t mSlot = 0;
 };
 
 // The most zombies fully updated, and drawn as full models, in a frame.
@@ -304,10 +322,9 @@ public:
     // The rendering list of zombie indices.
     bool AddRenderingZombie(int32_t index);
     int32_t GetRenderingCount() const { return mNumRenderingZombies; }
-    // Whether the clip-info manager has more than 3 (strict) or more than 1 free slots. The render
-    // resources' clip-info manager answers this; until it exists no zombie holds one of its 80 slots.
+    // Whether the clip-info manager has more than 3 (strict) or more than 1 free slots.
     static constexpr int32_t MAX_CLIP_ZOMBIES = 80;
-    bool HasFreeClipSlots(bool strict) const { return MAX_CLIP_ZOMBIES > (strict ? 3 : 1); }
+    bool HasFreeClipSlots(bool strict) const { return MAX_CLIP_ZOMBIES - mNumClipZombies > (strict ? 3 : 1); }
     // One line per pool: its count, free count and both checksums.
     void TracePoolStatistics() const;
     // The per-level arrays' bytes, for the statistics display.
@@ -341,14 +358,100 @@ public:
         mHasGroup[kind] = true;
     }
 
-    // The low-frequency checks keyed to states: a zombie leaves the pools of the state it leaves and
-    // joins those of the state it enters. Until the checks exist the manager only counts the zombies
-    // in each state's pools.
+    // ---- Zombie stepping and low-frequency checks (zombiestepping.cpp) ----
+    // Eleven pools of updating zombies keyed to their states: each frame a few members of each pool
+    // are picked, and only the picks run that pool's costly check. A zombie leaves the pools of the
+    // state it leaves and joins those of the state it enters.
+    static constexpr int32_t ZOMBIELOWFREQUENCYCHECK_COUNT = tZombieUpdateInfo::NUM_LOW_FREQUENCY_POOLS;
+    static constexpr int32_t NUM_UPDATING_PLUS_EXTRA_ZOMBIES = gMaxUpdatingZombies + 100;
+    static constexpr int32_t LOW_FREQUENCY_PICKS[ZOMBIELOWFREQUENCYCHECK_COUNT] = {1, 2, 3, 3, 1, 6, 3, 30, 10, 5, 1};
+    static constexpr int32_t MAX_LOW_FREQUENCY_PICKS = 30;
+    // Once per pool keyed to the state. The zombie's slot is kept in its update info, so a zombie
+    // without one, one already in the pool, or a full pool is refused: its slot stays -1.
     void RegisterLowFrequencyZombie(cZombieInfo* zombie, int32_t state);
+    // Removes the zombie from each pool keyed to the state, moving the pool's last member into its slot;
+    // a slot that does not hold this zombie is left alone, so no other zombie's entry is overwritten.
     void UnregisterLowFrequencyZombie(cZombieInfo* zombie, int32_t state);
+    // How many registrations of the state stand.
     int32_t GetLowFrequencyCount(int32_t state) const {
         return IsRealZombieState(state) ? mLowFrequencyCounts[state] : 0;
     }
+    int32_t GetLowFrequencyPoolCount(int32_t pool) const;
+    // Member n's zombie index; -1 outside the pool.
+    int32_t GetLowFrequencyPoolMember(int32_t pool, int32_t n) const;
+    // The frame's picks: with n members and k picks, pick j is member (frame + j * (n / k)) mod n. An
+    // empty pool picks nobody.
+    void ChooseLowFrequencyPicks(uint32_t frame);
+    // Pick j's zombie index this frame; -1 for none.
+    int32_t GetLowFrequencyPick(int32_t pool, int32_t j) const;
+    // Whether the zombie index is among this frame's picks of the pool.
+    bool IsLowFrequencyPick(int32_t pool, int32_t index) const;
+    // Every pool emptied, and the slots of the updating zombies' update infos with them.
+    void ClearLowFrequencyPools();
+
+    // The enemy tag records of the mercenaries and the looter, from creation to release.
+    static constexpr int32_t MAX_ENEMY_TAGS = 50;
+    // Refused for none or when every record is taken. The tag rotates through its body type's list.
+    bool RegisterEnemyTag(cZombieInfo* zombie);
+    // False when the zombie holds no record.
+    bool UnregisterEnemyTag(cZombieInfo* zombie);
+    int32_t GetEnemyTagCount() const { return mNumEnemyTags; }
+    const tZombieEnemyTag* GetEnemyTag(int32_t n) const {
+        return n >= 0 && n < MAX_ENEMY_TAGS ? &mEnemyTags[n] : nullptr;
+    }
+    // The record of the zombie index; none when it has none.
+    tZombieEnemyTag* FindEnemyTag(int32_t index);
+    void ClearEnemyTags();
+
+    // At most limit bodies stay in the clip-info manager: the rest start fading, the highest class
+    // first, then the farthest from the level's reference points.
+    static constexpr int32_t CLIP_BODY_LIMIT = 14;
+    static constexpr int32_t MAX_CULLED_CLIP_ZOMBIES = 79;
+    void CullClipZombies(int32_t limit);
+    // The bodies the clip-info manager holds (at most 80): the slicing of severed limbs hands them in
+    // once it is built; until then only tests do.
+    bool AddClipZombie(cZombieInfo* zombie);
+    void RemoveClipZombie(cZombieInfo* zombie);
+    int32_t GetClipZombieCount() const { return mNumClipZombies; }
+    // The level's reference points the cull measures from (the level's; tests give their own).
+    void SetClipReferencePoints(const COORD3* points, int32_t count);
+    // The zombies that were told to fade by the last cull.
+    int32_t GetLastCulledCount() const { return mLastCulledCount; }
+    int32_t GetLastCulled(int32_t n) const { return n >= 0 && n < mLastCulledCount ? mLastCulled[n] : -1; }
+
+    // The frame's stepping of the updating zombies: main-thread steps around three job passes.
+    void UpdateZombies(float dt);
+    // Brings every pool's stack and both checksums into the order both peers share: the smallest index
+    // on top, the pop checksum over the in-use zombies in ascending order.
+    void ResortPools();
+
+    // A resync's start: the pools re-sorted, every zombie the clip-info manager holds destroyed and
+    // freed, only the zombies that truly update kept on the updating list, and the pools re-sorted
+    // again.
+    void ResetForResync();
+    // Destruction (kind 2) asked of every in-use zombie of the shared pool, the requests processed twice.
+    void DestroySharedPoolZombies();
+
+    // The frame's counts.
+    int32_t GetDeadUpdatingCount() const { return mDeadUpdatingCount; }
+    int32_t GetLocalUpdatingCount() const { return mLocalUpdatingCount; }
+    bool GetFadeStarted() const { return mFadeStarted; }
+    void SetFadeStarted(bool started) { mFadeStarted = started; }
+    int32_t GetWanderingCount() const { return mWanderingCount; }
+    bool HasTooManyWanderers() const { return mTooManyWanderers; }
+    // The job passes: on the game's job threads, or every pass on the main thread (the same steps in
+    // the same order; the benchmark and the threaded test compare the two).
+    void SetJobPassesOnMainThread(bool mainThread) { mJobPassesOnMainThread = mainThread; }
+    // The frame number the picks rotate by; tests and the benchmark give their own (below 0: the render
+    // object's frame counter).
+    void SetPickFrame(int64_t frame) { mPickFrame = frame; }
+    // What the last frame ran: the passes started on the job threads and those that ran on the main
+    // thread (no job record was free or the job threads do not run), and the passes on the job threads
+    // since the level started.
+    int32_t GetLastThreadedPasses() const { return mLastThreadedPasses; }
+    int32_t GetLastMainThreadPasses() const { return mLastMainThreadPasses; }
+    int32_t GetThreadedPassTotal() const { return mThreadedPassTotal; }
+    // ---- end of zombie stepping and low-frequency checks ----
 
     cZombieAttractionList& GetAttractionList() { return mAttractionList; }
     cZombiePropRegistry& GetPropRegistry() { return mPropRegistry; }
@@ -548,7 +651,23 @@ public:
     bool IsNetworkGame() const;
     // ---- end of zombie bodies and animation ----
 
+    // ---- Targets, probes and the debug drawing (zombieprobesteps.cpp) ----
+    // The probe phantom the zombies' box probes cast in, moved to each zombie before its probes: one
+    // for the level until the edge detector settles where the phantoms are made. None without a
+    // physics world.
+    cZombieAabbPhantom* GetProbePhantom() const { return mProbePhantom; }
+    // The phantom at the zombie and along its heading, made first when a physics world exists.
+    void PlaceProbePhantom(const cZombieInfo& zombie);
+    void ReleaseProbePhantom();
+    // The zombie debug drawing of the updating zombies, while one of its settings is on; how many
+    // zombies it has drawn.
+    void DrawZombieDebug();
+    int32_t GetDebugDrawCount() const { return mDebugDrawCount; }
+    // ---- end of targets, probes and the debug drawing ----
+
 private:
+    cZombieAabbPhantom* mProbePhantom = nullptr;
+    int32_t mDebugDrawCount = 0;
     // ---- per-frame update and pooled resources: state ----
     void CreateResourcePools();
     void DestroyResourcePools();
@@ -642,10 +761,8 @@ private:
     void StopUpdating(cZombieInfo& zombie);
     void ReleaseZombieResources(cZombieInfo& zombie);
     void CacheNumAliveZombies();
-    // The stepping and network steps of the frame. Until zombie stepping and network ownership are
-    // built they do nothing.
+    // The network steps of the frame; zombie network ownership answers them.
     void UpdateNetworkOwnership(float dt);
-    void UpdateZombies(float dt);
     void SendDeadReckoning();
     // The array, its parallel arrays, the stacks and the lists; the sets and idles stay.
     void ReleaseArrays();
@@ -697,4 +814,35 @@ private:
     bool mBudgetFlag = false;
     int32_t mConfiguredZombieCount = 0;
     int32_t mLowFrequencyCounts[ZOMBIESTATE_MAX] = {};
+    // ---- zombie stepping and low-frequency checks: state ----
+    void RemoveFromLowFrequencyPool(cZombieInfo& zombie, int32_t pool);
+    int32_t mRegisteredZombiePool[ZOMBIELOWFREQUENCYCHECK_COUNT][NUM_UPDATING_PLUS_EXTRA_ZOMBIES] = {};
+    int32_t mNumRegisteredZombie[ZOMBIELOWFREQUENCYCHECK_COUNT] = {};
+    int32_t mLowFrequencyPicks[ZOMBIELOWFREQUENCYCHECK_COUNT][MAX_LOW_FREQUENCY_PICKS] = {};
+    tZombieEnemyTag mEnemyTags[MAX_ENEMY_TAGS];
+    int32_t mNumEnemyTags = 0;
+    int32_t mEnemyTagTurn = 0;
+    int32_t mEnemyTagTurn24 = 0;
+    cZombieInfo* mClipZombies[MAX_CLIP_ZOMBIES] = {};
+    int32_t mNumClipZombies = 0;
+    const COORD3* mClipReferencePoints = nullptr;
+    int32_t mNumClipReferencePoints = -1;
+    int32_t mLastCulled[MAX_CULLED_CLIP_ZOMBIES] = {};
+    int32_t mLastCulledCount = 0;
+    int32_t mDeadUpdatingCount = 0;
+    int32_t mLocalUpdatingCount = 0;
+    bool mFadeStarted = false;
+    int32_t mWanderingCount = 0;
+    bool mTooManyWanderers = false;
+    bool mJobPassesOnMainThread = false;
+    int64_t mPickFrame = -1;
+    int32_t mLastThreadedPasses = 0;
+    int32_t mLastMainThreadPasses = 0;
+    int32_t mThreadedPassTotal = 0;
+    int32_t mMainThreadPassTotal = 0;
+    int32_t mMarkedCount = 0;
+    int32_t mAnimationPairCount = 0;
+    static constexpr int32_t MAX_ANIMATION_PAIRS = MAX_UPDATING_ZOMBIES * tZombieAnimInfo::NUM_SLOTS;
+    tZombieAnimationPair mAnimationPairs[MAX_ANIMATION_PAIRS];
+    // ---- end of their state ----
 };

@@ -130,9 +130,10 @@ void LetGoOfCompany(cZombieInfo& zombie, const cGameActor* actor) {
     --info->mNumTargets;
     info->mCurrentTarget = -1;
     tZombieBodyPart* body = zombie.mBodyPart;
-    if (body == nullptr || body->mWanderTarget.LengthSquared() != 0.0f) return;
+    if (body == nullptr || body->mHasWanderTarget) return;
     const float angle = 2.0f * PI * (static_cast<float>(Rand(0)) / static_cast<float>(RandMax(0)));
     body->mWanderTarget = zombie.GetPosition() + COORD3(std::sin(angle), 0.0f, std::cos(angle)) * tNearbyZombieScan::WANDER_OFFSET;
+    body->mHasWanderTarget = true;
 }
 
 bool WeaponAimActive(const cGameActor* actor) {

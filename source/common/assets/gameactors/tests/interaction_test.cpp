@@ -439,6 +439,7 @@ TEST_F(Interaction, InACoopSessionZombiesLeaveARemotePlayerWhoWantsCompanyForAWa
         zombies[i]->mBodyPart = &bodies[i];
     }
     bodies[2].mWanderTarget = COORD3(9.0f, 0.0f, 9.0f);
+    bodies[2].mHasWanderTarget = true;
     // Outside a session nothing changes.
     Player().UpdateNearbyZombies(&mManager, 0.1f);
     EXPECT_NE(zombies[0]->GetUpdateInfo()->GetCurrentTarget(), nullptr);

@@ -1,0 +1,135 @@
+// The zombie stepping of 150 updating zombies over the sample zombie bank and skeleton as
+// tools/renderdata writes them, each changing between the idle, the wander and the chase so that two
+// slots blend part of the time, for 600 frames with the three passes on the game's two job threads;
+// side by side in the same run, the same frames with every pass on the main thread. Both report ms
+// a frame; "ratio" is the job threads' time over the main thread's (below 1 means the threads pay).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include "library/renderlib/common/animbankmanager.h"
+#include "library/renderlib/common/animdecompressionbuffer.h"
+#include "library/renderlib/common/model.h"
+#include "library/renderlib/common/renderobject.h"
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/thread.h"
+#include "library/systemlib/common/timer.h"
+#include "source/common/ai/tests/zombiepools.h"
+#include "source/common/ai/zombieinfo.h"
+#include "source/common/animation/zombieanimnodes.h"
+#include "source/common/assets/assetmanagers/zombieassetanimmanager.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
+#include "source/common/core/jobsystem.h"
+#include "source/common/core/tests/gametestworld.h"
+#include "tools/renderdata/renderdata.h"
+
+namespace {
+
+constexpr int32_t ZOMBIES = 150;
+constexpr int32_t FRAMES = 600;
+constexpr float FRAME = 1.0f / 30.0f;
+constexpr uint32_t KEYS[] = {ZOMBIE_KEY_IDLE, ZOMBIE_KEY_WANDER, ZOMBIE_KEY_CHASE};
+
+// The seconds the frames took, or below 0 when the world could not be made.
+double StepFrames(bool onJobThreads) {
+    gametest::cGameWorld world;
+    cZombieManager& zombies = *world.Scene().GetZombieManager();
+    cSubmitRender::Instance().Clear();
+    GetAnimDecompressionBufferManager().Clear();
+    GetAnimDecompressionBufferManager().CreateSizePool(16, 4096);
+    renderdata::tBytes bank, image;
+    cAnimBankManager banks;
+    banks.Init(tAnimBankBudgets());
+    if (!renderdata::MakeAnimBankImage(renderdata::SampleZombieBank(), &bank) ||
+        !banks.Load("zombies.big", 0, 0, 0, 0, nullptr, bank.data(), static_cast<uint32_t>(bank.size()), nullptr) ||
+        !renderdata::MakeModelImage(renderdata::SampleCharacter(), &image))
+        return -1.0;
+    zombies.SetAnimBanks(&banks);
+    const int32_t handle =
+        cSubmitRender::Instance().CreateModel(image.data(), static_cast<uint32_t>(image.size()), "zombie.big", 0, 0);
+    cModel* skeleton = cSubmitRender::Instance().CreateModelInstance(handle);
+    if (skeleton == nullptr) return -1.0;
+    zombies.GetAnimManager()->SetSkeleton(skeleton);
+    testsupport::tQuietZombieStates states;
+    double seconds = -1.0;
+    if (testsupport::PrepareZombiePools(zombies, 5 * ZOMBIES + 50)) {
+        states.Install(zombies);
+        zombies.SetJobPassesOnMainThread(!onJobThreads);
+        SeedRand(0, 1234u);
+        std::vector<cZombieInfo*> made;
+        for (int32_t n = 0; n < ZOMBIES; ++n) {
+            tZombieCreateRequest request;
+            request.mPool = cZombieManager::SHARED_POOL;
+            request.mPosition = COORD3(static_cast<float>(n % 15), 0.0f, static_cast<float>(n / 15));
+            cZombieInfo* zombie = zombies.CreateZombie(request);
+            if (zombie == nullptr) break;
+            zombie->SetUpdating(true, &world.Scene());
+            zombie->SetRendered(true);
+            zombie->GetPriorityCalcInfo()->SetState(ZOMBIESTATE_WANDER);
+            zombie->PlayAnimation(ZOMBIE_ANIM_NODE, KEYS[n % 3], 0.0f, true);
+            if (zombie->GetUpdateInfo() != nullptr) zombie->GetUpdateInfo()->mAnimationActive = true;
+            zombies.AddUpdatingZombie(zombie);
+            made.push_back(zombie);
+        }
+        if (made.size() == static_cast<size_t>(ZOMBIES)) {
+            const auto begin = std::chrono::steady_clock::now();
+            for (int32_t frame = 0; frame < FRAMES; ++frame) {
+                zombies.SetPickFrame(frame);
+                for (int32_t n = 0; n < ZOMBIES; ++n)
+                    if ((frame + n) % 40 == 0)
+                        made[n]->PlayAnimation(ZOMBIE_ANIM_NODE, KEYS[(frame / 40 + n) % 3], 0.0f, true);
+                world.Scene().SetElapsedSeconds(world.Scene().GetElapsedSeconds() + FRAME);
+                zombies.UpdateZombies(FRAME);
+            }
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        }
+        for (cZombieInfo* zombie : made) zombie->SetUpdating(false, &world.Scene());
+        for (cZombieInfo* zombie : made) zombie->SetRendered(false);
+        zombies.ClearUpdatingZombies();
+        zombies.SetStateHandlers(nullptr);
+    }
+    zombies.GetAnimManager()->SetSkeleton(nullptr);
+    zombies.SetAnimBanks(nullptr);
+    delete skeleton;
+    cSubmitRender::Instance().Clear();
+    GetAnimDecompressionBufferManager().Clear();
+    return seconds;
+}
+
+void BM_ZombieSteppingJobThreadsAgainstMainThread(benchmark::State& state) {
+    const uint8_t savedFinal = gFinal;
+    gFinal = 1;
+    double threaded = 0.0, alone = 0.0;
+    for (auto _ : state) {
+        const double a = StepFrames(true);
+        const double b = StepFrames(false);
+        if (a < 0.0 || b < 0.0) {
+            state.SkipWithError("the sample bank, skeleton or zombies could not be made");
+            break;
+        }
+        threaded += a;
+        alone += b;
+    }
+    const double frames = static_cast<double>(state.iterations()) * FRAMES;
+    state.counters["job_threads_ms_per_frame"] = frames > 0.0 ? threaded * 1000.0 / frames : 0.0;
+    state.counters["main_thread_ms_per_frame"] = frames > 0.0 ? alone * 1000.0 / frames : 0.0;
+    state.counters["ratio"] = alone > 0.0 ? threaded / alone : 0.0;
+    gFinal = savedFinal;
+}
+
+BENCHMARK(BM_ZombieSteppingJobThreadsAgainstMainThread)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    InitThreads();
+    if (cJobSystem* system = GetJobSystem()) system->ConfigureJobThreads();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ShutdownJobSystem();
+    ShutdownThreads();
+    return 0;
+}

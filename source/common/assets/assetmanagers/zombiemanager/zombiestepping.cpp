@@ -1,0 +1,631 @@
+// The zombie stepping: the low-frequency-check pools and their picks, the enemy tags, the cap on dead
+// bodies, the pool re-sort co-op peers agree by, and the frame's steps with their three job passes.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "library/renderlib/common/renderobject.h"
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/jobmanager.h"
+#include "platform/physics/physics.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetmanagers/minigamesassetmanager.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
+#include "source/common/core/broadcastevents.h"
+#include "source/common/core/jobsystem.h"
+#include "source/common/core/scene.h"
+
+namespace {
+
+// The states each low-frequency pool is keyed to, in the table's own order.
+struct tPoolState {
+    int8_t mPool;
+    int8_t mState;
+};
+constexpr tPoolState POOL_STATES[] = {
+    {0, 1},  {2, 1},  {2, 12}, {2, 4},  {3, 0},  {4, 0},  {4, 12}, {3, 1},  {3, 12}, {1, 1},
+    {1, 53}, {0, 47}, {5, 47}, {5, 46}, {5, 42}, {6, 0},  {6, 12}, {6, 1},  {7, 0},  {7, 1},
+    {7, 4},  {7, 12}, {7, 55}, {8, 0},  {9, 0},  {9, 1},  {9, 18}, {10, 13},
+};
+static_assert(sizeof(POOL_STATES) / sizeof(POOL_STATES[0]) == 28);
+
+// The pools a state is keyed to, each once.
+int32_t PoolsOfState(int32_t state, int32_t (&pools)[cZombieManager::ZOMBIELOWFREQUENCYCHECK_COUNT]) {
+    bool seen[cZombieManager::ZOMBIELOWFREQUENCYCHECK_COUNT] = {};
+    int32_t count = 0;
+    for (const tPoolState& pair : POOL_STATES) {
+        if (pair.mState != state || seen[pair.mPool]) continue;
+        seen[pair.mPool] = true;
+        pools[count++] = pair.mPool;
+    }
+    return count;
+}
+
+bool IsPool(int32_t pool) { return pool >= 0 && pool < cZombieManager::ZOMBIELOWFREQUENCYCHECK_COUNT; }
+
+// The tag lists the two rotation counters walk.
+constexpr int32_t LOOTER_TAGS[] = {27, 29, 31, 33, 43};
+constexpr int32_t MERCENARY_TAGS[] = {28, 30, 32, 34, 44};
+constexpr int32_t BODY24_TAGS[] = {130, 131, 132};
+constexpr int32_t BODYTYPE_TAG_24 = 24;
+
+constexpr int32_t LIMB_MASK_CULL_BIT = 0x4;
+constexpr float CULL_FAR_LIMB_DISTANCE = 3.0f;
+constexpr int32_t MINIGAME_ARENA_LEVEL_KIND = 4;
+
+// ---- The job passes ----
+// Each pass's job function works on its own items only; what each pass and the main-thread phase it
+// overlaps touch is written beside UpdateZombies.
+
+struct tPassItems {
+    cZombieInfo* const* mZombies = nullptr;
+    const void* mPairs = nullptr;
+    tZombiePoseJob* mPoseJobs = nullptr;
+};
+
+}  // namespace
+
+// ---- Low-frequency pools ----
+
+void cZombieManager::RegisterLowFrequencyZombie(cZombieInfo* zombie, int32_t state) {
+    if (zombie == nullptr || !IsRealZombieState(state)) return;
+    ++mLowFrequencyCounts[state];
+    tZombieUpdateInfo* info = zombie->GetUpdateInfo();
+    if (info == nullptr) return;
+    const int32_t index = zombie->GetZombieIndex();
+    int32_t pools[ZOMBIELOWFREQUENCYCHECK_COUNT];
+    const int32_t count = PoolsOfState(state, pools);
+    for (int32_t n = 0; n < count; ++n) {
+        const int32_t pool = pools[n];
+        const int32_t slot = info->mLowFrequencySlots[pool];
+        // A second append would leave the first entry behind with no slot pointing at it.
+        if (slot >= 0 && slot < mNumRegisteredZombie[pool] && mRegisteredZombiePool[pool][slot] == index) {
+            dbAssertFailed("!DBNISINARRAY( zombie->GetZombieIndex(), mRegisteredZombiePool[pool], "
+                           "mNumRegisteredZombie[pool] )",
+                           __FILE__, __LINE__);
+            continue;
+        }
+        if (mNumRegisteredZombie[pool] < 0 || mNumRegisteredZombie[pool] >= NUM_UPDATING_PLUS_EXTRA_ZOMBIES) {
+            dbAssertFailed("mNumRegisteredZombie[pool] >= 0 && mNumRegisteredZombie[pool]< num_updating_plus_extra_zombies",
+                           __FILE__, __LINE__);
+            info->mLowFrequencySlots[pool] = -1;
+            continue;
+        }
+        info->mLowFrequencySlots[pool] = mNumRegisteredZombie[pool];
+        mRegisteredZombiePool[pool][mNumRegisteredZombie[pool]++] = index;
+    }
+}
+
+void cZombieManager::RemoveFromLowFrequencyPool(cZombieInfo& zombie, int32_t pool) {
+    tZombieUpdateInfo* info = zombie.GetUpdateInfo();
+    if (info == nullptr || !IsPool(pool)) return;
+    const int32_t slot = info->mLowFrequencySlots[pool];
+    const int32_t count = mNumRegisteredZombie[pool];
+    if (slot < 0 || slot >= count || mRegisteredZombiePool[pool][slot] != zombie.GetZombieIndex()) {
+        dbAssertFailed("index_in_registered_pool >= 0 && index_in_registered_pool < mNumRegisteredZombie[pool] && "
+                       "mRegisteredZombiePool[pool][index_in_registered_pool] == zombie->GetZombieIndex()",
+                       __FILE__, __LINE__);
+        return;
+    }
+    const int32_t last = mRegisteredZombiePool[pool][count - 1];
+    mRegisteredZombiePool[pool][slot] = last;
+    mNumRegisteredZombie[pool] = count - 1;
+    info->mLowFrequencySlots[pool] = -1;
+    if (last == zombie.GetZombieIndex()) return;
+    cZombieInfo* moved = GetZombieInfo(last);
+    tZombieUpdateInfo* movedInfo = moved != nullptr ? moved->GetUpdateInfo() : nullptr;
+    if (movedInfo != nullptr) movedInfo->mLowFrequencySlots[pool] = slot;
+}
+
+void cZombieManager::UnregisterLowFrequencyZombie(cZombieInfo* zombie, int32_t state) {
+    if (zombie == nullptr || !IsRealZombieState(state)) return;
+    if (mLowFrequencyCounts[state] > 0) --mLowFrequencyCounts[state];
+    int32_t pools[ZOMBIELOWFREQUENCYCHECK_COUNT];
+    const int32_t count = PoolsOfState(state, pools);
+    for (int32_t n = 0; n < count; ++n) RemoveFromLowFrequencyPool(*zombie, pools[n]);
+}
+
+int32_t cZombieManager::GetLowFrequencyPoolCount(int32_t pool) const {
+    return IsPool(pool) ? mNumRegisteredZombie[pool] : 0;
+}
+
+int32_t cZombieManager::GetLowFrequencyPoolMember(int32_t pool, int32_t n) const {
+    return IsPool(pool) && n >= 0 && n < mNumRegisteredZombie[pool] ? mRegisteredZombiePool[pool][n] : -1;
+}
+
+void cZombieManager::ChooseLowFrequencyPicks(uint32_t frame) {
+    for (int32_t pool = 0; pool < ZOMBIELOWFREQUENCYCHECK_COUNT; ++pool) {
+        const int32_t members = mNumRegisteredZombie[pool];
+        const int32_t picks = LOW_FREQUENCY_PICKS[pool];
+        for (int32_t j = 0; j < MAX_LOW_FREQUENCY_PICKS; ++j) {
+            // An empty pool has nothing to pick (no slot 0 of a stale array, no division by zero).
+            if (members <= 0 || j >= picks) {
+                mLowFrequencyPicks[pool][j] = -1;
+                continue;
+            }
+            const uint64_t step = static_cast<uint64_t>(members / picks);
+            const uint64_t member = (static_cast<uint64_t>(frame) + static_cast<uint64_t>(j) * step) %
+                                    static_cast<uint64_t>(members);
+            mLowFrequencyPicks[pool][j] = mRegisteredZombiePool[pool][member];
+        }
+    }
+}
+
+int32_t cZombieManager::GetLowFrequencyPick(int32_t pool, int32_t j) const {
+    if (!IsPool(pool) || j < 0 || j >= LOW_FREQUENCY_PICKS[pool]) return -1;
+    return mLowFrequencyPicks[pool][j];
+}
+
+bool cZombieManager::IsLowFrequencyPick(int32_t pool, int32_t index) const {
+    if (!IsPool(pool) || index < 0) return false;
+    for (int32_t j = 0; j < LOW_FREQUENCY_PICKS[pool]; ++j)
+        if (mLowFrequencyPicks[pool][j] == index) return true;
+    return false;
+}
+
+void cZombieManager::ClearLowFrequencyPools() {
+    for (int32_t pool = 0; pool < ZOMBIELOWFREQUENCYCHECK_COUNT; ++pool) {
+        for (int32_t n = 0; n < mNumRegisteredZombie[pool]; ++n) {
+            cZombieInfo* zombie = GetZombieInfo(mRegisteredZombiePool[pool][n]);
+            if (tZombieUpdateInfo* info = zombie != nullptr ? zombie->GetUpdateInfo() : nullptr)
+                info->mLowFrequencySlots[pool] = -1;
+        }
+        mNumRegisteredZombie[pool] = 0;
+        for (int32_t& pick : mLowFrequencyPicks[pool]) pick = -1;
+    }
+    for (int32_t& count : mLowFrequencyCounts) count = 0;
+}
+
+// ---- Enemy tags ----
+
+bool cZombieManager::RegisterEnemyTag(cZombieInfo* zombie) {
+    if (zombie == nullptr || mNumEnemyTags >= MAX_ENEMY_TAGS) return false;
+    int32_t tag = 0;
+    const int32_t bodyType = zombie->mBodyType;
+    if (bodyType == BODYTYPE_LOOTER) {
+        tag = LOOTER_TAGS[mEnemyTagTurn];
+        mEnemyTagTurn = (mEnemyTagTurn + 1) % 5;
+    } else if (bodyType == BODYTYPE_TAG_24) {
+        tag = BODY24_TAGS[mEnemyTagTurn24];
+        mEnemyTagTurn24 = (mEnemyTagTurn24 + 1) % 3;
+    } else if (zombie->IsBodyType23To26()) {
+        tag = MERCENARY_TAGS[mEnemyTagTurn];
+        mEnemyTagTurn = (mEnemyTagTurn + 1) % 5;
+    }
+    tZombieEnemyTag& record = mEnemyTags[mNumEnemyTags++];
+    record.mTag = tag;
+    record.mZombieIndex = zombie->GetZombieIndex();
+    record.mHeading = zombie->GetHeading();
+    record.mPosition = zombie->GetPosition();
+    return true;
+}
+
+bool cZombieManager::UnregisterEnemyTag(cZombieInfo* zombie) {
+    if (zombie == nullptr) return false;
+    for (int32_t n = 0; n < mNumEnemyTags; ++n) {
+        if (mEnemyTags[n].mZombieIndex != zombie->GetZombieIndex()) continue;
+        if (tZombieUpdateInfo* info = zombie->GetUpdateInfo())
+            if (info->mEnemyTag == &mEnemyTags[n]) info->mEnemyTag = nullptr;
+        const int32_t last = --mNumEnemyTags;
+        mEnemyTags[n] = mEnemyTags[last];
+        mEnemyTags[last] = tZombieEnemyTag();
+        if (n == last) return true;
+        // The moved record's zombie follows it while it still has a body.
+        cZombieInfo* moved = GetZombieInfo(mEnemyTags[n].mZombieIndex);
+        if (moved != nullptr && moved->mPhysicsProxy != nullptr && moved->GetUpdateInfo() != nullptr)
+            moved->GetUpdateInfo()->mEnemyTag = &mEnemyTags[n];
+        else if (moved != nullptr && moved->GetUpdateInfo() != nullptr &&
+                 moved->GetUpdateInfo()->mEnemyTag == &mEnemyTags[last])
+            moved->GetUpdateInfo()->mEnemyTag = nullptr;
+        return true;
+    }
+    return false;
+}
+
+tZombieEnemyTag* cZombieManager::FindEnemyTag(int32_t index) {
+    for (int32_t n = 0; n < mNumEnemyTags; ++n)
+        if (mEnemyTags[n].mZombieIndex == index) return &mEnemyTags[n];
+    return nullptr;
+}
+
+void cZombieManager::ClearEnemyTags() {
+    for (tZombieEnemyTag& record : mEnemyTags) record = tZombieEnemyTag();
+    mNumEnemyTags = 0;
+    mEnemyTagTurn = 0;
+    mEnemyTagTurn24 = 0;
+}
+
+// ---- The cap on dead bodies ----
+
+bool cZombieManager::AddClipZombie(cZombieInfo* zombie) {
+    if (zombie == nullptr || mNumClipZombies >= MAX_CLIP_ZOMBIES) return false;
+    for (int32_t n = 0; n < mNumClipZombies; ++n)
+        if (mClipZombies[n] == zombie) return false;
+    mClipZombies[mNumClipZombies++] = zombie;
+    return true;
+}
+
+void cZombieManager::RemoveClipZombie(cZombieInfo* zombie) {
+    for (int32_t n = 0; n < mNumClipZombies; ++n) {
+        if (mClipZombies[n] != zombie) continue;
+        mClipZombies[n] = mClipZombies[--mNumClipZombies];
+        mClipZombies[mNumClipZombies] = nullptr;
+        return;
+    }
+}
+
+void cZombieManager::SetClipReferencePoints(const COORD3* points, int32_t count) {
+    mClipReferencePoints = points;
+    mNumClipReferencePoints = points != nullptr ? std::max(count, 0) : -1;
+}
+
+void cZombieManager::CullClipZombies(int32_t limit) {
+    mLastCulledCount = 0;
+    struct tCandidate {
+        cZombieInfo* mZombie;
+        int32_t mClass;
+        float mDistance;
+    };
+    tCandidate candidates[MAX_CULLED_CLIP_ZOMBIES];
+    int32_t count = 0;
+    for (int32_t n = 0; n < mNumClipZombies && count < MAX_CULLED_CLIP_ZOMBIES; ++n) {
+        cZombieInfo* zombie = mClipZombies[n];
+        if (zombie == nullptr) continue;
+        const tZombieUpdateInfo* info = zombie->GetUpdateInfo();
+        if (info == nullptr || info->mFadeTimer < 0.0f) candidates[count++] = {zombie, 0, 0.0f};
+    }
+    if (count <= limit) return;
+    // The level's reference positions (the asset factory's level answers them); until it does, the
+    // present players' positions, or a test's points.
+    COORD3 gathered[tSelectionInputs::MAX_PLAYERS];
+    const COORD3* points = mClipReferencePoints;
+    int32_t numPoints = mNumClipReferencePoints;
+    if (points == nullptr) {
+        tSelectionInputs inputs;
+        if (mSelectionInputs != nullptr)
+            inputs = *mSelectionInputs;
+        else
+            GatherSelectionInputs(inputs);
+        numPoints = 0;
+        for (int32_t p = 0; p < tSelectionInputs::MAX_PLAYERS; ++p)
+            if (inputs.mHasPlayer[p]) gathered[numPoints++] = inputs.mPlayers[p];
+        points = gathered;
+    }
+    for (int32_t n = 0; n < count; ++n) {
+        tCandidate& candidate = candidates[n];
+        const cZombieInfo& zombie = *candidate.mZombie;
+        float best = 1e30f;
+        for (int32_t p = 0; p < numPoints; ++p) {
+            const COORD3 d = zombie.GetPosition() - points[p];
+            best = std::min(best, std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z));
+        }
+        candidate.mDistance = numPoints > 0 ? best : 0.0f;
+        const bool dead = zombie.IsDead();
+        int32_t cls = 0;
+        if (dead) {
+            const tZombieUpdateInfo* info = zombie.GetUpdateInfo();
+            const int32_t kind = info != nullptr ? info->mAnimEventKind : 0;
+            const bool reacting = kind == 1 || kind == 2 || kind == 5 || kind == 6;
+            cls = reacting || (info == nullptr && numPoints <= 1) ? 3 : 1;
+        }
+        if ((zombie.mLimbMask & LIMB_MASK_CULL_BIT) != 0 && candidate.mDistance > CULL_FAR_LIMB_DISTANCE) cls += 4;
+        candidate.mClass = cls;
+    }
+    std::stable_sort(candidates, candidates + count, [](const tCandidate& a, const tCandidate& b) {
+        if (a.mClass != b.mClass) return a.mClass > b.mClass;
+        return a.mDistance > b.mDistance;
+    });
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+    const cMinigamesAssetManager* arena = mScene != nullptr ? mScene->GetMinigamesAssetManager() : nullptr;
+    const bool inArena = arena != nullptr && arena->IsActive();
+    (void)MINIGAME_ARENA_LEVEL_KIND;
+    for (int32_t n = 0; n < count - limit; ++n) {
+        mLastCulled[mLastCulledCount++] = candidates[n].mZombie->GetZombieIndex();
+        if (broadcasts == nullptr) continue;
+        cZombieStartFadeOutBroadcastEvent event(candidates[n].mZombie);
+        if (inArena) event.mRoutingMode = BROADCAST_LOCAL_ONLY;
+        broadcasts->Broadcast(event, __FILE__, __LINE__);
+    }
+}
+
+// ---- The pool re-sort ----
+
+void cZombieManager::ResortPools() {
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+    if (broadcasts != nullptr) broadcasts->FlushPendingEvent();
+    if (mNumDestroyRequests > 0) {
+        for (int32_t pass = 0; pass < 2; ++pass) {
+            for (int32_t n = 0; n < mNumDestroyRequests; ++n) {
+                if (!mDestroyRequests[n].mDone) continue;
+                if (tZombieDeadReckonInfo* net = GetDeadReckonInfo(mDestroyRequests[n].mIndex))
+                    net->mFlags = (net->mFlags & ~tZombieDeadReckonInfo::RELEASE_STATE_MASK) |
+                                  (4u << tZombieDeadReckonInfo::RELEASE_STATE_SHIFT);
+            }
+            ProcessDestroyRequests();
+            if (broadcasts != nullptr) broadcasts->FlushPendingEvent();
+        }
+    }
+    const int32_t pools = std::min(mPoolConfig.mPoolCount, static_cast<int32_t>(NUM_POOLS));
+    for (int32_t pool = 0; pool < pools; ++pool) {
+        tZombieIndexStack& stack = mZombiePoolIndexStack[pool];
+        if (stack.mItems == nullptr) continue;
+        const int32_t count = stack.mCount;
+        uint16_t* items = stack.mItems;
+        // Pushed largest first, so the smallest index ends on top.
+        std::sort(items, items + count, [](uint16_t a, uint16_t b) { return a > b; });
+        stack.mCount = 0;
+        mPoolPushChecksum[pool] = 0;
+        for (int32_t n = 0; n < count; ++n) {
+            const int32_t index = items[n];
+            if (index >= mTotalZombies) continue;
+            ReleaseZombie(pool, index);
+        }
+    }
+    int32_t inUse[MAX_ZOMBIES];
+    for (int32_t pool = 0; pool < pools; ++pool) {
+        if (mZombiePoolIndexStack[pool].mItems == nullptr) continue;
+        const int32_t count = GetZombiesOfPool(pool, inUse, MAX_ZOMBIES);
+        uint32_t checksum = 0;
+        for (int32_t n = 0; n < count; ++n) checksum = ChecksumStep(checksum, inUse[n]);
+        mPoolPopChecksum[pool] = checksum;
+    }
+}
+
+void cZombieManager::ResetForResync() {
+    ResortPools();
+    while (mNumClipZombies > 0) {
+        cZombieInfo* zombie = mClipZombies[mNumClipZombies - 1];
+        const int32_t index = zombie != nullptr ? zombie->GetZombieIndex() : -1;
+        RemoveClipZombie(zombie);
+        if (index < 0 || GetZombieInfo(index) == nullptr || !GetZombieInfo(index)->IsInUse()) continue;
+        DestroyZombieNow(index);
+        FreeZombie(index);
+    }
+    for (int32_t n = mUpdatingCount - 1; n >= 0; --n) {
+        if (mUpdating[n] != nullptr && mUpdating[n]->GetUpdating()) continue;
+        mUpdating[n] = mUpdating[--mUpdatingCount];
+        mUpdating[mUpdatingCount] = nullptr;
+    }
+    ResortPools();
+}
+
+void cZombieManager::DestroySharedPoolZombies() {
+    int32_t inUse[MAX_ZOMBIES];
+    const int32_t count = GetZombiesOfPool(SHARED_POOL, inUse, MAX_ZOMBIES);
+    for (int32_t n = 0; n < count; ++n) RequestDestroyZombie(inUse[n], 2);
+    ProcessDestroyRequests();
+    ProcessDestroyRequests();
+}
+
+// ---- The frame ----
+
+namespace {
+
+// Job 1: each marked zombie's animation step, the current animation sampled into its own poser.
+void RunAnimationStepJob(const tJobTaskData* data) {
+    cZombieInfo* const* zombies = reinterpret_cast<cZombieInfo* const*>(data->mUserValue);
+    for (int32_t n = data->mFirstItem, end = data->mFirstItem + data->mItemCount; n < end; ++n)
+        zombies[n]->SampleAnimationSlot(0);
+}
+
+// Job 2: the gathered pairs of animation instance and target, each evaluated into its own poser.
+void RunAnimationPairJob(const tJobTaskData* data) {
+    const tZombieAnimationPair* pairs = reinterpret_cast<const tZombieAnimationPair*>(data->mUserValue);
+    for (int32_t n = data->mFirstItem, end = data->mFirstItem + data->mItemCount; n < end; ++n)
+        pairs[n].mZombie->SampleAnimationSlot(pairs[n].mSlot);
+}
+
+// Job 3: each filled record's pose into its zombie's own pose buffer.
+void RunPoseJob(const tJobTaskData* data) {
+    tZombiePoseJob* jobs = reinterpret_cast<tZombiePoseJob*>(data->mUserValue);
+    for (int32_t n = data->mFirstItem, end = data->mFirstItem + data->mItemCount; n < end; ++n)
+        jobs[n].mZombie->BuildPose(jobs[n].mWorld);
+}
+
+constexpr const char* JOB_NAME = "zombie update";
+constexpr int32_t JOB_PIECES = 4;
+
+// A started pass: on the job threads with its own job record, or already run on the main thread.
+struct tZombiePass {
+    cJobManager* mManager = nullptr;
+    int32_t mJob = -1;
+    int32_t mHandle = -1;
+};
+
+// A pass that gets no job record (both are taken) runs here and now on the main thread, so no zombie
+// misses its step; its overlapping phase touches other fields, so the order does not change the result.
+tZombiePass StartZombiePass(bool mainThread, tJobFunction function, int32_t count, uintptr_t data,
+                                   int32_t& threaded, int32_t& onMain) {
+    tZombiePass pass;
+    cJobManager* manager = mainThread ? nullptr : GetJobManager();
+    cJobSystem* system = manager != nullptr ? GetJobSystem() : nullptr;
+    const int32_t queue = system != nullptr ? system->GetJobQueue(0) : -1;
+    const int32_t job = queue >= 0 ? manager->AllocateJob() : -1;
+    cJob* record = job >= 0 ? manager->GetJob(job) : nullptr;
+    if (record != nullptr && record->Init(JOB_NAME, JOB_PIECES, function, queue)) {
+        const int32_t handle = manager->Submit(job, count, data);
+        if (handle >= 0) {
+            pass.mManager = manager;
+            pass.mJob = job;
+            pass.mHandle = handle;
+            ++threaded;
+            return pass;
+        }
+    }
+    if (job >= 0) manager->FreeJob(job);
+    tJobTaskData all;
+    all.mItemCount = count;
+    all.mUserValue = data;
+    function(&all);
+    ++onMain;
+    return pass;
+}
+
+void FinishZombiePass(tZombiePass& pass) {
+    if (pass.mManager == nullptr) return;
+    pass.mManager->Wait(pass.mHandle);
+    pass.mManager->Release(pass.mHandle);
+    pass.mManager->FreeJob(pass.mJob);
+    pass = tZombiePass();
+}
+
+}  // namespace
+
+// What each job pass and the main-thread phase it overlaps touch; they share nothing but reads of
+// records neither writes:
+// - Job 1 writes only the slot-0 animation instance of each marked zombie (its poser's joints and
+//   sampled time and root). The probes beside it read positions, headings, states and the target
+//   lists and write the update info's targets and probe results; they read no poser.
+// - Job 2 writes only the outgoing (blend) instances of the gathered pairs. The near-target time, the
+//   countdown, the hit-reaction kind and the body mode beside it write the update info's target time,
+//   countdown, animation-event kind, status bytes and the physics body's mode and filter; they read no
+//   poser and no pose buffer.
+// - Job 3 reads each record's slot instances and writes that zombie's own pose buffer (never a
+//   shared one). The ledge and wander probes beside it read positions, headings and states and write
+//   the update info's ledge, step and wander results; they read no pose buffer.
+// Nothing in a job reads or writes another zombie, the manager, the world or the scene.
+void cZombieManager::UpdateZombies(float dt) {
+    // Persistent constant blocks freed last frame can be handed out again.
+    if (RenderObjectExists()) cSubmitRender::Instance().ReturnFreedConstantBlocks();
+    mModelZombieCount = 0;
+    mFadingZombieCount = 0;
+    mLastThreadedPasses = 0;
+    mLastMainThreadPasses = 0;
+    // 1. The list can change while the steps run (a zombie stops updating): the frame works on a copy.
+    int32_t count = 0;
+    for (int32_t n = 0; n < mUpdatingCount && count < MAX_UPDATING_ZOMBIES; ++n)
+        if (mUpdating[n] != nullptr) mFrameZombies[count++] = mUpdating[n];
+    mFadeStarted = false;
+    mLocalUpdatingCount = 0;
+    mDeadUpdatingCount = 0;
+    for (int32_t n = 0; n < count; ++n) {
+        if (mFrameZombies[n]->IsLocallyOwned()) ++mLocalUpdatingCount;
+        if (mFrameZombies[n]->IsDead()) ++mDeadUpdatingCount;
+    }
+    ++mUpdateFrames;
+    if (count > mMostUpdating) mMostUpdating = count;
+    for (int32_t n = 0; n < count; ++n)
+        if (mFrameZombies[n]->GetUpdateInfo() == nullptr && !mFrameZombies[n]->IsQueuedForRelease()) ++mUpdatingWithoutInfo;
+    // 2. The picks rotate with the render frame counter.
+    const uint32_t frame = mPickFrame >= 0             ? static_cast<uint32_t>(mPickFrame)
+                           : RenderObjectExists() ? cSubmitRender::Instance().GetFrameNumber()
+                                                  : static_cast<uint32_t>(mUpdateFrames);
+    ChooseLowFrequencyPicks(frame);
+    // 3. The fade runs faster while the clip-info manager is more than half full.
+    mClipTimeFactor = mNumClipZombies * 2 > MAX_CLIP_ZOMBIES
+                          ? static_cast<float>(mNumClipZombies) * 20.0f / static_cast<float>(MAX_CLIP_ZOMBIES) * dt
+                          : dt;
+    // The bodies as the world's last step left them.
+    if (physics::cWorld* world = physics::cWorld::Get()) {
+        world->Lock();
+        for (int32_t n = 0; n < count; ++n) mFrameZombies[n]->ReadBackPhysicsBody();
+        for (int32_t n = 0; n < count; ++n) mFrameZombies[n]->PostPhysicsStep(mScene, dt);
+        world->Unlock();
+    } else {
+        for (int32_t n = 0; n < count; ++n) mFrameZombies[n]->ReadBackPhysicsBody();
+        for (int32_t n = 0; n < count; ++n) mFrameZombies[n]->PostPhysicsStep(mScene, dt);
+    }
+    // 4. Behaviour; those whose pose is rebuilt take part in the job passes.
+    int32_t animated = 0;
+    for (int32_t n = 0; n < count; ++n)
+        if (mFrameZombies[n]->UpdateBehaviour(mScene, dt)) mAnimatedZombies[animated++] = mFrameZombies[n];
+    mMarkedCount = animated;
+    for (int32_t n = 0; n < animated; ++n) mAnimatedZombies[n]->PrepareAnimationSlot(0);
+    // 5, 6. Job 1 beside the probes.
+    tZombiePass pass;
+    if (animated > 0)
+        pass = StartZombiePass(mJobPassesOnMainThread, RunAnimationStepJob, animated,
+                               reinterpret_cast<uintptr_t>(mAnimatedZombies), mLastThreadedPasses, mLastMainThreadPasses);
+    // The probes write only the update info's target list and probe results, and move the probe
+    // phantom; job 1 touches the animation slots alone.
+    for (int32_t n = 0; n < count; ++n) {
+        NoteZombieStep(ZOMBIE_STEP_PROBES, mFrameZombies[n]);
+        PlaceProbePhantom(*mFrameZombies[n]);
+        mFrameZombies[n]->UpdateProbes(dt);
+    }
+    FinishZombiePass(pass);
+    // 7. At most 14 bodies stay clipped.
+    CullClipZombies(CLIP_BODY_LIMIT);
+    // 8, 9. Job 2 over the animation pairs, beside the owner's near-target time and countdown and
+    // everyone's hit reaction kind and body mode.
+    mAnimationPairCount = 0;
+    for (int32_t n = 0; n < animated; ++n)
+        for (int32_t slot = 1; slot < tZombieAnimInfo::NUM_SLOTS; ++slot)
+            if (mAnimationPairCount < MAX_ANIMATION_PAIRS && mAnimatedZombies[n]->PrepareAnimationSlot(slot))
+                mAnimationPairs[mAnimationPairCount++] = {mAnimatedZombies[n], slot};
+    if (mAnimationPairCount > 0)
+        pass = StartZombiePass(mJobPassesOnMainThread, RunAnimationPairJob, mAnimationPairCount,
+                               reinterpret_cast<uintptr_t>(mAnimationPairs), mLastThreadedPasses, mLastMainThreadPasses);
+    for (int32_t n = 0; n < count; ++n) {
+        cZombieInfo* zombie = mFrameZombies[n];
+        if (zombie->IsLocallyOwned()) {
+            NoteZombieStep(ZOMBIE_STEP_NEAR_TARGET_TIME, zombie);
+            zombie->UpdateNearTargetTime(dt);
+            NoteZombieStep(ZOMBIE_STEP_COUNTDOWN, zombie);
+            if (tZombieUpdateInfo* info = zombie->GetUpdateInfo()) info->mCountdown = std::max(info->mCountdown - dt, 0.0f);
+        }
+    }
+    for (int32_t n = 0; n < count; ++n) {
+        cZombieInfo* zombie = mFrameZombies[n];
+        NoteZombieStep(ZOMBIE_STEP_HIT_REACTION_KIND, zombie);
+        cZombieInfo::SetHitReactionKind(zombie, dt);
+        NoteZombieStep(ZOMBIE_STEP_BODY_MODE, zombie);
+        zombie->UpdatePhysicsBodyMode(dt);
+    }
+    FinishZombiePass(pass);
+    // 10, 11. The pose records, then job 3 beside the ledge and wander probes of the zombies proper.
+    mPoseJobCount = 0;
+    mWanderingCount = 0;
+    for (int32_t n = 0; n < animated; ++n) {
+        NoteZombieStep(ZOMBIE_STEP_FINISH_ANIMATION, mAnimatedZombies[n]);
+        mPoseJobCount = mAnimatedZombies[n]->FinishAnimation(mScene, dt, mPoseJobs, mPoseJobCount, MAX_POSE_JOBS);
+    }
+    for (int32_t n = 0; n < count; ++n)
+        if (mFrameZombies[n]->GetState() == ZOMBIESTATE_WANDER) ++mWanderingCount;
+    // The pose pass finds every slot sampled at its time, so no poser samples (or takes a
+    // decompression buffer) off the main thread there.
+    for (int32_t n = 0; n < mPoseJobCount; ++n)
+        for (int32_t slot = 0; slot < tZombieAnimInfo::NUM_SLOTS; ++slot) mPoseJobs[n].mZombie->SampleAnimationSlot(slot, true);
+    if (mPoseJobCount > 0)
+        pass = StartZombiePass(mJobPassesOnMainThread, RunPoseJob, mPoseJobCount, reinterpret_cast<uintptr_t>(mPoseJobs),
+                               mLastThreadedPasses, mLastMainThreadPasses);
+    for (int32_t n = 0; n < count; ++n) {
+        cZombieInfo* zombie = mFrameZombies[n];
+        if (zombie->IsMercenaryOrLooter()) continue;
+        // The ledge line and the wander point write only their update-info fields; job 3 poses.
+        NoteZombieStep(ZOMBIE_STEP_PROBE_LEDGE, zombie);
+        PlaceProbePhantom(*zombie);
+        zombie->ProbeLedge();
+        NoteZombieStep(ZOMBIE_STEP_PROBE_WANDER_TARGET, zombie);
+        zombie->ProbeWanderTarget();
+    }
+    FinishZombiePass(pass);
+    mPosesBuilt += mPoseJobCount;
+    mThreadedPassTotal += mLastThreadedPasses;
+    mMainThreadPassTotal += mLastMainThreadPasses;
+    int32_t bodies = 0;
+    for (int32_t n = 0; n < count; ++n)
+        if (mFrameZombies[n]->mPhysicsProxy != nullptr) ++bodies;
+    if (bodies > mMostBodies) mMostBodies = bodies;
+    // 12. Root motion, the body, the preemptive ragdoll and the look-at of the animated zombies. The
+    // attached props' own update is the zombie prop registry's (attached props answer it).
+    for (int32_t n = 0; n < animated; ++n) {
+        cZombieInfo* zombie = mAnimatedZombies[n];
+        NoteZombieStep(ZOMBIE_STEP_ROOT_MOTION, zombie);
+        zombie->ApplyRootMotion();
+        NoteZombieStep(ZOMBIE_STEP_DRIVE_BODY, zombie);
+        zombie->DrivePhysicsBody(dt);
+        NoteZombieStep(ZOMBIE_STEP_PREEMPTIVE_RAGDOLL, zombie);
+        NoteZombieStep(ZOMBIE_STEP_LOOK_AT, zombie);
+        zombie->UpdateLookAt(dt);
+    }
+    // 13. The statistics ring: the squared change of the locally owned count.
+    mPlanner.AddLocalCountStatistic(mLocalUpdatingCount);
+    // 14. The wanderer cap.
+    const float share = GetWanderingZombies();
+    mTooManyWanderers = static_cast<float>(mWanderingCount) >= static_cast<float>(count) * share;
+}
