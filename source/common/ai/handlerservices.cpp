@@ -100,8 +100,9 @@ int32_t cHandlerServices::SpawnEffectOnZombie(cAIManager& ai, int32_t id, int32_
 
 int32_t cHandlerServices::GetZombieAttachedProps(cZombieInfo* zombie, cDynamicProp** out, int32_t capacity) {
     if (zombie == nullptr) return 0;
-    for (int32_t i = 0; i < zombie->mNumAttachedProps && i < capacity; ++i) out[i] = zombie->mAttachedProps[i];
-    return zombie->mNumAttachedProps;
+    const int32_t count = zombie->GetAttachedPropCount();
+    for (int32_t i = 0; i < count && i < capacity; ++i) out[i] = zombie->GetAttachedProp(i);
+    return count;
 }
 
 int32_t cHandlerServices::SpawnTimedOnActor(cAIManager& ai, int32_t id, int32_t actorIndex, cGameActor* actor,

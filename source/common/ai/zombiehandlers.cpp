@@ -652,9 +652,9 @@ void ZombieTakingDamageHandler(cScene* owner, const tBroadcastMessage& envelope,
     // The minigame, dropped props and the weapon's own effect.
     if (aliveBefore) services.TellMinigameZombieDamaged(*damage);
     if (victim->GetOwner() == owner->GetLocalUserPlayer() && victim->GetUpdating() &&
-        (victim->mUsesBodyTypeSelect || (victim->IsMercenaryOrLooter() && victim->IsDead())) && part &&
-        part->mHeldProp) {
-        cDetachPropFromZombieBroadcastEvent detach(victim, part->mHeldProp);
+        (victim->UsesBodyTypeSelect() || (victim->IsMercenaryOrLooter() && victim->IsDead())) &&
+        victim->GetUpdateInfo() != nullptr && victim->GetUpdateInfo()->mHeldProp) {
+        cDetachPropFromZombieBroadcastEvent detach(victim, victim->GetUpdateInfo()->mHeldProp);
         Send(owner, detach, BROADCAST_NORMAL, __FILE__, __LINE__);
     }
     if (prop && attackType != ATTACK_TYPE_NO_WEAPON_EFFECT && services.IsPlayerWeapon(prop))

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "library/systemlib/common/math.h"
+#include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/zombiestates.h"
 
 class cAIInterface;
@@ -22,7 +23,6 @@ class cZombieBehaviourItem;
 class cZombieInfo;
 class cFrustumArray;
 struct tZombieAnimController;
-struct tZombieEnemyTag;
 struct tAnimation;
 struct tZombieAnimNode;
 struct tZombieNodeAnimation;
@@ -138,6 +138,72 @@ struct tZombieDeadReckonInfo {
     }
 };
 
+// A held reference to a zombie: the record and the generation it had. A zombie freed or reused since
+// resolves to none.
+struct tZombieHandle {
+    cZombieInfo* mZombie = nullptr;
+    uint32_t mGeneration = 0;
+
+    static tZombieHandle Of(cZombieInfo* zombie);
+    cZombieInfo* Get() const;
+    bool IsSet() const { return mZombie != nullptr; }
+    void Clear() { *this = tZombieHandle(); }
+};
+
+// What the hits, the fading, the grapples and the held prop leave on a zombie: the first part of its
+// update info, also kept alone by records that are not fully built.
+struct tZombieBodyPart {
+    float mFadeTimer = -1.0f;  // negative while the body is not fading; the fade starts at 0
+    int32_t mHitAnimation = -1;  // the current hit animation's name hash
+    bool mLatched = false;
+    cDynamicProp* mLatchProp = nullptr;
+    // What the damage, grapple and riding events leave on the body.
+    static constexpr int32_t ATTACKER_NONE = 0;
+    static constexpr int32_t ATTACKER_ACTOR = 1;
+    static constexpr int32_t ATTACKER_ZOMBIE = 2;
+    cDynamicProp* mLastHitProp = nullptr;
+    int32_t mLastAttackerKind = ATTACKER_NONE;
+    const void* mLastAttacker = nullptr;
+    float mHitMagnitude = 0.0f;
+    float mReactionCountdown = -1.0f;
+    int32_t mReactionState = 4;  // 4: no reaction under way
+    float mStateBlendTime = -1.0f;
+    cGameActor* mGrabbedActor = nullptr;    // the actor this zombie holds
+    bool mGrappling = false;                // this machine runs the zombie's grapple
+    int32_t mGrappleSyncBone = -1;          // where the grabbed actor is held
+    cGameActor* mGrapplingActor = nullptr;  // an actor holding this zombie
+    cDynamicProp* mHeldProp = nullptr;
+    cDynamicProp* mInteractionTarget = nullptr;
+    int32_t mInteractionAnchor = -1;
+    cDynamicProp* mRideProp = nullptr;
+    bool mRiding = false;
+    bool mGasDeath = false;
+    // The turn an animation allows: the heading the body turns towards, its turn mode (4 limits the
+    // rate), the heading the turn started from, when it started (-1: not yet) and the offset still to
+    // turn.
+    static constexpr int32_t TURN_MODE_LIMITED = 4;
+    float mTargetHeading = 0.0f;
+    int32_t mTurnMode = 0;
+    float mTurnReference = 0.0f;
+    float mTurnStartTime = -1.0f;
+    float mTurnOffset = 0.0f;
+    // What the zombie's animation events leave on the body: the event-flag word, the push-back speed,
+    // the animation time scale, the lunge flag, the previous holder and the angle between the zombie
+    // and its holder, which the hold code keeps.
+    static constexpr uint32_t EVENT_PUSH_BACK = 0x02;
+    static constexpr uint32_t EVENT_GRAPPLE_ALLOWED = 0x08;
+    static constexpr uint32_t EVENT_PUSH_BACK_SPEED = 0x10;
+    static constexpr uint32_t EVENT_EARLY_GETUP = 0x40;
+    static constexpr uint32_t EVENT_FALLS_IN_AIR = 0x80;
+    static constexpr int32_t HELD_SYNC_BONE = 34;
+    uint32_t mEventFlags = 0;
+    float mPushBackSpeed = 0.0f;
+    float mAnimTimeScale = 1.0f;
+    bool mLunge = false;
+    cGameActor* mPreviousHolder = nullptr;
+    float mHolderRelativeAngle = 0.0f;
+};
+
 // An entry of a zombie's target list.
 struct tZombieTarget {
     static constexpr int32_t KIND_NONE = 0;
@@ -147,13 +213,49 @@ struct tZombieTarget {
     static constexpr int32_t KIND_LOCATION = 4;
     static constexpr float NO_DISTANCE_SQ = 10000.0f;  // the cached distance of an entry of no kind
 
+    tZombieTarget() = default;
+    tZombieTarget(int32_t kind, const void* object, float distanceSq)
+        : mKind(kind), mObject(object), mDistanceSq(distanceSq) {}
+
     int32_t mKind = KIND_NONE;
     const void* mObject = nullptr;
     float mDistanceSq = NO_DISTANCE_SQ;
+    // The handle the entry was added with, resolved each frame: an object gone since drops the entry.
+    // An entry written without one is taken as it stands.
+    tPropHandle mProp;
+    tActorHandle mActor;
+    tZombieHandle mZombie;
+    // A location's point and stored value.
+    COORD3 mLocation{0.0f, 0.0f, 0.0f};
+    int32_t mLocationValue = 0;
 };
 
+// A location a zombie can be sent to; the record is named by the entry and its point copied in.
+struct tZombieLocation {
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    int32_t mValue = 0;
+};
+
+// The props stuck into or held by a zombie: at most 8. A prop added to a full list takes entry 0.
+struct tZombieAttachedPropList {
+    static constexpr int32_t MAX_PROPS = 8;
+    cDynamicProp* mProps[MAX_PROPS] = {};
+    int32_t mCount = 0;
+    // False when the prop is none or listed already.
+    bool Add(cDynamicProp* prop);
+    // Swap-removes the prop; its index, or the count when it was not listed.
+    int32_t Remove(const cDynamicProp* prop);
+    bool Contains(const cDynamicProp* prop) const;
+    void Clear() { *this = tZombieAttachedPropList(); }
+};
+
+// What the trip bands and the ledge probe found: the step height and the direction it lies in.
+inline constexpr int32_t NUM_ZOMBIE_TRIP_BANDS = 3;
+// The zombie manager's low-frequency-check pools.
+inline constexpr int32_t NUM_ZOMBIE_LOW_FREQUENCY_POOLS = 11;
+
 // What the zombie manager lends a zombie while it updates.
-struct tZombieUpdateInfo {
+struct tZombieUpdateInfo : tZombieBodyPart {
     float mSettleTime = 0.0f;  // seconds since the zombie last changed its movement mode
     bool mReaction = false;    // the zombie shows a hit reaction now
     int32_t mState = 0;        // 2: the zombie is being given back
@@ -186,7 +288,6 @@ struct tZombieUpdateInfo {
     tMoveRequest mMoveRequest;
     // ---- What the per-frame update keeps here ----
     float mAttackCooldown = 0.0f;  // counts down by the frame time
-    float mFadeTimer = -1.0f;      // negative while the body is not fading
     bool mAnimationActive = false;
     // A severed limb piece still linked to the zombie it came from.
     cZombieInfo* mSeveredParent = nullptr;
@@ -232,14 +333,89 @@ struct tZombieUpdateInfo {
     bool mOnFire = false;
     uint8_t mAttackEnabled = 1;
     cGameActor* mGrabbingActor = nullptr;
-    const cDynamicProp* mHeldProp = nullptr;
     // ---- end of the hits, damage and reactions fields ----
+    // ---- What the targets, probes and upkeep keep here ----
+    // The probe-status byte (mProbeStatus): bit 0 the per-frame update's, 1 the target is heard, 2 in
+    // view, 3 the zombie may trip, 4 it will fall, 5 a ledge ahead, 6 the ledge line is blocked.
+    static constexpr uint8_t PROBE_HEARD = 0x2;
+    static constexpr uint8_t PROBE_IN_VIEW = 0x4;
+    static constexpr uint8_t PROBE_TRIP = 0x8;
+    static constexpr uint8_t PROBE_WILL_FALL = 0x10;
+    static constexpr uint8_t PROBE_LEDGE_AHEAD = 0x20;
+    static constexpr uint8_t PROBE_LEDGE_BLOCKED = 0x40;
+    float mLastRetargetTime = 0.0f;
+    float mTargetTime = 0.0f;  // accumulated on the current target
+    bool mTargetsDirty = false;
+    float mLookAheadHeading = 0.0f;
+    float mHeightDifference = 0.0f;
+    float mLedgeBlockedDistance = 0.0f;
+    bool mReachable = false;
+    float mReachMargin = 0.0f;
+    COORD3 mWanderTarget{0.0f, 0.0f, 0.0f};
+    bool mHasWanderTarget = false;
+    float mNearTargetTime = 0.0f;
+    float mNearTargetResetTime = 0.0f;
+    COORD3 mHomePoint{0.0f, 0.0f, 0.0f};
+    bool mHasHomePoint = false;
+    COORD3 mPatrolPoint{0.0f, 0.0f, 0.0f};
+    float mPathRequestTime = -1.0f;
+    bool mPathRequested = false;
+    // Bit 0 of the squad flags: a mercenary or looter saw its target.
+    static constexpr uint32_t SQUAD_TARGET_SEEN = 0x1;
+    uint32_t mSquadFlags = 0;
+    tZombieAttachedPropList mAttachedProps;
+    // The heading the state handlers turn the zombie to.
+    float mFacing = 0.0f;
+    COORD3 mCachedPosition{0.0f, 0.0f, 0.0f};
+    float mCachedHeading = -1.0f;
+    float mCachedHeadingScale = 1.0f;
+    // The first flag byte: bits 0-2 copied with the record, bit 3 tripping, bit 4 settled.
+    static constexpr uint8_t FLAG1_TRIPPING = 0x8;
+    static constexpr uint8_t FLAG1_SETTLE = 0x10;
+    uint8_t mFlagByte1 = 0;
+    int32_t mTripBand = -1;  // 0 to 2 once chosen
+    float mStepHeight = 0.0f;
+    float mStepDirection = 0.0f;
+    int32_t mClipInfoHandle = -1;
+    float mHolderValue = 0.0f;  // the value after the holder link, copied with it
+    static constexpr uint32_t RESET_ANIMATION_KEY = 0xD5226CD7;
+    static constexpr int32_t RESET_BLEND_VALUE = 34;
+    static constexpr float RESET_SETTLE_VALUE = 0.1f;
+    int32_t mBlendValue = RESET_BLEND_VALUE;
+    float mSettleValue = RESET_SETTLE_VALUE;
+    float mAnimValues[4] = {};
+    float mWanderValues[2] = {};
+    float mReactionValues[2] = {};
+    float mLastAnimationTime = -1.0f;
+    // The two object links and the tracked prop id, cleared when their object leaves the world.
+    const void* mObjectLinks[2] = {};
+    int32_t mTrackedPropId = -1;
+    bool mObjectFlag = false;
+    static constexpr int32_t NO_SEVERED_ROW = 8;
+    int32_t mSeveredRow = NO_SEVERED_ROW;
+    // The hit event the weapon hit counters read, and how many counters they keep.
+    struct tHitEvent {
+        int32_t mKind = 1;
+        const void* mObject = nullptr;
+        float mTime = 0.0f;
+        int32_t mValue = 36;
+    };
+    tHitEvent mHitEvent;
+    static constexpr int32_t NUM_HIT_COUNTERS = 2;
+    int32_t mHitCounterCount = 0;
+    // The mercenaries' and the looter's record in the manager's table of special enemies.
+    const void* mSpecialEnemy = nullptr;
+    // A mercenary's two weapon slots.
+    const void* mWeaponSlots[2] = {};
+    MATRIX44 mMatrix;
+    // The zombie's slot in each low-frequency pool, -1 outside it.
+    int32_t mLowFrequencySlots[NUM_ZOMBIE_LOW_FREQUENCY_POOLS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    // The light refresh: when it last ran, the lighting region and the six values of the box.
+    float mLastLightRefresh = -1.0f;
+    int32_t mLightRegion = -1;
+    float mLightValues[6] = {};
+    // ---- end of the targets, probes and upkeep fields ----
     // ---- What the zombie stepping keeps here ----
-    // The zombie's slot in each low-frequency pool, -1 where it is not registered.
-    static constexpr int32_t NUM_LOW_FREQUENCY_POOLS = 11;
-    int32_t mLowFrequencySlots[NUM_LOW_FREQUENCY_POOLS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-    // The manager's enemy tag record of a mercenary or the looter; none for other zombies.
-    tZombieEnemyTag* mEnemyTag = nullptr;
     // Falls by the frame time (not below 0) while this machine owns the zombie; the states set it.
     float mCountdown = 0.0f;
     // ---- end of the zombie stepping's fields ----
@@ -358,58 +534,6 @@ enum eZombieFrameStep : int32_t {
 };
 // ---- end of the animation record and the frame steps ----
 
-// The body part of a fully built zombie: what its hits and its fading leave on it.
-struct tZombieBodyPart {
-    float mFadeTimer = 1.0f;
-    int32_t mHitAnimation = -1;  // the current hit animation's name hash
-    bool mLatched = false;
-    cDynamicProp* mLatchProp = nullptr;
-    // What the damage, grapple and riding events leave on the body.
-    static constexpr int32_t ATTACKER_NONE = 0;
-    static constexpr int32_t ATTACKER_ACTOR = 1;
-    static constexpr int32_t ATTACKER_ZOMBIE = 2;
-    cDynamicProp* mLastHitProp = nullptr;
-    int32_t mLastAttackerKind = ATTACKER_NONE;
-    const void* mLastAttacker = nullptr;
-    float mHitMagnitude = 0.0f;
-    float mReactionCountdown = -1.0f;
-    int32_t mReactionState = 4;  // 4: no reaction under way
-    float mStateBlendTime = -1.0f;
-    cGameActor* mGrabbedActor = nullptr;    // the actor this zombie holds
-    bool mGrappling = false;                // this machine runs the zombie's grapple
-    int32_t mGrappleSyncBone = -1;          // where the grabbed actor is held
-    cGameActor* mGrapplingActor = nullptr;  // an actor holding this zombie
-    cDynamicProp* mHeldProp = nullptr;
-    cDynamicProp* mInteractionTarget = nullptr;
-    int32_t mInteractionAnchor = -1;
-    cDynamicProp* mRideProp = nullptr;
-    bool mRiding = false;
-    bool mGasDeath = false;
-    // The turn an animation allows: the heading the body turns towards, its turn mode (4 limits the
-    // rate), the heading the turn started from, when it started (-1: not yet) and the offset still to
-    // turn.
-    static constexpr int32_t TURN_MODE_LIMITED = 4;
-    float mTargetHeading = 0.0f;
-    int32_t mTurnMode = 0;
-    float mTurnReference = 0.0f;
-    float mTurnStartTime = -1.0f;
-    float mTurnOffset = 0.0f;
-    // What the zombie's animation events leave on the body: the event-flag word, the push-back speed,
-    // the animation time scale, the lunge flag, the previous holder and the angle between the zombie
-    // and its holder, which the hold code keeps.
-    static constexpr uint32_t EVENT_PUSH_BACK = 0x02;
-    static constexpr uint32_t EVENT_GRAPPLE_ALLOWED = 0x08;
-    static constexpr uint32_t EVENT_PUSH_BACK_SPEED = 0x10;
-    static constexpr uint32_t EVENT_EARLY_GETUP = 0x40;
-    static constexpr uint32_t EVENT_FALLS_IN_AIR = 0x80;
-    static constexpr int32_t HELD_SYNC_BONE = 34;
-    uint32_t mEventFlags = 0;
-    float mPushBackSpeed = 0.0f;
-    float mAnimTimeScale = 1.0f;
-    bool mLunge = false;
-    cGameActor* mPreviousHolder = nullptr;
-    float mHolderRelativeAngle = 0.0f;
-};
 
 // The zombie manager's record of a BodyType.
 struct tZombieBodyTypeInfo {
@@ -755,20 +879,93 @@ public:
     bool IsProtected() const { return mProtected; }
     // Whether a pusher with that check byte may push the zombie aside.
     bool CanBePushed(uint8_t pushCheck) const { return pushCheck != 0 && !mPushProof; }
-    // The props stuck into or held by the zombie. Registering one already listed, or one more than
-    // the list holds, lists nothing and answers false; the parts the prop covers are marked either
-    // way. A newly listed prop is announced to ai (the prop attached to a zombie), when one is given.
-    static constexpr int32_t MAX_ATTACHED_PROPS = 8;
+    // The props stuck into or held by the zombie, in its update info's list. Registering one already
+    // listed lists nothing and answers false; one more than the list holds takes entry 0. The parts
+    // the prop covers are marked either way; without an update info nothing is listed. A newly listed
+    // prop is announced to ai (the prop attached to a zombie), when one is given.
+    static constexpr int32_t MAX_ATTACHED_PROPS = tZombieAttachedPropList::MAX_PROPS;
     bool AttachProp(cDynamicProp* prop, cAIInterface* ai = nullptr);
     // The prop leaves the list (the last entry takes its place) and the zombie altogether: the parts
     // it covered show again (unless a limb under them is gone), its body falls freely, it is let go
     // and has no parent, and it is no longer the held prop.
     void DetachProp(cDynamicProp* prop);
     bool HasAttachedProp(const cDynamicProp* prop) const {
-        for (int32_t i = 0; i < mNumAttachedProps; ++i)
-            if (mAttachedProps[i] == prop) return true;
-        return false;
+        return mUpdateInfo != nullptr && mUpdateInfo->mAttachedProps.Contains(prop);
     }
+    int32_t GetAttachedPropCount() const { return mUpdateInfo != nullptr ? mUpdateInfo->mAttachedProps.mCount : 0; }
+    cDynamicProp* GetAttachedProp(int32_t n) const {
+        return n >= 0 && n < GetAttachedPropCount() ? mUpdateInfo->mAttachedProps.mProps[n] : nullptr;
+    }
+    // False without an update info; with any, whether some attached prop is not an extension of
+    // kind 29; otherwise whether the list is not empty.
+    bool HasAttachedWeapon(bool any) const;
+
+    // ---- Targets and probes (zombietargets.cpp, zombieprobes.cpp) ----
+    static constexpr int32_t NUM_PROBE_PICKS[7] = {1, 2, 3, 3, 1, 6, 3};
+    static constexpr float DEFAULT_HEARING_DISTANCE = 0.3f;
+    static constexpr float DEFAULT_SIGHT_DISTANCE = 5.0f;
+    static constexpr float DEFAULT_MEMORY_TIME = 15.0f;
+    static constexpr float DEFAULT_PERSONAL_SPACE = 20.0f;
+    static constexpr float MAX_NEAR_TARGET_TIME = 20.0f;
+    // The target's position: the zero vector for no kind or a missing object.
+    static COORD3 GetTargetPosition(const tZombieTarget& target);
+    // Stores and returns the squared distance to the target; 10000 for no kind.
+    float UpdateTargetDistance(tZombieTarget& target) const;
+    float GetHearingDistanceSq(const tZombieTarget& target) const;
+    float GetSightDistanceSq(const tZombieTarget& target) const;
+    bool IsTargetNear() const;
+    bool IsTargetInApproachBand() const;
+    bool IsTargetAwayFromHome() const;
+    void SortTargets();
+    void UpdateTargetInView();
+    void UpdateTargetHeard();
+    void UpdateNearTargetTime(float dt);
+    void ProbeLedge();
+    // The ledge part (pool 0) and the trip part (pool 2, the looter's pool 5).
+    void ProbeGroundAhead();
+    void ProbeReach();
+    void ProbeWanderTarget();
+    void RequestPath();
+    // The per-frame probe step of the picks.
+    void UpdateProbes(float dt);
+    // The trip chance from the tuning's low and high heights at a drop.
+    static float GetTripChance(float drop, float low, float high);
+
+    // ---- Update info upkeep, targets and attached props (zombieupkeep.cpp) ----
+    // The record as a new pool entry: its lists emptied and reset for no zombie.
+    static void ConstructUpdateInfo(tZombieUpdateInfo& info);
+    // The reset values; null resets for no zombie.
+    static void ResetUpdateInfo(tZombieUpdateInfo& info, const cZombieInfo* zombie);
+    void CopyUpdateInfoFrom(const tZombieUpdateInfo& other);
+    bool PostPhysicsStep(cScene* scene, float dt);
+    void UpdateLightContext(bool force);
+    bool AddPropTarget(const cDynamicProp* prop);
+    bool AddActorTarget(cGameActor* actor);
+    bool AddZombieTarget(cZombieInfo* zombie);
+    bool AddLocationTarget(const tZombieLocation* location);
+    bool AddTarget(const tZombieTarget& entry);
+    bool SelectActorTarget(cGameActor* actor);
+    bool SelectPropTarget(const cDynamicProp* prop);
+    bool SelectZombieTarget(cZombieInfo* zombie);
+    bool SelectLocationTarget(const tZombieLocation* location);
+    static void RemoveTargetEntry(tZombieUpdateInfo& info, int32_t index, float now);
+    void RemovePropTarget(const cDynamicProp* prop);
+    // Every entry whose handle no longer resolves to its object goes, as when the object leaves.
+    int32_t ResolveTargets();
+    // The object is going away; a prop's instance id also clears the tracked prop id it matches.
+    void ForgetObject(const void* object, int32_t propInstanceId = -1);
+    static bool IsTargetEntryValid(const tZombieTarget& entry);
+    const void* GetCurrentTargetInfo(int32_t* kind, int32_t* value) const;
+    bool IsCurrentTargetActor() const;
+    // Facings; a NaN is refused and the facing kept.
+    void SetFacing(float heading);
+    float GetFacing() const { return mUpdateInfo != nullptr ? mUpdateInfo->mFacing : mHeading; }
+    void FaceDirection(const COORD3& direction);
+    void FaceTargetOrSnapshot();
+    // The tripping band for the step height; false when none holds it.
+    bool ChooseTripBand();
+    // The debug drawing behind its settings.
+    void DrawDebug(cScene* scene);
     // The animation the zombie plays: an animation state with its set's key, or one generic
     // animation by key, whose slot reports when it has run out.
     void PlayAnimation(int32_t state, uint32_t key) {
@@ -854,8 +1051,6 @@ public:
     uint32_t mLimbMask = 0;
     uint32_t mActiveAnimEvents[MAX_ANIM_EVENTS] = {};
     int32_t mActiveAnimEventCount = 0;
-    cDynamicProp* mAttachedProps[MAX_ATTACHED_PROPS] = {};
-    int32_t mNumAttachedProps = 0;
     int32_t mAnimationState = -1;
     uint32_t mAnimationKey = 0;
     uint32_t mGenericAnim = 0;
@@ -884,17 +1079,6 @@ private:
     uint32_t mGeneration = 0;
 };
 
-// A held reference to a zombie: the record and the generation it had. A zombie freed or reused since
-// resolves to none.
-struct tZombieHandle {
-    cZombieInfo* mZombie = nullptr;
-    uint32_t mGeneration = 0;
-
-    static tZombieHandle Of(cZombieInfo* zombie);
-    cZombieInfo* Get() const;
-    bool IsSet() const { return mZombie != nullptr; }
-    void Clear() { *this = tZombieHandle(); }
-};
 
 // The zombie manager's array: the records and their two parallel arrays, bound to each other and to
 // the scene as the level starts. Every record starts free.

@@ -16,11 +16,37 @@ constexpr uint32_t PROP_FLAG_LET_GO = 0x10;
 
 }  // namespace
 
+bool tZombieAttachedPropList::Add(cDynamicProp* prop) {
+    if (prop == nullptr || Contains(prop)) return false;
+    // A full list gives up its oldest place rather than lose the newest prop.
+    if (mCount >= MAX_PROPS) {
+        mProps[0] = prop;
+        return true;
+    }
+    mProps[mCount++] = prop;
+    return true;
+}
+
+int32_t tZombieAttachedPropList::Remove(const cDynamicProp* prop) {
+    for (int32_t i = 0; i < mCount && i < MAX_PROPS; ++i) {
+        if (mProps[i] != prop) continue;
+        mProps[i] = mProps[--mCount];
+        mProps[mCount] = nullptr;
+        return i;
+    }
+    return mCount;
+}
+
+bool tZombieAttachedPropList::Contains(const cDynamicProp* prop) const {
+    for (int32_t i = 0; prop != nullptr && i < mCount && i < MAX_PROPS; ++i)
+        if (mProps[i] == prop) return true;
+    return false;
+}
+
 bool cZombieInfo::AttachProp(cDynamicProp* prop, cAIInterface* ai) {
     if (prop == nullptr) return false;
     mPartMask |= GetZombieAttachMask(prop);
-    if (HasAttachedProp(prop) || mNumAttachedProps >= MAX_ATTACHED_PROPS) return false;
-    mAttachedProps[mNumAttachedProps++] = prop;
+    if (mUpdateInfo == nullptr || !mUpdateInfo->mAttachedProps.Add(prop)) return false;
     if (ai != nullptr) ai->OnNotify33(this, prop);
     return true;
 }
@@ -38,11 +64,9 @@ void cZombieInfo::DetachProp(cDynamicProp* prop) {
     if (prop->mTransform != nullptr) prop->mTransform->mFlag |= PROP_FLAG_LET_GO;
     if (cDynamicPropExtension* extension = prop->GetExtension()) extension->mParentLink.mParent.Clear();
     if (mBodyPart != nullptr && mBodyPart->mHeldProp == prop) mBodyPart->mHeldProp = nullptr;
-    for (int32_t i = 0; i < mNumAttachedProps; ++i) {
-        if (mAttachedProps[i] != prop) continue;
-        mAttachedProps[i] = mAttachedProps[--mNumAttachedProps];
-        mAttachedProps[mNumAttachedProps] = nullptr;
-        return;
+    if (mUpdateInfo != nullptr) {
+        if (mUpdateInfo->mHeldProp == prop) mUpdateInfo->mHeldProp = nullptr;
+        mUpdateInfo->mAttachedProps.Remove(prop);
     }
 }
 

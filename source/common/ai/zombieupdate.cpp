@@ -345,7 +345,7 @@ void cZombieInfo::ReleasePoseBuffer() {
 
 // ---- Update info, body and ragdoll ----
 
-// The update-info upkeep builds the record in full; here it is taken fresh from the pool.
+// A zombie that updates holds one update info, reset for it; the record is also its body part.
 tZombieUpdateInfo* cZombieInfo::AcquireUpdateInfo() {
     if (mUpdateInfo != nullptr) return mUpdateInfo;
     cZombieManager* manager = ManagerOf(mScene);
@@ -354,8 +354,11 @@ tZombieUpdateInfo* cZombieInfo::AcquireUpdateInfo() {
         dbLog("cZombieInfo: no update info left for zombie %d\n", mZombieIndex);
         return nullptr;
     }
-    *info = tZombieUpdateInfo();
+    ResetUpdateInfo(*info, this);
+    // The clip-info manager's handle is the slicing's: it stays -1 until severed limbs keep one.
+    if (IsMercenaryOrLooter()) info->mSpecialEnemy = manager->FindEnemyTag(mZombieIndex);
     mUpdateInfo = info;
+    mBodyPart = info;
     return info;
 }
 
@@ -365,6 +368,7 @@ void cZombieInfo::ReleaseUpdateInfo() {
     mUpdateInfo->mRenderModelSlot = -1;
     cZombieManager* manager = ManagerOf(mScene);
     if (manager != nullptr) manager->GiveBackUpdateInfo(mUpdateInfo);
+    if (mBodyPart == mUpdateInfo) mBodyPart = nullptr;
     mUpdateInfo = nullptr;
 }
 
@@ -440,13 +444,7 @@ void cZombieInfo::CopyFrom(cZombieInfo& other, bool takeState) {
     cZombieManager* manager = ManagerOf(mScene);
     cZombieAssetAnimManager* anims = manager != nullptr ? manager->GetAnimManager() : nullptr;
     StorePosition(other.GetPosition());
-    // The update-info upkeep copies the rest of the record; the animation and target fields here.
-    if (mUpdateInfo != nullptr && other.mUpdateInfo != nullptr) {
-        mUpdateInfo->mAnimationActive = other.mUpdateInfo->mAnimationActive;
-        mUpdateInfo->mNumTargets = other.mUpdateInfo->mNumTargets;
-        mUpdateInfo->mCurrentTarget = other.mUpdateInfo->mCurrentTarget;
-        for (int32_t n = 0; n < tZombieUpdateInfo::MAX_TARGETS; ++n) mUpdateInfo->mTargets[n] = other.mUpdateInfo->mTargets[n];
-    }
+    if (mUpdateInfo != nullptr && other.mUpdateInfo != nullptr) CopyUpdateInfoFrom(*other.mUpdateInfo);
     if (mAnimInfo != nullptr && other.mAnimInfo != nullptr) {
         for (int32_t n = 0; n < tZombieAnimInfo::NUM_SLOTS; ++n) {
             tZombieAnimSlot& mine = mAnimInfo->mSlots[n];

@@ -245,8 +245,8 @@ void cPushable::PlaceOnSeat(int32_t seat) {
         zombie.StorePosition(bone - COORD3{0.0f, services.GetZombieRootHeight(zombie), 0.0f});
     const COORD3 forward = world.TransformVector({0.0f, 0.0f, 1.0f});
     zombie.mHeading = std::atan2(forward.x, forward.z);
-    for (int32_t i = 0; i < zombie.mNumAttachedProps; ++i) {
-        cDynamicProp* held = zombie.mAttachedProps[i];
+    for (int32_t i = 0; i < zombie.GetAttachedPropCount(); ++i) {
+        cDynamicProp* held = zombie.GetAttachedProp(i);
         if (held != nullptr && held->CheckFlag2(tPropFlags::FLAG2_READY)) services.UpdateHeldProp(zombie, *held);
     }
 }

@@ -42,6 +42,10 @@ bool cGameGameObjectServices::IsMinigameRunning() { return IsGameMinigameRunning
 
 int32_t cGameGameObjectServices::GetZombieBoneCount(const cZombieInfo& zombie) { return zombie.GetSkeletonBoneCount(); }
 
+bool cGameGameObjectServices::CanZombieHoldProps(const cZombieInfo& zombie) {
+    return !zombie.GetUpdating() || zombie.GetUpdateInfo() != nullptr;
+}
+
 void cGameGameObjectServices::SetCollisionLayer(cPhysicsObject& body, int32_t layer) {
     cPropPhysicsKit& kit = GetPropPhysicsKit();
     kit.SetFilter(body, static_cast<uint32_t>(layer));

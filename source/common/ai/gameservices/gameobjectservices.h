@@ -15,6 +15,8 @@ public:
     void SetCollisionLayer(cPhysicsObject& body, int32_t layer) override;
     // The zombie skeleton's bones, so props attach to the bones it has.
     int32_t GetZombieBoneCount(const cZombieInfo& zombie) override;
+    // A zombie updating without an update info has no list to keep the prop in.
+    bool CanZombieHoldProps(const cZombieInfo& zombie) override;
     // The replacement takes the held prop's hold slots; without one the held prop is let go.
     void SwapHeldProp(cGameActor& holder, cDynamicProp& held, cDynamicProp* replacement) override;
 };

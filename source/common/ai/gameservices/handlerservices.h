@@ -105,6 +105,10 @@ public:
     void DestroyZombieNow(cZombieInfo* zombie) override;
     int32_t GetPoolOfZombie(int32_t index) override;
     bool HasFreeEventSlots(int32_t strict) override;
+    // Props onto zombies (handlerzombieprops.cpp): a created prop sits on the bone itself; registering
+    // lists it in the zombie's attached props and the scene's registry of props stuck on zombies.
+    void AttachPropToZombieBone(cDynamicProp* prop, cZombieInfo* zombie, int32_t bone, bool flag) override;
+    void RegisterZombieProp(cZombieInfo* zombie, cDynamicProp* prop) override;
 
     // ---- end of the props through zombie creation ----
 

@@ -56,7 +56,7 @@ bool cGameWeaponAttackWorld::HasRenderModelSlot(const cZombieInfo* zombie) {
 }
 
 bool cGameWeaponAttackWorld::HasAttachedProp(const cZombieInfo* zombie) {
-    return zombie != nullptr && zombie->mNumAttachedProps > 0;
+    return zombie != nullptr && zombie->GetAttachedPropCount() > 0;
 }
 
 void InstallWeaponAttackWorld() { SetWeaponAttackWorld(&gGameAttackWorld); }

@@ -114,7 +114,7 @@ TEST(ZombieAnimation, PlayingFindsTheNodesAnimationAndDoesNotRestartALoop) {
     zombie.PlayAnimation(1, ZOMBIE_KEY_WANDER, 0.0f, true);
     zombie.PlayAnimation(ZOMBIE_ANIM_NODE, 0x12345678, 0.0f, true);
     EXPECT_EQ(slot.mInstance, nullptr);
-    EXPECT_EQ(zombie.GetUpdateInfo()->mCurrentAnimation, 0u);
+    EXPECT_EQ(zombie.GetUpdateInfo()->mCurrentAnimation, tZombieUpdateInfo::RESET_ANIMATION_KEY);
 
     zombie.PlayWanderAnimation();
     ASSERT_NE(slot.mInstance, nullptr);

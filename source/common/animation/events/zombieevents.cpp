@@ -390,7 +390,7 @@ void cForceRagdollEvent::RagdollStep(cZombieInfo* zombie) const {
     cZombieRagdoll* ragdoll = zombie->GetRagdoll();
     if (ragdoll == nullptr) return;
     ragdoll->mForced = true;
-    cDynamicProp* attached = zombie->mNumAttachedProps > 0 ? zombie->mAttachedProps[0] : nullptr;
+    cDynamicProp* attached = zombie->GetAttachedProp(0);
     if (zombie->mAnimationKey == LAUNCH_ANIMATION && attached != nullptr && attached->mTransform != nullptr) {
         COORD3 away = zombie->GetPosition() - attached->mTransform->mPosition;
         const float length = away.Length();

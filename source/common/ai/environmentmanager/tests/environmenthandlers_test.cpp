@@ -255,37 +255,43 @@ TEST_F(EnvironmentHandlers, TheAINotificationsReachTheirHandlers) {
 TEST_F(EnvironmentHandlers, AZombiesListFollowsThePropsStuckIntoItAndLeavingIt) {
     cAIInterface& ai = mManager;
     testsupport::cLoneZombie zombie;
-    tZombieBodyPart body;
+    tZombieUpdateInfo body;
+    zombie.mUpdateInfo = &body;
     zombie.mBodyPart = &body;
     cDynamicProp* props[cZombieInfo::MAX_ATTACHED_PROPS + 1];
-    for (int32_t i = 0; i <= cZombieInfo::MAX_ATTACHED_PROPS; ++i) {
-        props[i] = Make(("Knife" + std::to_string(i)).c_str());
-        ai.OnNotify20(nullptr, props[i], &zombie);
-    }
+    for (int32_t i = 0; i <= cZombieInfo::MAX_ATTACHED_PROPS; ++i) props[i] = Make(("Knife" + std::to_string(i)).c_str());
+    for (int32_t i = 0; i < cZombieInfo::MAX_ATTACHED_PROPS; ++i) ai.OnNotify20(nullptr, props[i], &zombie);
     ai.OnNotify20(nullptr, props[0], &zombie);  // listed once only
     ai.OnNotify20(nullptr, nullptr, &zombie);
     ai.OnNotify20(nullptr, props[0], nullptr);
-    ASSERT_EQ(zombie.mNumAttachedProps, cZombieInfo::MAX_ATTACHED_PROPS);
-    EXPECT_FALSE(zombie.HasAttachedProp(props[cZombieInfo::MAX_ATTACHED_PROPS]));  // the list was full
+    ASSERT_EQ(zombie.GetAttachedProp(0), props[0]);
+    ai.OnNotify20(nullptr, props[cZombieInfo::MAX_ATTACHED_PROPS], &zombie);
+    ASSERT_EQ(zombie.GetAttachedPropCount(), cZombieInfo::MAX_ATTACHED_PROPS);
+    // The list was full: the newest took entry 0.
+    EXPECT_TRUE(zombie.HasAttachedProp(props[cZombieInfo::MAX_ATTACHED_PROPS]));
+    EXPECT_FALSE(zombie.HasAttachedProp(props[0]));
+    EXPECT_EQ(zombie.GetAttachedProp(0), props[cZombieInfo::MAX_ATTACHED_PROPS]);
 
     body.mHeldProp = props[1];
     ai.OnPropLeftZombie(props[1], &zombie);
     EXPECT_EQ(body.mHeldProp, nullptr);
     EXPECT_FALSE(zombie.HasAttachedProp(props[1]));
-    EXPECT_EQ(zombie.mAttachedProps[1], props[cZombieInfo::MAX_ATTACHED_PROPS - 1]);  // the last moved in
-    EXPECT_EQ(zombie.mNumAttachedProps, cZombieInfo::MAX_ATTACHED_PROPS - 1);
+    EXPECT_EQ(zombie.GetAttachedProp(1), props[cZombieInfo::MAX_ATTACHED_PROPS - 1]);  // the last moved in
+    EXPECT_EQ(zombie.GetAttachedPropCount(), cZombieInfo::MAX_ATTACHED_PROPS - 1);
     ai.OnPropLeftZombie(props[1], &zombie);  // no longer listed: nothing
     ai.OnPropLeftZombie(props[0], nullptr);
-    EXPECT_EQ(zombie.mNumAttachedProps, cZombieInfo::MAX_ATTACHED_PROPS - 1);
-    ai.OnNotify20(nullptr, props[cZombieInfo::MAX_ATTACHED_PROPS], &zombie);  // room again
-    EXPECT_TRUE(zombie.HasAttachedProp(props[cZombieInfo::MAX_ATTACHED_PROPS]));
+    EXPECT_EQ(zombie.GetAttachedPropCount(), cZombieInfo::MAX_ATTACHED_PROPS - 1);
+    ai.OnNotify20(nullptr, props[0], &zombie);  // room again
+    EXPECT_TRUE(zombie.HasAttachedProp(props[0]));
+    EXPECT_EQ(zombie.GetAttachedPropCount(), cZombieInfo::MAX_ATTACHED_PROPS);
 }
 
 TEST_F(EnvironmentHandlers, AZombieCoversThePartsOfItsPropsAndLetsThemGoFreely) {
     cRecordingAIInterface ai;
     testsupport::cLoneZombie zombie;
     zombie.mBodyType = 23;  // a mercenary
-    tZombieBodyPart body;
+    tZombieUpdateInfo body;
+    zombie.mUpdateInfo = &body;
     zombie.mBodyPart = &body;
     cDynamicProp* mask = Make("ZombieMask");  // head and both arms
     cDynamicProp* pylon = Make("Pylon");      // the top of the head
@@ -309,7 +315,7 @@ TEST_F(EnvironmentHandlers, AZombieCoversThePartsOfItsPropsAndLetsThemGoFreely) 
     EXPECT_NE(mask->mTransform->mFlag & 0x10u, 0u);       // let go
     EXPECT_EQ(body.mHeldProp, nullptr);
     EXPECT_FALSE(zombie.HasAttachedProp(mask));
-    EXPECT_EQ(zombie.mNumAttachedProps, 2);
+    EXPECT_EQ(zombie.GetAttachedPropCount(), 2);
 
     // An ordinary zombie leaves the carried bit alone.
     zombie.mBodyType = 0;
@@ -319,7 +325,7 @@ TEST_F(EnvironmentHandlers, AZombieCoversThePartsOfItsPropsAndLetsThemGoFreely) 
     EXPECT_EQ(zombie.mPartMask, 0u);
     EXPECT_NE(pylon->mTransform->mFlag & 0x1000000u, 0u);
     zombie.DetachProp(nullptr);
-    EXPECT_EQ(zombie.mNumAttachedProps, 1);
+    EXPECT_EQ(zombie.GetAttachedPropCount(), 1);
 }
 
 }  // namespace

@@ -265,12 +265,15 @@ TEST_F(cPortablePropTest, APrestigeAwardReadsThePropsHolderAndTheZombieItIsAttac
     prop->GetExtension()->mParentLink.mParent.Clear();
 
     ASSERT_TRUE(GetPortableProp(prop)->AttachToZombie(Info()));
+    tZombieUpdateInfo attachedList;  // the attached props are listed in the update info
+    mZombie.mUpdateInfo = &attachedList;
     ASSERT_TRUE(mZombie.AttachProp(prop));
     EXPECT_TRUE(prop->IsHeldOrAttached());
     hit.mHitKind = 1;
     EXPECT_EQ(awardFor(0.0f), 40) << "a kill with a prop the zombie has attached";
     EXPECT_EQ(awardFor(10.0f), 30) << "a hit while the prop is attached";
     mZombie.DetachProp(prop);
+    mZombie.mUpdateInfo = nullptr;
     GetPortableProp(prop)->DetachFromZombie();
     EXPECT_FALSE(prop->IsHeldOrAttached());
     EXPECT_EQ(awardFor(0.0f), 20);

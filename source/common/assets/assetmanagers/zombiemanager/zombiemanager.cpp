@@ -102,6 +102,7 @@ cZombieManager::cZombieManager(cScene* scene) : mScene(scene) {
 
 cZombieManager::~cZombieManager() {
     ReleaseAll();
+    ReleaseProbePhantom();
     DestroyResourcePools();
     delete mStateRecorder;
     if (mRenderManager != nullptr) mRenderManager->SetSink(nullptr);
@@ -205,6 +206,7 @@ void cZombieManager::LoadLevel() {
 
 void cZombieManager::UnloadLevel() {
     ReleaseAll();
+    ReleaseProbePhantom();
     if (mAnimManager != nullptr) mAnimManager->Reset();
     if (mPhysicsManager != nullptr) mPhysicsManager->Reset(false);
 }
@@ -675,7 +677,7 @@ void cZombieManager::DestroyZombiesInRadius(const COORD3& centre, float radius, 
         const COORD3& at = zombie.GetPosition();
         const float dx = at.x - centre.x, dy = at.y - centre.y, dz = at.z - centre.z;
         if (dx * dx + dy * dy + dz * dz >= radiusSq) continue;
-        while (zombie.mNumAttachedProps > 0) zombie.DetachProp(zombie.mAttachedProps[zombie.mNumAttachedProps - 1]);
+        while (zombie.GetAttachedPropCount() > 0) zombie.DetachProp(zombie.GetAttachedProp(zombie.GetAttachedPropCount() - 1));
         RequestDestroyZombie(i, DESTROY_KIND_RADIUS);
     }
     if (mNumDestroyRequests > queued) mFlushDestroyBroadcasts = true;

@@ -22,6 +22,7 @@ class cRenderView;
 class cCreateZombieBroadcastEvent;
 class cProtoAssetFactory;
 class cScene;
+class cZombieAabbPhantom;
 class cZombieAssetAnimManager;
 class cZombieAssetPhysicsManager;
 class cZombieAssetRenderManager;
@@ -357,7 +358,7 @@ public:
     // Eleven pools of updating zombies keyed to their states: each frame a few members of each pool
     // are picked, and only the picks run that pool's costly check. A zombie leaves the pools of the
     // state it leaves and joins those of the state it enters.
-    static constexpr int32_t ZOMBIELOWFREQUENCYCHECK_COUNT = tZombieUpdateInfo::NUM_LOW_FREQUENCY_POOLS;
+    static constexpr int32_t ZOMBIELOWFREQUENCYCHECK_COUNT = NUM_ZOMBIE_LOW_FREQUENCY_POOLS;
     static constexpr int32_t NUM_UPDATING_PLUS_EXTRA_ZOMBIES = gMaxUpdatingZombies + 100;
     static constexpr int32_t LOW_FREQUENCY_PICKS[ZOMBIELOWFREQUENCYCHECK_COUNT] = {1, 2, 3, 3, 1, 6, 3, 30, 10, 5, 1};
     static constexpr int32_t MAX_LOW_FREQUENCY_PICKS = 30;
@@ -646,7 +647,20 @@ public:
     bool IsNetworkGame() const;
     // ---- end of zombie bodies and animation ----
 
+    // ---- Targets, probes and the debug drawing (zombieprobesteps.cpp) ----
+    // The probe phantom the zombies' box probes cast in, moved to each zombie before its probes: one
+    // for the level until the edge detector settles where the phantoms are made. None without a
+    // physics world.
+    cZombieAabbPhantom* GetProbePhantom() const { return mProbePhantom; }
+    // The phantom at the zombie and along its heading, made first when a physics world exists.
+    void PlaceProbePhantom(const cZombieInfo& zombie);
+    void ReleaseProbePhantom();
+    // The zombie debug drawing of the updating zombies, while one of its settings is on.
+    void DrawZombieDebug();
+    // ---- end of targets, probes and the debug drawing ----
+
 private:
+    cZombieAabbPhantom* mProbePhantom = nullptr;
     // ---- per-frame update and pooled resources: state ----
     void CreateResourcePools();
     void DestroyResourcePools();

@@ -20,6 +20,8 @@ void cZombieManager::CreateResourcePools() {
     mAnimInfoSlots = new (MAP_AI, 0, MEM_PERM) tZombieAnimInfo*[NUM_ANIM_INFOS];
     const bool built = mUpdateInfos && mUpdateInfoSlots && mAnimInfos && mAnimInfoSlots;
     dbAssert(built && "The zombie update infos and animation records could not be built");
+    if (mUpdateInfos != nullptr)
+        for (int32_t i = 0; i < NUM_UPDATE_INFOS; ++i) cZombieInfo::ConstructUpdateInfo(mUpdateInfos[i]);
     ResetResourcePools();
 }
 

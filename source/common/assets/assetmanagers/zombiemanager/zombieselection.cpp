@@ -444,5 +444,6 @@ void cZombieManager::Render(cRenderView* const* views, int32_t viewCount) {
     TraceServiceCall("cZombieManager::Render");
     const tTicks start = ReadTimer();
     if (mRenderManager != nullptr) mRenderManager->Render(views, viewCount, mRenderFrame++);
+    DrawZombieDebug();
     AddSubmitMilliseconds("cZombieManager::Render(ms)", TimerDeltaSeconds(start, ReadTimer()) * 1000.0f);
 }

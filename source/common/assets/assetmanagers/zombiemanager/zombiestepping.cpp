@@ -207,7 +207,7 @@ bool cZombieManager::UnregisterEnemyTag(cZombieInfo* zombie) {
     for (int32_t n = 0; n < mNumEnemyTags; ++n) {
         if (mEnemyTags[n].mZombieIndex != zombie->GetZombieIndex()) continue;
         if (tZombieUpdateInfo* info = zombie->GetUpdateInfo())
-            if (info->mEnemyTag == &mEnemyTags[n]) info->mEnemyTag = nullptr;
+            if (info->mSpecialEnemy == &mEnemyTags[n]) info->mSpecialEnemy = nullptr;
         const int32_t last = --mNumEnemyTags;
         mEnemyTags[n] = mEnemyTags[last];
         mEnemyTags[last] = tZombieEnemyTag();
@@ -215,10 +215,10 @@ bool cZombieManager::UnregisterEnemyTag(cZombieInfo* zombie) {
         // The moved record's zombie follows it while it still has a body.
         cZombieInfo* moved = GetZombieInfo(mEnemyTags[n].mZombieIndex);
         if (moved != nullptr && moved->mPhysicsProxy != nullptr && moved->GetUpdateInfo() != nullptr)
-            moved->GetUpdateInfo()->mEnemyTag = &mEnemyTags[n];
+            moved->GetUpdateInfo()->mSpecialEnemy = &mEnemyTags[n];
         else if (moved != nullptr && moved->GetUpdateInfo() != nullptr &&
-                 moved->GetUpdateInfo()->mEnemyTag == &mEnemyTags[last])
-            moved->GetUpdateInfo()->mEnemyTag = nullptr;
+                 moved->GetUpdateInfo()->mSpecialEnemy == &mEnemyTags[last])
+            moved->GetUpdateInfo()->mSpecialEnemy = nullptr;
         return true;
     }
     return false;
@@ -478,8 +478,9 @@ void FinishZombiePass(tZombiePass& pass) {
 // What each job pass and the main-thread phase it overlaps touch; they share nothing but reads of
 // records neither writes:
 // - Job 1 writes only the slot-0 animation instance of each marked zombie (its poser's joints and
-//   sampled time and root). The probes beside it read positions, headings, states and the target
-//   lists and write the update info's targets and probe results; they read no poser.
+//   sampled time and root). The probes beside it read positions, headings, states, the target lists
+//   and the world (through the manager's probe phantom) and write the update info's targets, facing
+//   and probe results; they read no poser and no pose buffer.
 // - Job 2 writes only the outgoing (blend) instances of the gathered pairs. The near-target time, the
 //   countdown, the hit-reaction kind and the body mode beside it write the update info's target time,
 //   countdown, animation-event kind, status bytes and the physics body's mode and filter; they read no
@@ -523,9 +524,11 @@ void cZombieManager::UpdateZombies(float dt) {
     if (physics::cWorld* world = physics::cWorld::Get()) {
         world->Lock();
         for (int32_t n = 0; n < count; ++n) mFrameZombies[n]->ReadBackPhysicsBody();
+        for (int32_t n = 0; n < count; ++n) mFrameZombies[n]->PostPhysicsStep(mScene, dt);
         world->Unlock();
     } else {
         for (int32_t n = 0; n < count; ++n) mFrameZombies[n]->ReadBackPhysicsBody();
+        for (int32_t n = 0; n < count; ++n) mFrameZombies[n]->PostPhysicsStep(mScene, dt);
     }
     // 4. Behaviour; those whose pose is rebuilt take part in the job passes.
     int32_t animated = 0;
@@ -538,7 +541,11 @@ void cZombieManager::UpdateZombies(float dt) {
     if (animated > 0)
         pass = StartZombiePass(mJobPassesOnMainThread, RunAnimationStepJob, animated,
                                reinterpret_cast<uintptr_t>(mAnimatedZombies), mLastThreadedPasses, mLastMainThreadPasses);
-    for (int32_t n = 0; n < count; ++n) NoteZombieStep(ZOMBIE_STEP_PROBES, mFrameZombies[n]);
+    for (int32_t n = 0; n < count; ++n) {
+        NoteZombieStep(ZOMBIE_STEP_PROBES, mFrameZombies[n]);
+        PlaceProbePhantom(*mFrameZombies[n]);
+        mFrameZombies[n]->UpdateProbes(dt);
+    }
     FinishZombiePass(pass);
     // 7. At most 14 bodies stay clipped.
     CullClipZombies(CLIP_BODY_LIMIT);
@@ -556,6 +563,7 @@ void cZombieManager::UpdateZombies(float dt) {
         cZombieInfo* zombie = mFrameZombies[n];
         if (zombie->IsLocallyOwned()) {
             NoteZombieStep(ZOMBIE_STEP_NEAR_TARGET_TIME, zombie);
+            zombie->UpdateNearTargetTime(dt);
             NoteZombieStep(ZOMBIE_STEP_COUNTDOWN, zombie);
             if (tZombieUpdateInfo* info = zombie->GetUpdateInfo()) info->mCountdown = std::max(info->mCountdown - dt, 0.0f);
         }
@@ -588,7 +596,10 @@ void cZombieManager::UpdateZombies(float dt) {
         cZombieInfo* zombie = mFrameZombies[n];
         if (zombie->IsMercenaryOrLooter()) continue;
         NoteZombieStep(ZOMBIE_STEP_PROBE_LEDGE, zombie);
+        PlaceProbePhantom(*zombie);
+        zombie->ProbeLedge();
         NoteZombieStep(ZOMBIE_STEP_PROBE_WANDER_TARGET, zombie);
+        zombie->ProbeWanderTarget();
     }
     FinishZombiePass(pass);
     mPosesBuilt += mPoseJobCount;

@@ -1,0 +1,61 @@
+// What a zombie's probes ask of the world: lines and swept boxes inside its probe phantom, the ledge
+// query, the path request, the low-frequency picks and a few values other subsystems own. The game's
+// answers go through the world queries; tests install a scripted world.
+#pragma once
+
+#include <cstdint>
+
+#include "library/systemlib/common/math.h"
+
+class cGameActor;
+class cZombieInfo;
+
+// A probe's hit: how far along (0 to 1), where, and what it ended on.
+struct tZombieProbeHit {
+    float mFraction = -1.0f;
+    COORD3 mPoint{0.0f, 0.0f, 0.0f};
+    const void* mObject = nullptr;  // the owner of the object hit, when it has one
+    uint32_t mObjectType = 0;       // the physics object's type; 16 counts as the target's own
+};
+
+// What the ledge query of the probe phantom found.
+struct tZombieLedgeResult {
+    bool mFound = false;
+    bool mDrop = false;
+    float mValue = 1.0f;
+    float mFacing = 0.0f;
+    float mHeight = 0.0f;
+};
+
+class cZombieProbeWorld {
+public:
+    virtual ~cZombieProbeWorld() = default;
+    // A line through the world, the zombie's own body ignored; false when nothing is in the way.
+    virtual bool CastLine(const cZombieInfo& zombie, const COORD3& from, const COORD3& to, tZombieProbeHit* hit);
+    // A box of those half extents swept from one point to the other inside the zombie's probe phantom.
+    virtual bool CastBox(const cZombieInfo& zombie, const COORD3& from, const COORD3& to, const COORD3& halfExtents,
+                         tZombieProbeHit* hit);
+    // The edge detector answers this; until it grows its ledge query there is no ledge.
+    virtual bool FindLedge(const cZombieInfo&, const COORD3& /*facing*/, tZombieLedgeResult* /*result*/) { return false; }
+    // The NPC path finder answers this; until it lands the straight line to the goal counts as a path.
+    virtual bool RequestPath(const cZombieInfo&, const COORD3& /*goal*/) { return true; }
+    // Whether the zombie is one of this frame's picks of the low-frequency pool.
+    virtual bool IsPick(int32_t pool, const cZombieInfo& zombie);
+    virtual float RandomUnit();
+    // The themes' total reduction of the distance zombies hear from (0 to 1).
+    virtual float GetAttractionReduction(const cZombieInfo& zombie);
+    // The player's noise: the player character answers this; an actor counts as a missing one (1).
+    virtual float GetNoiseFactor(const cGameActor*) { return 1.0f; }
+    // The theme manager's protection of the local player: the themed items answer this; none.
+    virtual bool ProtectsLocalPlayer(const cZombieInfo&) { return false; }
+    // A survivor turned zombie: the survivors answer this; none.
+    virtual bool IsZombifiedSurvivor(const cGameActor*) { return false; }
+    // The zombie events manager's ledge timer and its ledge notice; and whether it asks for the retarget
+    // time of zombies without targets to be refreshed.
+    virtual bool IsLedgeProbeAllowed(const cZombieInfo&) { return true; }
+    virtual void NoteLedgeAhead(const cZombieInfo&) {}
+    virtual bool WantsRetargetRefresh(const cZombieInfo&) { return false; }
+};
+// The world the probes use; null puts the game's back.
+void SetZombieProbeWorld(cZombieProbeWorld* world);
+cZombieProbeWorld& GetZombieProbeWorld();
