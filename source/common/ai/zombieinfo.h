@@ -23,7 +23,6 @@ class cZombieBehaviourItem;
 class cZombieInfo;
 class cFrustumArray;
 struct tZombieAnimController;
-struct tZombieEnemyTag;
 struct tAnimation;
 struct tZombieAnimNode;
 struct tZombieNodeAnimation;
@@ -414,11 +413,6 @@ struct tZombieUpdateInfo : tZombieBodyPart {
     float mLightValues[6] = {};
     // ---- end of the targets, probes and upkeep fields ----
     // ---- What the zombie stepping keeps here ----
-    // The zombie's slot in each low-frequency pool, -1 where it is not registered.
-    static constexpr int32_t NUM_LOW_FREQUENCY_POOLS = 11;
-    int32_t mLowFrequencySlots[NUM_LOW_FREQUENCY_POOLS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-    // The manager's enemy tag record of a mercenary or the looter; none for other zombies.
-    tZombieEnemyTag* mEnemyTag = nullptr;
     // Falls by the frame time (not below 0) while this machine owns the zombie; the states set it.
     float mCountdown = 0.0f;
     // ---- end of the zombie stepping's fields ----

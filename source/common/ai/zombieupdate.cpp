@@ -355,8 +355,8 @@ tZombieUpdateInfo* cZombieInfo::AcquireUpdateInfo() {
         return nullptr;
     }
     ResetUpdateInfo(*info, this);
-    // The clip-info manager's handle and the manager's table of special enemies are not kept yet:
-    // the handle stays -1 and the special-enemy record none.
+    // The clip-info manager's handle is the slicing's: it stays -1 until severed limbs keep one.
+    if (IsMercenaryOrLooter()) info->mSpecialEnemy = manager->FindEnemyTag(mZombieIndex);
     mUpdateInfo = info;
     mBodyPart = info;
     return info;

@@ -362,7 +362,7 @@ public:
     // Eleven pools of updating zombies keyed to their states: each frame a few members of each pool
     // are picked, and only the picks run that pool's costly check. A zombie leaves the pools of the
     // state it leaves and joins those of the state it enters.
-    static constexpr int32_t ZOMBIELOWFREQUENCYCHECK_COUNT = tZombieUpdateInfo::NUM_LOW_FREQUENCY_POOLS;
+    static constexpr int32_t ZOMBIELOWFREQUENCYCHECK_COUNT = NUM_ZOMBIE_LOW_FREQUENCY_POOLS;
     static constexpr int32_t NUM_UPDATING_PLUS_EXTRA_ZOMBIES = gMaxUpdatingZombies + 100;
     static constexpr int32_t LOW_FREQUENCY_PICKS[ZOMBIELOWFREQUENCYCHECK_COUNT] = {1, 2, 3, 3, 1, 6, 3, 30, 10, 5, 1};
     static constexpr int32_t MAX_LOW_FREQUENCY_PICKS = 30;

@@ -207,7 +207,7 @@ bool cZombieManager::UnregisterEnemyTag(cZombieInfo* zombie) {
     for (int32_t n = 0; n < mNumEnemyTags; ++n) {
         if (mEnemyTags[n].mZombieIndex != zombie->GetZombieIndex()) continue;
         if (tZombieUpdateInfo* info = zombie->GetUpdateInfo())
-            if (info->mEnemyTag == &mEnemyTags[n]) info->mEnemyTag = nullptr;
+            if (info->mSpecialEnemy == &mEnemyTags[n]) info->mSpecialEnemy = nullptr;
         const int32_t last = --mNumEnemyTags;
         mEnemyTags[n] = mEnemyTags[last];
         mEnemyTags[last] = tZombieEnemyTag();
@@ -215,10 +215,10 @@ bool cZombieManager::UnregisterEnemyTag(cZombieInfo* zombie) {
         // The moved record's zombie follows it while it still has a body.
         cZombieInfo* moved = GetZombieInfo(mEnemyTags[n].mZombieIndex);
         if (moved != nullptr && moved->mPhysicsProxy != nullptr && moved->GetUpdateInfo() != nullptr)
-            moved->GetUpdateInfo()->mEnemyTag = &mEnemyTags[n];
+            moved->GetUpdateInfo()->mSpecialEnemy = &mEnemyTags[n];
         else if (moved != nullptr && moved->GetUpdateInfo() != nullptr &&
-                 moved->GetUpdateInfo()->mEnemyTag == &mEnemyTags[last])
-            moved->GetUpdateInfo()->mEnemyTag = nullptr;
+                 moved->GetUpdateInfo()->mSpecialEnemy == &mEnemyTags[last])
+            moved->GetUpdateInfo()->mSpecialEnemy = nullptr;
         return true;
     }
     return false;
@@ -478,8 +478,9 @@ void FinishZombiePass(tZombiePass& pass) {
 // What each job pass and the main-thread phase it overlaps touch; they share nothing but reads of
 // records neither writes:
 // - Job 1 writes only the slot-0 animation instance of each marked zombie (its poser's joints and
-//   sampled time and root). The probes beside it read positions, headings, states and the target
-//   lists and write the update info's targets and probe results; they read no poser.
+//   sampled time and root). The probes beside it read positions, headings, states, the target lists
+//   and the world (through the manager's probe phantom) and write the update info's targets, facing
+//   and probe results; they read no poser and no pose buffer.
 // - Job 2 writes only the outgoing (blend) instances of the gathered pairs. The near-target time, the
 //   countdown, the hit-reaction kind and the body mode beside it write the update info's target time,
 //   countdown, animation-event kind, status bytes and the physics body's mode and filter; they read no
