@@ -254,6 +254,8 @@ struct tZombieAttachedPropList {
 
 // What the trip bands and the ledge probe found: the step height and the direction it lies in.
 inline constexpr int32_t NUM_ZOMBIE_TRIP_BANDS = 3;
+// The zombie manager's low-frequency-check pools.
+inline constexpr int32_t NUM_ZOMBIE_LOW_FREQUENCY_POOLS = 11;
 
 // What the zombie manager lends a zombie while it updates.
 struct tZombieUpdateInfo : tZombieBodyPart {
@@ -407,6 +409,8 @@ struct tZombieUpdateInfo : tZombieBodyPart {
     // A mercenary's two weapon slots.
     const void* mWeaponSlots[2] = {};
     MATRIX44 mMatrix;
+    // The zombie's slot in each low-frequency pool, -1 outside it.
+    int32_t mLowFrequencySlots[NUM_ZOMBIE_LOW_FREQUENCY_POOLS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     // The light refresh: when it last ran, the lighting region and the six values of the box.
     float mLastLightRefresh = -1.0f;
     int32_t mLightRegion = -1;

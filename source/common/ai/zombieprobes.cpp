@@ -123,7 +123,7 @@ bool cZombieProbeWorld::CastLine(const cZombieInfo& zombie, const COORD3& from, 
 bool cZombieProbeWorld::CastBox(const cZombieInfo& zombie, const COORD3& from, const COORD3& to,
                                 const COORD3& halfExtents, tZombieProbeHit* hit) {
     cZombieManager* manager = zombie.GetScene() != nullptr ? zombie.GetScene()->GetZombieManager() : nullptr;
-    cZombieAabbPhantom* phantom = manager != nullptr ? manager->GetProbePhantom() : nullptr;
+    cZombieAabbPhantom* phantom = manager != nullptr ? manager->GetAabbPhantom() : nullptr;
     if (phantom == nullptr || phantom->GetPhantom() == nullptr) return false;
     // The box as its four lower corners and its centre, each swept along the way.
     cPhysicsPhantomObject view;
@@ -140,6 +140,26 @@ bool cZombieProbeWorld::CastBox(const cZombieInfo& zombie, const COORD3& from, c
     WorldShapeCast(&view, rays, hits, 5, false);
     view.mPhantom = nullptr;
     return FirstHit(zombie, from, to, hits, 5, hit);
+}
+
+bool cZombieProbeWorld::FindLedge(const cZombieInfo& zombie, const COORD3& facing, tZombieLedgeResult* result) {
+    cZombieManager* manager = zombie.GetScene() != nullptr ? zombie.GetScene()->GetZombieManager() : nullptr;
+    cZombieAabbPhantom* phantom = manager != nullptr ? manager->GetAabbPhantom() : nullptr;
+    if (phantom == nullptr || phantom->GetPhantom() == nullptr || result == nullptr) return false;
+    tLedgeAgent agent;
+    agent.mKind = tLedgeAgent::KIND_ZOMBIE;
+    agent.mPosition = zombie.GetPosition();
+    agent.mScene = zombie.GetScene();
+    tLedgeResult ledge;
+    phantom->FindLedge(agent, facing, ledge);
+    // The probe's "result value" is how high the ledge stands over the zombie's feet: only a low ledge
+    // with a drop behind it is one a walking zombie steps off.
+    result->mFound = ledge.mValid != 0;
+    result->mDrop = ledge.mSideDrops;
+    result->mValue = ledge.mClimbHeight;
+    result->mFacing = ledge.mFacing;
+    result->mHeight = ledge.mTopHeight;
+    return result->mFound;
 }
 
 bool cZombieProbeWorld::IsPick(int32_t pool, const cZombieInfo& zombie) {

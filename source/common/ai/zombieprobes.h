@@ -35,8 +35,8 @@ public:
     // A box of those half extents swept from one point to the other inside the zombie's probe phantom.
     virtual bool CastBox(const cZombieInfo& zombie, const COORD3& from, const COORD3& to, const COORD3& halfExtents,
                          tZombieProbeHit* hit);
-    // The edge detector answers this; until it grows its ledge query there is no ledge.
-    virtual bool FindLedge(const cZombieInfo&, const COORD3& /*facing*/, tZombieLedgeResult* /*result*/) { return false; }
+    // The edge detector's ledge query along the facing, through the level's phantom; false without one.
+    virtual bool FindLedge(const cZombieInfo& zombie, const COORD3& facing, tZombieLedgeResult* result);
     // The NPC path finder answers this; until it lands the straight line to the goal counts as a path.
     virtual bool RequestPath(const cZombieInfo&, const COORD3& /*goal*/) { return true; }
     // Whether the zombie is one of this frame's picks of the low-frequency pool.

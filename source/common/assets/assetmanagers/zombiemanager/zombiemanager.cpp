@@ -103,7 +103,6 @@ cZombieManager::cZombieManager(cScene* scene) : mScene(scene) {
 
 cZombieManager::~cZombieManager() {
     ReleaseAll();
-    ReleaseProbePhantom();
     DestroyResourcePools();
     delete mStateRecorder;
     if (mRenderManager != nullptr) mRenderManager->SetSink(nullptr);
@@ -209,7 +208,6 @@ void cZombieManager::LoadLevel() {
 
 void cZombieManager::UnloadLevel() {
     ReleaseAll();
-    ReleaseProbePhantom();
     if (mAnimManager != nullptr) mAnimManager->Reset();
     if (mPhysicsManager != nullptr) mPhysicsManager->Reset(false);
 }

@@ -652,13 +652,9 @@ public:
     // ---- end of zombie bodies and animation ----
 
     // ---- Targets, probes and the debug drawing (zombieprobesteps.cpp) ----
-    // The probe phantom the zombies' box probes cast in, moved to each zombie before its probes: one
-    // for the level until the edge detector settles where the phantoms are made. None without a
-    // physics world.
-    cZombieAabbPhantom* GetProbePhantom() const { return mProbePhantom; }
-    // The phantom at the zombie and along its heading, made first when a physics world exists.
+    // The zombies' box probes and ledge queries cast in the level's one phantom (GetAabbPhantom),
+    // moved to each zombie before its probes; made here when the level's load found no physics world.
     void PlaceProbePhantom(const cZombieInfo& zombie);
-    void ReleaseProbePhantom();
     // The zombie debug drawing of the updating zombies, while one of its settings is on; how many
     // zombies it has drawn.
     void DrawZombieDebug();
@@ -666,7 +662,6 @@ public:
     // ---- end of targets, probes and the debug drawing ----
 
 private:
-    cZombieAabbPhantom* mProbePhantom = nullptr;
     int32_t mDebugDrawCount = 0;
     // ---- per-frame update and pooled resources: state ----
     void CreateResourcePools();

@@ -1,5 +1,5 @@
-// The zombie manager's part in the zombies' probes and their debug drawing: the probe phantom the box
-// probes cast in, and the drawing pass of the updating zombies.
+// The zombie manager's part in the zombies' probes and their debug drawing: placing the level's phantom
+// the box probes and ledge queries cast in, and the drawing pass of the updating zombies.
 #include <cmath>
 
 #include "platform/physics/physics.h"
@@ -9,18 +9,14 @@
 #include "source/common/core/config.h"
 
 void cZombieManager::PlaceProbePhantom(const cZombieInfo& zombie) {
-    if (mProbePhantom == nullptr) {
+    if (mAabbPhantom == nullptr || mAabbPhantom->GetPhantom() == nullptr) {
         if (physics::cWorld::Get() == nullptr) return;
-        mProbePhantom = new cZombieAabbPhantom();
-        mProbePhantom->Construct(mScene);
+        delete mAabbPhantom;
+        mAabbPhantom = new cZombieAabbPhantom();
+        mAabbPhantom->Construct(mScene);
     }
     const float heading = zombie.GetHeading();
-    mProbePhantom->Update(zombie.GetPosition(), COORD3(std::sin(heading), 0.0f, std::cos(heading)));
-}
-
-void cZombieManager::ReleaseProbePhantom() {
-    delete mProbePhantom;
-    mProbePhantom = nullptr;
+    mAabbPhantom->Update(zombie.GetPosition(), COORD3(std::sin(heading), 0.0f, std::cos(heading)));
 }
 
 void cZombieManager::DrawZombieDebug() {
