@@ -24,14 +24,7 @@ namespace {
 constexpr int32_t FRAMES = 100000;
 constexpr float FRAME_SECONDS = 1.0f / 30.0f;
 
-template <typename T>
-class cNamed : public T {
-public:
-    explicit cNamed(const char* name) {
-        T::SetName(name, static_cast<int32_t>(std::strlen(name)));
-        T::SetNameHash(HashName(name));
-    }
-};
+using gametest::cNamed;
 
 // The scripted table: survivors on even slots answer through their survivor logic with a run, the
 // others through the default logic with an idle; every logic before them answers false.

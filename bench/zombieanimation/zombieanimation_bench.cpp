@@ -17,6 +17,7 @@
 #include "library/renderlib/common/model.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
+#include "source/common/ai/tests/zombiepools.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/animation/zombieanimnodes.h"
 #include "source/common/assets/assetmanagers/zombieassetanimmanager.h"
@@ -63,21 +64,8 @@ void BM_ZombieAnimationAgainstPlainPosing(benchmark::State& state) {
     config.mPoolCount = cZombieManager::NUM_POOLS;
     config.mFraction[cZombieManager::SHARED_POOL] = 1.0f;
     std::vector<cZombieInfo*> made;
-    if (zombies.AllocateZombies(config)) {
-        for (int32_t n = 0; n < ZOMBIES; ++n) {
-            tZombieCreateRequest request;
-            request.mPool = cZombieManager::SHARED_POOL;
-            request.mPosition = COORD3(static_cast<float>(n % 15), 0.0f, static_cast<float>(n / 15));
-            cZombieInfo* zombie = zombies.CreateZombie(request);
-            if (zombie == nullptr) break;
-            zombie->SetUpdating(true, &world.Scene());
-            zombie->SetRendered(true);
-            zombie->GetPriorityCalcInfo()->SetState(ZOMBIESTATE_WANDER);
-            zombie->PlayAnimation(ZOMBIE_ANIM_NODE, KEYS[n % 3], 0.0f, true);
-            if (zombie->GetUpdateInfo() != nullptr) zombie->GetUpdateInfo()->mAnimationActive = true;
-            made.push_back(zombie);
-        }
-    }
+    if (zombies.AllocateZombies(config))
+        made = testsupport::MakeAnimatedWanderers(zombies, &world.Scene(), ZOMBIES, ZOMBIE_ANIM_NODE, KEYS, 3, false);
     // The plain players: the same animations on the landed poser, posing into the zombies' buffers.
     std::vector<cAnimationPoser*> posers;
     for (size_t n = 0; n < made.size(); ++n) {

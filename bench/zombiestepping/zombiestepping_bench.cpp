@@ -58,21 +58,8 @@ double StepFrames(bool onJobThreads) {
         states.Install(zombies);
         zombies.SetJobPassesOnMainThread(!onJobThreads);
         SeedRand(0, 1234u);
-        std::vector<cZombieInfo*> made;
-        for (int32_t n = 0; n < ZOMBIES; ++n) {
-            tZombieCreateRequest request;
-            request.mPool = cZombieManager::SHARED_POOL;
-            request.mPosition = COORD3(static_cast<float>(n % 15), 0.0f, static_cast<float>(n / 15));
-            cZombieInfo* zombie = zombies.CreateZombie(request);
-            if (zombie == nullptr) break;
-            zombie->SetUpdating(true, &world.Scene());
-            zombie->SetRendered(true);
-            zombie->GetPriorityCalcInfo()->SetState(ZOMBIESTATE_WANDER);
-            zombie->PlayAnimation(ZOMBIE_ANIM_NODE, KEYS[n % 3], 0.0f, true);
-            if (zombie->GetUpdateInfo() != nullptr) zombie->GetUpdateInfo()->mAnimationActive = true;
-            zombies.AddUpdatingZombie(zombie);
-            made.push_back(zombie);
-        }
+        const std::vector<cZombieInfo*> made =
+            testsupport::MakeAnimatedWanderers(zombies, &world.Scene(), ZOMBIES, ZOMBIE_ANIM_NODE, KEYS, 3, true);
         if (made.size() == static_cast<size_t>(ZOMBIES)) {
             const auto begin = std::chrono::steady_clock::now();
             for (int32_t frame = 0; frame < FRAMES; ++frame) {

@@ -20,15 +20,7 @@ namespace {
 using gametest::cGameWorld;
 using testsupport::cAssertRecorder;
 
-// A definition named as the item manager names the ones it reads.
-template <typename T>
-class cNamed : public T {
-public:
-    explicit cNamed(const char* name) {
-        T::SetName(name, static_cast<int32_t>(std::strlen(name)));
-        T::SetNameHash(HashName(name));
-    }
-};
+using gametest::cNamed;
 
 struct tHeard {
     std::string mBehaviour;

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zombiestatemachine.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 
@@ -21,6 +23,30 @@ inline bool PrepareZombiePools(cZombieManager& zombies, int32_t total = 0) {
     for (int32_t set = 0; set < cZombieManager::NUM_BODY_TYPES; ++set) zombies.SetBodyTypeLoaded(set, true);
     zombies.ClearCreatedZombies();
     return zombies.AllocateZombies(EvenPoolConfig(total));
+}
+
+// Shared-pool zombies on a 15-wide grid, each updating and drawn in the wander state and playing the
+// keys in turn, looped, on the node; added to the manager's updating list when asked. As many as could
+// be made.
+inline std::vector<cZombieInfo*> MakeAnimatedWanderers(cZombieManager& zombies, cScene* scene, int32_t count,
+                                                       int32_t node, const uint32_t* keys, int32_t keyCount,
+                                                       bool addUpdating) {
+    std::vector<cZombieInfo*> made;
+    for (int32_t n = 0; n < count; ++n) {
+        tZombieCreateRequest request;
+        request.mPool = cZombieManager::SHARED_POOL;
+        request.mPosition = COORD3(static_cast<float>(n % 15), 0.0f, static_cast<float>(n / 15));
+        cZombieInfo* zombie = zombies.CreateZombie(request);
+        if (zombie == nullptr) break;
+        zombie->SetUpdating(true, scene);
+        zombie->SetRendered(true);
+        zombie->GetPriorityCalcInfo()->SetState(ZOMBIESTATE_WANDER);
+        zombie->PlayAnimation(node, keys[n % keyCount], 0.0f, true);
+        if (zombie->GetUpdateInfo() != nullptr) zombie->GetUpdateInfo()->mAnimationActive = true;
+        if (addUpdating) zombies.AddUpdatingZombie(zombie);
+        made.push_back(zombie);
+    }
+    return made;
 }
 
 // State handlers that do nothing and let every state be left, so that a test's zombies stay in the

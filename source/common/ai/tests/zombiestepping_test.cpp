@@ -468,21 +468,8 @@ std::vector<tZombieFrameState> StepZombies(bool onJobThreads, int32_t frames, in
     zombies.SetJobPassesOnMainThread(!onJobThreads);
     // Resuming zombies draw idle or wander from stream 0: both runs draw alike.
     SeedRand(0, 1234u);
-    std::vector<cZombieInfo*> made;
-    for (int32_t n = 0; n < ZOMBIES; ++n) {
-        tZombieCreateRequest request;
-        request.mPool = cZombieManager::SHARED_POOL;
-        request.mPosition = COORD3(static_cast<float>(n % 15), 0.0f, static_cast<float>(n / 15));
-        cZombieInfo* zombie = zombies.CreateZombie(request);
-        if (zombie == nullptr) break;
-        zombie->SetUpdating(true, &world.Scene());
-        zombie->SetRendered(true);
-        zombie->GetPriorityCalcInfo()->SetState(ZOMBIESTATE_WANDER);
-        zombie->PlayAnimation(ZOMBIE_ANIM_NODE, KEYS[n % 3], 0.0f, true);
-        if (zombie->GetUpdateInfo() != nullptr) zombie->GetUpdateInfo()->mAnimationActive = true;
-        zombies.AddUpdatingZombie(zombie);
-        made.push_back(zombie);
-    }
+    const std::vector<cZombieInfo*> made =
+        testsupport::MakeAnimatedWanderers(zombies, &world.Scene(), ZOMBIES, ZOMBIE_ANIM_NODE, KEYS, 3, true);
     EXPECT_EQ(made.size(), static_cast<size_t>(ZOMBIES));
     std::vector<tZombieFrameState> seen;
     *threadedPasses = 0;

@@ -2,8 +2,11 @@
 // for the tests of the game object, its dispatch, the scenes and the actors.
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include "library/systemlib/common/hash.h"
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/playerinterface.h"
@@ -110,6 +113,16 @@ private:
         for (int32_t i = 0; i < NUM_ANIM_CONTROLLERS; ++i)
             if (GetAnimController(i) == controller) return i;
         return -1;
+    }
+};
+
+// A definition named as the item manager names the ones it reads.
+template <typename T>
+class cNamed : public T {
+public:
+    explicit cNamed(const char* name) {
+        T::SetName(name, static_cast<int32_t>(std::strlen(name)));
+        T::SetNameHash(HashName(name));
     }
 };
 

@@ -770,10 +770,11 @@ TEST_F(ProcessTest, TheSampleSurvivorsNPCStatusTakesAGrappleThatTheEmergencyRele
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
-    // An NPC opens a standing grapple from the front or from behind.
+    // An NPC opens a standing grapple from the front or from behind (states 0-3 and 4-7); the zombie's
+    // animation sync at the grab has already moved an NPC's opening on to its idle.
     const size_t at = output.find("[ACTOR] NPC SampleSurvivor grappled: state ");
     const int32_t opening = std::atoi(output.c_str() + at + std::strlen("[ACTOR] NPC SampleSurvivor grappled: state "));
-    EXPECT_TRUE(opening == 0 || opening == 4) << output;
+    EXPECT_TRUE(opening == 1 || opening == 5) << output;
     const std::string perceived = ", perceived ";
     const size_t last = output.rfind(perceived);
     ASSERT_NE(last, std::string::npos) << output;
@@ -1386,6 +1387,7 @@ struct tThrowCase {
     const char* mContact;
     bool mHurts;
 };
+void PrintTo(const tThrowCase& c, std::ostream* out) { *out << c.mProp; }
 class ThrownPropTest : public ProcessTest, public ::testing::WithParamInterface<tThrowCase> {};
 
 TEST_P(ThrownPropTest, APropThrownByTheLocalPlayerAtSampleZombiesReachesTheThrownPropRule) {

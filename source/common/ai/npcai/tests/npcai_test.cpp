@@ -29,14 +29,7 @@ namespace {
 
 using gametest::cGameWorld;
 
-template <typename T>
-class cNamed : public T {
-public:
-    explicit cNamed(const char* name) {
-        T::SetName(name, static_cast<int32_t>(std::strlen(name)));
-        T::SetNameHash(HashName(name));
-    }
-};
+using gametest::cNamed;
 
 class NPCAI : public ::testing::Test {
 protected:
