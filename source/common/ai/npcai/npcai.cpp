@@ -661,6 +661,7 @@ bool cNPCAI::DebugDisplay(tDebugTextCursor& at, float step) {
         std::snprintf(line, sizeof(line), DEBUG_FINDER_LINE, i, finder->GetUsedRequests(), finder->GetTotalRequests());
         write(line);
     }
+    render->SetLinesEnabled(true);
     render->DrawCross(GetDebugCursor(), DEBUG_CURSOR_SIZE, DEBUG_WHITE, 0.0f, 0);
     // Once a run, the log says the display drew, for the runs that only read the log.
     if (!mLoggedDebugDisplay) {
