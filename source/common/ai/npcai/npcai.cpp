@@ -34,7 +34,12 @@
 #include "source/common/audio/audiomanager.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
+#include "source/common/core/config.h"
+#include "source/common/core/game.h"
 #include "source/common/core/scene.h"
+#include "source/common/render/renderview.h"
+#include "library/renderlib/common/debugrender.h"
+#include "source/common/assets/assetmanager.h"
 
 physics::cPhantom* gNPCAIObstaclePhantom = nullptr;
 
@@ -52,6 +57,10 @@ constexpr uint32_t SHOTGUN_KIND_ITEMS[] = {HashName("Shotgun"), HashName("Barret
                                            HashName("PitchForkShotgun"), HashName("SBHC")};
 // The knock-down states in which a damaging hit early in the animation is heavy.
 constexpr int32_t KNOCKDOWN_STATES[] = {173, 672};
+// The view kind of the first viewport's pass, the only one the manager's display draws in.
+constexpr int32_t FIRST_VIEWPORT_KIND = 0;
+constexpr float DEBUG_WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+constexpr float DEBUG_CURSOR_SIZE = 0.25f;
 
 cNPCAIStandInLogic* MakeLogic(eNPCLogicSlot slot, cScene* scene) {
     switch (slot) {
@@ -520,4 +529,144 @@ void cNPCAI::PlayVoice(const cGameActor* actor, const char* eventName) {
     event.SetBool("IsRemote", actor->IsRemote());
     event.SetPosition(actor->GetPosition() + COORD3(0.0f, HEAD_HEIGHT, 0.0f));
     cAudioManager::Instance().PostEvent(event, 0);
+}
+
+// ---- Further event reactions ----
+
+cGameActor* cNPCAI::FindActorByWord(tAIWord word) const {
+    cActorManager* actors = Actors(GetScene());
+    for (int32_t i = 0; actors != nullptr && word != 0 && i < NUM_ACTORS; ++i) {
+        cGameActor* actor = actors->GetActor(i);
+        if (actor != nullptr && reinterpret_cast<tAIWord>(actor) == word) return actor;
+    }
+    return nullptr;
+}
+
+void cNPCAI::OnNotify37(tAIWord actorWord, tAIWord pushableWord) {
+    // Only an actor of the scene's slots is read, and only as the pusher of the pushable named: any
+    // other object the word may name (a vehicle's exit raises the same slot) is never dereferenced.
+    cGameActor* pusher = FindActorByWord(actorWord);
+    if (pusher == nullptr) return;
+    cDynamicProp* pushable = pusher->GetStatusInfo().mAttachedPushable.Get();
+    if (pushable == nullptr || reinterpret_cast<tAIWord>(static_cast<cProp*>(pushable)) != pushableWord) return;
+    // The riders are the other actors whose status names the same pushable, in slot order.
+    cActorManager* actors = Actors(GetScene());
+    int32_t riders = 0;
+    for (int32_t i = 0; i < NUM_ACTORS; ++i) {
+        cGameActor* actor = actors->GetActor(i);
+        if (actor == nullptr || actor == pusher ||
+            reinterpret_cast<tAIWord>(actor->GetStatusInfo().mRiddenPushable) != pushableWord)
+            continue;
+        if (++riders > 1) actor->GetStatusInfo().mRidingState = RIDING_STATE_PUSHED;
+    }
+}
+
+void cNPCAI::OnNotify120(cGameActor* actor, int32_t npcName) {
+    (void)npcName;
+    cGameActor* npc = FindActorByWord(reinterpret_cast<tAIWord>(actor));
+    cNPCStatusInfo* status = npc != nullptr ? npc->GetNPCStatusInfo() : nullptr;
+    if (status == nullptr || !npc->IsActive() || status->mAIPart.mPartyNoticeMarked) return;
+    tSurvivorStatus& survivor = SurvivorStatusOf(npc);
+    survivor.mFollowTarget = nullptr;
+    status->mAIPart.mPartyNoticeMarked = true;
+    survivor.mPartyState = 0;
+}
+
+void cNPCAI::OnLevelTransitionFinishing() {
+    for (cNPCAIBossLogic* logic : mBossLogics)
+        if (logic != nullptr) logic->OnLevelTransitionFinishing();
+    if (cActorManager* actors = Actors(GetScene())) {
+        for (int32_t slot = 0; slot < NUM_NPC_SLOTS; ++slot) {
+            cNPCActor* npc = actors->GetNPC(slot);
+            if (npc == nullptr) continue;
+            npc->GetStatusInfo().Reset();
+            // The controller's reset leaves it to enter its initial state again.
+            if (cAnimStateController* main = npc->GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER)) main->Reset();
+        }
+    }
+    for (cPathFinder* finder : mPathFinders)
+        if (finder != nullptr) finder->ClearRequests();
+    if (cAssetManager* assets = cAssetManager::Instance()) assets->UnloadGroup(RESET_BANK_GROUP);
+}
+
+void cNPCAI::OnNotify142() {
+    cActorManager* actors = Actors(GetScene());
+    for (int32_t slot = 0; actors != nullptr && slot < NUM_NPC_SLOTS; ++slot) {
+        cNPCActor* npc = actors->GetNPC(slot);
+        if (npc == nullptr) continue;
+        npc->ResetAnimControllers();
+        npc->GetStatusInfo().Reset();
+    }
+}
+
+void cNPCAI::OnNotify143() {
+    for (cPathFinder* finder : mPathFinders)
+        if (finder != nullptr) finder->OnLevelReady();
+    for (cNPCAIBossLogic* logic : mBossLogics)
+        if (logic != nullptr) logic->OnNotify143();
+}
+
+void cNPCAI::OnNotify144() {
+    mPathFinders[PATH_FINDER_BOSSES]->Reset();
+    mPathFinders[PATH_FINDER_EVERYONE]->Reset();
+}
+
+void cNPCAI::OnNotify145() {
+    for (cPathFinder* finder : mPathFinders)
+        if (finder != nullptr) finder->OnLevelReady();
+}
+
+// ---- The debug display ----
+
+void cNPCAI::DebugText(int32_t viewKind, tDebugTextCursor* cursor, float step) {
+    if (viewKind != FIRST_VIEWPORT_KIND || cursor == nullptr) return;
+    DebugDisplay(*cursor, step);
+}
+
+COORD3 cNPCAI::GetDebugCursor() const {
+    const cGame* game = cGame::Instance();
+    const cRenderView* view = game != nullptr ? game->GetViewport(cGame::MAIN_VIEWPORT) : nullptr;
+    COORD3 point(0.0f, 0.0f, 0.0f);
+    if (gConfig.pathfinding_draw_navmesh_coordinate != 0 && view != nullptr) {
+        const cRenderViewCamera& camera = view->GetCamera();
+        COORD3 look;
+        if (!Unit(camera.mLook, look)) look = COORD3(0.0f, 0.0f, 1.0f);
+        const COORD3 end = camera.mPosition + look * DEBUG_CURSOR_RANGE;
+        cRayCastHit hit;
+        point = WorldRayCast(nullptr, camera.mPosition, end, &hit)
+                    ? camera.mPosition + (end - camera.mPosition) * hit.mFraction
+                    : end;
+    } else {
+        cActorManager* actors = Actors(GetScene());
+        const cGameActor* player = actors != nullptr ? actors->GetPlayer(GetScene()->GetLocalUserPlayer()) : nullptr;
+        if (player != nullptr) point = player->GetPosition();
+    }
+    return point + COORD3(0.0f, DEBUG_CURSOR_RAISE, 0.0f);
+}
+
+bool cNPCAI::DebugDisplay(tDebugTextCursor& at, float step) {
+    cDebugRender* render = GetDebugRender();
+    if (gFinal || gConfig.pathfinding_debugger == 0 || render == nullptr) return false;
+    const int32_t before = render->GetBlock(0).mTextCount;
+    mNavMesh->DebugDisplay(gConfig.pathfinding_draw_navigation_mesh);
+    auto write = [&](const char* text) {
+        render->DrawText(at.mX, at.mY, DEBUG_WHITE[0], DEBUG_WHITE[1], DEBUG_WHITE[2], DEBUG_WHITE[3], text, 0.0f,
+                         false, 1.0f);
+        at.mY += step;
+    };
+    write(DEBUG_TITLE);
+    char line[64];
+    for (int32_t i = 0; i < NUM_PATH_FINDERS; ++i) {
+        const cPathFinder* finder = mPathFinders[i];
+        std::snprintf(line, sizeof(line), DEBUG_FINDER_LINE, i, finder->GetUsedRequests(), finder->GetTotalRequests());
+        write(line);
+    }
+    render->SetLinesEnabled(true);
+    render->DrawCross(GetDebugCursor(), DEBUG_CURSOR_SIZE, DEBUG_WHITE, 0.0f, 0);
+    // Once a run, the log says the display drew, for the runs that only read the log.
+    if (!mLoggedDebugDisplay) {
+        dbLog("[NPCAI] Debug display: %d texts\n", render->GetBlock(0).mTextCount - before);
+        mLoggedDebugDisplay = true;
+    }
+    return true;
 }

@@ -118,6 +118,33 @@ public:
     void OnNotify118(cGameActor* survivor, bool silent) override;
     void OnNotify119(tAIWord killer, cGameActor* npc) override;
     void OnNotify214(int32_t player) override;
+    void OnNotify37(tAIWord actor, tAIWord pushable) override;
+    void OnNotify120(cGameActor* actor, int32_t npcName) override;
+    void OnLevelTransitionFinishing() override;
+    void OnNotify142() override;
+    void OnNotify143() override;
+    void OnNotify144() override;
+    void OnNotify145() override;
+
+    // ---- The debug display ----
+    // The AI manager's debug text pass reaches the display through here, once per view.
+    void DebugText(int32_t viewKind, tDebugTextCursor* cursor, float step) override;
+    // The manager's display in the first viewport while its switch ("pathfinding_debugger") is on:
+    // the mesh's debug of the chosen mode, the title, one line per path finder and the debug cursor.
+    // Nothing while logging is silenced. The text starts at the cursor, one step a line, and leaves the
+    // cursor below it. Answers whether it drew.
+    bool DebugDisplay(tDebugTextCursor& at, float step);
+    // Where the debug cursor stands: the first local player, or with the camera switch the first hit
+    // of a ray along the camera's view (50 ahead when nothing is hit), raised by DEBUG_CURSOR_RAISE.
+    COORD3 GetDebugCursor() const;
+    static constexpr const char* DEBUG_TITLE = "NPC AI Manager";
+    static constexpr const char* DEBUG_FINDER_LINE = "Path Finder [%d] : %d / %d";
+    static constexpr float DEBUG_CURSOR_RANGE = 50.0f;
+    static constexpr float DEBUG_CURSOR_RAISE = 0.15f;
+    // The rider state the pusher's further riders are given.
+    static constexpr int32_t RIDING_STATE_PUSHED = 4;
+    // The animation bank group a full gameplay reset lets go of.
+    static constexpr int32_t RESET_BANK_GROUP = 6;
 
     // The pending hit kind a hit on an NPC leaves, or -1 when it leaves none (a hit without a prop).
     static int32_t WorkOutPendingHitKind(const cGameActor* attacker, const cGameActor* victim, const cProp* prop,
@@ -170,6 +197,9 @@ private:
     void ReplayRemoteNPCs();
     void SetPendingHitKind(cGameActor* attacker, cGameActor* victim, cProp* prop, int32_t attackType, float damage);
     void LogMemoryReport() const;
+    // The actor of the scene's actor slots at that address, or null: event words are checked before use.
+    cGameActor* FindActorByWord(tAIWord word) const;
+    bool mLoggedDebugDisplay = false;
 
     cNPCAIStandInLogic* mLogics[NUM_NPC_LOGICS] = {};
     cNPCAIBossLogic* mBossLogics[NUM_LOGIC_LISTENERS] = {};

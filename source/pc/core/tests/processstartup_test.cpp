@@ -721,6 +721,17 @@ TEST_F(ProcessTest, TheNPCDebugDisplayDrawsTheSpawnedSampleSurvivor) {
     EXPECT_TRUE(ok) << output;
 }
 
+// With the path finding debugger key on ("setparam pathfinding_debugger true"), the AI manager's debug
+// text pass reaches the NPC AI's display, which queues its title and finder lines and says so once.
+TEST_F(ProcessTest, TheNPCAIDebugDisplayDrawsBehindItsKey) {
+    cHarnessRun run(*this, 600);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    ok = ok && run.Send("connect\nsetparam pathfinding_debugger true\n") && run.AwaitLog("[NPCAI] Debug display: 3 texts");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    EXPECT_TRUE(ok) << output;
+}
+
 // The spawned sample survivor killed through the test interpreter ("killnpc") runs its dead goal
 // ("getnpcgoal"): the goal reports the survivor's death once and walks it to the survivor's death
 // state ("getnpcdeath").

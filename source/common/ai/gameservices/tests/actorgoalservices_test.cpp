@@ -61,7 +61,7 @@ TEST(ActorGoalServices, APendingHitBecomesTheHitReactionGoalOfAnNPCThatCanPlayIt
     handlers.RequestReaction(npc, 2, 0.5f, 20.0f);
     EXPECT_TRUE(handlers.HasPendingHit(npc));
     EXPECT_EQ(status.mRequestedReaction, 2);
-    // The NPC AI's logic pass hands it to the goal block.
+    // The NPC AI's frame pass runs the on-foot step and hands the hit to the goal block.
     cNPCAI ai(&scene);
     ai.Update(0.033f);
     EXPECT_EQ(goals.mRequestedGoal, GOAL_HITREACTION);

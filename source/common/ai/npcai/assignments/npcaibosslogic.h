@@ -21,15 +21,22 @@ public:
         return false;
     }
     void Reset() override { ++mResetCount; }
+    // The notices the NPC AI hands on: the full gameplay reset and the level-ready step.
+    void OnLevelTransitionFinishing() override { ++mGameplayResetCount; }
+    void OnNotify143() override { ++mLevelReadyCount; }
 
     int32_t GetKind() const { return mKind; }
     // The kind the last set-up of a boss stored.
     void SetKind(int32_t kind) { mKind = kind; }
     int32_t GetResetCount() const { return mResetCount; }
     int32_t GetExecuteCount() const { return mExecuteCount; }
+    int32_t GetGameplayResetCount() const { return mGameplayResetCount; }
+    int32_t GetLevelReadyCount() const { return mLevelReadyCount; }
 
 private:
     int32_t mKind;
     int32_t mResetCount = 0;
     int32_t mExecuteCount = 0;
+    int32_t mGameplayResetCount = 0;
+    int32_t mLevelReadyCount = 0;
 };

@@ -12,9 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "library/renderlib/common/debugrender.h"
 #include "library/systemlib/common/allocationcount.h"
+#include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/tests/testprops.h"
 #include "source/common/ai/npcai/assignments/npcaistandinlogics.h"
 #include "source/common/ai/npcmanager/npcmanager.h"
 #include "source/common/ai/pathfinding/pathfinder.h"
@@ -22,6 +25,7 @@
 #include "source/common/assets/gameactors/actorcomponents.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/actormanager.h"
+#include "source/common/core/config.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -406,4 +410,160 @@ TEST_F(NPCAI, AFrameOfTenActiveNPCsAllocatesNothing) {
     EXPECT_EQ(GetAllocationCount() - before, 0u);
     for (int32_t slot = 0; slot < NUM_NPC_SLOTS; ++slot)
         EXPECT_EQ(AI().GetCommandLogicId(slot), slot % 2 == 0 ? 24 : 20) << slot;
+}
+
+// The no-argument events: which of the path finders' level step, the boss logics' notices and the
+// NPCs' status reset each one brings.
+TEST_F(NPCAI, TheGameplayResetsAndLevelStepsReachTheFindersBossLogicsAndNPCs) {
+    cNPCActor* npc = Spawn(3, cNPCItem::NPC_TYPE_SURVIVOR);
+    ASSERT_NE(npc, nullptr);
+    struct tCase {
+        const char* mEvent;
+        void (cNPCAI::*mRaise)();
+        int32_t mFinderReady;
+        int32_t mBossReset;
+        int32_t mBossReady;
+        bool mNPCReset;
+    };
+    const tCase cases[] = {
+        {"140", &cNPCAI::OnLevelTransitionFinishing, 0, 1, 0, true},
+        {"142", &cNPCAI::OnNotify142, 0, 0, 0, true},
+        {"143", &cNPCAI::OnNotify143, 1, 0, 1, false},
+        {"144", &cNPCAI::OnNotify144, 0, 0, 0, false},
+        {"145", &cNPCAI::OnNotify145, 1, 0, 0, false},
+    };
+    for (const tCase& c : cases) {
+        int32_t finderReady[cNPCAI::NUM_PATH_FINDERS];
+        for (int32_t i = 0; i < cNPCAI::NUM_PATH_FINDERS; ++i) finderReady[i] = AI().GetPathFinder(i)->GetLevelReadyCount();
+        std::vector<int32_t> bossReset, bossReady;
+        for (int32_t kind = 0; kind < cNPCAI::NUM_LOGIC_LISTENERS; ++kind) {
+            bossReset.push_back(AI().GetBossLogic(kind)->GetGameplayResetCount());
+            bossReady.push_back(AI().GetBossLogic(kind)->GetLevelReadyCount());
+        }
+        npc->GetNPCStatusInfo()->mAIPart.mPartyNoticeMarked = true;
+        (AI().*c.mRaise)();
+        for (int32_t i = 0; i < cNPCAI::NUM_PATH_FINDERS; ++i)
+            EXPECT_EQ(AI().GetPathFinder(i)->GetLevelReadyCount(), finderReady[i] + c.mFinderReady) << c.mEvent << i;
+        for (int32_t kind = 0; kind < cNPCAI::NUM_LOGIC_LISTENERS; ++kind) {
+            const size_t k = static_cast<size_t>(kind);
+            EXPECT_EQ(AI().GetBossLogic(kind)->GetGameplayResetCount(), bossReset[k] + c.mBossReset) << c.mEvent << kind;
+            EXPECT_EQ(AI().GetBossLogic(kind)->GetLevelReadyCount(), bossReady[k] + c.mBossReady) << c.mEvent << kind;
+        }
+        EXPECT_EQ(npc->GetNPCStatusInfo()->mAIPart.mPartyNoticeMarked, !c.mNPCReset) << c.mEvent;
+        EXPECT_EQ(AI().GetPathFinder(cNPCAI::PATH_FINDER_BOSSES)->GetUsedRequests(), 0) << c.mEvent;
+    }
+}
+
+// 37 reads only an actor of the scene that pushes the named pushable; its riders after the first
+// get the pushed riding state. 120 takes the party notice once, from a present, enabled NPC.
+TEST_F(NPCAI, ThePushersRidersAndThePartyNoticeAreCheckedBeforeUse) {
+    cEnvironmentManager& environment = *mWorld.Scene().GetAIManager()->GetEnvironmentManager();
+    cDynamicProp* cart = testsupport::MakeNamedProp(environment, "Cart", COORD3(0.0f, 0.0f, 0.0f));
+    cDynamicProp* other = testsupport::MakeNamedProp(environment, "Other", COORD3(4.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(cart != nullptr && other != nullptr);
+    cPlayerActor* pusher = Actors().GetPlayer(0);
+    cNPCActor* riders[3] = {Spawn(0, cNPCItem::NPC_TYPE_SURVIVOR), Spawn(1, cNPCItem::NPC_TYPE_SURVIVOR),
+                            Spawn(2, cNPCItem::NPC_TYPE_SURVIVOR)};
+    ASSERT_TRUE(pusher != nullptr && riders[0] != nullptr && riders[1] != nullptr && riders[2] != nullptr);
+    const tAIWord cartWord = reinterpret_cast<tAIWord>(static_cast<cProp*>(cart));
+    pusher->GetStatusInfo().mAttachedPushable = tPropHandle::Of(cart);
+    for (cNPCActor* rider : riders) rider->GetStatusInfo().mRiddenPushable = reinterpret_cast<cSceneObject*>(cartWord);
+    int32_t notAnActor = 0;
+    struct tPush {
+        const char* mCase;
+        tAIWord mActor;
+        tAIWord mPushable;
+        bool mPushed;
+    };
+    const tPush pushes[] = {
+        {"no actor", 0, cartWord, false},
+        {"not an actor", reinterpret_cast<tAIWord>(&notAnActor), cartWord, false},
+        {"a rider, not the pusher", reinterpret_cast<tAIWord>(riders[0]), cartWord, false},
+        {"another pushable", reinterpret_cast<tAIWord>(pusher), reinterpret_cast<tAIWord>(static_cast<cProp*>(other)), false},
+        {"the pusher", reinterpret_cast<tAIWord>(pusher), cartWord, true},
+    };
+    for (const tPush& c : pushes) {
+        for (cNPCActor* rider : riders) rider->GetStatusInfo().mRidingState = 0;
+        AI().OnNotify37(c.mActor, c.mPushable);
+        EXPECT_EQ(riders[0]->GetStatusInfo().mRidingState, 0) << c.mCase;
+        for (int32_t i = 1; i < 3; ++i)
+            EXPECT_EQ(riders[i]->GetStatusInfo().mRidingState, c.mPushed ? cNPCAI::RIDING_STATE_PUSHED : 0) << c.mCase;
+    }
+
+    cNPCActor* leaving = riders[1];
+    cNPCActor* disabled = riders[2];
+    disabled->SetInactive(true);
+    cGameActor* notAnNPC = reinterpret_cast<cGameActor*>(&notAnActor);
+    for (cGameActor* actor : {static_cast<cGameActor*>(nullptr), notAnNPC, static_cast<cGameActor*>(disabled)})
+        AI().OnNotify120(actor, 5);
+    EXPECT_FALSE(disabled->GetNPCStatusInfo()->mAIPart.mPartyNoticeMarked);
+    for (int32_t time = 0; time < 2; ++time) {
+        SurvivorStatusOf(leaving).mFollowTarget = pusher;
+        SurvivorStatusOf(leaving).mPartyState = 3;
+        AI().OnNotify120(leaving, 5);
+        // The first notice is taken; a marked NPC keeps what it has.
+        EXPECT_EQ(SurvivorStatusOf(leaving).mFollowTarget, time == 0 ? nullptr : pusher) << time;
+        EXPECT_EQ(SurvivorStatusOf(leaving).mPartyState, time == 0 ? 0 : 3) << time;
+        EXPECT_TRUE(leaving->GetNPCStatusInfo()->mAIPart.mPartyNoticeMarked) << time;
+    }
+}
+
+// The manager's display queues its exact texts, one step apart from the cursor, and its cursor at the
+// first local player raised by 0.15, only in the first viewport's pass, with its switch on and logging
+// not silenced.
+TEST_F(NPCAI, TheDebugDisplayQueuesItsTextsOnlyBehindItsSwitch) {
+    const bool made = GetDebugRender() == nullptr;
+    cDebugRender* render = made ? CreateDebugRender() : GetDebugRender();
+    ASSERT_NE(render, nullptr);
+    cPlayerActor* player = Actors().GetPlayer(0);
+    ASSERT_NE(player, nullptr);
+    player->SetAnimFrame(COORD3(3.0f, 1.0f, -2.0f), 0.0f);
+    const int32_t switchWas = gConfig.pathfinding_debugger;
+    const uint8_t finalWas = gFinal;
+    struct tCase {
+        const char* mCase;
+        int32_t mSwitch;
+        uint8_t mFinal;
+        int32_t mViewKind;
+        bool mDraws;
+    };
+    const tCase cases[] = {
+        {"switch off", 0, 0, 0, false},
+        {"logging silenced", 1, 1, 0, false},
+        {"another view's pass", 1, 0, 2, false},
+        {"on", 1, 0, 0, true},
+    };
+    for (const tCase& c : cases) {
+        render->Reset();
+        gConfig.pathfinding_debugger = c.mSwitch;
+        gFinal = c.mFinal;
+        tDebugTextCursor cursor;
+        cursor.mX = 0.04f;
+        cursor.mY = 0.25f;
+        AI().DebugText(c.mViewKind, &cursor, 0.5f);
+        gFinal = finalWas;
+        const tDebugPrimitiveBlock& block = render->GetBlock(0);
+        if (!c.mDraws) {
+            EXPECT_EQ(block.mTextCount, 0) << c.mCase;
+            EXPECT_EQ(block.mLineCount, 0) << c.mCase;
+            EXPECT_FLOAT_EQ(cursor.mY, 0.25f) << c.mCase;
+            continue;
+        }
+        const char* texts[] = {"NPC AI Manager", "Path Finder [0] : 0 / 10", "Path Finder [1] : 0 / 10"};
+        ASSERT_EQ(block.mTextCount, 3) << c.mCase;
+        for (int32_t i = 0; i < 3; ++i) {
+            EXPECT_STREQ(block.mTexts[i].mText, texts[i]) << i;
+            EXPECT_FLOAT_EQ(block.mTexts[i].mX, 0.04f) << i;
+            EXPECT_FLOAT_EQ(block.mTexts[i].mY, 0.25f + 0.5f * static_cast<float>(i)) << i;
+        }
+        EXPECT_FLOAT_EQ(cursor.mY, 1.75f);
+        EXPECT_GT(block.mLineCount, 0);
+    }
+    gConfig.pathfinding_debugger = switchWas;
+    const COORD3 at = AI().GetDebugCursor();
+    EXPECT_FLOAT_EQ(at.x, 3.0f);
+    EXPECT_FLOAT_EQ(at.y, 1.15f);
+    EXPECT_FLOAT_EQ(at.z, -2.0f);
+    render->Reset();
+    if (made) DestroyDebugRender();
 }

@@ -123,6 +123,7 @@ void cActorStatusInfo::Reset() {
     mLastVehicle = nullptr;
     mAttachedPushable.Clear();
     mRiddenPushable = nullptr;
+    mRidingState = 0;
     mAttachedRollable.Clear();
     mAttachedCannon.Clear();
     mCarriedActor.Clear();

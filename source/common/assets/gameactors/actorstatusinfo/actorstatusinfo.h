@@ -475,6 +475,8 @@ public:
     tPropHandle mAttachedPushable;
     // The pushable the actor rides in.
     cSceneObject* mRiddenPushable = nullptr;
+    // How the actor rides the pushable: 4 rides behind its first rider while the pusher pushes.
+    int32_t mRidingState = 0;
     tPropHandle mAttachedRollable;
     tPropHandle mAttachedCannon;
     // The actor this one carries, and the one that carries it.

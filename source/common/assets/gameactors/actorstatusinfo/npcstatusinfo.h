@@ -194,6 +194,8 @@ struct tNPCAIPart {
     // Set up for the one survivor whose name asks for them.
     bool mSpecial = false;
     bool mSpecialSecond = false;
+    // The party notice of an NPC leaving the party has been taken.
+    bool mPartyNoticeMarked = false;
 };
 
 class cNPCStatusInfo : public cHumanStatusInfo {
