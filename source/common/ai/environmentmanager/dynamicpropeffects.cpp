@@ -22,6 +22,7 @@
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/render/renderview.h"
+#include "source/common/ai/zombieeventsmanager/zombieattractionlist.h"
 
 // ---- Services ----
 
@@ -146,10 +147,7 @@ float PropSceneSeconds(const cDynamicProp& prop) {
     return prop.mScene != nullptr ? prop.mScene->GetElapsedSeconds() : 0.0f;
 }
 
-cZombieAttractionList* AttractionListOf(const cDynamicProp& prop) {
-    cZombieManager* zombies = prop.mScene != nullptr ? prop.mScene->GetZombieManager() : nullptr;
-    return zombies != nullptr ? &zombies->GetAttractionList() : nullptr;
-}
+cZombieAttractionList* AttractionListOf(const cDynamicProp& prop) { return GetZombieAttractionList(prop.mScene); }
 
 // The durability fraction; an item without a maximum counts as whole.
 float DurabilityFraction(const cDynamicProp& prop) {

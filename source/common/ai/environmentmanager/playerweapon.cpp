@@ -24,6 +24,7 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
 #include "source/common/core/scene.h"
+#include "source/common/ai/zombieeventsmanager/zombieattractionlist.h"
 
 namespace {
 
@@ -175,10 +176,7 @@ void FollowTo(cDynamicProp* prop, const COORD3& point) {
         prop->SetPosition(point);
 }
 
-cZombieAttractionList* AttractionList(const cDynamicProp& prop) {
-    cZombieManager* zombies = prop.mScene != nullptr ? prop.mScene->GetZombieManager() : nullptr;
-    return zombies != nullptr ? &zombies->GetAttractionList() : nullptr;
-}
+cZombieAttractionList* AttractionList(const cDynamicProp& prop) { return GetZombieAttractionList(prop.mScene); }
 
 bool HasBankInState(const char* bank, int32_t group, int32_t state) {
     const cAssetManager* assets = cAssetManager::Instance();

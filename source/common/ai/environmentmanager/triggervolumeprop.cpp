@@ -18,6 +18,7 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
 #include "source/common/core/scene.h"
+#include "source/common/ai/zombieeventsmanager/zombieattractionlist.h"
 
 namespace {
 
@@ -149,10 +150,7 @@ cBroadcastManager* GetBroadcasts(const cTriggerVolumeProp& volume) {
     return ai != nullptr ? ai->GetBroadcastManager() : nullptr;
 }
 
-cZombieAttractionList* GetAttractionList(const cTriggerVolumeProp& volume) {
-    cZombieManager* zombies = volume.mScene != nullptr ? volume.mScene->GetZombieManager() : nullptr;
-    return zombies != nullptr ? &zombies->GetAttractionList() : nullptr;
-}
+cZombieAttractionList* GetAttractionList(const cTriggerVolumeProp& volume) { return GetZombieAttractionList(volume.mScene); }
 
 }  // namespace
 
@@ -216,11 +214,11 @@ cZombieInfo* cTriggerVolumeServices::CreateZombie(cTriggerVolumeProp& volume, in
 void cTriggerVolumeServices::AddAttractor(const cTriggerVolumeProp& volume, float radiusSq) {
     cZombieAttractionList* list = GetAttractionList(volume);
     // A volume already listed keeps the values it was listed with.
-    if (list != nullptr && list->Find(&volume) == nullptr) list->AddActor(&volume, radiusSq, 100, true);
+    if (list != nullptr) list->AddUnique(&volume, volume.mPosition, radiusSq, 100, 1);
 }
 
 void cTriggerVolumeServices::RemoveAttractor(const cTriggerVolumeProp& volume) {
-    if (cZombieAttractionList* list = GetAttractionList(volume)) list->ReleaseTrackedProp(&volume);
+    if (cZombieAttractionList* list = GetAttractionList(volume)) list->RemoveObject(&volume);
 }
 
 cTriggerVolumeProp* cTriggerVolumeServices::FindTriggerVolume(cTriggerVolumeProp& from, const char* name) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "source/common/ai/zombieeventsmanager/zombieattractionlist.h"
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -178,24 +180,24 @@ TEST_F(PlayerWeaponTest, ActivationAddsTheFilterBitExceptForTheBlowersAndTheDril
 }
 
 TEST_F(PlayerWeaponTest, HelicopterWeaponsAttractZombiesWhileActiveAndKeepRunningWhenLetGo) {
-    cZombieManager* zombies = mWorld.Scene().GetZombieManager();
-    ASSERT_NE(zombies, nullptr);
+    cZombieAttractionList* attractions = GetZombieAttractionList(&mWorld.Scene());
+    ASSERT_NE(attractions, nullptr);
     for (const char* name : {"RCHelicopter", "HeliBlade"}) {
         cPlayerWeapon* weapon = MakeNamed(name);
         weapon->Activate();
-        const cZombieAttractionList::tEntry* entry = zombies->GetAttractionList().Find(weapon->GetOwner());
+        const cZombieAttractionList::tEntry* entry = attractions->Find(weapon->GetOwner());
         ASSERT_NE(entry, nullptr) << name;
         EXPECT_EQ(entry->mRadiusSq, 225.0f);
-        EXPECT_EQ(entry->mPriority, 100);
-        EXPECT_TRUE(entry->mFlag);
+        EXPECT_EQ(entry->mMaximum, 100);
+        EXPECT_EQ(entry->mFlag, 1);
         weapon->OnReleased(nullptr);
         EXPECT_TRUE(weapon->IsActiveWeapon()) << name;
         weapon->Deactivate();
-        EXPECT_EQ(zombies->GetAttractionList().Find(weapon->GetOwner()), nullptr) << name;
+        EXPECT_EQ(attractions->Find(weapon->GetOwner()), nullptr) << name;
     }
     cPlayerWeapon* bat = MakeNamed("BaseballBat");
     bat->Activate();
-    EXPECT_EQ(zombies->GetAttractionList().Find(bat->GetOwner()), nullptr);
+    EXPECT_EQ(attractions->Find(bat->GetOwner()), nullptr);
     bat->OnReleased(nullptr);
     EXPECT_FALSE(bat->IsActiveWeapon());
 }
