@@ -14,18 +14,18 @@
 #include "library/systemlib/common/timer.h"
 #include "platform/shell/shell.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/aistreams.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/environmentmanager/smallrecords.h"
 #include "source/common/ai/npcai/npcai.h"
-#include "source/common/ai/aistreams.h"
 #include "source/common/ai/zombieeventsmanager/zombieeventsmanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
-#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/levelnames.h"
@@ -988,8 +988,9 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         cEnvironmentManager* environment = GameEnvironment();
         if (environment == nullptr) return;
         COORD3 at = MainCamera().mPosition;
-        if (count >= 5 && (!ParseFloat(words[2], &at.x) || !ParseFloat(words[3], &at.y) || !ParseFloat(words[4], &at.z) ||
-                           !std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z))) {
+        if (count >= 5 &&
+            (!ParseFloat(words[2], &at.x) || !ParseFloat(words[3], &at.y) || !ParseFloat(words[4], &at.z) ||
+             !std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z))) {
             SendError("bad arguments");
             return;
         }
@@ -1039,9 +1040,10 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
             after[pool] = zombies->GetPoolCount(pool);
             same = same && after[pool] == before[pool];
         }
-        dbLog("[AI] Zombie population snapshot: %u bytes written %d, read %u bytes back %d, pools 0-3 in use "
-              "%d/%d/%d/%d, same %d\n",
-              written, wrote ? 1 : 0, read, restored ? 1 : 0, after[0], after[1], after[2], after[3], same ? 1 : 0);
+        dbLog(
+            "[AI] Zombie population snapshot: %u bytes written %d, read %u bytes back %d, pools 0-3 in use "
+            "%d/%d/%d/%d, same %d\n",
+            written, wrote ? 1 : 0, read, restored ? 1 : 0, after[0], after[1], after[2], after[3], same ? 1 : 0);
         delete[] buffer;
         Send("zombie_snapshot");
     } else if (Is(command, "propfacecam") && count >= 2) {

@@ -14,15 +14,15 @@
 #include "source/common/ai/effectspawner/effectspawner.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
-#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
+#include "source/common/ai/zombieeventsmanager/zombieattractionlist.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/audio/propaudioemitter.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/render/renderview.h"
-#include "source/common/ai/zombieeventsmanager/zombieattractionlist.h"
 
 // ---- Services ----
 

@@ -15,16 +15,16 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/environmentmanager/propnametables.h"
-#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
+#include "source/common/ai/zombieeventsmanager/zombieattractionlist.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/assetmanager.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
 #include "source/common/core/scene.h"
-#include "source/common/ai/zombieeventsmanager/zombieattractionlist.h"
 
 namespace {
 

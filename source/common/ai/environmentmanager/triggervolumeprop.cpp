@@ -10,6 +10,7 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/rollable.h"
+#include "source/common/ai/zombieeventsmanager/zombieattractionlist.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/layoutobjects.h"
@@ -18,7 +19,6 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
 #include "source/common/core/scene.h"
-#include "source/common/ai/zombieeventsmanager/zombieattractionlist.h"
 
 namespace {
 
@@ -150,7 +150,9 @@ cBroadcastManager* GetBroadcasts(const cTriggerVolumeProp& volume) {
     return ai != nullptr ? ai->GetBroadcastManager() : nullptr;
 }
 
-cZombieAttractionList* GetAttractionList(const cTriggerVolumeProp& volume) { return GetZombieAttractionList(volume.mScene); }
+cZombieAttractionList* GetAttractionList(const cTriggerVolumeProp& volume) {
+    return GetZombieAttractionList(volume.mScene);
+}
 
 }  // namespace
 

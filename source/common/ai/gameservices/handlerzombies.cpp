@@ -1,7 +1,5 @@
 // The game's answers of the handler services that the zombie, session, damage, grapple, riding and
 // creation events need of props, items, vehicles, effects and the zombie manager.
-#include "source/common/ai/gameservices/handlerservices.h"
-
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/effectspawner/effectspawner.h"
@@ -9,6 +7,7 @@
 #include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/gameservices/handlerservices.h"
 #include "source/common/ai/zombieeventsmanager/zombieattractionlist.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"

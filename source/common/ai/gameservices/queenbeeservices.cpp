@@ -71,7 +71,8 @@ bool cGameQueenBeeServices::MarkBeeZombie(cZombieInfo& zombie) {
     if (events == nullptr) return false;
     const cZombieSpecialAnimSets& sets = events->GetSpecialAnimSets();
     if (sets.IsSpecialAnimSetOfKind(cZombieSpecialAnimSets::KIND_QUEEN, zombie.GetAnimSetItem())) return false;
-    const cZombieAnimSetItem* first = sets.GetSet(cZombieSpecialAnimSets::FirstOfKind(cZombieSpecialAnimSets::KIND_QUEEN));
+    const cZombieAnimSetItem* first =
+        sets.GetSet(cZombieSpecialAnimSets::FirstOfKind(cZombieSpecialAnimSets::KIND_QUEEN));
     if (first == nullptr) return false;
     zombie.SetSpawnRecord(first);
     return true;

@@ -47,7 +47,7 @@ protected:
         mTransforms.push_back(std::make_unique<tDynamicPropTransform>());
         mTransforms.back()->mPosition = at;
         mProps.push_back(std::make_unique<cDynamicProp>(&mWorld.Scene(), mTransforms.back().get(),
-                                                         static_cast<int32_t>(mProps.size())));
+                                                        static_cast<int32_t>(mProps.size())));
         mProps.back()->SetName(name);
         return *mProps.back();
     }

@@ -61,7 +61,7 @@ protected:
         mTransforms.push_back(std::make_unique<tDynamicPropTransform>());
         mTransforms.back()->mPosition = at;
         mProps.push_back(std::make_unique<cDynamicProp>(&mWorld.Scene(), mTransforms.back().get(),
-                                                         static_cast<int32_t>(mProps.size())));
+                                                        static_cast<int32_t>(mProps.size())));
         mProps.back()->SetName("Larvae");
         mSwarm.OnPropCreated(reinterpret_cast<tAIWord>(mProps.back().get()), 0);
         return *mProps.back();
@@ -85,8 +85,8 @@ TEST_F(ZombieBeeMaggotManagerTest, TheWingmanRecordRoundTripsAndMakesBeesOnlyWit
     for (uint8_t byte : area) EXPECT_EQ(byte, 0);
 
     // Player 0's first and player 1's last wingman had strength; an infinite or negative value none.
-    const float values[10] = {5.0f, 0.0f, -1.0f, std::numeric_limits<float>::infinity(), 0.0f,
-                              0.0f, 0.0f, 0.0f,  0.0f,                                   3.0f};
+    const float values[10] = {5.0f, 0.0f, -1.0f, std::numeric_limits<float>::infinity(), 0.0f, 0.0f, 0.0f,
+                              0.0f, 0.0f, 3.0f};
     std::memcpy(area, values, sizeof(area));
     struct tCase {
         uint32_t mFlags;

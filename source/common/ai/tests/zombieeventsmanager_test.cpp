@@ -150,7 +150,8 @@ TEST_F(ZombieEventsManagerTest, HazardAreasBurnOncePerAreaAndSkipTinyAreasAndOth
     };
     for (const tCase& c : cases) {
         mEvents.GetHazardAreas().Clear();
-        for (int32_t n = 0; n < c.mAreas; ++n) mEvents.GetHazardAreas().Add(c.mKind, {1.0f, 0.0f, 0.0f, c.mRadiusSq, 0.0f});
+        for (int32_t n = 0; n < c.mAreas; ++n)
+            mEvents.GetHazardAreas().Add(c.mKind, {1.0f, 0.0f, 0.0f, c.mRadiusSq, 0.0f});
         cZombieInfo* zombie = MakeZombie(4, COORD3(0.5f, 0.0f, 0.0f), c.mState, true);
         ASSERT_NE(zombie, nullptr);
         ASSERT_NE(zombie->GetUpdateInfo(), nullptr);
@@ -166,7 +167,7 @@ TEST_F(ZombieEventsManagerTest, HazardAreasBurnOncePerAreaAndSkipTinyAreasAndOth
 TEST_F(ZombieEventsManagerTest, DistantDeadBodiesGoSixAPassAndTheLastZombieIsExaminedToo) {
     mPlayer.SetPosition(COORD3(0.0f, 0.0f, 0.0f));
     // Pool 0's indices come first, so the walk meets them in its first 50.
-    MakeZombie(0, COORD3(1.0f, 0.0f, 0.0f), ZOMBIESTATE_IDLE, false);  // alive: stays
+    MakeZombie(0, COORD3(1.0f, 0.0f, 0.0f), ZOMBIESTATE_IDLE, false);                   // alive: stays
     MakeZombie(0, COORD3(1.0f, 0.0f, 0.0f), ZOMBIESTATE_DEAD, false)->SetHealth(0.0f);  // dead but near: stays
     std::vector<int32_t> far;
     for (int32_t n = 0; n < 8; ++n) {
@@ -188,6 +189,42 @@ TEST_F(ZombieEventsManagerTest, DistantDeadBodiesGoSixAPassAndTheLastZombieIsExa
     EXPECT_EQ(mEvents.GetCleanupCursor(), 0) << "the walk starts over after the last zombie";
 }
 
+TEST_F(ZombieEventsManagerTest, OnlyTheLocalPlayerAlertsTheGuardingMercenariesNearThePoint) {
+    struct tCase {
+        const char* mName;
+        int32_t mBodyType;
+        int32_t mState;
+        float mDistance;
+        bool mAlerted;
+    };
+    const tCase cases[] = {
+        {"a guard near", 23, 26, 3.0f, true},
+        {"a patrol near", 26, 27, 3.0f, true},
+        {"a guard beyond reach", 24, 26, 4.0f, false},
+        {"a mercenary in another state", 23, 30 + 1, 1.0f, false},
+        {"a zombie", 0, 26, 1.0f, false},
+    };
+    for (const tCase& c : cases) {
+        tZombieCreateRequest request;
+        request.mPool = 4;
+        request.mSet = c.mBodyType;
+        request.mPosition = COORD3(c.mDistance, 0.0f, 0.0f);
+        cZombieInfo* zombie = Zombies().CreateZombie(request);
+        ASSERT_NE(zombie, nullptr) << c.mName;
+        zombie->SetUpdating(true, &Scene());
+        Zombies().AddUpdatingZombie(zombie);
+        zombie->GetPriorityCalcInfo()->SetState(c.mState);
+        const int32_t before = zombie->GetDesiredState();
+        gametest::cTestActor other(mWorld, 1);
+        mEvents.AlertMercenaries(&other, COORD3(0.0f, 0.0f, 0.0f));
+        EXPECT_EQ(zombie->GetDesiredState(), before) << c.mName << ": not the local player";
+        mEvents.AlertMercenaries(&mPlayer, COORD3(0.0f, 0.0f, 0.0f));
+        EXPECT_EQ(zombie->GetDesiredState() == cZombieEventsManager::MERCENARY_ALERT_STATE, c.mAlerted) << c.mName;
+        zombie->SetUpdating(false, &Scene());
+        Zombies().ClearUpdatingZombies();
+    }
+}
+
 TEST_F(ZombieEventsManagerTest, FullAttachQueueAndForcedTargetsRefuseMore) {
     std::vector<cZombieInfo*> made;
     for (int32_t n = 0; n < cZombieEventsManager::MAX_FORCED_TARGETS + 1; ++n)
@@ -196,7 +233,8 @@ TEST_F(ZombieEventsManagerTest, FullAttachQueueAndForcedTargetsRefuseMore) {
     EXPECT_TRUE(mEvents.QueuePropAttach(made[0])) << "queued once";
     EXPECT_FALSE(mEvents.QueuePropAttach(made[cZombieEventsManager::MAX_ATTACH_QUEUE]));
     EXPECT_EQ(mEvents.GetAttachQueueCount(), cZombieEventsManager::MAX_ATTACH_QUEUE);
-    for (int32_t n = 0; n < cZombieEventsManager::MAX_FORCED_TARGETS; ++n) EXPECT_TRUE(mEvents.AddForcedTarget(made[n], 1u));
+    for (int32_t n = 0; n < cZombieEventsManager::MAX_FORCED_TARGETS; ++n)
+        EXPECT_TRUE(mEvents.AddForcedTarget(made[n], 1u));
     EXPECT_FALSE(mEvents.AddForcedTarget(made.back(), 1u));
     // The players' reset empties both.
     mEvents.OnLevelTransitionFinishing();
@@ -216,9 +254,10 @@ TEST_F(ZombieEventsManagerTest, StatisticsLinesFollowTheOtherDebugTextWhileSwitc
     mEvents.DebugText(0, &cursor, 0.25f);
     gConfig.RenderZombieStats = 0;
     const std::string total = std::to_string(Zombies().GetTotalZombies());
-    EXPECT_EQ(mEvents.mLines, (std::vector<std::string>{"500 Updating/Rendering/ Zombies In Level: (1/0)",
-                                                         "750 Alive/total/max Zombies In Level: (1/" +
-                                                             std::to_string(Zombies().GetNumZombies()) + "/" + total + ")"}));
+    EXPECT_EQ(mEvents.mLines,
+              (std::vector<std::string>{"500 Updating/Rendering/ Zombies In Level: (1/0)",
+                                        "750 Alive/total/max Zombies In Level: (1/" +
+                                            std::to_string(Zombies().GetNumZombies()) + "/" + total + ")"}));
     EXPECT_FLOAT_EQ(cursor.mY, 1.0f);
 }
 
@@ -273,8 +312,8 @@ struct tPoolState {
     bool Same(const tPoolState& other, bool checksums) const {
         for (int32_t pool = 0; pool < cPopulationSnapshot::NUM_SAVED_POOLS; ++pool) {
             if (mInUse[pool] != other.mInUse[pool] || mFree[pool] != other.mFree[pool]) return false;
-            if (checksums && (mChecksums[pool][0] != other.mChecksums[pool][0] ||
-                              mChecksums[pool][1] != other.mChecksums[pool][1]))
+            if (checksums &&
+                (mChecksums[pool][0] != other.mChecksums[pool][0] || mChecksums[pool][1] != other.mChecksums[pool][1]))
                 return false;
         }
         return mTotal == other.mTotal;

@@ -217,7 +217,8 @@ void cZombieAttractionList::OfferNewest() {
     const COORD3 at = cZombieInfo::GetTargetPosition(entry.mTarget);
     for (int32_t n = 0; n < GetUpdatingCount(); ++n) {
         cZombieInfo* zombie = GetUpdatingZombie(n);
-        if (zombie == nullptr || !zombie->UsesBodyTypeSelect() || zombie->GetUpdateInfo() == nullptr || zombie->IsDead())
+        if (zombie == nullptr || !zombie->UsesBodyTypeSelect() || zombie->GetUpdateInfo() == nullptr ||
+            zombie->IsDead())
             continue;
         if (!(HorizontalDistanceSq(zombie->GetPosition(), at) < entry.mRadiusSq)) continue;
         if (entry.mTarget.mKind != tZombieTarget::KIND_LOCATION) {

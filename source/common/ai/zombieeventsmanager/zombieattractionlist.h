@@ -52,19 +52,19 @@ public:
     void Init() override;
     void Update(float dt) override;
     // The notifications the list keeps itself by.
-    void OnNotify23(cGameActor* actor, cProp* object) override;      // a pending pick-up
-    void OnPropCreated(tAIWord prop, tAIWord flag) override;         // 182
-    void OnNotify34(cZombieInfo* zombie, cProp* prop) override;      // a prop detached from a zombie
+    void OnNotify23(cGameActor* actor, cProp* object) override;        // a pending pick-up
+    void OnPropCreated(tAIWord prop, tAIWord flag) override;           // 182
+    void OnNotify34(cZombieInfo* zombie, cProp* prop) override;        // a prop detached from a zombie
     void OnPlayerTookObject(cGameActor* actor, cProp* prop) override;  // 13: an actor takes an object
-    void OnNotify33(cZombieInfo* zombie, cProp* prop) override;      // a prop attached to a zombie
-    void OnNotify183(void* object) override;                         // an object removed
-    void OnNotify115(cGameActor* actor) override;                    // an actor registered
-    void OnNotify116(cGameActor* actor) override;                    // an actor unregistered
-    void OnNotify119(tAIWord killer, cGameActor* victim) override;   // an actor killed
-    void OnLevelTransitionFinishing() override;                      // 140: the players reset
-    void OnPlayerJoined(int32_t player) override;                    // 212
-    void OnNotify214(int32_t player) override;                       // a player leaving
-    void OnNotify217(cZombieInfo* zombie) override;                  // a zombie created
+    void OnNotify33(cZombieInfo* zombie, cProp* prop) override;        // a prop attached to a zombie
+    void OnNotify183(void* object) override;                           // an object removed
+    void OnNotify115(cGameActor* actor) override;                      // an actor registered
+    void OnNotify116(cGameActor* actor) override;                      // an actor unregistered
+    void OnNotify119(tAIWord killer, cGameActor* victim) override;     // an actor killed
+    void OnLevelTransitionFinishing() override;                        // 140: the players reset
+    void OnPlayerJoined(int32_t player) override;                      // 212
+    void OnNotify214(int32_t player) override;                         // a player leaving
+    void OnNotify217(cZombieInfo* zombie) override;                    // a zombie created
 
     // Kind 1: refused for an object already listed so, a player or NPC actor, or a full list.
     bool AddActor(const cDynamicProp* prop, float radiusSq, int32_t maximum, int32_t flag);

@@ -227,7 +227,8 @@ void cZombieBeeMaggotManager::OnNotify142() {
         const cGameActor* actor = GetPlayer(player);
         if (actor == nullptr) continue;
         for (cQueenBee* bee : mPlayerBees[player])
-            if (bee != nullptr && bee->GetOwner() != nullptr) bee->GetOwner()->SetPosition(actor->GetPosition() + SWARM_OFFSET);
+            if (bee != nullptr && bee->GetOwner() != nullptr)
+                bee->GetOwner()->SetPosition(actor->GetPosition() + SWARM_OFFSET);
     }
 }
 
@@ -252,7 +253,8 @@ bool cZombieBeeMaggotManager::SerialiseSwarm(cGuardedStream& stream, uint32_t fl
             if (!stream.IsReading() || !(value > 0.0f) || !std::isfinite(value) || (flags & LOAD_FLAG) == 0) continue;
             const cGameActor* actor = GetPlayer(player);
             if (actor == nullptr) continue;
-            cDynamicProp* prop = SpawnProp(SWARM_PROP_NAME, actor->GetPosition() + SWARM_OFFSET, SENT_BEE_CREATION_MODE);
+            cDynamicProp* prop =
+                SpawnProp(SWARM_PROP_NAME, actor->GetPosition() + SWARM_OFFSET, SENT_BEE_CREATION_MODE);
             cQueenBee* made = QueenBeeOf(prop);
             if (made == nullptr) continue;
             prop->mDurability = value;

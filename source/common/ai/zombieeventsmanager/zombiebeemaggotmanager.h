@@ -49,7 +49,7 @@ public:
     static constexpr int32_t NUM_PLAYERS = 4;
     struct tLarvaSlot {
         cDynamicProp* mObject = nullptr;
-        tPropHandle mHandle;  // a larva destroyed elsewhere frees its slot
+        tPropHandle mHandle;      // a larva destroyed elsewhere frees its slot
         float mRemaining = 0.0f;  // life left, seconds
         float mTimer = 0.0f;      // the homing delay
         bool mOn = false;         // homing

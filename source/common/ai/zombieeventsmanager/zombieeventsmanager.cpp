@@ -196,15 +196,19 @@ bool cZombieEventsManager::SerialiseSections(cSerializeStream* stream, uint32_t*
 
 #define FORWARD(call)                                      \
     do {                                                   \
-        for (cAIInterface* sub : mSubManagers) sub->call;  \
+        for (cAIInterface * sub : mSubManagers) sub->call; \
     } while (false)
 
-void cZombieEventsManager::OnPlayerTookObject(cGameActor* actor, cProp* prop) { FORWARD(OnPlayerTookObject(actor, prop)); }
+void cZombieEventsManager::OnPlayerTookObject(cGameActor* actor, cProp* prop) {
+    FORWARD(OnPlayerTookObject(actor, prop));
+}
 void cZombieEventsManager::OnNotify20(cGameActor* source, cProp* prop, cZombieInfo* zombie) {
     FORWARD(OnNotify20(source, prop, zombie));
 }
 void cZombieEventsManager::OnNotify23(cGameActor* actor, cProp* prop) { FORWARD(OnNotify23(actor, prop)); }
-void cZombieEventsManager::OnPropLeftZombie(cProp* prop, cZombieInfo* zombie) { FORWARD(OnPropLeftZombie(prop, zombie)); }
+void cZombieEventsManager::OnPropLeftZombie(cProp* prop, cZombieInfo* zombie) {
+    FORWARD(OnPropLeftZombie(prop, zombie));
+}
 void cZombieEventsManager::OnNotify33(cZombieInfo* zombie, cProp* prop) { FORWARD(OnNotify33(zombie, prop)); }
 void cZombieEventsManager::OnNotify34(cZombieInfo* zombie, cProp* prop) { FORWARD(OnNotify34(zombie, prop)); }
 void cZombieEventsManager::OnObjectCollision(tAIWord object, tAIWord other, tAIWord point) {
@@ -273,8 +277,11 @@ void cZombieEventsManager::OnZombieUpdatingChanged(bool updating, cZombieInfo* z
     if (zombies == nullptr || zombies->GetGasZombieBehaviour() == nullptr) return;
     if (mSpecialAnimSets.IsSpecialAnimSetOfKind(cZombieSpecialAnimSets::KIND_GAS, zombie->GetAnimSetItem())) return;
     if (const cZombieAnimSetItem* set = mSpecialAnimSets.PickSpecialAnimSet(cZombieSpecialAnimSets::KIND_GAS)) {
+        // The behaviour's class would give the zombie its full health again: what it has lost stays lost.
+        const float health = zombie->mHealth;
         zombie->SetSpawnRecord(set);
         zombie->SetClassInfo(zombies->GetGasZombieBehaviour());
+        zombie->mHealth = health;
     }
 }
 
@@ -340,7 +347,8 @@ void cZombieEventsManager::ApplyHazardKind(int32_t kind) {
             zombie->mHealth -= BURN_DAMAGE;
             if (zombie->mHealth <= 0.0f && zombie->GetPriorityCalcInfo() != nullptr)
                 zombie->GetPriorityCalcInfo()->Set(tZombiePriorityCalcInfo::DEAD, true);
-            if (!zombie->GetUpdateInfo()->mOnFire) SetOnFire(*zombie, RandomFloatRange(BURN_MIN_SECONDS, BURN_MAX_SECONDS));
+            if (!zombie->GetUpdateInfo()->mOnFire)
+                SetOnFire(*zombie, RandomFloatRange(BURN_MIN_SECONDS, BURN_MAX_SECONDS));
         }
     }
 }

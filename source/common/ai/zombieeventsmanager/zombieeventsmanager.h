@@ -102,13 +102,13 @@ public:
     void OnNotify115(cGameActor* actor) override;
     void OnNotify116(cGameActor* actor) override;
     void OnNotify119(tAIWord killer, cGameActor* victim) override;
-    void OnLevelTransitionFinishing() override;  // 140: the players reset
-    void OnNotify142() override;                 // the level restart
+    void OnLevelTransitionFinishing() override;                                             // 140: the players reset
+    void OnNotify142() override;                                                            // the level restart
     void OnNotify153(tAIWord prop, tAIWord other, tAIWord contact, tAIWord flag) override;  // a prop hit the world
     void OnPropCreated(tAIWord prop, tAIWord flag) override;
     void OnNotify183(void* object) override;  // an object removed
     void OnPlayerJoined(int32_t player) override;
-    void OnNotify214(int32_t player) override;  // a player leaving
+    void OnNotify214(int32_t player) override;       // a player leaving
     void OnNotify217(cZombieInfo* zombie) override;  // a zombie created
 
     // ---- Sub-managers ----
@@ -116,7 +116,9 @@ public:
     cZombieBeeMaggotManager& GetSwarmManager() { return mSwarmManager; }
     cZombieSpecialAnimSets& GetSpecialAnimSets() { return mSpecialAnimSets; }
     cAIInterface* GetSubManager(int32_t n) const { return n >= 0 && n < NUM_SUB_MANAGERS ? mSubManagers[n] : nullptr; }
-    const cZombieAnimSetItem* PickSpecialAnimSet(int32_t kind) const { return mSpecialAnimSets.PickSpecialAnimSet(kind); }
+    const cZombieAnimSetItem* PickSpecialAnimSet(int32_t kind) const {
+        return mSpecialAnimSets.PickSpecialAnimSet(kind);
+    }
     bool IsSpecialAnimSetOfKind(int32_t kind, const cZombieAnimSetItem* set) const {
         return mSpecialAnimSets.IsSpecialAnimSetOfKind(kind, set);
     }

@@ -87,7 +87,8 @@ uint16_t cPopulationSnapshot::GetFreeIndex(int32_t pool, int32_t n) const {
 bool cPopulationSnapshot::Capture(const cZombieManager& zombies) {
     if (!IsUsable()) return false;
     mTotal = zombies.GetSavedZombieTotal();
-    for (int32_t pool = 0; pool < tZombiePoolConfig::MAX_POOLS; ++pool) mFractions[pool] = zombies.GetPoolFraction(pool);
+    for (int32_t pool = 0; pool < tZombiePoolConfig::MAX_POOLS; ++pool)
+        mFractions[pool] = zombies.GetPoolFraction(pool);
     int32_t used = 0;
     int32_t freeUsed = 0;
     int32_t indices[MAX_INDICES];
@@ -158,9 +159,9 @@ bool cPopulationSnapshot::Serialise(cSerializeStream& stream, uint32_t& cursor) 
                 // record cannot be read.
                 if (record.mHasEnemyTarget != 0) return Refuse("enemy target record");
             }
-            if (reading && !(std::isfinite(record.mPosition.x) && std::isfinite(record.mPosition.y) &&
-                             std::isfinite(record.mPosition.z) && std::isfinite(record.mHeading) &&
-                             std::isfinite(record.mValue)))
+            if (reading &&
+                !(std::isfinite(record.mPosition.x) && std::isfinite(record.mPosition.y) &&
+                  std::isfinite(record.mPosition.z) && std::isfinite(record.mHeading) && std::isfinite(record.mValue)))
                 return Refuse("zombie record");
         }
         uint32_t freeCount = static_cast<uint32_t>(mFreeCounts[pool]);

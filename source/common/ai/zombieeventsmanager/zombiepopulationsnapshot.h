@@ -16,9 +16,9 @@ class cSerializeStream;
 struct tPopulationZombieRecord {
     // Creation flags.
     static constexpr uint32_t FLAG_GAS_ZOMBIE = 0x2;
-    static constexpr uint32_t FLAG_DEAD = tZombieCreateRequest::FLAG_CREATE_DEAD;        // 0x8
-    static constexpr uint32_t FLAG_GRAPPLED = 0x100;                                     // a holder id follows
-    static constexpr uint32_t FLAG_ENEMY = 0x810;                                        // looters and mercenaries
+    static constexpr uint32_t FLAG_DEAD = tZombieCreateRequest::FLAG_CREATE_DEAD;             // 0x8
+    static constexpr uint32_t FLAG_GRAPPLED = 0x100;                                          // a holder id follows
+    static constexpr uint32_t FLAG_ENEMY = 0x810;                                             // looters and mercenaries
     static constexpr uint32_t FLAG_KEEP_POSITION = tZombieCreateRequest::FLAG_KEEP_POSITION;  // 0x1000
 
     uint16_t mIndex = 0;

@@ -28,9 +28,9 @@ public:
         int32_t mCount;
     };
     static constexpr tKind KINDS[NUM_KINDS] = {
-        {"LimpingZombie", 2},          {"OnFireZombieSet", 4}, {"HunchBackZombie", 2}, {"RomanCandleZombieSet", 1},
+        {"LimpingZombie", 2},          {"OnFireZombieSet", 4}, {"HunchBackZombie", 2},  {"RomanCandleZombieSet", 1},
         {"PaintingZombieSet", 1},      {"BlindZombieSet", 1},  {"StunnedZombieSet", 1}, {"PushingZombieSet", 1},
-        {"MaleZombieCarryItemSet", 3}, {"GasZombieSet", 10},   {"QueenZombieSet", 2},  {"ElectrifiedZombieSet", 1},
+        {"MaleZombieCarryItemSet", 3}, {"GasZombieSet", 10},   {"QueenZombieSet", 2},   {"ElectrifiedZombieSet", 1},
     };
     // The minigame during which zombies do not take the carrying set.
     static constexpr int32_t CARRY_FREE_MINIGAME = 6;

@@ -1472,8 +1472,10 @@ TEST_F(ProcessTest, ThrownMeatDrawsASampleZombieAndThePopulationSnapshotRoundTri
         if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     char spawn[160];
-    std::snprintf(spawn, sizeof(spawn), "spawnprop HunkOfMeat %f %f %f\n", zombie.mX + 1.0f, zombie.mY + 1.0f, zombie.mZ);
-    const std::string listed = "[AI] Zombie attraction: HunkOfMeat listed 1, kind 1, radius squared 56.25, maximum 3, drawing ";
+    std::snprintf(spawn, sizeof(spawn), "spawnprop HunkOfMeat %f %f %f\n", zombie.mX + 1.0f, zombie.mY + 1.0f,
+                  zombie.mZ);
+    const std::string listed =
+        "[AI] Zombie attraction: HunkOfMeat listed 1, kind 1, radius squared 56.25, maximum 3, drawing ";
     ok = found && run.Send(spawn) && SendUntilLogged(run, "getzombieattraction HunkOfMeat\n", listed);
     ok = ok && SendUntilLogged(run, "throwprop HunkOfMeat 0\n", "[PHYS] Thrown HunkOfMeat meets zombie ");
     ok = ok && run.Send("getzombieattraction HunkOfMeat\n") && run.AwaitLog(listed, 2);

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "source/common/ai/zombieeventsmanager/zombieattractionlist.h"
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,8 +16,9 @@
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
-#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
+#include "source/common/ai/zombieeventsmanager/zombieattractionlist.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/audio/propaudioemitter.h"

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "source/common/ai/zombieeventsmanager/zombieattractionlist.h"
-
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -17,16 +15,17 @@
 #include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
-#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
+#include "source/common/ai/gameservices/itemslotservices.h"
+#include "source/common/ai/zombieeventsmanager/zombieattractionlist.h"
 #include "source/common/assets/assetfactoryobjects/item/infoitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/assetmanager.h"
-#include "source/common/ai/gameservices/itemslotservices.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/humanactor.h"
-#include "source/common/core/scene.h"
 #include "source/common/core/config.h"
+#include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/online/onlinesession.h"
 
