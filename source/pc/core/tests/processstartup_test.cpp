@@ -1457,6 +1457,31 @@ INSTANTIATE_TEST_SUITE_P(
                                  true}),
     [](const ::testing::TestParamInfo<tThrowCase>& info) { return std::string(info.param.mHurts ? "barrel" : "crate"); });
 
+// The sample level's updating zombies live their ordinary cycle: read through "getactivezombieinfo"
+// (the state's low three bits), they idle and, once an idle loop has played, wander.
+TEST_F(ProcessTest, TheSampleLevelsZombiesIdleAndWander) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    ok = ok && run.Send("connect\n");
+    bool idled = false, wandered = false;
+    std::string seen;
+    for (int32_t asks = 0; ok && asks < 120 && !(idled && wandered); ++asks) {
+        tHarnessZombie zombie;
+        for (int32_t index = 0; index < 4 && AskZombie(run, index, &zombie); ++index) {
+            idled = idled || zombie.mState == 0;        // IDLE
+            wandered = wandered || zombie.mState == 4;  // WANDER (12)
+            seen += std::to_string(zombie.mState);
+        }
+        seen += ' ';
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_TRUE(idled) << seen;
+    EXPECT_TRUE(wandered) << seen;
+}
+
 // The local player takes the sample van's driver's seat and the van is sent at an updating zombie:
 // its body's contact with the zombie reaches the vehicle rule, and the zombie loses health. The sample
 // van's model has no chassis box, so its body is the prop's own: the driving model has nothing to drive.
