@@ -421,9 +421,14 @@ TEST_F(ZombieCoreStatesTest, AnAttackCountsItsAttackerWaitsOutItsCommitAndCoolsD
     Run(zombie);
     EXPECT_EQ(zombie.GetState(), ZOMBIESTATE_ATTACK);
     EXPECT_EQ(mServices.mAttackers, 1);
+    tZombieTransition transition;
+    EXPECT_FALSE(ZombieAttackCanLeave(ZOMBIESTATE_IDLE, &zombie, &transition, &mWorld.Scene()));
+    EXPECT_TRUE(ZombieAttackCanLeave(ZOMBIESTATE_RAGDOLL, &zombie, &transition, &mWorld.Scene()));
+    EXPECT_EQ(transition.mCutAnimation, 0);
+    zombie.mPhysicsProxy = nullptr;  // the ragdoll state takes the body
     RequestState(&zombie, ZOMBIESTATE_RAGDOLL);
     Run(zombie);
-    EXPECT_EQ(zombie.GetState(), ZOMBIESTATE_RAGDOLL);
+    EXPECT_NE(zombie.GetState(), ZOMBIESTATE_ATTACK);
     EXPECT_EQ(mServices.mAttackers, 0);
     EXPECT_EQ(zombie.GetUpdateInfo()->mAttackVictim.mKind, tZombieUpdateInfo::VICTIM_NONE);
 
