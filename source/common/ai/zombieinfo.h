@@ -420,18 +420,45 @@ struct tZombieUpdateInfo : tZombieBodyPart {
     // Falls by the frame time (not below 0) while this machine owns the zombie; the states set it.
     float mCountdown = 0.0f;
     // ---- end of the zombie stepping's fields ----
-    // ---- What the ragdoll and the damage and down states keep here ----
-    // The second flag byte's get-up and squirm requests (hit reactions set them).
+    // ---- What the core cycle's states keep here (IDLE, WANDER, CHASE, ATTACK) ----
+    // The second flag byte's bits these states read: room to pursue, the hit window, the get-up and
+    // squirm requests; the third byte's bit 0: the last hit test of an attack passed.
+    static constexpr uint8_t FLAG2_ROOM_TO_PURSUE = 0x4;
+    static constexpr uint8_t FLAG2_HIT_WINDOW = 0x8;
     static constexpr uint8_t FLAG2_GETUP_REQUEST = 0x40;
     static constexpr uint8_t FLAG2_SQUIRM_REQUEST = 0x80;
+    static constexpr uint8_t FLAG3_LAST_HIT_PASSED = 0x1;
+    uint8_t mFlagByte3 = 0;
+    bool mRootAlign = false;  // the next blend aligns the root
+    bool mSlipPending = false;
+    float mSlipTime = 0.0f;
+    float mChaseTimer = 0.0f;  // the chase re-evaluation timer
+    float mChaseTime = 0.0f;   // time spent chasing
+    COORD3 mChaseRestart{0.0f, 0.0f, 0.0f};
+    float mWanderProgress = 0.0f;
+    float mGasChaseTime = -1.0f;
+    // The facing last sent to the peer; the dead reckoning's send writes it.
+    float mSentFacing = 0.0f;
+    // The swipe likelihood, 0.1 to 1.
+    float mSwipeLikelihood = 1.0f;
+    // Whom the attack under way is against: 1 an actor, 2 a zombie.
+    static constexpr int32_t VICTIM_NONE = 0;
+    static constexpr int32_t VICTIM_ACTOR = 1;
+    static constexpr int32_t VICTIM_ZOMBIE = 2;
+    struct tAttackVictim {
+        int32_t mKind = VICTIM_NONE;
+        tActorHandle mActor;
+        tZombieHandle mZombie;
+    };
+    tAttackVictim mAttackVictim;
+    // ---- end of the core cycle's fields ----
+    // ---- What the ragdoll and the damage and down states keep here ----
     float mPreemptiveTimer = 0.0f;
     bool mPreemptiveResult = false;
     bool mRagdollStarted = false;  // a death ragdoll was started for the body
     float mDeadTime = 0.0f;        // seconds in the dead state
     float mHitRecovery = 0.0f;
     float mReactionWeight = 1.0f;
-    bool mSlipPending = false;
-    float mSlipTime = -1.0f;
     bool mGasCarrier = false;
     int32_t mFallNextState = ZOMBIESTATE_NONE;  // what a falling zombie goes to once it lands
     bool mReactionStarted = false;              // the taking-damage reaction has been played

@@ -49,7 +49,10 @@ bool cZombieInfo::UpdateBehaviour(cScene* scene, float dt) {
     auto note = [&](int32_t step) {
         if (manager != nullptr) manager->NoteZombieStep(step, this);
     };
-    if (mUpdateInfo != nullptr) mUpdateInfo->mAttackCooldown -= dt;
+    if (mUpdateInfo != nullptr) {
+        mUpdateInfo->mAttackCooldown -= dt;
+        mUpdateInfo->mChaseTimer -= dt;
+    }
     note(ZOMBIE_STEP_UPDATE_FREEZE);
     if (IsMercenaryOrLooter()) note(ZOMBIE_STEP_SQUAD);
     const bool updating = GetUpdating();
