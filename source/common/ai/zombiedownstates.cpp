@@ -35,15 +35,13 @@ using namespace zombiedown;
 
 // ---- The world the states ask ----
 
-float cZombieDownStateServices::RandomFloat(float maximum) { return ::RandomFloat(maximum); }
+float cZombieDownStateServices::RandomFloat(float maximum) { return GetZombieStateServices().RandomFloat(maximum); }
 float cZombieDownStateServices::RandomFloatRange(float minimum, float maximum) {
-    return ::RandomFloatRange(minimum, maximum);
+    return minimum + GetZombieStateServices().RandomFloat(maximum - minimum);
 }
 
 int32_t cZombieDownStateServices::GetCurrentMiniGame(cScene* scene) {
-    const cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
-    const cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr;
-    return minigames != nullptr ? minigames->GetCurrentMiniGame() : cMiniGameManager::MINIGAME_NONE;
+    return GetZombieStateServices().GetCurrentMiniGame(scene);
 }
 
 bool cZombieDownStateServices::IsArenaMinigamesLevel(cScene* scene) {
@@ -144,13 +142,9 @@ bool IsOneOf(T value, const T (&list)[N]) {
 
 bool NoMiniGame(cScene* scene) { return S().GetCurrentMiniGame(scene) == cMiniGameManager::MINIGAME_NONE; }
 
-
-// Slot 0 has played its animation to the end (false with none).
+// Slot 0 has played its animation to the end, or its non-looping slot reported so.
 bool AnimationFinished(const cZombieInfo* zombie) {
-    if (zombie->IsAnimSlotFinished()) return true;
-    const tZombieAnimInfo* anim = zombie->GetAnimInfo();
-    if (anim == nullptr || anim->mSlots[0].mResource == nullptr) return false;
-    return anim->mSlots[0].mTime >= anim->mSlots[0].mResource->mDuration;
+    return zombie->IsAnimSlotFinished() || IsZombieAnimationFinished(zombie);
 }
 
 // The key played in the zombie's node, recorded as the current animation whether or not the bank
@@ -171,20 +165,10 @@ void Replay(cZombieInfo* zombie) {
 
 // A pending hit asks for taking damage; a zombie another machine owns follows what it received.
 // True when the frame is handled.
+// With remembered, the state is only noted there and the frame goes on.
 bool HandleInterrupts(cZombieInfo* zombie, cScene* scene, int32_t* remembered = nullptr) {
-    tZombieUpdateInfo* info = zombie->GetUpdateInfo();
-    if (info != nullptr && info->mMoveRequest.mPendingHit && zombie->GetState() != ZOMBIESTATE_TAKINGDAMAGE) {
-        if (remembered != nullptr) {
-            *remembered = ZOMBIESTATE_TAKINGDAMAGE;
-            return false;
-        }
-        zombie->SetDesiredState(ZOMBIESTATE_TAKINGDAMAGE, false);
-        return true;
-    }
-    const int32_t owner = zombie->GetOwner();
-    if (zombie->IsLocallyOwned() || owner == tZombieDeadReckonInfo::OWNER_NONE) return false;
     int32_t state = ZOMBIESTATE_NONE;
-    if (!S().FollowRemoteState(zombie, scene, &state)) return false;
+    if (!CheckIdleInterrupts(zombie, scene, &state)) return false;
     if (remembered != nullptr) {
         *remembered = state;
         return false;
@@ -211,8 +195,7 @@ bool HasTarget(const cZombieInfo* zombie) {
     return info != nullptr && info->GetCurrentTarget() != nullptr;
 }
 
-// A carried prop outside the special sets: the zombie wanders off with it.
-bool HasWanderSource(const cZombieInfo* zombie) { return zombie->GetAttachedPropCount() > 0; }
+bool HasWanderSource(const cZombieInfo* zombie) { return HasCarriedPropOutsideGroup(zombie); }
 
 int32_t DeadStateOf(const cZombieInfo* zombie) {
     if (zombie->IsBodyType23To26()) return MERCSTATE_DEAD;
@@ -323,7 +306,7 @@ void ZombieTakingDamageEnter(cZombieInfo* zombie, cScene* scene, tZombieTransiti
     zombie->SetMoveRequest(false, key, info->mMoveRequest.mHeading, false);
     if (offset > 1e-20f) zombie->StartAnimEvents(0);
     info->mBlendTime = IsOneOf(key, QUICK_BLEND_KEYS) ? QUICK_BLEND : 0.0f;
-    if (IsOneOf(key, SPEED_FACTOR_KEYS)) info->mSpeedFactor = GetZombieSpeedFactor(zombie->GetZombieIndex());
+    if (IsOneOf(key, SPEED_FACTOR_KEYS)) ApplySpeedFactor(zombie);
     if (zombie->UsesBodyTypeSelect()) {
         if (info->mHeldProp != nullptr) {
             cZombieInteractWithObjectBroadcastEvent event;
@@ -818,7 +801,7 @@ void ZombieSquirmEnter(cZombieInfo* zombie, cScene*, tZombieTransition*) {
         Play(zombie, SQUIRM_OTHER_KEY, offset);
     else
         RequestState(zombie, ZOMBIESTATE_IDLE, false);
-    zombie->GetUpdateInfo()->mSpeedFactor = GetZombieSpeedFactor(zombie->GetZombieIndex());
+    ApplySpeedFactor(zombie);
 }
 
 void ZombieSquirmUpdate(cZombieInfo* zombie, cScene* scene) {

@@ -12,6 +12,7 @@ class cScene;
 class cZombieInfo;
 struct tHitInfo;
 
+// The random draws and the current minigame are the shared state rules' (cZombieStateServices).
 class cZombieDownStateServices {
 public:
     virtual ~cZombieDownStateServices() = default;
@@ -37,9 +38,6 @@ public:
     virtual void ShedProps(cZombieInfo*, bool /*all*/) {}
     // The effect slots let go of the effects the zombie owns (AI manager, 4).
     virtual void ReleaseOwnedEffects(cZombieInfo*) {}
-    // The received state of a zombie another machine owns; the zombie network state (11.107 of the
-    // network engineer) answers it. False: nothing received.
-    virtual bool FollowRemoteState(cZombieInfo*, cScene*, int32_t* /*state*/) { return false; }
     // The zombie manager's dead-updating count and this frame's fade-started byte.
     virtual int32_t GetDeadBodyCount(cScene* scene);
     virtual bool IsFadeStarted(cScene* scene);
@@ -55,8 +53,6 @@ bool AreRagdollsBlocked(cScene* scene);
 // Unless the body rests on even ground, a ragdoll; with one the zombie is lifted 0.01 and asks for
 // the ragdoll state. Whether the zombie has a ragdoll.
 bool StartDeathRagdoll(cZombieInfo* zombie);
-// The per-zombie speed factor of the state animations: 1 +- 0.0165 x (index mod 10).
-float GetZombieSpeedFactor(int32_t zombieIndex);
 
 // The constants of the down states.
 namespace zombiedown {

@@ -421,13 +421,17 @@ struct tZombieUpdateInfo : tZombieBodyPart {
     float mCountdown = 0.0f;
     // ---- end of the zombie stepping's fields ----
     // ---- What the core cycle's states keep here (IDLE, WANDER, CHASE, ATTACK) ----
-    // The second flag byte's bits these states read: room to pursue and the hit window; the third
-    // byte's bit 0: the last hit test of an attack passed. The slip fields are the down states'.
+    // The second flag byte's bits these states read: room to pursue, the hit window, the get-up and
+    // squirm requests; the third byte's bit 0: the last hit test of an attack passed.
     static constexpr uint8_t FLAG2_ROOM_TO_PURSUE = 0x4;
     static constexpr uint8_t FLAG2_HIT_WINDOW = 0x8;
+    static constexpr uint8_t FLAG2_GETUP_REQUEST = 0x40;
+    static constexpr uint8_t FLAG2_SQUIRM_REQUEST = 0x80;
     static constexpr uint8_t FLAG3_LAST_HIT_PASSED = 0x1;
     uint8_t mFlagByte3 = 0;
     bool mRootAlign = false;  // the next blend aligns the root
+    bool mSlipPending = false;
+    float mSlipTime = -1.0f;
     float mChaseTimer = 0.0f;  // the chase re-evaluation timer
     float mChaseTime = 0.0f;   // time spent chasing
     COORD3 mChaseRestart{0.0f, 0.0f, 0.0f};
@@ -449,17 +453,12 @@ struct tZombieUpdateInfo : tZombieBodyPart {
     tAttackVictim mAttackVictim;
     // ---- end of the core cycle's fields ----
     // ---- What the ragdoll and the damage and down states keep here ----
-    // The second flag byte's get-up and squirm requests (hit reactions set them).
-    static constexpr uint8_t FLAG2_GETUP_REQUEST = 0x40;
-    static constexpr uint8_t FLAG2_SQUIRM_REQUEST = 0x80;
     float mPreemptiveTimer = 0.0f;
     bool mPreemptiveResult = false;
     bool mRagdollStarted = false;  // a death ragdoll was started for the body
     float mDeadTime = 0.0f;        // seconds in the dead state
     float mHitRecovery = 0.0f;
     float mReactionWeight = 1.0f;
-    bool mSlipPending = false;
-    float mSlipTime = -1.0f;
     bool mGasCarrier = false;
     int32_t mFallNextState = ZOMBIESTATE_NONE;  // what a falling zombie goes to once it lands
     bool mReactionStarted = false;              // the taking-damage reaction has been played

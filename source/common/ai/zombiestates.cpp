@@ -3,7 +3,7 @@
 
 #include "source/common/ai/zombieinfo.h"
 
-// IDLE, WANDER, CHASE and ATTACK live in zombiecorestates.cpp; the damage and down states in
+// IDLE, WANDER, CHASE and ATTACK live in zombiecorestates.cpp, the damage and down states in
 // zombiedownstates.cpp.
 
 ZOMBIE_ENTER_HANDLER(ZombieGrappleEnter)

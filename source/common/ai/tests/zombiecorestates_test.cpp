@@ -3,6 +3,8 @@
 // expected states, keys and blends.
 #include <gtest/gtest.h>
 
+#include "source/common/assets/assetmanagers/zombieassetphysicsmanager.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -71,7 +73,11 @@ public:
         mAnimInfo.mSlots[0].mResource = &mAnimation;
         mActor.SetPosition(COORD3(0.0f, 0.0f, 5.0f));
     }
-    ~ZombieCoreStatesTest() override { SetZombieStateServices(nullptr); }
+    ~ZombieCoreStatesTest() override {
+        for (int32_t i = 0; i < zombietest::NUM_ZOMBIES; ++i) mWorld.Zombie(i).mPhysicsProxy = nullptr;
+        SetZombieStateServices(nullptr);
+    }
+    tZombiePhysicsEntry mBody;
 
     // A locally owned zombie at the origin facing +z, in the state, with an animation record and the
     // actor as its current target.
@@ -82,7 +88,7 @@ public:
         zombie.mActiveAnimEventCount = 0;
         zombie.mBehaviourItem = &mBehaviour;
         zombie.mAnimSetItem = &mAnimSet;
-        zombie.mPhysicsProxy = reinterpret_cast<tZombiePhysicsEntry*>(&mAnimation);  // only tested for presence
+        zombie.mPhysicsProxy = &mBody;  // a body without a kit proxy: the states that ragdoll touch its filter
         zombie.GetPriorityCalcInfo()->SetState(state);
         zombie.mDesiredState = static_cast<int8_t>(state);
         tZombieUpdateInfo& info = *zombie.GetUpdateInfo();
@@ -425,12 +431,15 @@ TEST_F(ZombieCoreStatesTest, AnAttackCountsItsAttackerWaitsOutItsCommitAndCoolsD
     EXPECT_FALSE(ZombieAttackCanLeave(ZOMBIESTATE_IDLE, &zombie, &transition, &mWorld.Scene()));
     EXPECT_TRUE(ZombieAttackCanLeave(ZOMBIESTATE_RAGDOLL, &zombie, &transition, &mWorld.Scene()));
     EXPECT_EQ(transition.mCutAnimation, 0);
-    zombie.mPhysicsProxy = nullptr;  // the ragdoll state takes the body
+    // With a ragdoll to lie in (without one the ragdoll state goes straight on to dead).
+    zombie.StartRagdoll(0, 0, false);
+    ASSERT_NE(zombie.GetRagdoll(), nullptr);
     RequestState(&zombie, ZOMBIESTATE_RAGDOLL);
     Run(zombie);
-    EXPECT_NE(zombie.GetState(), ZOMBIESTATE_ATTACK);
+    EXPECT_EQ(zombie.GetState(), ZOMBIESTATE_RAGDOLL);
     EXPECT_EQ(mServices.mAttackers, 0);
     EXPECT_EQ(zombie.GetUpdateInfo()->mAttackVictim.mKind, tZombieUpdateInfo::VICTIM_NONE);
+    zombie.ReleaseRagdoll();
 
     // A finished attack whose cool-down fires idles, and stays idle until the cool-down has run out.
     mBehaviour.mCoolDownChance = 1.0f;
