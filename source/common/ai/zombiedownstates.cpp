@@ -283,9 +283,11 @@ bool StartDeathRagdoll(cZombieInfo* zombie) {
 
 // ---- TAKINGDAMAGE ----
 
-void ZombieTakingDamageEnter(cZombieInfo* zombie, cScene* scene, tZombieTransition*) {
+void ZombieTakingDamageEnter(cZombieInfo* zombie, cScene* scene, tZombieTransition* transition) {
     tZombieUpdateInfo* info = zombie != nullptr ? zombie->GetUpdateInfo() : nullptr;
     if (info == nullptr) return;
+    if (transition != nullptr)
+        dbLog("[AI] Zombie %d takes damage: reaction %08x\n", zombie->GetZombieIndex(), info->mMoveRequest.mAnimation);
     const uint32_t key = info->mMoveRequest.mAnimation;
     if (zombie->UsesBodyTypeSelect()) {
         info->mFlagByte2 &= static_cast<uint8_t>(~tZombieUpdateInfo::FLAG2_ATTACK_LOCK);
@@ -563,6 +565,7 @@ bool ZombieDeadCanLeave(int32_t desired, cZombieInfo* zombie, tZombieTransition*
 void ZombieRagdollEnter(cZombieInfo* zombie, cScene* scene, tZombieTransition*) {
     tZombieUpdateInfo* info = zombie != nullptr ? zombie->GetUpdateInfo() : nullptr;
     if (info == nullptr) return;
+    dbLog("[AI] Zombie %d goes limp\n", zombie->GetZombieIndex());
     if (scene != nullptr && !zombie->IsLocallyOwned()) {
         const bool nobody = zombie->GetOwner() == tZombieDeadReckonInfo::OWNER_NONE;
         zombie->SetOwner(scene->GetLocalUserPlayer());
@@ -660,6 +663,7 @@ void ZombieFrozenRagdollExit(cZombieInfo* zombie, cScene*) {
 
 void ZombieGetUpEnter(cZombieInfo* zombie, cScene* scene, tZombieTransition*) {
     if (zombie == nullptr) return;
+    dbLog("[AI] Zombie %d gets up\n", zombie->GetZombieIndex());
     zombie->mAnimSlotFinished = false;
     zombie->PlayGetUpAnimation();
     if (S().GetCurrentMiniGame(scene) == GETUP_FAST_MINIGAME && zombie->GetUpdateInfo() != nullptr)

@@ -157,6 +157,7 @@ int32_t cZombieInfo::StartRagdoll(int32_t mode, int32_t kind, bool copyPose) {
     ragdoll->Begin(this, gravity);
     if (copyPose) ragdoll->mPoseApplied = true;
     NotifyZombieRagdollStarted(this);
+    dbLog("[AI] Zombie %d ragdoll started: kind %d, mode %d\n", mZombieIndex, kind, mode);
     if (mode != 1) return mode - 1;
     if (!IsFrozen()) SetDesiredState(ZOMBIESTATE_RAGDOLL, false);
     // The hooks of slot 0's windows that hold its time run now that the ragdoll is live.

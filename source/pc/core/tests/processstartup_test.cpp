@@ -1386,6 +1386,25 @@ bool SendUntilLogged(const tRun& run, const std::string& command, const std::str
     return SendUntil(run, command, [&run, &text]() { return run.Log().find(text) != std::string::npos; });
 }
 
+// A knock-down blow built by the test interpreter for one sample zombie goes through the AI manager's
+// hit path and the zombie enters its taking-damage state from its core cycle.
+TEST_F(ProcessTest, AKnockDownBlowThroughTheInterpreterPutsASampleZombieInItsDamageState) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    ok = ok && run.Send("connect\n");
+    tHarnessZombie zombie;
+    bool found = false;
+    for (int32_t asks = 0; ok && asks < 100 && !found; ++asks) {
+        found = AskZombie(run, 0, &zombie);
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const bool hit = found && SendUntilLogged(run, "knockdownzombie 0\n", "takes damage: reaction");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(found) << output;
+    EXPECT_TRUE(hit) << output;
+}
+
 // The local player throws a prop at the updating zombies: the throw goes out as a throw's release
 // sends it, its receiver launches the prop, and the contact goes through the AI manager's queue to the
 // thrown-prop rule. The crate's item gives no thrown damage (no throw damage, no weapon data), so the
