@@ -107,12 +107,12 @@ void GasChaseSwitch(cZombieInfo* zombie, cScene* scene) {
     tZombieActorView actor;
     if (!DescribeTargetActor(zombie, info->GetCurrentTarget(), &actor)) return;
     cZombieStateServices& services = GetZombieStateServices();
-    if (!services.IsGasSpacingOver()) return;
+    if (!services.IsGasSpacingOver(scene)) return;
     if (!(HorizontalDistanceSq(actor.mPosition, zombie->GetPosition()) > GAS_CHASE_DISTANCE_SQ) ||
         !(actor.mPosition.y - zombie->GetPosition().y < GAS_CHASE_HEIGHT))
         return;
     RequestState(zombie, ZOMBIESTATE_GASIDLE2CHASE);
-    services.StampGas();
+    services.StampGas(scene);
     info->mGasChaseTime = services.Now(scene);
 }
 
@@ -316,7 +316,7 @@ void ZombieChaseUpdate(cZombieInfo* zombie, cScene* scene) {
         RequestState(zombie, ZOMBIESTATE_FEASTING, true);
     } else if ((info->mProbeStatus & tZombieUpdateInfo::PROBE_LEDGE_AHEAD) != 0 && services.LedgeTest(*zombie)) {
         RequestState(zombie, ZOMBIESTATE_LEDGE);
-        services.StampLedge();
+        services.StampLedge(scene);
     } else if (finished) {
         if (ShouldChaseTarget(zombie, target, scene, true)) {
             const float movedSq = DistanceSq3(zombie->GetPosition(), info->mChaseRestart);
@@ -389,7 +389,7 @@ void ZombieAttackEnter(cZombieInfo* zombie, cScene* scene, tZombieTransition*) {
     uint32_t key = 0;
     if (zombie->IsGasZombie()) {
         if (d > 1.5f * 1.5f && !swipeOnly && isActor && actor.mAnimState != ANIM_STATE_GAS_PROOF &&
-            services.IsAttackCooldownOver())
+            services.IsAttackCooldownOver(scene))
             key = GAS_LUNGE_KEY;
         else if (d > 0.8f * 0.8f && facing && !swipeOnly)
             key = services.RandomFloat(1.0f) > 0.3f ? GAS_REACH_KEY : GAS_REACH_ALT_KEY;

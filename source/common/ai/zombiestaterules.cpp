@@ -11,6 +11,7 @@
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/ai/zombiedamage.h"
+#include "source/common/ai/zombieeventsmanager/zombieeventsmanager.h"
 #include "source/common/animation/zombieanimnodes.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
@@ -90,6 +91,39 @@ bool cZombieStateServices::IsNight(const cScene* scene) {
     const cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     const cTimeManager* time = ai != nullptr ? ai->GetTimeManager() : nullptr;
     return time != nullptr && time->IsNightTime();
+}
+
+namespace {
+cZombieEventsManager* EventsOf(const cScene* scene) {
+    const cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    return ai != nullptr ? ai->GetZombieEventsManager() : nullptr;
+}
+}  // namespace
+
+bool cZombieStateServices::IsSpecialAnimSetOfKind(const cZombieInfo& zombie, int32_t kind) {
+    const cZombieEventsManager* events = EventsOf(zombie.GetScene());
+    const tZombieUpdateInfo* info = zombie.GetUpdateInfo();
+    const cZombieAnimSetItem* set =
+        info != nullptr && info->mOverrideAnimSet != nullptr ? info->mOverrideAnimSet : zombie.GetAnimSetItem();
+    return events != nullptr && set != nullptr && events->IsSpecialAnimSetOfKind(kind, set);
+}
+
+bool cZombieStateServices::IsGasSpacingOver(const cScene* scene) {
+    const cZombieEventsManager* events = EventsOf(scene);
+    return events == nullptr || events->IsGasSpacingOver();
+}
+
+void cZombieStateServices::StampGas(const cScene* scene) {
+    if (cZombieEventsManager* events = EventsOf(scene)) events->StampGas();
+}
+
+bool cZombieStateServices::IsAttackCooldownOver(const cScene* scene) {
+    const cZombieEventsManager* events = EventsOf(scene);
+    return events == nullptr || events->IsAttackCooldownOver();
+}
+
+void cZombieStateServices::StampLedge(const cScene* scene) {
+    if (cZombieEventsManager* events = EventsOf(scene)) events->StampLedge();
 }
 
 bool cZombieStateServices::CinematicForbidsAttacks() { return GetZombieHitServices().CinematicForbidsAttacks(); }

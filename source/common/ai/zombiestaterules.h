@@ -69,11 +69,11 @@ public:
     virtual void StartShoveReaction(cZombieInfo&) {}
     // The zombie events manager: special animation sets, the gas spacing and attack cool-down, the
     // time stamps of gas chases and ledges.
-    virtual bool IsSpecialAnimSetOfKind(const cZombieInfo&, int32_t /*kind*/) { return false; }
-    virtual bool IsGasSpacingOver() { return true; }
-    virtual void StampGas() {}
-    virtual bool IsAttackCooldownOver() { return true; }
-    virtual void StampLedge() {}
+    virtual bool IsSpecialAnimSetOfKind(const cZombieInfo& zombie, int32_t kind);
+    virtual bool IsGasSpacingOver(const cScene* scene);
+    virtual void StampGas(const cScene* scene);
+    virtual bool IsAttackCooldownOver(const cScene* scene);
+    virtual void StampLedge(const cScene* scene);
     // The special states: the pick-up and ledge tests.
     virtual bool PickUpTest(cZombieInfo&) { return false; }
     virtual bool LedgeTest(cZombieInfo&) { return false; }

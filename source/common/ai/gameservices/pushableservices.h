@@ -30,14 +30,16 @@ public:
     // A seated or riding zombie's bone from its pose, and its root bone's height.
     bool GetZombieBonePosition(const cZombieInfo& zombie, int32_t bone, COORD3& out) override;
     float GetZombieRootHeight(const cZombieInfo& zombie) override;
+    // The pushing set of the zombie events manager's special animation sets (kind 7), by its name.
+    bool GetHoldAnimationSet(uint32_t& key) override;
     // Left neutral:
     // - IsCharging, HidesPushedProp, KnockBack, GiveToPlayer, HasPlayerInterface,
     //   OnPushableTaken, OnPushableReleased, OnPropExpired, RefreshHeldItem, IsGrabBlocked,
     //   GetPickUpRadius, FoldDamageBonus: the player's pushable assignment, its interface, inventory
     //   and attributes (player character, 12), which set the pushing flag and hand pushables over.
     // - The zombies on the seats and the riding zombie (IsZombieLocallyOwned, ChipZombie,
-    //   ElectrifyZombie, AwardPoints, FindNearestLimb, GetHoldAnimationSet, HidesRiddenProp, HasSeatFlag,
-    //   UpdateHeldProp): zombies (11).
+    //   ElectrifyZombie, AwardPoints, FindNearestLimb, HidesRiddenProp, HasSeatFlag, UpdateHeldProp): zombies
+    //   (11).
 };
 
 // One process-wide set, in while any scene's services are.
