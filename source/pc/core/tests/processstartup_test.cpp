@@ -1564,7 +1564,8 @@ TEST_F(ProcessTest, TheSampleVanDrivenIntoASampleZombieHurtsIt) {
     EXPECT_LE(zombie.mHealth, before - 57.0f) << output;
 }
 
-// The scene runs the player zombie meter in each frame of its full update, the main-menu scene too.
+// The scene runs the player zombie meter in each frame of its full update, the main-menu scene too, and
+// its player interface in each frame the scene's objects update.
 TEST_F(ProcessTest, TheRunningSceneUpdatesThePlayerZombieMeterInEachOfItsFrames) {
     std::string output;
     // The main-menu level's load comes before the scene's full update; on a busy machine it takes
@@ -1580,6 +1581,14 @@ TEST_F(ProcessTest, TheRunningSceneUpdatesThePlayerZombieMeterInEachOfItsFrames)
         << output.substr(at, 80);
     EXPECT_GT(updates, 0) << "the level was not loaded in time";
     EXPECT_EQ(static_cast<uint32_t>(updates), frames);
+    // The scene's player interface, its second object, reads the pads in the front end's update of the
+    // scene's objects, which runs before the game scene's own update.
+    const size_t input = output.find("Player interface: updated ");
+    ASSERT_NE(input, std::string::npos) << output;
+    int32_t inputUpdates = 0;
+    ASSERT_EQ(std::sscanf(output.c_str() + input, "Player interface: updated %d times", &inputUpdates), 1);
+    EXPECT_GT(inputUpdates, 0);
+    EXPECT_LE(inputUpdates, 900);
 }
 
 // The main menu's level load resolves its zombie sets, tuning and pre-posed idles from the sample data:
