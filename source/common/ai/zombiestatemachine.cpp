@@ -122,9 +122,7 @@ const tZombieStateHandlers gZombieStateHandlers = {ZombieStateEnterTable, Zombie
 // driver cleared it.
 void cZombieInfo::WriteDeadReckonSnapshot(tZombieDeadReckonSnapshot&, int32_t, cZombieInfo*, cScene*) {}
 
-// Which lying poses the other machines are told of belongs to the burning and dead-pose rules; the
-// choice itself is cleared here.
-void cZombieInfo::SyncDeadPose() { SetDeathAnimChoice(0); }
+// cZombieInfo::SyncDeadPose is the down states' (zombiedownstates.cpp).
 
 namespace {
 
