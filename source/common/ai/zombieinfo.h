@@ -463,6 +463,10 @@ struct tZombieUpdateInfo : tZombieBodyPart {
     int32_t mFallNextState = ZOMBIESTATE_NONE;  // what a falling zombie goes to once it lands
     bool mReactionStarted = false;              // the taking-damage reaction has been played
     // ---- end of the ragdoll and down states' fields ----
+    // ---- What the zombie events manager sets here ----
+    // Set while the zombie stands in a hazard area of a flagging kind; the states read it.
+    bool mInHazardArea = false;
+    // ---- end of the zombie events manager's fields ----
 
     // The current target, none when the index names no entry.
     const tZombieTarget* GetCurrentTarget() const {
