@@ -362,15 +362,25 @@ bool cZombieRagdoll::IsBodyBone(int32_t bone) const {
 void cZombieRagdoll::DriveFromPose(float dt, const MATRIX44& root) {
     if (!(dt >= MIN_DRIVE_STEP) || !mRagdoll || mZombie == nullptr) return;
     cAnimationPoseBuffer* pose = mZombie->mPoseBuffer;
-    if (pose == nullptr || pose->GetMatrices() == nullptr) return;
-    const int32_t bones = std::min({pose->GetNumBones(), mRagdoll->GetNumBones(), MAX_MAPPED_BONES});
-    for (int32_t b = 0; b < bones; ++b) {
-        const MATRIX44& matrix = pose->GetMatrices()[b];
-        QUAT q = matrix.ToQuat();
-        const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-        if (length > 0.0f) q = QUAT(q.x / length, q.y / length, q.z / length, q.w / length);
-        // Unmapped bones are set too: the mappers place the bodies through their parents.
-        mRagdoll->SetBonePose(b, matrix.GetTranslation(), q);
+    if (pose != nullptr && pose->GetMatrices() != nullptr && pose->GetNumBones() > 0) {
+        // The pose buffer turns the first 32 world matrices parent-relative in a copy of its own; the
+        // bones past the map are left to the bind pose.
+        cAnimationPoseBuffer local;
+        if (local.AllocateMatrices(MAX_MAPPED_BONES)) {
+            local.Rebind(pose->GetModel());
+            local.CopyFrom(*pose);
+            MATRIX44 modelRoot;
+            local.MakeParentRelative(modelRoot);
+            const int32_t bones = std::min({local.GetNumBones(), mRagdoll->GetNumBones(), MAX_MAPPED_BONES});
+            for (int32_t b = 0; b < bones; ++b) {
+                const MATRIX44& matrix = local.GetMatrices()[b];
+                QUAT q = matrix.ToQuat();
+                const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+                if (length > 0.0f) q = QUAT(q.x / length, q.y / length, q.z / length, q.w / length);
+                // Unmapped bones are set too: the mappers place the bodies through their parents.
+                mRagdoll->SetBonePose(b, matrix.GetTranslation(), q);
+            }
+        }
     }
     CopyRootPose();
     mRagdoll->Update(dt, root);
