@@ -27,8 +27,10 @@ public:
     // A seated or riding zombie's bone from its pose, and its root bone's height.
     bool GetZombieBonePosition(const cZombieInfo& zombie, int32_t bone, COORD3& out) override;
     float GetZombieRootHeight(const cZombieInfo& zombie) override;
+    // Every game scene carries its player interface.
+    bool HasPlayerInterface() override { return true; }
     // Left neutral:
-    // - IsCharging, HidesPushedProp, KnockBack, GiveToPlayer, HasPlayerInterface,
+    // - IsCharging, HidesPushedProp, KnockBack, GiveToPlayer,
     //   OnPushableTaken, OnPushableReleased, OnPropExpired, RefreshHeldItem, IsGrabBlocked,
     //   GetPickUpRadius, FoldDamageBonus: the player's pushable assignment, its interface, inventory
     //   and attributes (player character, 12), which set the pushing flag and hand pushables over.

@@ -2,10 +2,12 @@
 #include "source/common/ai/gameservices/rideableservices.h"
 
 #include "library/systemlib/common/math.h"
+#include "source/common/ai/interface/playerinterface.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/animation/animstateworkspace.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/actormanager.h"
+#include "source/common/core/scene.h"
 
 namespace {
 
@@ -28,6 +30,12 @@ int32_t cGameRideableServices::GetAnimState(const cGameActor& rider, int32_t lay
 
 void cGameRideableServices::Turn(cGameActor& rider, float radians) {
     rider.SetHeading(WrapAngle(rider.GetHeading() + radians));
+}
+
+void cGameRideableServices::ResetAction(cGameActor& rider, int32_t action) {
+    cScene* scene = rider.GetGameScene();
+    if (cPlayerInterface* buttons = scene != nullptr ? scene->GetPlayerInterface() : nullptr)
+        buttons->ResetAction(&rider, action);
 }
 
 void InstallRideableServices() { SetRideableServices(&gRideableServices); }
