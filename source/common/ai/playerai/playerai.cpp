@@ -10,6 +10,7 @@
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
@@ -141,6 +142,12 @@ void cPlayerAI::Update(float dt) {
     ApplyCoopSnapshots();
     UpdateLogics();
     ApplyCommands();
+    // Once a run, the log says which logic wrote each player's command, for the runs that only read it.
+    if (!mLoggedLogicPass && mCommands[0].mLogicId != 0) {
+        dbLog("[PlayerAI] Logic pass: players 0-3 driven by logics %d %d %d %d\n", mCommands[0].mLogicId,
+              mCommands[1].mLogicId, mCommands[2].mLogicId, mCommands[3].mLogicId);
+        mLoggedLogicPass = true;
+    }
     if (AreLocalStepsAllowed()) {
         // The pause and map buttons and the notebook button are the on-foot logic's, which answers
         // them once built.
@@ -191,9 +198,12 @@ void cPlayerAI::RunRemote(cGameActor& actor, tActorCommand& command) {
 void cPlayerAI::RunLogics(cGameActor& actor) {
     tActorCommand* command = CommandOf(actor);
     if (command == nullptr) return;
-    // The battle's suspension of the players' input resets most of the actor's action records; the
-    // player interface answers that once it keeps them.
-    (void)IsBattleInputSuspended();
+    // The battle's suspension of the players' input resets most of the actor's action records.
+    if (IsBattleInputSuspended()) {
+        cScene* scene = GetScene();
+        if (cPlayerInterface* input = scene != nullptr ? scene->GetPlayerInterface() : nullptr)
+            input->SuspendActionsForBattle(&actor);
+    }
     if (actor.IsRemote()) {
         RunRemote(actor, *command);
         return;
@@ -317,9 +327,10 @@ bool cPlayerAI::AreLocalStepsAllowed() const {
 }
 
 int32_t cPlayerAI::ChooseSkillMove(int32_t playerIndex) const {
-    // The player interface's skill-move decoder answers here; no move until then.
-    (void)playerIndex;
-    return tPlayerActionMemory::NO_ACTION;
+    cScene* scene = GetScene();
+    cPlayerInterface* input = scene != nullptr ? scene->GetPlayerInterface() : nullptr;
+    cPlayerActor* player = GetPlayer(playerIndex);
+    return input != nullptr && player != nullptr ? input->ChooseSkillMove(player) : tPlayerActionMemory::NO_ACTION;
 }
 
 bool cPlayerAI::IsInWatchMode(const cGameActor& actor) const {
@@ -328,9 +339,10 @@ bool cPlayerAI::IsInWatchMode(const cGameActor& actor) const {
 }
 
 bool cPlayerAI::IsWatchTogglePressed(int32_t playerIndex) const {
-    // The player interface's watch action and its availability test answer here.
-    (void)playerIndex;
-    return false;
+    cScene* scene = GetScene();
+    cPlayerInterface* input = scene != nullptr ? scene->GetPlayerInterface() : nullptr;
+    const cPlayerActor* player = GetPlayer(playerIndex);
+    return input != nullptr && player != nullptr && input->IsWatchPressed(player) && input->CanUseWatch(player);
 }
 
 // ---- The debug displays ----

@@ -151,4 +151,5 @@ private:
     tPrompt mPrompt;
     int32_t mSkippedActors = 0;
     bool mLoggedSkippedActor = false;
+    bool mLoggedLogicPass = false;
 };
