@@ -505,6 +505,11 @@ public:
     float mItemActionTime = -1.0f;
     tStatusEffect mStatusEffects[NUM_STATUS_EFFECTS];
     tTimedState mTimedState;
+    // The animation layer a long condition asks for: the player's animation layers play it while set;
+    // ending the condition early stops it.
+    bool mConditionLayerRunning = false;
+    void StartConditionLayer() { mConditionLayerRunning = true; }
+    void StopConditionLayer() { mConditionLayerRunning = false; }
     int32_t mSickCount = 0;
     float mSickTime = 0.0f;
     tStatusTimer mStatusTimer;
