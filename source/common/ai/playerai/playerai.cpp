@@ -12,6 +12,8 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/physics/physicsobjectfactory.h"
+#include "source/common/ai/physics/worldphysics.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
 #include "source/common/assets/gameactors/humanactor.h"
@@ -247,6 +249,12 @@ void cPlayerAI::OnLevelReady() {
     cActorManager* actors = Actors(GetScene());
     if (actors == nullptr) return;
     for (int32_t i = 0; i < NUM_PLAYERS; ++i) actors->ActivateNextPlayer();
+    int32_t active = 0;
+    for (int32_t i = 0; i < NUM_PLAYERS; ++i) {
+        const cPlayerActor* player = actors->GetPlayer(i);
+        active += player != nullptr && player->mRole == ROLE_PLAYER ? 1 : 0;
+    }
+    dbLog("[PlayerAI] Level ready: %d player actors active\n", active);
 }
 
 void cPlayerAI::OnActorsPaired(cGameActor* actor, cGameActor* partner) {
@@ -308,8 +316,8 @@ int32_t cPlayerAI::GetCurrentMiniGameKind() const {
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     const cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr;
     if (minigames == nullptr || minigames->GetCurrentMiniGame() == NO_MINIGAME) return -1;
-    // The minigame objects and their kinds are the minigames', which answer here once built.
-    return -1;
+    // The manager keeps the running minigame by its kind.
+    return minigames->GetCurrentMiniGame();
 }
 
 bool cPlayerAI::IsBattleInputSuspended() const {
@@ -369,11 +377,23 @@ void cPlayerAI::DrawLocalPlayerTrace() {
     std::snprintf(line, sizeof(line), TRACE_POSITION, position.x, position.y, position.z, player->GetHeading());
     render->DrawText(X, Y, 1.0f, 1.0f, 1.0f, 1.0f, line, 0.0f, false, 1.0f);
     if (gConfig.audio_draw_surface_debug_text == 0) return;
-    // The material under the actor is the physics' surface query, which answers here once the ground
-    // probe reports materials; the first material stands in until then.
-    const int32_t material = 0;
+    const int32_t material = GroundMaterialUnder(*player);
     std::snprintf(line, sizeof(line), TRACE_GROUND, GroundMaterialName(material), GroundMaterialAlias(material));
     render->DrawText(X, Y + TRACE_LINE_STEP, 1.0f, 1.0f, 1.0f, 1.0f, line, 0.0f, false, 1.0f);
+}
+
+int32_t cPlayerAI::GroundMaterialUnder(const cGameActor& actor) const {
+    // A short ray down from above the feet with the actors' support filter: the level's surface
+    // material where it has one, the first material where it has none.
+    cPhysicsObjectFactory* factory = GetPhysicsObjectFactory();
+    cPhysicsObject* filter = factory != nullptr ? factory->GetQueryFilter(QUERY_ACTOR_CHECK_SUPPORT) : nullptr;
+    const COORD3 feet = actor.GetPosition();
+    cRayCastHit hit;
+    if (!WorldRayCast(filter, feet + COORD3(0.0f, GROUND_RAY_LIFT, 0.0f), feet - COORD3(0.0f, GROUND_RAY_DROP, 0.0f),
+                      &hit) ||
+        !hit.mHasMaterial)
+        return 0;
+    return hit.mMaterial;
 }
 
 void cPlayerAI::DebugText(int32_t viewKind, tDebugTextCursor* cursor, float lineHeight) {

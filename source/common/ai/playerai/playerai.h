@@ -129,6 +129,10 @@ protected:
     virtual bool IsWatchTogglePressed(int32_t playerIndex) const;
 
 private:
+    static constexpr float GROUND_RAY_LIFT = 0.5f;
+    static constexpr float GROUND_RAY_DROP = 1.0f;
+    // The surface material index under the actor's feet, 0 without one.
+    int32_t GroundMaterialUnder(const cGameActor& actor) const;
     // The player actor of an index; null outside 0 to 3.
     cPlayerActor* GetPlayer(int32_t playerIndex) const;
     // Whether the actor takes part in the logic pass and the hand-over this frame.

@@ -725,7 +725,9 @@ TEST_F(ProcessTest, TheNPCDebugDisplayDrawsTheSpawnedSampleSurvivor) {
 // level: with no other logic wanting them, the on-foot logic (id 7) writes every player's command.
 TEST_F(ProcessTest, ThePlayerAIDrivesTheFourPlayers) {
     cHarnessRun run(*this, 300);
-    const bool ok = run.AwaitLog("[PlayerAI] Logic pass: players 0-3 driven by logics 7 7 7 7");
+    // The streamed level's readiness activates the four player actors before their logics run.
+    bool ok = run.AwaitLog("[PlayerAI] Level ready: 4 player actors active");
+    ok = ok && run.AwaitLog("[PlayerAI] Logic pass: players 0-3 driven by logics 7 7 7 7");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     EXPECT_TRUE(ok) << output;

@@ -14,6 +14,7 @@
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/gameservices/handlerservices.h"
+#include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/playerai/zombiebones.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
@@ -376,4 +377,19 @@ TEST_F(PlayerAI, TheHandlersSeamStoresTheAnimationRequest) {
         EXPECT_EQ(set, c.mSetBytes) << std::hex << c.mFlags;
         EXPECT_EQ(request.mFlags[6] != 0, c.mBit9) << std::hex << c.mFlags;
     }
+}
+
+// The game-show player is asked only while the minigame manager runs the game-show kind.
+TEST_F(PlayerAI, TheMinigameKindIsTheMinigameManagersCurrentOne) {
+    struct cKindAI : cPlayerAI {
+        using cPlayerAI::cPlayerAI;
+        using cPlayerAI::GetCurrentMiniGameKind;
+    } ai(&mWorld.Scene());
+    cMiniGameManager* minigames = mWorld.Scene().GetAIManager()->GetMiniGameManager();
+    ASSERT_NE(minigames, nullptr);
+    for (const auto& [current, kind] : {std::pair{cMiniGameManager::MINIGAME_NONE, -1}, std::pair{3, 3}, std::pair{5, 5}}) {
+        minigames->SetCurrentMiniGame(current);
+        EXPECT_EQ(ai.GetCurrentMiniGameKind(), kind) << current;
+    }
+    minigames->SetCurrentMiniGame(cMiniGameManager::MINIGAME_NONE);
 }
