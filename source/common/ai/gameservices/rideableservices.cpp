@@ -23,7 +23,7 @@ int32_t cGameRideableServices::GetAnimState(const cGameActor& rider, int32_t lay
     if (layer < 0 || layer >= cGameActor::NUM_ANIM_CONTROLLERS) return -1;
     // Reading the controller changes nothing; the actor hands its controllers out only to its owner.
     cAnimStateController* controller = const_cast<cGameActor&>(rider).GetAnimController(layer);
-    if (controller == nullptr || controller->GetWorkspace(0) == nullptr) return -1;
+    if (controller == nullptr || controller->GetTakenWorkspace(0) == nullptr) return -1;
     const cAnimStateWorkspace* current = controller->GetCurrentWorkspace();
     return current != nullptr ? current->mState : -1;
 }

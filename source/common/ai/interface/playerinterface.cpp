@@ -86,6 +86,9 @@ constexpr int32_t ANIM_STATE_NO_WATCH = 313;
 
 bool gQuickMenuOpen = false;
 
+// The player debug menus read their buttons in this step once they are built.
+void UpdateDebugMenus(int32_t) {}
+
 // Neutral answers for neighbours not built yet; each names who answers it.
 // The debug menu's pause flag (game core) and the front end taking the pads (front-end framework).
 bool IsDebugPaused() { return false; }
@@ -179,7 +182,7 @@ void cPlayerInterface::Update(float dt) {
             continue;
         }
         UpdateAllActions(slot, dt);
-        // The debug menus' step: the player debug menus read their buttons here once they are built.
+        UpdateDebugMenus(slot);
         UpdateMoveStick(slot, dt, false);
         UpdateLookStick(slot, dt, false);
         tSlot& state = mSlots[slot];
