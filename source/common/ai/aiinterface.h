@@ -65,7 +65,7 @@ enum class eAIDelivery : uint8_t {
     X(2, Update, PURE, FixedOrderUpdate, float)                                                                  \
     X(3, Render, NOTHING, FixedOrderRender, int32_t)                                                             \
     X(4, DebugText, NOTHING, NotForwarded, int32_t, tDebugTextCursor*, float)                                    \
-    X(5, OnNotify5, NOTHING, FanOut)                                                                             \
+    X(5, OnLevelReady, NOTHING, FanOut)                                                                          \
     X(6, Serialise, RETURNS_TRUE, StopsAtFirstFalse, cSerializeStream*, uint32_t*, uint32_t)                     \
     X(7, SerialiseSections, RETURNS_TRUE, SectionedSave, cSerializeStream*, uint32_t*, uint32_t)                 \
     X(8, SerialiseJoinData, RETURNS_TRUE, JoinData, int32_t, cSerializeStream*, uint32_t*, uint32_t)             \

@@ -9,6 +9,7 @@
 #include "source/common/ai/arenakillcounter/arenakillcounter.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/ai/foodanddrinkmanager/foodanddrinkmanager.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
@@ -16,6 +17,7 @@
 #include "source/common/ai/playerconditionmanager/playerconditionmanager.h"
 #include "source/common/ai/weaponmanager/weaponmanager.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/level.h"
@@ -52,6 +54,26 @@ void cPlayerConditionManager::StartCondition(cGameActor* player, float duration,
     condition.mValue = kind;
     condition.mKind = mode;
     condition.mActive = true;
+    if (duration > LAYER_MIN_SECONDS && mode != SHORT_MODE) player->GetStatusInfo().StartConditionLayer();
+}
+
+void cPlayerConditionManager::EndCondition(cGameActor* player) {
+    if (!player) return;
+    cActorStatusInfo& status = player->GetStatusInfo();
+    tTimedState& condition = status.mTimedState;
+    condition.mStart = condition.mEnd = 0.0f;
+    condition.mLastUpdate = -1.0f;
+    condition.mActive = false;
+    if (status.mConditionLayerRunning) status.StopConditionLayer();
+}
+
+void cPlayerConditionManager::OnPlayerTookObject(cGameActor* actor, cProp* prop) {
+    if (!actor) return;
+    const cBaseItem* item = GetPropItem(prop);
+    const cPlayerWeaponItem* weapon = item ? item->As<cPlayerWeaponItem>() : nullptr;
+    if (!weapon || weapon->mWeaponType != ENDING_WEAPON_KIND) return;
+    if (actor->GetStatusInfo().mTimedState.mKind != ENDED_BY_WEAPON_MODE) return;
+    EndCondition(actor);
 }
 
 void cPlayerConditionManager::Update(float dt) {
@@ -63,11 +85,8 @@ void cPlayerConditionManager::Update(float dt) {
         if (!player || player->mFlagged) continue;
         tTimedState& condition = player->GetStatusInfo().mTimedState;
         if (gConfig.force_sick_state && !condition.mActive) StartCondition(player, FORCED_SECONDS, FORCED_KIND, 0);
-        if (condition.mActive && now > condition.mEnd) {
-            condition.mStart = condition.mEnd = 0.0f;
-            condition.mLastUpdate = -1.0f;
-            condition.mActive = false;
-        }
+        // The condition's layer cannot outlive it.
+        if (condition.mActive && now > condition.mEnd) EndCondition(player);
         if (player->GetStatusInfo().mSickCount >= 1) {
             player->GetStatusInfo().mSickTime -= dt;
             if (player->GetStatusInfo().mSickTime <= 0.0f) {

@@ -15,7 +15,6 @@
 #include "platform/shell/shell.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/aistreams.h"
-#include "source/common/ai/hitinfo.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"

@@ -497,6 +497,12 @@ void PostAVEvent(void*, int32_t id) {
     cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
     if (cAVManager* av = ai ? ai->GetAVManager() : nullptr) av->PostEvent(id);
 }
+// The streamed-in level is ready: the AI manager's level-ready fan-out.
+void NotifyLevelReady(void*) {
+    cGame* game = cGame::Instance();
+    cScene* scene = game ? game->GetGameScene() : nullptr;
+    if (cAIManager* ai = scene ? scene->GetAIManager() : nullptr) ai->OnLevelReady();
+}
 // The game state manager's sync points travel as SyncPoint events under its own token: the point
 // completes when this machine's SyncPoint handler calls the callback back. Without a game scene to
 // carry it, a point completes as it is sent.
@@ -599,6 +605,7 @@ void GameFlowStartUp() {
         world.mBroadcastLevelTransition = BroadcastLevelTransition;
         world.mSendSyncPoint = SendGameStateSyncPoint;
         world.mPostAVEvent = PostAVEvent;
+        world.mLevelReady = NotifyLevelReady;
         gManager->SetWorld(world);
         cSyncPointBroadcastEvent::RegisterCallback(GAME_STATE_SYNC_POINT_TOKEN, GamestateMan::OnSyncPoint, gManager);
         // The animated post effects come with the game state manager and live as long as it does.

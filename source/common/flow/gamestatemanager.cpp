@@ -477,6 +477,7 @@ bool GamestateMan::RunCurrentStep(float seconds) {
             }
             HideLoadScreen();
             FinishCommand();
+            if (mWorld.mLevelReady) mWorld.mLevelReady(mWorld.mContext);
             if (mStreamingPostEvent && mWorld.mPostAVEvent)
                 mWorld.mPostAVEvent(mWorld.mContext, AV_EVENT_STREAMING_DONE);
             mStreamingPending = false;

@@ -73,6 +73,9 @@ struct tGamestateWorld {
     // One step of the level's load, every frame (the level steps only while it loads and is not held).
     void (*mUpdateLevelLoad)(void* context) = nullptr;
     void (*mPostAVEvent)(void* context, int32_t id) = nullptr;
+    // The level has streamed in and the AI manager reports it ready: the gameplay managers' level-ready
+    // step (the player actors are activated there).
+    void (*mLevelReady)(void* context) = nullptr;
     // The front end's loading screen: asked for with a kind, and taken down.
     void (*mActivateLoading)(void* context, uint32_t kind, bool second) = nullptr;
     void (*mBeginLoading)(void* context) = nullptr;

@@ -28,6 +28,13 @@ void cGameHandlerServices::ForceScriptAction(cGameActor* actor, int32_t flags, c
     goals->RequestGoalScripted(params, __FILE__, __LINE__);
 }
 
+void cGameHandlerServices::SetAnimRequest(cGameActor* actor, int32_t state, cDynamicProp* target,
+                                          const COORD3& position, float heading, int32_t flags) {
+    if (actor == nullptr) return;
+    actor->GetStatusInfo().SetAnimRequest(state, nullptr, target, 0, position.x, position.y, position.z, heading,
+                                          static_cast<uint32_t>(flags));
+}
+
 void cGameHandlerServices::ClearScriptAction(cGameActor* actor) {
     cActorComponents* goals = GetActorComponents(actor);
     if (goals == nullptr) return;

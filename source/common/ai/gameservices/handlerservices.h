@@ -157,6 +157,9 @@ public:
                           const cPartnerScriptInfoBroadcastEvent& info) override;
     void ClearPartnerScript(cGameActor* actor, cGameActor* partner) override;
     // The actor and its animation frame stand there (non-finite values refused by the actor).
+    // Stored in the status info's request record, overwriting any request pending before.
+    void SetAnimRequest(cGameActor* actor, int32_t state, cDynamicProp* target, const COORD3& position, float heading,
+                        int32_t flags) override;
     void SetPositionAndHeading(cGameActor* actor, const COORD3& position, float heading) override;
     // The world's up axis again, as the actor's reset gives it.
     void SetActorUpVector(cGameActor* actor) override;

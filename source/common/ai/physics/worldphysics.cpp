@@ -238,11 +238,54 @@ cWorldPhysics::~cWorldPhysics() {
     ReleaseSweepCapsule();
 }
 
+namespace {
+
+// Set before the first computation, so later initialisations never repeat it.
+bool gTestBoxDone = false;
+int32_t gTestBoxComputations = 0;
+cWorldPhysics::tBoxMassProperties gTestBoxProperties;
+
+}  // namespace
+
 void cWorldPhysics::Init() {
     TraceServiceCall("cWorldPhysics::Init");
     mRagdollFactory.AllocatePool();
     MakeFloor();
+    if (!gTestBoxDone) {
+        gTestBoxDone = true;
+        ComputeTestBoxMassProperties();
+    }
 }
+
+cWorldPhysics::tBoxMassProperties cWorldPhysics::ComputeBoxMassProperties(const COORD3& halfExtents, float mass) {
+    const float a = halfExtents.x, b = halfExtents.y, c = halfExtents.z;
+    tBoxMassProperties properties;
+    properties.mVolume = 8.0f * a * b * c;
+    properties.mMass = mass;
+    const float third = mass / 3.0f;
+    properties.mInertia = COORD3(third * (b * b + c * c), third * (a * a + c * c), third * (a * a + b * b));
+    return properties;
+}
+
+void cWorldPhysics::ComputeTestBoxMassProperties() {
+    const COORD3 half(TEST_BOX_HALF_EXTENT, TEST_BOX_HALF_EXTENT, TEST_BOX_HALF_EXTENT);
+    // The kit makes boxes with its own convex radius; the test box is described with TEST_BOX_RADIUS.
+    tTestBoxRecord record;
+    record.mShape = physics::CreateBoxShape(ToKit(half));
+    record.mValues[0] = 0.5f;
+    record.mValues[1] = 0.5f;
+    record.mValues[2] = 0.1f;
+    record.mSettings[0] = 3;
+    record.mSettings[1] = 2;
+    record.mSettings[2] = 4;
+    gTestBoxProperties = ComputeBoxMassProperties(half, TEST_BOX_MASS);
+    ++gTestBoxComputations;
+    // Nothing uses the shape afterwards: it goes again at once.
+    physics::DestroyShape(record.mShape);
+}
+
+int32_t cWorldPhysics::GetTestBoxComputations() { return gTestBoxComputations; }
+cWorldPhysics::tBoxMassProperties cWorldPhysics::GetTestBoxMassProperties() { return gTestBoxProperties; }
 
 void cWorldPhysics::Update(float dt) {
     TraceServiceCall("cWorldPhysics::Update");

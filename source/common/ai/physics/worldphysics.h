@@ -105,8 +105,32 @@ public:
     // Installs the world collision filter and makes the floor at once when the physics library has a world.
     cWorldPhysics();
     ~cWorldPhysics() override;
-    // Makes the floor once, when the physics library has a world.
+    // Makes the floor once, when the physics library has a world; the first Init of the process also
+    // computes the test box's mass properties.
     void Init() override;
+
+    // The mass properties of a solid box: volume, mass and the diagonal of its inertia.
+    struct tBoxMassProperties {
+        float mVolume = 0.0f;
+        float mMass = 0.0f;
+        COORD3 mInertia{0.0f, 0.0f, 0.0f};
+    };
+    static tBoxMassProperties ComputeBoxMassProperties(const COORD3& halfExtents, float mass);
+    // The construction record the test box is described by; nothing is built from it.
+    struct tTestBoxRecord {
+        physics::cShape* mShape = nullptr;
+        float mValues[3] = {};
+        uint8_t mSettings[3] = {};
+    };
+    static constexpr float TEST_BOX_HALF_EXTENT = 0.1f;
+    static constexpr float TEST_BOX_RADIUS = 0.01f;
+    static constexpr float TEST_BOX_MASS = 10.0f;
+    // Once per process, from the first Init: a box shape is made through the physics kit, described,
+    // its mass properties computed, and the shape released again; no body is made.
+    static void ComputeTestBoxMassProperties();
+    // How often the test box was computed in this process, and the last result.
+    static int32_t GetTestBoxComputations();
+    static tBoxMassProperties GetTestBoxMassProperties();
     // Steps the physics library by the frame time: the one step of the world each frame.
     void Update(float dt) override;
     void Render(int32_t viewKind) override;

@@ -15,14 +15,23 @@ public:
     static constexpr float STAMP_EXTENSION_SECONDS = 3.0f;
     static constexpr uint32_t GAS_DEFINITION_A = 0x9c5a02dbu;
     static constexpr uint32_t GAS_DEFINITION_B = 0xbff6ff56u;
+    // Taking a weapon of this kind ends a condition of this mode.
+    static constexpr int32_t ENDING_WEAPON_KIND = 4;
+    static constexpr int32_t ENDED_BY_WEAPON_MODE = 1;
+    // A condition longer than this, in any mode but the short one, plays its animation layer.
+    static constexpr float LAYER_MIN_SECONDS = 2.0f;
+    static constexpr int32_t SHORT_MODE = 2;
 
     using cPlaceholderManager::cPlaceholderManager;
     void Update(float dt) override;
     void OnNotify49(cZombieInfo* zombie, cGameActor* actor, int32_t value, float amount) override;
     void OnActorFreedFromZombie(cGameActor* actor, cZombieInfo* zombie) override;
+    void OnPlayerTookObject(cGameActor* actor, cProp* prop) override;
 
     // Starts a condition on the player now.
     void StartCondition(cGameActor* player, float duration, int32_t kind, int32_t mode);
+    // Ends the player's condition now and stops its animation layer.
+    void EndCondition(cGameActor* player);
     // True unless the hit's gas zombie gives the victim a one-second condition in place of a reaction.
     bool AllowsReaction(const tHitInfo& hit);
 

@@ -77,7 +77,7 @@ TEST(AIInterfaceSlots, NamesComeFromTheGameOrFromTheSlotNumber) {
         {87, "OnDivaMinigameAction2"},
         {140, "OnLevelTransitionFinishing"},
         {210, "OnCinematicInterrupt"},
-        {5, "OnNotify5"},
+        {5, "OnLevelReady"},
         {218, "OnNotify218"},
     };
     for (const auto& c : cases) EXPECT_STREQ(AI_SLOTS[c.mSlot].mName, c.mName) << "slot " << c.mSlot;

@@ -116,7 +116,7 @@ TEST_F(AIManager, RecordedCallsFollowEachOrder) {
     restart.push_back(GetAIMemberName(AI_MEMBER_ENVIRONMENT_MANAGER));  // initialised again
     const tCase cases[] = {
         {"initialisation", Names({eAIOrder::LISTENERS}), [&] { ai.Init(); }},
-        {"fan-out", Names({eAIOrder::LISTENERS}), [&] { ai.OnNotify5(); }},
+        {"fan-out", Names({eAIOrder::LISTENERS}), [&] { ai.OnLevelReady(); }},
         {"update", Names({eAIOrder::UPDATE_FIRST, eAIOrder::UPDATE}), [&] { ai.Update(0.02f); }},
         {"render", Names({eAIOrder::RENDER}), [&] { ai.Render(0); }},
         {"serialise", Names({eAIOrder::SERIALISE}), [&] { ai.Serialise(&stream, &position, 0); }},

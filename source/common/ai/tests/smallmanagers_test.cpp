@@ -22,6 +22,7 @@
 #include "source/common/ai/weaponmanager/weaponmanager.h"
 #include "source/common/ai/zombieeventsmanager/zombiebeemaggotmanager.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/config.h"
 #include "source/common/core/playerattributes.h"
@@ -154,6 +155,47 @@ TEST_F(SmallManagers, NotificationsPushAConditionsStampToThreeSecondsAhead) {
     condition.mLastUpdate = 1.0f;
     conditions.OnActorFreedFromZombie(Player(0), nullptr);
     EXPECT_FLOAT_EQ(condition.mLastUpdate, 1.0f) << "only an active condition";
+}
+
+TEST_F(SmallManagers, TakingAKind4WeaponEndsAMode1ConditionAndStopsItsLayer) {
+    cPlayerConditionManager& conditions = Member<cPlayerConditionManager>(AI_MEMBER_PLAYER_CONDITION_MANAGER);
+    tDynamicPropTransform transform;
+    cDynamicProp prop(&mWorld.Scene(), &transform, 0);
+    cPlayerWeaponItem weapon;
+    cBaseItem plain;
+    struct tCase {
+        const cBaseItem* item;
+        int32_t kind;
+        int32_t mode;
+        bool ends;
+    };
+    const tCase cases[] = {{&weapon, 4, 1, true},  {&weapon, 4, 0, false}, {&weapon, 3, 1, false},
+                           {&plain, 4, 1, false},  {nullptr, 4, 1, false}};
+    cActorStatusInfo& status = Player(0)->GetStatusInfo();
+    mWorld.Scene().SetElapsedSeconds(1.0f);
+    for (const tCase& each : cases) {
+        weapon.mWeaponType = each.kind;
+        prop.mItemDef = each.item;
+        conditions.StartCondition(Player(0), 30.0f, 2, each.mode);
+        ASSERT_TRUE(status.mConditionLayerRunning) << "a long condition plays its layer";
+        // The AI manager's took-object notification reaches the condition manager.
+        mWorld.Scene().GetAIManager()->OnPlayerTookObject(Player(0), &prop);
+        EXPECT_EQ(!status.mTimedState.mActive, each.ends) << each.kind << " " << each.mode;
+        EXPECT_EQ(!status.mConditionLayerRunning, each.ends) << each.kind << " " << each.mode;
+        if (each.ends) {
+            EXPECT_FLOAT_EQ(status.mTimedState.mLastUpdate, -1.0f);
+        }
+    }
+    prop.mItemDef = nullptr;
+    conditions.StartCondition(Player(0), 1.0f, 2, 0);
+    status.StopConditionLayer();
+    conditions.StartCondition(Player(0), 30.0f, 2, cPlayerConditionManager::SHORT_MODE);
+    EXPECT_FALSE(status.mConditionLayerRunning) << "neither a short condition nor the short mode plays it";
+    conditions.StartCondition(Player(0), 30.0f, 2, 0);
+    mWorld.Scene().SetElapsedSeconds(40.0f);
+    conditions.Update(0.0f);
+    EXPECT_FALSE(status.mTimedState.mActive);
+    EXPECT_FALSE(status.mConditionLayerRunning) << "an expired condition stops its layer";
 }
 
 TEST_F(SmallManagers, TheTwoGasZombiesGiveASecondOfConditionInPlaceOfAReaction) {

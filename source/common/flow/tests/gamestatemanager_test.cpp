@@ -21,6 +21,7 @@ struct tRecorder {
     std::vector<int32_t> mSyncPoints;
     bool mHoldSyncPoints = false;
     std::vector<int32_t> mAVEvents;
+    int32_t mLevelReadies = 0;
     bool mSharedCinematic = false;
 };
 
@@ -41,6 +42,7 @@ tGamestateWorld MakeWorld(tRecorder& recorder) {
         return !static_cast<tRecorder*>(c)->mHoldSyncPoints;
     };
     world.mPostAVEvent = [](void* c, int32_t id) { static_cast<tRecorder*>(c)->mAVEvents.push_back(id); };
+    world.mLevelReady = [](void* c) { ++static_cast<tRecorder*>(c)->mLevelReadies; };
     world.mIsSharedCinematicPlaying = [](void* c) { return static_cast<tRecorder*>(c)->mSharedCinematic; };
     return world;
 }
@@ -193,6 +195,7 @@ TEST(GamestateManTest, StreamingPostsItsEventAndASharedCinematicIsSkipped) {
     ASSERT_TRUE(manager.QueueCommand(GS_STREAMING_LEVEL, nullptr, &post));
     for (int32_t i = 0; i < 10; ++i) manager.Update(0.0f);
     EXPECT_EQ(recorder.mAVEvents, (std::vector<int32_t>{116}));
+    EXPECT_EQ(recorder.mLevelReadies, 1) << "the streamed level is ready once";
 
     // A START CINEMATIC over a shared cinematic ends instead of waiting for ever.
     recorder.mSharedCinematic = true;

@@ -721,6 +721,18 @@ TEST_F(ProcessTest, TheNPCDebugDisplayDrawsTheSpawnedSampleSurvivor) {
     EXPECT_TRUE(ok) << output;
 }
 
+// The player AI runs in the AI manager's update order over the four player actors of the sample
+// level: with no other logic wanting them, the on-foot logic (id 7) writes every player's command.
+TEST_F(ProcessTest, ThePlayerAIDrivesTheFourPlayers) {
+    cHarnessRun run(*this, 300);
+    // The streamed level's readiness activates the four player actors before their logics run.
+    bool ok = run.AwaitLog("[PlayerAI] Level ready: 4 player actors active");
+    ok = ok && run.AwaitLog("[PlayerAI] Logic pass: players 0-3 driven by logics 7 7 7 7");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    EXPECT_TRUE(ok) << output;
+}
+
 // With the path finding debugger key on ("setparam pathfinding_debugger true"), the AI manager's debug
 // text pass reaches the NPC AI's display, which queues its title and finder lines and says so once.
 TEST_F(ProcessTest, TheNPCAIDebugDisplayDrawsBehindItsKey) {

@@ -51,6 +51,28 @@ TEST_F(WorldPhysics, TheFloorIsMadeOnceFarBelowTheWorld) {
     EXPECT_NEAR(hit.mNormal.y, 1.0f, 1e-5f);
 }
 
+// The test box is computed once per process, by the first initialisation.
+TEST_F(WorldPhysics, TheTestBoxIsComputedOncePerProcess) {
+    EXPECT_EQ(cWorldPhysics::GetTestBoxComputations(), 1);
+    mWorld->Init();
+    cWorldPhysics second;
+    second.Init();
+    EXPECT_EQ(cWorldPhysics::GetTestBoxComputations(), 1);
+    const cWorldPhysics::tBoxMassProperties box = cWorldPhysics::GetTestBoxMassProperties();
+    EXPECT_NEAR(box.mVolume, 0.008f, 1e-7f);
+    EXPECT_FLOAT_EQ(box.mMass, 10.0f);
+    EXPECT_NEAR(box.mInertia.x, 0.0666667f, 1e-6f);
+    EXPECT_NEAR(box.mInertia.y, 0.0666667f, 1e-6f);
+    EXPECT_NEAR(box.mInertia.z, 0.0666667f, 1e-6f);
+    // Uneven half extents take each axis's own pair.
+    const cWorldPhysics::tBoxMassProperties uneven =
+        cWorldPhysics::ComputeBoxMassProperties(COORD3(1.0f, 2.0f, 3.0f), 3.0f);
+    EXPECT_FLOAT_EQ(uneven.mVolume, 48.0f);
+    EXPECT_FLOAT_EQ(uneven.mInertia.x, 13.0f);
+    EXPECT_FLOAT_EQ(uneven.mInertia.y, 10.0f);
+    EXPECT_FLOAT_EQ(uneven.mInertia.z, 5.0f);
+}
+
 TEST_F(WorldPhysics, AMissLeavesThePresetRecord) {
     cRayCastHit hit;
     hit.mFraction = 0.5f;

@@ -102,6 +102,7 @@ float cActorStatusInfo::Now() const {
 }
 
 void cActorStatusInfo::Reset() {
+    mTimeInAnimStateSet650 = 0.0f;
     mChaserCount = 0;
     mAttackerCount = 0;
     mReplicated = tReplicatedStatus{};
@@ -175,6 +176,7 @@ void cActorStatusInfo::Reset() {
 
 void cActorStatusInfo::Update(float elapsed) {
     mChaserCount = 0;
+    mTimeInAnimStateSet650 = IsInAnimStateSet650() ? mTimeInAnimStateSet650 + elapsed : 0.0f;
     AdvanceWarperTimers(mWarp.mPose, elapsed);
     if (AsHumanStatusInfo() != nullptr && !IsNPC()) UpdateStatusTimer();
     if (cHumanStatusInfo* human = AsHumanStatusInfo()) human->UpdateZombieScans(elapsed);

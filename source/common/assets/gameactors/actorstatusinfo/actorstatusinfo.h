@@ -350,6 +350,13 @@ public:
     bool IsInAnimStateSet636(int32_t state = NO_ANIM_STATE) const;
     bool IsInAnimStateSet636b() const;
     bool IsInAnimStateSet650() const;
+    // Whether the actor has run with a prop (states 650, 651, 726) for strictly longer than 4.0 s (an
+    // NPC) or 2.5 s (a player) without a frame outside them.
+    static constexpr float LONG_IN_SET_650_NPC_SECONDS = 4.0f;
+    static constexpr float LONG_IN_SET_650_PLAYER_SECONDS = 2.5f;
+    bool IsLongInAnimStateSet650() const;
+    // The time in those states, raised by the status update and 0 after any frame outside them.
+    float mTimeInAnimStateSet650 = 0.0f;
     bool IsInAnimStateSet650b() const;
     bool IsInAnimStateSet302() const;
     bool IsInAnimStateSet652() const;
@@ -500,6 +507,11 @@ public:
     float mItemActionTime = -1.0f;
     tStatusEffect mStatusEffects[NUM_STATUS_EFFECTS];
     tTimedState mTimedState;
+    // The animation layer a long condition asks for: the player's animation layers play it while set;
+    // ending the condition early stops it.
+    bool mConditionLayerRunning = false;
+    void StartConditionLayer() { mConditionLayerRunning = true; }
+    void StopConditionLayer() { mConditionLayerRunning = false; }
     int32_t mSickCount = 0;
     float mSickTime = 0.0f;
     tStatusTimer mStatusTimer;

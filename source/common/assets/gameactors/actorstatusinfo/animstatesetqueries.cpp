@@ -108,6 +108,11 @@ bool cActorStatusInfo::IsInAnimStateSet636(int32_t state) const { return SET_636
 bool cActorStatusInfo::IsInAnimStateSet636b() const { return SET_636_B.Contains(GetCurrentAnimState()); }
 bool cActorStatusInfo::IsInAnimStateSet650() const { return SET_650.Contains(GetCurrentAnimState()); }
 
+bool cActorStatusInfo::IsLongInAnimStateSet650() const {
+    const float limit = IsNPC() ? LONG_IN_SET_650_NPC_SECONDS : LONG_IN_SET_650_PLAYER_SECONDS;
+    return mTimeInAnimStateSet650 > limit;
+}
+
 bool cActorStatusInfo::IsInAnimStateSet650b() const {
     const int32_t state = GetCurrentAnimState();
     // The global co-op switch (kept by the co-op session, not built yet) is clear: 526 counts.
