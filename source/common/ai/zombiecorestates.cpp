@@ -13,9 +13,7 @@
 
 namespace {
 
-constexpr int32_t POOL_ATTACK = 7;
 constexpr int32_t POOL_CHASE_TURN = 8;
-constexpr int32_t POOL_FEED = 9;
 constexpr float GAS_STOP_SQ = 1.0f;
 constexpr float GAS_CHASE_DISTANCE_SQ = 64.0f;
 constexpr float GAS_CHASE_HEIGHT = 1.0f;

@@ -35,7 +35,6 @@ constexpr int32_t MAX_PURSUERS = 12;
 constexpr int32_t ANIM_STATE_UNREACHABLE = 74;
 constexpr int32_t MINIGAME_GRAB_ALLOWED = 7;
 constexpr int32_t POOL_FEED = 9;
-constexpr int32_t NUM_FEED_PICKS = 5;
 // The kinds of the pending kill's hit records.
 constexpr int32_t KILL_SOURCE_BODY = 7;
 constexpr int32_t KILL_SOURCE_DEATH = 13;
