@@ -928,15 +928,18 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
             SendError("zombie not found");
             return;
         }
-        char x[32], y[32], z[32], state[16], health[32];
+        // The fourth field keeps the state's low three bits for its older readers; the full state
+        // number follows the health.
+        char x[32], y[32], z[32], state[16], health[32], fullState[16];
         const COORD3& position = zombie->GetPosition();
         std::snprintf(x, sizeof(x), "%f", position.x);
         std::snprintf(y, sizeof(y), "%f", position.y);
         std::snprintf(z, sizeof(z), "%f", position.z);
         std::snprintf(state, sizeof(state), "%d", zombie->GetState() & 0x7);
         std::snprintf(health, sizeof(health), "%f", zombie->mHealth);
-        const char* values[] = {x, y, z, state, health};
-        SendNamed("zombieinfo", values, 5);
+        std::snprintf(fullState, sizeof(fullState), "%d", zombie->GetState());
+        const char* values[] = {x, y, z, state, health, fullState};
+        SendNamed("zombieinfo", values, 6);
     } else if (Is(command, "knockdownzombie") && count >= 2) {
         // A knock-down blow from in front of an updating zombie, handed to the AI manager's hit path.
         int32_t index;

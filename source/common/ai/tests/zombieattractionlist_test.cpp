@@ -58,6 +58,11 @@ protected:
         cZombieInfo* zombie = Zombies().CreateZombie(request);
         zombie->SetUpdating(true, &mWorld.Scene());
         Zombies().AddUpdatingZombie(zombie);
+        // The scene's own list offered its attractors as the zombie started: this list's start empty.
+        tZombieUpdateInfo& info = *zombie->GetUpdateInfo();
+        for (tZombieTarget& target : info.mTargets) target = tZombieTarget();
+        info.mNumTargets = 0;
+        info.mCurrentTarget = 0;
         return zombie;
     }
 
@@ -147,6 +152,35 @@ TEST_F(ZombieAttractionListTest, ANewAttractorIsOfferedToTheUpdatingZombiesWithi
     mList.OnPlayerTookObject(&mPlayer, &meat);
     EXPECT_FALSE(mList.IsAttractor(1, &meat));
     EXPECT_EQ(near->GetUpdateInfo()->mNumTargets, 0);
+}
+
+// A zombie that starts updating after the attractors were listed is offered those in reach: the
+// local player from 100 m, meat only while fewer zombies than its maximum pursue it.
+TEST_F(ZombieAttractionListTest, AZombieIsOfferedTheListedAttractorsInItsReach) {
+    mList.Init();
+    const cDynamicProp& meat = Prop("HunkOfMeat", COORD3(0.0f, 0.0f, 2.0f));
+    ASSERT_TRUE(mList.AddActor(&meat, cZombieAttractionList::MEAT_RADIUS_SQ, cZombieAttractionList::MEAT_MAXIMUM, 1));
+    cZombieInfo* near = UpdatingZombie(COORD3(5.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(mList.OfferTargets(near));
+    ASSERT_EQ(near->GetUpdateInfo()->mNumTargets, 2);
+    EXPECT_EQ(near->GetUpdateInfo()->mTargets[0].mObject, &mPlayer);
+    EXPECT_EQ(near->GetUpdateInfo()->mTargets[1].mObject, &meat);
+    EXPECT_FALSE(mList.OfferTargets(near)) << "each listed once";
+    cZombieInfo* far = UpdatingZombie(COORD3(60.0f, 0.0f, 60.0f));
+    EXPECT_TRUE(mList.OfferTargets(far));
+    EXPECT_EQ(far->GetUpdateInfo()->mNumTargets, 1) << "the player alone within 100 m";
+    cZombieInfo* beyond = UpdatingZombie(COORD3(80.0f, 0.0f, 80.0f));
+    EXPECT_FALSE(mList.OfferTargets(beyond));
+    cZombieInfo* mercenary = UpdatingZombie(COORD3(1.0f, 0.0f, 0.0f));
+    mercenary->mBodyType = 23;
+    EXPECT_FALSE(mList.OfferTargets(mercenary));
+    // Three zombies pursuing the meat fill its maximum: a fourth is offered the player only.
+    for (int32_t n = 0; n < cZombieAttractionList::MEAT_MAXIMUM; ++n)
+        ASSERT_TRUE(UpdatingZombie(COORD3(1.0f, 0.0f, static_cast<float>(n)))->SelectPropTarget(&meat));
+    cZombieInfo* fourth = UpdatingZombie(COORD3(-1.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(mList.OfferTargets(fourth));
+    ASSERT_EQ(fourth->GetUpdateInfo()->mNumTargets, 1);
+    EXPECT_EQ(fourth->GetUpdateInfo()->mTargets[0].mObject, &mPlayer);
 }
 
 TEST_F(ZombieAttractionListTest, GhostModeTakesTheLocalPlayerOffAndBringsItBack) {

@@ -234,6 +234,44 @@ void cZombieAttractionList::OfferNewest() {
     }
 }
 
+bool cZombieAttractionList::OfferTargets(cZombieInfo* zombie) {
+    if (zombie == nullptr || !zombie->UsesBodyTypeSelect() || zombie->GetUpdateInfo() == nullptr) return false;
+    bool added = false;
+    for (int32_t i = 0; i < mCount; ++i) {
+        const tEntry& entry = mEntries[i];
+        const tZombieTarget& target = entry.mTarget;
+        if (target.mKind < tZombieTarget::KIND_PROP || target.mKind > tZombieTarget::KIND_LOCATION ||
+            target.mObject == nullptr)
+            continue;
+        const COORD3 at = cZombieInfo::GetTargetPosition(target);
+        if (!(HorizontalDistanceSq(zombie->GetPosition(), at) < entry.mRadiusSq)) continue;
+        if (target.mKind == tZombieTarget::KIND_PROP) {
+            // A prop draws no more zombies than its maximum.
+            int32_t pursuers = 0;
+            for (int32_t n = 0; n < GetUpdatingCount(); ++n) {
+                const cZombieInfo* other = GetUpdatingZombie(n);
+                const tZombieUpdateInfo* info = other != nullptr ? other->GetUpdateInfo() : nullptr;
+                const tZombieTarget* current = info != nullptr ? info->GetCurrentTarget() : nullptr;
+                if (current != nullptr && current->mKind == tZombieTarget::KIND_PROP &&
+                    current->mObject == target.mObject)
+                    ++pursuers;
+            }
+            if (pursuers >= entry.mMaximum) continue;
+        }
+        if (target.mKind != tZombieTarget::KIND_LOCATION) {
+            added = zombie->AddTarget(target) || added;
+            continue;
+        }
+        // Named after the object, as OfferNewest names it.
+        if (!zombie->AddLocationTarget(&entry.mLocation)) continue;
+        added = true;
+        tZombieUpdateInfo& info = *zombie->GetUpdateInfo();
+        for (int32_t t = 0; t < info.mNumTargets && t < tZombieUpdateInfo::MAX_TARGETS; ++t)
+            if (info.mTargets[t].mObject == &entry.mLocation) info.mTargets[t].mObject = target.mObject;
+    }
+    return added;
+}
+
 void cZombieAttractionList::AddPlayerIndex(int32_t player) {
     if (cGameActor* actor = GetPlayer(player)) Add(actor, PLAYER_RADIUS_SQ, PLAYER_MAXIMUM, 0);
 }

@@ -87,6 +87,10 @@ public:
     void Clear();
     // Every updating zombie (not a looter or mercenary) with an update info empties its target list.
     void ClearZombieTargets();
+    // Every attractor within its radius of the zombie is offered to it (a prop only while fewer
+    // updating zombies than its maximum pursue it); true when any was added. Looters and mercenaries
+    // take none.
+    bool OfferTargets(cZombieInfo* zombie);
 
     const tEntry* Find(const void* object) const;
     int32_t GetCount() const { return mCount; }

@@ -1355,7 +1355,8 @@ TEST_F(ProcessTest, ACrateDroppedOnASampleZombieReachesItsContactRulesAndAnUnthr
 // Reads an updating zombie's position, state and health through "getactivezombieinfo".
 struct tHarnessZombie {
     float mX = 0.0f, mY = 0.0f, mZ = 0.0f, mHealth = -1.0f;
-    int32_t mState = -1;
+    int32_t mState = -1;      // the low three bits
+    int32_t mFullState = -1;  // the state number
 };
 
 template <typename tRun>
@@ -1366,8 +1367,8 @@ bool AskZombie(const tRun& run, int32_t index, tHarnessZombie* zombie) {
     for (int32_t tries = 0; tries < 100; ++tries) {
         const size_t at = replies.rfind(named);
         if (at != std::string::npos && replies.find('\n', at) != std::string::npos)
-            return std::sscanf(replies.c_str() + at + named.size(), "%f,%f,%f,%d,%f", &zombie->mX, &zombie->mY,
-                               &zombie->mZ, &zombie->mState, &zombie->mHealth) == 5;
+            return std::sscanf(replies.c_str() + at + named.size(), "%f,%f,%f,%d,%f,%d", &zombie->mX, &zombie->mY,
+                               &zombie->mZ, &zombie->mState, &zombie->mHealth, &zombie->mFullState) == 6;
         if (replies.find("zombie not found") != std::string::npos) return false;
         char buffer[256];
         const int32_t got = run.Receive(buffer, sizeof(buffer));
@@ -1489,7 +1490,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<tThrowCase>& info) { return std::string(info.param.mHurts ? "barrel" : "crate"); });
 
 // The sample level's updating zombies live their ordinary cycle: read through "getactivezombieinfo"
-// (the state's low three bits), they idle and, once an idle loop has played, wander.
+// (the full state number), they idle and, once an idle loop has played, wander.
 TEST_F(ProcessTest, TheSampleLevelsZombiesIdleAndWander) {
     cHarnessRun run(*this, 900);
     bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
@@ -1499,9 +1500,9 @@ TEST_F(ProcessTest, TheSampleLevelsZombiesIdleAndWander) {
     for (int32_t asks = 0; ok && asks < 120 && !(idled && wandered); ++asks) {
         tHarnessZombie zombie;
         for (int32_t index = 0; index < 4 && AskZombie(run, index, &zombie); ++index) {
-            idled = idled || zombie.mState == 0;        // IDLE
-            wandered = wandered || zombie.mState == 4;  // WANDER (12)
-            seen += std::to_string(zombie.mState);
+            idled = idled || zombie.mFullState == 0;         // IDLE
+            wandered = wandered || zombie.mFullState == 12;  // WANDER
+            seen += std::to_string(zombie.mFullState) + ',';
         }
         seen += ' ';
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
