@@ -118,10 +118,6 @@ const tZombieStateHandlers gZombieStateHandlers = {ZombieStateEnterTable, Zombie
 
 // ---- The record's side ----
 
-// Filled in by the zombie network state once it is built; until then a snapshot stays as the
-// driver cleared it.
-void cZombieInfo::WriteDeadReckonSnapshot(tZombieDeadReckonSnapshot&, int32_t, cZombieInfo*, cScene*) {}
-
 // Which lying poses the other machines are told of belongs to the burning and dead-pose rules; the
 // choice itself is cleared here.
 void cZombieInfo::SyncDeadPose() { SetDeathAnimChoice(0); }

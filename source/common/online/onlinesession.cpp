@@ -25,6 +25,7 @@ int32_t gReceivedZombieCreations = 0;
 tPeerLostHandler gPeerLostHandler = nullptr;
 tPropStateReceiver gPropStateReceiver = nullptr;
 tAnimGoalReceiver gAnimGoalReceiver = nullptr;
+tZombieDeadReckonReceiver gZombieDeadReckonReceiver = nullptr;
 void* gPeerLostContext = nullptr;
 tLocalUserRecord gLocalUserRecords[NUM_LOCAL_USER_RECORDS];
 cP2PClient* gActiveSessionClient = nullptr;
@@ -95,6 +96,13 @@ void SetAnimGoalReceiver(tAnimGoalReceiver receiver) { gAnimGoalReceiver = recei
 bool ReceiveAnimGoalUnit(const uint8_t* unit, int32_t length, int32_t senderUser) {
     if (unit == nullptr || length <= 0 || gAnimGoalReceiver == nullptr) return false;
     return gAnimGoalReceiver(unit, length, senderUser);
+}
+
+void SetZombieDeadReckonReceiver(tZombieDeadReckonReceiver receiver) { gZombieDeadReckonReceiver = receiver; }
+
+bool ReceiveZombieDeadReckonUnit(const uint8_t* unit, int32_t length, int32_t senderUser) {
+    if (unit == nullptr || length <= 0 || gZombieDeadReckonReceiver == nullptr) return false;
+    return gZombieDeadReckonReceiver(unit, length, senderUser);
 }
 
 void SetPeerLostHandler(tPeerLostHandler handler, void* context) {
