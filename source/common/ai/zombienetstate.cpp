@@ -127,13 +127,13 @@ void TakeReceivedTarget(cZombieInfo& zombie, cScene* scene, int32_t kind, int32_
 
 int32_t cZombieInfo::GetStateSyncClass(int32_t state) {
     switch (state) {
-        case ZOMBIESTATE_GRAPPLE:
+        case ZOMBIESTATE_WANDER:
         case MERCSTATE_IDLE:
         case MERCSTATE_WANDER:
         case MERCSTATE_TAKINGDAMAGE:
         case MERCSTATE_GETUP:
         case MERCSTATE_RELENT:
-        case LOOTERSTATE_POINT:
+        case LOOTERSTATE_WANDER:
         case LOOTERSTATE_RELENT: return 2;
         case ZOMBIESTATE_CHASE:
         case ZOMBIESTATE_ATTACK:
