@@ -20,6 +20,8 @@ public:
     // The player's network claim 2 on the prop's control word, the four claims cleared first; nothing
     // for an actor that is no player.
     void ClaimProp(cDynamicProp& prop, const cGameActor& actor) override;
+    // The zombie's network authority is the scene's local player (zombieownershipservices.cpp).
+    bool IsLocallyOwned(const cZombieInfo& zombie) override;
 };
 
 void InstallQueenBeeServices();
