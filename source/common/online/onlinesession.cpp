@@ -31,6 +31,7 @@ tLocalUserRecord gLocalUserRecords[NUM_LOCAL_USER_RECORDS];
 cP2PClient* gActiveSessionClient = nullptr;
 int32_t gSessionContextParity = 0;
 bool gSessionClosing = false;
+bool gSessionLoadingPreviousGame = false;
 tOnlineUser gActiveOnlineUser;
 }  // namespace
 
@@ -44,6 +45,8 @@ int32_t GetSessionContextParity() { return gSessionContextParity; }
 void SetSessionContextParity(int32_t parity) { gSessionContextParity = parity & 1; }
 bool IsSessionClosing() { return gSessionClosing; }
 void SetSessionClosing(bool closing) { gSessionClosing = closing; }
+bool IsSessionLoadingPreviousGame() { return gSessionLoadingPreviousGame; }
+void SetSessionLoadingPreviousGame(bool loading) { gSessionLoadingPreviousGame = loading; }
 bool IsNetworkSessionActive() {
     return gConnectedMesh != nullptr && gActiveSessionClient != nullptr && gActiveSessionClient->IsReady() &&
            !gSessionClosing;

@@ -114,6 +114,10 @@ int32_t GetSessionContextParity();
 void SetSessionContextParity(int32_t parity);
 bool IsSessionClosing();
 void SetSessionClosing(bool closing);
+// Whether the session's game is a previous game being loaded (its host settles the zombies' owners
+// before the peers come in); the session layer sets it.
+bool IsSessionLoadingPreviousGame();
+void SetSessionLoadingPreviousGame(bool loading);
 // Connected, the active client's mesh ready and the session not closing: what prop states need.
 bool IsNetworkSessionActive();
 

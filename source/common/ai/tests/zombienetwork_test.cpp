@@ -13,6 +13,7 @@
 #include "source/common/core/config.h"
 #include "source/common/core/tests/twoscenesession.h"
 #include "source/common/flow/flow.h"
+#include "source/common/flow/gamestatemanager.h"
 #include "source/common/online/onlinesession.h"
 
 namespace {
@@ -253,4 +254,27 @@ TEST_F(ZombieNetworkTest, ADepartedUsersZombiesGoToNobodyInAConnectedGame) {
     EXPECT_STREQ(cZombieManager::NetUserName(4), "UN");
     EXPECT_EQ(cZombieManager::NetOwnershipLetter(2), 'I');
     EXPECT_EQ(cZombieManager::NetOwnershipLetter(3), '*');
+}
+
+TEST_F(ZombieNetworkTest, OnlyACoopHostLoadingAPreviousGameRunsTheZombiesNetworkStep) {
+    cZombieInfo* zombie = Make(cTwoSceneSession::HOST, true);
+    ASSERT_NE(zombie, nullptr);
+    GamestateMan manager;
+    struct tCase {
+        int32_t mMachine;
+        bool mLoadingPreviousGame;
+        int32_t mSteps;  // run so far
+    };
+    const tCase cases[] = {{cTwoSceneSession::HOST, false, 0},
+                           {cTwoSceneSession::CLIENT, true, 0},
+                           {cTwoSceneSession::HOST, true, 1}};
+    for (const tCase& c : cases) {
+        SetSessionLoadingPreviousGame(c.mLoadingPreviousGame);
+        mSession.As(c.mMachine, [&] { manager.RunCoopHostZombieStep(Zombies(cTwoSceneSession::HOST)); });
+        EXPECT_EQ(manager.GetCoopHostZombieSteps(), c.mSteps);
+    }
+    SetSessionLoadingPreviousGame(false);
+    // The step claimed the host's zombie, with the network events on again after it.
+    EXPECT_EQ(zombie->GetOwner(), 0);
+    EXPECT_TRUE(mSession.Game().AreNetworkEventsEnabled());
 }
