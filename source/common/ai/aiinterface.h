@@ -114,7 +114,7 @@ enum class eAIDelivery : uint8_t {
     X(51, OnNotify51, NOTHING, FanOut, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord)                     \
     X(52, OnNotify52, NOTHING, FanOut, cGameActor*, cGameActor*, cProp*, int32_t, float)                         \
     X(53, OnActorKilled, NOTHING, FanOut, cGameActor*, cProp*, cGameActor*)                                      \
-    X(54, OnNotify54, NOTHING, FanOut, tAIWord, tAIWord, tAIWord)                                                \
+    X(54, OnObjectCollision, NOTHING, FanOut, tAIWord, tAIWord, tAIWord)                                         \
     X(55, OnNotify55, NOTHING, FanOut, cGameActor*, int32_t, const COORD3*)                                      \
     X(56, OnNotify56, NOTHING, FanOut, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord)                              \
     X(57, OnNotify57, NOTHING, FanOut, tAIWord)                                                                  \
@@ -242,7 +242,7 @@ enum class eAIDelivery : uint8_t {
     X(179, OnCinematicStartingAlt, NOTHING, FanOut, bool, cGameActor*)                                           \
     X(180, OnNotify180, NOTHING, FanOut, const cCinematicsItem*)                                                 \
     X(181, OnNotify181, NOTHING, FanOutWithSteps, const cCinematicsItem*)                                        \
-    X(182, OnNotify182, NOTHING, FanOut, tAIWord, tAIWord)                                                       \
+    X(182, OnPropCreated, NOTHING, FanOut, tAIWord, tAIWord)                                                     \
     X(183, OnNotify183, NOTHING, FanOut, void*)                                                                  \
     X(184, OnNotify184, NOTHING, NotForwarded, tAIWord, tAIWord)                                                 \
     X(185, OnNotify185, NOTHING, NotForwarded, tAIWord, tAIWord, tAIWord)                                        \
@@ -272,7 +272,7 @@ enum class eAIDelivery : uint8_t {
     X(209, OnNotify209, NOTHING, Throttled, cGameActor*)                                                         \
     X(210, OnCinematicInterrupt, NOTHING, Throttled, cGameActor*)                                                \
     X(211, OnNotify211, NOTHING, FanOut)                                                                         \
-    X(212, OnNotify212, NOTHING, FanOutWithSteps, int32_t)                                                       \
+    X(212, OnPlayerJoined, NOTHING, FanOutWithSteps, int32_t)                                                    \
     X(213, OnNotify213, NOTHING, MinigameManagerOnly, int32_t)                                                   \
     X(214, OnNotify214, NOTHING, FanOutWithSteps, int32_t)                                                       \
     X(215, OnNotify215, NOTHING, FanOut, int32_t)                                                                \

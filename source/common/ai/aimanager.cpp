@@ -483,6 +483,10 @@ void cAIManager::ForEachInOrder(eAIOrder order, F&& call) const {
 cTelemetryManager* cAIManager::GetTelemetryManager() const {
     return GameMember<cTelemetryManager>(AI_MEMBER_TELEMETRY_MANAGER);
 }
+
+cZombieEventsManager* cAIManager::GetZombieEventsManager() const {
+    return GameMember<cZombieEventsManager>(AI_MEMBER_ZOMBIE_EVENTS_MANAGER);
+}
 cTimeManager* cAIManager::GetTimeManager() const { return GameMember<cTimeManager>(AI_MEMBER_TIME_MANAGER); }
 cEnvironmentManager* cAIManager::GetEnvironmentManager() const {
     return GameMember<cEnvironmentManager>(AI_MEMBER_ENVIRONMENT_MANAGER);
@@ -617,9 +621,9 @@ void cAIManager::OnNotify181(const cCinematicsItem* cinematic) {
     gConfig.zombie_grapples_disabled = 0;
 }
 
-void cAIManager::OnNotify212(int32_t a0) {
+void cAIManager::OnPlayerJoined(int32_t a0) {
     cDrawRender::WaitForAllDrawsFinished();
-    for (cAIInterface* listener = mListeners; listener; listener = listener->mNext) listener->OnNotify212(a0);
+    for (cAIInterface* listener = mListeners; listener; listener = listener->mNext) listener->OnPlayerJoined(a0);
 }
 
 void cAIManager::OnNotify213(int32_t a0) {

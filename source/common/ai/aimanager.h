@@ -48,6 +48,7 @@ class cOnlineAI;
 class cAttachmentManager;
 class cEconomyAI;
 class cZombieInfo;
+class cZombieEventsManager;
 
 // The mission actions' execution level: above 0 while an action is running.
 extern int32_t gMissionActionExecutionLevel;
@@ -290,6 +291,8 @@ public:
 
     // Null unless the members are of their game classes.
     cTelemetryManager* GetTelemetryManager() const;
+    // The zombie events manager, with its attraction list and swarm manager.
+    cZombieEventsManager* GetZombieEventsManager() const;
     cTimeManager* GetTimeManager() const;
     cEnvironmentManager* GetEnvironmentManager() const;
     cMissionManager* GetMissionManager() const;

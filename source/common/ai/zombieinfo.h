@@ -442,6 +442,10 @@ struct tZombieUpdateInfo : tZombieBodyPart {
     // Falls by the frame time (not below 0) while this machine owns the zombie; the states set it.
     float mCountdown = 0.0f;
     // ---- end of the zombie stepping's fields ----
+    // ---- What the zombie events manager sets here ----
+    // Set while the zombie stands in a hazard area of a flagging kind; the states read it.
+    bool mInHazardArea = false;
+    // ---- end of the zombie events manager's fields ----
 
     // The current target, none when the index names no entry.
     const tZombieTarget* GetCurrentTarget() const {

@@ -9,6 +9,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/physics/zombieragdoll.h"
+#include "source/common/ai/zombieeventsmanager/zombieeventsmanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zombiestatemachine.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
@@ -135,6 +136,8 @@ void cZombieInfo::SetUpdating(bool on, cScene* scene) {
         if (queued || free) return;
         AcquireUpdateInfo();
         note(ZOMBIE_STEP_STARTS_UPDATING);
+        // The zombie events manager hears of it: a gas zombie takes its gas set as it starts.
+        if (cZombieEventsManager* events = GetZombieEventsManager(scene)) events->OnZombieUpdatingChanged(true, this);
         mNextAnimStartTime = 0.0f;
         mCopyPrePosedIdle = false;
         if (mUpdateInfo != nullptr) mUpdateInfo->mSettleTime = RESUME_SETTLE_TIME;

@@ -58,6 +58,12 @@ tAnimStateControllerDesc MakeActorControllerDesc(cGameActor* actor, int32_t inde
     return desc;
 }
 
+cAnimStateWorkspace* cAnimStateController::GetWorkspace(int32_t index) {
+    const bool valid = index == 0 || index == 1;
+    dbAssert(valid && "workspace index must be 0 or 1");
+    return valid ? mLocal[index] : GetCurrentWorkspace();
+}
+
 cAnimStateController::cAnimStateController(const tAnimStateControllerDesc& desc)
     : mActor(desc.mActor),
       mMain(desc.mChannels[POSE_CHANNEL_ROOT].mPresent),

@@ -79,9 +79,12 @@ public:
     cAnimStateWorkspace* GetLocalWorkspace(int32_t slot) { return mLocal[slot & 1]; }
     cAnimStateWorkspace* GetRemoteWorkspace(int32_t slot) { return mRemote[slot & 1]; }
     // The workspaces in the order they were taken: local 0, remote 0, local 1, remote 1; null outside.
-    cAnimStateWorkspace* GetWorkspace(int32_t index) {
+    cAnimStateWorkspace* GetTakenWorkspace(int32_t index) {
         return mWorkspaces != nullptr && index >= 0 && index < NUM_WORKSPACES ? &mWorkspaces[index] : nullptr;
     }
+    // The local workspace of index 0 or 1 (the current and previous ones are chosen among them by the
+    // active number); any other index asserts and answers the current workspace.
+    cAnimStateWorkspace* GetWorkspace(int32_t index);
     // Makes the workspace of that slot the current one (the other the outgoing one).
     void SetCurrentWorkspace(int32_t slot) { mActiveIndex = (slot + 1) & 1; }
     const cAnimState* GetSlotNode(int32_t slot) const { return mSlotNodes[slot & 1]; }

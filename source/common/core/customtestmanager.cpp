@@ -14,16 +14,18 @@
 #include "library/systemlib/common/timer.h"
 #include "platform/shell/shell.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/aistreams.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/environmentmanager/smallrecords.h"
 #include "source/common/ai/npcai/npcai.h"
+#include "source/common/ai/zombieeventsmanager/zombieeventsmanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
-#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/levelnames.h"
@@ -982,11 +984,68 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         if (!FindPlayer(player) || !mHooks.mSpawnWeapon || !mHooks.mSpawnWeapon(index, player))
             SendError("player not found");
     } else if (Is(command, "spawnprop") && count >= 2) {
+        // "spawnprop <item> [x y z]": in front of the main camera, or at the point given.
         cEnvironmentManager* environment = GameEnvironment();
         if (environment == nullptr) return;
+        COORD3 at = MainCamera().mPosition;
+        if (count >= 5 &&
+            (!ParseFloat(words[2], &at.x) || !ParseFloat(words[3], &at.y) || !ParseFloat(words[4], &at.z) ||
+             !std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z))) {
+            SendError("bad arguments");
+            return;
+        }
         tPropSpawnRequest request;
-        request.Set(words[1], MainCamera().mPosition, 0, 0);
+        request.Set(words[1], at, 0, 0);
         environment->RequestSpawnProp(request, "customtestmanager", __LINE__);
+    } else if (Is(command, "getzombieattraction") && count >= 2) {
+        // Whether the prop is on the zombie attraction list, with its values, and how many updating
+        // zombies hold it as a target.
+        const cDynamicProp* prop = FindDynamicProp(words[1]);
+        cZombieAttractionList* list = GetZombieAttractionList(GameScene());
+        const cZombieAttractionList::tEntry* entry = prop != nullptr && list != nullptr ? list->Find(prop) : nullptr;
+        const cZombieManager* zombies = GameSceneZombies();
+        int32_t drawn = 0;
+        for (int32_t n = 0; prop != nullptr && zombies != nullptr && n < zombies->GetUpdatingCount(); ++n) {
+            const tZombieUpdateInfo* info = zombies->GetUpdatingZombie(n)->GetUpdateInfo();
+            for (int32_t t = 0; info != nullptr && t < info->mNumTargets && t < tZombieUpdateInfo::MAX_TARGETS; ++t)
+                if (info->mTargets[t].mObject == prop) ++drawn;
+        }
+        dbLog("[AI] Zombie attraction: %s listed %d, kind %d, radius squared %.2f, maximum %d, drawing %d zombies\n",
+              words[1], entry != nullptr ? 1 : 0, entry != nullptr ? entry->mTarget.mKind : 0,
+              entry != nullptr ? static_cast<double>(entry->mRadiusSq) : 0.0, entry != nullptr ? entry->mMaximum : 0,
+              drawn);
+        Send("zombie_attraction");
+    } else if (Is(command, "zombiesnapshot")) {
+        // The population snapshot written through the AI manager's sectioned stream and read back.
+        cScene* scene = GameScene();
+        cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+        cZombieManager* zombies = GameSceneZombies();
+        if (ai == nullptr || zombies == nullptr) {
+            SendError("no level");
+            return;
+        }
+        constexpr uint32_t SIZE = 512 * 1024;
+        uint8_t* buffer = new (MAP_AI, 0, MEM_PERM) uint8_t[SIZE];
+        int32_t before[cZombieManager::NUM_POOLS] = {};
+        int32_t after[cZombieManager::NUM_POOLS] = {};
+        for (int32_t pool = 0; pool < 4; ++pool) before[pool] = zombies->GetPoolCount(pool);
+        cAIMemoryStream writer(buffer, SIZE, false);
+        uint32_t written = 0;
+        const bool wrote = ai->SerialiseSections(&writer, &written, cAIManager::SECTION_2);
+        cAIMemoryStream reader(buffer, written, true);
+        uint32_t read = 0;
+        const bool restored = wrote && ai->SerialiseSections(&reader, &read, cAIManager::SECTION_2);
+        bool same = true;
+        for (int32_t pool = 0; pool < 4; ++pool) {
+            after[pool] = zombies->GetPoolCount(pool);
+            same = same && after[pool] == before[pool];
+        }
+        dbLog(
+            "[AI] Zombie population snapshot: %u bytes written %d, read %u bytes back %d, pools 0-3 in use "
+            "%d/%d/%d/%d, same %d\n",
+            written, wrote ? 1 : 0, read, restored ? 1 : 0, after[0], after[1], after[2], after[3], same ? 1 : 0);
+        delete[] buffer;
+        Send("zombie_snapshot");
     } else if (Is(command, "propfacecam") && count >= 2) {
         cProp* prop = FindProp(words[1]);
         if (prop == nullptr || prop->mTransform == nullptr) return;

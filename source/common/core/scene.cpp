@@ -177,7 +177,7 @@ cScene::cScene() {
     if (gLibPhysics) gLibPhysics->Setup(gConfig.enable_visual_debugger != 0);
     cDrawRender::WaitForAllDrawsFinished();
     mZoneState = new (MAP_AI, 0, MEM_PERM) cZoneState;
-    CreatePlayerInterfaceObjects(mPlayerInterface);
+    CreatePlayerInterfaceObjects(this, mPlayerInterface);
     mWorldPhysics = new (MAP_AI, 0, MEM_PERM) cWorldPhysics;
     mMinigamesAssetManager = new (MAP_AI, 0, MEM_PERM) cMinigamesAssetManager(this);
     mAIManager = new (MAP_AI, 0, MEM_PERM) cAIManager(this);
@@ -783,4 +783,4 @@ int32_t cSceneEventReferences::GetPropInstanceId(const cDynamicProp* prop) {
     return environment ? environment->GetInstanceIdOfProp(prop) : -1;
 }
 
-cPlayerInterface* cScene::GetPlayerInterface() const { return static_cast<cPlayerInterface*>(mPlayerInterface[0]); }
+cPlayerInterface* cScene::GetPlayerInterface() const { return static_cast<cPlayerInterface*>(mPlayerInterface[PLAYER_INTERFACE_OBJECT_INDEX]); }

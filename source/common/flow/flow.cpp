@@ -15,6 +15,7 @@
 #include "library/systemlib/common/stringname.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/environmentmanager/combostation.h"
 #include "source/common/ai/gameservices/levelservices.h"
 #include "source/common/ai/gameservices/zombiemeter.h"
@@ -733,6 +734,8 @@ void GameFlowShutdown() {
     LogAnimationEvents();
     LogChoosers();
     if (scene != nullptr) LogPlayerActors(scene->GetActorManager());
+    if (const cPlayerInterface* input = scene != nullptr ? scene->GetPlayerInterface() : nullptr)
+        dbLog("Player interface: updated %u times\n", input->GetUpdateCount());
     if (scene != nullptr) LogAnimGoalRecords(scene);
     if (running != nullptr) running->SetGameStateManager(nullptr, tGameStateHooks{});
     if (gPreAssertHook == ReportAssertion) gPreAssertHook = nullptr;

@@ -165,6 +165,9 @@ public:
     void SetDataTransferState(bool on) { mDataTransfer = on; }
     void ResetGameplayTraffic() { ++mGameplayTrafficResets; }
     int32_t GetGameplayTrafficResets() const { return mGameplayTrafficResets; }
+    // The network number for the next player actor built while online: the counter, then one more.
+    int32_t TakeNextActorNumber() { return mNextActorNumber++; }
+    int32_t PeekNextActorNumber() const { return mNextActorNumber; }
 
 protected:
     // Puts the command on the wire; 0 when it went.
@@ -180,6 +183,7 @@ private:
     bool mReady = false;
     bool mDataTransfer = false;
     int32_t mGameplayTrafficResets = 0;
+    int32_t mNextActorNumber = 0;
 };
 // Null while the active user has no session client; the session layer publishes it.
 cP2PClient* GetActiveSessionClient();

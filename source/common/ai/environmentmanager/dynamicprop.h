@@ -366,6 +366,8 @@ public:
     // Sends the damage event that every machine applies; false, with nothing sent, when the prop
     // takes no damage. Flags bit 0: the damage comes from a firearm's own shot.
     bool ApplyDamage(float amount, const COORD3* hitPoint, uint32_t flags = 0);
+    // The behaviour object's event reaction; a prop without one takes 0.5 damage instead.
+    bool TriggerEventReaction();
     bool CanTakeDamage(uint32_t flags) const;
     // The amount after the carrying player's divisor or durability buff.
     float ScaleDamage(float amount) const;

@@ -324,3 +324,9 @@ void cDynamicProp::UpdateUses() {
     if (services.HasPortableHolder(*this)) return;
     if (using_) SendPropAction(*this, false, USES_UNHELD_LINE);
 }
+
+bool cDynamicProp::TriggerEventReaction() {
+    static constexpr float EVENT_REACTION_DAMAGE = 0.5f;
+    if (mExtension != nullptr) return mExtension->TriggerEventReaction();
+    return ApplyDamage(EVENT_REACTION_DAMAGE, nullptr, 0);
+}

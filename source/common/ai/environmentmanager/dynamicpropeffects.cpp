@@ -14,8 +14,9 @@
 #include "source/common/ai/effectspawner/effectspawner.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
-#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
+#include "source/common/ai/zombieeventsmanager/zombieattractionlist.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/audio/propaudioemitter.h"
@@ -146,10 +147,7 @@ float PropSceneSeconds(const cDynamicProp& prop) {
     return prop.mScene != nullptr ? prop.mScene->GetElapsedSeconds() : 0.0f;
 }
 
-cZombieAttractionList* AttractionListOf(const cDynamicProp& prop) {
-    cZombieManager* zombies = prop.mScene != nullptr ? prop.mScene->GetZombieManager() : nullptr;
-    return zombies != nullptr ? &zombies->GetAttractionList() : nullptr;
-}
+cZombieAttractionList* AttractionListOf(const cDynamicProp& prop) { return GetZombieAttractionList(prop.mScene); }
 
 // The durability fraction; an item without a maximum counts as whole.
 float DurabilityFraction(const cDynamicProp& prop) {

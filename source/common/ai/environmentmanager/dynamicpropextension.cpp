@@ -372,3 +372,8 @@ void cDynamicPropExtension::Render(void* passes, int32_t passMask, float seconds
 void cDynamicPropExtension::PrepareRender(float seconds, void* passData) {
     mOwnerProp->PrepareRender(seconds, passData);
 }
+
+cKCTrain* GameObjectAsKCTrain(const cDynamicProp* object) {
+    cDynamicPropExtension* behaviour = object != nullptr ? object->GetExtension() : nullptr;
+    return behaviour != nullptr ? behaviour->AsKCTrain() : nullptr;
+}

@@ -237,6 +237,8 @@ public:
     virtual cPhysicsObject* GetMainPhysicsObject() const;
     // The body a pushable is pushed by, which alone unfreezes; none for other classes.
     virtual cPhysicsObject* GetPushableBody() const { return nullptr; }
+    // The class's reaction to an environment event on its prop; classes without one answer false.
+    virtual bool TriggerEventReaction() { return false; }
     // The rollable's hook: the radius of its sphere body when the body is made.
     virtual void OnRollRadius(float) {}
     // The mesh a piece of another prop is made of (the portable prop's); -1 for other classes.
@@ -372,3 +374,7 @@ protected:
     int32_t mType;
     int32_t mAnimationSpeed = 0;
 };
+
+// The KC train behaviour of a game object: its type query's answer, none without a behaviour object
+// or for any other class.
+cKCTrain* GameObjectAsKCTrain(const cDynamicProp* object);

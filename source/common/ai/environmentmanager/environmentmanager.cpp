@@ -623,6 +623,9 @@ cDynamicProp* cEnvironmentManager::HandleItemCreationRequestEx(const cPropCreati
         }
         if ((flags & REQUEST_NO_FADE_IN) != 0) transform->mFlag |= cDynamicProp::FLAG_NO_FADE_IN;
     }
+    // The managers hear of the prop the request made (the zombies' larvae, vents and meat among them).
+    cAIManager* ai = GetScene() != nullptr ? GetScene()->GetAIManager() : nullptr;
+    if (ai != nullptr) ai->OnPropCreated(reinterpret_cast<tAIWord>(prop), 0);
     return prop;
 }
 

@@ -314,6 +314,16 @@ public:
     cProp* GetPropByInstanceId(int32_t id) const;
     // The same lookup kept to dynamic props: a streamed or static prop the id names answers none.
     cDynamicProp* GetDynamicPropByInstanceId(int32_t id) const;
+    // The owner step of the explosion and combination events: the event's prop takes the owner of the
+    // prop its instance id names (the player of a user index below 4 in the source's low three
+    // ownership bits, else the source's owner actor), then runs its event reaction. A source that is
+    // the prop itself changes nothing and answers true.
+    struct tPropOwnerEvent {
+        cDynamicProp* mProp = nullptr;
+        int32_t mType = 0;
+        int32_t mInstanceId = -1;
+    };
+    bool InheritPropOwner(const tPropOwnerEvent& event);
     // ---- Lookups over the slots (first match is the lowest slot) ----
     cDynamicProp* FindPropByName(uint32_t nameHash) const;
     cDynamicProp* FindPropByNameString2(const char* name) const;

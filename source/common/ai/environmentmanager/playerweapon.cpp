@@ -15,10 +15,11 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/environmentmanager/propnametables.h"
-#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
+#include "source/common/ai/zombieeventsmanager/zombieattractionlist.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/assetmanager.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
@@ -175,10 +176,7 @@ void FollowTo(cDynamicProp* prop, const COORD3& point) {
         prop->SetPosition(point);
 }
 
-cZombieAttractionList* AttractionList(const cDynamicProp& prop) {
-    cZombieManager* zombies = prop.mScene != nullptr ? prop.mScene->GetZombieManager() : nullptr;
-    return zombies != nullptr ? &zombies->GetAttractionList() : nullptr;
-}
+cZombieAttractionList* AttractionList(const cDynamicProp& prop) { return GetZombieAttractionList(prop.mScene); }
 
 bool HasBankInState(const char* bank, int32_t group, int32_t state) {
     const cAssetManager* assets = cAssetManager::Instance();

@@ -7,9 +7,11 @@
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/ai/zonemanager/propdefmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
+#include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/level.h"
 #include "source/common/core/scene.h"
 
@@ -45,6 +47,35 @@ cProp* cEnvironmentManager::GetPropByInstanceId(int32_t id) const {
 cDynamicProp* cEnvironmentManager::GetDynamicPropByInstanceId(int32_t id) const {
     cProp* found = GetPropByInstanceId(id);
     return found != nullptr ? static_cast<cDynamicProp*>(found->AsDynamicProp()) : nullptr;
+}
+
+bool cEnvironmentManager::InheritPropOwner(const tPropOwnerEvent& event) {
+    static constexpr int32_t USER_INDEX_BITS = 7;
+    static constexpr int32_t NUM_USER_PLAYERS = 4;
+    cDynamicProp* prop = event.mProp;
+    if (prop == nullptr) return false;
+    const cProp* source = GetPropByInstanceId(event.mInstanceId);
+    if (source == prop) return true;
+    if (source != nullptr) {
+        const cDynamicProp* dynamicSource = GetDynamicPropByInstanceId(event.mInstanceId);
+        cGameActor* owner = nullptr;
+        if (dynamicSource != nullptr) {
+            const int32_t user = dynamicSource->mNetworkOwner & USER_INDEX_BITS;
+            cScene* scene = GetScene();
+            if (user < NUM_USER_PLAYERS)
+                owner = scene != nullptr ? scene->GetPlayer(user) : nullptr;
+            else
+                owner = dynamicSource->GetOwnerActor();
+        }
+        if (owner != nullptr) {
+            prop->SetOwnerActor(owner);
+            // An explosive keeps its thrower as the holder of its blast: an ownerless one takes the owner.
+            cDynamicPropExtension* behaviour = prop->GetExtension();
+            cExplosive* explosive = behaviour != nullptr ? behaviour->AsExplosive() : nullptr;
+            if (explosive != nullptr && explosive->GetThrower() == nullptr) explosive->ThrowBy(owner);
+        }
+    }
+    return prop->TriggerEventReaction();
 }
 
 cPropDefManager* cEnvironmentManager::GetStreamedPropTable() const {

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "source/common/ai/environmentmanager/dynamicprop.h"
-#include "source/common/ai/zombiebeemaggotmanager.h"
+#include "source/common/ai/zombieeventsmanager/zombiebeemaggotmanager.h"
 #include "source/common/ai/zombieinfo.h"
 
 class cZombieManager;

@@ -10,6 +10,7 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/rollable.h"
+#include "source/common/ai/zombieeventsmanager/zombieattractionlist.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/layoutobjects.h"
@@ -150,8 +151,7 @@ cBroadcastManager* GetBroadcasts(const cTriggerVolumeProp& volume) {
 }
 
 cZombieAttractionList* GetAttractionList(const cTriggerVolumeProp& volume) {
-    cZombieManager* zombies = volume.mScene != nullptr ? volume.mScene->GetZombieManager() : nullptr;
-    return zombies != nullptr ? &zombies->GetAttractionList() : nullptr;
+    return GetZombieAttractionList(volume.mScene);
 }
 
 }  // namespace
@@ -216,11 +216,11 @@ cZombieInfo* cTriggerVolumeServices::CreateZombie(cTriggerVolumeProp& volume, in
 void cTriggerVolumeServices::AddAttractor(const cTriggerVolumeProp& volume, float radiusSq) {
     cZombieAttractionList* list = GetAttractionList(volume);
     // A volume already listed keeps the values it was listed with.
-    if (list != nullptr && list->Find(&volume) == nullptr) list->AddActor(&volume, radiusSq, 100, true);
+    if (list != nullptr) list->AddUnique(&volume, volume.mPosition, radiusSq, 100, 1);
 }
 
 void cTriggerVolumeServices::RemoveAttractor(const cTriggerVolumeProp& volume) {
-    if (cZombieAttractionList* list = GetAttractionList(volume)) list->ReleaseTrackedProp(&volume);
+    if (cZombieAttractionList* list = GetAttractionList(volume)) list->RemoveObject(&volume);
 }
 
 cTriggerVolumeProp* cTriggerVolumeServices::FindTriggerVolume(cTriggerVolumeProp& from, const char* name) {

@@ -2,9 +2,11 @@
 #include "source/common/ai/gameservices/doorservices.h"
 
 #include "library/physicslib/common/physicsobject.h"
+#include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/level.h"
+#include "source/common/core/scene.h"
 
 namespace {
 
@@ -33,6 +35,12 @@ void cGameDoorServices::RequestUserAnimation(cGameActor* user, int32_t state, co
 
 int32_t cGameDoorServices::GetPlayerIndex(const cGameActor* actor) {
     return actor != nullptr && actor->IsPlayer() ? actor->mIndex : 0;
+}
+
+void cGameDoorServices::ResetAction(cGameActor* user, int32_t action) {
+    cScene* scene = user != nullptr ? user->GetGameScene() : nullptr;
+    if (cPlayerInterface* buttons = scene != nullptr ? scene->GetPlayerInterface() : nullptr)
+        buttons->ResetAction(user, action);
 }
 
 void InstallDoorServices() { SetDoorServices(&gDoorServices); }

@@ -17,11 +17,13 @@ public:
     // The state on the user's main controller (891, no state, once a movement ends). Where and facing
     // where belong to the pending request the actor goals take up (player character, 12).
     void RequestUserAnimation(cGameActor* user, int32_t state, const COORD3& position, float heading) override;
+    // Resets the action's record in the user's interface slot.
+    void ResetAction(cGameActor* user, int32_t action) override;
     // Left neutral:
     // - IsMissionPlayable, OfferMissionEvent, RecordDoorState, GetRecordedDoorState: the missions and
     //   the story's record of doors (missions, 18).
-    // - HasKeyItem, MayUseDoors, HoldsPhysicalObject, ResetAction, TeleportInLevel: the player's
-    //   inventory, status word, held item, actions and teleport (player character, 12).
+    // - HasKeyItem, MayUseDoors, HoldsPhysicalObject, TeleportInLevel: the player's inventory, status
+    //   word, held item and teleport (player character, 12).
     // - PlaySound, PlayUserNegative, ActivateAudioEnvironment, PostUnlockSpeech, PostSpeechReset and
     //   GetSecondsSinceStart (the clock the delayed sound is queued on): game audio (24–26).
 };

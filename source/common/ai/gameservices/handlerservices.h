@@ -70,6 +70,8 @@ public:
     // vehicles and effects these events act on.
     // The machines the session layer counts.
     int32_t GetSessionPlayerCount() override;
+    // The spawned NPC joins the zombie attraction list as a human, its reach given in metres.
+    void AddZombieAttraction(cGameActor* actor, float radius, float maximum, float flag) override;
     // The AV manager's break effect and sound of a broken portable prop.
     void NotifyAVPropBroke(cDynamicProp* prop) override;
     // The prop of the vehicle the actor is in.

@@ -1,7 +1,5 @@
 // The game's answers of the handler services that the zombie, session, damage, grapple, riding and
 // creation events need of props, items, vehicles, effects and the zombie manager.
-#include "source/common/ai/gameservices/handlerservices.h"
-
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/effectspawner/effectspawner.h"
@@ -9,6 +7,8 @@
 #include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/gameservices/handlerservices.h"
+#include "source/common/ai/zombieeventsmanager/zombieattractionlist.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -153,4 +153,10 @@ void cGameHandlerServices::PlaceZombieBody(cZombieInfo* zombie) {
 void cGameHandlerServices::SetZombieHitMoveRequest(cZombieInfo* zombie, int32_t animation, float heading,
                                                    bool restart) {
     if (zombie != nullptr) zombie->SetMoveRequest(true, static_cast<uint32_t>(animation), heading, restart);
+}
+
+void cGameHandlerServices::AddZombieAttraction(cGameActor* actor, float radius, float maximum, float flag) {
+    cZombieAttractionList* list = GetZombieAttractionList(mScene);
+    if (list == nullptr || actor == nullptr) return;
+    list->Add(actor, radius * radius, static_cast<int32_t>(maximum), static_cast<int32_t>(flag));
 }

@@ -1,6 +1,7 @@
 // The booth's actor, as the game actor and the pads have it.
 #include "source/common/ai/gameservices/microgameservices.h"
 
+#include "source/common/ai/interface/playerinterface.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/actormanager.h"
@@ -15,7 +16,9 @@ cGameMicroGameServices gMicroGameServices;
 }  // namespace
 
 bool cGameMicroGameServices::IsActionPressed(const cGameActor& actor, int32_t action) {
-    return actor.mControllerIndex >= 0 && cController::GetDigital(action, actor.mControllerIndex);
+    cScene* scene = actor.GetGameScene();
+    cPlayerInterface* buttons = scene != nullptr ? scene->GetPlayerInterface() : nullptr;
+    return buttons != nullptr && buttons->IsActionPressed(&actor, action, false);
 }
 
 int32_t cGameMicroGameServices::GetUserIndex(const cGameActor& actor) {

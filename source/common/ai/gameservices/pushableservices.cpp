@@ -7,9 +7,12 @@
 #include "library/physicslib/common/physicsobject.h"
 #include "library/physicslib/common/physicsproxyobject.h"
 #include "platform/physics/physics.h"
+#include "source/common/ai/gameservices/gamescene.h"
 #include "source/common/ai/physics/physicsobjectfactory.h"
 #include "source/common/ai/physics/worldphysics.h"
+#include "source/common/ai/zombieeventsmanager/zombieeventsmanager.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -108,4 +111,13 @@ bool cGamePushableServices::GetZombieBonePosition(const cZombieInfo& zombie, int
 float cGamePushableServices::GetZombieRootHeight(const cZombieInfo& zombie) {
     MATRIX44 matrix;
     return zombie.GetPoseBoneMatrix(0, &matrix) ? matrix.GetTranslation().y : zombie.GetPosition().y;
+}
+
+bool cGamePushableServices::GetHoldAnimationSet(uint32_t& key) {
+    cZombieEventsManager* events = GetZombieEventsManager(GetGameServicesScene());
+    const cZombieAnimSetItem* set =
+        events != nullptr ? events->PickSpecialAnimSet(cZombieSpecialAnimSets::KIND_PUSHING) : nullptr;
+    if (set == nullptr) return false;
+    key = set->GetNameHash();
+    return true;
 }

@@ -27,15 +27,19 @@ public:
     // A seated or riding zombie's bone from its pose, and its root bone's height.
     bool GetZombieBonePosition(const cZombieInfo& zombie, int32_t bone, COORD3& out) override;
     float GetZombieRootHeight(const cZombieInfo& zombie) override;
+    // The pushing set of the zombie events manager's special animation sets (kind 7), by its name.
+    bool GetHoldAnimationSet(uint32_t& key) override;
+    // Every game scene carries its player interface.
+    bool HasPlayerInterface() override { return true; }
     // The zombie's network authority is the scene's local player (zombieownershipservices.cpp).
     bool IsZombieLocallyOwned(const cZombieInfo& zombie) override;
     // Left neutral:
-    // - IsCharging, HidesPushedProp, KnockBack, GiveToPlayer, HasPlayerInterface,
+    // - IsCharging, HidesPushedProp, KnockBack, GiveToPlayer,
     //   OnPushableTaken, OnPushableReleased, OnPropExpired, RefreshHeldItem, IsGrabBlocked,
     //   GetPickUpRadius, FoldDamageBonus: the player's pushable assignment, its interface, inventory
     //   and attributes (player character, 12), which set the pushing flag and hand pushables over.
     // - The zombies on the seats and the riding zombie (ChipZombie,
-    //   ElectrifyZombie, AwardPoints, FindNearestLimb, GetHoldAnimationSet, HidesRiddenProp, HasRagdoll,
+    //   ElectrifyZombie, AwardPoints, FindNearestLimb, HidesRiddenProp, HasRagdoll,
     //   PlaceRagdoll, HasSeatFlag, UpdateHeldProp): zombies (11).
 };
 

@@ -3,6 +3,7 @@
 
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
+#include "source/common/ai/zombieeventsmanager/zombieeventsmanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/scene.h"
@@ -50,4 +51,29 @@ void InstallQueenBeeServices() { SetQueenBeeServices(&gQueenBeeServices); }
 
 void RemoveQueenBeeServices() {
     if (&GetQueenBeeServices() == &gQueenBeeServices) SetQueenBeeServices(nullptr);
+}
+
+cZombieBeeMaggotManager* cGameQueenBeeServices::GetBeeManager(const cDynamicProp& bee) {
+    return GetZombieBeeManager(bee.mScene);
+}
+
+bool cGameQueenBeeServices::IsLocallyOwned(const cZombieInfo& zombie) { return zombie.IsLocallyOwned(); }
+
+bool cGameQueenBeeServices::GetZombieHead(const cZombieInfo& zombie, int32_t node, COORD3& out) {
+    MATRIX44 matrix;
+    if (!zombie.GetPoseBoneMatrix(node, &matrix)) return false;
+    out = matrix.GetTranslation();
+    return true;
+}
+
+bool cGameQueenBeeServices::MarkBeeZombie(cZombieInfo& zombie) {
+    cZombieEventsManager* events = GetZombieEventsManager(zombie.GetScene());
+    if (events == nullptr) return false;
+    const cZombieSpecialAnimSets& sets = events->GetSpecialAnimSets();
+    if (sets.IsSpecialAnimSetOfKind(cZombieSpecialAnimSets::KIND_QUEEN, zombie.GetAnimSetItem())) return false;
+    const cZombieAnimSetItem* first =
+        sets.GetSet(cZombieSpecialAnimSets::FirstOfKind(cZombieSpecialAnimSets::KIND_QUEEN));
+    if (first == nullptr) return false;
+    zombie.SetSpawnRecord(first);
+    return true;
 }

@@ -20,8 +20,13 @@ public:
     // The player's network claim 2 on the prop's control word, the four claims cleared first; nothing
     // for an actor that is no player.
     void ClaimProp(cDynamicProp& prop, const cGameActor& actor) override;
-    // The zombie's network authority is the scene's local player (zombieownershipservices.cpp).
+    // ---- The zombies: the swarm manager of the scene's zombie events manager, and the records ----
+    cZombieBeeMaggotManager* GetBeeManager(const cDynamicProp& bee) override;
     bool IsLocallyOwned(const cZombieInfo& zombie) override;
+    // The pose's bone of the node; false without a pose.
+    bool GetZombieHead(const cZombieInfo& zombie, int32_t node, COORD3& out) override;
+    // The zombie takes the first queen set; false when it already has a queen set.
+    bool MarkBeeZombie(cZombieInfo& zombie) override;
 };
 
 void InstallQueenBeeServices();

@@ -12,6 +12,8 @@ public:
     // The state of the current workspace of the rider's controller of that index; -1 without one.
     int32_t GetAnimState(const cGameActor& rider, int32_t layer) override;
     void Turn(cGameActor& rider, float radians) override;
+    // Resets the action's record in the rider's interface slot.
+    void ResetAction(cGameActor& rider, int32_t action) override;
     bool IsInAnimStateSet62(const cGameActor& rider) override { return rider.GetStatusInfo().IsInAnimStateSet62(); }
 };
 

@@ -5,8 +5,10 @@
 
 #include "library/physicslib/common/physicsproxyobject.h"
 #include "source/common/ai/gameservices/mountedproxy.h"
+#include "source/common/ai/interface/playerinterface.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/scene.h"
 
 namespace {
 
@@ -28,9 +30,13 @@ cPhysicsObject* cGameRollableServices::GetProxyBody(const cGameActor& rider) { r
 cDynamicProp* cGameRollableServices::GetHeldProp(const cGameActor& rider) { return rider.GetStatusInfo().GetHeldProp(); }
 
 bool cGameRollableServices::GetMovementInput(const cGameActor& rider, COORD3& direction, float& weight) {
-    cActorComponents* goals = GetActorComponents(const_cast<cGameActor*>(&rider));
-    const cRollableGoal* goal = goals != nullptr && goals->mCurrentGoal == GOAL_ROLLABLE ? goals->GetRollableGoal() : nullptr;
-    return goal != nullptr && goal->GetMovementInput(direction, weight);
+    cScene* scene = rider.GetGameScene();
+    const cPlayerInterface* buttons = scene != nullptr ? scene->GetPlayerInterface() : nullptr;
+    float offset[3] = {0.0f, 0.0f, 0.0f};
+    weight = 0.0f;
+    const bool moving = buttons != nullptr && buttons->GetTargetB(&rider, offset, &weight);
+    direction = COORD3(offset[0], offset[1], offset[2]);
+    return moving;
 }
 
 void cGameRollableServices::SetProxyCollision(cGameActor& rider, uint32_t filter, bool entering) {

@@ -13,7 +13,8 @@ public:
     // The unit vector of the rider's heading, measured from +z towards +x.
     COORD3 GetForwardVector(const cGameActor& rider) override;
     cPhysicsObject* GetProxyBody(const cGameActor& rider) override;
-    // The direction and speed the rider's rollable goal asks for while it runs; false otherwise.
+    // The rider's current stick direction and magnitude from the player interface; false while the
+    // magnitude is not above 0.25 or the rider has no interface slot.
     bool GetMovementInput(const cGameActor& rider, COORD3& direction, float& weight) override;
     void SetProxyCollision(cGameActor& rider, uint32_t filter, bool entering) override;
     // Left neutral: DetachHeldObject (the player character's hold slots, 12) and OnActorEntered,

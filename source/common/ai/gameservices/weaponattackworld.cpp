@@ -3,8 +3,11 @@
 
 #include <cmath>
 
+#include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/zombiedamage.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/scene.h"
 
 namespace {
 
@@ -26,7 +29,26 @@ bool BonePosition(const cZombieInfo& zombie, int32_t bone, COORD3* out) {
     return true;
 }
 
+cPlayerInterface* ButtonsOf(const cGameActor* actor) {
+    cScene* scene = actor != nullptr ? actor->GetGameScene() : nullptr;
+    return scene != nullptr ? scene->GetPlayerInterface() : nullptr;
+}
+
 }  // namespace
+
+bool cGameWeaponAttackWorld::IsButtonPressed(const cGameActor* actor, int32_t button) {
+    cPlayerInterface* buttons = ButtonsOf(actor);
+    return buttons != nullptr && buttons->IsActionPressed(actor, button, false);
+}
+
+bool cGameWeaponAttackWorld::IsButtonDown(const cGameActor* actor, int32_t button) {
+    const cPlayerInterface* buttons = ButtonsOf(actor);
+    return buttons != nullptr && buttons->GetActionFlag(actor, button) != 0;
+}
+
+void cGameWeaponAttackWorld::PressButton(const cGameActor* actor, int32_t button) {
+    if (cPlayerInterface* buttons = ButtonsOf(actor)) buttons->SetActionState(cPlayerInterface::SlotOf(actor), button, true);
+}
 
 int32_t cGameWeaponAttackWorld::FindNearestLimb(const cZombieInfo* zombie, const COORD3& point) {
     return zombie != nullptr ? GetZombieHitServices().FindNearestLimb(*zombie, point) : NO_LIMB;

@@ -1,5 +1,6 @@
 // The game's weapon attack world: what a weapon's attack asks of the zombies it strikes, answered from
-// the zombie's limb tables and record. Every other question keeps its neutral answer until combat,
+// the zombie's limb tables and record, and the attacker's buttons from the player interface. Every
+// other question keeps its neutral answer until combat,
 // which owns the attack world, answers it.
 #pragma once
 
@@ -15,6 +16,11 @@ public:
     bool HasLimb(const cZombieInfo* zombie, int32_t limb) override;
     bool HasRenderModelSlot(const cZombieInfo* zombie) override;
     bool HasAttachedProp(const cZombieInfo* zombie) override;
+    // The actor's player buttons through the player interface: the buffered press (not claimed), the
+    // raw pressed byte, and a press written into the actor's slot.
+    bool IsButtonPressed(const cGameActor* actor, int32_t button) override;
+    bool IsButtonDown(const cGameActor* actor, int32_t button) override;
+    void PressButton(const cGameActor* actor, int32_t button) override;
     // Left neutral: the no-hit flag, the kind flags, status flag 1 and the status type (the zombies'
     // collision reactions and severed limbs answer them), the aim node and the body contacts (the
     // ragdolls' and the physics queries').

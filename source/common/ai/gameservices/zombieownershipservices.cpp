@@ -1,10 +1,9 @@
-// Who decides a zombie, as the props, the handlers and the queen bee ask it: the zombie's network
+// Who decides a zombie, as the props, the handlers and the lure ask it: the zombie's network
 // authority against the local player of the zombie's scene.
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/gameservices/gameobjectservices.h"
 #include "source/common/ai/gameservices/handlerservices.h"
 #include "source/common/ai/gameservices/pushableservices.h"
-#include "source/common/ai/gameservices/queenbeeservices.h"
 #include "source/common/ai/gameservices/zombielureservices.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
@@ -23,7 +22,6 @@ bool OwnedHere(const cZombieInfo& zombie) { return zombie.IsLocallyOwned(); }
 
 bool cGameGameObjectServices::IsZombieLocallyOwned(const cZombieInfo& zombie) { return OwnedHere(zombie); }
 bool cGameZombieLureServices::IsOwnedHere(const cZombieInfo& zombie) { return OwnedHere(zombie); }
-bool cGameQueenBeeServices::IsLocallyOwned(const cZombieInfo& zombie) { return OwnedHere(zombie); }
 bool cGamePushableServices::IsZombieLocallyOwned(const cZombieInfo& zombie) { return OwnedHere(zombie); }
 
 bool cGameHandlerServices::IsZombieLocallyOwned(const cZombieInfo* zombie) {

@@ -20,7 +20,7 @@
 #include "source/common/ai/proptracker/proptracker.h"
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/weaponmanager/weaponmanager.h"
-#include "source/common/ai/zombiebeemaggotmanager.h"
+#include "source/common/ai/zombieeventsmanager/zombiebeemaggotmanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/config.h"
@@ -330,7 +330,7 @@ TEST_F(SmallManagers, LarvaeFillTwentyFourSlotsAndThenReplaceTheWeakestAndGasVen
         transforms.push_back(std::make_unique<tDynamicPropTransform>());
         larvae.push_back(std::make_unique<cDynamicProp>(&mWorld.Scene(), transforms.back().get(), i));
         larvae.back()->SetName(i == 25 ? "GasVent" : "Larvae");
-        bees.OnNotify182(reinterpret_cast<tAIWord>(larvae.back().get()), 0);
+        bees.OnPropCreated(reinterpret_cast<tAIWord>(larvae.back().get()), 0);
     }
     EXPECT_EQ(bees.GetLarvaCount(), 24);
     EXPECT_EQ(bees.GetSlot(0).mRemaining, 15.0f);

@@ -114,7 +114,7 @@ void cSprayEvent::OnActorUpdate(cGameActor* actor) const {
     if (held == nullptr) return;
     cScene* scene = animevents::SceneOf(actor);
     cPlayerInterface* input = scene != nullptr ? scene->GetPlayerInterface() : nullptr;
-    const bool pressed = input != nullptr && input->IsActionPressed(actor, SPRAY_ACTION, 1);
+    const bool pressed = input != nullptr && input->IsActionPressed(actor, SPRAY_ACTION, true);
     if (status.mHandMove.mSprayRequested != 0 || pressed) {
         status.mHandMove.mSprayRequested = 0;
         if (!ShowsSpray(held)) SendSpray(nullptr, actor, held, true);

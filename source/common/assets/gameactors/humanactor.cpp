@@ -625,7 +625,11 @@ cPlayerActor::cPlayerActor(cScene* scene, int32_t, int32_t playerIndex)
     mIndex = CONSTRUCTING_PLAYER_INDEX;
     mNotLocallyControlled = false;
     mComponents = new cPlayerComponents(this);
-    mNetworkId = GetActiveUserNetworkId();
+    // A player actor built while online takes the session's next actor number; offline it has none.
+    mNetworkId = -1;
+    const tOnlineUser& user = GetActiveOnlineUser();
+    if (cP2PClient* client = GetActiveSessionClient(); client != nullptr && user.mSignedIn && user.mHasSession)
+        mNetworkId = client->TakeNextActorNumber();
     cHumanActor::Reset();
     mComponents->ResetGoals();
     GetStatusInfo().Bind(this, playerIndex);

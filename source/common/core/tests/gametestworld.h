@@ -98,7 +98,7 @@ public:
     }
     // Workspace i of controller c, with its actor and controller set.
     cAnimStateWorkspace& Workspace(int32_t controller, int32_t index) {
-        return *GetAnimController(controller)->GetWorkspace(index);
+        return *GetAnimController(controller)->GetTakenWorkspace(index);
     }
     // An animation event of that hash plays on one of the controllers (0 clears them).
     void SetActiveAnimEvent(uint32_t hash) {

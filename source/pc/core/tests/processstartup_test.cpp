@@ -1457,6 +1457,42 @@ INSTANTIATE_TEST_SUITE_P(
                                  true}),
     [](const ::testing::TestParamInfo<tThrowCase>& info) { return std::string(info.param.mHurts ? "barrel" : "crate"); });
 
+// Meat made beside an updating sample zombie joins the zombie events manager's attraction list with
+// the meat's values, and the zombie takes it as a target; thrown at the zombie it stays listed and
+// drawing. Then the running level's population snapshot goes out through the AI manager's sectioned
+// stream and comes back with the same pools.
+TEST_F(ProcessTest, ThrownMeatDrawsASampleZombieAndThePopulationSnapshotRoundTrips) {
+    cHarnessRun run(*this, 1000);
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    ok = ok && run.Send("connect\n");
+    tHarnessZombie zombie;
+    bool found = false;
+    for (int32_t asks = 0; ok && asks < 100 && !found; ++asks) {
+        found = AskZombie(run, 0, &zombie);
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    char spawn[160];
+    std::snprintf(spawn, sizeof(spawn), "spawnprop HunkOfMeat %f %f %f\n", zombie.mX + 1.0f, zombie.mY + 1.0f,
+                  zombie.mZ);
+    const std::string listed =
+        "[AI] Zombie attraction: HunkOfMeat listed 1, kind 1, radius squared 56.25, maximum 3, drawing ";
+    ok = found && run.Send(spawn) && SendUntilLogged(run, "getzombieattraction HunkOfMeat\n", listed);
+    ok = ok && SendUntilLogged(run, "throwprop HunkOfMeat 0\n", "[PHYS] Thrown HunkOfMeat meets zombie ");
+    ok = ok && run.Send("getzombieattraction HunkOfMeat\n") && run.AwaitLog(listed, 2);
+    const std::string snapshot = "[AI] Zombie population snapshot: ";
+    ok = ok && run.Send("zombiesnapshot\n") && run.AwaitLog(snapshot);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    const size_t drawing = output.rfind(listed);
+    EXPECT_GE(std::atoi(output.c_str() + drawing + listed.size()), 1) << output;
+    const size_t at = output.find(snapshot);
+    const std::string line = output.substr(at, output.find('\n', at) - at);
+    EXPECT_NE(line.find(" written 1, read "), std::string::npos) << output;
+    EXPECT_NE(line.find(" back 1, "), std::string::npos) << output;
+    EXPECT_NE(line.find(", same 1"), std::string::npos) << line;
+}
+
 // The local player takes the sample van's driver's seat and the van is sent at an updating zombie:
 // its body's contact with the zombie reaches the vehicle rule, and the zombie loses health. The sample
 // van's model has no chassis box, so its body is the prop's own: the driving model has nothing to drive.
@@ -1484,7 +1520,8 @@ TEST_F(ProcessTest, TheSampleVanDrivenIntoASampleZombieHurtsIt) {
     EXPECT_LE(zombie.mHealth, before - 57.0f) << output;
 }
 
-// The scene runs the player zombie meter in each frame of its full update, the main-menu scene too.
+// The scene runs the player zombie meter in each frame of its full update, the main-menu scene too, and
+// its player interface in each frame the scene's objects update.
 TEST_F(ProcessTest, TheRunningSceneUpdatesThePlayerZombieMeterInEachOfItsFrames) {
     std::string output;
     // The main-menu level's load comes before the scene's full update; on a busy machine it takes
@@ -1500,6 +1537,14 @@ TEST_F(ProcessTest, TheRunningSceneUpdatesThePlayerZombieMeterInEachOfItsFrames)
         << output.substr(at, 80);
     EXPECT_GT(updates, 0) << "the level was not loaded in time";
     EXPECT_EQ(static_cast<uint32_t>(updates), frames);
+    // The scene's player interface, its second object, reads the pads in the front end's update of the
+    // scene's objects, which runs before the game scene's own update.
+    const size_t input = output.find("Player interface: updated ");
+    ASSERT_NE(input, std::string::npos) << output;
+    int32_t inputUpdates = 0;
+    ASSERT_EQ(std::sscanf(output.c_str() + input, "Player interface: updated %d times", &inputUpdates), 1);
+    EXPECT_GT(inputUpdates, 0);
+    EXPECT_LE(inputUpdates, 900);
 }
 
 // The main menu's level load resolves its zombie sets, tuning and pre-posed idles from the sample data:

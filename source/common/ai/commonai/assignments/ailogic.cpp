@@ -134,7 +134,7 @@ bool cAILogic::ExecuteInterfaceAction(cGameActor* actor, tActorCommand* command)
     if (!status.CanStartInterfaceAction()) return false;
     cScene* scene = SceneFor(*actor);
     cPlayerInterface* buttons = scene != nullptr ? scene->GetPlayerInterface() : nullptr;
-    if (buttons == nullptr || !buttons->IsActionPressed(actor, 0, 0)) return false;
+    if (buttons == nullptr || !buttons->IsActionPressed(actor, 0, false)) return false;
     // These states cancel the press outright.
     if ((status.IsInAnimState69() && !actor->HasActiveAnimEvent(EVENT_JUMP_WINDOW)) || status.IsInAnimStateSet746()) {
         buttons->ClearActionTime(actor, 0);

@@ -22,7 +22,7 @@ protected:
         mPlayer->mControllerIndex = 0;
     }
     void Press() { mButtons->SetActionTime(0, 0, 1.0f); }
-    bool Pressed() const { return mButtons->IsActionPressed(mPlayer, 0, 0); }
+    bool Pressed() const { return mButtons->IsActionPressed(mPlayer, 0, false); }
 
     cAILogic mLogic{mContext};
     cPlayerInterface* mButtons = nullptr;

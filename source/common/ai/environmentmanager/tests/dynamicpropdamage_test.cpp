@@ -219,6 +219,51 @@ TEST_F(PropDamage, ApplyDamageSendsTheClampedScaledAmountAndARefusalSendsNothing
     EXPECT_TRUE(gSent.empty());
 }
 
+TEST_F(PropDamage, TheEventOwnerStepHandsOnTheSourcesOwnerThenRunsTheReaction) {
+    cDynamicProp* prop = Make(mCrate.get());
+    prop->mTransform->mInstanceId = 10;
+    cDynamicProp* source = Make(mCrate.get());
+    source->mTransform->mInstanceId = 11;
+    cGameActor* player2 = mWorld.Scene().GetPlayer(2);
+    cGameActor* holder = mWorld.Scene().GetPlayer(1);
+    ASSERT_NE(player2, nullptr);
+    struct tCase {
+        const char* mWhat;
+        int32_t mInstanceId;
+        int32_t mOwnership;
+        cGameActor* mSourceOwner;
+        cGameActor* mOwnerAfter;
+        size_t mSends;
+    } cases[] = {
+        {"its own prop: nothing", 10, 4, nullptr, nullptr, 0},
+        {"no such prop: only the reaction", 999, 4, nullptr, nullptr, 1},
+        {"owned by user 2: player 2", 11, 2, holder, player2, 1},
+        {"no user: the source's owner", 11, 5, holder, holder, 1},
+        {"no user and no owner: only the reaction", 11, 4, nullptr, nullptr, 1},
+    };
+    for (const tCase& c : cases) {
+        gSent.clear();
+        prop->SetOwnerActor(nullptr);
+        source->mNetworkOwner = c.mOwnership;
+        source->SetOwnerActor(c.mSourceOwner);
+        EXPECT_TRUE(mManager->InheritPropOwner({prop, cExplosiveExplodeBroadcastEvent::TYPE, c.mInstanceId})) << c.mWhat;
+        EXPECT_EQ(prop->GetOwnerActor(), c.mOwnerAfter) << c.mWhat;
+        ASSERT_EQ(gSent.size(), c.mSends) << c.mWhat;
+        if (c.mSends == 1) {
+            EXPECT_FLOAT_EQ(gSent[0].mDamage, 0.5f);  // no behaviour object: 0.5 damage
+        }
+    }
+    // A behaviour object answers the reaction itself, and the KC train query goes through it.
+    gSent.clear();
+    cDynamicProp* train = Make(mCrate.get(), GAMEOBJECT_KC_TRAIN);
+    EXPECT_FALSE(train->TriggerEventReaction());
+    EXPECT_TRUE(gSent.empty());
+    EXPECT_EQ(static_cast<void*>(GameObjectAsKCTrain(train)), static_cast<void*>(train->GetExtension()));
+    EXPECT_EQ(GameObjectAsKCTrain(prop), nullptr);
+    EXPECT_EQ(GameObjectAsKCTrain(Make(mCrate.get(), GAMEOBJECT_KC_TRAIN + 1)), nullptr);
+    EXPECT_EQ(GameObjectAsKCTrain(nullptr), nullptr);
+}
+
 TEST_F(PropDamage, CanTakeDamageFollowsItsRules) {
     auto firearm = MakeItem<cFirearmItem>("Pistol");
     auto launcher = MakeItem<cProjectileLauncherItem>("Launcher");

@@ -16,8 +16,9 @@
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
-#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
+#include "source/common/ai/zombieeventsmanager/zombieattractionlist.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/audio/propaudioemitter.h"
@@ -108,13 +109,14 @@ protected:
         for (auto& item : mItems) item->mAudioItemName = nullptr;
         Scene().SetAIManagerOverride(nullptr);
         mAI.reset();
-        Attractions().Clear();
+        if (cZombieAttractionList* list = Attractions()) list->Clear();
         cAudioManager::Instance().ClearPropAudio();
         SetPropEffectServices(nullptr);
         cAssertRecorder::Clear();
     }
     cScene& Scene() { return mWorld.Scene(); }
-    cZombieAttractionList& Attractions() { return Scene().GetZombieManager()->GetAttractionList(); }
+    // The scene's own AI manager's list: the recording manager has no zombie events manager.
+    cZombieAttractionList* Attractions() { return GetZombieAttractionList(&Scene()); }
     cPhysicsItem& Item(const char* name) {
         mItems.push_back(MakeItem<cPhysicsItem>(name));
         return *mItems.back();
@@ -357,6 +359,8 @@ struct tAttractionCase {
 };
 
 TEST_F(DynamicPropEffectsTest, NoisyEffectsPutThePropOnTheAttractionList) {
+    Scene().SetAIManagerOverride(nullptr);
+    ASSERT_NE(Attractions(), nullptr);
     const tAttractionCase cases[] = {
         {"MiniGameRomanCandleLarge", false, 64.0f, 100, true},
         {"MiniGameRomanCandleSmall", false, 25.0f, 100, true},
@@ -373,29 +377,33 @@ TEST_F(DynamicPropEffectsTest, NoisyEffectsPutThePropOnTheAttractionList) {
         item.mPropEffects[0].mAttractZombies = c.mNoise;
         cDynamicProp& prop = Make(item);
         prop.PlayEffect(0, 0);
-        const cZombieAttractionList::tEntry* entry = Attractions().Find(&prop);
+        const cZombieAttractionList::tEntry* entry = Attractions()->Find(&prop);
         ASSERT_NE(entry, nullptr) << c.mItem;
         EXPECT_FLOAT_EQ(entry->mRadiusSq, c.mRadiusSq) << c.mItem;
-        EXPECT_EQ(entry->mPriority, c.mPriority) << c.mItem;
-        EXPECT_EQ(entry->mFlag, c.mFlag) << c.mItem;
+        EXPECT_EQ(entry->mMaximum, c.mPriority) << c.mItem;
+        EXPECT_EQ(entry->mFlag != 0, c.mFlag) << c.mItem;
     }
     cDynamicProp& quiet = Make(EffectItem("Lamp", 0, 9));
     quiet.PlayEffect(0, 0);
-    EXPECT_EQ(Attractions().Find(&quiet), nullptr);
+    EXPECT_EQ(Attractions()->Find(&quiet), nullptr);
 }
 
 TEST_F(DynamicPropEffectsTest, TrackedItemsLeaveTheListWhenTheirEffectStopsAndEveryPropWhenItGoes) {
+    Scene().SetAIManagerOverride(nullptr);
+    ASSERT_NE(Attractions(), nullptr);
     cDynamicProp& horn = Make(EffectItem("AirHorn", 0, 9));
     cDynamicProp& candle = Make(EffectItem("RomanCandle", 0, 199));
     horn.PlayEffect(0, 0);
     candle.PlayEffect(0, 0);
     horn.StopEffectSlot(0, true);
     candle.StopEffectSlot(0, true);
-    EXPECT_EQ(Attractions().Find(&horn), nullptr);
-    ASSERT_NE(Attractions().Find(&candle), nullptr);
+    EXPECT_EQ(Attractions()->Find(&horn), nullptr);
+    ASSERT_NE(Attractions()->Find(&candle), nullptr);
     // A destroyed prop leaves no entry that would point at it.
+    const int32_t listed = Attractions()->GetCount();
     mManager->DestroyProp(candle.GetSlot());
-    EXPECT_EQ(Attractions().GetCount(), 0);
+    EXPECT_EQ(Attractions()->Find(&candle), nullptr);
+    EXPECT_EQ(Attractions()->GetCount(), listed - 1) << "the scene's players stay listed";
 }
 
 // ---- Sound banks ----

@@ -15,16 +15,17 @@
 #include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
-#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
+#include "source/common/ai/gameservices/itemslotservices.h"
+#include "source/common/ai/zombieeventsmanager/zombieattractionlist.h"
 #include "source/common/assets/assetfactoryobjects/item/infoitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/assetmanager.h"
-#include "source/common/ai/gameservices/itemslotservices.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/humanactor.h"
-#include "source/common/core/scene.h"
 #include "source/common/core/config.h"
+#include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/online/onlinesession.h"
 
@@ -178,24 +179,24 @@ TEST_F(PlayerWeaponTest, ActivationAddsTheFilterBitExceptForTheBlowersAndTheDril
 }
 
 TEST_F(PlayerWeaponTest, HelicopterWeaponsAttractZombiesWhileActiveAndKeepRunningWhenLetGo) {
-    cZombieManager* zombies = mWorld.Scene().GetZombieManager();
-    ASSERT_NE(zombies, nullptr);
+    cZombieAttractionList* attractions = GetZombieAttractionList(&mWorld.Scene());
+    ASSERT_NE(attractions, nullptr);
     for (const char* name : {"RCHelicopter", "HeliBlade"}) {
         cPlayerWeapon* weapon = MakeNamed(name);
         weapon->Activate();
-        const cZombieAttractionList::tEntry* entry = zombies->GetAttractionList().Find(weapon->GetOwner());
+        const cZombieAttractionList::tEntry* entry = attractions->Find(weapon->GetOwner());
         ASSERT_NE(entry, nullptr) << name;
         EXPECT_EQ(entry->mRadiusSq, 225.0f);
-        EXPECT_EQ(entry->mPriority, 100);
-        EXPECT_TRUE(entry->mFlag);
+        EXPECT_EQ(entry->mMaximum, 100);
+        EXPECT_EQ(entry->mFlag, 1);
         weapon->OnReleased(nullptr);
         EXPECT_TRUE(weapon->IsActiveWeapon()) << name;
         weapon->Deactivate();
-        EXPECT_EQ(zombies->GetAttractionList().Find(weapon->GetOwner()), nullptr) << name;
+        EXPECT_EQ(attractions->Find(weapon->GetOwner()), nullptr) << name;
     }
     cPlayerWeapon* bat = MakeNamed("BaseballBat");
     bat->Activate();
-    EXPECT_EQ(zombies->GetAttractionList().Find(bat->GetOwner()), nullptr);
+    EXPECT_EQ(attractions->Find(bat->GetOwner()), nullptr);
     bat->OnReleased(nullptr);
     EXPECT_FALSE(bat->IsActiveWeapon());
 }

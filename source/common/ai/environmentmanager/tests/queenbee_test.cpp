@@ -263,8 +263,8 @@ TEST_F(QueenBeeTest, ABeeEntersItsVentOnlyCloserThanThreeTenths) {
     cDynamicProp* near = MakeProp(mOtherItem.get(), COORD3(0.0f, 0.0f, 0.0f));
     far->SetName("GasVent");
     near->SetName("GasVent");
-    mBees->OnNotify182(reinterpret_cast<tAIWord>(far), 0);
-    mBees->OnNotify182(reinterpret_cast<tAIWord>(near), 0);
+    mBees->OnPropCreated(reinterpret_cast<tAIWord>(far), 0);
+    mBees->OnPropCreated(reinterpret_cast<tAIWord>(near), 0);
     ASSERT_EQ(mBees->GetGasVentCount(), 2);
 
     cQueenBee* bee = MakeBee(mBeeItem.get(), COORD3(0.3f, 0.0f, 0.0f), true);

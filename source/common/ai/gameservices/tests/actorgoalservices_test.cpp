@@ -11,6 +11,7 @@
 #include "source/common/ai/gameservices/handlerservices.h"
 #include "source/common/ai/gameservices/pushableservices.h"
 #include "source/common/ai/gameservices/rollableservices.h"
+#include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/npcai/npcai.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
@@ -75,7 +76,8 @@ TEST(ActorGoalServices, APendingHitBecomesTheHitReactionGoalOfAnNPCThatCanPlayIt
 }  // namespace
 
 // The rolling ball, the pushable and the cannon ask their rider through the game's services: the
-// rollable goal's wish, the pushable goal's push and the proxy's switch while mounted.
+// rider's stick through the player interface, the pushable goal's push and the proxy's switch while
+// mounted.
 TEST(ActorGoalServices, TheMountedPropsQuestionsAnswerFromTheRidersGoalsAndProxy) {
     auto world = std::make_unique<gametest::cGameWorld>();
     cScene& scene = world->Scene();
@@ -86,12 +88,11 @@ TEST(ActorGoalServices, TheMountedPropsQuestionsAnswerFromTheRidersGoalsAndProxy
     cGameRollableServices rollable;
     COORD3 direction;
     float weight = 0.0f;
-    cRollableGoal::tParams wish;
-    wish.mDirection = COORD3(0.0f, 0.0f, 1.0f);
-    wish.mSpeed = 0.5f;
-    goals.RequestGoalRollable(wish, __FILE__, __LINE__);
-    EXPECT_FALSE(rollable.GetMovementInput(*player, direction, weight)) << "not before the goal runs";
-    goals.mCurrentGoal = GOAL_ROLLABLE;
+    player->mControllerIndex = 0;
+    const float forward[3] = {0.0f, 0.0f, 1.0f};
+    scene.GetPlayerInterface()->SetTargetB(0, forward, 0.25f);
+    EXPECT_FALSE(rollable.GetMovementInput(*player, direction, weight)) << "not at a quarter stick";
+    scene.GetPlayerInterface()->SetTargetB(0, forward, 0.5f);
     ASSERT_TRUE(rollable.GetMovementInput(*player, direction, weight));
     EXPECT_FLOAT_EQ(weight, 0.5f);
     EXPECT_FLOAT_EQ(direction.z, 1.0f);

@@ -280,12 +280,12 @@ void cZombieManager::ReleaseArrays() {
 
 bool cZombieManager::AllocateZombies() { return AllocateZombies(mPoolConfig); }
 
-bool cZombieManager::AllocateZombies(const tZombiePoolConfig& requested) {
-    ReleaseArrays();
+tZombiePoolConfig cZombieManager::PlanPools(const tZombiePoolConfig& requested) const {
     tZombiePoolConfig config = requested;
     if (config.mPoolCount < 1 || config.mPoolCount > NUM_POOLS) {
         dbLog("cZombieManager: a pool configuration of %d pools is refused\n", config.mPoolCount);
-        return false;
+        config.mPoolCount = 0;
+        return config;
     }
     int32_t total = mUsesPopulationLimit ? mPopulationLimit : config.mTotal + POOL_PARTITION_EXTRA;
     if (total < 0) total = 0;
@@ -310,6 +310,14 @@ bool cZombieManager::AllocateZombies(const tZombiePoolConfig& requested) {
         config.mSize[pool] = size;
         base += size;
     }
+    return config;
+}
+
+bool cZombieManager::AllocateZombies(const tZombiePoolConfig& requested) {
+    ReleaseArrays();
+    const tZombiePoolConfig config = PlanPools(requested);
+    if (config.mPoolCount == 0) return false;
+    const int32_t total = config.mTotal;
     const int32_t capacity = total > MIN_ZOMBIES ? total : MIN_ZOMBIES;
     mZombies = new (MAP_AI, 0, MEM_PERM) cZombieRecordArray(capacity, mScene);
     if (mZombies == nullptr || mZombies->GetCount() != capacity) {

@@ -103,30 +103,6 @@ struct tZombieTuningValues {
 };
 inline tZombieTuningValues gZombieTuningValues;
 
-// The objects that draw zombies towards them (noisy props, the helicopter's weapons): at most 49.
-class cZombieAttractionList {
-public:
-    static constexpr int32_t MAX_ENTRIES = 49;
-    struct tEntry {
-        const void* mObject = nullptr;
-        float mRadiusSq = 0.0f;
-        int32_t mPriority = 0;
-        bool mFlag = false;
-    };
-    // An object already listed takes the new values; false for no object or a full list.
-    bool AddActor(const void* object, float radiusSq, int32_t priority, bool flag);
-    // Takes the object off the list; false when it was not on it.
-    bool ReleaseTrackedProp(const void* object);
-    const tEntry* Find(const void* object) const;
-    int32_t GetCount() const { return mCount; }
-    const tEntry* GetEntry(int32_t n) const { return n >= 0 && n < mCount ? &mEntries[n] : nullptr; }
-    void Clear() { mCount = 0; }
-
-private:
-    tEntry mEntries[MAX_ENTRIES];
-    int32_t mCount = 0;
-};
-
 // An enemy tag record: the tag of a mercenary or the looter (0 for other body types), its zombie and
 // where it stood when tagged.
 struct tZombieEnemyTag {
@@ -231,6 +207,9 @@ public:
     // with the lowest index on top. False when the configuration is unusable.
     bool AllocateZombies(const tZombiePoolConfig& config);
     bool AllocateZombies();
+    // The partition AllocateZombies would make of the configuration: the total it would take and each
+    // pool's base and size; no pools (a count of 0) for a configuration it would refuse.
+    tZombiePoolConfig PlanPools(const tZombiePoolConfig& requested) const;
     // The level's zombie renderer: the sprite limit (6500 in the minigame arena level or during
     // minigame 5, else 650) and the heap it draws from.
     void CreateRenderer(const void* options, bool flag);
@@ -453,7 +432,6 @@ public:
     int32_t GetThreadedPassTotal() const { return mThreadedPassTotal; }
     // ---- end of zombie stepping and low-frequency checks ----
 
-    cZombieAttractionList& GetAttractionList() { return mAttractionList; }
     cZombiePropRegistry& GetPropRegistry() { return mPropRegistry; }
 
     // ---- Update and render selection (zombieselection.cpp) ----
@@ -762,7 +740,6 @@ private:
     // ---- end of their state ----
 
     void ResetManagers(bool setEntryModes);
-    cZombieAttractionList mAttractionList;
     cZombiePropRegistry mPropRegistry;
 
     cZombieInfo* mUpdating[MAX_UPDATING_ZOMBIES] = {};

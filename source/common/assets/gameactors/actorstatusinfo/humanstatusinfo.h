@@ -487,6 +487,21 @@ public:
     cZombieAabbPhantom* GetAabbPhantom();
     const cZombieAabbPhantom* FindAabbPhantom() const { return mAabbPhantom; }
 
+    // ---- What the player interface reads and writes ----
+    // Input suspended: while the byte is set or the timer is above 0 the sticks read nothing and only
+    // the pause action is read.
+    bool mInputSuspended = false;
+    float mInputSuspendTimer = 0.0f;
+    // Asked for by scripts and menus: the next watch or phone query answers yes at once.
+    bool mWatchRequested = false;
+    bool mPhoneRequested = false;
+    // The seat a poker table or minigame gives the actor; none while not seated.
+    cSceneObject* mSeat = nullptr;
+    // The hand-to-hand move the skill-move decoder chose (17 none) and the zombie it found for it.
+    static constexpr int32_t NO_SKILL_MOVE = 17;
+    int32_t mRequestedMoveId = NO_SKILL_MOVE;
+    cZombieInfo* mSkillMoveTarget = nullptr;
+
 private:
     cZombieAabbPhantom* mAabbPhantom = nullptr;
 };

@@ -137,8 +137,8 @@ int32_t CurrentMinigame(const cHumanActor& actor) {
 
 bool ActionPressed(const cHumanActor& actor, int32_t action) {
     const cScene* scene = actor.GetGameScene();
-    const cPlayerInterface* buttons = scene != nullptr ? scene->GetPlayerInterface() : nullptr;
-    return buttons != nullptr && buttons->IsActionPressed(&actor, action, 1);
+    cPlayerInterface* buttons = scene != nullptr ? scene->GetPlayerInterface() : nullptr;
+    return buttons != nullptr && buttons->IsActionPressed(&actor, action, true);
 }
 
 // The NPC status info's target: the actor (kind 0), else the zombie (kind 1), else none (kind 2).

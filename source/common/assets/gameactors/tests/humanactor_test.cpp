@@ -530,3 +530,19 @@ TEST_F(GameActorGraph, TheControllersUpdateHandFaceMainThenUpperBody) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GameActorWorkspaces, TheWorkspaceAccessorTakesZeroOrOneAndElseAnswersTheCurrentOne) {
+    cFakeHuman actor;
+    cAnimStateController* controller = actor.GetAnimController(3);
+    ASSERT_NE(controller, nullptr);
+    testsupport::cAssertRecorder::Clear();
+    EXPECT_EQ(controller->GetWorkspace(0), controller->GetLocalWorkspace(0));
+    EXPECT_EQ(controller->GetWorkspace(1), controller->GetLocalWorkspace(1));
+    EXPECT_EQ(testsupport::cAssertRecorder::Count(), 0u);
+    for (int32_t index : {-1, 2, 4}) EXPECT_EQ(controller->GetWorkspace(index), controller->GetCurrentWorkspace());
+    EXPECT_EQ(testsupport::cAssertRecorder::Take().size(), 3u);
+}
+
+}  // namespace

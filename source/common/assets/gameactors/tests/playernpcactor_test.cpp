@@ -32,18 +32,28 @@ TEST(PlayerActor, APlayerAnswersItsIndexAndIsItsOwnPlayerActorWithoutADefinition
     EXPECT_EQ(player.GetPlayerIndex(), 1);
 }
 
+// A player actor built while online takes the session client's next actor number; offline, or
+// without a client, it keeps -1 and the counter does not move.
 TEST(PlayerActor, TheNetworkIdNeedsASignedInUserWithASession) {
+    class cClient : public cP2PClient {};
+    cClient client;
     struct tCase {
         bool mSignedIn;
         bool mHasSession;
+        bool mClient;
         int32_t mExpected;
+        int32_t mCounterAfter;
     };
-    for (const tCase& c : {tCase{false, false, -1}, tCase{true, false, -1}, tCase{false, true, -1},
-                           tCase{true, true, 77}}) {
+    for (const tCase& c : {tCase{false, false, true, -1, 0}, tCase{true, false, true, -1, 0},
+                           tCase{false, true, true, -1, 0}, tCase{true, true, true, 0, 1}, tCase{true, true, true, 1, 2},
+                           tCase{true, true, false, -1, 2}}) {
         SetActiveOnlineUser(tOnlineUser{c.mSignedIn, c.mHasSession, 77});
+        SetActiveSessionClient(c.mClient ? &client : nullptr);
         cPlayerActor player(nullptr, 0, 0);
-        EXPECT_EQ(player.GetNetworkId(), c.mExpected) << c.mSignedIn << c.mHasSession;
+        EXPECT_EQ(player.GetNetworkId(), c.mExpected) << c.mSignedIn << c.mHasSession << c.mClient;
+        EXPECT_EQ(client.PeekNextActorNumber(), c.mCounterAfter);
     }
+    SetActiveSessionClient(nullptr);
     SetActiveOnlineUser(tOnlineUser{});
 }
 

@@ -123,10 +123,13 @@ protected:
     }
     void TearDown() override { cHumanStatusInfo::sWearsOutfit = mWears; }
     cPlayerInterface& Buttons() { return *mWorld.Scene().GetPlayerInterface(); }
+    // The action written into the player's slot as the automated players write it, every other one up.
     void Press(int32_t action) {
-        for (int32_t a = 0; a < cPlayerInterface::NUM_ACTIONS; ++a)
-            Buttons().SetActionTime(mPlayer.mControllerIndex, a, cPlayerInterface::CLEARED_PRESS_TIME);
-        if (action >= 0) Buttons().SetActionTime(mPlayer.mControllerIndex, action, mWorld.Scene().GetElapsedSeconds());
+        for (int32_t a = 0; a < cPlayerInterface::NUM_ACTIONS; ++a) {
+            Buttons().SetActionState(mPlayer.mControllerIndex, a, a == action);
+            Buttons().SetActionTime(mPlayer.mControllerIndex, a,
+                                    a == action ? mWorld.Scene().GetElapsedSeconds() : cPlayerInterface::CLEARED_PRESS_TIME);
+        }
     }
 
     gametest::cGameWorld mWorld;

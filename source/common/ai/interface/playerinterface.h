@@ -1,0 +1,156 @@
+// The player interface: the scene's virtual controller between the input devices and the player
+// logics. For sixteen interface slots it keeps 95 action records and two sticks, read from the slot's
+// control map; buffer windows let a press count for a while, claims let one reader consume it, hold
+// thresholds fire once per press, and the sticks answer world directions relative to the camera.
+// Logics never read devices: they ask here. Slots are checked 0..15 and actions 0..94 everywhere
+// (the automated players write actions by number); outside either, queries answer false, 0 or -1 and
+// nothing is written.
+#pragma once
+
+#include <cstdint>
+
+#include "source/common/ai/playerbuttons.h"
+#include "source/common/ai/playerinterface.h"
+
+class cGameActor;
+class cScene;
+struct COORD3;
+
+// The debug quick menu's open flag, which the skill-move decoder and the watch and phone queries read.
+// The player debug menus set it once they are built; until then it stays clear.
+bool IsPlayerQuickMenuOpen();
+
+class cPlayerInterface : public cPlayerInterfaceObject {
+public:
+    static constexpr int32_t NUM_PLAYER_SLOTS = 16;
+    static constexpr int32_t NUM_ACTIONS = PLAYERBUTTON_COUNT;
+    // The last press time of a reset record: no window reaches back to it.
+    static constexpr float CLEARED_PRESS_TIME = -9999.0f;
+    static constexpr int32_t NO_SKILL_MOVE = 17;
+    static constexpr float TARGET_MIN_WEIGHT = 0.25f;
+
+    struct tActionRecord {
+        uint8_t mPressed;
+        uint8_t mClaimRequested;
+        uint8_t mClaimed;
+        float mHeldTime;
+        float mPressStart;
+        float mPreviousPressStart;
+        float mReleaseTime;
+        float mLastPressTime;
+        uint8_t mThresholdFired;
+        void Reset();
+    };
+    struct tStick {
+        float mPrevious[2];
+        float mSteadyTime;
+        float mDirection[3];
+        float mMagnitude;
+        float mRight;
+        float mForward;
+        float mLatched[3];
+        float mLatchedWeight;
+        float mLatchedRight;
+        float mLatchedForward;
+        float mDeflectedTime;
+        float mReleasedTime;
+    };
+    struct tTapRate {
+        float mRate;
+        float mLastStart;
+    };
+    struct tSlot {
+        tStick mMove;
+        tStick mLook;
+        tActionRecord mActions[NUM_ACTIONS];
+        uint8_t mAllFireReleased;
+        uint8_t mChargeFired;
+        tTapRate mTapRates[2];  // actions 4 and 15
+    };
+
+    // The scene supplies the clock and the player actors; none (tests) reads the clock set by SetNow.
+    explicit cPlayerInterface(cScene* scene = nullptr);
+    void Init();
+    void Update(float dt) override;
+
+    // ---- Per slot, per frame ----
+    void UpdateAction(int32_t slot, int32_t action, float dt);
+    void UpdateMoveStick(int32_t slot, float dt, bool suppress);
+    void UpdateLookStick(int32_t slot, float dt, bool suppress);
+    void UpdateTapRate(int32_t slot, int32_t action, tTapRate& estimator);
+    void HandleCallButtons(cGameActor* actor);
+
+    // ---- Queries for logics ----
+    bool IsActionPressed(const cGameActor* actor, int32_t action, bool consume);
+    bool PassHoldThreshold(int32_t slot, int32_t action, float minimumHeld);
+    uint8_t GetActionFlag(const cGameActor* actor, int32_t action) const;
+    float GetActionHeldTime(int32_t slot, int32_t action) const;
+    void ResetAction(const cGameActor* actor, int32_t action);
+    void ClearActionTime(const cGameActor* actor, int32_t action);
+    void SetActionState(int32_t slot, int32_t action, bool pressed);
+    void SuspendActionsForBattle(const cGameActor* actor);
+    bool GetTargetA(const cGameActor* actor, float offset[3], float* weight) const;
+    bool GetTargetB(const cGameActor* actor, float offset[3], float* weight) const;
+    float GetSlotValueA(const cGameActor* actor) const;
+    float GetSlotValueB(const cGameActor* actor) const;
+    void GetLookStick(const cGameActor* actor, float* x, float* y) const;
+    int32_t ChooseSkillMove(cGameActor* actor);
+
+    // ---- Named action queries (the action number goes to the optional out-parameter) ----
+    bool IsAction0Pressed(const cGameActor* actor, int32_t* action = nullptr);
+    bool IsAction6Pressed(const cGameActor* actor, bool consume, int32_t* action = nullptr);
+    bool IsPickUpPressedClaim(const cGameActor* actor, int32_t* action = nullptr);
+    bool IsUsePressed(const cGameActor* actor, int32_t* action = nullptr);
+    bool IsCallOutPressed(const cGameActor* actor, int32_t* action = nullptr);
+    bool IsAltWeaponViewPressed(const cGameActor* actor, int32_t* action = nullptr);
+    bool IsHideItemsPressed(const cGameActor* actor, int32_t* action = nullptr);
+    bool IsDodgePressed(const cGameActor* actor, int32_t* action = nullptr);
+    bool IsRapidFirePressed(const cGameActor* actor, int32_t* action = nullptr);
+    bool IsQuickAttackShortPressed(const cGameActor* actor, int32_t* action = nullptr);
+    bool IsWatchPressed(const cGameActor* actor, int32_t* action = nullptr);
+    bool IsPhoneRequested(const cGameActor* actor, int32_t* action = nullptr);
+
+    // ---- Availability tests ----
+    bool CanUseWatch(const cGameActor* actor) const;
+    bool CanOpenNotebook(const cGameActor* actor) const;
+    bool CanUsePhone(const cGameActor* actor) const;
+
+    // ---- Scripted writers and readers ----
+    // The scene time of the action's last new press; CLEARED_PRESS_TIME outside the table.
+    float GetActionTime(int32_t slot, int32_t action) const;
+    void SetActionTime(int32_t slot, int32_t action, float time);
+    // Places a latched (A) or current (B) move direction with its weight, as scripted sequences do.
+    void SetTargetA(int32_t slot, const float direction[3], float weight);
+    void SetTargetB(int32_t slot, const float direction[3], float weight);
+    // The two charge times the animation's time warpers read (0 without a slot). The player AI's
+    // charge handling keeps them; until it does they stay as set.
+    float GetChargeTimeA(const cGameActor* actor) const;
+    float GetChargeTimeB(const cGameActor* actor) const;
+    void SetChargeTimes(int32_t slot, float a, float b);
+
+    const tSlot* GetSlot(int32_t slot) const { return IsValidSlot(slot) ? &mSlots[slot] : nullptr; }
+    // The clock the records are stamped with: the scene's game time, or this one without a scene.
+    void SetNow(float now) { mNow = now; }
+    float GetNow() const { return mNow; }
+    uint32_t GetUpdateCount() const { return mUpdateCount; }
+
+    static bool IsValidSlot(int32_t slot) { return slot >= 0 && slot < NUM_PLAYER_SLOTS; }
+    static bool IsValidAction(int32_t action) { return action >= 0 && action < NUM_ACTIONS; }
+    static int32_t SlotOf(const cGameActor* actor);
+
+private:
+    tActionRecord* Record(int32_t slot, int32_t action);
+    const tActionRecord* Record(int32_t slot, int32_t action) const;
+    void UpdateAllActions(int32_t slot, float dt);
+    void UpdateStick(tStick& stick, int32_t slot, float dt, bool suppress, bool look);
+    bool IsPressedUnlessShift(const cGameActor* actor, int32_t action, bool consume, int32_t* out);
+    bool IsSkillAvailable(const char* skill) const;
+    bool IsHeldInWindow(int32_t slot, int32_t action) const;
+    bool IsTapped(int32_t slot, int32_t held, int32_t released);
+
+    cScene* mScene;
+    float mNow = 0.0f;
+    uint32_t mUpdateCount = 0;
+    tSlot mSlots[NUM_PLAYER_SLOTS];
+    float mChargeTimes[NUM_PLAYER_SLOTS][2] = {};
+};
