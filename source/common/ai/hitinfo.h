@@ -118,4 +118,6 @@ struct tHitInfo {
     bool mLimbDestroy = false;
     bool mSynchronised = false;
     int32_t mContextWord = 0;
+    // The class of source that dealt the hit (0 unset; a zombie's own pending kill uses 7 and 13).
+    int32_t mSourceClass = 0;
 };

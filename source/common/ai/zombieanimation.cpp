@@ -12,6 +12,7 @@
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/physics/zombieragdoll.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/animation/zombieanimnodes.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"

@@ -10,6 +10,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/physics/actorproxies.h"
+#include "source/common/ai/physics/zombieragdoll.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetmanagers/zombieassetphysicsmanager.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"

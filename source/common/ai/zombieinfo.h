@@ -27,7 +27,7 @@ struct tAnimation;
 struct tZombieAnimNode;
 struct tZombieNodeAnimation;
 struct tZombiePhysicsEntry;
-struct tZombieRagdoll;
+class cZombieRagdoll;
 struct tZombieStateHandlers;
 
 // What other subsystems read of a zombie without touching its large records. One per zombie, in the
@@ -316,8 +316,8 @@ struct tZombieUpdateInfo : tZombieBodyPart {
     bool mAnimationActive = false;
     // A severed limb piece still linked to the zombie it came from.
     cZombieInfo* mSeveredParent = nullptr;
-    tZombieRagdoll* mRagdoll = nullptr;
-    bool mRagdollPoseSource = false;  // the ragdoll drives the pose
+    cZombieRagdoll* mRagdoll = nullptr;  // a slot of the zombie asset physics manager's ragdoll pool
+    bool mRagdollPoseSource = false;     // the ragdoll drives the pose
     static constexpr uint8_t PROBE_STATUS_ACTIVE = 0x1;
     uint8_t mProbeStatus = 0;
     // ---- end of the per-frame update's fields ----
@@ -442,6 +442,49 @@ struct tZombieUpdateInfo : tZombieBodyPart {
     // Falls by the frame time (not below 0) while this machine owns the zombie; the states set it.
     float mCountdown = 0.0f;
     // ---- end of the zombie stepping's fields ----
+    // ---- What the core cycle's states keep here (IDLE, WANDER, CHASE, ATTACK) ----
+    // The second flag byte's bits these states read: room to pursue, the hit window, the get-up and
+    // squirm requests; the third byte's bit 0: the last hit test of an attack passed.
+    static constexpr uint8_t FLAG2_ROOM_TO_PURSUE = 0x4;
+    static constexpr uint8_t FLAG2_HIT_WINDOW = 0x8;
+    static constexpr uint8_t FLAG2_GETUP_REQUEST = 0x40;
+    static constexpr uint8_t FLAG2_SQUIRM_REQUEST = 0x80;
+    static constexpr uint8_t FLAG3_LAST_HIT_PASSED = 0x1;
+    uint8_t mFlagByte3 = 0;
+    bool mRootAlign = false;  // the next blend aligns the root
+    bool mSlipPending = false;
+    float mSlipTime = -1.0f;
+    float mChaseTimer = 0.0f;  // the chase re-evaluation timer
+    float mChaseTime = 0.0f;   // time spent chasing
+    COORD3 mChaseRestart{0.0f, 0.0f, 0.0f};
+    float mWanderProgress = 0.0f;
+    float mGasChaseTime = -1.0f;
+    // The facing last sent to the peer; the dead reckoning's send writes it.
+    float mSentFacing = 0.0f;
+    // The swipe likelihood, 0.1 to 1.
+    float mSwipeLikelihood = 1.0f;
+    // Whom the attack under way is against: 1 an actor, 2 a zombie.
+    static constexpr int32_t VICTIM_NONE = 0;
+    static constexpr int32_t VICTIM_ACTOR = 1;
+    static constexpr int32_t VICTIM_ZOMBIE = 2;
+    struct tAttackVictim {
+        int32_t mKind = VICTIM_NONE;
+        tActorHandle mActor;
+        tZombieHandle mZombie;
+    };
+    tAttackVictim mAttackVictim;
+    // ---- end of the core cycle's fields ----
+    // ---- What the ragdoll and the damage and down states keep here ----
+    float mPreemptiveTimer = 0.0f;
+    bool mPreemptiveResult = false;
+    bool mRagdollStarted = false;  // a death ragdoll was started for the body
+    float mDeadTime = 0.0f;        // seconds in the dead state
+    float mHitRecovery = 0.0f;
+    float mReactionWeight = 1.0f;
+    bool mGasCarrier = false;
+    int32_t mFallNextState = ZOMBIESTATE_NONE;  // what a falling zombie goes to once it lands
+    bool mReactionStarted = false;              // the taking-damage reaction has been played
+    // ---- end of the ragdoll and down states' fields ----
     // ---- What the zombie events manager sets here ----
     // Set while the zombie stands in a hazard area of a flagging kind; the states read it.
     bool mInHazardArea = false;
@@ -578,17 +621,11 @@ struct tZombieTransition {
     void Clear() { *this = tZombieTransition(); }
 };
 
-class cZombieRagdoll;
-
-// The ragdoll a zombie owns: a copy of the zombie starts without one, so no two records free it.
-struct tOwnedZombieRagdoll {
-    tOwnedZombieRagdoll() = default;
-    tOwnedZombieRagdoll(const tOwnedZombieRagdoll&) {}
-    tOwnedZombieRagdoll& operator=(const tOwnedZombieRagdoll&) { return *this; }
-    ~tOwnedZombieRagdoll() { Reset(); }
-    void Reset();
-    cZombieRagdoll* mRagdoll = nullptr;
-};
+class cZombieAssetPhysicsManager;
+// The ragdoll pool a zombie without a zombie manager takes from (tests); none by default.
+void SetZombieRagdollPool(cZombieAssetPhysicsManager* pool);
+// The scene's zombie manager's pool, else the one set above.
+cZombieAssetPhysicsManager* GetZombieRagdollPool(cScene* scene);
 
 class cZombieInfo {
 public:
@@ -713,11 +750,39 @@ public:
     void ReleasePhysicsBody();
     void ReleaseAnimInstances();
     void ReleaseRagdoll();
-    // The ragdoll an animation starts for a body part (0 the whole body .. 8 the bottom): a pending
-    // ragdoll of the zombie, which its physics body simulates once the zombie's ragdoll bodies are
-    // built; a zombie already in one keeps it. False for a zombie that does not update.
-    bool StartRagdoll(int32_t mode, int32_t part, int32_t flags);
-    cZombieRagdoll* GetRagdoll() const { return mBodyRagdoll.mRagdoll; }
+    // ---- Ragdoll and physics body (zombieragdollbody.cpp) ----
+    // A ragdoll of the kind (0 the whole body .. 8 the bottom) from the pool, posed from the zombie's
+    // pose when copyPose, pending. A zombie already in one keeps it and nothing changes. Mode 1 asks
+    // for the ragdoll state (unless frozen) and answers 0; another mode answers mode - 1. 0 also when
+    // the pose buffer could not be made the zombie's own or the zombie does not update.
+    int32_t StartRagdoll(int32_t mode, int32_t kind, bool copyPose);
+    cZombieRagdoll* GetRagdoll() const { return mUpdateInfo != nullptr ? mUpdateInfo->mRagdoll : nullptr; }
+    // The standing body; with "zombie_reactivate_dead_ragdoll" on a whole-body ragdoll is started and
+    // activated as well.
+    tZombiePhysicsEntry* AcquireStandingBody();
+    // The body to the point with no velocity; false without a body.
+    bool SetPhysicsBodyPosition(const COORD3& position);
+    // The position, the animation record's root points shifted with it, and the body when asked.
+    void SetPosition(const COORD3& position, bool replaceBody);
+    // Position and desired heading from the body of an updating, animated zombie.
+    void SyncPositionFromBody();
+    // Let go by the actor holding, grabbing or impaling it (none: nobody in particular) and thrown as
+    // a ragdoll; the actor's push sends the bodies along its forward direction.
+    void ReleaseFromActor(cGameActor* actor);
+    static constexpr float RELEASE_PUSH = 20.0f;
+    // The get-up key of the animation-event kind, played from time 0.
+    void PlayGetUpAnimation();
+    uint32_t GetGetUpAnimation(int32_t* reactionVariant) const;
+    // Whether the per-BodyType alternate get-up keys apply (BodyTypes 0 to 31 only).
+    static bool UsesAlternateGetUpKeys(int32_t bodyType);
+    // Whether a lying body rests on even ground: six bone rays down; misses skipped when allowed.
+    bool IsRestingOnGround(bool allowMisses) const;
+    // The probe length of probe bone j for a death-animation choice c.
+    static float GetRestProbeLength(int32_t j, int32_t c);
+    // The keep-or-release step of a pending ragdoll, and the preemptive start.
+    void UpdatePreemptiveRagdoll(float dt);
+    static constexpr float PREEMPTIVE_PERIOD = 0.37f;
+    int32_t mReactionVariant = 0;
     void ResetToIdleState();
     // 0 no render model, 1 a render model, 2 fading, 3 the fade has finished.
     int32_t AdvanceFade(cScene* scene);
@@ -875,8 +940,7 @@ public:
     void FaceTarget();
     // Wakes a zombie that is not updating when another machine damaged it.
     void ActivateFromNetwork(cScene* scene);
-    // The position moved there at once, with the animation roots and, when asked, the body.
-    void SetPosition(const COORD3& position, bool replaceBody);
+    // SetPosition(position, replaceBody) is the body's (zombieragdollbody.cpp).
     static constexpr uint32_t NETWORK_IDLE_KEY = 0x1B13E121;
     static constexpr uint32_t NETWORK_MERC_IDLE_KEY = 0x6872F6AE;
     // ---- end of network state ----
@@ -1103,7 +1167,6 @@ public:
     // The key of the animation set the zombie holds a prop with; 0 for none.
     uint32_t mHoldAnimationSet = 0;
     uint8_t mFlag45 = 0;
-    tOwnedZombieRagdoll mBodyRagdoll;
     // The limbs removed: bit 0 the head (the zombie then counts as dead), bit 1 the left arm, bit 2
     // the right arm; and the body parts they hide.
     static constexpr uint8_t REMOVED_HEAD = 0x1;

@@ -306,23 +306,6 @@ void cZombieInfo::FaceTarget() {
     SetFacing(std::atan2(to.x, to.z));
 }
 
-void cZombieInfo::SetPosition(const COORD3& position, bool replaceBody) {
-    if (std::isnan(position.x) || std::isnan(position.y) || std::isnan(position.z)) {
-        dbAssertFailed("!IsNan(pos.x) && !IsNan(pos.y) && !IsNan(pos.z)", __FILE__, __LINE__);
-        return;
-    }
-    const COORD3 move = position - GetPosition();
-    if (mAnimInfo != nullptr) {
-        // The roots move with the zombie, so root motion goes on from where it now stands.
-        for (tZombieAnimSlot& slot : mAnimInfo->mSlots) slot.mRootPosition = slot.mRootPosition + move;
-        mAnimInfo->mCurrentRootPosition = mAnimInfo->mCurrentRootPosition + move;
-        mAnimInfo->mPreviousRootPosition = mAnimInfo->mPreviousRootPosition + move;
-        mAnimInfo->mChanged = true;
-    }
-    StorePosition(position);
-    if (replaceBody) PlaceBody();
-}
-
 void cZombieInfo::ActivateFromNetwork(cScene* scene) {
     cP2PClient* client = GetActiveSessionClient();
     if (client == nullptr || !client->IsReady() || IsQueuedForRelease() || mDeadReckonInfo == nullptr) return;

@@ -118,9 +118,8 @@ const tZombieStateHandlers gZombieStateHandlers = {ZombieStateEnterTable, Zombie
 
 // ---- The record's side ----
 
-// Which lying poses the other machines are told of belongs to the burning and dead-pose rules; the
-// choice itself is cleared here.
-void cZombieInfo::SyncDeadPose() { SetDeathAnimChoice(0); }
+// The snapshot writer is the zombie network state's (zombienetstate.cpp); SyncDeadPose is the down
+// states' (zombiedownstates.cpp).
 
 namespace {
 

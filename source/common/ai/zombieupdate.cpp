@@ -50,7 +50,10 @@ bool cZombieInfo::UpdateBehaviour(cScene* scene, float dt) {
     auto note = [&](int32_t step) {
         if (manager != nullptr) manager->NoteZombieStep(step, this);
     };
-    if (mUpdateInfo != nullptr) mUpdateInfo->mAttackCooldown -= dt;
+    if (mUpdateInfo != nullptr) {
+        mUpdateInfo->mAttackCooldown -= dt;
+        mUpdateInfo->mChaseTimer -= dt;
+    }
     note(ZOMBIE_STEP_UPDATE_FREEZE);
     if (IsMercenaryOrLooter()) note(ZOMBIE_STEP_SQUAD);
     const bool updating = GetUpdating();
@@ -401,30 +404,13 @@ void cZombieInfo::ReleasePhysicsBody() {
     mPhysicsProxy = nullptr;
 }
 
-void tOwnedZombieRagdoll::Reset() {
-    delete mRagdoll;
-    mRagdoll = nullptr;
-}
-
-bool cZombieInfo::StartRagdoll(int32_t mode, int32_t part, int32_t flags) {
-    (void)mode, (void)flags;
-    if (mUpdateInfo == nullptr) return false;
-    if (mBodyRagdoll.mRagdoll == nullptr) {
-        mBodyRagdoll.mRagdoll = new cZombieRagdoll(mScene, part, nullptr, nullptr);
-        mBodyRagdoll.mRagdoll->mZombie = this;
-        mBodyRagdoll.mRagdoll->mState = cZombieRagdoll::STATE_PENDING;
-    }
-    return true;
-}
-
 void cZombieInfo::ReleaseRagdoll() {
-    mBodyRagdoll.Reset();
     if (mUpdateInfo == nullptr || mUpdateInfo->mRagdoll == nullptr) return;
     cZombieManager* manager = ManagerOf(mScene);
-    if (manager != nullptr) {
-        manager->NoteZombieStep(ZOMBIE_STEP_DEACTIVATE_RAGDOLL, this);
-        if (manager->GetPhysicsManager() != nullptr) manager->GetPhysicsManager()->ReleaseRagdoll(mUpdateInfo->mRagdoll);
-    }
+    if (manager != nullptr) manager->NoteZombieStep(ZOMBIE_STEP_DEACTIVATE_RAGDOLL, this);
+    cZombieAssetPhysicsManager* pool = GetZombieRagdollPool(mScene);
+    // A slot the pool does not know (none of its own) is reset all the same.
+    if (pool == nullptr || !pool->ReleaseRagdoll(mUpdateInfo->mRagdoll)) mUpdateInfo->mRagdoll->ResetForPool();
     mUpdateInfo->mRagdoll = nullptr;
     mUpdateInfo->mRagdollPoseSource = false;
     if (mZombiePriorityCalcInfo != nullptr) mZombiePriorityCalcInfo->Set(tZombiePriorityCalcInfo::RAGDOLL_POSE, false);

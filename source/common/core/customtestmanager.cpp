@@ -15,11 +15,13 @@
 #include "platform/shell/shell.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/aistreams.h"
+#include "source/common/ai/hitinfo.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/environmentmanager/smallrecords.h"
+#include "source/common/ai/hitinfo.h"
 #include "source/common/ai/npcai/npcai.h"
 #include "source/common/ai/zombieeventsmanager/zombieeventsmanager.h"
 #include "source/common/ai/zombieinfo.h"
@@ -936,6 +938,30 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         std::snprintf(health, sizeof(health), "%f", zombie->mHealth);
         const char* values[] = {x, y, z, state, health};
         SendNamed("zombieinfo", values, 5);
+    } else if (Is(command, "knockdownzombie") && count >= 2) {
+        // A knock-down blow from in front of an updating zombie, handed to the AI manager's hit path.
+        int32_t index;
+        cScene* scene = GameScene();
+        cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+        const cZombieManager* zombies = GameSceneZombies();
+        cZombieInfo* zombie = zombies && ParseInt(words[1], &index) ? zombies->GetUpdatingZombie(index) : nullptr;
+        if (!zombie || !ai) {
+            SendError("zombie not found");
+            return;
+        }
+        const float heading = zombie->GetHeading();
+        const COORD3 ahead(std::sin(heading), 0.0f, std::cos(heading));
+        tHitInfo hit(zombie->GetPosition() + ahead, ahead * -1.0f, nullptr, tHitInfo::NO_ZOMBIE, nullptr,
+                     tHitInfo::HIT_TYPE_KNOCKBACK, 1.0f);
+        hit.mVictimZombie = zombie;
+        hit.mKnockDown = true;
+        hit.mForced = true;
+        hit.mImpactPosition = zombie->GetPosition();
+        char result[16], state[16];
+        std::snprintf(result, sizeof(result), "%d", ai->ProcessHit(hit));
+        std::snprintf(state, sizeof(state), "%d", zombie->GetDesiredState());
+        const char* values[] = {result, state};
+        SendNamed("zombieknockeddown", values, 2);
     } else if (Is(command, "dumbzombies") && count >= 2) {
         gDumbZombies = Is(words[1], "true");
     } else if (Is(command, "promptforlogin")) {

@@ -29,7 +29,6 @@ namespace {
 cPropDamageServices gDefaultServices;
 cPropDamageServices* gServices = nullptr;
 
-constexpr uint8_t STATE_NO_DAMAGE = cDynamicProp::STATE_NO_DAMAGE;
 constexpr uint8_t STATE_TEXTURE_QUEUED = 0x8;
 constexpr uint8_t SPAWN_TEXTURE_PENDING = 0x1;
 constexpr uint8_t SPAWN_NO_DAMAGE = 0x2;

@@ -38,6 +38,7 @@
 #include "source/common/ai/gameservices/worldcollisionservices.h"
 #include "source/common/ai/gameservices/zombielureservices.h"
 #include "source/common/ai/gameservices/zombiemeter.h"
+#include "source/common/ai/gameservices/zombieragdollservices.h"
 #include "source/common/ai/gameservices/zombietankservices.h"
 #include "source/common/ai/gameservices/zombificationservices.h"
 #include "source/common/ai/physics/worldcollisionlistener.h"
@@ -89,6 +90,8 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallChooserServices();
         // The attack world's zombie answers; combat answers its other questions in the same class.
         InstallWeaponAttackWorld();
+        // The zombie ragdoll slots' world.
+        InstallZombieRagdollServices(scene);
     }
     mWorldCollision = new (MAP_AI, 0, MEM_PERM) cGameWorldCollisionServices(scene);
     if (cWorldPhysics* world = scene.GetWorldPhysics())
@@ -138,6 +141,7 @@ cGameServices::~cGameServices() {
     delete mWorldCollision;
     mWorldCollision = nullptr;
     if (--gInstalled == 0) {
+        RemoveZombieRagdollServices();
         RemoveChooserServices();
         RemoveWeaponAttackWorld();
         RemoveHangmanNooseRigServices();

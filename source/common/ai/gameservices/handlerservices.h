@@ -66,6 +66,16 @@ public:
         return index >= 0 && index < NUM_VOLUMES ? &mVolumes[index] : nullptr;
     }
 
+    // The zombie's ragdoll (zombieragdollservices.cpp): its state, its start from the pose, its pins
+    // to a prop and its launch.
+    int32_t GetRagdollState(const cZombieInfo* zombie) override;
+    bool StartRagdoll(cZombieInfo* zombie) override;
+    bool IsRagdollPinned(const cZombieInfo* zombie) override;
+    void ReleaseRagdoll(cZombieInfo* zombie) override;
+    void PinRagdollBone(cZombieInfo* zombie, int32_t bone, cDynamicProp* prop, const COORD3& point,
+                        float time) override;
+    void LaunchRagdoll(cZombieInfo* zombie, const tZombieLaunch& launch) override;
+
     // Zombies, session, zombie damage, riding and creation (handlerzombies.cpp): the props, items,
     // vehicles and effects these events act on.
     // The machines the session layer counts.

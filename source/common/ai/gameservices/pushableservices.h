@@ -20,6 +20,9 @@ public:
     cPhysicsObject* GetProxyBody(const cGameActor& actor) override;
     // The game scene's minigame arena and its local player.
     bool IsMinigameArena() override;
+    // The riding zombie's ragdoll (zombieragdollservices.cpp).
+    bool HasRagdoll(const cZombieInfo& zombie) override;
+    void PlaceRagdoll(cZombieInfo& zombie, const QUAT& rotation, const COORD3& point) override;
     int32_t GetLocalPlayerIndex() override;
     void SetGroundQueryBox(const COORD3& low, const COORD3& high) override;
     bool CastGround(const COORD3& from, const COORD3& to, float& fraction, COORD3& normal) override;
@@ -39,8 +42,8 @@ public:
     //   GetPickUpRadius, FoldDamageBonus: the player's pushable assignment, its interface, inventory
     //   and attributes (player character, 12), which set the pushing flag and hand pushables over.
     // - The zombies on the seats and the riding zombie (ChipZombie,
-    //   ElectrifyZombie, AwardPoints, FindNearestLimb, HidesRiddenProp, HasRagdoll,
-    //   PlaceRagdoll, HasSeatFlag, UpdateHeldProp): zombies (11).
+    //   ElectrifyZombie, AwardPoints, FindNearestLimb, HidesRiddenProp, HasSeatFlag, UpdateHeldProp): zombies
+    //   (11).
 };
 
 // One process-wide set, in while any scene's services are.

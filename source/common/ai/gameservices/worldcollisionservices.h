@@ -22,10 +22,12 @@ public:
     void* GetBattleVehicle() override { return nullptr; }
     // The player's held objects come with the player character, which is not built yet.
     bool IsRidingHeldObject(cPhysicsObject*) override { return false; }
-    // The zombie behind a character proxy, and what its record says. The pending ragdoll and the
-    // special animation types are the ragdolls' to answer.
+    // The zombie behind a character proxy, and what its record says; the pending ragdoll a touch sets
+    // going (zombieragdollservices.cpp). The special animation types are the zombie events manager's.
     void* GetZombie(cPhysicsObject* object) override;
     bool IsUpdatingWithRagdoll(void* zombie) override;
+    bool HasPendingRagdoll(void* zombie) override;
+    void MarkRagdollTouched(void* zombie) override;
     bool HasStateFlag2000(void* zombie) override;
     bool HasRenderModel(void* zombie) override;
     bool IsHeldByActor(void* zombie) override;

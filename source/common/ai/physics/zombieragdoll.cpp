@@ -1,12 +1,17 @@
 // The zombie ragdoll slots: their update, pins, life timer and fade-out.
 #include "source/common/ai/physics/zombieragdoll.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "library/physicslib/common/ragdollphysicsobject.h"
 #include "platform/physics/physics.h"
 #include "source/common/ai/physics/physicsobjectfactory.h"
+#include "library/renderlib/common/animationposebuffer.h"
+#include "library/renderlib/common/model.h"
+#include "source/common/ai/zombieinfo.h"
 #include "source/common/core/broadcastevents.h"
 
 namespace {
@@ -26,6 +31,8 @@ constexpr float LAUNCH_SQUARED_SPEED = 25.0f;
 }  // namespace
 
 void SetZombieRagdollServices(cZombieRagdollServices* services) { gServices = services ? services : &gDefaultServices; }
+
+void NotifyZombieRagdollStarted(cZombieInfo* zombie) { gServices->OnRagdollStarted(zombie); }
 
 const tRagdollBoneEntry* GetRagdollBoneRow(int32_t kind) {
     return kind >= 0 && kind < RAGDOLL_BONE_TABLE_KINDS ? gBoneTable[kind] : nullptr;
@@ -62,6 +69,13 @@ void cZombieRagdoll::Activate() {
     const float life = GetLifeTime();
     if (mState == STATE_PENDING) {
         mState = STATE_ACTIVE;
+        // A pending ragdoll is built but not simulated: its bodies enter the world now, with the push
+        // a release from an actor left for it.
+        if (mRagdoll && mRagdoll->GetRagdoll() && !mRagdoll->GetRagdoll()->IsInWorld() && physics::cWorld::Get())
+            mRagdoll->AddToWorld();
+        if (mRagdoll && mPushPending) mRagdoll->ApplyLinearImpulse(mPush);
+        mPushPending = false;
+        mLifeTimer = std::fmax(mLifeTimer, mActiveTime);
         mLifeTimer = std::fmax(mLifeTimer, life);
     } else if (mState == STATE_ACTIVE) {
         mLifeTimer = std::fmax(mLifeTimer, LIFE_TIME);
@@ -94,6 +108,9 @@ void cZombieRagdoll::Reset() {
     mLifeTimer = 0.0f;
     mJointPending = false;
     mReleased = false;
+    mPoseApplied = false;
+    mPushPending = false;
+    mForced = false;
 }
 
 int32_t cZombieRagdoll::RagdollFindBone(int32_t bone) const {
@@ -228,7 +245,9 @@ void cZombieRagdoll::UpdateJointPin(float dt) {
 void cZombieRagdoll::End() {
     cZombieInfo* zombie = mZombie;
     mLifeTimer = 0.0f;
+    // Settled: the zombie keeps the slot until its dead or get-up state gives it back.
     Reset();
+    mZombie = zombie;
     if (gServices->IsMinigameArenaActive() &&
         !(gServices->GetCurrentMiniGame() == FADE_OUT_MINIGAME && !gServices->MiniGameListsZombie(zombie)))
         return;
@@ -248,6 +267,7 @@ void cZombieRagdoll::Update(float dt) {
         }
     }
     if (mState != STATE_ACTIVE || !mRagdoll) return;
+    ApplyExtraGravity(dt);
     gServices->StoreRagdollSpeed(mZombie, mRagdoll->GetLinearVelocity().Length());
     if (mJoint) {
         UpdateJointPin(dt);
@@ -277,4 +297,189 @@ void cZombieRagdoll::Update(float dt) {
     }
     mLifeTimer -= dt;
     if (mLifeTimer <= 0.0f || (mLifeTimer < GetLifeTime() && mRagdoll->IsAtRest())) End();
+}
+
+// ---- The zombie's side ----
+
+float cZombieRagdoll::GetActiveTimeFor(int32_t miniGame) {
+    for (int32_t longer : LONG_LIFE_MINIGAMES)
+        if (miniGame == longer) return MINIGAME_ACTIVE_TIME;
+    return ACTIVE_TIME;
+}
+
+void cZombieRagdoll::ApplyExtraGravity(float dt) {
+    // The kit has one gravity for the world: a factor other than 1 is the difference as an impulse.
+    if (mGravityFactor == 1.0f || !(dt > 0.0f) || !mRagdoll->GetRagdoll() || !physics::cWorld::Get()) return;
+    const physics::tVector g = physics::cWorld::Get()->GetGravity();
+    const float scale = (mGravityFactor - 1.0f) * dt;
+    physics::cRagdollInstance* kit = mRagdoll->GetRagdoll();
+    for (int32_t j = 0; j < kit->GetNumBones(); ++j) {
+        physics::cBody* body = kit->GetBody(j);
+        const float m = physics::GetMass(body) * scale;
+        physics::ApplyLinearImpulse(body, {g.x * m, g.y * m, g.z * m});
+    }
+}
+
+void cZombieRagdoll::AttachToZombie(cZombieInfo* zombie) {
+    mZombie = zombie;
+    if (mRagdoll) mRagdoll->mOwner = zombie;
+}
+
+void cZombieRagdoll::Begin(cZombieInfo* zombie, float gravityFactor) {
+    if (zombie == nullptr) return;
+    if (zombie->GetAnimInfo() == nullptr) {
+        zombie->SetBodyModeStanding();
+        return;
+    }
+    AttachToZombie(zombie);
+    if (mState == STATE_FREE) {
+        // A settled ragdoll starts over from the pool's state.
+        Release();
+        if (mRagdoll) mRagdoll->RemoveFromWorld();
+        mActiveTime = 0.0f;
+        mPinTimer = 0.0f;
+        mLifeTimer = 0.0f;
+        mJointPending = mReleased = mPoseApplied = mPushPending = false;
+    }
+    mState = STATE_PENDING;
+    mActiveTime = GetActiveTimeFor(gServices->GetCurrentMiniGame());
+    if (mRagdoll && (GetRagdollBoneKinds() & (1u << mPart)) == 0) BuildBoneMap();
+    // The factor is kept at the half precision the bodies store it in.
+    uint32_t bits = 0;
+    std::memcpy(&bits, &gravityFactor, sizeof(bits));
+    bits &= 0xFFFF0000u;
+    std::memcpy(&mGravityFactor, &bits, sizeof(bits));
+}
+
+bool cZombieRagdoll::IsBodyBone(int32_t bone) const {
+    if (!mRagdoll || bone < 0 || bone >= MAX_MAPPED_BONES || bone >= mRagdoll->GetNumBones()) return false;
+    const tRagdollBoneEntry* row = GetRagdollBoneRow(mPart);
+    if (row != nullptr && row[bone].mSource == 2) return true;
+    // Files that name their bodies after the bones they follow map them by their mappers.
+    return mRagdoll->MapBone(bone) >= 0;
+}
+
+void cZombieRagdoll::DriveFromPose(float dt, const MATRIX44& root) {
+    if (!(dt >= MIN_DRIVE_STEP) || !mRagdoll || mZombie == nullptr) return;
+    cAnimationPoseBuffer* pose = mZombie->mPoseBuffer;
+    if (pose != nullptr && pose->GetMatrices() != nullptr && pose->GetNumBones() > 0) {
+        // The pose buffer turns the first 32 world matrices parent-relative in a copy of its own; the
+        // bones past the map are left to the bind pose.
+        cAnimationPoseBuffer local;
+        if (local.AllocateMatrices(MAX_MAPPED_BONES)) {
+            local.Rebind(pose->GetModel());
+            local.CopyFrom(*pose);
+            MATRIX44 modelRoot;
+            local.MakeParentRelative(modelRoot);
+            const int32_t bones = std::min({local.GetNumBones(), mRagdoll->GetNumBones(), MAX_MAPPED_BONES});
+            for (int32_t b = 0; b < bones; ++b) {
+                const MATRIX44& matrix = local.GetMatrices()[b];
+                QUAT q = matrix.ToQuat();
+                const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+                if (length > 0.0f) q = QUAT(q.x / length, q.y / length, q.z / length, q.w / length);
+                // Unmapped bones are set too: the mappers place the bodies through their parents.
+                mRagdoll->SetBonePose(b, matrix.GetTranslation(), q);
+            }
+        }
+    }
+    CopyRootPose();
+    mRagdoll->Update(dt, root);
+    mPoseApplied = true;
+}
+
+void cZombieRagdoll::CopyToPose(MATRIX44* rootOut) {
+    if (!mPoseApplied || !mRagdoll || mZombie == nullptr || !mRagdoll->GetRagdoll()) return;
+    physics::cRagdollInstance* kit = mRagdoll->GetRagdoll();
+    if (kit->GetNumBones() <= 0) return;
+    MATRIX44 root;
+    if (mPart == 0) {
+        const physics::tTransform body = physics::GetTransform(kit->GetBody(0));
+        root = MATRIX44::MakeTranslation(COORD3(body.position.x, body.position.y, body.position.z));
+    } else {
+        const int32_t ragdollBone = mRagdoll->MapBone(RagdollPartToBone(mPart));
+        const physics::tTransform body = physics::GetTransform(kit->GetBody(ragdollBone >= 0 ? ragdollBone : 0));
+        const MATRIX44 part = MATRIX44::FromQuatTranslation(
+            QUAT(body.rotation.x, body.rotation.y, body.rotation.z, body.rotation.w),
+            COORD3(body.position.x, body.position.y, body.position.z));
+        MATRIX44::Multiply(part, mPoseMatrix, root);
+    }
+    if (rootOut != nullptr) *rootOut = root;
+    mZombie->SetPosition(root.GetTranslation(), true);
+    mRagdoll->ReadPose(root);
+    cAnimationPoseBuffer* pose = mZombie->mPoseBuffer;
+    if (pose == nullptr || pose->GetMatrices() == nullptr || mZombie->mSharedPoseBuffer) return;
+    const physics::cSkeleton& skeleton = *mRagdoll->mAnimSkeleton;
+    const cModel* model = pose->GetModel();
+    const int32_t bones = pose->GetNumBones();
+    const int32_t animBones = std::min(mRagdoll->GetNumBones(), physics::MAX_SKELETON_BONES);
+    MATRIX44* out = pose->GetMatrices();
+    // The ragdoll's model-space pose first: the mapped bones' transforms are exact only over the
+    // parents the mappers used.
+    MATRIX44 animModel[physics::MAX_SKELETON_BONES];
+    for (int32_t b = 0; b < animBones; ++b) {
+        MATRIX44 local;
+        mRagdoll->GetBoneTransform(local, b);
+        const int32_t parent = skeleton.mParentIndices[b];
+        if (parent >= 0 && parent < b)
+            MATRIX44::Multiply(animModel[parent], local, animModel[b]);
+        else
+            animModel[b] = local;
+    }
+    for (int32_t b = 0; b < bones; ++b) {
+        if (b < animBones && IsBodyBone(b)) {
+            MATRIX44::Multiply(root, animModel[b], out[b]);
+            continue;
+        }
+        // The bind pose under the parent's copied matrix.
+        const tModelNode* node = model != nullptr ? model->GetNode(b) : nullptr;
+        MATRIX44 local;
+        int32_t parent = -1;
+        if (node != nullptr) {
+            local = MATRIX44::FromScaleQuatTranslation(node->mScale, node->mBindRotation, node->mBindTranslation);
+            parent = node->mParent;
+        } else if (b < skeleton.GetNumBones()) {
+            const physics::tQsTransform& t = skeleton.mReferencePose[b];
+            local = MATRIX44::FromQuatTranslation(QUAT(t.rotation.x, t.rotation.y, t.rotation.z, t.rotation.w),
+                                                  COORD3(t.translation.x, t.translation.y, t.translation.z));
+            parent = skeleton.mParentIndices[b];
+        }
+        MATRIX44::Multiply(parent >= 0 && parent < b ? out[parent] : root, local, out[b]);
+    }
+}
+
+int32_t cZombieRagdoll::FindNearestBone(const COORD3& point) const {
+    if (!mRagdoll || !mRagdoll->GetRagdoll()) return NO_NEAREST_BONE;
+    physics::cRagdollInstance* kit = mRagdoll->GetRagdoll();
+    int32_t nearest = -1;
+    float best = 0.0f;
+    for (int32_t j = 0; j < kit->GetNumBones(); ++j) {
+        const physics::tVector p = physics::GetTransform(kit->GetBody(j)).position;
+        const float dx = p.x - point.x, dy = p.y - point.y, dz = p.z - point.z;
+        const float d = dx * dx + dy * dy + dz * dz;
+        if (nearest < 0 || d < best) {
+            nearest = j;
+            best = d;
+        }
+    }
+    if (nearest < 0) return NO_NEAREST_BONE;
+    for (int32_t b = FIRST_NEAREST_BONE; b < MAX_MAPPED_BONES && b < mRagdoll->GetNumBones(); ++b) {
+        if (!IsBodyBone(b)) continue;
+        const tRagdollBoneEntry* row = GetRagdollBoneRow(mPart);
+        const int32_t body = row != nullptr && row[b].mSource == 2 ? row[b].mIndex : mRagdoll->MapBone(b);
+        if (body == nearest) return b;
+    }
+    return NO_NEAREST_BONE;
+}
+
+void cZombieRagdoll::ResetForPool() {
+    Reset();
+    mZombie = nullptr;
+    mActiveTime = 0.0f;
+    mGravityFactor = 1.0f;
+    mPush = COORD3(0.0f, 0.0f, 0.0f);
+    mTimers[0] = mTimers[1] = POOL_TIMER_START;
+    for (uint32_t& word : mStateWords) word = 0;
+    mStateFlags = 0;
+    mMode = 0;
+    mPosition = mVelocity = mOffset = COORD3(0.0f, 0.0f, 0.0f);
 }

@@ -40,10 +40,14 @@ public:
     virtual void StoreRagdollSpeed(cZombieInfo* /*zombie*/, float /*speed*/) {}
     // The world matrix of one of the prop's nodes; false when the prop has no such node.
     virtual bool GetPropNodeMatrix(cDynamicProp* /*prop*/, int32_t /*node*/, MATRIX44& /*out*/) { return false; }
+    // A ragdoll has started for the zombie (the AV manager's cries hear of it).
+    virtual void OnRagdollStarted(cZombieInfo* /*zombie*/) {}
     // A random value in 0 to max.
     virtual float Random(float max) { return max * 0.5f; }
 };
 void SetZombieRagdollServices(cZombieRagdollServices* services);
+// The services hear that a ragdoll started for the zombie.
+void NotifyZombieRagdollStarted(cZombieInfo* zombie);
 
 // The process-wide bone table of the ragdoll parts: per kind, 64 entries of an index and its source
 // (1 an animation bone, 2 a ragdoll bone standing for a "dummy01." node).
@@ -96,6 +100,54 @@ public:
     void CopyRootPose();
     void BuildBoneMap() const;
 
+    // ---- The zombie's side: begin, drive, copy back, nearest bone ----
+    // How long a begun ragdoll stays simulated before it may settle: 5.5 s, 16.5 s in minigames 2 and 3.
+    static constexpr float ACTIVE_TIME = 5.5f;
+    static constexpr float MINIGAME_ACTIVE_TIME = 16.5f;
+    static constexpr float MIN_DRIVE_STEP = 1e-20f;
+    static constexpr int32_t NO_NEAREST_BONE = 30;
+    static constexpr int32_t FIRST_NEAREST_BONE = 2;
+    // The bone map covers the first 32 bones; later bones of a larger skeleton take the bind pose.
+    static constexpr int32_t MAX_MAPPED_BONES = 32;
+    // The pool's view of the slot: two timers that start at 30, a 64-byte tuning block, state words.
+    static constexpr float POOL_TIMER_START = 30.0f;
+    static constexpr int32_t NUM_TUNING_WORDS = 16;
+    static constexpr int32_t NUM_STATE_WORDS = 4;
+    static float GetActiveTimeFor(int32_t miniGame);
+    // The zombie takes the ragdoll: pending, its active time set, every body given the gravity factor.
+    void Begin(cZombieInfo* zombie, float gravityFactor);
+    void AttachToZombie(cZombieInfo* zombie);
+    // The pose buffer's bones (parent-relative, at most 32) become the bodies' targets, followed over dt.
+    void DriveFromPose(float dt, const MATRIX44& root);
+    // The bodies back into the zombie's pose buffer and position; the root matrix into rootOut.
+    void CopyToPose(MATRIX44* rootOut);
+    // The bone 2 to 31 whose body is nearest the point; 30 when none.
+    int32_t FindNearestBone(const COORD3& point) const;
+    // Whether the animation bone follows a ragdoll body (kind 2 of the bone map).
+    bool IsBodyBone(int32_t bone) const;
+    // The pool's reset: the slot free and its pool view at its start values.
+    void ResetForPool();
+
+    int32_t mCategory = 0;  // the pool category, the same as the kind
+    float mActiveTime = 0.0f;
+    float mGravityFactor = 1.0f;
+    bool mPoseApplied = false;
+    bool mPushPending = false;
+    COORD3 mPush{0.0f, 0.0f, 0.0f};
+    float mTimers[2] = {POOL_TIMER_START, POOL_TIMER_START};
+    float mTuning[NUM_TUNING_WORDS] = {};
+    uint32_t mStateWords[NUM_STATE_WORDS] = {};
+    uint32_t mStateFlags = 0;
+    // The body's motion mode the ragdoll asks of the zombie: 0 none, 1 to 5 its modes, 3 animated.
+    int32_t mMode = 0;
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    COORD3 mVelocity{0.0f, 0.0f, 0.0f};
+    COORD3 mOffset{0.0f, 0.0f, 0.0f};
+    // Bodies of the physics world the slot holds beside its kit ragdoll's; the pool takes them out
+    // of the world with the slot.
+    physics::cBody* const* mSystemBodies = nullptr;
+    int32_t mSystemBodyCount = 0;
+
     cZombieInfo* mZombie = nullptr;
     int32_t mState = STATE_FREE;
     cRagdollPhysicsObject* mRagdoll;
@@ -126,6 +178,7 @@ public:
     COORD3 mLaunchVelocity{0.0f, 0.0f, 0.0f};
 
 private:
+    void ApplyExtraGravity(float dt);
     void UpdateJointPin(float dt);
     void End();
 };

@@ -416,8 +416,9 @@ TEST(ZombieStateMachine, TheGameTablesRunOnEveryRecordAndKeepStatesInRange) {
             EXPECT_TRUE(IsRealZombieState(state) || state == ZOMBIESTATE_MAX || state == ZOMBIESTATE_NONE) << state;
         }
     }
-    // The pose state refuses to be left until it is asked for itself.
-    cZombieInfo& posed = world.Zombie(0);
+    // The pose state refuses to be left until it is asked for itself (a fresh zombie: the dead states
+    // keep a dead one).
+    cZombieInfo& posed = world.Spawn(0);
     posed.SetDesiredState(ZOMBIESTATE_POSE, false);
     posed.UpdateStateMachine(&world.Scene());
     ASSERT_EQ(posed.GetState(), ZOMBIESTATE_POSE);

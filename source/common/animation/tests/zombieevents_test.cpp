@@ -11,6 +11,7 @@
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/physics/zombieragdoll.h"
 #include "source/common/ai/tests/lonezombie.h"
+#include "source/common/assets/assetmanagers/zombieassetphysicsmanager.h"
 #include "source/common/animation/stategraphclasses.h"
 #include "source/common/animation/tests/eventtestworld.h"
 
@@ -25,16 +26,22 @@ protected:
         cEventWorld::SetUp();
         mZombie.mBodyPart = &mBody;
         mZombie.mUpdateInfo = &mUpdate;
+        mZombie.mAnimInfo = &mAnim;
+        SetZombieRagdollPool(&mRagdolls);
     }
     void TearDown() override {
-        mZombie.mBodyRagdoll.Reset();
+        mZombie.ReleaseRagdoll();
+        SetZombieRagdollPool(nullptr);
+        mZombie.mAnimInfo = nullptr;
         mZombie.mBodyPart = nullptr;
         mZombie.mUpdateInfo = nullptr;
         cEventWorld::TearDown();
     }
+    cZombieAssetPhysicsManager mRagdolls{nullptr, nullptr};
     testsupport::cLoneZombie mZombie;
     tZombieBodyPart mBody;
     tZombieUpdateInfo mUpdate;
+    tZombieAnimInfo mAnim;
 };
 
 TEST_F(ZombieEvents, TheGrappleStepRunsOnlyOnTheDrivingMachineAndLogsAMissingZombie) {

@@ -7,7 +7,11 @@
 #include "library/systemlib/common/memory.h"
 #include "platform/physics/physics.h"
 #include "source/common/ai/aimanager.h"
+#include "library/physicslib/common/ragdollphysicsobject.h"
 #include "source/common/ai/physics/actorproxies.h"
+#include "source/common/ai/physics/physicsobjectfactory.h"
+#include "source/common/ai/physics/ragdollfactory.h"
+#include "source/common/ai/physics/zombieragdoll.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/assets/level.h"
@@ -17,9 +21,9 @@ cZombieAssetPhysicsManager::cZombieAssetPhysicsManager(cZombieManager* zombies, 
     : mZombies(zombies), mScene(scene) {
     mEntries = new (MAP_PHYSICS, 0, MEM_PERM) tZombiePhysicsEntry[NUM_PHYSICS_ENTRIES];
     mEntrySlots = new (MAP_PHYSICS, 0, MEM_PERM) tZombiePhysicsEntry*[NUM_PHYSICS_ENTRIES];
-    mRagdolls = new (MAP_PHYSICS, 0, MEM_PERM) tZombieRagdoll[NUM_RAGDOLLS];
-    mCategorySlots = new (MAP_PHYSICS, 0, MEM_PERM) tZombieRagdoll*[NUM_RAGDOLLS];
-    mInUseSlots = new (MAP_PHYSICS, 0, MEM_PERM) tZombieRagdoll*[NUM_RAGDOLLS];
+    mRagdolls = new (MAP_PHYSICS, 0, MEM_PERM) cZombieRagdoll*[NUM_RAGDOLLS]();
+    mCategorySlots = new (MAP_PHYSICS, 0, MEM_PERM) cZombieRagdoll*[NUM_RAGDOLLS];
+    mInUseSlots = new (MAP_PHYSICS, 0, MEM_PERM) cZombieRagdoll*[NUM_RAGDOLLS];
     const bool built = mEntries && mEntrySlots && mRagdolls && mCategorySlots && mInUseSlots;
     dbAssert(built && "The zombie physics records could not be built");
     if (!built) return;
@@ -35,18 +39,39 @@ cZombieAssetPhysicsManager::cZombieAssetPhysicsManager(cZombieManager* zombies, 
         mEntries[i].mProxy = proxy;
         mEntries[i].mBody = proxy->GetRigidBody();
     }
-    // Ragdoll k of the block belongs to the category whose range holds k, category 0 first.
+    // Ragdoll k of the block belongs to the category whose range holds k, category 0 first. Its kit
+    // ragdoll comes from the factory's info of that kind; without a world or a loaded file it has none.
+    cRagdollFactory* factory = world != nullptr ? world->GetRagdollFactory() : nullptr;
+    cPhysicsObjectFactory* objects = world != nullptr ? GetPhysicsObjectFactory() : nullptr;
     int32_t k = 0;
     for (int32_t category = 0; category < NUM_RAGDOLL_CATEGORIES; ++category) {
         for (int32_t i = 0; i < CATEGORY_SIZES[category]; ++i, ++k) {
-            mRagdolls[k].mScene = scene;
-            mRagdolls[k].mCategory = category;
+            tRagdollInfo* info = factory != nullptr ? factory->CreateRagdollInfo(category) : nullptr;
+            cRagdollPhysicsObject* object =
+                info != nullptr && objects != nullptr ? objects->CreateRagdollObject(*info) : nullptr;
+            mRagdolls[k] = new (MAP_PHYSICS, 0, MEM_PERM) cZombieRagdoll(scene, category, info, object);
+            if (mRagdolls[k] != nullptr) mRagdolls[k]->mCategory = category;
         }
     }
     Reset();
 }
 
 tZombiePhysicsEntry::~tZombiePhysicsEntry() { delete mProxy; }
+
+namespace {
+
+// The slot's kit bodies out of the locked world; the slot's own reset finds them gone.
+void RemoveBodies(physics::cWorld* world, cZombieRagdoll* ragdoll) {
+    if (world == nullptr) return;
+    for (int32_t i = 0; i < ragdoll->mSystemBodyCount; ++i) {
+        physics::cBody* body = ragdoll->mSystemBodies[i];
+        if (body != nullptr && physics::IsInWorld(body)) world->RemoveBodies(&body, 1);
+    }
+    physics::cRagdollInstance* kit = ragdoll->mRagdoll != nullptr ? ragdoll->mRagdoll->GetRagdoll() : nullptr;
+    if (kit != nullptr && kit->IsInWorld()) kit->RemoveFromWorld(*world);
+}
+
+}  // namespace
 
 void tZombiePhysicsEntry::SetVelocity(const COORD3& velocity, float timeStep) {
     if (mProxy != nullptr) mProxy->SetVelocity(velocity, timeStep);
@@ -101,6 +126,7 @@ void tZombiePhysicsEntry::Deactivate() {
 cZombieAssetPhysicsManager::~cZombieAssetPhysicsManager() {
     delete[] mEntries;
     delete[] mEntrySlots;
+    for (int32_t k = 0; mRagdolls != nullptr && k < NUM_RAGDOLLS; ++k) delete mRagdolls[k];
     delete[] mRagdolls;
     delete[] mCategorySlots;
     delete[] mInUseSlots;
@@ -125,12 +151,13 @@ void cZombieAssetPhysicsManager::RebuildCategories() {
         first += CATEGORY_SIZES[category];
     }
     for (int32_t k = 0; k < NUM_RAGDOLLS; ++k) {
-        mRagdolls[k].Reset();
-        mCategories[mRagdolls[k].mCategory].Push(&mRagdolls[k]);
+        if (mRagdolls[k] == nullptr) continue;
+        mRagdolls[k]->ResetForPool();
+        mCategories[mRagdolls[k]->mCategory].Push(mRagdolls[k]);
     }
 }
 
-tZombieStack<tZombieRagdoll>* cZombieAssetPhysicsManager::GetCategory(int32_t category) {
+tZombieStack<cZombieRagdoll>* cZombieAssetPhysicsManager::GetCategory(int32_t category) {
     return category >= 0 && category < NUM_RAGDOLL_CATEGORIES ? &mCategories[category] : nullptr;
 }
 
@@ -144,15 +171,15 @@ bool cZombieAssetPhysicsManager::IsMainGame() const {
     return shown == LEVEL_LAWNMOWER || shown == LEVEL_BIKETUTORIAL;
 }
 
-tZombieRagdoll* cZombieAssetPhysicsManager::AcquireRagdoll(int32_t category) {
-    tZombieStack<tZombieRagdoll>* stack = GetCategory(category);
+cZombieRagdoll* cZombieAssetPhysicsManager::AcquireRagdoll(int32_t category) {
+    tZombieStack<cZombieRagdoll>* stack = GetCategory(category);
     if (stack == nullptr) return nullptr;
     if (category == CATEGORY_WHOLE_BODY && IsMainGame()) {
         const int32_t mFullRagdollCount = CATEGORY_SIZES[CATEGORY_WHOLE_BODY];
         dbAssert(mMainGameReserve < mFullRagdollCount && "NUM_RAGDOLLS_FOR_MAINGAME_BUFFER < mFullRagdollCount");
         if (mMainGameReserve >= mFullRagdollCount || stack->GetCount() <= mMainGameReserve) return nullptr;
     }
-    tZombieRagdoll* ragdoll = stack->Pop();
+    cZombieRagdoll* ragdoll = stack->Pop();
     if (ragdoll != nullptr) mInUse.Push(ragdoll);
     return ragdoll;
 }
@@ -160,15 +187,17 @@ tZombieRagdoll* cZombieAssetPhysicsManager::AcquireRagdoll(int32_t category) {
 void cZombieAssetPhysicsManager::ReleaseAllRagdolls() {
     physics::cWorld* world = physics::cWorld::Get();
     if (world != nullptr) world->Lock();
-    while (tZombieRagdoll* ragdoll = mInUse.Pop()) {
-        for (int32_t i = 0; world != nullptr && i < ragdoll->mSystemBodyCount; ++i) {
-            physics::cBody* body = ragdoll->mSystemBodies[i];
-            if (body != nullptr && physics::IsInWorld(body)) world->RemoveBodies(&body, 1);
-        }
-        ragdoll->Reset();
-        if (tZombieStack<tZombieRagdoll>* stack = GetCategory(ragdoll->mCategory)) stack->Push(ragdoll);
+    while (cZombieRagdoll* ragdoll = mInUse.Pop()) {
+        RemoveBodies(world, ragdoll);
+        ragdoll->ResetForPool();
+        if (tZombieStack<cZombieRagdoll>* stack = GetCategory(ragdoll->mCategory)) stack->Push(ragdoll);
     }
     if (world != nullptr) world->Unlock();
+}
+
+int32_t cZombieAssetPhysicsManager::GetRagdollPoolFreeCount(int32_t kind) {
+    const tZombieStack<cZombieRagdoll>* stack = GetCategory(kind);
+    return stack != nullptr ? stack->GetCount() : 0;
 }
 
 bool cZombieAssetPhysicsManager::ReleasePhysicsEntry(tZombiePhysicsEntry* entry) {
@@ -177,7 +206,7 @@ bool cZombieAssetPhysicsManager::ReleasePhysicsEntry(tZombiePhysicsEntry* entry)
     return mEntryStack.Push(entry);
 }
 
-bool cZombieAssetPhysicsManager::ReleaseRagdoll(tZombieRagdoll* ragdoll) {
+bool cZombieAssetPhysicsManager::ReleaseRagdoll(cZombieRagdoll* ragdoll) {
     int32_t found = -1;
     for (int32_t n = 0; n < mInUse.GetCount(); ++n)
         if (mInUse.mArray[n] == ragdoll) found = n;
@@ -186,12 +215,9 @@ bool cZombieAssetPhysicsManager::ReleaseRagdoll(tZombieRagdoll* ragdoll) {
     --mInUse.mCount;
     physics::cWorld* world = physics::cWorld::Get();
     if (world != nullptr) world->Lock();
-    for (int32_t i = 0; world != nullptr && i < ragdoll->mSystemBodyCount; ++i) {
-        physics::cBody* body = ragdoll->mSystemBodies[i];
-        if (body != nullptr && physics::IsInWorld(body)) world->RemoveBodies(&body, 1);
-    }
+    RemoveBodies(world, ragdoll);
     if (world != nullptr) world->Unlock();
-    ragdoll->Reset();
-    if (tZombieStack<tZombieRagdoll>* stack = GetCategory(ragdoll->mCategory)) stack->Push(ragdoll);
+    ragdoll->ResetForPool();
+    if (tZombieStack<cZombieRagdoll>* stack = GetCategory(ragdoll->mCategory)) stack->Push(ragdoll);
     return true;
 }

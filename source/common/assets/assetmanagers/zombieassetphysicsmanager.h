@@ -1,5 +1,6 @@
 // The zombie manager's physics records: 300 physics entries and 64 ragdolls in nine categories (whole
 // body, the limbs, the head, the sides and the bottom half), built once and handed out from stacks.
+// Each ragdoll record is a cZombieRagdoll slot made from the ragdoll factory's info of its kind.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@ class cScene;
 class cWorldPhysics;
 class cZombieManager;
 class cZombieProxyObject;
+class cZombieRagdoll;
 namespace physics {
 class cBody;
 }
@@ -70,35 +72,6 @@ struct tZombiePhysicsEntry {
     }
 };
 
-struct tZombieRagdoll {
-    static constexpr float TIMER_START = 30.0f;
-    static constexpr int32_t NUM_TUNING_WORDS = 16;  // the 64-byte tuning block
-
-    cScene* mScene = nullptr;
-    int32_t mCategory = -1;
-    // The bodies of the physics system made from the category's ragdoll template; none until the
-    // ragdoll templates exist.
-    physics::cBody* const* mSystemBodies = nullptr;
-    int32_t mSystemBodyCount = 0;
-    uint32_t mStateFlags = 0;
-    COORD3 mPosition{0.0f, 0.0f, 0.0f};
-    COORD3 mVelocity{0.0f, 0.0f, 0.0f};
-    COORD3 mOffset{0.0f, 0.0f, 0.0f};
-    float mTimers[2] = {TIMER_START, TIMER_START};
-    float mTuning[NUM_TUNING_WORDS] = {};
-    uint32_t mStateWords[4] = {};
-    // The ragdoll's mode: 0 inactive, 1 to 5 its modes (the ragdoll's own rules set them), 3 animated.
-    int32_t mMode = 0;
-
-    void Reset() {
-        mStateFlags = 0;
-        mMode = 0;
-        mPosition = mVelocity = mOffset = COORD3(0.0f, 0.0f, 0.0f);
-        mTimers[0] = mTimers[1] = TIMER_START;
-        for (uint32_t& word : mStateWords) word = 0;
-    }
-};
-
 class cZombieAssetPhysicsManager {
 public:
     static constexpr int32_t NUM_PHYSICS_ENTRIES = 300;
@@ -118,23 +91,27 @@ public:
     // Every physics entry reset and stacked, the categories rebuilt, none in use. The zombie manager's
     // spawning reset also puts each entry in mode 0 before stacking it.
     void Reset(bool setEntryModes = false);
-    tZombieStack<tZombieRagdoll>* GetCategory(int32_t category);
+    tZombieStack<cZombieRagdoll>* GetCategory(int32_t category);
     // A ragdoll of the category, or null; the whole-body category keeps its reserve in the main game.
-    tZombieRagdoll* AcquireRagdoll(int32_t category);
+    cZombieRagdoll* AcquireRagdoll(int32_t category);
+    // The free ragdolls of a kind (the reserve of the main game included).
+    int32_t GetRagdollPoolFreeCount(int32_t kind);
     // Every ragdoll in use back to its category, with the physics world locked.
     void ReleaseAllRagdolls();
     tZombiePhysicsEntry* AcquirePhysicsEntry() { return mEntryStack.Pop(); }
     // Back onto its stack; an entry not of this manager's is refused.
     bool ReleasePhysicsEntry(tZombiePhysicsEntry* entry);
     // Out of the physics world and back to its category; a ragdoll not in use is refused.
-    bool ReleaseRagdoll(tZombieRagdoll* ragdoll);
+    bool ReleaseRagdoll(cZombieRagdoll* ragdoll);
 
     tZombiePhysicsEntry* GetPhysicsEntry(int32_t n) const {
         return n >= 0 && n < NUM_PHYSICS_ENTRIES && mEntries != nullptr ? &mEntries[n] : nullptr;
     }
     int32_t GetInUseCount() const { return mInUse.GetCount(); }
     int32_t GetFreePhysicsEntries() const { return mEntryStack.GetCount(); }
-    tZombieRagdoll* GetRagdoll(int32_t k) const { return k >= 0 && k < NUM_RAGDOLLS ? &mRagdolls[k] : nullptr; }
+    cZombieRagdoll* GetRagdoll(int32_t k) const {
+        return k >= 0 && k < NUM_RAGDOLLS && mRagdolls != nullptr ? mRagdolls[k] : nullptr;
+    }
     // The reserve the main game keeps; tests choose their own.
     void SetMainGameReserve(int32_t reserve) { mMainGameReserve = reserve; }
     // The main game: any level but the minigame arena, or the arena while it shows the lawnmower or
@@ -149,10 +126,10 @@ private:
     tZombiePhysicsEntry* mEntries = nullptr;
     tZombiePhysicsEntry** mEntrySlots = nullptr;
     tZombieStack<tZombiePhysicsEntry> mEntryStack;
-    tZombieStack<tZombieRagdoll> mCategories[NUM_RAGDOLL_CATEGORIES];
-    tZombieRagdoll** mCategorySlots = nullptr;
-    tZombieRagdoll* mRagdolls = nullptr;
-    tZombieRagdoll** mInUseSlots = nullptr;
-    tZombieStack<tZombieRagdoll> mInUse;
+    tZombieStack<cZombieRagdoll> mCategories[NUM_RAGDOLL_CATEGORIES];
+    cZombieRagdoll** mCategorySlots = nullptr;
+    cZombieRagdoll** mRagdolls = nullptr;
+    cZombieRagdoll** mInUseSlots = nullptr;
+    tZombieStack<cZombieRagdoll> mInUse;
     int32_t mMainGameReserve = NUM_RAGDOLLS_FOR_MAINGAME_BUFFER;
 };

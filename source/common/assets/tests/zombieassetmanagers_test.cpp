@@ -14,6 +14,7 @@
 #include "library/systemlib/common/timer.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/physics/physics.h"
+#include "source/common/ai/physics/zombieragdoll.h"
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/tests/zombiepools.h"
 #include "source/common/ai/zombieinfo.h"
@@ -130,8 +131,8 @@ TEST_F(ZombieRagdolls, TheMainGameKeepsItsWholeBodyReserveAndTheArenaTakesAll) {
 }
 
 TEST_F(ZombieRagdolls, ReleasingAllPutsEachBackOnItsCategoryWithItsTimersRestarted) {
-    tZombieRagdoll* arm = Physics().AcquireRagdoll(1);
-    tZombieRagdoll* body = Physics().AcquireRagdoll(0);
+    cZombieRagdoll* arm = Physics().AcquireRagdoll(1);
+    cZombieRagdoll* body = Physics().AcquireRagdoll(0);
     ASSERT_NE(arm, nullptr);
     ASSERT_NE(body, nullptr);
     arm->mTimers[0] = 2.0f;
@@ -156,7 +157,7 @@ TEST_F(ZombieRagdolls, ReleasingAllTakesEachPhysicsSystemOutOfTheWorldUnderTheLo
     info.shape = sphere;
     physics::cBody* bodies[2] = {physics::CreateBody(info), physics::CreateBody(info)};
     world->AddBodies(bodies, 2);
-    tZombieRagdoll* ragdoll = Physics().AcquireRagdoll(2);
+    cZombieRagdoll* ragdoll = Physics().AcquireRagdoll(2);
     ASSERT_NE(ragdoll, nullptr);
     ragdoll->mSystemBodies = bodies;
     ragdoll->mSystemBodyCount = 2;

@@ -1386,6 +1386,25 @@ bool SendUntilLogged(const tRun& run, const std::string& command, const std::str
     return SendUntil(run, command, [&run, &text]() { return run.Log().find(text) != std::string::npos; });
 }
 
+// A knock-down blow built by the test interpreter for one sample zombie goes through the AI manager's
+// hit path and the zombie enters its taking-damage state from its core cycle.
+TEST_F(ProcessTest, AKnockDownBlowThroughTheInterpreterPutsASampleZombieInItsDamageState) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    ok = ok && run.Send("connect\n");
+    tHarnessZombie zombie;
+    bool found = false;
+    for (int32_t asks = 0; ok && asks < 100 && !found; ++asks) {
+        found = AskZombie(run, 0, &zombie);
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const bool hit = found && SendUntilLogged(run, "knockdownzombie 0\n", "takes damage: reaction");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(found) << output;
+    EXPECT_TRUE(hit) << output;
+}
+
 // The local player throws a prop at the updating zombies: the throw goes out as a throw's release
 // sends it, its receiver launches the prop, and the contact goes through the AI manager's queue to the
 // thrown-prop rule. The crate's item gives no thrown damage (no throw damage, no weapon data), so the
@@ -1456,6 +1475,31 @@ INSTANTIATE_TEST_SUITE_P(
                       tThrowCase{"throwprop SampleBarrel 0\n", "MenuBarrel", ": thrown damage 25.0, by the local player 1",
                                  true}),
     [](const ::testing::TestParamInfo<tThrowCase>& info) { return std::string(info.param.mHurts ? "barrel" : "crate"); });
+
+// The sample level's updating zombies live their ordinary cycle: read through "getactivezombieinfo"
+// (the state's low three bits), they idle and, once an idle loop has played, wander.
+TEST_F(ProcessTest, TheSampleLevelsZombiesIdleAndWander) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    ok = ok && run.Send("connect\n");
+    bool idled = false, wandered = false;
+    std::string seen;
+    for (int32_t asks = 0; ok && asks < 120 && !(idled && wandered); ++asks) {
+        tHarnessZombie zombie;
+        for (int32_t index = 0; index < 4 && AskZombie(run, index, &zombie); ++index) {
+            idled = idled || zombie.mState == 0;        // IDLE
+            wandered = wandered || zombie.mState == 4;  // WANDER (12)
+            seen += std::to_string(zombie.mState);
+        }
+        seen += ' ';
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_TRUE(idled) << seen;
+    EXPECT_TRUE(wandered) << seen;
+}
 
 // Meat made beside an updating sample zombie joins the zombie events manager's attraction list with
 // the meat's values, and the zombie takes it as a target; thrown at the zombie it stays listed and

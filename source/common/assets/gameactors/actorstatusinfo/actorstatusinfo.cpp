@@ -103,6 +103,7 @@ float cActorStatusInfo::Now() const {
 
 void cActorStatusInfo::Reset() {
     mChaserCount = 0;
+    mAttackerCount = 0;
     mReplicated = tReplicatedStatus{};
     mRemoteSnapPending = false;
     mControl = tActorControlRecord{};

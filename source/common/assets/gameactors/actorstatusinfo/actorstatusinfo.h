@@ -455,6 +455,8 @@ public:
     // ---- Fields ----
     cGameActor* mActor = nullptr;
     int32_t mChaserCount = 0;
+    // The zombies whose attack on the actor is under way.
+    int32_t mAttackerCount = 0;
     tDamageLog mDamageLog;
     int32_t mBusy = 0;
     cSceneObject* mLinkedObject = nullptr;
