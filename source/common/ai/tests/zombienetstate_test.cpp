@@ -10,6 +10,8 @@
 #include "source/common/ai/onlineai/zombiesync.h"
 #include "source/common/ai/tests/zombietestworld.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/ai/zombiestatemachine.h"
+#include "source/common/ai/zombiestaterules.h"
 #include "source/common/online/onlinesession.h"
 
 namespace {
@@ -267,6 +269,16 @@ TEST_F(ZombieFollowTest, ReceivedStatesAndTargetsAreTakenOnlyWhenTheyResolve) {
         Follow(zombie, &desired);
         EXPECT_EQ(zombie.GetUpdateInfo()->mNumTargets, 0) << n;
     }
+}
+
+TEST_F(ZombieFollowTest, TheIdleHandlerTakesTheOwnersStateThroughTheGamesStateServices) {
+    SetZombieStateServices(nullptr);
+    cZombieInfo& zombie = Remote(5, ZOMBIESTATE_IDLE);
+    Receive(zombie, ZOMBIESTATE_WANDER, zombie.GetPosition(), 0.0f);
+    gZombieStateHandlers.mUpdate[ZOMBIESTATE_IDLE](&zombie, &mWorld.Scene());
+    EXPECT_EQ(zombie.GetDesiredState(), ZOMBIESTATE_WANDER);
+    EXPECT_NE(zombie.GetDeadReckonInfo()->mFlags & tInfo::SNAPSHOT_APPLIED, 0u);
+    EXPECT_EQ(GetZombieStateServices().GetStateSyncClass(zombie, ZOMBIESTATE_ATTACK), 3);
 }
 
 TEST_F(ZombieFollowTest, WriterFillsOwnerKindHeadingAndOnlyFittingTargets) {

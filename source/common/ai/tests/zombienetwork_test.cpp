@@ -117,8 +117,11 @@ TEST_F(ZombieNetworkTest, TheHostsZombieIsFollowedOnTheClientWithOwnersAgreed) {
     Frame(cTwoSceneSession::HOST);
     EXPECT_EQ(host->GetOwner(), 0);
     host->SetDesiredState(ZOMBIESTATE_WANDER, false);
+    host->GetUpdateInfo()->mFacing = 0.7f;
     Frame(cTwoSceneSession::HOST);
     EXPECT_EQ(mSession.ZombieDeadReckonsSentBy(cTwoSceneSession::HOST), 1);
+    // The send keeps the facing it sent, for the early resend of a turn.
+    EXPECT_FLOAT_EQ(host->GetUpdateInfo()->mSentFacing, 0.7f);
     mSession.Pump();
     Frame(cTwoSceneSession::CLIENT);
     EXPECT_EQ(client->GetOwner(), 0);

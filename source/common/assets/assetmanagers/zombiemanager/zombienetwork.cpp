@@ -263,8 +263,9 @@ void cZombieManager::SendDeadReckoning() {
                          NetUserName(record->GetOwner()), NetOwnershipLetter(LocalKind(*record)),
                          NetOwnershipLetter(ReceivedKind(*record)), NetUserName(snapshot.GetSenderOwner()),
                          NetOwnershipLetter(snapshot.GetSenderOwnershipKind()));
-        // The per-frame update keeps no last-sent heading of its own yet; the snapshot holds it.
         synchroniser.QueueZombieDeadReckoning(zombie->GetZombieIndex(), snapshot);
+        // What a turn is measured from before it is sent again early.
+        if (tZombieUpdateInfo* info = zombie->GetUpdateInfo()) info->mSentFacing = info->mFacing;
         SetSendCountdown(*record, SEND_INTERVAL_FRAMES);
     }
 }
