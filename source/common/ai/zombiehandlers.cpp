@@ -420,6 +420,9 @@ void ZombieTakingDamageHandler(cScene* owner, const tBroadcastMessage& envelope,
     // The victim; from here every way out hands the queued zombies over.
     cZombieInfo* victim = PeerZombie(owner, services, packed.mZombieIndex);
     if (!InPlay(victim)) return;
+    // A zombie another machine hit while it slept here wakes to what its owner last sent.
+    if (!victim->GetUpdating() && !services.IsMinigameRunning(MINIGAME_LAUNCH))
+        victim->ActivateFromNetwork(owner);
     cQueuedUpdates queued(services);
     tZombieBodyPart* part = victim->mBodyPart;
     if (victim->GetUpdating() && part && victim->mSlotMachine) services.ReleaseZombieFromSlotMachine(victim);

@@ -99,6 +99,28 @@ struct tZombieDeadReckonSnapshot {
         mPosition = COORD3(0.0f, 0.0f, 0.0f);
         mPacked = (mPacked & SEQUENCE_MASK) | ZOMBIESTATE_NONE;
     }
+    // ---- The snapshot on the wire (zombiesnapshot.cpp) ----
+    int32_t GetTargetKind() const { return static_cast<int32_t>((mPacked & TARGET_KIND_MASK) >> TARGET_KIND_SHIFT); }
+    int32_t GetTargetId() const { return static_cast<int32_t>((mPacked & TARGET_ID_MASK) >> TARGET_ID_SHIFT); }
+    int32_t GetSenderOwner() const { return static_cast<int32_t>((mPacked & OWNER_MASK) >> OWNER_SHIFT); }
+    int32_t GetSenderOwnershipKind() const {
+        return static_cast<int32_t>((mPacked & OWNERSHIP_KIND_MASK) >> OWNERSHIP_KIND_SHIFT);
+    }
+    // Stores the position; a NaN component is reported and the position kept.
+    void SetPosition(const COORD3& position);
+    // Position and heading are numbers (the writer sends only those, a reader keeps only those).
+    bool IsFinite() const;
+    // The body: "mAnimation", "mPosition", "mHeading", "mU32" and, with a target kind, "mTargetId",
+    // big-endian. The bytes written; 0 (nothing sent) for a snapshot that is not finite or does not
+    // fit. The resource id travels in the low 13 bits of "mU32".
+    static constexpr int32_t MAX_WIRE_SIZE = 4 + 8 + 2 + 4 + 2;
+    static constexpr int32_t MIN_WIRE_SIZE = MAX_WIRE_SIZE - 2;
+    int32_t Write(int32_t resourceId, uint8_t* buffer, int32_t size) const;
+    // A peer's body over exactly the bytes received: false, with the snapshot unchanged, for a short
+    // body, trailing bytes or a position or heading that is not a number (logged). Target kinds 5 to
+    // 7 mean no target.
+    bool Read(const uint8_t* buffer, int32_t size, int32_t* resourceId);
+    // ---- end of the snapshot on the wire ----
 };
 static_assert(sizeof(tZombieDeadReckonSnapshot) == 24);
 
@@ -906,6 +928,22 @@ public:
     // Writes the zombie's current state into a snapshot (the zombie network state fills it in).
     static void WriteDeadReckonSnapshot(tZombieDeadReckonSnapshot& snapshot, int32_t state, cZombieInfo* zombie,
                                         cScene* scene);
+    // ---- Network state (zombienetstate.cpp) ----
+    // 1 to 4: what a snapshot of the state sends as heading and how a received one moves the zombie.
+    static int32_t GetStateSyncClass(int32_t state);
+    // A remote zombie follows the latest received snapshot; always true (the update handler is done
+    // for the frame). desired takes the received state when it differs from the current one.
+    static bool FollowRemoteState(cZombieInfo* zombie, cScene* scene, int32_t* desired);
+    void ApplyDeadReckonSnapshot(cScene* scene);
+    void BlendTowardDeadReckon(cScene* scene);
+    void PlayNetworkAnimation(int32_t node, uint32_t key, bool withBody);
+    void FaceTarget();
+    // Wakes a zombie that is not updating when another machine damaged it.
+    void ActivateFromNetwork(cScene* scene);
+    // SetPosition(position, replaceBody) is the body's (zombieragdollbody.cpp).
+    static constexpr uint32_t NETWORK_IDLE_KEY = 0x1B13E121;
+    static constexpr uint32_t NETWORK_MERC_IDLE_KEY = 0x6872F6AE;
+    // ---- end of network state ----
     // Clears the death-animation choice before a mercenary or looter plays its death.
     void SyncDeadPose();
     // The signed 4-bit death-animation choice of the variation word.

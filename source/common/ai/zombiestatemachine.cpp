@@ -118,11 +118,8 @@ const tZombieStateHandlers gZombieStateHandlers = {ZombieStateEnterTable, Zombie
 
 // ---- The record's side ----
 
-// Filled in by the zombie network state once it is built; until then a snapshot stays as the
-// driver cleared it.
-void cZombieInfo::WriteDeadReckonSnapshot(tZombieDeadReckonSnapshot&, int32_t, cZombieInfo*, cScene*) {}
-
-// cZombieInfo::SyncDeadPose is the down states' (zombiedownstates.cpp).
+// The snapshot writer is the zombie network state's (zombienetstate.cpp); SyncDeadPose is the down
+// states' (zombiedownstates.cpp).
 
 namespace {
 

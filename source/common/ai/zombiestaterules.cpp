@@ -225,6 +225,14 @@ void cZombieStateServices::PlayNPCLine(const void* npc, const char* line) {
     cNPCAudio::Get().Play(MutableActorOf(npc), line);
 }
 
+bool cZombieStateServices::FollowRemoteState(cZombieInfo& zombie, cScene* scene, int32_t* state) {
+    return cZombieInfo::FollowRemoteState(&zombie, scene, state);
+}
+
+int32_t cZombieStateServices::GetStateSyncClass(const cZombieInfo&, int32_t state) {
+    return cZombieInfo::GetStateSyncClass(state);
+}
+
 void SetZombieStateServices(cZombieStateServices* services) { gInstalled = services; }
 
 cZombieStateServices& GetZombieStateServices() {

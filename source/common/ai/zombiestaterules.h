@@ -63,8 +63,8 @@ public:
     virtual int32_t GetCurrentLevel();
     virtual bool IsNight(const cScene* scene);
     // The zombie network state: following the owner's snapshot and the state's sync class.
-    virtual bool FollowRemoteState(cZombieInfo&, cScene*, int32_t* /*state*/) { return false; }
-    virtual int32_t GetStateSyncClass(const cZombieInfo&, int32_t /*state*/) { return 0; }
+    virtual bool FollowRemoteState(cZombieInfo& zombie, cScene* scene, int32_t* state);
+    virtual int32_t GetStateSyncClass(const cZombieInfo& zombie, int32_t state);
     // The zombie queries: the trip reaction.
     virtual void StartShoveReaction(cZombieInfo&) {}
     // The zombie events manager: special animation sets, the gas spacing and attack cool-down, the

@@ -401,7 +401,11 @@ void cZombieInfo::FaceTargetOrSnapshot() {
         return;
     }
     const tZombieTarget* target = mUpdateInfo->GetCurrentTarget();
-    if (target == nullptr || !IsTargetEntryValid(*target)) return;
+    if (target == nullptr || !IsTargetEntryValid(*target)) {
+        // Without a target the zombie faces where its owner last said it faces.
+        if (mDeadReckonInfo != nullptr) SetFacing(mDeadReckonInfo->GetCurrentSnapshot().mHeading);
+        return;
+    }
     const COORD3 to = GetTargetPosition(*target) - GetPosition();
     if (to.x == 0.0f && to.z == 0.0f) return;
     SetFacing(std::atan2(to.x, to.z));

@@ -12,7 +12,9 @@
 #include "library/systemlib/common/stringname.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
+#include "source/common/core/game.h"
 #include "source/common/core/scene.h"
+#include "source/common/online/onlinesession.h"
 #include "source/common/storage/gamedata.h"
 
 namespace {
@@ -443,8 +445,10 @@ bool GamestateMan::RunCurrentStep(float seconds) {
                     return false;
                 case 6:
                     if (!EndCommand()) return false;
-                    if (mCurrentScene != nullptr && mCurrentScene->GetZombieManager() != nullptr)
+                    if (mCurrentScene != nullptr && mCurrentScene->GetZombieManager() != nullptr) {
                         mCurrentScene->GetZombieManager()->TracePoolStatistics();
+                        RunCoopHostZombieStep(*mCurrentScene->GetZombieManager());
+                    }
                     PushFollowOn(GS_STREAMING_LEVEL, false);
                     return true;
                 default: return false;
@@ -552,6 +556,18 @@ bool GamestateMan::RunCurrentStep(float seconds) {
             FinishCommand();
             return true;
     }
+}
+
+// A co-op host that loads a previous game runs the zombies' network step once, with the network
+// events off, so that their owners are settled before the peers come in.
+void GamestateMan::RunCoopHostZombieStep(cZombieManager& zombies) {
+    cGame* game = cGame::Instance();
+    if (game == nullptr || GetConnectedMesh() == nullptr || !IsHostOrOffline() || !IsSessionLoadingPreviousGame())
+        return;
+    game->DisableNetworkEvents(0, 1);
+    zombies.UpdateNetworkZombies(0.0f);
+    game->EnableNetworkEvents();
+    ++mCoopHostZombieSteps;
 }
 
 void GamestateMan::EnterHostWaiting(cScene* scene, bool showLoadingScreen) {

@@ -9,6 +9,7 @@
 #include "source/common/assets/levelnames.h"
 
 class cScene;
+class cZombieManager;
 
 enum GamestateCommand : int32_t {
     GS_START_LEVEL,
@@ -129,6 +130,9 @@ public:
     bool Update(float seconds);
     bool IsBusy(bool ignorePlayerFlags) const;
     void EnterHostWaiting(cScene* scene, bool showLoadingScreen);
+    // The zombie network step a co-op host runs as a previous game finishes loading; how many ran.
+    void RunCoopHostZombieStep(cZombieManager& zombies);
+    int32_t GetCoopHostZombieSteps() const { return mCoopHostZombieSteps; }
     void EnableHaltGameUpdate(const char* reason);
     static void OnSyncPoint(int32_t kind, void* manager);
     void SetupNewGame(bool demoExperience, bool prologueExperience);
@@ -227,6 +231,7 @@ private:
     float mHostWaitSeconds = 0.0f;
     bool mHostWaitRunning = false;
     int32_t mHostWaits = 0;
+    int32_t mCoopHostZombieSteps = 0;
     int32_t mLastSeenCommand = GS_COMMAND_NONE;
     float mWaitTraceSeconds = 0.0f;
     bool mWaitTraceDue = true;

@@ -25,11 +25,13 @@ int32_t gReceivedZombieCreations = 0;
 tPeerLostHandler gPeerLostHandler = nullptr;
 tPropStateReceiver gPropStateReceiver = nullptr;
 tAnimGoalReceiver gAnimGoalReceiver = nullptr;
+tZombieDeadReckonReceiver gZombieDeadReckonReceiver = nullptr;
 void* gPeerLostContext = nullptr;
 tLocalUserRecord gLocalUserRecords[NUM_LOCAL_USER_RECORDS];
 cP2PClient* gActiveSessionClient = nullptr;
 int32_t gSessionContextParity = 0;
 bool gSessionClosing = false;
+bool gSessionLoadingPreviousGame = false;
 tOnlineUser gActiveOnlineUser;
 }  // namespace
 
@@ -43,6 +45,8 @@ int32_t GetSessionContextParity() { return gSessionContextParity; }
 void SetSessionContextParity(int32_t parity) { gSessionContextParity = parity & 1; }
 bool IsSessionClosing() { return gSessionClosing; }
 void SetSessionClosing(bool closing) { gSessionClosing = closing; }
+bool IsSessionLoadingPreviousGame() { return gSessionLoadingPreviousGame; }
+void SetSessionLoadingPreviousGame(bool loading) { gSessionLoadingPreviousGame = loading; }
 bool IsNetworkSessionActive() {
     return gConnectedMesh != nullptr && gActiveSessionClient != nullptr && gActiveSessionClient->IsReady() &&
            !gSessionClosing;
@@ -95,6 +99,13 @@ void SetAnimGoalReceiver(tAnimGoalReceiver receiver) { gAnimGoalReceiver = recei
 bool ReceiveAnimGoalUnit(const uint8_t* unit, int32_t length, int32_t senderUser) {
     if (unit == nullptr || length <= 0 || gAnimGoalReceiver == nullptr) return false;
     return gAnimGoalReceiver(unit, length, senderUser);
+}
+
+void SetZombieDeadReckonReceiver(tZombieDeadReckonReceiver receiver) { gZombieDeadReckonReceiver = receiver; }
+
+bool ReceiveZombieDeadReckonUnit(const uint8_t* unit, int32_t length, int32_t senderUser) {
+    if (unit == nullptr || length <= 0 || gZombieDeadReckonReceiver == nullptr) return false;
+    return gZombieDeadReckonReceiver(unit, length, senderUser);
 }
 
 void SetPeerLostHandler(tPeerLostHandler handler, void* context) {

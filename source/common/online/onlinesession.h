@@ -23,6 +23,12 @@ public:
         (void)unit, (void)length;
         return false;
     }
+    // Sends one zombie dead-reckoning unit of the online AI synchroniser to every peer; false when
+    // the mesh carries none.
+    virtual bool SendZombieDeadReckonUnit(const uint8_t* unit, int32_t length) {
+        (void)unit, (void)length;
+        return false;
+    }
 };
 
 // The session's receive path for one prop state unit from the peer the session knows as
@@ -38,6 +44,13 @@ bool ReceivePropStateUnit(const uint8_t* unit, int32_t length, int32_t senderUse
 using tAnimGoalReceiver = bool (*)(const uint8_t* unit, int32_t length, int32_t senderUser);
 void SetAnimGoalReceiver(tAnimGoalReceiver receiver);
 bool ReceiveAnimGoalUnit(const uint8_t* unit, int32_t length, int32_t senderUser);
+
+// The session's receive path for one zombie dead-reckoning unit from the peer the session knows as
+// senderUser: handed to the receiver the game installed (the zombies of its game scene); false when
+// none is installed or the receiver refuses the unit.
+using tZombieDeadReckonReceiver = bool (*)(const uint8_t* unit, int32_t length, int32_t senderUser);
+void SetZombieDeadReckonReceiver(tZombieDeadReckonReceiver receiver);
+bool ReceiveZombieDeadReckonUnit(const uint8_t* unit, int32_t length, int32_t senderUser);
 
 // The session's receive path for one event data unit from the peer the session knows as
 // senderUser: the envelope's wire form and the event bytes. A unit that does not hold one whole
@@ -101,6 +114,10 @@ int32_t GetSessionContextParity();
 void SetSessionContextParity(int32_t parity);
 bool IsSessionClosing();
 void SetSessionClosing(bool closing);
+// Whether the session's game is a previous game being loaded (its host settles the zombies' owners
+// before the peers come in); the session layer sets it.
+bool IsSessionLoadingPreviousGame();
+void SetSessionLoadingPreviousGame(bool loading);
 // Connected, the active client's mesh ready and the session not closing: what prop states need.
 bool IsNetworkSessionActive();
 

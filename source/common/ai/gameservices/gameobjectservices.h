@@ -17,6 +17,8 @@ public:
     int32_t GetZombieBoneCount(const cZombieInfo& zombie) override;
     // A zombie updating without an update info has no list to keep the prop in.
     bool CanZombieHoldProps(const cZombieInfo& zombie) override;
+    // The zombie's network authority is the scene's local player (zombieownershipservices.cpp).
+    bool IsZombieLocallyOwned(const cZombieInfo& zombie) override;
     // The replacement takes the held prop's hold slots; without one the held prop is let go.
     void SwapHeldProp(cGameActor& holder, cDynamicProp& held, cDynamicProp* replacement) override;
 };

@@ -27,6 +27,7 @@
 #include "source/common/ai/gameservices/propeffectservices.h"
 #include "source/common/ai/gameservices/propnetservices.h"
 #include "source/common/ai/gameservices/animgoalnetservices.h"
+#include "source/common/ai/gameservices/zombienetservices.h"
 #include "source/common/ai/gameservices/propobjectservices.h"
 #include "source/common/ai/gameservices/propreactionservices.h"
 #include "source/common/ai/gameservices/pushableservices.h"
@@ -67,6 +68,7 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallPropReactionServices();
         InstallPropNetServices();
         InstallAnimGoalNetServices();
+        InstallZombieNetServices();
         // The special props' own services.
         InstallDoorServices();
         InstallPushableServices();

@@ -116,6 +116,13 @@ public:
     void AcquireZombieForUse(cZombieInfo* zombie, int32_t mode) override;
     void DestroyZombieNow(cZombieInfo* zombie) override;
     int32_t GetPoolOfZombie(int32_t index) override;
+    // Who decides a zombie, from its network authority (zombieownershipservices.cpp): owned here;
+    // the local ownership kind cleared; a hit on a zombie locked to another user is that user's to
+    // decide; a peer's sync check compared with the records here.
+    bool IsZombieLocallyOwned(const cZombieInfo* zombie) override;
+    void ClearZombieOwnershipKind(cZombieInfo* zombie) override;
+    int32_t ArbitrateZombieDamage(cZombieInfo* zombie, cGameActor* attacker) override;
+    void CompareZombieSync(const cZombieSyncCheckBroadcastEvent& check) override;
     bool HasFreeEventSlots(int32_t strict) override;
     // Props onto zombies (handlerzombieprops.cpp): a created prop sits on the bone itself; registering
     // lists it in the zombie's attached props and the scene's registry of props stuck on zombies.

@@ -34,12 +34,14 @@ public:
     bool GetHoldAnimationSet(uint32_t& key) override;
     // Every game scene carries its player interface.
     bool HasPlayerInterface() override { return true; }
+    // The zombie's network authority is the scene's local player (zombieownershipservices.cpp).
+    bool IsZombieLocallyOwned(const cZombieInfo& zombie) override;
     // Left neutral:
     // - IsCharging, HidesPushedProp, KnockBack, GiveToPlayer,
     //   OnPushableTaken, OnPushableReleased, OnPropExpired, RefreshHeldItem, IsGrabBlocked,
     //   GetPickUpRadius, FoldDamageBonus: the player's pushable assignment, its interface, inventory
     //   and attributes (player character, 12), which set the pushing flag and hand pushables over.
-    // - The zombies on the seats and the riding zombie (IsZombieLocallyOwned, ChipZombie,
+    // - The zombies on the seats and the riding zombie (ChipZombie,
     //   ElectrifyZombie, AwardPoints, FindNearestLimb, HidesRiddenProp, HasSeatFlag, UpdateHeldProp): zombies
     //   (11).
 };

@@ -11,6 +11,8 @@ public:
     // The game scene's updating list; none without a game scene.
     int32_t GetNumUpdatingZombies() override;
     cZombieInfo* GetUpdatingZombie(int32_t n) override;
+    // The zombie's network authority is the scene's local player (zombieownershipservices.cpp).
+    bool IsOwnedHere(const cZombieInfo& zombie) override;
 };
 
 void InstallZombieLureServices();

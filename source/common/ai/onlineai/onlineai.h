@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "source/common/ai/onlineai/zombiesync.h"
 #include "source/common/ai/placeholdermanager.h"
 
 class cDynamicProp;
@@ -69,6 +70,9 @@ public:
     // Applies the record last received from the peer for the actor, if one waits.
     virtual void ProcessRemoteAnimGoal(cHumanActor& actor);
 
+    // The synchroniser's zombie dead-reckoning traffic.
+    cZombieSynchroniser& GetZombieSynchroniser() { return mZombieSynchroniser; }
+
     // Null outside players 0 to 3.
     tInteractionList* GetInteractionList(int32_t player) {
         return player >= 0 && player < NUM_PLAYERS ? &mInteractionLists[player] : nullptr;
@@ -84,4 +88,5 @@ private:
     bool mAnimGoalSyncSuspended = false;
     tInteractionList mInteractionLists[NUM_PLAYERS];
     tOnlinePlayerRecord mPlayerRecords[NUM_PLAYERS];
+    cZombieSynchroniser mZombieSynchroniser;
 };

@@ -1,6 +1,7 @@
 // Two machines of a co-op session in one process: a host scene (user 0) and a client scene (user 1)
 // over one game object, joined by a loopback mesh that carries every unit one machine's dispatch
-// sends, and every prop state unit and animation goal unit it sends, to the other's receive path. Only one machine runs at a time:
+// sends, and every prop state unit, animation goal unit and zombie dead-reckoning unit it sends, to the
+// other's receive path. Only one machine runs at a time:
 // running as a machine makes its scene the game scene and its session role and mesh the live ones.
 #pragma once
 
@@ -69,7 +70,9 @@ public:
             mInFlight.pop_front();
             As(1 - unit.mFrom, [&] {
                 const int32_t length = static_cast<int32_t>(unit.mBytes.size());
-                if (unit.mAnimGoal)
+                if (unit.mZombieDeadReckon)
+                    ReceiveZombieDeadReckonUnit(unit.mBytes.data(), length, UserOf(unit.mFrom));
+                else if (unit.mAnimGoal)
                     ReceiveAnimGoalUnit(unit.mBytes.data(), length, UserOf(unit.mFrom));
                 else if (unit.mPropState)
                     ReceivePropStateUnit(unit.mBytes.data(), length, UserOf(unit.mFrom));
@@ -88,6 +91,7 @@ public:
     int32_t SentBy(int32_t machine) const { return mMeshes[machine].mSent; }
     int32_t PropStatesSentBy(int32_t machine) const { return mMeshes[machine].mSentPropStates; }
     int32_t AnimGoalsSentBy(int32_t machine) const { return mMeshes[machine].mSentAnimGoals; }
+    int32_t ZombieDeadReckonsSentBy(int32_t machine) const { return mMeshes[machine].mSentZombieDeadReckons; }
     // The bytes of the first unit in flight, for a test that alters what the network carries.
     std::vector<uint8_t>* FirstInFlight() { return mInFlight.empty() ? nullptr : &mInFlight.front().mBytes; }
 
@@ -97,6 +101,7 @@ private:
         std::vector<uint8_t> mBytes;
         bool mPropState = false;  // a prop's motion, not an event
         bool mAnimGoal = false;   // an actor's animation goal record
+        bool mZombieDeadReckon = false;  // a zombie's dead-reckoning message
     };
     class cLoopbackMesh : public cP2PConnMesh {
     public:
@@ -125,7 +130,15 @@ private:
             mSession->mInFlight.push_back(std::move(sent));
             return true;
         }
+        bool SendZombieDeadReckonUnit(const uint8_t* unit, int32_t length) override {
+            ++mSentZombieDeadReckons;
+            tUnit sent{mMachine, std::vector<uint8_t>(unit, unit + length)};
+            sent.mZombieDeadReckon = true;
+            mSession->mInFlight.push_back(std::move(sent));
+            return true;
+        }
         cTwoSceneSession* mSession = nullptr;
+        int32_t mSentZombieDeadReckons = 0;
         int32_t mMachine = HOST;
         int32_t mSentAnimGoals = 0;
         int32_t mSentPropStates = 0;

@@ -727,10 +727,6 @@ void cZombieManager::ReleaseZombieResources(cZombieInfo& zombie) {
 
 // ---- The frame ----
 
-// Zombie network ownership answers these two.
-void cZombieManager::UpdateNetworkOwnership(float) {}
-void cZombieManager::SendDeadReckoning() {}
-
 void cZombieManager::CacheNumAliveZombies() {
     if (mAliveCountValid) return;
     const tTicks start = ReadTimer();

@@ -629,6 +629,31 @@ public:
     bool IsNetworkGame() const;
     // ---- end of zombie bodies and animation ----
 
+    // ---- Zombie network ownership and dead reckoning (zombienetwork.cpp) ----
+    static constexpr float AUTHORITY_SECONDS = 3.0f;
+    static constexpr float SHARED_POOL_AUTHORITY_SECONDS = 1e20f;
+    static constexpr float MAX_BACKOFF_SECONDS = 5.0f;
+    static constexpr int32_t BACKOFF_STREAM = 3;
+    static constexpr int32_t SEND_INTERVAL_FRAMES = 15;
+    // The network half of the frame: ownership, then sending. The game state manager's co-op host
+    // step runs it alone as a previous game is loaded.
+    void UpdateNetworkZombies(float dt);
+    // A received snapshot of zombie index from the peer the session knows as senderUser, cached for
+    // the next ownership step. A snapshot that names another sender is dropped (logged, false); with
+    // no zombies allocated it is stale and answers true; an index out of range answers false.
+    bool CacheZombieDeadReckonInfoFromNetwork(int32_t index, const tZombieDeadReckonSnapshot& buffer, int32_t senderUser);
+    // The user's zombies lose their lock and go to nobody in a connected game, else to the local user.
+    void ResetAuthorityOfUser(int32_t user);
+    // Users whose player is gone or leaving give their zombies up and leave the zombies' targets.
+    void OnUsersChanged();
+    void RemovePlayerFromTargets(const cGameActor* player);
+    // Authority over the zombie to the user (SetNetAuthority); a hand-over ends a blend in progress.
+    void SetZombieAuthority(cZombieInfo& zombie, int32_t user);
+    // "U1" to "U4" for users 0 to 3, "UN" otherwise; 'N', 'P', 'I' for kinds 0 to 2, '*' otherwise.
+    static const char* NetUserName(int32_t user);
+    static char NetOwnershipLetter(int32_t kind);
+    // ---- end of zombie network ownership and dead reckoning ----
+
     // ---- Targets, probes and the debug drawing (zombieprobesteps.cpp) ----
     // The zombies' box probes and ledge queries cast in the level's one phantom (GetAabbPhantom),
     // moved to each zombie before its probes; made here when the level's load found no physics world.

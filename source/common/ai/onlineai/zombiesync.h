@@ -1,0 +1,40 @@
+// The online AI synchroniser's zombie traffic: one dead-reckoning message per sent snapshot, a 6-byte
+// header (the message kind, the resource id that names the zombie, the body's length) in front of
+// the snapshot body, carried by the session's mesh to the peers.
+#pragma once
+
+#include <cstdint>
+
+#include "source/common/ai/zombieinfo.h"
+
+class cZombieManager;
+
+constexpr int32_t ZOMBIE_DEAD_RECKON_MESSAGE = 1;
+constexpr int32_t ZOMBIE_DEAD_RECKON_HEADER = 6;
+constexpr int32_t MAX_ZOMBIE_DEAD_RECKON_UNIT = ZOMBIE_DEAD_RECKON_HEADER + tZombieDeadReckonSnapshot::MAX_WIRE_SIZE;
+
+// The unit of a zombie's snapshot; the bytes written, 0 when nothing may be sent (an index that
+// does not fit 13 bits, a snapshot that is not finite, too small an output).
+int32_t WriteZombieDeadReckonUnit(int32_t index, const tZombieDeadReckonSnapshot& snapshot, uint8_t* out, int32_t size);
+// A peer's unit over exactly the bytes received: false (logged) for any other kind, a length that
+// does not match, a body that does not read, or a body whose resource id is not the header's.
+bool ReadZombieDeadReckonUnit(const uint8_t* unit, int32_t length, int32_t* index, tZombieDeadReckonSnapshot* snapshot);
+
+class cZombieSynchroniser {
+public:
+    static constexpr int32_t STATE_IDLE = 0;
+    static constexpr int32_t STATE_CONNECTED = 3;
+    // Connected while the session's mesh is up and its client ready.
+    int32_t GetState() const;
+    // Sends the zombie's snapshot to the peers at once (the session layer's priority queue stands in
+    // the mesh until it exists); false when not connected or the mesh takes no zombie traffic.
+    bool QueueZombieDeadReckoning(int32_t index, const tZombieDeadReckonSnapshot& snapshot);
+    // A received unit from the peer the session knows as senderUser, into the manager's cache.
+    bool ReceiveZombieDeadReckoning(cZombieManager& zombies, const uint8_t* unit, int32_t length, int32_t senderUser);
+    int32_t GetSentCount() const { return mSent; }
+    int32_t GetReceivedCount() const { return mReceived; }
+
+private:
+    int32_t mSent = 0;
+    int32_t mReceived = 0;
+};

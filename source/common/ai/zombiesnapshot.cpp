@@ -1,0 +1,109 @@
+// The wire body of one zombie snapshot: five named big-endian fields through the packet buffer, the
+// packed word re-ordered into "mU32" on the way.
+#include <cmath>
+
+#include "library/systemlib/common/debug.h"
+#include "source/common/ai/zombieinfo.h"
+#include "source/common/core/packetbuffer.h"
+
+namespace {
+
+// "mU32": resource id in bits 0-12, sequence 13-18, state 19-24, target kind 25-27, owner bits 28-29
+// and the local ownership kind 30-31.
+constexpr uint32_t WIRE_RESOURCE_MASK = 0x1FFF;
+constexpr uint32_t WIRE_SEQUENCE_SHIFT = 13;
+constexpr uint32_t WIRE_STATE_SHIFT = 19;
+constexpr uint32_t WIRE_KIND_SHIFT = 25;
+constexpr uint32_t WIRE_OWNER_SHIFT = 28;
+constexpr uint32_t WIRE_OWNERSHIP_KIND_SHIFT = 30;
+constexpr uint32_t TARGET_ID_WIRE_MASK = 0x1FFF;
+// Kinds above 4 name nothing a zombie can target.
+constexpr uint32_t LAST_TARGET_KIND = 4;
+
+using tSnapshot = tZombieDeadReckonSnapshot;
+
+uint32_t ToWireWord(uint32_t packed, int32_t resourceId) {
+    const uint32_t sequence = (packed & tSnapshot::SEQUENCE_MASK) >> tSnapshot::SEQUENCE_SHIFT;
+    const uint32_t state = packed & tSnapshot::STATE_MASK;
+    const uint32_t kind = (packed & tSnapshot::TARGET_KIND_MASK) >> tSnapshot::TARGET_KIND_SHIFT;
+    const uint32_t owner = (packed & tSnapshot::OWNER_MASK) >> tSnapshot::OWNER_SHIFT;
+    const uint32_t ownership = (packed & tSnapshot::OWNERSHIP_KIND_MASK) >> tSnapshot::OWNERSHIP_KIND_SHIFT;
+    return (static_cast<uint32_t>(resourceId) & WIRE_RESOURCE_MASK) | (sequence << WIRE_SEQUENCE_SHIFT) |
+           (state << WIRE_STATE_SHIFT) | (kind << WIRE_KIND_SHIFT) | (owner << WIRE_OWNER_SHIFT) |
+           (ownership << WIRE_OWNERSHIP_KIND_SHIFT);
+}
+
+uint32_t FromWireWord(uint32_t wire) {
+    const uint32_t sequence = (wire >> WIRE_SEQUENCE_SHIFT) & 0x3F;
+    const uint32_t state = (wire >> WIRE_STATE_SHIFT) & 0x3F;
+    const uint32_t kind = (wire >> WIRE_KIND_SHIFT) & 0x7;
+    const uint32_t owner = (wire >> WIRE_OWNER_SHIFT) & 0x3;
+    const uint32_t ownership = (wire >> WIRE_OWNERSHIP_KIND_SHIFT) & 0x3;
+    return state | (owner << tSnapshot::OWNER_SHIFT) | (ownership << tSnapshot::OWNERSHIP_KIND_SHIFT) |
+           (kind << tSnapshot::TARGET_KIND_SHIFT) | (sequence << tSnapshot::SEQUENCE_SHIFT);
+}
+
+}  // namespace
+
+void tZombieDeadReckonSnapshot::SetPosition(const COORD3& position) {
+    if (std::isnan(position.x) || std::isnan(position.y) || std::isnan(position.z)) {
+        dbAssertFailed("!IsNan(pos.x) && !IsNan(pos.y) && !IsNan(pos.z)", __FILE__, __LINE__);
+        return;
+    }
+    mPosition = position;
+}
+
+bool tZombieDeadReckonSnapshot::IsFinite() const {
+    return std::isfinite(mPosition.x) && std::isfinite(mPosition.y) && std::isfinite(mPosition.z) &&
+           std::isfinite(mHeading);
+}
+
+int32_t tZombieDeadReckonSnapshot::Write(int32_t resourceId, uint8_t* buffer, int32_t size) const {
+    if (!IsFinite()) {
+        // The sender's own fault: such a snapshot would move the peer's zombie nowhere sensible.
+        dbAssertFailed("snapshot position and heading are numbers", __FILE__, __LINE__);
+        return 0;
+    }
+    if (buffer == nullptr || size < 0) return 0;
+    cPacketBuffer packet(buffer, size, cPacketBuffer::MODE_BINARY);
+    packet.WriteUInt("mAnimation", mAnimation);
+    packet.BitStreamWritePackedVector("mPosition", mPosition.x, mPosition.y, mPosition.z);
+    packet.BitStreamWriteHalfFloat("mHeading", mHeading);
+    packet.WriteUInt("mU32", ToWireWord(mPacked, resourceId));
+    if (GetTargetKind() != 0) packet.WriteUShort("mTargetId", static_cast<uint32_t>(GetTargetId()) & TARGET_ID_WIRE_MASK);
+    return packet.HasOverrun() ? 0 : packet.GetPosition();
+}
+
+bool tZombieDeadReckonSnapshot::Read(const uint8_t* buffer, int32_t size, int32_t* resourceId) {
+    if (buffer == nullptr || size < MIN_WIRE_SIZE) {
+        dbLog("tZombieDeadReckonSnapshot::Read - a body of %d bytes is short, dropped\n", size);
+        return false;
+    }
+    // The reader only reads: the buffer's bytes are never written through it.
+    cPacketBuffer packet(const_cast<uint8_t*>(buffer), size, cPacketBuffer::MODE_BINARY);
+    tZombieDeadReckonSnapshot read;
+    read.mAnimation = static_cast<uint32_t>(packet.ReadInt());
+    packet.BitStreamReadPackedVector(read.mPosition.x, read.mPosition.y, read.mPosition.z);
+    read.mHeading = packet.BitStreamReadHalfFloat();
+    const uint32_t wire = static_cast<uint32_t>(packet.ReadInt());
+    read.mPacked = FromWireWord(wire);
+    const uint32_t kind = static_cast<uint32_t>(read.GetTargetKind());
+    if (kind != 0) {
+        const uint32_t id = packet.ReadUShort() & TARGET_ID_WIRE_MASK;
+        if (kind <= LAST_TARGET_KIND)
+            read.mPacked |= id << TARGET_ID_SHIFT;
+        else
+            read.mPacked &= ~TARGET_KIND_MASK;
+    }
+    if (packet.IsMalformed() || packet.GetPosition() != size) {
+        dbLog("tZombieDeadReckonSnapshot::Read - a body of %d bytes does not hold one snapshot, dropped\n", size);
+        return false;
+    }
+    if (!read.IsFinite()) {
+        dbLog("tZombieDeadReckonSnapshot::Read - position or heading is not a number, dropped\n");
+        return false;
+    }
+    *this = read;
+    if (resourceId != nullptr) *resourceId = static_cast<int32_t>(wire & WIRE_RESOURCE_MASK);
+    return true;
+}
