@@ -29,18 +29,6 @@ bool gAutomatedPlayerEnabled = false;
 
 // ---- The stand-in logics ----
 
-cPlayerAIStandInLogic::cPlayerAIStandInLogic(cScene* scene, int32_t id)
-    : cAILogic(tAILogicContext{scene, nullptr}), mId(id), mBuildStamp(++sStamp) {}
-
-bool cPlayerAIStandInLogic::Execute(cGameActor* actor, tActorCommand* command) {
-    ++mExecuteCount;
-    mExecuteStamp = ++sStamp;
-    mLastActor = actor;
-    if (!mScripted) return Step(actor, command);
-    if (mScriptedAnswer && command != nullptr) command->mType = mScriptedGoal;
-    return mScriptedAnswer;
-}
-
 // ---- Small tables ----
 
 const char* const gGroundMaterialNames[NUM_GROUND_MATERIALS] = {

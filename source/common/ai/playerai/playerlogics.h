@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "source/common/ai/npcai/assignments/npcaistandinlogics.h"
 #include "source/common/ai/npcai/npclogic.h"
 
 class cScene;
@@ -86,58 +87,29 @@ constexpr ePlayerLogicSlot PLAYER_LOGIC_RESET_ORDER[NUM_PLAYER_LOGICS] = {
     PLAYER_LOGIC_BATTLE,       PLAYER_LOGIC_BOSS_MINIGAME,  PLAYER_LOGIC_POKER_TABLE,  PLAYER_LOGIC_USED_PROP,
     PLAYER_LOGIC_LOOTER_MINIGAME, PLAYER_LOGIC_PUSHABLE,    PLAYER_LOGIC_AUTOMATED,    PLAYER_LOGIC_GAME_SHOW};
 
-// A player logic whose behaviour is built by a later change: it records its calls on one counter
-// shared by all of them and answers false, or what a script gives it.
-class cPlayerAIStandInLogic : public cAILogic {
+// A player logic whose behaviour is built by a later change: the NPC AI's recording stand-in, which also
+// stamps its asks and its own per-frame update on the same counter.
+class cPlayerAIStandInLogic : public cNPCAIStandInLogic {
 public:
-    cPlayerAIStandInLogic(cScene* scene, int32_t id);
+    cPlayerAIStandInLogic(cScene* scene, int32_t id) : cNPCAIStandInLogic(scene, id) {}
 
-    bool Execute(cGameActor* actor, tActorCommand* command) override;
-    void Reset() override { mResetStamp = ++sStamp; }
+    bool Execute(cGameActor* actor, tActorCommand* command) override {
+        mExecuteStamp = NextStamp();
+        return cNPCAIStandInLogic::Execute(actor, command);
+    }
     // The logic's own per-frame update (the automated players have one).
     virtual void UpdateSelf(float dt) {
         (void)dt;
         ++mUpdateCount;
-        mUpdateStamp = ++sStamp;
+        mUpdateStamp = NextStamp();
     }
 
-    // From now on Execute answers this, writing the goal into the command when it answers true.
-    void Script(bool answer, int32_t goal) {
-        mScripted = true;
-        mScriptedAnswer = answer;
-        mScriptedGoal = goal;
-    }
-    void ClearScript() { mScripted = false; }
-
-    int32_t GetId() const { return mId; }
-    int32_t GetExecuteCount() const { return mExecuteCount; }
     int32_t GetUpdateCount() const { return mUpdateCount; }
-    const cGameActor* GetLastActor() const { return mLastActor; }
-    uint32_t GetBuildStamp() const { return mBuildStamp; }
-    uint32_t GetResetStamp() const { return mResetStamp; }
     uint32_t GetExecuteStamp() const { return mExecuteStamp; }
     uint32_t GetUpdateStamp() const { return mUpdateStamp; }
-    static uint32_t NextStamp() { return ++sStamp; }
-
-protected:
-    // The logic's own answer while it has no script.
-    virtual bool Step(cGameActor* actor, tActorCommand* command) {
-        (void)actor;
-        (void)command;
-        return false;
-    }
 
 private:
-    static inline uint32_t sStamp = 0;
-    int32_t mId;
-    bool mScripted = false;
-    bool mScriptedAnswer = false;
-    int32_t mScriptedGoal = 0;
-    int32_t mExecuteCount = 0;
     int32_t mUpdateCount = 0;
-    const cGameActor* mLastActor = nullptr;
-    uint32_t mBuildStamp = 0;
-    uint32_t mResetStamp = 0;
     uint32_t mExecuteStamp = 0;
     uint32_t mUpdateStamp = 0;
 };

@@ -31,6 +31,7 @@ public:
     // When the logic was built and last reset, on one counter shared by all of them.
     uint32_t GetBuildStamp() const { return mBuildStamp; }
     uint32_t GetResetStamp() const { return mResetStamp; }
+    static uint32_t NextStamp() { return ++sStamp; }
 
 protected:
     // The logic's own answer while it has no script.
