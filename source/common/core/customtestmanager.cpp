@@ -964,6 +964,44 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         std::snprintf(state, sizeof(state), "%d", zombie->GetDesiredState());
         const char* values[] = {result, state};
         SendNamed("zombieknockeddown", values, 2);
+    } else if (Is(command, "setzombieonfire") && count >= 3) {
+        // The updating zombie of that index is set on fire for the seconds by the local player, as a
+        // timed effect from any machine does: the event goes out and its handler lights the zombie.
+        int32_t index;
+        float seconds = 0.0f;
+        cScene* scene = GameScene();
+        cBroadcastManager* broadcasts = GameBroadcasts();
+        const cZombieManager* zombies = GameSceneZombies();
+        cZombieInfo* zombie = zombies && ParseInt(words[1], &index) ? zombies->GetUpdatingZombie(index) : nullptr;
+        if (!zombie || !broadcasts || !ParseFloat(words[2], &seconds)) {
+            SendError("zombie not found");
+            return;
+        }
+        cTimedEffectBroadcastEvent fire;
+        fire.Set(zombie, scene->GetPlayer(scene->GetLocalUserPlayer()), seconds, nullptr);
+        broadcasts->Broadcast(fire, __FILE__, __LINE__);
+        char record[16];
+        std::snprintf(record, sizeof(record), "%d", zombie->GetZombieIndex());
+        const char* values[] = {record};
+        SendNamed("zombieonfire", values, 1);
+    } else if (Is(command, "getzombiefire") && count >= 2) {
+        // The fire of the zombie record of that index: burning, flames running, char, health, state.
+        int32_t index;
+        const cZombieManager* zombies = GameSceneZombies();
+        const cZombieInfo* zombie = zombies && ParseInt(words[1], &index) ? zombies->GetZombieInfo(index) : nullptr;
+        if (!zombie) {
+            SendError("zombie not found");
+            return;
+        }
+        const tZombieUpdateInfo* info = zombie->GetUpdateInfo();
+        char burning[8], flames[8], charred[16], health[32], state[16];
+        std::snprintf(burning, sizeof(burning), "%d", info != nullptr && info->mOnFire ? 1 : 0);
+        std::snprintf(flames, sizeof(flames), "%d", info != nullptr && info->mFireMainEffect != -1 ? 1 : 0);
+        std::snprintf(charred, sizeof(charred), "%d", zombie->mCharAmount);
+        std::snprintf(health, sizeof(health), "%f", zombie->mHealth);
+        std::snprintf(state, sizeof(state), "%d", zombie->GetState());
+        const char* values[] = {burning, flames, charred, health, state};
+        SendNamed("zombiefire", values, 5);
     } else if (Is(command, "dumbzombies") && count >= 2) {
         gDumbZombies = Is(words[1], "true");
     } else if (Is(command, "promptforlogin")) {

@@ -1911,4 +1911,69 @@ TEST_F(ProcessTest, ALevelFrameWithoutAFolderIsRefused) {
     EXPECT_EQ(output.find("WinMain"), std::string::npos) << output;
 }
 
+
+// ---- A zombie's fire in the running game ----
+// The named reply to a command, its fields after the name; false without one.
+template <typename tRun>
+bool AskNamed(const tRun& run, const std::string& command, const std::string& name, std::string* fields) {
+    std::string replies;
+    const std::string named = name + ":";
+    if (!run.Send(command)) return false;
+    for (int32_t tries = 0; tries < 100; ++tries) {
+        const size_t at = replies.rfind(named);
+        const size_t line = at != std::string::npos ? replies.find('\n', at) : std::string::npos;
+        if (line != std::string::npos) {
+            *fields = replies.substr(at + named.size(), line - at - named.size());
+            return true;
+        }
+        if (replies.find("zombie not found") != std::string::npos) return false;
+        char buffer[256];
+        const int32_t got = run.Receive(buffer, sizeof(buffer));
+        if (got > 0)
+            replies.append(buffer, static_cast<size_t>(got));
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// A sample zombie set on fire through the test interpreter goes through the timed-effect event and its
+// handler: it chars as it burns, the fire kills it, and once the fire is out its flames have stopped.
+// Where the level's particles have no flame to start, the fire's certain kill is what kills.
+TEST_F(ProcessTest, ASampleZombieSetOnFireBurnsCharsDiesAndItsFlamesStop) {
+    cHarnessRun run(*this, 1000);
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    ok = ok && run.Send("connect\n");
+    tHarnessZombie zombie;
+    bool found = false;
+    for (int32_t asks = 0; ok && asks < 100 && !found; ++asks) {
+        found = AskZombie(run, 0, &zombie);
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::string fields;
+    int32_t record = -1;
+    const bool lit = found && AskNamed(run, "setzombieonfire 0 3\n", "zombieonfire", &fields) &&
+                     std::sscanf(fields.c_str(), "%d", &record) == 1;
+    bool died = false, out = false;
+    int32_t charred = 0;
+    for (int32_t asks = 0; lit && asks < 100 && !out; ++asks) {
+        int32_t burning = 0, flames = 0, amount = 0, state = -1;
+        float health = 0.0f;
+        if (AskNamed(run, "getzombiefire " + std::to_string(record) + "\n", "zombiefire", &fields) &&
+            std::sscanf(fields.c_str(), "%d,%d,%d,%f,%d", &burning, &flames, &amount, &health, &state) == 5) {
+            charred = std::max(charred, amount);
+            died = died || health <= 0.0f;
+            out = died && charred > 0 && burning == 0 && flames == 0;
+        }
+        if (!out) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(found) << output;
+    ASSERT_TRUE(lit) << output;
+    EXPECT_GT(charred, 0) << output;
+    EXPECT_TRUE(died) << output;
+    EXPECT_TRUE(out) << output;
+}
+
 }  // namespace
