@@ -964,9 +964,10 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         std::snprintf(state, sizeof(state), "%d", zombie->GetDesiredState());
         const char* values[] = {result, state};
         SendNamed("zombieknockeddown", values, 2);
-    } else if (Is(command, "setzombieonfire") && count >= 3) {
-        // The updating zombie of that index is set on fire for the seconds by the local player, as a
-        // timed effect from any machine does: the event goes out and its handler lights the zombie.
+    } else if ((Is(command, "setzombieonfire") || Is(command, "freezezombie")) && count >= 3) {
+        // The updating zombie of that index is set on fire, or frozen fully, for the seconds by the
+        // local player, as a timed effect from any machine does: the event goes out and its handler
+        // lights or freezes the zombie.
         int32_t index;
         float seconds = 0.0f;
         cScene* scene = GameScene();
@@ -977,15 +978,22 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
             SendError("zombie not found");
             return;
         }
-        cTimedEffectBroadcastEvent fire;
-        fire.Set(zombie, scene->GetPlayer(scene->GetLocalUserPlayer()), seconds, nullptr);
-        broadcasts->Broadcast(fire, __FILE__, __LINE__);
+        constexpr float TEST_FREEZE_RATE = 0.05f;
+        const bool freeze = Is(command, "freezezombie");
+        cTimedEffectBroadcastEvent effect;
+        cGameActor* player = scene->GetPlayer(scene->GetLocalUserPlayer());
+        if (freeze)
+            effect.SetFreeze(zombie, player, seconds, TEST_FREEZE_RATE, 1.0f, nullptr);
+        else
+            effect.Set(zombie, player, seconds, nullptr);
+        broadcasts->Broadcast(effect, __FILE__, __LINE__);
         char record[16];
         std::snprintf(record, sizeof(record), "%d", zombie->GetZombieIndex());
         const char* values[] = {record};
-        SendNamed("zombieonfire", values, 1);
+        SendNamed(freeze ? "zombiefrozen" : "zombieonfire", values, 1);
     } else if (Is(command, "getzombiefire") && count >= 2) {
-        // The fire of the zombie record of that index: burning, flames running, char, health, state.
+        // The fire of the zombie record of that index: burning, flames running, char, health, state,
+        // and its freeze state (4 none).
         int32_t index;
         const cZombieManager* zombies = GameSceneZombies();
         const cZombieInfo* zombie = zombies && ParseInt(words[1], &index) ? zombies->GetZombieInfo(index) : nullptr;
@@ -994,14 +1002,16 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
             return;
         }
         const tZombieUpdateInfo* info = zombie->GetUpdateInfo();
-        char burning[8], flames[8], charred[16], health[32], state[16];
+        char burning[8], flames[8], charred[16], health[32], state[16], freezing[16];
         std::snprintf(burning, sizeof(burning), "%d", info != nullptr && info->mOnFire ? 1 : 0);
         std::snprintf(flames, sizeof(flames), "%d", info != nullptr && info->mFireMainEffect != -1 ? 1 : 0);
         std::snprintf(charred, sizeof(charred), "%d", zombie->mCharAmount);
         std::snprintf(health, sizeof(health), "%f", zombie->mHealth);
         std::snprintf(state, sizeof(state), "%d", zombie->GetState());
-        const char* values[] = {burning, flames, charred, health, state};
-        SendNamed("zombiefire", values, 5);
+        std::snprintf(freezing, sizeof(freezing), "%d",
+                      info != nullptr ? info->mFreezeState : tZombieUpdateInfo::FREEZE_STATE_NONE);
+        const char* values[] = {burning, flames, charred, health, state, freezing};
+        SendNamed("zombiefire", values, 6);
     } else if (Is(command, "dumbzombies") && count >= 2) {
         gDumbZombies = Is(words[1], "true");
     } else if (Is(command, "promptforlogin")) {

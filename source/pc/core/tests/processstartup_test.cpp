@@ -1939,8 +1939,9 @@ bool AskNamed(const tRun& run, const std::string& command, const std::string& na
 
 // A sample zombie set on fire through the test interpreter goes through the timed-effect event and its
 // handler: it chars as it burns, the fire kills it, and once the fire is out its flames have stopped.
-// Where the level's particles have no flame to start, the fire's certain kill is what kills.
-TEST_F(ProcessTest, ASampleZombieSetOnFireBurnsCharsDiesAndItsFlamesStop) {
+// Where the level's particles have no flame to start, the fire's certain kill is what kills. Another
+// zombie frozen the same way freezes solid.
+TEST_F(ProcessTest, SampleZombiesSetOnFireOrFrozenByTimedEffectsBurnOutOrFreezeSolid) {
     cHarnessRun run(*this, 1000);
     bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
     ok = ok && run.Send("connect\n");
@@ -1951,21 +1952,31 @@ TEST_F(ProcessTest, ASampleZombieSetOnFireBurnsCharsDiesAndItsFlamesStop) {
         if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     std::string fields;
-    int32_t record = -1;
+    int32_t record = -1, frozenRecord = -1;
     const bool lit = found && AskNamed(run, "setzombieonfire 0 3\n", "zombieonfire", &fields) &&
                      std::sscanf(fields.c_str(), "%d", &record) == 1;
-    bool died = false, out = false;
+    const bool freezing = lit && AskNamed(run, "freezezombie 1 20\n", "zombiefrozen", &fields) &&
+                          std::sscanf(fields.c_str(), "%d", &frozenRecord) == 1 && frozenRecord != record;
+    constexpr int32_t FROZEN_SOLID = 2;  // the freeze state of a zombie frozen solid
+    bool died = false, out = false, frozen = false;
     int32_t charred = 0;
-    for (int32_t asks = 0; lit && asks < 100 && !out; ++asks) {
-        int32_t burning = 0, flames = 0, amount = 0, state = -1;
+    auto ask = [&run, &fields](int32_t zombieRecord, int32_t* burning, int32_t* flames, int32_t* amount,
+                               float* health, int32_t* freeze) {
+        int32_t state = -1;
+        return AskNamed(run, "getzombiefire " + std::to_string(zombieRecord) + "\n", "zombiefire", &fields) &&
+               std::sscanf(fields.c_str(), "%d,%d,%d,%f,%d,%d", burning, flames, amount, health, &state, freeze) == 6;
+    };
+    for (int32_t asks = 0; lit && asks < 100 && !(out && (frozen || !freezing)); ++asks) {
+        int32_t burning = 0, flames = 0, amount = 0, freeze = 4;
         float health = 0.0f;
-        if (AskNamed(run, "getzombiefire " + std::to_string(record) + "\n", "zombiefire", &fields) &&
-            std::sscanf(fields.c_str(), "%d,%d,%d,%f,%d", &burning, &flames, &amount, &health, &state) == 5) {
+        if (!out && ask(record, &burning, &flames, &amount, &health, &freeze)) {
             charred = std::max(charred, amount);
             died = died || health <= 0.0f;
             out = died && charred > 0 && burning == 0 && flames == 0;
         }
-        if (!out) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (freezing && !frozen && ask(frozenRecord, &burning, &flames, &amount, &health, &freeze))
+            frozen = freeze == FROZEN_SOLID;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
@@ -1974,6 +1985,8 @@ TEST_F(ProcessTest, ASampleZombieSetOnFireBurnsCharsDiesAndItsFlamesStop) {
     EXPECT_GT(charred, 0) << output;
     EXPECT_TRUE(died) << output;
     EXPECT_TRUE(out) << output;
+    EXPECT_TRUE(freezing) << output;
+    EXPECT_TRUE(frozen) << output;
 }
 
 }  // namespace
