@@ -1672,6 +1672,8 @@ TEST_F(ProcessTest, TheAsyncLoadManagerRunsEveryFrame) {
     gServiceCallHook = nullptr;
     gAssertHandler = savedHandler;
     EXPECT_GE(gAsyncLoadUpdates, 6);
+    // The process would end here; the tests after this one in the same process expect no game object.
+    cGame::Destroy();
     ResetConfiguration();
 }
 
