@@ -1937,7 +1937,7 @@ TEST_F(ProcessTest, ASampleZombieChasesThePlayerNearItAndAttacksWithinReach) {
         tHarnessZombie now;
         if (AskZombie(run, 0, &now)) {
             seen += std::to_string(now.mFullState) + ' ';
-            attacked = now.mFullState == 4;  // ATTACK
+            attacked = now.mFullState == 4;          // ATTACK
             chased = chased || now.mFullState == 1;  // CHASE
             const float dx = player.x - now.mX, dz = player.z - now.mZ;
             const float length = std::sqrt(dx * dx + dz * dz);
