@@ -784,7 +784,9 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
             SendError("player not found");
             return true;
         }
-        player->SetPosition(position);
+        // A warp, as the game places actors: the character proxy, which the player follows each
+        // frame, goes with it.
+        player->GetController().Warp(position, player->GetHeading());
         return true;
     }
     if (Is(command, "kill-local-player")) {

@@ -1913,4 +1913,50 @@ TEST_F(ProcessTest, ALevelFrameWithoutAFolderIsRefused) {
     EXPECT_EQ(output.find("WinMain"), std::string::npos) << output;
 }
 
+// The local player set down a few metres from an updating sample zombie is its target and seen: the
+// zombie chases (full state 1) and walks towards the player; set down just in front of the chasing
+// zombie, the player is within its reach and the zombie attacks (full state 4).
+TEST_F(ProcessTest, ASampleZombieChasesThePlayerNearItAndAttacksWithinReach) {
+    cHarnessRun run(*this, 1000);
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    ok = ok && run.Send("connect\n");
+    tHarnessZombie start;
+    bool found = false;
+    for (int32_t asks = 0; ok && asks < 100 && !found; ++asks) {
+        found = AskZombie(run, 0, &start);
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const COORD3 player(start.mX + 4.0f, start.mY, start.mZ);
+    const auto place = [&](const COORD3& at) {
+        char line[160];
+        std::snprintf(line, sizeof(line), "setplayerpos 0 %f %f %f\n", at.x, at.y, at.z);
+        return run.Send(line);
+    };
+    ok = found && place(player);
+    bool chased = false, attacked = false, nearer = false;
+    std::string seen;
+    for (int32_t asks = 0; ok && asks < 150 && !attacked; ++asks) {
+        tHarnessZombie now;
+        if (AskZombie(run, 0, &now)) {
+            seen += std::to_string(now.mFullState) + ' ';
+            attacked = now.mFullState == 4;          // ATTACK
+            chased = chased || now.mFullState == 1;  // CHASE
+            const float dx = player.x - now.mX, dz = player.z - now.mZ;
+            const float length = std::sqrt(dx * dx + dz * dz);
+            if (now.mFullState == 1 && !nearer && length < 3.7f) {
+                // The zombie has walked towards the player; now half a metre ahead of it.
+                nearer = true;
+                ok = place(COORD3(now.mX + 0.5f * dx / length, now.mY, now.mZ + 0.5f * dz / length));
+            }
+        }
+        if (!attacked) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_TRUE(chased) << seen;
+    EXPECT_TRUE(nearer) << "the chasing zombie walks towards its target: " << seen;
+    EXPECT_TRUE(attacked) << seen;
+}
+
 }  // namespace
