@@ -1957,6 +1957,7 @@ TEST_F(ProcessTest, ASampleZombieChasesThePlayerNearItAndAttacksWithinReach) {
     EXPECT_TRUE(chased) << seen;
     EXPECT_TRUE(nearer) << "the chasing zombie walks towards its target: " << seen;
     EXPECT_TRUE(attacked) << seen;
+}
 
 // ---- Two copies of the game on a loopback co-op session ----
 
