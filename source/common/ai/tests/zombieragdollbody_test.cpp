@@ -101,14 +101,19 @@ TEST_P(ZombieRagdollOnTheKitDrop, AZombieFallsToRestOnTheFloorAndItsRagdollSettl
     // Standing: the pelvis a metre up, the head above it.
     EXPECT_NEAR(physics::GetTransform(mInfo->mInstance->GetBody(0)).position.y, 1.0f, 1e-3f);
     EXPECT_GT(physics::GetTransform(mInfo->mInstance->GetBody(3)).position.y, 1.5f);
-    const int32_t limit = static_cast<int32_t>(10.0f / drop.step);
+    const int32_t limit = static_cast<int32_t>(cZombieRagdoll::ACTIVE_TIME / drop.step) + 1;
     int32_t frames = 0;
     for (; frames < limit && mSlot->mState == cZombieRagdoll::STATE_ACTIVE; ++frames) {
         gLibPhysics->Update(drop.step);
         mSlot->Update(drop.step);
         mSlot->CopyToPose(nullptr);
     }
+    // Knocked down (twice the gravity or more) it ends by coming to rest, well before its active time
+    // runs out; at the world's own gravity the limbs keep rolling a little and the active time ends it.
     EXPECT_EQ(mSlot->mState, cZombieRagdoll::STATE_FREE) << frames;
+    if (drop.gravityFactor >= 2.0f) {
+        EXPECT_LT(static_cast<float>(frames) * drop.step, 0.8f * cZombieRagdoll::ACTIVE_TIME);
+    }
     EXPECT_EQ(mSlot->mZombie, &mZombie);
     // Every body lies on the floor's top (y 0), none inside it; the zombie is where its pelvis lies,
     // a body's radius up.
