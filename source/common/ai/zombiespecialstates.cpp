@@ -89,9 +89,9 @@ bool cZombieSpecialStateServices::HoldsImpalingProp(const cGameActor* actor) {
     return held != nullptr && (IsActorOfKind(held, IMPALING_KINDS[0]) || IsActorOfKind(held, IMPALING_KINDS[1]));
 }
 
-uint32_t cZombieSpecialStateServices::GetStoredHeldZombieKey(const cGameActor* actor) {
-    return actor != nullptr ? static_cast<uint32_t>(actor->GetStatusInfo().mGrapple.mHeldZombieValue) : 0u;
-}
+// The actor status info stores no held-zombie key yet; the actor status info (10) answers it once it
+// does.
+uint32_t cZombieSpecialStateServices::GetStoredHeldZombieKey(const cGameActor*) { return 0u; }
 
 bool cZombieSpecialStateServices::GetTimeSinceEvent(const cGameActor* actor, uint32_t event, float* time) {
     const cAnimStateWorkspace* workspace = MainWorkspace(actor);
@@ -249,6 +249,16 @@ float HeadingTo(const cZombieInfo* zombie, const COORD3& point) {
     return std::atan2(to.x, to.z);
 }
 
+// The actor grappled by the zombie: the update info's, else the one the grapple event linked.
+cGameActor* GrabbingActor(const tZombieUpdateInfo* info) {
+    return info->mGrabbingActor != nullptr ? info->mGrabbingActor : info->mGrabbedActor;
+}
+
+// The actor holding the zombie: the update info's, else the one the holder's status linked.
+cGameActor* HoldingActor(const tZombieUpdateInfo* info) {
+    return info->mHoldingActor != nullptr ? info->mHoldingActor : info->mGrapplingActor;
+}
+
 void FillStandard(tZombieTransition* transition) {
     if (transition == nullptr) return;
     transition->Clear();
@@ -263,7 +273,7 @@ uint32_t ChooseHeldAnimation(cZombieInfo* zombie) {
     tZombieUpdateInfo* info = zombie != nullptr ? zombie->GetUpdateInfo() : nullptr;
     if (info == nullptr) return 0;
     cZombieSpecialStateServices& services = S();
-    if (const cGameActor* holder = info->mHoldingActor) {
+    if (const cGameActor* holder = HoldingActor(info)) {
         if (services.HoldsImpalingProp(holder)) return services.GetStoredHeldZombieKey(holder);
         const int32_t state = services.GetActorAnimState(holder);
         for (int32_t i = 0; i < 4; ++i)
@@ -323,23 +333,25 @@ bool cZombieStateServices::HoldsCarriedObjectItem(const cZombieInfo& zombie) {
 
 void ZombieGrappleEnter(cZombieInfo* zombie, cScene*, tZombieTransition*) {
     tZombieUpdateInfo* info = zombie != nullptr ? zombie->GetUpdateInfo() : nullptr;
-    if (info == nullptr || !zombie->IsLocallyOwned() || info->mGrabbingActor == nullptr) return;
+    cGameActor* actor = info != nullptr ? GrabbingActor(info) : nullptr;
+    if (actor == nullptr || !zombie->IsLocallyOwned()) return;
     cZombieSpecialStateServices& services = S();
-    const tGrappleTableRow* row = GetGrappleTableRow(services.GetGrappleKind(info->mGrabbingActor));
+    const tGrappleTableRow* row = GetGrappleTableRow(services.GetGrappleKind(actor));
     // The table's first key is the one the zombie plays (the grapple's own sync plays it too).
     const uint32_t key = row != nullptr ? row->mActorHash : 0u;
     Play(zombie, key, key == GRAPPLE_ENGAGE_KEY ? GRAPPLE_ENGAGE_OFFSET : 0.0f);
-    services.SetAttackerCount(info->mGrabbingActor, 0);
+    services.SetAttackerCount(actor, 0);
 }
 
 void ZombieGrappleUpdate(cZombieInfo* zombie, cScene* scene) {
     tZombieUpdateInfo* info = zombie != nullptr ? zombie->GetUpdateInfo() : nullptr;
     if (info == nullptr || HandleInterrupts(zombie, scene)) return;
-    cGameActor* actor = info->mGrabbingActor;
+    cGameActor* actor = GrabbingActor(info);
     if (actor == nullptr) return;
     cZombieSpecialStateServices& services = S();
     if (services.GetGrappledZombie(actor) != zombie) {
         info->mGrabbingActor = nullptr;
+        info->mGrabbedActor = nullptr;
         RequestState(zombie, ZOMBIESTATE_IDLE);
         return;
     }
@@ -403,9 +415,10 @@ void ZombieHeldByActorEnter(cZombieInfo* zombie, cScene* scene, tZombieTransitio
         info->mFlagByte2 &= static_cast<uint8_t>(~tZombieUpdateInfo::FLAG2_ATTACK_LOCK);
         info->mReactionValues[0] = 0.0f;
     }
+    cGameActor* holder = HoldingActor(info);
     float offset = 0.0f;
     float since = 0.0f;
-    if (info->mHoldingActor != nullptr && services.GetTimeSinceEvent(info->mHoldingActor, HELD_OFFSET_EVENT, &since))
+    if (holder != nullptr && services.GetTimeSinceEvent(holder, HELD_OFFSET_EVENT, &since))
         offset = std::max(0.0f, (scene != nullptr ? scene->GetFrameTime() : 0.0f) + since);
     const uint32_t key = ChooseHeldAnimation(zombie);
     if (key != 0) {
@@ -413,7 +426,7 @@ void ZombieHeldByActorEnter(cZombieInfo* zombie, cScene* scene, tZombieTransitio
         if (offset > EVENT_OFFSET_MIN && zombie->GetAnimInfo() != nullptr) zombie->FireAnimEvents(0, 0.0f, offset);
         info->mBlendTime = EVENT_OFFSET_MIN;
     } else if (zombie->IsLocallyOwned()) {
-        services.BroadcastReleaseRequest(scene, zombie, info->mHoldingActor);
+        services.BroadcastReleaseRequest(scene, zombie, holder);
     }
 }
 
@@ -437,9 +450,10 @@ void ZombieHeldByActorUpdate(cZombieInfo* zombie, cScene* scene) {
         }
     }
     const bool local = zombie->IsLocallyOwned();
-    if (info->mHoldingActor != nullptr) {
+    cGameActor* holder = HoldingActor(info);
+    if (holder != nullptr) {
         info->mLastAttackerKind = tZombieBodyPart::ATTACKER_ACTOR;
-        info->mLastAttacker = info->mHoldingActor;
+        info->mLastAttacker = holder;
     } else if (local) {
         const cGameActor* attacker = info->mLastAttackerKind == tZombieBodyPart::ATTACKER_ACTOR
                                          ? static_cast<const cGameActor*>(info->mLastAttacker)
@@ -451,7 +465,7 @@ void ZombieHeldByActorUpdate(cZombieInfo* zombie, cScene* scene) {
     }
     const uint32_t key = ChooseHeldAnimation(zombie);
     if (key == 0) {
-        if (local) services.BroadcastReleaseRequest(scene, zombie, info->mHoldingActor);
+        if (local) services.BroadcastReleaseRequest(scene, zombie, holder);
     } else if (key != CurrentKey(zombie)) {
         ZombieHeldByActorEnter(zombie, scene, nullptr);
     }
