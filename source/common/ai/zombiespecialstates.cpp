@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "library/renderlib/common/animationposebuffer.h"
 #include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
@@ -101,8 +101,8 @@ bool cZombieSpecialStateServices::GetTimeSinceEvent(const cGameActor* actor, uin
     return true;
 }
 
-const cZombieInfo* cZombieSpecialStateServices::GetHeldZombie(const cGameActor* actor) {
-    return actor != nullptr ? actor->GetStatusInfo().mGrapple.GetHeldZombie() : nullptr;
+const cZombieInfo* cZombieSpecialStateServices::GetActorGrappledZombie(const cGameActor* actor) {
+    return actor != nullptr ? actor->GetStatusInfo().mGrappledZombie : nullptr;
 }
 
 void cZombieSpecialStateServices::BroadcastReleaseRequest(cScene* scene, cZombieInfo* zombie, cGameActor* holder) {
@@ -147,7 +147,7 @@ bool cZombieSpecialStateServices::IsPickUpCandidate(const void* object, COORD3* 
 }
 
 float cZombieSpecialStateServices::SystemRandom() {
-    return static_cast<float>(std::rand()) / (static_cast<float>(RAND_MAX) + 1.0f);
+    return static_cast<float>(static_cast<double>(Rand(0)) / (static_cast<double>(RandMax(0)) + 1.0));
 }
 
 namespace {
@@ -411,9 +411,9 @@ void ZombieHeldByActorEnter(cZombieInfo* zombie, cScene* scene, tZombieTransitio
     tZombieUpdateInfo* info = zombie != nullptr ? zombie->GetUpdateInfo() : nullptr;
     if (info == nullptr) return;
     cZombieSpecialStateServices& services = S();
-    if (zombie->GetKind() == eZombieKind::ZOMBIE) {
+    if (zombie->UsesBodyTypeSelect()) {
         info->mFlagByte2 &= static_cast<uint8_t>(~tZombieUpdateInfo::FLAG2_ATTACK_LOCK);
-        info->mReactionValues[0] = 0.0f;
+        info->mHolderValue = 0.0f;
     }
     cGameActor* holder = HoldingActor(info);
     float offset = 0.0f;
@@ -691,9 +691,13 @@ void ZombieBlockedUpdate(cZombieInfo* zombie, cScene* scene) {
     if (isActor) zombie->FaceDirection(actor.mPosition - zombie->GetPosition());
     if (!AnimationFinished(zombie) && !(zombie->IsGasZombie() && info->mBlockedTime > GAS_BLOCKED_TIME)) return;
     if (isActor) {
-        const cZombieInfo* held = S().GetHeldZombie(static_cast<const cGameActor*>(target->mObject));
-        const bool heldElsewhere = held != nullptr && held->GetState() != ZOMBIESTATE_HELDBYACTOR;
+        const cZombieInfo* grappled = S().GetActorGrappledZombie(static_cast<const cGameActor*>(target->mObject));
+        const tZombieUpdateInfo* grappledInfo = grappled != nullptr ? grappled->GetUpdateInfo() : nullptr;
+        const bool heldElsewhere = grappledInfo != nullptr && HoldingActor(grappledInfo) != nullptr &&
+                                   grappled->GetState() != ZOMBIESTATE_HELDBYACTOR;
         if (heldElsewhere || (actor.mGrapplingZombie && !actor.mDead)) {
+            // The wait starts over with the replay: a gas zombie past its limit would otherwise restart
+            // its animation every frame.
             Play(zombie, CurrentKey(zombie), 0.0f);
             info->mBlockedTime = 0.0f;
             return;

@@ -48,8 +48,8 @@ public:
     // The tuning lerp factor of the global held-zombie tuning. Combat and weapons (13) answer it; until
     // then it is 0.
     virtual float GetHeldZombieLerpFactor() { return 0.0f; }
-    // The zombie the actor holds (its grapple's held zombie).
-    virtual const cZombieInfo* GetHeldZombie(const cGameActor* actor);
+    // The zombie the actor's status records as grappled.
+    virtual const cZombieInfo* GetActorGrappledZombie(const cGameActor* actor);
     // The release request: a zombie-actor interaction of kind 2 with the values {0, 2, 56, 0}.
     virtual void BroadcastReleaseRequest(cScene* scene, cZombieInfo* zombie, cGameActor* holder);
     // ---- Props ----

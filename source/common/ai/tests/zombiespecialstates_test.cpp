@@ -71,7 +71,7 @@ public:
     uint32_t GetStoredHeldZombieKey(const cGameActor*) override { return 0x12345678; }
     bool GetTimeSinceEvent(const cGameActor*, uint32_t, float*) override { return false; }
     float GetHeldZombieLerpFactor() override { return mLerp; }
-    const cZombieInfo* GetHeldZombie(const cGameActor*) override { return nullptr; }
+    const cZombieInfo* GetActorGrappledZombie(const cGameActor*) override { return mActorGrappled; }
     void BroadcastReleaseRequest(cScene*, cZombieInfo*, cGameActor*) override { ++mReleases; }
     bool GetSlotSeat(cDynamicProp*, MATRIX44* node, COORD3* owner) override {
         if (!mSeatReady) return false;
@@ -104,6 +104,7 @@ public:
     bool mCandidate = true;
     COORD3 mPropPosition{0.0f, 0.0f, 0.0f};
     float mSystemRandom = 0.0f;
+    const cZombieInfo* mActorGrappled = nullptr;
 };
 
 class ZombieSpecialStatesTest : public ::testing::Test {
@@ -560,6 +561,30 @@ TEST_F(ZombieSpecialStatesTest, BlockedDecidesWhenItsAnimationEndsOrAGasZombieAf
         ZombieBlockedUpdate(&zombie, Scene());
         EXPECT_EQ(zombie.GetDesiredState(), c.mDesired) << c.mName;
     }
+    // An actor busy with a grapple, or whose grappled zombie somebody else holds, keeps the zombie
+    // waiting: the key replays and a gas zombie's wait starts over.
+    const struct {
+        bool mGrappling;
+        bool mHeldElsewhere;
+        int32_t mDesired;
+    } waits[] = {{true, false, ZOMBIESTATE_BLOCKED}, {false, true, ZOMBIESTATE_BLOCKED}, {false, false, ZOMBIESTATE_ATTACK}};
+    for (const auto& w : waits) {
+        mRules.mCanAttack = true;
+        mRules.mActor.mGrapplingZombie = w.mGrappling;
+        cZombieInfo& grappled = Make(ZOMBIESTATE_GRAPPLE, 0, 2);
+        grappled.GetUpdateInfo()->mHoldingActor = w.mHeldElsewhere ? &mActor : nullptr;
+        mSpecial.mActorGrappled = &grappled;
+        cZombieInfo& zombie = Make(ZOMBIESTATE_BLOCKED, BODYTYPE_GAS_ZOMBIE);
+        ZombieBlockedEnter(&zombie, Scene(), nullptr);
+        zombie.GetUpdateInfo()->mBlockedTime = 3.5f;
+        ZombieBlockedUpdate(&zombie, Scene());
+        EXPECT_EQ(zombie.GetDesiredState(), w.mDesired) << w.mGrappling << w.mHeldElsewhere;
+        if (w.mDesired == ZOMBIESTATE_BLOCKED) {
+            EXPECT_FLOAT_EQ(zombie.GetUpdateInfo()->mBlockedTime, 0.0f);
+        }
+    }
+    mRules.mActor.mGrapplingZombie = false;
+    mSpecial.mActorGrappled = nullptr;
     // The blocked keys, the slow key's speed, and the blend towards CHASE.
     mAnimSet.mReachIdleAnimation = static_cast<int32_t>(BLOCKED_SLOW_KEY);
     cZombieInfo& zombie = Make(ZOMBIESTATE_BLOCKED);
