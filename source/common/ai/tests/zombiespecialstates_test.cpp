@@ -29,7 +29,7 @@ public:
     bool FollowRemoteState(cZombieInfo&, cScene*, int32_t* state) override {
         ++mFollows;
         *state = mRemoteState;
-        return true;
+        return mFollowEndsFrame;
     }
     bool DescribeActor(const cZombieInfo&, const void* actor, tZombieActorView* view) override {
         if (actor == nullptr) return false;
@@ -47,6 +47,7 @@ public:
     float mRandom = 0.0f;
     int32_t mRandomInt = 0;
     int32_t mFollows = 0;
+    bool mFollowEndsFrame = true;
     int32_t mRemoteState = ZOMBIESTATE_NONE;
     bool mCanAttack = false;
     bool mCarrying = false;
@@ -239,10 +240,19 @@ TEST_F(ZombieSpecialStatesTest, ARemoteGrapplerPlaysTheKeyMatchingTheActorsAnima
     zombie.GetUpdateInfo()->mGrabbingActor = &mActor;
     mSpecial.mGrappled = &zombie;
     mRules.mRemoteState = ZOMBIESTATE_NONE;
-    // The remote follow answers first; with nothing received the frame is handled there.
+    // The remote follow answers first; when it ends the frame nothing else happens.
     ZombieGrappleUpdate(&zombie, Scene());
     EXPECT_EQ(mRules.mFollows, 1);
     EXPECT_EQ(Key(zombie), 0u);
+    // Otherwise the actor's animation names the zombie's through the table's last column.
+    mRules.mFollowEndsFrame = false;
+    mSpecial.mActorKey = GetGrappleTableRow(7)->mZombieHash;
+    mSpecial.mAttackers = 3;
+    ZombieGrappleUpdate(&zombie, Scene());
+    EXPECT_EQ(Key(zombie), GetGrappleTableRow(7)->mActorHash);
+    EXPECT_FLOAT_EQ(zombie.GetUpdateInfo()->mBlendTime, GRAPPLE_BLEND_TIME);
+    EXPECT_EQ(mSpecial.mAttackers, 0);
+    EXPECT_EQ(mSpecial.mGrappleSteps, 0);
 }
 
 TEST_F(ZombieSpecialStatesTest, TheHeldKeyComesFromTheHolderOrTheTossingAttacker) {
