@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/tests/zombietestworld.h"
 #include "source/common/ai/zombieeffects.h"
@@ -486,6 +488,30 @@ TEST_F(ZombieEffects, FlamesFollowTheirBonesUntilThereIsNoPoseOrTheZombieLiesDea
     EXPECT_FALSE(Info(zombie).mOnFire);
     EXPECT_TRUE(zombie.GetPriorityCalcInfo()->Has(tZombiePriorityCalcInfo::BURNING));
     EXPECT_TRUE(mEffects.mMoved.empty());
+}
+
+// The lying kinds 2, 5 and 6 tell every machine of dead poses 1, 2 and 3, this one included (its
+// handler stores the pose); other kinds send nothing and leave the death-animation choice cleared.
+std::vector<int32_t> gSentPoses;
+void RecordPose(cScene*, const cBroadcastEvent& event) {
+    if (event.mBroadcastType == cSyncZombieDeadPoseBroadcastEvent::TYPE)
+        gSentPoses.push_back(static_cast<const cSyncZombieDeadPoseBroadcastEvent&>(event).mPose);
+}
+
+TEST_F(ZombieEffects, TheDeadPoseOfTheLyingKindsGoesToEveryMachine) {
+    cBroadcastManager& broadcasts = *mWorld.Scene().GetAIManager()->GetBroadcastManager();
+    broadcasts.SetSendObserver(RecordPose);
+    const int32_t cases[][2] = {{0, 0}, {1, 0}, {2, 1}, {3, 0}, {4, 0}, {5, 2}, {6, 3}};
+    for (const auto& c : cases) {
+        gSentPoses.clear();
+        cZombieInfo& zombie = Zombie();
+        Info(zombie).mAnimEventKind = c[0];
+        zombie.SetDeathAnimChoice(3);
+        zombie.SyncDeadPose();
+        EXPECT_EQ(gSentPoses, c[1] == 0 ? std::vector<int32_t>{} : std::vector<int32_t>{c[1]}) << "kind " << c[0];
+        EXPECT_EQ(zombie.GetDeathAnimChoice(), c[1]) << "kind " << c[0];
+    }
+    broadcasts.SetSendObserver(nullptr);
 }
 
 TEST_F(ZombieEffects, TheAmbienceKeepsAHundredBurningZombiesAndForgetsThoseThatGoOut) {
