@@ -1359,16 +1359,19 @@ struct tHarnessZombie {
     int32_t mFullState = -1;  // the state number
 };
 
+// The named reply to a command, its fields after the name; false without one.
 template <typename tRun>
-bool AskZombie(const tRun& run, int32_t index, tHarnessZombie* zombie) {
+bool AskNamed(const tRun& run, const std::string& command, const std::string& name, std::string* fields) {
     std::string replies;
-    const std::string named = "zombieinfo:";
-    if (!run.Send("getactivezombieinfo " + std::to_string(index) + "\n")) return false;
+    const std::string named = name + ":";
+    if (!run.Send(command)) return false;
     for (int32_t tries = 0; tries < 100; ++tries) {
         const size_t at = replies.rfind(named);
-        if (at != std::string::npos && replies.find('\n', at) != std::string::npos)
-            return std::sscanf(replies.c_str() + at + named.size(), "%f,%f,%f,%d,%f,%d", &zombie->mX, &zombie->mY,
-                               &zombie->mZ, &zombie->mState, &zombie->mHealth, &zombie->mFullState) == 6;
+        const size_t line = at != std::string::npos ? replies.find('\n', at) : std::string::npos;
+        if (line != std::string::npos) {
+            *fields = replies.substr(at + named.size(), line - at - named.size());
+            return true;
+        }
         if (replies.find("zombie not found") != std::string::npos) return false;
         char buffer[256];
         const int32_t got = run.Receive(buffer, sizeof(buffer));
@@ -1378,6 +1381,14 @@ bool AskZombie(const tRun& run, int32_t index, tHarnessZombie* zombie) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
+}
+
+template <typename tRun>
+bool AskZombie(const tRun& run, int32_t index, tHarnessZombie* zombie) {
+    std::string fields;
+    return AskNamed(run, "getactivezombieinfo " + std::to_string(index) + "\n", "zombieinfo", &fields) &&
+           std::sscanf(fields.c_str(), "%f,%f,%f,%d,%f,%d", &zombie->mX, &zombie->mY, &zombie->mZ, &zombie->mState,
+                       &zombie->mHealth, &zombie->mFullState) == 6;
 }
 
 // Sends the command until the check holds (a zombie walks; a throw may miss it, and a zombie that is
@@ -2158,30 +2169,6 @@ TEST_F(ProcessTest, ASampleZombieStaysHangingWhenAskedAndLeavesAReachUpWithNothi
 // ---- end of the zombie special states in the running game ----
 
 // ---- A zombie's fire in the running game ----
-// The named reply to a command, its fields after the name; false without one.
-template <typename tRun>
-bool AskNamed(const tRun& run, const std::string& command, const std::string& name, std::string* fields) {
-    std::string replies;
-    const std::string named = name + ":";
-    if (!run.Send(command)) return false;
-    for (int32_t tries = 0; tries < 100; ++tries) {
-        const size_t at = replies.rfind(named);
-        const size_t line = at != std::string::npos ? replies.find('\n', at) : std::string::npos;
-        if (line != std::string::npos) {
-            *fields = replies.substr(at + named.size(), line - at - named.size());
-            return true;
-        }
-        if (replies.find("zombie not found") != std::string::npos) return false;
-        char buffer[256];
-        const int32_t got = run.Receive(buffer, sizeof(buffer));
-        if (got > 0)
-            replies.append(buffer, static_cast<size_t>(got));
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
-
 // A sample zombie set on fire through the test interpreter goes through the timed-effect event and its
 // handler: it chars as it burns, the fire kills it, and once the fire is out its flames have stopped.
 // Where the level's particles have no flame to start, the fire's certain kill is what kills. Another
