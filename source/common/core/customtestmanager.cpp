@@ -1020,9 +1020,26 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         std::snprintf(record, sizeof(record), "%d", zombie->GetZombieIndex());
         const char* values[] = {record};
         SendNamed(freeze ? "zombiefrozen" : "zombieonfire", values, 1);
+    } else if (Is(command, "electrifyzombie") && count >= 2) {
+        // The updating zombie of that index is electrified where it stands, as an electric prop's touch
+        // of hit type 3 does, with no prop: it twitches and drains until its killing hit.
+        int32_t index;
+        const cZombieManager* zombies = GameSceneZombies();
+        cZombieInfo* zombie = zombies && ParseInt(words[1], &index) ? zombies->GetUpdatingZombie(index) : nullptr;
+        if (!zombie) {
+            SendError("zombie not found");
+            return;
+        }
+        constexpr int32_t TOUCH_HIT_TYPE = 3;
+        zombie->StartElectrify(zombie->GetPosition(), TOUCH_HIT_TYPE, -1, 0);
+        char record[16], active[8];
+        std::snprintf(record, sizeof(record), "%d", zombie->GetZombieIndex());
+        std::snprintf(active, sizeof(active), "%d", zombie->mElectrifyActive ? 1 : 0);
+        const char* values[] = {record, active};
+        SendNamed("zombieelectrified", values, 2);
     } else if (Is(command, "getzombiefire") && count >= 2) {
         // The fire of the zombie record of that index: burning, flames running, char, health, state,
-        // and its freeze state (4 none).
+        // its freeze state (4 none) and whether it is electrified.
         int32_t index;
         const cZombieManager* zombies = GameSceneZombies();
         const cZombieInfo* zombie = zombies && ParseInt(words[1], &index) ? zombies->GetZombieInfo(index) : nullptr;
@@ -1039,8 +1056,10 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         std::snprintf(state, sizeof(state), "%d", zombie->GetState());
         std::snprintf(freezing, sizeof(freezing), "%d",
                       info != nullptr ? info->mFreezeState : tZombieUpdateInfo::FREEZE_STATE_NONE);
-        const char* values[] = {burning, flames, charred, health, state, freezing};
-        SendNamed("zombiefire", values, 6);
+        char electrified[8];
+        std::snprintf(electrified, sizeof(electrified), "%d", zombie->mElectrifyActive ? 1 : 0);
+        const char* values[] = {burning, flames, charred, health, state, freezing, electrified};
+        SendNamed("zombiefire", values, 7);
     } else if (Is(command, "setzombiestate") && count >= 3) {
         // "setzombiestate <index> <state>": an updating zombie asked for a state as a prop or an actor
         // asks for it; only the real states (0 to 55) are taken.

@@ -2187,8 +2187,9 @@ TEST_F(ProcessTest, ASampleZombieStaysHangingWhenAskedAndLeavesAReachUpWithNothi
 // A sample zombie set on fire through the test interpreter goes through the timed-effect event and its
 // handler: it chars as it burns, the fire kills it, and once the fire is out its flames have stopped.
 // Where the level's particles have no flame to start, the fire's certain kill is what kills. Another
-// zombie frozen the same way freezes solid.
-TEST_F(ProcessTest, SampleZombiesSetOnFireOrFrozenByTimedEffectsBurnOutOrFreezeSolid) {
+// zombie frozen the same way freezes solid; electrified then, it drains in its late step until its
+// killing hit, which ends the hold.
+TEST_F(ProcessTest, SampleZombiesSetOnFireFrozenOrElectrifiedBurnOutFreezeSolidOrDie) {
     cHarnessRun run(*this, 1000);
     bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
     ok = ok && run.Send("connect\n");
@@ -2199,30 +2200,39 @@ TEST_F(ProcessTest, SampleZombiesSetOnFireOrFrozenByTimedEffectsBurnOutOrFreezeS
         if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     std::string fields;
-    int32_t record = -1, frozenRecord = -1;
+    int32_t record = -1, frozenRecord = -1, electrifiedRecord = -1, active = 0;
     const bool lit = found && AskNamed(run, "setzombieonfire 0 3\n", "zombieonfire", &fields) &&
                      std::sscanf(fields.c_str(), "%d", &record) == 1;
     const bool freezing = lit && AskNamed(run, "freezezombie 1 20\n", "zombiefrozen", &fields) &&
                           std::sscanf(fields.c_str(), "%d", &frozenRecord) == 1 && frozenRecord != record;
     constexpr int32_t FROZEN_SOLID = 2;  // the freeze state of a zombie frozen solid
-    bool died = false, out = false, frozen = false;
-    int32_t charred = 0;
-    auto ask = [&run, &fields](int32_t zombieRecord, int32_t* burning, int32_t* flames, int32_t* amount,
-                               float* health, int32_t* freeze) {
-        int32_t state = -1;
-        return AskNamed(run, "getzombiefire " + std::to_string(zombieRecord) + "\n", "zombiefire", &fields) &&
-               std::sscanf(fields.c_str(), "%d,%d,%d,%f,%d,%d", burning, flames, amount, health, &state, freeze) == 6;
+    struct tFire {
+        int32_t mBurning = 0, mFlames = 0, mChar = 0, mState = -1, mFreeze = 4, mElectrified = 0;
+        float mHealth = 0.0f;
     };
-    for (int32_t asks = 0; lit && asks < 100 && !(out && (frozen || !freezing)); ++asks) {
-        int32_t burning = 0, flames = 0, amount = 0, freeze = 4;
-        float health = 0.0f;
-        if (!out && ask(record, &burning, &flames, &amount, &health, &freeze)) {
-            charred = std::max(charred, amount);
-            died = died || health <= 0.0f;
-            out = died && charred > 0 && burning == 0 && flames == 0;
+    auto ask = [&run, &fields](int32_t zombieRecord, tFire* fire) {
+        return AskNamed(run, "getzombiefire " + std::to_string(zombieRecord) + "\n", "zombiefire", &fields) &&
+               std::sscanf(fields.c_str(), "%d,%d,%d,%f,%d,%d,%d", &fire->mBurning, &fire->mFlames, &fire->mChar,
+                           &fire->mHealth, &fire->mState, &fire->mFreeze, &fire->mElectrified) == 7;
+    };
+    bool died = false, out = false, frozen = false, electrifying = false, shocked = false;
+    int32_t charred = 0;
+    for (int32_t asks = 0; lit && asks < 100 && !(out && (shocked || !freezing)); ++asks) {
+        tFire fire;
+        if (!out && ask(record, &fire)) {
+            charred = std::max(charred, fire.mChar);
+            died = died || fire.mHealth <= 0.0f;
+            out = died && charred > 0 && fire.mBurning == 0 && fire.mFlames == 0;
         }
-        if (freezing && !frozen && ask(frozenRecord, &burning, &flames, &amount, &health, &freeze))
-            frozen = freeze == FROZEN_SOLID;
+        if (freezing && !frozen && ask(frozenRecord, &fire)) frozen = fire.mFreeze == FROZEN_SOLID;
+        // The level updates two zombies: the frozen one is electrified once it is solid.
+        if (frozen && !electrifying) {
+            electrifying = AskNamed(run, "electrifyzombie 1\n", "zombieelectrified", &fields) &&
+                           std::sscanf(fields.c_str(), "%d,%d", &electrifiedRecord, &active) == 2 && active == 1 &&
+                           electrifiedRecord == frozenRecord;
+        } else if (electrifying && !shocked && ask(electrifiedRecord, &fire)) {
+            shocked = fire.mHealth <= 0.0f && fire.mElectrified == 0;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     const std::string& output = run.Output();
@@ -2234,6 +2244,8 @@ TEST_F(ProcessTest, SampleZombiesSetOnFireOrFrozenByTimedEffectsBurnOutOrFreezeS
     EXPECT_TRUE(out) << output;
     EXPECT_TRUE(freezing) << output;
     EXPECT_TRUE(frozen) << output;
+    EXPECT_TRUE(electrifying) << "record " << electrifiedRecord << " active " << active << output;
+    EXPECT_TRUE(shocked) << output;
 }
 
 }  // namespace
