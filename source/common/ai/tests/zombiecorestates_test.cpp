@@ -388,6 +388,9 @@ TEST_F(ZombieCoreStatesTest, TheCoreCycleRunsThroughTheDriver) {
         {"chase stuck in place is blocked", ZOMBIESTATE_CHASE, 0,
          [](ZombieCoreStatesTest& t, cZombieInfo& z) {
              z.GetUpdateInfo()->mChaseTime = 3.0f;
+             // BLOCKED decides in the same frame (the fake animation stays finished): a far actor
+             // busy with a grapple keeps it there.
+             t.mServices.mActor.mGrapplingZombie = true;
              t.Finish(true);
          },
          ZOMBIESTATE_BLOCKED, 0},

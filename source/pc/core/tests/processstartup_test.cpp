@@ -2122,4 +2122,41 @@ TEST_F(ProcessTest, TwoCopiesOnALoopbackSessionAgreeOnTheHostsZombieAndTheClient
     EXPECT_EQ(counts[1][2], 0);
 }
 
+// ---- The zombie special states in the running game ----
+// A sample zombie asked for HANGING through the interpreter, as a prop that hangs a zombie asks, stays
+// hanging (the state has no way out of its own); asked then for REACHUP with no blocked path above it,
+// its own handler sends it on at once.
+TEST_F(ProcessTest, ASampleZombieStaysHangingWhenAskedAndLeavesAReachUpWithNothingAbove) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    ok = ok && run.Send("connect\n");
+    tHarnessZombie zombie;
+    bool found = false;
+    for (int32_t asks = 0; ok && asks < 100 && !found; ++asks) {
+        found = AskZombie(run, 0, &zombie);
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::string seen;
+    auto state = [&run, &seen]() {
+        tHarnessZombie asked;
+        const int32_t value = AskZombie(run, 0, &asked) ? asked.mFullState : -1;
+        seen += std::to_string(value) + ',';
+        return value;
+    };
+    const bool hung = found && SendUntil(run, "setzombiestate 0 14\n", [&state]() { return state() == 14; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const bool held = hung && state() == 14;
+    const bool left = held && SendUntil(run, "setzombiestate 0 53\n", [&state]() {
+                          const int32_t value = state();
+                          return value >= 0 && value != 14 && value != 53;
+                      });
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(found) << output;
+    EXPECT_TRUE(hung) << seen;
+    EXPECT_TRUE(held) << seen;
+    EXPECT_TRUE(left) << seen;
+}
+// ---- end of the zombie special states in the running game ----
+
 }  // namespace
