@@ -2159,4 +2159,59 @@ TEST_F(ProcessTest, ASampleZombieStaysHangingWhenAskedAndLeavesAReachUpWithNothi
 }
 // ---- end of the zombie special states in the running game ----
 
+// ---- The zombie kill tally in the running game ----
+// Sends the command and reads the three numbers of its "zombiekills" reply.
+template <typename tRun>
+bool AskKillTally(const tRun& run, int32_t tally[3]) {
+    std::string replies;
+    const std::string named = "zombiekills:";
+    if (!run.Send("getzombiekills\n")) return false;
+    for (int32_t tries = 0; tries < 100; ++tries) {
+        const size_t at = replies.rfind(named);
+        if (at != std::string::npos && replies.find('\n', at) != std::string::npos)
+            return std::sscanf(replies.c_str() + at + named.size(), "%d,%d,%d", &tally[0], &tally[1], &tally[2]) == 3;
+        char buffer[256];
+        const int32_t got = run.Receive(buffer, sizeof(buffer));
+        if (got > 0)
+            replies.append(buffer, static_cast<size_t>(got));
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// Two sample zombies killed through the interpreter each count once in the local player's tally.
+TEST_F(ProcessTest, SampleZombieKillsCountInTheKillTally) {
+    cHarnessRun run(*this, 600);
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    ok = ok && run.Send("connect\n");
+    tHarnessZombie zombie;
+    bool found = false;
+    for (int32_t asks = 0; ok && asks < 100 && !found; ++asks) {
+        found = AskZombie(run, 1, &zombie);
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    int32_t before[3] = {-1, -1, -1}, now[3] = {-1, -1, -1};
+    const bool readBefore = found && AskKillTally(run, before);
+    // One kill at a time: the next is sent once the tally has heard of the last.
+    auto kill = [&](int32_t index, int32_t expected) {
+        if (!run.Send("killzombie " + std::to_string(index) + "\n")) return false;
+        for (int32_t waits = 0; waits < 30; ++waits) {
+            if (AskKillTally(run, now) && now[0] == expected) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    };
+    const bool first = readBefore && kill(0, before[0] + 1);
+    const bool second = first && kill(1, before[0] + 2);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(found && readBefore) << output;
+    EXPECT_TRUE(first) << now[0] << output;
+    EXPECT_TRUE(second) << now[0] << output;
+    EXPECT_EQ(now[1], before[1]) << "the sample zombies are no gas zombies";
+    EXPECT_EQ(now[2], before[2]) << "two kills reach no milestone and carry no points";
+}
+// ---- end of the zombie kill tally in the running game ----
+
 }  // namespace
