@@ -1914,8 +1914,8 @@ TEST_F(ProcessTest, ALevelFrameWithoutAFolderIsRefused) {
 }
 
 // The local player set down a few metres from an updating sample zombie is its target and seen: the
-// zombie chases (full state 1) and walks towards the player; set down just in front of the chasing
-// zombie, the player is within its reach and the zombie attacks (full state 4).
+// zombie chases (full state 1) and walks towards the player, who stands still; the chase does not end
+// short of the player, and within reach the zombie attacks (full state 4).
 TEST_F(ProcessTest, ASampleZombieChasesThePlayerNearItAndAttacksWithinReach) {
     cHarnessRun run(*this, 1000);
     bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
@@ -1935,20 +1935,18 @@ TEST_F(ProcessTest, ASampleZombieChasesThePlayerNearItAndAttacksWithinReach) {
     ok = found && place(player);
     bool chased = false, attacked = false, nearer = false;
     std::string seen;
-    for (int32_t asks = 0; ok && asks < 150 && !attacked; ++asks) {
+    // Asked until the attack or the end of the run (a busy machine runs fewer frames per ask).
+    for (int32_t asks = 0; ok && asks < 400 && !attacked; ++asks) {
         tHarnessZombie now;
-        if (AskZombie(run, 0, &now)) {
-            seen += std::to_string(now.mFullState) + ' ';
-            attacked = now.mFullState == 4;          // ATTACK
-            chased = chased || now.mFullState == 1;  // CHASE
-            const float dx = player.x - now.mX, dz = player.z - now.mZ;
-            const float length = std::sqrt(dx * dx + dz * dz);
-            if (now.mFullState == 1 && !nearer && length < 3.7f) {
-                // The zombie has walked towards the player; now half a metre ahead of it.
-                nearer = true;
-                ok = place(COORD3(now.mX + 0.5f * dx / length, now.mY, now.mZ + 0.5f * dz / length));
-            }
-        }
+        if (!AskZombie(run, 0, &now)) break;
+        const float dx = player.x - now.mX, dz = player.z - now.mZ;
+        const float length = std::sqrt(dx * dx + dz * dz);
+        char step[48];
+        std::snprintf(step, sizeof(step), "%d@%.2f ", now.mFullState, length);
+        seen += step;
+        attacked = now.mFullState == 4;          // ATTACK
+        chased = chased || now.mFullState == 1;  // CHASE
+        nearer = nearer || (now.mFullState == 1 && length < 3.7f);
         if (!attacked) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     const std::string& output = run.Output();
