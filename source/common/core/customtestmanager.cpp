@@ -1040,6 +1040,18 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         std::snprintf(points, sizeof(points), "%d", tracker ? tracker->mPrestigePoints : -1);
         const char* values[] = {kills, gas, points};
         SendNamed("zombiekills", values, 3);
+    } else if (Is(command, "setzombiekills") && count >= 2) {
+        // "setzombiekills <count>": the local player's kill count, so a test reaches a milestone in a
+        // few kills.
+        int32_t kills;
+        const cGameData* data = cGameData::Instance();
+        cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr;
+        if (!tracker || !ParseInt(words[1], &kills) || kills < 0) {
+            SendError("bad kill count");
+            return;
+        }
+        tracker->mCounters7[0] = kills;
+        Send("zombiekillsset");
     // ---- end of the kill tally's commands ----
     } else if (Is(command, "dumbzombies") && count >= 2) {
         gDumbZombies = Is(words[1], "true");

@@ -9,8 +9,13 @@
 
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/zombiequeries.h"
+#include "source/common/ai/zombiestaterules.h"
 #include "source/common/ai/zombiestates.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/actorstatusinfo/grapple.h"
+#include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/tests/gametestworld.h"
 
 using namespace zombiequeries;
 
@@ -286,6 +291,70 @@ TEST(ZombieGrappleJoin, AtMostTwoNearFacingAndTargetingZombiesJoin) {
         }
         EXPECT_EQ(IsTargetingActor(zombie, actor), c.mTargetsActor) << c.mName;
     }
+}
+
+// The grabbed player's grapple step offers the grapple down the update list: two idle zombies that
+// target the player join, the third finds the grapple full, a mercenary and a zombie without the
+// player as its target are passed; a held zombie or a gas grappler offers nothing.
+class cLowDraw : public cZombieStateServices {
+public:
+    float RandomFloat(float range) override { return 0.05f * range; }
+};
+
+TEST(SecondaryGrapplers, TheGrappleStepRecruitsIdleZombiesThatTargetTheGrabbedPlayer) {
+    struct tCase {
+        const char* mName;
+        int32_t mGrapplerBodyType;
+        bool mHoldsZombie;
+        int32_t mJoined;
+    };
+    const tCase cases[] = {
+        {"two join", 0, false, 2},
+        {"a gas zombie grapples", 28, false, 0},
+        {"the player holds a zombie", 0, true, 0},
+    };
+    cLowDraw draw;
+    SetZombieStateServices(&draw);
+    for (const tCase& c : cases) {
+        gametest::cGameWorld world;
+        cPlayerActor& player = *world.Scene().GetPlayer(world.Scene().GetLocalUserPlayer());
+        const COORD3 at = player.GetPosition();
+        cZombieManager& manager = *world.Scene().GetZombieManager();
+        testsupport::cLoneZombie grappler(nullptr, 0, c.mGrapplerBodyType);
+        testsupport::cLoneZombie held(nullptr, 1);
+        const int32_t bodyTypes[] = {0, 22, 0, 0, 0};
+        const bool targets[] = {false, true, true, true, true};
+        std::vector<std::unique_ptr<testsupport::cLoneZombie>> zombies;
+        tZombieUpdateInfo infos[5];
+        manager.AddUpdatingZombie(&grappler);
+        for (int32_t i = 0; i < 5; ++i) {
+            zombies.push_back(std::make_unique<testsupport::cLoneZombie>(nullptr, 2 + i, bodyTypes[i]));
+            cZombieInfo& zombie = *zombies.back();
+            zombie.mUpdateInfo = &infos[i];
+            zombie.GetPriorityCalcInfo()->mPosition = COORD3(at.x + 0.1f * static_cast<float>(i), at.y, at.z - 0.5f);
+            zombie.GetPriorityCalcInfo()->SetState(ZOMBIESTATE_IDLE);
+            infos[i].mAttackEnabled = 1;
+            infos[i].mTargets[0] = tZombieTarget(tZombieTarget::KIND_ACTOR, targets[i] ? static_cast<const void*>(&player) : &held, 1.0f);
+            infos[i].mNumTargets = 1;
+            infos[i].mCurrentTarget = 0;
+            manager.AddUpdatingZombie(&zombie);
+        }
+        cZombieGrapple& grapple = player.GetStatusInfo().mGrapple;
+        grapple.mInfo.mZombie = tGrappleZombieRef::Of(&grappler);
+        if (c.mHoldsZombie) grapple.mHeldZombie = tGrappleZombieRef::Of(&held);
+        grapple.Update(0.016f);
+        EXPECT_EQ(grapple.mInfo.mExtraCount, c.mJoined) << c.mName;
+        for (int32_t i = 0; i < c.mJoined; ++i)
+            EXPECT_EQ(grapple.mInfo.mExtraZombies[i].Get(), zombies[static_cast<size_t>(2 + i)].get()) << c.mName;
+        for (int32_t i = 0; i < 5; ++i) {
+            const bool asked = zombies[static_cast<size_t>(i)]->GetDesiredState() == ZOMBIESTATE_GRAPPLESECONDARY;
+            EXPECT_EQ(asked, c.mJoined > 0 && (i == 2 || i == 3)) << c.mName << " " << i;
+        }
+        grapple.mInfo = tGrappleInfo();
+        grapple.mHeldZombie.Clear();
+        manager.ClearUpdatingZombies();
+    }
+    SetZombieStateServices(nullptr);
 }
 
 }  // namespace

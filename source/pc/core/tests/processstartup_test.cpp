@@ -2,6 +2,7 @@
 // instance rule checked against a second copy of the game executable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -2178,8 +2179,9 @@ bool AskKillTally(const tRun& run, int32_t tally[3]) {
     return false;
 }
 
-// Two sample zombies killed through the interpreter each count once in the local player's tally.
-TEST_F(ProcessTest, SampleZombieKillsCountInTheKillTally) {
+// The two active sample zombies killed through the interpreter each count once in the local player's
+// tally; with the count set to 48 first, the second kill is the 50th and awards its milestone.
+TEST_F(ProcessTest, SampleZombieKillsCountInTheKillTallyAndTheFiftiethAwardsItsMilestone) {
     cHarnessRun run(*this, 600);
     bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
     ok = ok && run.Send("connect\n");
@@ -2189,8 +2191,8 @@ TEST_F(ProcessTest, SampleZombieKillsCountInTheKillTally) {
         found = AskZombie(run, 1, &zombie);
         if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    int32_t before[3] = {-1, -1, -1}, now[3] = {-1, -1, -1};
-    const bool readBefore = found && AskKillTally(run, before);
+    int32_t before[3] = {-1, -1, -1}, afterFirst[3] = {-1, -1, -1}, now[3] = {-1, -1, -1};
+    const bool readBefore = found && run.Send("setzombiekills 48\n") && AskKillTally(run, before);
     // One kill at a time: the next is sent once the tally has heard of the last.
     auto kill = [&](int32_t index, int32_t expected) {
         if (!run.Send("killzombie " + std::to_string(index) + "\n")) return false;
@@ -2200,15 +2202,18 @@ TEST_F(ProcessTest, SampleZombieKillsCountInTheKillTally) {
         }
         return false;
     };
-    const bool first = readBefore && kill(0, before[0] + 1);
-    const bool second = first && kill(1, before[0] + 2);
+    const bool first = readBefore && kill(0, 49);
+    std::copy(now, now + 3, afterFirst);
+    const bool second = first && kill(1, 50);
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(found && readBefore) << output;
+    EXPECT_EQ(before[0], 48) << output;
     EXPECT_TRUE(first) << now[0] << output;
     EXPECT_TRUE(second) << now[0] << output;
     EXPECT_EQ(now[1], before[1]) << "the sample zombies are no gas zombies";
-    EXPECT_EQ(now[2], before[2]) << "two kills reach no milestone and carry no points";
+    EXPECT_EQ(afterFirst[2], before[2]) << "the 49th kill reaches no milestone and carries no points";
+    EXPECT_EQ(now[2], before[2] + 500) << "the 50th kill awards 500 points";
 }
 // ---- end of the zombie kill tally in the running game ----
 
