@@ -1360,25 +1360,36 @@ struct tHarnessZombie {
     int32_t mFullState = -1;  // the state number
 };
 
+// Sends the command and waits for its named reply ("<name>:<values>" on one line); the values are
+// what follows the name, null when the reply did not come or the failure text came instead.
 template <typename tRun>
-bool AskZombie(const tRun& run, int32_t index, tHarnessZombie* zombie) {
-    std::string replies;
-    const std::string named = "zombieinfo:";
-    if (!run.Send("getactivezombieinfo " + std::to_string(index) + "\n")) return false;
+const char* AwaitNamedReply(const tRun& run, const std::string& command, const std::string& name,
+                            std::string* replies, const char* failure = nullptr) {
+    const std::string named = name + ":";
+    replies->clear();
+    if (!run.Send(command)) return nullptr;
     for (int32_t tries = 0; tries < 100; ++tries) {
-        const size_t at = replies.rfind(named);
-        if (at != std::string::npos && replies.find('\n', at) != std::string::npos)
-            return std::sscanf(replies.c_str() + at + named.size(), "%f,%f,%f,%d,%f,%d", &zombie->mX, &zombie->mY,
-                               &zombie->mZ, &zombie->mState, &zombie->mHealth, &zombie->mFullState) == 6;
-        if (replies.find("zombie not found") != std::string::npos) return false;
+        const size_t at = replies->rfind(named);
+        if (at != std::string::npos && replies->find('\n', at) != std::string::npos)
+            return replies->c_str() + at + named.size();
+        if (failure != nullptr && replies->find(failure) != std::string::npos) return nullptr;
         char buffer[256];
         const int32_t got = run.Receive(buffer, sizeof(buffer));
         if (got > 0)
-            replies.append(buffer, static_cast<size_t>(got));
+            replies->append(buffer, static_cast<size_t>(got));
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    return false;
+    return nullptr;
+}
+
+template <typename tRun>
+bool AskZombie(const tRun& run, int32_t index, tHarnessZombie* zombie) {
+    std::string replies;
+    const char* values = AwaitNamedReply(run, "getactivezombieinfo " + std::to_string(index) + "\n", "zombieinfo",
+                                         &replies, "zombie not found");
+    return values != nullptr && std::sscanf(values, "%f,%f,%f,%d,%f,%d", &zombie->mX, &zombie->mY, &zombie->mZ,
+                                            &zombie->mState, &zombie->mHealth, &zombie->mFullState) == 6;
 }
 
 // Sends the command until the check holds (a zombie walks; a throw may miss it, and a zombie that is
@@ -2163,20 +2174,8 @@ TEST_F(ProcessTest, ASampleZombieStaysHangingWhenAskedAndLeavesAReachUpWithNothi
 template <typename tRun>
 bool AskKillTally(const tRun& run, int32_t tally[3]) {
     std::string replies;
-    const std::string named = "zombiekills:";
-    if (!run.Send("getzombiekills\n")) return false;
-    for (int32_t tries = 0; tries < 100; ++tries) {
-        const size_t at = replies.rfind(named);
-        if (at != std::string::npos && replies.find('\n', at) != std::string::npos)
-            return std::sscanf(replies.c_str() + at + named.size(), "%d,%d,%d", &tally[0], &tally[1], &tally[2]) == 3;
-        char buffer[256];
-        const int32_t got = run.Receive(buffer, sizeof(buffer));
-        if (got > 0)
-            replies.append(buffer, static_cast<size_t>(got));
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    const char* values = AwaitNamedReply(run, "getzombiekills\n", "zombiekills", &replies);
+    return values != nullptr && std::sscanf(values, "%d,%d,%d", &tally[0], &tally[1], &tally[2]) == 3;
 }
 
 // The two active sample zombies killed through the interpreter each count once in the local player's
