@@ -2,6 +2,7 @@
 // instance rule checked against a second copy of the game executable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -1374,36 +1375,36 @@ struct tHarnessZombie {
     int32_t mFullState = -1;  // the state number
 };
 
-// The named reply to a command, its fields after the name; false without one.
+// Sends the command and waits for its named reply ("<name>:<values>" on one line); the values are
+// what follows the name, null when the reply did not come or the failure text came instead.
 template <typename tRun>
-bool AskNamed(const tRun& run, const std::string& command, const std::string& name, std::string* fields) {
-    std::string replies;
+const char* AwaitNamedReply(const tRun& run, const std::string& command, const std::string& name,
+                            std::string* replies, const char* failure = nullptr) {
     const std::string named = name + ":";
-    if (!run.Send(command)) return false;
+    replies->clear();
+    if (!run.Send(command)) return nullptr;
     for (int32_t tries = 0; tries < 100; ++tries) {
-        const size_t at = replies.rfind(named);
-        const size_t line = at != std::string::npos ? replies.find('\n', at) : std::string::npos;
-        if (line != std::string::npos) {
-            *fields = replies.substr(at + named.size(), line - at - named.size());
-            return true;
-        }
-        if (replies.find("zombie not found") != std::string::npos) return false;
+        const size_t at = replies->rfind(named);
+        if (at != std::string::npos && replies->find('\n', at) != std::string::npos)
+            return replies->c_str() + at + named.size();
+        if (failure != nullptr && replies->find(failure) != std::string::npos) return nullptr;
         char buffer[256];
         const int32_t got = run.Receive(buffer, sizeof(buffer));
         if (got > 0)
-            replies.append(buffer, static_cast<size_t>(got));
+            replies->append(buffer, static_cast<size_t>(got));
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    return false;
+    return nullptr;
 }
 
 template <typename tRun>
 bool AskZombie(const tRun& run, int32_t index, tHarnessZombie* zombie) {
-    std::string fields;
-    return AskNamed(run, "getactivezombieinfo " + std::to_string(index) + "\n", "zombieinfo", &fields) &&
-           std::sscanf(fields.c_str(), "%f,%f,%f,%d,%f,%d", &zombie->mX, &zombie->mY, &zombie->mZ, &zombie->mState,
-                       &zombie->mHealth, &zombie->mFullState) == 6;
+    std::string replies;
+    const char* values = AwaitNamedReply(run, "getactivezombieinfo " + std::to_string(index) + "\n", "zombieinfo",
+                                         &replies, "zombie not found");
+    return values != nullptr && std::sscanf(values, "%f,%f,%f,%d,%f,%d", &zombie->mX, &zombie->mY, &zombie->mZ,
+                                            &zombie->mState, &zombie->mHealth, &zombie->mFullState) == 6;
 }
 
 // Sends the command until the check holds (a zombie walks; a throw may miss it, and a zombie that is
@@ -2183,6 +2184,53 @@ TEST_F(ProcessTest, ASampleZombieStaysHangingWhenAskedAndLeavesAReachUpWithNothi
 }
 // ---- end of the zombie special states in the running game ----
 
+// ---- The zombie kill tally in the running game ----
+// Sends the command and reads the three numbers of its "zombiekills" reply.
+template <typename tRun>
+bool AskKillTally(const tRun& run, int32_t tally[3]) {
+    std::string replies;
+    const char* values = AwaitNamedReply(run, "getzombiekills\n", "zombiekills", &replies);
+    return values != nullptr && std::sscanf(values, "%d,%d,%d", &tally[0], &tally[1], &tally[2]) == 3;
+}
+
+// The two active sample zombies killed through the interpreter each count once in the local player's
+// tally; with the count set to 48 first, the second kill is the 50th and awards its milestone.
+TEST_F(ProcessTest, SampleZombieKillsCountInTheKillTallyAndTheFiftiethAwardsItsMilestone) {
+    cHarnessRun run(*this, 600);
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    ok = ok && run.Send("connect\n");
+    tHarnessZombie zombie;
+    bool found = false;
+    for (int32_t asks = 0; ok && asks < 100 && !found; ++asks) {
+        found = AskZombie(run, 1, &zombie);
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    int32_t before[3] = {-1, -1, -1}, afterFirst[3] = {-1, -1, -1}, now[3] = {-1, -1, -1};
+    const bool readBefore = found && run.Send("setzombiekills 48\n") && AskKillTally(run, before);
+    // One kill at a time: the next is sent once the tally has heard of the last.
+    auto kill = [&](int32_t index, int32_t expected) {
+        if (!run.Send("killzombie " + std::to_string(index) + "\n")) return false;
+        for (int32_t waits = 0; waits < 30; ++waits) {
+            if (AskKillTally(run, now) && now[0] == expected) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    };
+    const bool first = readBefore && kill(0, 49);
+    std::copy(now, now + 3, afterFirst);
+    const bool second = first && kill(1, 50);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(found && readBefore) << output;
+    EXPECT_EQ(before[0], 48) << output;
+    EXPECT_TRUE(first) << now[0] << output;
+    EXPECT_TRUE(second) << now[0] << output;
+    EXPECT_EQ(now[1], before[1]) << "the sample zombies are no gas zombies";
+    EXPECT_EQ(afterFirst[2], before[2]) << "the 49th kill reaches no milestone and carries no points";
+    EXPECT_EQ(now[2], before[2] + 500) << "the 50th kill awards 500 points";
+}
+// ---- end of the zombie kill tally in the running game ----
+
 // ---- A zombie's fire in the running game ----
 // A sample zombie set on fire through the test interpreter goes through the timed-effect event and its
 // handler: it chars as it burns, the fire kills it, and once the fire is out its flames have stopped.
@@ -2199,38 +2247,43 @@ TEST_F(ProcessTest, SampleZombiesSetOnFireFrozenOrElectrifiedBurnOutFreezeSolidO
         found = AskZombie(run, 0, &zombie);
         if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    std::string fields;
+    std::string replies;
+    // The named reply's values, empty when it did not come.
+    auto ask = [&run, &replies](const std::string& command, const char* name) {
+        const char* values = AwaitNamedReply(run, command, name, &replies, "zombie not found");
+        return std::string(values != nullptr ? values : "");
+    };
     int32_t record = -1, frozenRecord = -1, electrifiedRecord = -1, active = 0;
-    const bool lit = found && AskNamed(run, "setzombieonfire 0 3\n", "zombieonfire", &fields) &&
-                     std::sscanf(fields.c_str(), "%d", &record) == 1;
-    const bool freezing = lit && AskNamed(run, "freezezombie 1 20\n", "zombiefrozen", &fields) &&
-                          std::sscanf(fields.c_str(), "%d", &frozenRecord) == 1 && frozenRecord != record;
+    const bool lit = found && std::sscanf(ask("setzombieonfire 0 3\n", "zombieonfire").c_str(), "%d", &record) == 1;
+    const bool freezing = lit &&
+                          std::sscanf(ask("freezezombie 1 20\n", "zombiefrozen").c_str(), "%d", &frozenRecord) == 1 &&
+                          frozenRecord != record;
     constexpr int32_t FROZEN_SOLID = 2;  // the freeze state of a zombie frozen solid
     struct tFire {
         int32_t mBurning = 0, mFlames = 0, mChar = 0, mState = -1, mFreeze = 4, mElectrified = 0;
         float mHealth = 0.0f;
     };
-    auto ask = [&run, &fields](int32_t zombieRecord, tFire* fire) {
-        return AskNamed(run, "getzombiefire " + std::to_string(zombieRecord) + "\n", "zombiefire", &fields) &&
-               std::sscanf(fields.c_str(), "%d,%d,%d,%f,%d,%d,%d", &fire->mBurning, &fire->mFlames, &fire->mChar,
-                           &fire->mHealth, &fire->mState, &fire->mFreeze, &fire->mElectrified) == 7;
+    auto askFire = [&ask](int32_t zombieRecord, tFire* fire) {
+        return std::sscanf(ask("getzombiefire " + std::to_string(zombieRecord) + "\n", "zombiefire").c_str(),
+                           "%d,%d,%d,%f,%d,%d,%d", &fire->mBurning, &fire->mFlames, &fire->mChar, &fire->mHealth,
+                           &fire->mState, &fire->mFreeze, &fire->mElectrified) == 7;
     };
     bool died = false, out = false, frozen = false, electrifying = false, shocked = false;
     int32_t charred = 0;
     for (int32_t asks = 0; lit && asks < 100 && !(out && (shocked || !freezing)); ++asks) {
         tFire fire;
-        if (!out && ask(record, &fire)) {
+        if (!out && askFire(record, &fire)) {
             charred = std::max(charred, fire.mChar);
             died = died || fire.mHealth <= 0.0f;
             out = died && charred > 0 && fire.mBurning == 0 && fire.mFlames == 0;
         }
-        if (freezing && !frozen && ask(frozenRecord, &fire)) frozen = fire.mFreeze == FROZEN_SOLID;
+        if (freezing && !frozen && askFire(frozenRecord, &fire)) frozen = fire.mFreeze == FROZEN_SOLID;
         // The level updates two zombies: the frozen one is electrified once it is solid.
         if (frozen && !electrifying) {
-            electrifying = AskNamed(run, "electrifyzombie 1\n", "zombieelectrified", &fields) &&
-                           std::sscanf(fields.c_str(), "%d,%d", &electrifiedRecord, &active) == 2 && active == 1 &&
-                           electrifiedRecord == frozenRecord;
-        } else if (electrifying && !shocked && ask(electrifiedRecord, &fire)) {
+            electrifying = std::sscanf(ask("electrifyzombie 1\n", "zombieelectrified").c_str(), "%d,%d",
+                                       &electrifiedRecord, &active) == 2 &&
+                           active == 1 && electrifiedRecord == frozenRecord;
+        } else if (electrifying && !shocked && askFire(electrifiedRecord, &fire)) {
             shocked = fire.mHealth <= 0.0f && fire.mElectrified == 0;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -2244,7 +2297,7 @@ TEST_F(ProcessTest, SampleZombiesSetOnFireFrozenOrElectrifiedBurnOutFreezeSolidO
     EXPECT_TRUE(out) << output;
     EXPECT_TRUE(freezing) << output;
     EXPECT_TRUE(frozen) << output;
-    EXPECT_TRUE(electrifying) << "record " << electrifiedRecord << " active " << active << output;
+    EXPECT_TRUE(electrifying) << output;
     EXPECT_TRUE(shocked) << output;
 }
 
