@@ -330,6 +330,8 @@ struct tZombieUpdateInfo : tZombieBodyPart {
     int32_t mAnimEventKind = 0;    // 1 to 6 while a hit-reaction animation event runs
     uint8_t mStatusBytes[2] = {};  // bit 7 of each chooses the reacting and the dynamic body modes
     static constexpr uint8_t STATUS_BODY_MODE_BIT = 0x80;
+    // Bit 0 of the second status byte: a grab test found the line to the target blocked.
+    static constexpr uint8_t STATUS_GRAB_BLOCKED = 0x1;
     // The second flag byte: bit 1 the push-back, bit 4 knocked by a zombie.
     static constexpr uint8_t FLAG2_PUSH_BACK = 0x2;
     static constexpr uint8_t FLAG2_KNOCKED_BY_ZOMBIE = 0x10;
