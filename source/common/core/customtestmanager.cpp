@@ -956,6 +956,9 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         tHitInfo hit(zombie->GetPosition() + ahead, ahead * -1.0f, nullptr, tHitInfo::NO_ZOMBIE, nullptr,
                      tHitInfo::HIT_TYPE_KNOCKBACK, 1.0f);
         hit.mVictimZombie = zombie;
+        // The reaction that knocks a zombie to the ground, whether it survives or not.
+        constexpr int32_t KNOCKED_TO_GROUND = 6;
+        hit.mHitKind = hit.mSecondHitKind = KNOCKED_TO_GROUND;
         hit.mKnockDown = true;
         hit.mForced = true;
         hit.mImpactPosition = zombie->GetPosition();

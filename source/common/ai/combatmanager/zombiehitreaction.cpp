@@ -8,6 +8,7 @@
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/animation/zombieanimnodes.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/scene.h"
 
@@ -215,6 +216,9 @@ constexpr tAngleRow FAST_BIKE_ROWS[] = {
     {0.0f, A::BIKE_FAST_0}, {DEGREES_45, A::BIKE_FAST_45}, {-DEGREES_45, A::BIKE_FAST_MINUS_45}};
 constexpr tAngleRow SLOW_BIKE_ROWS[] = {{DEGREES_45, A::BIKE_SLOW_45}, {-DEGREES_45, A::BIKE_SLOW_MINUS_45}};
 constexpr tAngleRow TRAIN_ROWS[] = {{0.0f, A::TRAIN_0}, {DEGREES_45, A::TRAIN_45}, {-DEGREES_45, A::TRAIN_MINUS_45}};
+
+// The sample zombie node plays the knock-down by this key.
+static_assert(ZombieHitAnimKey(A::KNOCKED_TO_GROUND) == ZOMBIE_KEY_KNOCKED_TO_GROUND);
 
 cZombieHitReactionServices gNeutralServices;
 cZombieHitReactionServices* gServices = &gNeutralServices;

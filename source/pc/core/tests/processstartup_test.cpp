@@ -2,6 +2,7 @@
 // instance rule checked against a second copy of the game executable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -1400,7 +1401,9 @@ bool SendUntilLogged(const tRun& run, const std::string& command, const std::str
 }
 
 // A knock-down blow built by the test interpreter for one sample zombie goes through the AI manager's
-// hit path and the zombie enters its taking-damage state from its core cycle.
+// hit path and the zombie enters its taking-damage state from its core cycle, playing the knock-down
+// the combat manager chose; lying on its back it gets up (squirming first when the player is near) and
+// goes back to its core cycle.
 TEST_F(ProcessTest, AKnockDownBlowThroughTheInterpreterPutsASampleZombieInItsDamageState) {
     cHarnessRun run(*this, 900);
     bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
@@ -1412,10 +1415,34 @@ TEST_F(ProcessTest, AKnockDownBlowThroughTheInterpreterPutsASampleZombieInItsDam
         if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     const bool hit = found && SendUntilLogged(run, "knockdownzombie 0\n", "takes damage: reaction");
+    // The full states the zombie passes through, each once in a row.
+    std::vector<int32_t> states;
+    auto seen = [&states](int32_t state) { return std::find(states.begin(), states.end(), state) != states.end(); };
+    auto standing = [&states]() {
+        return !states.empty() && (states.back() == 0 || states.back() == 1 || states.back() == 12);
+    };
+    for (int32_t asks = 0; hit && asks < 400 && !(seen(10) && standing()); ++asks) {
+        tHarnessZombie now;
+        if (AskZombie(run, 0, &now) && (states.empty() || states.back() != now.mFullState))
+            states.push_back(now.mFullState);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::string sequence;
+    for (int32_t state : states) sequence += std::to_string(state) + " ";
+    char knockDown[64];
+    std::snprintf(knockDown, sizeof(knockDown), "takes damage: reaction %08x",
+                  HashName("zombie_hit_knocked2ground"));
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(found) << output;
-    EXPECT_TRUE(hit) << output;
+    ASSERT_TRUE(hit) << output;
+    EXPECT_NE(output.find(knockDown), std::string::npos) << output;
+    // Taking damage (5), then getting up (10), then idle, chasing or wandering.
+    const auto damage = std::find(states.begin(), states.end(), 5);
+    EXPECT_TRUE(damage != states.end() || (!states.empty() && (states.front() == 10 || states.front() == 13)))
+        << sequence;
+    EXPECT_TRUE(seen(10)) << sequence;
+    EXPECT_TRUE(standing()) << sequence;
 }
 
 // The local player throws a prop at the updating zombies: the throw goes out as a throw's release
