@@ -941,8 +941,14 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         const char* values[] = {x, y, z, state, health, fullState};
         SendNamed("zombieinfo", values, 6);
     } else if (Is(command, "knockdownzombie") && count >= 2) {
-        // A knock-down blow from in front of an updating zombie, handed to the AI manager's hit path.
+        // A knock-down blow from in front of an updating zombie, handed to the AI manager's hit path; a
+        // third word gives the blow's damage (none by default).
         int32_t index;
+        float damage = 0.0f;
+        if (count >= 3 && (!ParseFloat(words[2], &damage) || !std::isfinite(damage) || damage < 0.0f)) {
+            SendError("bad arguments");
+            return;
+        }
         cScene* scene = GameScene();
         cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
         const cZombieManager* zombies = GameSceneZombies();
@@ -962,6 +968,7 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         hit.mKnockDown = true;
         hit.mForced = true;
         hit.mImpactPosition = zombie->GetPosition();
+        hit.mDamage = damage;
         char result[16], state[16];
         std::snprintf(result, sizeof(result), "%d", ai->ProcessHit(hit));
         std::snprintf(state, sizeof(state), "%d", zombie->GetDesiredState());

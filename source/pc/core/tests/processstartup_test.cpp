@@ -1403,9 +1403,9 @@ bool SendUntilLogged(const tRun& run, const std::string& command, const std::str
 // A knock-down blow built by the test interpreter for one sample zombie goes through the AI manager's
 // hit path and the zombie enters its taking-damage state from its core cycle, playing the knock-down
 // the combat manager chose; lying on its back it gets up (squirming first when the player is near) and
-// goes back to its core cycle.
+// goes back to its core cycle. A knock-down that kills falls from its damage state as a ragdoll.
 TEST_F(ProcessTest, AKnockDownBlowThroughTheInterpreterPutsASampleZombieInItsDamageState) {
-    cHarnessRun run(*this, 900);
+    cHarnessRun run(*this, 1100);
     bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
     ok = ok && run.Send("connect\n");
     tHarnessZombie zombie;
@@ -1429,6 +1429,26 @@ TEST_F(ProcessTest, AKnockDownBlowThroughTheInterpreterPutsASampleZombieInItsDam
     }
     std::string sequence;
     for (int32_t state : states) sequence += std::to_string(state) + " ";
+    // The killing blow on another zombie: taking damage (5), then the ragdoll (2).
+    std::vector<int32_t> deathStates;
+    auto noteDeath = [&run, &deathStates]() {
+        tHarnessZombie now;
+        if (!AskZombie(run, 1, &now)) return;
+        if (deathStates.empty() || deathStates.back() != now.mFullState) deathStates.push_back(now.mFullState);
+    };
+    auto deathSeen = [&deathStates](int32_t state) {
+        return std::find(deathStates.begin(), deathStates.end(), state) != deathStates.end();
+    };
+    const bool killed = hit && SendUntil(run, "knockdownzombie 1 1000\n", [&]() {
+                            noteDeath();
+                            return deathSeen(5) || deathSeen(2) || deathSeen(6);
+                        });
+    for (int32_t asks = 0; killed && asks < 200 && !deathSeen(2); ++asks) {
+        noteDeath();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::string deathSequence;
+    for (int32_t state : deathStates) deathSequence += std::to_string(state) + " ";
     char knockDown[64];
     std::snprintf(knockDown, sizeof(knockDown), "takes damage: reaction %08x",
                   HashName("zombie_hit_knocked2ground"));
@@ -1443,6 +1463,9 @@ TEST_F(ProcessTest, AKnockDownBlowThroughTheInterpreterPutsASampleZombieInItsDam
         << sequence;
     EXPECT_TRUE(seen(10)) << sequence;
     EXPECT_TRUE(standing()) << sequence;
+    ASSERT_TRUE(killed) << output;
+    EXPECT_TRUE(deathSeen(2)) << deathSequence;
+    EXPECT_EQ(deathStates.front(), 5) << deathSequence;
 }
 
 // The local player throws a prop at the updating zombies: the throw goes out as a throw's release
