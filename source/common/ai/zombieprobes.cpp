@@ -15,6 +15,7 @@
 #include "source/common/ai/physics/zombieaabbphantom.h"
 #include "source/common/ai/thememanager/thememanager.h"
 #include "source/common/ai/zombiedamage.h"
+#include "source/common/ai/zombieeventsmanager/zombieattractionlist.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
@@ -110,6 +111,11 @@ bool FirstHit(const cZombieInfo& zombie, const COORD3& from, const COORD3& to, c
 }  // namespace
 
 void SetZombieProbeWorld(cZombieProbeWorld* world) { gProbeWorld = world; }
+
+bool cZombieProbeWorld::OfferAttractors(cZombieInfo& zombie) {
+    cZombieAttractionList* list = GetZombieAttractionList(zombie.GetScene());
+    return list != nullptr && list->OfferTargets(&zombie);
+}
 cZombieProbeWorld& GetZombieProbeWorld() { return gProbeWorld != nullptr ? *gProbeWorld : gGameProbeWorld; }
 
 bool cZombieProbeWorld::CastLine(const cZombieInfo& zombie, const COORD3& from, const COORD3& to, tZombieProbeHit* hit) {
@@ -366,6 +372,8 @@ void cZombieInfo::UpdateProbes(float dt) {
     cZombieProbeWorld& world = GetZombieProbeWorld();
     if (!IsMercenaryOrLooter()) {
         if (world.IsPick(POOL_TARGETS, *this)) {
+            // A zombie that has forgotten every target looks for the attractors again.
+            if (mUpdateInfo->mNumTargets <= 0) world.OfferAttractors(*this);
             SortTargets();
             UpdateTargetInView();
             UpdateTargetHeard();

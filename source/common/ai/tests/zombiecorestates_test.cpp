@@ -413,6 +413,35 @@ TEST_F(ZombieCoreStatesTest, TheCoreCycleRunsThroughTheDriver) {
     }
 }
 
+// The turn towards the target or the wander point is the zombie's heading too, not only its facing:
+// the root motion carries the zombie along its heading.
+TEST_F(ZombieCoreStatesTest, ChasingAndWanderingTurnTheHeadingTowardsWhereTheZombieGoes) {
+    struct tCase {
+        const char* mName;
+        int32_t mState;
+        COORD3 mActor;
+        float mHeading;
+    };
+    const tCase cases[] = {
+        {"a chaser turns to its quarry", ZOMBIESTATE_CHASE, COORD3(5.0f, 0.0f, 0.0f), 90.0f * DEG},
+        {"a wanderer turns to its point", ZOMBIESTATE_WANDER, COORD3(0.0f, 0.0f, 30.0f), -90.0f * DEG},
+    };
+    for (const tCase& c : cases) {
+        mServices = cFakeStateServices();
+        mActor.SetPosition(c.mActor);
+        Finish(false);
+        cZombieInfo& zombie = Make(c.mState);
+        zombie.SetHeading(0.0f);
+        tZombieUpdateInfo& info = *zombie.GetUpdateInfo();
+        info.mWanderTarget = COORD3(-4.0f, 0.0f, 0.0f);
+        info.mHasWanderTarget = true;
+        Run(zombie);
+        EXPECT_EQ(zombie.GetState(), c.mState) << c.mName;
+        EXPECT_NEAR(info.mFacing, c.mHeading, 1e-4f) << c.mName;
+        EXPECT_NEAR(zombie.GetHeading(), c.mHeading, 1e-4f) << c.mName;
+    }
+}
+
 TEST_F(ZombieCoreStatesTest, AnAttackCountsItsAttackerWaitsOutItsCommitAndCoolsDown) {
     mServices.mCanAttack = true;
     cZombieInfo& zombie = Make(ZOMBIESTATE_CHASE);
