@@ -10,6 +10,7 @@
 #include "library/renderlib/common/debugrender.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/physics/actorproxies.h"
 #include "source/common/ai/physics/physicsobjectfactory.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/physics/zombieaabbphantom.h"
@@ -56,7 +57,6 @@ constexpr float REACH_LOCATION = 1.0f;
 constexpr float REACH_BEYOND_MARGIN = 0.6f;
 constexpr float REACH_MARGIN_BLOCKED = 0.47f;
 constexpr float REACH_NO_RECORD = 100.0f;
-constexpr float ACTOR_RADIUS = 0.35f;
 constexpr uint32_t OBJECT_TYPE_TARGET = 16;
 // Wander.
 constexpr float WANDER_LIFT = FOOT;
@@ -284,7 +284,7 @@ void cZombieInfo::ProbeReach() {
     }
     info.mReachable = false;
     float radius = REACH_LOCATION;
-    if (target->mKind == tZombieTarget::KIND_ACTOR) radius = ACTOR_RADIUS + REACH_SIDE;
+    if (target->mKind == tZombieTarget::KIND_ACTOR) radius = ACTOR_PROXY_RADIUS + REACH_SIDE;
     if (target->mKind == tZombieTarget::KIND_ZOMBIE) radius = REACH_ZOMBIE;
     if (target->mKind == tZombieTarget::KIND_PROP) radius = REACH_PROP;
     const COORD3 position = GetPosition();

@@ -1003,6 +1003,25 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         std::snprintf(state, sizeof(state), "%d", zombie->GetDesiredState());
         const char* values[] = {result, state};
         SendNamed("zombieknockeddown", values, 2);
+    } else if (Is(command, "setzombiestate") && count >= 3) {
+        // "setzombiestate <index> <state>": an updating zombie asked for a state as a prop or an actor
+        // asks for it; only the real states (0 to 55) are taken.
+        int32_t index, state;
+        const cZombieManager* zombies = GameSceneZombies();
+        cZombieInfo* zombie = zombies && ParseInt(words[1], &index) ? zombies->GetUpdatingZombie(index) : nullptr;
+        if (!ParseInt(words[2], &state) || !IsRealZombieState(state)) {
+            SendError("bad arguments");
+            return;
+        }
+        if (!zombie) {
+            SendError("zombie not found");
+            return;
+        }
+        zombie->SetDesiredState(state, false);
+        char desired[16];
+        std::snprintf(desired, sizeof(desired), "%d", zombie->GetDesiredState());
+        const char* values[] = {desired};
+        SendNamed("zombiestate", values, 1);
     } else if (Is(command, "dumbzombies") && count >= 2) {
         gDumbZombies = Is(words[1], "true");
     } else if (Is(command, "promptforlogin")) {

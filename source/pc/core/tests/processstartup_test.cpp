@@ -1964,8 +1964,8 @@ TEST_F(ProcessTest, ALevelFrameWithoutAFolderIsRefused) {
 }
 
 // The local player set down a few metres from an updating sample zombie is its target and seen: the
-// zombie chases (full state 1) and walks towards the player; set down just in front of the chasing
-// zombie, the player is within its reach and the zombie attacks (full state 4).
+// zombie chases (full state 1) and walks towards the player, who stands still; the chase does not end
+// short of the player, and within reach the zombie attacks (full state 4).
 TEST_F(ProcessTest, ASampleZombieChasesThePlayerNearItAndAttacksWithinReach) {
     cHarnessRun run(*this, 1000);
     bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
@@ -1985,20 +1985,18 @@ TEST_F(ProcessTest, ASampleZombieChasesThePlayerNearItAndAttacksWithinReach) {
     ok = found && place(player);
     bool chased = false, attacked = false, nearer = false;
     std::string seen;
-    for (int32_t asks = 0; ok && asks < 150 && !attacked; ++asks) {
+    // Asked until the attack or the end of the run (a busy machine runs fewer frames per ask).
+    for (int32_t asks = 0; ok && asks < 400 && !attacked; ++asks) {
         tHarnessZombie now;
-        if (AskZombie(run, 0, &now)) {
-            seen += std::to_string(now.mFullState) + ' ';
-            attacked = now.mFullState == 4;          // ATTACK
-            chased = chased || now.mFullState == 1;  // CHASE
-            const float dx = player.x - now.mX, dz = player.z - now.mZ;
-            const float length = std::sqrt(dx * dx + dz * dz);
-            if (now.mFullState == 1 && !nearer && length < 3.7f) {
-                // The zombie has walked towards the player; now half a metre ahead of it.
-                nearer = true;
-                ok = place(COORD3(now.mX + 0.5f * dx / length, now.mY, now.mZ + 0.5f * dz / length));
-            }
-        }
+        if (!AskZombie(run, 0, &now)) break;
+        const float dx = player.x - now.mX, dz = player.z - now.mZ;
+        const float length = std::sqrt(dx * dx + dz * dz);
+        char step[48];
+        std::snprintf(step, sizeof(step), "%d@%.2f ", now.mFullState, length);
+        seen += step;
+        attacked = now.mFullState == 4;          // ATTACK
+        chased = chased || now.mFullState == 1;  // CHASE
+        nearer = nearer || (now.mFullState == 1 && length < 3.7f);
         if (!attacked) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     const std::string& output = run.Output();
@@ -2171,5 +2169,42 @@ TEST_F(ProcessTest, TwoCopiesOnALoopbackSessionAgreeOnTheHostsZombieAndTheClient
     EXPECT_GT(counts[1][1], 0);
     EXPECT_EQ(counts[1][2], 0);
 }
+
+// ---- The zombie special states in the running game ----
+// A sample zombie asked for HANGING through the interpreter, as a prop that hangs a zombie asks, stays
+// hanging (the state has no way out of its own); asked then for REACHUP with no blocked path above it,
+// its own handler sends it on at once.
+TEST_F(ProcessTest, ASampleZombieStaysHangingWhenAskedAndLeavesAReachUpWithNothingAbove) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    ok = ok && run.Send("connect\n");
+    tHarnessZombie zombie;
+    bool found = false;
+    for (int32_t asks = 0; ok && asks < 100 && !found; ++asks) {
+        found = AskZombie(run, 0, &zombie);
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::string seen;
+    auto state = [&run, &seen]() {
+        tHarnessZombie asked;
+        const int32_t value = AskZombie(run, 0, &asked) ? asked.mFullState : -1;
+        seen += std::to_string(value) + ',';
+        return value;
+    };
+    const bool hung = found && SendUntil(run, "setzombiestate 0 14\n", [&state]() { return state() == 14; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const bool held = hung && state() == 14;
+    const bool left = held && SendUntil(run, "setzombiestate 0 53\n", [&state]() {
+                          const int32_t value = state();
+                          return value >= 0 && value != 14 && value != 53;
+                      });
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(found) << output;
+    EXPECT_TRUE(hung) << seen;
+    EXPECT_TRUE(held) << seen;
+    EXPECT_TRUE(left) << seen;
+}
+// ---- end of the zombie special states in the running game ----
 
 }  // namespace
