@@ -603,9 +603,8 @@ void ZombieRagdollEnter(cZombieInfo* zombie, cScene* scene, tZombieTransition*) 
         if (!ragdoll->mPoseApplied) PoseAndActivate(zombie, ragdoll);
         else ragdoll->Activate();
     }
-    if (zombie->GetPriorityCalcInfo() != nullptr)
-        zombie->GetPriorityCalcInfo()->Set(tZombiePriorityCalcInfo::RAGDOLL_POSE, zombie->GetRagdoll() != nullptr);
-    info->mRagdollPoseSource = zombie->GetRagdoll() != nullptr;
+    // The slot is not the update's ragdoll pose source: that one skips the state machine, and this
+    // state's update is what steps the slot, copies it back and sees it settle.
 }
 
 void ZombieRagdollUpdate(cZombieInfo* zombie, cScene* scene) {

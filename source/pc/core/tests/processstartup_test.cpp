@@ -1403,9 +1403,10 @@ bool SendUntilLogged(const tRun& run, const std::string& command, const std::str
 // A knock-down blow built by the test interpreter for one sample zombie goes through the AI manager's
 // hit path and the zombie enters its taking-damage state from its core cycle, playing the knock-down
 // the combat manager chose; lying on its back it gets up (squirming first when the player is near) and
-// goes back to its core cycle. A knock-down that kills falls from its damage state as a ragdoll.
+// goes back to its core cycle. A knock-down that kills falls from its damage state as a ragdoll, which
+// settles on the sample floor and leaves the body in its dead state.
 TEST_F(ProcessTest, AKnockDownBlowThroughTheInterpreterPutsASampleZombieInItsDamageState) {
-    cHarnessRun run(*this, 1100);
+    cHarnessRun run(*this, 3000);
     bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
     ok = ok && run.Send("connect\n");
     tHarnessZombie zombie;
@@ -1429,7 +1430,7 @@ TEST_F(ProcessTest, AKnockDownBlowThroughTheInterpreterPutsASampleZombieInItsDam
     }
     std::string sequence;
     for (int32_t state : states) sequence += std::to_string(state) + " ";
-    // The killing blow on another zombie: taking damage (5), then the ragdoll (2).
+    // The killing blow on another zombie: taking damage (5), the ragdoll (2), then dead (6).
     std::vector<int32_t> deathStates;
     auto noteDeath = [&run, &deathStates]() {
         tHarnessZombie now;
@@ -1443,7 +1444,7 @@ TEST_F(ProcessTest, AKnockDownBlowThroughTheInterpreterPutsASampleZombieInItsDam
                             noteDeath();
                             return deathSeen(5) || deathSeen(2) || deathSeen(6);
                         });
-    for (int32_t asks = 0; killed && asks < 200 && !deathSeen(2); ++asks) {
+    for (int32_t asks = 0; killed && asks < 600 && !(deathSeen(2) && deathStates.back() == 6); ++asks) {
         noteDeath();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -1466,6 +1467,7 @@ TEST_F(ProcessTest, AKnockDownBlowThroughTheInterpreterPutsASampleZombieInItsDam
     ASSERT_TRUE(killed) << output;
     EXPECT_TRUE(deathSeen(2)) << deathSequence;
     EXPECT_EQ(deathStates.front(), 5) << deathSequence;
+    EXPECT_EQ(deathStates.back(), 6) << deathSequence;
 }
 
 // The local player throws a prop at the updating zombies: the throw goes out as a throw's release
