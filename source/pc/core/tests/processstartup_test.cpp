@@ -367,6 +367,10 @@ TEST_F(ProcessTest, AHeadlessRunOverTheSampleDataEndsThroughTheShutdown) {
     std::string output;
     EXPECT_EQ(RunGame("", "--headless --frames=30", &output), 0) << output;
     EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
+    // The level's restart on the way into the main menu removes its NPCs with a whole event, which every
+    // machine can read back: a short one would be discarded and logged as a desync.
+    for (const char* fault : {"error unpacking", "*** DESYNC ***"})
+        EXPECT_EQ(output.find(fault), std::string::npos) << fault << "\n" << output;
 }
 
 // Every frame of the running game pushes the frame globals and pops them again, and every frame with a
@@ -658,8 +662,17 @@ TEST_F(ProcessTest, TheSampleSurvivorSpawnsAndDespawnsThroughTheTestInterpreter)
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     EXPECT_TRUE(ok) << output;
-    EXPECT_NE(output.find(despawned + "2"), std::string::npos) << output;
-    EXPECT_NE(output.find(despawned + "3"), std::string::npos) << output;
+    // The level's own restart has already despawned the slot once, so the count starts above 1.
+    int32_t generation[2] = {};
+    size_t from = 0;
+    for (int32_t& value : generation) {
+        from = output.find(despawned, from);
+        ASSERT_NE(from, std::string::npos) << output;
+        from += despawned.size();
+        value = std::atoi(output.c_str() + from);
+    }
+    EXPECT_GT(generation[0], 1) << output;
+    EXPECT_EQ(generation[1], generation[0] + 1) << output;
 }
 
 // The NPC AI's pass drives the spawned sample survivor: within a few frames its logics have run and
@@ -834,37 +847,39 @@ TEST_F(ProcessTest, TheSampleSurvivorScansTheZombiesAroundItAndRanksAChaserInThe
 }
 
 // The spawned sample survivor lands on the sample zone's floor through its actor controller and stays
-// there: asked twice, some frames apart, it stands at the same place with the ground holding it.
+// there: asked until the ground holds it (a busy machine runs few frames a second), then once more some
+// frames later, it stands at the same place.
 TEST_F(ProcessTest, TheSpawnedSampleSurvivorStandsOnTheSampleFloor) {
     cHarnessRun run(*this, 700);
     const std::string at = "[ACTOR] NPC SampleSurvivor at ";
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
     ok = ok && run.Send("connect\nspawnnpc 1 SampleSurvivor 32 6 24\n") &&
          run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor");
-    // Time to fall onto the floor, then two looks a little apart.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    ok = ok && run.Send("getnpcpos SampleSurvivor\n") && run.AwaitLog(at, 1);
+    // Each look is the line after the previous ones; the first that stands on the ground is kept.
+    auto look = [&](int32_t n, float* position, int32_t* support) {
+        if (!run.Send("getnpcpos SampleSurvivor\n") || !run.AwaitLog(at, n)) return false;
+        const std::string log = run.Log();
+        size_t from = 0;
+        for (int32_t i = 0; i < n; ++i) from = log.find(at, from) + at.size();
+        return std::sscanf(log.c_str() + from, "%f %f %f support %d", &position[0], &position[1], &position[2],
+                           support) == 4;
+    };
+    float position[2][3] = {};
+    int32_t support[2] = {-1, -1};
+    int32_t looks = 0;
+    while (ok && support[0] != 2 && looks < 40) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        ok = look(++looks, position[0], &support[0]);
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ok = ok && run.Send("getnpcpos SampleSurvivor\n") && run.AwaitLog(at, 2);
+    ok = ok && look(++looks, position[1], &support[1]);
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
-    float position[2][3] = {};
-    int32_t support[2] = {-1, -1};
-    size_t from = 0;
-    for (int32_t look = 0; look < 2; ++look) {
-        from = output.find(at, from);
-        ASSERT_NE(from, std::string::npos) << output;
-        from += at.size();
-        ASSERT_EQ(std::sscanf(output.c_str() + from, "%f %f %f support %d", &position[look][0], &position[look][1],
-                              &position[look][2], &support[look]),
-                  4)
-            << output;
-    }
-    for (int32_t look = 0; look < 2; ++look) {
-        EXPECT_EQ(support[look], 2) << output;
-        EXPECT_NEAR(position[look][0], 32.0f, 0.05f) << output;
-        EXPECT_NEAR(position[look][2], 24.0f, 0.05f) << output;
+    for (int32_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(support[i], 2) << output;
+        EXPECT_NEAR(position[i][0], 32.0f, 0.05f) << output;
+        EXPECT_NEAR(position[i][2], 24.0f, 0.05f) << output;
     }
     EXPECT_LT(position[0][1], 6.0f) << "the survivor came down onto the floor\n" << output;
     for (int32_t axis = 0; axis < 3; ++axis) EXPECT_NEAR(position[0][axis], position[1][axis], 0.01f) << output;
@@ -1360,25 +1375,36 @@ struct tHarnessZombie {
     int32_t mFullState = -1;  // the state number
 };
 
+// Sends the command and waits for its named reply ("<name>:<values>" on one line); the values are
+// what follows the name, null when the reply did not come or the failure text came instead.
 template <typename tRun>
-bool AskZombie(const tRun& run, int32_t index, tHarnessZombie* zombie) {
-    std::string replies;
-    const std::string named = "zombieinfo:";
-    if (!run.Send("getactivezombieinfo " + std::to_string(index) + "\n")) return false;
+const char* AwaitNamedReply(const tRun& run, const std::string& command, const std::string& name,
+                            std::string* replies, const char* failure = nullptr) {
+    const std::string named = name + ":";
+    replies->clear();
+    if (!run.Send(command)) return nullptr;
     for (int32_t tries = 0; tries < 100; ++tries) {
-        const size_t at = replies.rfind(named);
-        if (at != std::string::npos && replies.find('\n', at) != std::string::npos)
-            return std::sscanf(replies.c_str() + at + named.size(), "%f,%f,%f,%d,%f,%d", &zombie->mX, &zombie->mY,
-                               &zombie->mZ, &zombie->mState, &zombie->mHealth, &zombie->mFullState) == 6;
-        if (replies.find("zombie not found") != std::string::npos) return false;
+        const size_t at = replies->rfind(named);
+        if (at != std::string::npos && replies->find('\n', at) != std::string::npos)
+            return replies->c_str() + at + named.size();
+        if (failure != nullptr && replies->find(failure) != std::string::npos) return nullptr;
         char buffer[256];
         const int32_t got = run.Receive(buffer, sizeof(buffer));
         if (got > 0)
-            replies.append(buffer, static_cast<size_t>(got));
+            replies->append(buffer, static_cast<size_t>(got));
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    return false;
+    return nullptr;
+}
+
+template <typename tRun>
+bool AskZombie(const tRun& run, int32_t index, tHarnessZombie* zombie) {
+    std::string replies;
+    const char* values = AwaitNamedReply(run, "getactivezombieinfo " + std::to_string(index) + "\n", "zombieinfo",
+                                         &replies, "zombie not found");
+    return values != nullptr && std::sscanf(values, "%f,%f,%f,%d,%f,%d", &zombie->mX, &zombie->mY, &zombie->mZ,
+                                            &zombie->mState, &zombie->mHealth, &zombie->mFullState) == 6;
 }
 
 // Sends the command until the check holds (a zombie walks; a throw may miss it, and a zombie that is
@@ -2208,5 +2234,52 @@ TEST_F(ProcessTest, ASampleZombieStaysHangingWhenAskedAndLeavesAReachUpWithNothi
     EXPECT_TRUE(left) << seen;
 }
 // ---- end of the zombie special states in the running game ----
+
+// ---- The zombie kill tally in the running game ----
+// Sends the command and reads the three numbers of its "zombiekills" reply.
+template <typename tRun>
+bool AskKillTally(const tRun& run, int32_t tally[3]) {
+    std::string replies;
+    const char* values = AwaitNamedReply(run, "getzombiekills\n", "zombiekills", &replies);
+    return values != nullptr && std::sscanf(values, "%d,%d,%d", &tally[0], &tally[1], &tally[2]) == 3;
+}
+
+// The two active sample zombies killed through the interpreter each count once in the local player's
+// tally; with the count set to 48 first, the second kill is the 50th and awards its milestone.
+TEST_F(ProcessTest, SampleZombieKillsCountInTheKillTallyAndTheFiftiethAwardsItsMilestone) {
+    cHarnessRun run(*this, 600);
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    ok = ok && run.Send("connect\n");
+    tHarnessZombie zombie;
+    bool found = false;
+    for (int32_t asks = 0; ok && asks < 100 && !found; ++asks) {
+        found = AskZombie(run, 1, &zombie);
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    int32_t before[3] = {-1, -1, -1}, afterFirst[3] = {-1, -1, -1}, now[3] = {-1, -1, -1};
+    const bool readBefore = found && run.Send("setzombiekills 48\n") && AskKillTally(run, before);
+    // One kill at a time: the next is sent once the tally has heard of the last.
+    auto kill = [&](int32_t index, int32_t expected) {
+        if (!run.Send("killzombie " + std::to_string(index) + "\n")) return false;
+        for (int32_t waits = 0; waits < 30; ++waits) {
+            if (AskKillTally(run, now) && now[0] == expected) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    };
+    const bool first = readBefore && kill(0, 49);
+    std::copy(now, now + 3, afterFirst);
+    const bool second = first && kill(1, 50);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(found && readBefore) << output;
+    EXPECT_EQ(before[0], 48) << output;
+    EXPECT_TRUE(first) << now[0] << output;
+    EXPECT_TRUE(second) << now[0] << output;
+    EXPECT_EQ(now[1], before[1]) << "the sample zombies are no gas zombies";
+    EXPECT_EQ(afterFirst[2], before[2]) << "the 49th kill reaches no milestone and carries no points";
+    EXPECT_EQ(now[2], before[2] + 500) << "the 50th kill awards 500 points";
+}
+// ---- end of the zombie kill tally in the running game ----
 
 }  // namespace
