@@ -972,8 +972,14 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         }
         Send("coopjoined");
     } else if (Is(command, "knockdownzombie") && count >= 2) {
-        // A knock-down blow from in front of an updating zombie, handed to the AI manager's hit path.
+        // A knock-down blow from in front of an updating zombie, handed to the AI manager's hit path; a
+        // third word gives the blow's damage (none by default).
         int32_t index;
+        float damage = 0.0f;
+        if (count >= 3 && (!ParseFloat(words[2], &damage) || !std::isfinite(damage) || damage < 0.0f)) {
+            SendError("bad arguments");
+            return;
+        }
         cScene* scene = GameScene();
         cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
         const cZombieManager* zombies = GameSceneZombies();
@@ -987,9 +993,13 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         tHitInfo hit(zombie->GetPosition() + ahead, ahead * -1.0f, nullptr, tHitInfo::NO_ZOMBIE, nullptr,
                      tHitInfo::HIT_TYPE_KNOCKBACK, 1.0f);
         hit.mVictimZombie = zombie;
+        // The reaction that knocks a zombie to the ground, whether it survives or not.
+        constexpr int32_t KNOCKED_TO_GROUND = 6;
+        hit.mHitKind = hit.mSecondHitKind = KNOCKED_TO_GROUND;
         hit.mKnockDown = true;
         hit.mForced = true;
         hit.mImpactPosition = zombie->GetPosition();
+        hit.mDamage = damage;
         char result[16], state[16];
         std::snprintf(result, sizeof(result), "%d", ai->ProcessHit(hit));
         std::snprintf(state, sizeof(state), "%d", zombie->GetDesiredState());

@@ -1427,9 +1427,12 @@ bool SendUntilLogged(const tRun& run, const std::string& command, const std::str
 }
 
 // A knock-down blow built by the test interpreter for one sample zombie goes through the AI manager's
-// hit path and the zombie enters its taking-damage state from its core cycle.
+// hit path and the zombie enters its taking-damage state from its core cycle, playing the knock-down
+// the combat manager chose; lying on its back it gets up (squirming first when the player is near) and
+// goes back to its core cycle. A knock-down that kills falls from its damage state as a ragdoll, which
+// settles on the sample floor and leaves the body in its dead state.
 TEST_F(ProcessTest, AKnockDownBlowThroughTheInterpreterPutsASampleZombieInItsDamageState) {
-    cHarnessRun run(*this, 900);
+    cHarnessRun run(*this, 3000);
     bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
     ok = ok && run.Send("connect\n");
     tHarnessZombie zombie;
@@ -1439,10 +1442,58 @@ TEST_F(ProcessTest, AKnockDownBlowThroughTheInterpreterPutsASampleZombieInItsDam
         if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     const bool hit = found && SendUntilLogged(run, "knockdownzombie 0\n", "takes damage: reaction");
+    // The full states the zombie passes through, each once in a row.
+    std::vector<int32_t> states;
+    auto seen = [&states](int32_t state) { return std::find(states.begin(), states.end(), state) != states.end(); };
+    auto standing = [&states]() {
+        return !states.empty() && (states.back() == 0 || states.back() == 1 || states.back() == 12);
+    };
+    for (int32_t asks = 0; hit && asks < 400 && !(seen(10) && standing()); ++asks) {
+        tHarnessZombie now;
+        if (AskZombie(run, 0, &now) && (states.empty() || states.back() != now.mFullState))
+            states.push_back(now.mFullState);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::string sequence;
+    for (int32_t state : states) sequence += std::to_string(state) + " ";
+    // The killing blow on another zombie: taking damage (5), the ragdoll (2), then dead (6).
+    std::vector<int32_t> deathStates;
+    auto noteDeath = [&run, &deathStates]() {
+        tHarnessZombie now;
+        if (!AskZombie(run, 1, &now)) return;
+        if (deathStates.empty() || deathStates.back() != now.mFullState) deathStates.push_back(now.mFullState);
+    };
+    auto deathSeen = [&deathStates](int32_t state) {
+        return std::find(deathStates.begin(), deathStates.end(), state) != deathStates.end();
+    };
+    const bool killed = hit && SendUntil(run, "knockdownzombie 1 1000\n", [&]() {
+                            noteDeath();
+                            return deathSeen(5) || deathSeen(2) || deathSeen(6);
+                        });
+    for (int32_t asks = 0; killed && asks < 600 && !(deathSeen(2) && deathStates.back() == 6); ++asks) {
+        noteDeath();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::string deathSequence;
+    for (int32_t state : deathStates) deathSequence += std::to_string(state) + " ";
+    char knockDown[64];
+    std::snprintf(knockDown, sizeof(knockDown), "takes damage: reaction %08x",
+                  HashName("zombie_hit_knocked2ground"));
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(found) << output;
-    EXPECT_TRUE(hit) << output;
+    ASSERT_TRUE(hit) << output;
+    EXPECT_NE(output.find(knockDown), std::string::npos) << output;
+    // Taking damage (5), then getting up (10), then idle, chasing or wandering.
+    const auto damage = std::find(states.begin(), states.end(), 5);
+    EXPECT_TRUE(damage != states.end() || (!states.empty() && (states.front() == 10 || states.front() == 13)))
+        << sequence;
+    EXPECT_TRUE(seen(10)) << sequence;
+    EXPECT_TRUE(standing()) << sequence;
+    ASSERT_TRUE(killed) << output;
+    EXPECT_TRUE(deathSeen(2)) << deathSequence;
+    EXPECT_EQ(deathStates.front(), 5) << deathSequence;
+    EXPECT_EQ(deathStates.back(), 6) << deathSequence;
 }
 
 // The local player throws a prop at the updating zombies: the throw goes out as a throw's release
