@@ -280,18 +280,18 @@ bool cPlayerAIOnFootLogic::Step(cGameActor* actorPointer, tActorCommand* command
     tActorCommand& command = *commandPointer;
     cHumanStatusInfo& status = actor.GetStatusInfo();
     tOnFootPlayerMemory& memory = Memory(actor);
-    mLastRow = 0;
+    memory.mLastRow = 0;
     bool gun = false;
     if (status.IsInAnimStateSet37() && memory.mHold) {
         WriteStand(command, memory);
     } else {
         for (const tChainRow& row : CHAIN) {
             if ((this->*row.mHandler)(actor, command)) {
-                mLastRow = row.mRow;
+                memory.mLastRow = row.mRow;
                 break;
             }
         }
-        gun = mLastRow == 24;
+        gun = memory.mLastRow == 24;
     }
     Finish(actor, command, gun);
     return true;

@@ -50,6 +50,7 @@ struct tOnFootPlayerMemory {
     bool mMovePending = false;
     bool mAimState = false;
     float mPickUpPressTime = -1.0f;
+    int32_t mLastRow = 0;
     // The melee move under way: the record, its index, its kind word and when it was made current.
     const tItemAction* mMeleeAction = nullptr;
     int32_t mMeleeIndex = -1;
@@ -143,9 +144,9 @@ public:
     // The zombie scan ahead of the actor; keepFlags keeps the side flags of the last scan.
     bool ScanZombiesAhead(cGameActor& actor, bool keepFlags);
 
-    // The row that took the frame in the last Execute (1 to 34), and whether the zombie-near reaction
-    // fired there.
-    int32_t GetLastRow() const { return mLastRow; }
+    // The row that took the frame in the actor's last Execute (1 to 34; 0 when the held stand skipped
+    // the chain).
+    int32_t GetLastRow(const cGameActor& actor) { return Memory(actor).mLastRow; }
     tOnFootPlayerMemory& Memory(const cGameActor& actor);
     float GetPhoneChangeTime() const { return mPhoneChangeTime; }
     // Broadcasts go through the sender while one is set (tests record them).
@@ -241,6 +242,5 @@ private:
     tOnFootPlayerMemory mMemory[4];
     tOnFootPlayerMemory mNoPlayerMemory;
     float mPhoneChangeTime = 0.0f;
-    int32_t mLastRow = 0;
     int32_t mPreStepCount = 0;
 };

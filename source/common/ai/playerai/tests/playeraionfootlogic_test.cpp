@@ -139,7 +139,7 @@ TEST_F(OnFootLogic, TheChainTakesTheFirstRowThatAnswers) {
         mLogic.Memory(*mPlayer).mGrappleReleaseRequest = c.mGrappleRelease;
         mLogic.Memory(*mPlayer).mTurnValue = c.mTurnValue;
         const tActorCommand command = Run();
-        EXPECT_EQ(mLogic.GetLastRow(), c.mExpectedRow) << c.mName;
+        EXPECT_EQ(mLogic.GetLastRow(*mPlayer), c.mExpectedRow) << c.mName;
         EXPECT_EQ(command.mType, c.mExpectedGoal) << c.mName;
         EXPECT_FALSE(mLogic.Memory(*mPlayer).mGrappleReleaseRequest) << c.mName << ": the request is used up";
     }
@@ -149,13 +149,13 @@ TEST_F(OnFootLogic, TheStandCopiesTheHoldByteAndTheDownedCallIsBroadcast) {
     mLogic.Memory(*mPlayer).mHold = true;
     PutInAnimState(mPlayer, 298);  // outside the idle set, so the chain runs
     tActorCommand command = Run();
-    EXPECT_EQ(mLogic.GetLastRow(), 34);
+    EXPECT_EQ(mLogic.GetLastRow(*mPlayer), 34);
     EXPECT_TRUE(command.mIdle.mKneel);
     // With the hold byte in an idle state the chain is skipped.
     PutInAnimState(mPlayer, 891);
     mLogic.mPressed = {28};
     command = Run();
-    EXPECT_EQ(mLogic.GetLastRow(), 0);
+    EXPECT_EQ(mLogic.GetLastRow(*mPlayer), 0);
     EXPECT_EQ(command.mType, GOAL_IDLE);
 
     // Every struggle press while downed raises the call, one press a frame.
