@@ -39,6 +39,8 @@
 #include "source/common/core/scene.h"
 #include "source/common/core/telemetry.h"
 #include "source/common/online/loopbacksession.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/playerdatatracker.h"
 #include "source/common/render/renderview.h"
 
 uint8_t gSilentExitOnCrash = 0;
@@ -1053,6 +1055,45 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         std::snprintf(desired, sizeof(desired), "%d", zombie->GetDesiredState());
         const char* values[] = {desired};
         SendNamed("zombiestate", values, 1);
+    // ---- The kill tally's commands ----
+    } else if (Is(command, "killzombie") && count >= 2) {
+        // "killzombie <index>": player 0 takes an updating zombie's health to 0 through the health
+        // change event, the path a peer's kill takes.
+        int32_t index;
+        const cZombieManager* zombies = GameSceneZombies();
+        cZombieInfo* zombie = zombies && ParseInt(words[1], &index) ? zombies->GetUpdatingZombie(index) : nullptr;
+        cPlayerActor* player = FindPlayer(0);
+        cBroadcastManager* broadcasts = GameBroadcasts();
+        if (!zombie || !player || !broadcasts || !(zombie->mHealth > 0.0f)) {
+            SendError("zombie not found");
+            return;
+        }
+        cZombieHealthChangeBroadcastEvent kill(zombie, 0.0f, player, nullptr, EVENT_ATTACK_TYPE_NONE, -1);
+        broadcasts->Broadcast(kill, __FILE__, __LINE__);
+        Send("zombiekilled");
+    } else if (Is(command, "getzombiekills")) {
+        // The local player's kill tally: kills, gas-zombie kills and prestige points.
+        const cGameData* data = cGameData::Instance();
+        const cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr;
+        char kills[16], gas[16], points[16];
+        std::snprintf(kills, sizeof(kills), "%d", tracker ? tracker->GetZombieKillCount() : -1);
+        std::snprintf(gas, sizeof(gas), "%d", tracker ? tracker->mGasZombieKills : -1);
+        std::snprintf(points, sizeof(points), "%d", tracker ? tracker->mPrestigePoints : -1);
+        const char* values[] = {kills, gas, points};
+        SendNamed("zombiekills", values, 3);
+    } else if (Is(command, "setzombiekills") && count >= 2) {
+        // "setzombiekills <count>": the local player's kill count, so a test reaches a milestone in a
+        // few kills.
+        int32_t kills;
+        const cGameData* data = cGameData::Instance();
+        cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr;
+        if (!tracker || !ParseInt(words[1], &kills) || kills < 0) {
+            SendError("bad kill count");
+            return;
+        }
+        tracker->mCounters7[0] = kills;
+        Send("zombiekillsset");
+    // ---- end of the kill tally's commands ----
     } else if (Is(command, "dumbzombies") && count >= 2) {
         gDumbZombies = Is(words[1], "true");
     } else if (Is(command, "promptforlogin")) {

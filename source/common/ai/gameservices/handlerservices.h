@@ -232,6 +232,9 @@ public:
     bool HasPendingHit(const cGameActor* actor) override;
     void ClearPendingHit(cGameActor* actor) override;
     void RequestReaction(cGameActor* actor, int32_t kind, float direction, float value) override;
+    // Prestige points shown at a world position go to the local player's record; another player's
+    // machine awards its own.
+    void AwardPrestigePointsAt(cGameActor* actor, int32_t points, const COORD3& position) override;
     // The actor leaves the vehicle on its eject body, flying as the hit from that position launches it.
     void ThrowOffVehicle(cGameActor* actor, float heading, float damage, const COORD3& from) override;
 

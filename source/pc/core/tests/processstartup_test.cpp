@@ -2,6 +2,7 @@
 // instance rule checked against a second copy of the game executable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -1374,25 +1375,36 @@ struct tHarnessZombie {
     int32_t mFullState = -1;  // the state number
 };
 
+// Sends the command and waits for its named reply ("<name>:<values>" on one line); the values are
+// what follows the name, null when the reply did not come or the failure text came instead.
 template <typename tRun>
-bool AskZombie(const tRun& run, int32_t index, tHarnessZombie* zombie) {
-    std::string replies;
-    const std::string named = "zombieinfo:";
-    if (!run.Send("getactivezombieinfo " + std::to_string(index) + "\n")) return false;
+const char* AwaitNamedReply(const tRun& run, const std::string& command, const std::string& name,
+                            std::string* replies, const char* failure = nullptr) {
+    const std::string named = name + ":";
+    replies->clear();
+    if (!run.Send(command)) return nullptr;
     for (int32_t tries = 0; tries < 100; ++tries) {
-        const size_t at = replies.rfind(named);
-        if (at != std::string::npos && replies.find('\n', at) != std::string::npos)
-            return std::sscanf(replies.c_str() + at + named.size(), "%f,%f,%f,%d,%f,%d", &zombie->mX, &zombie->mY,
-                               &zombie->mZ, &zombie->mState, &zombie->mHealth, &zombie->mFullState) == 6;
-        if (replies.find("zombie not found") != std::string::npos) return false;
+        const size_t at = replies->rfind(named);
+        if (at != std::string::npos && replies->find('\n', at) != std::string::npos)
+            return replies->c_str() + at + named.size();
+        if (failure != nullptr && replies->find(failure) != std::string::npos) return nullptr;
         char buffer[256];
         const int32_t got = run.Receive(buffer, sizeof(buffer));
         if (got > 0)
-            replies.append(buffer, static_cast<size_t>(got));
+            replies->append(buffer, static_cast<size_t>(got));
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    return false;
+    return nullptr;
+}
+
+template <typename tRun>
+bool AskZombie(const tRun& run, int32_t index, tHarnessZombie* zombie) {
+    std::string replies;
+    const char* values = AwaitNamedReply(run, "getactivezombieinfo " + std::to_string(index) + "\n", "zombieinfo",
+                                         &replies, "zombie not found");
+    return values != nullptr && std::sscanf(values, "%f,%f,%f,%d,%f,%d", &zombie->mX, &zombie->mY, &zombie->mZ,
+                                            &zombie->mState, &zombie->mHealth, &zombie->mFullState) == 6;
 }
 
 // Sends the command until the check holds (a zombie walks; a throw may miss it, and a zombie that is
@@ -2171,6 +2183,53 @@ TEST_F(ProcessTest, ASampleZombieStaysHangingWhenAskedAndLeavesAReachUpWithNothi
     EXPECT_TRUE(left) << seen;
 }
 // ---- end of the zombie special states in the running game ----
+
+// ---- The zombie kill tally in the running game ----
+// Sends the command and reads the three numbers of its "zombiekills" reply.
+template <typename tRun>
+bool AskKillTally(const tRun& run, int32_t tally[3]) {
+    std::string replies;
+    const char* values = AwaitNamedReply(run, "getzombiekills\n", "zombiekills", &replies);
+    return values != nullptr && std::sscanf(values, "%d,%d,%d", &tally[0], &tally[1], &tally[2]) == 3;
+}
+
+// The two active sample zombies killed through the interpreter each count once in the local player's
+// tally; with the count set to 48 first, the second kill is the 50th and awards its milestone.
+TEST_F(ProcessTest, SampleZombieKillsCountInTheKillTallyAndTheFiftiethAwardsItsMilestone) {
+    cHarnessRun run(*this, 600);
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    ok = ok && run.Send("connect\n");
+    tHarnessZombie zombie;
+    bool found = false;
+    for (int32_t asks = 0; ok && asks < 100 && !found; ++asks) {
+        found = AskZombie(run, 1, &zombie);
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    int32_t before[3] = {-1, -1, -1}, afterFirst[3] = {-1, -1, -1}, now[3] = {-1, -1, -1};
+    const bool readBefore = found && run.Send("setzombiekills 48\n") && AskKillTally(run, before);
+    // One kill at a time: the next is sent once the tally has heard of the last.
+    auto kill = [&](int32_t index, int32_t expected) {
+        if (!run.Send("killzombie " + std::to_string(index) + "\n")) return false;
+        for (int32_t waits = 0; waits < 30; ++waits) {
+            if (AskKillTally(run, now) && now[0] == expected) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    };
+    const bool first = readBefore && kill(0, 49);
+    std::copy(now, now + 3, afterFirst);
+    const bool second = first && kill(1, 50);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(found && readBefore) << output;
+    EXPECT_EQ(before[0], 48) << output;
+    EXPECT_TRUE(first) << now[0] << output;
+    EXPECT_TRUE(second) << now[0] << output;
+    EXPECT_EQ(now[1], before[1]) << "the sample zombies are no gas zombies";
+    EXPECT_EQ(afterFirst[2], before[2]) << "the 49th kill reaches no milestone and carries no points";
+    EXPECT_EQ(now[2], before[2] + 500) << "the 50th kill awards 500 points";
+}
+// ---- end of the zombie kill tally in the running game ----
 
 }  // namespace
 
