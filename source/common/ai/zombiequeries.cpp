@@ -7,6 +7,7 @@
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/zombiedamage.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/ai/zombiestaterules.h"
 #include "source/common/ai/zombiestates.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/actorstatusinfo/grapple.h"
@@ -248,7 +249,7 @@ cZombieInfo* FindZombieInCone(const tZombieQueryActor& actor, const tZombieMelee
         if (query.mCheckSight && sight != nullptr) {
             COORD3 from, to;
             GetSightRay(actor.mPosition, *zombie, &from, &to);
-            if (!sight(from, to, sightContext)) continue;
+            if (!sight(from, to, 0.0f, sightContext)) continue;
         }
         best = zombie;
         bestScore = inClose ? distanceSq : actorAngle;
@@ -272,6 +273,70 @@ bool IsTargetingActor(const cZombieInfo& zombie, const void* actor) {
 
 bool IsActorFacingZombie(float facingLimit, const COORD3& actorPosition, float actorHeading, const cZombieInfo& zombie) {
     return facingLimit > 0.0f && facingLimit > AngleBetween(actorHeading, actorPosition, zombie.GetPosition());
+}
+
+bool CastRayToTarget(const cZombieInfo& zombie, const tZombieTarget* target, tSightRayTest ray, void* context) {
+    if (target == nullptr || target->mKind != tZombieTarget::KIND_ACTOR || zombie.mPhysicsProxy == nullptr ||
+        ray == nullptr)
+        return true;
+    // Both ends ride the same height: a sphere swept down to the target's feet would meet the ground
+    // under them and find every line blocked.
+    const COORD3 lift(0.0f, TARGET_RAY_HEIGHT, 0.0f);
+    return ray(zombie.GetPosition() + lift, cZombieInfo::GetTargetPosition(*target) + lift, TARGET_RAY_RADIUS, context);
+}
+
+bool CanGrabPlayer(cZombieInfo& zombie, const tZombieGrabActor& actor, float distanceSq, const tZombieGrabWorld& world) {
+    tZombieUpdateInfo* info = zombie.mUpdateInfo;
+    if (info == nullptr) return false;
+    const int32_t state = actor.mAnimState;
+    if (!actor.mReady || actor.mGrabbedByZombie || !actor.mAlive || actor.mIncapacitated ||
+        (state >= 158 && state <= 160) || state == 163)
+        return false;
+    if (zombie.IsLeftArmRemoved() || zombie.IsRightArmRemoved() || info->mOnFire || zombie.mElectrifyActive ||
+        zombie.IsFrozen() || (zombie.mFireFlags & cZombieInfo::FIRE_FREEZE_TIMER) != 0 ||
+        (info->mFlagByte2 & tZombieUpdateInfo::FLAG2_HIT_WINDOW) == 0 || info->mCurrentAnimation == GRAB_REFUSED_ANIMATION)
+        return false;
+    if (!(distanceSq < GRAB_REACH * GRAB_REACH) || actor.mHoldReported) return false;
+    const float chance =
+        GetGrabChance(actor.mInAnimStateSet298, zombie.IsGasZombie(), world.mGrappleReduction, actor.mPlayerControlState0);
+    if (!(world.mRandom01 < chance)) return false;
+    const COORD3& at = zombie.GetPosition();
+    if (!(actor.mPosition.y - at.y < GRAB_MAX_RISE)) return false;
+    if (IsActorFacingZombie(actor.mFacingLimit, actor.mPosition, actor.mHeading, zombie) || actor.mActionMode3) return false;
+    if (actor.mHoldsPushable && !world.mPushersGrabbed) return false;
+    if (!(AngleBetween(zombie.mHeading, at, actor.mPosition) < GRAB_MAX_ANGLE)) return false;
+    const float touching = actor.mScaledRadius + 0.36f;
+    if (distanceSq >= touching * touching - 0.1f &&
+        !CastRayToTarget(zombie, info->GetCurrentTarget(), world.mRay, world.mContext)) {
+        info->mStatusBytes[1] |= tZombieUpdateInfo::STATUS_GRAB_BLOCKED;
+        return false;
+    }
+    if (world.mTellGrabbed != nullptr) world.mTellGrabbed(actor.mActor, zombie, world.mContext);
+    return true;
+}
+
+void DescribeGrabActor(const cZombieInfo& zombie, const cGameActor& actor, tZombieGrabActor* out) {
+    *out = tZombieGrabActor();
+    tZombieActorView view;
+    if (!GetZombieStateServices().DescribeActor(zombie, &actor, &view)) return;
+    const cHumanStatusInfo& status = actor.GetStatusInfo();
+    out->mActor = &actor;
+    out->mPosition = view.mPosition;
+    out->mHeading = actor.GetHeading();
+    out->mScaledRadius = view.mScaledRadius;
+    // The scene's play-state tests belong to the game flow, which keeps none yet: the grapple's own
+    // readiness decides.
+    out->mReady = status.mGrapple.CanBeGrappled(false);
+    out->mGrabbedByZombie = status.mGrapple.GetGrapplingZombie() != nullptr || status.mGrappled;
+    out->mHoldReported = status.mHoldMode != 0;
+    out->mAlive = !view.mDead;
+    out->mIncapacitated = status.mDowned;
+    out->mAnimState = view.mAnimState;
+    out->mInAnimStateSet298 = status.IsInAnimStateSet298();
+    out->mPlayerControlState0 = actor.IsPlayerControlState0();
+    out->mHoldsPushable = view.mDrivesPushable;
+    // The on-foot logic keeps neither the actor's facing limit nor its action record's mode yet: no
+    // actor faces a zombie off and none is in mode 3.
 }
 
 bool TryJoinGrapple(cZombieInfo& zombie, const void* actor, const COORD3& actorPosition, tGrappleInfo& grapple,

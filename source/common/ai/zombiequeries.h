@@ -11,6 +11,7 @@
 class cGameActor;
 class cZombieInfo;
 struct tGrappleInfo;
+struct tZombieTarget;
 
 // What the searches read of the acting player.
 struct tZombieQueryActor {
@@ -78,8 +79,9 @@ COORD3 GetDownedHeadPoint(const cZombieInfo& zombie);
 
 // The melee filter; pointHeight is the swing's point, tested with requireHeight.
 bool ZombieHitPassesFilter(const cZombieInfo& zombie, uint32_t flags, float pointHeight, bool requireHeight);
-// Whether nothing blocks the sight ray between the two ends.
-using tSightRayTest = bool (*)(const COORD3& from, const COORD3& to, void* context);
+// Whether nothing blocks the ray between the two ends: a line for radius 0, else a sphere of the radius
+// swept along it. The sight rays and the grab test's line to its target both go through it.
+using tSightRayTest = bool (*)(const COORD3& from, const COORD3& to, float radius, void* context);
 // The zombie a melee swing takes; the swing runs along the aim target when the actor has one.
 cZombieInfo* FindZombieInCone(const tZombieQueryActor& actor, const tZombieMeleeQuery& query,
                               cZombieInfo* const* zombies, int32_t count, tSightRayTest sight = nullptr,
@@ -95,6 +97,55 @@ bool IsTargetingActor(const cZombieInfo& zombie, const void* actor);
 // True when the actor's facing limit (above 0) exceeds the angle between its heading and the
 // direction to the zombie.
 bool IsActorFacingZombie(float facingLimit, const COORD3& actorPosition, float actorHeading, const cZombieInfo& zombie);
+
+// What the grab test reads of the actor, filled from its status by DescribeGrabActor.
+struct tZombieGrabActor {
+    const void* mActor = nullptr;  // the zombie's current target names it
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    float mHeading = 0.0f;
+    bool mReady = false;           // its grapple readiness and the scene's play state let it be grabbed
+    bool mGrabbedByZombie = false;  // a zombie grapples it already
+    bool mHoldReported = false;    // its hold record reports a hold
+    bool mAlive = false;
+    bool mIncapacitated = false;
+    int32_t mAnimState = -1;
+    bool mInAnimStateSet298 = false;
+    bool mPlayerControlState0 = false;
+    float mFacingLimit = 0.0f;  // 0: it does not face zombies off
+    bool mActionMode3 = false;  // its current action record is in mode 3
+    bool mHoldsPushable = false;
+    float mScaledRadius = 0.0f;
+};
+// What the grab test asks of the world beyond the zombie and the actor. The ray and the notice go
+// through the same context.
+struct tZombieGrabWorld {
+    float mRandom01 = 0.0f;  // a uniform draw in 0..1
+    float mGrappleReduction = 0.0f;
+    bool mPushersGrabbed = false;  // the switch that lets zombies grab an actor holding a pushable
+    tSightRayTest mRay = nullptr;  // none: every line is clear
+    // Tells the actor's player interface that the zombie grabs it; none: nobody is told.
+    void (*mTellGrabbed)(const void* actor, cZombieInfo& zombie, void* context) = nullptr;
+    void* mContext = nullptr;
+};
+inline constexpr float GRAB_REACH = 1.3f;
+inline constexpr float GRAB_MAX_RISE = 0.1524018f;  // the actor may stand at most this much above
+inline constexpr float GRAB_MAX_ANGLE = 0.78539816f;  // 45 degrees from the zombie's heading
+inline constexpr uint32_t GRAB_REFUSED_ANIMATION = 0x11C21307;
+// The ray to an actor target: 0.1 m above the zombie's feet, a 0.04 m sphere.
+inline constexpr float TARGET_RAY_HEIGHT = 0.1f;
+inline constexpr float TARGET_RAY_RADIUS = 0.04f;
+
+// Whether the line from the zombie to its actor target is clear; true for every other kind of
+// target and for a zombie without a physics body.
+bool CastRayToTarget(const cZombieInfo& zombie, const tZombieTarget* target, tSightRayTest ray, void* context);
+// Whether the zombie grabs the actor now, at the squared distance between them: the actor can be
+// grabbed, the zombie can grab, the actor stands close, the grab chance's draw, the actor low
+// enough, not facing it off and in front of the zombie, and beyond the touching distance a clear line.
+// A blocked line sets the update info's grab-blocked bit. On a grab the actor is told.
+bool CanGrabPlayer(cZombieInfo& zombie, const tZombieGrabActor& actor, float distanceSq, const tZombieGrabWorld& world);
+// The grab test's view of an actor from its status, as the zombie sees it.
+void DescribeGrabActor(const cZombieInfo& zombie, const cGameActor& actor, tZombieGrabActor* out);
+
 // An idle zombie near a grabbed actor joins the grapple as one of at most two secondary grapplers:
 // within 1 m, within 90 degrees of its heading, on a draw of at most 0.1, with attacks enabled and
 // the actor as its target. It is listed in the actor's grapple record and asks for GRAPPLESECONDARY

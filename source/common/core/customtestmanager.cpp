@@ -1036,6 +1036,73 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         std::snprintf(state, sizeof(state), "%d", zombie->GetDesiredState());
         const char* values[] = {result, state};
         SendNamed("zombieknockeddown", values, 2);
+    } else if ((Is(command, "setzombieonfire") || Is(command, "freezezombie")) && count >= 3) {
+        // The updating zombie of that index is set on fire, or frozen fully, for the seconds by the
+        // local player, as a timed effect from any machine does: the event goes out and its handler
+        // lights or freezes the zombie.
+        int32_t index;
+        float seconds = 0.0f;
+        cScene* scene = GameScene();
+        cBroadcastManager* broadcasts = GameBroadcasts();
+        const cZombieManager* zombies = GameSceneZombies();
+        cZombieInfo* zombie = zombies && ParseInt(words[1], &index) ? zombies->GetUpdatingZombie(index) : nullptr;
+        if (!zombie || !broadcasts || !ParseFloat(words[2], &seconds)) {
+            SendError("zombie not found");
+            return;
+        }
+        constexpr float TEST_FREEZE_RATE = 0.05f;
+        const bool freeze = Is(command, "freezezombie");
+        cTimedEffectBroadcastEvent effect;
+        cGameActor* player = scene->GetPlayer(scene->GetLocalUserPlayer());
+        if (freeze)
+            effect.SetFreeze(zombie, player, seconds, TEST_FREEZE_RATE, 1.0f, nullptr);
+        else
+            effect.Set(zombie, player, seconds, nullptr);
+        broadcasts->Broadcast(effect, __FILE__, __LINE__);
+        char record[16];
+        std::snprintf(record, sizeof(record), "%d", zombie->GetZombieIndex());
+        const char* values[] = {record};
+        SendNamed(freeze ? "zombiefrozen" : "zombieonfire", values, 1);
+    } else if (Is(command, "electrifyzombie") && count >= 2) {
+        // The updating zombie of that index is electrified where it stands, as an electric prop's touch
+        // of hit type 3 does, with no prop: it twitches and drains until its killing hit.
+        int32_t index;
+        const cZombieManager* zombies = GameSceneZombies();
+        cZombieInfo* zombie = zombies && ParseInt(words[1], &index) ? zombies->GetUpdatingZombie(index) : nullptr;
+        if (!zombie) {
+            SendError("zombie not found");
+            return;
+        }
+        constexpr int32_t TOUCH_HIT_TYPE = 3;
+        zombie->StartElectrify(zombie->GetPosition(), TOUCH_HIT_TYPE, -1, 0);
+        char record[16], active[8];
+        std::snprintf(record, sizeof(record), "%d", zombie->GetZombieIndex());
+        std::snprintf(active, sizeof(active), "%d", zombie->mElectrifyActive ? 1 : 0);
+        const char* values[] = {record, active};
+        SendNamed("zombieelectrified", values, 2);
+    } else if (Is(command, "getzombiefire") && count >= 2) {
+        // The fire of the zombie record of that index: burning, flames running, char, health, state,
+        // its freeze state (4 none) and whether it is electrified.
+        int32_t index;
+        const cZombieManager* zombies = GameSceneZombies();
+        const cZombieInfo* zombie = zombies && ParseInt(words[1], &index) ? zombies->GetZombieInfo(index) : nullptr;
+        if (!zombie) {
+            SendError("zombie not found");
+            return;
+        }
+        const tZombieUpdateInfo* info = zombie->GetUpdateInfo();
+        char burning[8], flames[8], charred[16], health[32], state[16], freezing[16];
+        std::snprintf(burning, sizeof(burning), "%d", info != nullptr && info->mOnFire ? 1 : 0);
+        std::snprintf(flames, sizeof(flames), "%d", info != nullptr && info->mFireMainEffect != -1 ? 1 : 0);
+        std::snprintf(charred, sizeof(charred), "%d", zombie->mCharAmount);
+        std::snprintf(health, sizeof(health), "%f", zombie->mHealth);
+        std::snprintf(state, sizeof(state), "%d", zombie->GetState());
+        std::snprintf(freezing, sizeof(freezing), "%d",
+                      info != nullptr ? info->mFreezeState : tZombieUpdateInfo::FREEZE_STATE_NONE);
+        char electrified[8];
+        std::snprintf(electrified, sizeof(electrified), "%d", zombie->mElectrifyActive ? 1 : 0);
+        const char* values[] = {burning, flames, charred, health, state, freezing, electrified};
+        SendNamed("zombiefire", values, 7);
     } else if (Is(command, "setzombiestate") && count >= 3) {
         // "setzombiestate <index> <state>": an updating zombie asked for a state as a prop or an actor
         // asks for it; only the real states (0 to 55) are taken.

@@ -128,8 +128,8 @@ TEST(ZombieSkillMoveSearches, ReachesAnglesHeightsAndTies) {
     }
 }
 
-bool BlockEverything(const COORD3&, const COORD3&, void*) { return false; }
-bool ClearSight(const COORD3&, const COORD3&, void*) { return true; }
+bool BlockEverything(const COORD3&, const COORD3&, float, void*) { return false; }
+bool ClearSight(const COORD3&, const COORD3&, float, void*) { return true; }
 
 TEST(ZombieMeleeSearch, CloseRangeAngleChoiceFiltersAndSight) {
     tZombieMeleeQuery query;
@@ -358,3 +358,188 @@ TEST(SecondaryGrapplers, TheGrappleStepRecruitsIdleZombiesThatTargetTheGrabbedPl
 }
 
 }  // namespace
+
+namespace {
+
+// The grab test's scripted world: the ray answers as told and records what it was asked; the notices
+// are counted.
+struct tGrabScript {
+    bool mClear = true;
+    int32_t mRays = 0;
+    COORD3 mFrom{0.0f, 0.0f, 0.0f};
+    COORD3 mTo{0.0f, 0.0f, 0.0f};
+    float mRadius = -1.0f;
+    int32_t mTold = 0;
+    const void* mToldActor = nullptr;
+};
+bool ScriptedRay(const COORD3& from, const COORD3& to, float radius, void* context) {
+    tGrabScript& script = *static_cast<tGrabScript*>(context);
+    ++script.mRays;
+    script.mFrom = from;
+    script.mTo = to;
+    script.mRadius = radius;
+    return script.mClear;
+}
+void CountNotice(const void* actor, cZombieInfo&, void* context) {
+    tGrabScript& script = *static_cast<tGrabScript*>(context);
+    ++script.mTold;
+    script.mToldActor = actor;
+}
+
+// The actor 1 m from the zombie at the origin, the bearing in degrees from +z.
+void PlaceAtBearing(tZombieGrabActor& actor, float degrees) {
+    const float a = degrees * PI_F / 180.0f;
+    actor.mPosition = COORD3(std::sin(a), 0.0f, std::cos(a));
+}
+
+}  // namespace
+
+// The zombie stands at the origin facing +z; the actor stands 1 m ahead, its feet level with the
+// zombie's, and is its target. Each case changes one thing of that grab, which passes.
+TEST(ZombieGrabTest, EachStepRefusesAndTheLineToTheTargetDecidesLast) {
+    struct tGrabCase {
+        const char* mName;
+        void (*mChange)(cZombieInfo&, tZombieGrabActor&, tZombieGrabWorld&, tGrabScript&, float&);
+        bool mExpected;
+        int32_t mRays = 1;  // how often the line was asked
+    };
+    const tGrabCase cases[] = {
+        {"the grab", [](cZombieInfo&, tZombieGrabActor&, tZombieGrabWorld&, tGrabScript&, float&) {}, true},
+        // Step 1: the actor.
+        {"not ready", [](cZombieInfo&, tZombieGrabActor& a, tZombieGrabWorld&, tGrabScript&, float&) { a.mReady = false; }, false, 0},
+        {"grabbed already", [](cZombieInfo&, tZombieGrabActor& a, tZombieGrabWorld&, tGrabScript&, float&) { a.mGrabbedByZombie = true; }, false, 0},
+        {"dead", [](cZombieInfo&, tZombieGrabActor& a, tZombieGrabWorld&, tGrabScript&, float&) { a.mAlive = false; }, false, 0},
+        {"incapacitated", [](cZombieInfo&, tZombieGrabActor& a, tZombieGrabWorld&, tGrabScript&, float&) { a.mIncapacitated = true; }, false, 0},
+        {"state 158", [](cZombieInfo&, tZombieGrabActor& a, tZombieGrabWorld&, tGrabScript&, float&) { a.mAnimState = 158; }, false, 0},
+        {"state 160", [](cZombieInfo&, tZombieGrabActor& a, tZombieGrabWorld&, tGrabScript&, float&) { a.mAnimState = 160; }, false, 0},
+        {"state 163", [](cZombieInfo&, tZombieGrabActor& a, tZombieGrabWorld&, tGrabScript&, float&) { a.mAnimState = 163; }, false, 0},
+        {"state 161 is free", [](cZombieInfo&, tZombieGrabActor& a, tZombieGrabWorld&, tGrabScript&, float&) { a.mAnimState = 161; }, true},
+        // Step 2: the zombie.
+        {"an arm missing", [](cZombieInfo& z, tZombieGrabActor&, tZombieGrabWorld&, tGrabScript&, float&) { z.mRemovedLimbs = 0x4; }, false, 0},
+        {"burning", [](cZombieInfo& z, tZombieGrabActor&, tZombieGrabWorld&, tGrabScript&, float&) { z.mUpdateInfo->mOnFire = true; }, false, 0},
+        {"electrified", [](cZombieInfo& z, tZombieGrabActor&, tZombieGrabWorld&, tGrabScript&, float&) { z.mElectrifyActive = true; }, false, 0},
+        {"frozen", [](cZombieInfo& z, tZombieGrabActor&, tZombieGrabWorld&, tGrabScript&, float&) {
+             z.mUpdateInfo->mFreezeState = tZombieUpdateInfo::FREEZE_STATE_FROZEN;
+             z.mUpdateInfo->mTargetFreezeLevel = 1.0f;
+         }, false, 0},
+        {"its freeze timer runs", [](cZombieInfo& z, tZombieGrabActor&, tZombieGrabWorld&, tGrabScript&, float&) {
+             z.mFireFlags |= cZombieInfo::FIRE_FREEZE_TIMER;
+         }, false, 0},
+        {"the hit window closed", [](cZombieInfo& z, tZombieGrabActor&, tZombieGrabWorld&, tGrabScript&, float&) {
+             z.mUpdateInfo->mFlagByte2 &= static_cast<uint8_t>(~tZombieUpdateInfo::FLAG2_HIT_WINDOW);
+         }, false, 0},
+        {"the refused animation", [](cZombieInfo& z, tZombieGrabActor&, tZombieGrabWorld&, tGrabScript&, float&) {
+             z.mUpdateInfo->mCurrentAnimation = GRAB_REFUSED_ANIMATION;
+         }, false, 0},
+        // Step 3: the reach and the hold.
+        {"at 1.3 m", [](cZombieInfo&, tZombieGrabActor&, tZombieGrabWorld&, tGrabScript&, float& d) { d = 1.3f * 1.3f; }, false, 0},
+        {"just inside 1.3 m", [](cZombieInfo&, tZombieGrabActor&, tZombieGrabWorld&, tGrabScript&, float& d) { d = 1.3f * 1.3f - 0.01f; }, true},
+        {"a hold reported", [](cZombieInfo&, tZombieGrabActor& a, tZombieGrabWorld&, tGrabScript&, float&) { a.mHoldReported = true; }, false, 0},
+        // Step 4: the grab chance (0.2 in set 298).
+        {"draw below the chance", [](cZombieInfo&, tZombieGrabActor& a, tZombieGrabWorld& w, tGrabScript&, float&) {
+             a.mInAnimStateSet298 = true;
+             w.mRandom01 = 0.19f;
+         }, true},
+        {"draw at the chance", [](cZombieInfo&, tZombieGrabActor& a, tZombieGrabWorld& w, tGrabScript&, float&) {
+             a.mInAnimStateSet298 = true;
+             w.mRandom01 = 0.2f;
+         }, false, 0},
+        {"the grapple reduction", [](cZombieInfo&, tZombieGrabActor&, tZombieGrabWorld& w, tGrabScript&, float&) {
+             w.mRandom01 = 0.5f;
+             w.mGrappleReduction = 0.5f;
+         }, false, 0},
+        // Step 5: the actor's height is signed, its facing, its action and its pushable.
+        {"0.1524 above", [](cZombieInfo&, tZombieGrabActor& a, tZombieGrabWorld&, tGrabScript&, float&) { a.mPosition.y = 0.1524f; }, true},
+        {"0.1525 above", [](cZombieInfo&, tZombieGrabActor& a, tZombieGrabWorld&, tGrabScript&, float&) { a.mPosition.y = 0.1525f; }, false, 0},
+        {"far below", [](cZombieInfo&, tZombieGrabActor& a, tZombieGrabWorld&, tGrabScript&, float&) { a.mPosition.y = -2.0f; }, true},
+        {"faces the zombie off", [](cZombieInfo&, tZombieGrabActor& a, tZombieGrabWorld&, tGrabScript&, float&) {
+             a.mFacingLimit = 0.5f;
+             a.mHeading = PI_F;
+         }, false, 0},
+        {"a facing limit, turned away", [](cZombieInfo&, tZombieGrabActor& a, tZombieGrabWorld&, tGrabScript&, float&) {
+             a.mFacingLimit = 0.5f;
+         }, true},
+        {"action mode 3", [](cZombieInfo&, tZombieGrabActor& a, tZombieGrabWorld&, tGrabScript&, float&) { a.mActionMode3 = true; }, false, 0},
+        {"holds a pushable", [](cZombieInfo&, tZombieGrabActor& a, tZombieGrabWorld&, tGrabScript&, float&) { a.mHoldsPushable = true; }, false, 0},
+        {"holds a pushable, pushers grabbed", [](cZombieInfo&, tZombieGrabActor& a, tZombieGrabWorld& w, tGrabScript&, float&) {
+             a.mHoldsPushable = true;
+             w.mPushersGrabbed = true;
+         }, true},
+        // Step 6: within 45 degrees of the zombie's heading.
+        {"44 degrees", [](cZombieInfo&, tZombieGrabActor& a, tZombieGrabWorld&, tGrabScript&, float&) { PlaceAtBearing(a, 44.0f); }, true},
+        {"46 degrees", [](cZombieInfo&, tZombieGrabActor& a, tZombieGrabWorld&, tGrabScript&, float&) { PlaceAtBearing(a, -46.0f); }, false, 0},
+        // Step 7: the line, beyond the touching distance (0.35 + 0.36) squared - 0.1.
+        {"the line blocked", [](cZombieInfo&, tZombieGrabActor&, tZombieGrabWorld&, tGrabScript& s, float&) { s.mClear = false; }, false},
+        {"touching, the line not asked", [](cZombieInfo&, tZombieGrabActor&, tZombieGrabWorld&, tGrabScript& s, float& d) {
+             s.mClear = false;
+             d = 0.71f * 0.71f - 0.1f - 0.001f;
+         }, true, 0},
+        {"no physics body: clear", [](cZombieInfo& z, tZombieGrabActor&, tZombieGrabWorld&, tGrabScript& s, float&) {
+             s.mClear = false;
+             z.mPhysicsProxy = nullptr;
+         }, true, 0},
+        {"a prop target: clear", [](cZombieInfo& z, tZombieGrabActor&, tZombieGrabWorld&, tGrabScript& s, float&) {
+             s.mClear = false;
+             z.mUpdateInfo->mTargets[0].mKind = tZombieTarget::KIND_PROP;
+         }, true, 0},
+    };
+    gametest::cGameWorld game;
+    cPlayerActor& player = *game.Scene().GetPlayer(game.Scene().GetLocalUserPlayer());
+    for (const tGrabCase& c : cases) {
+        cQueryWorld world;
+        cZombieInfo& zombie = world.Add({});
+        // Only whether there is a body counts.
+        zombie.mPhysicsProxy = reinterpret_cast<tZombiePhysicsEntry*>(&world.mActorStandIn);
+        zombie.mUpdateInfo->mFlagByte2 = tZombieUpdateInfo::FLAG2_HIT_WINDOW;
+        tZombieGrabActor actor;
+        actor.mActor = &player;
+        actor.mPosition = COORD3(0.0f, 0.0f, 1.0f);
+        actor.mReady = true;
+        actor.mAlive = true;
+        actor.mScaledRadius = 0.35f;
+        zombie.mUpdateInfo->mTargets[0] = tZombieTarget(tZombieTarget::KIND_ACTOR, actor.mActor, 1.0f);
+        zombie.mUpdateInfo->mNumTargets = 1;
+        zombie.mUpdateInfo->mCurrentTarget = 0;
+        tGrabScript script;
+        tZombieGrabWorld grab;
+        grab.mRandom01 = 0.5f;
+        grab.mRay = ScriptedRay;
+        grab.mTellGrabbed = CountNotice;
+        grab.mContext = &script;
+        float distanceSq = 1.0f;
+        c.mChange(zombie, actor, grab, script, distanceSq);
+        EXPECT_EQ(CanGrabPlayer(zombie, actor, distanceSq, grab), c.mExpected) << c.mName;
+        EXPECT_EQ(script.mRays, c.mRays) << c.mName;
+        EXPECT_EQ(script.mTold, c.mExpected ? 1 : 0) << c.mName;
+        if (c.mExpected) {
+            EXPECT_EQ(script.mToldActor, actor.mActor) << c.mName;
+        }
+        const bool blocked = (zombie.mUpdateInfo->mStatusBytes[1] & tZombieUpdateInfo::STATUS_GRAB_BLOCKED) != 0;
+        EXPECT_EQ(blocked, c.mRays == 1 && !script.mClear) << c.mName;
+        if (c.mRays == 1) {
+            EXPECT_FLOAT_EQ(script.mFrom.y, TARGET_RAY_HEIGHT) << c.mName;
+            EXPECT_FLOAT_EQ(script.mRadius, TARGET_RAY_RADIUS) << c.mName;
+            EXPECT_FLOAT_EQ(script.mTo.y, player.GetPosition().y + TARGET_RAY_HEIGHT) << c.mName;
+        }
+    }
+
+    // The view of a real actor comes from its status.
+    cQueryWorld world;
+    cZombieInfo& zombie = world.Add({});
+    tZombieGrabActor view;
+    DescribeGrabActor(zombie, player, &view);
+    EXPECT_EQ(view.mActor, &player);
+    EXPECT_TRUE(view.mAlive);
+    EXPECT_FALSE(view.mGrabbedByZombie);
+    EXPECT_FALSE(view.mHoldReported);
+    EXPECT_FLOAT_EQ(view.mPosition.z, player.GetPosition().z);
+    EXPECT_FLOAT_EQ(view.mScaledRadius, 0.35f);
+    cHumanStatusInfo& status = player.GetStatusInfo();
+    status.mHoldMode = 1;
+    status.mGrapple.mInfo.mZombie = tGrappleZombieRef::Of(&zombie);
+    DescribeGrabActor(zombie, player, &view);
+    EXPECT_TRUE(view.mHoldReported);
+    EXPECT_TRUE(view.mGrabbedByZombie);
+    status.mGrapple.mInfo.mZombie.Clear();
+    status.mHoldMode = 0;
+}

@@ -2231,6 +2231,76 @@ TEST_F(ProcessTest, SampleZombieKillsCountInTheKillTallyAndTheFiftiethAwardsItsM
 }
 // ---- end of the zombie kill tally in the running game ----
 
+// ---- A zombie's fire in the running game ----
+// A sample zombie set on fire through the test interpreter goes through the timed-effect event and its
+// handler: it chars as it burns, the fire kills it, and once the fire is out its flames have stopped.
+// Where the level's particles have no flame to start, the fire's certain kill is what kills. Another
+// zombie frozen the same way freezes solid; electrified then, it drains in its late step until its
+// killing hit, which ends the hold.
+TEST_F(ProcessTest, SampleZombiesSetOnFireFrozenOrElectrifiedBurnOutFreezeSolidOrDie) {
+    cHarnessRun run(*this, 1000);
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    ok = ok && run.Send("connect\n");
+    tHarnessZombie zombie;
+    bool found = false;
+    for (int32_t asks = 0; ok && asks < 100 && !found; ++asks) {
+        found = AskZombie(run, 0, &zombie);
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::string replies;
+    // The named reply's values, empty when it did not come.
+    auto ask = [&run, &replies](const std::string& command, const char* name) {
+        const char* values = AwaitNamedReply(run, command, name, &replies, "zombie not found");
+        return std::string(values != nullptr ? values : "");
+    };
+    int32_t record = -1, frozenRecord = -1, electrifiedRecord = -1, active = 0;
+    const bool lit = found && std::sscanf(ask("setzombieonfire 0 3\n", "zombieonfire").c_str(), "%d", &record) == 1;
+    const bool freezing = lit &&
+                          std::sscanf(ask("freezezombie 1 20\n", "zombiefrozen").c_str(), "%d", &frozenRecord) == 1 &&
+                          frozenRecord != record;
+    constexpr int32_t FROZEN_SOLID = 2;  // the freeze state of a zombie frozen solid
+    struct tFire {
+        int32_t mBurning = 0, mFlames = 0, mChar = 0, mState = -1, mFreeze = 4, mElectrified = 0;
+        float mHealth = 0.0f;
+    };
+    auto askFire = [&ask](int32_t zombieRecord, tFire* fire) {
+        return std::sscanf(ask("getzombiefire " + std::to_string(zombieRecord) + "\n", "zombiefire").c_str(),
+                           "%d,%d,%d,%f,%d,%d,%d", &fire->mBurning, &fire->mFlames, &fire->mChar, &fire->mHealth,
+                           &fire->mState, &fire->mFreeze, &fire->mElectrified) == 7;
+    };
+    bool died = false, out = false, frozen = false, electrifying = false, shocked = false;
+    int32_t charred = 0;
+    for (int32_t asks = 0; lit && asks < 100 && !(out && (shocked || !freezing)); ++asks) {
+        tFire fire;
+        if (!out && askFire(record, &fire)) {
+            charred = std::max(charred, fire.mChar);
+            died = died || fire.mHealth <= 0.0f;
+            out = died && charred > 0 && fire.mBurning == 0 && fire.mFlames == 0;
+        }
+        if (freezing && !frozen && askFire(frozenRecord, &fire)) frozen = fire.mFreeze == FROZEN_SOLID;
+        // The level updates two zombies: the frozen one is electrified once it is solid.
+        if (frozen && !electrifying) {
+            electrifying = std::sscanf(ask("electrifyzombie 1\n", "zombieelectrified").c_str(), "%d,%d",
+                                       &electrifiedRecord, &active) == 2 &&
+                           active == 1 && electrifiedRecord == frozenRecord;
+        } else if (electrifying && !shocked && askFire(electrifiedRecord, &fire)) {
+            shocked = fire.mHealth <= 0.0f && fire.mElectrified == 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(found) << output;
+    ASSERT_TRUE(lit) << output;
+    EXPECT_GT(charred, 0) << output;
+    EXPECT_TRUE(died) << output;
+    EXPECT_TRUE(out) << output;
+    EXPECT_TRUE(freezing) << output;
+    EXPECT_TRUE(frozen) << output;
+    EXPECT_TRUE(electrifying) << output;
+    EXPECT_TRUE(shocked) << output;
+}
+
 }  // namespace
 
 // The local player's frame belongs to the on-foot logic: with nothing pressed it stands (the chain's
