@@ -2353,3 +2353,51 @@ TEST_F(ProcessTest, SampleZombiesSetOnFireFrozenOrElectrifiedBurnOutFreezeSolidO
 }
 
 }  // namespace
+
+// The local player's frame belongs to the on-foot logic: with nothing pressed it stands (the chain's
+// last row); with the move stick held to the right through the interpreter ("playerstick") it walks
+// (row 32), the command heading where the stick points and its direction never more than one frame's
+// turn limit (dt x 9.948377 at most) away from the actor's heading, or the stick's own when it turns on
+// the spot; the actor then turns to face where it walks.
+TEST_F(ProcessTest, TheOnFootLogicWalksTheLocalPlayerWithinTheTurnLimit) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    const std::string standing = "[PlayerAI] Player 0 command: logic 7, goal idle, row 34;";
+    ok = ok && SendUntilLogged(run, "getplayercommand 0\n", standing);
+    ok = ok && run.Send("playerstick 0 1 0 1\n");
+    const std::string walking = "[PlayerAI] Player 0 command: logic 7, goal run, row 32;";
+    ok = ok && SendUntilLogged(run, "getplayercommand 0\n", walking);
+    const std::string log = run.Log();
+    const size_t first = log.find(standing);
+    const size_t at = log.find(walking);
+    float walkHeading = 0.0f, direction = 0.0f, speed = 0.0f, actorHeading = 0.0f, standingHeading = 0.0f;
+    const char* format = " walk heading %f, direction %f, speed %f; actor heading %f";
+    float unused[3] = {};
+    const bool parsed =
+        first != std::string::npos && at != std::string::npos &&
+        std::sscanf(log.c_str() + first + standing.size(), format, &unused[0], &unused[1], &unused[2],
+                    &standingHeading) == 4 &&
+        std::sscanf(log.c_str() + at + walking.size(), format, &walkHeading, &direction, &speed, &actorHeading) == 4;
+    auto wrap = [](float a) { return std::remainder(a, 6.2831853f); };
+    // Later frames: the actor comes round to the walk heading.
+    bool turned = false;
+    for (int32_t asks = 0; ok && parsed && !turned && asks < 30; ++asks) {
+        ok = run.Send("getplayercommand 0\n");
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        const size_t last = run.Log().rfind("; actor heading ");
+        float now = 0.0f;
+        if (last != std::string::npos && std::sscanf(run.Log().c_str() + last, "; actor heading %f", &now) == 1)
+            turned = std::fabs(wrap(now - walkHeading)) < 0.05f;
+    }
+    ok = ok && run.Send("playerstick 0 0 0 0\n");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    EXPECT_TRUE(ok && parsed) << output;
+    EXPECT_GT(speed, 0.25f) << output;
+    EXPECT_GT(std::fabs(wrap(walkHeading - standingHeading)), 0.5f) << "the stick points away from the facing" << output;
+    const float step = 9.948377f / 30.0f;
+    const bool limited = std::fabs(wrap(direction - actorHeading)) <= step + 0.05f;
+    const bool onTheSpot = std::fabs(wrap(direction - walkHeading)) < 1e-3f;
+    EXPECT_TRUE(limited || onTheSpot) << output;
+    EXPECT_TRUE(turned) << output;
+}
