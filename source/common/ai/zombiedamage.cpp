@@ -106,7 +106,9 @@ COORD3 Scale(const COORD3& a, float s) { return COORD3(a.x * s, a.y * s, a.z * s
 
 bool Named(const char* name, const char* wanted) { return name != nullptr && std::strcmp(name, wanted) == 0; }
 
-void FillHit(tHitInfo& hit, cZombieInfo& zombie, int32_t type, int32_t first, int32_t second, float damage) {
+}  // namespace
+
+void FillZombieHit(tHitInfo& hit, cZombieInfo& zombie, int32_t type, int32_t first, int32_t second, float damage) {
     hit.mVictimZombie = &zombie;
     hit.mHitType = type;
     hit.mHitKind = first;
@@ -114,8 +116,6 @@ void FillHit(tHitInfo& hit, cZombieInfo& zombie, int32_t type, int32_t first, in
     hit.mDamage = damage;
     hit.mStrength = damage;
 }
-
-}  // namespace
 
 uint32_t GetLimbExplosionEffectHash(int32_t row) { return IsRow(row) ? LimbHashes().mExplosion[row] : 0u; }
 uint32_t GetLimbFrozenVariantHash(int32_t row) { return IsRow(row) ? LimbHashes().mFrozen[row] : 0u; }
@@ -357,7 +357,7 @@ void cZombieInfo::UpdateLimbBleed(cZombieInfo* zombie) {
         constexpr int32_t REACTION_BLEED_KILL = 50;
         constexpr float BLEED_KILL_DAMAGE = 500.0f;
         tHitInfo hit;
-        FillHit(hit, *zombie, HIT_TYPE_BLEED_KILL, REACTION_BLEED_KILL, REACTION_BLEED_KILL, BLEED_KILL_DAMAGE);
+        FillZombieHit(hit, *zombie, HIT_TYPE_BLEED_KILL, REACTION_BLEED_KILL, REACTION_BLEED_KILL, BLEED_KILL_DAMAGE);
         hit.mAttacker = zombie->mLastSeveringActor;
         hit.mPosition = zombie->GetPosition();
         services.ProcessHit(*zombie, hit);
@@ -444,7 +444,7 @@ bool cZombieInfo::OnPushableContact(const tZombiePushableContact& pushable, cons
     if (!dealDamage) damage = 0.0f;
     if (pushable.mArenaMode && pushable.mArenaTimerRunning) return false;
     tHitInfo hit;
-    FillHit(hit, *this, HIT_TYPE_IMPACT, reaction, reaction, damage);
+    FillZombieHit(hit, *this, HIT_TYPE_IMPACT, reaction, reaction, damage);
     hit.mSourceObject = pushable.mSource;
     hit.mAttacker = pushable.mDriver;
     hit.mPosition = point;
@@ -538,7 +538,7 @@ void cZombieInfo::OnZombieContact(cZombieInfo& other, const COORD3& point) {
     const bool gasBlast = striker->IsGasZombie() && striker->GetState() == 1 && !struck.IsGasZombie();
     if (actor != nullptr && !actor->IsDown() && !(struck.IsGasZombie() && struckState == 1)) {
         tHitInfo hit;
-        FillHit(hit, struck, HIT_TYPE_KNOCK, reaction, reaction, damage);
+        FillZombieHit(hit, struck, HIT_TYPE_KNOCK, reaction, reaction, damage);
         hit.mAttacker = actor;
         hit.mDirection = direction;
         hit.mImpulse = impulse;
@@ -550,7 +550,7 @@ void cZombieInfo::OnZombieContact(cZombieInfo& other, const COORD3& point) {
     if (gasBlast) {
         constexpr int32_t REACTION_GAS = 40;
         tHitInfo hit;
-        FillHit(hit, struck, HIT_TYPE_KNOCK, REACTION_GAS, REACTION_GAS, damage);
+        FillZombieHit(hit, struck, HIT_TYPE_KNOCK, REACTION_GAS, REACTION_GAS, damage);
         hit.mAttackerZombie = striker;
         hit.mDirection = direction;
         hit.mImpulse = impulse;
@@ -587,7 +587,7 @@ bool cZombieInfo::OnVehicleContact(const tZombieVehicleContact& vehicle, const C
         const bool slow = vehicle.mTopSpeed > 0.0f ? VEHICLE_BEHIND_SPEED_RATIO > speedMs / vehicle.mTopSpeed : false;
         const int32_t reaction = slow ? 42 : 43;
         tHitInfo hit;
-        FillHit(hit, *this, HIT_TYPE_IMPACT, reaction, reaction, damage);
+        FillZombieHit(hit, *this, HIT_TYPE_IMPACT, reaction, reaction, damage);
         hit.mSourceObject = vehicle.mSource;
         hit.mAttacker = vehicle.mDriver;
         hit.mDirection = direction;
@@ -617,7 +617,7 @@ bool cZombieInfo::OnVehicleContact(const tZombieVehicleContact& vehicle, const C
         SetDesiredHeading(side * services.RandomFloat(1.0471976f) + vehicle.mYaw + 3.14159265f);
     }
     tHitInfo hit;
-    FillHit(hit, *this, HIT_TYPE_IMPACT, reaction, reaction, damage);
+    FillZombieHit(hit, *this, HIT_TYPE_IMPACT, reaction, reaction, damage);
     hit.mSourceObject = vehicle.mSource;
     hit.mAttacker = vehicle.mDriver;
     hit.mPosition = point != nullptr ? *point : Add(GetPosition(), COORD3(0.0f, vehicle.mBoundingHeight * 0.5f, 0.0f));
@@ -630,7 +630,7 @@ bool cZombieInfo::OnVehicleContact(const tZombieVehicleContact& vehicle, const C
 
 bool cZombieInfo::HitVehicleAttachment(const tZombieVehicleContact& vehicle, const COORD3& point) {
     tHitInfo hit;
-    FillHit(hit, *this, HIT_TYPE_IMPACT, VEHICLE_ATTACHMENT_REACTION, VEHICLE_ATTACHMENT_REACTION, 0.0f);
+    FillZombieHit(hit, *this, HIT_TYPE_IMPACT, VEHICLE_ATTACHMENT_REACTION, VEHICLE_ATTACHMENT_REACTION, 0.0f);
     hit.mSourceObject = vehicle.mSource;
     hit.mAttacker = vehicle.mDriver;
     hit.mPosition = point;
@@ -653,7 +653,7 @@ bool cZombieInfo::OnPropContact(const tZombiePropContact& prop, const COORD3& po
         if (info != nullptr) services.ApplyImpulse(*this, push, 1.0f);
         const int32_t kind = info != nullptr ? info->mAnimEventKind : 0;
         tHitInfo hit;
-        FillHit(hit, *this, HIT_TYPE_DOOR, 73, 73, kind == 1 || kind == 2 ? 10.0f : 5.0f);
+        FillZombieHit(hit, *this, HIT_TYPE_DOOR, 73, 73, kind == 1 || kind == 2 ? 10.0f : 5.0f);
         hit.mSourceObject = prop.mProp;
         hit.mPosition = point;
         hit.mDirection = push;
@@ -668,7 +668,7 @@ bool cZombieInfo::OnPropContact(const tZombiePropContact& prop, const COORD3& po
         if (releaseQueued || fading || GetState() == 25 || (info != nullptr && info->mGrabbingActor == prop.mHolder))
             return false;
         tHitInfo hit;
-        FillHit(hit, *this, HIT_TYPE_CARRIED_BUMP, 52, 50, 1.0f);
+        FillZombieHit(hit, *this, HIT_TYPE_CARRIED_BUMP, 52, 50, 1.0f);
         hit.mAttacker = prop.mHolder;
         hit.mSourceObject = prop.mProp;
         hit.mHitZone = services.FindNearestBone(*this, point);
@@ -692,7 +692,7 @@ bool cZombieInfo::OnPropContact(const tZombiePropContact& prop, const COORD3& po
     const int32_t limb = services.FindNearestLimb(*this, point);
     if (limb == ZOMBIE_LIMB_HEAD) damage *= 4.0f;
     tHitInfo hit;
-    FillHit(hit, *this, HIT_TYPE_THROWN_PROP, 34, 34, damage);
+    FillZombieHit(hit, *this, HIT_TYPE_THROWN_PROP, 34, 34, damage);
     hit.mAttacker = prop.mThrower;
     hit.mSourceObject = prop.mProp;
     hit.mPosition = point;

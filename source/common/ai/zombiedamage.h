@@ -66,6 +66,8 @@ uint32_t GetLimbExplosionEffectHash(int32_t row);
 uint32_t GetLimbFrozenVariantHash(int32_t row);
 // The hit bone of the row whose limb number matches; 1 when none does (limb 8, none).
 int32_t GetLimbHitBone(int32_t limb);
+// A hit on the zombie of the type and reaction pair, its damage also its strength.
+void FillZombieHit(tHitInfo& hit, cZombieInfo& zombie, int32_t type, int32_t first, int32_t second, float damage);
 
 // ---- What touched the zombie ----
 

@@ -58,12 +58,7 @@ COORD3 BoneOrPosition(const cZombieInfo& zombie, int32_t bone) {
 
 void FillHit(tHitInfo& hit, cZombieInfo& zombie, int32_t type, int32_t first, int32_t second, float damage,
              cGameActor* attacker) {
-    hit.mVictimZombie = &zombie;
-    hit.mHitType = type;
-    hit.mHitKind = first;
-    hit.mSecondHitKind = second;
-    hit.mDamage = damage;
-    hit.mStrength = damage;
+    FillZombieHit(hit, zombie, type, first, second, damage);
     hit.mAttacker = attacker;
     hit.mPosition = zombie.GetPosition();
     hit.mImpactPosition = zombie.GetPosition();
