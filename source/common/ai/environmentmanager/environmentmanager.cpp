@@ -2,6 +2,8 @@
 // dispensed and preloaded props and the instance id exchange over the broadcast manager.
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 
+#include "source/common/ai/inventorymanager/inventorymanager.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/bouncable.h"
 #include "source/common/ai/environmentmanager/door.h"
+#include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
@@ -254,6 +257,12 @@ void cEnvironmentManager::Unqueue(int32_t slot) {
         if (mDynamicPropDestroyList[i] == slot) RemoveDestroyEntry(i);
 }
 
+bool cEnvironmentManager::IsInAnyInventory(const cDynamicProp* prop) {
+    cAIManager* ai = GetScene() != nullptr ? GetScene()->GetAIManager() : nullptr;
+    const cInventoryManager* inventory = ai != nullptr ? ai->GetInventoryManager() : nullptr;
+    return inventory != nullptr && inventory->IsInAnyInventory(prop);
+}
+
 bool cEnvironmentManager::DestroyProp(int32_t slot) {
     if (slot < 0 || slot >= NUM_PROP_SLOTS) return false;
     auto* prop = static_cast<cDynamicProp*>(mProps[slot]);
@@ -292,6 +301,9 @@ void cEnvironmentManager::ForgetRemovedProp(cDynamicProp* prop) {
     // The players' interaction lists the session shares drop it too.
     cAIManager* ai = GetScene() != nullptr ? GetScene()->GetAIManager() : nullptr;
     if (ai != nullptr) RemoveFromInteractionLists(ai->GetOnlineAI(), prop);
+    // A destroyed prop leaves every inventory that carries it.
+    if (cInventoryManager* inventory = ai != nullptr ? ai->GetInventoryManager() : nullptr)
+        inventory->RemovePropEverywhere(prop);
     for (cDynamicProp*& item : mDispensedItems) {
         if (item != prop) continue;
         item = nullptr;

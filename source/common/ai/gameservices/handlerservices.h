@@ -261,6 +261,19 @@ public:
     void EndHold(cGameActor* actor, cZombieInfo* zombie) override;
     void DropHoldState(cGameActor* actor, cZombieInfo* zombie) override;
 
+    // ---- The players' inventories (handlerinventory.cpp) ----
+    // The HUD hears that the inventory changed.
+    void SetInventoryChanged() override;
+    // 1 stows the current item, 2 takes it out again.
+    void InventoryOperation(cGameActor* actor, int32_t operation) override;
+    // A peer's or this machine's cycle event: the slot of that prop becomes current.
+    void SetCurrentItem(cGameActor* actor, cDynamicProp* prop) override;
+    cDynamicProp* GetCurrentItem(cGameActor* actor) override;
+    void ReplaceInventory(int32_t player, cDynamicProp* const* props, int32_t count) override;
+    void SetInventoryDropMark(cGameActor* actor) override;
+    void PutAwayCurrentItem(cGameActor* actor) override;
+    void RefreshHeldItem(cGameActor* actor, int32_t slot) override;
+
     // ---- Casino and poker (handlercasino.cpp) ----
     void DispatchAVEventWith(int32_t id, cBroadcastEvent* event) override;
 
