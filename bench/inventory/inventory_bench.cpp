@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/thread.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
@@ -26,6 +27,8 @@ constexpr int32_t PLAYERS = cInventoryManager::NUM_PLAYERS;
 constexpr int32_t SLOTS = cInventoryManager::NUM_SLOTS;
 
 void BM_InventoryUpdateAgainstAPlainLoop(benchmark::State& state) {
+    // The bare scene has no sample data: its missing-file reports must not stop the run.
+    gAssertNoBreak = 1;
     gametest::cGameWorld world;
     cScene& scene = world.Scene();
     cInventoryManager& inventory = *scene.GetAIManager()->GetInventoryManager();
@@ -82,4 +85,11 @@ void BM_InventoryUpdateAgainstAPlainLoop(benchmark::State& state) {
 
 BENCHMARK(BM_InventoryUpdateAgainstAPlainLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    InitThreads();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ShutdownThreads();
+    return 0;
+}

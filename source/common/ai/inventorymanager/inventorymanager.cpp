@@ -6,6 +6,7 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/attachmentmanager/attachmentmanager.h"
 #include "source/common/ai/broadcasthandlers.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
@@ -68,14 +69,8 @@ bool IsIgnoredKind(const cDynamicProp*) {
     return false;
 }
 
-// The stowed state: the stowed bit, the model hidden and, with physics, the body key-framed.
 void SetStowed(cDynamicProp* prop, bool stowed, cScene* scene, bool withPhysics) {
-    if (prop == nullptr || prop->mTransform == nullptr) return;
-    if (stowed)
-        prop->mTransform->mFlag2 |= tPropFlags::FLAG2_HIDDEN;
-    else
-        prop->mTransform->mFlag2 &= ~tPropFlags::FLAG2_HIDDEN;
-    prop->SetHidden(stowed, scene, withPhysics ? 1 : 0);
+    if (prop != nullptr) prop->SetStowed(stowed, scene, withPhysics);
 }
 
 bool IsStowed(const cDynamicProp* prop) { return prop != nullptr && prop->IsHidden() != 0; }
@@ -282,7 +277,7 @@ void cInventoryManager::OnLevelTransitionFinishing() {
         if (owner == nullptr) continue;
         cHumanStatusInfo& status = owner->GetStatusInfo();
         if (cDynamicProp* held = status.GetHeldObject()) {
-            status.ReleaseHeldObject(held);
+            ReleaseHeldObject(owner, held);
             ++status.mInventory.mPutAwayRequests;
         }
     }
@@ -636,7 +631,7 @@ void cInventoryManager::SwitchSlot(cGameActor* actor, int32_t from, int32_t to) 
             else if (to == record->mCount)
                 to = record->mCount - 1;
         }
-        actor->GetStatusInfo().ReleaseHeldObject(old);
+        ReleaseHeldObject(actor, old);
     }
     const int32_t player = actor->GetPlayerIndex();
     SelectSlot(player, to, stowable != nullptr ? stowable->GetInstanceId() : -1);
@@ -657,8 +652,7 @@ void cInventoryManager::SelectSlot(int32_t player, int32_t index, int32_t stowed
         record->mHidden = false;
         if (stowed != nullptr && !IsWorn(stowed)) {
             SetStowed(stowed, true, GetScene(), false);
-            cHumanStatusInfo& status = owner->GetStatusInfo();
-            for (int32_t slot = 0; slot < 3; ++slot) status.mHoldSlots[slot].Clear();
+            owner->GetStatusInfo().ClearHandSlots();
         }
         if (IsWorn(next)) SetStowed(next, true, GetScene(), false);
         if (ai != nullptr) ai->OnPlayerTookObject(owner, next);
@@ -702,7 +696,7 @@ void cInventoryManager::StowCurrentItem(cGameActor* actor) {
     record->mHidden = true;
     cHumanStatusInfo& status = actor->GetStatusInfo();
     if (status.GetHeldObject() == current) {
-        status.ReleaseHeldObject(current);
+        ReleaseHeldObject(actor, current);
         TellSwap(actor, current, nullptr);
         if (!actor->IsRemote()) SetAim(actor, nullptr);
     }
@@ -714,7 +708,7 @@ void cInventoryManager::RefreshHeldItem(cGameActor* actor) {
     if (actor->IsNPC()) {
         if (cDynamicProp* held = status.GetHeldObject()) {
             SetStowed(held, false, GetScene(), true);
-            status.ReleaseHeldObject(held);
+            ReleaseHeldObject(actor, held);
         }
         return;
     }
@@ -724,7 +718,7 @@ void cInventoryManager::RefreshHeldItem(cGameActor* actor) {
     SetStowed(current, false, GetScene(), false);
     if (!actor->IsRemote()) SetAim(actor, current);
     record->mHidden = false;
-    status.SetHeldObjectByBone(current, current->mAttachBone);
+    SetHeldObjectByBone(actor, current);
 }
 
 void cInventoryManager::DropCurrentItem(cGameActor* actor) {
@@ -742,7 +736,8 @@ void cInventoryManager::DropCurrentItem(cGameActor* actor) {
     } else if (!IsPickupCandidate(held)) {
         SendAttach(actor, held, ATTACH_DROP, true, __LINE__);
     }
-    if (services != nullptr) services->DetachHeldObject(actor);
+    if (cAttachmentManager* attachments = ai != nullptr ? ai->GetAttachmentManager() : nullptr)
+        attachments->DetachHeldObject(actor);
 }
 
 void cInventoryManager::DropAllItems(cGameActor* actor) {

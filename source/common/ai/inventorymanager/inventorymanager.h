@@ -107,8 +107,8 @@ public:
     // 5: the level is ready, its player actors made. The game core's level start raises no level
     // restart yet, so the owners are bound here as well.
     void OnLevelReady() override { OnNotify142(); }
-    void OnNotify143() override;                                       // 143: the players are restored
-    void OnNotify214(int32_t player) override;                         // 214: a player leaves
+    void OnNotify143() override;                // 143: the players are restored
+    void OnNotify214(int32_t player) override;  // 214: a player leaves
     // The actor's drop and refresh checks (the actor's control state decides).
     void OnActorDropCheck(cGameActor* actor);
     void OnActorRefreshCheck(cGameActor* actor);

@@ -12,6 +12,7 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propflags.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
@@ -21,6 +22,7 @@
 namespace {
 
 using gametest::cGameWorld;
+using gametest::cNamed;
 
 class InventoryTest : public ::testing::Test {
 protected:
@@ -241,6 +243,41 @@ TEST_F(InventoryTest, StowedItemsFollowTheirOwnerAndADestroyedPropLeavesEveryInv
     Environment().DestroyProp(Letter('Q')->GetSlot());
     EXPECT_EQ(record.mCount, 1);
     EXPECT_EQ(Letters(record), "P");
+}
+
+TEST_F(InventoryTest, TheWalkieTalkieAndIgnoredReleasesStayOutAndChangesLieHalfASecondApart) {
+    cNamed<cPortableItem> walkie("VardoWalkieTalkie");
+    cNamed<cPortableItem> keepsake("Keepsake");
+    keepsake.mInventoryInteractionType = 2;
+    tDynamicPropParams params;
+    params.mItem = &walkie;
+    params.mInstanceId = Environment().AllocateLocalInstanceId();
+    cDynamicProp* phone = Environment().CreateDynamicProp(params);
+    params.mItem = &keepsake;
+    params.mInstanceId = Environment().AllocateLocalInstanceId();
+    cDynamicProp* kept = Environment().CreateDynamicProp(params);
+    ASSERT_TRUE(phone && kept);
+    tInventoryInfo& record = *mInventory->GetInventoryInfo(Player(0));
+    mInventory->AddPickedUpProp(Player(0), phone);
+    EXPECT_EQ(record.mCount, 0) << "the walkie-talkie never enters";
+    mInventory->AddPickedUpProp(Player(0), kept);
+    ASSERT_EQ(record.mCount, 1);
+    mInventory->ReleaseItem(Player(0), kept);
+    EXPECT_EQ(record.mCount, 1) << "its pickup record keeps it when released";
+    mInventory->RemoveItem(Player(0), kept);
+    EXPECT_EQ(record.mCount, 0);
+
+    // Each change stamps the status; the next one waits until half a second has passed.
+    cScene& scene = mWorld.Scene();
+    scene.SetElapsedSeconds(10.0f);
+    Player(0)->GetStatusInfo().mInventory.mLastItemChange = 10.0f;
+    EXPECT_FALSE(mInventory->CanUseInventory(Player(0)));
+    scene.SetElapsedSeconds(10.49f);
+    EXPECT_FALSE(mInventory->CanUseInventory(Player(0)));
+    scene.SetElapsedSeconds(10.5f);
+    EXPECT_TRUE(mInventory->CanUseInventory(Player(0)));
+    mInventory->mLocked = true;
+    EXPECT_FALSE(mInventory->CanUseInventory(Player(0))) << "the lock forbids it";
 }
 
 }  // namespace
