@@ -2,8 +2,6 @@
 // dispensed and preloaded props and the instance id exchange over the broadcast manager.
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 
-#include "source/common/ai/inventorymanager/inventorymanager.h"
-
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -18,7 +16,6 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/bouncable.h"
 #include "source/common/ai/environmentmanager/door.h"
-#include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
@@ -26,6 +23,7 @@
 #include "source/common/ai/environmentmanager/proputilities.h"
 #include "source/common/ai/environmentmanager/slotmachine.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
+#include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zonemanager/propinstancerenderer.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"

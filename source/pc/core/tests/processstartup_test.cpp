@@ -1912,3 +1912,45 @@ TEST_F(ProcessTest, ALevelFrameWithoutAFolderIsRefused) {
 }
 
 }  // namespace
+
+// ---- The players' inventories in the running sample level ----
+
+// Player 0 takes the sample barrel and then the loose crate through "PlayerAttachToObjectData": the
+// crate takes the current slot and the barrel is stowed beside it. The crate cannot be stowed, so a
+// cycle to the right drops it and takes the barrel out; the dropped barrel leaves the inventory.
+// Read back through the interpreter's "getinventory".
+TEST_F(ProcessTest, APlayerPicksUpSampleItemsCyclesAndDropsThem) {
+    cHarnessRun run(*this, 700);
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    ok = ok && run.Send("connect\n");
+    const std::string empty = "[INVENTORY] player 0: count 0, current 0, hidden 0, items \n";
+    ok = ok && SendUntilLogged(run, "getinventory\n", empty);
+    const bool barrel = ok && SendUntilLogged(run, "giveitem SampleBarrel\ngetinventory\n",
+                                              "[INVENTORY] player 0: count 1, current 0, hidden 0, items MenuBarrel\n");
+    const std::string both =
+        "[INVENTORY] player 0: count 2, current 0, hidden 0, items loose_crate,MenuBarrel(stowed)\n";
+    const bool crate = barrel && SendUntilLogged(run, "giveitem 32769\ngetinventory\n", both);
+    const std::string cycled = "[INVENTORY] player 0: count 1, current 0, hidden 0, items MenuBarrel\n";
+    const bool cycle = crate && SendUntil(run, "cycleitems right\ngetinventory\n", [&run, &cycled]() {
+                           const std::string log = run.Log();
+                           return log.find(cycled, log.find("items loose_crate,")) != std::string::npos;
+                       });
+    const bool dropped = cycle && SendUntil(run, "dropitem\ngetinventory\n", [&run, &empty]() {
+                             const std::string log = run.Log();
+                             return log.find(empty, log.find("items loose_crate,")) != std::string::npos;
+                         });
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_TRUE(barrel) << output;
+    EXPECT_TRUE(crate) << output;
+    EXPECT_TRUE(cycle) << output;
+    EXPECT_TRUE(dropped) << output;
+    // Both operations print their slot lines whatever the logging switch says.
+    EXPECT_NE(output.find("tInventoryInfo::InsertItemAtIndex - Player = 0, Index = 0, Prop = MenuBarrel("),
+              std::string::npos);
+    EXPECT_NE(output.find("tInventoryInfo::RemoveItemAtIndex - Player = 0, Index = 0, Prop = loose_crate(32769), "
+                          "Update Current = False\n"),
+              std::string::npos);
+    EXPECT_NE(output.find("tInventoryInfo >>> 1 - MenuBarrel("), std::string::npos);
+}
