@@ -492,16 +492,8 @@ void cInventoryManager::RequestHints(cGameActor*, cDynamicProp*, const tInventor
     // the missions are built.
 }
 
-void cInventoryManager::UpdateComboMarks(tInventoryInfo&) {
-    // The combo marks are set against the workbench recipes with the item bonuses.
-}
-
 void cInventoryManager::RecountKnowledge(cGameActor*) {
     // The knowledge bonuses are counted with the item bonuses, over the knowledge tracker.
-}
-
-void cInventoryManager::CheckSingleItemKind() {
-    // The single-kind check runs in the minigame manager's mode 10, which the minigames set.
 }
 
 // ---- Slot operations ----
@@ -682,7 +674,12 @@ void cInventoryManager::ApplyInventorySync(int32_t player, cDynamicProp* const* 
         dbLog("cInventoryManager: inventory sync of %d items refused\n", n);
         return;
     }
-    for (int32_t i = 0; i < n; ++i) record->mSlots[i].mItem = tPropHandle::Of(props[i]);
+    for (int32_t i = 0; i < n; ++i) {
+        if (props[i] == nullptr)
+            DesyncAssert("Prop we're being asked to carry in inventory doesn't exist", __FILE__, __LINE__);
+        record->mSlots[i].mItem = tPropHandle::Of(props[i]);
+    }
+    for (int32_t i = n; i < NUM_SLOTS; ++i) record->mSlots[i].mItem.Clear();
     // The count follows the sender, so later inserts and removals stay inside the sent items.
     record->mCount = n;
     record->mCurrent = std::clamp(record->mCurrent, 0, std::max(n - 1, 0));

@@ -174,6 +174,39 @@ public:
     void RecountKnowledge(cGameActor* actor);
     void CheckSingleItemKind();
 
+    // ---- Save games and the co-op snapshot (inventorysave.cpp) ----
+    // Players 0 and 1 are saved; values are applied only with this load flag.
+    static constexpr int32_t NUM_SAVED_PLAYERS = 2;
+    static constexpr uint32_t LOAD_APPLY_FLAG = 0x40000;
+    // Each slot's record: byte 0 set for a prop, byte 1 bit 0 the creation flag 4096, the definition
+    // name terminated within bytes 4..67, the durability at 68, the uses at 76, the prop's persistent
+    // state at 80..99, the reaction word at 100; the rest zero.
+    static constexpr uint32_t SLOT_RECORD_SIZE = 116;
+    static constexpr uint32_t RECORD_NAME_OFFSET = 4;
+    static constexpr uint32_t RECORD_NAME_SIZE = 64;
+    static constexpr uint32_t RECORD_DURABILITY_OFFSET = 68;
+    static constexpr uint32_t RECORD_USES_OFFSET = 76;
+    static constexpr uint32_t RECORD_STATE_OFFSET = 80;
+    static constexpr uint32_t RECORD_STATE_SIZE = 20;
+    static constexpr uint32_t RECORD_REACTION_OFFSET = 100;
+    static constexpr uint8_t RECORD_ASKS_FLAG_4096 = 0x1;
+    // The created prop starts this far above its owner.
+    static constexpr float CREATE_HEIGHT = 0.6096074f;
+    // The count, then twelve slot records, current - 1 down to 0, then 11 down to current. Reading
+    // creates each saved prop for its owner; true only when every step succeeded and as many props
+    // were made as the count names. A count outside 0..12, an unterminated name or a value that is
+    // not finite fails the read.
+    bool Serialise(cSerializeStream* stream, uint32_t* cursor, uint32_t flags) override;
+    // The snapshot a joining peer reads: per player with an actor the item count, an attach record
+    // per item, the current item's cycle record, the vehicle flag and its record. Reading re-sends
+    // each record locally; counts outside 0..12 and vehicle flags other than 0 and 1 fail with
+    // nothing applied.
+    bool SyncNetworkState(cSerializeStream& stream, uint32_t& cursor);
+    // Props of the owner's unique definitions lying elsewhere in the world, held by nobody, go.
+    void RemoveDuplicateUniqueItems(cGameActor* owner);
+    // Set on a reading save: the game runs without a world, so nothing is cleaned up after it.
+    bool mWithoutWorld = false;
+
     // The drop flag: set when a player lets go of what it holds (a hit, a switch away from an item that
     // cannot be stowed, dropping everything); the next removal takes it and leaves the hands empty.
     bool mDropHeldItem = false;
