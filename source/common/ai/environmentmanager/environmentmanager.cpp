@@ -23,6 +23,7 @@
 #include "source/common/ai/environmentmanager/proputilities.h"
 #include "source/common/ai/environmentmanager/slotmachine.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
+#include "source/common/ai/attachmentmanager/attachmentmanager.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zonemanager/propinstancerenderer.h"
@@ -302,6 +303,9 @@ void cEnvironmentManager::ForgetRemovedProp(cDynamicProp* prop) {
     // A destroyed prop leaves every inventory that carries it.
     if (cInventoryManager* inventory = ai != nullptr ? ai->GetInventoryManager() : nullptr)
         inventory->RemovePropEverywhere(prop);
+    // And every actor that holds, drives, pushes or rides it.
+    if (cAttachmentManager* attachments = ai != nullptr ? ai->GetAttachmentManager() : nullptr)
+        attachments->OnObjectRemoved(prop);
     for (cDynamicProp*& item : mDispensedItems) {
         if (item != prop) continue;
         item = nullptr;

@@ -199,6 +199,7 @@ public:
     cProp* GetHeldObject(cGameActor* actor) override;
     bool IsInHandSlot(cGameActor* actor, const cProp* prop) override;
     void DetachHeldObject(cGameActor* actor) override;
+    void GiveToAttachmentManager(cGameActor* actor, cDynamicProp* prop) override;
 
     // ---- Combo stations and the garage (handlercombo.cpp) ----
     // Without an actor, a prop that is no station loses the garage's marker bit; stations keep the
