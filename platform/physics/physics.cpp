@@ -67,6 +67,7 @@ public:
     // An inertia set by hand replaces the one the shape gives, through every change of motion.
     tVector mInertia;
     bool mHasInertia = false;
+    float mGravityFactor = 1.0f;
     int32_t mSlot = -1;  // its place in the world's list, so that leaving it is one swap
 };
 
@@ -921,6 +922,28 @@ void SetDamping(cBody* body, float linear, float angular) {
     const auto share = [](float value) { return std::isfinite(value) && value >= 0.0f && value <= 1.0f; };
     if (body && share(linear) && share(angular)) body->mBody->setDamping(linear, angular);
 }
+namespace {
+// A body in the world falls with its share of the world's gravity; one of 1 follows the world's.
+void ApplyGravityFactor(cBody* body) {
+    if (!gState || !IsInWorld(body)) return;
+    btRigidBody* kit = body->mBody;
+    const btVector3 gravity = gState->world.getGravity();
+    if (body->mGravityFactor == 1.0f) {
+        kit->setFlags(kit->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        kit->setGravity(gravity);
+    } else {
+        kit->setFlags(kit->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        kit->setGravity(gravity * body->mGravityFactor);
+    }
+}
+}  // namespace
+
+void SetGravityFactor(cBody* body, float factor) {
+    if (!body || !std::isfinite(factor)) return;
+    body->mGravityFactor = factor;
+    ApplyGravityFactor(body);
+}
+float GetGravityFactor(const cBody* body) { return body ? body->mGravityFactor : 1.0f; }
 float GetLinearDamping(const cBody* body) { return body ? body->mBody->getLinearDamping() : 0.0f; }
 float GetAngularDamping(const cBody* body) { return body ? body->mBody->getAngularDamping() : 0.0f; }
 void SetSurfaceVelocity(cBody* body, const tVector& velocity) {
@@ -1145,6 +1168,7 @@ void cWorld::AddBodies(cBody* const* bodies, int32_t count) {
         gState->world.addRigidBody(body->mBody);
         body->mSlot = static_cast<int32_t>(gState->bodies.size());
         gState->bodies.push_back(body);
+        ApplyGravityFactor(body);
         btVector3 min, max, worldMin, worldMax;
         body->mBody->getAabb(min, max);
         gState->broadphase.getBroadphaseAabb(worldMin, worldMax);
@@ -1209,7 +1233,11 @@ void cWorld::Step(float dt) {
     }
 }
 
-void cWorld::SetGravity(const tVector& gravity) { gState->world.setGravity(ToKit(gravity)); }
+void cWorld::SetGravity(const tVector& gravity) {
+    gState->world.setGravity(ToKit(gravity));
+    for (cBody* body : gState->bodies)
+        if (body->mGravityFactor != 1.0f) ApplyGravityFactor(body);
+}
 tVector cWorld::GetGravity() const { return FromKit(gState->world.getGravity()); }
 
 void cWorld::SetPairFilter(tPairFilter filter, void* context) {

@@ -125,6 +125,10 @@ const cShape* GetShape(const cBody* body);
 void SetFriction(cBody* body, float friction);
 float GetFriction(const cBody* body);
 void SetDamping(cBody* body, float linear, float angular);
+// The share of the world's gravity the body falls with (1 unless set), applied by the step itself so
+// that a body at rest on something stays at rest. Values that are not numbers are refused.
+void SetGravityFactor(cBody* body, float factor);
+float GetGravityFactor(const cBody* body);
 float GetLinearDamping(const cBody* body);
 float GetAngularDamping(const cBody* body);
 // A conveyor: what touches the body is driven along the velocity (in the body's frame) by friction.

@@ -130,7 +130,10 @@ physics::tRagdollFile MakeZombieRagdoll(int32_t kind) {
         physics::tQsTransform pose;
         pose.translation = {here.x - there.x, here.y - there.y, here.z - there.z};
         ragdoll.AddBone(bone, parent, pose);
-        file.bodies.push_back(physics::tRagdollBody{0.07f, 0.12f, i == 0 ? 10.0f : 4.0f});
+        // Round bodies: the ragdoll object gives every body a small round inertia, so a contact off a
+        // capsule's centre (at one of its ends) turns it rather than holding it up, and the body sinks
+        // into the floor; every contact of a sphere points through its centre.
+        file.bodies.push_back(physics::tRagdollBody{ZOMBIE_BODY_RADIUS, 0.0f, i == 0 ? 10.0f : 4.0f});
         if (i > 0) file.joints.push_back(physics::tRagdollJoint{static_cast<int32_t>(i), 0.6f, 0.4f});
         const int32_t index = static_cast<int32_t>(i);
         toRagdoll.mappings.push_back({bones[i], index, physics::tQsTransform{}});

@@ -11,6 +11,8 @@
 namespace ragdollwrite {
 
 constexpr int32_t NUM_KINDS = 9;
+// Every body of the zombie ragdolls is a sphere of this radius on its bone.
+constexpr float ZOMBIE_BODY_RADIUS = 0.07f;
 // The file names the game loads, kind by kind.
 extern const char* const (&FILE_NAMES)[NUM_KINDS];
 

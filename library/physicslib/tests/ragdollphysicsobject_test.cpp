@@ -180,4 +180,46 @@ TEST_F(RagdollObject, TheVetoHookIsTheOneTheCollisionFilterRegistered) {
     SetRagdollVetoHook(nullptr);
 }
 
+// Every sample zombie ragdoll, from the whole body to the bottom half, dropped standing onto a box floor
+// and onto a level's triangle floor at a knock-down's twice the gravity and long steps: its bodies, with
+// the object's round inertia, are down on the floor's top (y 0) and none sinks into it.
+TEST(SampleRagdollsOnTheKit, EveryKindLiesOnTheFloorsTop) {
+    const float vertices[] = {-20.0f, 0.0f, -20.0f, 20.0f, 0.0f, -20.0f, 20.0f, 0.0f, 20.0f, -20.0f, 0.0f, 20.0f};
+    const int32_t indices[] = {0, 2, 1, 0, 3, 2};
+    for (int32_t run = 0; run < 2 * ragdollwrite::NUM_KINDS; ++run) {
+        const int32_t kind = run % ragdollwrite::NUM_KINDS;
+        const bool mesh = run >= ragdollwrite::NUM_KINDS;
+        SCOPED_TRACE(mesh ? "triangle floor" : "box floor");
+        cWorld* world = cWorld::Create(tWorldInfo{});
+        ASSERT_NE(world, nullptr);
+        cShape* floorShape = mesh ? CreateMeshShape(vertices, 4, indices, 2) : CreateBoxShape({20.0f, 2.0f, 20.0f});
+        tBodyInfo floorInfo;
+        floorInfo.shape = floorShape;
+        floorInfo.transform.position = {0.0f, mesh ? 0.0f : -2.0f, 0.0f};
+        cBody* floor = CreateBody(floorInfo);
+        world->AddBodies(&floor, 1);
+        const std::vector<uint8_t> bytes = WriteRagdollFile(ragdollwrite::MakeZombieRagdoll(kind));
+        std::unique_ptr<cRagdollContainer> container(ReadRagdollFile(bytes.data(), bytes.size(), nullptr, 0));
+        ASSERT_NE(container, nullptr) << kind;
+        cRagdollInstance* instance = cRagdollInstance::Clone(container->mRagdolls[0]);
+        auto object = std::make_unique<cRagdollPhysicsObject>(instance, container->mSkeletons[1].get(),
+                                                              container->mMappers[1].get(),
+                                                              container->mMappers[0].get(), 32, 0x3801B3, 0);
+        object->AddToWorld();
+        for (int32_t b = 0; b < instance->GetNumBones(); ++b) SetGravityFactor(instance->GetBody(b), 2.0f);
+        for (int32_t frame = 0; frame < 120; ++frame) world->Step(1.0f / 30.0f);
+        for (int32_t b = 0; b < instance->GetNumBones(); ++b) {
+            const float y = GetTransform(instance->GetBody(b)).position.y;
+            EXPECT_GT(y, ragdollwrite::ZOMBIE_BODY_RADIUS - 0.02f) << "kind " << kind << " body " << b;
+            EXPECT_LT(y, 0.5f) << "kind " << kind << " body " << b;
+        }
+        object.reset();
+        delete instance;
+        world->RemoveBodies(&floor, 1);
+        DestroyBody(floor);
+        DestroyShape(floorShape);
+        cWorld::Destroy();
+    }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -696,3 +697,42 @@ TEST_F(PhysicsWorld, ReportsReachTheHandlerUnlessSwitchedOff) {
 }
 
 }  // namespace
+
+TEST_F(PhysicsWorld, ABodyFallsWithItsShareOfGravityAndRestsStillUnderIt) {
+    const float factors[] = {1.0f, 2.0f, 0.0f, 2.7f};
+    std::vector<cBody*> bodies;
+    for (size_t i = 0; i < std::size(factors); ++i) {
+        tBodyInfo info;
+        info.shape = mBoxShape;
+        info.transform.position = {3.0f * static_cast<float>(i), 100.0f, 20.0f};
+        info.motion = eMotion::DYNAMIC;
+        info.mass = 1.0f;
+        cBody* body = CreateBody(info);
+        // Set before the body enters the world: the add applies it.
+        SetGravityFactor(body, factors[i]);
+        mWorld->AddBodies(&body, 1);
+        mBodies.push_back(body);
+        bodies.push_back(body);
+    }
+    SetGravityFactor(bodies[0], std::nanf(""));  // refused
+    Run(60);
+    for (size_t i = 0; i < std::size(factors); ++i) {
+        // Sixty steps of a sixtieth from rest: g x (1 + 2 + ... + 60) / 3600.
+        const float fallen = factors[i] * 9.81f * 61.0f / 120.0f;
+        EXPECT_EQ(GetGravityFactor(bodies[i]), factors[i]) << i;
+        EXPECT_NEAR(100.0f - GetTransform(bodies[i]).position.y, fallen, 0.01f * fallen + 1e-3f) << i;
+    }
+    // A new world gravity carries each body's share.
+    mWorld->SetGravity({0.0f, 9.81f, 0.0f});
+    SetLinearVelocity(bodies[1], {0.0f, 0.0f, 0.0f});
+    Run(1);
+    EXPECT_NEAR(GetLinearVelocity(bodies[1]).y, 2.0f * 9.81f / 60.0f, 1e-3f);
+    mWorld->SetGravity({0.0f, -9.81f, 0.0f});
+    // Resting on the floor under twice the gravity, the body is still after every step.
+    cBody* box = AddBox(0.6f);
+    SetGravityFactor(box, 2.0f);
+    Run(120);
+    EXPECT_NEAR(GetTransform(box).position.y, 0.5f, 0.02f);
+    const tVector v = GetLinearVelocity(box);
+    EXPECT_LT(std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z), 0.01f);
+}

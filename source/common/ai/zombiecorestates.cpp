@@ -69,9 +69,14 @@ COORD3 TargetPoint(const tZombieTarget& target) {
     return cZombieInfo::GetTargetPosition(target);
 }
 
+// The facing is also the desired heading: the root motion carries the zombie along its heading, so a
+// facing left unapplied would walk it past its target.
 void TurnTowards(cZombieInfo* zombie, const COORD3& point) {
     const COORD3 to = point - zombie->GetPosition();
-    if (to.x != 0.0f || to.z != 0.0f) zombie->SetFacing(std::atan2(to.x, to.z));
+    if (to.x == 0.0f && to.z == 0.0f) return;
+    const float heading = std::atan2(to.x, to.z);
+    zombie->SetFacing(heading);
+    zombie->SetDesiredHeading(heading, true);
 }
 
 bool CanAttackTarget(cZombieInfo* zombie, const tZombieTarget* target, float distanceSq) {

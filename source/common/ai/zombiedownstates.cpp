@@ -15,6 +15,7 @@
 #include "library/physicslib/common/ragdollphysicsobject.h"
 #include "source/common/ai/physics/zombieragdoll.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/ai/zombiespecialstates.h"
 #include "source/common/ai/zombiestatemachine.h"
 #include "source/common/ai/zombiestaterules.h"
 #include "source/common/animation/zombieanimnodes.h"
@@ -118,8 +119,6 @@ constexpr uint32_t QUICK_BLEND_KEYS[] = {0x0FC2EF55, 0x1028FFD3, 0x1039FFD2, 0x3
 constexpr float QUICK_BLEND = 0.05f;
 constexpr uint32_t SPEED_FACTOR_KEYS[] = {0x0A74EF2C, 0x3BB430D8, 0x3BC5415B, 0x52821360, 0x52B722E1, 0x6B5C55D9,
                                           0x859C9746, 0xA9C14A4D, 0xAA275ACB, 0xAA385ACA, 0xCB6649D4, 0xEC0B01BB};
-// The grapples that do not take a knocked zombie into GRAPPLE.
-constexpr int32_t NON_GRAPPLE_KINDS[] = {3, 7, 11, 17, 20, 21, 22, 26, 30, 35, 38};
 constexpr int32_t NO_SQUIRM_MINIGAME = 4;
 constexpr int32_t HEAD_LIMBS_MINIGAMES[] = {1, 5};
 constexpr int32_t FADE_NEVER_MINIGAME = 5;
@@ -353,7 +352,7 @@ void ZombieTakingDamageUpdate(cZombieInfo* zombie, cScene* scene) {
     // 3.
     if (info->mGrabbingActor != nullptr) {
         const int32_t grapple = info->mGrabbingActor->GetStatusInfo().mGrapple.GetState();
-        if (!IsOneOf(grapple, NON_GRAPPLE_KINDS)) {
+        if (!IsGrappleReleaseKind(grapple)) {
             RequestState(zombie, ZOMBIESTATE_GRAPPLE, true);
             return;
         }

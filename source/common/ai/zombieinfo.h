@@ -485,6 +485,13 @@ struct tZombieUpdateInfo : tZombieBodyPart {
     int32_t mFallNextState = ZOMBIESTATE_NONE;  // what a falling zombie goes to once it lands
     bool mReactionStarted = false;              // the taking-damage reaction has been played
     // ---- end of the ragdoll and down states' fields ----
+    // ---- What the special states keep here ----
+    bool mSlotPlaced = false;    // the slot-machine seat has been taken
+    float mBlockedTime = 0.0f;   // seconds in BLOCKED
+    // The height a ledge climb starts from, and the value beside it.
+    float mLedgeReferenceHeight = 0.0f;
+    float mLedgeReferenceValue = 0.0f;
+    // ---- end of the special states' fields ----
     // ---- What the zombie events manager sets here ----
     // Set while the zombie stands in a hazard area of a flagging kind; the states read it.
     bool mInHazardArea = false;

@@ -10,11 +10,13 @@
 #include "library/renderlib/common/debugrender.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/physics/actorproxies.h"
 #include "source/common/ai/physics/physicsobjectfactory.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/physics/zombieaabbphantom.h"
 #include "source/common/ai/thememanager/thememanager.h"
 #include "source/common/ai/zombiedamage.h"
+#include "source/common/ai/zombieeventsmanager/zombieattractionlist.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
@@ -55,7 +57,6 @@ constexpr float REACH_LOCATION = 1.0f;
 constexpr float REACH_BEYOND_MARGIN = 0.6f;
 constexpr float REACH_MARGIN_BLOCKED = 0.47f;
 constexpr float REACH_NO_RECORD = 100.0f;
-constexpr float ACTOR_RADIUS = 0.35f;
 constexpr uint32_t OBJECT_TYPE_TARGET = 16;
 // Wander.
 constexpr float WANDER_LIFT = FOOT;
@@ -110,6 +111,11 @@ bool FirstHit(const cZombieInfo& zombie, const COORD3& from, const COORD3& to, c
 }  // namespace
 
 void SetZombieProbeWorld(cZombieProbeWorld* world) { gProbeWorld = world; }
+
+bool cZombieProbeWorld::OfferAttractors(cZombieInfo& zombie) {
+    cZombieAttractionList* list = GetZombieAttractionList(zombie.GetScene());
+    return list != nullptr && list->OfferTargets(&zombie);
+}
 cZombieProbeWorld& GetZombieProbeWorld() { return gProbeWorld != nullptr ? *gProbeWorld : gGameProbeWorld; }
 
 bool cZombieProbeWorld::CastLine(const cZombieInfo& zombie, const COORD3& from, const COORD3& to, tZombieProbeHit* hit) {
@@ -278,7 +284,7 @@ void cZombieInfo::ProbeReach() {
     }
     info.mReachable = false;
     float radius = REACH_LOCATION;
-    if (target->mKind == tZombieTarget::KIND_ACTOR) radius = ACTOR_RADIUS + REACH_SIDE;
+    if (target->mKind == tZombieTarget::KIND_ACTOR) radius = ACTOR_PROXY_RADIUS + REACH_SIDE;
     if (target->mKind == tZombieTarget::KIND_ZOMBIE) radius = REACH_ZOMBIE;
     if (target->mKind == tZombieTarget::KIND_PROP) radius = REACH_PROP;
     const COORD3 position = GetPosition();
@@ -366,6 +372,8 @@ void cZombieInfo::UpdateProbes(float dt) {
     cZombieProbeWorld& world = GetZombieProbeWorld();
     if (!IsMercenaryOrLooter()) {
         if (world.IsPick(POOL_TARGETS, *this)) {
+            // A zombie that has forgotten every target looks for the attractors again.
+            if (mUpdateInfo->mNumTargets <= 0) world.OfferAttractors(*this);
             SortTargets();
             UpdateTargetInView();
             UpdateTargetHeard();

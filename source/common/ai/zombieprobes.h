@@ -55,6 +55,9 @@ public:
     virtual bool IsLedgeProbeAllowed(const cZombieInfo&) { return true; }
     virtual void NoteLedgeAhead(const cZombieInfo&) {}
     virtual bool WantsRetargetRefresh(const cZombieInfo&) { return false; }
+    // The zombie events manager's attraction list offers its attractors within reach to a zombie
+    // whose target list has run empty; whether any was added.
+    virtual bool OfferAttractors(cZombieInfo& zombie);
 };
 // The world the probes use; null puts the game's back.
 void SetZombieProbeWorld(cZombieProbeWorld* world);

@@ -112,7 +112,10 @@ void cZombieInfo::SetPosition(const COORD3& position, bool replaceBody) {
         return;
     }
     if (mAnimInfo != nullptr) {
+        // The slots' roots move too: the next animation step takes the zombie's root from them, and
+        // would put it back where it stood.
         const COORD3 shift = position - GetPosition();
+        for (tZombieAnimSlot& slot : mAnimInfo->mSlots) slot.mRootPosition = slot.mRootPosition + shift;
         mAnimInfo->mCurrentRootPosition = mAnimInfo->mCurrentRootPosition + shift;
         mAnimInfo->mPreviousRootPosition = mAnimInfo->mPreviousRootPosition + shift;
     }

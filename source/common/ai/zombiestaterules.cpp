@@ -9,6 +9,7 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/physics/actorproxies.h"
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/ai/zombiedamage.h"
 #include "source/common/ai/zombieeventsmanager/zombieeventsmanager.h"
@@ -28,6 +29,8 @@ namespace {
 
 constexpr float SPEED_STEP = 0.0165f;
 constexpr float CONTACT_MARGIN = 0.5f + 0.27f;
+// Combat's tuning scales object radii; combat answers it when it lands, 1 until then.
+constexpr float COMBAT_OBJECT_RADIUS_SCALE = 1.0f;
 constexpr float GRAPPLE_NEAR_SQ = 5.9459386f;
 constexpr float BLOCKED_DISTANCE_SQ = 36.0f;
 constexpr float BLOCKED_CHASE_TIME = 2.75f;
@@ -134,7 +137,9 @@ bool cZombieStateServices::DescribeActor(const cZombieInfo& zombie, const void* 
     *view = tZombieActorView();
     view->mValid = true;
     view->mPosition = actor->GetPosition();
-    view->mScaledRadius = actor->GetSize() * actor->GetScale().x;
+    // The actor's radius, not its size: half the size is a half-extent, and the actor's own scale plays
+    // no part in the contact distance.
+    view->mScaledRadius = ACTOR_PROXY_RADIUS * COMBAT_OBJECT_RADIUS_SCALE;
     view->mIsPlayer = actor->IsPlayer();
     const cScene* scene = zombie.GetScene();
     view->mLocalPlayer = scene != nullptr && static_cast<const cGameActor*>(scene->GetPlayer(scene->GetLocalUserPlayer())) == actor;

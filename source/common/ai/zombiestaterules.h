@@ -74,15 +74,15 @@ public:
     virtual void StampGas(const cScene* scene);
     virtual bool IsAttackCooldownOver(const cScene* scene);
     virtual void StampLedge(const cScene* scene);
-    // The special states: the pick-up and ledge tests.
-    virtual bool PickUpTest(cZombieInfo&) { return false; }
-    virtual bool LedgeTest(cZombieInfo&) { return false; }
+    // The special states: the pick-up and ledge tests (zombiespecialstates.cpp).
+    virtual bool PickUpTest(cZombieInfo& zombie);
+    virtual bool LedgeTest(cZombieInfo& zombie);
     // Props: whether the target prop can be eaten, whether the held prop's object is in use, a prop's
     // node position, and whether the held prop is one of the two carried-object items.
     virtual bool IsPropEdible(const void*) { return false; }
     virtual bool IsHeldPropInUse(const cZombieInfo&) { return false; }
     virtual bool GetPropNodePosition(const void*, COORD3*) { return false; }
-    virtual bool HoldsCarriedObjectItem(const cZombieInfo&) { return false; }
+    virtual bool HoldsCarriedObjectItem(const cZombieInfo& zombie);
     // The cinematic playing forbids zombie attacks.
     virtual bool CinematicForbidsAttacks();
     // Actors: the view of an actor target, the attack test, the attacker count and the chase note.

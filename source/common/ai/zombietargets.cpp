@@ -146,9 +146,14 @@ void cZombieInfo::SortTargets() {
                 UpdateTargetDistance(sorted[placed]);
                 ++placed;
             }
-            std::stable_sort(sorted + first, sorted + placed, [](const tZombieTarget& a, const tZombieTarget& b) {
-                return a.mDistanceSq < b.mDistanceSq;
-            });
+            // An insertion sort: stable like std::stable_sort, without its buffer from the heap (the
+            // frame's stepping allocates nothing), and quick for at most fifteen entries.
+            for (int32_t i = first + 1; i < placed; ++i) {
+                const tZombieTarget entry = sorted[i];
+                int32_t j = i;
+                for (; j > first && entry.mDistanceSq < sorted[j - 1].mDistanceSq; --j) sorted[j] = sorted[j - 1];
+                sorted[j] = entry;
+            }
         }
         // An entry of no kind inside the count would be lost: the list stays as it was.
         if (placed == count) {

@@ -361,6 +361,9 @@ tZombieUpdateInfo* cZombieInfo::AcquireUpdateInfo() {
         return nullptr;
     }
     ResetUpdateInfo(*info, this);
+    // A zombie that takes an update info may attack: the reset clears the byte and nothing else
+    // would set it, which would leave the attack tests failing for every zombie.
+    info->mAttackEnabled = 1;
     // The clip-info manager's handle is the slicing's: it stays -1 until severed limbs keep one.
     if (IsMercenaryOrLooter()) info->mSpecialEnemy = manager->FindEnemyTag(mZombieIndex);
     mUpdateInfo = info;

@@ -37,6 +37,7 @@
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/telemetry.h"
+#include "source/common/online/loopbacksession.h"
 #include "source/common/render/renderview.h"
 
 uint8_t gSilentExitOnCrash = 0;
@@ -785,7 +786,9 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
             SendError("player not found");
             return true;
         }
-        player->SetPosition(position);
+        // A warp, as the game places actors: the character proxy, which the player follows each
+        // frame, goes with it.
+        player->GetController().Warp(position, player->GetHeading());
         return true;
     }
     if (Is(command, "kill-local-player")) {
@@ -920,6 +923,9 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
             SendError("zombie not found");
             return;
         }
+        // The animation's root and the body go with it, or the next frame's root motion would put the
+        // zombie back where it stood.
+        zombie->SetPosition(position, true);
         zombie->SetPositionAboveGround(position);
     } else if (Is(command, "getactivezombieinfo") && count >= 2) {
         int32_t index;
@@ -939,8 +945,31 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         std::snprintf(state, sizeof(state), "%d", zombie->GetState() & 0x7);
         std::snprintf(health, sizeof(health), "%f", zombie->mHealth);
         std::snprintf(fullState, sizeof(fullState), "%d", zombie->GetState());
-        const char* values[] = {x, y, z, state, health, fullState};
-        SendNamed("zombieinfo", values, 6);
+        // Then the user whose machine decides the zombie (4 for nobody).
+        char owner[16];
+        std::snprintf(owner, sizeof(owner), "%d", zombie->GetOwner());
+        const char* values[] = {x, y, z, state, health, fullState, owner};
+        SendNamed("zombieinfo", values, 7);
+    } else if (Is(command, "coopopen") && count >= 2) {
+        // A loopback co-op session with a second copy of the game: this copy's user (0 hosts, 1
+        // joins) and the port its peer sends to.
+        int32_t user;
+        if (!ParseInt(words[1], &user) || !GetLoopbackSession().Open(user)) {
+            SendError("no session");
+            return;
+        }
+        char port[16];
+        std::snprintf(port, sizeof(port), "%u", GetLoopbackSession().GetPort());
+        const char* values[] = {port};
+        SendNamed("coopport", values, 1);
+    } else if (Is(command, "coopjoin") && count >= 2) {
+        int32_t port;
+        if (!ParseInt(words[1], &port) || port <= 0 || port > 65535 ||
+            !GetLoopbackSession().Join(static_cast<uint16_t>(port))) {
+            SendError("no session");
+            return;
+        }
+        Send("coopjoined");
     } else if (Is(command, "knockdownzombie") && count >= 2) {
         // A knock-down blow from in front of an updating zombie, handed to the AI manager's hit path.
         int32_t index;
@@ -965,6 +994,25 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         std::snprintf(state, sizeof(state), "%d", zombie->GetDesiredState());
         const char* values[] = {result, state};
         SendNamed("zombieknockeddown", values, 2);
+    } else if (Is(command, "setzombiestate") && count >= 3) {
+        // "setzombiestate <index> <state>": an updating zombie asked for a state as a prop or an actor
+        // asks for it; only the real states (0 to 55) are taken.
+        int32_t index, state;
+        const cZombieManager* zombies = GameSceneZombies();
+        cZombieInfo* zombie = zombies && ParseInt(words[1], &index) ? zombies->GetUpdatingZombie(index) : nullptr;
+        if (!ParseInt(words[2], &state) || !IsRealZombieState(state)) {
+            SendError("bad arguments");
+            return;
+        }
+        if (!zombie) {
+            SendError("zombie not found");
+            return;
+        }
+        zombie->SetDesiredState(state, false);
+        char desired[16];
+        std::snprintf(desired, sizeof(desired), "%d", zombie->GetDesiredState());
+        const char* values[] = {desired};
+        SendNamed("zombiestate", values, 1);
     } else if (Is(command, "dumbzombies") && count >= 2) {
         gDumbZombies = Is(words[1], "true");
     } else if (Is(command, "promptforlogin")) {

@@ -46,6 +46,7 @@
 #include "source/common/fe/fesystem.h"
 #include "source/common/flow/flow.h"
 #include "source/common/online/online.h"
+#include "source/common/online/loopbacksession.h"
 #include "source/common/render/moviemanager.h"
 #include "source/common/render/postprocess.h"
 #include "source/common/render/protoshaderconstantmanager.h"
@@ -129,6 +130,7 @@ void Shutdown() {
     TraceStartupStep("Shutdown", "game flows");
     GameFlowShutdown();
     TraceStartupStep("Shutdown", "online");
+    GetLoopbackSession().Close();
     cTelemetry::Destroy();
     cOnline::Destroy();
     TraceStartupStep("Shutdown", "draws finished");
@@ -291,6 +293,15 @@ void SetHarnessPort(uint16_t port) { gHarnessPort = port; }
 
 bool StartHarnessChannel() {
     if (gHarnessPort == 0) return false;
+    {
+        // The interpreter's "changeflow" asks the game's flows for the named one.
+        tCustomTestHooks hooks;
+        hooks.mChangeFlow = [](int32_t flow) {
+            if (cFlow* flows = cFlow::Instance(); flows != nullptr && flow >= 0 && flow < cFlow::NUM_FLOWS)
+                flows->SetFlow(flow);
+        };
+        GetCustomTestManager().SetHooks(hooks);
+    }
     if (!gHarnessChannel.Open(gHarnessPort, GetCustomTestManager())) {
         // The game runs on without its harness; the harness sees no listener and reports it.
         dbPrintf("Test harness: no listener on port %u, running without it\n", gHarnessPort);
@@ -451,6 +462,8 @@ int64_t GameWindowProc(window::cWindow* target, uint32_t message, uint64_t wPara
 void RunFrame() {
     // Harness commands run before the frame's update, so that the frame already shows their effect.
     gHarnessChannel.Poll();
+    // And what the peer of a harness's loopback session has sent.
+    GetLoopbackSession().Poll();
     // The level frame steps the clock by a fixed time, so that what it keeps does not hang on the pace.
     tTicks elapsedTicks = LevelFrameTicks(TimerTick());
     float elapsedSeconds = TicksToSeconds(elapsedTicks);

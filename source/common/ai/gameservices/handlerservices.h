@@ -275,6 +275,14 @@ public:
     void PutAwayCurrentItem(cGameActor* actor) override;
     void RefreshHeldItem(cGameActor* actor, int32_t slot) override;
 
+    // ---- The zombies' side of holds and slot seats (zombiespecialstateservices.cpp) ----
+    // A state the grapple forces is asked for; the holder is the update info's or the held zombie's
+    // link; the zombie let go by its holder; a zombie leaving its slot machine frees it.
+    void LockZombieDesiredState(cZombieInfo* zombie, int32_t state) override;
+    cGameActor* GetZombieHoldingActor(const cZombieInfo* zombie) override;
+    void ReleaseZombieFromActor(cZombieInfo* zombie, cGameActor* actor) override;
+    void ReleaseZombieFromSlotMachine(cZombieInfo* zombie) override;
+
     // ---- Casino and poker (handlercasino.cpp) ----
     void DispatchAVEventWith(int32_t id, cBroadcastEvent* event) override;
 

@@ -13,7 +13,7 @@ cGamePlayerWeaponServices gServices;
 
 }  // namespace
 
-float cGamePlayerWeaponServices::GetActorRadius(const cGameActor&) { return tActorProxyDescription{}.mRadius; }
+float cGamePlayerWeaponServices::GetActorRadius(const cGameActor&) { return ACTOR_PROXY_RADIUS; }
 
 float cGamePlayerWeaponServices::GetActorHeight(const cGameActor& actor) {
     const auto* human = dynamic_cast<const cHumanActor*>(&actor);

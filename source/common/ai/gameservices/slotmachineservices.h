@@ -22,6 +22,8 @@ public:
     void SetPropNetworkClaim(cDynamicProp& prop, int32_t player, int32_t claim, bool clearOthers) override;
     // Out of the machine's dispense point, tossed as a juice leaves a blender.
     void EjectItemFromProp(cDynamicProp& machine, cDynamicProp& item) override;
+    // The seated zombie has left SLOTFONDLING and is not asked for it (zombiespecialstateservices.cpp).
+    bool WantsToLeaveProp(const cZombieInfo& zombie) override;
     // Left neutral:
     // - IsZovuzirPowerOn, CountGamblingAttributes, SumGamblingBonus: the player's powers and
     //   attributes (player character, 12).
@@ -31,7 +33,7 @@ public:
     // - GetListenerPosition, GetAudioNameHash, GetPropSoundPhase, GetLoadDistanceSq,
     //   GetAmbientDistanceSq, LoadPropAudio, UnloadPropAudio, StopActorSounds,
     //   UpdateSlotMachineAttract, PlayFrontEndSound, PlayEmote, PostAudioEvent: game audio (24–26).
-    // - JoinCollisionGroup, ReleaseCollisionGroup, WantsToLeaveProp: zombies (11).
+    // - JoinCollisionGroup, ReleaseCollisionGroup: the collision groups of the physics (6).
 };
 
 // One process-wide set, in while any scene's services are.

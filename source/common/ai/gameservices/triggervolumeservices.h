@@ -44,6 +44,11 @@ public:
     float GetActorHeight(const cGameActor* actor) override;
     // The actor and its proxy go to the point at once through the actor controller, keeping the heading.
     void TeleportActor(cGameActor* actor, const COORD3& point) override;
+    // The held zombie of a zombie volume, every frame: at the point and heading, marked held, and in
+    // the pose state with the volume's pose (zombiespecialstateservices.cpp); its health is left alone.
+    // Released, the mark goes.
+    void HoldZombie(cZombieInfo* zombie, const COORD3& position, float heading, int32_t pose) override;
+    void ReleaseZombie(cZombieInfo* zombie) override;
     // Left neutral:
     // - HasActiveController, GetRiddenRollable, HoldsNothingOrPickable,
     //   ArePlayersWithinRange, NotifyPlayersApart, NotifyPlayerVolume, NotifyVolumeAction,
@@ -56,7 +61,6 @@ public:
     //   non-item, and it is handed over with the prototype's value; the built item classes carry
     //   neither that mark nor that value, so nothing tells a volume's item from any other prototype
     //   (the item prototypes' full data, with the player's items, answers this).
-    // - HoldZombie, ReleaseZombie: zombies (11).
     // - SpawnNPC, NPCExists, GetNPCCount, DestroyNPC, FindSpawnPoint (read only for an NPC's spawn):
     //   NPC AI (14).
     // - IsBattleRunning, StartBattle, HandToBattleTrigger, NotifyBattleVolume: the boss battles (15–17).

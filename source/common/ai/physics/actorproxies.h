@@ -15,14 +15,18 @@ class cWorldPhysics;
 class cZombieInfo;
 struct tCollisionShape;
 
+// The radius every actor's character proxy is built with: the actor's radius wherever a test measures
+// from its middle (reach, contact, sweeps).
+constexpr float ACTOR_PROXY_RADIUS = 0.35f;
+
 // What an actor asks its proxy to be.
 struct tActorProxyDescription {
     cGameActor* mActor = nullptr;
     COORD3 mBasePosition{0.0f, 0.0f, 0.0f};
     float mHeight = 1.8288f;
-    float mRadius = 0.35f;
-    float mFreeFallRadius = 0.35f;
-    float mWideFreeFallRadius = 0.35f;
+    float mRadius = ACTOR_PROXY_RADIUS;
+    float mFreeFallRadius = ACTOR_PROXY_RADIUS;
+    float mWideFreeFallRadius = ACTOR_PROXY_RADIUS;
     int32_t mHeap = 0;
     bool mCrouch = false;
     bool mJump = false;

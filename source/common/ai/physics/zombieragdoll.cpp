@@ -267,7 +267,6 @@ void cZombieRagdoll::Update(float dt) {
         }
     }
     if (mState != STATE_ACTIVE || !mRagdoll) return;
-    ApplyExtraGravity(dt);
     gServices->StoreRagdollSpeed(mZombie, mRagdoll->GetLinearVelocity().Length());
     if (mJoint) {
         UpdateJointPin(dt);
@@ -307,19 +306,6 @@ float cZombieRagdoll::GetActiveTimeFor(int32_t miniGame) {
     return ACTIVE_TIME;
 }
 
-void cZombieRagdoll::ApplyExtraGravity(float dt) {
-    // The kit has one gravity for the world: a factor other than 1 is the difference as an impulse.
-    if (mGravityFactor == 1.0f || !(dt > 0.0f) || !mRagdoll->GetRagdoll() || !physics::cWorld::Get()) return;
-    const physics::tVector g = physics::cWorld::Get()->GetGravity();
-    const float scale = (mGravityFactor - 1.0f) * dt;
-    physics::cRagdollInstance* kit = mRagdoll->GetRagdoll();
-    for (int32_t j = 0; j < kit->GetNumBones(); ++j) {
-        physics::cBody* body = kit->GetBody(j);
-        const float m = physics::GetMass(body) * scale;
-        physics::ApplyLinearImpulse(body, {g.x * m, g.y * m, g.z * m});
-    }
-}
-
 void cZombieRagdoll::AttachToZombie(cZombieInfo* zombie) {
     mZombie = zombie;
     if (mRagdoll) mRagdoll->mOwner = zombie;
@@ -349,6 +335,8 @@ void cZombieRagdoll::Begin(cZombieInfo* zombie, float gravityFactor) {
     std::memcpy(&bits, &gravityFactor, sizeof(bits));
     bits &= 0xFFFF0000u;
     std::memcpy(&mGravityFactor, &bits, sizeof(bits));
+    if (physics::cRagdollInstance* kit = mRagdoll ? mRagdoll->GetRagdoll() : nullptr)
+        for (int32_t j = 0; j < kit->GetNumBones(); ++j) physics::SetGravityFactor(kit->GetBody(j), mGravityFactor);
 }
 
 bool cZombieRagdoll::IsBodyBone(int32_t bone) const {

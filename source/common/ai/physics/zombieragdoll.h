@@ -178,7 +178,6 @@ public:
     COORD3 mLaunchVelocity{0.0f, 0.0f, 0.0f};
 
 private:
-    void ApplyExtraGravity(float dt);
     void UpdateJointPin(float dt);
     void End();
 };

@@ -9,6 +9,7 @@
 
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/tests/zombiepools.h"
+#include "source/common/ai/zombieprobes.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/core/config.h"
 #include "source/common/core/scene.h"
@@ -198,6 +199,40 @@ TEST_F(ZombieAttractionListTest, GhostModeTakesTheLocalPlayerOffAndBringsItBack)
     EXPECT_FLOAT_EQ(entry->mRadiusSq, 10000.0f);
     EXPECT_EQ(entry->mMaximum, 100);
     gConfig.vardo_ghost_mode = saved;
+}
+
+// The scene's own list: a zombie that starts updating takes the attractors listed before it woke (and
+// may attack); once it has forgotten them all, its next target-sort turn takes them again.
+TEST_F(ZombieAttractionListTest, AWakingZombieAndOneThatForgotItsTargetsTakeTheListedAttractors) {
+    struct cSortTurnWorld : cZombieProbeWorld {
+        bool IsPick(int32_t pool, const cZombieInfo&) override { return pool == 6; }
+    } probes;
+    cZombieAttractionList* list = GetZombieAttractionList(&mWorld.Scene());
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->Add(&mPlayer, cZombieAttractionList::PLAYER_RADIUS_SQ, cZombieAttractionList::PLAYER_MAXIMUM, 0));
+    tZombieCreateRequest request;
+    request.mPool = cZombieManager::SHARED_POOL;
+    request.mPosition = COORD3(5.0f, 0.0f, 0.0f);
+    cZombieInfo* zombie = Zombies().CreateZombie(request);
+    ASSERT_NE(zombie, nullptr);
+    zombie->SetUpdating(true, &mWorld.Scene());
+    Zombies().AddUpdatingZombie(zombie);
+    tZombieUpdateInfo& info = *zombie->GetUpdateInfo();
+    const auto listsPlayer = [&] {
+        for (int32_t i = 0; i < info.mNumTargets; ++i)
+            if (info.mTargets[i].mObject == &mPlayer) return true;
+        return false;
+    };
+    const int32_t listed = info.mNumTargets;
+    EXPECT_TRUE(listsPlayer());
+    EXPECT_EQ(info.mAttackEnabled, 1) << "a zombie's update info allows attacks";
+    while (info.mNumTargets > 0) cZombieInfo::RemoveTargetEntry(info, 0, 0.0f);
+    SetZombieProbeWorld(&probes);
+    zombie->UpdateProbes(0.0f);
+    SetZombieProbeWorld(nullptr);
+    EXPECT_EQ(info.mNumTargets, listed);
+    EXPECT_TRUE(listsPlayer());
+    list->RemoveObject(&mPlayer);
 }
 
 }  // namespace

@@ -34,7 +34,8 @@ public:
     }
     int32_t GetStateSyncClass(const cZombieInfo&, int32_t) override { return 2; }
     void StartShoveReaction(cZombieInfo&) override { mCalls.push_back("shove"); }
-    bool DescribeActor(const cZombieInfo&, const void* actor, tZombieActorView* view) override {
+    bool DescribeActor(const cZombieInfo& zombie, const void* actor, tZombieActorView* view) override {
+        if (mGameActorView) return cZombieStateServices::DescribeActor(zombie, actor, view);
         if (actor == nullptr) return false;
         *view = mActor;
         view->mValid = true;
@@ -53,6 +54,7 @@ public:
     bool IsNight(const cScene*) override { return mNight; }
 
     float mRandom = 0.0f;
+    bool mGameActorView = false;  // the game's own reading of the actor
     bool mPicked = true;
     bool mCalm = false;
     bool mFollow = false;
@@ -314,6 +316,39 @@ TEST_F(ZombieCoreStatesTest, TheChaseTestWeighsDistanceFacingAndTheZombiesOwnSta
     }
 }
 
+// The contact radius of a player target is its radius (0.35) + 0.77 = 1.12 m, whatever the actor's
+// size or scale: nearer than that the chase test fails and a chase ending its walk there stops (IDLE,
+// or BLOCKED after 2.75 s of chasing); farther the walk goes on until the attack test takes over.
+TEST_F(ZombieCoreStatesTest, ThePlayersContactRadiusEndsTheChaseJustOutsideItsReach) {
+    const struct {
+        float mDistance;
+        float mScale;
+        bool mChase;
+        int32_t mAfterWalk;  // the state after a finished chase walk
+    } cases[] = {
+        {0.5f, 1.0f, false, ZOMBIESTATE_IDLE}, {1.1f, 1.0f, false, ZOMBIESTATE_IDLE},
+        {1.1f, 2.0f, false, ZOMBIESTATE_IDLE}, {1.14f, 1.0f, true, ZOMBIESTATE_CHASE},
+        {1.6f, 1.0f, true, ZOMBIESTATE_CHASE}, {1.6f, 2.0f, true, ZOMBIESTATE_CHASE},
+        {9.0f, 1.0f, true, ZOMBIESTATE_CHASE},
+    };
+    for (const auto& c : cases) {
+        mServices = cFakeStateServices();
+        mServices.mGameActorView = true;
+        mBehaviour.mCanAttackFacingAngle = 180.0f;
+        mBehaviour.mAwareOfActorToPursueLOSDistance = 10.0f;
+        mActor.SetScale(COORD3(c.mScale, c.mScale, c.mScale));
+        mActor.SetPosition(COORD3(0.0f, 0.0f, c.mDistance));
+        cZombieInfo& zombie = Make(ZOMBIESTATE_CHASE);
+        EXPECT_EQ(ShouldChaseTarget(&zombie, zombie.GetUpdateInfo()->GetCurrentTarget(), &mWorld.Scene(), true),
+                  c.mChase)
+            << c.mDistance << " scale " << c.mScale;
+        Finish(true);
+        Run(zombie);
+        EXPECT_EQ(zombie.GetState(), c.mAfterWalk) << c.mDistance << " scale " << c.mScale;
+    }
+    mActor.SetScale(COORD3(1.0f, 1.0f, 1.0f));
+}
+
 // Frames of the driver with the game's handler tables: the state after each.
 TEST_F(ZombieCoreStatesTest, TheCoreCycleRunsThroughTheDriver) {
     struct tCase {
@@ -388,6 +423,9 @@ TEST_F(ZombieCoreStatesTest, TheCoreCycleRunsThroughTheDriver) {
         {"chase stuck in place is blocked", ZOMBIESTATE_CHASE, 0,
          [](ZombieCoreStatesTest& t, cZombieInfo& z) {
              z.GetUpdateInfo()->mChaseTime = 3.0f;
+             // BLOCKED decides in the same frame (the fake animation stays finished): a far actor
+             // busy with a grapple keeps it there.
+             t.mServices.mActor.mGrapplingZombie = true;
              t.Finish(true);
          },
          ZOMBIESTATE_BLOCKED, 0},
@@ -410,6 +448,35 @@ TEST_F(ZombieCoreStatesTest, TheCoreCycleRunsThroughTheDriver) {
         if (c.mKey != 0) {
             EXPECT_EQ(zombie.GetUpdateInfo()->mCurrentAnimation, c.mKey) << c.mName;
         }
+    }
+}
+
+// The turn towards the target or the wander point is the zombie's heading too, not only its facing:
+// the root motion carries the zombie along its heading.
+TEST_F(ZombieCoreStatesTest, ChasingAndWanderingTurnTheHeadingTowardsWhereTheZombieGoes) {
+    struct tCase {
+        const char* mName;
+        int32_t mState;
+        COORD3 mActor;
+        float mHeading;
+    };
+    const tCase cases[] = {
+        {"a chaser turns to its quarry", ZOMBIESTATE_CHASE, COORD3(5.0f, 0.0f, 0.0f), 90.0f * DEG},
+        {"a wanderer turns to its point", ZOMBIESTATE_WANDER, COORD3(0.0f, 0.0f, 30.0f), -90.0f * DEG},
+    };
+    for (const tCase& c : cases) {
+        mServices = cFakeStateServices();
+        mActor.SetPosition(c.mActor);
+        Finish(false);
+        cZombieInfo& zombie = Make(c.mState);
+        zombie.SetHeading(0.0f);
+        tZombieUpdateInfo& info = *zombie.GetUpdateInfo();
+        info.mWanderTarget = COORD3(-4.0f, 0.0f, 0.0f);
+        info.mHasWanderTarget = true;
+        Run(zombie);
+        EXPECT_EQ(zombie.GetState(), c.mState) << c.mName;
+        EXPECT_NEAR(info.mFacing, c.mHeading, 1e-4f) << c.mName;
+        EXPECT_NEAR(zombie.GetHeading(), c.mHeading, 1e-4f) << c.mName;
     }
 }
 

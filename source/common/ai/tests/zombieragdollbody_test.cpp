@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "library/physicslib/common/physicslib.h"
@@ -71,32 +72,71 @@ protected:
     tZombieAnimInfo mAnim;
 };
 
-TEST_F(ZombieRagdollOnTheKit, AZombieFallsToRestOnTheFloorAndItsRagdollSettles) {
+// A drop of the standing zombie: the step length and the ragdoll's gravity factor.
+struct tDrop {
+    float step;
+    float gravityFactor;
+};
+
+class ZombieRagdollOnTheKitDrop : public ZombieRagdollOnTheKit, public ::testing::WithParamInterface<tDrop> {};
+
+TEST_P(ZombieRagdollOnTheKitDrop, AZombieFallsToRestOnTheFloorAndItsRagdollSettles) {
+    const tDrop drop = GetParam();
     mZombie.StorePosition(COORD3(0.0f, 0.0f, 0.0f));
-    mSlot->Begin(&mZombie, 2.0f);
+    mSlot->Begin(&mZombie, drop.gravityFactor);
     ASSERT_EQ(mSlot->mState, cZombieRagdoll::STATE_PENDING);
-    // Posed from the standing zombie (no pose buffer: the file's reference pose), then set going.
+    // Posed from the standing zombie: no pose buffer, so the animation skeleton's reference pose
+    // stands in for it; then set going.
+    const physics::cSkeleton& anim = *mRagdoll->mAnimSkeleton;
+    for (int32_t b = 0; b < anim.GetNumBones(); ++b) {
+        const physics::tQsTransform& t = anim.mReferencePose[b];
+        mRagdoll->SetBonePose(b, COORD3(t.translation.x, t.translation.y, t.translation.z),
+                              QUAT(t.rotation.x, t.rotation.y, t.rotation.z, t.rotation.w));
+    }
     mSlot->DriveFromPose(0.016f, MATRIX44::MakeTranslation(COORD3(0.0f, 0.0f, 0.0f)));
     mSlot->mPoseApplied = true;
     mSlot->Activate();
     ASSERT_EQ(mSlot->mState, cZombieRagdoll::STATE_ACTIVE);
     ASSERT_TRUE(mInfo->mInstance->IsInWorld());
-    constexpr float DT = 1.0f / 60.0f;
+    // Standing: the pelvis a metre up, the head above it.
+    EXPECT_NEAR(physics::GetTransform(mInfo->mInstance->GetBody(0)).position.y, 1.0f, 1e-3f);
+    EXPECT_GT(physics::GetTransform(mInfo->mInstance->GetBody(3)).position.y, 1.5f);
+    const int32_t limit = static_cast<int32_t>(cZombieRagdoll::ACTIVE_TIME / drop.step) + 1;
     int32_t frames = 0;
-    for (; frames < 600 && mSlot->mState == cZombieRagdoll::STATE_ACTIVE; ++frames) {
-        gLibPhysics->Update(DT);
-        mSlot->Update(DT);
+    for (; frames < limit && mSlot->mState == cZombieRagdoll::STATE_ACTIVE; ++frames) {
+        gLibPhysics->Update(drop.step);
+        mSlot->Update(drop.step);
         mSlot->CopyToPose(nullptr);
     }
+    // Knocked down (twice the gravity or more) it ends by coming to rest, well before its active time
+    // runs out; at the world's own gravity the limbs keep rolling a little and the active time ends it.
     EXPECT_EQ(mSlot->mState, cZombieRagdoll::STATE_FREE) << frames;
-    // The zombie lies where its pelvis came to rest: brought down from its standing 1 m and held by the
-    // floor (the kit's soft contacts let the small bodies sink into it, never through its 4 m).
-    const COORD3 at = mZombie.GetPosition();
-    EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z));
-    EXPECT_GT(at.y, -1.5f);
-    EXPECT_LT(at.y, 0.5f);
+    if (drop.gravityFactor >= 2.0f) {
+        EXPECT_LT(static_cast<float>(frames) * drop.step, 0.8f * cZombieRagdoll::ACTIVE_TIME);
+    }
     EXPECT_EQ(mSlot->mZombie, &mZombie);
+    // Every body lies on the floor's top (y 0), none inside it; the zombie is where its pelvis lies,
+    // a body's radius up.
+    constexpr float TOLERANCE = 0.02f;
+    const physics::cRagdollInstance& bodies = *mInfo->mInstance;
+    for (int32_t b = 0; b < bodies.GetNumBones(); ++b) {
+        const float y = physics::GetTransform(bodies.GetBody(b)).position.y;
+        EXPECT_GT(y, ragdollwrite::ZOMBIE_BODY_RADIUS - TOLERANCE) << "body " << b;
+        EXPECT_LT(y, 0.5f) << "body " << b;
+    }
+    const COORD3 at = mZombie.GetPosition();
+    EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.z));
+    EXPECT_NEAR(at.y, ragdollwrite::ZOMBIE_BODY_RADIUS, TOLERANCE);
 }
+
+INSTANTIATE_TEST_SUITE_P(StepsAndGravity, ZombieRagdollOnTheKitDrop,
+                         ::testing::Values(tDrop{1.0f / 60.0f, 2.0f}, tDrop{1.0f / 30.0f, 2.0f},
+                                           tDrop{1.0f / 100.0f, 2.0f}, tDrop{1.0f / 60.0f, 1.0f},
+                                           tDrop{1.0f / 30.0f, 2.7f}),
+                         [](const ::testing::TestParamInfo<tDrop>& info) {
+                             return "Step" + std::to_string(std::lround(1.0f / info.param.step)) + "Gravity" +
+                                    std::to_string(std::lround(10.0f * info.param.gravityFactor));
+                         });
 
 TEST_F(ZombieRagdollOnTheKit, TheNearestBoneIsABodyBoneFromTwoUp) {
     mSlot->Begin(&mZombie, 2.0f);

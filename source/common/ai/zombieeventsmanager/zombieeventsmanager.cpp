@@ -272,7 +272,11 @@ void cZombieEventsManager::OnNotify153(tAIWord propWord, tAIWord, tAIWord contac
 // ---- Population rules ----
 
 void cZombieEventsManager::OnZombieUpdatingChanged(bool updating, cZombieInfo* zombie) {
-    if (!updating || zombie == nullptr || zombie->mBodyType != BODY_TYPE_GAS_ZOMBIE) return;
+    if (!updating || zombie == nullptr) return;
+    // The attractors listed before the zombie woke are offered to it now: a new attractor is only
+    // offered to the zombies updating when it comes.
+    mAttractionList.OfferTargets(zombie);
+    if (zombie->mBodyType != BODY_TYPE_GAS_ZOMBIE) return;
     cZombieManager* zombies = GetZombies();
     if (zombies == nullptr || zombies->GetGasZombieBehaviour() == nullptr) return;
     if (mSpecialAnimSets.IsSpecialAnimSetOfKind(cZombieSpecialAnimSets::KIND_GAS, zombie->GetAnimSetItem())) return;

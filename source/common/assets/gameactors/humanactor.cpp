@@ -665,6 +665,9 @@ void cPlayerActor::Update(float dt) {
         SetHeading(AimedHeading(GetHeading(), aim.mHeading, aim.mSmoothing, GetStatusInfo().GetHealth()));
     }
     cHumanActor::Update(dt);
+    // The status info's own frame, as an NPC runs it from its update: without it the count of the
+    // zombies chasing this player would never clear, and after twelve reports none would chase it.
+    if (!IsInactive()) GetStatusInfo().Update(dt);
 }
 
 void cPlayerActor::ResetForPlayer(int32_t playerIndex) {

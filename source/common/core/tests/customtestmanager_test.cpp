@@ -330,8 +330,8 @@ TEST_F(CustomTestManagerTest, ZombieCommandsAnswerFromTheUpdatingList) {
     EXPECT_EQ(Run("getnumactivezombies"), tReplies{"wait:numactivezombies:2"});
     const cZombieInfo* second = zombies.GetUpdatingZombie(1);
     char expected[128];
-    std::snprintf(expected, sizeof(expected), "wait:zombieinfo:%f,0.000000,3.000000,%d,100.000000,%d",
-                  second->GetPosition().x, second->GetState() & 0x7, second->GetState());
+    std::snprintf(expected, sizeof(expected), "wait:zombieinfo:%f,0.000000,3.000000,%d,100.000000,%d,%d",
+                  second->GetPosition().x, second->GetState() & 0x7, second->GetState(), second->GetOwner());
     EXPECT_EQ(Run("getactivezombieinfo 1"), tReplies{expected});
     EXPECT_EQ(Run("setactivezombiepos 0 5 6 7"), tReplies{});
     EXPECT_EQ(zombies.GetUpdatingZombie(0)->GetPosition(), COORD3(5.0f, 6.0f, 7.0f)) << "no ground below it here";

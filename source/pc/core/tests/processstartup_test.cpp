@@ -1672,6 +1672,8 @@ TEST_F(ProcessTest, TheAsyncLoadManagerRunsEveryFrame) {
     gServiceCallHook = nullptr;
     gAssertHandler = savedHandler;
     EXPECT_GE(gAsyncLoadUpdates, 6);
+    // The process would end here; the tests after this one in the same process expect no game object.
+    cGame::Destroy();
     ResetConfiguration();
 }
 
@@ -1910,6 +1912,250 @@ TEST_F(ProcessTest, ALevelFrameWithoutAFolderIsRefused) {
     EXPECT_NE(output.find("--level-frame needs a folder"), std::string::npos) << output;
     EXPECT_EQ(output.find("WinMain"), std::string::npos) << output;
 }
+
+// The local player set down a few metres from an updating sample zombie is its target and seen: the
+// zombie chases (full state 1) and walks towards the player, who stands still; the chase does not end
+// short of the player, and within reach the zombie attacks (full state 4).
+TEST_F(ProcessTest, ASampleZombieChasesThePlayerNearItAndAttacksWithinReach) {
+    cHarnessRun run(*this, 1000);
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    ok = ok && run.Send("connect\n");
+    tHarnessZombie start;
+    bool found = false;
+    for (int32_t asks = 0; ok && asks < 100 && !found; ++asks) {
+        found = AskZombie(run, 0, &start);
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const COORD3 player(start.mX + 4.0f, start.mY, start.mZ);
+    const auto place = [&](const COORD3& at) {
+        char line[160];
+        std::snprintf(line, sizeof(line), "setplayerpos 0 %f %f %f\n", at.x, at.y, at.z);
+        return run.Send(line);
+    };
+    ok = found && place(player);
+    bool chased = false, attacked = false, nearer = false;
+    std::string seen;
+    // Asked until the attack or the end of the run (a busy machine runs fewer frames per ask).
+    for (int32_t asks = 0; ok && asks < 400 && !attacked; ++asks) {
+        tHarnessZombie now;
+        if (!AskZombie(run, 0, &now)) break;
+        const float dx = player.x - now.mX, dz = player.z - now.mZ;
+        const float length = std::sqrt(dx * dx + dz * dz);
+        char step[48];
+        std::snprintf(step, sizeof(step), "%d@%.2f ", now.mFullState, length);
+        seen += step;
+        attacked = now.mFullState == 4;          // ATTACK
+        chased = chased || now.mFullState == 1;  // CHASE
+        nearer = nearer || (now.mFullState == 1 && length < 3.7f);
+        if (!attacked) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_TRUE(chased) << seen;
+    EXPECT_TRUE(nearer) << "the chasing zombie walks towards its target: " << seen;
+    EXPECT_TRUE(attacked) << seen;
+}
+
+// ---- Two copies of the game on a loopback co-op session ----
+
+// One copy of a two-copy run: its own runtime folder (the single-instance lock), documents folder,
+// log file and harness port; the game runs on its own thread.
+class cCoopGame {
+public:
+    cCoopGame(const testsupport::cTempFolder& folder, const std::string& name, int32_t frames)
+        : mFile(folder.File(name + ".txt")) {
+        const std::string runtime = folder.File(name);
+        std::filesystem::create_directories(runtime);
+        {
+            cCustomTestManager probe;
+            cHarnessChannel channel;
+            if (channel.Open(0, probe)) mPort = channel.GetPort();
+        }
+        const std::string command = "XDG_RUNTIME_DIR=\"" + runtime + "\" XDG_DOCUMENTS_DIR=\"" + runtime +
+                                    "/Documents\" timeout -k 5 " + std::to_string(testsupport::ChildSeconds()) +
+                                    " \"" + GM_GAME_EXECUTABLE + "\" --headless --frames=" + std::to_string(frames) +
+                                    " --harness-port=" + std::to_string(mPort) + " >\"" + mFile + "\" 2>&1";
+        mGame = std::thread([this, command] {
+            const int status = std::system(command.c_str());
+            mStatus = (status & 0x7F) == 0 ? (status >> 8) & 0xFF : -1;
+        });
+    }
+    ~cCoopGame() { Finish(); }
+    std::string Log() const {
+        std::stringstream now;
+        now << std::ifstream(mFile).rdbuf();
+        return now.str();
+    }
+    bool AwaitLog(const std::string& text) const {
+        for (int32_t tries = 0; tries < 600; ++tries) {
+            const std::string log = Log();
+            if (log.find(text) != std::string::npos) return true;
+            if (log.find("Shutdown: begin shutdown") != std::string::npos) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+    bool Connect() {
+        if (mPort == 0) return false;
+        mHarness = sockets::CreateSocket(sockets::eSocketKind::Stream);
+        return sockets::ConnectWithTimeout(mHarness, {sockets::ADDRESS_LOOPBACK, mPort}, 5000) == 0;
+    }
+    bool Send(const std::string& line) const {
+        return sockets::SendAll(mHarness, line.data(), line.size(), 5000) == static_cast<int32_t>(line.size());
+    }
+    // Sends the command and answers the values of its "named:" reply; false on an error reply.
+    bool Ask(const std::string& command, const std::string& named, std::string* values) {
+        if (!Send(command + "\n")) return false;
+        const std::string key = named + ":";
+        for (int32_t tries = 0; tries < 200; ++tries) {
+            const size_t at = mReplies.rfind(key);
+            const size_t end = at != std::string::npos ? mReplies.find('\n', at) : std::string::npos;
+            if (end != std::string::npos) {
+                *values = mReplies.substr(at + key.size(), end - at - key.size());
+                mReplies.clear();
+                return true;
+            }
+            if (mReplies.find("error:") != std::string::npos) {
+                mReplies.clear();
+                return false;
+            }
+            char buffer[256];
+            const int32_t got = sockets::Receive(mHarness, buffer, sizeof(buffer));
+            if (got > 0)
+                mReplies.append(buffer, static_cast<size_t>(got));
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    int Finish() {
+        if (mHarness >= 0) sockets::Close(mHarness);
+        mHarness = -1;
+        if (mGame.joinable()) mGame.join();
+        return mStatus;
+    }
+
+private:
+    std::string mFile;
+    std::string mReplies;
+    uint16_t mPort = 0;
+    int32_t mHarness = -1;
+    int mStatus = -1;
+    std::thread mGame;
+};
+
+// An updating zombie as "getactivezombieinfo" tells it: where it stands and who decides it.
+struct tCoopZombie {
+    float mX = 0.0f, mY = 0.0f, mZ = 0.0f;
+    int32_t mOwner = -1;
+};
+
+bool AskCoopZombie(cCoopGame& game, tCoopZombie* zombie) {
+    std::string values;
+    int32_t state = 0, fullState = 0;
+    float health = 0.0f;
+    return game.Ask("getactivezombieinfo 0", "zombieinfo", &values) &&
+           std::sscanf(values.c_str(), "%f,%f,%f,%d,%f,%d,%d", &zombie->mX, &zombie->mY, &zombie->mZ, &state, &health,
+                       &fullState, &zombie->mOwner) == 7;
+}
+
+float FlatDistance(const tCoopZombie& a, float x, float z) { return std::hypot(a.mX - x, a.mZ - z); }
+
+// Two copies of the game load the sample level, enter play and join on a loopback session, user 0
+// hosting: the zombie both update first is decided by the host, whose snapshots go out through the
+// session and move the client's copy to where the host has put it.
+TEST_F(ProcessTest, TwoCopiesOnALoopbackSessionAgreeOnTheHostsZombieAndTheClientFollowsIt) {
+    constexpr int32_t FRAMES = 1000;
+    cCoopGame host(mFolder, "host", FRAMES);
+    cCoopGame client(mFolder, "client", FRAMES);
+    cCoopGame* games[] = {&host, &client};
+    bool ok = true;
+    for (cCoopGame* game : games)
+        ok = ok && game->AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && game->Connect() &&
+             game->Send("connect\nchangeflow cGameplayFlow\n") && game->AwaitLog("[FLOW] Entering GameplayFlow");
+    std::string ports[2];
+    for (int32_t user = 0; ok && user < 2; ++user)
+        ok = games[user]->Ask("coopopen " + std::to_string(user), "coopport", &ports[user]);
+    ok = ok && host.Send("coopjoin " + ports[1] + "\n") && client.Send("coopjoin " + ports[0] + "\n") &&
+         host.AwaitLog("joined the peer") && client.AwaitLog("joined the peer");
+    tCoopZombie before[2];
+    for (int32_t n = 0; ok && n < 2; ++n) ok = AskCoopZombie(*games[n], &before[n]);
+    // The host puts it 2.5 back on both ground axes: a glide on the client, never a jump.
+    const float toX = before[0].mX - 2.5f, toZ = before[0].mZ - 2.5f;
+    char move[128];
+    std::snprintf(move, sizeof(move), "setactivezombiepos 0 %f %f %f\n", toX, before[0].mY, toZ);
+    ok = ok && host.Send(move);
+    tCoopZombie now[2];
+    bool followed = false;
+    for (int32_t asks = 0; ok && asks < 100 && !followed; ++asks) {
+        ok = AskCoopZombie(host, &now[0]) && AskCoopZombie(client, &now[1]);
+        followed = ok && FlatDistance(now[1], now[0].mX, now[0].mZ) < 0.75f &&
+                   FlatDistance(now[1], before[1].mX, before[1].mZ) > 1.5f;
+        if (!followed) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const std::string hostLog = host.Log(), clientLog = client.Log();
+    ASSERT_EQ(host.Finish(), 0) << hostLog;
+    ASSERT_EQ(client.Finish(), 0) << clientLog;
+    ASSERT_TRUE(ok) << hostLog << clientLog;
+    EXPECT_LT(FlatDistance(before[1], before[0].mX, before[0].mZ), 0.5f) << "the copies update another zombie first";
+    EXPECT_TRUE(followed) << now[0].mX << "," << now[0].mZ << " " << now[1].mX << "," << now[1].mZ;
+    EXPECT_EQ(now[0].mOwner, 0);
+    EXPECT_EQ(now[1].mOwner, 0) << "the client takes the host's zombie as the host's";
+    // The host sent every unit and heard none; the client heard them all from its peer alone.
+    int32_t counts[2][3] = {{-1, -1, -1}, {-1, -1, -1}};
+    for (int32_t user = 0; user < 2; ++user) {
+        const std::string log = games[user]->Log();
+        const std::string line = "Loopback session: user " + std::to_string(user) + " sent ";
+        const size_t at = log.find(line);
+        ASSERT_NE(at, std::string::npos) << log;
+        ASSERT_EQ(std::sscanf(log.c_str() + at + line.size(), "%d units, received %d, refused %d", &counts[user][0],
+                              &counts[user][1], &counts[user][2]),
+                  3);
+    }
+    EXPECT_GT(counts[0][0], 0);
+    EXPECT_EQ(counts[0][1], 0);
+    EXPECT_EQ(counts[1][0], 0) << "the client decides none of the host's zombies";
+    EXPECT_GT(counts[1][1], 0);
+    EXPECT_EQ(counts[1][2], 0);
+}
+
+// ---- The zombie special states in the running game ----
+// A sample zombie asked for HANGING through the interpreter, as a prop that hangs a zombie asks, stays
+// hanging (the state has no way out of its own); asked then for REACHUP with no blocked path above it,
+// its own handler sends it on at once.
+TEST_F(ProcessTest, ASampleZombieStaysHangingWhenAskedAndLeavesAReachUpWithNothingAbove) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    ok = ok && run.Send("connect\n");
+    tHarnessZombie zombie;
+    bool found = false;
+    for (int32_t asks = 0; ok && asks < 100 && !found; ++asks) {
+        found = AskZombie(run, 0, &zombie);
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::string seen;
+    auto state = [&run, &seen]() {
+        tHarnessZombie asked;
+        const int32_t value = AskZombie(run, 0, &asked) ? asked.mFullState : -1;
+        seen += std::to_string(value) + ',';
+        return value;
+    };
+    const bool hung = found && SendUntil(run, "setzombiestate 0 14\n", [&state]() { return state() == 14; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const bool held = hung && state() == 14;
+    const bool left = held && SendUntil(run, "setzombiestate 0 53\n", [&state]() {
+                          const int32_t value = state();
+                          return value >= 0 && value != 14 && value != 53;
+                      });
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(found) << output;
+    EXPECT_TRUE(hung) << seen;
+    EXPECT_TRUE(held) << seen;
+    EXPECT_TRUE(left) << seen;
+}
+// ---- end of the zombie special states in the running game ----
 
 }  // namespace
 

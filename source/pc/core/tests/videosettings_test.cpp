@@ -190,6 +190,8 @@ TEST_F(VideoSettingsTest, OverrideRenderSettingsChangesTheDefaults) {
 }
 
 TEST_F(VideoSettingsTest, RenderTargetsAndShaderArchives) {
+    // The tables as a fresh process has them: the game-world tests leave their views' targets set.
+    ResetRenderTargetState();
     ASSERT_TRUE(InitRenderTargets());
     const cSubmitRender& render = cSubmitRender::Instance();
     struct tCase {

@@ -94,6 +94,16 @@ TEST(PlayerActor, TheAimingPlayerTurnsTowardsTheAimOnlyWhileAlive) {
     }
 }
 
+// The player's frame runs its status info's frame, as an NPC's does: the zombies' chase reports of a
+// frame are counted afresh, so a player chased once is not full of pursuers for good.
+TEST(PlayerActor, APlayersFrameClearsTheZombiesChasingIt) {
+    cPlayerActor player(nullptr, 0, 0);
+    player.SetInactive(false);
+    for (int32_t n = 0; n < 12; ++n) player.GetStatusInfo().AddChaser(nullptr);
+    player.Update(0.1f);
+    EXPECT_EQ(player.GetStatusInfo().mChaserCount, 0);
+}
+
 TEST(NPCActor, AnNPCIsRemoteExactlyWhenAnotherPlayerOwnsItAndActiveByItsFlagAlone) {
     cNPCActor npc(nullptr, 112, 48, 2, 32, 28);
     EXPECT_TRUE(npc.IsNPC());
