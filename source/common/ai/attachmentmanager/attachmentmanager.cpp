@@ -46,6 +46,12 @@ void SetHeldObjectByBone(cGameActor* actor, cDynamicProp* object) {
     if (actor != nullptr && object != nullptr) actor->GetStatusInfo().SetHeldObjectByBone(object, object->mAttachBone);
 }
 
+cAttachmentManager* ActorAttachments(const cGameActor* actor) {
+    cScene* scene = actor != nullptr ? actor->GetGameScene() : nullptr;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    return ai != nullptr ? ai->GetAttachmentManager() : nullptr;
+}
+
 // ---- Entries ----
 
 cGameActor* cAttachmentManager::GetActor(int32_t index) const {

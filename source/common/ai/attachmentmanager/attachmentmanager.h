@@ -125,3 +125,5 @@ private:
 cDynamicProp* ReleaseHeldObject(cGameActor* actor, cDynamicProp* object);
 // The object goes into the hold slot of its attach bone.
 void SetHeldObjectByBone(cGameActor* actor, cDynamicProp* object);
+// The attachment manager of the actor's scene; null without an actor or a scene's AI manager.
+cAttachmentManager* ActorAttachments(const cGameActor* actor);

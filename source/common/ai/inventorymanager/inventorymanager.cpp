@@ -215,6 +215,12 @@ void cInventoryManager::Init() {
 
 cAIManager* cInventoryManager::AI() const { return GetScene() != nullptr ? GetScene()->GetAIManager() : nullptr; }
 
+cInventoryManager* ActorInventory(const cGameActor* actor) {
+    cScene* scene = actor != nullptr ? actor->GetGameScene() : nullptr;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    return ai != nullptr ? ai->GetInventoryManager() : nullptr;
+}
+
 void cInventoryManager::Update(float) {
     ProcessCycleRequests();
     ReadCycleButtons();

@@ -229,3 +229,7 @@ private:
 
     tInventoryInfo mInventories[NUM_PLAYERS];
 };
+
+// The inventory manager of the actor's scene; null without an actor or a scene's AI manager. The
+// process-wide services, which are handed only the actor, reach the inventory through this.
+cInventoryManager* ActorInventory(const cGameActor* actor);
