@@ -2161,16 +2161,51 @@ TEST_F(ProcessTest, ASampleZombieStaysHangingWhenAskedAndLeavesAReachUpWithNothi
 
 // ---- The players' inventories in the running sample level ----
 
+// Whether the running game has a prop of that name, asked through "giveitem" with a player index
+// no game has: the interpreter names the prop that is missing before the player, and changes nothing.
+template <typename tRun>
+bool HasProp(const tRun& run, const std::string& name) {
+    if (!run.Send("giveitem " + name + " 9\n")) return false;
+    std::string replies;
+    for (int32_t tries = 0; tries < 100; ++tries) {
+        if (replies.find("player not found") != std::string::npos) return true;
+        if (replies.find("prop not found") != std::string::npos) return false;
+        char buffer[256];
+        const int32_t got = run.Receive(buffer, sizeof(buffer));
+        if (got > 0)
+            replies.append(buffer, static_cast<size_t>(got));
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
 // Player 0 takes the sample barrel and then the loose crate through "PlayerAttachToObjectData": the
 // crate takes the current slot and the barrel is stowed beside it. The crate cannot be stowed, so a
 // cycle to the right drops it and takes the barrel out; the dropped barrel leaves the inventory.
-// Read back through the interpreter's "getinventory".
+// Read back through the interpreter's "getinventory". The sample idle, played once as the level
+// starts, asks for a traffic cone and a frame later lets go of whatever the hands hold, so the player
+// takes nothing before that request was handled.
 TEST_F(ProcessTest, APlayerPicksUpSampleItemsCyclesAndDropsThem) {
     cHarnessRun run(*this, 700);
     bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
     ok = ok && run.Send("connect\n");
+    // The idle's spawn request has been handled: the cone stands, or its creation was refused.
+    bool cone = false;
+    for (int32_t asks = 0; ok && asks < 100 && !cone; ++asks) {
+        cone = run.Log().find("HandleItemCreationRequestEx") != std::string::npos || HasProp(run, "SampleTrafficCone");
+        if (!cone) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ok = ok && cone;
     const std::string empty = "[INVENTORY] player 0: count 0, current 0, hidden 0, items \n";
-    ok = ok && SendUntilLogged(run, "getinventory\n", empty);
+    // Two rounds through the interpreter, each at least a frame, let the idle's release pass.
+    for (int32_t round = 1; ok && round <= 2; ++round)
+        ok = SendUntil(run, "getinventory\n", [&run, &empty, round]() {
+            const std::string log = run.Log();
+            size_t seen = 0;
+            for (size_t at = log.find(empty); at != std::string::npos; at = log.find(empty, at + 1)) ++seen;
+            return seen >= static_cast<size_t>(round);
+        });
     const bool barrel = ok && SendUntilLogged(run, "giveitem SampleBarrel\ngetinventory\n",
                                               "[INVENTORY] player 0: count 1, current 0, hidden 0, items MenuBarrel\n");
     const std::string both =
@@ -2187,6 +2222,7 @@ TEST_F(ProcessTest, APlayerPicksUpSampleItemsCyclesAndDropsThem) {
                          });
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(cone) << output;
     ASSERT_TRUE(ok) << output;
     EXPECT_TRUE(barrel) << output;
     EXPECT_TRUE(crate) << output;
