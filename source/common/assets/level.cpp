@@ -1513,7 +1513,9 @@ void cLevel::Unload() {
 void cLevel::ShutdownStreaming() {
     cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
     if (ai != nullptr && mScene->GetActorManager() != nullptr && ai->GetBroadcastManager() != nullptr) {
-        cGenericBroadcastEvent destroy(35);
+        // Kind 1 with the bit clear removes every NPC the level spawned.
+        cDestroyNPCBroadcastEvent destroy;
+        destroy.mAction = 1;
         destroy.mRoutingMode = BROADCAST_LOCAL_ONLY;
         ai->GetBroadcastManager()->Broadcast(destroy, __FILE__, __LINE__);
     }

@@ -366,6 +366,10 @@ TEST_F(ProcessTest, AHeadlessRunOverTheSampleDataEndsThroughTheShutdown) {
     std::string output;
     EXPECT_EQ(RunGame("", "--headless --frames=30", &output), 0) << output;
     EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
+    // The level's restart on the way into the main menu removes its NPCs with a whole event, which every
+    // machine can read back: a short one would be discarded and logged as a desync.
+    for (const char* fault : {"error unpacking", "*** DESYNC ***"})
+        EXPECT_EQ(output.find(fault), std::string::npos) << fault << "\n" << output;
 }
 
 // Every frame of the running game pushes the frame globals and pops them again, and every frame with a
@@ -657,8 +661,17 @@ TEST_F(ProcessTest, TheSampleSurvivorSpawnsAndDespawnsThroughTheTestInterpreter)
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     EXPECT_TRUE(ok) << output;
-    EXPECT_NE(output.find(despawned + "2"), std::string::npos) << output;
-    EXPECT_NE(output.find(despawned + "3"), std::string::npos) << output;
+    // The level's own restart has already despawned the slot once, so the count starts above 1.
+    int32_t generation[2] = {};
+    size_t from = 0;
+    for (int32_t& value : generation) {
+        from = output.find(despawned, from);
+        ASSERT_NE(from, std::string::npos) << output;
+        from += despawned.size();
+        value = std::atoi(output.c_str() + from);
+    }
+    EXPECT_GT(generation[0], 1) << output;
+    EXPECT_EQ(generation[1], generation[0] + 1) << output;
 }
 
 // The NPC AI's pass drives the spawned sample survivor: within a few frames its logics have run and
@@ -833,37 +846,39 @@ TEST_F(ProcessTest, TheSampleSurvivorScansTheZombiesAroundItAndRanksAChaserInThe
 }
 
 // The spawned sample survivor lands on the sample zone's floor through its actor controller and stays
-// there: asked twice, some frames apart, it stands at the same place with the ground holding it.
+// there: asked until the ground holds it (a busy machine runs few frames a second), then once more some
+// frames later, it stands at the same place.
 TEST_F(ProcessTest, TheSpawnedSampleSurvivorStandsOnTheSampleFloor) {
     cHarnessRun run(*this, 700);
     const std::string at = "[ACTOR] NPC SampleSurvivor at ";
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
     ok = ok && run.Send("connect\nspawnnpc 1 SampleSurvivor 32 6 24\n") &&
          run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor");
-    // Time to fall onto the floor, then two looks a little apart.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    ok = ok && run.Send("getnpcpos SampleSurvivor\n") && run.AwaitLog(at, 1);
+    // Each look is the line after the previous ones; the first that stands on the ground is kept.
+    auto look = [&](int32_t n, float* position, int32_t* support) {
+        if (!run.Send("getnpcpos SampleSurvivor\n") || !run.AwaitLog(at, n)) return false;
+        const std::string log = run.Log();
+        size_t from = 0;
+        for (int32_t i = 0; i < n; ++i) from = log.find(at, from) + at.size();
+        return std::sscanf(log.c_str() + from, "%f %f %f support %d", &position[0], &position[1], &position[2],
+                           support) == 4;
+    };
+    float position[2][3] = {};
+    int32_t support[2] = {-1, -1};
+    int32_t looks = 0;
+    while (ok && support[0] != 2 && looks < 40) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        ok = look(++looks, position[0], &support[0]);
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ok = ok && run.Send("getnpcpos SampleSurvivor\n") && run.AwaitLog(at, 2);
+    ok = ok && look(++looks, position[1], &support[1]);
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
-    float position[2][3] = {};
-    int32_t support[2] = {-1, -1};
-    size_t from = 0;
-    for (int32_t look = 0; look < 2; ++look) {
-        from = output.find(at, from);
-        ASSERT_NE(from, std::string::npos) << output;
-        from += at.size();
-        ASSERT_EQ(std::sscanf(output.c_str() + from, "%f %f %f support %d", &position[look][0], &position[look][1],
-                              &position[look][2], &support[look]),
-                  4)
-            << output;
-    }
-    for (int32_t look = 0; look < 2; ++look) {
-        EXPECT_EQ(support[look], 2) << output;
-        EXPECT_NEAR(position[look][0], 32.0f, 0.05f) << output;
-        EXPECT_NEAR(position[look][2], 24.0f, 0.05f) << output;
+    for (int32_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(support[i], 2) << output;
+        EXPECT_NEAR(position[i][0], 32.0f, 0.05f) << output;
+        EXPECT_NEAR(position[i][2], 24.0f, 0.05f) << output;
     }
     EXPECT_LT(position[0][1], 6.0f) << "the survivor came down onto the floor\n" << output;
     for (int32_t axis = 0; axis < 3; ++axis) EXPECT_NEAR(position[0][axis], position[1][axis], 0.01f) << output;
