@@ -54,10 +54,6 @@ class cZombieEventsManager;
 extern int32_t gMissionActionExecutionLevel;
 // The load log switch: while on, a starting level says what it still waits for.
 extern uint8_t gLoadLog;
-class cGuardedStream;
-// The game data's sub-stream of the AI manager: its save order, the mode passed on as the flags (the
-// reading mode carries the apply flag the managers test).
-bool SerialiseAIManagerSubStream(cGuardedStream& stream, uint32_t mode);
 
 // The members, in the order the manager declares them. The NPC AI's 25 logic listeners and the asset
 // manager's second listener are listed too, since the orders name them; the animated set piece, the

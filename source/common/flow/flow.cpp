@@ -591,7 +591,6 @@ void LoadCameras(void*) {
 
 void GameFlowStartUp() {
     cGameData::Create();
-    cGameData::SetSubStream(cGameData::eSubStream::AI_MANAGER, SerialiseAIManagerSubStream);
     cPlayerDataTracker::SetPlayerSpeedOverride(gConfig.override_players_speed_scalar);
     if (gManager == nullptr) {
         gManager = new (MAP_MISC, 0, MEM_PERM) GamestateMan;

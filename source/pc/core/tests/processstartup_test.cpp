@@ -1374,17 +1374,11 @@ struct tHarnessZombie {
     int32_t mFullState = -1;  // the state number
 };
 
-template <typename tRun>
-bool AskZombie(const tRun& run, int32_t index, tHarnessZombie* zombie) {
-    std::string replies;
-    const std::string named = "zombieinfo:";
-    if (!run.Send("getactivezombieinfo " + std::to_string(index) + "\n")) return false;
+// Reads the harness's replies until the check holds of what came (true) or a hundred reads passed.
+template <typename tRun, typename tCheck>
+bool ReceiveUntil(const tRun& run, std::string& replies, tCheck check) {
     for (int32_t tries = 0; tries < 100; ++tries) {
-        const size_t at = replies.rfind(named);
-        if (at != std::string::npos && replies.find('\n', at) != std::string::npos)
-            return std::sscanf(replies.c_str() + at + named.size(), "%f,%f,%f,%d,%f,%d", &zombie->mX, &zombie->mY,
-                               &zombie->mZ, &zombie->mState, &zombie->mHealth, &zombie->mFullState) == 6;
-        if (replies.find("zombie not found") != std::string::npos) return false;
+        if (check(replies)) return true;
         char buffer[256];
         const int32_t got = run.Receive(buffer, sizeof(buffer));
         if (got > 0)
@@ -1393,6 +1387,23 @@ bool AskZombie(const tRun& run, int32_t index, tHarnessZombie* zombie) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
+}
+
+template <typename tRun>
+bool AskZombie(const tRun& run, int32_t index, tHarnessZombie* zombie) {
+    std::string replies;
+    const std::string named = "zombieinfo:";
+    if (!run.Send("getactivezombieinfo " + std::to_string(index) + "\n")) return false;
+    const auto complete = [&named](const std::string& text) {
+        const size_t at = text.rfind(named);
+        return at != std::string::npos && text.find('\n', at) != std::string::npos;
+    };
+    const auto answered = [&](const std::string& text) {
+        return complete(text) || text.find("zombie not found") != std::string::npos;
+    };
+    if (!ReceiveUntil(run, replies, answered) || !complete(replies)) return false;
+    return std::sscanf(replies.c_str() + replies.rfind(named) + named.size(), "%f,%f,%f,%d,%f,%d", &zombie->mX,
+                       &zombie->mY, &zombie->mZ, &zombie->mState, &zombie->mHealth, &zombie->mFullState) == 6;
 }
 
 // Sends the command until the check holds (a zombie walks; a throw may miss it, and a zombie that is
@@ -2182,33 +2193,25 @@ template <typename tRun>
 bool HasProp(const tRun& run, const std::string& name) {
     if (!run.Send("giveitem " + name + " 9\n")) return false;
     std::string replies;
-    for (int32_t tries = 0; tries < 100; ++tries) {
-        if (replies.find("player not found") != std::string::npos) return true;
-        if (replies.find("prop not found") != std::string::npos) return false;
-        char buffer[256];
-        const int32_t got = run.Receive(buffer, sizeof(buffer));
-        if (got > 0)
-            replies.append(buffer, static_cast<size_t>(got));
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    const auto answered = [](const std::string& text) {
+        return text.find("player not found") != std::string::npos || text.find("prop not found") != std::string::npos;
+    };
+    return ReceiveUntil(run, replies, answered) && replies.find("player not found") != std::string::npos;
 }
 
 // Player 0 takes the sample barrel and then the loose crate through "PlayerAttachToObjectData": the
 // crate takes the current slot and the barrel is stowed beside it. The crate cannot be stowed, so a
 // cycle to the right drops it and takes the barrel out; the dropped barrel leaves the inventory.
 // Read back through the interpreter's "getinventory". The sample idle, played once as the level
-// starts, asks for a traffic cone and a frame later lets go of whatever the hands hold, so the player
-// takes nothing before that request was handled.
+// starts, spawns a traffic cone and a frame later lets go of whatever the hands hold, so the player
+// takes nothing before the cone stands.
 TEST_F(ProcessTest, APlayerPicksUpSampleItemsCyclesAndDropsThem) {
     cHarnessRun run(*this, 700);
     bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
     ok = ok && run.Send("connect\n");
-    // The idle's spawn request has been handled: the cone stands, or its creation was refused.
     bool cone = false;
     for (int32_t asks = 0; ok && asks < 100 && !cone; ++asks) {
-        cone = run.Log().find("HandleItemCreationRequestEx") != std::string::npos || HasProp(run, "SampleTrafficCone");
+        cone = HasProp(run, "SampleTrafficCone");
         if (!cone) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ok = ok && cone;
