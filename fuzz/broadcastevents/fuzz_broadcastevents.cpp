@@ -43,6 +43,7 @@ bool BatchMissionAction(cScene*, cMissionActionExecuteBroadcastEvent&) { return 
 bool IsHostOrOffline() { return true; }
 cP2PConnMesh* GetConnectedMesh() { return nullptr; }
 bool HasMinigameManagers(cScene*) { return true; }
+int32_t GetArenaMinigameState(cScene*) { return -1; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzsupport::QuietStart();

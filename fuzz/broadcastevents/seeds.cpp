@@ -41,6 +41,7 @@ bool BatchMissionAction(cScene*, cMissionActionExecuteBroadcastEvent&) { return 
 bool IsHostOrOffline() { return true; }
 cP2PConnMesh* GetConnectedMesh() { return nullptr; }
 bool HasMinigameManagers(cScene*) { return true; }
+int32_t GetArenaMinigameState(cScene*) { return -1; }
 
 int main(int argc, char** argv) {
     const std::string folder = fuzzsupport::SeedFolder(argc, argv, "fuzz_broadcastevents_seeds");

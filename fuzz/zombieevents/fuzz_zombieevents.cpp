@@ -1,7 +1,8 @@
-// Fuzz target of the zombie events a peer sends: the first byte picks the type (even: 106, the health
-// change; odd: 137, the dead pose), the rest is read by the event's class and handed to the handler the
-// broadcast manager has for it, over a 16-record zombie array with records in use and free. A record's
-// health must stay a number and its dead pose one of the four.
+// Fuzz target of the zombie events a peer sends: the first byte picks the type (by its value modulo 4:
+// 0 and 2 106, the health change; 1 137, the dead pose; 3 139, a timed effect), the rest is read by the
+// event's class and handed to the handler the broadcast manager has for it, over a 16-record zombie
+// array with records in use and free. A record's health must stay a number, its dead pose one of the
+// four and its freeze end a finite time.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -83,7 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (broadcasts == nullptr) return 0;
     cZombieHealthChangeBroadcastEvent health;
     cSyncZombieDeadPoseBroadcastEvent pose;
-    cBroadcastEvent& event = (data[0] & 1) == 0 ? static_cast<cBroadcastEvent&>(health) : pose;
+    cTimedEffectBroadcastEvent effect;
+    const int32_t pick = data[0] % 4;
+    cBroadcastEvent& event = pick == 1 ? static_cast<cBroadcastEvent&>(pose)
+                             : pick == 3 ? static_cast<cBroadcastEvent&>(effect)
+                                         : static_cast<cBroadcastEvent&>(health);
     cPacketBuffer reader(const_cast<uint8_t*>(data + 1), static_cast<int32_t>(size - 1), cPacketBuffer::MODE_BINARY);
     event.Read(world.mScene, reader);
     tBroadcastMessage envelope;
@@ -92,6 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t index = 0; index < NUM_ZOMBIES; ++index) {
         const cZombieInfo& zombie = (*world.mZombies)[index];
         Check(!std::isnan(zombie.mHealth));
+        Check(std::isfinite(zombie.mFreezeEndTime));
         Check(zombie.GetDeathAnimChoice() >= -8 && zombie.GetDeathAnimChoice() < cZombieInfo::NUM_DEAD_POSES);
         Check((index % 2 == 0) == zombie.IsInUse());
     }

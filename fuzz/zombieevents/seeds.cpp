@@ -1,6 +1,8 @@
 // Writes the seed corpus of the zombie events' fuzz target with the events' own writers: the type
 // byte, then a health change and a dead pose naming records of the target's array.
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "fuzz/fuzzsupport.h"
@@ -36,6 +38,7 @@ bool BatchMissionAction(cScene*, cMissionActionExecuteBroadcastEvent&) { return 
 bool IsHostOrOffline() { return true; }
 cP2PConnMesh* GetConnectedMesh() { return nullptr; }
 bool HasMinigameManagers(cScene*) { return true; }
+int32_t GetArenaMinigameState(cScene*) { return -1; }
 
 int main(int argc, char** argv) {
     const std::string folder = fuzzsupport::SeedFolder(argc, argv, "fuzz_zombieevents_seeds");
@@ -63,6 +66,16 @@ int main(int argc, char** argv) {
             bytes[1] = 2;
         }
         ok = WriteSeed(folder + "/pose_" + std::to_string(value), 1, bytes, length) && ok;
+    }
+    // Timed effects: a fire, a freeze, and a freeze at a rate that is not a number.
+    cTimedEffectBroadcastEvent fire;
+    fire.Set(nullptr, nullptr, 30.0f, nullptr);
+    ok = WriteSeed(folder + "/timed_fire", 3, bytes, Written(fire, bytes, sizeof(bytes))) && ok;
+    for (float rate : {0.05f, std::numeric_limits<float>::quiet_NaN()}) {
+        cTimedEffectBroadcastEvent freeze;
+        freeze.SetFreeze(nullptr, nullptr, 4.0f, rate, 1.0f, nullptr);
+        const std::string name = std::isnan(rate) ? "/timed_freeze_nan" : "/timed_freeze";
+        ok = WriteSeed(folder + name, 3, bytes, Written(freeze, bytes, sizeof(bytes))) && ok;
     }
     return ok ? 0 : 1;
 }

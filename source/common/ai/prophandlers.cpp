@@ -634,12 +634,27 @@ void TimedEffectEventHandler(cScene* owner, const tBroadcastMessage& envelope, c
     cHandlerServices* services = Services(owner);
     const auto* effect = static_cast<const cTimedEffectBroadcastEvent*>(event);
     if (!services || !effect->mZombie) return;
+    // The values come from a peer: a zombie out of play, or a time, rate or level that is not a
+    // finite, positive number (one that would never end), is dropped here.
+    auto usable = [](float value) { return std::isfinite(value) && value > 0.0f; };
     const float duration = HalfToFloat(effect->mEffectDuration);
-    if (effect->mEffectType == 0)
+    if (!effect->mZombie->IsInUse() || !usable(duration)) {
+        dbLog("TimedEffectEvent: dropped for zombie %d (duration %f)\n", effect->mZombie->GetZombieIndex(),
+              static_cast<double>(duration));
+        return;
+    }
+    if (effect->mEffectType == 0) {
         services->SetOnFire(effect->mZombie, duration, effect->mItemDefinition, effect->mActor);
-    else if (effect->mEffectType == cTimedEffectBroadcastEvent::EFFECT_FREEZE)
-        services->Freeze(effect->mZombie, duration, HalfToFloat(effect->mFreezeRate),
-                         HalfToFloat(effect->mFrozenLevel));
+    } else if (effect->mEffectType == cTimedEffectBroadcastEvent::EFFECT_FREEZE) {
+        const float rate = HalfToFloat(effect->mFreezeRate);
+        const float level = HalfToFloat(effect->mFrozenLevel);
+        if (!usable(rate) || !usable(level)) {
+            dbLog("TimedEffectEvent: freeze dropped for zombie %d (rate %f, level %f)\n",
+                  effect->mZombie->GetZombieIndex(), static_cast<double>(rate), static_cast<double>(level));
+            return;
+        }
+        services->Freeze(effect->mZombie, duration, rate, level);
+    }
 }
 
 }  // namespace

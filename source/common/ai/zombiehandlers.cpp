@@ -29,6 +29,7 @@
 #include "source/common/ai/environmentmanager/zombietank.h"
 #include "source/common/ai/environmentmanager/queenbee.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/zombiequeries.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
@@ -187,6 +188,7 @@ void ZombieHealthChangeHandler(cScene* owner, const tBroadcastMessage& envelope,
     cEnvironmentManager* environment = ai->GetEnvironmentManager();
     cProp* prop = change->mPropID != -1 && environment ? environment->GetPropByInstanceId(change->mPropID) : nullptr;
     ai->OnNotify61(actor, change->mOtherZombie, prop, victim, reinterpret_cast<tAIWord>(&record));
+    TallyZombieKill(owner, victim);
 }
 
 constexpr uint32_t ANIM_LIMBS_EXPLODED = 0x1b13e121;
@@ -215,6 +217,7 @@ void ZombieExplodeLimbsHandler(cScene* owner, const tBroadcastMessage& envelope,
     SetKillRecord(record, zombie, actor, ATTACK_TYPE_LIMBS_EXPLODED,
                   explode->mProp ? explode->mProp->GetInstanceId() : -1, animation);
     ai->OnNotify61(actor, nullptr, explode->mProp, zombie, reinterpret_cast<tAIWord>(&record));
+    TallyZombieKill(owner, zombie);
 }
 
 void AttachPropToZombieHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
@@ -600,6 +603,7 @@ void ZombieTakingDamageHandler(cScene* owner, const tBroadcastMessage& envelope,
     const bool killedNow = !(victim->mHealth > 0.0f) && aliveBefore;
     if (killedNow) {
         ai->OnNotify61(attacker, attackerZombie, prop, victim, reinterpret_cast<tAIWord>(damage));
+        TallyZombieKill(owner, victim);
         if (services.IsMinigameRunning(MINIGAME_HIGH_LEVEL_EFFECT) && victim->GetUpdating() && hasFrame &&
             attackType == ATTACK_TYPE_HIGH_LEVEL_EFFECT) {
             // The effect on the zombie at the raw contact point, relative to it, no offsets.

@@ -12,6 +12,7 @@
 #include "source/common/ai/zombiestates.h"
 
 class cAIInterface;
+class cBaseItem;
 class cAnimationPoseBuffer;
 class cDynamicProp;
 class cGameActor;
@@ -329,6 +330,8 @@ struct tZombieUpdateInfo : tZombieBodyPart {
     int32_t mAnimEventKind = 0;    // 1 to 6 while a hit-reaction animation event runs
     uint8_t mStatusBytes[2] = {};  // bit 7 of each chooses the reacting and the dynamic body modes
     static constexpr uint8_t STATUS_BODY_MODE_BIT = 0x80;
+    // Bit 0 of the second status byte: a grab test found the line to the target blocked.
+    static constexpr uint8_t STATUS_GRAB_BLOCKED = 0x1;
     // The second flag byte: bit 1 the push-back, bit 4 knocked by a zombie.
     static constexpr uint8_t FLAG2_PUSH_BACK = 0x2;
     static constexpr uint8_t FLAG2_KNOCKED_BY_ZOMBIE = 0x10;
@@ -496,6 +499,38 @@ struct tZombieUpdateInfo : tZombieBodyPart {
     // Set while the zombie stands in a hazard area of a flagging kind; the states read it.
     bool mInHazardArea = false;
     // ---- end of the zombie events manager's fields ----
+    // ---- What the fire, freeze and electrify effects keep here (zombiefire.cpp, zombiefreeze.cpp) ----
+    // The fire record; mOnFire above is its on-fire flag. The main flame's entry of the flame bone
+    // table, the flames' effect handles (-1 none) and the leg flames' bones.
+    static constexpr int32_t FIRE_MAIN_ENTRY = 3;
+    static constexpr int32_t FIRE_NO_BONE = 3;
+    int32_t mFireMainEntry = FIRE_MAIN_ENTRY;
+    int32_t mFireMainEffect = -1;
+    float mFireTimeLeft = 0.0f;
+    int32_t mFireGeneration = 0;
+    const cBaseItem* mFireWeapon = nullptr;
+    cGameActor* mFireAttacker = nullptr;
+    int32_t mFireLegEffects[2] = {-1, -1};
+    int32_t mFireLegBones[2] = {FIRE_NO_BONE, FIRE_NO_BONE};
+    // The char as a fraction, so that the 8-bit char amount reaches 255 after 3 s at any frame rate.
+    float mCharProgress = 0.0f;
+    // The freeze record (mFreezeState and mTargetFreezeLevel above are its state and target level).
+    static constexpr int32_t FREEZE_STATE_BUILDING = 0;
+    static constexpr int32_t FREEZE_STATE_FREEZING = 1;
+    static constexpr int32_t FREEZE_STATE_THAWING = 3;
+    float mFreezeTime = -1.0f;
+    float mFreezeRate = -1.0f;
+    float mFrozenSolidTime = -1.0f;
+    float mFreezeLevel = 0.0f;  // the current level; above 0 the zombie is drawn frozen
+    const cBaseItem* mFreezeItem = nullptr;
+    float mFrostAmount = 0.0f;
+    // The electrify record; cZombieInfo::mElectrifyActive is its active byte.
+    int32_t mElectrifyEffect = -1;
+    COORD3 mElectrifyContact{0.0f, 0.0f, 0.0f};
+    float mElectrifyHoldTime = -1.0f;
+    int32_t mElectrifyPropId = -1;
+    int32_t mElectrifyCallerValue = 0;
+    // ---- end of the fire, freeze and electrify fields ----
 
     // The current target, none when the index names no entry.
     const tZombieTarget* GetCurrentTarget() const {
@@ -951,8 +986,47 @@ public:
     static constexpr uint32_t NETWORK_IDLE_KEY = 0x1B13E121;
     static constexpr uint32_t NETWORK_MERC_IDLE_KEY = 0x6872F6AE;
     // ---- end of network state ----
-    // Clears the death-animation choice before a mercenary or looter plays its death.
+    // Clears the death-animation choice; the lying kinds 2, 5 and 6 tell the other machines of dead
+    // poses 1, 2 and 3 (event 137).
     void SyncDeadPose();
+    // ---- Fire and burning (zombiefire.cpp) ----
+    // Lights the zombie for the burn time: 0, or what the hit it processes instead answers (a
+    // mercenary or looter). A frozen zombie shatters; one without an update info is lit when it next
+    // starts updating.
+    int32_t SetOnFire(float burnTime, int32_t generation, const cBaseItem* weapon, cGameActor* attacker);
+    // One frame of the fire: burn, char, and the killing hit.
+    void UpdateFireEffects(float dt);
+    void ExtinguishFire();
+    void RegisterOnFireWithZombience();
+    // The fire flames: their particle name and pose bone by table entry.
+    static constexpr const char* FIRE_EFFECT_NAME = "fire_chr_c_2";
+    static constexpr int32_t NUM_FLAME_BONES = 6;
+    static constexpr int32_t FLAME_BONES[NUM_FLAME_BONES] = {15, 20, 26, 3, 5, 8};
+    static constexpr float BURN_PER_FRAME = 0.9f;
+    static constexpr float CHAR_SECONDS = 3.0f;
+    // ---- Freeze and electrify (zombiefreeze.cpp) ----
+    // A rate, time or level that is not a finite, positive number is refused (logged) by the three
+    // starters: it would never end building or thawing, or would freeze for ever.
+    void SetFreezeParams(float time, float rate, float level, const cBaseItem* item);
+    void StartFreezing(float time, float rate, const cBaseItem* item);
+    void FreezeSolid(float time);
+    void UpdateFreeze();
+    void Thaw();
+    void ClearFreeze();
+    void SetFrostAmount(float amount);
+    void StartElectrify(const COORD3& contact, int32_t hitType, int32_t propId, int32_t callerValue);
+    void StopElectrify();
+    // True while the zombie keeps updating (always, as the late step answers).
+    bool UpdateElectrify(float dt);
+    void ReduceFireTime(float seconds);
+    void OnTorchTouchLimit(int32_t propId, int32_t playerIndex);
+    void UpdateFireEffectPositions();
+    // The spark effect of the hit type that starts an electrify effect; -1 none.
+    static int32_t GetElectrifyEffectId(int32_t hitType);
+    static constexpr float FREEZE_REFUSE_SECONDS = 5.0f;
+    static constexpr float THAW_FACTOR = 1.5f;
+    static constexpr float ELECTRIFY_DEFAULT_DAMAGE = 10.0f;
+    // ---- end of fire, freeze and electrify ----
     // The signed 4-bit death-animation choice of the variation word.
     int32_t GetDeathAnimChoice() const;
     void SetDeathAnimChoice(int32_t choice);

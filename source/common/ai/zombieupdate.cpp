@@ -55,6 +55,7 @@ bool cZombieInfo::UpdateBehaviour(cScene* scene, float dt) {
         mUpdateInfo->mChaseTimer -= dt;
     }
     note(ZOMBIE_STEP_UPDATE_FREEZE);
+    UpdateFreeze();
     if (IsMercenaryOrLooter()) note(ZOMBIE_STEP_SQUAD);
     const bool updating = GetUpdating();
     if (updating && mUpdateInfo != nullptr && mUpdateInfo->mRagdollPoseSource) {
@@ -147,15 +148,19 @@ void cZombieInfo::SetUpdating(bool on, cScene* scene) {
         const float remaining = mFreezeEndTime - now;
         if ((mFireFlags & FIRE_FREEZE_TIMER) != 0 && remaining > 0.0f) {
             note(ZOMBIE_STEP_START_FREEZING, RESUME_FREEZE_RATE);
+            StartFreezing(remaining, RESUME_FREEZE_RATE, nullptr);
             note(ZOMBIE_STEP_FREEZE_SOLID, remaining);
+            FreezeSolid(remaining);
         } else {
             note(ZOMBIE_STEP_THAW);
+            Thaw();
         }
         const bool dead = mHealth <= 0.0f;
         if (dead) {
             mFireFlags &= static_cast<uint8_t>(~FIRE_IGNITE_ON_UPDATE);
         } else if ((mFireFlags & FIRE_IGNITE_ON_UPDATE) != 0) {
             note(ZOMBIE_STEP_SET_ON_FIRE, RESUME_FIRE_TIME);
+            SetOnFire(RESUME_FIRE_TIME, 0, nullptr, nullptr);
         } else {
             mFireFlags &= static_cast<uint8_t>(~FIRE_IGNITE_ON_UPDATE);
         }
@@ -209,11 +214,14 @@ void cZombieInfo::SetUpdating(bool on, cScene* scene) {
         mUpdateInfo->mHoldingActor = nullptr;
     }
     if (manager != nullptr) manager->UnregisterLowFrequencyZombie(this, GetState());
-    if (mZombiePriorityCalcInfo != nullptr && mZombiePriorityCalcInfo->Has(tZombiePriorityCalcInfo::BURNING))
+    if ((mZombiePriorityCalcInfo != nullptr && mZombiePriorityCalcInfo->Has(tZombiePriorityCalcInfo::BURNING)) ||
+        (mUpdateInfo != nullptr && mUpdateInfo->mOnFire)) {
         note(ZOMBIE_STEP_EXTINGUISH);
+        ExtinguishFire();
+    }
     if (mElectrifyActive) {
         note(ZOMBIE_STEP_STOP_ELECTRIFY);
-        mElectrifyActive = false;
+        StopElectrify();
     }
     if (mUpdateInfo != nullptr && mUpdateInfo->mSeveredParent != nullptr) {
         note(ZOMBIE_STEP_RELEASE_SEVERED_PIECE);

@@ -139,9 +139,9 @@ void cZombieInfo::CopyUpdateInfoFrom(const tZombieUpdateInfo& other) {
     for (int32_t n = 0; n < tZombieUpdateInfo::MAX_TARGETS; ++n) info.mTargets[n] = other.mTargets[n];
     // A burning zombie's place is taken burning, briefly.
     if (other.mOnFire) {
-        info.mOnFire = true;
         if (cZombieManager* manager = mScene != nullptr ? mScene->GetZombieManager() : nullptr)
             manager->NoteZombieStep(ZOMBIE_STEP_SET_ON_FIRE, this, COPIED_FIRE_TIME);
+        SetOnFire(COPIED_FIRE_TIME, 0, nullptr, nullptr);
     }
 }
 
@@ -447,10 +447,12 @@ bool cZombieInfo::PostPhysicsStep(cScene* scene, float dt) {
         }
         AttachToHolder(dt, held);
     }
-    if (IsLocallyOwned()) UpdateLightContext(false);
+    if (IsLocallyOwned()) {
+        UpdateLightContext(false);
+        UpdateFireEffects(dt);
+    }
     (void)scene;
-    // The fire effects' and the electrify effect's steps are theirs; the zombie keeps updating.
-    return mUpdateInfo != nullptr;
+    return UpdateElectrify(dt);
 }
 
 void cZombieInfo::UpdateLightContext(bool force) {

@@ -9,6 +9,7 @@
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/common/thread.h"
 #include "source/common/ai/avmanager/avevent.h"
+#include "source/common/audio/zombiencemanager.h"
 
 class cAssetFactoryObject;
 class cAVManager;
@@ -86,7 +87,10 @@ public:
     void LevelReady(int32_t level) {
         mReadyLevel = level;
         ClearActorContexts();
+        mZombience.Clear();
     }
+    // The zombie ambience (its burning zombies), kept here until the ambience plays.
+    cZombienceManager& GetZombience() { return mZombience; }
     int32_t GetReadyLevel() const { return mReadyLevel; }
     // The audio context of the level (its id, or the sub-level's for a level made of several).
     void SetLevelContext(int32_t context) { mLevelContext = context; }
@@ -334,4 +338,5 @@ private:
     int32_t mLastStoppedTrack = -1;
     int32_t mLastStopTrackArgument = 0;
     const void* mActorContexts[MAX_ACTOR_CONTEXTS] = {};
+    cZombienceManager mZombience;
 };

@@ -20,3 +20,6 @@ void cZombieExplodeLimbsBroadcastEvent::Set(cScene* scene, int32_t attackType, f
 }
 
 bool HasMinigameManagers(cScene* scene) { return scene && scene->GetAIManager(); }
+
+// The minigames' own rules keep each minigame's state; until they are built no minigame reports one.
+int32_t GetArenaMinigameState(cScene*) { return -1; }

@@ -1071,6 +1071,12 @@ void cZombieExplodeLimbsBroadcastEvent::Fields(tArchive& archive) {
 }
 INSTANTIATE_EVENT_FIELDS(cZombieExplodeLimbsBroadcastEvent);
 
+bool cSyncZombieDeadPoseBroadcastEvent::CanSend(cScene* scene) {
+    const int32_t state = GetArenaMinigameState(scene);
+    if (state == 4 || state == 5) mRoutingMode = BROADCAST_LOCAL_ONLY;
+    return true;
+}
+
 bool cZombieActorInteractBroadcastEvent::CanSend(cScene*) {
     if (mAction == 0) mRoutingMode = BROADCAST_LOCAL_ONLY;
     return true;

@@ -1274,6 +1274,8 @@ bool BatchDestroyZombie(cScene* scene, cDestroyZombieBroadcastEvent& event);
 bool BatchMissionAction(cScene* scene, cMissionActionExecuteBroadcastEvent& event);
 // Whether the scene has the AI manager that runs the minigames some sending rules consult.
 bool HasMinigameManagers(cScene* scene);
+// The state of the minigame running in the minigame arena; -1 outside the arena or without one.
+int32_t GetArenaMinigameState(cScene* scene);
 
 // A batch of DestroyZombie records behind one header; the count says how many travel.
 class cBulkDestroyZombieBroadcastEvent : public cFieldsBroadcastEvent<cBulkDestroyZombieBroadcastEvent> {
@@ -2940,6 +2942,8 @@ class cSyncZombieDeadPoseBroadcastEvent : public cFieldsBroadcastEvent<cSyncZomb
 public:
     static constexpr int32_t TYPE = 137;
     cSyncZombieDeadPoseBroadcastEvent() : cFieldsBroadcastEvent(TYPE) {}
+    // Always sent; Local-only in the minigame arena while the running minigame is in state 4 or 5.
+    bool CanSend(cScene* scene) override;
     BROADCAST_EVENT_FIELDS;
     cZombieInfo* mZombie = nullptr;
     int32_t mPose = 0;

@@ -38,6 +38,8 @@
 #include "source/common/core/scene.h"
 #include "source/common/core/telemetry.h"
 #include "source/common/online/loopbacksession.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/playerdatatracker.h"
 #include "source/common/render/renderview.h"
 
 uint8_t gSilentExitOnCrash = 0;
@@ -994,6 +996,73 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         std::snprintf(state, sizeof(state), "%d", zombie->GetDesiredState());
         const char* values[] = {result, state};
         SendNamed("zombieknockeddown", values, 2);
+    } else if ((Is(command, "setzombieonfire") || Is(command, "freezezombie")) && count >= 3) {
+        // The updating zombie of that index is set on fire, or frozen fully, for the seconds by the
+        // local player, as a timed effect from any machine does: the event goes out and its handler
+        // lights or freezes the zombie.
+        int32_t index;
+        float seconds = 0.0f;
+        cScene* scene = GameScene();
+        cBroadcastManager* broadcasts = GameBroadcasts();
+        const cZombieManager* zombies = GameSceneZombies();
+        cZombieInfo* zombie = zombies && ParseInt(words[1], &index) ? zombies->GetUpdatingZombie(index) : nullptr;
+        if (!zombie || !broadcasts || !ParseFloat(words[2], &seconds)) {
+            SendError("zombie not found");
+            return;
+        }
+        constexpr float TEST_FREEZE_RATE = 0.05f;
+        const bool freeze = Is(command, "freezezombie");
+        cTimedEffectBroadcastEvent effect;
+        cGameActor* player = scene->GetPlayer(scene->GetLocalUserPlayer());
+        if (freeze)
+            effect.SetFreeze(zombie, player, seconds, TEST_FREEZE_RATE, 1.0f, nullptr);
+        else
+            effect.Set(zombie, player, seconds, nullptr);
+        broadcasts->Broadcast(effect, __FILE__, __LINE__);
+        char record[16];
+        std::snprintf(record, sizeof(record), "%d", zombie->GetZombieIndex());
+        const char* values[] = {record};
+        SendNamed(freeze ? "zombiefrozen" : "zombieonfire", values, 1);
+    } else if (Is(command, "electrifyzombie") && count >= 2) {
+        // The updating zombie of that index is electrified where it stands, as an electric prop's touch
+        // of hit type 3 does, with no prop: it twitches and drains until its killing hit.
+        int32_t index;
+        const cZombieManager* zombies = GameSceneZombies();
+        cZombieInfo* zombie = zombies && ParseInt(words[1], &index) ? zombies->GetUpdatingZombie(index) : nullptr;
+        if (!zombie) {
+            SendError("zombie not found");
+            return;
+        }
+        constexpr int32_t TOUCH_HIT_TYPE = 3;
+        zombie->StartElectrify(zombie->GetPosition(), TOUCH_HIT_TYPE, -1, 0);
+        char record[16], active[8];
+        std::snprintf(record, sizeof(record), "%d", zombie->GetZombieIndex());
+        std::snprintf(active, sizeof(active), "%d", zombie->mElectrifyActive ? 1 : 0);
+        const char* values[] = {record, active};
+        SendNamed("zombieelectrified", values, 2);
+    } else if (Is(command, "getzombiefire") && count >= 2) {
+        // The fire of the zombie record of that index: burning, flames running, char, health, state,
+        // its freeze state (4 none) and whether it is electrified.
+        int32_t index;
+        const cZombieManager* zombies = GameSceneZombies();
+        const cZombieInfo* zombie = zombies && ParseInt(words[1], &index) ? zombies->GetZombieInfo(index) : nullptr;
+        if (!zombie) {
+            SendError("zombie not found");
+            return;
+        }
+        const tZombieUpdateInfo* info = zombie->GetUpdateInfo();
+        char burning[8], flames[8], charred[16], health[32], state[16], freezing[16];
+        std::snprintf(burning, sizeof(burning), "%d", info != nullptr && info->mOnFire ? 1 : 0);
+        std::snprintf(flames, sizeof(flames), "%d", info != nullptr && info->mFireMainEffect != -1 ? 1 : 0);
+        std::snprintf(charred, sizeof(charred), "%d", zombie->mCharAmount);
+        std::snprintf(health, sizeof(health), "%f", zombie->mHealth);
+        std::snprintf(state, sizeof(state), "%d", zombie->GetState());
+        std::snprintf(freezing, sizeof(freezing), "%d",
+                      info != nullptr ? info->mFreezeState : tZombieUpdateInfo::FREEZE_STATE_NONE);
+        char electrified[8];
+        std::snprintf(electrified, sizeof(electrified), "%d", zombie->mElectrifyActive ? 1 : 0);
+        const char* values[] = {burning, flames, charred, health, state, freezing, electrified};
+        SendNamed("zombiefire", values, 7);
     } else if (Is(command, "setzombiestate") && count >= 3) {
         // "setzombiestate <index> <state>": an updating zombie asked for a state as a prop or an actor
         // asks for it; only the real states (0 to 55) are taken.
@@ -1013,6 +1082,45 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         std::snprintf(desired, sizeof(desired), "%d", zombie->GetDesiredState());
         const char* values[] = {desired};
         SendNamed("zombiestate", values, 1);
+    // ---- The kill tally's commands ----
+    } else if (Is(command, "killzombie") && count >= 2) {
+        // "killzombie <index>": player 0 takes an updating zombie's health to 0 through the health
+        // change event, the path a peer's kill takes.
+        int32_t index;
+        const cZombieManager* zombies = GameSceneZombies();
+        cZombieInfo* zombie = zombies && ParseInt(words[1], &index) ? zombies->GetUpdatingZombie(index) : nullptr;
+        cPlayerActor* player = FindPlayer(0);
+        cBroadcastManager* broadcasts = GameBroadcasts();
+        if (!zombie || !player || !broadcasts || !(zombie->mHealth > 0.0f)) {
+            SendError("zombie not found");
+            return;
+        }
+        cZombieHealthChangeBroadcastEvent kill(zombie, 0.0f, player, nullptr, EVENT_ATTACK_TYPE_NONE, -1);
+        broadcasts->Broadcast(kill, __FILE__, __LINE__);
+        Send("zombiekilled");
+    } else if (Is(command, "getzombiekills")) {
+        // The local player's kill tally: kills, gas-zombie kills and prestige points.
+        const cGameData* data = cGameData::Instance();
+        const cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr;
+        char kills[16], gas[16], points[16];
+        std::snprintf(kills, sizeof(kills), "%d", tracker ? tracker->GetZombieKillCount() : -1);
+        std::snprintf(gas, sizeof(gas), "%d", tracker ? tracker->mGasZombieKills : -1);
+        std::snprintf(points, sizeof(points), "%d", tracker ? tracker->mPrestigePoints : -1);
+        const char* values[] = {kills, gas, points};
+        SendNamed("zombiekills", values, 3);
+    } else if (Is(command, "setzombiekills") && count >= 2) {
+        // "setzombiekills <count>": the local player's kill count, so a test reaches a milestone in a
+        // few kills.
+        int32_t kills;
+        const cGameData* data = cGameData::Instance();
+        cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr;
+        if (!tracker || !ParseInt(words[1], &kills) || kills < 0) {
+            SendError("bad kill count");
+            return;
+        }
+        tracker->mCounters7[0] = kills;
+        Send("zombiekillsset");
+    // ---- end of the kill tally's commands ----
     } else if (Is(command, "dumbzombies") && count >= 2) {
         gDumbZombies = Is(words[1], "true");
     } else if (Is(command, "promptforlogin")) {

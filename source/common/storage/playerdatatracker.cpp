@@ -61,6 +61,7 @@ void cPlayerDataTracker::RestoreSkillTable() {
 }
 
 void cPlayerDataTracker::ResetAll() {
+    mGasZombieKills = 0;
     Zero(mProgressFlags);
     for (int32_t flag = 17; flag <= 22; ++flag) mProgressFlags[flag] = 1;
     mLevel = 1;
@@ -122,6 +123,27 @@ constexpr int32_t STANDALONE_AWARD_KIND = 5;
 void cPlayerDataTracker::AddPrestigePoints(int32_t amount, int32_t) {
     mPrestigePoints += amount;
     mPrestigePointsTotal += amount;
+}
+
+void cPlayerDataTracker::OnZombieKilled(int32_t points, const tZombieKill& zombie, int32_t reason) {
+    if (zombie.mGasZombie) ++mGasZombieKills;
+    const int32_t count = ++mCounters7[0];
+    if (points != 0) AwardPrestigePointsAt(points, zombie.mPosition, 0.0f, reason);
+    for (const tKillMilestone& milestone : KILL_MILESTONES) {
+        if (count % milestone.mEvery != 0) continue;
+        int32_t award = milestone.mPoints;
+        if (zombie.mMilestoneAttributeUnlocked)
+            award = static_cast<int32_t>(static_cast<float>(award) * (zombie.mMilestoneAttributeScale + 1.0f));
+        AwardMilestone(award, milestone.mMessageId, MILESTONE_AWARD_KIND, count);
+    }
+}
+
+void cPlayerDataTracker::AwardPrestigePointsAt(int32_t points, const COORD3&, float, int32_t reason) {
+    AddPrestigePoints(points, reason);
+}
+
+void cPlayerDataTracker::AwardMilestone(int32_t points, int32_t messageId, int32_t, int32_t) {
+    AddPrestigePoints(points, messageId);
 }
 
 void cPlayerDataTracker::AwardOnceByKind(const tOnceAward& award) {

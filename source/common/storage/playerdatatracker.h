@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "library/systemlib/common/math.h"
 #include "library/systemlib/common/stringname.h"
 
 class cGuardedStream;
@@ -163,6 +164,32 @@ public:
     uint8_t mOnceAwardGiven[NUM_ONCE_AWARD_KINDS];
     uint8_t mAllFiveAwardGiven;
     uint8_t mAward10000Given;
+
+    // ---- The zombie kill tally ----
+    // What the tally reads of a killed zombie and of the local player's milestone attribute.
+    struct tZombieKill {
+        COORD3 mPosition{0.0f, 0.0f, 0.0f};
+        bool mGasZombie = false;
+        bool mMilestoneAttributeUnlocked = false;  // the local player's attribute 19
+        float mMilestoneAttributeScale = 0.0f;     // its scaled value
+    };
+    struct tKillMilestone {
+        int32_t mEvery;
+        int32_t mPoints;
+        int32_t mMessageId;
+    };
+    static constexpr tKillMilestone KILL_MILESTONES[] = {{50, 500, 2967}, {1000, 20000, 2968}};
+    static constexpr int32_t MILESTONE_AWARD_KIND = 2;
+    // Counts the kill (gas zombies also on their own), awards the kill's points at the zombie and every
+    // milestone the new count reaches.
+    void OnZombieKilled(int32_t points, const tZombieKill& zombie, int32_t reason);
+    // Prestige points shown at a world position; the points are the player's wherever they are shown.
+    virtual void AwardPrestigePointsAt(int32_t points, const COORD3& position, float jitter, int32_t reason);
+    // A milestone's points with the message the player is shown for them.
+    virtual void AwardMilestone(int32_t points, int32_t messageId, int32_t kind, int32_t count);
+    int32_t GetZombieKillCount() const { return mCounters7[0]; }
+    // Not part of the saved record: the save streams keep their fixed layout.
+    int32_t mGasZombieKills = 0;
 
     // ---- Loading-screen messages ----
     struct tLoadingMessageEntry {

@@ -308,6 +308,8 @@ public:
     bool TakeHamstroContact(float sceneSeconds);
     void BodyFreeze(const COORD3& zombiePosition);
     void BodyElectrify(const COORD3& zombiePosition);
+    // The long electrocution of a zombie the electric chair throws off.
+    void BodyElectrifyLong(const COORD3& position);
     void GlassBreak(const COORD3& point, float sizeA, float sizeB);
     // A prop breaking or dying with its effects: its break effect, then its break sound, which sounds
     // once per prop.

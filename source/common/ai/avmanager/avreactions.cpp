@@ -652,6 +652,10 @@ void cAVManager::BodyElectrify(const COORD3& zombiePosition) {
     PostBodyEffectSound("BodyElectrify", "Zombie", zombiePosition);
 }
 
+void cAVManager::BodyElectrifyLong(const COORD3& position) {
+    PostBodyEffectSound("BodyElectrifyLong.sfx", "Zombie", position);
+}
+
 void cAVManager::GlassBreak(const COORD3& point, float sizeA, float sizeB) {
     cAudioEvent event("GlassBreak");
     event.SetFloat("GlassSize", sizeA * sizeB);

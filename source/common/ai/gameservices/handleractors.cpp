@@ -15,6 +15,8 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/scene.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/playerdatatracker.h"
 
 // Left neutral in these sections: the controllers' grips, carry offsets, used props, the dead state and the voice lines (the player and NPC controllers answer
 // them), the NPC status, party, script, boss and partner records (NPC AI, the bosses and the
@@ -32,6 +34,14 @@ bool cGameHandlerServices::HasPendingHit(const cGameActor* actor) {
 
 void cGameHandlerServices::ClearPendingHit(cGameActor* actor) {
     if (actor != nullptr) actor->GetStatusInfo().mPendingHit = false;
+}
+
+void cGameHandlerServices::AwardPrestigePointsAt(cGameActor* actor, int32_t points, const COORD3& position) {
+    const cScene* scene = actor != nullptr ? actor->GetGameScene() : nullptr;
+    if (scene == nullptr || !actor->IsPlayer() || actor->GetPlayerIndex() != scene->GetLocalUserPlayer()) return;
+    const cGameData* data = cGameData::Instance();
+    if (cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr)
+        tracker->AwardPrestigePointsAt(points, position, 0.0f, 0);
 }
 
 void cGameHandlerServices::RequestReaction(cGameActor* actor, int32_t kind, float direction, float value) {

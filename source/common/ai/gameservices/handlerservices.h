@@ -123,6 +123,16 @@ public:
     void ClearZombieOwnershipKind(cZombieInfo* zombie) override;
     int32_t ArbitrateZombieDamage(cZombieInfo* zombie, cGameActor* attacker) override;
     void CompareZombieSync(const cZombieSyncCheckBroadcastEvent& check) override;
+    // Fire and freezing (zombiefireservices.cpp): the timed effect and the freezing hit reach the
+    // zombie's own fire and freeze.
+    void SetOnFire(cZombieInfo* zombie, float seconds, cBaseItem* item, cGameActor* actor) override;
+    void Freeze(cZombieInfo* zombie, float seconds, float rate, float level) override;
+    void FreezeZombie(cZombieInfo* zombie, float seconds, float rate, const cBaseItem* item) override;
+    // A player weapon whose hit sets zombies on fire lights the zombie it hit for 40 to 70 s, by the
+    // weapon's holder. Its other hit effects (the body-part burn, the hit reaction and the move to
+    // the prop) wait on the zombies' body-part burn and hit reactions, which are not built yet.
+    void ApplyPropHitZombieEffect(cDynamicProp* prop, cZombieInfo* zombie, const COORD3& direction,
+                                  bool ragdoll) override;
     bool HasFreeEventSlots(int32_t strict) override;
     // Props onto zombies (handlerzombieprops.cpp): a created prop sits on the bone itself; registering
     // lists it in the zombie's attached props and the scene's registry of props stuck on zombies.
@@ -233,6 +243,9 @@ public:
     bool HasPendingHit(const cGameActor* actor) override;
     void ClearPendingHit(cGameActor* actor) override;
     void RequestReaction(cGameActor* actor, int32_t kind, float direction, float value) override;
+    // Prestige points shown at a world position go to the local player's record; another player's
+    // machine awards its own.
+    void AwardPrestigePointsAt(cGameActor* actor, int32_t points, const COORD3& position) override;
     // The actor leaves the vehicle on its eject body, flying as the hit from that position launches it.
     void ThrowOffVehicle(cGameActor* actor, float heading, float damage, const COORD3& from) override;
 

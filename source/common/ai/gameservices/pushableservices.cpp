@@ -13,6 +13,8 @@
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/zombieeventsmanager/zombieeventsmanager.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/ai/zombiedamage.h"
+#include "source/common/ai/zombiequeries.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
@@ -111,6 +113,11 @@ bool cGamePushableServices::GetZombieBonePosition(const cZombieInfo& zombie, int
     if (!zombie.GetPoseBoneMatrix(bone, &matrix)) return false;
     out = matrix.GetTranslation();
     return true;
+}
+
+int32_t cGamePushableServices::FindNearestLimb(const cZombieInfo& zombie, const COORD3& point, float radius) {
+    const int32_t limb = zombiequeries::FindNearestLimb(zombie, point, radius, false);
+    return limb == ZOMBIE_LIMB_NONE ? -1 : limb;
 }
 
 float cGamePushableServices::GetZombieRootHeight(const cZombieInfo& zombie) {

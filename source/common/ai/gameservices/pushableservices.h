@@ -30,6 +30,8 @@ public:
     // A seated or riding zombie's bone from its pose, and its root bone's height.
     bool GetZombieBonePosition(const cZombieInfo& zombie, int32_t bone, COORD3& out) override;
     float GetZombieRootHeight(const cZombieInfo& zombie) override;
+    // The zombie queries' nearest limb within the radius, leaving out the body rows.
+    int32_t FindNearestLimb(const cZombieInfo& zombie, const COORD3& point, float radius) override;
     // The pushing set of the zombie events manager's special animation sets (kind 7), by its name.
     bool GetHoldAnimationSet(uint32_t& key) override;
     // Every game scene carries its player interface.
@@ -38,14 +40,16 @@ public:
     bool IsZombieLocallyOwned(const cZombieInfo& zombie) override;
     // The inventory's current item back in the hands once the pushable is let go.
     void RefreshHeldItem(cGameActor& actor) override;
+    // The electric chair's effect 213 on a zombie it throws off, and the long electrocution sound
+    // beside it along the throw (zombiefireservices.cpp).
+    void ElectrifyZombie(cZombieInfo& zombie, const COORD3& throwDirection) override;
     // Left neutral:
     // - IsCharging, HidesPushedProp, KnockBack, GiveToPlayer,
     //   OnPushableTaken, OnPushableReleased, OnPropExpired, IsGrabBlocked,
     //   GetPickUpRadius, FoldDamageBonus: the player's pushable assignment, its interface, inventory
     //   and attributes (player character, 12), which set the pushing flag and hand pushables over.
-    // - The zombies on the seats and the riding zombie (ChipZombie,
-    //   ElectrifyZombie, AwardPoints, FindNearestLimb, HidesRiddenProp, HasSeatFlag, UpdateHeldProp): zombies
-    //   (11).
+    // - The zombies on the seats and the riding zombie (ChipZombie, AwardPoints, HidesRiddenProp,
+    //   HasSeatFlag, UpdateHeldProp): zombies (11).
 };
 
 // One process-wide set, in while any scene's services are.

@@ -2,10 +2,13 @@
 #include "source/common/ai/gameservices/weaponattackworld.h"
 
 #include <cmath>
+#include <vector>
 
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/zombiedamage.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/ai/zombiequeries.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/scene.h"
 
@@ -83,3 +86,24 @@ bool cGameWeaponAttackWorld::HasAttachedProp(const cZombieInfo* zombie) {
 
 void InstallWeaponAttackWorld() { SetWeaponAttackWorld(&gGameAttackWorld); }
 void RemoveWeaponAttackWorld() { SetWeaponAttackWorld(nullptr); }
+
+cZombieInfo* cGameWeaponAttackWorld::FindZombieInCone(const tZombieConeSearch& search) {
+    const cScene* scene = search.mActor != nullptr ? search.mActor->GetGameScene() : nullptr;
+    const cZombieManager* manager = scene != nullptr ? scene->GetZombieManager() : nullptr;
+    if (manager == nullptr) return nullptr;
+    tZombieQueryActor actor;
+    actor.mPosition = search.mActor->GetPosition();
+    actor.mHeading = search.mActorHeading;
+    actor.mHasAimTarget = true;
+    actor.mAimHeading = search.mSearchHeading;
+    tZombieMeleeQuery query;
+    query.mFullReach = search.mDistance;
+    query.mWidenByFacing = search.mSecondDistance >= 0.0f && search.mSecondDistance < search.mDistance;
+    query.mShortReach = query.mWidenByFacing ? search.mSecondDistance : search.mDistance;
+    query.mMaxActorAngle = search.mAngleLimit;
+    query.mMaxSwingAngle = search.mHalfAngle;
+    query.mFilterFlags = search.mKindMask;
+    std::vector<cZombieInfo*> list(static_cast<size_t>(manager->GetUpdatingCount()));
+    for (size_t n = 0; n < list.size(); ++n) list[n] = manager->GetUpdatingZombie(static_cast<int32_t>(n));
+    return zombiequeries::FindZombieInCone(actor, query, list.data(), static_cast<int32_t>(list.size()));
+}

@@ -16,12 +16,16 @@ public:
     bool HasLimb(const cZombieInfo* zombie, int32_t limb) override;
     bool HasRenderModelSlot(const cZombieInfo* zombie) override;
     bool HasAttachedProp(const cZombieInfo* zombie) override;
+    // The melee search of the zombie queries over the actor's scene's update list: the search's
+    // distance is the full reach, its second distance the short reach that widens by the zombie's
+    // facing (none when below 0), its half angle the limit around the search heading.
+    cZombieInfo* FindZombieInCone(const tZombieConeSearch& search) override;
     // The actor's player buttons through the player interface: the buffered press (not claimed), the
     // raw pressed byte, and a press written into the actor's slot.
     bool IsButtonPressed(const cGameActor* actor, int32_t button) override;
     bool IsButtonDown(const cGameActor* actor, int32_t button) override;
     void PressButton(const cGameActor* actor, int32_t button) override;
-    // Left neutral: the no-hit flag, the kind flags, status flag 1 and the status type (the zombies'
+    // Left neutral: the target and aimed zombies (the on-foot logic's lock-on answers them), the no-hit flag, the kind flags, status flag 1 and the status type (the zombies'
     // collision reactions and severed limbs answer them), the aim node and the body contacts (the
     // ragdolls' and the physics queries').
 };

@@ -262,6 +262,7 @@ public:
     tTriggerVolumeSetup mVolumeSetup;  // its texts only while the call lasts
     std::string mVolumeName;
     float mFireDuration = 0.0f;
+    float mFreezeRate = 0.0f;
     int32_t mAnimation = -1;
     int32_t mAnimParameter = -1;
     int32_t mBone = -1;
@@ -389,6 +390,11 @@ public:
     void SetOnFire(cZombieInfo*, float duration, cBaseItem*, cGameActor*) override {
         Call("SetOnFire");
         mFireDuration = duration;
+    }
+    void Freeze(cZombieInfo*, float duration, float rate, float) override {
+        Call("Freeze");
+        mFireDuration = duration;
+        mFreezeRate = rate;
     }
 
     // ---- Players, vehicles, stations ----

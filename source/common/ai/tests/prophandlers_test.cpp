@@ -582,6 +582,51 @@ TEST_F(PropHandlers, ATimedEffectReadsItsHalfFloatsWithTheCopiedLowBits) {
     }
 }
 
+// A freeze handed off by the owner starts on both machines; a zombie out of play, or a time, rate or
+// level that is not positive (the half floats of the wire are always finite), is dropped by every
+// machine.
+TEST_F(PropHandlers, ATimedEffectReachesBothMachinesUnlessItsZombieOrValuesAreUnusable) {
+    struct tCase {
+        const char* mName;
+        int32_t mType;
+        float mDuration, mRate, mLevel;
+        bool mInPlay;
+        const char* mCall;  // null: dropped
+    };
+    const tCase cases[] = {
+        {"freeze", 1, 4.0f, 0.05f, 1.0f, true, "Freeze"},
+        {"fire", 0, 30.0f, 0.0f, 0.0f, true, "SetOnFire"},
+        {"zombie out of play", 0, 30.0f, 0.0f, 0.0f, false, nullptr},
+        {"fire for no time", 0, 0.0f, 0.0f, 0.0f, true, nullptr},
+        {"fire for a negative time", 0, -3.0f, 0.0f, 0.0f, true, nullptr},
+        {"freeze for a negative time", 1, -4.0f, 0.05f, 1.0f, true, nullptr},
+        {"freeze at rate 0", 1, 4.0f, 0.0f, 1.0f, true, nullptr},
+        {"freeze at a negative rate", 1, 4.0f, -0.05f, 1.0f, true, nullptr},
+        {"freeze to level 0", 1, 4.0f, 0.05f, 0.0f, true, nullptr},
+    };
+    for (const tCase& c : cases) {
+        for (int32_t machine : {HOST, CLIENT}) {
+            mServices[machine].mCalls.clear();
+            if (!c.mInPlay) Zombie(machine)->MarkFree();
+        }
+        cTimedEffectBroadcastEvent effect;
+        if (c.mType == 1)
+            effect.SetFreeze(Zombie(HOST), nullptr, c.mDuration, c.mRate, c.mLevel, nullptr);
+        else
+            effect.Set(Zombie(HOST), nullptr, c.mDuration, nullptr);
+        SendAndPump(HOST, effect);
+        for (int32_t machine : {HOST, CLIENT}) {
+            EXPECT_EQ(mServices[machine].Count("Freeze") + mServices[machine].Count("SetOnFire"), c.mCall ? 1 : 0)
+                << c.mName << " on machine " << machine;
+            if (c.mCall) {
+                EXPECT_EQ(mServices[machine].Count(c.mCall), 1) << c.mName;
+            }
+            if (!c.mInPlay) Zombie(machine)->TakeInUse(0, 0);
+        }
+    }
+    EXPECT_NEAR(mServices[CLIENT].mFireDuration, 30.0f, 0.1f);
+}
+
 TEST_F(PropHandlers, TheAutomaticHeroSyncCheckSettlesOrRetriesAndFlipsItsToggle) {
     cAutoVardoPropSyncCheckBroadcastEvent check;
     check.mSyncSuccesful = true;

@@ -3,6 +3,7 @@
 // zombie, and what the cache refuses.
 #include <gtest/gtest.h>
 
+#include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/gameservices/zombienetservices.h"
 #include "source/common/ai/onlineai/onlineai.h"
@@ -44,6 +45,9 @@ struct tFollowingStates : testsupport::tQuietZombieStates {
 class ZombieNetworkTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The back-off draws come from a shared stream: a fixed seed keeps a draw shorter than one frame
+        // (which ends the back-off at once, as it should) from depending on what ran before.
+        SeedRand(cZombieManager::BACKOFF_STREAM, 12345);
         InstallZombieNetServices();
         mClient.SetReady(true);
         SetActiveSessionClient(&mClient);

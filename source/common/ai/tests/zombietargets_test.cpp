@@ -413,7 +413,8 @@ TEST_F(ZombieTargets, ACopyTakesTheRecordAndABurningOnesFire) {
     zombie.CopyUpdateInfoFrom(theirs);
     const tZombieUpdateInfo& mine = *zombie.GetUpdateInfo();
     EXPECT_TRUE(mine.mOnFire);
-    EXPECT_FLOAT_EQ(mine.mFacing, 2.0f);
+    // The facing is copied, then the fire the copy lights turns the zombie round.
+    EXPECT_NEAR(mine.mFacing, zombie.GetHeading() + 3.14159265f, 1e-5f);
     EXPECT_FLOAT_EQ(mine.mSettleValue, 0.7f);
     EXPECT_EQ(mine.mFlagByte1, 0x7) << "only the low three bits travel";
     EXPECT_EQ(mine.mNumTargets, 1);

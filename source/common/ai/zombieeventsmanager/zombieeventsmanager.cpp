@@ -122,10 +122,7 @@ void cZombieEventsManager::SendSpawnAttachedToProp(cZombieInfo& zombie, cDynamic
     broadcasts->Broadcast(event, __FILE__, __LINE__);
 }
 
-// Zombie fire and burning will light the zombie; until then the hazard marks it burning.
-void cZombieEventsManager::SetOnFire(cZombieInfo& zombie, float) {
-    if (tZombieUpdateInfo* info = zombie.GetUpdateInfo()) info->mOnFire = true;
-}
+void cZombieEventsManager::SetOnFire(cZombieInfo& zombie, float seconds) { zombie.SetOnFire(seconds, 0, nullptr, nullptr); }
 
 void cZombieEventsManager::DrawStatisticsLine(float x, float y, const char* text) {
     static constexpr float YELLOW[4] = {1.0f, 1.0f, 0.0f, 1.0f};

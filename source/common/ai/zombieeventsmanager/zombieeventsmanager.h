@@ -167,7 +167,7 @@ protected:
     // The zombie stands on a prop whose game object has an attach target: that target, else null.
     virtual cDynamicProp* GetAttachTarget(cZombieInfo& zombie) const;
     virtual void SendSpawnAttachedToProp(cZombieInfo& zombie, cDynamicProp* target);
-    // Zombie fire and burning answer this; until it lands a hazard burn only marks the zombie.
+    // A hazard burn lights the zombie.
     virtual void SetOnFire(cZombieInfo& zombie, float seconds);
     virtual void DrawStatisticsLine(float x, float y, const char* text);
 

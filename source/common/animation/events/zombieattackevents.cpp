@@ -16,6 +16,8 @@
 #include "source/common/ai/physics/physicsobjectfactory.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/ai/zombiequeries.h"
+#include "source/common/ai/zombiedamage.h"
 #include "library/renderlib/common/boneslots.h"
 #include "source/common/animation/events/attackevent.h"
 #include "source/common/animation/events/eventsupport_local.h"
@@ -101,12 +103,12 @@ void SendExplodeLimbs(cScene* scene, int32_t limbs, cZombieInfo* zombie, cGameAc
     }
 }
 
-// The limb distances of a zombie from a point, 9999 for a limb that is gone. The zombie code's own
-// distances to its limb bones (zombies) replace these; until then every limb sits at the zombie.
+// The limb distances of a zombie from a point along its limb bones, 9999 for a limb that is gone.
 void LimbDistances(const cZombieInfo* zombie, const COORD3& point, float (&out)[NUM_ZOMBIE_LIMB_ROWS]) {
-    const float distance = (zombie->GetPosition() - point).Length();
+    static_assert(NUM_ZOMBIE_LIMB_ROWS == NUM_ZOMBIE_LIMB_PARTS);
+    zombiequeries::ZombieLimbDistances(*zombie, point, out, false);
     for (int32_t row = 0; row < NUM_ZOMBIE_LIMB_ROWS; ++row)
-        out[row] = IsZombieLimbMissing(zombie, row) ? 9999.0f : distance;
+        if (IsZombieLimbMissing(zombie, row)) out[row] = 9999.0f;
 }
 
 bool IsZombieDown(const cZombieInfo* zombie) {

@@ -56,6 +56,7 @@ int32_t cZombieAssetRenderManager::Render(cRenderView* const* views, int32_t vie
         record.mFlags = tZombieRenderRecord::FLAG_CASTS_SHADOW;
         // A zombie with a pose draws from its render entry: where and how it is drawn, and its pose.
         tZombieRenderEntry entry;
+        zombie->UpdateFireEffectPositions();
         if (zombie->BuildRenderEntry(entry, false, nullptr, frame)) {
             record.mPosition = entry.mWorld.GetTranslation();
             const float x = entry.mWorld.m[2], z = entry.mWorld.m[10];

@@ -61,4 +61,71 @@ TEST(OnceAwards, TenThousandOncePerGame) {
     EXPECT_EQ(tracker.mAwards.size(), 2u);
 }
 
+// The kill tally: each kill's own points go out at the zombie, every 50th kill and every 1000th kill
+// award their milestones (the 1000th both), scaled by the local player's milestone attribute.
+class cKillRecordingTracker : public cPlayerDataTracker {
+public:
+    void AwardPrestigePointsAt(int32_t points, const COORD3& position, float jitter, int32_t reason) override {
+        mAtPoints.push_back(points);
+        mLastPosition = position;
+        cPlayerDataTracker::AwardPrestigePointsAt(points, position, jitter, reason);
+    }
+    void AwardMilestone(int32_t points, int32_t messageId, int32_t kind, int32_t count) override {
+        mMilestones.emplace_back(points, messageId);
+        EXPECT_EQ(kind, 2);
+        EXPECT_EQ(count, GetZombieKillCount());
+        cPlayerDataTracker::AwardMilestone(points, messageId, kind, count);
+    }
+    std::vector<int32_t> mAtPoints;
+    COORD3 mLastPosition{0.0f, 0.0f, 0.0f};
+    tAwards mMilestones;  // points, message id
+};
+
+TEST(ZombieKillTally, MilestonesAwardAtTheirCounts) {
+    struct tCase {
+        int32_t mKillsBefore;
+        bool mAttributeUnlocked;
+        float mAttributeScale;
+        tAwards mMilestones;
+    };
+    const tCase cases[] = {
+        {48, false, 0.0f, {}},
+        {49, false, 0.0f, {{500, 2967}}},
+        {99, false, 0.0f, {{500, 2967}}},
+        {999, false, 0.0f, {{500, 2967}, {20000, 2968}}},
+        {1000, false, 0.0f, {}},
+        {49, true, 0.25f, {{625, 2967}}},
+        {999, true, 0.5f, {{750, 2967}, {30000, 2968}}},
+    };
+    for (const tCase& c : cases) {
+        cKillRecordingTracker tracker;
+        tracker.mCounters7[0] = c.mKillsBefore;
+        cPlayerDataTracker::tZombieKill kill;
+        kill.mMilestoneAttributeUnlocked = c.mAttributeUnlocked;
+        kill.mMilestoneAttributeScale = c.mAttributeScale;
+        tracker.OnZombieKilled(0, kill, 0);
+        EXPECT_EQ(tracker.GetZombieKillCount(), c.mKillsBefore + 1);
+        EXPECT_EQ(tracker.mMilestones, c.mMilestones) << "after " << c.mKillsBefore;
+        EXPECT_TRUE(tracker.mAtPoints.empty()) << "a kill without points awards none at the zombie";
+    }
+}
+
+TEST(ZombieKillTally, KillPointsGoOutAtTheZombieAndGasKillsCountApart) {
+    cKillRecordingTracker tracker;
+    const int32_t before = tracker.mPrestigePoints;
+    cPlayerDataTracker::tZombieKill kill;
+    kill.mPosition = COORD3(1.0f, 2.0f, 3.0f);
+    kill.mGasZombie = true;
+    tracker.OnZombieKilled(25, kill, 7);
+    kill.mGasZombie = false;
+    tracker.OnZombieKilled(0, kill, 7);
+    EXPECT_EQ(tracker.GetZombieKillCount(), 2);
+    EXPECT_EQ(tracker.mGasZombieKills, 1);
+    EXPECT_EQ(tracker.mAtPoints, (std::vector<int32_t>{25}));
+    EXPECT_FLOAT_EQ(tracker.mLastPosition.z, 3.0f);
+    EXPECT_EQ(tracker.mPrestigePoints, before + 25);
+    tracker.ResetAll();
+    EXPECT_EQ(tracker.mGasZombieKills, 0);
+}
+
 }  // namespace

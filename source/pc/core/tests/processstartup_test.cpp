@@ -2,6 +2,7 @@
 // instance rule checked against a second copy of the game executable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -1374,36 +1375,36 @@ struct tHarnessZombie {
     int32_t mFullState = -1;  // the state number
 };
 
-// Reads the harness's replies until the check holds of what came (true) or a hundred reads passed.
-template <typename tRun, typename tCheck>
-bool ReceiveUntil(const tRun& run, std::string& replies, tCheck check) {
+// Sends the command and waits for its named reply ("<name>:<values>" on one line); the values are
+// what follows the name, null when the reply did not come or the failure text came instead.
+template <typename tRun>
+const char* AwaitNamedReply(const tRun& run, const std::string& command, const std::string& name,
+                            std::string* replies, const char* failure = nullptr) {
+    const std::string named = name + ":";
+    replies->clear();
+    if (!run.Send(command)) return nullptr;
     for (int32_t tries = 0; tries < 100; ++tries) {
-        if (check(replies)) return true;
+        const size_t at = replies->rfind(named);
+        if (at != std::string::npos && replies->find('\n', at) != std::string::npos)
+            return replies->c_str() + at + named.size();
+        if (failure != nullptr && replies->find(failure) != std::string::npos) return nullptr;
         char buffer[256];
         const int32_t got = run.Receive(buffer, sizeof(buffer));
         if (got > 0)
-            replies.append(buffer, static_cast<size_t>(got));
+            replies->append(buffer, static_cast<size_t>(got));
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    return false;
+    return nullptr;
 }
 
 template <typename tRun>
 bool AskZombie(const tRun& run, int32_t index, tHarnessZombie* zombie) {
     std::string replies;
-    const std::string named = "zombieinfo:";
-    if (!run.Send("getactivezombieinfo " + std::to_string(index) + "\n")) return false;
-    const auto complete = [&named](const std::string& text) {
-        const size_t at = text.rfind(named);
-        return at != std::string::npos && text.find('\n', at) != std::string::npos;
-    };
-    const auto answered = [&](const std::string& text) {
-        return complete(text) || text.find("zombie not found") != std::string::npos;
-    };
-    if (!ReceiveUntil(run, replies, answered) || !complete(replies)) return false;
-    return std::sscanf(replies.c_str() + replies.rfind(named) + named.size(), "%f,%f,%f,%d,%f,%d", &zombie->mX,
-                       &zombie->mY, &zombie->mZ, &zombie->mState, &zombie->mHealth, &zombie->mFullState) == 6;
+    const char* values = AwaitNamedReply(run, "getactivezombieinfo " + std::to_string(index) + "\n", "zombieinfo",
+                                         &replies, "zombie not found");
+    return values != nullptr && std::sscanf(values, "%f,%f,%f,%d,%f,%d", &zombie->mX, &zombie->mY, &zombie->mZ,
+                                            &zombie->mState, &zombie->mHealth, &zombie->mFullState) == 6;
 }
 
 // Sends the command until the check holds (a zombie walks; a throw may miss it, and a zombie that is
@@ -2183,6 +2184,123 @@ TEST_F(ProcessTest, ASampleZombieStaysHangingWhenAskedAndLeavesAReachUpWithNothi
 }
 // ---- end of the zombie special states in the running game ----
 
+// ---- The zombie kill tally in the running game ----
+// Sends the command and reads the three numbers of its "zombiekills" reply.
+template <typename tRun>
+bool AskKillTally(const tRun& run, int32_t tally[3]) {
+    std::string replies;
+    const char* values = AwaitNamedReply(run, "getzombiekills\n", "zombiekills", &replies);
+    return values != nullptr && std::sscanf(values, "%d,%d,%d", &tally[0], &tally[1], &tally[2]) == 3;
+}
+
+// The two active sample zombies killed through the interpreter each count once in the local player's
+// tally; with the count set to 48 first, the second kill is the 50th and awards its milestone.
+TEST_F(ProcessTest, SampleZombieKillsCountInTheKillTallyAndTheFiftiethAwardsItsMilestone) {
+    cHarnessRun run(*this, 600);
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    ok = ok && run.Send("connect\n");
+    tHarnessZombie zombie;
+    bool found = false;
+    for (int32_t asks = 0; ok && asks < 100 && !found; ++asks) {
+        found = AskZombie(run, 1, &zombie);
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    int32_t before[3] = {-1, -1, -1}, afterFirst[3] = {-1, -1, -1}, now[3] = {-1, -1, -1};
+    const bool readBefore = found && run.Send("setzombiekills 48\n") && AskKillTally(run, before);
+    // One kill at a time: the next is sent once the tally has heard of the last.
+    auto kill = [&](int32_t index, int32_t expected) {
+        if (!run.Send("killzombie " + std::to_string(index) + "\n")) return false;
+        for (int32_t waits = 0; waits < 30; ++waits) {
+            if (AskKillTally(run, now) && now[0] == expected) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    };
+    const bool first = readBefore && kill(0, 49);
+    std::copy(now, now + 3, afterFirst);
+    const bool second = first && kill(1, 50);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(found && readBefore) << output;
+    EXPECT_EQ(before[0], 48) << output;
+    EXPECT_TRUE(first) << now[0] << output;
+    EXPECT_TRUE(second) << now[0] << output;
+    EXPECT_EQ(now[1], before[1]) << "the sample zombies are no gas zombies";
+    EXPECT_EQ(afterFirst[2], before[2]) << "the 49th kill reaches no milestone and carries no points";
+    EXPECT_EQ(now[2], before[2] + 500) << "the 50th kill awards 500 points";
+}
+// ---- end of the zombie kill tally in the running game ----
+
+// ---- A zombie's fire in the running game ----
+// A sample zombie set on fire through the test interpreter goes through the timed-effect event and its
+// handler: it chars as it burns, the fire kills it, and once the fire is out its flames have stopped.
+// Where the level's particles have no flame to start, the fire's certain kill is what kills. Another
+// zombie frozen the same way freezes solid; electrified then, it drains in its late step until its
+// killing hit, which ends the hold.
+TEST_F(ProcessTest, SampleZombiesSetOnFireFrozenOrElectrifiedBurnOutFreezeSolidOrDie) {
+    cHarnessRun run(*this, 1000);
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    ok = ok && run.Send("connect\n");
+    tHarnessZombie zombie;
+    bool found = false;
+    for (int32_t asks = 0; ok && asks < 100 && !found; ++asks) {
+        found = AskZombie(run, 0, &zombie);
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::string replies;
+    // The named reply's values, empty when it did not come.
+    auto ask = [&run, &replies](const std::string& command, const char* name) {
+        const char* values = AwaitNamedReply(run, command, name, &replies, "zombie not found");
+        return std::string(values != nullptr ? values : "");
+    };
+    int32_t record = -1, frozenRecord = -1, electrifiedRecord = -1, active = 0;
+    const bool lit = found && std::sscanf(ask("setzombieonfire 0 3\n", "zombieonfire").c_str(), "%d", &record) == 1;
+    const bool freezing = lit &&
+                          std::sscanf(ask("freezezombie 1 20\n", "zombiefrozen").c_str(), "%d", &frozenRecord) == 1 &&
+                          frozenRecord != record;
+    constexpr int32_t FROZEN_SOLID = 2;  // the freeze state of a zombie frozen solid
+    struct tFire {
+        int32_t mBurning = 0, mFlames = 0, mChar = 0, mState = -1, mFreeze = 4, mElectrified = 0;
+        float mHealth = 0.0f;
+    };
+    auto askFire = [&ask](int32_t zombieRecord, tFire* fire) {
+        return std::sscanf(ask("getzombiefire " + std::to_string(zombieRecord) + "\n", "zombiefire").c_str(),
+                           "%d,%d,%d,%f,%d,%d,%d", &fire->mBurning, &fire->mFlames, &fire->mChar, &fire->mHealth,
+                           &fire->mState, &fire->mFreeze, &fire->mElectrified) == 7;
+    };
+    bool died = false, out = false, frozen = false, electrifying = false, shocked = false;
+    int32_t charred = 0;
+    for (int32_t asks = 0; lit && asks < 100 && !(out && (shocked || !freezing)); ++asks) {
+        tFire fire;
+        if (!out && askFire(record, &fire)) {
+            charred = std::max(charred, fire.mChar);
+            died = died || fire.mHealth <= 0.0f;
+            out = died && charred > 0 && fire.mBurning == 0 && fire.mFlames == 0;
+        }
+        if (freezing && !frozen && askFire(frozenRecord, &fire)) frozen = fire.mFreeze == FROZEN_SOLID;
+        // The level updates two zombies: the frozen one is electrified once it is solid.
+        if (frozen && !electrifying) {
+            electrifying = std::sscanf(ask("electrifyzombie 1\n", "zombieelectrified").c_str(), "%d,%d",
+                                       &electrifiedRecord, &active) == 2 &&
+                           active == 1 && electrifiedRecord == frozenRecord;
+        } else if (electrifying && !shocked && askFire(electrifiedRecord, &fire)) {
+            shocked = fire.mHealth <= 0.0f && fire.mElectrified == 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(found) << output;
+    ASSERT_TRUE(lit) << output;
+    EXPECT_GT(charred, 0) << output;
+    EXPECT_TRUE(died) << output;
+    EXPECT_TRUE(out) << output;
+    EXPECT_TRUE(freezing) << output;
+    EXPECT_TRUE(frozen) << output;
+    EXPECT_TRUE(electrifying) << output;
+    EXPECT_TRUE(shocked) << output;
+}
+
 }  // namespace
 
 // ---- The players' inventories in the running sample level ----
@@ -2191,12 +2309,9 @@ TEST_F(ProcessTest, ASampleZombieStaysHangingWhenAskedAndLeavesAReachUpWithNothi
 // no game has: the interpreter names the prop that is missing before the player, and changes nothing.
 template <typename tRun>
 bool HasProp(const tRun& run, const std::string& name) {
-    if (!run.Send("giveitem " + name + " 9\n")) return false;
     std::string replies;
-    const auto answered = [](const std::string& text) {
-        return text.find("player not found") != std::string::npos || text.find("prop not found") != std::string::npos;
-    };
-    return ReceiveUntil(run, replies, answered) && replies.find("player not found") != std::string::npos;
+    const char* values = AwaitNamedReply(run, "giveitem " + name + " 9\n", "error", &replies);
+    return values != nullptr && std::strncmp(values, "player not found", 16) == 0;
 }
 
 // Player 0 takes the sample barrel and then the loose crate through "PlayerAttachToObjectData": the

@@ -82,6 +82,9 @@ protected:
     void SetUp() override {
         FakeCounterTest::SetUp();
         ResetConfiguration();
+        // A whole run earlier in the same test process may leave its game behind; each test counts
+        // its own frames.
+        cGame::Destroy();
         window::SelectDriver(window::eDriver::Headless);
         window::SetCloseAfterFrames(0);
         CreateGameWindow(u"Gravemarch II", 640, 480, 0);

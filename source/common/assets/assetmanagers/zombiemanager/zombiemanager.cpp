@@ -16,6 +16,9 @@
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/physics/zombieaabbphantom.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/ai/zombiequeries.h"
+#include "source/common/ai/zombiestaterules.h"
+#include "source/common/ai/zombiestates.h"
 #include "source/common/assets/assetmanagers/zombieassetanimmanager.h"
 #include "source/common/assets/assetmanagers/zombieassetphysicsmanager.h"
 #include "source/common/assets/assetmanagers/zombieassetrendermanager.h"
@@ -883,6 +886,24 @@ size_t cZombieManager::GetLevelHeapBytes() const {
                             sizeof(tZombieCreationRecord) + sizeof(tDestroyRequest));
     for (const tZombieIndexStack& stack : mZombiePoolIndexStack) bytes += static_cast<size_t>(stack.mCapacity) * sizeof(uint16_t);
     return bytes;
+}
+
+int32_t cZombieManager::RecruitSecondaryGrapplers(cGameActor& actor) {
+    cZombieGrapple& grapple = actor.GetStatusInfo().mGrapple;
+    const cZombieInfo* grappler = grapple.GetGrapplingZombie();
+    // The actor's own busy report and the theme manager's say over the actor are not kept yet (the
+    // player side and the themes): neither holds a recruit back.
+    if (grappler == nullptr || grapple.GetHeldZombie() != nullptr || grappler->IsGasZombie()) return 0;
+    int32_t joined = 0;
+    for (int32_t i = 0; i < mUpdatingCount; ++i) {
+        cZombieInfo* zombie = mUpdating[i];
+        if (zombie == nullptr || zombie == grappler || (zombie->mBodyType >= 22 && zombie->mBodyType <= 26)) continue;
+        // Only an idle zombie can join: the others take no draw from the stream.
+        if (zombie->GetState() != ZOMBIESTATE_IDLE) continue;
+        const float draw = GetZombieStateServices().RandomFloat(1.0f);
+        if (zombiequeries::TryJoinGrapple(*zombie, &actor, actor.GetPosition(), grapple.mInfo, draw)) ++joined;
+    }
+    return joined;
 }
 
 cZombieInfo* cZombieManager::FindZombieInCone(const COORD3& from, float heading, float nearReach, float halfAngle,

@@ -320,6 +320,10 @@ public:
     cZombieInfo* FindZombieInCone(const COORD3& from, float heading, float nearReach, float halfAngle,
                                   float farReach, float angleLimit) const;
     cZombieInfo* GetUpdatingZombie(int32_t n) const { return n >= 0 && n < mUpdatingCount ? mUpdating[n] : nullptr; }
+    // The grapple of a grabbed actor, offered each frame to the updating zombies in update order (the
+    // mercenaries and the looter aside): an idle zombie that targets the actor may join as a secondary
+    // grappler. None while the actor holds a zombie or a gas zombie grapples it. The number that joined.
+    int32_t RecruitSecondaryGrapplers(cGameActor& actor);
     // False when the list is full or the zombie is none.
     bool AddUpdatingZombie(cZombieInfo* zombie);
     void ClearUpdatingZombies() { mUpdatingCount = 0; }

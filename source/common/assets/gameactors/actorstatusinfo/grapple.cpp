@@ -13,6 +13,7 @@
 #include "source/common/ai/thememanager/thememanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
@@ -481,6 +482,11 @@ void cZombieGrapple::Update(float elapsed) {
     }
     UpdateGrappleEmergencyRelease(elapsed);
     UpdatePartnerSyncEmergencyRelease(elapsed);
+    // Idle zombies near the grabbed actor join in; the machine that drives the actor asks them.
+    cGameActor* actor = Actor();
+    cScene* scene = actor != nullptr && !actor->IsRemote() && GetGrapplingZombie() != nullptr ? actor->GetGameScene() : nullptr;
+    if (cZombieManager* zombies = scene != nullptr ? scene->GetZombieManager() : nullptr)
+        zombies->RecruitSecondaryGrapplers(*actor);
 }
 
 void cZombieGrapple::ReleaseGrapple() {

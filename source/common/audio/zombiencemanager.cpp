@@ -1,0 +1,27 @@
+#include "source/common/audio/zombiencemanager.h"
+
+#include "library/systemlib/common/debug.h"
+
+bool cZombienceManager::RegisterOnFireZombie(int32_t zombieIndex) {
+    if (IsOnFire(zombieIndex)) return true;
+    if (mOnFireCount >= MAX_ON_FIRE_ZOMBIES) {
+        dbLog("ZombienceMgr: Out of on fire zombie slot.\n");
+        return false;
+    }
+    mOnFire[mOnFireCount++] = zombieIndex;
+    return true;
+}
+
+void cZombienceManager::ForgetOnFireZombie(int32_t zombieIndex) {
+    for (int32_t n = 0; n < mOnFireCount; ++n) {
+        if (mOnFire[n] != zombieIndex) continue;
+        mOnFire[n] = mOnFire[--mOnFireCount];
+        return;
+    }
+}
+
+bool cZombienceManager::IsOnFire(int32_t zombieIndex) const {
+    for (int32_t n = 0; n < mOnFireCount; ++n)
+        if (mOnFire[n] == zombieIndex) return true;
+    return false;
+}
