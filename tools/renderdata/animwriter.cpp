@@ -345,7 +345,55 @@ tAnimationFile SampleCharacterMove(tAnimMotion translation, int32_t translationK
     return file;
 }
 
+// The knock-down and the get-up: the pelvis drops from standing (1.0) to lying on its back (0.2),
+// tipped back a little less than a quarter turn, over the first 0.6 s of a 1.5 s move; the get-up
+// is the same the other way, after a 0.2 s pause. The squirm lies and wriggles.
+constexpr float LIE_HEIGHT = 0.2f;
+constexpr float LIE_TILT = -1.45f;
+float Smooth(float x) {
+    const float t = x < 0.0f ? 0.0f : x > 1.0f ? 1.0f : x;
+    return t * t * (3.0f - 2.0f * t);
+}
+float KnockDownFall(float time) { return Smooth(time / 0.6f); }
+float GetUpFall(float time) { return 1.0f - Smooth((time - 0.2f) / 1.0f); }
+void LyingTranslation(float fall, float* t) {
+    t[0] = 0.0f;
+    t[1] = 1.0f - (1.0f - LIE_HEIGHT) * fall;
+    t[2] = -0.3f * fall;
+}
+void LyingRotation(float fall, float wriggle, int32_t joint, float* q) {
+    if (joint == 0)
+        AxisAngleQuaternion(1.0f, 0.0f, 0.0f, LIE_TILT * fall, q);
+    else
+        AxisAngleQuaternion(0.0f, 1.0f, 0.0f, wriggle, q);
+}
+void KnockDownTranslation(float time, int32_t, float* t) { LyingTranslation(KnockDownFall(time), t); }
+void KnockDownRotation(float time, int32_t joint, float* q) { LyingRotation(KnockDownFall(time), 0.0f, joint, q); }
+void GetUpTranslation(float time, int32_t, float* t) { LyingTranslation(GetUpFall(time), t); }
+void GetUpRotation(float time, int32_t joint, float* q) { LyingRotation(GetUpFall(time), 0.0f, joint, q); }
+void SquirmTranslation(float, int32_t, float* t) { LyingTranslation(1.0f, t); }
+void SquirmRotation(float time, int32_t joint, float* q) {
+    LyingRotation(1.0f, 0.2f * std::sin(2.0f * TWO_PI * time), joint, q);
+}
+
+// The sample character over `frames` frames at 30 a second, its root and joints moved by the motions.
+tAnimationFile SampleCharacterPose(int32_t frames, tAnimMotion translation, tAnimMotion rotation) {
+    tAnimationFile file;
+    file.mSkeletonKey = SAMPLE_CHARACTER_SKELETON_KEY;
+    file.mFrameRate = 30.0f;
+    file.mNumFrames = static_cast<uint16_t>(frames);
+    file.mStoreDataOffset = true;
+    file.mTracks.push_back(SampleAnimTrack(0, ANIM_TRACK_PACKED_TRANSLATION, frames, 30.0f, 1, translation));
+    for (uint8_t joint = 0; joint < 3; ++joint)
+        file.mTracks.push_back(SampleAnimTrack(joint, ANIM_TRACK_ROTATION, frames, 30.0f, 1, rotation));
+    return file;
+}
+
 }  // namespace
+
+tAnimationFile SampleZombieKnockDown() { return SampleCharacterPose(46, KnockDownTranslation, KnockDownRotation); }
+tAnimationFile SampleZombieGetUp() { return SampleCharacterPose(46, GetUpTranslation, GetUpRotation); }
+tAnimationFile SampleZombieSquirm() { return SampleCharacterPose(31, SquirmTranslation, SquirmRotation); }
 
 tAnimationFile SampleZombieIdle() { return SampleCharacterMove(ZombieIdleTranslation, 1); }
 tAnimationFile SampleZombieWander() { return SampleCharacterMove(ZombieWanderTranslation, 1); }
@@ -405,9 +453,9 @@ tAnimBankFile SampleZombieBank() {
     const struct {
         const char* mName;
         tAnimationFile mAnimation;
-    } moves[] = {{"zombie_idle", SampleZombieIdle()},
-                 {"zombie_wander", SampleZombieWander()},
-                 {"zombie_chase", SampleZombieChase()}};
+    } moves[] = {{"zombie_idle", SampleZombieIdle()},   {"zombie_wander", SampleZombieWander()},
+                 {"zombie_chase", SampleZombieChase()}, {"zombie_hit_knocked2ground", SampleZombieKnockDown()},
+                 {"zombie_getup", SampleZombieGetUp()}, {"zombie_squirm", SampleZombieSquirm()}};
     for (const auto& move : moves) {
         tBytes bytes;
         if (MakeAnimation(move.mAnimation, &bytes)) bank.mChannels[0].push_back({move.mName, bytes});

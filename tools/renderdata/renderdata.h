@@ -479,8 +479,13 @@ bool WriteAnimBankFile(const std::string& path, const tAnimBankFile& bank);
 tAnimationFile SampleZombieIdle();
 tAnimationFile SampleZombieWander();
 tAnimationFile SampleZombieChase();
+// The knock-down to lying on the back and the get-up from it, 1.5 s each, and a lying squirm of 1 s.
+tAnimationFile SampleZombieKnockDown();
+tAnimationFile SampleZombieGetUp();
+tAnimationFile SampleZombieSquirm();
 // The zombies' bank of the sample data: "fullbody.big" holding "walk" and the zombie states' moves
-// "zombie_idle", "zombie_wander" and "zombie_chase".
+// "zombie_idle", "zombie_wander", "zombie_chase", "zombie_hit_knocked2ground", "zombie_getup" and
+// "zombie_squirm".
 extern const char* const SAMPLE_ZOMBIE_BANK_PATH;
 tAnimBankFile SampleZombieBank();
 bool MakeSampleZombieBank(tBytes* image);

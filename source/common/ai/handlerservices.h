@@ -726,9 +726,12 @@ public:
     // The parts of freeing an actor from a hold that belong to the actor, the zombie and physics.
     virtual void DropHoldState(cGameActor*, cZombieInfo*) {}
     virtual void TellMinigameFreed(cGameActor*, cZombieInfo*) {}
-    virtual int32_t SelectZombieHitReaction(const tHitInfo&) { return -1; }
+    // The combat manager's reaction animation (0 for none) for the hit and reaction index, and the
+    // heading the zombie takes for it.
+    virtual uint32_t SelectZombieHitReaction(const tHitInfo&, int32_t, float*) { return 0; }
     virtual bool ZombieHasAnimationPart(const cZombieInfo*) { return false; }
-    virtual void SetZombieMoveRequest(cZombieInfo*, int32_t, int32_t) {}
+    // The zombie takes the reaction animation as a hit's movement request, at the heading.
+    virtual void SetZombieMoveRequest(cZombieInfo*, uint32_t, float) {}
     virtual void PlaceZombieBody(cZombieInfo*) {}
     virtual void SelectDayNightTuning(cGameActor*) {}
 

@@ -5,9 +5,11 @@
 #include <cmath>
 
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/combatmanager/zombiehitreaction.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/playerconditionmanager/playerconditionmanager.h"
+#include "source/common/ai/zombiedamage.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -492,8 +494,16 @@ int32_t cAIManager::SendHitEvents(tHitInfo& hit) {
         }
         const float remaining = std::max(victimZombie->mHealth - hit.mDamage, 0.0f);
         if (hit.mReaction) {
+            // The zombie picks the reaction its situation allows, combat the animation and the heading
+            // it plays at; the event carries both to every machine.
+            const int32_t state = victimZombie->GetState();
+            const bool forced = remaining > 0.0f && (state < 22 || state > 26) && (hit.mFlags & 0x18) != 0;
+            const int32_t reaction = ChooseZombieHitReactionType(hit, forced, remaining);
+            float heading = victimZombie->GetHeading();
+            const uint32_t animation = SelectZombieHitReaction(hit, reaction, &heading);
             cZombieTakingDamageBroadcastEvent::tPacked packed;
             packed.mZombieIndex = victimZombie->mZombieIndex;
+            packed.mReactionKind = reaction & 0x7F;
             packed.mHitType = hit.mHitType;
             packed.mHitValue = hit.mHitKind;
             if (hit.mAttacker != nullptr) {
@@ -505,8 +515,8 @@ int32_t cAIManager::SendHitEvents(tHitInfo& hit) {
             }
             packed.mHitFlag = hit.mKnockDown;
             cZombieTakingDamageBroadcastEvent event;
-            event.Set(packed, propId, -1, hit.mPosition, hit.mDirection, remaining, hit.mHitHeading, hit.mStrength, -1,
-                      0.0f, 0.0f, nullptr, 255);
+            event.Set(packed, propId, static_cast<int32_t>(animation), hit.mPosition, hit.mDirection, remaining, heading,
+                      hit.mStrength, -1, 0.0f, 0.0f, nullptr, 255);
             broadcasts->Broadcast(event, HIT_EVENT_FILE, LINE_ZOMBIE_TAKING_DAMAGE);
             return 1;
         }

@@ -837,9 +837,14 @@ void LetZombieGoAt(cScene* owner, cGameActor* actor, cZombieInfo* zombie, const 
     hit.mHitType = HOLD_HIT_TYPE;
     // The direction from the zombie to the position, as the record keeps directions: a heading.
     hit.mHitHeading = std::atan2(position.x - zombie->GetPosition().x, position.z - zombie->GetPosition().z);
+    hit.mDirection = COORD3(std::sin(hit.mHitHeading), 0.0f, std::cos(hit.mHitHeading));
     hit.mImpulse = 1.0f;
-    if (services.ZombieHasAnimationPart(zombie))
-        services.SetZombieMoveRequest(zombie, 1, services.SelectZombieHitReaction(hit));
+    if (services.ZombieHasAnimationPart(zombie)) {
+        // The zombie plays the reaction at the heading combat turns it to.
+        float heading = zombie->GetHeading();
+        const uint32_t animation = services.SelectZombieHitReaction(hit, hit.mHitKind, &heading);
+        services.SetZombieMoveRequest(zombie, animation, heading);
+    }
     services.PlaceZombieBody(zombie);
     ai->OnActorFreedFromZombie(actor, zombie);
     services.SelectDayNightTuning(actor);

@@ -9,6 +9,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/combatmanager/zombiehitreaction.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
@@ -82,7 +83,11 @@ void cZombieDownStateServices::Broadcast(cScene* scene, cBroadcastEvent& event, 
     if (broadcasts != nullptr) broadcasts->Broadcast(event, file, line);
 }
 
-uint32_t cZombieDownStateServices::ChooseReactionKey(cZombieInfo*, const tHitInfo&) { return FALL_DOWN_KEYS[3]; }
+// The landing hit's type is the reaction it asks for; the combat manager turns it into the key.
+uint32_t cZombieDownStateServices::ChooseReactionKey(cZombieInfo*, const tHitInfo& hit) {
+    float heading = 0.0f;
+    return SelectZombieHitReaction(hit, hit.mHitType, &heading);
+}
 
 int32_t cZombieDownStateServices::GetDeadBodyCount(cScene* scene) {
     const cZombieManager* manager = scene != nullptr ? scene->GetZombieManager() : nullptr;
@@ -598,9 +603,8 @@ void ZombieRagdollEnter(cZombieInfo* zombie, cScene* scene, tZombieTransition*) 
         if (!ragdoll->mPoseApplied) PoseAndActivate(zombie, ragdoll);
         else ragdoll->Activate();
     }
-    if (zombie->GetPriorityCalcInfo() != nullptr)
-        zombie->GetPriorityCalcInfo()->Set(tZombiePriorityCalcInfo::RAGDOLL_POSE, zombie->GetRagdoll() != nullptr);
-    info->mRagdollPoseSource = zombie->GetRagdoll() != nullptr;
+    // The slot is not the update's ragdoll pose source: that one skips the state machine, and this
+    // state's update is what steps the slot, copies it back and sees it settle.
 }
 
 void ZombieRagdollUpdate(cZombieInfo* zombie, cScene* scene) {

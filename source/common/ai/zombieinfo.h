@@ -228,6 +228,8 @@ struct tZombieBodyPart {
     bool mLunge = false;
     cGameActor* mPreviousHolder = nullptr;
     float mHolderRelativeAngle = 0.0f;
+    // The last hit's direction against the zombie's heading, as the hit reaction choice found it.
+    float mLastHitAngle = 0.0f;
 };
 
 // An entry of a zombie's target list.
@@ -1167,6 +1169,7 @@ public:
     bool IsAnimSlotFinished() const { return mAnimSlotFinished; }
     // Bit 0 of the zombie's flag byte 45: a shot aims at its body, not at a bone.
     bool IsFlag45Bit0() const { return (mFlag45 & 0x1) != 0; }
+    bool IsFlag45Bit4() const { return (mFlag45 & 0x10) != 0; }
 
     // ---- The record ----
     // Status flags.

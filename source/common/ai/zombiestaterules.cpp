@@ -7,6 +7,7 @@
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/combatmanager/zombiehitreaction.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/physics/actorproxies.h"
@@ -239,6 +240,26 @@ int32_t cZombieStateServices::GetStateSyncClass(const cZombieInfo&, int32_t stat
 }
 
 void SetZombieStateServices(cZombieStateServices* services) { gInstalled = services; }
+
+void cZombieStateServices::StartShoveReaction(cZombieInfo& zombie) {
+    constexpr int32_t SHOVE_REACTION = 10;
+    constexpr float SHOVE_VELOCITY_SCALE = 5.0f;
+    tZombieUpdateInfo* info = zombie.GetUpdateInfo();
+    if (info == nullptr) return;
+    tHitInfo hit;
+    hit.mVictimZombie = &zombie;
+    hit.mHitKind = hit.mSecondHitKind = SHOVE_REACTION;
+    const float heading = zombie.GetHeading();
+    hit.mDirection = COORD3(std::sin(heading), 0.0f, std::cos(heading));
+    // No damage is dealt, so the strength the reaction is weighed by is the health the zombie keeps.
+    const int32_t reaction = ChooseZombieHitReactionType(hit, false, zombie.mHealth);
+    float ignored = heading;
+    const uint32_t animation = SelectZombieHitReaction(hit, reaction, &ignored);
+    zombie.SetMoveRequest(true, animation, heading, false);
+    info->mVelocityScale = SHOVE_VELOCITY_SCALE;
+    info->mFlagByte2 |= tZombieUpdateInfo::FLAG2_SQUIRM_REQUEST;
+    // The body's push towards a chased target is the body step's; it has no such input yet.
+}
 
 cZombieStateServices& GetZombieStateServices() {
     static cZombieStateServices sDefault;

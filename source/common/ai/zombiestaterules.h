@@ -65,8 +65,8 @@ public:
     // The zombie network state: following the owner's snapshot and the state's sync class.
     virtual bool FollowRemoteState(cZombieInfo& zombie, cScene* scene, int32_t* state);
     virtual int32_t GetStateSyncClass(const cZombieInfo& zombie, int32_t state);
-    // The zombie queries: the trip reaction.
-    virtual void StartShoveReaction(cZombieInfo&) {}
+    // The trip reaction: a blow without damage whose reaction the zombie and combat choose.
+    virtual void StartShoveReaction(cZombieInfo& zombie);
     // The zombie events manager: special animation sets, the gas spacing and attack cool-down, the
     // time stamps of gas chases and ledges.
     virtual bool IsSpecialAnimSetOfKind(const cZombieInfo& zombie, int32_t kind);

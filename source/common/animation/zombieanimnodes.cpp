@@ -9,12 +9,22 @@ namespace {
 // The shambler's footfalls: one a half cycle of the walk and the chase.
 constexpr uint32_t FOOTFALL = HashName("zombie_footfall");
 constexpr tZombieAnimEvent WALK_EVENTS[] = {{FOOTFALL, 0.1f, 0.2f}, {FOOTFALL, 0.6f, 0.7f}};
+// The knock-down lies on its back from 0.7 s to its end, the squirm throughout: the mark by which a
+// zombie's reaction kind reads "lying on the back" and its get-up is chosen.
+constexpr uint32_t LYING_ON_BACK = 0xBBF5984A;
+constexpr tZombieAnimEvent KNOCK_DOWN_EVENTS[] = {{LYING_ON_BACK, 0.7f, 1.5f}};
+constexpr tZombieAnimEvent SQUIRM_EVENTS[] = {{LYING_ON_BACK, 0.0f, 1.0f}};
 
 constexpr tZombieNodeAnimation ZOMBIE_ANIMATIONS[] = {
     {ZOMBIE_KEY_IDLE, "zombie_idle", 0, true, nullptr, 0},
     {ZOMBIE_KEY_WANDER, "zombie_wander", 0, true, WALK_EVENTS, 2},
     {ZOMBIE_KEY_CHASE, "zombie_chase", 0, true, WALK_EVENTS, 2},
     {ZOMBIE_KEY_REACH_IDLE, "zombie_idle", 0, true, nullptr, 0},
+    {ZOMBIE_KEY_KNOCKED_TO_GROUND, "zombie_hit_knocked2ground", 0, false, KNOCK_DOWN_EVENTS, 1},
+    {ZOMBIE_KEY_GETUP_FROM_BACK, "zombie_getup", 0, false, nullptr, 0},
+    {ZOMBIE_KEY_GETUP_FROM_BACK_ALTERNATE, "zombie_getup", 0, false, nullptr, 0},
+    {ZOMBIE_KEY_GETUP, "zombie_getup", 0, false, nullptr, 0},
+    {ZOMBIE_KEY_SQUIRM_ON_BACK, "zombie_squirm", 0, false, SQUIRM_EVENTS, 1},
 };
 constexpr int32_t NUM_ZOMBIE_ANIMATIONS = sizeof(ZOMBIE_ANIMATIONS) / sizeof(ZOMBIE_ANIMATIONS[0]);
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "library/renderlib/common/animdecompressionbuffer.h"
+#include "library/systemlib/common/hash.h"
 
 class cAnimBankManager;
 
@@ -18,9 +19,9 @@ struct tZombieAnimEvent {
 };
 
 struct tZombieNodeAnimation {
-    uint32_t mKey = 0;       // what the zombie asks for
+    uint32_t mKey = 0;                // what the zombie asks for
     const char* mBankName = nullptr;  // the animation's name in the zombie bank
-    int32_t mChannel = 0;    // the bank channel it is in
+    int32_t mChannel = 0;             // the bank channel it is in
     bool mLooping = false;
     const tZombieAnimEvent* mEvents = nullptr;
     int32_t mEventCount = 0;
@@ -49,3 +50,10 @@ constexpr uint32_t ZOMBIE_KEY_IDLE = 0x1b13e121;
 constexpr uint32_t ZOMBIE_KEY_WANDER = 0x20c9ed62;
 constexpr uint32_t ZOMBIE_KEY_CHASE = 0x704d3f8f;
 constexpr uint32_t ZOMBIE_KEY_REACH_IDLE = 0x00895323;
+// The knock-down reaction (the hit reaction choice's "zombie_hit_knocked2ground"), the get-ups from
+// lying on the back (ordinary and alternate bodies) and from elsewhere, and the squirm on the back.
+constexpr uint32_t ZOMBIE_KEY_KNOCKED_TO_GROUND = HashName("zombie_hit_knocked2ground");
+constexpr uint32_t ZOMBIE_KEY_GETUP_FROM_BACK = 0xA4F344B0;
+constexpr uint32_t ZOMBIE_KEY_GETUP_FROM_BACK_ALTERNATE = 0xD4F02669;
+constexpr uint32_t ZOMBIE_KEY_GETUP = 0xCADD026D;
+constexpr uint32_t ZOMBIE_KEY_SQUIRM_ON_BACK = 0xD2533DA2;

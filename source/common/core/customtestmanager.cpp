@@ -21,8 +21,10 @@
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/environmentmanager/smallrecords.h"
 #include "source/common/ai/hitinfo.h"
+#include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/npcai/npcai.h"
+#include "source/common/ai/playerai/playerai.h"
 #include "source/common/ai/zombieeventsmanager/zombieeventsmanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
@@ -793,6 +795,45 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
         player->GetController().Warp(position, player->GetHeading());
         return true;
     }
+    if (Is(command, "playerstick") && count >= 5) {
+        // The player's move stick held at a deflection (right, forward, magnitude; 0 releases it).
+        int32_t index;
+        float right = 0.0f, forward = 0.0f, magnitude = 0.0f;
+        cPlayerActor* player = ParseInt(words[1], &index) ? FindPlayer(index) : nullptr;
+        cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
+        cPlayerInterface* input = scene ? scene->GetPlayerInterface() : nullptr;
+        if (!player || !input || !ParseFloat(words[2], &right) || !ParseFloat(words[3], &forward) ||
+            !ParseFloat(words[4], &magnitude)) {
+            SendError("bad arguments");
+            return true;
+        }
+        // A run with no pad signed in has no controller slot for the player: the held stick signs in
+        // as the first pad would.
+        if (cPlayerInterface::SlotOf(player) < 0) player->mControllerIndex = 0;
+        input->SetScriptedMoveStick(cPlayerInterface::SlotOf(player), right, forward, magnitude);
+        dbLog("[PlayerAI] Player %d move stick held at %.2f %.2f (%.2f) in slot %d\n", index, right, forward, magnitude,
+              cPlayerInterface::SlotOf(player));
+        return true;
+    }
+    if (Is(command, "getplayercommand") && count >= 2) {
+        int32_t index;
+        cPlayerActor* player = ParseInt(words[1], &index) ? FindPlayer(index) : nullptr;
+        cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
+        cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+        cPlayerAI* playerAI = ai ? static_cast<cPlayerAI*>(ai->GetMember(AI_MEMBER_PLAYER_AI)) : nullptr;
+        const tActorCommand* last = playerAI && player ? playerAI->GetCommand(player->GetPlayerIndex()) : nullptr;
+        if (!last) {
+            SendError("player not found");
+            return true;
+        }
+        const float direction = std::atan2(last->mRun.mDirection.x, last->mRun.mDirection.z);
+        dbLog("[PlayerAI] Player %d command: logic %d, goal %s, row %d; walk heading %.4f, direction %.4f, speed "
+              "%.2f; actor heading %.4f at %.3f %.3f %.3f\n",
+              index, last->mLogicId, GetGoalDebugName(last->mType), playerAI->GetOnFootLogic()->GetLastRow(*player),
+              last->mRun.mHeading, direction, last->mRun.mSpeed, player->GetHeading(), player->GetPosition().x,
+              player->GetPosition().y, player->GetPosition().z);
+        return true;
+    }
     if (Is(command, "kill-local-player")) {
         cPlayerActor* player = FindPlayer(0);
         if (!player) SendError("player not found");
@@ -973,8 +1014,14 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         }
         Send("coopjoined");
     } else if (Is(command, "knockdownzombie") && count >= 2) {
-        // A knock-down blow from in front of an updating zombie, handed to the AI manager's hit path.
+        // A knock-down blow from in front of an updating zombie, handed to the AI manager's hit path; a
+        // third word gives the blow's damage (none by default).
         int32_t index;
+        float damage = 0.0f;
+        if (count >= 3 && (!ParseFloat(words[2], &damage) || !std::isfinite(damage) || damage < 0.0f)) {
+            SendError("bad arguments");
+            return;
+        }
         cScene* scene = GameScene();
         cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
         const cZombieManager* zombies = GameSceneZombies();
@@ -988,9 +1035,13 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         tHitInfo hit(zombie->GetPosition() + ahead, ahead * -1.0f, nullptr, tHitInfo::NO_ZOMBIE, nullptr,
                      tHitInfo::HIT_TYPE_KNOCKBACK, 1.0f);
         hit.mVictimZombie = zombie;
+        // The reaction that knocks a zombie to the ground, whether it survives or not.
+        constexpr int32_t KNOCKED_TO_GROUND = 6;
+        hit.mHitKind = hit.mSecondHitKind = KNOCKED_TO_GROUND;
         hit.mKnockDown = true;
         hit.mForced = true;
         hit.mImpactPosition = zombie->GetPosition();
+        hit.mDamage = damage;
         char result[16], state[16];
         std::snprintf(result, sizeof(result), "%d", ai->ProcessHit(hit));
         std::snprintf(state, sizeof(state), "%d", zombie->GetDesiredState());

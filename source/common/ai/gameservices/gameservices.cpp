@@ -37,6 +37,7 @@
 #include "source/common/ai/gameservices/weaponattackworld.h"
 #include "source/common/ai/gameservices/worldcollisionservices.h"
 #include "source/common/ai/gameservices/zombielureservices.h"
+#include "source/common/ai/gameservices/zombiehitreactionservices.h"
 #include "source/common/ai/gameservices/zombiemeter.h"
 #include "source/common/ai/gameservices/zombieragdollservices.h"
 #include "source/common/ai/gameservices/zombietankservices.h"
@@ -92,6 +93,8 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallWeaponAttackWorld();
         // The zombie ragdoll slots' world.
         InstallZombieRagdollServices(scene);
+        // The hit reaction choice's bikes and trains.
+        InstallZombieHitReactionServices();
     }
     mWorldCollision = new (MAP_AI, 0, MEM_PERM) cGameWorldCollisionServices(scene);
     if (cWorldPhysics* world = scene.GetWorldPhysics())
@@ -141,6 +144,7 @@ cGameServices::~cGameServices() {
     delete mWorldCollision;
     mWorldCollision = nullptr;
     if (--gInstalled == 0) {
+        RemoveZombieHitReactionServices();
         RemoveZombieRagdollServices();
         RemoveChooserServices();
         RemoveWeaponAttackWorld();

@@ -113,6 +113,10 @@ public:
     void PlaceZombieBody(cZombieInfo* zombie) override;
     // The hit's reaction animation becomes the zombie's pending move request.
     void SetZombieHitMoveRequest(cZombieInfo* zombie, int32_t animation, float heading, bool restart) override;
+    // The combat manager's reaction choice; the zombie's animation record is its animation part.
+    uint32_t SelectZombieHitReaction(const tHitInfo& hit, int32_t reaction, float* heading) override;
+    bool ZombieHasAnimationPart(const cZombieInfo* zombie) override;
+    void SetZombieMoveRequest(cZombieInfo* zombie, uint32_t animation, float heading) override;
     void AcquireZombieForUse(cZombieInfo* zombie, int32_t mode) override;
     void DestroyZombieNow(cZombieInfo* zombie) override;
     int32_t GetPoolOfZombie(int32_t index) override;

@@ -1,6 +1,7 @@
 // The game's answers of the handler services that the zombie, session, damage, grapple, riding and
 // creation events need of props, items, vehicles, effects and the zombie manager.
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/combatmanager/zombiehitreaction.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/effectspawner/effectspawner.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
@@ -153,6 +154,18 @@ void cGameHandlerServices::PlaceZombieBody(cZombieInfo* zombie) {
 void cGameHandlerServices::SetZombieHitMoveRequest(cZombieInfo* zombie, int32_t animation, float heading,
                                                    bool restart) {
     if (zombie != nullptr) zombie->SetMoveRequest(true, static_cast<uint32_t>(animation), heading, restart);
+}
+
+uint32_t cGameHandlerServices::SelectZombieHitReaction(const tHitInfo& hit, int32_t reaction, float* heading) {
+    return ::SelectZombieHitReaction(hit, reaction, heading);
+}
+
+bool cGameHandlerServices::ZombieHasAnimationPart(const cZombieInfo* zombie) {
+    return zombie != nullptr && zombie->GetAnimInfo() != nullptr;
+}
+
+void cGameHandlerServices::SetZombieMoveRequest(cZombieInfo* zombie, uint32_t animation, float heading) {
+    if (zombie != nullptr) zombie->SetMoveRequest(true, animation, heading, false);
 }
 
 void cGameHandlerServices::AddZombieAttraction(cGameActor* actor, float radius, float maximum, float flag) {

@@ -171,7 +171,8 @@ void cPlayerInterface::Update(float dt) {
     for (int32_t player = 0; player < 4; ++player) {
         cGameActor* actor = mScene->GetPlayer(player);
         const int32_t slot = SlotOf(actor);
-        if (slot < 0 || !cController::IsDeviceActive(slot)) continue;
+        // A stick the test interpreter holds stands for a pad in the slot.
+        if (slot < 0 || (!cController::IsDeviceActive(slot) && !mScriptedMove[slot].mOn)) continue;
         const cHumanStatusInfo& status = actor->GetStatusInfo();
         if (status.mInputSuspended || status.mInputSuspendTimer > 0.0f) {
             UpdateMoveStick(slot, dt, true);
@@ -264,6 +265,11 @@ void cPlayerInterface::UpdateStick(tStick& stick, int32_t slot, float dt, bool s
     float x = cController::GetAnalog(tuning.mX, slot, nullptr);
     float y = -cController::GetAnalog(tuning.mY, slot, nullptr);
     float m = cController::GetAnalog(tuning.mMagnitude, slot, nullptr);
+    if (!look && IsValidSlot(slot) && mScriptedMove[slot].mOn) {
+        x = mScriptedMove[slot].mRight;
+        y = mScriptedMove[slot].mForward;
+        m = mScriptedMove[slot].mMagnitude;
+    }
     if (m < tuning.mDeadZone || suppress) x = y = m = 0.0f;
     const float dx = x - stick.mPrevious[0];
     const float dy = y - stick.mPrevious[1];
@@ -633,6 +639,11 @@ void cPlayerInterface::SetTargetA(int32_t slot, const float direction[3], float 
     if (!IsValidSlot(slot) || direction == nullptr) return;
     for (int32_t i = 0; i < 3; ++i) mSlots[slot].mMove.mLatched[i] = direction[i];
     mSlots[slot].mMove.mLatchedWeight = weight;
+}
+
+void cPlayerInterface::SetScriptedMoveStick(int32_t slot, float right, float forward, float magnitude) {
+    if (!IsValidSlot(slot)) return;
+    mScriptedMove[slot] = tScriptedStick{magnitude > 0.0f, right, forward, magnitude};
 }
 
 void cPlayerInterface::SetTargetB(int32_t slot, const float direction[3], float weight) {

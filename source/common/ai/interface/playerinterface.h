@@ -153,4 +153,16 @@ private:
     uint32_t mUpdateCount = 0;
     tSlot mSlots[NUM_PLAYER_SLOTS];
     float mChargeTimes[NUM_PLAYER_SLOTS][2] = {};
+    // A move stick the test interpreter holds in place of the pad's, read as the pad's would be.
+    struct tScriptedStick {
+        bool mOn = false;
+        float mRight = 0.0f;
+        float mForward = 0.0f;
+        float mMagnitude = 0.0f;
+    };
+    tScriptedStick mScriptedMove[NUM_PLAYER_SLOTS];
+
+public:
+    // The slot's move stick reads these deflections until released (magnitude 0 or below releases).
+    void SetScriptedMoveStick(int32_t slot, float right, float forward, float magnitude);
 };

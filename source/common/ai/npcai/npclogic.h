@@ -57,6 +57,9 @@ struct tActorCommand {
     int32_t mLogicId = 0;
     int32_t mType = GOAL_NONE;
     int32_t mUpperBodyType = GOAL_NONE;
+    // The player's on-foot logic's last word: whether the facial and zombie-near reactions let the
+    // command's animation through (1) or hold it (0). Every other writer leaves it at 1.
+    uint8_t mPermission = 1;
 #define GM_COMMAND_BLOCK(kind, goalClass, id) goalClass::tParams m##kind;
     GM_GOAL_KINDS(GM_COMMAND_BLOCK)
 #undef GM_COMMAND_BLOCK

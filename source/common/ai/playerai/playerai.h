@@ -12,6 +12,7 @@
 #include "source/common/ai/npcai/npclogic.h"
 #include "source/common/ai/placeholdermanager.h"
 #include "source/common/ai/playerai/playeractions.h"
+#include "source/common/ai/playerai/playeraionfootlogic.h"
 #include "source/common/ai/playerai/playerlogics.h"
 
 class cGameActor;

@@ -138,26 +138,3 @@ GM_PLAYER_STAND_IN_LOGIC(cPlayerAIPushableLogic)
 GM_PLAYER_STAND_IN_LOGIC(cPlayerAIAutomatedPlayer)
 GM_PLAYER_STAND_IN_LOGIC(cPlayerAIAutomatedGameShowPlayer)
 #undef GM_PLAYER_STAND_IN_LOGIC
-
-// The on-foot logic (the player's own movement and actions) answers here once built. Until then it
-// takes every frame no other logic wants, writing no goal, and its pre-step only counts.
-class cPlayerAIOnFootLogic : public cPlayerAIStandInLogic {
-public:
-    cPlayerAIOnFootLogic(cScene* scene, int32_t id) : cPlayerAIStandInLogic(scene, id) {}
-    // Records the interaction action and the skill-move choice in the status info.
-    void PreStep(cGameActor* actor) {
-        (void)actor;
-        ++mPreStepCount;
-    }
-    int32_t GetPreStepCount() const { return mPreStepCount; }
-
-protected:
-    bool Step(cGameActor* actor, tActorCommand* command) override {
-        (void)actor;
-        (void)command;
-        return true;
-    }
-
-private:
-    int32_t mPreStepCount = 0;
-};

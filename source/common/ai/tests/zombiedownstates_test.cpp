@@ -444,9 +444,11 @@ TEST_F(ZombieDownStates, ARagdollSettlesIntoTheDeadStateOfItsKind) {
         cZombieRagdoll* ragdoll = zombie.GetRagdoll();
         ASSERT_NE(ragdoll, nullptr);
         EXPECT_EQ(ragdoll->mState, cZombieRagdoll::STATE_ACTIVE);
-        // Settled: released and the kind's dead state follows in the same frame.
+        // Settled: released and the kind's dead state follows in the same frame, through the whole
+        // zombie update the game runs (a ragdolled zombie is not one that skips its states).
         ragdoll->mState = cZombieRagdoll::STATE_FREE;
-        Frame(zombie);
+        ASSERT_TRUE(zombie.GetUpdating());
+        zombie.UpdateBehaviour(&mWorld.Scene(), 1.0f / 30.0f);
         EXPECT_EQ(zombie.GetRagdoll(), nullptr);
         EXPECT_EQ(zombie.GetState(), c.mDead) << c.mBodyType;
         EXPECT_TRUE(zombie.IsDead());

@@ -9,6 +9,8 @@
 
 #include "library/physicslib/common/physicslib.h"
 #include "library/physicslib/common/ragdollphysicsobject.h"
+#include "library/renderlib/common/animationposebuffer.h"
+#include "library/renderlib/common/model.h"
 #include "platform/physics/physics.h"
 #include "source/common/ai/physics/physicsobjectfactory.h"
 #include "source/common/ai/physics/ragdollfactory.h"
@@ -151,6 +153,73 @@ TEST_F(ZombieRagdollOnTheKit, TheNearestBoneIsABodyBoneFromTwoUp) {
         EXPECT_GE(found, 2) << bone;
         EXPECT_TRUE(found == cZombieRagdoll::NO_NEAREST_BONE || mSlot->IsBodyBone(found)) << found;
     }
+}
+
+// A model with more bones than the ragdoll maps (two past the 32, on the head): the pose it starts
+// from gives the ragdoll no more than its 32, and copied back the bones past them hang in their bind
+// pose from their parents.
+TEST_F(ZombieRagdollOnTheKit, BonesPastTheMappedOnesTakeTheBindPoseUnderTheirParents) {
+    const physics::cSkeleton& anim = *mRagdoll->mAnimSkeleton;
+    constexpr int32_t EXTRA = 2;
+    constexpr int32_t HEAD = 6;
+    const int32_t mapped = anim.GetNumBones();
+    ASSERT_EQ(mapped, cZombieRagdoll::MAX_MAPPED_BONES);
+    std::vector<tModelNode> nodes(static_cast<size_t>(mapped + EXTRA));
+    for (int32_t b = 0; b < mapped + EXTRA; ++b) {
+        tModelNode& node = nodes[static_cast<size_t>(b)];
+        node.mScale = COORD3(1.0f, 1.0f, 1.0f);
+        if (b < mapped) {
+            const physics::tQsTransform& t = anim.mReferencePose[b];
+            node.mParent = anim.mParentIndices[b];
+            node.mBindRotation = QUAT(t.rotation.x, t.rotation.y, t.rotation.z, t.rotation.w);
+            node.mBindTranslation = COORD3(t.translation.x, t.translation.y, t.translation.z);
+        } else {
+            node.mParent = HEAD;
+            node.mBindTranslation = COORD3(0.1f * static_cast<float>(b - mapped + 1), 0.2f, 0.0f);
+        }
+    }
+    cModel model(0, mapped + EXTRA);
+    model.SetNodes(nodes.data(), mapped + EXTRA);
+    cAnimationPoseBuffer pose;
+    ASSERT_TRUE(pose.AllocateMatrices(mapped + EXTRA));
+    pose.Rebind(&model);
+    ASSERT_EQ(pose.GetNumBones(), mapped + EXTRA);
+    // The standing bind pose in world space.
+    MATRIX44* world = pose.GetMatrices();
+    for (int32_t b = 0; b < mapped + EXTRA; ++b) {
+        const tModelNode& node = nodes[static_cast<size_t>(b)];
+        const MATRIX44 local = MATRIX44::FromQuatTranslation(node.mBindRotation, node.mBindTranslation);
+        if (node.mParent >= 0)
+            MATRIX44::Multiply(world[node.mParent], local, world[b]);
+        else
+            world[b] = local;
+    }
+    mZombie.mPoseBuffer = &pose;
+    mZombie.StorePosition(COORD3(0.0f, 0.0f, 0.0f));
+    mSlot->Begin(&mZombie, 2.0f);
+    mSlot->DriveFromPose(1.0f / 60.0f, MATRIX44::MakeTranslation(COORD3(0.0f, 0.0f, 0.0f)));
+    mSlot->Activate();
+    ASSERT_EQ(mSlot->mState, cZombieRagdoll::STATE_ACTIVE);
+    const int32_t limit = static_cast<int32_t>(cZombieRagdoll::ACTIVE_TIME * 60.0f) + 1;
+    for (int32_t frame = 0; frame < limit && mSlot->mState == cZombieRagdoll::STATE_ACTIVE; ++frame) {
+        gLibPhysics->Update(1.0f / 60.0f);
+        mSlot->Update(1.0f / 60.0f);
+        mSlot->CopyToPose(nullptr);
+    }
+    mZombie.mPoseBuffer = nullptr;
+    for (int32_t b = mapped; b < mapped + EXTRA; ++b) {
+        const tModelNode& node = nodes[static_cast<size_t>(b)];
+        MATRIX44 expected;
+        MATRIX44::Multiply(world[HEAD], MATRIX44::FromQuatTranslation(node.mBindRotation, node.mBindTranslation),
+                           expected);
+        const COORD3 at = world[b].GetTranslation();
+        const COORD3 want = expected.GetTranslation();
+        EXPECT_NEAR(at.x, want.x, 1e-4f) << b;
+        EXPECT_NEAR(at.y, want.y, 1e-4f) << b;
+        EXPECT_NEAR(at.z, want.z, 1e-4f) << b;
+    }
+    // The head itself lies with its body: its copy is the ragdoll's, not the standing pose.
+    EXPECT_LT(world[HEAD].GetTranslation().y, 0.5f);
 }
 
 }  // namespace

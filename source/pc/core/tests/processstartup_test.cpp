@@ -1427,9 +1427,12 @@ bool SendUntilLogged(const tRun& run, const std::string& command, const std::str
 }
 
 // A knock-down blow built by the test interpreter for one sample zombie goes through the AI manager's
-// hit path and the zombie enters its taking-damage state from its core cycle.
+// hit path and the zombie enters its taking-damage state from its core cycle, playing the knock-down
+// the combat manager chose; lying on its back it gets up (squirming first when the player is near) and
+// goes back to its core cycle. A knock-down that kills falls from its damage state as a ragdoll, which
+// settles on the sample floor and leaves the body in its dead state.
 TEST_F(ProcessTest, AKnockDownBlowThroughTheInterpreterPutsASampleZombieInItsDamageState) {
-    cHarnessRun run(*this, 900);
+    cHarnessRun run(*this, 3000);
     bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
     ok = ok && run.Send("connect\n");
     tHarnessZombie zombie;
@@ -1439,10 +1442,58 @@ TEST_F(ProcessTest, AKnockDownBlowThroughTheInterpreterPutsASampleZombieInItsDam
         if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     const bool hit = found && SendUntilLogged(run, "knockdownzombie 0\n", "takes damage: reaction");
+    // The full states the zombie passes through, each once in a row.
+    std::vector<int32_t> states;
+    auto seen = [&states](int32_t state) { return std::find(states.begin(), states.end(), state) != states.end(); };
+    auto standing = [&states]() {
+        return !states.empty() && (states.back() == 0 || states.back() == 1 || states.back() == 12);
+    };
+    for (int32_t asks = 0; hit && asks < 400 && !(seen(10) && standing()); ++asks) {
+        tHarnessZombie now;
+        if (AskZombie(run, 0, &now) && (states.empty() || states.back() != now.mFullState))
+            states.push_back(now.mFullState);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::string sequence;
+    for (int32_t state : states) sequence += std::to_string(state) + " ";
+    // The killing blow on another zombie: taking damage (5), the ragdoll (2), then dead (6).
+    std::vector<int32_t> deathStates;
+    auto noteDeath = [&run, &deathStates]() {
+        tHarnessZombie now;
+        if (!AskZombie(run, 1, &now)) return;
+        if (deathStates.empty() || deathStates.back() != now.mFullState) deathStates.push_back(now.mFullState);
+    };
+    auto deathSeen = [&deathStates](int32_t state) {
+        return std::find(deathStates.begin(), deathStates.end(), state) != deathStates.end();
+    };
+    const bool killed = hit && SendUntil(run, "knockdownzombie 1 1000\n", [&]() {
+                            noteDeath();
+                            return deathSeen(5) || deathSeen(2) || deathSeen(6);
+                        });
+    for (int32_t asks = 0; killed && asks < 600 && !(deathSeen(2) && deathStates.back() == 6); ++asks) {
+        noteDeath();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::string deathSequence;
+    for (int32_t state : deathStates) deathSequence += std::to_string(state) + " ";
+    char knockDown[64];
+    std::snprintf(knockDown, sizeof(knockDown), "takes damage: reaction %08x",
+                  HashName("zombie_hit_knocked2ground"));
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(found) << output;
-    EXPECT_TRUE(hit) << output;
+    ASSERT_TRUE(hit) << output;
+    EXPECT_NE(output.find(knockDown), std::string::npos) << output;
+    // Taking damage (5), then getting up (10), then idle, chasing or wandering.
+    const auto damage = std::find(states.begin(), states.end(), 5);
+    EXPECT_TRUE(damage != states.end() || (!states.empty() && (states.front() == 10 || states.front() == 13)))
+        << sequence;
+    EXPECT_TRUE(seen(10)) << sequence;
+    EXPECT_TRUE(standing()) << sequence;
+    ASSERT_TRUE(killed) << output;
+    EXPECT_TRUE(deathSeen(2)) << deathSequence;
+    EXPECT_EQ(deathStates.front(), 5) << deathSequence;
+    EXPECT_EQ(deathStates.back(), 6) << deathSequence;
 }
 
 // The local player throws a prop at the updating zombies: the throw goes out as a throw's release
@@ -2302,6 +2353,54 @@ TEST_F(ProcessTest, SampleZombiesSetOnFireFrozenOrElectrifiedBurnOutFreezeSolidO
 }
 
 }  // namespace
+
+// The local player's frame belongs to the on-foot logic: with nothing pressed it stands (the chain's
+// last row); with the move stick held to the right through the interpreter ("playerstick") it walks
+// (row 32), the command heading where the stick points and its direction never more than one frame's
+// turn limit (dt x 9.948377 at most) away from the actor's heading, or the stick's own when it turns on
+// the spot; the actor then turns to face where it walks.
+TEST_F(ProcessTest, TheOnFootLogicWalksTheLocalPlayerWithinTheTurnLimit) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    const std::string standing = "[PlayerAI] Player 0 command: logic 7, goal idle, row 34;";
+    ok = ok && SendUntilLogged(run, "getplayercommand 0\n", standing);
+    ok = ok && run.Send("playerstick 0 1 0 1\n");
+    const std::string walking = "[PlayerAI] Player 0 command: logic 7, goal run, row 32;";
+    ok = ok && SendUntilLogged(run, "getplayercommand 0\n", walking);
+    const std::string log = run.Log();
+    const size_t first = log.find(standing);
+    const size_t at = log.find(walking);
+    float walkHeading = 0.0f, direction = 0.0f, speed = 0.0f, actorHeading = 0.0f, standingHeading = 0.0f;
+    const char* format = " walk heading %f, direction %f, speed %f; actor heading %f";
+    float unused[3] = {};
+    const bool parsed =
+        first != std::string::npos && at != std::string::npos &&
+        std::sscanf(log.c_str() + first + standing.size(), format, &unused[0], &unused[1], &unused[2],
+                    &standingHeading) == 4 &&
+        std::sscanf(log.c_str() + at + walking.size(), format, &walkHeading, &direction, &speed, &actorHeading) == 4;
+    auto wrap = [](float a) { return std::remainder(a, 6.2831853f); };
+    // Later frames: the actor comes round to the walk heading.
+    bool turned = false;
+    for (int32_t asks = 0; ok && parsed && !turned && asks < 30; ++asks) {
+        ok = run.Send("getplayercommand 0\n");
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        const size_t last = run.Log().rfind("; actor heading ");
+        float now = 0.0f;
+        if (last != std::string::npos && std::sscanf(run.Log().c_str() + last, "; actor heading %f", &now) == 1)
+            turned = std::fabs(wrap(now - walkHeading)) < 0.05f;
+    }
+    ok = ok && run.Send("playerstick 0 0 0 0\n");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    EXPECT_TRUE(ok && parsed) << output;
+    EXPECT_GT(speed, 0.25f) << output;
+    EXPECT_GT(std::fabs(wrap(walkHeading - standingHeading)), 0.5f) << "the stick points away from the facing" << output;
+    const float step = 9.948377f / 30.0f;
+    const bool limited = std::fabs(wrap(direction - actorHeading)) <= step + 0.05f;
+    const bool onTheSpot = std::fabs(wrap(direction - walkHeading)) < 1e-3f;
+    EXPECT_TRUE(limited || onTheSpot) << output;
+    EXPECT_TRUE(turned) << output;
+}
 
 // ---- The players' inventories in the running sample level ----
 

@@ -23,6 +23,7 @@ void tActorCommand::Reset() {
     mLogicId = 0;
     mType = GOAL_NONE;
     mUpperBodyType = GOAL_NONE;
+    mPermission = 1;
 #define GM_COMMAND_RESET(kind, goalClass, id) \
     if (!IsGoalBlockKept(id)) m##kind = goalClass::tParams{};
     GM_GOAL_KINDS(GM_COMMAND_RESET)

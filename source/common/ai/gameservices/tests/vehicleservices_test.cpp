@@ -3,6 +3,7 @@
 // took; the prop under a wheel is found in the physics world, the car's own body is not.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,13 +11,16 @@
 #include "library/physicslib/common/physicslib.h"
 #include "platform/physics/physics.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/combatmanager/zombiehitreaction.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/environmentmanager/vehicledrivetrain.h"
+#include "source/common/ai/hitinfo.h"
 #include "source/common/ai/physics/worldphysics.h"
+#include "source/common/ai/tests/lonezombie.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -149,6 +153,60 @@ TEST_F(VehicleServicesTest, AScriptedThrottleDrivesTheCarAndItsSpeedIsMeasuredOv
     // The props go while their models are still here.
     for (cDynamicProp* each : mProps) Environment()->DestroyPropByPointer(each);
     mProps.clear();
+}
+
+// A zombie struck from a vehicle: the game's hit reaction answers read the bike's speed and heading
+// from the prop that struck, else from the vehicle the attacker rides, and a train's heading from its
+// owner prop; so a fast bike plays a fast reaction and a parked one a slow one.
+TEST_F(VehicleServicesTest, AZombieStruckFromAVehicleReactsToItsSpeedAndHeading) {
+    cTransModel instance;
+    std::unique_ptr<cVehicleItem> bike = testsupport::MakeItem<cVehicleItem>("Bike");
+    bike->mNumberOfWheels = 2;
+    bike->mNumberOfWheelsPerAxle = 1;
+    cDynamicProp* prop = Make(*bike, COORD3(0.0f, 0.0f, 0.0f), instance);
+    ASSERT_NE(prop, nullptr);
+    cVehicle* vehicle = prop->GetExtension() != nullptr ? prop->GetExtension()->AsVehicle() : nullptr;
+    ASSERT_NE(vehicle, nullptr);
+    // Heading a quarter turn (facing +x), at 100 km/h; the prop itself faces half a turn.
+    const float half = 0.70710678f;
+    vehicle->mRotation = QUAT(0.0f, half, 0.0f, half);
+    vehicle->mLinearVelocity = COORD3(100.0f / 3.6f, 0.0f, 0.0f);
+    prop->mTransform->mRotation = QUAT(0.0f, 1.0f, 0.0f, 0.0f);
+
+    testsupport::cLoneZombie zombie(nullptr, 0, 0);
+    tZombieBodyPart part;
+    zombie.mBodyPart = &part;
+    // The blow travels the way the bike goes.
+    tHitInfo hit(COORD3(0.0f, 0.0f, 0.0f), COORD3(1.0f, 0.0f, 0.0f), nullptr, tHitInfo::NO_ZOMBIE, prop, 0, 1.0f);
+    hit.mVictimZombie = &zombie;
+    cZombieHitReactionServices& services = GetZombieHitReactionServices();
+    float speed = 0.0f;
+    float heading = 0.0f;
+    ASSERT_TRUE(services.GetHitVehicle(hit, &speed, &heading));
+    EXPECT_NEAR(speed, 100.0f, 0.01f);
+    EXPECT_NEAR(heading, 1.5707963f, 1e-4f);
+    ASSERT_TRUE(services.GetHitTrainHeading(hit, &heading));
+    EXPECT_NEAR(std::fabs(heading), 3.1415927f, 1e-4f);
+    constexpr int32_t BIKE_REACTION = 41;
+    float zombieHeading = 0.0f;
+    EXPECT_EQ(SelectZombieHitReaction(hit, BIKE_REACTION, &zombieHeading), ZombieHitAnimKey(eZombieHitAnim::BIKE_FAST_0));
+
+    // Struck by the rider, not by the bike: the ridden bike answers; parked, it plays a slow reaction.
+    cGameActor* rider = mWorld->Scene().GetPlayer(0);
+    ASSERT_NE(rider, nullptr);
+    vehicle->PlaceActorInSeat(rider, 0);
+    vehicle->mLinearVelocity = COORD3(0.0f, 0.0f, 0.0f);
+    hit.mSourceObject = nullptr;
+    hit.mAttacker = rider;
+    ASSERT_TRUE(services.GetHitVehicle(hit, &speed, &heading));
+    EXPECT_EQ(speed, 0.0f);
+    EXPECT_FALSE(services.GetHitTrainHeading(hit, &heading)) << "a train reaction needs the struck-by prop";
+    const uint32_t slow = SelectZombieHitReaction(hit, BIKE_REACTION, &zombieHeading);
+    EXPECT_TRUE(slow == ZombieHitAnimKey(eZombieHitAnim::BIKE_SLOW_45) ||
+                slow == ZombieHitAnimKey(eZombieHitAnim::BIKE_SLOW_MINUS_45));
+    vehicle->RemovePassenger(rider, true);
+    hit.mAttacker = nullptr;
+    EXPECT_FALSE(services.GetHitVehicle(hit, &speed, &heading));
 }
 
 }  // namespace

@@ -172,7 +172,9 @@ void cZombieGrapple::PushAwayExtraGrapplers() {
         hit.mSecondHitKind = PUSH_REACTION;
         if (ai != nullptr) {
             cHandlerServices& services = ai->GetHandlerServices();
-            services.SetZombieMoveRequest(zombie, services.SelectZombieHitReaction(hit), 0);
+            float heading = zombie->GetHeading();
+            const uint32_t animation = services.SelectZombieHitReaction(hit, hit.mHitKind, &heading);
+            services.SetZombieMoveRequest(zombie, animation, heading);
         }
     }
     mInfo.mExtraCount = 0;

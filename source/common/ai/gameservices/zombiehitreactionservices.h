@@ -1,0 +1,16 @@
+// The game's answers to what the zombie hit reaction choice asks of the world: the bike or train a
+// blow came from. One set serves every scene.
+#pragma once
+
+#include "source/common/ai/combatmanager/zombiehitreaction.h"
+
+class cGameZombieHitReactionServices : public cZombieHitReactionServices {
+public:
+    // The source object's vehicle, else the one the attacker rides.
+    bool GetHitVehicle(const tHitInfo& hit, float* speedKmh, float* heading) override;
+    // The heading of the source object's owner.
+    bool GetHitTrainHeading(const tHitInfo& hit, float* heading) override;
+};
+
+void InstallZombieHitReactionServices();
+void RemoveZombieHitReactionServices();

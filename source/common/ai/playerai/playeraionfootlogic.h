@@ -1,0 +1,246 @@
+// The on-foot logic: the player logic asked last, which always takes the frame. Once a frame and for one
+// player actor it walks a fixed chain of handlers (the table below) and the first that takes the frame
+// writes the command: queued animations, grapples, deaths, turns, melee, unarmed and outfit moves, the
+// jump, dodges, recovering and walking with a limited turn rate; nothing taking it leaves the actor
+// standing. It never moves the actor itself; the command record is its only channel.
+#pragma once
+
+#include <cstdint>
+
+#include "library/systemlib/common/math.h"
+#include "source/common/ai/commonai/assignments/aionfootlogic.h"
+#include "source/common/ai/playerai/playerlogics.h"
+
+class cActorStatusInfo;
+class cGameActor;
+class cHumanStatusInfo;
+class cZombieManager;
+struct tItemAction;
+
+// The turn limit of a turning player: the wrapped error between the desired heading and the actor's,
+// limited per frame when limited is set. dt <= 0 gives the desired heading; an error rate of at least
+// 27.925268 rad/s is limited to dt x 9.948377, a slower one to dt x (0.9948377 + 8.953539 o^2) with
+// o = rate x 0.035809863, so the limit is continuous at the cap. The scale multiplies the limit.
+// carrying keeps the actor's heading when unlimited.
+float LimitPlayerTurn(float actorHeading, float desiredHeading, float scale, float dt, bool limited, bool carrying);
+
+// What the on-foot logic keeps of one player between frames: the zombie-near scan, the stand and
+// recover bytes, the requests the other steps leave for it, and the melee move under way.
+struct tOnFootPlayerMemory {
+    static constexpr float UNSET_TIME = -999.0f;
+    // The zombie-near scan.
+    float mNearTime = 0.0f;
+    bool mSideFlags[2] = {false, false};
+    bool mFound = false;
+    float mLastSeenTime = UNSET_TIME;
+    float mHoldStart = -1.0f;
+    // The stand's hold byte, copied into every stand command; the stand-still byte the non-stand commands
+    // clear; the turn scale of the turn limit.
+    bool mHold = false;
+    bool mStandStill = false;
+    float mTurnScale = 1.0f;
+    // Requests: the grapple release, the turn value, the recover stance, the special move, the queued
+    // move, the struggle.
+    bool mGrappleReleaseRequest = false;
+    int32_t mTurnValue = 0;
+    bool mRecover = false;
+    float mRecoverTime = UNSET_TIME;
+    bool mSpecialMoveRequest = false;
+    int32_t mSpecialMoveId = -1;
+    bool mMovePending = false;
+    bool mAimState = false;
+    float mPickUpPressTime = -1.0f;
+    int32_t mLastRow = 0;
+    // The melee move under way: the record, its index, its kind word and when it was made current.
+    const tItemAction* mMeleeAction = nullptr;
+    int32_t mMeleeIndex = -1;
+    int32_t mMeleeKind = 0;
+    bool mMeleeSkip = false;
+    int32_t mMeleeRepeat = 0;
+    float mMeleeStart = -1.0f;
+    void ClearMeleeAction() {
+        mMeleeAction = nullptr;
+        mMeleeIndex = -1;
+        mMeleeKind = 0;
+        mMeleeSkip = false;
+        mMeleeRepeat = 0;
+        mMeleeStart = -1.0f;
+    }
+};
+
+// An item action the held item proposes for the actor, with the kind word and the bytes the melee
+// selection reads.
+struct tMeleeProposal {
+    const tItemAction* mAction = nullptr;
+    int32_t mIndex = -1;
+    int32_t mKind = 0;
+    bool mSkip = false;
+    int32_t mRepeat = 0;
+};
+
+class cPlayerAIOnFootLogic : public cPlayerAIStandInLogic {
+public:
+    static constexpr const char* SOURCE_FILE = "source/common/ai/player/assignments/playeraionfootlogic";
+    static constexpr int32_t LINE_DOWNED_CALL = 1279;
+    static constexpr int32_t NUM_CHAIN_ROWS = 34;
+    static constexpr float PI = 3.14159265f;
+    // Moving and turning.
+    static constexpr float TURN_ON_SPOT_ANGLE = 2.3561945f;
+    static constexpr float TURN_RATE_CAP = 27.925268f;
+    static constexpr float TURN_LIMIT_AT_CAP = 9.948377f;
+    static constexpr float TURN_LIMIT_BASE = 0.9948377f;
+    static constexpr float TURN_LIMIT_GAIN = 8.953539f;
+    static constexpr float TURN_RATE_SCALE = 0.035809863f;
+    static constexpr float TURN_VALUE_STEP = 0.0549779f;
+    // The zombie-near scan.
+    static constexpr float NEAR_RADIUS = 0.85f;
+    static constexpr float NEAR_RADIUS_LINKED = 1.3f;
+    static constexpr float NEAR_HEIGHT = 1.0f;
+    static constexpr float NEAR_MIN_TIME = 0.4f;
+    static constexpr float NEAR_SEEN_SECONDS = 0.5f;
+    static constexpr float NEAR_HOLD_SECONDS = 0.2f;
+    // The melee selection.
+    static constexpr float MELEE_STALE_SECONDS = 0.7f;
+    static constexpr float MELEE_TARGET_WEIGHT = 0.5f;
+    static constexpr uint32_t EVENT_MELEE_REPROPOSE = 2436590784u;
+    static constexpr int32_t DODGE_ABILITY = 5;
+
+    // The player actions the chain reads (numbers of the player interface's action table).
+    enum : int32_t {
+        ACTION_JUMP = 0,
+        ACTION_CALL_OUT = 13,
+        ACTION_UNARMED_A = 14,
+        ACTION_DODGE = 28,
+        ACTION_UNARMED_B = 70,
+        ACTION_STRUGGLE_FIRST = 79,
+        ACTION_STRUGGLE_LAST = 82,
+    };
+
+    // One row of the chain: its number, name and handler; the first handler that answers true ends it.
+    using tHandler = bool (cPlayerAIOnFootLogic::*)(cGameActor& actor, tActorCommand& command);
+    struct tChainRow {
+        int32_t mRow;
+        const char* mName;
+        tHandler mHandler;
+    };
+    static const tChainRow CHAIN[NUM_CHAIN_ROWS];
+
+    cPlayerAIOnFootLogic(cScene* scene, int32_t id);
+
+    // The phone change time back to 0 and every player's memory cleared.
+    void Reset() override;
+    // The pre-step run for every player actor before any logic is asked: the skill-move choice kept
+    // into the memory.
+    void PreStep(cGameActor* actor);
+    int32_t GetPreStepCount() const { return mPreStepCount; }
+
+    // The turn limit for the actor in its state: see LimitPlayerTurn.
+    float PlayerTurnRate(const cGameActor& actor, float desiredHeading, float scale) const;
+    // Command 1 with the wait flag (the idle's force), true.
+    bool PlayerStandStill(cGameActor& actor, tActorCommand& command);
+    // Whether the actor may start a melee move, and the melee move selection the fall logic shares.
+    bool CanMelee(cGameActor& actor);
+    bool HandleMeleeMove(cGameActor& actor, tActorCommand& command, bool requireSpecial);
+    // The zombie scan ahead of the actor; keepFlags keeps the side flags of the last scan.
+    bool ScanZombiesAhead(cGameActor& actor, bool keepFlags);
+
+    // The row that took the frame in the actor's last Execute (1 to 34; 0 when the held stand skipped
+    // the chain).
+    int32_t GetLastRow(const cGameActor& actor) { return Memory(actor).mLastRow; }
+    tOnFootPlayerMemory& Memory(const cGameActor& actor);
+    float GetPhoneChangeTime() const { return mPhoneChangeTime; }
+    // Broadcasts go through the sender while one is set (tests record them).
+    void SetSender(tAILogicContext::tSend send) { mContext.mSend = send; }
+
+protected:
+    bool Step(cGameActor* actor, tActorCommand* command) override;
+
+    // ---- The world the chain asks; the game answers from the scene, tests answer themselves ----
+    virtual bool IsActionPressed(const cGameActor& actor, int32_t action, bool consume);
+    // The player interface's flag of the action (held now).
+    virtual bool IsActionHeld(const cGameActor& actor, int32_t action);
+    virtual bool GetTargetA(const cGameActor& actor, COORD3& offset, float& weight);
+    virtual bool GetTargetB(const cGameActor& actor, COORD3& offset, float& weight);
+    virtual float GetSlotValueA(const cGameActor& actor);
+    virtual float GetSlotValueB(const cGameActor& actor);
+    virtual void ClearActionTime(const cGameActor& actor, int32_t action);
+    virtual float Now() const;
+    virtual float FrameStep() const;
+    // The weapon manager's aim mode flag.
+    virtual bool IsWeaponModeSet() const;
+    virtual bool IsWeaponAimActive() const;
+    // Whether the game's play state lets a player walk (states 1 and 64, not in the shooting gallery).
+    virtual bool MayWalk() const;
+    // Whether the player data tracker reports the ability.
+    virtual bool HasAbility(const cGameActor& actor, int32_t ability) const;
+    virtual const cZombieManager* Zombies() const;
+    // The held item's proposed action for the actor. The item definitions' action proposal is not
+    // built: until then the item proposes nothing and no melee move starts.
+    virtual tMeleeProposal ProposeMeleeAction(const cGameActor& actor);
+    // The operated object's interaction kind (6 lets the actor walk) and the held prop's physics kind
+    // belong to the prop behaviours, which do not keep them yet: until then an operated object holds
+    // the actor and a held prop counts as kind 0.
+    static constexpr int32_t OPERATED_WALKABLE = 6;
+    virtual int32_t OperatedObjectKind(const cGameActor& actor);
+    virtual int32_t HeldPropPhysicsKind(const cGameActor& actor);
+    // Whether the held prop's item offers item action records.
+    virtual bool HeldItemHasActions(const cGameActor& actor);
+
+private:
+    // ---- The chain's rows ----
+    bool RowQueuedAction(cGameActor& actor, tActorCommand& command);
+    bool HandleGrappleRelease(cGameActor& actor, tActorCommand& command);
+    bool HandleUseTarget(cGameActor& actor, tActorCommand& command);
+    bool HandleStoryAssembleStep(cGameActor& actor, tActorCommand& command);
+    bool OnFootStep(cGameActor& actor, tActorCommand& command);
+    bool HandleDownedCall(cGameActor& actor, tActorCommand& command);
+    bool RowHealth(cGameActor& actor, tActorCommand& command);
+    bool HandleHeldPropMount(cGameActor& actor, tActorCommand& command);
+    bool HandleGrappleStruggle(cGameActor& actor, tActorCommand& command);
+    bool HandleTurnWithValue(cGameActor& actor, tActorCommand& command);
+    bool HandlePikeZone(cGameActor& actor, tActorCommand& command);
+    bool HandleTimedReaction(cGameActor& actor, tActorCommand& command);
+    bool HandleQuickAttackSpecialLong(cGameActor& actor, tActorCommand& command);
+    bool HandleQuickAttackSpecialShort(cGameActor& actor, tActorCommand& command);
+    bool HandleHeldPropAction(cGameActor& actor, tActorCommand& command);
+    bool HandlePhone(cGameActor& actor, tActorCommand& command);
+    bool HandleHeldPropThrow(cGameActor& actor, tActorCommand& command);
+    bool HandleEventReaction(cGameActor& actor, tActorCommand& command);
+    bool RowMeleeMove(cGameActor& actor, tActorCommand& command);
+    bool HandleUnarmedMove(cGameActor& actor, tActorCommand& command);
+    bool HandleOutfitMove(cGameActor& actor, tActorCommand& command);
+    bool RowInterfaceAction(cGameActor& actor, tActorCommand& command);
+    bool HandleDodge(cGameActor& actor, tActorCommand& command);
+    bool HandleGun(cGameActor& actor, tActorCommand& command);
+    bool HandleRevivePartner(cGameActor& actor, tActorCommand& command);
+    bool HandleHatTrickButton(cGameActor& actor, tActorCommand& command);
+    bool HandleInventorySwitch(cGameActor& actor, tActorCommand& command);
+    bool HandleDropForItem(cGameActor& actor, tActorCommand& command);
+    bool RowTouchPickUps(cGameActor& actor, tActorCommand& command);
+    bool HandlePickUp(cGameActor& actor, tActorCommand& command);
+    bool HandleRecoverStance(cGameActor& actor, tActorCommand& command);
+    bool HandleMove(cGameActor& actor, tActorCommand& command);
+    bool HandleScriptedState(cGameActor& actor, tActorCommand& command);
+    bool RowDefault(cGameActor& actor, tActorCommand& command);
+
+    // ---- Shared tests ----
+    bool HandleZombieBump(cGameActor& actor, tActorCommand& command);
+    bool HandleRunCheck(cGameActor& actor);
+    bool HasLinkedActor(const cHumanStatusInfo& status) const;
+    bool IsPhoneUp(const cHumanStatusInfo& status) const;
+    bool HasStationReference(const cHumanStatusInfo& status) const;
+    bool CanStartUnarmedMove(cGameActor& actor);
+    void WriteMove8(cGameActor& actor, tActorCommand& command, bool useTarget);
+    void WriteStand(tActorCommand& command, const tOnFootPlayerMemory& memory);
+    float StanceHeading(const cGameActor& actor) const;
+    // The facial (extra) controller's current state; 891 without one.
+    static int32_t ExtraState(const cGameActor& actor);
+    static int32_t MainState(const cGameActor& actor, bool desired);
+    void Finish(cGameActor& actor, tActorCommand& command, bool gunTookFrame);
+
+    cAIOnFootLogic mSharedStep;
+    tOnFootPlayerMemory mMemory[4];
+    tOnFootPlayerMemory mNoPlayerMemory;
+    float mPhoneChangeTime = 0.0f;
+    int32_t mPreStepCount = 0;
+};
