@@ -5,14 +5,29 @@
 // replayed by its remote branch over the four player actors. Nothing may crash, read or write outside
 // the bytes, leave a replica at a position that is not finite or hand a remote player any command but
 // the replay, a scripted request or none.
+// Reader 1: the bytes as the inventory save record of players 0 and 1, read with the apply flag on
+// the host, whose item table knows a crate, so sound records make props. Reader 2: the bytes as the
+// co-op inventory snapshot a joining client reads, followed by a received "PlayerCycleItems" and
+// "InventorySync" carrying the counts it read. After both, every record holds 0..12 items with its
+// current slot inside the record.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "fuzz/fuzzsupport.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/environmentmanager/savestream.h"
+#include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/gameservices/animgoalnetservices.h"
+#include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/playerai/playerai.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/tests/twoscenesession.h"
@@ -26,21 +41,92 @@ constexpr int32_t NUM_PLAYERS = 4;
 cTwoSceneSession& Session() {
     static cTwoSceneSession* session = [] {
         fuzzsupport::QuietStart();
+        // The item table the inventory's save reader makes its props from.
+        static testsupport::cBorrowedItems items;
+        static std::unique_ptr<cPortableItem> crate = testsupport::MakeItem<cPortableItem>("Crate");
+        items.AddTopLevel(crate.get());
+        cItemManager::SetInstance(&items);
+        if (cGameObjectFactory::Instance() == nullptr) cGameObjectFactory::CreateInstance();
         auto* made = new cTwoSceneSession;
-        made->As(cTwoSceneSession::CLIENT, [&] {
-            cActorManager& actors = *made->Scene(cTwoSceneSession::CLIENT).GetActorManager();
-            for (int32_t index = 0; index < NUM_PLAYERS; ++index) {
-                cPlayerActor* player = actors.GetPlayer(index);
-                player->mIndex = index;
-                player->mRole = ROLE_PLAYER;
-                player->SetInactive(false);
-                // The client's own player stays local; the other three are replicas of peers.
-                if (index != cTwoSceneSession::UserOf(cTwoSceneSession::CLIENT)) player->MarkRemote();
-            }
-        });
+        for (int32_t machine : {cTwoSceneSession::HOST, cTwoSceneSession::CLIENT}) {
+            made->As(machine, [&] {
+                cActorManager& actors = *made->Scene(machine).GetActorManager();
+                for (int32_t index = 0; index < NUM_PLAYERS; ++index) {
+                    cPlayerActor* player = actors.GetPlayer(index);
+                    player->mIndex = index;
+                    player->mRole = ROLE_PLAYER;
+                    player->SetInactive(false);
+                    // Each machine's own player stays local; the other three are replicas of peers.
+                    if (index != cTwoSceneSession::UserOf(machine)) player->MarkRemote();
+                }
+            });
+        }
         return made;
     }();
     return *session;
+}
+
+cInventoryManager& InventoryOf(cScene& scene) { return *scene.GetAIManager()->GetInventoryManager(); }
+
+// Empty records bound to their owners and an empty prop pool, so every input starts alike.
+void ResetInventories(int32_t machine) {
+    cTwoSceneSession& session = Session();
+    session.As(machine, [&] {
+        cScene& scene = session.Scene(machine);
+        scene.GetAIManager()->GetEnvironmentManager()->DestroyAllObjects();
+        InventoryOf(scene).Init();
+        InventoryOf(scene).OnNotify142();
+    });
+}
+
+void CheckRecords(cInventoryManager& inventory) {
+    for (int32_t player = 0; player < NUM_PLAYERS; ++player) {
+        const tInventoryInfo* record = inventory.GetRecord(player);
+        if (record->mCount < 0 || record->mCount > tInventoryInfo::NUM_SLOTS) __builtin_trap();
+        if (record->mCurrent < 0 || record->mCurrent > (record->mCount > 0 ? record->mCount - 1 : 0)) __builtin_trap();
+    }
+}
+
+void ReadInventorySave(const uint8_t* data, int32_t length) {
+    ResetInventories(cTwoSceneSession::HOST);
+    cTwoSceneSession& session = Session();
+    session.As(cTwoSceneSession::HOST, [&] {
+        cInventoryManager& inventory = InventoryOf(session.Scene(cTwoSceneSession::HOST));
+        cSaveStream stream = cSaveStream::Reading(data, static_cast<uint32_t>(length));
+        uint32_t cursor = 0;
+        inventory.Serialise(&stream, &cursor, cInventoryManager::LOAD_APPLY_FLAG);
+        if (cursor > static_cast<uint32_t>(length)) __builtin_trap();
+        CheckRecords(inventory);
+    });
+    session.Pump();
+}
+
+void ReadInventorySnapshot(const uint8_t* data, int32_t length) {
+    ResetInventories(cTwoSceneSession::CLIENT);
+    cTwoSceneSession& session = Session();
+    session.As(cTwoSceneSession::CLIENT, [&] {
+        cScene& scene = session.Scene(cTwoSceneSession::CLIENT);
+        cInventoryManager& inventory = InventoryOf(scene);
+        cSaveStream stream = cSaveStream::Reading(data, static_cast<uint32_t>(length));
+        uint32_t cursor = 0;
+        inventory.SyncNetworkState(stream, cursor);
+        CheckRecords(inventory);
+        // The counts the snapshot left come back as a peer's events would carry them.
+        cBroadcastManager& broadcasts = session.Broadcasts(cTwoSceneSession::CLIENT);
+        cInventorySyncBroadcastEvent sync;
+        for (int32_t player = 0; player < 2; ++player) {
+            const tInventoryInfo* record = inventory.GetRecord(player);
+            for (int32_t i = 0; i < record->mCount; ++i) sync.AddItem(player, record->GetItem(i));
+        }
+        cPlayerCycleItemsBroadcastEvent cycle;
+        cycle.mActor = scene.GetPlayer(0);
+        cycle.mProp = inventory.GetRecord(0)->GetCurrentItem();
+        for (cBroadcastEvent* event : {static_cast<cBroadcastEvent*>(&cycle), static_cast<cBroadcastEvent*>(&sync)}) {
+            event->mRoutingMode = BROADCAST_LOCAL_ONLY;
+            broadcasts.Broadcast(*event, __FILE__, __LINE__);
+        }
+        CheckRecords(inventory);
+    });
 }
 
 void ReadPlayerSnapshot(const uint8_t* data, int32_t length) {
@@ -69,6 +155,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t length = size - 1 > 4096 ? 4096 : static_cast<int32_t>(size - 1);
     switch (data[0]) {
         case 0: ReadPlayerSnapshot(data + 1, length); break;
+        case 1: ReadInventorySave(data + 1, length); break;
+        case 2: ReadInventorySnapshot(data + 1, length); break;
         default: break;
     }
     return 0;

@@ -1,12 +1,25 @@
-// Writes the seed corpus of the player fuzz target with our own record writer: player snapshots of a
-// fresh record and of filled ones, for each of the four player indices, behind reader byte 0.
+// Writes the seed corpus of the player fuzz target with our own record writers: player snapshots of a
+// fresh record and of filled ones, for each of the four player indices, behind reader byte 0; the
+// inventory's save record and co-op snapshot of filled inventories behind reader bytes 1 and 2.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "fuzz/fuzzsupport.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/environmentmanager/savestream.h"
+#include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/onlineai/onlineai.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/gameactors/actorgoals.h"
+#include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/core/actormanager.h"
+#include "source/common/core/tests/twoscenesession.h"
 
 namespace {
 
@@ -15,6 +28,61 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     if (!file) return false;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     std::fclose(file);
+    return written;
+}
+
+// The inventory's two writers over the host of a session whose players 0 and 1 carry crates: the
+// save record, then the snapshot, each behind its reader byte. Answers the seeds written.
+int WriteInventorySeeds(const std::string& folder) {
+    testsupport::cBorrowedItems items;
+    std::unique_ptr<cPortableItem> crate = testsupport::MakeItem<cPortableItem>("Crate");
+    items.AddTopLevel(crate.get());
+    cItemManager::SetInstance(&items);
+    if (cGameObjectFactory::Instance() == nullptr) cGameObjectFactory::CreateInstance();
+    int written = 0;
+    {
+        gametest::cTwoSceneSession session;
+        session.As(gametest::cTwoSceneSession::HOST, [&] {
+            cScene& scene = session.Scene(gametest::cTwoSceneSession::HOST);
+            cActorManager& actors = *scene.GetActorManager();
+            for (int32_t index = 0; index < 2; ++index) {
+                cPlayerActor* player = actors.GetPlayer(index);
+                player->mIndex = index;
+                player->mRole = ROLE_PLAYER;
+                player->SetInactive(false);
+            }
+            cInventoryManager& inventory = *scene.GetAIManager()->GetInventoryManager();
+            cEnvironmentManager& environment = *scene.GetAIManager()->GetEnvironmentManager();
+            inventory.Init();
+            inventory.OnNotify142();
+            const int32_t counts[] = {3, 12};
+            for (int32_t player = 0; player < 2; ++player) {
+                tInventoryInfo& record = *inventory.GetRecord(player);
+                for (int32_t i = 0; i < counts[player]; ++i) {
+                    tDynamicPropParams params;
+                    params.mItem = crate.get();
+                    params.mName = "Crate";
+                    params.mInstanceId = environment.AllocateLocalInstanceId();
+                    cDynamicProp* prop = environment.CreateDynamicProp(params);
+                    if (prop != nullptr) record.InsertItemAtIndex(i, prop);
+                }
+                record.mCurrent = counts[player] / 2;
+            }
+            for (int32_t reader : {1, 2}) {
+                std::vector<uint8_t> bytes(4096, 0);
+                cSaveStream stream = cSaveStream::Writing(bytes.data(), bytes.size());
+                uint32_t cursor = 0;
+                const bool ok = reader == 1 ? inventory.Serialise(&stream, &cursor, 0)
+                                            : inventory.SyncNetworkState(stream, cursor);
+                if (!ok) continue;
+                bytes.resize(cursor);
+                bytes.insert(bytes.begin(), static_cast<uint8_t>(reader));
+                written += WriteFile(folder + (reader == 1 ? "/inventorysave" : "/inventorysnapshot"), bytes);
+            }
+            environment.DestroyAllObjects();
+        });
+    }
+    cItemManager::SetInstance(nullptr);
     return written;
 }
 
@@ -44,6 +112,7 @@ int main(int argc, char** argv) {
             written += WriteFile(folder + "/snapshot" + std::to_string(i) + "_" + std::to_string(player), seed);
         }
     }
+    written += WriteInventorySeeds(folder);
     std::printf("%d seeds written\n", written);
-    return written == 12 ? 0 : 1;
+    return written == 14 ? 0 : 1;
 }

@@ -306,6 +306,7 @@ void cWeaponManager::OnNotify166(cGameActor* player) {
     static const uint32_t winchester = HashName("Winchester");
     for (int32_t slot = 0; slot < cInventoryManager::NUM_SLOTS; ++slot) {
         cInventoryManager::tSlot* entry = inventory->GetSlot(player->mIndex, slot);
-        if (entry && entry->mItem && entry->mItem->GetItemNameHash() == winchester) entry->mValue *= WINCHESTER_FACTOR;
+        const cDynamicProp* item = entry ? entry->mItem.Get() : nullptr;
+        if (item && item->GetItemNameHash() == winchester) entry->mValue *= WINCHESTER_FACTOR;
     }
 }

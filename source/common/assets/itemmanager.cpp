@@ -10,6 +10,7 @@
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/combostation.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/prop.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
@@ -90,6 +91,16 @@ void cComboCardTracker::OnNotify61(cGameActor* killer, cZombieInfo*, cProp* weap
 void cComboCardTracker::OnPlayerTookObject(cGameActor* actor, cProp* prop) {
     uint32_t definitionHash = 0;
     tCardEntry* entry = FindEntryOfProp(prop, &definitionHash);
+    if (entry == nullptr && actor != nullptr) {
+        // A held definition without a card: the one in the actor's other hand may have one.
+        const cActorStatusInfo& status = actor->GetStatusInfo();
+        for (int32_t slot : {cActorStatusInfo::HOLD_LEFT_HAND, cActorStatusInfo::HOLD_RIGHT_HAND}) {
+            const cDynamicProp* other = status.mHoldSlots[slot].Get();
+            if (other == nullptr || static_cast<const cProp*>(other) == prop) continue;
+            entry = FindEntryOfProp(other, &definitionHash);
+            break;
+        }
+    }
     if (entry == nullptr || entry == &mEntries[UNFINDABLE_CARD] || entry->mEarned) return;
     bool firstFind = true;
     const cScene* scene = GetScene();

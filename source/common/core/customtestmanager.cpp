@@ -22,6 +22,7 @@
 #include "source/common/ai/environmentmanager/smallrecords.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/interface/playerinterface.h"
+#include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/npcai/npcai.h"
 #include "source/common/ai/playerai/playerai.h"
 #include "source/common/ai/zombieeventsmanager/zombieeventsmanager.h"
@@ -1312,6 +1313,77 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         cProp* prop = FindProp(words[1]);
         if (cEnvironmentManager* environment = prop != nullptr ? GameEnvironment() : nullptr)
             environment->DestroyPropByPointer(prop);
+    } else if (Is(command, "giveitem") && count >= 2) {
+        // "giveitem <prop> [player]": the player takes the prop as a pick-up does, through
+        // "PlayerAttachToObjectData" (take), so the inventory hears it from the handler.
+        cDynamicProp* prop = FindDynamicProp(words[1]);
+        int32_t index = 0;
+        if (count >= 3 && !ParseInt(words[2], &index)) index = -1;
+        cPlayerActor* player = FindPlayer(index);
+        cAIManager* ai = GameScene() ? GameScene()->GetAIManager() : nullptr;
+        cBroadcastManager* broadcasts = ai ? ai->GetBroadcastManager() : nullptr;
+        if (!prop || !player || !broadcasts) {
+            SendError(!prop ? "prop not found" : "player not found");
+            return;
+        }
+        cPlayerAttachToObjectDataBroadcastEvent take;
+        take.Set(player, prop, 2, true);
+        broadcasts->Broadcast(take, "customtestmanager", __LINE__);
+    } else if (Is(command, "cycleitems") && count >= 2) {
+        // "cycleitems <left|right> [player]": the cycle request the buttons make.
+        int32_t index = 0;
+        if (count >= 3 && !ParseInt(words[2], &index)) index = -1;
+        cAIManager* ai = GameScene() ? GameScene()->GetAIManager() : nullptr;
+        cInventoryManager* inventory = ai ? ai->GetInventoryManager() : nullptr;
+        tInventoryInfo* record = inventory ? inventory->GetInventoryInfo(FindPlayer(index)) : nullptr;
+        if (!record) {
+            SendError("no inventory");
+            return;
+        }
+        record->mCycleRequest = Is(words[1], "left") ? tInventoryInfo::CYCLE_LEFT : tInventoryInfo::CYCLE_RIGHT;
+    } else if (Is(command, "dropitem")) {
+        // "dropitem [player]": the current item is dropped as dropping everything drops each item.
+        int32_t index = 0;
+        if (count >= 2 && !ParseInt(words[1], &index)) index = -1;
+        cPlayerActor* player = FindPlayer(index);
+        cAIManager* ai = GameScene() ? GameScene()->GetAIManager() : nullptr;
+        cInventoryManager* inventory = ai ? ai->GetInventoryManager() : nullptr;
+        cDynamicProp* current = inventory ? inventory->GetCurrentItem(player) : nullptr;
+        if (!current || !ai->GetBroadcastManager()) {
+            SendError("nothing to drop");
+            return;
+        }
+        cPlayerAttachToObjectDataBroadcastEvent drop;
+        drop.Set(player, current, 4, true);
+        ai->GetBroadcastManager()->Broadcast(drop, "customtestmanager", __LINE__);
+    } else if (Is(command, "getinventory")) {
+        // "getinventory [player]": the record's count, current slot, hidden byte and items, to the
+        // harness and the log.
+        int32_t index = 0;
+        if (count >= 2 && !ParseInt(words[1], &index)) index = -1;
+        cAIManager* ai = GameScene() ? GameScene()->GetAIManager() : nullptr;
+        cInventoryManager* inventory = ai ? ai->GetInventoryManager() : nullptr;
+        const tInventoryInfo* record = inventory ? inventory->GetInventoryInfo(FindPlayer(index)) : nullptr;
+        if (!record) {
+            SendError("no inventory");
+            return;
+        }
+        char numbers[3][16];
+        std::snprintf(numbers[0], sizeof(numbers[0]), "%d", record->mCount);
+        std::snprintf(numbers[1], sizeof(numbers[1]), "%d", record->mCurrent);
+        std::snprintf(numbers[2], sizeof(numbers[2]), "%d", record->mHidden ? 1 : 0);
+        char items[tInventoryInfo::NUM_SLOTS * 48] = {};
+        for (int32_t i = 0; i < record->mCount; ++i) {
+            const cDynamicProp* item = record->GetItem(i);
+            const size_t used = std::strlen(items);
+            std::snprintf(items + used, sizeof(items) - used, "%s%s%s", i > 0 ? "," : "",
+                          item && item->GetName() ? item->GetName() : "NULL",
+                          item && item->IsHidden() ? "(stowed)" : "");
+        }
+        const char* values[] = {numbers[0], numbers[1], numbers[2], items};
+        SendNamed("inventory", values, 4);
+        dbLog("[INVENTORY] player %d: count %s, current %s, hidden %s, items %s\n", index, numbers[0], numbers[1],
+              numbers[2], items);
     } else if (Is(command, "spawnnpc") && count >= 3) {
         SpawnTestNPC(words, count);
     } else if (Is(command, "destroynpc") && count >= 2) {

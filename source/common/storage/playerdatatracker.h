@@ -85,6 +85,9 @@ public:
     const char* GetOutfitPartName(int32_t part) const;
     static const char* GetDefaultOutfitPartName(int32_t part);
     bool HasSkill(int32_t skillId) const;
+    // The combo-hint skill: owned, or granted by the special flag.
+    static constexpr int32_t COMBO_HINT_SKILL = 85019;
+    bool HasSpecialSkill() const { return HasSkill(COMBO_HINT_SKILL) || mSpecialSkillFlag != 0; }
     static float GetPlayerSpeed() { return mPlayerSpeed; }
     // The configuration's "override_players_speed_scalar", handed over by the game start-up; it is
     // used only while gFinal is off and it is above 0.

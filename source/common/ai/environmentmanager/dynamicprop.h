@@ -202,6 +202,9 @@ public:
     // The durability back to its item's maximum (0 without a physics item).
     void ResetHealth();
     void SetHidden(bool hidden, cScene* world, int32_t flag);
+    // Stowed in an inventory: the stowed bit of the second flag word, the model hidden and, with
+    // physics, the bodies held fixed; not stowed undoes all three.
+    void SetStowed(bool stowed, cScene* world, bool withPhysics);
     // The prop's own audio object, made from the item's audio flag word and started; none without an
     // item or when the audio layer has no room.
     void StartAudio();

@@ -23,6 +23,8 @@
 #include "source/common/ai/environmentmanager/proputilities.h"
 #include "source/common/ai/environmentmanager/slotmachine.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
+#include "source/common/ai/attachmentmanager/attachmentmanager.h"
+#include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zonemanager/propinstancerenderer.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
@@ -254,6 +256,12 @@ void cEnvironmentManager::Unqueue(int32_t slot) {
         if (mDynamicPropDestroyList[i] == slot) RemoveDestroyEntry(i);
 }
 
+bool cEnvironmentManager::IsInAnyInventory(const cDynamicProp* prop) {
+    cAIManager* ai = GetScene() != nullptr ? GetScene()->GetAIManager() : nullptr;
+    const cInventoryManager* inventory = ai != nullptr ? ai->GetInventoryManager() : nullptr;
+    return inventory != nullptr && inventory->IsInAnyInventory(prop);
+}
+
 bool cEnvironmentManager::DestroyProp(int32_t slot) {
     if (slot < 0 || slot >= NUM_PROP_SLOTS) return false;
     auto* prop = static_cast<cDynamicProp*>(mProps[slot]);
@@ -292,6 +300,12 @@ void cEnvironmentManager::ForgetRemovedProp(cDynamicProp* prop) {
     // The players' interaction lists the session shares drop it too.
     cAIManager* ai = GetScene() != nullptr ? GetScene()->GetAIManager() : nullptr;
     if (ai != nullptr) RemoveFromInteractionLists(ai->GetOnlineAI(), prop);
+    // A destroyed prop leaves every inventory that carries it.
+    if (cInventoryManager* inventory = ai != nullptr ? ai->GetInventoryManager() : nullptr)
+        inventory->RemovePropEverywhere(prop);
+    // And every actor that holds, drives, pushes or rides it.
+    if (cAttachmentManager* attachments = ai != nullptr ? ai->GetAttachmentManager() : nullptr)
+        attachments->OnObjectRemoved(prop);
     for (cDynamicProp*& item : mDispensedItems) {
         if (item != prop) continue;
         item = nullptr;

@@ -522,10 +522,7 @@ protected:
     void ReportDesync(const char* text) override;
     // What the pool asks of the rest of the game; the defaults stand in until those parts exist.
     // Whether any player carries the prop in the inventory.
-    virtual bool IsInAnyInventory(const cDynamicProp* prop) {
-        (void)prop;
-        return false;
-    }
+    virtual bool IsInAnyInventory(const cDynamicProp* prop);
     // The props life handler's kill: the breakage reaction (when allowed), keyed animation 3, the
     // prop dying after the delay (fading over its end when asked), and the prop let go by its parent.
     virtual void KillProp(cDynamicProp* prop, float delay, bool fade, bool breakage);

@@ -1145,3 +1145,17 @@ void cVehicle::SetOwnerClaim(int32_t player, uint32_t claim, bool clearOthers) {
     if (player < 0 || player > 3 || mOwnerProp == nullptr || mOwnerProp->mControl == nullptr) return;
     SetRenderLayerBits(*mOwnerProp->mControl, player, claim, clearOthers);
 }
+
+bool cVehicle::GetSeatWorldPosition(int32_t seat, COORD3* out) const {
+    if (out == nullptr) return false;
+    *out = COORD3(0.0f, 0.0f, 0.0f);
+    if (!IsValidSeat(seat) || seat >= cVehicleItem::NUM_SEATS) return false;
+    // The vehicle keeps its definition once its body is made; before that the prop's is the same.
+    const cVehicleItem* item = mItem;
+    const cBaseItem* definition = GetOwner() != nullptr ? GetOwner()->mItemDef : nullptr;
+    if (item == nullptr && definition != nullptr && definition->IsA("cVehicleItem"))
+        item = static_cast<const cVehicleItem*>(definition);
+    if (item == nullptr) return false;
+    *out = GetWorldMatrix().TransformPoint(item->mSeats[seat]);
+    return true;
+}

@@ -335,6 +335,9 @@ public:
         return -1;
     }
     bool IsSeated(const cGameActor* actor) const;
+    // The seat's point of the definition in the world; false and the zero vector without a definition
+    // or for a seat outside 0..seat count - 1 (a peer names the seat).
+    bool GetSeatWorldPosition(int32_t seat, COORD3* out) const;
     bool IsDriver(const cGameActor* actor) const { return actor != nullptr && mSeats[0] == actor; }
     int32_t CountOccupants() const;
     bool HasFreeSeat() const { return CountOccupants() < mNumSeats; }

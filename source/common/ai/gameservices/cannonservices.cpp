@@ -1,7 +1,9 @@
 // The cannon's user, camera and session, as the game has them.
 #include "source/common/ai/gameservices/cannonservices.h"
 
+#include "source/common/ai/attachmentmanager/attachmentmanager.h"
 #include "source/common/ai/gameservices/mountedproxy.h"
+#include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/game.h"
 #include "source/common/online/onlinesession.h"
@@ -48,6 +50,14 @@ bool cGameCannonServices::GetCamera(COORD3& secondAxis, COORD3& view) {
 }
 
 cDynamicProp* cGameCannonServices::GetHeldProp(const cGameActor& actor) { return actor.GetStatusInfo().GetHeldProp(); }
+
+void cGameCannonServices::RefreshHeldItem(cGameActor& actor) {
+    if (cInventoryManager* inventory = ActorInventory(&actor)) inventory->RefreshHeldItem(&actor);
+}
+
+void cGameCannonServices::DetachHeldObject(cGameActor& actor) {
+    if (cAttachmentManager* attachments = ActorAttachments(&actor)) attachments->DetachHeldObject(&actor);
+}
 
 void InstallCannonServices() { SetCannonServices(&gCannonServices); }
 

@@ -16,8 +16,11 @@ public:
     // The main view's camera: its up axis and its view direction.
     bool GetCamera(COORD3& secondAxis, COORD3& view) override;
     void SetProxyCollision(cGameActor& actor, uint32_t filter, bool manning) override;
-    // Left neutral: DetachHeldObject (the player character's hold slots, 12) and OnActorStartUsingProp,
-    // OnActorStopUsingProp (the player's AI, 12, hears them).
+    // The inventory's current item back in the hands; the held object stowed off the hold slots by
+    // the attachment manager.
+    void RefreshHeldItem(cGameActor& actor) override;
+    void DetachHeldObject(cGameActor& actor) override;
+    // Left neutral: OnActorStartUsingProp, OnActorStopUsingProp (the player's AI, 12, hears them).
 };
 
 void InstallCannonServices();

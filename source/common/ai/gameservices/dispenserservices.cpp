@@ -4,6 +4,8 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/clothingmanager/clothingmanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/propqueries.h"
+#include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/itemmanager.h"
@@ -58,6 +60,20 @@ int32_t cGameDispenserServices::NewLocalInstanceId() {
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
     return environment != nullptr ? environment->NewPropInstanceId() : -1;
+}
+
+void cGameDispenserServices::DropAllItems(cGameActor* actor) {
+    if (cInventoryManager* inventory = ActorInventory(actor)) inventory->DropAllItems(actor);
+}
+
+bool cGameDispenserServices::HasFreeSlot(cGameActor* actor) {
+    const cInventoryManager* inventory = ActorInventory(actor);
+    return inventory != nullptr && inventory->HasFreeSlot(actor);
+}
+
+bool cGameDispenserServices::CanTakeIntoHands(cGameActor* actor) {
+    const cDynamicProp* held = actor != nullptr ? actor->GetStatusInfo().GetHeldObject() : nullptr;
+    return held == nullptr || IsPickupCandidate(held);
 }
 
 void InstallDispenserServices() { SetDispenserServices(&gDispenserServices); }

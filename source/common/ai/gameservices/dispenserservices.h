@@ -20,9 +20,13 @@ public:
     cClothingDispenserItem* GetClothingDispenser(int32_t index) override;
     // An instance id of the game scene's local player; -1 without a scene.
     int32_t NewLocalInstanceId() override;
+    // The actor's inventory drops everything or answers its free slot; the hands may take an item
+    // when they hold nothing or a prop that can be picked up (and so stowed).
+    void DropAllItems(cGameActor* actor) override;
+    bool HasFreeSlot(cGameActor* actor) override;
+    bool CanTakeIntoHands(cGameActor* actor) override;
     // Left neutral:
-    // - GetDiscountedCost, DropAllItems, HasFreeSlot, CanTakeIntoHands: the player's attributes,
-    //   inventory and held item (player character, 12).
+    // - GetDiscountedCost: the player's attributes (player character, 12).
     // - OnDispenserUsed, GetItemSubType: the running minigame's rules (minigames, 19).
     // - PlayFrontEndSound: game audio (24–26).
 };

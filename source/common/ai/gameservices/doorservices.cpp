@@ -2,6 +2,7 @@
 #include "source/common/ai/gameservices/doorservices.h"
 
 #include "library/physicslib/common/physicsobject.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -41,6 +42,11 @@ void cGameDoorServices::ResetAction(cGameActor* user, int32_t action) {
     cScene* scene = user != nullptr ? user->GetGameScene() : nullptr;
     if (cPlayerInterface* buttons = scene != nullptr ? scene->GetPlayerInterface() : nullptr)
         buttons->ResetAction(user, action);
+}
+
+bool cGameDoorServices::HoldsPhysicalObject(const cGameActor* actor) {
+    const cDynamicProp* held = actor != nullptr ? actor->GetStatusInfo().GetHeldObject() : nullptr;
+    return held != nullptr && held->GetPhysicsObject() != nullptr;
 }
 
 void InstallDoorServices() { SetDoorServices(&gDoorServices); }

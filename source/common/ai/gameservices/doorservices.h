@@ -19,11 +19,13 @@ public:
     void RequestUserAnimation(cGameActor* user, int32_t state, const COORD3& position, float heading) override;
     // Resets the action's record in the user's interface slot.
     void ResetAction(cGameActor* user, int32_t action) override;
+    // The object in the actor's hold slots, when it has a physics body.
+    bool HoldsPhysicalObject(const cGameActor* actor) override;
     // Left neutral:
     // - IsMissionPlayable, OfferMissionEvent, RecordDoorState, GetRecordedDoorState: the missions and
     //   the story's record of doors (missions, 18).
-    // - HasKeyItem, MayUseDoors, HoldsPhysicalObject, TeleportInLevel: the player's inventory, status
-    //   word, held item and teleport (player character, 12).
+    // - HasKeyItem, MayUseDoors, TeleportInLevel: the player's key items, status word and teleport
+    //   (player character, 12).
     // - PlaySound, PlayUserNegative, ActivateAudioEnvironment, PostUnlockSpeech, PostSpeechReset and
     //   GetSecondsSinceStart (the clock the delayed sound is queued on): game audio (24–26).
 };

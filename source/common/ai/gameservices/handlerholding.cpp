@@ -1,5 +1,6 @@
 // The game's answers of the handler services about who holds a prop and what hangs on it.
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/attachmentmanager/attachmentmanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
@@ -8,7 +9,7 @@
 #include "source/common/core/scene.h"
 
 // Left neutral here: giving props to the minigame interface and its ball (the minigame rules answer
-// those), the attachment manager's drop and take (the player's attachment manager), the prop's bone
+// those), the prop's bone
 // attachment and the special portable and item data queries (the player's inventory), and the basic
 // mobile and carried props, whose game objects are not built.
 
@@ -43,8 +44,19 @@ bool cGameHandlerServices::IsInHandSlot(cGameActor* actor, const cProp* prop) {
 
 void cGameHandlerServices::DetachHeldObject(cGameActor* actor) {
     if (actor == nullptr) return;
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    if (cAttachmentManager* attachments = ai != nullptr ? ai->GetAttachmentManager() : nullptr) {
+        attachments->DetachHeldObject(actor);
+        return;
+    }
     cHumanStatusInfo& status = actor->GetStatusInfo();
     status.ReleaseHeldObject(status.GetHeldObject());
+}
+
+void cGameHandlerServices::GiveToAttachmentManager(cGameActor* actor, cDynamicProp* prop) {
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    if (cAttachmentManager* attachments = ai != nullptr ? ai->GetAttachmentManager() : nullptr)
+        attachments->OnActorTakesObject(actor, prop);
 }
 
 void cGameHandlerServices::NotifyChildren(cDynamicProp* prop) {

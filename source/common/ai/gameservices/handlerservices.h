@@ -213,6 +213,7 @@ public:
     cProp* GetHeldObject(cGameActor* actor) override;
     bool IsInHandSlot(cGameActor* actor, const cProp* prop) override;
     void DetachHeldObject(cGameActor* actor) override;
+    void GiveToAttachmentManager(cGameActor* actor, cDynamicProp* prop) override;
 
     // ---- Combo stations and the garage (handlercombo.cpp) ----
     // Without an actor, a prop that is no station loses the garage's marker bit; stations keep the
@@ -277,6 +278,19 @@ public:
     // The grapple of that zombie (any, for none) is cleared.
     void EndHold(cGameActor* actor, cZombieInfo* zombie) override;
     void DropHoldState(cGameActor* actor, cZombieInfo* zombie) override;
+
+    // ---- The players' inventories (handlerinventory.cpp) ----
+    // The HUD hears that the inventory changed.
+    void SetInventoryChanged() override;
+    // 1 stows the current item, 2 takes it out again.
+    void InventoryOperation(cGameActor* actor, int32_t operation) override;
+    // A peer's or this machine's cycle event: the slot of that prop becomes current.
+    void SetCurrentItem(cGameActor* actor, cDynamicProp* prop) override;
+    cDynamicProp* GetCurrentItem(cGameActor* actor) override;
+    void ReplaceInventory(int32_t player, cDynamicProp* const* props, int32_t count) override;
+    void SetInventoryDropMark(cGameActor* actor) override;
+    void PutAwayCurrentItem(cGameActor* actor) override;
+    void RefreshHeldItem(cGameActor* actor, int32_t slot) override;
 
     // ---- The zombies' side of holds and slot seats (zombiespecialstateservices.cpp) ----
     // A state the grapple forces is asked for; the holder is the update info's or the held zombie's

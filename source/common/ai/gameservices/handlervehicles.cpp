@@ -19,16 +19,7 @@ void cGameHandlerServices::SetVehicleUser(cDynamicProp* prop, int32_t player) {
 }
 
 bool cGameHandlerServices::GetSeatPosition(cVehicle* vehicle, int32_t seat, COORD3* position) {
-    if (vehicle == nullptr || position == nullptr || !vehicle->IsValidSeat(seat) || seat >= cVehicleItem::NUM_SEATS)
-        return false;
-    // The vehicle keeps its definition once its body is made; before that the prop's is the same.
-    const cVehicleItem* item = vehicle->mItem;
-    const cBaseItem* definition = vehicle->GetOwner() != nullptr ? vehicle->GetOwner()->mItemDef : nullptr;
-    if (item == nullptr && definition != nullptr && definition->IsA("cVehicleItem"))
-        item = static_cast<const cVehicleItem*>(definition);
-    if (item == nullptr) return false;
-    *position = vehicle->GetWorldMatrix().TransformPoint(item->mSeats[seat]);
-    return true;
+    return vehicle != nullptr && vehicle->GetSeatWorldPosition(seat, position);
 }
 
 void cGameHandlerServices::AttachToSeat(cVehicle* vehicle, cGameActor* actor, int32_t seat) {

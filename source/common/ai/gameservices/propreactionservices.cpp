@@ -4,6 +4,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -44,6 +45,10 @@ cDynamicProp* cGamePropReactionServices::GetHeldObject(cGameActor& actor) {
 
 void cGamePropReactionServices::DropHeldObject(cGameActor& actor, cDynamicProp& held) {
     actor.GetStatusInfo().ReleaseHeldObject(&held);
+}
+
+void cGamePropReactionServices::ReturnInventoryItemToHands(cGameActor& actor) {
+    if (cInventoryManager* inventory = ActorInventory(&actor)) inventory->RefreshHeldItem(&actor);
 }
 
 void InstallPropReactionServices() { SetPropReactionServices(&gServices); }

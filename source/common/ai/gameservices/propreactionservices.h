@@ -10,11 +10,13 @@ public:
     // What the actor's hold slots hold, and letting go of it.
     cDynamicProp* GetHeldObject(cGameActor& actor) override;
     void DropHeldObject(cGameActor& actor, cDynamicProp& held) override;
+    // The inventory's current item back in the actor's hands when an item use ends.
+    void ReturnInventoryItemToHands(cGameActor& actor) override;
     void PlayEffect(cScene* scene, int32_t effectId, const COORD3& position, const COORD3& direction) override;
     // A "StaticPropDestroyed" event with the prop's instance id, the struck part and its replacement;
     // its handler on each machine switches the prop's meshes.
     void BreakStaticPart(cDynamicProp& victim, int32_t part, int32_t detail) override;
-    // The holders, explosives, utility objects and item use keep the base's answers until the player
+    // The holders, explosives and utility objects keep the base's answers until the player
     // and combat sides answer them (player, 12; combat, 13).
 };
 

@@ -8,6 +8,7 @@
 #include "library/physicslib/common/physicsproxyobject.h"
 #include "platform/physics/physics.h"
 #include "source/common/ai/gameservices/gamescene.h"
+#include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/physics/physicsobjectfactory.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/zombieeventsmanager/zombieeventsmanager.h"
@@ -95,6 +96,10 @@ bool cGamePushableServices::CastGround(const COORD3& from, const COORD3& to, flo
 
 void cGamePushableServices::RemoveFromWorld(cPhysicsObject& body) {
     if (gLibPhysics != nullptr && body.GetEntity() != nullptr) gLibPhysics->RemoveEntity(body.GetEntity());
+}
+
+void cGamePushableServices::RefreshHeldItem(cGameActor& actor) {
+    if (cInventoryManager* inventory = ActorInventory(&actor)) inventory->RefreshHeldItem(&actor);
 }
 
 void InstallPushableServices() { SetPushableServices(&gPushableServices); }

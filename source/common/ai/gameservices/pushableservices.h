@@ -38,12 +38,14 @@ public:
     bool HasPlayerInterface() override { return true; }
     // The zombie's network authority is the scene's local player (zombieownershipservices.cpp).
     bool IsZombieLocallyOwned(const cZombieInfo& zombie) override;
+    // The inventory's current item back in the hands once the pushable is let go.
+    void RefreshHeldItem(cGameActor& actor) override;
     // The electric chair's effect 213 on a zombie it throws off, and the long electrocution sound
     // beside it along the throw (zombiefireservices.cpp).
     void ElectrifyZombie(cZombieInfo& zombie, const COORD3& throwDirection) override;
     // Left neutral:
     // - IsCharging, HidesPushedProp, KnockBack, GiveToPlayer,
-    //   OnPushableTaken, OnPushableReleased, OnPropExpired, RefreshHeldItem, IsGrabBlocked,
+    //   OnPushableTaken, OnPushableReleased, OnPropExpired, IsGrabBlocked,
     //   GetPickUpRadius, FoldDamageBonus: the player's pushable assignment, its interface, inventory
     //   and attributes (player character, 12), which set the pushing flag and hand pushables over.
     // - The zombies on the seats and the riding zombie (ChipZombie, AwardPoints, HidesRiddenProp,

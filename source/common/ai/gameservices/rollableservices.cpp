@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "library/physicslib/common/physicsproxyobject.h"
+#include "source/common/ai/attachmentmanager/attachmentmanager.h"
 #include "source/common/ai/gameservices/mountedproxy.h"
 #include "source/common/ai/interface/playerinterface.h"
+#include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/scene.h"
@@ -41,6 +43,14 @@ bool cGameRollableServices::GetMovementInput(const cGameActor& rider, COORD3& di
 
 void cGameRollableServices::SetProxyCollision(cGameActor& rider, uint32_t filter, bool entering) {
     SetMountedProxyCollision(rider, filter, entering);
+}
+
+void cGameRollableServices::RefreshHeldItem(cGameActor& rider) {
+    if (cInventoryManager* inventory = ActorInventory(&rider)) inventory->RefreshHeldItem(&rider);
+}
+
+void cGameRollableServices::DetachHeldObject(cGameActor& rider) {
+    if (cAttachmentManager* attachments = ActorAttachments(&rider)) attachments->DetachHeldObject(&rider);
 }
 
 void InstallRollableServices() { SetRollableServices(&gRollableServices); }

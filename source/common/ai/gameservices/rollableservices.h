@@ -17,8 +17,11 @@ public:
     // magnitude is not above 0.25 or the rider has no interface slot.
     bool GetMovementInput(const cGameActor& rider, COORD3& direction, float& weight) override;
     void SetProxyCollision(cGameActor& rider, uint32_t filter, bool entering) override;
-    // Left neutral: DetachHeldObject (the player character's hold slots, 12) and OnActorEntered,
-    // OnActorLeft (the player's AI, 12, hears them).
+    // The inventory's current item back in the hands; the held object stowed off the hold slots by
+    // the attachment manager.
+    void RefreshHeldItem(cGameActor& rider) override;
+    void DetachHeldObject(cGameActor& rider) override;
+    // Left neutral: OnActorEntered, OnActorLeft (the player's AI, 12, hears them).
 };
 
 void InstallRollableServices();

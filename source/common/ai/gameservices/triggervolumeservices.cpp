@@ -7,7 +7,9 @@
 #include "library/physicslib/common/physicsproxyobject.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/propqueries.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -103,6 +105,11 @@ void cGameTriggerVolumeServices::RequestSpawnProp(const char* name, int32_t kind
 
 const cProp* cGameTriggerVolumeServices::GetHeldProp(const cGameActor* actor) {
     return actor != nullptr ? actor->GetStatusInfo().GetHeldProp() : nullptr;
+}
+
+bool cGameTriggerVolumeServices::HoldsNothingOrPickable(const cGameActor* actor) {
+    const cDynamicProp* held = actor != nullptr ? actor->GetStatusInfo().GetHeldObject() : nullptr;
+    return held == nullptr || IsPickupCandidate(held);
 }
 
 void InstallTriggerVolumeServices() { SetTriggerVolumeServices(&gTriggerVolumeServices); }

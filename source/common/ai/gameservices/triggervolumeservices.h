@@ -11,6 +11,8 @@ class cGameTriggerVolumeServices : public cTriggerVolumeServices {
 public:
     // The prop in the actor's hands or on its head.
     const cProp* GetHeldProp(const cGameActor* actor) override;
+    // Nothing in the hold slots, or a prop that can be picked up.
+    bool HoldsNothingOrPickable(const cGameActor* actor) override;
     static constexpr int32_t SAVE_PROGRESS_STATE = 658;
     // The actor's status in animation state 74 or 438.
     bool IsInAnimStateSet74(const cGameActor* actor) override;
@@ -50,10 +52,10 @@ public:
     void HoldZombie(cZombieInfo* zombie, const COORD3& position, float heading, int32_t pose) override;
     void ReleaseZombie(cZombieInfo* zombie) override;
     // Left neutral:
-    // - HasActiveController, GetRiddenRollable, HoldsNothingOrPickable,
+    // - HasActiveController, GetRiddenRollable,
     //   ArePlayersWithinRange, NotifyPlayersApart, NotifyPlayerVolume, NotifyVolumeAction,
-    //   SetInteractionState, SetActionCameraHeading: the player's controller, ball, whether its held
-    //   item may be picked up, teleport, partner checks and volume logic (player character, 12).
+    //   SetInteractionState, SetActionCameraHeading: the player's controller, ball, teleport, partner
+    //   checks and volume logic (player character, 12).
     // - IsAnotherPlayerSaving, IsCoopClientWaitingForPeers: the co-op session's save and join state
     //   (online session, 30–31).
     // - PostAudioEvent, PostPawnshopDialogue: game audio (24–26).

@@ -32,6 +32,11 @@ public:
     static int32_t FindMiniGameOfLevel(int32_t level);
 
     int32_t GetCurrentMiniGame() const { return mCurrentType; }
+    // The mode value the minigames set (10: every inventory holds one kind of item). Nothing sets it
+    // until the minigame rules do.
+    static constexpr int32_t MODE_SINGLE_ITEM_KIND = 10;
+    int32_t GetMode() const { return mMode; }
+    void SetMode(int32_t mode) { mMode = mode; }
     void SetCurrentMiniGame(int32_t type) {
         mCurrentType = type >= 0 && type < NUM_MINIGAME_TYPES ? type : MINIGAME_NONE;
     }
@@ -94,6 +99,7 @@ private:
     tPikeMinigame mPike;
     int32_t mInterfaceState = 0;
     int32_t mCurrentType = MINIGAME_NONE;
+    int32_t mMode = 0;
     uint32_t mReadyBits = 0;
     int32_t mHamstroBallWinner = 0;
     int32_t mAnimButtonPresses = 0;

@@ -381,7 +381,8 @@ void cNPCAI::OnNotify46(cProp* prop) {
         if (actor == nullptr || !actor->IsActive()) continue;
         for (int32_t slot = 0; slot < cInventoryManager::NUM_SLOTS; ++slot) {
             const cInventoryManager::tSlot* entry = inventory->GetSlot(player, slot);
-            const cBaseItem* held = entry != nullptr && entry->mItem != prop ? GetPropItem(entry->mItem) : nullptr;
+            const cDynamicProp* item = entry != nullptr ? entry->mItem.Get() : nullptr;
+            const cBaseItem* held = item != nullptr && item != prop ? GetPropItem(item) : nullptr;
             if (held != nullptr && held->GetNameHash() == hash) return;
         }
     }

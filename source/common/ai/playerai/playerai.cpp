@@ -11,6 +11,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/interface/playerinterface.h"
+#include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/physics/physicsobjectfactory.h"
 #include "source/common/ai/physics/worldphysics.h"
@@ -274,7 +275,17 @@ void cPlayerAI::UpdateInteractionPrompt() {
 }
 
 void cPlayerAI::UpdateHeldItem() {
-    // The inventory's held-item step answers here once the inventory keeps the players' items.
+    // The on-foot pick-up asks for the stowed current item back in the hands once the pick-up plays.
+    cScene* scene = GetScene();
+    cGameActor* player = scene != nullptr ? GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
+    if (player == nullptr) return;
+    cHumanStatusInfo& status = player->GetStatusInfo();
+    if (!status.IsInAnimStateSet21() || !status.mInventory.mReEquip) return;
+    cAIManager* ai = scene->GetAIManager();
+    cInventoryManager* inventory = ai != nullptr ? ai->GetInventoryManager() : nullptr;
+    const cDynamicProp* first = inventory != nullptr ? inventory->GetInventoryItem(player, 0) : nullptr;
+    if (first != nullptr && first->IsHidden() != 0) inventory->RefreshHeldItem(player);
+    status.mInventory.mReEquip = false;
 }
 
 void cPlayerAI::CheckElkHornMinigame() {
@@ -288,7 +299,7 @@ void cPlayerAI::CheckElkHornMinigame() {
     const uint32_t name = held->GetItemNameHash();
     for (uint32_t horn : ELK_HORNS)
         if (name == horn) return;
-    // Stowing without the physics is the inventory's, which answers here once built.
+    held->SetStowed(true, scene, false);
 }
 
 // ---- The world the manager asks ----

@@ -9,6 +9,7 @@
 #include "source/common/ai/arenakillcounter/arenakillcounter.h"
 #include "source/common/ai/clothingmanager/clothingmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/foodanddrinkmanager/foodanddrinkmanager.h"
 #include "source/common/ai/handlersupport.h"
@@ -230,20 +231,23 @@ TEST_F(SmallManagers, TheTwoGasZombiesGiveASecondOfConditionInPlaceOfAReaction) 
 TEST_F(SmallManagers, TwoWinchesterNotificationsMakeItsValue225Percent) {
     cWeaponManager& weapons = Member<cWeaponManager>(AI_MEMBER_WEAPON_MANAGER);
     cInventoryManager& inventory = Member<cInventoryManager>(AI_MEMBER_INVENTORY_MANAGER);
-    tDynamicPropTransform transforms[2];
-    cDynamicProp winchester(&mWorld.Scene(), &transforms[0], 0), pistol(&mWorld.Scene(), &transforms[1], 1);
-    winchester.SetName("Winchester");
-    pistol.SetName("Pistol");
-    inventory.GetSlot(1, 3)->mItem = &winchester;
+    cEnvironmentManager& environment = *mWorld.Scene().GetAIManager()->GetEnvironmentManager();
+    tDynamicPropParams params;
+    params.mName = "Winchester";
+    cDynamicProp* winchester = environment.CreateDynamicProp(params);
+    params.mName = "Pistol";
+    cDynamicProp* pistol = environment.CreateDynamicProp(params);
+    ASSERT_TRUE(winchester && pistol);
+    inventory.GetSlot(1, 3)->mItem = tPropHandle::Of(winchester);
     inventory.GetSlot(1, 3)->mValue = 4.0f;
-    inventory.GetSlot(1, 4)->mItem = &pistol;
+    inventory.GetSlot(1, 4)->mItem = tPropHandle::Of(pistol);
     inventory.GetSlot(1, 4)->mValue = 4.0f;
     weapons.OnNotify166(Player(1));
     weapons.OnNotify166(Player(1));
     EXPECT_FLOAT_EQ(inventory.GetSlot(1, 3)->mValue, 9.0f);
     EXPECT_FLOAT_EQ(inventory.GetSlot(1, 4)->mValue, 4.0f);
-    inventory.GetSlot(1, 3)->mItem = nullptr;
-    inventory.GetSlot(1, 4)->mItem = nullptr;
+    inventory.GetSlot(1, 3)->mItem.Clear();
+    inventory.GetSlot(1, 4)->mItem.Clear();
 }
 
 TEST_F(SmallManagers, TheWeaponManagerRecordsFourteenActorsAndForgetsAWeaponLetGo) {

@@ -2401,3 +2401,70 @@ TEST_F(ProcessTest, TheOnFootLogicWalksTheLocalPlayerWithinTheTurnLimit) {
     EXPECT_TRUE(limited || onTheSpot) << output;
     EXPECT_TRUE(turned) << output;
 }
+
+// ---- The players' inventories in the running sample level ----
+
+// Whether the running game has a prop of that name, asked through "giveitem" with a player index
+// no game has: the interpreter names the prop that is missing before the player, and changes nothing.
+template <typename tRun>
+bool HasProp(const tRun& run, const std::string& name) {
+    std::string replies;
+    const char* values = AwaitNamedReply(run, "giveitem " + name + " 9\n", "error", &replies);
+    return values != nullptr && std::strncmp(values, "player not found", 16) == 0;
+}
+
+// Player 0 takes the sample barrel and then the loose crate through "PlayerAttachToObjectData": the
+// crate takes the current slot and the barrel is stowed beside it. The crate cannot be stowed, so a
+// cycle to the right drops it and takes the barrel out; the dropped barrel leaves the inventory.
+// Read back through the interpreter's "getinventory". The sample idle, played once as the level
+// starts, spawns a traffic cone and a frame later lets go of whatever the hands hold, so the player
+// takes nothing before the cone stands.
+TEST_F(ProcessTest, APlayerPicksUpSampleItemsCyclesAndDropsThem) {
+    cHarnessRun run(*this, 700);
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    ok = ok && run.Send("connect\n");
+    bool cone = false;
+    for (int32_t asks = 0; ok && asks < 100 && !cone; ++asks) {
+        cone = HasProp(run, "SampleTrafficCone");
+        if (!cone) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ok = ok && cone;
+    const std::string empty = "[INVENTORY] player 0: count 0, current 0, hidden 0, items \n";
+    // Two rounds through the interpreter, each at least a frame, let the idle's release pass.
+    for (int32_t round = 1; ok && round <= 2; ++round)
+        ok = SendUntil(run, "getinventory\n", [&run, &empty, round]() {
+            const std::string log = run.Log();
+            size_t seen = 0;
+            for (size_t at = log.find(empty); at != std::string::npos; at = log.find(empty, at + 1)) ++seen;
+            return seen >= static_cast<size_t>(round);
+        });
+    const bool barrel = ok && SendUntilLogged(run, "giveitem SampleBarrel\ngetinventory\n",
+                                              "[INVENTORY] player 0: count 1, current 0, hidden 0, items MenuBarrel\n");
+    const std::string both =
+        "[INVENTORY] player 0: count 2, current 0, hidden 0, items loose_crate,MenuBarrel(stowed)\n";
+    const bool crate = barrel && SendUntilLogged(run, "giveitem 32769\ngetinventory\n", both);
+    const std::string cycled = "[INVENTORY] player 0: count 1, current 0, hidden 0, items MenuBarrel\n";
+    const bool cycle = crate && SendUntil(run, "cycleitems right\ngetinventory\n", [&run, &cycled]() {
+                           const std::string log = run.Log();
+                           return log.find(cycled, log.find("items loose_crate,")) != std::string::npos;
+                       });
+    const bool dropped = cycle && SendUntil(run, "dropitem\ngetinventory\n", [&run, &empty]() {
+                             const std::string log = run.Log();
+                             return log.find(empty, log.find("items loose_crate,")) != std::string::npos;
+                         });
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(cone) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_TRUE(barrel) << output;
+    EXPECT_TRUE(crate) << output;
+    EXPECT_TRUE(cycle) << output;
+    EXPECT_TRUE(dropped) << output;
+    // Both operations print their slot lines whatever the logging switch says.
+    EXPECT_NE(output.find("tInventoryInfo::InsertItemAtIndex - Player = 0, Index = 0, Prop = MenuBarrel("),
+              std::string::npos);
+    EXPECT_NE(output.find("tInventoryInfo::RemoveItemAtIndex - Player = 0, Index = 0, Prop = loose_crate(32769), "
+                          "Update Current = False\n"),
+              std::string::npos);
+    EXPECT_NE(output.find("tInventoryInfo >>> 1 - MenuBarrel("), std::string::npos);
+}

@@ -122,8 +122,8 @@ TEST_F(HandlerVehiclesTest, ASeatsPositionIsTheDefinitionsSeatWhereTheVehicleSta
     const tCase cases[] = {
         {0, true, COORD3(3.4f, 1.0f, -2.0f)},
         {1, true, COORD3(2.6f, 1.0f, -2.5f)},
-        {2, false, COORD3(9.0f, 9.0f, 9.0f)},
-        {-1, false, COORD3(9.0f, 9.0f, 9.0f)},
+        {2, false, COORD3(0.0f, 0.0f, 0.0f)},
+        {-1, false, COORD3(0.0f, 0.0f, 0.0f)},
     };
     for (const tCase& c : cases) {
         COORD3 position(9.0f, 9.0f, 9.0f);

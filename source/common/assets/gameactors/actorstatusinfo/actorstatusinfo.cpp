@@ -13,6 +13,7 @@
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
@@ -130,6 +131,12 @@ void cActorStatusInfo::Reset() {
     mAttachedCannon.Clear();
     mCarriedActor.Clear();
     mPartner.Clear();
+    mCarrier.Clear();
+    mCarried = false;
+    mPushableApproach.Clear();
+    mDrive = tDriveRecord{};
+    mBossWeapon.Clear();
+    mVehicleSpawnState = VEHICLE_SPAWN_READY;
     mMoveTargetKind = 0;
     mMoveTargetFrom = mMoveTargetTo = COORD3(0.0f, 0.0f, 0.0f);
     ClearPushVelocity();
@@ -360,7 +367,11 @@ void cActorStatusInfo::SetHeldObjectByBone(cDynamicProp* object, int32_t bone) {
 
 void cActorStatusInfo::ReleaseHeldObject(const cDynamicProp* object) {
     SetItemAction(nullptr, -1);
+    mItemActionTime = -1.0f;
     if (object == nullptr) return;
+    // A worn item stays in its slot: the clothing takes it off, not a release.
+    const cPhysicsItem* physics = object->mItemDef != nullptr ? object->mItemDef->As<cPhysicsItem>() : nullptr;
+    if (physics != nullptr && physics->mBodyPartClothingIsAttachedTo != 0) return;
     for (tPropHandle& slot : mHoldSlots) {
         if (slot.Get() != object) continue;
         slot.Clear();
@@ -378,6 +389,10 @@ cDynamicProp* cActorStatusInfo::GetHeldProp() const {
     for (int32_t slot : {HOLD_RIGHT_HAND, HOLD_LEFT_HAND, HOLD_HEAD})
         if (cDynamicProp* prop = mHoldSlots[slot].Get()) return prop;
     return nullptr;
+}
+
+void cActorStatusInfo::ClearHandSlots() {
+    for (int32_t slot : {HOLD_LEFT_HAND, HOLD_RIGHT_HAND, HOLD_HEAD}) mHoldSlots[slot].Clear();
 }
 
 bool cActorStatusInfo::IsInHandSlot(const cDynamicProp* object) const {

@@ -230,6 +230,8 @@ public:
     cDynamicProp* GetHeldProp() const;
     bool IsInHandSlot(const cDynamicProp* object) const;
     void DropHeldObject(int32_t mode);
+    // Left hand, right hand and the third slot.
+    void ClearHandSlots();
 
     // ---- Vehicles and links ----
     void SetRiddenVehicle(cSceneObject* prop);
@@ -491,6 +493,26 @@ public:
     // The actor this one carries, and the one that carries it.
     tActorHandle mCarriedActor;
     tActorHandle mPartner;
+    // ---- What the attachment manager keeps in step with the entries ----
+    // The actor carrying this one, with the carried flag.
+    tActorHandle mCarrier;
+    bool mCarried = false;
+    // The pushable the actor walks up to before it takes hold.
+    tPropHandle mPushableApproach;
+    // The drive record a vehicle attachment resets: start point, two flags and a factor.
+    struct tDriveRecord {
+        COORD3 mStart{0.0f, 0.0f, 0.0f};
+        uint8_t mFlags[2] = {1, 1};
+        float mFactor = 1.0f;
+    };
+    tDriveRecord mDrive;
+    // The boss weapon, which must be fully created before a scripted sequence starts.
+    tPropHandle mBossWeapon;
+    // 0 while a vehicle the actor is to ride is still spawning.
+    static constexpr int32_t VEHICLE_SPAWN_WAITING = 0;
+    static constexpr int32_t VEHICLE_SPAWN_READY = 1;
+    int32_t mVehicleSpawnState = VEHICLE_SPAWN_READY;
+    // ---- End of the attachment manager's part ----
     int32_t mMoveTargetKind = 0;
     COORD3 mMoveTargetFrom{0.0f, 0.0f, 0.0f};
     COORD3 mMoveTargetTo{0.0f, 0.0f, 0.0f};

@@ -364,6 +364,24 @@ public:
     // ---- What the idle, movement and turning goals read and write ----
     // The player talks on the phone (the player AI sets and clears it).
     bool mOnPhone = false;
+
+    // ---- What the inventory reads and writes of the status ----
+    struct tInventoryStatus {
+        // Scene time of the last item change; changes lie at least half a second apart.
+        float mLastItemChange = -9999.0f;
+        // The two switch-animation bytes a removal sets and the next cycle step clears.
+        bool mSwitchAnim[2] = {};
+        float mCycleTimer = 0.0f;
+        bool mSwitchBusy = false;
+        // Set by the on-foot pick-up: the stowed item goes back into the hands.
+        bool mReEquip = false;
+        // The put-away requests made, and the last swap the inventory told (from, to, how many).
+        int32_t mPutAwayRequests = 0;
+        tPropHandle mSwapFrom;
+        tPropHandle mSwapTo;
+        int32_t mSwaps = 0;
+    };
+    tInventoryStatus mInventory;
     // Above 0 while the held weapon is ready.
     float mReadyWeaponTime = 0.0f;
     // The next idle is forced rather than walked to; the goal that takes it clears it.

@@ -1,0 +1,85 @@
+// What the props' services ask about a player's hands and inventory, answered in a started game scene
+// by the real inventory and attachment manager: free slots up to the capacity, hands that may take an
+// item, a stowed current item brought back into the hands, and a held item stowed off the hold slots.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/cannon.h"
+#include "source/common/ai/environmentmanager/dispensers.h"
+#include "source/common/ai/environmentmanager/door.h"
+#include "source/common/ai/environmentmanager/rollable.h"
+#include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/environmentmanager/triggervolumeprop.h"
+#include "source/common/ai/gameservices/tests/handlertestprops.h"
+#include "source/common/ai/inventorymanager/inventorymanager.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/tests/gametestworld.h"
+
+namespace {
+
+class HeldServicesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mWorld = std::make_unique<gametest::cGameWorld>();
+        mProps = std::make_unique<handlertest::cPropKeeper>(mWorld->Scene());
+        mInventory = mWorld->Scene().GetAIManager()->GetInventoryManager();
+        ASSERT_NE(mInventory, nullptr);
+        mInventory->Init();
+        mInventory->OnNotify142();
+        mPlayer = mWorld->Scene().GetPlayer(0);
+        ASSERT_NE(mPlayer, nullptr);
+        ASSERT_NE(mInventory->GetInventoryInfo(mPlayer), nullptr);
+    }
+    void TearDown() override {
+        mProps.reset();
+        mWorld.reset();
+    }
+
+    std::unique_ptr<gametest::cGameWorld> mWorld;
+    std::unique_ptr<handlertest::cPropKeeper> mProps;
+    std::unique_ptr<cPortableItem> mCrate = testsupport::MakeItem<cPortableItem>("Crate");
+    cInventoryManager* mInventory = nullptr;
+    cGameActor* mPlayer = nullptr;
+};
+
+TEST_F(HeldServicesTest, TheServicesAnswerThroughTheInventoryAndTheHoldSlots) {
+    cDispenserServices& dispensers = GetDispenserServices();
+    EXPECT_TRUE(dispensers.HasFreeSlot(mPlayer));
+    EXPECT_TRUE(dispensers.CanTakeIntoHands(mPlayer)) << "empty hands";
+    EXPECT_TRUE(GetTriggerVolumeServices().HoldsNothingOrPickable(mPlayer));
+
+    // The current item in the hands, the rest stowed, up to the capacity.
+    const int32_t capacity = mInventory->GetCapacity();
+    cDynamicProp* first = nullptr;
+    for (int32_t i = 0; i < capacity; ++i) {
+        cDynamicProp* crate = mProps->Make(mCrate.get(), COORD3(1.0f, 0.0f, static_cast<float>(i)), 40 + i);
+        ASSERT_NE(crate, nullptr);
+        if (i == 0) first = crate;
+        mInventory->AddPickedUpProp(mPlayer, crate);
+    }
+    EXPECT_FALSE(dispensers.HasFreeSlot(mPlayer)) << "full at " << capacity;
+    cDynamicProp* current = mInventory->GetCurrentItem(mPlayer);
+    ASSERT_NE(current, nullptr);
+    ASSERT_NE(first, nullptr);
+    mPlayer->GetStatusInfo().SetHeldObjectByBone(current, current->mAttachBone);
+    ASSERT_EQ(mPlayer->GetStatusInfo().GetHeldObject(), current);
+    EXPECT_FALSE(GetDoorServices().HoldsPhysicalObject(mPlayer)) << "the crate has no body";
+
+    // Stowed off the hold slots by the attachment manager, then back in the hands from the inventory.
+    GetRollableServices().DetachHeldObject(*mPlayer);
+    EXPECT_EQ(mPlayer->GetStatusInfo().GetHeldObject(), nullptr);
+    EXPECT_NE(current->IsHidden(), 0);
+    GetCannonServices().RefreshHeldItem(*mPlayer);
+    EXPECT_EQ(mPlayer->GetStatusInfo().GetHeldObject(), current);
+    EXPECT_EQ(current->IsHidden(), 0);
+
+    // Dropping everything empties the record.
+    dispensers.DropAllItems(mPlayer);
+    EXPECT_EQ(mInventory->GetInventoryInfo(mPlayer)->mCount, 0);
+    EXPECT_TRUE(dispensers.HasFreeSlot(mPlayer));
+}
+
+}  // namespace
