@@ -33,7 +33,6 @@ constexpr int32_t ACTION_CYCLE_RIGHT = 21;
 constexpr int32_t ANIM_STATE_CYCLE_WAIT_A = 458;
 constexpr int32_t ANIM_STATE_CYCLE_WAIT_B = 613;
 constexpr int32_t ANIM_STATE_NO_INVENTORY = 881;
-constexpr int32_t ANIM_STATE_NONE = 891;
 constexpr int32_t ANIM_STATE_BLOCKED = 471;
 // The item the inventory never takes: holding it means a phone call.
 constexpr char WALKIE_TALKIE[] = "VardoWalkieTalkie";
