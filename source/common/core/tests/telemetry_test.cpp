@@ -71,15 +71,19 @@ private:
             if (connection < 0) continue;
             std::string text = ReadAll(connection);
             sockets::Close(connection);
-            const bool probe = ++mConnections == 1;
+            const bool probe = mConnections == 0;
+            if (probe && mCloseAfterFirst) {
+                // Counted only once the listener is gone: a record sent before that would still be
+                // taken into the backlog and seem delivered.
+                sockets::Close(mListener);
+                mListener = sockets::INVALID_SOCKET;
+                ++mConnections;
+                return;
+            }
+            ++mConnections;
             if (!probe && !text.empty()) {
                 std::lock_guard<std::mutex> guard(mLock);
                 mRequests.push_back(text);
-            }
-            if (probe && mCloseAfterFirst) {
-                sockets::Close(mListener);
-                mListener = sockets::INVALID_SOCKET;
-                return;
             }
         }
     }
