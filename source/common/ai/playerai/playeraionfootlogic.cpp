@@ -333,19 +333,6 @@ bool cPlayerAIOnFootLogic::HandleGrappleRelease(cGameActor& actor, tActorCommand
     return true;
 }
 
-// The object handlers: using the interaction target, the story step, the phone, throwing the held
-// prop, guns, reviving a partner, the inventory switch and drop, and picking up. They are built with
-// the inventory; until then none takes the frame.
-bool cPlayerAIOnFootLogic::HandleUseTarget(cGameActor&, tActorCommand&) { return false; }
-bool cPlayerAIOnFootLogic::HandleStoryAssembleStep(cGameActor&, tActorCommand&) { return false; }
-bool cPlayerAIOnFootLogic::HandlePhone(cGameActor&, tActorCommand&) { return false; }
-bool cPlayerAIOnFootLogic::HandleHeldPropThrow(cGameActor&, tActorCommand&) { return false; }
-bool cPlayerAIOnFootLogic::HandleGun(cGameActor&, tActorCommand&) { return false; }
-bool cPlayerAIOnFootLogic::HandleRevivePartner(cGameActor&, tActorCommand&) { return false; }
-bool cPlayerAIOnFootLogic::HandleInventorySwitch(cGameActor&, tActorCommand&) { return false; }
-bool cPlayerAIOnFootLogic::HandleDropForItem(cGameActor&, tActorCommand&) { return false; }
-bool cPlayerAIOnFootLogic::HandlePickUp(cGameActor&, tActorCommand&) { return false; }
-
 bool cPlayerAIOnFootLogic::OnFootStep(cGameActor& actor, tActorCommand& command) {
     return mSharedStep.Execute(&actor, &command);
 }
