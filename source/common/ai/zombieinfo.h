@@ -387,7 +387,7 @@ struct tZombieUpdateInfo : tZombieBodyPart {
     COORD3 mHomePoint{0.0f, 0.0f, 0.0f};
     bool mHasHomePoint = false;
     COORD3 mPatrolPoint{0.0f, 0.0f, 0.0f};
-    float mPathRequestTime = -1.0f;
+    float mPathRequestTime = -1.0f;  // when a path request last found a way; -1 before the first
     bool mPathRequested = false;
     // Bit 0 of the squad flags: a mercenary or looter saw its target.
     static constexpr uint32_t SQUAD_TARGET_SEEN = 0x1;
@@ -498,6 +498,11 @@ struct tZombieUpdateInfo : tZombieBodyPart {
     float mLedgeReferenceHeight = 0.0f;
     float mLedgeReferenceValue = 0.0f;
     // ---- end of the special states' fields ----
+    // ---- What the looter states keep here ----
+    // The looter flag byte: bit 0 is set once the combat-idle entry animation has finished, and cleared
+    // on entering combat idle and whenever a turn starts.
+    uint8_t mLooterFlags = 0;
+    // ---- end of the looter states' fields ----
     // ---- What the zombie events manager sets here ----
     // Set while the zombie stands in a hazard area of a flagging kind; the states read it.
     bool mInHazardArea = false;

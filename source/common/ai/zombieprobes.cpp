@@ -369,7 +369,8 @@ void cZombieInfo::RequestPath() {
     }
     info.mPathRequested = true;
     info.mReachable = path && !patrol;
-    info.mPathRequestTime = Now(mScene);
+    // The time a way was last found: a looter that has found none for a while gives up and taunts.
+    if (path) info.mPathRequestTime = Now(mScene);
 }
 
 void cZombieInfo::UpdateProbes(float dt) {

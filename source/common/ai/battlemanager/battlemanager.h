@@ -158,6 +158,11 @@ public:
         return -1;
     }
 
+    // The running boss battle's button minigame: the seconds it has left, 0 when none runs. The boss
+    // battles' minigames keep it; none runs until they land.
+    float GetButtonMiniGameTimeLeft() const { return mButtonMiniGameTimeLeft; }
+    float mButtonMiniGameTimeLeft = 0.0f;
+
     bool mHasPendingBattle = false;
     tPendingBattle mPendingBattle;
     cBattle* mBattles[NUM_BATTLE_SLOTS] = {};

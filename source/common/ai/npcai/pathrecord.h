@@ -22,6 +22,8 @@ struct tPathRecord {
     COORD3 mEnd{0.0f, 0.0f, 0.0f};
 
     void Clear() { *this = tPathRecord(); }
+    // Flagged finished, or walked to its end (an empty path too).
+    bool IsStale() const { return mFinished || mCursor >= mCount; }
     // The point i counted from the ring start; any index wraps into the ring.
     const COORD3& GetPoint(int32_t i) const {
         const int32_t index = ((mStart + i) % MAX_POINTS + MAX_POINTS) % MAX_POINTS;
