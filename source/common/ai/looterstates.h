@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "source/common/animation/zombieanimnodes.h"
+
 class cScene;
 class cZombieInfo;
 
@@ -46,8 +48,8 @@ constexpr tSectorEntry COMBAT_IDLE_TURN[NUM_SECTORS] = {
     {0x4B92AC15, -PI}, {0xB742BC05, -PI / 2}, {0x86FDF7B1, 0.0f}, {0x73F43569, PI / 2}, {0x5D86EB79, PI}};
 constexpr tSectorEntry RELENT_START[NUM_SECTORS] = {
     {0x03CB7C1C, -PI}, {0x0D0C672C, -PI / 2}, {0x963E07B2, 0.0f}, {0x51B8CA20, PI / 2}, {0x3DBD6FD0, PI}};
-constexpr uint32_t IDLE_KEYS[2] = {0x963E07B2, 0xCD959C60};
-constexpr uint32_t WANDER_KEYS[2] = {0x0DFA35BD, 0x0DE715BE};
+constexpr uint32_t IDLE_KEYS[2] = {LOOTER_KEY_IDLE, LOOTER_KEY_IDLE_OTHER};
+constexpr uint32_t WANDER_KEYS[2] = {LOOTER_KEY_WANDER, LOOTER_KEY_WANDER_OTHER};
 constexpr uint32_t COMBAT_IDLE_FROM_CHASE_KEY = 0xA54CE996;
 constexpr uint32_t COMBAT_IDLE_KEY = 0x86FDF7B1;
 constexpr uint32_t PROP_SWAP_KEY = 0x3F1C1550;
@@ -78,8 +80,8 @@ constexpr uint32_t THROW_CARRIED_PROP_EVENT = 0x59B249EA;
 // the point.
 constexpr uint32_t COMBAT_IDLE_WAIT_KEYS[9] = {0x4B92AC15, 0xB742BC05, 0x73F43569, 0x5D86EB79, 0x3F1C1550,
                                                0x0F0E9C28, 0x0F65BC2B, 0x4698E975, 0xDAF4AD30};
-// The nodes the looter plays in: its own, the mercenaries' and the hit reactions'.
-constexpr int32_t LOOTER_NODE = 391;
-constexpr int32_t MERCENARY_NODE = 417;
-constexpr int32_t REACTION_NODE = 885;
+// The nodes the looter plays in: its own, the mercenaries' and the zombies' (the hit reactions').
+constexpr int32_t LOOTER_NODE = LOOTER_ANIM_NODE;
+constexpr int32_t MERCENARY_NODE = MERCENARY_ANIM_NODE;
+constexpr int32_t REACTION_NODE = ZOMBIE_ANIM_NODE;
 }  // namespace looter

@@ -16,7 +16,7 @@ constexpr tZombieAnimEvent KNOCK_DOWN_EVENTS[] = {{LYING_ON_BACK, 0.7f, 1.5f}};
 constexpr tZombieAnimEvent SQUIRM_EVENTS[] = {{LYING_ON_BACK, 0.0f, 1.0f}};
 
 // Every node's rows in one table, so that a row's place says which animation was read for it: the
-// zombies' first, then the mercenaries'.
+// zombies' first, then the mercenaries', then the looter's.
 constexpr tZombieNodeAnimation ANIMATIONS[] = {
     {ZOMBIE_KEY_IDLE, "zombie_idle", 0, true, nullptr, 0},
     {ZOMBIE_KEY_WANDER, "zombie_wander", 0, true, WALK_EVENTS, 2},
@@ -35,15 +35,22 @@ constexpr tZombieNodeAnimation ANIMATIONS[] = {
     {MERCENARY_KEY_AIM, "zombie_idle", 0, false, nullptr, 0},
     {MERCENARY_KEY_LOWER, "zombie_idle", 0, false, nullptr, 0},
     {MERCENARY_KEY_WALK, "zombie_wander", 0, false, WALK_EVENTS, 2},
+    // The sample looter idles with the zombies' idle and wanders with their wander; each ends, so that
+    // it goes from one to the other.
+    {LOOTER_KEY_IDLE, "zombie_idle", 0, false, nullptr, 0},
+    {LOOTER_KEY_IDLE_OTHER, "zombie_idle", 0, false, nullptr, 0},
+    {LOOTER_KEY_WANDER, "zombie_wander", 0, false, WALK_EVENTS, 2},
+    {LOOTER_KEY_WANDER_OTHER, "zombie_wander", 0, false, WALK_EVENTS, 2},
 };
 constexpr int32_t NUM_ZOMBIE_ANIMATIONS = 9;
+constexpr int32_t NUM_MERCENARY_ANIMATIONS = 6;
+constexpr int32_t FIRST_LOOTER_ANIMATION = NUM_ZOMBIE_ANIMATIONS + NUM_MERCENARY_ANIMATIONS;
 constexpr int32_t NUM_ANIMATIONS = sizeof(ANIMATIONS) / sizeof(ANIMATIONS[0]);
 
 constexpr tZombieAnimNode NODES[] = {
     {ZOMBIE_ANIM_NODE, 1.0f, ANIMATIONS, NUM_ZOMBIE_ANIMATIONS},
-    {MERCENARY_ANIM_NODE, 1.0f, ANIMATIONS + NUM_ZOMBIE_ANIMATIONS, NUM_ANIMATIONS - NUM_ZOMBIE_ANIMATIONS},
-    // The looter has no animations in the banks yet: its node exists and is empty.
-    {LOOTER_ANIM_NODE, 1.0f, nullptr, 0},
+    {MERCENARY_ANIM_NODE, 1.0f, ANIMATIONS + NUM_ZOMBIE_ANIMATIONS, NUM_MERCENARY_ANIMATIONS},
+    {LOOTER_ANIM_NODE, 1.0f, ANIMATIONS + FIRST_LOOTER_ANIMATION, NUM_ANIMATIONS - FIRST_LOOTER_ANIMATION},
 };
 
 // What was read for each row, and from which bytes.

@@ -65,3 +65,8 @@ constexpr uint32_t MERCENARY_KEY_RAISE = 0xB16B1830;
 constexpr uint32_t MERCENARY_KEY_AIM = 0xAD493FFF;
 constexpr uint32_t MERCENARY_KEY_LOWER = 0x7998C65B;
 constexpr uint32_t MERCENARY_KEY_WALK = 0x5C73ED7B;
+// The sample looter's keys: its two idles and its two wanders.
+constexpr uint32_t LOOTER_KEY_IDLE = 0x963E07B2;
+constexpr uint32_t LOOTER_KEY_IDLE_OTHER = 0xCD959C60;
+constexpr uint32_t LOOTER_KEY_WANDER = 0x0DFA35BD;
+constexpr uint32_t LOOTER_KEY_WANDER_OTHER = 0x0DE715BE;
