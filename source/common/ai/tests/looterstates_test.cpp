@@ -550,9 +550,9 @@ TEST_F(LooterStatesTest, TakingDamageLetsGoOnlyAtItsWindow) {
     EXPECT_EQ(transition.mCutAnimation, 1);
 }
 
-// A remote looter only follows; a wandering one that notices its target goes to combat idle without
-// asking the squad.
-TEST_F(LooterStatesTest, RemoteLootersFollowAndWanderersNoticeUnasked) {
+// A remote looter only follows; a cinematic or a hit interrupts; a wandering looter that notices its
+// target goes to combat idle without asking the squad.
+TEST_F(LooterStatesTest, RemoteLootersFollowInterruptsComeFirstAndWanderersNoticeUnasked) {
     cZombieInfo& remote = Make(LOOTERSTATE_IDLE, 2);
     remote.SetOwner(3);
     mWorld.mRules.mRemoteState = LOOTERSTATE_MELEE;
@@ -560,6 +560,18 @@ TEST_F(LooterStatesTest, RemoteLootersFollowAndWanderersNoticeUnasked) {
     EXPECT_EQ(remote.GetState(), LOOTERSTATE_MELEE);
     EXPECT_EQ(Key(remote), tZombieUpdateInfo::RESET_ANIMATION_KEY) << "a remote looter plays no enter animation";
     EXPECT_EQ(TakeBarks(), std::vector<std::string>{"LooterAttack"}) << "barks are for every owner";
+
+    // An exclusive cinematic sends a looter to idle, whatever it was about.
+    cZombieInfo& fighter = Make(LOOTERSTATE_COMBATIDLE, 4, true);
+    mWorld.mMerc.mCinematic = true;
+    int32_t state = ZOMBIESTATE_NONE;
+    EXPECT_TRUE(CheckLooterInterrupts(&fighter, Scene(), &state));
+    EXPECT_EQ(state, LOOTERSTATE_IDLE);
+    // A hit comes before it.
+    fighter.SetMoveRequest(true, 0x0000CCCC, 0.0f, false);
+    EXPECT_TRUE(CheckLooterInterrupts(&fighter, Scene(), &state));
+    EXPECT_EQ(state, LOOTERSTATE_TAKINGDAMAGE);
+    mWorld.mMerc.mCinematic = false;
 
     cZombieInfo& wanderer = Make(LOOTERSTATE_WANDER, 3);
     Squad().mStatesHeld = true;
