@@ -2518,3 +2518,39 @@ TEST_F(ProcessTest, TheSpawnedMercenaryJoinsTheSquadAndRunsItsStates) {
                 (squad.mLooterState >= LOOTERSTATE_IDLE && squad.mLooterState <= LOOTERSTATE_DEAD))
         << squad.mLooterState;
 }
+
+// ---- A looter in the running game ----
+// The sample looter of the squad, nobody near, goes from idle to wander and back to idle on its own
+// sample keys; its states are read through the test interpreter's squad reply over the frames.
+TEST_F(ProcessTest, TheSampleLooterIdlesAndWandersInTheRunningGame) {
+    cHarnessRun run(*this, 1200);
+    bool ok = run.AwaitLog("[AI] Squad: mercenary ") && run.Connect() && run.Send("connect\n");
+    // The looter's state: the seventh number of the reply, once the looter updates in its own states.
+    auto askLooterState = [&run](int32_t* state) {
+        std::string replies;
+        const char* values = AwaitNamedReply(run, "getsquadinfo\n", "squadinfo", &replies, "no squad");
+        int32_t numbers[8] = {};
+        if (values == nullptr || std::sscanf(values, "%d,%d,%d,%d,%d,%d,%d,%d", &numbers[0], &numbers[1], &numbers[2],
+                                             &numbers[3], &numbers[4], &numbers[5], &numbers[6], &numbers[7]) != 8)
+            return false;
+        *state = numbers[6];
+        return numbers[1] == 1 && numbers[5] >= 0 && *state >= LOOTERSTATE_IDLE && *state <= LOOTERSTATE_DEAD;
+    };
+    std::vector<int32_t> states;
+    auto seen = [&states](int32_t state) { return std::find(states.begin(), states.end(), state) != states.end(); };
+    for (int32_t asks = 0; ok && asks < 600 && !(seen(LOOTERSTATE_WANDER) && states.back() == LOOTERSTATE_IDLE);
+         ++asks) {
+        int32_t state = -1;
+        if (askLooterState(&state) && (states.empty() || states.back() != state)) states.push_back(state);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::string sequence;
+    for (int32_t state : states) sequence += std::to_string(state) + " ";
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_FALSE(states.empty()) << output;
+    EXPECT_TRUE(seen(LOOTERSTATE_WANDER)) << sequence;
+    EXPECT_EQ(states.back(), LOOTERSTATE_IDLE) << sequence;
+}
+// ---- end of a looter in the running game ----
