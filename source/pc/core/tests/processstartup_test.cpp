@@ -2471,9 +2471,9 @@ TEST_F(ProcessTest, APlayerPicksUpSampleItemsCyclesAndDropsThem) {
 
 // The sample level's zombie manager made the level's edge detector in the physics world; with the
 // local player set down beside an updating zombie as its target, the zombie's ledge probe goes through
-// that edge detector, its rays drawn while the edge detector's debug lines are on.
+// that edge detector, with the edge detector's debug lines switched on through the harness.
 TEST_F(ProcessTest, ASampleZombiesLedgeProbeGoesThroughTheLevelsEdgeDetector) {
-    cHarnessRun run(*this, 900);
+    cHarnessRun run(*this, 600);
     bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
     ok = ok && run.Send("connect\nedgedetectordebug 1\n");
     tHarnessZombie zombie;
