@@ -9,6 +9,7 @@
 
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/ai/npcai/pathrecord.h"
 #include "source/common/ai/zombiestates.h"
 
 class cAIInterface;
@@ -501,6 +502,36 @@ struct tZombieUpdateInfo : tZombieBodyPart {
     // Set while the zombie stands in a hazard area of a flagging kind; the states read it.
     bool mInHazardArea = false;
     // ---- end of the zombie events manager's fields ----
+    // ---- What the squad step and the mercenary and looter states keep here (zombiesquad.cpp) ----
+    // The squad flags' bits 1 to 7 (zombiesquad::AWARE ...) are the member record's, copied each frame.
+    COORD3 mPredictedTargetPoint{0.0f, 0.0f, 0.0f};
+    COORD3 mLastSeenTargetPoint{0.0f, 0.0f, 0.0f};
+    int32_t mLineOfFireBlocker = -1;  // the zombie index of a fellow mercenary in the line of fire
+    float mLastMeleeTime = -1.0f;
+    float mBattleIdleCountdown = 0.0f;
+    bool mPatrolling = false;
+    float mStateTimer = 0.0f;
+    float mTurnAngle = 0.0f;  // the body turn the current animation performs
+    // The path the zombie's AI target leaves for it to walk.
+    tPathRecord mPathTrack;
+    // The mercenary's post: its character name id, its home position and the heading it keeps there.
+    struct tSquadPost {
+        uint32_t mNameId = 0;
+        COORD3 mHome{0.0f, 0.0f, 0.0f};
+        float mHeading = 0.0f;
+    };
+    tSquadPost mPost;
+    // The mercenary's fight: its burst counters (set once SHOOT has drawn them), and the times it last
+    // raised its gun, shot, threw, struck and dodged.
+    bool mBurstCountersSet = false;
+    int32_t mBurstCounter = 0;
+    int32_t mGestureCounter = 0;
+    float mLastAimStart = -1.0f;
+    float mLastShotTime = 0.0f;
+    float mLastGrenadeTime = -1.0f;
+    float mLastDodgeTime = -1.0f;
+    int32_t mReactionHits = 0;  // hits taken within one taking-damage reaction
+    // ---- end of the squad step's fields ----
     // ---- What the fire, freeze and electrify effects keep here (zombiefire.cpp, zombiefreeze.cpp) ----
     // The fire record; mOnFire above is its on-fire flag. The main flame's entry of the flame bone
     // table, the flames' effect handles (-1 none) and the leg flames' bones.
@@ -1121,6 +1152,42 @@ public:
     void UpdateProbes(float dt);
     // The trip chance from the tuning's low and high heights at a drop.
     static float GetTripChance(float drop, float low, float high);
+
+    // ---- Mercenary and looter squad step and tests (zombiesquad.cpp) ----
+    // The squad step: the member's target, target points, squad flags and weapon props copied into the
+    // update info. Nothing for a zombie without a pose buffer, dead, owned by nobody or not a member.
+    void SyncSquadMember(cScene* scene);
+    // The zombie index of the fellow mercenary whose body a line from the zombie's eyes to the point
+    // meets first; -1 when none does.
+    int32_t FindMercInLineOfFire(const COORD3& point) const;
+    // One weapon prop shown (and held), the other hidden.
+    void ShowThrowingProp();
+    void ShowGun();
+    void ShowLooterPropA() { ShowThrowingProp(); }
+    void ShowLooterPropB() { ShowGun(); }
+    // The entry of a table of count entries by the direction to a point: sectors of equal width around
+    // the heading, entry 0 starting behind the zombie. ToPath takes the path's next point, the middle
+    // entry without an unfinished path.
+    int32_t PickSectorEntry(int32_t count, const COORD3& point) const;
+    int32_t PickSectorEntryToTarget(int32_t count) const;
+    int32_t PickSectorEntryToPath(int32_t count) const;
+    // The path's next point; false without an unfinished path.
+    bool GetNextPathPoint(COORD3* point) const;
+    bool IsTargetAwayFromPost() const;
+    bool IsTargetOutsideFacing() const;
+    bool CanLooterPursue() const;
+    bool ShouldLooterHold() const;
+    bool IsMeleeDelayElapsed() const;
+    bool IsMeleeAllowed() const;
+    bool IsInShootingRange() const;
+    // The chase test: the squad's chase target test and the mercenary's state check for CHASE.
+    bool CanChase() const;
+    bool GrenadeTest() const;
+    COORD3 GetThrowTargetPoint() const;
+    bool ProbeLineToTarget(const COORD3& point) const;
+    // The idle steps of a mercenary: an idle key by the fellows ahead, and the battle's idle.
+    void MercIdleStep(cScene* scene);
+    void MercBattleIdleStep(cScene* scene, float dt);
 
     // ---- Update info upkeep, targets and attached props (zombieupkeep.cpp) ----
     // The record as a new pool entry: its lists emptied and reset for no zombie.

@@ -360,6 +360,14 @@ void cZombieInfo::RequestPath() {
         return;
     }
     const bool path = GetZombieProbeWorld().RequestPath(*this, goal);
+    // The path the target leaves to walk: the straight track to the goal until the path finder lays
+    // out its points.
+    if (path && (info.mPathTrack.mCount == 0 || info.mPathTrack.mEnd != goal)) {
+        info.mPathTrack.Clear();
+        info.mPathTrack.AddPoint(GetPosition());
+        info.mPathTrack.AddPoint(goal);
+        info.mPathTrack.mCursor = 1;
+    }
     info.mPathRequested = true;
     info.mReachable = path && !patrol;
     info.mPathRequestTime = Now(mScene);

@@ -56,7 +56,10 @@ bool cZombieInfo::UpdateBehaviour(cScene* scene, float dt) {
     }
     note(ZOMBIE_STEP_UPDATE_FREEZE);
     UpdateFreeze();
-    if (IsMercenaryOrLooter()) note(ZOMBIE_STEP_SQUAD);
+    if (IsMercenaryOrLooter()) {
+        note(ZOMBIE_STEP_SQUAD);
+        SyncSquadMember(scene);
+    }
     const bool updating = GetUpdating();
     if (updating && mUpdateInfo != nullptr && mUpdateInfo->mRagdollPoseSource) {
         note(ZOMBIE_STEP_FOLLOW_RAGDOLL_POSE);

@@ -87,6 +87,13 @@ void cZombieInfo::ResetUpdateInfo(tZombieUpdateInfo& info, const cZombieInfo* zo
         info.mFacing = zombie->mHeading;
         info.mCachedPosition = zombie->GetPosition();
         info.mCachedHeading = zombie->mHeading;
+        // A mercenary or looter keeps its post, and walks back to it, where it starts to update.
+        if (zombie->IsMercenaryOrLooter()) {
+            info.mPost.mNameId = zombie->mDefinitionHash;
+            info.mPost.mHome = info.mPatrolPoint = info.mHomePoint = zombie->GetPosition();
+            info.mPost.mHeading = zombie->mHeading;
+            info.mHasHomePoint = true;
+        }
     } else {
         info.mFacing = 0.0f;
         info.mCachedPosition = COORD3(0.0f, 0.0f, 0.0f);

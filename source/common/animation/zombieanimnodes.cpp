@@ -15,7 +15,9 @@ constexpr uint32_t LYING_ON_BACK = 0xBBF5984A;
 constexpr tZombieAnimEvent KNOCK_DOWN_EVENTS[] = {{LYING_ON_BACK, 0.7f, 1.5f}};
 constexpr tZombieAnimEvent SQUIRM_EVENTS[] = {{LYING_ON_BACK, 0.0f, 1.0f}};
 
-constexpr tZombieNodeAnimation ZOMBIE_ANIMATIONS[] = {
+// Every node's rows in one table, so that a row's place says which animation was read for it: the
+// zombies' first, then the mercenaries'.
+constexpr tZombieNodeAnimation ANIMATIONS[] = {
     {ZOMBIE_KEY_IDLE, "zombie_idle", 0, true, nullptr, 0},
     {ZOMBIE_KEY_WANDER, "zombie_wander", 0, true, WALK_EVENTS, 2},
     {ZOMBIE_KEY_CHASE, "zombie_chase", 0, true, WALK_EVENTS, 2},
@@ -25,23 +27,32 @@ constexpr tZombieNodeAnimation ZOMBIE_ANIMATIONS[] = {
     {ZOMBIE_KEY_GETUP_FROM_BACK_ALTERNATE, "zombie_getup", 0, false, nullptr, 0},
     {ZOMBIE_KEY_GETUP, "zombie_getup", 0, false, nullptr, 0},
     {ZOMBIE_KEY_SQUIRM_ON_BACK, "zombie_squirm", 0, false, SQUIRM_EVENTS, 1},
+    // The sample mercenary stands, raises and lowers his gun and aims with the zombies' idle, and
+    // walks with their wander; each ends, so that his states move on.
+    {MERCENARY_KEY_IDLE, "zombie_idle", 0, false, nullptr, 0},
+    {MERCENARY_KEY_IDLE_LOOK, "zombie_idle", 0, false, nullptr, 0},
+    {MERCENARY_KEY_RAISE, "zombie_idle", 0, false, nullptr, 0},
+    {MERCENARY_KEY_AIM, "zombie_idle", 0, false, nullptr, 0},
+    {MERCENARY_KEY_LOWER, "zombie_idle", 0, false, nullptr, 0},
+    {MERCENARY_KEY_WALK, "zombie_wander", 0, false, WALK_EVENTS, 2},
 };
-constexpr int32_t NUM_ZOMBIE_ANIMATIONS = sizeof(ZOMBIE_ANIMATIONS) / sizeof(ZOMBIE_ANIMATIONS[0]);
+constexpr int32_t NUM_ZOMBIE_ANIMATIONS = 9;
+constexpr int32_t NUM_ANIMATIONS = sizeof(ANIMATIONS) / sizeof(ANIMATIONS[0]);
 
-// Mercenaries and the looter have no animations in the banks yet: their nodes exist and are empty.
 constexpr tZombieAnimNode NODES[] = {
-    {ZOMBIE_ANIM_NODE, 1.0f, ZOMBIE_ANIMATIONS, NUM_ZOMBIE_ANIMATIONS},
-    {MERCENARY_ANIM_NODE, 1.0f, nullptr, 0},
+    {ZOMBIE_ANIM_NODE, 1.0f, ANIMATIONS, NUM_ZOMBIE_ANIMATIONS},
+    {MERCENARY_ANIM_NODE, 1.0f, ANIMATIONS + NUM_ZOMBIE_ANIMATIONS, NUM_ANIMATIONS - NUM_ZOMBIE_ANIMATIONS},
+    // The looter has no animations in the banks yet: its node exists and is empty.
     {LOOTER_ANIM_NODE, 1.0f, nullptr, 0},
 };
 
-// What was read for each row of the zombie node, and from which bytes.
+// What was read for each row, and from which bytes.
 struct tResolved {
     const uint8_t* mData = nullptr;
     uint32_t mSize = 0;
     tAnimation mAnimation;
 };
-tResolved gResolved[NUM_ZOMBIE_ANIMATIONS];
+tResolved gResolved[NUM_ANIMATIONS];
 
 }  // namespace
 
@@ -52,8 +63,8 @@ const tZombieAnimNode* FindZombieAnimNode(int32_t id) {
 }
 
 const tAnimation* ResolveZombieAnimation(const cAnimBankManager* banks, const tZombieNodeAnimation& animation) {
-    const std::ptrdiff_t row = &animation - ZOMBIE_ANIMATIONS;
-    if (banks == nullptr || row < 0 || row >= NUM_ZOMBIE_ANIMATIONS || animation.mBankName == nullptr) return nullptr;
+    const std::ptrdiff_t row = &animation - ANIMATIONS;
+    if (banks == nullptr || row < 0 || row >= NUM_ANIMATIONS || animation.mBankName == nullptr) return nullptr;
     if (animation.mChannel < 0 || animation.mChannel >= NUM_ANIM_BANK_CHANNELS) return nullptr;
     const tAnimBankEntry* entry = banks->FindAnimationEntryInBank(animation.mChannel, HashName(animation.mBankName));
     tResolved& resolved = gResolved[row];

@@ -57,3 +57,11 @@ constexpr uint32_t ZOMBIE_KEY_GETUP_FROM_BACK = 0xA4F344B0;
 constexpr uint32_t ZOMBIE_KEY_GETUP_FROM_BACK_ALTERNATE = 0xD4F02669;
 constexpr uint32_t ZOMBIE_KEY_GETUP = 0xCADD026D;
 constexpr uint32_t ZOMBIE_KEY_SQUIRM_ON_BACK = 0xD2533DA2;
+// The sample mercenary's keys: his two first idles, raising, aiming with and lowering his gun, and the
+// walk back to his post.
+constexpr uint32_t MERCENARY_KEY_IDLE = 0x6872F6AE;
+constexpr uint32_t MERCENARY_KEY_IDLE_LOOK = 0x52E742E3;
+constexpr uint32_t MERCENARY_KEY_RAISE = 0xB16B1830;
+constexpr uint32_t MERCENARY_KEY_AIM = 0xAD493FFF;
+constexpr uint32_t MERCENARY_KEY_LOWER = 0x7998C65B;
+constexpr uint32_t MERCENARY_KEY_WALK = 0x5C73ED7B;

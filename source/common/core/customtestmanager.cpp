@@ -16,6 +16,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/bulkactoraimanager/bulkactoraimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
@@ -1141,6 +1142,38 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         std::snprintf(desired, sizeof(desired), "%d", zombie->GetDesiredState());
         const char* values[] = {desired};
         SendNamed("zombiestate", values, 1);
+    // ---- The squad's commands ----
+    } else if (Is(command, "getsquadinfo")) {
+        // "getsquadinfo": the bulk actor AI manager's mercenaries and looters, then for the first
+        // mercenary and the first looter of its records: the zombie index, the state and the squad
+        // flags (-1 for none).
+        cScene* scene = GameScene();
+        cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+        if (!ai) {
+            SendError("no squad");
+            return;
+        }
+        const cBulkActorAIManager& squad = ai->GetBulkActorAIManager();
+        int32_t member[2][3] = {{-1, -1, -1}, {-1, -1, -1}};
+        for (int32_t slot = 0; slot < cBulkActorAIManager::MAX_BULK_ACTORS; ++slot) {
+            const cZombieInfo* zombie = squad.GetBulkActor(slot).mZombie;
+            if (!zombie) continue;
+            int32_t (&entry)[3] = member[zombie->IsLooter() ? 1 : 0];
+            if (entry[0] >= 0) continue;
+            const tZombieUpdateInfo* info = zombie->GetUpdateInfo();
+            entry[0] = zombie->GetZombieIndex();
+            entry[1] = zombie->GetState();
+            entry[2] = info ? static_cast<int32_t>(info->mSquadFlags) : -1;
+        }
+        char text[8][16];
+        const int32_t numbers[8] = {squad.GetMercenaryCount(), squad.GetLooterCount(), member[0][0], member[0][1],
+                                    member[0][2],             member[1][0],         member[1][1], member[1][2]};
+        const char* values[8];
+        for (int32_t i = 0; i < 8; ++i) {
+            std::snprintf(text[i], sizeof(text[i]), "%d", numbers[i]);
+            values[i] = text[i];
+        }
+        SendNamed("squadinfo", values, 8);
     // ---- The kill tally's commands ----
     } else if (Is(command, "killzombie") && count >= 2) {
         // "killzombie <index>": player 0 takes an updating zombie's health to 0 through the health

@@ -26,6 +26,7 @@
 #include "platform/shell/shell.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/bulkactoraimanager/bulkactoraimanager.h"
 #include "source/common/ai/physics/zombieaabbphantom.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
@@ -219,6 +220,33 @@ void SpawnZombiesAtSpawnPoints(cScene& scene, cZombieManager& zombies, cBroadcas
     dbLog("[AI] Zombie selection: %d zombies spawned at %d spawn points\n", made, points);
 }
 
+// Then a mercenary and a looter of the sample classes, beside the first spawn point, join the squad.
+constexpr float SQUAD_SPAWN_OFFSET = 3.0f;
+
+void SpawnSquadOnce(cScene& scene, cZombieManager& zombies, cBroadcastManager& broadcasts, int32_t pool) {
+    const cLayoutObjectManager* layout = scene.GetLayoutObjectManager();
+    const cAssetFactoryObject* object = layout != nullptr ? layout->GetNextObject(cSpawnPoint::TYPE, nullptr) : nullptr;
+    if (object == nullptr) return;
+    const cSpawnPoint& point = *static_cast<const cSpawnPoint*>(object);
+    int32_t made[2] = {-1, -1};
+    const int32_t bodyTypes[2] = {BODYTYPE_FIRST_MERCENARY, BODYTYPE_LOOTER};
+    for (int32_t n = 0; n < 2; ++n) {
+        if (!zombies.IsBodyTypeLoaded(bodyTypes[n])) continue;
+        COORD3 at = point.mLocation[0];
+        at.z += SQUAD_SPAWN_OFFSET * static_cast<float>(n + 1);
+        COORD3 spot(0.0f, 0.0f, 0.0f);
+        if (zombies.GetSpawnPlacer().FindSpawnPosition(&scene, at.x, at.y, at.z, &spot)) at = spot;
+        cCreateZombieBroadcastEvent create;
+        create.Set(pool, at, point.mRotation[0] * DEGREES_TO_RADIANS, bodyTypes[n], 0, 0, 0, 0);
+        if (const cZombieInfo* zombie = broadcasts.CreateZombie(create, __FILE__, __LINE__))
+            made[n] = zombie->GetZombieIndex();
+    }
+    cAIManager* ai = scene.GetAIManager();
+    const cBulkActorAIManager* squad = ai != nullptr ? &ai->GetBulkActorAIManager() : nullptr;
+    dbLog("[AI] Squad: mercenary %d and looter %d spawned; %d mercenaries and %d looters in the squad\n", made[0],
+          made[1], squad != nullptr ? squad->GetMercenaryCount() : 0, squad != nullptr ? squad->GetLooterCount() : 0);
+}
+
 // And it probes for a ledge through the level's edge detector from the first spawn point, ahead along
 // its heading, so that the log shows the detector in the physics world and answering.
 void ProbeEdgeDetectorOnce(cScene& scene, cZombieManager& zombies) {
@@ -271,6 +299,7 @@ void CheckZombiePoolsOnce() {
     dbLog("[AI] Zombie pools: freed, %d in use, checksums 0x%08x 0x%08x\n", zombies->GetPoolCount(pool),
           zombies->GetPoolChecksum(pool), zombies->GetPoolPopChecksum(pool));
     SpawnZombiesAtSpawnPoints(*scene, *zombies, *broadcasts, pool);
+    SpawnSquadOnce(*scene, *zombies, *broadcasts, pool);
     ProbeEdgeDetectorOnce(*scene, *zombies);
 }
 

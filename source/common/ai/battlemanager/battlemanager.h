@@ -17,6 +17,23 @@ struct tPendingBattle {
     bool mReady[2] = {};
 };
 
+// A battle's volume: an upright box over the ground, with a height band unless it has none.
+struct tBattleVolume {
+    bool mUsed = false;
+    float mMinX = 0.0f, mMaxX = 0.0f, mMinZ = 0.0f, mMaxZ = 0.0f;
+    bool mHasHeight = false;
+    float mBottom = 0.0f, mTop = 0.0f;
+    bool Contains(const COORD3& point) const {
+        if (!mUsed || point.x < mMinX || point.x > mMaxX || point.z < mMinZ || point.z > mMaxZ) return false;
+        return !mHasHeight || (point.y >= mBottom && point.y <= mTop);
+    }
+};
+// Two volumes; a point is in the pair when it is in either.
+struct tBattleVolumePair {
+    tBattleVolume mVolumes[2];
+    bool Contains(const COORD3& point) const { return mVolumes[0].Contains(point) || mVolumes[1].Contains(point); }
+};
+
 // The face a boss battle shows hit processing; a battle decides for itself what its hits mean.
 class cBattle {
 public:
@@ -64,6 +81,15 @@ public:
     // Null for a slot outside the list, an empty one or a boss that has gone.
     cGameActor* GetBossActor(int32_t slot) const {
         return slot >= 0 && slot < NUM_BOSS_SLOTS ? mBossActors[slot].Get() : nullptr;
+    }
+
+    // The enemies' rules change while some battles run in mode 1; a battle may claim a squad member
+    // (a zombie index) as its own.
+    int32_t mMode = 0;
+    tBattleVolumePair mVolumePairs[2];
+    virtual bool ClaimsEnemy(int32_t zombieIndex) const {
+        (void)zombieIndex;
+        return false;
     }
 
     static constexpr int32_t STATE_ENDING = 2;

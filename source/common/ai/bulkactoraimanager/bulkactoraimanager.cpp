@@ -20,7 +20,7 @@ constexpr float TUNING_DEGREES_TO_RADIANS = 0.017453292f;
 constexpr float AWARE_AFTER = 0.5f;
 constexpr float NEAREST_ZOMBIE_RADIUS = 7.0f;
 constexpr int32_t MAX_SPHERE_HITS = 32;
-constexpr float EYE_HEIGHT = 1.78f;
+constexpr float EYE_HEIGHT = cBulkActorAIManager::EYE_HEIGHT;
 constexpr float SIDE_RAY_ANGLE = 0.5235988f;
 constexpr float SIDE_RAY_LENGTH = 4.0f * 0.3048037f;
 constexpr float PHANTOM_MARGIN = 2.0f;
@@ -145,6 +145,7 @@ void cBulkActorAIManager::Init() {
     mRoundRobin = 0;
     mLevelLoad = false;
     mCountdownB = -1.0f;
+    mStatesHeld = false;
     for (tDebugShot& shot : mDebugShots) shot = tDebugShot{};
     mDebugShotCount = 0;
 }
@@ -683,6 +684,16 @@ void cBulkActorAIManager::ChooseTargets() {
     }
 }
 
+// A member may shoot what it sees in its shoot zone and strike what is in its melee zone; it closes in
+// on a target it would rather fight in melee, and aims at the lagged point it tracks.
+void cBulkActorAIManager::FillPermissions(tBulkActor& record) {
+    const tBulkTargetCandidate& current = record.mCandidates[CURRENT];
+    record.mShotAllowed = current.HasTarget() && current.mInShoot && current.mCanSee;
+    record.mMeleeAllowed[0] = record.mMeleeAllowed[1] = current.HasTarget() && current.mInMelee;
+    record.mCloseIn = current.HasTarget() && current.mPreferMelee;
+    record.mSecondTargetPoint = current.mActor ? current.mTracker.mAim : current.mLastKnownPosition;
+}
+
 void cBulkActorAIManager::Update(float dt) {
     mNow += dt;
     if (mCountdownA > 0.0f) mCountdownA -= dt;
@@ -701,6 +712,8 @@ void cBulkActorAIManager::Update(float dt) {
     SenseAll(dt);
     AlertTeammates();
     ChooseTargets();
+    for (tBulkActor& record : mActors)
+        if (IsLive(record)) FillPermissions(record);
     if (mLevelLoad) {
         mLevelLoad = false;
         mWorld->PostAVEvent(AV_EVENT_LEVEL_LOADED);

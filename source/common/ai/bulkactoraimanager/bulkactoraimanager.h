@@ -128,6 +128,8 @@ public:
     static constexpr int32_t BODY_TYPE_LOOTER = 22;
     static constexpr int32_t FIRST_MERCENARY_BODY_TYPE = 23;
     static constexpr int32_t LAST_MERCENARY_BODY_TYPE = 26;
+    // The enemies' eyes above their feet, and the targets' of their sight rays.
+    static constexpr float EYE_HEIGHT = 1.78f;
 
     // The enemy states the tokens ration: 26 to 52.
     static constexpr int32_t FIRST_TOKEN_STATE = 26;
@@ -161,6 +163,14 @@ public:
         int32_t mHitCount = 0;
         // What it carries: a mercenary's grenade and gun, a looter's weapon and spray.
         const cProp* mItems[2] = {};
+        // What the member's own states read each frame: whether it was given its target as an order (the
+        // missions give orders; none yet), may shoot, may strike (two parts, both needed), should close
+        // in, and the second point of its target. Each frame's senses fill them from the current target.
+        bool mOrdered = false;
+        bool mShotAllowed = false;
+        bool mMeleeAllowed[2] = {};
+        bool mCloseIn = false;
+        COORD3 mSecondTargetPoint{0.0f, 0.0f, 0.0f};
     };
 
     // What an enemy state keeps of a shot for the debug display.
@@ -187,6 +197,11 @@ public:
     bool AddBulkActor(cZombieInfo* zombie);
     void RemoveBulkActor(const cZombieInfo* zombie);
     tBulkActor* FindBulkActor(const cZombieInfo* zombie);
+    // The record of a slot, 0 to 31 (an empty one outside them).
+    const tBulkActor& GetBulkActor(int32_t slot) const {
+        static const tBulkActor NONE{};
+        return slot >= 0 && slot < MAX_BULK_ACTORS ? mActors[slot] : NONE;
+    }
     int32_t GetMercenaryCount() const { return mMercenaries; }
     int32_t GetLooterCount() const { return mLooters; }
     // A target change another machine announced; false, changing nothing, for a zombie with no record.
@@ -197,6 +212,8 @@ public:
     bool HasToken(int32_t state) const;
     void TakeToken(int32_t state);
     void RefillTokens();
+    // While the hold runs no member may take a rationed state.
+    bool mStatesHeld = false;
 
     // An enemy carries an item in one of its two places; false without a record or a place.
     bool NoteCarriedItem(const cZombieInfo* zombie, int32_t place, const cProp* prop);
@@ -272,6 +289,7 @@ private:
     void SenseAll(float dt);
     void AlertTeammates();
     void ChooseTargets();
+    void FillPermissions(tBulkActor& record);
     bool IsLive(const tBulkActor& record) const;
 
     cBulkActorWorld mSceneWorld;

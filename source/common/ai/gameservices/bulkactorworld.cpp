@@ -8,6 +8,8 @@
 #include "platform/physics/physics.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
+#include "source/common/core/scene.h"
 #include "source/common/assets/gameactors/gameactor.h"
 
 cGameBulkActorWorld::~cGameBulkActorWorld() { DestroyPhantom(); }
@@ -55,4 +57,34 @@ COORD3 cGameBulkActorWorld::GetHoldBonePosition(const cGameActor* actor) {
     const MATRIX44* bone = actor->FindBoneMatrix(actor->FindBoneIndex(BONE_RIGHT_HAND_PROP));
     if (bone == nullptr || actor->GetPoseBuildCount() == 0) return GetActorPosition(actor);
     return bone->GetTranslation();
+}
+
+namespace {
+// A zombie body's reach around its feet.
+constexpr float BODY_RADIUS = 0.35f;
+}  // namespace
+
+int32_t cGameBulkActorWorld::QuerySphere(const COORD3& centre, float radius, cZombieInfo** out, int32_t max) {
+    const cZombieManager* zombies = mScene != nullptr ? mScene->GetZombieManager() : nullptr;
+    if (zombies == nullptr || out == nullptr) return 0;
+    const float reach = radius + BODY_RADIUS;
+    int32_t found = 0;
+    for (int32_t n = 0; n < zombies->GetUpdatingCount() && found < max; ++n) {
+        cZombieInfo* zombie = zombies->GetUpdatingZombie(n);
+        if (zombie == nullptr || !zombie->IsInUse()) continue;
+        const COORD3& at = zombie->GetPosition();
+        const float x = at.x - centre.x, y = at.y - centre.y, z = at.z - centre.z;
+        if (x * x + y * y + z * z <= reach * reach) out[found++] = zombie;
+    }
+    return found;
+}
+
+const cZombieBehaviourItem* cGameBulkActorWorld::GetBehaviour(const cZombieInfo* zombie) {
+    return zombie != nullptr ? zombie->GetBehaviourItem() : nullptr;
+}
+
+COORD3 cGameBulkActorWorld::GetHomePoint(const cZombieInfo* zombie) {
+    if (zombie == nullptr) return COORD3(0.0f, 0.0f, 0.0f);
+    const tZombieUpdateInfo* info = zombie->GetUpdateInfo();
+    return info != nullptr ? info->mPost.mHome : zombie->GetPosition();
 }

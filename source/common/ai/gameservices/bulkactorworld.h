@@ -1,5 +1,5 @@
-// The physics world's side of the bulk actors' senses: the sight phantom and its rays. The rest of
-// what the bulk actor AI asks keeps the scene's own answers.
+// The game's side of the bulk actors' senses: the sight phantom and its rays, and the zombie records'
+// answers (bodies in a sphere, tuning, built, home). The rest keeps the scene's own answers.
 #pragma once
 
 #include "source/common/ai/bulkactoraimanager/bulkactoraimanager.h"
@@ -12,8 +12,11 @@ public:
     static constexpr uint32_t PHANTOM_MASK = 0x229B9FB;  // the zombie manager's collision filter
 
     ~cGameBulkActorWorld() override;
-    // The zombies the sphere holds come with the zombies, which are not built yet: none.
-    int32_t QuerySphere(const COORD3&, float, cZombieInfo**, int32_t) override { return 0; }
+    // The updating zombies whose bodies (an upright cylinder round each) reach into the sphere.
+    int32_t QuerySphere(const COORD3& centre, float radius, cZombieInfo** out, int32_t max) override;
+    const cZombieBehaviourItem* GetBehaviour(const cZombieInfo* zombie) override;
+    // The post the enemy keeps, where it started to update; its position before then.
+    COORD3 GetHomePoint(const cZombieInfo* zombie) override;
     // The actor's hold bone where its last pose put it; the actor's position before it has a pose or
     // when its skeleton has no such bone.
     COORD3 GetHoldBonePosition(const cGameActor* actor) override;

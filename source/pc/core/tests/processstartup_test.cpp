@@ -25,6 +25,7 @@
 #include "platform/shell/crashhooks.h"
 #include "platform/sockets/sockets.h"
 #include "platform/window/window.h"
+#include "source/common/ai/zombiestates.h"
 #include "source/common/core/calltrace.h"
 #include "source/common/core/config.h"
 #include "source/common/core/enginestartup.h"
@@ -1170,8 +1171,8 @@ TEST_F(ProcessTest, TheMainMenuLevelAllocatesItsZombiesAndTheHeadlessRunMakesAnd
     EXPECT_NE(output.find("[AI] Edge detector: in the physics world, ledge probe at ("), std::string::npos) << output;
 }
 
-// The headless run puts two zombies at each of the sample level's two spawn points; the selection then
-// updates those in the main view (and any near the camera), and the test interpreter's
+// The headless run puts two zombies at each of the sample level's two spawn points, and the squad's two
+// beside the first; the selection then updates those in the main view (and any near the camera), and the test interpreter's
 // "getnumactivezombies" counts them.
 TEST_F(ProcessTest, TheSampleLevelsSpawnedZombiesUpdateAndTheInterpreterCountsThem) {
     cHarnessRun run(*this, 900);
@@ -1207,10 +1208,11 @@ TEST_F(ProcessTest, TheSampleLevelsSpawnedZombiesUpdateAndTheInterpreterCountsTh
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
-    // The east point stands ahead of the main camera; the west one lies outside its view.
-    EXPECT_EQ(updating, 2) << output;
-    // The main view draws the two in view with the zombie model.
-    EXPECT_NE(output.find("Zombie renderer: 2 zombies drawn"), std::string::npos) << output;
+    // The east point stands ahead of the main camera; the west one lies outside its view. Beside the
+    // east point stand the squad's mercenary and looter as well.
+    EXPECT_EQ(updating, 4) << output;
+    // The main view draws the four in view with the zombie model.
+    EXPECT_NE(output.find("Zombie renderer: 4 zombies drawn"), std::string::npos) << output;
 }
 
 // With the zombie debug drawing switched on through the harness, the render pass draws the sample
@@ -1683,7 +1685,8 @@ TEST_F(ProcessTest, TheRunningSceneUpdatesThePlayerZombieMeterInEachOfItsFrames)
 }
 
 // The main menu's level load resolves its zombie sets, tuning and pre-posed idles from the sample data:
-// two sets, the menu's own tuning and the two distinct idles of the two animation sets.
+// four sets (two of zombies, the mercenary's and the looter's), the menu's own tuning and the four
+// distinct idles of their animation sets.
 TEST_F(ProcessTest, TheSampleLevelLoadsItsZombieSetsTuningAndIdles) {
     std::string output;
     ASSERT_EQ(RunGame("", "--headless --frames=600", &output), 0) << output;
@@ -1696,9 +1699,9 @@ TEST_F(ProcessTest, TheSampleLevelLoadsItsZombieSetsTuningAndIdles) {
                           &sets, tuning, &idles),
               3)
         << output.substr(at, 100);
-    EXPECT_EQ(sets, 2);
+    EXPECT_EQ(sets, 4);
     EXPECT_STREQ(tuning, "SampleMenuZombieTuning");
-    EXPECT_EQ(idles, 2);
+    EXPECT_EQ(idles, 4);
 }
 
 // The sample level's zombie manager runs the per-frame update in its frames over the zombies of its
@@ -2501,4 +2504,51 @@ TEST_F(ProcessTest, ASampleZombiesLedgeProbeGoesThroughTheLevelsEdgeDetector) {
     ASSERT_TRUE(ok) << output;
     EXPECT_NE(output.find("[AI] Edge detector: in the physics world"), std::string::npos) << output;
     EXPECT_GT(ledgeProbes, 0) << output;
+}
+
+// ---- The squad in the running game ----
+
+// The headless run spawns a mercenary and a looter of the sample classes beside the first spawn point;
+// both join the bulk actor AI manager's squad as they are made. The harness reads the squad through
+// "getsquadinfo" over a few frames: once the zombie selection updates them, the mercenary runs its own
+// states (26 to 41) with its squad flags copied each frame, and the looter stands in its kind's states.
+TEST_F(ProcessTest, TheSpawnedMercenaryJoinsTheSquadAndRunsItsStates) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("[AI] Squad: mercenary ") && run.Connect() && run.Send("connect\n");
+    struct tSquad {
+        int32_t mMercenaries = -1, mLooters = -1, mMerc = -1, mMercState = -1, mMercFlags = -1, mLooter = -1,
+                mLooterState = -1, mLooterFlags = -1;
+    } squad;
+    std::vector<int32_t> mercStates;
+    bool updating = false;
+    for (int32_t asks = 0; ok && asks < 60 && (mercStates.size() < 3 || !updating); ++asks) {
+        std::string replies;
+        const char* values = AwaitNamedReply(run, "getsquadinfo\n", "squadinfo", &replies, "no squad");
+        if (values != nullptr &&
+            std::sscanf(values, "%d,%d,%d,%d,%d,%d,%d,%d", &squad.mMercenaries, &squad.mLooters, &squad.mMerc,
+                        &squad.mMercState, &squad.mMercFlags, &squad.mLooter, &squad.mLooterState,
+                        &squad.mLooterFlags) == 8) {
+            mercStates.push_back(squad.mMercState);
+            updating = updating || squad.mMercFlags >= 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_NE(output.find("[AI] Squad: mercenary "), std::string::npos);
+    EXPECT_EQ(squad.mMercenaries, 1) << output;
+    EXPECT_EQ(squad.mLooters, 1) << output;
+    EXPECT_GE(squad.mMerc, 0);
+    EXPECT_GE(squad.mLooter, 0);
+    EXPECT_TRUE(updating) << "the mercenary never held an update info";
+    ASSERT_FALSE(mercStates.empty());
+    for (int32_t state : mercStates) {
+        if (state == ZOMBIESTATE_NONE) continue;  // not yet updating
+        EXPECT_GE(state, MERCSTATE_IDLE) << state;
+        EXPECT_LE(state, MERCSTATE_DEAD) << state;
+    }
+    EXPECT_TRUE(squad.mLooterState == ZOMBIESTATE_NONE ||
+                (squad.mLooterState >= LOOTERSTATE_IDLE && squad.mLooterState <= LOOTERSTATE_DEAD))
+        << squad.mLooterState;
 }

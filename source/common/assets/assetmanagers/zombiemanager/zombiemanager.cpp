@@ -579,6 +579,10 @@ void cZombieManager::FreeZombie(int32_t index) {
         return;
     }
     if (!PushIndex(pool, index)) return;
+    // A mercenary or looter leaves its squad with its record (it joined through the zombie-made
+    // notification).
+    if (cAIManager* ai = AIOf(mScene); ai != nullptr && zombie->IsMercenaryOrLooter())
+        ai->GetBulkActorAIManager().RemoveBulkActor(zombie);
     // Free first: what stopping to update asks of a fading body must not queue a freed zombie.
     zombie->MarkFree();
     StopUpdating(*zombie);
