@@ -192,9 +192,8 @@ void cZombieInfo::UpdateTargetInView() {
     const COORD3 from = GetPosition();
     const COORD3 to = GetTargetPosition(*target);
     if (IsLooter()) {
-        // The looter looks along its line to the target; the squad tests give the line.
-        tZombieProbeHit hit;
-        if (!GetZombieProbeWorld().CastLine(*this, from, to, &hit)) info.mProbeStatus |= tZombieUpdateInfo::PROBE_IN_VIEW;
+        // The looter looks along its line to the target, within its pursuit angle and sight line.
+        if (ProbeLineToTarget(to)) info.mProbeStatus |= tZombieUpdateInfo::PROBE_IN_VIEW;
         return;
     }
     const float angle =

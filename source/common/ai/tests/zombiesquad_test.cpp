@@ -332,6 +332,14 @@ TEST_F(ZombieSquadTest, TheLineToTheTargetIsProbedOnlyWithinTheAngleAndRange) {
     EXPECT_EQ(mSquadServices.mLineQueries, 1);
     mSquadServices.mLineClear = false;
     EXPECT_FALSE(looter.ProbeLineToTarget(COORD3(0.0f, 0.0f, 8.0f)));
+    // The looter's target-in-view bit comes from the same probe.
+    Order(looter);
+    looter.SyncSquadMember(Scene());
+    looter.UpdateTargetInView();
+    EXPECT_EQ(looter.GetUpdateInfo()->mProbeStatus & tZombieUpdateInfo::PROBE_IN_VIEW, 0);
+    mSquadServices.mLineClear = true;
+    looter.UpdateTargetInView();
+    EXPECT_NE(looter.GetUpdateInfo()->mProbeStatus & tZombieUpdateInfo::PROBE_IN_VIEW, 0);
 }
 
 TEST_F(ZombieSquadTest, TheBattleVolumesDecideALootersPursuitAndHold) {
