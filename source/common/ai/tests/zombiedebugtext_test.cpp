@@ -27,7 +27,10 @@ struct tLine {
 
 class ZombieDebugText : public ::testing::Test, public zombietest::cZombieTestWorld {
 protected:
-    void SetUp() override { mDebug = CreateDebugRender(); }
+    void SetUp() override {
+        mDebug = CreateDebugRender();
+        mFirstLine = mDebug->GetBlock(0).mLineCount;
+    }
     void TearDown() override { DestroyDebugRender(); }
 
     // What WriteDebugText queued, and where it left y.
@@ -61,7 +64,16 @@ protected:
         return text;
     }
 
+    // The line text of the time since the last retarget at 0, as the clock stands.
+    std::string NotSeenSince(float lastRetarget) {
+        char text[64];
+        std::snprintf(text, sizeof(text), "not seen since %5.1f seconds",
+                      static_cast<double>(Scene().GetElapsedSeconds() - lastRetarget));
+        return text;
+    }
+
     cDebugRender* mDebug = nullptr;
+    int32_t mFirstLine = 0;
 };
 
 TEST_F(ZombieDebugText, AZombieThatDoesNotUpdateShowsOnlyItsIndexAndAddress) {
@@ -77,7 +89,7 @@ TEST_F(ZombieDebugText, AZombieThatDoesNotUpdateShowsOnlyItsIndexAndAddress) {
     for (size_t n = 0; n < lines.size(); ++n) EXPECT_FLOAT_EQ(lines[n].mY, 0.2f + LINE * static_cast<float>(n));
     // A gap follows the address.
     EXPECT_FLOAT_EQ(endY, 0.2f + 5.0f * LINE);
-    EXPECT_EQ(mDebug->GetBlock(0).mLineCount, 0);
+    EXPECT_EQ(mDebug->GetBlock(0).mLineCount, mFirstLine);
 }
 
 // An ordinary zombie's whole block: the desired state outside the name table is shown as its number,
@@ -162,7 +174,7 @@ TEST_F(ZombieDebugText, AnOrdinaryZombiesBlockHoldsItsLinesInOrder) {
                                                "Can Hear : Yes",
                                                "Can See : No",
                                                "Can Travel : Yes",
-                                               "not seen since   6.0 seconds",
+                                               NotSeenSince(4.0f),
                                                "Push back on",
                                                "Zombie Info :",
                                                "Likelyhood of Swipe : 35",
@@ -216,10 +228,10 @@ TEST_F(ZombieDebugText, MercenariesAndLootersDrawTheirRangesAndTheirOwnGroup) {
                                         "Number Of Burst Before Reload", "3", "Number Of Burst Before Gesture", "1"}));
     // The sight arc closes with its two radii; the hearing circle does not. Both stand on the zombie.
     const tDebugPrimitiveBlock& block = mDebug->GetBlock(0);
-    ASSERT_GT(block.mLineCount, 4);
+    ASSERT_GT(block.mLineCount, mFirstLine + 4);
     const COORD3 centre = merc.GetPosition();
     int32_t fromCentre = 0;
-    for (int32_t n = 0; n < block.mLineCount; ++n) {
+    for (int32_t n = mFirstLine; n < block.mLineCount; ++n) {
         const tDebugLineRecord& line = block.mLines[n];
         const float dx = line.mEnd.x - centre.x, dz = line.mEnd.z - centre.z;
         const float radius = std::sqrt(dx * dx + dz * dz);
@@ -236,7 +248,7 @@ TEST_F(ZombieDebugText, MercenariesAndLootersDrawTheirRangesAndTheirOwnGroup) {
     EXPECT_EQ(looterLines.back(), "Looter Info :");
     const std::vector<std::string> afterTarget(looterLines.end() - 8, looterLines.end() - 2);
     EXPECT_EQ(afterTarget, (std::vector<std::string>{"None", "Aware of target", "Can Hear : No", "Can See : No",
-                                                     "Can Travel : No", "not seen since   0.0 seconds"}));
+                                                     "Can Travel : No", NotSeenSince(0.0f)}));
     UpdateInfo(5).mSquadFlags = 0;
     const std::vector<std::string> unaware = Texts(Write(looter));
     EXPECT_NE(std::find(unaware.begin(), unaware.end(), "Unaware of target"), unaware.end());
