@@ -23,8 +23,6 @@ bool IsNan(float value) { return std::isnan(value); }
 
 }  // namespace
 
-void cZombieInfo::WriteDebugText(float&, float&, float) {}
-
 // ---- Set-up ----
 
 void cZombieInfo::Bind(cScene* scene, int32_t index, tZombiePriorityCalcInfo* priorityCalc,

@@ -26,6 +26,7 @@
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/npcai/npcai.h"
 #include "source/common/ai/playerai/playerai.h"
+#include "source/common/ai/zombiedebugtext.h"
 #include "source/common/ai/zombieeventsmanager/zombieeventsmanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
@@ -955,9 +956,9 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
             if (info->mHasWanderTarget) ++wander;
         }
         dbLog("[AI] Zombie probes: %d updating, %d with an update info, %d targets, %d probed, %d wander points, "
-              "%d debug drawn, %d ledge probes\n",
+              "%d debug drawn, %d ledge probes, %d debug texts\n",
               updating, withInfo, targets, probed, wander, zombies ? zombies->GetDebugDrawCount() : 0,
-              zombies ? zombies->GetLedgeProbeCount() : 0);
+              zombies ? zombies->GetLedgeProbeCount() : 0, GetZombieDebugTextCount());
         Send("zombie_probes");
     } else if (Is(command, "setactivezombiepos") && count >= 5) {
         int32_t index;

@@ -2588,3 +2588,37 @@ TEST_F(ProcessTest, TheSampleLooterIdlesAndWandersInTheRunningGame) {
     EXPECT_EQ(states.back(), LOOTERSTATE_IDLE) << sequence;
 }
 // ---- end of a looter in the running game ----
+
+// ---- The zombie debug text in the running game ----
+
+// With "zombie_show_debug_info" switched on through the harness and the local player beside an
+// updating zombie, the render pass writes that zombie's debug text block for a few frames without
+// error.
+TEST_F(ProcessTest, WithTheZombieDebugInfoOnTheRenderPassWritesTheZombiesDebugText) {
+    cHarnessRun run(*this, 600);
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    ok = ok && run.Send("connect\nzombiedebug 1\n");
+    tHarnessZombie zombie;
+    bool found = false;
+    for (int32_t asks = 0; ok && asks < 100 && !found; ++asks) {
+        found = AskZombie(run, 0, &zombie);
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    char place[160];
+    std::snprintf(place, sizeof(place), "setplayerpos 0 %f %f %f\n", zombie.mX + 2.0f, zombie.mY, zombie.mZ);
+    ok = found && run.Send(place);
+    const std::string probes = "[AI] Zombie probes: ";
+    int32_t texts = 0;
+    for (int32_t asks = 1; ok && asks <= 100 && texts < 3; ++asks) {
+        ok = run.Send("getzombieprobes\n") && run.AwaitLog(probes, asks);
+        const std::string log = run.Log();
+        const size_t at = log.rfind(probes);
+        const size_t count = at != std::string::npos ? log.find(" ledge probes, ", at) : std::string::npos;
+        if (ok && count != std::string::npos) std::sscanf(log.c_str() + count, " ledge probes, %d debug texts", &texts);
+        if (texts < 3) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_GE(texts, 3) << output;
+}
