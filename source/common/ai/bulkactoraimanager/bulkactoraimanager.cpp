@@ -416,7 +416,8 @@ COORD3 cBulkActorAIManager::TargetPosition(const tBulkTargetCandidate& candidate
     return candidate.mZombie ? candidate.mZombie->GetPosition() : COORD3(0.0f, 0.0f, 0.0f);
 }
 
-bool cBulkActorAIManager::IsWithinChaseRangeOfPost(const tBulkActor& record, const tBulkTargetCandidate& candidate) const {
+bool cBulkActorAIManager::IsWithinChaseRangeOfPost(const tBulkActor& record,
+                                                   const tBulkTargetCandidate& candidate) const {
     if (!record.mZombie || !IsLooter(record.mZombie) || !candidate.mActor) return true;
     const cZombieBehaviourItem* tuning = mWorld->GetBehaviour(record.mZombie);
     if (!tuning) return true;

@@ -100,7 +100,8 @@ int32_t cEffectSpawner::ChooseEffectVariant(int32_t effectId, int32_t propInstan
         return r < 0.25f ? 198 : r < 0.5f ? 197 : r < 0.75f ? 196 : 208;
     }
     if (effectId >= 269 && effectId <= 273 && propInstanceId != -1) {
-        const int32_t paint = mHooks.mPaintVariant ? mHooks.mPaintVariant(propInstanceId) : PaintVariantOf(propInstanceId);
+        const int32_t paint =
+            mHooks.mPaintVariant ? mHooks.mPaintVariant(propInstanceId) : PaintVariantOf(propInstanceId);
         switch (paint) {
             case 0:
             case 3: return 269;

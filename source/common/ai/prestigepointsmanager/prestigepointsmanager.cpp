@@ -8,7 +8,8 @@
 #include "source/common/core/scene.h"
 
 void cPrestigePointsManager::OnBulletHitProp(tAIWord shooter, tAIWord hitRecord) {
-    OnBulletHitDynamicProp(reinterpret_cast<const void*>(shooter), reinterpret_cast<const tBulletHitRecord*>(hitRecord));
+    OnBulletHitDynamicProp(reinterpret_cast<const void*>(shooter),
+                           reinterpret_cast<const tBulletHitRecord*>(hitRecord));
 }
 
 void cPrestigePointsManager::OnBulletHitDynamicProp(const void*, const tBulletHitRecord* hit) {

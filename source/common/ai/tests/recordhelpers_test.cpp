@@ -33,7 +33,8 @@ TEST(TimedEntryList, AddWritesTheNextEntryAndWrapsAfterTheTwentieth) {
     } cases[] = {{1, 1, 1.0f}, {19, 19, 190.0f}, {20, 0, 210.0f}, {21, 1, 231.0f}};
     for (const auto& c : cases) {
         tTimedEntryList ring;
-        for (int32_t n = 1; n <= c.mAdds; ++n) ring.Add(static_cast<float>(n) * 0.5f, static_cast<float>(n), n % 7, 2.0f);
+        for (int32_t n = 1; n <= c.mAdds; ++n)
+            ring.Add(static_cast<float>(n) * 0.5f, static_cast<float>(n), n % 7, 2.0f);
         EXPECT_EQ(ring.mNextIndex, c.mNextIndex) << c.mAdds;
         EXPECT_FLOAT_EQ(ring.mTotal, c.mTotal) << "the total keeps growing past the ring, " << c.mAdds;
         EXPECT_FLOAT_EQ(ring.mLastTime, static_cast<float>(c.mAdds) * 0.5f) << c.mAdds;
@@ -137,8 +138,9 @@ TEST(BulkActorAI, AnAwarenessSlotIsValidWithATargetAFlagAndALooterWithinItsChase
     // Any one of the flags will do.
     cBulkActorAIManager::tBulkActor record;
     record.mZombie = &looter;
-    for (bool tBulkTargetCandidate::*flag : {&tBulkTargetCandidate::mAlerted, &tBulkTargetCandidate::mInView,
-                                             &tBulkTargetCandidate::mCanHear, &tBulkTargetCandidate::mImmediateThreat}) {
+    for (bool tBulkTargetCandidate::*flag :
+         {&tBulkTargetCandidate::mAlerted, &tBulkTargetCandidate::mInView, &tBulkTargetCandidate::mCanHear,
+          &tBulkTargetCandidate::mImmediateThreat}) {
         tBulkTargetCandidate slot;
         slot.mActor = &near;
         slot.*flag = true;
@@ -221,8 +223,10 @@ TEST(PrestigeRule, TheFirstOfTheHighestApplyingRulesWinsAndNothingBelowOnePoint)
         {"the higher of two", {{7, -1, -1, -1, 10, 1.1f}, {7, -1, -1, -1, 20, 1.2f}}, 20, 1.2f},
         {"a tie keeps the first", {{7, -1, -1, -1, 20, 1.1f}, {7, -1, -1, -1, 20, 1.2f}}, 20, 1.1f},
         {"no points never win", {{7, -1, -1, -1, 0, 1.1f}, {7, -1, -1, -1, -5, 1.2f}}, 0, 9.0f},
-        {"the last of four", {{1, -1, -1, -1, 5, 1.0f}, {2, -1, -1, -1, 5, 1.0f}, {3, -1, -1, -1, 5, 1.0f},
-                              {7, -1, 3, -1, 40, 2.0f}}, 40, 2.0f},
+        {"the last of four",
+         {{1, -1, -1, -1, 5, 1.0f}, {2, -1, -1, -1, 5, 1.0f}, {3, -1, -1, -1, 5, 1.0f}, {7, -1, 3, -1, 40, 2.0f}},
+         40,
+         2.0f},
     };
     for (const auto& c : cases) {
         float multiplier = 9.0f;

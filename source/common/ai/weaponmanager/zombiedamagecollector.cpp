@@ -24,7 +24,8 @@ bool cZombieDamageCollector::Serialise(cSerializeStream& stream, uint32_t& curso
         return true;
     }
     const cDynamicProp* held = mProp.Get();
-    uint32_t id = static_cast<uint32_t>(held != nullptr && held->mTransform != nullptr ? held->mTransform->mInstanceId : -1);
+    uint32_t id =
+        static_cast<uint32_t>(held != nullptr && held->mTransform != nullptr ? held->mTransform->mInstanceId : -1);
     if (!SerializeWord(stream, cursor, id)) return false;
     if (!reading) return true;
     mCount = signedCount;

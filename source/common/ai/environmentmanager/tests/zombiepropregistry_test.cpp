@@ -46,12 +46,9 @@ TEST_F(ZombiePropRegistry, RemoveAtMovesTheLastLinkInAndRefusesPlacesNotInUse) {
         bool mRemoved;
         std::vector<int32_t> mLeft;  // the props' numbers, link by link
     } cases[] = {
-        {"the first of three", 3, 0, true, {2, 1}},
-        {"the middle of three", 3, 1, true, {0, 2}},
-        {"the last of three", 3, 2, true, {0, 1}},
-        {"one past the end", 3, 3, false, {0, 1, 2}},
-        {"a negative place", 3, -1, false, {0, 1, 2}},
-        {"an empty registry", 0, 0, false, {}},
+        {"the first of three", 3, 0, true, {2, 1}},    {"the middle of three", 3, 1, true, {0, 2}},
+        {"the last of three", 3, 2, true, {0, 1}},     {"one past the end", 3, 3, false, {0, 1, 2}},
+        {"a negative place", 3, -1, false, {0, 1, 2}}, {"an empty registry", 0, 0, false, {}},
     };
     cDynamicProp* props[3] = {Make("A"), Make("B"), Make("C")};
     for (const auto& c : cases) {
