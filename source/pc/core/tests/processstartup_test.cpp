@@ -2501,6 +2501,7 @@ TEST_F(ProcessTest, ASampleZombiesLedgeProbeGoesThroughTheLevelsEdgeDetector) {
     ASSERT_TRUE(ok) << output;
     EXPECT_NE(output.find("[AI] Edge detector: in the physics world"), std::string::npos) << output;
     EXPECT_GT(ledgeProbes, 0) << output;
+}
 
 // ---- Props on zombies in the running game ----
 // A sample prop put onto a sample zombie takes a link in the scene's registry of props on zombies and a
