@@ -1,12 +1,15 @@
 // Fuzz target of the zombie population's saved records: by the first byte (even) any bytes as a
-// population snapshot for a small zombie manager, or (odd) as the swarm manager's wingman record. A
-// refused snapshot must leave every pool's in-use records, free stack and both checksums as they were.
+// population snapshot for a small zombie manager, or (odd) as the swarm manager's wingman record, or
+// (even with bit 2) as a bullet damage collector's record. A refused snapshot must leave every pool's
+// in-use records, free stack and both checksums as they were; a refused collector record its count.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "fuzz/fuzzsupport.h"
 #include "source/common/ai/aistreams.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/weaponmanager/zombiedamagecollector.h"
 #include "source/common/ai/zombieeventsmanager/zombiebeemaggotmanager.h"
 #include "source/common/ai/zombieeventsmanager/zombiepopulationsnapshot.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
@@ -22,6 +25,7 @@ struct tWorld {
     cZombieManager* mZombies = nullptr;
     cZombieBeeMaggotManager* mSwarm = nullptr;
     cPopulationSnapshot* mSnapshot = nullptr;
+    cEnvironmentManager* mEnvironment = nullptr;
 };
 
 // A few zombies in pools 0, 1 and 4 of a small array, every set loaded.
@@ -46,6 +50,7 @@ tWorld& World() {
         for (int32_t set = 0; set < cZombieManager::NUM_BODY_TYPES; ++set) made.mZombies->SetBodyTypeLoaded(set, true);
         made.mSwarm = new cZombieBeeMaggotManager(nullptr);
         made.mSnapshot = new cPopulationSnapshot();
+        made.mEnvironment = new cEnvironmentManager(nullptr);
         return made;
     }();
     return world;
@@ -82,6 +87,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         cGuardedStream reader = cGuardedStream::Reading(data + 1, size - 1);
         world.mSwarm->SerialiseSwarm(reader, (data[0] & 2) != 0 ? cZombieBeeMaggotManager::LOAD_FLAG : 0);
         Check(reader.GetPosition() <= size - 1);
+        return 0;
+    }
+    if ((data[0] & 4) != 0) {
+        cZombieDamageCollector collector;
+        collector.mCount = 5;
+        cAIMemoryStream stream(const_cast<uint8_t*>(data + 1), static_cast<uint32_t>(size - 1), true);
+        uint32_t cursor = 0;
+        const bool read = collector.Serialise(stream, cursor, world.mEnvironment);
+        Check(cursor <= size - 1);
+        Check(collector.mCount >= 0 && collector.mCount <= cZombieDamageCollector::MAX_ENTRIES);
+        if (!read) Check(collector.mCount == 5);
         return 0;
     }
     Populate(*world.mZombies);

@@ -1,11 +1,13 @@
 // Writes the seed corpus of the zombie population's fuzz target with the records' own writers: the
-// snapshot of a small population (reader byte 0) and a wingman record (reader byte 1).
+// snapshot of a small population (reader byte 0), a wingman record (reader byte 1) and a bullet
+// damage collector's record (reader byte 4).
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "fuzz/fuzzsupport.h"
 #include "source/common/ai/aistreams.h"
+#include "source/common/ai/weaponmanager/zombiedamagecollector.h"
 #include "source/common/ai/zombieeventsmanager/zombiepopulationsnapshot.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 
@@ -36,5 +38,13 @@ int main(int argc, char** argv) {
     ok = fuzzsupport::WriteSeed(folder + "/population", 0, bytes.data(), written) && ok;
     const float strengths[10] = {5.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 3.0f};
     ok = fuzzsupport::WriteSeed(folder + "/swarm", 3, strengths, sizeof(strengths)) && ok;
+    // A bullet damage collector's record: a count of 3 and a prop id.
+    cZombieDamageCollector collector;
+    collector.mCount = 3;
+    uint8_t record[8] = {};
+    cAIMemoryStream collectorWriter(record, sizeof(record), false);
+    uint32_t collectorWritten = 0;
+    ok = collector.Serialise(collectorWriter, collectorWritten, nullptr) && ok;
+    ok = fuzzsupport::WriteSeed(folder + "/collector", 4, record, collectorWritten) && ok;
     return ok ? 0 : 1;
 }

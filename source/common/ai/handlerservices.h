@@ -479,6 +479,8 @@ public:
     // A created prop goes onto the zombie's bone (with the creation's flag) and into its list of props.
     virtual void AttachPropToZombieBone(cDynamicProp*, cZombieInfo*, int32_t, bool) {}
     virtual void RegisterZombieProp(cZombieInfo*, cDynamicProp*) {}
+    // A prop released from a zombie loses its link in the scene's registry of props on zombies.
+    virtual void UnregisterZombieProp(cZombieInfo*, cDynamicProp*) {}
 
     // ---- Zombie damage, grapples, riding, creation ----
     // The damage arbitration of the online AI: 0 go on, 1 another machine decides, 2 short circuit.

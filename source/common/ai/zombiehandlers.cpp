@@ -62,6 +62,8 @@ void DetachPropFromZombieHandler(cScene* owner, const tBroadcastMessage& envelop
     if (!ai || !detach->mProp || !InPlay(detach->mZombie)) return;
     ai->GetHandlerServices().ReleaseAttachments(detach->mProp);
     ai->OnPropLeftZombie(detach->mProp, detach->mZombie);
+    // The release has gone: the link goes too, so a full registry never keeps props long let go.
+    ai->GetHandlerServices().UnregisterZombieProp(detach->mZombie, detach->mProp);
 }
 
 void SyncZombieDeadPoseHandler(cScene*, const tBroadcastMessage& envelope, cBroadcastEvent* event) {

@@ -265,17 +265,33 @@ struct tZombieLocation {
     int32_t mValue = 0;
 };
 
-// The props stuck into or held by a zombie: at most 8. A prop added to a full list takes entry 0.
-struct tZombieAttachedPropList {
+// The props stuck into or held by a zombie: at most 8, held by handle so that a prop gone from the
+// world is never reached through a zombie. A prop added to a full list takes entry 0.
+class cZombieAttachedPropInfo {
+public:
     static constexpr int32_t MAX_PROPS = 8;
-    cDynamicProp* mProps[MAX_PROPS] = {};
+    // At most this many distinct item kinds are told apart by CountKinds.
+    static constexpr int32_t MAX_COUNTED_KINDS = 8;
+    tPropHandle mProps[MAX_PROPS];
     int32_t mCount = 0;
     // False when the prop is none or listed already.
     bool Add(cDynamicProp* prop);
     // Swap-removes the prop; its index, or the count when it was not listed.
     int32_t Remove(const cDynamicProp* prop);
     bool Contains(const cDynamicProp* prop) const;
-    void Clear() { *this = tZombieAttachedPropList(); }
+    // Entry n's prop; null for an index outside the list or a prop that has left the world.
+    cDynamicProp* Get(int32_t n) const { return n >= 0 && n < mCount && n < MAX_PROPS ? mProps[n].Get() : nullptr; }
+    // Entries whose props have left the world go (the last entry takes each one's place); how many went.
+    int32_t DropGone();
+    void Clear() { *this = cZombieAttachedPropInfo(); }
+    // For each listed prop the predicate accepts: its game object lets go, and every machine is told
+    // that it left the zombie (the handler of that event takes it off the list). How many were let go.
+    int32_t DetachIf(bool (*predicate)(const cDynamicProp& prop), cZombieInfo& zombie);
+    int32_t DetachAll(cZombieInfo& zombie);
+    // The number of distinct item kinds (item name hashes) among the props, at most MAX_COUNTED_KINDS.
+    int32_t CountKinds() const;
+    // The zombie's frame step for its props: those gone from the world leave the list.
+    void Update(float dt);
 };
 
 // What the trip bands and the ledge probe found: the step height and the direction it lies in.
@@ -392,7 +408,7 @@ struct tZombieUpdateInfo : tZombieBodyPart {
     // Bit 0 of the squad flags: a mercenary or looter saw its target.
     static constexpr uint32_t SQUAD_TARGET_SEEN = 0x1;
     uint32_t mSquadFlags = 0;
-    tZombieAttachedPropList mAttachedProps;
+    cZombieAttachedPropInfo mAttachedProps;
     // The heading the state handlers turn the zombie to.
     float mFacing = 0.0f;
     COORD3 mCachedPosition{0.0f, 0.0f, 0.0f};
@@ -1110,7 +1126,7 @@ public:
     // listed lists nothing and answers false; one more than the list holds takes entry 0. The parts
     // the prop covers are marked either way; without an update info nothing is listed. A newly listed
     // prop is announced to ai (the prop attached to a zombie), when one is given.
-    static constexpr int32_t MAX_ATTACHED_PROPS = tZombieAttachedPropList::MAX_PROPS;
+    static constexpr int32_t MAX_ATTACHED_PROPS = cZombieAttachedPropInfo::MAX_PROPS;
     bool AttachProp(cDynamicProp* prop, cAIInterface* ai = nullptr);
     // The prop leaves the list (the last entry takes its place) and the zombie altogether: the parts
     // it covered show again (unless a limb under them is gone), its body falls freely, it is let go
@@ -1121,7 +1137,11 @@ public:
     }
     int32_t GetAttachedPropCount() const { return mUpdateInfo != nullptr ? mUpdateInfo->mAttachedProps.mCount : 0; }
     cDynamicProp* GetAttachedProp(int32_t n) const {
-        return n >= 0 && n < GetAttachedPropCount() ? mUpdateInfo->mAttachedProps.mProps[n] : nullptr;
+        return mUpdateInfo != nullptr ? mUpdateInfo->mAttachedProps.Get(n) : nullptr;
+    }
+    // The distinct item kinds among the attached props; 0 without an update info.
+    int32_t CountAttachedPropKinds() const {
+        return mUpdateInfo != nullptr ? mUpdateInfo->mAttachedProps.CountKinds() : 0;
     }
     // False without an update info; with any, whether some attached prop is not an extension of
     // kind 29; otherwise whether the list is not empty.

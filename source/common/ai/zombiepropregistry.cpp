@@ -6,7 +6,14 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/core/broadcastevents.h"
+#include "source/common/core/scene.h"
+#include "library/systemlib/common/debug.h"
 
 namespace {
 
@@ -16,31 +23,83 @@ constexpr uint32_t PROP_FLAG_LET_GO = 0x10;
 
 }  // namespace
 
-bool tZombieAttachedPropList::Add(cDynamicProp* prop) {
+bool cZombieAttachedPropInfo::Add(cDynamicProp* prop) {
     if (prop == nullptr || Contains(prop)) return false;
+    DropGone();
     // A full list gives up its oldest place rather than lose the newest prop.
     if (mCount >= MAX_PROPS) {
-        mProps[0] = prop;
+        mProps[0] = tPropHandle::Of(prop);
         return true;
     }
-    mProps[mCount++] = prop;
+    mProps[mCount++] = tPropHandle::Of(prop);
     return true;
 }
 
-int32_t tZombieAttachedPropList::Remove(const cDynamicProp* prop) {
-    for (int32_t i = 0; i < mCount && i < MAX_PROPS; ++i) {
-        if (mProps[i] != prop) continue;
+int32_t cZombieAttachedPropInfo::Remove(const cDynamicProp* prop) {
+    for (int32_t i = 0; prop != nullptr && i < mCount && i < MAX_PROPS; ++i) {
+        if (mProps[i].Get() != prop) continue;
         mProps[i] = mProps[--mCount];
-        mProps[mCount] = nullptr;
+        mProps[mCount].Clear();
         return i;
     }
     return mCount;
 }
 
-bool tZombieAttachedPropList::Contains(const cDynamicProp* prop) const {
+bool cZombieAttachedPropInfo::Contains(const cDynamicProp* prop) const {
     for (int32_t i = 0; prop != nullptr && i < mCount && i < MAX_PROPS; ++i)
-        if (mProps[i] == prop) return true;
+        if (mProps[i].Get() == prop) return true;
     return false;
+}
+
+int32_t cZombieAttachedPropInfo::DropGone() {
+    int32_t dropped = 0;
+    for (int32_t i = mCount - 1; i >= 0; --i) {
+        if (mProps[i].Get() != nullptr) continue;
+        mProps[i] = mProps[--mCount];
+        mProps[mCount].Clear();
+        ++dropped;
+    }
+    return dropped;
+}
+
+int32_t cZombieAttachedPropInfo::DetachIf(bool (*predicate)(const cDynamicProp& prop), cZombieInfo& zombie) {
+    // Letting go may change the list: the props are chosen first.
+    cDynamicProp* chosen[MAX_PROPS] = {};
+    int32_t count = 0;
+    for (int32_t i = 0; i < mCount && i < MAX_PROPS; ++i) {
+        cDynamicProp* prop = mProps[i].Get();
+        if (prop != nullptr && (predicate == nullptr || predicate(*prop))) chosen[count++] = prop;
+    }
+    cScene* scene = zombie.GetScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+    for (int32_t n = 0; n < count; ++n) {
+        if (cPortableProp* portable = GetPortableProp(chosen[n])) portable->Release();
+        cDetachPropFromZombieBroadcastEvent detach(&zombie, chosen[n]);
+        if (broadcasts != nullptr) broadcasts->Broadcast(detach, "zombieattachedpropinfo", __LINE__);
+    }
+    return count;
+}
+
+int32_t cZombieAttachedPropInfo::DetachAll(cZombieInfo& zombie) { return DetachIf(nullptr, zombie); }
+
+int32_t cZombieAttachedPropInfo::CountKinds() const {
+    uint32_t kinds[MAX_COUNTED_KINDS] = {};
+    int32_t count = 0;
+    for (int32_t i = 0; i < mCount && i < MAX_PROPS && count < MAX_COUNTED_KINDS; ++i) {
+        const cDynamicProp* prop = mProps[i].Get();
+        if (prop == nullptr) continue;
+        const uint32_t kind = prop->GetItemNameHash();
+        bool seen = false;
+        for (int32_t k = 0; k < count && !seen; ++k) seen = kinds[k] == kind;
+        if (!seen) kinds[count++] = kind;
+    }
+    return count;
+}
+
+void cZombieAttachedPropInfo::Update(float) {
+    // The props' own steps run in the environment manager's frame; a prop gone since leaves the list.
+    if (mCount > 0) DropGone();
 }
 
 bool cZombieInfo::AttachProp(cDynamicProp* prop, cAIInterface* ai) {
@@ -72,7 +131,7 @@ void cZombieInfo::DetachProp(cDynamicProp* prop) {
 
 int32_t cZombiePropRegistry::IndexOf(const cDynamicProp* prop) const {
     for (int32_t i = 0; prop != nullptr && i < mCount; ++i)
-        if (mEntries[i].mProp == prop) return i;
+        if (mEntries[i].mProp.Get() == prop) return i;
     return -1;
 }
 
@@ -80,38 +139,65 @@ bool cZombiePropRegistry::Add(cZombieInfo* zombie, cDynamicProp* prop) {
     if (zombie == nullptr || prop == nullptr) return false;
     const int32_t index = IndexOf(prop);
     if (index >= 0) {
-        mEntries[index].mZombie = zombie;
+        mEntries[index].mZombie = tZombieHandle::Of(zombie);
         return true;
     }
+    if (mCount >= MAX_ENTRIES) DropGone();
     if (mCount >= MAX_ENTRIES) return false;
-    mEntries[mCount++] = {prop, zombie};
+    mEntries[mCount++] = {tPropHandle::Of(prop), tZombieHandle::Of(zombie)};
     return true;
 }
 
 cZombieInfo* cZombiePropRegistry::Find(const cDynamicProp* prop) const {
     const int32_t index = IndexOf(prop);
-    return index >= 0 ? mEntries[index].mZombie : nullptr;
+    return index >= 0 ? mEntries[index].mZombie.Get() : nullptr;
+}
+
+bool cZombiePropRegistry::RemoveAt(int32_t n) {
+    if (!(n >= 0 && n < mCount && mCount > 0)) {
+        dbAssertFailed("idx >= 0 && idx < mNumZombiePropConnections && mNumZombiePropConnections > 0", __FILE__,
+                       __LINE__);
+        return false;
+    }
+    mEntries[n] = mEntries[--mCount];
+    mEntries[mCount] = tEntry();
+    return true;
 }
 
 bool cZombiePropRegistry::Remove(const cDynamicProp* prop) {
     const int32_t index = IndexOf(prop);
-    if (index < 0) return false;
-    mEntries[index] = mEntries[--mCount];
-    mEntries[mCount] = tEntry();
-    return true;
+    return index >= 0 && RemoveAt(index);
 }
+
+bool cZombiePropRegistry::Remove(const cDynamicProp* prop, const cZombieInfo*) { return Remove(prop); }
 
 bool cZombiePropRegistry::RemovePair(const cZombieInfo* zombie, const cDynamicProp* prop) {
     return zombie != nullptr && Find(prop) == zombie && Remove(prop);
 }
 
 int32_t cZombiePropRegistry::ReleaseZombie(const cZombieInfo* zombie) {
-    if (zombie == nullptr) return 0;
+    if (zombie == nullptr || (zombie->mFireFlags & cZombieInfo::FIRE_FREEZE_TIMER) != 0) return 0;
     int32_t released = 0;
     for (int32_t n = mCount - 1; n >= 0; --n) {
-        if (mEntries[n].mZombie != zombie) continue;
-        Remove(mEntries[n].mProp);
+        const tZombieHandle& holder = mEntries[n].mZombie;
+        if (holder.mZombie != zombie || holder.mGeneration != zombie->GetGeneration()) continue;
+        cDynamicProp* prop = mEntries[n].mProp.Get();
+        cEnvironmentManager* environment = prop != nullptr ? prop->GetEnvironment() : nullptr;
+        // A prop gone already needs no removal; one whose removal could not be sent keeps its link
+        // until it leaves the world or the zombie's record is reused.
+        if (prop != nullptr && (environment == nullptr || !environment->SendPropRemoval(*prop))) continue;
+        RemoveAt(n);
         ++released;
     }
     return released;
+}
+
+int32_t cZombiePropRegistry::DropGone() {
+    int32_t dropped = 0;
+    for (int32_t n = mCount - 1; n >= 0; --n) {
+        if (mEntries[n].mProp.Get() != nullptr && mEntries[n].mZombie.Get() != nullptr) continue;
+        RemoveAt(n);
+        ++dropped;
+    }
+    return dropped;
 }

@@ -4,15 +4,18 @@
 
 #include <cstdint>
 
+#include "source/common/ai/zombieinfo.h"
+
 class cDynamicProp;
-class cZombieInfo;
 
 class cZombiePropRegistry {
 public:
     static constexpr int32_t MAX_ENTRIES = 120;
+    // Both sides are held by handle: a prop gone from the world or a zombie whose record was reused
+    // since leaves a link that names nothing, and such links give their places up.
     struct tEntry {
-        cDynamicProp* mProp = nullptr;
-        cZombieInfo* mZombie = nullptr;
+        tPropHandle mProp;
+        tZombieHandle mZombie;
     };
     // A prop registered already moves to the new zombie; false for none or a full registry.
     bool Add(cZombieInfo* zombie, cDynamicProp* prop);
@@ -20,14 +23,22 @@ public:
     cZombieInfo* Find(const cDynamicProp* prop) const;
     // False when the prop was not registered.
     bool Remove(const cDynamicProp* prop);
+    // The prop's link goes whichever zombie it names.
+    bool Remove(const cDynamicProp* prop, const cZombieInfo* zombie);
+    // The last link takes the place of link n; refused (after an assertion) outside the links in use.
+    bool RemoveAt(int32_t n);
     // A ridden pushable and its rider part: the entry goes only while it still names that zombie, so
     // a rider let go late cannot free the prop from the zombie that holds it now.
     bool RemovePair(const cZombieInfo* zombie, const cDynamicProp* prop);
-    // Every entry of the zombie goes (a zombie destroyed or freed); returns how many went.
+    // A zombie going away has each prop it holds removed everywhere (the PropAction removal); a link
+    // goes once its removal has been sent, so each is released once. Nothing while the zombie's
+    // freeze timer runs. Returns how many links went.
     int32_t ReleaseZombie(const cZombieInfo* zombie);
+    // Links whose prop or zombie is gone give their places up; how many went.
+    int32_t DropGone();
     int32_t GetCount() const { return mCount; }
     const tEntry* GetEntry(int32_t n) const { return n >= 0 && n < mCount ? &mEntries[n] : nullptr; }
-    void Clear() { mCount = 0; }
+    void Clear() { *this = cZombiePropRegistry(); }
 
 private:
     int32_t IndexOf(const cDynamicProp* prop) const;

@@ -53,6 +53,7 @@ bool cZombieInfo::UpdateBehaviour(cScene* scene, float dt) {
     if (mUpdateInfo != nullptr) {
         mUpdateInfo->mAttackCooldown -= dt;
         mUpdateInfo->mChaseTimer -= dt;
+        mUpdateInfo->mAttachedProps.Update(dt);
     }
     note(ZOMBIE_STEP_UPDATE_FREEZE);
     UpdateFreeze();

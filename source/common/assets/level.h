@@ -339,6 +339,10 @@ public:
     cPropDefManager* GetPropDefManager() const { return mPropDefManager; }
     bool IsLoadAndDecompHeapVacating() const { return mLoadAndDecompHeapVacatingMode; }
     bool HasStreamingWorld() const { return mZoneManager != nullptr; }
+    // The movie player says so when a movie starts (1) and stops (0). It has no movie library to play
+    // them on yet, so nothing registers the call and the flag stays clear in the running game.
+    void SetMoviePlaying(int32_t flag) { mMoviePlaying = flag != 0; }
+    bool IsMoviePlaying() const { return mMoviePlaying; }
     // The static prop of a loaded zone's streamed-in instance (made before its first draw), null when
     // the zone or the instance is not in; the zone and instance a static prop of the level stands for.
     cProp* GetZoneStaticProp(int32_t zone, int32_t instance);
@@ -501,6 +505,7 @@ private:
     cStreamingWorldTextureManager* mTextureManager = nullptr;
     cVolumeManager* mVolumeManager = nullptr;
     cPropDefManager* mPropDefManager = nullptr;
+    bool mMoviePlaying = false;
     cProtoLightManager* mLightManager = nullptr;
     int32_t mLightingStamp = 0;
 

@@ -630,6 +630,16 @@ void cCustomTestManager::Send(const char* text) {
     if (mSink) mSink(mMessage, mSinkContext);
 }
 
+void cCustomTestManager::SendZombieProps(const cZombieInfo& zombie, const cDynamicProp* prop) {
+    cZombieManager* zombies = GameSceneZombies();
+    char links[16], attached[16], id[16];
+    std::snprintf(links, sizeof(links), "%d", zombies != nullptr ? zombies->GetPropRegistry().GetCount() : 0);
+    std::snprintf(attached, sizeof(attached), "%d", zombie.GetAttachedPropCount());
+    std::snprintf(id, sizeof(id), "%d", prop != nullptr ? prop->GetInstanceId() : -1);
+    const char* values[] = {links, attached, id};
+    SendNamed("zombieprops", values, 3);
+}
+
 void cCustomTestManager::SendNamed(const char* name, const char* const* values, int32_t count) {
     char joined[CUSTOM_TEST_MESSAGE_SIZE] = {};
     size_t used = 0;
@@ -1191,6 +1201,39 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         cZombieHealthChangeBroadcastEvent kill(zombie, 0.0f, player, nullptr, EVENT_ATTACK_TYPE_NONE, -1);
         broadcasts->Broadcast(kill, __FILE__, __LINE__);
         Send("zombiekilled");
+    } else if ((Is(command, "attachzombieprop") || Is(command, "releasezombieprop")) && count >= 3) {
+        // "attachzombieprop <index> <prop>": the prop goes onto an updating zombie and into the scene's
+        // registry of props on zombies, as a prop made on a zombie does; "releasezombieprop" lets it go
+        // through the release event every machine hears. Both answer as "getzombieprops" does.
+        int32_t index;
+        cScene* scene = GameScene();
+        cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+        const cZombieManager* zombies = GameSceneZombies();
+        cZombieInfo* zombie = zombies && ParseInt(words[1], &index) ? zombies->GetUpdatingZombie(index) : nullptr;
+        cDynamicProp* prop = FindDynamicProp(words[2]);
+        cBroadcastManager* broadcasts = GameBroadcasts();
+        if (!zombie || !ai || !prop || !broadcasts) {
+            SendError("zombie not found");
+            return;
+        }
+        if (Is(command, "attachzombieprop")) {
+            ai->GetHandlerServices().RegisterZombieProp(zombie, prop);
+        } else {
+            cDetachPropFromZombieBroadcastEvent detach(zombie, prop);
+            broadcasts->Broadcast(detach, __FILE__, __LINE__);
+        }
+        SendZombieProps(*zombie, prop);
+    } else if (Is(command, "getzombieprops") && count >= 2) {
+        // "getzombieprops <index> [prop]": the registry's links, the zombie's attached props and the
+        // prop's instance id (-1 without one).
+        int32_t index;
+        const cZombieManager* zombies = GameSceneZombies();
+        cZombieInfo* zombie = zombies && ParseInt(words[1], &index) ? zombies->GetUpdatingZombie(index) : nullptr;
+        if (!zombie) {
+            SendError("zombie not found");
+            return;
+        }
+        SendZombieProps(*zombie, count >= 3 ? FindDynamicProp(words[2]) : nullptr);
     } else if (Is(command, "getzombiekills")) {
         // The local player's kill tally: kills, gas-zombie kills and prestige points.
         const cGameData* data = cGameData::Instance();

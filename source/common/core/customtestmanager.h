@@ -46,6 +46,9 @@ bool FirstUpdatingZombieInGameScene(int32_t* index, COORD3* position);
 // the player or a game scene, or for an item the item manager does not know.
 bool SpawnWeaponAhead(int32_t index, int32_t player);
 
+class cDynamicProp;
+class cZombieInfo;
+
 struct tCustomTestHooks {
     bool (*mOfferFrontEndCommand)(int32_t command) = nullptr;  // false when the front end does not take it
     void (*mGameStateCommand)(int32_t command) = nullptr;
@@ -93,6 +96,8 @@ public:
     virtual void MemDump(const char* file, int32_t heap);
     virtual void SendNamed(const char* name, const char* const* values, int32_t count);
     virtual void Send(const char* text);
+    // "zombieprops": the registry's links, the zombie's attached props, the prop's instance id.
+    void SendZombieProps(const cZombieInfo& zombie, const cDynamicProp* prop);
 
     // Notifications from the rest of the game.
     void OnFlowChanged();

@@ -346,16 +346,7 @@ void cBulkActorAIManager::OnNotify59(cGameActor* attacker, cZombieInfo* zombie, 
         candidate.mLastKnownPosition = at;
         candidate.mLastKnownTime = mNow;
     }
-    // The history keeps the latest hits; the oldest goes first when it is full.
-    if (record->mHitCount == HIT_HISTORY) {
-        for (int32_t i = 1; i < HIT_HISTORY; ++i) record->mHits[i - 1] = record->mHits[i];
-        --record->mHitCount;
-    }
-    tTimedHit& hit = record->mHits[record->mHitCount++];
-    hit.mTime = mNow;
-    hit.mDamage = damage;
-    hit.mAttackType = attackType;
-    hit.mDistance = std::sqrt(HorizontalSquared(at, zombie->GetPosition()));
+    record->mHits.Add(mNow, damage, attackType, std::sqrt(HorizontalSquared(at, zombie->GetPosition())));
 }
 
 void cBulkActorAIManager::OnNotify61(cGameActor*, cZombieInfo*, cProp*, cZombieInfo* victim, tAIWord) {
@@ -426,13 +417,19 @@ COORD3 cBulkActorAIManager::TargetPosition(const tBulkTargetCandidate& candidate
     return candidate.mZombie ? candidate.mZombie->GetPosition() : COORD3(0.0f, 0.0f, 0.0f);
 }
 
-bool cBulkActorAIManager::ChaseAreaPasses(const tBulkActor& record, const tBulkTargetCandidate& candidate) const {
-    if (!IsLooter(record.mZombie) || !candidate.mActor) return true;
+bool cBulkActorAIManager::IsWithinChaseRangeOfPost(const tBulkActor& record,
+                                                   const tBulkTargetCandidate& candidate) const {
+    if (!record.mZombie || !IsLooter(record.mZombie) || !candidate.mActor) return true;
     const cZombieBehaviourItem* tuning = mWorld->GetBehaviour(record.mZombie);
     if (!tuning) return true;
     const float range = tuning->mRangeChase;
     return HorizontalSquared(mWorld->GetActorPosition(candidate.mActor), mWorld->GetHomePoint(record.mZombie)) <=
            range * range;
+}
+
+bool cBulkActorAIManager::IsAwarenessSlotValid(const tBulkTargetCandidate& slot, const tBulkActor& record) const {
+    const bool flagged = slot.mAware || slot.mAlerted || slot.mInView || slot.mCanHear || slot.mImmediateThreat;
+    return slot.HasTarget() && flagged && IsWithinChaseRangeOfPost(record, slot);
 }
 
 bool cBulkActorAIManager::Sensed(const tBulkTargetCandidate& candidate) const {
@@ -445,9 +442,7 @@ void cBulkActorAIManager::CastSight(tBulkActor& record) {
     cBulkActorWorld::tRay rays[NUM_CANDIDATES + 2];
     int32_t count = 0;
     for (tBulkTargetCandidate& candidate : record.mCandidates) {
-        candidate.mNeedsSight = candidate.HasTarget() && ChaseAreaPasses(record, candidate) &&
-                                (candidate.mAware || candidate.mAlerted || candidate.mInView || candidate.mCanHear ||
-                                 candidate.mImmediateThreat);
+        candidate.mNeedsSight = IsAwarenessSlotValid(candidate, record);
         candidate.mSightPoint = eye;
         if (!candidate.mNeedsSight) continue;
         if (candidate.mActor) {
@@ -544,7 +539,7 @@ void cBulkActorAIManager::SenseAll(float dt) {
             tBulkTargetCandidate& candidate = record.mCandidates[each];
             if (!candidate.HasTarget()) continue;
             const bool sensed = Sensed(candidate);
-            UpdateAwareness(candidate, mNow, sensed, ChaseAreaPasses(record, candidate), memory);
+            UpdateAwareness(candidate, mNow, sensed, IsWithinChaseRangeOfPost(record, candidate), memory);
             if (sensed) candidate.mLastKnownPosition = TargetPosition(candidate);
             if (!candidate.mActor || !tuning) continue;
             const float distance = std::sqrt(candidate.mSquaredDistance);

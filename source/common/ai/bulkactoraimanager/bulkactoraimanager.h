@@ -10,6 +10,7 @@
 
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/placeholdermanager.h"
+#include "source/common/ai/timedentrylist.h"
 #include "source/common/ai/zombiestates.h"
 #include "source/common/core/broadcastevents.h"
 
@@ -145,13 +146,8 @@ public:
 
     // The candidates by their place in the record.
     enum eCandidate : int32_t { CURRENT, NEAREST_ZOMBIE, SURVIVOR, PLAYER_0, PLAYER_1, NUM_CANDIDATES };
-    static constexpr int32_t HIT_HISTORY = 20;
-    struct tTimedHit {
-        float mTime = 0.0f;
-        float mDamage = 0.0f;
-        int32_t mAttackType = 0;
-        float mDistance = 0.0f;
-    };
+    // The latest hits taken: time, damage, distance to the attacker and attack type.
+    static constexpr int32_t HIT_HISTORY = tTimedEntryList::NUM_ENTRIES;
     struct tBulkActor {
         cZombieInfo* mZombie = nullptr;
         bool mLeftClear = false;
@@ -159,8 +155,7 @@ public:
         tBulkTargetCandidate mCandidates[NUM_CANDIDATES];
         tSectorZone mView, mShoot, mMelee;
         tCylinderZone mThreat, mPreferMelee, mAlert, mHearing;
-        tTimedHit mHits[HIT_HISTORY];
-        int32_t mHitCount = 0;
+        tTimedEntryList mHits;
         // What it carries: a mercenary's grenade and gun, a looter's weapon and spray.
         const cProp* mItems[2] = {};
         // What the member's own states read each frame: whether it was given its target as an order (the
@@ -242,6 +237,11 @@ public:
     const tDebugShot& GetDebugShot(int32_t index) const { return mDebugShots[index]; }
 
     // ---- The rules of the senses and the choice, each on its own ----
+    // A slot worth a sight ray: it names a target, one of its awareness flags is up, and a looter's
+    // target is within its chase range of the looter's post.
+    bool IsAwarenessSlotValid(const tBulkTargetCandidate& slot, const tBulkActor& record) const;
+    // True for a record without a zombie, for one that is no looter and for a slot without an actor.
+    bool IsWithinChaseRangeOfPost(const tBulkActor& record, const tBulkTargetCandidate& candidate) const;
     // Whether a tested target takes the place of the kept nearest zombie or survivor.
     static bool Prefers(const tBulkTargetCandidate& tested, const tBulkTargetCandidate& kept);
     // Awareness from what is sensed now and the chase area; alerts are cleared.
@@ -283,7 +283,6 @@ private:
     void FillZones(tBulkActor& record, const cZombieBehaviourItem& tuning);
     void TestTarget(const tBulkActor& record, tBulkTargetCandidate& candidate, const COORD3& point) const;
     void CastSight(tBulkActor& record);
-    bool ChaseAreaPasses(const tBulkActor& record, const tBulkTargetCandidate& candidate) const;
     bool Sensed(const tBulkTargetCandidate& candidate) const;
     COORD3 TargetPosition(const tBulkTargetCandidate& candidate) const;
     void SenseAll(float dt);

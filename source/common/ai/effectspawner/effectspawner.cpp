@@ -8,7 +8,12 @@
 
 #include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/particleeffectmanager.h"
+#include "source/common/ai/aimanager.h"
 #include "source/common/ai/effectspawner/effecttable.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/itemclassqueries.h"
+#include "source/common/ai/zonemanager/propdefmanager.h"
+#include "source/common/assets/level.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -72,7 +77,20 @@ int32_t cEffectSpawner::GetCurrentTick() const {
     return static_cast<int32_t>(seconds * TICKS_PER_SECOND + 0.5f);
 }
 
-int32_t cEffectSpawner::ResolveVariant(int32_t effectId, int32_t propInstanceId) const {
+int32_t cEffectSpawner::PaintVariantOf(int32_t propInstanceId) const {
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+    const cProp* prop = environment != nullptr ? environment->GetPropByInstanceId(propInstanceId) : nullptr;
+    if (prop == nullptr || !IsActorOfKind(prop, SPRAY_PAINT_KIND)) return -1;
+    // The paint is the value the prop was streamed in with, found through the level's table.
+    const cLevel* level = ai->GetLevel();
+    const cPropDefManager* table = level != nullptr ? level->GetPropDefManager() : nullptr;
+    const tStreamedPropDefinition* definition =
+        table != nullptr ? table->GetStreamedPropDefinition(propInstanceId) : nullptr;
+    return definition != nullptr && definition->mPropDef == prop ? definition->mValue : -1;
+}
+
+int32_t cEffectSpawner::ChooseEffectVariant(int32_t effectId, int32_t propInstanceId) const {
     if (effectId >= 173 && effectId <= 176) {
         const float r = Random();
         return r < 0.25f ? 173 : r < 0.5f ? 174 : r < 0.75f ? 175 : 176;
@@ -81,8 +99,10 @@ int32_t cEffectSpawner::ResolveVariant(int32_t effectId, int32_t propInstanceId)
         const float r = Random();
         return r < 0.25f ? 198 : r < 0.5f ? 197 : r < 0.75f ? 196 : 208;
     }
-    if (effectId >= 269 && effectId <= 273 && propInstanceId != -1 && mHooks.mPaintVariant) {
-        switch (mHooks.mPaintVariant(propInstanceId)) {
+    if (effectId >= 269 && effectId <= 273 && propInstanceId != -1) {
+        const int32_t paint =
+            mHooks.mPaintVariant ? mHooks.mPaintVariant(propInstanceId) : PaintVariantOf(propInstanceId);
+        switch (paint) {
             case 0:
             case 3: return 269;
             case 1: return 270;
@@ -99,7 +119,7 @@ int32_t cEffectSpawner::Spawn(int32_t effectId, const void* owner, int32_t sound
                               int32_t spawnWord, int32_t propInstanceId) {
     // Ids also come from peers in 9-bit fields: anything outside the table is refused before it is read.
     if (!IsEffectId(effectId)) return -1;
-    const int32_t id = ResolveVariant(effectId, propInstanceId);
+    const int32_t id = ChooseEffectVariant(effectId, propInstanceId);
     if (!IsEffectId(id)) return -1;
     if (!mLookedUp[id]) {
         // A failed search is remembered too, so a missing particle costs one search only.

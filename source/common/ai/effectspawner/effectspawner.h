@@ -89,9 +89,12 @@ public:
     static const char* GetParticleName(int32_t effectId);
     // The id whose particle name matches in its first 40 characters; 0 for a name the table lacks.
     static int32_t FindEffectId(const char* name);
-    // The variant an id stands for: fireworks and light swords by a random draw, spray paint by the
-    // prop's paint.
-    int32_t ResolveVariant(int32_t effectId, int32_t propInstanceId) const;
+    // The variant an id stands for: fireworks and light swords by one random draw, spray paint by the
+    // paint of the prop of that instance id; any other id, and a spray paint without a prop of the
+    // spray-paint kind or with a paint outside 0..5, as given.
+    int32_t ChooseEffectVariant(int32_t effectId, int32_t propInstanceId) const;
+    // The item kind of spray paint props.
+    static constexpr int32_t SPRAY_PAINT_KIND = 82;
     // Starts the effect (its definition looked up by name once per id): the instance handle, or -1
     // for an id outside 1..370 or a particle the manager does not know.
     int32_t Spawn(int32_t effectId, const void* owner, int32_t soundEvent, float x, float y, float z, int32_t spawnWord,
@@ -157,6 +160,8 @@ private:
             if (slot.mActive && matches(slot)) StopAndClear(slot);
     }
     float Random() const;
+    // The streamed paint value of the spray-paint prop of that instance id; -1 without one.
+    int32_t PaintVariantOf(int32_t propInstanceId) const;
 
     cScene* mScene;
     cParticleEffectManager* mParticles;

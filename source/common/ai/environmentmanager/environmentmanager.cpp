@@ -30,6 +30,7 @@
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
 #include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/level.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/actormanager.h"
@@ -306,6 +307,9 @@ void cEnvironmentManager::ForgetRemovedProp(cDynamicProp* prop) {
     // And every actor that holds, drives, pushes or rides it.
     if (cAttachmentManager* attachments = ai != nullptr ? ai->GetAttachmentManager() : nullptr)
         attachments->OnObjectRemoved(prop);
+    // Its link to a zombie goes with it, so the registry's places are not used up by props long gone.
+    if (cZombieManager* zombies = GetScene() != nullptr ? GetScene()->GetZombieManager() : nullptr)
+        zombies->GetPropRegistry().Remove(prop);
     for (cDynamicProp*& item : mDispensedItems) {
         if (item != prop) continue;
         item = nullptr;

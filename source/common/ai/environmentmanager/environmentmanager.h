@@ -515,6 +515,9 @@ public:
     const tWorldObjectTable<MAX_GRAPPLING_POINTS>& GetGrapplingPoints() const { return mGrapplingPoints; }
     const tWorldObjectTable<MAX_ITEM_DEFINITIONS>& GetItemDefinitions() const { return mItemDefinitions; }
 
+    // The PropAction removal of a dying prop (or one its zombie takes along); false when it could not
+    // be sent.
+    virtual bool SendPropRemoval(cDynamicProp& prop);
 protected:
     void SendPropIDFreed(int32_t action, int32_t id, int32_t routingMode) override;
     bool HasPropWithInstanceId(int32_t id) override { return GetPropByInstanceId(id) != nullptr; }
@@ -536,8 +539,6 @@ protected:
     // Whether one of the live bullets has the prop as its target.
     virtual bool IsPropTargetedByBullet(const cDynamicProp* prop) const;
     virtual float GetLifeClock() const;
-    // The PropAction removal of a dying prop; false when it could not be sent.
-    virtual bool SendPropRemoval(cDynamicProp& prop);
     // The slot machine's in-use field; an extension that is no slot machine is never in use.
     virtual bool IsSlotMachineInUse(const cDynamicPropExtension& machine) const;
     // The index of the zombie holding the prop's portable part, -1 when none does.

@@ -18,9 +18,12 @@
 #include "source/common/ai/environmentmanager/propnametables.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/onlineai/onlineai.h"
+#include "source/common/ai/physics/worldcollisionlistener.h"
+#include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/gameactors/actorgoals.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/scene.h"
 
 bool ActorHeldPropIs(cGameActor* actor, int32_t nameIndex) {
@@ -197,4 +200,16 @@ int32_t FindModelMeshIndex(const cModel& model, const char* name) { return model
 bool IsKeptHeldProp(const cDynamicProp& held) {
     const char* item = held.mItemDef != nullptr ? held.mItemDef->GetName() : held.GetName();
     return item != nullptr && std::strcmp(item, KEPT_HELD_ITEM) == 0;
+}
+
+bool IsPropBetweenActorAndPoint(const cGameActor* actor, const COORD3& point) {
+    if (actor == nullptr) return false;
+    const COORD3& feet = actor->GetPosition();
+    const COORD3 from(feet.x, feet.y + PROP_BETWEEN_RAY_HEIGHT, feet.z);
+    const COORD3 to(point.x, from.y, point.z);
+    cRayCastHit hit;
+    if (!WorldRayCast(nullptr, from, to, &hit) || hit.mObject == nullptr) return false;
+    if (hit.mObject->mType != cWorldCollisionListener::TYPE_PROP) return false;
+    const auto* prop = static_cast<const cProp*>(hit.mObject->mOwner);
+    return prop != nullptr && prop->IsDynamic();
 }

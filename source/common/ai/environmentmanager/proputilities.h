@@ -18,6 +18,12 @@ class cModel;
 class cOnlineAI;
 struct tInteractionList;
 
+// Whether a prop stands between the actor and the point: a ray at 0.35 above the actor's feet, to
+// the point's horizontal place at that same height, first meets a dynamic prop's body. False for no
+// actor. The ray ends at the point itself, so a prop beyond the point never counts as between.
+inline constexpr float PROP_BETWEEN_RAY_HEIGHT = 0.35f;
+bool IsPropBetweenActorAndPoint(const cGameActor* actor, const COORD3& point);
+
 // Whether the prop the actor holds has the item name of that index of the item name table; false
 // without an actor, a held prop or for an index outside the table.
 bool ActorHeldPropIs(cGameActor* actor, int32_t nameIndex);

@@ -142,6 +142,7 @@ public:
     // lists it in the zombie's attached props and the scene's registry of props stuck on zombies.
     void AttachPropToZombieBone(cDynamicProp* prop, cZombieInfo* zombie, int32_t bone, bool flag) override;
     void RegisterZombieProp(cZombieInfo* zombie, cDynamicProp* prop) override;
+    void UnregisterZombieProp(cZombieInfo* zombie, cDynamicProp* prop) override;
 
     // ---- end of the props through zombie creation ----
 

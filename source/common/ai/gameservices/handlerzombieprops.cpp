@@ -23,3 +23,9 @@ void cGameHandlerServices::RegisterZombieProp(cZombieInfo* zombie, cDynamicProp*
     if (cZombieManager* manager = scene != nullptr ? scene->GetZombieManager() : nullptr)
         manager->GetPropRegistry().Add(zombie, prop);
 }
+
+void cGameHandlerServices::UnregisterZombieProp(cZombieInfo* zombie, cDynamicProp* prop) {
+    cScene* scene = zombie != nullptr ? zombie->GetScene() : nullptr;
+    if (cZombieManager* manager = scene != nullptr ? scene->GetZombieManager() : nullptr)
+        manager->GetPropRegistry().Remove(prop, zombie);
+}

@@ -286,6 +286,7 @@ public:
     bool IsInHandSlot(cGameActor*, const cProp*) override { return mInHand; }
     bool IsBehaviourIdle(const cProp*) override { return mIdle; }
     void ReleaseAttachments(cDynamicProp*) override { Call("ReleaseAttachments"); }
+    void UnregisterZombieProp(cZombieInfo*, cDynamicProp*) override { Call("UnregisterZombieProp"); }
     void SetThrower(cDynamicProp*, cGameActor* actor) override {
         Call("SetThrower");
         mThrower = actor;

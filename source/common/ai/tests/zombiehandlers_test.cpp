@@ -172,6 +172,7 @@ TEST_F(ZombieHandlers, APropLeavesAZombieOnEveryMachineAndACollidingProjectileIs
     SendAndPump(HOST, detach);
     for (int32_t machine : {HOST, CLIENT}) {
         EXPECT_EQ(mZombies[machine].Count("ReleaseAttachments"), 1);
+        EXPECT_EQ(mZombies[machine].Count("UnregisterZombieProp"), 1) << "the registry link goes with the release";
         const auto* note = mAI[machine]->Find("OnPropLeftZombie");
         ASSERT_NE(note, nullptr);
         EXPECT_EQ(note->mArguments[0], reinterpret_cast<uintptr_t>(spear[machine]));
@@ -1227,10 +1228,11 @@ TEST_F(BulkActors, ADeadEnemysRecordIsFreeAtOnceAndATakenHitIsRemembered) {
     mBulk.SetNow(7.0f);
     mBulk.OnNotify59(&mPlayers[1], &mMerc, nullptr, 2, 10.0f, 0);
     EXPECT_FLOAT_EQ(record->mCandidates[cBulkActorAIManager::PLAYER_1].mLastKnownTime, 7.0f);
-    EXPECT_EQ(record->mHitCount, 1);
-    EXPECT_FLOAT_EQ(record->mHits[0].mDistance, 5.0f);
+    EXPECT_EQ(record->mHits.mNextIndex, 1);
+    EXPECT_FLOAT_EQ(record->mHits.mEntries[0].mDistance, 5.0f);
+    EXPECT_FLOAT_EQ(record->mHits.mEntries[0].mTime, 7.0f);
     mBulk.OnNotify59(&mPlayers[1], &mMerc, nullptr, 17, 10.0f, 0);
-    EXPECT_EQ(record->mHitCount, 1) << "attack type 17 is ignored";
+    EXPECT_EQ(record->mHits.mNextIndex, 1) << "attack type 17 is ignored";
     mBulk.OnNotify61(nullptr, nullptr, nullptr, &mMerc, 0);
     EXPECT_EQ(mBulk.FindBulkActor(&mMerc), nullptr);
     EXPECT_EQ(mBulk.GetMercenaryCount(), 0);

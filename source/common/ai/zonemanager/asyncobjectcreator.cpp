@@ -258,7 +258,7 @@ bool cAsyncObjectCreator::CreateMergedArchive(int32_t row, const char* name, con
     tStreamedPropFiles files;
     const tStreamedPropDefinition* definition =
         mWorld != nullptr && mWorld->mPropDefs != nullptr
-            ? mWorld->mPropDefs->GetDefinition(static_cast<int32_t>(GLOBALOBJ_GET_INDEX(record.mId)) |
+            ? mWorld->mPropDefs->GetStreamedPropDefinition(static_cast<int32_t>(GLOBALOBJ_GET_INDEX(record.mId)) |
                                                STREAMED_PROP_BIT)
             : nullptr;
     if (definition != nullptr) mWorld->Services().GetStreamedPropFiles(*definition, &files);
@@ -726,7 +726,7 @@ bool cAsyncObjectCreator::IsResident(const cZoneLoadRequest& request, bool regis
     }
     if (kind == ASSETTYPE_MERGEDARCHIVE) {
         if (mWorld == nullptr || mWorld->mPropDefs == nullptr) return false;
-        const tStreamedPropDefinition* definition = mWorld->mPropDefs->GetDefinition(
+        const tStreamedPropDefinition* definition = mWorld->mPropDefs->GetStreamedPropDefinition(
             static_cast<int32_t>(GLOBALOBJ_GET_INDEX(record->mId) | STREAMED_PROP_BIT));
         tStreamedPropFiles files;
         if (definition == nullptr || !mWorld->Services().GetStreamedPropFiles(*definition, &files)) return false;

@@ -59,7 +59,7 @@ bool cPropDefManager::Release(int32_t id, cProp* prop) {
     return true;
 }
 
-const tStreamedPropDefinition* cPropDefManager::GetDefinition(int32_t id) const {
+const tStreamedPropDefinition* cPropDefManager::GetStreamedPropDefinition(int32_t id) const {
     const int32_t index = IndexOf(id);
     if (index < 0) return nullptr;
     cMutexLock lock(mMutex);
@@ -68,12 +68,12 @@ const tStreamedPropDefinition* cPropDefManager::GetDefinition(int32_t id) const 
 }
 
 cProp* cPropDefManager::GetProp(int32_t id) const {
-    const tStreamedPropDefinition* definition = GetDefinition(id);
+    const tStreamedPropDefinition* definition = GetStreamedPropDefinition(id);
     return definition != nullptr ? definition->mPropDef : nullptr;
 }
 
 int32_t cPropDefManager::GetValue(int32_t id, const cProp* prop) const {
-    const tStreamedPropDefinition* definition = GetDefinition(id);
+    const tStreamedPropDefinition* definition = GetStreamedPropDefinition(id);
     if (definition == nullptr || definition->mPropDef != prop) {
         dbAssert(0 && "mStreamedPropDefinitions[obj_id].mPropDef == prop_ptr");
         return 0;

@@ -39,7 +39,7 @@ public:
     int32_t Reassign(int32_t oldId, cProp* prop, int32_t value);
     // Frees the prop's id; false when it is not registered.
     bool Release(int32_t id, cProp* prop);
-    const tStreamedPropDefinition* GetDefinition(int32_t id) const;
+    const tStreamedPropDefinition* GetStreamedPropDefinition(int32_t id) const;
     cProp* GetProp(int32_t id) const;
     int32_t GetValue(int32_t id, const cProp* prop) const;
     int32_t GetNumUsed();

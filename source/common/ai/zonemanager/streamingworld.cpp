@@ -30,7 +30,7 @@ int32_t GetStreamingObjectPriority(const tStreamingWorld& world, int32_t zone, i
     const bool streamedProp = object >= 0 && (object & ZONE_STREAMED_PROP_BIT) != 0;
     if (streamedProp) {
         const tStreamedPropDefinition* definition =
-            world.mPropDefs != nullptr ? world.mPropDefs->GetDefinition(object) : nullptr;
+            world.mPropDefs != nullptr ? world.mPropDefs->GetStreamedPropDefinition(object) : nullptr;
         if (definition == nullptr || definition->mPropDef == nullptr) return missing;
         return world.Services().GetStreamedPropPriority(*definition);
     }

@@ -186,7 +186,7 @@ int32_t cZoneStreamingLoader::AddStreamedProp(cProp* prop, const cItemDefinition
     const int32_t id = mWorld->mPropDefs->Register(prop, item, value, -1);
     // Without a free id the prop is simply not streamed.
     if (id < 0) return -1;
-    const tStreamedPropDefinition* definition = mWorld->mPropDefs->GetDefinition(id);
+    const tStreamedPropDefinition* definition = mWorld->mPropDefs->GetStreamedPropDefinition(id);
     const int32_t priority = definition != nullptr ? mWorld->Services().GetStreamedPropPriority(*definition) : 0;
     if (!AddDirect(STREAMED_PROP_ZONE, id, priority, registerBox)) return id;
     if (loadNow) {
@@ -408,7 +408,7 @@ bool cZoneStreamingLoader::GetEntryFileNames(const tEntry& entry, bool lod, tEnt
     if (mWorld == nullptr) return false;
     if (IsStreamedProp(entry.mObjectId)) {
         const tStreamedPropDefinition* definition =
-            mWorld->mPropDefs != nullptr ? mWorld->mPropDefs->GetDefinition(entry.mObjectId) : nullptr;
+            mWorld->mPropDefs != nullptr ? mWorld->mPropDefs->GetStreamedPropDefinition(entry.mObjectId) : nullptr;
         tStreamedPropFiles prop;
         if (definition == nullptr || !mWorld->Services().GetStreamedPropFiles(*definition, &prop)) return false;
         char name[NAME_SIZE + 32];

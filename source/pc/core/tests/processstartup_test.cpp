@@ -2622,3 +2622,61 @@ TEST_F(ProcessTest, WithTheZombieDebugInfoOnTheRenderPassWritesTheZombiesDebugTe
     ASSERT_TRUE(ok) << output;
     EXPECT_GE(texts, 3) << output;
 }
+
+// ---- Props on zombies in the running game ----
+// A sample prop put onto a sample zombie takes a link in the scene's registry of props on zombies and a
+// place in the zombie's list. Let go through the release event, both go, and a second release finds
+// nothing more to free. Put on again and then destroyed, the prop's link goes as it leaves the world,
+// and the zombie's list forgets it.
+TEST_F(ProcessTest, APropAttachedToASampleZombieLeavesNoLinkOnceReleasedOrDestroyed) {
+    cHarnessRun run(*this, 700);
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    ok = ok && run.Send("connect\n");
+    tHarnessZombie zombie;
+    bool found = false, cone = false;
+    for (int32_t asks = 0; ok && asks < 100 && !(found && cone); ++asks) {
+        found = found || AskZombie(run, 0, &zombie);
+        cone = cone || HasProp(run, "SampleTrafficCone");
+        if (!(found && cone)) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    struct tProps {
+        int32_t mLinks = -1, mAttached = -1, mId = -1;
+    };
+    std::string replies;
+    auto ask = [&run, &replies](const std::string& command, tProps* props) {
+        const char* values = AwaitNamedReply(run, command, "zombieprops", &replies, "zombie not found");
+        return values != nullptr &&
+               std::sscanf(values, "%d,%d,%d", &props->mLinks, &props->mAttached, &props->mId) == 3;
+    };
+    // Asks until the zombie's links and list are back where they started.
+    auto settles = [&ask](const tProps& start) {
+        tProps now;
+        for (int32_t asks = 0; asks < 50; ++asks) {
+            if (ask("getzombieprops 0\n", &now) && now.mLinks == start.mLinks && now.mAttached == start.mAttached)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    };
+    tProps before, attached, again, twice;
+    const bool asked = ok && found && cone && ask("getzombieprops 0\n", &before);
+    const bool on = asked && ask("attachzombieprop 0 SampleTrafficCone\n", &attached) &&
+                    attached.mLinks == before.mLinks + 1 && attached.mAttached == before.mAttached + 1 &&
+                    attached.mId != -1;
+    const bool released = on && ask("releasezombieprop 0 SampleTrafficCone\n", &twice) && settles(before);
+    const bool once = released && ask("releasezombieprop 0 SampleTrafficCone\n", &twice) && settles(before) &&
+                      twice.mLinks <= before.mLinks;
+    const bool onAgain = once && ask("attachzombieprop 0 SampleTrafficCone\n", &again) &&
+                         again.mLinks == before.mLinks + 1;
+    const bool gone = onAgain && run.Send("destroyprop " + std::to_string(again.mId) + "\n") && settles(before);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(found) << output;
+    ASSERT_TRUE(cone) << output;
+    ASSERT_TRUE(asked) << output;
+    EXPECT_TRUE(on) << output;
+    EXPECT_TRUE(released) << output;
+    EXPECT_TRUE(once) << output;
+    EXPECT_TRUE(onAgain) << output;
+    EXPECT_TRUE(gone) << output;
+}

@@ -18,6 +18,7 @@
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/physics/physics.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/proputilities.h"
 #include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
@@ -621,6 +622,33 @@ TEST_F(DynamicPropOnKitTest, TheSphereProbeSeesWhatItOverlaps) {
     EXPECT_FALSE(GetPropPhysicsKit().IsSphereClear(COORD3(5.0f, 1.0f, 0.0f), 0.5f));
     EXPECT_FALSE(GetPropPhysicsKit().IsSphereClear(COORD3(4.2f, 1.0f, 0.0f), 0.5f));
     EXPECT_TRUE(GetPropPhysicsKit().IsSphereClear(COORD3(2.0f, 1.0f, 0.0f), 0.5f));
+}
+
+
+// The ray runs from 0.35 above the actor's feet to the point itself: a prop short of the point is
+// between even when the point is near, one beyond the point never is.
+TEST_F(DynamicPropOnKitTest, APropIsBetweenAnActorAndAPointOnlyUpToThePoint) {
+    const struct {
+        const char* mWhat;
+        float mPropX;  // the crate's centre; it is a metre wide
+        float mPointX;
+        bool mBetween;
+    } cases[] = {
+        {"a crate short of a far point", 2.0f, 3.0f, true},
+        {"a crate beyond the point", 5.0f, 3.0f, false},
+        {"a crate short of a point under a metre away", 1.2f, 0.8f, true},
+        {"nothing on the way", -1.0f, 3.0f, false},
+    };
+    cGameActor actor(nullptr);
+    float lane = 0.0f;
+    for (const auto& c : cases) {
+        // Each case in a lane of its own, far from the others' crates.
+        lane += 10.0f;
+        if (c.mPropX >= 0.0f) MakeOnBody(COORD3(c.mPropX, PROP_BETWEEN_RAY_HEIGHT, lane));
+        actor.SetPosition(COORD3(0.0f, 0.0f, lane));
+        EXPECT_EQ(IsPropBetweenActorAndPoint(&actor, COORD3(c.mPointX, 7.0f, lane)), c.mBetween) << c.mWhat;
+    }
+    EXPECT_FALSE(IsPropBetweenActorAndPoint(nullptr, COORD3(3.0f, 0.0f, 10.0f)));
 }
 
 }  // namespace bullet

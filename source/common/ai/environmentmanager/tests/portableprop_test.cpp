@@ -568,16 +568,15 @@ TEST_F(cPortablePropTest, TheAnimationPausesOnceWhenAFramePassesItsPauseTime) {
     EXPECT_FLOAT_EQ(GetPortableProp(still)->GetAnimPauseTime(), -1.0f);
 }
 
-TEST(cZombiePropRegistryTest, HoldsAHundredAndTwentyPropsEachWithOneZombie) {
+TEST_F(cPortablePropTest, TheZombiePropRegistryHoldsAHundredAndTwentyPropsEachWithOneZombie) {
     testsupport::cLoneZombie zombies[2];
     static_assert(cZombiePropRegistry::MAX_ENTRIES == 120);
     std::vector<cDynamicProp*> props;
     cZombiePropRegistry registry;
-    // The registry only compares the pointers it is given.
-    alignas(16) static char storage[121][16];
-    for (auto& slot : storage) props.push_back(reinterpret_cast<cDynamicProp*>(slot));
+    for (int32_t i = 0; i < 121; ++i) props.push_back(Make(mCrate.get()));
     for (int32_t i = 0; i < 120; ++i) EXPECT_TRUE(registry.Add(&zombies[0], props[i]));
     EXPECT_FALSE(registry.Add(&zombies[0], props[120]));
+    EXPECT_EQ(registry.GetCount(), 120);
     EXPECT_TRUE(registry.Add(&zombies[1], props[7])) << "a listed prop moves to its new zombie";
     EXPECT_EQ(registry.Find(props[7]), &zombies[1]);
     EXPECT_TRUE(registry.Remove(props[7]));

@@ -100,6 +100,28 @@ TEST_F(HandlerZombiesTest, ARegisteredPropIsListedOnTheZombieAndInTheScenesRegis
     zombie.mUpdateInfo = nullptr;
 }
 
+// The game's registry loses a prop's link when the prop is let go, and when it leaves the world.
+TEST_F(HandlerZombiesTest, ARegisteredPropsLinkGoesWhenItIsReleasedOrDestroyed) {
+    cDynamicProp* crate = Make(mCrate.get(), COORD3(1.0f, 0.0f, 1.0f), PROP_SHARED_OWNER);
+    ASSERT_NE(crate, nullptr);
+    testsupport::cLoneZombie zombie(&Scene());
+    tZombieUpdateInfo info;
+    zombie.mUpdateInfo = &info;
+    cZombiePropRegistry& registry = Scene().GetZombieManager()->GetPropRegistry();
+    const int32_t before = registry.GetCount();
+    Services().RegisterZombieProp(&zombie, crate);
+    EXPECT_EQ(registry.GetCount(), before + 1);
+    Services().UnregisterZombieProp(&zombie, crate);
+    EXPECT_EQ(registry.Find(crate), nullptr);
+    EXPECT_EQ(registry.GetCount(), before);
+    Services().RegisterZombieProp(&zombie, crate);
+    ASSERT_EQ(registry.Find(crate), &zombie);
+    ASSERT_TRUE(Environment()->DestroyProp(crate->GetSlot()));
+    EXPECT_EQ(registry.GetCount(), before) << "a destroyed prop keeps no link";
+    EXPECT_EQ(zombie.GetAttachedProp(0), nullptr) << "nor is it reached through the zombie";
+    zombie.mUpdateInfo = nullptr;
+}
+
 TEST_F(HandlerZombiesTest, AReplacementPropIsMadeAtOnceAtItsReferenceWithTheReferencesOwner) {
     cDynamicProp* dolly = Make(mDolly.get(), COORD3(4.0f, 0.0f, -2.0f), PROP_SHARED_OWNER);
     ASSERT_NE(dolly, nullptr);

@@ -175,7 +175,7 @@ protected:
     }
     int32_t mProps = 0;
     void SetPriority(int32_t id, int32_t priority) {
-        const_cast<tStreamedPropDefinition*>(mPropDefs.GetDefinition(id))->mValue = priority;
+        const_cast<tStreamedPropDefinition*>(mPropDefs.GetStreamedPropDefinition(id))->mValue = priority;
     }
     std::vector<int32_t> Objects() const {
         std::vector<int32_t> objects;
@@ -437,7 +437,7 @@ TEST_F(StreamingTest, CriticalMemoryUnloadsEightAFrameWhateverTheThreshold) {
     EXPECT_EQ(mUnloader.GetThreshold(), 0);
     EXPECT_EQ(mUnloader.GetCount(), 12);
     // The least wanted went first.
-    EXPECT_EQ(mPropDefs.GetDefinition(static_cast<int32_t>(mServices.mStreamedOut[0]))->mValue, 5000);
+    EXPECT_EQ(mPropDefs.GetStreamedPropDefinition(static_cast<int32_t>(mServices.mStreamedOut[0]))->mValue, 5000);
 }
 
 TEST_F(StreamingTest, ANewResidentPropIsKeptALittleLonger) {

@@ -37,7 +37,12 @@ float GetComboCardPrestigeMultiplier(const cProp* prop) {
     cItemManager* items = cItemManager::Instance();
     const uint32_t hash = prop != nullptr ? prop->GetItemNameHash() : 0;
     const cAssetFactoryObject* found = items != nullptr && hash != 0 ? items->FindByHash(hash, nullptr) : nullptr;
-    const cComboCardItem* card = found != nullptr ? static_cast<const cBaseItem*>(found)->GetComboCard() : nullptr;
+    return GetItemPrestigeMultiplier(found != nullptr ? static_cast<const cBaseItem*>(found) : nullptr);
+}
+
+float GetItemPrestigeMultiplier(const cBaseItem* item) {
+    // A card number outside the player's progress table reads as not coloured: the multiplier is 1.
+    const cComboCardItem* card = item != nullptr ? item->GetComboCard() : nullptr;
     return card != nullptr && card->IsColoured() ? card->mPPMultiplier : 1.0f;
 }
 

@@ -397,6 +397,8 @@ public:
 // The PP_Multiplier of the combo card of the weapon the prop stands for, when the card is coloured;
 // 1 otherwise.
 float GetComboCardPrestigeMultiplier(const cProp* prop);
+// The same for an item: its combo card's "PP_Multiplier" once the player has coloured the card, else 1.
+float GetItemPrestigeMultiplier(const cBaseItem* item);
 
 // The icon file of a definition for a texture subtype: the alternate icon of that subtype when it has
 // one, else the definition's icon; "data/frontend/icons/%s.qzt" when that file exists, else "%s.qzt".

@@ -695,7 +695,8 @@ void cZombieManager::DestroyZombiesInRadius(const COORD3& centre, float radius, 
         const COORD3& at = zombie.GetPosition();
         const float dx = at.x - centre.x, dy = at.y - centre.y, dz = at.z - centre.z;
         if (dx * dx + dy * dy + dz * dz >= radiusSq) continue;
-        while (zombie.GetAttachedPropCount() > 0) zombie.DetachProp(zombie.GetAttachedProp(zombie.GetAttachedPropCount() - 1));
+        for (int32_t n = zombie.GetAttachedPropCount() - 1; n >= 0; --n) zombie.DetachProp(zombie.GetAttachedProp(n));
+        if (tZombieUpdateInfo* info = zombie.GetUpdateInfo()) info->mAttachedProps.DropGone();
         RequestDestroyZombie(i, DESTROY_KIND_RADIUS);
     }
     if (mNumDestroyRequests > queued) mFlushDestroyBroadcasts = true;

@@ -1,0 +1,25 @@
+// The prestige points manager's answers to the AI events it hears.
+#include "source/common/ai/prestigepointsmanager/prestigepointsmanager.h"
+
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/hitinfo.h"
+#include "source/common/core/scene.h"
+
+void cPrestigePointsManager::OnBulletHitProp(tAIWord shooter, tAIWord hitRecord) {
+    OnBulletHitDynamicProp(reinterpret_cast<const void*>(shooter),
+                           reinterpret_cast<const tBulletHitRecord*>(hitRecord));
+}
+
+void cPrestigePointsManager::OnBulletHitDynamicProp(const void*, const tBulletHitRecord* hit) {
+    if (!mArmed || hit == nullptr) return;
+    cScene* scene = GetScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+    const cProp* prop = environment != nullptr ? environment->GetPropByInstanceId(hit->mHitPropId) : nullptr;
+    if (prop == nullptr) return;
+    for (tTrackedProp& tracked : mTracked)
+        if (tracked.mProp != nullptr && static_cast<const cProp*>(tracked.mProp) == prop)
+            tracked.mValues[0] = tracked.mValues[1] = 0.0f;
+}
