@@ -2470,7 +2470,7 @@ TEST_F(ProcessTest, APlayerPicksUpSampleItemsCyclesAndDropsThem) {
 }
 
 // The local player's pick-up row: the sample barrel is made the player's interaction target (as the
-// target finder would announce it) beside the player and the pick-up action is held through the
+// target finder would announce it) and the pick-up action is held through the
 // interpreter ("settarget", "pressaction"); the on-foot chain's pick-up row then takes the frame,
 // turning the player to the barrel or picking it up (read back through "getplayercommand").
 TEST_F(ProcessTest, TheLocalPlayerPicksUpATargetedPropThroughTheOnFootChain) {
@@ -2481,7 +2481,9 @@ TEST_F(ProcessTest, TheLocalPlayerPicksUpATargetedPropThroughTheOnFootChain) {
         barrel = HasProp(run, "SampleBarrel");
         if (!barrel) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    ok = ok && barrel && run.Send("setplayerpos 0 23 6 19\nsettarget 0 SampleBarrel\npressaction 0 6\n");
+    // Once the level is ready and the logics drive the players (the level start clears the target).
+    ok = ok && barrel && run.AwaitLog("[PlayerAI] Logic pass: ");
+    ok = ok && run.Send("settarget 0 SampleBarrel\npressaction 0 6\n");
     bool row = false;
     for (int32_t asks = 0; ok && asks < 40 && !row; ++asks) {
         ok = run.Send("getplayercommand 0\n");
