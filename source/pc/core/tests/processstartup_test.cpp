@@ -2501,6 +2501,8 @@ TEST_F(ProcessTest, ASampleZombiesLedgeProbeGoesThroughTheLevelsEdgeDetector) {
     ASSERT_TRUE(ok) << output;
     EXPECT_NE(output.find("[AI] Edge detector: in the physics world"), std::string::npos) << output;
     EXPECT_GT(ledgeProbes, 0) << output;
+}
+
 // The local player's pick-up row: the sample barrel is made the player's interaction target (as the
 // target finder would announce it) and the pick-up action is held through the
 // interpreter ("settarget", "pressaction"); the on-foot chain's pick-up row then takes the frame,
