@@ -6,14 +6,14 @@ namespace renderdata {
 
 const char* const SAMPLE_DEFAULT_BANK_PATH = "data/anim/default.big";
 
-// The states of the sample graph's walk and run cycle, combo and remote-control pair, and the
-// survivors' idle; each plays "<state>_Anim".
+// The states of the sample graph's walk and run cycle, combo and remote-control pair, the survivors'
+// idle and the pick-up; each plays "<state>_Anim".
 const char* const SAMPLE_GRAPH_ANIMATIONS[NUM_SAMPLE_GRAPH_ANIMATIONS] = {
     "CasualIdle_Anim.anm",        "IdleToWalk_Anim.anm",   "Walk_Anim.anm",
     "WalkToIdle_Anim.anm",        "IdleToRun_Anim.anm",    "Run_Anim.anm",
     "RunToIdle_Anim.anm",         "CombatIdle_Anim.anm",   "AttackSequence_Anim.anm",
     "BastienLocomotion_Anim.anm", "BastienMelee_Anim.anm", "RemoteControlPing_Anim.anm",
-    "RemoteControlPong_Anim.anm", "SIdle_Anim.anm",
+    "RemoteControlPong_Anim.anm", "SIdle_Anim.anm",         "Pickup_Anim.anm",
 };
 
 tAnimBankFile SampleDefaultBank() {

@@ -90,8 +90,8 @@ struct tLink {
     const char* mBlender = "cGenericBlender";
 };
 
-// The walk and run cycle of the sample graph, a weapon combo out of the combat idle, a boss's
-// locomotion and the two remote-control states.
+// The walk and run cycle of the sample graph, a weapon combo out of the combat idle, the pick-up out of
+// the idle and back, a boss's locomotion and the two remote-control states.
 const tLink SAMPLE_LINKS[] = {
     {"CasualIdle", "IdleToWalk", "cImmediateTransitioner", 0.2},
     {"IdleToWalk", "Walk", "cGenericTransitioner", 0.0},
@@ -107,6 +107,8 @@ const tLink SAMPLE_LINKS[] = {
     {"CombatIdle", "AttackSequence", "cImmediateTransitioner", 0.1, "cWeaponActionBlender"},
     {"AttackSequence", "CombatIdle", "cEventBasedTransitioner", 0.2},
     {"CombatIdle", "CasualIdle", "cGenericTransitioner", 0.2},
+    {"CasualIdle", "Pickup", "cImmediateTransitioner", 0.2},
+    {"Pickup", "CasualIdle", "cGenericTransitioner", 0.2},
     {"BastienLocomotion", "BastienMelee", "cImmediateTransitioner", 0.2, "cBossLocomotionBlender"},
     {"BastienMelee", "BastienLocomotion", "cGenericTransitioner", 0.2, "cBossLocomotionBlender"},
     {"RemoteControlPing", "RemoteControlPong", "cRemoteControlAnimTransitioner", 0.0},

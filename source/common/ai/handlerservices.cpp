@@ -11,6 +11,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/effectspawner/effectspawner.h"
+#include "source/common/ai/environmentmanager/cannon.h"
 #include "source/common/ai/environmentmanager/combostation.h"
 #include "source/common/ai/environmentmanager/dispensers.h"
 #include "source/common/ai/environmentmanager/door.h"
@@ -24,6 +25,7 @@
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/queenbee.h"
+#include "source/common/ai/environmentmanager/rollable.h"
 #include "source/common/ai/environmentmanager/slotmachine.h"
 #include "source/common/ai/environmentmanager/slotmachinehuge.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
@@ -588,7 +590,14 @@ void cHandlerServices::ActivatePawnShopDisplay(cDynamicProp* prop, cGameActor* b
 
 void cHandlerServices::EngageActor(cDynamicProp* prop, cGameActor* actor) {
     cDynamicPropExtension* extension = prop != nullptr ? prop->GetExtension() : nullptr;
-    if (cPokerTable* table = extension != nullptr ? extension->AsPokerTable() : nullptr) table->Use(actor);
+    if (extension == nullptr) return;
+    // The engaged object takes the actor in by its own use: a seat at the table, the cannon, the ball.
+    if (cPokerTable* table = extension->AsPokerTable())
+        table->Use(actor);
+    else if (cCannon* cannon = extension->AsCannon())
+        cannon->Use(actor);
+    else if (cRollable* rollable = extension->AsRollable())
+        rollable->Use(actor);
 }
 
 bool cHandlerServices::ApplyQueenBeeChange(cDynamicProp* prop, int32_t kind, cGameActor* actor,

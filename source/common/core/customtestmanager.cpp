@@ -846,6 +846,39 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
               player->GetPosition().y, player->GetPosition().z);
         return true;
     }
+    if ((Is(command, "settarget") || Is(command, "pressaction")) && count >= 3) {
+        // "settarget <player> <prop>": the prop becomes the player's interaction target, as the
+        // target finder would announce it. "pressaction <player> <action> [0|1]": the action held (1,
+        // the default) or let go in the player's interface slot, signed in as the first pad would.
+        int32_t index;
+        cPlayerActor* player = ParseInt(words[1], &index) ? FindPlayer(index) : nullptr;
+        cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
+        cPlayerInterface* input = scene ? scene->GetPlayerInterface() : nullptr;
+        if (!player || !input) {
+            SendError("player not found");
+            return true;
+        }
+        if (Is(command, "settarget")) {
+            cDynamicProp* prop = FindDynamicProp(words[2]);
+            if (!prop) {
+                SendError("prop not found");
+                return true;
+            }
+            player->GetStatusInfo().mUseTarget = prop;
+            dbLog("[PlayerAI] Player %d targets %s\n", index, prop->GetName() ? prop->GetName() : "");
+            return true;
+        }
+        int32_t action = -1;
+        int32_t held = 1;
+        if (!ParseInt(words[2], &action) || (count >= 4 && !ParseInt(words[3], &held))) {
+            SendError("bad arguments");
+            return true;
+        }
+        if (cPlayerInterface::SlotOf(player) < 0) player->mControllerIndex = 0;
+        input->SetActionState(cPlayerInterface::SlotOf(player), action, held != 0);
+        dbLog("[PlayerAI] Player %d action %d %s\n", index, action, held != 0 ? "held" : "released");
+        return true;
+    }
     if (Is(command, "kill-local-player")) {
         cPlayerActor* player = FindPlayer(0);
         if (!player) SendError("player not found");

@@ -62,6 +62,38 @@ void ResetLocalUserRecords() {
 
 bool IsHostOrOffline() { return gIsHostOrOffline; }
 
+namespace {
+tSessionPlayerSource gSessionPlayerSource = nullptr;
+
+int32_t GatherSessionPlayers(tSessionPlayer (&players)[MAX_SESSION_PLAYERS]) {
+    if (gSessionPlayerSource == nullptr) return 0;
+    const int32_t count = gSessionPlayerSource(players, MAX_SESSION_PLAYERS);
+    return count < 0 ? 0 : (count > MAX_SESSION_PLAYERS ? MAX_SESSION_PLAYERS : count);
+}
+}  // namespace
+
+void SetSessionPlayerSource(tSessionPlayerSource source) { gSessionPlayerSource = source; }
+
+bool ArePlayersWithinRange(const COORD3& point, float distance) {
+    tSessionPlayer players[MAX_SESSION_PLAYERS];
+    const int32_t count = GatherSessionPlayers(players);
+    for (int32_t i = 0; i < count; ++i)
+        if ((players[i].mPosition - point).LengthSquared() > distance * distance) return false;
+    return true;
+}
+
+bool ArePlayersTogether(const COORD3& point) {
+    if (gConnectedMesh == nullptr) return true;
+    tSessionPlayer players[MAX_SESSION_PLAYERS];
+    const int32_t count = GatherSessionPlayers(players);
+    for (int32_t i = 0; i < count; ++i) {
+        if (players[i].mBusy) return false;
+        if ((players[i].mPosition - point).LengthSquared() > PLAYERS_TOGETHER_RANGE * PLAYERS_TOGETHER_RANGE)
+            return false;
+    }
+    return true;
+}
+
 int32_t GetSessionHostUser() { return gSessionHostUser; }
 
 void SetSessionHostUser(int32_t user) { gSessionHostUser = user; }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "library/systemlib/common/math.h"
+
 struct tBroadcastMessage;
 
 class cP2PConnMesh {
@@ -74,6 +76,23 @@ void ResetLocalUserRecords();
 
 // True unless this machine is a connected network client.
 bool IsHostOrOffline();
+// ---- Whether the players stand together ----
+// What the session knows of one present player: where it stands and whether it is busy.
+struct tSessionPlayer {
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    bool mBusy = false;
+};
+constexpr int32_t MAX_SESSION_PLAYERS = 4;
+// The game's present players, at most the capacity, into out; the count. The game installs it (its
+// game scene's player actors); without one no player is present.
+using tSessionPlayerSource = int32_t (*)(tSessionPlayer* out, int32_t capacity);
+void SetSessionPlayerSource(tSessionPlayerSource source);
+// Every present player stands within the distance of the point.
+bool ArePlayersWithinRange(const COORD3& point, float distance);
+// In an online co-op game every present player stands within 3 units of the point and none is busy;
+// outside one it holds.
+constexpr float PLAYERS_TOGETHER_RANGE = 3.0f;
+bool ArePlayersTogether(const COORD3& point);
 // The online service's active local user, as the actors ask it: whether one is signed in, whether a
 // session object exists for it, and the network id the session object gives it. The session layer
 // sets it; until it exists nobody is signed in and no session exists.

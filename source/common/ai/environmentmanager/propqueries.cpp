@@ -11,6 +11,7 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/layoutshapes.h"
 
 namespace {
@@ -116,6 +117,19 @@ bool IsPickupCandidate(const cDynamicProp* prop) {
     const cPortableItem* portable = prop->mItemDef->As<cPortableItem>();
     return portable != nullptr && portable->mInventoryInteractionType == 0 &&
            (prop->mTransform->mFlag & cDynamicProp::FLAG_MAY_BE_PICKED_UP) != 0;
+}
+
+bool CanBePickedUp(const cDynamicProp* prop) {
+    if (prop == nullptr || prop->mTransform == nullptr || prop->mItemDef == nullptr) return false;
+    if ((prop->mTransform->mFlag & cDynamicProp::FLAG_INTERACTIVE) == 0) return false;
+    if (prop->mItemDef->As<cPortableItem>() == nullptr || prop->mItemDef->As<cVehicleItem>() != nullptr) return false;
+    return !prop->IsHeldOrAttached();
+}
+
+bool IsTwoHandedCarry(const cDynamicProp* prop) {
+    const cPortableItem* portable =
+        prop != nullptr && prop->mItemDef != nullptr ? prop->mItemDef->As<cPortableItem>() : nullptr;
+    return portable != nullptr && portable->mHandsForPickup >= 2;
 }
 
 bool IsItemWithPhysics(const cDynamicProp* prop) {

@@ -70,6 +70,11 @@ uint32_t FillNetSendInfo(const cDynamicProp& prop, tPropNetSendInfo& out);
 // A portable item with inventory interaction type 0 on a prop that may be picked up (mFlag bit
 // 0x80000).
 bool IsPickupCandidate(const cDynamicProp* prop);
+// The pick-up test: an interactive prop (mFlag 0x4000) made from a portable item (the pick-up record)
+// that is no vehicle, and that nobody holds.
+bool CanBePickedUp(const cDynamicProp* prop);
+// A portable item that is picked up with both hands.
+bool IsTwoHandedCarry(const cDynamicProp* prop);
 // A prop whose item answers any of its three physical record queries: the projectile record, the
 // bounce record or the physics info. False without a prop or an item.
 bool IsItemWithPhysics(const cDynamicProp* prop);

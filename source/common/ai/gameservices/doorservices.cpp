@@ -2,11 +2,15 @@
 #include "source/common/ai/gameservices/doorservices.h"
 
 #include "library/physicslib/common/physicsobject.h"
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/layoutobjects.h"
 #include "source/common/assets/level.h"
+#include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/core/scene.h"
 
 namespace {
@@ -23,6 +27,26 @@ bool cGameDoorServices::IsRayBlocked(cScene*, const COORD3& from, const COORD3& 
     for (int32_t i = 0; i < count; ++i)
         if (hits[i].mObject != nullptr && hits[i].mObject->mType == TYPE_VEHICLE) return true;
     return false;
+}
+
+void cGameDoorServices::TeleportInLevel(cGameActor* user, const char* spawnPoint) {
+    if (user == nullptr || !user->IsPlayer() || spawnPoint == nullptr) return;
+    cScene* scene = user->GetGameScene();
+    const cLayoutObjectManager* layout = scene != nullptr ? scene->GetLayoutObjectManager() : nullptr;
+    if (layout == nullptr) return;
+    const uint32_t wanted = HashName(spawnPoint);
+    for (cAssetFactoryObject* object = layout->GetNextObject(cSpawnPoint::TYPE, nullptr); object != nullptr;
+         object = layout->GetNextObject(cSpawnPoint::TYPE, object)) {
+        const char* name = object->GetName();
+        if (name == nullptr || HashName(name) != wanted) continue;
+        const cSpawnPoint& point = *static_cast<const cSpawnPoint*>(object);
+        // Each player has a position set of its own at the point.
+        int32_t set = user->GetPlayerIndex();
+        if (set < 0 || set >= cSpawnPoint::NUM_POSITIONS) set = 0;
+        user->GetController().Warp(point.mLocation[set], point.mRotation[set] * DEGREES_TO_RADIANS);
+        return;
+    }
+    dbLog("[Door] No spawn point \"%s\" in this level to teleport to\n", spawnPoint);
 }
 
 int32_t cGameDoorServices::GetCurrentLevel(cScene*) {

@@ -21,11 +21,13 @@ public:
     void ResetAction(cGameActor* user, int32_t action) override;
     // The object in the actor's hold slots, when it has a physics body.
     bool HoldsPhysicalObject(const cGameActor* actor) override;
+    // A player user goes to its position set of the level's spawn point of that name, facing the
+    // set's rotation; an unknown name is logged and moves nobody.
+    void TeleportInLevel(cGameActor* user, const char* spawnPoint) override;
     // Left neutral:
     // - IsMissionPlayable, OfferMissionEvent, RecordDoorState, GetRecordedDoorState: the missions and
     //   the story's record of doors (missions, 18).
-    // - HasKeyItem, MayUseDoors, TeleportInLevel: the player's key items, status word and teleport
-    //   (player character, 12).
+    // - HasKeyItem, MayUseDoors: the player's key items and status word (player character, 12).
     // - PlaySound, PlayUserNegative, ActivateAudioEnvironment, PostUnlockSpeech, PostSpeechReset and
     //   GetSecondsSinceStart (the clock the delayed sound is queued on): game audio (24–26).
 };

@@ -38,6 +38,7 @@
 #include "source/common/ai/gameservices/worldcollisionservices.h"
 #include "source/common/ai/gameservices/zombielureservices.h"
 #include "source/common/ai/gameservices/zombiehitreactionservices.h"
+#include "source/common/ai/gameservices/sessionplayerservices.h"
 #include "source/common/ai/gameservices/zombiemeter.h"
 #include "source/common/ai/gameservices/zombieragdollservices.h"
 #include "source/common/ai/gameservices/zombietankservices.h"
@@ -95,6 +96,8 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallZombieRagdollServices(scene);
         // The hit reaction choice's bikes and trains.
         InstallZombieHitReactionServices();
+        // Where the session's players stand, for the together and range tests.
+        InstallSessionPlayerSource();
     }
     mWorldCollision = new (MAP_AI, 0, MEM_PERM) cGameWorldCollisionServices(scene);
     if (cWorldPhysics* world = scene.GetWorldPhysics())
@@ -144,6 +147,7 @@ cGameServices::~cGameServices() {
     delete mWorldCollision;
     mWorldCollision = nullptr;
     if (--gInstalled == 0) {
+        RemoveSessionPlayerSource();
         RemoveZombieHitReactionServices();
         RemoveZombieRagdollServices();
         RemoveChooserServices();

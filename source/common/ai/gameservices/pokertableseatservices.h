@@ -6,7 +6,8 @@
 
 class cGamePokerTableSeatServices : public cPokerTableSeatServices {
 public:
-    // Every player actor of the game scene that is not dormant lies within the range of the point.
+    // Every present player of the session (the game scene's player actors that are not dormant) lies
+    // within the range of the point.
     bool ArePlayersWithinRange(const COORD3& point, float range) override;
 };
 

@@ -74,6 +74,10 @@ int32_t cGameTriggerVolumeServices::GetLocalPlayerIndex() {
 
 bool cGameTriggerVolumeServices::IsNetworkGameConnected() { return GetConnectedMesh() != nullptr; }
 
+bool cGameTriggerVolumeServices::ArePlayersWithinRange(const COORD3& point, float range) {
+    return ::ArePlayersWithinRange(point, range);
+}
+
 int32_t cGameTriggerVolumeServices::SpawnEffect(const char* name, const COORD3& position, const COORD3& forward) {
     cScene* scene = GameScene();
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;

@@ -51,9 +51,10 @@ public:
     // Released, the mark goes.
     void HoldZombie(cZombieInfo* zombie, const COORD3& position, float heading, int32_t pose) override;
     void ReleaseZombie(cZombieInfo* zombie) override;
+    // Every present player of the session lies within the range of the point.
+    bool ArePlayersWithinRange(const COORD3& point, float range) override;
     // Left neutral:
-    // - HasActiveController, GetRiddenRollable,
-    //   ArePlayersWithinRange, NotifyPlayersApart, NotifyPlayerVolume, NotifyVolumeAction,
+    // - HasActiveController, GetRiddenRollable, NotifyPlayersApart, NotifyPlayerVolume, NotifyVolumeAction,
     //   SetInteractionState, SetActionCameraHeading: the player's controller, ball, teleport, partner
     //   checks and volume logic (player character, 12).
     // - IsAnotherPlayerSaving, IsCoopClientWaitingForPeers: the co-op session's save and join state

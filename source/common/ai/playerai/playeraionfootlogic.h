@@ -12,6 +12,7 @@
 #include "source/common/ai/playerai/playerlogics.h"
 
 class cActorStatusInfo;
+class cDynamicProp;
 class cGameActor;
 class cHumanStatusInfo;
 class cZombieManager;
@@ -58,6 +59,23 @@ struct tOnFootPlayerMemory {
     bool mMeleeSkip = false;
     int32_t mMeleeRepeat = 0;
     float mMeleeStart = -1.0f;
+    // ---- The object rows ----
+    // Using: when the use action was last pressed and when a use last ran.
+    float mUsePressTime = UNSET_TIME;
+    float mLastUseTime = UNSET_TIME;
+    // Picking up: the point the actor turns to before it picks up, the turn-to-pick and
+    // drop-for-pick-up bytes and the pick-up angle (-1: the pick-up's own).
+    COORD3 mPickPoint{0.0f, 0.0f, 0.0f};
+    bool mTurnToPick = false;
+    bool mDropForPickUp = false;
+    float mPickUpAngle = 0.0f;
+    // The drop for an item: when its action was last pressed.
+    float mItemPressTime = UNSET_TIME;
+    // The throw outcome the last throw command carried.
+    int32_t mThrowOutcome = 0;
+    // The story step the mission code points the player at: 0 and 1 ask for their step, which sets it
+    // to 2; none while the missions ask for none.
+    int32_t* mStoryStep = nullptr;
     void ClearMeleeAction() {
         mMeleeAction = nullptr;
         mMeleeIndex = -1;
@@ -152,6 +170,67 @@ public:
     // Broadcasts go through the sender while one is set (tests record them).
     void SetSender(tAILogicContext::tSend send) { mContext.mSend = send; }
 
+    // ---- The object rows and the steps they share with the other logics ----
+    static constexpr int32_t LINE_USE_DOOR_APART = 1589;
+    static constexpr int32_t LINE_USE_ENGAGEMENT = 1708;
+    static constexpr int32_t LINE_INVENTORY_STORE = 1456;
+    static constexpr int32_t LINE_INVENTORY_DROP = 1463;
+    static constexpr int32_t LINE_INVENTORY_TAKE_OUT = 1478;
+    static constexpr int32_t LINE_PICK_UP = 1157;
+    static constexpr int32_t LINE_REVIVE = 1245;
+    static constexpr int32_t LINE_STORY_STEP = 4039;
+    static constexpr float USE_PRESS_SECONDS = 0.1f;
+    static constexpr float USE_REPEAT_SECONDS = 0.5f;
+    static constexpr float PICK_UP_PRESS_SECONDS = 1.0f;
+    static constexpr float ITEM_PRESS_SECONDS = 0.5f;
+    static constexpr float PHONE_HANG_UP_SECONDS = 0.5f;
+    static constexpr float PICK_UP_HIGH = 1.37162f;  // 4.5 feet
+    static constexpr float PICK_UP_MIDDLE = 0.762009f;  // 2.5 feet
+    static constexpr float TURN_TOLERANCE = 0.174533f;  // 10 degrees
+    static constexpr float TURN_TOLERANCE_FINE = 0.0349066f;  // 2 degrees
+    static constexpr float PUT_DOWN_DISTANCE = 1.55f;
+    static constexpr float PUT_DOWN_HEIGHT = 0.35f;
+    static constexpr float THROW_AIM_ANALOG = 0.15f;
+    static constexpr uint32_t EVENT_PICK_UP_WINDOW = 428752543u;
+    static constexpr uint32_t EVENT_THROW_BLOCK = 1907657193u;
+    static constexpr uint32_t EVENT_AIM_THROW_BLOCK = 0xfed4e4c2u;
+    static constexpr uint32_t EVENT_BUSY_RELEASE = 0xe66014adu;
+    // The inventory event's kinds, and the throw outcomes a throw command carries.
+    enum : int32_t { INVENTORY_DROP = 4, INVENTORY_STORE = 6, INVENTORY_TAKE_OUT = 7 };
+    enum : int32_t { THROW_IDLE, THROW_NORMAL, THROW_SPECIAL, THROW_ALTERNATE, THROW_GOLF, THROW_BOWLING };
+    enum : int32_t {
+        ACTION_USE = 3,
+        ACTION_PICK_UP = 6,
+        ACTION_THROW = 14,
+        ACTION_THROW_RIGHT = 15,
+        ACTION_GALLERY_THROW = 16,
+        ACTION_QUICK_ATTACK = 4,
+        ACTION_CHARGED_THROW = 17,
+        ACTION_DROP_ITEM = 24,
+        ACTION_HIDE_ITEMS = 25,
+        ACTION_SPRAY = 45,
+        ACTION_REVIVE = 52,
+    };
+    // The heading blended toward the camera's: its yaw + pi (the actor's own heading at zero health),
+    // the wrapped difference taken (1 - blend) of the way.
+    float PlayerFaceHeading(const cGameActor& actor) const;
+    // Command 50 toward the point when the reference heading (the locked one in the set of 37, else the
+    // actor's) is more than 10 degrees off it (2 when fine); an actor in the set of 37 without the
+    // pick-up window event gets it whatever the angle.
+    bool TryTurnToFace(cGameActor& actor, tActorCommand& command, const COORD3& point, bool fine);
+    // The shared put-down step: command 6 with the prop, the way to the first clear of three places
+    // 1.55 ahead at height 0.35 (straight ahead, then 45 degrees to either side; the forward
+    // point when none is clear) and the throw flag. True when a clear place was found.
+    bool PutDownProp(cGameActor& actor, tActorCommand& command, cDynamicProp* prop, bool throwFlag);
+    // Readies the actor to use the target: turning (command 50) or putting a held prop down (command
+    // 6) take the frame; otherwise the actor stands still while it uses the target (a microgame whose
+    // item is not of interaction kind 6 writes nothing).
+    struct tPrepared {
+        bool mTookFrame = false;
+        bool mWroteCommand = false;
+    };
+    tPrepared PrepareToUse(cGameActor& actor, tActorCommand& command, cDynamicProp& target);
+
 protected:
     bool Step(cGameActor* actor, tActorCommand* command) override;
 
@@ -185,6 +264,29 @@ protected:
     virtual int32_t HeldPropPhysicsKind(const cGameActor& actor);
     // Whether the held prop's item offers item action records.
     virtual bool HeldItemHasActions(const cGameActor& actor);
+    // ---- The world the object rows ask ----
+    // The camera's yaw and blend (the camera director's).
+    virtual void GetCameraView(float& yaw, float& blend) const;
+    // The arena minigame running (the minigame manager's; MINIGAME_NONE for none).
+    virtual int32_t ActiveMiniGame() const;
+    virtual bool IsOnlineCoop() const;
+    virtual bool IsHostOrOfflineHere() const;
+    virtual bool ArePlayersTogetherAt(const COORD3& point) const;
+    virtual bool MainHasTransition(const cGameActor& actor, int32_t state);
+    // Whether the actor holds a prop it may revive a partner with (the status info's answer).
+    virtual bool HasInteractiveHeldProp(const cGameActor& actor);
+    // The inventory's answers for the actor.
+    virtual bool CanUseInventory(cGameActor& actor);
+    virtual bool HasFreeInventorySlot(cGameActor& actor);
+    // The inventory's current item while it is put away; null when there is none or it is in hand.
+    virtual cDynamicProp* StowedCurrentItem(cGameActor& actor);
+    // Whether the way between the points is free of the world.
+    virtual bool IsPlaceClear(const COORD3& from, const COORD3& to);
+    // The AI manager's hang-up-phone notification for the actor.
+    virtual void HangUpPhone(cGameActor& actor);
+    virtual void ReportTelemetry(const char* report, const COORD3& position, const char* text);
+    // The cinematic started for the actor's owner.
+    virtual void StartCinematic(const cGameActor& actor, const char* name);
 
 private:
     // ---- The chain's rows ----

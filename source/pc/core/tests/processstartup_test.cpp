@@ -2680,3 +2680,34 @@ TEST_F(ProcessTest, APropAttachedToASampleZombieLeavesNoLinkOnceReleasedOrDestro
     EXPECT_TRUE(onAgain) << output;
     EXPECT_TRUE(gone) << output;
 }
+
+// The local player's pick-up row: the sample barrel is made the player's interaction target (as the
+// target finder would announce it) and the pick-up action is held through the
+// interpreter ("settarget", "pressaction"); the on-foot chain's pick-up row then takes the frame,
+// turning the player to the barrel or picking it up (read back through "getplayercommand").
+TEST_F(ProcessTest, TheLocalPlayerPicksUpATargetedPropThroughTheOnFootChain) {
+    cHarnessRun run(*this, 700);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    bool barrel = false;
+    for (int32_t asks = 0; ok && asks < 100 && !barrel; ++asks) {
+        barrel = HasProp(run, "SampleBarrel");
+        if (!barrel) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    // Once the level is ready and the logics drive the players (the level start clears the target).
+    ok = ok && barrel && run.AwaitLog("[PlayerAI] Logic pass: ");
+    ok = ok && run.Send("settarget 0 SampleBarrel\npressaction 0 6\n");
+    bool row = false;
+    for (int32_t asks = 0; ok && asks < 40 && !row; ++asks) {
+        ok = run.Send("getplayercommand 0\n");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::string log = run.Log();
+        row = log.find("goal pickup, row 30;") != std::string::npos || log.find("goal spin, row 30;") != std::string::npos;
+    }
+    ok = ok && run.Send("pressaction 0 6 0\n");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(barrel) << output;
+    EXPECT_TRUE(ok) << output;
+    EXPECT_TRUE(row) << output;
+    EXPECT_NE(output.find("[PlayerAI] Player 0 targets "), std::string::npos) << output;
+}

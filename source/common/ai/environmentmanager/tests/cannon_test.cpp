@@ -14,6 +14,7 @@
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/handlerservices.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
@@ -145,6 +146,16 @@ TEST_F(CannonTest, OneActorAtATimeMansTheCannonAndOnlyItLeaves) {
     EXPECT_EQ(mCannon->GetUser(), nullptr);
     EXPECT_EQ(mServices.mFilters, (std::vector<uint32_t>{1u, 0x131f9dbu}));
     EXPECT_EQ(mServices.mManning, (std::vector<bool>{true, false}));
+}
+
+// The engagement the player's use sends mans the cannon through the handlers' default, and a second
+// one lets it go.
+TEST_F(CannonTest, AnEngagementMansTheCannonThroughItsOwnUse) {
+    cHandlerServices handlers;
+    handlers.EngageActor(mCannon->GetOwner(), mFirst.get());
+    EXPECT_EQ(mCannon->GetUser(), mFirst.get());
+    handlers.EngageActor(mCannon->GetOwner(), mFirst.get());
+    EXPECT_EQ(mCannon->GetUser(), nullptr);
 }
 
 TEST_F(CannonTest, ManningDropsAHeldPropExceptTheElkHorn) {

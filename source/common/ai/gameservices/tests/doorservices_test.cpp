@@ -97,6 +97,30 @@ TEST_F(DoorServicesTest, APlayersUseOpensTheDoorThroughItsEventsAndItSwingsOpen)
     environment->DestroyPropByPointer(door->GetOwner());
 }
 
+// A teleport door of this level sends each player to its own position set of the named spawn point;
+// a name the layout does not have moves nobody.
+TEST_F(DoorServicesTest, ATeleportInTheLevelMovesEachPlayerToItsSetOfTheSpawnPoint) {
+    gametest::cGameWorld world;
+    cLayoutObjectManager* layout = world.Scene().GetLayoutObjectManager();
+    ASSERT_NE(layout, nullptr);
+    auto* point = static_cast<cSpawnPoint*>(layout->Create("Backroom", "cSpawnPoint"));
+    ASSERT_NE(point, nullptr);
+    point->mLocation[0] = COORD3(5.0f, 1.0f, 7.0f);
+    point->mRotation[0] = 90.0f;
+    point->mLocation[1] = COORD3(6.0f, 1.0f, 7.0f);
+    cGameActor* first = world.Scene().GetPlayer(0);
+    cGameActor* second = world.Scene().GetPlayer(1);
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    cDoorServices& services = GetDoorServices();
+    services.TeleportInLevel(first, "Backroom");
+    services.TeleportInLevel(second, "Backroom");
+    EXPECT_NEAR((first->GetPosition() - COORD3(5.0f, 1.0f, 7.0f)).Length(), 0.0f, 1e-4f);
+    EXPECT_NEAR(first->GetHeading(), 1.5707964f, 1e-4f);
+    EXPECT_NEAR((second->GetPosition() - COORD3(6.0f, 1.0f, 7.0f)).Length(), 0.0f, 1e-4f);
+    services.TeleportInLevel(first, "Attic");
+    EXPECT_NEAR((first->GetPosition() - COORD3(5.0f, 1.0f, 7.0f)).Length(), 0.0f, 1e-4f);
+}
+
 TEST_F(DoorServicesTest, AClientsUseOpensTheDoorAlikeOnBothMachinesAndAnOpeningItMayNotDecideIsRefused) {
     gametest::cTwoSceneSession session;
     using gametest::cTwoSceneSession;

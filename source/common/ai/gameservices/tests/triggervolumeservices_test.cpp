@@ -139,4 +139,21 @@ TEST_F(TriggerVolumeServicesTest, TheSessionThePlayersAndTheBarringStatesAnswerF
     EXPECT_FALSE(services.IsInAnimStateSet74(nullptr));
 }
 
+// A co-operative volume asks whether the players stand within its range: every present player (the
+// scene's players that are not dormant) counts, the dormant ones do not.
+TEST_F(TriggerVolumeServicesTest, ThePlayersRangeCountsThePresentPlayers) {
+    cTriggerVolumeServices& services = GetTriggerVolumeServices();
+    cGameActor* first = Scene().GetPlayer(0);
+    cGameActor* second = Scene().GetPlayer(1);
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    const bool dormant = second->mDormant;
+    first->SetPosition(COORD3(1.0f, 0.0f, 0.0f));
+    second->SetPosition(COORD3(20.0f, 0.0f, 0.0f));
+    second->mDormant = true;
+    EXPECT_TRUE(services.ArePlayersWithinRange(COORD3(0.0f, 0.0f, 0.0f), 10.0f));
+    second->mDormant = false;
+    EXPECT_FALSE(services.ArePlayersWithinRange(COORD3(0.0f, 0.0f, 0.0f), 10.0f));
+    second->mDormant = dormant;
+}
+
 }  // namespace

@@ -6,10 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/door.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/environmentmanager/pokertable.h"
+#include "source/common/ai/environmentmanager/slotmachine.h"
+#include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/environmentmanager/tests/testprops.h"
+#include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
+#include "source/common/assets/layoutobjects.h"
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/animation/animwarpers.h"
@@ -27,9 +39,34 @@ using gametest::cGameWorld;
 constexpr float PI = 3.14159265f;
 
 std::vector<std::pair<int32_t, int32_t>> gSent;  // (event type, line)
+// What each sent event carried that the object rows decide: the remark's kind, the inventory kind,
+// the drop flag, the revival's reviver and prop (1 and 2), the engagement's action; 0 otherwise.
+std::vector<int32_t> gSentDetail;
 
 void RecordSend(const cGameActor&, cBroadcastEvent& event, const char*, int32_t line) {
     gSent.emplace_back(event.mBroadcastType, line);
+    int32_t detail = 0;
+    switch (event.mBroadcastType) {
+        case cAudioOnVardoBroadcastEvent::TYPE:
+            detail = static_cast<cAudioOnVardoBroadcastEvent&>(event).mAudioOnVardoType;
+            break;
+        case cPlayerAttachToObjectDataBroadcastEvent::TYPE:
+            detail = static_cast<cPlayerAttachToObjectDataBroadcastEvent&>(event).mState;
+            break;
+        case cPrepForPlayerPropAttachmentBroadcastEvent::TYPE:
+            detail = static_cast<cPrepForPlayerPropAttachmentBroadcastEvent&>(event).mFlag ? 1 : 0;
+            break;
+        case cPlayerRevivalBroadcastEvent::TYPE: {
+            const auto& revival = static_cast<cPlayerRevivalBroadcastEvent&>(event);
+            detail = (revival.mReviving != nullptr ? 1 : 0) + (revival.mProp != nullptr ? 2 : 0);
+            break;
+        }
+        case cPropEngagmentBroadcastEvent::TYPE:
+            detail = static_cast<cPropEngagmentBroadcastEvent&>(event).mAction;
+            break;
+        default: break;
+    }
+    gSentDetail.push_back(detail);
 }
 
 // The logic with the world in the test's hands: pressed and held actions, the two targets, the clock,
@@ -47,6 +84,21 @@ public:
     float mDt = 1.0f / 30.0f;
     bool mWeaponMode = false;
     cZombieManager mZombies;
+    // The object rows' world.
+    int32_t mMiniGame = cMiniGameManager::MINIGAME_NONE;
+    bool mTogether = true;
+    bool mHost = true;
+    bool mOnlineCoop = false;
+    std::set<int32_t> mTransitions{458, 150};
+    bool mInventoryUsable = true;
+    bool mFreeSlot = true;
+    cDynamicProp* mStowed = nullptr;
+    bool mPlaceClear = true;
+    float mSlotValueA = 0.0f;
+    bool mInteractiveProp = false;
+    int32_t mHangUps = 0;
+    std::vector<std::string> mTelemetry;
+    std::vector<std::string> mCinematics;
 
 protected:
     bool IsActionPressed(const cGameActor&, int32_t action, bool consume) override {
@@ -62,13 +114,32 @@ protected:
         weight = mWeightB;
         return true;
     }
-    float GetSlotValueA(const cGameActor&) override { return 0.0f; }
+    float GetSlotValueA(const cGameActor&) override { return mSlotValueA; }
     void ClearActionTime(const cGameActor&, int32_t action) override { mCleared.push_back(action); }
     float Now() const override { return mNow; }
     float FrameStep() const override { return mDt; }
     bool IsWeaponModeSet() const override { return mWeaponMode; }
     bool IsWeaponAimActive() const override { return false; }
     const cZombieManager* Zombies() const override { return &mZombies; }
+    void GetCameraView(float& yaw, float& blend) const override {
+        yaw = 0.0f;
+        blend = 0.0f;
+    }
+    int32_t ActiveMiniGame() const override { return mMiniGame; }
+    bool IsOnlineCoop() const override { return mOnlineCoop; }
+    bool IsHostOrOfflineHere() const override { return mHost; }
+    bool ArePlayersTogetherAt(const COORD3&) const override { return mTogether; }
+    bool MainHasTransition(const cGameActor&, int32_t state) override { return mTransitions.count(state) != 0; }
+    bool CanUseInventory(cGameActor&) override { return mInventoryUsable; }
+    bool HasFreeInventorySlot(cGameActor&) override { return mFreeSlot; }
+    cDynamicProp* StowedCurrentItem(cGameActor&) override { return mStowed; }
+    bool IsPlaceClear(const COORD3&, const COORD3&) override { return mPlaceClear; }
+    void HangUpPhone(cGameActor&) override { ++mHangUps; }
+    bool HasInteractiveHeldProp(const cGameActor&) override { return mInteractiveProp; }
+    void ReportTelemetry(const char* report, const COORD3&, const char* text) override {
+        mTelemetry.push_back(std::string(report) + " " + text);
+    }
+    void StartCinematic(const cGameActor&, const char* name) override { mCinematics.push_back(name); }
 };
 
 class OnFootLogic : public ::testing::Test {
@@ -81,6 +152,7 @@ protected:
         mLogic.Reset();
         mLogic.SetSender(RecordSend);
         gSent.clear();
+        gSentDetail.clear();
     }
     cHumanStatusInfo& Status() { return mPlayer->GetStatusInfo(); }
     void Facial(int32_t state) { mPlayer->GetAnimController(cGameActor::FACIAL_ANIM_CONTROLLER)->mCurrentState = state; }
@@ -317,6 +389,410 @@ TEST_F(OnFootLogic, TheZombieScanPicksByItsRules) {
     command = Run();
     EXPECT_EQ(command.mUpperBodyType, GOAL_NONE);
     EXPECT_EQ(command.mPermission, 1);
+}
+
+
+// ---- The object rows ----
+
+// What a door asked of the game: its placement, and the use's actions it reset.
+class cUseDoorServices : public cDoorServices {
+public:
+    cDoorPlacement* FindPlacement(cScene*, uint32_t) override { return mPlacement; }
+    void ResetAction(cGameActor*, int32_t) override { ++mResets; }
+    bool MayUseDoors(const cGameActor*) override { return true; }
+    cDoorPlacement* mPlacement = nullptr;
+    int32_t mResets = 0;
+};
+
+// A machine that may be played, and the activations it sent.
+class cUseSlotMachineServices : public cSlotMachineServices {
+public:
+    int32_t GetPlayerMoney() override { return 1000; }
+    float GetPlayerHealth() override { return 100.0f; }
+    void SendMachineActivate(cGameActor*, cDynamicProp&) override { ++mActivations; }
+    int32_t mActivations = 0;
+};
+
+// The player with props of the scene's environment: a door, a slot machine and a poker table with their
+// own game objects, and portable props to pick up and hold.
+class OnFootObjects : public OnFootLogic {
+protected:
+    OnFootObjects() {
+        mOwnFactory = cGameObjectFactory::Instance() == nullptr;
+        if (mOwnFactory) cGameObjectFactory::CreateInstance();
+        SetDoorServices(&mDoorServices);
+        SetSlotMachineServices(&mSlotServices);
+        mPlayer->SetPosition(COORD3(0.0f, 0.0f, 0.0f));
+        mPlayer->SetHeading(0.0f);
+        // Running, out of the idle states whose locked heading asks for a turn before any use.
+        PutInAnimState(mPlayer, 298);
+        mPortable = testsupport::MakeItem<cPortableItem>("Crate");
+        mTwoHanded = testsupport::MakeItem<cPortableItem>("Sofa");
+        mTwoHanded->mHandsForPickup = 2;
+        mSlotItem = testsupport::MakeItem<cSlotMachineItem>("slot_machine");
+        mPlacement.SetName("Door", 4);
+        mDoorServices.mPlacement = &mPlacement;
+        // Each object straight ahead of the player, so that nothing needs a turn first.
+        mDoor = MakeObject<cDoor>("Door", nullptr);
+        mDoor->FindPlacement("Door");
+        mDoor->Update(2.0f);  // past its use interval
+        mSlot = MakeObject<cSlotMachine>("slot_machine", mSlotItem.get());
+        mTable = MakeObject<cPokerTable>("poker_table", nullptr);
+    }
+    ~OnFootObjects() override {
+        for (cDynamicProp* prop : mProps) prop->SetExtension(nullptr);
+        mObjects.clear();
+        SetSlotMachineServices(nullptr);
+        SetDoorServices(nullptr);
+        if (mOwnFactory) cGameObjectFactory::DestroyInstance();
+    }
+    cEnvironmentManager& Environment() { return *mWorld.Scene().GetAIManager()->GetEnvironmentManager(); }
+    cDynamicProp* MakeProp(const char* name, const COORD3& at, const cBaseItem* item) {
+        cDynamicProp* prop = testsupport::MakeNamedProp(Environment(), name, at);
+        prop->mItemDef = item;
+        mProps.push_back(prop);
+        return prop;
+    }
+    template <typename T>
+    T* MakeObject(const char* name, const cBaseItem* item) {
+        cDynamicProp* prop = MakeProp(name, COORD3(0.0f, 0.0f, 1.0f), item);
+        auto object = std::make_unique<T>(prop);
+        T* raw = object.get();
+        prop->SetExtension(raw);
+        mObjects.push_back(std::move(object));
+        return raw;
+    }
+    // A portable prop that may be picked up and stored.
+    cDynamicProp* MakePortable(const char* name, const COORD3& at, bool twoHanded = false) {
+        cDynamicProp* prop = MakeProp(name, at, twoHanded ? mTwoHanded.get() : mPortable.get());
+        prop->mTransform->mFlag |= cDynamicProp::FLAG_INTERACTIVE | cDynamicProp::FLAG_MAY_BE_PICKED_UP;
+        return prop;
+    }
+    void Hold(cDynamicProp* prop) {
+        Status().mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND] = tPropHandle::Of(prop);
+    }
+    // One frame at the time with the actions pressed.
+    tActorCommand RunAt(float now, std::set<int32_t> pressed) {
+        mLogic.mNow = now;
+        mLogic.mPressed = std::move(pressed);
+        return Run();
+    }
+
+    bool mOwnFactory = false;
+    cUseDoorServices mDoorServices;
+    cUseSlotMachineServices mSlotServices;
+    cDoorPlacement mPlacement;
+    std::unique_ptr<cPortableItem> mPortable;
+    std::unique_ptr<cPortableItem> mTwoHanded;
+    std::unique_ptr<cSlotMachineItem> mSlotItem;
+    std::vector<cDynamicProp*> mProps;
+    std::vector<std::unique_ptr<cDynamicPropExtension>> mObjects;
+    cDoor* mDoor = nullptr;
+    cSlotMachine* mSlot = nullptr;
+    cPokerTable* mTable = nullptr;
+};
+
+// The use reaches each object's own use through its type query: the door's, the machine's after the
+// actor was made to stand, the poker table's through the engagement event on the host.
+TEST_F(OnFootObjects, UsingTheTargetReachesTheObjectsOwnUse) {
+    struct tCase {
+        const char* mName;
+        cDynamicPropExtension* mTarget;
+        bool mTogether;
+        bool mHost;
+        int32_t mDoorResets;
+        int32_t mActivations;
+        std::vector<int32_t> mEvents;
+        std::vector<int32_t> mDetails;
+        int32_t mRow;
+    };
+    const tCase cases[] = {
+        {"a door", mDoor, true, true, 2, 0, {}, {}, 34},
+        {"a co-op door with the partner away", mDoor, false, true, 0, 0, {cAudioOnVardoBroadcastEvent::TYPE}, {3}, 34},
+        {"a slot machine", mSlot, true, true, 0, 1, {}, {}, 3},
+        {"a poker table", mTable, true, true, 0, 0, {cPropEngagmentBroadcastEvent::TYPE}, {0}, 34},
+        {"a poker table on a client", mTable, true, false, 0, 0, {}, {}, 34},
+    };
+    float now = 10.0f;
+    for (const tCase& c : cases) {
+        mDoorServices.mResets = 0;
+        mSlotServices.mActivations = 0;
+        gSent.clear();
+        gSentDetail.clear();
+        mDoor->Update(2.0f);
+        mLogic.mTogether = c.mTogether;
+        mLogic.mHost = c.mHost;
+        Status().mUseTarget = c.mTarget->GetOwner();
+        now += 1.0f;
+        const tActorCommand command = RunAt(now, {cPlayerAIOnFootLogic::ACTION_USE});
+        EXPECT_EQ(mDoorServices.mResets, c.mDoorResets) << c.mName;
+        EXPECT_EQ(mSlotServices.mActivations, c.mActivations) << c.mName;
+        std::vector<int32_t> events;
+        for (const auto& sent : gSent) events.push_back(sent.first);
+        EXPECT_EQ(events, c.mEvents) << c.mName;
+        EXPECT_EQ(gSentDetail, c.mDetails) << c.mName;
+        EXPECT_EQ(mLogic.GetLastRow(*mPlayer), c.mRow) << c.mName;
+        if (c.mRow == 3) {
+            EXPECT_TRUE(command.mType == GOAL_IDLE && command.mIdle.mForce) << c.mName;
+        }
+        for (const auto& sent : gSent) {
+            const bool remark = sent.first == cAudioOnVardoBroadcastEvent::TYPE;
+            EXPECT_EQ(sent.second, remark ? cPlayerAIOnFootLogic::LINE_USE_DOOR_APART
+                                          : cPlayerAIOnFootLogic::LINE_USE_ENGAGEMENT)
+                << c.mName;
+        }
+    }
+}
+
+TEST_F(OnFootObjects, AUseNeedsAFreshPressAndWaitsHalfASecondAfterTheLast) {
+    Status().mUseTarget = mSlot->GetOwner();
+    tOnFootPlayerMemory& memory = mLogic.Memory(*mPlayer);
+    RunAt(10.0f, {cPlayerAIOnFootLogic::ACTION_USE});
+    EXPECT_EQ(mSlotServices.mActivations, 1);
+    RunAt(10.3f, {cPlayerAIOnFootLogic::ACTION_USE});
+    EXPECT_EQ(mSlotServices.mActivations, 1) << "a second use within 0.5 s";
+    EXPECT_FLOAT_EQ(memory.mUsePressTime, tOnFootPlayerMemory::UNSET_TIME) << "the refused press is dropped";
+    // A press held over from a frame that could not use it counts for a tenth of a second.
+    memory.mUsePressTime = 10.85f;
+    RunAt(11.0f, {});
+    EXPECT_EQ(mSlotServices.mActivations, 1) << "a press older than 0.1 s";
+    memory.mUsePressTime = 11.95f;
+    RunAt(12.0f, {});
+    EXPECT_EQ(mSlotServices.mActivations, 2);
+    // A machine to the side is turned to first, and the turn counts as the use.
+    mSlot->GetOwner()->mTransform->mPosition = COORD3(1.0f, 0.0f, 0.0f);
+    const tActorCommand command = RunAt(13.0f, {cPlayerAIOnFootLogic::ACTION_USE});
+    EXPECT_EQ(command.mType, GOAL_SPIN);
+    EXPECT_NEAR(command.mSpin.mTargetHeading, 0.5f * PI, 1e-5f);
+    EXPECT_EQ(mSlotServices.mActivations, 2);
+}
+
+TEST_F(OnFootObjects, WithThePhoneUpOnlyADoorIsUsedAndTheInventoryActionHangsUp) {
+    Status().mOnPhone = true;
+    Status().mUseTarget = mSlot->GetOwner();
+    RunAt(10.0f, {cPlayerAIOnFootLogic::ACTION_USE});
+    EXPECT_EQ(mSlotServices.mActivations, 0);
+    Status().mUseTarget = mDoor->GetOwner();
+    RunAt(11.0f, {cPlayerAIOnFootLogic::ACTION_USE});
+    EXPECT_EQ(mDoorServices.mResets, 2);
+    // The phone went up at 0: the hide-items action hangs it up, and sends nothing else.
+    RunAt(12.0f, {cPlayerAIOnFootLogic::ACTION_HIDE_ITEMS});
+    EXPECT_EQ(mLogic.mHangUps, 1);
+    EXPECT_TRUE(gSent.empty());
+}
+
+// The height class from the reference point's height above the actor, and what a carried prop does
+// to the pick-up: a two-handed one goes down first, another is stored or dropped by the attachment.
+TEST_F(OnFootObjects, ThePickUpChoosesItsHeightClassAndClearsTheHandsFirst) {
+    const struct {
+        float mHeight;
+        int32_t mClass;
+    } heights[] = {{1.5f, 2}, {1.0f, 1}, {0.5f, 0}};
+    float now = 10.0f;
+    for (const auto& h : heights) {
+        mLogic.Reset();
+        Status().mUseTarget = MakePortable("Crate", COORD3(0.0f, h.mHeight, 1.0f));
+        const tActorCommand command = RunAt(now += 2.0f, {cPlayerAIOnFootLogic::ACTION_PICK_UP});
+        EXPECT_EQ(mLogic.GetLastRow(*mPlayer), 30) << h.mHeight;
+        ASSERT_EQ(command.mType, GOAL_PICKUP) << h.mHeight;
+        EXPECT_EQ(command.mPickup.mWord, h.mClass) << h.mHeight;
+        EXPECT_EQ(command.mPickup.mTarget, Status().mUseTarget);
+    }
+    cDynamicProp* target = MakePortable("Crate", COORD3(0.0f, 0.0f, 1.0f));
+    Status().mUseTarget = target;
+    struct tHeld {
+        const char* mName;
+        bool mTwoHanded;
+        bool mFreeSlot;
+        int32_t mGoal;
+        std::vector<int32_t> mDetails;  // the attachment's drop flag
+    };
+    const tHeld held[] = {
+        {"a two-handed carry", true, true, GOAL_PUTDOWN, {}},
+        {"a storable prop with room", false, true, GOAL_PICKUP, {0}},
+        {"a storable prop without room", false, false, GOAL_PICKUP, {0}},
+    };
+    for (const tHeld& c : held) {
+        mLogic.Reset();
+        gSent.clear();
+        gSentDetail.clear();
+        mLogic.mFreeSlot = c.mFreeSlot;
+        Hold(MakePortable("Carried", COORD3(0.0f, 1.0f, 0.0f), c.mTwoHanded));
+        const tActorCommand command = RunAt(now += 2.0f, {cPlayerAIOnFootLogic::ACTION_PICK_UP});
+        EXPECT_EQ(command.mType, c.mGoal) << c.mName;
+        EXPECT_EQ(gSentDetail, c.mDetails) << c.mName;
+        for (const auto& sent : gSent) {
+            EXPECT_EQ(sent.first, cPrepForPlayerPropAttachmentBroadcastEvent::TYPE) << c.mName;
+            EXPECT_EQ(sent.second, cPlayerAIOnFootLogic::LINE_PICK_UP) << c.mName;
+        }
+        if (c.mGoal == GOAL_PUTDOWN) {
+            EXPECT_TRUE(command.mPutDown.mByte) << c.mName;
+            EXPECT_NEAR(command.mPutDown.mDirection.z, 1.0f, 1e-6f) << "along the actor's forward axis";
+            EXPECT_TRUE(mLogic.Memory(*mPlayer).mDropForPickUp);
+        }
+    }
+    // A target the inventory cannot store makes the carried prop drop when there is no room.
+    target->mTransform->mFlag &= ~cDynamicProp::FLAG_MAY_BE_PICKED_UP;
+    gSentDetail.clear();
+    mLogic.mFreeSlot = false;
+    RunAt(now += 2.0f, {cPlayerAIOnFootLogic::ACTION_PICK_UP});
+    EXPECT_EQ(gSentDetail, std::vector<int32_t>{1});
+}
+
+TEST_F(OnFootObjects, APickUpPressOutlastsTheTurnTowardTheProp) {
+    Status().mUseTarget = MakePortable("Crate", COORD3(1.0f, 0.0f, 0.0f));
+    tActorCommand command = RunAt(10.0f, {cPlayerAIOnFootLogic::ACTION_PICK_UP});
+    ASSERT_EQ(command.mType, GOAL_SPIN);
+    EXPECT_TRUE(mLogic.Memory(*mPlayer).mTurnToPick);
+    // The turn ends facing the prop; the press of 0.6 s ago still picks it up.
+    mPlayer->SetHeading(0.5f * PI);
+    command = RunAt(10.6f, {});
+    EXPECT_EQ(command.mType, GOAL_PICKUP);
+    // After more than a second it does not.
+    mLogic.Memory(*mPlayer).mPickUpPressTime = 10.0f;
+    command = RunAt(11.1f, {});
+    EXPECT_NE(command.mType, GOAL_PICKUP);
+}
+
+// The throw command whenever a throwable prop is held in weapon mode, with the first outcome that holds.
+TEST_F(OnFootObjects, TheThrowWritesItsCommandWithTheFirstOutcome) {
+    mLogic.mWeaponMode = true;
+    const struct {
+        const char* mName;
+        std::set<int32_t> mPressed;
+        float mAnalog;
+        int32_t mOutcome;
+    } cases[] = {
+        {"Crate", {}, 0.0f, cPlayerAIOnFootLogic::THROW_IDLE},
+        {"Crate", {14}, 0.0f, cPlayerAIOnFootLogic::THROW_NORMAL},
+        {"Crate", {15}, 0.0f, cPlayerAIOnFootLogic::THROW_NORMAL},
+        {"GolfClub", {17, 14}, 0.5f, cPlayerAIOnFootLogic::THROW_GOLF},
+        {"BowlingBall", {17}, 0.5f, cPlayerAIOnFootLogic::THROW_BOWLING},
+        {"GolfClub", {17}, 0.1f, cPlayerAIOnFootLogic::THROW_IDLE},
+        {"GemBlower", {45, 17}, 0.5f, cPlayerAIOnFootLogic::THROW_ALTERNATE},
+        {"BowandArrow", {45, 14}, 0.0f, cPlayerAIOnFootLogic::THROW_NORMAL},
+    };
+    for (const auto& c : cases) {
+        Hold(MakePortable(c.mName, COORD3(0.0f, 1.0f, 0.0f)));
+        mLogic.mSlotValueA = c.mAnalog;
+        const tActorCommand command = RunAt(10.0f, c.mPressed);
+        EXPECT_EQ(mLogic.GetLastRow(*mPlayer), 17) << c.mName;
+        ASSERT_EQ(command.mType, GOAL_THROW) << c.mName;
+        EXPECT_EQ(command.mThrow.mProp, Status().GetHeldProp());
+        EXPECT_EQ(mLogic.Memory(*mPlayer).mThrowOutcome, c.mOutcome) << c.mName;
+        EXPECT_EQ(command.mThrow.mCatch, c.mOutcome == cPlayerAIOnFootLogic::THROW_IDLE) << c.mName;
+    }
+    // Out of weapon mode the held prop is not thrown.
+    mLogic.mWeaponMode = false;
+    EXPECT_NE(RunAt(11.0f, {14}).mType, GOAL_THROW);
+}
+
+TEST_F(OnFootObjects, TheInventoryActionsSendTheirKindsAndPutTheHeldPropDown) {
+    cDynamicProp* carried = MakePortable("Carried", COORD3(0.0f, 1.0f, 0.0f));
+    cDynamicProp* stowed = MakePortable("Stowed", COORD3(0.0f, 1.0f, 0.0f));
+    const struct {
+        const char* mName;
+        cDynamicProp* mHeld;
+        bool mFreeSlot;
+        cDynamicProp* mStowed;
+        std::vector<int32_t> mDetails;
+        std::vector<int32_t> mLines;
+    } cases[] = {
+        {"stored with room", carried, true, nullptr, {6}, {cPlayerAIOnFootLogic::LINE_INVENTORY_STORE}},
+        {"dropped without room", carried, false, nullptr, {4}, {cPlayerAIOnFootLogic::LINE_INVENTORY_DROP}},
+        {"the stowed item taken out", nullptr, true, stowed, {7}, {cPlayerAIOnFootLogic::LINE_INVENTORY_TAKE_OUT}},
+        {"nothing to switch", nullptr, true, nullptr, {}, {}},
+    };
+    for (const auto& c : cases) {
+        gSent.clear();
+        gSentDetail.clear();
+        Hold(c.mHeld);
+        mLogic.mFreeSlot = c.mFreeSlot;
+        mLogic.mStowed = c.mStowed;
+        RunAt(10.0f, {cPlayerAIOnFootLogic::ACTION_HIDE_ITEMS});
+        EXPECT_EQ(gSentDetail, c.mDetails) << c.mName;
+        std::vector<int32_t> lines;
+        for (const auto& sent : gSent) lines.push_back(sent.second);
+        EXPECT_EQ(lines, c.mLines) << c.mName;
+        EXPECT_NE(mLogic.GetLastRow(*mPlayer), 27) << "the switch never takes the frame";
+    }
+    // The drop action puts the held prop down, thrown, for half a second after its press.
+    Hold(carried);
+    tActorCommand command = RunAt(20.0f, {cPlayerAIOnFootLogic::ACTION_DROP_ITEM});
+    EXPECT_EQ(mLogic.GetLastRow(*mPlayer), 28);
+    ASSERT_EQ(command.mType, GOAL_PUTDOWN);
+    EXPECT_EQ(command.mPutDown.mTarget, carried);
+    EXPECT_TRUE(command.mPutDown.mByte);
+    EXPECT_NE(RunAt(20.6f, {}).mType, GOAL_PUTDOWN);
+}
+
+// Story step 1 in a co-op game revives the downed player alone through the revival's own handler,
+// then plays the assembly at its fixed place.
+TEST_F(OnFootObjects, TheStoryStepPlaysItsStateAndRevivesADownedPlayerAlone) {
+    int32_t step = 0;
+    mLogic.Memory(*mPlayer).mStoryStep = &step;
+    tActorCommand command = RunAt(10.0f, {});
+    EXPECT_EQ(mLogic.GetLastRow(*mPlayer), 4);
+    EXPECT_EQ(command.mType, GOAL_SCRIPT);
+    EXPECT_EQ(command.mScripted.mState, 437);
+    EXPECT_EQ(step, 2);
+    RunAt(10.1f, {});
+    EXPECT_EQ(mLogic.GetLastRow(*mPlayer), 1) << "the request plays as a queued action; the step asks no more";
+    Status().ClearAnimRequest();
+
+    mLogic.SetSender(nullptr);  // through the scene's broadcast manager and its handlers
+    mLogic.mOnlineCoop = true;
+    Status().mDowned = true;
+    Status().SetHealth(0.0f);
+    step = 1;
+    command = RunAt(11.0f, {});
+    EXPECT_EQ(command.mType, GOAL_SCRIPT);
+    EXPECT_EQ(command.mScripted.mState, 163);
+    const cAnimRequest& request = Status().mAnimRequest;
+    EXPECT_NEAR(request.mPosition.x, 2.28f, 1e-6f);
+    EXPECT_NEAR(request.mPosition.y, -1.14f, 1e-6f);
+    EXPECT_NEAR(request.mPosition.z, 4.48f, 1e-6f);
+    EXPECT_NEAR(command.mScripted.mHeading, -2.56f, 1e-6f);
+    EXPECT_EQ(step, 2);
+    EXPECT_EQ(mLogic.mCinematics, std::vector<std::string>{"male_case_6_4_assemble"});
+    EXPECT_FALSE(Status().mDowned) << "revived with no reviver and no prop";
+    EXPECT_GT(Status().GetHealth(), 0.0f);
+}
+
+TEST_F(OnFootObjects, TheReviveNeedsItsButtonAndTransition) {
+    cPlayerActor* partner = mWorld.Scene().GetActorManager()->GetPlayer(1);
+    partner->ResetForPlayer(1);
+    partner->SetPosition(COORD3(0.0f, 0.0f, 1.0f));
+    partner->GetStatusInfo().mWantsCompany = true;
+    partner->GetStatusInfo().mDowned = true;
+    cDynamicProp* kit = MakePortable("Kit", COORD3(0.0f, 1.0f, 0.0f));
+    Hold(kit);
+    mLogic.mInteractiveProp = true;
+    const struct {
+        const char* mName;
+        std::set<int32_t> mPressed;
+        std::set<int32_t> mTransitions;
+        bool mRevives;
+    } cases[] = {
+        {"button and transition", {cPlayerAIOnFootLogic::ACTION_REVIVE}, {150}, true},
+        {"no button", {}, {150}, false},
+        {"no transition", {cPlayerAIOnFootLogic::ACTION_REVIVE}, {}, false},
+    };
+    for (const auto& c : cases) {
+        gSent.clear();
+        gSentDetail.clear();
+        mLogic.mTransitions = c.mTransitions;
+        const tActorCommand command = RunAt(10.0f, c.mPressed);
+        EXPECT_EQ(mLogic.GetLastRow(*mPlayer) == 25, c.mRevives) << c.mName;
+        ASSERT_EQ(gSent.size(), c.mRevives ? 1u : 0u) << c.mName;
+        if (!c.mRevives) continue;
+        EXPECT_EQ(command.mType, GOAL_IDLE);
+        EXPECT_EQ(gSent[0].first, cPlayerRevivalBroadcastEvent::TYPE);
+        EXPECT_EQ(gSent[0].second, cPlayerAIOnFootLogic::LINE_REVIVE);
+        EXPECT_EQ(gSentDetail[0], 3) << "the reviver and its prop";
+    }
+    partner->GetStatusInfo().mWantsCompany = false;
+    partner->GetStatusInfo().mDowned = false;
 }
 
 }  // namespace
