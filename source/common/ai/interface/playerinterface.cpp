@@ -172,7 +172,8 @@ void cPlayerInterface::Update(float dt) {
         cGameActor* actor = mScene->GetPlayer(player);
         const int32_t slot = SlotOf(actor);
         // A stick the test interpreter holds stands for a pad in the slot.
-        if (slot < 0 || (!cController::IsDeviceActive(slot) && !mScriptedMove[slot].mOn)) continue;
+        if (slot < 0 || (!cController::IsDeviceActive(slot) && !mScriptedMove[slot].mOn && !HasScriptedActions(slot)))
+            continue;
         const cHumanStatusInfo& status = actor->GetStatusInfo();
         if (status.mInputSuspended || status.mInputSuspendTimer > 0.0f) {
             UpdateMoveStick(slot, dt, true);
@@ -213,7 +214,8 @@ void cPlayerInterface::UpdateAction(int32_t slot, int32_t action, float dt) {
         record->mClaimRequested = 0;
         record->mClaimed = 1;
     } else {
-        record->mPressed = cController::GetDigital(gPlayerActions[action].mCommand, slot) ? 1 : 0;
+        record->mPressed =
+            cController::GetDigital(gPlayerActions[action].mCommand, slot) || mScriptedActions[slot][action] ? 1 : 0;
         record->mClaimed = 0;
         if (record->mPressed) {
             if (!(record->mHeldTime > NEW_PRESS_HELD)) record->mLastPressTime = mNow;
@@ -644,6 +646,16 @@ void cPlayerInterface::SetTargetA(int32_t slot, const float direction[3], float 
 void cPlayerInterface::SetScriptedMoveStick(int32_t slot, float right, float forward, float magnitude) {
     if (!IsValidSlot(slot)) return;
     mScriptedMove[slot] = tScriptedStick{magnitude > 0.0f, right, forward, magnitude};
+}
+
+void cPlayerInterface::SetScriptedAction(int32_t slot, int32_t action, bool held) {
+    if (IsValidSlot(slot) && IsValidAction(action)) mScriptedActions[slot][action] = held ? 1 : 0;
+}
+
+bool cPlayerInterface::HasScriptedActions(int32_t slot) const {
+    for (uint8_t held : mScriptedActions[slot])
+        if (held != 0) return true;
+    return false;
 }
 
 void cPlayerInterface::SetTargetB(int32_t slot, const float direction[3], float weight) {
