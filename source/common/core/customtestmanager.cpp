@@ -832,6 +832,19 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
         dbLog("[PlayerAI] Player %d action %d %s\n", index, action, held != 0 ? "held" : "released");
         return true;
     }
+    if (Is(command, "getgun") && count >= 2) {
+        // "getgun <prop>": the gun's ammunition and when it last fired (scene seconds).
+        cDynamicProp* prop = FindDynamicProp(words[1]);
+        cDynamicPropExtension* behaviour = prop ? prop->GetExtension() : nullptr;
+        const cGun* gun = behaviour ? behaviour->AsGun() : nullptr;
+        if (!gun) {
+            SendError("gun not found");
+            return true;
+        }
+        dbLog("[PlayerAI] Gun %s: ammunition %d, last shot %.3f\n", words[1], gun->mTotalAmmunition,
+              gun->mLastShotTime);
+        return true;
+    }
     if (Is(command, "getplayercommand") && count >= 2) {
         int32_t index;
         cPlayerActor* player = ParseInt(words[1], &index) ? FindPlayer(index) : nullptr;

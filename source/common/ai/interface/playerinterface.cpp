@@ -7,6 +7,7 @@
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/zombiequeries.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -582,9 +583,12 @@ bool cPlayerInterface::IsPhoneRequested(const cGameActor* actor, int32_t* action
     if (action != nullptr) *action = ACTION_PHONE;
     if (actor == nullptr || IsPlayerQuickMenuOpen()) return false;
     if (actor->GetStatusInfo().mPhoneRequested) return true;
-    // The mission manager's queue of entries and its state 2 or 3 open the phone (missions); until it
-    // reports them, the phone action is not asked.
-    return false;
+    // The phone action is asked only while the mission manager has calls queued at level 2 or 3.
+    const cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    const cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
+    if (missions == nullptr || !missions->HasQueuedEntries()) return false;
+    const int32_t level = missions->GetActiveQueueLevel();
+    return (level == 2 || level == 3) && IsActionPressed(actor, ACTION_PHONE, false);
 }
 
 // ---- Availability ----

@@ -2472,9 +2472,10 @@ TEST_F(ProcessTest, APlayerPicksUpSampleItemsCyclesAndDropsThem) {
 // ---- A gun fired through the on-foot chain in the running sample level ----
 
 // The sample pistol made in front of the camera and handed to player 0 through the interpreter
-// ("giveitem") is held; with its fire action held down ("playerbutton") the gun row takes the frame
-// for frame after frame and writes the shoot command with the held gun, and once the action is let go
-// the player stands again.
+// ("giveitem") is held; with its fire action held down ("playerbutton") the gun row takes the frame,
+// writes the shoot command and sends the shot, which it stamps on the gun ("getgun"). Between shots
+// (four a second) and once the action is let go the player stands. The sample casual idle, which
+// plays again after the shot, lets go of the gun.
 TEST_F(ProcessTest, APlayerHoldingTheSamplePistolFiresItThroughTheOnFootChain) {
     cHarnessRun run(*this, 900);
     bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
@@ -2485,37 +2486,46 @@ TEST_F(ProcessTest, APlayerHoldingTheSamplePistolFiresItThroughTheOnFootChain) {
         cone = HasProp(run, "SampleTrafficCone");
         if (!cone) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    const std::string empty = "[INVENTORY] player 0: count 0, current 0, hidden 0, items \n";
+    // Two rounds through the interpreter, each at least a frame, let the idle's release pass.
+    for (int32_t round = 1; ok && round <= 2; ++round)
+        ok = SendUntil(run, "getinventory\n", [&run, &empty, round]() {
+            const std::string log = run.Log();
+            size_t seen = 0;
+            for (size_t at = log.find(empty); at != std::string::npos; at = log.find(empty, at + 1)) ++seen;
+            return seen >= static_cast<size_t>(round);
+        });
     ok = ok && cone && run.Send("spawnprop SamplePistol\n");
     bool pistol = false;
     for (int32_t asks = 0; ok && asks < 100 && !pistol; ++asks) {
         pistol = HasProp(run, "SamplePistol");
         if (!pistol) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    const std::string holding = "gun SamplePistol shot ";
-    ok = ok && pistol && SendUntilLogged(run, "giveitem SamplePistol\ngetplayercommand 0\n", holding);
-    ok = ok && run.Send("playerbutton 0 29 1\n");
-    const std::string shooting = "[PlayerAI] Player 0 command: logic 7, goal shoot, row 24;";
-    // A few frames, each answered with the shoot command while the action stays held.
-    for (int32_t frame = 1; ok && frame <= 3; ++frame)
-        ok = SendUntil(run, "getplayercommand 0\n", [&run, &shooting, frame]() {
-            const std::string log = run.Log();
-            size_t seen = 0;
-            for (size_t at = log.find(shooting); at != std::string::npos; at = log.find(shooting, at + 1)) ++seen;
-            return seen >= static_cast<size_t>(frame);
-        });
-    const bool fired = ok;
-    ok = ok && run.Send("playerbutton 0 29 0\n");
+    const std::string holding = "gun SamplePistol shot 0.000";
+    const bool held = ok && pistol && SendUntilLogged(run, "giveitem SamplePistol\ngetplayercommand 0\n", holding);
+    const std::string gunLine = "[PlayerAI] Gun SamplePistol: ammunition ";
+    float lastShot = 0.0f;
+    const bool fired = held && run.Send("playerbutton 0 29 1\n") &&
+                       SendUntil(run, "getgun SamplePistol\n", [&run, &gunLine, &lastShot]() {
+                           const std::string log = run.Log();
+                           const size_t at = log.rfind(gunLine);
+                           int ammunition = 0;
+                           return at != std::string::npos &&
+                                  std::sscanf(log.c_str() + at + gunLine.size(), "%d, last shot %f", &ammunition,
+                                              &lastShot) == 2 &&
+                                  lastShot > 0.0f;
+                       });
     const std::string standing = "[PlayerAI] Player 0 command: logic 7, goal idle, row 34;";
-    ok = ok && SendUntil(run, "getplayercommand 0\n", [&run, &standing, &shooting]() {
-        const std::string log = run.Log();
-        return log.find(standing, log.rfind(shooting)) != std::string::npos;
-    });
+    const bool stood = fired && run.Send("playerbutton 0 29 0\n") &&
+                       SendUntil(run, "getplayercommand 0\n", [&run, &standing, &gunLine]() {
+                           const std::string log = run.Log();
+                           return log.find(standing, log.rfind(gunLine)) != std::string::npos;
+                       });
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(cone && pistol) << output;
+    EXPECT_TRUE(held) << output;
     EXPECT_TRUE(fired) << output;
-    EXPECT_TRUE(ok) << output;
-    const size_t at = output.find(shooting);
-    ASSERT_NE(at, std::string::npos) << output;
-    EXPECT_NE(output.substr(at, output.find('\n', at) - at).find(holding), std::string::npos) << output;
+    EXPECT_TRUE(stood) << output;
+    EXPECT_NE(output.find("[PlayerAI] Player 0 action 29 held\n"), std::string::npos) << output;
 }
