@@ -2413,6 +2413,27 @@ bool HasProp(const tRun& run, const std::string& name) {
     return values != nullptr && std::strncmp(values, "player not found", 16) == 0;
 }
 
+// Waits for the sample idle, played once as the level starts, to spawn its traffic cone and a frame
+// later let go of whatever the hands hold: two rounds through the interpreter, each at least a frame,
+// after the cone stands. False when the cone never stands or the interpreter stops answering.
+template <typename tRun>
+bool AwaitSampleIdleRelease(const tRun& run, const std::string& empty) {
+    bool cone = false;
+    for (int32_t asks = 0; asks < 100 && !cone; ++asks) {
+        cone = HasProp(run, "SampleTrafficCone");
+        if (!cone) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    bool ok = cone;
+    for (int32_t round = 1; ok && round <= 2; ++round)
+        ok = SendUntil(run, "getinventory\n", [&run, &empty, round]() {
+            const std::string log = run.Log();
+            size_t seen = 0;
+            for (size_t at = log.find(empty); at != std::string::npos; at = log.find(empty, at + 1)) ++seen;
+            return seen >= static_cast<size_t>(round);
+        });
+    return ok;
+}
+
 // Player 0 takes the sample barrel and then the loose crate through "PlayerAttachToObjectData": the
 // crate takes the current slot and the barrel is stowed beside it. The crate cannot be stowed, so a
 // cycle to the right drops it and takes the barrel out; the dropped barrel leaves the inventory.
@@ -2423,21 +2444,9 @@ TEST_F(ProcessTest, APlayerPicksUpSampleItemsCyclesAndDropsThem) {
     cHarnessRun run(*this, 700);
     bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
     ok = ok && run.Send("connect\n");
-    bool cone = false;
-    for (int32_t asks = 0; ok && asks < 100 && !cone; ++asks) {
-        cone = HasProp(run, "SampleTrafficCone");
-        if (!cone) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ok = ok && cone;
     const std::string empty = "[INVENTORY] player 0: count 0, current 0, hidden 0, items \n";
-    // Two rounds through the interpreter, each at least a frame, let the idle's release pass.
-    for (int32_t round = 1; ok && round <= 2; ++round)
-        ok = SendUntil(run, "getinventory\n", [&run, &empty, round]() {
-            const std::string log = run.Log();
-            size_t seen = 0;
-            for (size_t at = log.find(empty); at != std::string::npos; at = log.find(empty, at + 1)) ++seen;
-            return seen >= static_cast<size_t>(round);
-        });
+    const bool cone = ok && AwaitSampleIdleRelease(run, empty);
+    ok = ok && cone;
     const bool barrel = ok && SendUntilLogged(run, "giveitem SampleBarrel\ngetinventory\n",
                                               "[INVENTORY] player 0: count 1, current 0, hidden 0, items MenuBarrel\n");
     const std::string both =
@@ -2480,21 +2489,9 @@ TEST_F(ProcessTest, APlayerHoldingTheSamplePistolFiresItThroughTheOnFootChain) {
     cHarnessRun run(*this, 900);
     bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
     ok = ok && run.Send("connect\n");
-    // The sample idle lets go of whatever the hands hold once its traffic cone stands: the gun comes after.
-    bool cone = false;
-    for (int32_t asks = 0; ok && asks < 100 && !cone; ++asks) {
-        cone = HasProp(run, "SampleTrafficCone");
-        if (!cone) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    // The gun comes once the sample idle has let go of what the hands hold.
     const std::string empty = "[INVENTORY] player 0: count 0, current 0, hidden 0, items \n";
-    // Two rounds through the interpreter, each at least a frame, let the idle's release pass.
-    for (int32_t round = 1; ok && round <= 2; ++round)
-        ok = SendUntil(run, "getinventory\n", [&run, &empty, round]() {
-            const std::string log = run.Log();
-            size_t seen = 0;
-            for (size_t at = log.find(empty); at != std::string::npos; at = log.find(empty, at + 1)) ++seen;
-            return seen >= static_cast<size_t>(round);
-        });
+    const bool cone = ok && AwaitSampleIdleRelease(run, empty);
     ok = ok && cone && run.Send("spawnprop SamplePistol\n");
     bool pistol = false;
     for (int32_t asks = 0; ok && asks < 100 && !pistol; ++asks) {
