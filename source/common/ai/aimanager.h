@@ -417,6 +417,12 @@ public:
     // (player character) answers these; nothing happens until it is built.
     virtual void OnPhonePickedUp(int32_t value, cGameActor* actor) { (void)value, (void)actor; }
     virtual void OnPhonePutDown(int32_t value, cGameActor* actor) { (void)value, (void)actor; }
+    // The player's phone: a call answered or hung up (player 1, the actor), and the user asking to
+    // bring the phone up. The mission system's call queues answer these; nothing happens until they
+    // are built.
+    virtual void OnAnswerPhone(int32_t player, cGameActor* actor) { (void)player, (void)actor; }
+    virtual void OnHangUpPhone(int32_t player, cGameActor* actor) { (void)player, (void)actor; }
+    virtual void OnUserWantsToBringUpThePhone(cGameActor* actor) { (void)actor; }
     // ---- What the camera, character-state and zombie-attack events tell ----
     // The poster look-at camera (cameras), the skills gained (player character), vehicle entry and exit
     // (special props and vehicles), a prop lost while vomiting (the inventory and the prop's own

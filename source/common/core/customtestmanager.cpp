@@ -18,6 +18,7 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/bulkactoraimanager/bulkactoraimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/environmentmanager/smallrecords.h"
@@ -827,6 +828,35 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
               cPlayerInterface::SlotOf(player));
         return true;
     }
+    if (Is(command, "playerbutton") && count >= 4) {
+        // "playerbutton <player> <action> <0|1>": the action held down, or let go, as a pad's button.
+        int32_t index, action, held;
+        cPlayerActor* player = ParseInt(words[1], &index) ? FindPlayer(index) : nullptr;
+        cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
+        cPlayerInterface* input = scene ? scene->GetPlayerInterface() : nullptr;
+        if (!player || !input || !ParseInt(words[2], &action) || !cPlayerInterface::IsValidAction(action) ||
+            !ParseInt(words[3], &held)) {
+            SendError("bad arguments");
+            return true;
+        }
+        if (cPlayerInterface::SlotOf(player) < 0) player->mControllerIndex = 0;
+        input->SetScriptedAction(cPlayerInterface::SlotOf(player), action, held != 0);
+        dbLog("[PlayerAI] Player %d action %d %s\n", index, action, held != 0 ? "held" : "released");
+        return true;
+    }
+    if (Is(command, "getgun") && count >= 2) {
+        // "getgun <prop>": the gun's ammunition and when it last fired (scene seconds).
+        cDynamicProp* prop = FindDynamicProp(words[1]);
+        cDynamicPropExtension* behaviour = prop ? prop->GetExtension() : nullptr;
+        const cGun* gun = behaviour ? behaviour->AsGun() : nullptr;
+        if (!gun) {
+            SendError("gun not found");
+            return true;
+        }
+        dbLog("[PlayerAI] Gun %s: ammunition %d, last shot %.3f\n", words[1], gun->mTotalAmmunition,
+              gun->mLastShotTime);
+        return true;
+    }
     if (Is(command, "getplayercommand") && count >= 2) {
         int32_t index;
         cPlayerActor* player = ParseInt(words[1], &index) ? FindPlayer(index) : nullptr;
@@ -839,11 +869,16 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
             return true;
         }
         const float direction = std::atan2(last->mRun.mDirection.x, last->mRun.mDirection.z);
+        // The held gun, and when it last fired (-1 without one).
+        cDynamicProp* held = player->GetStatusInfo().GetHeldProp();
+        cDynamicPropExtension* behaviour = held ? held->GetExtension() : nullptr;
+        const cGun* gun = behaviour ? behaviour->AsGun() : nullptr;
         dbLog("[PlayerAI] Player %d command: logic %d, goal %s, row %d; walk heading %.4f, direction %.4f, speed "
-              "%.2f; actor heading %.4f at %.3f %.3f %.3f\n",
+              "%.2f; actor heading %.4f at %.3f %.3f %.3f; upper %s, gun %s shot %.3f\n",
               index, last->mLogicId, GetGoalDebugName(last->mType), playerAI->GetOnFootLogic()->GetLastRow(*player),
               last->mRun.mHeading, direction, last->mRun.mSpeed, player->GetHeading(), player->GetPosition().x,
-              player->GetPosition().y, player->GetPosition().z);
+              player->GetPosition().y, player->GetPosition().z, GetGoalDebugName(last->mUpperBodyType),
+              gun && held->GetName() ? held->GetName() : "none", gun ? gun->mLastShotTime : -1.0f);
         return true;
     }
     if ((Is(command, "settarget") || Is(command, "pressaction")) && count >= 3) {

@@ -156,6 +156,8 @@ public:
     // The zombie the next shot goes for, taken (and cleared) by the shot; none once it was freed or its
     // record reused.
     tZombieHandle mPendingTarget;
+    // The gun refuses its alternate (rapid) fire while set.
+    bool mAlternateLock = false;
 };
 
 class cProjectileLaunchingGun : public cGun {

@@ -7,6 +7,7 @@
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/zombiequeries.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -172,7 +173,8 @@ void cPlayerInterface::Update(float dt) {
         cGameActor* actor = mScene->GetPlayer(player);
         const int32_t slot = SlotOf(actor);
         // A stick the test interpreter holds stands for a pad in the slot.
-        if (slot < 0 || (!cController::IsDeviceActive(slot) && !mScriptedMove[slot].mOn)) continue;
+        if (slot < 0 || (!cController::IsDeviceActive(slot) && !mScriptedMove[slot].mOn && !HasScriptedActions(slot)))
+            continue;
         const cHumanStatusInfo& status = actor->GetStatusInfo();
         if (status.mInputSuspended || status.mInputSuspendTimer > 0.0f) {
             UpdateMoveStick(slot, dt, true);
@@ -213,7 +215,8 @@ void cPlayerInterface::UpdateAction(int32_t slot, int32_t action, float dt) {
         record->mClaimRequested = 0;
         record->mClaimed = 1;
     } else {
-        record->mPressed = cController::GetDigital(gPlayerActions[action].mCommand, slot) ? 1 : 0;
+        record->mPressed =
+            cController::GetDigital(gPlayerActions[action].mCommand, slot) || mScriptedActions[slot][action] ? 1 : 0;
         record->mClaimed = 0;
         if (record->mPressed) {
             if (!(record->mHeldTime > NEW_PRESS_HELD)) record->mLastPressTime = mNow;
@@ -580,9 +583,12 @@ bool cPlayerInterface::IsPhoneRequested(const cGameActor* actor, int32_t* action
     if (action != nullptr) *action = ACTION_PHONE;
     if (actor == nullptr || IsPlayerQuickMenuOpen()) return false;
     if (actor->GetStatusInfo().mPhoneRequested) return true;
-    // The mission manager's queue of entries and its state 2 or 3 open the phone (missions); until it
-    // reports them, the phone action is not asked.
-    return false;
+    // The phone action is asked only while the mission manager has calls queued at level 2 or 3.
+    const cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    const cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
+    if (missions == nullptr || !missions->HasQueuedEntries()) return false;
+    const int32_t level = missions->GetActiveQueueLevel();
+    return (level == 2 || level == 3) && IsActionPressed(actor, ACTION_PHONE, false);
 }
 
 // ---- Availability ----
@@ -644,6 +650,16 @@ void cPlayerInterface::SetTargetA(int32_t slot, const float direction[3], float 
 void cPlayerInterface::SetScriptedMoveStick(int32_t slot, float right, float forward, float magnitude) {
     if (!IsValidSlot(slot)) return;
     mScriptedMove[slot] = tScriptedStick{magnitude > 0.0f, right, forward, magnitude};
+}
+
+void cPlayerInterface::SetScriptedAction(int32_t slot, int32_t action, bool held) {
+    if (IsValidSlot(slot) && IsValidAction(action)) mScriptedActions[slot][action] = held ? 1 : 0;
+}
+
+bool cPlayerInterface::HasScriptedActions(int32_t slot) const {
+    for (uint8_t held : mScriptedActions[slot])
+        if (held != 0) return true;
+    return false;
 }
 
 void cPlayerInterface::SetTargetB(int32_t slot, const float direction[3], float weight) {

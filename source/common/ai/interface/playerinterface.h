@@ -128,6 +128,17 @@ public:
     float GetChargeTimeB(const cGameActor* actor) const;
     void SetChargeTimes(int32_t slot, float a, float b);
 
+    // The slot's recoil-reset byte: the weapon reticle raises it, the gun row takes it (and clears it)
+    // to start the shot counter and recoil over.
+    void RequestRecoilReset(int32_t slot) {
+        if (IsValidSlot(slot)) mRecoilReset[slot] = true;
+    }
+    bool TakeRecoilReset(int32_t slot) {
+        if (!IsValidSlot(slot) || !mRecoilReset[slot]) return false;
+        mRecoilReset[slot] = false;
+        return true;
+    }
+
     const tSlot* GetSlot(int32_t slot) const { return IsValidSlot(slot) ? &mSlots[slot] : nullptr; }
     // The clock the records are stamped with: the scene's game time, or this one without a scene.
     void SetNow(float now) { mNow = now; }
@@ -153,6 +164,7 @@ private:
     uint32_t mUpdateCount = 0;
     tSlot mSlots[NUM_PLAYER_SLOTS];
     float mChargeTimes[NUM_PLAYER_SLOTS][2] = {};
+    bool mRecoilReset[NUM_PLAYER_SLOTS] = {};
     // A move stick the test interpreter holds in place of the pad's, read as the pad's would be.
     struct tScriptedStick {
         bool mOn = false;
@@ -161,8 +173,13 @@ private:
         float mMagnitude = 0.0f;
     };
     tScriptedStick mScriptedMove[NUM_PLAYER_SLOTS];
+    // Actions the test interpreter holds down, read as the pad's buttons would be.
+    uint8_t mScriptedActions[NUM_PLAYER_SLOTS][NUM_ACTIONS] = {};
+    bool HasScriptedActions(int32_t slot) const;
 
 public:
     // The slot's move stick reads these deflections until released (magnitude 0 or below releases).
     void SetScriptedMoveStick(int32_t slot, float right, float forward, float magnitude);
+    // The slot's action reads as held until released.
+    void SetScriptedAction(int32_t slot, int32_t action, bool held);
 };

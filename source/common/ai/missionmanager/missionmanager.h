@@ -102,6 +102,18 @@ public:
     // Whether a mission holds the NPC back; set by the mission code.
     bool IsBlocking(const void* npc) const { return npc != nullptr && npc == mBlockedNPC; }
     const void* mBlockedNPC = nullptr;
+    // ---- The calls the phone answers ----
+    // The mission system's priority queues keep these; until they run, the call state stays as set:
+    // the scene time of the last mission change, the highest queue level (3 to 1) whose front entry
+    // is in call state 3 (0 for none), whether the top queue holds an entry, and the entries queued.
+    float mLastChangeTime = 0.0f;
+    int32_t mActiveQueueLevel = 0;
+    bool mTopQueueHasEntry = false;
+    int32_t mQueuedEntries = 0;
+    float GetLastChangeTime() const { return mLastChangeTime; }
+    int32_t GetActiveQueueLevel() const { return mActiveQueueLevel; }
+    bool IsTopQueueNonEmpty() const { return mTopQueueHasEntry; }
+    bool HasQueuedEntries() const { return mQueuedEntries > 0; }
     int32_t GetInitCount() const { return mInitCount; }
     int32_t GetResolveCount() const { return mResolveCount; }
     int32_t GetCaseTableCount() const { return mCaseTableCount; }

@@ -9,14 +9,50 @@
 
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/commonai/assignments/aionfootlogic.h"
+#include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/playerai/playerlogics.h"
+#include "source/common/ai/zombieinfo.h"
 
 class cActorStatusInfo;
 class cDynamicProp;
 class cGameActor;
+class cGun;
 class cHumanStatusInfo;
 class cZombieManager;
 struct tItemAction;
+
+// ---- The gun and phone rows ----
+// The target a gun keeps between frames: a zombie or an actor, held by generation handle so a freed
+// or reused one resolves to none; its state and the scene time it was taken.
+struct tGunTarget {
+    tZombieHandle mZombie;
+    tActorHandle mActor;
+    int32_t mState = 0;
+    float mTime = 0.0f;
+    // A zombie that still exists and updates, or an actor that still exists.
+    bool IsActive() const;
+    void Clear() { *this = tGunTarget{}; }
+};
+// What the gun row reads of a weapon: its weapon type (4 is a beam), its rate in shots per second (0
+// fires single shots), whether it counts its shots against a limit, whether it has an alternate mode,
+// and its item's name hash.
+struct tGunData {
+    int32_t mType = 0;
+    float mRate = 0.0f;
+    bool mCountsShots = false;
+    int32_t mShotLimit = 0;
+    bool mHasAlternate = false;
+    uint32_t mNameHash = 0;
+};
+// What the phone row reads of the mission manager's calls.
+struct tPhoneCalls {
+    float mLastChangeTime = 0.0f;
+    int32_t mActiveQueueLevel = 0;
+    bool mTopQueueHasEntry = false;
+    bool mHasQueuedEntries = false;
+};
+// The player-AI log switch: on (the default) it silences the phone's log lines.
+inline bool gPlayerAILogSwitch = true;
 
 // The turn limit of a turning player: the wrapped error between the desired heading and the actor's,
 // limited per frame when limited is set. dt <= 0 gives the desired heading; an error rate of at least
@@ -52,6 +88,21 @@ struct tOnFootPlayerMemory {
     bool mAimState = false;
     float mPickUpPressTime = -1.0f;
     int32_t mLastRow = 0;
+    // ---- The gun and phone rows ----
+    // The gun's kept target, the aim timer, the shot counter and the recoil it resets with; the gun
+    // and attack locks and the alternate lock; the shot-ready and auto-shot bytes the shooting
+    // animations set; when the phone was last asked for.
+    tGunTarget mGunTarget;
+    float mAimTimer = 0.0f;
+    int32_t mShotCounter = 0;
+    float mRecoil[2] = {0.0f, 0.0f};
+    float mRecoilBlock[10] = {};
+    bool mGunLock = false;
+    bool mAttackLock = false;
+    bool mAlternateLock = false;
+    bool mShotReady = false;
+    bool mAutoShot = false;
+    float mPhonePressTime = UNSET_TIME;
     // The melee move under way: the record, its index, its kind word and when it was made current.
     const tItemAction* mMeleeAction = nullptr;
     int32_t mMeleeIndex = -1;
@@ -122,6 +173,20 @@ public:
     static constexpr float MELEE_TARGET_WEIGHT = 0.5f;
     static constexpr uint32_t EVENT_MELEE_REPROPOSE = 2436590784u;
     static constexpr int32_t DODGE_ABILITY = 5;
+    // ---- The gun and phone rows ----
+    static constexpr int32_t LINE_GUN_AIMED_SHOT = 2145;
+    static constexpr int32_t LINE_GUN_SHOT = 2201;
+    static constexpr int32_t LINE_PARTNER_TALK = 3362;
+    static constexpr float GUN_TARGET_SECONDS = 0.7f;
+    static constexpr float GUN_AIM_SECONDS = 0.5f;
+    static constexpr int32_t BEAM_WEAPON_TYPE = 4;
+    static constexpr uint32_t EVENT_FIRE_BLOCKED = 1907657193u;
+    static constexpr uint32_t EVENT_GUN_IN_SET_162 = 1884839833u;
+    static constexpr uint32_t EVENT_GUN_IN_STATE_69 = 428752543u;
+    static constexpr uint32_t EVENT_GUN_IN_SET_152 = 0xe66014adu;
+    static constexpr float PHONE_AFTER_CHANGE_SECONDS = 4.0f;
+    static constexpr float PHONE_UP_SPACING = 0.5f;
+    static constexpr float PHONE_DOWN_SPACING = 0.25f;
 
     // The player actions the chain reads (numbers of the player interface's action table).
     enum : int32_t {
@@ -129,6 +194,8 @@ public:
         ACTION_CALL_OUT = 13,
         ACTION_UNARMED_A = 14,
         ACTION_DODGE = 28,
+        ACTION_FIRE = 29,
+        ACTION_RAPID_FIRE = 31,
         ACTION_UNARMED_B = 70,
         ACTION_STRUGGLE_FIRST = 79,
         ACTION_STRUGGLE_LAST = 82,
@@ -156,6 +223,15 @@ public:
     float PlayerTurnRate(const cGameActor& actor, float desiredHeading, float scale) const;
     // Command 1 with the wait flag (the idle's force), true.
     bool PlayerStandStill(cGameActor& actor, tActorCommand& command);
+    // The heading blended toward the camera: camera yaw + pi (the actor's heading at no health), the
+    // wrapped difference from the actor's heading scaled by (1 - the camera blend).
+    float PlayerFaceHeading(const cGameActor& actor) const;
+    // The gun row's weapon data of a gun: its own item's, or for the "SixShooter" in aim mode the
+    // weapon manager's current aiming weapon's.
+    static tGunData GunData(const cGun& gun);
+    static bool IsBeamLike(const tGunData& data);
+    // Whether the actor may fire its held gun: the gun, or null.
+    cGun* CanFireHeldGun(cGameActor& actor);
     // Whether the actor may start a melee move, and the melee move selection the fall logic shares.
     bool CanMelee(cGameActor& actor);
     bool HandleMeleeMove(cGameActor& actor, tActorCommand& command, bool requireSpecial);
@@ -288,6 +364,40 @@ protected:
     // The cinematic started for the actor's owner.
     virtual void StartCinematic(const cGameActor& actor, const char* name);
 
+    // ---- What the gun and phone rows ask ----
+    // The debug switch pair that stops manual firing, the AI manager's two actor flags and the global
+    // attack lock belong to the debug menus and the AI manager's busy rules, not built: until then
+    // none of them holds.
+    virtual bool IsManualFiringDisabled() const { return false; }
+    virtual bool IsFlaggedByAIManager(const cGameActor& actor) const;
+    virtual bool IsGlobalAttackLocked() const { return false; }
+    // The lock-on switch (on by default).
+    virtual bool IsLockOnOn() const { return true; }
+    // The player interface's recoil-reset byte of the actor's slot, taken.
+    virtual bool TakeRecoilReset(const cGameActor& actor);
+    // The weapon manager's current aiming weapon's data, or the gun's own without one.
+    virtual tGunData AimWeaponData(const cGameActor& actor, const tGunData& own) const;
+    // The zombie-reference search for a new gun target and whether a target still reports its
+    // targeted flag belong to the zombie queries of the special states, not built: until then no
+    // target is found and none reports the flag.
+    virtual tGunTarget SearchGunTarget(const cGameActor& actor);
+    virtual bool TargetReportsFlag(const tGunTarget& target) const;
+    // The camera yaw and blend the camera behaviour publishes.
+    virtual float CameraYaw() const;
+    virtual float CameraBlend() const;
+    // The actor's two aim analog values of the player interface.
+    virtual void GetAimAnalog(const cGameActor& actor, float& x, float& y);
+    // The phone: the mission manager's calls, whether a network partner has its phone up, the player
+    // interface's phone request and may-use test, the three AI-manager notifications and the log.
+    virtual tPhoneCalls PhoneCalls() const;
+    virtual bool IsAnyPartnerOnPhone(const cGameActor& actor) const;
+    virtual bool IsPhoneRequested(const cGameActor& actor);
+    virtual bool CanUsePhone(const cGameActor& actor);
+    virtual void NotifyAnswerPhone(cGameActor& actor);
+    virtual void NotifyHangUpPhone(cGameActor& actor);
+    virtual void NotifyUserWantsToBringUpThePhone(cGameActor& actor);
+    virtual void PrintLog(const char* text);
+
 private:
     // ---- The chain's rows ----
     bool RowQueuedAction(cGameActor& actor, tActorCommand& command);
@@ -314,6 +424,10 @@ private:
     bool RowInterfaceAction(cGameActor& actor, tActorCommand& command);
     bool HandleDodge(cGameActor& actor, tActorCommand& command);
     bool HandleGun(cGameActor& actor, tActorCommand& command);
+    bool AimGun(cGameActor& actor, tActorCommand& command, const tGunData& data);
+    void SendGunShot(cGameActor& actor, cGun& gun, int32_t line);
+    bool CanTakePhoneCall(cGameActor& actor);
+    void PhoneLog(const char* text);
     bool HandleRevivePartner(cGameActor& actor, tActorCommand& command);
     bool HandleHatTrickButton(cGameActor& actor, tActorCommand& command);
     bool HandleInventorySwitch(cGameActor& actor, tActorCommand& command);

@@ -2416,6 +2416,27 @@ bool HasProp(const tRun& run, const std::string& name) {
     return values != nullptr && std::strncmp(values, "player not found", 16) == 0;
 }
 
+// Waits for the sample idle, played once as the level starts, to spawn its traffic cone and a frame
+// later let go of whatever the hands hold: two rounds through the interpreter, each at least a frame,
+// after the cone stands. False when the cone never stands or the interpreter stops answering.
+template <typename tRun>
+bool AwaitSampleIdleRelease(const tRun& run, const std::string& empty) {
+    bool cone = false;
+    for (int32_t asks = 0; asks < 100 && !cone; ++asks) {
+        cone = HasProp(run, "SampleTrafficCone");
+        if (!cone) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    bool ok = cone;
+    for (int32_t round = 1; ok && round <= 2; ++round)
+        ok = SendUntil(run, "getinventory\n", [&run, &empty, round]() {
+            const std::string log = run.Log();
+            size_t seen = 0;
+            for (size_t at = log.find(empty); at != std::string::npos; at = log.find(empty, at + 1)) ++seen;
+            return seen >= static_cast<size_t>(round);
+        });
+    return ok;
+}
+
 // Player 0 takes the sample barrel and then the loose crate through "PlayerAttachToObjectData": the
 // crate takes the current slot and the barrel is stowed beside it. The crate cannot be stowed, so a
 // cycle to the right drops it and takes the barrel out; the dropped barrel leaves the inventory.
@@ -2426,21 +2447,9 @@ TEST_F(ProcessTest, APlayerPicksUpSampleItemsCyclesAndDropsThem) {
     cHarnessRun run(*this, 700);
     bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
     ok = ok && run.Send("connect\n");
-    bool cone = false;
-    for (int32_t asks = 0; ok && asks < 100 && !cone; ++asks) {
-        cone = HasProp(run, "SampleTrafficCone");
-        if (!cone) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ok = ok && cone;
     const std::string empty = "[INVENTORY] player 0: count 0, current 0, hidden 0, items \n";
-    // Two rounds through the interpreter, each at least a frame, let the idle's release pass.
-    for (int32_t round = 1; ok && round <= 2; ++round)
-        ok = SendUntil(run, "getinventory\n", [&run, &empty, round]() {
-            const std::string log = run.Log();
-            size_t seen = 0;
-            for (size_t at = log.find(empty); at != std::string::npos; at = log.find(empty, at + 1)) ++seen;
-            return seen >= static_cast<size_t>(round);
-        });
+    const bool cone = ok && AwaitSampleIdleRelease(run, empty);
+    ok = ok && cone;
     const bool barrel = ok && SendUntilLogged(run, "giveitem SampleBarrel\ngetinventory\n",
                                               "[INVENTORY] player 0: count 1, current 0, hidden 0, items MenuBarrel\n");
     const std::string both =
@@ -2710,4 +2719,53 @@ TEST_F(ProcessTest, TheLocalPlayerPicksUpATargetedPropThroughTheOnFootChain) {
     EXPECT_TRUE(ok) << output;
     EXPECT_TRUE(row) << output;
     EXPECT_NE(output.find("[PlayerAI] Player 0 targets "), std::string::npos) << output;
+}
+
+// ---- A gun fired through the on-foot chain in the running sample level ----
+
+// The sample pistol made in front of the camera and handed to player 0 through the interpreter
+// ("giveitem") is held; with its fire action held down ("playerbutton") the gun row takes the frame,
+// writes the shoot command and sends the shot, which it stamps on the gun ("getgun"). Between shots
+// (four a second) and once the action is let go the player stands. The sample casual idle, which
+// plays again after the shot, lets go of the gun.
+TEST_F(ProcessTest, APlayerHoldingTheSamplePistolFiresItThroughTheOnFootChain) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    ok = ok && run.Send("connect\n");
+    // The gun comes once the sample idle has let go of what the hands hold.
+    const std::string empty = "[INVENTORY] player 0: count 0, current 0, hidden 0, items \n";
+    const bool cone = ok && AwaitSampleIdleRelease(run, empty);
+    ok = ok && cone && run.Send("spawnprop SamplePistol\n");
+    bool pistol = false;
+    for (int32_t asks = 0; ok && asks < 100 && !pistol; ++asks) {
+        pistol = HasProp(run, "SamplePistol");
+        if (!pistol) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const std::string holding = "gun SamplePistol shot 0.000";
+    const bool held = ok && pistol && SendUntilLogged(run, "giveitem SamplePistol\ngetplayercommand 0\n", holding);
+    const std::string gunLine = "[PlayerAI] Gun SamplePistol: ammunition ";
+    float lastShot = 0.0f;
+    const bool fired = held && run.Send("playerbutton 0 29 1\n") &&
+                       SendUntil(run, "getgun SamplePistol\n", [&run, &gunLine, &lastShot]() {
+                           const std::string log = run.Log();
+                           const size_t at = log.rfind(gunLine);
+                           int ammunition = 0;
+                           return at != std::string::npos &&
+                                  std::sscanf(log.c_str() + at + gunLine.size(), "%d, last shot %f", &ammunition,
+                                              &lastShot) == 2 &&
+                                  lastShot > 0.0f;
+                       });
+    const std::string standing = "[PlayerAI] Player 0 command: logic 7, goal idle, row 34;";
+    const bool stood = fired && run.Send("playerbutton 0 29 0\n") &&
+                       SendUntil(run, "getplayercommand 0\n", [&run, &standing, &gunLine]() {
+                           const std::string log = run.Log();
+                           return log.find(standing, log.rfind(gunLine)) != std::string::npos;
+                       });
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(cone && pistol) << output;
+    EXPECT_TRUE(held) << output;
+    EXPECT_TRUE(fired) << output;
+    EXPECT_TRUE(stood) << output;
+    EXPECT_NE(output.find("[PlayerAI] Player 0 action 29 held\n"), std::string::npos) << output;
 }

@@ -8,6 +8,8 @@
 #include <memory>
 
 #include "library/systemlib/common/thread.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/core/config.h"
 #include "source/common/core/controller.h"
@@ -330,3 +332,30 @@ TEST_F(PlayerInterfaceTest, SlotsAndActionsOutsideTheTablesAnswerNothingAndWrite
 }
 
 }  // namespace
+
+// An action the test interpreter holds reads as a held button until it is let go; the phone action is
+// asked only while the mission manager has calls queued at level 2 or 3.
+TEST_F(PlayerInterfaceTest, AScriptedActionIsHeldAndThePhoneIsAskedOnlyForQueuedCalls) {
+    constexpr int32_t PHONE = 38;
+    mInput->SetScriptedAction(0, PHONE, true);
+    Frames(2);
+    EXPECT_TRUE(mInput->IsActionPressed(mPlayer, PHONE, false));
+    cAIManager* ai = mWorld->Scene().GetAIManager();
+    cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
+    ASSERT_NE(missions, nullptr);
+    const struct {
+        int32_t mQueued;
+        int32_t mLevel;
+        bool mExpected;
+    } cases[] = {{0, 2, false}, {1, 1, false}, {1, 2, true}, {1, 3, true}};
+    for (const auto& c : cases) {
+        missions->mQueuedEntries = c.mQueued;
+        missions->mActiveQueueLevel = c.mLevel;
+        EXPECT_EQ(mInput->IsPhoneRequested(mPlayer), c.mExpected) << c.mQueued << " " << c.mLevel;
+    }
+    mInput->SetScriptedAction(0, PHONE, false);
+    Frames(1);
+    EXPECT_FALSE(mInput->IsPhoneRequested(mPlayer));
+    missions->mQueuedEntries = 0;
+    missions->mActiveQueueLevel = 0;
+}

@@ -426,6 +426,10 @@ public:
     bool IsPivotingInPlace(int32_t state = NO_ANIM_STATE) const;
     bool IsStrafingOrPendingStrafe(bool alsoShooting) const;
     bool IsInAnimStateSet49Ext() const;
+    // In an aim state (754 to 769) with the upper body free to shoot: its controller inactive (none,
+    // no state or the empty layer), in 291 (293 too for a weapon with an alternate mode) or in an aim
+    // state itself.
+    bool IsReadyToShoot(bool alternate) const;
     bool IsExtraControllerInState857() const;
     bool CanStartPivot() const;
     bool IsInRunJumpBOrControlled() const;

@@ -312,6 +312,14 @@ bool cActorStatusInfo::IsInAnimStateSet49Ext() const {
     return HasNPCActionStatus(NPC_ACTION_SHOOT) || UPPER_BODY_SHOOTING.Contains(UpperBodyState(mActor));
 }
 
+bool cActorStatusInfo::IsReadyToShoot(bool alternate) const {
+    const int32_t state = GetCurrentAnimState();
+    if (state < 754 || state > 769) return false;
+    const int32_t upper = UpperBodyState(mActor);
+    return upper == NO_STATE || upper == 450 || upper == 291 || (alternate && upper == 293) ||
+           (upper >= 754 && upper <= 769);
+}
+
 bool cActorStatusInfo::IsExtraControllerInState857() const { return UpperBodyState(mActor) == 857; }
 
 bool cActorStatusInfo::CanStartPivot() const {

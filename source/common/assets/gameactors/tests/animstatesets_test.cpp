@@ -235,4 +235,23 @@ TEST_F(AnimStateSets, AnActorCannotActWhileLinkedOrKnockedBackAndARequestForItsS
     EXPECT_TRUE(status.CanAct()) << "a request for another state";
 }
 
+// Ready to shoot: an aim state (754 to 769) with the upper body inactive, in 291, in 293 for a weapon
+// with an alternate mode, or in an aim state itself.
+TEST_F(AnimStateSets, ReadyToShootNeedsAnAimStateAndAFreeUpperBody) {
+    cAnimStateController& upper = *mActor.GetAnimController(cGameActor::UPPER_BODY_ANIM_CONTROLLER);
+    const struct {
+        int32_t mMain;
+        int32_t mUpper;
+        bool mAlternate;
+        bool mExpected;
+    } cases[] = {{754, NONE, false, true}, {769, 450, false, true}, {753, NONE, false, false},
+                 {770, NONE, false, false}, {760, 291, false, true}, {760, 293, false, false},
+                 {760, 293, true, true},    {760, 762, false, true}, {760, 111, true, false}};
+    for (const auto& c : cases) {
+        PutInAnimState(mActor, c.mMain);
+        upper.mCurrentState = c.mUpper;
+        EXPECT_EQ(Status().IsReadyToShoot(c.mAlternate), c.mExpected) << c.mMain << " " << c.mUpper;
+    }
+}
+
 }  // namespace
