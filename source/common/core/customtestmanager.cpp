@@ -933,9 +933,16 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         gConfig.zombie_show_debug_info = on;
         gConfig.zombie_show_heading = on;
         Send(on ? "zombie_debug_on" : "zombie_debug_off");
+    } else if (Is(command, "edgedetectordebug") && count >= 2) {
+        // The edge detector's debug lines: its rays and hits, and the jump height profile.
+        const bool on = Is(words[1], "1") || Is(words[1], "true");
+        gConfig.draw_edge_detector_lines = on;
+        gConfig.show_jump_height = on;
+        Send(on ? "edge_detector_debug_on" : "edge_detector_debug_off");
     } else if (Is(command, "getzombieprobes")) {
         // What the updating zombies' targets and probes hold: zombies with an update info, their targets,
-        // the probe results and wander points found, and the zombies the debug drawing has drawn.
+        // the probe results and wander points found, the zombies the debug drawing has drawn, and the
+        // zombies' ledge probes the level's edge detector has answered.
         const cZombieManager* zombies = GameSceneZombies();
         int32_t withInfo = 0, targets = 0, probed = 0, wander = 0;
         const int32_t updating = zombies ? zombies->GetUpdatingCount() : 0;
@@ -949,8 +956,9 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
             if (info->mHasWanderTarget) ++wander;
         }
         dbLog("[AI] Zombie probes: %d updating, %d with an update info, %d targets, %d probed, %d wander points, "
-              "%d debug drawn\n",
-              updating, withInfo, targets, probed, wander, zombies ? zombies->GetDebugDrawCount() : 0);
+              "%d debug drawn, %d ledge probes\n",
+              updating, withInfo, targets, probed, wander, zombies ? zombies->GetDebugDrawCount() : 0,
+              zombies ? zombies->GetLedgeProbeCount() : 0);
         Send("zombie_probes");
     } else if (Is(command, "setactivezombiepos") && count >= 5) {
         int32_t index;

@@ -2469,6 +2469,40 @@ TEST_F(ProcessTest, APlayerPicksUpSampleItemsCyclesAndDropsThem) {
     EXPECT_NE(output.find("tInventoryInfo >>> 1 - MenuBarrel("), std::string::npos);
 }
 
+// The sample level's zombie manager made the level's edge detector in the physics world; with the
+// local player set down beside an updating zombie as its target, the zombie's ledge probe goes through
+// that edge detector, with the edge detector's debug lines switched on through the harness.
+TEST_F(ProcessTest, ASampleZombiesLedgeProbeGoesThroughTheLevelsEdgeDetector) {
+    cHarnessRun run(*this, 600);
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    ok = ok && run.Send("connect\nedgedetectordebug 1\n");
+    tHarnessZombie zombie;
+    bool found = false;
+    for (int32_t asks = 0; ok && asks < 100 && !found; ++asks) {
+        found = AskZombie(run, 0, &zombie);
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    char place[160];
+    std::snprintf(place, sizeof(place), "setplayerpos 0 %f %f %f\n", zombie.mX + 3.0f, zombie.mY, zombie.mZ);
+    ok = found && run.Send(place);
+    const std::string probes = "[AI] Zombie probes: ";
+    int32_t ledgeProbes = 0;
+    for (int32_t asks = 1; ok && asks <= 100 && ledgeProbes == 0; ++asks) {
+        ok = run.Send("getzombieprobes\n") && run.AwaitLog(probes, asks);
+        const std::string log = run.Log();
+        const size_t at = log.rfind(probes);
+        const size_t count = at != std::string::npos ? log.find(" debug drawn, ", at) : std::string::npos;
+        if (ok && count != std::string::npos)
+            std::sscanf(log.c_str() + count, " debug drawn, %d ledge probes", &ledgeProbes);
+        if (ledgeProbes == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_NE(output.find("[AI] Edge detector: in the physics world"), std::string::npos) << output;
+    EXPECT_GT(ledgeProbes, 0) << output;
+}
+
 // ---- Severed limbs in the running sample level ----
 
 // A sample zombie's left arm torn off through the interpreter ("severzombie", the severing the handler

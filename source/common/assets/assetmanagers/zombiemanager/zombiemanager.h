@@ -670,10 +670,14 @@ public:
     // zombies it has drawn.
     void DrawZombieDebug();
     int32_t GetDebugDrawCount() const { return mDebugDrawCount; }
+    // How many ledge probes of the zombies the level's edge detector has answered.
+    void CountLedgeProbe() { ++mLedgeProbeCount; }
+    int32_t GetLedgeProbeCount() const { return mLedgeProbeCount; }
     // ---- end of targets, probes and the debug drawing ----
 
 private:
     int32_t mDebugDrawCount = 0;
+    int32_t mLedgeProbeCount = 0;
     // ---- per-frame update and pooled resources: state ----
     void CreateResourcePools();
     void DestroyResourcePools();
