@@ -113,8 +113,10 @@ void cZombieInfo::ReleaseSeveredPiece() {
     ClearSeveredLink();
     if (parent == nullptr || !IsRow(row)) return;
     // The piece keeps only its own segment; the row's keep-only flag says the opposite for the body.
-    if (!zombiequeries::IsLimbMissing(*this, row)) HideBodySegment(ZombieLimbPartTable[row].mSegment, !ZombieLimbPartTable[row].mKeepOnly);
-    mFireFlags |= FIRE_LIMB_TORN_WHILE_HELD;
+    if (!zombiequeries::IsLimbMissing(*this, row)) {
+        HideBodySegment(ZombieLimbPartTable[row].mSegment, !ZombieLimbPartTable[row].mKeepOnly);
+        mFireFlags |= FIRE_LIMB_TORN_WHILE_HELD;
+    }
     if (cZombieRagdoll* ragdoll = GetRagdoll()) ragdoll->Activate();
     const bool leg = row == ZOMBIE_LIMB_LEFT_LEG || row == ZOMBIE_LIMB_RIGHT_LEG;
     GetZombieHitServices().SpawnEffectOnZombie(*this, PIECE_EFFECT, ZombieLimbPartTable[row].mEffectBone,
@@ -305,9 +307,9 @@ bool cZombieInfo::SliceWithPlane(const COORD3& point, const COORD3& normal, bool
             entry.mPlaneNormal = inverse.TransformVector(planeNormal);
             const int32_t chosen = cuts.mChosenBone[s];
             const COORD3 from = chosen >= 0 && chosen < numMatrices ? boneMatrices[chosen].GetTranslation()
-                                                                     : boneMatrices[cut].GetTranslation();
-            entry.mEdgeDirection = inverse.TransformVector(
-                UnitOr(boneMatrices[cut].GetTranslation() - from, COORD3(0.0f, 0.0f, 1.0f)));
+                                                                    : boneMatrices[cut].GetTranslation();
+            entry.mEdgeDirection =
+                inverse.TransformVector(UnitOr(boneMatrices[cut].GetTranslation() - from, COORD3(0.0f, 0.0f, 1.0f)));
             entry.mBone = chosen;
             entry.mCutWidth = cuts.mWidth[s];
         } else if (cuts.mFullyCut[s]) {

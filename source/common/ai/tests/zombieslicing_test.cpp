@@ -74,11 +74,11 @@ TEST(ZombieSlicing, TheCutWidthIsTheSegmentsDefaultOrTheNarrowerSlantedWidth) {
         float mWidth;
     };
     const tCase cases[] = {
-        {0, 1.0f, 0.32f},                           // 0.4 / 1 x 0.5 + 0.12
-        {0, 0.3f, 0.6f},                            // 0.787 is wider than the torso's 0.6
-        {1, 1.0f, 0.195f},                          // 0.15 x 0.5 + 0.12
-        {1, 0.5f, 0.2f},                            // 0.27, held to the head's 0.2
-        {2, 0.6f, 0.15f / 0.6f * 0.5f + 0.12f},     // 0.245 under the arm's 0.25
+        {0, 1.0f, 0.32f},                        // 0.4 / 1 x 0.5 + 0.12
+        {0, 0.3f, 0.6f},                         // 0.787 is wider than the torso's 0.6
+        {1, 1.0f, 0.195f},                       // 0.15 x 0.5 + 0.12
+        {1, 0.5f, 0.2f},                         // 0.27, held to the head's 0.2
+        {2, 0.6f, 0.15f / 0.6f * 0.5f + 0.12f},  // 0.245 under the arm's 0.25
         {4, std::cos(1.0f), 0.15f / std::cos(1.0f) * 0.5f + 0.12f},
     };
     for (const tCase& c : cases)
@@ -105,7 +105,14 @@ TEST(ZombieSlicing, TheCutSearchFindsCrossingsNearBonesAndWholeSegmentsOnTheSamp
     const tCase cases[] = {
         // The head's chain is the single pair (15, 14): 15 at x -0.73, 14 at x -0.48. The plane at x -0.61
         // crosses it; 15 lies nearer (0.12 against 0.13); nothing lies within 0.05.
-        {"crossing", {-0.61f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, 1, 14, 15, false, std::min(0.2f, 0.15f / slanted * 0.5f + 0.12f)},
+        {"crossing",
+         {-0.61f, 0.0f, 0.0f},
+         {1.0f, 0.0f, 0.0f},
+         1,
+         14,
+         15,
+         false,
+         std::min(0.2f, 0.15f / slanted * 0.5f + 0.12f)},
         // The "left leg" chain 5, 4 (its root): the plane at 1.47 m crosses between 5 (1.55) and 4 (1.4),
         // 4 the nearer; no bone within 0.05.
         {"crossing kept", {0.0f, 1.47f, 0.0f}, {0.0f, 1.0f, 0.0f}, 5, 4, 4, false, 0.15f / slanted * 0.5f + 0.12f},
@@ -185,8 +192,8 @@ protected:
         renderdata::tBytes bank;
         ASSERT_TRUE(renderdata::MakeAnimBankImage(renderdata::SampleZombieBank(), &bank));
         mBanks.Init(tAnimBankBudgets());
-        ASSERT_TRUE(mBanks.Load("zombies.big", 0, 0, 0, 0, nullptr, bank.data(), static_cast<uint32_t>(bank.size()),
-                                nullptr));
+        ASSERT_TRUE(
+            mBanks.Load("zombies.big", 0, 0, 0, 0, nullptr, bank.data(), static_cast<uint32_t>(bank.size()), nullptr));
         Zombies().SetAnimBanks(&mBanks);
         ASSERT_TRUE(renderdata::MakeModelImage(renderdata::SampleCharacter(), &mModelImage));
         const int32_t handle = cSubmitRender::Instance().CreateModel(
@@ -361,7 +368,8 @@ TEST_F(ZombieSevering, WithoutRoomForAPieceTheLimbIsRemovedWithBlood) {
         std::vector<cZombieRagdoll*> taken;
         if (shortage == UPDATING_FULL) {
             // The list counts entries: the zombie itself fills it.
-            while (Zombies().GetUpdatingCount() < gMaxUpdatingZombies) ASSERT_TRUE(Zombies().AddUpdatingZombie(&zombie));
+            while (Zombies().GetUpdatingCount() < gMaxUpdatingZombies)
+                ASSERT_TRUE(Zombies().AddUpdatingZombie(&zombie));
         } else if (shortage == NO_RAGDOLL) {
             const int32_t kind = ZombieLimbPartTable[ZOMBIE_LIMB_HEAD].mRagdollKind;
             while (Ragdolls().GetRagdollPoolFreeCount(kind) > 0) {
@@ -419,8 +427,8 @@ TEST_F(ZombieSevering, ASliceFillsTheClipRecordOfCrossedSegmentsAndHidesTheOnesB
     // A cut across the head's pair (15 at x -0.73, 14 at x -0.48) through x -0.61, normal -x as passed:
     // the entry is expressed in bone 14's space.
     zombie.mPartMask = 0;
-    ASSERT_TRUE(zombie.SliceWithPlane(COORD3(-0.61f, 0.0f, 0.0f), COORD3(-1.0f, 0.0f, 0.0f), false,
-                                      &skeleton.Model(), skeleton.Matrices(), skeleton.Count(), true, 0.001f));
+    ASSERT_TRUE(zombie.SliceWithPlane(COORD3(-0.61f, 0.0f, 0.0f), COORD3(-1.0f, 0.0f, 0.0f), false, &skeleton.Model(),
+                                      skeleton.Matrices(), skeleton.Count(), true, 0.001f));
     const tClipInfoRecord* record = clips.FindRecord(zombie.GetClipInfoHandle());
     ASSERT_NE(record, nullptr);
     const tClipInfoEntry& head = record->mEntries[1];

@@ -650,8 +650,7 @@ void cSliceZombieEvent::OnActorUpdate(cGameActor* actor) const {
         if (created != nullptr) created->PlayAnimation(ZOMBIE_ANIM_STATE, victim->mAnimationKey == 0xb15d01e8u
                                                                                ? 0x3cfe01b3u
                                                                                : 0x2b2953bcu);
-    }
-    else if (cDynamicProp* held = status.GetHeldObject(); held != nullptr && !mSplitZombie)
+    } else if (cDynamicProp* held = status.GetHeldObject(); held != nullptr && !mSplitZombie)
         SliceAlongBlade(*victim, *held);
     if (mTurnOffZombieFollowEffects && ai != nullptr)
         if (cEffectSpawner* spawner = ai->GetEffectSpawner()) spawner->StopEffectsOfOwner(victim);

@@ -2509,16 +2509,21 @@ TEST_F(ProcessTest, ASampleZombiesLedgeProbeGoesThroughTheLevelsEdgeDetector) {
 // services carry out for a hit or a grapple): the arm becomes a second zombie record in a left-arm
 // ragdoll that separates from the body on its first frame (the zombie loses the arm, the piece shows
 // only it) and falls onto the sample floor. Read back through "getzombielimbs".
+template <typename tRun>
+bool ConnectToUpdatingZombie(tRun& run, tHarnessZombie* zombie) {
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect() &&
+              run.Send("connect\n");
+    for (int32_t asks = 0; ok && asks < 100; ++asks) {
+        if (AskZombie(run, 0, zombie)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
 TEST_F(ProcessTest, ASeveredArmFallsAsAPartialRagdollOntoTheSampleFloor) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
-    ok = ok && run.Send("connect\n");
     tHarnessZombie zombie;
-    bool found = false;
-    for (int32_t asks = 0; ok && asks < 100 && !found; ++asks) {
-        found = AskZombie(run, 0, &zombie);
-        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    const bool found = ConnectToUpdatingZombie(run, &zombie);
     std::string replies;
     int32_t record = -1, piece = -1;
     const char* severed = found ? AwaitNamedReply(run, "severzombie 0 1\n", "zombiesevered", &replies) : nullptr;
@@ -2536,9 +2541,9 @@ TEST_F(ProcessTest, ASeveredArmFallsAsAPartialRagdollOntoTheSampleFloor) {
         std::string answer;
         const char* values = AwaitNamedReply(run, "getzombielimbs " + std::to_string(index) + "\n", "zombielimbs",
                                              &answer, "zombie not found");
-        return values != nullptr && std::sscanf(values, "%d,%llx,%d,%d,%f,%d,%d", &limbs->mRemoved, &limbs->mMask,
-                                                &limbs->mKind, &limbs->mRagdollState, &limbs->mHeight,
-                                                &limbs->mState, &limbs->mLinked) == 7;
+        return values != nullptr &&
+               std::sscanf(values, "%d,%llx,%d,%d,%f,%d,%d", &limbs->mRemoved, &limbs->mMask, &limbs->mKind,
+                           &limbs->mRagdollState, &limbs->mHeight, &limbs->mState, &limbs->mLinked) == 7;
     };
     // The body loses the arm once the piece has run a frame; the piece falls until it lies low.
     tLimbs body, arm, first;

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/clipinfomanager.h"
+#include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/jobmanager.h"
 #include "platform/physics/physics.h"
