@@ -113,10 +113,8 @@ void cZombieInfo::ReleaseSeveredPiece() {
     ClearSeveredLink();
     if (parent == nullptr || !IsRow(row)) return;
     // The piece keeps only its own segment; the row's keep-only flag says the opposite for the body.
-    if (!zombiequeries::IsLimbMissing(*this, row)) {
-        HideBodySegment(ZombieLimbPartTable[row].mSegment, !ZombieLimbPartTable[row].mKeepOnly);
-        mFireFlags |= FIRE_LIMB_TORN_WHILE_HELD;
-    }
+    if (!zombiequeries::IsLimbMissing(*this, row)) HideBodySegment(ZombieLimbPartTable[row].mSegment, !ZombieLimbPartTable[row].mKeepOnly);
+    mFireFlags |= FIRE_LIMB_TORN_WHILE_HELD;
     if (cZombieRagdoll* ragdoll = GetRagdoll()) ragdoll->Activate();
     const bool leg = row == ZOMBIE_LIMB_LEFT_LEG || row == ZOMBIE_LIMB_RIGHT_LEG;
     GetZombieHitServices().SpawnEffectOnZombie(*this, PIECE_EFFECT, ZombieLimbPartTable[row].mEffectBone,
