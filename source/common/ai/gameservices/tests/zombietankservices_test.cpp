@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "library/renderlib/common/clipinfomanager.h"
+#include "library/renderlib/common/model.h"
+#include "library/renderlib/common/renderobject.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
@@ -17,6 +20,9 @@
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/environmentmanager/zombietank.h"
+#include "source/common/ai/gameservices/zombietankservices.h"
+#include "source/common/ai/tests/zombiepools.h"
+#include "source/common/assets/assetmanagers/zombieassetanimmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/itemmanager.h"
 #include "source/common/audio/audiomanager.h"
@@ -24,6 +30,7 @@
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/core/tests/twoscenesession.h"
 #include "source/common/online/onlinesession.h"
+#include "tools/renderdata/renderdata.h"
 
 namespace {
 
@@ -144,6 +151,45 @@ TEST_F(ZombieTankServicesTest, TheHostsHoseReachesThePeersTankAndAPeerWhoDoesNot
     SetActiveSessionClient(nullptr);
     for (int32_t machine : {HOST, CLIENT}) session->As(machine, [&] { environment(machine).DestroyAllObjects(); });
     session.reset();
+}
+
+// The grinder's cut reaches the zombie's own plane cut over its skeleton and pose: the zombie keeps one
+// clip record, overwritten frame by frame.
+TEST(ZombieTankSlicing, TheGrindersCutStoresTheZombiesClipRecordAndOverwritesIt) {
+    gametest::cGameWorld world;
+    cZombieManager& zombies = *world.Scene().GetZombieManager();
+    cSubmitRender::Instance().Clear();
+    renderdata::tBytes image;
+    ASSERT_TRUE(renderdata::MakeModelImage(renderdata::SampleCharacter(), &image));
+    const int32_t model =
+        cSubmitRender::Instance().CreateModel(image.data(), static_cast<uint32_t>(image.size()), "zombie.big", 0, 0);
+    cModel* skeleton = cSubmitRender::Instance().CreateModelInstance(model);
+    ASSERT_NE(skeleton, nullptr);
+    zombies.GetAnimManager()->SetSkeleton(skeleton);
+    ASSERT_TRUE(testsupport::PrepareZombiePools(zombies, 0));
+    tZombieCreateRequest request;
+    request.mPool = cZombieManager::SHARED_POOL;
+    cZombieInfo* zombie = zombies.CreateZombie(request);
+    ASSERT_NE(zombie, nullptr);
+    zombie->SetUpdating(true, &world.Scene());
+    zombie->SetRendered(true);
+    ASSERT_NE(zombie->AcquirePoseBuffer(), nullptr);
+    cGameZombieTankServices services;
+    services.SliceZombie(*zombie, COORD3(0.0f, 1.0f, 0.0f), COORD3(0.0f, 0.0f, 1.0f), 0.001f);
+    const int32_t handle = zombie->GetClipInfoHandle();
+    ASSERT_GE(handle, 0);
+    const tClipInfoRecord* record = zombies.GetClipInfoManager()->FindRecord(handle);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->mOwner, zombie);
+    EXPECT_EQ(record->mMode, 1u);
+    services.SliceZombie(*zombie, COORD3(0.0f, 1.0f, 0.1f), COORD3(0.0f, 0.0f, 1.0f), 0.001f);
+    EXPECT_EQ(zombie->GetClipInfoHandle(), handle);
+    EXPECT_EQ(zombies.GetClipInfoManager()->GetCount(), 1);
+    zombie->SetUpdating(false, &world.Scene());
+    zombie->SetRendered(false);
+    zombies.GetAnimManager()->SetSkeleton(nullptr);
+    delete skeleton;
+    cSubmitRender::Instance().Clear();
 }
 
 }  // namespace
