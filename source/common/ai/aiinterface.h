@@ -81,7 +81,7 @@ enum class eAIDelivery : uint8_t {
     X(18, OnNotify18, NOTHING, FanOut, tAIWord, tAIWord)                                                         \
     X(19, OnNotify19, NOTHING, FanOut, cProp*, cProp*)                                                           \
     X(20, OnNotify20, NOTHING, FanOut, cGameActor*, cProp*, cZombieInfo*)                                        \
-    X(21, OnNotify21, NOTHING, FanOut, tAIWord, tAIWord, tAIWord)                                                \
+    X(21, OnZombieLimbSevered, NOTHING, FanOut, cGameActor*, cGameActor*, cZombieInfo*)                          \
     X(22, OnNotify22, NOTHING, FanOut, cGameActor*, cGameActor*)                                                 \
     X(23, OnNotify23, NOTHING, PropReleased, cGameActor*, cProp*)                                                \
     X(24, OnNotify24, NOTHING, FanOut, tAIWord, tAIWord)                                                         \

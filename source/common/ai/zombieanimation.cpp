@@ -467,6 +467,9 @@ int32_t cZombieInfo::FinishAnimation(cScene*, float, tZombiePoseJob* jobs, int32
                        "things to happen\"",
                        __FILE__, __LINE__);
     ComputeRootMotion();
+    // A severed piece still linked to its parent separates once its ragdoll runs.
+    if (mUpdateInfo != nullptr && mUpdateInfo->mRagdoll != nullptr && mUpdateInfo->mSeveredParent != nullptr)
+        ReleaseSeveredPiece();
     // The ragdoll's blend from the animation and its settling are the ragdoll's own rules.
     if (mUpdateInfo == nullptr || !mUpdateInfo->mAnimationActive || mPoseBuffer == nullptr || mSharedPoseBuffer)
         return count;
@@ -596,6 +599,7 @@ bool cZombieInfo::BuildRenderEntry(tZombieRenderEntry& entry, bool onlyUpdating,
             : -1;
     entry.mVisible = views == nullptr || views->IsSphereVisibleInAny(entry.mPosition, ZOMBIE_HEIGHT * 0.5f);
     entry.mZombie = this;
+    entry.mClipInfoHandle = GetClipInfoHandle();
     return true;
 }
 

@@ -97,25 +97,6 @@ cGameActor* AttachedActor(const tZombieUpdateInfo& info) {
                : nullptr;
 }
 
-// ---- The severed piece's link ----
-// HOOK (severed limbs): the link {parent, row, callback} belongs to the severed limbs' record; until
-// it is merged the piece's link is the update info's parent and row, with no callback.
-struct tSeveredPieceLink {
-    cZombieInfo* mParent = nullptr;
-    int32_t mRow = tZombieUpdateInfo::NO_SEVERED_ROW;
-    void (*mCallback)(cZombieInfo* parent, cZombieInfo* piece) = nullptr;
-};
-tSeveredPieceLink ReadSeveredPieceLink(const tZombieUpdateInfo& info) {
-    tSeveredPieceLink link;
-    link.mParent = info.mSeveredParent;
-    link.mRow = info.mSeveredRow;
-    return link;
-}
-void ClearSeveredPieceLink(tZombieUpdateInfo& info) {
-    info.mSeveredParent = nullptr;
-    info.mSeveredRow = tZombieUpdateInfo::NO_SEVERED_ROW;
-}
-
 }  // namespace
 
 // ---- Services ----
@@ -407,25 +388,21 @@ int32_t cZombieInfo::OnActorPropImpact(const tZombieMovingProp& prop, const COOR
 // ---- Severed pieces ----
 
 void cZombieInfo::ReleaseSeveredPiece() {
-    if (mUpdateInfo == nullptr) return;
-    const tSeveredPieceLink link = ReadSeveredPieceLink(*mUpdateInfo);
-    if (link.mParent == nullptr) return;
-    const int32_t row = link.mRow;
-    if (row >= 0 && row < NUM_ZOMBIE_LIMB_PARTS) {
-        RemoveHeldLimb(row);
-        if (cZombieRagdoll* ragdoll = GetRagdoll()) ragdoll->Activate();
-        const bool leg = row == ZOMBIE_LIMB_LEFT_LEG || row == ZOMBIE_LIMB_RIGHT_LEG;
-        const COORD3 offset = leg ? COORD3(0.2f, 0.0f, 0.0f) : COORD3(0.0f, 0.0f, 0.0f);
-        cZombieHitServices& services = GetZombieHitServices();
-        services.SpawnEffectOnZombie(*this, SEVERED_PIECE_EFFECT, ZombieLimbPartTable[row].mEffectBone, offset,
-                                     !IsDead());
-        // The parent may have been freed or reused since the piece came off.
-        if (link.mParent->IsInUse()) {
-            link.mParent->RemoveLimbWithEffect(row);
-            if (link.mCallback != nullptr) link.mCallback(link.mParent, this);
-        }
-    }
-    ClearSeveredPieceLink(*mUpdateInfo);
+    if (mUpdateInfo == nullptr || mUpdateInfo->mSeveredParent == nullptr) return;
+    const int32_t row = mUpdateInfo->mSeveredRow;
+    // The parent may have been freed or reused since the piece came off: then the link only drops.
+    cZombieInfo* parent = GetSeveredParent();
+    const tSeveredLimbCallback callback = mUpdateInfo->mSeveredCallback;
+    ClearSeveredLink();
+    if (parent == nullptr || row < 0 || row >= NUM_ZOMBIE_LIMB_PARTS) return;
+    RemoveHeldLimb(row);
+    if (cZombieRagdoll* ragdoll = GetRagdoll()) ragdoll->Activate();
+    const bool leg = row == ZOMBIE_LIMB_LEFT_LEG || row == ZOMBIE_LIMB_RIGHT_LEG;
+    const COORD3 offset = leg ? COORD3(0.2f, 0.0f, 0.0f) : COORD3(0.0f, 0.0f, 0.0f);
+    GetZombieHitServices().SpawnEffectOnZombie(*this, SEVERED_PIECE_EFFECT, ZombieLimbPartTable[row].mEffectBone,
+                                               offset, !IsDead());
+    parent->RemoveLimbWithEffect(row);
+    if (callback != nullptr) callback(parent, this);
 }
 
 // ---- Air blasts ----

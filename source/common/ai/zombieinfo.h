@@ -31,6 +31,11 @@ struct tZombieNodeAnimation;
 struct tZombiePhysicsEntry;
 class cZombieRagdoll;
 struct tZombieStateHandlers;
+class cModel;
+struct tClipInfoRecord;
+
+// What a severed limb piece calls on its parent when its holder lets it go: (parent, piece).
+using tSeveredLimbCallback = void (*)(cZombieInfo* parent, cZombieInfo* piece);
 
 // What other subsystems read of a zombie without touching its large records. One per zombie, in the
 // manager's parallel array.
@@ -318,8 +323,11 @@ struct tZombieUpdateInfo : tZombieBodyPart {
     // ---- What the per-frame update keeps here ----
     float mAttackCooldown = 0.0f;  // counts down by the frame time
     bool mAnimationActive = false;
-    // A severed limb piece still linked to the zombie it came from.
+    // A severed limb piece still linked to the zombie it came from: the parent, its generation when
+    // the piece was made (a parent freed or reused since is no parent), and what the release calls.
     cZombieInfo* mSeveredParent = nullptr;
+    uint32_t mSeveredParentGeneration = 0;
+    tSeveredLimbCallback mSeveredCallback = nullptr;
     cZombieRagdoll* mRagdoll = nullptr;  // a slot of the zombie asset physics manager's ragdoll pool
     bool mRagdollPoseSource = false;     // the ragdoll drives the pose
     static constexpr uint8_t PROBE_STATUS_ACTIVE = 0x1;
@@ -614,6 +622,9 @@ struct tZombieRenderEntry {
     bool mVisible = false;
     bool mUpload = false;  // the pose is queued for skinning this render frame
     const cZombieInfo* mZombie = nullptr;
+    // The clip record of a cut body (-1 none): the renderer clips the segments its planes cross; the
+    // segments wholly cut are hidden by the part mask.
+    int32_t mClipInfoHandle = -1;
 };
 
 // A pose job: the zombie whose pose is built and the render matrix it is built at.
@@ -990,9 +1001,7 @@ public:
     // processing answered, 0 when no hit was made.
     int32_t OnLinkedPropImpact(const tZombieMovingProp& prop, const COORD3& point);
     int32_t OnActorPropImpact(const tZombieMovingProp& prop, const COORD3& point);
-    // A severed piece still linked to its parent completes the separation: the piece keeps only its
-    // limb, the parent loses it with its blood, the link's callback runs and the link clears.
-    void ReleaseSeveredPiece();
+    // A severed piece's release (ReleaseSeveredPiece) is declared with the severed limbs below.
     // False when the limb is already missing; hides the row's segment (and marks it removed when
     // asked). The held form keeps only that segment and marks the limb torn while held.
     bool RemoveLimb(int32_t row, bool markRemoved);
@@ -1045,6 +1054,62 @@ public:
     void SetImpaledBy(cGameActor* actor, float hitAngle);
     static constexpr uint64_t HIT_FLAG_IMPALE = 1ull << 63;
     // ---- end of weapon hit counters and impale ----
+
+    // ---- Severed limbs and slicing (zombieslicing.cpp) ----
+    // A hit severs the limb row: the limb flies off as a second zombie that shows only it, falling as
+    // a partial ragdoll of the row's kind, or (no record, ragdoll or room to update it) is removed
+    // with blood. Refused for a limb already gone and for BodyTypes 22 to 26 and 32 or more; a row of
+    // ragdoll kind 9 only records the source and the limb-cut mark.
+    void SpawnSeveredLimb(cGameActor* source, int32_t row, tSeveredLimbCallback callback, cGameActor* other);
+    static constexpr int32_t SEVERED_MIN_FREE_ZOMBIES = 10;  // more than this many free records
+    static constexpr uint32_t SEVERED_PIECE_IDLE_KEY = 0x1B13E121;
+    // The piece's parent while it is still the zombie the piece was cut from; none otherwise.
+    cZombieInfo* GetSeveredParent() const;
+    // The piece's link: parent, row and callback (the release's).
+    void LinkSeveredPiece(cZombieInfo* parent, int32_t row, tSeveredLimbCallback callback);
+    void ClearSeveredLink();
+    // The separation of a linked piece, once its holder lets it go or its ragdoll first runs: the
+    // piece keeps only its limb, the parent loses the limb with blood, the link's callback runs with
+    // (parent, piece) and the link clears. A piece whose parent is gone only drops the link.
+    void ReleaseSeveredPiece();
+    // The per-segment result of a cut search: the bone the plane is expressed in (-1: not cut), the
+    // bone it was chosen from, whether the segment lies wholly behind the plane, the edge's width.
+    struct tSliceCuts {
+        int32_t mCutBone[6] = {-1, -1, -1, -1, -1, -1};
+        int32_t mChosenBone[6] = {-1, -1, -1, -1, -1, -1};
+        bool mFullyCut[6] = {};
+        float mWidth[6] = {};
+    };
+    // Cuts the body along the plane: without offsetFlag the plane keeps the point and takes the
+    // reversed normal; with it the point moves by distance along the normal. Segments the plane crosses
+    // get a clip entry in the bone's space, segments wholly behind it are hidden. True when the clip
+    // record was stored. The bone matrices are world matrices, one per skeleton bone (the fewer of the
+    // two counts is used).
+    bool SliceWithPlane(const COORD3& point, const COORD3& normal, bool offsetFlag, const cModel* skeleton,
+                        const MATRIX44* boneMatrices, int32_t numMatrices, bool updateExisting, float distance);
+    // The same over the zombie's own skeleton and pose, as the callers pass them.
+    bool SliceWithPlane(const COORD3& point, const COORD3& normal, bool offsetFlag, bool updateExisting,
+                        float distance);
+    // The cut search of the six segments along their bone chains. Chains follow the skeleton's parent
+    // indices and stop at a root, at a parent outside the skeleton or after as many steps as it has
+    // bones, so a malformed skeleton never reads past its table.
+    static void FindSliceCuts(const cModel& skeleton, const MATRIX44* boneMatrices, int32_t numMatrices,
+                              const COORD3& normal, const COORD3& point, tSliceCuts& cuts);
+    // The handle the record is stored under, or -1 (the pool is empty: asserted). With updateExisting
+    // the zombie's own record under handle is overwritten; otherwise the zombie's record is taken anew.
+    int32_t StoreClipInfo(const tClipInfoRecord& record, bool updateExisting, int32_t handle);
+    // The zombie's clip record handle: its update info's, else the one the clip records keep for it.
+    int32_t GetClipInfoHandle() const;
+    // Rotation by the animation record's render heading and its render position (the record's own
+    // heading and position without one). The pose buffers keep no root transform of their own: the
+    // pose is built at this matrix.
+    void GetWorldMatrix(MATRIX44& out) const;
+    static constexpr float SEGMENT_CUT_WIDTHS[6] = {0.6f, 0.2f, 0.25f, 0.25f, 0.5f, 0.5f};
+    // min(the segment's default width, (0.4 for the torso, else 0.15) / cosine x 0.5 + 0.12).
+    static float GetCutWidth(int32_t segment, float cosine);
+    // 0 to below 10; other values are ignored.
+    void SetReactionVariant(int32_t variant);
+    // ---- end of severed limbs and slicing ----
 
     // ---- The state machine ----
     // Asks for a state; the driver carries the change out on its next run.

@@ -158,6 +158,7 @@ bool cZombieProbeWorld::FindLedge(const cZombieInfo& zombie, const COORD3& facin
     agent.mScene = zombie.GetScene();
     tLedgeResult ledge;
     phantom->FindLedge(agent, facing, ledge);
+    manager->CountLedgeProbe();
     // The probe's "result value" is how high the ledge stands over the zombie's feet: only a low ledge
     // with a drop behind it is one a walking zombie steps off.
     result->mFound = ledge.mValid != 0;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "library/renderlib/common/animationposebuffer.h"
+#include "library/renderlib/common/clipinfomanager.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/timer.h"
 #include "platform/physics/physics.h"
@@ -373,7 +374,8 @@ tZombieUpdateInfo* cZombieInfo::AcquireUpdateInfo() {
     // A zombie that takes an update info may attack: the reset clears the byte and nothing else
     // would set it, which would leave the attack tests failing for every zombie.
     info->mAttackEnabled = 1;
-    // The clip-info manager's handle is the slicing's: it stays -1 until severed limbs keep one.
+    // A body cut before it updated keeps its cut: the clip records know its handle.
+    if (const cClipInfoManager* clips = manager->GetClipInfoManager()) info->mClipInfoHandle = clips->FindOwner(this);
     if (IsMercenaryOrLooter()) info->mSpecialEnemy = manager->FindEnemyTag(mZombieIndex);
     mUpdateInfo = info;
     mBodyPart = info;

@@ -26,6 +26,8 @@
 #include "source/common/ai/npcai/npcai.h"
 #include "source/common/ai/playerai/playerai.h"
 #include "source/common/ai/zombieeventsmanager/zombieeventsmanager.h"
+#include "source/common/ai/physics/zombieragdoll.h"
+#include "source/common/ai/zombiedamage.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
@@ -931,9 +933,16 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         gConfig.zombie_show_debug_info = on;
         gConfig.zombie_show_heading = on;
         Send(on ? "zombie_debug_on" : "zombie_debug_off");
+    } else if (Is(command, "edgedetectordebug") && count >= 2) {
+        // The edge detector's debug lines: its rays and hits, and the jump height profile.
+        const bool on = Is(words[1], "1") || Is(words[1], "true");
+        gConfig.draw_edge_detector_lines = on;
+        gConfig.show_jump_height = on;
+        Send(on ? "edge_detector_debug_on" : "edge_detector_debug_off");
     } else if (Is(command, "getzombieprobes")) {
         // What the updating zombies' targets and probes hold: zombies with an update info, their targets,
-        // the probe results and wander points found, and the zombies the debug drawing has drawn.
+        // the probe results and wander points found, the zombies the debug drawing has drawn, and the
+        // zombies' ledge probes the level's edge detector has answered.
         const cZombieManager* zombies = GameSceneZombies();
         int32_t withInfo = 0, targets = 0, probed = 0, wander = 0;
         const int32_t updating = zombies ? zombies->GetUpdatingCount() : 0;
@@ -947,8 +956,9 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
             if (info->mHasWanderTarget) ++wander;
         }
         dbLog("[AI] Zombie probes: %d updating, %d with an update info, %d targets, %d probed, %d wander points, "
-              "%d debug drawn\n",
-              updating, withInfo, targets, probed, wander, zombies ? zombies->GetDebugDrawCount() : 0);
+              "%d debug drawn, %d ledge probes\n",
+              updating, withInfo, targets, probed, wander, zombies ? zombies->GetDebugDrawCount() : 0,
+              zombies ? zombies->GetLedgeProbeCount() : 0);
         Send("zombie_probes");
     } else if (Is(command, "setactivezombiepos") && count >= 5) {
         int32_t index;
@@ -1149,6 +1159,54 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         std::snprintf(electrified, sizeof(electrified), "%d", zombie->mElectrifyActive ? 1 : 0);
         const char* values[] = {burning, flames, charred, health, state, freezing, electrified};
         SendNamed("zombiefire", values, 7);
+    // ---- Severed limbs ----
+    } else if (Is(command, "severzombie") && count >= 3) {
+        // "severzombie <index> <row>": the local player tears limb row (0 to 7) off an updating zombie, as
+        // a severing hit does. The reply names the zombie's record and the piece's (-1 none).
+        int32_t index, row;
+        cScene* scene = GameScene();
+        cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+        cZombieManager* zombies = GameSceneZombies();
+        if (!ParseInt(words[2], &row) || row < 0 || row >= NUM_ZOMBIE_LIMB_PARTS) {
+            SendError("bad arguments");
+            return;
+        }
+        cZombieInfo* zombie = zombies && ParseInt(words[1], &index) ? zombies->GetUpdatingZombie(index) : nullptr;
+        if (!zombie || !ai) {
+            SendError("zombie not found");
+            return;
+        }
+        const int32_t created = zombies->GetCreatedCount();
+        ai->GetHandlerServices().SpawnSeveredLimb(zombie, scene->GetPlayer(scene->GetLocalUserPlayer()), row, 0);
+        const cZombieInfo* piece =
+            zombies->GetCreatedCount() > created ? zombies->GetCreatedZombie(zombies->GetCreatedCount() - 1) : nullptr;
+        char record[16], pieceRecord[16];
+        std::snprintf(record, sizeof(record), "%d", zombie->GetZombieIndex());
+        std::snprintf(pieceRecord, sizeof(pieceRecord), "%d", piece != nullptr ? piece->GetZombieIndex() : -1);
+        const char* values[] = {record, pieceRecord};
+        SendNamed("zombiesevered", values, 2);
+    } else if (Is(command, "getzombielimbs") && count >= 2) {
+        // "getzombielimbs <record>": the removed-limb bits, the part mask (hex), the ragdoll's kind and
+        // state (-1 none), the height, the state and the record of the zombie a piece is linked to.
+        int32_t index;
+        const cZombieManager* zombies = GameSceneZombies();
+        const cZombieInfo* zombie = zombies && ParseInt(words[1], &index) ? zombies->GetZombieInfo(index) : nullptr;
+        if (!zombie) {
+            SendError("zombie not found");
+            return;
+        }
+        const cZombieRagdoll* ragdoll = zombie->GetRagdoll();
+        const cZombieInfo* parent = zombie->GetSeveredParent();
+        char removed[16], mask[32], kind[16], ragdollState[16], height[32], state[16], linked[16];
+        std::snprintf(removed, sizeof(removed), "%d", zombie->mRemovedLimbs);
+        std::snprintf(mask, sizeof(mask), "%llx", static_cast<unsigned long long>(zombie->mPartMask));
+        std::snprintf(kind, sizeof(kind), "%d", ragdoll != nullptr ? ragdoll->mCategory : -1);
+        std::snprintf(ragdollState, sizeof(ragdollState), "%d", ragdoll != nullptr ? ragdoll->mState : -1);
+        std::snprintf(height, sizeof(height), "%f", zombie->GetPosition().y);
+        std::snprintf(state, sizeof(state), "%d", zombie->GetState());
+        std::snprintf(linked, sizeof(linked), "%d", parent != nullptr ? parent->GetZombieIndex() : -1);
+        const char* values[] = {removed, mask, kind, ragdollState, height, state, linked};
+        SendNamed("zombielimbs", values, 7);
     } else if (Is(command, "setzombiestate") && count >= 3) {
         // "setzombiestate <index> <state>": an updating zombie asked for a state as a prop or an actor
         // asks for it; only the real states (0 to 55) are taken.

@@ -304,6 +304,10 @@ public:
     void ReleaseZombieFromActor(cZombieInfo* zombie, cGameActor* actor) override;
     void ReleaseZombieFromSlotMachine(cZombieInfo* zombie) override;
 
+    // ---- Severed limbs (handlerzombies.cpp) ----
+    // The actor tears the limb row off: it flies as a piece of its own, or is removed with blood.
+    void SpawnSeveredLimb(cZombieInfo* zombie, cGameActor* actor, int32_t row, int32_t callback) override;
+
     // ---- Casino and poker (handlercasino.cpp) ----
     void DispatchAVEventWith(int32_t id, cBroadcastEvent* event) override;
 

@@ -173,3 +173,9 @@ void cGameHandlerServices::AddZombieAttraction(cGameActor* actor, float radius, 
     if (list == nullptr || actor == nullptr) return;
     list->Add(actor, radius * radius, static_cast<int32_t>(maximum), static_cast<int32_t>(flag));
 }
+
+void cGameHandlerServices::SpawnSeveredLimb(cZombieInfo* zombie, cGameActor* actor, int32_t row, int32_t) {
+    // The callback kinds name the grapple's fling and pin of the torn limb, which the actors' grapple
+    // handling answers once it is built; until then the piece flies without one.
+    if (zombie != nullptr) zombie->SpawnSeveredLimb(actor, row, nullptr, nullptr);
+}

@@ -36,6 +36,11 @@ void cGameZombieTankServices::SetZombiePhysicsLayer(cZombieInfo& zombie, int32_t
 
 void cGameZombieTankServices::RefreshZombieBody(cZombieInfo& zombie) { zombie.PlaceBody(); }
 
+void cGameZombieTankServices::SliceZombie(cZombieInfo& zombie, const COORD3& point, const COORD3& normal,
+                                          float distance) {
+    zombie.SliceWithPlane(point, normal, false, true, distance);
+}
+
 void cGameZombieTankServices::PostAudioEvent(cScene*, const char* name, const COORD3&) {
     if (name != nullptr && name[0] != '\0') cAudioManager::Instance().PostByName(name);
 }

@@ -162,8 +162,10 @@ void cZombieAabbPhantom::DrawRay(const COORD3& from, const COORD3& to, bool hit,
 bool cZombieAabbPhantom::FindLedge(const tLedgeAgent& agent, const COORD3& direction, tLedgeResult& result) {
     result.Clear();
     tLedgeEdge edge;
-    SetVolume(agent, direction);
-    if (!ScanForEdge(agent, edge, direction, result) || !PickEdge(edge, direction, result)) return false;
+    // The edge's facing test reads the direction as a unit one, whatever length the caller gave.
+    const COORD3 d = Flat(direction, COORD3(0.0f, 0.0f, 1.0f));
+    SetVolume(agent, d);
+    if (!ScanForEdge(agent, edge, d, result) || !PickEdge(edge, d, result)) return false;
     // Face the wall found, so that the second scan meets it square on.
     const COORD3 wallNormal = result.mFanNormals[result.mEdgeIndex];
     const COORD3 facing = Flat(COORD3(-wallNormal.x, 0.0f, -wallNormal.z), COORD3(0.0f, 0.0f, 0.0f));
@@ -364,7 +366,7 @@ bool cZombieAabbPhantom::CheckLedgeSides(const tLedgeAgent&, const COORD3& top, 
 
 int32_t cZombieAabbPhantom::HeightProfile(const tLedgeAgent& agent, const COORD3& direction, float* heights,
                                           float spacing, int32_t count, float maximum) {
-    if (!heights || count <= 0 || !(spacing > 0.0f)) return 0;
+    if (!heights || count <= 0 || !(spacing > 0.0f) || !(maximum > 0.0f)) return 0;
     const COORD3 d = Flat(direction, COORD3(0.0f, 0.0f, 1.0f));
     SetVolume(agent, d);
     const float top = std::min(maximum, PROBE_LENGTH);
@@ -375,7 +377,9 @@ int32_t cZombieAabbPhantom::HeightProfile(const tLedgeAgent& agent, const COORD3
     if (CastOne(from, from + d * PROBE_LENGTH, fraction, normal)) run = fraction * PROBE_LENGTH - spacing;
     // A wall nearer than one spacing leaves no sample; the count never passes the caller's room.
     if (run < 0.0f) return 0;
-    const int32_t samples = std::min({static_cast<int32_t>(run / spacing) + 1, count, MAX_BATCH_RAYS});
+    // Bounded before it becomes a count: a tiny spacing must not overflow it.
+    const int32_t room = std::min(count, MAX_BATCH_RAYS);
+    const int32_t samples = static_cast<int32_t>(std::min(run / spacing + 1.0f, static_cast<float>(room)));
     tShapeCastRay rays[MAX_BATCH_RAYS];
     for (int32_t i = 0; i < samples; ++i) {
         const COORD3 at = agent.mPosition + d * (spacing * static_cast<float>(i + 1));

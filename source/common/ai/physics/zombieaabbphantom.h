@@ -132,7 +132,7 @@ public:
     static bool PickEdge(const tLedgeEdge& edge, const COORD3& direction, tLedgeResult& result);
     bool ClassifyLedge(const tLedgeAgent& agent, const tLedgeEdge& edge, const COORD3& direction, tLedgeResult& result);
     // Heights of the obstacles at spacing, 2 spacing, ... ahead, up to count of them (never more than
-    // count are written); 0 samples for a spacing or a free run that is not positive.
+    // count are written); 0 samples for a spacing, a maximum or a free run that is not positive.
     int32_t HeightProfile(const tLedgeAgent& agent, const COORD3& direction, float* heights, float spacing,
                           int32_t count, float maximum);
     // The actor's jump: the highest height of its profile below the jump limit, 0 for none.

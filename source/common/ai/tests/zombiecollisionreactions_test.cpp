@@ -550,9 +550,14 @@ TEST_F(ZombieCollisionReactions, LimbRemovalAndTheSeveredPiecesRelease) {
     cZombieInfo& parent = Zombie(1);
     cZombieInfo& piece = Zombie(2);
     tZombieUpdateInfo& info = *piece.GetUpdateInfo();
-    info.mSeveredParent = &parent;
-    info.mSeveredRow = ZOMBIE_LIMB_RIGHT_ARM;
+    static const cZombieInfo* gCalledFor[2] = {};
+    piece.LinkSeveredPiece(&parent, ZOMBIE_LIMB_RIGHT_ARM, [](cZombieInfo* from, cZombieInfo* limb) {
+        gCalledFor[0] = from;
+        gCalledFor[1] = limb;
+    });
     piece.ReleaseSeveredPiece();
+    EXPECT_EQ(gCalledFor[0], &parent);
+    EXPECT_EQ(gCalledFor[1], &piece);
     EXPECT_NE(piece.mFireFlags & cZombieInfo::FIRE_LIMB_TORN_WHILE_HELD, 0);
     EXPECT_EQ(piece.mPartMask & cZombieInfo::PART_RIGHT_ARM, 0u) << "the piece shows its arm";
     EXPECT_NE(piece.mPartMask & cZombieInfo::PART_HEAD, 0u) << "and nothing else";
@@ -563,6 +568,13 @@ TEST_F(ZombieCollisionReactions, LimbRemovalAndTheSeveredPiecesRelease) {
     // Released once: a second call finds no link.
     piece.ReleaseSeveredPiece();
     EXPECT_EQ(mServices.mEffects.size(), 2u);
+    // A parent freed since only drops the link.
+    cZombieInfo& other = Zombie(3);
+    piece.LinkSeveredPiece(&other, ZOMBIE_LIMB_HEAD, nullptr);
+    other.MarkFree();
+    piece.ReleaseSeveredPiece();
+    EXPECT_EQ(mServices.mEffects.size(), 2u);
+    EXPECT_EQ(info.mSeveredParent, nullptr);
 }
 
 }  // namespace

@@ -608,6 +608,20 @@ void cBodyEffectsEvent::OnZombieUpdate(cZombieInfo* zombie) const {
 
 // ---- cSliceZombieEvent ----
 
+namespace {
+
+// The plane through the prop across the x axis of its blade node (locator type 30); nothing for a prop
+// without one. The zombie's clip record is overwritten cut by cut.
+constexpr int32_t BLADE_NODE_TYPE = 30;
+void SliceAlongBlade(cZombieInfo& zombie, cDynamicProp& prop) {
+    if (prop.mTransform == nullptr || prop.FindModelNode(BLADE_NODE_TYPE, cProp::ANY_NAME) == nullptr) return;
+    const MATRIX44 blade = prop.GetNodeMatrix(BLADE_NODE_TYPE, cProp::ANY_NAME, nullptr, false);
+    const COORD3 normal(blade.At(0, 0), blade.At(1, 0), blade.At(2, 0));
+    zombie.SliceWithPlane(prop.mTransform->mPosition, normal, false, true, 0.001f);
+}
+
+}  // namespace
+
 void cSliceZombieEvent::RegisterProperties() {
     cAnimEvent::RegisterProperties();
     RegisterAnimProperty("SplitZombie", ANIM_PROPERTY_BOOL, &mSplitZombie);
@@ -637,13 +651,14 @@ void cSliceZombieEvent::OnActorUpdate(cGameActor* actor) const {
                                                                                ? 0x3cfe01b3u
                                                                                : 0x2b2953bcu);
     }
-    // Slicing the body along the prop's blade plane is the zombie code's (zombies); nothing is cut
-    // until it is built.
+    else if (cDynamicProp* held = status.GetHeldObject(); held != nullptr && !mSplitZombie)
+        SliceAlongBlade(*victim, *held);
     if (mTurnOffZombieFollowEffects && ai != nullptr)
         if (cEffectSpawner* spawner = ai->GetEffectSpawner()) spawner->StopEffectsOfOwner(victim);
 }
 
 void cSliceZombieEvent::OnZombieUpdate(cZombieInfo* zombie) const {
-    // The slice by an attached prop is the zombie code's plane cut (zombies); nothing until it is built.
-    (void)zombie;
+    // An active zombie is cut by the prop stuck in it.
+    if (zombie == nullptr || !zombie->IsActive()) return;
+    if (cDynamicProp* prop = zombie->GetAttachedProp(0)) SliceAlongBlade(*zombie, *prop);
 }

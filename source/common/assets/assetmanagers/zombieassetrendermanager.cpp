@@ -64,6 +64,7 @@ int32_t cZombieAssetRenderManager::Render(cRenderView* const* views, int32_t vie
             record.mTint[3] = entry.mAlpha;
             record.mRadius = ZOMBIE_PROXY_HEIGHT * 0.5f;
             record.mPose = entry.mPoseBuffer;
+            record.mClipInfo = entry.mClipInfoHandle;
         }
         mFrameCascades[drawn] = 0;
         ++drawn;

@@ -26,7 +26,7 @@ struct tZombieRenderRecord {
     float mTint[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     float mRadius = 0.0f;
     uint32_t mCascades = 0;
-    uint32_t mReserved = 0;
+    int32_t mClipInfo = -1;  // the cut body's clip record, -1 none
     // The zombie's pose from its render entry; none draws the model in its bind pose.
     cAnimationPoseBuffer* mPose = nullptr;
 };

@@ -2528,3 +2528,104 @@ TEST_F(ProcessTest, AirHornBlastsOnSampleZombiesTakeAHeadOnlyAtTheCountersLimit)
     // Nine light reactions of 0.001 each, and no head.
     EXPECT_GT(flinchedHealth, 0.0f) << output;
 }
+
+// The sample level's zombie manager made the level's edge detector in the physics world; with the
+// local player set down beside an updating zombie as its target, the zombie's ledge probe goes through
+// that edge detector, with the edge detector's debug lines switched on through the harness.
+TEST_F(ProcessTest, ASampleZombiesLedgeProbeGoesThroughTheLevelsEdgeDetector) {
+    cHarnessRun run(*this, 600);
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    ok = ok && run.Send("connect\nedgedetectordebug 1\n");
+    tHarnessZombie zombie;
+    bool found = false;
+    for (int32_t asks = 0; ok && asks < 100 && !found; ++asks) {
+        found = AskZombie(run, 0, &zombie);
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    char place[160];
+    std::snprintf(place, sizeof(place), "setplayerpos 0 %f %f %f\n", zombie.mX + 3.0f, zombie.mY, zombie.mZ);
+    ok = found && run.Send(place);
+    const std::string probes = "[AI] Zombie probes: ";
+    int32_t ledgeProbes = 0;
+    for (int32_t asks = 1; ok && asks <= 100 && ledgeProbes == 0; ++asks) {
+        ok = run.Send("getzombieprobes\n") && run.AwaitLog(probes, asks);
+        const std::string log = run.Log();
+        const size_t at = log.rfind(probes);
+        const size_t count = at != std::string::npos ? log.find(" debug drawn, ", at) : std::string::npos;
+        if (ok && count != std::string::npos)
+            std::sscanf(log.c_str() + count, " debug drawn, %d ledge probes", &ledgeProbes);
+        if (ledgeProbes == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_NE(output.find("[AI] Edge detector: in the physics world"), std::string::npos) << output;
+    EXPECT_GT(ledgeProbes, 0) << output;
+}
+
+// ---- Severed limbs in the running sample level ----
+
+// A sample zombie's left arm torn off through the interpreter ("severzombie", the severing the handler
+// services carry out for a hit or a grapple): the arm becomes a second zombie record in a left-arm
+// ragdoll that separates from the body on its first frame (the zombie loses the arm, the piece shows
+// only it) and falls onto the sample floor. Read back through "getzombielimbs".
+TEST_F(ProcessTest, ASeveredArmFallsAsAPartialRagdollOntoTheSampleFloor) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    ok = ok && run.Send("connect\n");
+    tHarnessZombie zombie;
+    bool found = false;
+    for (int32_t asks = 0; ok && asks < 100 && !found; ++asks) {
+        found = AskZombie(run, 0, &zombie);
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::string replies;
+    int32_t record = -1, piece = -1;
+    const char* severed = found ? AwaitNamedReply(run, "severzombie 0 1\n", "zombiesevered", &replies) : nullptr;
+    const bool made = severed != nullptr && std::sscanf(severed, "%d,%d", &record, &piece) == 2 && piece >= 0;
+    struct tLimbs {
+        int32_t mRemoved = -1;
+        unsigned long long mMask = 0;
+        int32_t mKind = -1;
+        int32_t mRagdollState = -1;
+        float mHeight = 0.0f;
+        int32_t mState = -1;
+        int32_t mLinked = -1;
+    };
+    auto ask = [&run](int32_t index, tLimbs* limbs) {
+        std::string answer;
+        const char* values = AwaitNamedReply(run, "getzombielimbs " + std::to_string(index) + "\n", "zombielimbs",
+                                             &answer, "zombie not found");
+        return values != nullptr && std::sscanf(values, "%d,%llx,%d,%d,%f,%d,%d", &limbs->mRemoved, &limbs->mMask,
+                                                &limbs->mKind, &limbs->mRagdollState, &limbs->mHeight,
+                                                &limbs->mState, &limbs->mLinked) == 7;
+    };
+    // The body loses the arm once the piece has run a frame; the piece falls until it lies low.
+    tLimbs body, arm, first;
+    bool separated = false, armRead = false, fell = false;
+    float highest = -1e9f;
+    for (int32_t asks = 0; made && asks < 150 && !(separated && fell); ++asks) {
+        separated = ask(record, &body) && (body.mRemoved & 0x2) != 0;
+        if (ask(piece, &arm)) {
+            if (!armRead) first = arm;
+            armRead = true;
+            highest = std::max(highest, arm.mHeight);
+            fell = arm.mHeight < 0.5f && highest > arm.mHeight + 0.3f;
+        }
+        if (!(separated && fell)) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(found) << output;
+    ASSERT_TRUE(made) << replies << output;
+    EXPECT_NE(output.find("severed limb row 1: a flying piece"), std::string::npos) << output;
+    ASSERT_TRUE(armRead) << output;
+    // The piece took a left-arm ragdoll (kind 1) from the pool.
+    EXPECT_EQ(first.mKind, 1) << output;
+    EXPECT_TRUE(separated) << body.mRemoved << output;
+    EXPECT_NE(body.mMask & 0x10ull, 0ull) << "the arm hidden on the body";
+    EXPECT_EQ(arm.mMask & 0x10ull, 0ull) << "the piece shows the arm";
+    EXPECT_NE(arm.mMask & 0x100ull, 0ull) << "and not the head";
+    EXPECT_EQ(arm.mLinked, -1) << "the link is spent";
+    EXPECT_TRUE(fell) << highest << " " << arm.mHeight << output;
+}

@@ -216,6 +216,12 @@ TEST_F(EdgeDetector, TheFanTurnsToFaceAWallMetAtAnAngle) {
     // the wall normal's heading.
     mPhantom->FindLedge(Actor(false, false), COORD3(0.5f, 0.0f, 0.866f), result);
     ASSERT_EQ(result.mValid, 1);
+    // A short direction, or one with an upward part, probes the same way.
+    tLedgeResult shorter;
+    mPhantom->FindLedge(Actor(false, false), COORD3(0.1f, 0.05f, 0.1732f), shorter);
+    EXPECT_EQ(shorter.mValid, 1);
+    EXPECT_EQ(shorter.mEdgeIndex, result.mEdgeIndex);
+    EXPECT_NEAR(shorter.mTopHeight, result.mTopHeight, 1e-4f);
     EXPECT_NEAR(result.mTopHeight, 1.0f, 1e-3f);
     EXPECT_NEAR(std::fabs(result.mFacing), 3.14159265f, 1e-3f);
     // The fan kept is the square one: its edge ray hit the wall straight ahead, not 0.52 m aside.
@@ -312,6 +318,7 @@ TEST_F(EdgeDetector, TheHeightProfileNeverWritesMoreSamplesThanAskedOrPossible) 
         {"a spacing of 0 gives none", 0.0f, 0.0f, 6, 0},
         {"a negative spacing gives none", 0.0f, -0.17f, 6, 0},
         {"a negative count gives none", 0.0f, 0.17f, -1, 0},
+        {"a tiny spacing is bounded by the count", 0.0f, 1e-30f, 8, 8},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.mName);
@@ -331,6 +338,10 @@ TEST_F(EdgeDetector, TheHeightProfileNeverWritesMoreSamplesThanAskedOrPossible) 
             }
         }
     }
+    // A profile with no height to measure has no samples.
+    float heights[6];
+    for (float maximum : {0.0f, -1.27f})
+        EXPECT_EQ(mPhantom->HeightProfile(Actor(false, false), mAhead, heights, 0.17f, 6, maximum), 0) << maximum;
 }
 
 // The debug lines: each ray of a probe and each hit while "draw_edge_detector_lines" is on, one line

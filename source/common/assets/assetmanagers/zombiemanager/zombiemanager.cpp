@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "library/renderlib/common/clipinfomanager.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
@@ -100,6 +101,7 @@ cZombieManager::cZombieManager(cScene* scene) : mScene(scene) {
     mPhysicsManager = new (MAP_PHYSICS, 0, MEM_PERM) cZombieAssetPhysicsManager(this, scene);
     mRenderManager = new (MAP_AI, 0, MEM_PERM) cZombieAssetRenderManager(this);
     mStateRecorder = new (MAP_AI, 0, MEM_PERM) cZombieStateRecorder(this, scene);
+    mClipInfos = new (MAP_RENDER, 0, MEM_PERM) cClipInfoManager();
     mRenderer = new (MAP_RENDER, 0, MEM_PERM) cZombieRenderer();
     CreateResourcePools();
 }
@@ -108,6 +110,7 @@ cZombieManager::~cZombieManager() {
     ReleaseAll();
     DestroyResourcePools();
     delete mStateRecorder;
+    delete mClipInfos;
     if (mRenderManager != nullptr) mRenderManager->SetSink(nullptr);
     delete mRenderer;
     delete mRenderManager;
@@ -257,6 +260,7 @@ void cZombieManager::ReleaseArrays() {
     ClearEnemyTags();
     for (cZombieInfo*& clipped : mClipZombies) clipped = nullptr;
     mNumClipZombies = 0;
+    if (mClipInfos != nullptr) mClipInfos->Reset();
     for (int32_t pool = 0; pool < NUM_POOLS; ++pool) {
         delete[] mZombiePoolIndexStack[pool].mItems;
         mZombiePoolIndexStack[pool] = tZombieIndexStack();

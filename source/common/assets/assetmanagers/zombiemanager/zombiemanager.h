@@ -33,6 +33,7 @@ class cZombieClassItem;
 class cZombieLevelTuningItem;
 class cZombieRenderer;
 class cZombieStateRecorder;
+class cClipInfoManager;
 struct tZombieStateHandlers;
 class cGameActor;
 
@@ -58,6 +59,7 @@ struct tZombieCreateRequest {
     static constexpr uint32_t FLAG_QUEEN_INFECTED = 0x4;
     static constexpr uint32_t FLAG_CREATE_DEAD = 0x8;
     static constexpr uint32_t FLAG_START_UPDATING = 0x10;
+    static constexpr uint32_t FLAG_SEVERED_PIECE = 0x40;  // a severed limb's piece
     static constexpr uint32_t FLAG_ADD_TO_AI_LIST = 0x400;
     static constexpr uint32_t FLAG_KEEP_POSITION = 0x1000;
     int32_t mPool = 4;
@@ -134,6 +136,8 @@ public:
     cZombieAssetPhysicsManager* GetPhysicsManager() const { return mPhysicsManager; }
     cZombieAssetRenderManager* GetRenderManager() const { return mRenderManager; }
     cZombieStateRecorder* GetStateRecorder() const { return mStateRecorder; }
+    // The clip records of the bodies that play clips (cut bodies), 80 of them.
+    cClipInfoManager* GetClipInfoManager() const { return mClipInfos; }
 
     // The zombies waiting to be processed: {mode, index} with the mode in the top 3 bits of 16.
     static constexpr int32_t MAX_PROCESSING_ZOMBIES = 256;
@@ -391,8 +395,8 @@ public:
     static constexpr int32_t CLIP_BODY_LIMIT = 14;
     static constexpr int32_t MAX_CULLED_CLIP_ZOMBIES = 79;
     void CullClipZombies(int32_t limit);
-    // The bodies the clip-info manager holds (at most 80): the slicing of severed limbs hands them in
-    // once it is built; until then only tests do.
+    // The bodies the clip-info manager holds (at most 80): a slice hands its zombie in with its clip
+    // record. A zombie removed gives its clip record back.
     bool AddClipZombie(cZombieInfo* zombie);
     void RemoveClipZombie(cZombieInfo* zombie);
     int32_t GetClipZombieCount() const { return mNumClipZombies; }
@@ -666,10 +670,14 @@ public:
     // zombies it has drawn.
     void DrawZombieDebug();
     int32_t GetDebugDrawCount() const { return mDebugDrawCount; }
+    // How many ledge probes of the zombies the level's edge detector has answered.
+    void CountLedgeProbe() { ++mLedgeProbeCount; }
+    int32_t GetLedgeProbeCount() const { return mLedgeProbeCount; }
     // ---- end of targets, probes and the debug drawing ----
 
 private:
     int32_t mDebugDrawCount = 0;
+    int32_t mLedgeProbeCount = 0;
     // ---- per-frame update and pooled resources: state ----
     void CreateResourcePools();
     void DestroyResourcePools();
@@ -803,6 +811,7 @@ private:
     cZombieAssetPhysicsManager* mPhysicsManager = nullptr;
     cZombieAssetRenderManager* mRenderManager = nullptr;
     cZombieStateRecorder* mStateRecorder = nullptr;
+    cClipInfoManager* mClipInfos = nullptr;
     cZombieInfo* mQueued[MAX_PROCESSING_ZOMBIES] = {};
     uint16_t mProcessing[MAX_PROCESSING_ZOMBIES] = {};
     int32_t mProcessingCount = 0;

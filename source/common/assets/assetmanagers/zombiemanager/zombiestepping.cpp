@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/clipinfomanager.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/jobmanager.h"
 #include "platform/physics/physics.h"
@@ -248,6 +249,10 @@ bool cZombieManager::AddClipZombie(cZombieInfo* zombie) {
 }
 
 void cZombieManager::RemoveClipZombie(cZombieInfo* zombie) {
+    if (zombie != nullptr && mClipInfos != nullptr) {
+        mClipInfos->ReleaseOwner(zombie);
+        if (tZombieUpdateInfo* info = zombie->GetUpdateInfo()) info->mClipInfoHandle = -1;
+    }
     for (int32_t n = 0; n < mNumClipZombies; ++n) {
         if (mClipZombies[n] != zombie) continue;
         mClipZombies[n] = mClipZombies[--mNumClipZombies];

@@ -23,6 +23,17 @@ cPlayerDataTracker* ProgressRecordOf(const cGameActor* actor) {
 // The clothing manager keeps no outfit table yet, so nobody wears a listed outfit.
 bool WearsNoOutfit(const cGameActor*, int32_t) { return false; }
 
+// The actor as the edge detector's prober: its feet, its scene and its two tests.
+tLedgeAgent LedgeAgentOf(const cGameActor& actor) {
+    tLedgeAgent agent;
+    agent.mKind = tLedgeAgent::KIND_ACTOR;
+    agent.mPosition = actor.GetPosition();
+    agent.mScene = actor.GetGameScene();
+    agent.mIsNpc = actor.IsNPC();
+    agent.mIsPlayerControlState0 = actor.IsPlayerControlState0();
+    return agent;
+}
+
 }  // namespace
 
 bool (*cHumanStatusInfo::sWearsOutfit)(const cGameActor*, int32_t) = WearsNoOutfit;
@@ -41,6 +52,17 @@ cZombieAabbPhantom* cHumanStatusInfo::GetAabbPhantom() {
         mAabbPhantom->Construct(nullptr);
     }
     return mAabbPhantom;
+}
+
+bool cHumanStatusInfo::FindLedge(const COORD3& direction, tLedgeResult& result) {
+    result.Clear();
+    if (mOwner == nullptr) return false;
+    return GetAabbPhantom()->FindLedge(LedgeAgentOf(*mOwner), direction, result);
+}
+
+float cHumanStatusInfo::FindJumpHeight(const COORD3& direction) {
+    if (mOwner == nullptr) return 0.0f;
+    return GetAabbPhantom()->FindJumpHeight(LedgeAgentOf(*mOwner), direction);
 }
 
 void cHumanStatusInfo::Bind(cGameActor* actor, int32_t playerIndex) {

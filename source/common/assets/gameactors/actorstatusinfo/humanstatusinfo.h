@@ -20,6 +20,7 @@ class cSceneObject;
 class cVehicle;
 class cZombieAabbPhantom;
 class cZombieInfo;
+struct tLedgeResult;
 class cBaseItem;
 class cBossLogic;
 class cBossMover;
@@ -509,9 +510,15 @@ public:
 
     // ---- The actor's own edge detector ----
     // Made in the physics world on first use and released with the status info; the actor's ledge
-    // and jump logic will probe through it.
+    // and jump logic probe through it.
     cZombieAabbPhantom* GetAabbPhantom();
     const cZombieAabbPhantom* FindAabbPhantom() const { return mAabbPhantom; }
+    // A ledge the actor can climb or vault along the direction, from its feet (mValid 1 when found);
+    // false without an actor.
+    bool FindLedge(const COORD3& direction, tLedgeResult& result);
+    // The height the actor's jump along the direction must clear: the highest of its jump profile
+    // below the jump limit, 0 for none or without an actor.
+    float FindJumpHeight(const COORD3& direction);
 
     // ---- What the player interface reads and writes ----
     // Input suspended: while the byte is set or the timer is above 0 the sticks read nothing and only

@@ -14,6 +14,7 @@
 #include "source/common/ai/physics/actorproxies.h"
 #include "source/common/ai/physics/shapefactory.h"
 #include "source/common/ai/physics/worldphysics.h"
+#include "source/common/ai/physics/zombieaabbphantom.h"
 #include "source/common/assets/gameactors/actorgoals.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/tests/animstatefixture.h"
@@ -289,6 +290,38 @@ TEST_F(ActorControllerWorld, ANotFiniteProxyPositionIsPutBackAndTheStepSkipped) 
     EXPECT_NEAR((mActor.GetPosition() - good).Length(), 0.0f, 1e-4f);
     Frames(3, COORD3());
     EXPECT_NEAR(mActor.GetPosition().y, 0.0f, GROUND_TOLERANCE);
+}
+
+// The actor probes through the edge detector its status info owns, as itself: a player needs no
+// obstacle at its feet and climbs from 0.69 m; its jump takes the highest height of its profile below
+// the limit. The actor's own proxy, standing in the probes, is never taken for a ledge.
+TEST_F(ActorControllerWorld, TheActorsOwnEdgeDetectorFindsItsLedgesAndJumpHeights) {
+    AddBox(COORD3(1.5f, 0.5f, 1.5f), COORD3(0.0f, 0.5f, 3.5f));     // a 1 m step, its face at z = 2
+    AddBox(COORD3(0.4f, 0.2f, 0.1f), COORD3(0.0f, 0.2f, 0.35f));    // a 0.4 m kerb under the second sample
+    AddBox(COORD3(0.4f, 0.55f, 0.1f), COORD3(0.0f, 0.55f, 0.65f));  // a 1.1 m crate under the fourth
+    AddBox(COORD3(1.5f, 0.1f, 1.5f), COORD3(6.0f, 0.1f, 3.5f));     // a 0.2 m step to the side
+    Frames(3, COORD3());
+    cHumanStatusInfo& status = mActor.GetStatusInfo();
+    ASSERT_EQ(status.FindAabbPhantom(), nullptr) << "made on first use";
+    const COORD3 ahead(0.0f, 0.0f, 1.0f);
+    EXPECT_NEAR(status.FindJumpHeight(ahead), 0.4f, 0.02f);
+    ASSERT_NE(status.FindAabbPhantom(), nullptr);
+    const cZombieAabbPhantom* phantom = status.FindAabbPhantom();
+    tLedgeResult ledge;
+    // From beside the kerb and the crate, the step 2 m ahead.
+    Controller().Warp(COORD3(-1.0f, 0.0f, 0.0f), 0.0f);
+    Frames(3, COORD3());
+    EXPECT_TRUE(status.FindLedge(ahead, ledge));
+    EXPECT_EQ(ledge.mValid, 1);
+    EXPECT_NEAR(ledge.mTopHeight, 1.0f, 0.01f);
+    EXPECT_TRUE(ledge.mSideContinues);
+    // A 0.2 m step is a zombie's ledge but not an actor's.
+    Controller().Warp(COORD3(6.0f, 0.0f, 1.0f), 0.0f);
+    Frames(3, COORD3());
+    EXPECT_FALSE(status.FindLedge(ahead, ledge));
+    EXPECT_EQ(ledge.mValid, 0);
+    EXPECT_GE(ledge.mEdgeIndex, 0) << "the step's edge is found; its height refuses it";
+    EXPECT_EQ(status.FindAabbPhantom(), phantom) << "one edge detector for the actor";
 }
 
 // The ground state on its own: a steep contact counted as support must not blow the velocity up.
