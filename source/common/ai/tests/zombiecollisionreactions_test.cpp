@@ -178,7 +178,9 @@ TEST_F(ZombieCollisionReactions, AnImpaledZombieLosesOneLimbPerCarrierIntervalIn
             zombie.mRemovedLimbs = static_cast<uint8_t>(zombie.mRemovedLimbs | (1 << step.mLimbRow));
         }
         ASSERT_EQ(mServices.mPropDamage.size(), step.mPropDamaged ? 1u : 0u) << step.mTime;
-        if (step.mPropDamaged) EXPECT_EQ(mServices.mPropDamage[0].second, 10.0f);
+        if (step.mPropDamaged) {
+            EXPECT_EQ(mServices.mPropDamage[0].second, 10.0f);
+        }
     }
     // With every limb of the order gone the carrier's time is still taken.
     EXPECT_EQ(Player()->GetStatusInfo().mLastLimbEventTime, 14.0f);
