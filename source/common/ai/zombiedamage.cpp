@@ -459,8 +459,8 @@ bool cZombieInfo::OnPushableContact(const tZombiePushableContact& pushable, cons
 // ---- Zombies knocked into zombies ----
 
 void cZombieInfo::OnZombieContact(cZombieInfo& other, const COORD3& point) {
-    (void)point;
     if (mUpdateInfo != nullptr) mUpdateInfo->mCollisionTimer = COLLISION_TIMER;
+    if (ReactImpaledZombieContact(*this, other, point)) return;
     if (&other == this || !GetUpdating() || !other.GetUpdating() || mUpdateInfo == nullptr ||
         other.mUpdateInfo == nullptr || mPhysicsProxy == nullptr || other.mPhysicsProxy == nullptr) {
         return;
@@ -678,6 +678,8 @@ bool cZombieInfo::OnPropContact(const tZombiePropContact& prop, const COORD3& po
         services.ProcessHit(*this, hit);
         return true;
     }
+    // A driven prop decides its own blow.
+    if (prop.mDriven != nullptr && ReactDrivenPropContact(*prop.mDriven, point)) return true;
     if (!prop.mThrown && prop.mHolder == nullptr) return false;
     if (prop.mOwnerState < 2) return false;
     if (prop.mIsSnowball && info != nullptr && info->mFreezeState == 0) return false;

@@ -123,6 +123,8 @@ struct tZombiePropContact {
     cProp* mProp = nullptr;
     bool mIsTrain = false;
     bool mHasTrainAuthority = true;
+    // A prop driven along (the train): its move, for the zombie's own reaction to it.
+    const struct tZombieMovingProp* mDriven = nullptr;
     bool mIsMovingDoor = false;
     COORD3 mDoorPivot{0.0f, 0.0f, 0.0f};
     COORD3 mDoorHingeAxis{0.0f, 1.0f, 0.0f};
@@ -146,6 +148,36 @@ struct tZombiePropContact {
     bool mCanSever = false;
     float mSeverChance[NUM_ZOMBIE_LIMB_PARTS] = {};
     int32_t mSeveringMode = 0;
+};
+
+// What else touched a zombie, for the special contact reactions: the other body, the prop it stands
+// for (none for the world, an actor or a bare body), that prop's item weight and its body's largest
+// half extent, and the body's impact query.
+struct tZombieContactObject {
+    const void* mBody = nullptr;
+    cProp* mProp = nullptr;
+    float mItemWeight = 0.0f;
+    float mHalfExtent = 0.0f;
+    bool mTakesImpacts = true;
+};
+
+// A prop moved by something beyond its own flight: a driven train, a prop linked to an actor, a
+// rollable an actor rides. The attacker is the actor behind the move.
+struct tZombieMovingProp {
+    cProp* mProp = nullptr;
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    COORD3 mForward{0.0f, 0.0f, 1.0f};
+    COORD3 mSide{1.0f, 0.0f, 0.0f};
+    COORD3 mVelocity{0.0f, 0.0f, 0.0f};
+    float mOwnerHeading = 0.0f;  // the heading of the prop's owner
+    cGameActor* mAttacker = nullptr;
+    bool mAttackerIncapacitated = false;
+    // The signed distance of the contact point from the prop's front plane.
+    float mFrontPlaneDistance = 1e9f;
+    // The prop item's speed-band scale and its damage per unit of speed and base damage.
+    float mThresholdScale = 1.0f;
+    float mDamageFactor = 0.0f;
+    float mBaseDamage = 0.0f;
 };
 
 // What the attack test reads of an actor (its status info, its hands and the game around it).
@@ -222,6 +254,26 @@ public:
     virtual bool HeldPropAnswersSlot29(const cZombieInfo&) { return false; }
     // Whether the playing cinematic forbids zombie attacks (for zombie-on-zombie attacks).
     virtual bool CinematicForbidsAttacks() { return false; }
+    // ---- What the collision reactions ask ----
+    // The prop the zombie is impaled on (cZombieInfo::GetHoldingProp).
+    virtual cProp* GetImpalingProp(const cZombieInfo& zombie);
+    // The limb row nearest the point within the radius (8 none), from the zombie's pose.
+    virtual int32_t FindNearestLimbWithin(const cZombieInfo& zombie, const COORD3& point, float radius);
+    // The actor carrying a prop, its health value, damage to it, and its impaling point (model node
+    // 19, the prop itself without one).
+    virtual cGameActor* GetPropCarrier(const cProp* prop);
+    virtual float GetPropHealth(const cProp* prop);
+    virtual void DamageProp(cProp* prop, float amount);
+    virtual COORD3 GetImpalePoint(cProp* prop);
+    virtual COORD3 GetPropPosition(const cProp* prop);
+    // The zombie's body is in that motion mode.
+    virtual bool IsBodyInMotionMode(const cZombieInfo& zombie, int32_t mode);
+    // A push on the zombie's ragdoll (kept for a pending one); false without a ragdoll.
+    virtual bool PushRagdoll(cZombieInfo& zombie, const COORD3& push);
+    // A prop of the blast-source kind (the item-name table's entry 266).
+    virtual bool IsBlastSource(const cProp* prop);
+    // In a network game, whether the connection mesh takes this much more gameplay data now.
+    virtual bool AcceptsGameplayData(const cZombieInfo& zombie, int32_t bytes);
 };
 void SetZombieHitServices(cZombieHitServices* services);
 cZombieHitServices& GetZombieHitServices();

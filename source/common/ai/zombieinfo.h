@@ -10,6 +10,7 @@
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/npcai/pathrecord.h"
+#include "source/common/ai/zombiehitcounters.h"
 #include "source/common/ai/zombiestates.h"
 
 class cAIInterface;
@@ -446,16 +447,28 @@ struct tZombieUpdateInfo : tZombieBodyPart {
     bool mObjectFlag = false;
     static constexpr int32_t NO_SEVERED_ROW = 8;
     int32_t mSeveredRow = NO_SEVERED_ROW;
-    // The hit event the weapon hit counters read, and how many counters they keep.
+    // The weapons' timed hit counters, and the hit event an impale leaves to be sent once the
+    // zombie's reaction reaches the point its condition flags name (bit 0 animation-event kind 1, bit
+    // 1 kind 2, bit 2 an active ragdoll). Empty while the actor is none; sending leaves {1, none, 0, 36}.
+    tHitCounterList mHitCounters;
     struct tHitEvent {
-        int32_t mKind = 1;
-        const void* mObject = nullptr;
-        float mTime = 0.0f;
-        int32_t mValue = 36;
+        uint32_t mConditionFlags = 1;
+        cGameActor* mActor = nullptr;
+        float mValueA = 0.0f;  // the health the event carries
+        int32_t mValueB = 36;  // the attack type it carries (36: none)
     };
     tHitEvent mHitEvent;
-    static constexpr int32_t NUM_HIT_COUNTERS = 2;
-    int32_t mHitCounterCount = 0;
+    // Impaled on the holding actor's weapon, and the hit's direction against the zombie's heading.
+    bool mImpaled = false;
+    float mImpaleAngle = 0.0f;
+    // A zombie launched by a blast: the object that launched it and what its touch of another zombie
+    // does (the blast pushes), installed with the launch.
+    using tLaunchContact = bool (*)(cZombieInfo* launched, cZombieInfo* other);
+    tPropHandle mLaunchSource;
+    tLaunchContact mLaunchContact = nullptr;
+    // A dead zombie a moving prop struck: where it was struck (the prop is the last hit prop).
+    bool mStruckByMovingProp = false;
+    COORD3 mStruckPoint{0.0f, 0.0f, 0.0f};
     // The mercenaries' and the looter's record in the manager's table of special enemies.
     const void* mSpecialEnemy = nullptr;
     // A mercenary's two weapon slots.
@@ -1025,6 +1038,74 @@ public:
     // The actor that last severed one of the zombie's limbs: the bleeding's kill names it.
     cGameActor* mLastSeveringActor = nullptr;
     // ---- end of hits, damage and hit reactions ----
+
+    // ---- Collision reactions (zombiecollisionreactions.cpp) ----
+    // The contacts these rules decide themselves; each answers whether it handled the contact. An
+    // impaled zombie (state 25) or a ragdoll (state 2) touching something.
+    bool ReactToContact(const struct tZombieContactObject& other, const COORD3& point);
+    bool ReactImpaledContact(const tZombieContactObject& other, const COORD3& point);
+    bool ReactRagdollContact(const tZombieContactObject& other, const COORD3& point);
+    // An impaled zombie swung into another one (either side may be the impaled one).
+    static bool ReactImpaledZombieContact(cZombieInfo& a, cZombieInfo& b, const COORD3& point);
+    // A driven prop (a train) running into the zombie.
+    bool ReactDrivenPropContact(const struct tZombieMovingProp& prop, const COORD3& point);
+    // A prop linked to an actor, and a prop an actor moves, striking the zombie: what the hit
+    // processing answered, 0 when no hit was made.
+    int32_t OnLinkedPropImpact(const tZombieMovingProp& prop, const COORD3& point);
+    int32_t OnActorPropImpact(const tZombieMovingProp& prop, const COORD3& point);
+    // A severed piece's release (ReleaseSeveredPiece) is declared with the severed limbs below.
+    // False when the limb is already missing; hides the row's segment (and marks it removed when
+    // asked). The held form keeps only that segment and marks the limb torn while held.
+    bool RemoveLimb(int32_t row, bool markRemoved);
+    bool RemoveHeldLimb(int32_t row);
+    // The reactions of the air-horn and power-guitar counters (prop instance ids).
+    static int32_t AirBlastExplodeHead(cZombieInfo* zombie, int32_t propId);
+    static int32_t AirBlastLightReaction(cZombieInfo* zombie, int32_t propId);
+    // The touch of a blast-launched zombie on another zombie: the other one's ragdoll is pushed away
+    // from the blast's source.
+    static bool PushRagdollFromBlast(cZombieInfo* launched, cZombieInfo* other);
+    static bool PushRagdollFromBlastLow(cZombieInfo* launched, cZombieInfo* other);
+    // A launch by a blast source installs the push; other launches clear it.
+    void SetBlastLaunch(cDynamicProp* source, bool low);
+    // The rows an impaled zombie loses, one at a time: right leg, left leg, left arm, right arm, head.
+    static constexpr int32_t NUM_IMPALE_LIMBS = 5;
+    static constexpr int32_t IMPALE_LIMB_ORDER[NUM_IMPALE_LIMBS] = {4, 3, 1, 2, 0};
+    // The first row of that order the zombie still has; 8 when none is left.
+    int32_t GetNextImpaleLimb() const;
+    static constexpr float IMPALE_LIMB_INTERVAL = 0.750001f;
+    static constexpr float IMPALE_PROP_DAMAGE_INTERVAL = 0.250001f;
+    static constexpr float LAUNCH_LIMB_INTERVAL = 0.03f;
+    static constexpr uint32_t ANIM_THROWN_BY_ACTOR = 0x10F5CE92;
+    static constexpr uint32_t ANIM_VEHICLE_LAUNCH = 0x2AB8EEE8;
+    static constexpr float DRIVEN_IMPACT_SPEED = 215.99998f;
+    // ---- end of collision reactions ----
+
+    // ---- Weapon hit counters and impale (zombiehitcounters.cpp) ----
+    // The counters' hits; none for a zombie without an update info. Each returns what the counter
+    // answered: the entry kept, or null once it fired or when nothing was counted.
+    static tHitCounter* AddTikiTorchTouch(cZombieInfo* zombie, int32_t propId, int32_t actorIndex);
+    static void AddAirHornBlast(cZombieInfo* zombie, int32_t propId);
+    static void AddPowerGuitarBlast(cZombieInfo* zombie, int32_t propId);
+    // What a held weapon struck: kind 2 a zombie, kind 1 an actor.
+    struct tHeldWeaponTarget {
+        static constexpr int32_t KIND_ACTOR = 1;
+        static constexpr int32_t KIND_ZOMBIE = 2;
+        int32_t mKind = KIND_ZOMBIE;
+        cZombieInfo* mZombie = nullptr;
+    };
+    // A player's held weapon struck: the pitchfork shotgun's impaling hit (bit 63 of the hit's flags)
+    // holds the zombie on the weapon and leaves a hit event to send; any hit records the player's
+    // weapon-hit value. hitFlags and hitDirection are the hit event's (none: the actor-only form).
+    static void OnHeldWeaponHit(cAIInterface* listener, cGameActor* actor, cDynamicProp* prop,
+                                const tHeldWeaponTarget& target, const uint64_t* hitFlags, const COORD3& hitDirection);
+    void SetHitEvent(const tZombieUpdateInfo::tHitEvent& record);
+    static void SendHitEvent(cScene* scene, float dt, cZombieInfo* zombie);
+    // The update info's own step of each frame: stale holds let go, the counters decay, the hit event.
+    static void UpdateInfoStep(cScene* scene, float dt, cZombieInfo* zombie);
+    // The impale record: the zombie held on the actor's weapon, told to both.
+    void SetImpaledBy(cGameActor* actor, float hitAngle);
+    static constexpr uint64_t HIT_FLAG_IMPALE = 1ull << 63;
+    // ---- end of weapon hit counters and impale ----
 
     // ---- Severed limbs and slicing (zombieslicing.cpp) ----
     // A hit severs the limb row: the limb flies off as a second zombie that shows only it, falling as

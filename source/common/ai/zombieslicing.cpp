@@ -34,7 +34,6 @@ constexpr int32_t NO_PIECE_KIND = 9;
 constexpr int32_t DESTROY_REASON_NO_RAGDOLL = 1;
 constexpr uint64_t PART_MASK_BIT1 = 0x2;
 constexpr uint32_t CLIP_MODE_CUT = 1;
-constexpr int32_t PIECE_EFFECT = 211;
 
 // The bone chains each segment's cut is searched along, by their end bones.
 struct tSegmentChains {
@@ -104,24 +103,6 @@ void cZombieInfo::LinkSeveredPiece(cZombieInfo* parent, int32_t row, tSeveredLim
 }
 
 void cZombieInfo::ClearSeveredLink() { LinkSeveredPiece(nullptr, tZombieUpdateInfo::NO_SEVERED_ROW, nullptr); }
-
-void cZombieInfo::ReleaseSeveredPiece() {
-    if (mUpdateInfo == nullptr || mUpdateInfo->mSeveredParent == nullptr) return;
-    const int32_t row = mUpdateInfo->mSeveredRow;
-    cZombieInfo* parent = GetSeveredParent();
-    const tSeveredLimbCallback callback = mUpdateInfo->mSeveredCallback;
-    ClearSeveredLink();
-    if (parent == nullptr || !IsRow(row)) return;
-    // The piece keeps only its own segment; the row's keep-only flag says the opposite for the body.
-    if (!zombiequeries::IsLimbMissing(*this, row)) HideBodySegment(ZombieLimbPartTable[row].mSegment, !ZombieLimbPartTable[row].mKeepOnly);
-    mFireFlags |= FIRE_LIMB_TORN_WHILE_HELD;
-    if (cZombieRagdoll* ragdoll = GetRagdoll()) ragdoll->Activate();
-    const bool leg = row == ZOMBIE_LIMB_LEFT_LEG || row == ZOMBIE_LIMB_RIGHT_LEG;
-    GetZombieHitServices().SpawnEffectOnZombie(*this, PIECE_EFFECT, ZombieLimbPartTable[row].mEffectBone,
-                                               leg ? COORD3(0.2f, 0.0f, 0.0f) : COORD3(0.0f, 0.0f, 0.0f), !IsDead());
-    parent->RemoveLimbWithEffect(row);
-    if (callback != nullptr) callback(parent, this);
-}
 
 void cZombieInfo::SpawnSeveredLimb(cGameActor* source, int32_t row, tSeveredLimbCallback callback, cGameActor* other) {
     if (!IsRow(row) || zombiequeries::IsLimbMissing(*this, row)) return;

@@ -106,6 +106,7 @@ bool cZombieInfo::UpdateBehaviour(cScene* scene, float dt) {
     note(ZOMBIE_STEP_BLEED);
     UpdateLimbBleed(this);
     note(ZOMBIE_STEP_UPDATE_INFO);
+    UpdateInfoStep(scene, dt, this);
     if (mUpdateInfo != nullptr && mUpdateInfo->mAnimationActive) {
         note(ZOMBIE_STEP_ADVANCE_ANIM_EVENTS);
         AdvanceAnimEvents();
@@ -230,7 +231,7 @@ void cZombieInfo::SetUpdating(bool on, cScene* scene) {
     }
     if (mUpdateInfo != nullptr && mUpdateInfo->mSeveredParent != nullptr) {
         note(ZOMBIE_STEP_RELEASE_SEVERED_PIECE);
-        mUpdateInfo->mSeveredParent = nullptr;
+        ReleaseSeveredPiece();
         SetHealth(0.0f);
         if (!IsFrozen()) {
             mDesiredState = ZOMBIESTATE_DEAD;

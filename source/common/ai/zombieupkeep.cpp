@@ -51,7 +51,7 @@ void cZombieInfo::ConstructUpdateInfo(tZombieUpdateInfo& info) {
     info.mObjectFlag = false;
     for (tZombieTarget& entry : info.mTargets) entry = tZombieTarget();
     info.mAttachedProps.Clear();
-    info.mHitCounterCount = 0;
+    info.mHitCounters.Clear();
     info.mHitEvent = tZombieUpdateInfo::tHitEvent();
     ResetUpdateInfo(info, nullptr);
 }

@@ -1181,6 +1181,41 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         std::snprintf(active, sizeof(active), "%d", zombie->mElectrifyActive ? 1 : 0);
         const char* values[] = {record, active};
         SendNamed("zombieelectrified", values, 2);
+    } else if (Is(command, "weaponhitzombie") && count >= 3) {
+        // "weaponhitzombie <prop> <zombie> [hits]": the local player strikes the updating zombie of that
+        // index with the prop (by name or instance id), a blow that deals no damage, the hits (1 to 100)
+        // all in this frame; what the prop does as a weapon follows from the player's melee hit.
+        cDynamicProp* prop = FindDynamicProp(words[1]);
+        cZombieInfo* zombie = FindUpdatingZombie(words[2]);
+        int32_t hits = 1;
+        if (count >= 4 && (!ParseInt(words[3], &hits) || hits < 1 || hits > 100)) {
+            SendError("bad arguments");
+            return;
+        }
+        cScene* scene = GameScene();
+        cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+        cPlayerActor* player = FindPlayer(0);
+        if (!prop || !zombie || !ai || !player) {
+            SendError("zombie not found");
+            return;
+        }
+        const COORD3 towards = TowardsPlayer(*zombie, *player) * -1.0f;
+        int32_t processed = 0;
+        for (int32_t n = 0; n < hits; ++n) {
+            tHitInfo hit(zombie->GetPosition() - towards, towards, nullptr, tHitInfo::NO_ZOMBIE, prop,
+                         tHitInfo::HIT_TYPE_STAGGER, 1.0f);
+            hit.mVictimZombie = zombie;
+            hit.mAttacker = player;
+            hit.mForced = true;
+            hit.mDamage = 0.0f;
+            processed += ai->ProcessHit(hit) != 0 ? 1 : 0;
+        }
+        char record[16], sent[16], health[32];
+        std::snprintf(record, sizeof(record), "%d", zombie->GetZombieIndex());
+        std::snprintf(sent, sizeof(sent), "%d", processed);
+        std::snprintf(health, sizeof(health), "%f", zombie->mHealth);
+        const char* values[] = {record, sent, health};
+        SendNamed("zombieweaponhit", values, 3);
     } else if (Is(command, "getzombiefire") && count >= 2) {
         // The fire of the zombie record of that index: burning, flames running, char, health, state,
         // its freeze state (4 none) and whether it is electrified.

@@ -433,6 +433,8 @@ public:
     int32_t mUnfrozenWord = -1;  // set to -1 when the physics is unfrozen
     uint32_t mItemDefHash = 0;
     float mDurability = 0.0f;
+    // When a zombie's contact last damaged the prop (-1 never): those contacts space their damage.
+    float mLastZombieContactDamageTime = -1.0f;
     int32_t mCarryKind = LAYER_DEFAULT;
     // The bone the prop is held by (a bone slot; the right-hand prop bone until an animation moves it).
     int32_t mAttachBone = 22;

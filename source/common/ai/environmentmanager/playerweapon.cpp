@@ -16,6 +16,7 @@
 #include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/environmentmanager/propnametables.h"
 #include "source/common/ai/zombieeventsmanager/zombieattractionlist.h"
+#include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/assetmanager.h"
@@ -230,6 +231,23 @@ cPlayerWeapon::cPlayerWeapon(cDynamicProp* owner, int32_t type) : cPortableProp(
         record->mFlag3 &= ~FLAG3_INITIAL_BIT;
         record->mFlag3 |= FLAG3_WEAPON;
     }
+}
+
+// ---- Hits on zombies ----
+
+void cPlayerWeapon::OnHitZombie(cGameActor* actor, cZombieInfo* zombie) {
+    if (zombie == nullptr || mOwnerProp->mItemDef == nullptr) return;
+    static const uint32_t TIKI_TORCH = HashName("Tikitorch");
+    static const uint32_t AIR_HORN = HashName("AirHorn");
+    static const uint32_t POWER_GUITAR = HashName("PowerGuitar");
+    const uint32_t item = mOwnerProp->mItemDefHash;
+    const int32_t propId = mOwnerProp->GetInstanceId();
+    if (item == TIKI_TORCH)
+        cZombieInfo::AddTikiTorchTouch(zombie, propId, actor != nullptr ? actor->mIndex : -1);
+    else if (item == AIR_HORN)
+        cZombieInfo::AddAirHornBlast(zombie, propId);
+    else if (item == POWER_GUITAR)
+        cZombieInfo::AddPowerGuitarBlast(zombie, propId);
 }
 
 // ---- Item queries ----

@@ -10,6 +10,7 @@
 
 class cPlayerWeaponItem;
 class cGameActor;
+class cZombieInfo;
 struct tAttackInfo;
 
 // A free projectile weapon's touch of an actor: the point on its sweep, the unit normal from the
@@ -134,6 +135,10 @@ public:
     virtual void SpawnOwnAttachments(int32_t) {}
     virtual void LeaveBehind() {}
     virtual void ReleaseLinkedProp(cGameActor*) {}
+
+    // The weapon struck a zombie in the hand of the actor: the torch's touches and the air horn's and the
+    // power guitar's blasts count towards the zombie's reactions to them.
+    void OnHitZombie(cGameActor* actor, cZombieInfo* zombie);
 
     // Whether the owner's item is entry index of the item-name table; false without a weapon manager.
     bool IsItem(int32_t index) const;

@@ -75,6 +75,10 @@ public:
     void PinRagdollBone(cZombieInfo* zombie, int32_t bone, cDynamicProp* prop, const COORD3& point,
                         float time) override;
     void LaunchRagdoll(cZombieInfo* zombie, const tZombieLaunch& launch) override;
+    // The impale record: a zombie pinned to the holder's weapon is held on it, and an actor that stuck
+    // its weapon in a zombie impales it.
+    void NoteZombieStuckToWeapon(cGameActor* holder, cZombieInfo* zombie) override;
+    void NoteWeaponStuckInZombie(cGameActor* actor) override;
 
     // Zombies, session, zombie damage, riding and creation (handlerzombies.cpp): the props, items,
     // vehicles and effects these events act on.

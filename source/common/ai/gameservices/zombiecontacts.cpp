@@ -13,6 +13,8 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/environmentmanager/pushable.h"
+#include "source/common/ai/environmentmanager/rideables.h"
+#include "source/common/ai/environmentmanager/rollable.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/gameservices/worldcollisionservices.h"
 #include "source/common/ai/hitservices.h"
@@ -65,7 +67,16 @@ cZombiePropContactList gPropContacts;
 uint32_t gPropContactsFrame = 0;
 
 // The first contact of each kind is logged, as the props log theirs.
-enum eContactKind { CONTACT_ZOMBIE, CONTACT_VEHICLE, CONTACT_PUSHABLE, CONTACT_PROP, CONTACT_OTHER, NUM_CONTACT_KINDS };
+enum eContactKind {
+    CONTACT_ZOMBIE,
+    CONTACT_VEHICLE,
+    CONTACT_PUSHABLE,
+    CONTACT_PROP,
+    CONTACT_OTHER,
+    CONTACT_REACTION,
+    CONTACT_MOVING_PROP,
+    NUM_CONTACT_KINDS
+};
 int32_t gContactCounts[NUM_CONTACT_KINDS] = {};
 const cDynamicProp* gLastThrownContact = nullptr;
 
@@ -166,6 +177,49 @@ void FillPushableContact(cDynamicProp& prop, cPushable& pushable, tZombiePushabl
     // minigames' to give; until they do, no contact counts as a front one.
 }
 
+// What the special contact reactions read of the other body: the prop it stands for, its item's
+// weight and the body's largest half extent. Every body takes impacts: the physics objects keep no
+// impact query of their own yet.
+void FillContactObject(cPhysicsObject* other, cDynamicProp* prop, tZombieContactObject& out) {
+    out.mBody = other;
+    out.mProp = prop;
+    out.mTakesImpacts = true;
+    if (prop == nullptr) return;
+    const cPhysicsItem* item = prop->mItemDef != nullptr ? prop->mItemDef->As<cPhysicsItem>() : nullptr;
+    out.mItemWeight = item != nullptr ? item->mWeight : 0.0f;
+    if (const cPhysicsObject* body = prop->GetPhysicsObject()) {
+        tOrientedBox box;
+        body->GetOrientedBox(box, 0.0f);
+        out.mHalfExtent = std::fmax(box.mHalfExtents.x, std::fmax(box.mHalfExtents.y, box.mHalfExtents.z));
+    }
+}
+
+// A prop moved by an actor or driven along: where it stands and faces, how fast it goes, the contact's
+// distance from its front plane (through its centre, across its forward axis) and the speed bands and
+// damage of a vehicle item (a plain item strikes with the bands' defaults and no damage of its own).
+void FillMovingProp(cDynamicProp& prop, cGameActor* attacker, const COORD3& point, tZombieMovingProp& out) {
+    out.mProp = &prop;
+    out.mPosition = PropPosition(prop);
+    out.mForward = PropAxis(prop, COORD3(0.0f, 0.0f, 1.0f));
+    out.mSide = PropAxis(prop, COORD3(1.0f, 0.0f, 0.0f));
+    out.mVelocity = PropVelocity(prop);
+    out.mOwnerHeading = std::atan2(out.mForward.x, out.mForward.z);
+    out.mAttacker = attacker;
+    out.mAttackerIncapacitated = attacker != nullptr && attacker->IsDown();
+    out.mFrontPlaneDistance = Dot(point - out.mPosition, out.mForward);
+    if (const cVehicleItem* item = prop.mItemDef != nullptr ? prop.mItemDef->As<cVehicleItem>() : nullptr) {
+        out.mThresholdScale = item->mDamageHitReactionSpeedModifier;
+        out.mDamageFactor = item->mDamagePerKMH;
+        out.mBaseDamage = item->mDamageFlat;
+    }
+}
+
+// A blast-launched zombie's touch of another zombie runs the push its launch installed.
+void RunLaunchContact(cZombieInfo& launched, cZombieInfo& other) {
+    const tZombieUpdateInfo* info = launched.GetUpdateInfo();
+    if (info != nullptr && info->mLaunchContact != nullptr) info->mLaunchContact(&launched, &other);
+}
+
 }  // namespace
 
 bool DispatchZombieContact(cScene& scene, cPhysicsObject* a, cPhysicsObject* b, const tCollisionReport& report) {
@@ -175,6 +229,8 @@ bool DispatchZombieContact(cScene& scene, cPhysicsObject* a, cPhysicsObject* b, 
     const COORD3& point = report.mPosition;
     if (zombieA != nullptr && zombieB != nullptr) {
         LogFirstContact(CONTACT_ZOMBIE, *zombieA, "a zombie", point);
+        RunLaunchContact(*zombieA, *zombieB);
+        RunLaunchContact(*zombieB, *zombieA);
         zombieA->OnZombieContact(*zombieB, point);
         return true;
     }
@@ -183,6 +239,15 @@ bool DispatchZombieContact(cScene& scene, cPhysicsObject* a, cPhysicsObject* b, 
     cDynamicProp* prop = other != nullptr && (other->mType == TYPE_PROP || other->mType == TYPE_VEHICLE)
                              ? GetOwningProp(other)
                              : nullptr;
+    // An impaled zombie or a flung ragdoll decides its own contact with anything but the actors, whose
+    // holds and throws keep touching it.
+    tZombieContactObject object;
+    FillContactObject(other, prop, object);
+    const bool actorBody = other != nullptr && other->mType == cWorldCollisionListener::TYPE_PLAYER;
+    if (!actorBody && zombie.ReactToContact(object, point)) {
+        LogFirstContact(CONTACT_REACTION, zombie, prop != nullptr ? prop->GetName() : "the world", point);
+        return true;
+    }
     if (prop == nullptr) {
         LogFirstContact(CONTACT_OTHER, zombie, "the world", point);
         return true;
@@ -202,8 +267,33 @@ bool DispatchZombieContact(cScene& scene, cPhysicsObject* a, cPhysicsObject* b, 
         zombie.OnPushableContact(contact, point);
         return true;
     }
+    // A rollable strikes as a prop linked to the actor riding it, or as one an actor set rolling.
+    if (cRollable* rollable = extension != nullptr ? extension->AsRollable() : nullptr) {
+        cGameActor* rider = rollable->GetActorInsideUs();
+        // One at rest strikes nobody, whoever set it rolling last.
+        constexpr float ROLLING_SPEED_SQ = 0.01f;
+        const COORD3 velocity = PropVelocity(*prop);
+        cGameActor* mover = rider != nullptr                             ? rider
+                            : Dot(velocity, velocity) > ROLLING_SPEED_SQ ? prop->GetOwnerActor()
+                                                                         : nullptr;
+        if (mover != nullptr) {
+            tZombieMovingProp moving;
+            FillMovingProp(*prop, mover, point, moving);
+            LogFirstContact(CONTACT_MOVING_PROP, zombie, prop->GetName(), point);
+            if (rider != nullptr)
+                zombie.OnLinkedPropImpact(moving, point);
+            else
+                zombie.OnActorPropImpact(moving, point);
+            return true;
+        }
+    }
     tZombiePropContact contact;
     FillPropContact(scene, *prop, contact);
+    tZombieMovingProp driven;
+    if (extension != nullptr && extension->AsKCTrain() != nullptr) {
+        FillMovingProp(*prop, nullptr, point, driven);
+        contact.mDriven = &driven;
+    }
     LogFirstContact(CONTACT_PROP, zombie, prop->GetName(), point);
     // A thrown prop in flight is logged at its first zombie contact.
     if (contact.mThrown && contact.mOwnerState >= RELEASED_STATE && gLastThrownContact != prop) {

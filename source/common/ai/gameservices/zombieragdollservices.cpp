@@ -18,6 +18,7 @@
 #include "source/common/ai/zombiedownstates.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/scene.h"
 
 namespace {
@@ -160,7 +161,18 @@ void cGameHandlerServices::LaunchRagdoll(cZombieInfo* zombie, const tZombieLaunc
         else
             ragdoll->mRagdoll->ApplyLinearImpulse(launch.mVector);
     }
+    // A blast source's launch pushes the zombies the flung body meets.
+    zombie->SetBlastLaunch(launch.mLauncher, false);
     if (!zombie->IsFrozen()) zombie->SetDesiredState(ZOMBIESTATE_RAGDOLL, false);
+}
+
+void cGameHandlerServices::NoteZombieStuckToWeapon(cGameActor* holder, cZombieInfo* zombie) {
+    if (holder == nullptr || zombie == nullptr || zombie->GetUpdateInfo() == nullptr) return;
+    zombie->SetImpaledBy(holder, zombie->GetUpdateInfo()->mImpaleAngle);
+}
+
+void cGameHandlerServices::NoteWeaponStuckInZombie(cGameActor* actor) {
+    if (actor != nullptr) actor->GetStatusInfo().mImpaling = true;
 }
 
 // ---- The pushables' ----

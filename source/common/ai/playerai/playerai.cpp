@@ -10,16 +10,19 @@
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/physics/physicsobjectfactory.h"
 #include "source/common/ai/physics/worldphysics.h"
+#include "source/common/ai/zombieinfo.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/actormanager.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
 #include "source/common/core/scene.h"
 #include "source/common/flow/flow.h"
@@ -244,6 +247,27 @@ void cPlayerAI::OnLevelReady() {
         active += player != nullptr && player->mRole == ROLE_PLAYER ? 1 : 0;
     }
     dbLog("[PlayerAI] Level ready: %d player actors active\n", active);
+}
+
+void cPlayerAI::OnNotify59(cGameActor* attacker, cZombieInfo* zombie, cProp* prop, int32_t kind, float strength,
+                           tAIWord hit) {
+    (void)strength;
+    cDynamicProp* weapon = prop != nullptr ? static_cast<cDynamicProp*>(prop->AsDynamicProp()) : nullptr;
+    if (weapon == nullptr || zombie == nullptr || !(weapon->mDurability > 0.0f)) return;
+    // Only the machine whose actor swung counts the weapon's hit: every machine hears of the blow. The
+    // blasts' own reactions (hit type 16) come back here as hits of the weapon and count for nothing.
+    constexpr int32_t AIR_BLAST_HIT_TYPE = 16;
+    cDynamicPropExtension* extension = weapon->GetExtension();
+    if (cPlayerWeapon* held = extension != nullptr ? extension->AsPlayerWeapon() : nullptr) {
+        if (attacker != nullptr && !attacker->IsRemote() && kind != AIR_BLAST_HIT_TYPE)
+            held->OnHitZombie(attacker, zombie);
+    }
+    const auto* event = reinterpret_cast<const cZombieTakingDamageBroadcastEvent*>(hit);
+    const uint64_t flags = event != nullptr ? event->mPackedDataU64 : 0u;
+    cZombieInfo::tHeldWeaponTarget target;
+    target.mZombie = zombie;
+    cZombieInfo::OnHeldWeaponHit(this, attacker, weapon, target, event != nullptr ? &flags : nullptr,
+                                 event != nullptr ? event->mSliceTravelDir : COORD3(0.0f, 0.0f, 0.0f));
 }
 
 void cPlayerAI::OnActorsPaired(cGameActor* actor, cGameActor* partner) {

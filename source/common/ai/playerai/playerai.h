@@ -77,6 +77,10 @@ public:
     void Render(int32_t viewKind) override;
     void DebugText(int32_t viewKind, tDebugTextCursor* cursor, float lineHeight) override;
     void OnLevelReady() override;
+    // A melee hit landed (the hit record is the zombie's taking-damage event): a weapon that still
+    // holds together acts on the struck zombie with the weapon's own hit and the held weapon's impale.
+    void OnNotify59(cGameActor* attacker, cZombieInfo* zombie, cProp* prop, int32_t kind, float strength,
+                    tAIWord hit) override;
     // The operation the player AI adds after the base's 221: the two actors are paired. The pairing
     // reactions belong to the player's event handling, which answers here once built.
     virtual void OnActorsPaired(cGameActor* actor, cGameActor* partner);

@@ -2481,6 +2481,66 @@ TEST_F(ProcessTest, APlayerPicksUpSampleItemsCyclesAndDropsThem) {
     EXPECT_NE(output.find("tInventoryInfo >>> 1 - MenuBarrel("), std::string::npos);
 }
 
+// ---- The weapons' counted hits in the running sample level ----
+
+// The local player takes an air horn made beside the sample zombies and strikes two of them with it
+// through the interpreter, each burst of blows in one frame: the horn's hits reach its hit counters
+// through the player's melee-hit notification. Nineteen blasts only make the first zombie flinch (a
+// light reaction at every second blast); twenty take the second one's head, its whole health.
+TEST_F(ProcessTest, AirHornBlastsOnSampleZombiesTakeAHeadOnlyAtTheCountersLimit) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    ok = ok && run.Send("connect\n");
+    tHarnessZombie first, second;
+    bool found = false;
+    for (int32_t asks = 0; ok && asks < 100 && !found; ++asks) {
+        found = AskZombie(run, 0, &first) && AskZombie(run, 1, &second) && HasProp(run, "SampleTrafficCone");
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    char spawn[160];
+    std::snprintf(spawn, sizeof(spawn), "spawnprop AirHorn %f %f %f\n", first.mX + 1.0f, first.mY + 1.0f, first.mZ);
+    ok = found && run.Send(spawn);
+    bool horn = false;
+    for (int32_t asks = 0; ok && asks < 100 && !horn; ++asks) {
+        horn = HasProp(run, "AirHorn");
+        if (!horn) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const bool held = horn && SendUntilLogged(run, "giveitem AirHorn\ngetinventory\n", "items AirHorn");
+    auto strike = [&run](int32_t zombie, int32_t blasts, int32_t* record) {
+        std::string replies;
+        const char* values = AwaitNamedReply(run, "weaponhitzombie AirHorn " + std::to_string(zombie) + " " +
+                                                      std::to_string(blasts) + "\n",
+                                             "zombieweaponhit", &replies, "zombie not found");
+        int32_t sent = 0;
+        float health = 0.0f;
+        return values != nullptr && std::sscanf(values, "%d,%d,%f", record, &sent, &health) == 3 && sent == blasts;
+    };
+    int32_t flinched = -1, beheaded = -1;
+    const bool struck = held && strike(0, 19, &flinched) && strike(1, 20, &beheaded);
+    auto health = [&run](int32_t record, float* out) {
+        std::string replies;
+        const char* values = AwaitNamedReply(run, "getzombiefire " + std::to_string(record) + "\n", "zombiefire",
+                                             &replies, "zombie not found");
+        int32_t burning = 0, flames = 0, charred = 0;
+        return values != nullptr && std::sscanf(values, "%d,%d,%d,%f", &burning, &flames, &charred, out) == 4;
+    };
+    float flinchedHealth = -1.0f, beheadedHealth = 1.0f;
+    bool dead = false;
+    for (int32_t asks = 0; struck && asks < 30 && !dead; ++asks) {
+        dead = health(beheaded, &beheadedHealth) && beheadedHealth <= 0.0f;
+        if (!dead) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const bool alive = struck && health(flinched, &flinchedHealth);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok && horn && held) << output;
+    ASSERT_TRUE(struck) << output;
+    EXPECT_TRUE(dead) << beheadedHealth << output;
+    EXPECT_TRUE(alive) << output;
+    // Nine light reactions of 0.001 each, and no head.
+    EXPECT_GT(flinchedHealth, 0.0f) << output;
+}
+
 // The sample level's zombie manager made the level's edge detector in the physics world; with the
 // local player set down beside an updating zombie as its target, the zombie's ledge probe goes through
 // that edge detector, with the edge detector's debug lines switched on through the harness.

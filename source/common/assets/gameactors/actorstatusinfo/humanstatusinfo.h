@@ -245,6 +245,14 @@ public:
     // What the frame rules read: carrying, the zombie held in a grapple, and party membership.
     bool mCarrying = false;
     const cZombieInfo* mGrappledZombie = nullptr;
+    // What the zombies' contact reactions and the impale keep on the actor: when a limb event it
+    // caused last went out (-1 never), its once-only report of a vehicle launch's damage, the zombie
+    // impaled on its weapon, and the weapon-hit mark with its value.
+    float mLastLimbEventTime = -1.0f;
+    bool mVehicleLaunchPending = false;
+    bool mImpaling = false;
+    bool mWeaponHit = false;
+    int32_t mWeaponHitValue = -1;
     bool mPartyMember = false;
     int32_t mProxyRefilters = 0;
     // What the listener keeps of the actor between contacts; the services refresh what the status
