@@ -111,45 +111,12 @@ bool HoldsPropB(const cZombieInfo* zombie) {
     return propB != nullptr && info->mHeldProp == propB;
 }
 
-cDynamicProp* CarriedPropOfKind15(const cZombieInfo* zombie) {
-    for (int32_t n = 0; n < zombie->GetAttachedPropCount(); ++n) {
-        cDynamicProp* prop = zombie->GetAttachedProp(n);
-        const cDynamicPropExtension* extension = prop != nullptr ? prop->GetExtension() : nullptr;
-        if (extension != nullptr && extension->GetType() == CARRIED_PROP_KIND) return prop;
-    }
-    return nullptr;
-}
-
 // The boss battle's button minigame of the looter's scene (its target's too): the seconds it has left.
 float ButtonMiniGameTimeLeft(const cZombieInfo* zombie) {
     cScene* scene = zombie->GetScene();
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     const cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
     return battles != nullptr ? battles->GetButtonMiniGameTimeLeft() : 0.0f;
-}
-
-COORD3 TurnedBy(const COORD3& v, float heading) {
-    const float s = std::sin(heading), c = std::cos(heading);
-    return COORD3(v.x * c + v.z * s, v.y, -v.x * s + v.z * c);
-}
-
-// The carried prop is thrown off behind the looter.
-void ThrowCarriedProp(cZombieInfo* zombie, cDynamicProp* carried, cScene* scene) {
-    cPropThrownBroadcastEvent thrown;
-    thrown.mThrower.mKind = tEventObjectRef::KIND_ZOMBIE;
-    thrown.mThrower.mZombie = zombie;
-    thrown.mProp = carried;
-    thrown.mPosition = zombie->GetPosition();
-    thrown.mVelocity = TurnedBy(COORD3(-20.0f, -4.0f, 0.0f), zombie->GetHeading());
-    thrown.mSpin = TurnedBy(COORD3(0.0f, 0.0f, 5.0f), zombie->GetHeading());
-    GetMercStateServices().BroadcastPropThrown(scene, thrown);
-}
-
-void FacePathPoint(cZombieInfo* zombie) {
-    COORD3 next;
-    if (!zombie->GetNextPathPoint(&next)) return;
-    const COORD3 to = next - zombie->GetPosition();
-    if (to.x != 0.0f || to.z != 0.0f) zombie->SetDesiredHeading(std::atan2(to.x, to.z), true);
 }
 
 // An interrupt's answer other than none is asked for as [D] asks; true when the update stops.
@@ -299,9 +266,9 @@ void LooterTakingDamageEnter(cZombieInfo* zombie, cScene* scene, tZombieTransiti
         zombie->SetHealth(0.0f);
         return;
     }
-    const uint32_t key = CarriedPropOfKind15(zombie) != nullptr ? CARRIED_PROP_HIT_KEY : info->mMoveRequest.mAnimation;
+    const uint32_t key = FindCarriedProp(zombie) != nullptr ? CARRIED_PROP_HIT_KEY : info->mMoveRequest.mAnimation;
     const float heading = info->mMoveRequest.mHeading;
-    Play(zombie, CarriedPropOfKind15(zombie) != nullptr ? LOOTER_NODE : REACTION_NODE, key, false);
+    Play(zombie, FindCarriedProp(zombie) != nullptr ? LOOTER_NODE : REACTION_NODE, key, false);
     zombie->SetMoveRequest(false, key, heading, false);
     zombie->SetDesiredHeading(heading, true);
 }
@@ -314,7 +281,7 @@ void LooterTakingDamageUpdate(cZombieInfo* zombie, cScene* scene) {
         LooterTakingDamageEnter(zombie, scene, nullptr);
     }
     if (zombie->HasActiveAnimEvent(THROW_CARRIED_PROP_EVENT))
-        if (cDynamicProp* carried = CarriedPropOfKind15(zombie)) ThrowCarriedProp(zombie, carried, scene);
+        if (cDynamicProp* carried = FindCarriedProp(zombie)) ThrowCarriedProp(zombie, carried, scene);
     const bool finished = Finished(zombie);
     if (finished) GetMercStateServices().NoteReactionFinished(*zombie);
     if (info->mMoveRequest.mPendingHit) {

@@ -34,7 +34,6 @@ constexpr float RELENT_EXTRA_TIME = 10.0f;
 constexpr float STUCK_TIME = 2.0f;
 constexpr float BUTTON_MINIGAME_STRIKE_TIME = 2.5f;
 constexpr int32_t HOLD_MODE_NPC_ATTACHED = 1;
-constexpr int32_t CARRIED_PROP_KIND = 15;
 constexpr int32_t PROP_ACTION_SPRAY = 3;
 // A sector table's entry: the key and the turn it makes (kept with the table, read by nobody).
 struct tSectorEntry {

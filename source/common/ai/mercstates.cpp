@@ -11,7 +11,6 @@
 #include "source/common/ai/bulkactoraimanager/bulkactoraimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
-#include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/ai/environmentmanager/throwsolver.h"
 #include "source/common/ai/zombiedownstates.h"
 #include "source/common/ai/zombieinfo.h"
@@ -100,32 +99,11 @@ void FacePoint(cZombieInfo* zombie, const COORD3& point) {
         zombie->SetDesiredHeading(DirectionTo(zombie->GetPosition(), point), true);
 }
 
-void FacePathPoint(cZombieInfo* zombie) {
-    COORD3 next;
-    if (zombie->GetNextPathPoint(&next)) FacePoint(zombie, next);
-}
-
 bool HasUnfinishedPath(const cZombieInfo* zombie) { return zombie->GetNextPathPoint(nullptr); }
 
 void PlayFromTable(cZombieInfo* zombie, const tDirectionalAnim* table, int32_t count, float direction, bool turns) {
     const tDirectionalAnim& entry = table[PickDirectionalAnim(zombie, table, count, direction)];
     PlayMercAnimation(zombie, MERCENARY_NODE_ID, entry.mKey, turns ? entry.mAngle : 0.0f);
-}
-
-bool HasCarriedProp(const cZombieInfo* zombie, cDynamicProp** prop) {
-    for (int32_t i = 0; i < zombie->GetAttachedPropCount(); ++i) {
-        cDynamicProp* attached = zombie->GetAttachedProp(i);
-        if (attached != nullptr && IsActorOfKind(attached, CARRIED_PROP_KIND)) {
-            if (prop != nullptr) *prop = attached;
-            return true;
-        }
-    }
-    return false;
-}
-
-COORD3 TurnedBy(const COORD3& v, float heading) {
-    const float s = std::sin(heading), c = std::cos(heading);
-    return COORD3(v.x * c + v.z * s, v.y, -v.x * s + v.z * c);
 }
 
 cMercStateServices gGameMercServices;
@@ -137,6 +115,38 @@ cMercStateServices* gMercServices = nullptr;
 
 void SetMercStateServices(cMercStateServices* services) { gMercServices = services; }
 cMercStateServices& GetMercStateServices() { return gMercServices != nullptr ? *gMercServices : gGameMercServices; }
+
+// ---- What mercenaries and looters share ----
+
+void FacePathPoint(cZombieInfo* zombie) {
+    COORD3 next;
+    if (zombie->GetNextPathPoint(&next)) FacePoint(zombie, next);
+}
+
+cDynamicProp* FindCarriedProp(const cZombieInfo* zombie) {
+    for (int32_t i = 0; i < zombie->GetAttachedPropCount(); ++i) {
+        cDynamicProp* attached = zombie->GetAttachedProp(i);
+        const cDynamicPropExtension* extension = attached != nullptr ? attached->GetExtension() : nullptr;
+        if (extension != nullptr && extension->GetType() == CARRIED_PROP_KIND) return attached;
+    }
+    return nullptr;
+}
+
+COORD3 TurnedBy(const COORD3& v, float heading) {
+    const float s = std::sin(heading), c = std::cos(heading);
+    return COORD3(v.x * c + v.z * s, v.y, -v.x * s + v.z * c);
+}
+
+void ThrowCarriedProp(cZombieInfo* zombie, cDynamicProp* carried, cScene* scene) {
+    cPropThrownBroadcastEvent thrown;
+    thrown.mThrower.mKind = tEventObjectRef::KIND_ZOMBIE;
+    thrown.mThrower.mZombie = zombie;
+    thrown.mProp = carried;
+    thrown.mPosition = zombie->GetPosition();
+    thrown.mVelocity = TurnedBy(COORD3(-20.0f, -4.0f, 0.0f), zombie->GetHeading());
+    thrown.mSpin = TurnedBy(COORD3(0.0f, 0.0f, 5.0f), zombie->GetHeading());
+    GetMercStateServices().BroadcastPropThrown(scene, thrown);
+}
 
 bool cMercStateServices::IsExclusiveCinematicPlaying(cScene* scene) {
     const cCinematicManager* cinematics = scene != nullptr ? scene->GetCinematicManager() : nullptr;
@@ -471,7 +481,7 @@ void MercTakingDamageEnter(cZombieInfo* zombie, cScene* scene, tZombieTransition
         info->mLastDodgeTime = now;
         return;
     }
-    if (HasCarriedProp(zombie, nullptr)) {
+    if (FindCarriedProp(zombie) != nullptr) {
         PlayMercAnimation(zombie, MERCENARY_NODE_ID, CARRY_HIT_KEY, 0.0f);
         zombie->SetMoveRequest(false, CARRY_HIT_KEY, heading, false);
     } else {
@@ -489,17 +499,8 @@ void MercTakingDamageUpdate(cZombieInfo* zombie, cScene* scene) {
         info->mMoveRequest.mRestart = false;
         MercTakingDamageEnter(zombie, scene, nullptr);
     }
-    cDynamicProp* carried = nullptr;
-    if (zombie->HasActiveAnimEvent(EVENT_DROP_CARRIED) && HasCarriedProp(zombie, &carried)) {
-        cPropThrownBroadcastEvent thrown;
-        thrown.mThrower.mKind = tEventObjectRef::KIND_ZOMBIE;
-        thrown.mThrower.mZombie = zombie;
-        thrown.mProp = carried;
-        thrown.mPosition = zombie->GetPosition();
-        thrown.mVelocity = TurnedBy(COORD3(-20.0f, -4.0f, 0.0f), zombie->GetHeading());
-        thrown.mSpin = TurnedBy(COORD3(0.0f, 0.0f, 5.0f), zombie->GetHeading());
-        GetMercStateServices().BroadcastPropThrown(scene, thrown);
-    }
+    if (zombie->HasActiveAnimEvent(EVENT_DROP_CARRIED))
+        if (cDynamicProp* carried = FindCarriedProp(zombie)) ThrowCarriedProp(zombie, carried, scene);
     const bool finished = Finished(zombie);
     if (finished) GetMercStateServices().NoteReactionFinished(*zombie);
     if (info->mMoveRequest.mPendingHit && (zombie->HasActiveAnimEvent(EVENT_HIT_WINDOW) || finished)) {

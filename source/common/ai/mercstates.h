@@ -9,6 +9,7 @@
 #include "library/systemlib/common/math.h"
 
 class cBulkActorAIManager;
+class cDynamicProp;
 class cCreateAndThrowPropBroadcastEvent;
 class cPropThrownBroadcastEvent;
 class cScene;
@@ -109,3 +110,13 @@ void ClearPathTrack(cZombieInfo* zombie);
 int32_t DecideMercAim(cZombieInfo* zombie, cScene* scene);
 // A random integer in [low, high]; a range upside down in the data gives its low end.
 int32_t MercRandomIntRange(int32_t low, int32_t high);
+
+// ---- What mercenaries and looters share ----
+// The zombie turns (body too) to the next point of its path track; nothing without one.
+void FacePathPoint(cZombieInfo* zombie);
+// The first attached prop whose game object is of the carried kind (15); none without one.
+cDynamicProp* FindCarriedProp(const cZombieInfo* zombie);
+// The vector turned about the vertical axis by the heading.
+COORD3 TurnedBy(const COORD3& v, float heading);
+// The carried prop is thrown off behind the enemy, the enemy its thrower.
+void ThrowCarriedProp(cZombieInfo* zombie, cDynamicProp* carried, cScene* scene);

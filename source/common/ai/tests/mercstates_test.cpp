@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/explosive.h"
+#include "source/common/ai/environmentmanager/tests/testprops.h"
+#include "source/common/ai/looterstates.h"
 #include "source/common/ai/tests/squadtestworld.h"
 
 using squadtest::cSquadTestWorld;
@@ -368,6 +373,54 @@ TEST_F(MercStatesTest, AMercenaryFarFromItsPostWalksBack) {
     merc.StorePosition(COORD3(1.0f, 0.0f, 0.0f));
     Step(merc);
     EXPECT_EQ(gEnteredStates, (std::vector<int32_t>{MERCSTATE_IDLE}));
+}
+
+// A mercenary or looter carrying an explosive is hit in its carrying reaction and throws the explosive
+// off behind itself at the reaction's event; a prop of another kind leaves the plain reaction.
+TEST_F(MercStatesTest, ACarriedExplosiveIsHitAroundAndThrownOffBehind) {
+    const struct {
+        int32_t mBodyType;
+        int32_t mState;
+        uint32_t mCarryKey;
+        uint32_t mDropEvent;
+        tZombieStateEnter mEnter;
+        tZombieStateUpdate mUpdate;
+    } enemies[] = {
+        {MERC, MERCSTATE_TAKINGDAMAGE, mercstate::CARRY_HIT_KEY, mercstate::EVENT_DROP_CARRIED, MercTakingDamageEnter,
+         MercTakingDamageUpdate},
+        {BODYTYPE_LOOTER, LOOTERSTATE_TAKINGDAMAGE, looter::CARRIED_PROP_HIT_KEY, looter::THROW_CARRIED_PROP_EVENT,
+         LooterTakingDamageEnter, LooterTakingDamageUpdate},
+    };
+    cEnvironmentManager environment{Scene()};
+    for (const auto& enemy : enemies) {
+        cDynamicProp& plain = *testsupport::MakeNamedProp(environment, "Plain", COORD3(0.0f, 0.0f, 0.0f));
+        cDynamicProp& carried = *testsupport::MakeNamedProp(environment, "Carried", COORD3(0.0f, 0.0f, 0.0f));
+        cExplosive explosive{&carried};
+        carried.SetExtension(&explosive);
+        cZombieInfo& zombie = Make(1, enemy.mBodyType, enemy.mState);
+        zombie.SetMoveRequest(true, 0x0000AAAA, 0.0f, false);
+        ASSERT_TRUE(zombie.AttachProp(&plain));
+        enemy.mEnter(&zombie, Scene(), nullptr);
+        EXPECT_EQ(Key(zombie), 0x0000AAAAu) << enemy.mBodyType;
+        ASSERT_TRUE(zombie.AttachProp(&carried));
+        enemy.mEnter(&zombie, Scene(), nullptr);
+        EXPECT_EQ(Key(zombie), enemy.mCarryKey) << enemy.mBodyType;
+
+        // Turned a quarter left, the throw goes out along +z.
+        zombie.mHeading = 1.5707964f;
+        mMerc.mThrown.clear();
+        zombie.AddActiveAnimEvent(enemy.mDropEvent);
+        enemy.mUpdate(&zombie, Scene());
+        ASSERT_EQ(mMerc.mThrown.size(), 1u) << enemy.mBodyType;
+        EXPECT_NEAR(mMerc.mThrown[0].x, 0.0f, 1e-4f);
+        EXPECT_FLOAT_EQ(mMerc.mThrown[0].y, -4.0f);
+        EXPECT_NEAR(mMerc.mThrown[0].z, 20.0f, 1e-4f);
+        zombie.DetachProp(&carried);
+        zombie.DetachProp(&plain);
+        carried.SetExtension(nullptr);
+        environment.DestroyProp(carried.GetSlot());
+        environment.DestroyProp(plain.GetSlot());
+    }
 }
 
 }  // namespace
