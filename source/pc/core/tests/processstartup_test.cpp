@@ -2579,8 +2579,9 @@ TEST_F(ProcessTest, ASampleZombiesLedgeProbeGoesThroughTheLevelsEdgeDetector) {
 
 // The headless run spawns a mercenary and a looter of the sample classes beside the first spawn point;
 // both join the bulk actor AI manager's squad as they are made. The harness reads the squad through
-// "getsquadinfo" over a few frames: once the zombie selection updates them, the mercenary runs its own
-// states (26 to 41) with its squad flags copied each frame, and the looter stands in its kind's states.
+// "getsquadinfo" over the frames: once the zombie selection updates them, the mercenary runs its own
+// states (26 to 41) with its squad flags copied each frame: he idles at his post until he is aware of
+// the local player, then raises his gun at him; the looter stands in its kind's states.
 TEST_F(ProcessTest, TheSpawnedMercenaryJoinsTheSquadAndRunsItsStates) {
     cHarnessRun run(*this, 900);
     bool ok = run.AwaitLog("[AI] Squad: mercenary ") && run.Connect() && run.Send("connect\n");
@@ -2590,7 +2591,10 @@ TEST_F(ProcessTest, TheSpawnedMercenaryJoinsTheSquadAndRunsItsStates) {
     } squad;
     std::vector<int32_t> mercStates;
     bool updating = false;
-    for (int32_t asks = 0; ok && asks < 60 && (mercStates.size() < 3 || !updating); ++asks) {
+    auto seen = [&mercStates](int32_t state) {
+        return std::find(mercStates.begin(), mercStates.end(), state) != mercStates.end();
+    };
+    for (int32_t asks = 0; ok && asks < 400 && (!seen(MERCSTATE_IDLE2AIM) || !updating); ++asks) {
         std::string replies;
         const char* values = AwaitNamedReply(run, "getsquadinfo\n", "squadinfo", &replies, "no squad");
         if (values != nullptr &&
@@ -2612,11 +2616,17 @@ TEST_F(ProcessTest, TheSpawnedMercenaryJoinsTheSquadAndRunsItsStates) {
     EXPECT_GE(squad.mLooter, 0);
     EXPECT_TRUE(updating) << "the mercenary never held an update info";
     ASSERT_FALSE(mercStates.empty());
+    std::string sequence;
+    int32_t last = ZOMBIESTATE_NONE;
     for (int32_t state : mercStates) {
         if (state == ZOMBIESTATE_NONE) continue;  // not yet updating
+        if (state != last) sequence += std::to_string(state) + " ";
+        last = state;
         EXPECT_GE(state, MERCSTATE_IDLE) << state;
         EXPECT_LE(state, MERCSTATE_DEAD) << state;
     }
+    EXPECT_TRUE(seen(MERCSTATE_IDLE)) << sequence;
+    EXPECT_TRUE(seen(MERCSTATE_IDLE2AIM)) << sequence;
     EXPECT_TRUE(squad.mLooterState == ZOMBIESTATE_NONE ||
                 (squad.mLooterState >= LOOTERSTATE_IDLE && squad.mLooterState <= LOOTERSTATE_DEAD))
         << squad.mLooterState;
