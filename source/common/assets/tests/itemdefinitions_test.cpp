@@ -1032,6 +1032,32 @@ TEST_F(AttackDamageTest, ThePrestigeAwardIsTheEarliestBestRuleTimesTheCard) {
     if (!hadGameData) cGameData::Destroy();
 }
 
+// A card's multiplier counts only once the player has coloured its slot; a slot outside the progress
+// table, a weapon without a card and no item at all give 1.
+TEST_F(AttackDamageTest, ThePrestigeMultiplierNeedsAColouredSlotInsideTheTable) {
+    const bool hadGameData = cGameData::Instance() != nullptr;
+    cGameData::Create();
+    if (!hadGameData) cGameData::Instance()->Init();
+    cPlayerDataTracker* tracker = cGameData::Instance()->GetTracker();
+    ASSERT_NE(tracker, nullptr);
+    ASSERT_TRUE(
+        Parse("cPlayerWeaponItem Inside { cComboCardItem InsideCard { CardIndexNumber = 7 PP_Multiplier = 1.5 } }\n"
+              "cPlayerWeaponItem Past { cComboCardItem PastCard { CardIndexNumber = 50 PP_Multiplier = 2 } }\n"
+              "cPlayerWeaponItem Below { cComboCardItem BelowCard { CardIndexNumber = -1 PP_Multiplier = 3 } }\n"
+              "cPlayerWeaponItem Plain { }\n"));
+    tracker->mComboEntries[7].mValues[0] = 1;
+    const struct {
+        const char* mItem;
+        float mMultiplier;
+    } cases[] = {{"Inside", 1.5f}, {"Past", 1.0f}, {"Below", 1.0f}, {"Plain", 1.0f}};
+    for (const auto& c : cases)
+        EXPECT_EQ(GetItemPrestigeMultiplier(Find<cPlayerWeaponItem>(c.mItem)), c.mMultiplier) << c.mItem;
+    EXPECT_EQ(GetItemPrestigeMultiplier(nullptr), 1.0f);
+    tracker->mComboEntries[7].mValues[0] = 0;
+    EXPECT_EQ(GetItemPrestigeMultiplier(Find<cPlayerWeaponItem>("Inside")), 1.0f);
+    if (!hadGameData) cGameData::Destroy();
+}
+
 TEST(WeaponThrows, TheTossTakesTheFirstKindZeroZombieAheadAndFarEnough) {
     cZombieManager zombies;
     testsupport::cLoneZombie near, behind, other, target, later;
