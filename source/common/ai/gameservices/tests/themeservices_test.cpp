@@ -47,7 +47,9 @@ protected:
         tDynamicPropParams params;
         params.mName = name;
         params.mInstanceId = environment.AllocateLocalInstanceId();
-        return environment.CreateDynamicProp(params);
+        cDynamicProp* prop = environment.CreateDynamicProp(params);
+        if (prop != nullptr) prop->mItemDef = AsItem<cBaseItem>(mItems.FindByName(name, nullptr));
+        return prop;
     }
 
     testfamily::cFamilyFixture mFamily;
