@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "library/renderlib/common/debugrender.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
@@ -229,6 +231,43 @@ TEST_F(ThemeManagerTest, AHitWearsTheThemedPropByItsAmmoMultiplier) {
     bat->mDurability = 0.0f;
     mThemes->ApplyThemeWeightToProp(nullptr, bat);
     EXPECT_EQ(bat->mDurability, 0.0f);
+}
+
+// The debug text, only with its switch on: at x 0.7 from the cursor's height, a line every 0.1.
+TEST_F(ThemeManagerTest, TheDebugTextListsTheThemesAndTheirAnswers) {
+    Parse("cThemeItem Briefs { ClothingPartName = \"Banana\" IncreasedHealthFromFood = 7.5\n"
+          "  DisableInjuredState = \"true\" DecreasedCostAtPawnShop = 0.25 }\n"
+          "cThemeItem Hat { ClothingPartName = \"Stetson\" }\n");
+    mThemes->CollectThemeItems();
+    mThemes->RecomputeActiveThemes({"", "", "", "", "Banana", "", ""});
+    cDebugRender* render = CreateDebugRender();
+    tDebugTextCursor cursor;
+    cursor.mY = 0.3f;
+    mThemes->DebugText(0, &cursor, 0.01f);
+    EXPECT_EQ(render->GetBlock(0).mTextCount, 0) << "switched off";
+    cThemeManager::sDebugText = true;
+    mThemes->DebugText(0, &cursor, 0.01f);
+    cThemeManager::sDebugText = false;
+    std::vector<std::string> texts;
+    const tDebugPrimitiveBlock& block = render->GetBlock(0);
+    for (int32_t n = 0; n < block.mTextCount; ++n) {
+        EXPECT_FLOAT_EQ(block.mTexts[n].mX, 0.7f);
+        EXPECT_NEAR(block.mTexts[n].mY, 0.3f + 0.1f * static_cast<float>(n), 1e-5f);
+        texts.push_back(block.mTexts[n].mText);
+    }
+    DestroyDebugRender();
+    const std::vector<std::string> expected = {"-------------------",
+                                               "Current Loaded Themes :",
+                                               "Briefs",
+                                               "Hat",
+                                               "Current Player Attached Themes :",
+                                               "Briefs",
+                                               "Injury free? : Yes",
+                                               "Immunity to illness? : No",
+                                               "Amount Increase from Food (non-alcohol) : 7",
+                                               "Amount Increase from Food (alcohol) : 0",
+                                               "Percentage price decrease : 0.250000"};
+    EXPECT_EQ(texts, expected);
 }
 
 }  // namespace

@@ -43,7 +43,13 @@ void cThemeManager::Init() {
 // ---- Collecting ----
 
 void cThemeManager::CollectThemeItems() {
-    if (cItemManager* items = cItemManager::Instance()) CollectThemeItems(*items);
+    if (cItemManager* items = cItemManager::Instance()) {
+        CollectThemeItems(*items);
+        return;
+    }
+    // No definitions: no themes, rather than those of a forest that may be gone.
+    Init();
+    sInstance = this;
 }
 
 void cThemeManager::CollectThemeItems(cProtoAssetFactory& items) {
