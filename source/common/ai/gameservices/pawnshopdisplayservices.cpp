@@ -39,8 +39,8 @@ cGameActor* cGamePawnShopDisplayServices::GetLocalPlayerActor() {
 float cGamePawnShopDisplayServices::GetDiscount(const cGameActor* buyer) {
     const cScene* scene = buyer != nullptr ? buyer->GetGameScene() : nullptr;
     const cPlayerAttributes* attributes = scene != nullptr ? scene->GetPlayerAttributes(buyer->mIndex) : nullptr;
-    const float bargaining = attributes != nullptr ? attributes->GetScaledAttribute(23) + attributes->GetScaledAttribute(3)
-                                                   : 0.0f;
+    const float bargaining =
+        attributes != nullptr ? attributes->GetScaledAttribute(23) + attributes->GetScaledAttribute(3) : 0.0f;
     const cAIManager* ai = AIOf(buyer);
     const cThemeManager* themes = ai != nullptr ? ai->GetThemeManager() : nullptr;
     return bargaining + (themes != nullptr ? themes->SumBonus176() : 0.0f);

@@ -1,5 +1,7 @@
 // The theme manager: collecting the themes of the definitions, the clothing that puts them on, the
 // bonus queries over the worn ones, and the wear of a themed prop.
+#include "source/common/ai/thememanager/thememanager.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +11,6 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
-#include "source/common/ai/thememanager/thememanager.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/itemmanager.h"
@@ -57,11 +58,12 @@ protected:
 // the entry had.
 TEST_F(ThemeManagerTest, CollectsSixteenThemesAndResolvesTheirEntries) {
     std::string text = "cPlayerWeaponItem Bat { }\ncPlayerWeaponItem GoldBat { }\ncClothingDispenserItem Hat { }\n";
-    text += "cThemeItem T0 {\n ClothingPartName = \"a\"\n"
-            " cEnhancedThemedItem Both { ItemName = \"Bat\" EnhancedItemName = \"GoldBat\" }\n"
-            " cEnhancedThemedItem NoItem { ItemName = \"Missing\" EnhancedItemName = \"GoldBat\" }\n"
-            " cEnhancedThemedItem NoEnhanced { ItemName = \"GoldBat\" EnhancedItemName = \"Missing\" }\n"
-            " cClothingDispenserItem ThemeHat { }\n}\n";
+    text +=
+        "cThemeItem T0 {\n ClothingPartName = \"a\"\n"
+        " cEnhancedThemedItem Both { ItemName = \"Bat\" EnhancedItemName = \"GoldBat\" }\n"
+        " cEnhancedThemedItem NoItem { ItemName = \"Missing\" EnhancedItemName = \"GoldBat\" }\n"
+        " cEnhancedThemedItem NoEnhanced { ItemName = \"GoldBat\" EnhancedItemName = \"Missing\" }\n"
+        " cClothingDispenserItem ThemeHat { }\n}\n";
     for (int i = 1; i < 17; ++i) text += "cThemeItem T" + std::to_string(i) + " { }\n";
     Parse(text);
     mThemes->CollectThemeItems();
@@ -94,13 +96,14 @@ TEST_F(ThemeManagerTest, CollectsSixteenThemesAndResolvesTheirEntries) {
 // Each theme is put on at the first worn suffix that begins with its clothing name, once, and at most
 // four are on, the loaded order deciding. An empty clothing name matches nothing.
 TEST_F(ThemeManagerTest, WornSuffixesPutOnAtMostFourThemesEachOnce) {
-    Parse("cThemeItem Empty { }\n"
-          "cThemeItem Cowboy { ClothingPartName = \"cowboy\" }\n"
-          "cThemeItem Hat { ClothingPartName = \"cowboy_hat\" }\n"
-          "cThemeItem Boots { ClothingPartName = \"Boots\" }\n"
-          "cThemeItem Briefs { ClothingPartName = \"Banana\" }\n"
-          "cThemeItem Naked { ClothingPartName = \"naked\" }\n"
-          "cThemeItem Long { ClothingPartName = \"naked_but_longer\" }\n");
+    Parse(
+        "cThemeItem Empty { }\n"
+        "cThemeItem Cowboy { ClothingPartName = \"cowboy\" }\n"
+        "cThemeItem Hat { ClothingPartName = \"cowboy_hat\" }\n"
+        "cThemeItem Boots { ClothingPartName = \"Boots\" }\n"
+        "cThemeItem Briefs { ClothingPartName = \"Banana\" }\n"
+        "cThemeItem Naked { ClothingPartName = \"naked\" }\n"
+        "cThemeItem Long { ClothingPartName = \"naked_but_longer\" }\n");
     mThemes->CollectThemeItems();
     ASSERT_EQ(mThemes->GetLoadedThemeCount(), 7);
     struct tCase {
@@ -125,22 +128,23 @@ TEST_F(ThemeManagerTest, WornSuffixesPutOnAtMostFourThemesEachOnce) {
 
 // The queries over two worn themes, one listing the bat; with none worn every answer is neutral.
 TEST_F(ThemeManagerTest, QueriesSumClampAndPickOverTheWornThemes) {
-    Parse("cPlayerWeaponItem Bat { }\ncPlayerWeaponItem GoldBat { }\ncPlayerWeaponItem Pipe { }\n"
-          "cThemeItem First { ClothingPartName = \"a\"\n"
-          "  DecreaseDamageToPlayerPercent = 0.25 ReducedChanceOfGrapple = 0.7 IncreasedHealthFromFood = 10.6\n"
-          "  IncreasedHealthFromAlcohol = 3 DecreasedCostAtPawnShop = 0.1 GamblingPayoutIncrease = 0.2\n"
-          "  SpeedBoost = 0.5 ReducedAttractionDistanceOfZombies = 0.4 ExtraBouncesToTargets = 2\n"
-          "  IncreasedStackableThrowingRate = 0 ImmuneToGettingSick = \"true\" OutfitName = \"Cowboy\"\n"
-          "  OverallIncreaseAttackDamageForThemedWeapons = 0.3 IncreasedBulletDamageToPlayer = 4\n"
-          "  IncreasedChanceToDelimbZombie = 0.1 IncreasedAmmoMultiplier = 1.0\n"
-          "  cEnhancedThemedItem E1 { ItemName = \"Bat\" EnhancedItemName = \"GoldBat\" } }\n"
-          "cThemeItem Second { ClothingPartName = \"b\"\n"
-          "  DecreaseDamageToPlayerPercent = 0.5 ReducedChanceOfGrapple = 0.6 IncreasedHealthFromFood = 1\n"
-          "  SpeedBoost = 0.25 ReducedAttractionDistanceOfZombies = 0.7 ExtraBouncesToTargets = 1\n"
-          "  IncreasedStackableThrowingRate = 2 DisableInjuredState = \"true\" NoAccuracyLostForGuns = \"true\"\n"
-          "  OverallIncreaseAttackDamageForThemedWeapons = 0.2 IncreasedBulletDamageToPlayer = 6\n"
-          "  IncreasedChanceToDelimbZombie = 0.05 IncreasedAmmoMultiplier = 2 IncreasedThrowDamagePercentage = 0.9\n"
-          "  cEnhancedThemedItem E2 { ItemName = \"Bat\" EnhancedItemName = \"Pipe\" } }\n");
+    Parse(
+        "cPlayerWeaponItem Bat { }\ncPlayerWeaponItem GoldBat { }\ncPlayerWeaponItem Pipe { }\n"
+        "cThemeItem First { ClothingPartName = \"a\"\n"
+        "  DecreaseDamageToPlayerPercent = 0.25 ReducedChanceOfGrapple = 0.7 IncreasedHealthFromFood = 10.6\n"
+        "  IncreasedHealthFromAlcohol = 3 DecreasedCostAtPawnShop = 0.1 GamblingPayoutIncrease = 0.2\n"
+        "  SpeedBoost = 0.5 ReducedAttractionDistanceOfZombies = 0.4 ExtraBouncesToTargets = 2\n"
+        "  IncreasedStackableThrowingRate = 0 ImmuneToGettingSick = \"true\" OutfitName = \"Cowboy\"\n"
+        "  OverallIncreaseAttackDamageForThemedWeapons = 0.3 IncreasedBulletDamageToPlayer = 4\n"
+        "  IncreasedChanceToDelimbZombie = 0.1 IncreasedAmmoMultiplier = 1.0\n"
+        "  cEnhancedThemedItem E1 { ItemName = \"Bat\" EnhancedItemName = \"GoldBat\" } }\n"
+        "cThemeItem Second { ClothingPartName = \"b\"\n"
+        "  DecreaseDamageToPlayerPercent = 0.5 ReducedChanceOfGrapple = 0.6 IncreasedHealthFromFood = 1\n"
+        "  SpeedBoost = 0.25 ReducedAttractionDistanceOfZombies = 0.7 ExtraBouncesToTargets = 1\n"
+        "  IncreasedStackableThrowingRate = 2 DisableInjuredState = \"true\" NoAccuracyLostForGuns = \"true\"\n"
+        "  OverallIncreaseAttackDamageForThemedWeapons = 0.2 IncreasedBulletDamageToPlayer = 6\n"
+        "  IncreasedChanceToDelimbZombie = 0.05 IncreasedAmmoMultiplier = 2 IncreasedThrowDamagePercentage = 0.9\n"
+        "  cEnhancedThemedItem E2 { ItemName = \"Bat\" EnhancedItemName = \"Pipe\" } }\n");
     mThemes->CollectThemeItems();
     const cBaseItem* bat = Item("Bat");
     const cBaseItem* pipe = Item("Pipe");
@@ -205,9 +209,10 @@ TEST_F(ThemeManagerTest, TheUpdateReadsTheLocalPlayersStoredOutfit) {
 // A themed prop wears by 1 / its ammo multiplier; the switch, the no-damage flag and a prop without
 // health keep it.
 TEST_F(ThemeManagerTest, AHitWearsTheThemedPropByItsAmmoMultiplier) {
-    Parse("cPlayerWeaponItem Bat { }\n"
-          "cThemeItem Sports { ClothingPartName = \"a\" IncreasedAmmoMultiplier = 4\n"
-          "  cEnhancedThemedItem E { ItemName = \"Bat\" } }\n");
+    Parse(
+        "cPlayerWeaponItem Bat { }\n"
+        "cThemeItem Sports { ClothingPartName = \"a\" IncreasedAmmoMultiplier = 4\n"
+        "  cEnhancedThemedItem E { ItemName = \"Bat\" } }\n");
     mThemes->CollectThemeItems();
     mThemes->RecomputeActiveThemes({"a", "", "", "", "", "", ""});
     cEnvironmentManager& environment = *mWorld.Scene().GetAIManager()->GetEnvironmentManager();
@@ -235,9 +240,10 @@ TEST_F(ThemeManagerTest, AHitWearsTheThemedPropByItsAmmoMultiplier) {
 
 // The debug text, only with its switch on: at x 0.7 from the cursor's height, a line every 0.1.
 TEST_F(ThemeManagerTest, TheDebugTextListsTheThemesAndTheirAnswers) {
-    Parse("cThemeItem Briefs { ClothingPartName = \"Banana\" IncreasedHealthFromFood = 7.5\n"
-          "  DisableInjuredState = \"true\" DecreasedCostAtPawnShop = 0.25 }\n"
-          "cThemeItem Hat { ClothingPartName = \"Stetson\" }\n");
+    Parse(
+        "cThemeItem Briefs { ClothingPartName = \"Banana\" IncreasedHealthFromFood = 7.5\n"
+        "  DisableInjuredState = \"true\" DecreasedCostAtPawnShop = 0.25 }\n"
+        "cThemeItem Hat { ClothingPartName = \"Stetson\" }\n");
     mThemes->CollectThemeItems();
     mThemes->RecomputeActiveThemes({"", "", "", "", "Banana", "", ""});
     cDebugRender* render = CreateDebugRender();

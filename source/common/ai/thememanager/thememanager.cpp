@@ -23,8 +23,8 @@
 namespace {
 
 // The clothing manager names a worn part by its prefix and suffix.
-constexpr const char* PART_PREFIXES[cThemeManager::NUM_CLOTHING_PARTS] = {
-    "headwear_", "head_", "facewear_", "chest_", "hands_", "leg_", "feet_"};
+constexpr const char* PART_PREFIXES[cThemeManager::NUM_CLOTHING_PARTS] = {"headwear_", "head_", "facewear_", "chest_",
+                                                                          "hands_",    "leg_",  "feet_"};
 
 }  // namespace
 

@@ -293,7 +293,8 @@ void cHumanStatusInfo::UpdateChasingZombies(const cZombieManager* zombies, float
         const cScene* scene = mActor->GetGameScene();
         const cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
         const cThemeManager* themes = ai != nullptr ? ai->GetThemeManager() : nullptr;
-        if (themes != nullptr) allowed -= static_cast<int32_t>(themes->GetTotalBonus180() * static_cast<float>(allowed));
+        if (themes != nullptr)
+            allowed -= static_cast<int32_t>(themes->GetTotalBonus180() * static_cast<float>(allowed));
     }
     chasers.mAttackersAllowed = allowed;
     for (int32_t i = 0; i < chasers.mCount && chasers.mAssigned < allowed + tChasingZombies::sExtraAttackers; ++i) {
