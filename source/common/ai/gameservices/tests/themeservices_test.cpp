@@ -7,12 +7,14 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/gameservices/dispenserservices.h"
 #include "source/common/ai/gameservices/hitservices.h"
 #include "source/common/ai/gameservices/weaponattackworld.h"
 #include "source/common/ai/thememanager/thememanager.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/itemmanager.h"
 #include "source/common/assets/tests/testfamily.h"
+#include "source/common/core/playerattributes.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -83,6 +85,30 @@ TEST_F(ThemeServices, TheAttackWorldKnowsAThemeOwnerWithoutACard) {
     EXPECT_FALSE(world.HasThemeOwnerWithoutCard(Weapon("Pipe"))) << "its owner has a card";
     EXPECT_FALSE(world.HasThemeOwnerWithoutCard(Weapon("GoldBat"))) << "no theme maps it";
     EXPECT_FALSE(world.HasThemeOwnerWithoutCard(nullptr));
+}
+
+// A player's clothing price drops by the worn themes' pawn-shop bonus and attributes 3 and 23, in
+// whole percent; more than the whole price off is held at a price of 0.
+TEST_F(ThemeServices, APlayerPaysLessForClothesWhileAThemeIsWorn) {
+    const std::string text =
+        "cThemeItem Haggler { ClothingPartName = \"haggle\" DecreasedCostAtPawnShop = 0.25 }\n"
+        "cThemeItem Miser { ClothingPartName = \"miser\" DecreasedCostAtPawnShop = 0.9 }\n";
+    const char* cursor = text.c_str();
+    ASSERT_TRUE(mItems.ParseFile(text.c_str(), &cursor, nullptr, 0, "themeservices_price.txt"));
+    mThemes->CollectThemeItems();
+    cGameDispenserServices dispensers;
+    cGameActor* player = mWorld.Scene().GetPlayer(0);
+    ASSERT_NE(player, nullptr);
+    cPlayerAttributes* attributes = mWorld.Scene().GetPlayerAttributes(0);
+    ASSERT_NE(attributes, nullptr);
+    ASSERT_EQ(attributes->GetScaledAttribute(3) + attributes->GetScaledAttribute(23), 0.0f);
+    EXPECT_EQ(dispensers.GetDiscountedCost(player, 100), 100);
+    mThemes->RecomputeActiveThemes({"haggle_hat", "", "", "", "", "", ""});
+    EXPECT_EQ(dispensers.GetDiscountedCost(player, 100), 75);
+    EXPECT_EQ(dispensers.GetDiscountedCost(player, 99), 74);
+    EXPECT_EQ(dispensers.GetDiscountedCost(nullptr, 100), 100);
+    mThemes->RecomputeActiveThemes({"haggle_hat", "", "", "miser_coat", "", "", ""});
+    EXPECT_EQ(dispensers.GetDiscountedCost(player, 100), 0);
 }
 
 }  // namespace
