@@ -179,11 +179,7 @@ float cZombieProbeWorld::GetAttractionReduction(const cZombieInfo& zombie) {
     const cScene* scene = zombie.GetScene();
     const cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     const cThemeManager* themes = ai != nullptr ? ai->GetThemeManager() : nullptr;
-    if (themes == nullptr) return 0.0f;
-    float total = 0.0f;
-    for (int32_t i = 0; i < themes->GetThemeCount(); ++i)
-        if (const cThemeItem* theme = themes->GetTheme(i)) total += theme->mReducedAttractionDistanceOfZombies;
-    return std::clamp(total, 0.0f, 1.0f);
+    return themes != nullptr ? themes->GetTotalBonus180() : 0.0f;
 }
 
 // ---- The probes ----

@@ -213,8 +213,7 @@ void cThrowIdleTimeWarper::Apply(cAnimStateWorkspace* workspace, cGameActor* act
         if (input != nullptr && IsWeaponAimActive(*actor)) charge = std::max(charge, input->GetChargeTimeB(actor));
         const cAIManager* ai = AIOf(*actor);
         const cThemeManager* themes = ai != nullptr ? ai->GetThemeManager() : nullptr;
-        const float bonus =
-            themes != nullptr ? themes->GetFirstPositiveBonus(&cThemeItem::mIncreasedStackableThrowingRate) : 0.0f;
+        const float bonus = themes != nullptr ? themes->GetThrowingRate() : 0.0f;
         k = StackableThrowIdleScale(charge, bonus);
     }
     ScaleStep(*workspace, k);

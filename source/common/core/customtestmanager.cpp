@@ -27,6 +27,7 @@
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/npcai/npcai.h"
 #include "source/common/ai/playerai/playerai.h"
+#include "source/common/ai/thememanager/thememanager.h"
 #include "source/common/ai/zombiedebugtext.h"
 #include "source/common/ai/zombieeventsmanager/zombieeventsmanager.h"
 #include "source/common/ai/physics/zombieragdoll.h"
@@ -1622,6 +1623,36 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         SendNamed("inventory", values, 4);
         dbLog("[INVENTORY] player %d: count %s, current %s, hidden %s, items %s\n", index, numbers[0], numbers[1],
               numbers[2], items);
+    } else if (Is(command, "getthemes")) {
+        // "getthemes": the loaded themes, those the local player's clothing has put on, and the share
+        // of a blow that the game's hit processing spares the player through them, to the harness and
+        // the log.
+        cAIManager* ai = GameScene() ? GameScene()->GetAIManager() : nullptr;
+        const cThemeManager* themes = ai ? ai->GetThemeManager() : nullptr;
+        if (!themes) {
+            SendError("no themes");
+            return;
+        }
+        auto join = [](char* out, size_t size, int32_t n, auto theme) {
+            out[0] = '\0';
+            for (int32_t i = 0; i < n; ++i) {
+                const size_t used = std::strlen(out);
+                const char* name = theme(i) && theme(i)->GetName() ? theme(i)->GetName() : "NULL";
+                std::snprintf(out + used, size - used, "%s%s", i > 0 ? "|" : "", name);
+            }
+        };
+        char loaded[cThemeManager::MAX_THEMES * 40];
+        char active[cThemeManager::MAX_ACTIVE_THEMES * 40];
+        join(loaded, sizeof(loaded), themes->GetLoadedThemeCount(),
+             [themes](int32_t i) { return themes->GetLoadedTheme(i); });
+        join(active, sizeof(active), themes->GetActiveThemeCount(),
+             [themes](int32_t i) { return themes->GetActiveTheme(i); });
+        char spared[32];
+        std::snprintf(spared, sizeof(spared), "%.3f",
+                      static_cast<double>(ai->GetHitServices().SumThemeBonus140(FindPlayer(0))));
+        const char* values[] = {loaded, active, spared};
+        SendNamed("themes", values, 3);
+        dbLog("[THEMES] loaded %s; worn %s; damage spared %s\n", loaded, active, spared);
     } else if (Is(command, "spawnnpc") && count >= 3) {
         SpawnTestNPC(words, count);
     } else if (Is(command, "destroynpc") && count >= 2) {

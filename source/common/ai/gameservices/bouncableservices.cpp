@@ -7,7 +7,10 @@
 #include "library/physicslib/common/physicsobject.h"
 #include "library/systemlib/common/memory.h"
 #include "platform/physics/physics.h"
+#include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/prop.h"
+#include "source/common/ai/thememanager/thememanager.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/ai/physics/worldcollisionlistener.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/core/scene.h"
@@ -97,6 +100,14 @@ int32_t cGameBouncableServices::CastRay(int32_t handle, const COORD3& from, cons
 bool cGameBouncableServices::IsOwnedLocally(const cDynamicProp& prop) {
     const int32_t local = prop.mScene != nullptr ? prop.mScene->GetLocalUserPlayer() : 0;
     return prop.GetOwnerPlayerIndex() == local;
+}
+
+int32_t cGameBouncableServices::GetExtraBounces(const cGameActor* thrower) {
+    const cScene* scene = thrower != nullptr ? thrower->GetGameScene() : nullptr;
+    if (scene == nullptr || thrower != scene->GetPlayer(scene->GetLocalUserPlayer())) return 0;
+    const cAIManager* ai = scene->GetAIManager();
+    const cThemeManager* themes = ai != nullptr ? ai->GetThemeManager() : nullptr;
+    return themes != nullptr ? themes->GetExtraBounces() : 0;
 }
 
 cPhysicsPhantomObject* cGameBouncableServices::GetPhantom(int32_t handle) const {

@@ -20,6 +20,8 @@ public:
                     const cZombieInfo* hit, tBounceCollidable* out, int32_t max) override;
     // Only the machine of the prop's owning player decides a bounce.
     bool IsOwnedLocally(const cDynamicProp& prop) override;
+    // The worn themes' extra bounces for a throw of this machine's player; none for anyone else.
+    int32_t GetExtraBounces(const cGameActor* thrower) override;
 
     // The phantom behind a handle; null for none.
     cPhysicsPhantomObject* GetPhantom(int32_t handle) const;

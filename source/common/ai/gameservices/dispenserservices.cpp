@@ -1,15 +1,20 @@
 // The dispensers' questions answered by the actors, the item manager and the environment manager.
 #include "source/common/ai/gameservices/dispenserservices.h"
 
+#include <cmath>
+#include <cstdint>
+
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/clothingmanager/clothingmanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propqueries.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
+#include "source/common/ai/thememanager/thememanager.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/itemmanager.h"
 #include "source/common/core/game.h"
+#include "source/common/core/playerattributes.h"
 #include "source/common/core/scene.h"
 
 namespace {
@@ -26,6 +31,21 @@ bool cGameDispenserServices::IsRemote(const cGameActor* actor) { return actor !=
 
 void cGameDispenserServices::RequestOutfitPose(cGameActor* actor) {
     if (actor != nullptr) actor->RequestAnimState(OUTFIT_POSE_STATE, cGameActor::MAIN_ANIM_CONTROLLER);
+}
+
+int32_t cGameDispenserServices::GetDiscountedCost(const cGameActor* actor, int32_t cost) {
+    const cScene* scene = actor != nullptr && actor->IsPlayer() ? actor->GetGameScene() : nullptr;
+    if (scene == nullptr) return cost;
+    const cPlayerAttributes* attributes = scene->GetPlayerAttributes(actor->mIndex);
+    const cAIManager* ai = scene->GetAIManager();
+    const cThemeManager* themes = ai != nullptr ? ai->GetThemeManager() : nullptr;
+    float discount = themes != nullptr ? themes->SumBonus176() : 0.0f;
+    if (attributes != nullptr) discount += attributes->GetScaledAttribute(3) + attributes->GetScaledAttribute(23);
+    // Held to 0..1: four worn themes can add up past the whole price, which would pay the buyer.
+    if (!std::isfinite(discount) || discount < 0.0f) discount = 0.0f;
+    if (discount > 1.0f) discount = 1.0f;
+    const int64_t percent = 100 - static_cast<int64_t>(discount * 100.0f);
+    return static_cast<int32_t>(percent * static_cast<int64_t>(cost) / 100);
 }
 
 int32_t cGameDispenserServices::GetPlayerSlotOfActor(const cGameActor* actor) {

@@ -25,8 +25,9 @@ public:
     void DropAllItems(cGameActor* actor) override;
     bool HasFreeSlot(cGameActor* actor) override;
     bool CanTakeIntoHands(cGameActor* actor) override;
+    // A player pays (100 - whole percent of the worn themes' bonus and attributes 3 and 23) of the cost.
+    int32_t GetDiscountedCost(const cGameActor* actor, int32_t cost) override;
     // Left neutral:
-    // - GetDiscountedCost: the player's attributes (player character, 12).
     // - OnDispenserUsed, GetItemSubType: the running minigame's rules (minigames, 19).
     // - PlayFrontEndSound: game audio (24–26).
 };

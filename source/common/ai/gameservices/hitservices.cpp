@@ -5,6 +5,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/proptracker/proptracker.h"
+#include "source/common/ai/thememanager/thememanager.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/scene.h"
 
@@ -43,4 +44,26 @@ bool cGameHitServices::HasDefinition(const cProp* prop) {
 
 bool cGameHitServices::IsPropNamed(const cProp* prop, const char* name) {
     return HasDefinition(prop) && name != nullptr && prop->GetItemNameHash() == HashName(name);
+}
+
+const cThemeManager* cGameHitServices::Themes() const {
+    const cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    return ai != nullptr ? ai->GetThemeManager() : nullptr;
+}
+
+float cGameHitServices::SumThemeBonus140(const cGameActor* victim) {
+    const cThemeManager* themes = Themes();
+    return victim != nullptr && themes != nullptr ? themes->SumBonus140() : 0.0f;
+}
+
+float cGameHitServices::GetBestThemeBonus(const cProp* prop) {
+    const cDynamicProp* dynamic = AsDynamic(prop);
+    const cThemeManager* themes = Themes();
+    return dynamic != nullptr && themes != nullptr ? themes->GetBestBonusFor(dynamic->mItemDef) : 0.0f;
+}
+
+float cGameHitServices::GetThemeBonus136(const cProp* prop) {
+    const cDynamicProp* dynamic = AsDynamic(prop);
+    const cThemeManager* themes = Themes();
+    return dynamic != nullptr && themes != nullptr ? themes->GetBonus136For(dynamic->mItemDef) : 0.0f;
 }

@@ -4,6 +4,8 @@
 
 #include "source/common/ai/hitservices.h"
 
+class cThemeManager;
+
 class cGameHitServices : public cHitServices {
 public:
     explicit cGameHitServices(cScene* scene) : mScene(scene) {}
@@ -12,9 +14,16 @@ public:
     cGameActor* GetPropLastThrower(const cProp* prop) override;
     bool HasDefinition(const cProp* prop) override;
     bool IsPropNamed(const cProp* prop, const char* name) override;
-    // The weapon, theme, battle, minigame and session answers stay the base's until those
-    // subsystems answer hit processing (weapons, 13; themes, 12; battles, 17; minigames, 19; online, 31).
+    // The scene's active themes: the damage a player is spared, and the best and the bullet bonus of
+    // the definition of a projectile's owner prop (0 without one).
+    float SumThemeBonus140(const cGameActor* victim) override;
+    float GetBestThemeBonus(const cProp* prop) override;
+    float GetThemeBonus136(const cProp* prop) override;
+    // The weapon, battle, minigame and session answers stay the base's until those subsystems answer
+    // hit processing (weapons, 13; battles, 17; minigames, 19; online, 31).
 
 private:
+    const cThemeManager* Themes() const;
+
     cScene* mScene;
 };

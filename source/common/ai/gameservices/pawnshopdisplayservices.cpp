@@ -3,6 +3,8 @@
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/thememanager/thememanager.h"
+#include "source/common/core/playerattributes.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
@@ -32,6 +34,16 @@ int32_t cGamePawnShopDisplayServices::GetControllerSlot(const cGameActor* actor)
 cGameActor* cGamePawnShopDisplayServices::GetLocalPlayerActor() {
     cScene* scene = GameScene();
     return scene != nullptr ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
+}
+
+float cGamePawnShopDisplayServices::GetDiscount(const cGameActor* buyer) {
+    const cScene* scene = buyer != nullptr ? buyer->GetGameScene() : nullptr;
+    const cPlayerAttributes* attributes = scene != nullptr ? scene->GetPlayerAttributes(buyer->mIndex) : nullptr;
+    const float bargaining =
+        attributes != nullptr ? attributes->GetScaledAttribute(23) + attributes->GetScaledAttribute(3) : 0.0f;
+    const cAIManager* ai = AIOf(buyer);
+    const cThemeManager* themes = ai != nullptr ? ai->GetThemeManager() : nullptr;
+    return bargaining + (themes != nullptr ? themes->SumBonus176() : 0.0f);
 }
 
 COORD3 cGamePawnShopDisplayServices::GetActorPosition(const cGameActor* actor) {

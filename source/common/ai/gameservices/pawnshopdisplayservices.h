@@ -10,6 +10,8 @@ public:
     // The game scene's player of its local player index.
     cGameActor* GetLocalPlayerActor() override;
     COORD3 GetActorPosition(const cGameActor* actor) override;
+    // The buyer's scaled attributes 23 and 3 and the worn themes' pawn-shop bonus.
+    float GetDiscount(const cGameActor* buyer) override;
     // Through the AV manager of the actor's scene (the game scene without an actor).
     void PostAVEvent(cGameActor* actor, int32_t event) override;
     bool IsPeerMeshConnected() override;

@@ -4,12 +4,16 @@
 #include <cmath>
 #include <vector>
 
+#include "source/common/ai/aimanager.h"
 #include "source/common/ai/interface/playerinterface.h"
+#include "source/common/ai/thememanager/thememanager.h"
 #include "source/common/ai/zombiedamage.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zombiequeries.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 
 namespace {
@@ -106,4 +110,13 @@ cZombieInfo* cGameWeaponAttackWorld::FindZombieInCone(const tZombieConeSearch& s
     std::vector<cZombieInfo*> list(static_cast<size_t>(manager->GetUpdatingCount()));
     for (size_t n = 0; n < list.size(); ++n) list[n] = manager->GetUpdatingZombie(static_cast<int32_t>(n));
     return zombiequeries::FindZombieInCone(actor, query, list.data(), static_cast<int32_t>(list.size()));
+}
+
+bool cGameWeaponAttackWorld::HasThemeOwnerWithoutCard(const cPlayerWeaponItem* definition) {
+    const cGame* game = cGame::Instance();
+    const cScene* scene = game != nullptr ? game->GetGameScene() : nullptr;
+    const cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    const cThemeManager* themes = ai != nullptr ? ai->GetThemeManager() : nullptr;
+    const cPortableItem* owner = themes != nullptr ? themes->FindThemeOwner(definition) : nullptr;
+    return owner != nullptr && owner->GetComboCard() == nullptr;
 }

@@ -1,4 +1,5 @@
-// The theme manager: the themes the players have on, and the bonuses a themed weapon draws from them.
+// The theme manager: the themes of the loaded game data, the few that the local player's clothing puts
+// on, and the bonuses the other subsystems draw from those.
 #pragma once
 
 #include <cstdint>
@@ -7,61 +8,119 @@
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 
 class cDynamicProp;
+class cGameActor;
+class cProtoAssetFactory;
 
 class cThemeManager : public cPlaceholderManager {
 public:
     static constexpr int32_t MAX_THEMES = 16;
+    static constexpr int32_t MAX_ACTIVE_THEMES = 4;
+    static constexpr int32_t NUM_CLOTHING_PARTS = 7;
 
-    using cPlaceholderManager::cPlaceholderManager;
+    explicit cThemeManager(cScene* scene) : cPlaceholderManager(scene) { Init(); }
+    ~cThemeManager() override;
 
-    // Lists a theme; false when it is listed already or the list is full.
-    bool AddTheme(cThemeItem* theme) {
-        if (theme == nullptr || mThemeCount >= MAX_THEMES) return false;
-        for (int32_t i = 0; i < mThemeCount; ++i)
-            if (mThemes[i] == theme) return false;
-        mThemes[mThemeCount++] = theme;
-        return true;
-    }
-    void ClearThemes() { mThemeCount = 0; }
-    // A prop's weight as its themes make it, applied again after its durability changed. The themed
-    // items (player character) give weights; until then a prop keeps its own.
-    void ApplyThemeWeightToProp(cDynamicProp* prop) { (void)prop; }
-    int32_t GetThemeCount() const { return mThemeCount; }
-    cThemeItem* GetTheme(int32_t index) const { return index >= 0 && index < mThemeCount ? mThemes[index] : nullptr; }
+    // The one whose themes were collected last; null before any or once it is gone.
+    static cThemeManager* Get() { return sInstance; }
+    // The debug text's switch (no setting has it).
+    static inline bool sDebugText = false;
 
-    // The enhanced definition the first listed theme maps this one to, or null.
-    cPortableItem* FindThemeOwner(const cBaseItem* definition) const {
-        if (definition == nullptr) return nullptr;
-        for (int32_t i = 0; i < mThemeCount; ++i)
-            if (cPortableItem* enhanced = mThemes[i]->FindEnhancedDefinition(definition)) return enhanced;
-        return nullptr;
+    void Init() override;
+    // Puts on the themes that the local player's clothing matches.
+    void Update(float) override;
+    void DebugText(int32_t viewKind, tDebugTextCursor* cursor, float step) override;
+    // The level restarts: the themes are collected again.
+    void OnNotify142() override { CollectThemeItems(); }
+    // The game core's level start raises no level restart yet, so the themes are collected here too.
+    void OnLevelReady() override { CollectThemeItems(); }
+
+    // Every theme of the item factory, the first 16 in the factory's order; each gathers its members
+    // and clothing dispensers the first time and looks its members' items up again every time.
+    void CollectThemeItems();
+    void CollectThemeItems(cProtoAssetFactory& items);
+    // Appends to the loaded list; false when it is listed already or the list is full.
+    bool AddTheme(cThemeItem* theme);
+    // Puts a loaded or listed theme on until the next update; false when it is on already or four are.
+    bool ActivateTheme(cThemeItem* theme);
+    void ClearThemes();
+    // The active themes from the seven worn suffixes, in part order: a theme is put on at the first
+    // suffix that begins with its "ClothingPartName" (an empty one matches nothing).
+    void RecomputeActiveThemes(const char* const (&suffixes)[NUM_CLOTHING_PARTS]);
+    void RequestRecompute() { mRecompute = true; }
+    bool IsRecomputePending() const { return mRecompute; }
+
+    int32_t GetLoadedThemeCount() const { return mLoadedCount; }
+    cThemeItem* GetLoadedTheme(int32_t index) const {
+        return index >= 0 && index < mLoadedCount ? mLoaded[index] : nullptr;
     }
-    // The largest value of the bonus among the listed themes that include the definition; 0 for none.
-    float GetBestBonus(const cBaseItem* definition, float cThemeItem::*bonus) const {
-        float best = 0.0f;
-        if (definition == nullptr) return best;
-        for (int32_t i = 0; i < mThemeCount; ++i)
-            if (mThemes[i]->Includes(definition) && mThemes[i]->*bonus > best) best = mThemes[i]->*bonus;
-        return best;
+    int32_t GetActiveThemeCount() const { return mActiveCount; }
+    cThemeItem* GetActiveTheme(int32_t index) const {
+        return index >= 0 && index < mActiveCount ? mActive[index] : nullptr;
     }
-    // The bonus of the first listed theme whose value is above 0; 0 for none.
-    float GetFirstPositiveBonus(float cThemeItem::*bonus) const {
-        for (int32_t i = 0; i < mThemeCount; ++i)
-            if (mThemes[i]->*bonus > 0.0f) return mThemes[i]->*bonus;
-        return 0.0f;
+
+    // ---- Queries over the active themes; with none the neutral value ----
+    // The enhanced definition of the first active theme with an entry for the definition, or null.
+    cPortableItem* FindThemeOwner(const cBaseItem* definition) const;
+    // The largest value of the bonus among the active themes that list the definition; 0 for none.
+    float GetBestBonus(const cBaseItem* definition, float cThemeItem::*bonus) const;
+    float GetThrowDamageBonusFor(const cBaseItem* item) const {
+        return GetBestBonus(item, &cThemeItem::mIncreasedThrowDamagePercentage);
     }
-    // Unlike the other bonuses, the delimb chance is that of the last listed theme that includes the
-    // definition with a value above 0.
-    float GetDelimbBonus(const cBaseItem* definition) const {
-        float bonus = 0.0f;
-        if (definition == nullptr) return bonus;
-        for (int32_t i = 0; i < mThemeCount; ++i)
-            if (mThemes[i]->Includes(definition) && mThemes[i]->mIncreasedChanceToDelimbZombie > 0.0f)
-                bonus = mThemes[i]->mIncreasedChanceToDelimbZombie;
-        return bonus;
+    float GetBestBonusFor(const cBaseItem* item) const {
+        return GetBestBonus(item, &cThemeItem::mOverallIncreaseAttackDamage);
     }
+    float GetHitImpulseBonusFor(const cBaseItem* item) const {
+        return GetBestBonus(item, &cThemeItem::mIncreasedHitReactionImpulse);
+    }
+    // The bonus of the first active theme whose value is above 0; 0 for none.
+    float GetFirstPositiveBonus(float cThemeItem::*bonus) const;
+    float GetThrowingRate() const { return GetFirstPositiveBonus(&cThemeItem::mIncreasedStackableThrowingRate); }
+    // The value of the last active theme that lists the definition with a value above 0; 0 for none.
+    float GetLastPositiveBonus(const cBaseItem* definition, float cThemeItem::*bonus) const;
+    float GetBonus136For(const cBaseItem* item) const {
+        return GetLastPositiveBonus(item, &cThemeItem::mIncreasedBulletDamageToPlayer);
+    }
+    float GetDelimbBonusFor(const cBaseItem* item) const {
+        return GetLastPositiveBonus(item, &cThemeItem::mIncreasedChanceToDelimbZombie);
+    }
+    // The multiplier of the first active theme above 1 that lists the item; 1 otherwise.
+    float GetAmmoMultiplierFor(const cBaseItem* item) const;
+    bool HasNoAccuracyLoss(const cBaseItem* item) const;
+    // An active theme disables the injured state.
+    bool AnyThemeActive() const;
+    // An active theme makes the player immune to getting sick.
+    bool HasThemeFlag197() const;
+    float Sum(float cThemeItem::*bonus) const;
+    int32_t GetFoodHealthBonus(bool alcohol) const {
+        return static_cast<int32_t>(
+            Sum(alcohol ? &cThemeItem::mIncreasedHealthFromAlcohol : &cThemeItem::mIncreasedHealthFromFood));
+    }
+    float SumBonus176() const { return Sum(&cThemeItem::mDecreasedCostAtPawnShop); }
+    int32_t GetExtraBounces() const;
+    float GetGamblingBonus() const { return Sum(&cThemeItem::mGamblingPayoutIncrease); }
+    float SumBonus140() const { return Sum(&cThemeItem::mDecreaseDamageToPlayerPercent); }
+    float GetSpeedBoost() const { return Sum(&cThemeItem::mSpeedBoost); }
+    float GetGrappleReduction() const;
+    float GetTotalBonus180() const;
+    // The first loaded theme whose "OutfitName" is the name, case aside; null for none.
+    cThemeItem* FindThemeByOutfit(const char* name) const;
+
+    // Wears the prop an actor's hit or shot used by 1 / the ammo multiplier of its item, unless the
+    // prop or its definition is kept from wear.
+    void ApplyThemeWeightToProp(const cGameActor* actor, cDynamicProp* prop) const;
+    void ApplyThemeWeightToProp(cDynamicProp* prop) const { ApplyThemeWeightToProp(nullptr, prop); }
 
 private:
-    cThemeItem* mThemes[MAX_THEMES] = {};
-    int32_t mThemeCount = 0;
+    bool IsActive(const cThemeItem* theme) const;
+    const cGameActor* GetLocalPlayerActor() const;
+    // The local player's worn suffix of a part ("" for none).
+    const char* GetWornSuffix(const cGameActor* player, int32_t part) const;
+
+    cThemeItem* mLoaded[MAX_THEMES] = {};
+    bool mRecompute = true;
+    int32_t mActiveCount = 0;
+    cThemeItem* mActive[MAX_ACTIVE_THEMES] = {};
+    int32_t mLoadedCount = 0;
+
+    static inline cThemeManager* sInstance = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/launchers.h"
+#include "source/common/ai/thememanager/thememanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/animation/events/eventsupport_local.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
@@ -161,6 +162,11 @@ float MaxHealthOf(const cGameActor* actor) {
     return status.mHealthCap;
 }
 
+const cThemeManager* ThemesOf(cGameActor* actor) {
+    const cAIManager* ai = animevents::AIManagerOf(animevents::SceneOf(actor));
+    return ai != nullptr ? ai->GetThemeManager() : nullptr;
+}
+
 }  // namespace
 
 void cHealthEvent::OnActorGainFocus(cGameActor* actor) const {
@@ -179,7 +185,10 @@ void cHealthEvent::OnActorGainFocus(cGameActor* actor) const {
         return;
     }
     const float factor = mDeltaHealth < 0.0f ? status.mDamageFactor : status.mAnimEvents.mHealingFactor;
-    const float after = ApplyDelta(health, mDeltaHealth * factor, MaxHealthOf(actor), actor->mRole == ROLE_PLAYER);
+    float delta = mDeltaHealth * factor;
+    // The worn themes spare their share of a loss.
+    if (const cThemeManager* themes = delta < 0.0f ? ThemesOf(actor) : nullptr) delta -= themes->SumBonus140() * delta;
+    const float after = ApplyDelta(health, delta, MaxHealthOf(actor), actor->mRole == ROLE_PLAYER);
     if (!(std::fabs(after - health) > COMBAT_EPSILON)) return;
     change.mCurrentHealth = after;
     change.mFlag = true;
@@ -211,8 +220,12 @@ void cHealthEvent::EatFood(cGameActor* actor) const {
     }
     const cFoodItem* record = item->As<cFoodItem>();
     if (record == nullptr) return;
-    // The player's attributes and themes scale the bonus once they exist (player character).
-    const float after = std::min(maximum, before + record->mHealthBoost);
+    // The worn themes add to what a player gains; the player's attributes scale the bonus once they
+    // exist (player character).
+    float bonus = record->mHealthBoost;
+    const cThemeManager* themes = actor->mRole == ROLE_PLAYER ? ThemesOf(actor) : nullptr;
+    if (themes != nullptr) bonus += static_cast<float>(themes->GetFoodHealthBonus(record->IsDrink()));
+    const float after = std::min(maximum, before + bonus);
     change.mCurrentHealth = after;
     animevents::SendFromActor(actor, change, __FILE__, __LINE__);
     if (actor->IsSurvivorNPC()) {

@@ -98,7 +98,8 @@ void cSetDurabilityEvent::OnActorGainFocus(cGameActor* actor) const {
     const float changed = held->mDurability + mSetDeltaDurability;
     held->mDurability = std::isfinite(changed) && changed > MIN_DURABILITY ? changed : MIN_DURABILITY;
     cAIManager* ai = animevents::AIManagerOf(animevents::SceneOf(actor));
-    if (cThemeManager* themes = ai != nullptr ? ai->GetThemeManager() : nullptr) themes->ApplyThemeWeightToProp(held);
+    if (const cThemeManager* themes = ai != nullptr ? ai->GetThemeManager() : nullptr)
+        themes->ApplyThemeWeightToProp(actor, held);
 }
 
 void cSetDurabilityEvent::OnActorLoseFocus(cGameActor* actor) const {

@@ -448,13 +448,13 @@ TEST_F(ItemDefinitionsTest, ThemesLeadToTheEnhancedActionsAndStopAtACircle) {
     cThemeItem* sports = Find<cThemeItem>("Sports");
     sports->CollectMembers(mItems);
     EXPECT_EQ(sports->mIncreasedAmmoMultiplier, 1.0f);
-    themes->AddTheme(sports);
+    themes->ActivateTheme(sports);
     const cPlayerWeaponItem* bat = Find<cPlayerWeaponItem>("Bat");
     EXPECT_EQ(GetItemAction(bat, 0)->mAttackDamage, 9.0f);
     EXPECT_EQ(GetItemAction(bat, 9), nullptr);
     cThemeItem* loop = Find<cThemeItem>("Loop");
     loop->CollectMembers(mItems);
-    themes->AddTheme(loop);
+    themes->ActivateTheme(loop);
     // Bat leads to GoldBat and GoldBat back to Bat: the walk ends at GoldBat, the last new one.
     EXPECT_EQ(GetEffectiveActionOwner(bat), Find<cPlayerWeaponItem>("GoldBat"));
     EXPECT_EQ(themes->GetBestBonus(bat, &cThemeItem::mIncreasedThrowForcePercentage), 0.5f);

@@ -2911,3 +2911,21 @@ TEST_F(ProcessTest, ASeveredArmFallsAsAPartialRagdollOntoTheSampleFloor) {
     EXPECT_EQ(arm.mLinked, -1) << "the link is spent";
     EXPECT_TRUE(fell) << highest << " " << arm.mHeight << output;
 }
+
+// ---- Themes in the running sample level ----
+
+// The sample data's two themes load with the level. The default outfit's briefs put the first one on,
+// and the game's hit processing reads from it the quarter of a blow it spares the player; the second
+// names no clothing, so it stays off. Read back through the interpreter's "getthemes".
+TEST_F(ProcessTest, TheDefaultOutfitWearsTheSampleThemeAndHitsReadItsBonus) {
+    cHarnessRun run(*this, 600);
+    const bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect() &&
+                    run.Send("connect\n");
+    const std::string worn =
+        "[THEMES] loaded SampleBriefsTheme|SampleUnwornTheme; worn SampleBriefsTheme; damage spared 0.250\n";
+    const bool read = ok && SendUntilLogged(run, "getthemes\n", worn);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_TRUE(read) << output;
+}

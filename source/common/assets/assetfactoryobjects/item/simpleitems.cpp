@@ -57,8 +57,12 @@ bool cEnhancedThemedItem::Finalise() {
 }
 
 void cEnhancedThemedItem::Resolve(cProtoAssetFactory& items) {
-    mItem = AsItem<cPortableItem>(items.FindByHash(mItemNameHash, nullptr));
-    mEnhancedItem = AsItem<cPortableItem>(items.FindByHash(mEnhancedItemNameHash, nullptr));
+    // A name not found keeps what the entry had; the enhanced item is looked for only beside an item.
+    cPortableItem* item = AsItem<cPortableItem>(items.FindByHash(mItemNameHash, nullptr));
+    if (item == nullptr) return;
+    mItem = item;
+    if (cPortableItem* enhanced = AsItem<cPortableItem>(items.FindByHash(mEnhancedItemNameHash, nullptr)))
+        mEnhancedItem = enhanced;
 }
 
 namespace {
@@ -78,9 +82,10 @@ int32_t CollectBelow(cProtoAssetFactory& items, cAssetFactoryObject* parent, T* 
 }  // namespace
 
 void cThemeItem::CollectMembers(cProtoAssetFactory& items) {
-    if (mMembersCollected) return;
-    mMembersCollected = true;
-    mMemberCount = CollectBelow(items, this, mMembers);
+    if (!mMembersCollected) {
+        mMembersCollected = true;
+        mMemberCount = CollectBelow(items, this, mMembers);
+    }
     for (int32_t i = 0; i < mMemberCount; ++i) mMembers[i]->Resolve(items);
 }
 

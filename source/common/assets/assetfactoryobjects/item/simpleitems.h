@@ -247,7 +247,8 @@ class cEnhancedThemedItem : public cBaseItem {
 public:
     void RegisterProperties() override { RegisterDeclaredProperties(*this); }
     bool Finalise() override;
-    // Looks both definitions up by their hashes and keeps each one that is a portable item.
+    // Looks the item up by its hash and, when it is a portable item, keeps it and looks the enhanced
+    // one up the same way; a definition not found leaves what the entry had.
     void Resolve(cProtoAssetFactory& items);
 
     // The two names are staged in strings the whole class shares.
@@ -275,7 +276,7 @@ public:
 
     cThemeItem() { ApplyPropertyDefaults(*this); }
     void RegisterProperties() override { RegisterDeclaredProperties(*this); }
-    // Collects the first 20 enhanced-item descendants once and resolves them.
+    // Collects the first 20 enhanced-item descendants once, and resolves them at every call.
     void CollectMembers(cProtoAssetFactory& items);
     // The enhanced definition of the first member whose ordinary definition is this one, or null.
     cPortableItem* FindEnhancedDefinition(const cBaseItem* definition) const;

@@ -335,7 +335,7 @@ void cZombieGrapple::UpdateGrappleState() {
     if (opening && player && actor != nullptr && !actor->IsRemote() && state >= 12 && state <= 14) {
         cAIManager* ai = AIOf(actor);
         cThemeManager* themes = ai != nullptr ? ai->GetThemeManager() : nullptr;
-        if (themes != nullptr && themes->GetThemeCount() > 0) state = 2 + 4 * (state - 12);
+        if (themes != nullptr && themes->AnyThemeActive()) state = 2 + 4 * (state - 12);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "library/renderlib/common/boneslots.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/thememanager/thememanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
@@ -287,7 +288,14 @@ void cHumanStatusInfo::UpdateChasingZombies(const cZombieManager* zombies, float
     const tZombieTuningValues& tuning = gZombieTuningValues;
     int32_t allowed = 0;
     for (int32_t limitOfZone : tuning.mAllowableChasingZombies) allowed += limitOfZone;
-    // The themes' reduction of the allowed total comes with the player's themes; none until then.
+    // The local player's themes let fewer attack him (a remote player's themes are his machine's).
+    if (!mActor->IsRemote()) {
+        const cScene* scene = mActor->GetGameScene();
+        const cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+        const cThemeManager* themes = ai != nullptr ? ai->GetThemeManager() : nullptr;
+        if (themes != nullptr)
+            allowed -= static_cast<int32_t>(themes->GetTotalBonus180() * static_cast<float>(allowed));
+    }
     chasers.mAttackersAllowed = allowed;
     for (int32_t i = 0; i < chasers.mCount && chasers.mAssigned < allowed + tChasingZombies::sExtraAttackers; ++i) {
         tChasingZombies::tEntry& entry = chasers.mEntries[i];

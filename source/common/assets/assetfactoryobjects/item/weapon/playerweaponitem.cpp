@@ -222,7 +222,7 @@ float cPlayerWeaponItem::GetLimbExplodeChance(int32_t limb) const {
     const cLimbDestroyInfoItem* info = GetLimbDestroyInfo();
     if (info == nullptr) return 0.0f;
     const cThemeManager* themes = itemlocal::ThemeManager();
-    const float bonus = themes != nullptr ? themes->GetDelimbBonus(this) : 0.0f;
+    const float bonus = themes != nullptr ? themes->GetDelimbBonusFor(this) : 0.0f;
     return bonus + ChanceOf(FindLimbEntry(info, limb, [](int32_t) { return true; }));
 }
 
