@@ -13,6 +13,7 @@
 #include "source/common/ai/combogaragemanager/combogaragemanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/propqueries.h"
 #include "source/common/ai/environmentmanager/rideables.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/handlerservices.h"
@@ -295,13 +296,14 @@ bool cPlayerAIVehicleLogic::TestSeatPath(const COORD3& from, const COORD3& to, c
 bool cPlayerAIVehicleLogic::HandleComboGarage(cGameActor& actor, tActorCommand& command) {
     cHumanStatusInfo& status = actor.GetStatusInfo();
     if (HasLinkedActor(status) || IsGrappled(status) || status.mOnPhone) return false;
-    if (!IsActionPressed(actor, ACTION_USE, true)) return false;
     if (!status.IsInAnimStateSet62()) return false;
     cVehicle* vehicle = TargetVehicle(actor);
     if (vehicle == nullptr || !IsEnterable(*vehicle) || IsTippedOver(*vehicle)) return false;
     cComboGarageManager* garage = Garage();
     if (garage == nullptr || garage->GetVehicle() != vehicle->GetOwner() || !garage->AcceptsHeldItem(&actor))
         return false;
+    // The press is taken only when the garage takes the frame: any other vehicle's enter needs it.
+    if (!IsActionPressed(actor, ACTION_USE, true)) return false;
     garage->Interact(&actor);
     WriteStand(command);
     return true;
@@ -536,7 +538,7 @@ bool cPlayerAIVehicleLogic::HandleMountMobileProp(cGameActor& actor, tActorComma
         return false;
     }
     cDynamicProp* held = status.GetHeldObject();
-    if (held != nullptr && !held->IsPickupCandidate()) {
+    if (held != nullptr && !IsPickupCandidate(held)) {
         command.mType = GOAL_PUTDOWN;
         command.mPutDown.mTarget = held;
         command.mPutDown.mByte = false;
@@ -682,7 +684,8 @@ bool cPlayerAIVehicleLogic::FindKeyItem(const char* name, uint32_t& keyId, int32
     const cBaseItem* item = environment != nullptr && name != nullptr ? environment->FindItemToSpawn(name) : nullptr;
     if (item == nullptr) return false;
     keyId = HashName(name);
-    displayText = item->mDisplayName;
+    const auto* physics = static_cast<const cPhysicsItem*>(item->AnswerQuery(ITEM_QUERY_PHYSICS));
+    displayText = physics != nullptr ? physics->mDisplayName : 0;
     return true;
 }
 
