@@ -251,6 +251,9 @@ void cPlayerAIVehicleLogic::SendEnterExit(cGameActor& actor, cVehicle& vehicle, 
     // Entering asks the vehicle for any seat; leaving names the actor's own.
     event.mSeatIndex = action == EXIT || action == EXIT_AT ? vehicle.GetSeatOfActor(&actor) : -1;
     if (position != nullptr) event.mSeatPosition = *position;
+    const cDynamicProp* owner = vehicle.GetOwner();
+    dbLog("[PlayerAI] Player %d vehicle %s: action %d, line %d\n", actor.GetPlayerIndex(),
+          owner != nullptr && owner->GetName() != nullptr ? owner->GetName() : "", action, line);
     Send(actor, event, SOURCE_FILE, line);
 }
 
