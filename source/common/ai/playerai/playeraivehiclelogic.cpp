@@ -93,7 +93,9 @@ public:
     }
     cProbeShape(const cProbeShape&) = delete;
     cProbeShape& operator=(const cProbeShape&) = delete;
-    const physics::cShape* Get() const { return mMade && mHolder.mRecord != nullptr ? mHolder.mRecord->mShape : nullptr; }
+    const physics::cShape* Get() const {
+        return mMade && mHolder.mRecord != nullptr ? mHolder.mRecord->mShape : nullptr;
+    }
 
 private:
     tActorProxyShapeHolder mHolder;
@@ -126,8 +128,7 @@ int32_t GetVehicleSeatKind(const tVehicleClass& vehicle) {
 }
 
 COORD3 GetVehicleSeatOriginOffset(const tVehicleClass& vehicle) {
-    if (IsCartName(vehicle.mNameHash))
-        return COORD3(0.0f, vehicle.mNameHash == INDUSTRIAL_CART ? -0.7f : -0.8f, 0.0f);
+    if (IsCartName(vehicle.mNameHash)) return COORD3(0.0f, vehicle.mNameHash == INDUSTRIAL_CART ? -0.7f : -0.8f, 0.0f);
     if (vehicle.mNameHash == CHOPPER_BIKE_SINGLE) return COORD3(0.0f, -0.2f, 0.0f);
     if (!vehicle.mFirstQuery || vehicle.mNameHash == GIRLS_BIKE || vehicle.mSecondQuery)
         return COORD3(0.0f, vehicle.mNameHash == HUMMER ? -0.2f : -0.4f, 0.0f);
@@ -174,6 +175,7 @@ bool cPlayerAIVehicleLogic::Step(cGameActor* actor, tActorCommand* command) {
     if (HandleComboGarage(a, c) || HandleEnterVehicle(a, c) || HandleExitVehicle(a, c) || FireVehicleWeapon(a, c))
         return true;
     // The money and touch pick-ups only raise their events; they never take the frame.
+    HandleVehicleMoneyPickup(a);
     if (HandleRideVehicle(a, c) || HandleLeaveMobileProp(a, c) || HandleMountMobileProp(a, c) ||
         HandleRideMobileProp(a, c) || HandleLeaveSeatProp(a, c) || HandleMountSeatProp(a, c) ||
         HandleRideSeatProp(a, c))
@@ -194,8 +196,7 @@ bool cPlayerAIVehicleLogic::IsBusyForProps(cGameActor& actor) {
     const cHumanStatusInfo& status = actor.GetStatusInfo();
     if (HasLinkedActor(status) || IsWeaponModeSet() || status.IsCarryingState()) return true;
     if (IsActionPressed(actor, ACTION_ATTACK_A, false) || IsActionPressed(actor, ACTION_ATTACK_B, false)) return true;
-    return status.IsInAnimStateSet22() || status.IsInAnimState458() || IsMoviePlaying() ||
-           status.GetHealth() <= 0.0f;
+    return status.IsInAnimStateSet22() || status.IsInAnimState458() || IsMoviePlaying() || status.GetHealth() <= 0.0f;
 }
 
 bool cPlayerAIVehicleLogic::IsEnterable(const cVehicle& vehicle) const {
@@ -243,7 +244,7 @@ void cPlayerAIVehicleLogic::WriteRide(cVehicle& vehicle, tActorCommand& command,
 }
 
 void cPlayerAIVehicleLogic::SendEnterExit(cGameActor& actor, cVehicle& vehicle, int32_t action, int32_t line,
-                                         const COORD3* position) {
+                                          const COORD3* position) {
     cPlayerEnterExitVehicleBroadcastEvent event;
     event.mActor = &actor;
     event.mProp = vehicle.GetOwner();
@@ -337,13 +338,15 @@ bool cPlayerAIVehicleLogic::HandleEnterVehicle(cGameActor& actor, tActorCommand&
     const COORD3 position = PositionOf(*vehicle);
     const COORD3 right = RotationOf(*vehicle).RotateVector(COORD3(1.0f, 0.0f, 0.0f));
     const COORD3& at = actor.GetPosition();
-    const bool sideA = (at.x - position.x) * right.x + (at.y - position.y) * right.y + (at.z - position.z) * right.z < 0.0f;
+    const bool sideA =
+        (at.x - position.x) * right.x + (at.y - position.y) * right.y + (at.z - position.z) * right.z < 0.0f;
     const int32_t seatPoint = (HasSecondSide(kind) && sideA) || vehicle->GetSeatOccupant(0) != nullptr ? 1 : 0;
     const int32_t seatKind = GetVehicleSeatKind(kind);
     const COORD3 seatWorld = Add(position, RotationOf(*vehicle).RotateVector(VEHICLE_EXIT_POINTS[seatKind][seatPoint]));
     if (IsVehicleDebugOn()) {
         COORD3 probed;
-        DrawProbe(position, seatWorld, TestSeatPath(position, seatWorld, actor, *vehicle, PROBE_SWEEP_IGNORING_ACTOR, probed));
+        DrawProbe(position, seatWorld,
+                  TestSeatPath(position, seatWorld, actor, *vehicle, PROBE_SWEEP_IGNORING_ACTOR, probed));
     }
     if (!status.IsInAnimStateSet62() || status.mVehicle != nullptr) return false;
 
@@ -490,7 +493,8 @@ bool cPlayerAIVehicleLogic::HandleExitVehicle(cGameActor& actor, tActorCommand& 
             const int32_t index = order[n];
             const COORD3 direction = TurnByHeading(VEHICLE_EXIT_POINTS[seatKind][index], heading);
             const COORD3 exitPoint = Add(origin, direction);
-            const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
+            const float length =
+                std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
             const COORD3 unit = length > 0.0f ? Scale(direction, 1.0f / length) : COORD3(0.0f, 0.0f, 0.0f);
             const COORD3 start = Add(origin, Scale(unit, -mTuning.mExitBackOff));
             COORD3 probed;
@@ -511,10 +515,26 @@ bool cPlayerAIVehicleLogic::HandleExitVehicle(cGameActor& actor, tActorCommand& 
     return false;
 }
 
+bool cPlayerAIVehicleLogic::HandleVehicleMoneyPickup(cGameActor& actor) {
+    const cVehicle* vehicle = actor.GetStatusInfo().mVehicle;
+    cDynamicProp* target = TargetProp(actor);
+    if (vehicle == nullptr || vehicle->GetDriver() == nullptr || target == nullptr || !IsTouchPickUp(*target))
+        return false;
+    cPlayerGainsMoneyBroadcastEvent money(&actor, target);
+    Send(actor, money, SOURCE_FILE, LINE_MONEY);
+    return false;
+}
+
 bool cPlayerAIVehicleLogic::HandleRideVehicle(cGameActor& actor, tActorCommand& command) {
     cHumanStatusInfo& status = actor.GetStatusInfo();
     cVehicle* vehicle = status.mVehicle;
     if (vehicle == nullptr) return false;
+    const int32_t scripted = ScriptedRideState(actor);
+    if (scripted != SCRIPT_STATE_NONE && scripted != SCRIPT_STATE_SEATED) {
+        // The scripted state's own goal plays it; its block carries no state of the logic's.
+        command.mType = GOAL_REMOTE_ANIM;
+        return true;
+    }
     if (IsVehicleDebugOn()) {
         const tVehicleClass kind = ClassOfVehicle(*vehicle);
         const COORD3 origin = GetVehicleSeatOrigin(*vehicle);
@@ -635,9 +655,7 @@ bool cPlayerAIVehicleLogic::IsAutomatedPlayerOn() const { return gAutomatedPlaye
 
 bool cPlayerAIVehicleLogic::IsVehicleDebugOn() const { return gConfig.vehicle_show_info != 0; }
 
-cDynamicProp* cPlayerAIVehicleLogic::TargetProp(const cGameActor& actor) {
-    return actor.GetStatusInfo().mUseTarget;
-}
+cDynamicProp* cPlayerAIVehicleLogic::TargetProp(const cGameActor& actor) { return actor.GetStatusInfo().mUseTarget; }
 
 cVehicle* cPlayerAIVehicleLogic::TargetVehicle(const cGameActor& actor) {
     cDynamicProp* target = TargetProp(actor);

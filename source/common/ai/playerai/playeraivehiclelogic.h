@@ -124,6 +124,8 @@ public:
     bool HandleEnterVehicle(cGameActor& actor, tActorCommand& command);
     bool HandleExitVehicle(cGameActor& actor, tActorCommand& command);
     bool HandleRideVehicle(cGameActor& actor, tActorCommand& command);
+    // Never takes the frame: a driver touching money gains it.
+    bool HandleVehicleMoneyPickup(cGameActor& actor);
     bool HandleMountMobileProp(cGameActor& actor, tActorCommand& command);
     bool HandleRideMobileProp(cGameActor& actor, tActorCommand& command);
     bool HandleLeaveMobileProp(cGameActor& actor, tActorCommand& command);
@@ -178,6 +180,19 @@ protected:
     virtual bool FireVehicleWeapon(cGameActor& actor, tActorCommand& command) {
         (void)actor;
         (void)command;
+        return false;
+    }
+    // The scripted animation state of an actor under scripted control (891 when not). The human status
+    // keeps no scripted state record yet; the mission scripts (missions and story clock) set it once
+    // built: until then no rider is under scripted control.
+    virtual int32_t ScriptedRideState(const cGameActor& actor) const {
+        (void)actor;
+        return SCRIPT_STATE_NONE;
+    }
+    // Whether a prop is a touch pick-up (money) that no one carries. The AI manager's touch pick-ups are
+    // not built (AI manager, events and reactions): until they are, no prop is one.
+    virtual bool IsTouchPickUp(const cDynamicProp& prop) const {
+        (void)prop;
         return false;
     }
     // A party member in state 666, and an arena minigame that holds the player.

@@ -94,8 +94,22 @@ public:
     std::function<bool(int32_t index, int32_t mode)> mClear = [](int32_t, int32_t) { return true; };
     std::vector<std::string> mSounds;
     std::vector<std::pair<int32_t, int32_t>> mTexts;
+    // The ridden props: the target's kind, what the actor rides, its speed and the seat's attachment.
+    bool mTargetIsMobile = false;
+    bool mTargetIsSeat = false;
+    cDynamicProp* mMobile = nullptr;
+    cDynamicProp* mSeat = nullptr;
+    float mMobileSpeed = 0.0f;
+    bool mSeatAttached = false;
 
 protected:
+    cDynamicProp* MobilePropOf(cGameActor&) override { return mMobile; }
+    bool IsMobileProp(const cDynamicProp&) const override { return mTargetIsMobile; }
+    float MobilePropSpeed(const cDynamicProp&) const override { return mMobileSpeed; }
+    bool IsMobileLeaveBlocked() const override { return false; }
+    cDynamicProp* SeatPropOf(cGameActor&) override { return mSeat; }
+    bool IsSeatProp(const cDynamicProp&) const override { return mTargetIsSeat; }
+    bool IsAttachedToActor(cGameActor&, const cDynamicProp&) override { return mSeatAttached; }
     bool IsActionPressed(const cGameActor&, int32_t action, bool consume) override {
         const bool pressed = mPressed.count(action) != 0;
         if (pressed && consume) mPressed.erase(action);
@@ -261,7 +275,15 @@ TEST_F(VehicleLogic, TheEnterStepTakesTheFrameByItsRules) {
     const int32_t ENTER = cPlayerEnterExitVehicleBroadcastEvent::TYPE;
     const tCase cases[] = {
         {"clear seat path: getting in", true, 62, 100.0f, false, false, true, true, GOAL_IDLE, {{ENTER, 0, 416}}},
-        {"blocked seat path: the given seat", true, 62, 100.0f, false, false, false, true, GOAL_IDLE,
+        {"blocked seat path: the given seat",
+         true,
+         62,
+         100.0f,
+         false,
+         false,
+         false,
+         true,
+         GOAL_IDLE,
          {{ENTER, 5, 395}}},
         {"no press", false, 62, 100.0f, false, false, true, false, GOAL_NONE, {}},
         {"not in the walking states", true, 150, 100.0f, false, false, true, false, GOAL_NONE, {}},
@@ -275,7 +297,8 @@ TEST_F(VehicleLogic, TheEnterStepTakesTheFrameByItsRules) {
         Status().mVehicleUse = cHumanStatusInfo::tVehicleUseStatus{};
         Status().SetHealth(c.mHealth);
         PutInAnimState(mPlayer, c.mState);
-        if (c.mTipped) vehicle.GetOwner()->mTransform->mRotation = QUAT::FromAxisAngle(COORD3(0.0f, 0.0f, 1.0f), 3.1f, true);
+        if (c.mTipped)
+            vehicle.GetOwner()->mTransform->mRotation = QUAT::FromAxisAngle(COORD3(0.0f, 0.0f, 1.0f), 3.1f, true);
         cPlayerActor other(&mWorld.Scene(), 0, 2);
         if (c.mFull) {
             vehicle.PlaceActorInSeat(&other, 0);
@@ -542,6 +565,60 @@ TEST_F(VehicleLogic, AFinishedExitReturnsTheActorToFoot) {
     EXPECT_TRUE(mLastAnswer);
     EXPECT_EQ(command.mType, GOAL_IDLE);
     EXPECT_EQ(mPlayer->GetController().mVehicleState, cPlayerAIVehicleLogic::VEHICLE_NONE);
+}
+
+// A thrown-out ride (forced-exit value 2 or 3) flies out; any other value is pushed out.
+TEST_F(VehicleLogic, AForcedExitBecomesTheEjectedCommand) {
+    for (int32_t value : {2, 3, 1}) {
+        Status().mVehicleUse.mForcedExit = value;
+        const tActorCommand command = Run();
+        EXPECT_EQ(command.mType, GOAL_EJECTED) << value;
+        EXPECT_EQ(command.mEjected.mFly, value != 1) << value;
+    }
+    Status().SetHealth(0.0f);
+    Run();
+    EXPECT_FALSE(mLastAnswer) << "the dead are not ejected";
+}
+
+// Mounting, riding and leaving the mobile props (boards) and seat props, each as the attach event's
+// value and the command: a standing board is left only when the rider asks.
+TEST_F(VehicleLogic, MobileAndSeatPropsAreMountedRiddenAndLeft) {
+    tDynamicPropParams params;
+    params.mName = "Board";
+    cDynamicProp* board = Environment().CreateDynamicProp(params);
+    struct tCase {
+        const char* mName;
+        bool mTargetMobile, mTargetSeat, mRidingMobile, mSittingSeat, mPress, mAttached;
+        float mSpeed;
+        int32_t mGoal;
+        std::vector<tSent> mSent;
+    };
+    const tCase cases[] = {
+        {"mount a board", true, false, false, false, true, false, 0.0f, GOAL_ROLLABLE, {{32, 0, 900}}},
+        {"a board needs the press", true, false, false, false, false, false, 0.0f, GOAL_NONE, {}},
+        {"ride a board", false, false, true, false, false, false, 0.0f, GOAL_ROLLABLE, {}},
+        {"leave a standing board", false, false, true, false, true, false, 3.9f, GOAL_IDLE, {{32, 2, 970}}},
+        {"no leaving a fast board", false, false, true, false, true, false, 4.0f, GOAL_ROLLABLE, {}},
+        {"mount a seat", false, true, false, false, true, false, 0.0f, GOAL_IDLE, {{32, 1, 1082}}},
+        {"a seat already attached", false, true, false, false, true, true, 0.0f, GOAL_NONE, {}},
+        {"sit", false, false, false, true, false, false, 0.0f, GOAL_CANNON, {}},
+        {"leave a seat", false, false, false, true, true, false, 0.0f, GOAL_IDLE, {{32, 2, 1127}}},
+    };
+    for (const tCase& c : cases) {
+        Status().mUseTarget = c.mTargetMobile || c.mTargetSeat ? board : nullptr;
+        mLogic.mTargetIsMobile = c.mTargetMobile;
+        mLogic.mTargetIsSeat = c.mTargetSeat;
+        mLogic.mMobile = c.mRidingMobile ? board : nullptr;
+        mLogic.mSeat = c.mSittingSeat ? board : nullptr;
+        mLogic.mMobileSpeed = c.mSpeed;
+        mLogic.mSeatAttached = c.mAttached;
+        gSent.clear();
+        const tActorCommand command = Run(c.mPress ? std::set<int32_t>{6} : std::set<int32_t>{});
+        EXPECT_EQ(command.mType, c.mGoal) << c.mName;
+        EXPECT_EQ(gSent, c.mSent) << c.mName;
+        if (c.mGoal == GOAL_ROLLABLE) EXPECT_EQ(command.mRollable.mRollable, board) << c.mName;
+        if (c.mGoal == GOAL_CANNON) EXPECT_EQ(command.mCannon.mCannon, board) << c.mName;
+    }
 }
 
 // ---- The combo garage's recipes ----
