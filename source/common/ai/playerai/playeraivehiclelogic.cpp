@@ -3,6 +3,7 @@
 #include "source/common/ai/playerai/playeraivehiclelogic.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
@@ -51,14 +52,35 @@ namespace {
 constexpr uint32_t HUMMER = HashName("Hummer");
 constexpr uint32_t CHOPPER_BIKE_SINGLE = HashName("ChopperBikeSingle");
 constexpr uint32_t GIRLS_BIKE = HashName("GirlsBike");
-constexpr uint32_t SPORTS_CAR = HashName("SportsCar");
-constexpr uint32_t INDUSTRIAL_CART = HashName("IndustrialCart");
-constexpr uint32_t CARTS[] = {INDUSTRIAL_CART, HashName("SecurityCart"), HashName("PostalCart")};
 
-bool IsCartName(uint32_t hash) {
-    for (uint32_t cart : CARTS)
-        if (cart == hash) return true;
-    return false;
+// The kinds named before the class queries are asked, and those named after them; then kind 7.
+struct tNamedSeatKind {
+    uint32_t mNameHash;
+    int32_t mKind;
+};
+constexpr tNamedSeatKind NAMED_SEAT_KINDS_FIRST[] = {{HUMMER, 6}, {CHOPPER_BIKE_SINGLE, 5}, {GIRLS_BIKE, 3}};
+constexpr tNamedSeatKind NAMED_SEAT_KINDS_LAST[] = {{HashName("IndustrialCart"), 2},
+                                                    {HashName("SecurityCart"), 2},
+                                                    {HashName("PostalCart"), 2},
+                                                    {HashName("SportsCar"), 4}};
+constexpr int32_t KIND_FIRST_QUERY = 0;
+constexpr int32_t KIND_THIRD_QUERY = 1;
+constexpr int32_t KIND_OTHER = 7;
+
+// The carts' reference heights, below the vehicle's position.
+struct tCartOrigin {
+    uint32_t mNameHash;
+    float mHeight;
+};
+constexpr tCartOrigin CART_ORIGINS[] = {
+    {HashName("IndustrialCart"), -0.7f}, {HashName("SecurityCart"), -0.8f}, {HashName("PostalCart"), -0.8f}};
+constexpr float ORIGIN_LOW = -0.4f;
+constexpr float ORIGIN_HIGH = -0.2f;
+
+int32_t FindNamedKind(const tNamedSeatKind* table, int32_t count, uint32_t hash) {
+    for (int32_t i = 0; i < count; ++i)
+        if (table[i].mNameHash == hash) return table[i].mKind;
+    return -1;
 }
 
 // The owner prop's rotation and position; identity and the origin without a transform.
@@ -117,22 +139,23 @@ tVehicleClass ClassOfVehicle(const cVehicle& vehicle) {
 }
 
 int32_t GetVehicleSeatKind(const tVehicleClass& vehicle) {
-    if (vehicle.mNameHash == HUMMER) return 6;
-    if (vehicle.mNameHash == CHOPPER_BIKE_SINGLE) return 5;
-    if (vehicle.mNameHash == GIRLS_BIKE) return 3;
-    if (vehicle.mFirstQuery) return 0;
-    if (vehicle.mThirdQuery) return 1;
-    if (IsCartName(vehicle.mNameHash)) return 2;
-    if (vehicle.mNameHash == SPORTS_CAR) return 4;
-    return 7;
+    const int32_t named = FindNamedKind(NAMED_SEAT_KINDS_FIRST, static_cast<int32_t>(std::size(NAMED_SEAT_KINDS_FIRST)),
+                                        vehicle.mNameHash);
+    if (named >= 0) return named;
+    if (vehicle.mFirstQuery) return KIND_FIRST_QUERY;
+    if (vehicle.mThirdQuery) return KIND_THIRD_QUERY;
+    const int32_t late =
+        FindNamedKind(NAMED_SEAT_KINDS_LAST, static_cast<int32_t>(std::size(NAMED_SEAT_KINDS_LAST)), vehicle.mNameHash);
+    return late >= 0 ? late : KIND_OTHER;
 }
 
 COORD3 GetVehicleSeatOriginOffset(const tVehicleClass& vehicle) {
-    if (IsCartName(vehicle.mNameHash)) return COORD3(0.0f, vehicle.mNameHash == INDUSTRIAL_CART ? -0.7f : -0.8f, 0.0f);
-    if (vehicle.mNameHash == CHOPPER_BIKE_SINGLE) return COORD3(0.0f, -0.2f, 0.0f);
+    for (const tCartOrigin& cart : CART_ORIGINS)
+        if (cart.mNameHash == vehicle.mNameHash) return COORD3(0.0f, cart.mHeight, 0.0f);
+    if (vehicle.mNameHash == CHOPPER_BIKE_SINGLE) return COORD3(0.0f, ORIGIN_HIGH, 0.0f);
     if (!vehicle.mFirstQuery || vehicle.mNameHash == GIRLS_BIKE || vehicle.mSecondQuery)
-        return COORD3(0.0f, vehicle.mNameHash == HUMMER ? -0.2f : -0.4f, 0.0f);
-    return COORD3(0.0f, -0.2f, 0.0f);
+        return COORD3(0.0f, vehicle.mNameHash == HUMMER ? ORIGIN_HIGH : ORIGIN_LOW, 0.0f);
+    return COORD3(0.0f, ORIGIN_HIGH, 0.0f);
 }
 
 int32_t GetVehicleSeatKind(const cVehicle& vehicle) { return GetVehicleSeatKind(ClassOfVehicle(vehicle)); }
