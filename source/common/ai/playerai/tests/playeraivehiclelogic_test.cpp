@@ -24,6 +24,7 @@
 #include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/gameservices/propreactionservices.h"
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/physics/shapefactory.h"
 #include "source/common/ai/physics/worldphysics.h"
@@ -672,7 +673,13 @@ TEST_F(ComboGarageRecipes, TheGarageAcceptsAnItemThatChangesItsVehicle) {
             << (c.mHeld ? c.mHeld : "nothing") << " at " << (c.mParked ? c.mParked : "an empty garage");
     }
     EXPECT_FALSE(Garage().AcceptsHeldItem(nullptr));
+    // The prop reactions ask the game which vehicle the garage has parked.
+    cGamePropReactionServices reactions;
+    cVehicle& parked = MakeVehicle("StreetBike");
+    Garage().SetVehicle(parked.GetOwner());
+    EXPECT_EQ(reactions.GetComboGarageVehicle(), parked.GetOwner());
     Garage().SetVehicle(nullptr);
+    EXPECT_EQ(reactions.GetComboGarageVehicle(), nullptr);
 }
 
 // The interaction marks the parked vehicle and asks the host (type 4, To-host-only); an empty garage
