@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "library/renderlib/common/debugrender.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
@@ -821,4 +822,10 @@ bool cPlayerAIVehicleLogic::IsAttachedToActor(cGameActor& actor, const cDynamicP
     cAIManager* ai = AIOf(SceneFor(actor));
     cAttachmentManager* attachments = ai != nullptr ? ai->GetAttachmentManager() : nullptr;
     return attachments != nullptr && attachments->FindAttachmentKind5(&actor, &prop);
+}
+
+void cPlayerAIVehicleLogic::DrawProbe(const COORD3& from, const COORD3& to, bool clear) {
+    static constexpr float CLEAR[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    static constexpr float BLOCKED[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    if (cDebugRender* render = GetDebugRender()) render->DrawArrow(from, to, clear ? CLEAR : BLOCKED, 0.0f, 0);
 }

@@ -225,12 +225,8 @@ protected:
         (void)command;
         return 0.0f;
     }
-    // The debug arrow of a probed way.
-    virtual void DrawProbe(const COORD3& from, const COORD3& to, bool clear) {
-        (void)from;
-        (void)to;
-        (void)clear;
-    }
+    // The debug arrow of a probed way: green when clear, red when blocked.
+    virtual void DrawProbe(const COORD3& from, const COORD3& to, bool clear);
 
 private:
     // ---- Shared tests ----
