@@ -679,6 +679,8 @@ bool cPlayerAIVehicleLogic::IsAutomatedPlayerOn() const { return gAutomatedPlaye
 
 bool cPlayerAIVehicleLogic::IsVehicleDebugOn() const { return gConfig.vehicle_show_info != 0; }
 
+bool cPlayerAIVehicleLogic::AreVehiclesSwitchedOff() const { return gConfig.enable_prolog_experience != 0; }
+
 cDynamicProp* cPlayerAIVehicleLogic::TargetProp(const cGameActor& actor) { return actor.GetStatusInfo().mUseTarget; }
 
 cVehicle* cPlayerAIVehicleLogic::TargetVehicle(const cGameActor& actor) {

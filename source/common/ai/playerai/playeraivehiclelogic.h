@@ -140,9 +140,10 @@ protected:
     virtual bool IsActionPressed(const cGameActor& actor, int32_t action, bool consume);
     virtual float Now() const;
     virtual bool IsAutomatedPlayerOn() const;
-    // The vehicle switches: "vehicle_show_info" draws the probes; the global switch stops exits.
+    // The vehicle switches: "vehicle_show_info" draws the probes; the prologue's switch
+    // ("enable_prolog_experience", under which the enter handler ignores every way out) stops exits.
     virtual bool IsVehicleDebugOn() const;
-    virtual bool AreVehiclesSwitchedOff() const { return false; }
+    virtual bool AreVehiclesSwitchedOff() const;
     // The interaction target as a vehicle or a prop.
     virtual cVehicle* TargetVehicle(const cGameActor& actor);
     virtual cDynamicProp* TargetProp(const cGameActor& actor);

@@ -568,7 +568,8 @@ TEST_F(VehicleLogic, AFinishedExitReturnsTheActorToFoot) {
     EXPECT_EQ(mPlayer->GetController().mVehicleState, cPlayerAIVehicleLogic::VEHICLE_NONE);
 }
 
-// A thrown-out ride (forced-exit value 2 or 3) flies out; any other value is pushed out.
+// A thrown-out ride (forced-exit value 2 or 3) flies out; any other value is pushed out. The prologue
+// keeps the player in.
 TEST_F(VehicleLogic, AForcedExitBecomesTheEjectedCommand) {
     for (int32_t value : {2, 3, 1}) {
         Status().mVehicleUse.mForcedExit = value;
@@ -579,6 +580,19 @@ TEST_F(VehicleLogic, AForcedExitBecomesTheEjectedCommand) {
     Status().SetHealth(0.0f);
     Run();
     EXPECT_FALSE(mLastAnswer) << "the dead are not ejected";
+    // In the prologue death is the only way out: the dead command, and no exit of a seated player.
+    Status().mVehicleUse.mForcedExit = 0;
+    gConfig.enable_prolog_experience = 1;
+    EXPECT_EQ(Run().mType, GOAL_DEAD);
+    Status().SetHealth(100.0f);
+    cVehicle& vehicle = MakeVehicle("Van");
+    Seat(vehicle, 0);
+    gSent.clear();
+    EXPECT_EQ(Run({6}).mType, GOAL_VEHICLE);
+    EXPECT_TRUE(gSent.empty());
+    gConfig.enable_prolog_experience = 0;
+    vehicle.RemovePassenger(mPlayer, true);
+    Status().mVehicle = nullptr;
 }
 
 // Mounting, riding and leaving the mobile props (boards) and seat props, each as the attach event's
