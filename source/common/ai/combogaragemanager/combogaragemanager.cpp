@@ -153,6 +153,34 @@ void cComboGarageManager::ApplyHeldItem(cGameActor* actor, cDynamicProp*) {
     services.ReleaseHeldObject(*actor);
 }
 
+bool cComboGarageManager::AcceptsHeldItem(cGameActor* actor) {
+    cDynamicProp* parked = GetVehicle();
+    if (actor == nullptr || parked == nullptr) return false;
+    cComboGarageServices& services = Services();
+    cDynamicProp* held = services.GetHeldObject(*actor);
+    if (held == nullptr || !services.IsCombinable(*held)) return false;
+    const uint32_t heldHash = held->GetItemNameHash();
+    const uint32_t vehicleHash = parked->GetItemNameHash();
+    for (const tComboGarageRecipe& recipe : COMBO_GARAGE_RECIPES)
+        if (recipe.mHeldItemHash == heldHash && (heldHash == SPRAYPAINT_HASH || vehicleHash != recipe.mBikeHash))
+            return true;
+    return false;
+}
+
+void cComboGarageManager::Interact(cGameActor* actor) {
+    cDynamicProp* parked = GetVehicle();
+    if (parked == nullptr || parked->mTransform == nullptr) return;
+    parked->mTransform->mFlag |= FLAG_HELD_FOR_GARAGE;
+    cComboGarageInteractionBroadcastEvent interaction;
+    interaction.mType = INTERACTION_OFFER;
+    interaction.mActor = actor;
+    interaction.mProp = parked;
+    interaction.mTextureSubType = 0;
+    interaction.mAnimState = 62;
+    interaction.mAnimPlayPosition = COORD3(0.0f, 0.0f, 0.0f);
+    Services().Send(interaction, BROADCAST_TO_HOST_ONLY, LINE_INTERACT);
+}
+
 cDynamicProp* cComboGarageManager::SpawnComboBike(const char* name, int32_t subType, bool localOnly) {
     cEnvironmentManager* environment = GetEnvironment();
     cBaseItem* item = environment != nullptr && name != nullptr ? environment->FindItemToSpawn(name) : nullptr;

@@ -136,6 +136,15 @@ public:
     // Parks the bike: another bike on the stand is removed first; the bike moves to the stand.
     void SetGarageVehicle(cGameActor* actor, cDynamicProp* vehicle);
     void EnterGarage(cGameActor* actor, cDynamicProp* vehicle);
+    // Whether the parked vehicle can be changed with what the actor holds: a player weapon item of the
+    // recipe table whose vehicle the parked one is not already (spray paint always). False with no
+    // actor, no parked vehicle or nothing held.
+    bool AcceptsHeldItem(cGameActor* actor);
+    // Marks the parked vehicle as held for the garage and asks the host's garage to start the
+    // interaction for the actor ("ComboGarageInteraction" type 4, To-host-only). Nothing with no
+    // parked vehicle.
+    void Interact(cGameActor* actor);
+    static constexpr int32_t LINE_INTERACT = 527;
     // Records the player's held item for the parked bike, puts the item down and releases it.
     void ApplyHeldItem(cGameActor* actor, cDynamicProp* vehicle);
     // The bike of that name, made with player 0's ids; null when the name is unknown or the prop did

@@ -4,7 +4,9 @@
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
@@ -37,6 +39,10 @@ void cGameComboGarageServices::PlaceActor(cGameActor& actor, const COORD3& posit
 }
 
 bool cGameComboGarageServices::IsCoopSession() { return GetConnectedMesh() != nullptr; }
+
+bool cGameComboGarageServices::IsCombinable(const cDynamicProp& held) {
+    return held.mItemDef != nullptr && held.mItemDef->AnswerQuery(ITEM_QUERY_PLAYER_WEAPON) != nullptr;
+}
 
 cDynamicProp* cGameComboGarageServices::GetHeldObject(cGameActor& actor) { return actor.GetStatusInfo().GetHeldObject(); }
 

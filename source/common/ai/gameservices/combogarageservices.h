@@ -11,6 +11,8 @@ public:
     // What the actor's hold slots hold, and letting go of it.
     cDynamicProp* GetHeldObject(cGameActor& actor) override;
     void ReleaseHeldObject(cGameActor& actor) override;
+    // Only player weapon items go into the garage's recipes.
+    bool IsCombinable(const cDynamicProp& held) override;
     explicit cGameComboGarageServices(cScene* scene) : mScene(scene) {}
     // The environment manager's registered world locator of that name.
     bool FindLocator(uint32_t nameHash, COORD3& position, QUAT& rotation) override;

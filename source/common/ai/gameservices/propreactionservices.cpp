@@ -3,9 +3,11 @@
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/combogaragemanager/combogaragemanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/core/broadcastevents.h"
+#include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/assets/gameactors/gameactor.h"
 
@@ -37,6 +39,14 @@ void cGamePropReactionServices::BreakStaticPart(cDynamicProp& victim, int32_t pa
     event.mColMeshIndex = part;
     event.mRenderMeshIndex = detail;
     broadcasts->Broadcast(event, "source/common/ai/avmanager/avmanager", __LINE__);
+}
+
+const cDynamicProp* cGamePropReactionServices::GetComboGarageVehicle() {
+    cGame* game = cGame::Instance();
+    cScene* scene = game != nullptr ? game->GetGameScene() : nullptr;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    const cComboGarageManager* garage = ai != nullptr ? ai->GetComboGarageManager() : nullptr;
+    return garage != nullptr ? garage->GetVehicle() : nullptr;
 }
 
 cDynamicProp* cGamePropReactionServices::GetHeldObject(cGameActor& actor) {

@@ -16,6 +16,8 @@ public:
     // A "StaticPropDestroyed" event with the prop's instance id, the struck part and its replacement;
     // its handler on each machine switches the prop's meshes.
     void BreakStaticPart(cDynamicProp& victim, int32_t part, int32_t detail) override;
+    // The vehicle parked in the game scene's combo garage.
+    const cDynamicProp* GetComboGarageVehicle() override;
     // The holders, explosives and utility objects keep the base's answers until the player
     // and combat sides answer them (player, 12; combat, 13).
 };

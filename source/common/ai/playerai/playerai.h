@@ -13,6 +13,7 @@
 #include "source/common/ai/placeholdermanager.h"
 #include "source/common/ai/playerai/playeractions.h"
 #include "source/common/ai/playerai/playeraionfootlogic.h"
+#include "source/common/ai/playerai/playeraivehiclelogic.h"
 #include "source/common/ai/playerai/playerlogics.h"
 
 class cGameActor;

@@ -119,12 +119,11 @@ private:
     public:                                                                        \
         name(cScene* scene, int32_t id) : cPlayerAIStandInLogic(scene, id) {}      \
     };
-// Recovery, grapple turn and used prop; falls and ledges; vehicles, combo stations, poker tables and
-// pushables; the button minigames; boss battles' own step; the two automated players: each answers
-// here once its behaviour is built.
+// Recovery, grapple turn and used prop; falls and ledges; combo stations, poker tables and pushables;
+// the button minigames; boss battles' own step; the two automated players: each answers here once its
+// behaviour is built.
 GM_PLAYER_STAND_IN_LOGIC(cPlayerAIRecoveryLogic)
 GM_PLAYER_STAND_IN_LOGIC(cPlayerAIFallLogic)
-GM_PLAYER_STAND_IN_LOGIC(cPlayerAIVehicleLogic)
 GM_PLAYER_STAND_IN_LOGIC(cPlayerAIComboStationLogic)
 GM_PLAYER_STAND_IN_LOGIC(cPlayerAIGrappleTurnLogic)
 GM_PLAYER_STAND_IN_LOGIC(cPlayerAIKCMinigameLogic)

@@ -2929,3 +2929,40 @@ TEST_F(ProcessTest, TheDefaultOutfitWearsTheSampleThemeAndHitsReadItsBonus) {
     ASSERT_TRUE(ok) << output;
     EXPECT_TRUE(read) << output;
 }
+
+// ---- The vehicle logic in the running sample level ----
+
+// Player 0 with the sample van as its interaction target ("settarget") and the use action pressed
+// ("pressaction") gets in through the vehicle logic: the logic sends the enter, the game's handler
+// seats the player and asks for the get-in animation, and the vehicle logic (id 5) then plays that
+// request as the player's command. The sample state graph has no get-in animation, so the request
+// stays and the ride that follows it is not reached here.
+TEST_F(ProcessTest, TheLocalPlayerGetsIntoTheSampleVanThroughTheVehicleLogic) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    bool van = false;
+    for (int32_t asks = 0; ok && asks < 100 && !van; ++asks) {
+        van = HasProp(run, "SampleVan");
+        if (!van) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    // Once the level is ready and the logics drive the players (the level start clears the target).
+    ok = ok && van && run.AwaitLog("[PlayerAI] Logic pass: ");
+    ok = ok && run.Send("settarget 0 SampleVan\npressaction 0 6\n");
+    const std::string enter = "[PlayerAI] Player 0 vehicle MenuVan: action ";
+    const bool sent = ok && SendUntilLogged(run, "getplayercommand 0\n", enter);
+    ok = sent && run.Send("pressaction 0 6 0\n");
+    const std::string getIn = "[PlayerAI] Player 0 command: logic 5, goal script,";
+    const bool seated = ok && SendUntil(run, "getplayercommand 0\n", [&run, &enter, &getIn]() {
+        const std::string log = run.Log();
+        return log.find(getIn, log.find(enter)) != std::string::npos;
+    });
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(van) << output;
+    EXPECT_TRUE(sent) << output;
+    // A clear seat path gets in by the door (0); a blocked one takes the seat at once (5).
+    const bool entered = output.find(enter + "0, line 416") != std::string::npos ||
+                         output.find(enter + "5, line 395") != std::string::npos;
+    EXPECT_TRUE(entered) << output;
+    EXPECT_TRUE(seated) << output;
+}

@@ -96,6 +96,7 @@ void cHumanStatusInfo::Reset() {
     mVehicleEntryState = 0;
     mVehicleEntryTimer = 0.0f;
     mEntryVehicle = nullptr;
+    mVehicleUse = tVehicleUseStatus{};
     mPath.Clear();
     mNearby = tNearbyZombieScan{};
     mChasers.mCount = mChasers.mAssigned = mChasers.mAttackersAllowed = 0;

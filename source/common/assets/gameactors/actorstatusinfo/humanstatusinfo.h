@@ -305,6 +305,24 @@ public:
     int32_t mVehicleEntryState = 0;
     float mVehicleEntryTimer = 0.0f;
     cVehicle* mEntryVehicle = nullptr;
+    // What the player's vehicle logic keeps of its enters, exits and rides: the vehicle an enter waits
+    // for (its prop), when the use press that started it came (-9999 never) and whether one is under
+    // way; the exit side (0 to 3) and point the last clear exit probe gave; the forced-exit value (2 or
+    // 3 a thrown-out ride); the ride-blocked word; the bytes of a prop put down to enter and of the
+    // mobile prop's mount press.
+    struct tVehicleUseStatus {
+        static constexpr float NO_PRESS = -9999.0f;
+        tPropHandle mPendingVehicle;
+        float mEnterPressTime = NO_PRESS;
+        bool mEnterPending = false;
+        int32_t mExitSide = 0;
+        COORD3 mExitPoint{0.0f, 0.0f, 0.0f};
+        int32_t mForcedExit = 0;
+        int32_t mRideBlocked = 0;
+        bool mDropForEnter = false;
+        bool mMobileMount = false;
+    };
+    tVehicleUseStatus mVehicleUse;
     // The interface action may start: whenever the actor may act.
     bool CanStartInterfaceAction() const { return CanAct(); }
     // The jump and fall state sets that count as carrying for the logics' steps.
