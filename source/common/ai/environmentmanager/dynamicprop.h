@@ -495,6 +495,9 @@ public:
     int32_t mLifeState = 0;
     float mSettleTime = 0.0f;  // scene time until which a dispensed prop settles
 
+    // The record takes the pose of the physics body (a held prop placed at its bone does so too).
+    void CopyPhysicsPose();
+
 private:
     float SceneSeconds() const;
     void MoveChildren();
@@ -502,8 +505,6 @@ private:
     void RenderChildren();
     // The matrix the instance is drawn with: the world matrix scaled by the item's model scale.
     MATRIX44 GetScaledWorldMatrix(const MATRIX44& world) const;
-    // The record takes the pose of the physics body.
-    void CopyPhysicsPose();
 
     cDynamicPropExtension* mExtension = nullptr;
     tActorHandle mOwner;

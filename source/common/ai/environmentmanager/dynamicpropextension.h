@@ -19,6 +19,8 @@ class cDynamicPropExtension;
 class cPropNetState;
 struct tPropSendTracking;
 struct tPropSyncEntry;
+struct tPathRecord;
+struct tPrestigeRule;
 
 // The game object classes by type id, each with its type query, the name it reports and its direct
 // base among them (NONE: it derives from the extension base itself).
@@ -176,6 +178,11 @@ struct tParentLink {
     }
 };
 
+// What an object attached to a prop gives the hits of the item it rides: the element of the hit (0 none).
+struct tElementRecord {
+    int32_t mElementKind = 0;
+};
+
 // The declarations every game object class starts with: its type id and base, the queries it answers
 // and how it answers them. A class's constructor passes TYPE_ID to its base.
 #define GM_GAMEOBJECT_CLASS(cls, base, id)                                                                 \
@@ -307,6 +314,20 @@ public:
     virtual bool ReadNetworkExtra(const cPropNetState&, const uint8_t*, int32_t size) { return size == 0; }
     virtual void ApplyNetMotion(tPropSyncEntry&) {}
     virtual void OnPropRemoved(cDynamicProp* removed);
+
+    // ---- Records the behaviour holds for other subsystems (none by default) ----
+    // These answer nothing until the prop classes that move along a track, link another object or carry
+    // prestige rules and elements for the item they ride on grow their own answers; none has a side
+    // effect.
+    // The movement track the prop follows.
+    virtual tPathRecord* GetTrack() { return nullptr; }
+    // The object the behaviour stands linked to (the combat code compares two props' links).
+    virtual const void* GetLink() const { return nullptr; }
+    // What the behaviour answers as an object attached to another prop: a value, its prestige rules,
+    // its element record.
+    virtual int32_t GetAttachedValue() const { return 0; }
+    virtual const tPrestigeRule* GetPrestigeRule() const { return nullptr; }
+    virtual const tElementRecord* GetElementRecord() const { return nullptr; }
     // The three values of a prop's send information that travel to the peers' copies.
     struct tNetworkInfo {
         float mHealth = 0.0f;

@@ -111,3 +111,8 @@ const char* GetAudioName(const cBaseItem* item) {
     const cPhysicsItem* physics = item != nullptr ? item->As<cPhysicsItem>() : nullptr;
     return physics != nullptr ? PooledText(physics->mAudioItemName) : "";
 }
+
+const char* GetNameRecordText(const cBaseItem* item) {
+    const cPhysicsItem* physics = item != nullptr ? item->As<cPhysicsItem>() : nullptr;
+    return physics != nullptr ? PooledText(physics->mMergedFilename) : "";
+}

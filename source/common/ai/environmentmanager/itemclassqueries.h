@@ -1,6 +1,6 @@
 // What prop code asks of an item definition before it decides what to do with a prop: the class
 // tests by type query, the class test by class name, the item kinds of the kind table, the part of a
-// zombie a prop takes when stuck on one, and the definition's model and audio names.
+// zombie a prop takes when stuck on one, and the definition's names.
 #pragma once
 
 #include <cstdint>
@@ -49,3 +49,5 @@ bool IsUsableSpray(const cProp* prop);
 // "" without a name.
 const char* GetModelName(const cBaseItem* item);
 const char* GetAudioName(const cBaseItem* item);
+// The name the definition keeps before those two, its merged file's; "" without one.
+const char* GetNameRecordText(const cBaseItem* item);

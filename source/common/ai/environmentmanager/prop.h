@@ -16,7 +16,12 @@
 class cLevel;
 class cScene;
 class cPhysicsObject;
+class cDynamicProp;
+class cDynamicPropExtension;
 struct tCollisionDefinition;
+struct tElementRecord;
+struct tPathRecord;
+struct tPrestigeRule;
 struct tCollisionDescription;
 
 // The prop's instance record, kept by the prop's owner and handed to the prop.
@@ -131,6 +136,23 @@ public:
     // The dynamic prop's durability for the read-out; -1 for other props.
     virtual float GetDebugDurability() const { return -1.0f; }
 
+    // ---- What other subsystems ask of a prop's game object (a prop without one answers none) ----
+    // The movement track of a prop that is a target.
+    static tPathRecord* GetBehaviourTrack(const cProp* object);
+    // Of the game object's first four attachment slots, in order, the first attached object whose
+    // answer is not none (empty slots skipped): its value (0 when none answers), its prestige rules,
+    // its element record (a shared record of zeros when none answers).
+    static int32_t QueryAttachedObjects(const cProp* object);
+    static const tPrestigeRule* FindAttachedPrestigeRule(const cProp* object);
+    static const tElementRecord& FindAttachedElementRecord(const cProp* object);
+    // A held prop follows its holder's bone for the prop's hold bone; nothing unless the game object
+    // is linked to an actor whose skeleton has that bone.
+    void AlignToHolder();
+    // The vehicle weapon's factor of a vehicle behaviour for the top speed of its vehicle record.
+    static float GetVehicleWeaponSpeedFactor(const cDynamicPropExtension* behaviour);
+    // The transform record the prop carries, which the camera reads; null without one.
+    tPropTransform* GetEmbeddedRecord() const { return mTransform; }
+
     int32_t SetTextureSet(int32_t handle, uint32_t flags);
     void SetTexture(int32_t handle);
     void SetHighlighted(bool on);
@@ -225,6 +247,10 @@ private:
 cTransModel* TakeTransModel(cLevel& level, const cModel& model);
 // The same from the "cInstModel" pool, for instances that share the model's per-material data.
 cTransModel* TakeInstModel(cLevel& level, const cModel& model);
+
+// Whether the prop's game object links another object: the test the combat code runs over a
+// zombie's attached props.
+bool IsBehaviourLinkedProp(const cDynamicProp& object);
 
 // Whether the prop is of an item kind (for a weapon carrying another prop, the carried prop is tested);
 // false for no prop.

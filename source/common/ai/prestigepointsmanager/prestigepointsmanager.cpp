@@ -5,6 +5,7 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/hitinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/core/scene.h"
 
 void cPrestigePointsManager::OnBulletHitProp(tAIWord shooter, tAIWord hitRecord) {
@@ -22,4 +23,13 @@ void cPrestigePointsManager::OnBulletHitDynamicProp(const void*, const tBulletHi
     for (tTrackedProp& tracked : mTracked)
         if (tracked.mProp != nullptr && static_cast<const cProp*>(tracked.mProp) == prop)
             tracked.mValues[0] = tracked.mValues[1] = 0.0f;
+}
+
+const tPrestigeRule* FindChildPrestigeRule(const cAssetFactoryObject* record) {
+    // The children of an item definition are definitions of the item forest themselves.
+    for (const cAssetFactoryObject* child = record != nullptr ? record->GetFirstChild() : nullptr; child != nullptr;
+         child = child->GetNextSibling()) {
+        if (const tPrestigeRule* rule = static_cast<const cBaseItem*>(child)->GetPrestigeRule()) return rule;
+    }
+    return nullptr;
 }

@@ -5,6 +5,7 @@
 
 #include "source/common/ai/placeholdermanager.h"
 
+class cAssetFactoryObject;
 class cDynamicProp;
 struct tBulletHitRecord;
 
@@ -38,6 +39,10 @@ struct tPrestigeRule {
         return best;
     }
 };
+
+// The first prestige rules among the definition's children (first child, then each next sibling);
+// null for no definition or when no child carries any.
+const tPrestigeRule* FindChildPrestigeRule(const cAssetFactoryObject* record);
 
 // Points awarded per item, keyed by item id, with their sum.
 struct tPrestigeTally {

@@ -1,5 +1,6 @@
 // The small record operations the AI managers share: the ring of timed samples, the boss's target
-// candidates, the bulk AI's awareness slots and hit history, and the effect spawner's variants.
+// candidates, the bulk AI's awareness slots and hit history, the effect spawner's variants and the
+// prestige rules.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -11,6 +12,7 @@
 #include "source/common/ai/prestigepointsmanager/prestigepointsmanager.h"
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/timedentrylist.h"
+#include "source/common/assets/assetfactoryobjects/item/infoitems.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 
@@ -233,6 +235,32 @@ TEST(PrestigeRule, TheFirstOfTheHighestApplyingRulesWinsAndNothingBelowOnePoint)
         EXPECT_EQ(make(c.mRules).Match(7, &multiplier, 2, 3, 4), c.mPoints) << c.mWhat;
         EXPECT_FLOAT_EQ(multiplier, c.mMultiplier) << c.mWhat;
     }
+}
+
+// An item definition that carries prestige rules, or none.
+class cRuleCarryingItem : public cWeaponInfoExtensionItem {
+public:
+    explicit cRuleCarryingItem(const tPrestigeRule* rule) : mRule(rule) {}
+    const tPrestigeRule* GetPrestigeRule() const override { return mRule; }
+    const tPrestigeRule* mRule;
+};
+
+TEST(PrestigeRule, AChildWalkFindsTheFirstChildCarryingRulesInSiblingOrder) {
+    const tPrestigeRule first, second;
+    cRuleCarryingItem parent(&first);  // the record's own rules are not a child's
+    cRuleCarryingItem bare(nullptr), carrying(&first), later(&second);
+    EXPECT_EQ(FindChildPrestigeRule(nullptr), nullptr);
+    EXPECT_EQ(FindChildPrestigeRule(&parent), nullptr) << "no children";
+    parent.AddChild(&bare);
+    EXPECT_EQ(FindChildPrestigeRule(&parent), nullptr) << "no child carries rules";
+    parent.AddChild(&carrying);
+    parent.AddChild(&later);
+    EXPECT_EQ(FindChildPrestigeRule(&parent), &first);
+    // Only the direct children are walked: a grandchild's rules are not the record's.
+    cRuleCarryingItem top(nullptr), middle(nullptr), deep(&second);
+    top.AddChild(&middle);
+    middle.AddChild(&deep);
+    EXPECT_EQ(FindChildPrestigeRule(&top), nullptr);
 }
 
 TEST(PrestigeTally, AddsToTheEntryOfTheKeyAndToTheTotalOnly) {

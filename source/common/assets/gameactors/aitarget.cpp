@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "library/renderlib/common/debugrender.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/ai/zombieinfo.h"
@@ -59,9 +60,17 @@ tAITarget tAITarget::OfObject(cSceneObject* object) {
     return target;
 }
 
+tAITarget tAITarget::OfProp(cDynamicProp* prop) {
+    tAITarget target;
+    target.mKind = prop != nullptr ? KIND_OBJECT : KIND_NONE;
+    target.mProp = tPropHandle::Of(prop);
+    return target;
+}
+
 void tAITarget::SetActor(cGameActor* actor) {
     mZombieRef.Clear();
     mObject = nullptr;
+    mProp.Clear();
     mActorRef = tActorHandle::Of(actor);
     mKind = actor != nullptr ? KIND_ACTOR : KIND_NONE;
 }
@@ -69,6 +78,7 @@ void tAITarget::SetActor(cGameActor* actor) {
 void tAITarget::SetZombie(cZombieInfo* zombie) {
     mActorRef.Clear();
     mObject = nullptr;
+    mProp.Clear();
     mZombieRef = tGrappleZombieRef::Of(zombie);
     mKind = zombie != nullptr ? KIND_ZOMBIE : KIND_NONE;
 }
@@ -93,6 +103,8 @@ COORD3 tAITarget::GetPosition() const {
             break;
         case KIND_OBJECT:
             if (mObject != nullptr) return mObject->GetPosition();
+            if (const cDynamicProp* prop = GetProp(); prop != nullptr && prop->mTransform != nullptr)
+                return prop->mTransform->mPosition;
             break;
         default:
             break;
@@ -101,7 +113,8 @@ COORD3 tAITarget::GetPosition() const {
 }
 
 tPathRecord* tAITarget::GetTrack() const {
-    // Zombies and objects have no path until the zombies' and props' path finders give them one.
+    // Zombies have no path until the zombies' path finder gives them one.
+    if (mKind == KIND_OBJECT) return cProp::GetBehaviourTrack(GetProp());
     cGameActor* actor = GetActor();
     return actor != nullptr ? &actor->GetStatusInfo().mPath : nullptr;
 }

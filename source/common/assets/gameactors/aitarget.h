@@ -51,9 +51,11 @@ struct tAITarget {
     int32_t mKind = KIND_NONE;
     tActorHandle mActorRef;
     tGrappleZombieRef mZombieRef;
-    // Kind 3: the scene whose local player is meant; kind 4: the object.
+    // Kind 3: the scene whose local player is meant; kind 4: the object, or the world prop (held by
+    // generation handle, so one destroyed since reads as none).
     cScene* mScene = nullptr;
     cSceneObject* mObject = nullptr;
+    tPropHandle mProp;
     // What the survivor behaviours keep with their target: how far, which way, and a word the attacks use.
     float mDistance = 0.0f;
     COORD3 mDirection{0.0f, 0.0f, 0.0f};
@@ -63,19 +65,23 @@ struct tAITarget {
     static tAITarget OfZombie(cZombieInfo* zombie);
     static tAITarget OfLocalPlayer(cScene* scene);
     static tAITarget OfObject(cSceneObject* object);
+    static tAITarget OfProp(cDynamicProp* prop);
     void SetActor(cGameActor* actor);
     void SetZombie(cZombieInfo* zombie);
     // The actor of kind 1 and the local player's actor of kind 3; the zombie of kind 2; null otherwise
     // and for one despawned since.
     cGameActor* GetActor() const;
     cZombieInfo* GetZombie() const;
-    bool IsValid() const { return GetActor() != nullptr || GetZombie() != nullptr || GetObject() != nullptr; }
+    bool IsValid() const {
+        return GetActor() != nullptr || GetZombie() != nullptr || GetObject() != nullptr || GetProp() != nullptr;
+    }
     cSceneObject* GetObject() const { return mKind == KIND_OBJECT ? mObject : nullptr; }
+    cDynamicProp* GetProp() const { return mKind == KIND_OBJECT ? mProp.Get() : nullptr; }
     void Clear() { *this = tAITarget(); }
 
     COORD3 GetPosition() const;
-    // The path the target follows: the actor's (the local player's for kind 3); none for a zombie or an
-    // object until the path finder gives them one.
+    // The path the target follows: the actor's (the local player's for kind 3), a prop's movement track
+    // (its game object's); none for a zombie or another object until the path finder gives them one.
     tPathRecord* GetTrack() const;
     bool HasTrack() const;
     COORD3 PredictPosition(int32_t mode) const;

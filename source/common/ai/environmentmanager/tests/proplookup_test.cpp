@@ -15,6 +15,7 @@
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/zonemanager/propdefmanager.h"
+#include "source/common/assets/assetfactoryobjects/item/infoitems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
@@ -382,6 +383,23 @@ TEST_F(PropLookupTest, AttachMasksBazookasAndTheNameTable) {
     EXPECT_FALSE(IsUsableSpray(Make(guitar.get())));
     EXPECT_STREQ(GetModelName(nullptr), "");
     EXPECT_STREQ(GetAudioName(spray.get()), "");
+}
+
+TEST_F(PropLookupTest, TheNameRecordTextIsTheMergedFilesNameShortOrLong) {
+    auto item = MakeItem<cPhysicsItem>("Crate");
+    item->mAssetFilename.Set("data/models/crate");
+    EXPECT_STREQ(GetNameRecordText(item.get()), "") << "no such record";
+    const std::string shortName(cStringName::INLINE_LENGTH, 's');
+    const std::string longName(cStringName::INLINE_LENGTH + 1, 'l');
+    for (const std::string& text : {shortName, longName}) {
+        cStringName record(text.c_str());
+        item->mMergedFilename = &record;
+        EXPECT_EQ(GetNameRecordText(item.get()), text) << text.size();
+        item->mMergedFilename = nullptr;
+    }
+    // Items that are not props have no such record.
+    EXPECT_STREQ(GetNameRecordText(MakeItem<cWeaponInfoExtensionItem>("Info").get()), "");
+    EXPECT_STREQ(GetNameRecordText(nullptr), "");
 }
 
 }  // namespace

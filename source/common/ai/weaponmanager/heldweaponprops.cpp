@@ -1,0 +1,23 @@
+// Combat's placing of held props and its vehicle weapon factor.
+#include "source/common/ai/weaponmanager/heldweaponprops.h"
+
+#include <algorithm>
+
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
+
+void AlignPropToHand(cDynamicProp& prop, const MATRIX44& bone) {
+    const int32_t locator = GetHoldLocatorType(prop.mAttachLocatorType, prop.mCarryKind);
+    MATRIX44 world;
+    MATRIX44::Multiply(bone, prop.GetNodeGripMatrix(locator, prop.mAttachLocatorName), world);
+    prop.SetPosition(world.GetTranslation());
+    prop.SetRotation(world.ToQuat());
+    prop.CopyPhysicsPose();
+}
+
+float VehicleWeaponSpeedFactor(const cDynamicPropExtension* behaviour, float speedValue) {
+    // The type query is not const: it answers the object itself, which is only read here.
+    cVehicle* vehicle = behaviour != nullptr ? const_cast<cDynamicPropExtension*>(behaviour)->AsVehicle() : nullptr;
+    if (vehicle == nullptr || !(speedValue > 0.0f) || !vehicle->HasAnyWheelContact()) return 0.0f;
+    return std::min(vehicle->GetSpeedKmh() / speedValue, 1.0f);
+}
