@@ -300,10 +300,11 @@ bool cPlayerAIPushableLogic::HandleSurvivorInteraction(cGameActor& actor, tActor
         return false;
     if (status.mMirelCall && HandleMirelCall(actor, command)) return true;
 
-    const int32_t request = GetPendingNPCRequest(actor);
-    if (!IsActionPressed(actor, ACTION_USE, true) && request == 0) return false;
+    // Without a free linked actor the use press is left for the steps after this one.
     cGameActor* npc = status.GetLinkedActor();
     if (npc == nullptr || npc->GetStatusInfo().mBusy != 0) return false;
+    const int32_t request = GetPendingNPCRequest(actor);
+    if (!IsActionPressed(actor, ACTION_USE, true) && request == 0) return false;
     cHumanStatusInfo& other = npc->GetStatusInfo();
     cDynamicProp* held = status.GetHeldProp();
     const COORD3& position = actor.GetPosition();
