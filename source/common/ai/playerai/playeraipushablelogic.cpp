@@ -405,7 +405,8 @@ bool cPlayerAIPushableLogic::HandleTriggerVolume(cGameActor& actor, tActorComman
         status.mGrappled)
         return false;
     if (actor.IsPlayer() && status.mDowned) return false;
-    if (status.mEjectState != 0 || status.IsInAnimStateSet376(true) || status.IsInAnimStateSet305() || state == 816 ||
+    // The forced-exit value is the controller's ride state, as the shared vehicle-exit check reads it.
+    if (actor.GetController().mVehicleState != 0 || status.IsInAnimStateSet376(true) || status.IsInAnimStateSet305() || state == 816 ||
         state == 870)
         return false;
     cTriggerVolumeProp* volume = ResolveTriggerVolume(status.mTriggerVolume);
