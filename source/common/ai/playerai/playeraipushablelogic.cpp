@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "library/physicslib/common/physicsproxyobject.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
@@ -18,16 +19,15 @@
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/ai/weaponmanager/weaponmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
-#include "source/common/assets/worldobjects.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/worldobjects.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
-#include "library/physicslib/common/physicsproxyobject.h"
 
 namespace {
 
@@ -88,14 +88,20 @@ bool cPlayerAIPushableLogic::Step(cGameActor* actor, tActorCommand* command) {
     if (ExecuteQueuedAction(actor, command)) return true;
     using tHandler = bool (cPlayerAIPushableLogic::*)(cGameActor&, tActorCommand&);
     static constexpr tHandler CHAIN[] = {
-        &cPlayerAIPushableLogic::HandlePushableIdleGrab,     &cPlayerAIPushableLogic::HandlePushableModeOneGrab,
-        &cPlayerAIPushableLogic::HandleSurvivorInteraction,  &cPlayerAIPushableLogic::HandleTriggerVolume,
-        &cPlayerAIPushableLogic::HandlePushableRelease,      &cPlayerAIPushableLogic::HandlePushableModeTwoSteer,
-        &cPlayerAIPushableLogic::HandleArenaPushable,        &cPlayerAIPushableLogic::HandlePushablePush,
-        &cPlayerAIPushableLogic::HandlePushablePull,         &cPlayerAIPushableLogic::HandlePushableTurn,
+        &cPlayerAIPushableLogic::HandlePushableIdleGrab,
+        &cPlayerAIPushableLogic::HandlePushableModeOneGrab,
+        &cPlayerAIPushableLogic::HandleSurvivorInteraction,
+        &cPlayerAIPushableLogic::HandleTriggerVolume,
+        &cPlayerAIPushableLogic::HandlePushableRelease,
+        &cPlayerAIPushableLogic::HandlePushableModeTwoSteer,
+        &cPlayerAIPushableLogic::HandleArenaPushable,
+        &cPlayerAIPushableLogic::HandlePushablePush,
+        &cPlayerAIPushableLogic::HandlePushablePull,
+        &cPlayerAIPushableLogic::HandlePushableTurn,
         // The AI manager's touch pick-ups, asked after the money pick-up, only raise events: they never
         // take the frame, so they have no row here.
-        &cPlayerAIPushableLogic::HandlePushableMoneyPickup,  &cPlayerAIPushableLogic::HandlePushableHold,
+        &cPlayerAIPushableLogic::HandlePushableMoneyPickup,
+        &cPlayerAIPushableLogic::HandlePushableHold,
         &cPlayerAIPushableLogic::HandleGrabPushable,
     };
     for (tHandler handler : CHAIN)
@@ -154,8 +160,7 @@ bool cPlayerAIPushableLogic::HandleArenaPushable(cGameActor& actor, tActorComman
     if (IsActionPressed(actor, ACTION_ARENA_PUSH, true) && ArenaAcceptsPush(actor)) {
         AdvanceArena(actor);
         pushable->mArenaPush = true;
-        WritePushCommand(command, RateAngle(*pushable, RATE_PUSH, GetSteer(pushable->GetHolder())), STATE_ARENA,
-                         false);
+        WritePushCommand(command, RateAngle(*pushable, RATE_PUSH, GetSteer(pushable->GetHolder())), STATE_ARENA, false);
         return true;
     }
     ClearArenaPush(actor);
@@ -296,8 +301,7 @@ bool cPlayerAIPushableLogic::HandleMirelCall(cGameActor& actor, tActorCommand& c
 
 bool cPlayerAIPushableLogic::HandleSurvivorInteraction(cGameActor& actor, tActorCommand& command) {
     cHumanStatusInfo& status = actor.GetStatusInfo();
-    if (status.mOnPhone || status.mGrappled || status.IsInAnimStateSet33() || IsAnyPartnerOnPhone(actor))
-        return false;
+    if (status.mOnPhone || status.mGrappled || status.IsInAnimStateSet33() || IsAnyPartnerOnPhone(actor)) return false;
     if (status.mMirelCall && HandleMirelCall(actor, command)) return true;
 
     // Without a free linked actor the use press is left for the steps after this one.
@@ -406,8 +410,8 @@ bool cPlayerAIPushableLogic::HandleTriggerVolume(cGameActor& actor, tActorComman
         return false;
     if (actor.IsPlayer() && status.mDowned) return false;
     // The forced-exit value is the controller's ride state, as the shared vehicle-exit check reads it.
-    if (actor.GetController().mVehicleState != 0 || status.IsInAnimStateSet376(true) || status.IsInAnimStateSet305() || state == 816 ||
-        state == 870)
+    if (actor.GetController().mVehicleState != 0 || status.IsInAnimStateSet376(true) || status.IsInAnimStateSet305() ||
+        state == 816 || state == 870)
         return false;
     cTriggerVolumeProp* volume = ResolveTriggerVolume(status.mTriggerVolume);
     if (volume == nullptr) return false;
@@ -423,8 +427,7 @@ bool cPlayerAIPushableLogic::HandleTriggerVolume(cGameActor& actor, tActorComman
     cDynamicProp* held = status.GetHeldProp();
     if (volume->mNameHash == HashName(START_QUELLIX) && held != nullptr && !IsPickupCandidate(held)) {
         status.mHeldItem = nullptr;
-        if (mOnFoot != nullptr)
-            mOnFoot->PutDownProp(actor, command, held, false);
+        if (mOnFoot != nullptr) mOnFoot->PutDownProp(actor, command, held, false);
         status.mTriggerUse = true;
         return true;
     }
@@ -537,9 +540,9 @@ int32_t cPlayerAIPushableLogic::GetHour() {
 float cPlayerAIPushableLogic::GetGameClock() {
     cAIManager* ai = AIOf(mContext.mScene);
     const cTimeManager* time = ai != nullptr ? ai->GetTimeManager() : nullptr;
-    return time != nullptr ? static_cast<float>(((time->mDays * 24 + time->mHours) * 60 + time->mMinutes) * 60 +
-                                                time->mSeconds)
-                           : 0.0f;
+    return time != nullptr
+               ? static_cast<float>(((time->mDays * 24 + time->mHours) * 60 + time->mMinutes) * 60 + time->mSeconds)
+               : 0.0f;
 }
 bool cPlayerAIPushableLogic::IsSafeHouseLevel() { return false; }
 

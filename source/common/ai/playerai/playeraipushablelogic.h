@@ -45,8 +45,13 @@ public:
         STATE_HAND_OVER = 179,
     };
     // The actions it reads.
-    enum : int32_t { ACTION_USE = 6, ACTION_DROP_ITEM = 24, ACTION_ARENA_PUSH = 87, ACTION_THROW = 14,
-                     ACTION_THROW_RIGHT = 15 };
+    enum : int32_t {
+        ACTION_USE = 6,
+        ACTION_DROP_ITEM = 24,
+        ACTION_ARENA_PUSH = 87,
+        ACTION_THROW = 14,
+        ACTION_THROW_RIGHT = 15
+    };
     static constexpr float DEGREES_TO_RADIANS = 0.017453292f;
     static constexpr float GRAB_SECONDS = 1.0f;
     static constexpr float MODE_ONE_GRAB_SECONDS = 0.7f;

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "source/common/ai/aimanager.h"
 #include "source/common/ai/combatmanager/combatmanager.h"
 #include "source/common/ai/environmentmanager/tests/testprops.h"
-#include "source/common/ai/aimanager.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/gameactors/tests/animstatefixture.h"
@@ -110,11 +110,10 @@ TEST_F(FallLogic, LedgeStepsTakeOnlyLedgesInsideTheirWindows) {
          false, true, true, true, false},
         {"0.7 away is out of a fall's reach", FROM_FALL, 157, false, false, false, 0.7f, 1.0f, 0.8f, 0, 1, false,
          false},
-        {"0.7 away is climbed from a jump state", CLIMB, 316, false, false, false, 0.7f, 1.6f, 0.8f, 0, 1, false,
-         true, true, false, false},
+        {"0.7 away is climbed from a jump state", CLIMB, 316, false, false, false, 0.7f, 1.6f, 0.8f, 0, 1, false, true,
+         true, false, false},
         {"the climb needs a jump state", CLIMB, 891, false, false, false, 0.7f, 1.6f, 0.8f, 0, 1, false, false},
-        {"a 1.9 climb is too high while jumping", CLIMB, 316, true, false, false, 0.5f, 1.9f, 0.8f, 0, 1, false,
-         false},
+        {"a 1.9 climb is too high while jumping", CLIMB, 316, true, false, false, 0.5f, 1.9f, 0.8f, 0, 1, false, false},
         {"a 1.9 climb without the jump", CLIMB, 316, false, false, false, 0.5f, 1.9f, 0.8f, 0, 1, false, true, true,
          false, false},
         {"a 1.3 grab is too high while jumping", FROM_FALL, 157, true, false, false, 0.5f, 1.3f, 0.8f, 0, 1, false,
@@ -130,12 +129,10 @@ TEST_F(FallLogic, LedgeStepsTakeOnlyLedgesInsideTheirWindows) {
          0.2f, 1, true, false},
         {"the hang needs the record's hang flag", HANG, 157, false, false, false, 0.5f, 0.95f, 1.0f, 0, 1, false,
          false},
-        {"the hang's high clearance above 1.1", HANG, 157, false, false, false, 0.5f, 0.95f, 1.2f, 0, 1, true,
-         false},
+        {"the hang's high clearance above 1.1", HANG, 157, false, false, false, 0.5f, 0.95f, 1.2f, 0, 1, true, false},
         {"carrying, the low clearance has no low bound", HANG, 157, false, true, false, 0.5f, 0.95f, 2.0f, 0, 0.2f,
          true, true, false, false, true},
-        {"carrying, a low clearance above 1.1", HANG, 157, false, true, false, 0.5f, 0.95f, 1.0f, 0, 1.2f, true,
-         false},
+        {"carrying, a low clearance above 1.1", HANG, 157, false, true, false, 0.5f, 0.95f, 1.0f, 0, 1.2f, true, false},
     };
     for (const tCase& c : cases) {
         PutInAnimState(mPlayer, c.mState);
@@ -174,7 +171,7 @@ TEST_F(FallLogic, LedgeStepsPlaceTheHangFromTheRecord) {
         {FROM_FALL, 157, 0.3f, 1.2f, 0.0f, {-0.12f, 1.0f - 1.2f, 0.5f - 0.3f}},
         {FROM_FALL, 158, 0.1f, 1.2f, 0.0f, {-0.12f, 1.0f - 1.2f, 0.3f - 0.1f}},  // 158 to 161 reach 0.3
         {CLIMB, 316, 0.2f, 1.7f, 0.0f, {0.0f, 1.5f - 1.7f, 0.5f - 0.2f}},
-        {HANG, 157, 0.4f, 0.7f, 0.2f, {0.0f, -0.8f, 0.6f - 0.4f}},  // the depth lifts the edge to 0.8
+        {HANG, 157, 0.4f, 0.7f, 0.2f, {0.0f, -0.8f, 0.6f - 0.4f}},   // the depth lifts the edge to 0.8
         {HANG, 158, 0.1f, 0.3f, 0.0f, {0.0f, -0.3f, 0.25f - 0.1f}},  // the window starts at 0.25 there
     };
     for (const tCase& c : cases) {
@@ -330,8 +327,7 @@ TEST_F(FallLogic, AirAttacksNeedTheFallStepTheWindowAndTheirSkill) {
         Status().mAirAttackAllowed = true;
         tActorCommand command;
         ASSERT_TRUE(mLogic.Execute(mPlayer, &command)) << c.mName << ": the fall step keeps the frame";
-        EXPECT_EQ(command.mType == GOAL_FALL ? command.mFall.mFallKind : -1, c.mKind == -1 ? -1 : c.mKind)
-            << c.mName;
+        EXPECT_EQ(command.mType == GOAL_FALL ? command.mFall.mFallKind : -1, c.mKind == -1 ? -1 : c.mKind) << c.mName;
         EXPECT_FLOAT_EQ(gUnarmedMoveDamage, c.mDamage) << c.mName;
         EXPECT_EQ(mLogic.mCleared, (std::vector<int32_t>{59, 60})) << c.mName;
     }

@@ -61,9 +61,7 @@ protected:
     bool CanUseInventory(cGameActor&) override { return true; }
     bool HasInventoryRoom(cGameActor&) override { return true; }
     bool IsAnyPartnerOnPhone(const cGameActor&) const override { return false; }
-    cGameActor* FindNPCByName(const char* name) override {
-        return std::string(name) == MIREL ? mMirel : nullptr;
-    }
+    cGameActor* FindNPCByName(const char* name) override { return std::string(name) == MIREL ? mMirel : nullptr; }
     bool IsCharacterKnown(const cGameActor&) override { return true; }
     bool IsLoadedByAllPlayers(const cGameActor&) override { return mMirelLoaded; }
     bool HasFollowRecord(const cGameActor&) override { return false; }
