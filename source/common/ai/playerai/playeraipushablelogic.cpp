@@ -19,6 +19,7 @@
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/ai/weaponmanager/weaponmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -34,10 +35,9 @@ namespace {
 cPlayerInterface* InterfaceOf(cScene* scene) { return scene != nullptr ? scene->GetPlayerInterface() : nullptr; }
 cAIManager* AIOf(cScene* scene) { return scene != nullptr ? scene->GetAIManager() : nullptr; }
 
-// A touch pick-up: a prop whose item is money. The item definitions mark no touch kind yet, so none is.
+// A touch pick-up: a prop whose item is money.
 bool IsTouchPickUp(const cDynamicProp& prop) {
-    (void)prop;
-    return false;
+    return prop.mItemDef != nullptr && prop.mItemDef->AnswerQuery(ITEM_QUERY_MONEY) != nullptr;
 }
 
 // Which of the pushable item's three rates an angle uses.

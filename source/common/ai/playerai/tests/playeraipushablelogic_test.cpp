@@ -16,6 +16,7 @@
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/environmentmanager/tests/testprops.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/gameactors/tests/animstatefixture.h"
@@ -239,6 +240,24 @@ TEST_F(PushableLogic, GrabbingWhileCarryingPutsThePropDownFirst) {
     EXPECT_EQ(gSent[0], std::make_pair(cPrepForPlayerPropAttachmentBroadcastEvent::TYPE,
                                        cPlayerAIPushableLogic::LINE_PREP_FOR_ATTACHMENT));
     Status().mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND].Clear();
+}
+
+// Money the pusher walks over is picked up on the way: the event goes out and the hold still takes the
+// frame; carried money (state 2) is left alone.
+TEST_F(PushableLogic, MoneyTouchedWhilePushingIsTakenWithoutStoppingThePush) {
+    auto cash = testsupport::MakeItem<cMoneyItem>("Cash");
+    cDynamicProp* money = testsupport::MakeNamedProp(Environment(), "Cash", COORD3(0.0f, 0.0f, 0.5f));
+    money->mItemDef = cash.get();
+    Pushing(true);
+    Status().mUseTarget = money;
+    tActorCommand command = Run();
+    EXPECT_EQ(command.mPushable.mState, 602);
+    ASSERT_EQ(gSent.size(), 1u);
+    EXPECT_EQ(gSent[0], std::make_pair(cPlayerGainsMoneyBroadcastEvent::TYPE, cPlayerAIPushableLogic::LINE_MONEY));
+    money->mState = 2;
+    Run();
+    EXPECT_EQ(gSent.size(), 1u);
+    money->mItemDef = nullptr;
 }
 
 TEST_F(PushableLogic, MirelsCallWaitsOnlyWhileSheIsThereAndNotLoaded) {
