@@ -39,7 +39,7 @@ bool cAIFallLogic::FallStep(cGameActor* actor, tActorCommand* command) {
 bool cAIFallLogic::Step(cGameActor* actor, tActorCommand* command) { return FallStep(actor, command); }
 
 bool cAIFallLogic::IsJumping(const cGameActor& actor) {
-    if (!actor.IsPlayer() || actor.GetStatusInfo().mMovementMode != AIR_STATE_FREE) return false;
+    if (!actor.IsPlayer() || actor.GetController().GetMovementState() != cActorController::STATE_JUMPING) return false;
     cScene* scene = SceneFor(actor);
     cPlayerInterface* input = scene != nullptr ? scene->GetPlayerInterface() : nullptr;
     return input != nullptr && input->IsActionPressed(&actor, ACTION_JUMP, false);

@@ -58,9 +58,9 @@ public:
     static constexpr float HANG_WINDOW_START_SET_158 = 0.25f;
     static constexpr float HANG_WINDOW_END = 1.0f;
     static constexpr float HANG_DEPTH_LIMIT = 0.3f;
-    // The jump the ledge steps read: action 0 pressed while the movement mode word says free (2).
+    // The jump the ledge steps read: action 0 pressed while the actor controller's movement state is
+    // the jumping one (2).
     static constexpr int32_t ACTION_JUMP = 0;
-    static constexpr int32_t AIR_STATE_FREE = 2;
     // Physics kinds of held props that rule ledges out (the hang also 6).
     static constexpr int32_t PHYSICS_KIND_B = 2;
     static constexpr int32_t PHYSICS_KIND_E = 5;
@@ -84,7 +84,7 @@ protected:
     bool Step(cGameActor* actor, tActorCommand* command) override;
 
     // ---- The world the ledge steps ask; tests answer themselves ----
-    // A player's jump: action 0 of its interface slot pressed, with the movement mode word free.
+    // A player's jump: action 0 of its interface slot pressed while its controller is jumping.
     virtual bool IsJumping(const cGameActor& actor);
     // The automated player plays the hero (it counts as falling for the grab from a fall).
     virtual bool IsAutomatedPlayerOn() const;
