@@ -884,6 +884,20 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
               gun && held->GetName() ? held->GetName() : "none", gun ? gun->mLastShotTime : -1.0f);
         return true;
     }
+    if (Is(command, "getplayerlogics")) {
+        // How often the fall and pushable logics were asked, over all players.
+        cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
+        cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+        cPlayerAI* playerAI = ai ? static_cast<cPlayerAI*>(ai->GetMember(AI_MEMBER_PLAYER_AI)) : nullptr;
+        if (!playerAI) {
+            SendError("no player AI");
+            return true;
+        }
+        dbLog("[PlayerAI] Logics asked: fall %d, pushable %d\n",
+              playerAI->GetLogic(PLAYER_LOGIC_FALL)->GetExecuteCount(),
+              playerAI->GetLogic(PLAYER_LOGIC_PUSHABLE)->GetExecuteCount());
+        return true;
+    }
     if ((Is(command, "settarget") || Is(command, "pressaction")) && count >= 3) {
         // "settarget <player> <prop>": the prop becomes the player's interaction target, as the
         // target finder would announce it. "pressaction <player> <action> [0|1]": the action held (1,

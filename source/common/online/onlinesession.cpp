@@ -62,6 +62,11 @@ void ResetLocalUserRecords() {
 
 bool IsHostOrOffline() { return gIsHostOrOffline; }
 
+bool IsActorLoadedByAllPlayers(const cGameActor* actor) {
+    (void)actor;
+    return true;
+}
+
 namespace {
 tSessionPlayerSource gSessionPlayerSource = nullptr;
 

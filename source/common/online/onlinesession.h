@@ -7,6 +7,7 @@
 #include "library/systemlib/common/math.h"
 
 struct tBroadcastMessage;
+class cGameActor;
 
 class cP2PConnMesh {
 public:
@@ -76,6 +77,10 @@ void ResetLocalUserRecords();
 
 // True unless this machine is a connected network client.
 bool IsHostOrOffline();
+// Whether every machine of the session has the actor loaded: always offline. The session's sync
+// tracker, which keeps what each peer has loaded, is not built: until then a connected session
+// answers true as well.
+bool IsActorLoadedByAllPlayers(const cGameActor* actor);
 // ---- Whether the players stand together ----
 // What the session knows of one present player: where it stands and whether it is busy.
 struct tSessionPlayer {

@@ -4,6 +4,10 @@
 #include "source/common/ai/combatmanager/zombiehitreaction.h"
 #include "source/common/ai/placeholdermanager.h"
 
+// The damage of the unarmed or air move under way, which combat's hits read: 20 at start; the player's
+// moves set it as they begin. Putting it back after a move belongs to combat's hit handling, not built.
+inline float gUnarmedMoveDamage = 20.0f;
+
 class cCombatManager : public cPlaceholderManager {
 public:
     using cPlaceholderManager::cPlaceholderManager;

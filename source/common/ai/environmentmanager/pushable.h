@@ -221,6 +221,8 @@ public:
     void DetachBodies();
     void SetPassenger(cGameActor* actor);
     void ReleasePassenger();
+    // The actor standing on the pushable (its rider slot), none without one.
+    cGameActor* GetPassenger() const { return mPassenger.Get(); }
     void StartImpactTimer() { mImpactTimer = IMPACT_HOLD_SECONDS; }
     bool IsImpactActive() const { return mImpactTimer > 0.0f; }
     cPhysicsObject* GetBody(int32_t index) const;
@@ -335,6 +337,9 @@ public:
     float mImpactHeading = 0.0f;
     float mImpactStrength = 0.0f;
     float mImpactTimer = 0.0f;
+    // Which of the owner slot's two go bytes steers it (set: the first), and the arena's push byte.
+    bool mUsesFirstGoByte = false;
+    bool mArenaPush = false;
 
 private:
     void ResetFields();

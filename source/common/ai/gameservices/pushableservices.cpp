@@ -8,8 +8,10 @@
 #include "library/physicslib/common/physicsproxyobject.h"
 #include "platform/physics/physics.h"
 #include "source/common/ai/gameservices/gamescene.h"
+#include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/physics/physicsobjectfactory.h"
+#include "source/common/ai/playerai/playeraipushablelogic.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/zombieeventsmanager/zombieeventsmanager.h"
 #include "source/common/ai/zombieinfo.h"
@@ -62,6 +64,16 @@ bool cGamePushableServices::IsInAnimState602(const cGameActor& actor) {
 }
 
 bool cGamePushableServices::IsCarrying(const cGameActor& actor) { return actor.GetStatusInfo().mCarrying; }
+
+bool cGamePushableServices::IsGrabBlocked(const cGameActor& actor, const cPushable&) {
+    return cPlayerAIPushableLogic::IsGrabBlockedFor(actor);
+}
+
+bool cGamePushableServices::IsCharging(const cGameActor& actor) {
+    const cScene* scene = cGame::Instance() != nullptr ? cGame::Instance()->GetGameScene() : nullptr;
+    cPlayerInterface* input = scene != nullptr ? scene->GetPlayerInterface() : nullptr;
+    return input != nullptr && input->IsActionPressed(&actor, cPlayerAIPushableLogic::ACTION_ARENA_PUSH, false);
+}
 
 bool cGamePushableServices::IsPushing(const cGameActor& actor) {
     const cActorComponents* goals = GetActorComponents(const_cast<cGameActor*>(&actor));

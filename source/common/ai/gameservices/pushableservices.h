@@ -43,11 +43,15 @@ public:
     // The electric chair's effect 213 on a zombie it throws off, and the long electrocution sound
     // beside it along the throw (zombiefireservices.cpp).
     void ElectrifyZombie(cZombieInfo& zombie, const COORD3& throwDirection) override;
+    // The pushable logic's grab rules of the actor (playeraipushablelogic.cpp).
+    bool IsGrabBlocked(const cGameActor& actor, const cPushable& pushable) override;
+    // The pusher charges while its arena push action (87) is pressed.
+    bool IsCharging(const cGameActor& actor) override;
     // Left neutral:
-    // - IsCharging, HidesPushedProp, KnockBack, GiveToPlayer,
-    //   OnPushableTaken, OnPushableReleased, OnPropExpired, IsGrabBlocked,
-    //   GetPickUpRadius, FoldDamageBonus: the player's pushable assignment, its interface, inventory
-    //   and attributes (player character, 12), which set the pushing flag and hand pushables over.
+    // - HidesPushedProp, KnockBack, GiveToPlayer,
+    //   OnPushableTaken, OnPushableReleased, OnPropExpired,
+    //   GetPickUpRadius, FoldDamageBonus: the player's pushable hand-overs, its inventory and
+    //   attributes (player character, 12), which set the pushing flag and hand pushables over.
     // - The zombies on the seats and the riding zombie (ChipZombie, AwardPoints, HidesRiddenProp,
     //   HasSeatFlag, UpdateHeldProp): zombies (11).
 };

@@ -12,6 +12,7 @@
 #include "source/common/ai/environmentmanager/propqueries.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
+#include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/game.h"
@@ -133,4 +134,12 @@ void cGameTriggerVolumeServices::CreateRandomizedZombie(const COORD3& position, 
     cCreateZombieBroadcastEvent event;
     event.Set(player, position, 0.0f, SET, zombies->PickVariation(player, SET), 0, flags, 0);
     broadcasts->CreateZombie(event, "triggervolume", __LINE__);
+}
+
+void cGameTriggerVolumeServices::NotifyPlayerVolume(cGameActor* actor, cTriggerVolumeProp& volume) {
+    if (actor != nullptr) actor->GetStatusInfo().mTriggerVolume = volume.mIndex;
+}
+
+void cGameTriggerVolumeServices::NotifyVolumeAction(cGameActor* actor, cTriggerVolumeProp& volume) {
+    if (actor != nullptr) actor->GetStatusInfo().mTriggerVolume = volume.mIndex;
 }

@@ -53,8 +53,12 @@ public:
     void ReleaseZombie(cZombieInfo* zombie) override;
     // Every present player of the session lies within the range of the point.
     bool ArePlayersWithinRange(const COORD3& point, float range) override;
+    // A player's volume, and a volume whose action the other machines accepted, become the trigger
+    // volume its status info keeps, which the pushable logic's trigger-volume step starts.
+    void NotifyPlayerVolume(cGameActor* actor, cTriggerVolumeProp& volume) override;
+    void NotifyVolumeAction(cGameActor* actor, cTriggerVolumeProp& volume) override;
     // Left neutral:
-    // - HasActiveController, GetRiddenRollable, NotifyPlayersApart, NotifyPlayerVolume, NotifyVolumeAction,
+    // - HasActiveController, GetRiddenRollable, NotifyPlayersApart,
     //   SetInteractionState, SetActionCameraHeading: the player's controller, ball, teleport, partner
     //   checks and volume logic (player character, 12).
     // - IsAnotherPlayerSaving, IsCoopClientWaitingForPeers: the co-op session's save and join state

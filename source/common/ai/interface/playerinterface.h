@@ -111,6 +111,8 @@ public:
     bool IsPhoneRequested(const cGameActor* actor, int32_t* action = nullptr);
 
     // ---- Availability tests ----
+    // Whether the active profile's player has learned the skill, or "enable_all_skill_moves" is on.
+    bool IsSkillAvailable(const char* skill) const;
     bool CanUseWatch(const cGameActor* actor) const;
     bool CanOpenNotebook(const cGameActor* actor) const;
     bool CanUsePhone(const cGameActor* actor) const;
@@ -139,6 +141,28 @@ public:
         return true;
     }
 
+    // The input a pushable reads through its owner's slot: the steer value, the push and pull bytes and
+    // the two go bytes (the pushable's own flag chooses which it reads). A slot outside 0..15 reads as
+    // all zero.
+    struct tPushableInput {
+        float mSteer = 0.0f;
+        bool mPush = false;
+        bool mPull = false;
+        bool mGo[2] = {false, false};
+    };
+    const tPushableInput& GetPushableInput(int32_t slot) const {
+        static const tPushableInput none{};
+        return IsValidSlot(slot) ? mPushableInputs[slot] : none;
+    }
+    void SetPushableInput(int32_t slot, const tPushableInput& input) {
+        if (IsValidSlot(slot)) mPushableInputs[slot] = input;
+    }
+    // The NPC request waiting for a slot's player (1: hand the held prop over); 0 outside 0..15.
+    int32_t GetPendingNPCRequest(int32_t slot) const { return IsValidSlot(slot) ? mPendingNPCRequests[slot] : 0; }
+    void SetPendingNPCRequest(int32_t slot, int32_t request) {
+        if (IsValidSlot(slot)) mPendingNPCRequests[slot] = request;
+    }
+
     const tSlot* GetSlot(int32_t slot) const { return IsValidSlot(slot) ? &mSlots[slot] : nullptr; }
     // The clock the records are stamped with: the scene's game time, or this one without a scene.
     void SetNow(float now) { mNow = now; }
@@ -155,7 +179,6 @@ private:
     void UpdateAllActions(int32_t slot, float dt);
     void UpdateStick(tStick& stick, int32_t slot, float dt, bool suppress, bool look);
     bool IsPressedUnlessShift(const cGameActor* actor, int32_t action, bool consume, int32_t* out);
-    bool IsSkillAvailable(const char* skill) const;
     bool IsHeldInWindow(int32_t slot, int32_t action) const;
     bool IsTapped(int32_t slot, int32_t held, int32_t released);
 
@@ -165,6 +188,8 @@ private:
     tSlot mSlots[NUM_PLAYER_SLOTS];
     float mChargeTimes[NUM_PLAYER_SLOTS][2] = {};
     bool mRecoilReset[NUM_PLAYER_SLOTS] = {};
+    tPushableInput mPushableInputs[NUM_PLAYER_SLOTS];
+    int32_t mPendingNPCRequests[NUM_PLAYER_SLOTS] = {};
     // A move stick the test interpreter holds in place of the pad's, read as the pad's would be.
     struct tScriptedStick {
         bool mOn = false;

@@ -2,6 +2,9 @@
 // local player's steps and the debug displays.
 #include "source/common/ai/playerai/playerai.h"
 
+#include "source/common/ai/playerai/playeraifalllogic.h"
+#include "source/common/ai/playerai/playeraipushablelogic.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -85,6 +88,9 @@ cPlayerAI::cPlayerAI(cScene* scene) : cPlaceholderManager(scene) {
     mLogics[PLAYER_LOGIC_##slot] = MakeLogic<logicClass>(scene, id);
     GM_PLAYER_LOGICS(GM_PLAYER_LOGIC_MAKE)
 #undef GM_PLAYER_LOGIC_MAKE
+    // The fall and pushable logics share the on-foot logic's melee and put-down steps.
+    static_cast<cPlayerAIFallLogic*>(mLogics[PLAYER_LOGIC_FALL])->SetOnFootLogic(GetOnFootLogic());
+    static_cast<cPlayerAIPushableLogic*>(mLogics[PLAYER_LOGIC_PUSHABLE])->SetOnFootLogic(GetOnFootLogic());
     Init();
 }
 

@@ -4,7 +4,9 @@
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/interface/playerinterface.h"
+#include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/playerai/playeraipushablelogic.h"
 #include "source/common/ai/weaponmanager/weaponmanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/animation/animstatecontroller.h"
@@ -111,7 +113,20 @@ tOnFootPlayerMemory& cPlayerAIOnFootLogic::Memory(const cGameActor& actor) {
 
 void cPlayerAIOnFootLogic::PreStep(cGameActor* actor) {
     ++mPreStepCount;
-    (void)actor;
+    if (actor == nullptr) return;
+    cHumanStatusInfo& status = actor->GetStatusInfo();
+    if (HasStationReference(status) || IsWeaponModeSet()) return;
+    // A use press at a pushable the actor may take becomes the grab request the pushable logic
+    // answers within its second.
+    cDynamicProp* target = status.mUseTarget;
+    cDynamicPropExtension* extension = target != nullptr ? target->GetExtension() : nullptr;
+    cPushable* pushable = extension != nullptr ? extension->AsPushable() : nullptr;
+    if (pushable != nullptr && IsActionPressed(*actor, ACTION_PICK_UP, true) &&
+        !cPlayerAIPushableLogic::IsGrabBlockedFor(*actor) && pushable->CanGrab(*actor)) {
+        status.mGrab.mSet = true;
+        status.mGrab.mTime = Now();
+        status.mGrab.mTarget = tPropHandle::Of(target);
+    }
 }
 
 // ---- The world ----

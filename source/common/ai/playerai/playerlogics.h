@@ -9,6 +9,10 @@
 #include "source/common/ai/npcai/assignments/npcaistandinlogics.h"
 #include "source/common/ai/npcai/npclogic.h"
 
+class cPlayerAIFallLogic;
+class cPlayerAIPushableLogic;
+class cPlayerAIVehicleLogic;
+
 class cScene;
 
 // The ask rank of the logic asked before all others (the game-show player, only on its conditions)
@@ -87,43 +91,14 @@ constexpr ePlayerLogicSlot PLAYER_LOGIC_RESET_ORDER[NUM_PLAYER_LOGICS] = {
     PLAYER_LOGIC_BATTLE,       PLAYER_LOGIC_BOSS_MINIGAME,  PLAYER_LOGIC_POKER_TABLE,  PLAYER_LOGIC_USED_PROP,
     PLAYER_LOGIC_LOOTER_MINIGAME, PLAYER_LOGIC_PUSHABLE,    PLAYER_LOGIC_AUTOMATED,    PLAYER_LOGIC_GAME_SHOW};
 
-// A player logic whose behaviour is built by a later change: the NPC AI's recording stand-in, which also
-// stamps its asks and its own per-frame update on the same counter.
-class cPlayerAIStandInLogic : public cNPCAIStandInLogic {
-public:
-    cPlayerAIStandInLogic(cScene* scene, int32_t id) : cNPCAIStandInLogic(scene, id) {}
-
-    bool Execute(cGameActor* actor, tActorCommand* command) override {
-        mExecuteStamp = NextStamp();
-        return cNPCAIStandInLogic::Execute(actor, command);
-    }
-    // The logic's own per-frame update (the automated players have one).
-    virtual void UpdateSelf(float dt) {
-        (void)dt;
-        ++mUpdateCount;
-        mUpdateStamp = NextStamp();
-    }
-
-    int32_t GetUpdateCount() const { return mUpdateCount; }
-    uint32_t GetExecuteStamp() const { return mExecuteStamp; }
-    uint32_t GetUpdateStamp() const { return mUpdateStamp; }
-
-private:
-    int32_t mUpdateCount = 0;
-    uint32_t mExecuteStamp = 0;
-    uint32_t mUpdateStamp = 0;
-};
-
 #define GM_PLAYER_STAND_IN_LOGIC(name)                                             \
     class name : public cPlayerAIStandInLogic {                                    \
     public:                                                                        \
         name(cScene* scene, int32_t id) : cPlayerAIStandInLogic(scene, id) {}      \
     };
-// Recovery, grapple turn and used prop; falls and ledges; combo stations, poker tables and pushables;
-// the button minigames; boss battles' own step; the two automated players: each answers here once its
-// behaviour is built.
+// Recovery, grapple turn and used prop; combo stations and poker tables; the button minigames; boss
+// battles' own step; the two automated players: each answers here once its behaviour is built.
 GM_PLAYER_STAND_IN_LOGIC(cPlayerAIRecoveryLogic)
-GM_PLAYER_STAND_IN_LOGIC(cPlayerAIFallLogic)
 GM_PLAYER_STAND_IN_LOGIC(cPlayerAIComboStationLogic)
 GM_PLAYER_STAND_IN_LOGIC(cPlayerAIGrappleTurnLogic)
 GM_PLAYER_STAND_IN_LOGIC(cPlayerAIKCMinigameLogic)
@@ -133,7 +108,6 @@ GM_PLAYER_STAND_IN_LOGIC(cPlayerAIBossMinigameLogic)
 GM_PLAYER_STAND_IN_LOGIC(cPlayerAIPokerTableLogic)
 GM_PLAYER_STAND_IN_LOGIC(cPlayerAIUsedPropLogic)
 GM_PLAYER_STAND_IN_LOGIC(cPlayerAILooterMinigameLogic)
-GM_PLAYER_STAND_IN_LOGIC(cPlayerAIPushableLogic)
 GM_PLAYER_STAND_IN_LOGIC(cPlayerAIAutomatedPlayer)
 GM_PLAYER_STAND_IN_LOGIC(cPlayerAIAutomatedGameShowPlayer)
 #undef GM_PLAYER_STAND_IN_LOGIC

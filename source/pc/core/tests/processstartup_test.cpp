@@ -2966,3 +2966,45 @@ TEST_F(ProcessTest, TheLocalPlayerGetsIntoTheSampleVanThroughTheVehicleLogic) {
     EXPECT_TRUE(entered) << output;
     EXPECT_TRUE(seated) << output;
 }
+
+// The pushable logic in the running sample level: the sample cart is put a metre ahead of player 0,
+// made its interaction target and the use action held ("setproppos", "settarget", "pressaction"); the
+// on-foot pre-step records the grab, and the pushable logic (id 17), asked before the on-foot logic,
+// takes the frame with the push command ("getplayercommand"). The fall logic is asked every frame
+// beside it ("getplayerlogics").
+TEST_F(ProcessTest, ThePushableLogicGrabsTheSampleCartAndTheFallLogicIsAskedBesideIt) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    bool cart = false;
+    for (int32_t asks = 0; ok && asks < 100 && !cart; ++asks) {
+        cart = HasProp(run, "SampleCart");
+        if (!cart) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ok = ok && cart && run.AwaitLog("[PlayerAI] Logic pass: ");
+    bool grabbed = false;
+    for (int32_t tries = 0; ok && tries < 5 && !grabbed; ++tries) {
+        ok = run.Send("setplayerpos 0 23 6 22\nsettarget 0 SampleCart\npressaction 0 6\n");
+        for (int32_t asks = 0; ok && asks < 10 && !grabbed; ++asks) {
+            ok = run.Send("getplayercommand 0\n");
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            grabbed = run.Log().find("[PlayerAI] Player 0 command: logic 17, goal pushable,") != std::string::npos;
+        }
+        ok = ok && run.Send("pressaction 0 6 0\n");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const std::string asked = "[PlayerAI] Logics asked: fall ";
+    ok = ok && SendUntilLogged(run, "getplayerlogics\n", asked);
+    int32_t fall = 0, pushable = 0;
+    if (ok) {
+        const std::string log = run.Log();
+        const size_t at = log.rfind(asked);
+        ok = std::sscanf(log.c_str() + at, "[PlayerAI] Logics asked: fall %d, pushable %d", &fall, &pushable) == 2;
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(cart) << output;
+    EXPECT_TRUE(ok) << output;
+    EXPECT_TRUE(grabbed) << output;
+    EXPECT_GT(fall, 0) << output;
+    EXPECT_GT(pushable, 0) << output;
+}

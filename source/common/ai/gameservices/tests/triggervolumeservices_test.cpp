@@ -157,3 +157,21 @@ TEST_F(TriggerVolumeServicesTest, ThePlayersRangeCountsThePresentPlayers) {
 }
 
 }  // namespace
+
+// A player's volume, and one whose action the other machines accepted, become the volume the player's
+// status keeps: by its registry index, so a volume the level takes out resolves to none.
+namespace {
+TEST_F(TriggerVolumeServicesTest, APlayersVolumeIsKeptOnItsStatusByIndex) {
+    cTriggerVolumeServices& services = GetTriggerVolumeServices();
+    cGameActor* player = Scene().GetPlayer(0);
+    ASSERT_NE(player, nullptr);
+    cTriggerVolumeProp volume;
+    volume.mIndex = 7;
+    services.NotifyPlayerVolume(player, volume);
+    EXPECT_EQ(player->GetStatusInfo().mTriggerVolume, 7);
+    volume.mIndex = 9;
+    services.NotifyVolumeAction(player, volume);
+    EXPECT_EQ(player->GetStatusInfo().mTriggerVolume, 9);
+    services.NotifyPlayerVolume(nullptr, volume);
+}
+}  // namespace

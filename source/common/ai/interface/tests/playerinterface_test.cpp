@@ -359,3 +359,27 @@ TEST_F(PlayerInterfaceTest, AScriptedActionIsHeldAndThePhoneIsAskedOnlyForQueued
     missions->mQueuedEntries = 0;
     missions->mActiveQueueLevel = 0;
 }
+
+// A pushable reads its input through its owner's slot; a pushable nobody holds (slot 16) or any slot
+// outside 0..15 reads nothing, and a write there changes nothing.
+TEST(PlayerInterfacePushableInput, OnlySlotsZeroToFifteenCarryInput) {
+    cPlayerInterface input;
+    cPlayerInterface::tPushableInput held;
+    held.mSteer = -0.25f;
+    held.mPull = true;
+    held.mGo[1] = true;
+    input.SetPushableInput(15, held);
+    input.SetPushableInput(16, held);
+    input.SetPushableInput(-1, held);
+    EXPECT_FLOAT_EQ(input.GetPushableInput(15).mSteer, -0.25f);
+    EXPECT_TRUE(input.GetPushableInput(15).mPull);
+    EXPECT_TRUE(input.GetPushableInput(15).mGo[1]);
+    for (int32_t slot : {16, -1, 0}) {
+        EXPECT_EQ(input.GetPushableInput(slot).mSteer, 0.0f) << slot;
+        EXPECT_FALSE(input.GetPushableInput(slot).mPull) << slot;
+    }
+    input.SetPendingNPCRequest(3, 1);
+    input.SetPendingNPCRequest(16, 1);
+    EXPECT_EQ(input.GetPendingNPCRequest(3), 1);
+    EXPECT_EQ(input.GetPendingNPCRequest(16), 0);
+}

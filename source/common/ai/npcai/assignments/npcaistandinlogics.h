@@ -53,6 +53,34 @@ private:
     uint32_t mResetStamp = 0;
 };
 
+// A player logic whose behaviour is built by a later change, and the base of the player logics and of the
+// fall logic players and NPCs share: the recording stand-in, which also stamps its asks and its own
+// per-frame update on the same counter.
+class cPlayerAIStandInLogic : public cNPCAIStandInLogic {
+public:
+    cPlayerAIStandInLogic(cScene* scene, int32_t id) : cNPCAIStandInLogic(scene, id) {}
+
+    bool Execute(cGameActor* actor, tActorCommand* command) override {
+        mExecuteStamp = NextStamp();
+        return cNPCAIStandInLogic::Execute(actor, command);
+    }
+    // The logic's own per-frame update (the automated players have one).
+    virtual void UpdateSelf(float dt) {
+        (void)dt;
+        ++mUpdateCount;
+        mUpdateStamp = NextStamp();
+    }
+
+    int32_t GetUpdateCount() const { return mUpdateCount; }
+    uint32_t GetExecuteStamp() const { return mExecuteStamp; }
+    uint32_t GetUpdateStamp() const { return mUpdateStamp; }
+
+private:
+    int32_t mUpdateCount = 0;
+    uint32_t mExecuteStamp = 0;
+    uint32_t mUpdateStamp = 0;
+};
+
 #define GM_NPC_STAND_IN_LOGIC(name)                                                     \
     class name : public cNPCAIStandInLogic {                                            \
     public:                                                                             \

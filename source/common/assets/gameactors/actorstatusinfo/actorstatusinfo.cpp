@@ -113,6 +113,7 @@ void cActorStatusInfo::Reset() {
     mDamageLog = tDamageLog{};
     mBusy = 0;
     mLinkedObject = nullptr;
+    mLinkedActor.Clear();
     mPickupAllowed = true;
     mAttachedProp = nullptr;
     mRiddenProp = nullptr;
@@ -442,6 +443,11 @@ cVehicle* cActorStatusInfo::GetVehicle() const {
 }
 
 void cActorStatusInfo::SetLinkedObject(cSceneObject* object) { mLinkedObject = object; }
+
+cGameActor* cActorStatusInfo::GetLinkedActor() const {
+    cGameActor* linked = mLinkedActor.Get();
+    return linked != nullptr && !linked->IsInactive() ? linked : nullptr;
+}
 
 void cActorStatusInfo::SetMoveTarget(int32_t kind, const COORD3& from, const COORD3& to) {
     mMoveTargetKind = kind;

@@ -72,6 +72,23 @@ struct tLimbIKInputs {
     float mLedgeHeight = 0.0f;
 };
 
+// What the character proxy's probe found of a ledge in front of the actor: whether there is one, whether
+// its top face was found and whether the actor can hang from it; the horizontal distance to the edge,
+// the edge's world height, the low and high clearance above it, the edge's heading (pointing away from
+// the wall), its depth and the height of a ceiling over it (0: none).
+struct tLedgeProbeRecord {
+    bool mFound = false;
+    bool mTopFace = false;
+    bool mHang = false;
+    float mDistance = 0.0f;
+    float mEdgeHeight = 0.0f;
+    float mLowClearance = 0.0f;
+    float mHighClearance = 0.0f;
+    float mEdgeHeading = 0.0f;
+    float mDepth = 0.0f;
+    float mCeiling = 0.0f;
+};
+
 // The damage log: the hits the actor took or dealt lately.
 using tDamageLog = tHitMemory;
 
@@ -237,6 +254,9 @@ public:
     void SetRiddenVehicle(cSceneObject* prop);
     cVehicle* GetVehicle() const;
     void SetLinkedObject(cSceneObject* object);
+    // The actor this one talks to or leads; none when that actor is flagged inactive.
+    cGameActor* GetLinkedActor() const;
+    tActorHandle mLinkedActor;
     void SetMoveTarget(int32_t kind, const COORD3& from, const COORD3& to);
     int32_t GetMoveTarget(COORD3& from, COORD3& to) const;
     void SetItemAction(const tItemAction* action, int32_t value);

@@ -75,6 +75,21 @@ void cHumanStatusInfo::Bind(cGameActor* actor, int32_t playerIndex) {
 void cHumanStatusInfo::Reset() {
     cActorStatusInfo::Reset();
     mGrapple.Reset();
+    mLedgeProbe = tLedgeProbeRecord{};
+    mLedgeFound = mLedgeGrabOff = mLedgeNoHang = mLedgeHangBlocked = mReducedLedgeClearance = false;
+    mHangHeading = 0.0f;
+    mHangOffset = COORD3{0.0f, 0.0f, 0.0f};
+    mHangWord = 0;
+    mHoldByte = mAirAttackBlocked = mAirMove = mAirMoveCompanion = mAirAttackAllowed = false;
+    mHoldKind = 0;
+    mCatch[0] = mCatch[1] = false;
+    mProbeStrength = 0.0f;
+    for (float& height : mProbeHeights) height = 0.0f;
+    mGrab.Clear();
+    mModeOneGrab.Clear();
+    mRegrab = mDropForGrab = mMirelCall = mLeading = mTriggerUse = false;
+    mTriggerVolume = -1;
+    mAccepted = mGiftGiven = mHandOver = false;
     for (tRegisteredObject& entry : mRegisteredObjects) entry = tRegisteredObject{};
     mRegisteredCount = 0;
     for (tPendingValue& entry : mPendingValues) entry = tPendingValue{};

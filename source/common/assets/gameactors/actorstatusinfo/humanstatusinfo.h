@@ -553,6 +553,59 @@ public:
     int32_t mRequestedMoveId = NO_SKILL_MOVE;
     cZombieInfo* mSkillMoveTarget = nullptr;
 
+    // ---- What the fall, ledge and pushable logics read and write ----
+    // The ledge the character proxy's probe finds in front of the actor, with the found byte beside
+    // it. That probe is not built: the record stays empty (no ledge) until it is.
+    tLedgeProbeRecord mLedgeProbe;
+    bool mLedgeFound = false;
+    // Ledge grabs are off; a fall may not end in a hang; the hang's own blocking state; the reduced
+    // clearance a fall grab asks of an actor in that state.
+    bool mLedgeGrabOff = false;
+    bool mLedgeNoHang = false;
+    bool mLedgeHangBlocked = false;
+    bool mReducedLedgeClearance = false;
+    // Where a ledge step puts the actor: the heading it hangs at (facing the wall), its offset in the
+    // world frame and the word that goes with them.
+    float mHangHeading = 0.0f;
+    COORD3 mHangOffset{0.0f, 0.0f, 0.0f};
+    int32_t mHangWord = 0;
+    // The hold byte and its kind, and the block byte that keeps the actor from starting an air attack.
+    bool mHoldByte = false;
+    int32_t mHoldKind = 0;
+    bool mAirAttackBlocked = false;
+    // The move made in the air and its companion, the window for an air attack and the two catch
+    // bytes, and the strength and three heights of the proxy's ground probe.
+    bool mAirMove = false;
+    bool mAirMoveCompanion = false;
+    bool mAirAttackAllowed = false;
+    bool mCatch[2] = {false, false};
+    float mProbeStrength = 0.0f;
+    float mProbeHeights[3] = {0.0f, 0.0f, 0.0f};
+    // The grab of a pushable: the use press that asked for it (byte, scene time, the pushable's prop)
+    // and the mode-1 grab request, which the on-foot pre-step records; the regrab byte; the put-down
+    // before a grab.
+    struct tGrabRequest {
+        bool mSet = false;
+        float mTime = -1.0f;
+        tPropHandle mTarget;
+        void Clear() { *this = tGrabRequest{}; }
+    };
+    tGrabRequest mGrab;
+    tGrabRequest mModeOneGrab;
+    bool mRegrab = false;
+    bool mDropForGrab = false;
+    // Mirel's call: set, the player waits for her; the leading byte; the trigger volume the actor
+    // stands in (its index in the environment manager's registry, -1 none, so a volume the level
+    // removed resolves to none) and the trigger-use byte.
+    bool mMirelCall = false;
+    bool mLeading = false;
+    int32_t mTriggerVolume = -1;
+    bool mTriggerUse = false;
+    // An NPC's side of a hand-over: it accepted the offer, was given a gift, took Mirel's hand-over.
+    bool mAccepted = false;
+    bool mGiftGiven = false;
+    bool mHandOver = false;
+
 private:
     cZombieAabbPhantom* mAabbPhantom = nullptr;
 };
