@@ -61,6 +61,7 @@
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/assetmanagers.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/itemmanager.h"
 #include "source/common/core/calltrace.h"
 #include "source/common/core/config.h"
@@ -288,8 +289,13 @@ cAIInterface* cGameAIMemberFactory::Create(eAIMember member, int32_t index, cSce
         case AI_MEMBER_PLACEHOLDER_A:
         case AI_MEMBER_PLACEHOLDER_B: return Make<cPlaceholderManager>(scene);
         case AI_MEMBER_ATTACHMENT_MANAGER: return Make<cAttachmentManager>(scene);
-        // Made by the asset manager; not yet.
-        case AI_MEMBER_CLOTHING_MANAGER: return nullptr;
+        // Made by the asset manager; one scene's manager lists it at a time.
+        case AI_MEMBER_CLOTHING_MANAGER: {
+            cClothingManager* clothing = cClothingManager::Instance();
+            if (clothing == nullptr || clothing->GetScene() != nullptr) return nullptr;
+            clothing->SetScene(scene);
+            return clothing;
+        }
         // The item manager's combo card tracker, listed by one scene's manager at a time.
         case AI_MEMBER_ASSET_LISTENER: {
             cItemManager* items = cItemManager::Instance();
@@ -392,6 +398,17 @@ cAIManager::cAIManager(cScene* scene, cAIMemberFactory& factory)
     }
     RefreshProgressSnapshot();
     Init();
+}
+
+bool cAIManager::AdoptClothingManager(cClothingManager* clothing) {
+    if (clothing == nullptr || mMembers[AI_MEMBER_CLOTHING_MANAGER] != nullptr || clothing->GetScene() != nullptr)
+        return false;
+    clothing->SetScene(mScene);
+    mMembers[AI_MEMBER_CLOTHING_MANAGER] = clothing;
+    AppendListener(clothing);
+    for (int32_t player = 0; mScene != nullptr && player < cClothingManager::NUM_PLAYERS; ++player)
+        if (cPlayerActor* actor = mScene->GetPlayer(player)) clothing->RegisterPlayer(actor);
+    return true;
 }
 
 cAIManager::~cAIManager() {

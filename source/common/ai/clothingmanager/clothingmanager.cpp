@@ -7,6 +7,7 @@
 
 #include "library/systemlib/common/hash.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/storage/playerdatatracker.h"
 
@@ -25,6 +26,8 @@ bool TouchesGroup(const cClothingDispenserItem& part, int32_t group) {
 }
 
 }  // namespace
+
+cClothingManager::cClothingManager(cScene* scene) : cPlaceholderManager(scene) {}
 
 int32_t cClothingManager::GetGroupOfPart(int32_t part) {
     return part >= 0 && part < NUM_PARTS ? GROUP_OF_PART[part] : -1;
@@ -88,27 +91,6 @@ int32_t cClothingManager::RecordClothingSources(cClothingDispenserItem* part, in
     return emote;
 }
 
-void cClothingManager::ResetToDefaults(int32_t player) {
-    for (int32_t p = 0; p < NUM_PARTS; ++p) {
-        const char* name = cPlayerDataTracker::GetDefaultOutfitPartName(p);
-        SetPartName(player, p, name != nullptr ? name : "");
-    }
-}
-
-void cClothingManager::ApplyOutfit(int32_t player, int32_t outfit) {
-    static constexpr const char* PREFIXES[NUM_PARTS] = {"headwear_", "head_", "facewear_", "chest_",
-                                                        "hands_",    "leg_",  "feet_"};
-    const tOutfitEntry* entry = mOutfits.GetEntry(outfit);
-    if (entry == nullptr) return;
-    for (int32_t p = 0; p < NUM_PARTS; ++p) {
-        const char* name = entry->mParts[p].GetText();
-        if (name[0] == '\0' || std::strcmp(name, "NONE") == 0) continue;
-        char full[64];
-        std::snprintf(full, sizeof(full), "%s%s", PREFIXES[p], name);
-        SetPartName(player, p, full);
-    }
-}
-
 uint32_t cClothingManager::GetPartFlags(const char* partName) const {
     const uint32_t hash = HashNameNoCase(partName != nullptr ? partName : "");
     for (int32_t i = 0; i < mPartFlagCount; ++i)
@@ -143,6 +125,19 @@ int32_t cClothingManager::RegisterPlayerActor(const cGameActor* actor) {
 void cClothingManager::UnregisterPlayerActor(const cGameActor* actor) {
     for (const cGameActor*& registered : mPlayerActors)
         if (registered == actor && actor != nullptr) registered = nullptr;
+}
+
+bool cClothingManager::RegisterPlayer(cGameActor* actor) {
+    const int32_t slot = RegisterPlayerActor(actor);
+    if (slot < 0) return false;
+    // A part loaded before the actor came (a level restart keeps the slots) is the actor's too.
+    for (int32_t part = 0; part < NUM_PARTS; ++part) {
+        const char* name = mPartNames[slot][part].GetText();
+        const size_t prefix = std::strlen(GetPartPrefix(part));
+        if (std::strlen(name) <= prefix) continue;
+        actor->GetStatusInfo().SetClothingPart(part, name + prefix, 0, GetFoleyType(name + prefix, part));
+    }
+    return true;
 }
 
 int32_t cClothingManager::GetPlayerSlotOfActor(const cGameActor* actor) const {
