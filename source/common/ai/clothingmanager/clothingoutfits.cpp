@@ -577,7 +577,8 @@ void cClothingManager::ReadDefaultDispensers() {
     cItemManager* items = cItemManager::Instance();
     if (items == nullptr) return;
     for (int32_t which = 0; which < NUM_DEFAULT_DISPENSERS; ++which) {
-        cAssetFactoryObject* object = items->FindByName(DEFAULT_DISPENSER_NAMES[which], nullptr);
+        // The item manager's family holds item classes only.
+        auto* object = static_cast<cBaseItem*>(items->FindByName(DEFAULT_DISPENSER_NAMES[which], nullptr));
         if (object == nullptr || !object->IsA("cClothingDispenserItem")) continue;
         const int32_t value = static_cast<cClothingDispenserItem*>(object)->mDispenserValue;
         mDefaultDispensers[which][0] = value;
@@ -632,7 +633,7 @@ bool cClothingManager::Serialise(cSerializeStream* stream, uint32_t* cursor, uin
         SafeStrCopy(text, reinterpret_cast<const char*>(suffix), SAVED_SUFFIX_SIZE);
         cClothingDispenserItem* dispenser = nullptr;
         if (dispenserHash != 0 && cItemManager::Instance() != nullptr) {
-            cAssetFactoryObject* object = cItemManager::Instance()->FindByHash(dispenserHash, nullptr);
+            auto* object = static_cast<cBaseItem*>(cItemManager::Instance()->FindByHash(dispenserHash, nullptr));
             if (object != nullptr && object->IsA("cClothingDispenserItem")) {
                 dispenser = static_cast<cClothingDispenserItem*>(object);
                 dispenser->mDispenserValue = static_cast<int32_t>(dispenserValue);

@@ -6,6 +6,7 @@
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/stringname.h"
 #include "source/common/ai/clothingmanager/clothingtable.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/physics/zombieaabbphantom.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
