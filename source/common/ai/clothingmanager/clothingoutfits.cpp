@@ -7,9 +7,9 @@
 #include "library/systemlib/common/datafilemanager.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/dlcmanager.h"
-#include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
+#include "platform/files/files.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/broadcastmanager.h"
@@ -105,11 +105,26 @@ char* LoadPackageText(const char* folder, const char* name, uint32_t* length) {
         dbLog("cClothingManager: the package %s names \"%s\", which is not a file of its folder\n", folder, name);
         return nullptr;
     }
-    char* text = cFileSystem::LoadTextFile(path, MAP_TEMP, 0, MEM_TEMP, 4, length);
+    // A package's files are small texts: one larger than this is refused rather than read whole.
+    constexpr long MAX_PACKAGE_FILE = 1 << 20;
+    std::FILE* file = files::OpenStream(path, "rb");
+    long size = -1;
+    if (file != nullptr && std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
+    char* text = nullptr;
+    if (size >= 0 && size <= MAX_PACKAGE_FILE && std::fseek(file, 0, SEEK_SET) == 0) {
+        text = new (MAP_TEMP, 0, MEM_TEMP) char[static_cast<size_t>(size) + 1];
+        if (text != nullptr && std::fread(text, 1, static_cast<size_t>(size), file) != static_cast<size_t>(size)) {
+            delete[] text;
+            text = nullptr;
+        }
+    }
+    if (file != nullptr) std::fclose(file);
     if (text == nullptr) {
         dbLog("cClothingManager: the package file %s cannot be read\n", path);
-        *length = 0;
+        return nullptr;
     }
+    text[size] = '\0';
+    *length = static_cast<uint32_t>(size);
     return text;
 }
 
@@ -499,8 +514,9 @@ void cClothingManager::HandlePutOnClothing(const cPlayerPutOnClothingBroadcastEv
             if (actor == nullptr || part < 0 || part >= NUM_PARTS) return;
             // The name may come from a peer: terminated here and held to the clothing name rule.
             char suffix[cPlayerPutOnClothingBroadcastEvent::NAME_LENGTH];
+            const bool terminated = std::memchr(event.mClothingName, '\0', sizeof(event.mClothingName)) != nullptr;
             SafeStrCopy(suffix, event.mClothingName, sizeof(suffix));
-            if (!IsValidClothingSuffix(suffix)) {
+            if (!terminated || !IsValidClothingSuffix(suffix)) {
                 dbLog("cClothingManager: \"%s\" is no clothing name; the part is not put on\n", suffix);
                 return;
             }
@@ -544,10 +560,12 @@ void cClothingManager::LoadClothingPart(int32_t player, int32_t part, const char
     if (part == PART_CHEST) {
         const tOutfitEntry* single = mOutfits.GetEntry(OUTFIT_DEFAULT_UNDER);
         const tOutfitEntry* coop = mOutfits.GetEntry(OUTFIT_COOP_DEFAULT_UNDER);
-        if (player != 0 && std::strcmp(suffix, single->mParts[PART_CHEST].GetText()) == 0 && single->mDefined)
+        const bool both = single->mDefined != 0 && coop->mDefined != 0;
+        if (both && player != 0 && std::strcmp(suffix, single->mParts[PART_CHEST].GetText()) == 0)
             suffix = coop->mParts[PART_CHEST].GetText();
-        else if (player == 0 && std::strcmp(suffix, coop->mParts[PART_CHEST].GetText()) == 0 && coop->mDefined)
+        else if (both && player == 0 && std::strcmp(suffix, coop->mParts[PART_CHEST].GetText()) == 0)
             suffix = single->mParts[PART_CHEST].GetText();
+        if (std::strcmp(suffix, NONE_PART) == 0) return;
     }
     char full[64];
     if (!BuildPartName(suffix, part, full, sizeof(full))) return;
