@@ -256,6 +256,19 @@ bool LocalPlayerPosition(COORD3* position) {
     return true;
 }
 
+// Headwear, facewear, chest, legs, hands and feet of the local player's clothing slot; left empty
+// without the clothing manager.
+void LocalPlayerClothing(const char* names[6]) {
+    const cClothingManager* clothing = cClothingManager::Instance();
+    if (clothing == nullptr || names == nullptr) return;
+    cGame* game = cGame::Instance();
+    cScene* scene = game ? game->GetGameScene() : nullptr;
+    const cPlayerActor* player = scene ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
+    const int32_t slot = clothing->GetPlayerSlotOfActor(player);
+    constexpr int32_t PARTS[6] = {0, 2, 3, 5, 4, 6};
+    for (int32_t i = 0; i < 6; ++i) names[i] = clothing->GetPartName(slot, PARTS[i])->GetText();
+}
+
 class cGameAIMemberFactory : public cAIMemberFactory {
 public:
     cAIInterface* Create(eAIMember member, int32_t index, cScene* scene, cAIInterface* const* made) override;
@@ -338,6 +351,7 @@ cAIInterface* cGameAIMemberFactory::Create(eAIMember member, int32_t index, cSce
         case AI_MEMBER_TELEMETRY_MANAGER: {
             tTelemetrySources sources;
             sources.mPlayerPosition = LocalPlayerPosition;
+            sources.mClothing = LocalPlayerClothing;
             sources.mLevelName = GetLevelShortName;
             return new (MAP_AI, 0, MEM_PERM) cTelemetryManager(sources);
         }

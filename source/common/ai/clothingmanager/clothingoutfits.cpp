@@ -20,8 +20,11 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/itemmanager.h"
 #include "source/common/core/broadcastevents.h"
+#include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/guardedstream.h"
 #include "source/common/storage/playerdatatracker.h"
 
 cClothingManager* cClothingManager::sInstance = nullptr;
@@ -143,6 +146,18 @@ bool CopyLine(const char*& text, const char* end, char* out, size_t size) {
     return true;
 }
 
+// The player data tracker's clothing sub-stream: the local player's clothing record. Without a player
+// the fields still travel, empty, so that the stream keeps its shape.
+bool SerialiseLocalClothing(cGuardedStream& stream, uint32_t) {
+    const cGame* game = cGame::Instance();
+    cScene* scene = game != nullptr ? game->GetGameScene() : nullptr;
+    cGameActor* player = scene != nullptr ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
+    if (player != nullptr) return player->GetStatusInfo().SerialiseClothing(stream);
+    constexpr size_t EMPTY_SIZE = cHumanStatusInfo::NUM_CLOTHING_PARTS * (12 + cGuardedStream::NAME_FIELD_SIZE) + 8;
+    uint8_t empty[EMPTY_SIZE] = {};
+    return stream.Bytes(empty, sizeof(empty));
+}
+
 }  // namespace
 
 // ---- The one manager ----
@@ -157,6 +172,7 @@ cClothingManager* cClothingManager::CreateInstance() {
         if (!content->FindMetadataEntry(METADATA_FILE, &registered))
             content->RegisterMetadataFile(METADATA_FILE, OnMetadataRegistered, OnPackagesReset);
     }
+    cGameData::SetSubStream(cGameData::eSubStream::CLOTHING, SerialiseLocalClothing);
     cHumanStatusInfo::sWearsOutfit = [](const cGameActor* actor, int32_t outfit) {
         return sInstance != nullptr && sInstance->IsWearingOutfit(actor, outfit);
     };
@@ -166,6 +182,7 @@ cClothingManager* cClothingManager::CreateInstance() {
 void cClothingManager::DestroyInstance() {
     if (sInstance == nullptr) return;
     cHumanStatusInfo::sWearsOutfit = [](const cGameActor*, int32_t) { return false; };
+    cGameData::SetSubStream(cGameData::eSubStream::CLOTHING, nullptr);
     delete sInstance;
     sInstance = nullptr;
 }
