@@ -39,6 +39,9 @@ public:
     static constexpr int32_t OUTFIT_DEFAULT_UNDER = 131;
     static constexpr int32_t OUTFIT_COOP_DEFAULT_UNDER = 158;
     static constexpr int32_t SHOE_TYPE_DEFAULT = 40;
+    static constexpr int32_t CHANGE_ANIMATION = 451;
+    static constexpr int32_t AV_EVENT_CHANGE = 44;
+    static constexpr int32_t AV_EVENT_PELLOR_CHANGE = 42;
     static constexpr int32_t MAX_PACKAGES = 16;
     static constexpr int32_t PACKAGE_STRING_SIZE = 260;
     static constexpr int32_t NUM_DEFAULT_DISPENSERS = 4;  // boots, face, hair, outfit

@@ -12,6 +12,8 @@
 #include "platform/files/files.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/aistreams.h"
+#include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/broadcasthandlers.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/clothingmanager/clothingmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
@@ -548,11 +550,14 @@ void cClothingManager::HandlePutOnClothing(const cPlayerPutOnClothingBroadcastEv
         case 1:
             sChangeVariant = event.mEmoteId;
             if (event.mEmoteId == -1) {
+                // The change is over: what the hands hold shows again.
+                if (actor != nullptr) broadcasthandlers::SetPropHidden(actor->GetStatusInfo().GetHeldProp(), false);
                 mChangeInProgress = false;
                 return;
             }
-            // The change animation itself is the on-foot logic's to play; the update watches its end.
-            mChangeInProgress = actor != nullptr;
+            if (actor == nullptr) return;
+            actor->RequestAnimState(CHANGE_ANIMATION, cGameActor::MAIN_ANIM_CONTROLLER);
+            mChangeInProgress = true;
             mChangeAnimationSeen = false;
             return;
         case 2:
@@ -591,8 +596,15 @@ void cClothingManager::LoadClothingPart(int32_t player, int32_t part, const char
     // comes with the slot heaps): the part counts as loaded at once.
     mPendingNames[player][part].Set("");
     mPartNames[player][part].Set(full);
-    if (cGameActor* actor = GetPlayerActor(player))
+    if (cGameActor* actor = GetPlayerActor(player)) {
         actor->GetStatusInfo().SetClothingPart(part, suffix, 0, GetFoleyType(suffix, part));
+        // A local player hears the change: the armour outfit has a sound of its own.
+        cScene* scene = GetScene();
+        cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+        if (ai != nullptr && ai->GetAVManager() != nullptr && actor->IsPlayer() && !actor->IsRemote())
+            ai->GetAVManager()->PostEvent(IsWearingOutfit(actor, OUTFIT_PELLOR) ? AV_EVENT_PELLOR_CHANGE
+                                                                                : AV_EVENT_CHANGE);
+    }
     if (part == PART_FEET) UpdateShoeType(player);
     dbLog("[CLOTHING] Player slot %d puts on %s\n", player, full);
 }

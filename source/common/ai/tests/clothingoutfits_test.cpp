@@ -17,6 +17,7 @@
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/twoscenesession.h"
+#include "source/common/storage/guardedstream.h"
 #include "source/common/storage/playerdatatracker.h"
 
 namespace {
@@ -350,6 +351,28 @@ TEST_F(ClothingSession, TheSaveCarriesThePartsAsTextAndRefusesBadNames) {
     cursor = 0;
     cAIMemoryStream shortReader(buffer, SIZE - 1, true);
     mSession.As(CLIENT, [&] { EXPECT_FALSE(mClothing[CLIENT].Serialise(&shortReader, &cursor, 0)); });
+}
+
+// The status record's stream (the player data tracker's clothing sub-stream): the same shape written
+// and read, a name breaking the rule cleared, and an empty player's shape as long as a dressed one's.
+TEST_F(ClothingSession, TheStatusRecordsClothingStreamRoundTrips) {
+    mSession.As(HOST, [&] { mClothing[HOST].ApplyOutfit(0, 1, false); });
+    mSession.Pump();
+    uint8_t area[1024] = {};
+    cGuardedStream writer = cGuardedStream::Writing(area, sizeof(area));
+    ASSERT_TRUE(Player(HOST, 0)->GetStatusInfo().SerialiseClothing(writer));
+    const size_t written = writer.GetPosition();
+    EXPECT_EQ(written, 7u * (12 + 64) + 8);
+    // The headwear's name field (after its three words) made a path.
+    std::memcpy(area + 12, "../x", 5);
+    cGuardedStream reader = cGuardedStream::Reading(area, written);
+    cHumanStatusInfo& target = Player(HOST, 3)->GetStatusInfo();
+    ASSERT_TRUE(target.SerialiseClothing(reader));
+    EXPECT_STREQ(target.GetClothingPart(3)->mSuffix, "vest");
+    EXPECT_EQ(target.GetClothingPart(6)->mSuffixHash, HashName("cowboy_boots"));
+    EXPECT_STREQ(target.GetClothingPart(0)->mSuffix, "");
+    cGuardedStream shortReader = cGuardedStream::Reading(area, written - 1);
+    EXPECT_FALSE(target.SerialiseClothing(shortReader));
 }
 
 // In a network game the host puts the default under outfit on both players; the second player's
