@@ -7,6 +7,7 @@
 
 #include "library/systemlib/common/stringname.h"
 #include "source/common/ai/clothingmanager/clothingdatabase.h"
+#include "source/common/ai/clothingmanager/clothingmodelslots.h"
 #include "source/common/ai/clothingmanager/clothingtable.h"
 #include "source/common/ai/placeholdermanager.h"
 
@@ -55,6 +56,7 @@ public:
     static constexpr int32_t LINE_OUTFIT_PART = 2704;
 
     explicit cClothingManager(cScene* scene);
+    ~cClothingManager() override;
 
     // The one manager of the program, made by the asset manager's back-end entry; null before.
     static cClothingManager* Instance() { return sInstance; }
@@ -63,6 +65,25 @@ public:
 
     void Update(float seconds) override;
     bool Serialise(cSerializeStream* stream, uint32_t* cursor, uint32_t flags) override;
+
+    // ---- Model slots: the memory the parts' models load into ----
+    static constexpr uint32_t PLAYER_BLOCK_SIZE = 0x1a4000;
+    static constexpr int32_t NUM_PLAYER_BLOCKS = 2;
+    // A slot's heap in bytes: its own KB, and for every child of its child chain that child's heap and
+    // the memory system's block overhead.
+    static uint32_t GetSlotHeapSize(int32_t slot);
+    // The control blocks of player slots 0 and 1 (made once), the slot tree's links for all four player
+    // slots, and for each player slot in use the slots' "Clothing heap"s, each cut from its parent's (the
+    // root's from the control heap). What the slots held is released first. False when memory or the
+    // heap table runs out (the slots then stay without heaps).
+    bool BuildModelSlots();
+    void ReleaseModelSlots();
+    int32_t GetBuiltPlayerSlots() const { return mBuiltPlayerSlots; }
+    // Null outside the four player slots and 13 model slots.
+    const tClothingModelSlot* GetModelSlot(int32_t player, int32_t slot) const;
+    int32_t GetControlHeap(int32_t block) const {
+        return block >= 0 && block < NUM_PLAYER_BLOCKS ? mControlHeaps[block] : -1;
+    }
 
     // ---- Data files ----
     // Reads the base outfit file and database through the data file manager; false when either is
@@ -219,11 +240,16 @@ private:
     void ReadDefaultDispensers();
     void WatchChangeAnimation();
     void ClearPendingLoads();
+    bool CreateSlotHeaps(int32_t player, int32_t slot, int32_t parentHeap);
 
     static cClothingManager* sInstance;
     static int32_t sChangeVariant;
 
     int32_t mMode = MODE_SINGLE;
+    tClothingModelSlot mModelSlots[NUM_PLAYERS][NUM_CLOTHING_MODEL_SLOTS];
+    uint8_t* mPlayerBlocks[NUM_PLAYER_BLOCKS] = {};
+    int32_t mControlHeaps[NUM_PLAYER_BLOCKS] = {-1, -1};
+    int32_t mBuiltPlayerSlots = 0;
     cStringName mPendingNames[NUM_PLAYERS][NUM_PARTS];
     cClothingDatabase mDatabase;
     int32_t mLoadsInFlight = 0;

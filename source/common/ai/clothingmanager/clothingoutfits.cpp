@@ -169,6 +169,7 @@ cClothingManager* cClothingManager::CreateInstance() {
     sInstance = new (MAP_AI, 0, MEM_PERM) cClothingManager(nullptr);
     if (sInstance == nullptr) return nullptr;
     sInstance->LoadDataFiles();
+    sInstance->BuildModelSlots();
     if (cDLCManager* content = GetDLCManager()) {
         tMetaDataLibraryEntry* registered = nullptr;
         if (!content->FindMetadataEntry(METADATA_FILE, &registered))
@@ -515,6 +516,7 @@ bool cClothingManager::SetMode(int32_t mode) {
     mMode = mode;
     if (GetPlayerSlotCount() != slotsBefore) {
         // The slots are rebuilt for the new count: what they held is gone.
+        if (mBuiltPlayerSlots > 0) BuildModelSlots();
         for (int32_t player = 0; player < NUM_PLAYERS; ++player)
             for (int32_t part = 0; part < NUM_PARTS; ++part) {
                 mPartNames[player][part].Set("");

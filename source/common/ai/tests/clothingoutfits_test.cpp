@@ -9,6 +9,7 @@
 #include <string>
 
 #include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/memory.h"
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/clothingmanager/clothingdatabase.h"
 #include "source/common/ai/clothingmanager/clothingmanager.h"
@@ -455,6 +456,58 @@ TEST_F(ClothingPackage, APackageNamingFilesOutsideItsFolderOrWithoutSlotsIsRefus
     WritePackage("Pack_Suit\npackoutfits.csv\npackdatabase.csv\n");
     EXPECT_FALSE(mClothing.ReadClothingPackage(mFolder.c_str(), true));
     EXPECT_EQ(mClothing.GetOutfitTable().GetDlcOutfitCount(), cClothingTable::NUM_DLC_OUTFITS - 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The slot tree's heaps: the root spans the seven parts' memory and the block overheads of the twelve
+// slots below it, within the player's block; one or two player slots are built as the mode asks, and
+// every heap goes again with the manager.
+TEST(ClothingModelSlotHeaps, TheTreeOfHeapsFitsThePlayerBlockAndFollowsTheMode) {
+    EXPECT_EQ(cClothingManager::GetSlotHeapSize(CLOTHING_GROUP_ALL), 1678u * 1024 + 12 * 36);
+    EXPECT_EQ(cClothingManager::GetSlotHeapSize(CLOTHING_GROUP_ALL), 1718704u);
+    EXPECT_LE(cClothingManager::GetSlotHeapSize(CLOTHING_GROUP_ALL) + 36, cClothingManager::PLAYER_BLOCK_SIZE);
+    EXPECT_EQ(cClothingManager::GetSlotHeapSize(CLOTHING_GROUP_CL), (296u + 229) * 1024 + 2 * 36);
+    EXPECT_EQ(cClothingManager::GetSlotHeapSize(CLOTHING_PART_HEAD), 174u * 1024);
+    int32_t heaps[2][NUM_CLOTHING_MODEL_SLOTS] = {};
+    {
+        cClothingManager clothing(nullptr);
+        ASSERT_TRUE(clothing.BuildModelSlots());
+        EXPECT_EQ(clothing.GetBuiltPlayerSlots(), 1);
+        EXPECT_STREQ(cMemSystem::GetHeapName(clothing.GetControlHeap(0)), "Clothing heap control 0");
+        EXPECT_STREQ(cMemSystem::GetHeapName(clothing.GetControlHeap(1)), "Clothing heap control 1");
+        const tClothingModelSlot* root = clothing.GetModelSlot(0, CLOTHING_GROUP_ALL);
+        EXPECT_EQ(cMemSystem::GetHeapParent(root->mHeap), clothing.GetControlHeap(0));
+        for (int32_t slot = 0; slot < NUM_CLOTHING_MODEL_SLOTS; ++slot) {
+            const tClothingModelSlot* record = clothing.GetModelSlot(0, slot);
+            EXPECT_STREQ(cMemSystem::GetHeapName(record->mHeap), "Clothing heap") << slot;
+            EXPECT_EQ(record->mHeapSize, cClothingManager::GetSlotHeapSize(slot)) << slot;
+            const int32_t parent = GetClothingModelSlotInfo(slot).mParent;
+            if (parent != CLOTHING_PART_NONE)
+                EXPECT_EQ(cMemSystem::GetHeapParent(record->mHeap), clothing.GetModelSlot(0, parent)->mHeap) << slot;
+            EXPECT_EQ(clothing.GetModelSlot(1, slot)->mHeap, -1) << slot;
+        }
+        // The legs have no sibling; the chest's is the legs.
+        EXPECT_EQ(clothing.GetModelSlot(0, CLOTHING_PART_CHEST)->mNext, clothing.GetModelSlot(0, CLOTHING_PART_LEGS));
+        EXPECT_EQ(clothing.GetModelSlot(0, CLOTHING_PART_LEGS)->mNext, nullptr);
+        clothing.SetMode(cClothingManager::MODE_COOP);
+        EXPECT_EQ(clothing.GetBuiltPlayerSlots(), 2);
+        for (int32_t player = 0; player < 2; ++player)
+            for (int32_t slot = 0; slot < NUM_CLOTHING_MODEL_SLOTS; ++slot) {
+                heaps[player][slot] = clothing.GetModelSlot(player, slot)->mHeap;
+                EXPECT_GT(heaps[player][slot], 0) << player << " " << slot;
+            }
+        EXPECT_EQ(cMemSystem::GetHeapParent(heaps[1][CLOTHING_GROUP_ALL]), clothing.GetControlHeap(1));
+        clothing.SetMode(0);
+        EXPECT_EQ(clothing.GetBuiltPlayerSlots(), 1);
+        EXPECT_EQ(clothing.GetModelSlot(1, CLOTHING_GROUP_ALL)->mHeap, -1);
+    }
+    // Gone with the manager: a fresh manager's heaps take the same table entries again.
+    cClothingManager again(nullptr);
+    ASSERT_TRUE(again.BuildModelSlots());
+    EXPECT_GT(again.GetModelSlot(0, CLOTHING_GROUP_ALL)->mHeap, 0);
 }
 
 }  // namespace

@@ -2924,6 +2924,8 @@ TEST_F(ProcessTest, TheLevelStartPutsTheDefaultOutfitOnTheLocalPlayer) {
     EXPECT_TRUE(dressed) << output;
     EXPECT_NE(output.find("cClothingManager: 156 outfits from data/datafile/outfits.csv"), std::string::npos) << output;
     EXPECT_NE(output.find("feet_Default_Riding_Boots_under  CLOTHING_PART_FEET"), std::string::npos) << output;
+    // The player's block holds the slot tree's heaps, one player slot offline.
+    EXPECT_NE(output.find("cClothingManager: model slots built for 1 player slots"), std::string::npos) << output;
     // Each part went on through its own event, in part order.
     const size_t chest = output.find("[CLOTHING] Player slot 0 puts on chest_default");
     const size_t feet = output.find("[CLOTHING] Player slot 0 puts on feet_Default_Riding_Boots_under");
