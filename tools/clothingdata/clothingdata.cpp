@@ -17,9 +17,8 @@ namespace {
 constexpr int32_t NUM_PARTS = 7;
 constexpr const char* PREFIXES[NUM_PARTS] = {"headwear_", "head_", "facewear_", "chest_", "hands_", "leg_", "feet_"};
 // The parts a reset puts on: the default outfits wear them.
-constexpr const char* DEFAULT_PARTS[NUM_PARTS] = {"base",           "naked",   "NONE",
-                                                  "default",        "Banana_Hammock", "default",
-                                                  "Default_Riding_Boots_under"};
+constexpr const char* DEFAULT_PARTS[NUM_PARTS] = {
+    "base", "naked", "NONE", "default", "Banana_Hammock", "default", "Default_Riding_Boots_under"};
 // The regions (coverage columns) of each part's own slot: headwear, head, facewear, chest 3-5,
 // hands 6-7, legs 8-12, feet 13-14.
 constexpr uint32_t PART_REGIONS[NUM_PARTS] = {0x1, 0x2, 0x4, 0x38, 0xc0, 0x1f00, 0x6000};
@@ -64,8 +63,9 @@ bool WriteFile(const std::string& path, const std::string& text) {
 }  // namespace
 
 std::string SampleOutfits() {
-    std::string text = "# The sample outfits: name, a column the game ignores, then headwear, head, facewear, chest,\r\n"
-                       "# hands, legs and feet; NONE leaves a part as it is.\r\n";
+    std::string text =
+        "# The sample outfits: name, a column the game ignores, then headwear, head, facewear, chest,\r\n"
+        "# hands, legs and feet; NONE leaves a part as it is.\r\n";
     for (int32_t index = 0; index < cClothingTable::NUM_OUTFITS; ++index) {
         const char* name = cClothingTable::GetOutfitName(index);
         // The packs' unnamed outfits have no line: a line without a name would end the file.

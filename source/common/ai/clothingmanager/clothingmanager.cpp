@@ -96,7 +96,8 @@ bool cClothingManager::BuildModelSlots() {
         if (mPlayerBlocks[block] != nullptr) continue;
         mPlayerBlocks[block] = new (MAP_RENDER, 0, MEM_PERM, 16) uint8_t[PLAYER_BLOCK_SIZE];
         if (mPlayerBlocks[block] == nullptr) return false;
-        mControlHeaps[block] = cMemSystem::RegisterHeap(mPlayerBlocks[block], PLAYER_BLOCK_SIZE, CONTROL_NAMES[block], 0);
+        mControlHeaps[block] =
+            cMemSystem::RegisterHeap(mPlayerBlocks[block], PLAYER_BLOCK_SIZE, CONTROL_NAMES[block], 0);
         if (mControlHeaps[block] <= 0) {
             delete[] mPlayerBlocks[block];
             mPlayerBlocks[block] = nullptr;

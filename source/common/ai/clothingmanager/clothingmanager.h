@@ -124,8 +124,7 @@ public:
     // Puts every part the outfit names on the player slot's actor through "PlayerPutOnClothing" (the
     // facewear comes off for a "NONE" facewear); with the animation a change event follows. Nothing for
     // a slot outside the player slots in use or an outfit above 190.
-    void ApplyOutfit(int32_t player, int32_t outfit, bool withAnimation, bool putOn = true,
-                     int32_t routingMode = 0);
+    void ApplyOutfit(int32_t player, int32_t outfit, bool withAnimation, bool putOn = true, int32_t routingMode = 0);
     // One part of an outfit; nothing for a "NONE" part or a part outside 0 to 6.
     void ApplyOutfitPart(int32_t player, int32_t outfit, int32_t part, bool putOn);
     int32_t GetRequestedOutfit(int32_t player) const {

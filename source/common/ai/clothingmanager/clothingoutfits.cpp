@@ -35,7 +35,7 @@ int32_t cClothingManager::sChangeVariant = 1;
 namespace {
 
 constexpr const char* PART_PREFIXES[cClothingManager::NUM_PARTS] = {"headwear_", "head_", "facewear_", "chest_",
-                                                                   "hands_",    "leg_",  "feet_"};
+                                                                    "hands_",    "leg_",  "feet_"};
 constexpr const char* DEFAULT_SUFFIXES[cClothingManager::NUM_PARTS] = {
     "base", "naked", "", "default", "Banana_Hammock", "default", "Default_Riding_Boots_under"};
 constexpr const char* NONE_PART = "NONE";
@@ -216,8 +216,7 @@ bool cClothingManager::LoadDataFiles() {
 bool cClothingManager::ReadClothingPackage(const char* folder, bool fromPackage) {
     if (folder == nullptr || folder[0] == '\0' || std::strlen(folder) >= PACKAGE_STRING_SIZE) return false;
     // Each package registers two outfits: refused whole when they do not both fit.
-    if (mPackageCount >= MAX_PACKAGES ||
-        cClothingTable::NUM_DLC_OUTFITS - mOutfits.GetDlcOutfitCount() < 2) {
+    if (mPackageCount >= MAX_PACKAGES || cClothingTable::NUM_DLC_OUTFITS - mOutfits.GetDlcOutfitCount() < 2) {
         dbLog("cClothingManager: no downloadable outfit slots left for the package %s\n", folder);
         return false;
     }

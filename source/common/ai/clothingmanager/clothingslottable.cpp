@@ -6,20 +6,13 @@ namespace {
 
 constexpr int32_t NO_SLOT = CLOTHING_PART_NONE;
 constexpr tClothingModelSlotInfo MODEL_SLOTS[NUM_CLOTHING_MODEL_SLOTS + 1] = {
-    {"CLOTHING_PART_HEADWEAR", 0x1, 422, 11, 10, NO_SLOT},
-    {"CLOTHING_PART_HEAD", 0x2, 174, 8, 7, NO_SLOT},
-    {"CLOTHING_PART_FACEWEAR", 0x4, 130, 9, 8, NO_SLOT},
-    {"CLOTHING_PART_CHEST", 0x38, 296, 5, 12, NO_SLOT},
-    {"CLOTHING_PART_HANDS", 0xc0, 195, 10, 9, NO_SLOT},
-    {"CLOTHING_PART_LEGS", 0x1f00, 229, NO_SLOT, 12, NO_SLOT},
-    {"CLOTHING_PART_FEET", 0x6000, 232, 12, 11, NO_SLOT},
-    {"CLOTHING_GROUP_ALL", 0x7fff, 0, NO_SLOT, NO_SLOT, 1},
-    {"CLOTHING_GROUP_FwHaHwFeCL", 0x7ffd, 0, NO_SLOT, 7, 2},
-    {"CLOTHING_GROUP_HaHwFeCL", 0x7ff9, 0, NO_SLOT, 8, 4},
-    {"CLOTHING_GROUP_HwFeCL", 0x7f39, 0, NO_SLOT, 9, 0},
-    {"CLOTHING_GROUP_FeCL", 0x7f38, 0, NO_SLOT, 10, 6},
-    {"CLOTHING_GROUP_CL", 0x1f38, 0, NO_SLOT, 11, 3},
-    {"CLOTHING_PART_NONE", 0, 0, NO_SLOT, NO_SLOT, NO_SLOT},
+    {"CLOTHING_PART_HEADWEAR", 0x1, 422, 11, 10, NO_SLOT},   {"CLOTHING_PART_HEAD", 0x2, 174, 8, 7, NO_SLOT},
+    {"CLOTHING_PART_FACEWEAR", 0x4, 130, 9, 8, NO_SLOT},     {"CLOTHING_PART_CHEST", 0x38, 296, 5, 12, NO_SLOT},
+    {"CLOTHING_PART_HANDS", 0xc0, 195, 10, 9, NO_SLOT},      {"CLOTHING_PART_LEGS", 0x1f00, 229, NO_SLOT, 12, NO_SLOT},
+    {"CLOTHING_PART_FEET", 0x6000, 232, 12, 11, NO_SLOT},    {"CLOTHING_GROUP_ALL", 0x7fff, 0, NO_SLOT, NO_SLOT, 1},
+    {"CLOTHING_GROUP_FwHaHwFeCL", 0x7ffd, 0, NO_SLOT, 7, 2}, {"CLOTHING_GROUP_HaHwFeCL", 0x7ff9, 0, NO_SLOT, 8, 4},
+    {"CLOTHING_GROUP_HwFeCL", 0x7f39, 0, NO_SLOT, 9, 0},     {"CLOTHING_GROUP_FeCL", 0x7f38, 0, NO_SLOT, 10, 6},
+    {"CLOTHING_GROUP_CL", 0x1f38, 0, NO_SLOT, 11, 3},        {"CLOTHING_PART_NONE", 0, 0, NO_SLOT, NO_SLOT, NO_SLOT},
 };
 
 const tClothingModelSlotInfo& Slot(int32_t slot) {
@@ -56,4 +49,3 @@ int32_t ResolveClothingModelSlot(int32_t part, uint32_t coverage) {
     }
     return slot;
 }
-

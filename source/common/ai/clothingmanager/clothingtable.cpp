@@ -209,8 +209,8 @@ bool IsValidClothingSuffix(const char* text, int32_t length) {
     if (text == nullptr || length < 0 || length > MAX_CLOTHING_SUFFIX_LENGTH) return false;
     for (int32_t i = 0; i < length; ++i) {
         const char c = text[i];
-        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                             c == '-';
+        const bool allowed =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
         if (!allowed) return false;
     }
     return true;
@@ -227,8 +227,7 @@ int32_t cClothingTable::Find(const char* name, int32_t length) const {
     if (name == nullptr || length <= 0) return -1;
     for (int32_t index = 0; index < NUM_OUTFITS; ++index) {
         const char* candidate = GetName(index);
-        if (std::strncmp(candidate, name, static_cast<size_t>(length)) == 0 && candidate[length] == '\0')
-            return index;
+        if (std::strncmp(candidate, name, static_cast<size_t>(length)) == 0 && candidate[length] == '\0') return index;
     }
     return -1;
 }

@@ -34,15 +34,17 @@ uint32_t Parse(cClothingTable& table, const std::string& text, uint8_t source = 
 TEST(ClothingOutfitFile, ReadsLinesAsTheTableRules) {
     cClothingManager manager(nullptr);
     cClothingTable& table = manager.GetOutfitTable();
-    const std::string text = "# a comment, OUTFIT_NAKED,0,a,b,c,d,e,f,g\r\n"
-                             " OUTFIT_COWBOY , x , hat ,cowboy, NONE ,vest,gloves,jeans,boots\r\n"
-                             "OUTFIT_NOT_IN_THE_TABLE,0,a,b,c,d,e,f,g\n"
-                             "OUTFIT_COWBOY,0,a,b,c,d,e,f,g\n"  // the first definition wins
-                             "OUTFIT_DEFAUL,0,a,b,c,d,e,f,g\n"   // a cut name matches nothing
-                             "OUTFIT_NAKED,0,a,b,../c,d,e,f,g\n" +  // not a clothing name: skipped
-                             DefaultLine("OUTFIT_DEFAULT") + "\n" +
-                             "OUTFIT_KXR,0,a,b,,d,e,f,g\n"  // an empty part ends the file
-                             "OUTFIT_VOSK,0,a,b,c,d,e,f,g\n";
+    const std::string text =
+        "# a comment, OUTFIT_NAKED,0,a,b,c,d,e,f,g\r\n"
+        " OUTFIT_COWBOY , x , hat ,cowboy, NONE ,vest,gloves,jeans,boots\r\n"
+        "OUTFIT_NOT_IN_THE_TABLE,0,a,b,c,d,e,f,g\n"
+        "OUTFIT_COWBOY,0,a,b,c,d,e,f,g\n"      // the first definition wins
+        "OUTFIT_DEFAUL,0,a,b,c,d,e,f,g\n"      // a cut name matches nothing
+        "OUTFIT_NAKED,0,a,b,../c,d,e,f,g\n" +  // not a clothing name: skipped
+        DefaultLine("OUTFIT_DEFAULT") +
+        "\n" +
+        "OUTFIT_KXR,0,a,b,,d,e,f,g\n"  // an empty part ends the file
+        "OUTFIT_VOSK,0,a,b,c,d,e,f,g\n";
     EXPECT_EQ(Parse(table, text), 2u);
     EXPECT_EQ(table.GetCount(), 2);
     const tOutfitEntry* cowboy = table.GetEntry(1);
@@ -150,12 +152,12 @@ TEST(ClothingModelSlots, PartsResolveToTheSlotThatSpansTheirRegions) {
         int32_t mSlot;
     };
     const tCase cases[] = {
-        {3, 0x38, CLOTHING_PART_CHEST},          // fits its own slot
-        {3, 0x38 | 0x1f00, CLOTHING_GROUP_CL},   // chest and legs
-        {3, 0x7f38, CLOTHING_GROUP_FeCL},        // chest, legs and feet
-        {5, 0x1f00 | 0x8, CLOTHING_GROUP_CL},    // legs with a chest region
+        {3, 0x38, CLOTHING_PART_CHEST},         // fits its own slot
+        {3, 0x38 | 0x1f00, CLOTHING_GROUP_CL},  // chest and legs
+        {3, 0x7f38, CLOTHING_GROUP_FeCL},       // chest, legs and feet
+        {5, 0x1f00 | 0x8, CLOTHING_GROUP_CL},   // legs with a chest region
         {6, 0x6000, CLOTHING_PART_FEET},
-        {0, 0x3, CLOTHING_PART_HEADWEAR},        // the head's region is not beside the headwear's
+        {0, 0x3, CLOTHING_PART_HEADWEAR},  // the head's region is not beside the headwear's
         {13, 0x1, CLOTHING_PART_NONE},
     };
     for (const tCase& c : cases)
@@ -194,7 +196,8 @@ protected:
     void SetUp() override {
         for (int32_t machine : {HOST, CLIENT}) {
             cClothingManager& clothing = mClothing[machine];
-            mSession.As(machine, [&] { ASSERT_TRUE(mSession.Scene(machine).GetAIManager()->AdoptClothingManager(&clothing)); });
+            mSession.As(machine,
+                        [&] { ASSERT_TRUE(mSession.Scene(machine).GetAIManager()->AdoptClothingManager(&clothing)); });
             const std::string outfits = DefaultLine("OUTFIT_DEFAULT") + "\n" +
                                         "OUTFIT_COWBOY,0,hat,NONE,NONE,vest,NONE,jeans,cowboy_boots\n" +
                                         "OUTFIT_PELLOR,0,NONE,NONE,NONE,pellor_over,NONE,NONE,NONE\n" +
@@ -236,8 +239,7 @@ TEST_F(ClothingSession, AnOutfitGoesOnPartByPartOnBothMachines) {
     // A "NONE" part stays as it was; the cowboy outfit's parts replace the default's.
     mSession.As(HOST, [&] { mClothing[HOST].ApplyOutfit(1, 1, true); });
     mSession.Pump();
-    EXPECT_EQ(Worn(CLIENT, 1),
-              "headwear_hat,head_naked,,chest_vest,hands_Banana_Hammock,leg_jeans,feet_cowboy_boots");
+    EXPECT_EQ(Worn(CLIENT, 1), "headwear_hat,head_naked,,chest_vest,hands_Banana_Hammock,leg_jeans,feet_cowboy_boots");
     EXPECT_EQ(cClothingManager::GetChangeVariant(), 1);
     EXPECT_TRUE(mClothing[CLIENT].IsChangeInProgress());
     EXPECT_FALSE(mClothing[CLIENT].IsWearingOutfit(Player(CLIENT, 1), 0));
@@ -261,15 +263,16 @@ TEST_F(ClothingSession, TheFacewearComesOffForANoneFacewearAndTheResetPutsDefaul
         EXPECT_STREQ(mClothing[machine].GetPartName(0, 2)->GetText(), "") << machine;
         EXPECT_STREQ(Player(machine, 0)->GetStatusInfo().GetClothingPart(2)->mSuffix, "") << machine;
         EXPECT_TRUE(mClothing[machine].IsPartDefault(0, 2));
-        EXPECT_TRUE(mClothing[machine].IsPartDefault(0, 4));  // hands_Banana_Hammock
+        EXPECT_TRUE(mClothing[machine].IsPartDefault(0, 4));   // hands_Banana_Hammock
         EXPECT_FALSE(mClothing[machine].IsPartDefault(0, 3));  // chest_default is not among them
     }
     mSession.As(HOST, [&] { mClothing[HOST].ApplyOutfit(0, 1, false); });
     mSession.Pump();
     mSession.As(HOST, [&] { mClothing[HOST].ResetToDefaults(0); });
     mSession.Pump();
-    EXPECT_EQ(Worn(CLIENT, 0),
-              "headwear_base,head_naked,,chest_default,hands_Banana_Hammock,leg_default,feet_Default_Riding_Boots_under");
+    EXPECT_EQ(
+        Worn(CLIENT, 0),
+        "headwear_base,head_naked,,chest_default,hands_Banana_Hammock,leg_default,feet_Default_Riding_Boots_under");
 }
 
 // A peer's event is held to the rules before anything is loaded: the actor, the part and the name.
@@ -388,10 +391,12 @@ TEST_F(ClothingSession, TheLevelStartOfANetworkGameDressesBothPlayersOnTheHost) 
     mSession.Pump();
     for (int32_t machine : {HOST, CLIENT}) {
         SCOPED_TRACE(machine);
-        EXPECT_EQ(Worn(machine, 0), "headwear_base,head_naked,,chest_under_chest,hands_Banana_Hammock,leg_default,"
-                                    "feet_Default_Riding_Boots_under");
-        EXPECT_EQ(Worn(machine, 1), "headwear_base,head_naked,,chest_coop_chest,hands_Banana_Hammock,leg_default,"
-                                    "feet_Default_Riding_Boots_under");
+        EXPECT_EQ(Worn(machine, 0),
+                  "headwear_base,head_naked,,chest_under_chest,hands_Banana_Hammock,leg_default,"
+                  "feet_Default_Riding_Boots_under");
+        EXPECT_EQ(Worn(machine, 1),
+                  "headwear_base,head_naked,,chest_coop_chest,hands_Banana_Hammock,leg_default,"
+                  "feet_Default_Riding_Boots_under");
         EXPECT_EQ(mClothing[machine].GetMode(), 2);
     }
     // The client's own level start dresses nobody.
@@ -443,9 +448,9 @@ TEST_F(ClothingPackage, APackageAddsItsTwoOutfitsItsLinesAndItsDatabase) {
 // Names a package gives stay inside its folder; a package is refused whole when its two outfits do
 // not both find a slot.
 TEST_F(ClothingPackage, APackageNamingFilesOutsideItsFolderOrWithoutSlotsIsRefused) {
-    for (const char* description : {"Pack_Suit\n../packoutfits.csv\npackdatabase.csv\n",
-                                    "Pack_Suit\npackoutfits.csv\n/etc/passwd\n", "Pack/Suit\npackoutfits.csv\npackdatabase.csv\n",
-                                    "Pack_Suit\npackoutfits.csv\n"}) {
+    for (const char* description :
+         {"Pack_Suit\n../packoutfits.csv\npackdatabase.csv\n", "Pack_Suit\npackoutfits.csv\n/etc/passwd\n",
+          "Pack/Suit\npackoutfits.csv\npackdatabase.csv\n", "Pack_Suit\npackoutfits.csv\n"}) {
         WritePackage(description);
         EXPECT_FALSE(mClothing.ReadClothingPackage(mFolder.c_str(), true)) << description;
     }
