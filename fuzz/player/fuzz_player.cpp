@@ -196,9 +196,18 @@ void ReadDatabase(const uint8_t* data, int32_t length) {
 }
 
 void ReadPackage(const uint8_t* data, int32_t length) {
-    static const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("fuzz_clothing_package_" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
+    // One folder for the run, removed when the run ends.
+    struct tFolder {
+        std::filesystem::path mPath =
+            std::filesystem::temp_directory_path() / ("fuzz_clothing_package_" + std::to_string(getpid()));
+        tFolder() { std::filesystem::create_directories(mPath); }
+        ~tFolder() {
+            std::error_code error;
+            std::filesystem::remove_all(mPath, error);
+        }
+    };
+    static const tFolder run;
+    const std::filesystem::path& folder = run.mPath;
     const char* names[4] = {"clothing-metadata.txt", "description.txt", "outfits.csv", "database.csv"};
     int32_t at = 0;
     for (const char* name : names) {
