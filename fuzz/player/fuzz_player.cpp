@@ -249,7 +249,7 @@ void ReceivePutOnClothing(const uint8_t* data, int32_t length) {
                 const char* name = manager->GetPartName(slot, part)->GetText();
                 const size_t prefix = std::strlen(cClothingManager::GetPartPrefix(part));
                 if (name[0] != '\0' && (std::strncmp(name, cClothingManager::GetPartPrefix(part), prefix) != 0 ||
-                                         !IsValidClothingSuffix(name + prefix)))
+                                        !IsValidClothingSuffix(name + prefix)))
                     __builtin_trap();
             }
 }
