@@ -10,14 +10,26 @@
 // co-op inventory snapshot a joining client reads, followed by a received "PlayerCycleItems" and
 // "InventorySync" carrying the counts it read. After both, every record holds 0..12 items with its
 // current slot inside the record.
+// Reader 3: the bytes as "outfits.csv": every defined outfit keeps seven clothing names. Reader 4: the
+// bytes as "clothingdatabase.csv": the table is 2n + 61 entries or empty and every read part is found.
+// Reader 5: a package folder written from the bytes (its "clothing-metadata.txt", then the description,
+// outfit and database files, parted by NUL bytes) through the package reader: it registers two outfits
+// or none. Reader 6: the bytes as the fields of a "PlayerPutOnClothing" (action, part, 32 name bytes)
+// sent by the host of the two-player session: on both machines every part stays a prefix and a name.
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unistd.h>
 
 #include "fuzz/fuzzsupport.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/clothingmanager/clothingmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
@@ -148,6 +160,100 @@ void ReadPlayerSnapshot(const uint8_t* data, int32_t length) {
     });
 }
 
+void CheckOutfits(const cClothingTable& table) {
+    if (table.GetCount() < 0 || table.GetCount() > cClothingTable::NUM_OUTFITS) __builtin_trap();
+    for (int32_t outfit = 0; outfit < cClothingTable::NUM_OUTFITS; ++outfit) {
+        const tOutfitEntry* entry = table.GetEntry(outfit);
+        for (const cStringName& part : entry->mParts)
+            if (!IsValidClothingSuffix(part.GetText())) __builtin_trap();
+    }
+}
+
+void ReadOutfits(const uint8_t* data, int32_t length) {
+    auto table = std::make_unique<cClothingTable>();
+    const std::vector<char> text = fuzzsupport::TerminatedText(data, static_cast<size_t>(length));
+    table->ParseOutfits(text.data(), static_cast<uint32_t>(length), 0);
+    CheckOutfits(*table);
+}
+
+void ReadDatabase(const uint8_t* data, int32_t length) {
+    const std::vector<char> text = fuzzsupport::TerminatedText(data, static_cast<size_t>(length));
+    cClothingDatabase database;
+    if (!database.Parse(text.data(), static_cast<uint32_t>(length))) return;
+    const int32_t size = database.GetSize();
+    if (size != 0 && (size < 63 || (size - 61) % 2 != 0)) __builtin_trap();
+    if (database.GetCount() > (size - 61) / 2 && size != 0) __builtin_trap();
+    // The lookups of the lines' names stay inside the table.
+    const char* line = text.data();
+    for (int32_t lines = 0; *line != '\0' && lines < 64; ++lines) {
+        const char* end = std::strchr(line, '\n');
+        const std::string name(line, std::strcspn(line, ",\r\n"));
+        const tClothingDatabaseEntry* entry = database.Find(name.c_str());
+        if (entry != nullptr && (entry->mModelSlot > 13 || entry->mPart > 13)) __builtin_trap();
+        if (end == nullptr) break;
+        line = end + 1;
+    }
+}
+
+void ReadPackage(const uint8_t* data, int32_t length) {
+    // One folder for the run, removed when the run ends.
+    struct tFolder {
+        std::filesystem::path mPath =
+            std::filesystem::temp_directory_path() / ("fuzz_clothing_package_" + std::to_string(getpid()));
+        tFolder() { std::filesystem::create_directories(mPath); }
+        ~tFolder() {
+            std::error_code error;
+            std::filesystem::remove_all(mPath, error);
+        }
+    };
+    static const tFolder run;
+    const std::filesystem::path& folder = run.mPath;
+    const char* names[4] = {"clothing-metadata.txt", "description.txt", "outfits.csv", "database.csv"};
+    int32_t at = 0;
+    for (const char* name : names) {
+        int32_t end = at;
+        while (end < length && data[end] != 0) ++end;
+        std::ofstream(folder / name, std::ios::binary).write(reinterpret_cast<const char*>(data + at), end - at);
+        at = end < length ? end + 1 : end;
+    }
+    auto clothing = std::make_unique<cClothingManager>(nullptr);
+    const bool read = clothing->ReadClothingPackage(folder.c_str(), true);
+    const int32_t registered = clothing->GetOutfitTable().GetDlcOutfitCount();
+    if (registered != (read ? 2 : 0)) __builtin_trap();
+    CheckOutfits(clothing->GetOutfitTable());
+}
+
+void ReceivePutOnClothing(const uint8_t* data, int32_t length) {
+    cTwoSceneSession& session = Session();
+    static cClothingManager* clothing[2] = {};
+    if (clothing[0] == nullptr) {
+        for (int32_t machine : {cTwoSceneSession::HOST, cTwoSceneSession::CLIENT}) {
+            clothing[machine] = new cClothingManager(nullptr);
+            session.As(machine, [&] {
+                session.Scene(machine).GetAIManager()->AdoptClothingManager(clothing[machine]);
+                clothing[machine]->SetMode(cClothingManager::MODE_COOP);
+            });
+        }
+    }
+    if (length < 2) return;
+    cPlayerPutOnClothingBroadcastEvent event;
+    event.Set(session.Scene(cTwoSceneSession::HOST).GetPlayer(data[0] & 1), static_cast<int8_t>(data[1]), -1, "", true);
+    event.mAction = (data[0] >> 1) % 4;
+    const int32_t bytes = length - 2 < 32 ? length - 2 : 32;
+    std::memcpy(event.mClothingName, data + 2, static_cast<size_t>(bytes));
+    session.Send(cTwoSceneSession::HOST, event);
+    session.Pump();
+    for (cClothingManager* manager : clothing)
+        for (int32_t slot = 0; slot < cClothingManager::NUM_PLAYERS; ++slot)
+            for (int32_t part = 0; part < cClothingManager::NUM_PARTS; ++part) {
+                const char* name = manager->GetPartName(slot, part)->GetText();
+                const size_t prefix = std::strlen(cClothingManager::GetPartPrefix(part));
+                if (name[0] != '\0' && (std::strncmp(name, cClothingManager::GetPartPrefix(part), prefix) != 0 ||
+                                        !IsValidClothingSuffix(name + prefix)))
+                    __builtin_trap();
+            }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -157,6 +263,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 0: ReadPlayerSnapshot(data + 1, length); break;
         case 1: ReadInventorySave(data + 1, length); break;
         case 2: ReadInventorySnapshot(data + 1, length); break;
+        case 3: ReadOutfits(data + 1, length); break;
+        case 4: ReadDatabase(data + 1, length); break;
+        case 5: ReadPackage(data + 1, length); break;
+        case 6: ReceivePutOnClothing(data + 1, length); break;
         default: break;
     }
     return 0;

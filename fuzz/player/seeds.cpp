@@ -20,6 +20,7 @@
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/tests/twoscenesession.h"
+#include "tools/clothingdata/clothingdata.h"
 
 namespace {
 
@@ -113,6 +114,21 @@ int main(int argc, char** argv) {
         }
     }
     written += WriteInventorySeeds(folder);
+    // The clothing readers: our writer's sample outfit table and database, a package of both behind
+    // its metadata and description, and a put-on of the default chest.
+    const std::string outfits = clothingdata::SampleOutfits(), database = clothingdata::SampleDatabase();
+    written += fuzzsupport::WriteSeed(folder + "/outfits", 3, outfits.data(), outfits.size());
+    written += fuzzsupport::WriteSeed(folder + "/clothingdatabase", 4, database.data(), database.size());
+    std::string package = "description.txt\r\n";
+    package += '\0';
+    package += "Pack_Suit\noutfits.csv\ndatabase.csv\n";
+    package += '\0';
+    package += "Pack_Suit_UNDER,0,base,naked,NONE,pack,Banana_Hammock,default,Default_Riding_Boots_under\n";
+    package += '\0';
+    package += clothingdata::GeneratedDatabase(3);
+    written += fuzzsupport::WriteSeed(folder + "/clothingpackage", 5, package.data(), package.size());
+    const uint8_t putOn[] = {0x01, 3, 'd', 'e', 'f', 'a', 'u', 'l', 't', 0};
+    written += fuzzsupport::WriteSeed(folder + "/putonclothing", 6, putOn, sizeof(putOn));
     std::printf("%d seeds written\n", written);
-    return written == 14 ? 0 : 1;
+    return written == 18 ? 0 : 1;
 }

@@ -61,6 +61,7 @@
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/assetmanagers.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/itemmanager.h"
 #include "source/common/core/calltrace.h"
 #include "source/common/core/config.h"
@@ -255,6 +256,19 @@ bool LocalPlayerPosition(COORD3* position) {
     return true;
 }
 
+// Headwear, facewear, chest, legs, hands and feet of the local player's clothing slot; left empty
+// without the clothing manager.
+void LocalPlayerClothing(const char* names[6]) {
+    const cClothingManager* clothing = cClothingManager::Instance();
+    if (clothing == nullptr || names == nullptr) return;
+    cGame* game = cGame::Instance();
+    cScene* scene = game ? game->GetGameScene() : nullptr;
+    const cPlayerActor* player = scene ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
+    const int32_t slot = clothing->GetPlayerSlotOfActor(player);
+    constexpr int32_t PARTS[6] = {0, 2, 3, 5, 4, 6};
+    for (int32_t i = 0; i < 6; ++i) names[i] = clothing->GetPartName(slot, PARTS[i])->GetText();
+}
+
 class cGameAIMemberFactory : public cAIMemberFactory {
 public:
     cAIInterface* Create(eAIMember member, int32_t index, cScene* scene, cAIInterface* const* made) override;
@@ -288,8 +302,13 @@ cAIInterface* cGameAIMemberFactory::Create(eAIMember member, int32_t index, cSce
         case AI_MEMBER_PLACEHOLDER_A:
         case AI_MEMBER_PLACEHOLDER_B: return Make<cPlaceholderManager>(scene);
         case AI_MEMBER_ATTACHMENT_MANAGER: return Make<cAttachmentManager>(scene);
-        // Made by the asset manager; not yet.
-        case AI_MEMBER_CLOTHING_MANAGER: return nullptr;
+        // Made by the asset manager; one scene's manager lists it at a time.
+        case AI_MEMBER_CLOTHING_MANAGER: {
+            cClothingManager* clothing = cClothingManager::Instance();
+            if (clothing == nullptr || clothing->GetScene() != nullptr) return nullptr;
+            clothing->SetScene(scene);
+            return clothing;
+        }
         // The item manager's combo card tracker, listed by one scene's manager at a time.
         case AI_MEMBER_ASSET_LISTENER: {
             cItemManager* items = cItemManager::Instance();
@@ -332,6 +351,7 @@ cAIInterface* cGameAIMemberFactory::Create(eAIMember member, int32_t index, cSce
         case AI_MEMBER_TELEMETRY_MANAGER: {
             tTelemetrySources sources;
             sources.mPlayerPosition = LocalPlayerPosition;
+            sources.mClothing = LocalPlayerClothing;
             sources.mLevelName = GetLevelShortName;
             return new (MAP_AI, 0, MEM_PERM) cTelemetryManager(sources);
         }
@@ -392,6 +412,17 @@ cAIManager::cAIManager(cScene* scene, cAIMemberFactory& factory)
     }
     RefreshProgressSnapshot();
     Init();
+}
+
+bool cAIManager::AdoptClothingManager(cClothingManager* clothing) {
+    if (clothing == nullptr || mMembers[AI_MEMBER_CLOTHING_MANAGER] != nullptr || clothing->GetScene() != nullptr)
+        return false;
+    clothing->SetScene(mScene);
+    mMembers[AI_MEMBER_CLOTHING_MANAGER] = clothing;
+    AppendListener(clothing);
+    for (int32_t player = 0; mScene != nullptr && player < cClothingManager::NUM_PLAYERS; ++player)
+        if (cPlayerActor* actor = mScene->GetPlayer(player)) clothing->RegisterPlayer(actor);
+    return true;
 }
 
 cAIManager::~cAIManager() {

@@ -21,6 +21,7 @@ class cDynamicProp;
 class cSceneObject;
 struct tAttackInfo;
 class cZombieManager;
+class cClothingManager;
 class cScene;
 class cTelemetryManager;
 class cTimeManager;
@@ -282,6 +283,9 @@ public:
     cAIInterface* GetMember(eAIMember member) const {
         return member >= 0 && member < AI_MEMBER_COUNT ? mMembers[member] : nullptr;
     }
+    // A scene made before the clothing manager existed lists it once it is made: the manager takes the
+    // scene and the scene's players take their slots. False when either already has the other kind.
+    bool AdoptClothingManager(cClothingManager* clothing);
     cAIInterface* GetLogicListener(int32_t index) const {
         return index >= 0 && index < AI_NPC_LOGIC_LISTENERS ? mLogicListeners[index] : nullptr;
     }

@@ -8,6 +8,7 @@
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/clothingmanager/clothingmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/hitinfo.h"
@@ -169,6 +170,14 @@ void PropWeaponAnimBankLoadHandler(cScene* owner, const tBroadcastMessage& envel
     level->GetStreamingLoader()->LoadWeaponAnimationBank(load->mAction, name, load->mPlayerId, load->mSlotId);
 }
 
+// Every machine puts the same part on: the clothing manager checks the actor, part and name.
+void PlayerPutOnClothingHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cPlayerPutOnClothingBroadcastEvent::TYPE) || !owner) return;
+    cAIManager* ai = owner->GetAIManager();
+    auto* clothing = ai != nullptr ? static_cast<cClothingManager*>(ai->GetMember(AI_MEMBER_CLOTHING_MANAGER)) : nullptr;
+    if (clothing != nullptr) clothing->HandlePutOnClothing(*static_cast<cPlayerPutOnClothingBroadcastEvent*>(event));
+}
+
 }  // namespace
 
 void EmptyBroadcastHandler(cScene*, const tBroadcastMessage&, cBroadcastEvent*) {}
@@ -192,6 +201,7 @@ void RegisterBroadcastHandlers(tHandler (&table)[NUM_BROADCAST_EVENT_TYPES]) {
     table[cBulletHitDynamicPropBroadcastEvent::TYPE] = BulletHitDynamicPropHandler;
     table[BROADCAST_TYPE_PROP_WE_CARE_ABOUT] = PropWeCareAboutHandler;
     table[cPropWeaponAnimBankLoadBroadcastEvent::TYPE] = PropWeaponAnimBankLoadHandler;
+    table[cPlayerPutOnClothingBroadcastEvent::TYPE] = PlayerPutOnClothingHandler;
     broadcasthandlers::RegisterPropHandlers(table);
     broadcasthandlers::RegisterPlayerHandlers(table);
     broadcasthandlers::RegisterZombieHandlers(table);

@@ -17,6 +17,7 @@
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/bulkactoraimanager/bulkactoraimanager.h"
+#include "source/common/ai/clothingmanager/clothingmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
@@ -845,6 +846,33 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
         if (cPlayerInterface::SlotOf(player) < 0) player->mControllerIndex = 0;
         input->SetScriptedAction(cPlayerInterface::SlotOf(player), action, held != 0);
         dbLog("[PlayerAI] Player %d action %d %s\n", index, action, held != 0 ? "held" : "released");
+        return true;
+    }
+    if (Is(command, "getclothing") && count >= 2) {
+        // "getclothing <player>": the seven parts the clothing manager has on the player's slot, the
+        // suffixes of the actor's own record, the shoe type and the outfits worn.
+        int32_t index;
+        cPlayerActor* player = ParseInt(words[1], &index) ? FindPlayer(index) : nullptr;
+        cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
+        cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+        const auto* clothing =
+            ai ? static_cast<const cClothingManager*>(ai->GetMember(AI_MEMBER_CLOTHING_MANAGER)) : nullptr;
+        if (!player || !clothing) {
+            SendError("player not found");
+            return true;
+        }
+        const int32_t slot = clothing->GetPlayerSlotOfActor(player);
+        char parts[256] = {}, record[256] = {};
+        for (int32_t part = 0; part < cClothingManager::NUM_PARTS; ++part) {
+            const size_t used = std::strlen(parts), recorded = std::strlen(record);
+            std::snprintf(parts + used, sizeof(parts) - used, "%s%s", part ? "," : "",
+                          clothing->GetPartName(slot, part)->GetText());
+            std::snprintf(record + recorded, sizeof(record) - recorded, "%s%s", part ? "," : "",
+                          player->GetStatusInfo().GetClothingPart(part)->mSuffix);
+        }
+        dbLog("[CLOTHING] Player %d slot %d: parts %s; record %s; shoe type %d; outfits worn %d, first %d\n", index,
+              slot, parts, record, clothing->GetShoeType(slot), clothing->CountWornOutfits(player),
+              clothing->GetWornOutfit(player, 0));
         return true;
     }
     if (Is(command, "getgun") && count >= 2) {

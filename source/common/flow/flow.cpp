@@ -15,6 +15,7 @@
 #include "library/systemlib/common/stringname.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/clothingmanager/clothingmanager.h"
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/environmentmanager/combostation.h"
 #include "source/common/ai/gameservices/levelservices.h"
@@ -42,7 +43,9 @@
 #include "source/common/flow/gamestatemanager.h"
 #include "source/common/render/animatedpostfxmanager.h"
 #include "source/common/render/renderview.h"
+#include "source/common/assets/levelnames.h"
 #include "source/common/storage/gamedata.h"
+#include "source/common/storage/playerdatatracker.h"
 
 cFlow* cFlow::mInstance = nullptr;
 
@@ -566,6 +569,26 @@ bool HookQueueLevelStart(void*, cScene* scene, const cLevelTransitionBroadcastEv
     return gManager->QueueCommand(GS_START_LEVEL, scene, &record);
 }
 
+// The level start dresses the players: the game show's flow and the bike tutorial have outfits of
+// their own.
+void ApplyLevelClothing(void*, int32_t level) {
+    cClothingManager* clothing = cClothingManager::Instance();
+    if (clothing == nullptr) return;
+    const bool own = (gFlow != nullptr && gFlow->GetFlowIndex() == cFlow::FLOW_FE_TO_GAME_SHOW) ||
+                     level == LEVEL_BIKETUTORIAL;
+    const cGameData* data = cGameData::Instance();
+    clothing->ApplyLevelStartClothing(own, data != nullptr ? data->GetTracker() : nullptr);
+}
+
+// Made at the back end's entry with the outfits and database read; a game scene already made lists it then.
+void CreateClothingManager(void*) {
+    cClothingManager* clothing = cClothingManager::CreateInstance();
+    const cGame* game = cGame::Instance();
+    cScene* scene = game != nullptr ? game->GetGameScene() : nullptr;
+    if (clothing != nullptr && scene != nullptr && scene->GetAIManager() != nullptr)
+        scene->GetAIManager()->AdoptClothingManager(clothing);
+}
+
 int32_t CurrentGameMode(void*) {
     cGameData* data = cGameData::Instance();
     return data != nullptr ? data->GetGameModeManager()->GetCurrentModeIndex() : 0;
@@ -577,6 +600,7 @@ void LoadGlobalAssets(void*) {
     if (assets == nullptr || assets->AreGlobalAssetsLoaded()) return;
     tAssetManagerHooks hooks;
     hooks.mGetGameMode = CurrentGameMode;
+    hooks.mCreateClothingManager = CreateClothingManager;
     // The combo stations' recipes need the items, which the global load has just read.
     hooks.mPrepareSpecialProps = [](void*) { cComboStation::LoadRecipeTables(); };
     assets->SetHooks(hooks);
@@ -603,6 +627,7 @@ void GameFlowStartUp() {
         world.mIsAsyncLoadIdle = IsAsyncLoadIdle;
         world.mUpdateLevelLoad = UpdateLevelLoad;
         world.mBroadcastLevelTransition = BroadcastLevelTransition;
+        world.mApplyLevelClothing = ApplyLevelClothing;
         world.mSendSyncPoint = SendGameStateSyncPoint;
         world.mPostAVEvent = PostAVEvent;
         world.mLevelReady = NotifyLevelReady;

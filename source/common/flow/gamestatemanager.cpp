@@ -304,6 +304,7 @@ void GamestateMan::StartCommand() {
             mStartLevelId = mStartLevelRecord.mCurrentLevel;
             SafeStrCopy(mStartEntryPoint, mStartLevelRecord.mEntryPointName, sizeof(mStartEntryPoint));
             if (mWorld.mBroadcastLevelTransition) mWorld.mBroadcastLevelTransition(mWorld.mContext, mStartLevelRecord);
+            if (mWorld.mApplyLevelClothing) mWorld.mApplyLevelClothing(mWorld.mContext, mStartLevelId);
             mStartLevelPending = false;
             mStartLevelStep = 0;
             break;

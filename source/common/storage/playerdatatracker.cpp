@@ -198,6 +198,11 @@ const char* cPlayerDataTracker::GetOutfitPartName(int32_t part) const {
     return mOutfit[part].GetText();
 }
 
+void cPlayerDataTracker::RestoreOutfit(tPutOnPart putOn, void* context) const {
+    if (putOn == nullptr) return;
+    for (int32_t part = 0; part < NUM_OUTFIT_PARTS; ++part) putOn(context, part, mOutfit[part].GetText());
+}
+
 const char* cPlayerDataTracker::GetDefaultOutfitPartName(int32_t part) {
     if (part < 0 || part >= NUM_OUTFIT_PARTS) return nullptr;
     return DEFAULT_OUTFIT[part];

@@ -84,6 +84,10 @@ public:
     int32_t GetCountByType(int32_t type) const;
     const char* GetOutfitPartName(int32_t part) const;
     static const char* GetDefaultOutfitPartName(int32_t part);
+    // The seven stored parts in order through the put-on given (an empty stored name too: that part
+    // comes off), as the level start and restart put the player's own clothes back on.
+    using tPutOnPart = void (*)(void* context, int32_t part, const char* suffix);
+    void RestoreOutfit(tPutOnPart putOn, void* context) const;
     bool HasSkill(int32_t skillId) const;
     // The combo-hint skill: owned, or granted by the special flag.
     static constexpr int32_t COMBO_HINT_SKILL = 85019;

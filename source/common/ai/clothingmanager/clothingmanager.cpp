@@ -5,8 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/memory.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/storage/playerdatatracker.h"
 
@@ -25,6 +28,102 @@ bool TouchesGroup(const cClothingDispenserItem& part, int32_t group) {
 }
 
 }  // namespace
+
+cClothingManager::cClothingManager(cScene* scene) : cPlaceholderManager(scene) {}
+
+cClothingManager::~cClothingManager() {
+    ReleaseModelSlots();
+    for (int32_t block = 0; block < NUM_PLAYER_BLOCKS; ++block) {
+        if (mControlHeaps[block] > 0) cMemSystem::UnregisterHeap(mControlHeaps[block]);
+        delete[] mPlayerBlocks[block];
+        mPlayerBlocks[block] = nullptr;
+        mControlHeaps[block] = -1;
+    }
+}
+
+// ---- Model slots ----
+
+uint32_t cClothingManager::GetSlotHeapSize(int32_t slot) {
+    const tClothingModelSlotInfo& info = GetClothingModelSlotInfo(slot);
+    uint32_t size = static_cast<uint32_t>(info.mOwnKB) * 1024;
+    // The tree is four levels deep at most; the bound only guards the table.
+    int32_t child = info.mChild;
+    for (int32_t steps = 0; child != CLOTHING_PART_NONE && steps < NUM_CLOTHING_MODEL_SLOTS; ++steps) {
+        size += GetSlotHeapSize(child) + MEM_BLOCK_OVERHEAD;
+        child = GetClothingModelSlotInfo(child).mSibling;
+    }
+    return size;
+}
+
+const tClothingModelSlot* cClothingManager::GetModelSlot(int32_t player, int32_t slot) const {
+    if (player < 0 || player >= NUM_PLAYERS || slot < 0 || slot >= NUM_CLOTHING_MODEL_SLOTS) return nullptr;
+    return &mModelSlots[player][slot];
+}
+
+bool cClothingManager::CreateSlotHeaps(int32_t player, int32_t slot, int32_t parentHeap) {
+    tClothingModelSlot& record = mModelSlots[player][slot];
+    const uint32_t size = GetSlotHeapSize(slot);
+    // Word-aligned: the sizes count the block overhead of 36 bytes exactly, which a wider alignment
+    // would exceed (the pool forms of new align to 16).
+    record.mHeapBlock = static_cast<uint8_t*>(
+        cMemSystem::Allocate(size, MEM_PERM, parentHeap, MAP_RENDER, "Clothing heap", __FILE__, __LINE__, 4));
+    if (record.mHeapBlock == nullptr) return false;
+    record.mHeapBlockSize = size;
+    record.mHeapSize = size;
+    record.mHeap = cMemSystem::RegisterHeap(record.mHeapBlock, size, "Clothing heap", parentHeap);
+    // Heap 0 is the table's answer when it is full: no slot may take the primary heap as its own.
+    if (record.mHeap <= 0) {
+        record.mHeap = -1;
+        return false;
+    }
+    for (int32_t child = GetClothingModelSlotInfo(slot).mChild; child != CLOTHING_PART_NONE;
+         child = GetClothingModelSlotInfo(child).mSibling)
+        if (!CreateSlotHeaps(player, child, record.mHeap)) return false;
+    return true;
+}
+
+void cClothingManager::ReleaseModelSlots() {
+    for (int32_t player = 0; player < mBuiltPlayerSlots; ++player)
+        ReleaseClothingModelSlot(&mModelSlots[player][CLOTHING_GROUP_ALL], true);
+    mBuiltPlayerSlots = 0;
+}
+
+bool cClothingManager::BuildModelSlots() {
+    ReleaseModelSlots();
+    static constexpr const char* CONTROL_NAMES[NUM_PLAYER_BLOCKS] = {"Clothing heap control 0",
+                                                                     "Clothing heap control 1"};
+    for (int32_t block = 0; block < NUM_PLAYER_BLOCKS; ++block) {
+        if (mPlayerBlocks[block] != nullptr) continue;
+        mPlayerBlocks[block] = new (MAP_RENDER, 0, MEM_PERM, 16) uint8_t[PLAYER_BLOCK_SIZE];
+        if (mPlayerBlocks[block] == nullptr) return false;
+        mControlHeaps[block] =
+            cMemSystem::RegisterHeap(mPlayerBlocks[block], PLAYER_BLOCK_SIZE, CONTROL_NAMES[block], 0);
+        if (mControlHeaps[block] <= 0) {
+            delete[] mPlayerBlocks[block];
+            mPlayerBlocks[block] = nullptr;
+            mControlHeaps[block] = -1;
+            return false;
+        }
+    }
+    for (auto& slots : mModelSlots)
+        for (int32_t slot = 0; slot < NUM_CLOTHING_MODEL_SLOTS; ++slot) {
+            const tClothingModelSlotInfo& info = GetClothingModelSlotInfo(slot);
+            slots[slot] = tClothingModelSlot{};
+            slots[slot].mFirstChild = info.mChild != CLOTHING_PART_NONE ? &slots[info.mChild] : nullptr;
+            slots[slot].mNext = info.mSibling != CLOTHING_PART_NONE ? &slots[info.mSibling] : nullptr;
+        }
+    const int32_t count = GetPlayerSlotCount();
+    for (int32_t player = 0; player < count; ++player) {
+        mBuiltPlayerSlots = player + 1;
+        if (!CreateSlotHeaps(player, CLOTHING_GROUP_ALL, mControlHeaps[player])) {
+            dbLog("cClothingManager: the clothing heaps of player slot %d do not fit\n", player);
+            ReleaseModelSlots();
+            return false;
+        }
+    }
+    dbLog("cClothingManager: model slots built for %d player slots\n", count);
+    return true;
+}
 
 int32_t cClothingManager::GetGroupOfPart(int32_t part) {
     return part >= 0 && part < NUM_PARTS ? GROUP_OF_PART[part] : -1;
@@ -88,27 +187,6 @@ int32_t cClothingManager::RecordClothingSources(cClothingDispenserItem* part, in
     return emote;
 }
 
-void cClothingManager::ResetToDefaults(int32_t player) {
-    for (int32_t p = 0; p < NUM_PARTS; ++p) {
-        const char* name = cPlayerDataTracker::GetDefaultOutfitPartName(p);
-        SetPartName(player, p, name != nullptr ? name : "");
-    }
-}
-
-void cClothingManager::ApplyOutfit(int32_t player, int32_t outfit) {
-    static constexpr const char* PREFIXES[NUM_PARTS] = {"headwear_", "head_", "facewear_", "chest_",
-                                                        "hands_",    "leg_",  "feet_"};
-    const tOutfitEntry* entry = mOutfits.GetEntry(outfit);
-    if (entry == nullptr) return;
-    for (int32_t p = 0; p < NUM_PARTS; ++p) {
-        const char* name = entry->mParts[p].GetText();
-        if (name[0] == '\0' || std::strcmp(name, "NONE") == 0) continue;
-        char full[64];
-        std::snprintf(full, sizeof(full), "%s%s", PREFIXES[p], name);
-        SetPartName(player, p, full);
-    }
-}
-
 uint32_t cClothingManager::GetPartFlags(const char* partName) const {
     const uint32_t hash = HashNameNoCase(partName != nullptr ? partName : "");
     for (int32_t i = 0; i < mPartFlagCount; ++i)
@@ -143,6 +221,19 @@ int32_t cClothingManager::RegisterPlayerActor(const cGameActor* actor) {
 void cClothingManager::UnregisterPlayerActor(const cGameActor* actor) {
     for (const cGameActor*& registered : mPlayerActors)
         if (registered == actor && actor != nullptr) registered = nullptr;
+}
+
+bool cClothingManager::RegisterPlayer(cGameActor* actor) {
+    const int32_t slot = RegisterPlayerActor(actor);
+    if (slot < 0) return false;
+    // A part loaded before the actor came (a level restart keeps the slots) is the actor's too.
+    for (int32_t part = 0; part < NUM_PARTS; ++part) {
+        const char* name = mPartNames[slot][part].GetText();
+        const size_t prefix = std::strlen(GetPartPrefix(part));
+        if (std::strlen(name) <= prefix) continue;
+        actor->GetStatusInfo().SetClothingPart(part, name + prefix, 0, GetFoleyType(name + prefix, part));
+    }
+    return true;
 }
 
 int32_t cClothingManager::GetPlayerSlotOfActor(const cGameActor* actor) const {

@@ -6,6 +6,42 @@
 
 class cModel;
 
+// The model slots of a player: seven for the single parts and six group slots spanning several, in a
+// tree of nested heaps. 13 names no slot.
+enum eClothingModelSlot : int32_t {
+    CLOTHING_PART_HEADWEAR,
+    CLOTHING_PART_HEAD,
+    CLOTHING_PART_FACEWEAR,
+    CLOTHING_PART_CHEST,
+    CLOTHING_PART_HANDS,
+    CLOTHING_PART_LEGS,
+    CLOTHING_PART_FEET,
+    CLOTHING_GROUP_ALL,
+    CLOTHING_GROUP_FwHaHwFeCL,
+    CLOTHING_GROUP_HaHwFeCL,
+    CLOTHING_GROUP_HwFeCL,
+    CLOTHING_GROUP_FeCL,
+    CLOTHING_GROUP_CL,
+    CLOTHING_PART_NONE,
+    NUM_CLOTHING_MODEL_SLOTS = CLOTHING_PART_NONE,
+};
+
+// A slot's body regions (15 bits: headwear, head, facewear, chest 3-5, hands 6-7, legs 8-12, feet
+// 13-14), its own heap in KB and its links in the tree (CLOTHING_PART_NONE for none).
+struct tClothingModelSlotInfo {
+    const char* mName;
+    uint32_t mMask;
+    int32_t mOwnKB;
+    int32_t mSibling;
+    int32_t mParent;
+    int32_t mChild;
+};
+// Indices 0 to 13; the last row is the "no slot" row.
+const tClothingModelSlotInfo& GetClothingModelSlotInfo(int32_t slot);
+// The slot a part of the coverage ("X" bits 0 to 14) loads into: its own slot when the coverage fits
+// there, else the group slot up the tree that spans it; CLOTHING_PART_NONE for a part outside 0 to 6.
+int32_t ResolveClothingModelSlot(int32_t part, uint32_t coverage);
+
 struct tClothingModelSlot {
     static constexpr int32_t NUM_PIECES = 16;
     // The heap state of a slot whose heap is gone: the "no part" value of the slot table.

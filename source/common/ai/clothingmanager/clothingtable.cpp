@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 
 namespace {
@@ -202,4 +203,123 @@ int32_t cClothingTable::FindByName(const char* name) {
     for (int32_t index = 0; index < NUM_OUTFITS; ++index)
         if (std::strcmp(GetOutfitName(index), name) == 0) return index;
     return -1;
+}
+
+bool IsValidClothingSuffix(const char* text, int32_t length) {
+    if (text == nullptr || length < 0 || length > MAX_CLOTHING_SUFFIX_LENGTH) return false;
+    for (int32_t i = 0; i < length; ++i) {
+        const char c = text[i];
+        const bool allowed =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        if (!allowed) return false;
+    }
+    return true;
+}
+
+const char* cClothingTable::GetName(int32_t index) const {
+    if (index >= FIRST_DLC_OUTFIT && index < FIRST_DLC_OUTFIT + mDlcCount)
+        return mDlcNames[index - FIRST_DLC_OUTFIT].GetText();
+    return GetOutfitName(index);
+}
+
+int32_t cClothingTable::Find(const char* name, int32_t length) const {
+    // Whole names only: a cut or empty token must not match a longer name that begins with it.
+    if (name == nullptr || length <= 0) return -1;
+    for (int32_t index = 0; index < NUM_OUTFITS; ++index) {
+        const char* candidate = GetName(index);
+        if (std::strncmp(candidate, name, static_cast<size_t>(length)) == 0 && candidate[length] == '\0') return index;
+    }
+    return -1;
+}
+
+int32_t cClothingTable::RegisterDlcOutfit(const char* name) {
+    if (name == nullptr || name[0] == '\0' || mDlcCount >= NUM_DLC_OUTFITS) return -1;
+    const size_t length = std::strlen(name);
+    if (length >= static_cast<size_t>(cStringName::LONG_ENTRY_SIZE)) return -1;
+    mDlcNames[mDlcCount].Set(name, static_cast<int32_t>(length));
+    return FIRST_DLC_OUTFIT + mDlcCount++;
+}
+
+void cClothingTable::ResetDlcOutfits() {
+    for (int32_t i = 0; i < NUM_DLC_OUTFITS; ++i) {
+        mDlcNames[i].Set("");
+        tOutfitEntry& entry = mEntries[FIRST_DLC_OUTFIT + i];
+        if (entry.mDefined != 0 && mCount > 0) --mCount;
+        entry = tOutfitEntry();
+    }
+    mDlcCount = 0;
+}
+
+namespace {
+
+// One comma-separated cell of a line, blanks around it cut.
+struct tCell {
+    const char* mText = nullptr;
+    int32_t mLength = 0;
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Splits [line, end) into at most capacity cells; returns the number found.
+int32_t SplitCells(const char* line, const char* end, tCell* cells, int32_t capacity) {
+    int32_t count = 0;
+    const char* p = line;
+    while (count < capacity) {
+        const char* start = p;
+        while (p < end && *p != ',') ++p;
+        const char* stop = p;
+        while (start < stop && IsBlank(*start)) ++start;
+        while (stop > start && IsBlank(stop[-1])) --stop;
+        cells[count++] = {start, static_cast<int32_t>(stop - start)};
+        if (p >= end) break;
+        ++p;  // the comma
+    }
+    return count;
+}
+
+}  // namespace
+
+int32_t cClothingTable::ParseOutfits(const char* text, uint32_t length, uint8_t source) {
+    if (text == nullptr) return 0;
+    constexpr int32_t COLUMNS = 2 + tOutfitEntry::NUM_PARTS;
+    const char* p = text;
+    const char* const end = text + length;
+    int32_t defined = 0;
+    while (p < end && *p != '\0') {
+        const char* line = p;
+        while (p < end && *p != '\n' && *p != '\0') ++p;
+        const char* lineEnd = p;
+        if (p < end && *p == '\n') ++p;
+        if (lineEnd > line && lineEnd[-1] == '\r') --lineEnd;
+        if (line < lineEnd && *line == '#') continue;
+        tCell cells[COLUMNS];
+        const int32_t count = SplitCells(line, lineEnd, cells, COLUMNS);
+        bool complete = count == COLUMNS && cells[0].mLength > 0;
+        for (int32_t c = 2; c < count && complete; ++c) complete = cells[c].mLength > 0;
+        if (!complete) break;
+        const int32_t index = Find(cells[0].mText, cells[0].mLength);
+        if (index < 0 || mEntries[index].mDefined != 0) continue;
+        bool valid = true;
+        for (int32_t c = 2; c < COLUMNS && valid; ++c) valid = IsValidClothingSuffix(cells[c].mText, cells[c].mLength);
+        if (!valid) {
+            dbLog("cClothingTable: outfit %.*s names a part that is not a clothing name; the line is skipped\n",
+                  cells[0].mLength, cells[0].mText);
+            continue;
+        }
+        tOutfitEntry& entry = mEntries[index];
+        for (int32_t part = 0; part < tOutfitEntry::NUM_PARTS; ++part) {
+            const tCell& cell = cells[2 + part];
+            // Terminated at the token's end, so the name never picks up the rest of the line.
+            char suffix[MAX_CLOTHING_SUFFIX_LENGTH + 1];
+            std::memcpy(suffix, cell.mText, static_cast<size_t>(cell.mLength));
+            suffix[cell.mLength] = '\0';
+            entry.mParts[part].Set(suffix);
+            entry.mPartHashes[part] = HashName(suffix);
+        }
+        entry.mDefined = 1;
+        entry.mSource = source;
+        ++mCount;
+        ++defined;
+    }
+    return defined;
 }

@@ -340,7 +340,7 @@ void cClothingDispenser::Dispense(cGameActor* actor, cClothingDispenserItem* par
     } else {
         if (!fromMenu) emote = clothing->RecordClothingSources(part, player);
         if (part->mChangeEntireOutfit)
-            clothing->ApplyOutfit(player, part->mOutfitId);
+            clothing->ApplyOutfit(player, part->mOutfitId, false);
         else
             PutOnParts(actor, *part);
     }

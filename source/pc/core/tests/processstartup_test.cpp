@@ -3008,3 +3008,42 @@ TEST_F(ProcessTest, ThePushableLogicGrabsTheSampleCartAndTheFallLogicIsAskedBesi
     EXPECT_GT(fall, 0) << output;
     EXPECT_GT(pushable, 0) << output;
 }
+
+// ---- Clothing at the level start in the running game ----
+
+// The game reads the sample outfit table and clothing database at the back end's entry; START LEVEL's
+// clothing step puts the profile's stored parts (the defaults of a new profile) on the local player
+// through "PlayerPutOnClothing", part by part. Read back through "getclothing": the manager's seven
+// parts of slot 0 (facewear none), the actor's record, the riding boots' shoe type and the default
+// outfit worn.
+TEST_F(ProcessTest, TheLevelStartPutsTheDefaultOutfitOnTheLocalPlayer) {
+    cHarnessRun run(*this, 700);
+    bool ok = run.AwaitLog("[CLOTHING] Level start: the stored outfit on player slot 0") && run.Connect() &&
+              run.Send("connect\n");
+    const std::string worn =
+        "[CLOTHING] Player 0 slot 0: parts headwear_base,head_naked,,chest_default,hands_Banana_Hammock,leg_default,"
+        "feet_Default_Riding_Boots_under; record base,naked,,default,Banana_Hammock,default,"
+        "Default_Riding_Boots_under; shoe type 40; outfits worn ";
+    const bool dressed = ok && SendUntilLogged(run, "getclothing 0\n", worn);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_TRUE(dressed) << output;
+    EXPECT_NE(output.find("cClothingManager: 156 outfits from data/datafile/outfits.csv"), std::string::npos) << output;
+    EXPECT_NE(output.find("feet_Default_Riding_Boots_under  CLOTHING_PART_FEET"), std::string::npos) << output;
+    // The player's block holds the slot tree's heaps, one player slot offline.
+    EXPECT_NE(output.find("cClothingManager: model slots built for 1 player slots"), std::string::npos) << output;
+    // Each part went on through its own event, in part order.
+    const size_t chest = output.find("[CLOTHING] Player slot 0 puts on chest_default");
+    const size_t feet = output.find("[CLOTHING] Player slot 0 puts on feet_Default_Riding_Boots_under");
+    EXPECT_NE(chest, std::string::npos) << output;
+    EXPECT_NE(feet, std::string::npos) << output;
+    EXPECT_LT(chest, feet) << output;
+    // The default outfit (0) is the first the player wears.
+    const size_t at = output.find(worn);
+    int32_t count = 0, first = -1;
+    ASSERT_NE(at, std::string::npos) << output;
+    ASSERT_EQ(std::sscanf(output.c_str() + at + worn.size(), "%d, first %d", &count, &first), 2) << output;
+    EXPECT_GE(count, 1);
+    EXPECT_EQ(first, 0);
+}

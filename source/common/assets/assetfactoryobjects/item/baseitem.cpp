@@ -7,6 +7,7 @@
 
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/clothingmanager/clothingmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/propnametables.h"
 #include "source/common/ai/thememanager/thememanager.h"
@@ -238,9 +239,12 @@ bool IsLocalPlayer(const cGameActor* actor) {
     return scene == nullptr || actor->mIndex == scene->GetLocalUserPlayer();
 }
 
-bool IsWearingOutfit(const cGameActor*, int32_t) {
-    // The clothing manager has no outfit table yet, so nobody wears a listed outfit.
-    return false;
+bool IsWearingOutfit(const cGameActor* actor, int32_t outfit) {
+    const cScene* scene = actor != nullptr ? actor->GetGameScene() : nullptr;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    const auto* clothing =
+        ai != nullptr ? static_cast<const cClothingManager*>(ai->GetMember(AI_MEMBER_CLOTHING_MANAGER)) : nullptr;
+    return clothing != nullptr && clothing->IsWearingOutfit(actor, outfit);
 }
 
 bool IsComboCardColoured(int32_t cardIndex) {

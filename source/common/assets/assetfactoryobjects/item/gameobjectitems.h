@@ -326,6 +326,8 @@ public:
     cStringName mClothingIconName;
     // The prompt the dispenser shows now: its description until its clothing is worn.
     int32_t mPromptTextId = 0;
+    // The value the clothing save keeps with each worn part of this dispenser.
+    int32_t mDispenserValue = 0;
 };
 
 class cDoorItem : public cPhysicsItem {

@@ -3,11 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/stringname.h"
+#include "source/common/ai/clothingmanager/clothingtable.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/physics/zombieaabbphantom.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/storage/gamedata.h"
+#include "source/common/storage/guardedstream.h"
 #include "source/common/storage/playerdatatracker.h"
 
 namespace {
@@ -20,7 +26,7 @@ cPlayerDataTracker* ProgressRecordOf(const cGameActor* actor) {
     return data != nullptr ? data->GetTracker() : nullptr;
 }
 
-// The clothing manager keeps no outfit table yet, so nobody wears a listed outfit.
+// Until the clothing manager is made nobody wears a listed outfit; it answers from then on.
 bool WearsNoOutfit(const cGameActor*, int32_t) { return false; }
 
 // The actor as the edge detector's prober: its feet, its scene and its two tests.
@@ -221,3 +227,66 @@ bool cActorStatusInfo::IsInReactionBlockingState() const {
 }
 
 bool cActorStatusInfo::IsInHitReaction() const { return IsInAnimStateSet21(); }
+
+// ---- Clothing ----
+
+void cHumanStatusInfo::SetClothingPart(int32_t part, const char* suffix, int32_t statusValue, uint32_t foleyType) {
+    if (part < 0 || part >= NUM_CLOTHING_PARTS || suffix == nullptr || !IsValidClothingSuffix(suffix)) return;
+    tClothingPart& record = mClothing[part];
+    record.mStatusValue = statusValue;
+    SafeStrCopy(record.mSuffix, suffix, sizeof(record.mSuffix));
+    record.mSuffixHash = HashName(record.mSuffix);
+    record.mFoleyType = foleyType;
+}
+
+void cHumanStatusInfo::ClearClothingPart(int32_t part) {
+    if (part < 0 || part >= NUM_CLOTHING_PARTS) return;
+    tClothingPart& record = mClothing[part];
+    record.mStatusValue = -1;
+    record.mSuffix[0] = '\0';
+    record.mSuffixHash = HashName("NONE");
+    record.mFoleyType = 0;
+}
+
+void cHumanStatusInfo::SetClothingDispenser(int32_t part, cClothingDispenserItem* dispenser) {
+    if (part >= 0 && part < NUM_CLOTHING_PARTS) mClothing[part].mDispenser = dispenser;
+}
+
+const cHumanStatusInfo::tClothingPart* cHumanStatusInfo::GetClothingPart(int32_t part) const {
+    return part >= 0 && part < NUM_CLOTHING_PARTS ? &mClothing[part] : nullptr;
+}
+
+bool cHumanStatusInfo::SerialiseClothing(cGuardedStream& stream) {
+    const bool reading = stream.IsReading();
+    for (int32_t part = 0; part < NUM_CLOTHING_PARTS; ++part) {
+        tClothingPart& record = mClothing[part];
+        uint32_t dispenserHash = 0;
+        int32_t dispenserValue = 0;
+        int32_t statusValue = record.mStatusValue;
+        char suffix[cGuardedStream::NAME_FIELD_SIZE] = {};
+        if (!reading) {
+            if (record.mDispenser != nullptr) {
+                dispenserHash = record.mDispenser->GetNameHash();
+                dispenserValue = record.mDispenser->mDispenserValue;
+            }
+            SafeStrCopy(suffix, record.mSuffix, sizeof(suffix));
+        }
+        if (!stream.Value(dispenserHash) || !stream.Value(dispenserValue) || !stream.Value(statusValue) ||
+            !stream.Name(suffix))
+            return false;
+        if (!reading) continue;
+        suffix[sizeof(suffix) - 1] = '\0';
+        if (suffix[0] == '\0' || !IsValidClothingSuffix(suffix)) {
+            ClearClothingPart(part);
+            continue;
+        }
+        const uint32_t foley = record.mFoleyType;
+        SetClothingPart(part, suffix, statusValue, foley);
+    }
+    // What the hands hold travels for the peer to see; a read does not take it into the hands (the
+    // inventory's records do that).
+    const cDynamicProp* held = GetHeldProp();
+    int32_t heldId = held != nullptr ? held->GetInstanceId() : -1;
+    int32_t carriedId = mCarriedObject != nullptr ? 1 : -1;
+    return stream.Value(heldId) && stream.Value(carriedId);
+}

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/hitmemory.h"
@@ -23,6 +24,8 @@ class cZombieInfo;
 struct tLedgeResult;
 class cBaseItem;
 class cBossLogic;
+class cClothingDispenserItem;
+class cGuardedStream;
 class cBossMover;
 class cNPCStatusInfo;
 struct tHitInfo;
@@ -169,6 +172,28 @@ public:
     // The hits the armour took, and whether an actor wears outfit n (the clothing manager's answer).
     int32_t mArmourHits = 0;
     static bool (*sWearsOutfit)(const cGameActor* actor, int32_t outfit);
+
+    // ---- Clothing: each of the seven parts as the clothing manager put it on ----
+    static constexpr int32_t NUM_CLOTHING_PARTS = 7;
+    struct tClothingPart {
+        static constexpr int32_t SUFFIX_SIZE = 48;
+        cClothingDispenserItem* mDispenser = nullptr;  // the dispenser that gave it, none by default
+        int32_t mStatusValue = -1;
+        char mSuffix[SUFFIX_SIZE] = {};
+        uint32_t mSuffixHash = HashName("NONE");  // while the part is empty
+        uint32_t mFoleyType = 0;   // the clothing database's type name hash, 0 for none
+    };
+    // A part outside 0 to 6 or a suffix that is no clothing name changes nothing.
+    void SetClothingPart(int32_t part, const char* suffix, int32_t statusValue, uint32_t foleyType);
+    void ClearClothingPart(int32_t part);
+    void SetClothingDispenser(int32_t part, cClothingDispenserItem* dispenser);
+    // Null outside 0 to 6.
+    const tClothingPart* GetClothingPart(int32_t part) const;
+    // The seven parts (dispenser name hash, dispenser value, status value, suffix in a name field) and
+    // the held prop's id and whether something is carried (1, else -1). A read suffix is terminated and must be a clothing name, else the
+    // part is cleared; the dispensers are not looked up (the clothing manager's save does that).
+    bool SerialiseClothing(cGuardedStream& stream);
+    tClothingPart mClothing[NUM_CLOTHING_PARTS];
 
     // Riding a vehicle, or riding in or pushing a pushable.
     bool IsRidingVehicleOrPushable() const {
