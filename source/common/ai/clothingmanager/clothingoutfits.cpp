@@ -16,6 +16,7 @@
 #include "source/common/ai/broadcasthandlers.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/clothingmanager/clothingmanager.h"
+#include "source/common/ai/thememanager/thememanager.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/contentmanifest.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
@@ -546,6 +547,8 @@ void cClothingManager::HandlePutOnClothing(const cPlayerPutOnClothingBroadcastEv
                 UnloadClothingPart(player, part);
             else
                 LoadClothingPart(player, part, suffix, false);
+            // The themes worn follow the parts worn.
+            if (cThemeManager* themes = cThemeManager::Get()) themes->RequestRecompute();
             return;
         }
         case 1:
