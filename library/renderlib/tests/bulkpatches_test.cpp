@@ -158,11 +158,12 @@ protected:
         ASSERT_TRUE(renderdata::MakeModelImage(file, &mImage));
         ASSERT_TRUE(mOuter.SetBuffer("cut.big", mImage.data(), mImage.size(), false, false));
         testing::internal::CaptureStdout();
-        ASSERT_TRUE(LoadModelResource(mModel, mOuter, MAP_RENDER, nullptr, 0, nullptr,
+        mModel = std::make_unique<cModel>();
+        ASSERT_TRUE(LoadModelResource(*mModel, mOuter, MAP_RENDER, nullptr, 0, nullptr,
                                       modelarchive::LOAD_CALLER_KEEPS_MEMORY));
         testing::internal::GetCapturedStdout();
         mRender->BuildQueuedMaterials();
-        const tBulkModelDescription model{&mModel, PARTS, 3, nullptr};
+        const tBulkModelDescription model{mModel.get(), PARTS, 3, nullptr};
         mBulk = std::make_unique<cBulkRenderer>(&model, 1, 4, 1, 0, -1);
         mClips = std::make_unique<cClipInfoManager>(8);
         const uint64_t groups[3] = {1, 2, 4};
@@ -188,9 +189,10 @@ protected:
     void TearDown() override {
         mBulk.reset();
         mClips.reset();
-        ShutdownRenderLibraryPools();
+        mModel.reset();
         DestroyRenderObject();
         cSubmitRender::Instance().Clear();
+        ShutdownRenderLibraryPools();
         for (const std::string& assertion : cAssertRecorder::Take()) ADD_FAILURE() << assertion;
         rendertesting::EndFrameTest(mSavedFolder);
     }
@@ -236,6 +238,20 @@ protected:
                 return cDrawState(command.mArgument, command.mExtra[0], command.mExtra[1]);
         return cDrawState();
     }
+    // A cut-surface quad: its block draws six vertices without indices.
+    static bool IsQuad(const std::vector<tCommand>& node) {
+        if (node.empty() || node.back().mOpcode != CMD_REF_FAR || node.back().mExtra.empty()) return false;
+        const uint32_t reference = node.back().mExtra[0];
+        const uint32_t left = GetCommandReferenceWordsLeft(reference);
+        const auto* words = static_cast<const uint32_t*>(ResolveCommandReference(reference, left * 4));
+        for (uint32_t at = 0; words != nullptr && at < left;) {
+            const uint32_t opcode = CommandOpcode(words[at]);
+            if (opcode == CMD_DRAW) return true;
+            if (opcode == CMD_RET || opcode == CMD_DRAW_INDEXED || opcode == CMD_END) return false;
+            at += GetCommandLength(words[at]);
+        }
+        return false;
+    }
     static bool HasClipPlane(const std::vector<tCommand>& node) {
         for (const tCommand& command : node)
             if (command.mOpcode == SET_USER_CLIP_PLANE) return true;
@@ -275,7 +291,7 @@ protected:
     uint32_t mShader = 0;
     renderdata::tBytes mImage;
     cBigFile mOuter;
-    cModel mModel;
+    std::unique_ptr<cModel> mModel;
     std::unique_ptr<cBulkRenderer> mBulk;
     std::unique_ptr<cClipInfoManager> mClips;
     int32_t mClip = -1;
@@ -330,8 +346,11 @@ TEST_F(BulkPatchesTest, ATransparentCutDrawsItsSurfacesOnceInPassTwoAndOnceInPas
     const std::vector<std::vector<tCommand>> nodes = Draw(Instance(mClip), 0.5f);
     const tCounts counts = Count(nodes);
     EXPECT_EQ(counts.mMeshes, 3) << "pass 1 caps";
-    EXPECT_EQ(counts.mPlain, 6) << "passes 2 and 3 draw the meshes without stencil";
-    EXPECT_EQ(counts.mSurfaces, 6);
+    EXPECT_EQ(counts.mSurfaces, 3) << "pass 2 draws the surfaces' depth where the stencil says";
+    EXPECT_EQ(counts.mPlain, 9) << "passes 2 and 3 draw the meshes without stencil, pass 3 the surfaces too";
+    int32_t quads = 0;
+    for (const auto& node : nodes) quads += IsQuad(node) ? 1 : 0;
+    EXPECT_EQ(quads, 6) << "each surface once in pass 2 and once in pass 3";
     // Pass 1 and 2 take the depth entry's pair, pass 3's colour the colour entry's.
     int32_t overrides = 0;
     for (const auto& node : nodes)
@@ -368,9 +387,9 @@ protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(rendertesting::BeginFrameTest(mFolder, mHeap, &mSavedFolder)); }
     void TearDown() override {
         gAfterEndOfSceneHook = nullptr;
-        ShutdownRenderLibraryPools();
         DestroyRenderObject();
         cSubmitRender::Instance().Clear();
+        ShutdownRenderLibraryPools();
         rendertesting::EndFrameTest(mSavedFolder);
     }
     testsupport::cTempFolder mFolder;
@@ -455,6 +474,8 @@ TEST_F(BulkPatchesGlTest, ACappedCutShowsTheCutSurfaceWhereThePlaneOpensThePart)
         }
         gAfterEndOfSceneHook = nullptr;
     }
+    model.reset();
+    render.ReleaseModel(handle);
     ASSERT_EQ(gCutReadBack.size(), static_cast<size_t>(GL_SIZE) * GL_SIZE);
     auto pixelAt = [&](const COORD3& point) {
         const COORD4 clipped = [&] {
