@@ -286,6 +286,7 @@ tModelFile SampleCutZombie() {
             }
         model.mMeshes.push_back(mesh);
     }
+    BindStripsToShader(model, "SkinnedStrip");
     return model;
 }
 

@@ -361,9 +361,11 @@ TEST_F(BulkPatchesTest, ATransparentCutDrawsItsSurfacesOnceInPassTwoAndOnceInPas
 
 // ---- One capped cut on the GL device ----
 
-constexpr int32_t GL_SIZE = 96;
+constexpr int32_t GL_WIDTH = 160;
+constexpr int32_t GL_HEIGHT = 120;
+constexpr float GL_ASPECT = static_cast<float>(GL_WIDTH) / GL_HEIGHT;
 std::vector<uint32_t> gCutReadBack;
-const auto ReadCutFrame = &rendertesting::ReadBackFrame<gCutReadBack, GL_SIZE, GL_SIZE>;
+const auto ReadCutFrame = &rendertesting::ReadBackFrame<gCutReadBack, GL_WIDTH, GL_HEIGHT>;
 
 // The view from the eye toward the target, rows side, up and forward (depth grows forward).
 MATRIX44 LookAt(const COORD3& eye, const COORD3& target) {
@@ -401,7 +403,7 @@ protected:
 // plane opens the torso the cap's flesh shows, and beside the torso the clear.
 TEST_F(BulkPatchesGlTest, ACappedCutShowsTheCutSurfaceWhereThePlaneOpensThePart) {
     shaderbuild::tShaderBuild build;
-    graphics::cGlDevice* device = rendertesting::StartSampleGlRender(GM_SAMPLE_SHADERS_DIR, GL_SIZE, GL_SIZE, &build);
+    graphics::cGlDevice* device = rendertesting::StartSampleGlRender(GM_SAMPLE_SHADERS_DIR, GL_WIDTH, GL_HEIGHT, &build);
     ASSERT_FALSE(HasFailure());
     if (device == nullptr) {
         if (rendertesting::RunningUnderCi()) FAIL() << "no OpenGL 3.3 device for the capped cut";
@@ -448,7 +450,7 @@ TEST_F(BulkPatchesGlTest, ACappedCutShowsTheCutSurfaceWhereThePlaneOpensThePart)
             else
                 pose[k] = local;
         }
-        const MATRIX44 projection = MATRIX44::MakePerspective(50.0f, 1.0f, 0.1f, 20.0f);
+        const MATRIX44 projection = MATRIX44::MakePerspective(50.0f, GL_ASPECT, 0.1f, 20.0f);
         const COORD3 eye(0.0f, 2.6f, -0.9f);
         const MATRIX44 view = LookAt(eye, COORD3(0.0f, 1.3f, 0.0f));
         MATRIX44 camera;
@@ -476,25 +478,28 @@ TEST_F(BulkPatchesGlTest, ACappedCutShowsTheCutSurfaceWhereThePlaneOpensThePart)
     }
     model.reset();
     render.ReleaseModel(handle);
-    ASSERT_EQ(gCutReadBack.size(), static_cast<size_t>(GL_SIZE) * GL_SIZE);
+    ASSERT_EQ(gCutReadBack.size(), static_cast<size_t>(GL_WIDTH) * GL_HEIGHT);
     auto pixelAt = [&](const COORD3& point) {
         const COORD4 clipped = [&] {
             MATRIX44 camera;
-            MATRIX44::Multiply(MATRIX44::MakePerspective(50.0f, 1.0f, 0.1f, 20.0f),
+            MATRIX44::Multiply(MATRIX44::MakePerspective(50.0f, GL_ASPECT, 0.1f, 20.0f),
                                LookAt(COORD3(0.0f, 2.6f, -0.9f), COORD3(0.0f, 1.3f, 0.0f)), camera);
             return camera.TransformCOORD4(COORD4(point, 1.0f));
         }();
-        const int32_t x = static_cast<int32_t>((clipped.x / clipped.w + 1.0f) * 0.5f * GL_SIZE);
-        const int32_t y = static_cast<int32_t>((1.0f - clipped.y / clipped.w) * 0.5f * GL_SIZE);
-        return gCutReadBack[static_cast<size_t>(std::clamp(y, 0, GL_SIZE - 1)) * GL_SIZE +
-                            static_cast<size_t>(std::clamp(x, 0, GL_SIZE - 1))];
+        const int32_t x = static_cast<int32_t>((clipped.x / clipped.w + 1.0f) * 0.5f * GL_WIDTH);
+        const int32_t y = static_cast<int32_t>((1.0f - clipped.y / clipped.w) * 0.5f * GL_HEIGHT);
+        return gCutReadBack[static_cast<size_t>(std::clamp(y, 0, GL_HEIGHT - 1)) * GL_WIDTH +
+                            static_cast<size_t>(std::clamp(x, 0, GL_WIDTH - 1))];
     };
     auto channel = [](uint32_t p, int32_t shift) { return static_cast<int32_t>((p >> shift) & 0xFFu); };
     const uint32_t centre = pixelAt(COORD3(0.0f, 1.3f, 0.0f));
     EXPECT_GT(channel(centre, 16), 60) << std::hex << centre << " the cap's flesh at the cut's centre";
     EXPECT_GT(channel(centre, 16), 3 * channel(centre, 8)) << std::hex << centre;
-    const uint32_t beside = pixelAt(COORD3(0.6f, 1.3f, 0.0f));
-    EXPECT_EQ(beside & 0xFFFFFFu, 0u) << std::hex << beside << " beside the torso: the clear, no quad past the stencil";
+    // The quad spans 0.5 each way in the plane; the stencil keeps it to where the parts open.
+    for (const COORD3& beside : {COORD3(0.45f, 1.3f, 0.0f), COORD3(0.0f, 1.3f, 0.35f), COORD3(-0.45f, 1.3f, 0.0f)}) {
+        const uint32_t pixel = pixelAt(beside);
+        EXPECT_EQ(pixel & 0xFFFFFFu, 0u) << std::hex << pixel << " at " << beside.x << ", " << beside.z;
+    }
 }
 
 }  // namespace
