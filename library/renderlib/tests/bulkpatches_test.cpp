@@ -100,6 +100,34 @@ TEST(BulkTempSpaceTest, ClipPlanesCarryByTheMatrixAndCappingWritesFrontsAndClear
     EXPECT_FLOAT_EQ(cBulkRenderer::CUT_SURFACE_QUAD[2][4], (1.0f - -1.0f) / 2.0f) << "v = (1 - x) / 2";
 }
 
+TEST(BulkTempSpaceTest, TheWrittenClipStateCarriesOnlyWhatChanged) {
+    cClipInfoManager clips(2);
+    const int32_t clip = clips.Allocate();
+    tClipInfoRecord& record = *clips.FindRecord(clip);
+    record.mCount = 1;
+    record.mEntries[0].mPlaneAttachedBone = 0;
+    record.mEntries[0].mPlaneNormal = COORD3(0.0f, 1.0f, 0.0f);
+    record.mEntries[0].mPlanePoint = COORD3(0.0f, 2.0f, 0.0f);
+    cBulkRenderer bulk;
+    bulk.SetCutSurfaces(&clips, nullptr, 0, 0, 0, 0, -1, 0, nullptr);
+    uint32_t words[32] = {};
+    cCommandWriter writer(words, 32);
+    EXPECT_EQ(bulk.WriteClipState(writer, clip, 0, true, 9, nullptr, nullptr), NODE_FLAG_CLIP_PLANES | NODE_FLAG_STENCIL);
+    EXPECT_EQ(CommandOpcode(words[0]), static_cast<uint32_t>(SET_USER_CLIP_PLANE));
+    float plane[4];
+    std::memcpy(plane, words + 1, sizeof(plane));
+    EXPECT_FLOAT_EQ(plane[1], 1.0f);
+    EXPECT_FLOAT_EQ(plane[3], -2.0f);
+    EXPECT_EQ(CommandOpcode(words[5]), static_cast<uint32_t>(SET_USER_CLIP_PLANES_ENABLED));
+    EXPECT_EQ(CommandArgument(words[5]), 1u);
+    EXPECT_EQ(CommandOpcode(words[6]), static_cast<uint32_t>(CMD_SET_STENCIL));
+    const uint32_t written = writer.GetPosition();
+    const cDrawState capping = cBulkRenderer::CappingStencil(9);
+    EXPECT_EQ(bulk.WriteClipState(writer, clip, 0, true, 9, plane, &capping), 0u) << "the same state writes nothing";
+    EXPECT_EQ(writer.GetPosition(), written);
+    EXPECT_EQ(bulk.WriteClipState(writer, clip + 1, 0, true, 9, nullptr, nullptr), 0u) << "no record: nothing";
+}
+
 constexpr int32_t TARGET = 0;
 constexpr int32_t WIDTH = 64;
 constexpr int32_t HEIGHT = 48;

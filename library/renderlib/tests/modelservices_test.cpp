@@ -215,4 +215,26 @@ TEST(ModelServiceRecordsTest, InitialisersWriteTheirValues) {
     EXPECT_FALSE(CopyAnimationRecord(records, 1, 1, out));
 }
 
+TEST(DeferredModelDrawTest, MasksAccumulateAndOwnerTestsDifferByKind) {
+    int owner = 0;
+    int stranger = 0;
+    const uint32_t masks[3] = {0x1, 0x6, 0x10};
+    cDeferredModelDraw draw(&owner, nullptr, nullptr, 0, 0, false, 3);
+    draw.DrawExcludingAndAccumulate(masks, 3, 1);
+    draw.DrawExcludingAndAccumulate(masks, 3, 2);
+    draw.DrawExcludingAndAccumulate(masks, 3, 7);  // outside the table: nothing added
+    draw.DrawExcluding(masks, 3, 0);               // excludes without adding
+    EXPECT_EQ(draw.GetAccumulatedMask(), 0x16u);
+    EXPECT_TRUE(draw.DrawIfOwner(&owner));
+    EXPECT_FALSE(draw.DrawIfOwner(&stranger));
+    struct tCase {
+        int32_t mPassType;
+        bool mOwned;
+    };
+    for (const tCase& c : {tCase{5, true}, tCase{2, true}, tCase{3, false}}) {
+        cDeferredPassModelDraw pass(&owner, nullptr, nullptr, 0, 0, false, c.mPassType);
+        EXPECT_EQ(pass.DrawIfOwner(&owner), c.mOwned) << c.mPassType;
+    }
+}
+
 }  // namespace

@@ -127,13 +127,14 @@ bool cZombieRenderer::DrawCut(const tZombieRenderRecord& record) {
     mCutRenderer->SetClipPlaneMatrix(camera);
     mCutRenderer->SetCutSurfaceMatrix(MATRIX44());
     mCutRenderer->SetCutSurfacesEnabled(true);
-    const tBulkPatchedInstance instance{0, 0, 0, handle, rows, bones};
+    const uint64_t hidden = mPartMaskLookup != nullptr ? mPartMaskLookup(mPartMaskContext, record.mZombie) : 0;
+    const tBulkPatchedInstance instance{0, 0, hidden, handle, rows, bones};
     mCutRenderer->DrawPatches(instance, record.mPosition, -1, true, 1.0f, false);
     mCutRenderer->SetCutSurfacesEnabled(false);
     ++mPatchedDraws;
     if (!mLoggedPatched)
-        dbLog("Zombie renderer: a cut zombie drawn patched, %d planes, %d cut surfaces\n", copy->mCount,
-              tBulkTempSpace::Get().mNumSurface);
+        dbLog("Zombie renderer: a cut zombie drawn patched, %d planes, %d cut surfaces, parts 0x%llx hidden\n",
+              copy->mCount, tBulkTempSpace::Get().mNumSurface, static_cast<unsigned long long>(hidden));
     mLoggedPatched = true;
     return true;
 }

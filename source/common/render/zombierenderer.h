@@ -41,6 +41,12 @@ public:
     const cModel* GetCutModel() const { return mCutModel; }
     // The table of clip records the bodies' cuts are kept in (the zombie manager's).
     void SetClipInfos(cClipInfoManager* clips) { mClipInfos = clips; }
+    // The parts a zombie hides (its part mask, by the record's zombie index); none hides nothing.
+    using tPartMaskLookup = uint64_t (*)(const void* context, int32_t zombie);
+    void SetPartMaskLookup(tPartMaskLookup lookup, const void* context) {
+        mPartMaskLookup = lookup;
+        mPartMaskContext = context;
+    }
     // The cut model's bone matrices at a world matrix (the world matrix times each node's bind matrix
     // in the model): the pose both the cut search and the patched draw use. The count written.
     int32_t GetCutPose(const MATRIX44& world, MATRIX44* out, int32_t capacity) const;
@@ -105,6 +111,8 @@ private:
     int32_t mCutModelHandle = -1;
     cBulkRenderer* mCutRenderer = nullptr;
     cClipInfoManager* mClipInfos = nullptr;
+    tPartMaskLookup mPartMaskLookup = nullptr;
+    const void* mPartMaskContext = nullptr;
     cClipInfoManager* mCutCopies = nullptr;
     int32_t mCopySources[MAX_CUT_BODIES];
     int32_t mCopyHandles[MAX_CUT_BODIES];

@@ -2916,7 +2916,15 @@ TEST_F(ProcessTest, ASlicedSampleZombieDrawsWithClipPlanesAndCutSurfaces) {
     int32_t handle = -1, cut = 0;
     const char* sliced = found ? AwaitNamedReply(run, "slicezombie 0 1.42\n", "zombiesliced", &replies) : nullptr;
     const bool made = sliced != nullptr && std::sscanf(sliced, "%d,%d", &handle, &cut) == 2 && handle >= 0;
-    const bool patched = made && run.AwaitLog("Zombie renderer: a cut zombie drawn patched, 6 planes, ");
+    const std::string patchedLine = "Zombie renderer: a cut zombie drawn patched, 6 planes, ";
+    const bool patched = made && run.AwaitLog(patchedLine);
+    int32_t surfaces = -1;
+    unsigned long long hidden = 0;
+    if (patched) {
+        const std::string log = run.Log();
+        std::sscanf(log.c_str() + log.find(patchedLine) + patchedLine.size(), "%d cut surfaces, parts %llx hidden",
+                    &surfaces, &hidden);
+    }
     const std::string folder = mFolder.File("dump");
     std::filesystem::create_directories(folder);
     const bool dumped = patched && AwaitNamedReply(run, "dumpframe " + folder + "\n", "framedump", &replies) &&
@@ -2942,6 +2950,8 @@ TEST_F(ProcessTest, ASlicedSampleZombieDrawsWithClipPlanesAndCutSurfaces) {
               std::string::npos)
         << output;
     ASSERT_TRUE(patched) << output;
+    EXPECT_EQ(surfaces, cut) << "one cut surface a cut segment, every segment shown";
+    EXPECT_EQ(hidden & 0xC0ull, 0xC0ull) << "the legs lie wholly below the plane: hidden";
     ASSERT_TRUE(dumped) << output;
     EXPECT_GE(occurrences("SET_USER_CLIP_PLANE "), cut) << dump.substr(0, 4000);
     EXPECT_GE(occurrences("SET_USER_CLIP_PLANES_ENABLED"), cut);

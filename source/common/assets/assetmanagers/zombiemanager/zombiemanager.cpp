@@ -373,6 +373,12 @@ void cZombieManager::CreateRenderer(const void*, bool) {
         if (mAnimManager != nullptr) mAnimManager->SetSkeleton(mRenderer->GetModel());
         // Cut bodies draw patched from the zombies' clip records.
         mRenderer->SetClipInfos(mClipInfos);
+        mRenderer->SetPartMaskLookup(
+            [](const void* manager, int32_t zombie) -> uint64_t {
+                const cZombieInfo* info = static_cast<const cZombieManager*>(manager)->GetZombieInfo(zombie);
+                return info != nullptr ? info->mPartMask : 0;
+            },
+            this);
         mRenderer->LoadCutModel(cZombieRenderer::CUT_MODEL_PATH);
     }
     mHasRenderer = true;
