@@ -314,8 +314,6 @@ void cBulkRenderer::DrawPatchedInstance(const tBulkPatchedInstance& instance, bo
                 tBulkTempSpace::Get().AddSurface(0, i, instance.mClipInfo, surfaces, -1, record->mStencilValues,
                                                  static_cast<uint8_t>(record->mMode & 0xFFu));
     }
-    cShaderConstantSetStack* stack = render.GetShaderConstantSetStack();
-    (void)stack;
     for (int32_t m = 0; m < data->mNumMeshes; ++m) {
         if (!visible(m)) continue;
         const cNextGenMesh* mesh = model.GetDrawMesh(m);
