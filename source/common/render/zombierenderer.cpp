@@ -129,7 +129,10 @@ bool cZombieRenderer::DrawCut(const tZombieRenderRecord& record) {
     mCutRenderer->SetCutSurfacesEnabled(true);
     const uint64_t hidden = mPartMaskLookup != nullptr ? mPartMaskLookup(mPartMaskContext, record.mZombie) : 0;
     const tBulkPatchedInstance instance{0, 0, hidden, handle, rows, bones};
-    mCutRenderer->DrawPatches(instance, record.mPosition, -1, true, 1.0f, false);
+    // A fading body draws its cut in the three transparent passes.
+    const float alpha = record.mTint[3];
+    const float transparency = std::isfinite(alpha) && alpha > 0.0f && alpha < 1.0f ? alpha : 1.0f;
+    mCutRenderer->DrawPatches(instance, record.mPosition, -1, true, transparency, false);
     mCutRenderer->SetCutSurfacesEnabled(false);
     ++mPatchedDraws;
     if (!mLoggedPatched)
