@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "library/renderlib/common/commandbuffer.h"
 #include "library/renderlib/common/drawstate.h"
@@ -227,6 +228,65 @@ tModelFile SampleCharacter() {
     model.mMeshes.push_back(body);
     model.mLocators.push_back(Locator("head_locator", 2, 0.0f, 0.1f, 0.0f, 2));
     model.mEntries.push_back({"_ANIMCHANNELINFO_", SampleCharacterChannelInfo(), false});
+    return model;
+}
+
+const char* const SAMPLE_CUT_ZOMBIE_PATH = "data/models/characters/zombie_cut.big";
+
+tModelFile SampleCutZombie() {
+    tModelFile model;
+    model.mMaterials.push_back(Material("zone_wall"));
+    // Parent-relative offsets; the chains of the six body segments as the cut search walks them.
+    struct tBone {
+        const char* mName;
+        int32_t mParent;
+        float mX, mY, mZ;
+    };
+    static const tBone BONES[29] = {
+        {"root", -1, 0.0f, 0.0f, 0.0f},        {"pelvis", 0, 0.0f, 1.0f, 0.0f},
+        {"hips", 1, 0.0f, 0.0f, 0.0f},         {"thigh_a", 1, 0.15f, 0.0f, 0.0f},
+        {"knee_a", 3, 0.0f, -0.45f, 0.0f},     {"foot_a", 4, 0.0f, -0.45f, 0.0f},
+        {"thigh_b", 1, -0.15f, 0.0f, 0.0f},    {"knee_b", 6, 0.0f, -0.45f, 0.0f},
+        {"foot_b", 7, 0.0f, -0.45f, 0.0f},     {"spine_0", 1, 0.0f, 0.1f, 0.0f},
+        {"spine_1", 9, 0.0f, 0.1f, 0.0f},      {"spine_2", 10, 0.0f, 0.1f, 0.0f},
+        {"spine_3", 11, 0.0f, 0.1f, 0.0f},     {"chest", 12, 0.0f, 0.1f, 0.0f},
+        {"neck", 13, 0.0f, 0.1f, 0.0f},        {"head", 14, 0.0f, 0.1f, 0.0f},
+        {"clavicle_a", 13, 0.1f, 0.0f, 0.0f},  {"shoulder_a", 16, 0.1f, 0.0f, 0.0f},
+        {"upperarm_a", 17, 0.05f, -0.05f, 0.0f}, {"elbow_a", 18, 0.05f, -0.15f, 0.0f},
+        {"forearm_a", 19, 0.05f, -0.15f, 0.0f}, {"wrist_a", 20, 0.03f, -0.15f, 0.0f},
+        {"hand_a", 21, 0.02f, -0.1f, 0.0f},    {"clavicle_b", 13, -0.1f, 0.0f, 0.0f},
+        {"upperarm_b", 23, -0.15f, -0.05f, 0.0f}, {"elbow_b", 24, -0.05f, -0.15f, 0.0f},
+        {"forearm_b", 25, -0.05f, -0.15f, 0.0f}, {"wrist_b", 26, -0.03f, -0.15f, 0.0f},
+        {"hand_b", 27, -0.02f, -0.1f, 0.0f},
+    };
+    for (const tBone& bone : BONES) model.mNodes.push_back(Node(bone.mName, bone.mParent, bone.mX, bone.mY, bone.mZ));
+    // One box per body part, named as the part-name table of the zombie renderer reads them, each in its
+    // node's own space.
+    struct tPart {
+        const char* mName;
+        int32_t mNode;
+        float mLo[3], mHi[3];
+    };
+    static const tPart PARTS[6] = {
+        {"zombie_torso", 9, {-0.2f, -0.15f, -0.12f}, {0.2f, 0.55f, 0.12f}},
+        {"zombie_head", 15, {-0.1f, 0.0f, -0.1f}, {0.1f, 0.22f, 0.1f}},
+        {"zombie_arm_b", 24, {-0.06f, -0.55f, -0.06f}, {0.06f, 0.0f, 0.06f}},
+        {"zombie_arm_a", 18, {-0.06f, -0.55f, -0.06f}, {0.06f, 0.0f, 0.06f}},
+        {"zombie_leg_b", 6, {-0.08f, -0.95f, -0.08f}, {0.08f, 0.0f, 0.08f}},
+        {"zombie_leg_a", 3, {-0.08f, -0.95f, -0.08f}, {0.08f, 0.0f, 0.08f}},
+    };
+    for (const tPart& part : PARTS) {
+        tModelMeshFile mesh = SkinnedBoxMesh(part.mName, part.mLo, part.mHi, 0, part.mNode);
+        // Outside faces counterclockwise on screen: the winding the capping stencil of a cut reads, which
+        // marks where a plane lets the inside of a part show (the inside faces turn clockwise).
+        for (tModelBufferFile& buffer : mesh.mIndexBuffers)
+            for (size_t at = 0; at + 6 <= buffer.mData.size(); at += 6) {
+                std::swap(buffer.mData[at + 2], buffer.mData[at + 4]);
+                std::swap(buffer.mData[at + 3], buffer.mData[at + 5]);
+            }
+        model.mMeshes.push_back(mesh);
+    }
+    BindStripsToShader(model, "SkinnedStrip");
     return model;
 }
 
@@ -625,6 +685,7 @@ bool WriteSampleData(const std::string& root) {
         return false;
     if (!WriteModelFile(root + "/" + SAMPLE_ANIMATED_SIGN_PATH, SampleAnimatedSign())) return false;
     if (!WriteModelFile(root + "/" + SAMPLE_CART_PATH, SampleCart())) return false;
+    if (!WriteModelFile(root + "/" + SAMPLE_CUT_ZOMBIE_PATH, SampleCutZombie())) return false;
     if (!WriteSampleCharacter(root)) return false;
     tBytes blendShapes;
     if (!MakeBlendShapeImage(SampleBlendShapes(), &blendShapes) ||

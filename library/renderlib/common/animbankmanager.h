@@ -46,6 +46,15 @@ public:
     void Sort();
     // Binary search over the used entries; null when the hash is not there.
     const tAnimBankEntry* Find(int32_t nameHash) const;
+    // The found entry's animation data and name; null when the hash is not there.
+    const uint8_t* GetData(int32_t nameHash) const {
+        const tAnimBankEntry* entry = Find(nameHash);
+        return entry != nullptr ? entry->mData : nullptr;
+    }
+    const char* GetName(int32_t nameHash) const {
+        const tAnimBankEntry* entry = Find(nameHash);
+        return entry != nullptr ? entry->mName : nullptr;
+    }
 
     int32_t GetCapacity() const { return mEntries.Size(); }
     int32_t GetUsed() const { return mEntries.Used(); }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "library/renderlib/common/clipinfomanager.h"
 #include "library/renderlib/common/drawdescription.h"
 #include "library/renderlib/common/model.h"
 #include "library/systemlib/common/math.h"
@@ -60,6 +61,51 @@ struct tBulkSkinnedInstance {
     const COORD4* mPoseMatrices = nullptr;  // three COORD4 rows per matrix
     int32_t mConstantSet = -1;
     int32_t mCascadePass = 0;
+};
+
+class cClipInfoManager;
+class cCommandWriter;
+
+// One cut body of DrawPatches: its model, material variant, the parts it hides, its clip record (-1
+// none) and its bone matrices (three COORD4 rows each).
+struct tBulkPatchedInstance {
+    int32_t mModelIndex = 0;
+    int32_t mMaterialVariant = 0;
+    uint64_t mHideMask = 0;
+    int32_t mClipInfo = -1;
+    const COORD4* mBoneMatrices = nullptr;
+    int32_t mNumBoneMatrices = 0;  // how many matrices the array holds: a strip beyond them draws none
+};
+
+// The scratch record of one patched draw: the capping stencil values it hands out and the cut surfaces
+// it collects. One for the whole system, so patched draws do not nest.
+struct tBulkTempSpace {
+    static constexpr int32_t TEMPSPACE_MAX_SURFACES = 1024;
+    static constexpr int32_t TEMPSPACE_MAX_INSTANCES = 1024;
+    static constexpr int32_t NUM_PLANES = 6;
+
+    int32_t mMinStencil = 1;
+    int32_t mMaxStencil = 253;
+    int32_t mNextStencil = 1;
+    uint8_t mBeingUsed = 0;
+    int32_t mNumSurface = 0;
+    int32_t mSurfaceClipInfo[TEMPSPACE_MAX_SURFACES] = {};
+    int32_t mSurfacePlane[TEMPSPACE_MAX_SURFACES] = {};
+    int32_t mSurfaceStencil[TEMPSPACE_MAX_SURFACES] = {};
+    int32_t mSurfaceConstantSet[TEMPSPACE_MAX_SURFACES] = {};
+    uint8_t mRecorded[TEMPSPACE_MAX_INSTANCES][NUM_PLANES] = {};
+
+    static tBulkTempSpace& Get();
+    void Begin(int32_t instances);
+    void End();
+    // The plane's stencil value, handed out when it has none this frame (2, 3, ..., 253, 1, 2, ...:
+    // never 0, the cleared stencil, nor 254). With the register switch the surface is recorded once
+    // per instance and plane. A full list (asserted) or an instance or plane outside the record stores
+    // nothing.
+    int32_t AddSurface(int32_t instance, int32_t plane, int32_t clipInfo, bool registerSurface, int32_t constantSet,
+                       int32_t* stencilValues, uint8_t flags);
+    // The list emptied and the instance's recorded marks cleared, so that a later pass records again.
+    void ClearSurfaces(int32_t instance);
 };
 
 class cBulkRenderer {
@@ -121,6 +167,59 @@ public:
     // Set while a draw is writing its blocks.
     static bool IsInsideBulk();
 
+    // ---- Patched instances and cut surfaces ----
+    static constexpr int32_t MAX_CUT_GROUPS = 6;
+    static constexpr int32_t CUT_SURFACE_VERTICES = 6;
+    static constexpr int32_t CUT_SURFACE_VERTEX_FLOATS = 5;  // x, y, z, u, v
+    static const float CUT_SURFACE_QUAD[CUT_SURFACE_VERTICES][CUT_SURFACE_VERTEX_FLOATS];
+    // The model draw-state entries of the transparent passes (row 2, column 0, sub-passes 0 and 1).
+    static constexpr int32_t TRANSPARENT_DEPTH_DRAW_STATE = 24;
+    static constexpr int32_t TRANSPARENT_COLOUR_DRAW_STATE = 25;
+    static constexpr uint32_t CUT_SURFACE_DRAW_STATE_A = 0xF80Eu;
+    static constexpr uint32_t CUT_SURFACE_DRAW_STATE_B = 0x73u;
+
+    // The owner switches cut surfaces on or off directly before its draws.
+    void SetCutSurfacesEnabled(bool enabled) { mCutSurfacesEnabled = enabled; }
+    bool GetCutSurfacesEnabled() const { return mCutSurfacesEnabled; }
+    // The clip record table, the cut groups (at most six part masks; more are not kept), the parts that
+    // never cap, the quad's shader definition and texture, the heap of its vertex buffer and one float
+    // per group. The quad is built again when the creation asked for cut surfaces.
+    void SetCutSurfaces(cClipInfoManager* clipInfos, const uint64_t* groupMasks, int32_t groupCount,
+                        uint32_t neverCappedLow, uint32_t neverCappedHigh, uint32_t quadShader, int32_t quadTexture,
+                        int32_t heap, const float* groupValues);
+    // The matrix planes are carried by (the transpose of the inverse of the matrix that carries points).
+    void SetClipPlaneMatrix(const MATRIX44& matrix) { mClipMatrix = matrix; }
+    const MATRIX44& GetClipPlaneMatrix() const { return mClipMatrix; }
+    // What the cut surfaces' quads are placed with: the matrix from the cut entries' space to the world
+    // (identity at creation). The clip record keeps its planes in the body's space, not in the world's.
+    void SetCutSurfaceMatrix(const MATRIX44& matrix) { mCutSurfaceMatrix = matrix; }
+    // The first cut group sharing a bit with the part mask; 0 when none does.
+    int32_t GetCutGroup(uint32_t low, uint32_t high) const;
+    int32_t GetCutGroupCount() const { return mNumCutGroups; }
+    int32_t GetCutSurfaceVertexBuffer() const { return mCutSurfaceVertexBuffer; }
+    uint32_t GetCutSurfaceShader() const { return mCutSurfaceShader; }
+    uint32_t GetColourShader() const { return mColourShader; }
+    // One patched instance: opaque in one pass, or transparent (transparency below 1) in three.
+    void DrawPatches(const tBulkPatchedInstance& instance, const COORD3& worldPosition, int32_t instanceSet,
+                     bool capping, float transparency, bool keepLayer);
+    // One pass of a patched instance's visible meshes and, with the surfaces switch, its cut surfaces.
+    void DrawPatchedInstance(const tBulkPatchedInstance& instance, bool depthOnly, bool cappingStencil,
+                             bool surfaces, bool surfaceStencil);
+    // Plane i of the clip record as user clip plane 0 and, with the stencil switch, the capping stencil
+    // with that value as the base stencil state.
+    void SetClipState(int32_t clipInfo, int32_t plane, bool stencil, int32_t stencilValue);
+    // The same as command words at the writer: the plane, its enable mask and the stencil words, only
+    // what differs from the state given; the flag bits of what was written (0x4000 planes, 0x10000 stencil).
+    uint32_t WriteClipState(cCommandWriter& writer, int32_t clipInfo, int32_t plane, bool stencil,
+                            int32_t stencilValue, const float* previousPlane, const cDrawState* previousStencil);
+    // (n, -n . c) carried by the clip plane matrix.
+    COORD4 TransformPlane(const COORD3& normal, const COORD3& centre) const;
+    // The two-sided capping stencil of a value: front faces write it, back faces clear it.
+    static cDrawState CappingStencil(int32_t value);
+    // The clip record a patched instance names: null for none, an index outside the table or a record
+    // not in use (then it is another body's, or nobody's).
+    tClipInfoRecord* GetInstanceClipInfo(int32_t clipInfo) const;
+
     // ---- The shared instance's instance sets ----
     // The zone's prop rendering keeps one set per bulk type and asks for its draws by set; they are
     // recorded for the frame's readers.
@@ -179,6 +278,9 @@ private:
     const tModelData* GetModelData(int32_t modelIndex) const;
     bool HasDrawableNodes(const tDrawNodeInfo& record) const;
     void Release();
+    void CreateCutSurfaceQuad(int32_t heap);
+    void DrawCutSurfaces(bool depthOnly, bool stencil);
+    void PushCutSurfaceConstants(const tClipInfoEntry& entry);
 
     uint32_t mFlags = 0;
     int32_t mBulkTag = -1;
@@ -187,8 +289,17 @@ private:
     int32_t mModelCount = 0;
     bool mGroupSortKey = true;
     MATRIX44 mClipMatrix;
+    MATRIX44 mCutSurfaceMatrix;
     float mCutGroupValues[NUM_CUT_GROUP_VALUES] = {};
     int32_t mCutSurfaceVertexBuffer = -1;
+    bool mCutSurfacesEnabled = false;
+    cClipInfoManager* mClipInfos = nullptr;
+    uint64_t mCutGroups[MAX_CUT_GROUPS] = {};
+    int32_t mNumCutGroups = 0;
+    uint64_t mNeverCappedMask = 0;
+    uint32_t mCutSurfaceShader = 0;
+    int32_t mCutSurfaceTexture = -1;
+    uint32_t mColourShader = 0;
     tModelData** mModelTable = nullptr;
     tModelData* mModelData = nullptr;
     int32_t mNumModelData = 0;

@@ -104,6 +104,9 @@ struct tDrawSubmitSettings {
     // What scene rendering stores each frame for texture stage 2 of particle and cut-surface draws.
     int32_t mSceneStage2Texture = -1;
     bool mClearDepthOnce = false;
+    // Set while a patched bulk draw has pushed its instance set, and while a cut surface has its own set.
+    bool mBulkInstanceSet = false;
+    bool mCutSurfaceSet = false;
 
     static constexpr bool IsDrawStateOverrideActive(const uint32_t* pair) { return !DrawStateIsNone(pair[0]); }
 };

@@ -1150,6 +1150,8 @@ public:
     // The handle the record is stored under, or -1 (the pool is empty: asserted). With updateExisting
     // the zombie's own record under handle is overwritten; otherwise the zombie's record is taken anew.
     int32_t StoreClipInfo(const tClipInfoRecord& record, bool updateExisting, int32_t handle);
+    // What every clip record of the table starts as: all six segments uncut, no owner.
+    static void InitialiseClipInfo(tClipInfoRecord& record);
     // The zombie's clip record handle: its update info's, else the one the clip records keep for it.
     int32_t GetClipInfoHandle() const;
     // Rotation by the animation record's render heading and its render position (the record's own

@@ -231,6 +231,8 @@ void cZombieInfo::FindSliceCuts(const cModel& skeleton, const MATRIX44* boneMatr
     }
 }
 
+void cZombieInfo::InitialiseClipInfo(tClipInfoRecord& record) { record.Clear(); }
+
 int32_t cZombieInfo::GetClipInfoHandle() const {
     if (mUpdateInfo != nullptr) return mUpdateInfo->mClipInfoHandle;
     const cClipInfoManager* clips = ClipInfosOf(mScene);
@@ -289,7 +291,7 @@ bool cZombieInfo::SliceWithPlane(const COORD3& point, const COORD3& normal, bool
                                                                     : boneMatrices[cut].GetTranslation();
             entry.mEdgeDirection =
                 inverse.TransformVector(UnitOr(boneMatrices[cut].GetTranslation() - from, COORD3(0.0f, 0.0f, 1.0f)));
-            entry.mBone = chosen;
+            entry.mPlaneAttachedBone = chosen;
             entry.mCutWidth = cuts.mWidth[s];
         } else if (cuts.mFullyCut[s]) {
             mPartMask |= ZombieBodySegmentTable[s].mPartMaskBits;

@@ -29,6 +29,10 @@
 #include "source/common/ai/npcai/npcai.h"
 #include "source/common/ai/playerai/playerai.h"
 #include "source/common/ai/thememanager/thememanager.h"
+
+#include "library/renderlib/common/framedump.h"
+#include "library/renderlib/common/renderdebugvariables.h"
+#include "library/renderlib/common/clipinfomanager.h"
 #include "source/common/ai/zombiedebugtext.h"
 #include "source/common/ai/zombieeventsmanager/zombieeventsmanager.h"
 #include "source/common/ai/physics/zombieragdoll.h"
@@ -50,6 +54,7 @@
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
 #include "source/common/render/renderview.h"
+#include "source/common/render/zombierenderer.h"
 
 uint8_t gSilentExitOnCrash = 0;
 int32_t gCustomTestLevel = -1;
@@ -1308,6 +1313,52 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         std::snprintf(pieceRecord, sizeof(pieceRecord), "%d", piece != nullptr ? piece->GetZombieIndex() : -1);
         const char* values[] = {record, pieceRecord};
         SendNamed("zombiesevered", values, 2);
+    } else if (Is(command, "slicezombie") && count >= 3) {
+        // "slicezombie <index> <height> [<nx> <ny> <nz>]": a blade's plane through an updating zombie at
+        // that height above its feet (the normal up when none is given), cut over the cut model's pose at
+        // the zombie's place as a slicing hit cuts. The reply: the clip record's handle and how many of
+        // its six plane entries are cut.
+        int32_t index;
+        float height = 0.0f;
+        COORD3 normal(0.0f, 1.0f, 0.0f);
+        cZombieManager* zombies = GameSceneZombies();
+        if (!ParseFloat(words[2], &height) ||
+            (count >= 6 && !(ParseFloat(words[3], &normal.x) && ParseFloat(words[4], &normal.y) &&
+                             ParseFloat(words[5], &normal.z)))) {
+            SendError("bad arguments");
+            return;
+        }
+        cZombieInfo* zombie = zombies && ParseInt(words[1], &index) ? zombies->GetUpdatingZombie(index) : nullptr;
+        const cZombieRenderer* renderer = zombies != nullptr ? zombies->GetRenderer() : nullptr;
+        if (!zombie || !renderer || !renderer->GetCutModel()) {
+            SendError(!zombie ? "zombie not found" : "no cut model");
+            return;
+        }
+        MATRIX44 world;
+        zombie->GetWorldMatrix(world);
+        MATRIX44 pose[cZombieRenderer::MAX_CUT_BONES];
+        const int32_t bones = renderer->GetCutPose(world, pose, cZombieRenderer::MAX_CUT_BONES);
+        const COORD3 point = zombie->GetPosition() + COORD3(0.0f, height, 0.0f);
+        zombie->SliceWithPlane(point, normal, true, renderer->GetCutModel(), pose, bones, false, 0.0f);
+        const int32_t handle = zombie->GetClipInfoHandle();
+        const tClipInfoRecord* record = zombies->GetClipInfoManager() != nullptr
+                                            ? zombies->GetClipInfoManager()->FindRecord(handle)
+                                            : nullptr;
+        int32_t cut = 0;
+        for (int32_t n = 0; record != nullptr && n < tClipInfoRecord::NUM_ENTRIES; ++n)
+            cut += record->mEntries[n].mPlaneAttachedBone >= 0 ? 1 : 0;
+        char handleText[16], cutText[16];
+        std::snprintf(handleText, sizeof(handleText), "%d", record != nullptr ? handle : -1);
+        std::snprintf(cutText, sizeof(cutText), "%d", cut);
+        const char* values[] = {handleText, cutText};
+        SendNamed("zombiesliced", values, 2);
+    } else if (Is(command, "dumpframe")) {
+        // "dumpframe [<folder>]": the next drawn frame is written as a render frame dump into the folder
+        // (the working folder when none is given).
+        SetFrameDumpFolder(count >= 2 ? words[1] : nullptr);
+        gDumpRenderFrame = true;
+        const char* values[] = {"1"};
+        SendNamed("framedump", values, 1);
     } else if (Is(command, "getzombielimbs") && count >= 2) {
         // "getzombielimbs <record>": the removed-limb bits, the part mask (hex), the ragdoll's kind and
         // state (-1 none), the height, the state and the record of the zombie a piece is linked to.

@@ -3,12 +3,16 @@
 
 #include "library/renderlib/common/animationposebuffer.h"
 #include "library/renderlib/common/model.h"
+#include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/assetmanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/scene.h"
+
+#include <strings.h>
 
 cCharacterManager& cCharacterManager::Instance() {
     static cCharacterManager manager;
@@ -44,6 +48,9 @@ bool cCharacterManager::RegisterActor(cGameActor* actor, cScene* scene, const CO
 void cCharacterManager::DeregisterActor(cGameActor* actor, int32_t) {
     for (int32_t i = 0; i < MAX_REGISTRATIONS; ++i) {
         if (mActors[i] != actor) continue;
+        // The registration's reference of its character goes with it.
+        if (tCharacterSlot* slot = GetSlot(mSlotTiers[i], mSlotIndices[i]); slot != nullptr && slot->mLoadRefCount > 0)
+            ReleaseSlot(slot, -1);
         mActors[i] = nullptr;
         mSlotTiers[i] = 0;
         mSlotIndices[i] = -1;
@@ -86,6 +93,67 @@ void tCharacterSlot::Reset() {
 void cCharacterManager::ResetSlots() {
     for (tCharacterSlot& slot : mTier1Slots) slot = tCharacterSlot();
     for (tCharacterSlot& slot : mTier2Slots) slot = tCharacterSlot();
+}
+
+tCharacterSlot* cCharacterManager::FindSlotByName(const char* name) {
+    if (name == nullptr) return nullptr;
+    for (tCharacterSlot& slot : mTier1Slots)
+        if (slot.mName != nullptr && strcasecmp(slot.mName, name) == 0) return &slot;
+    for (tCharacterSlot& slot : mTier2Slots)
+        if (slot.mName != nullptr && strcasecmp(slot.mName, name) == 0) return &slot;
+    return nullptr;
+}
+
+tCharacterSlot* cCharacterManager::GetActorSlot(const cGameActor* actor) { return FindActorSlot(actor); }
+
+void cCharacterManager::FreeSlotHeap(tCharacterSlot& slot) {
+    // The memory system keeps no per-heap checks of its own to clear: unregistering forgets the heap.
+    if (slot.mHeapIndex >= 0) cMemSystem::UnregisterHeap(slot.mHeapIndex);
+    slot.mHeapIndex = -1;
+    delete[] static_cast<uint8_t*>(slot.mHeapMemory);
+    slot.mHeapMemory = nullptr;
+}
+
+void cCharacterManager::ReleaseSlot(tCharacterSlot* slot, int32_t skeletonRow) {
+    if (slot == nullptr) return;
+    if (skeletonRow != -1)
+        if (cAssetManager* assets = cAssetManager::Instance()) assets->ReleaseSkeletonRow(skeletonRow);
+    if (slot->mLoadRefCount <= 0) {
+        // A release more than there were references: the assets went already.
+        dbAssertFailed("slot->mLoadRefCount > 0", "charactermanager", __LINE__);
+        return;
+    }
+    if (--slot->mLoadRefCount > 0) {
+        dbLog("CharacterManager:    Load refcount at %d, NOT freeing assets\n", slot->mLoadRefCount);
+        return;
+    }
+    dbLog("CharacterManager:    Refcount zero, freeing assets\n");
+    for (int32_t n = 0; n < tCharacterSlot::NUM_MODELS; ++n) {
+        delete slot->mInstances[n];
+        slot->mInstances[n] = nullptr;
+        slot->mInstanceInUse[n] = 0;
+    }
+    if (RenderObjectExists()) {
+        cSubmitRender& render = cSubmitRender::Instance();
+        if (slot->mModelHandle != -1) render.ReleaseModelDeferred(slot->mModelHandle, 0);
+        if (slot->mTextureSetHandle != -1) render.ReleaseTextureSetDeferred(slot->mTextureSetHandle, 0);
+    }
+    slot->mModelHandle = -1;
+    slot->mTextureSetHandle = -1;
+    slot->mName = nullptr;
+    slot->mFinished = 0;
+    tCharacterSlot* tier1 = slot->mTier1;
+    if (tier1 == nullptr || tier1->mChildrenInUse <= 0) return;
+    if (--tier1->mChildrenInUse > 0) return;
+    // The tier-2 heaps lie in the tier-1 slot's memory, which the draw thread may still be reading.
+    if (RenderObjectExists()) cDrawRender::WaitForAllDrawsFinished();
+    dbLog("CharacterManager:    Converting back to tier 1 slot\n");
+    for (tCharacterSlot& child : mTier2Slots) {
+        if (child.mTier1 != tier1) continue;
+        FreeSlotHeap(child);
+        child.mTier1 = nullptr;
+    }
+    tier1->mConverted = 0;
 }
 
 tCharacterSlot* cCharacterManager::FindSlot(int32_t tier, int32_t heapIndex) {

@@ -27,6 +27,9 @@ struct tCharacterSlot {
     int32_t mChildrenInUse = 0;
     uint8_t mConverted = 0;
     uint8_t mFinished = 0;
+    // A tier-2 slot carved from a tier-1 slot's heap: that slot, whose mChildrenInUse counts it.
+    tCharacterSlot* mTier1 = nullptr;
+    void* mHeapMemory = nullptr;  // the block the slot's heap was registered over (new[] of bytes)
 
     // Empty: both handles -1, everything else but the heap index cleared.
     void Reset();
@@ -66,6 +69,17 @@ public:
     uint32_t GetActorCharacterBudget(const cGameActor* actor);
     // Every slot empty and without a heap.
     void ResetSlots();
+    // The first slot named so (ignoring case): the tier-1 slots, then the tier-2 slots; null when none.
+    tCharacterSlot* FindSlotByName(const char* name);
+    // The slot assigned to the actor's registration; null when it has none.
+    tCharacterSlot* GetActorSlot(const cGameActor* actor);
+    // The heap goes from the memory system and its memory is freed; the slot keeps no heap.
+    static void FreeSlotHeap(tCharacterSlot& slot);
+    // One reference of the slot goes (and the skeleton row's, when row is not -1). At none the slot's
+    // models and texture set go at the end of the frame; the last tier-2 slot of a tier-1 slot gives
+    // the tier-2 heaps back (after the draw thread is done), the tier-1 slot whole again. A count that
+    // would go below zero is asserted and frees nothing.
+    void ReleaseSlot(tCharacterSlot* slot, int32_t skeletonRow);
 
     // ---- Model instances ----
     // The model instance an actor draws with: its character slot's first instance once the slot is

@@ -125,8 +125,9 @@ TEST_F(ShaderBuildTest, SampleSetCompilesWithTheDebugLineLayout) {
                                                "SHDebug",
                                                "CSMDebug",
                                                "Skybox",
-                                               "Sun"}));
-    ASSERT_EQ(mBuild.mArchives.mDefinitions.size(), 40u);
+                                               "Sun",
+                                               "CutSurface"}));
+    ASSERT_EQ(mBuild.mArchives.mDefinitions.size(), 41u);
     EXPECT_EQ(mBuild.mArchives.mDefinitions[0].mName, HashEntryName(mBuild.mShaders[0].mId));
 
     // "Colour" draws the debug lines in the fixed layout of position and a packed colour 4, 16 bytes a vertex.

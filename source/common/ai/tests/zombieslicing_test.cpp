@@ -433,7 +433,7 @@ TEST_F(ZombieSevering, ASliceFillsTheClipRecordOfCrossedSegmentsAndHidesTheOnesB
     ASSERT_NE(record, nullptr);
     const tClipInfoEntry& head = record->mEntries[1];
     EXPECT_EQ(head.mCutBone, 14);
-    EXPECT_EQ(head.mBone, 15);
+    EXPECT_EQ(head.mPlaneAttachedBone, 15);
     EXPECT_NEAR(head.mPlanePoint.x, -0.61f - skeleton.Position(14).x, 1e-5f);
     EXPECT_NEAR(head.mPlanePoint.y, -skeleton.Position(14).y, 1e-5f);
     EXPECT_NEAR(head.mPlaneNormal.x, 1.0f, 1e-6f);

@@ -116,4 +116,89 @@ TEST_F(CharacterSlotTest, AnActorsCharacterMemoryComesFromItsRegistrationsSlot) 
     manager.Clear();
 }
 
+TEST_F(CharacterSlotTest, FindSlotByNameIgnoresCaseAndSearchesTier1First) {
+    cCharacterManager& manager = Manager();
+    manager.GetSlot(2, 0)->mName = "Zombie_Cop";
+    EXPECT_EQ(manager.FindSlotByName("zombie_cop"), manager.GetSlot(2, 0));
+    manager.GetSlot(1, 2)->mName = "ZOMBIE_COP";
+    EXPECT_EQ(manager.FindSlotByName("zombie_cop"), manager.GetSlot(1, 2));
+    EXPECT_EQ(manager.FindSlotByName("nurse"), nullptr);
+    EXPECT_EQ(manager.FindSlotByName(nullptr), nullptr);
+}
+
+// A tier-1 slot split into two tier-2 slots: each child's release frees its assets, the last child's
+// gives the tier-2 heaps back; a release past zero frees nothing.
+TEST_F(CharacterSlotTest, ReleasingSlotsFreesAssetsAtZeroAndConvertsTheLastChildBack) {
+    cCharacterManager& manager = Manager();
+    tCharacterSlot& parent = *manager.GetSlot(1, 0);
+    parent.mChildrenInUse = 2;
+    parent.mConverted = 1;
+    tCharacterSlot* children[2] = {manager.GetSlot(2, 4), manager.GetSlot(2, 5)};
+    for (int32_t n = 0; n < 2; ++n) {
+        tCharacterSlot& child = *children[n];
+        child.mTier1 = &parent;
+        child.mHeapMemory = new uint8_t[1 << 16];
+        child.mHeapIndex = cMemSystem::RegisterHeap(child.mHeapMemory, 1 << 16, "tier 2", 0);
+        ASSERT_GT(child.mHeapIndex, 0);
+        child.mLoadRefCount = 1;
+        child.mName = "zombie_cop";
+        child.mModelHandle = 40 + n;
+    }
+    children[0]->mLoadRefCount = 2;
+    children[0]->mInstances[1] = nullptr;
+
+    testing::internal::CaptureStdout();
+    manager.ReleaseSlot(children[0], -1);
+    std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("CharacterManager:    Load refcount at 1, NOT freeing assets\n"), std::string::npos) << log;
+    EXPECT_EQ(children[0]->mModelHandle, 40);
+
+    testing::internal::CaptureStdout();
+    manager.ReleaseSlot(children[0], -1);
+    log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("CharacterManager:    Refcount zero, freeing assets\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Converting back"), std::string::npos) << "the other child still uses the tier-1 slot";
+    EXPECT_EQ(children[0]->mModelHandle, -1);
+    EXPECT_EQ(children[0]->mName, nullptr);
+    EXPECT_EQ(parent.mChildrenInUse, 1);
+    EXPECT_GT(children[0]->mHeapIndex, 0) << "heaps stay until the last child goes";
+
+    testsupport::cAssertRecorder::Clear();
+    manager.ReleaseSlot(children[0], -1);
+    EXPECT_EQ(testsupport::cAssertRecorder::Count(), 1u) << "a count below zero is asserted";
+    EXPECT_EQ(parent.mChildrenInUse, 1) << "and frees nothing";
+    EXPECT_EQ(children[0]->mLoadRefCount, 0);
+
+    testing::internal::CaptureStdout();
+    manager.ReleaseSlot(children[1], -1);
+    log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("CharacterManager:    Converting back to tier 1 slot\n"), std::string::npos) << log;
+    EXPECT_EQ(parent.mChildrenInUse, 0);
+    EXPECT_EQ(parent.mConverted, 0);
+    for (tCharacterSlot* child : children) {
+        EXPECT_EQ(child->mHeapIndex, -1);
+        EXPECT_EQ(child->mHeapMemory, nullptr);
+        EXPECT_EQ(child->mTier1, nullptr);
+    }
+}
+
+TEST_F(CharacterSlotTest, DeregisteringAnActorReleasesItsSlot) {
+    cCharacterManager& manager = Manager();
+    cGameActor actor(nullptr);
+    ASSERT_TRUE(manager.RegisterActor(&actor, nullptr, COORD3(), 0.0f, 0));
+    tCharacterSlot& slot = *manager.GetSlot(1, 1);
+    slot.mLoadRefCount = 1;
+    slot.mModelHandle = 5;
+    ASSERT_TRUE(manager.AssignSlot(&actor, 1, 1));
+    EXPECT_EQ(manager.GetActorSlot(&actor), &slot);
+    testing::internal::CaptureStdout();
+    manager.DeregisterActor(&actor, 0);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(slot.mLoadRefCount, 0);
+    EXPECT_EQ(slot.mModelHandle, -1);
+    EXPECT_NE(log.find("Refcount zero, freeing assets"), std::string::npos) << log;
+    EXPECT_EQ(manager.GetActorSlot(&actor), nullptr);
+    manager.Clear();
+}
+
 }  // namespace

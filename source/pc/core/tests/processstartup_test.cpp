@@ -3047,3 +3047,59 @@ TEST_F(ProcessTest, TheLevelStartPutsTheDefaultOutfitOnTheLocalPlayer) {
     EXPECT_GE(count, 1);
     EXPECT_EQ(first, 0);
 }
+
+// ---- A cut zombie in the running sample level ----
+
+// A sample zombie sliced through the interpreter ("slicezombie", a blade's plane across its chest over
+// the cut model's pose) keeps a clip record with cut planes; the zombie renderer then draws it patched,
+// and the frame dump asked for through the interpreter ("dumpframe") shows the clip planes on its
+// parts' nodes, the capping stencil and the cut surfaces' quads drawn with the cut-surface shader.
+TEST_F(ProcessTest, ASlicedSampleZombieDrawsWithClipPlanesAndCutSurfaces) {
+    cHarnessRun run(*this, 900);
+    tHarnessZombie zombie;
+    const bool found = ConnectToUpdatingZombie(run, &zombie);
+    std::string replies;
+    int32_t handle = -1, cut = 0;
+    const char* sliced = found ? AwaitNamedReply(run, "slicezombie 0 1.42\n", "zombiesliced", &replies) : nullptr;
+    const bool made = sliced != nullptr && std::sscanf(sliced, "%d,%d", &handle, &cut) == 2 && handle >= 0;
+    const std::string patchedLine = "Zombie renderer: a cut zombie drawn patched, 6 planes, ";
+    const bool patched = made && run.AwaitLog(patchedLine);
+    int32_t surfaces = -1;
+    unsigned long long hidden = 0;
+    if (patched) {
+        const std::string log = run.Log();
+        std::sscanf(log.c_str() + log.find(patchedLine) + patchedLine.size(), "%d cut surfaces, parts %llx hidden",
+                    &surfaces, &hidden);
+    }
+    const std::string folder = mFolder.File("dump");
+    std::filesystem::create_directories(folder);
+    const bool dumped = patched && AwaitNamedReply(run, "dumpframe " + folder + "\n", "framedump", &replies) &&
+                        run.AwaitLog("Dump complete.");
+    std::string dump;
+    if (dumped) {
+        std::stringstream text;
+        text << std::ifstream(folder + "/renderframedump_000.txt").rdbuf();
+        dump = text.str();
+    }
+    auto occurrences = [&dump](const std::string& text) {
+        int32_t found = 0;
+        for (size_t at = dump.find(text); at != std::string::npos; at = dump.find(text, at + 1)) ++found;
+        return found;
+    };
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(found) << output;
+    ASSERT_TRUE(made) << replies << output;
+    EXPECT_GE(cut, 2) << "the chest's plane crosses the torso and an arm";
+    EXPECT_NE(output.find("Zombie renderer: cut zombies drawn patched with \"data/models/characters/zombie_cut.big\" "
+                          "(29 bones, 6 parts)"),
+              std::string::npos)
+        << output;
+    ASSERT_TRUE(patched) << output;
+    EXPECT_EQ(surfaces, cut) << "one cut surface a cut segment, every segment shown";
+    EXPECT_EQ(hidden & 0xC0ull, 0xC0ull) << "the legs lie wholly below the plane: hidden";
+    ASSERT_TRUE(dumped) << output;
+    EXPECT_GE(occurrences("SET_USER_CLIP_PLANE "), cut) << dump.substr(0, 4000);
+    EXPECT_GE(occurrences("SET_USER_CLIP_PLANES_ENABLED"), cut);
+    EXPECT_GE(occurrences("CMD_SET_STENCIL"), 2 * cut) << "the caps and the surfaces' tests";
+}

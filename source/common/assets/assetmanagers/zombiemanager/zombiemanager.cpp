@@ -101,7 +101,8 @@ cZombieManager::cZombieManager(cScene* scene) : mScene(scene) {
     mPhysicsManager = new (MAP_PHYSICS, 0, MEM_PERM) cZombieAssetPhysicsManager(this, scene);
     mRenderManager = new (MAP_AI, 0, MEM_PERM) cZombieAssetRenderManager(this);
     mStateRecorder = new (MAP_AI, 0, MEM_PERM) cZombieStateRecorder(this, scene);
-    mClipInfos = new (MAP_RENDER, 0, MEM_PERM) cClipInfoManager();
+    mClipInfos = new (MAP_RENDER, 0, MEM_PERM)
+        cClipInfoManager(GetRefTableCapacity(eRefTable::ClipInfos), &cZombieInfo::InitialiseClipInfo);
     mRenderer = new (MAP_RENDER, 0, MEM_PERM) cZombieRenderer();
     CreateResourcePools();
 }
@@ -370,6 +371,15 @@ void cZombieManager::CreateRenderer(const void*, bool) {
         mRenderManager->SetSink(mRenderer);
         // The zombies pose on the skeleton they are drawn with.
         if (mAnimManager != nullptr) mAnimManager->SetSkeleton(mRenderer->GetModel());
+        // Cut bodies draw patched from the zombies' clip records.
+        mRenderer->SetClipInfos(mClipInfos);
+        mRenderer->SetPartMaskLookup(
+            [](const void* manager, int32_t zombie) -> uint64_t {
+                const cZombieInfo* info = static_cast<const cZombieManager*>(manager)->GetZombieInfo(zombie);
+                return info != nullptr ? info->mPartMask : 0;
+            },
+            this);
+        mRenderer->LoadCutModel(cZombieRenderer::CUT_MODEL_PATH);
     }
     mHasRenderer = true;
 }

@@ -556,6 +556,8 @@ void cZombieManager::UpdateZombies(float dt) {
     FinishZombiePass(pass);
     // 7. At most 14 bodies stay clipped.
     CullClipZombies(CLIP_BODY_LIMIT);
+    // Clip records given back wait out the frames that may still draw them.
+    if (mClipInfos != nullptr) mClipInfos->Update();
     // 8, 9. Job 2 over the animation pairs, beside the owner's near-target time and countdown and
     // everyone's hit reaction kind and body mode.
     mAnimationPairCount = 0;
