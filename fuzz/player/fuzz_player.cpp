@@ -10,6 +10,9 @@
 // co-op inventory snapshot a joining client reads, followed by a received "PlayerCycleItems" and
 // "InventorySync" carrying the counts it read. After both, every record holds 0..12 items with its
 // current slot inside the record.
+// Reader 4: the bytes as the local player's health record, read with the apply flag on the host. After
+// it the player's health is finite and within 0 to its maximum and the meter's complement within 0 to
+// 100, whatever was read.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -26,10 +29,11 @@
 #include "source/common/ai/gameservices/animgoalnetservices.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/playerai/playerai.h"
+#include "source/common/ai/playerhealthmanager/playerhealthmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
-#include "source/common/core/broadcastevents.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/actormanager.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/twoscenesession.h"
 
 namespace {
@@ -129,6 +133,25 @@ void ReadInventorySnapshot(const uint8_t* data, int32_t length) {
     });
 }
 
+void ReadHealthRecord(const uint8_t* data, int32_t length) {
+    cTwoSceneSession& session = Session();
+    session.As(cTwoSceneSession::HOST, [&] {
+        cScene& scene = session.Scene(cTwoSceneSession::HOST);
+        cHumanStatusInfo& status = scene.GetPlayer(scene.GetLocalUserPlayer())->GetStatusInfo();
+        status.SetHealth(100.0f);
+        status.mMeterComplement = 100;
+        auto* health =
+            static_cast<cPlayerHealthManager*>(scene.GetAIManager()->GetMember(AI_MEMBER_PLAYER_HEALTH_MANAGER));
+        cSaveStream stream = cSaveStream::Reading(data, static_cast<uint32_t>(length));
+        uint32_t cursor = 0;
+        health->Serialise(&stream, &cursor, cPlayerHealthManager::LOAD_APPLY_FLAG);
+        if (cursor > static_cast<uint32_t>(length)) __builtin_trap();
+        const float value = status.GetHealth();
+        if (!std::isfinite(value) || value < 0.0f || value > status.GetMaxHealth()) __builtin_trap();
+        if (status.mMeterComplement < 0 || status.mMeterComplement > cPlayerHealthManager::METER_MAX) __builtin_trap();
+    });
+}
+
 void ReadPlayerSnapshot(const uint8_t* data, int32_t length) {
     cTwoSceneSession& session = Session();
     session.As(cTwoSceneSession::CLIENT, [&] {
@@ -157,6 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 0: ReadPlayerSnapshot(data + 1, length); break;
         case 1: ReadInventorySave(data + 1, length); break;
         case 2: ReadInventorySnapshot(data + 1, length); break;
+        case 4: ReadHealthRecord(data + 1, length); break;
         default: break;
     }
     return 0;
