@@ -2905,7 +2905,8 @@ TEST_F(ProcessTest, ASeveredArmFallsAsAPartialRagdollOntoTheSampleFloor) {
 // ---- The interaction target and the player's health in the running sample level ----
 
 // The target finder is the scene's first player-interface object: it searches for the local player
-// every frame ("gettarget" counts its searches), and what it announces is the player's use target. A
+// every frame once the player has an interface slot ("gettarget" counts its searches), and what it
+// announces is the player's use target. A
 // sample zombie's hit on the player ("hurtplayer", as its attack sends it) goes through the hit's
 // handler to the health manager, which stamps the time of the last zombie hit.
 TEST_F(ProcessTest, TheTargetFinderSearchesEveryFrameAndAZombieHitReachesTheHealthManager) {
@@ -2925,7 +2926,8 @@ TEST_F(ProcessTest, TheTargetFinderSearchesEveryFrameAndAZombieHitReachesTheHeal
                                                 &target->mTarget, &target->mUseTarget) == 4;
     };
     tTarget first, later;
-    const bool asked = found && ask(&first);
+    // A run with no pad signed in gives the player no interface slot: the released stick signs it in.
+    const bool asked = found && run.Send("playerstick 0 0 0 0\n") && ask(&first);
     bool searched = false;
     for (int32_t asks = 0; asked && asks < 50 && !searched; ++asks) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
