@@ -886,8 +886,9 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
     }
     if ((Is(command, "settarget") || Is(command, "pressaction")) && count >= 3) {
         // "settarget <player> <prop>": the prop becomes the player's interaction target, as the
-        // target finder would announce it. "pressaction <player> <action> [0|1]": the action held (1,
-        // the default) or let go in the player's interface slot, signed in as the first pad would.
+        // target finder would announce it (the local player's finder holds it from then on).
+        // "pressaction <player> <action> [0|1]": the action held (1, the default) or let go in the
+        // player's interface slot, signed in as the first pad would.
         int32_t index;
         cPlayerActor* player = ParseInt(words[1], &index) ? FindPlayer(index) : nullptr;
         cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
@@ -903,6 +904,10 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
                 return true;
             }
             player->GetStatusInfo().mUseTarget = prop;
+            // The local player's finder keeps announcing it rather than its own choice.
+            if (cPlayerTargetFinder* finder = scene->GetTargetFinder();
+                finder != nullptr && player == scene->GetPlayer(scene->GetLocalUserPlayer()))
+                finder->HoldScriptedTarget(prop);
             dbLog("[PlayerAI] Player %d targets %s\n", index, prop->GetName() ? prop->GetName() : "");
             return true;
         }

@@ -123,6 +123,15 @@ void cPlayerTargetFinder::FindTargets() {
     ++mSearchCount;
     mCurrentProp = player.mCurrentProp;
     mCurrentObject = player.mCurrentObject;
+    // A held target that has left the world is let go.
+    if (mScriptedTarget && !IsLiveProp(mScriptedTarget)) mScriptedTarget = nullptr;
+    if (mScriptedTarget) {
+        if (mScriptedTarget != player.mCurrentProp || player.mCurrentObject)
+            Announce(player.mActor, mScriptedTarget, nullptr);
+        mCurrentProp = mScriptedTarget;
+        mCurrentObject = nullptr;
+        return;
+    }
     const COORD3 reach =
         player.mReachAhead ? player.mPosition + Forward(player.mHeading) * REACH_AHEAD : player.mProxyCentre;
     GatherProps(player, reach);
@@ -214,7 +223,7 @@ void cPlayerTargetFinder::GatherUsables(const tPlayerView& player) {
                                   : static_cast<uint8_t>(CooldownAfter(view.mScore, mFrameCounter));
             continue;
         }
-        // The object's icon check is the icon groups', which pass every object until they keep one.
+        // The icon check is the in-game HUD's interaction icons', which take every object until built.
         if (view.mNeedsSight && !IsInFrontOf(player.mPosition, player.mHeading, view.mPoint)) continue;
         tEntry entry{view.mObject, view.mScore, DistanceSq(player.mPosition, view.mPoint),
                      KIND_USABLE,  slot,        list.mCount};
@@ -385,7 +394,10 @@ bool cPlayerTargetFinder::ReadProp(int32_t slot, const tPlayerView& player, cons
                     // While the hands are full only what is used with a held prop counts.
                     (!player.mHoldingProp || !IsPickupCandidate(prop));
     if (!out.mEligible) return true;
-    out.mReference = prop->mTransform->mPosition;
+    // The prop's reach node when its model has one, else its position.
+    out.mReference = prop->FindModelNode(REACH_NODE_TYPE, cProp::ANY_NAME) != nullptr
+                         ? prop->GetNodeWorldPosition(REACH_NODE_TYPE, cProp::ANY_NAME)
+                         : prop->mTransform->mPosition;
     // The reach of the prop's item, measured to its surface rather than its centre.
     const cPhysicsItem* item = prop->mItemDef ? prop->mItemDef->As<cPhysicsItem>() : nullptr;
     out.mPickupRadius = (item ? item->mInteractDistance : 0.0f) + prop->GetDynamicTransform()->mBoundingRadius;
@@ -454,6 +466,14 @@ bool cPlayerTargetFinder::RayReachesActor(const COORD3& from, const COORD3& to, 
     if (!WorldRayCast(nullptr, from, to, &hit)) return true;
     const cGameActor* target = static_cast<const cGameActor*>(actor);
     return target && hit.mObject != nullptr && hit.mObject == target->mProxy;
+}
+
+bool cPlayerTargetFinder::IsLiveProp(const void* prop) const {
+    cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr;
+    cEnvironmentManager* environment = ai ? ai->GetEnvironmentManager() : nullptr;
+    for (int32_t slot = 0; environment && slot < NUM_PROP_SLOTS; ++slot)
+        if (environment->GetPropInSlot(slot) == prop) return true;
+    return false;
 }
 
 void cPlayerTargetFinder::Announce(cGameActor* actor, const void* prop, const void* object) {

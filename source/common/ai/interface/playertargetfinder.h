@@ -41,6 +41,8 @@ public:
     static constexpr float PROP_VALUE_NUMERATOR = 157.91368f;
     static constexpr float PUSHABLE_REFUSED_SCORE = -100.0f;
     static constexpr int32_t EAT_DRINK_STATE = 136;
+    // The model node whose world position is a prop's reference point.
+    static constexpr int32_t REACH_NODE_TYPE = 4;
     // The usable-object types the finder tells apart.
     static constexpr int32_t TYPE_LEVEL_CHANGE = 3;
     static constexpr int32_t TYPE_SHORTCUT = 23;
@@ -178,6 +180,10 @@ public:
     const void* GetCurrentObject() const { return mCurrentObject; }
     // How many frames have run FindTargets.
     uint32_t GetSearchCount() const { return mSearchCount; }
+    // A prop the test interpreter holds as the local player's target: while set, each search announces
+    // it in place of its own choice. Null lets the search choose again.
+    void HoldScriptedTarget(const void* prop) { mScriptedTarget = prop; }
+    const void* GetScriptedTarget() const { return mScriptedTarget; }
     // The angle offset of the value choice, in degrees (the settings' reach-angle override).
     void SetAngleOffset(float degrees) { mAngleOffsetDegrees = degrees; }
 
@@ -198,6 +204,8 @@ protected:
     // Whether the ray meets the actor's own proxy before anything else.
     virtual bool RayReachesActor(const COORD3& from, const COORD3& to, const void* actor) const;
     virtual void Announce(cGameActor* actor, const void* prop, const void* object);
+    // Whether the prop is still one of the environment's props.
+    virtual bool IsLiveProp(const void* prop) const;
 
     cScene* mScene;
 
@@ -224,4 +232,5 @@ private:
     float mAngleOffsetDegrees = 0.0f;
     const void* mCurrentProp = nullptr;
     const void* mCurrentObject = nullptr;
+    const void* mScriptedTarget = nullptr;
 };

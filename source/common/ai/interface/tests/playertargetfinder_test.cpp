@@ -68,6 +68,7 @@ public:
     bool mRayFree = true;
     bool mRayReaches = true;
     bool mScripted = true;
+    const void* mGone = nullptr;
     std::vector<std::pair<const void*, const void*>> mAnnounced;
 
 protected:
@@ -99,6 +100,7 @@ protected:
     void SetInteractionActor(const tPlayerView&, cGameActor*) override {}
     bool IsRayFree(const COORD3&, const COORD3&) const override { return mRayFree; }
     bool RayReachesActor(const COORD3&, const COORD3&, const void*) const override { return mRayReaches; }
+    bool IsLiveProp(const void* prop) const override { return prop != mGone; }
     void Announce(cGameActor* actor, const void* prop, const void* object) override {
         if (!mScripted) return cPlayerTargetFinder::Announce(actor, prop, object);
         mAnnounced.emplace_back(prop, object);
@@ -291,6 +293,20 @@ TEST(PlayerTargetFinder, EveryListRefusesATwentyFirstEntry) {
     finder.mRayReaches = false;
     finder.Frame();
     EXPECT_EQ(finder.GetList(cPlayerTargetFinder::KIND_ACTOR).mCount, 0);
+}
+
+TEST(PlayerTargetFinder, AHeldScriptedTargetIsAnnouncedUntilItLeavesTheWorld) {
+    cScriptedFinder finder;
+    finder.AddProp(&gObjects[11], At(0.5f, 0.0f), 0.5f);
+    finder.HoldScriptedTarget(&gObjects[12]);
+    finder.Frame();
+    finder.Frame();
+    EXPECT_EQ(finder.mPlayer.mCurrentProp, &gObjects[12]) << "held over the finder's own choice";
+    EXPECT_TRUE(finder.mAnnounced.empty()) << "announced once";
+    finder.mGone = &gObjects[12];
+    finder.Frame();
+    EXPECT_EQ(finder.GetScriptedTarget(), nullptr);
+    EXPECT_EQ(finder.mPlayer.mCurrentProp, &gObjects[11]);
 }
 
 TEST(PlayerTargetFinder, TheAnnouncedTargetBecomesThePlayersUseTarget) {
