@@ -394,10 +394,15 @@ bool cPlayerTargetFinder::ReadProp(int32_t slot, const tPlayerView& player, cons
                     // While the hands are full only what is used with a held prop counts.
                     (!player.mHoldingProp || !IsPickupCandidate(prop));
     if (!out.mEligible) return true;
-    // The prop's reach node when its model has one, else its position.
-    out.mReference = prop->FindModelNode(REACH_NODE_TYPE, cProp::ANY_NAME) != nullptr
-                         ? prop->GetNodeWorldPosition(REACH_NODE_TYPE, cProp::ANY_NAME)
-                         : prop->mTransform->mPosition;
+    // The prop's reach node when its model has one. Else its position, fitted to the player: a prop
+    // not above the player is reached at the reach point's height, but never above its own top.
+    if (prop->FindModelNode(REACH_NODE_TYPE, cProp::ANY_NAME) != nullptr) {
+        out.mReference = prop->GetNodeWorldPosition(REACH_NODE_TYPE, cProp::ANY_NAME);
+    } else {
+        out.mReference = prop->mTransform->mPosition;
+        const float top = out.mReference.y + prop->GetDynamicTransform()->mBoundingRadius;
+        if (out.mReference.y - player.mPosition.y <= ABOVE_PLAYER) out.mReference.y = std::min(reach.y, top);
+    }
     // The reach of the prop's item, measured to its surface rather than its centre.
     const cPhysicsItem* item = prop->mItemDef ? prop->mItemDef->As<cPhysicsItem>() : nullptr;
     out.mPickupRadius = (item ? item->mInteractDistance : 0.0f) + prop->GetDynamicTransform()->mBoundingRadius;

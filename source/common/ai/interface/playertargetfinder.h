@@ -43,6 +43,8 @@ public:
     static constexpr int32_t EAT_DRINK_STATE = 136;
     // The model node whose world position is a prop's reference point.
     static constexpr int32_t REACH_NODE_TYPE = 4;
+    // A prop whose position is more than this above the player's counts as above it.
+    static constexpr float ABOVE_PLAYER = 0.1f;
     // The usable-object types the finder tells apart.
     static constexpr int32_t TYPE_LEVEL_CHANGE = 3;
     static constexpr int32_t TYPE_SHORTCUT = 23;
