@@ -16,6 +16,9 @@
 // outfit and database files, parted by NUL bytes) through the package reader: it registers two outfits
 // or none. Reader 6: the bytes as the fields of a "PlayerPutOnClothing" (action, part, 32 name bytes)
 // sent by the host of the two-player session: on both machines every part stays a prefix and a name.
+// Reader 7: the bytes as the local player's health record, read with the apply flag on the host. After
+// it the player's health is finite and within 0 to its maximum and the meter's complement within 0 to
+// 100, whatever was read.
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -38,10 +41,11 @@
 #include "source/common/ai/gameservices/animgoalnetservices.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/playerai/playerai.h"
+#include "source/common/ai/playerhealthmanager/playerhealthmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
-#include "source/common/core/broadcastevents.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/actormanager.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/twoscenesession.h"
 
 namespace {
@@ -138,6 +142,25 @@ void ReadInventorySnapshot(const uint8_t* data, int32_t length) {
             broadcasts.Broadcast(*event, __FILE__, __LINE__);
         }
         CheckRecords(inventory);
+    });
+}
+
+void ReadHealthRecord(const uint8_t* data, int32_t length) {
+    cTwoSceneSession& session = Session();
+    session.As(cTwoSceneSession::HOST, [&] {
+        cScene& scene = session.Scene(cTwoSceneSession::HOST);
+        cHumanStatusInfo& status = scene.GetPlayer(scene.GetLocalUserPlayer())->GetStatusInfo();
+        status.SetHealth(100.0f);
+        status.mMeterComplement = 100;
+        auto* health =
+            static_cast<cPlayerHealthManager*>(scene.GetAIManager()->GetMember(AI_MEMBER_PLAYER_HEALTH_MANAGER));
+        cSaveStream stream = cSaveStream::Reading(data, static_cast<uint32_t>(length));
+        uint32_t cursor = 0;
+        health->Serialise(&stream, &cursor, cPlayerHealthManager::LOAD_APPLY_FLAG);
+        if (cursor > static_cast<uint32_t>(length)) __builtin_trap();
+        const float value = status.GetHealth();
+        if (!std::isfinite(value) || value < 0.0f || value > status.GetMaxHealth()) __builtin_trap();
+        if (status.mMeterComplement < 0 || status.mMeterComplement > cPlayerHealthManager::METER_MAX) __builtin_trap();
     });
 }
 
@@ -267,6 +290,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 4: ReadDatabase(data + 1, length); break;
         case 5: ReadPackage(data + 1, length); break;
         case 6: ReceivePutOnClothing(data + 1, length); break;
+        case 7: ReadHealthRecord(data + 1, length); break;
         default: break;
     }
     return 0;

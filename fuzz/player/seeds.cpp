@@ -1,7 +1,9 @@
 // Writes the seed corpus of the player fuzz target with our own record writers: player snapshots of a
 // fresh record and of filled ones, for each of the four player indices, behind reader byte 0; the
-// inventory's save record and co-op snapshot of filled inventories behind reader bytes 1 and 2.
+// inventory's save record and co-op snapshot of filled inventories behind reader bytes 1 and 2; the
+// health record behind reader byte 4.
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,7 +17,9 @@
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/onlineai/onlineai.h"
+#include "source/common/ai/playerhealthmanager/playerhealthmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/assets/gameactors/actorcomponents.h"
 #include "source/common/assets/gameactors/actorgoals.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/actormanager.h"
@@ -87,6 +91,36 @@ int WriteInventorySeeds(const std::string& folder) {
     return written;
 }
 
+// The local player's health record as the health manager writes it, behind reader byte 7: a partly
+// spent health with the meter half full, and an empty one with the status byte clear.
+int WriteHealthSeeds(const std::string& folder) {
+    int written = 0;
+    gametest::cTwoSceneSession session;
+    session.As(gametest::cTwoSceneSession::HOST, [&] {
+        cScene& scene = session.Scene(gametest::cTwoSceneSession::HOST);
+        cGameActor* player = scene.GetPlayer(scene.GetLocalUserPlayer());
+        auto* health =
+            static_cast<cPlayerHealthManager*>(scene.GetAIManager()->GetMember(AI_MEMBER_PLAYER_HEALTH_MANAGER));
+        const struct {
+            float mHealth;
+            uint8_t mFlag;
+            int32_t mMeter;
+        } records[] = {{80.0f, 1, 50}, {0.0f, 0, 0}};
+        for (size_t i = 0; i < std::size(records); ++i) {
+            player->GetStatusInfo().SetHealth(records[i].mHealth);
+            player->GetStatusInfo().mMeterFlag = records[i].mFlag;
+            GetActorComponents(player)->mMeter = records[i].mMeter;
+            std::vector<uint8_t> bytes(cPlayerHealthManager::RECORD_SIZE, 0);
+            cSaveStream stream = cSaveStream::Writing(bytes.data(), bytes.size());
+            uint32_t cursor = 0;
+            if (!health->Serialise(&stream, &cursor, 0)) continue;
+            bytes.insert(bytes.begin(), 7);
+            written += WriteFile(folder + "/healthrecord" + std::to_string(i), bytes);
+        }
+    });
+    return written;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -129,6 +163,7 @@ int main(int argc, char** argv) {
     written += fuzzsupport::WriteSeed(folder + "/clothingpackage", 5, package.data(), package.size());
     const uint8_t putOn[] = {0x01, 3, 'd', 'e', 'f', 'a', 'u', 'l', 't', 0};
     written += fuzzsupport::WriteSeed(folder + "/putonclothing", 6, putOn, sizeof(putOn));
+    written += WriteHealthSeeds(folder);
     std::printf("%d seeds written\n", written);
-    return written == 18 ? 0 : 1;
+    return written == 20 ? 0 : 1;
 }

@@ -69,7 +69,7 @@ enum class eAIDelivery : uint8_t {
     X(6, Serialise, RETURNS_TRUE, StopsAtFirstFalse, cSerializeStream*, uint32_t*, uint32_t)                     \
     X(7, SerialiseSections, RETURNS_TRUE, SectionedSave, cSerializeStream*, uint32_t*, uint32_t)                 \
     X(8, SerialiseJoinData, RETURNS_TRUE, JoinData, int32_t, cSerializeStream*, uint32_t*, uint32_t)             \
-    X(9, OnNotify9, NOTHING, GuardThrottled, cGameActor*, tAIWord, tAIWord)                                      \
+    X(9, OnInteractionTargetChanged, NOTHING, GuardThrottled, cGameActor*, tAIWord, tAIWord)                     \
     X(10, OnNotify10, NOTHING, FanOut, tAIWord, tAIWord, tAIWord)                                                \
     X(11, OnNotify11, NOTHING, FanOut, tAIWord, tAIWord, tAIWord)                                                \
     X(12, OnNotify12, NOTHING, FanOut, cGameActor*, cGameActor*)                                                 \
@@ -109,10 +109,10 @@ enum class eAIDelivery : uint8_t {
     X(46, OnNotify46, NOTHING, FanOut, cProp*)                                                                   \
     X(47, OnNotify47, NOTHING, FanOut, cProp*)                                                                   \
     X(48, OnNotify48, NOTHING, FanOut, tAIWord, tAIWord)                                                         \
-    X(49, OnNotify49, NOTHING, FanOut, cZombieInfo*, cGameActor*, int32_t, float)                                \
-    X(50, OnNotify50, NOTHING, FanOut, cZombieInfo*, cGameActor*, int32_t)                                       \
-    X(51, OnNotify51, NOTHING, FanOut, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord)                     \
-    X(52, OnNotify52, NOTHING, FanOut, cGameActor*, cGameActor*, cProp*, int32_t, float)                         \
+    X(49, OnPlayerHurt, NOTHING, FanOut, cZombieInfo*, cGameActor*, int32_t, float)                              \
+    X(50, OnNPCHurt, NOTHING, FanOut, cZombieInfo*, cGameActor*, int32_t)                                        \
+    X(51, OnPlayerKnockedA, NOTHING, FanOut, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord)               \
+    X(52, OnPlayerKnockedB, NOTHING, FanOut, cGameActor*, cGameActor*, cProp*, int32_t, float)                   \
     X(53, OnActorKilled, NOTHING, FanOut, cGameActor*, cProp*, cGameActor*)                                      \
     X(54, OnObjectCollision, NOTHING, FanOut, tAIWord, tAIWord, tAIWord)                                         \
     X(55, OnNotify55, NOTHING, FanOut, cGameActor*, int32_t, const COORD3*)                                      \
@@ -127,16 +127,16 @@ enum class eAIDelivery : uint8_t {
     X(64, OnNotify64, NOTHING, FanOut, cGameActor*, cGameActor*, cProp*, int32_t, float, const COORD3*)          \
     X(65, OnNotify65, NOTHING, FanOut, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord)                     \
     X(66, OnNotify66, NOTHING, FanOut, cGameActor*, cGameActor*, cProp*, int32_t, float, const COORD3*)          \
-    X(67, OnNotify67, NOTHING, FanOut, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord)                     \
-    X(68, OnNotify68, NOTHING, FanOut, cGameActor*, cGameActor*, cProp*, int32_t, float, const COORD3*)          \
+    X(67, OnPlayerKnockedC, NOTHING, FanOut, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord)               \
+    X(68, OnBossHitByNPC, NOTHING, FanOut, cGameActor*, cGameActor*, cProp*, int32_t, float, const COORD3*)      \
     X(69, OnNotify69, NOTHING, FanOut, tAIWord, tAIWord)                                                         \
-    X(70, OnNotify70, NOTHING, FanOut, cGameActor*, cGameActor*, cProp*, int32_t, float, const COORD3*)          \
-    X(71, OnNotify71, NOTHING, FanOut, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord)                     \
+    X(70, OnWeaponHitObjectB, NOTHING, FanOut, cGameActor*, cGameActor*, cProp*, int32_t, float, const COORD3*)  \
+    X(71, OnBossHitByBoss, NOTHING, FanOut, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord)                \
     X(72, OnNotify72, NOTHING, FanOut, cGameActor*, cGameActor*, void*, int32_t, float)                          \
-    X(73, OnNotify73, NOTHING, FanOut, tAIWord, tAIWord, cGameActor*)                                            \
-    X(74, OnNotify74, NOTHING, FanOut, tAIWord, tAIWord, tAIWord)                                                \
-    X(75, OnNotify75, NOTHING, FanOut, tAIWord, tAIWord, tAIWord)                                                \
-    X(76, OnNotify76, NOTHING, NotForwarded, tAIWord, tAIWord, tAIWord)                                          \
+    X(73, OnBossKilledByPlayer, NOTHING, FanOut, tAIWord, tAIWord, cGameActor*)                                  \
+    X(74, OnActorKilledByZombie, NOTHING, FanOut, tAIWord, tAIWord, tAIWord)                                     \
+    X(75, OnBossKilledByBoss, NOTHING, FanOut, tAIWord, tAIWord, tAIWord)                                        \
+    X(76, OnBossKilledByNPC, NOTHING, NotForwarded, tAIWord, tAIWord, tAIWord)                                   \
     X(77, OnNotify77, NOTHING, FanOut, tAIWord, tAIWord, tAIWord)                                                \
     X(78, OnNotify78, NOTHING, FanOut, tAIWord, tAIWord)                                                         \
     X(79, OnKCStarted, NOTHING, FanOut, cGameActor*)                                                             \

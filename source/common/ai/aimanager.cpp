@@ -591,14 +591,15 @@ AI_INTERFACE_SLOTS(AI_MANAGER_DEFINE)
 
 // ---- Special deliveries ----
 
-void cAIManager::OnNotify9(cGameActor* actor, tAIWord a1, tAIWord a2) {
+void cAIManager::OnInteractionTargetChanged(cGameActor* actor, tAIWord a1, tAIWord a2) {
     if (actor) {
         const cHumanStatusInfo& status = actor->GetStatusInfo();
         if (status.mGuardActive && status.mGuardTime > 0.0f && SceneClock() - status.mGuardTime <= AI_GUARD_SECONDS) {
             return;
         }
     }
-    for (cAIInterface* listener = mListeners; listener; listener = listener->mNext) listener->OnNotify9(actor, a1, a2);
+    for (cAIInterface* listener = mListeners; listener; listener = listener->mNext)
+        listener->OnInteractionTargetChanged(actor, a1, a2);
 }
 
 bool cAIManager::Throttle(cGameActor* actor, int32_t stamp) {

@@ -83,18 +83,18 @@ void NotifyHit(cAIManager& ai, cGameActor* attacker, cGameActor* victim, cDynami
     const bool attackerBoss = attacker->IsPlayerControlState2();
     if (victim->IsPlayer()) {
         if (attackerNPC && attackerBoss)
-            ai.OnNotify51(Word(attacker), Word(victim), Word(prop), attackType, FloatWord(damage), Word(contact));
+            ai.OnPlayerKnockedA(Word(attacker), Word(victim), Word(prop), attackType, FloatWord(damage), Word(contact));
         else if (attackerNPC)
-            ai.OnNotify67(Word(attacker), Word(victim), Word(prop), attackType, FloatWord(damage), Word(contact));
+            ai.OnPlayerKnockedC(Word(attacker), Word(victim), Word(prop), attackType, FloatWord(damage), Word(contact));
         else
-            ai.OnNotify52(attacker, victim, prop, attackType, damage);
+            ai.OnPlayerKnockedB(attacker, victim, prop, attackType, damage);
     } else if (victim->IsPlayerControlState2()) {
         if (attackerNPC && attackerBoss)
-            ai.OnNotify71(Word(attacker), Word(victim), Word(prop), attackType, FloatWord(damage), Word(contact));
+            ai.OnBossHitByBoss(Word(attacker), Word(victim), Word(prop), attackType, FloatWord(damage), Word(contact));
         else if (attackerNPC)
-            ai.OnNotify68(attacker, victim, prop, attackType, damage, contact);
+            ai.OnBossHitByNPC(attacker, victim, prop, attackType, damage, contact);
         else
-            ai.OnNotify70(attacker, victim, prop, attackType, damage, contact);
+            ai.OnWeaponHitObjectB(attacker, victim, prop, attackType, damage, contact);
     } else {
         if (attackerNPC && attackerBoss)
             ai.OnNotify64(attacker, victim, prop, attackType, damage, contact);

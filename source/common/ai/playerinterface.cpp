@@ -4,6 +4,7 @@
 #include <new>
 
 #include "library/systemlib/common/memory.h"
+#include "source/common/ai/interface/playertargetfinder.h"
 #include "source/common/core/calltrace.h"
 
 namespace {
@@ -28,8 +29,14 @@ void cPlayerInterfaceObject::Render(int32_t) { TraceServiceCall(kRenderNames[mIn
 bool CreatePlayerInterfaceObjects(cScene* scene, cPlayerInterfaceObject* objects[NUM_PLAYER_INTERFACE_OBJECTS]) {
     bool all = true;
     for (int32_t i = 0; i < NUM_PLAYER_INTERFACE_OBJECTS; ++i) {
-        objects[i] = i == PLAYER_INTERFACE_OBJECT_INDEX ? new (MAP_AI, 0, MEM_PERM) cPlayerInterface(scene)
-                                                        : new (MAP_AI, 0, MEM_PERM) cPlayerInterfaceObject(i);
+        if (i == TARGET_FINDER_OBJECT_INDEX) {
+            auto* finder = new (MAP_AI, 0, MEM_PERM) cPlayerTargetFinder(scene);
+            if (finder) finder->Init();
+            objects[i] = finder;
+        } else {
+            objects[i] = i == PLAYER_INTERFACE_OBJECT_INDEX ? new (MAP_AI, 0, MEM_PERM) cPlayerInterface(scene)
+                                                            : new (MAP_AI, 0, MEM_PERM) cPlayerInterfaceObject(i);
+        }
         all = all && objects[i];
     }
     return all;

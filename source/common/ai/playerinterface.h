@@ -1,6 +1,7 @@
 // The fourteen per-level player-interface objects of the game scene (interaction targets, the player
 // interface, zone-streaming helpers, environment props, battle button games), each updated and
-// rendered. Object 1 is the player interface (source/common/ai/interface/playerinterface.h).
+// rendered. Object 0 is the target finder (source/common/ai/interface/playertargetfinder.h), object 1
+// the player interface (source/common/ai/interface/playerinterface.h).
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,7 @@ private:
 };
 
 constexpr int32_t NUM_PLAYER_INTERFACE_OBJECTS = 14;
+constexpr int32_t TARGET_FINDER_OBJECT_INDEX = 0;
 constexpr int32_t PLAYER_INTERFACE_OBJECT_INDEX = 1;
 // Fills the array with the objects in field order, the player interface second; false when one could
 // not be made.

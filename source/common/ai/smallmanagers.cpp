@@ -104,7 +104,7 @@ void cPlayerConditionManager::ExtendStamp(cGameActor* actor) {
     condition.mLastUpdate = std::max(condition.mLastUpdate, Now() + STAMP_EXTENSION_SECONDS);
 }
 
-void cPlayerConditionManager::OnNotify49(cZombieInfo*, cGameActor* actor, int32_t, float) { ExtendStamp(actor); }
+void cPlayerConditionManager::OnPlayerHurt(cZombieInfo*, cGameActor* actor, int32_t, float) { ExtendStamp(actor); }
 
 void cPlayerConditionManager::OnActorFreedFromZombie(cGameActor* actor, cZombieInfo*) { ExtendStamp(actor); }
 

@@ -700,9 +700,9 @@ void ZombieHitActorHandler(cScene* owner, const tBroadcastMessage& envelope, cBr
     services.SetActorHealth(actor, before - hit->mDamage, hit->mDamage);
     if (before - hit->mDamage <= 0.0f) services.NoteDeathBy(actor, zombie->mBodyType, zombie->mKindEnabled);
     if (services.HasPlayerStatus(actor))
-        ai->OnNotify49(zombie, actor, hit->mAttackType, hit->mDamage);
+        ai->OnPlayerHurt(zombie, actor, hit->mAttackType, hit->mDamage);
     else
-        ai->OnNotify50(zombie, actor, hit->mAttackType);
+        ai->OnNPCHurt(zombie, actor, hit->mAttackType);
 }
 
 constexpr int32_t BLADE_ATTACK_TYPE = 7;

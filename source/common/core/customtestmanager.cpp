@@ -25,6 +25,7 @@
 #include "source/common/ai/environmentmanager/smallrecords.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/interface/playerinterface.h"
+#include "source/common/ai/interface/playertargetfinder.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/npcai/npcai.h"
 #include "source/common/ai/playerai/playerai.h"
@@ -933,8 +934,9 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
     }
     if ((Is(command, "settarget") || Is(command, "pressaction")) && count >= 3) {
         // "settarget <player> <prop>": the prop becomes the player's interaction target, as the
-        // target finder would announce it. "pressaction <player> <action> [0|1]": the action held (1,
-        // the default) or let go in the player's interface slot, signed in as the first pad would.
+        // target finder would announce it (the local player's finder holds it from then on).
+        // "pressaction <player> <action> [0|1]": the action held (1, the default) or let go in the
+        // player's interface slot, signed in as the first pad would.
         int32_t index;
         cPlayerActor* player = ParseInt(words[1], &index) ? FindPlayer(index) : nullptr;
         cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
@@ -950,6 +952,10 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
                 return true;
             }
             player->GetStatusInfo().mUseTarget = prop;
+            // The local player's finder keeps announcing it rather than its own choice.
+            if (cPlayerTargetFinder* finder = scene->GetTargetFinder();
+                finder != nullptr && player == scene->GetPlayer(scene->GetLocalUserPlayer()))
+                finder->HoldScriptedTarget(prop);
             dbLog("[PlayerAI] Player %d targets %s\n", index, prop->GetName() ? prop->GetName() : "");
             return true;
         }
@@ -1381,6 +1387,54 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         std::snprintf(linked, sizeof(linked), "%d", parent != nullptr ? parent->GetZombieIndex() : -1);
         const char* values[] = {removed, mask, kind, ragdollState, height, state, linked};
         SendNamed("zombielimbs", values, 7);
+        // ---- The local player's interaction target and health ----
+    } else if (Is(command, "gettarget")) {
+        // "gettarget": how many frames the target finder has searched, the prop candidates of its last
+        // frame, and the instance ids of its current prop and of the local player's use target (-1 none).
+        cScene* scene = GameScene();
+        const cPlayerTargetFinder* finder = scene ? scene->GetTargetFinder() : nullptr;
+        const cGameActor* player = scene ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
+        if (!finder || !player) {
+            SendError("no target finder");
+            return;
+        }
+        const auto* current = static_cast<const cDynamicProp*>(finder->GetCurrentProp());
+        const cDynamicProp* use = player->GetStatusInfo().mUseTarget;
+        char searches[16], candidates[16], target[16], useTarget[16];
+        std::snprintf(searches, sizeof(searches), "%u", finder->GetSearchCount());
+        std::snprintf(candidates, sizeof(candidates), "%d", finder->GetList(cPlayerTargetFinder::KIND_PROP).mCount);
+        std::snprintf(target, sizeof(target), "%d", current ? current->GetInstanceId() : -1);
+        std::snprintf(useTarget, sizeof(useTarget), "%d", use ? use->GetInstanceId() : -1);
+        const char* values[] = {searches, candidates, target, useTarget};
+        SendNamed("target", values, 4);
+    } else if (Is(command, "hurtplayer") && count >= 3) {
+        // "hurtplayer <index> <damage>": the updating zombie of that index hits the local player, as its
+        // attack does. The reply: the player's health, the time of the last zombie hit and the dead byte.
+        int32_t index;
+        float damage;
+        cScene* scene = GameScene();
+        cBroadcastManager* broadcasts = GameBroadcasts();
+        const cZombieManager* zombies = GameSceneZombies();
+        cGameActor* player = scene ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
+        cZombieInfo* zombie = zombies && ParseInt(words[1], &index) ? zombies->GetUpdatingZombie(index) : nullptr;
+        if (!ParseFloat(words[2], &damage) || !std::isfinite(damage)) {
+            SendError("bad arguments");
+            return;
+        }
+        if (!zombie || !player || !broadcasts) {
+            SendError("zombie not found");
+            return;
+        }
+        cZombieHitActorBroadcastEvent hit;
+        hit.Set(zombie, player, EVENT_ATTACK_TYPE_NONE, damage, zombie->GetHeading());
+        broadcasts->Broadcast(hit, __FILE__, __LINE__);
+        const cHumanStatusInfo& status = player->GetStatusInfo();
+        char health[32], stamp[32], dead[8];
+        std::snprintf(health, sizeof(health), "%f", status.GetHealth());
+        std::snprintf(stamp, sizeof(stamp), "%f", status.mLastZombieHitTime);
+        std::snprintf(dead, sizeof(dead), "%d", status.mDead ? 1 : 0);
+        const char* values[] = {health, stamp, dead};
+        SendNamed("playerhurt", values, 3);
     } else if (Is(command, "setzombiestate") && count >= 3) {
         // "setzombiestate <index> <state>": an updating zombie asked for a state as a prop or an actor
         // asks for it; only the real states (0 to 55) are taken.

@@ -26,6 +26,7 @@
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/ai/playerinterface.h"
+#include "source/common/ai/interface/playertargetfinder.h"
 #include "source/common/ai/playerzombiemeter.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/assetmanagers.h"
@@ -784,3 +785,7 @@ int32_t cSceneEventReferences::GetPropInstanceId(const cDynamicProp* prop) {
 }
 
 cPlayerInterface* cScene::GetPlayerInterface() const { return static_cast<cPlayerInterface*>(mPlayerInterface[PLAYER_INTERFACE_OBJECT_INDEX]); }
+
+cPlayerTargetFinder* cScene::GetTargetFinder() const {
+    return static_cast<cPlayerTargetFinder*>(mPlayerInterface[TARGET_FINDER_OBJECT_INDEX]);
+}

@@ -31,6 +31,7 @@ class cNPCActor;
 class cGameActor;
 class cPlayerInterfaceObject;
 class cPlayerInterface;
+class cPlayerTargetFinder;
 class cLightingManager;
 class cParticleLighting;
 class cSceneShaderConstants;
@@ -285,6 +286,8 @@ public:
     // The player interface: the first of the per-level player-interface objects; null before they
     // are made.
     cPlayerInterface* GetPlayerInterface() const;
+    // The first player-interface object: the local player's interaction-target finder.
+    cPlayerTargetFinder* GetTargetFinder() const;
     // The debug rays and points the ejection and clearance steps record.
     cDebugMarkerList& GetDebugMarkers() { return mDebugMarkers; }
 

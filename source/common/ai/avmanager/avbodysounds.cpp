@@ -382,13 +382,13 @@ void cAVManager::OnNotify66(cGameActor* attacker, cGameActor* victim, cProp* wea
     PlayActorHitBodySound(attacker, victim, weapon, hitType, damage, point, false);
 }
 
-void cAVManager::OnNotify67(tAIWord attacker, tAIWord victim, tAIWord weapon, tAIWord hitType, tAIWord damage,
-                            tAIWord point) {
+void cAVManager::OnPlayerKnockedC(tAIWord attacker, tAIWord victim, tAIWord weapon, tAIWord hitType, tAIWord damage,
+                                  tAIWord point) {
     OnNotify65(attacker, victim, weapon, hitType, damage, point);
 }
 
-void cAVManager::OnNotify68(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float damage,
-                            const COORD3* point) {
+void cAVManager::OnBossHitByNPC(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float damage,
+                                const COORD3* point) {
     PlayActorHitBodySound(attacker, victim, weapon, hitType, damage, point, false);
 }
 
@@ -396,8 +396,8 @@ void cAVManager::OnNotify160(cZombieInfo* zombie, const COORD3* velocity) {
     if (zombie != nullptr && velocity != nullptr) PlayZombieDeathCry(GetZombieAudioSource(*zombie), *velocity);
 }
 
-void cAVManager::OnNotify70(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float damage,
-                            const COORD3*) {
+void cAVManager::OnWeaponHitObjectB(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType,
+                                    float damage, const COORD3*) {
     if (victim == nullptr || !(damage > 0.0f)) return;
     PlayHitBodySound(attacker, HeadOf(victim->GetPosition()), AsDynamic(weapon), hitType, false);
     mCameraDirector->React(70);
@@ -412,7 +412,7 @@ const cDynamicProp* ZombieWeapon(const cZombieInfo& zombie) {
 
 }  // namespace
 
-void cAVManager::OnNotify50(cZombieInfo* zombie, cGameActor* victim, int32_t hitType) {
+void cAVManager::OnNPCHurt(cZombieInfo* zombie, cGameActor* victim, int32_t hitType) {
     // The zombie is the one striking: the blow has no attacking actor.
     PlayBiteSound(zombie, victim, hitType);
 }

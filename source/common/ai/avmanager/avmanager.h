@@ -163,7 +163,7 @@ public:
     bool SerialiseSections(cSerializeStream* stream, uint32_t* position, uint32_t flags) override;
 
     // ---- Notification reactions ----
-    void OnNotify9(cGameActor* actor, tAIWord special, tAIWord) override;
+    void OnInteractionTargetChanged(cGameActor* actor, tAIWord special, tAIWord) override;
     void OnPlayerTookObject(cGameActor* actor, cProp* prop) override;  // 13: the pick-up sound
     void OnPropThrown(tAIWord thrower, tAIWord prop) override;         // 133: the prop's thrown timer
     void OnActorTookObject(tAIWord actor, tAIWord prop) override;      // 126: the pick-up sound, then the pick-up
@@ -177,15 +177,16 @@ public:
     void OnNotify39(cProp* prop) override;
     void OnMobilePropAttached(cGameActor* actor, cProp* prop) override;  // 42
     void OnMobilePropDetached(cGameActor* actor, cProp* prop) override;  // 43
-    void OnNotify51(tAIWord, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord) override;
-    void OnNotify52(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float damage) override;
+    void OnPlayerKnockedA(tAIWord, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord) override;
+    void OnPlayerKnockedB(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType,
+                          float damage) override;
     void OnActorKilled(cGameActor* object, cProp*, cGameActor* actor) override;  // 53: player down
     void OnNotify55(cGameActor* actor, int32_t hitKind, const COORD3* point) override;
-    void OnNotify73(tAIWord, tAIWord, cGameActor* actor) override;
+    void OnBossKilledByPlayer(tAIWord, tAIWord, cGameActor* actor) override;
     void OnNotify78(tAIWord, tAIWord) override;
     void OnNotify90(tAIWord, tAIWord, tAIWord) override;
     void OnNotify92(cGameActor* actor, tAIWord status) override;
-    void OnNotify49(cZombieInfo* zombie, cGameActor* victim, int32_t hitType, float value) override;
+    void OnPlayerHurt(cZombieInfo* zombie, cGameActor* victim, int32_t hitType, float value) override;
     void OnNotify94(cGameActor* actor, cZombieInfo* zombie, int32_t value) override;
     void OnActorFreedFromZombie(cGameActor* actor, cZombieInfo* zombie) override;  // 96
     void OnNotify112(cGameActor* survivor) override;
@@ -252,15 +253,15 @@ public:
                     tAIWord point) override;
     void OnNotify66(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float damage,
                     const COORD3* point) override;
-    void OnNotify67(tAIWord attacker, tAIWord victim, tAIWord weapon, tAIWord hitType, tAIWord damage,
-                    tAIWord point) override;
-    void OnNotify68(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float damage,
-                    const COORD3* point) override;
+    void OnPlayerKnockedC(tAIWord attacker, tAIWord victim, tAIWord weapon, tAIWord hitType, tAIWord damage,
+                          tAIWord point) override;
+    void OnBossHitByNPC(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float damage,
+                        const COORD3* point) override;
     void OnNotify160(cZombieInfo* zombie, const COORD3* velocity) override;  // zombie death cry
     // A blow on an actor (70), a zombie's swipe (50) and the sound of a zombie's body torn apart (63).
-    void OnNotify70(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float damage,
-                    const COORD3* point) override;
-    void OnNotify50(cZombieInfo* zombie, cGameActor* victim, int32_t hitType) override;
+    void OnWeaponHitObjectB(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float damage,
+                            const COORD3* point) override;
+    void OnNPCHurt(cZombieInfo* zombie, cGameActor* victim, int32_t hitType) override;
     void OnNotify63(cGameActor*, cZombieInfo* zombie, cProp*, tAIWord record) override;
 
     // ---- The game object's switched pairs ----

@@ -102,7 +102,7 @@ const char* cAVManager::GetMinigameBank(int32_t kind) {
 
 // ---- Notifications ----
 
-void cAVManager::OnNotify9(cGameActor*, tAIWord special, tAIWord) {
+void cAVManager::OnInteractionTargetChanged(cGameActor*, tAIWord special, tAIWord) {
     PostEvent(special != 0 ? AV_EVENT_VEHICLE_SPECIAL : AV_EVENT_VEHICLE);
 }
 
@@ -158,8 +158,8 @@ void cAVManager::OnNotify39(cProp* prop) {
     PostAudio(event);
 }
 
-void cAVManager::OnNotify51(tAIWord attackerWord, tAIWord victimWord, tAIWord weapon, tAIWord hitType, tAIWord,
-                            tAIWord) {
+void cAVManager::OnPlayerKnockedA(tAIWord attackerWord, tAIWord victimWord, tAIWord weapon, tAIWord hitType, tAIWord,
+                                  tAIWord) {
     auto* attacker = reinterpret_cast<cGameActor*>(attackerWord);
     auto* victim = reinterpret_cast<cGameActor*>(victimWord);
     if (attacker != nullptr && victim != nullptr)
@@ -169,7 +169,7 @@ void cAVManager::OnNotify51(tAIWord attackerWord, tAIWord victimWord, tAIWord we
     PostEvent(AV_EVENT_PLAYER_HIT);
 }
 
-void cAVManager::OnNotify52(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float) {
+void cAVManager::OnPlayerKnockedB(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float) {
     mCameraDirector->React(52);
     if (victim != nullptr)
         PlayHitBodySound(attacker, avsounds::HeadOf(victim->GetPosition()),
@@ -235,13 +235,13 @@ void cAVManager::OnNotify118(cGameActor* survivor, bool silent) {
     if (character != nullptr) DropRewardMoney(survivor->GetPosition(), character->mMoneyPacksForRescue, false);
 }
 
-void cAVManager::OnNotify73(tAIWord, tAIWord, cGameActor* actor) {
+void cAVManager::OnBossKilledByPlayer(tAIWord, tAIWord, cGameActor* actor) {
     if (actor == nullptr) return;
     const cNPCItem* character = actor->GetSpawnCharacter();
     if (character != nullptr) DropRewardMoney(actor->GetPosition(), character->mMoneyPacksForBeingDefeated, true);
 }
 
-void cAVManager::OnNotify49(cZombieInfo* zombie, cGameActor* victim, int32_t hitType, float) {
+void cAVManager::OnPlayerHurt(cZombieInfo* zombie, cGameActor* victim, int32_t hitType, float) {
     mCameraDirector->React(49);
     PostEvent(AV_EVENT_PLAYER_HIT);
     PlayBiteSound(zombie, victim, hitType);

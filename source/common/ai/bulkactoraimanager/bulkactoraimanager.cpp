@@ -299,7 +299,7 @@ void cBulkActorAIManager::AdjustTokens() {
 
 // ---- Notifications ----
 
-void cBulkActorAIManager::OnNotify49(cZombieInfo* zombie, cGameActor* actor, int32_t, float) {
+void cBulkActorAIManager::OnPlayerHurt(cZombieInfo* zombie, cGameActor* actor, int32_t, float) {
     tBulkActor* record = FindBulkActor(zombie);
     if (!record || !IsMercenary(zombie) || !actor) return;
     tStateToken& shoot = mTokens[MERCSTATE_SHOOT - FIRST_TOKEN_STATE];
@@ -307,8 +307,8 @@ void cBulkActorAIManager::OnNotify49(cZombieInfo* zombie, cGameActor* actor, int
         if (record->mCandidates[PLAYER_0 + player].mActor == actor) shoot.mExtra[player] = mNow + SHOOT_PAUSE;
 }
 
-void cBulkActorAIManager::OnNotify50(cZombieInfo* zombie, cGameActor* actor, int32_t attackType) {
-    OnNotify49(zombie, actor, attackType, 0.0f);
+void cBulkActorAIManager::OnNPCHurt(cZombieInfo* zombie, cGameActor* actor, int32_t attackType) {
+    OnPlayerHurt(zombie, actor, attackType, 0.0f);
 }
 
 void cBulkActorAIManager::OnActorKilled(cGameActor*, cProp*, cGameActor* actor) {

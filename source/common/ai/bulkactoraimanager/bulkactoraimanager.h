@@ -215,8 +215,8 @@ public:
 
     // ---- Notifications ----
     void OnNotify47(cProp* prop) override;
-    void OnNotify49(cZombieInfo* zombie, cGameActor* actor, int32_t attackType, float damage) override;
-    void OnNotify50(cZombieInfo* zombie, cGameActor* actor, int32_t attackType) override;
+    void OnPlayerHurt(cZombieInfo* zombie, cGameActor* actor, int32_t attackType, float damage) override;
+    void OnNPCHurt(cZombieInfo* zombie, cGameActor* actor, int32_t attackType) override;
     void OnActorKilled(cGameActor* killer, cProp* prop, cGameActor* actor) override;
     void OnNotify119(tAIWord a0, cGameActor* actor) override;
     void OnNotify59(cGameActor* attacker, cZombieInfo* zombie, cProp* prop, int32_t attackType, float damage,

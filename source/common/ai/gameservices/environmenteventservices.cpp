@@ -6,6 +6,7 @@
 #include "source/common/ai/avmanager/avevent.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/gameservices/gamescene.h"
+#include "source/common/ai/interface/playertargetfinder.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/scene.h"
 
@@ -18,6 +19,13 @@ cGameEnvironmentEventServices gServices;
 cGameActor* cGameEnvironmentEventServices::GetPlayerActor(int32_t player) {
     cScene* scene = GetGameServicesScene();
     return scene != nullptr ? scene->GetPlayer(player) : nullptr;
+}
+
+cDynamicProp* cGameEnvironmentEventServices::GetHighlightedProp(int32_t player) {
+    cScene* scene = GetGameServicesScene();
+    if (scene == nullptr || player != scene->GetLocalUserPlayer()) return nullptr;
+    const cPlayerTargetFinder* finder = scene->GetTargetFinder();
+    return finder != nullptr ? static_cast<cDynamicProp*>(const_cast<void*>(finder->GetCurrentProp())) : nullptr;
 }
 
 int32_t cGameEnvironmentEventServices::GetPlayerIndex(const cGameActor* actor) {

@@ -13,6 +13,8 @@ public:
     // The actor and its proxy go there at once through the actor controller.
     void PlaceActor(cGameActor& actor, const COORD3& position, float heading) override;
     bool IsMinigameSlotInUse() override;
+    // The target finder's current prop of the local player; none for any other player.
+    cDynamicProp* GetHighlightedProp(int32_t player) override;
     // Through the game scene's audio-visual manager.
     void DispatchAVEvent(int32_t id) override;
 };

@@ -51,6 +51,13 @@ public:
     cProp* GetZoneStaticProp(int32_t zone, int32_t index) override;
     uint32_t GetStaticPropRecordFlags(const cProp* prop) override;
 
+    // Health and deaths (handlerhealth.cpp): the status keeps the health, the last damage and the
+    // dead byte; the AV manager hears of a change and telemetry reports it.
+    void SetActorHealth(cGameActor* actor, float health, float damage) override;
+    void SetDead(cGameActor* actor, bool dead) override;
+    void NotifyAVHealthChange(cGameActor* actor, float health) override;
+    void ReportActorEvent(cGameActor* actor, float oldValue, float newValue, const char* label) override;
+
     // Trigger volumes (handlertriggervolumes.cpp).
     // A volume of the pool shaped as the event describes it, registered with the scene's environment
     // manager; false when every volume of the pool is registered or the registry is full. The mission

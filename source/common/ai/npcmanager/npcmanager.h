@@ -18,8 +18,8 @@ public:
     void Init() override;
     void OnNotify115(cGameActor* actor) override { RegisterNPC(actor); }
     void OnNotify116(cGameActor* actor) override { UnregisterNPC(actor); }
-    void OnNotify67(tAIWord attacker, tAIWord victim, tAIWord prop, tAIWord attackType, tAIWord damage,
-                    tAIWord hitDetails) override {
+    void OnPlayerKnockedC(tAIWord attacker, tAIWord victim, tAIWord prop, tAIWord attackType, tAIWord damage,
+                          tAIWord hitDetails) override {
         ForwardNPCHitPlayer(attacker, victim, prop, attackType, damage, hitDetails);
     }
     void OnNotify117(tAIWord npc, tAIWord flag) override { ForwardPartyJoin(npc, flag); }

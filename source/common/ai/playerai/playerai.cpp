@@ -243,6 +243,13 @@ void cPlayerAI::PrePhysicsUpdate(float dt) {
     }
 }
 
+void cPlayerAI::OnInteractionTargetChanged(cGameActor* actor, tAIWord prop, tAIWord object) {
+    if (!actor) return;
+    cHumanStatusInfo& status = actor->GetStatusInfo();
+    status.mUseTarget = reinterpret_cast<cDynamicProp*>(prop);
+    status.mUseTargetObject = reinterpret_cast<const void*>(object);
+}
+
 void cPlayerAI::OnLevelReady() {
     cActorManager* actors = Actors(GetScene());
     if (actors == nullptr) return;

@@ -78,6 +78,9 @@ public:
     void Render(int32_t viewKind) override;
     void DebugText(int32_t viewKind, tDebugTextCursor* cursor, float lineHeight) override;
     void OnLevelReady() override;
+    // The target finder's announcement: the prop becomes the actor's use target and the usable object
+    // its target object.
+    void OnInteractionTargetChanged(cGameActor* actor, tAIWord prop, tAIWord object) override;
     // A melee hit landed (the hit record is the zombie's taking-damage event): a weapon that still
     // holds together acts on the struck zombie with the weapon's own hit and the held weapon's impale.
     void OnNotify59(cGameActor* attacker, cZombieInfo* zombie, cProp* prop, int32_t kind, float strength,

@@ -24,7 +24,7 @@ public:
 
     using cPlaceholderManager::cPlaceholderManager;
     void Update(float dt) override;
-    void OnNotify49(cZombieInfo* zombie, cGameActor* actor, int32_t value, float amount) override;
+    void OnPlayerHurt(cZombieInfo* zombie, cGameActor* actor, int32_t value, float amount) override;
     void OnActorFreedFromZombie(cGameActor* actor, cZombieInfo* zombie) override;
     void OnPlayerTookObject(cGameActor* actor, cProp* prop) override;
 

@@ -288,7 +288,7 @@ TEST_F(BodySounds, CombatResultsSoundAtTheZombieOrWhereTheBlowLanded) {
     mAV.OnNotify64(player, &victim, nullptr, 10, 0.0f, &point);       // no damage, no sound
     mAV.OnNotify66(player, &victim, nullptr, 10, 2.0f, &point);
     mAV.OnNotify65(word(player), word(&victim), 0, 1, std::bit_cast<uint32_t>(3.0f), 0);
-    mAV.OnNotify68(nullptr, &victim, nullptr, 10, 2.0f, &point);      // no attacker
+    mAV.OnBossHitByNPC(nullptr, &victim, nullptr, 10, 2.0f, &point);  // no attacker
     mAV.OnNotify59(player, nullptr, nullptr, 0, 5.0f, 0);
     EXPECT_EQ(Events(), (std::vector<std::string>{
                             "LegacyEvent:ZombieImpactLightPunch:fx_main", "LegacyEvent:ZombieImpactHeavyPunch:fx_main",

@@ -128,7 +128,7 @@ TEST_F(AIManager, RecordedCallsFollowEachOrder) {
         {"took object", tookObject, [&] { ai.OnPlayerTookObject(actor, nullptr); }},
         {"prop released", Names({eAIOrder::PROP_RELEASED}), [&] { ai.NotifyPropReleased(actor, nullptr, 0); }},
         {"minigame manager alone", {GetAIMemberName(AI_MEMBER_MINIGAME_MANAGER)}, [&] { ai.OnNotify213(3); }},
-        {"not forwarded", {}, [&] { ai.OnNotify76(1, 2, 3); }},
+        {"not forwarded", {}, [&] { ai.OnBossKilledByNPC(1, 2, 3); }},
         {"prop released raised directly", {}, [&] { ai.OnNotify23(actor, nullptr); }},
     };
     for (const tCase& c : cases) {
@@ -288,7 +288,7 @@ TEST_F(AIManager, NotificationNineWaitsASecondAfterTheGuardUnlessTheGuardIsClear
         SetClock(c.mClock);
         status.mGuardTime = c.mGuardTime;
         listener.ClearCalls();
-        mManager->OnNotify9(&actor, 1, 2);
+        mManager->OnInteractionTargetChanged(&actor, 1, 2);
         EXPECT_EQ(listener.CountCalls(9), c.mDelivered ? 1 : 0) << c.mClock << " " << c.mGuardTime;
     }
 }

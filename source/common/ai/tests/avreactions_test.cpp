@@ -423,7 +423,7 @@ TEST_F(AVReactions, SurvivorFollowerAndHudNotices) {
     av->OnNotify117(0, 1);  // silent: nothing
     av->OnNotify117(0, 0);
     av->OnNotify119(0, player);
-    av->OnNotify49(nullptr, player, 0, 0.0f);
+    av->OnPlayerHurt(nullptr, player, 0, 0.0f);
     av->OnNotify180(nullptr);
     av->OnNotify195(player, nullptr, 0);  // no machine: nothing
     ASSERT_EQ(mHeard.Ids(), (std::vector<int32_t>{131, 131, 99, 99, 32, 107}));
@@ -757,9 +757,9 @@ TEST_F(AVReactions, NotificationsHandedToTheCameraDirector) {
         {189, [&] { av->OnNotify189(player, 0, 0); }, true},
         {197, [&] { av->OnDoorUsed(0, 0); }, true},
         {218, [&] { av->OnNotify218(0, 0, 0, 0, 0, 0, 0); }, true},
-        {70, [&] { av->OnNotify70(other, player, nullptr, 0, 5.0f, nullptr); }, true},
-        {70, [&] { av->OnNotify70(other, player, nullptr, 0, 0.0f, nullptr); }, false},
-        {52, [&] { av->OnNotify52(other, player, nullptr, 0, 5.0f); }, true},
+        {70, [&] { av->OnWeaponHitObjectB(other, player, nullptr, 0, 5.0f, nullptr); }, true},
+        {70, [&] { av->OnWeaponHitObjectB(other, player, nullptr, 0, 0.0f, nullptr); }, false},
+        {52, [&] { av->OnPlayerKnockedB(other, player, nullptr, 0, 5.0f); }, true},
         {94, [&] { av->OnNotify94(player, nullptr, 0); }, true},
         {94, [&] { av->OnNotify94(other, nullptr, 0); }, false},
     };
@@ -833,15 +833,15 @@ TEST_F(AVReactions, BlowsOnActorsAndZombieSwipesSoundAtTheVictim) {
         const char* mAsset;  // null: silent
         float mHeight;
     } cases[] = {
-        {[&] { av->OnNotify70(other, player, nullptr, 1, 10.0f, nullptr); }, "ZombieImpactHeavyPunch", 1.6764f},
-        {[&] { av->OnNotify70(other, player, nullptr, 1, 0.0f, nullptr); }, nullptr, 0.0f},
-        {[&] { av->OnNotify52(other, player, nullptr, 10, 3.0f); }, "CrunchZombieBack", 1.6764f},
-        {[&] { av->OnNotify51(reinterpret_cast<tAIWord>(other), reinterpret_cast<tAIWord>(player), 0, 0, 0, 0); },
+        {[&] { av->OnWeaponHitObjectB(other, player, nullptr, 1, 10.0f, nullptr); }, "ZombieImpactHeavyPunch", 1.6764f},
+        {[&] { av->OnWeaponHitObjectB(other, player, nullptr, 1, 0.0f, nullptr); }, nullptr, 0.0f},
+        {[&] { av->OnPlayerKnockedB(other, player, nullptr, 10, 3.0f); }, "CrunchZombieBack", 1.6764f},
+        {[&] { av->OnPlayerKnockedA(reinterpret_cast<tAIWord>(other), reinterpret_cast<tAIWord>(player), 0, 0, 0, 0); },
          "ZombieImpactLightPunch", 1.6764f},
-        {[&] { av->OnNotify51(0, reinterpret_cast<tAIWord>(player), 0, 0, 0, 0); }, nullptr, 0.0f},
-        {[&] { av->OnNotify50(&zombie, player, 0); }, "ZombieImpactSwipe", 0.0f},
-        {[&] { av->OnNotify49(&zombie, player, 25, 0.0f); }, "BodySpark", 0.0f},
-        {[&] { av->OnNotify50(nullptr, player, 0); }, nullptr, 0.0f},
+        {[&] { av->OnPlayerKnockedA(0, reinterpret_cast<tAIWord>(player), 0, 0, 0, 0); }, nullptr, 0.0f},
+        {[&] { av->OnNPCHurt(&zombie, player, 0); }, "ZombieImpactSwipe", 0.0f},
+        {[&] { av->OnPlayerHurt(&zombie, player, 25, 0.0f); }, "BodySpark", 0.0f},
+        {[&] { av->OnNPCHurt(nullptr, player, 0); }, nullptr, 0.0f},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         cAudioManager::Instance().ClearPostedEvents();

@@ -111,13 +111,13 @@ public:
         Note("OnNotify59", actor, zombie, attack);
         cAIManager::OnNotify59(actor, zombie, prop, attack, damage, event);
     }
-    void OnNotify49(cZombieInfo* zombie, cGameActor* actor, int32_t attack, float damage) override {
-        Note("OnNotify49", zombie, actor, attack);
-        cAIManager::OnNotify49(zombie, actor, attack, damage);
+    void OnPlayerHurt(cZombieInfo* zombie, cGameActor* actor, int32_t attack, float damage) override {
+        Note("OnPlayerHurt", zombie, actor, attack);
+        cAIManager::OnPlayerHurt(zombie, actor, attack, damage);
     }
-    void OnNotify50(cZombieInfo* zombie, cGameActor* actor, int32_t attack) override {
-        Note("OnNotify50", zombie, actor, attack);
-        cAIManager::OnNotify50(zombie, actor, attack);
+    void OnNPCHurt(cZombieInfo* zombie, cGameActor* actor, int32_t attack) override {
+        Note("OnNPCHurt", zombie, actor, attack);
+        cAIManager::OnNPCHurt(zombie, actor, attack);
     }
     void OnNotify94(cGameActor* actor, cZombieInfo* zombie, int32_t word) override {
         Note("OnNotify94", actor, zombie, word);
@@ -142,15 +142,18 @@ public:
     // The notifications of the actor and combat handlers, by number with their first three arguments.
 #define WATCH_NUMBERED(slot, parameters, a, b, c) \
     void OnNotify##slot parameters override { Note(#slot, a, b, c); }
-    WATCH_NUMBERED(51, (tAIWord a, tAIWord b, tAIWord c, tAIWord, tAIWord, tAIWord), a, b, c)
+#define WATCH_NAMED(slot, name, parameters, a, b, c) \
+    void name parameters override { Note(#slot, a, b, c); }
+    WATCH_NAMED(51, OnPlayerKnockedA, (tAIWord a, tAIWord b, tAIWord c, tAIWord, tAIWord, tAIWord), a, b, c)
     WATCH_NUMBERED(65, (tAIWord a, tAIWord b, tAIWord c, tAIWord, tAIWord, tAIWord), a, b, c)
-    WATCH_NUMBERED(67, (tAIWord a, tAIWord b, tAIWord c, tAIWord, tAIWord, tAIWord), a, b, c)
-    WATCH_NUMBERED(71, (tAIWord a, tAIWord b, tAIWord c, tAIWord, tAIWord, tAIWord), a, b, c)
-    WATCH_NUMBERED(52, (cGameActor * a, cGameActor* b, cProp* c, int32_t, float), a, b, c)
+    WATCH_NAMED(67, OnPlayerKnockedC, (tAIWord a, tAIWord b, tAIWord c, tAIWord, tAIWord, tAIWord), a, b, c)
+    WATCH_NAMED(71, OnBossHitByBoss, (tAIWord a, tAIWord b, tAIWord c, tAIWord, tAIWord, tAIWord), a, b, c)
+    WATCH_NAMED(52, OnPlayerKnockedB, (cGameActor * a, cGameActor* b, cProp* c, int32_t, float), a, b, c)
     WATCH_NUMBERED(64, (cGameActor * a, cGameActor* b, cProp* c, int32_t, float, const COORD3*), a, b, c)
     WATCH_NUMBERED(66, (cGameActor * a, cGameActor* b, cProp* c, int32_t, float, const COORD3*), a, b, c)
-    WATCH_NUMBERED(68, (cGameActor * a, cGameActor* b, cProp* c, int32_t, float, const COORD3*), a, b, c)
-    WATCH_NUMBERED(70, (cGameActor * a, cGameActor* b, cProp* c, int32_t, float, const COORD3*), a, b, c)
+    WATCH_NAMED(68, OnBossHitByNPC, (cGameActor * a, cGameActor* b, cProp* c, int32_t, float, const COORD3*), a, b, c)
+    WATCH_NAMED(70, OnWeaponHitObjectB, (cGameActor * a, cGameActor* b, cProp* c, int32_t, float, const COORD3*), a, b,
+                c)
     WATCH_NUMBERED(91, (int32_t a, int32_t b, tAIWord c), a, b, c)
     WATCH_NUMBERED(98, (cGameActor * a, cGameActor* b), a, b, 0)
     WATCH_NUMBERED(113, (cGameActor * a, tAIWord b), a, b, 0)
@@ -163,6 +166,7 @@ public:
     WATCH_NUMBERED(99, (cGameActor * a), a, 0, 0)
     WATCH_NUMBERED(112, (cGameActor * a), a, 0, 0)
 #undef WATCH_NUMBERED
+#undef WATCH_NAMED
 
     struct tNote {
         std::string mName;

@@ -148,12 +148,14 @@ TEST_F(NPCManager, SurvivorNotificationsReachEveryBehaviourOfEveryRegisteredSurv
     cAIManager& ai = *mWorld.Scene().GetAIManager();
     // Words as wide as a pointer come through whole.
     const tAIWord wide = static_cast<tAIWord>(0x123456789abcLL);
-    ai.OnNotify67(reinterpret_cast<tAIWord>(bossNPC), wide, 3, 4, -5, 6);
+    // The knock's victim is an actor that every listener may act on; a wide word rides in the weapon's place.
+    const tAIWord victim = reinterpret_cast<tAIWord>(mWorld.Scene().GetPlayer(0));
+    ai.OnPlayerKnockedC(reinterpret_cast<tAIWord>(bossNPC), victim, wide, 4, -5, 6);
     ai.OnNotify117(reinterpret_cast<tAIWord>(beaNPC), 1);
     ai.OnNotify119(reinterpret_cast<tAIWord>(extraNPC), annNPC);
     ai.OnNotify120(annNPC, 77);
     auto in = [](tAIWord value) { return std::vector<tAIWord>{value}; };
-    const std::vector<tAIWord> hit = {wide, 3, 4, -5, 6};
+    const std::vector<tAIWord> hit = {victim, wide, 4, -5, 6};
     const std::vector<tHeard> expected = {
         {"ann1", 67, bossNPC, hit},
         {"ann2", 67, bossNPC, hit},

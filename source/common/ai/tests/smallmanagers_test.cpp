@@ -147,7 +147,7 @@ TEST_F(SmallManagers, NotificationsPushAConditionsStampToThreeSecondsAhead) {
     conditions.StartCondition(Player(0), 30.0f, 2, 1);
     tTimedState& condition = Player(0)->GetStatusInfo().mTimedState;
     mWorld.Scene().SetElapsedSeconds(6.0f);
-    conditions.OnNotify49(nullptr, Player(0), 0, 0.0f);
+    conditions.OnPlayerHurt(nullptr, Player(0), 0, 0.0f);
     EXPECT_FLOAT_EQ(condition.mLastUpdate, 9.0f);
     condition.mLastUpdate = 20.0f;
     conditions.OnActorFreedFromZombie(Player(0), nullptr);

@@ -771,10 +771,10 @@ TEST_F(ZombieDamage, AZombieHittingAnActorFreesItTakesItsHealthAndTellsByItsStat
     EXPECT_EQ(mAI[CLIENT]->Count("OnActorFreedFromZombie"), 1);
     EXPECT_EQ(mDamage[CLIENT].mReactionKind, 3);
     EXPECT_FLOAT_EQ(player->GetStatusInfo().GetHealth(), 30.0f);
-    EXPECT_EQ(mAI[CLIENT]->Count("OnNotify49"), 1);
+    EXPECT_EQ(mAI[CLIENT]->Count("OnPlayerHurt"), 1);
     Zombie(CLIENT)->MarkFree();
     Deliver(CLIENT, hit);
-    EXPECT_EQ(mAI[CLIENT]->Count("OnNotify49"), 1) << "an inactive zombie hits no one";
+    EXPECT_EQ(mAI[CLIENT]->Count("OnPlayerHurt"), 1) << "an inactive zombie hits no one";
 }
 
 TEST_F(ZombieDamage, AGrabFromBehindTurnsTheVictimAndCanBiteAndAReleaseTellsTheEscape) {

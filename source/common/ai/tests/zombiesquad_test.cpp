@@ -311,7 +311,7 @@ TEST_F(ZombieSquadTest, TheSlotTestFollowsTheHoldTheUsesAndThePlayersPause) {
     EXPECT_FALSE(IsSquadSlotReady(mSquad, &merc, MERCSTATE_SHOOT));
     mSquad.mStatesHeld = false;
     // A hit back from player 0 pauses the shots at him for a second.
-    mSquad.OnNotify49(&merc, &mActor, 0, 1.0f);
+    mSquad.OnPlayerHurt(&merc, &mActor, 0, 1.0f);
     EXPECT_FALSE(IsSquadSlotReady(mSquad, &merc, MERCSTATE_SHOOT));
     EXPECT_TRUE(IsSquadSlotReady(mSquad, &merc, MERCSTATE_IDLE2AIM));
     mSquad.Update(1.5f);

@@ -193,6 +193,8 @@ public:
     int32_t mCurrentGoal = GOAL_NONE;
     int32_t mRequestedUpperBodyGoal = GOAL_NONE;
     int32_t mCurrentUpperBodyGoal = GOAL_NONE;
+    // The meter slot (0 to 100) that the player's health record saves.
+    int32_t mMeter = 0;
 
 protected:
     // The dispatch over primary ids 1 to lastGoal.

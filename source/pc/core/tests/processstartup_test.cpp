@@ -3103,3 +3103,51 @@ TEST_F(ProcessTest, ASlicedSampleZombieDrawsWithClipPlanesAndCutSurfaces) {
     EXPECT_GE(occurrences("SET_USER_CLIP_PLANES_ENABLED"), cut);
     EXPECT_GE(occurrences("CMD_SET_STENCIL"), 2 * cut) << "the caps and the surfaces' tests";
 }
+
+// ---- The interaction target and the player's health in the running sample level ----
+
+// The target finder is the scene's first player-interface object: it searches for the local player
+// every frame once the player has an interface slot ("gettarget" counts its searches), and what it
+// announces is the player's use target. A
+// sample zombie's hit on the player ("hurtplayer", as its attack sends it) goes through the hit's
+// handler to the health manager, which stamps the time of the last zombie hit.
+TEST_F(ProcessTest, TheTargetFinderSearchesEveryFrameAndAZombieHitReachesTheHealthManager) {
+    cHarnessRun run(*this, 900);
+    tHarnessZombie zombie;
+    const bool found = ConnectToUpdatingZombie(run, &zombie);
+    struct tTarget {
+        unsigned mSearches = 0;
+        int32_t mCandidates = -1;
+        int32_t mTarget = -2;
+        int32_t mUseTarget = -3;
+    };
+    std::string replies;
+    auto ask = [&](tTarget* target) {
+        const char* values = AwaitNamedReply(run, "gettarget\n", "target", &replies, "no target finder");
+        return values != nullptr && std::sscanf(values, "%u,%d,%d,%d", &target->mSearches, &target->mCandidates,
+                                                &target->mTarget, &target->mUseTarget) == 4;
+    };
+    tTarget first, later;
+    // A run with no pad signed in gives the player no interface slot: the released stick signs it in.
+    const bool asked = found && run.Send("playerstick 0 0 0 0\n") && ask(&first);
+    bool searched = false;
+    for (int32_t asks = 0; asked && asks < 50 && !searched; ++asks) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        searched = ask(&later) && later.mSearches > first.mSearches;
+    }
+    float health = -1.0f, stamp = -1.0f;
+    int32_t dead = -1;
+    const char* hurt = found ? AwaitNamedReply(run, "hurtplayer 0 5\n", "playerhurt", &replies) : nullptr;
+    const bool hit = hurt != nullptr && std::sscanf(hurt, "%f,%f,%d", &health, &stamp, &dead) == 3;
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(found) << output;
+    ASSERT_TRUE(asked) << replies << output;
+    EXPECT_TRUE(searched) << first.mSearches << " " << later.mSearches << output;
+    EXPECT_GE(later.mCandidates, 0);
+    EXPECT_EQ(later.mTarget, later.mUseTarget) << "the player AI keeps what the finder announced";
+    ASSERT_TRUE(hit) << replies << output;
+    EXPECT_GE(stamp, 0.0f) << "the health manager stamped the zombie's hit";
+    EXPECT_EQ(dead, 0);
+    EXPECT_GT(health, 0.0f);
+}

@@ -124,6 +124,9 @@ void cHumanStatusInfo::Reset() {
     for (int32_t& zone : mChasers.mZoneCounts) zone = 0;
     mChasers.mLastRebuild = -1.0f;
     mSweepSampleCount = 0;
+    mDead = mFatalHit = false;
+    mLastZombieHitTime = -1.0f;
+    mUseTargetObject = nullptr;
     // Only a player's status is a human one by rights; the NPC slots keep their construction health.
     if (mPlayerIndex != NO_PLAYER && mHealth > mHealthCap) mHealth = mHealthCap;
 }
@@ -156,6 +159,12 @@ void cHumanStatusInfo::SetHealth(float health) {
         }
     }
     record->mHealth = std::min(health, HEALTH_PER_BLOCK * static_cast<float>(record->mHealthBlocks));
+}
+
+float cHumanStatusInfo::GetMaxHealth() const {
+    if (const cPlayerDataTracker* record = ProgressRecordOf(mActor))
+        return HEALTH_PER_BLOCK * static_cast<float>(record->mHealthBlocks);
+    return mHealthCap;
 }
 
 bool cHumanStatusInfo::IsLowHealth() const {

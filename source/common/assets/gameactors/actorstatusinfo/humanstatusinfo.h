@@ -151,6 +151,21 @@ public:
     int32_t mPlayerIndex = NO_PLAYER;
     bool mWantsCompany = false;
     cGameActor* mInteractionSurvivor = nullptr;
+    // ---- Health record (the player health manager keeps these) ----
+    // Set when the health ran out; stays set until the actor is reset.
+    bool mDead = false;
+    // The scene time of the last zombie hit on the actor, -1 for none.
+    float mLastZombieHitTime = -1.0f;
+    // A knock by a player that took the health to 0 or below.
+    bool mFatalHit = false;
+    // The status byte the health record keeps, and the stored complement of the saved meter.
+    uint8_t mMeterFlag = 0;
+    int32_t mMeterComplement = 100;
+    // The highest health the actor may have: the progress record's health blocks, else the cap.
+    float GetMaxHealth() const;
+    // ---- Interaction target (the target finder announces it) ----
+    // The usable object the local player would act on; the target prop is mUseTarget.
+    const void* mUseTargetObject = nullptr;
     int32_t mMaxValue = INITIAL_MAX_VALUE;
     float mHealthCap = HEALTH_CAP;
     // Objects for which the interaction is allowed.
