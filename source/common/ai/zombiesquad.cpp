@@ -290,8 +290,8 @@ void cZombieInfo::SyncSquadMember(cScene* scene) {
     const float now = Now(scene);
     if (mBehaviourItem != nullptr) {
         int32_t recent = 0;
-        for (int32_t i = 0; i < member->mHitCount && i < cBulkActorAIManager::HIT_HISTORY; ++i)
-            if (now - member->mHits[i].mTime <= mBehaviourItem->mDodgeTimer) ++recent;
+        for (const tTimedEntryList::tEntry& hit : member->mHits.mEntries)
+            if (hit.mTime >= 0.0f && now - hit.mTime <= mBehaviourItem->mDodgeTimer) ++recent;
         if (recent > mBehaviourItem->mHitsBeforeDodge) flags |= DODGE_DUE;
     }
     info.mSquadFlags = flags;

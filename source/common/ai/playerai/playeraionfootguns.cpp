@@ -108,18 +108,6 @@ bool cPlayerAIOnFootLogic::TargetReportsFlag(const tGunTarget& target) const {
     return false;
 }
 
-float cPlayerAIOnFootLogic::CameraYaw() const {
-    const cScene* scene = mContext.mScene;
-    const cCameraDirector* camera = scene != nullptr ? scene->GetCameraDirector() : nullptr;
-    return camera != nullptr ? camera->GetHeading() : 0.0f;
-}
-
-float cPlayerAIOnFootLogic::CameraBlend() const {
-    // The camera behaviour's published blend (cameras) is not kept yet: the face heading follows the
-    // camera fully.
-    return 0.0f;
-}
-
 void cPlayerAIOnFootLogic::GetAimAnalog(const cGameActor& actor, float& x, float& y) {
     x = 0.0f;
     y = 0.0f;
@@ -178,12 +166,6 @@ void cPlayerAIOnFootLogic::NotifyUserWantsToBringUpThePhone(cGameActor& actor) {
 void cPlayerAIOnFootLogic::PrintLog(const char* text) { dbLog("%s", text); }
 
 // ---- Shared ----
-
-float cPlayerAIOnFootLogic::PlayerFaceHeading(const cGameActor& actor) const {
-    const float heading = actor.GetHeading();
-    const float target = actor.GetStatusInfo().GetHealth() > 0.0f ? CameraYaw() + PI : heading;
-    return heading + (1.0f - CameraBlend()) * WrapTurnAngle(target - heading);
-}
 
 tGunData cPlayerAIOnFootLogic::GunData(const cGun& gun) { return DataOfItem(gun.GetWeaponItem(), NameHashOf(gun)); }
 

@@ -287,9 +287,6 @@ public:
         ACTION_SPRAY = 45,
         ACTION_REVIVE = 52,
     };
-    // The heading blended toward the camera's: its yaw + pi (the actor's own heading at zero health),
-    // the wrapped difference taken (1 - blend) of the way.
-    float PlayerFaceHeading(const cGameActor& actor) const;
     // Command 50 toward the point when the reference heading (the locked one in the set of 37, else the
     // actor's) is more than 10 degrees off it (2 when fine); an actor in the set of 37 without the
     // pick-up window event gets it whatever the angle.
@@ -382,9 +379,6 @@ protected:
     // target is found and none reports the flag.
     virtual tGunTarget SearchGunTarget(const cGameActor& actor);
     virtual bool TargetReportsFlag(const tGunTarget& target) const;
-    // The camera yaw and blend the camera behaviour publishes.
-    virtual float CameraYaw() const;
-    virtual float CameraBlend() const;
     // The actor's two aim analog values of the player interface.
     virtual void GetAimAnalog(const cGameActor& actor, float& x, float& y);
     // The phone: the mission manager's calls, whether a network partner has its phone up, the player

@@ -209,8 +209,9 @@ TEST_F(MercStatesTest, ADodgeComesAfterEnoughHitsAndNotAgainWithinItsCooldown) {
     for (const auto& c : cases) {
         mWorld.AdvanceClock(c.mSeconds);
         const float now = Scene()->GetElapsedSeconds();
-        member.mHitCount = 0;
-        for (int32_t i = 0; i < c.mHits; ++i) member.mHits[member.mHitCount++].mTime = now - 0.1f * static_cast<float>(i);
+        member.mHits = tTimedEntryList();
+        for (int32_t i = 0; i < c.mHits; ++i)
+            member.mHits.Add(now - 0.1f * static_cast<float>(i), 1.0f, tTimedEntryList::NO_KIND, 0.0f);
         merc.SyncSquadMember(Scene());
         merc.SetMoveRequest(true, 0x12345678, 1.0f, false);
         MercTakingDamageEnter(&merc, Scene(), nullptr);

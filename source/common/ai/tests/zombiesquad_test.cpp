@@ -94,7 +94,7 @@ TEST_F(ZombieSquadTest, ADodgeIsDueAfterMoreHitsThanTheTuningWithinItsTimer) {
     for (const auto& c : cases) {
         cZombieInfo& merc = Make(1, MERC, MERCSTATE_IDLE);
         cBulkActorAIManager::tBulkActor& member = Member(merc);
-        for (float time : c.mHitTimes) member.mHits[member.mHitCount++].mTime = time;
+        for (float time : c.mHitTimes) member.mHits.Add(time, 1.0f, tTimedEntryList::NO_KIND, 0.0f);
         merc.SyncSquadMember(Scene());
         EXPECT_EQ((Flags(merc) & zombiesquad::DODGE_DUE) != 0, c.mDue) << c.mHitTimes.size();
         mSquad.RemoveBulkActor(&merc);

@@ -75,7 +75,10 @@ protected:
     bool IsWeaponAimActive() const override { return false; }
     const cZombieManager* Zombies() const override { return nullptr; }
     tGunData AimWeaponData(const cGameActor&, const tGunData& own) const override { return own; }
-    float CameraYaw() const override { return 0.0f; }
+    void GetCameraView(float& yaw, float& blend) const override {
+        yaw = 0.0f;
+        blend = 0.0f;
+    }
     tPhoneCalls PhoneCalls() const override { return mCalls; }
     bool IsAnyPartnerOnPhone(const cGameActor&) const override { return false; }
     bool IsPhoneRequested(const cGameActor&) override { return mPhoneRequested; }
