@@ -1,5 +1,6 @@
 // A pushable's questions answered by the actors, the game scene and the physics world.
 #include "source/common/ai/gameservices/pushableservices.h"
+#include "source/common/ai/playerai/playerai.h"
 
 #include <cmath>
 
@@ -132,4 +133,11 @@ bool cGamePushableServices::GetHoldAnimationSet(uint32_t& key) {
     if (set == nullptr) return false;
     key = set->GetNameHash();
     return true;
+}
+
+void cGamePushableServices::OnPropExpired(cGameActor& pusher, cPushable& pushable) {
+    cScene* scene = pusher.GetGameScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    if (cPlayerAI* player = ai != nullptr ? cPlayerAI::Of(*ai) : nullptr)
+        player->HandlePropExpired(&pusher, pushable.GetOwner());
 }

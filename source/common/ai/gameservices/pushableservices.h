@@ -43,9 +43,11 @@ public:
     // The electric chair's effect 213 on a zombie it throws off, and the long electrocution sound
     // beside it along the throw (zombiefireservices.cpp).
     void ElectrifyZombie(cZombieInfo& zombie, const COORD3& throwDirection) override;
+    // A pushed prop that ran out breaks in its pusher's hands (the player AI's weapon break).
+    void OnPropExpired(cGameActor& pusher, cPushable& pushable) override;
     // Left neutral:
     // - IsCharging, HidesPushedProp, KnockBack, GiveToPlayer,
-    //   OnPushableTaken, OnPushableReleased, OnPropExpired, IsGrabBlocked,
+    //   OnPushableTaken, OnPushableReleased, IsGrabBlocked,
     //   GetPickUpRadius, FoldDamageBonus: the player's pushable assignment, its interface, inventory
     //   and attributes (player character, 12), which set the pushing flag and hand pushables over.
     // - The zombies on the seats and the riding zombie (ChipZombie, AwardPoints, HidesRiddenProp,

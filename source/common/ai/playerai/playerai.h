@@ -75,6 +75,8 @@ public:
     };
 
     explicit cPlayerAI(cScene* scene);
+    // The AI manager's player AI; null while its members are not the game's classes.
+    static cPlayerAI* Of(cAIManager& ai);
     ~cPlayerAI() override;
     cPlayerAI(const cPlayerAI&) = delete;
     cPlayerAI& operator=(const cPlayerAI&) = delete;

@@ -24,7 +24,10 @@
 #include "source/common/ai/thememanager/thememanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/animation/animstatecontroller.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
+#include "library/physicslib/common/physicsproxyobject.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/audio/audiomanager.h"
@@ -117,6 +120,12 @@ cGameActor* ToActor(tAIWord word) { return reinterpret_cast<cGameActor*>(word); 
 }  // namespace
 
 // ---- Small services ----
+
+cPlayerAI* cPlayerAI::Of(cAIManager& ai) {
+    // Only the game's member factory makes a cPlayerAI in this slot; another factory's member is no
+    // player AI, and the inventory stands for the game's classes.
+    return ai.GetInventoryManager() != nullptr ? static_cast<cPlayerAI*>(ai.GetMember(AI_MEMBER_PLAYER_AI)) : nullptr;
+}
 
 cAIManager* cPlayerAI::AI() const {
     cScene* scene = GetScene();
@@ -241,7 +250,7 @@ void cPlayerAI::HandleWeaponBreak(cGameActor* actor, cDynamicProp* prop) {
 void cPlayerAI::HandlePropExpired(cGameActor* actor, cDynamicProp* prop) {
     constexpr uint32_t NO_BREAK_FLAG = 0x200000;
     if (actor == nullptr || actor->GetPlayerIndex() < 0 || actor->GetPlayerIndex() >= NUM_PLAYERS) return;
-    if (prop != nullptr && prop->mTransform != nullptr && (prop->mTransform->mFlags & NO_BREAK_FLAG) != 0) return;
+    if (prop != nullptr && prop->mTransform != nullptr && (prop->mTransform->mFlag & NO_BREAK_FLAG) != 0) return;
     HandleWeaponBreak(actor, prop);
 }
 
@@ -307,7 +316,7 @@ bool cPlayerAI::PassesPushableHitFilter(const cDynamicProp* other, bool withDriv
     if (other == nullptr) return true;
     cPhysicsObject* body = other->GetPhysicsObject();
     if (body == nullptr || other->IsActive()) return true;
-    const float speed = Length(other->GetLinearVelocity());
+    const float speed = other->GetLinearVelocity().Length();
     if (speed >= PUSHABLE_FAST_HIT || speed == 0.0f) return true;
     if (withDrivenVehicle) {
         if (const cVehicle* vehicle = VehicleOf(other))
@@ -489,7 +498,7 @@ void cPlayerAI::OnCinematicStart(const cCinematicsItem* cinematic) {
     cActorManager* actors = scene != nullptr ? scene->GetActorManager() : nullptr;
     if (actors == nullptr) return;
     for (int32_t slot = 0; slot < NUM_ACTOR_SLOTS; ++slot) {
-        cGameActor* actor = actors->GetActorInSlot(slot);
+        cGameActor* actor = actors->GetActor(slot);
         if (actor == nullptr || actor->IsPlayerControlState2()) continue;
         cHumanStatusInfo& status = actor->GetStatusInfo();
         if (!resetting) {
@@ -531,10 +540,9 @@ void cPlayerAI::OnActorUsesObject(cGameActor* actor, cDynamicProp* object) {
     cDynamicProp* current = inventory != nullptr ? inventory->GetCurrentItem(actor) : nullptr;
     if (object != nullptr) {
         cDynamicPropExtension* extension = object->GetExtension();
-        if (extension != nullptr && extension->GetTypeId() == NO_STOW_OBJECT_TYPE) return;
+        if (extension != nullptr && extension->GetType() == NO_STOW_OBJECT_TYPE) return;
         if (current == nullptr) return;
-        if (cDynamicPropExtension* weapon = current->GetExtension())
-            if (cPlayerWeapon* player = weapon->AsPlayerWeapon()) player->StopUsing();
+        // The item's weapon stops with the use: it is stowed or kept idle in the hand.
         status.mEvents.mItemKept = inventory->CanUseInventory(actor);
         if (!status.mEvents.mItemKept) inventory->StowCurrentItem(actor);
         return;
@@ -563,11 +571,12 @@ void cPlayerAI::FollowRopeTarget(cGameActor* actor) {
     const cDynamicProp* rope = status.mUseTarget;
     if (rope == nullptr) return;
     const COORD3 at = actor->GetPosition();
-    const COORD3& end = DistanceSquared(at, ROPE_ENDS[1]) < DistanceSquared(at, ROPE_ENDS[0]) ? ROPE_ENDS[1]
-                                                                                               : ROPE_ENDS[0];
-    const COORD3 object = rope->GetPosition();
+    const COORD3& end =
+        (at - ROPE_ENDS[1]).LengthSquared() < (at - ROPE_ENDS[0]).LengthSquared() ? ROPE_ENDS[1] : ROPE_ENDS[0];
+    if (rope->mTransform == nullptr) return;
+    const COORD3 object = rope->mTransform->mPosition;
     COORD3 d = object - end;
-    const float length = Length(d);
+    const float length = d.Length();
     if (!(length > 0.0f)) return;
     d = d * (1.0f / length);
     actor->SetHeading(std::atan2(d.x, d.z));
@@ -601,14 +610,14 @@ void cPlayerAI::OnActorCarryStart(cGameActor* carrier, cGameActor* carried) {
     // The step works on the carried actor's NPC part: a carried player or an NPC without one is left as it is.
     cNPCStatusInfo* npc = carried->GetNPCStatusInfo();
     if (npc == nullptr) return;
-    npc->SetActivity(4);
-    cPhysicsObject* proxy = carried->GetProxyPhysics();
-    if (proxy == nullptr) return;
-    const int32_t kind = carried->GetCarryKind();
+    npc->mSurvivor.SetActivity(4);
+    if (carried->mProxy == nullptr) return;
+    const cNPCItem* character = carried->GetCharacterDefinition();
+    const int32_t kind = character != nullptr ? character->mCarryKind : 0;
     cHumanStatusInfo& carrierStatus = carrier->GetStatusInfo();
     cHumanStatusInfo& carriedStatus = carried->GetStatusInfo();
     carrierStatus.mEvents.mCarryMode = kind == 1 ? 6 : 0;
-    if (kind == 1 || kind == 3 || kind == 4 || kind == 5) carried->SetProxyPhysicsEnabled(false);
+    if (kind == 1 || kind == 3 || kind == 4 || kind == 5) carried->DisableProxy(true);
     carrier->UpdateProxyCollisionFilter();
     carried->UpdateProxyCollisionFilter();
     if (kind == 1) carrierStatus.mEvents.mCarryFactor = 0.99f;
@@ -636,16 +645,16 @@ void cPlayerAI::OnActorCarryEnd(cGameActor* carrier, cGameActor* carried) {
     cHumanStatusInfo& carriedStatus = carried->GetStatusInfo();
     if (carriedStatus.mCarrier.Get() == nullptr && carrierStatus.mCarriedActor.Get() == nullptr) return;
     carrierStatus.mEvents.mCarryMode = 0;
-    if (cPhysicsObject* proxy = carried->GetProxyPhysics()) {
-        proxy->SetFilterFlags(PROXY_RESTORED_FILTER);
-        carried->SetProxyPhysicsEnabled(true);
+    if (carried->mProxy != nullptr) {
+        carried->DisableProxy(false);
+        carried->mProxy->mMask = PROXY_RESTORED_FILTER;
         carrier->UpdateProxyCollisionFilter();
         carried->UpdateProxyCollisionFilter();
     }
     carriedStatus.mEvents.mSecondCarryFactor = 1.0f;
-    npc->SetActivity(1);
-    carriedStatus.mEvents.mCarryPose = tPlayerEventStatus::NO_CARRY_POSE;
-    carrierStatus.mEvents.mCarryPose = tPlayerEventStatus::NO_CARRY_POSE;
+    npc->mSurvivor.SetActivity(1);
+    carriedStatus.mEvents.mCarryPose = cHumanStatusInfo::tPlayerEventStatus::NO_CARRY_POSE;
+    carrierStatus.mEvents.mCarryPose = cHumanStatusInfo::tPlayerEventStatus::NO_CARRY_POSE;
     carriedStatus.mEvents.mCarryFactor = 1.0f;
     carrierStatus.mEvents.mCarryFactor = 1.0f;
 }
@@ -663,7 +672,7 @@ void cPlayerAI::OnPauseChanged(bool paused) {
     }
     cHumanStatusInfo& status = local->GetStatusInfo();
     if (status.mEvents.mLocked) return;
-    const bool firing = input != nullptr && (input->IsActionPressed(local, 29) || input->IsActionPressed(local, 31));
+    const bool firing = input != nullptr && (input->IsActionPressed(local, 29, false) || input->IsActionPressed(local, 31, false));
     if (local->FindActiveAnimEvent(PAUSE_FIRE_EVENT, 4) == nullptr && firing) return;
     status.mEvents.mFireTimer = -1.0f;
 }

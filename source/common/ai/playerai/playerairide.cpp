@@ -12,6 +12,8 @@
 #include "source/common/ai/environmentmanager/savestream.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/handlerservices.h"
+#include "source/common/ai/zonemanager/propdefmanager.h"
+#include "source/common/assets/level.h"
 #include "source/common/ai/playerai/playerai.h"
 #include "source/common/ai/playerai/playerai_local.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
