@@ -203,6 +203,7 @@ void cPlayerAI::OnPlayerHurt(cZombieInfo* zombie, cGameActor* actor) {
         return;
     const int32_t gameType = GetGameType();
     if ((gameType == 6 || gameType == 7) && !(RandomUnit() < 0.5f)) return;
+    dbLog("[PlayerAI] Player %d hurt by a zombie lets go of %s\n", actor->GetPlayerIndex(), held->GetName());
     SendLetGo(actor, held);
 }
 
