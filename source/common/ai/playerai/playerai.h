@@ -119,7 +119,10 @@ public:
     void OnNotify153(tAIWord prop, tAIWord other, tAIWord contact, tAIWord flag) override;
     void OnNotify154(tAIWord prop, tAIWord other, tAIWord contact) override;
     void OnCinematicStarting(tAIWord flag, tAIWord actor) override;
-    void OnCinematicStartingAlt(bool flag, cGameActor* actor) override { OnPhoneCallEnd(actor); }
+    void OnCinematicStartingAlt(bool flag, cGameActor* actor) override {
+        (void)flag;
+        OnPhoneCallEnd(actor);
+    }
     void OnNotify180(const cCinematicsItem* cinematic) override { OnCinematicStart(cinematic); }
     void OnNotify181(const cCinematicsItem* cinematic) override { OnCinematicEnd(cinematic); }
     void OnNotify189(cGameActor* actor, tAIWord object, tAIWord third) override;
@@ -134,9 +137,15 @@ public:
 
     // Dropping the held item on hurts, knocks and grabs.
     void OnPlayerHurt(cZombieInfo* zombie, cGameActor* actor);
-    void OnPlayerKnockedA(cGameActor* attacker, cGameActor* victim) { DropOnKnock(victim, true); }
+    void OnPlayerKnockedA(cGameActor* attacker, cGameActor* victim) {
+        (void)attacker;
+        DropOnKnock(victim, true);
+    }
     void OnPlayerKnockedB(cGameActor* attacker, cGameActor* victim);
-    void OnPlayerKnockedC(cGameActor* attacker, cGameActor* victim) { DropOnKnock(victim, true); }
+    void OnPlayerKnockedC(cGameActor* attacker, cGameActor* victim) {
+        (void)attacker;
+        DropOnKnock(victim, true);
+    }
     void OnPlayerGrabbedByZombie(cGameActor* actor);
     // Whether an event may make the actor drop what it holds.
     bool IsDroppableHeldItem(cGameActor* actor) const;
