@@ -699,7 +699,11 @@ void cPlayerAI::OnNotify52(cGameActor* attacker, cGameActor* victim, cProp*, int
     OnPlayerKnockedB(attacker, victim);
 }
 
-void cPlayerAI::OnNotify57(tAIWord actor) { OnPlayerGrabbedByZombie(ToActor(actor)); }
+void cPlayerAI::OnNotify57(tAIWord record) {
+    // The raisers hand a record whose first word is the grabbed actor.
+    const auto* actors = reinterpret_cast<cGameActor* const*>(record);
+    OnPlayerGrabbedByZombie(actors != nullptr ? actors[0] : nullptr);
+}
 
 void cPlayerAI::OnNotify67(tAIWord attacker, tAIWord victim, tAIWord, tAIWord, tAIWord, tAIWord) {
     OnPlayerKnockedC(ToActor(attacker), ToActor(victim));

@@ -146,8 +146,9 @@ TEST_F(NPCManager, SurvivorNotificationsReachEveryBehaviourOfEveryRegisteredSurv
         npc->GetSpawnCharacter()->As<cSurvivorItem>()->SetUpBehaviours(npc);
 
     cAIManager& ai = *mWorld.Scene().GetAIManager();
-    // Words as wide as a pointer come through whole.
-    const tAIWord wide = static_cast<tAIWord>(0x123456789abcLL);
+    // Words as wide as a pointer come through whole; the victim of a hit is an actor, which the
+    // player AI reads.
+    const tAIWord wide = reinterpret_cast<tAIWord>(annNPC);
     ai.OnNotify67(reinterpret_cast<tAIWord>(bossNPC), wide, 3, 4, -5, 6);
     ai.OnNotify117(reinterpret_cast<tAIWord>(beaNPC), 1);
     ai.OnNotify119(reinterpret_cast<tAIWord>(extraNPC), annNPC);

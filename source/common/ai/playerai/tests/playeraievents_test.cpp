@@ -211,7 +211,11 @@ TEST_F(PlayerAIEvents, HurtsKnocksAndGrabsDropTheHeldItemThroughTheAIManager) {
             case 49: AI().OnNotify49(nullptr, player, 0, 5.0f); break;
             case 51: AI().OnNotify51(word(attacker), word(player), 0, 0, 0, 0); break;
             case 52: AI().OnNotify52(attacker, player, nullptr, 0, 5.0f); break;
-            case 57: AI().OnNotify57(word(player)); break;
+            case 57: {
+                cGameActor* record[1] = {player};
+                AI().OnNotify57(word(record));
+                break;
+            }
             case 67: AI().OnNotify67(word(attacker), word(player), 0, 0, 0, 0); break;
             default: break;
         }
