@@ -5,12 +5,19 @@
 // replayed by its remote branch over the four player actors. Nothing may crash, read or write outside
 // the bytes, leave a replica at a position that is not finite or hand a remote player any command but
 // the replay, a scripted request or none.
+// Reader 3: the bytes as the ride records of players 0 and 1 (the player AI's save step, read with the
+// apply flag on the host), then the re-seats they leave stepped a few frames: every player keeps a
+// finite place and heading, and a waiting re-seat names a holder and a seat of -1..3 only. Reader 5:
+// the bytes as the fields of a received "MinigameWheelbarrowCollisionArbitration" (two prop instance
+// ids, point, normal, distance, two velocities, two animation states) delivered on the host with the
+// game's services in, so that what its handler accepts reaches the player AI's pushable-collision step.
 // Reader 1: the bytes as the inventory save record of players 0 and 1, read with the apply flag on
 // the host, whose item table knows a crate, so sound records make props. Reader 2: the bytes as the
 // co-op inventory snapshot a joining client reads, followed by a received "PlayerCycleItems" and
 // "InventorySync" carrying the counts it read. After both, every record holds 0..12 items with its
 // current slot inside the record.
 #include <cmath>
+#include <cstring>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -24,6 +31,7 @@
 #include "source/common/ai/environmentmanager/savestream.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/gameservices/animgoalnetservices.h"
+#include "source/common/ai/gameservices/gameservices.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/playerai/playerai.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
@@ -148,6 +156,67 @@ void ReadPlayerSnapshot(const uint8_t* data, int32_t length) {
     });
 }
 
+void ReadRideRecords(const uint8_t* data, int32_t length) {
+    cTwoSceneSession& session = Session();
+    session.As(cTwoSceneSession::HOST, [&] {
+        cScene& scene = session.Scene(cTwoSceneSession::HOST);
+        auto* playerAI = static_cast<cPlayerAI*>(scene.GetAIManager()->GetMember(AI_MEMBER_PLAYER_AI));
+        cActorManager& actors = *scene.GetActorManager();
+        for (int32_t index = 0; index < NUM_PLAYERS; ++index)
+            actors.GetPlayer(index)->GetStatusInfo().mEvents.mReattach = cHumanStatusInfo::tPendingReattach{};
+        cSaveStream stream = cSaveStream::Reading(data, static_cast<uint32_t>(length));
+        uint32_t cursor = 0;
+        playerAI->Serialise(&stream, &cursor, cInventoryManager::LOAD_APPLY_FLAG);
+        if (cursor > static_cast<uint32_t>(length)) __builtin_trap();
+        for (int32_t frame = 0; frame < 3; ++frame) playerAI->ProcessPendingReattach();
+        for (int32_t index = 0; index < NUM_PLAYERS; ++index) {
+            const cPlayerActor* player = actors.GetPlayer(index);
+            const COORD3& p = player->GetPosition();
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) || !std::isfinite(player->GetHeading()))
+                __builtin_trap();
+            const auto& reattach = player->GetStatusInfo().mEvents.mReattach;
+            if (reattach.mState == cHumanStatusInfo::tPendingReattach::PENDING &&
+                (reattach.mHolder < -1 || reattach.mHolder > 3 || reattach.mSeat < -1 || reattach.mSeat > 3))
+                __builtin_trap();
+        }
+        scene.GetAIManager()->GetEnvironmentManager()->DestroyAllObjects();
+    });
+    session.Pump();
+}
+
+template <typename T>
+bool Take(const uint8_t*& data, int32_t& length, T& out) {
+    if (length < static_cast<int32_t>(sizeof(T))) return false;
+    std::memcpy(&out, data, sizeof(T));
+    data += sizeof(T);
+    length -= static_cast<int32_t>(sizeof(T));
+    return true;
+}
+
+void ReadCartArbitration(const uint8_t* data, int32_t length) {
+    cTwoSceneSession& session = Session();
+    session.As(cTwoSceneSession::HOST, [&] {
+        cScene& scene = session.Scene(cTwoSceneSession::HOST);
+        cEnvironmentManager& environment = *scene.GetAIManager()->GetEnvironmentManager();
+        cGameServices services(scene);
+        cMinigameWheelbarrowCollisionArbitrationBroadcastEvent hit;
+        for (cDynamicProp*& cart : hit.mPushables) {
+            int32_t id = -1;
+            if (!Take(data, length, id)) return;
+            cProp* prop = environment.GetPropByInstanceId(id);
+            cart = prop != nullptr ? static_cast<cDynamicProp*>(prop->AsDynamicProp()) : nullptr;
+        }
+        for (COORD3* v : {&hit.mPoint, &hit.mNormal})
+            if (!Take(data, length, v->x) || !Take(data, length, v->y) || !Take(data, length, v->z)) return;
+        if (!Take(data, length, hit.mDistance)) return;
+        for (COORD3* v : {&hit.mPushable1Velocity, &hit.mPushable2Velocity})
+            if (!Take(data, length, v->x) || !Take(data, length, v->y) || !Take(data, length, v->z)) return;
+        if (!Take(data, length, hit.mPushable1AnimState) || !Take(data, length, hit.mPushable2AnimState)) return;
+        hit.mRoutingMode = BROADCAST_LOCAL_ONLY;
+        session.Broadcasts(cTwoSceneSession::HOST).Broadcast(hit, __FILE__, __LINE__);
+    });
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -157,6 +226,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 0: ReadPlayerSnapshot(data + 1, length); break;
         case 1: ReadInventorySave(data + 1, length); break;
         case 2: ReadInventorySnapshot(data + 1, length); break;
+        case 3: ReadRideRecords(data + 1, length); break;
+        case 5: ReadCartArbitration(data + 1, length); break;
         default: break;
     }
     return 0;

@@ -1580,6 +1580,19 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         cProp* prop = FindProp(words[1]);
         if (cEnvironmentManager* environment = prop != nullptr ? GameEnvironment() : nullptr)
             environment->DestroyPropByPointer(prop);
+    } else if (Is(command, "explodeprop") && count >= 2) {
+        // "explodeprop <prop>": the prop's explosion event, as an explosive that goes off sends it.
+        cDynamicProp* prop = FindDynamicProp(words[1]);
+        cAIManager* ai = GameScene() ? GameScene()->GetAIManager() : nullptr;
+        cBroadcastManager* broadcasts = ai ? ai->GetBroadcastManager() : nullptr;
+        if (!prop || !broadcasts) {
+            SendError("prop not found");
+            return;
+        }
+        cExplosiveExplodeBroadcastEvent explode;
+        explode.mProp = prop;
+        explode.mActor = FindPlayer(0);
+        broadcasts->Broadcast(explode, "customtestmanager", __LINE__);
     } else if (Is(command, "giveitem") && count >= 2) {
         // "giveitem <prop> [player]": the player takes the prop as a pick-up does, through
         // "PlayerAttachToObjectData" (take), so the inventory hears it from the handler.

@@ -114,6 +114,12 @@ void FillCinematicExit(cPlayerEnterExitVehicleBroadcastEvent& exit, cGameActor* 
     exit.mSeatPosition = actor->GetPosition() + side * (EXIT_SIDE_OFFSET * sign);
 }
 
+// The actor of a parent link when it may use the prop: one whose status holds a pushable.
+cGameActor* UsableActorOf(const tParentLink& link) {
+    cGameActor* actor = link.mParent.GetActor();
+    return actor != nullptr && actor->GetStatusInfo().mAttachedPushable.Get() != nullptr ? actor : nullptr;
+}
+
 cDynamicProp* ToProp(tAIWord word) { return reinterpret_cast<cDynamicProp*>(word); }
 cGameActor* ToActor(tAIWord word) { return reinterpret_cast<cGameActor*>(word); }
 
@@ -165,7 +171,7 @@ bool cPlayerAI::IsDroppableHeldItem(cGameActor* actor) const {
     if (held == nullptr) return false;
     if (held->GetItemNameHash() == HashName("VardoWalkieTalkie")) return false;
     cDynamicPropExtension* extension = held->GetExtension();
-    if (extension != nullptr && extension->mParentLink.mParent.GetActor() != nullptr) return false;
+    if (extension != nullptr && UsableActorOf(extension->mParentLink) != nullptr) return false;
     if (IsPickupCandidate(held)) return false;
     if (held->mItemDef == nullptr) return false;
     const char* name = held->mItemDef->GetName();
@@ -195,7 +201,6 @@ void cPlayerAI::OnPlayerHurt(cZombieInfo* zombie, cGameActor* actor) {
         status.mGrapple.ReleaseGrappledZombie();
         return;
     }
-    if (actor->GetCurrentAnimState(0) == 314) status.mInventory.mReEquip = false;
     if (SendPushableAttachEvent(actor)) return;
     cDynamicProp* held = status.GetHeldObject();
     if (gAutomatedPlayerEnabled || held == nullptr || IsPickupCandidate(held) || IsMinigameArena() ||
@@ -230,6 +235,8 @@ void cPlayerAI::OnPlayerGrabbedByZombie(cGameActor* actor) { DropOnKnock(actor, 
 
 void cPlayerAI::HandleWeaponBreak(cGameActor* actor, cDynamicProp* prop) {
     if (actor == nullptr) return;
+    dbLog("[PlayerAI] Player %d's %s breaks (durability %.1f)\n", actor->GetPlayerIndex(),
+          prop != nullptr ? prop->GetName() : "weapon", prop != nullptr ? static_cast<double>(prop->mDurability) : 0.0);
     cAudioManager::Instance().PostAudioEvent("VardoWeaponBreak", "IsRemote", actor->IsRemote() ? 1 : 0);
     cHumanStatusInfo& status = actor->GetStatusInfo();
     if (cZombieInfo* held = status.mGrapple.GetHeldZombie()) {

@@ -2936,3 +2936,25 @@ TEST_F(ProcessTest, AZombieBlowMakesThePlayerDropTheLooseCrateAndTheRideRecordsR
               std::string::npos)
         << output;
 }
+
+// Player 0 takes a sample firework; its explosion, sent as an exploding explosive sends it, reaches
+// the player AI's weapon break through the handler services' prop-expired step.
+TEST_F(ProcessTest, AHeldSampleFireworkThatExplodesBreaksThroughThePlayerAI) {
+    cHarnessRun run(*this, 700);
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    ok = ok && run.Send("connect\n");
+    const std::string empty = "[INVENTORY] player 0: count 0, current 0, hidden 0, items \n";
+    ok = ok && AwaitSampleIdleRelease(run, empty) && run.Send("spawnprop SampleFirework\n");
+    bool made = false;
+    for (int32_t asks = 0; ok && asks < 100 && !made; ++asks) {
+        made = HasProp(run, "SampleFirework");
+        if (!made) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const bool held = made && SendUntilLogged(run, "giveitem SampleFirework\ngetinventory\n", "items SampleFirework");
+    const bool broke = held && SendUntilLogged(run, "explodeprop SampleFirework\n", "[PlayerAI] Player 0's SampleFirework breaks");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_TRUE(held) << output;
+    EXPECT_TRUE(broke) << output;
+}

@@ -520,3 +520,26 @@ TEST_F(PlayerAIEvents, ThePropsSavedStateBlockIsAppliedOnlyWhenItsReaderAcceptsI
         EXPECT_FLOAT_EQ(prop->mTransform->mPosition.y, 9.0f) << d.mName;
     }
 }
+
+// Carrying works on the carried actor's NPC part: a carried player (no NPC part) changes nothing,
+// and a pair of actors links and unlinks both ways.
+TEST_F(PlayerAIEvents, CarryingNeedsAnNPCAndPairsLinkBothWays) {
+    cPlayerAI& ai = *cPlayerAI::Of(AI());
+    cPlayerActor* carrier = Player(0);
+    cPlayerActor* carried = Player(1);
+    carrier->GetStatusInfo().mEvents.mCarryMode = 3;
+    AI().OnNotify12(carrier, carried);
+    EXPECT_EQ(carrier->GetStatusInfo().mEvents.mCarryMode, 3);
+    EXPECT_FLOAT_EQ(carried->GetStatusInfo().mEvents.mSecondCarryFactor, 1.0f);
+    AI().OnNotify22(carrier, carried);
+    EXPECT_EQ(carrier->GetStatusInfo().mEvents.mCarryMode, 3);
+
+    ai.OnActorsPaired(carrier, carried);
+    EXPECT_EQ(carrier->GetStatusInfo().mEvents.mLinkedPartner.Get(), carried);
+    EXPECT_EQ(carried->GetStatusInfo().mEvents.mLinkedPartner.Get(), carrier);
+    AI().OnNotify125(reinterpret_cast<tAIWord>(carrier), 0);  // the second form needs both
+    EXPECT_EQ(carrier->GetStatusInfo().mEvents.mLinkedPartner.Get(), carried);
+    AI().OnNotify124(reinterpret_cast<tAIWord>(carrier), 0);
+    EXPECT_EQ(carrier->GetStatusInfo().mEvents.mLinkedPartner.Get(), nullptr);
+    EXPECT_EQ(carried->GetStatusInfo().mEvents.mLinkedPartner.Get(), carrier);
+}
