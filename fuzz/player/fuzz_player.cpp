@@ -17,9 +17,9 @@
 // "InventorySync" carrying the counts it read. After both, every record holds 0..12 items with its
 // current slot inside the record.
 #include <cmath>
-#include <cstring>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "fuzz/fuzzsupport.h"
@@ -35,9 +35,9 @@
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/playerai/playerai.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
-#include "source/common/core/broadcastevents.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/actormanager.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/twoscenesession.h"
 
 namespace {
@@ -172,7 +172,8 @@ void ReadRideRecords(const uint8_t* data, int32_t length) {
         for (int32_t index = 0; index < NUM_PLAYERS; ++index) {
             const cPlayerActor* player = actors.GetPlayer(index);
             const COORD3& p = player->GetPosition();
-            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) || !std::isfinite(player->GetHeading()))
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) ||
+                !std::isfinite(player->GetHeading()))
                 __builtin_trap();
             const auto& reattach = player->GetStatusInfo().mEvents.mReattach;
             if (reattach.mState == cHumanStatusInfo::tPendingReattach::PENDING &&

@@ -550,8 +550,9 @@ void WheelbarrowCollisionHandler(cScene* owner, const tBroadcastMessage& envelop
     if (!first || !second || !inGraph(hit->mPushable1AnimState) || !inGraph(hit->mPushable2AnimState) ||
         !finite(hit->mPoint) || !finite(hit->mNormal) || !std::isfinite(hit->mDistance) ||
         !finite(hit->mPushable1Velocity) || !finite(hit->mPushable2Velocity)) {
-        dbLog("MinigameWheelbarrowCollisionArbitration: an arbitration naming no cart here or with values out of "
-              "range is dropped\n");
+        dbLog(
+            "MinigameWheelbarrowCollisionArbitration: an arbitration naming no cart here or with values out of "
+            "range is dropped\n");
         return;
     }
     if (services->IsPushableBusy(first) || services->IsPushableBusy(second)) return;

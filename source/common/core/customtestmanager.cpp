@@ -1542,11 +1542,12 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         uint32_t read = 0;
         const bool restored = wrote && playerAI->Serialise(&reader, &read, LOAD_APPLY_FLAG);
         const COORD3 after = player->GetPosition();
-        dbLog("[AI] Player save: %u bytes written %d, read %u bytes back %d, player 0 kept its place %d, re-seat "
-              "state %d\n",
-              written, wrote ? 1 : 0, read, restored ? 1 : 0,
-              before.x == after.x && before.y == after.y && before.z == after.z ? 1 : 0,
-              player->GetStatusInfo().mEvents.mReattach.mState);
+        dbLog(
+            "[AI] Player save: %u bytes written %d, read %u bytes back %d, player 0 kept its place %d, re-seat "
+            "state %d\n",
+            written, wrote ? 1 : 0, read, restored ? 1 : 0,
+            before.x == after.x && before.y == after.y && before.z == after.z ? 1 : 0,
+            player->GetStatusInfo().mEvents.mReattach.mState);
         delete[] buffer;
         Send("player_save");
     } else if (Is(command, "propfacecam") && count >= 2) {

@@ -1,6 +1,5 @@
 // A pushable's questions answered by the actors, the game scene and the physics world.
 #include "source/common/ai/gameservices/pushableservices.h"
-#include "source/common/ai/playerai/playerai.h"
 
 #include <cmath>
 
@@ -12,9 +11,10 @@
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/physics/physicsobjectfactory.h"
 #include "source/common/ai/physics/worldphysics.h"
+#include "source/common/ai/playerai/playerai.h"
+#include "source/common/ai/zombiedamage.h"
 #include "source/common/ai/zombieeventsmanager/zombieeventsmanager.h"
 #include "source/common/ai/zombieinfo.h"
-#include "source/common/ai/zombiedamage.h"
 #include "source/common/ai/zombiequeries.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"

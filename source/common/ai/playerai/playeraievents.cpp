@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "library/physicslib/common/contactlistener.h"
+#include "library/physicslib/common/physicsproxyobject.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
@@ -27,7 +28,6 @@
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
-#include "library/physicslib/common/physicsproxyobject.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/audio/audiomanager.h"
@@ -680,7 +680,8 @@ void cPlayerAI::OnPauseChanged(bool paused) {
     }
     cHumanStatusInfo& status = local->GetStatusInfo();
     if (status.mEvents.mLocked) return;
-    const bool firing = input != nullptr && (input->IsActionPressed(local, 29, false) || input->IsActionPressed(local, 31, false));
+    const bool firing =
+        input != nullptr && (input->IsActionPressed(local, 29, false) || input->IsActionPressed(local, 31, false));
     if (local->FindActiveAnimEvent(PAUSE_FIRE_EVENT, 4) == nullptr && firing) return;
     status.mEvents.mFireTimer = -1.0f;
 }

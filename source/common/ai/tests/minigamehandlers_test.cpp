@@ -3,10 +3,9 @@
 // population fits the zombie pool, and the wheelbarrow collision is applied where it belongs.
 #include <gtest/gtest.h>
 
-#include <limits>
-
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 

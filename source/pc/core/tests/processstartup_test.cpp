@@ -2906,8 +2906,9 @@ TEST_F(ProcessTest, ASeveredArmFallsAsAPartialRagdollOntoTheSampleFloor) {
 
 // Player 0 takes the loose sample crate; a sample zombie's blow, resolved as any zombie hit is,
 // reaches the player AI through the hurt notification, which lets the crate go (a pick-up candidate
-// such as the sample barrel would stay in the hands), so the inventory is empty again. Then the player AI's save records (the rides of players 0 and 1) go out through a memory
-// stream and come back with the load flag: the player, on foot, keeps its place and waits on no ride.
+// such as the sample barrel would stay in the hands), so the inventory is empty again. Then the player AI's save
+// records (the rides of players 0 and 1) go out through a memory stream and come back with the load flag: the player,
+// on foot, keeps its place and waits on no ride.
 TEST_F(ProcessTest, AZombieBlowMakesThePlayerDropTheLooseCrateAndTheRideRecordsRoundTrip) {
     cHarnessRun run(*this, 700);
     bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
@@ -2951,7 +2952,8 @@ TEST_F(ProcessTest, AHeldSampleFireworkThatExplodesBreaksThroughThePlayerAI) {
         if (!made) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     const bool held = made && SendUntilLogged(run, "giveitem SampleFirework\ngetinventory\n", "items SampleFirework");
-    const bool broke = held && SendUntilLogged(run, "explodeprop SampleFirework\n", "[PlayerAI] Player 0's SampleFirework breaks");
+    const bool broke =
+        held && SendUntilLogged(run, "explodeprop SampleFirework\n", "[PlayerAI] Player 0's SampleFirework breaks");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;

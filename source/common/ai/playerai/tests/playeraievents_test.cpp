@@ -123,8 +123,8 @@ protected:
     static int32_t LetGoCount(const cDynamicProp* prop) {
         int32_t count = 0;
         for (const tSent& sent : Sent())
-            count += sent.mType == cPlayerAttachToObjectDataBroadcastEvent::TYPE && sent.mProp == prop &&
-                     sent.mMode == 41;
+            count +=
+                sent.mType == cPlayerAttachToObjectDataBroadcastEvent::TYPE && sent.mProp == prop && sent.mMode == 41;
         return count;
     }
 
@@ -164,7 +164,8 @@ TEST_F(PlayerAIEvents, DroppableHeldItemRefusesInItsOrder) {
     for (const tCase& c : cases) {
         cDynamicProp* prop = c.mProp != nullptr ? Make(c.mProp, c.mDefinition) : nullptr;
         if (c.mCandidate) {
-            const_cast<cPortableItem*>(static_cast<const cPortableItem*>(prop->mItemDef))->mInventoryInteractionType = 0;
+            const_cast<cPortableItem*>(static_cast<const cPortableItem*>(prop->mItemDef))->mInventoryInteractionType =
+                0;
             prop->mTransform->mFlag |= cDynamicProp::FLAG_MAY_BE_PICKED_UP;
         }
         Hold(player, prop);
@@ -172,7 +173,8 @@ TEST_F(PlayerAIEvents, DroppableHeldItemRefusesInItsOrder) {
         if (c.mRemote) player->MarkRemote();
         EXPECT_EQ(ai.IsDroppableHeldItem(player), c.mExpected) << c.mName;
         if (c.mCandidate)
-            const_cast<cPortableItem*>(static_cast<const cPortableItem*>(prop->mItemDef))->mInventoryInteractionType = 1;
+            const_cast<cPortableItem*>(static_cast<const cPortableItem*>(prop->mItemDef))->mInventoryInteractionType =
+                1;
     }
     EXPECT_FALSE(ai.IsDroppableHeldItem(nullptr));
 }
@@ -271,9 +273,9 @@ TEST_F(PlayerAIEvents, AWeaponBreakPostsItsSoundsAndAsksForTheBreakAnimation) {
         std::vector<std::string> posts;
         for (int32_t i = 0; i < cAudioManager::Instance().GetNamedPostCount(); ++i)
             if (const auto* post = cAudioManager::Instance().GetNamedPost(i)) posts.push_back(post->mName);
-        const std::vector<std::string> expected =
-            durability > 0.0f ? std::vector<std::string>{"VardoWeaponBreak"}
-                              : std::vector<std::string>{"VardoWeaponBreak", "PropExpired"};
+        const std::vector<std::string> expected = durability > 0.0f
+                                                      ? std::vector<std::string>{"VardoWeaponBreak"}
+                                                      : std::vector<std::string>{"VardoWeaponBreak", "PropExpired"};
         EXPECT_EQ(posts, expected) << durability;
         EXPECT_EQ(player->GetStatusInfo().mAnimRequest.mState, 881);
     }
@@ -448,7 +450,7 @@ TEST_F(PlayerAIEvents, TheRideRecordsSavedValuesAreCheckedAndTheReseatGivesUp) {
         const char* mName;
         tRideBytes mRide;
         bool mKeepsPlace;
-        int32_t mState;  // right after the load
+        int32_t mState;       // right after the load
         int32_t mStateLater;  // after 4500 frames more
     };
     const tCase cases[] = {
@@ -458,7 +460,10 @@ TEST_F(PlayerAIEvents, TheRideRecordsSavedValuesAreCheckedAndTheReseatGivesUp) {
         {"unknown ride", {{7.0f, 0.0f, 7.0f}, 1.0f, 0x1234567u, -1, -1}, false, tReattach::NONE, tReattach::NONE},
         {"holder 7", {{7.0f, 0.0f, 7.0f}, 1.0f, 0, 7, 1}, false, tReattach::GIVEN_UP, tReattach::GIVEN_UP},
         {"seat 4", {{7.0f, 0.0f, 7.0f}, 1.0f, 0, 0, 4}, false, tReattach::GIVEN_UP, tReattach::GIVEN_UP},
-        {"holder without a vehicle", {{7.0f, 0.0f, 7.0f}, 1.0f, 0, 0, 1}, false, tReattach::PENDING,
+        {"holder without a vehicle",
+         {{7.0f, 0.0f, 7.0f}, 1.0f, 0, 0, 1},
+         false,
+         tReattach::PENDING,
          tReattach::GIVEN_UP},
     };
     for (const tCase& c : cases) {
