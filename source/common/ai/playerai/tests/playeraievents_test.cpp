@@ -20,6 +20,7 @@
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/playerai/playerai.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/core/actormanager.h"
@@ -31,6 +32,7 @@
 namespace {
 
 using gametest::cGameWorld;
+using gametest::cNamed;
 using tReattach = cHumanStatusInfo::tPendingReattach;
 
 // The player AI with the world's answers in the test's hands.
@@ -547,4 +549,27 @@ TEST_F(PlayerAIEvents, CarryingNeedsAnNPCAndPairsLinkBothWays) {
     AI().OnNotify124(reinterpret_cast<tAIWord>(carrier), 0);
     EXPECT_EQ(carrier->GetStatusInfo().mEvents.mLinkedPartner.Get(), nullptr);
     EXPECT_EQ(carried->GetStatusInfo().mEvents.mLinkedPartner.Get(), carrier);
+}
+
+// A cinematic sets back the animation of players in the set-138 states for the five named ones; any
+// other makes a rider let go of its mobile prop.
+TEST_F(PlayerAIEvents, CinematicsResetNamedOnesAndMakeRidersLetGoOfOthers) {
+    cPlayerActor* player = Player(0);
+    cDynamicProp* skateboard = Make("LooseBox", false);
+    AI().OnMobilePropAttached(player, skateboard);
+    ASSERT_EQ(player->GetStatusInfo().mEvents.mMobileProp.Get(), skateboard);
+    struct tCase {
+        const char* mName;
+        int32_t mLetGo;
+    };
+    const tCase cases[] = {{"workbench1", 0},      {"621_combo_bike_1", 0}, {"622_combo_bike_2", 0},
+                           {"615_mirel_turns", 0}, {"028_nightdead", 0},    {"100_some_other", 1}};
+    for (const tCase& c : cases) {
+        cNamed<cCinematicsItem> cinematic(c.mName);
+        Sent().clear();
+        AI().OnNotify180(&cinematic);
+        int32_t letGo = 0;
+        for (const tSent& sent : Sent()) letGo += sent.mType == 32 && sent.mProp == skateboard && sent.mMode == 2;
+        EXPECT_EQ(letGo, c.mLetGo) << c.mName;
+    }
 }
