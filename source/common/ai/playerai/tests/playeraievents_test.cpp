@@ -15,10 +15,13 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "library/physicslib/common/contactlistener.h"
 #include "source/common/ai/environmentmanager/propflags.h"
+#include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/savestream.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/playerai/playerai.h"
+#include "source/common/ai/tests/lonezombie.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/gameactors/humanactor.h"
@@ -572,4 +575,42 @@ TEST_F(PlayerAIEvents, CinematicsResetNamedOnesAndMakeRidersLetGoOfOthers) {
         for (const tSent& sent : Sent()) letGo += sent.mType == 32 && sent.mProp == skateboard && sent.mMode == 2;
         EXPECT_EQ(letGo, c.mLetGo) << c.mName;
     }
+}
+
+// A zombie riding a pushable takes a hit from the side (|n.x| or |n.z| above 0.9), or one off the
+// level (n.y below 0.99) more than 0.15240185 above or below it or forced; it then interacts with
+// the pushable's prop.
+TEST_F(PlayerAIEvents, AZombieOnAPushableTakesSideHitsAndHitsOffItsHeight) {
+    cPlayerAI& ai = *cPlayerAI::Of(AI());
+    cDynamicProp* prop = Make("LooseBox", false);
+    auto pushable = std::make_unique<cPushable>(prop);
+    prop->SetExtension(pushable.get());
+    testsupport::cLoneZombie zombie(&mWorld.Scene());
+    zombie.SetPosition(COORD3(0.0f, 1.0f, 0.0f), false);
+    pushable->mRider = &zombie;
+    struct tCase {
+        COORD3 mNormal;
+        float mHeight;  // of the contact
+        bool mForce;
+        int32_t mInteractions;
+    };
+    const tCase cases[] = {
+        {{0.91f, 0.4f, 0.0f}, 1.0f, false, 1},   {{0.0f, 0.3f, -0.95f}, 1.0f, false, 1},
+        {{0.9f, 0.43f, 0.0f}, 1.0f, false, 0},   {{0.0f, 1.0f, 0.0f}, 1.5f, false, 0},
+        {{0.5f, 0.8f, 0.0f}, 1.16f, false, 1},   {{0.5f, 0.8f, 0.0f}, 0.84f, false, 1},
+        {{0.5f, 0.8f, 0.0f}, 1.15f, false, 0},   {{0.5f, 0.8f, 0.0f}, 1.0f, true, 1},
+        {{0.0f, 0.995f, 0.1f}, 1.0f, true, 0},
+    };
+    for (const tCase& c : cases) {
+        Sent().clear();
+        tCollisionReport contact;
+        contact.mNormal = c.mNormal;
+        contact.mPosition = COORD3(0.0f, c.mHeight, 0.0f);
+        ai.HandlePropImpact(pushable.get(), &contact, c.mForce);
+        int32_t interactions = 0;
+        for (const tSent& sent : Sent()) interactions += sent.mType == 82;
+        EXPECT_EQ(interactions, c.mInteractions) << c.mNormal.x << "," << c.mNormal.y << " at " << c.mHeight;
+    }
+    pushable->mRider = nullptr;
+    prop->SetExtension(nullptr);
 }
