@@ -16,6 +16,7 @@
 #include "source/common/ai/playerai/playerai_local.h"
 #include "source/common/ai/zonemanager/propdefmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/itemmanager.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/level.h"
 #include "source/common/core/actormanager.h"
@@ -177,7 +178,9 @@ int32_t cPlayerAI::RespawnRiddenVehicle(uint32_t nameHash, cGameActor* actor, fl
     cAIManager* ai = AI();
     cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
     if (nameHash == 0 || environment == nullptr) return -1;
-    const cAssetFactoryObject* definition = environment->FindItemDefinitionByHash(nameHash);
+    // The item table the spawn requests name their items from.
+    cItemManager* items = cItemManager::Instance();
+    const cAssetFactoryObject* definition = items != nullptr ? items->FindByHash(nameHash, nullptr) : nullptr;
     const char* name = definition != nullptr ? definition->GetName() : nullptr;
     if (name == nullptr || name[0] == 0) return -1;
     if (!force) {
@@ -226,8 +229,7 @@ void cPlayerAI::StepReattach(cGameActor& actor) {
         cProp* found = environment != nullptr ? environment->GetPropByInstanceId(reattach.mInstanceId) : nullptr;
         cDynamicProp* prop = found != nullptr ? static_cast<cDynamicProp*>(found->AsDynamicProp()) : nullptr;
         if (prop == nullptr) return;
-        vehicle = VehicleOf(prop);
-        if (vehicle == nullptr) {
+        if (ai != nullptr && ai->GetHandlerServices().GetExtension(prop) == ePropExtension::BASIC_MOBILE) {
             // A mobile prop: once fully set up, the player stands on it again.
             if (!prop->IsReady()) return;
             cAttachPropToPlayerBroadcastEvent attach(TYPE_ATTACH_MOBILE_PROP);
@@ -237,6 +239,8 @@ void cPlayerAI::StepReattach(cGameActor& actor) {
             Send(attach, __LINE__);
             return finish(tReattach::DONE);
         }
+        // Anything but a vehicle is waited on until the re-seat gives up.
+        vehicle = VehicleOf(prop);
     } else {
         cPlayerActor* holder = GetPlayer(reattach.mHolder);
         vehicle = holder != nullptr ? holder->GetStatusInfo().GetVehicle() : nullptr;

@@ -614,3 +614,24 @@ TEST_F(PlayerAIEvents, AZombieOnAPushableTakesSideHitsAndHitsOffItsHeight) {
     pushable->mRider = nullptr;
     prop->SetExtension(nullptr);
 }
+
+// The ride comes back through the environment's creation requests, 1.2192148 above the player and
+// turned to its heading; nothing for a player on a mobile prop, for no name or an unknown one.
+TEST_F(PlayerAIEvents, TheRideIsSpawnedAgainAboveThePlayer) {
+    cPlayerAI& ai = *cPlayerAI::Of(AI());
+    cPlayerActor* player = Player(0);
+    player->SetPosition(COORD3(5.0f, 2.0f, -1.0f));
+    player->SetHeading(0.5f);
+    EXPECT_EQ(ai.RespawnRiddenVehicle(0, player, 1.0f, false), -1);
+    EXPECT_EQ(ai.RespawnRiddenVehicle(0x1234567u, player, 1.0f, false), -1);
+    cDynamicProp* board = Make("LooseBox", false);
+    AI().OnMobilePropAttached(player, board);
+    EXPECT_EQ(ai.RespawnRiddenVehicle(HashName("Crate"), player, 1.0f, false), -1);
+    AI().OnMobilePropDetached(player, board);
+    const int32_t id = ai.RespawnRiddenVehicle(HashName("Crate"), player, 7.0f, false);
+    ASSERT_NE(id, -1);
+    cProp* spawned = Environment().GetPropByInstanceId(id);
+    ASSERT_NE(spawned, nullptr);
+    EXPECT_NEAR(spawned->mTransform->mPosition.y, 2.0f + 1.2192148f, 1e-5f);
+    EXPECT_FLOAT_EQ(static_cast<cDynamicProp*>(spawned->AsDynamicProp())->mDurability, 7.0f);
+}
