@@ -19,6 +19,12 @@
 // Reader 7: the bytes as the local player's health record, read with the apply flag on the host. After
 // it the player's health is finite and within 0 to its maximum and the meter's complement within 0 to
 // 100, whatever was read.
+// Reader 8: the bytes as the ride records of players 0 and 1 (the player AI's save step, read with the
+// apply flag on the host), then the re-seats they leave stepped a few frames: every player keeps a
+// finite place and heading, and a waiting re-seat names a holder and a seat of -1..3 only. Reader 9:
+// the bytes as the fields of a received "MinigameWheelbarrowCollisionArbitration" (two prop instance
+// ids, point, normal, distance, two velocities, two animation states) delivered on the host with the
+// game's services in, so that what its handler accepts reaches the player AI's pushable-collision step.
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -39,6 +45,7 @@
 #include "source/common/ai/environmentmanager/savestream.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/gameservices/animgoalnetservices.h"
+#include "source/common/ai/gameservices/gameservices.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/playerai/playerai.h"
 #include "source/common/ai/playerhealthmanager/playerhealthmanager.h"
@@ -277,6 +284,68 @@ void ReceivePutOnClothing(const uint8_t* data, int32_t length) {
             }
 }
 
+void ReadRideRecords(const uint8_t* data, int32_t length) {
+    cTwoSceneSession& session = Session();
+    session.As(cTwoSceneSession::HOST, [&] {
+        cScene& scene = session.Scene(cTwoSceneSession::HOST);
+        auto* playerAI = static_cast<cPlayerAI*>(scene.GetAIManager()->GetMember(AI_MEMBER_PLAYER_AI));
+        cActorManager& actors = *scene.GetActorManager();
+        for (int32_t index = 0; index < NUM_PLAYERS; ++index)
+            actors.GetPlayer(index)->GetStatusInfo().mEvents.mReattach = cHumanStatusInfo::tPendingReattach{};
+        cSaveStream stream = cSaveStream::Reading(data, static_cast<uint32_t>(length));
+        uint32_t cursor = 0;
+        playerAI->Serialise(&stream, &cursor, cInventoryManager::LOAD_APPLY_FLAG);
+        if (cursor > static_cast<uint32_t>(length)) __builtin_trap();
+        for (int32_t frame = 0; frame < 3; ++frame) playerAI->ProcessPendingReattach();
+        for (int32_t index = 0; index < NUM_PLAYERS; ++index) {
+            const cPlayerActor* player = actors.GetPlayer(index);
+            const COORD3& p = player->GetPosition();
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) ||
+                !std::isfinite(player->GetHeading()))
+                __builtin_trap();
+            const auto& reattach = player->GetStatusInfo().mEvents.mReattach;
+            if (reattach.mState == cHumanStatusInfo::tPendingReattach::PENDING &&
+                (reattach.mHolder < -1 || reattach.mHolder > 3 || reattach.mSeat < -1 || reattach.mSeat > 3))
+                __builtin_trap();
+        }
+        scene.GetAIManager()->GetEnvironmentManager()->DestroyAllObjects();
+    });
+    session.Pump();
+}
+
+template <typename T>
+bool Take(const uint8_t*& data, int32_t& length, T& out) {
+    if (length < static_cast<int32_t>(sizeof(T))) return false;
+    std::memcpy(&out, data, sizeof(T));
+    data += sizeof(T);
+    length -= static_cast<int32_t>(sizeof(T));
+    return true;
+}
+
+void ReadCartArbitration(const uint8_t* data, int32_t length) {
+    cTwoSceneSession& session = Session();
+    session.As(cTwoSceneSession::HOST, [&] {
+        cScene& scene = session.Scene(cTwoSceneSession::HOST);
+        cEnvironmentManager& environment = *scene.GetAIManager()->GetEnvironmentManager();
+        cGameServices services(scene);
+        cMinigameWheelbarrowCollisionArbitrationBroadcastEvent hit;
+        for (cDynamicProp*& cart : hit.mPushables) {
+            int32_t id = -1;
+            if (!Take(data, length, id)) return;
+            cProp* prop = environment.GetPropByInstanceId(id);
+            cart = prop != nullptr ? static_cast<cDynamicProp*>(prop->AsDynamicProp()) : nullptr;
+        }
+        for (COORD3* v : {&hit.mPoint, &hit.mNormal})
+            if (!Take(data, length, v->x) || !Take(data, length, v->y) || !Take(data, length, v->z)) return;
+        if (!Take(data, length, hit.mDistance)) return;
+        for (COORD3* v : {&hit.mPushable1Velocity, &hit.mPushable2Velocity})
+            if (!Take(data, length, v->x) || !Take(data, length, v->y) || !Take(data, length, v->z)) return;
+        if (!Take(data, length, hit.mPushable1AnimState) || !Take(data, length, hit.mPushable2AnimState)) return;
+        hit.mRoutingMode = BROADCAST_LOCAL_ONLY;
+        session.Broadcasts(cTwoSceneSession::HOST).Broadcast(hit, __FILE__, __LINE__);
+    });
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -291,6 +360,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 5: ReadPackage(data + 1, length); break;
         case 6: ReceivePutOnClothing(data + 1, length); break;
         case 7: ReadHealthRecord(data + 1, length); break;
+        case 8: ReadRideRecords(data + 1, length); break;
+        case 9: ReadCartArbitration(data + 1, length); break;
         default: break;
     }
     return 0;

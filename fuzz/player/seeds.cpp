@@ -121,6 +121,48 @@ int WriteHealthSeeds(const std::string& folder) {
     return written;
 }
 
+// The player AI's ride records of players 0 and 1 on foot, behind reader byte 8, and cart
+// arbitrations naming instance ids 0 and 1 (sound and out of range), behind reader byte 9.
+int WritePlayerAISeeds(const std::string& folder) {
+    int written = 0;
+    gametest::cTwoSceneSession session;
+    session.As(gametest::cTwoSceneSession::HOST, [&] {
+        cScene& scene = session.Scene(gametest::cTwoSceneSession::HOST);
+        cActorManager& actors = *scene.GetActorManager();
+        for (int32_t index = 0; index < 2; ++index) {
+            cPlayerActor* player = actors.GetPlayer(index);
+            player->mIndex = index;
+            player->mRole = ROLE_PLAYER;
+            player->SetInactive(false);
+            player->SetPosition(COORD3(2.0f * index, 0.0f, 3.0f));
+        }
+        cAIInterface* playerAI = scene.GetAIManager()->GetMember(AI_MEMBER_PLAYER_AI);
+        std::vector<uint8_t> bytes(1024, 0);
+        cSaveStream stream = cSaveStream::Writing(bytes.data(), bytes.size());
+        uint32_t cursor = 0;
+        if (playerAI != nullptr && playerAI->Serialise(&stream, &cursor, 0)) {
+            bytes.resize(cursor);
+            bytes.insert(bytes.begin(), uint8_t{8});
+            written += WriteFile(folder + "/riderecords", bytes);
+        }
+    });
+    for (const int32_t state : {11, 891, 892}) {
+        std::vector<uint8_t> bytes = {9};
+        auto put = [&bytes](const void* value, size_t size) {
+            const auto* p = static_cast<const uint8_t*>(value);
+            bytes.insert(bytes.end(), p, p + size);
+        };
+        const int32_t ids[2] = {0, 1};
+        put(ids, sizeof(ids));
+        const float fields[13] = {1.0f, 0.0f, 2.0f, 0.0f, 1.0f, 0.0f, 0.1f, 1.0f, 0.0f, 0.0f, -1.0f, 0.0f, 0.0f};
+        put(fields, sizeof(fields));
+        const int32_t states[2] = {state, 22};
+        put(states, sizeof(states));
+        written += WriteFile(folder + "/cartarbitration" + std::to_string(state), bytes);
+    }
+    return written;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -164,6 +206,7 @@ int main(int argc, char** argv) {
     const uint8_t putOn[] = {0x01, 3, 'd', 'e', 'f', 'a', 'u', 'l', 't', 0};
     written += fuzzsupport::WriteSeed(folder + "/putonclothing", 6, putOn, sizeof(putOn));
     written += WriteHealthSeeds(folder);
+    written += WritePlayerAISeeds(folder);
     std::printf("%d seeds written\n", written);
-    return written == 20 ? 0 : 1;
+    return written == 24 ? 0 : 1;
 }

@@ -724,6 +724,8 @@ void cAIManager::Update(float dt) {
     const bool exclusive = mScene && mScene->IsExclusiveCinematic();
     ForEachInOrder(exclusive ? eAIOrder::UPDATE_EXCLUSIVE : eAIOrder::UPDATE,
                    [dt](cAIInterface& member) { member.Update(dt); });
+    // The re-seats a loaded save asks for wait on their rides once a frame.
+    if (cPlayerAI* player = GameMember<cPlayerAI>(AI_MEMBER_PLAYER_AI)) player->ProcessPendingReattach();
     DrainContacts();
     AddSubmitMilliseconds("cAIManager::Update(ms)", TimerDeltaSeconds(start, ReadTimer()) * 1000.0f);
 }

@@ -542,7 +542,19 @@ void WheelbarrowCollisionHandler(cScene* owner, const tBroadcastMessage& envelop
     const auto* hit = static_cast<const cMinigameWheelbarrowCollisionArbitrationBroadcastEvent*>(event);
     cDynamicProp* first = hit->mPushables[0];
     cDynamicProp* second = hit->mPushables[1];
-    if (!services || !first || !second) return;
+    if (!services) return;
+    // A peer's arbitration names two carts here, animation states of the state graph and finite
+    // vectors; anything else is dropped before it moves a cart.
+    const auto finite = [](const COORD3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+    const auto inGraph = [](int32_t state) { return state >= 0 && state <= WHEELBARROW_NO_ANIM_STATE; };
+    if (!first || !second || !inGraph(hit->mPushable1AnimState) || !inGraph(hit->mPushable2AnimState) ||
+        !finite(hit->mPoint) || !finite(hit->mNormal) || !std::isfinite(hit->mDistance) ||
+        !finite(hit->mPushable1Velocity) || !finite(hit->mPushable2Velocity)) {
+        dbLog(
+            "MinigameWheelbarrowCollisionArbitration: an arbitration naming no cart here or with values out of "
+            "range is dropped\n");
+        return;
+    }
     if (services->IsPushableBusy(first) || services->IsPushableBusy(second)) return;
     tPushableCollision collision;
     collision.mPoint = hit->mPoint;

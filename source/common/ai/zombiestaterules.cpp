@@ -170,6 +170,8 @@ bool cZombieStateServices::CanAttackActor(const cZombieInfo& zombie, const void*
     target.mAnimState = status.GetCurrentAnimState();
     target.mPosition = actor->GetPosition();
     target.mAttackers = status.mAttackerCount;
+    target.mProtectionTimer = status.mProtectionTimer;
+    target.mProtectionPoint = status.mProtectionPoint;
     target.mMounted = status.GetVehicle() != nullptr || status.mRiddenProp != nullptr;
     target.mDrivesPushable = status.mAttachedPushable.Get() != nullptr;
     target.mHoldsZombie = status.mGrappledZombie != nullptr;

@@ -30,7 +30,6 @@
 #include "source/common/ai/npcai/npcai.h"
 #include "source/common/ai/playerai/playerai.h"
 #include "source/common/ai/thememanager/thememanager.h"
-
 #include "library/renderlib/common/framedump.h"
 #include "library/renderlib/common/renderdebugvariables.h"
 #include "library/renderlib/common/clipinfomanager.h"
@@ -1668,6 +1667,36 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
             written, wrote ? 1 : 0, read, restored ? 1 : 0, after[0], after[1], after[2], after[3], same ? 1 : 0);
         delete[] buffer;
         Send("zombie_snapshot");
+    } else if (Is(command, "playersave")) {
+        // The player AI's save records (the rides of players 0 and 1) written through a memory stream
+        // and read back with the load flag, as a save and its load carry them.
+        cScene* scene = GameScene();
+        cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+        cAIInterface* playerAI = ai != nullptr ? ai->GetMember(AI_MEMBER_PLAYER_AI) : nullptr;
+        cPlayerActor* player = FindPlayer(0);
+        if (playerAI == nullptr || player == nullptr) {
+            SendError("no level");
+            return;
+        }
+        constexpr uint32_t SIZE = 4096;
+        constexpr uint32_t LOAD_APPLY_FLAG = 0x40000;
+        uint8_t* buffer = new (MAP_AI, 0, MEM_PERM) uint8_t[SIZE];
+        const COORD3 before = player->GetPosition();
+        cAIMemoryStream writer(buffer, SIZE, false);
+        uint32_t written = 0;
+        const bool wrote = playerAI->Serialise(&writer, &written, 0);
+        cAIMemoryStream reader(buffer, written, true);
+        uint32_t read = 0;
+        const bool restored = wrote && playerAI->Serialise(&reader, &read, LOAD_APPLY_FLAG);
+        const COORD3 after = player->GetPosition();
+        dbLog(
+            "[AI] Player save: %u bytes written %d, read %u bytes back %d, player 0 kept its place %d, re-seat "
+            "state %d\n",
+            written, wrote ? 1 : 0, read, restored ? 1 : 0,
+            before.x == after.x && before.y == after.y && before.z == after.z ? 1 : 0,
+            player->GetStatusInfo().mEvents.mReattach.mState);
+        delete[] buffer;
+        Send("player_save");
     } else if (Is(command, "propfacecam") && count >= 2) {
         cProp* prop = FindProp(words[1]);
         if (prop == nullptr || prop->mTransform == nullptr) return;
@@ -1699,6 +1728,19 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         cProp* prop = FindProp(words[1]);
         if (cEnvironmentManager* environment = prop != nullptr ? GameEnvironment() : nullptr)
             environment->DestroyPropByPointer(prop);
+    } else if (Is(command, "explodeprop") && count >= 2) {
+        // "explodeprop <prop>": the prop's explosion event, as an explosive that goes off sends it.
+        cDynamicProp* prop = FindDynamicProp(words[1]);
+        cAIManager* ai = GameScene() ? GameScene()->GetAIManager() : nullptr;
+        cBroadcastManager* broadcasts = ai ? ai->GetBroadcastManager() : nullptr;
+        if (!prop || !broadcasts) {
+            SendError("prop not found");
+            return;
+        }
+        cExplosiveExplodeBroadcastEvent explode;
+        explode.mProp = prop;
+        explode.mActor = FindPlayer(0);
+        broadcasts->Broadcast(explode, "customtestmanager", __LINE__);
     } else if (Is(command, "giveitem") && count >= 2) {
         // "giveitem <prop> [player]": the player takes the prop as a pick-up does, through
         // "PlayerAttachToObjectData" (take), so the inventory hears it from the handler.

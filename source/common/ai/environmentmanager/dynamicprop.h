@@ -394,6 +394,9 @@ public:
     bool SendPortableCommand(int32_t command, int32_t value, int32_t pieceCount);
     // Switches to the item's alternate texture index (-16..15); false when refused or pending.
     bool LoadAlternateTexture(int32_t index);
+    // Whether the item names a texture for the index: the base texture for 0 and below (down to -16),
+    // an alternate texture of its definition for 1 to 15.
+    bool MapsAlternateTexture(int32_t index) const;
 
     // ---- Network and save state (dynamicpropnetstate.cpp) ----
     // The game object's own state, kind and size where it has a state of its own.
@@ -410,6 +413,19 @@ public:
     // The persistent state through a save or sync stream; a reading stream refuses (false, nothing
     // changed before the game object's part) a short stream or a value it cannot take.
     bool Serialize(cSerializeStream& stream, uint32_t& cursor, int32_t channel);
+    // The saved state block a ride keeps across a save, 256 bytes little-endian: the kind at 0 (0 none,
+    // 1 the prop state, 2 the vehicle state), the state's byte count at 4, the state's wire form from 8
+    // (a prop: packed word, position, rotation, linear and angular velocity; a vehicle adds steer,
+    // throttle and brake), zeros after it.
+    static constexpr int32_t SAVED_STATE_BLOCK_SIZE = 256;
+    static constexpr int32_t SAVED_STATE_HEADER_SIZE = 8;
+    static constexpr int32_t SAVED_STATE_PROP = 1;
+    static constexpr int32_t SAVED_STATE_VEHICLE = 2;
+    void WriteSavedStateBlock(uint8_t (&block)[SAVED_STATE_BLOCK_SIZE]) const;
+    // A block of this prop's kind is applied: the motion to the prop and, for a vehicle, the inputs
+    // to its received state. Anything else (another kind, a count that does not match, values that
+    // are not finite, bytes after the state) is logged and refused with nothing changed.
+    bool ApplySavedStateBlock(const uint8_t (&block)[SAVED_STATE_BLOCK_SIZE]);
     tPropNetBuffers mNetBuffers;
     // Fire and similar messages aimed at the prop: game object first, else the fire damage.
     void OnFireDamage();

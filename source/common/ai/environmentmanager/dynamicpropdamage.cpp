@@ -268,6 +268,14 @@ bool cDynamicProp::OnBreakEvent() {
     return SwitchToDamagedTexture();
 }
 
+bool cDynamicProp::MapsAlternateTexture(int32_t index) const {
+    if (index < MIN_ALTERNATE_TEXTURE_INDEX || index > MAX_ALTERNATE_TEXTURE_INDEX) return false;
+    if (index <= 0) return true;
+    const cPhysicsItem* physics = PhysicsItem(mItemDef);
+    const char* name = physics != nullptr ? physics->GetAlternateTextureName(index) : nullptr;
+    return name != nullptr && name[0] != 0;
+}
+
 bool cDynamicProp::LoadAlternateTexture(int32_t index) {
     // A pending index lives in five signed bits: any other would load a different texture later.
     if (index < MIN_ALTERNATE_TEXTURE_INDEX || index > MAX_ALTERNATE_TEXTURE_INDEX) {

@@ -12,6 +12,7 @@
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/savestream.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/core/scene.h"
@@ -372,4 +373,72 @@ bool cDynamicProp::Serialize(cSerializeStream& stream, uint32_t& cursor, int32_t
     setFlag(FLAG_DAMAGED_STATE, (flags & PROP_SAVE_DAMAGED) != 0);
     setFlag(FLAG_INTERACTIVE, (flags & PROP_SAVE_INTERACTIVE) != 0);
     return mExtension == nullptr || mExtension->SerializeChildren(stream, cursor, channel);
+}
+
+// ---- The saved state block ----
+
+namespace {
+
+void WriteWord(uint8_t* out, uint32_t value) {
+    for (int32_t i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+uint32_t ReadWord(const uint8_t* data) {
+    uint32_t value = 0;
+    for (int32_t i = 0; i < 4; ++i) value |= static_cast<uint32_t>(data[i]) << (8 * i);
+    return value;
+}
+
+}  // namespace
+
+void cDynamicProp::WriteSavedStateBlock(uint8_t (&block)[SAVED_STATE_BLOCK_SIZE]) const {
+    std::fill(std::begin(block), std::end(block), uint8_t{0});
+    if (mTransform == nullptr) return;
+    const cVehicle* vehicle = mExtension != nullptr ? mExtension->AsVehicle() : nullptr;
+    cVehicleNetState state(false);
+    const int32_t owner = mControl != nullptr ? GetPropContextOwner(*mControl) : PROP_NET_SHARED_OWNER;
+    state.Fill(owner, 0, 0, 0, mTransform->mPosition, mTransform->mRotation, GetLinearVelocity(),
+               GetAngularVelocity());
+    if (vehicle != nullptr) vehicle->FillNetState(state);
+    uint8_t* body = block + SAVED_STATE_HEADER_SIZE;
+    const int32_t room = SAVED_STATE_BLOCK_SIZE - SAVED_STATE_HEADER_SIZE;
+    const int32_t written = vehicle != nullptr ? state.Write(body, room) : state.cPropNetState::Write(body, room);
+    if (written <= 0) {
+        std::fill(std::begin(block), std::end(block), uint8_t{0});
+        return;
+    }
+    WriteWord(block, static_cast<uint32_t>(vehicle != nullptr ? SAVED_STATE_VEHICLE : SAVED_STATE_PROP));
+    WriteWord(block + 4, static_cast<uint32_t>(written));
+}
+
+bool cDynamicProp::ApplySavedStateBlock(const uint8_t (&block)[SAVED_STATE_BLOCK_SIZE]) {
+    cVehicle* vehicle = mExtension != nullptr ? mExtension->AsVehicle() : nullptr;
+    const uint32_t kind = ReadWord(block);
+    const uint32_t count = ReadWord(block + 4);
+    const uint32_t expectedKind = vehicle != nullptr ? SAVED_STATE_VEHICLE : SAVED_STATE_PROP;
+    const uint32_t expectedCount = static_cast<uint32_t>(vehicle != nullptr ? cVehicleNetState::FULL_WIRE_SIZE
+                                                                            : cPropNetState::FULL_WIRE_SIZE);
+    if (kind != expectedKind || count != expectedCount) {
+        dbLog("ApplySavedStateBlock: a block of kind %u and %u bytes does not fit %s\n", kind, count, GetName());
+        return false;
+    }
+    for (int32_t i = SAVED_STATE_HEADER_SIZE + static_cast<int32_t>(count); i < SAVED_STATE_BLOCK_SIZE; ++i) {
+        if (block[i] != 0) {
+            dbLog("ApplySavedStateBlock: bytes after the state of %s\n", GetName());
+            return false;
+        }
+    }
+    cVehicleNetState state(false);
+    const uint8_t* body = block + SAVED_STATE_HEADER_SIZE;
+    int32_t consumed = 0;
+    const bool read = vehicle != nullptr ? state.Read(body, static_cast<int32_t>(count), &consumed)
+                                         : state.cPropNetState::Read(body, static_cast<int32_t>(count), &consumed);
+    if (!read || consumed != static_cast<int32_t>(count)) {
+        dbLog("ApplySavedStateBlock: the saved state of %s is refused\n", GetName());
+        return false;
+    }
+    if (mTransform == nullptr) return false;
+    Snap(*this, state.mPosition, state.mRotation, state.mLinearVelocity, state.mAngularVelocity);
+    if (vehicle != nullptr) vehicle->ApplyReceivedInput(state, state.GetParity());
+    return true;
 }

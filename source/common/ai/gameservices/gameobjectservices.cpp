@@ -7,6 +7,7 @@
 #include "source/common/ai/environmentmanager/dynamicpropphysics.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/gameservices/gamescene.h"
+#include "source/common/ai/playerai/playerai.h"
 #include "source/common/ai/proptracker/proptracker.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -66,4 +67,10 @@ void InstallGameObjectServices() { SetGameObjectServices(&gServices); }
 
 void RemoveGameObjectServices() {
     if (&GetGameObjectServices() == &gServices) SetGameObjectServices(nullptr);
+}
+
+void cGameGameObjectServices::HandlePropExpired(cGameActor& holder, cDynamicProp& prop) {
+    cScene* scene = holder.GetGameScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    if (cPlayerAI* player = ai != nullptr ? cPlayerAI::Of(*ai) : nullptr) player->HandlePropExpired(&holder, &prop);
 }

@@ -21,6 +21,8 @@ public:
     bool IsZombieLocallyOwned(const cZombieInfo& zombie) override;
     // The replacement takes the held prop's hold slots; without one the held prop is let go.
     void SwapHeldProp(cGameActor& holder, cDynamicProp& held, cDynamicProp* replacement) override;
+    // A held prop that ran out breaks in its holder's hands (the player AI's weapon break).
+    void HandlePropExpired(cGameActor& holder, cDynamicProp& prop) override;
 };
 
 void InstallGameObjectServices();

@@ -39,6 +39,13 @@ public:
     void RestartKeyedTimer(cDynamicProp* prop, int32_t code) override;
     void ClearKeyedTimer(cDynamicProp* prop, int32_t code) override;
 
+    // The player AI (handlerplayer.cpp): the weapon break of an exploded held prop, the protection
+    // timer, and a pushable's collision a peer arbitrated.
+    void HandlePropExpired(cGameActor* actor, cDynamicProp* prop) override;
+    void SelectDayNightTuning(cGameActor* actor) override;
+    void ApplyPushableCollision(cDynamicProp* pushable, cDynamicProp* other, const tPushableCollision& collision,
+                                int32_t animState) override;
+
     // Physics (handlerphysics.cpp).
     void UpdateCollisionFilterOnEntity(cPhysicsObject* object) override;
 

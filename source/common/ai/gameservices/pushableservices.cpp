@@ -13,9 +13,10 @@
 #include "source/common/ai/physics/physicsobjectfactory.h"
 #include "source/common/ai/playerai/playeraipushablelogic.h"
 #include "source/common/ai/physics/worldphysics.h"
+#include "source/common/ai/playerai/playerai.h"
+#include "source/common/ai/zombiedamage.h"
 #include "source/common/ai/zombieeventsmanager/zombieeventsmanager.h"
 #include "source/common/ai/zombieinfo.h"
-#include "source/common/ai/zombiedamage.h"
 #include "source/common/ai/zombiequeries.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
@@ -144,4 +145,11 @@ bool cGamePushableServices::GetHoldAnimationSet(uint32_t& key) {
     if (set == nullptr) return false;
     key = set->GetNameHash();
     return true;
+}
+
+void cGamePushableServices::OnPropExpired(cGameActor& pusher, cPushable& pushable) {
+    cScene* scene = pusher.GetGameScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    if (cPlayerAI* player = ai != nullptr ? cPlayerAI::Of(*ai) : nullptr)
+        player->HandlePropExpired(&pusher, pushable.GetOwner());
 }

@@ -21,8 +21,10 @@
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/animation/animstatecontroller.h"
+#include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
 #include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/assets/level.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
@@ -262,48 +264,34 @@ void cPlayerAI::OnLevelReady() {
     dbLog("[PlayerAI] Level ready: %d player actors active\n", active);
 }
 
-void cPlayerAI::OnNotify59(cGameActor* attacker, cZombieInfo* zombie, cProp* prop, int32_t kind, float strength,
-                           tAIWord hit) {
-    (void)strength;
-    cDynamicProp* weapon = prop != nullptr ? static_cast<cDynamicProp*>(prop->AsDynamicProp()) : nullptr;
-    if (weapon == nullptr || zombie == nullptr || !(weapon->mDurability > 0.0f)) return;
-    // Only the machine whose actor swung counts the weapon's hit: every machine hears of the blow. The
-    // blasts' own reactions (hit type 16) come back here as hits of the weapon and count for nothing.
-    constexpr int32_t AIR_BLAST_HIT_TYPE = 16;
-    cDynamicPropExtension* extension = weapon->GetExtension();
-    if (cPlayerWeapon* held = extension != nullptr ? extension->AsPlayerWeapon() : nullptr) {
-        if (attacker != nullptr && !attacker->IsRemote() && kind != AIR_BLAST_HIT_TYPE)
-            held->OnHitZombie(attacker, zombie);
-    }
-    const auto* event = reinterpret_cast<const cZombieTakingDamageBroadcastEvent*>(hit);
-    const uint64_t flags = event != nullptr ? event->mPackedDataU64 : 0u;
-    cZombieInfo::tHeldWeaponTarget target;
-    target.mZombie = zombie;
-    cZombieInfo::OnHeldWeaponHit(this, attacker, weapon, target, event != nullptr ? &flags : nullptr,
-                                 event != nullptr ? event->mSliceTravelDir : COORD3(0.0f, 0.0f, 0.0f));
-}
-
-void cPlayerAI::OnActorsPaired(cGameActor* actor, cGameActor* partner) {
-    // The pairing reactions are the player's event handling's, which answers here once built.
-    (void)actor;
-    (void)partner;
-}
-
 void cPlayerAI::UpdateWatchToggle() {
     cScene* scene = GetScene();
     if (scene == nullptr) return;
     const int32_t local = scene->GetLocalUserPlayer();
     cGameActor* player = GetPlayer(local);
     if (player == nullptr || !IsWatchTogglePressed(local)) return;
-    // Watch mode, the mission manager's waiting call and the phone tutorial are the player's event
-    // handling's and the missions'; they answer the enter, leave and call here once built.
-    (void)IsInWatchMode(*player);
+    // The mission manager's waiting call and the phone tutorial are the missions'; they take the
+    // press here once built. Watch mode goes in and out through the AI manager's notifications.
+    cAIManager* ai = scene->GetAIManager();
+    if (ai == nullptr) return;
+    if (IsInWatchMode(*player))
+        ai->OnCinematicInterrupt(player);
+    else
+        ai->OnNotify209(player);
 }
 
 void cPlayerAI::PlaceWatchProp(bool force) {
-    // The players' watch props come with watch mode (the player's event handling); none is out until
-    // then, so nothing moves.
-    (void)force;
+    for (int32_t i = 0; i < NUM_PLAYERS; ++i) {
+        cPlayerActor* player = GetPlayer(i);
+        if (player == nullptr || !IsInWatchMode(*player)) continue;
+        cDynamicProp* watch = player->GetStatusInfo().mWatchProp.Get();
+        if (watch == nullptr || watch->mTransform == nullptr) continue;
+        const tWatchPropPlacement placement =
+            PlaceWatchPropFor(player->GetPosition(), player->GetHeading(), watch->mTransform->mPosition, force);
+        if (!placement.mMoves) continue;
+        watch->SetPosition(placement.mPosition);
+        watch->SetRotation(QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), placement.mHeading, false));
+    }
 }
 
 void cPlayerAI::UpdateInteractionPrompt() {
@@ -377,9 +365,52 @@ int32_t cPlayerAI::ChooseSkillMove(int32_t playerIndex) const {
     return input != nullptr && player != nullptr ? input->ChooseSkillMove(player) : tPlayerActionMemory::NO_ACTION;
 }
 
-bool cPlayerAI::IsInWatchMode(const cGameActor& actor) const {
-    (void)actor;
+bool cPlayerAI::IsInWatchMode(const cGameActor& actor) const { return actor.GetStatusInfo().mEvents.mInWatchMode; }
+
+int32_t cPlayerAI::GetGameType() const {
+    // The game type is the game object's (game core), which carries none yet: an ordinary story game.
+    return 0;
+}
+
+int32_t cPlayerAI::GetCurrentLevelId() const {
+    cScene* scene = GetScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    const cLevel* level = ai != nullptr ? ai->GetLevel() : nullptr;
+    return level != nullptr ? level->GetLevelId() : -1;
+}
+
+bool cPlayerAI::IsMinigameArena() const {
+    cScene* scene = GetScene();
+    const cMinigamesAssetManager* minigames = scene != nullptr ? scene->GetMinigamesAssetManager() : nullptr;
+    return minigames != nullptr && minigames->IsActive();
+}
+
+float cPlayerAI::RandomUnit() { return RandomFloat(1.0f); }
+
+int32_t cPlayerAI::GetMissionState() const {
+    // The mission manager's state is the missions' (2 and 3 let a call start), which keep none yet.
+    return 0;
+}
+
+bool cPlayerAI::IsFrontEndSaveFlagSet() const {
+    // The front end's flag that keeps the other player's ride out of a save is the front end's own.
     return false;
+}
+
+int32_t cPlayerAI::GetBattleKind() const {
+    // The running battle's kind is the boss battles', which answer here once built.
+    return -1;
+}
+
+bool cPlayerAI::IsHostOrOfflineHere() const { return IsHostOrOffline(); }
+
+bool cPlayerAI::IsSessionFullyConnectedHere() const { return IsNetworkSessionActive(); }
+
+bool cPlayerAI::CastWatchRay(const COORD3& from, const COORD3& to) const {
+    cPhysicsObjectFactory* factory = GetPhysicsObjectFactory();
+    cPhysicsObject* filter = factory != nullptr ? factory->GetQueryFilter(QUERY_ACTOR_CHECK_SUPPORT) : nullptr;
+    cRayCastHit hit;
+    return WorldRayCast(filter, from, to, &hit);
 }
 
 bool cPlayerAI::IsWatchTogglePressed(int32_t playerIndex) const {

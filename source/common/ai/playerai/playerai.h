@@ -16,10 +16,17 @@
 #include "source/common/ai/playerai/playeraivehiclelogic.h"
 #include "source/common/ai/playerai/playerlogics.h"
 
+class cDynamicProp;
 class cGameActor;
 class cPlayerActor;
+class cPushable;
+class cVehicle;
+struct tCollisionReport;
 class cPlayerAIOnFootLogic;
 class cPlayerAIStandInLogic;
+class cAIManager;
+class cBroadcastEvent;
+class cInventoryManager;
 
 // The automated-player switch: set and cleared by the automated test interpreter and by the mission
 // action that sets the hero's state. Read every frame.
@@ -69,6 +76,8 @@ public:
     };
 
     explicit cPlayerAI(cScene* scene);
+    // The AI manager's player AI; null while its members are not the game's classes.
+    static cPlayerAI* Of(cAIManager& ai);
     ~cPlayerAI() override;
     cPlayerAI(const cPlayerAI&) = delete;
     cPlayerAI& operator=(const cPlayerAI&) = delete;
@@ -85,9 +94,130 @@ public:
     // holds together acts on the struck zombie with the weapon's own hit and the held weapon's impale.
     void OnNotify59(cGameActor* attacker, cZombieInfo* zombie, cProp* prop, int32_t kind, float strength,
                     tAIWord hit) override;
-    // The operation the player AI adds after the base's 221: the two actors are paired. The pairing
-    // reactions belong to the player's event handling, which answers here once built.
+    // The operation the player AI adds after the base's 221: the two actors are paired.
     virtual void OnActorsPaired(cGameActor* actor, cGameActor* partner);
+
+    // ---- Event handling (playeraievents.cpp) ----
+    // The slots of the notifications the player AI reacts to; each forwards to its named step below.
+    void OnNotify12(cGameActor* carrier, cGameActor* carried) override { OnActorCarryStart(carrier, carried); }
+    void OnNotify22(cGameActor* carrier, cGameActor* carried) override { OnActorCarryEnd(carrier, carried); }
+    void OnNotify49(cZombieInfo* zombie, cGameActor* victim, int32_t value, float damage) override;
+    void OnNotify51(tAIWord attacker, tAIWord victim, tAIWord weapon, tAIWord value, tAIWord damage,
+                    tAIWord hit) override;
+    void OnNotify52(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t value, float damage) override;
+    void OnNotify57(tAIWord actor) override;
+    void OnNotify65(tAIWord attacker, tAIWord victim, tAIWord weapon, tAIWord value, tAIWord damage,
+                    tAIWord hit) override;
+    void OnNotify67(tAIWord attacker, tAIWord victim, tAIWord weapon, tAIWord value, tAIWord damage,
+                    tAIWord hit) override;
+    void OnNotify70(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t value, float damage,
+                    const COORD3* hit) override;
+    void OnNotify94(cGameActor* actor, cZombieInfo* second, int32_t third) override;
+    void OnNotify95(cGameActor* actor, tAIWord second) override;
+    void OnNotify124(tAIWord actor, tAIWord partner) override;
+    void OnNotify125(tAIWord actor, tAIWord partner) override;
+    void OnLevelTransitionFinishing() override { OnPlayersReset(); }
+    void OnNotify142() override { OnLevelRestart(); }
+    void OnNotify148(tAIWord prop, tAIWord other, tAIWord contact, tAIWord flag) override;
+    void OnNotify149(tAIWord vehicle, tAIWord other, tAIWord contact, tAIWord flag) override;
+    void OnNotify153(tAIWord prop, tAIWord other, tAIWord contact, tAIWord flag) override;
+    void OnNotify154(tAIWord prop, tAIWord other, tAIWord contact) override;
+    void OnCinematicStarting(tAIWord flag, tAIWord actor) override;
+    void OnCinematicStartingAlt(bool flag, cGameActor* actor) override {
+        (void)flag;
+        OnPhoneCallEnd(actor);
+    }
+    void OnNotify180(const cCinematicsItem* cinematic) override { OnCinematicStart(cinematic); }
+    void OnNotify181(const cCinematicsItem* cinematic) override { OnCinematicEnd(cinematic); }
+    void OnNotify189(cGameActor* actor, tAIWord object, tAIWord third) override;
+    void OnNotify190(tAIWord actor, bool flag) override;
+    void OnNotify195(cGameActor* actor, cProp* table, tAIWord variant) override;
+    void OnPokerTableLeft(cGameActor* actor, cProp* table) override { OnPokerSeatLeft(actor, table); }
+    void OnNotify209(cGameActor* actor) override { OnWatchModeEnter(actor); }
+    // The mobile prop an actor rides is kept on its status info.
+    void OnMobilePropAttached(cGameActor* actor, cProp* prop) override;
+    void OnMobilePropDetached(cGameActor* actor, cProp* prop) override;
+    void OnCinematicInterrupt(cGameActor* actor) override { OnWatchModeLeave(actor); }
+
+    // Dropping the held item on hurts, knocks and grabs.
+    void OnPlayerHurt(cZombieInfo* zombie, cGameActor* actor);
+    void OnPlayerKnockedA(cGameActor* attacker, cGameActor* victim) {
+        (void)attacker;
+        DropOnKnock(victim, true);
+    }
+    void OnPlayerKnockedB(cGameActor* attacker, cGameActor* victim);
+    void OnPlayerKnockedC(cGameActor* attacker, cGameActor* victim) {
+        (void)attacker;
+        DropOnKnock(victim, true);
+    }
+    void OnPlayerGrabbedByZombie(cGameActor* actor);
+    // Whether an event may make the actor drop what it holds.
+    bool IsDroppableHeldItem(cGameActor* actor) const;
+    // A local pusher lets go of its pushable instead of dropping anything; true when it sent.
+    bool SendPushableAttachEvent(cGameActor* actor);
+    // The held weapon breaks: the sound, the grapple let go, the break animation, and at no health
+    // left the expiry sound.
+    void HandleWeaponBreak(cGameActor* actor, cDynamicProp* prop);
+    // A prop the actor held ran out: the break for an actor with an interface slot whose prop may
+    // break.
+    void HandlePropExpired(cGameActor* actor, cDynamicProp* prop);
+    // Melee wear and the weapon's share of a hit.
+    void OnMeleeHit(cGameActor* attacker, cZombieInfo* zombie, cProp* prop, int32_t kind, float strength,
+                    tAIWord hit);
+
+    // Prop impacts and pushable collisions.
+    void OnPropHitProp(cDynamicProp* prop, cDynamicProp* other, const tCollisionReport* contact, bool flag);
+    void OnVehiclePropHit(cDynamicProp* vehicle, cDynamicProp* other, const tCollisionReport* contact);
+    void OnPropHitStatic(cDynamicProp* prop, const tCollisionReport* contact);
+    void OnPropHitWorld(cDynamicProp* prop, const tCollisionReport* contact);
+    void OnPropHitActor(cDynamicProp* prop, cDynamicProp* other, const tCollisionReport* contact);
+    void TryKnockPropPassengers(cDynamicProp* prop, const tCollisionReport* contact, bool suppress);
+    // Whether a hit on a pushable goes on to its impact: false for a slow hit of an idle object.
+    bool PassesPushableHitFilter(const cDynamicProp* other, bool withDrivenVehicle) const;
+    void HandlePushableHit(cPushable* pushable, cDynamicProp* other, const tCollisionReport* contact);
+    void HandlePropImpact(cPushable* pushable, const tCollisionReport* contact, bool force);
+    // A pushable's collision the broadcast layer hands over (the pushable, the other's pushable, the
+    // contact and the other pusher's animation state).
+    void OnPushableCollision(cPushable* pushable, cPushable* other, const tCollisionReport* contact, int32_t animState);
+
+    // Phone calls, watch mode and cinematics.
+    void OnPhoneCallStart(bool flag, cGameActor* actor);
+    void OnPhoneCallEnd(cGameActor* actor);
+    void OnWatchModeEnter(cGameActor* actor);
+    void OnWatchModeLeave(cGameActor* actor);
+    void OnCinematicStart(const cCinematicsItem* cinematic);
+    void OnCinematicEnd(const cCinematicsItem* cinematic);
+    // Using objects, the rope, pairs and carrying, pause.
+    void OnActorUsesObject(cGameActor* actor, cDynamicProp* object);
+    void FollowRopeTarget(cGameActor* actor);
+    void OnActorsUnpairedA(cGameActor* actor, cGameActor* partner);
+    void OnActorsUnpairedB(cGameActor* actor, cGameActor* partner);
+    void OnActorCarryStart(cGameActor* carrier, cGameActor* carried);
+    void OnActorCarryEnd(cGameActor* carrier, cGameActor* carried);
+    void OnPauseChanged(bool paused);
+
+    // ---- Ridden vehicles across a save (playerairide.cpp) ----
+    // Players 0 and 1, each: position, heading, component value, then the ride's name hash, texture,
+    // value, 256-byte state block, holder and seat. A failed read applies nothing of that player.
+    bool Serialise(cSerializeStream* stream, uint32_t* cursor, uint32_t flags) override;
+    // Spawns the ride again for the actor: its instance id, -1 when nothing was spawned.
+    int32_t RespawnRiddenVehicle(uint32_t nameHash, cGameActor* actor, float value, bool force);
+    // Each frame: the pending re-seats wait for their ride and put their actor back on it.
+    void ProcessPendingReattach();
+
+    // ---- Event operations (playereventoperations.cpp) ----
+    void OnWeaponHitObjectA(cGameActor* attacker, cGameActor* victim, cDynamicProp* weapon);
+    void OnWeaponHitObjectB(cGameActor* attacker, cGameActor* victim, cDynamicProp* weapon);
+    void OnPhoneInterrupt(cGameActor* actor);
+    void OnPlayersReset();
+    void OnLevelRestart();
+    void OnComboStationUse(cGameActor* actor, cDynamicProp* station);
+    void OnPokerSeatTaken(cGameActor* actor, cProp* table, int32_t variant);
+    void OnPokerSeatLeft(cGameActor* actor, cProp* table);
+    // The end of a walkie-talkie call for the player: whether its actor is remote.
+    bool EndWalkieTalkieCall(int32_t playerIndex);
+    // The forced-call flag: a call that starts whatever the mission state.
+    bool mForcedCall = false;
 
     // The player actions' step before the physics: each local player's chosen action through its
     // action memory.
@@ -136,6 +266,30 @@ protected:
     virtual bool IsInWatchMode(const cGameActor& actor) const;
     // Whether the local player's watch action is pressed and the watch may be used now.
     virtual bool IsWatchTogglePressed(int32_t playerIndex) const;
+    // The game type (6 and 7 are the game-show types) and the current level's id.
+    virtual int32_t GetGameType() const;
+    virtual int32_t GetCurrentLevelId() const;
+    // Whether the level is the minigame arena.
+    virtual bool IsMinigameArena() const;
+    // A number in [0, 1) from the AI's random stream.
+    virtual float RandomUnit();
+    // The mission manager's state (2 and 3 let a call start).
+    virtual int32_t GetMissionState() const;
+    // Whether the front end keeps the other player's ride out of a save.
+    virtual bool IsFrontEndSaveFlagSet() const;
+    // The running battle's kind, -1 with none.
+    virtual int32_t GetBattleKind() const;
+    // Whether this machine hosts the session or plays offline.
+    virtual bool IsHostOrOfflineHere() const;
+    // Whether the online session is fully connected.
+    virtual bool IsSessionFullyConnectedHere() const;
+    // The world ray of the watch entry; true when it hits.
+    virtual bool CastWatchRay(const COORD3& from, const COORD3& to) const;
+    // Sends an event through the broadcast manager.
+    virtual void Send(cBroadcastEvent& event, int32_t line);
+    // The automated players' starts and the stored outfit's return at a level restart.
+    virtual void StartAutomatedPlayers();
+    virtual void RestoreOutfit();
 
 private:
     static constexpr float GROUND_RAY_LIFT = 0.5f;
@@ -157,6 +311,20 @@ private:
     void ClearPrompt();
     void UpdateInteractionPrompt();
     void DrawLocalPlayerTrace();
+    // The knock events' drop: the watch-mode leave (when leaveWatch), the pushable let-go, the drop.
+    void DropOnKnock(cGameActor* actor, bool leaveWatch);
+    void SendLetGo(cGameActor* actor, cDynamicProp* prop);
+    void SendPlayerActorEvent(int32_t type, cGameActor* actor, cDynamicProp* prop, int32_t mode);
+    cAIManager* AI() const;
+    cInventoryManager* Inventory() const;
+    // One player's ride record through the stream; reading fills the record, applied by the caller.
+    struct tRideRecord;
+    bool SerialiseRide(cSerializeStream& stream, uint32_t& cursor, tRideRecord& record);
+    void GatherRide(cPlayerActor& player, tRideRecord& record);
+    void ApplyRide(cPlayerActor& player, const tRideRecord& record, uint32_t flags);
+    void StepReattach(cGameActor& actor);
+    // The texture value the level's streamed definition of the prop holds; -1 for none.
+    int32_t GetStreamedTextureValue(const cDynamicProp& prop) const;
 
     cPlayerAIStandInLogic* mLogics[NUM_PLAYER_LOGICS] = {};
     tActorCommand mCommands[NUM_PLAYERS];

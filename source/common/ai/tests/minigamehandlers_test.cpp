@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -232,6 +233,49 @@ TEST_F(MinigameHandlers, AWheelbarrowCollisionIsAppliedByEachRidersMachineOrByTh
             EXPECT_EQ(applied, c.mApplied[machine]) << c.mFirstRider << "/" << c.mSecondRider << " on " << machine;
             EXPECT_EQ(story.Count("EndPushableArbitration"), 2);
         }
+    }
+}
+
+// A peer's arbitration with an animation state outside the state graph or a value that is no number
+// moves no cart and ends no arbitration.
+TEST_F(MinigameHandlers, AWheelbarrowArbitrationWithValuesOutOfRangeMovesNoCart) {
+    cDynamicProp* first[2];
+    cDynamicProp* second[2];
+    CreateEverywhere("CartA", first);
+    CreateEverywhere("CartB", second);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct tCase {
+        const char* mName;
+        int32_t mStates[2];
+        COORD3 mPoint;
+        float mDistance;
+        COORD3 mVelocity;
+    };
+    const COORD3 zero(0.0f, 0.0f, 0.0f);
+    const tCase cases[] = {
+        {"state below 0", {-1, 22}, zero, 0.0f, zero},
+        {"state above 891", {11, 892}, zero, 0.0f, zero},
+        {"point no number", {11, 22}, COORD3(nan, 0.0f, 0.0f), 0.0f, zero},
+        {"distance infinite", {11, 22}, zero, inf, zero},
+        {"velocity no number", {11, 22}, zero, 0.0f, COORD3(0.0f, 0.0f, nan)},
+    };
+    for (const tCase& c : cases) {
+        cStoryServices& story = mStory[HOST];
+        story.mApplied.clear();
+        story.mCalls.clear();
+        story.mPushableUsers.clear();
+        cMinigameWheelbarrowCollisionArbitrationBroadcastEvent hit;
+        hit.mPushables[0] = first[HOST];
+        hit.mPushables[1] = second[HOST];
+        hit.mPushable1AnimState = c.mStates[0];
+        hit.mPushable2AnimState = c.mStates[1];
+        hit.mPoint = c.mPoint;
+        hit.mDistance = c.mDistance;
+        hit.mPushable2Velocity = c.mVelocity;
+        Deliver(HOST, hit);
+        EXPECT_TRUE(story.mApplied.empty()) << c.mName;
+        EXPECT_EQ(story.Count("EndPushableArbitration"), 0) << c.mName;
     }
 }
 

@@ -18,6 +18,7 @@
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/animation/animstates.h"
+#include "source/common/animation/animstateworkspace.h"
 #include "source/common/animation/animwarpers.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
@@ -507,6 +508,19 @@ void cGameActor::ResetAnimControllers() {
     for (cAnimStateController* controller : mControllers) {
         if (controller) controller->Reset();
     }
+}
+
+void cGameActor::ClearAnimControllers() {
+    for (cAnimStateController* controller : mControllers) {
+        if (controller == nullptr) continue;
+        for (int32_t slot = 0; slot < 2; ++slot)
+            if (cAnimStateWorkspace* workspace = controller->GetLocalWorkspace(slot)) workspace->Reset();
+    }
+}
+
+void cGameActor::ResetAnimationAndStatus() {
+    ResetAnimControllers();
+    GetStatusInfo().Reset();
 }
 
 void cGameActor::RequestAnimState(int32_t state, int32_t controller) {

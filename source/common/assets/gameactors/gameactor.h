@@ -166,6 +166,10 @@ public:
     // Builds the actor's character proxy in the scene's physics world (the human actor's; nothing here).
     virtual void RebuildPhysicsProxy(int32_t heap) { (void)heap; }
     void ResetAnimControllers();
+    // Both workspaces of each of the four controllers that exists go idle (the controllers keep
+    // their states); and the reset of the animation with the status that a level restart asks for.
+    void ClearAnimControllers();
+    void ResetAnimationAndStatus();
     void ClearControllerInputs();
     cAnimStateController* GetAnimController(int32_t index) { return mControllers[index & 3]; }
     const cAnimStateController* GetAnimController(int32_t index) const { return mControllers[index & 3]; }

@@ -3151,3 +3151,62 @@ TEST_F(ProcessTest, TheTargetFinderSearchesEveryFrameAndAZombieHitReachesTheHeal
     EXPECT_EQ(dead, 0);
     EXPECT_GT(health, 0.0f);
 }
+
+// ---- The player AI's event handling in the running sample level ----
+
+// Player 0 takes the loose sample crate; a sample zombie's blow, resolved as any zombie hit is,
+// reaches the player AI through the hurt notification, which lets the crate go (a pick-up candidate
+// such as the sample barrel would stay in the hands), so the inventory is empty again. Then the player AI's save
+// records (the rides of players 0 and 1) go out through a memory stream and come back with the load flag: the player,
+// on foot, keeps its place and waits on no ride.
+TEST_F(ProcessTest, AZombieBlowMakesThePlayerDropTheLooseCrateAndTheRideRecordsRoundTrip) {
+    cHarnessRun run(*this, 700);
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    ok = ok && run.Send("connect\n");
+    const std::string empty = "[INVENTORY] player 0: count 0, current 0, hidden 0, items \n";
+    ok = ok && AwaitSampleIdleRelease(run, empty);
+    const bool barrel = ok && SendUntilLogged(run, "giveitem 32769\ngetinventory\n", "items loose_crate\n");
+    const std::string hurt = "[PlayerAI] Player 0 hurt by a zombie lets go of loose_crate";
+    const bool dropped = barrel && SendUntilLogged(run, "zombie-damages-player\n", hurt) &&
+                         SendUntil(run, "getinventory\n", [&run, &empty, &hurt]() {
+                             const std::string log = run.Log();
+                             return log.find(empty, log.find(hurt)) != std::string::npos;
+                         });
+    const std::string saved = "[AI] Player save: ";
+    const bool roundTrip = dropped && run.Send("playersave\n") && run.AwaitLog(saved);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_TRUE(barrel) << output;
+    EXPECT_TRUE(dropped) << output;
+    ASSERT_TRUE(roundTrip) << output;
+    // Two records of 296 bytes each: place, heading, component value, ride name, texture, value, the
+    // 256-byte state block, holder and seat.
+    EXPECT_NE(output.find("[AI] Player save: 592 bytes written 1, read 592 bytes back 1, player 0 kept its place 1, "
+                          "re-seat state -1\n"),
+              std::string::npos)
+        << output;
+}
+
+// Player 0 takes a sample firework; its explosion, sent as an exploding explosive sends it, reaches
+// the player AI's weapon break through the handler services' prop-expired step.
+TEST_F(ProcessTest, AHeldSampleFireworkThatExplodesBreaksThroughThePlayerAI) {
+    cHarnessRun run(*this, 700);
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    ok = ok && run.Send("connect\n");
+    const std::string empty = "[INVENTORY] player 0: count 0, current 0, hidden 0, items \n";
+    ok = ok && AwaitSampleIdleRelease(run, empty) && run.Send("spawnprop SampleFirework\n");
+    bool made = false;
+    for (int32_t asks = 0; ok && asks < 100 && !made; ++asks) {
+        made = HasProp(run, "SampleFirework");
+        if (!made) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const bool held = made && SendUntilLogged(run, "giveitem SampleFirework\ngetinventory\n", "items SampleFirework");
+    const bool broke =
+        held && SendUntilLogged(run, "explodeprop SampleFirework\n", "[PlayerAI] Player 0's SampleFirework breaks");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_TRUE(held) << output;
+    EXPECT_TRUE(broke) << output;
+}

@@ -35,6 +35,9 @@ public:
     // accepts; set by the definition's owner like the two above.
     uint8_t mUnblockable = 0;
     uint32_t mAcceptedGroupModes = ~0u;
+    // How a carrier takes the NPC (1 over the shoulder, 2 led beside the carrier, 3 to 5 further
+    // carries, 0 none); set by the definition's owner like the flags above.
+    int32_t mCarryKind = 0;
     bool AcceptsGroupMode(int32_t mode) const {
         return mode >= 0 && mode < 32 && (mAcceptedGroupModes & (1u << mode)) != 0;
     }

@@ -10,6 +10,7 @@
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/handlersupport.h"
 #include "source/common/ai/hitinfo.h"
+#include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
@@ -184,6 +185,7 @@ void cActorStatusInfo::Reset() {
 
 void cActorStatusInfo::Update(float elapsed) {
     mChaserCount = 0;
+    if (mProtectionTimer > 0.0f) mProtectionTimer = std::max(0.0f, mProtectionTimer - elapsed);
     mTimeInAnimStateSet650 = IsInAnimStateSet650() ? mTimeInAnimStateSet650 + elapsed : 0.0f;
     AdvanceWarperTimers(mWarp.mPose, elapsed);
     if (AsHumanStatusInfo() != nullptr && !IsNPC()) UpdateStatusTimer();
@@ -195,6 +197,19 @@ void cActorStatusInfo::Update(float elapsed) {
 }
 
 void cActorStatusInfo::OnLevelStart() {}
+
+void cActorStatusInfo::SelectDayNightTuning() {
+    cScene* scene = mActor != nullptr ? mActor->GetGameScene() : nullptr;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    const cTimeManager* time = ai != nullptr ? ai->GetTimeManager() : nullptr;
+    if (IsNPC())
+        mProtectionTimer = PROTECTION_NPC_SECONDS;
+    else if (time != nullptr && time->IsNightTime())
+        mProtectionTimer = PROTECTION_NIGHT_SECONDS;
+    else
+        mProtectionTimer = PROTECTION_DAY_SECONDS;
+    if (mActor != nullptr) mProtectionPoint = mActor->GetPosition();
+}
 
 void cActorStatusInfo::DetachAll() {
     // The hit word, the grapple record, the contact list and the held zombie's let-go come with the

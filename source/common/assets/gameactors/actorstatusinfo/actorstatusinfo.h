@@ -609,6 +609,14 @@ public:
     float mIdleTime = 0.0f;
     bool mCallbackFired = false;
     bool mPlayerProtected = false;
+    // The protection timer (seconds, counted down each frame): while it runs, zombies near the
+    // protection point do not attack the actor. SelectDayNightTuning starts it at the actor's place.
+    static constexpr float PROTECTION_NPC_SECONDS = 4.5f;
+    static constexpr float PROTECTION_NIGHT_SECONDS = 4.5f;
+    static constexpr float PROTECTION_DAY_SECONDS = 4.5f;
+    float mProtectionTimer = 0.0f;
+    COORD3 mProtectionPoint{0.0f, 0.0f, 0.0f};
+    void SelectDayNightTuning();
     // ---- Co-op replication ----
     // The values the animation goal record carries; the next received record snaps the replica while
     // mRemoteSnapPending is set.

@@ -431,6 +431,53 @@ public:
     // ---- What the idle, movement and turning goals read and write ----
     // The player talks on the phone (the player AI sets and clears it).
     bool mOnPhone = false;
+    // ---- What the player AI's event handling keeps of the player ----
+    // The re-seat a loaded save asks for: the ride the player sat on is spawned again (or its holder's
+    // vehicle awaited) and the player put back on it.
+    struct tPendingReattach {
+        static constexpr int32_t PENDING = 0;
+        static constexpr int32_t DONE = 1;
+        static constexpr int32_t GIVEN_UP = 2;
+        static constexpr int32_t NONE = -1;
+        static constexpr int32_t STATE_BLOCK_SIZE = 256;
+        int32_t mState = NONE;
+        int32_t mFrames = 0;
+        int32_t mSeat = -1;
+        int32_t mTexture = -1;
+        int32_t mHolder = -1;
+        int32_t mInstanceId = -1;
+        uint8_t mStateBlock[STATE_BLOCK_SIZE] = {};
+    };
+    struct tPlayerEventStatus {
+        bool mInWatchMode = false;
+        bool mHeldOnWatchEnter = false;
+        bool mWatchMoved = false;
+        COORD3 mPositionBeforeWatch{0.0f, 0.0f, 0.0f};
+        // The object the actor uses, and whether its current item was kept in hand for it.
+        cDynamicProp* mUsedObject = nullptr;
+        bool mItemKept = false;
+        bool mRopeFollow = false;
+        COORD3 mRopePosition{0.0f, 0.0f, 0.0f};
+        // The actor paired with this one, and the mobile prop it rides (a skateboard, a cart it stands on).
+        tActorHandle mLinkedPartner;
+        tPropHandle mMobileProp;
+        // Carrying another actor: the carrier's mode, its factor, the carried actor's second factor and
+        // both actors' poses (61: none).
+        static constexpr int32_t NO_CARRY_POSE = 61;
+        int32_t mCarryMode = 0;
+        float mCarryFactor = 1.0f;
+        float mSecondCarryFactor = 1.0f;
+        int32_t mCarryPose = NO_CARRY_POSE;
+        // The save's component value and the player that holds the ride this one sits on (-1 none).
+        int32_t mComponentValue = 0;
+        int32_t mRideHolder = -1;
+        tPendingReattach mReattach;
+        // The status lock and the fire timer the resume after a pause sets.
+        bool mLocked = false;
+        float mFireTimer = 0.0f;
+        float mLastCinematicEndTime = -1.0f;
+    };
+    tPlayerEventStatus mEvents;
 
     // ---- What the inventory reads and writes of the status ----
     struct tInventoryStatus {

@@ -1,0 +1,148 @@
+// The player AI's short answers to notifications: held-weapon hits, phone interruptions, the player and
+// level resets, the combo station, the poker seats, incoming calls and the walkie-talkie's end.
+#include "library/systemlib/common/debug.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/attachmentmanager/attachmentmanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/inventorymanager/inventorymanager.h"
+#include "source/common/ai/playerai/playerai.h"
+#include "source/common/ai/thememanager/thememanager.h"
+#include "source/common/ai/zombieinfo.h"
+#include "source/common/animation/animstatecontroller.h"
+#include "source/common/assets/gameactors/actorcontroller/actorcontroller.h"
+#include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/core/config.h"
+#include "source/common/core/scene.h"
+
+namespace {
+
+constexpr int32_t BIKE_TUTORIAL_LEVEL = 7;
+
+bool IsGun(const cDynamicProp* prop) {
+    cDynamicPropExtension* extension = prop != nullptr ? prop->GetExtension() : nullptr;
+    return extension != nullptr && extension->AsGun() != nullptr;
+}
+
+void RecordHeldWeaponHit(cAIInterface* listener, cGameActor* attacker, cDynamicProp* weapon, cGameActor* victim) {
+    (void)victim;
+    // A target of the actor kind only records the player's weapon hit.
+    cZombieInfo::tHeldWeaponTarget target;
+    target.mKind = cZombieInfo::tHeldWeaponTarget::KIND_ACTOR;
+    cZombieInfo::OnHeldWeaponHit(listener, attacker, weapon, target, nullptr, COORD3(0.0f, 0.0f, 0.0f));
+}
+
+}  // namespace
+
+// ---- Held-weapon hits ----
+
+void cPlayerAI::OnWeaponHitObjectA(cGameActor* attacker, cGameActor* victim, cDynamicProp* weapon) {
+    RecordHeldWeaponHit(this, attacker, weapon, victim);
+}
+
+void cPlayerAI::OnWeaponHitObjectB(cGameActor* attacker, cGameActor* victim, cDynamicProp* weapon) {
+    RecordHeldWeaponHit(this, attacker, weapon, victim);
+    if (attacker == nullptr || weapon == nullptr) return;
+    const cHumanStatusInfo& status = attacker->GetStatusInfo();
+    if (status.GetHeldObject() != weapon || IsGun(weapon)) return;
+    const int32_t state = status.GetCurrentAnimState();
+    if (state == 803 || state == 804) return;
+    cAIManager* ai = AI();
+    if (cThemeManager* themes = ai != nullptr ? ai->GetThemeManager() : nullptr) themes->ApplyThemeWeightToProp(weapon);
+}
+
+// ---- Phone interruptions and calls ----
+
+void cPlayerAI::OnPhoneInterrupt(cGameActor* actor) {
+    if (actor == nullptr || !actor->GetStatusInfo().mOnPhone) return;
+    if (cAIManager* ai = AI()) ai->OnCinematicStartingAlt(true, actor);
+}
+
+bool cPlayerAI::EndWalkieTalkieCall(int32_t playerIndex) {
+    cGameActor* actor = GetPlayer(playerIndex);
+    if (actor == nullptr) {
+        mForcedCall = false;
+        return false;
+    }
+    const bool remote = actor->IsRemote();
+    cHumanStatusInfo& status = actor->GetStatusInfo();
+    if (remote) {
+        const int32_t state = status.GetCurrentAnimState();
+        if (state != 130 && state != 131 && state != 132) {
+            if (cDynamicProp* phone = status.mWalkieTalkieProp.Get()) phone->SetStowed(true, GetScene(), true);
+            if (cInventoryManager* inventory = Inventory()) inventory->RefreshHeldItem(actor);
+        }
+        status.mOnPhone = false;
+    }
+    mForcedCall = false;
+    return remote;
+}
+
+// ---- Resets ----
+
+void cPlayerAI::OnPlayersReset() {
+    for (int32_t i = 0; i < NUM_PLAYERS; ++i) {
+        cPlayerActor* player = GetPlayer(i);
+        if (player == nullptr) continue;
+        player->ClearAnimControllers();
+        player->GetStatusInfo().Reset();
+        if (cAnimStateController* main = player->GetAnimController(0)) main->Reset(true);
+    }
+}
+
+void cPlayerAI::OnLevelRestart() {
+    for (int32_t i = 0; i < NUM_PLAYERS; ++i)
+        if (cPlayerActor* player = GetPlayer(i)) player->ResetAnimationAndStatus();
+    StartAutomatedPlayers();
+    const int32_t gameType = GetGameType();
+    if (gameType != 6 && gameType != 7 && GetCurrentLevelId() != BIKE_TUTORIAL_LEVEL) RestoreOutfit();
+}
+
+// ---- The combo station and the poker seats ----
+
+void cPlayerAI::OnComboStationUse(cGameActor* actor, cDynamicProp* station) {
+    if (actor == nullptr) return;
+    cActorController::SetComboStation(actor->GetStatusInfo(), station);
+}
+
+void cPlayerAI::OnPokerSeatTaken(cGameActor* actor, cProp* table, int32_t variant) {
+    (void)variant;
+    gConfig.zombie_attack_disabled = 1;
+    cAIManager* ai = AI();
+    cInventoryManager* inventory = Inventory();
+    cAttachmentManager* attachments = ai != nullptr ? ai->GetAttachmentManager() : nullptr;
+    if (actor == nullptr) return;
+    if (inventory != nullptr) inventory->DropCurrentItem(actor);
+    cHumanStatusInfo& status = actor->GetStatusInfo();
+    if (attachments != nullptr) attachments->DetachHeldObject(actor);
+    if (status.mEvents.mInWatchMode && ai != nullptr) ai->OnCinematicInterrupt(actor);
+    // The partner of a two-player session sits with the player; the game-show slots 2 and 3 have none.
+    cScene* scene = GetScene();
+    const int32_t local = scene != nullptr ? scene->GetLocalUserPlayer() : -1;
+    if (IsSessionFullyConnectedHere() && (local == 0 || local == 1)) {
+        if (cPlayerActor* partner = GetPlayer(1 - local)) {
+            if (attachments != nullptr) attachments->DetachHeldObject(partner);
+            partner->GetStatusInfo().mSeat = reinterpret_cast<cSceneObject*>(table);
+        }
+    }
+    status.mSeat = reinterpret_cast<cSceneObject*>(table);
+}
+
+void cPlayerAI::OnPokerSeatLeft(cGameActor* actor, cProp* table) {
+    (void)table;
+    gConfig.zombie_attack_disabled = 0;
+    if (actor != nullptr) actor->GetStatusInfo().mSeat = nullptr;
+}
+
+// ---- The world the steps ask ----
+
+void cPlayerAI::StartAutomatedPlayers() {
+    // The automated player's and the automated game-show player's starts are theirs to fill; their
+    // logics answer here once built.
+    mLogics[PLAYER_LOGIC_AUTOMATED]->Reset();
+    mLogics[PLAYER_LOGIC_GAME_SHOW]->Reset();
+}
+
+void cPlayerAI::RestoreOutfit() {
+    // The player data tracker's re-equip of the stored outfit is the clothing's, which answers here
+    // once the outfits are built.
+}
