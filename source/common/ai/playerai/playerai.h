@@ -101,16 +101,16 @@ public:
     // The slots of the notifications the player AI reacts to; each forwards to its named step below.
     void OnNotify12(cGameActor* carrier, cGameActor* carried) override { OnActorCarryStart(carrier, carried); }
     void OnNotify22(cGameActor* carrier, cGameActor* carried) override { OnActorCarryEnd(carrier, carried); }
-    void OnNotify49(cZombieInfo* zombie, cGameActor* victim, int32_t value, float damage) override;
-    void OnNotify51(tAIWord attacker, tAIWord victim, tAIWord weapon, tAIWord value, tAIWord damage,
+    void OnPlayerHurt(cZombieInfo* zombie, cGameActor* victim, int32_t value, float damage) override;
+    void OnPlayerKnockedA(tAIWord attacker, tAIWord victim, tAIWord weapon, tAIWord value, tAIWord damage,
                     tAIWord hit) override;
-    void OnNotify52(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t value, float damage) override;
+    void OnPlayerKnockedB(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t value, float damage) override;
     void OnNotify57(tAIWord actor) override;
     void OnNotify65(tAIWord attacker, tAIWord victim, tAIWord weapon, tAIWord value, tAIWord damage,
                     tAIWord hit) override;
-    void OnNotify67(tAIWord attacker, tAIWord victim, tAIWord weapon, tAIWord value, tAIWord damage,
+    void OnPlayerKnockedC(tAIWord attacker, tAIWord victim, tAIWord weapon, tAIWord value, tAIWord damage,
                     tAIWord hit) override;
-    void OnNotify70(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t value, float damage,
+    void OnWeaponHitObjectB(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t value, float damage,
                     const COORD3* hit) override;
     void OnNotify94(cGameActor* actor, cZombieInfo* second, int32_t third) override;
     void OnNotify95(cGameActor* actor, tAIWord second) override;

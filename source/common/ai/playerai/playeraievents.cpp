@@ -693,17 +693,17 @@ void cPlayerAI::OnNotify59(cGameActor* attacker, cZombieInfo* zombie, cProp* pro
     OnMeleeHit(attacker, zombie, prop, kind, strength, hit);
 }
 
-void cPlayerAI::OnNotify49(cZombieInfo* zombie, cGameActor* victim, int32_t value, float damage) {
+void cPlayerAI::OnPlayerHurt(cZombieInfo* zombie, cGameActor* victim, int32_t value, float damage) {
     (void)value;
     (void)damage;
     OnPlayerHurt(zombie, victim);
 }
 
-void cPlayerAI::OnNotify51(tAIWord attacker, tAIWord victim, tAIWord, tAIWord, tAIWord, tAIWord) {
+void cPlayerAI::OnPlayerKnockedA(tAIWord attacker, tAIWord victim, tAIWord, tAIWord, tAIWord, tAIWord) {
     OnPlayerKnockedA(ToActor(attacker), ToActor(victim));
 }
 
-void cPlayerAI::OnNotify52(cGameActor* attacker, cGameActor* victim, cProp*, int32_t, float) {
+void cPlayerAI::OnPlayerKnockedB(cGameActor* attacker, cGameActor* victim, cProp*, int32_t, float) {
     OnPlayerKnockedB(attacker, victim);
 }
 
@@ -713,7 +713,7 @@ void cPlayerAI::OnNotify57(tAIWord record) {
     OnPlayerGrabbedByZombie(actors != nullptr ? actors[0] : nullptr);
 }
 
-void cPlayerAI::OnNotify67(tAIWord attacker, tAIWord victim, tAIWord, tAIWord, tAIWord, tAIWord) {
+void cPlayerAI::OnPlayerKnockedC(tAIWord attacker, tAIWord victim, tAIWord, tAIWord, tAIWord, tAIWord) {
     OnPlayerKnockedC(ToActor(attacker), ToActor(victim));
 }
 
@@ -721,7 +721,7 @@ void cPlayerAI::OnNotify65(tAIWord attacker, tAIWord victim, tAIWord weapon, tAI
     OnWeaponHitObjectA(ToActor(attacker), ToActor(victim), ToProp(weapon));
 }
 
-void cPlayerAI::OnNotify70(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t, float, const COORD3*) {
+void cPlayerAI::OnWeaponHitObjectB(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t, float, const COORD3*) {
     OnWeaponHitObjectB(attacker, victim, weapon != nullptr ? static_cast<cDynamicProp*>(weapon->AsDynamicProp()) : nullptr);
 }
 

@@ -3,6 +3,7 @@
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/attachmentmanager/attachmentmanager.h"
+#include "source/common/ai/clothingmanager/clothingmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/playerai/playerai.h"
@@ -13,6 +14,8 @@
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/config.h"
 #include "source/common/core/scene.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/playerdatatracker.h"
 
 namespace {
 
@@ -143,6 +146,9 @@ void cPlayerAI::StartAutomatedPlayers() {
 }
 
 void cPlayerAI::RestoreOutfit() {
-    // The player data tracker's re-equip of the stored outfit is the clothing's, which answers here
-    // once the outfits are built.
+    // The stored outfit goes back on the local player's slot, as at the level start.
+    cClothingManager* clothing = cClothingManager::Instance();
+    const cGameData* data = cGameData::Instance();
+    const cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr;
+    if (clothing != nullptr && tracker != nullptr) clothing->RestoreOutfit(0, *tracker);
 }

@@ -215,15 +215,15 @@ TEST_F(PlayerAIEvents, HurtsKnocksAndGrabsDropTheHeldItemThroughTheAIManager) {
         Hold(player, held);
         player->GetStatusInfo().mAttachedPushable = c.mPushable ? tPropHandle::Of(cart) : tPropHandle();
         switch (c.mSlot) {
-            case 49: AI().OnNotify49(nullptr, player, 0, 5.0f); break;
-            case 51: AI().OnNotify51(word(attacker), word(player), 0, 0, 0, 0); break;
-            case 52: AI().OnNotify52(attacker, player, nullptr, 0, 5.0f); break;
+            case 49: AI().OnPlayerHurt(nullptr, player, 0, 5.0f); break;
+            case 51: AI().OnPlayerKnockedA(word(attacker), word(player), 0, 0, 0, 0); break;
+            case 52: AI().OnPlayerKnockedB(attacker, player, nullptr, 0, 5.0f); break;
             case 57: {
                 cGameActor* record[1] = {player};
                 AI().OnNotify57(word(record));
                 break;
             }
-            case 67: AI().OnNotify67(word(attacker), word(player), 0, 0, 0, 0); break;
+            case 67: AI().OnPlayerKnockedC(word(attacker), word(player), 0, 0, 0, 0); break;
             default: break;
         }
         EXPECT_EQ(LetGoCount(held), c.mDrops) << c.mName;
@@ -244,7 +244,7 @@ TEST_F(PlayerAIEvents, ASeatedPlayerLeavesItsSeatAndGameShowHurtsDropByChance) {
     EXPECT_EQ(gConfig.zombie_attack_disabled, 1);
     ASSERT_NE(player->GetStatusInfo().mSeat, nullptr);
     Sent().clear();
-    AI().OnNotify49(nullptr, player, 0, 5.0f);
+    AI().OnPlayerHurt(nullptr, player, 0, 5.0f);
     EXPECT_EQ(player->GetStatusInfo().mSeat, nullptr);
     EXPECT_EQ(gConfig.zombie_attack_disabled, 0);
     EXPECT_EQ(LetGoCount(crate), 0);
