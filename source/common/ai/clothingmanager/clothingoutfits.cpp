@@ -759,8 +759,9 @@ void cClothingManager::OnClothingLoadComplete(tClothingPieceLoad& load) {
     }
     mNumCompleted = 0;
     if (model < 0 || textureSet < 0) {
-        dbLog("cClothingManager: the pieces of %s could not be made; the part is not loaded\n",
-              mPendingNames[player][part].GetText());
+        dbLog("cClothingManager: the pieces of %s could not be made (model %d, texture set %d); the part is not "
+              "loaded\n",
+              mPendingNames[player][part].GetText(), model, textureSet);
         if (model >= 0) render.ReleaseModel(model);
         if (textureSet >= 0) render.ReleaseTextureSet(textureSet, true);
         delete[] modelData;
@@ -828,21 +829,15 @@ void cClothingManager::HandOverSharedModel(int32_t player, int32_t modelSlot) {
         if (other == player || staying.mLoadedPart == tClothingModelSlot::HEAP_STATE_NONE ||
             staying.mModels[0] != model)
             continue;
-        // The staying user's instances are made anew, and it takes the leaving slot's memory: the
-        // shared model was made from the leaving slot's file.
+        // The staying user's instances are made anew, and it takes the leaving slot's file: the shared
+        // model was made from it. The heap blocks stay where they are: each is cut from its own player
+        // slot's tree, which is released as a whole.
         for (int32_t piece = 0; piece < staying.mNumPieces && piece < tClothingModelSlot::NUM_PIECES; ++piece) {
             cModel* fresh = render.CreateModelInstance(staying.mModels[piece]);
             if (fresh != nullptr && staying.mTextureSets[piece] >= 0) fresh->SetTextureSet(staying.mTextureSets[piece]);
             delete staying.mInstances[piece];
             staying.mInstances[piece] = fresh;
             std::swap(staying.mPieceData[piece], leaving.mPieceData[piece]);
-        }
-        // Only a slot without children owns its whole block: a group slot's children live in it.
-        if (staying.mFirstChild == nullptr && leaving.mFirstChild == nullptr) {
-            std::swap(staying.mHeapBlock, leaving.mHeapBlock);
-            std::swap(staying.mHeapBlockSize, leaving.mHeapBlockSize);
-            std::swap(staying.mHeapSize, leaving.mHeapSize);
-            std::swap(staying.mHeap, leaving.mHeap);
         }
         dbLog("cClothingManager: player slot %d keeps the model %s it shared with player slot %d\n", other,
               staying.mName.GetText(), player);
