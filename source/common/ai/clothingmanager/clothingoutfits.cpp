@@ -647,9 +647,9 @@ bool cClothingManager::FindPackagePiece(int32_t part, const char* suffix, const 
         for (int32_t package = 0; package < mPackageCount; ++package) {
             if (std::strcmp(mPackageStrings[package][0], name) != 0) continue;
             // The folder was checked when the package was read; the name is held to the clothing rule.
-            char base[LOAD_NAME_SIZE];
+            char base[LOAD_NAME_SIZE - 4];
             const int32_t written = std::snprintf(base, sizeof(base), "%s/%s", mPackageStrings[package][1], full);
-            if (written <= 0 || written + 4 >= LOAD_NAME_SIZE) continue;
+            if (written <= 0 || written >= static_cast<int32_t>(sizeof(base))) continue;
             std::snprintf(model, LOAD_NAME_SIZE, "%s.big", base);
             std::snprintf(textures, LOAD_NAME_SIZE, "%s.tex", base);
             if (cZoneStreamingLoader::IsClothingFilePresent(model) &&
@@ -740,10 +740,12 @@ void cClothingManager::OnClothingLoadComplete(tClothingPieceLoad& load) {
     cSubmitRender& render = cSubmitRender::Instance();
     int32_t model = -1, textureSet = -1;
     uint8_t* modelData = nullptr;
+    char modelFile[tClothingPieceLoad::NAME_SIZE] = {};
     for (int32_t i = 0; i < mNumCompleted; ++i) {
         tClothingPieceLoad& piece = mCompleted[i];
         const char* bare = cZoneAsyncLoader::BareName(piece.mName);
         if (piece.mKind == 1 && model == -1) {
+            std::snprintf(modelFile, sizeof(modelFile), "%s", piece.mName);
             model = render.CreateModel(piece.mData, piece.mSize, bare, 0, 0);
             if (model >= 0) {
                 modelData = piece.mData;
@@ -775,6 +777,8 @@ void cClothingManager::OnClothingLoadComplete(tClothingPieceLoad& load) {
     slot.mInstances[n] = render.CreateModelInstance(model);
     if (slot.mInstances[n] != nullptr) slot.mInstances[n]->SetTextureSet(textureSet);
     slot.mNumPieces = n + 1;
+    dbLog("[CLOTHING] Player slot %d loads %s%s into %s from %s\n", player, GetPartPrefix(part),
+          mPendingNames[player][part].GetText(), GetClothingModelSlotInfo(modelSlot).mName, modelFile);
     AttachClothingPart(player, part, modelSlot);
 }
 

@@ -18,6 +18,7 @@
 #include "library/systemlib/common/timer.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/clothingmanager/clothingmanager.h"
+#include "source/common/ai/clothingmanager/clothingnfsuser.h"
 #include "source/common/ai/zonemanager/streamingworld.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/ai/zonemanager/zonestreamingloader.h"
@@ -191,6 +192,25 @@ TEST_F(ClothingPartLoading, CompletionsOfAnotherPartAFailedReadOrABadIdAreRefuse
         EXPECT_EQ(mClothing.GetQueuedCompletions(), 0) << std::hex << id;
         EXPECT_EQ(bad.mData, nullptr);
     }
+}
+
+TEST_F(ClothingPartLoading, ANetworkDeliveryFinishesItsRequestOnlyForAPendingKey) {
+    cClothingNFSUser user(mClothing);
+    const uint32_t id = cClothingManager::MakeLoadId(CLOTHING_PART_CHEST, 0, 1, CHEST, 0);
+    EXPECT_FALSE(user.AddRequest(cClothingNFSUser::NO_KEY, static_cast<int32_t>(id), "chest_default.tex"));
+    ASSERT_TRUE(user.AddRequest(7, static_cast<int32_t>(id), "chest_default.tex"));
+    EXPECT_FALSE(user.AddRequest(7, 0, "again.tex"));
+    const uint8_t bytes[4] = {9, 8, 7, 6};
+    EXPECT_FALSE(user.OnFileDelivered(cClothingNFSUser::NO_KEY, 0, bytes, sizeof(bytes)));
+    EXPECT_FALSE(user.OnFileDelivered(8, 0, bytes, sizeof(bytes)));
+    EXPECT_EQ(mClothing.GetQueuedCompletions(), 0);
+    // The pending key: a texture-set completion under the request's load id, and the entry is free.
+    EXPECT_TRUE(user.OnFileDelivered(7, 123, bytes, sizeof(bytes)));
+    EXPECT_EQ(mClothing.GetQueuedCompletions(), 1);
+    EXPECT_EQ(user.GetPendingCount(), 0);
+    EXPECT_FALSE(user.OnFileDelivered(7, 123, bytes, sizeof(bytes)));
+    for (int32_t key = 0; key < cClothingNFSUser::MAX_REQUESTS; ++key) EXPECT_TRUE(user.AddRequest(key, 0, "x.tex"));
+    EXPECT_FALSE(user.AddRequest(99, 0, "x.tex"));
 }
 
 }  // namespace
