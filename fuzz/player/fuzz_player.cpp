@@ -16,6 +16,10 @@
 // outfit and database files, parted by NUL bytes) through the package reader: it registers two outfits
 // or none. Reader 6: the bytes as the fields of a "PlayerPutOnClothing" (action, part, 32 name bytes)
 // sent by the host of the two-player session: on both machines every part stays a prefix and a name.
+// Reader 7: a network file-system delivery of clothing: a request key, a delivered key, a 4-byte
+// value (the load id the request finishes under) and the delivered bytes, through the clothing
+// manager's network user: the completion queue stays within its 14 and no request is left pending
+// for a key that was delivered.
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -28,6 +32,7 @@
 
 #include "fuzz/fuzzsupport.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/clothingmanager/clothingnfsuser.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/clothingmanager/clothingmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
@@ -254,6 +259,27 @@ void ReceivePutOnClothing(const uint8_t* data, int32_t length) {
             }
 }
 
+void DeliverClothingFile(const uint8_t* data, int32_t length) {
+    static cClothingManager* clothing = nullptr;
+    if (clothing == nullptr) {
+        clothing = new cClothingManager(nullptr);
+        clothing->BuildModelSlots();
+    }
+    if (length < 6) return;
+    cClothingNFSUser user(*clothing);
+    const int32_t requestKey = static_cast<int8_t>(data[0]);
+    const int32_t deliveredKey = static_cast<int8_t>(data[1]);
+    int32_t value = 0;
+    std::memcpy(&value, data + 2, sizeof(value));
+    const bool added = user.AddRequest(requestKey, value, "data/models/clothing/fuzz.tex");
+    const bool taken = user.OnFileDelivered(deliveredKey, value, data + 6, static_cast<uint32_t>(length - 6));
+    if (taken != (added && deliveredKey == requestKey && requestKey != cClothingNFSUser::NO_KEY)) __builtin_trap();
+    if (user.GetPendingCount() != (added && !taken ? 1 : 0)) __builtin_trap();
+    if (clothing->GetQueuedCompletions() < 0 ||
+        clothing->GetQueuedCompletions() > cClothingManager::MAX_QUEUED_COMPLETED_ASYNC_LOADS)
+        __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -267,6 +293,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 4: ReadDatabase(data + 1, length); break;
         case 5: ReadPackage(data + 1, length); break;
         case 6: ReceivePutOnClothing(data + 1, length); break;
+        case 7: DeliverClothingFile(data + 1, length); break;
         default: break;
     }
     return 0;

@@ -2,6 +2,7 @@
 // fresh record and of filled ones, for each of the four player indices, behind reader byte 0; the
 // inventory's save record and co-op snapshot of filled inventories behind reader bytes 1 and 2.
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,6 +130,11 @@ int main(int argc, char** argv) {
     written += fuzzsupport::WriteSeed(folder + "/clothingpackage", 5, package.data(), package.size());
     const uint8_t putOn[] = {0x01, 3, 'd', 'e', 'f', 'a', 'u', 'l', 't', 0};
     written += fuzzsupport::WriteSeed(folder + "/putonclothing", 6, putOn, sizeof(putOn));
+    // A delivery for the pending key 5 under the chest's load id of player slot 0, four bytes long.
+    const uint32_t chestId = 3u | (1u << 20) | (3u << 21) | (3u << 29);
+    uint8_t delivery[10] = {5, 5, 0, 0, 0, 0, 1, 2, 3, 4};
+    std::memcpy(delivery + 2, &chestId, sizeof(chestId));
+    written += fuzzsupport::WriteSeed(folder + "/clothingdelivery", 7, delivery, sizeof(delivery));
     std::printf("%d seeds written\n", written);
-    return written == 18 ? 0 : 1;
+    return written == 19 ? 0 : 1;
 }
