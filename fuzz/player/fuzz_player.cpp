@@ -25,6 +25,10 @@
 // the bytes as the fields of a received "MinigameWheelbarrowCollisionArbitration" (two prop instance
 // ids, point, normal, distance, two velocities, two animation states) delivered on the host with the
 // game's services in, so that what its handler accepts reaches the player AI's pushable-collision step.
+// Reader 10: a network file-system delivery of clothing: a request key, a delivered key, a 4-byte
+// value (the load id the request finishes under) and the delivered bytes, through the clothing
+// manager's network user: the completion queue stays within its 14 and no request is left pending
+// for a key that was delivered.
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -37,6 +41,7 @@
 
 #include "fuzz/fuzzsupport.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/clothingmanager/clothingnfsuser.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/clothingmanager/clothingmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
@@ -346,6 +351,27 @@ void ReadCartArbitration(const uint8_t* data, int32_t length) {
     });
 }
 
+void DeliverClothingFile(const uint8_t* data, int32_t length) {
+    static cClothingManager* clothing = nullptr;
+    if (clothing == nullptr) {
+        clothing = new cClothingManager(nullptr);
+        clothing->BuildModelSlots();
+    }
+    if (length < 6) return;
+    cClothingNFSUser user(*clothing);
+    const int32_t requestKey = static_cast<int8_t>(data[0]);
+    const int32_t deliveredKey = static_cast<int8_t>(data[1]);
+    int32_t value = 0;
+    std::memcpy(&value, data + 2, sizeof(value));
+    const bool added = user.AddRequest(requestKey, value, "data/models/clothing/fuzz.tex");
+    const bool taken = user.OnFileDelivered(deliveredKey, value, data + 6, static_cast<uint32_t>(length - 6));
+    if (taken != (added && deliveredKey == requestKey && requestKey != cClothingNFSUser::NO_KEY)) __builtin_trap();
+    if (user.GetPendingCount() != (added && !taken ? 1 : 0)) __builtin_trap();
+    if (clothing->GetQueuedCompletions() < 0 ||
+        clothing->GetQueuedCompletions() > cClothingManager::MAX_QUEUED_COMPLETED_ASYNC_LOADS)
+        __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -362,6 +388,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 7: ReadHealthRecord(data + 1, length); break;
         case 8: ReadRideRecords(data + 1, length); break;
         case 9: ReadCartArbitration(data + 1, length); break;
+        case 10: DeliverClothingFile(data + 1, length); break;
         default: break;
     }
     return 0;

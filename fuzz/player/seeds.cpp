@@ -1,9 +1,11 @@
 // Writes the seed corpus of the player fuzz target with our own record writers: player snapshots of a
 // fresh record and of filled ones, for each of the four player indices, behind reader byte 0; the
 // inventory's save record and co-op snapshot of filled inventories behind reader bytes 1 and 2; the
-// health record behind reader byte 4.
+// clothing files, package, put-on and network delivery behind bytes 3 to 6 and 10; the health record
+// behind byte 7; the ride records and cart arbitrations behind bytes 8 and 9.
 #include <cstdio>
 #include <iterator>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -207,6 +209,11 @@ int main(int argc, char** argv) {
     written += fuzzsupport::WriteSeed(folder + "/putonclothing", 6, putOn, sizeof(putOn));
     written += WriteHealthSeeds(folder);
     written += WritePlayerAISeeds(folder);
+    // A delivery for the pending key 5 under the chest's load id of player slot 0, four bytes long.
+    const uint32_t chestId = 3u | (1u << 20) | (3u << 21) | (3u << 29);
+    uint8_t delivery[10] = {5, 5, 0, 0, 0, 0, 1, 2, 3, 4};
+    std::memcpy(delivery + 2, &chestId, sizeof(chestId));
+    written += fuzzsupport::WriteSeed(folder + "/clothingdelivery", 10, delivery, sizeof(delivery));
     std::printf("%d seeds written\n", written);
-    return written == 24 ? 0 : 1;
+    return written == 25 ? 0 : 1;
 }

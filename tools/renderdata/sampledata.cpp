@@ -708,9 +708,26 @@ bool WriteSampleData(const std::string& root) {
     return WriteFontFile(system + "arial.qzf", MakeSampleFont());
 }
 
+// One clothing piece per name: "<name>.big", a small box model, and "<name>.tex", its texture set of
+// one grey texture named after the piece.
+bool WriteClothingPieces(const std::string& folder, const std::vector<std::string>& names) {
+    const tQztFile grey = MakeTexture(QZT_A8R8G8B8, 8, 8, SolidPixels(8, 8, 0xFF808080u), 0);
+    for (const std::string& name : names) {
+        if (!WriteModelFile(folder + "/" + name + ".big", SampleStaticProp())) return false;
+        if (!WriteTextureSet(folder + "/" + name + ".tex", {Named(name.c_str(), grey)})) return false;
+    }
+    return true;
+}
+
 int Run(int argc, char** argv) {
+    if (argc >= 4 && std::strcmp(argv[1], "clothing") == 0) {
+        const std::vector<std::string> names(argv + 3, argv + argc);
+        if (WriteClothingPieces(argv[2], names)) return 0;
+        std::fprintf(stderr, "renderdata: cannot write the clothing pieces under %s\n", argv[2]);
+        return 1;
+    }
     if (argc != 3 || std::strcmp(argv[1], "sample") != 0) {
-        std::fprintf(stderr, "usage: renderdata sample <data root>\n");
+        std::fprintf(stderr, "usage: renderdata sample <data root>\n       renderdata clothing <folder> <piece>...\n");
         return 2;
     }
     if (!WriteSampleData(argv[2])) {

@@ -15,6 +15,7 @@
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/datafilemanager.h"
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/textscan.h"
 #include "library/systemlib/common/timer.h"
@@ -645,6 +646,12 @@ void cLevel::CreateComponents() {
     mLoaderOwner = MakeOn<cStreamingWorldLoaderOwner>(heap, *mStreamingWorld);
     // Only the level that owns the loader hands its loads to its streaming world.
     if (mOwnsAsyncLoader) AttachStreamingWorldToLoader(*mStreamingWorld, *mLoaderOwner);
+    if (mOwnsAsyncLoader && cFileSystem::GetFileLength(CLOTHING_ARCHIVE, true) > 0) {
+        if (mClothingArchive.LoadHeader(CLOTHING_ARCHIVE, MAP_MISC, heap, MEM_PERM))
+            mAsyncLoader->SetClothingArchive(&mClothingArchive);
+        else
+            dbLog("cLevel: the clothing archive %s cannot be read; clothing loads loose files only\n", CLOTHING_ARCHIVE);
+    }
     InitModelPools(heap);
     if (!InitOctreePools(OCTREE_NODE_COUNT, heap))
         dbLog("cLevel: no room for the octree's %d nodes; its entries stay in the root\n", OCTREE_NODE_COUNT);
@@ -668,6 +675,8 @@ void cLevel::DestroyComponents() {
     if (&GetStaticPropServices() == mStaticPropServices) SetStaticPropServices(nullptr);
     delete mStaticPropServices;
     mStaticPropServices = nullptr;
+    if (mOwnsAsyncLoader && mAsyncLoader != nullptr) mAsyncLoader->SetClothingArchive(nullptr);
+    mClothingArchive.Release();
     if (mOwnsAsyncLoader) cZoneAsyncLoader::Destroy();
     mAsyncLoader = nullptr;
     mOwnsAsyncLoader = false;

@@ -7,6 +7,7 @@
 
 #include "library/renderlib/common/frustum.h"
 #include "library/renderlib/common/model.h"
+#include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/templates/factory.h"
 #include "source/common/ai/aiinterface.h"
@@ -173,6 +174,7 @@ public:
     static constexpr int32_t OCTREE_NODE_COUNT = OCTREE_FULL_TREE_NODE_COUNT;
     static constexpr int32_t PROP_INSTANCE_TYPE_COUNT = 50;  // the texture-animated model types
     static constexpr int32_t QUERY_CAPACITY = 2048;
+    static constexpr const char* CLOTHING_ARCHIVE = "data/models/clothing.big";
     static constexpr int32_t MAX_PLAYERS = 4;
     static constexpr int32_t MAX_WARNINGS = 4;
     static constexpr int32_t WARNING_SIZE = 128;
@@ -493,6 +495,8 @@ private:
     // How the zones' static props draw, installed while the level has its components.
     cGameStaticPropServices* mStaticPropServices = nullptr;
     cZoneStreamingLoader* mStreamingLoader = nullptr;
+    // The clothing pieces' archive, read by the loader this level owns (its table only).
+    cBigFile mClothingArchive;
     tStreamingWorld* mStreamingWorld = nullptr;
     cLevelStreamingServices* mStreamingServices = nullptr;
     cStreamingWorldLoaderOwner* mLoaderOwner = nullptr;

@@ -32,6 +32,7 @@ bool TouchesGroup(const cClothingDispenserItem& part, int32_t group) {
 cClothingManager::cClothingManager(cScene* scene) : cPlaceholderManager(scene) {}
 
 cClothingManager::~cClothingManager() {
+    ClearCompletionQueue();
     ReleaseModelSlots();
     for (int32_t block = 0; block < NUM_PLAYER_BLOCKS; ++block) {
         if (mControlHeaps[block] > 0) cMemSystem::UnregisterHeap(mControlHeaps[block]);

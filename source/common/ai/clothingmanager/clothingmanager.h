@@ -10,6 +10,7 @@
 #include "source/common/ai/clothingmanager/clothingmodelslots.h"
 #include "source/common/ai/clothingmanager/clothingtable.h"
 #include "source/common/ai/placeholdermanager.h"
+#include "source/common/ai/zonemanager/zonestreamingloader.h"
 
 class cBroadcastEvent;
 class cClothingDispenserItem;
@@ -157,6 +158,26 @@ public:
     // The part's files are loaded into the player slot's model slot and the part reported to the actor.
     void LoadClothingPart(int32_t player, int32_t part, const char* suffix, bool fallback);
     void UnloadClothingPart(int32_t player, int32_t part);
+    // ---- Part loading ----
+    static constexpr int32_t MAX_QUEUED_COMPLETED_ASYNC_LOADS = 14;
+    static constexpr uint32_t TEXTURE_SET_FLAGS = 0x20000000;
+    static constexpr int32_t LOAD_NAME_SIZE = 256;
+    static constexpr const char* CLOTHING_FOLDER = "data/models/clothing/";
+    // Model slot bits 0-15, file 16-19, piece count 20, part 21-24, player slot 25-27, 3 in 29-30.
+    static uint32_t MakeLoadId(int32_t modelSlot, int32_t file, int32_t pieces, int32_t part, int32_t player);
+    // A finished piece of the zone loader (two per part: model, then texture set). Once both are queued
+    // the part's old pieces go, the new ones are made and the part is attached. The load's file becomes
+    // the manager's.
+    void OnClothingLoadComplete(tClothingPieceLoad& load);
+    // The zone streaming loader's clothing handler, context the manager.
+    static void OnPieceLoaded(void* context, tClothingPieceLoad& load);
+    int32_t GetLoadsInFlight() const { return mLoadsInFlight; }
+    int32_t GetQueuedCompletions() const { return mNumCompleted; }
+    // The model slot that holds the part now (the part's own slot when none does); -1 outside the table.
+    int32_t GetCurrentModelSlot(int32_t player, int32_t part) const {
+        return player >= 0 && player < NUM_PLAYERS && part >= 0 && part < NUM_PARTS ? mCurrentModelSlots[player][part]
+                                                                                    : -1;
+    }
     // Empty when no load is pending for the part.
     const char* GetPendingName(int32_t player, int32_t part) const;
     static int32_t GetChangeVariant() { return sChangeVariant; }
@@ -239,6 +260,12 @@ private:
     void ReadDefaultDispensers();
     void WatchChangeAnimation();
     void ClearPendingLoads();
+    bool FindPackagePiece(int32_t part, const char* suffix, const char* full, char* model, char* textures) const;
+    void RequestPieces(int32_t player, int32_t part, const char* suffix, uint32_t id, const char* model,
+                       const char* textures);
+    void ClearCompletionQueue();
+    void AttachClothingPart(int32_t player, int32_t part, int32_t modelSlot);
+    void HandOverSharedModel(int32_t player, int32_t modelSlot);
     bool CreateSlotHeaps(int32_t player, int32_t slot, int32_t parentHeap);
 
     static cClothingManager* sInstance;
@@ -252,6 +279,10 @@ private:
     cStringName mPendingNames[NUM_PLAYERS][NUM_PARTS];
     cClothingDatabase mDatabase;
     int32_t mLoadsInFlight = 0;
+    tClothingPieceLoad mCompleted[MAX_QUEUED_COMPLETED_ASYNC_LOADS];
+    int32_t mNumCompleted = 0;
+    int32_t mCurrentModelSlots[NUM_PLAYERS][NUM_PARTS] = {
+        {0, 1, 2, 3, 4, 5, 6}, {0, 1, 2, 3, 4, 5, 6}, {0, 1, 2, 3, 4, 5, 6}, {0, 1, 2, 3, 4, 5, 6}};
     int32_t mDefaultDispensers[NUM_DEFAULT_DISPENSERS][2] = {};
     bool mDefaultDispensersRead = false;
     int32_t mShoeTypes[NUM_PLAYERS] = {SHOE_TYPE_DEFAULT, SHOE_TYPE_DEFAULT, SHOE_TYPE_DEFAULT, SHOE_TYPE_DEFAULT};

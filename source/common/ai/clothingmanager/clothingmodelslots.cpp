@@ -6,11 +6,8 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
 
-void ReleaseClothingModelSlot(tClothingModelSlot* slot, bool includeChildren) {
+void ReleaseClothingModelSlotPieces(tClothingModelSlot* slot) {
     if (slot == nullptr) return;
-    if (includeChildren) ReleaseClothingModelSlot(slot->mFirstChild, true);
-    ReleaseClothingModelSlot(slot->mNext, includeChildren);
-
     cSubmitRender& render = cSubmitRender::Instance();
     for (int32_t piece = 0; piece < tClothingModelSlot::NUM_PIECES; ++piece) {
         // The instance reads its model: it goes first.
@@ -21,7 +18,21 @@ void ReleaseClothingModelSlot(tClothingModelSlot* slot, bool includeChildren) {
         if (slot->mTextureSets[piece] != -1) render.ReleaseTextureSet(slot->mTextureSets[piece], true);
         slot->mModels[piece] = -1;
         slot->mTextureSets[piece] = -1;
+        delete[] slot->mPieceData[piece];
+        slot->mPieceData[piece] = nullptr;
     }
+
+    slot->mLoadedPart = tClothingModelSlot::HEAP_STATE_NONE;
+    slot->mName.Set("");
+    slot->mNumPieces = 0;
+}
+
+void ReleaseClothingModelSlot(tClothingModelSlot* slot, bool includeChildren) {
+    if (slot == nullptr) return;
+    if (includeChildren) ReleaseClothingModelSlot(slot->mFirstChild, true);
+    ReleaseClothingModelSlot(slot->mNext, includeChildren);
+
+    ReleaseClothingModelSlotPieces(slot);
 
     // A child's heap is cut from its parent's: while the first child stays loaded, the parent's heap
     // holds it and must not be freed under it.

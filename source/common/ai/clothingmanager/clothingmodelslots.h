@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "library/systemlib/common/stringname.h"
+
 class cModel;
 
 // The model slots of a player: seven for the single parts and six group slots spanning several, in a
@@ -59,7 +61,18 @@ struct tClothingModelSlot {
     uint32_t mHeapSize = 0;
     int32_t mHeapState = HEAP_STATE_NONE;
     int32_t mHeap = -1;
+    // The model files the pieces were made from (array new): a model reads its meshes out of its file,
+    // so the file lives as long as the piece.
+    uint8_t* mPieceData[NUM_PIECES] = {};
+    // The part loaded here (0 to 6, 13 none), its full name and the pieces made so far.
+    int32_t mLoadedPart = HEAP_STATE_NONE;
+    cStringName mName;
+    int32_t mNumPieces = 0;
 };
+
+// The slot's 16 pieces only: instance deleted, model and texture set released, the model files freed,
+// no part loaded. The heap stays. Main thread only.
+void ReleaseClothingModelSlotPieces(tClothingModelSlot* slot);
 
 // Releases the slot's pieces and heap: with includeChildren first the first child's whole subtree, then
 // always the next slot (by the same rule), then the slot's 16 pieces (instance deleted, model and

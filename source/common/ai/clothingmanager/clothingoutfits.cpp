@@ -3,6 +3,7 @@
 // clothing save.
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "library/systemlib/common/datafilemanager.h"
 #include "library/systemlib/common/debug.h"
@@ -17,6 +18,10 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/clothingmanager/clothingmanager.h"
 #include "source/common/ai/thememanager/thememanager.h"
+#include "source/common/ai/zonemanager/zoneasyncloader.h"
+#include "source/common/ai/zonemanager/zonestreamingloader.h"
+#include "library/renderlib/common/model.h"
+#include "library/renderlib/common/renderobject.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/contentmanifest.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
@@ -171,6 +176,7 @@ cClothingManager* cClothingManager::CreateInstance() {
     if (sInstance == nullptr) return nullptr;
     sInstance->LoadDataFiles();
     sInstance->BuildModelSlots();
+    cZoneStreamingLoader::SetClothingPieceHandler(OnPieceLoaded, sInstance);
     if (cDLCManager* content = GetDLCManager()) {
         tMetaDataLibraryEntry* registered = nullptr;
         if (!content->FindMetadataEntry(METADATA_FILE, &registered))
@@ -185,6 +191,7 @@ cClothingManager* cClothingManager::CreateInstance() {
 
 void cClothingManager::DestroyInstance() {
     if (sInstance == nullptr) return;
+    cZoneStreamingLoader::SetClothingPieceHandler(nullptr, nullptr);
     cHumanStatusInfo::sWearsOutfit = [](const cGameActor*, int32_t) { return false; };
     cGameData::SetSubStream(cGameData::eSubStream::CLOTHING, nullptr);
     delete sInstance;
@@ -521,8 +528,10 @@ bool cClothingManager::SetMode(int32_t mode) {
             for (int32_t part = 0; part < NUM_PARTS; ++part) {
                 mPartNames[player][part].Set("");
                 mPendingNames[player][part].Set("");
+                mCurrentModelSlots[player][part] = part;
             }
         mLoadsInFlight = 0;
+        ClearCompletionQueue();
     }
     return true;
 }
@@ -595,10 +604,195 @@ void cClothingManager::LoadClothingPart(int32_t player, int32_t part, const char
     }
     char full[64];
     if (!BuildPartName(suffix, part, full, sizeof(full))) return;
-    (void)fallback;
-    // The part's model pieces are not streamed into the slot's heap yet (the model slot loading
-    // comes with the slot heaps): the part counts as loaded at once.
-    mPendingNames[player][part].Set("");
+    // Without an asynchronous loader (a scene with no level) there is nothing to stream the pieces
+    // through: the part counts as loaded at once.
+    if (cZoneAsyncLoader::Instance() == nullptr) {
+        mPendingNames[player][part].Set(suffix);
+        AttachClothingPart(player, part, part);
+        return;
+    }
+    const tClothingDatabaseEntry* entry = mDatabase.Find(full);
+    int32_t modelSlot = entry != nullptr ? entry->mModelSlot : part;
+    if (modelSlot < 0 || modelSlot >= NUM_CLOTHING_MODEL_SLOTS) modelSlot = part;
+    const uint32_t id = MakeLoadId(modelSlot, 0, 1, part, player);
+    char model[LOAD_NAME_SIZE], textures[LOAD_NAME_SIZE];
+    std::snprintf(model, sizeof(model), "%s%s.big", CLOTHING_FOLDER, full);
+    std::snprintf(textures, sizeof(textures), "%s%s.tex", CLOTHING_FOLDER, full);
+    const bool hasModel = cZoneStreamingLoader::IsClothingFilePresent(model);
+    const bool hasTextures = cZoneStreamingLoader::IsClothingFilePresent(textures);
+    bool found = hasModel && hasTextures;
+    if (!hasModel && !hasTextures) found = FindPackagePiece(part, suffix, full, model, textures);
+    if (!found) {
+        const char* fallbackSuffix = DEFAULT_SUFFIXES[part];
+        if (!fallback && std::strcmp(fallbackSuffix, suffix) != 0) {
+            LoadClothingPart(player, part, fallbackSuffix, true);
+            return;
+        }
+        dbLog("Couldn't find %s\n", fallbackSuffix[0] != '\0' ? fallbackSuffix : full);
+        dbLog("Please tell the clothing artist which part was asked for, and on which level.\n");
+        return;
+    }
+    RequestPieces(player, part, suffix, id, model, textures);
+}
+
+uint32_t cClothingManager::MakeLoadId(int32_t modelSlot, int32_t file, int32_t pieces, int32_t part, int32_t player) {
+    return (static_cast<uint32_t>(modelSlot) & 0xFFFFu) | ((static_cast<uint32_t>(file) & 0xFu) << 16) |
+           ((static_cast<uint32_t>(pieces) & 1u) << 20) | ((static_cast<uint32_t>(part) & 0xFu) << 21) |
+           ((static_cast<uint32_t>(player) & 7u) << 25) | (3u << 29);
+}
+
+bool cClothingManager::FindPackagePiece(int32_t part, const char* suffix, const char* full, char* model,
+                                        char* textures) const {
+    for (int32_t outfit = cClothingTable::FIRST_DLC_OUTFIT; outfit < cClothingTable::NUM_OUTFITS; ++outfit) {
+        const tOutfitEntry* entry = mOutfits.GetEntry(outfit);
+        const char* name = mOutfits.GetName(outfit);
+        if (entry == nullptr || name == nullptr || std::strcmp(entry->mParts[part].GetText(), suffix) != 0) continue;
+        for (int32_t package = 0; package < mPackageCount; ++package) {
+            if (std::strcmp(mPackageStrings[package][0], name) != 0) continue;
+            // The folder was checked when the package was read; the name is held to the clothing rule.
+            char base[LOAD_NAME_SIZE - 4];
+            const int32_t written = std::snprintf(base, sizeof(base), "%s/%s", mPackageStrings[package][1], full);
+            if (written <= 0 || written >= static_cast<int32_t>(sizeof(base))) continue;
+            std::snprintf(model, LOAD_NAME_SIZE, "%s.big", base);
+            std::snprintf(textures, LOAD_NAME_SIZE, "%s.tex", base);
+            if (cZoneStreamingLoader::IsClothingFilePresent(model) &&
+                cZoneStreamingLoader::IsClothingFilePresent(textures))
+                return true;
+        }
+    }
+    return false;
+}
+
+void cClothingManager::RequestPieces(int32_t player, int32_t part, const char* suffix, uint32_t id, const char* model,
+                                     const char* textures) {
+    // Set first: a loader that reads at once finishes the pieces inside the requests.
+    mPendingNames[player][part].Set(suffix);
+    const char* files[2] = {model, textures};
+    const int32_t kinds[2] = {1, 2};
+    for (int32_t i = 0; i < 2; ++i) {
+        ++mLoadsInFlight;
+        if (cZoneStreamingLoader::RequestClothingPiece(files[i], id, kinds[i])) continue;
+        --mLoadsInFlight;
+        dbLog("cClothingManager: the loader refused %s; the part is not loaded\n", files[i]);
+        mPendingNames[player][part].Set("");
+        ClearCompletionQueue();
+        return;
+    }
+}
+
+void cClothingManager::ClearCompletionQueue() {
+    for (int32_t i = 0; i < mNumCompleted; ++i) {
+        delete[] mCompleted[i].mData;
+        mCompleted[i] = tClothingPieceLoad{};
+    }
+    mNumCompleted = 0;
+}
+
+void cClothingManager::OnPieceLoaded(void* context, tClothingPieceLoad& load) {
+    if (context != nullptr) static_cast<cClothingManager*>(context)->OnClothingLoadComplete(load);
+}
+
+void cClothingManager::OnClothingLoadComplete(tClothingPieceLoad& load) {
+    // The manager owns the file from here on: every path below keeps it in the queue or frees it.
+    if (mLoadsInFlight > 0) --mLoadsInFlight;
+    const uint32_t id = load.mId;
+    const int32_t player = static_cast<int32_t>((id >> 25) & 7u);
+    const int32_t part = static_cast<int32_t>((id >> 21) & 0xFu);
+    const int32_t modelSlot = static_cast<int32_t>(id & 0xFFFFu);
+    const int32_t pieces = static_cast<int32_t>((id >> 20) & 1u);
+    if (player >= NUM_PLAYERS || part >= NUM_PARTS || modelSlot >= NUM_CLOTHING_MODEL_SLOTS || ((id >> 29) & 3u) != 3u) {
+        dbLog("cClothingManager: a clothing load with the id 0x%08x names no slot; dropped\n", id);
+        delete[] load.mData;
+        load.mData = nullptr;
+        return;
+    }
+    if (mNumCompleted >= MAX_QUEUED_COMPLETED_ASYNC_LOADS) {
+        dbAssertFailed("mNumCompletedAsyncLoadOps < MAX_QUEUED_COMPLETED_ASYNC_LOADS", __FILE__, __LINE__);
+        dbLog("cClothingManager: only one clothing part may load at a time; %s dropped\n", load.mName);
+        delete[] load.mData;
+        load.mData = nullptr;
+        mPendingNames[player][part].Set("");
+        return;
+    }
+    if (load.mStatus == ASYNCFILESTATUS_ERROR || load.mData == nullptr) {
+        dbAssertFailed("The load has failed. Did you remove a memory unit?", __FILE__, __LINE__);
+        delete[] load.mData;
+        load.mData = nullptr;
+        mPendingNames[player][part].Set("");
+        ClearCompletionQueue();
+        return;
+    }
+    if (mNumCompleted > 0 && ((mCompleted[0].mId ^ id) & 0x0FF00000u) != 0) {
+        dbAssertFailed("More than one multi-piece clothing item is loading at the same time", __FILE__, __LINE__);
+        dbLog("cClothingManager: %s belongs to another part than the one loading; dropped\n", load.mName);
+        delete[] load.mData;
+        load.mData = nullptr;
+        return;
+    }
+    mCompleted[mNumCompleted++] = load;
+    load.mData = nullptr;
+    if (mNumCompleted < 2 * pieces) return;
+
+    const int32_t current = mCurrentModelSlots[player][part];
+    if (current >= 0 && current < NUM_CLOTHING_MODEL_SLOTS &&
+        mModelSlots[player][current].mLoadedPart != tClothingModelSlot::HEAP_STATE_NONE)
+        // The character renderer's part-change notice waits for the scene's character drawing.
+        UnloadClothingPart(player, part);
+
+    tClothingModelSlot& slot = mModelSlots[player][modelSlot];
+    cSubmitRender& render = cSubmitRender::Instance();
+    int32_t model = -1, textureSet = -1;
+    uint8_t* modelData = nullptr;
+    char modelFile[tClothingPieceLoad::NAME_SIZE] = {};
+    for (int32_t i = 0; i < mNumCompleted; ++i) {
+        tClothingPieceLoad& piece = mCompleted[i];
+        const char* bare = cZoneAsyncLoader::BareName(piece.mName);
+        if (piece.mKind == 1 && model == -1) {
+            std::snprintf(modelFile, sizeof(modelFile), "%s", piece.mName);
+            model = render.CreateModel(piece.mData, piece.mSize, bare, 0, 0);
+            if (model >= 0) {
+                modelData = piece.mData;
+                piece.mData = nullptr;
+            }
+        } else if (piece.mKind == 2 && textureSet == -1) {
+            // The set's textures are uploaded before this returns: the file stays ours and goes now.
+            textureSet = render.LoadTextureSet(piece.mData, piece.mSize, bare, MAP_RENDER_MISC_TEX, 0,
+                                               TEXTURE_SET_FLAGS | cSubmitRender::TEXTURE_SET_KEEP_IMAGE);
+        }
+        delete[] piece.mData;
+        piece = tClothingPieceLoad{};
+    }
+    mNumCompleted = 0;
+    if (model < 0 || textureSet < 0) {
+        dbLog("cClothingManager: the pieces of %s could not be made (model %d, texture set %d); the part is not "
+              "loaded\n",
+              mPendingNames[player][part].GetText(), model, textureSet);
+        if (model >= 0) render.ReleaseModel(model);
+        if (textureSet >= 0) render.ReleaseTextureSet(textureSet, true);
+        delete[] modelData;
+        mPendingNames[player][part].Set("");
+        return;
+    }
+    const int32_t n = slot.mNumPieces < tClothingModelSlot::NUM_PIECES ? slot.mNumPieces : 0;
+    slot.mModels[n] = model;
+    slot.mTextureSets[n] = textureSet;
+    slot.mPieceData[n] = modelData;
+    slot.mInstances[n] = render.CreateModelInstance(model);
+    if (slot.mInstances[n] != nullptr) slot.mInstances[n]->SetTextureSet(textureSet);
+    slot.mNumPieces = n + 1;
+    dbLog("[CLOTHING] Player slot %d loads %s%s into %s from %s\n", player, GetPartPrefix(part),
+          mPendingNames[player][part].GetText(), GetClothingModelSlotInfo(modelSlot).mName, modelFile);
+    AttachClothingPart(player, part, modelSlot);
+}
+
+void cClothingManager::AttachClothingPart(int32_t player, int32_t part, int32_t modelSlot) {
+    const char* suffix = mPendingNames[player][part].GetText();
+    char full[64];
+    if (!BuildPartName(suffix, part, full, sizeof(full))) return;
+    tClothingModelSlot& slot = mModelSlots[player][modelSlot];
+    slot.mLoadedPart = part;
+    slot.mName.Set(full);
+    mCurrentModelSlots[player][part] = modelSlot;
     mPartNames[player][part].Set(full);
     if (cGameActor* actor = GetPlayerActor(player)) {
         actor->GetStatusInfo().SetClothingPart(part, suffix, 0, GetFoleyType(suffix, part));
@@ -611,15 +805,51 @@ void cClothingManager::LoadClothingPart(int32_t player, int32_t part, const char
     }
     if (part == PART_FEET) UpdateShoeType(player);
     dbLog("[CLOTHING] Player slot %d puts on %s\n", player, full);
+    mPendingNames[player][part].Set("");
 }
 
 void cClothingManager::UnloadClothingPart(int32_t player, int32_t part) {
     if (player < 0 || player >= NUM_PLAYERS || part < 0 || part >= NUM_PARTS) return;
     if (cGameActor* actor = GetPlayerActor(player)) actor->GetStatusInfo().ClearClothingPart(part);
+    const int32_t current = mCurrentModelSlots[player][part];
+    if (current >= 0 && current < NUM_CLOTHING_MODEL_SLOTS) {
+        tClothingModelSlot& slot = mModelSlots[player][current];
+        if (slot.mLoadedPart == part) {
+            HandOverSharedModel(player, current);
+            ReleaseClothingModelSlotPieces(&slot);
+        }
+    }
+    mCurrentModelSlots[player][part] = part;
     if (mPartNames[player][part].GetText()[0] == '\0') return;
     dbLog("[CLOTHING] Player slot %d takes off %s\n", player, mPartNames[player][part].GetText());
     mPartNames[player][part].Set("");
     if (part == PART_FEET) UpdateShoeType(player);
+}
+
+void cClothingManager::HandOverSharedModel(int32_t player, int32_t modelSlot) {
+    tClothingModelSlot& leaving = mModelSlots[player][modelSlot];
+    const int32_t model = leaving.mModels[0];
+    cSubmitRender& render = cSubmitRender::Instance();
+    if (model < 0 || render.GetReferences(model) <= 1) return;
+    for (int32_t other = 0; other < NUM_PLAYERS; ++other) {
+        tClothingModelSlot& staying = mModelSlots[other][modelSlot];
+        if (other == player || staying.mLoadedPart == tClothingModelSlot::HEAP_STATE_NONE ||
+            staying.mModels[0] != model)
+            continue;
+        // The staying user's instances are made anew, and it takes the leaving slot's file: the shared
+        // model was made from it. The heap blocks stay where they are: each is cut from its own player
+        // slot's tree, which is released as a whole.
+        for (int32_t piece = 0; piece < staying.mNumPieces && piece < tClothingModelSlot::NUM_PIECES; ++piece) {
+            cModel* fresh = render.CreateModelInstance(staying.mModels[piece]);
+            if (fresh != nullptr && staying.mTextureSets[piece] >= 0) fresh->SetTextureSet(staying.mTextureSets[piece]);
+            delete staying.mInstances[piece];
+            staying.mInstances[piece] = fresh;
+            std::swap(staying.mPieceData[piece], leaving.mPieceData[piece]);
+        }
+        dbLog("cClothingManager: player slot %d keeps the model %s it shared with player slot %d\n", other,
+              staying.mName.GetText(), player);
+        return;
+    }
 }
 
 // ---- Every frame ----

@@ -7,6 +7,7 @@
 #include "source/common/ai/zonemanager/zone.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/ai/zonemanager/zonemanager.h"
+#include "source/common/ai/zonemanager/zonestreamingloader.h"
 
 bool cStreamingWorldServices::GetTextureHeapFree(uint32_t* total, uint32_t* largest) {
     const int32_t heap = GetTextureHeap();
@@ -109,6 +110,10 @@ void cStreamingWorldLoaderOwner::OnLoadFinished(void* owner, cZoneLoadRequest& r
             creator.AddPending(row, -1);
             creator.CompleteRow(row);
         }
+        return;
+    }
+    if (type == GLOBALOBJTYPE_CLOTHING || type == GLOBALOBJTYPE_CLOTHING_ALT) {
+        cZoneStreamingLoader::OnClothingPieceFinished(request, result);
         return;
     }
     if (type == GLOBALOBJTYPE_COLOURCUBE && world.mServices != nullptr) {

@@ -545,15 +545,25 @@ bool cZoneAsyncLoader::FindInStreamedArchives(const cZoneLoadRequest& request, c
         case GLOBALOBJTYPE_STREAMINGSYSTEMOBJ: candidates[0] = mTextureArchive; break;
         default: break;
     }
+    const bool clothing = type == GLOBALOBJTYPE_CLOTHING || type == GLOBALOBJTYPE_CLOTHING_ALT;
     for (cBigFile* candidate : candidates) {
         int32_t found = -1;
-        if (candidate == nullptr || !candidate->FindFile(request.GetFileName(), &found)) continue;
+        // The clothing archive packs its pieces under their bare names.
+        if (candidate == nullptr || (!candidate->FindFile(request.GetFileName(), &found) &&
+                                     !(clothing && candidate->FindFile(BareName(request.GetFileName()), &found))))
+            continue;
         *archive = candidate;
         *index = found;
         *next = found + 1 < candidate->GetNumFiles() ? found + 1 : -1;
         return true;
     }
     return false;
+}
+
+const char* cZoneAsyncLoader::BareName(const char* path) {
+    if (path == nullptr) return "";
+    const char* slash = std::strrchr(path, '/');
+    return slash != nullptr ? slash + 1 : path;
 }
 
 void cZoneAsyncLoader::FormatFileEventLine(char* text, size_t size, float seconds, const char* event) {

@@ -182,6 +182,9 @@ public:
     void SetZoneArchive(int32_t zone, cBigFile* archive);
     void SetRenderArchives(cBigFile* models, cBigFile* textures) { mModelArchive = models, mTextureArchive = textures; }
     void SetClothingArchive(cBigFile* archive) { mClothingArchive = archive; }
+    const cBigFile* GetClothingArchive() const { return mClothingArchive; }
+    // The name after its last folder.
+    static const char* BareName(const char* path);
     // Where a request's file is an entry: its archive, the entry and the entry after it (-1 none).
     // False for a loose file (one on disk is preferred for the types read loose first).
     bool FindInStreamedArchives(const cZoneLoadRequest& request, cBigFile** archive, int32_t* index, int32_t* next);

@@ -629,3 +629,47 @@ bool cZoneStreamingLoader::LoadWeaponAnimationBank(int32_t action, const char* b
     services.SetSlotModelState(slot, 2);
     return true;
 }
+
+// ---- Clothing pieces ----
+
+cZoneStreamingLoader::tClothingPieceHandler cZoneStreamingLoader::sClothingHandler = nullptr;
+void* cZoneStreamingLoader::sClothingContext = nullptr;
+
+bool cZoneStreamingLoader::IsClothingFilePresent(const char* fileName) {
+    if (fileName == nullptr || fileName[0] == '\0') return false;
+    if (cFileSystem::GetFileLength(fileName, true) > 0) return true;
+    cZoneAsyncLoader* loader = cZoneAsyncLoader::Instance();
+    const cBigFile* archive = loader != nullptr ? loader->GetClothingArchive() : nullptr;
+    if (archive == nullptr) return false;
+    int32_t index = -1;
+    return archive->FindFile(fileName, &index) || archive->FindFile(cZoneAsyncLoader::BareName(fileName), &index);
+}
+
+bool cZoneStreamingLoader::RequestClothingPiece(const char* fileName, uint32_t id, int32_t assetType) {
+    cZoneAsyncLoader* loader = cZoneAsyncLoader::Instance();
+    if (loader == nullptr || fileName == nullptr || GLOBALOBJ_GET_TYPE(id) != GLOBALOBJTYPE_CLOTHING) return false;
+    if (std::strlen(fileName) >= LOADREQ_FILE_NAME_SIZE) return false;
+    return loader->QueueLoadRequest(0, assetType, fileName, id, 0, nullptr, nullptr, 0) != nullptr;
+}
+
+void cZoneStreamingLoader::OnClothingPieceFinished(const cZoneLoadRequest& request, const tAsyncFileOperation& result) {
+    tClothingPieceLoad load;
+    load.mId = request.mObjID;
+    load.mKind = request.mAssetType;
+    const bool done = result.mStatus == ASYNCFILESTATUS_DONE && result.mBuffer != nullptr && result.mSize > 0;
+    load.mStatus = done ? ASYNCFILESTATUS_DONE : ASYNCFILESTATUS_ERROR;
+    std::snprintf(load.mName, sizeof(load.mName), "%s", request.GetFileName());
+    if (done) {
+        // The load buffer goes back with the request: the pieces keep a copy of their own.
+        load.mData = new uint8_t[result.mSize];
+        std::memcpy(load.mData, result.mBuffer, result.mSize);
+        load.mSize = result.mSize;
+    }
+    // The loader leaves a clothing read's handle to its taker.
+    if (result.mHandle != -1 && GetAsyncFileSystem() != nullptr) GetAsyncFileSystem()->ReleaseHandle(result.mHandle);
+    if (sClothingHandler != nullptr) {
+        sClothingHandler(sClothingContext, load);
+        return;
+    }
+    delete[] load.mData;
+}

@@ -10,6 +10,21 @@
 
 class cProp;
 class cItemDefinition;
+class cZoneLoadRequest;
+struct tAsyncFileOperation;
+
+// A finished clothing piece as the clothing manager takes it: the load id, the request's asset type
+// (1 model, 2 texture set), the read's status (2 done, 4 failed) and a copy of the file (array new,
+// the taker's from then on; none when the read failed).
+struct tClothingPieceLoad {
+    static constexpr int32_t NAME_SIZE = 256;
+    uint32_t mId = 0;
+    int32_t mKind = 0;
+    int32_t mStatus = 0;
+    uint8_t* mData = nullptr;
+    uint32_t mSize = 0;
+    char mName[NAME_SIZE] = {};
+};
 struct tAdditionalFileLoadGroup;
 struct tStreamingWorld;
 struct tStreamedPropFiles;
@@ -80,6 +95,23 @@ public:
     bool IsPropModelEntry(const tEntry& entry) const;
     void Reset();
 
+    // ---- Clothing pieces ----
+    // Whether a clothing file can be read: a loose file, or an entry of the loader's clothing archive
+    // (looked up by its full name, then by its name without folders, as the archive packs them).
+    static bool IsClothingFilePresent(const char* fileName);
+    // One file of a clothing piece (asset type 1 model, 2 texture set) queued at priority 0 in the
+    // asynchronous zone loader under the clothing load id (type 6). False when there is no loader or
+    // it refuses the request; the finish comes back through OnClothingPieceFinished.
+    static bool RequestClothingPiece(const char* fileName, uint32_t id, int32_t assetType);
+    // Who takes finished clothing pieces (the clothing manager); none: they are dropped.
+    using tClothingPieceHandler = void (*)(void* context, tClothingPieceLoad& load);
+    static void SetClothingPieceHandler(tClothingPieceHandler handler, void* context) {
+        sClothingHandler = handler, sClothingContext = context;
+    }
+    // The streaming world's finish of a clothing request: the file copied out of the load buffer and
+    // handed on, the read's handle released.
+    static void OnClothingPieceFinished(const cZoneLoadRequest& request, const tAsyncFileOperation& result);
+
     int32_t IssueEntry(const tEntry& entry, bool immediate);
     bool GetEntryFileNames(const tEntry& entry, bool lod, tEntryFiles* files) const;
     // One read for a model and its texture set when the zone's archive stores them side by side;
@@ -128,6 +160,9 @@ public:
     int32_t mResets = 0;
 
 private:
+    static tClothingPieceHandler sClothingHandler;
+    static void* sClothingContext;
+
     struct tEvent {
         int32_t mKind;  // 0 add, 1 remove
         int32_t mZoneId;

@@ -3039,6 +3039,16 @@ TEST_F(ProcessTest, TheLevelStartPutsTheDefaultOutfitOnTheLocalPlayer) {
     EXPECT_NE(chest, std::string::npos) << output;
     EXPECT_NE(feet, std::string::npos) << output;
     EXPECT_LT(chest, feet) << output;
+    // The parts' models and texture sets came from the clothing archive through the zone loader.
+    const size_t loaded = output.find("[CLOTHING] Player slot 0 loads chest_default into ");
+    ASSERT_NE(loaded, std::string::npos) << output;
+    EXPECT_EQ(output.compare(output.find(" from ", loaded), 45, " from data/models/clothing/chest_default.big\n"), 0)
+        << output;
+    EXPECT_LT(loaded, chest) << output;
+    EXPECT_NE(output.find("[CLOTHING] Player slot 0 loads feet_Default_Riding_Boots_under into CLOTHING_PART_FEET"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("Couldn't find"), std::string::npos) << output;
     // The default outfit (0) is the first the player wears.
     const size_t at = output.find(worn);
     int32_t count = 0, first = -1;
