@@ -181,7 +181,8 @@ struct tSignalRun {
 // raises it again, which must end the child by that signal.
 void RaiseQuitSignalTwice(void* context) {
     const tSignalRun& run = *static_cast<const tSignalRun*>(context);
-    if (run.mIgnoredAtStart) signal(run.mSignal, SIG_IGN);
+    // Set both ways: a runner that starts the suite in the background hands SIGINT down ignored.
+    signal(run.mSignal, run.mIgnoredAtStart ? SIG_IGN : SIG_DFL);
     InstallQuitSignals();
     if (run.mWithWindow) CreateWindow("Gravemarch2WindowClass", u"Gravemarch II", 0, 0, 320, 200);
     raise(run.mSignal);
