@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/threadsmain.h"
 #include "library/systemlib/common/debug.h"
-#include "library/systemlib/common/thread.h"
 #include "source/common/ai/clothingmanager/clothingdatabase.h"
 #include "tools/clothingdata/clothingdata.h"
 
@@ -62,11 +62,4 @@ void BM_DatabaseLookupsAgainstAnUnorderedMap(benchmark::State& state) {
 
 BENCHMARK(BM_DatabaseLookupsAgainstAnUnorderedMap)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-int main(int argc, char** argv) {
-    InitThreads();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ShutdownThreads();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarksWithThreads(argc, argv); }

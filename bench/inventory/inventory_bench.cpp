@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/threadsmain.h"
 #include "library/systemlib/common/debug.h"
-#include "library/systemlib/common/thread.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
@@ -85,11 +85,4 @@ void BM_InventoryUpdateAgainstAPlainLoop(benchmark::State& state) {
 
 BENCHMARK(BM_InventoryUpdateAgainstAPlainLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-int main(int argc, char** argv) {
-    InitThreads();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ShutdownThreads();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarksWithThreads(argc, argv); }

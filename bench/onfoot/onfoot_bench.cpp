@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "bench/threadsmain.h"
 #include "library/systemlib/common/debug.h"
-#include "library/systemlib/common/thread.h"
 #include "source/common/ai/playerai/playeraionfootlogic.h"
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
@@ -108,10 +108,5 @@ BENCHMARK(BM_ZombieNearScan)->Iterations(1)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     // The test world runs without the game's data folder: its missing-file reports are not faults here.
     gAssertNoBreak = 1;
-    InitThreads();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ShutdownThreads();
-    return 0;
+    return RunBenchmarksWithThreads(argc, argv);
 }

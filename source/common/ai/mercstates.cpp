@@ -38,15 +38,9 @@ constexpr uint32_t NETWORK_KIND_2 = 0x10;
 cZombieStateServices& S() { return GetZombieStateServices(); }
 float Now(const cScene* scene) { return S().Now(scene); }
 float FrameTime(const cScene* scene) { return scene != nullptr ? scene->GetFrameTime() : 0.0f; }
-float DirectionTo(const COORD3& from, const COORD3& to) { return std::atan2(to.x - from.x, to.z - from.z); }
-float HorizontalSq(const COORD3& a, const COORD3& b) {
-    const float x = a.x - b.x, z = a.z - b.z;
-    return x * x + z * z;
-}
-float DistanceSq(const COORD3& a, const COORD3& b) {
-    const float x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
-    return x * x + y * y + z * z;
-}
+using zombiesquad::DirectionTo;
+using zombiesquad::DistanceSq;
+using zombiesquad::HorizontalSq;
 
 bool Finished(const cZombieInfo* zombie) { return IsZombieAnimationFinished(zombie); }
 uint32_t CurrentKey(const cZombieInfo* zombie) {

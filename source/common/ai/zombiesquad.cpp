@@ -28,15 +28,9 @@ constexpr float PATH_REACHED_SQ = 0.25f;  // half a metre
 
 float Now(const cScene* scene) { return GetZombieStateServices().Now(scene); }
 
-float HorizontalSq(const COORD3& a, const COORD3& b) {
-    const float x = a.x - b.x, z = a.z - b.z;
-    return x * x + z * z;
-}
-float DistanceSq(const COORD3& a, const COORD3& b) {
-    const float x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
-    return x * x + y * y + z * z;
-}
-float DirectionTo(const COORD3& from, const COORD3& to) { return std::atan2(to.x - from.x, to.z - from.z); }
+using zombiesquad::DirectionTo;
+using zombiesquad::DistanceSq;
+using zombiesquad::HorizontalSq;
 COORD3 Raised(const COORD3& point) { return COORD3(point.x, point.y + EYE_HEIGHT, point.z); }
 
 const tZombieTarget* CurrentTarget(const cZombieInfo* zombie) {

@@ -4,6 +4,7 @@
 // through cZombieSquadServices, which tests replace.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "library/systemlib/common/math.h"
@@ -68,6 +69,14 @@ constexpr uint32_t MELEE_ALLOWED = 0x20;
 constexpr uint32_t CLOSE_IN = 0x40;
 constexpr uint32_t DODGE_DUE = 0x80;
 constexpr uint32_t COPIED_FLAGS = AWARE | SIDE_A_FREE | SIDE_B_FREE | SHOT_ALLOWED | MELEE_ALLOWED | CLOSE_IN | DODGE_DUE;
+
+// The plane distance the squad and mercenary rules measure ranges with, and the full one.
+inline float HorizontalSq(const COORD3& a, const COORD3& b) {
+    const float x = a.x - b.x, z = a.z - b.z;
+    return x * x + z * z;
+}
+inline float DistanceSq(const COORD3& a, const COORD3& b) { return (a - b).LengthSquared(); }
+inline float DirectionTo(const COORD3& from, const COORD3& to) { return std::atan2(to.x - from.x, to.z - from.z); }
 
 constexpr int32_t MERCENARY_NODE = 417;
 constexpr int32_t BATTLE_IDLE_NODE = 824;

@@ -21,7 +21,6 @@ class cAssetFactoryObject;
 class cRenderView;
 class cCreateZombieBroadcastEvent;
 class cProtoAssetFactory;
-class cZombieAabbPhantom;
 class cScene;
 class cZombieAabbPhantom;
 class cZombieAssetAnimManager;
