@@ -104,7 +104,7 @@ public:
     static constexpr int32_t UPDATE_THREAD_PROCESSOR = 5;
     static constexpr int32_t DECOMPRESS_THREAD_PROCESSOR = 4;
     // Clothing pieces read ahead of an earlier one of their priority wait for it, at most this many.
-    static constexpr int32_t MAX_HELD_IN_ORDER = 32;
+    static constexpr int32_t MAX_HELD_IN_ORDER = 64;
 
     // What the streaming world does with a finished load (main thread): the request, with its data or
     // without (buffer none) for a missing file, a failed read or a refused request.
