@@ -6,8 +6,6 @@
 #include <utility>
 
 #include "library/audiolib/common/audioevent.h"
-#include "library/renderlib/common/model.h"
-#include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/datafilemanager.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/dlcmanager.h"
@@ -23,6 +21,8 @@
 #include "source/common/ai/thememanager/thememanager.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/ai/zonemanager/zonestreamingloader.h"
+#include "library/renderlib/common/model.h"
+#include "library/renderlib/common/renderobject.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/contentmanifest.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
@@ -722,8 +722,7 @@ void cClothingManager::OnClothingLoadComplete(tClothingPieceLoad& load) {
     const int32_t part = static_cast<int32_t>((id >> 21) & 0xFu);
     const int32_t modelSlot = static_cast<int32_t>(id & 0xFFFFu);
     const int32_t pieces = static_cast<int32_t>((id >> 20) & 1u);
-    if (player >= NUM_PLAYERS || part >= NUM_PARTS || modelSlot >= NUM_CLOTHING_MODEL_SLOTS ||
-        ((id >> 29) & 3u) != 3u) {
+    if (player >= NUM_PLAYERS || part >= NUM_PARTS || modelSlot >= NUM_CLOTHING_MODEL_SLOTS || ((id >> 29) & 3u) != 3u) {
         dbLog("cClothingManager: a clothing load with the id 0x%08x names no slot; dropped\n", id);
         delete[] load.mData;
         load.mData = nullptr;
@@ -787,10 +786,9 @@ void cClothingManager::OnClothingLoadComplete(tClothingPieceLoad& load) {
     }
     mNumCompleted = 0;
     if (model < 0 || textureSet < 0) {
-        dbLog(
-            "cClothingManager: the pieces of %s could not be made (model %d, texture set %d); the part is not "
-            "loaded\n",
-            mPendingNames[player][part].GetText(), model, textureSet);
+        dbLog("cClothingManager: the pieces of %s could not be made (model %d, texture set %d); the part is not "
+              "loaded\n",
+              mPendingNames[player][part].GetText(), model, textureSet);
         if (model >= 0) render.ReleaseModel(model);
         if (textureSet >= 0) render.ReleaseTextureSet(textureSet, true);
         delete[] modelData;
