@@ -880,6 +880,22 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
               clothing->GetWornOutfit(player, 0));
         return true;
     }
+    if (Is(command, "applyoutfit") && count >= 3) {
+        // "applyoutfit <player> <outfit>": the outfit put on the player's slot part by part, as a
+        // dispenser does.
+        int32_t index, outfit;
+        cPlayerActor* player = ParseInt(words[1], &index) ? FindPlayer(index) : nullptr;
+        cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
+        cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+        auto* clothing = ai ? static_cast<cClothingManager*>(ai->GetMember(AI_MEMBER_CLOTHING_MANAGER)) : nullptr;
+        if (!player || !clothing || !ParseInt(words[2], &outfit)) {
+            SendError("player not found");
+            return true;
+        }
+        clothing->ApplyOutfit(clothing->GetPlayerSlotOfActor(player), outfit, false);
+        dbLog("[CLOTHING] Player %d asked for outfit %d\n", index, outfit);
+        return true;
+    }
     if (Is(command, "getgun") && count >= 2) {
         // "getgun <prop>": the gun's ammunition and when it last fired (scene seconds).
         cDynamicProp* prop = FindDynamicProp(words[1]);

@@ -265,6 +265,9 @@ private:
                        const char* textures);
     void ClearCompletionQueue();
     void AttachClothingPart(int32_t player, int32_t part, int32_t modelSlot);
+    // The chest's cloth sound and a local player's shoe sound as a part loads or unloads; nothing for a
+    // part without a type in the database.
+    void PostPartAudio(int32_t player, int32_t part, const char* fullName, bool loaded);
     void HandOverSharedModel(int32_t player, int32_t modelSlot);
     bool CreateSlotHeaps(int32_t player, int32_t slot, int32_t parentHeap);
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "library/audiolib/common/audioevent.h"
 #include "library/systemlib/common/datafilemanager.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/dlcmanager.h"
@@ -27,6 +28,7 @@
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/itemmanager.h"
+#include "source/common/audio/audiomanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
@@ -165,6 +167,18 @@ bool SerialiseLocalClothing(cGuardedStream& stream, uint32_t) {
     uint8_t empty[EMPTY_SIZE] = {};
     return stream.Bytes(empty, sizeof(empty));
 }
+
+// The shoe and cloth sounds follow the parts worn: an event names the database's type of the part
+// and the actor's audio context.
+void PostClothingAudio(int32_t player, const char* name, const char* field, uint32_t type, const cGameActor* actor) {
+    cAudioEvent event(name);
+    event.SetInt(field, static_cast<int32_t>(type));
+    event.SetHash("ContextInstance", cAudioManager::GetActorAudioRole(actor));
+    cAudioManager::Instance().PostEvent(event, 0);
+    dbLog("[CLOTHING] Player slot %d posts %s (%s 0x%08x)\n", player, name, field, type);
+}
+
+bool IsLocalPlayer(const cGameActor* actor) { return actor != nullptr && actor->IsPlayer() && !actor->IsRemote(); }
 
 }  // namespace
 
@@ -522,8 +536,12 @@ bool cClothingManager::SetMode(int32_t mode) {
     const int32_t slotsBefore = GetPlayerSlotCount();
     mMode = mode;
     if (GetPlayerSlotCount() != slotsBefore) {
-        // The slots are rebuilt for the new count: what they held is gone.
-        if (mBuiltPlayerSlots > 0) BuildModelSlots();
+        // The slots are rebuilt for the new count: what they held is gone, once the draw side has let
+        // go of it.
+        if (mBuiltPlayerSlots > 0) {
+            cDrawRender::WaitForAllDrawsFinished();
+            BuildModelSlots();
+        }
         for (int32_t player = 0; player < NUM_PLAYERS; ++player)
             for (int32_t part = 0; part < NUM_PARTS; ++part) {
                 mPartNames[player][part].Set("");
@@ -607,8 +625,12 @@ void cClothingManager::LoadClothingPart(int32_t player, int32_t part, const char
     // Without an asynchronous loader (a scene with no level) there is nothing to stream the pieces
     // through: the part counts as loaded at once.
     if (cZoneAsyncLoader::Instance() == nullptr) {
+        // As a finished load: the part held goes first.
+        if (mModelSlots[player][mCurrentModelSlots[player][part]].mLoadedPart != tClothingModelSlot::HEAP_STATE_NONE)
+            UnloadClothingPart(player, part);
         mPendingNames[player][part].Set(suffix);
         AttachClothingPart(player, part, part);
+        PostPartAudio(player, part, full, true);
         return;
     }
     const tClothingDatabaseEntry* entry = mDatabase.Find(full);
@@ -783,6 +805,22 @@ void cClothingManager::OnClothingLoadComplete(tClothingPieceLoad& load) {
     dbLog("[CLOTHING] Player slot %d loads %s%s into %s from %s\n", player, GetPartPrefix(part),
           mPendingNames[player][part].GetText(), GetClothingModelSlotInfo(modelSlot).mName, modelFile);
     AttachClothingPart(player, part, modelSlot);
+    PostPartAudio(player, part, slot.mName.GetText(), true);
+}
+
+void cClothingManager::PostPartAudio(int32_t player, int32_t part, const char* fullName, bool loaded) {
+    if (part != PART_CHEST && part != PART_FEET) return;
+    const tClothingDatabaseEntry* entry = fullName != nullptr ? mDatabase.Find(fullName) : nullptr;
+    const uint32_t type = entry != nullptr ? entry->mTypeHash : 0;
+    const cGameActor* actor = GetPlayerActor(player);
+    // The sounds play in the actor's audio context: without an actor there is none.
+    if (type == 0 || actor == nullptr) return;
+    if (part == PART_CHEST) {
+        PostClothingAudio(player, loaded ? "FoleyLoad" : "FoleyUnload", "ClothFoleyType", type, actor);
+    } else if (IsLocalPlayer(actor)) {
+        // The player slot's shoe type follows in the attachment and the unload.
+        PostClothingAudio(player, loaded ? "ShoeLoad" : "ShoeUnload", "ShoeType", type, actor);
+    }
 }
 
 void cClothingManager::AttachClothingPart(int32_t player, int32_t part, int32_t modelSlot) {
@@ -815,6 +853,9 @@ void cClothingManager::UnloadClothingPart(int32_t player, int32_t part) {
     if (current >= 0 && current < NUM_CLOTHING_MODEL_SLOTS) {
         tClothingModelSlot& slot = mModelSlots[player][current];
         if (slot.mLoadedPart == part) {
+            PostPartAudio(player, part, slot.mName.GetText(), false);
+            // The draw side may still read the pieces of the frames in flight.
+            cDrawRender::WaitForAllDrawsFinished();
             HandOverSharedModel(player, current);
             ReleaseClothingModelSlotPieces(&slot);
         }

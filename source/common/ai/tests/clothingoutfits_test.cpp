@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "library/audiolib/common/audioevent.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
 #include "source/common/ai/aistreams.h"
@@ -16,6 +17,7 @@
 #include "source/common/ai/clothingmanager/clothingmodelslots.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/audio/audiomanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/twoscenesession.h"
 #include "source/common/storage/guardedstream.h"
@@ -402,6 +404,71 @@ TEST_F(ClothingSession, TheLevelStartOfANetworkGameDressesBothPlayersOnTheHost) 
     // The client's own level start dresses nobody.
     mSession.As(CLIENT, [&] { mClothing[CLIENT].ApplyLevelStartClothing(false, &tracker); });
     EXPECT_EQ(mSession.Pump(), 0);
+}
+
+// The chest's cloth sound plays for any player, the shoe sound for the local player only; each names
+// the part's type from the database and the actor's audio context, as the parts load and unload.
+TEST_F(ClothingSession, ChestAndShoeSoundsFollowThePartsWithATypeInTheDatabase) {
+    const std::string chest = ",,,X,X,X,,,,,,,,,", feet = ",,,,,,,,,,,,,X,X";
+    const std::string database = "part,regions...,type\r\n" + DatabaseLine("chest_default", chest, "cloth_light") +
+                                 DatabaseLine("chest_vest", chest, "") +
+                                 DatabaseLine("feet_Default_Riding_Boots_under", feet, "boots") +
+                                 DatabaseLine("feet_cowboy_boots", feet, "spurs");
+    for (int32_t machine : {HOST, CLIENT})
+        ASSERT_TRUE(mClothing[machine].GetDatabase().Parse(database.data(), uint32_t(database.size())));
+    cAudioManager& audio = cAudioManager::Instance();
+    struct tHeard {
+        std::string mName;
+        uint32_t mType;
+        std::string mContext;
+    };
+    auto heard = [&] {
+        std::vector<tHeard> events;
+        for (int32_t i = 0; i < audio.GetPostedEventCount(); ++i) {
+            const cAudioEvent* event = audio.GetPostedEvent(i);
+            if (event == nullptr) continue;
+            const cAudioEvent::tVariable* type =
+                event->FindVariable(std::strncmp(event->GetKind(), "Shoe", 4) == 0 ? "ShoeType" : "ClothFoleyType");
+            const cAudioEvent::tVariable* context = event->FindVariable("ContextInstance");
+            events.push_back({event->GetKind(), type != nullptr ? uint32_t(type->mInt) : 0u,
+                              context != nullptr ? context->mText : ""});
+        }
+        audio.ClearPostedEvents();
+        return events;
+    };
+    audio.ClearPostedEvents();
+    // The host's player 0 is its local player; on the client it is the peer's.
+    Player(CLIENT, 0)->mNotLocallyControlled = true;
+
+    mSession.As(HOST, [&] { mClothing[HOST].ApplyOutfit(0, 0, false); });
+    std::vector<tHeard> events = heard();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].mName, "FoleyLoad");
+    EXPECT_EQ(events[0].mType, HashName("cloth_light"));
+    EXPECT_EQ(events[0].mContext, "Player");
+    EXPECT_EQ(events[1].mName, "ShoeLoad");
+    EXPECT_EQ(events[1].mType, HashName("boots"));
+    // On the client the same player is remote: its chest is heard, its shoes are not.
+    mSession.Pump();
+    events = heard();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].mName, "FoleyLoad");
+
+    // The cowboy's vest has no type: the default chest is heard going, the vest not coming.
+    mSession.As(HOST, [&] { mClothing[HOST].ApplyOutfit(0, 1, false); });
+    events = heard();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].mName, "FoleyUnload");
+    EXPECT_EQ(events[0].mType, HashName("cloth_light"));
+    EXPECT_EQ(events[1].mName, "ShoeUnload");
+    EXPECT_EQ(events[1].mType, HashName("boots"));
+    EXPECT_EQ(events[2].mName, "ShoeLoad");
+    EXPECT_EQ(events[2].mType, HashName("spurs"));
+    EXPECT_EQ(mClothing[HOST].GetShoeType(0), 40);
+    mSession.Pump();
+    events = heard();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].mName, "FoleyUnload");
 }
 
 // ---- Packages ----

@@ -219,6 +219,54 @@ int32_t cZoneAsyncLoader::GetFreeGroups() {
     return mNumFreeGroups;
 }
 
+bool cZoneAsyncLoader::IsClothingRequest(const cZoneLoadRequest& request) {
+    const uint32_t type = GLOBALOBJ_GET_TYPE(request.mObjID);
+    return type == GLOBALOBJTYPE_CLOTHING || type == GLOBALOBJTYPE_CLOTHING_ALT;
+}
+
+bool cZoneAsyncLoader::HasEarlierInOrder(const cZoneLoadRequest& request) {
+    if (request.mOrderTicket == 0) return false;
+    cMutexLock lock(mLoaderMutex);
+    for (int32_t i = 0; i < REQUEST_POOL_SIZE; ++i) {
+        const cZoneLoadRequest& other = mRequests[i];
+        if (&other == &request || !other.IsInUse() || other.mOrderTicket == 0 || other.mPriority != request.mPriority)
+            continue;
+        // The tickets wrap: the signed difference orders them.
+        if (static_cast<int32_t>(other.mOrderTicket - request.mOrderTicket) < 0) return true;
+    }
+    return false;
+}
+
+bool cZoneAsyncLoader::HoldForOrder(const tLoadCompletion& record) {
+    if (record.mRequest == nullptr || !HasEarlierInOrder(*record.mRequest)) return false;
+    const int32_t held = mNumHeldInOrder.load();
+    if (held >= MAX_HELD_IN_ORDER) {
+        dbLog("cZoneAsyncLoader: no room to hold %s for its turn; it is finished now\n",
+              record.mRequest->GetFileName());
+        return false;
+    }
+    mHeldInOrder[held] = record;
+    mNumHeldInOrder = held + 1;
+    return true;
+}
+
+void cZoneAsyncLoader::FinishHeldInOrder() {
+    for (bool finished = true; finished;) {
+        finished = false;
+        for (int32_t i = 0; i < mNumHeldInOrder.load(); ++i) {
+            if (HasEarlierInOrder(*mHeldInOrder[i].mRequest)) continue;
+            const tLoadCompletion record = mHeldInOrder[i];
+            const int32_t last = mNumHeldInOrder.load() - 1;
+            for (int32_t k = i; k < last; ++k) mHeldInOrder[k] = mHeldInOrder[k + 1];
+            mHeldInOrder[last] = tLoadCompletion();
+            mNumHeldInOrder = last;
+            FinishRecord(record);
+            finished = true;
+            break;
+        }
+    }
+}
+
 int32_t cZoneAsyncLoader::GetNumInUse() {
     cMutexLock lock(mLoaderMutex);
     int32_t count = 0;
@@ -249,6 +297,11 @@ cZoneLoadRequest* cZoneAsyncLoader::QueueLoadRequest(int32_t priority, int32_t a
     request->mObjID = id;
     request->SetFileName(name);
     request->mFlags |= flags;
+    if (IsClothingRequest(*request)) {
+        cMutexLock lock(mLoaderMutex);
+        if (++mLastOrderTicket == 0) ++mLastOrderTicket;
+        request->mOrderTicket = mLastOrderTicket;
+    }
     if (group != nullptr && group->mNumAdditionFileLoad > 0) {
         if (group->mNumAdditionFileLoad > MAX_ADDITIONAL_FILE_LOAD ||
             (request->mAdditionalFileLoadGroup = TakeGroup()) == nullptr) {
@@ -396,6 +449,7 @@ int32_t cZoneAsyncLoader::GetNumQueued() {
 }
 
 bool cZoneAsyncLoader::IsIdle() {
+    if (mNumHeldInOrder.load() > 0) return false;
     cMutexLock lock(mDecompressRing.GetMutex());
     if (mDecompressBusy.load() || mDecompressRing.CountLocked() > 0) return false;
     for (int32_t p = 0; p < NUM_PRIORITIES; ++p)
@@ -1181,6 +1235,8 @@ bool cZoneAsyncLoader::CheckLowMemory() {
     UnholdAsyncLoadManager();
     ++mFrameCount;
     const tTicks start = ReadTimer();
+    // What waited for a request since finished or cancelled goes first.
+    FinishHeldInOrder();
     bool finishedLowPriority = false;
     for (;;) {
         const int32_t first = FirstWaitingPriority();
@@ -1189,8 +1245,10 @@ bool cZoneAsyncLoader::CheckLowMemory() {
             // The level empties its load and decompression heap: loaded data of priority 1 and 2 give
             // their memory back and load again later.
             tLoadCompletion record;
+            // A clothing piece is not loaded again: a new request would lose its place in the order.
             if (mCreationRings[first]->Peek(&record) && record.mRequest != nullptr &&
-                (record.mRequest->mFlags & LOADREQ_RESIDENT) == 0 && record.mResult.mBuffer != nullptr) {
+                (record.mRequest->mFlags & LOADREQ_RESIDENT) == 0 && record.mResult.mBuffer != nullptr &&
+                !IsClothingRequest(*record.mRequest)) {
                 mCreationRings[first]->Pop(&record);
                 Requeue(record);
                 continue;
@@ -1202,10 +1260,11 @@ bool cZoneAsyncLoader::CheckLowMemory() {
                 return false;
             }
             // A loaded record of priority 1 or 2 gives its memory back and loads again later; one
-            // without data, or of resident assets, stays for a later frame.
+            // without data, of resident assets or a clothing piece stays for a later frame.
             tLoadCompletion record;
             if (!mCreationRings[first]->Peek(&record) || record.mRequest == nullptr ||
-                (record.mRequest->mFlags & LOADREQ_RESIDENT) != 0 || record.mResult.mBuffer == nullptr) {
+                (record.mRequest->mFlags & LOADREQ_RESIDENT) != 0 || record.mResult.mBuffer == nullptr ||
+                IsClothingRequest(*record.mRequest)) {
                 dbLog("Low on memory. Keeping loaded buffers in memory.\n");
                 return false;
             }
@@ -1216,7 +1275,10 @@ bool cZoneAsyncLoader::CheckLowMemory() {
         tLoadCompletion record;
         if (!TakeCreationRecord(&record)) return true;
         if (record.mRequest->mPriority > 0) finishedLowPriority = true;
+        if (HoldForOrder(record)) continue;
+        const bool ordered = record.mRequest->mOrderTicket != 0;
         FinishRecord(record);
+        if (ordered) FinishHeldInOrder();
         if (TimerDeltaSeconds(start, ReadTimer()) > FINISH_BUDGET_SECONDS) return true;
     }
 }
@@ -1305,18 +1367,26 @@ void cZoneAsyncLoader::EmptyQueues() {
 }
 
 void cZoneAsyncLoader::EmptyCreationRings() {
+    // Shutdown finishes what was loaded without handing the data over, held clothing pieces first.
+    auto cancel = [this](const tLoadCompletion& record) {
+        tAsyncFileOperation none = record.mResult;
+        none.mBuffer = nullptr;
+        none.mSize = 0;
+        none.mStatus = ASYNCFILESTATUS_CANCELLED;
+        HandOver(*record.mRequest, none);
+        ReleaseFileHandle(record.mResult.mHandle);
+        ReleaseRequest(record.mRequest);
+    };
+    const int32_t held = mNumHeldInOrder.exchange(0);
+    for (int32_t i = 0; i < held; ++i) {
+        const tLoadCompletion record = mHeldInOrder[i];
+        mHeldInOrder[i] = tLoadCompletion();
+        if (record.mRequest != nullptr) cancel(record);
+    }
     tLoadCompletion record;
     for (int32_t p = 0; p < NUM_PRIORITIES; ++p) {
         while (mCreationRings[p]->Pop(&record)) {
-            if (record.mRequest == nullptr) continue;
-            // Shutdown finishes what was loaded without handing the data over.
-            tAsyncFileOperation none = record.mResult;
-            none.mBuffer = nullptr;
-            none.mSize = 0;
-            none.mStatus = ASYNCFILESTATUS_CANCELLED;
-            HandOver(*record.mRequest, none);
-            ReleaseFileHandle(record.mResult.mHandle);
-            ReleaseRequest(record.mRequest);
+            if (record.mRequest != nullptr) cancel(record);
         }
     }
 }

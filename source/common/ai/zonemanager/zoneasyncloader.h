@@ -103,6 +103,8 @@ public:
     static constexpr uint32_t UPDATE_THREAD_STACK = 0x8000;
     static constexpr int32_t UPDATE_THREAD_PROCESSOR = 5;
     static constexpr int32_t DECOMPRESS_THREAD_PROCESSOR = 4;
+    // Clothing pieces read ahead of an earlier one of their priority wait for it, at most this many.
+    static constexpr int32_t MAX_HELD_IN_ORDER = 64;
 
     // What the streaming world does with a finished load (main thread): the request, with its data or
     // without (buffer none) for a missing file, a failed read or a refused request.
@@ -168,6 +170,11 @@ public:
     int32_t GetCreationCount(int32_t priority) { return mCreationRings[priority]->GetCount(); }
     int32_t GetFrameCount() const { return mFrameCount; }
     int32_t GetDeferredCount() const { return mDeferredCount; }
+    // One priority's clothing requests are finished in the order they were queued, however their reads
+    // came back: the clothing manager takes a part's pieces one part at a time, as an outfit queues
+    // them. A piece ready before an earlier one of its priority waits on the main thread.
+    static bool IsClothingRequest(const cZoneLoadRequest& request);
+    int32_t GetHeldInOrderCount() const { return mNumHeldInOrder.load(); }
     cZoneLoadRequest* GetCurrentRequest() const { return mCurrentRequest.load(); }
 
     bool AddFileInProcess(const char* name);
@@ -289,6 +296,12 @@ private:
     bool TakeCreationRecord(tLoadCompletion* record);
     int32_t FirstWaitingPriority();
     void ClearCurrent(cZoneLoadRequest* request);
+    // Whether an unfinished clothing request of the same priority was queued before this one.
+    bool HasEarlierInOrder(const cZoneLoadRequest& request);
+    // True when the record waits for an earlier clothing request (it is kept, not finished).
+    bool HoldForOrder(const tLoadCompletion& record);
+    // Finishes every held record whose earlier requests have all finished.
+    void FinishHeldInOrder();
     void EmptyQueues();
     void EmptyCreationRings();
 
@@ -299,6 +312,10 @@ private:
     int32_t mRequestCursor = 0;
     std::atomic<cZoneLoadRequest*> mCurrentRequest{nullptr};
     cMutex mLoaderMutex{"cZoneAsyncLoader mutex"};
+    uint32_t mLastOrderTicket = 0;  // under mLoaderMutex
+    // Main thread only; the count is read by the idle check.
+    tLoadCompletion mHeldInOrder[MAX_HELD_IN_ORDER];
+    std::atomic<int32_t> mNumHeldInOrder{0};
     tLoadCompletion* mCreationStorage = nullptr;
     cLoadCompletionRing* mCreationRings[NUM_PRIORITIES] = {};
     tLoadCompletion mDecompressStorage[DECOMPRESS_RING_SIZE];

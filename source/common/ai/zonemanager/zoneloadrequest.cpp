@@ -43,6 +43,7 @@ void cZoneLoadRequest::Release() {
     mReadHandle = -1;
     mReadSize = 0;
     mUserWord = 0;
+    mOrderTicket = 0;
     mArchive = nullptr;
     mArchiveIndex = mArchiveNextIndex = -1;
     mDecompressedSize = 0;

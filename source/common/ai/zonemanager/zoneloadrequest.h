@@ -179,6 +179,8 @@ public:
     int32_t mReadHandle = -1;  // the file operation of the read in flight, -1 none
     uint32_t mReadSize = 0;
     uint32_t mUserWord = 0;  // the streaming system's generation of the asset it loads
+    // A clothing request's place among the clothing requests of its priority (0: none).
+    uint32_t mOrderTicket = 0;
     tSingleFileLoad* mMainFile = nullptr;
     tSingleFileLoad* mAdditionalFiles[MAX_ADDITIONAL_FILE_LOAD] = {};
     // The archive entry being read (LOADREQ_IN_ARCHIVE): the archive, the entry and the one after it.

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -3219,4 +3220,46 @@ TEST_F(ProcessTest, AHeldSampleFireworkThatExplodesBreaksThroughThePlayerAI) {
     ASSERT_TRUE(ok) << output;
     EXPECT_TRUE(held) << output;
     EXPECT_TRUE(broke) << output;
+}
+
+// ---- Clothing sounds and the co-op piece in the running game ----
+// The level start's parts load into their slots with the chest's cloth sound and the local player's
+// shoe sound. An outfit asked for through the interpreter ("applyoutfit") whose pieces the sample
+// archive lacks puts the default parts on anew: they replace those held, whose sounds go with them.
+// The sample clothing archive also holds the co-op default's chest for player slot 1 of a network game.
+TEST_F(ProcessTest, ClothingPartsCarryTheirSoundsAndTheCoopChestIsInTheSampleArchive) {
+    const std::filesystem::path clothing =
+        std::filesystem::path(GM_GAME_EXECUTABLE).parent_path() / "data" / "models" / "clothing.big";
+    std::ifstream file(clothing, std::ios::binary);
+    const std::string packed((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(packed.empty()) << clothing;
+    // The archive's table names its entries.
+    EXPECT_NE(packed.find("chest_coop_default.big"), std::string::npos);
+    EXPECT_NE(packed.find("chest_coop_default.tex"), std::string::npos);
+
+    cHarnessRun run(*this, 1200);
+    bool ok = run.AwaitLog("[CLOTHING] Player slot 0 posts ShoeLoad") && run.Connect() && run.Send("connect\n");
+    const bool unloaded = ok && SendUntilLogged(run, "applyoutfit 0 1\n", "[CLOTHING] Player slot 0 posts ShoeUnload");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_TRUE(unloaded) << output;
+    // The chest's sound follows its load, the shoes' their load; both name the sample database's types.
+    const size_t chest = output.find("[CLOTHING] Player slot 0 puts on chest_default");
+    const size_t foley = output.find("[CLOTHING] Player slot 0 posts FoleyLoad (ClothFoleyType 0x");
+    const size_t feet = output.find("[CLOTHING] Player slot 0 puts on feet_Default_Riding_Boots_under");
+    const size_t shoe = output.find("[CLOTHING] Player slot 0 posts ShoeLoad (ShoeType 0x");
+    ASSERT_NE(foley, std::string::npos) << output;
+    ASSERT_NE(shoe, std::string::npos) << output;
+    EXPECT_LT(chest, foley) << output;
+    EXPECT_LT(feet, shoe) << output;
+    char type[16];
+    std::snprintf(type, sizeof(type), "0x%08x)", HashName("cloth_light"));
+    EXPECT_EQ(output.compare(output.find("0x", foley), 11, type), 0) << output;
+    std::snprintf(type, sizeof(type), "0x%08x)", HashName("boots"));
+    EXPECT_EQ(output.compare(output.find("0x", shoe), 11, type), 0) << output;
+    // A replaced chest is heard going before the new one comes.
+    const size_t gone = output.find("[CLOTHING] Player slot 0 posts FoleyUnload", foley);
+    ASSERT_NE(gone, std::string::npos) << output;
+    EXPECT_NE(output.find("[CLOTHING] Player slot 0 posts FoleyLoad", gone), std::string::npos) << output;
 }

@@ -422,6 +422,103 @@ TEST_F(cZoneLoaderTest, ThreadsLoadEverythingAndStopOnce) {
     EXPECT_EQ(cZoneAsyncLoader::Instance(), nullptr);
 }
 
+// Seven clothing pieces queued at once, as an outfit is put on. The first one's file is still being
+// read for a prop, so its read is sent behind the others and comes back last; one piece is missing.
+// The clothing owner still takes them in the order they were queued.
+TEST_F(cZoneLoaderTest, OnePrioritysClothingRequestsFinishInTheOrderQueued) {
+    cZoneAsyncLoader& loader = MakeLoader();
+    constexpr int32_t PIECES = 7;
+    constexpr int32_t MISSING = 3;
+    const std::string shared = WriteFile("chest_default.big", 500, 0);
+    const uint32_t prop = MakeGlobalObjectId(GLOBALOBJTYPE_ZONEPROP, 1, 2, 5);
+    ASSERT_NE(loader.QueueLoadRequest(1, 0, shared.c_str(), prop, 0, nullptr, &mParams, 0), nullptr);
+    PumpRead(loader);
+    ASSERT_TRUE(loader.IsFileInProcess(shared.c_str()));
+
+    std::vector<uint32_t> ids;
+    for (int32_t i = 0; i < PIECES; ++i) {
+        const std::string path = i == 0         ? shared
+                                 : i == MISSING ? mFolder.File("absent.big")
+                                                : WriteFile("piece" + std::to_string(i) + ".big", 300 + i, uint8_t(i));
+        ids.push_back(MakeGlobalObjectId(GLOBALOBJTYPE_CLOTHING, 0, GLOBALOBJ_NO_ZONE, uint32_t(i)));
+        ASSERT_NE(loader.QueueLoadRequest(0, 1, path.c_str(), ids.back(), 0, nullptr, &mParams, 0), nullptr);
+    }
+    for (int32_t pass = 0; pass < PIECES; ++pass) PumpRead(loader);
+    ASSERT_EQ(loader.GetQueueCount(0), 1) << "the first piece waits behind the others";
+    ASSERT_EQ(loader.GetCreationCount(0), PIECES - 1);
+
+    // The pieces read are held for the first one; the prop finishes and lets its file go.
+    EXPECT_TRUE(loader.CheckLowMemory());
+    ASSERT_EQ(mFinished.size(), 1u);
+    EXPECT_EQ(mFinished[0].mId, prop);
+    EXPECT_EQ(loader.GetHeldInOrderCount(), PIECES - 1);
+    EXPECT_FALSE(loader.IsIdle());
+
+    PumpRead(loader);
+    EXPECT_TRUE(loader.CheckLowMemory());
+    ASSERT_EQ(mFinished.size(), size_t(PIECES) + 1);
+    for (int32_t i = 0; i < PIECES; ++i) {
+        EXPECT_EQ(mFinished[i + 1].mId, ids[i]) << "finish " << i;
+        EXPECT_EQ(mFinished[i + 1].mHasData, i != MISSING) << "finish " << i;
+    }
+    EXPECT_EQ(mFinished[1].mSize, 500u);
+    EXPECT_EQ(loader.GetHeldInOrderCount(), 0);
+    EXPECT_EQ(loader.GetNumInUse(), 0);
+    EXPECT_TRUE(loader.IsIdle());
+}
+
+TEST_F(cZoneLoaderTest, ClothingPiecesHeldForTheirTurnAreCancelledAtShutdown) {
+    cZoneAsyncLoader& loader = MakeLoader();
+    const std::string shared = WriteFile("head_default.big", 200, 0);
+    ASSERT_NE(loader.QueueLoadRequest(1, 0, shared.c_str(), MakeGlobalObjectId(GLOBALOBJTYPE_ZONEPROP, 1, 2, 5), 0,
+                                      nullptr, &mParams, 0),
+              nullptr);
+    PumpRead(loader);
+    const uint32_t first = MakeGlobalObjectId(GLOBALOBJTYPE_CLOTHING, 0, GLOBALOBJ_NO_ZONE, 0);
+    const uint32_t second = MakeGlobalObjectId(GLOBALOBJTYPE_CLOTHING, 0, GLOBALOBJ_NO_ZONE, 1);
+    ASSERT_NE(loader.QueueLoadRequest(0, 1, shared.c_str(), first, 0, nullptr, &mParams, 0), nullptr);
+    const std::string other = WriteFile("head_default.tex", 100, 1);
+    ASSERT_NE(loader.QueueLoadRequest(0, 2, other.c_str(), second, 0, nullptr, &mParams, 0), nullptr);
+    PumpRead(loader);
+    EXPECT_TRUE(loader.CheckLowMemory());
+    ASSERT_EQ(loader.GetHeldInOrderCount(), 1);
+
+    loader.Shutdown();
+    EXPECT_EQ(loader.GetHeldInOrderCount(), 0);
+    EXPECT_EQ(loader.GetNumInUse(), 0);
+    size_t cancelled = 0;
+    for (const tFinished& finished : mFinished)
+        if (finished.mId == first || finished.mId == second) {
+            EXPECT_EQ(finished.mStatus, ASYNCFILESTATUS_CANCELLED);
+            EXPECT_FALSE(finished.mHasData);
+            ++cancelled;
+        }
+    EXPECT_EQ(cancelled, 2u) << "each piece ends once";
+}
+
+TEST_F(cZoneLoaderTest, ClothingPiecesReadOnTheLoadersThreadsFinishInTheOrderQueued) {
+    cZoneAsyncLoader& loader = MakeLoader(true);
+    constexpr int32_t PIECES = 7;
+    for (int32_t i = 0; i < PIECES; ++i) {
+        // Sizes differ so the reads do not take the same time.
+        const std::string path = WriteFile("part" + std::to_string(i) + ".big", 4000 - i * 500, uint8_t(i));
+        ASSERT_NE(loader.QueueLoadRequest(0, 1 + i % 2, path.c_str(),
+                                          MakeGlobalObjectId(GLOBALOBJTYPE_CLOTHING, 0, GLOBALOBJ_NO_ZONE, uint32_t(i)),
+                                          0, nullptr, &mParams, 0),
+                  nullptr);
+    }
+    // The test main's watchdog bounds the wait.
+    while (FinishedCount() < PIECES) {
+        loader.CheckLowMemory();
+        SleepMs(0, false);
+    }
+    for (int32_t i = 0; i < PIECES; ++i) {
+        EXPECT_EQ(GLOBALOBJ_GET_INDEX(mFinished[i].mId), uint32_t(i));
+        EXPECT_TRUE(mFinished[i].mHasData);
+        EXPECT_EQ(mFinished[i].mFirstByte, uint8_t(i));
+    }
+}
+
 // The streaming world's answers the loader asks for.
 class cTestWorld : public cLoadRequestOwner {
 public:
