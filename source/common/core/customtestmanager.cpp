@@ -880,6 +880,20 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
               clothing->GetWornOutfit(player, 0));
         return true;
     }
+    if (Is(command, "lootercapture")) {
+        // "lootercapture": the looter capture's mission step on the local player.
+        cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
+        cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+        auto* clothing = ai ? static_cast<cClothingManager*>(ai->GetMember(AI_MEMBER_CLOTHING_MANAGER)) : nullptr;
+        if (!clothing || !clothing->LooterCapture()) SendError("no local player");
+        return true;
+    }
+    if (Is(command, "clothingwalk")) {
+        // "clothingwalk": the clothing statistics walk's debug switch on.
+        cClothingManager::sStatisticsWalk = true;
+        dbLog("[CLOTHING] Statistics walk switched on\n");
+        return true;
+    }
     if (Is(command, "getgun") && count >= 2) {
         // "getgun <prop>": the gun's ammunition and when it last fired (scene seconds).
         cDynamicProp* prop = FindDynamicProp(words[1]);
