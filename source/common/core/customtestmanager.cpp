@@ -888,6 +888,20 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
         if (!clothing || !clothing->LooterCapture()) SendError("no local player");
         return true;
     }
+    if (Is(command, "applyoutfit") && count >= 3) {
+        // "applyoutfit <player slot> <outfit>": the outfit put on the player slot, part by part.
+        int32_t slot, outfit;
+        cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
+        cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+        auto* clothing = ai ? static_cast<cClothingManager*>(ai->GetMember(AI_MEMBER_CLOTHING_MANAGER)) : nullptr;
+        if (!clothing || !ParseInt(words[1], &slot) || !ParseInt(words[2], &outfit)) {
+            SendError("bad arguments");
+            return true;
+        }
+        clothing->ApplyOutfit(slot, outfit, false);
+        dbLog("[CLOTHING] Outfit %d asked for player slot %d\n", outfit, slot);
+        return true;
+    }
     if (Is(command, "clothingwalk")) {
         // "clothingwalk": the clothing statistics walk's debug switch on.
         cClothingManager::sStatisticsWalk = true;

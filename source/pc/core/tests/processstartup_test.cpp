@@ -3291,3 +3291,22 @@ TEST_F(ProcessTest, TheClothingStatisticsWalkWritesALinePerOutfitWorn) {
     }
     EXPECT_EQ(lines[2].rfind("OUTFIT_COWBOY,", 0), 0u) << lines[2];
 }
+
+// The fireball costume (outfit 6) put on through the interpreter ("applyoutfit"): its sample parts load
+// from the clothing archive, and the completed load arms the player slot's fireball.
+TEST_F(ProcessTest, TheFireballCostumeArmsThePlayersFireballOnceItsPartsHaveLoaded) {
+    cHarnessRun run(*this, 700);
+    bool ok = run.AwaitLog("[CLOTHING] Level start: the stored outfit on player slot 0") && run.Connect() &&
+              run.Send("connect\n");
+    const std::string armed = "[CLOTHING] Player slot 0 wears the fireball costume: Fireball armed, 99999 shots";
+    const bool worn = ok && run.AwaitLog("[CLOTHING] Player slot 0 puts on feet_Default_Riding_Boots_under") &&
+                      run.Send("applyoutfit 0 6\n") && run.AwaitLog(armed);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_TRUE(worn) << output;
+    const size_t feet = output.find("[CLOTHING] Player slot 0 loads feet_vosk into ");
+    EXPECT_NE(feet, std::string::npos) << output;
+    EXPECT_LT(feet, output.find(armed)) << output;
+    EXPECT_EQ(output.find("Couldn't find"), std::string::npos) << output;
+}
