@@ -17,6 +17,7 @@
 #include "source/common/ai/environmentmanager/projectileclothing.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/gameactors/actorcomponents.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/worldobjects.h"
@@ -269,6 +270,35 @@ TEST_F(ClothingSteps, TheStandeeMovesAHatBackAndAwardsItsPointsOncePerGame) {
         EXPECT_EQ(tracker->mPrestigePoints - points, c.mPoints);
         EXPECT_EQ(Player()->GetPosition().z, c.mMoved ? 0.6f : 1.0f) << "moved once";
     }
+    if (ownData) cGameData::Destroy();
+}
+
+// The standee's microgame goal (kind 11) starts the reward as the player enters and steps it with the
+// scene clock.
+TEST_F(ClothingSteps, TheStandeeMicrogameGoalRunsTheReward) {
+    const bool ownData = cGameData::Instance() == nullptr;
+    if (ownData) cGameData::Create();
+    cPlayerDataTracker* tracker = cGameData::Instance()->GetTracker();
+    tracker->mAwardBytes[cPlayerDataTracker::STANDEE_AWARD_BYTE] = 0;
+    const int32_t points = tracker->mPrestigePoints;
+    gametest::cNamed<cPhysicsItem> standee("Standee");
+    cDynamicProp* prop = Make("Board");
+    prop->mItemDef = &standee;
+    cActorComponents* components = GetActorComponents(Player());
+    ASSERT_NE(components, nullptr);
+    cMicrogameGoal& goal = *components->GetMicrogameGoal();
+    goal.mKind = cMicrogameGoal::KIND_STANDEE;
+    goal.mProp = prop;
+    mWorld.Scene().SetElapsedSeconds(20.0f);
+    goal.Enter();
+    EXPECT_TRUE(goal.mStandee.IsRunning());
+    mWorld.Scene().SetElapsedSeconds(23.0f);
+    goal.Update();
+    EXPECT_TRUE(goal.mStandee.IsRunning());
+    mWorld.Scene().SetElapsedSeconds(23.5f);
+    goal.Update();
+    EXPECT_FALSE(goal.mStandee.IsRunning());
+    EXPECT_EQ(tracker->mPrestigePoints - points, cPlayerDataTracker::STANDEE_AWARD_POINTS);
     if (ownData) cGameData::Destroy();
 }
 
