@@ -222,6 +222,14 @@ TEST_F(ClothingSteps, TheLooterCaptureMovesUndressesAndEmptiesTheLocalPlayer) {
     EXPECT_FALSE(mClothing.IsChangeInProgress());
 }
 
+TEST_F(ClothingSteps, WithoutItsLocatorTheLooterCaptureLeavesThePlayerWhereHeIs) {
+    Player()->SetPosition(COORD3(1.0f, 0.0f, 2.0f));
+    ASSERT_TRUE(mClothing.LooterCapture());
+    EXPECT_FLOAT_EQ(Player()->GetPosition().x, 1.0f);
+    EXPECT_FLOAT_EQ(Player()->GetPosition().z, 2.0f);
+    EXPECT_EQ(Player()->GetStatusInfo().GetHealth(), 600.0f);
+}
+
 // ---- The photo standee ----
 
 // Behind the standee, in its camera, a hat other than the base one moves the player 0.4 back along the
