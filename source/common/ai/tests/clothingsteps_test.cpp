@@ -16,6 +16,7 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/projectileclothing.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
+#include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
@@ -107,9 +108,18 @@ TEST_F(ClothingSteps, TheFireballCostumeArmsItsRecordAndLetsAnIdleFireballGo) {
     EXPECT_EQ(mInventory->GetInventoryItem(Player(), 0), rock);
     mInventory->RemoveProp(Player(), rock);
 
-    // A fireball held outside the attack states is let go: out of the inventory too.
+    // In the attack and its charge the fireball stays in the hand; in any other state it is let go,
+    // out of the inventory too.
     cDynamicProp* ball = Make("Fireball");
     Hold(ball);
+    cAnimStateController* main = Player()->GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER);
+    ASSERT_NE(main, nullptr);
+    for (int32_t state : {222, 223}) {
+        main->mCurrentState = state;
+        mClothing.Update(0.0f);
+        EXPECT_EQ(mInventory->GetInventoryItem(Player(), 0), ball) << state;
+    }
+    main->mCurrentState = 62;
     mClothing.Update(0.25f);
     EXPECT_EQ(mInventory->GetInventoryItem(Player(), 0), nullptr);
 
@@ -119,7 +129,7 @@ TEST_F(ClothingSteps, TheFireballCostumeArmsItsRecordAndLetsAnIdleFireballGo) {
     Hold(other);
     mClothing.Update(0.25f);
     EXPECT_EQ(mInventory->GetInventoryItem(Player(), 0), other);
-    EXPECT_EQ(fireball.mUpdates, 2);
+    EXPECT_EQ(fireball.mUpdates, 4);
 }
 
 // ---- The statistics walk ----
