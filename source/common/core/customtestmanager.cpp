@@ -880,6 +880,14 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
               clothing->GetWornOutfit(player, 0));
         return true;
     }
+    if (Is(command, "lootercapture")) {
+        // "lootercapture": the looter capture's mission step on the local player.
+        cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
+        cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+        auto* clothing = ai ? static_cast<cClothingManager*>(ai->GetMember(AI_MEMBER_CLOTHING_MANAGER)) : nullptr;
+        if (!clothing || !clothing->LooterCapture()) SendError("no local player");
+        return true;
+    }
     if (Is(command, "applyoutfit") && count >= 3) {
         // "applyoutfit <player> <outfit>": the outfit put on the player's slot part by part, as a
         // dispenser does.
@@ -894,6 +902,12 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
         }
         clothing->ApplyOutfit(clothing->GetPlayerSlotOfActor(player), outfit, false);
         dbLog("[CLOTHING] Player %d asked for outfit %d\n", index, outfit);
+        return true;
+    }
+    if (Is(command, "clothingwalk")) {
+        // "clothingwalk": the clothing statistics walk's debug switch on.
+        cClothingManager::sStatisticsWalk = true;
+        dbLog("[CLOTHING] Statistics walk switched on\n");
         return true;
     }
     if (Is(command, "getgun") && count >= 2) {

@@ -167,6 +167,14 @@ void cPlayerDataTracker::AwardOnce10000() {
     AddPrestigePoints(ALL_FIVE_AWARD_BONUS, AWARD_10000_TEXT_ID);
 }
 
+bool cPlayerDataTracker::AwardStandee(const char* definitionName) {
+    if (definitionName == nullptr || std::strcmp(definitionName, "Standee") != 0 || mAwardBytes[STANDEE_AWARD_BYTE])
+        return false;
+    mAwardBytes[STANDEE_AWARD_BYTE] = 1;
+    AddPrestigePoints(STANDEE_AWARD_POINTS, STANDEE_AWARD_TEXT_ID);
+    return true;
+}
+
 void cPlayerDataTracker::ResetForNewGame() {
     mLevel = 1;
     mPrestigePoints = 0;

@@ -165,6 +165,13 @@ public:
     void AwardOnceByKind(const tOnceAward& award);
     // Once per game: 10000 points.
     void AwardOnce10000();
+    // The photo standee's award: 1000 points with text 2917 (award kind 3), once per game and only for
+    // the definition "Standee"; false when nothing was awarded.
+    static constexpr int32_t STANDEE_AWARD_BYTE = 83;
+    static constexpr int32_t STANDEE_AWARD_POINTS = 1000;
+    static constexpr int32_t STANDEE_AWARD_TEXT_ID = 2917;
+    static constexpr int32_t STANDEE_AWARD_KIND = 3;
+    bool AwardStandee(const char* definitionName);
     uint8_t mOnceAwardGiven[NUM_ONCE_AWARD_KINDS];
     uint8_t mAllFiveAwardGiven;
     uint8_t mAward10000Given;

@@ -32,6 +32,7 @@ bool TouchesGroup(const cClothingDispenserItem& part, int32_t group) {
 cClothingManager::cClothingManager(cScene* scene) : cPlaceholderManager(scene) {}
 
 cClothingManager::~cClothingManager() {
+    if (mStatisticsFile != nullptr) std::fclose(mStatisticsFile);
     ClearCompletionQueue();
     ReleaseModelSlots();
     for (int32_t block = 0; block < NUM_PLAYER_BLOCKS; ++block) {

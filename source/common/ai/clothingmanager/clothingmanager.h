@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "library/systemlib/common/stringname.h"
 #include "source/common/ai/clothingmanager/clothingdatabase.h"
@@ -252,6 +253,46 @@ public:
     cClothingTable& GetOutfitTable() { return mOutfits; }
     const cClothingTable& GetOutfitTable() const { return mOutfits; }
 
+    // ---- The fireball costume (clothingsteps.cpp) ----
+    static constexpr int32_t FIREBALL_SHOTS = 99999;
+    static constexpr int32_t FIREBALL_ATTACK_STATE = 222;
+    static constexpr int32_t FIREBALL_CHARGE_STATE = 223;
+    // For each player slot whose actor wears outfit 6: its fireball record's frame step, and a
+    // "Fireball" held by the scene's player of that index outside the two attack states is dropped.
+    void UpdateFireballs(float seconds);
+    // A part load of the player slot has completed: a wearer of outfit 6 has the fireball armed.
+    void ArmFireball(int32_t player);
+
+    // ---- The statistics walk (clothingsteps.cpp) ----
+    // The debug switch: while on, every outfit is worn in turn on player slot 0 and a line of memory
+    // statistics written for each, over four passes (all parts, textures, vertex data, control).
+    static inline bool sStatisticsWalk = false;
+    static constexpr int32_t NUM_STATISTICS_PASSES = 4;
+    static constexpr int32_t STATISTICS_FRAMES_PER_OUTFIT = 6;
+    static constexpr const char* STATISTICS_HEADER =
+        "outfit name,CLOTHING_PART_HEADWEAR,CLOTHING_PART_HEAD,CLOTHING_PART_FACEWEAR,CLOTHING_PART_CHEST,"
+        "CLOTHING_PART_HANDS,CLOTHING_PART_LEGS,CLOTHING_PART_FEET,\n";
+    // The files go beside the game's heap dumps, under fixed names only.
+    static constexpr const char* STATISTICS_FOLDER = "memdumps";
+    // The pass's file name ("clothing_stats.csv" ...); null outside the four passes.
+    static const char* GetStatisticsFileName(int32_t pass);
+    // The outfit the walk wears after the given one (-1: the first), skipping 106, 124 and 144 to 147;
+    // above 190 once the pass is through.
+    static int32_t NextStatisticsOutfit(int32_t outfit);
+    // The walk's frame: nothing while the switch is off or a part load is in flight.
+    void StepStatisticsWalk();
+    int32_t GetStatisticsPass() const { return mStatisticsPass; }
+    int32_t GetStatisticsOutfit() const { return mStatisticsOutfit; }
+
+    // ---- The looter capture (clothingsteps.cpp) ----
+    static constexpr const char* LOOTER_TELEPORT = "LooterTeleport";
+    static constexpr int32_t LOOTER_CAPTURE_DROPS = 12;
+    static constexpr float LOOTER_CAPTURE_HEALTH = 600.0f;
+    // The mission step: the local player, after the camera reset, goes to the locator "LooterTeleport",
+    // is put into outfit 2 with the change animation unless he wears it, drops the first inventory
+    // slot's item twelve times over and is left with 600 health. False without a local player.
+    bool LooterCapture();
+
     bool mChangePending = false;
 
 private:
@@ -271,8 +312,17 @@ private:
     void HandOverSharedModel(int32_t player, int32_t modelSlot);
     bool CreateSlotHeaps(int32_t player, int32_t slot, int32_t parentHeap);
 
+    void WriteStatisticsLine(int32_t outfit);
+    void EndStatisticsPass();
+    void DropIdleFireball(int32_t player);
+
     static cClothingManager* sInstance;
     static int32_t sChangeVariant;
+
+    std::FILE* mStatisticsFile = nullptr;
+    int32_t mStatisticsPass = 0;
+    int32_t mStatisticsOutfit = -1;
+    int32_t mStatisticsFrames = 0;
 
     int32_t mMode = MODE_SINGLE;
     tClothingModelSlot mModelSlots[NUM_PLAYERS][NUM_CLOTHING_MODEL_SLOTS];

@@ -407,8 +407,9 @@ void cClothingManager::ApplyOutfit(int32_t player, int32_t outfit, bool withAnim
     for (int32_t part = 0; part < NUM_PARTS; ++part) {
         const char* suffix = entry->mParts[part].GetText();
         if (std::strcmp(suffix, NONE_PART) == 0) {
-            // A "NONE" facewear takes the facewear off; other "NONE" parts stay as they are.
-            if (part != PART_FACEWEAR) continue;
+            // A "NONE" facewear takes the facewear off; other "NONE" parts stay as they are, except on
+            // the statistics walk, which takes them off to measure the outfit alone.
+            if (part != PART_FACEWEAR && !sStatisticsWalk) continue;
             suffix = "";
         }
         cPlayerPutOnClothingBroadcastEvent event;
@@ -570,7 +571,7 @@ void cClothingManager::HandlePutOnClothing(const cPlayerPutOnClothingBroadcastEv
             }
             const int32_t player = GetPlayerSlotOfActor(actor);
             if (GetPendingName(player, part)[0] != '\0') return;
-            if (suffix[0] == '\0' && part == PART_FACEWEAR)
+            if (suffix[0] == '\0' && (part == PART_FACEWEAR || sStatisticsWalk))
                 UnloadClothingPart(player, part);
             else
                 LoadClothingPart(player, part, suffix, false);
@@ -844,6 +845,7 @@ void cClothingManager::AttachClothingPart(int32_t player, int32_t part, int32_t 
     if (part == PART_FEET) UpdateShoeType(player);
     dbLog("[CLOTHING] Player slot %d puts on %s\n", player, full);
     mPendingNames[player][part].Set("");
+    ArmFireball(player);
 }
 
 void cClothingManager::UnloadClothingPart(int32_t player, int32_t part) {
@@ -921,8 +923,10 @@ void cClothingManager::WatchChangeAnimation() {
     if (mChangeAnimationSeen && !playing) mChangeInProgress = false;
 }
 
-void cClothingManager::Update(float) {
+void cClothingManager::Update(float seconds) {
+    StepStatisticsWalk();
     if (!mDefaultDispensersRead) ReadDefaultDispensers();
+    UpdateFireballs(seconds);
     if (mChangeInProgress) WatchChangeAnimation();
 }
 

@@ -2,6 +2,7 @@
 #include "source/common/ai/environmentmanager/projectileclothing.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
@@ -72,6 +73,21 @@ bool tProjectileClothing::Launch(cGameActor& actor) {
     mDamageScale = 1.0f;
     mAttackValue = 0.0f;
     return true;
+}
+
+void tProjectileClothing::Arm(const char* projectile, int32_t shots, int32_t targetLimit, float damageScale,
+                              float speedScale) {
+    std::snprintf(mProjectile, sizeof(mProjectile), "%s", projectile != nullptr ? projectile : "");
+    mShots = shots;
+    mTargetLimit = targetLimit;
+    mDamageScale = damageScale;
+    mSpeedScale = speedScale;
+    mArmedSeconds = 0.0f;
+}
+
+void tProjectileClothing::Update(float seconds) {
+    ++mUpdates;
+    if (IsArmed() && seconds > 0.0f) mArmedSeconds += seconds;
 }
 
 tProjectileClothing* GetProjectileClothing(int32_t player) {

@@ -48,7 +48,10 @@ cProjectileClothingServices& GetProjectileClothingServices();
 
 struct tProjectileClothing {
     static constexpr int32_t NUM_PLAYERS = 4;
+    static constexpr const char* TYPE_NAME = "ProjectileClothing";
     static constexpr const char* FIREBALL = "Fireball";
+    static constexpr int32_t NAME_SIZE = 32;
+    static constexpr int32_t NO_TARGET_LIMIT = -1;
     static constexpr float SPEED = 5.0f;
     static constexpr float DAMAGE = 80.0f;
     static constexpr int32_t HAND_BONE = 22;
@@ -57,11 +60,22 @@ struct tProjectileClothing {
     // One fireball for the actor; false (nothing changed) without the definition, its explosive and
     // weapon parts, or a queued projectile.
     bool Launch(cGameActor& actor);
+    // The costume's projectile: the definition it fires, the shots it has, how many targets one shot
+    // may take (NO_TARGET_LIMIT for any) and the damage and speed scales. The name is cut to fit.
+    void Arm(const char* projectile, int32_t shots, int32_t targetLimit, float damageScale, float speedScale);
+    bool IsArmed() const { return mShots > 0 && mProjectile[0] != '\0'; }
+    // The frame step while the wearer has the costume on: an armed record counts how long it has been.
+    void Update(float seconds);
 
     cProjectileQueue mQueue;
     float mAttackValue = 0.0f;
     float mDamageScale = 1.0f;
     float mSpeedScale = 1.0f;
+    char mProjectile[NAME_SIZE] = {};
+    int32_t mShots = 0;
+    int32_t mTargetLimit = NO_TARGET_LIMIT;
+    float mArmedSeconds = 0.0f;
+    int32_t mUpdates = 0;
 };
 
 // The four records of the clothing manager, by player index.

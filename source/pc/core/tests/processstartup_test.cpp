@@ -3263,3 +3263,93 @@ TEST_F(ProcessTest, ClothingPartsCarryTheirSoundsAndTheCoopChestIsInTheSampleArc
     ASSERT_NE(gone, std::string::npos) << output;
     EXPECT_NE(output.find("[CLOTHING] Player slot 0 posts FoleyLoad", gone), std::string::npos) << output;
 }
+
+// ---- The clothing manager's steps in the running sample level ----
+
+// The looter capture's mission step through the interpreter ("lootercapture"): the local player goes
+// to the sample level's "LooterTeleport" locator, outfit 2 goes on part by part with the change
+// animation (its missing pieces fall back to the defaults), and his health is set. A capture sent
+// before the level has registered its locators leaves him where he is: the command is sent again.
+TEST_F(ProcessTest, TheLooterCaptureMovesTheLocalPlayerToItsLocatorAndPutsOutfitTwoOn) {
+    cHarnessRun run(*this, 700);
+    bool ok = run.AwaitLog("[CLOTHING] Level start: the stored outfit on player slot 0") && run.Connect() &&
+              run.Send("connect\n");
+    const std::string capturedLine = "[CLOTHING] Looter capture: player slot 0 at (18.00, ";
+    const bool captured = ok && SendUntilLogged(run, "lootercapture\n", capturedLine);
+    // The naked head is a sample piece: it loads after the capture.
+    const bool changed = captured && run.AwaitLog("[CLOTHING] Player slot 0 puts on head_naked", 2);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(captured) << output;
+    EXPECT_TRUE(changed) << output;
+    const size_t at = output.find(capturedLine);
+    float y = 0.0f, z = 0.0f, health = 0.0f;
+    int32_t outfit = -1, dropped = -1;
+    ASSERT_EQ(
+        std::sscanf(output.c_str() + at + capturedLine.size(),
+                    "%f, %f), requested outfit %d, %d items dropped, health %f", &y, &z, &outfit, &dropped, &health),
+        5)
+        << output;
+    EXPECT_FLOAT_EQ(z, 10.0f);
+    EXPECT_EQ(outfit, 2);
+    EXPECT_EQ(dropped, 0);
+    // 600 asked; the progress record holds a local player's health to his health blocks.
+    EXPECT_GT(health, 0.0f);
+}
+
+// The clothing statistics walk switched on through the interpreter ("clothingwalk") wears the outfits
+// in turn on player slot 0 and writes a line per outfit beside the heap dumps: the default outfit's
+// line counts the bytes of its loaded pieces, none for the facewear it has not.
+TEST_F(ProcessTest, TheClothingStatisticsWalkWritesALinePerOutfitWorn) {
+    const std::filesystem::path file =
+        std::filesystem::path(GM_GAME_EXECUTABLE).parent_path() / "memdumps" / "clothing_stats.csv";
+    std::filesystem::remove(file);
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("[CLOTHING] Level start: the stored outfit on player slot 0") && run.Connect() &&
+              run.Send("connect\n");
+    const bool walked =
+        ok && run.Send("clothingwalk\n") && run.AwaitLog("[CLOTHING] Statistics walk: pass 0 wears outfit 2");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(walked) << output;
+    std::ifstream stats(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(stats, line);) lines.push_back(line);
+    ASSERT_GE(lines.size(), 3u) << output;
+    EXPECT_EQ(lines[0],
+              "outfit name,CLOTHING_PART_HEADWEAR,CLOTHING_PART_HEAD,CLOTHING_PART_FACEWEAR,CLOTHING_PART_CHEST,"
+              "CLOTHING_PART_HANDS,CLOTHING_PART_LEGS,CLOTHING_PART_FEET,");
+    unsigned long long bytes[7] = {};
+    ASSERT_EQ(std::sscanf(lines[1].c_str(), "OUTFIT_DEFAULT,%llu,%llu,%llu,%llu,%llu,%llu,%llu,", &bytes[0], &bytes[1],
+                          &bytes[2], &bytes[3], &bytes[4], &bytes[5], &bytes[6]),
+              7)
+        << lines[1];
+    for (int32_t part = 0; part < 7; ++part) {
+        if (part == 2)
+            EXPECT_EQ(bytes[part], 0u) << lines[1];
+        else
+            EXPECT_GT(bytes[part], 0u) << part << ": " << lines[1];
+    }
+    EXPECT_EQ(lines[2].rfind("OUTFIT_COWBOY,", 0), 0u) << lines[2];
+}
+
+// The fireball costume (outfit 6) put on through the interpreter ("applyoutfit"): its sample parts load
+// from the clothing archive, and the completed load arms the player slot's fireball.
+TEST_F(ProcessTest, TheFireballCostumeArmsThePlayersFireballOnceItsPartsHaveLoaded) {
+    cHarnessRun run(*this, 700);
+    bool ok = run.AwaitLog("[CLOTHING] Level start: the stored outfit on player slot 0") && run.Connect() &&
+              run.Send("connect\n");
+    const std::string armed = "[CLOTHING] Player slot 0 wears the fireball costume: Fireball armed, 99999 shots";
+    const bool worn = ok && run.AwaitLog("[CLOTHING] Player slot 0 puts on feet_Default_Riding_Boots_under") &&
+                      run.Send("applyoutfit 0 6\n") && run.AwaitLog(armed);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_TRUE(worn) << output;
+    const size_t feet = output.find("[CLOTHING] Player slot 0 loads feet_vosk into ");
+    EXPECT_NE(feet, std::string::npos) << output;
+    EXPECT_LT(feet, output.find(armed)) << output;
+    EXPECT_EQ(output.find("Couldn't find"), std::string::npos) << output;
+}

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "source/common/ai/environmentmanager/environmentmanager.h"
@@ -164,3 +165,29 @@ TEST_F(ProjectileClothingTest, TheAttackEventLaunchesOnlyInItsStateForAPlayer) {
 }
 
 }  // namespace
+
+// Armed with a projectile, shots, a target limit and its two scales; the frame step counts the time
+// armed. A record without shots or a name is not armed, and a long name is cut to fit.
+TEST_F(ProjectileClothingTest, ArmingSetsTheProjectileAndTheFrameStepCountsTheTimeArmed) {
+    tProjectileClothing& record = *GetProjectileClothing(1);
+    record.Update(0.5f);
+    EXPECT_EQ(record.mArmedSeconds, 0.0f);
+    record.Arm("Fireball", 99999, tProjectileClothing::NO_TARGET_LIMIT, 1.0f, 1.0f);
+    ASSERT_TRUE(record.IsArmed());
+    EXPECT_STREQ(record.mProjectile, "Fireball");
+    EXPECT_EQ(record.mShots, 99999);
+    EXPECT_EQ(record.mTargetLimit, -1);
+    record.Update(0.5f);
+    record.Update(0.25f);
+    EXPECT_FLOAT_EQ(record.mArmedSeconds, 0.75f);
+    EXPECT_EQ(record.mUpdates, 3);
+    record.Arm("Fireball", 0, 2, 2.0f, 3.0f);
+    EXPECT_FALSE(record.IsArmed());
+    EXPECT_EQ(record.mDamageScale, 2.0f);
+    EXPECT_EQ(record.mSpeedScale, 3.0f);
+    const std::string longName(40, 'x');
+    record.Arm(longName.c_str(), 1, 2, 1.0f, 1.0f);
+    EXPECT_EQ(std::string(record.mProjectile), longName.substr(0, tProjectileClothing::NAME_SIZE - 1));
+    record.Arm(nullptr, 1, 2, 1.0f, 1.0f);
+    EXPECT_FALSE(record.IsArmed());
+}

@@ -99,9 +99,10 @@ void cMicrogameGoal::Enter() {
         // The giant wheel's seat is found through the wheel's behaviour object, which the props answer
         // once it is built; the peers still hear where the player stands.
         case 9: SendPosition(actor, 150); break;
-        case 11:
+        case KIND_STANDEE:
             PlaceAtNode(actor, mProp, NODE_STAND);
             SendPosition(actor, 157);
+            if (const cScene* scene = actor.GetGameScene()) mStandee.Start(&actor, mProp, scene->GetElapsedSeconds());
             break;
         case 12: SendPosition(actor, 161); break;
         case 13:
@@ -129,6 +130,8 @@ const tEntry* cMicrogameGoal::FindEntry(int32_t kind, int32_t stage) {
 
 bool cMicrogameGoal::Update() {
     Play(mKind, mStage, GetConnectedMesh() != nullptr);
+    const cScene* scene = mActor != nullptr ? mActor->GetGameScene() : nullptr;
+    if (mKind == KIND_STANDEE && scene != nullptr) mStandee.Update(scene->GetElapsedSeconds());
     return false;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "source/common/ai/clothingmanager/standeereward.h"
 #include "source/common/assets/gameactors/actorgoals.h"
 
 class cDynamicProp;
@@ -20,6 +21,7 @@ public:
     static constexpr int32_t NUM_KINDS = 16;
     static constexpr int32_t NUM_STAGES = 5;
     static constexpr int32_t KIND_GATE_HACK = 5;
+    static constexpr int32_t KIND_STANDEE = 11;
     static constexpr int32_t STATE_KNOCKED_OUT = 383;
     struct tEntry {
         int32_t mState;
@@ -48,6 +50,8 @@ public:
     // answer them once they run, the requester sets them until then.
     int32_t mKind = 0;
     int32_t mStage = 0;
+    // The photo standee's reward while the player stands behind it (kind 11).
+    cStandeeReward mStandee;
 };
 
 // Keeps the player at a slot machine in its playing state.
