@@ -3,10 +3,14 @@
 // inventory held back while the change animation plays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/clothingmanager/clothingmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
@@ -15,6 +19,7 @@
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/weaponmanager/weaponmanager.h"
+#include "source/common/ai/zombieinfo.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -25,6 +30,13 @@
 #include "source/common/storage/playerdatatracker.h"
 
 namespace {
+
+class cHeardIds : public cAVListener {
+public:
+    void OnAVEvent(const tAVEvent* event) override { mIds.push_back(event->mId); }
+    int32_t Count(int32_t id) const { return static_cast<int32_t>(std::count(mIds.begin(), mIds.end(), id)); }
+    std::vector<int32_t> mIds;
+};
 
 class ClothingProfileTest : public ::testing::Test {
 protected:
@@ -37,7 +49,8 @@ protected:
         const std::string outfits =
             "OUTFIT_DEFAULT,0,base,naked,NONE,default,Banana_Hammock,default,Default_Riding_Boots_under\n"
             "OUTFIT_COWBOY,0,hat,NONE,NONE,vest,gloves,jeans,cowboy_boots\n"
-            "OUTFIT_KXR,0,NONE,NONE,mask,NONE,NONE,NONE,NONE\n";
+            "OUTFIT_KXR,0,NONE,NONE,mask,NONE,NONE,NONE,NONE\n"
+            "OUTFIT_PELLOR,0,NONE,NONE,NONE,pellor_over,NONE,NONE,NONE\n";
         mClothing.GetOutfitTable().ParseOutfits(outfits.c_str(), static_cast<uint32_t>(outfits.size()), 0);
         ASSERT_NE(Local(), nullptr);
     }
@@ -200,6 +213,64 @@ TEST_F(ClothingProfileTest, TheInventoryWaitsWhileTheChangeAnimationPlays) {
     mClothing.Update(0.0f);
     EXPECT_FALSE(mClothing.IsChangeInProgress());
     EXPECT_TRUE(inventory.CanUseInventory(local));
+}
+
+// Outfit 10 is armour for the local player: it takes five hits whole, the fourth posts the hint, and
+// once it is gone a zombie holding the player hits through it once a hit (its own health change sends
+// no second one).
+cClothingManager* gArmourWearer = nullptr;
+cGameActor* gHitActor = nullptr;
+int32_t gArmourHitsSent = 0;
+void CountZombieHit(cScene*, const tBroadcastMessage&, cBroadcastEvent* event) {
+    ++gArmourHitsSent;
+    const auto* hit = static_cast<const cZombieHitActorBroadcastEvent*>(event);
+    EXPECT_EQ(hit->mAttackType, 0);
+    EXPECT_FLOAT_EQ(hit->mDamage, cHumanStatusInfo::ARMOUR_GONE_HIT_DAMAGE);
+    if (gHitActor != nullptr) gHitActor->GetStatusInfo().SetHealth(gHitActor->GetStatusInfo().GetHealth() - hit->mDamage);
+}
+
+TEST_F(ClothingProfileTest, TheArmourOutfitTakesFiveHitsHintsAtTheFourthThenLetsAHoldingZombieThrough) {
+    gArmourWearer = &mClothing;
+    const auto wears = cHumanStatusInfo::sWearsOutfit;
+    cHumanStatusInfo::sWearsOutfit = [](const cGameActor* actor, int32_t outfit) {
+        return gArmourWearer->IsWearingOutfit(actor, outfit);
+    };
+    cHeardIds heard;
+    AI().GetAVManager()->AddListener(&heard);
+    cBroadcastManager& broadcasts = *AI().GetBroadcastManager();
+    const auto handler = broadcasts.GetHandler(cZombieHitActorBroadcastEvent::TYPE);
+    broadcasts.SetHandler(cZombieHitActorBroadcastEvent::TYPE, CountZombieHit);
+    gHitActor = Local();
+    gArmourHitsSent = 0;
+    mTracker->mHealthBlocks = 3;
+    mTracker->mHealth = 300.0f;
+    cHumanStatusInfo& status = Local()->GetStatusInfo();
+    status.mArmourHits = 0;
+
+    mClothing.ApplyOutfit(0, cClothingManager::OUTFIT_PELLOR, false);
+    ASSERT_TRUE(mClothing.IsWearingOutfit(Local(), cClothingManager::OUTFIT_PELLOR));
+    EXPECT_EQ(heard.Count(cClothingManager::AV_EVENT_PELLOR_CHANGE), 1) << "the armour's own change sound";
+    for (int32_t hit = 1; hit <= cHumanStatusInfo::ARMOUR_HITS; ++hit) {
+        status.SetHealth(200.0f);
+        EXPECT_FLOAT_EQ(mTracker->mHealth, 300.0f) << hit;
+        EXPECT_EQ(heard.Count(cHumanStatusInfo::AV_EVENT_ARMOUR_HINT), hit >= 4 ? 1 : 0) << hit;
+    }
+    status.SetHealth(200.0f);
+    EXPECT_FLOAT_EQ(mTracker->mHealth, 200.0f);
+    EXPECT_EQ(gArmourHitsSent, 0) << "no zombie holds the player";
+
+    cZombieRecordArray zombies{2};
+    status.mGrapple.SetGrapplingZombie(zombies.TakeInUse(0));
+    status.SetHealth(150.0f);
+    EXPECT_EQ(gArmourHitsSent, 1);
+    EXPECT_FLOAT_EQ(mTracker->mHealth, 150.0f);
+    status.mGrapple.SetGrapplingZombie(nullptr);
+
+    broadcasts.SetHandler(cZombieHitActorBroadcastEvent::TYPE, handler);
+    AI().GetAVManager()->RemoveListener(&heard);
+    cHumanStatusInfo::sWearsOutfit = wears;
+    gHitActor = nullptr;
+    status.mArmourHits = 0;
 }
 
 }  // namespace
