@@ -877,10 +877,11 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
         }
         const cGameData* data = cGameData::Instance();
         const cPlayerDataTracker* tracker = data ? data->GetTracker() : nullptr;
-        dbLog("[CLOTHING] Player %d slot %d: parts %s; record %s; shoe type %d; outfits worn %d, first %d; "
-              "clothing change %d\n",
-              index, slot, parts, record, clothing->GetShoeType(slot), clothing->CountWornOutfits(player),
-              clothing->GetWornOutfit(player, 0), tracker ? tracker->GetClothingChange() : -1);
+        dbLog(
+            "[CLOTHING] Player %d slot %d: parts %s; record %s; shoe type %d; outfits worn %d, first %d; "
+            "clothing change %d\n",
+            index, slot, parts, record, clothing->GetShoeType(slot), clothing->CountWornOutfits(player),
+            clothing->GetWornOutfit(player, 0), tracker ? tracker->GetClothingChange() : -1);
         return true;
     }
     if (Is(command, "getgun") && count >= 2) {

@@ -226,7 +226,8 @@ void CountZombieHit(cScene*, const tBroadcastMessage&, cBroadcastEvent* event) {
     const auto* hit = static_cast<const cZombieHitActorBroadcastEvent*>(event);
     EXPECT_EQ(hit->mAttackType, 0);
     EXPECT_FLOAT_EQ(hit->mDamage, cHumanStatusInfo::ARMOUR_GONE_HIT_DAMAGE);
-    if (gHitActor != nullptr) gHitActor->GetStatusInfo().SetHealth(gHitActor->GetStatusInfo().GetHealth() - hit->mDamage);
+    if (gHitActor != nullptr)
+        gHitActor->GetStatusInfo().SetHealth(gHitActor->GetStatusInfo().GetHealth() - hit->mDamage);
 }
 
 TEST_F(ClothingProfileTest, TheArmourOutfitTakesFiveHitsHintsAtTheFourthThenLetsAHoldingZombieThrough) {
