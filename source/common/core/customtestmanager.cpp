@@ -875,9 +875,13 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
             std::snprintf(record + recorded, sizeof(record) - recorded, "%s%s", part ? "," : "",
                           player->GetStatusInfo().GetClothingPart(part)->mSuffix);
         }
-        dbLog("[CLOTHING] Player %d slot %d: parts %s; record %s; shoe type %d; outfits worn %d, first %d\n", index,
-              slot, parts, record, clothing->GetShoeType(slot), clothing->CountWornOutfits(player),
-              clothing->GetWornOutfit(player, 0));
+        const cGameData* data = cGameData::Instance();
+        const cPlayerDataTracker* tracker = data ? data->GetTracker() : nullptr;
+        dbLog(
+            "[CLOTHING] Player %d slot %d: parts %s; record %s; shoe type %d; outfits worn %d, first %d; "
+            "clothing change %d\n",
+            index, slot, parts, record, clothing->GetShoeType(slot), clothing->CountWornOutfits(player),
+            clothing->GetWornOutfit(player, 0), tracker ? tracker->GetClothingChange() : -1);
         return true;
     }
     if (Is(command, "lootercapture")) {

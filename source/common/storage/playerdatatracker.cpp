@@ -211,6 +211,10 @@ void cPlayerDataTracker::RestoreOutfit(tPutOnPart putOn, void* context) const {
     for (int32_t part = 0; part < NUM_OUTFIT_PARTS; ++part) putOn(context, part, mOutfit[part].GetText());
 }
 
+void cPlayerDataTracker::ResetOutfitToDefaults() {
+    for (int32_t part = 0; part < NUM_OUTFIT_PARTS; ++part) mOutfit[part].Set(DEFAULT_OUTFIT[part]);
+}
+
 const char* cPlayerDataTracker::GetDefaultOutfitPartName(int32_t part) {
     if (part < 0 || part >= NUM_OUTFIT_PARTS) return nullptr;
     return DEFAULT_OUTFIT[part];

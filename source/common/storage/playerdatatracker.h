@@ -88,6 +88,11 @@ public:
     // comes off), as the level start and restart put the player's own clothes back on.
     using tPutOnPart = void (*)(void* context, int32_t part, const char* suffix);
     void RestoreOutfit(tPutOnPart putOn, void* context) const;
+    // The seven stored parts back to their defaults, as a profile reset leaves them.
+    void ResetOutfitToDefaults();
+    // The clothing manager's call whenever a part goes on (with 0); -1 until the first one.
+    void OnClothingChanged(int32_t value) { mClothingChange = value; }
+    int32_t GetClothingChange() const { return mClothingChange; }
     bool HasSkill(int32_t skillId) const;
     // The combo-hint skill: owned, or granted by the special flag.
     static constexpr int32_t COMBO_HINT_SKILL = 85019;
@@ -150,6 +155,7 @@ public:
     int32_t mUnstoredValue;
     uint8_t mUnstoredByte;
     uint32_t mStakeLevel = 0;
+    int32_t mClothingChange = -1;  // not stored
 
     // ---- One-time prestige awards ----
     static constexpr int32_t NUM_ONCE_AWARD_KINDS = 6;

@@ -235,6 +235,21 @@ public:
     bool SetPartFlags(const char* partName, uint32_t flags);
     bool mClothingChanged = false;
 
+    // ---- Profile reset, collected clothing, outfit pairs and the poker table ----
+    static constexpr int32_t COLLECTED_CLOTHING_CATEGORY = 8;
+    static constexpr int32_t GAME_MODE_GAME_SHOW = 3;
+    static constexpr const char* POKER_VARIANT_ENDING = "_poker";
+    // The profile reset: unless the skip-reset byte is set, the progress record's stored parts go back
+    // to their defaults, and the local player's record takes its pending values and, again, the parts
+    // loaded for it.
+    void OnNotify141() override;
+    void SetSkipReset(bool skip) { mSkipReset = skip; }
+    bool IsSkipReset() const { return mSkipReset; }
+    // Sitting down at the poker table: the local player's parts that are not default ones, the hands
+    // aside, take their poker variants (the suffix with "_poker"), where the clothing database lists one.
+    // The number of parts switched.
+    int32_t SwitchLocalPlayerToPoker();
+
     // ---- Player actors ----
     // The first free of the four player slots takes the actor: its slot, or -1 (not registered) when
     // all four are taken or the actor already has one.
@@ -311,6 +326,14 @@ private:
     void PostPartAudio(int32_t player, int32_t part, const char* fullName, bool loaded);
     void HandOverSharedModel(int32_t player, int32_t modelSlot);
     bool CreateSlotHeaps(int32_t player, int32_t slot, int32_t parentHeap);
+    cGameActor* GetLocalPlayerActor() const;
+    // A part went on: the progress record hears of the change.
+    void NoteClothingChange();
+    // A local player outside the game show who put on a part a collectable dispenser gave: its name to
+    // the clothing collection tracker.
+    void ReportCollectedClothing(const cGameActor* actor, int32_t player, int32_t part);
+    // Every outfit the actor now wears but outfit 5, with every item it carries: the pair activated.
+    void ActivateOutfitItemPairs(cGameActor* actor);
 
     void WriteStatisticsLine(int32_t outfit);
     void EndStatisticsPass();

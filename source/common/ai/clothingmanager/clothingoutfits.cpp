@@ -571,10 +571,12 @@ void cClothingManager::HandlePutOnClothing(const cPlayerPutOnClothingBroadcastEv
             }
             const int32_t player = GetPlayerSlotOfActor(actor);
             if (GetPendingName(player, part)[0] != '\0') return;
+            NoteClothingChange();
             if (suffix[0] == '\0' && (part == PART_FACEWEAR || sStatisticsWalk))
                 UnloadClothingPart(player, part);
             else
                 LoadClothingPart(player, part, suffix, false);
+            ReportCollectedClothing(actor, player, part);
             // The themes worn follow the parts worn.
             if (cThemeManager* themes = cThemeManager::Get()) themes->RequestRecompute();
             return;
@@ -835,6 +837,7 @@ void cClothingManager::AttachClothingPart(int32_t player, int32_t part, int32_t 
     mPartNames[player][part].Set(full);
     if (cGameActor* actor = GetPlayerActor(player)) {
         actor->GetStatusInfo().SetClothingPart(part, suffix, 0, GetFoleyType(suffix, part));
+        ActivateOutfitItemPairs(actor);
         // A local player hears the change: the armour outfit has a sound of its own.
         cScene* scene = GetScene();
         cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;

@@ -5,6 +5,7 @@
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/clothingmanager/clothingmanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/environmentmanager/propinstanceids.h"
@@ -291,6 +292,10 @@ cPokerGameManager* cPokerTableServices::GetPokerGameManager() {
 }
 
 bool cPokerTableServices::IsHostOrOffline() { return ::IsHostOrOffline(); }
+
+void cPokerTableServices::SwitchPlayerOutfitToPoker() {
+    if (cClothingManager* clothing = cClothingManager::Instance()) clothing->SwitchLocalPlayerToPoker();
+}
 
 bool cPokerTableServices::IsCoopSession() {
     cAIManager* ai = GetAI(mEnvironment);

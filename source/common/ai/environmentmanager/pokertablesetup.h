@@ -169,8 +169,9 @@ public:
     virtual int32_t GetPokerSeatCount(int32_t tableKind);
     virtual void TellMissions(const char*) {}
     virtual void MoveToLocator(cGameActor*, const char*) {}
-    // The local player's outfit parts that are not default ones (part 4 aside) take their poker variants.
-    virtual void SwitchPlayerOutfitToPoker() {}
+    // The local player's outfit parts that are not default ones (part 4 aside) take their poker variants,
+    // through the clothing manager.
+    virtual void SwitchPlayerOutfitToPoker();
     virtual void SendEvent(cBroadcastEvent& event, int32_t line);
     virtual void SetSessionState(int32_t) {}
 };

@@ -114,6 +114,15 @@ public:
     int32_t GetActiveQueueLevel() const { return mActiveQueueLevel; }
     bool IsTopQueueNonEmpty() const { return mTopQueueHasEntry; }
     bool HasQueuedEntries() const { return mQueuedEntries > 0; }
+    // ---- The clothing collection tracker ----
+    // Told the name of each collectable clothing dispenser a player puts on; until the story's awards
+    // count them, it keeps the last name and how many were told.
+    void ReportClothingCollected(const char* dispenserName) {
+        SafeStrCopy(mLastCollectedClothing, dispenserName ? dispenserName : "", LEVEL_NAME_LENGTH);
+        ++mCollectedClothingReports;
+    }
+    const char* GetLastCollectedClothing() const { return mLastCollectedClothing; }
+    int32_t GetCollectedClothingReports() const { return mCollectedClothingReports; }
     int32_t GetInitCount() const { return mInitCount; }
     int32_t GetResolveCount() const { return mResolveCount; }
     int32_t GetCaseTableCount() const { return mCaseTableCount; }
@@ -134,4 +143,6 @@ private:
     int32_t mReleasedInteractionIds = 0;
     char mLevelName[LEVEL_NAME_LENGTH] = {};
     int32_t mCurrentLevel = -1;
+    char mLastCollectedClothing[LEVEL_NAME_LENGTH] = {};
+    int32_t mCollectedClothingReports = 0;
 };

@@ -54,10 +54,22 @@ public:
     bool IsPromptUp() const { return mPromptUp; }
     void SetPromptUp(bool up) { mPromptUp = up; }
 
+    // The pair an item the player carries forms with a worn outfit, activated. Which items pair with
+    // which outfit is the combat side's player-weapon pair table, not built yet: no item pairs, and the
+    // asks are only counted.
+    bool ActivateOutfitPair(int32_t outfit, const cProp* item) {
+        (void)outfit;
+        (void)item;
+        ++mOutfitPairAsks;
+        return false;
+    }
+    int32_t GetOutfitPairAsks() const { return mOutfitPairAsks; }
+
 private:
     void ClearPairs();
     tActorWeapon mPairs[MAX_RECORDED_ACTORS];
     tWeaponAim mAim;
     int32_t mAimMode = 0;
     bool mPromptUp = false;
+    int32_t mOutfitPairAsks = 0;
 };

@@ -3353,3 +3353,17 @@ TEST_F(ProcessTest, TheFireballCostumeArmsThePlayersFireballOnceItsPartsHaveLoad
     EXPECT_LT(feet, output.find(armed)) << output;
     EXPECT_EQ(output.find("Couldn't find"), std::string::npos) << output;
 }
+
+// Every part the level start puts on the local player makes the progress record's clothing-change
+// call with 0 (it holds -1 until a first change).
+TEST_F(ProcessTest, TheLevelStartsPutOnMakesTheProgressRecordsClothingChangeCall) {
+    cHarnessRun run(*this, 700);
+    bool ok = run.AwaitLog("[CLOTHING] Player slot 0 puts on feet_Default_Riding_Boots_under") && run.Connect() &&
+              run.Send("connect\n");
+    const bool changed = ok && SendUntilLogged(run, "getclothing 0\n", "; clothing change 0\n");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_TRUE(changed) << output;
+    EXPECT_EQ(output.find("; clothing change -1\n"), std::string::npos) << output;
+}

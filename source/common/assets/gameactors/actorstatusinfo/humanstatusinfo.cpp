@@ -5,12 +5,17 @@
 
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/stringname.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/clothingmanager/clothingtable.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/physics/zombieaabbphantom.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/broadcastevents.h"
+#include "source/common/core/scene.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/guardedstream.h"
@@ -152,10 +157,24 @@ void cHumanStatusInfo::SetHealth(float health) {
         return;
     }
     if (health < record->mHealth && sWearsOutfit(mActor, ARMOUR_OUTFIT)) {
+        cScene* scene = mActor != nullptr ? mActor->GetGameScene() : nullptr;
+        cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
         // The armour takes the first hits whole.
         if (mArmourHits < ARMOUR_HITS) {
             ++mArmourHits;
+            cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr;
+            if (mArmourHits == ARMOUR_HITS - 1 && av != nullptr) av->PostEvent(AV_EVENT_ARMOUR_HINT);
             return;
+        }
+        // Once it is gone, a zombie that holds the player hits through it.
+        cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+        cZombieInfo* zombie = mGrapple.GetGrapplingZombie();
+        if (zombie != nullptr && broadcasts != nullptr && !mSendingArmourHit) {
+            cZombieHitActorBroadcastEvent hit;
+            hit.Set(zombie, mActor, 0, ARMOUR_GONE_HIT_DAMAGE, 0.0f);
+            mSendingArmourHit = true;
+            broadcasts->Broadcast(hit, __FILE__, __LINE__);
+            mSendingArmourHit = false;
         }
     }
     record->mHealth = std::min(health, HEALTH_PER_BLOCK * static_cast<float>(record->mHealthBlocks));

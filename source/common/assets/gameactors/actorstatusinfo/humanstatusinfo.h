@@ -116,6 +116,10 @@ public:
     // Outfit 10 is armour: it takes the first five hits of a local player whole.
     static constexpr int32_t ARMOUR_OUTFIT = 10;
     static constexpr int32_t ARMOUR_HITS = 5;
+    // The hint posted when the armour has one hit left, and the zombie hit a holding zombie deals once
+    // the armour is gone.
+    static constexpr int32_t AV_EVENT_ARMOUR_HINT = 43;
+    static constexpr float ARMOUR_GONE_HIT_DAMAGE = 1.0f;
     static constexpr float HEALTH_PER_BLOCK = 100.0f;
     static constexpr float LOW_HEALTH = 100.0f;
 
@@ -186,6 +190,7 @@ public:
     tPropHandle mWatchProp;
     // The hits the armour took, and whether an actor wears outfit n (the clothing manager's answer).
     int32_t mArmourHits = 0;
+    bool mSendingArmourHit = false;  // the hit's own health change sends no second one
     static bool (*sWearsOutfit)(const cGameActor* actor, int32_t outfit);
 
     // ---- Clothing: each of the seven parts as the clothing manager put it on ----
