@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 
 #include "library/systemlib/common/stringname.h"
 #include "source/common/ai/clothingmanager/clothingdatabase.h"
@@ -238,7 +239,6 @@ public:
     // ---- Profile reset, collected clothing, outfit pairs and the poker table ----
     static constexpr int32_t COLLECTED_CLOTHING_CATEGORY = 8;
     static constexpr int32_t GAME_MODE_GAME_SHOW = 3;
-    static constexpr const char* POKER_VARIANT_ENDING = "_poker";
     // The profile reset: unless the skip-reset byte is set, the progress record's stored parts go back
     // to their defaults, and the local player's record takes its pending values and, again, the parts
     // loaded for it.
@@ -246,9 +246,10 @@ public:
     void SetSkipReset(bool skip) { mSkipReset = skip; }
     bool IsSkipReset() const { return mSkipReset; }
     // Sitting down at the poker table: the local player's parts that are not default ones, the hands
-    // aside, take their poker variants (the suffix with "_poker"), where the clothing database lists one.
-    // The number of parts switched.
-    int32_t SwitchLocalPlayerToPoker();
+    // aside, take the poker variants that variantOf (part, suffix, variant out, its size) names. The
+    // number of parts switched.
+    using tPokerVariantOf = std::function<bool(int32_t, const char*, char*, size_t)>;
+    int32_t SwitchLocalPlayerToPoker(const tPokerVariantOf& variantOf);
 
     // ---- Player actors ----
     // The first free of the four player slots takes the actor: its slot, or -1 (not registered) when

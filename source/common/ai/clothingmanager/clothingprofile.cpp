@@ -93,9 +93,9 @@ void cClothingManager::ActivateOutfitItemPairs(cGameActor* actor) {
     }
 }
 
-int32_t cClothingManager::SwitchLocalPlayerToPoker() {
+int32_t cClothingManager::SwitchLocalPlayerToPoker(const tPokerVariantOf& variantOf) {
     cGameActor* local = GetLocalPlayerActor();
-    if (local == nullptr) return 0;
+    if (local == nullptr || !variantOf) return 0;
     const int32_t player = GetPlayerSlotOfActor(local);
     int32_t switched = 0;
     for (int32_t part = 0; part < NUM_PARTS; ++part) {
@@ -104,18 +104,15 @@ int32_t cClothingManager::SwitchLocalPlayerToPoker() {
         const size_t prefix = std::strlen(GetPartPrefix(part));
         if (std::strlen(name) <= prefix) continue;
         const char* suffix = name + prefix;
-        const size_t length = std::strlen(suffix), ending = std::strlen(POKER_VARIANT_ENDING);
-        if (length >= ending && std::strcmp(suffix + length - ending, POKER_VARIANT_ENDING) == 0) continue;
-        char variant[cPlayerPutOnClothingBroadcastEvent::NAME_LENGTH];
-        const int32_t written = std::snprintf(variant, sizeof(variant), "%s%s", suffix, POKER_VARIANT_ENDING);
-        char full[64];
-        if (written <= 0 || written >= static_cast<int32_t>(sizeof(variant)) || !IsValidClothingSuffix(variant) ||
-            !BuildPartName(variant, part, full, sizeof(full)) || mDatabase.Find(full) == nullptr)
+        char variant[cPlayerPutOnClothingBroadcastEvent::NAME_LENGTH] = {};
+        // The variant becomes a model file name: the suffix rule holds for it as for any other.
+        if (!variantOf(part, suffix, variant, sizeof(variant)) || variant[sizeof(variant) - 1] != '\0' ||
+            std::strcmp(variant, suffix) == 0 || !IsValidClothingSuffix(variant))
             continue;
         cPlayerPutOnClothingBroadcastEvent event;
         event.Set(local, part, -1, variant, true);
         Send(event, LINE_APPLY_PART);
-        dbLog("[CLOTHING] Player slot %d wears %s at the poker table\n", player, full);
+        dbLog("[CLOTHING] Player slot %d wears %s%s at the poker table\n", player, GetPartPrefix(part), variant);
         ++switched;
     }
     return switched;

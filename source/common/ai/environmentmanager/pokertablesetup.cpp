@@ -294,7 +294,12 @@ cPokerGameManager* cPokerTableServices::GetPokerGameManager() {
 bool cPokerTableServices::IsHostOrOffline() { return ::IsHostOrOffline(); }
 
 void cPokerTableServices::SwitchPlayerOutfitToPoker() {
-    if (cClothingManager* clothing = cClothingManager::Instance()) clothing->SwitchLocalPlayerToPoker();
+    cClothingManager* clothing = cClothingManager::Instance();
+    const cPokerGameManager* poker = GetPokerGameManager();
+    if (clothing == nullptr || poker == nullptr) return;
+    clothing->SwitchLocalPlayerToPoker([poker](int32_t part, const char* suffix, char* variant, size_t size) {
+        return poker->GetPokerVariant(part, suffix, variant, size);
+    });
 }
 
 bool cPokerTableServices::IsCoopSession() {

@@ -164,6 +164,11 @@ public:
         player->mComputer = false;
         return player;
     }
+    // The poker variant of a worn part's suffix, into variant. The poker game's outfit parts name the
+    // variants, and they come with the casino games: until then no part has one.
+    bool GetPokerVariant(int32_t /*part*/, const char* /*suffix*/, char* /*variant*/, size_t /*size*/) const {
+        return false;
+    }
     // Set when a player sits down at a poker table; the poker game takes it from there.
     void SetTableStart(bool start) { mTableStart = start; }
     bool IsTableStart() const { return mTableStart; }

@@ -173,19 +173,23 @@ TEST_F(ClothingProfileTest, APutOnOffersEveryWornOutfitButTheFifthWithEveryCarri
     EXPECT_EQ(weapons.GetOutfitPairAsks() - before, 1);
 }
 
-// At the poker table the parts that are not default ones, the hands aside, take the variant the
-// database lists; a part without one, or already in its variant, stays.
-TEST_F(ClothingProfileTest, ThePokerTableSwitchesNonDefaultPartsToTheirListedVariants) {
-    const std::string empty15 = ",,,,,,,,,,,,,,";
-    std::string database = "part,regions,type\n";
-    for (const char* name : {"chest_vest_poker", "hands_gloves_poker", "leg_jeans_poker", "chest_default_poker"})
-        database += std::string(name) + "," + empty15 + ",cloth\n";
-    ASSERT_TRUE(mClothing.GetDatabase().Parse(database.c_str(), static_cast<uint32_t>(database.size())));
+// At the poker table the parts that are not default ones, the hands aside, take the variant the poker
+// game names; a part without one, one named as itself or one against the suffix rule stays.
+TEST_F(ClothingProfileTest, ThePokerTableSwitchesNonDefaultPartsToTheVariantsNamed) {
     mClothing.ApplyOutfit(0, 1, false);
-    EXPECT_EQ(mClothing.SwitchLocalPlayerToPoker(), 2);
+    const auto variants = [](int32_t part, const char* suffix, char* variant, size_t size) {
+        switch (part) {
+            case CLOTHING_PART_CHEST:
+            case CLOTHING_PART_HANDS:
+            case CLOTHING_PART_LEGS: std::snprintf(variant, size, "%s_poker", suffix); return true;
+            case CLOTHING_PART_HEADWEAR: std::snprintf(variant, size, "%s", suffix); return true;
+            case CLOTHING_PART_FEET: std::snprintf(variant, size, "../%s", suffix); return true;
+            default: return false;
+        }
+    };
+    EXPECT_EQ(mClothing.SwitchLocalPlayerToPoker(variants), 2);
     EXPECT_EQ(Worn(), "headwear_hat,,,chest_vest_poker,hands_gloves,leg_jeans_poker,feet_cowboy_boots");
-    EXPECT_EQ(mClothing.SwitchLocalPlayerToPoker(), 0) << "already in their variants";
-    // The table's seat asks the one manager of the game; without it nothing happens.
+    // The table's seat asks the poker game of the game, which names no variant yet: nothing changes.
     cPokerTableServices services(*AI().GetEnvironmentManager());
     services.SwitchPlayerOutfitToPoker();
     EXPECT_EQ(Worn(), "headwear_hat,,,chest_vest_poker,hands_gloves,leg_jeans_poker,feet_cowboy_boots");
