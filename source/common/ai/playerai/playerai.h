@@ -98,8 +98,8 @@ public:
     // plain words read their objects first.
     void OnActorCarryStart(cGameActor* carrier, cGameActor* carried) override;
     void OnActorCarryEnd(cGameActor* carrier, cGameActor* carried) override;
-    // A mobile prop attached to the actor: kept on its status info, and the actor takes the prop's
-    // transform.
+    // A mobile prop attached to the actor: kept on its status info. (Handing the prop's transform on to
+    // the actor waits for the actors' transform operation.)
     void OnMobilePropAttached(cGameActor* actor, cProp* prop) override;
     void OnMobilePropDetached(cGameActor* actor, cProp* prop) override;
     void OnPlayerHurt(cZombieInfo* zombie, cGameActor* victim, int32_t value, float damage) override;
