@@ -34,7 +34,7 @@ void BM_InventoryUpdateAgainstAPlainLoop(benchmark::State& state) {
     cInventoryManager& inventory = *scene.GetAIManager()->GetInventoryManager();
     cEnvironmentManager& environment = *scene.GetAIManager()->GetEnvironmentManager();
     inventory.Init();
-    inventory.OnNotify142();
+    inventory.OnLevelRestart();
     // The slot logs print on every insert; the filling is not what is measured.
     std::vector<cDynamicProp*> stowed;
     for (int32_t player = 0; player < PLAYERS; ++player) {

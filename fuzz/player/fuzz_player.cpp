@@ -103,7 +103,7 @@ void ResetInventories(int32_t machine) {
         cScene& scene = session.Scene(machine);
         scene.GetAIManager()->GetEnvironmentManager()->DestroyAllObjects();
         InventoryOf(scene).Init();
-        InventoryOf(scene).OnNotify142();
+        InventoryOf(scene).OnLevelRestart();
     });
 }
 
@@ -375,6 +375,9 @@ void DeliverClothingFile(const uint8_t* data, int32_t length) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Every reader starts quietly, also those that need no session: a refused input asserts, and an
+    // assertion must not stop the run.
+    fuzzsupport::QuietStart();
     if (size == 0) return 0;
     const int32_t length = size - 1 > 4096 ? 4096 : static_cast<int32_t>(size - 1);
     switch (data[0]) {

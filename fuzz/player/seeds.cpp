@@ -61,7 +61,7 @@ int WriteInventorySeeds(const std::string& folder) {
             cInventoryManager& inventory = *scene.GetAIManager()->GetInventoryManager();
             cEnvironmentManager& environment = *scene.GetAIManager()->GetEnvironmentManager();
             inventory.Init();
-            inventory.OnNotify142();
+            inventory.OnLevelRestart();
             const int32_t counts[] = {3, 12};
             for (int32_t player = 0; player < 2; ++player) {
                 tInventoryInfo& record = *inventory.GetRecord(player);

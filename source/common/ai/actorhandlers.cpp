@@ -246,14 +246,14 @@ void TakeNPCAlong(cScene* owner, cAIManager& ai, cAttachToNPCBroadcastEvent& att
             services.PutAwayCurrentItem(player);
         }
     }
-    ai.OnNotify12(player, npc);
+    ai.OnActorCarryStart(player, npc);
 }
 
 void LetNPCGo(cScene* owner, cAIManager& ai, cGameActor* player, cGameActor* npc) {
     cHandlerServices& services = ai.GetHandlerServices();
     if (!services.GetCarrier(npc)) return;
     LinkToFirstPlayer(owner, services, npc);
-    ai.OnNotify22(player, npc);
+    ai.OnActorCarryEnd(player, npc);
     if (npc->IsPlayerControlState0() && services.GetCarryKind(npc) == CARRY_KIND_DROPS_SURVIVOR)
         player->GetStatusInfo().mCarriedSurvivorDropped = true;
     const cNPCItem* character = npc->GetSpawnCharacter();
@@ -278,7 +278,7 @@ void AttachToNPCHandler(cScene* owner, const tBroadcastMessage& envelope, cBroad
             services.PlayAnimState(player, ANIM_STATE_LET_GO, ANIM_FLAGS_AT_ONCE);
             services.PlayAnimState(npc, ANIM_STATE_NPC_LET_GO, ANIM_FLAGS_AT_ONCE);
             LinkToFirstPlayer(owner, services, npc);
-            ai->OnNotify22(player, npc);
+            ai->OnActorCarryEnd(player, npc);
             break;
         case 4:
             LinkToFirstPlayer(owner, services, npc);

@@ -72,7 +72,7 @@ enum class eAIDelivery : uint8_t {
     X(9, OnInteractionTargetChanged, NOTHING, GuardThrottled, cGameActor*, tAIWord, tAIWord)                     \
     X(10, OnNotify10, NOTHING, FanOut, tAIWord, tAIWord, tAIWord)                                                \
     X(11, OnNotify11, NOTHING, FanOut, tAIWord, tAIWord, tAIWord)                                                \
-    X(12, OnNotify12, NOTHING, FanOut, cGameActor*, cGameActor*)                                                 \
+    X(12, OnActorCarryStart, NOTHING, FanOut, cGameActor*, cGameActor*)                                          \
     X(13, OnPlayerTookObject, NOTHING, FixedOrder, cGameActor*, cProp*)                                          \
     X(14, OnNotify14, NOTHING, FanOut, tAIWord, tAIWord)                                                         \
     X(15, OnNotify15, NOTHING, FanOut, tAIWord, tAIWord)                                                         \
@@ -82,7 +82,7 @@ enum class eAIDelivery : uint8_t {
     X(19, OnNotify19, NOTHING, FanOut, cProp*, cProp*)                                                           \
     X(20, OnNotify20, NOTHING, FanOut, cGameActor*, cProp*, cZombieInfo*)                                        \
     X(21, OnZombieLimbSevered, NOTHING, FanOut, cGameActor*, cGameActor*, cZombieInfo*)                          \
-    X(22, OnNotify22, NOTHING, FanOut, cGameActor*, cGameActor*)                                                 \
+    X(22, OnActorCarryEnd, NOTHING, FanOut, cGameActor*, cGameActor*)                                            \
     X(23, OnNotify23, NOTHING, PropReleased, cGameActor*, cProp*)                                                \
     X(24, OnNotify24, NOTHING, FanOut, tAIWord, tAIWord)                                                         \
     X(25, OnNotify25, NOTHING, FanOut, tAIWord, tAIWord)                                                         \
@@ -117,15 +117,15 @@ enum class eAIDelivery : uint8_t {
     X(54, OnObjectCollision, NOTHING, FanOut, tAIWord, tAIWord, tAIWord)                                         \
     X(55, OnNotify55, NOTHING, FanOut, cGameActor*, int32_t, const COORD3*)                                      \
     X(56, OnNotify56, NOTHING, FanOut, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord)                              \
-    X(57, OnNotify57, NOTHING, FanOut, tAIWord)                                                                  \
+    X(57, OnPlayerGrabbedByZombie, NOTHING, FanOut, tAIWord)                                                     \
     X(58, OnNotify58, NOTHING, FanOut, tAIWord, tAIWord)                                                         \
-    X(59, OnNotify59, NOTHING, FanOut, cGameActor*, cZombieInfo*, cProp*, int32_t, float, tAIWord)               \
+    X(59, OnMeleeHit, NOTHING, FanOut, cGameActor*, cZombieInfo*, cProp*, int32_t, float, tAIWord)               \
     X(60, OnNotify60, NOTHING, FanOut, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord)                     \
     X(61, OnNotify61, NOTHING, FanOut, cGameActor*, cZombieInfo*, cProp*, cZombieInfo*, tAIWord)                 \
     X(62, OnNotify62, NOTHING, FanOut, tAIWord, tAIWord, tAIWord)                                                \
     X(63, OnNotify63, NOTHING, FanOut, cGameActor*, cZombieInfo*, cProp*, tAIWord)                               \
     X(64, OnNotify64, NOTHING, FanOut, cGameActor*, cGameActor*, cProp*, int32_t, float, const COORD3*)          \
-    X(65, OnNotify65, NOTHING, FanOut, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord)                     \
+    X(65, OnWeaponHitObjectA, NOTHING, FanOut, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord)             \
     X(66, OnNotify66, NOTHING, FanOut, cGameActor*, cGameActor*, cProp*, int32_t, float, const COORD3*)          \
     X(67, OnPlayerKnockedC, NOTHING, FanOut, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord)               \
     X(68, OnBossHitByNPC, NOTHING, FanOut, cGameActor*, cGameActor*, cProp*, int32_t, float, const COORD3*)      \
@@ -154,8 +154,8 @@ enum class eAIDelivery : uint8_t {
     X(91, OnNotify91, NOTHING, FanOut, int32_t, int32_t, tAIWord)                                                \
     X(92, OnNotify92, NOTHING, FanOutWithSteps, cGameActor*, tAIWord)                                            \
     X(93, OnNotify93, NOTHING, FanOut, tAIWord, tAIWord)                                                         \
-    X(94, OnNotify94, NOTHING, FanOut, cGameActor*, cZombieInfo*, int32_t)                                       \
-    X(95, OnNotify95, NOTHING, FanOut, cGameActor*, tAIWord)                                                     \
+    X(94, OnPhoneInterruptA, NOTHING, FanOut, cGameActor*, cZombieInfo*, int32_t)                                \
+    X(95, OnPhoneInterruptB, NOTHING, FanOut, cGameActor*, tAIWord)                                              \
     X(96, OnActorFreedFromZombie, NOTHING, FanOut, cGameActor*, cZombieInfo*)                                    \
     X(97, OnNotify97, NOTHING, FanOut, cGameActor*, cZombieInfo*)                                                \
     X(98, OnNotify98, NOTHING, FanOut, cGameActor*, cGameActor*)                                                 \
@@ -184,11 +184,11 @@ enum class eAIDelivery : uint8_t {
     X(121, OnNotify121, NOTHING, FanOut, tAIWord)                                                                \
     X(122, OnMissionTriggerSet, NOTHING, FanOut, tAIWord, tAIWord, tAIWord, tAIWord)                             \
     X(123, OnMissionTriggerCleared, NOTHING, FanOut, tAIWord, tAIWord, tAIWord, tAIWord)                         \
-    X(124, OnNotify124, NOTHING, FanOut, tAIWord, tAIWord)                                                       \
-    X(125, OnNotify125, NOTHING, FanOut, tAIWord, tAIWord)                                                       \
+    X(124, OnActorsUnpairedA, NOTHING, FanOut, cGameActor*, cGameActor*)                                         \
+    X(125, OnActorsUnpairedB, NOTHING, FanOut, cGameActor*, cGameActor*)                                         \
     X(126, OnActorTookObject, NOTHING, FanOut, tAIWord, tAIWord)                                                 \
     X(127, OnKeyItemUsed, NOTHING, FanOut, tAIWord, tAIWord, tAIWord, tAIWord)                                   \
-    X(128, OnNotify128, NOTHING, FanOut, int32_t)                                                                \
+    X(128, OnPauseChanged, NOTHING, FanOut, int32_t)                                                             \
     X(129, OnNotify129, NOTHING, FanOut, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord)                            \
     X(130, OnBulletHitProp, NOTHING, FanOut, tAIWord, tAIWord)                                                   \
     X(131, OnNotify131, NOTHING, FanOut, cGameActor*, cProp*)                                                    \
@@ -202,19 +202,19 @@ enum class eAIDelivery : uint8_t {
     X(139, OnNotify139, NOTHING, FanOut)                                                                         \
     X(140, OnLevelTransitionFinishing, NOTHING, FixedOrder)                                                      \
     X(141, OnNotify141, NOTHING, FanOutWithSteps)                                                                \
-    X(142, OnNotify142, NOTHING, FixedOrder)                                                                     \
+    X(142, OnLevelRestart, NOTHING, FixedOrder)                                                                  \
     X(143, OnNotify143, NOTHING, FanOutWithSteps)                                                                \
     X(144, OnNotify144, NOTHING, FanOut)                                                                         \
     X(145, OnNotify145, NOTHING, FanOut)                                                                         \
     X(146, OnStaticPropDestroyed, NOTHING, FanOut, tAIWord, tAIWord, tAIWord)                                    \
     X(147, OnNotify147, NOTHING, Queued, cPhysicsObject*, cPhysicsObject*, const tPhysicsContact*)               \
-    X(148, OnNotify148, NOTHING, FanOut, tAIWord, tAIWord, tAIWord, tAIWord)                                     \
-    X(149, OnNotify149, NOTHING, FanOut, tAIWord, tAIWord, tAIWord, tAIWord)                                     \
-    X(150, OnNotify150, NOTHING, FanOut, cVehicle*, cVehicle*, const tPhysicsContact*)                           \
+    X(148, OnPropHitProp, NOTHING, FanOut, tAIWord, tAIWord, tAIWord, tAIWord)                                   \
+    X(149, OnVehiclePropHit, NOTHING, FanOut, tAIWord, tAIWord, tAIWord, tAIWord)                                \
+    X(150, OnPropHitStatic, NOTHING, FanOut, cVehicle*, cVehicle*, const tPhysicsContact*)                       \
     X(151, OnNotify151, NOTHING, FanOut, cVehicle*, tAIWord, tAIWord)                                            \
     X(152, OnNotify152, NOTHING, FanOut, cVehicle*, cGameActor*, tAIWord)                                        \
-    X(153, OnNotify153, NOTHING, FanOut, tAIWord, tAIWord, tAIWord, tAIWord)                                     \
-    X(154, OnNotify154, NOTHING, FanOut, tAIWord, tAIWord, tAIWord)                                              \
+    X(153, OnPropHitWorld, NOTHING, FanOut, tAIWord, tAIWord, tAIWord, tAIWord)                                  \
+    X(154, OnPropHitActor, NOTHING, FanOut, tAIWord, tAIWord, tAIWord)                                           \
     X(155, OnNotify155, NOTHING, FanOut, cProp*, cZombieInfo*, tAIWord)                                          \
     X(156, OnNotify156, NOTHING, FanOut, tAIWord, tAIWord, tAIWord, tAIWord)                                     \
     X(157, OnNotify157, NOTHING, FanOut, tAIWord, tAIWord, tAIWord)                                              \
@@ -240,22 +240,22 @@ enum class eAIDelivery : uint8_t {
     X(177, OnNotify177, NOTHING, FanOut, tAIWord)                                                                \
     X(178, OnCinematicStarting, NOTHING, FanOut, tAIWord, tAIWord)                                               \
     X(179, OnCinematicStartingAlt, NOTHING, FanOut, bool, cGameActor*)                                           \
-    X(180, OnNotify180, NOTHING, FanOut, const cCinematicsItem*)                                                 \
-    X(181, OnNotify181, NOTHING, FanOutWithSteps, const cCinematicsItem*)                                        \
+    X(180, OnCinematicStart, NOTHING, FanOut, const cCinematicsItem*)                                            \
+    X(181, OnCinematicEnd, NOTHING, FanOutWithSteps, const cCinematicsItem*)                                     \
     X(182, OnPropCreated, NOTHING, FanOut, tAIWord, tAIWord)                                                     \
     X(183, OnNotify183, NOTHING, FanOut, void*)                                                                  \
     X(184, OnNotify184, NOTHING, NotForwarded, tAIWord, tAIWord)                                                 \
     X(185, OnNotify185, NOTHING, NotForwarded, tAIWord, tAIWord, tAIWord)                                        \
     X(186, OnNotify186, NOTHING, FanOut, tAIWord)                                                                \
     X(187, OnNotify187, NOTHING, NotForwarded, tAIWord, tAIWord)                                                 \
-    X(188, OnComboStationUsed, NOTHING, FanOut, tAIWord, bool)                                                   \
-    X(189, OnNotify189, NOTHING, FanOut, cGameActor*, tAIWord, tAIWord)                                          \
-    X(190, OnNotify190, NOTHING, FanOut, tAIWord, bool)                                                          \
+    X(188, OnComboStationUsed, NOTHING, FanOut, cGameActor*, cProp*)                                             \
+    X(189, OnActorUsesObject, NOTHING, FanOut, cGameActor*, tAIWord, tAIWord)                                    \
+    X(190, OnRopeAttach, NOTHING, FanOut, tAIWord, bool)                                                         \
     X(191, OnNotify191, NOTHING, FanOut, tAIWord, tAIWord)                                                       \
     X(192, OnNotify192, NOTHING, FanOut, tAIWord, tAIWord)                                                       \
     X(193, OnNotify193, NOTHING, FanOut, cGameActor*)                                                            \
     X(194, OnNotify194, NOTHING, FanOut, cGameActor*)                                                            \
-    X(195, OnNotify195, NOTHING, FanOut, cGameActor*, cProp*, tAIWord)                                           \
+    X(195, OnPokerSeatTaken, NOTHING, FanOut, cGameActor*, cProp*, int32_t)                                      \
     X(196, OnPokerTableLeft, NOTHING, FanOut, cGameActor*, cProp*)                                               \
     X(197, OnDoorUsed, NOTHING, FanOut, tAIWord, tAIWord)                                                        \
     X(198, OnNotify198, NOTHING, FanOut, cGameActor*)                                                            \
@@ -267,9 +267,9 @@ enum class eAIDelivery : uint8_t {
     X(204, OnObjectsSwapped, NOTHING, FanOut, tAIWord)                                                           \
     X(205, OnNotify205, NOTHING, FanOut, tAIWord)                                                                \
     X(206, OnNotify206, NOTHING, FanOut, tAIWord)                                                                \
-    X(207, OnNotify207, NOTHING, Throttled, cGameActor*)                                                         \
+    X(207, OnIncomingCall, NOTHING, Throttled, cGameActor*)                                                      \
     X(208, OnNotify208, NOTHING, Throttled, cGameActor*)                                                         \
-    X(209, OnNotify209, NOTHING, Throttled, cGameActor*)                                                         \
+    X(209, OnWatchModeEnter, NOTHING, Throttled, cGameActor*)                                                    \
     X(210, OnCinematicInterrupt, NOTHING, Throttled, cGameActor*)                                                \
     X(211, OnNotify211, NOTHING, FanOut)                                                                         \
     X(212, OnPlayerJoined, NOTHING, FanOutWithSteps, int32_t)                                                    \

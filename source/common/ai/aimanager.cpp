@@ -616,9 +616,9 @@ bool cAIManager::Throttle(cGameActor* actor, int32_t stamp) {
         if (Throttle(actor, stamp)) return;                                                                    \
         for (cAIInterface* listener = mListeners; listener; listener = listener->mNext) listener->name(actor); \
     }
-AI_MANAGER_THROTTLED(207, OnNotify207, 0)
+AI_MANAGER_THROTTLED(207, OnIncomingCall, 0)
 AI_MANAGER_THROTTLED(208, OnNotify208, 0)
-AI_MANAGER_THROTTLED(209, OnNotify209, 1)
+AI_MANAGER_THROTTLED(209, OnWatchModeEnter, 1)
 AI_MANAGER_THROTTLED(210, OnCinematicInterrupt, 1)
 #undef AI_MANAGER_THROTTLED
 
@@ -647,8 +647,8 @@ void cAIManager::OnNotify143() {
     for (cAIInterface* listener = mListeners; listener; listener = listener->mNext) listener->OnNotify143();
 }
 
-void cAIManager::OnNotify181(const cCinematicsItem* cinematic) {
-    for (cAIInterface* listener = mListeners; listener; listener = listener->mNext) listener->OnNotify181(cinematic);
+void cAIManager::OnCinematicEnd(const cCinematicsItem* cinematic) {
+    for (cAIInterface* listener = mListeners; listener; listener = listener->mNext) listener->OnCinematicEnd(cinematic);
     gConfig.zombie_attack_disabled = 0;
     gConfig.zombie_grapples_disabled = 0;
 }
@@ -690,13 +690,13 @@ void cAIManager::OnLevelTransitionFinishing() {
     cDrawRender::WaitForAllDrawsFinished();
 }
 
-void cAIManager::OnNotify142() {
-    ForEachInOrder(eAIOrder::NOTIFY_142, [](cAIInterface& member) { member.OnNotify142(); });
+void cAIManager::OnLevelRestart() {
+    ForEachInOrder(eAIOrder::NOTIFY_142, [](cAIInterface& member) { member.OnLevelRestart(); });
     cMemoryNanny::SetPermanentAllowed(0, false);
 }
 
 void cAIManager::NotifyCoreManagers142() {
-    ForEachInOrder(eAIOrder::CORE_142, [](cAIInterface& member) { member.OnNotify142(); });
+    ForEachInOrder(eAIOrder::CORE_142, [](cAIInterface& member) { member.OnLevelRestart(); });
 }
 
 void cAIManager::RestartMiniGameReset() {

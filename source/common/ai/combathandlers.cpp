@@ -101,7 +101,8 @@ void NotifyHit(cAIManager& ai, cGameActor* attacker, cGameActor* victim, cDynami
         else if (attackerNPC)
             ai.OnNotify66(attacker, victim, prop, attackType, damage, contact);
         else
-            ai.OnNotify65(Word(attacker), Word(victim), Word(prop), attackType, FloatWord(damage), Word(contact));
+            ai.OnWeaponHitObjectA(Word(attacker), Word(victim), Word(prop), attackType, FloatWord(damage),
+                                  Word(contact));
     }
 }
 
@@ -161,7 +162,7 @@ void BlobHitActorHandler(cScene* owner, const tBroadcastMessage& envelope, cBroa
     status.RequestReaction(REACTION_BLOB, hit->mHitDirection, hit->mDamage);
     if (actor->IsPlayer()) {
         cGameActor* record[1] = {actor};
-        ai->OnNotify57(Word(record));
+        ai->OnPlayerGrabbedByZombie(Word(record));
     }
 }
 

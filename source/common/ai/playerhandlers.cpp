@@ -580,7 +580,7 @@ void CreateCombinationPropHandler(cScene* owner, const tBroadcastMessage& envelo
             cDynamicProp* result = services.CreateItem(owner, combination->mRequest);
             if (!result || !station || services.GetExtension(station) != ePropExtension::COMBO_STATION) return;
             const int32_t kind = services.GetStationKind(station);
-            if (kind == 1) ai->OnComboStationUsed(reinterpret_cast<tAIWord>(actor), true);
+            if (kind == 1) ai->OnComboStationUsed(actor, station);
             services.BuildCombination(station, actor, *combination, result);
             services.NotifyOnlineNewProp(result, !remote);
             if (!remote) {

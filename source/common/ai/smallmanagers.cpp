@@ -289,7 +289,7 @@ void cWeaponManager::OnNotify47(cProp* prop) {
     if (mAim.mTarget == reinterpret_cast<tAIWord>(prop)) mAim.mTarget = 0;
 }
 
-void cWeaponManager::OnNotify128(int32_t aimMode) { mAimMode = aimMode; }
+void cWeaponManager::OnPauseChanged(int32_t aimMode) { mAimMode = aimMode; }
 
 void cWeaponManager::OnLevelTransitionFinishing() {
     ClearPairs();

@@ -637,7 +637,7 @@ void ZombieTakingDamageHandler(cScene* owner, const tBroadcastMessage& envelope,
 
     // Who is told, gas deaths and the rabbit bike's award.
     if (attacker)
-        ai->OnNotify59(attacker, victim, prop, attackType, lost, reinterpret_cast<tAIWord>(damage));
+        ai->OnMeleeHit(attacker, victim, prop, attackType, lost, reinterpret_cast<tAIWord>(damage));
     else if (attackerZombie)
         ai->OnNotify60(reinterpret_cast<tAIWord>(attackerZombie), reinterpret_cast<tAIWord>(victim),
                        reinterpret_cast<tAIWord>(prop), static_cast<tAIWord>(attackType), static_cast<tAIWord>(lost),
@@ -943,7 +943,7 @@ void GrabVictim(cScene* owner, cAIManager& ai, cGameActor* victim, cZombieInfo* 
     int32_t word = 0;
     std::memcpy(&word, &heading, sizeof(word));
     word = (word & ~0xFF) | (struggle ? 1 : 0);
-    ai.OnNotify94(victim, zombie, word);
+    ai.OnPhoneInterruptA(victim, zombie, word);
     if (fromBehind && !struggle && services.CanBite(zombie, victim)) ai.OnNotify97(victim, zombie);
     if (localPlayer && victim->mIndex == owner->GetLocalUserPlayer()) services.PostAVEvent(AV_EVENT_GRABBED);
 }
@@ -1267,7 +1267,7 @@ void FreeFromHolder(cScene* owner, cHandlerServices& services, cGameActor* actor
 
 }  // namespace broadcasthandlers
 
-void cBroadcastManager::OnNotify180(const cCinematicsItem* cinematic) {
+void cBroadcastManager::OnCinematicStart(const cCinematicsItem* cinematic) {
     using namespace broadcasthandlers;
     cHandlerServices* services = Services(mOwner);
     if (!cinematic || !cinematic->mReleasesActors || !services) return;
@@ -1285,7 +1285,7 @@ void cBroadcastManager::OnNotify180(const cCinematicsItem* cinematic) {
     for (int32_t slot = 0; slot < MAX_EVENT_NPCS; ++slot) FreeFromHolder(mOwner, *services, mOwner->GetNPC(slot), false);
 }
 
-void cBroadcastManager::OnNotify181(const cCinematicsItem* cinematic) {
+void cBroadcastManager::OnCinematicEnd(const cCinematicsItem* cinematic) {
     using namespace broadcasthandlers;
     cHandlerServices* services = Services(mOwner);
     cGameActor* player = mOwner ? mOwner->GetPlayer(mOwner->GetLocalUserPlayer()) : nullptr;

@@ -1442,7 +1442,8 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         SendNamed("target", values, 4);
     } else if (Is(command, "hurtplayer") && count >= 3) {
         // "hurtplayer <index> <damage>": the updating zombie of that index hits the local player, as its
-        // attack does. The reply: the player's health, the time of the last zombie hit and the dead byte.
+        // attack does. The reply: the player's health, the time of the last zombie hit, the dead byte, the
+        // body type the player's death record keeps (-1 for none) and the hitting zombie's body type.
         int32_t index;
         float damage;
         cScene* scene = GameScene();
@@ -1462,12 +1463,14 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         hit.Set(zombie, player, EVENT_ATTACK_TYPE_NONE, damage, zombie->GetHeading());
         broadcasts->Broadcast(hit, __FILE__, __LINE__);
         const cHumanStatusInfo& status = player->GetStatusInfo();
-        char health[32], stamp[32], dead[8];
+        char health[32], stamp[32], dead[8], deathType[16], zombieType[16];
         std::snprintf(health, sizeof(health), "%f", status.GetHealth());
         std::snprintf(stamp, sizeof(stamp), "%f", status.mLastZombieHitTime);
         std::snprintf(dead, sizeof(dead), "%d", status.mDead ? 1 : 0);
-        const char* values[] = {health, stamp, dead};
-        SendNamed("playerhurt", values, 3);
+        std::snprintf(deathType, sizeof(deathType), "%d", status.mDeathBodyType);
+        std::snprintf(zombieType, sizeof(zombieType), "%d", static_cast<int32_t>(zombie->mBodyType));
+        const char* values[] = {health, stamp, dead, deathType, zombieType};
+        SendNamed("playerhurt", values, 5);
     } else if (Is(command, "setzombiestate") && count >= 3) {
         // "setzombiestate <index> <state>": an updating zombie asked for a state as a prop or an actor
         // asks for it; only the real states (0 to 55) are taken.

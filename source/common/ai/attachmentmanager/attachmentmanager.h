@@ -42,7 +42,7 @@ public:
 
     // ---- Attaching (each refused when the entry exists, when all 25 are used, or, for actors,
     // vehicles and pushables, while another object of that kind is attached) ----
-    void OnActorCarryStart(cGameActor* actor, cGameActor* other);
+    void OnActorCarryStart(cGameActor* actor, cGameActor* other) override;
     void OnActorTakesObject(cGameActor* actor, cDynamicProp* prop);
     void OnActorAttachVehicle(cGameActor* actor, cDynamicProp* vehicle);
     void OnActorAttachPushable(cGameActor* actor, cDynamicProp* pushable);
@@ -53,7 +53,7 @@ public:
     void OnPropAttachProp(cDynamicProp* parent, cDynamicProp* child);
 
     // ---- Detaching (nothing when no such entry exists) ----
-    void OnActorCarryEnd(cGameActor* actor, cGameActor* other);
+    void OnActorCarryEnd(cGameActor* actor, cGameActor* other) override;
     void OnPendingPickup(cGameActor* actor, cDynamicProp* prop);
     void OnActorDetachVehicle(cGameActor* actor, cDynamicProp* vehicle);
     void OnActorDetachPushable(cGameActor* actor, cDynamicProp* pushable);
@@ -85,7 +85,6 @@ public:
     static int32_t CountAttachedProps(cDynamicProp* parent);
 
     // ---- The AI manager's deliveries, by slot ----
-    void OnNotify12(cGameActor* actor, cGameActor* other) override { OnActorCarryStart(actor, other); }
     void OnPlayerTookObject(cGameActor* actor, cProp* prop) override;
     void OnNotify14(tAIWord actor, tAIWord vehicle) override;
     void OnNotify15(tAIWord actor, tAIWord pushable) override;
@@ -93,7 +92,6 @@ public:
     void OnNotify17(tAIWord actor, tAIWord object) override;
     void OnNotify18(tAIWord actor, tAIWord object) override;
     void OnNotify19(cProp* parent, cProp* child) override;
-    void OnNotify22(cGameActor* actor, cGameActor* other) override { OnActorCarryEnd(actor, other); }
     void OnNotify23(cGameActor* actor, cProp* prop) override;
     void OnNotify24(tAIWord actor, tAIWord vehicle) override;
     void OnNotify25(tAIWord actor, tAIWord pushable) override;

@@ -335,8 +335,7 @@ tZombieAudioSource cAVManager::GetZombieAudioSource(const cZombieInfo& zombie) {
     return source;
 }
 
-void cAVManager::OnNotify59(cGameActor* attacker, cZombieInfo* zombie, cProp* weapon, int32_t hitType, float,
-                            tAIWord) {
+void cAVManager::OnMeleeHit(cGameActor* attacker, cZombieInfo* zombie, cProp* weapon, int32_t hitType, float, tAIWord) {
     if (zombie == nullptr) return;
     mCameraDirector->React(59);
     cDynamicProp* weaponProp = weapon != nullptr && weapon->IsDynamic() ? static_cast<cDynamicProp*>(weapon) : nullptr;
@@ -370,8 +369,8 @@ void cAVManager::OnNotify64(cGameActor* attacker, cGameActor* victim, cProp* wea
     PlayActorHitBodySound(attacker, victim, weapon, hitType, damage, point, true);
 }
 
-void cAVManager::OnNotify65(tAIWord attacker, tAIWord victim, tAIWord weapon, tAIWord hitType, tAIWord damage,
-                            tAIWord point) {
+void cAVManager::OnWeaponHitObjectA(tAIWord attacker, tAIWord victim, tAIWord weapon, tAIWord hitType, tAIWord damage,
+                                    tAIWord point) {
     PlayActorHitBodySound(reinterpret_cast<cGameActor*>(attacker), reinterpret_cast<cGameActor*>(victim),
                           reinterpret_cast<cProp*>(weapon), static_cast<int32_t>(hitType), WordFloat(damage),
                           reinterpret_cast<const COORD3*>(point), false);
@@ -384,7 +383,7 @@ void cAVManager::OnNotify66(cGameActor* attacker, cGameActor* victim, cProp* wea
 
 void cAVManager::OnPlayerKnockedC(tAIWord attacker, tAIWord victim, tAIWord weapon, tAIWord hitType, tAIWord damage,
                                   tAIWord point) {
-    OnNotify65(attacker, victim, weapon, hitType, damage, point);
+    OnWeaponHitObjectA(attacker, victim, weapon, hitType, damage, point);
 }
 
 void cAVManager::OnBossHitByNPC(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float damage,

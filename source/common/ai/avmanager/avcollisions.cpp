@@ -185,7 +185,7 @@ bool cAVManager::PlayHardContactAgainst(const cDynamicProp* prop, const cDynamic
     return PlayPropContactSound(prop, surfaceClass, position, warningSource);
 }
 
-void cAVManager::OnNotify149(tAIWord vehicleObject, tAIWord propWord, tAIWord, tAIWord) {
+void cAVManager::OnVehiclePropHit(tAIWord vehicleObject, tAIWord propWord, tAIWord, tAIWord) {
     const cVehicle* vehicle = reinterpret_cast<const cVehicle*>(vehicleObject);
     const cDynamicProp* prop = reinterpret_cast<const cDynamicProp*>(propWord);
     if (vehicle == nullptr || vehicle->GetOwner() == nullptr || prop == nullptr || prop->mTransform == nullptr) return;
@@ -195,7 +195,7 @@ void cAVManager::OnNotify149(tAIWord vehicleObject, tAIWord propWord, tAIWord, t
     if (!IsSoft(prop)) PlayHardContactAgainst(vehicle->GetOwner(), prop, position, "VehicleCollidedWithDynamicProp");
 }
 
-void cAVManager::OnNotify150(cVehicle* a, cVehicle* b, const tPhysicsContact*) {
+void cAVManager::OnPropHitStatic(cVehicle* a, cVehicle* b, const tPhysicsContact*) {
     if (a == nullptr || b == nullptr || a->GetOwner() == nullptr || b->GetOwner() == nullptr) return;
     const cDynamicProp* sides[2][2] = {{a->GetOwner(), b->GetOwner()}, {b->GetOwner(), a->GetOwner()}};
     for (const auto& side : sides) {
@@ -218,7 +218,7 @@ void TellPropOfContact(cDynamicProp* prop, cDynamicProp* other, const tCollision
 
 }  // namespace
 
-void cAVManager::OnNotify154(tAIWord first, tAIWord second, tAIWord contact) {
+void cAVManager::OnPropHitActor(tAIWord first, tAIWord second, tAIWord contact) {
     cDynamicProp* a = reinterpret_cast<cDynamicProp*>(first);
     cDynamicProp* b = reinterpret_cast<cDynamicProp*>(second);
     const tCollisionReport* report = reinterpret_cast<const tCollisionReport*>(contact);
@@ -228,7 +228,7 @@ void cAVManager::OnNotify154(tAIWord first, tAIWord second, tAIWord contact) {
     DynamicPropCollidedWithDynamicProp(a, b, report->mPosition);
 }
 
-void cAVManager::OnNotify153(tAIWord propWord, tAIWord, tAIWord contact, tAIWord) {
+void cAVManager::OnPropHitWorld(tAIWord propWord, tAIWord, tAIWord contact, tAIWord) {
     cDynamicProp* prop = reinterpret_cast<cDynamicProp*>(propWord);
     const tCollisionReport* report = reinterpret_cast<const tCollisionReport*>(contact);
     if (prop == nullptr || report == nullptr) return;

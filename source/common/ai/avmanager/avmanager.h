@@ -187,7 +187,7 @@ public:
     void OnNotify90(tAIWord, tAIWord, tAIWord) override;
     void OnNotify92(cGameActor* actor, tAIWord status) override;
     void OnPlayerHurt(cZombieInfo* zombie, cGameActor* victim, int32_t hitType, float value) override;
-    void OnNotify94(cGameActor* actor, cZombieInfo* zombie, int32_t value) override;
+    void OnPhoneInterruptA(cGameActor* actor, cZombieInfo* zombie, int32_t value) override;
     void OnActorFreedFromZombie(cGameActor* actor, cZombieInfo* zombie) override;  // 96
     void OnNotify112(cGameActor* survivor) override;
     void OnNotify113(cGameActor* survivor, tAIWord target) override;
@@ -195,17 +195,17 @@ public:
     void OnNotify118(cGameActor* survivor, bool silent) override;
     void OnNotify119(tAIWord actor, cGameActor* survivor) override;
     void OnNotify121(tAIWord survivor) override;
-    void OnNotify125(tAIWord, tAIWord) override;
+    void OnActorsUnpairedB(cGameActor*, cGameActor*) override;
     void OnLevelTransitionFinishing() override;  // 140: game reset
-    void OnNotify142() override;
+    void OnLevelRestart() override;
     // A vehicle against a prop (149) or another vehicle (150): each side's hard contact sound; the
     // second also rumbles everyone aboard either.
-    void OnNotify149(tAIWord vehicle, tAIWord prop, tAIWord contact, tAIWord) override;
-    void OnNotify150(cVehicle* a, cVehicle* b, const tPhysicsContact* contact) override;
+    void OnVehiclePropHit(tAIWord vehicle, tAIWord prop, tAIWord contact, tAIWord) override;
+    void OnPropHitStatic(cVehicle* a, cVehicle* b, const tPhysicsContact* contact) override;
     // A prop against static geometry (153: prop, static prop, collision report, part) and against
     // another prop (154: both props, collision report): each prop's own contact step, then the sounds.
-    void OnNotify153(tAIWord prop, tAIWord staticProp, tAIWord contact, tAIWord part) override;
-    void OnNotify154(tAIWord first, tAIWord second, tAIWord contact) override;
+    void OnPropHitWorld(tAIWord prop, tAIWord staticProp, tAIWord contact, tAIWord part) override;
+    void OnPropHitActor(tAIWord first, tAIWord second, tAIWord contact) override;
     // A finished getting-in rumbles everyone aboard; so does a driven vehicle at speed (152).
     void OnNotify151(cVehicle* vehicle, tAIWord actor, tAIWord seat) override;
     void OnNotify152(cVehicle* vehicle, cGameActor* actor, tAIWord) override;
@@ -221,14 +221,14 @@ public:
     void OnMissionStateChanged(tAIWord mission, bool success, bool notify) override;  // 176
     void OnNotify177(tAIWord) override;
     void OnCinematicStartingAlt(bool interrupt, cGameActor* actor) override;  // 179
-    void OnNotify180(const cCinematicsItem* cutscene) override;
+    void OnCinematicStart(const cCinematicsItem* cutscene) override;
     // A cutscene ended: the assembly scene's cheer, and after a level's cutscene the zombification's end.
-    void OnNotify181(const cCinematicsItem* cutscene) override;
-    void OnComboStationUsed(tAIWord, bool flag) override;  // 188
-    void OnNotify190(tAIWord, bool flag) override;
+    void OnCinematicEnd(const cCinematicsItem* cutscene) override;
+    void OnComboStationUsed(cGameActor*, cProp* station) override;  // 188
+    void OnRopeAttach(tAIWord, bool flag) override;
     void OnNotify193(cGameActor* actor) override;
     void OnNotify194(cGameActor* actor) override;
-    void OnNotify195(cGameActor* actor, cProp* machine, tAIWord) override;
+    void OnPokerSeatTaken(cGameActor* actor, cProp* machine, int32_t) override;
     void OnPokerTableLeft(cGameActor* actor, cProp* machine) override;  // 196: HUD closed
     void OnNotify198(cGameActor* actor) override;
     void OnNotify199(cProp* station, cGameActor* actor) override;
@@ -236,21 +236,21 @@ public:
     void OnNotify201(int32_t value, tAIWord) override;
     void OnNotify205(tAIWord) override;
     void OnNotify206(tAIWord) override;
-    void OnNotify207(cGameActor* actor) override;
+    void OnIncomingCall(cGameActor* actor) override;
     void OnNotify208(cGameActor* actor) override;
     void OnCinematicInterrupt(cGameActor* actor) override;  // 210
 
     // Combat results: the hit-body sound of a blow on a zombie by an actor (59, with the attacker's
     // rumble) or by a zombie (60), and of a blow on an actor (64 to 68; 64 is direct).
-    void OnNotify59(cGameActor* attacker, cZombieInfo* zombie, cProp* weapon, int32_t hitType, float damage,
+    void OnMeleeHit(cGameActor* attacker, cZombieInfo* zombie, cProp* weapon, int32_t hitType, float damage,
                     tAIWord record) override;
     void OnNotify60(tAIWord, tAIWord zombie, tAIWord weapon, tAIWord hitType, tAIWord, tAIWord) override;
     void OnNotify61(cGameActor* killer, cZombieInfo* other, cProp* weapon, cZombieInfo* zombie,
                     tAIWord record) override;
     void OnNotify64(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float damage,
                     const COORD3* point) override;
-    void OnNotify65(tAIWord attacker, tAIWord victim, tAIWord weapon, tAIWord hitType, tAIWord damage,
-                    tAIWord point) override;
+    void OnWeaponHitObjectA(tAIWord attacker, tAIWord victim, tAIWord weapon, tAIWord hitType, tAIWord damage,
+                            tAIWord point) override;
     void OnNotify66(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float damage,
                     const COORD3* point) override;
     void OnPlayerKnockedC(tAIWord attacker, tAIWord victim, tAIWord weapon, tAIWord hitType, tAIWord damage,
@@ -278,13 +278,13 @@ public:
     void OnNotify77(tAIWord, tAIWord, tAIWord) override;
     void OnNotify89(tAIWord, tAIWord) override;
     // A grapple's focus on the local player (95 gained, 97 changed).
-    void OnNotify95(cGameActor* actor, tAIWord value) override;
+    void OnPhoneInterruptB(cGameActor* actor, tAIWord value) override;
     void OnNotify97(cGameActor* actor, cZombieInfo* zombie) override;
     void OnNotify98(cGameActor* player, cGameActor* reviver) override;
     void OnNotify99(cGameActor* actor) override;
     void OnNotify100(cGameActor* actor, tAIWord) override;
-    void OnNotify128(int32_t aimMode) override;
-    void OnNotify189(cGameActor* actor, tAIWord, tAIWord) override;
+    void OnPauseChanged(int32_t aimMode) override;
+    void OnActorUsesObject(cGameActor* actor, tAIWord, tAIWord) override;
     void OnDoorUsed(tAIWord, tAIWord) override;  // 197
     // The combo garage: back to the stored mode, looking at the object from just off its heading.
     void OnNotify203(tAIWord object) override;

@@ -247,7 +247,7 @@ void cAVManager::OnPlayerHurt(cZombieInfo* zombie, cGameActor* victim, int32_t h
     PlayBiteSound(zombie, victim, hitType);
 }
 
-void cAVManager::OnNotify94(cGameActor* actor, cZombieInfo*, int32_t) {
+void cAVManager::OnPhoneInterruptA(cGameActor* actor, cZombieInfo*, int32_t) {
     if (actor != nullptr && actor->IsNPC()) cNPCAI::PlayVoice(actor, "SurvivorScream");
     if (!IsLocalPlayer(actor)) return;
     mCameraDirector->React(94);
@@ -304,7 +304,9 @@ void cAVManager::OnNotify121(tAIWord survivor) {
     cAudioManager::Instance().PostByName("SurvivorMissionTimeout");
 }
 
-void cAVManager::OnNotify125(tAIWord, tAIWord) { cAudioManager::Instance().PostByName("CharVocalsInterrupt"); }
+void cAVManager::OnActorsUnpairedB(cGameActor*, cGameActor*) {
+    cAudioManager::Instance().PostByName("CharVocalsInterrupt");
+}
 
 void cAVManager::OnLevelTransitionFinishing() {
     OnCinematicInterrupt(nullptr);
@@ -326,7 +328,7 @@ int32_t cAVManager::ChooseAudioLevelContext(int32_t levelId, int32_t subLevel) {
     return subLevel != 0 ? subLevel : LEVEL_WITH_SUB_LEVELS;
 }
 
-void cAVManager::OnNotify142() {
+void cAVManager::OnLevelRestart() {
     const cLevel* level = cLevel::Instance();
     cAudioManager::Instance().SetLevelContext(
         ChooseAudioLevelContext(level ? level->GetLevelId() : 0, mScene ? mScene->GetSubLevel() : 0));
@@ -454,9 +456,9 @@ void cAVManager::OnCinematicStartingAlt(bool interrupt, cGameActor* actor) {
     PostResetEvent();
 }
 
-void cAVManager::OnNotify180(const cCinematicsItem*) { PostEvent(AV_EVENT_CUTSCENE_START); }
+void cAVManager::OnCinematicStart(const cCinematicsItem*) { PostEvent(AV_EVENT_CUTSCENE_START); }
 
-void cAVManager::OnNotify181(const cCinematicsItem* cutscene) {
+void cAVManager::OnCinematicEnd(const cCinematicsItem* cutscene) {
     if (cutscene == nullptr) return;
     cGameActor* local = GetLocalPlayer();
     const char* name = cutscene->GetName();
@@ -471,13 +473,14 @@ void cAVManager::OnNotify181(const cCinematicsItem* cutscene) {
     EndZombificationCutscene();
 }
 
-void cAVManager::OnComboStationUsed(tAIWord, bool flag) {
-    if (flag) return;
+void cAVManager::OnComboStationUsed(cGameActor*, cProp* station) {
+    // A combination made at a station keeps the camera; only a raise without one snaps it back.
+    if (station != nullptr) return;
     mCameraDirector->SnapView(mCameraDirector->GetHeading(), mCameraDirector->GetPitch());
     mCameraDirector->SwitchToDefaultMode();
 }
 
-void cAVManager::OnNotify190(tAIWord, bool flag) {
+void cAVManager::OnRopeAttach(tAIWord, bool flag) {
     if (flag) {
         mCameraDirector->SwitchMode(MODE_POSTER);
         return;
@@ -502,7 +505,7 @@ static const char* MachineBank(const cProp* machine) {
     return item ? avsounds::Text(item->mAudioFilename) : nullptr;
 }
 
-void cAVManager::OnNotify195(cGameActor* actor, cProp* machine, tAIWord) {
+void cAVManager::OnPokerSeatTaken(cGameActor* actor, cProp* machine, int32_t) {
     if (actor == nullptr || IsRemote(actor) || machine == nullptr) return;
     PostEvent(AV_EVENT_HUD_OPEN);
     cAudioEvent event("LegacyEvent");
@@ -548,7 +551,7 @@ void cAVManager::OnNotify205(tAIWord) { PostEvent(4); }
 
 void cAVManager::OnNotify206(tAIWord) { PostEvent(5); }
 
-void cAVManager::OnNotify207(cGameActor*) { PostEvent(AV_EVENT_PHONE); }
+void cAVManager::OnIncomingCall(cGameActor*) { PostEvent(AV_EVENT_PHONE); }
 
 void cAVManager::OnNotify208(cGameActor*) {
     PostEvent(AV_EVENT_CAMERA_DEFAULT);
@@ -824,7 +827,7 @@ void cAVManager::OnNotify77(tAIWord, tAIWord, tAIWord) { mCameraDirector->React(
 
 void cAVManager::OnNotify89(tAIWord, tAIWord) { mCameraDirector->React(89); }
 
-void cAVManager::OnNotify95(cGameActor* actor, tAIWord value) {
+void cAVManager::OnPhoneInterruptB(cGameActor* actor, tAIWord value) {
     if (IsLocalPlayer(actor) && actor->IsPlayer() && mCameraDirector->StartGrappleFocus(actor, value))
         PlayPostEffect(tAVPostEffectNames::GRAPPLE);
 }
@@ -845,9 +848,9 @@ void cAVManager::OnNotify100(cGameActor* actor, tAIWord) {
     if (IsLocalPlayer(actor) && actor->IsPlayer()) mCameraDirector->React(100);
 }
 
-void cAVManager::OnNotify128(int32_t) { mCameraDirector->React(128); }
+void cAVManager::OnPauseChanged(int32_t) { mCameraDirector->React(128); }
 
-void cAVManager::OnNotify189(cGameActor* actor, tAIWord, tAIWord) {
+void cAVManager::OnActorUsesObject(cGameActor* actor, tAIWord, tAIWord) {
     if (!IsRemote(actor)) mCameraDirector->React(189);
 }
 

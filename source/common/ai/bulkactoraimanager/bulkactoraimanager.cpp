@@ -334,7 +334,7 @@ void cBulkActorAIManager::OnNotify47(cProp* prop) {
 
 void cBulkActorAIManager::OnNotify119(tAIWord, cGameActor* actor) { OnActorKilled(nullptr, nullptr, actor); }
 
-void cBulkActorAIManager::OnNotify59(cGameActor* attacker, cZombieInfo* zombie, cProp*, int32_t attackType,
+void cBulkActorAIManager::OnMeleeHit(cGameActor* attacker, cZombieInfo* zombie, cProp*, int32_t attackType,
                                      float damage, tAIWord) {
     if (attackType == ATTACK_TYPE_IGNORED || !zombie || zombie->IsDead() || !attacker) return;
     tBulkActor* record = FindBulkActor(zombie);

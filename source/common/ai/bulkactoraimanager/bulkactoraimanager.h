@@ -219,7 +219,7 @@ public:
     void OnNPCHurt(cZombieInfo* zombie, cGameActor* actor, int32_t attackType) override;
     void OnActorKilled(cGameActor* killer, cProp* prop, cGameActor* actor) override;
     void OnNotify119(tAIWord a0, cGameActor* actor) override;
-    void OnNotify59(cGameActor* attacker, cZombieInfo* zombie, cProp* prop, int32_t attackType, float damage,
+    void OnMeleeHit(cGameActor* attacker, cZombieInfo* zombie, cProp* prop, int32_t attackType, float damage,
                     tAIWord event) override;
     void OnNotify61(cGameActor* actor, cZombieInfo* attacker, cProp* prop, cZombieInfo* victim,
                     tAIWord record) override;

@@ -221,6 +221,8 @@ void cEnvironmentManager::OnNotify132(tAIWord thrower, tAIWord gameObject) {
     if (object != nullptr) ReactToExplosion(reinterpret_cast<cGameActor*>(thrower), object->GetOwner());
 }
 
-void cEnvironmentManager::OnNotify190(tAIWord actor, bool drop) { ReactToItemUse(reinterpret_cast<cGameActor*>(actor), drop); }
+void cEnvironmentManager::OnRopeAttach(tAIWord actor, bool drop) {
+    ReactToItemUse(reinterpret_cast<cGameActor*>(actor), drop);
+}
 
 void cEnvironmentManager::OnNotify214(int32_t player) { ClearPlayerMarks(*this, player); }

@@ -478,7 +478,7 @@ public:
     // An explosion: the thrower and the exploding game object.
     void OnNotify132(tAIWord thrower, tAIWord gameObject) override;
     // Item use: the actor and whether what it holds is dropped.
-    void OnNotify190(tAIWord actor, bool drop) override;
+    void OnRopeAttach(tAIWord actor, bool drop) override;
     // A player was removed from the game.
     void OnNotify214(int32_t player) override;
     // ---- The bullet pool (worldregistries.cpp) ----

@@ -37,7 +37,7 @@ void cPokerTableSeatServices::SetTableStart(cDynamicProp& table) {
 }
 
 void cPokerTableSeatServices::NotifyPokerTable(cDynamicProp& table, cGameActor* actor, int32_t kind) {
-    if (cAIManager* ai = AIOf(table)) ai->OnNotify195(actor, &table, kind);
+    if (cAIManager* ai = AIOf(table)) ai->OnPokerSeatTaken(actor, &table, kind);
 }
 
 // ---- cPokerTable ----

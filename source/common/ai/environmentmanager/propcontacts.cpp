@@ -50,24 +50,24 @@ void cEnvironmentManager::OnNotify147(cPhysicsObject* first, cPhysicsObject* sec
         if (propA == nullptr || propB == nullptr) return;
         OnPropContact(propA, propB, report.mPosition);
         LogFirstContact(++mContactCounts[CONTACT_PROPS], "between props", propA, propB->GetName(), report.mPosition);
-        ai->OnNotify154(Word(propA), Word(propB), Word(&report));
+        ai->OnPropHitActor(Word(propA), Word(propB), Word(&report));
     } else if (a->mType == TYPE_STATIC && b->mType == TYPE_PROP) {
         // Zone geometry and fixed props are no props of their own: the static side is none, part 0.
         if (propB == nullptr) return;
         LogFirstContact(++mContactCounts[CONTACT_WORLD], "with the world", propB, "the world", report.mPosition);
-        ai->OnNotify153(Word(propB), 0, Word(&report), 0);
+        ai->OnPropHitWorld(Word(propB), 0, Word(&report), 0);
     } else if (a->mType == TYPE_PROP && b->mType == TYPE_VEHICLE) {
         cVehicle* vehicle = VehicleOf(propB);
         if (vehicle == nullptr || propA == nullptr) return;
         LogFirstContact(++mContactCounts[CONTACT_PROP_VEHICLE], "with a vehicle", propA, propB->GetName(),
                         report.mPosition);
-        ai->OnNotify149(Word(vehicle), Word(propA), Word(&report), 0);
+        ai->OnVehiclePropHit(Word(vehicle), Word(propA), Word(&report), 0);
     } else if (a->mType == TYPE_VEHICLE && b->mType == TYPE_VEHICLE) {
         cVehicle* vehicleA = VehicleOf(propA);
         cVehicle* vehicleB = VehicleOf(propB);
         if (vehicleA == nullptr || vehicleB == nullptr) return;
         LogFirstContact(++mContactCounts[CONTACT_VEHICLES], "between vehicles", propA, propB->GetName(),
                         report.mPosition);
-        ai->OnNotify150(vehicleA, vehicleB, contact);
+        ai->OnPropHitStatic(vehicleA, vehicleB, contact);
     }
 }

@@ -29,6 +29,13 @@ void cGameHandlerServices::SetDead(cGameActor* actor, bool dead) {
     if (actor != nullptr) actor->GetStatusInfo().mDead = dead;
 }
 
+void cGameHandlerServices::NoteDeathBy(cGameActor* actor, int32_t bodyType, bool kindEnabled) {
+    if (actor == nullptr) return;
+    cHumanStatusInfo& status = actor->GetStatusInfo();
+    status.mDeathBodyType = bodyType;
+    status.mDeathKindEnabled = kindEnabled;
+}
+
 void cGameHandlerServices::NotifyAVHealthChange(cGameActor* actor, float health) {
     cAIManager* ai = GameAI();
     if (ai != nullptr && actor != nullptr) ai->OnNotify164(actor, actor->GetStatusInfo().GetHealth(), health);

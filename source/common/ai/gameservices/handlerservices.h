@@ -62,6 +62,7 @@ public:
     // dead byte; the AV manager hears of a change and telemetry reports it.
     void SetActorHealth(cGameActor* actor, float health, float damage) override;
     void SetDead(cGameActor* actor, bool dead) override;
+    void NoteDeathBy(cGameActor* actor, int32_t bodyType, bool kindEnabled) override;
     void NotifyAVHealthChange(cGameActor* actor, float health) override;
     void ReportActorEvent(cGameActor* actor, float oldValue, float newValue, const char* label) override;
 

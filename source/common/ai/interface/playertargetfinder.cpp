@@ -153,7 +153,8 @@ void cPlayerTargetFinder::FindTargets() {
             if (!first.mPickupCandidate && !first.mHoldable) prop = &props.mEntries[1];
         }
         const tPropView& view = mPropViews[prop->mView];
-        if (!view.mTargetable) prop = nullptr;
+        // Refusing the player only resets the prop's own targeted state; the choice goes on with it.
+        if (!view.mTargetable && !view.mKeepsTargeted) ReleaseTargeted(view.mObject);
         if (prop && player.mInWatchMode && !view.mUsableKind) prop = nullptr;
         candidate = prop;
         if (!player.mHoldingZombie && bestUsable && (!prop || bestUsable->mScore > prop->mScore) &&
@@ -479,6 +480,11 @@ bool cPlayerTargetFinder::IsLiveProp(const void* prop) const {
     for (int32_t slot = 0; environment && slot < NUM_PROP_SLOTS; ++slot)
         if (environment->GetPropInSlot(slot) == prop) return true;
     return false;
+}
+
+void cPlayerTargetFinder::ReleaseTargeted(const void*) {
+    // The props answer neither targeting question nor keep a targeted bit yet (the props and
+    // environment subsystem has not grown them): every prop may be targeted, so nothing is released.
 }
 
 void cPlayerTargetFinder::Announce(cGameActor* actor, const void* prop, const void* object) {

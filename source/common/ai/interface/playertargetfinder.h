@@ -91,7 +91,10 @@ public:
         bool mPickupCandidate = false;
         // Whether the actor could hold it in its current hold slots.
         bool mHoldable = true;
+        // Whether this player may target the prop, and the prop's second answer when it may not:
+        // a prop that refuses both loses its targeted bit 0x100 and is told so.
         bool mTargetable = true;
+        bool mKeepsTargeted = false;
         bool mUsableKind = false;
         // The type's query refuses the value choice among props.
         bool mTypeRefusesChoice = false;
@@ -208,6 +211,9 @@ protected:
     virtual void Announce(cGameActor* actor, const void* prop, const void* object);
     // Whether the prop is still one of the environment's props.
     virtual bool IsLiveProp(const void* prop) const;
+    // The chosen prop may not be targeted by this player: its targeted bit 0x100 is cleared and it is
+    // told that it is no longer targeted.
+    virtual void ReleaseTargeted(const void* prop);
 
     cScene* mScene;
 

@@ -292,7 +292,7 @@ void cInventoryManager::OnLevelTransitionFinishing() {
     std::copy(handsWereEmpty, handsWereEmpty + NUM_PLAYERS, mHandsWereEmpty);
 }
 
-void cInventoryManager::OnNotify142() {
+void cInventoryManager::OnLevelRestart() {
     cScene* scene = GetScene();
     for (int32_t i = 0; i < NUM_PLAYERS; ++i) {
         cGameActor* player = scene != nullptr ? scene->GetPlayerOrNPC(i, 0) : nullptr;

@@ -421,8 +421,8 @@ void cNPCAI::OnNotify64(cGameActor* attacker, cGameActor* victim, cProp* prop, i
     SetPendingHitKind(attacker, victim, prop, attackType, damage);
 }
 
-void cNPCAI::OnNotify65(tAIWord attacker, tAIWord victim, tAIWord prop, tAIWord attackType, tAIWord damage,
-                        tAIWord) {
+void cNPCAI::OnWeaponHitObjectA(tAIWord attacker, tAIWord victim, tAIWord prop, tAIWord attackType, tAIWord damage,
+                                tAIWord) {
     // Raised with the same values as 64 and 66, the damage as its float's bits.
     const uint32_t damageBits = static_cast<uint32_t>(damage);
     float damageValue = 0.0f;
@@ -590,7 +590,7 @@ void cNPCAI::OnLevelTransitionFinishing() {
     if (cAssetManager* assets = cAssetManager::Instance()) assets->UnloadGroup(RESET_BANK_GROUP);
 }
 
-void cNPCAI::OnNotify142() {
+void cNPCAI::OnLevelRestart() {
     cActorManager* actors = Actors(GetScene());
     for (int32_t slot = 0; actors != nullptr && slot < NUM_NPC_SLOTS; ++slot) {
         cNPCActor* npc = actors->GetNPC(slot);

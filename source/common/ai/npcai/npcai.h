@@ -109,8 +109,8 @@ public:
     void OnNotify46(cProp* prop) override;
     void OnNotify64(cGameActor* attacker, cGameActor* victim, cProp* prop, int32_t attackType, float damage,
                     const COORD3* details) override;
-    void OnNotify65(tAIWord attacker, tAIWord victim, tAIWord prop, tAIWord attackType, tAIWord damage,
-                    tAIWord details) override;
+    void OnWeaponHitObjectA(tAIWord attacker, tAIWord victim, tAIWord prop, tAIWord attackType, tAIWord damage,
+                            tAIWord details) override;
     void OnNotify66(cGameActor* attacker, cGameActor* victim, cProp* prop, int32_t attackType, float damage,
                     const COORD3* details) override;
     void OnNotify115(cGameActor* actor) override;
@@ -121,7 +121,7 @@ public:
     void OnNotify37(tAIWord actor, tAIWord pushable) override;
     void OnNotify120(cGameActor* actor, int32_t npcName) override;
     void OnLevelTransitionFinishing() override;
-    void OnNotify142() override;
+    void OnLevelRestart() override;
     void OnNotify143() override;
     void OnNotify144() override;
     void OnNotify145() override;

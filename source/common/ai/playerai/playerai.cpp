@@ -277,7 +277,7 @@ void cPlayerAI::UpdateWatchToggle() {
     if (IsInWatchMode(*player))
         ai->OnCinematicInterrupt(player);
     else
-        ai->OnNotify209(player);
+        ai->OnWatchModeEnter(player);
 }
 
 void cPlayerAI::PlaceWatchProp(bool force) {

@@ -90,67 +90,68 @@ public:
     // The target finder's announcement: the prop becomes the actor's use target and the usable object
     // its target object.
     void OnInteractionTargetChanged(cGameActor* actor, tAIWord prop, tAIWord object) override;
-    // A melee hit landed (the hit record is the zombie's taking-damage event): a weapon that still
-    // holds together acts on the struck zombie with the weapon's own hit and the held weapon's impale.
-    void OnNotify59(cGameActor* attacker, cZombieInfo* zombie, cProp* prop, int32_t kind, float strength,
-                    tAIWord hit) override;
     // The operation the player AI adds after the base's 221: the two actors are paired.
     virtual void OnActorsPaired(cGameActor* actor, cGameActor* partner);
 
     // ---- Event handling (playeraievents.cpp) ----
-    // The slots of the notifications the player AI reacts to; each forwards to its named step below.
-    void OnNotify12(cGameActor* carrier, cGameActor* carried) override { OnActorCarryStart(carrier, carried); }
-    void OnNotify22(cGameActor* carrier, cGameActor* carried) override { OnActorCarryEnd(carrier, carried); }
-    void OnPlayerHurt(cZombieInfo* zombie, cGameActor* victim, int32_t value, float damage) override;
-    void OnPlayerKnockedA(tAIWord attacker, tAIWord victim, tAIWord weapon, tAIWord value, tAIWord damage,
-                    tAIWord hit) override;
-    void OnPlayerKnockedB(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t value, float damage) override;
-    void OnNotify57(tAIWord actor) override;
-    void OnNotify65(tAIWord attacker, tAIWord victim, tAIWord weapon, tAIWord value, tAIWord damage,
-                    tAIWord hit) override;
-    void OnPlayerKnockedC(tAIWord attacker, tAIWord victim, tAIWord weapon, tAIWord value, tAIWord damage,
-                    tAIWord hit) override;
-    void OnWeaponHitObjectB(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t value, float damage,
-                    const COORD3* hit) override;
-    void OnNotify94(cGameActor* actor, cZombieInfo* second, int32_t third) override;
-    void OnNotify95(cGameActor* actor, tAIWord second) override;
-    void OnNotify124(tAIWord actor, tAIWord partner) override;
-    void OnNotify125(tAIWord actor, tAIWord partner) override;
-    void OnLevelTransitionFinishing() override { OnPlayersReset(); }
-    void OnNotify142() override { OnLevelRestart(); }
-    void OnNotify148(tAIWord prop, tAIWord other, tAIWord contact, tAIWord flag) override;
-    void OnNotify149(tAIWord vehicle, tAIWord other, tAIWord contact, tAIWord flag) override;
-    void OnNotify153(tAIWord prop, tAIWord other, tAIWord contact, tAIWord flag) override;
-    void OnNotify154(tAIWord prop, tAIWord other, tAIWord contact) override;
-    void OnCinematicStarting(tAIWord flag, tAIWord actor) override;
-    void OnCinematicStartingAlt(bool flag, cGameActor* actor) override {
-        (void)flag;
-        OnPhoneCallEnd(actor);
-    }
-    void OnNotify180(const cCinematicsItem* cinematic) override { OnCinematicStart(cinematic); }
-    void OnNotify181(const cCinematicsItem* cinematic) override { OnCinematicEnd(cinematic); }
-    void OnNotify189(cGameActor* actor, tAIWord object, tAIWord third) override;
-    void OnNotify190(tAIWord actor, bool flag) override;
-    void OnNotify195(cGameActor* actor, cProp* table, tAIWord variant) override;
-    void OnPokerTableLeft(cGameActor* actor, cProp* table) override { OnPokerSeatLeft(actor, table); }
-    void OnNotify209(cGameActor* actor) override { OnWatchModeEnter(actor); }
-    // The mobile prop an actor rides is kept on its status info.
+    // The notifications the player AI reacts to, under the names of the slot table. Those raised with
+    // plain words read their objects first.
+    void OnActorCarryStart(cGameActor* carrier, cGameActor* carried) override;
+    void OnActorCarryEnd(cGameActor* carrier, cGameActor* carried) override;
+    // A mobile prop attached to the actor: kept on its status info. (Handing the prop's transform on to
+    // the actor waits for the actors' transform operation.)
     void OnMobilePropAttached(cGameActor* actor, cProp* prop) override;
     void OnMobilePropDetached(cGameActor* actor, cProp* prop) override;
-    void OnCinematicInterrupt(cGameActor* actor) override { OnWatchModeLeave(actor); }
+    void OnPlayerHurt(cZombieInfo* zombie, cGameActor* victim, int32_t value, float damage) override;
+    void OnPlayerKnockedA(tAIWord attacker, tAIWord victim, tAIWord weapon, tAIWord value, tAIWord damage,
+                          tAIWord hit) override;
+    void OnPlayerKnockedB(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t value, float damage) override;
+    // A player went down: a remote one interrupts the local player's watch mode.
+    void OnActorKilled(cGameActor* killer, cProp* prop, cGameActor* actor) override;
+    // The raisers hand a record whose first word is the grabbed actor.
+    void OnPlayerGrabbedByZombie(tAIWord record) override;
+    // A melee hit landed (the hit record is the zombie's taking-damage event): melee wear, then a weapon
+    // that still holds together acts on the struck zombie with its own hit and the held weapon's impale.
+    void OnMeleeHit(cGameActor* attacker, cZombieInfo* zombie, cProp* prop, int32_t kind, float strength,
+                    tAIWord hit) override;
+    void OnWeaponHitObjectA(tAIWord attacker, tAIWord victim, tAIWord weapon, tAIWord value, tAIWord damage,
+                            tAIWord hit) override;
+    void OnPlayerKnockedC(tAIWord attacker, tAIWord victim, tAIWord weapon, tAIWord value, tAIWord damage,
+                          tAIWord hit) override;
+    void OnWeaponHitObjectB(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t value, float damage,
+                            const COORD3* hit) override;
+    void OnPhoneInterruptA(cGameActor* actor, cZombieInfo* second, int32_t third) override;
+    void OnPhoneInterruptB(cGameActor* actor, tAIWord second) override;
+    void OnActorsUnpairedA(cGameActor* actor, cGameActor* partner) override;
+    void OnActorsUnpairedB(cGameActor* actor, cGameActor* partner) override;
+    // The one value of the notification: 0 is the resume (and the aim switched off), anything else the
+    // pause.
+    void OnPauseChanged(int32_t flag) override;
+    // The players are reset (the table's name for it is the game's reset at the end of a transition).
+    void OnLevelTransitionFinishing() override { OnPlayersReset(); }
+    void OnLevelRestart() override;
+    void OnPropHitProp(tAIWord prop, tAIWord other, tAIWord contact, tAIWord flag) override;
+    void OnVehiclePropHit(tAIWord vehicle, tAIWord other, tAIWord contact, tAIWord flag) override;
+    // Two vehicles collided: the first one's riders may be knocked off as by a hit on something static.
+    void OnPropHitStatic(cVehicle* vehicle, cVehicle* other, const tPhysicsContact* contact) override;
+    void OnPropHitWorld(tAIWord prop, tAIWord other, tAIWord contact, tAIWord flag) override;
+    void OnPropHitActor(tAIWord prop, tAIWord other, tAIWord contact) override;
+    // The phone call starts and ends (the table names them by the cinematics that raise them too).
+    void OnCinematicStarting(tAIWord flag, tAIWord actor) override;
+    void OnCinematicStartingAlt(bool flag, cGameActor* actor) override;
+    void OnCinematicStart(const cCinematicsItem* cinematic) override;
+    void OnCinematicEnd(const cCinematicsItem* cinematic) override;
+    // A combination is started at a combo station: the actor uses that station.
+    void OnComboStationUsed(cGameActor* actor, cProp* station) override;
+    void OnActorUsesObject(cGameActor* actor, tAIWord object, tAIWord third) override;
+    void OnRopeAttach(tAIWord actor, bool flag) override;
+    void OnPokerSeatTaken(cGameActor* actor, cProp* table, int32_t variant) override;
+    void OnPokerTableLeft(cGameActor* actor, cProp* table) override;
+    // An object reports an incoming call: its caller's call starts.
+    void OnIncomingCall(cGameActor* object) override;
+    void OnWatchModeEnter(cGameActor* actor) override;
+    void OnCinematicInterrupt(cGameActor* actor) override;
 
-    // Dropping the held item on hurts, knocks and grabs.
-    void OnPlayerHurt(cZombieInfo* zombie, cGameActor* actor);
-    void OnPlayerKnockedA(cGameActor* attacker, cGameActor* victim) {
-        (void)attacker;
-        DropOnKnock(victim, true);
-    }
-    void OnPlayerKnockedB(cGameActor* attacker, cGameActor* victim);
-    void OnPlayerKnockedC(cGameActor* attacker, cGameActor* victim) {
-        (void)attacker;
-        DropOnKnock(victim, true);
-    }
-    void OnPlayerGrabbedByZombie(cGameActor* actor);
     // Whether an event may make the actor drop what it holds.
     bool IsDroppableHeldItem(cGameActor* actor) const;
     // A local pusher lets go of its pushable instead of dropping anything; true when it sent.
@@ -161,16 +162,8 @@ public:
     // A prop the actor held ran out: the break for an actor with an interface slot whose prop may
     // break.
     void HandlePropExpired(cGameActor* actor, cDynamicProp* prop);
-    // Melee wear and the weapon's share of a hit.
-    void OnMeleeHit(cGameActor* attacker, cZombieInfo* zombie, cProp* prop, int32_t kind, float strength,
-                    tAIWord hit);
 
     // Prop impacts and pushable collisions.
-    void OnPropHitProp(cDynamicProp* prop, cDynamicProp* other, const tCollisionReport* contact, bool flag);
-    void OnVehiclePropHit(cDynamicProp* vehicle, cDynamicProp* other, const tCollisionReport* contact);
-    void OnPropHitStatic(cDynamicProp* prop, const tCollisionReport* contact);
-    void OnPropHitWorld(cDynamicProp* prop, const tCollisionReport* contact);
-    void OnPropHitActor(cDynamicProp* prop, cDynamicProp* other, const tCollisionReport* contact);
     void TryKnockPropPassengers(cDynamicProp* prop, const tCollisionReport* contact, bool suppress);
     // Whether a hit on a pushable goes on to its impact: false for a slow hit of an idle object.
     bool PassesPushableHitFilter(const cDynamicProp* other, bool withDrivenVehicle) const;
@@ -183,18 +176,9 @@ public:
     // Phone calls, watch mode and cinematics.
     void OnPhoneCallStart(bool flag, cGameActor* actor);
     void OnPhoneCallEnd(cGameActor* actor);
-    void OnWatchModeEnter(cGameActor* actor);
     void OnWatchModeLeave(cGameActor* actor);
-    void OnCinematicStart(const cCinematicsItem* cinematic);
-    void OnCinematicEnd(const cCinematicsItem* cinematic);
-    // Using objects, the rope, pairs and carrying, pause.
-    void OnActorUsesObject(cGameActor* actor, cDynamicProp* object);
+    // The rope follow.
     void FollowRopeTarget(cGameActor* actor);
-    void OnActorsUnpairedA(cGameActor* actor, cGameActor* partner);
-    void OnActorsUnpairedB(cGameActor* actor, cGameActor* partner);
-    void OnActorCarryStart(cGameActor* carrier, cGameActor* carried);
-    void OnActorCarryEnd(cGameActor* carrier, cGameActor* carried);
-    void OnPauseChanged(bool paused);
 
     // ---- Ridden vehicles across a save (playerairide.cpp) ----
     // Players 0 and 1, each: position, heading, component value, then the ride's name hash, texture,
@@ -206,13 +190,7 @@ public:
     void ProcessPendingReattach();
 
     // ---- Event operations (playereventoperations.cpp) ----
-    void OnWeaponHitObjectA(cGameActor* attacker, cGameActor* victim, cDynamicProp* weapon);
-    void OnWeaponHitObjectB(cGameActor* attacker, cGameActor* victim, cDynamicProp* weapon);
-    void OnPhoneInterrupt(cGameActor* actor);
     void OnPlayersReset();
-    void OnLevelRestart();
-    void OnComboStationUse(cGameActor* actor, cDynamicProp* station);
-    void OnPokerSeatTaken(cGameActor* actor, cProp* table, int32_t variant);
     void OnPokerSeatLeft(cGameActor* actor, cProp* table);
     // The end of a walkie-talkie call for the player: whether its actor is remote.
     bool EndWalkieTalkieCall(int32_t playerIndex);
@@ -287,6 +265,8 @@ protected:
     virtual bool CastWatchRay(const COORD3& from, const COORD3& to) const;
     // Sends an event through the broadcast manager.
     virtual void Send(cBroadcastEvent& event, int32_t line);
+    // The caller of an object that reports an incoming call; null when it does not call.
+    virtual cGameActor* GetIncomingCaller(cGameActor* object) const;
     // The automated players' starts and the stored outfit's return at a level restart.
     virtual void StartAutomatedPlayers();
     virtual void RestoreOutfit();

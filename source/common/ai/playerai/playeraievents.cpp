@@ -16,6 +16,7 @@
 #include "source/common/ai/environmentmanager/propqueries.h"
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/gameservices/contactpayload.h"
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
@@ -122,6 +123,7 @@ cGameActor* UsableActorOf(const tParentLink& link) {
 
 cDynamicProp* ToProp(tAIWord word) { return reinterpret_cast<cDynamicProp*>(word); }
 cGameActor* ToActor(tAIWord word) { return reinterpret_cast<cGameActor*>(word); }
+const tCollisionReport* ToReport(tAIWord word) { return reinterpret_cast<const tCollisionReport*>(word); }
 
 }  // namespace
 
@@ -188,8 +190,7 @@ bool cPlayerAI::SendPushableAttachEvent(cGameActor* actor) {
     return true;
 }
 
-void cPlayerAI::OnPlayerHurt(cZombieInfo* zombie, cGameActor* actor) {
-    (void)zombie;
+void cPlayerAI::OnPlayerHurt(cZombieInfo*, cGameActor* actor, int32_t, float) {
     if (actor == nullptr) return;
     cHumanStatusInfo& status = actor->GetStatusInfo();
     if (status.mComboStation.Get() != nullptr) return;
@@ -224,12 +225,29 @@ void cPlayerAI::DropOnKnock(cGameActor* actor, bool leaveWatch) {
     SendLetGo(actor, status.GetHeldObject());
 }
 
-void cPlayerAI::OnPlayerKnockedB(cGameActor* attacker, cGameActor* victim) {
-    (void)attacker;
-    DropOnKnock(victim, true);
+void cPlayerAI::OnPlayerKnockedA(tAIWord, tAIWord victim, tAIWord, tAIWord, tAIWord, tAIWord) {
+    DropOnKnock(ToActor(victim), true);
 }
 
-void cPlayerAI::OnPlayerGrabbedByZombie(cGameActor* actor) { DropOnKnock(actor, false); }
+void cPlayerAI::OnPlayerKnockedB(cGameActor*, cGameActor* victim, cProp*, int32_t, float) { DropOnKnock(victim, true); }
+
+void cPlayerAI::OnPlayerKnockedC(tAIWord, tAIWord victim, tAIWord, tAIWord, tAIWord, tAIWord) {
+    DropOnKnock(ToActor(victim), true);
+}
+
+void cPlayerAI::OnPlayerGrabbedByZombie(tAIWord record) {
+    const auto* actors = reinterpret_cast<cGameActor* const*>(record);
+    DropOnKnock(actors != nullptr ? actors[0] : nullptr, false);
+}
+
+void cPlayerAI::OnActorKilled(cGameActor*, cProp*, cGameActor* actor) {
+    // Only a peer's player interrupts the watch: the local one's own fall ends it through its logics.
+    if (actor == nullptr || !actor->IsRemote()) return;
+    cScene* scene = GetScene();
+    cGameActor* local = scene != nullptr ? GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
+    if (local == nullptr || !IsInWatchMode(*local)) return;
+    if (cAIManager* ai = AI()) ai->OnCinematicInterrupt(local);
+}
 
 // ---- The weapon break ----
 
@@ -372,27 +390,35 @@ void cPlayerAI::OnPushableCollision(cPushable* pushable, cPushable* other, const
         pushable->OnContact(contact->mPosition, contact->mNormal, contact->mDistance);
 }
 
-void cPlayerAI::OnPropHitProp(cDynamicProp* prop, cDynamicProp* other, const tCollisionReport* contact, bool flag) {
-    (void)flag;
-    TryKnockPropPassengers(prop, contact, other != nullptr && other->HasRenderModel());
+void cPlayerAI::OnPropHitProp(tAIWord propWord, tAIWord otherWord, tAIWord contact, tAIWord) {
+    const cDynamicProp* other = ToProp(otherWord);
+    TryKnockPropPassengers(ToProp(propWord), ToReport(contact), other != nullptr && other->HasRenderModel());
 }
 
-void cPlayerAI::OnVehiclePropHit(cDynamicProp* vehicle, cDynamicProp* other, const tCollisionReport* contact) {
+void cPlayerAI::OnVehiclePropHit(tAIWord vehicleWord, tAIWord otherWord, tAIWord contactWord, tAIWord) {
+    // The contacts name the vehicle by its game object.
+    cDynamicProp* vehicle = PropOf(reinterpret_cast<cVehicle*>(vehicleWord));
+    const tCollisionReport* contact = ToReport(contactWord);
     if (vehicle == nullptr) return;
-    if (cPushable* pushable = PushableOf(other)) HandlePushableHit(pushable, vehicle, contact);
+    if (cPushable* pushable = PushableOf(ToProp(otherWord))) HandlePushableHit(pushable, vehicle, contact);
     TryKnockPropPassengers(vehicle, contact, false);
 }
 
-void cPlayerAI::OnPropHitStatic(cDynamicProp* prop, const tCollisionReport* contact) {
-    TryKnockPropPassengers(prop, contact, false);
+void cPlayerAI::OnPropHitStatic(cVehicle* vehicle, cVehicle*, const tPhysicsContact* contact) {
+    if (vehicle == nullptr || contact == nullptr) return;
+    const tCollisionReport report = ReadContactPayload(*contact);
+    TryKnockPropPassengers(PropOf(vehicle), &report, false);
 }
 
-void cPlayerAI::OnPropHitWorld(cDynamicProp* prop, const tCollisionReport* contact) {
-    cPushable* pushable = PushableOf(prop);
-    if (IsInUse(pushable)) HandlePropImpact(pushable, contact, false);
+void cPlayerAI::OnPropHitWorld(tAIWord propWord, tAIWord, tAIWord contact, tAIWord) {
+    cPushable* pushable = PushableOf(ToProp(propWord));
+    if (IsInUse(pushable)) HandlePropImpact(pushable, ToReport(contact), false);
 }
 
-void cPlayerAI::OnPropHitActor(cDynamicProp* prop, cDynamicProp* other, const tCollisionReport* contact) {
+void cPlayerAI::OnPropHitActor(tAIWord propWord, tAIWord otherWord, tAIWord contactWord) {
+    cDynamicProp* prop = ToProp(propWord);
+    cDynamicProp* other = ToProp(otherWord);
+    const tCollisionReport* contact = ToReport(contactWord);
     cPushable* mine = PushableOf(prop);
     cPushable* theirs = PushableOf(other);
     if (mine != nullptr && theirs != nullptr && IsMinigameArena()) {
@@ -539,7 +565,8 @@ void cPlayerAI::OnCinematicEnd(const cCinematicsItem* cinematic) {
 
 // ---- Using objects ----
 
-void cPlayerAI::OnActorUsesObject(cGameActor* actor, cDynamicProp* object) {
+void cPlayerAI::OnActorUsesObject(cGameActor* actor, tAIWord objectWord, tAIWord) {
+    cDynamicProp* object = ToProp(objectWord);
     constexpr int32_t NO_STOW_OBJECT_TYPE = 6;
     if (actor == nullptr) return;
     cHumanStatusInfo& status = actor->GetStatusInfo();
@@ -669,7 +696,8 @@ void cPlayerAI::OnActorCarryEnd(cGameActor* carrier, cGameActor* carried) {
 
 // ---- Pause ----
 
-void cPlayerAI::OnPauseChanged(bool paused) {
+void cPlayerAI::OnPauseChanged(int32_t flag) {
+    const bool paused = flag != 0;
     cScene* scene = GetScene();
     cGameActor* local = scene != nullptr ? GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
     if (local == nullptr || paused) return;
@@ -686,78 +714,18 @@ void cPlayerAI::OnPauseChanged(bool paused) {
     status.mEvents.mFireTimer = -1.0f;
 }
 
-// ---- The slots ----
-
-void cPlayerAI::OnNotify59(cGameActor* attacker, cZombieInfo* zombie, cProp* prop, int32_t kind, float strength,
-                           tAIWord hit) {
-    OnMeleeHit(attacker, zombie, prop, kind, strength, hit);
-}
-
-void cPlayerAI::OnPlayerHurt(cZombieInfo* zombie, cGameActor* victim, int32_t value, float damage) {
-    (void)value;
-    (void)damage;
-    OnPlayerHurt(zombie, victim);
-}
-
-void cPlayerAI::OnPlayerKnockedA(tAIWord attacker, tAIWord victim, tAIWord, tAIWord, tAIWord, tAIWord) {
-    OnPlayerKnockedA(ToActor(attacker), ToActor(victim));
-}
-
-void cPlayerAI::OnPlayerKnockedB(cGameActor* attacker, cGameActor* victim, cProp*, int32_t, float) {
-    OnPlayerKnockedB(attacker, victim);
-}
-
-void cPlayerAI::OnNotify57(tAIWord record) {
-    // The raisers hand a record whose first word is the grabbed actor.
-    const auto* actors = reinterpret_cast<cGameActor* const*>(record);
-    OnPlayerGrabbedByZombie(actors != nullptr ? actors[0] : nullptr);
-}
-
-void cPlayerAI::OnPlayerKnockedC(tAIWord attacker, tAIWord victim, tAIWord, tAIWord, tAIWord, tAIWord) {
-    OnPlayerKnockedC(ToActor(attacker), ToActor(victim));
-}
-
-void cPlayerAI::OnNotify65(tAIWord attacker, tAIWord victim, tAIWord weapon, tAIWord, tAIWord, tAIWord) {
-    OnWeaponHitObjectA(ToActor(attacker), ToActor(victim), ToProp(weapon));
-}
-
-void cPlayerAI::OnWeaponHitObjectB(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t, float, const COORD3*) {
-    OnWeaponHitObjectB(attacker, victim, weapon != nullptr ? static_cast<cDynamicProp*>(weapon->AsDynamicProp()) : nullptr);
-}
-
-void cPlayerAI::OnNotify94(cGameActor* actor, cZombieInfo*, int32_t) { OnPhoneInterrupt(actor); }
-void cPlayerAI::OnNotify95(cGameActor* actor, tAIWord) { OnPhoneInterrupt(actor); }
-void cPlayerAI::OnNotify124(tAIWord actor, tAIWord partner) { OnActorsUnpairedA(ToActor(actor), ToActor(partner)); }
-void cPlayerAI::OnNotify125(tAIWord actor, tAIWord partner) { OnActorsUnpairedB(ToActor(actor), ToActor(partner)); }
-
-void cPlayerAI::OnNotify148(tAIWord prop, tAIWord other, tAIWord contact, tAIWord flag) {
-    OnPropHitProp(ToProp(prop), ToProp(other), reinterpret_cast<const tCollisionReport*>(contact), flag != 0);
-}
-
-void cPlayerAI::OnNotify149(tAIWord vehicle, tAIWord other, tAIWord contact, tAIWord) {
-    // The contacts name the vehicle by its game object.
-    auto* object = reinterpret_cast<cVehicle*>(vehicle);
-    OnVehiclePropHit(PropOf(object), ToProp(other), reinterpret_cast<const tCollisionReport*>(contact));
-}
-
-void cPlayerAI::OnNotify153(tAIWord prop, tAIWord, tAIWord contact, tAIWord) {
-    OnPropHitWorld(ToProp(prop), reinterpret_cast<const tCollisionReport*>(contact));
-}
-
-void cPlayerAI::OnNotify154(tAIWord prop, tAIWord other, tAIWord contact) {
-    OnPropHitActor(ToProp(prop), ToProp(other), reinterpret_cast<const tCollisionReport*>(contact));
-}
+// ---- The slots the table names after their raisers ----
 
 void cPlayerAI::OnCinematicStarting(tAIWord flag, tAIWord actor) { OnPhoneCallStart(flag != 0, ToActor(actor)); }
 
-void cPlayerAI::OnNotify189(cGameActor* actor, tAIWord object, tAIWord) { OnActorUsesObject(actor, ToProp(object)); }
+void cPlayerAI::OnCinematicStartingAlt(bool, cGameActor* actor) { OnPhoneCallEnd(actor); }
 
-void cPlayerAI::OnNotify190(tAIWord actor, bool flag) {
+void cPlayerAI::OnPokerTableLeft(cGameActor* actor, cProp* table) { OnPokerSeatLeft(actor, table); }
+
+void cPlayerAI::OnCinematicInterrupt(cGameActor* actor) { OnWatchModeLeave(actor); }
+
+void cPlayerAI::OnRopeAttach(tAIWord actor, bool flag) {
     if (flag) FollowRopeTarget(ToActor(actor));
-}
-
-void cPlayerAI::OnNotify195(cGameActor* actor, cProp* table, tAIWord variant) {
-    OnPokerSeatTaken(actor, table, static_cast<int32_t>(variant));
 }
 
 void cPlayerAI::OnMobilePropAttached(cGameActor* actor, cProp* prop) {

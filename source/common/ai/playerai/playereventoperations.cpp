@@ -38,11 +38,14 @@ void RecordHeldWeaponHit(cAIInterface* listener, cGameActor* attacker, cDynamicP
 
 // ---- Held-weapon hits ----
 
-void cPlayerAI::OnWeaponHitObjectA(cGameActor* attacker, cGameActor* victim, cDynamicProp* weapon) {
-    RecordHeldWeaponHit(this, attacker, weapon, victim);
+void cPlayerAI::OnWeaponHitObjectA(tAIWord attacker, tAIWord victim, tAIWord weapon, tAIWord, tAIWord, tAIWord) {
+    RecordHeldWeaponHit(this, reinterpret_cast<cGameActor*>(attacker), reinterpret_cast<cDynamicProp*>(weapon),
+                        reinterpret_cast<cGameActor*>(victim));
 }
 
-void cPlayerAI::OnWeaponHitObjectB(cGameActor* attacker, cGameActor* victim, cDynamicProp* weapon) {
+void cPlayerAI::OnWeaponHitObjectB(cGameActor* attacker, cGameActor* victim, cProp* weaponProp, int32_t, float,
+                                   const COORD3*) {
+    cDynamicProp* weapon = weaponProp != nullptr ? static_cast<cDynamicProp*>(weaponProp->AsDynamicProp()) : nullptr;
     RecordHeldWeaponHit(this, attacker, weapon, victim);
     if (attacker == nullptr || weapon == nullptr) return;
     const cHumanStatusInfo& status = attacker->GetStatusInfo();
@@ -55,9 +58,21 @@ void cPlayerAI::OnWeaponHitObjectB(cGameActor* attacker, cGameActor* victim, cDy
 
 // ---- Phone interruptions and calls ----
 
-void cPlayerAI::OnPhoneInterrupt(cGameActor* actor) {
+void cPlayerAI::OnPhoneInterruptA(cGameActor* actor, cZombieInfo*, int32_t) {
     if (actor == nullptr || !actor->GetStatusInfo().mOnPhone) return;
     if (cAIManager* ai = AI()) ai->OnCinematicStartingAlt(true, actor);
+}
+
+void cPlayerAI::OnPhoneInterruptB(cGameActor* actor, tAIWord) { OnPhoneInterruptA(actor, nullptr, 0); }
+
+void cPlayerAI::OnIncomingCall(cGameActor* object) {
+    if (cGameActor* caller = GetIncomingCaller(object)) OnPhoneCallStart(true, caller);
+}
+
+cGameActor* cPlayerAI::GetIncomingCaller(cGameActor*) const {
+    // Whether an object is calling, and who calls, are the phone's questions (missions and the
+    // phone); until they are asked nothing calls.
+    return nullptr;
 }
 
 bool cPlayerAI::EndWalkieTalkieCall(int32_t playerIndex) {
@@ -102,9 +117,10 @@ void cPlayerAI::OnLevelRestart() {
 
 // ---- The combo station and the poker seats ----
 
-void cPlayerAI::OnComboStationUse(cGameActor* actor, cDynamicProp* station) {
+void cPlayerAI::OnComboStationUsed(cGameActor* actor, cProp* station) {
     if (actor == nullptr) return;
-    cActorController::SetComboStation(actor->GetStatusInfo(), station);
+    cActorController::SetComboStation(
+        actor->GetStatusInfo(), station != nullptr ? static_cast<cDynamicProp*>(station->AsDynamicProp()) : nullptr);
 }
 
 void cPlayerAI::OnPokerSeatTaken(cGameActor* actor, cProp* table, int32_t variant) {

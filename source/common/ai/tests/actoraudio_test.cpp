@@ -283,13 +283,13 @@ TEST_F(BodySounds, CombatResultsSoundAtTheZombieOrWhereTheBlowLanded) {
     cPlayerActor victim(&mWorld.Scene(), 0, 1);
     victim.SetPosition({5.0f, 0.0f, 0.0f});
     const COORD3 point(7.0f, 1.0f, 0.0f);
-    mAV.OnNotify59(player, &zombie, nullptr, 0, 5.0f, 0);             // an actor's punch
+    mAV.OnMeleeHit(player, &zombie, nullptr, 0, 5.0f, 0);             // an actor's punch
     mAV.OnNotify60(0, word(&zombie), 0, 1, 0, 0);                     // another zombie's blow
     mAV.OnNotify64(player, &victim, nullptr, 10, 0.0f, &point);       // no damage, no sound
     mAV.OnNotify66(player, &victim, nullptr, 10, 2.0f, &point);
-    mAV.OnNotify65(word(player), word(&victim), 0, 1, std::bit_cast<uint32_t>(3.0f), 0);
+    mAV.OnWeaponHitObjectA(word(player), word(&victim), 0, 1, std::bit_cast<uint32_t>(3.0f), 0);
     mAV.OnBossHitByNPC(nullptr, &victim, nullptr, 10, 2.0f, &point);  // no attacker
-    mAV.OnNotify59(player, nullptr, nullptr, 0, 5.0f, 0);
+    mAV.OnMeleeHit(player, nullptr, nullptr, 0, 5.0f, 0);
     EXPECT_EQ(Events(), (std::vector<std::string>{
                             "LegacyEvent:ZombieImpactLightPunch:fx_main", "LegacyEvent:ZombieImpactHeavyPunch:fx_main",
                             "LegacyEvent:CrunchZombieBack:fx_main", "LegacyEvent:ZombieImpactHeavyPunch:fx_main"}));
@@ -320,7 +320,7 @@ TEST_F(BodySounds, AnAttackFromTheDirtBikeRumblesAsTheBike) {
     cVehicle vehicle(&owner);
     player->GetStatusInfo().mVehicle = &vehicle;
     testsupport::cLoneZombie zombie;
-    mAV.OnNotify59(player, &zombie, nullptr, 48, 5.0f, 0);
+    mAV.OnMeleeHit(player, &zombie, nullptr, 48, 5.0f, 0);
     player->GetStatusInfo().mVehicle = nullptr;
     EXPECT_TRUE(IsRumblePlaying(1, 9));
     EXPECT_FALSE(IsRumblePlaying(1, 2));

@@ -123,7 +123,7 @@ TEST_F(AIManager, RecordedCallsFollowEachOrder) {
         {"snapshot", Names({eAIOrder::SNAPSHOT}), [&] { ai.SerialiseSnapshot(&stream, &position, 0); }},
         {"reset", reset, [&] { ai.OnLevelTransitionFinishing(); }},
         {"minigame restart", restart, [&] { ai.RestartMiniGameReset(); }},
-        {"notification 142", Names({eAIOrder::NOTIFY_142}), [&] { ai.OnNotify142(); }},
+        {"notification 142", Names({eAIOrder::NOTIFY_142}), [&] { ai.OnLevelRestart(); }},
         {"core managers 142", Names({eAIOrder::CORE_142}), [&] { ai.NotifyCoreManagers142(); }},
         {"took object", tookObject, [&] { ai.OnPlayerTookObject(actor, nullptr); }},
         {"prop released", Names({eAIOrder::PROP_RELEASED}), [&] { ai.NotifyPropReleased(actor, nullptr, 0); }},
@@ -265,7 +265,7 @@ TEST_F(AIManager, TheDebugTextWalksEveryListenerWithTheCursorAndLineStep) {
 TEST_F(AIManager, TheEndOfACinematicLetsTheZombiesAttackAndGrappleAgain) {
     gConfig.zombie_attack_disabled = 1;
     gConfig.zombie_grapples_disabled = 1;
-    mManager->OnNotify181(nullptr);
+    mManager->OnCinematicEnd(nullptr);
     EXPECT_EQ(mMembers.Member(AI_MEMBER_BROADCAST_MANAGER).CountCalls(181), 1);
     EXPECT_EQ(gConfig.zombie_attack_disabled, 0);
     EXPECT_EQ(gConfig.zombie_grapples_disabled, 0);
@@ -297,10 +297,10 @@ TEST_F(AIManager, ThrottledPairsShareOneStampPerActor) {
     cGameActor actor(&mWorld.Scene());
     cRecordingAIInterface& listener = mMembers.Member(AI_MEMBER_PLAYER_AI);
     SetClock(100.0f);
-    mManager->OnNotify207(&actor);
+    mManager->OnIncomingCall(&actor);
     SetClock(100.3f);
     mManager->OnNotify208(&actor);  // the same stamp, 0.3 s old
-    mManager->OnNotify209(&actor);  // its own stamp
+    mManager->OnWatchModeEnter(&actor);  // its own stamp
     SetClock(100.6f);
     mManager->OnNotify208(&actor);
     EXPECT_EQ(listener.CountCalls(207), 1);

@@ -248,9 +248,9 @@ TEST_F(AVReactions, CameraModesOfTheReactions) {
     av->OnNotify36(player, nullptr);
     EXPECT_EQ(camera->GetMode(), 9);
     EXPECT_EQ(camera->GetPreviousMode(), 3);
-    av->OnNotify190(0, true);
+    av->OnRopeAttach(0, true);
     EXPECT_EQ(camera->GetMode(), 12);
-    av->OnNotify190(0, false);
+    av->OnRopeAttach(0, false);
     EXPECT_EQ(camera->GetMode(), 3);
     EXPECT_EQ(camera->GetSnapCount(), 1);
     camera->SetMode(21);
@@ -361,9 +361,9 @@ TEST_F(AVReactions, PostEffectsPlayByTheirNamesAndTheReactionsStopThem) {
     services.PlayExplosionPostEffect(false);
     EXPECT_EQ(postFX->GetSlotEventName(2), HashName("explosion_event_small"));
     // A grapple that takes the camera plays its effect; one while the camera is already held does not.
-    av->OnNotify95(player, 1);
+    av->OnPhoneInterruptB(player, 1);
     EXPECT_EQ(postFX->GetSlotEventName(1), HashName("grapple_event"));
-    av->OnNotify95(player, 2);
+    av->OnPhoneInterruptB(player, 2);
     EXPECT_EQ(postFX->GetSlotEvent(0), nullptr);
 
     // Leaving the vehicle releases the ride's effect and forgets it.
@@ -389,7 +389,7 @@ TEST_F(AVReactions, TheLevelAudioContextOfALevelMadeOfSeveral) {
     EXPECT_EQ(cAVManager::ChooseAudioLevelContext(4, 2), 2);
     EXPECT_EQ(cAVManager::ChooseAudioLevelContext(7, 2), 7);
     mWorld.Scene().SetSubLevel(3);
-    av->OnNotify142();  // no level loaded
+    av->OnLevelRestart();  // no level loaded
     EXPECT_EQ(cAudioManager::Instance().GetLevelContext(), 0);
 }
 
@@ -399,7 +399,7 @@ TEST_F(AVReactions, DirectCallsOfMinigamesBattlesAndEffects) {
     av->LawnMowerBonus();
     av->MinigameTimerBeep();
     av->OnNotify121(0);
-    av->OnNotify125(0, 0);
+    av->OnActorsUnpairedB(nullptr, nullptr);
     EXPECT_EQ(Sounds(),
               (std::vector<std::string>{"PostmanBattleStart", "PostmanBattleEnd", "MinigameLawnMowBonusAppear",
                                         "TimerBeep", "SurvivorMissionTimeout", "CharVocalsInterrupt"}));
@@ -424,8 +424,8 @@ TEST_F(AVReactions, SurvivorFollowerAndHudNotices) {
     av->OnNotify117(0, 0);
     av->OnNotify119(0, player);
     av->OnPlayerHurt(nullptr, player, 0, 0.0f);
-    av->OnNotify180(nullptr);
-    av->OnNotify195(player, nullptr, 0);  // no machine: nothing
+    av->OnCinematicStart(nullptr);
+    av->OnPokerSeatTaken(player, nullptr, 0);  // no machine: nothing
     ASSERT_EQ(mHeard.Ids(), (std::vector<int32_t>{131, 131, 99, 99, 32, 107}));
     EXPECT_EQ(mHeard.mHeard[0].mValues[0], 0);
     EXPECT_EQ(mHeard.mHeard[1].mValues[0], 1);
@@ -753,15 +753,15 @@ TEST_F(AVReactions, NotificationsHandedToTheCameraDirector) {
         {99, [&] { av->OnNotify99(other); }, false},
         {100, [&] { av->OnNotify100(player, 0); }, true},
         {100, [&] { av->OnNotify100(nullptr, 0); }, false},
-        {128, [&] { av->OnNotify128(2); }, true},
-        {189, [&] { av->OnNotify189(player, 0, 0); }, true},
+        {128, [&] { av->OnPauseChanged(2); }, true},
+        {189, [&] { av->OnActorUsesObject(player, 0, 0); }, true},
         {197, [&] { av->OnDoorUsed(0, 0); }, true},
         {218, [&] { av->OnNotify218(0, 0, 0, 0, 0, 0, 0); }, true},
         {70, [&] { av->OnWeaponHitObjectB(other, player, nullptr, 0, 5.0f, nullptr); }, true},
         {70, [&] { av->OnWeaponHitObjectB(other, player, nullptr, 0, 0.0f, nullptr); }, false},
         {52, [&] { av->OnPlayerKnockedB(other, player, nullptr, 0, 5.0f); }, true},
-        {94, [&] { av->OnNotify94(player, nullptr, 0); }, true},
-        {94, [&] { av->OnNotify94(other, nullptr, 0); }, false},
+        {94, [&] { av->OnPhoneInterruptA(player, nullptr, 0); }, true},
+        {94, [&] { av->OnPhoneInterruptA(other, nullptr, 0); }, false},
     };
     for (const auto& c : cases) {
         const int32_t before = camera->GetReactionCount();
@@ -774,17 +774,17 @@ TEST_F(AVReactions, NotificationsHandedToTheCameraDirector) {
     // A peer's microgame is not this camera's business.
     player->mNotLocallyControlled = true;
     const int32_t before = camera->GetReactionCount();
-    av->OnNotify189(player, 0, 0);
+    av->OnActorUsesObject(player, 0, 0);
     EXPECT_EQ(camera->GetReactionCount(), before);
 }
 
 TEST_F(AVReactions, TheGrappleFocusIsTakenOnceAndNotWhileLocked) {
     testsupport::cLoneZombie zombie;
     camera->SetLocked(true);
-    av->OnNotify95(player, 7);
+    av->OnPhoneInterruptB(player, 7);
     EXPECT_FALSE(camera->IsGrappleFocusActive());
     camera->SetLocked(false);
-    av->OnNotify95(player, 7);
+    av->OnPhoneInterruptB(player, 7);
     av->OnNotify97(player, &zombie);  // already focused: kept
     EXPECT_EQ(camera->GetGrappleActor(), player);
     EXPECT_EQ(camera->GetGrappleValue(), 7);
@@ -794,7 +794,7 @@ TEST_F(AVReactions, TheGrappleFocusIsTakenOnceAndNotWhileLocked) {
     EXPECT_EQ(camera->GetGrappleValue(), reinterpret_cast<intptr_t>(&zombie));
     av->OnActorFreedFromZombie(player, &zombie);
     cPlayerActor* other = mWorld.Scene().GetPlayer(1 - mWorld.Scene().GetLocalUserPlayer());
-    av->OnNotify95(other, 1);  // only the local player's grapple is framed
+    av->OnPhoneInterruptB(other, 1);  // only the local player's grapple is framed
     EXPECT_FALSE(camera->IsGrappleFocusActive());
 }
 
@@ -924,8 +924,8 @@ TEST_F(AVReactions, VoiceLinesOfASurvivorsDeathAndAGrabbedNPC) {
     EXPECT_STREQ(audio.GetPostedEvent(0)->GetKind(), "VardoReactsToSurvivorDeath");
     EXPECT_FLOAT_EQ(audio.GetPostedEvent(0)->GetPosition().y, 1.6764f);
     audio.ClearPostedEvents();
-    av->OnNotify94(npc, nullptr, 0);
-    av->OnNotify94(player, nullptr, 0);  // the player does not scream
+    av->OnPhoneInterruptA(npc, nullptr, 0);
+    av->OnPhoneInterruptA(player, nullptr, 0);  // the player does not scream
     ASSERT_EQ(audio.GetPostedEventCount(), 1);
     EXPECT_STREQ(audio.GetPostedEvent(0)->GetKind(), "SurvivorScream");
 }

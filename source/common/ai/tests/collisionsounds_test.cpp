@@ -198,17 +198,17 @@ TEST_F(ContactSounds, VehiclesSoundHardAgainstWhatIsNotSoft) {
     cVehicle vehicleA(&a);
     cVehicle vehicleB(&b);
     // Each side sounds unless the other is soft.
-    mAV.OnNotify150(&vehicleA, &vehicleB, nullptr);
+    mAV.OnPropHitStatic(&vehicleA, &vehicleB, nullptr);
     EXPECT_EQ(Played(), (std::vector<std::string>{"PillowHitHardSurface@fx_pillow"}));
     cAudioManager::Instance().ClearPropAudio();
-    mAV.OnNotify150(&vehicleA, nullptr, nullptr);
+    mAV.OnPropHitStatic(&vehicleA, nullptr, nullptr);
     EXPECT_TRUE(Played().empty());
     // A vehicle against a prop: the prop's hard sound, then the vehicle's unless the prop is soft.
     const auto word = [](const void* object) { return reinterpret_cast<tAIWord>(object); };
-    mAV.OnNotify149(word(&vehicleA), word(&b), 0, 0);
+    mAV.OnVehiclePropHit(word(&vehicleA), word(&b), 0, 0);
     EXPECT_EQ(Played(), (std::vector<std::string>{"TeddyHitHardSurface@fx_teddy_p", "PillowHitHardSurface@fx_pillow"}));
     cAudioManager::Instance().ClearPropAudio();
-    mAV.OnNotify149(word(&vehicleB), word(&a), 0, 0);
+    mAV.OnVehiclePropHit(word(&vehicleB), word(&a), 0, 0);
     EXPECT_EQ(Played(), (std::vector<std::string>{"PillowHitHardSurface@fx_pillow"}));
 }
 

@@ -275,7 +275,7 @@ TEST_F(EffectSpawner, NotificationsClearTheirSlots) {
     RunStoppedOut();
     EXPECT_EQ(mParticles->GetLiveCount(), 3);
 
-    mSpawner.OnNotify180(nullptr);
+    mSpawner.OnCinematicStart(nullptr);
     EXPECT_FALSE(mSpawner.GetSlot(onB).mActive);
     EXPECT_FALSE(mSpawner.GetSlot(still).mActive);
     EXPECT_TRUE(mSpawner.GetSlot(follows).mActive);

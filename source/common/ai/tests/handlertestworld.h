@@ -85,7 +85,7 @@ public:
         Note("OnActorKilled", killer, prop, actor);
         cAIManager::OnActorKilled(killer, prop, actor);
     }
-    void OnComboStationUsed(tAIWord actor, bool station) override {
+    void OnComboStationUsed(cGameActor* actor, cProp* station) override {
         Note("OnComboStationUsed", actor, station);
         cAIManager::OnComboStationUsed(actor, station);
     }
@@ -106,10 +106,10 @@ public:
         Note("OnNotify63", actor, zombie, prop);
         cAIManager::OnNotify63(actor, zombie, prop, event);
     }
-    void OnNotify59(cGameActor* actor, cZombieInfo* zombie, cProp* prop, int32_t attack, float damage,
+    void OnMeleeHit(cGameActor* actor, cZombieInfo* zombie, cProp* prop, int32_t attack, float damage,
                     tAIWord event) override {
-        Note("OnNotify59", actor, zombie, attack);
-        cAIManager::OnNotify59(actor, zombie, prop, attack, damage, event);
+        Note("OnMeleeHit", actor, zombie, attack);
+        cAIManager::OnMeleeHit(actor, zombie, prop, attack, damage, event);
     }
     void OnPlayerHurt(cZombieInfo* zombie, cGameActor* actor, int32_t attack, float damage) override {
         Note("OnPlayerHurt", zombie, actor, attack);
@@ -119,9 +119,9 @@ public:
         Note("OnNPCHurt", zombie, actor, attack);
         cAIManager::OnNPCHurt(zombie, actor, attack);
     }
-    void OnNotify94(cGameActor* actor, cZombieInfo* zombie, int32_t word) override {
-        Note("OnNotify94", actor, zombie, word);
-        cAIManager::OnNotify94(actor, zombie, word);
+    void OnPhoneInterruptA(cGameActor* actor, cZombieInfo* zombie, int32_t word) override {
+        Note("OnPhoneInterruptA", actor, zombie, word);
+        cAIManager::OnPhoneInterruptA(actor, zombie, word);
     }
     void OnNotify97(cGameActor* actor, cZombieInfo* zombie) override {
         Note("OnNotify97", actor, zombie);
@@ -145,7 +145,7 @@ public:
 #define WATCH_NAMED(slot, name, parameters, a, b, c) \
     void name parameters override { Note(#slot, a, b, c); }
     WATCH_NAMED(51, OnPlayerKnockedA, (tAIWord a, tAIWord b, tAIWord c, tAIWord, tAIWord, tAIWord), a, b, c)
-    WATCH_NUMBERED(65, (tAIWord a, tAIWord b, tAIWord c, tAIWord, tAIWord, tAIWord), a, b, c)
+    WATCH_NAMED(65, OnWeaponHitObjectA, (tAIWord a, tAIWord b, tAIWord c, tAIWord, tAIWord, tAIWord), a, b, c)
     WATCH_NAMED(67, OnPlayerKnockedC, (tAIWord a, tAIWord b, tAIWord c, tAIWord, tAIWord, tAIWord), a, b, c)
     WATCH_NAMED(71, OnBossHitByBoss, (tAIWord a, tAIWord b, tAIWord c, tAIWord, tAIWord, tAIWord), a, b, c)
     WATCH_NAMED(52, OnPlayerKnockedB, (cGameActor * a, cGameActor* b, cProp* c, int32_t, float), a, b, c)
@@ -160,9 +160,9 @@ public:
     WATCH_NUMBERED(117, (tAIWord a, tAIWord b), a, b, 0)
     WATCH_NUMBERED(119, (tAIWord a, cGameActor* b), a, b, 0)
     WATCH_NUMBERED(120, (cGameActor * a, int32_t b), a, b, 0)
-    WATCH_NUMBERED(12, (cGameActor * a, cGameActor* b), a, b, 0)
-    WATCH_NUMBERED(22, (cGameActor * a, cGameActor* b), a, b, 0)
-    WATCH_NUMBERED(57, (tAIWord a), a, 0, 0)
+    WATCH_NAMED(12, OnActorCarryStart, (cGameActor * a, cGameActor* b), a, b, 0)
+    WATCH_NAMED(22, OnActorCarryEnd, (cGameActor * a, cGameActor* b), a, b, 0)
+    WATCH_NAMED(57, OnPlayerGrabbedByZombie, (tAIWord a), a, 0, 0)
     WATCH_NUMBERED(99, (cGameActor * a), a, 0, 0)
     WATCH_NUMBERED(112, (cGameActor * a), a, 0, 0)
 #undef WATCH_NUMBERED

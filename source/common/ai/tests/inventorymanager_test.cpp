@@ -30,7 +30,7 @@ protected:
         mInventory = mWorld.Scene().GetAIManager()->GetInventoryManager();
         ASSERT_NE(mInventory, nullptr);
         mInventory->Init();
-        mInventory->OnNotify142();
+        mInventory->OnLevelRestart();
     }
     cEnvironmentManager& Environment() { return *mWorld.Scene().GetAIManager()->GetEnvironmentManager(); }
     cGameActor* Player(int32_t index) { return mWorld.Scene().GetPlayer(index); }
@@ -99,7 +99,7 @@ TEST_F(InventoryTest, SlotExamplesKeepTheCurrentSlotOnTheHeldItem) {
     for (const tCase& c : cases) {
         SCOPED_TRACE(std::string(c.mStart) + " current " + std::to_string(c.mCurrent));
         mInventory->Init();
-        mInventory->OnNotify142();
+        mInventory->OnLevelRestart();
         tInventoryInfo& record = Fill(c.mStart, c.mCurrent);
         cDynamicProp* prop = c.mProp != 0 ? Letter(c.mProp) : nullptr;
         cDynamicProp* oldCurrent = record.GetCurrentItem();
@@ -191,7 +191,7 @@ TEST_F(InventoryTest, CycleTargetsWrapAndEmptyHandsTakeTheCurrentItemOut) {
     };
     for (const tCase& c : cases) {
         mInventory->Init();
-        mInventory->OnNotify142();
+        mInventory->OnLevelRestart();
         tInventoryInfo& record = Fill(std::string("ABCDEFGHIJKL").substr(0, c.mCount), c.mCurrent);
         record.mHidden = c.mHidden;
         int32_t from = 99, to = 99;
@@ -212,7 +212,7 @@ TEST_F(InventoryTest, ASelectionStowsTheOldItemAndAReselectRequestSendsTheCurren
     EXPECT_EQ(Player(0)->GetStatusInfo().mInventory.mSwapTo.Get(), Letter('R'));
 
     // A cycle event about an item already in another player's inventory is a desync.
-    mInventory->OnNotify142();
+    mInventory->OnLevelRestart();
     tInventoryInfo& other = *mInventory->GetInventoryInfo(Player(1));
     ASSERT_TRUE(other.InsertItemAtIndex(0, Make("Other")));
     const int32_t reports = GetDesyncReportCount();

@@ -36,7 +36,7 @@ protected:
         mInventory = mWorld.Scene().GetAIManager()->GetInventoryManager();
         ASSERT_NE(mInventory, nullptr);
         mInventory->Init();
-        mInventory->OnNotify142();
+        mInventory->OnLevelRestart();
     }
     void TearDown() override { cItemManager::SetInstance(nullptr); }
     cEnvironmentManager& Environment() { return *mWorld.Scene().GetAIManager()->GetEnvironmentManager(); }

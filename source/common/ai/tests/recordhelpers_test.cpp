@@ -162,8 +162,8 @@ TEST(BulkActorAI, TheHitHistoryIsARingOfTheLatestTwentyHitsWithTheirTotal) {
     for (const tTimedEntryList::tEntry& entry : record->mHits.mEntries) ExpectEmptyEntry(entry);
     cGameActor shooter(nullptr);
     world.mPlaces[&shooter] = COORD3(3.0f, 5.0f, 4.0f);
-    for (int32_t n = 1; n <= 21; ++n) manager.OnNotify59(&shooter, &mercenary, nullptr, 5, 1.0f, 0);
-    manager.OnNotify59(&shooter, &mercenary, nullptr, 17, 50.0f, 0);  // a hit kind the history ignores
+    for (int32_t n = 1; n <= 21; ++n) manager.OnMeleeHit(&shooter, &mercenary, nullptr, 5, 1.0f, 0);
+    manager.OnMeleeHit(&shooter, &mercenary, nullptr, 17, 50.0f, 0);  // a hit kind the history ignores
     EXPECT_EQ(record->mHits.mNextIndex, 1);
     EXPECT_FLOAT_EQ(record->mHits.mTotal, 21.0f);
     EXPECT_FLOAT_EQ(record->mHits.mEntries[0].mDistance, 5.0f) << "on the ground only";

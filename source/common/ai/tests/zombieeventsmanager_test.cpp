@@ -125,7 +125,7 @@ TEST_F(ZombieEventsManagerTest, SharedCooldownsHoldOnTheSceneClock) {
     }
     // The level restart starts the alarm again.
     Scene().SetElapsedSeconds(200.0f);
-    mEvents.OnNotify142();
+    mEvents.OnLevelRestart();
     EXPECT_FLOAT_EQ(mEvents.GetAlarmTime(), 230.0f);
 }
 

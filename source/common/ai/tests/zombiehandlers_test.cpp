@@ -586,7 +586,7 @@ TEST_F(ZombieDamage, HealthIsClampedToZeroAndTheOldHealthAndTheKillIsToldOnce) {
     cZombieTakingDamageBroadcastEvent raise = Hit(80.0f, 1);
     Deliver(CLIENT, raise);
     EXPECT_FLOAT_EQ(zombie->mHealth, 30.0f) << "a hit never heals";
-    EXPECT_EQ(mAI[CLIENT]->Count("OnNotify59"), 1);
+    EXPECT_EQ(mAI[CLIENT]->Count("OnMeleeHit"), 1);
     EXPECT_EQ(zombie->mDesiredState, ZOMBIESTATE_TAKINGDAMAGE);
     EXPECT_TRUE(zombie->GetKeepUpdating());
     EXPECT_EQ(mDamage[CLIENT].mMoveAnimation, 0x11ad3f72);
@@ -618,7 +618,7 @@ TEST_F(ZombieDamage, APeersIndicesAndWeaponActionAreBoundedBeforeUse) {
             nullptr, 3);
     Deliver(CLIENT, far);
     EXPECT_FLOAT_EQ(zombie->mHealth, 90.0f);
-    EXPECT_EQ(mAI[CLIENT]->Count("OnNotify59"), 0);
+    EXPECT_EQ(mAI[CLIENT]->Count("OnMeleeHit"), 0);
     EXPECT_TRUE(mDamage[CLIENT].mWeaponActions.empty());
     for (int32_t sent : {8, 9, 255, 0x1FF}) {
         hit.mWeaponActionDefIndex = sent;
@@ -735,7 +735,7 @@ TEST_F(ZombieDamage, AHeldAttackSendsTheInteractionAndEndsBeforeAnyNotification)
     Deliver(CLIENT, held);
     EXPECT_EQ(SentCount(cZombieActorInteractBroadcastEvent::TYPE), 1);
     EXPECT_EQ(mAI[CLIENT]->Count("OnNotify61"), 0);
-    EXPECT_EQ(mAI[CLIENT]->Count("OnNotify59"), 0);
+    EXPECT_EQ(mAI[CLIENT]->Count("OnMeleeHit"), 0);
     EXPECT_EQ(mPart.mStateBlendTime, 0.0f);
     EXPECT_EQ(mDamage[CLIENT].Count("PlayZombieHitEffects"), 0);
 }
@@ -787,7 +787,7 @@ TEST_F(ZombieDamage, AGrabFromBehindTurnsTheVictimAndCanBiteAndAReleaseTellsTheE
     EXPECT_TRUE(zombie->mFlags & cZombieInfo::FLAG_GRAPPLING);
     EXPECT_EQ(mPart.mGrabbedActor, player);
     EXPECT_FLOAT_EQ(mDamage[CLIENT].mGrappledFromBehind, 3.14159265f);
-    EXPECT_EQ(mAI[CLIENT]->Count("OnNotify94"), 1);
+    EXPECT_EQ(mAI[CLIENT]->Count("OnPhoneInterruptA"), 1);
     EXPECT_EQ(mAI[CLIENT]->Count("OnNotify97"), 1);
     zombie->mHeading = 0.5f;
     Deliver(CLIENT, grab);
@@ -891,16 +891,16 @@ TEST_F(ZombieDamage, ACinematicFreesTheHeldPlayerAndPlacesTheZombieInFrontOfIt) 
     mDamage[CLIENT].mHolding = &holder;
     mDamage[CLIENT].mActorPosition = COORD3(1.0f, 0.0f, 1.0f);
     mDamage[CLIENT].mActorHeading = 1.5707964f;
-    mSession.As(CLIENT, [&] { mSession.Broadcasts(CLIENT).OnNotify180(&cinematic); });
+    mSession.As(CLIENT, [&] { mSession.Broadcasts(CLIENT).OnCinematicStart(&cinematic); });
     EXPECT_EQ(mDamage[CLIENT].Count("MarkFreedByCinematic"), 0) << "the cinematic releases no one";
     cinematic.mReleasesActors = true;
-    mSession.As(CLIENT, [&] { mSession.Broadcasts(CLIENT).OnNotify180(&cinematic); });
+    mSession.As(CLIENT, [&] { mSession.Broadcasts(CLIENT).OnCinematicStart(&cinematic); });
     EXPECT_GE(mDamage[CLIENT].Count("MarkFreedByCinematic"), 1);
     EXPECT_NEAR(mDamage[CLIENT].mZombiePlacedAt.x, 1.0f + 0.6858083f, 1e-5f);
     EXPECT_NEAR(mDamage[CLIENT].mZombiePlacedAt.z, 1.0f, 1e-5f);
     EXPECT_EQ(SentCount(cZombieActorInteractBroadcastEvent::TYPE), 1);
     mDamage[CLIENT].mDowned = true;
-    mSession.As(CLIENT, [&] { mSession.Broadcasts(CLIENT).OnNotify181(&cinematic); });
+    mSession.As(CLIENT, [&] { mSession.Broadcasts(CLIENT).OnCinematicEnd(&cinematic); });
     EXPECT_EQ(SentCount(cPlayerRevivalBroadcastEvent::TYPE), 1);
     EXPECT_EQ(mDamage[CLIENT].mAnimationStates, (std::vector<std::pair<int32_t, int32_t>>{{62, 3}, {450, 0}}));
 }
@@ -1226,12 +1226,12 @@ TEST_F(BulkActors, ADeadEnemysRecordIsFreeAtOnceAndATakenHitIsRemembered) {
     record->mCandidates[cBulkActorAIManager::PLAYER_1].mActor = &mPlayers[1];
     mWorld.mPositions[&mPlayers[1]] = COORD3(3.0f, 0.0f, 4.0f);
     mBulk.SetNow(7.0f);
-    mBulk.OnNotify59(&mPlayers[1], &mMerc, nullptr, 2, 10.0f, 0);
+    mBulk.OnMeleeHit(&mPlayers[1], &mMerc, nullptr, 2, 10.0f, 0);
     EXPECT_FLOAT_EQ(record->mCandidates[cBulkActorAIManager::PLAYER_1].mLastKnownTime, 7.0f);
     EXPECT_EQ(record->mHits.mNextIndex, 1);
     EXPECT_FLOAT_EQ(record->mHits.mEntries[0].mDistance, 5.0f);
     EXPECT_FLOAT_EQ(record->mHits.mEntries[0].mTime, 7.0f);
-    mBulk.OnNotify59(&mPlayers[1], &mMerc, nullptr, 17, 10.0f, 0);
+    mBulk.OnMeleeHit(&mPlayers[1], &mMerc, nullptr, 17, 10.0f, 0);
     EXPECT_EQ(record->mHits.mNextIndex, 1) << "attack type 17 is ignored";
     mBulk.OnNotify61(nullptr, nullptr, nullptr, &mMerc, 0);
     EXPECT_EQ(mBulk.FindBulkActor(&mMerc), nullptr);

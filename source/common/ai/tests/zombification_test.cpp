@@ -233,12 +233,12 @@ TEST_F(ZombificationCutscene, ALevelCutscenesEndRunsTheZombificationsEnd) {
     assemble.SetName("male_case_6_4_assemble", 22);
     cAudioManager::Instance().ClearPostedEvents();
     ASSERT_TRUE(av->StartZombificationCutscene(&mFirst, 0, true, {}, mZone));
-    av->OnNotify181(&assemble);
+    av->OnCinematicEnd(&assemble);
     EXPECT_TRUE(av->IsZombificationCutsceneChosen());  // not a level's cutscene
     ASSERT_NE(cAudioManager::Instance().GetPostedEvent(0), nullptr);
     EXPECT_STREQ(cAudioManager::Instance().GetPostedEvent(0)->GetKind(), "VardoEmotePositive");
     assemble.mLevelTransition = true;
-    av->OnNotify181(&assemble);
+    av->OnCinematicEnd(&assemble);
     EXPECT_FALSE(av->IsZombificationCutsceneChosen());
 }
 

@@ -30,7 +30,7 @@ public:
     void Update(float) override;
     void DebugText(int32_t viewKind, tDebugTextCursor* cursor, float step) override;
     // The level restarts: the themes are collected again.
-    void OnNotify142() override { CollectThemeItems(); }
+    void OnLevelRestart() override { CollectThemeItems(); }
     // The game core's level start raises no level restart yet, so the themes are collected here too.
     void OnLevelReady() override { CollectThemeItems(); }
 

@@ -35,7 +35,7 @@ public:
     void OnActorTookObject(tAIWord actor, tAIWord prop) override;
     void OnNotify23(cGameActor* actor, cProp* prop) override;
     void OnNotify47(cProp* prop) override;
-    void OnNotify128(int32_t aimMode) override;
+    void OnPauseChanged(int32_t aimMode) override;
     void OnLevelTransitionFinishing() override;
     // Each Winchester the player carries stores half as much again.
     void OnNotify166(cGameActor* player) override;

@@ -222,7 +222,7 @@ void cZombieBeeMaggotManager::OnNotify217(cZombieInfo* zombie) {
     bee->SetBehaviour(cQueenBee::BEHAVIOUR_RIDE_ZOMBIE);
 }
 
-void cZombieBeeMaggotManager::OnNotify142() {
+void cZombieBeeMaggotManager::OnLevelRestart() {
     for (int32_t player = 0; player < NUM_PLAYERS; ++player) {
         const cGameActor* actor = GetPlayer(player);
         if (actor == nullptr) continue;

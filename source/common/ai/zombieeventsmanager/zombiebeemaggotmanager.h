@@ -68,7 +68,7 @@ public:
     void OnNotify183(void* object) override;  // an object removed
     void OnObjectCollision(tAIWord object, tAIWord other, tAIWord point) override;
     void OnNotify217(cZombieInfo* zombie) override;  // a zombie created
-    void OnNotify142() override;                     // the level restart
+    void OnLevelRestart() override;                  // the level restart
     // The item effect that sends a queen bee at the actor.
     void SendQueenBee(cGameActor* actor);
     float GetLastLarvaHitTime() const { return mLastLarvaHit; }

@@ -227,8 +227,8 @@ void cZombieEventsManager::OnLevelTransitionFinishing() {
     mNumForcedTargets = 0;
 }
 
-void cZombieEventsManager::OnNotify142() {
-    FORWARD(OnNotify142());
+void cZombieEventsManager::OnLevelRestart() {
+    FORWARD(OnLevelRestart());
     mAlarmTime = Now() + ALARM_SECONDS;
 }
 
@@ -254,7 +254,7 @@ void cZombieEventsManager::OnNotify183(void* object) {
         if (cZombieInfo* zombie = zombies->GetUpdatingZombie(n)) zombie->ForgetObject(object);
 }
 
-void cZombieEventsManager::OnNotify153(tAIWord propWord, tAIWord, tAIWord contact, tAIWord) {
+void cZombieEventsManager::OnPropHitWorld(tAIWord propWord, tAIWord, tAIWord contact, tAIWord) {
     const cProp* prop = reinterpret_cast<const cProp*>(propWord);
     if (prop == nullptr || !prop->IsDynamic() || contact == 0) return;
     const cDynamicProp* dynamic = static_cast<const cDynamicProp*>(prop);

@@ -103,8 +103,8 @@ public:
     void OnNotify116(cGameActor* actor) override;
     void OnNotify119(tAIWord killer, cGameActor* victim) override;
     void OnLevelTransitionFinishing() override;                                             // 140: the players reset
-    void OnNotify142() override;                                                            // the level restart
-    void OnNotify153(tAIWord prop, tAIWord other, tAIWord contact, tAIWord flag) override;  // a prop hit the world
+    void OnLevelRestart() override;                                                         // the level restart
+    void OnPropHitWorld(tAIWord prop, tAIWord other, tAIWord contact, tAIWord flag) override;  // a prop hit the world
     void OnPropCreated(tAIWord prop, tAIWord flag) override;
     void OnNotify183(void* object) override;  // an object removed
     void OnPlayerJoined(int32_t player) override;

@@ -68,7 +68,7 @@ bool cZombieSpecialAnimSets::IsSpecialAnimSetOfKind(int32_t kind, const cZombieA
     return false;
 }
 
-void cZombieSpecialAnimSets::OnNotify142() { LoadSets(); }
+void cZombieSpecialAnimSets::OnLevelRestart() { LoadSets(); }
 
 void cZombieSpecialAnimSets::OnNotify20(cGameActor*, cProp* prop, cZombieInfo* zombie) {
     if (zombie == nullptr) return;

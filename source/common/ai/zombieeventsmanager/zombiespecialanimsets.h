@@ -37,7 +37,7 @@ public:
 
     explicit cZombieSpecialAnimSets(cScene* scene = nullptr) : cPlaceholderManager(scene) {}
 
-    void OnNotify142() override;  // the level restart: the sets are found again
+    void OnLevelRestart() override;  // the level restart: the sets are found again
     void OnNotify20(cGameActor* source, cProp* prop, cZombieInfo* zombie) override;  // a prop attached
     void OnPropLeftZombie(cProp* prop, cZombieInfo* zombie) override;                // 31: a prop thrown off
     void OnNotify33(cZombieInfo* zombie, cProp* prop) override;                      // a prop attached to a zombie

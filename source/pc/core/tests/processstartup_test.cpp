@@ -3367,3 +3367,26 @@ TEST_F(ProcessTest, TheLevelStartsPutOnMakesTheProgressRecordsClothingChangeCall
     EXPECT_TRUE(changed) << output;
     EXPECT_EQ(output.find("; clothing change -1\n"), std::string::npos) << output;
 }
+
+// A sample zombie's hit that takes all the local player's health ("hurtplayer" with more damage than
+// the player has) goes through the hit's handler: the health runs out, the health manager sets the
+// dead byte, and the player's death record keeps the body type of the zombie that hit.
+TEST_F(ProcessTest, AFatalZombieHitKeepsTheZombiesBodyTypeInThePlayersDeathRecord) {
+    cHarnessRun run(*this, 700);
+    tHarnessZombie zombie;
+    const bool found = ConnectToUpdatingZombie(run, &zombie);
+    std::string replies;
+    float health = 1.0f, stamp = -1.0f;
+    int32_t dead = -1, deathType = -2, zombieType = -3;
+    const char* hurt = found ? AwaitNamedReply(run, "hurtplayer 0 100000\n", "playerhurt", &replies) : nullptr;
+    const bool hit = hurt != nullptr && std::sscanf(hurt, "%f,%f,%d,%d,%d", &health, &stamp, &dead, &deathType,
+                                                    &zombieType) == 5;
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(found) << output;
+    ASSERT_TRUE(hit) << replies << output;
+    EXPECT_LE(health, 0.0f);
+    EXPECT_EQ(dead, 1);
+    EXPECT_GE(zombieType, 0);
+    EXPECT_EQ(deathType, zombieType);
+}

@@ -232,7 +232,7 @@ TEST_F(EnvironmentHandlers, TheAINotificationsReachTheirHandlers) {
     ai.OnNotify109(0);  // no record: nothing
     ai.OnNotify110(0);
     ai.OnNotify132(0, 0);
-    ai.OnNotify190(0, true);
+    ai.OnRopeAttach(0, true);
 
     cDynamicProp* crate = Make("Crate");
     *crate->mControl = (2u << 5) | 1u;

@@ -28,7 +28,7 @@ protected:
         mInventory = mWorld->Scene().GetAIManager()->GetInventoryManager();
         ASSERT_NE(mInventory, nullptr);
         mInventory->Init();
-        mInventory->OnNotify142();
+        mInventory->OnLevelRestart();
         mPlayer = mWorld->Scene().GetPlayer(0);
         ASSERT_NE(mPlayer, nullptr);
         ASSERT_NE(mInventory->GetInventoryInfo(mPlayer), nullptr);

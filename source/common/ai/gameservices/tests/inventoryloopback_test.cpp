@@ -38,7 +38,7 @@ protected:
                     if (index != cTwoSceneSession::UserOf(machine)) player->MarkRemote();
                 }
                 Inventory(machine).Init();
-                Inventory(machine).OnNotify142();
+                Inventory(machine).OnLevelRestart();
             });
         }
         for (int32_t i = 0; i < 3; ++i) {

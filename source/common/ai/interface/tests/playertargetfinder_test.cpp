@@ -69,6 +69,7 @@ public:
     bool mRayReaches = true;
     bool mScripted = true;
     const void* mGone = nullptr;
+    std::vector<const void*> mReleased;
     std::vector<std::pair<const void*, const void*>> mAnnounced;
 
 protected:
@@ -101,6 +102,7 @@ protected:
     bool IsRayFree(const COORD3&, const COORD3&) const override { return mRayFree; }
     bool RayReachesActor(const COORD3&, const COORD3&, const void*) const override { return mRayReaches; }
     bool IsLiveProp(const void* prop) const override { return prop != mGone; }
+    void ReleaseTargeted(const void* prop) override { mReleased.push_back(prop); }
     void Announce(cGameActor* actor, const void* prop, const void* object) override {
         if (!mScripted) return cPlayerTargetFinder::Announce(actor, prop, object);
         mAnnounced.emplace_back(prop, object);
@@ -323,3 +325,23 @@ TEST(PlayerTargetFinder, TheAnnouncedTargetBecomesThePlayersUseTarget) {
 }
 
 }  // namespace
+
+// A chosen prop that this player may not target and that refuses the second question too loses its
+// targeted state, and is still the one announced; answering either question keeps it as it is.
+TEST(PlayerTargetFinder, APropThePlayerMayNotTargetIsReleasedUnlessItAnswersTheSecondQuestion) {
+    struct tCase {
+        bool mTargetable;
+        bool mKeepsTargeted;
+        size_t mReleased;
+    };
+    for (const tCase& c : {tCase{true, false, 0}, tCase{false, true, 0}, tCase{false, false, 1}}) {
+        cScriptedFinder finder;
+        cPlayerTargetFinder::tPropView& view = finder.AddProp(&gObjects[3], At(0.5f, 10.0f), 0.5f);
+        view.mTargetable = c.mTargetable;
+        view.mKeepsTargeted = c.mKeepsTargeted;
+        finder.Frame();
+        ASSERT_EQ(finder.mReleased.size(), c.mReleased) << c.mTargetable << c.mKeepsTargeted;
+        if (c.mReleased != 0) EXPECT_EQ(finder.mReleased[0], &gObjects[3]);
+        EXPECT_EQ(finder.mPlayer.mCurrentProp, &gObjects[3]);
+    }
+}

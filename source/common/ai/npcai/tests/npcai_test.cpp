@@ -369,7 +369,7 @@ TEST_F(NPCAI, EventReactions) {
     survivor->GetStatusInfo().mRequestedReaction = 12;
     AI().OnNotify64(player, survivor, nullptr, 5, 10.0f, nullptr);
     AI().OnNotify66(boss, survivor, nullptr, 5, 10.0f, nullptr);
-    AI().OnNotify65(reinterpret_cast<tAIWord>(player), reinterpret_cast<tAIWord>(survivor), 0, 5, 0, 0);
+    AI().OnWeaponHitObjectA(reinterpret_cast<tAIWord>(player), reinterpret_cast<tAIWord>(survivor), 0, 5, 0, 0);
     EXPECT_EQ(survivor->GetStatusInfo().mRequestedReaction, 12);
     EXPECT_EQ(cNPCAI::WorkOutPendingHitKind(player, survivor, nullptr, 5, 10.0f), -1);
 }
@@ -427,7 +427,7 @@ TEST_F(NPCAI, TheGameplayResetsAndLevelStepsReachTheFindersBossLogicsAndNPCs) {
     };
     const tCase cases[] = {
         {"140", &cNPCAI::OnLevelTransitionFinishing, 0, 1, 0, true},
-        {"142", &cNPCAI::OnNotify142, 0, 0, 0, true},
+        {"142", &cNPCAI::OnLevelRestart, 0, 0, 0, true},
         {"143", &cNPCAI::OnNotify143, 1, 0, 1, false},
         {"144", &cNPCAI::OnNotify144, 0, 0, 0, false},
         {"145", &cNPCAI::OnNotify145, 1, 0, 0, false},

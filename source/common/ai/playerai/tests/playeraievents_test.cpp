@@ -11,17 +11,19 @@
 #include <string>
 #include <vector>
 
+#include "library/physicslib/common/contactlistener.h"
+#include "library/physicslib/common/physicsobject.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
-#include "library/physicslib/common/contactlistener.h"
 #include "source/common/ai/environmentmanager/propflags.h"
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/savestream.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/playerai/playerai.h"
 #include "source/common/ai/tests/lonezombie.h"
+#include "source/common/ai/weaponmanager/weaponmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/gameactors/humanactor.h"
@@ -220,7 +222,7 @@ TEST_F(PlayerAIEvents, HurtsKnocksAndGrabsDropTheHeldItemThroughTheAIManager) {
             case 52: AI().OnPlayerKnockedB(attacker, player, nullptr, 0, 5.0f); break;
             case 57: {
                 cGameActor* record[1] = {player};
-                AI().OnNotify57(word(record));
+                AI().OnPlayerGrabbedByZombie(word(record));
                 break;
             }
             case 67: AI().OnPlayerKnockedC(word(attacker), word(player), 0, 0, 0, 0); break;
@@ -240,7 +242,7 @@ TEST_F(PlayerAIEvents, ASeatedPlayerLeavesItsSeatAndGameShowHurtsDropByChance) {
     cDynamicProp* crate = Make("Crate");
     cDynamicProp* table = Make("LooseBox", false);
     Hold(player, crate);
-    AI().OnNotify195(player, table, 0);
+    AI().OnPokerSeatTaken(player, table, 0);
     EXPECT_EQ(gConfig.zombie_attack_disabled, 1);
     ASSERT_NE(player->GetStatusInfo().mSeat, nullptr);
     Sent().clear();
@@ -260,7 +262,7 @@ TEST_F(PlayerAIEvents, ASeatedPlayerLeavesItsSeatAndGameShowHurtsDropByChance) {
         Sent().clear();
         ai.mGameType = c.mGameType;
         ai.mRandom = c.mRandom;
-        ai.OnPlayerHurt(nullptr, player);
+        ai.OnPlayerHurt(nullptr, player, 0, 0.0f);
         EXPECT_EQ(LetGoCount(crate), c.mDrops) << c.mGameType << " " << c.mRandom;
     }
 }
@@ -313,7 +315,7 @@ TEST_F(PlayerAIEvents, EnteringWatchModeBeforeAWallStepsBack) {
 TEST_F(PlayerAIEvents, TheEndOfAUseProtectsThePlayerAndClearsItsPendingHit) {
     cPlayerActor* player = Player(0);
     player->GetStatusInfo().mProtectionTimer = 0.0f;
-    AI().OnNotify189(player, 0, 0);
+    AI().OnActorUsesObject(player, 0, 0);
     EXPECT_FLOAT_EQ(player->GetStatusInfo().mProtectionTimer, 4.5f);
     bool cleared = false;
     for (const tSent& sent : Sent()) cleared = cleared || sent.mType == 71;
@@ -335,7 +337,7 @@ TEST_F(PlayerAIEvents, APokerSeatSeatsThePartnerOnlyForPlayersZeroAndOne) {
         for (int32_t i = 0; i < 4; ++i) seated += Player(i)->GetStatusInfo().mSeat != nullptr;
         EXPECT_EQ(seated, local <= 1 ? 2 : 1) << local;
         EXPECT_NE(Player(local)->GetStatusInfo().mSeat, nullptr);
-        ai.OnPokerSeatLeft(Player(local), table);
+        ai.OnPokerTableLeft(Player(local), table);
         EXPECT_EQ(Player(local)->GetStatusInfo().mSeat, nullptr);
         if (local <= 1) {
             EXPECT_NE(Player(1 - local)->GetStatusInfo().mSeat, nullptr) << local;
@@ -351,10 +353,10 @@ TEST_F(PlayerAIEvents, PhoneInterruptionsAndTheWalkieTalkieEndClearTheCall) {
     cPlayerActor* player = Player(0);
     cHumanStatusInfo& status = player->GetStatusInfo();
     status.mOnPhone = true;
-    AI().OnNotify94(player, nullptr, 0);
+    AI().OnPhoneInterruptA(player, nullptr, 0);
     EXPECT_FALSE(status.mOnPhone);
     status.mOnPhone = false;
-    AI().OnNotify95(player, 0);  // nobody on the phone: nothing to end
+    AI().OnPhoneInterruptB(player, 0);  // nobody on the phone: nothing to end
     EXPECT_FALSE(status.mOnPhone);
 
     cPlayerAI& ai = *cPlayerAI::Of(AI());
@@ -538,18 +540,18 @@ TEST_F(PlayerAIEvents, CarryingNeedsAnNPCAndPairsLinkBothWays) {
     cPlayerActor* carrier = Player(0);
     cPlayerActor* carried = Player(1);
     carrier->GetStatusInfo().mEvents.mCarryMode = 3;
-    AI().OnNotify12(carrier, carried);
+    AI().OnActorCarryStart(carrier, carried);
     EXPECT_EQ(carrier->GetStatusInfo().mEvents.mCarryMode, 3);
     EXPECT_FLOAT_EQ(carried->GetStatusInfo().mEvents.mSecondCarryFactor, 1.0f);
-    AI().OnNotify22(carrier, carried);
+    AI().OnActorCarryEnd(carrier, carried);
     EXPECT_EQ(carrier->GetStatusInfo().mEvents.mCarryMode, 3);
 
     ai.OnActorsPaired(carrier, carried);
     EXPECT_EQ(carrier->GetStatusInfo().mEvents.mLinkedPartner.Get(), carried);
     EXPECT_EQ(carried->GetStatusInfo().mEvents.mLinkedPartner.Get(), carrier);
-    AI().OnNotify125(reinterpret_cast<tAIWord>(carrier), 0);  // the second form needs both
+    AI().OnActorsUnpairedB(carrier, nullptr);  // the second form needs both
     EXPECT_EQ(carrier->GetStatusInfo().mEvents.mLinkedPartner.Get(), carried);
-    AI().OnNotify124(reinterpret_cast<tAIWord>(carrier), 0);
+    AI().OnActorsUnpairedA(carrier, nullptr);
     EXPECT_EQ(carrier->GetStatusInfo().mEvents.mLinkedPartner.Get(), nullptr);
     EXPECT_EQ(carried->GetStatusInfo().mEvents.mLinkedPartner.Get(), carrier);
 }
@@ -570,7 +572,7 @@ TEST_F(PlayerAIEvents, CinematicsResetNamedOnesAndMakeRidersLetGoOfOthers) {
     for (const tCase& c : cases) {
         cNamed<cCinematicsItem> cinematic(c.mName);
         Sent().clear();
-        AI().OnNotify180(&cinematic);
+        AI().OnCinematicStart(&cinematic);
         int32_t letGo = 0;
         for (const tSent& sent : Sent()) letGo += sent.mType == 32 && sent.mProp == skateboard && sent.mMode == 2;
         EXPECT_EQ(letGo, c.mLetGo) << c.mName;
@@ -634,4 +636,121 @@ TEST_F(PlayerAIEvents, TheRideIsSpawnedAgainAboveThePlayer) {
     ASSERT_NE(spawned, nullptr);
     EXPECT_NEAR(spawned->mTransform->mPosition.y, 2.0f + 1.2192148f, 1e-5f);
     EXPECT_FLOAT_EQ(static_cast<cDynamicProp*>(spawned->AsDynamicProp())->mDurability, 7.0f);
+}
+
+namespace {
+// A body whose speed the test sets.
+class cMovingBody : public cPhysicsObject {
+public:
+    COORD3 GetLinearVelocity() const override { return mVelocity; }
+    COORD3 mVelocity{0.0f, 0.0f, 0.0f};
+};
+}  // namespace
+
+// A hit on a pushable goes on to its impact only when the other object is fast (at least 100), still
+// (exactly 0), active, or a pushable somebody drives; a slow idle object is left alone.
+TEST_F(PlayerAIEvents, APushableHitPassesFastStillActiveOrDrivenObjectsOnly) {
+    cPlayerAI& ai = *cPlayerAI::Of(AI());
+    cDynamicProp* other = Make("LooseBox", false);
+    cMovingBody body;
+    auto pushable = std::make_unique<cPushable>(other);
+    testsupport::cLoneZombie zombie(&mWorld.Scene());
+    struct tCase {
+        const char* mName;
+        bool mBody;
+        float mSpeed;
+        bool mActive;
+        bool mRidden;
+        bool mPasses;
+    };
+    const tCase cases[] = {
+        {"no body", false, 50.0f, false, false, true},
+        {"still", true, 0.0f, false, false, true},
+        {"exactly 100", true, 100.0f, false, false, true},
+        {"fast", true, 150.0f, false, false, true},
+        {"just below 100", true, 99.9f, false, false, false},
+        {"slow", true, 0.5f, false, false, false},
+        {"slow but active", true, 50.0f, true, false, true},
+        {"slow but a ridden pushable", true, 50.0f, false, true, true},
+    };
+    for (const tCase& c : cases) {
+        other->mPhysicsObject = c.mBody ? &body : nullptr;
+        body.mVelocity = COORD3(0.0f, 0.0f, c.mSpeed);
+        if (c.mActive)
+            other->mTransform->mFlag |= cDynamicProp::FLAG_ITEM_ACTIVE;
+        else
+            other->mTransform->mFlag &= ~cDynamicProp::FLAG_ITEM_ACTIVE;
+        other->SetExtension(c.mRidden ? pushable.get() : nullptr);
+        pushable->mRider = c.mRidden ? &zombie : nullptr;
+        EXPECT_EQ(ai.PassesPushableHitFilter(other, false), c.mPasses) << c.mName;
+    }
+    EXPECT_TRUE(ai.PassesPushableHitFilter(nullptr, false));
+    pushable->mRider = nullptr;
+    other->SetExtension(nullptr);
+    other->mPhysicsObject = nullptr;
+}
+
+// The slots the table names after their raisers reach the player AI's steps: a peer's player going
+// down ends the local watch mode, the resume clears the fire timer (and the weapons keep the value as
+// their aim mode), a combination started at a station makes it the actor's station.
+TEST_F(PlayerAIEvents, KillsPausesAndComboStationsRaisedOnTheAIManagerReachThePlayerAI) {
+    cPlayerAI& ai = *cPlayerAI::Of(AI());
+    cPlayerActor* local = Player(0);
+    cPlayerActor* peer = Player(1);
+    peer->MarkRemote();
+    ai.OnWatchModeEnter(local);
+    ASSERT_TRUE(local->GetStatusInfo().mEvents.mInWatchMode);
+    AI().OnActorKilled(nullptr, nullptr, local);  // the local player's own fall does not interrupt
+    EXPECT_TRUE(local->GetStatusInfo().mEvents.mInWatchMode);
+    AI().OnActorKilled(nullptr, nullptr, peer);
+    EXPECT_FALSE(local->GetStatusInfo().mEvents.mInWatchMode);
+
+    auto* weapons = dynamic_cast<cWeaponManager*>(AI().GetMember(AI_MEMBER_WEAPON_MANAGER));
+    ASSERT_NE(weapons, nullptr);
+    local->GetStatusInfo().mEvents.mFireTimer = 2.0f;
+    AI().OnPauseChanged(1);
+    EXPECT_FLOAT_EQ(local->GetStatusInfo().mEvents.mFireTimer, 2.0f);
+    EXPECT_EQ(weapons->GetAimMode(), 1);
+    AI().OnPauseChanged(0);
+    EXPECT_FLOAT_EQ(local->GetStatusInfo().mEvents.mFireTimer, -1.0f);
+    EXPECT_EQ(weapons->GetAimMode(), 0);
+
+    cDynamicProp* station = Make("LooseBox", false);
+    AI().OnComboStationUsed(local, station);
+    EXPECT_EQ(local->GetStatusInfo().mComboStation.Get(), station);
+    AI().OnComboStationUsed(local, nullptr);
+    EXPECT_EQ(local->GetStatusInfo().mComboStation.Get(), nullptr);
+}
+
+namespace {
+// The player AI with a calling object and its caller.
+class cCallingPlayerAI : public cTestPlayerAI {
+public:
+    using cTestPlayerAI::cTestPlayerAI;
+    cGameActor* mCalling = nullptr;
+    cGameActor* mCaller = nullptr;
+
+protected:
+    cGameActor* GetIncomingCaller(cGameActor* object) const override {
+        return object != nullptr && object == mCalling ? mCaller : nullptr;
+    }
+};
+}  // namespace
+
+// An incoming call starts the caller's phone call; an object that does not call starts nothing.
+TEST_F(PlayerAIEvents, AnIncomingCallStartsTheCallersPhoneCall) {
+    cCallingPlayerAI ai(&mWorld.Scene());
+    ai.mForcedCall = true;
+    cPlayerActor* caller = Player(0);
+    cPlayerActor* object = Player(2);
+    ai.mCalling = object;
+    ai.mCaller = caller;
+    ai.OnIncomingCall(Player(3));
+    EXPECT_FALSE(caller->GetStatusInfo().mOnPhone);
+    ai.OnIncomingCall(object);
+    EXPECT_TRUE(caller->GetStatusInfo().mOnPhone);
+    // Without the phone's answer nobody calls.
+    caller->GetStatusInfo().mOnPhone = false;
+    cPlayerAI::Of(AI())->OnIncomingCall(object);
+    EXPECT_FALSE(caller->GetStatusInfo().mOnPhone);
 }

@@ -131,6 +131,8 @@ void cHumanStatusInfo::Reset() {
     mSweepSampleCount = 0;
     mDead = mFatalHit = false;
     mLastZombieHitTime = -1.0f;
+    mDeathBodyType = -1;
+    mDeathKindEnabled = false;
     mUseTargetObject = nullptr;
     // Only a player's status is a human one by rights; the NPC slots keep their construction health.
     if (mPlayerIndex != NO_PLAYER && mHealth > mHealthCap) mHealth = mHealthCap;

@@ -162,6 +162,10 @@ public:
     float mLastZombieHitTime = -1.0f;
     // A knock by a player that took the health to 0 or below.
     bool mFatalHit = false;
+    // The zombie whose hit took the health to 0 or below: its body type (-1 for none) and whether its
+    // kind was enabled.
+    int32_t mDeathBodyType = -1;
+    bool mDeathKindEnabled = false;
     // The status byte the health record keeps, and the stored complement of the saved meter.
     uint8_t mMeterFlag = 0;
     int32_t mMeterComplement = 100;
