@@ -201,7 +201,7 @@ enum class eAIDelivery : uint8_t {
     X(138, OnNotify138, NOTHING, NotForwarded, tAIWord, tAIWord)                                                 \
     X(139, OnNotify139, NOTHING, FanOut)                                                                         \
     X(140, OnLevelTransitionFinishing, NOTHING, FixedOrder)                                                      \
-    X(141, OnNotify141, NOTHING, FanOutWithSteps)                                                                \
+    X(141, OnProfileReset, NOTHING, FanOutWithSteps)                                                                \
     X(142, OnLevelRestart, NOTHING, FixedOrder)                                                                  \
     X(143, OnNotify143, NOTHING, FanOutWithSteps)                                                                \
     X(144, OnNotify144, NOTHING, FanOut)                                                                         \

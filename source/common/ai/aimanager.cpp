@@ -637,9 +637,9 @@ void cAIManager::OnNotify134(cGameActor* actor, tAIWord a1) {
 }
 
 // The gameplay reset: every listener in list order, then the progress snapshot.
-void cAIManager::OnNotify141() {
+void cAIManager::OnProfileReset() {
     TraceServiceCall("cAIManager::OnGameplayReset");
-    for (cAIInterface* listener = mListeners; listener; listener = listener->mNext) listener->OnNotify141();
+    for (cAIInterface* listener = mListeners; listener; listener = listener->mNext) listener->OnProfileReset();
     std::memset(mProgressSnapshot, 0, sizeof(mProgressSnapshot));
 }
 

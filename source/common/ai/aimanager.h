@@ -225,7 +225,7 @@ public:
     // The level's shutdown before a level change (notification 143, the streaming hold), and the end
     // of the level (notification 141: lists and progress snapshot cleared).
     void ShutdownLevelManagers();
-    void NotifyEndOfLevel() { OnNotify141(); }
+    void NotifyEndOfLevel() { OnProfileReset(); }
     // A despawned NPC: notification 116 (NPC removed) to every listener.
     void ForgetActor(cGameActor* actor) { OnNotify116(actor); }
     // An object removed from the scene: notification 183 to every listener.

@@ -561,7 +561,7 @@ void cScene::ResetGameplay() {
     TraceServiceCall("cScene::ResetGameplay");
     if (mCinematicManager && mCinematicManager->GetCurrentCinematic()) mCinematicManager->StopCinematic();
     if (mAIManager) {
-        mAIManager->OnNotify141();
+        mAIManager->OnProfileReset();
         mAIManager->OnLevelTransitionFinishing();
     }
     if (mActorManager) mActorManager->ResetActors();

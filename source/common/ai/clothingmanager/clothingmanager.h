@@ -242,7 +242,7 @@ public:
     // The profile reset: unless the skip-reset byte is set, the progress record's stored parts go back
     // to their defaults, and the local player's record takes its pending values and, again, the parts
     // loaded for it.
-    void OnNotify141() override;
+    void OnProfileReset() override;
     void SetSkipReset(bool skip) { mSkipReset = skip; }
     bool IsSkipReset() const { return mSkipReset; }
     // Sitting down at the poker table: the local player's parts that are not default ones, the hands

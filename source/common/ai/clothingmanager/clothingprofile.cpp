@@ -37,7 +37,7 @@ cGameActor* cClothingManager::GetLocalPlayerActor() const {
     return scene != nullptr ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
 }
 
-void cClothingManager::OnNotify141() {
+void cClothingManager::OnProfileReset() {
     if (mSkipReset) return;
     if (cPlayerDataTracker* tracker = GetTracker()) tracker->ResetOutfitToDefaults();
     cGameActor* local = GetLocalPlayerActor();

@@ -604,7 +604,7 @@ TEST_F(AIManagerGame, TheProgressSnapshotCopiesAtMostItsOwnBytes) {
     EXPECT_EQ(std::memcmp(small, Manager().GetProgressSnapshot(), sizeof(small)), 0);
     // The counter starts below 101 and stays there.
     EXPECT_LE(Manager().GetProgressCounter(), 100);
-    Manager().OnNotify141();
+    Manager().OnProfileReset();
     for (int32_t i = 0; i < cAIManager::PROGRESS_SNAPSHOT_SIZE; ++i) EXPECT_EQ(Manager().GetProgressSnapshot()[i], 0);
 }
 

@@ -90,7 +90,7 @@ TEST_F(ClothingProfileTest, TheProfileResetRestoresTheStoredDefaultsAndRefreshes
     mTracker->mOutfit[3].Set("vest");
     mTracker->mOutfit[6].Set("");
 
-    AI().OnNotify141();
+    AI().OnProfileReset();
     for (int32_t part = 0; part < cClothingManager::NUM_PARTS; ++part)
         EXPECT_STREQ(mTracker->GetOutfitPartName(part), cPlayerDataTracker::GetDefaultOutfitPartName(part)) << part;
     EXPECT_EQ(target, 5);
@@ -102,7 +102,7 @@ TEST_F(ClothingProfileTest, TheProfileResetRestoresTheStoredDefaultsAndRefreshes
     mClothing.SetSkipReset(true);
     mTracker->mOutfit[3].Set("vest");
     status.SetClothingPart(3, "torn", 7, 0);
-    AI().OnNotify141();
+    AI().OnProfileReset();
     EXPECT_STREQ(mTracker->GetOutfitPartName(3), "vest");
     EXPECT_STREQ(status.GetClothingPart(3)->mSuffix, "torn");
 }
@@ -151,7 +151,7 @@ TEST_F(ClothingProfileTest, APutOnCallsTheRecordAndReportsCollectableClothingOfT
 TEST_F(ClothingProfileTest, APutOnOffersEveryWornOutfitButTheFifthWithEveryCarriedItem) {
     cInventoryManager& inventory = *AI().GetInventoryManager();
     inventory.Init();
-    inventory.OnNotify142();
+    inventory.OnLevelRestart();
     cEnvironmentManager& environment = *AI().GetEnvironmentManager();
     tInventoryInfo& record = *inventory.GetInventoryInfo(Local());
     for (int32_t i = 0; i < 2; ++i) {
@@ -200,7 +200,7 @@ TEST_F(ClothingProfileTest, ThePokerTableSwitchesNonDefaultPartsToTheVariantsNam
 TEST_F(ClothingProfileTest, TheInventoryWaitsWhileTheChangeAnimationPlays) {
     cInventoryManager& inventory = *AI().GetInventoryManager();
     inventory.Init();
-    inventory.OnNotify142();
+    inventory.OnLevelRestart();
     cGameActor* local = Local();
     mClothing.ApplyOutfit(0, 1, true);
     ASSERT_TRUE(mClothing.IsChangeInProgress());

@@ -47,7 +47,7 @@ protected:
         mInventory = mWorld.Scene().GetAIManager()->GetInventoryManager();
         ASSERT_NE(mInventory, nullptr);
         mInventory->Init();
-        mInventory->OnNotify142();
+        mInventory->OnLevelRestart();
         for (int32_t i = 0; i < tProjectileClothing::NUM_PLAYERS; ++i)
             *GetProjectileClothing(i) = tProjectileClothing();
     }
