@@ -79,10 +79,13 @@ TEST_F(HeldServicesTest, TheServicesAnswerThroughTheInventoryAndTheHoldSlots) {
     EXPECT_EQ(mPlayer->GetStatusInfo().GetHeldObject(), current);
     EXPECT_EQ(current->IsHidden(), 0);
 
-    // Dropping everything empties the record.
+    // Dropping everything empties the record; each item dropped is released by the player.
     dispensers.DropAllItems(mPlayer);
     EXPECT_EQ(mInventory->GetInventoryInfo(mPlayer)->mCount, 0);
     EXPECT_TRUE(dispensers.HasFreeSlot(mPlayer));
+    EXPECT_EQ(first->mThrowKind, cEnvironmentManager::RELEASED_STATE);
+    EXPECT_EQ(current->mThrowKind, cEnvironmentManager::RELEASED_STATE);
+    EXPECT_EQ(first->GetOwnerActor(), mPlayer);
 }
 
 // A money pick-up, a drop or break of a portable prop and a baseball throw all reach the release
