@@ -441,8 +441,14 @@ void cEnvironmentManager::LetGoOfHolder(cDynamicProp& prop) {
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     if (ai != nullptr) {
         // The managers let go in their order: the attachment manager clears the hold, this manager
-        // resets the carry state.
+        // resets the carry state. A manager that hands the same prop back here while they do finds
+        // its let-go under way.
+        static const cDynamicProp* sLettingGo = nullptr;
+        if (sLettingGo == &prop) return;
+        const cDynamicProp* outer = sLettingGo;
+        sLettingGo = &prop;
         ai->NotifyPropReleased(holder, &prop, 0);
+        sLettingGo = outer;
     } else {
         if (gServices->GetHeldObject(*holder) == &prop) gServices->DropHeldObject(*holder, prop);
         prop.ResetCarryState(holder);
