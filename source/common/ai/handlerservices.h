@@ -779,8 +779,8 @@ public:
 
     // ---- Money and audio ----
     // The money prop's amount and kind; false without money data.
-    // The game answers the money prop's data; the player's wallet and the economy answer the payment,
-    // the environment manager's prop-hit reaction is not built, and the audio manager answers messages.
+    // The game answers the money prop's data and hands the prop to the environment's release
+    // handling; the player's wallet and the economy answer the payment, the audio manager messages.
     virtual bool GetMoney(const cDynamicProp*, int32_t*, int32_t*) { return false; }
     virtual void AwardPlayerMoney(cGameActor*, int32_t, int32_t) {}
     virtual void OnPropHit(cGameActor*, cDynamicProp*, float, int32_t, int32_t) {}

@@ -449,6 +449,14 @@ public:
     void ReactToItemUse(cGameActor* actor, bool drop);
     // The prop goes away; an actor holding exactly it lets go first.
     void DiscardHeldProp(cGameActor* actor, cDynamicProp* prop);
+    // A prop dropped, thrown or knocked away (the actor may be none): with the flag byte clear a fully
+    // created prop is reported to the audio-visual side; a prop with a model plays its hit animation;
+    // its holder lets go of it and it stays released for the seconds given (at least the rest of the
+    // actor's move while the actor holds it), keeping the flag word and the actor. The prop a weapon
+    // carries with it is released the same way.
+    void OnPropHit(cGameActor* actor, cDynamicProp* prop, float seconds, int32_t flags, int32_t flagByte);
+    // The throw kind of a released prop (bit 0x400000 of its second flag word).
+    static constexpr int32_t RELEASED_STATE = 2;
     // Takes the prop off the list (a prop that dies on release dies now) and clears its stuck mark.
     void RemoveStuckProp(tStuckPropList& list, cDynamicProp* prop);
 
@@ -571,6 +579,12 @@ private:
     void ForgetRemovedProp(cDynamicProp* prop);
     // The goals of the four players and ten NPCs let go of a prop that goes.
     void ForgetPropInActorGoals(const cProp* prop);
+    // How the attachment manager lets go of a prop with that game object.
+    static eAttachmentRelease GetReleaseKind(cDynamicPropExtension& extension);
+    void ReleaseProp(cGameActor* actor, cDynamicProp& prop, float seconds, int32_t flags, int32_t flagByte,
+                     bool carried);
+    // The prop's holder lets go of it.
+    void LetGoOfHolder(cDynamicProp& prop);
     void RemoveDestroyEntry(int32_t index);
 
     uint8_t* mDynamicPropPool = nullptr;  // MAX_DYNAMIC_PROP_OBJECTS cDynamicProp objects

@@ -4,17 +4,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/helicopter.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
+#include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/simpleworldobjects.h"
 #include "source/common/ai/prestigepointsmanager/prestigepointsmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/scene.h"
 
@@ -375,4 +378,81 @@ void cEnvironmentManager::DiscardHeldProp(cGameActor* actor, cDynamicProp* prop)
     gServices->AnnounceGoingAway(*prop);
     if (actor != nullptr && gServices->GetHeldObject(*actor) == prop) gServices->LetGo(*actor, *prop);
     DestroyPropByPointer(prop);
+}
+
+namespace {
+
+// The low four bits of the second flag word, all set: the prop is fully created.
+constexpr uint32_t FULLY_CREATED = 0xF;
+
+// The timed-prop test of a released prop: it counts the time down and, once that has run out, the
+// prop leaves the released state. A prop that left it otherwise is no longer timed.
+bool EndReleasedStateWhenDue(cDynamicProp& prop, float seconds) {
+    if (prop.mThrowKind != cEnvironmentManager::RELEASED_STATE) return false;
+    prop.mThrowValueC -= seconds;
+    if (prop.mThrowValueC > 0.0f) return true;
+    prop.SetThrowKind(0);
+    prop.ClearThrowState();
+    return false;
+}
+
+}  // namespace
+
+void cEnvironmentManager::OnPropHit(cGameActor* actor, cDynamicProp* prop, float seconds, int32_t flags,
+                                    int32_t flagByte) {
+    if (prop == nullptr) return;
+    ReleaseProp(actor, *prop, seconds, flags, flagByte, false);
+}
+
+void cEnvironmentManager::ReleaseProp(cGameActor* actor, cDynamicProp& prop, float seconds, int32_t flags,
+                                      int32_t flagByte, bool carried) {
+    const uint32_t flag2 = prop.mTransform != nullptr ? prop.mTransform->mFlag2 : 0u;
+    if (flagByte == 0 && (flag2 & FULLY_CREATED) == FULLY_CREATED) gServices->ReportReleasedProp(prop);
+    if (prop.mModelInstance != nullptr) prop.PlayAnimation(PROP_HIT_ANIMATION, 0, 0, PROP_HIT_ANIMATION_KEY, false);
+    // A prop still in the actor's hands stays released at least until the actor's move is over.
+    float time = seconds;
+    if (actor != nullptr && gServices->GetHeldObject(*actor) == &prop)
+        time = std::max(time, GetAnimTimeLeft(actor->GetAnimController(0)));
+    LetGoOfHolder(prop);
+    prop.SetThrowState(RELEASED_STATE, time, flags, flagByte != 0, time, actor);
+    if (actor != nullptr) prop.SetOwnerActor(actor);
+    mTimedProps.Remove(&prop);
+    if (!mTimedProps.Add(&prop, EndReleasedStateWhenDue)) {
+        // Untimed, the state would never end: the prop stays as any loose prop is.
+        dbLog("[ENV] No room to time the release of %s: it is not held as released\n", prop.GetName());
+        prop.SetThrowKind(0);
+        prop.ClearThrowState();
+    } else {
+        dbLog("[ENV] %s released by %s for %.2f s (flags %d, %d)\n", prop.GetName(),
+              actor != nullptr ? "an actor" : "no actor", static_cast<double>(time), static_cast<int>(flags),
+              static_cast<int>(flagByte));
+    }
+    if (carried) return;
+    cDynamicPropExtension* extension = prop.GetExtension();
+    cPlayerWeapon* weapon = extension != nullptr ? extension->AsPlayerWeapon() : nullptr;
+    cDynamicProp* child = weapon != nullptr ? weapon->GetLinkedPropA() : nullptr;
+    if (child != nullptr && child != &prop) ReleaseProp(actor, *child, seconds, flags, flagByte, true);
+}
+
+void cEnvironmentManager::LetGoOfHolder(cDynamicProp& prop) {
+    cGameActor* holder = prop.GetParentAsActor();
+    if (holder == nullptr) return;
+    cScene* scene = GetScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    if (ai != nullptr) {
+        // The managers let go in their order: the attachment manager clears the hold, this manager
+        // resets the carry state. A manager that hands the same prop back here while they do finds
+        // its let-go under way.
+        static const cDynamicProp* sLettingGo = nullptr;
+        if (sLettingGo == &prop) return;
+        const cDynamicProp* outer = sLettingGo;
+        sLettingGo = &prop;
+        ai->NotifyPropReleased(holder, &prop, 0);
+        sLettingGo = outer;
+    } else {
+        if (gServices->GetHeldObject(*holder) == &prop) gServices->DropHeldObject(*holder, prop);
+        prop.ResetCarryState(holder);
+    }
+    // A hold no manager kept ends here.
+    if (prop.GetParentAsActor() == holder) ReleaseAttachment(GetReleaseKind(*prop.GetExtension()), holder, prop);
 }

@@ -85,6 +85,9 @@ public:
     virtual void DropHeldObject(cGameActor&, cDynamicProp&) {}
     virtual void AnnounceGoingAway(cDynamicProp&) {}
     virtual void LetGo(cGameActor&, cDynamicProp&) {}
+    // A fully created prop let go, reported to the audio-visual reaction manager: it has no reaction
+    // of its own for one yet, so the report stays silent until it does.
+    virtual void ReportReleasedProp(cDynamicProp&) {}
 };
 void SetPropReactionServices(cPropReactionServices* services);
 cPropReactionServices& GetPropReactionServices();
@@ -105,8 +108,12 @@ inline constexpr float CHAIN_FUSE_SPEED = 8.0f;
 inline constexpr float VEHICLE_BLAST_SCALE = 7.0f;
 inline constexpr float SLOT_MACHINE_BLAST_SCALE = 5.0f;
 
+// The keyed animation a struck or dying prop plays, and its key word.
+inline constexpr uint32_t PROP_HIT_ANIMATION = 3;
+inline constexpr uint32_t PROP_HIT_ANIMATION_KEY = 0x80000001u;
+
 // The damage step of a blast value: 0, 1, 3, 5, 10 or 20.
 float GetBlastDamageStep(float value);
 
 // The reactions themselves are the environment manager's: ReactToPropHit, ReactToStaticPartHit,
-// ReactToExplosion, ReactToItemUse and DiscardHeldProp.
+// ReactToExplosion, ReactToItemUse, DiscardHeldProp and OnPropHit.

@@ -215,20 +215,19 @@ void cEnvironmentManager::ReleaseAttachmentsOf(const cGameActor* actor) {
         cDynamicProp* prop = AsDynamic(slot);
         cGameActor* parent = prop != nullptr ? prop->GetParentAsActor() : nullptr;
         if (parent == nullptr || (actor != nullptr && parent != actor)) continue;
-        cDynamicPropExtension* extension = prop->GetExtension();
-        eAttachmentRelease kind = RELEASE_GENERAL;
-        if (extension->AsVehicle() != nullptr)
-            kind = RELEASE_VEHICLE;
-        else if (extension->AsPlayerWeapon() != nullptr)
-            // A weapon goes by the weapon release only while its holder link names an actor.
-            kind = extension->mParentLink.mParent.mKind == tObjectReference::KIND_ACTOR ? RELEASE_PLAYER_WEAPON
-                                                                                       : RELEASE_GENERAL;
-        else if (extension->AsPortableProp() != nullptr)
-            kind = RELEASE_CARRIED;
-        else if (extension->AsCannon() != nullptr)
-            kind = RELEASE_CANNON;
-        ReleaseAttachment(kind, parent, *prop);
+        ReleaseAttachment(GetReleaseKind(*prop->GetExtension()), parent, *prop);
     }
+}
+
+cEnvironmentManager::eAttachmentRelease cEnvironmentManager::GetReleaseKind(cDynamicPropExtension& extension) {
+    if (extension.AsVehicle() != nullptr) return RELEASE_VEHICLE;
+    // A weapon goes by the weapon release only while its holder link names an actor.
+    if (extension.AsPlayerWeapon() != nullptr)
+        return extension.mParentLink.mParent.mKind == tObjectReference::KIND_ACTOR ? RELEASE_PLAYER_WEAPON
+                                                                                  : RELEASE_GENERAL;
+    if (extension.AsPortableProp() != nullptr) return RELEASE_CARRIED;
+    if (extension.AsCannon() != nullptr) return RELEASE_CANNON;
+    return RELEASE_GENERAL;
 }
 
 void cEnvironmentManager::ReleaseAttachment(eAttachmentRelease kind, const cGameActor* actor, cDynamicProp& prop) {

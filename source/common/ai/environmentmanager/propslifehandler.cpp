@@ -9,6 +9,7 @@
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/playerweapon.h"
+#include "source/common/ai/environmentmanager/prophitreactions.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
@@ -21,9 +22,6 @@ constexpr uint32_t FLAG_NOT_AGED = 0x1000000;
 constexpr uint32_t BREAKS_WITH_EFFECTS = 0xF;
 // The collision mask of a fading prop: objects of type 1, the static world.
 constexpr uint32_t FADING_MASK = 1;
-// The keyed animation a dying prop plays, and its key word.
-constexpr uint32_t DEATH_ANIMATION = 3;
-constexpr uint32_t DEATH_ANIMATION_KEY = 0x80000001u;
 // The killer's state in which its move does not hold the prop back.
 }  // namespace
 
@@ -108,7 +106,7 @@ void cEnvironmentManager::KillProp(cDynamicProp* prop, float delay, bool fade, b
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     if (breakage && (prop->mTransform->mFlag2 & BREAKS_WITH_EFFECTS) == BREAKS_WITH_EFFECTS && ai != nullptr)
         if (cAVManager* av = ai->GetAVManager()) av->PropBreakEffect(prop);
-    if (prop->mModelInstance != nullptr) prop->PlayAnimation(DEATH_ANIMATION, 0, 0, DEATH_ANIMATION_KEY, false);
+    if (prop->mModelInstance != nullptr) prop->PlayAnimation(PROP_HIT_ANIMATION, 0, 0, PROP_HIT_ANIMATION_KEY, false);
     // Killed by no one: the callers end props they own or that broke.
     const float now = GetLifeClock();
     mLifeHandler.ScheduleDeath(nullptr, *prop, delay, fade, now);

@@ -5,6 +5,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/dynamicpropphysics.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/gameservices/gamescene.h"
 #include "source/common/ai/playerai/playerai.h"
@@ -73,4 +74,8 @@ void cGameGameObjectServices::HandlePropExpired(cGameActor& holder, cDynamicProp
     cScene* scene = holder.GetGameScene();
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     if (cPlayerAI* player = ai != nullptr ? cPlayerAI::Of(*ai) : nullptr) player->HandlePropExpired(&holder, &prop);
+}
+
+void cGameGameObjectServices::OnPropHit(cDynamicProp& prop, float seconds) {
+    if (cEnvironmentManager* environment = prop.GetEnvironment()) environment->OnPropHit(nullptr, &prop, seconds, 0, 0);
 }

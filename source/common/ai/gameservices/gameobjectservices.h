@@ -23,6 +23,8 @@ public:
     void SwapHeldProp(cGameActor& holder, cDynamicProp& held, cDynamicProp* replacement) override;
     // A held prop that ran out breaks in its holder's hands (the player AI's weapon break).
     void HandlePropExpired(cGameActor& holder, cDynamicProp& prop) override;
+    // The release handling of the environment manager whose pool holds the prop, by no actor.
+    void OnPropHit(cDynamicProp& prop, float seconds) override;
 };
 
 void InstallGameObjectServices();

@@ -247,6 +247,8 @@ public:
 
     // ---- Money and audio (handlermoney.cpp) ----
     bool GetMoney(const cDynamicProp* prop, int32_t* amount, int32_t* kind) override;
+    // The release handling of the environment manager whose pool holds the prop.
+    void OnPropHit(cGameActor* actor, cDynamicProp* prop, float seconds, int32_t flags, int32_t flagByte) override;
 
     // ---- Negotiations, cinematics and the session (handlersession.cpp) ----
     void DispatchAVEvent(int32_t id, const int32_t* values, int32_t count) override;

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/thememanager/thememanager.h"
 #include "source/common/ai/zombiedamage.h"
@@ -119,4 +121,11 @@ bool cGameWeaponAttackWorld::HasThemeOwnerWithoutCard(const cPlayerWeaponItem* d
     const cThemeManager* themes = ai != nullptr ? ai->GetThemeManager() : nullptr;
     const cPortableItem* owner = themes != nullptr ? themes->FindThemeOwner(definition) : nullptr;
     return owner != nullptr && owner->GetComboCard() == nullptr;
+}
+
+void cGameWeaponAttackWorld::OnPropHit(cProp* prop, cGameActor* thrower, float seconds) {
+    if (prop == nullptr || !prop->IsDynamic()) return;
+    auto* dynamic = static_cast<cDynamicProp*>(prop);
+    if (cEnvironmentManager* environment = dynamic->GetEnvironment())
+        environment->OnPropHit(thrower, dynamic, seconds, 0, 0);
 }

@@ -27,6 +27,9 @@ public:
     void PressButton(const cGameActor* actor, int32_t button) override;
     // The game scene's themes map the definition to an enhanced one that has no combo card.
     bool HasThemeOwnerWithoutCard(const cPlayerWeaponItem* definition) override;
+    // A thrown prop goes to the release handling of the environment manager whose pool holds it, with
+    // the thrower.
+    void OnPropHit(cProp* prop, cGameActor* thrower, float seconds) override;
     // Left neutral: the target and aimed zombies (the on-foot logic's lock-on answers them), the no-hit flag, the kind flags, status flag 1 and the status type (the zombies'
     // collision reactions and severed limbs answer them), the aim node and the body contacts (the
     // ragdolls' and the physics queries').

@@ -750,9 +750,10 @@ void cInventoryManager::DropAllItems(cGameActor* actor) {
         if (item == nullptr) continue;
         mDropHeldItem = true;
         // The event's handler lets the prop go and takes it out of this record, so slot 0 holds
-        // the next item each time; the environment's release handling of a dropped prop comes with
-        // the attachment release.
+        // the next item each time; the environment then releases the dropped prop.
         SendAttach(actor, item, ATTACH_DROP, true, __LINE__);
+        if (cEnvironmentManager* environment = item->GetEnvironment())
+            environment->OnPropHit(actor, item, 0.0f, 0, 0);
     }
     CheckSingleItemKind();
 }

@@ -3390,3 +3390,34 @@ TEST_F(ProcessTest, AFatalZombieHitKeepsTheZombiesBodyTypeInThePlayersDeathRecor
     EXPECT_GE(zombieType, 0);
     EXPECT_EQ(deathType, zombieType);
 }
+
+// ---- The environment's release handling in the running sample level ----
+
+// Player 0 takes the loose sample crate; the looter capture's mission step ("lootercapture") drops
+// what his inventory holds, and each drop reaches the environment manager's release handling: the
+// crate is let go and released, by the player, for the time the step gives.
+TEST_F(ProcessTest, ALooterCaptureDropReachesTheEnvironmentsReleaseHandling) {
+    cHarnessRun run(*this, 700);
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    ok = ok && run.Send("connect\n");
+    const std::string empty = "[INVENTORY] player 0: count 0, current 0, hidden 0, items \n";
+    ok = ok && AwaitSampleIdleRelease(run, empty);
+    const bool taken = ok && SendUntilLogged(run, "giveitem 32769\ngetinventory\n", "items loose_crate\n");
+    const std::string released = "[ENV] loose_crate released by an actor for 0.00 s (flags 0, 0)\n";
+    const bool dropped = taken && SendUntilLogged(run, "lootercapture\n", released);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(taken) << output;
+    ASSERT_TRUE(dropped) << output;
+    // The release comes from the capture's drops, before it reports them.
+    const size_t at = output.find(released);
+    const size_t capture = output.find("[CLOTHING] Looter capture: player slot 0 at (", at);
+    ASSERT_NE(capture, std::string::npos) << output;
+    int32_t count = 0;
+    const size_t items = output.find("items dropped", capture);
+    ASSERT_NE(items, std::string::npos) << output;
+    const size_t comma = output.rfind(", ", items);
+    ASSERT_EQ(std::sscanf(output.c_str() + comma + 2, "%d items dropped", &count), 1) << output;
+    EXPECT_GE(count, 1) << output;
+}

@@ -13,6 +13,7 @@
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
@@ -22,6 +23,8 @@
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
+#include "source/common/animation/animstatecontroller.h"
+#include "source/common/animation/animstates.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -100,6 +103,7 @@ public:
     void DropHeldObject(cGameActor&, cDynamicProp&) override { mCalls.push_back("drop"); }
     void AnnounceGoingAway(cDynamicProp&) override { mCalls.push_back("going away"); }
     void LetGo(cGameActor&, cDynamicProp&) override { mCalls.push_back("let go"); }
+    void ReportReleasedProp(cDynamicProp& prop) override { mReported.push_back(&prop); }
 
     cGameActor mPlayers[4] = {cGameActor(nullptr), cGameActor(nullptr), cGameActor(nullptr), cGameActor(nullptr)};
     bool mPlayerPresent = true;
@@ -113,6 +117,7 @@ public:
     cGameActor* mNewHolder = nullptr;
     cGameActor* mNewThrower = nullptr;
     cDynamicProp* mHeld = nullptr;
+    std::vector<cDynamicProp*> mReported;
 };
 
 class PropHitReactions : public ::testing::Test {
@@ -475,6 +480,135 @@ TEST(PropReactionDefaults, APushedPropNoLongerCountsForWhatThePrestigeManagerNot
     EXPECT_EQ(prestige->mTracked[0].mValues[0], 5.0f);
     EXPECT_EQ(prestige->mTracked[0].mValues[1], 6.0f);
     prestige->mTracked[0] = prestige->mTracked[1] = {};
+}
+
+// ---- The release handling of props dropped, thrown or knocked away ----
+
+// An actor whose current move (120 frames at 30 a second, a quarter played) has 3 seconds left.
+class cMovingActor {
+public:
+    cMovingActor() {
+        cAnimStateController* controller = mActor.GetAnimController(0);
+        controller->SetCurrentWorkspace(1);
+        mMove = controller->GetCurrentWorkspace();
+        mClip.mNumFrames = 120;
+        cAnimationPoser*& poser = mMove->mLayers[0].mPosers[POSE_CHANNEL_ROOT];  // the workspace keeps it
+        poser = CreateAnimationPoser(nullptr);
+        poser->SetAnimationKeepTime(&mClip);
+        mMove->mLayerCount = 1;
+        mMove->mLayers[0].mAnimRef = &mRef;
+        mMove->mLayerRequests[0].mAnimRef = &mRef;
+        mMove->mTime = 0.25f;
+    }
+    ~cMovingActor() { mMove->Reset(); }
+    cGameActor mActor{nullptr};
+
+private:
+    cAnimStateWorkspace* mMove = nullptr;
+    cAnimRef mRef;
+    tAnimation mClip;
+};
+
+bool IsReleased(const cDynamicProp& prop) {
+    return prop.mThrowKind == cEnvironmentManager::RELEASED_STATE &&
+           (prop.mTransform->mFlag2 & cDynamicProp::FLAG2_THROW_KIND_2) != 0;
+}
+
+TEST_F(PropHitReactions, AReleasedPropIsLetGoAndStaysReleasedForItsTime) {
+    cMovingActor mover;
+    cGameActor* actor = &mover.mActor;
+    const struct {
+        const char* mName;
+        int32_t mFlagByte;
+        bool mFullyCreated;
+        bool mHeld;
+        bool mWithChild;
+        float mSeconds;
+        bool mReported;
+        float mTime;  // the move's 3 seconds count only while the actor holds the prop
+    } cases[] = {
+        {"plain drop", 0, true, false, false, 1.0f, true, 1.0f},
+        {"flag byte set", 1, true, false, false, 1.0f, false, 1.0f},
+        {"not fully created", 0, false, false, false, 1.0f, false, 1.0f},
+        {"held, short time", 0, true, true, false, 1.0f, true, 3.0f},
+        {"held, long time", 0, true, true, false, 5.0f, true, 5.0f},
+        {"weapon with its child", 0, true, true, true, 0.5f, true, 3.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mName);
+        mServices.mCalls.clear();
+        mServices.mReported.clear();
+        mManager.GetTimedProps().Clear();
+        cDynamicProp* prop = Make("Bat", mPlainItem.get());
+        cPlayerWeapon weapon(prop);  // the game object starts its prop afresh
+        prop->SetExtension(&weapon);
+        prop->mTransform->mFlag2 = c.mFullyCreated ? 0xFu : 0x7u;
+        cDynamicProp* child = c.mWithChild ? Make("Tape", mPlainItem.get()) : nullptr;
+        if (child != nullptr) {
+            child->mTransform->mFlag2 |= 0xFu;
+            weapon.SetLinkedPropA(child);
+        }
+        if (c.mHeld) weapon.mParentLink.mParent.SetActor(actor);
+        mServices.mHeld = c.mHeld ? prop : nullptr;
+
+        mManager.OnPropHit(actor, prop, c.mSeconds, 7, c.mFlagByte);
+
+        EXPECT_EQ(mServices.mReported.size(), (c.mReported ? 1u : 0u) + (child != nullptr ? 1u : 0u));
+        EXPECT_EQ(prop->GetParentAsActor(), nullptr);
+        EXPECT_EQ(mServices.mCalls, c.mHeld ? std::vector<std::string>{"drop"} : std::vector<std::string>{});
+        ASSERT_TRUE(IsReleased(*prop));
+        int32_t kind = 0, flags = 0;
+        float length = 0.0f, left = 0.0f;
+        bool flagByte = false;
+        cGameActor* by = nullptr;
+        prop->GetThrowState(kind, length, flags, flagByte, left, by);
+        EXPECT_FLOAT_EQ(left, c.mTime);
+        EXPECT_EQ(flags, 7);
+        EXPECT_EQ(flagByte, c.mFlagByte != 0);
+        EXPECT_EQ(by, actor);
+        EXPECT_EQ(prop->GetOwnerActor(), actor);
+        if (child != nullptr) {
+            EXPECT_TRUE(IsReleased(*child));
+            EXPECT_EQ(child->GetOwnerActor(), actor);
+        }
+        EXPECT_EQ(mManager.GetTimedProps().GetCount(), child != nullptr ? 2 : 1);
+
+        // The state lasts its time, then the prop is an ordinary loose prop again.
+        mManager.GetTimedProps().Run(c.mTime - 0.1f);
+        EXPECT_TRUE(IsReleased(*prop));
+        mManager.GetTimedProps().Run(0.2f);
+        EXPECT_EQ(prop->mThrowKind, 0);
+        EXPECT_EQ(prop->mTransform->mFlag2 & cDynamicProp::FLAG2_THROW_KIND_2, 0u);
+        if (child != nullptr) EXPECT_EQ(child->mThrowKind, 0);
+        EXPECT_EQ(mManager.GetTimedProps().GetCount(), 0);
+        prop->SetExtension(nullptr);
+    }
+}
+
+TEST_F(PropHitReactions, AReleaseAgainRestartsTheTimeAndAFullTimerListLeavesThePropLoose) {
+    cDynamicProp* prop = Make("Money", mPlainItem.get());
+    mManager.OnPropHit(nullptr, prop, 2.0f, 1, 0);
+    mManager.GetTimedProps().Run(1.5f);
+    mManager.OnPropHit(nullptr, prop, 2.0f, 1, 0);
+    EXPECT_EQ(mManager.GetTimedProps().GetCount(), 1) << "timed once, counted down once a frame";
+    mManager.GetTimedProps().Run(1.5f);
+    EXPECT_TRUE(IsReleased(*prop));
+    EXPECT_EQ(prop->GetOwnerActor(), nullptr);
+    // No time at all: released until the next frame's run.
+    cDynamicProp* dropped = Make("Crate", mPlainItem.get());
+    mManager.OnPropHit(nullptr, dropped, 0.0f, 0, 0);
+    EXPECT_TRUE(IsReleased(*dropped));
+    mManager.GetTimedProps().Run(0.01f);
+    EXPECT_EQ(dropped->mThrowKind, 0);
+
+    mManager.GetTimedProps().Clear();
+    for (int32_t i = 0; i < cTimedPropList::CAPACITY; ++i)
+        ASSERT_TRUE(mManager.GetTimedProps().Add(Make("Filler"), [](cDynamicProp&, float) { return true; }));
+    cDynamicProp* late = Make("Crate", mPlainItem.get());
+    mManager.OnPropHit(nullptr, late, 5.0f, 0, 0);
+    EXPECT_EQ(late->mThrowKind, 0) << "a state nothing would end is not entered";
+    EXPECT_EQ(late->mTransform->mFlag2 & cDynamicProp::FLAG2_THROW_KIND_2, 0u);
+    mManager.OnPropHit(nullptr, nullptr, 1.0f, 0, 0);
 }
 
 }  // namespace

@@ -9,9 +9,12 @@
 #include "source/common/ai/environmentmanager/cannon.h"
 #include "source/common/ai/environmentmanager/dispensers.h"
 #include "source/common/ai/environmentmanager/door.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/rollable.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
+#include "source/common/ai/gameservices/gameobjectservices.h"
+#include "source/common/ai/gameservices/weaponattackworld.h"
 #include "source/common/ai/gameservices/tests/handlertestprops.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
@@ -76,10 +79,52 @@ TEST_F(HeldServicesTest, TheServicesAnswerThroughTheInventoryAndTheHoldSlots) {
     EXPECT_EQ(mPlayer->GetStatusInfo().GetHeldObject(), current);
     EXPECT_EQ(current->IsHidden(), 0);
 
-    // Dropping everything empties the record.
+    // Dropping everything empties the record; each item dropped is released by the player.
     dispensers.DropAllItems(mPlayer);
     EXPECT_EQ(mInventory->GetInventoryInfo(mPlayer)->mCount, 0);
     EXPECT_TRUE(dispensers.HasFreeSlot(mPlayer));
+    EXPECT_EQ(first->mThrowKind, cEnvironmentManager::RELEASED_STATE);
+    EXPECT_EQ(current->mThrowKind, cEnvironmentManager::RELEASED_STATE);
+    EXPECT_EQ(first->GetOwnerActor(), mPlayer);
+}
+
+// A money pick-up, a drop or break of a portable prop and a baseball throw all reach the release
+// handling of the environment manager whose pool holds the prop, with what each caller gives.
+TEST_F(HeldServicesTest, TheServicesHandPropsToTheirEnvironmentsReleaseHandling) {
+    cGameGameObjectServices objects;
+    cGameWeaponAttackWorld attacks;
+    cDynamicProp* money = mProps->Make(mCrate.get(), COORD3(1.0f, 0.0f, 0.0f), 60);
+    cDynamicProp* piece = mProps->Make(mCrate.get(), COORD3(2.0f, 0.0f, 0.0f), 61);
+    cDynamicProp* ball = mProps->Make(mCrate.get(), COORD3(3.0f, 0.0f, 0.0f), 62);
+    ASSERT_NE(money, nullptr);
+    ASSERT_NE(piece, nullptr);
+    ASSERT_NE(ball, nullptr);
+    mWorld->Scene().GetAIManager()->GetHandlerServices().OnPropHit(mPlayer, money, 0.5f, 1, 0);
+    objects.OnPropHit(*piece, 2.0f);
+    attacks.OnPropHit(ball, mPlayer, 12.0f);
+    const struct {
+        cDynamicProp* mProp;
+        float mSeconds;
+        int32_t mFlags;
+        cGameActor* mBy;
+    } cases[] = {{money, 0.5f, 1, mPlayer}, {piece, 2.0f, 0, nullptr}, {ball, 12.0f, 0, mPlayer}};
+    for (const auto& c : cases) {
+        int32_t kind = 0, flags = -1;
+        float length = 0.0f, left = 0.0f;
+        bool flagByte = true;
+        cGameActor* by = nullptr;
+        c.mProp->GetThrowState(kind, length, flags, flagByte, left, by);
+        EXPECT_EQ(kind, cEnvironmentManager::RELEASED_STATE) << c.mSeconds;
+        EXPECT_FLOAT_EQ(left, c.mSeconds);
+        EXPECT_EQ(flags, c.mFlags);
+        EXPECT_FALSE(flagByte);
+        EXPECT_EQ(by, c.mBy);
+        EXPECT_EQ(c.mProp->GetOwnerActor(), c.mBy);
+    }
+    // None of them without a prop.
+    objects.OnPropHit(*money, 1.0f);
+    attacks.OnPropHit(nullptr, mPlayer, 1.0f);
+    mWorld->Scene().GetAIManager()->GetHandlerServices().OnPropHit(mPlayer, nullptr, 1.0f, 0, 0);
 }
 
 }  // namespace
