@@ -58,11 +58,8 @@ protected:
     cEnvironmentManager& Environment() { return *mWorld.Scene().GetAIManager()->GetEnvironmentManager(); }
     cGameActor* Player() { return mWorld.Scene().GetPlayer(0); }
     cDynamicProp* Make(const char* name) {
-        tDynamicPropParams params;
-        params.mName = name;
-        params.mInstanceId = Environment().AllocateLocalInstanceId();
-        cDynamicProp* prop = Environment().CreateDynamicProp(params);
-        EXPECT_NE(prop, nullptr);
+        cDynamicProp* prop = mWorld.MakeProp(name);
+        EXPECT_NE(prop, nullptr) << name;
         return prop;
     }
     // The prop in the player's right hand and first inventory slot.

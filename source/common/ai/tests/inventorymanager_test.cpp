@@ -35,11 +35,8 @@ protected:
     cEnvironmentManager& Environment() { return *mWorld.Scene().GetAIManager()->GetEnvironmentManager(); }
     cGameActor* Player(int32_t index) { return mWorld.Scene().GetPlayer(index); }
     cDynamicProp* Make(const char* name) {
-        tDynamicPropParams params;
-        params.mName = name;
-        params.mInstanceId = Environment().AllocateLocalInstanceId();
-        cDynamicProp* prop = Environment().CreateDynamicProp(params);
-        EXPECT_NE(prop, nullptr);
+        cDynamicProp* prop = mWorld.MakeProp(name);
+        EXPECT_NE(prop, nullptr) << name;
         return prop;
     }
     // Props named by letter, made once each.

@@ -42,11 +42,8 @@ protected:
     cEnvironmentManager& Environment() { return *mWorld.Scene().GetAIManager()->GetEnvironmentManager(); }
     cGameActor* Player(int32_t index) { return mWorld.Scene().GetPlayer(index); }
     cDynamicProp* Make(const std::string& name) {
-        tDynamicPropParams params;
-        params.mName = name.c_str();
-        params.mInstanceId = Environment().AllocateLocalInstanceId();
-        cDynamicProp* prop = Environment().CreateDynamicProp(params);
-        EXPECT_NE(prop, nullptr);
+        cDynamicProp* prop = mWorld.MakeProp(name.c_str());
+        EXPECT_NE(prop, nullptr) << name;
         return prop;
     }
     tInventoryInfo& Fill(int32_t player, const std::string& letters, int32_t current) {

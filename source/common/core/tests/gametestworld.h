@@ -9,6 +9,7 @@
 #include "library/systemlib/common/hash.h"
 
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/playerinterface.h"
 #include "source/common/assets/assetmanagers.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -74,6 +75,16 @@ public:
     cGame& Game() { return *mGame; }
     cScene& Scene() { return *mScene; }
     cBroadcastManager& Broadcasts() { return *mScene->GetAIManager()->GetBroadcastManager(); }
+    // A dynamic prop of the scene's environment under the name, with a fresh local instance id and the
+    // definition when one is given; null when no slot is free.
+    cDynamicProp* MakeProp(const char* name, const cBaseItem* item = nullptr) {
+        cEnvironmentManager& environment = *mScene->GetAIManager()->GetEnvironmentManager();
+        tDynamicPropParams params;
+        params.mName = name;
+        params.mItem = item;
+        params.mInstanceId = environment.AllocateLocalInstanceId();
+        return environment.CreateDynamicProp(params);
+    }
 
 private:
     tConfig mSavedConfig;

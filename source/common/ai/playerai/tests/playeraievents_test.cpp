@@ -115,11 +115,7 @@ protected:
         return nullptr;
     }
     cDynamicProp* Make(const char* name, bool withDefinition = true) {
-        tDynamicPropParams params;
-        params.mName = name;
-        params.mItem = withDefinition ? Item(name) : nullptr;
-        params.mInstanceId = Environment().AllocateLocalInstanceId();
-        cDynamicProp* prop = Environment().CreateDynamicProp(params);
+        cDynamicProp* prop = mWorld.MakeProp(name, withDefinition ? Item(name) : nullptr);
         EXPECT_NE(prop, nullptr) << name;
         return prop;
     }
