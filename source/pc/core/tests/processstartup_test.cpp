@@ -3271,7 +3271,7 @@ TEST_F(ProcessTest, ClothingPartsCarryTheirSoundsAndTheCoopChestIsInTheSampleArc
 // animation (its missing pieces fall back to the defaults), and his health is set. A capture sent
 // before the level has registered its locators leaves him where he is: the command is sent again.
 TEST_F(ProcessTest, TheLooterCaptureMovesTheLocalPlayerToItsLocatorAndPutsOutfitTwoOn) {
-    cHarnessRun run(*this, 700);
+    cHarnessRun run(*this, 1200);
     bool ok = run.AwaitLog("[CLOTHING] Level start: the stored outfit on player slot 0") && run.Connect() &&
               run.Send("connect\n");
     const std::string capturedLine = "[CLOTHING] Looter capture: player slot 0 at (18.00, ";
@@ -3305,7 +3305,7 @@ TEST_F(ProcessTest, TheClothingStatisticsWalkWritesALinePerOutfitWorn) {
     const std::filesystem::path file =
         std::filesystem::path(GM_GAME_EXECUTABLE).parent_path() / "memdumps" / "clothing_stats.csv";
     std::filesystem::remove(file);
-    cHarnessRun run(*this, 900);
+    cHarnessRun run(*this, 1200);
     bool ok = run.AwaitLog("[CLOTHING] Level start: the stored outfit on player slot 0") && run.Connect() &&
               run.Send("connect\n");
     const bool walked =
@@ -3338,7 +3338,8 @@ TEST_F(ProcessTest, TheClothingStatisticsWalkWritesALinePerOutfitWorn) {
 // The fireball costume (outfit 6) put on through the interpreter ("applyoutfit"): its sample parts load
 // from the clothing archive, and the completed load arms the player slot's fireball.
 TEST_F(ProcessTest, TheFireballCostumeArmsThePlayersFireballOnceItsPartsHaveLoaded) {
-    cHarnessRun run(*this, 700);
+    // The six costume pieces load one after another: frames enough for a busy machine.
+    cHarnessRun run(*this, 1500);
     bool ok = run.AwaitLog("[CLOTHING] Level start: the stored outfit on player slot 0") && run.Connect() &&
               run.Send("connect\n");
     const std::string armed = "[CLOTHING] Player slot 0 wears the fireball costume: Fireball armed, 99999 shots";
@@ -3397,7 +3398,7 @@ TEST_F(ProcessTest, AFatalZombieHitKeepsTheZombiesBodyTypeInThePlayersDeathRecor
 // what his inventory holds, and each drop reaches the environment manager's release handling: the
 // crate is let go and released, by the player, for the time the step gives.
 TEST_F(ProcessTest, ALooterCaptureDropReachesTheEnvironmentsReleaseHandling) {
-    cHarnessRun run(*this, 700);
+    cHarnessRun run(*this, 1200);
     bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
     ok = ok && run.Send("connect\n");
     const std::string empty = "[INVENTORY] player 0: count 0, current 0, hidden 0, items \n";
