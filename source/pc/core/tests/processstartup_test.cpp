@@ -2,7 +2,9 @@
 // instance rule checked against a second copy of the game executable.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -112,10 +114,16 @@ protected:
     // its output going to a file of the temporary folder; returns the exit code, or -1 when it did not
     // exit normally. A run that hangs is ended within the test's own time limit, so that its output is
     // reported; the limit is no measure of speed.
-    int RunGame(const std::string& prefix, const std::string& arguments, std::string* output) {
+    // With a process-id file the game's own process id is written there before it starts, so that a test
+    // can end the run early with a quit signal.
+    int RunGame(const std::string& prefix, const std::string& arguments, std::string* output,
+                const std::string& pidFile = "") {
         const std::string file = mFolder.File("game.txt");
-        const std::string command = "timeout -k 5 " + std::to_string(testsupport::ChildSeconds()) + " " + prefix +
-                                    " \"" + GM_GAME_EXECUTABLE + "\" " + arguments + " >\"" + file + "\" 2>&1";
+        const std::string game = std::string("\"") + GM_GAME_EXECUTABLE + "\" " + arguments;
+        const std::string run = pidFile.empty() ? prefix + " " + game
+                                                : "sh -c 'echo $$ >\"" + pidFile + "\" && exec " + game + "'";
+        const std::string command = "timeout -k 5 " + std::to_string(testsupport::ChildSeconds()) + " " + run +
+                                    " >\"" + file + "\" 2>&1";
         const int status = std::system(command.c_str());
         std::stringstream text;
         text << std::ifstream(file).rdbuf();
@@ -135,7 +143,13 @@ protected:
     // harness port, and the test waits on its log and talks to the harness.
     class cHarnessRun {
     public:
-        cHarnessRun(ProcessTest& test, int32_t frames) : mFile(test.mFolder.File("game.txt")) {
+        // How a run ends: after its frame budget, or as soon as the test has what it waits for (the budget
+        // then only bounds a run that never gets there). Frames run fast while asynchronous loads lag on a
+        // busy machine, so a test that waits on loads ends at its own signal.
+        enum class eEnd { AfterFrames, AtFinish };
+        cHarnessRun(ProcessTest& test, int32_t frames, eEnd end = eEnd::AtFinish)
+            : mFile(test.mFolder.File("game.txt")),
+              mPidFile(end == eEnd::AtFinish ? test.mFolder.File("game.pid") : std::string()) {
             {
                 // A port the system has just given out is free to listen on again.
                 cCustomTestManager probe;
@@ -144,7 +158,11 @@ protected:
             }
             const std::string arguments =
                 "--headless --frames=" + std::to_string(frames) + " --harness-port=" + std::to_string(mPort);
-            mGame = std::thread([this, &test, arguments] { mStatus = test.RunGame("", arguments, &mOutput); });
+            if (!mPidFile.empty()) std::filesystem::remove(mPidFile);
+            mGame = std::thread([this, &test, arguments] {
+                mStatus = test.RunGame("", arguments, &mOutput, mPidFile);
+                mEnded = true;
+            });
         }
         ~cHarnessRun() { Finish(); }
         // Waits, in wall time within the test's limit, until the running game has logged the text n times.
@@ -177,6 +195,12 @@ protected:
         int Finish() {
             if (mHarness >= 0) sockets::Close(mHarness);
             mHarness = -1;
+            if (!mPidFile.empty() && mGame.joinable() && !mEnded) {
+                // One quit signal: the game's own shutdown, as a user's close would run it.
+                long pid = 0;
+                std::ifstream(mPidFile) >> pid;
+                if (pid > 0 && !mEnded) kill(static_cast<pid_t>(pid), SIGTERM);
+            }
             if (mGame.joinable()) mGame.join();
             return mStatus;
         }
@@ -184,6 +208,8 @@ protected:
 
     private:
         std::string mFile;
+        std::string mPidFile;  // empty: the run ends after its frames
+        std::atomic<bool> mEnded{false};
         uint16_t mPort = 0;
         int32_t mHarness = -1;
         int mStatus = -1;
@@ -3271,7 +3297,7 @@ TEST_F(ProcessTest, ClothingPartsCarryTheirSoundsAndTheCoopChestIsInTheSampleArc
 // animation (its missing pieces fall back to the defaults), and his health is set. A capture sent
 // before the level has registered its locators leaves him where he is: the command is sent again.
 TEST_F(ProcessTest, TheLooterCaptureMovesTheLocalPlayerToItsLocatorAndPutsOutfitTwoOn) {
-    cHarnessRun run(*this, 1200);
+    cHarnessRun run(*this, 20000);
     bool ok = run.AwaitLog("[CLOTHING] Level start: the stored outfit on player slot 0") && run.Connect() &&
               run.Send("connect\n");
     const std::string capturedLine = "[CLOTHING] Looter capture: player slot 0 at (18.00, ";
@@ -3305,7 +3331,7 @@ TEST_F(ProcessTest, TheClothingStatisticsWalkWritesALinePerOutfitWorn) {
     const std::filesystem::path file =
         std::filesystem::path(GM_GAME_EXECUTABLE).parent_path() / "memdumps" / "clothing_stats.csv";
     std::filesystem::remove(file);
-    cHarnessRun run(*this, 1200);
+    cHarnessRun run(*this, 20000);
     bool ok = run.AwaitLog("[CLOTHING] Level start: the stored outfit on player slot 0") && run.Connect() &&
               run.Send("connect\n");
     const bool walked =
@@ -3338,8 +3364,8 @@ TEST_F(ProcessTest, TheClothingStatisticsWalkWritesALinePerOutfitWorn) {
 // The fireball costume (outfit 6) put on through the interpreter ("applyoutfit"): its sample parts load
 // from the clothing archive, and the completed load arms the player slot's fireball.
 TEST_F(ProcessTest, TheFireballCostumeArmsThePlayersFireballOnceItsPartsHaveLoaded) {
-    // The six costume pieces load one after another: frames enough for a busy machine.
-    cHarnessRun run(*this, 1500);
+    // The six costume pieces load one after another; the run ends once they have (the frames only bound it).
+    cHarnessRun run(*this, 20000);
     bool ok = run.AwaitLog("[CLOTHING] Level start: the stored outfit on player slot 0") && run.Connect() &&
               run.Send("connect\n");
     const std::string armed = "[CLOTHING] Player slot 0 wears the fireball costume: Fireball armed, 99999 shots";
@@ -3398,7 +3424,7 @@ TEST_F(ProcessTest, AFatalZombieHitKeepsTheZombiesBodyTypeInThePlayersDeathRecor
 // what his inventory holds, and each drop reaches the environment manager's release handling: the
 // crate is let go and released, by the player, for the time the step gives.
 TEST_F(ProcessTest, ALooterCaptureDropReachesTheEnvironmentsReleaseHandling) {
-    cHarnessRun run(*this, 1200);
+    cHarnessRun run(*this, 20000);
     bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
     ok = ok && run.Send("connect\n");
     const std::string empty = "[INVENTORY] player 0: count 0, current 0, hidden 0, items \n";
