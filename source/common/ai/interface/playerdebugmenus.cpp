@@ -47,18 +47,18 @@ cPlayerQuickMenu gPlayerQuickMenu;
 // ---- The pages as data ----
 
 // What an entry shows after its label: nothing, a setting (plain or inverted), or an action's state.
-enum eEntryState : int32_t { STATE_NONE, STATE_SETTING, STATE_INVERTED_SETTING, STATE_QUICK_STEP, STATE_LINES };
+enum class eEntryState : int32_t { NONE, SETTING, INVERTED_SETTING, QUICK_STEP, LINES };
 // What its button does.
-enum eEntryEffect : int32_t {
-    EFFECT_SPAWN,
-    EFFECT_SPAWN_SECOND,  // only with the drop held as well
-    EFFECT_SPAWN_GAS,
-    EFFECT_TOGGLE,  // the setting, and the paired one set to the same value
-    EFFECT_QUICK_STEP,
-    EFFECT_LINES,
-    EFFECT_LOOK_PREVIOUS,
-    EFFECT_LOOK_PLAYER,
-    EFFECT_LOOK_NEXT,
+enum class eEntryEffect : int32_t {
+    SPAWN,
+    SPAWN_SECOND,  // only with the drop held as well
+    SPAWN_GAS,
+    TOGGLE,  // the setting, and the paired one set to the same value
+    QUICK_STEP,
+    LINES,
+    LOOK_PREVIOUS,
+    LOOK_PLAYER,
+    LOOK_NEXT,
 };
 
 using tSetting = uint8_t tConfig::*;
@@ -79,33 +79,38 @@ constexpr int32_t A = cPlayerQuickMenu::BUTTON_A;
 constexpr int32_t B = cPlayerQuickMenu::BUTTON_B;
 
 const tEntry ENTRIES[] = {
-    {0, X, "[X] SPAWN ZOMBIE", STATE_NONE, EFFECT_SPAWN, nullptr, nullptr},
-    {0, X, "[X+DD] SPAWN LOTSA ZOMBIES", STATE_NONE, EFFECT_SPAWN_SECOND, nullptr, nullptr},
-    {0, Y, "[Y] IGNORE HUMANS: %s", STATE_SETTING, EFFECT_TOGGLE, &tConfig::zombies_ignore_all_humans, nullptr},
-    {0, A, "[A] ATTACKS: %s", STATE_INVERTED_SETTING, EFFECT_TOGGLE, &tConfig::zombie_attack_disabled, nullptr},
-    {0, B, "[B] GRAPPLES: %s", STATE_INVERTED_SETTING, EFFECT_TOGGLE, &tConfig::zombie_grapples_disabled, nullptr},
-    {1, X, "[X] SPAWN GAS ZOMBIE", STATE_NONE, EFFECT_SPAWN_GAS, nullptr, nullptr},
-    {1, Y, "[Y] QUICK STEP: %s", STATE_QUICK_STEP, EFFECT_QUICK_STEP, nullptr, nullptr},
-    {1, A, "[A] GHOST MODE: %s", STATE_SETTING, EFFECT_TOGGLE, &tConfig::vardo_ghost_mode, nullptr},
-    {1, B, "[B] MASSIVE BOSS DAMAGE: %s", STATE_SETTING, EFFECT_TOGGLE, &tConfig::massive_boss_damage, nullptr},
-    {2, X, "[X] SKILL MOVES: %s", STATE_SETTING, EFFECT_TOGGLE, &tConfig::enable_all_skill_moves, nullptr},
-    {2, Y, "[Y] ANIM INFO: %s", STATE_SETTING, EFFECT_TOGGLE, &tConfig::animation_show_states,
+    {0, X, "[X] SPAWN ZOMBIE", eEntryState::NONE, eEntryEffect::SPAWN, nullptr, nullptr},
+    {0, X, "[X+DD] SPAWN LOTSA ZOMBIES", eEntryState::NONE, eEntryEffect::SPAWN_SECOND, nullptr, nullptr},
+    {0, Y, "[Y] IGNORE HUMANS: %s", eEntryState::SETTING, eEntryEffect::TOGGLE, &tConfig::zombies_ignore_all_humans,
+     nullptr},
+    {0, A, "[A] ATTACKS: %s", eEntryState::INVERTED_SETTING, eEntryEffect::TOGGLE, &tConfig::zombie_attack_disabled,
+     nullptr},
+    {0, B, "[B] GRAPPLES: %s", eEntryState::INVERTED_SETTING, eEntryEffect::TOGGLE, &tConfig::zombie_grapples_disabled,
+     nullptr},
+    {1, X, "[X] SPAWN GAS ZOMBIE", eEntryState::NONE, eEntryEffect::SPAWN_GAS, nullptr, nullptr},
+    {1, Y, "[Y] QUICK STEP: %s", eEntryState::QUICK_STEP, eEntryEffect::QUICK_STEP, nullptr, nullptr},
+    {1, A, "[A] GHOST MODE: %s", eEntryState::SETTING, eEntryEffect::TOGGLE, &tConfig::vardo_ghost_mode, nullptr},
+    {1, B, "[B] MASSIVE BOSS DAMAGE: %s", eEntryState::SETTING, eEntryEffect::TOGGLE, &tConfig::massive_boss_damage,
+     nullptr},
+    {2, X, "[X] SKILL MOVES: %s", eEntryState::SETTING, eEntryEffect::TOGGLE, &tConfig::enable_all_skill_moves,
+     nullptr},
+    {2, Y, "[Y] ANIM INFO: %s", eEntryState::SETTING, eEntryEffect::TOGGLE, &tConfig::animation_show_states,
      &tConfig::animation_show_info},
-    {2, A, "[A] EDGE DETECTOR DETAILS: %s", STATE_SETTING, EFFECT_TOGGLE, &tConfig::draw_edge_detector_lines,
-     &tConfig::display_terrain_interaction_info},
-    {2, B, "[B] DEBUG LINES: %s", STATE_LINES, EFFECT_LINES, nullptr, nullptr},
-    {3, X, "[X] CAMERA LOOK AT PREVIOUS NPC", STATE_NONE, EFFECT_LOOK_PREVIOUS, nullptr, nullptr},
-    {3, A, "[A] CAMERA LOOK AT VARDO", STATE_NONE, EFFECT_LOOK_PLAYER, nullptr, nullptr},
-    {3, B, "[B] CAMERA LOOK AT NEXT NPC", STATE_NONE, EFFECT_LOOK_NEXT, nullptr, nullptr},
+    {2, A, "[A] EDGE DETECTOR DETAILS: %s", eEntryState::SETTING, eEntryEffect::TOGGLE,
+     &tConfig::draw_edge_detector_lines, &tConfig::display_terrain_interaction_info},
+    {2, B, "[B] DEBUG LINES: %s", eEntryState::LINES, eEntryEffect::LINES, nullptr, nullptr},
+    {3, X, "[X] CAMERA LOOK AT PREVIOUS NPC", eEntryState::NONE, eEntryEffect::LOOK_PREVIOUS, nullptr, nullptr},
+    {3, A, "[A] CAMERA LOOK AT VARDO", eEntryState::NONE, eEntryEffect::LOOK_PLAYER, nullptr, nullptr},
+    {3, B, "[B] CAMERA LOOK AT NEXT NPC", eEntryState::NONE, eEntryEffect::LOOK_NEXT, nullptr, nullptr},
 };
 
 bool IsOn(const tEntry& entry) {
     switch (entry.mState) {
-        case STATE_SETTING:
-        case STATE_INVERTED_SETTING: return gConfig.*entry.mSetting != 0;
-        case STATE_QUICK_STEP: return GetQuickMenuActions().IsQuickStepOn();
-        case STATE_LINES: return GetQuickMenuActions().AreDebugLinesOn();
-        case STATE_NONE: break;
+        case eEntryState::SETTING:
+        case eEntryState::INVERTED_SETTING: return gConfig.*entry.mSetting != 0;
+        case eEntryState::QUICK_STEP: return GetQuickMenuActions().IsQuickStepOn();
+        case eEntryState::LINES: return GetQuickMenuActions().AreDebugLinesOn();
+        case eEntryState::NONE: break;
     }
     return false;
 }
@@ -113,27 +118,27 @@ bool IsOn(const tEntry& entry) {
 // "Enabled" or "Disabled" after the state; a "disabled" setting reads "Disabled" when it is set.
 const char* StateText(const tEntry& entry) {
     const bool on = IsOn(entry);
-    const bool enabled = entry.mState == STATE_INVERTED_SETTING ? !on : on;
+    const bool enabled = entry.mState == eEntryState::INVERTED_SETTING ? !on : on;
     return enabled ? "Enabled" : "Disabled";
 }
 
 void Run(const tEntry& entry, cScene* scene) {
     cQuickMenuActions& actions = GetQuickMenuActions();
     switch (entry.mEffect) {
-        case EFFECT_SPAWN:
-        case EFFECT_SPAWN_SECOND: actions.SpawnZombie(scene); break;
-        case EFFECT_SPAWN_GAS: actions.SpawnGasZombie(scene); break;
-        case EFFECT_TOGGLE: {
+        case eEntryEffect::SPAWN:
+        case eEntryEffect::SPAWN_SECOND: actions.SpawnZombie(scene); break;
+        case eEntryEffect::SPAWN_GAS: actions.SpawnGasZombie(scene); break;
+        case eEntryEffect::TOGGLE: {
             const uint8_t value = gConfig.*entry.mSetting != 0 ? 0 : 1;
             gConfig.*entry.mSetting = value;
             if (entry.mPaired != nullptr) gConfig.*entry.mPaired = value;
             break;
         }
-        case EFFECT_QUICK_STEP: actions.ToggleQuickStep(); break;
-        case EFFECT_LINES: actions.ToggleDebugLines(); break;
-        case EFFECT_LOOK_PREVIOUS: actions.LookAtPreviousNPC(scene); break;
-        case EFFECT_LOOK_PLAYER: actions.LookAtPlayer(scene); break;
-        case EFFECT_LOOK_NEXT: actions.LookAtNextNPC(scene); break;
+        case eEntryEffect::QUICK_STEP: actions.ToggleQuickStep(); break;
+        case eEntryEffect::LINES: actions.ToggleDebugLines(); break;
+        case eEntryEffect::LOOK_PREVIOUS: actions.LookAtPreviousNPC(scene); break;
+        case eEntryEffect::LOOK_PLAYER: actions.LookAtPlayer(scene); break;
+        case eEntryEffect::LOOK_NEXT: actions.LookAtNextNPC(scene); break;
     }
 }
 
@@ -178,9 +183,10 @@ void cPlayerQuickMenu::Update(const uint8_t* pressed, cScene* scene) {
     int32_t row = 0;
     for (const tEntry& entry : ENTRIES) {
         if (entry.mPage != mPage) continue;
-        const bool chosen = pressed[entry.mButton] && (entry.mEffect != EFFECT_SPAWN_SECOND || pressed[ACTION_DROP]);
+        const bool chosen =
+            pressed[entry.mButton] && (entry.mEffect != eEntryEffect::SPAWN_SECOND || pressed[ACTION_DROP]);
         if (chosen) Run(entry, scene);
-        if (entry.mState != STATE_NONE) {
+        if (entry.mState != eEntryState::NONE) {
             std::snprintf(line, sizeof(line), entry.mText, StateText(entry));
         } else {
             std::snprintf(line, sizeof(line), "%s", entry.mText);
