@@ -177,6 +177,29 @@ TEST_F(QuickMenuTest, OpensOnlyBehindItsThreeSwitchesAndSilencesSkillsWatchAndPh
     status.mPhoneRequested = 0;
 }
 
+// With two players read in a frame, the one holding the menu keeps it open whatever the other does, and
+// a menu held in both slots steps its page and draws once.
+TEST_F(QuickMenuTest, OneMenuAFrameWhicheverSlotsHoldIt) {
+    cGameActor* second = mWorld->Scene().GetPlayer(1);
+    ASSERT_NE(second, nullptr);
+    const int32_t savedSlot = second->mControllerIndex;
+    second->mControllerIndex = 1;
+    gConfig.enable_all_skill_moves = 0;
+    mInput->SetScriptedAction(1, 94, true);  // slot 1 is read, holding nothing of the menu's
+    Frame({OPEN, X});
+    EXPECT_TRUE(IsPlayerQuickMenuOpen()) << "the later slot does not shut it";
+    EXPECT_EQ(mInput->ChooseSkillMove(mPlayer), 17);
+    mInput->SetScriptedAction(1, OPEN, true);
+    mInput->SetScriptedAction(1, FORWARD, true);
+    const std::vector<tText> texts = Frame({OPEN, FORWARD});
+    EXPECT_EQ(GetPlayerQuickMenu().GetPage(), 1) << "one step for the frame";
+    EXPECT_EQ(texts.size(), 6u) << "page 2 drawn once";
+    mInput->SetScriptedAction(1, OPEN, false);
+    mInput->SetScriptedAction(1, FORWARD, false);
+    mInput->SetScriptedAction(1, 94, false);
+    second->mControllerIndex = savedSlot;
+}
+
 // Forward cycles 1 → 4 → 1, back wraps 1 → 4, and a held back button steps every frame; each page
 // shows the title, its page line and its entries at their places.
 TEST_F(QuickMenuTest, PagesCycleBothWaysWithTheirTextsAtTheirPlaces) {
