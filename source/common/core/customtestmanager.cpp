@@ -1106,6 +1106,14 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         gConfig.draw_edge_detector_lines = on;
         gConfig.show_jump_height = on;
         Send(on ? "edge_detector_debug_on" : "edge_detector_debug_off");
+    } else if (Is(command, "quickiemenu") && count >= 2) {
+        // The player's quick menu switches: the developer switch and the menu's own. The lock stays as
+        // the start-up left it.
+        const bool on = Is(words[1], "1") || Is(words[1], "true");
+        gConfig.enable_dev_only_debug_tiwwchnt = on;
+        gConfig.enable_quickie_debug_menu = on;
+        dbLog("[PlayerAI] Quick menu switches %s\n", on ? "on" : "off");
+        Send(on ? "quickie_menu_on" : "quickie_menu_off");
     } else if (Is(command, "getzombieprobes")) {
         // What the updating zombies' targets and probes hold: zombies with an update info, their targets,
         // the probe results and wander points found, the zombies the debug drawing has drawn, and the

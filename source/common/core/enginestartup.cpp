@@ -29,6 +29,7 @@
 #include "source/common/core/controller.h"
 #include "source/common/core/jobsystem.h"
 #include "source/common/core/rumble.h"
+#include "source/common/debugmenu/debugmenu.h"
 #include "source/common/economy/economyvalues.h"
 
 int32_t gNannyRegionPermanent = -1;
@@ -348,6 +349,8 @@ void LoadConfiguration() {
 void ApplyConfigurationFixUps() {
     if (gConfig.soak_test_timeout_in_seconds <= 0) gConfig.soak_test_timeout_in_seconds = SOAK_TEST_DEFAULT_TIMEOUT;
     if (gFinal) gConfig.online_debug_dlc_disabled = 1;
+    // The developer's quick menu is locked away in the delivered configuration only.
+    gDebugFeaturesLock = gFinal ? 1 : 0;
     cMemSystem::SetTrackMemoryConditions(GetSystemSwitch(SWITCH_TRACK_MEMORY_CONDITIONS));
     // No controller rumbles until the front end's vibration option clears this.
     SetRumbleOff(true);

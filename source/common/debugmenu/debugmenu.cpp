@@ -5,12 +5,16 @@
 #include <cmath>
 #include <cstring>
 
+#include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/renderdebugvariables.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/propnametables.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/itemmanager.h"
 #include "source/common/core/actormanager.h"
@@ -20,6 +24,7 @@
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/debugmenu/debugswitches.h"
+#include "source/common/render/renderview.h"
 
 cDebugMenu* gOpenDebugMenu = nullptr;
 cDebugMenu* gShownDebugMenu = nullptr;
@@ -28,6 +33,8 @@ bool gDebugFreeCamera = false;
 int32_t gDebugFreeCameraSlot = cController::NO_SLOT;
 cScene* gDebugGameScene = nullptr;
 bool (*gDebugMenuIsInGameFlow)() = nullptr;
+uint8_t gDebugFeaturesLock = 1;
+int32_t gDebugZombieSet = 0;
 
 namespace {
 
@@ -159,6 +166,37 @@ bool MenuRequested(int32_t slot) {
                GetDebugMenuInput().mDigital(COMMAND_OLD_FRONTEND_PAUSEMENU, slot);
     return GetDebugMenuInput().mDigital(COMMAND_PAUSEMENU, slot) ||
            GetDebugMenuInput().mDigital(COMMAND_FRONTEND_PAUSEMENU, slot);
+}
+
+// The debug camera's choice: an NPC slot (0..9), the player (-1), or nothing (-2).
+constexpr int32_t LOOK_AT_PLAYER = -1;
+constexpr int32_t LOOK_AT_NOTHING = -2;
+int32_t gDebugLookAtSlot = LOOK_AT_NOTHING;
+const cGameActor* gDebugLookAt = nullptr;
+
+// The eye and viewing direction of the main view's camera; false without one.
+bool DebugCameraView(COORD3& eye, COORD3& look) {
+    const cGame* game = cGame::Instance();
+    const cRenderView* view = game != nullptr ? game->GetViewport(cGame::MAIN_VIEWPORT) : nullptr;
+    if (view == nullptr) return false;
+    eye = view->GetCamera().mPosition;
+    look = view->GetCamera().mLook;
+    return true;
+}
+
+// The next NPC slot holding an actor, stepping by one from the current choice (wrapping); the choice
+// stays as it is when no slot holds one.
+void DebugCameraStepNPC(cScene* scene, int32_t step) {
+    if (gFinal || scene == nullptr) return;
+    int32_t slot = gDebugLookAtSlot >= 0 ? gDebugLookAtSlot : (step > 0 ? NUM_NPC_SLOTS - 1 : 0);
+    for (int32_t tries = 0; tries < NUM_NPC_SLOTS; ++tries) {
+        slot = (slot + step + NUM_NPC_SLOTS) % NUM_NPC_SLOTS;
+        if (const cGameActor* npc = scene->GetPlayerOrNPC(slot, 1)) {
+            gDebugLookAtSlot = slot;
+            gDebugLookAt = npc;
+            return;
+        }
+    }
 }
 
 // Restores the redirect switch however the check ends.
@@ -299,6 +337,55 @@ COORD3 DebugGetPointInFrontOfCamera(const COORD3& position, const COORD3& camera
     return COORD3(position.x + 3.0f * flat.x / length, position.y, position.z + 3.0f * flat.z / length);
 }
 
+cZombieInfo* DebugSpawnZombieInFrontOfCamera(cScene* scene) {
+    if (gFinal || scene == nullptr) return nullptr;
+    cAIManager* ai = scene->GetAIManager();
+    cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+    cZombieManager* zombies = scene->GetZombieManager();
+    COORD3 eye, look;
+    if (broadcasts == nullptr || zombies == nullptr || !DebugCameraView(eye, look)) return nullptr;
+    COORD3 at = DebugGetPointInFrontOfCamera(eye, look);
+    COORD3 ground(0.0f, 0.0f, 0.0f);
+    if (zombies->GetSpawnPlacer().FindSpawnPosition(scene, at.x, at.y, at.z, &ground)) at = ground;
+    const int32_t player = scene->GetLocalUserPlayer();
+    const int32_t set = gDebugZombieSet;
+    cCreateZombieBroadcastEvent create;
+    // The creation keeps the point found here rather than moving it to a spawn point.
+    create.Set(player, at, std::atan2(eye.x - at.x, eye.z - at.z), set, zombies->PickVariation(player, set), 0,
+               cCreateZombieBroadcastEvent::FLAG_HALF_POSITION, 0);
+    cZombieInfo* zombie = broadcasts->CreateZombie(create, __FILE__, __LINE__);
+    if (zombie != nullptr)
+        dbLog("[DebugMenu] Zombie of set %d spawned in front of the camera at %.1f %.1f %.1f\n", set, at.x, at.y, at.z);
+    else
+        dbLog("[DebugMenu] No zombie of set %d could be spawned\n", set);
+    return zombie;
+}
+
+cZombieInfo* DebugSpawnGasZombie(cScene* scene) {
+    if (gFinal) return nullptr;
+    gDebugZombieSet = DEBUG_GAS_ZOMBIE_SET;
+    return DebugSpawnZombieInFrontOfCamera(scene);
+}
+
+void DebugToggleLines() {
+    if (gFinal) return;
+    if (cDebugRender* render = GetDebugRender()) render->SetLinesEnabled(!render->AreLinesEnabled());
+}
+
+void DebugCameraLookAtPreviousNPC(cScene* scene) { DebugCameraStepNPC(scene, -1); }
+void DebugCameraLookAtNextNPC(cScene* scene) { DebugCameraStepNPC(scene, 1); }
+
+void DebugCameraLookAtPlayer(cScene* scene) {
+    if (gFinal || scene == nullptr) return;
+    const int32_t local = scene->GetLocalUserPlayer();
+    if (const cGameActor* player = local >= 0 && local < MAX_USER_PLAYERS ? scene->GetPlayer(local) : nullptr) {
+        gDebugLookAtSlot = LOOK_AT_PLAYER;
+        gDebugLookAt = player;
+    }
+}
+
+const cGameActor* GetDebugCameraLookAt() { return gDebugLookAt; }
+
 void CheckDebugInput() {
     if (gFinal) return;
     cRedirectOff redirectOff;
@@ -338,4 +425,8 @@ void ResetDebugMenuState() {
     gDebugMenuIsInGameFlow = nullptr;
     gStatusInfoDebug = {};
     gDebugGodMode = false;
+    gDebugZombieSet = 0;
+    gDebugFeaturesLock = 1;
+    gDebugLookAtSlot = LOOK_AT_NOTHING;
+    gDebugLookAt = nullptr;
 }

@@ -8,7 +8,9 @@
 #include "library/systemlib/common/math.h"
 #include "source/common/debugmenu/debugmenucomponents.h"
 
+class cGameActor;
 class cScene;
+class cZombieInfo;
 
 extern cDebugMenu* gOpenDebugMenu;   // receives the per-frame input step
 extern cDebugMenu* gShownDebugMenu;  // on screen; the debug actions close it
@@ -20,6 +22,13 @@ extern cScene* gDebugGameScene;       // stored by the flows that make the game 
 extern bool (*gDebugMenuIsInGameFlow)();
 
 constexpr uint32_t DEBUG_MENU_CONTROLLER_STATE = 2;
+
+// The debug-features lock: while it is set the player's quick menu stays shut. Set until the engine
+// start-up decides at load (locked only in the delivered configuration); tests clear it.
+extern uint8_t gDebugFeaturesLock;
+// The zombie set the debug spawns make; the gas-zombie spawn selects set 2.
+extern int32_t gDebugZombieSet;
+constexpr int32_t DEBUG_GAS_ZOMBIE_SET = 2;
 
 cDebugMenu* CreateDebugMenu();  // the root, once
 
@@ -41,5 +50,20 @@ void HandFreeCameraToPlayers();
 // Three units ahead of a position along the camera's forward direction flattened to the ground; the
 // diagonal (1, 0, 1) when the camera looks straight up or down.
 COORD3 DebugGetPointInFrontOfCamera(const COORD3& position, const COORD3& cameraForward);
+// The debug actions the player's quick menu calls. Nothing while gFinal is on.
+// A zombie of the selected set, through the broadcast manager's creation, three units ahead of the main
+// view's camera on the ground the spawn placer finds there, facing the camera; null when none is made.
+cZombieInfo* DebugSpawnZombieInFrontOfCamera(cScene* scene);
+// Selects the gas zombie's set, then spawns as above.
+cZombieInfo* DebugSpawnGasZombie(cScene* scene);
+// The debug renderer's line display, on or off.
+void DebugToggleLines();
+// What the debug camera looks at: the NPC before or after the current one among the ten NPC slots
+// (wrapping, empty slots skipped), or the local player. The camera system turns the debug camera to
+// it once it has one; until then the choice is kept here. Null: nothing chosen.
+void DebugCameraLookAtPreviousNPC(cScene* scene);
+void DebugCameraLookAtPlayer(cScene* scene);
+void DebugCameraLookAtNextNPC(cScene* scene);
+const cGameActor* GetDebugCameraLookAt();
 // Everything back to its start value, for tests.
 void ResetDebugMenuState();

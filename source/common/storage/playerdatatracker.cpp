@@ -53,6 +53,7 @@ bool CarrySkillSlot(cGuardedStream& stream, cPlayerDataTracker::tSkillSlot& slot
 
 float cPlayerDataTracker::mPlayerSpeed = cPlayerDataTracker::DEFAULT_PLAYER_SPEED;
 float cPlayerDataTracker::mPlayerSpeedOverride = 0.0f;
+int32_t cPlayerDataTracker::mSpeedLevel = 0;
 
 cPlayerDataTracker::cPlayerDataTracker() { ResetAll(); }
 

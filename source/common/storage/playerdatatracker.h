@@ -101,6 +101,17 @@ public:
     // The configuration's "override_players_speed_scalar", handed over by the game start-up; it is
     // used only while gFinal is off and it is above 0.
     static void SetPlayerSpeedOverride(float speed) { mPlayerSpeedOverride = speed; }
+    // The debug quick step changes the speed in memory only.
+    static void SetPlayerSpeed(float speed) { mPlayerSpeed = speed; }
+    // The walking speed of each of the four speed levels. The mission actions choose the level; it
+    // stays 0 until they are built. A level outside 0..3 is ignored.
+    static constexpr int32_t NUM_SPEED_LEVELS = 4;
+    static constexpr float SPEED_LEVEL_SPEEDS[NUM_SPEED_LEVELS] = {83.0f, 92.0f, 101.0f, 110.0f};
+    static int32_t GetSpeedLevel() { return mSpeedLevel; }
+    static void SetSpeedLevel(int32_t level) {
+        if (level >= 0 && level < NUM_SPEED_LEVELS) mSpeedLevel = level;
+    }
+    static float GetSpeedLevelSpeed() { return SPEED_LEVEL_SPEEDS[mSpeedLevel]; }
 
     // The stream routines; each returns false at the first item that cannot be carried. A reading
     // stream fills this record directly: callers that read outside input go through a copy and
@@ -233,4 +244,5 @@ private:
     void RestoreSkillTable();
     static float mPlayerSpeed;
     static float mPlayerSpeedOverride;
+    static int32_t mSpeedLevel;
 };

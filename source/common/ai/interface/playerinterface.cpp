@@ -7,6 +7,7 @@
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/interface/playerdebugmenus.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/zombiequeries.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
@@ -83,11 +84,6 @@ constexpr int32_t GAME_TYPE_ARENA = 6;
 constexpr int32_t GAME_TYPE_ARENA_COOP = 7;
 constexpr int32_t ANIM_STATE_NO_WATCH = 313;
 
-bool gQuickMenuOpen = false;
-
-// The player debug menus read their buttons in this step once they are built.
-void UpdateDebugMenus(int32_t) {}
-
 // Neutral answers for neighbours not built yet; each names who answers it.
 // The debug menu's pause flag (game core) and the front end taking the pads (front-end framework).
 bool IsDebugPaused() { return false; }
@@ -119,7 +115,7 @@ bool InStates(int32_t state, std::initializer_list<int32_t> states) {
 
 }  // namespace
 
-bool IsPlayerQuickMenuOpen() { return gQuickMenuOpen; }
+bool IsPlayerQuickMenuOpen() { return GetPlayerQuickMenu().IsOpen(); }
 
 void cPlayerInterface::tActionRecord::Reset() {
     mPressed = 0;
@@ -168,6 +164,8 @@ void cPlayerInterface::Update(float dt) {
     cPlayerInterfaceObject::Update(dt);
     ++mUpdateCount;
     if (mScene != nullptr) mNow = mScene->GetElapsedSeconds();
+    // Shut until a slot holds it open this frame.
+    GetPlayerQuickMenu().BeginFrame();
     if (IsDebugPaused() || FrontEndOwnsInput() || mScene == nullptr) return;
     for (int32_t player = 0; player < 4; ++player) {
         cGameActor* actor = mScene->GetPlayer(player);
@@ -183,7 +181,9 @@ void cPlayerInterface::Update(float dt) {
             continue;
         }
         UpdateAllActions(slot, dt);
-        UpdateDebugMenus(slot);
+        uint8_t pressed[NUM_ACTIONS];
+        GetPressedBytes(slot, pressed);
+        GetPlayerQuickMenu().Update(pressed, mScene);
         UpdateMoveStick(slot, dt, false);
         UpdateLookStick(slot, dt, false);
         tSlot& state = mSlots[slot];
@@ -196,6 +196,11 @@ void cPlayerInterface::Update(float dt) {
         UpdateTapRate(slot, ACTION_THROW_RT, state.mTapRates[1]);
         HandleCallButtons(actor);
     }
+}
+
+void cPlayerInterface::GetPressedBytes(int32_t slot, uint8_t (&out)[NUM_ACTIONS]) const {
+    for (int32_t action = 0; action < NUM_ACTIONS; ++action)
+        out[action] = IsValidSlot(slot) ? mSlots[slot].mActions[action].mPressed : 0;
 }
 
 void cPlayerInterface::UpdateAllActions(int32_t slot, float dt) {

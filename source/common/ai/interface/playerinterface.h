@@ -16,8 +16,8 @@ class cGameActor;
 class cScene;
 struct COORD3;
 
-// The debug quick menu's open flag, which the skill-move decoder and the watch and phone queries read.
-// The player debug menus set it once they are built; until then it stays clear.
+// The debug quick menu's open flag, which the skill-move decoder and the watch and phone queries read:
+// set while a slot holds the menu open this frame.
 bool IsPlayerQuickMenuOpen();
 
 class cPlayerInterface : public cPlayerInterfaceObject {
@@ -164,6 +164,8 @@ public:
     }
 
     const tSlot* GetSlot(int32_t slot) const { return IsValidSlot(slot) ? &mSlots[slot] : nullptr; }
+    // The pressed byte of each action of the slot, in action order; all 0 outside 0..15.
+    void GetPressedBytes(int32_t slot, uint8_t (&out)[NUM_ACTIONS]) const;
     // The clock the records are stamped with: the scene's game time, or this one without a scene.
     void SetNow(float now) { mNow = now; }
     float GetNow() const { return mNow; }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "library/physicslib/common/physicsproxyobject.h"
+#include "library/renderlib/common/debugrender.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
@@ -20,9 +21,11 @@
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/worldobjects.h"
 #include "source/common/core/config.h"
+#include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/flow/flow.h"
 #include "source/common/flow/gamestatemanager.h"
+#include "source/common/render/renderview.h"
 
 namespace {
 
@@ -115,6 +118,24 @@ void cPlayerTargetFinder::Update(float dt) {
     if (IsSearchAllowed()) FindTargets();
     ++mFrameCounter;
     UpdateMaterialProbe(dt);
+}
+
+void cPlayerTargetFinder::UpdateMaterialProbe(float dt) {
+    if (!mProbe.mEnabled || gFinal) return;
+    cDebugRender* render = GetDebugRender();
+    COORD3 origin(0.0f, 0.0f, 0.0f), forward(0.0f, 0.0f, 1.0f);
+    if (render == nullptr || !ReadProbeOrigin(mProbe.mFromCamera, origin, forward)) return;
+    mProbe.Turn(dt);
+    mProbe.DrawLegend(*render);
+    const float length = mProbe.RayLength();
+    for (int32_t column = 0; column < cMaterialProbe::NUM_COLUMNS; ++column) {
+        for (int32_t row = 0; row < cMaterialProbe::NUM_ROWS; ++row) {
+            const COORD3 to = origin + mProbe.RayDirection(column, row, forward) * length;
+            cRayCastHit hit;
+            if (!CastProbeRay(mProbe.mQuerySet, origin, to, hit) || !(hit.mFraction >= 0.0f)) continue;
+            mProbe.DrawHit(*render, origin + (to - origin) * hit.mFraction, hit);
+        }
+    }
 }
 
 void cPlayerTargetFinder::FindTargets() {
@@ -472,6 +493,35 @@ bool cPlayerTargetFinder::RayReachesActor(const COORD3& from, const COORD3& to, 
     if (!WorldRayCast(nullptr, from, to, &hit)) return true;
     const cGameActor* target = static_cast<const cGameActor*>(actor);
     return target && hit.mObject != nullptr && hit.mObject == target->mProxy;
+}
+
+bool cPlayerTargetFinder::ReadProbeOrigin(bool fromCamera, COORD3& origin, COORD3& forward) const {
+    if (fromCamera) {
+        const cGame* game = cGame::Instance();
+        const cRenderView* view = game != nullptr ? game->GetViewport(cGame::MAIN_VIEWPORT) : nullptr;
+        if (view == nullptr) return false;
+        origin = view->GetCamera().mPosition;
+        forward = view->GetCamera().mLook;
+        return true;
+    }
+    const cGameActor* actor = mScene != nullptr ? mScene->GetPlayer(mScene->GetLocalUserPlayer()) : nullptr;
+    if (actor == nullptr) return false;
+    origin = actor->GetPosition() + COORD3(0.0f, cMaterialProbe::ORIGIN_RAISE, 0.0f);
+    forward = COORD3(0.0f, 0.0f, 1.0f);
+    return true;
+}
+
+bool cPlayerTargetFinder::CastProbeRay(int32_t querySet, const COORD3& from, const COORD3& to, cRayCastHit& hit) const {
+    cPhysicsObjectFactory* factory = GetPhysicsObjectFactory();
+    if (querySet == 1 || querySet == 2) {
+        cPhysicsObject* filter =
+            factory != nullptr ? factory->GetQueryFilter(querySet == 1 ? QUERY_LOCOMOTION : QUERY_CAMERA) : nullptr;
+        return WorldRayCast(filter, from, to, &hit);
+    }
+    tMaterialRayQuery query;
+    query.mStart = from;
+    query.mEnd = to;
+    return WorldRayCastExcludingMaterials(query, &hit);
 }
 
 bool cPlayerTargetFinder::IsLiveProp(const void* prop) const {

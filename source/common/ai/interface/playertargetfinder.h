@@ -10,10 +10,12 @@
 #include <cstdint>
 
 #include "library/systemlib/common/math.h"
+#include "source/common/ai/interface/playerdebugmenus.h"
 #include "source/common/ai/playerinterface.h"
 
 class cGameActor;
 class cScene;
+struct cRayCastHit;
 
 class cPlayerTargetFinder : public cPlayerInterfaceObject {
 public:
@@ -191,6 +193,8 @@ public:
     const void* GetScriptedTarget() const { return mScriptedTarget; }
     // The angle offset of the value choice, in degrees (the settings' reach-angle override).
     void SetAngleOffset(float degrees) { mAngleOffsetDegrees = degrees; }
+    // The material probe, a debug visualiser run at the end of each update while enabled.
+    cMaterialProbe& GetMaterialProbe() { return mProbe; }
 
 protected:
     // ---- What the finder reads and does; the game's answers, tests script them ----
@@ -214,6 +218,12 @@ protected:
     // The chosen prop may not be targeted by this player: its targeted bit 0x100 is cleared and it is
     // told that it is no longer targeted.
     virtual void ReleaseTargeted(const void* prop);
+    // Where the material probe casts from and the direction its fan turns about: the local player's
+    // position raised by 1.5 facing +z, or the main view's camera. False: no probe this frame.
+    virtual bool ReadProbeOrigin(bool fromCamera, COORD3& origin, COORD3& forward) const;
+    // One probe ray through query set 1 (what actors stand on), 2 (what the camera meets) or any
+    // other value (everything, with materials).
+    virtual bool CastProbeRay(int32_t querySet, const COORD3& from, const COORD3& to, cRayCastHit& hit) const;
 
     cScene* mScene;
 
@@ -224,8 +234,8 @@ private:
     void GatherActors(const tPlayerView& player, const COORD3& reach);
     void GatherUsables(const tPlayerView& player);
     void CommitTarget(const tPlayerView& player, const tEntry* candidate);
-    // The material probe of the debug menus runs here; the player debug menus fill it once built.
-    void UpdateMaterialProbe(float) {}
+    // Nothing while the probe is off or gFinal is on.
+    void UpdateMaterialProbe(float dt);
     const tUsableView* UsableOf(const tEntry& entry) const;
     const tPropView* PropOf(const tEntry& entry) const;
 
@@ -241,4 +251,5 @@ private:
     const void* mCurrentProp = nullptr;
     const void* mCurrentObject = nullptr;
     const void* mScriptedTarget = nullptr;
+    cMaterialProbe mProbe;
 };

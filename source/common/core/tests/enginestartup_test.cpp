@@ -20,6 +20,7 @@
 #include "source/common/core/controller.h"
 #include "source/common/core/jobsystem.h"
 #include "source/common/core/rumble.h"
+#include "source/common/debugmenu/debugmenu.h"
 
 namespace {
 
@@ -86,6 +87,24 @@ TEST(ConfigurationFixUpsTest, SoakTimeoutAndDownloadableContentSwitch) {
         EXPECT_EQ(cController::IsShowCursor(), always != 0);
     }
     cController::SetShowCursor(false);
+    ResetConfiguration();
+}
+
+// The debug-features lock is set at load in the delivered configuration only.
+TEST(ConfigurationFixUpsTest, TheDebugFeaturesLockFollowsTheDeliveredConfiguration) {
+    const uint8_t saved = gDebugFeaturesLock;
+    const bool rumbleOff = IsRumbleOff();
+    const bool cursor = cController::IsShowCursor();
+    for (uint8_t final : {0, 1}) {
+        ResetConfiguration();
+        gDebugFeaturesLock = final ? 0 : 1;
+        testsupport::cFinalSwitch switched(final);
+        ApplyConfigurationFixUps();
+        EXPECT_EQ(gDebugFeaturesLock, final) << static_cast<int>(final);
+    }
+    gDebugFeaturesLock = saved;
+    SetRumbleOff(rumbleOff);
+    cController::SetShowCursor(cursor);
     ResetConfiguration();
 }
 

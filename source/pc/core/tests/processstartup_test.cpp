@@ -3448,3 +3448,31 @@ TEST_F(ProcessTest, ALooterCaptureDropReachesTheEnvironmentsReleaseHandling) {
     ASSERT_EQ(std::sscanf(output.c_str() + comma + 2, "%d items dropped", &count), 1) << output;
     EXPECT_GE(count, 1) << output;
 }
+
+// ---- The player's quick menu in the running sample level ----
+
+// Player 0 holds the quick menu's action and its X button ("playerbutton"); the menu stays shut until
+// its switches come on ("quickiemenu"), then its first page's X spawns a zombie of the selected set
+// through the zombie manager in front of the camera.
+TEST_F(ProcessTest, TheQuickMenuHeldOpenSpawnsAZombieOnceItsSwitchesAreOn) {
+    cHarnessRun run(*this, 1500);
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    ok = ok && run.Send("connect\nplayerbutton 0 91 1\nplayerbutton 0 80 1\n");
+    ok = ok && run.AwaitLog("[PlayerAI] Player 0 action 80 held");
+    // Frames run with the buttons held and the switches off.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::string spawned = "[DebugMenu] Zombie of set 0 spawned in front of the camera at ";
+    const bool spawn = ok && run.Send("quickiemenu 1\n") && run.AwaitLog(spawned);
+    const bool shut = spawn && run.Send("playerbutton 0 80 0\nplayerbutton 0 91 0\nquickiemenu 0\n") &&
+                      run.AwaitLog("[PlayerAI] Quick menu switches off");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_TRUE(spawn) << output;
+    EXPECT_TRUE(shut) << output;
+    // Nothing spawned while the switches were off, though the buttons were held.
+    const size_t on = output.find("[PlayerAI] Quick menu switches on");
+    ASSERT_NE(on, std::string::npos) << output;
+    EXPECT_GT(output.find(spawned), on) << output;
+    EXPECT_NE(output.find("[PlayerAI] Player 0 action 91 held"), std::string::npos) << output;
+}
