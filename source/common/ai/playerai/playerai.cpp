@@ -2,6 +2,7 @@
 // local player's steps and the debug displays.
 #include "source/common/ai/playerai/playerai.h"
 
+#include "source/common/ai/playerai/playeraiautovardo.h"
 #include "source/common/ai/playerai/playeraifalllogic.h"
 #include "source/common/ai/playerai/playeraipushablelogic.h"
 
@@ -93,6 +94,7 @@ cPlayerAI::cPlayerAI(cScene* scene) : cPlaceholderManager(scene) {
     // The fall and pushable logics share the on-foot logic's melee and put-down steps.
     static_cast<cPlayerAIFallLogic*>(mLogics[PLAYER_LOGIC_FALL])->SetOnFootLogic(GetOnFootLogic());
     static_cast<cPlayerAIPushableLogic*>(mLogics[PLAYER_LOGIC_PUSHABLE])->SetOnFootLogic(GetOnFootLogic());
+    static_cast<AutoVardo*>(mLogics[PLAYER_LOGIC_AUTOMATED])->SetOwner(this);
     Init();
 }
 
