@@ -218,7 +218,11 @@ void cPlayerAI::RunLogics(cGameActor& actor) {
         return;
     for (ePlayerLogicSlot slot : PLAYER_ASK_ORDER.mSlots)
         if (Ask(slot, actor, *command)) return;
-    Ask(gAutomatedPlayerEnabled ? PLAYER_LOGIC_AUTOMATED : PLAYER_LOGIC_ON_FOOT, actor, *command);
+    // The automated player keeps one record of its own: it plays the scene's local hero, and the other
+    // players keep their on-foot logic.
+    cScene* scene = GetScene();
+    const bool localHero = scene == nullptr || actor.GetPlayerIndex() == scene->GetLocalUserPlayer();
+    Ask(gAutomatedPlayerEnabled && localHero ? PLAYER_LOGIC_AUTOMATED : PLAYER_LOGIC_ON_FOOT, actor, *command);
 }
 
 void cPlayerAI::ApplyCommands() {
