@@ -1,7 +1,5 @@
 // The automated player's movement: walking to the frame's destination along a requested path, with
 // arrival, the stuck vault and the stuck count, and driving the vehicle the hero sits in.
-#include "source/common/ai/playerai/playeraiautovardo.h"
-
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
@@ -12,9 +10,10 @@
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
 #include "source/common/ai/playerai/playerai.h"
-#include "source/common/assets/worldobjects.h"
+#include "source/common/ai/playerai/playeraiautovardo.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/worldobjects.h"
 #include "source/common/core/config.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/vehicleinputtable.h"
@@ -122,7 +121,8 @@ bool AutoVardo::GoToPoint(cGameActor& actor, tActorCommand& command, bool arrive
     mLastStepPosition = position;
 
     // The path.
-    if (!mNextPathPointValid || !AgentHasPath(actor)) RequestPath(actor, MakePathRequest(actor, mDestination, PATH_TOLERANCE));
+    if (!mNextPathPointValid || !AgentHasPath(actor))
+        RequestPath(actor, MakePathRequest(actor, mDestination, PATH_TOLERANCE));
     UpdateAgentPathFollow(actor);
     bool wrote = false;
     if (AgentHasPath(actor)) {
@@ -175,7 +175,8 @@ bool AutoVardo::Drive(cGameActor& actor, tActorCommand& command) {
     if (!IsZero(direction)) {
         const COORD3 forward = Normalised(actor.GetObjectForwardVector());
         // A goal behind is reached backing up.
-        const float sign = forward.x * direction.x + forward.y * direction.y + forward.z * direction.z >= 0.0f ? 1.0f : -1.0f;
+        const float sign =
+            forward.x * direction.x + forward.y * direction.y + forward.z * direction.z >= 0.0f ? 1.0f : -1.0f;
         throttle = DRIVE_THROTTLE * sign;
         const float off = WrapAngle(std::atan2(forward.x, forward.z) - std::atan2(direction.x, direction.z));
         if (off < -DRIVE_STEER_DEAD)

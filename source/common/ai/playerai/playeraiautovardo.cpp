@@ -19,9 +19,9 @@
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/layoutobjects.h"
-#include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/assets/level.h"
 #include "source/common/assets/levelnames.h"
+#include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/camera/cameradirector.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/config.h"
@@ -36,12 +36,12 @@ const void* gAutoVardoPendingSurvivorRequest = nullptr;
 const void* gAutoVardoJoinObjective = nullptr;
 int32_t gAutoVardoMoneyTarget = 0;
 
-const char* const AutoVardo::LABELS[NUM_MODES] = {"LOUNGER",          "ITEM PICKER",      "ZOMBIE KILLER",
-                                                  "EXPLORER",         "%s MISSION MASTER", "COOP PLAYER <%d>",
-                                                  "COOP PLAYER VEHICLE <%d>"};
+const char* const AutoVardo::LABELS[NUM_MODES] = {
+    "LOUNGER",           "ITEM PICKER",      "ZOMBIE KILLER",           "EXPLORER",
+    "%s MISSION MASTER", "COOP PLAYER <%d>", "COOP PLAYER VEHICLE <%d>"};
 const char* const AutoVardo::SUB_GOAL_LABELS[NUM_SUB_GOALS] = {
-    "MISSION IDLE",        "MISSION LEVEL TRANSITION", "MISSION BRING SURVIVOR", "MISSION GET ITEM",
-    "MISSION GIVE ITEM",   "MISSION KILL THINGS",      "MISSION KILL THINGS",    "MISSION JOIN SURVIVOR",
+    "MISSION IDLE",          "MISSION LEVEL TRANSITION", "MISSION BRING SURVIVOR", "MISSION GET ITEM",
+    "MISSION GIVE ITEM",     "MISSION KILL THINGS",      "MISSION KILL THINGS",    "MISSION JOIN SURVIVOR",
     "MISSION SAVE SURVIVOR", "MISSION DESTROY ITEM"};
 
 namespace {
@@ -360,10 +360,11 @@ bool AutoVardo::Execute(cGameActor& actor, tActorCommand& command) {
                 if (cDynamicProp* owner = vehicle->GetOwner()) owner->mDurability = 0.0f;
             mVehicleTestFrames = 0;
         }
-        if (!chosen) chosen = VehicleTestStep(actor, command) || HandleBrokenVehicle(actor, command) || Drive(actor, command);
+        if (!chosen)
+            chosen = VehicleTestStep(actor, command) || HandleBrokenVehicle(actor, command) || Drive(actor, command);
     }
 
-    // 9.
+    // 9. Nothing chosen yet: a running boss battle gets its nudge.
     if (!chosen) NudgeBattle();
 
     // 10. The held prop: its special move, or a throw in the throwing variant.
@@ -502,7 +503,7 @@ void AutoVardo::DebugText() {
     DrawDebugLine(TEXT_X, TEXT_Y, line);
     if (mMode != MODE_MISSION_MASTER) return;
     const char* step = mMissionSubGoal >= 0 && mMissionSubGoal < NUM_SUB_GOALS ? SUB_GOAL_LABELS[mMissionSubGoal]
-                                                                                 : mActionName.GetText();
+                                                                               : mActionName.GetText();
     DrawDebugLine(TEXT_X, TEXT_STEP_Y, step);
 }
 

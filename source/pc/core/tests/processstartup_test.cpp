@@ -3440,7 +3440,8 @@ TEST_F(ProcessTest, TheAutomatedPlayerPlaysTheSampleLevelHeadlessToTheEndOfItsFr
     const bool running =
         exploring && SendUntilLogged(run, "getplayercommand 0\n", "[PlayerAI] Player 0 command: logic 3, goal run,");
     // The other players stay with the on-foot logic: the automated player plays the local hero only.
-    const bool others = running && SendUntilLogged(run, "getplayercommand 1\n", "[PlayerAI] Player 1 command: logic 7,");
+    const bool others =
+        running && SendUntilLogged(run, "getplayercommand 1\n", "[PlayerAI] Player 1 command: logic 7,");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << replies << output;

@@ -19,8 +19,8 @@
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/playerai/playerai.h"
 #include "source/common/ai/tests/lonezombie.h"
-#include "source/common/assets/assetmanagers/zombieassetphysicsmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
+#include "source/common/assets/assetmanagers/zombieassetphysicsmanager.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/scene.h"
@@ -182,7 +182,8 @@ protected:
     }
     void AddTarget(cZombieInfo& zombie) {
         const COORD3 at = zombie.GetPosition();
-        mVardo.Table().Insert({&zombie, nullptr, DistanceSquared(at, mPlayer->GetPosition()), 1.0f, {at.x, at.y, at.z}});
+        mVardo.Table().Insert(
+            {&zombie, nullptr, DistanceSquared(at, mPlayer->GetPosition()), 1.0f, {at.x, at.y, at.z}});
     }
 
     gametest::cGameWorld mWorld;
@@ -199,11 +200,16 @@ TEST_F(AutoVardoTest, EachModeHasItsRangeAndLabel) {
         int32_t mMode;
         float mRange;
         const char* mLabel;
-    } cases[] = {{0, 3.0f, "LOUNGER"},          {1, 3.0f, "ITEM PICKER"},       {2, 10.0f, "ZOMBIE KILLER"},
-                 {3, 3.0f, "EXPLORER"},         {4, 1.0f, "PRI MISSION MASTER"}, {5, 10.0f, "COOP PLAYER <2>"},
+    } cases[] = {{0, 3.0f, "LOUNGER"},
+                 {1, 3.0f, "ITEM PICKER"},
+                 {2, 10.0f, "ZOMBIE KILLER"},
+                 {3, 3.0f, "EXPLORER"},
+                 {4, 1.0f, "PRI MISSION MASTER"},
+                 {5, 10.0f, "COOP PLAYER <2>"},
                  {6, 3.0f, "COOP PLAYER VEHICLE <6>"},
                  // A mode the interpreter stored outside the table acts as mode 0 and shows its label.
-                 {9, 3.0f, "LOUNGER"},          {-3, 3.0f, "LOUNGER"}};
+                 {9, 3.0f, "LOUNGER"},
+                 {-3, 3.0f, "LOUNGER"}};
     mVardo.mNextWeaponIndex = 3;
     mVardo.mVehicleIndex = 7;
     for (const tCase& c : cases) {
@@ -261,8 +267,8 @@ TEST_F(AutoVardoTest, TheTargetIsTheFirstClearLiveZombieInsideTheModesRadius) {
         int32_t mMode;
         float mDistance;
         bool mTaken;
-    } cases[] = {{4, 0.99f, true}, {4, 1.01f, false}, {2, 3.15f, true}, {2, 3.17f, false},
-                 {0, 1.72f, true}, {0, 1.74f, false}};
+    } cases[] = {{4, 0.99f, true},  {4, 1.01f, false}, {2, 3.15f, true},
+                 {2, 3.17f, false}, {0, 1.72f, true},  {0, 1.74f, false}};
     for (const tCase& c : cases) {
         mVardo.Table().Clear();
         mVardo.mMode = c.mMode;
@@ -312,9 +318,9 @@ TEST_F(AutoVardoTest, TheDestinationFollowsTheMode) {
         int32_t mMode;
         int32_t mSubGoal;
         COORD3 mExpected;
-    } cases[] = {{0, 0, {0.0f, 0.0f, 0.0f}},  {2, 0, {4.0f, 0.0f, 0.0f}}, {3, 0, {11.0f, 0.0f, 1.0f}},
-                 {4, 0, {0.0f, 0.0f, 0.0f}},  {5, 0, {4.0f, 0.0f, 0.0f}}, {6, 0, {0.0f, 0.0f, 0.0f}},
-                 {0, 6, {4.0f, 0.0f, 0.0f}},  {3, 6, {4.0f, 0.0f, 0.0f}}, {11, 0, {0.0f, 0.0f, 0.0f}}};
+    } cases[] = {{0, 0, {0.0f, 0.0f, 0.0f}}, {2, 0, {4.0f, 0.0f, 0.0f}}, {3, 0, {11.0f, 0.0f, 1.0f}},
+                 {4, 0, {0.0f, 0.0f, 0.0f}}, {5, 0, {4.0f, 0.0f, 0.0f}}, {6, 0, {0.0f, 0.0f, 0.0f}},
+                 {0, 6, {4.0f, 0.0f, 0.0f}}, {3, 6, {4.0f, 0.0f, 0.0f}}, {11, 0, {0.0f, 0.0f, 0.0f}}};
     for (const tCase& c : cases) {
         mVardo.mMode = c.mMode;
         mVardo.mMissionSubGoal = c.mSubGoal;
@@ -419,8 +425,8 @@ TEST_F(AutoVardoTest, TheGoalToleranceShrinksByThePlayersSizeAndStopsAtZero) {
         float mRadius;
         float mSize;
         float mTolerance;
-    } cases[] = {{3.0f, 1.0f, 3.0f - 0.24606f}, {1.0f, 4.0f, 1.0f - 4.0f * 0.24606f}, {0.5f, 10.0f, 0.0f},
-                 {0.0f, 1.0f, 0.0f}};
+    } cases[] = {
+        {3.0f, 1.0f, 3.0f - 0.24606f}, {1.0f, 4.0f, 1.0f - 4.0f * 0.24606f}, {0.5f, 10.0f, 0.0f}, {0.0f, 1.0f, 0.0f}};
     for (const tCase& c : cases) {
         mVardo.mVolumeRadius = c.mRadius;
         mVardo.mPlayerSize = c.mSize;
@@ -572,8 +578,8 @@ TEST_F(AutoVardoDriveTest, TheDriverSteersAndThrottlesTowardTheTarget) {
         COORD3 mTarget;
         float mSteer;
         float mThrottle;
-    } cases[] = {{{0.0f, 0.0f, 2.0f}, 0.0f, 0.75f},   // ahead
-                 {{1.5f, 0.0f, 1.5f}, 1.0f, 0.75f},   // ahead, to the +x side
+    } cases[] = {{{0.0f, 0.0f, 2.0f}, 0.0f, 0.75f},  // ahead
+                 {{1.5f, 0.0f, 1.5f}, 1.0f, 0.75f},  // ahead, to the +x side
                  {{-1.5f, 0.0f, 1.5f}, -1.0f, 0.75f},
                  {{1.5f, 0.0f, -1.5f}, -1.0f, -0.75f}};  // behind: backs up, the steering turns over
     for (const tCase& c : cases) {
