@@ -690,6 +690,32 @@ TEST_F(AutoVardoTest, TheStuckReportIsTelemetryKindNineWithBothPositions) {
     EXPECT_TRUE(found);
 }
 
+// ---- The path scheduler's straight track ----
+
+TEST(AutoVardoPaths, AStraightTrackLeadsToTheGoalAndGoesStaleWithinItsTolerance) {
+    cPathScheduler scheduler(nullptr);
+    cWorkSpace space;
+    cNPCPathFollowingPlan plan;
+    tPathAgentRequest request;
+    request.mGoal = COORD3(0.0f, 0.0f, 10.0f);
+    request.mGoalTolerance = 1.2f;
+    request.mSecondTolerance = 0.5f;
+    ASSERT_TRUE(scheduler.RequestPath(space, COORD3(0.0f, 0.0f, 0.0f), request, plan));
+    EXPECT_TRUE(plan.HasPath());
+    EXPECT_FALSE(plan.IsTrackStale());
+    EXPECT_EQ(plan.GetPoint(0).z, 10.0f);
+    EXPECT_FALSE(space.IsInUse()) << "the work space is given back";
+    scheduler.UpdateAgentPathFollow(COORD3(0.0f, 0.0f, 5.0f), plan);
+    EXPECT_FALSE(plan.IsTrackStale());
+    scheduler.UpdateAgentPathFollow(COORD3(0.0f, 0.0f, 9.0f), plan);
+    EXPECT_TRUE(plan.IsTrackStale()) << "within 1.2 m of the end";
+    // A goal that is not finite gives no path.
+    request.mGoal.x = std::nanf("");
+    EXPECT_FALSE(scheduler.RequestPath(space, COORD3(0.0f, 0.0f, 0.0f), request, plan));
+    EXPECT_FALSE(plan.HasPath());
+    EXPECT_EQ(scheduler.GetRequestCount(), 2);
+}
+
 // ---- The soak ----
 
 TEST_F(AutoVardoTest, ASoakOfTenThousandFramesEndsCleanlyWithTheNamePoolFlat) {
