@@ -343,6 +343,31 @@ TEST_F(AutoVardoTest, AFrameWithNothingToDoStandsWithFullHealthAndSaysNoAction) 
     EXPECT_EQ(mPlayer->GetStatusInfo().GetHealth(), 150.0f);
 }
 
+// The weapon test's prop-sync wait takes the frame ahead of every later step, and the mission flag
+// keeps the zombies from attacking while the walk goes on.
+TEST_F(AutoVardoTest, TheEarlyStepsTakeTheFrameBeforeTheWalk) {
+    cTargetZombie zombie(COORD3(0.0f, 0.0f, 2.5f));
+    AddTarget(zombie);
+    mVardo.mMode = AutoVardo::MODE_COOP_PLAYER;
+    mVardo.mPropSyncState = 3;
+    tActorCommand command = Frame();
+    EXPECT_EQ(command.mType, GOAL_IDLE);
+    EXPECT_TRUE(mVardo.mChoseThisFrame);
+    EXPECT_TRUE(mVardo.mRequests.empty()) << "no walk while the prop sync waits";
+    mVardo.mPropSyncState = 7;
+    command = Frame();
+    EXPECT_EQ(command.mType, GOAL_RUN) << "a finished sync lets the walk to the nearest zombie run";
+    EXPECT_EQ(mVardo.mNextPathPoint.z, 2.5f);
+
+    gConfig.zombie_attack_disabled = 0;
+    mVardo.mMode = AutoVardo::MODE_ZOMBIE_KILLER;
+    mVardo.mMissionFlag = true;
+    command = Frame();
+    EXPECT_EQ(gConfig.zombie_attack_disabled, 1);
+    EXPECT_EQ(mVardo.mMissionFlagFrames, 1);
+    EXPECT_EQ(command.mType, GOAL_RUN) << "no attack under the mission flag: the walk";
+}
+
 TEST_F(AutoVardoTest, WhileThePathIsSearchedTheWalkWritesNothing) {
     mVardo.mMode = AutoVardo::MODE_EXPLORER;
     mVardo.mPathReady = false;
