@@ -297,6 +297,29 @@ TEST_F(AutoVardoTest, TheTargetIsTheFirstClearLiveZombieInsideTheModesRadius) {
     EXPECT_EQ(mVardo.ChooseTarget(*mPlayer).mZombie.Get(), nullptr);
 }
 
+// In the weapon test a living actor is a target too, and once one is seen the zombies are passed over.
+TEST_F(AutoVardoTest, TheCoopPlayerTargetsActorsFirstOnceItSeesOne) {
+    cPlayerActor& other = *mWorld.Scene().GetActorManager()->GetPlayer(1);
+    other.ResetForPlayer(1);
+    other.SetInactive(false);
+    other.SetPosition(COORD3(0.0f, 0.0f, 2.0f));
+    other.GetStatusInfo().SetHealth(100.0f);
+    cTargetZombie zombie(COORD3(0.0f, 0.0f, 1.0f));
+    // The table's order is its key (squared distance x weight): the actor's record comes first.
+    mVardo.Table().Insert({nullptr, &other, 4.0f, 0.1f, {}});
+    mVardo.Table().Insert({&zombie, nullptr, 1.0f, 1.0f, {}});
+    gConfig.ignore_boss_damage = 0;
+    mVardo.mMode = AutoVardo::MODE_COOP_PLAYER;
+    const AutoVardo::tTarget& target = mVardo.ChooseTarget(*mPlayer);
+    EXPECT_EQ(target.mActor.Get(), &other);
+    EXPECT_EQ(target.mZombie.Get(), nullptr) << "the nearer zombie comes after an actor was seen";
+    EXPECT_FLOAT_EQ(target.mDistance, 2.0f);
+    EXPECT_EQ(gConfig.ignore_boss_damage, 1);
+    // Outside the weapon test actors are no targets.
+    mVardo.mMode = AutoVardo::MODE_ZOMBIE_KILLER;
+    EXPECT_EQ(mVardo.ChooseTarget(*mPlayer).mZombie.Get(), &zombie);
+}
+
 TEST_F(AutoVardoTest, TheNearestZombieStaysTheNearestOnceOneIsWithinAMetre) {
     // Table order is not distance order here: a record within 1 m must not be replaced by a farther
     // one that comes after it.
