@@ -2,6 +2,7 @@
 // local player's steps and the debug displays.
 #include "source/common/ai/playerai/playerai.h"
 
+#include "source/common/ai/playerai/playeraiautovardo.h"
 #include "source/common/ai/playerai/playeraifalllogic.h"
 #include "source/common/ai/playerai/playeraipushablelogic.h"
 
@@ -93,6 +94,7 @@ cPlayerAI::cPlayerAI(cScene* scene) : cPlaceholderManager(scene) {
     // The fall and pushable logics share the on-foot logic's melee and put-down steps.
     static_cast<cPlayerAIFallLogic*>(mLogics[PLAYER_LOGIC_FALL])->SetOnFootLogic(GetOnFootLogic());
     static_cast<cPlayerAIPushableLogic*>(mLogics[PLAYER_LOGIC_PUSHABLE])->SetOnFootLogic(GetOnFootLogic());
+    static_cast<AutoVardo*>(mLogics[PLAYER_LOGIC_AUTOMATED])->SetOwner(this);
     Init();
 }
 
@@ -216,7 +218,11 @@ void cPlayerAI::RunLogics(cGameActor& actor) {
         return;
     for (ePlayerLogicSlot slot : PLAYER_ASK_ORDER.mSlots)
         if (Ask(slot, actor, *command)) return;
-    Ask(gAutomatedPlayerEnabled ? PLAYER_LOGIC_AUTOMATED : PLAYER_LOGIC_ON_FOOT, actor, *command);
+    // The automated player keeps one record of its own: it plays the scene's local hero, and the other
+    // players keep their on-foot logic.
+    cScene* scene = GetScene();
+    const bool localHero = scene == nullptr || actor.GetPlayerIndex() == scene->GetLocalUserPlayer();
+    Ask(gAutomatedPlayerEnabled && localHero ? PLAYER_LOGIC_AUTOMATED : PLAYER_LOGIC_ON_FOOT, actor, *command);
 }
 
 void cPlayerAI::ApplyCommands() {
@@ -250,6 +256,11 @@ void cPlayerAI::OnInteractionTargetChanged(cGameActor* actor, tAIWord prop, tAIW
     cHumanStatusInfo& status = actor->GetStatusInfo();
     status.mUseTarget = reinterpret_cast<cDynamicProp*>(prop);
     status.mUseTargetObject = reinterpret_cast<const void*>(object);
+}
+
+void cPlayerAI::OnNotify47(cProp* prop) {
+    if (prop == nullptr) return;
+    if (AutoVardo* vardo = AutoVardoOf(*this)) vardo->ForgetProp(static_cast<cDynamicProp*>(prop->AsDynamicProp()));
 }
 
 void cPlayerAI::OnLevelReady() {
@@ -465,6 +476,8 @@ int32_t cPlayerAI::GroundMaterialUnder(const cGameActor& actor) const {
 
 void cPlayerAI::DebugText(int32_t viewKind, tDebugTextCursor* cursor, float lineHeight) {
     (void)viewKind;
+    if (gAutomatedPlayerEnabled)
+        if (AutoVardo* vardo = AutoVardoOf(*this)) vardo->DebugText();
     if (gFinal || cursor == nullptr || gConfig.online_display_host_status == 0) return;
     if (cDebugRender* render = GetDebugRender()) {
         render->DrawText(cursor->mX, cursor->mY, 1.0f, 1.0f, 1.0f, 1.0f, HOST_STATUS_TITLE, 0.0f, false, 1.0f);

@@ -9,6 +9,7 @@
 #include "source/common/ai/npcai/assignments/npcaistandinlogics.h"
 #include "source/common/ai/npcai/npclogic.h"
 
+class AutoVardo;
 class cPlayerAIFallLogic;
 class cPlayerAIPushableLogic;
 class cPlayerAIVehicleLogic;
@@ -37,7 +38,7 @@ constexpr int32_t PLAYER_ASK_LAST = 14;
     X(USED_PROP, cPlayerAIUsedPropLogic, 16, 8)                                                           \
     X(LOOTER_MINIGAME, cPlayerAILooterMinigameLogic, 18, 6)                                               \
     X(PUSHABLE, cPlayerAIPushableLogic, 17, 11)                                                           \
-    X(AUTOMATED, cPlayerAIAutomatedPlayer, 3, PLAYER_ASK_LAST)                                            \
+    X(AUTOMATED, AutoVardo, 3, PLAYER_ASK_LAST)                                                            \
     X(GAME_SHOW, cPlayerAIAutomatedGameShowPlayer, 4, PLAYER_ASK_FIRST)
 // clang-format on
 
@@ -97,7 +98,7 @@ constexpr ePlayerLogicSlot PLAYER_LOGIC_RESET_ORDER[NUM_PLAYER_LOGICS] = {
         name(cScene* scene, int32_t id) : cPlayerAIStandInLogic(scene, id) {}      \
     };
 // Recovery, grapple turn and used prop; combo stations and poker tables; the button minigames; boss
-// battles' own step; the two automated players: each answers here once its behaviour is built.
+// battles' own step; the automated game-show player: each answers here once its behaviour is built.
 GM_PLAYER_STAND_IN_LOGIC(cPlayerAIRecoveryLogic)
 GM_PLAYER_STAND_IN_LOGIC(cPlayerAIComboStationLogic)
 GM_PLAYER_STAND_IN_LOGIC(cPlayerAIGrappleTurnLogic)
@@ -108,6 +109,5 @@ GM_PLAYER_STAND_IN_LOGIC(cPlayerAIBossMinigameLogic)
 GM_PLAYER_STAND_IN_LOGIC(cPlayerAIPokerTableLogic)
 GM_PLAYER_STAND_IN_LOGIC(cPlayerAIUsedPropLogic)
 GM_PLAYER_STAND_IN_LOGIC(cPlayerAILooterMinigameLogic)
-GM_PLAYER_STAND_IN_LOGIC(cPlayerAIAutomatedPlayer)
 GM_PLAYER_STAND_IN_LOGIC(cPlayerAIAutomatedGameShowPlayer)
 #undef GM_PLAYER_STAND_IN_LOGIC

@@ -593,6 +593,28 @@ TEST_F(AIManagerGame, TheDebugHourFixesTheTimeOfDayUntilCleared) {
     EXPECT_TRUE(time.IsNightTime());
 }
 
+// Advancing the clock carries seconds into minutes, minutes into hours and hours into days, and
+// never goes back past the start.
+TEST_F(AIManagerGame, TheClockAdvancesWithCarries) {
+    cTimeManager& time = *Manager().GetTimeManager();
+    const struct {
+        int32_t mStart[4];
+        int32_t mSpan[4];
+        int32_t mEnd[4];
+    } cases[] = {{{1, 22, 30, 0}, {4, 0, 0, 0}, {5, 22, 30, 0}},
+                 {{0, 23, 59, 59}, {0, 0, 0, 1}, {1, 0, 0, 0}},
+                 {{2, 10, 0, 0}, {0, 15, 70, 0}, {3, 2, 10, 0}},
+                 {{0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 0, 0}}};
+    for (const auto& c : cases) {
+        time.SetClock(c.mStart[0], c.mStart[1], c.mStart[2], c.mStart[3]);
+        time.AdvanceTime(c.mSpan[0], c.mSpan[1], c.mSpan[2], c.mSpan[3]);
+        EXPECT_EQ(time.mDays, c.mEnd[0]);
+        EXPECT_EQ(time.mHours, c.mEnd[1]);
+        EXPECT_EQ(time.mMinutes, c.mEnd[2]);
+        EXPECT_EQ(time.mSeconds, c.mEnd[3]);
+    }
+}
+
 TEST_F(AIManagerGame, TheProgressSnapshotCopiesAtMostItsOwnBytes) {
     uint8_t big[64];
     std::memset(big, 0xAA, sizeof(big));

@@ -3476,3 +3476,33 @@ TEST_F(ProcessTest, TheQuickMenuHeldOpenSpawnsAZombieOnceItsSwitchesAreOn) {
     EXPECT_GT(output.find(spawned), on) << output;
     EXPECT_NE(output.find("[PlayerAI] Player 0 action 91 held"), std::string::npos) << output;
 }
+
+// ---- The automated player in the running sample level ----
+
+// "auto_vardo start" through the harness hands the hero to the automated player, and "setstate 3"
+// makes it the explorer: the local player's command comes from logic 3, a run along the path
+// scheduler's track ten metres ahead, and the headless run ends cleanly at the end of its frames.
+TEST_F(ProcessTest, TheAutomatedPlayerPlaysTheSampleLevelHeadlessToTheEndOfItsFrames) {
+    // The run plays on to its last frame: frames enough for the checks on a busy machine.
+    cHarnessRun run(*this, 3000, cHarnessRun::eEnd::AfterFrames);
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    ok = ok && run.Send("connect\n");
+    std::string replies;
+    const bool started = ok && AwaitNamedReply(run, "auto_vardo start\n", "auto_vardo", &replies) != nullptr;
+    const bool refused = started && AwaitNamedReply(run, "auto_vardo setstate x\n", "error", &replies) != nullptr;
+    const bool exploring = refused && run.Send("auto_vardo setstate 3\n") &&
+                           run.AwaitLog("AutoVardo: playing in mode 3 (EXPLORER)");
+    const bool running =
+        exploring && SendUntilLogged(run, "getplayercommand 0\n", "[PlayerAI] Player 0 command: logic 3, goal run,");
+    // The other players stay with the on-foot logic: the automated player plays the local hero only.
+    const bool others =
+        running && SendUntilLogged(run, "getplayercommand 1\n", "[PlayerAI] Player 1 command: logic 7,");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << replies << output;
+    ASSERT_TRUE(started) << replies << output;
+    EXPECT_TRUE(refused) << replies;
+    ASSERT_TRUE(exploring) << output;
+    EXPECT_TRUE(running) << output;
+    EXPECT_TRUE(others) << output;
+}

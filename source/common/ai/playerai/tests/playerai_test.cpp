@@ -170,6 +170,16 @@ TEST_F(PlayerAI, TheLastAndFirstLogicsFollowTheirSwitches) {
         const int32_t other = c.mLastAsked == 7 ? 3 : 7;
         EXPECT_EQ(std::count(asked.begin(), asked.end(), other), 0);
     }
+    // The automated player plays the local hero only: another player keeps the on-foot logic.
+    gAutomatedPlayerEnabled = true;
+    gConfig.enable_kxr_soak_test = 0;
+    const std::vector<int32_t> before = Counts();
+    ASSERT_NE(Player(1)->GetPlayerIndex(), mWorld.Scene().GetLocalUserPlayer());
+    mAI.RunLogics(*Player(1));
+    const std::vector<int32_t> asked = AskedIds(before);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back(), 7);
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), 3), 0);
     // Soak on without a game-show minigame: not asked first, but its own update still runs.
     gConfig.enable_kxr_soak_test = 1;
     mAI.mMiniGameKind = -1;
