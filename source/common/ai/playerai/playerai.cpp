@@ -2,8 +2,15 @@
 // local player's steps and the debug displays.
 #include "source/common/ai/playerai/playerai.h"
 
+#include "source/common/ai/playerai/playeraibossminigamelogic.h"
 #include "source/common/ai/playerai/playeraifalllogic.h"
+#include "source/common/ai/playerai/playeraigrappleturnlogic.h"
+#include "source/common/ai/playerai/playeraikccrankgamelogic.h"
+#include "source/common/ai/playerai/playeraikcminigamelogic.h"
+#include "source/common/ai/playerai/playerailooterminigamelogic.h"
 #include "source/common/ai/playerai/playeraipushablelogic.h"
+#include "source/common/ai/playerai/playerairecoverylogic.h"
+#include "source/common/ai/playerai/playeraiusedproplogic.h"
 
 #include <cmath>
 #include <cstdio>
