@@ -1453,8 +1453,9 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         const cZombieManager* zombies = GameSceneZombies();
         cGameActor* player = scene ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
         cZombieInfo* zombie = zombies && ParseInt(words[1], &index) ? zombies->GetUpdatingZombie(index) : nullptr;
-        if (!ParseFloat(words[2], &damage) || !std::isfinite(damage) ||
-            (count >= 4 && (!ParseInt(words[3], &attackType) || attackType < 0 || attackType > EVENT_ATTACK_TYPE_NONE))) {
+        const bool badType = count >= 4 && (!ParseInt(words[3], &attackType) || attackType < 0 ||
+                                             attackType > EVENT_ATTACK_TYPE_NONE);
+        if (!ParseFloat(words[2], &damage) || !std::isfinite(damage) || badType) {
             SendError("bad arguments");
             return;
         }

@@ -20,20 +20,21 @@ bool cPlayerAIBossMinigameLogic::IsActivePlayer(const cGameActor& actor) const {
 
 bool cPlayerAIBossMinigameLogic::HandleBossStageOne(cGameActor& actor, tActorCommand& command) {
     const cButtonMiniGame* game = MiniGameOf(actor);
-    return game != nullptr && HandleStage(actor, command, game->IsStarted(), POSE_STAGE_ONE, EVENT_STAGE_ONE,
-                                          LINE_STAGE_ONE_CLEAR_PENDING_HIT, LINE_STAGE_ONE_EVENT);
+    return game != nullptr && game->IsStarted() &&
+           HandleStage(actor, command, *game, POSE_STAGE_ONE, EVENT_STAGE_ONE, LINE_STAGE_ONE_CLEAR_PENDING_HIT,
+                       LINE_STAGE_ONE_EVENT);
 }
 
 bool cPlayerAIBossMinigameLogic::HandleBossStageTwo(cGameActor& actor, tActorCommand& command) {
     const cButtonMiniGame* game = MiniGameOf(actor);
-    return game != nullptr && HandleStage(actor, command, game->IsSecondStage(), POSE_STAGE_TWO, EVENT_STAGE_TWO,
-                                          LINE_STAGE_TWO_CLEAR_PENDING_HIT, LINE_STAGE_TWO_EVENT);
+    return game != nullptr && game->IsSecondStage() &&
+           HandleStage(actor, command, *game, POSE_STAGE_TWO, EVENT_STAGE_TWO, LINE_STAGE_TWO_CLEAR_PENDING_HIT,
+                       LINE_STAGE_TWO_EVENT);
 }
 
-bool cPlayerAIBossMinigameLogic::HandleStage(cGameActor& actor, tActorCommand& command, bool stageFlag, int32_t pose,
-                                             int32_t eventState, int32_t clearLine, int32_t eventLine) {
-    const cButtonMiniGame* game = MiniGameOf(actor);
-    if (game == nullptr || game->GetCountdown() > 0.0f || game->GetResult() < 0 || !stageFlag) return false;
+bool cPlayerAIBossMinigameLogic::HandleStage(cGameActor& actor, tActorCommand& command, const cButtonMiniGame& game,
+                                             int32_t pose, int32_t eventState, int32_t clearLine, int32_t eventLine) {
+    if (game.GetCountdown() > 0.0f || game.GetResult() < 0) return false;
     cHumanStatusInfo& status = actor.GetStatusInfo();
     WritePose(actor, command, pose);
     if (status.mPendingHit) SendClearPendingHit(actor, SOURCE_FILE, clearLine);

@@ -29,6 +29,7 @@ protected:
     virtual bool IsActivePlayer(const cGameActor& actor) const;
 
 private:
-    bool HandleStage(cGameActor& actor, tActorCommand& command, bool stageFlag, int32_t pose, int32_t eventState,
-                     int32_t clearLine, int32_t eventLine);
+    // A started stage once the countdown is done with a result of 0 or more.
+    bool HandleStage(cGameActor& actor, tActorCommand& command, const cButtonMiniGame& game, int32_t pose,
+                     int32_t eventState, int32_t clearLine, int32_t eventLine);
 };

@@ -15,7 +15,8 @@ cDynamicProp* OperatedProp(const cHumanStatusInfo& status) {
 
 int32_t GetOperatedObjectKind(const cHumanStatusInfo& status) {
     const cDynamicProp* prop = OperatedProp(status);
-    const cPortableItem* item = prop != nullptr && prop->mItemDef != nullptr ? prop->mItemDef->As<cPortableItem>() : nullptr;
+    const cPortableItem* item =
+        prop != nullptr && prop->mItemDef != nullptr ? prop->mItemDef->As<cPortableItem>() : nullptr;
     return item != nullptr ? item->mInventoryInteractionType : 0;
 }
 

@@ -288,7 +288,8 @@ protected:
     ~CrankGame() override { Battles().mBattles[16] = nullptr; }
     cBattleManager& Battles() { return *mWorld.Scene().GetAIManager()->GetBattleManager(); }
     void Hold(cDynamicProp* prop) {
-        Status().mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND] = prop != nullptr ? tPropHandle::Of(prop) : tPropHandle{};
+        Status().mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND] =
+            prop != nullptr ? tPropHandle::Of(prop) : tPropHandle{};
     }
 
     cBattle mBattle{&mWorld.Scene()};

@@ -133,7 +133,8 @@ protected:
     tGrappleInfo& Grapple() { return Status().mGrapple.mInfo; }
     // The zombie 2 units away at the bearing (degrees from the actor's +z toward +x).
     void ZombieAt(float bearing) {
-        mZombie.SetPosition(COORD3(2.0f * std::sin(bearing * DEGREES), 0.0f, 2.0f * std::cos(bearing * DEGREES)), false);
+        mZombie.SetPosition(COORD3(2.0f * std::sin(bearing * DEGREES), 0.0f, 2.0f * std::cos(bearing * DEGREES)),
+                            false);
     }
 
     testsupport::cLoneZombie mZombie;
@@ -222,8 +223,8 @@ TEST_F(PlayerLogics, TheOperatedObjectsInteractionKindChoosesRideUseOrWalk) {
         bool mAnswer;
         int32_t mType;
     };
-    const tCase cases[] = {{7, true, GOAL_ROLLABLE}, {6, false, GOAL_NONE}, {0, true, GOAL_MICROGAME},
-                           {3, true, GOAL_MICROGAME}};
+    const tCase cases[] = {
+        {7, true, GOAL_ROLLABLE}, {6, false, GOAL_NONE}, {0, true, GOAL_MICROGAME}, {3, true, GOAL_MICROGAME}};
     for (const tCase& c : cases) {
         item->mInventoryInteractionType = c.mKind;
         EXPECT_EQ(GetOperatedObjectKind(Status()), c.mKind);
