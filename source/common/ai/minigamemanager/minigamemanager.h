@@ -119,10 +119,9 @@ public:
 
     // The button minigame of a player (0 to 3; null outside). One put in for a player stands in for
     // the manager's own until it is taken out again (null).
-    cButtonMiniGame* GetButtonMiniGame(int32_t player) const {
+    const cButtonMiniGame* GetButtonMiniGame(int32_t player) const {
         if (player < 0 || player >= NUM_MINIGAME_PLAYERS) return nullptr;
-        return mButtonMiniGames[player] != nullptr ? mButtonMiniGames[player]
-                                                   : const_cast<cButtonMiniGame*>(&mOwnButtonMiniGames[player]);
+        return mButtonMiniGames[player] != nullptr ? mButtonMiniGames[player] : &mOwnButtonMiniGames[player];
     }
     void SetButtonMiniGame(int32_t player, cButtonMiniGame* game) {
         if (player >= 0 && player < NUM_MINIGAME_PLAYERS) mButtonMiniGames[player] = game;

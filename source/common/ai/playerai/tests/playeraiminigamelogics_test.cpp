@@ -103,6 +103,21 @@ protected:
     cRecordingMiniGame mGame;
 };
 
+// Each player has a minigame: the manager's own, which starts nothing, unless one is put in its place.
+TEST_F(MinigameLogics, TheManagerKeepsOneMinigamePerPlayer) {
+    EXPECT_EQ(MiniGames().GetButtonMiniGame(-1), nullptr);
+    EXPECT_EQ(MiniGames().GetButtonMiniGame(4), nullptr);
+    EXPECT_EQ(MiniGames().GetButtonMiniGame(0), &mGame);
+    const cButtonMiniGame* own = MiniGames().GetButtonMiniGame(1);
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, MiniGames().GetButtonMiniGame(2));
+    EXPECT_FALSE(own->IsStarted() || own->IsSecondStage());
+    EXPECT_EQ(own->GetCountdown(), 0.0f);
+    MiniGames().SetButtonMiniGame(0, nullptr);
+    EXPECT_NE(MiniGames().GetButtonMiniGame(0), &mGame);
+    MiniGames().SetButtonMiniGame(0, &mGame);
+}
+
 // ---- The KC counter game ----
 
 TEST_F(MinigameLogics, TheKCCounterGameTellsThePartnerThePhaseOnlyInPhasesThreeToFive) {
