@@ -429,6 +429,9 @@ public:
     virtual void OnAnswerPhone(int32_t player, cGameActor* actor) { (void)player, (void)actor; }
     virtual void OnHangUpPhone(int32_t player, cGameActor* actor) { (void)player, (void)actor; }
     virtual void OnUserWantsToBringUpThePhone(cGameActor* actor) { (void)actor; }
+    // The looter minigame's notice of how the player came out of it (1 won, 0 not). The looter minigame
+    // (minigames and casino games) answers it; nothing happens until it is built.
+    virtual void OnLooterNotice(cGameActor* actor, int32_t value) { (void)actor, (void)value; }
     // ---- What the camera, character-state and zombie-attack events tell ----
     // The poster look-at camera (cameras), the skills gained (player character), vehicle entry and exit
     // (special props and vehicles), a prop lost while vomiting (the inventory and the prop's own

@@ -1487,17 +1487,21 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         const char* values[] = {searches, candidates, target, useTarget};
         SendNamed("target", values, 4);
     } else if (Is(command, "hurtplayer") && count >= 3) {
-        // "hurtplayer <index> <damage>": the updating zombie of that index hits the local player, as its
-        // attack does. The reply: the player's health, the time of the last zombie hit, the dead byte, the
+        // "hurtplayer <index> <damage> [attack type]": the updating zombie of that index hits the local
+        // player, as its attack does (with no attack type unless one is given; 11 throws the player off
+        // its feet). The reply: the player's health, the time of the last zombie hit, the dead byte, the
         // body type the player's death record keeps (-1 for none) and the hitting zombie's body type.
         int32_t index;
         float damage;
+        int32_t attackType = EVENT_ATTACK_TYPE_NONE;
         cScene* scene = GameScene();
         cBroadcastManager* broadcasts = GameBroadcasts();
         const cZombieManager* zombies = GameSceneZombies();
         cGameActor* player = scene ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
         cZombieInfo* zombie = zombies && ParseInt(words[1], &index) ? zombies->GetUpdatingZombie(index) : nullptr;
-        if (!ParseFloat(words[2], &damage) || !std::isfinite(damage)) {
+        const bool badType = count >= 4 && (!ParseInt(words[3], &attackType) || attackType < 0 ||
+                                             attackType > EVENT_ATTACK_TYPE_NONE);
+        if (!ParseFloat(words[2], &damage) || !std::isfinite(damage) || badType) {
             SendError("bad arguments");
             return;
         }
@@ -1506,7 +1510,7 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
             return;
         }
         cZombieHitActorBroadcastEvent hit;
-        hit.Set(zombie, player, EVENT_ATTACK_TYPE_NONE, damage, zombie->GetHeading());
+        hit.Set(zombie, player, attackType, damage, zombie->GetHeading());
         broadcasts->Broadcast(hit, __FILE__, __LINE__);
         const cHumanStatusInfo& status = player->GetStatusInfo();
         char health[32], stamp[32], dead[8], deathType[16], zombieType[16];

@@ -18,6 +18,10 @@ public:
     // Replaces the key's value, or adds the key while fewer than MAX_KEYS are held; false when full.
     bool SetValue(uint32_t keyHash, int32_t value);
     void Clear() { mNumKeys = 0; }
+    // The looter minigame's value: the player's looter logic sets it to 1.0 as the minigame finishes,
+    // and the looter minigame (minigames and casino games) reads it once built.
+    float GetLooterMinigameValue() const { return mLooterMinigameValue; }
+    void SetLooterMinigameValue(float value) { mLooterMinigameValue = value; }
 
 private:
     struct tEntry {
@@ -26,6 +30,7 @@ private:
     };
     tEntry mEntries[MAX_KEYS] = {};
     int32_t mNumKeys = 0;
+    float mLooterMinigameValue = 0.0f;
 };
 
 cEconomyValues* GetEconomyValues();

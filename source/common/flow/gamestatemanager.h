@@ -123,6 +123,11 @@ public:
     static uint32_t GetLoadingScreenKind(int32_t command);
 
     void SetWorld(const tGamestateWorld& world) { mWorld = world; }
+    // The front end's loading screen asked for through the world, as the manager's own commands ask
+    // for it; nothing without the world's answer.
+    void ActivateLoading(uint32_t kind, bool second) {
+        if (mWorld.mActivateLoading) mWorld.mActivateLoading(mWorld.mContext, kind, second);
+    }
     // The parameter is a tLevelTransition, a tPlayCinematic, a uint8_t (STREAMING LEVEL) or an int32_t
     // day/night action, by command.
     bool QueueCommand(int32_t command, cScene* scene, const void* parameter);

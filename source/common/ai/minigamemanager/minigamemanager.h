@@ -7,6 +7,28 @@
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/placeholdermanager.h"
 
+// A button-press minigame as the player's minigame logics read it, one per player: the boss battles'
+// KC crank and KC counter games and boss minigame, and the looter minigame. The boss battles run them
+// and answer these once built; until then a minigame reads as its fields were set, none by default
+// (no countdown, phase 0, neither stage started, result 0).
+class cButtonMiniGame {
+public:
+    virtual ~cButtonMiniGame() = default;
+    // Positive while the minigame waits to start.
+    virtual float GetCountdown() const { return mCountdown; }
+    virtual int32_t GetPhase() const { return mPhase; }
+    // The first and second stages.
+    virtual bool IsStarted() const { return mStarted; }
+    virtual bool IsSecondStage() const { return mSecondStage; }
+    virtual int32_t GetResult() const { return mResult; }
+
+    float mCountdown = 0.0f;
+    int32_t mPhase = 0;
+    bool mStarted = false;
+    bool mSecondStage = false;
+    int32_t mResult = 0;
+};
+
 class cMiniGameManager : public cPlaceholderManager {
 public:
     static constexpr int32_t NUM_MINIGAME_TYPES = 11;
@@ -95,7 +117,19 @@ public:
     // True, with the slot's position, when the pike minigame gives the player one.
     bool GetPikeSlotPosition(int32_t player, COORD3* out) const;
 
+    // The button minigame of a player (0 to 3; null outside). One put in for a player stands in for
+    // the manager's own until it is taken out again (null).
+    const cButtonMiniGame* GetButtonMiniGame(int32_t player) const {
+        if (player < 0 || player >= NUM_MINIGAME_PLAYERS) return nullptr;
+        return mButtonMiniGames[player] != nullptr ? mButtonMiniGames[player] : &mOwnButtonMiniGames[player];
+    }
+    void SetButtonMiniGame(int32_t player, cButtonMiniGame* game) {
+        if (player >= 0 && player < NUM_MINIGAME_PLAYERS) mButtonMiniGames[player] = game;
+    }
+
 private:
+    cButtonMiniGame mOwnButtonMiniGames[NUM_MINIGAME_PLAYERS];
+    cButtonMiniGame* mButtonMiniGames[NUM_MINIGAME_PLAYERS] = {};
     tPikeMinigame mPike;
     int32_t mInterfaceState = 0;
     int32_t mCurrentType = MINIGAME_NONE;

@@ -3,8 +3,15 @@
 #include "source/common/ai/playerai/playerai.h"
 
 #include "source/common/ai/playerai/playeraiautovardo.h"
+#include "source/common/ai/playerai/playeraibossminigamelogic.h"
 #include "source/common/ai/playerai/playeraifalllogic.h"
+#include "source/common/ai/playerai/playeraigrappleturnlogic.h"
+#include "source/common/ai/playerai/playeraikccrankgamelogic.h"
+#include "source/common/ai/playerai/playeraikcminigamelogic.h"
+#include "source/common/ai/playerai/playerailooterminigamelogic.h"
 #include "source/common/ai/playerai/playeraipushablelogic.h"
+#include "source/common/ai/playerai/playerairecoverylogic.h"
+#include "source/common/ai/playerai/playeraiusedproplogic.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,5 @@
 #include "source/common/ai/playerai/playeraionfootlogic.h"
+#include "source/common/ai/playerai/playeraiusedproplogic.h"
 
 #include <cmath>
 
@@ -222,8 +223,7 @@ const cZombieManager* cPlayerAIOnFootLogic::Zombies() const {
 }
 
 int32_t cPlayerAIOnFootLogic::OperatedObjectKind(const cGameActor& actor) {
-    (void)actor;
-    return 0;
+    return GetOperatedObjectKind(actor.GetStatusInfo());
 }
 
 int32_t cPlayerAIOnFootLogic::HeldPropPhysicsKind(const cGameActor& actor) {

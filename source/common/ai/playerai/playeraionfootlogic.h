@@ -329,9 +329,9 @@ protected:
     // The held item's proposed action for the actor. The item definitions' action proposal is not
     // built: until then the item proposes nothing and no melee move starts.
     virtual tMeleeProposal ProposeMeleeAction(const cGameActor& actor);
-    // The operated object's interaction kind (6 lets the actor walk) and the held prop's physics kind
-    // belong to the prop behaviours, which do not keep them yet: until then an operated object holds
-    // the actor and a held prop counts as kind 0.
+    // The operated object's interaction kind (6 lets the actor walk), its item's. The held prop's
+    // physics kind belongs to the prop behaviours, which do not keep it yet: until then a held prop
+    // counts as kind 0.
     static constexpr int32_t OPERATED_WALKABLE = 6;
     virtual int32_t OperatedObjectKind(const cGameActor& actor);
     virtual int32_t HeldPropPhysicsKind(const cGameActor& actor);

@@ -10,8 +10,15 @@
 #include "source/common/ai/npcai/npclogic.h"
 
 class AutoVardo;
+class cPlayerAIBossMinigameLogic;
 class cPlayerAIFallLogic;
+class cPlayerAIGrappleTurnLogic;
+class cPlayerAIKCCrankGameLogic;
+class cPlayerAIKCMinigameLogic;
+class cPlayerAILooterMinigameLogic;
 class cPlayerAIPushableLogic;
+class cPlayerAIRecoveryLogic;
+class cPlayerAIUsedPropLogic;
 class cPlayerAIVehicleLogic;
 
 class cScene;
@@ -97,17 +104,10 @@ constexpr ePlayerLogicSlot PLAYER_LOGIC_RESET_ORDER[NUM_PLAYER_LOGICS] = {
     public:                                                                        \
         name(cScene* scene, int32_t id) : cPlayerAIStandInLogic(scene, id) {}      \
     };
-// Recovery, grapple turn and used prop; combo stations and poker tables; the button minigames; boss
-// battles' own step; the automated game-show player: each answers here once its behaviour is built.
-GM_PLAYER_STAND_IN_LOGIC(cPlayerAIRecoveryLogic)
+// Combo stations and poker tables; boss battles' own step; the automated game-show player: each
+// answers here once its behaviour is built.
 GM_PLAYER_STAND_IN_LOGIC(cPlayerAIComboStationLogic)
-GM_PLAYER_STAND_IN_LOGIC(cPlayerAIGrappleTurnLogic)
-GM_PLAYER_STAND_IN_LOGIC(cPlayerAIKCMinigameLogic)
-GM_PLAYER_STAND_IN_LOGIC(cPlayerAIKCCrankGameLogic)
 GM_PLAYER_STAND_IN_LOGIC(cPlayerAIBattleLogic)
-GM_PLAYER_STAND_IN_LOGIC(cPlayerAIBossMinigameLogic)
 GM_PLAYER_STAND_IN_LOGIC(cPlayerAIPokerTableLogic)
-GM_PLAYER_STAND_IN_LOGIC(cPlayerAIUsedPropLogic)
-GM_PLAYER_STAND_IN_LOGIC(cPlayerAILooterMinigameLogic)
 GM_PLAYER_STAND_IN_LOGIC(cPlayerAIAutomatedGameShowPlayer)
 #undef GM_PLAYER_STAND_IN_LOGIC

@@ -3506,3 +3506,27 @@ TEST_F(ProcessTest, TheAutomatedPlayerPlaysTheSampleLevelHeadlessToTheEndOfItsFr
     EXPECT_TRUE(running) << output;
     EXPECT_TRUE(others) << output;
 }
+
+// ---- The recovery logic in the running sample level ----
+
+// A sample zombie's blow that throws the player off its feet ("hurtplayer" with attack type 11) leaves
+// a pending knock-down, which the recovery logic plays through the shared on-foot step ahead of the
+// on-foot logic and then keeps going while the player is down: the player's command comes from the
+// recovery logic (id 15) as the hit reaction.
+TEST_F(ProcessTest, AKnockDownBlowPutsThePlayerUnderTheRecoveryLogic) {
+    cHarnessRun run(*this, 1500);
+    tHarnessZombie zombie;
+    const bool found = ConnectToUpdatingZombie(run, &zombie);
+    const std::string standing = "[PlayerAI] Player 0 command: logic 7,";
+    const bool onFoot = found && SendUntilLogged(run, "getplayercommand 0\n", standing);
+    std::string replies;
+    const char* hurt = onFoot ? AwaitNamedReply(run, "hurtplayer 0 5 11\n", "playerhurt", &replies) : nullptr;
+    const std::string recovering = "[PlayerAI] Player 0 command: logic 15, goal hitreaction";
+    const bool recovered = hurt != nullptr && SendUntilLogged(run, "getplayercommand 0\n", recovering);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(found) << output;
+    ASSERT_TRUE(onFoot) << output;
+    ASSERT_NE(hurt, nullptr) << replies << output;
+    EXPECT_TRUE(recovered) << output;
+}

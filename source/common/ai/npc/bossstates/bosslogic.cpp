@@ -1,7 +1,11 @@
 // The boss framework's partner operations as far as the boss events call them.
 #include "source/common/ai/npc/bossstates/bosslogic.h"
 
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/broadcastmanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/broadcastevents.h"
+#include "source/common/core/scene.h"
 
 void BossUtilSetAnimPartner(cGameActor* boss, cGameActor* partner, int32_t mode, int32_t state) {
     if (boss == nullptr || partner == nullptr || boss == partner) return;
@@ -24,4 +28,20 @@ void BossUtilClearAnimPartner(cGameActor* boss, cGameActor* partner) {
         status.mAnimPartnerState = cActorStatusInfo::NO_ANIM_STATE;
         status.mAnimPartnerFlag = false;
     }
+}
+
+int32_t BossUtilRequestAction(cGameActor* actor, int32_t state, const COORD3& position, float speed, float value,
+                              int32_t flags) {
+    if (actor == nullptr) return 0;
+    const cActorStatusInfo& status = actor->GetStatusInfo();
+    // Asked again every frame of the action: the one already under way is left to play.
+    if (status.HasAnimRequest() && actor->GetCurrentAnimState(cGameActor::MAIN_ANIM_CONTROLLER) == state) return 0;
+    cScene* scene = actor->GetGameScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+    if (broadcasts == nullptr) return 0;
+    cActorScriptInfoBroadcastEvent event;
+    event.Set(actor, state, position, speed, value, flags | BOSS_ACTION_FLAG);
+    broadcasts->Broadcast(event, __FILE__, __LINE__);
+    return 1;
 }

@@ -544,6 +544,8 @@ public:
     COORD3 mPushVelocity{0.0f, 0.0f, 0.0f};
     COORD3 mPosition{0.0f, 0.0f, 0.0f};
     tLinearMover mMover;
+    // The mode of the last hand-over (DropHeldObject). The looter minigame reads it as its state: 0 none,
+    // 1 playing, 2 and 3 lost, 4 finishing, 5 waiting for its time.
     int32_t mDropMode = 0;
     float mHealth = CONSTRUCTION_HEALTH;
     cAnimRequest mAnimRequest;

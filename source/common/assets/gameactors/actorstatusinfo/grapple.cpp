@@ -228,6 +228,8 @@ void cZombieGrapple::UpdateGrappleState() {
             cZombieInfo* zombie = GetGrapplingZombie();
             if (zombie == nullptr) return;
             state = ChooseOpening(*zombie);
+            mInfo.mOpeningAngle =
+                WrapAngle(zombie->GetHeading() - (actor != nullptr ? actor->GetHeading() : 0.0f));
             if (meter != nullptr && player && actor != nullptr && !actor->IsRemote()) meter->Start(actor);
             break;
         }

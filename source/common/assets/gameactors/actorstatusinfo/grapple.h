@@ -122,6 +122,11 @@ struct tGrappleInfo {
     int32_t mMoreWords[4] = {0, 1, 0, 1};
     float mZombieHoldStrength = 2.0f;
     float mLastGrappleCheckTime = 0.0f;
+    // What the player's grapple turn reads: the byte that holds the actor's turn in the grapple kinds
+    // past the openings, and the zombie's heading less the actor's (wrapped) as the grapple opened,
+    // below pi/2 in size for a zombie that came from behind.
+    bool mTurnHeld = false;
+    float mOpeningAngle = 0.0f;
 };
 
 // The grapple and held-zombie part of a human actor's status.

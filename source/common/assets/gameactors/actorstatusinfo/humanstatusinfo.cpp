@@ -101,6 +101,7 @@ void cHumanStatusInfo::Reset() {
     mRegrab = mDropForGrab = mMirelCall = mLeading = mTriggerUse = false;
     mTriggerVolume = -1;
     mAccepted = mGiftGiven = mHandOver = false;
+    mButtonMinigame = tButtonMinigameStatus{};
     for (tRegisteredObject& entry : mRegisteredObjects) entry = tRegisteredObject{};
     mRegisteredCount = 0;
     for (tPendingValue& entry : mPendingValues) entry = tPendingValue{};

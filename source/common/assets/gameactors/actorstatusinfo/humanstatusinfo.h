@@ -649,6 +649,21 @@ public:
     int32_t mRequestedMoveId = NO_SKILL_MOVE;
     cZombieInfo* mSkillMoveTarget = nullptr;
 
+    // ---- What the button minigame logics read and write ----
+    // The boss battles' button minigames set the KC counter game's byte and partner, the boss
+    // minigame's byte and boss and the crank byte (the actor is at the KC crank) while the player plays
+    // them. The looter minigame holds the player until its time; its state is the hand-over mode
+    // (mDropMode).
+    struct tButtonMinigameStatus {
+        bool mKCGame = false;
+        bool mBossGame = false;
+        bool mAtCrank = false;
+        tActorHandle mKCPartner;
+        tActorHandle mBoss;
+        float mLooterTime = 0.0f;
+    };
+    tButtonMinigameStatus mButtonMinigame;
+
     // ---- What the fall, ledge and pushable logics read and write ----
     // The ledge the character proxy's probe finds in front of the actor, with the found byte beside
     // it. That probe is not built: the record stays empty (no ledge) until it is.

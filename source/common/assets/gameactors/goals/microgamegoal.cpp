@@ -70,6 +70,8 @@ void PlaceAtNode(cHumanActor& actor, cDynamicProp* prop, int32_t node) {
 
 void cMicrogameGoal::Enter() {
     if (mActor == nullptr) return;
+    // The player's used-prop logic names the object it works; other requesters set the prop themselves.
+    if (mParams.mProp != nullptr) mProp = mParams.mProp;
     cHumanActor& actor = *mActor;
     MATRIX44 stand, face;
     switch (mKind) {
@@ -162,6 +164,6 @@ bool cSlotMachineGoal::Update() {
 }
 
 bool cBossMinigameGoal::Update() {
-    if (mActor != nullptr && (mStage == 3 || mStage == 4)) mActor->RequestAnimState(STATE_GETUP, MAIN);
+    if (mActor != nullptr && (mParams.mStage == 3 || mParams.mStage == 4)) mActor->RequestAnimState(STATE_GETUP, MAIN);
     return false;
 }

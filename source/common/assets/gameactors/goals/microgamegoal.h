@@ -17,7 +17,10 @@ void PlaceAtNode(cHumanActor& actor, cDynamicProp* prop, int32_t node);
 // Plays the animation a microgame's kind and stage call for.
 class cMicrogameGoal : public cGoal {
 public:
-    struct tParams {};
+    // The operated object a command names, or none.
+    struct tParams {
+        cDynamicProp* mProp = nullptr;
+    };
     static constexpr int32_t NUM_KINDS = 16;
     static constexpr int32_t NUM_STAGES = 5;
     static constexpr int32_t KIND_GATE_HACK = 5;
@@ -72,12 +75,14 @@ public:
 // Throws the player back up in the two closing stages of a boss battle's button minigame.
 class cBossMinigameGoal : public cGoal {
 public:
-    struct tParams {};
+    // The minigame pose: 2 idle in the game, 3 the first stage, 4 the second.
+    struct tParams {
+        int32_t mStage = 0;
+    };
     static constexpr int32_t STATE_GETUP = 173;
 
     using cGoal::cGoal;
     bool Update() override;
 
     tParams mParams;
-    int32_t mStage = 0;
 };

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -129,6 +131,9 @@ TEST_F(Grapple, TheOpeningFollowsTheHeadingsTheZombieKindAndTheActor) {
         EXPECT_EQ(Of(actor).GetState(), c.mOpening) << c.mZombieHeading << " player " << c.mPlayer;
         EXPECT_EQ(Of(actor).GetGrapplingZombie(), mZombie);
         EXPECT_EQ(Of(actor).mInfo.mZombieHoldStrength, 0.75f);
+        // The opening's angle stays for the player's grapple turn: the zombie's heading less the actor's.
+        EXPECT_NEAR(std::fabs(Of(actor).mInfo.mOpeningAngle), std::fabs(WrapAngle(c.mZombieHeading)), 1e-5f)
+            << c.mZombieHeading;
         Of(actor).SetGrapplingZombie(nullptr);
         EXPECT_EQ(Of(actor).GetState(), -1);
         EXPECT_EQ(Of(actor).GetGrapplingZombie(), nullptr);

@@ -73,7 +73,7 @@ TEST(BossMinigameGoal, StagesThreeAndFourThrowThePlayerUp) {
     for (int32_t stage = 0; stage <= 5; ++stage) {
         cPlayer player(nullptr, 0, 1);
         cBossMinigameGoal& goal = *player.GetComponents()->GetBossMinigameGoal();
-        goal.mStage = stage;
+        goal.mParams.mStage = stage;
         goal.Update();
         EXPECT_EQ(player.mRequested, stage == 3 || stage == 4 ? 173 : -1) << stage;
     }
