@@ -2,7 +2,9 @@
 // local player's steps and the debug displays.
 #include "source/common/ai/playerai/playerai.h"
 
+#include "source/common/ai/playerai/playeraicombostationlogic.h"
 #include "source/common/ai/playerai/playeraifalllogic.h"
+#include "source/common/ai/playerai/playeraipokertablelogic.h"
 #include "source/common/ai/playerai/playeraipushablelogic.h"
 
 #include <cmath>
@@ -93,6 +95,9 @@ cPlayerAI::cPlayerAI(cScene* scene) : cPlaceholderManager(scene) {
     // The fall and pushable logics share the on-foot logic's melee and put-down steps.
     static_cast<cPlayerAIFallLogic*>(mLogics[PLAYER_LOGIC_FALL])->SetOnFootLogic(GetOnFootLogic());
     static_cast<cPlayerAIPushableLogic*>(mLogics[PLAYER_LOGIC_PUSHABLE])->SetOnFootLogic(GetOnFootLogic());
+    // The combo station and poker table logics share its use and phone press times, turn and put-down.
+    static_cast<cPlayerAIComboStationLogic*>(mLogics[PLAYER_LOGIC_COMBO_STATION])->SetOnFootLogic(GetOnFootLogic());
+    static_cast<cPlayerAIPokerTableLogic*>(mLogics[PLAYER_LOGIC_POKER_TABLE])->SetOnFootLogic(GetOnFootLogic());
     Init();
 }
 

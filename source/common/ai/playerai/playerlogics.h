@@ -9,7 +9,9 @@
 #include "source/common/ai/npcai/assignments/npcaistandinlogics.h"
 #include "source/common/ai/npcai/npclogic.h"
 
+class cPlayerAIComboStationLogic;
 class cPlayerAIFallLogic;
+class cPlayerAIPokerTableLogic;
 class cPlayerAIPushableLogic;
 class cPlayerAIVehicleLogic;
 
@@ -96,16 +98,14 @@ constexpr ePlayerLogicSlot PLAYER_LOGIC_RESET_ORDER[NUM_PLAYER_LOGICS] = {
     public:                                                                        \
         name(cScene* scene, int32_t id) : cPlayerAIStandInLogic(scene, id) {}      \
     };
-// Recovery, grapple turn and used prop; combo stations and poker tables; the button minigames; boss
+// Recovery, grapple turn and used prop; the button minigames; boss
 // battles' own step; the two automated players: each answers here once its behaviour is built.
 GM_PLAYER_STAND_IN_LOGIC(cPlayerAIRecoveryLogic)
-GM_PLAYER_STAND_IN_LOGIC(cPlayerAIComboStationLogic)
 GM_PLAYER_STAND_IN_LOGIC(cPlayerAIGrappleTurnLogic)
 GM_PLAYER_STAND_IN_LOGIC(cPlayerAIKCMinigameLogic)
 GM_PLAYER_STAND_IN_LOGIC(cPlayerAIKCCrankGameLogic)
 GM_PLAYER_STAND_IN_LOGIC(cPlayerAIBattleLogic)
 GM_PLAYER_STAND_IN_LOGIC(cPlayerAIBossMinigameLogic)
-GM_PLAYER_STAND_IN_LOGIC(cPlayerAIPokerTableLogic)
 GM_PLAYER_STAND_IN_LOGIC(cPlayerAIUsedPropLogic)
 GM_PLAYER_STAND_IN_LOGIC(cPlayerAILooterMinigameLogic)
 GM_PLAYER_STAND_IN_LOGIC(cPlayerAIAutomatedPlayer)

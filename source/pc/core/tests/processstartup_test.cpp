@@ -3422,3 +3422,38 @@ TEST_F(ProcessTest, ALooterCaptureDropReachesTheEnvironmentsReleaseHandling) {
     ASSERT_EQ(std::sscanf(output.c_str() + comma + 2, "%d items dropped", &count), 1) << output;
     EXPECT_GE(count, 1) << output;
 }
+
+// ---- The combo station logic in the running sample level ----
+
+// Player 0 in front of the sample workbench, with it as the interaction target and the use action held
+// ("setplayerpos", "settarget", "pressaction"): the combo station logic (id 8) turns the player to the
+// bench, reserves it through the station's event, the game's handler grants the offline player at
+// once, and the logic then starts the combining animation as the player's command.
+TEST_F(ProcessTest, TheLocalPlayerReservesTheSampleWorkbenchAndStartsCombiningThroughTheStationLogic) {
+    cHarnessRun run(*this, 1500);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    bool bench = false;
+    for (int32_t asks = 0; ok && asks < 100 && !bench; ++asks) {
+        bench = HasProp(run, "SampleWorkbench");
+        if (!bench) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ok = ok && bench && run.AwaitLog("[PlayerAI] Logic pass: ");
+    ok = ok && run.Send("setplayerpos 0 26 6 22\nsettarget 0 SampleWorkbench\npressaction 0 3\n");
+    const std::string reserved = "[PlayerAI] Player 0 reserves combo station MenuWorkbench\n";
+    const std::string combines = "[PlayerAI] Player 0 uses combo station MenuWorkbench with animation 460\n";
+    const bool reserving = ok && SendUntilLogged(run, "getplayercommand 0\n", reserved);
+    const bool combining = reserving && SendUntilLogged(run, "getplayercommand 0\n", combines);
+    const std::string command = "[PlayerAI] Player 0 command: logic 8, goal script,";
+    const bool commanded = combining && SendUntil(run, "getplayercommand 0\n", [&run, &combines, &command]() {
+        const std::string log = run.Log();
+        return log.find(command, log.find(combines)) != std::string::npos;
+    });
+    ok = ok && run.Send("pressaction 0 3 0\n");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(bench) << output;
+    EXPECT_TRUE(reserving) << output;
+    EXPECT_TRUE(combining) << output;
+    EXPECT_TRUE(commanded) << output;
+    EXPECT_LT(output.find(reserved), output.find(combines)) << output;
+}
