@@ -585,9 +585,10 @@ void CreateCombinationPropHandler(cScene* owner, const tBroadcastMessage& envelo
             const bool owns =
                 services.GetStationOwner(station) == actor && actor == owner->GetPlayer(event->GetHeaderUser());
             if (!owns) {
-                dbLog("[PlayerHandlers] A combo station release from user %d for a reservation it does not hold is "
-                      "dropped\n",
-                      event->GetHeaderUser());
+                dbLog(
+                    "[PlayerHandlers] A combo station release from user %d for a reservation it does not hold is "
+                    "dropped\n",
+                    event->GetHeaderUser());
                 return;
             }
             services.SetStationState(station, 0);

@@ -69,7 +69,7 @@ bool cPlayerAIComboStationLogic::CanUseComboStation(cGameActor& actor) {
         return false;
     if (HasReleaseFlag(actor)) return false;
     if (status.IsInAnimStateSet173() && !actor.HasActiveAnimEvent(EVENT_BUSY_RELEASE)) return false;
-    if (IsActionPressed(actor, ACTION_WATCH)) return false;
+    if (IsActionPressed(actor, ACTION_WATCH, false)) return false;
     if (status.GetVehicle() != nullptr) return false;
     cDynamicProp* target = GetInteractionTarget(actor);
     const cComboStation* station = StationOf(target);
@@ -100,7 +100,8 @@ bool cPlayerAIComboStationLogic::HandleComboStationUse(cGameActor& actor, tActor
 
     // 3 and 4. The use press, or a pending reservation pressing again.
     if (!CanUseComboStation(actor) && !pending) return false;
-    if (IsActionPressed(actor, ACTION_USE) || pending) usePress = now;
+    // The use press is taken as the on-foot use row takes it.
+    if (IsActionPressed(actor, ACTION_USE, true) || pending) usePress = now;
     if (!(usePress >= 0.0f) || now - usePress > USE_PRESS_SECONDS || station == nullptr) return false;
 
     // 5. What the actor holds, by the station's kind.
@@ -234,10 +235,10 @@ void cPlayerAIComboStationLogic::SendStationEvent(cGameActor& actor, cDynamicPro
 
 // ---- The world ----
 
-bool cPlayerAIComboStationLogic::IsActionPressed(const cGameActor& actor, int32_t action) {
+bool cPlayerAIComboStationLogic::IsActionPressed(const cGameActor& actor, int32_t action, bool consume) {
     cScene* scene = SceneFor(actor);
     cPlayerInterface* input = scene != nullptr ? scene->GetPlayerInterface() : nullptr;
-    return input != nullptr && input->IsActionPressed(&actor, action, false);
+    return input != nullptr && input->IsActionPressed(&actor, action, consume);
 }
 
 float cPlayerAIComboStationLogic::Now() const {

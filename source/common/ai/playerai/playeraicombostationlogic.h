@@ -62,7 +62,7 @@ protected:
     bool Step(cGameActor* actor, tActorCommand* command) override;
 
     // ---- The world the logic asks; the game answers from the scene, tests answer themselves ----
-    virtual bool IsActionPressed(const cGameActor& actor, int32_t action);
+    virtual bool IsActionPressed(const cGameActor& actor, int32_t action, bool consume);
     virtual float Now() const;
     // The status info's two release flags are not kept yet (the on-foot step's release notices do not
     // raise them either): until they are, neither is set.

@@ -49,7 +49,7 @@ public:
     std::vector<tSent> mSent;
 
 protected:
-    bool IsActionPressed(const cGameActor&, int32_t action) override { return mPressed.count(action) != 0; }
+    bool IsActionPressed(const cGameActor&, int32_t action, bool) override { return mPressed.count(action) != 0; }
     float Now() const override { return mNow; }
     cDynamicProp* GetHeldProp(const cGameActor&) override { return mHeld; }
     bool HasFreeInventorySlot(cGameActor&) override { return mRoom; }
