@@ -373,6 +373,15 @@ bool cHandlerServices::IsStationBusy(const cDynamicProp* station) {
     return combo && combo->IsBusy();
 }
 
+cGameActor* cHandlerServices::GetStationOwner(const cDynamicProp* station) {
+    const cComboStation* combo = StationOf(station);
+    return combo ? combo->GetAccessOwner() : nullptr;
+}
+
+void cHandlerServices::SetStationOwner(cDynamicProp* station, cGameActor* actor) {
+    if (cComboStation* combo = StationOf(station)) combo->SetAccessOwner(actor);
+}
+
 void cHandlerServices::SetStationBusy(cDynamicProp* station, bool busy) {
     if (cComboStation* combo = StationOf(station)) combo->SetBusy(busy);
 }

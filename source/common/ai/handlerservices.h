@@ -748,6 +748,9 @@ public:
     virtual int32_t GetStationState(const cDynamicProp* station);
     virtual void SetStationState(cDynamicProp* station, int32_t state);
     virtual bool IsStationBusy(const cDynamicProp* station);
+    // The actor the station's reservation is held for (none while free), kept on the station.
+    virtual cGameActor* GetStationOwner(const cDynamicProp* station);
+    virtual void SetStationOwner(cDynamicProp* station, cGameActor* actor);
     virtual void SetStationBusy(cDynamicProp* station, bool busy);
     virtual int32_t GetStationKind(const cDynamicProp* station);
     virtual int32_t GetStationSlotCount(const cDynamicProp* station);

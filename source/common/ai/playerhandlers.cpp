@@ -557,12 +557,16 @@ void CreateCombinationPropHandler(cScene* owner, const tBroadcastMessage& envelo
             if (remote) {
                 const int32_t state = services.GetStationState(station);
                 const bool busy = services.IsStationBusy(station) || state == 1 || state == 2;
-                if (!busy) services.SetStationState(station, 3);
+                if (!busy) {
+                    services.SetStationState(station, 3);
+                    services.SetStationOwner(station, actor);
+                }
                 cCreateCombinationPropBroadcastEvent answer;
                 answer.SetKind3(actor, station, !busy);
                 Send(owner, answer, BROADCAST_NET_ONLY, __FILE__, __LINE__);
             } else {
                 services.SetStationState(station, 2);
+                services.SetStationOwner(station, actor);
                 services.MarkStation(actor, station, true);
             }
             break;
@@ -572,10 +576,24 @@ void CreateCombinationPropHandler(cScene* owner, const tBroadcastMessage& envelo
             if (!station || event->GetHeaderUser() != GetSessionHostUser()) return;
             services.MarkStation(actor, station, combination->mGrantAccess);
             services.SetStationState(station, combination->mGrantAccess ? 2 : 0);
+            if (combination->mGrantAccess) services.SetStationOwner(station, actor);
             break;
-        case 4:
-            if (station && services.GetStationState(station) == 3) services.SetStationState(station, 0);
+        case 4: {
+            // A release frees only the reservation of the player who sends it: the station must be
+            // held for the event's actor, and that actor must be the sending machine's player.
+            if (!station || services.GetStationState(station) == 0) return;
+            const bool owns =
+                services.GetStationOwner(station) == actor && actor == owner->GetPlayer(event->GetHeaderUser());
+            if (!owns) {
+                dbLog(
+                    "[PlayerHandlers] A combo station release from user %d for a reservation it does not hold is "
+                    "dropped\n",
+                    event->GetHeaderUser());
+                return;
+            }
+            services.SetStationState(station, 0);
             break;
+        }
         case 0: {
             cDynamicProp* result = services.CreateItem(owner, combination->mRequest);
             if (!result || !station || services.GetExtension(station) != ePropExtension::COMBO_STATION) return;

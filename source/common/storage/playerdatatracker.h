@@ -75,6 +75,13 @@ public:
     int32_t GetComboCardState(int32_t card) const {
         return card >= 0 && card < NUM_COMBO_ENTRIES ? mComboEntries[card].mValues[0] : 0;
     }
+    // The card coloured (unlocked); true the first time. A number out of range changes nothing.
+    bool UnlockComboCard(int32_t card) { return SetComboValue(card, 0); }
+    // The card built at a workbench (the entry's third value); true the first time.
+    bool MarkComboCardBuilt(int32_t card) { return SetComboValue(card, 2); }
+    bool IsComboCardBuilt(int32_t card) const {
+        return card >= 0 && card < NUM_COMBO_ENTRIES && mComboEntries[card].mValues[2] != 0;
+    }
     // The stake level the stake-priced booths charge by, and the prices of the stake levels and of the
     // progress steps (0 past the table's end).
     uint32_t GetStakeLevel() const { return mStakeLevel; }
@@ -239,6 +246,13 @@ public:
     tLoadingMessageEntry mLoadingMessages[MAX_LOADING_MESSAGES];
     int32_t mNumLoadingMessages = 0;
     static inline bool sPreferThirdLoadingValue = false;
+
+private:
+    bool SetComboValue(int32_t card, int32_t value) {
+        if (card < 0 || card >= NUM_COMBO_ENTRIES || mComboEntries[card].mValues[value] != 0) return false;
+        mComboEntries[card].mValues[value] = 1;
+        return true;
+    }
 
 private:
     void RestoreSkillTable();

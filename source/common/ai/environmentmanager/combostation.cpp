@@ -334,7 +334,7 @@ void cComboStation::Reset() {
     gComboRecipeTable.ResetIfNotLoaded();
     gJuiceRecipeTable.ResetIfNotLoaded();
     mPromptTextId = 0;
-    mAccessState = ACCESS_FREE;
+    SetAccessState(ACCESS_FREE);
     mPromptAlpha = 1.0f;
     mSlotCount = 2;
 }
@@ -599,7 +599,7 @@ void cComboStation::Combine(cGameActor* actor) {
         release.SetActors(actor, mOwnerProp);
         Broadcast(*mOwnerProp, release, __LINE__);
     }
-    mAccessState = ACCESS_FREE;
+    SetAccessState(ACCESS_FREE);
 }
 
 bool cComboStation::PlaceItem(cGameActor* actor) {

@@ -305,7 +305,14 @@ public:
     bool SerializeChildren(cSerializeStream& stream, uint32_t& cursor, int32_t argument) override;
 
     int32_t GetAccessState() const { return mAccessState; }
-    void SetAccessState(int32_t state) { mAccessState = state; }
+    // A free station holds no reservation: freeing it forgets whom it was held for.
+    void SetAccessState(int32_t state) {
+        mAccessState = state;
+        if (state == ACCESS_FREE) mAccessOwner.Clear();
+    }
+    // The actor the station is requested by or held for; none while it is free or its actor is gone.
+    cGameActor* GetAccessOwner() const { return mAccessOwner.Get(); }
+    void SetAccessOwner(cGameActor* actor) { mAccessOwner = tActorHandle::Of(actor); }
     bool IsBusy() const { return mBusy; }
     void SetBusy(bool busy) { mBusy = busy; }
 
@@ -333,4 +340,5 @@ private:
     int32_t mPromptTextId = 0;
     float mPromptAlpha = 1.0f;
     int32_t mAccessState = ACCESS_FREE;
+    tActorHandle mAccessOwner;
 };

@@ -2,15 +2,24 @@
 #include "source/common/ai/gameservices/combostationservices.h"
 
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/avmanager/avevent.h"
+#include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/explosive.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/itemmanager.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/playerdatatracker.h"
 
 namespace {
 
 cGameComboStationServices gComboStationServices;
+// The AV reaction of a card's first build, with the card's number past this offset.
+constexpr int32_t COMBO_CARD_BUILT_REACTION = 104;
+constexpr int32_t COMBO_CARD_BUILT_OFFSET = 100;
 
 cExplosive* ExplosiveOf(const cDynamicProp& prop) {
     cDynamicPropExtension* extension = prop.GetExtension();
@@ -71,6 +80,28 @@ bool cGameComboStationServices::GetAnimationTimes(const cDynamicProp& prop, floa
 
 cDynamicProp* cGameComboStationServices::GetHeldObject(cGameActor& actor) {
     return actor.GetStatusInfo().GetHeldObject();
+}
+
+void cGameComboStationServices::MarkComboCardBuilt(cGameActor& actor, cDynamicProp& result) {
+    if (!IsLocal(actor)) return;
+    cItemManager* items = cItemManager::Instance();
+    cComboCardTracker* cards = items != nullptr ? items->GetComboCardTracker() : nullptr;
+    const cGameData* data = cGameData::Instance();
+    cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr;
+    const cBaseItem* definition = result.mItemDef;
+    cComboCardTracker::tCardEntry* entry =
+        cards != nullptr && definition != nullptr ? cards->FindEntryByName(definition->GetName()) : nullptr;
+    const auto* card = entry != nullptr ? static_cast<const cComboCardItem*>(entry->mCard) : nullptr;
+    if (card == nullptr || tracker == nullptr) return;
+    const int32_t number = card->mCardIndexNumber;
+    if (number == cComboCardTracker::UNFINDABLE_CARD || tracker->GetComboCardState(number) != 0) return;
+    if (!tracker->MarkComboCardBuilt(number)) return;
+    cAIManager* ai = AIOf(&actor);
+    if (cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr) {
+        tAVEventData reaction(COMBO_CARD_BUILT_REACTION);
+        reaction.mValues[0] = number + COMBO_CARD_BUILT_OFFSET;
+        av->DispatchEvent(reaction);
+    }
 }
 
 void InstallComboStationServices() { SetComboStationServices(&gComboStationServices); }

@@ -27,10 +27,12 @@ public:
     bool GetAnimationTimes(const cDynamicProp& prop, float* time, float* length) override;
     // The actor and its proxy go there at once through the actor controller.
     void PlaceActor(cGameActor& actor, const COORD3& position, float heading) override;
+    // The card of the result's weapon, from the combo card list, marked built in the local player's game
+    // data unless it is card 49 or unlocked already; the first build raises the AV reaction 104 with
+    // the card number plus 100.
+    void MarkComboCardBuilt(cGameActor& actor, cDynamicProp& result) override;
     // Left neutral:
     // - AwardCookingPoints, RequestTutorial: the prestige points and the tutorials (missions, 18).
-    // - MarkComboCardBuilt: the built mark of a card in the player's game data and its first-build
-    //   reaction (player character, 12).
     // - NotifyBuildStarted: the AI interface has no build-started notice yet; its listeners are the
     //   player's and the missions' (12, 18).
     // - GetString: the front end's string table (front end, 27–29).

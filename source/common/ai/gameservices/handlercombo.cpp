@@ -1,17 +1,24 @@
 // The game's answers of the handler services about combo stations, the combo garage and the props
 // they work on.
+#include <cstring>
+
+#include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/combogaragemanager/combogaragemanager.h"
 #include "source/common/ai/environmentmanager/combostation.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/gameservices/handlerservices.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/assets/itemmanager.h"
 #include "source/common/core/scene.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/playerdatatracker.h"
 
 // Left neutral here: the online synchronisation's new-prop notice (the online session answers it),
-// the station's telemetry position text (telemetry names no format for it), the combo card unlock
-// in the player's game data (the front end's profile answers it) and the success reaction on the
-// actor (the player's reactions answer it).
+// the station's telemetry position text (telemetry names no format for it) and the success reaction on
+// the actor (the player's reactions answer it).
 
 void cGameHandlerServices::MarkStation(cGameActor* actor, cDynamicProp* station, bool mark) {
     cDynamicPropExtension* extension = station != nullptr ? station->GetExtension() : nullptr;
@@ -21,6 +28,25 @@ void cGameHandlerServices::MarkStation(cGameActor* actor, cDynamicProp* station,
         return;
     }
     cHandlerServices::MarkStation(actor, station, mark);
+}
+
+void cGameHandlerServices::UnlockComboCard(cGameActor* actor, const char* name) {
+    // The game data is this machine's player's: a card handed to another player unlocks on its machine.
+    if (actor == nullptr || name == nullptr || mScene == nullptr ||
+        actor != static_cast<cGameActor*>(mScene->GetPlayer(mScene->GetLocalUserPlayer())))
+        return;
+    cItemManager* items = cItemManager::Instance();
+    cComboCardTracker* cards = items != nullptr ? items->GetComboCardTracker() : nullptr;
+    const cGameData* data = cGameData::Instance();
+    cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr;
+    for (int32_t index = 0; cards != nullptr && tracker != nullptr && index < cComboCardTracker::CARD_COUNT; ++index) {
+        const cComboCardTracker::tCardEntry* entry = cards->GetEntry(index);
+        const auto* card = entry != nullptr ? static_cast<const cComboCardItem*>(entry->mCard) : nullptr;
+        if (card == nullptr || card->GetName() == nullptr || std::strcmp(card->GetName(), name) != 0) continue;
+        if (tracker->UnlockComboCard(card->mCardIndexNumber))
+            dbLog("[PlayerHandlers] Combo card %d (%s) unlocked\n", card->mCardIndexNumber, name);
+        return;
+    }
 }
 
 bool cGameHandlerServices::IsVehicleOrCart(const cDynamicProp* prop) {

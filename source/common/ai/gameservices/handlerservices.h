@@ -240,6 +240,8 @@ public:
     // shared answer.
     void MarkStation(cGameActor* actor, cDynamicProp* station, bool mark) override;
     bool IsVehicleOrCart(const cDynamicProp* prop) override;
+    // The combo card of that name unlocked in this machine's game data, for its local player only.
+    void UnlockComboCard(cGameActor* actor, const char* name) override;
     float GetPropHealth(const cDynamicProp* prop) override;
     // The garage hands its parked vehicle out to the actor.
     void GiveVehicle(cDynamicProp* vehicle, cGameActor* actor) override;

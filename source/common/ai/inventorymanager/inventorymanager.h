@@ -41,6 +41,8 @@ struct tInventoryInfo {
     int32_t mCurrent = 0;
     int32_t mComboState = 0;
     bool mHidden = false;
+    // Set when the player takes the item of a take-out combo station.
+    bool mTakeOut = false;
     int32_t mCycleRequest = CYCLE_NONE;
 
     void Clear() { *this = tInventoryInfo{}; }

@@ -4,11 +4,13 @@
 
 #include "source/common/ai/playerai/playeraiautovardo.h"
 #include "source/common/ai/playerai/playeraibossminigamelogic.h"
+#include "source/common/ai/playerai/playeraicombostationlogic.h"
 #include "source/common/ai/playerai/playeraifalllogic.h"
 #include "source/common/ai/playerai/playeraigrappleturnlogic.h"
 #include "source/common/ai/playerai/playeraikccrankgamelogic.h"
 #include "source/common/ai/playerai/playeraikcminigamelogic.h"
 #include "source/common/ai/playerai/playerailooterminigamelogic.h"
+#include "source/common/ai/playerai/playeraipokertablelogic.h"
 #include "source/common/ai/playerai/playeraipushablelogic.h"
 #include "source/common/ai/playerai/playerairecoverylogic.h"
 #include "source/common/ai/playerai/playeraiusedproplogic.h"
@@ -102,6 +104,9 @@ cPlayerAI::cPlayerAI(cScene* scene) : cPlaceholderManager(scene) {
     static_cast<cPlayerAIFallLogic*>(mLogics[PLAYER_LOGIC_FALL])->SetOnFootLogic(GetOnFootLogic());
     static_cast<cPlayerAIPushableLogic*>(mLogics[PLAYER_LOGIC_PUSHABLE])->SetOnFootLogic(GetOnFootLogic());
     static_cast<AutoVardo*>(mLogics[PLAYER_LOGIC_AUTOMATED])->SetOwner(this);
+    // The combo station and poker table logics share its use and phone press times, turn and put-down.
+    static_cast<cPlayerAIComboStationLogic*>(mLogics[PLAYER_LOGIC_COMBO_STATION])->SetOnFootLogic(GetOnFootLogic());
+    static_cast<cPlayerAIPokerTableLogic*>(mLogics[PLAYER_LOGIC_POKER_TABLE])->SetOnFootLogic(GetOnFootLogic());
     Init();
 }
 

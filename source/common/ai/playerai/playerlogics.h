@@ -11,11 +11,13 @@
 
 class AutoVardo;
 class cPlayerAIBossMinigameLogic;
+class cPlayerAIComboStationLogic;
 class cPlayerAIFallLogic;
 class cPlayerAIGrappleTurnLogic;
 class cPlayerAIKCCrankGameLogic;
 class cPlayerAIKCMinigameLogic;
 class cPlayerAILooterMinigameLogic;
+class cPlayerAIPokerTableLogic;
 class cPlayerAIPushableLogic;
 class cPlayerAIRecoveryLogic;
 class cPlayerAIUsedPropLogic;
@@ -104,10 +106,8 @@ constexpr ePlayerLogicSlot PLAYER_LOGIC_RESET_ORDER[NUM_PLAYER_LOGICS] = {
     public:                                                                        \
         name(cScene* scene, int32_t id) : cPlayerAIStandInLogic(scene, id) {}      \
     };
-// Combo stations and poker tables; boss battles' own step; the automated game-show player: each
-// answers here once its behaviour is built.
-GM_PLAYER_STAND_IN_LOGIC(cPlayerAIComboStationLogic)
+// Boss battles' own step; the automated game-show player: each answers here once its behaviour is
+// built.
 GM_PLAYER_STAND_IN_LOGIC(cPlayerAIBattleLogic)
-GM_PLAYER_STAND_IN_LOGIC(cPlayerAIPokerTableLogic)
 GM_PLAYER_STAND_IN_LOGIC(cPlayerAIAutomatedGameShowPlayer)
 #undef GM_PLAYER_STAND_IN_LOGIC

@@ -99,6 +99,12 @@ public:
     }
     cPokerPlayer* GetSeatPlayer(int32_t seat) const { return IsSeat(seat) ? mSeatPlayers[seat] : nullptr; }
     cGameActor* GetSeatActor(int32_t seat) const { return IsSeat(seat) ? mSeatActors[seat] : nullptr; }
+    // The player record of the seat the actor occupies; none when it sits at none.
+    cPokerPlayer* FindSeatPlayerOfActor(const cGameActor* actor) const {
+        for (int32_t seat = 0; actor != nullptr && seat < NUM_SEATS; ++seat)
+            if (mSeatActors[seat] == actor) return mSeatPlayers[seat];
+        return nullptr;
+    }
     void SetSeatActor(int32_t seat, cGameActor* actor) {
         if (IsSeat(seat)) mSeatActors[seat] = actor;
     }
@@ -124,6 +130,14 @@ private:
     const char* mOutfitParts[NUM_SEATS][NUM_OUTFIT_PARTS] = {};
 };
 
+// The reaction the player record keeps for a poker event type (0 to 38): the one it stores; 1186 for
+// a type outside the table or none stored. The poker game stores up to four per type and picks one at
+// random; its least form keeps one.
+inline int32_t PickPokerReaction(const cPokerPlayer& player, int32_t eventType) {
+    return eventType >= 0 && eventType < cPokerPlayer::NUM_REACTIONS ? player.mReactions[eventType]
+                                                                     : cPokerPlayer::NO_REACTION;
+}
+
 // Set while a poker table is in use (the table set-up sets it; leaving the table clears it).
 inline bool gPokerTableInUse = false;
 
@@ -147,7 +161,20 @@ public:
     void LeaveTable() {
         mTable = nullptr;
         mPlayer = nullptr;
+        mTableStart = false;
     }
+    // A game runs from a player sitting down at a table until the table is left.
+    bool IsGameRunning() const { return mTableStart || IsActive(); }
+    // The byte the poker game raises while an action of the seated player is awaited.
+    bool IsActionPending() const { return mActionPending; }
+    void SetActionPending(bool pending) { mActionPending = pending; }
+    // The seated reactions: how many were played and when the next one is due.
+    void CountReaction(float nextTime) {
+        ++mReactionCount;
+        mNextReactionTime = nextTime;
+    }
+    int32_t GetReactionCount() const { return mReactionCount; }
+    float GetNextReactionTime() const { return mNextReactionTime; }
     bool IsActive() const { return mTable != nullptr; }
     cDynamicProp* GetTable() const { return mTable; }
     cGameActor* GetPlayer() const { return mPlayer; }
@@ -202,6 +229,9 @@ public:
 
 private:
     bool mTableStart = false;
+    bool mActionPending = false;
+    int32_t mReactionCount = 0;
+    float mNextReactionTime = -1.0f;
     static bool InRange(int32_t index, int32_t count) { return index >= 0 && index < count; }
     static bool Fill(cDynamicProp*& slot, cDynamicProp* prop) {
         if (slot) return false;

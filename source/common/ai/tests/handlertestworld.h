@@ -409,6 +409,7 @@ public:
     std::map<const cDynamicProp*, cGameActor*> mHolders;
     std::map<const cDynamicProp*, int32_t> mStationStates;
     std::map<const cGameActor*, bool> mStationMarks;
+    std::map<const cDynamicProp*, cGameActor*> mStationOwners;
     int32_t mStationSlots = 3;
     cZombieInfo* mHoldingZombie = nullptr;
     bool mOnlineCoop = false;
@@ -444,7 +445,15 @@ public:
         return found == mHolders.end() ? nullptr : found->second;
     }
     int32_t GetStationState(const cDynamicProp* station) override { return mStationStates[station]; }
-    void SetStationState(cDynamicProp* station, int32_t state) override { mStationStates[station] = state; }
+    void SetStationState(cDynamicProp* station, int32_t state) override {
+        mStationStates[station] = state;
+        if (state == 0) mStationOwners.erase(station);
+    }
+    cGameActor* GetStationOwner(const cDynamicProp* station) override {
+        auto found = mStationOwners.find(station);
+        return found != mStationOwners.end() ? found->second : nullptr;
+    }
+    void SetStationOwner(cDynamicProp* station, cGameActor* actor) override { mStationOwners[station] = actor; }
     int32_t GetStationSlotCount(const cDynamicProp*) override { return mStationSlots; }
     void MarkStation(cGameActor* actor, cDynamicProp*, bool on) override { mStationMarks[actor] = on; }
     void PlaceInStation(cDynamicProp*, cGameActor*, cDynamicProp*, int32_t) override { Call("PlaceInStation"); }

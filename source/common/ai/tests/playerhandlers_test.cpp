@@ -176,6 +176,51 @@ TEST_F(PlayerHandlers, AComboStationGrantFromTheClientIsDropped) {
     EXPECT_TRUE(mServices[CLIENT].mStationMarks[Player(CLIENT, 1)]);
 }
 
+// The station keeps whom its reservation is held for: a release frees it only for that player and only
+// from that player's own machine, the host's player (local index 0) and the joining player (local
+// index 1) alike.
+TEST_F(PlayerHandlers, AComboStationReleaseFreesOnlyTheReservationItsSenderHolds) {
+    cDynamicProp* station[2] = {};
+    CreateEverywhere("Workbench", station);
+    for (int32_t machine : {HOST, CLIENT})
+        mServices[machine].mExtensions[station[machine]] = ePropExtension::COMBO_STATION;
+    cCreateCombinationPropBroadcastEvent request;
+    request.SetKind2(Player(HOST, 0), station[HOST]);
+    SendAndPump(HOST, request, BROADCAST_LOCAL_ONLY);
+    ASSERT_EQ(mServices[HOST].mStationStates[station[HOST]], 2);
+    EXPECT_EQ(mServices[HOST].GetStationOwner(station[HOST]), Player(HOST, 0));
+
+    cCreateCombinationPropBroadcastEvent release;
+    release.SetActors(Player(CLIENT, 1), station[CLIENT]);
+    SendAndPump(CLIENT, release, BROADCAST_NET_ONLY);
+    EXPECT_EQ(mServices[HOST].mStationStates[station[HOST]], 2) << "the joining player holds none";
+    release.SetActors(Player(CLIENT, 0), station[CLIENT]);
+    SendAndPump(CLIENT, release, BROADCAST_NET_ONLY);
+    EXPECT_EQ(mServices[HOST].mStationStates[station[HOST]], 2) << "another machine names the holder";
+    release.SetActors(Player(HOST, 0), station[HOST]);
+    SendAndPump(HOST, release, BROADCAST_LOCAL_ONLY);
+    EXPECT_EQ(mServices[HOST].mStationStates[station[HOST]], 0) << "the host's player lets its own go";
+    EXPECT_EQ(mServices[HOST].GetStationOwner(station[HOST]), nullptr);
+
+    // The joining player asks (its logic marked its own copy) and the host holds the station for it.
+    mServices[CLIENT].SetStationState(station[CLIENT], 1);
+    mServices[CLIENT].SetStationOwner(station[CLIENT], Player(CLIENT, 1));
+    request.SetKind2(Player(CLIENT, 1), station[CLIENT]);
+    SendAndPump(CLIENT, request);
+    ASSERT_EQ(mServices[HOST].mStationStates[station[HOST]], 3);
+    EXPECT_EQ(mServices[HOST].GetStationOwner(station[HOST]), Player(HOST, 1));
+    ASSERT_EQ(mServices[CLIENT].mStationStates[station[CLIENT]], 2);
+    EXPECT_EQ(mServices[CLIENT].GetStationOwner(station[CLIENT]), Player(CLIENT, 1));
+    release.SetActors(Player(HOST, 0), station[HOST]);
+    SendAndPump(HOST, release);
+    EXPECT_EQ(mServices[HOST].mStationStates[station[HOST]], 3) << "the host's player cannot free it";
+    EXPECT_EQ(mServices[CLIENT].mStationStates[station[CLIENT]], 2);
+    release.SetActors(Player(CLIENT, 1), station[CLIENT]);
+    SendAndPump(CLIENT, release);
+    EXPECT_EQ(mServices[HOST].mStationStates[station[HOST]], 0);
+    EXPECT_EQ(mServices[CLIENT].mStationStates[station[CLIENT]], 0);
+}
+
 TEST_F(PlayerHandlers, AComboStationSlotThePeerMadeUpIsDropped) {
     cDynamicProp* station[2] = {};
     cDynamicProp* item[2] = {};

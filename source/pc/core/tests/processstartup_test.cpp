@@ -3530,3 +3530,37 @@ TEST_F(ProcessTest, AKnockDownBlowPutsThePlayerUnderTheRecoveryLogic) {
     ASSERT_NE(hurt, nullptr) << replies << output;
     EXPECT_TRUE(recovered) << output;
 }
+
+// ---- The combo station logic in the running sample level ----
+
+// Player 0 on the ground beside the sample workbench, with it as the interaction target and the use
+// action held ("setplayerpos", "settarget", "pressaction"): the combo station logic (id 8), asked before
+// the on-foot logic, takes the player's frame and turns the player to the bench before anything else
+// (read back through "getplayercommand"). The sample's casual idle lies in the state set whose actors
+// the shared turn step always turns, so the run goes no further than the turn; the reservation and the
+// combining that follow it are the unit tests'.
+TEST_F(ProcessTest, TheComboStationLogicTakesThePlayersFrameAtTheSampleWorkbench) {
+    cHarnessRun run(*this, 1500);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    bool bench = false;
+    for (int32_t asks = 0; ok && asks < 100 && !bench; ++asks) {
+        bench = HasProp(run, "SampleWorkbench");
+        if (!bench) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ok = ok && bench && run.AwaitLog("[PlayerAI] Logic pass: ");
+    // On the ground first: a falling player may use no station.
+    ok = ok && run.Send("setplayerpos 0 26 0 26\n");
+    const std::string standing = "[PlayerAI] Player 0 command: logic 7, goal idle,";
+    ok = ok && SendUntilLogged(run, "getplayercommand 0\n", standing);
+    ok = ok && run.Send("settarget 0 SampleWorkbench\npressaction 0 3\n");
+    const std::string turning = "[PlayerAI] Player 0 command: logic 8, goal spin,";
+    const bool station = ok && SendUntilLogged(run, "getplayercommand 0\n", turning);
+    ok = ok && run.Send("pressaction 0 3 0\n");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(bench) << output;
+    EXPECT_TRUE(ok) << output;
+    EXPECT_TRUE(station) << output;
+    EXPECT_LT(output.find(standing), output.find(turning)) << output;
+    EXPECT_NE(output.find("[PlayerAI] Player 0 targets MenuWorkbench"), std::string::npos) << output;
+}

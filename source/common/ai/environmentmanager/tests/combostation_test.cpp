@@ -13,12 +13,17 @@
 #include <vector>
 
 #include "library/physicslib/common/physicsobject.h"
+#include "source/common/ai/aimanager.h"
 #include "source/common/ai/aistreams.h"
+#include "source/common/ai/avmanager/avevent.h"
+#include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/environmenthandlers.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/gameservices/combostationservices.h"
+#include "source/common/ai/gameservices/handlerservices.h"
 #include "source/common/ai/handlerservices.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
@@ -27,6 +32,8 @@
 #include "source/common/assets/itemmanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/playerdatatracker.h"
 
 namespace {
 
@@ -1057,6 +1064,67 @@ TEST_F(ComboCards, ALocalBuilderCountsABuildOnTheCardOfTheResult) {
     EXPECT_EQ(tracker->GetEntry(3)->mTimesCreated, 0) << "not the local player";
     tracker->OnComboStationDone(local, reinterpret_cast<tAIWord>(static_cast<cProp*>(bench->GetOwner())));
     EXPECT_EQ(tracker->GetEntry(3)->mTimesCreated, 1);
+}
+
+// The game's answers of the two card unlocks: a finished build marks its card built in this machine's
+// game data once, with the first-build reaction 104 and the card number past 100, never for card 49 or
+// a card already unlocked nor for a remote builder; the "WingMan_card" a result hands over unlocks by
+// its name for the local player alone.
+class cReactionListener : public cAVListener {
+public:
+    void OnAVEvent(const tAVEvent* event) override {
+        const tAVEventData* data = event->GetData();
+        mHeard.emplace_back(event->mId, data != nullptr ? data->mValues[0] : -1);
+    }
+    std::vector<std::pair<int32_t, int32_t>> mHeard;
+};
+
+TEST_F(ComboCards, TheGameMarksABuiltCardOnceAndUnlocksTheWingManCardForTheLocalPlayer) {
+    const bool ownData = cGameData::Instance() == nullptr;
+    if (ownData) cGameData::Create();
+    cPlayerDataTracker& data = *cGameData::Instance()->GetTracker();
+    data.ResetAll();
+    auto spiked = testsupport::MakeItem<cPhysicsItem>("Spiked");
+    auto last = testsupport::MakeItem<cPhysicsItem>("Last");
+    auto coloured = testsupport::MakeItem<cPhysicsItem>("Coloured");
+    AddCard(3, spiked.get(), "Bat", "Nails");
+    AddCard(49, last.get(), "Rope", "Hook");
+    AddCard(7, coloured.get(), "Pan", "Oil");
+    ASSERT_TRUE(data.UnlockComboCard(7));
+    cComboCardItem* wingMan = AddCard(12, nullptr, "Wing", "Man");
+    wingMan->SetName("WingMan_card", 12);
+    cAVManager* av = mWorld.Scene().GetAIManager()->GetAVManager();
+    ASSERT_NE(av, nullptr);
+    cReactionListener listener;
+    av->AddListener(&listener);
+
+    cScene& scene = mWorld.Scene();
+    cGameActor* local = scene.GetPlayer(scene.GetLocalUserPlayer());
+    ASSERT_NE(local, nullptr);
+    cGameComboStationServices services;
+    services.MarkComboCardBuilt(*local, *MakeProp(Item("Spiked")));
+    services.MarkComboCardBuilt(*local, *MakeProp(Item("Spiked")));
+    EXPECT_TRUE(data.IsComboCardBuilt(3));
+    EXPECT_EQ(listener.mHeard, (std::vector<std::pair<int32_t, int32_t>>{{104, 103}})) << "the first build only";
+    for (const char* name : {"Last", "Coloured"}) {
+        mItems.push_back(testsupport::MakeItem<cPhysicsItem>(name));
+        services.MarkComboCardBuilt(*local, *MakeProp(mItems.back().get()));
+    }
+    EXPECT_FALSE(data.IsComboCardBuilt(49));
+    EXPECT_FALSE(data.IsComboCardBuilt(7)) << "unlocked already";
+    EXPECT_EQ(listener.mHeard.size(), 1u);
+
+    cGameHandlerServices handlers;
+    handlers.mScene = &scene;
+    cGameActor* other = scene.GetPlayer(1 - scene.GetLocalUserPlayer());
+    handlers.UnlockComboCard(other, "WingMan_card");
+    EXPECT_EQ(data.GetComboCardState(12), 0) << "another player's card unlocks on its own machine";
+    handlers.UnlockComboCard(local, "WingMan_card");
+    EXPECT_EQ(data.GetComboCardState(12), 1);
+    handlers.UnlockComboCard(local, "NoSuch_card");
+    av->RemoveListener(&listener);
+    data.ResetAll();
+    if (ownData) cGameData::Destroy();
 }
 
 // The tracker lives with the item manager, the scenes come and go: the first scene made while it is

@@ -98,6 +98,10 @@ void cHumanStatusInfo::Reset() {
     for (float& height : mProbeHeights) height = 0.0f;
     mGrab.Clear();
     mModeOneGrab.Clear();
+    mPendingStation.Clear();
+    mStationPending = false;
+    mCombineTime = -1.0f;
+    mPokerSeat = tPokerSeatStatus{};
     mRegrab = mDropForGrab = mMirelCall = mLeading = mTriggerUse = false;
     mTriggerVolume = -1;
     mAccepted = mGiftGiven = mHandOver = false;

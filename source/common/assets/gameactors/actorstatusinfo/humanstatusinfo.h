@@ -387,6 +387,25 @@ public:
     // The combo station the actor uses, and the HUD's combo flag it raised.
     tPropHandle mComboStation;
     bool mComboHudFlag = false;
+    // The combo station logic's reservation under way: the station asked for and waiting for its
+    // answer (held by generation handle, so a station the level removed resolves to none) with the
+    // pending byte beside it, and when the last ingredient of a workbench's recipe was taken there.
+    tPropHandle mPendingStation;
+    bool mStationPending = false;
+    float mCombineTime = -1.0f;
+    // The poker table logic's seat: the seat state (0 none, 1 taking the seat, 2 seated until the sit
+    // animation loops, 3 seated), the animation state the seat plays (891 none), the reaction state
+    // and the next reaction (1186 unset) and the byte that holds the seated actor waiting.
+    struct tPokerSeatStatus {
+        static constexpr int32_t NO_ANIMATION = 891;
+        static constexpr int32_t NO_REACTION = 1186;
+        int32_t mSeatState = 0;
+        int32_t mSeatAnimation = NO_ANIMATION;
+        int32_t mReactionState = NO_REACTION;
+        int32_t mNextReaction = NO_REACTION;
+        bool mWaiting = false;
+    };
+    tPokerSeatStatus mPokerSeat;
     // Co-op play: down and waiting for a revival, the revival's countdown (the percent still to go)
     // and the gauge a downed player's own machine shows.
     bool mDowned = false;
