@@ -27,13 +27,14 @@ public:
     bool GetAnimationTimes(const cDynamicProp& prop, float* time, float* length) override;
     // The actor and its proxy go there at once through the actor controller.
     void PlaceActor(cGameActor& actor, const COORD3& position, float heading) override;
+    // The front end's string table, the one lookup of every prompt text.
+    const char* GetString(int32_t id) override;
     // Left neutral:
     // - AwardCookingPoints, RequestTutorial: the prestige points and the tutorials (missions, 18).
     // - MarkComboCardBuilt: the built mark of a card in the player's game data and its first-build
     //   reaction (player character, 12).
     // - NotifyBuildStarted: the AI interface has no build-started notice yet; its listeners are the
     //   player's and the missions' (12, 18).
-    // - GetString: the front end's string table (front end, 27–29).
     // - PlaySound, PlayFrontEndSound, PlaySpeech: game audio (24–26).
 };
 
