@@ -154,7 +154,9 @@ void cPlayerAI::BuildTargetPrompt(cGameActor& actor) {
         return;
     }
     if (cComboStation* station = behaviour != nullptr ? behaviour->AsComboStation() : nullptr) {
-        // The station keeps its own prompt (its text and how bright it shows).
+        // The station keeps its own prompt for the local player (its text and how bright it shows),
+        // brought up to date as it is read.
+        station->UpdatePrompt();
         CopyPromptText(station->GetPromptText());
         mPrompt.mValue = station->GetPromptAlpha();
         return;

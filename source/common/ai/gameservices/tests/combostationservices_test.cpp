@@ -6,9 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "library/frontendlib/common/festringtable.h"
 #include "library/renderlib/common/particleeffectmanager.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/effectspawner/effectspawner.h"
+#include "source/common/ai/gameservices/combostationservices.h"
 #include "source/common/ai/environmentmanager/combostation.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/explosive.h"
@@ -120,3 +122,12 @@ TEST_F(ComboStationServicesTest, TheStationReadsAndResetsAnExplosivesFuseAndTheA
 }
 
 }  // namespace
+
+// The station's prompt texts come from the front end's string table, the prompt's one lookup.
+TEST_F(ComboStationServicesTest, TheStationsTextsComeFromTheFrontEndsStringTable) {
+    cGameComboStationServices services;
+    EXPECT_STREQ(services.GetString(COMBO_TEXT_PLACE), cFEStringTable::GetString(COMBO_TEXT_PLACE));
+    EXPECT_STREQ(services.GetString(COMBO_TEXT_COMBINE), "Combine");
+    EXPECT_STREQ(services.GetString(0), " ");
+    EXPECT_STREQ(services.GetString(99999999), " ");
+}
