@@ -2,8 +2,6 @@
 // would do now, its value and the HUD's two flags, built for players 0 to 3 in order so that the last
 // local player's stands. Texts come from the front end's string table; names are substituted into
 // them, never used as formats.
-#include "source/common/ai/playerai/playerai.h"
-
 #include <cstdio>
 
 #include "library/frontendlib/common/festringtable.h"
@@ -17,6 +15,7 @@
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/playerai/playerai.h"
 #include "source/common/ai/playerai/playeraipushablelogic.h"
 #include "source/common/ai/playerai/playeraivehiclelogic.h"
 #include "source/common/animation/animstatecontroller.h"
@@ -32,8 +31,9 @@ namespace {
 
 // The display-name text of a prop's item definition (" " without one).
 const char* PropDisplayName(const cDynamicProp& prop) {
-    const auto* physics =
-        prop.mItemDef != nullptr ? static_cast<const cPhysicsItem*>(prop.mItemDef->AnswerQuery(ITEM_QUERY_PHYSICS)) : nullptr;
+    const auto* physics = prop.mItemDef != nullptr
+                              ? static_cast<const cPhysicsItem*>(prop.mItemDef->AnswerQuery(ITEM_QUERY_PHYSICS))
+                              : nullptr;
     return GetDisplayNameText(physics != nullptr ? physics->mDisplayName : 0);
 }
 
@@ -188,7 +188,8 @@ void cPlayerAI::BuildTargetPrompt(cGameActor& actor) {
 int32_t cPlayerAI::GetLocalTriggerAction() const {
     cScene* scene = GetScene();
     const cPlayerActor* player = scene != nullptr ? GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
-    const cTriggerVolumeProp* volume = player != nullptr ? ResolveTriggerVolume(player->GetStatusInfo().mTriggerVolume) : nullptr;
+    const cTriggerVolumeProp* volume =
+        player != nullptr ? ResolveTriggerVolume(player->GetStatusInfo().mTriggerVolume) : nullptr;
     const cTriggerVolume* marker = volume != nullptr ? volume->GetTriggerDefinition() : nullptr;
     return marker != nullptr ? marker->mActionType : -1;
 }

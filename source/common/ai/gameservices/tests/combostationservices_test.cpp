@@ -1,6 +1,8 @@
 // The game's answers to a combo station, in a started game scene with nothing faked: the stove's
 // flame over a heated pan is a real effect that stops when the pan is taken off; an explosive's fuse
 // is what the station reads and resets; the scene's actors answer for themselves.
+#include "source/common/ai/gameservices/combostationservices.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,7 +12,6 @@
 #include "library/renderlib/common/particleeffectmanager.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/effectspawner/effectspawner.h"
-#include "source/common/ai/gameservices/combostationservices.h"
 #include "source/common/ai/environmentmanager/combostation.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/explosive.h"

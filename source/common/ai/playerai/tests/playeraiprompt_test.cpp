@@ -1,8 +1,6 @@
 // The interaction prompt over the player actors of a game scene and a fixture string table: the ids it
 // shows for vehicles, pushables, usable props, revives and linked survivors, the names it substitutes
 // (never formats), the last local player's text, the reset every frame; and the use target's rests.
-#include "source/common/ai/playerai/playerai.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -20,10 +18,11 @@
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/gameservices/environmenteventservices.h"
-#include "source/common/assets/worldobjects.h"
+#include "source/common/ai/playerai/playerai.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/assets/worldobjects.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
@@ -34,11 +33,11 @@ using testsupport::MakeItem;
 
 // The prompt's ids, each text telling its id apart; the names' texts carry stray format characters.
 constexpr tFEStringEntry FIXTURE[] = {
-    {12617, "garage"},       {12627, "enter"},   {12628, "ride along"}, {12629, "tipped"},
-    {12631, "use %s now"},   {12633, "climb"},   {12635, "grab"},       {50409, "survivor"},
-    {50455, "key"},          {50506, "talk"},    {50549, "ask %s %d%n"}, {50604, "follower"},
-    {50606, "hand over"},    {50615, "mode 1"},  {50616, "mode 2"},     {50750, "quellix"},
-    {55137, "revive"},       {55138, "revive other"}, {60001, "crowbar %s%n%x"}, {60002, "booth"},
+    {12617, "garage"},     {12627, "enter"},        {12628, "ride along"},     {12629, "tipped"},
+    {12631, "use %s now"}, {12633, "climb"},        {12635, "grab"},           {50409, "survivor"},
+    {50455, "key"},        {50506, "talk"},         {50549, "ask %s %d%n"},    {50604, "follower"},
+    {50606, "hand over"},  {50615, "mode 1"},       {50616, "mode 2"},         {50750, "quellix"},
+    {55137, "revive"},     {55138, "revive other"}, {60001, "crowbar %s%n%x"}, {60002, "booth"},
 };
 
 class cTestPromptAI : public cPlayerAI {
@@ -163,8 +162,8 @@ TEST_F(InteractionPrompt, ATargetedVehicleShowsWhatTheUseWouldDo) {
         bool mTipped, mNeedsKey, mGarage, mDriver;
         const char* mText;
     } cases[] = {
-        {false, false, false, false, "enter"},  {false, false, false, true, "ride along"},
-        {false, false, true, true, "garage"},   {false, true, true, true, "key"},
+        {false, false, false, false, "enter"}, {false, false, false, true, "ride along"},
+        {false, false, true, true, "garage"},  {false, true, true, true, "key"},
         {true, true, true, true, "tipped"},
     };
     for (const auto& c : cases) {
