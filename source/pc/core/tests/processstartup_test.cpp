@@ -3427,7 +3427,8 @@ TEST_F(ProcessTest, ALooterCaptureDropReachesTheEnvironmentsReleaseHandling) {
 
 // With the sample van made player 0's interaction target ("settarget"), the prompt step of the player
 // AI's frame shows the enter text from the string table, at value 1 with both flags clear (read back
-// through "getprompt").
+// through "getprompt"); the sample vending machine then shows the use text with its name put in (the
+// sample items carry no display name, so the name is the table's blank).
 TEST_F(ProcessTest, ThePromptShowsTheEnterTextForTheTargetedSampleVan) {
     cHarnessRun run(*this, 1500);
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
@@ -3441,8 +3442,12 @@ TEST_F(ProcessTest, ThePromptShowsTheEnterTextForTheTargetedSampleVan) {
     ok = ok && run.Send("settarget 0 SampleVan\n");
     const std::string prompt = "[PlayerAI] Prompt: \"Enter vehicle\", value 1.00, too far 0, grappled 0\n";
     const bool shown = ok && SendUntilLogged(run, "getprompt\n", prompt);
+    ok = shown && run.Send("settarget 0 SampleVendingMachine\n");
+    const std::string use = "[PlayerAI] Prompt: \"Use  \", value 1.00, too far 0, grappled 0\n";
+    const bool used = ok && SendUntilLogged(run, "getprompt\n", use);
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(van) << output;
     EXPECT_TRUE(shown) << output;
+    EXPECT_TRUE(used) << output;
 }
