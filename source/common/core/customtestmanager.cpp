@@ -1003,6 +1003,20 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
               playerAI->GetLogic(PLAYER_LOGIC_PUSHABLE)->GetExecuteCount());
         return true;
     }
+    if (Is(command, "getprompt")) {
+        // The interaction prompt the HUD shows: its text, value and flags.
+        cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
+        cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+        cPlayerAI* playerAI = ai ? static_cast<cPlayerAI*>(ai->GetMember(AI_MEMBER_PLAYER_AI)) : nullptr;
+        if (!playerAI) {
+            SendError("no player AI");
+            return true;
+        }
+        const cPlayerAI::tPrompt& prompt = playerAI->GetPrompt();
+        dbLog("[PlayerAI] Prompt: \"%s\", value %.2f, too far %d, grappled %d\n", prompt.mText,
+              static_cast<double>(prompt.mValue), prompt.mTooFar ? 1 : 0, prompt.mGrappled ? 1 : 0);
+        return true;
+    }
     if ((Is(command, "settarget") || Is(command, "pressaction")) && count >= 3) {
         // "settarget <player> <prop>": the prop becomes the player's interaction target, as the
         // target finder would announce it (the local player's finder holds it from then on).

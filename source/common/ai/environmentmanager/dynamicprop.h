@@ -451,6 +451,9 @@ public:
     float mDurability = 0.0f;
     // When a zombie's contact last damaged the prop (-1 never): those contacts space their damage.
     float mLastZombieContactDamageTime = -1.0f;
+    // When an actor last used the prop (the scene time): a used prop rests before it is a target again.
+    static constexpr float NEVER_USED = -9999.0f;
+    float mLastUseTime = NEVER_USED;
     int32_t mCarryKind = LAYER_DEFAULT;
     // The bone the prop is held by (a bone slot; the right-hand prop bone until an animation moves it).
     int32_t mAttachBone = 22;

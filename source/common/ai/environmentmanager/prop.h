@@ -139,6 +139,17 @@ public:
     // ---- What other subsystems ask of a prop's game object (a prop without one answers none) ----
     // The movement track of a prop that is a target.
     static tPathRecord* GetBehaviourTrack(const cProp* object);
+    // Whether the prop may be a use target now (the scene time): not locked, going or carried, rested
+    // since its last use (1 s, or 0.5 s for a prop that is no pick-up candidate), not marked by the
+    // garage; then a free pick-up or a usable behaviour (stations, machines, displays, dispensers with
+    // stock, vehicles).
+    static constexpr float USE_REST_SECONDS = 1.0f;
+    static constexpr float USE_REST_OTHER_SECONDS = 0.5f;
+    // The combo garage's mark on the first flag word, and the same bit on the second (a station in
+    // use).
+    static constexpr uint32_t FLAG_GARAGE_MARK = 0x4000000;
+    static constexpr uint32_t FLAG2_IN_USE = 0x4000000;
+    static bool IsUsableTarget(const cDynamicProp* prop, float now);
     // Of the game object's first four attachment slots, in order, the first attached object whose
     // answer is not none (empty slots skipped): its value (0 when none answers), its prestige rules,
     // its element record (a shared record of zeros when none answers).

@@ -1,6 +1,7 @@
 // The combo stations' questions answered by the props, the actors and the effect spawner.
 #include "source/common/ai/gameservices/combostationservices.h"
 
+#include "library/frontendlib/common/festringtable.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avevent.h"
 #include "source/common/ai/avmanager/avmanager.h"
@@ -109,3 +110,5 @@ void InstallComboStationServices() { SetComboStationServices(&gComboStationServi
 void RemoveComboStationServices() {
     if (&GetComboStationServices() == &gComboStationServices) SetComboStationServices(nullptr);
 }
+
+const char* cGameComboStationServices::GetString(int32_t id) { return cFEStringTable::GetString(id); }

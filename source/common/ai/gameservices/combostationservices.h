@@ -31,11 +31,12 @@ public:
     // data unless it is card 49 or unlocked already; the first build raises the AV reaction 104 with
     // the card number plus 100.
     void MarkComboCardBuilt(cGameActor& actor, cDynamicProp& result) override;
+    // The front end's string table, the one lookup of every prompt text.
+    const char* GetString(int32_t id) override;
     // Left neutral:
     // - AwardCookingPoints, RequestTutorial: the prestige points and the tutorials (missions, 18).
     // - NotifyBuildStarted: the AI interface has no build-started notice yet; its listeners are the
     //   player's and the missions' (12, 18).
-    // - GetString: the front end's string table (front end, 27–29).
     // - PlaySound, PlayFrontEndSound, PlaySpeech: game audio (24–26).
 };
 

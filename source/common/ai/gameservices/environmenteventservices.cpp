@@ -7,6 +7,7 @@
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/gameservices/gamescene.h"
 #include "source/common/ai/interface/playertargetfinder.h"
+#include "source/common/ai/playerai/playerai.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/scene.h"
 
@@ -37,6 +38,23 @@ void cGameEnvironmentEventServices::PlaceActor(cGameActor& actor, const COORD3& 
 }
 
 bool cGameEnvironmentEventServices::IsMinigameSlotInUse() { return IsGameMinigameRunning(); }
+
+namespace {
+cPlayerAI* GamePlayerAI() {
+    cScene* scene = GetGameServicesScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    return ai != nullptr ? cPlayerAI::Of(*ai) : nullptr;
+}
+}  // namespace
+
+int32_t cGameEnvironmentEventServices::GetLocalTriggerAction() {
+    const cPlayerAI* players = GamePlayerAI();
+    return players != nullptr ? players->GetLocalTriggerAction() : -1;
+}
+
+void cGameEnvironmentEventServices::SetLocalTriggerPrompt(int32_t text) {
+    if (cPlayerAI* players = GamePlayerAI()) players->SetLocalTriggerPrompt(text);
+}
 
 void cGameEnvironmentEventServices::DispatchAVEvent(int32_t id) {
     cScene* scene = GetGameServicesScene();

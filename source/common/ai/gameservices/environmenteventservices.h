@@ -17,6 +17,9 @@ public:
     cDynamicProp* GetHighlightedProp(int32_t player) override;
     // Through the game scene's audio-visual manager.
     void DispatchAVEvent(int32_t id) override;
+    // The game scene's player AI: the local player's volume action and the prompt text it shows.
+    int32_t GetLocalTriggerAction() override;
+    void SetLocalTriggerPrompt(int32_t text) override;
 };
 
 void InstallEnvironmentEventServices();

@@ -129,7 +129,6 @@ void cPlayerAI::Init() {
     ClearPrompt();
 }
 
-void cPlayerAI::ClearPrompt() { mPrompt = tPrompt{}; }
 
 cPlayerActor* cPlayerAI::GetPlayer(int32_t playerIndex) const {
     cActorManager* actors = Actors(GetScene());
@@ -315,11 +314,6 @@ void cPlayerAI::PlaceWatchProp(bool force) {
         watch->SetPosition(placement.mPosition);
         watch->SetRotation(QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), placement.mHeading, false));
     }
-}
-
-void cPlayerAI::UpdateInteractionPrompt() {
-    ClearPrompt();
-    // The prompt's text and icons are the interaction prompt's, which answers here once built.
 }
 
 void cPlayerAI::UpdateHeldItem() {

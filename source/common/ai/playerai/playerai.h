@@ -20,6 +20,7 @@ class cDynamicProp;
 class cGameActor;
 class cPlayerActor;
 class cPushable;
+class cTriggerVolumeProp;
 class cVehicle;
 struct tCollisionReport;
 class cPlayerAIOnFootLogic;
@@ -66,14 +67,40 @@ public:
     static constexpr const char* TRACE_GROUND = "Ground Material: %s (alias=%s)";
     static constexpr const char* HOST_STATUS_TITLE = "Online Host Status:";
 
-    // The local player's interaction prompt, rebuilt by the prompt step every frame.
+    // The interaction prompt, rebuilt by the prompt step every frame for the last local player: the
+    // use text the HUD shows near the player, its value and the HUD's flags. The HUD reads it here.
     struct tPrompt {
         char mText[PROMPT_TEXT_LENGTH] = {};
-        float mScale = 1.0f;
-        int32_t mFlag = 0;
-        uint8_t mByteA = 0;
-        uint8_t mByteB = 0;
+        float mValue = 1.0f;
+        // The hand-over partner is out of range; a zombie grapples the player.
+        bool mTooFar = false;
+        bool mGrappled = false;
+        uint8_t mSpare = 0;
     };
+    // The prompt's string ids.
+    enum : int32_t {
+        PROMPT_REVIVE = 55137,
+        PROMPT_REVIVE_OTHER = 55138,
+        PROMPT_HAND_OVER = 50606,
+        PROMPT_QUELLIX = 50750,
+        PROMPT_TALK = 50506,
+        PROMPT_ASK = 50549,
+        PROMPT_FOLLOW_MODE_1 = 50615,
+        PROMPT_FOLLOW_MODE_2 = 50616,
+        PROMPT_FOLLOWER = 50604,
+        PROMPT_SURVIVOR = 50409,
+        PROMPT_TIPPED_OVER = 12629,
+        PROMPT_NEEDS_KEY = 50455,
+        PROMPT_GARAGE = 12617,
+        PROMPT_RIDE_ALONG = 12628,
+        PROMPT_ENTER = 12627,
+        PROMPT_USE_ITEM = 12631,
+        PROMPT_PUSHABLE_ENTER = 12633,
+        PROMPT_PUSHABLE_GRAB = 12635,
+    };
+    // The dialogue request kinds the prompt names, Mirel's skill and range, and the revive transition.
+    enum : int32_t { REQUEST_ASK = 10, REQUEST_QUELLIX = 15, QUELLIX_SKILL = 85001, REVIVE_TRANSITION = 150 };
+    static constexpr float PROMPT_PARTNER_RANGE = 10.0f;
 
     explicit cPlayerAI(cScene* scene);
     // The AI manager's player AI; null while its members are not the game's classes.
@@ -224,6 +251,12 @@ public:
     }
     cPlayerAIOnFootLogic* GetOnFootLogic() const;
     const tPrompt& GetPrompt() const { return mPrompt; }
+    // The prompt step (playeraiprompt.cpp): players 0 to 3 in order, the last local one wins.
+    void UpdateInteractionPrompt();
+    // The local player's trigger volume action kind (-1 outside a volume), and the text id a volume's
+    // own logic shows for it in place of the volume's name while the player stays in it.
+    int32_t GetLocalTriggerAction() const;
+    void SetLocalTriggerPrompt(int32_t textId);
     const tPlayerActionMemory& GetActionMemory(int32_t playerIndex) const { return mActionMemory[playerIndex & 3]; }
     // How many frames an actor with no player index of its own was skipped.
     int32_t GetSkippedActorCount() const { return mSkippedActors; }
@@ -273,6 +306,51 @@ protected:
     virtual void StartAutomatedPlayers();
     virtual void RestoreOutfit();
 
+    // ---- The world the prompt step asks (playeraiprompt.cpp) ----
+    virtual float PromptNow() const;
+    // The linked NPC's answers: its interaction component answers, it is free, it can interact with
+    // the actor, it follows the actor. False for an actor that is no NPC.
+    struct tNPCInteraction {
+        bool mComponentAnswers = false;
+        bool mFree = false;
+        bool mCanInteract = false;
+        bool mFollower = false;
+    };
+    virtual bool ReadNPCInteraction(const cGameActor& actor, const cGameActor& npc, tNPCInteraction& out) const;
+    // The dialogue manager's counters differ: a dialogue is queued.
+    virtual bool IsDialogueQueued() const;
+    // Mirel's side, through the pushable logic that hands props to her: a type-5 mission runs, the
+    // tracker holds her skill, the mission manager's call state.
+    virtual bool IsType5MissionActive() const;
+    virtual bool HasQuellixSkill() const;
+    virtual int32_t GetMissionCallState() const;
+    virtual bool IsSafeHouseLevel() const;
+    virtual bool IsMirel(const cGameActor& npc) const;
+    virtual bool IsFollowRecordBusy(const cGameActor& npc) const;
+    virtual bool ArePlayersWithinRangeOf(const COORD3& point, float range) const;
+    // The NPC's engaged byte, its prompt-hidden byte, its character's follow mode and its active
+    // dialogue request (kind, 0 for none, and the request's name). The survivors' dialogue requests
+    // and these bytes belong to the missions and survivors, not built: until then no NPC is engaged
+    // or hides the prompt, the follow mode is 0 and no request is active.
+    virtual bool IsNPCEngaged(const cGameActor& npc) const { return (void)npc, false; }
+    virtual bool IsNPCPromptHidden(const cGameActor& npc) const { return (void)npc, false; }
+    virtual int32_t GetFollowMode(const cGameActor& npc) const { return (void)npc, 0; }
+    virtual int32_t GetDialogueRequest(const cGameActor& npc, const char** name) const {
+        (void)npc, (void)name;
+        return 0;
+    }
+    // The nearby downed partner whose revive the held prop serves (none: no revive), whether the
+    // partner's status answers its revive test, and the main controller's transition test.
+    virtual cGameActor* FindRevivablePartner(const cGameActor& actor) const;
+    virtual bool AnswersReviveTest(const cGameActor& partner) const;
+    virtual bool MainHasTransition(const cGameActor& actor, int32_t key) const;
+    // The targeted vehicle's tests of the vehicle logic, and the garage's vehicle and acceptance.
+    virtual bool IsVehicleTippedOver(const cVehicle& vehicle) const;
+    virtual bool VehicleNeedsKey(const cVehicle& vehicle) const;
+    virtual bool GarageAcceptsFor(cGameActor& actor, const cVehicle& vehicle) const;
+    // The trigger volume of a registry index (none for -1 or a slot the level emptied).
+    virtual cTriggerVolumeProp* ResolveTriggerVolume(int32_t index) const;
+
 private:
     static constexpr float GROUND_RAY_LIFT = 0.5f;
     static constexpr float GROUND_RAY_DROP = 1.0f;
@@ -291,7 +369,12 @@ private:
     void UpdateLogics();
     void ApplyCoopSnapshots();
     void ClearPrompt();
-    void UpdateInteractionPrompt();
+    // One player's prompt into the record (the prompt step resets it first).
+    void BuildPrompt(cPlayerActor& player);
+    bool BuildLinkedActorPrompt(cGameActor& actor, cGameActor& npc);
+    void BuildTargetPrompt(cGameActor& actor);
+    void SetPromptText(int32_t id, const char* name = nullptr);
+    void CopyPromptText(const char* text);
     void DrawLocalPlayerTrace();
     // The knock events' drop: the watch-mode leave (when leaveWatch), the pushable let-go, the drop.
     void DropOnKnock(cGameActor* actor, bool leaveWatch);
@@ -312,6 +395,9 @@ private:
     tActorCommand mCommands[NUM_PLAYERS];
     tPlayerActionMemory mActionMemory[NUM_PLAYERS];
     tPrompt mPrompt;
+    // The text a trigger volume's logic set for the volume the local player stands in (0: none).
+    int32_t mTriggerPromptText = 0;
+    int32_t mTriggerPromptVolume = -1;
     int32_t mSkippedActors = 0;
     bool mLoggedSkippedActor = false;
     bool mLoggedLogicPass = false;

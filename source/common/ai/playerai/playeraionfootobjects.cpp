@@ -286,10 +286,13 @@ bool cPlayerAIOnFootLogic::HandleUseTarget(cGameActor& actor, tActorCommand& com
         }
         if (took) {
             memory.mLastUseTime = now;
+            // The used prop rests before it is offered again.
+            target->mLastUseTime = now;
             return true;
         }
     }
     memory.mLastUseTime = now;
+    if (target != nullptr) target->mLastUseTime = now;
     memory.mUsePressTime = tOnFootPlayerMemory::UNSET_TIME;
     return wrote;
 }

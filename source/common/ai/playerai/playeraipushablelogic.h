@@ -69,6 +69,8 @@ public:
     static constexpr const char* START_QUELLIX = "StartQuellix";
 
     cPlayerAIPushableLogic(cScene* scene, int32_t id) : cPlayerAIStandInLogic(scene, id) {}
+    // The interaction prompt reads Mirel's, the missions' and the followers' answers the logic asks.
+    friend class cPlayerAI;
 
     // The on-foot logic whose put-down step the hand-overs share; the player AI sets it.
     void SetOnFootLogic(cPlayerAIOnFootLogic* onFoot) { mOnFoot = onFoot; }

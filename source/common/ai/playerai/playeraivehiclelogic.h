@@ -106,6 +106,8 @@ public:
     static constexpr const char* KEY_ERROR = "Error retrieving vehicle key [%s].\n";
 
     cPlayerAIVehicleLogic(cScene* scene, int32_t id);
+    // The interaction prompt reads the tipped-over and key tests.
+    friend class cPlayerAI;
 
     // The key test: 1 when the definition names no key; 0 when the key's item is unknown (logged) or
     // the player data tracker does not hold it; else the entry is marked used, 1 on its first use and

@@ -3564,3 +3564,32 @@ TEST_F(ProcessTest, TheComboStationLogicTakesThePlayersFrameAtTheSampleWorkbench
     EXPECT_LT(output.find(standing), output.find(turning)) << output;
     EXPECT_NE(output.find("[PlayerAI] Player 0 targets MenuWorkbench"), std::string::npos) << output;
 }
+
+// ---- The interaction prompt in the running sample level ----
+
+// With the sample van made player 0's interaction target ("settarget"), the prompt step of the player
+// AI's frame shows the enter text from the string table, at value 1 with both flags clear (read back
+// through "getprompt"); the sample vending machine then shows the use text with its name put in (the
+// sample items carry no display name, so the name is the table's blank).
+TEST_F(ProcessTest, ThePromptShowsTheEnterTextForTheTargetedSampleVan) {
+    cHarnessRun run(*this, 1500);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    bool van = false;
+    for (int32_t asks = 0; ok && asks < 100 && !van; ++asks) {
+        van = HasProp(run, "SampleVan");
+        if (!van) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    // Once the level is ready and the logics drive the players (the level start clears the target).
+    ok = ok && van && run.AwaitLog("[PlayerAI] Logic pass: ");
+    ok = ok && run.Send("settarget 0 SampleVan\n");
+    const std::string prompt = "[PlayerAI] Prompt: \"Enter vehicle\", value 1.00, too far 0, grappled 0\n";
+    const bool shown = ok && SendUntilLogged(run, "getprompt\n", prompt);
+    ok = shown && run.Send("settarget 0 SampleVendingMachine\n");
+    const std::string use = "[PlayerAI] Prompt: \"Use  \", value 1.00, too far 0, grappled 0\n";
+    const bool used = ok && SendUntilLogged(run, "getprompt\n", use);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(van) << output;
+    EXPECT_TRUE(shown) << output;
+    EXPECT_TRUE(used) << output;
+}

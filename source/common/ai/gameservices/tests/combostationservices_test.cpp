@@ -1,11 +1,14 @@
 // The game's answers to a combo station, in a started game scene with nothing faked: the stove's
 // flame over a heated pan is a real effect that stops when the pan is taken off; an explosive's fuse
 // is what the station reads and resets; the scene's actors answer for themselves.
+#include "source/common/ai/gameservices/combostationservices.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
+#include "library/frontendlib/common/festringtable.h"
 #include "library/renderlib/common/particleeffectmanager.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/effectspawner/effectspawner.h"
@@ -120,3 +123,12 @@ TEST_F(ComboStationServicesTest, TheStationReadsAndResetsAnExplosivesFuseAndTheA
 }
 
 }  // namespace
+
+// The station's prompt texts come from the front end's string table, the prompt's one lookup.
+TEST_F(ComboStationServicesTest, TheStationsTextsComeFromTheFrontEndsStringTable) {
+    cGameComboStationServices services;
+    EXPECT_STREQ(services.GetString(COMBO_TEXT_PLACE), cFEStringTable::GetString(COMBO_TEXT_PLACE));
+    EXPECT_STREQ(services.GetString(COMBO_TEXT_COMBINE), "Combine");
+    EXPECT_STREQ(services.GetString(0), " ");
+    EXPECT_STREQ(services.GetString(99999999), " ");
+}

@@ -24,7 +24,7 @@
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/debugmenu/debugswitches.h"
-#include "source/common/fe/festringtable.h"
+#include "library/frontendlib/common/festringtable.h"
 #include "source/common/render/renderview.h"
 
 namespace {
