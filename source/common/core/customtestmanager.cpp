@@ -294,6 +294,14 @@ cPlayerActor* FindPlayer(int32_t index) {
     return scene ? scene->GetPlayer(index) : nullptr;
 }
 
+// The game scene's player AI; none outside a game scene.
+cPlayerAI* GameScenePlayerAI() {
+    cGame* game = cGame::Instance();
+    cScene* scene = game ? game->GetGameScene() : nullptr;
+    cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+    return ai ? static_cast<cPlayerAI*>(ai->GetMember(AI_MEMBER_PLAYER_AI)) : nullptr;
+}
+
 cEnvironmentManager* GameEnvironment() {
     cGame* game = cGame::Instance();
     cScene* scene = game ? game->GetGameScene() : nullptr;
@@ -968,9 +976,7 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
     if (Is(command, "getplayercommand") && count >= 2) {
         int32_t index;
         cPlayerActor* player = ParseInt(words[1], &index) ? FindPlayer(index) : nullptr;
-        cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
-        cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
-        cPlayerAI* playerAI = ai ? static_cast<cPlayerAI*>(ai->GetMember(AI_MEMBER_PLAYER_AI)) : nullptr;
+        cPlayerAI* playerAI = GameScenePlayerAI();
         const tActorCommand* last = playerAI && player ? playerAI->GetCommand(player->GetPlayerIndex()) : nullptr;
         if (!last) {
             SendError("player not found");
@@ -991,9 +997,7 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
     }
     if (Is(command, "getplayerlogics")) {
         // How often the fall and pushable logics were asked, over all players.
-        cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
-        cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
-        cPlayerAI* playerAI = ai ? static_cast<cPlayerAI*>(ai->GetMember(AI_MEMBER_PLAYER_AI)) : nullptr;
+        cPlayerAI* playerAI = GameScenePlayerAI();
         if (!playerAI) {
             SendError("no player AI");
             return true;
@@ -1005,9 +1009,7 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
     }
     if (Is(command, "getprompt")) {
         // The interaction prompt the HUD shows: its text, value and flags.
-        cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
-        cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
-        cPlayerAI* playerAI = ai ? static_cast<cPlayerAI*>(ai->GetMember(AI_MEMBER_PLAYER_AI)) : nullptr;
+        cPlayerAI* playerAI = GameScenePlayerAI();
         if (!playerAI) {
             SendError("no player AI");
             return true;

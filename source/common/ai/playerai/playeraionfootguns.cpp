@@ -92,7 +92,8 @@ bool cPlayerAIOnFootLogic::TakeRecoilReset(const cGameActor& actor) {
 tGunData cPlayerAIOnFootLogic::AimWeaponData(const cGameActor& actor, const tGunData& own) const {
     const cWeaponManager* weapons = WeaponsOf(mContext.mScene);
     const cDynamicPropExtension* recorded = weapons != nullptr ? weapons->GetRecordedWeapon(&actor) : nullptr;
-    cPlayerWeapon* weapon = recorded != nullptr ? const_cast<cDynamicPropExtension*>(recorded)->AsPlayerWeapon() : nullptr;
+    cPlayerWeapon* weapon =
+        recorded != nullptr ? const_cast<cDynamicPropExtension*>(recorded)->AsPlayerWeapon() : nullptr;
     if (weapon == nullptr || weapon->GetWeaponItem() == nullptr) return own;
     const cDynamicProp* prop = weapon->GetOwner();
     return DataOfItem(weapon->GetWeaponItem(), prop != nullptr ? prop->mItemDefHash : own.mNameHash);
@@ -128,9 +129,8 @@ tPhoneCalls cPlayerAIOnFootLogic::PhoneCalls() const {
     return calls;
 }
 
-bool cPlayerAIOnFootLogic::IsAnyPartnerOnPhone(const cGameActor& actor) const {
+bool IsAnyOtherPlayerOnPhone(const cScene* scene, const cGameActor& actor) {
     if (!IsNetworkSessionActive()) return false;
-    const cScene* scene = mContext.mScene;
     const cActorManager* actors = scene != nullptr ? scene->GetActorManager() : nullptr;
     for (int32_t player = 0; actors != nullptr && player < 4; ++player) {
         const cPlayerActor* other = actors->GetPlayer(player);
@@ -139,10 +139,17 @@ bool cPlayerAIOnFootLogic::IsAnyPartnerOnPhone(const cGameActor& actor) const {
     return false;
 }
 
-bool cPlayerAIOnFootLogic::IsPhoneRequested(const cGameActor& actor) {
-    cScene* scene = SceneFor(actor);
+bool IsPhoneRequestedFor(cScene* scene, const cGameActor& actor) {
     cPlayerInterface* input = scene != nullptr ? scene->GetPlayerInterface() : nullptr;
     return input != nullptr && input->IsPhoneRequested(&actor);
+}
+
+bool cPlayerAIOnFootLogic::IsAnyPartnerOnPhone(const cGameActor& actor) const {
+    return IsAnyOtherPlayerOnPhone(mContext.mScene, actor);
+}
+
+bool cPlayerAIOnFootLogic::IsPhoneRequested(const cGameActor& actor) {
+    return IsPhoneRequestedFor(SceneFor(actor), actor);
 }
 
 bool cPlayerAIOnFootLogic::CanUsePhone(const cGameActor& actor) {

@@ -147,6 +147,11 @@ struct tMeleeProposal {
     int32_t mRepeat = 0;
 };
 
+// The phone questions the on-foot, pushable and poker-table logics ask alike: whether another player of
+// a network session is on a call, and whether the actor's player asks for the phone this frame.
+bool IsAnyOtherPlayerOnPhone(const cScene* scene, const cGameActor& actor);
+bool IsPhoneRequestedFor(cScene* scene, const cGameActor& actor);
+
 class cPlayerAIOnFootLogic : public cPlayerAIStandInLogic {
 public:
     static constexpr const char* SOURCE_FILE = "source/common/ai/player/assignments/playeraionfootlogic";

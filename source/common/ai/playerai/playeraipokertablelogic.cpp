@@ -197,20 +197,11 @@ bool cPlayerAIPokerTableLogic::HasLooped(const cGameActor& actor) {
 bool cPlayerAIPokerTableLogic::IsSafeHouseLevel() const { return false; }
 
 bool cPlayerAIPokerTableLogic::IsAnyPartnerOnPhone(const cGameActor& actor) const {
-    if (!IsNetworkSessionActive()) return false;
-    const cScene* scene = mContext.mScene;
-    const cActorManager* actors = scene != nullptr ? scene->GetActorManager() : nullptr;
-    for (int32_t player = 0; actors != nullptr && player < 4; ++player) {
-        const cPlayerActor* other = actors->GetPlayer(player);
-        if (other != nullptr && other != &actor && other->GetStatusInfo().mOnPhone) return true;
-    }
-    return false;
+    return IsAnyOtherPlayerOnPhone(mContext.mScene, actor);
 }
 
 bool cPlayerAIPokerTableLogic::IsPhoneRequested(const cGameActor& actor) {
-    cScene* scene = SceneFor(actor);
-    cPlayerInterface* input = scene != nullptr ? scene->GetPlayerInterface() : nullptr;
-    return input != nullptr && input->IsPhoneRequested(&actor);
+    return IsPhoneRequestedFor(SceneFor(actor), actor);
 }
 
 int32_t cPlayerAIPokerTableLogic::GetActiveQueueLevel() const {

@@ -505,13 +505,7 @@ bool cPlayerAIPushableLogic::IsWeaponModeSet() const {
 }
 
 bool cPlayerAIPushableLogic::IsAnyPartnerOnPhone(const cGameActor& actor) const {
-    if (!IsNetworkSessionActive()) return false;
-    const cActorManager* actors = mContext.mScene != nullptr ? mContext.mScene->GetActorManager() : nullptr;
-    for (int32_t player = 0; actors != nullptr && player < 4; ++player) {
-        const cPlayerActor* other = actors->GetPlayer(player);
-        if (other != nullptr && other != &actor && other->GetStatusInfo().mOnPhone) return true;
-    }
-    return false;
+    return IsAnyOtherPlayerOnPhone(mContext.mScene, actor);
 }
 
 bool cPlayerAIPushableLogic::IsPrologue() const { return gConfig.enable_prolog_experience; }
