@@ -100,6 +100,7 @@ void cHumanStatusInfo::Reset() {
     mModeOneGrab.Clear();
     mRegrab = mDropForGrab = mMirelCall = mLeading = mTriggerUse = false;
     mTriggerVolume = -1;
+    mRequestedMoveTime = mPickUpStartTime = -1.0f;
     mAccepted = mGiftGiven = mHandOver = false;
     for (tRegisteredObject& entry : mRegisteredObjects) entry = tRegisteredObject{};
     mRegisteredCount = 0;
