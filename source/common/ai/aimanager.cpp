@@ -519,6 +519,7 @@ cZombieEventsManager* cAIManager::GetZombieEventsManager() const {
     return GameMember<cZombieEventsManager>(AI_MEMBER_ZOMBIE_EVENTS_MANAGER);
 }
 cTimeManager* cAIManager::GetTimeManager() const { return GameMember<cTimeManager>(AI_MEMBER_TIME_MANAGER); }
+cPathScheduler* cAIManager::GetPathScheduler() const { return GameMember<cPathScheduler>(AI_MEMBER_PATH_SCHEDULER); }
 cEnvironmentManager* cAIManager::GetEnvironmentManager() const {
     return GameMember<cEnvironmentManager>(AI_MEMBER_ENVIRONMENT_MANAGER);
 }

@@ -25,6 +25,7 @@ class cClothingManager;
 class cScene;
 class cTelemetryManager;
 class cTimeManager;
+class cPathScheduler;
 class cWeaponManager;
 class cEnvironmentManager;
 class cLevel;
@@ -298,6 +299,7 @@ public:
     // The zombie events manager, with its attraction list and swarm manager.
     cZombieEventsManager* GetZombieEventsManager() const;
     cTimeManager* GetTimeManager() const;
+    cPathScheduler* GetPathScheduler() const;
     cEnvironmentManager* GetEnvironmentManager() const;
     cMissionManager* GetMissionManager() const;
     cComboGarageManager* GetComboGarageManager() const;

@@ -29,6 +29,7 @@
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/npcai/npcai.h"
 #include "source/common/ai/playerai/playerai.h"
+#include "source/common/ai/playerai/playeraiautovardo.h"
 #include "source/common/ai/thememanager/thememanager.h"
 #include "library/renderlib/common/framedump.h"
 #include "library/renderlib/common/renderdebugvariables.h"
@@ -592,6 +593,43 @@ bool FirstUpdatingZombieInGameScene(int32_t* index, COORD3* position) {
     if (zombie == nullptr) return false;
     *index = zombie->mZombieIndex;
     *position = zombie->GetPosition();
+    return true;
+}
+
+bool AutoVardoCommandInGameScene(int32_t command, int32_t mode, const char* mission) {
+    cScene* scene = GameScene();
+    cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+    cPlayerAI* players = ai ? cPlayerAI::Of(*ai) : nullptr;
+    AutoVardo* vardo = players ? AutoVardoOf(*players) : nullptr;
+    if (vardo == nullptr) return false;
+    switch (command) {
+        case AUTO_VARDO_START: {
+            const bool wasOn = gAutomatedPlayerEnabled;
+            gAutomatedPlayerEnabled = true;
+            // Started as the mission action starts it: a switch turned on without a start would leave
+            // the nearby-target table never gathering.
+            if (!wasOn) vardo->Start();
+            break;
+        }
+        case AUTO_VARDO_STOP: gAutomatedPlayerEnabled = false; break;
+        case AUTO_VARDO_SET_STATE:
+            vardo->mMode = mode;
+            vardo->mThrowingVariant = false;
+            break;
+        case AUTO_VARDO_SET_MISSION: {
+            const bool wasOn = gAutomatedPlayerEnabled;
+            gAutomatedPlayerEnabled = true;
+            if (!wasOn) vardo->Start();
+            // The missions (missions and story clock) are not built: no mission is found by a name,
+            // so none is remembered until they are.
+            (void)mission;
+            gAutoVardoTestMission = nullptr;
+            vardo->mMode = AutoVardo::MODE_MISSION_MASTER;
+            vardo->mThrowingVariant = false;
+            break;
+        }
+        default: return false;
+    }
     return true;
 }
 
@@ -1612,8 +1650,43 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         }
     } else if (Is(command, "setbongsessionid") && count >= 2) {
         const cStringName names[] = {"bongid", "who", "duration", "autovardo", "soak"};
-        const cStringName values[] = {words[1], "", "", "false", ""};
+        const cStringName values[] = {words[1], "", "", gAutomatedPlayerEnabled ? "true" : "false", ""};
         cTelemetry::ReportFields("gravemarch/sessionupdate.php", 5, names, values, false, false);
+    } else if (Is(command, "auto_vardo")) {
+        // "auto_vardo start|stop|setstate <n>|set_mission <name>": the words come from outside and are
+        // checked here.
+        int32_t form = -1;
+        int32_t mode = 0;
+        if (count < 2) {
+            SendError("auto_vardo needs start, stop, setstate or set_mission");
+            return;
+        }
+        if (Is(words[1], "start")) {
+            form = AUTO_VARDO_START;
+        } else if (Is(words[1], "stop")) {
+            form = AUTO_VARDO_STOP;
+        } else if (Is(words[1], "setstate")) {
+            if (count < 3 || !ParseInt(words[2], &mode)) {
+                SendError("auto_vardo setstate needs a number");
+                return;
+            }
+            form = AUTO_VARDO_SET_STATE;
+        } else if (Is(words[1], "set_mission")) {
+            if (count < 3) {
+                SendError("auto_vardo set_mission needs a mission name");
+                return;
+            }
+            form = AUTO_VARDO_SET_MISSION;
+        } else {
+            SendError("auto_vardo needs start, stop, setstate or set_mission");
+            return;
+        }
+        if (!mHooks.mAutoVardo || !mHooks.mAutoVardo(form, mode, count >= 3 ? words[2] : "")) {
+            SendError("no automated player");
+            return;
+        }
+        std::snprintf(text, sizeof(text), "auto_vardo:%s", words[1]);
+        Send(text);
     } else if (Is(command, "SendInvite") && count >= 2) {
         const uint64_t id = std::strtoull(words[1], nullptr, 10);
         if (mHooks.mSendInvite) mHooks.mSendInvite(id);

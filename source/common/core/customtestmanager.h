@@ -46,6 +46,12 @@ bool FirstUpdatingZombieInGameScene(int32_t* index, COORD3* position);
 // the player or a game scene, or for an item the item manager does not know.
 bool SpawnWeaponAhead(int32_t index, int32_t player);
 
+// The "auto_vardo" forms: the switch on, the switch off, the mode, and the mission to follow.
+enum eAutoVardoCommand : int32_t { AUTO_VARDO_START, AUTO_VARDO_STOP, AUTO_VARDO_SET_STATE, AUTO_VARDO_SET_MISSION };
+// Switches the game scene's automated player: on ("start", which also starts it when it was off),
+// off, to the mode, or on in the mission mode with the named mission. False without a game scene.
+bool AutoVardoCommandInGameScene(int32_t command, int32_t mode, const char* mission);
+
 class cDynamicProp;
 class cZombieInfo;
 
@@ -64,6 +70,8 @@ struct tCustomTestHooks {
     bool (*mFirstUpdatingZombie)(int32_t* index, COORD3* position) = FirstUpdatingZombieInGameScene;
     // Resolves a hit: by default the game scene's AI manager does.
     void (*mProcessHit)(tHitInfo& hit) = ProcessHitInGameScene;
+    // The automated player's switch and mode.
+    bool (*mAutoVardo)(int32_t command, int32_t mode, const char* mission) = AutoVardoCommandInGameScene;
 };
 
 // An invitation as the harness hears of it.

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "source/common/ai/npcai/pathrecord.h"
+
 class cWorkSpace {
 public:
     // Ready for a search; the search keeps its open and closed lists here.
@@ -22,14 +24,33 @@ private:
     bool mInUse = false;
 };
 
-// The plan an NPC follows along a found path; its points are filled by path following.
+// The plan an agent follows along a found path: a ring of 20 points with a cursor on the next one.
+// The path scheduler fills it and its path-follow step walks the cursor on.
 class cNPCPathFollowingPlan {
 public:
-    static constexpr int32_t MAX_POINTS = 20;
-    int32_t GetNumPoints() const { return mNumPoints; }
+    static constexpr int32_t MAX_POINTS = tPathRecord::MAX_POINTS;
+    int32_t GetNumPoints() const { return mPath.mCount; }
+    bool HasPath() const { return mPath.mCount > 0; }
+    // Walked to its end: the agent heads for the goal itself.
+    bool IsTrackStale() const { return mPath.IsStale(); }
+    // The point i after the cursor (0 the current one); the last point past the end, the origin
+    // without a path.
+    COORD3 GetPoint(int32_t i) const {
+        if (mPath.mCount <= 0) return COORD3{0.0f, 0.0f, 0.0f};
+        int32_t index = mPath.mCursor + (i < 0 ? 0 : i);
+        if (index >= mPath.mCount) index = mPath.mCount - 1;
+        return mPath.GetPoint(index);
+    }
+    void Clear() { mPath.Clear(); }
+    tPathRecord& GetPath() { return mPath; }
+    const tPathRecord& GetPath() const { return mPath; }
+
+    // The request's tolerances the path-follow step keeps to.
+    float mGoalTolerance = 0.0f;
+    float mSecondTolerance = 0.0f;
 
 private:
-    int32_t mNumPoints = 0;
+    tPathRecord mPath;
 };
 
 class cPathFinder {

@@ -254,6 +254,11 @@ void cPlayerAI::OnInteractionTargetChanged(cGameActor* actor, tAIWord prop, tAIW
     status.mUseTargetObject = reinterpret_cast<const void*>(object);
 }
 
+void cPlayerAI::OnNotify47(cProp* prop) {
+    if (prop == nullptr) return;
+    if (AutoVardo* vardo = AutoVardoOf(*this)) vardo->ForgetProp(static_cast<cDynamicProp*>(prop->AsDynamicProp()));
+}
+
 void cPlayerAI::OnLevelReady() {
     cActorManager* actors = Actors(GetScene());
     if (actors == nullptr) return;
@@ -467,6 +472,8 @@ int32_t cPlayerAI::GroundMaterialUnder(const cGameActor& actor) const {
 
 void cPlayerAI::DebugText(int32_t viewKind, tDebugTextCursor* cursor, float lineHeight) {
     (void)viewKind;
+    if (gAutomatedPlayerEnabled)
+        if (AutoVardo* vardo = AutoVardoOf(*this)) vardo->DebugText();
     if (gFinal || cursor == nullptr || gConfig.online_display_host_status == 0) return;
     if (cDebugRender* render = GetDebugRender()) {
         render->DrawText(cursor->mX, cursor->mY, 1.0f, 1.0f, 1.0f, 1.0f, HOST_STATUS_TITLE, 0.0f, false, 1.0f);

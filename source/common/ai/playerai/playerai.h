@@ -90,6 +90,8 @@ public:
     // The target finder's announcement: the prop becomes the actor's use target and the usable object
     // its target object.
     void OnInteractionTargetChanged(cGameActor* actor, tAIWord prop, tAIWord object) override;
+    // 47: an object goes away: the automated player forgets every reference to it.
+    void OnNotify47(cProp* prop) override;
     // The operation the player AI adds after the base's 221: the two actors are paired.
     virtual void OnActorsPaired(cGameActor* actor, cGameActor* partner);
 

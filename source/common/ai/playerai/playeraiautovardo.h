@@ -12,6 +12,7 @@
 #include "library/systemlib/common/stringname.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/pathfinding/pathfinder.h"
+#include "source/common/ai/pathscheduler/pathscheduler.h"
 #include "source/common/ai/playerai/playerlogics.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/gameactors/actorstatusinfo/nearbytargettable.h"
@@ -137,12 +138,7 @@ public:
         void Clear() { *this = tTarget{}; }
     };
     // What a path request asks of the path scheduler.
-    struct tPathRequest {
-        COORD3 mGoal{0.0f, 0.0f, 0.0f};
-        float mTolerance = 0.0f;
-        float mSecondTolerance = 0.0f;
-        int32_t mAgentType = 0;
-    };
+    using tPathRequest = tPathAgentRequest;
 
     AutoVardo(cScene* scene, int32_t id);
 
@@ -338,11 +334,18 @@ protected:
     virtual float VolumeRadius(const cTriggerVolumeProp& volume) const;
     // The volume the player stands in; none outside every volume.
     virtual const cTriggerVolumeProp* CurrentVolume(const cGameActor& actor) const;
+    // The level transition's mission (the followed one, the interpreter's, the main one): whether
+    // there is one.
+    virtual bool HasTransitionMission() const;
     // The NPC party's member positions; the count.
     virtual int32_t PartyPositions(COORD3* positions, int32_t capacity) const;
     // The vehicle inputs of a player index: steering, second axis, throttle, brake.
     virtual void SetVehicleInputs(int32_t playerIndex, float steer, float axis, float throttle, float brake);
     virtual void DrawDebugLine(float x, float y, const char* text);
+    // The telemetry session text the debug title shows.
+    virtual const char* SessionText() const;
+    // Whether the held prop's behaviour lets this player use it.
+    virtual bool CanPlayerUseHeldProp(const cGameActor& actor, const cDynamicProp& prop) const;
     // ---- What the fighting and interaction steps ask ----
     // The on-foot logic's melee move selection for the actor; false without an owner.
     virtual bool MeleeMove(cGameActor& actor, tActorCommand& command);

@@ -7,6 +7,7 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/playerai/playerai.h"
+#include "source/common/ai/playerai/playeraiautovardo.h"
 #include "source/common/ai/thememanager/thememanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/animation/animstatecontroller.h"
@@ -155,9 +156,9 @@ void cPlayerAI::OnPokerSeatLeft(cGameActor* actor, cProp* table) {
 // ---- The world the steps ask ----
 
 void cPlayerAI::StartAutomatedPlayers() {
-    // The automated player's and the automated game-show player's starts are theirs to fill; their
-    // logics answer here once built.
-    mLogics[PLAYER_LOGIC_AUTOMATED]->Reset();
+    // The automated player starts again when its switch is on. The automated game-show player's start
+    // is its own to fill; its logic answers here once built.
+    if (AutoVardo* vardo = AutoVardoOf(*this)) vardo->Start();
     mLogics[PLAYER_LOGIC_GAME_SHOW]->Reset();
 }
 

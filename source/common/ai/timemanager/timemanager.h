@@ -16,6 +16,10 @@ public:
         mSeconds = seconds;
     }
 
+    // Moves the clock on by the span, carrying seconds into minutes, minutes into hours and hours into
+    // days; the clock never goes back past day 0, hour 0.
+    void AdvanceTime(int32_t days, int32_t hours, int32_t minutes, int32_t seconds);
+
     // The clock's seconds since midnight; with a debug hour, that hour on the hour, whatever the clock.
     int32_t GetTimeOfDay() const;
     // Night is an hour before 7 or after 18 (the debug hour where one is set), outside the level whose
