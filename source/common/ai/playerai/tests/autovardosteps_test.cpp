@@ -25,10 +25,12 @@
 #include "source/common/ai/environmentmanager/tests/testprops.h"
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
+#include "source/common/ai/tests/lonezombie.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
+#include "source/common/assets/assetmanagers/zombieassetphysicsmanager.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/layoutobjects.h"
 #include "source/common/assets/gameactors/tests/animstatefixture.h"
@@ -275,6 +277,37 @@ TEST_F(AutoVardoSteps, TheReachIsStrictAndTheChaseFollowsTheModesRange) {
         EXPECT_EQ(mLogic.mDestination.z == c.mDistance, c.mChases) << c.mName;
         EXPECT_EQ(mLogic.mLastStepPosition.x == 0.0f, c.mChases) << c.mName << ": the chase restarts the stuck step";
     }
+}
+
+// A zombie target is struck only while it is in play, bodied, alive and of body type 0; the strike
+// faces it.
+TEST_F(AutoVardoSteps, AZombieTargetMustBeInPlayBodiedAndAlive) {
+    testsupport::cLoneZombie zombie(&mWorld.Scene());
+    tZombiePhysicsEntry body;
+    zombie.mPhysicsProxy = &body;
+    zombie.SetPosition(COORD3(0.5f, 0.0f, 0.5f), false);
+    auto target = [&]() {
+        mLogic.mTarget.Clear();
+        mLogic.mTarget.mZombie = tZombieHandle::Of(&zombie);
+        mLogic.mTarget.mDistance = 0.7f;
+        mLogic.mLastAttackTime = 0.0f;
+    };
+    target();
+    tActorCommand command;
+    ASSERT_TRUE(Attack(command));
+    EXPECT_NEAR(command.mAttack.mHeading, 0.7853982f, 1e-5f);
+    zombie.mHealth = -1.0f;
+    target();
+    EXPECT_FALSE(Attack(command)) << "dead";
+    zombie.mHealth = 100.0f;
+    zombie.mPhysicsProxy = nullptr;
+    target();
+    EXPECT_FALSE(Attack(command)) << "no body";
+    zombie.mPhysicsProxy = &body;
+    zombie.TakeOutOfPlay();
+    target();
+    EXPECT_FALSE(Attack(command)) << "given back";
+    zombie.mPhysicsProxy = nullptr;
 }
 
 // Bare hands ask for the hooks in the zombie killer and vehicle test modes, the default move in every
