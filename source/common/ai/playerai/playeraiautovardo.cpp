@@ -116,6 +116,7 @@ void AutoVardo::Reset() {
     mLastDestroyedProp.Clear();
     mNotMovingFrames = 0;
     mChoseThisFrame = false;
+    mLoggedMode = -1;
 }
 
 void AutoVardo::Start() {
@@ -280,6 +281,15 @@ bool AutoVardo::Execute(cGameActor& actor, tActorCommand& command) {
     const COORD3 position = actor.GetPosition();
     bool chosen = false;
     mChoseThisFrame = false;
+    if (mMode != mLoggedMode) {
+        // Once per mode, so an unattended run's log says what the hero was doing.
+        mLoggedMode = mMode;
+        char label[64];
+        FormatModeLabel(label, sizeof(label));
+        char line[96];
+        std::snprintf(line, sizeof(line), "AutoVardo: playing in mode %d (%s)\n", mMode, label);
+        Log(line);
+    }
 
     // 1. The not-moving watch.
     const float moved = DistanceSquared(position, mPreviousPosition);
@@ -606,7 +616,7 @@ bool AutoVardo::FindSpawnPoint(COORD3& position, float& yawDegrees, float& pitch
     if (object == nullptr) return false;
     const cSpawnPoint& point = *static_cast<const cSpawnPoint*>(object);
     position = point.mLocation[0];
-    yawDegrees = point.mCameraHeading[0];
+    yawDegrees = point.mRotation[0];
     pitchDegrees = point.mCameraPitch[0];
     return true;
 }

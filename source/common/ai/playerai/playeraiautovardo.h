@@ -275,6 +275,8 @@ public:
 
     // What the last Execute chose, for the tests and the debug display.
     bool mChoseThisFrame = false;
+    // The mode the log last named (-1 after a reset).
+    int32_t mLoggedMode = -1;
 
 protected:
     bool Step(cGameActor* actor, tActorCommand* command) override;

@@ -422,3 +422,59 @@ TEST_F(CustomTestManagerTest, SpawnnpcAndDestroynpcGoThroughTheirEvents) {
 }
 
 }  // namespace
+
+namespace {
+
+struct tAutoVardoCall {
+    int32_t mCommand;
+    int32_t mMode;
+    std::string mMission;
+};
+std::vector<tAutoVardoCall> gAutoVardoCalls;
+bool RecordAutoVardo(int32_t command, int32_t mode, const char* mission) {
+    gAutoVardoCalls.push_back({command, mode, mission != nullptr ? mission : ""});
+    return true;
+}
+
+TEST_F(CustomTestManagerTest, AutoVardoChecksItsWordsBeforeTheSwitchIsTouched) {
+    tCustomTestHooks hooks;
+    hooks.mAutoVardo = RecordAutoVardo;
+    mManager.SetHooks(hooks);
+    gAutoVardoCalls.clear();
+    struct tCase {
+        const char* mLine;
+        std::vector<std::string> mReplies;
+        int32_t mCommand;  // -1: the hook is not called
+        int32_t mMode;
+    } cases[] = {
+        {"auto_vardo start", {"wait:auto_vardo:start"}, AUTO_VARDO_START, 0},
+        {"auto_vardo stop", {"wait:auto_vardo:stop"}, AUTO_VARDO_STOP, 0},
+        {"auto_vardo setstate 2", {"wait:auto_vardo:setstate"}, AUTO_VARDO_SET_STATE, 2},
+        {"auto_vardo setstate 42", {"wait:auto_vardo:setstate"}, AUTO_VARDO_SET_STATE, 42},
+        {"auto_vardo set_mission M_Intro", {"wait:auto_vardo:set_mission"}, AUTO_VARDO_SET_MISSION, 0},
+        {"auto_vardo", {"wait:error:auto_vardo needs start, stop, setstate or set_mission"}, -1, 0},
+        {"auto_vardo dance", {"wait:error:auto_vardo needs start, stop, setstate or set_mission"}, -1, 0},
+        {"auto_vardo setstate", {"wait:error:auto_vardo setstate needs a number"}, -1, 0},
+        {"auto_vardo setstate two", {"wait:error:auto_vardo setstate needs a number"}, -1, 0},
+        {"auto_vardo setstate 2x", {"wait:error:auto_vardo setstate needs a number"}, -1, 0},
+        {"auto_vardo set_mission", {"wait:error:auto_vardo set_mission needs a mission name"}, -1, 0},
+    };
+    for (const tCase& c : cases) {
+        gAutoVardoCalls.clear();
+        EXPECT_EQ(Run(c.mLine), c.mReplies) << c.mLine;
+        if (c.mCommand < 0) {
+            EXPECT_TRUE(gAutoVardoCalls.empty()) << c.mLine;
+            continue;
+        }
+        ASSERT_EQ(gAutoVardoCalls.size(), 1u) << c.mLine;
+        EXPECT_EQ(gAutoVardoCalls[0].mCommand, c.mCommand) << c.mLine;
+        EXPECT_EQ(gAutoVardoCalls[0].mMode, c.mMode) << c.mLine;
+    }
+    Run("auto_vardo set_mission M_Intro");
+    EXPECT_EQ(gAutoVardoCalls.back().mMission, "M_Intro");
+    // Without a game scene the default hook finds no automated player.
+    mManager.SetHooks(tCustomTestHooks{});
+    EXPECT_EQ(Run("auto_vardo start"), tReplies{"wait:error:no automated player"});
+}
+
+}  // namespace

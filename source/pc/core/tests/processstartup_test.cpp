@@ -3422,3 +3422,39 @@ TEST_F(ProcessTest, ALooterCaptureDropReachesTheEnvironmentsReleaseHandling) {
     ASSERT_EQ(std::sscanf(output.c_str() + comma + 2, "%d items dropped", &count), 1) << output;
     EXPECT_GE(count, 1) << output;
 }
+
+// ---- The automated player in the running sample level ----
+
+// "auto_vardo start" through the harness hands the hero to the automated player, and "setstate 3"
+// makes it the explorer: it plays in that mode as the player's logic, walks away from where it stood
+// along the path scheduler's tracks, and the headless run ends cleanly at the end of its frames.
+TEST_F(ProcessTest, TheAutomatedPlayerPlaysTheSampleLevelHeadlessToTheEndOfItsFrames) {
+    cHarnessRun run(*this, 1500);
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    ok = ok && run.Send("connect\n");
+    std::string replies;
+    float x0 = 0.0f, y0 = 0.0f, z0 = 0.0f, x1 = 0.0f, y1 = 0.0f, z1 = 0.0f;
+    const char* before = ok ? AwaitNamedReply(run, "getplayerinfo 0\n", "playerinfo", &replies) : nullptr;
+    ok = before != nullptr && std::sscanf(before, "%f,%f,%f", &x0, &y0, &z0) == 3;
+    const bool started = ok && AwaitNamedReply(run, "auto_vardo start\n", "auto_vardo", &replies) != nullptr;
+    const bool refused = started && AwaitNamedReply(run, "auto_vardo setstate x\n", "error", &replies) != nullptr;
+    const bool exploring = refused && run.Send("auto_vardo setstate 3\n") &&
+                           run.AwaitLog("AutoVardo: playing in mode 3 (EXPLORER)");
+    // The explorer walks; give it time to cover some ground.
+    bool moved = false;
+    for (int32_t asks = 0; exploring && asks < 60 && !moved; ++asks) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const char* after = AwaitNamedReply(run, "getplayerinfo 0\n", "playerinfo", &replies);
+        if (after == nullptr || std::sscanf(after, "%f,%f,%f", &x1, &y1, &z1) != 3) continue;
+        const float dx = x1 - x0, dz = z1 - z0;
+        moved = dx * dx + dz * dz > 1.0f;
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << replies << output;
+    ASSERT_TRUE(started) << replies << output;
+    EXPECT_TRUE(refused) << replies;
+    ASSERT_TRUE(exploring) << output;
+    EXPECT_TRUE(moved) << "from " << x0 << "," << z0 << " to " << x1 << "," << z1 << "\n" << output;
+    EXPECT_NE(output.find("AutoVardo: playing in mode 4 (PRI MISSION MASTER)"), std::string::npos) << output;
+}

@@ -1,4 +1,5 @@
 #include "source/common/assets/gameactors/actorstatusinfo/actorstatusinfo.h"
+#include "source/common/assets/gameactors/actorstatusinfo/compoundprop.h"
 
 #include <algorithm>
 
@@ -395,9 +396,26 @@ void cActorStatusInfo::ReleaseHeldObject(const cDynamicProp* object) {
     }
 }
 
+namespace {
+
+tCompoundParentQuery gCompoundParentQuery = nullptr;
+
+}  // namespace
+
+void SetCompoundParentQuery(tCompoundParentQuery query) { gCompoundParentQuery = query; }
+
+cDynamicProp* GetCompoundParent(const cDynamicProp* prop) {
+    return prop != nullptr && gCompoundParentQuery != nullptr ? gCompoundParentQuery(prop) : nullptr;
+}
+
 cDynamicProp* cActorStatusInfo::GetHeldObject() const {
-    for (int32_t slot : {HOLD_RIGHT_HAND, HOLD_LEFT_HAND, HOLD_HEAD, HOLD_PELVIS})
-        if (cDynamicProp* prop = mHoldSlots[slot].Get()) return prop;
+    for (int32_t slot : {HOLD_RIGHT_HAND, HOLD_LEFT_HAND, HOLD_HEAD, HOLD_PELVIS}) {
+        cDynamicProp* prop = mHoldSlots[slot].Get();
+        if (prop == nullptr) continue;
+        // A part of a compound prop answers for the compound.
+        if (cDynamicProp* compound = GetCompoundParent(prop)) return compound;
+        return prop;
+    }
     return nullptr;
 }
 

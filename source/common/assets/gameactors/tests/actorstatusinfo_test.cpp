@@ -1,6 +1,7 @@
 // The actor status info's rules: hold slots, attachments and links, timed states and the status
 // timer, status effects, the linear mover, the animation request and health.
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
+#include "source/common/assets/gameactors/actorstatusinfo/compoundprop.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,27 @@ TEST_F(ActorStatusInfo, HoldSlotsFollowTheAttachBoneAndAnswerRightHandFirst) {
     // A destroyed prop is held no longer.
     mProps.DestroyProp(right->GetSlot());
     EXPECT_EQ(status.GetHeldObject(), left);
+}
+
+// A held part of a compound prop answers for its compound; without the compound props' query no prop
+// is a part.
+cDynamicProp* gCompound = nullptr;
+cDynamicProp* gPart = nullptr;
+cDynamicProp* CompoundOfPart(const cDynamicProp* prop) { return prop == gPart ? gCompound : nullptr; }
+
+TEST_F(ActorStatusInfo, AHeldCompoundPartAnswersItsCompound) {
+    cHumanStatusInfo& status = Status();
+    gCompound = Prop("compound");
+    gPart = Prop("part");
+    status.SetHeldObjectByBone(gPart, BONE_RIGHT_HAND_PROP);
+    EXPECT_EQ(status.GetHeldObject(), gPart);
+    SetCompoundParentQuery(CompoundOfPart);
+    EXPECT_EQ(status.GetHeldObject(), gCompound);
+    cDynamicProp* other = Prop("other");
+    status.mHoldSlots[1].Clear();
+    status.SetHeldObjectByBone(other, BONE_LEFT_HAND_PROP);
+    EXPECT_EQ(status.GetHeldObject(), other) << "a prop that is no part answers itself";
+    SetCompoundParentQuery(nullptr);
 }
 
 TEST_F(ActorStatusInfo, ReleasingClearsOnlyTheFirstSlotThatHoldsTheObject) {
