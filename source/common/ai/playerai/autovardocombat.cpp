@@ -140,6 +140,8 @@ bool AutoVardo::FireHeldGun(cGameActor& actor, cGun& gun) {
     cGunShotFiredBroadcastEvent event;
     shot.FillEvent(event);
     Send(actor, event, SOURCE_FILE, __LINE__);
+    // Stamped on the gun as the on-foot shot is, so the gun's own spacing sees it.
+    gun.mLastShotTime = Now();
     if (tOnFootPlayerMemory* memory = OnFootMemory(mOwner, actor)) memory->mAimState = false;
     mShotTimer = 0.0f;
     return true;

@@ -272,7 +272,9 @@ TEST_F(AutoVardoSteps, TheReachIsStrictAndTheChaseFollowsTheModesRange) {
         TargetActorAt(c.mDistance);
         tActorCommand command;
         const bool answer = Attack(command);
-        if (c.mStrikes) EXPECT_TRUE(answer) << c.mName;
+        if (c.mStrikes) {
+            EXPECT_TRUE(answer) << c.mName;
+        }
         EXPECT_EQ(command.mType == GOAL_ATTACK, c.mStrikes) << c.mName;
         EXPECT_EQ(mLogic.mDestination.z == c.mDistance, c.mChases) << c.mName;
         EXPECT_EQ(mLogic.mLastStepPosition.x == 0.0f, c.mChases) << c.mName << ": the chase restarts the stuck step";
@@ -490,6 +492,7 @@ TEST_F(AutoVardoGun, ShotsComeInBurstsAndTheGunNeverEmpties) {
     EXPECT_EQ(shotFrames, (std::vector<int32_t>{1, 47, 57, 67, 113, 123, 133}));
     EXPECT_EQ(mLogic.mPauseRange, (std::vector<float>{1.0f, 5.0f}));
     EXPECT_EQ(mGun->mTotalAmmunition, 12);
+    EXPECT_FLOAT_EQ(mGun->mLastShotTime, mLogic.mNow) << "each shot is stamped on the gun";
     EXPECT_STREQ(mLogic.GetActionName().GetText(), "Shoot Zombie");
 }
 
@@ -790,7 +793,9 @@ TEST_F(AutoVardoSteps, OnlyALockedOrClosedDoorIsOpened) {
         tActorCommand command;
         const bool opens = before == cDoor::STATE_LOCKED || before == cDoor::STATE_CLOSED;
         EXPECT_EQ(mLogic.OpenDoor(*mPlayer, command), opens) << state;
-        if (opens) EXPECT_STREQ(mLogic.GetActionName().GetText(), "Open the door");
+        if (opens) {
+            EXPECT_STREQ(mLogic.GetActionName().GetText(), "Open the door");
+        }
     }
     door->GoToState(cDoor::STATE_LOCKED);
     mLogic.mWeaponMode = true;
