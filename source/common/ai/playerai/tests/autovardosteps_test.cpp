@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "source/common/ai/environmentmanager/tests/testprops.h"
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
+#include "source/common/ai/playerai/playeraionfootlogic.h"
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
@@ -375,6 +377,69 @@ TEST_F(AutoVardoSteps, TheRegularAttackPressesAndLogsThroughTheMeleeSelection) {
     tActorCommand silent;
     EXPECT_TRUE(Attack(silent));
     EXPECT_EQ(mLogic.mLogged.size(), 1u);
+}
+
+// The on-foot melee selection the attacks run: the item's proposal becomes the current action and is
+// played; a finished one older than 0.7 s is dropped, the held kinds need their button, and the spray
+// the upper body plays ends with its button let go.
+class cMeleeOnFoot : public cPlayerAIOnFootLogic {
+public:
+    using cPlayerAIOnFootLogic::cPlayerAIOnFootLogic;
+    tMeleeProposal mProposal;
+    std::set<int32_t> mHeld;
+    float mNow = 10.0f;
+
+protected:
+    bool IsActionPressed(const cGameActor&, int32_t, bool) override { return false; }
+    bool IsActionHeld(const cGameActor&, int32_t action) override { return mHeld.count(action) != 0; }
+    bool GetTargetA(const cGameActor&, COORD3&, float&) override { return false; }
+    float Now() const override { return mNow; }
+    bool IsWeaponAimActive() const override { return false; }
+    tMeleeProposal ProposeMeleeAction(const cGameActor&) override { return mProposal; }
+    bool HeldItemHasActions(const cGameActor&) override { return true; }
+};
+
+TEST_F(AutoVardoSteps, TheMeleeSelectionDropsStaleAndReleasedActions) {
+    cMeleeOnFoot onFoot(&mWorld.Scene(), 7);
+    onFoot.Reset();
+    PutInAnimState(mPlayer, 298);
+    tItemAction action;
+    action.mButton = 45;
+    auto select = [&](int32_t kind, int32_t desired) {
+        onFoot.Memory(*mPlayer).ClearMeleeAction();
+        action.mDesiredState = desired;
+        onFoot.mProposal = tMeleeProposal{&action, 3, kind, false, 0};
+        tActorCommand command;
+        const bool answer = onFoot.HandleMeleeMove(*mPlayer, command, false);
+        return answer && command.mType == GOAL_ATTACK && command.mAttack.mWord == 3;
+    };
+    auto again = [&]() {
+        tActorCommand command;
+        return onFoot.HandleMeleeMove(*mPlayer, command, false);
+    };
+    EXPECT_TRUE(select(0, 400));
+    // A finished move (no state to play) stays for 0.7 s, then goes.
+    onFoot.mNow = 10.0f;
+    EXPECT_TRUE(select(0, 891));
+    onFoot.mNow = 10.6f;
+    EXPECT_TRUE(again());
+    onFoot.mNow = 10.8f;
+    EXPECT_FALSE(again());
+    EXPECT_EQ(onFoot.Memory(*mPlayer).mMeleeAction, nullptr);
+    // The held kinds need their button.
+    onFoot.mNow = 20.0f;
+    EXPECT_FALSE(select(23, 400));
+    onFoot.mHeld = {45};
+    EXPECT_TRUE(select(23, 400));
+    // The spray in the upper body's spray state ends with its button let go.
+    onFoot.mHeld.clear();
+    mPlayer->GetAnimController(cGameActor::UPPER_BODY_ANIM_CONTROLLER)->mCurrentState = 724;
+    EXPECT_FALSE(select(724, 400));
+    onFoot.mHeld = {45};
+    EXPECT_TRUE(select(724, 400));
+    onFoot.mHeld.clear();
+    mPlayer->GetAnimController(cGameActor::UPPER_BODY_ANIM_CONTROLLER)->mCurrentState = 891;
+    EXPECT_TRUE(select(724, 400));
 }
 
 // A weapon with a charge attack alternates: the charge waits for a ready stance, presses the charge,
