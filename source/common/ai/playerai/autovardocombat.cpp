@@ -121,8 +121,8 @@ tOnFootPlayerMemory* OnFootMemory(cPlayerAI* owner, const cGameActor& actor) {
 }  // namespace
 
 // Steps 3 to 6 of the shot, shared with the strike at a prop: fires only in a shooting state, keeps
-// the gun loaded, paces the burst and sends the shot.
-bool AutoVardo::FireHeldGun(cGameActor& actor, cGun& gun) {
+// the gun loaded, paces the burst and sends the shot (at no target when the prop is shot).
+bool AutoVardo::FireHeldGun(cGameActor& actor, cGun& gun, bool atTarget) {
     cHumanStatusInfo& status = actor.GetStatusInfo();
     if (!status.IsInAnimStateSet291Ext()) return true;
     // The automated player never runs dry.
@@ -136,7 +136,8 @@ bool AutoVardo::FireHeldGun(cGameActor& actor, cGun& gun) {
         mShotsLeft = static_cast<int32_t>(rate);
     }
     cShotInfo shot;
-    cShotInfo::InitFromActor(shot, actor, gun, mTarget.mZombie.Get(), mTarget.mActor.Get());
+    cShotInfo::InitFromActor(shot, actor, gun, atTarget ? mTarget.mZombie.Get() : nullptr,
+                             atTarget ? mTarget.mActor.Get() : nullptr);
     cGunShotFiredBroadcastEvent event;
     shot.FillEvent(event);
     Send(actor, event, SOURCE_FILE, __LINE__);
@@ -263,7 +264,7 @@ bool AutoVardo::ShootZombie(cGameActor& actor, tActorCommand& command) {
     command.mShoot.mTargetZombie = mTarget.mZombie.Get();
     command.mShoot.mTargetActor = mTarget.mActor.Get();
     SetActionName("Shoot Zombie");
-    return FireHeldGun(actor, *gun);
+    return FireHeldGun(actor, *gun, true);
 }
 
 namespace {
@@ -363,7 +364,7 @@ bool AutoVardo::DestroyItem(cGameActor& actor, tActorCommand& command) {
         command.mShoot.mAimHeading = heading;
         command.mShoot.mBytes[0] = true;  // fire
         SetActionName("Shoot Prop");
-        return FireHeldGun(actor, *gun);
+        return FireHeldGun(actor, *gun, false);
     }
     if (held != nullptr) {
         int32_t index = RandomInt(DESTROY_ACTION_DRAWS);

@@ -382,8 +382,9 @@ private:
     void MoveCommandStand(cGameActor& actor, tActorCommand& command) const;
     tPathRequest MakePathRequest(const cGameActor& actor, const COORD3& goal, float fallbackTolerance) const;
     bool IsLiveBodyZombie(const cZombieInfo* zombie) const;
-    // Steps 3 to 6 of a shot (state, ammunition, burst, the broadcast); the attack logs.
-    bool FireHeldGun(cGameActor& actor, cGun& gun);
+    // Steps 3 to 6 of a shot (state, ammunition, burst, the broadcast), at the current target or at
+    // none; the attack logs.
+    bool FireHeldGun(cGameActor& actor, cGun& gun, bool atTarget);
     void LogAttack(const char* format, const cDynamicProp& prop, int32_t index);
 };
 

@@ -577,6 +577,20 @@ TEST_F(AutoVardoGun, OutsideTheShootingStatesTheGunAimsWithoutFiring) {
     EXPECT_EQ(SentOf(cGunShotFiredBroadcastEvent::TYPE), 1);
 }
 
+// A held gun shoots the prop a mission names.
+TEST_F(AutoVardoGun, AGunShootsTheNamedProp) {
+    cDynamicProp* target = MakeProp("Target", COORD3(2.0f, 0.0f, 2.0f), mPortable.get());
+    Status().mUseTarget = target;
+    mLogic.mTargetItemNameHash = HashName("Crate");
+    mLogic.mRequestDestroyItem = true;
+    tActorCommand command;
+    ASSERT_TRUE(mLogic.DestroyItem(*mPlayer, command));
+    EXPECT_EQ(command.mType, GOAL_SHOOT);
+    EXPECT_NEAR(command.mShoot.mAimHeading, 0.7853982f, 1e-5f);
+    EXPECT_STREQ(mLogic.GetActionName().GetText(), "Shoot Prop");
+    EXPECT_EQ(SentOf(cGunShotFiredBroadcastEvent::TYPE), 1);
+}
+
 // Swings and throws carry one flag, chosen from what the held prop reports and its item kind.
 TEST_F(AutoVardoSteps, SwingsAndThrowsCarryTheirFlag) {
     auto bowling = testsupport::MakeItem<cPortableItem>(GetItemKindName(71));
