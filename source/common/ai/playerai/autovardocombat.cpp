@@ -108,7 +108,7 @@ bool AutoVardo::CanUseSpecialInput(const cGameActor& actor) const {
     return false;
 }
 
-// ---- Shared pieces ----
+// ---- Shared helpers ----
 
 namespace {
 
