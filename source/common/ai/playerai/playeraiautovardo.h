@@ -19,6 +19,7 @@
 
 class cDynamicProp;
 class cGameActor;
+class cGun;
 class cPlayerAI;
 class cPlayerAIOnFootLogic;
 class cProp;
@@ -347,11 +348,44 @@ protected:
     virtual const char* SessionText() const;
     // Whether the held prop's behaviour lets this player use it.
     virtual bool CanPlayerUseHeldProp(const cGameActor& actor, const cDynamicProp& prop) const;
+    // ---- What the fighting and interaction steps ask ----
+    // The on-foot logic's melee move selection for the actor; false without an owner.
+    virtual bool MeleeMove(cGameActor& actor, tActorCommand& command);
+    // The item action the held item proposes for the actor, with its index; null for none.
+    virtual const tItemAction* ProposedItemAction(cGameActor& actor, int32_t& index);
+    // What the held prop's definition and behaviour report of its swings and throws.
+    struct tHeldPropKinds {
+        bool mSpecialProp = false;
+        bool mHasSwingKind = false;
+        bool mAlternateUse = false;
+        bool mAlternateForm = false;
+        bool mBusy = false;
+        bool mBlockingKind = false;
+        bool mMayBeThrown = true;
+    };
+    virtual tHeldPropKinds HeldPropKinds(const cDynamicProp& prop) const;
+    // The player may use its held prop's special input and is in a state that takes it.
+    virtual bool CanUseSpecialInput(const cGameActor& actor) const;
+    virtual bool UpperBodyHasTransition(const cGameActor& actor, int32_t key) const;
+    // The weapon manager's mode flag, the minigame manager's current minigame (-1 none), the game
+    // flow's state, and whether this machine hosts or plays offline.
+    virtual bool IsWeaponModeSet() const;
+    virtual int32_t CurrentMiniGame() const;
+    virtual int32_t GameFlowState() const;
+    virtual bool IsHostOrOfflineHere() const;
+    // The survivors' join prompt byte of the actor's slot: true when it was 1, and then cleared.
+    virtual bool TakeJoinPrompt(cGameActor& actor);
+    // Presses the action in the actor's player interface slot.
+    virtual void PressAction(cGameActor& actor, int32_t action);
 
 private:
     void MoveCommandStand(cGameActor& actor, tActorCommand& command) const;
     tPathRequest MakePathRequest(const cGameActor& actor, const COORD3& goal, float fallbackTolerance) const;
     bool IsLiveBodyZombie(const cZombieInfo* zombie) const;
+    // Steps 3 to 6 of a shot (state, ammunition, burst, the broadcast), at the current target or at
+    // none; the attack logs.
+    bool FireHeldGun(cGameActor& actor, cGun& gun, bool atTarget);
+    void LogAttack(const char* format, const cDynamicProp& prop, int32_t index);
 };
 
 // The automated player of a player AI; null while its logic is not one.

@@ -460,6 +460,12 @@ bool cPlayerAIOnFootLogic::HandleMeleeMove(cGameActor& actor, tActorCommand& com
     if (memory.mMeleeAction != nullptr && InState(memory.mMeleeKind, {23, 25, 26, 116, 118, 119}) &&
         !IsActionHeld(actor, memory.mMeleeAction->mButton))
         memory.ClearMeleeAction();
+    // A spray the upper body plays ends once its button is let go.
+    const cAnimStateController* upper = actor.GetAnimController(cGameActor::UPPER_BODY_ANIM_CONTROLLER);
+    if (memory.mMeleeAction != nullptr && memory.mMeleeKind == 724 && upper != nullptr &&
+        upper->mCurrentState == 724 && memory.mMeleeAction->mButton == ACTION_SPRAY &&
+        !IsActionHeld(actor, ACTION_SPRAY))
+        memory.ClearMeleeAction();
     bool answer = false;
     // The combo limit: the theme owners' combo records are not built, so only the weapon aim limits
     // the chained kinds.

@@ -104,6 +104,7 @@ void cHumanStatusInfo::Reset() {
     mPokerSeat = tPokerSeatStatus{};
     mRegrab = mDropForGrab = mMirelCall = mLeading = mTriggerUse = false;
     mTriggerVolume = -1;
+    mRequestedMoveTime = mPickUpStartTime = -1.0f;
     mAccepted = mGiftGiven = mHandOver = false;
     mButtonMinigame = tButtonMinigameStatus{};
     for (tRegisteredObject& entry : mRegisteredObjects) entry = tRegisteredObject{};

@@ -666,6 +666,10 @@ public:
     // The hand-to-hand move the skill-move decoder chose (17 none) and the zombie it found for it.
     static constexpr int32_t NO_SKILL_MOVE = 17;
     int32_t mRequestedMoveId = NO_SKILL_MOVE;
+    // When a move was last asked for by a logic rather than the decoder (-1 never).
+    float mRequestedMoveTime = -1.0f;
+    // When the automated player's pick-up request started (-1 none): it lasts a second.
+    float mPickUpStartTime = -1.0f;
     cZombieInfo* mSkillMoveTarget = nullptr;
 
     // ---- What the button minigame logics read and write ----
