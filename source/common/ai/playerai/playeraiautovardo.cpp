@@ -12,6 +12,7 @@
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/physics/physicsobjectfactory.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/playerai/playerai.h"
 #include "source/common/ai/timemanager/timemanager.h"
@@ -643,9 +644,12 @@ void AutoVardo::DestroyZombiesInRadius(const COORD3& centre, float radius) {
         zombies->DestroyZombiesInRadius(centre, radius, false);
 }
 
+// The sight line meets the world, not the bodies of the player or the zombie it looks at.
 bool AutoVardo::IsLineClear(const COORD3& from, const COORD3& to) const {
+    cPhysicsObjectFactory* factory = GetPhysicsObjectFactory();
+    cPhysicsObject* filter = factory != nullptr ? factory->GetQueryFilter(QUERY_NPC_LINE_OF_SIGHT) : nullptr;
     cRayCastHit hit;
-    return !WorldRayCast(nullptr, from, to, &hit);
+    return !WorldRayCast(filter, from, to, &hit);
 }
 
 bool AutoVardo::ReportStuck(const COORD3& position, const COORD3& destination) {

@@ -3593,3 +3593,28 @@ TEST_F(ProcessTest, ThePromptShowsTheEnterTextForTheTargetedSampleVan) {
     EXPECT_TRUE(shown) << output;
     EXPECT_TRUE(used) << output;
 }
+
+// A sample zombie kept in front of the automated zombie killer (mode 2) is struck bare-handed: the
+// local player's command comes from logic 3 as an attack goal, one frame in each 0.55 s at most.
+TEST_F(ProcessTest, TheAutomatedZombieKillerStrikesASampleZombie) {
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    ok = ok && run.Send("connect\n");
+    std::string replies;
+    const bool started = ok && AwaitNamedReply(run, "auto_vardo start\n", "auto_vardo", &replies) != nullptr;
+    const bool killing = started && run.Send("auto_vardo setstate 2\n") &&
+                         run.AwaitLog("AutoVardo: playing in mode 2 (ZOMBIE KILLER)");
+    bool attacked = false;
+    for (int32_t asks = 0; killing && asks < 300 && !attacked; ++asks) {
+        // A sample zombie is kept within reach, in front of the player.
+        if (asks % 10 == 0 && !run.Send("setactivezombiepos 0 0.3 0.023 0.5\n")) break;
+        if (!run.Send("getplayercommand 0\n")) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        attacked = run.Log().find("[PlayerAI] Player 0 command: logic 3, goal attack,") != std::string::npos;
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(started) << replies << output;
+    ASSERT_TRUE(killing) << output;
+    EXPECT_TRUE(attacked) << output;
+}
