@@ -250,12 +250,15 @@ int32_t cPacketBuffer::WriteChar(const char* name, int32_t value, int32_t positi
 
 int32_t cPacketBuffer::WriteString(const char* name, const char* text, int32_t capacity, bool wide, int32_t position) {
     if (!text) text = "";
+    // A field's text is read only within its capacity: a name that fills its buffer to the end has no
+    // terminator inside it.
+    const size_t bound = capacity > 0 ? static_cast<size_t>(capacity) : 0;
     if (mMode == MODE_TEXT) {
-        AppendText("%s=%s ", name, text);
+        AppendText("%s=%.*s ", name, static_cast<int>(strnlen(text, bound)), text);
         return 0;
     }
     if (mMode != MODE_BINARY || capacity <= 0) return 0;
-    int32_t length = static_cast<int32_t>(std::strlen(text));
+    int32_t length = static_cast<int32_t>(strnlen(text, bound));
     int32_t maxCharacters = wide ? capacity / 2 - 1 : capacity - 1;
     if (maxCharacters < 0) maxCharacters = 0;
     if (length > maxCharacters) length = maxCharacters;

@@ -119,6 +119,20 @@ TEST(PacketBufferFields, StringsEndInsideTheirBoundOrAreReported) {
     EXPECT_EQ(Bytes(wide, 6), (std::vector<uint8_t>{0xFF, 0xE9, 0x00, 0x00, 0x00, 0x00}));
 }
 
+// A name that fills its field to the end has no terminator inside it: it is read within the field's
+// capacity only, in both forms.
+TEST(PacketBufferFields, ATextThatFillsItsFieldIsReadWithinItsCapacity) {
+    const char full[4] = {'a', 'b', 'c', 'd'};
+    uint8_t bytes[8] = {};
+    cPacketBuffer writer(bytes, sizeof(bytes), cPacketBuffer::MODE_BINARY);
+    EXPECT_EQ(writer.WriteString("s", full, 4), 4);
+    EXPECT_EQ(Bytes(bytes, 4), (std::vector<uint8_t>{'a', 'b', 'c', 0}));
+    char text[32] = {};
+    cPacketBuffer shown(text, sizeof(text), cPacketBuffer::MODE_TEXT);
+    shown.WriteString("s", full, 4);
+    EXPECT_STREQ(text, "s=abcd ");
+}
+
 TEST(PacketBufferFields, TextFormsAndACutFieldFillTheBufferWithTheTerminatorInside) {
     char text[160] = {};
     cPacketBuffer buffer(text, sizeof(text), cPacketBuffer::MODE_TEXT);

@@ -13,6 +13,7 @@
 #include "source/common/ai/playerinterface.h"
 #include "source/common/assets/assetmanagers.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/actormanager.h"
 #include "source/common/core/calltrace.h"
 #include "source/common/core/config.h"
 #include "source/common/core/game.h"
@@ -84,6 +85,13 @@ public:
         params.mItem = item;
         params.mInstanceId = environment.AllocateLocalInstanceId();
         return environment.CreateDynamicProp(params);
+    }
+    // The scene's player of that index, reset for its slot and taking part in the frame.
+    cPlayerActor* ActivePlayer(int32_t index) {
+        cPlayerActor* player = mScene->GetActorManager()->GetPlayer(index);
+        player->ResetForPlayer(index);
+        player->SetInactive(false);
+        return player;
     }
 
 private:

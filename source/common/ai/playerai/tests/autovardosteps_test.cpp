@@ -151,16 +151,12 @@ protected:
     AutoVardoSteps() {
         mOwnFactory = cGameObjectFactory::Instance() == nullptr;
         if (mOwnFactory) cGameObjectFactory::CreateInstance();
-        mPlayer = Actors().GetPlayer(0);
-        mPlayer->ResetForPlayer(0);
-        mPlayer->SetInactive(false);
+        mPlayer = mWorld.ActivePlayer(0);
         mPlayer->mControllerIndex = 0;
         mPlayer->SetPosition(COORD3(0.0f, 0.0f, 0.0f));
         mPlayer->SetHeading(0.0f);
         Status().SetHealth(100.0f);
-        mOther = Actors().GetPlayer(1);
-        mOther->ResetForPlayer(1);
-        mOther->SetInactive(false);
+        mOther = mWorld.ActivePlayer(1);
         PutInAnimState(mPlayer, 891);
         mLogic.Reset();
         mLogic.mLastAttackTime = 0.0f;

@@ -161,9 +161,7 @@ float DistanceSquared(const COORD3& a, const COORD3& b) {
 class AutoVardoTest : public ::testing::Test {
 protected:
     AutoVardoTest() {
-        mPlayer = mWorld.Scene().GetActorManager()->GetPlayer(0);
-        mPlayer->ResetForPlayer(0);
-        mPlayer->SetInactive(false);
+        mPlayer = mWorld.ActivePlayer(0);
         mPlayer->SetPosition(COORD3(0.0f, 0.0f, 0.0f));
         mPlayer->SetHeading(0.0f);
         mPlayer->GetStatusInfo().SetHealth(100.0f);
@@ -299,9 +297,7 @@ TEST_F(AutoVardoTest, TheTargetIsTheFirstClearLiveZombieInsideTheModesRadius) {
 
 // In the weapon test a living actor is a target too, and once one is seen the zombies are passed over.
 TEST_F(AutoVardoTest, TheCoopPlayerTargetsActorsFirstOnceItSeesOne) {
-    cPlayerActor& other = *mWorld.Scene().GetActorManager()->GetPlayer(1);
-    other.ResetForPlayer(1);
-    other.SetInactive(false);
+    cPlayerActor& other = *mWorld.ActivePlayer(1);
     other.SetPosition(COORD3(0.0f, 0.0f, 2.0f));
     other.GetStatusInfo().SetHealth(100.0f);
     cTargetZombie zombie(COORD3(0.0f, 0.0f, 1.0f));

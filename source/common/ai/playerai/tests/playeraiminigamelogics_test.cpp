@@ -77,13 +77,8 @@ public:
 class MinigameLogics : public ::testing::Test {
 protected:
     MinigameLogics() {
-        cActorManager& actors = *mWorld.Scene().GetActorManager();
-        mPlayer = actors.GetPlayer(0);
-        mPlayer->ResetForPlayer(0);
-        mPlayer->SetInactive(false);
-        mOther = actors.GetPlayer(1);
-        mOther->ResetForPlayer(1);
-        mOther->SetInactive(false);
+        mPlayer = mWorld.ActivePlayer(0);
+        mOther = mWorld.ActivePlayer(1);
         Status().SetHealth(100.0f);
         PutInAnimState(mPlayer, 62);
         MiniGames().SetButtonMiniGame(0, &mGame);

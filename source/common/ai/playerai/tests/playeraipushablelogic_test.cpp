@@ -76,13 +76,8 @@ protected:
 class PushableLogic : public ::testing::Test {
 protected:
     PushableLogic() {
-        cActorManager& actors = *mWorld.Scene().GetActorManager();
-        mPlayer = actors.GetPlayer(0);
-        mPlayer->ResetForPlayer(0);
-        mPlayer->SetInactive(false);
-        mOther = actors.GetPlayer(1);
-        mOther->ResetForPlayer(1);
-        mOther->SetInactive(false);
+        mPlayer = mWorld.ActivePlayer(0);
+        mOther = mWorld.ActivePlayer(1);
         Status().SetHealth(100.0f);
         PutInAnimState(mPlayer, 1);
         mItem = testsupport::MakeItem<cPushableItem>("DrinkCart");
