@@ -557,8 +557,9 @@ TEST(ClothingModelSlotHeaps, TheTreeOfHeapsFitsThePlayerBlockAndFollowsTheMode) 
             EXPECT_STREQ(cMemSystem::GetHeapName(record->mHeap), "Clothing heap") << slot;
             EXPECT_EQ(record->mHeapSize, cClothingManager::GetSlotHeapSize(slot)) << slot;
             const int32_t parent = GetClothingModelSlotInfo(slot).mParent;
-            if (parent != CLOTHING_PART_NONE)
+            if (parent != CLOTHING_PART_NONE) {
                 EXPECT_EQ(cMemSystem::GetHeapParent(record->mHeap), clothing.GetModelSlot(0, parent)->mHeap) << slot;
+            }
             EXPECT_EQ(clothing.GetModelSlot(1, slot)->mHeap, -1) << slot;
         }
         // The legs have no sibling; the chest's is the legs.

@@ -341,7 +341,9 @@ TEST(PlayerTargetFinder, APropThePlayerMayNotTargetIsReleasedUnlessItAnswersTheS
         view.mKeepsTargeted = c.mKeepsTargeted;
         finder.Frame();
         ASSERT_EQ(finder.mReleased.size(), c.mReleased) << c.mTargetable << c.mKeepsTargeted;
-        if (c.mReleased != 0) EXPECT_EQ(finder.mReleased[0], &gObjects[3]);
+        if (c.mReleased != 0) {
+            EXPECT_EQ(finder.mReleased[0], &gObjects[3]);
+        }
         EXPECT_EQ(finder.mPlayer.mCurrentProp, &gObjects[3]);
     }
 }

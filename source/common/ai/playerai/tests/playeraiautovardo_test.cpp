@@ -553,7 +553,9 @@ TEST_F(AutoVardoTest, RecoveriesInOnePlaceSkipFourDaysExceptWhenExploring) {
             mVardo.Execute(*mPlayer, command);
         }
         EXPECT_EQ(mVardo.mClockAdvances.size(), c.mSkips) << c.mMode;
-        if (!mVardo.mClockAdvances.empty()) EXPECT_EQ(mVardo.mClockAdvances[0], 4);
+        if (!mVardo.mClockAdvances.empty()) {
+            EXPECT_EQ(mVardo.mClockAdvances[0], 4);
+        }
         EXPECT_EQ(mVardo.mPlacements.size(), c.mPlacements) << c.mMode;
     }
 }
