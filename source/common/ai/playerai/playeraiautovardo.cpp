@@ -12,6 +12,7 @@
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/physics/physicsobjectfactory.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/playerai/playerai.h"
@@ -508,6 +509,10 @@ void AutoVardo::DebugText() {
     DrawDebugLine(TEXT_X, TEXT_STEP_Y, step);
 }
 
+void AutoVardo::EndTestPass() {
+    if (!IsOnlineCoopGame()) SendMissionEvent(TEST_DONE_EVENT);
+}
+
 // ---- The steps of the later changes ----
 
 COORD3 AutoVardo::FollowMission(cGameActor& actor) {
@@ -604,6 +609,13 @@ void AutoVardo::AdvanceClock(int32_t days, int32_t hours, int32_t minutes, int32
 }
 
 bool AutoVardo::IsNetworkGameConnected() const { return IsNetworkSessionActive(); }
+
+bool AutoVardo::IsOnlineCoopGame() const { return GetConnectedMesh() != nullptr; }
+
+void AutoVardo::SendMissionEvent(const char* name) {
+    cAIManager* ai = AIOf(mContext.mScene);
+    if (cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr) missions->RaiseMissionEvent(name);
+}
 
 void AutoVardo::DispatchAVEvent(int32_t kind) {
     if (cAVManager* av = AIOf(mContext.mScene) != nullptr ? AIOf(mContext.mScene)->GetAVManager() : nullptr)

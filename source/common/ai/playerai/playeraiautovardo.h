@@ -74,6 +74,7 @@ public:
     // The update's timers.
     static constexpr float CHARGE_TOGGLE_SECONDS = 20.0f;
     static constexpr float PERIODIC_EVENT_SECONDS = 120.0f;
+    static constexpr const char* TEST_DONE_EVENT = "TESTDONE";
     static constexpr int32_t PERIODIC_AV_EVENT_KIND = 5;
     // The not-moving watch: a frame moving less than 0.3 m counts; 450 of them put the player on the
     // spawn point.
@@ -197,6 +198,9 @@ public:
     bool AttachSpawnedProp(cGameActor& actor, tActorCommand& command);
     // Never chooses: outside mode 5 it nudges a running boss battle.
     void NudgeBattle();
+    // The end of a pass over a test list: the mission event "TESTDONE", except in an online co-op
+    // game, where the peer's missions must not see one machine's pass end.
+    void EndTestPass();
 
     // The action name, cut at 63 characters; a long one reuses its pool entry.
     void SetActionName(const char* text);
@@ -300,6 +304,10 @@ protected:
     // The mission manager's main mission pick (missions and story clock, not built: nothing to pick).
     virtual void PickMainMission() {}
     virtual bool IsNetworkGameConnected() const;
+    // An online co-op game: a connected mesh of peers.
+    virtual bool IsOnlineCoopGame() const;
+    // A mission event raised by name through the mission manager.
+    virtual void SendMissionEvent(const char* name);
     virtual void DispatchAVEvent(int32_t kind);
     // The level's first spawn point: position, yaw and pitch in degrees; false without one.
     virtual bool FindSpawnPoint(COORD3& position, float& yawDegrees, float& pitchDegrees) const;
