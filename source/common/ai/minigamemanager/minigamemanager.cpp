@@ -22,6 +22,10 @@ void cMiniGameManager::Init() {
     mRoundFlag = false;
     mPendingSyncTime = -1.0f;
     mPike = tPikeMinigame{};
+    for (int32_t type = 0; type < NUM_MINIGAME_TYPES; ++type) {
+        mOwnMiniGames[type] = cMiniGameInterface{};
+        mOwnMiniGames[type].mKind = type;
+    }
 }
 
 bool cMiniGameManager::GetPikePlayerLocatorPosition(int32_t player, COORD3* out) const {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "library/systemlib/common/math.h"
+#include "source/common/ai/minigamemanager/minigameinterface.h"
 #include "source/common/ai/placeholdermanager.h"
 
 // A button-press minigame as the player's minigame logics read it, one per player: the boss battles'
@@ -127,7 +128,19 @@ public:
         if (player >= 0 && player < NUM_MINIGAME_PLAYERS) mButtonMiniGames[player] = game;
     }
 
+    // The arena minigame of a type (0 to 10; null outside). One put in for a type stands in for the
+    // manager's own, which answers nothing, until it is taken out again (null).
+    cMiniGameInterface* GetMiniGameByType(int32_t type) {
+        if (type < 0 || type >= NUM_MINIGAME_TYPES) return nullptr;
+        return mMiniGames[type] != nullptr ? mMiniGames[type] : &mOwnMiniGames[type];
+    }
+    void SetMiniGame(int32_t type, cMiniGameInterface* game) {
+        if (type >= 0 && type < NUM_MINIGAME_TYPES) mMiniGames[type] = game;
+    }
+
 private:
+    cMiniGameInterface mOwnMiniGames[NUM_MINIGAME_TYPES];
+    cMiniGameInterface* mMiniGames[NUM_MINIGAME_TYPES] = {};
     cButtonMiniGame mOwnButtonMiniGames[NUM_MINIGAME_PLAYERS];
     cButtonMiniGame* mButtonMiniGames[NUM_MINIGAME_PLAYERS] = {};
     tPikeMinigame mPike;

@@ -2,6 +2,7 @@
 // local player's steps and the debug displays.
 #include "source/common/ai/playerai/playerai.h"
 
+#include "source/common/ai/playerai/playeraiautokxrplayer.h"
 #include "source/common/ai/playerai/playeraiautovardo.h"
 #include "source/common/ai/playerai/playeraibossminigamelogic.h"
 #include "source/common/ai/playerai/playeraicombostationlogic.h"

@@ -10,6 +10,7 @@
 #include "source/common/ai/npcai/npclogic.h"
 
 class AutoVardo;
+class cPlayerAIAutoKXRPlayer;
 class cPlayerAIBossMinigameLogic;
 class cPlayerAIComboStationLogic;
 class cPlayerAIFallLogic;
@@ -48,7 +49,7 @@ constexpr int32_t PLAYER_ASK_LAST = 14;
     X(LOOTER_MINIGAME, cPlayerAILooterMinigameLogic, 18, 6)                                               \
     X(PUSHABLE, cPlayerAIPushableLogic, 17, 11)                                                           \
     X(AUTOMATED, AutoVardo, 3, PLAYER_ASK_LAST)                                                            \
-    X(GAME_SHOW, cPlayerAIAutomatedGameShowPlayer, 4, PLAYER_ASK_FIRST)
+    X(GAME_SHOW, cPlayerAIAutoKXRPlayer, 4, PLAYER_ASK_FIRST)
 // clang-format on
 
 enum ePlayerLogicSlot : int32_t {
@@ -106,8 +107,6 @@ constexpr ePlayerLogicSlot PLAYER_LOGIC_RESET_ORDER[NUM_PLAYER_LOGICS] = {
     public:                                                                        \
         name(cScene* scene, int32_t id) : cPlayerAIStandInLogic(scene, id) {}      \
     };
-// Boss battles' own step; the automated game-show player: each answers here once its behaviour is
-// built.
+// Boss battles' own step answers here once its behaviour is built.
 GM_PLAYER_STAND_IN_LOGIC(cPlayerAIBattleLogic)
-GM_PLAYER_STAND_IN_LOGIC(cPlayerAIAutomatedGameShowPlayer)
 #undef GM_PLAYER_STAND_IN_LOGIC
