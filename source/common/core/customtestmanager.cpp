@@ -29,6 +29,7 @@
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/npcai/npcai.h"
 #include "source/common/ai/playerai/playerai.h"
+#include "source/common/ai/playerai/playeraiautokxrplayer.h"
 #include "source/common/ai/playerai/playeraiautovardo.h"
 #include "source/common/ai/thememanager/thememanager.h"
 #include "library/renderlib/common/framedump.h"
@@ -1005,6 +1006,9 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
         dbLog("[PlayerAI] Logics asked: fall %d, pushable %d\n",
               playerAI->GetLogic(PLAYER_LOGIC_FALL)->GetExecuteCount(),
               playerAI->GetLogic(PLAYER_LOGIC_PUSHABLE)->GetExecuteCount());
+        // How often the game-show player's own update ran, and the minigame it last saw (11: none).
+        if (const cPlayerAIAutoKXRPlayer* kxr = AutoKXRPlayerOf(*playerAI))
+            dbLog("[PlayerAI] Game-show player: updates %d, minigame %d\n", kxr->GetUpdateCount(), kxr->mMiniGameIndex);
         return true;
     }
     if (Is(command, "getprompt")) {

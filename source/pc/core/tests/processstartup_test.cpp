@@ -3618,3 +3618,37 @@ TEST_F(ProcessTest, TheAutomatedZombieKillerStrikesASampleZombie) {
     ASSERT_TRUE(killing) << output;
     EXPECT_TRUE(attacked) << output;
 }
+
+// ---- The automated game-show player in the running sample level ----
+
+// The sample level has no arena minigame: with "enable_kxr_soak_test" off the game-show player's own
+// update never runs; once the switch is on ("setparam") it runs every frame of the player AI's update,
+// seeing no minigame (11), and the player's frame stays the on-foot logic's (the game-show player is
+// asked first only while a game-show minigame is current). Read back through "getplayerlogics".
+TEST_F(ProcessTest, TheGameShowPlayersUpdateRunsInTheSampleLevelOnceItsSwitchIsOn) {
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("[PlayerAI] Logic pass: ") && run.Connect() && run.Send("connect\n");
+    const std::string off = "[PlayerAI] Game-show player: updates 0, minigame 11\n";
+    const bool idle = ok && SendUntilLogged(run, "getplayerlogics\n", off);
+    ok = idle && run.Send("setparam enable_kxr_soak_test true\n");
+    // The last count the log shows, -1 before any.
+    auto lastUpdates = [&run](int32_t* minigame) {
+        const std::string log = run.Log();
+        const std::string label = "[PlayerAI] Game-show player: updates ";
+        const size_t at = log.rfind(label);
+        int32_t updates = -1;
+        if (at == std::string::npos ||
+            std::sscanf(log.c_str() + at + label.size(), "%d, minigame %d", &updates, minigame) != 2)
+            return -1;
+        return updates;
+    };
+    int32_t minigame = -1;
+    const bool updating = ok && SendUntil(run, "getplayerlogics\n", [&]() { return lastUpdates(&minigame) > 0; });
+    const bool onFoot = updating && SendUntilLogged(run, "getplayercommand 0\n", "[PlayerAI] Player 0 command: logic 7,");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(idle) << output;
+    ASSERT_TRUE(updating) << output;
+    EXPECT_EQ(minigame, 11) << output;
+    EXPECT_TRUE(onFoot) << output;
+}

@@ -523,3 +523,27 @@ TEST_F(AutoKXRPlayerTest, TheManagerAnswersItsOwnMinigameUntilOneIsPutIn) {
 }
 
 }  // namespace
+
+namespace {
+
+// The player AI's own game-show player: a level restart starts it, so the new level's dispensers are
+// found, and its update runs with the switch on.
+TEST_F(AutoKXRPlayerTest, ALevelRestartStartsThePlayerAIsGameShowPlayer) {
+    cPlayerAI ai(&mWorld.Scene());
+    ai.Init();
+    cPlayerAIAutoKXRPlayer* kxr = AutoKXRPlayerOf(ai);
+    ASSERT_NE(kxr, nullptr);
+    EXPECT_EQ(kxr->GetOwner(), &ai);
+    cDynamicProp* flower = testsupport::MakeNamedProp(Environment(), "flower_disp1", {2.0f, 0.0f, 0.0f});
+    ai.OnLevelRestart();
+    EXPECT_EQ(kxr->mStickItDispensers[0], flower);
+    const int32_t updates = kxr->GetUpdateCount();
+    ai.Update(1.0f / 30.0f);
+    EXPECT_EQ(kxr->GetUpdateCount(), updates + 1);
+    EXPECT_EQ(kxr->mMiniGameIndex, cPlayerAIAutoKXRPlayer::MINIGAME_NONE);
+    gConfig.enable_kxr_soak_test = 0;
+    ai.Update(1.0f / 30.0f);
+    EXPECT_EQ(kxr->GetUpdateCount(), updates + 1) << "switch off: no update";
+}
+
+}  // namespace
