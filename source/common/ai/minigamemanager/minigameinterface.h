@@ -58,9 +58,7 @@ public:
     }
     int32_t GetNumCorners() const { return mNumCorners; }
     // The first value of target entry i; -1 beyond the table.
-    virtual int32_t GetTargetValue(int32_t i) const {
-        return i >= 0 && i < NUM_TARGET_VALUES ? mTargetValues[i] : -1;
-    }
+    virtual int32_t GetTargetValue(int32_t i) const { return i >= 0 && i < NUM_TARGET_VALUES ? mTargetValues[i] : -1; }
 
     // ---- The pike minigame's zones ----
     virtual const tPikeZone* GetPikeZone(int32_t zone) const {

@@ -83,7 +83,8 @@ void cPlayerAIAutoKXRPlayer::Start() {
         std::snprintf(name, sizeof(name), HAT_TRICK_DISPENSER_FORMAT, i + 1);
         mHatTrickDispensers[i] = FindPropByName(name);
     }
-    for (int32_t i = 0; i < NUM_STICK_IT_DISPENSERS; ++i) mStickItDispensers[i] = FindPropByName(STICK_IT_DISPENSER_NAMES[i]);
+    for (int32_t i = 0; i < NUM_STICK_IT_DISPENSERS; ++i)
+        mStickItDispensers[i] = FindPropByName(STICK_IT_DISPENSER_NAMES[i]);
 }
 
 void cPlayerAIAutoKXRPlayer::UpdateSelf(float dt) {
@@ -174,7 +175,8 @@ COORD3 cPlayerAIAutoKXRPlayer::ChooseTargetPoint(cGameActor& actor) {
             return mLawnmowerWaypoint;
         }
         case MINIGAME_ELKHORN: {
-            if (minigame != nullptr && minigame->IsReady() && minigame->GetState() == cMiniGameInterface::STATE_RUNNING) {
+            if (minigame != nullptr && minigame->IsReady() &&
+                minigame->GetState() == cMiniGameInterface::STATE_RUNNING) {
                 COORD3 point = NONE;
                 minigame->GetPlayerPoint(player, &point);
                 return point;
@@ -231,7 +233,8 @@ COORD3 cPlayerAIAutoKXRPlayer::ChooseTargetPoint(cGameActor& actor) {
             }
             if (minigame == nullptr) return NONE;
             if (minigame->GetTargetValue(0) == -1) {
-                const cDynamicProp* dispenser = NearestDispenser(position, mHatTrickDispensers, NUM_HAT_TRICK_DISPENSERS);
+                const cDynamicProp* dispenser =
+                    NearestDispenser(position, mHatTrickDispensers, NUM_HAT_TRICK_DISPENSERS);
                 return dispenser != nullptr ? PropPosition(*dispenser) : NONE;
             }
             COORD3 first = NONE;
@@ -251,15 +254,14 @@ COORD3 cPlayerAIAutoKXRPlayer::ChooseTargetPoint(cGameActor& actor) {
                 for (int32_t i = Random(count); i < count; ++i) {
                     cZombieInfo* zombie = ZombieAt(i);
                     if (i < 0 || !IsLiving(zombie)) continue;
-                    if (IsRayClearToZombie(from, Raised(zombie->GetPosition(), RAY_TO_HEIGHT), *zombie)) SetTarget(zombie);
+                    if (IsRayClearToZombie(from, Raised(zombie->GetPosition(), RAY_TO_HEIGHT), *zombie))
+                        SetTarget(zombie);
                 }
             }
             return position;
         }
-        case MINIGAME_TANK:
-            return ChooseTankCorner(actor);
-        case MINIGAME_PIKE:
-            return ChoosePikeZone(actor);
+        case MINIGAME_TANK: return ChooseTankCorner(actor);
+        case MINIGAME_PIKE: return ChoosePikeZone(actor);
         case MINIGAME_STICK_IT: {
             if (HeldProp(actor) == nullptr || mVisitDispenser) {
                 const cDynamicProp* dispenser = NearestDispenser(position, mStickItDispensers, NUM_STICK_IT_DISPENSERS);
@@ -281,8 +283,7 @@ COORD3 cPlayerAIAutoKXRPlayer::ChooseTargetPoint(cGameActor& actor) {
             }
             return target != nullptr ? target->GetPosition() : NONE;
         }
-        default:
-            return NONE;
+        default: return NONE;
     }
 }
 
@@ -291,7 +292,8 @@ COORD3 cPlayerAIAutoKXRPlayer::ChooseTankCorner(cGameActor& actor) {
     const COORD3 position = actor.GetPosition();
     const COORD3 moved = position - mPreviousVehiclePosition;
     mPreviousVehiclePosition = position;
-    if (!mAtTankPoint && moved.x * moved.x + moved.y * moved.y + moved.z * moved.z < TANK_STUCK_MOVE * TANK_STUCK_MOVE) {
+    if (!mAtTankPoint &&
+        moved.x * moved.x + moved.y * moved.y + moved.z * moved.z < TANK_STUCK_MOVE * TANK_STUCK_MOVE) {
         mStuckTime += FrameTime();
         if (mStuckTime > TANK_STUCK_SECONDS) {
             mTankCorner = -1;

@@ -131,7 +131,8 @@ protected:
     // Zombies at the points; all living, in pool 0.
     void AddZombies(std::initializer_list<COORD3> points) {
         for (const COORD3& at : points) {
-            auto zombie = std::make_unique<testsupport::cLoneZombie>(&mWorld.Scene(), static_cast<int32_t>(mOwned.size()));
+            auto zombie =
+                std::make_unique<testsupport::cLoneZombie>(&mWorld.Scene(), static_cast<int32_t>(mOwned.size()));
             zombie->StorePosition(at);
             mKXR.mZombies.push_back(zombie.get());
             mKXR.mPools.push_back(0);
@@ -173,7 +174,10 @@ TEST_F(AutoKXRPlayerTest, RandomIsTheCounterModuloNAsASignedRemainder) {
         int64_t mTicks;
         int64_t mN;
         int32_t mExpected;
-    } cases[] = {{17, 5, 2}, {17, 0, 0}, {-7, 3, -1}, {(int64_t{1} << 40) + 3, 11, static_cast<int32_t>(((int64_t{1} << 40) + 3) % 11)},
+    } cases[] = {{17, 5, 2},
+                 {17, 0, 0},
+                 {-7, 3, -1},
+                 {(int64_t{1} << 40) + 3, 11, static_cast<int32_t>(((int64_t{1} << 40) + 3) % 11)},
                  {4, 4, 0}};
     for (const tCase& c : cases) {
         SetTicks(c.mTicks);
@@ -254,7 +258,7 @@ TEST_F(AutoKXRPlayerTest, TheLawnmowerRouteOfPlayerZeroTurnsBackBeyondTen) {
     SitInVehicle();
     mKXR.mVehiclePosition = COORD3(50.0f, 0.0f, 50.0f);
     ExpectPoint(Frame(), {-10.0f, 0.0f, 17.0f}, "the start");
-    const COORD3 route[] = {{-6.0f, 0.0f, -17.0f}, {-2.0f, 0.0f, 17.0f}, {2.0f, 0.0f, -17.0f}, {6.0f, 0.0f, 17.0f},
+    const COORD3 route[] = {{-6.0f, 0.0f, -17.0f}, {-2.0f, 0.0f, 17.0f}, {2.0f, 0.0f, -17.0f},  {6.0f, 0.0f, 17.0f},
                             {10.0f, 0.0f, -17.0f}, {14.0f, 0.0f, 17.0f}, {10.0f, 0.0f, -17.0f}, {6.0f, 0.0f, 17.0f}};
     for (const COORD3& next : route) {
         // The mower stands within 2 m of the waypoint: the next one.
@@ -272,7 +276,10 @@ TEST_F(AutoKXRPlayerTest, TheLawnmowerStartsPerPlayerIndex) {
         int32_t mPlayer;
         COORD3 mStart;
         int32_t mStep;
-    } cases[] = {{0, {-10.0f, 0.0f, 17.0f}, 1}, {1, {-5.0f, 0.0f, 20.0f}, -1}, {2, {0.0f, 0.0f, 14.0f}, 1}, {3, {10.0f, 0.0f, 10.0f}, -1}};
+    } cases[] = {{0, {-10.0f, 0.0f, 17.0f}, 1},
+                 {1, {-5.0f, 0.0f, 20.0f}, -1},
+                 {2, {0.0f, 0.0f, 14.0f}, 1},
+                 {3, {10.0f, 0.0f, 10.0f}, -1}};
     mKXR.mMiniGameIndex = cPlayerAIAutoKXRPlayer::MINIGAME_LAWNMOWER;
     for (const tCase& c : cases) {
         mKXR.Reset();
