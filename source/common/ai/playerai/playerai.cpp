@@ -105,6 +105,7 @@ cPlayerAI::cPlayerAI(cScene* scene) : cPlaceholderManager(scene) {
     static_cast<cPlayerAIFallLogic*>(mLogics[PLAYER_LOGIC_FALL])->SetOnFootLogic(GetOnFootLogic());
     static_cast<cPlayerAIPushableLogic*>(mLogics[PLAYER_LOGIC_PUSHABLE])->SetOnFootLogic(GetOnFootLogic());
     static_cast<AutoVardo*>(mLogics[PLAYER_LOGIC_AUTOMATED])->SetOwner(this);
+    static_cast<cPlayerAIAutoKXRPlayer*>(mLogics[PLAYER_LOGIC_GAME_SHOW])->SetOwner(this);
     // The combo station and poker table logics share its use and phone press times, turn and put-down.
     static_cast<cPlayerAIComboStationLogic*>(mLogics[PLAYER_LOGIC_COMBO_STATION])->SetOnFootLogic(GetOnFootLogic());
     static_cast<cPlayerAIPokerTableLogic*>(mLogics[PLAYER_LOGIC_POKER_TABLE])->SetOnFootLogic(GetOnFootLogic());

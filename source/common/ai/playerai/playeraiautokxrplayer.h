@@ -206,7 +206,7 @@ protected:
     virtual const cDynamicProp* ZombieHeldProp(const cZombieInfo& zombie) const;
     // The clear-line test with probe type 3, probe values 0.65 and 255, no maximum distance and no
     // object ignored.
-    virtual bool IsClearLineBetween(const COORD3& from, const COORD3& to) const;
+    virtual bool IsWayClear(const COORD3& from, const COORD3& to) const;
     // A world ray from one point to the zombie's: clear, or its hit body accepts the hit.
     virtual bool IsRayClearToZombie(const COORD3& from, const COORD3& to, const cZombieInfo& zombie) const;
     // A prop found by the name hash among the environment manager's props; none when absent.

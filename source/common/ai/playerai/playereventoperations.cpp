@@ -7,6 +7,7 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/playerai/playerai.h"
+#include "source/common/ai/playerai/playeraiautokxrplayer.h"
 #include "source/common/ai/playerai/playeraiautovardo.h"
 #include "source/common/ai/thememanager/thememanager.h"
 #include "source/common/ai/zombieinfo.h"
@@ -156,10 +157,10 @@ void cPlayerAI::OnPokerSeatLeft(cGameActor* actor, cProp* table) {
 // ---- The world the steps ask ----
 
 void cPlayerAI::StartAutomatedPlayers() {
-    // The automated player starts again when its switch is on. The automated game-show player's start
-    // is its own to fill; its logic answers here once built.
+    // Both automated players start again when their switches are on; the game-show player looks up the
+    // new level's dispensers.
     if (AutoVardo* vardo = AutoVardoOf(*this)) vardo->Start();
-    mLogics[PLAYER_LOGIC_GAME_SHOW]->Reset();
+    if (cPlayerAIAutoKXRPlayer* kxr = AutoKXRPlayerOf(*this)) kxr->Start();
 }
 
 void cPlayerAI::RestoreOutfit() {
