@@ -3,15 +3,20 @@
 // minigames, so the first that takes the frame is the minigame's own action, and walking comes last.
 #include <cmath>
 
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/launchers.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/minigamemanager/minigameinterface.h"
 #include "source/common/ai/npcai/npclogic.h"
 #include "source/common/ai/playerai/playerai.h"
 #include "source/common/ai/playerai/playeraiautokxrplayer.h"
 #include "source/common/ai/playerai/playeraionfootlogic.h"
+#include "source/common/ai/weaponmanager/shotinfo.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/animation/animstateworkspace.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/broadcastevents.h"
 
 static_assert(GOAL_RUN == cPlayerAIAutoKXRPlayer::COMMAND_MOVE &&
               GOAL_ATTACK == cPlayerAIAutoKXRPlayer::COMMAND_MELEE &&
@@ -457,3 +462,43 @@ bool cPlayerAIAutoKXRPlayer::DodgeZombies(cGameActor& actor, tActorCommand& comm
     }
     return false;
 }
+
+// ---- The world the steps ask, as the game answers it ----
+
+namespace {
+
+cGun* GunOf(const cDynamicProp& prop) {
+    cDynamicPropExtension* behaviour = prop.GetExtension();
+    return behaviour != nullptr ? behaviour->AsGun() : nullptr;
+}
+
+}  // namespace
+
+float cPlayerAIAutoKXRPlayer::GunRate(const cDynamicProp& prop) const {
+    const cGun* gun = GunOf(prop);
+    return gun != nullptr ? cPlayerAIOnFootLogic::GunData(*gun).mRate : 0.0f;
+}
+
+void cPlayerAIAutoKXRPlayer::BroadcastGunShot(cGameActor& actor, cDynamicProp& prop) {
+    cGun* gun = GunOf(prop);
+    if (gun == nullptr) return;
+    cShotInfo shot;
+    cShotInfo::InitFromActor(shot, actor, *gun, mTarget.Get(), nullptr);
+    cGunShotFiredBroadcastEvent event;
+    shot.FillEvent(event);
+    Send(actor, event, SOURCE_FILE, __LINE__);
+    // Stamped on the gun as the on-foot shot is, so the gun's own spacing sees it.
+    gun->mLastShotTime = Now();
+}
+
+// The item definitions keep no throw record and the prop behaviours no throw object yet: as for the
+// on-foot logic's throws, every held item throws the plain way, and none asks for the alternate one.
+bool cPlayerAIAutoKXRPlayer::HeldItemThrows(const cDynamicProp& prop) const { return prop.mItemDef != nullptr; }
+
+bool cPlayerAIAutoKXRPlayer::HeldThrowObjectThrows(const cDynamicProp& prop) const {
+    (void)prop;
+    return false;
+}
+
+// User index -1: the vehicle reads the inputs of the player who drives it, which the steps write.
+void cPlayerAIAutoKXRPlayer::SetPropUserIndex(cVehicle& vehicle, int32_t index) { vehicle.mInputSlot = index; }

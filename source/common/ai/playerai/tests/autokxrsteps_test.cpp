@@ -13,6 +13,8 @@
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/launchers.h"
+#include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/environmentmanager/tests/testprops.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/minigamemanager/minigameinterface.h"
@@ -22,10 +24,13 @@
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/animation/animstateworkspace.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/gameactors/tests/animstatefixture.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/core/vehicleinputtable.h"
 
 namespace {
 
@@ -924,6 +929,57 @@ TEST_F(AutoKXRSteps, TheDodgeHoldsItsReactionForAFifthOfASecond) {
     mLogic.mWeaponMode = false;
     PutInAnimState(mPlayer, 891);
     EXPECT_FALSE(dodge(12.5f)) << "not moving";
+}
+
+// ---- The game's answers ----
+
+std::vector<int32_t> gSentTypes;
+void RecordSend(const cGameActor&, cBroadcastEvent& event, const char*, int32_t) {
+    gSentTypes.push_back(event.mBroadcastType);
+}
+
+// The game-show player answering the steps' world from the scene, with its broadcasts recorded.
+class cSceneKXRPlayer : public cPlayerAIAutoKXRPlayer {
+public:
+    explicit cSceneKXRPlayer(cScene* scene) : cPlayerAIAutoKXRPlayer(scene, LOGIC_ID) { mContext.mSend = RecordSend; }
+};
+
+// The mower's inputs reach the scene's input table for the driver, and the vehicle is told to read
+// them (user index -1); a held gun's firing rate paces the shots and each shot goes out as
+// "GunShotFired".
+TEST_F(AutoKXRSteps, TheGamesAnswersReachTheVehicleAndTheGun) {
+    cSceneKXRPlayer logic(&mWorld.Scene());
+    logic.mMiniGameIndex = cPlayerAIAutoKXRPlayer::MINIGAME_LAWNMOWER;
+    logic.mTargetPoint = COORD3(0.0f, 0.0f, 20.0f);
+    mVehicle->mInputSlot = 3;
+    Status().mVehicle = mVehicle.get();
+    tActorCommand drive;
+    ASSERT_TRUE(logic.DriveLawnmower(*mPlayer, drive));
+    const tVehicleInputTable& inputs = mWorld.Scene().GetVehicleInputTable();
+    EXPECT_FLOAT_EQ(inputs.mPlayerThrottle[0], 1.0f);
+    EXPECT_FLOAT_EQ(inputs.mPlayerBrake[0], 0.0f);
+    EXPECT_EQ(mVehicle->mInputSlot, -1);
+    Status().mVehicle = nullptr;
+
+    auto item = testsupport::MakeItem<cFirearmItem>("Rifle");
+    item->mFiringRate = 4.0f;
+    item->mMaxBulletsPerClip = 6;
+    cDynamicProp* prop = testsupport::MakeNamedProp(Environment(), "Rifle", COORD3(0.0f, 1.0f, 0.0f));
+    prop->SetItemDefinition(item.get());
+    cGun gun(prop);
+    prop->SetExtension(&gun);
+    gun.SetItemDefinition(item.get());
+    Status().mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND] = tPropHandle::Of(prop);
+    PutInAnimState(mPlayer, 291);
+    logic.mMiniGameIndex = cPlayerAIAutoKXRPlayer::MINIGAME_BOUNTY_HUNTER;
+    logic.SetTarget(&mZombie);
+    gSentTypes.clear();
+    tActorCommand shot;
+    ASSERT_TRUE(logic.ShootTarget(*mPlayer, shot));
+    EXPECT_FLOAT_EQ(logic.mShotDelay, 0.25f);
+    EXPECT_EQ(gSentTypes, std::vector<int32_t>{cGunShotFiredBroadcastEvent::TYPE});
+    Status().mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND] = tPropHandle{};
+    prop->SetExtension(nullptr);
 }
 
 }  // namespace
