@@ -499,11 +499,6 @@ void cPlayerAIAutoKXRPlayer::SetVehicleInputs(int32_t playerIndex, float steer, 
     table.mPlayerBrake[playerIndex] = brake;
 }
 
-void cPlayerAIAutoKXRPlayer::SetPropUserIndex(cVehicle& vehicle, int32_t index) {
-    // The props' user index and change flags (vehicle driving steps) are not kept yet: nothing to store.
-    (void)vehicle, (void)index;
-}
-
 cDynamicProp* cPlayerAIAutoKXRPlayer::RiddenMobileProp(const cGameActor& actor) const {
     return actor.GetStatusInfo().mEvents.mMobileProp.Get();
 }
@@ -536,23 +531,11 @@ bool cPlayerAIAutoKXRPlayer::IsWeaponModeSet() const {
     return weapons != nullptr && weapons->GetAimMode() != 0;
 }
 
-// The held prop's definition and behaviour answers the steps read (its gun's rate, its throw queries,
-// its physics kind) belong to the prop behaviours; the steps' own change answers them.
+// The held prop's physics kind belongs to the prop behaviours, which do not keep it yet: until they do a
+// held prop counts as kind 0, as for the on-foot logic. Its gun's rate, its throw queries and the
+// vehicle's user index are answered beside the steps (autokxrsteps.cpp).
 int32_t cPlayerAIAutoKXRPlayer::HeldPropPhysicsKind(const cGameActor& actor) const {
     return HeldProp(actor) != nullptr ? 0 : -1;
-}
-float cPlayerAIAutoKXRPlayer::GunRate(const cDynamicProp& prop) const {
-    (void)prop;
-    return 0.0f;
-}
-void cPlayerAIAutoKXRPlayer::BroadcastGunShot(cGameActor& actor, cDynamicProp& prop) { (void)actor, (void)prop; }
-bool cPlayerAIAutoKXRPlayer::HeldItemThrows(const cDynamicProp& prop) const {
-    (void)prop;
-    return false;
-}
-bool cPlayerAIAutoKXRPlayer::HeldThrowObjectThrows(const cDynamicProp& prop) const {
-    (void)prop;
-    return false;
 }
 
 bool cPlayerAIAutoKXRPlayer::IsAnimEventActive(const cGameActor& actor, uint32_t eventHash) const {
