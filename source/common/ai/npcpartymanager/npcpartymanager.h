@@ -40,6 +40,17 @@ public:
         if (index >= 0 && index < NUM_MEMBERS) mMemberFlags[index] = on;
     }
 
+    // The area (level id) an entry's survivor waits in while it is not with the player: an entry
+    // without a member but with an area is a survivor the player must go back for. 83 (none) by
+    // default; the missions set it.
+    static constexpr int32_t AREA_NONE = 83;
+    int32_t GetEntryArea(int32_t index) const {
+        return index >= 0 && index < NUM_MEMBERS ? mEntryAreas[index] : AREA_NONE;
+    }
+    void SetEntryArea(int32_t index, int32_t area) {
+        if (index >= 0 && index < NUM_MEMBERS) mEntryAreas[index] = area;
+    }
+
     // The slots the host's party event lists as stragglers, one bit per slot: an empty slot, or a
     // member neither busy nor gathered that is too far from every player or from its own target,
     // unless another member within reach stands nearer to the closest player.
@@ -60,5 +71,7 @@ private:
 
     cGameActor* mMembers[NUM_MEMBERS] = {};
     bool mMemberFlags[NUM_MEMBERS] = {};
+    int32_t mEntryAreas[NUM_MEMBERS] = {AREA_NONE, AREA_NONE, AREA_NONE, AREA_NONE, AREA_NONE,
+                                        AREA_NONE, AREA_NONE, AREA_NONE, AREA_NONE, AREA_NONE};
     cGameActor* mFocusActor = nullptr;
 };

@@ -243,14 +243,12 @@ float AutoVardo::VolumeRadius(const cTriggerVolumeProp& volume) const {
     return definition != nullptr ? definition->mRadius : 0.0f;
 }
 
-// The volume the player stands in and the missions that ask for a level transition belong to the
-// missions and story clock, not built: until then the player stands in none and no mission asks.
+// The volume the player stands in belongs to the missions and story clock, not built: until then the
+// player stands in none.
 const cTriggerVolumeProp* AutoVardo::CurrentVolume(const cGameActor& actor) const {
     (void)actor;
     return nullptr;
 }
-
-bool AutoVardo::HasTransitionMission() const { return false; }
 
 int32_t AutoVardo::PartyPositions(COORD3* positions, int32_t capacity) const {
     const cScene* scene = mContext.mScene;
