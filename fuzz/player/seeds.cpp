@@ -221,8 +221,8 @@ int main(int argc, char** argv) {
     for (int32_t sum : sums) {
         char name[48];
         const int n = std::snprintf(name, sizeof(name), "Give%dDollars", sum);
-        written += fuzzsupport::WriteSeed(folder + "/moneyrequest" + std::to_string(sum), 11, name,
-                                          static_cast<size_t>(n));
+        written +=
+            fuzzsupport::WriteSeed(folder + "/moneyrequest" + std::to_string(sum), 11, name, static_cast<size_t>(n));
     }
     const char noSum[] = "OneHundredDollars";
     written += fuzzsupport::WriteSeed(folder + "/moneyrequestnone", 11, noSum, sizeof(noSum) - 1);

@@ -139,8 +139,7 @@ COORD3 AutoVardo::FollowMission(cGameActor& actor) {
 
     // 4. Here, with a survivor's request or an item to give: the objective or the request's point;
     // elsewhere the way to that area.
-    if (area == CurrentArea() || gAutoVardoPendingSurvivorRequest != nullptr ||
-        mMissionSubGoal == SUB_GOAL_GIVE_ITEM) {
+    if (area == CurrentArea() || gAutoVardoPendingSurvivorRequest != nullptr || mMissionSubGoal == SUB_GOAL_GIVE_ITEM) {
         const COORD3 requested = RequestTarget(actor);
         return IsNone(requested) ? location : requested;
     }
@@ -180,7 +179,8 @@ void AutoVardo::ReadObjective(cMission* mission, cGameActor& actor) {
         mMissionSubGoal = SUB_GOAL_IDLE;
     } else if (o.IsClass("cMissionObjectiveMissionStatus")) {
         mMissionSubGoal = SUB_GOAL_IDLE;
-        if (cMissionManager* missions = Missions()) gAutoVardoFollowedMission = missions->FindMission(o.mName.GetText());
+        if (cMissionManager* missions = Missions())
+            gAutoVardoFollowedMission = missions->FindMission(o.mName.GetText());
     } else if (o.IsClass("cMissionObjectiveBringNPC")) {
         mMissionSubGoal = SUB_GOAL_BRING_SURVIVOR;
         gAutoVardoSurvivorName = o.mName;
@@ -437,7 +437,8 @@ cMissionObjective* AutoVardo::FindJoinObjective(const cStringName& name) const {
         const cMission* mission = missions->GetMissionRecord(m);
         for (int32_t i = 0; i < mission->mObjectiveCount; ++i) {
             cMissionObjective* objective = mission->mObjectives[i];
-            if (objective != nullptr && objective->IsClass("cMissionObjectiveNPCJoin") && HashOf(objective->mName) == hash)
+            if (objective != nullptr && objective->IsClass("cMissionObjectiveNPCJoin") &&
+                HashOf(objective->mName) == hash)
                 return objective;
         }
     }

@@ -3641,11 +3641,10 @@ TEST_F(ProcessTest, TheAutomatedMissionMasterStandsWithoutAMissionInTheSampleLev
     const bool named =
         stood && AwaitNamedReply(run, "auto_vardo set_mission M_NotInTheSample\n", "auto_vardo", &replies) != nullptr;
     const int32_t before = named ? count(standing) : 0;
-    const bool stillStood =
-        named && SendUntil(run, "getplayercommand 0\n", [&] { return count(standing) > before; });
-    const bool exploring = stillStood && run.Send("auto_vardo setstate 3\n") &&
-                           run.AwaitLog("AutoVardo: playing in mode 3 (EXPLORER)") &&
-                           SendUntilLogged(run, "getplayercommand 0\n", "[PlayerAI] Player 0 command: logic 3, goal run,");
+    const bool stillStood = named && SendUntil(run, "getplayercommand 0\n", [&] { return count(standing) > before; });
+    const bool exploring =
+        stillStood && run.Send("auto_vardo setstate 3\n") && run.AwaitLog("AutoVardo: playing in mode 3 (EXPLORER)") &&
+        SendUntilLogged(run, "getplayercommand 0\n", "[PlayerAI] Player 0 command: logic 3, goal run,");
     const int32_t ran = exploring ? count(standing) : 0;
     const bool back = exploring && run.Send("auto_vardo setstate 4\n") &&
                       run.AwaitLog("AutoVardo: playing in mode 4 (PRI MISSION MASTER)", 2) &&

@@ -207,14 +207,21 @@ TEST_F(AutoVardoMissionTest, EachRequestKindGivesItsTargetOrRequest) {
         bool mTargetNPC;
         bool mActivate;
     } cases[] = {
-        {1, "srv_ada", nullptr, true, true, false},      {2, "Crate", "Crate", true, false, false},
-        {4, "Mop", "Mop", true, false, false},           {5, "x", "Apple", true, false, false},
-        {6, "x", "Beer", true, false, false},            {7, "Lamp", "Lamp", true, false, false},
-        {8, "x", "HandGun", true, false, false},         {9, "x", nullptr, true, false, false},
+        {1, "srv_ada", nullptr, true, true, false},
+        {2, "Crate", "Crate", true, false, false},
+        {4, "Mop", "Mop", true, false, false},
+        {5, "x", "Apple", true, false, false},
+        {6, "x", "Beer", true, false, false},
+        {7, "Lamp", "Lamp", true, false, false},
+        {8, "x", "HandGun", true, false, false},
+        {9, "x", nullptr, true, false, false},
         {10, "Give250", "OneHundredDollars", true, false, false},
-        {11, "outfit_a", nullptr, true, false, true},    {12, "Pipe", "Pipe", true, false, false},
-        {13, "x", "Beer", true, false, false},           {14, "Cake", "Cake", false, false, false},
-        {15, "x", "Quellix", true, false, false},        {16, "x", nullptr, false, false, false},
+        {11, "outfit_a", nullptr, true, false, true},
+        {12, "Pipe", "Pipe", true, false, false},
+        {13, "x", "Beer", true, false, false},
+        {14, "Cake", "Cake", false, false, false},
+        {15, "x", "Quellix", true, false, false},
+        {16, "x", nullptr, false, false, false},
         {-1, "x", nullptr, false, false, false},
         // Without a kind the request is dropped and the objective read.
         {0, "x", nullptr, false, false, false},
@@ -258,10 +265,15 @@ TEST_F(AutoVardoMissionTest, TheMoneyInARequestsNameIsItsDigitsHeldAtTheLargestI
         const char* mName;
         bool mFound;
         int32_t mValue;
-    } cases[] = {{"Give500Dollars", true, 500},      {"0042", true, 42},          {"-7", true, 7},
-                 {"a1b2", true, 1},                  {"99999999999999", true, INT32_MAX},
-                 {"2147483647", true, INT32_MAX},    {"2147483648", true, INT32_MAX},
-                 {"OneHundredDollars", false, -5},   {"", false, -5},
+    } cases[] = {{"Give500Dollars", true, 500},
+                 {"0042", true, 42},
+                 {"-7", true, 7},
+                 {"a1b2", true, 1},
+                 {"99999999999999", true, INT32_MAX},
+                 {"2147483647", true, INT32_MAX},
+                 {"2147483648", true, INT32_MAX},
+                 {"OneHundredDollars", false, -5},
+                 {"", false, -5},
                  {"\xd9\xa5", false, -5}};  // an Arabic-Indic five is no digit here
     for (const tCase& c : cases) {
         int32_t value = -5;
@@ -341,7 +353,7 @@ TEST_F(AutoVardoMissionTest, TransitionRoutesLeadToTheVolumeOfTheNextArea) {
     Route({HERE, safehouse, plaza});  // forward: next is the safe house
     Route({crown, lab, food, HERE});  // only from Crown Point back: read backwards, next is the food barn
     Route({HERE, EXTERIOR});
-    Route({HERE});                    // a route of one step
+    Route({HERE});  // a route of one step
     struct tCase {
         int32_t mArea;
         float mX;  // 0: no volume
@@ -483,16 +495,24 @@ TEST_F(AutoVardoMissionTest, ASurvivorToBringOrWaitingElsewhereGivesItsPoint) {
 TEST_F(AutoVardoMissionTest, ArrivalSetsTheRequestOfTheSubGoal) {
     struct tCase {
         int32_t mSubGoal;
-        bool mHeld;      // the held prop is the target item
-        bool mInParty;   // the survivor is already in the party
+        bool mHeld;     // the held prop is the target item
+        bool mInParty;  // the survivor is already in the party
         const char* mRequest;
     } cases[] = {
-        {1, false, false, "trigger"}, {2, false, false, "join"},   {7, false, false, "join"},
-        {3, false, false, "pickup"},  {3, true, false, ""},        {4, true, false, "linked"},
-        {4, false, false, "pickup"},  {9, false, false, "destroy"}, {0, false, false, ""},
-        {5, false, false, ""},        {6, false, false, ""},
+        {1, false, false, "trigger"},
+        {2, false, false, "join"},
+        {7, false, false, "join"},
+        {3, false, false, "pickup"},
+        {3, true, false, ""},
+        {4, true, false, "linked"},
+        {4, false, false, "pickup"},
+        {9, false, false, "destroy"},
+        {0, false, false, ""},
+        {5, false, false, ""},
+        {6, false, false, ""},
         // Last: the survivor joins the party and stays in it.
-        {2, false, true, ""},         {7, false, true, ""},
+        {2, false, true, ""},
+        {7, false, true, ""},
     };
     gAutoVardoSurvivorName.Set("srv_ada");
     for (const tCase& c : cases) {
