@@ -141,42 +141,31 @@ public:
     }
 };
 
-// The guide route table between areas: for a pair of areas, the areas the route passes, its start
-// first. Its step count is that number of areas; a route of at most one step leads nowhere.
+// The guide route table: the fixed chains of levels that lead from one city level to another. A route
+// record holds up to six level ids and the count in use.
 class cGuideRoute {
 public:
-    static constexpr int32_t MAX_ROUTES = 64;
-    static constexpr int32_t MAX_STEPS = 8;
+    static constexpr int32_t MAX_LEVELS = 6;
+    static constexpr int32_t MAX_ROUTES = 30;
     struct tRoute {
-        int32_t mSteps = 0;
-        int32_t mAreas[MAX_STEPS] = {};
+        int32_t mLevels[MAX_LEVELS] = {};
+        int32_t mCount = 0;
     };
 
-    // Keeps the route from its first to its last area; false for an area outside the table, a route
-    // longer than 8 steps or a full table.
-    bool AddRoute(const int32_t* areas, int32_t steps) {
-        if (areas == nullptr || steps < 1 || steps > MAX_STEPS || mCount >= MAX_ROUTES) return false;
-        for (int32_t i = 0; i < steps; ++i)
-            if (!IsArea(areas[i])) return false;
-        tRoute& route = mRoutes[mCount++];
-        route.mSteps = steps;
-        for (int32_t i = 0; i < steps; ++i) route.mAreas[i] = areas[i];
-        return true;
-    }
-    // The route from one area to the other; none for areas outside the table or without one.
-    const tRoute* Find(int32_t from, int32_t to) const {
-        if (!IsArea(from) || !IsArea(to)) return nullptr;
-        for (int32_t i = 0; i < mCount; ++i) {
-            const tRoute& route = mRoutes[i];
-            if (route.mAreas[0] == from && route.mAreas[route.mSteps - 1] == to) return &route;
-        }
-        return nullptr;
-    }
-    void Clear() { mCount = 0; }
-    // Area ids index the table; 83 and beyond are none.
+    cGuideRoute() { Init(); }
+    // Fills the table with its 29 routes.
+    void Init();
+    // The levels from one to the other: the first route, in table order, that holds the first level
+    // and the second one later on, cut to that stretch; else the same search the other way round,
+    // reversed; else a route of count 0. Ids outside the level table are in no route.
+    tRoute FindRoute(int32_t from, int32_t to) const;
+    int32_t GetRouteCount() const { return mCount; }
+    // Level ids index the table; 83 and beyond are none.
     static bool IsArea(int32_t area) { return area >= 0 && area < MISSION_AREA_NONE; }
 
 private:
+    bool FindForward(int32_t from, int32_t to, tRoute& out) const;
+
     tRoute mRoutes[MAX_ROUTES];
     int32_t mCount = 0;
 };

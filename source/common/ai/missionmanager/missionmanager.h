@@ -187,12 +187,11 @@ public:
     }
     cGuideRoute& GetGuideRoute() { return mGuideRoute; }
     const cGuideRoute& GetGuideRoute() const { return mGuideRoute; }
-    // Forgets every mission record, dialogue and route (the mission file is handed over again).
+    // Forgets every mission record and dialogue (the mission file is handed over again).
     void ClearMissions() {
         mMissionCount = 0;
         mDialogueCount = 0;
         mMainMission = mLastFound = nullptr;
-        mGuideRoute.Clear();
     }
     int32_t GetResolveCount() const { return mResolveCount; }
     int32_t GetCaseTableCount() const { return mCaseTableCount; }

@@ -258,8 +258,8 @@ COORD3 AutoVardo::RequestTarget(cGameActor& actor) {
         // 1. A survivor of the party waiting in another area: the way back there (the last wins).
         if (const cNPCPartyManager* party = Party()) {
             for (int32_t i = 0; i < cNPCPartyManager::NUM_MEMBERS; ++i) {
-                const int32_t area = party->GetEntryArea(i);
-                if (party->GetMember(i) != nullptr || area == cNPCPartyManager::AREA_NONE) continue;
+                const int32_t area = party->GetMemberLevel(i);
+                if (party->GetMember(i) != nullptr || area == cNPCPartyManager::NO_LEVEL) continue;
                 mMissionSubGoal = SUB_GOAL_LEVEL_TRANSITION;
                 result = FindTransitionVolume(area);
             }
@@ -392,20 +392,12 @@ COORD3 AutoVardo::FindTransitionVolume(int32_t area) {
     if (missions == nullptr || !cGuideRoute::IsArea(area)) return NONE;
     const cGuideRoute& routes = missions->GetGuideRoute();
     const int32_t current = CurrentArea();
-    // 1. The route there, else the route from there back read backwards; a short one gives way to
+    // 1. The route there (or the route from there back, reversed); one that goes nowhere gives way to
     // the route to the city exterior.
-    const cGuideRoute::tRoute* route = routes.Find(current, area);
-    bool reversed = false;
-    if (route == nullptr) {
-        route = routes.Find(area, current);
-        reversed = route != nullptr;
-    }
-    if (route == nullptr || route->mSteps <= 1) {
-        route = routes.Find(current, CITY_EXTERIOR_AREA);
-        reversed = false;
-    }
-    if (route == nullptr || route->mSteps <= 1) return NONE;
-    const int32_t next = reversed ? route->mAreas[route->mSteps - 2] : route->mAreas[1];
+    cGuideRoute::tRoute route = routes.FindRoute(current, area);
+    if (route.mCount <= 1) route = routes.FindRoute(current, CITY_EXTERIOR_AREA);
+    if (route.mCount <= 1) return NONE;
+    const int32_t next = route.mLevels[1];
     // 2. The first transition volume that leads to the next area.
     const int32_t count = TriggerVolumeCount();
     for (int32_t i = 0; i < count; ++i) {

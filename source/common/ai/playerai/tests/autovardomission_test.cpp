@@ -24,8 +24,11 @@
 
 namespace {
 
-constexpr int32_t HERE = 32;  // the sample's menu level
+// The levels of the guide route table's examples.
 constexpr int32_t EXTERIOR = 29;
+constexpr int32_t CROWN_POINT = 39;
+constexpr int32_t HERE = 40;  // the safe house
+constexpr int32_t PLAZA = 42;
 
 class cMissionVardo : public AutoVardo {
 public:
@@ -116,10 +119,6 @@ protected:
         mVolumes.push_back(std::make_unique<tVolume>(kind, level, at));
         mVardo.mVolumes.push_back(&mVolumes.back()->mProp);
         return *mVolumes.back();
-    }
-    void Route(std::initializer_list<int32_t> areas) {
-        std::vector<int32_t> list(areas);
-        ASSERT_TRUE(mVardo.mMissions.GetGuideRoute().AddRoute(list.data(), static_cast<int32_t>(list.size())));
     }
     void Pending(int32_t kind, const char* name) {
         mRequest.mHasRequest = true;
@@ -340,50 +339,60 @@ TEST_F(AutoVardoMissionTest, ADialogueRequestFollowsItsMissionAndTakesItsJoinObj
 
 // ---- Transitions ----
 
-TEST_F(AutoVardoMissionTest, TransitionRoutesLeadToTheVolumeOfTheNextArea) {
-    const int32_t safehouse = GetLevelIdFromName("SAFEHOUSE"), plaza = GetLevelIdFromName("SOUTH_PLAZA");
-    const int32_t crown = GetLevelIdFromName("CROWN_POINT"), food = GetLevelIdFromName("FOOD_BARN");
-    const int32_t lab = GetLevelIdFromName("LABORATORY");
-    ASSERT_EQ(GetLevelIdFromName("GLIMMER_EXTERIOR"), EXTERIOR);
-    AddVolume(4, "GLIMMER_EXTERIOR", COORD3(1.0f, 0.0f, 0.0f));  // not a transition
-    AddVolume(3, "SAFEHOUSE", COORD3(2.0f, 0.0f, 0.0f));
-    AddVolume(3, "GLIMMER_EXTERIOR", COORD3(3.0f, 0.0f, 0.0f));
-    AddVolume(3, "FOOD_BARN", COORD3(5.0f, 0.0f, 0.0f));
-    AddVolume(3, "LABORATORY", COORD3(6.0f, 0.0f, 0.0f));
-    Route({HERE, safehouse, plaza});  // forward: next is the safe house
-    Route({crown, lab, food, HERE});  // only from Crown Point back: read backwards, next is the food barn
-    Route({HERE, EXTERIOR});
-    Route({HERE});  // a route of one step
+TEST_F(AutoVardoMissionTest, TheGuideRouteTableFindsStretchesForwardsOrReversed) {
+    const cGuideRoute& routes = mVardo.mMissions.GetGuideRoute();
+    EXPECT_EQ(routes.GetRouteCount(), 29);
     struct tCase {
-        int32_t mArea;
-        float mX;  // 0: no volume
+        int32_t mFrom, mTo;
+        std::vector<int32_t> mLevels;
     } cases[] = {
-        {plaza, 2.0f},  // forward
-        {crown, 5.0f},  // reversed
-        {HERE, 3.0f},   // a route of one step: to the exterior instead
-        {12, 3.0f},     // no route at all: to the exterior
-        {83, 0.0f},     // none
-        {200, 0.0f},    // outside the table
-        {-4, 0.0f},
+        {HERE, PLAZA, {40, 39, 1, 2, 42}},   // the first route holding both, cut to the stretch
+        {PLAZA, CROWN_POINT, {42, 29, 39}},  // only the other way round: reversed
+        {HERE, EXTERIOR, {40, 39, 29}},
+        {HERE, HERE, {}},
+        {32, EXTERIOR, {}},
+        {83, EXTERIOR, {}},
+        {HERE, 83, {}},
+        {-1, 500, {}},
     };
     for (const tCase& c : cases) {
+        const cGuideRoute::tRoute route = routes.FindRoute(c.mFrom, c.mTo);
+        EXPECT_EQ(std::vector<int32_t>(route.mLevels, route.mLevels + route.mCount), c.mLevels)
+            << c.mFrom << " to " << c.mTo;
+    }
+}
+
+TEST_F(AutoVardoMissionTest, TransitionRoutesLeadToTheVolumeOfTheNextArea) {
+    AddVolume(4, "CROWN_POINT", COORD3(1.0f, 0.0f, 0.0f));  // not a transition
+    AddVolume(3, "CROWN_POINT", COORD3(2.0f, 0.0f, 0.0f));
+    AddVolume(3, "GLIMMER_EXTERIOR", COORD3(3.0f, 0.0f, 0.0f));
+    AddVolume(3, "ROOFTOP_SAFEHOUSE", COORD3(5.0f, 0.0f, 0.0f));
+    struct tCase {
+        int32_t mCurrent, mArea;
+        float mX;  // 0: no volume
+    } cases[] = {
+        {HERE, PLAZA, 2.0f},         // forward: next is Crown Point
+        {PLAZA, CROWN_POINT, 3.0f},  // reversed: next is the exterior
+        {HERE, 36, 5.0f},            // a stretch of a longer route
+        {PLAZA, PLAZA, 3.0f},        // a route of no step: the exterior's instead
+        {PLAZA, 12, 3.0f},           // no route at all: the exterior's
+        {2, 34, 0.0f},               // next is the plaza, which no volume leads to
+        {32, PLAZA, 0.0f},           // no route here, nor to the exterior
+        {PLAZA, 83, 0.0f},           // none: no route, and no way to the exterior either
+        {PLAZA, 200, 0.0f},          // outside the table
+        {PLAZA, -4, 0.0f},
+    };
+    for (const tCase& c : cases) {
+        mVardo.mArea = c.mCurrent;
         mVardo.mChosenVolume = &mVolumes[0]->mProp;
         const COORD3 at = mVardo.FindTransitionVolume(c.mArea);
-        EXPECT_EQ(at.x, c.mX) << c.mArea;
-        EXPECT_EQ(mVardo.mChosenVolume != nullptr, c.mX != 0.0f) << c.mArea;
+        EXPECT_EQ(at.x, c.mX) << c.mCurrent << " to " << c.mArea;
+        EXPECT_EQ(mVardo.mChosenVolume != nullptr, c.mX != 0.0f) << c.mCurrent << " to " << c.mArea;
     }
-    // A route whose next area no volume leads to, and no route to the exterior either: nowhere.
-    mVardo.mMissions.GetGuideRoute().Clear();
-    Route({HERE, food});
-    mVolumes[3]->mDefinition.mLevel.Set("TANK");
-    EXPECT_EQ(mVardo.FindTransitionVolume(food).x, 0.0f);
-    EXPECT_EQ(mVardo.FindTransitionVolume(plaza).x, 0.0f);
-    EXPECT_EQ(mVardo.mChosenVolume, nullptr);
 }
 
 TEST_F(AutoVardoMissionTest, AnObjectiveElsewhereSendsThePlayerToTheTransitionVolume) {
-    AddVolume(3, "GLIMMER_EXTERIOR", COORD3(6.0f, 0.0f, 1.0f));
-    Route({HERE, EXTERIOR});
+    AddVolume(3, "CROWN_POINT", COORD3(6.0f, 0.0f, 1.0f));  // the exterior lies beyond Crown Point
     AddObjective("cMissionObjectiveBringItem", "Crate", EXTERIOR);
     const COORD3 at = mVardo.FollowMission(*mPlayer);
     EXPECT_EQ(at.x, 6.0f);
@@ -469,13 +478,12 @@ TEST_F(AutoVardoMissionTest, ASurvivorToBringOrWaitingElsewhereGivesItsPoint) {
     EXPECT_EQ(mVardo.mMissionSubGoal, AutoVardo::SUB_GOAL_BRING_SURVIVOR);
     // A party survivor left in another area: the way back there wins over the objective.
     mMission.mObjectives[0]->mType = HashName("cMissionObjectiveBeAtLocation");
-    AddVolume(3, "SAFEHOUSE", COORD3(8.0f, 0.0f, 0.0f));
-    Route({HERE, 40});
-    mVardo.mParty.SetEntryArea(3, 40);
+    AddVolume(3, "CROWN_POINT", COORD3(8.0f, 0.0f, 0.0f));
+    mVardo.mParty.SetMemberLevel(3, PLAZA);
     EXPECT_EQ(mVardo.FollowMission(*mPlayer).x, 8.0f);
     EXPECT_EQ(mVardo.mMissionSubGoal, AutoVardo::SUB_GOAL_LEVEL_TRANSITION);
     // Kind 1 and 9 requests point at the survivor; kind 11 puts the outfit on until it is worn.
-    mVardo.mParty.SetEntryArea(3, cNPCPartyManager::AREA_NONE);
+    mVardo.mParty.SetMemberLevel(3, cNPCPartyManager::NO_LEVEL);
     gAutoVardoSurvivorName.Set("srv_ada");
     for (int32_t kind : {1, 9}) {
         Pending(kind, "srv_ada");
