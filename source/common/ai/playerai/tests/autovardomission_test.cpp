@@ -33,6 +33,8 @@ constexpr int32_t PLAZA = 42;
 class cMissionVardo : public AutoVardo {
 public:
     using AutoVardo::AutoVardo;
+    using AutoVardo::HasTransitionMission;
+    using AutoVardo::PickMainMission;
 
     cMissionManager mMissions{nullptr};
     cNPCPartyManager mParty{nullptr};
@@ -599,6 +601,40 @@ TEST_F(AutoVardoMissionTest, OnlyTheSurvivorTalkedToLastIsFollowed) {
     mVardo.ReadObjective(&mMission, *mPlayer);
     EXPECT_EQ(mVardo.mTargetItemNameHash, HashName("Quellix"));
     EXPECT_EQ(first.mCompletions + last.mCompletions, 0);
+}
+
+TEST_F(AutoVardoMissionTest, TheMainMissionIsTheFirstActiveStoryMissionAndAsksForTransitions) {
+    mVardo.mMissions.ClearMissions();
+    EXPECT_FALSE(mVardo.HasTransitionMission());
+    cMission side, story, flagged;
+    side.mKind = 3;
+    story.mKind = 14;
+    flagged.mKind = 3;
+    flagged.mMainMissionFlag = true;
+    for (cMission* m : {&side, &flagged, &story}) {
+        m->mActive = true;
+        mVardo.mMissions.RegisterMission(m);
+    }
+    flagged.mActive = false;
+    mVardo.PickMainMission();
+    EXPECT_EQ(mVardo.mMissions.GetMainMission(), &story);
+    // Once there is one it stays.
+    flagged.mActive = true;
+    mVardo.PickMainMission();
+    EXPECT_EQ(mVardo.mMissions.GetMainMission(), &story);
+    EXPECT_TRUE(mVardo.HasTransitionMission());
+    mVardo.mMissions.ClearMissions();
+    mVardo.mMissions.RegisterMission(&flagged);
+    mVardo.mMissions.RegisterMission(&story);
+    mVardo.PickMainMission();
+    EXPECT_EQ(mVardo.mMissions.GetMainMission(), &flagged);
+    // The interpreter's mission asks for transitions while the manager keeps it.
+    mVardo.mMissions.ClearMissions();
+    mVardo.mMissions.RegisterMission(&side);
+    gAutoVardoTestMission = &side;
+    EXPECT_TRUE(mVardo.HasTransitionMission());
+    gAutoVardoTestMission = &story;
+    EXPECT_FALSE(mVardo.HasTransitionMission());
 }
 
 }  // namespace
