@@ -12,6 +12,8 @@
 
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
@@ -20,6 +22,7 @@
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/assets/worldobjects.h"
+#include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
 
 namespace {
@@ -635,6 +638,36 @@ TEST_F(AutoVardoMissionTest, TheMainMissionIsTheFirstActiveStoryMissionAndAsksFo
     EXPECT_TRUE(mVardo.HasTransitionMission());
     gAutoVardoTestMission = &story;
     EXPECT_FALSE(mVardo.HasTransitionMission());
+}
+
+// Standing in the chosen transition volume counts as arriving there, however far its point: the walk
+// ends with the trigger's activation once a mission asks for the transition.
+TEST_F(AutoVardoMissionTest, StandingInTheChosenVolumeArrivesAndActivatesIt) {
+    const bool ownFactory = cGameObjectFactory::Instance() == nullptr;
+    if (ownFactory) cGameObjectFactory::CreateInstance();
+    cEnvironmentManager& environment = *mWorld.Scene().GetAIManager()->GetEnvironmentManager();
+    cTriggerVolume exit;
+    exit.mActionType = AutoVardo::TRANSITION_VOLUME_KIND;
+    exit.mLevel.Set("CROWN_POINT");
+    const int32_t index = environment.RegisterTriggerVolume(&exit, COORD3(30.0f, 0.0f, 0.0f), nullptr);
+    ASSERT_GE(index, 0);
+    mVardo.mMode = AutoVardo::MODE_MISSION_MASTER;
+    mVardo.mMissionSubGoal = AutoVardo::SUB_GOAL_LEVEL_TRANSITION;
+    mVardo.mChosenVolume = environment.GetTriggerVolume(index);
+    mVardo.mDestination = COORD3(30.0f, 0.0f, 0.0f);
+    tActorCommand command;
+    command.Reset();
+    // Outside it, the player walks on.
+    mVardo.GoToPoint(*mPlayer, command, false);
+    EXPECT_FALSE(mVardo.mRequestActivateTrigger);
+    mPlayer->GetStatusInfo().mTriggerVolume = index;
+    command.Reset();
+    EXPECT_TRUE(mVardo.GoToPoint(*mPlayer, command, false));
+    EXPECT_TRUE(mVardo.mRequestActivateTrigger);
+    EXPECT_EQ(mVardo.mMissionSubGoal, AutoVardo::SUB_GOAL_IDLE);
+    mPlayer->GetStatusInfo().mTriggerVolume = -1;
+    mVardo.mChosenVolume = nullptr;
+    if (ownFactory) cGameObjectFactory::DestroyInstance();
 }
 
 }  // namespace
