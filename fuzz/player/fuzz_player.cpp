@@ -29,6 +29,10 @@
 // value (the load id the request finishes under) and the delivered bytes, through the clothing
 // manager's network user: the completion queue stays within its 14 and no request is left pending
 // for a key that was delivered.
+// Reader 11: the bytes as the name of a survivor's money request (kind 10, mission data) that the
+// host's automated player reads: a name with an ASCII digit sets a money target that is the first
+// run of digits held at the largest int32, and the request stays; any other name drops it.
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -52,7 +56,9 @@
 #include "source/common/ai/gameservices/animgoalnetservices.h"
 #include "source/common/ai/gameservices/gameservices.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
+#include "source/common/ai/missionmanager/mission.h"
 #include "source/common/ai/playerai/playerai.h"
+#include "source/common/ai/playerai/playeraiautovardo.h"
 #include "source/common/ai/playerhealthmanager/playerhealthmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/gameactors/humanactor.h"
@@ -372,6 +378,40 @@ void DeliverClothingFile(const uint8_t* data, int32_t length) {
         __builtin_trap();
 }
 
+void ReadMoneyRequest(const uint8_t* data, int32_t length) {
+    cTwoSceneSession& session = Session();
+    session.As(cTwoSceneSession::HOST, [&] {
+        cScene& scene = session.Scene(cTwoSceneSession::HOST);
+        cPlayerAI* players = cPlayerAI::Of(*scene.GetAIManager());
+        AutoVardo* vardo = players != nullptr ? AutoVardoOf(*players) : nullptr;
+        cGameActor* player = scene.GetActorManager()->GetPlayer(0);
+        if (vardo == nullptr || player == nullptr) __builtin_trap();
+        const int32_t size = length > 200 ? 200 : length;
+        static cSurvivorRequestObject request;
+        request.mHasRequest = true;
+        request.mRequest.mKind = 10;
+        request.mRequest.mDone = false;
+        request.mRequest.mName.Set(reinterpret_cast<const char*>(data), size);
+        gAutoVardoPendingSurvivorRequest = &request;
+        gAutoVardoMoneyTarget = -1;
+        vardo->ReadObjective(nullptr, *player);
+        // The expected sum, read here on its own from the name as stored (up to its first NUL).
+        const char* name = request.mRequest.mName.GetText();
+        const char* at = name;
+        while (*at != '\0' && (*at < '0' || *at > '9')) ++at;
+        const bool digits = *at != '\0';
+        int64_t expected = 0;
+        for (; *at >= '0' && *at <= '9'; ++at) {
+            expected = expected * 10 + (*at - '0');
+            if (expected > INT32_MAX) expected = INT32_MAX;
+        }
+        if ((gAutoVardoPendingSurvivorRequest != nullptr) != digits) __builtin_trap();
+        if (digits && gAutoVardoMoneyTarget != expected) __builtin_trap();
+        if (!digits && gAutoVardoMoneyTarget != -1) __builtin_trap();
+        gAutoVardoPendingSurvivorRequest = nullptr;
+    });
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -392,6 +432,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 8: ReadRideRecords(data + 1, length); break;
         case 9: ReadCartArbitration(data + 1, length); break;
         case 10: DeliverClothingFile(data + 1, length); break;
+        case 11: ReadMoneyRequest(data + 1, length); break;
         default: break;
     }
     return 0;

@@ -2,7 +2,8 @@
 // fresh record and of filled ones, for each of the four player indices, behind reader byte 0; the
 // inventory's save record and co-op snapshot of filled inventories behind reader bytes 1 and 2; the
 // clothing files, package, put-on and network delivery behind bytes 3 to 6 and 10; the health record
-// behind byte 7; the ride records and cart arbitrations behind bytes 8 and 9.
+// behind byte 7; the ride records and cart arbitrations behind bytes 8 and 9; survivors' money
+// request names behind byte 11.
 #include <cstdio>
 #include <iterator>
 #include <cstring>
@@ -214,6 +215,17 @@ int main(int argc, char** argv) {
     uint8_t delivery[10] = {5, 5, 0, 0, 0, 0, 1, 2, 3, 4};
     std::memcpy(delivery + 2, &chestId, sizeof(chestId));
     written += fuzzsupport::WriteSeed(folder + "/clothingdelivery", 10, delivery, sizeof(delivery));
+    // Money request names as the mission data writes them: a sum in the name, the largest sum, and
+    // a name without a number.
+    const int32_t sums[] = {250, 2147483647};
+    for (int32_t sum : sums) {
+        char name[48];
+        const int n = std::snprintf(name, sizeof(name), "Give%dDollars", sum);
+        written +=
+            fuzzsupport::WriteSeed(folder + "/moneyrequest" + std::to_string(sum), 11, name, static_cast<size_t>(n));
+    }
+    const char noSum[] = "OneHundredDollars";
+    written += fuzzsupport::WriteSeed(folder + "/moneyrequestnone", 11, noSum, sizeof(noSum) - 1);
     std::printf("%d seeds written\n", written);
-    return written == 25 ? 0 : 1;
+    return written == 28 ? 0 : 1;
 }

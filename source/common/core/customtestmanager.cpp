@@ -35,6 +35,7 @@
 #include "library/renderlib/common/framedump.h"
 #include "library/renderlib/common/renderdebugvariables.h"
 #include "library/renderlib/common/clipinfomanager.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/zombiedebugtext.h"
 #include "source/common/ai/zombieeventsmanager/zombieeventsmanager.h"
 #include "source/common/ai/physics/zombieragdoll.h"
@@ -629,10 +630,9 @@ bool AutoVardoCommandInGameScene(int32_t command, int32_t mode, const char* miss
             const bool wasOn = gAutomatedPlayerEnabled;
             gAutomatedPlayerEnabled = true;
             if (!wasOn) vardo->Start();
-            // The missions (missions and story clock) are not built: no mission is found by a name,
-            // so none is remembered until they are.
-            (void)mission;
-            gAutoVardoTestMission = nullptr;
+            // The mission of that name the mission manager keeps; none when it keeps none.
+            cMissionManager* missions = ai->GetMissionManager();
+            gAutoVardoTestMission = missions != nullptr ? missions->FindMission(mission) : nullptr;
             vardo->mMode = AutoVardo::MODE_MISSION_MASTER;
             vardo->mThrowingVariant = false;
             break;

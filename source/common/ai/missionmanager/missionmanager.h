@@ -8,6 +8,7 @@
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/common/stringname.h"
+#include "source/common/ai/missionmanager/mission.h"
 #include "source/common/ai/placeholdermanager.h"
 
 class cAssetFactoryObject;
@@ -29,6 +30,7 @@ public:
     void Reset() {
         for (const cAssetFactoryObject*& definition : mDefinitions) definition = nullptr;
         mNumberOfMissions = 0;
+        ClearMissions();
     }
     void Init() override { ++mInitCount; }
     // Keeps the definition as the next mission; asserts and ignores it when 344 are kept.
@@ -124,6 +126,73 @@ public:
     const char* GetLastCollectedClothing() const { return mLastCollectedClothing; }
     int32_t GetCollectedClothingReports() const { return mCollectedClothingReports; }
     int32_t GetInitCount() const { return mInitCount; }
+
+    // ---- The run-time missions, as the automated mission follower reads them ----
+    // The mission code keeps its records here (tests keep mission doubles); the manager owns none.
+    static constexpr int32_t MAX_MISSION_RECORDS = MAX_MISSIONS;
+    static constexpr int32_t MAX_DIALOGUES = 64;
+    // False when the list is full or the mission is kept already.
+    bool RegisterMission(cMission* mission) {
+        if (mission == nullptr || IsKnownMission(mission) || mMissionCount >= MAX_MISSION_RECORDS) return false;
+        mMissions[mMissionCount++] = mission;
+        return true;
+    }
+    bool IsKnownMission(const cMission* mission) const {
+        if (mission == nullptr) return false;
+        for (int32_t i = 0; i < mMissionCount; ++i)
+            if (mMissions[i] == mission) return true;
+        return false;
+    }
+    int32_t GetMissionRecordCount() const { return mMissionCount; }
+    cMission* GetMissionRecord(int32_t index) const {
+        return index >= 0 && index < mMissionCount ? mMissions[index] : nullptr;
+    }
+    // The kept mission of that name, or none; the last hit is remembered.
+    cMission* FindMission(const char* name) { return name != nullptr ? FindMissionByHash(HashName(name)) : nullptr; }
+    cMission* FindMissionByHash(uint32_t nameHash) {
+        if (mLastFound != nullptr && IsKnownMission(mLastFound) && HashName(mLastFound->mName.GetText()) == nameHash)
+            return mLastFound;
+        for (int32_t i = 0; i < mMissionCount; ++i) {
+            if (HashName(mMissions[i]->mName.GetText()) != nameHash) continue;
+            mLastFound = mMissions[i];
+            return mLastFound;
+        }
+        return nullptr;
+    }
+    cMission* GetMainMission() const { return IsKnownMission(mMainMission) ? mMainMission : nullptr; }
+    void SetMainMission(cMission* mission) { mMainMission = mission; }
+    // Without a main mission: the first active mission of a story kind (1, 2, 5 or 14) or flagged as
+    // a main mission becomes it.
+    void PickMainMission() {
+        if (GetMainMission() != nullptr) return;
+        for (int32_t i = 0; i < mMissionCount; ++i) {
+            cMission* mission = mMissions[i];
+            if (!mission->mActive) continue;
+            const int32_t kind = mission->mKind;
+            if (kind == 1 || kind == 2 || kind == 5 || kind == 14 || mission->mMainMissionFlag) {
+                mMainMission = mission;
+                return;
+            }
+        }
+    }
+    // The dialogues of the kept missions, in the order the mission code hands them over.
+    bool RegisterDialogue(cMissionDialogue* dialogue) {
+        if (dialogue == nullptr || mDialogueCount >= MAX_DIALOGUES) return false;
+        mDialogues[mDialogueCount++] = dialogue;
+        return true;
+    }
+    int32_t GetDialogueCount() const { return mDialogueCount; }
+    cMissionDialogue* GetDialogue(int32_t index) const {
+        return index >= 0 && index < mDialogueCount ? mDialogues[index] : nullptr;
+    }
+    cGuideRoute& GetGuideRoute() { return mGuideRoute; }
+    const cGuideRoute& GetGuideRoute() const { return mGuideRoute; }
+    // Forgets every mission record and dialogue (the mission file is handed over again).
+    void ClearMissions() {
+        mMissionCount = 0;
+        mDialogueCount = 0;
+        mMainMission = mLastFound = nullptr;
+    }
     int32_t GetResolveCount() const { return mResolveCount; }
     int32_t GetCaseTableCount() const { return mCaseTableCount; }
 
@@ -145,4 +214,11 @@ private:
     int32_t mCurrentLevel = -1;
     char mLastCollectedClothing[LEVEL_NAME_LENGTH] = {};
     int32_t mCollectedClothingReports = 0;
+    cMission* mMissions[MAX_MISSION_RECORDS] = {};
+    int32_t mMissionCount = 0;
+    cMission* mMainMission = nullptr;
+    cMission* mLastFound = nullptr;
+    cMissionDialogue* mDialogues[MAX_DIALOGUES] = {};
+    int32_t mDialogueCount = 0;
+    cGuideRoute mGuideRoute;
 };

@@ -13,6 +13,7 @@ bool cNPCPartyManager::AddMember(cGameActor* actor) {
     if (free < 0) return false;
     mMembers[free] = actor;
     mMemberFlags[free] = false;
+    mMemberLevels[free] = NO_LEVEL;
     return true;
 }
 

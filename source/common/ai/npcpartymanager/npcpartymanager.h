@@ -40,6 +40,17 @@ public:
         if (index >= 0 && index < NUM_MEMBERS) mMemberFlags[index] = on;
     }
 
+    // The level id on which a member left behind stays, without an actor: an entry without a member
+    // but with a level is a survivor the player must go back for. 83 (none) by default; the party's
+    // level changes set it.
+    static constexpr int32_t NO_LEVEL = 83;
+    int32_t GetMemberLevel(int32_t index) const {
+        return index >= 0 && index < NUM_MEMBERS ? mMemberLevels[index] : NO_LEVEL;
+    }
+    void SetMemberLevel(int32_t index, int32_t area) {
+        if (index >= 0 && index < NUM_MEMBERS) mMemberLevels[index] = area;
+    }
+
     // The slots the host's party event lists as stragglers, one bit per slot: an empty slot, or a
     // member neither busy nor gathered that is too far from every player or from its own target,
     // unless another member within reach stands nearer to the closest player.
@@ -60,5 +71,7 @@ private:
 
     cGameActor* mMembers[NUM_MEMBERS] = {};
     bool mMemberFlags[NUM_MEMBERS] = {};
+    int32_t mMemberLevels[NUM_MEMBERS] = {NO_LEVEL, NO_LEVEL, NO_LEVEL, NO_LEVEL, NO_LEVEL,
+                                        NO_LEVEL, NO_LEVEL, NO_LEVEL, NO_LEVEL, NO_LEVEL};
     cGameActor* mFocusActor = nullptr;
 };

@@ -6,6 +6,7 @@
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
@@ -243,14 +244,14 @@ float AutoVardo::VolumeRadius(const cTriggerVolumeProp& volume) const {
     return definition != nullptr ? definition->mRadius : 0.0f;
 }
 
-// The volume the player stands in and the missions that ask for a level transition belong to the
-// missions and story clock, not built: until then the player stands in none and no mission asks.
+// The volume the player stands in: the status info's trigger, an index of the environment manager's
+// registry.
 const cTriggerVolumeProp* AutoVardo::CurrentVolume(const cGameActor& actor) const {
-    (void)actor;
-    return nullptr;
+    const cScene* scene = mContext.mScene;
+    const cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    const cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+    return environment != nullptr ? environment->GetTriggerVolume(actor.GetStatusInfo().mTriggerVolume) : nullptr;
 }
-
-bool AutoVardo::HasTransitionMission() const { return false; }
 
 int32_t AutoVardo::PartyPositions(COORD3* positions, int32_t capacity) const {
     const cScene* scene = mContext.mScene;

@@ -31,13 +31,6 @@
 #include "source/common/core/telemetrymanager.h"
 #include "source/common/online/onlinesession.h"
 
-cStringName gAutoVardoSurvivorName;
-const void* gAutoVardoTestMission = nullptr;
-const void* gAutoVardoFollowedMission = nullptr;
-const void* gAutoVardoPendingSurvivorRequest = nullptr;
-const void* gAutoVardoJoinObjective = nullptr;
-int32_t gAutoVardoMoneyTarget = 0;
-
 const char* const AutoVardo::LABELS[NUM_MODES] = {
     "LOUNGER",           "ITEM PICKER",      "ZOMBIE KILLER",           "EXPLORER",
     "%s MISSION MASTER", "COOP PLAYER <%d>", "COOP PLAYER VEHICLE <%d>"};
@@ -515,11 +508,6 @@ void AutoVardo::EndTestPass() {
 
 // ---- The steps of the later changes ----
 
-COORD3 AutoVardo::FollowMission(cGameActor& actor) {
-    (void)actor;
-    return NONE;
-}
-void AutoVardo::OnArrived(cGameActor& actor) { (void)actor; }
 bool AutoVardo::VehicleTestStep(cGameActor& actor, tActorCommand& command) {
     (void)actor;
     (void)command;

@@ -20,6 +20,13 @@
 class cDynamicProp;
 class cGameActor;
 class cGun;
+class cMission;
+class cMissionDialogue;
+class cMissionManager;
+class cMissionObjective;
+class cNPCPartyManager;
+class cSurvivorRequestObject;
+struct tInventoryInfo;
 class cPlayerAI;
 class cPlayerAIOnFootLogic;
 class cProp;
@@ -30,13 +37,17 @@ struct tItemAction;
 
 // Shared with the mission follower and the steps: the survivor the steps talk to, the mission the test
 // interpreter named, the mission being followed, the pending survivor request, the join objective in
-// use and the money target. The missions (missions and story clock) fill the mission references.
+// use and the money target. One set for the process.
 extern cStringName gAutoVardoSurvivorName;
-extern const void* gAutoVardoTestMission;
-extern const void* gAutoVardoFollowedMission;
-extern const void* gAutoVardoPendingSurvivorRequest;
-extern const void* gAutoVardoJoinObjective;
+extern cMission* gAutoVardoTestMission;
+extern cMission* gAutoVardoFollowedMission;
+extern cSurvivorRequestObject* gAutoVardoPendingSurvivorRequest;
+extern cMissionObjective* gAutoVardoJoinObjective;
 extern int32_t gAutoVardoMoneyTarget;
+
+// The sum of money a survivor's request names (kind 10): the first run of ASCII digits in the name,
+// read without the locale and held at the largest int32. False when the name holds no digit.
+bool ParseRequestMoney(const char* name, int32_t* out);
 
 class AutoVardo : public cPlayerAIStandInLogic {
 public:
@@ -64,8 +75,22 @@ public:
     // The mission steps' labels by mission sub-goal (0 to 9).
     static constexpr int32_t NUM_SUB_GOALS = 10;
     static const char* const SUB_GOAL_LABELS[NUM_SUB_GOALS];
-    static constexpr int32_t SUB_GOAL_LEVEL_TRANSITION = 1;
-    static constexpr int32_t SUB_GOAL_KILL_NEAREST = 6;
+    enum : int32_t {
+        SUB_GOAL_IDLE = 0,
+        SUB_GOAL_LEVEL_TRANSITION = 1,
+        SUB_GOAL_BRING_SURVIVOR = 2,
+        SUB_GOAL_GET_ITEM = 3,
+        SUB_GOAL_GIVE_ITEM = 4,
+        SUB_GOAL_KILL_BOSS = 5,
+        SUB_GOAL_KILL_NEAREST = 6,
+        SUB_GOAL_JOIN_SURVIVOR = 7,
+        SUB_GOAL_DESTROY_ITEM = 9
+    };
+    // The mission follower: the city exterior level that a short route leads to instead, the
+    // transition volumes' kind, and the requests' fixed items.
+    static constexpr int32_t CITY_EXTERIOR_AREA = 29;
+    static constexpr int32_t TRANSITION_VOLUME_KIND = 3;
+    static constexpr const char* MONEY_ITEM = "OneHundredDollars";
 
     // Attack and chase ranges, compared with squared distances by the target choice.
     static constexpr float RANGE_WIDE = 10.0f;
@@ -186,10 +211,17 @@ public:
     bool InteractWithJoiningSurvivor(cGameActor& actor, tActorCommand& command);
     bool GoToFollowerInTrouble(cGameActor& actor, tActorCommand& command);
     bool GoToFlaggedFollower(cGameActor& actor, tActorCommand& command);
-    // The mission follower's point and arrival, and the co-op weapon and vehicle tests: built with
-    // their own changes; until then no point, no arrival work and no test step.
+    // The mission follower (mode 4): its point, the objective or request read into a sub-goal, the
+    // request's point, the arrival's one-shot requests and the look-ups they use.
     COORD3 FollowMission(cGameActor& actor);
+    void ReadObjective(cMission* mission, cGameActor& actor);
+    COORD3 RequestTarget(cGameActor& actor);
     void OnArrived(cGameActor& actor);
+    COORD3 FindNextTriggerVolume(uint32_t itemNameHash, cGameActor& actor);
+    COORD3 FindTransitionVolume(int32_t area);
+    cMission* FindDialogueMission(const cStringName& name) const;
+    cMissionObjective* FindJoinObjective(const cStringName& name) const;
+    // The co-op weapon and vehicle tests: built with their own change; until then no test step.
     bool VehicleTestStep(cGameActor& actor, tActorCommand& command);
     bool HandleBrokenVehicle(cGameActor& actor, tActorCommand& command);
     void UpdatePropSync(cGameActor& actor);
@@ -301,8 +333,8 @@ protected:
     // The game clock's pause flag and its advance (the time manager).
     virtual void SetClockPaused(bool paused);
     virtual void AdvanceClock(int32_t days, int32_t hours, int32_t minutes, int32_t seconds);
-    // The mission manager's main mission pick (missions and story clock, not built: nothing to pick).
-    virtual void PickMainMission() {}
+    // The mission manager's main mission pick.
+    virtual void PickMainMission();
     virtual bool IsNetworkGameConnected() const;
     // An online co-op game: a connected mesh of peers.
     virtual bool IsOnlineCoopGame() const;
@@ -349,6 +381,32 @@ protected:
     virtual bool HasTransitionMission() const;
     // The NPC party's member positions; the count.
     virtual int32_t PartyPositions(COORD3* positions, int32_t capacity) const;
+    // ---- What the mission follower asks ----
+    // The mission manager (missions, requests, dialogues, the guide routes) and the NPC party.
+    virtual cMissionManager* Missions() const;
+    virtual const cNPCPartyManager* Party() const;
+    // The area (level id) the player is in.
+    virtual int32_t CurrentArea() const;
+    // The environment manager's registry of trigger volumes, in level order: its size and the volume
+    // at an index (none for a gap). A volume's position, kind and destination area.
+    virtual int32_t TriggerVolumeCount() const;
+    virtual const cTriggerVolumeProp* TriggerVolumeAt(int32_t index) const;
+    virtual COORD3 VolumePosition(const cTriggerVolumeProp& volume) const;
+    virtual int32_t VolumeKind(const cTriggerVolumeProp& volume) const;
+    virtual int32_t VolumeDestinationArea(const cTriggerVolumeProp& volume) const;
+    // A prop of that name hash that the environment manager knows: its position; false for none.
+    virtual bool FindPropPosition(uint32_t nameHash, COORD3& position) const;
+    // The prop of that name leaves the player's hands and the level.
+    virtual void RemovePropNamed(cGameActor& actor, const char* name);
+    // The item name hash of the held prop (0 for none) and of an inventory item.
+    virtual uint32_t HeldItemHash(cGameActor& actor) const;
+    virtual uint32_t ItemHash(const cDynamicProp& prop) const;
+    virtual tInventoryInfo* InventoryOf(cGameActor& actor);
+    // The player's money (the player data tracker).
+    virtual int32_t PlayerMoney() const;
+    // The outfit of that name on the player: whether it is worn, and putting it on.
+    virtual bool IsWearingOutfitNamed(cGameActor& actor, const char* outfit) const;
+    virtual void ApplyOutfitNamed(cGameActor& actor, const char* outfit);
     // The vehicle inputs of a player index: steering, second axis, throttle, brake.
     virtual void SetVehicleInputs(int32_t playerIndex, float steer, float axis, float throttle, float brake);
     virtual void DrawDebugLine(float x, float y, const char* text);
@@ -387,6 +445,14 @@ protected:
     virtual void PressAction(cGameActor& actor, int32_t action);
 
 private:
+    // The followed and test missions, and the join objective, only while the mission manager keeps
+    // them: a mission file handed over again leaves no stale reference.
+    cMission* Known(cMission* mission) const;
+    // The mission follower's request steps: by kind, and whether a request of that kind is answered.
+    void ActOnRequestKind(cMission* mission, cGameActor& actor);
+    bool InventoryHolds(cGameActor& actor, uint32_t itemNameHash);
+    bool IsSurvivorInParty() const;
+    void DropPendingRequest();
     void MoveCommandStand(cGameActor& actor, tActorCommand& command) const;
     tPathRequest MakePathRequest(const cGameActor& actor, const COORD3& goal, float fallbackTolerance) const;
     bool IsLiveBodyZombie(const cZombieInfo* zombie) const;

@@ -16,6 +16,9 @@
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/playerai/playerai.h"
+#include "source/common/ai/playerai/playeraiautovardo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -475,6 +478,26 @@ TEST_F(CustomTestManagerTest, AutoVardoChecksItsWordsBeforeTheSwitchIsTouched) {
     // Without a game scene the default hook finds no automated player.
     mManager.SetHooks(tCustomTestHooks{});
     EXPECT_EQ(Run("auto_vardo start"), tReplies{"wait:error:no automated player"});
+}
+
+// "set_mission" remembers the mission of that name the mission manager keeps for the mission follower,
+// and none for a name it does not keep; either way the mission master plays.
+TEST(CustomTestAutoVardo, SetMissionRemembersTheMissionTheManagerKeeps) {
+    gametest::cGameWorld world;
+    cScene& scene = world.Scene();
+    cMissionManager& missions = *scene.GetAIManager()->GetMissionManager();
+    cMission intro;
+    intro.mName.Set("M_Intro");
+    ASSERT_TRUE(missions.RegisterMission(&intro));
+    const bool wasOn = gAutomatedPlayerEnabled;
+    ASSERT_TRUE(AutoVardoCommandInGameScene(AUTO_VARDO_SET_MISSION, 0, "M_Intro"));
+    EXPECT_EQ(gAutoVardoTestMission, &intro);
+    AutoVardo* vardo = AutoVardoOf(*cPlayerAI::Of(*scene.GetAIManager()));
+    ASSERT_NE(vardo, nullptr);
+    EXPECT_EQ(vardo->mMode, AutoVardo::MODE_MISSION_MASTER);
+    ASSERT_TRUE(AutoVardoCommandInGameScene(AUTO_VARDO_SET_MISSION, 0, "M_Elsewhere"));
+    EXPECT_EQ(gAutoVardoTestMission, nullptr);
+    gAutomatedPlayerEnabled = wasOn;
 }
 
 }  // namespace

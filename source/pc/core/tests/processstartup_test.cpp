@@ -3652,3 +3652,44 @@ TEST_F(ProcessTest, TheGameShowPlayersUpdateRunsInTheSampleLevelOnceItsSwitchIsO
     EXPECT_EQ(minigame, 11) << output;
     EXPECT_TRUE(onFoot) << output;
 }
+
+// In the sample level the automated player starts as the mission master (mode 4, the default), whose
+// walk is the mission follower's point: the sample keeps no mission, so the follower gives none and
+// the hero stands (logic 3, goal idle), also after "set_mission" names a mission the mission manager
+// does not keep. The explorer (mode 3) runs, and back in mode 4 the follower stands the hero again.
+TEST_F(ProcessTest, TheAutomatedMissionMasterStandsWithoutAMissionInTheSampleLevel) {
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    ok = ok && run.Send("connect\n");
+    std::string replies;
+    const bool started = ok && AwaitNamedReply(run, "auto_vardo start\n", "auto_vardo", &replies) != nullptr;
+    const bool master = started && run.AwaitLog("AutoVardo: playing in mode 4 (PRI MISSION MASTER)");
+    const std::string standing = "[PlayerAI] Player 0 command: logic 3, goal idle,";
+    const auto count = [&run](const std::string& text) {
+        const std::string log = run.Log();
+        int32_t found = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++found;
+        return found;
+    };
+    const bool stood = master && SendUntilLogged(run, "getplayercommand 0\n", standing);
+    const bool named =
+        stood && AwaitNamedReply(run, "auto_vardo set_mission M_NotInTheSample\n", "auto_vardo", &replies) != nullptr;
+    const int32_t before = named ? count(standing) : 0;
+    const bool stillStood = named && SendUntil(run, "getplayercommand 0\n", [&] { return count(standing) > before; });
+    const bool exploring =
+        stillStood && run.Send("auto_vardo setstate 3\n") && run.AwaitLog("AutoVardo: playing in mode 3 (EXPLORER)") &&
+        SendUntilLogged(run, "getplayercommand 0\n", "[PlayerAI] Player 0 command: logic 3, goal run,");
+    const int32_t ran = exploring ? count(standing) : 0;
+    const bool back = exploring && run.Send("auto_vardo setstate 4\n") &&
+                      run.AwaitLog("AutoVardo: playing in mode 4 (PRI MISSION MASTER)", 2) &&
+                      SendUntil(run, "getplayercommand 0\n", [&] { return count(standing) > ran; });
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(started) << replies << output;
+    ASSERT_TRUE(master) << output;
+    EXPECT_TRUE(stood) << output;
+    EXPECT_TRUE(named) << replies << output;
+    EXPECT_TRUE(stillStood) << output;
+    EXPECT_TRUE(exploring) << output;
+    EXPECT_TRUE(back) << output;
+}

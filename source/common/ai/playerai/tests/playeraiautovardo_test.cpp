@@ -17,6 +17,7 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/missionmanager/mission.h"
 #include "source/common/ai/playerai/playerai.h"
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
@@ -218,16 +219,18 @@ TEST_F(AutoVardoTest, EachModeHasItsRangeAndLabel) {
         EXPECT_STREQ(label, c.mLabel) << c.mMode;
     }
     // The mission master's survivor request gives SEC, the join objective ALT, which wins.
-    int marker = 0;
+    cSurvivorRequestObject request;
+    cMissionObjective join("cMissionObjectiveNPCJoin", "J");
     mVardo.mMode = AutoVardo::MODE_MISSION_MASTER;
-    gAutoVardoPendingSurvivorRequest = &marker;
+    gAutoVardoPendingSurvivorRequest = &request;
     char label[64];
     mVardo.FormatModeLabel(label, sizeof(label));
     EXPECT_STREQ(label, "SEC MISSION MASTER");
-    gAutoVardoJoinObjective = &marker;
+    gAutoVardoJoinObjective = &join;
     mVardo.FormatModeLabel(label, sizeof(label));
     EXPECT_STREQ(label, "ALT MISSION MASTER");
-    gAutoVardoPendingSurvivorRequest = gAutoVardoJoinObjective = nullptr;
+    gAutoVardoPendingSurvivorRequest = nullptr;
+    gAutoVardoJoinObjective = nullptr;
     mVardo.mMode = AutoVardo::MODE_COOP_PLAYER;
     mVardo.mThrowingVariant = true;
     mVardo.FormatModeLabel(label, sizeof(label));
