@@ -26,6 +26,10 @@ namespace {
 constexpr int32_t ENTER_VEHICLE = 0;
 constexpr int32_t EXIT_VEHICLE = 1;
 constexpr int32_t VEHICLE_FLIP_EVENT = 15;
+// A prop fully in the world: made, with its physics, among the world's props. The model and texture
+// bits of the same word are left out: the loaders never set them on a dynamic prop.
+constexpr uint32_t IN_WORLD_FLAGS =
+    tPropFlags::FLAG2_INSTANTIATED | tPropFlags::FLAG2_PHYSICS_CREATED | tPropFlags::FLAG2_ACTIVE;
 
 float HealthOf(const cVehicle& vehicle) {
     const cDynamicProp* owner = vehicle.GetOwner();
@@ -93,7 +97,7 @@ bool AutoVardo::VehicleTestStep(cGameActor& actor, tActorCommand& command) {
     }
 
     cDynamicProp* owner = vehicle->GetOwner();
-    if (owner == nullptr || !owner->IsReady()) return false;
+    if (owner == nullptr || !owner->CheckFlag2(IN_WORLD_FLAGS)) return false;
     const float health = HealthOf(*vehicle);
     if (health > 0.0f && IsVehicleOnGround(*vehicle)) {
         use.mEnterPressTime = Now();

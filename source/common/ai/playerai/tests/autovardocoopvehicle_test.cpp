@@ -46,6 +46,10 @@ void RecordSend(const cGameActor&, cBroadcastEvent& event, const char*, int32_t)
     gSent.push_back(sent);
 }
 
+// Made, with its physics, among the world's props.
+constexpr uint32_t IN_WORLD_FLAGS =
+    tPropFlags::FLAG2_INSTANTIATED | tPropFlags::FLAG2_PHYSICS_CREATED | tPropFlags::FLAG2_ACTIVE;
+
 int32_t SentOf(int32_t type) {
     int32_t count = 0;
     for (const tSent& sent : gSent) count += sent.mType == type ? 1 : 0;
@@ -127,7 +131,7 @@ protected:
         vehicle.Reset();
         vehicle.mItem = &mItem;
         vehicle.SetNumSeats(2);
-        prop->mTransform->mFlag2 |= tPropFlags::FLAG2_READY;
+        prop->mTransform->mFlag2 |= IN_WORLD_FLAGS;
         prop->mTransform->mPosition = mPlayer->GetPosition() + offset;
         prop->mDurability = 100.0f;
         return vehicle;
@@ -266,10 +270,10 @@ TEST_F(AutoVardoVehicleTest, ATippedVehicleIsFlippedAndNotBoardedWhileThePlayerK
     EXPECT_FALSE(Step(command));
     EXPECT_EQ(vehicle.GetDriver(), nullptr);
     mVardo.mOnGround = true;
-    vehicle.GetOwner()->mTransform->mFlag2 &= ~tPropFlags::FLAG2_READY;
+    vehicle.GetOwner()->mTransform->mFlag2 &= ~tPropFlags::FLAG2_PHYSICS_CREATED;
     EXPECT_FALSE(Step(command));
     EXPECT_EQ(vehicle.GetDriver(), nullptr);
-    vehicle.GetOwner()->mTransform->mFlag2 |= tPropFlags::FLAG2_READY;
+    vehicle.GetOwner()->mTransform->mFlag2 |= tPropFlags::FLAG2_PHYSICS_CREATED;
     EXPECT_FALSE(Step(command));
     EXPECT_EQ(vehicle.GetDriver(), mPlayer);
     EXPECT_TRUE(mVardo.mSpawns.empty());
