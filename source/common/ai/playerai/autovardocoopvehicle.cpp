@@ -16,9 +16,9 @@
 #include "source/common/core/scene.h"
 
 const char* const AutoVardo::TEST_VEHICLES[NUM_TEST_VEHICLES] = {
-    "SuperBike",    "ChainsawBike",   "ChopperBikeSingle", "SecurityCart",  "IndustrialCart", "Skateboard",
-    "RabbitBike",   "BazookaBike",    "M249Bike",          "MercenaryBike", "GirlsBike",      "KXRBike",
-    "UltimateFanBike", "WheelchairTank", "WheelchairBike", "SportsCar",     "Hummer"};
+    "SuperBike",       "ChainsawBike",   "ChopperBikeSingle", "SecurityCart",  "IndustrialCart", "Skateboard",
+    "RabbitBike",      "BazookaBike",    "M249Bike",          "MercenaryBike", "GirlsBike",      "KXRBike",
+    "UltimateFanBike", "WheelchairTank", "WheelchairBike",    "SportsCar",     "Hummer"};
 
 namespace {
 
@@ -50,7 +50,9 @@ int32_t AutoVardo::ClampVehicleIndex(int32_t index) {
     return index < NUM_TEST_VEHICLES ? index : NUM_TEST_VEHICLES - 1;
 }
 
-void AutoVardo::ZeroVehicleInputs(cGameActor& actor) { SetVehicleInputs(actor.GetPlayerIndex(), 0.0f, 0.0f, 0.0f, 0.0f); }
+void AutoVardo::ZeroVehicleInputs(cGameActor& actor) {
+    SetVehicleInputs(actor.GetPlayerIndex(), 0.0f, 0.0f, 0.0f, 0.0f);
+}
 
 void AutoVardo::CountVehicleTestFrame(cGameActor& actor) {
     if (++mVehicleTestFrames < VEHICLE_TEST_FRAMES) return;
@@ -77,8 +79,7 @@ bool AutoVardo::VehicleTestStep(cGameActor& actor, tActorCommand& command) {
         ZeroVehicleInputs(actor);
         const int32_t index = ClampVehicleIndex(mVehicleIndex);
         const char* name = TEST_VEHICLES[index];
-        const COORD3 at =
-            position + COORD3{VEHICLE_SPAWN_OFFSET[0], VEHICLE_SPAWN_OFFSET[1], VEHICLE_SPAWN_OFFSET[2]};
+        const COORD3 at = position + COORD3{VEHICLE_SPAWN_OFFSET[0], VEHICLE_SPAWN_OFFSET[1], VEHICLE_SPAWN_OFFSET[2]};
         if (SpawnVehicle(name, at) != -1) {
             std::snprintf(line, sizeof(line), "AutoVardo: Spawning vehicle %d '%s'.\n", index, name);
         } else {

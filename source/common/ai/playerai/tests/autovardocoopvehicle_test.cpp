@@ -1,8 +1,6 @@
 // The automated player's co-op vehicle test on the game test world: the 17-name cycle and its
 // "TESTDONE", names the item definitions lack, the setting held to the list, boarding a vehicle found
 // near, a tipped one flipped instead, a broken one left, an empty wreck taken away, and the wreck timer.
-#include "source/common/ai/playerai/playeraiautovardo.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +12,7 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/playerai/playeraiautovardo.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/broadcastevents.h"
