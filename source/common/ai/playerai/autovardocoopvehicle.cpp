@@ -26,6 +26,8 @@ namespace {
 constexpr int32_t ENTER_VEHICLE = 0;
 constexpr int32_t EXIT_VEHICLE = 1;
 constexpr int32_t VEHICLE_FLIP_EVENT = 15;
+// The "PropAction" that removes a dead prop on every machine.
+constexpr int32_t PROP_ACTION_REMOVE_DEAD = 8;
 // A prop fully in the world: made, with its physics, among the world's props. The model and texture
 // bits of the same word are left out: the loaders never set them on a dynamic prop.
 constexpr uint32_t IN_WORLD_FLAGS =
@@ -114,6 +116,7 @@ bool AutoVardo::VehicleTestStep(cGameActor& actor, tActorCommand& command) {
         }
         if (vehicle->AddPassenger(&actor) && !use.mEnterPending) {
             use.mEnterPending = true;
+            // The automated player needs no key: the vehicle's key flag (0x20) goes.
             vehicle->mVehicleFlags = static_cast<uint8_t>(vehicle->mVehicleFlags & ~cVehicle::VFLAG_DEFINITION_BOOL);
             std::snprintf(line, sizeof(line), "AutoVardo: Getting into '%s'.\n", NameOf(*vehicle));
             Log(line);
@@ -134,6 +137,7 @@ bool AutoVardo::VehicleTestStep(cGameActor& actor, tActorCommand& command) {
         std::snprintf(line, sizeof(line), "AutoVardo: Removing the wrecked '%s'.\n", NameOf(*vehicle));
         Log(line);
         cPropActionBroadcastEvent removal;
+        removal.mAction = PROP_ACTION_REMOVE_DEAD;
         removal.mProp = owner;
         Send(actor, removal, SOURCE_FILE, __LINE__);
     }
