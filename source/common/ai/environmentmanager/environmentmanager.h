@@ -330,6 +330,10 @@ public:
     // By the name of the prop's item definition.
     cDynamicProp* FindPropByDefinitionHash(uint32_t nameHash) const;
     cDynamicProp* FindPropByNameString(const char* name) const;
+    // The first vehicle (in slot order) whose prop stands within 6.096074 m of the position, the
+    // boundary included; none without one.
+    static constexpr float VEHICLE_NEAR_RADIUS = 6.096074f;
+    cVehicle* FindVehicleNear(const COORD3& position) const;
     // With preferUnflagged, the first match not created as a local copy (FLAG2 bit 25 clear), else
     // the last match.
     cDynamicProp* FindPropByNameHash(uint32_t nameHash, bool preferUnflagged) const;

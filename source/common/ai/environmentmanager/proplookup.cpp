@@ -107,6 +107,18 @@ cDynamicProp* cEnvironmentManager::FindPropByNameString(const char* name) const 
     return name != nullptr ? FindPropByDefinitionHash(HashName(name)) : nullptr;
 }
 
+cVehicle* cEnvironmentManager::FindVehicleNear(const COORD3& position) const {
+    const float radiusSq = VEHICLE_NEAR_RADIUS * VEHICLE_NEAR_RADIUS;
+    for (cProp* prop : mProps) {
+        const cDynamicProp* dynamic = AsDynamic(prop);
+        cDynamicPropExtension* behaviour = dynamic != nullptr ? dynamic->GetExtension() : nullptr;
+        cVehicle* vehicle = behaviour != nullptr ? behaviour->AsVehicle() : nullptr;
+        if (vehicle == nullptr || dynamic->mTransform == nullptr) continue;
+        if (DistanceSq(dynamic->mTransform->mPosition, position) <= radiusSq) return vehicle;
+    }
+    return nullptr;
+}
+
 cDynamicProp* cEnvironmentManager::FindPropHeldBy(int32_t holderId) const {
     if (holderId == -1) return nullptr;
     for (cProp* slot : mProps) {

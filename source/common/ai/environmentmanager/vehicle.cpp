@@ -989,6 +989,15 @@ float cVehicle::GetPitch() const {
     return std::atan2(forward.y, std::sqrt(forward.x * forward.x + forward.z * forward.z));
 }
 
+bool cVehicle::IsReady() const { return mOwnerProp != nullptr && mOwnerProp->mItemDef != nullptr; }
+
+bool cVehicle::IsTippedOver() const {
+    const float limit = mItem != nullptr ? mItem->mMinYRotationRequiredToBeFlipped : 0.001f;
+    const QUAT rotation =
+        mOwnerProp != nullptr && mOwnerProp->mTransform != nullptr ? mOwnerProp->mTransform->mRotation : QUAT();
+    return rotation.RotateVector(COORD3(0.0f, 1.0f, 0.0f)).y < limit;
+}
+
 bool cVehicle::IsCart() const {
     static const uint32_t carts[] = {HashName("IndustrialCart"), HashName("SecurityCart"), HashName("PostalCart")};
     const cBaseItem* item = mOwnerProp != nullptr ? mOwnerProp->mItemDef : nullptr;

@@ -363,6 +363,10 @@ public:
     float GetPitch() const;
     // The industrial, security and postal carts.
     bool IsCart() const;
+    // Ready for a rider: its prop has its item definition (one whose item is switched off has none).
+    bool IsReady() const;
+    // The up axis of its prop's rotation is below the definition's tilt limit (0.001 without one).
+    bool IsTippedOver() const;
     // Every steering wheel off the ground and every other wheel on it.
     bool IsFrontWheelUp() const;
     // Whether a point is nearer the front right wheel than the front left in the ground plane.

@@ -91,7 +91,7 @@ void AutoVardo::Reset() {
     mFirstWeaponIndex = gConfig.autovardo_weapon_index < 0 ? 0 : gConfig.autovardo_weapon_index;
     mNextWeaponIndex = mFirstWeaponIndex;
     mLastWeaponIndex = gConfig.autovardo_weapon_end_index > 0 ? gConfig.autovardo_weapon_end_index : 0;
-    mVehicleIndex = gConfig.autovardo_vehicle_index;
+    mVehicleIndex = ClampVehicleIndex(gConfig.autovardo_vehicle_index);
     mSpawnedPropId = -1;
     mNoTargetFrames = mItemUsageFrames = mVehicleTestFrames = 0;
     mFirstRequest = true;
@@ -350,11 +350,7 @@ bool AutoVardo::Execute(cGameActor& actor, tActorCommand& command) {
 
     // 8. The vehicle test.
     if (mMode == MODE_COOP_VEHICLE) {
-        if (++mVehicleTestFrames >= VEHICLE_TEST_FRAMES) {
-            if (cVehicle* vehicle = status.GetVehicle())
-                if (cDynamicProp* owner = vehicle->GetOwner()) owner->mDurability = 0.0f;
-            mVehicleTestFrames = 0;
-        }
+        CountVehicleTestFrame(actor);
         if (!chosen)
             chosen = VehicleTestStep(actor, command) || HandleBrokenVehicle(actor, command) || Drive(actor, command);
     }
@@ -508,16 +504,6 @@ void AutoVardo::EndTestPass() {
 
 // ---- The steps of the later changes ----
 
-bool AutoVardo::VehicleTestStep(cGameActor& actor, tActorCommand& command) {
-    (void)actor;
-    (void)command;
-    return false;
-}
-bool AutoVardo::HandleBrokenVehicle(cGameActor& actor, tActorCommand& command) {
-    (void)actor;
-    (void)command;
-    return false;
-}
 void AutoVardo::UpdatePropSync(cGameActor& actor) { (void)actor; }
 void AutoVardo::ExpireHeldItem(cGameActor& actor) { (void)actor; }
 void AutoVardo::RequestNextWeapon(cGameActor& actor) { (void)actor; }

@@ -127,6 +127,13 @@ public:
     static constexpr float THROWN_LIFT = 1.6f;
     static constexpr int32_t ITEM_USAGE_FRAMES = 1200;
     static constexpr int32_t VEHICLE_TEST_FRAMES = 1800;
+    // The vehicle test's 17 vehicles by vehicle index, each spawned beside and above the player with
+    // request flags 3; "autovardo_vehicle_index" is held to the list.
+    static constexpr int32_t NUM_TEST_VEHICLES = 17;
+    static const char* const TEST_VEHICLES[NUM_TEST_VEHICLES];
+    static constexpr float VEHICLE_SPAWN_OFFSET[3] = {1.0f, 2.0f, 0.0f};
+    static constexpr uint32_t VEHICLE_SPAWN_FLAGS = 3;
+    static int32_t ClampVehicleIndex(int32_t index);
     static constexpr int32_t BOSS_BATTLE_TARGET = 18;
     static constexpr float BATTLE_NUDGE_VALUE = 3.0f;
     // Movement: the arrival radii, the stuck step, the vault's way out, the path tolerances.
@@ -409,6 +416,16 @@ protected:
     virtual void ApplyOutfitNamed(cGameActor& actor, const char* outfit);
     // The vehicle inputs of a player index: steering, second axis, throttle, brake.
     virtual void SetVehicleInputs(int32_t playerIndex, float steer, float axis, float throttle, float brake);
+    // ---- What the vehicle test asks ----
+    // The environment manager's first vehicle within 6.096074 m of the position.
+    virtual cVehicle* FindVehicleNear(const COORD3& position) const;
+    // The prop spawn request of a test vehicle: the instance id, or -1 when the item definitions lack
+    // the name.
+    virtual int32_t SpawnVehicle(const char* name, const COORD3& position);
+    // The vehicle stands on the ground: one of its wheels touches, or it has no wheels to ask.
+    virtual bool IsVehicleOnGround(const cVehicle& vehicle) const;
+    // An empty wreck reported as hit to the environment manager.
+    virtual void ReportVehicleHit(cDynamicProp& wreck);
     virtual void DrawDebugLine(float x, float y, const char* text);
     // The telemetry session text the debug title shows.
     virtual const char* SessionText() const;
@@ -460,6 +477,9 @@ private:
     // none; the attack logs.
     bool FireHeldGun(cGameActor& actor, cGun& gun, bool atTarget);
     void LogAttack(const char* format, const cDynamicProp& prop, int32_t index);
+    // The vehicle test: the wreck timer's count, and the player's four vehicle inputs set to 0.
+    void CountVehicleTestFrame(cGameActor& actor);
+    void ZeroVehicleInputs(cGameActor& actor);
 };
 
 // The automated player of a player AI; null while its logic is not one.

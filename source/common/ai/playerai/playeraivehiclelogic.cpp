@@ -227,14 +227,10 @@ bool cPlayerAIVehicleLogic::IsEnterable(const cVehicle& vehicle) const {
     // A vehicle that waits to be put back on its wheels cannot be entered now; one whose item is
     // switched off is not ready.
     if ((vehicle.mVehicleFlags & cVehicle::VFLAG_NEEDS_RIGHTING) != 0) return false;
-    const cDynamicProp* owner = vehicle.GetOwner();
-    return owner != nullptr && owner->mItemDef != nullptr;
+    return vehicle.IsReady();
 }
 
-bool cPlayerAIVehicleLogic::IsTippedOver(const cVehicle& vehicle) const {
-    const float limit = vehicle.mItem != nullptr ? vehicle.mItem->mMinYRotationRequiredToBeFlipped : 0.001f;
-    return RotationOf(vehicle).RotateVector(COORD3(0.0f, 1.0f, 0.0f)).y < limit;
-}
+bool cPlayerAIVehicleLogic::IsTippedOver(const cVehicle& vehicle) const { return vehicle.IsTippedOver(); }
 
 bool cPlayerAIVehicleLogic::NeedsKey(const cVehicle& vehicle) const {
     if (vehicle.mItem == nullptr || vehicle.mItem->mKey.GetText() == nullptr || vehicle.mItem->mKey.GetText()[0] == 0)

@@ -3664,6 +3664,14 @@ TEST_F(ProcessTest, TheGameShowPlayersUpdateRunsInTheSampleLevelOnceItsSwitchIsO
 // does not keep. The explorer (mode 3) runs, and back in mode 4 the follower stands the hero again.
 TEST_F(ProcessTest, TheAutomatedMissionMasterStandsWithoutAMissionInTheSampleLevel) {
     cHarnessRun run(*this, 3000);
+}
+
+// "auto_vardo setstate 6" starts the vehicle test on the sample level: the names the sample items lack
+// are skipped with their log lines, the sample security cart (index 3) is spawned beside the hero
+// through a prop spawn request, found near once it is in the world, and boarded: the enter event goes
+// out and the game's handler seats the hero in it.
+TEST_F(ProcessTest, TheAutomatedVehicleTestSpawnsAndBoardsTheSampleSecurityCart) {
+    cHarnessRun run(*this, 6000);
     bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
     ok = ok && run.Send("connect\n");
     std::string replies;
@@ -3697,4 +3705,24 @@ TEST_F(ProcessTest, TheAutomatedMissionMasterStandsWithoutAMissionInTheSampleLev
     EXPECT_TRUE(stillStood) << output;
     EXPECT_TRUE(exploring) << output;
     EXPECT_TRUE(back) << output;
+}
+
+    const bool testing =
+        started && run.Send("auto_vardo setstate 6\n") && run.AwaitLog("AutoVardo: playing in mode 6 (");
+    const bool skipped =
+        testing && run.AwaitLog("AutoVardo: No item definition for vehicle 2 'ChopperBikeSingle', skipping it.");
+    const bool spawned = skipped && run.AwaitLog("AutoVardo: Spawning vehicle 3 'SecurityCart'.");
+    const bool boarded = spawned && run.AwaitLog("AutoVardo: Getting into 'SecurityCart'.");
+    const bool seated =
+        boarded && SendUntilLogged(run, "getplayercommand 0\n", "[PlayerAI] Player 0 command: logic 5,");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(started) << replies << output;
+    ASSERT_TRUE(testing) << output;
+    EXPECT_TRUE(skipped) << output;
+    EXPECT_TRUE(spawned) << output;
+    EXPECT_TRUE(boarded) << output;
+    EXPECT_TRUE(seated) << output;
+    // One cart: it stays near, so no second is spawned while it stands there.
+    EXPECT_EQ(output.find("AutoVardo: Spawning vehicle 4 "), std::string::npos) << output;
 }

@@ -14,6 +14,7 @@
 #include "source/common/ai/environmentmanager/staticprop.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/zonemanager/propdefmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/infoitems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
@@ -174,6 +175,26 @@ TEST_F(PropLookupTest, NearestFreeSlotMachineStopsWhenNearEnough) {
     mManager.mBusy = &nearMachine;
     EXPECT_EQ(static_cast<void*>(mManager.FindNearestFreeSlotMachine({0, 0, 0})), static_cast<void*>(&nearerMachine));
     EXPECT_EQ(static_cast<void*>(mManager.FindNearestFreeSlotMachine({10, 0, 0})), static_cast<void*>(&farMachine));
+}
+
+// The vehicle search takes the first vehicle in slot order within its radius, the boundary included,
+// and passes over props that are not vehicles however near.
+TEST_F(PropLookupTest, AVehicleIsFoundNearUpToItsRadiusInSlotOrder) {
+    const float radius = cEnvironmentManager::VEHICLE_NEAR_RADIUS;
+    EXPECT_FLOAT_EQ(radius, 6.096074f);
+    cDynamicProp* crate = Make(nullptr, "Crate", {0, 0, 0});
+    cTestGameObject door(crate, GAMEOBJECT_DOOR);
+    crate->SetExtension(&door);
+    cDynamicProp* edge = Make(nullptr, "Edge", {radius, 0, 0});
+    cDynamicProp* beyond = Make(nullptr, "Beyond", {0, 0, -6.0961f});
+    cVehicle edgeVehicle(edge), beyondVehicle(beyond);
+    edge->SetExtension(&edgeVehicle);
+    beyond->SetExtension(&beyondVehicle);
+    EXPECT_EQ(mManager.FindVehicleNear({0, 0, 0}), &edgeVehicle) << "exactly at the radius counts";
+    EXPECT_EQ(mManager.FindVehicleNear({radius / 2.0f, 0, -3.0f}), &edgeVehicle) << "both near: the lower slot wins";
+    EXPECT_EQ(mManager.FindVehicleNear({-0.001f, 0, 0}), nullptr) << "the crate is no vehicle";
+    EXPECT_EQ(mManager.FindVehicleNear({0, 0, -12.0f}), &beyondVehicle);
+    EXPECT_EQ(mManager.FindVehicleNear({0, 20, 0}), nullptr) << "the height counts too";
 }
 
 TEST_F(PropLookupTest, CorpseAttractorsAreFoundOnlyWithinFourUnits) {
