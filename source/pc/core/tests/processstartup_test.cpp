@@ -3664,14 +3664,6 @@ TEST_F(ProcessTest, TheGameShowPlayersUpdateRunsInTheSampleLevelOnceItsSwitchIsO
 // does not keep. The explorer (mode 3) runs, and back in mode 4 the follower stands the hero again.
 TEST_F(ProcessTest, TheAutomatedMissionMasterStandsWithoutAMissionInTheSampleLevel) {
     cHarnessRun run(*this, 3000);
-}
-
-// "auto_vardo setstate 6" starts the vehicle test on the sample level: the names the sample items lack
-// are skipped with their log lines, the sample security cart (index 3) is spawned beside the hero
-// through a prop spawn request, found near once it is in the world, and boarded: the enter event goes
-// out and the game's handler seats the hero in it.
-TEST_F(ProcessTest, TheAutomatedVehicleTestSpawnsAndBoardsTheSampleSecurityCart) {
-    cHarnessRun run(*this, 6000);
     bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
     ok = ok && run.Send("connect\n");
     std::string replies;
@@ -3707,6 +3699,16 @@ TEST_F(ProcessTest, TheAutomatedVehicleTestSpawnsAndBoardsTheSampleSecurityCart)
     EXPECT_TRUE(back) << output;
 }
 
+// "auto_vardo setstate 6" starts the vehicle test on the sample level: the names the sample items lack
+// are skipped with their log lines, the sample security cart (index 3) is spawned beside the hero
+// through a prop spawn request, found near once it is in the world, and boarded: the enter event goes
+// out and the game's handler seats the hero in it.
+TEST_F(ProcessTest, TheAutomatedVehicleTestSpawnsAndBoardsTheSampleSecurityCart) {
+    cHarnessRun run(*this, 6000);
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    ok = ok && run.Send("connect\n");
+    std::string replies;
+    const bool started = ok && AwaitNamedReply(run, "auto_vardo start\n", "auto_vardo", &replies) != nullptr;
     const bool testing =
         started && run.Send("auto_vardo setstate 6\n") && run.AwaitLog("AutoVardo: playing in mode 6 (");
     const bool skipped =
