@@ -58,7 +58,14 @@ constexpr int32_t SUPPLY_FADE_OUTS = 4;
 constexpr int32_t SUPPLY_ZOMBIE_SET = 2;
 constexpr float SUPPLY_SPACING = 1.0f;
 constexpr int32_t UPPER_CHARGE_RELEASE = 27;
-constexpr uint32_t TRANSFORM_IN_WORLD = 0x1f;
+// A prop is whole in the world with all of these bits of its transform's second word: instantiated,
+// its physics made, its loading done. The model and texture bits (0x1, 0x2) are the render
+// resources', which do not mark props made at run time yet; until they do, they are not asked for.
+constexpr uint32_t TRANSFORM_IN_WORLD = 0x4 | 0x8 | 0x10;
+
+bool IsWholeInWorld(const cDynamicProp& prop) {
+    return prop.mTransform != nullptr && (prop.mTransform->mFlag2 & TRANSFORM_IN_WORLD) == TRANSFORM_IN_WORLD;
+}
 constexpr uint32_t PROP_FLAG_EXPIRES_AT_ONCE = 0x40;
 constexpr float CHARGE_TOGGLE_ON_ATTACH = 20.0f;
 constexpr int32_t NUM_ITEM_ACTIONS = 9;
@@ -313,9 +320,7 @@ void AutoVardo::AttachSpawnedProp(cGameActor& actor) {
         mSpawnedPropId = -1;
         return;
     }
-    const bool ready = prop->mTransform != nullptr &&
-                       (prop->mTransform->mFlag & TRANSFORM_IN_WORLD) == TRANSFORM_IN_WORLD &&
-                       CanPlayerUseHeldProp(actor, *prop) && UpperBodyAnimState(actor) != UPPER_CHARGE_RELEASE;
+    const bool ready = IsWholeInWorld(*prop) && CanPlayerUseHeldProp(actor, *prop) && UpperBodyAnimState(actor) != UPPER_CHARGE_RELEASE;
     if (!ready) return;
     const char* item = ItemNameOf(*prop);
     char line[160];
@@ -532,11 +537,9 @@ int32_t AutoVardo::UpperBodyAnimState(const cGameActor& actor) const {
 }
 
 bool AutoVardo::IsWeaponPartPending(const cDynamicProp& prop) const {
-    // A player weapon is whole once its second flag word has every loaded bit.
     const cDynamicPropExtension* behaviour = prop.GetExtension();
     const bool weapon = behaviour != nullptr && const_cast<cDynamicPropExtension*>(behaviour)->AsPlayerWeapon();
-    return weapon && prop.mTransform != nullptr &&
-           (prop.mTransform->mFlag2 & cPlayerWeapon::FLAG2_LOADED) != cPlayerWeapon::FLAG2_LOADED;
+    return weapon && !IsWholeInWorld(prop);
 }
 
 int32_t AutoVardo::FadeOutDeadZombies(int32_t most) {

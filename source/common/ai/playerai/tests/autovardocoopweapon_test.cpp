@@ -118,10 +118,11 @@ protected:
         mVardo.Execute(*mPlayer, command);
         return command;
     }
-    cDynamicProp* Weapon(const char* name, uint32_t transformFlags) {
+    // A prop of the item's name whose in-world bits (the transform's second word) are these.
+    cDynamicProp* Weapon(const char* name, uint32_t inWorldBits) {
         cDynamicProp* prop = mWorld.MakeProp(name);
         if (prop != nullptr && prop->mTransform != nullptr) {
-            prop->mTransform->mFlag = transformFlags;
+            prop->mTransform->mFlag2 = (prop->mTransform->mFlag2 & ~0x1Fu) | inWorldBits;
             prop->mItemDefHash = HashName(name);
         }
         return prop;
