@@ -29,6 +29,11 @@
 // value (the load id the request finishes under) and the delivered bytes, through the clothing
 // manager's network user: the completion queue stays within its 14 and no request is left pending
 // for a key that was delivered.
+// Reader 12: a handshake state (the first byte, modulo 8), then a flag byte (bit 0: the client runs
+// the weapon test, bit 1: its turn is 1) and the bytes as a network unit from the host, received by
+// the client whose automated player waits in that state: only in states 4 to 6 of the weapon test
+// does a received "AutoVardoPropSyncCheck" move the state (to 5 or 7) and flip the turn; anything
+// else leaves both as they were.
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -53,6 +58,7 @@
 #include "source/common/ai/gameservices/gameservices.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/playerai/playerai.h"
+#include "source/common/ai/playerai/playeraiautovardo.h"
 #include "source/common/ai/playerhealthmanager/playerhealthmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/gameactors/humanactor.h"
@@ -372,6 +378,34 @@ void DeliverClothingFile(const uint8_t* data, int32_t length) {
         __builtin_trap();
 }
 
+void ReceivePropSyncCheck(const uint8_t* data, int32_t length) {
+    if (length < 2) return;
+    cTwoSceneSession& session = Session();
+    gConfig.autovardo_enable_propsync = 1;
+    session.As(cTwoSceneSession::CLIENT, [&] {
+        cScene& scene = session.Scene(cTwoSceneSession::CLIENT);
+        cPlayerAI* players = cPlayerAI::Of(*scene.GetAIManager());
+        AutoVardo* vardo = players != nullptr ? AutoVardoOf(*players) : nullptr;
+        if (vardo == nullptr) return;
+        const int32_t state = data[0] % 8;
+        const bool weaponTest = (data[1] & 1) != 0;
+        const int32_t turn = (data[1] >> 1) & 1;
+        vardo->mMode = weaponTest ? AutoVardo::MODE_COOP_PLAYER : AutoVardo::MODE_LOUNGER;
+        vardo->mPropSyncState = state;
+        vardo->mPropSyncTurn = turn;
+        ReceiveNetworkEvent(data + 2, length - 2, cTwoSceneSession::UserOf(cTwoSceneSession::HOST));
+        const bool waits = weaponTest && state >= 4 && state <= 6;
+        const int32_t now = vardo->mPropSyncState;
+        if (now < 0 || now > 7) __builtin_trap();
+        if (!waits && (now != state || vardo->mPropSyncTurn != turn)) __builtin_trap();
+        if (waits && now != state && ((now != 5 && now != 7) || vardo->mPropSyncTurn != 1 - turn)) __builtin_trap();
+        vardo->mPropSyncState = 0;
+        vardo->mPropSyncTurn = 0;
+    });
+    gConfig.autovardo_enable_propsync = 0;
+    session.Pump();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -392,6 +426,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 8: ReadRideRecords(data + 1, length); break;
         case 9: ReadCartArbitration(data + 1, length); break;
         case 10: DeliverClothingFile(data + 1, length); break;
+        case 12: ReceivePropSyncCheck(data + 1, length); break;
         default: break;
     }
     return 0;

@@ -2,7 +2,8 @@
 // fresh record and of filled ones, for each of the four player indices, behind reader byte 0; the
 // inventory's save record and co-op snapshot of filled inventories behind reader bytes 1 and 2; the
 // clothing files, package, put-on and network delivery behind bytes 3 to 6 and 10; the health record
-// behind byte 7; the ride records and cart arbitrations behind bytes 8 and 9.
+// behind byte 7; the ride records and cart arbitrations behind bytes 8 and 9; received prop-sync
+// results behind byte 12.
 #include <cstdio>
 #include <iterator>
 #include <cstring>
@@ -165,6 +166,26 @@ int WritePlayerAISeeds(const std::string& folder) {
     return written;
 }
 
+// A received "AutoVardoPropSyncCheck" as the host's mesh sends it, behind reader byte 12, once for
+// each handshake state, the weapon test on and turn 0, alternately a match and a mismatch.
+int WritePropSyncSeeds(const std::string& folder) {
+    int written = 0;
+    gametest::cTwoSceneSession session;
+    for (int32_t state = 0; state < 8; ++state) {
+        cAutoVardoPropSyncCheckBroadcastEvent check;
+        check.mSyncSuccesful = state % 2 == 0;
+        check.mRoutingMode = BROADCAST_NET_ONLY;
+        session.Send(gametest::cTwoSceneSession::HOST, check);
+        const std::vector<uint8_t>* unit = session.FirstInFlight();
+        if (unit == nullptr) continue;
+        std::vector<uint8_t> bytes = {12, static_cast<uint8_t>(state), 1};
+        bytes.insert(bytes.end(), unit->begin(), unit->end());
+        written += WriteFile(folder + "/propsynccheck" + std::to_string(state), bytes);
+        session.Pump();
+    }
+    return written;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -214,6 +235,7 @@ int main(int argc, char** argv) {
     uint8_t delivery[10] = {5, 5, 0, 0, 0, 0, 1, 2, 3, 4};
     std::memcpy(delivery + 2, &chestId, sizeof(chestId));
     written += fuzzsupport::WriteSeed(folder + "/clothingdelivery", 10, delivery, sizeof(delivery));
+    written += WritePropSyncSeeds(folder);
     std::printf("%d seeds written\n", written);
-    return written == 25 ? 0 : 1;
+    return written == 33 ? 0 : 1;
 }

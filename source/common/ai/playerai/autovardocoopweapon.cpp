@@ -110,6 +110,12 @@ bool IsValidAction(const tItemAction* action) {
 
 }  // namespace
 
+AutoVardo::~AutoVardo() {
+    // A sync point that completes later must not call a gone automated player.
+    for (uint32_t token : {SYNC_POINT_REACHED_TOKEN, SYNC_POINT_TURN_TOKEN})
+        if (mSyncPointsRegistered) cSyncPointBroadcastEvent::UnregisterCallback(token);
+}
+
 int32_t AutoVardo::WeaponItemIndex(int32_t n) {
     int32_t seen = 0;
     for (int32_t index = 0; index < ITEM_KIND_COUNT; ++index) {
@@ -425,7 +431,9 @@ void AutoVardo::SendSyncPoint(bool turnCallback) {
     const uint32_t token = turnCallback ? SYNC_POINT_TURN_TOKEN : SYNC_POINT_REACHED_TOKEN;
     // The callback finds this automated player; registered again with each point, since the sync
     // point completes only on the machine that raised it.
-    cSyncPointBroadcastEvent::RegisterCallback(token, turnCallback ? OnPropSyncTurn : OnSyncPointReached, this);
+    mSyncPointsRegistered =
+        cSyncPointBroadcastEvent::RegisterCallback(token, turnCallback ? OnPropSyncTurn : OnSyncPointReached, this) ||
+        mSyncPointsRegistered;
     BroadcastSyncPoint(mContext.mScene, SYNC_POINT_VALUE, token, SOURCE_FILE, __LINE__);
 }
 

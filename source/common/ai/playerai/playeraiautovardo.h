@@ -142,6 +142,8 @@ public:
     using tPathRequest = tPathAgentRequest;
 
     AutoVardo(cScene* scene, int32_t id);
+    // Its sync-point callbacks go with it.
+    ~AutoVardo() override;
 
     void Reset() override;
     // The player AI owns it; it asks the owner for the on-foot logic's shared steps.
@@ -289,6 +291,8 @@ public:
     tPropHandle mLastDestroyedProp;
     // The weapon of the last spawn request, which the next request reports completed (-1 none).
     int32_t mCompletedWeaponIndex = -1;
+    // Whether this automated player registered its sync-point callbacks.
+    bool mSyncPointsRegistered = false;
     int32_t mNotMovingFrames = 0;
     COORD3 mPreviousPosition{0.0f, 0.0f, 0.0f};
     int32_t mPickupScanIndex = 0;
