@@ -426,9 +426,9 @@ constexpr bool SameName(const char* a, const char* b) {
 }
 // Balls and small novelties are thrown or pocketed, not fought with: the weapon pass leaves them out.
 inline constexpr const char* NOT_WEAPON_NAMES[] = {
-    "Baseball",     "Football",    "BowlingBall",  "BeachBall",        "MedicineBall", "SoccerBall",
-    "Basketball",   "TennisBall",  "FlamingTennisBall", "MusicDiscs",  "VinylRecords", "NoveltyCellPhone",
-    "NoveltyWatch", "PlayingCards", "CasinoChips", "NoveltyPokerChip", "Newspaper"};
+    "Baseball",     "Football",     "BowlingBall",       "BeachBall",        "MedicineBall", "SoccerBall",
+    "Basketball",   "TennisBall",   "FlamingTennisBall", "MusicDiscs",       "VinylRecords", "NoveltyCellPhone",
+    "NoveltyWatch", "PlayingCards", "CasinoChips",       "NoveltyPokerChip", "Newspaper"};
 // Vehicles, masks, minigame props, rewards and the other parts are no weapons either.
 constexpr uint32_t NOT_WEAPON_CATEGORIES =
     ITEM_CATEGORY_VEHICLE | ITEM_CATEGORY_MASK | ITEM_CATEGORY_MINIGAME | ITEM_CATEGORY_REWARD | ITEM_CATEGORY_OTHER;

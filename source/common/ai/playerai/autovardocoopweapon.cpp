@@ -20,9 +20,9 @@
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
-#include "source/common/assets/itemmanager.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/itemmanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
 #include "source/common/core/scene.h"
@@ -326,7 +326,8 @@ void AutoVardo::AttachSpawnedProp(cGameActor& actor) {
         mSpawnedPropId = -1;
         return;
     }
-    const bool ready = IsWholeInWorld(*prop) && CanPlayerUseHeldProp(actor, *prop) && UpperBodyAnimState(actor) != UPPER_CHARGE_RELEASE;
+    const bool ready = IsWholeInWorld(*prop) && CanPlayerUseHeldProp(actor, *prop) &&
+                       UpperBodyAnimState(actor) != UPPER_CHARGE_RELEASE;
     if (!ready) return;
     const char* item = ItemNameOf(*prop);
     char line[160];
@@ -358,8 +359,7 @@ void AutoVardo::ChangeHeldProp(cGameActor& actor) {
     if (held == mPreviousHeldProp.Get()) return;
     if (mThrowingVariant) {
         const cDynamicProp* thrown = mThrownProp.Get();
-        if (thrown == nullptr || std::fabs(PositionOf(*thrown).y - actor.GetPosition().y) <= THROWN_LOST_HEIGHT)
-            return;
+        if (thrown == nullptr || std::fabs(PositionOf(*thrown).y - actor.GetPosition().y) <= THROWN_LOST_HEIGHT) return;
     }
     if (cDynamicProp* previous = mPreviousHeldProp.Get()) SendDestroyProp(actor, *previous);
     mPreviousHeldProp = tPropHandle::Of(held);

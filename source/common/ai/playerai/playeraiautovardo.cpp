@@ -96,8 +96,7 @@ void AutoVardo::Reset() {
     // The settings count weapons only; each becomes the item index of that weapon.
     mFirstWeaponIndex = WeaponItemIndex(gConfig.autovardo_weapon_index < 0 ? 0 : gConfig.autovardo_weapon_index);
     mNextWeaponIndex = mFirstWeaponIndex;
-    mLastWeaponIndex =
-        gConfig.autovardo_weapon_end_index > 0 ? WeaponItemIndex(gConfig.autovardo_weapon_end_index) : 0;
+    mLastWeaponIndex = gConfig.autovardo_weapon_end_index > 0 ? WeaponItemIndex(gConfig.autovardo_weapon_end_index) : 0;
     mCompletedWeaponIndex = -1;
     mVehicleIndex = gConfig.autovardo_vehicle_index;
     mSpawnedPropId = -1;

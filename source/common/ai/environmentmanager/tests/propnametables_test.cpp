@@ -81,9 +81,9 @@ TEST(ItemKinds, TheWeaponBitMarksTheFightingItemsOnly) {
         const char* mName;
         bool mWeapon;
     };
-    const tCase cases[] = {{"BaseballBat", true}, {"Baseball", false},    {"Broadsword", true},
-                           {"FlamingTennisBall", false}, {"Newspaper", false}, {"CasinoChips", false},
-                           {"PatioTable", true}, {"GasCanister", true},  {"Arrow", false}};
+    const tCase cases[] = {{"BaseballBat", true},        {"Baseball", false},   {"Broadsword", true},
+                           {"FlamingTennisBall", false}, {"Newspaper", false},  {"CasinoChips", false},
+                           {"PatioTable", true},         {"GasCanister", true}, {"Arrow", false}};
     for (const tCase& c : cases)
         EXPECT_EQ((GetItemKindFlags(HashName(c.mName)) & ITEM_CATEGORY_WEAPON) != 0, c.mWeapon) << c.mName;
     EXPECT_NE(gItemKinds[0].mCategories & ITEM_CATEGORY_WEAPON, 0u);

@@ -71,7 +71,8 @@ protected:
     bool IsTelemetryOn() const override { return mTelemetry; }
     void ReportWeapon(const char* item, bool spawned, bool attached, bool completed) override {
         if (mRealReports) return AutoVardo::ReportWeapon(item, spawned, attached, completed);
-        mReports.push_back(std::string(item) + (spawned ? " 1" : " 0") + (attached ? "1" : "0") + (completed ? "1" : "0"));
+        mReports.push_back(std::string(item) + (spawned ? " 1" : " 0") + (attached ? "1" : "0") +
+                           (completed ? "1" : "0"));
     }
     int32_t RequestWeaponProp(cGameActor&, const char* item, const char* name, const COORD3&) override {
         mSpawned.emplace_back(item);
