@@ -32,6 +32,11 @@
 // Reader 11: the bytes as the name of a survivor's money request (kind 10, mission data) that the
 // host's automated player reads: a name with an ASCII digit sets a money target that is the first
 // run of digits held at the largest int32, and the request stays; any other name drops it.
+// Reader 12: a handshake state (the first byte, modulo 8), then a flag byte (bit 0: the client runs
+// the weapon test, bit 1: its turn is 1) and the bytes as a network unit from the host, received by
+// the client whose automated player waits in that state: only in states 4 to 6 of the weapon test
+// does a received "AutoVardoPropSyncCheck" move the state (to 5 or 7) and flip the turn; anything
+// else leaves both as they were.
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -412,6 +417,34 @@ void ReadMoneyRequest(const uint8_t* data, int32_t length) {
     });
 }
 
+void ReceivePropSyncCheck(const uint8_t* data, int32_t length) {
+    if (length < 2) return;
+    cTwoSceneSession& session = Session();
+    gConfig.autovardo_enable_propsync = 1;
+    session.As(cTwoSceneSession::CLIENT, [&] {
+        cScene& scene = session.Scene(cTwoSceneSession::CLIENT);
+        cPlayerAI* players = cPlayerAI::Of(*scene.GetAIManager());
+        AutoVardo* vardo = players != nullptr ? AutoVardoOf(*players) : nullptr;
+        if (vardo == nullptr) return;
+        const int32_t state = data[0] % 8;
+        const bool weaponTest = (data[1] & 1) != 0;
+        const int32_t turn = (data[1] >> 1) & 1;
+        vardo->mMode = weaponTest ? AutoVardo::MODE_COOP_PLAYER : AutoVardo::MODE_LOUNGER;
+        vardo->mPropSyncState = state;
+        vardo->mPropSyncTurn = turn;
+        ReceiveNetworkEvent(data + 2, length - 2, cTwoSceneSession::UserOf(cTwoSceneSession::HOST));
+        const bool waits = weaponTest && state >= 4 && state <= 6;
+        const int32_t now = vardo->mPropSyncState;
+        if (now < 0 || now > 7) __builtin_trap();
+        if (!waits && (now != state || vardo->mPropSyncTurn != turn)) __builtin_trap();
+        if (waits && now != state && ((now != 5 && now != 7) || vardo->mPropSyncTurn != 1 - turn)) __builtin_trap();
+        vardo->mPropSyncState = 0;
+        vardo->mPropSyncTurn = 0;
+    });
+    gConfig.autovardo_enable_propsync = 0;
+    session.Pump();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -433,6 +466,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 9: ReadCartArbitration(data + 1, length); break;
         case 10: DeliverClothingFile(data + 1, length); break;
         case 11: ReadMoneyRequest(data + 1, length); break;
+        case 12: ReceivePropSyncCheck(data + 1, length); break;
         default: break;
     }
     return 0;

@@ -3,7 +3,7 @@
 // inventory's save record and co-op snapshot of filled inventories behind reader bytes 1 and 2; the
 // clothing files, package, put-on and network delivery behind bytes 3 to 6 and 10; the health record
 // behind byte 7; the ride records and cart arbitrations behind bytes 8 and 9; survivors' money
-// request names behind byte 11.
+// request names behind byte 11; received prop-sync results behind byte 12.
 #include <cstdio>
 #include <iterator>
 #include <cstring>
@@ -166,6 +166,26 @@ int WritePlayerAISeeds(const std::string& folder) {
     return written;
 }
 
+// A received "AutoVardoPropSyncCheck" as the host's mesh sends it, behind reader byte 12, once for
+// each handshake state, the weapon test on and turn 0, alternately a match and a mismatch.
+int WritePropSyncSeeds(const std::string& folder) {
+    int written = 0;
+    gametest::cTwoSceneSession session;
+    for (int32_t state = 0; state < 8; ++state) {
+        cAutoVardoPropSyncCheckBroadcastEvent check;
+        check.mSyncSuccesful = state % 2 == 0;
+        check.mRoutingMode = BROADCAST_NET_ONLY;
+        session.Send(gametest::cTwoSceneSession::HOST, check);
+        const std::vector<uint8_t>* unit = session.FirstInFlight();
+        if (unit == nullptr) continue;
+        std::vector<uint8_t> bytes = {12, static_cast<uint8_t>(state), 1};
+        bytes.insert(bytes.end(), unit->begin(), unit->end());
+        written += WriteFile(folder + "/propsynccheck" + std::to_string(state), bytes);
+        session.Pump();
+    }
+    return written;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -226,6 +246,7 @@ int main(int argc, char** argv) {
     }
     const char noSum[] = "OneHundredDollars";
     written += fuzzsupport::WriteSeed(folder + "/moneyrequestnone", 11, noSum, sizeof(noSum) - 1);
+    written += WritePropSyncSeeds(folder);
     std::printf("%d seeds written\n", written);
-    return written == 28 ? 0 : 1;
+    return written == 36 ? 0 : 1;
 }

@@ -248,15 +248,6 @@ struct tPokerAnimationRequest {
     int32_t mFields[NUM_FIELDS] = {};
 };
 
-// The automatic hero's prop-sync check, as the online AI keeps it.
-struct tAutoVardoPropSync {
-    static constexpr int32_t STATE_SYNCED = 7;
-    static constexpr int32_t STATE_RETRY = 5;
-    int32_t mState = 0;
-    bool mRetry = false;
-    bool mToggle = false;
-};
-
 // An AV event the actor and combat handlers post: its id and up to four plain values (actors,
 // records, numbers), in the order the event's listeners read them.
 class tAVValuesEvent : public tAVEvent {
@@ -1075,7 +1066,6 @@ public:
     // has none.
     virtual bool ApplyQueenBeeChange(cDynamicProp* prop, int32_t kind, cGameActor* actor, const COORD3& position);
 
-    tAutoVardoPropSync mAutoVardoPropSync;
     tNegotiationState mNegotiation;
     // The game-state manager whose wait flags the negotiations use; none until the game hands it in.
     GamestateMan* mGameState = nullptr;

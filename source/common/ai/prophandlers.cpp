@@ -9,6 +9,7 @@
 #include "source/common/ai/broadcasthandlers.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/playerai/playeraiautovardo.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -614,19 +615,12 @@ void PropSyncCheckHandler(cScene* owner, const tBroadcastMessage& envelope, cBro
     if (services && check->mAction >= 0 && check->mAction <= 2) services->PropSyncCheck(*check);
 }
 
+// The peer's result of the automated players' prop comparison: this machine's automated player takes
+// it only while its own handshake waits for one. Our own check never comes back to us.
 void AutoVardoPropSyncCheckHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
-    if (!IsFor(envelope, event, cAutoVardoPropSyncCheckBroadcastEvent::TYPE)) return;
-    cHandlerServices* services = Services(owner);
-    if (!services) return;
-    tAutoVardoPropSync& sync = services->mAutoVardoPropSync;
-    if (static_cast<const cAutoVardoPropSyncCheckBroadcastEvent*>(event)->mSyncSuccesful) {
-        sync.mState = tAutoVardoPropSync::STATE_SYNCED;
-        sync.mRetry = false;
-    } else {
-        services->RunActiveObjectSyncStep();
-        sync.mState = tAutoVardoPropSync::STATE_RETRY;
-    }
-    sync.mToggle = !sync.mToggle;
+    if (!IsFor(envelope, event, cAutoVardoPropSyncCheckBroadcastEvent::TYPE) || !owner) return;
+    if (event->GetHeaderUser() == owner->GetLocalUserPlayer()) return;
+    HandAutoVardoPropSyncCheck(owner, static_cast<const cAutoVardoPropSyncCheckBroadcastEvent*>(event)->mSyncSuccesful);
 }
 
 void TimedEffectEventHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {

@@ -4,6 +4,17 @@
 
 namespace {
 cOnline* gOnline = nullptr;
+cUser gLocalUser;
+}  // namespace
+
+cUser* cOnline::GetActiveUser() { return &gLocalUser; }
+
+bool cSyncTracker::RequestPropSyncCheck() {
+    if (mPending) return false;
+    mPending = true;
+    // Nothing compares the props yet: the check ends here.
+    mPending = false;
+    return true;
 }
 
 cOnline* cOnline::Instance() { return gOnline; }

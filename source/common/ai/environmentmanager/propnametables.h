@@ -29,7 +29,9 @@ enum : uint32_t {
     ITEM_CATEGORY_MINIGAME = 0x2000,
     ITEM_CATEGORY_REWARD = 0x4000,
     ITEM_CATEGORY_OTHER = 0x8000,
-    ITEM_CATEGORY_ALL = 0x10000,  // every item: the full list in kind order
+    // The weapons: what the automated player's co-op weapon pass spawns, one after another. The
+    // debug menu's sixteenth list holds them in kind order.
+    ITEM_CATEGORY_WEAPON = 0x10000,
 };
 // The category bits in the order the debug menu builds its lists (bit 0x10 is not used).
 inline constexpr uint32_t ITEM_CATEGORY_BITS[16] = {0x1,   0x2,   0x4,   0x8,    0x20,   0x40,   0x80,   0x100,
@@ -417,10 +419,43 @@ struct tItemKind {
     X("FlamingTennisBall", TOY)
 
 // clang-format on
-#define ITEM_KIND_ROW(name, category) {name, ITEM_CATEGORY_##category | ITEM_CATEGORY_ALL},
+namespace itemkinds_detail {
+constexpr bool SameName(const char* a, const char* b) {
+    while (*a != '\0' && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+// Balls and small novelties are thrown or pocketed, not fought with: the weapon pass leaves them out.
+inline constexpr const char* NOT_WEAPON_NAMES[] = {
+    "Baseball",     "Football",     "BowlingBall",       "BeachBall",        "MedicineBall", "SoccerBall",
+    "Basketball",   "TennisBall",   "FlamingTennisBall", "MusicDiscs",       "VinylRecords", "NoveltyCellPhone",
+    "NoveltyWatch", "PlayingCards", "CasinoChips",       "NoveltyPokerChip", "Newspaper"};
+// Vehicles, masks, minigame props, rewards and the other parts are no weapons either.
+constexpr uint32_t NOT_WEAPON_CATEGORIES =
+    ITEM_CATEGORY_VEHICLE | ITEM_CATEGORY_MASK | ITEM_CATEGORY_MINIGAME | ITEM_CATEGORY_REWARD | ITEM_CATEGORY_OTHER;
+constexpr uint32_t KindFlags(const char* name, uint32_t category) {
+    if ((category & NOT_WEAPON_CATEGORIES) != 0) return category;
+    for (const char* other : NOT_WEAPON_NAMES)
+        if (SameName(name, other)) return category;
+    return category | ITEM_CATEGORY_WEAPON;
+}
+}  // namespace itemkinds_detail
+
+#define ITEM_KIND_ROW(name, category) {name, itemkinds_detail::KindFlags(name, ITEM_CATEGORY_##category)},
 inline constexpr tItemKind gItemKinds[] = {ITEM_KIND_LIST(ITEM_KIND_ROW)};
 #undef ITEM_KIND_ROW
 static_assert(sizeof(gItemKinds) / sizeof(gItemKinds[0]) == ITEM_KIND_COUNT, "the item kind table has 370 rows");
+
+// The number of kinds with the weapon bit.
+constexpr int32_t ITEM_KIND_WEAPON_COUNT = 277;
+namespace itemkinds_detail {
+constexpr int32_t CountWeapons() {
+    int32_t count = 0;
+    for (const tItemKind& kind : gItemKinds)
+        if ((kind.mCategories & ITEM_CATEGORY_WEAPON) != 0) ++count;
+    return count;
+}
+}  // namespace itemkinds_detail
+static_assert(itemkinds_detail::CountWeapons() == ITEM_KIND_WEAPON_COUNT, "277 item kinds are weapons");
 
 namespace itemkinds_detail {
 template <int32_t N>

@@ -86,11 +86,11 @@ void AutoVardo::Reset() {
     gAutoVardoSurvivorName.Set("");
     SetActionName("");
     mTargetItemNameHash = 0;
-    // The weapon test's item flag table comes with the co-op weapon test: until it does, the n-th
-    // weapon stands for item index n.
-    mFirstWeaponIndex = gConfig.autovardo_weapon_index < 0 ? 0 : gConfig.autovardo_weapon_index;
+    // The settings count weapons only; each becomes the item index of that weapon.
+    mFirstWeaponIndex = WeaponItemIndex(gConfig.autovardo_weapon_index < 0 ? 0 : gConfig.autovardo_weapon_index);
     mNextWeaponIndex = mFirstWeaponIndex;
-    mLastWeaponIndex = gConfig.autovardo_weapon_end_index > 0 ? gConfig.autovardo_weapon_end_index : 0;
+    mLastWeaponIndex = gConfig.autovardo_weapon_end_index > 0 ? WeaponItemIndex(gConfig.autovardo_weapon_end_index) : 0;
+    mCompletedWeaponIndex = -1;
     mVehicleIndex = ClampVehicleIndex(gConfig.autovardo_vehicle_index);
     mSpawnedPropId = -1;
     mNoTargetFrames = mItemUsageFrames = mVehicleTestFrames = 0;
@@ -333,11 +333,12 @@ bool AutoVardo::Execute(cGameActor& actor, tActorCommand& command) {
         } else {
             ExpireHeldItem(actor);
             RequestNextWeapon(actor);
-            if (AttachSpawnedProp(actor, command)) {
-                command.mType = GOAL_IDLE;
+            if (WaitForSpawnedProp(actor, command)) {
                 mChoseThisFrame = true;
                 return true;
             }
+            ChangeHeldProp(actor);
+            SupplyZombies(actor);
         }
     }
 
@@ -365,7 +366,11 @@ bool AutoVardo::Execute(cGameActor& actor, tActorCommand& command) {
         if (!chosen) chosen = SpecialMoveInState(actor, command);
         if (!chosen && mThrowingVariant && canUse) chosen = ThrowAtTarget(actor, command);
     }
-    // 11. Taking the thrown prop back is the co-op weapon test's, built with it.
+    // 11. The throwing variant takes its thrown weapon back (a held prop goes straight to the attack).
+    if (held == nullptr && !chosen && TakeBackThrownProp(actor, command, chosen)) {
+        mChoseThisFrame = true;
+        return true;
+    }
 
     // 12. The attack, then a follower in trouble.
     if (canUse && (mTarget.mZombie.Get() != nullptr || mTarget.mActor.Get() != nullptr) &&
@@ -504,14 +509,6 @@ void AutoVardo::EndTestPass() {
 
 // ---- The steps of the later changes ----
 
-void AutoVardo::UpdatePropSync(cGameActor& actor) { (void)actor; }
-void AutoVardo::ExpireHeldItem(cGameActor& actor) { (void)actor; }
-void AutoVardo::RequestNextWeapon(cGameActor& actor) { (void)actor; }
-bool AutoVardo::AttachSpawnedProp(cGameActor& actor, tActorCommand& command) {
-    (void)actor;
-    (void)command;
-    return false;
-}
 
 // ---- The world, as the game answers it ----
 

@@ -174,6 +174,8 @@ public:
     using tPathRequest = tPathAgentRequest;
 
     AutoVardo(cScene* scene, int32_t id);
+    // Its sync-point callbacks go with it.
+    ~AutoVardo() override;
 
     void Reset() override;
     // The player AI owns it; it asks the owner for the on-foot logic's shared steps.
@@ -231,10 +233,32 @@ public:
     // The co-op weapon and vehicle tests: built with their own change; until then no test step.
     bool VehicleTestStep(cGameActor& actor, tActorCommand& command);
     bool HandleBrokenVehicle(cGameActor& actor, tActorCommand& command);
+    // ---- The co-op weapon test ----
+    // One step of the prop-sync handshake with the peer, and its two sync-point callbacks (n 1 to 4,
+    // the automated player): each acts only in the states that wait for it.
     void UpdatePropSync(cGameActor& actor);
+    static void OnSyncPointReached(int32_t n, void* vardo);
+    static void OnPropSyncTurn(int32_t n, void* vardo);
+    void SendPropSyncCheck();
+    void ApplyPropSyncResult(bool match);
+    // The peer's "AutoVardoPropSyncCheck": applied only while this machine runs the weapon test with
+    // the handshake on and waits for a result (states 4 to 6); false when it changed nothing.
+    bool ReceivePropSyncCheck(bool match);
     void ExpireHeldItem(cGameActor& actor);
     void RequestNextWeapon(cGameActor& actor);
-    bool AttachSpawnedProp(cGameActor& actor, tActorCommand& command);
+    // The new prop's instance id, or -1.
+    int32_t SpawnNextWeapon(cGameActor& actor);
+    void AttachSpawnedProp(cGameActor& actor);
+    // The wait for a spawned weapon: true when the frame ends here (command 1 written).
+    bool WaitForSpawnedProp(cGameActor& actor, tActorCommand& command);
+    void ChangeHeldProp(cGameActor& actor);
+    void SupplyZombies(cGameActor& actor);
+    // The throwing variant takes its thrown weapon back: true when the frame ends here; chosen is set
+    // when the pick-up took the frame.
+    bool TakeBackThrownProp(cGameActor& actor, tActorCommand& command, bool& chosen);
+    // The item index of the n-th weapon of the item table (0 the first); the first weapon when there
+    // are not that many.
+    static int32_t WeaponItemIndex(int32_t n);
     // Never chooses: outside mode 5 it nudges a running boss battle.
     void NudgeBattle();
     // The end of a pass over a test list: the mission event "TESTDONE", except in an online co-op
@@ -304,6 +328,10 @@ public:
     int32_t mPropSyncClearFrames = 0;
     int32_t mAttachWaitFrames = 0;
     tPropHandle mLastDestroyedProp;
+    // The weapon of the last spawn request, which the next request reports completed (-1 none).
+    int32_t mCompletedWeaponIndex = -1;
+    // Whether this automated player registered its sync-point callbacks.
+    bool mSyncPointsRegistered = false;
     int32_t mNotMovingFrames = 0;
     COORD3 mPreviousPosition{0.0f, 0.0f, 0.0f};
     int32_t mPickupScanIndex = 0;
@@ -460,6 +488,39 @@ protected:
     virtual bool TakeJoinPrompt(cGameActor& actor);
     // Presses the action in the actor's player interface slot.
     virtual void PressAction(cGameActor& actor, int32_t action);
+    // ---- What the co-op weapon test asks ----
+    virtual int32_t LocalPlayerIndex() const;
+    // A "SyncPoint" (value 1) whose callback is OnPropSyncTurn, else OnSyncPointReached.
+    virtual void SendSyncPoint(bool turnCallback);
+    // The active user's sync tracker: its prop sync check, whether one is pending, its failure byte.
+    virtual void RequestPropSyncCheck();
+    virtual bool IsPropSyncCheckPending() const;
+    virtual bool HasPropSyncFailed() const;
+    // "AutoVardoPropSyncCheck" to the peer (Net-only) with the match byte.
+    virtual void SendPropSyncCheckEvent(bool match);
+    // The game's active top-level object hears of a mismatch.
+    virtual void SignalPropSyncMismatch();
+    virtual bool IsTelemetryOn() const;
+    // Telemetry kind 18: the item name and the spawned, attached and completed flags.
+    virtual void ReportWeapon(const char* item, bool spawned, bool attached, bool completed);
+    // A "PropCreationRequest" for the item's definition under the name at the place; the instance id,
+    // or -1 without a definition.
+    virtual int32_t RequestWeaponProp(cGameActor& actor, const char* item, const char* name, const COORD3& at);
+    virtual cDynamicProp* PropByInstanceId(int32_t id) const;
+    // "PlayerAttachToObjectData" with the attach value (0 attach, 4 let go) and flag byte 1.
+    virtual void SendAttachToObject(cGameActor& actor, cDynamicProp& prop, int32_t value);
+    // A "PropAction" of kind 0 for the actor and the prop: it is destroyed.
+    virtual void SendDestroyProp(cGameActor& actor, cDynamicProp& prop);
+    // The player AI's expiry of a held prop.
+    virtual void HandleExpiredProp(cGameActor& actor, cDynamicProp& prop);
+    virtual int32_t UpperBodyAnimState(const cGameActor& actor) const;
+    // A spawned player weapon whose parts are not all loaded yet.
+    virtual bool IsWeaponPartPending(const cDynamicProp& prop) const;
+    // The zombie supply: "ZombieStartFadeOut" for up to the given number of dead updating zombies
+    // (answers how many), the pool's free count, and a "CreateZombie" of set 2 (false when refused).
+    virtual int32_t FadeOutDeadZombies(int32_t most);
+    virtual int32_t ZombiePoolFreeCount(int32_t pool) const;
+    virtual bool CreateSupplyZombie(int32_t pool, const COORD3& at, float heading);
 
 private:
     // The followed and test missions, and the join objective, only while the mission manager keeps
@@ -484,3 +545,5 @@ private:
 
 // The automated player of a player AI; null while its logic is not one.
 AutoVardo* AutoVardoOf(const cPlayerAI& ai);
+// A peer's "AutoVardoPropSyncCheck" handed to the scene's automated player; false when nothing took it.
+bool HandAutoVardoPropSyncCheck(cScene* scene, bool match);

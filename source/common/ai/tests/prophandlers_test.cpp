@@ -627,18 +627,4 @@ TEST_F(PropHandlers, ATimedEffectReachesBothMachinesUnlessItsZombieOrValuesAreUn
     EXPECT_NEAR(mServices[CLIENT].mFireDuration, 30.0f, 0.1f);
 }
 
-TEST_F(PropHandlers, TheAutomaticHeroSyncCheckSettlesOrRetriesAndFlipsItsToggle) {
-    cAutoVardoPropSyncCheckBroadcastEvent check;
-    check.mSyncSuccesful = true;
-    mServices[HOST].mAutoVardoPropSync.mRetry = true;
-    SendAndPump(HOST, check, BROADCAST_LOCAL_ONLY);
-    EXPECT_EQ(mServices[HOST].mAutoVardoPropSync.mState, 7);
-    EXPECT_FALSE(mServices[HOST].mAutoVardoPropSync.mRetry);
-    EXPECT_TRUE(mServices[HOST].mAutoVardoPropSync.mToggle);
-    check.mSyncSuccesful = false;
-    SendAndPump(HOST, check, BROADCAST_LOCAL_ONLY);
-    EXPECT_EQ(mServices[HOST].mAutoVardoPropSync.mState, 5);
-    EXPECT_FALSE(mServices[HOST].mAutoVardoPropSync.mToggle);
-}
-
 }  // namespace

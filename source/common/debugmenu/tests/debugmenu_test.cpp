@@ -203,14 +203,15 @@ TEST_F(DebugMenuTest, ItemListsHoldEachCategorysItemsInKindOrderFromTheKindTable
             EXPECT_STREQ(names[expected++], GetItemKindName(kind));
         }
         EXPECT_EQ(count, expected);
-        if (ITEM_CATEGORY_BITS[list] != ITEM_CATEGORY_ALL) total += count;
+        if (ITEM_CATEGORY_BITS[list] != ITEM_CATEGORY_WEAPON) total += count;
     }
-    // Every item is in exactly one category besides the full list, which holds all 370 in kind order.
+    // Every item is in exactly one category besides the weapons, which list their 277 in kind order.
     EXPECT_EQ(total, ITEM_KIND_COUNT);
-    const char* const* all = GetDebugItemList(DEBUG_ITEM_LIST_COUNT - 1, &count);
-    EXPECT_EQ(count, ITEM_KIND_COUNT);
-    EXPECT_STREQ(all[0], "BaseballBat");
-    EXPECT_STREQ(all[369], "FlamingTennisBall");
+    const char* const* weapons = GetDebugItemList(DEBUG_ITEM_LIST_COUNT - 1, &count);
+    EXPECT_EQ(count, ITEM_KIND_WEAPON_COUNT);
+    EXPECT_STREQ(weapons[0], "BaseballBat");
+    EXPECT_STREQ(weapons[1], "BaseballBat_Metal");
+    EXPECT_STREQ(weapons[2], "Broadsword");  // "Baseball" is no weapon
     EXPECT_EQ(GetDebugItemList(DEBUG_ITEM_LIST_COUNT, &count), nullptr);
     DestroyDebugMenu();
     EXPECT_EQ(GetDebugItemList(0, &count), nullptr);

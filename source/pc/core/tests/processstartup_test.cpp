@@ -3728,3 +3728,23 @@ TEST_F(ProcessTest, TheAutomatedVehicleTestSpawnsAndBoardsTheSampleSecurityCart)
     // One cart: it stays near, so no second is spawned while it stands there.
     EXPECT_EQ(output.find("AutoVardo: Spawning vehicle 4 "), std::string::npos) << output;
 }
+
+// The automated co-op player (mode 5) walks the item table's weapons over the sample items: the
+// weapons the sample lacks give no spawn and the cycle moves on, until the sample's HunkOfMeat (the
+// first weapon it has) is spawned above the hero and attached to it.
+TEST_F(ProcessTest, TheAutomatedCoopPlayerSpawnsAndAttachesTheSampleWeapons) {
+    cHarnessRun run(*this, 4000);
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    ok = ok && run.Send("connect\n");
+    std::string replies;
+    const bool started = ok && AwaitNamedReply(run, "auto_vardo start\n", "auto_vardo", &replies) != nullptr;
+    const bool testing = started && run.Send("auto_vardo setstate 5\n") &&
+                         run.AwaitLog("AutoVardo: playing in mode 5 (COOP PLAYER <");
+    const bool attached = testing && run.AwaitLog("AutoVardo: Attaching 'HunkOfMeat' to Vardo.");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(started) << replies << output;
+    ASSERT_TRUE(testing) << output;
+    EXPECT_TRUE(attached) << output;
+    EXPECT_EQ(output.find("Attaching 'BaseballBat'"), std::string::npos) << "the sample has no bat";
+}

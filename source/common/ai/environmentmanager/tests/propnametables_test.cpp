@@ -56,9 +56,38 @@ TEST(ItemKinds, EveryNameIsFoundAtItsOwnNumberExceptTheTwoRepeats) {
         const int32_t expected = kind == 354 ? 227 : (kind == 355 ? 296 : kind);
         EXPECT_EQ(FindItemKind(gItemKindHashes[kind]), expected) << GetItemKindName(kind);
         EXPECT_EQ(gItemKindHashes[kind], ReferenceHash(GetItemKindName(kind)));
-        EXPECT_NE(gItemKinds[kind].mCategories & ITEM_CATEGORY_ALL, 0u);
     }
     EXPECT_EQ(FindItemKind(HashName("NotAnItem")), -1);
+}
+
+// The weapon bit: every kind outside the vehicles, masks, minigame props, rewards and other parts,
+// except the balls and the small novelties.
+TEST(ItemKinds, TheWeaponBitMarksTheFightingItemsOnly) {
+    constexpr uint32_t notWeapons = ITEM_CATEGORY_VEHICLE | ITEM_CATEGORY_MASK | ITEM_CATEGORY_MINIGAME |
+                                    ITEM_CATEGORY_REWARD | ITEM_CATEGORY_OTHER;
+    int32_t weapons = 0;
+    int32_t byCategory = 0;
+    for (int32_t kind = 0; kind < ITEM_KIND_COUNT; ++kind) {
+        const uint32_t flags = gItemKinds[kind].mCategories;
+        if ((flags & ITEM_CATEGORY_WEAPON) != 0) ++weapons;
+        if ((flags & notWeapons) != 0) {
+            ++byCategory;
+            EXPECT_EQ(flags & ITEM_CATEGORY_WEAPON, 0u) << GetItemKindName(kind);
+        }
+    }
+    EXPECT_EQ(weapons, ITEM_KIND_WEAPON_COUNT);
+    EXPECT_EQ(byCategory, 76);
+    struct tCase {
+        const char* mName;
+        bool mWeapon;
+    };
+    const tCase cases[] = {{"BaseballBat", true},        {"Baseball", false},   {"Broadsword", true},
+                           {"FlamingTennisBall", false}, {"Newspaper", false},  {"CasinoChips", false},
+                           {"PatioTable", true},         {"GasCanister", true}, {"Arrow", false}};
+    for (const tCase& c : cases)
+        EXPECT_EQ((GetItemKindFlags(HashName(c.mName)) & ITEM_CATEGORY_WEAPON) != 0, c.mWeapon) << c.mName;
+    EXPECT_NE(gItemKinds[0].mCategories & ITEM_CATEGORY_WEAPON, 0u);
+    EXPECT_EQ(gItemKinds[2].mCategories & ITEM_CATEGORY_WEAPON, 0u);
 }
 
 TEST(ItemKinds, NumbersOutsideTheTableAssertAndMatchNothing) {

@@ -75,6 +75,7 @@ public:
     std::vector<std::string> mLines;
     // The real path scheduler instead of the script.
     bool mUseScheduler = false;
+    bool mOnlineCoop = false;
 
     cNearbyTargetTable& Table() { return mNearbyTargets; }
 
@@ -87,6 +88,7 @@ protected:
     void SetClockPaused(bool paused) override { mPaused = paused; }
     void AdvanceClock(int32_t days, int32_t, int32_t, int32_t) override { mClockAdvances.push_back(days); }
     bool IsNetworkGameConnected() const override { return mNetwork; }
+    bool IsOnlineCoopGame() const override { return mOnlineCoop; }
     void DispatchAVEvent(int32_t kind) override { mAVEvents.push_back(kind); }
     bool FindSpawnPoint(COORD3& position, float& yaw, float& pitch) const override {
         if (!mHasSpawn) return false;
@@ -371,6 +373,9 @@ TEST_F(AutoVardoTest, TheEarlyStepsTakeTheFrameBeforeTheWalk) {
     cTargetZombie zombie(COORD3(0.0f, 0.0f, 2.5f));
     AddTarget(zombie);
     mVardo.mMode = AutoVardo::MODE_COOP_PLAYER;
+    // The handshake runs only with its setting on in an online co-op game.
+    gConfig.autovardo_enable_propsync = 1;
+    mVardo.mOnlineCoop = true;
     mVardo.mPropSyncState = 3;
     tActorCommand command = Frame();
     EXPECT_EQ(command.mType, GOAL_IDLE);
