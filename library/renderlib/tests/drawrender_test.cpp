@@ -344,6 +344,9 @@ TEST_F(DrawRenderTest, TheRememberedSamplerWaitsForItsJobAndBindsWithStateOneThe
 TEST(GlDeviceMemory, TheOnceOnlyLogTakesNoBlockOfTheGamesHeap) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+    // Rasterise on the drawing thread: worker threads still running at exit raced the leak
+    // checker's stop of the world, which then crashed after a passing test.
+    setenv("LP_NUM_THREADS", "0", 0);
     EXPECT_EXIT(
         {
             static uint8_t heap[1024 * 1024] alignas(64);

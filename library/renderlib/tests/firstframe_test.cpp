@@ -258,6 +258,9 @@ protected:
     // test fails under CI, else is skipped, with what goes unchecked.
     void MakeGlScene(const char* what, graphics::cGlDevice** device) {
         setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+        // Rasterise on the drawing thread: worker threads still running at exit raced the leak
+        // checker's stop of the world, which then crashed after a passing test.
+        setenv("LP_NUM_THREADS", "0", 0);
         std::string failure;
         const bool made = MakeScene(graphics::eDeviceChoice::Gl, &failure);
         *device = made && mRender ? dynamic_cast<graphics::cGlDevice*>(mRender->GetDevice()) : nullptr;

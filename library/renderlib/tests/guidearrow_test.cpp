@@ -214,6 +214,9 @@ const auto ReadArrowFrame = &rendertesting::ReadBackFrame<gArrowReadBack, WIDTH,
 
 TEST_F(GuideArrowTest, TheArrowLiesFlatAtItsScaleOnTheGlDevice) {
     setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+    // Rasterise on the drawing thread: worker threads still running at exit raced the leak
+    // checker's stop of the world, which then crashed after a passing test.
+    setenv("LP_NUM_THREADS", "0", 0);
     graphics::SelectDevice(graphics::eDeviceChoice::Gl);
     if (!CreateRender(true)) {
         if (rendertesting::RunningUnderCi()) FAIL() << "no OpenGL 3.3 device for the guide arrow";

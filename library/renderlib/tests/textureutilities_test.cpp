@@ -771,6 +771,9 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(rendertesting::BeginFrameTest(mFolder, mHeap, &mSavedFolder));
         setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+        // Rasterise on the drawing thread: worker threads still running at exit raced the leak
+        // checker's stop of the world, which then crashed after a passing test.
+        setenv("LP_NUM_THREADS", "0", 0);
         graphics::SelectDevice(graphics::eDeviceChoice::Gl);
         ASSERT_TRUE(CreateRenderObject());
         mRender = cDrawRender::DrawInstance();

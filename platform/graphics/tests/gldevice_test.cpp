@@ -27,6 +27,9 @@ bool RunningUnderCi() {
 std::unique_ptr<cGlDevice> MakeHeadlessDevice(int32_t width, int32_t height, std::string* reason) {
     // The software rasterizer, so every machine draws the same pixels.
     setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+    // Rasterise on the drawing thread: worker threads still running at exit raced the leak
+    // checker's stop of the world, which then crashed after a passing test.
+    setenv("LP_NUM_THREADS", "0", 0);
     graphics::tGlDeviceOptions options;
     options.mWidth = width;
     options.mHeight = height;

@@ -51,6 +51,9 @@ class GlDraw : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+        // Rasterise on the drawing thread: worker threads still running at exit raced the leak
+        // checker's stop of the world, which then crashed after a passing test.
+        setenv("LP_NUM_THREADS", "0", 0);
         tGlDeviceOptions options;
         options.mWidth = WIDTH;
         options.mHeight = HEIGHT;

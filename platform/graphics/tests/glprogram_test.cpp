@@ -28,6 +28,9 @@ class GlPrograms : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+        // Rasterise on the drawing thread: worker threads still running at exit raced the leak
+        // checker's stop of the world, which then crashed after a passing test.
+        setenv("LP_NUM_THREADS", "0", 0);
         graphics::tGlDeviceOptions options;
         options.mWidth = 32;
         options.mHeight = 32;

@@ -18,4 +18,14 @@ struct tVehicleInputTable {
     float mPlayerThrottle[NUM_PLAYERS] = {};
     float mPlayerBrake[NUM_PLAYERS] = {};
     uint8_t mButton[NUM_SLOTS] = {};
+
+    // The four inputs that override a player's own vehicle controls; an index outside the table
+    // changes nothing.
+    void SetPlayerInputs(int32_t player, float steer, float axis, float throttle, float brake) {
+        if (player < 0 || player >= NUM_PLAYERS) return;
+        mPlayerSteer[player] = steer;
+        mPlayerAxisY[player] = axis;
+        mPlayerThrottle[player] = throttle;
+        mPlayerBrake[player] = brake;
+    }
 };

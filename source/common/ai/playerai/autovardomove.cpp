@@ -265,11 +265,6 @@ int32_t AutoVardo::PartyPositions(COORD3* positions, int32_t capacity) const {
 }
 
 void AutoVardo::SetVehicleInputs(int32_t playerIndex, float steer, float axis, float throttle, float brake) {
-    cScene* scene = mContext.mScene;
-    if (scene == nullptr || playerIndex < 0 || playerIndex >= tVehicleInputTable::NUM_PLAYERS) return;
-    tVehicleInputTable& table = scene->GetVehicleInputTable();
-    table.mPlayerSteer[playerIndex] = steer;
-    table.mPlayerAxisY[playerIndex] = axis;
-    table.mPlayerThrottle[playerIndex] = throttle;
-    table.mPlayerBrake[playerIndex] = brake;
+    if (cScene* scene = mContext.mScene)
+        scene->GetVehicleInputTable().SetPlayerInputs(playerIndex, steer, axis, throttle, brake);
 }

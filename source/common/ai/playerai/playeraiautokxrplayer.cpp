@@ -490,13 +490,8 @@ float cPlayerAIAutoKXRPlayer::VehicleEasedDrive(const cVehicle& vehicle) const {
 
 void cPlayerAIAutoKXRPlayer::SetVehicleInputs(int32_t playerIndex, float steer, float axis, float throttle,
                                               float brake) {
-    cScene* scene = mContext.mScene;
-    if (scene == nullptr || playerIndex < 0 || playerIndex >= tVehicleInputTable::NUM_PLAYERS) return;
-    tVehicleInputTable& table = scene->GetVehicleInputTable();
-    table.mPlayerSteer[playerIndex] = steer;
-    table.mPlayerAxisY[playerIndex] = axis;
-    table.mPlayerThrottle[playerIndex] = throttle;
-    table.mPlayerBrake[playerIndex] = brake;
+    if (cScene* scene = mContext.mScene)
+        scene->GetVehicleInputTable().SetPlayerInputs(playerIndex, steer, axis, throttle, brake);
 }
 
 cDynamicProp* cPlayerAIAutoKXRPlayer::RiddenMobileProp(const cGameActor& actor) const {

@@ -147,6 +147,9 @@ protected:
         EXPECT_TRUE(shaderbuild::WriteShaderArchives(".", build.mArchives));
         if (gl) {
             setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+            // Rasterise on the drawing thread: worker threads still running at exit raced the leak
+            // checker's stop of the world, which then crashed after a passing test.
+            setenv("LP_NUM_THREADS", "0", 0);
             graphics::SelectDevice(graphics::eDeviceChoice::Gl);
         }
         if (!CreateRenderObject()) return false;
