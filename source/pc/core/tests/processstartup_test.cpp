@@ -495,7 +495,7 @@ TEST_F(ProcessTest, TheRunningGamePostProcessesTheMainViewOnBothDevices) {
         bool mGl;
     };
     const tCase cases[] = {{"", "--headless --frames=5", false},
-                           {"env GALLIUM_DRIVER=llvmpipe LP_NUM_THREADS=0", "--headless --graphics=gl --frames=5", true}};
+                           {"env GALLIUM_DRIVER=llvmpipe", "--headless --graphics=gl --frames=5", true}};
     for (const tCase& c : cases) {
         std::string output;
         ASSERT_EQ(RunGame(c.mPrefix, c.mArguments, &output), 0) << output;
@@ -578,7 +578,7 @@ TEST_F(ProcessTest, TheStartUpLoadsTheSampleStateGraphWithItsTransitionTableAndT
 TEST_F(ProcessTest, BoundedRunOnAVirtualDisplayEndsThroughTheShutdown) {
     ASSERT_EQ(std::system("command -v xvfb-run >/dev/null 2>&1"), 0) << "scripts/setup installs xvfb";
     std::string output;
-    const std::string environment = std::string("env GALLIUM_DRIVER=llvmpipe LP_NUM_THREADS=0 LSAN_OPTIONS=suppressions=") +
+    const std::string environment = std::string("env GALLIUM_DRIVER=llvmpipe LSAN_OPTIONS=suppressions=") +
                                     GM_DISPLAY_LEAK_SUPPRESSIONS + " xvfb-run -a";
     EXPECT_EQ(RunGame(environment, "--frames=30", &output), 0) << output;
     EXPECT_NE(output.find("Main loop: quit after 30 frames"), std::string::npos) << output;
@@ -592,7 +592,7 @@ TEST_F(ProcessTest, BoundedRunOnAVirtualDisplayEndsThroughTheShutdown) {
 // context it falls back to the null device, which only CI treats as a failure.
 TEST_F(ProcessTest, HeadlessRunOnTheGlDeviceDrawsOffscreen) {
     std::string output;
-    EXPECT_EQ(RunGame("env GALLIUM_DRIVER=llvmpipe LP_NUM_THREADS=0", "--headless --graphics=gl --frames=3", &output), 0) << output;
+    EXPECT_EQ(RunGame("env GALLIUM_DRIVER=llvmpipe", "--headless --graphics=gl --frames=3", &output), 0) << output;
     EXPECT_NE(output.find("Main loop: quit after 3 frames"), std::string::npos) << output;
     const char* ci = std::getenv("CI");
     if (output.find("OpenGL could not start") != std::string::npos && !(ci && std::strcmp(ci, "true") == 0))
@@ -1808,7 +1808,7 @@ class MainMenuLoadTest : public ProcessTest, public ::testing::WithParamInterfac
 TEST_P(MainMenuLoadTest, TheMainMenuLoadOverTheSampleDataMakesNoMemoryNannyReport) {
     testsupport::SetTestSeconds(testsupport::MAX_TEST_SECONDS);
     std::string output;
-    ASSERT_EQ(RunGame("env GALLIUM_DRIVER=llvmpipe LP_NUM_THREADS=0", GetParam(), &output), 0) << output;
+    ASSERT_EQ(RunGame("env GALLIUM_DRIVER=llvmpipe", GetParam(), &output), 0) << output;
     if (output.find("OpenGL could not start") != std::string::npos) return;
     EXPECT_NE(output.find("[LOAD] zone 2: 2 static bodies"), std::string::npos) << "no zone was placed\n" << output;
     EXPECT_NE(output.find("cZone: barrel_01 of zone 2 streamed in"), std::string::npos)
@@ -1952,7 +1952,7 @@ TEST_F(LevelFrameTest, TheNullDevicesFrameDumpIsPinned) {
 TEST_F(LevelFrameTest, TheGlDevicesReadBackIsPinned) {
     tLevelFrameRun run;
     std::string output;
-    const bool kept = RunLevelFrame("env GALLIUM_DRIVER=llvmpipe LP_NUM_THREADS=0", "--headless --graphics=gl", &run, &output);
+    const bool kept = RunLevelFrame("env GALLIUM_DRIVER=llvmpipe", "--headless --graphics=gl", &run, &output);
     if (GlMissing(output)) GTEST_SKIP() << "no OpenGL context here; the level frame on GL is not checked";
     ASSERT_TRUE(kept) << output;
     ASSERT_EQ(run.mPixels.size(), static_cast<size_t>(LEVEL_FRAME_WIDTH) * LEVEL_FRAME_HEIGHT) << output;
@@ -1998,7 +1998,7 @@ TEST_F(LevelFrameTest, TheWindowOnAVirtualDisplayShowsTheLitLevel) {
     ASSERT_EQ(std::system("command -v xvfb-run >/dev/null 2>&1"), 0) << "scripts/setup installs xvfb";
     tLevelFrameRun run;
     std::string output;
-    const std::string environment = std::string("env GALLIUM_DRIVER=llvmpipe LP_NUM_THREADS=0 LSAN_OPTIONS=suppressions=") +
+    const std::string environment = std::string("env GALLIUM_DRIVER=llvmpipe LSAN_OPTIONS=suppressions=") +
                                     GM_DISPLAY_LEAK_SUPPRESSIONS + " xvfb-run -a";
     ASSERT_TRUE(RunLevelFrame(environment, "", &run, &output)) << output;
     EXPECT_EQ(output.find(", offscreen\n"), std::string::npos) << "frames go to the window\n" << output;
