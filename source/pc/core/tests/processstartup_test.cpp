@@ -767,12 +767,13 @@ TEST_F(ProcessTest, TheNPCDebugDisplayDrawsTheSpawnedSampleSurvivor) {
 }
 
 // The player AI runs in the AI manager's update order over the four player actors of the sample
-// level: with no other logic wanting them, the on-foot logic (id 7) writes every player's command.
-TEST_F(ProcessTest, ThePlayerAIDrivesTheFourPlayers) {
+// level: only the local user has joined, so the on-foot logic (id 7) writes player 0's command and the
+// three other slots, inactive, get none.
+TEST_F(ProcessTest, ThePlayerAIDrivesOnlyTheJoinedPlayer) {
     cHarnessRun run(*this, 300);
     // The streamed level's readiness activates the four player actors before their logics run.
-    bool ok = run.AwaitLog("[PlayerAI] Level ready: 4 player actors active");
-    ok = ok && run.AwaitLog("[PlayerAI] Logic pass: players 0-3 driven by logics 7 7 7 7");
+    bool ok = run.AwaitLog("[PlayerAI] Level ready: 4 player actors active, 1 playing");
+    ok = ok && run.AwaitLog("[PlayerAI] Logic pass: players 0-3 driven by logics 7 0 0 0");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     EXPECT_TRUE(ok) << output;
@@ -983,14 +984,15 @@ TEST_F(ProcessTest, TheSurvivorIdleTracksTheSpawnedSurvivorsHead) {
     EXPECT_LT(time, 0.2f) << output;
 }
 
-// The running game draws its active actors into the main view with the sample skeleton's body: the
-// four player slots from the start, and the sample survivor once the harness spawns it in view.
+// The running game draws its active actors into the main view with the sample skeleton's body: once
+// the level is ready only the joined player of the four slots, and the sample survivor once the harness
+// spawns it in view.
 TEST_F(ProcessTest, TheActiveActorsAreDrawnIntoTheMainView) {
     cHarnessRun run(*this, 700);
-    const std::string players = "[ACTOR] Actors drawn in the main view: player 0 player 1 player 2 player 3";
-    bool ok = run.AwaitLog(players) && run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    const std::string players = "[ACTOR] Actors drawn in the main view: player 0";
+    bool ok = run.AwaitLog(players + "\n") && run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
     ok = ok && run.Send("connect\nspawnnpc 1 SampleSurvivor 0 1 4\n") &&
-         run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor") && run.AwaitLog(players + " NPC slot 0");
+         run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor") && run.AwaitLog(players + " NPC slot 0\n");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     EXPECT_TRUE(ok) << output;
@@ -1044,7 +1046,7 @@ TEST_F(ProcessTest, TheSampleIdlesPropAndCombatEventsPlayOnlyOnTheActorsThisMach
     EXPECT_GE(switched, 2);
 }
 
-// The casual idle every player slot starts in chooses its animation through its choosers: the category
+// The casual idle the joined player starts in chooses its animation through its choosers: the category
 // chooser picks by the outfit (1 at the start), whose entry leads to the group where the linear
 // chooser over the run speed names the idle's animation, reference 0; the shutdown counts them.
 TEST_F(ProcessTest, TheSampleIdleChoosesItsAnimationThroughItsChoosers) {
@@ -1059,7 +1061,7 @@ TEST_F(ProcessTest, TheSampleIdleChoosesItsAnimationThroughItsChoosers) {
                           &linear, &category, &matrix),
               5)
         << output.substr(line, 160);
-    EXPECT_GE(category, 4) << "each player slot entered the idle";
+    EXPECT_GE(category, 1) << "the joined player entered the idle";
     EXPECT_EQ(linear, category) << "each outfit choice went on to the group's chooser";
     EXPECT_NE(output.find("the last category choice CLOTHING played animation 0\n", line), std::string::npos)
         << output.substr(line, 160);
@@ -1100,8 +1102,9 @@ TEST_F(ProcessTest, TheOnlineAIWeighsTheAnimationGoalRecordsEachFrameAndSendsNon
     EXPECT_EQ(sent, 0);
 }
 
-// The four player slots run the game and human actor update every frame the scene runs, build their
-// poses for drawing, and stand in the physics world with their proxies; the shutdown counts them.
+// The player slots run the game and human actor update while they play (from the level's readiness on,
+// only the joined player), build their poses for drawing, and keep their proxies in the physics world
+// (parked while a slot is inactive); the shutdown counts them.
 TEST_F(ProcessTest, ThePlayerSlotsRunTheActorUpdateAndBuildTheirPosesWithProxiesInTheWorld) {
     std::string output;
     ASSERT_EQ(RunGame("", "--headless --frames=200", &output), 0) << output;
@@ -1116,7 +1119,6 @@ TEST_F(ProcessTest, ThePlayerSlotsRunTheActorUpdateAndBuildTheirPosesWithProxies
         3)
         << output.substr(line, 120);
     EXPECT_GT(updates, 0);
-    EXPECT_EQ(updates % 4, 0);  // all four slots, each frame
     EXPECT_GT(poses, 0);
     EXPECT_EQ(proxies, 4);
 }
@@ -3482,9 +3484,9 @@ TEST_F(ProcessTest, TheAutomatedPlayerPlaysTheSampleLevelHeadlessToTheEndOfItsFr
                            run.AwaitLog("AutoVardo: playing in mode 3 (EXPLORER)");
     const bool running =
         exploring && SendUntilLogged(run, "getplayercommand 0\n", "[PlayerAI] Player 0 command: logic 3, goal run,");
-    // The other players stay with the on-foot logic: the automated player plays the local hero only.
+    // The automated player plays the local hero only: the other slots, not joined, run no logic.
     const bool others =
-        running && SendUntilLogged(run, "getplayercommand 1\n", "[PlayerAI] Player 1 command: logic 7,");
+        running && SendUntilLogged(run, "getplayercommand 1\n", "[PlayerAI] Player 1 command: logic 0,");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << replies << output;
