@@ -2375,6 +2375,34 @@ TEST_F(ProcessTest, SampleZombiesSetOnFireFrozenOrElectrifiedBurnOutFreezeSolidO
 
 }  // namespace
 
+// The move stick held forward through the harness's input ("playerstick", the player interface's own
+// stick) drives player 0: the on-foot logic runs it, and its main animation controller leaves the state
+// it stood in for the one the run goal asks for.
+TEST_F(ProcessTest, TheMoveStickTakesPlayerZerosMainControllerIntoTheRun) {
+    cHarnessRun run(*this, 1500);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    const std::string standing = "[PlayerAI] Player 0 command: logic 7, goal idle, row 34;";
+    ok = ok && SendUntilLogged(run, "getplayercommand 0\n", standing);
+    auto mainState = [&run](int32_t* state) {
+        const std::string line = "[PlayerAI] Player 0 main state ";
+        std::string log = run.Log();
+        int32_t asked = 1;
+        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++asked;
+        if (!run.Send("getplayeranimstate 0\n") || !run.AwaitLog(line, asked)) return false;
+        log = run.Log();
+        return std::sscanf(log.c_str() + log.rfind(line) + line.size(), "%d", state) == 1;
+    };
+    int32_t stood = -1, ran = -1;
+    ok = ok && mainState(&stood) && run.Send("playerstick 0 0 1 1\n");
+    ok = ok && SendUntilLogged(run, "getplayercommand 0\n", "[PlayerAI] Player 0 command: logic 7, goal run, row 32;");
+    for (int32_t asks = 0; ok && asks < 100 && (ran == -1 || ran == stood); ++asks) ok = mainState(&ran);
+    ok = ok && run.Send("playerstick 0 0 0 0\n");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_NE(ran, stood) << "the main controller stayed in the standing state\n" << output;
+}
+
 // The local player's frame belongs to the on-foot logic: with nothing pressed it stands (the chain's
 // last row); with the move stick held to the right through the interpreter ("playerstick") it walks
 // (row 32), the command heading where the stick points and its direction never more than one frame's
