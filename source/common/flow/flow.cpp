@@ -431,6 +431,7 @@ void PostAssertionToTelemetry(int32_t kind, const char* expression, const char* 
 void ReportAssertion(const char* expression, const char* file, int line) {
     // Off while it runs, so an assertion inside it cannot come back here.
     gPreAssertHook = nullptr;
+    dbLog("%s%s at %s:%d\n", ASSERTION_REPORT_PREFIX, expression ? expression : "", file ? file : "", line);
     if (gAssertionSink != nullptr) {
         const uint32_t key = HashName(file ? file : "") + uint32_t(line);
         if (gHaveLastAssertion && key == gLastAssertionKey) {
@@ -749,8 +750,8 @@ void LogPlayerActors(const cActorManager* actors) {
 }  // namespace
 
 void GameFlowShutdown() {
-    // The game scene lasts until the process ends; what its meter and its actors' controllers did and
-    // which views drew it are told as the game goes.
+    // What the game scene's meter and its actors' controllers did and which views drew it are told
+    // before the scene is released.
     cGame* running = cGame::Instance();
     cScene* scene = running != nullptr ? running->GetGameScene() : nullptr;
     if (scene != nullptr) scene->LogViewDraws();
@@ -770,7 +771,16 @@ void GameFlowShutdown() {
         dbLog("Player interface: updated %u times\n", input->GetUpdateCount());
     if (scene != nullptr) LogAnimGoalRecords(scene);
     if (running != nullptr) running->SetGameStateManager(nullptr, tGameStateHooks{});
-    if (gPreAssertHook == ReportAssertion) gPreAssertHook = nullptr;
+    if (scene != nullptr) {
+        // The scene's level objects, actors, zombies and props hold instances of the asset managers'
+        // models: they go first, once the draw thread no longer reads them.
+        cDrawRender::WaitForAllDrawsFinished();
+        running->RemoveObject(scene);
+        delete scene;
+        dbLog("Game scene: released\n");
+    }
+    // Its model slots hold the players' clothing instances and their models.
+    cClothingManager::DestroyInstance();
     cFlow::SetInstance(nullptr);
     delete gFlow;
     cSyncPointBroadcastEvent::UnregisterCallback(GAME_STATE_SYNC_POINT_TOKEN);
