@@ -34,6 +34,7 @@
 #include "source/common/core/enginestartup.h"
 #include "source/common/core/game.h"
 #include "source/common/core/harnesschannel.h"
+#include "source/common/flow/flow.h"
 #include "source/pc/core/levelframe.h"
 #include "source/pc/core/winmain.h"
 
@@ -118,6 +119,19 @@ protected:
     // can end the run early with a quit signal.
     int RunGame(const std::string& prefix, const std::string& arguments, std::string* output,
                 const std::string& pidFile = "") {
+        const int status = RunGameUnchecked(prefix, arguments, output, pidFile);
+        ExpectNoAssertionReported(*output);
+        return status;
+    }
+    // Fails the test on each assertion the game's reporter logged: a run must show none.
+    static void ExpectNoAssertionReported(const std::string& output) {
+        for (size_t at = output.find(ASSERTION_REPORT_PREFIX); at != std::string::npos;
+             at = output.find(ASSERTION_REPORT_PREFIX, at + 1))
+            ADD_FAILURE() << "the game reported \"" << output.substr(at, output.find('\n', at) - at) << "\"";
+    }
+    // RunGame without the check, for a run on another thread: its owner checks the output.
+    int RunGameUnchecked(const std::string& prefix, const std::string& arguments, std::string* output,
+                         const std::string& pidFile = "") {
         const std::string file = mFolder.File("game.txt");
         const std::string game = std::string("\"") + GM_GAME_EXECUTABLE + "\" " + arguments;
         const std::string run = pidFile.empty() ? prefix + " " + game
@@ -160,7 +174,7 @@ protected:
                 "--headless --frames=" + std::to_string(frames) + " --harness-port=" + std::to_string(mPort);
             if (!mPidFile.empty()) std::filesystem::remove(mPidFile);
             mGame = std::thread([this, &test, arguments] {
-                mStatus = test.RunGame("", arguments, &mOutput, mPidFile);
+                mStatus = test.RunGameUnchecked("", arguments, &mOutput, mPidFile);
                 mEnded = true;
             });
         }
@@ -201,7 +215,10 @@ protected:
                 std::ifstream(mPidFile) >> pid;
                 if (pid > 0 && !mEnded) kill(static_cast<pid_t>(pid), SIGTERM);
             }
-            if (mGame.joinable()) mGame.join();
+            if (mGame.joinable()) {
+                mGame.join();
+                ExpectNoAssertionReported(mOutput);
+            }
             return mStatus;
         }
         const std::string& Output() const { return mOutput; }
@@ -2011,6 +2028,18 @@ TEST_F(ProcessTest, AnUnknownGraphicsDeviceIsRefused) {
     std::string output;
     EXPECT_EQ(RunGame("", "--headless --graphics=direct3d --frames=3", &output), 2) << output;
     EXPECT_NE(output.find("--graphics needs gl or null, not \"direct3d\""), std::string::npos) << output;
+}
+
+// An option the game does not know is named with the usage, and nothing of the game starts: a misspelt
+// frame count must not leave a headless run going for ever.
+TEST_F(ProcessTest, AnUnknownOptionIsRefusedWithTheUsage) {
+    for (const char* unknown : {"--frame=3", "-headless", "--Frames=3", "level"}) {
+        std::string output;
+        EXPECT_EQ(RunGame("", std::string("--headless ") + unknown, &output), 2) << unknown << "\n" << output;
+        EXPECT_NE(output.find(std::string("unknown option \"") + unknown + "\""), std::string::npos) << output;
+        EXPECT_NE(output.find("Usage: gravemarch2 [options]"), std::string::npos) << output;
+        EXPECT_EQ(output.find("WinMain"), std::string::npos) << output;
+    }
 }
 
 // The level frame needs the folder it keeps the frame in.
