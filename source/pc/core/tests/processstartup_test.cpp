@@ -88,6 +88,9 @@ void RecordProcessStep(const char* phase, const char* step) {
 class ProcessTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // One generous limit for each test: a run waits on the game's log, and a busy machine only slows
+        // the game down.
+        testsupport::SetTestSeconds(testsupport::MAX_TEST_SECONDS);
         mSavedFolder = std::filesystem::current_path();
         Remember("XDG_RUNTIME_DIR", mSavedRuntime, mHadRuntime);
         Remember("XDG_DOCUMENTS_DIR", mSavedDocuments, mHadDocuments);
@@ -123,11 +126,18 @@ protected:
         ExpectNoAssertionReported(*output);
         return status;
     }
-    // Fails the test on each assertion the game's reporter logged: a run must show none.
+    // Fails the test on each assertion the game's reporter logged: a run must show none. The lines the
+    // game printed just before it come with it.
     static void ExpectNoAssertionReported(const std::string& output) {
+        constexpr int32_t CONTEXT_LINES = 8;
         for (size_t at = output.find(ASSERTION_REPORT_PREFIX); at != std::string::npos;
-             at = output.find(ASSERTION_REPORT_PREFIX, at + 1))
-            ADD_FAILURE() << "the game reported \"" << output.substr(at, output.find('\n', at) - at) << "\"";
+             at = output.find(ASSERTION_REPORT_PREFIX, at + 1)) {
+            size_t from = at;
+            for (int32_t n = 0; n <= CONTEXT_LINES && from > 0; ++n) from = output.rfind('\n', from - 1);
+            from = from == std::string::npos ? 0 : from + 1;
+            ADD_FAILURE() << "the game reported \"" << output.substr(at, output.find('\n', at) - at)
+                          << "\"\nafter:\n" << output.substr(from, at - from);
+        }
     }
     // RunGame without the check, for a run on another thread: its owner checks the output.
     int RunGameUnchecked(const std::string& prefix, const std::string& arguments, std::string* output,
@@ -179,17 +189,20 @@ protected:
             });
         }
         ~cHarnessRun() { Finish(); }
-        // Waits, in wall time within the test's limit, until the running game has logged the text n times.
+        // Waits until the running game has logged the text n times; false once it has begun its shutdown
+        // or ended without it. The run's own bound is the test's one time limit: however slowly a busy
+        // machine runs the game, only the game's log decides.
         bool AwaitLog(const std::string& text, int32_t n = 1) const {
-            for (int32_t tries = 0; tries < 600; ++tries) {
+            for (;;) {
+                // Read before the log, so that a run that ends in between is still searched whole.
+                const bool ended = mEnded;
                 const std::string log = Log();
                 int32_t found = 0;
                 for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++found;
                 if (found >= n) return true;
-                if (log.find("Shutdown: begin shutdown") != std::string::npos) return false;
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                if (ended || log.find("Shutdown: begin shutdown") != std::string::npos) return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
-            return false;
         }
         std::string Log() const {
             std::stringstream now;
@@ -416,6 +429,25 @@ TEST_F(ProcessTest, AHeadlessRunOverTheSampleDataEndsThroughTheShutdown) {
     // machine can read back: a short one would be discarded and logged as a desync.
     for (const char* fault : {"error unpacking", "*** DESYNC ***"})
         EXPECT_EQ(output.find(fault), std::string::npos) << fault << "\n" << output;
+}
+
+// Once the main-menu level is in (its placements, its zones' props streamed in, the players dressed), a
+// quit signal takes the game down in order: the scene's props, actors and level objects let go of their
+// model instances before the asset managers release the models, so no model outlives its manager with
+// live instances, and the shutdown's last step is the last line of the run.
+TEST_F(ProcessTest, TheShutdownReleasesTheLevelsInstancesBeforeTheirModelsAndEndsTheRun) {
+    cHarnessRun run(*this, 20000);
+    const bool loaded = run.AwaitLog("[LOAD] Item placements: ") &&
+                        run.AwaitLog("cZone: barrel_01 of zone 2 streamed in") &&
+                        run.AwaitLog("[CLOTHING] Player slot 0 puts on feet_Default_Riding_Boots_under");
+    ASSERT_EQ(run.Finish(), 0) << run.Output();
+    const std::string& output = run.Output();
+    ASSERT_TRUE(loaded) << output;
+    EXPECT_EQ(output.find("live instances"), std::string::npos) << output;
+    EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
+    const std::string last = SHUTDOWN_STEPS.back() + "\n";
+    ASSERT_GE(output.size(), last.size());
+    EXPECT_EQ(output.substr(output.size() - last.size()), last) << output;
 }
 
 // Every frame of the running game pushes the frame globals and pops them again, and every frame with a
