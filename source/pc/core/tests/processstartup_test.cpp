@@ -139,6 +139,15 @@ protected:
                           << "\"\nafter:\n" << output.substr(from, at - from);
         }
     }
+    // Runs the game headless until it has logged the text (found says whether it did), then ends it through
+    // its shutdown with a quit signal: a busy machine may need more frames for a load, never fewer. The
+    // run's output.
+    std::string RunUntilLogged(const std::string& text, bool* found) {
+        cHarnessRun run(*this, 20000);
+        *found = run.AwaitLog(text);
+        EXPECT_EQ(run.Finish(), 0);
+        return run.Output();
+    }
     // RunGame without the check, for a run on another thread: its owner checks the output.
     int RunGameUnchecked(const std::string& prefix, const std::string& arguments, std::string* output,
                          const std::string& pidFile = "") {
@@ -654,8 +663,9 @@ TEST_F(ProcessTest, HeadlessRunOnTheGlDeviceDrawsOffscreen) {
 // The sample zones' collision stands in the physics world while they are in: each zone logs the static
 // bodies its ground and its crate became, and no zone leaves one behind.
 TEST_F(ProcessTest, TheSampleZonesPlaceTheirCollisionAsStaticBodies) {
-    std::string output;
-    ASSERT_EQ(RunGame("", "--headless --frames=30", &output), 0) << output;
+    bool placed = false;
+    const std::string output = RunUntilLogged("[LOAD] zone 1: ", &placed);
+    ASSERT_TRUE(placed) << output;
     for (const char* zone : {"[LOAD] zone 0: 2 static bodies\n", "[LOAD] zone 1: 2 static bodies\n"})
         EXPECT_NE(output.find(zone), std::string::npos) << zone << output;
     EXPECT_EQ(output.find("static bodies left after unloading"), std::string::npos) << output;
@@ -677,8 +687,9 @@ TEST_F(ProcessTest, TheSampleRoomsPointLightsAndProbesLightItsProps) {
 // The main-menu level turns its crate placement into a dynamic prop and preloads its bench as it
 // starts streaming.
 TEST_F(ProcessTest, TheMainMenuLevelSpawnsItsPlacementsAndPreloadsItsProps) {
-    std::string output;
-    ASSERT_EQ(RunGame("", "--headless --frames=30", &output), 0) << output;
+    bool preloaded = false;
+    const std::string output = RunUntilLogged("[LOAD] Preloaded prop MainMenuBench: ", &preloaded);
+    ASSERT_TRUE(preloaded) << output;
     EXPECT_NE(output.find("[LOAD] Item placements: 14 sent, "), std::string::npos) << output;
     EXPECT_EQ(output.find("Invalid item name found"), std::string::npos) << output;
     const size_t preload =
@@ -1173,8 +1184,9 @@ TEST_F(ProcessTest, ThePlayerSlotsRunTheActorUpdateAndBuildTheirPosesWithProxies
 // barrel, an explosive barrel, a door, a pushable cart, a dispenser, a slot machine, a vehicle, a
 // vending machine, a combo station, a cannon, a bouncable, a rollable and the bear sentry gun.
 TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirGameObjectsAndBodies) {
-    std::string output;
-    ASSERT_EQ(RunGame("", "--headless --frames=30", &output), 0) << output;
+    bool placed = false;
+    const std::string output = RunUntilLogged("[LOAD] Trigger volumes: ", &placed);
+    ASSERT_TRUE(placed) << output;
     EXPECT_NE(output.find("[LOAD] Item placements: 14 sent, 14 dynamic props, 14 with a game object, 14 with a body\n"),
               std::string::npos)
         << output;
@@ -3430,8 +3442,10 @@ TEST_F(ProcessTest, TheFireballCostumeArmsThePlayersFireballOnceItsPartsHaveLoad
     bool ok = run.AwaitLog("[CLOTHING] Level start: the stored outfit on player slot 0") && run.Connect() &&
               run.Send("connect\n");
     const std::string armed = "[CLOTHING] Player slot 0 wears the fireball costume: Fireball armed, 99999 shots";
+    // Asked once the level's streaming has started: the level's load cancels the loads queued before it.
     const bool worn = ok && run.AwaitLog("[CLOTHING] Player slot 0 puts on feet_Default_Riding_Boots_under") &&
-                      run.Send("applyoutfit 0 6\n") && run.AwaitLog(armed);
+                      run.AwaitLog("[LOAD] Item placements: ") && run.Send("applyoutfit 0 6\n") &&
+                      run.AwaitLog(armed);
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
