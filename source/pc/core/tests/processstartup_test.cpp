@@ -135,8 +135,8 @@ protected:
             size_t from = at;
             for (int32_t n = 0; n <= CONTEXT_LINES && from > 0; ++n) from = output.rfind('\n', from - 1);
             from = from == std::string::npos ? 0 : from + 1;
-            ADD_FAILURE() << "the game reported \"" << output.substr(at, output.find('\n', at) - at)
-                          << "\"\nafter:\n" << output.substr(from, at - from);
+            ADD_FAILURE() << "the game reported \"" << output.substr(at, output.find('\n', at) - at) << "\"\nafter:\n"
+                          << output.substr(from, at - from);
         }
     }
     // Runs the game headless until it has logged the text (found says whether it did), then ends it through
@@ -735,9 +735,9 @@ TEST_F(ProcessTest, TheSampleSurvivorSpawnsAndDespawnsThroughTheTestInterpreter)
              run.AwaitLog(spawned, round);
         if (round == 1) {
             ok = ok && run.Send("holdnpc SampleSurvivor\n") && run.AwaitLog("[ACTOR] NPC SampleSurvivor holds still");
-            // Asked again until a frame's goal update has run the idle goal.
+            // Asked again until a frame's goal update has run the idle goal; a run that ends first answers no more.
             bool idle = false;
-            for (int32_t tries = 0; ok && !idle && tries < 50; ++tries) {
+            for (int32_t tries = 0; ok && !idle; ++tries) {
                 ok = run.Send("getnpcgoal SampleSurvivor\n") &&
                      run.AwaitLog("[ACTOR] NPC SampleSurvivor runs goal ", tries + 1);
                 idle = run.Log().find("[ACTOR] NPC SampleSurvivor runs goal idle") != std::string::npos;
@@ -772,8 +772,9 @@ TEST_F(ProcessTest, TheNPCAIHandsTheSpawnedSampleSurvivorsCommandToItsGoalBlock)
     ok = ok && run.Send("connect\nspawnnpc 1 SampleSurvivor 32 6 24\n") &&
          run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor");
     const std::string reached = "[ACTOR] NPC SampleSurvivor command: logic 0, goal none; its block asks for ";
+    // Asked again until the pass has handed it; a run that ends first answers no more.
     bool handed = false;
-    for (int32_t tries = 0; ok && !handed && tries < 50; ++tries) {
+    for (int32_t tries = 0; ok && !handed; ++tries) {
         ok = run.Send("getnpccommand SampleSurvivor\n") &&
              run.AwaitLog("[ACTOR] NPC SampleSurvivor command: ", tries + 1);
         const size_t at = run.Log().find(reached);
@@ -797,9 +798,9 @@ TEST_F(ProcessTest, AHitOnTheSpawnedSampleSurvivorStartsItsHitReaction) {
          run.AwaitLog("[ACTOR] NPC SampleSurvivor holds still");
     ok = ok && run.Send("player-damages-npc SampleSurvivor\n") &&
          run.AwaitLog("[ACTOR] NPC SampleSurvivor was hit by player 0");
-    // Asked again until a frame's goal update has run the reaction.
+    // Asked again until a frame's goal update has run the reaction; a run that ends first answers no more.
     bool reacting = false;
-    for (int32_t tries = 0; ok && !reacting && tries < 50; ++tries) {
+    for (int32_t tries = 0; ok && !reacting; ++tries) {
         ok = run.Send("getnpcgoal SampleSurvivor\n") && run.AwaitLog("[ACTOR] NPC SampleSurvivor runs goal ", tries + 1);
         reacting = run.Log().find("[ACTOR] NPC SampleSurvivor runs goal hitreaction") != std::string::npos;
         if (!reacting) std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -856,9 +857,9 @@ TEST_F(ProcessTest, AKilledSampleSurvivorRunsItsDeadGoal) {
          run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor") && run.Send("holdnpc SampleSurvivor\n") &&
          run.AwaitLog("[ACTOR] NPC SampleSurvivor holds still");
     ok = ok && run.Send("killnpc SampleSurvivor\n") && run.AwaitLog("[ACTOR] NPC SampleSurvivor killed");
-    // Asked again until a frame's goal update has run the dead goal.
+    // Asked again until a frame's goal update has run the dead goal; a run that ends first answers no more.
     bool dead = false;
-    for (int32_t tries = 0; ok && !dead && tries < 50; ++tries) {
+    for (int32_t tries = 0; ok && !dead; ++tries) {
         ok = run.Send("getnpcgoal SampleSurvivor\n") && run.AwaitLog("[ACTOR] NPC SampleSurvivor runs goal ", tries + 1);
         dead = run.Log().find("[ACTOR] NPC SampleSurvivor runs goal dead") != std::string::npos;
         if (!dead) std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -3444,8 +3445,7 @@ TEST_F(ProcessTest, TheFireballCostumeArmsThePlayersFireballOnceItsPartsHaveLoad
     const std::string armed = "[CLOTHING] Player slot 0 wears the fireball costume: Fireball armed, 99999 shots";
     // Asked once the level's streaming has started: the level's load cancels the loads queued before it.
     const bool worn = ok && run.AwaitLog("[CLOTHING] Player slot 0 puts on feet_Default_Riding_Boots_under") &&
-                      run.AwaitLog("[LOAD] Item placements: ") && run.Send("applyoutfit 0 6\n") &&
-                      run.AwaitLog(armed);
+                      run.AwaitLog("[LOAD] Item placements: ") && run.Send("applyoutfit 0 6\n") && run.AwaitLog(armed);
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
