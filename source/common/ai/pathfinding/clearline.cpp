@@ -53,7 +53,8 @@ bool WaistSweep(const tClearLineWorld& world, const COORD3& from, const COORD3& 
     const COORD3 raise = UP * CLEAR_LINE_WAIST_RAISE;
     const COORD3 start = from + raise, end = to + raise;
     cPhysicsObject* filter = options.mFilter != nullptr ? options.mFilter : world.mWorldFilter;
-    bool clear = !Sweep(filter, start, end, CLEAR_LINE_WAIST_RAISE, options.mIgnore, nullptr, nullptr, options.mStopPoint);
+    bool clear =
+        !Sweep(filter, start, end, CLEAR_LINE_WAIST_RAISE, options.mIgnore, nullptr, nullptr, options.mStopPoint);
     // What the obstacle volume holds (the path finders' moving obstacles) blocks as the world does.
     if (clear && options.mObstacles != nullptr)
         clear = !Sweep(world.mObjectFilter, start, end, CLEAR_LINE_WAIST_RAISE, options.mIgnore, options.mObstacles,
@@ -117,9 +118,8 @@ bool GroundWalk(const tClearLineWorld& world, const COORD3& from, const COORD3& 
                   nullptr);
         if (Sweep(filter, current, next, options.mRadius, options.mIgnore, nullptr, nullptr, nullptr))
             return fail(current, next);
-        if (options.mObstacles != nullptr &&
-            Sweep(world.mObjectFilter, current, next, options.mRadius, options.mIgnore, options.mObstacles, nullptr,
-                  nullptr))
+        if (options.mObstacles != nullptr && Sweep(world.mObjectFilter, current, next, options.mRadius, options.mIgnore,
+                                                   options.mObstacles, nullptr, nullptr))
             return fail(current, next);
         current = next;
     }

@@ -42,22 +42,22 @@ struct tClearLineIgnore {
 };
 
 struct tClearLineOptions {
-    float mRadius = 0.0f;        // kinds 3 to 5: the sweep radius; kind 4: the mesh margin
-    uint8_t mMask = 0xFF;        // kind 4: the navigation mask
-    float mMaxDistance = 0.0f;   // not positive: none
+    float mRadius = 0.0f;                   // kinds 3 to 5: the sweep radius; kind 4: the mesh margin
+    uint8_t mMask = 0xFF;                   // kind 4: the navigation mask
+    float mMaxDistance = 0.0f;              // not positive: none
     cPhysicsObject** mHitObject = nullptr;  // cleared first when given
     tClearLineIgnore mIgnore;
-    uint32_t mValue = 0;         // handed to the sweeps; the path finders pass 0
+    uint32_t mValue = 0;  // handed to the sweeps; the path finders pass 0
     COORD3* mStopPoint = nullptr;
     const physics::cPhantom* mObstacles = nullptr;  // kinds 1 and 3 also test what it holds
-    uint8_t mFlag = 0;           // kind 2: signed height difference; kind 3: arrive near the to point
+    uint8_t mFlag = 0;                  // kind 2: signed height difference; kind 3: arrive near the to point
     cPhysicsObject* mFilter = nullptr;  // kinds 1 and 3: in place of the world filter
     int32_t mFromPolyhedron = -1;
     int32_t mToPolyhedron = -1;
     int32_t* mLastPolyhedron = nullptr;
     bool* mCrossedBlocked = nullptr;
-    uint8_t mSweepOption = 0;    // kind 5: passes open doors
-    bool* mObstructed = nullptr; // kind 5
+    uint8_t mSweepOption = 0;     // kind 5: passes open doors
+    bool* mObstructed = nullptr;  // kind 5
 };
 
 // Two feet, three feet and the other lengths of the probes, in metres.

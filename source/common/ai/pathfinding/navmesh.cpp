@@ -21,7 +21,8 @@ constexpr const char* LOG_LOAD_FAILED = "[cNavMesh::LoadFrom] Failed to load %s\
 constexpr const char* LOG_MALFORMED = "[cNavMesh::LoadFrom] %s: %s at \"%.*s\"; the navigation mesh stays empty\n";
 constexpr const char* LOG_OUT_OF_ROOM = "[cNavMesh::Push] out of room\n";
 constexpr const char* LOG_OUT_OF_NODES = "[cNavMesh::RegisterPolyhedron] out of nodes\n";
-constexpr const char* LOG_OUT_OF_LINKS = "[cNavMesh::BuildLinks] out of links: polyhedron %d and the later ones keep none\n";
+constexpr const char* LOG_OUT_OF_LINKS =
+    "[cNavMesh::BuildLinks] out of links: polyhedron %d and the later ones keep none\n";
 constexpr const char* LOG_INDEX_FULL = "[cNavMesh::RebuildIndex] index node %d keeps %d of %d polyhedra\n";
 constexpr const char* LOG_NO_INDEX_NODE = "[cNavMesh::RebuildIndex] no index node is left for %d polyhedra\n";
 constexpr const char* LOG_REBUILD = "Rebuild navmesh index took:%.3f seconds\n";
@@ -328,8 +329,7 @@ void cNavMesh::LoadFromText(const char* path, const char* text) {
     RebuildIndex();
 }
 
-bool cNavMesh::Push(const int16_t* corners, int32_t numCorners, const tNavLink* links, int32_t numLinks,
-                    uint8_t mask) {
+bool cNavMesh::Push(const int16_t* corners, int32_t numCorners, const tNavLink* links, int32_t numLinks, uint8_t mask) {
     if (mNumPolyhedra >= MAX_POLYHEDRA || numLinks < 0 || mNumLinks + numLinks > MAX_LINKS || numCorners < 0 ||
         mNumCorners + numCorners > MAX_CORNERS) {
         dbLog("%s", LOG_OUT_OF_ROOM);
@@ -400,8 +400,10 @@ bool cNavMesh::RegisterPolyhedron(int32_t polyhedron, int32_t n) {
     int32_t byX[FULL], byZ[FULL];
     std::memcpy(byX, node.mPolyhedra, sizeof(byX));
     std::memcpy(byZ, node.mPolyhedra, sizeof(byZ));
-    std::stable_sort(byX, byX + FULL, [&](int32_t a, int32_t b) { return mPolyhedra[a].mCentroid.x < mPolyhedra[b].mCentroid.x; });
-    std::stable_sort(byZ, byZ + FULL, [&](int32_t a, int32_t b) { return mPolyhedra[a].mCentroid.z < mPolyhedra[b].mCentroid.z; });
+    std::stable_sort(byX, byX + FULL,
+                     [&](int32_t a, int32_t b) { return mPolyhedra[a].mCentroid.x < mPolyhedra[b].mCentroid.x; });
+    std::stable_sort(byZ, byZ + FULL,
+                     [&](int32_t a, int32_t b) { return mPolyhedra[a].mCentroid.z < mPolyhedra[b].mCentroid.z; });
     node.mSplit = COORD3(mPolyhedra[byX[FULL / 2]].mCentroid.x, 0.0f, mPolyhedra[byZ[FULL / 2]].mCentroid.z);
     for (int32_t i = 0; i < FULL; ++i) {
         const cNavPolyhedron& listed = mPolyhedra[node.mPolyhedra[i]];
@@ -522,9 +524,11 @@ int32_t cNavMesh::BuildIndexNode(const int32_t* list, int32_t count) {
         return index;
     }
     std::copy(list, list + count, sorted);
-    std::stable_sort(sorted, sorted + count, [&](int32_t a, int32_t b) { return mPolyhedra[a].mCentroid.x < mPolyhedra[b].mCentroid.x; });
+    std::stable_sort(sorted, sorted + count,
+                     [&](int32_t a, int32_t b) { return mPolyhedra[a].mCentroid.x < mPolyhedra[b].mCentroid.x; });
     const float splitX = mPolyhedra[sorted[count / 2]].mCentroid.x;
-    std::stable_sort(sorted, sorted + count, [&](int32_t a, int32_t b) { return mPolyhedra[a].mCentroid.z < mPolyhedra[b].mCentroid.z; });
+    std::stable_sort(sorted, sorted + count,
+                     [&](int32_t a, int32_t b) { return mPolyhedra[a].mCentroid.z < mPolyhedra[b].mCentroid.z; });
     const float splitZ = mPolyhedra[sorted[count / 2]].mCentroid.z;
     tPolyhedronIndex::tNode& node = mPolyhedronIndex.mNodes[index];
     node.mSplit = COORD3(splitX, 0.0f, splitZ);
@@ -628,7 +632,8 @@ bool cNavMesh::InOrOverPolyhedron(const cNavPolyhedron& polyhedron, const COORD3
                 const float lengthSquared = normal.LengthSquared();
                 // The point's height over its orthogonal projection onto the plane of f, g and G; over
                 // the edge itself when the three lie on one line.
-                const float h = lengthSquared > 0.0f ? normal.y * Dot(point - f, normal) / lengthSquared : point.y - f.y;
+                const float h =
+                    lengthSquared > 0.0f ? normal.y * Dot(point - f, normal) / lengthSquared : point.y - f.y;
                 heights[pass] = h;
                 result[pass] = h > BELOW_PLANE_LIMIT && (!upperBound || h < ABOVE_PLANE_LIMIT);
             }
@@ -670,7 +675,7 @@ int32_t cNavMesh::FindPolyhedron(const COORD3& point, uint8_t mask, bool nearest
             if (nearest) {
                 if (p.mCentroid.y > heightLimit) continue;
                 const float rating = WithinBoxXZ(p, point) ? std::fabs(point.y - p.mCentroid.y)
-                                                            : DistancePointSegmentSquared(point, p.mBoxMin, p.mBoxMax);
+                                                           : DistancePointSegmentSquared(point, p.mBoxMin, p.mBoxMax);
                 if (best == NO_POLYHEDRON || rating < bestRating) {
                     best = index;
                     bestRating = rating;
@@ -704,7 +709,8 @@ void cNavMesh::NearestInNode(int32_t start, const COORD3& point, uint8_t mask, f
                 float closest = 0.0f;
                 for (int32_t e = 0; e < p.mNumCorners; ++e) {
                     COORD3 on;
-                    const float d = DistancePointSegmentClosest(point, GetCorner(p, e), GetCorner(p, (e + 1) % p.mNumCorners), on);
+                    const float d =
+                        DistancePointSegmentClosest(point, GetCorner(p, e), GetCorner(p, (e + 1) % p.mNumCorners), on);
                     if (e == 0 || d * d < closest) {
                         closest = d * d;
                         candidate = on;
@@ -877,7 +883,8 @@ void cNavMesh::DebugDisplay(cDebugRender& render, int32_t mode, const COORD3& vi
         if (distance >= DEBUG_OUTLINE_RANGE * DEBUG_OUTLINE_RANGE) continue;
         const float* colour = p.IsBlocked() ? DEBUG_BLOCKED : DEBUG_OUTLINE;
         for (int32_t e = 0; e < p.mNumCorners; ++e)
-            render.DrawLine(GetCorner(p, e) + raise, GetCorner(p, (e + 1) % p.mNumCorners) + raise, colour, colour, 0.0f, 0);
+            render.DrawLine(GetCorner(p, e) + raise, GetCorner(p, (e + 1) % p.mNumCorners) + raise, colour, colour,
+                            0.0f, 0);
         for (int32_t l = 0; l < p.mNumLinks; ++l) {
             const tNavLink* link = GetLink(p, l);
             const cNavPolyhedron* other = link != nullptr ? GetPolyhedron(link->mNeighbour) : nullptr;
@@ -885,7 +892,7 @@ void cNavMesh::DebugDisplay(cDebugRender& render, int32_t mode, const COORD3& vi
         }
         if (distance >= DEBUG_LABEL_RANGE * DEBUG_LABEL_RANGE) continue;
         std::snprintf(line, sizeof(line), "%d\n%s", i, p.IsBlocked() ? "blocked" : "");
-        render.DrawText3D(line, p.mCentroid.x, p.mCentroid.y, p.mCentroid.z, DEBUG_TEXT[0], DEBUG_TEXT[1], DEBUG_TEXT[2],
-                          DEBUG_TEXT[3], nullptr);
+        render.DrawText3D(line, p.mCentroid.x, p.mCentroid.y, p.mCentroid.z, DEBUG_TEXT[0], DEBUG_TEXT[1],
+                          DEBUG_TEXT[2], DEBUG_TEXT[3], nullptr);
     }
 }

@@ -153,8 +153,8 @@ private:
     int32_t BuildIndexNode(const int32_t* list, int32_t count);
     bool InOrOverPolyhedron(const cNavPolyhedron& polyhedron, const COORD3& point, bool upperBound,
                             float* height) const;
-    void NearestInNode(int32_t node, const COORD3& point, uint8_t mask, float weight, int32_t& best,
-                       float& bestRating, COORD3& bestPoint) const;
+    void NearestInNode(int32_t node, const COORD3& point, uint8_t mask, float weight, int32_t& best, float& bestRating,
+                       COORD3& bestPoint) const;
     void LogStoreSize() const;
 
     COORD3 mVertices[MAX_VERTICES];

@@ -39,7 +39,8 @@ protected:
         ResetPhysicsObjectIds();
     }
     // A fixed box from the low corner to the high one.
-    cPhysicsObject* Box(const COORD3& low, const COORD3& high, uint32_t type = STATIC_TYPE, uint32_t mask = STATIC_MASK) {
+    cPhysicsObject* Box(const COORD3& low, const COORD3& high, uint32_t type = STATIC_TYPE,
+                        uint32_t mask = STATIC_MASK) {
         const COORD3 half = (high - low) * 0.5f;
         physics::cShape* shape = physics::CreateBoxShape({half.x, half.y, half.z});
         mShapes.push_back(shape);

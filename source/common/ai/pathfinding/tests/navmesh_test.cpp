@@ -173,12 +173,12 @@ TEST(NavMeshTest, AMalformedFileLeavesTheMeshEmptyWithItsPathAndToken) {
         EXPECT_EQ(loaded.mMesh->GetNumVertices(), 0) << c.mName;
         EXPECT_EQ(loaded.mMesh->FindPolyhedron(COORD3(1.0f, 0.0f, 1.0f), 0xFF, true, cNavMesh::ANY_HEIGHT), -1)
             << c.mName;
-        const std::string line =
-            "[cNavMesh::LoadFrom] data/datafile/nav_mesh/nm_broken.txt: ";
+        const std::string line = "[cNavMesh::LoadFrom] data/datafile/nav_mesh/nm_broken.txt: ";
         EXPECT_NE(loaded.mLog.find(line), std::string::npos) << c.mName << "\n" << loaded.mLog;
         EXPECT_NE(loaded.mLog.find(std::string(" at \"") + c.mToken + "\"; the navigation mesh stays empty"),
                   std::string::npos)
-            << c.mName << "\n" << loaded.mLog;
+            << c.mName << "\n"
+            << loaded.mLog;
         EXPECT_EQ(loaded.mLog.find("Rebuild navmesh index"), std::string::npos) << c.mName;
     }
 }
@@ -225,7 +225,8 @@ TEST(NavMeshTest, OverlappingPolyhedraKeepTheIndexWithinItsNodes) {
     // past its 160 nodes, and the square is still found.
     tMesh mesh;
     for (int32_t i = 0; i < 400; ++i)
-        navmeshwrite::AddPolygon(mesh, {{-1.0f, 0.0f, -1.0f}, {1.0f, 0.0f, -1.0f}, {1.0f, 0.0f, 1.0f}, {-1.0f, 0.0f, 1.0f}});
+        navmeshwrite::AddPolygon(mesh,
+                                 {{-1.0f, 0.0f, -1.0f}, {1.0f, 0.0f, -1.0f}, {1.0f, 0.0f, 1.0f}, {-1.0f, 0.0f, 1.0f}});
     testsupport::cAssertRecorder::Clear();
     const tLoaded loaded = Load(mesh);
     EXPECT_EQ(testsupport::cAssertRecorder::Count(), 0u);
@@ -253,8 +254,8 @@ TEST(NavMeshTest, PointsAreInAPolyhedronWithinItsHeightBand) {
         float mHeight;
         bool mIn;
     };
-    for (const tCase& c : {tCase{-0.72f, false}, tCase{-0.7f, true}, tCase{0.0f, true}, tCase{2.9f, true},
-                           tCase{3.0f, false}}) {
+    for (const tCase& c :
+         {tCase{-0.72f, false}, tCase{-0.7f, true}, tCase{0.0f, true}, tCase{2.9f, true}, tCase{3.0f, false}}) {
         EXPECT_EQ(mesh.IsPointInPolyhedron(0, COORD3(1.0f, c.mHeight, 1.0f)), c.mIn) << c.mHeight;
         float height = 0.0f;
         EXPECT_EQ(mesh.IsPointOverPolyhedron(0, COORD3(1.0f, c.mHeight, 1.0f), &height), c.mHeight > -0.72f);
