@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "library/renderlib/common/debugrender.h"
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/thread.h"
@@ -426,4 +427,19 @@ TEST(NavMeshTest, TheSampleMeshLoadsFromTheDataFilesAndAMissingOneLeavesItEmpty)
     cFileSystem::Shutdown();
     ShutdownThreads();
     std::filesystem::current_path(saved);
+}
+
+TEST(NavMeshTest, TheDebugDisplayDrawsTheMeshAroundTheViewerInItsMode) {
+    const tLoaded loaded = Load(Grid(3, 3));
+    auto render = std::make_unique<cDebugRender>();
+    float y = 0.1f;
+    loaded.mMesh->DebugDisplay(*render, 0, COORD3(1, 0, 1), 0.1f, y, 0.03f);
+    EXPECT_EQ(render->GetBlock(0).mTextCount, 0);
+    EXPECT_EQ(render->GetBlock(0).mLineCount, 0);
+    loaded.mMesh->DebugDisplay(*render, 1, COORD3(1, 0, 1), 0.1f, y, 0.03f);
+    // The two title lines, then every outline edge of the nine cells within reach, and their links.
+    EXPECT_GE(render->GetBlock(0).mTextCount, 2);
+    EXPECT_GE(render->GetBlock(0).mLineCount, 9 * 4 + 24);
+    EXPECT_FLOAT_EQ(y, 0.1f + 2 * 0.03f);
+    EXPECT_TRUE(render->AreLinesEnabled());
 }
