@@ -128,8 +128,8 @@ public:
 
     // ---- The survivor behaviours' requests ----
     // The survivor logic (survivors: target selection, the move step, groups) answers the moves, the
-    // wander point and the sight test, and the clear-line test (navigation mesh) answers the line; until
-    // then each gives its neutral answer: nothing written, nothing seen.
+    // wander point and the sight test; until then each gives its neutral answer: nothing written,
+    // nothing seen. The line is the clear-line test's.
     // Writes a move towards the point and returns true; ignore names an actor whose body the path
     // may pass through.
     virtual bool MoveToPoint(cGameActor* actor, const COORD3& point, tActorCommand* command, cGameActor* ignore,
