@@ -3762,7 +3762,8 @@ TEST_F(ProcessTest, TheSampleLevelsMeshLoadsAndTheSurvivorSeesThePlayerOverIt) {
     const std::string seen = "[ACTOR] NPC SampleSurvivor sees player 0: 1; stands on polyhedron 77\n";
     bool sees = false;
     for (int32_t tries = 0; ok && !sees && tries < 50; ++tries) {
-        ok = run.Send("getnpcnearby SampleSurvivor\n") && run.AwaitLog("[ACTOR] NPC SampleSurvivor sees player ", tries + 1);
+        ok = run.Send("getnpcnearby SampleSurvivor\n") &&
+             run.AwaitLog("[ACTOR] NPC SampleSurvivor sees player ", tries + 1);
         sees = run.Log().find(seen) != std::string::npos;
         if (!sees) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
