@@ -431,18 +431,11 @@ TEST_F(ProcessTest, TheStartUpLoadsTheSampleCharacterSkeletons) {
 // run says that something is missing, unreadable or has no archive or no header. The allowance holds the
 // lines still waiting for their data, each to be struck once the sample writes it.
 TEST_F(ProcessTest, TheSampleRunFindsEveryAssetItAsksFor) {
-    // The sample zombie rig's skeleton parts: written with the zombie's full skeleton.
+    // The sample zombie rig's skeleton parts: they come with the zombie's full skeleton.
     std::vector<std::string> allowed;
     for (const char* part : {"fullbody", "root", "upperbdy", "hand"})
-        allowed.push_back(std::string("[LOAD] Skeleton part \"data/skeleton/zombie") + part + ".big\" could not be loaded");
-    // The post-processing passes whose shaders the sample's shader sources do not hold yet.
-    for (const char* shader :
-         {"ColourMat", "MSAAResolve", "Movie", "Decal", "FEScaleOffset", "CPUSkinned4Velocity", "ScreenDecal",
-          "ZombieSprite", "MeatPass", "DepthReduce", "CubeReduce", "Texture2DReduce", "TextureDebug",
-          "ProtoSkinnedCloth", "ProtoSkinnedClothReflective", "ProtoSkinnedClothRGB", "ProtoSkinnedEye",
-          "ProtoSkinnedHair", "ProtoSkinnedHairRGB", "ProtoSkinnedSkin", "ProtoSkinnedSkinRGB",
-          "DecalColouredTexture", "PackToGB", "UnpackFromGB", "FinalCompositePostProcessColourCube"})
-        allowed.push_back(std::string("Post-processing shader \"") + shader + "\" is missing: its pass is skipped");
+        allowed.push_back(std::string("[LOAD] Skeleton part \"data/skeleton/zombie") + part +
+                          ".big\" could not be loaded");
     bool in = false;
     const std::string output = RunUntilLogged("[FLOW] Exiting LoadFEFlow", &in);
     ASSERT_TRUE(in) << output;
