@@ -21,6 +21,7 @@
 #include "source/common/ai/gameservices/levelservices.h"
 #include "source/common/ai/gameservices/zombiemeter.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/npcai/npcai.h"
 #include "source/common/ai/onlineai/onlineai.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/animation/animationmanager.h"
@@ -119,6 +120,18 @@ void ConnectLevelToAssets(cScene* scene) {
         const int32_t level = static_cast<cLevel*>(context)->GetServices().mGetCurrentMinigameLevel(context);
         const int32_t minigame = cMiniGameManager::FindMiniGameOfLevel(level);
         return static_cast<int32_t>(cMinigamesAssetManager::GetArenaZoneMask(minigame));
+    };
+    // The navigation mesh is the game scene's NPC AI's: loaded from the file the level names.
+    services.mHasNavMesh = [](void* context) {
+        const cScene* scene = static_cast<cLevel*>(context)->GetScene();
+        const cAIManager* manager = scene != nullptr ? scene->GetAIManager() : nullptr;
+        return manager != nullptr && manager->GetMember(AI_MEMBER_NPC_AI) != nullptr;
+    };
+    services.mLoadNavMesh = [](void* context, const char* path) {
+        const cScene* scene = static_cast<cLevel*>(context)->GetScene();
+        const cAIManager* manager = scene != nullptr ? scene->GetAIManager() : nullptr;
+        if (cAIInterface* npcAI = manager != nullptr ? manager->GetMember(AI_MEMBER_NPC_AI) : nullptr)
+            static_cast<cNPCAI*>(npcAI)->LoadNavMesh(path);
     };
     // Its placements, preloaded props and prop pool, from the environment manager.
     AnswerLevelPropServices(services);

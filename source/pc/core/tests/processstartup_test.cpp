@@ -3852,3 +3852,27 @@ TEST_F(ProcessTest, TheAutomatedCoopPlayerSpawnsAndAttachesTheSampleWeapons) {
     EXPECT_TRUE(attached) << output;
     EXPECT_EQ(output.find("Attaching 'BaseballBat'"), std::string::npos) << "the sample has no bat";
 }
+
+// The sample level's navigation mesh loads with the level, without an error. The sample survivor
+// spawned beside the local player on the mesh stands on a polyhedron of it, and its interaction scan
+// sees the player through the clear-line test's mesh walk ("getnpcnearby").
+TEST_F(ProcessTest, TheSampleLevelsMeshLoadsAndTheSurvivorSeesThePlayerOverIt) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("Rebuild navmesh index took:") && run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    // The player on the mesh's cell 76 and the survivor 1.6 m away on cell 77, both on the ground.
+    ok = ok && run.Send("connect\nsetplayerpos 0 3.9 0 5\nspawnnpc 1 SampleSurvivor 5.5 0.5 5\n") &&
+         run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor") && run.Send("holdnpc SampleSurvivor\n") &&
+         run.AwaitLog("[ACTOR] NPC SampleSurvivor holds still");
+    const std::string seen = "[ACTOR] NPC SampleSurvivor sees player 0: 1; stands on polyhedron 77\n";
+    bool sees = false;
+    for (int32_t tries = 0; ok && !sees && tries < 50; ++tries) {
+        ok = run.Send("getnpcnearby SampleSurvivor\n") &&
+             run.AwaitLog("[ACTOR] NPC SampleSurvivor sees player ", tries + 1);
+        sees = run.Log().find(seen) != std::string::npos;
+        if (!sees) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    EXPECT_TRUE(ok && sees) << output;
+    EXPECT_EQ(output.find("[cNavMesh::LoadFrom]"), std::string::npos) << output;
+}
