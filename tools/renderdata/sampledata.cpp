@@ -749,6 +749,13 @@ bool WriteSharedSampleAssets(const std::string& root) {
     tAnimBankFile cinematic;
     cinematic.mChannels[0].push_back({"cinematic_idle", walk});
     if (!WriteAnimBankFile(root + "/data/anim/cinematic_permanent.big", cinematic)) return false;
+    // The enemies' animation banks, which the creation of the level's mercenary and looter loads: the
+    // sample walk until their own animations are made.
+    for (const char* enemies : {"mercs", "looters"}) {
+        tAnimBankFile bank;
+        bank.mChannels[0].push_back({std::string(enemies) + "_idle", walk});
+        if (!WriteAnimBankFile(root + "/data/anim/" + enemies + ".big", bank)) return false;
+    }
     tAnimBankFile custom;
     custom.mChannels[0].push_back({"survivor_custom_idle", walk});
     tBytes customBank;
