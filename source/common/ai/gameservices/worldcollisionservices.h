@@ -19,7 +19,7 @@ public:
 
     bool IsFixedInPlaceProp(cPhysicsObject* prop) override;
     // Battles are not built yet: no battle vehicle is ever made immovable.
-    void* GetBattleVehicle() override { return nullptr; }
+    void* GetBattleVehicle() override { return nullptr; }  // neutral until battles
     // The player's held objects come with the player character, which is not built yet.
     bool IsRidingHeldObject(cPhysicsObject*) override { return false; }
     // The zombie behind a character proxy, and what its record says; the pending ragdoll a touch sets
