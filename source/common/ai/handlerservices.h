@@ -668,7 +668,7 @@ public:
 
     // ---- Vehicles ----
     // The game answers the vehicle of a prop, its seats and their positions. The exit, the body's
-    // seat operation and the passenger update wait for the player's vehicle handling.
+    // seat operation and the passenger update come with the vehicle logics of combat.
     virtual cVehicle* GetVehicle(cDynamicProp*) { return nullptr; }
     virtual void VehicleExit(cVehicle*, const COORD3&) {}  // neutral until combat
     virtual void VehicleSeatOperation(cVehicle*, int32_t, int32_t, int32_t, int32_t) {}  // neutral until combat

@@ -50,10 +50,11 @@ public:
     virtual bool ProtectsLocalPlayer(const cZombieInfo&) { return false; }
     // A survivor turned zombie: the survivors answer this; none.
     virtual bool IsZombifiedSurvivor(const cGameActor*) { return false; }  // neutral until missions
-    // The zombie events manager's ledge timer and its ledge notice; and whether it asks for the retarget
-    // time of zombies without targets to be refreshed.
-    virtual bool IsLedgeProbeAllowed(const cZombieInfo&) { return true; }
-    virtual void NoteLedgeAhead(const cZombieInfo&) {}
+    // The zombie events manager of the zombie's scene: more than 4 s since the last ledge (always without
+    // one), and its ledge stamp; and whether it asks for the retarget time of zombies without targets to
+    // be refreshed, which no rule of that manager says yet.
+    virtual bool IsLedgeProbeAllowed(const cZombieInfo& zombie);
+    virtual void NoteLedgeAhead(const cZombieInfo& zombie);
     virtual bool WantsRetargetRefresh(const cZombieInfo&) { return false; }
     // The zombie events manager's attraction list offers its attractors within reach to a zombie
     // whose target list has run empty; whether any was added.

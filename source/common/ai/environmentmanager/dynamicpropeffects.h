@@ -26,7 +26,7 @@ public:
     virtual bool GetLevelCameraPosition(COORD3& out) { return GetViewportCameraPosition(out); }
     // The actor's animation state is one of 138, 669, 866 and 867.
     virtual bool IsInAnimStateSet138(const cGameActor&) { return false; }
-    // The actor holds a zombie that is updating and not released: the zombies answer this.
+    // The actor holds a zombie that is updating and not released: the actor's grapple answers this.
     virtual bool IsHoldingUpdatingZombie(const cGameActor&) { return false; }
     // The prop has a portable holder whose held object is set, and either its game object is a
     // portable prop not being carried or the holder is of kind 22. The holders are the player's hands
