@@ -71,7 +71,8 @@ TEST_F(UpdatingZombieServicesTest, TheLureAndTheBulkWorldSeeTheUpdatingList) {
 
 // An ordinary lure offers itself as a prop target to the updating zombies strictly inside its reach.
 TEST_F(UpdatingZombieServicesTest, AnOrdinaryLureBecomesATargetOfTheUpdatingZombiesInReach) {
-    cGameObjectFactory::CreateInstance();
+    const bool ownFactory = cGameObjectFactory::Instance() == nullptr;
+    if (ownFactory) cGameObjectFactory::CreateInstance();
     ClearSharedLureFlag();
     auto item = testsupport::MakeItem<cZombieLureItem>("BoomBox");
     item->mRadiusOfInfluence = 5.0f;
@@ -100,10 +101,9 @@ TEST_F(UpdatingZombieServicesTest, AnOrdinaryLureBecomesATargetOfTheUpdatingZomb
     lure->Update(0.1f);
     EXPECT_EQ(targets(near), 1);
     ClearSharedLureFlag();
-    // The prop and its targets go before the factory that built its lure.
-    for (cZombieInfo* zombie : {near, far}) zombie->GetUpdateInfo()->mNumTargets = 0;
-    mWorld.Scene().GetAIManager()->GetEnvironmentManager()->DestroyPropsNamed("BoomBox");
-    cGameObjectFactory::DestroyInstance();
+    // The props go before the factory that built their lure.
+    mWorld.Scene().GetAIManager()->GetEnvironmentManager()->DestroyAllObjects();
+    if (ownFactory) cGameObjectFactory::DestroyInstance();
 }
 
 // The density test counts each updating zombie once: near the first prop, or else near the second.
