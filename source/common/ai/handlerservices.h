@@ -371,7 +371,7 @@ public:
     }
     // Audio (24) answers these two.
     virtual int32_t GetActorAudioRole(const cGameActor*) { return 0; }  // neutral until game audio
-    virtual void PlayImpactSound(int32_t, const COORD3&, int32_t) {}  // neutral until game audio
+    virtual void PlayImpactSound(int32_t, const COORD3&, int32_t) {}    // neutral until game audio
 
     // ---- Zones, camera, minigames ----
     virtual bool IsZoneLoaded(int32_t) { return false; }
@@ -389,7 +389,7 @@ public:
     virtual bool IsActiveOrMinigameRunning(int32_t minigame);
     // The minigames' rules (19) answer these three.
     virtual void TellMinigameTriggerVolume(cGameActor*, cTriggerVolumeProp*) {}  // neutral until minigames
-    virtual void TellMinigamePropUsed(cDynamicProp*) {}  // neutral until minigames
+    virtual void TellMinigamePropUsed(cDynamicProp*) {}                          // neutral until minigames
     // Puts the objects of a minigame back where it starts them.
     virtual void ResetMinigameObjects(int32_t) {}  // neutral until minigames
 
@@ -456,7 +456,7 @@ public:
     // The active user's zombie synchronisation checker compares a peer's zombies with the local ones.
     virtual void CompareZombieSync(const cZombieSyncCheckBroadcastEvent&) {}
     // The running battle's count of pose places (0 without a battle), and its posing of a zombie.
-    virtual int32_t GetActiveBattlePoseCount() { return 0; }  // neutral until battles
+    virtual int32_t GetActiveBattlePoseCount() { return 0; }   // neutral until battles
     virtual void PoseZombieInBattle(cZombieInfo*, int32_t) {}  // neutral until battles
     // A latched zombie lets go of what it latched onto.
     virtual void EndZombieLatch(cZombieInfo*) {}
@@ -547,7 +547,7 @@ public:
     virtual void ApplyPropHitZombieEffect(cDynamicProp*, cZombieInfo*, const COORD3&, bool) {}
     // The current minigame hears of a damaged and a created zombie.
     virtual void TellMinigameZombieDamaged(const cZombieTakingDamageBroadcastEvent&) {}  // neutral until minigames
-    virtual void TellMinigameZombieCreated(cZombieInfo*) {}  // neutral until minigames
+    virtual void TellMinigameZombieCreated(cZombieInfo*) {}                              // neutral until minigames
     // The throw-off of a vehicle, the actor's damage record and its telemetry.
     virtual void ThrowOffVehicle(cGameActor*, float, float, const COORD3&) {}
     // The actor's new health after a hit of that damage (its last damage; telemetry hears of it).
@@ -556,7 +556,7 @@ public:
     virtual bool HasPlayerStatus(const cGameActor* actor);
     // A combat hit record's animation for a zombie the blade cycle kills.
     virtual int32_t ChooseBladeHitAnimation(cZombieInfo*) { return -1; }  // neutral until combat
-    virtual int32_t GetArbitrarySliceIndex(int32_t) { return -1; }  // neutral until combat
+    virtual int32_t GetArbitrarySliceIndex(int32_t) { return -1; }        // neutral until combat
     virtual bool IsGameShowEventComplete() { return false; }
     // Pushables, holders, slot machines and queen bees as the zombie events use them; the zombies (11)
     // answer the holders, the slot machine's zombie user, the releasing object and the zombie
@@ -670,9 +670,9 @@ public:
     // The game answers the vehicle of a prop, its seats and their positions. The exit, the body's
     // seat operation and the passenger update come with the vehicle logics of combat.
     virtual cVehicle* GetVehicle(cDynamicProp*) { return nullptr; }
-    virtual void VehicleExit(cVehicle*, const COORD3&) {}  // neutral until combat
+    virtual void VehicleExit(cVehicle*, const COORD3&) {}                                // neutral until combat
     virtual void VehicleSeatOperation(cVehicle*, int32_t, int32_t, int32_t, int32_t) {}  // neutral until combat
-    virtual void VehiclePassengerUpdate(cVehicle*, cGameActor*) {}  // neutral until combat
+    virtual void VehiclePassengerUpdate(cVehicle*, cGameActor*) {}                       // neutral until combat
     // The vehicle's own position of a seat; false when it has none.
     virtual bool GetSeatPosition(cVehicle*, int32_t, COORD3*) { return false; }
     virtual void AttachToSeat(cVehicle*, cGameActor*, int32_t) {}
@@ -703,7 +703,7 @@ public:
     virtual cGameActor* GetMobilePropActor(const cDynamicProp*) { return nullptr; }
     virtual void BindCarriedObject(cDynamicProp*, cGameActor*) {}
     virtual bool IsBallOfMinigame(const cDynamicProp*) { return false; }  // neutral until minigames
-    virtual void TellBallMinigame(cGameActor*, cDynamicProp*) {}  // neutral until minigames
+    virtual void TellBallMinigame(cGameActor*, cDynamicProp*) {}          // neutral until minigames
     virtual void GiveToAttachmentManager(cGameActor*, cDynamicProp*) {}
 
     // ---- Health and holds ----
@@ -786,16 +786,16 @@ public:
     // manager answer these; the game answers the AV notices, whether an actor holds a vehicle or an
     // object, and its animation state.
     virtual int32_t GetFrontEndScreen() { return -1; }  // neutral until front end
-    virtual void ShowWaitingNotice() {}  // neutral until front end
-    virtual void CloseWaitingNotice() {}  // neutral until front end
-    virtual void CloseOpenDialog() {}  // neutral until front end
-    virtual void PostNotice(eNegotiationNotice) {}  // neutral until front end
-    virtual void HideRemoteReadyNotice() {}  // neutral until front end
-    virtual void OpenMenuScreen(bool) {}  // neutral until front end
-    virtual void CloseMenuScreen() {}  // neutral until front end
-    virtual void HideBlackUnderlay() {}  // neutral until front end
-    virtual void ReleaseFrontEndHolds() {}  // neutral until front end
-    virtual void TellFrontEndSynchroniser(bool) {}  // neutral until front end
+    virtual void ShowWaitingNotice() {}                 // neutral until front end
+    virtual void CloseWaitingNotice() {}                // neutral until front end
+    virtual void CloseOpenDialog() {}                   // neutral until front end
+    virtual void PostNotice(eNegotiationNotice) {}      // neutral until front end
+    virtual void HideRemoteReadyNotice() {}             // neutral until front end
+    virtual void OpenMenuScreen(bool) {}                // neutral until front end
+    virtual void CloseMenuScreen() {}                   // neutral until front end
+    virtual void HideBlackUnderlay() {}                 // neutral until front end
+    virtual void ReleaseFrontEndHolds() {}              // neutral until front end
+    virtual void TellFrontEndSynchroniser(bool) {}      // neutral until front end
     virtual bool GetCaseFileProfileFlag() { return false; }
     virtual void SetCaseFileProfileFlag() {}
     // The synchronisation object looks at an operation's marks after a request changed them.
@@ -804,14 +804,14 @@ public:
     virtual bool StoredEventNeedsFreePlayers() { return false; }
     // Resumes the viewports the stored event suspended and forgets it.
     virtual void EndStoredEventNegotiation() {}
-    virtual void LeaveOnlineSessionState() {}  // neutral until online sessions
+    virtual void LeaveOnlineSessionState() {}   // neutral until online sessions
     virtual void ResetOnlineSessionHelper() {}  // neutral until online sessions
-    virtual void FinishOnlineHelper() {}  // neutral until online sessions
-    virtual void RunSessionReload() {}  // neutral until online sessions
-    virtual void StopP2PDataTransfer() {}  // neutral until online sessions
-    virtual void TellP2PClient(int32_t) {}  // neutral until online sessions
-    virtual void UpdateTutorials() {}  // neutral until missions
-    virtual void MarkTutorialSeen(int32_t) {}  // neutral until missions
+    virtual void FinishOnlineHelper() {}        // neutral until online sessions
+    virtual void RunSessionReload() {}          // neutral until online sessions
+    virtual void StopP2PDataTransfer() {}       // neutral until online sessions
+    virtual void TellP2PClient(int32_t) {}      // neutral until online sessions
+    virtual void UpdateTutorials() {}           // neutral until missions
+    virtual void MarkTutorialSeen(int32_t) {}   // neutral until missions
     virtual void DispatchAVEvent(int32_t, const int32_t*, int32_t) {}
     // A player actor is busy when it holds a vehicle or an object, or one it may not carry.
     virtual bool HoldsVehicleOrObject(cGameActor*) { return false; }
@@ -831,7 +831,7 @@ public:
     // ---- Cinematics and the session ----
     // The front end answers its message and notice; the game posts the ticker to the AV manager.
     virtual void PostFrontEndMessage(int32_t, uint32_t) {}  // neutral until front end
-    virtual void ShowRemoteReadyNotice() {}  // neutral until front end
+    virtual void ShowRemoteReadyNotice() {}                 // neutral until front end
     virtual void DispatchTickerAVEvent(int32_t, int32_t, float) {}
 
     // ---- Movies ----
@@ -839,12 +839,12 @@ public:
     virtual bool IsKnownMovie(const char* name);
     // The audio manager answers the mixer and the video sound; the front end the underlay and its step.
     virtual float GetMixerChannelVolume(const char*) { return 1.0f; }  // neutral until game audio
-    virtual bool HasVideoSound() { return false; }  // neutral until game audio
-    virtual void StopVideoSound(const char*) {}  // neutral until game audio
+    virtual bool HasVideoSound() { return false; }                     // neutral until game audio
+    virtual void StopVideoSound(const char*) {}                        // neutral until game audio
     virtual void QueueMovie(const char* path, bool onFrontEnd, float volume);
     virtual bool IsMoviePlaying();
     virtual bool IsExclusiveCinematicInFlowState5() { return false; }  // neutral until cinematics
-    virtual void ShowBlackUnderlay() {}  // neutral until front end
+    virtual void ShowBlackUnderlay() {}                                // neutral until front end
     virtual void StopMovie(int32_t parameter);
     virtual void EndFrontEndVideoStep() {}  // neutral until front end
 
@@ -902,28 +902,28 @@ public:
     virtual void SetPartnerScript(cGameActor*, cGameActor*, const cPartnerScriptInfoBroadcastEvent&) {}
     virtual void ClearPartnerScript(cGameActor*, cGameActor*) {}
     virtual void LinkAnimPartners(cGameActor*, cGameActor*, bool, int32_t) {}  // neutral until bosses
-    virtual void UnlinkAnimPartners(cGameActor*, cGameActor*) {}  // neutral until bosses
-    virtual void GroupActors(cGameActor*, cGameActor*, float) {}  // neutral until bosses
+    virtual void UnlinkAnimPartners(cGameActor*, cGameActor*) {}               // neutral until bosses
+    virtual void GroupActors(cGameActor*, cGameActor*, float) {}               // neutral until bosses
     virtual void TrackZombifiedSurvivor(uint32_t, cZombieInfo*) {}
     virtual void SetRootFromBone(cGameActor*) {}
     virtual void SetAbsTransPosition(cGameActor*, const COORD3&) {}
     // The boss logic of the boss's kind takes the bits; the boss state info enters a state or starts
     // its special state.
-    virtual void BossLogicTakeBits(cGameActor*, int32_t, float) {}  // neutral until bosses
-    virtual void EnterBossState(cGameActor*, int32_t) {}  // neutral until bosses
-    virtual void StartBossSpecialState(cGameActor*, float, cGameActor*) {}  // neutral until bosses
-    virtual void ClearScriptedFlag(cGameActor*) {}  // neutral until bosses
+    virtual void BossLogicTakeBits(cGameActor*, int32_t, float) {}             // neutral until bosses
+    virtual void EnterBossState(cGameActor*, int32_t) {}                       // neutral until bosses
+    virtual void StartBossSpecialState(cGameActor*, float, cGameActor*) {}     // neutral until bosses
+    virtual void ClearScriptedFlag(cGameActor*) {}                             // neutral until bosses
     virtual void LinkPartnerState(cGameActor*, cGameActor*, int32_t, bool) {}  // neutral until bosses
-    virtual void ClearMissionDialogue(cGameActor*) {}  // neutral until missions
+    virtual void ClearMissionDialogue(cGameActor*) {}                          // neutral until missions
     // Whether the actor's audio plays, and the audio event the NPC voices after a delay.
-    virtual bool IsActorAudioOn(const cGameActor*) { return true; }  // neutral until game audio
+    virtual bool IsActorAudioOn(const cGameActor*) { return true; }     // neutral until game audio
     virtual void PlayNPCAudioEvent(cGameActor*, const char*, float) {}  // neutral until game audio
     // The NPC party: the second name list, and the NPC status's group mode.
     virtual void RemoveFromSecondNameList(uint32_t) {}  // neutral until missions
     // The state of the survivor's persistent record.
     virtual int32_t GetSurvivorRecordState(const cGameActor*) { return 0; }  // neutral until missions
-    virtual void SetSurvivorRecordState(cGameActor*, int32_t) {}  // neutral until missions
-    virtual void SetGroupMode(cGameActor*, int32_t) {}  // neutral until missions
+    virtual void SetSurvivorRecordState(cGameActor*, int32_t) {}             // neutral until missions
+    virtual void SetGroupMode(cGameActor*, int32_t) {}                       // neutral until missions
     // The online AI's arbitration of taking an NPC along: 2 goes on. Without a session nobody contends.
     // neutral until online sessions
     virtual int32_t ArbitrateAttachToNPC(cScene*, const cAttachToNPCBroadcastEvent&) { return 2; }
@@ -972,15 +972,15 @@ public:
     // false when no definition or trigger matches.
     // The mission manager, the level flow and the player's game data answer these; the game answers
     // the end of the theatre visit.
-    virtual bool FireItemTrigger(uint32_t, int32_t) { return false; }  // neutral until missions
+    virtual bool FireItemTrigger(uint32_t, int32_t) { return false; }        // neutral until missions
     virtual void SetMissionRunning(cMission*, int32_t, bool, bool, bool) {}  // neutral until missions
-    virtual void RunMissionObject(cMissionObject*, int32_t) {}  // neutral until missions
+    virtual void RunMissionObject(cMissionObject*, int32_t) {}               // neutral until missions
     virtual bool IsActorActive(const cGameActor* actor) { return actor != nullptr; }
     virtual void MoveSafehousePlayer(int32_t, int32_t, int32_t) {}  // neutral until missions
     virtual bool HasSkill(int32_t, int32_t) { return false; }
     virtual void RecordSkill(int32_t, int32_t) {}
     virtual void RunObjective(cMissionObject*, cMission*, int32_t, bool) {}  // neutral until missions
-    virtual void SetClockEnding(int32_t, bool, int32_t, const char*) {}  // neutral until missions
+    virtual void SetClockEnding(int32_t, bool, int32_t, const char*) {}      // neutral until missions
     // The mission action executes itself with the scene and the event; false when it cannot.
     // neutral until missions
     virtual bool ExecuteMissionAction(cMissionObject*, cScene*, const cMissionActionExecuteBroadcastEvent&) {
@@ -1039,29 +1039,29 @@ public:
     virtual bool EconomyMicroGameQuery(void* microgame);
     virtual int32_t GetMicroGameValue(void* microgame);
     virtual bool IsMicroGameFree(void* microgame);
-    virtual int32_t GetPlayerState(int32_t) { return 0; }  // neutral until minigames
+    virtual int32_t GetPlayerState(int32_t) { return 0; }                    // neutral until minigames
     virtual void SetMicroGamePlayerBits(cDynamicProp*, int32_t, int32_t) {}  // neutral until minigames
-    virtual void ClearMicroGamePlayerBits(cDynamicProp*) {}  // neutral until minigames
+    virtual void ClearMicroGamePlayerBits(cDynamicProp*) {}                  // neutral until minigames
     virtual void SetActorUpVector(cGameActor*) {}
-    virtual void SetPairing(cGameActor*, cGameActor*, bool) {}  // neutral until minigames
-    virtual void LinkBattlePair(cGameActor*, cGameActor*) {}  // neutral until minigames
+    virtual void SetPairing(cGameActor*, cGameActor*, bool) {}                // neutral until minigames
+    virtual void LinkBattlePair(cGameActor*, cGameActor*) {}                  // neutral until minigames
     virtual void CallGiantWheelSync(const cGiantWheelSyncBroadcastEvent&) {}  // neutral until minigames
-    virtual void CallGateHackSync(const cGateHackSyncBroadcastEvent&) {}  // neutral until minigames
-    virtual void StoreMicroGameLevel(int32_t, int32_t) {}  // neutral until minigames
+    virtual void CallGateHackSync(const cGateHackSyncBroadcastEvent&) {}      // neutral until minigames
+    virtual void StoreMicroGameLevel(int32_t, int32_t) {}                     // neutral until minigames
 
     // ---- Casino and poker ----
     // The poker rules, the player and its game data and NPC AI answer these; the game posts the large
     // machines' AV notices.
     virtual bool IsPlayerBusy(cGameActor*) { return false; }
     virtual void RunPokerStep(ePokerStep, const cPokerActionBroadcastEvent&) {}  // neutral until minigames
-    virtual void RunPokerAnimation(const tPokerAnimationRequest&) {}  // neutral until minigames
-    virtual void RecordPokerSeatValue(int32_t, int32_t, int32_t) {}  // neutral until minigames
-    virtual cProp* GetPokerTableMarker(cGameActor*) { return nullptr; }  // neutral until minigames
+    virtual void RunPokerAnimation(const tPokerAnimationRequest&) {}             // neutral until minigames
+    virtual void RecordPokerSeatValue(int32_t, int32_t, int32_t) {}              // neutral until minigames
+    virtual cProp* GetPokerTableMarker(cGameActor*) { return nullptr; }          // neutral until minigames
     // The player's game data records a value under a hash name.
     virtual void GameDataRecord(uint32_t, int32_t) {}
     // The players of the hand (seats below it are in play).
     virtual int32_t GetPokerPlayerCount() { return 5; }  // neutral until minigames
-    virtual void ClearNpcSeatMarker(cGameActor*) {}  // neutral until minigames
+    virtual void ClearNpcSeatMarker(cGameActor*) {}      // neutral until minigames
     // Runs the machine's play: a slot machine or a huge slot machine by its type query.
     virtual bool ActivateMachine(cDynamicProp* prop, cGameActor* actor);
     // A peer's sale at a pawn shop display: its local player must be 0..3 (logged and dropped otherwise).

@@ -93,9 +93,9 @@ public:
     virtual int32_t GetMissionMode() { return 2; }  // neutral until missions
     // A mission by name: its state (-1 unknown) and its definition flag.
     virtual int32_t GetMissionState(const char*) { return -1; }  // neutral until missions
-    virtual bool GetMissionFlag(const char*) { return false; }  // neutral until missions
-    virtual int32_t GetBattleState(int32_t) { return 0; }  // neutral until battles
-    virtual int32_t GetDay() { return 0; }  // neutral until missions
+    virtual bool GetMissionFlag(const char*) { return false; }   // neutral until missions
+    virtual int32_t GetBattleState(int32_t) { return 0; }        // neutral until battles
+    virtual int32_t GetDay() { return 0; }                       // neutral until missions
     virtual int32_t GetLocalPlayer();
     // Actor 0..13: players 0..3, then NPC slots 0..9.
     virtual cGameActor* GetActor(int32_t index);

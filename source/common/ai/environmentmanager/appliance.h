@@ -26,7 +26,7 @@ public:
     // The definition's footstep surface name and bank, its sound prefix and bank; these, the sounds
     // and the stop are game audio's to answer.
     virtual const char* GetFootstepSurface(const cDynamicProp&) { return ""; }  // neutral until game audio
-    virtual const char* GetSoundPrefix(const cDynamicProp&) { return ""; }  // neutral until game audio
+    virtual const char* GetSoundPrefix(const cDynamicProp&) { return ""; }      // neutral until game audio
     // A sound at the prop from a bank: its handle, -1 when none plays.
     virtual int32_t PlaySound(cDynamicProp&, const char*) { return -1; }  // neutral until game audio
     // Stops at once.

@@ -33,8 +33,8 @@ public:
     virtual const char* GetSoundPrefix(const cDynamicProp&) { return ""; }  // neutral until game audio
     // A sound at the prop: its handle, -1 when none plays.
     virtual int32_t PlaySound(cDynamicProp&, const char*, bool /*looping*/) { return -1; }  // neutral until game audio
-    virtual void StopSound(int32_t) {}  // neutral until game audio
-    virtual void SetSoundTransform(int32_t, const MATRIX44&) {}  // neutral until game audio
+    virtual void StopSound(int32_t) {}                                                      // neutral until game audio
+    virtual void SetSoundTransform(int32_t, const MATRIX44&) {}                             // neutral until game audio
 };
 void SetSentryGunServices(cSentryGunServices* services);
 cSentryGunServices& GetSentryGunServices();

@@ -142,9 +142,9 @@ public:
     virtual void PlaySound(const cDynamicProp& at, const char* name, const char* bank, bool positioned) {
         (void)at, (void)name, (void)bank, (void)positioned;
     }
-    virtual void PlayFrontEndSound(const char*) {}  // neutral until game audio
+    virtual void PlayFrontEndSound(const char*) {}        // neutral until game audio
     virtual void PlaySpeech(cGameActor&, const char*) {}  // neutral until game audio
-    virtual void RequestTutorial(int32_t) {}  // neutral until missions
+    virtual void RequestTutorial(int32_t) {}              // neutral until missions
     virtual int32_t SpawnEffect(int32_t effect, cGameActor* actor, const COORD3& at) {
         (void)effect, (void)actor, (void)at;
         return -1;

@@ -34,8 +34,8 @@ public:
     // The helicopter's own audio object (kind 16), which the game audio makes for the prop: the game
     // audio answers these three.
     virtual void PlayGunSound(cDynamicProp&, int32_t, const COORD3&) {}  // neutral until game audio
-    virtual void StopGunSound(cDynamicProp&, int32_t) {}  // neutral until game audio
-    virtual void PlayCue(cDynamicProp&, const char*, const COORD3&) {}  // neutral until game audio
+    virtual void StopGunSound(cDynamicProp&, int32_t) {}                 // neutral until game audio
+    virtual void PlayCue(cDynamicProp&, const char*, const COORD3&) {}   // neutral until game audio
     // The game answers this with the prop's keyed animation.
     virtual void StopAnimations(cDynamicProp&) {}
     virtual bool IsPickupCandidate(const cDynamicProp& prop);

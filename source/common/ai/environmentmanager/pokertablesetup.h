@@ -149,9 +149,9 @@ public:
     virtual void DefuseHeldExplosive();
     virtual void FlushDialogueQueue() {}  // neutral until missions
     virtual void SetAnimState(cGameActor*, int32_t, int32_t) {}
-    virtual void SetCameraMode(int32_t) {}  // neutral until cameras
+    virtual void SetCameraMode(int32_t) {}                 // neutral until cameras
     virtual void ResetViewport(int32_t, const COORD3&) {}  // neutral until cameras
-    virtual void PlayAudioEvent(const char*) {}  // neutral until game audio
+    virtual void PlayAudioEvent(const char*) {}            // neutral until game audio
     // How many of the player's three skill flags are set.
     virtual int32_t CountSkillFlags(int32_t) { return 0; }
     virtual const char* GetOnlineUserName(int32_t) { return nullptr; }  // neutral until online sessions
@@ -160,9 +160,9 @@ public:
     virtual int32_t PickPokerOpponents(tPokerOpponent (&out)[MAX_STRIP_OPPONENTS]);
     // The registered NPCs (at most max into out); their number.
     virtual int32_t GetRegisteredNpcs(cGameActor**, int32_t) { return 0; }  // neutral until npc ai
-    virtual bool IsPokerPlayer(cGameActor*) { return false; }  // neutral until minigames
+    virtual bool IsPokerPlayer(cGameActor*) { return false; }               // neutral until minigames
     virtual cGameActor* FindNpcByName(const char*) { return nullptr; }
-    virtual void SetNpcActive(cGameActor*, bool) {}  // neutral until npc ai
+    virtual void SetNpcActive(cGameActor*, bool) {}                 // neutral until npc ai
     virtual bool IsSurvivorPokerFlagSet(int32_t) { return false; }  // neutral until minigames
     // The seats the table opens for its kind: 4, one more in a co-op session, one fewer at the
     // high-roller table for each survivor whose poker flag is set; none for another kind.

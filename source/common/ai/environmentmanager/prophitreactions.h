@@ -55,8 +55,8 @@ public:
     virtual bool OnGameObjectHit(cDynamicProp&, const tPropHitRecord&) { return false; }
     // Explosives.
     virtual const tExplosiveInfo* GetExplosiveInfo(const cDynamicProp&) { return nullptr; }  // neutral until combat
-    virtual cGameActor* GetExplosiveThrower(const cDynamicProp&) { return nullptr; }  // neutral until combat
-    virtual void SetExplosiveThrower(cDynamicProp&, cGameActor*) {}  // neutral until combat
+    virtual cGameActor* GetExplosiveThrower(const cDynamicProp&) { return nullptr; }         // neutral until combat
+    virtual void SetExplosiveThrower(cDynamicProp&, cGameActor*) {}                          // neutral until combat
     // Fuse idle and not held by an actor.
     virtual bool IsFuseIdle(const cDynamicProp&) { return false; }  // neutral until combat
     // neutral until combat

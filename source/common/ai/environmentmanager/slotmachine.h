@@ -53,7 +53,7 @@ public:
     // ---- Scene and player ----
     // The scene clock of the machine's prop.
     virtual float GetElapsedSeconds(const cDynamicProp& machine);
-    virtual COORD3 GetViewPosition() { return COORD3(0.0f, 0.0f, 0.0f); }  // neutral until game audio
+    virtual COORD3 GetViewPosition() { return COORD3(0.0f, 0.0f, 0.0f); }      // neutral until game audio
     virtual COORD3 GetListenerPosition() { return COORD3(0.0f, 0.0f, 0.0f); }  // neutral until game audio
     // The player data tracker's money, health and Zovuzir power flag.
     virtual int32_t GetPlayerMoney();
@@ -85,28 +85,28 @@ public:
     // "MachineActivate" (type 90) with the actor and the machine's prop, to every machine.
     virtual void SendMachineActivate(cGameActor* actor, cDynamicProp& machine);
     // ---- Front end: packs, screens (handles, -1 for none) and layers ----
-    virtual void LoadPack(const char*, bool) {}  // neutral until front end
-    virtual void UnloadPack(uint32_t) {}  // neutral until front end
+    virtual void LoadPack(const char*, bool) {}                        // neutral until front end
+    virtual void UnloadPack(uint32_t) {}                               // neutral until front end
     virtual int32_t CreateScreen(const char*, int32_t) { return -1; }  // neutral until front end
     // Marks the root node, activates the screen and puts it into the layer with the viewport.
-    virtual void ShowScreen(int32_t, int32_t, int32_t) {}  // neutral until front end
+    virtual void ShowScreen(int32_t, int32_t, int32_t) {}        // neutral until front end
     virtual void SendScreenValue(int32_t, uint32_t, int32_t) {}  // neutral until front end
     // Takes the screen out of its layer and destroys it.
     virtual void DestroyScreen(int32_t, int32_t) {}  // neutral until front end
     virtual void WaitForAllDrawsFinished();
     // The render texture of a front-end viewport bound as "gSelfIllumTexture" around the render steps.
     virtual void PushScreenTexture(int32_t) {}  // neutral until front end
-    virtual void PopScreenTexture() {}  // neutral until front end
+    virtual void PopScreenTexture() {}          // neutral until front end
     // ---- Audio ----
-    virtual int32_t GetPropSoundPhase() { return 0; }  // neutral until game audio
-    virtual float GetLoadDistanceSq() { return 0.0f; }  // neutral until game audio
-    virtual float GetAmbientDistanceSq() { return 0.0f; }  // neutral until game audio
+    virtual int32_t GetPropSoundPhase() { return 0; }                   // neutral until game audio
+    virtual float GetLoadDistanceSq() { return 0.0f; }                  // neutral until game audio
+    virtual float GetAmbientDistanceSq() { return 0.0f; }               // neutral until game audio
     virtual bool LoadPropAudio(const char*, int32_t) { return false; }  // neutral until game audio
-    virtual void UnloadPropAudio(const char*) {}  // neutral until game audio
-    virtual void StopActorSounds(cDynamicProp&) {}  // neutral until game audio
-    virtual void UpdateSlotMachineAttract(cSlotMachine&) {}  // neutral until game audio
-    virtual void PlayFrontEndSound(const char*) {}  // neutral until game audio
-    virtual void PlayEmote(const char*, uint32_t, bool) {}  // neutral until game audio
+    virtual void UnloadPropAudio(const char*) {}                        // neutral until game audio
+    virtual void StopActorSounds(cDynamicProp&) {}                      // neutral until game audio
+    virtual void UpdateSlotMachineAttract(cSlotMachine&) {}             // neutral until game audio
+    virtual void PlayFrontEndSound(const char*) {}                      // neutral until game audio
+    virtual void PlayEmote(const char*, uint32_t, bool) {}              // neutral until game audio
     // An audio event at a place, with one integer field; bigFile null for the default.
     // neutral until game audio
     virtual void PostAudioEvent(const char* asset, const char* bigFile, const COORD3& at, const char* field,

@@ -78,15 +78,15 @@ public:
     virtual void CreateRandomizedZombie(const COORD3&, uint32_t) {}
     virtual void RequestSpawnProp(const char*, int32_t, const COORD3&) {}
     virtual void SpawnNPC(const char*, const COORD3&, float, int32_t, const char*) {}  // neutral until npc ai
-    virtual bool NPCExists(const char*) { return false; }  // neutral until npc ai
-    virtual int32_t GetNPCCount() { return 0; }  // neutral until npc ai
-    virtual void DestroyNPC(const char*) {}  // neutral until npc ai
+    virtual bool NPCExists(const char*) { return false; }                              // neutral until npc ai
+    virtual int32_t GetNPCCount() { return 0; }                                        // neutral until npc ai
+    virtual void DestroyNPC(const char*) {}                                            // neutral until npc ai
     // The position and heading of a named spawn point; false when the level has none of that name.
     virtual bool FindSpawnPoint(const char*, COORD3&, float&) { return false; }
     // ---- Battles, missions, doors and the player logic ----
-    virtual bool IsBattleRunning(const char*) { return false; }  // neutral until battles
-    virtual void StartBattle(const char*) {}  // neutral until battles
-    virtual void HandToBattleTrigger(cGameActor*) {}  // neutral until battles
+    virtual bool IsBattleRunning(const char*) { return false; }           // neutral until battles
+    virtual void StartBattle(const char*) {}                              // neutral until battles
+    virtual void HandToBattleTrigger(cGameActor*) {}                      // neutral until battles
     virtual void NotifyBattleVolume(cGameActor*, cTriggerVolumeProp&) {}  // neutral until battles
     virtual void NotifyPlayerVolume(cGameActor*, cTriggerVolumeProp&) {}
     virtual void NotifyVolumeAction(cGameActor*, cTriggerVolumeProp&) {}

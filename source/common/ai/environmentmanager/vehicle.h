@@ -89,7 +89,7 @@ public:
     virtual void PostAudioEvent(const char*, cDynamicProp&) {}  // neutral until game audio
     // The vehicle's record among the local player's in the scene's audio-visual reaction manager.
     virtual void* FindOrCreateAudioRecord(cVehicle&) { return nullptr; }  // neutral until game audio
-    virtual void ReleaseAudioRecord(cVehicle&, void*) {}  // neutral until game audio
+    virtual void ReleaseAudioRecord(cVehicle&, void*) {}                  // neutral until game audio
     // Tyre smoke at the driven wheels while spinning, kept in the first six handles.
     virtual void UpdateSpinEffects(cVehicle&) {}
     virtual void MoveEffectToPoint(int32_t, int32_t) {}
