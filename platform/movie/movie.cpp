@@ -174,7 +174,7 @@ bool DoFrame(cMovie* movie) {
 
 void NextFrame(cMovie* movie) {
     if (movie == nullptr) return;
-    movie->Show(std::min(movie->mFrame + 1, movie->mHeader.mFrameCount));
+    movie->Show(movie->mFrame >= movie->mHeader.mFrameCount ? 1 : movie->mFrame + 1);
 }
 
 void GoTo(cMovie* movie, uint32_t frame) {

@@ -51,7 +51,7 @@ void RegisterFrameBuffers(cMovie* movie, tFrameBuffers* buffers);
 
 // Decodes the current frame into the next set's locked planes; that set becomes the decoded one.
 bool DoFrame(cMovie* movie);
-// Steps to the next frame (the last stays the last); GoTo sets frame 1 to the frame count.
+// Steps to the next frame, from the last back to the first; GoTo sets frame 1 to the frame count.
 void NextFrame(cMovie* movie);
 void GoTo(cMovie* movie, uint32_t frame);
 // True while the current frame is still on show (the next one is not due yet).

@@ -120,8 +120,10 @@ TEST_F(MovieTest, DoFrameWritesTheCurrentFrameIntoAlternateSetsWithinTheirPitch)
     EXPECT_EQ(buffers.mDecodedSet, 1);
     EXPECT_EQ(memory[1][movie::PLANE_Y][0], moviewrite::PlaneByte(3, movie::PLANE_Y));
     EXPECT_EQ(memory[0][movie::PLANE_Y][0], moviewrite::PlaneByte(2, movie::PLANE_Y));
-    // The last frame stays the last; GoTo clamps.
+    // From the last back to the first; GoTo clamps.
     movie::NextFrame(mMovie);
+    EXPECT_EQ(movie::GetCurrentFrame(mMovie), 1u);
+    movie::GoTo(mMovie, 9);
     EXPECT_EQ(movie::GetCurrentFrame(mMovie), 3u);
     movie::GoTo(mMovie, 0);
     EXPECT_EQ(movie::GetCurrentFrame(mMovie), 1u);
