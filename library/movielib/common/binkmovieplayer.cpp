@@ -256,7 +256,10 @@ bool cBinkMoviePlayer::MakePlaneTextures() {
             movie::tPlaneBuffer& buffer = mBuffers.mPlanes[set][plane];
             buffer.mTexture = -1;
             if (!buffer.mPresent) continue;
-            if (buffer.mWidth == 0 || buffer.mHeight == 0 || render == nullptr) {
+            // A plane of no size, or larger than the device takes, is left out.
+            if (buffer.mWidth == 0 || buffer.mHeight == 0 || render == nullptr ||
+                buffer.mWidth > render->GetDeviceCaps().mMaxTextureWidth ||
+                buffer.mHeight > render->GetDeviceCaps().mMaxTextureHeight) {
                 dbPrintf("*** BINK MOVIE plane %s of size %ux%u left out\n", PLANE_NAMES[plane], buffer.mWidth,
                          buffer.mHeight);
                 buffer.mPresent = false;
