@@ -59,7 +59,8 @@ int32_t cMissionSpawnZombie::Execute(cScene* scene) const {
     return sent;
 }
 
-// neutral until missions run: a mission's start trigger performs only its zombie spawns, at level start.
+// Until missions start and run their triggers, a kept mission's start trigger performs only its zombie
+// spawns, once, at level start.
 int32_t cMissionManager::RunStartZombieSpawns(cScene* scene) const {
     int32_t spawns = 0, sent = 0;
     for (int32_t m = 0; m < mNumberOfMissions; ++m) {
