@@ -866,7 +866,7 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
     }
     if (Is(command, "playerstick") && count >= 5) {
         // The player's move stick held at a deflection (right, forward, magnitude; 0 releases it).
-        int32_t index;
+        int32_t index = -1;
         float right = 0.0f, forward = 0.0f, magnitude = 0.0f;
         cPlayerActor* player = ParseInt(words[1], &index) ? FindPlayer(index) : nullptr;
         cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
@@ -886,7 +886,7 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
     }
     if (Is(command, "playerbutton") && count >= 4) {
         // "playerbutton <player> <action> <0|1>": the action held down, or let go, as a pad's button.
-        int32_t index, action, held;
+        int32_t index = -1, action, held;
         cPlayerActor* player = ParseInt(words[1], &index) ? FindPlayer(index) : nullptr;
         cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
         cPlayerInterface* input = scene ? scene->GetPlayerInterface() : nullptr;
@@ -903,7 +903,7 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
     if (Is(command, "getclothing") && count >= 2) {
         // "getclothing <player>": the seven parts the clothing manager has on the player's slot, the
         // suffixes of the actor's own record, the shoe type and the outfits worn.
-        int32_t index;
+        int32_t index = -1;
         cPlayerActor* player = ParseInt(words[1], &index) ? FindPlayer(index) : nullptr;
         cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
         cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
@@ -942,7 +942,7 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
     if (Is(command, "applyoutfit") && count >= 3) {
         // "applyoutfit <player> <outfit>": the outfit put on the player's slot part by part, as a
         // dispenser does.
-        int32_t index, outfit;
+        int32_t index = -1, outfit;
         cPlayerActor* player = ParseInt(words[1], &index) ? FindPlayer(index) : nullptr;
         cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
         cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
@@ -975,7 +975,7 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
         return true;
     }
     if (Is(command, "getplayercommand") && count >= 2) {
-        int32_t index;
+        int32_t index = -1;
         cPlayerActor* player = ParseInt(words[1], &index) ? FindPlayer(index) : nullptr;
         cPlayerAI* playerAI = GameScenePlayerAI();
         const tActorCommand* last = playerAI && player ? playerAI->GetCommand(player->GetPlayerIndex()) : nullptr;
@@ -1028,7 +1028,7 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
         // target finder would announce it (the local player's finder holds it from then on).
         // "pressaction <player> <action> [0|1]": the action held (1, the default) or let go in the
         // player's interface slot, signed in as the first pad would.
-        int32_t index;
+        int32_t index = -1;
         cPlayerActor* player = ParseInt(words[1], &index) ? FindPlayer(index) : nullptr;
         cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
         cPlayerInterface* input = scene ? scene->GetPlayerInterface() : nullptr;
