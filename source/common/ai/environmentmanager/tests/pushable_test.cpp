@@ -853,6 +853,27 @@ TEST_F(PushableTest, TheRiderHoldsThePushableAtItsBoneOrFourFeetUp) {
     }
 }
 
+// An impact's turn wears off through the rider: its heading grows by each frame's step.
+TEST_F(PushableTest, AnImpactTurnsTheRiderAsItWearsOff) {
+    cPushable& pushable = Make();
+    testsupport::cLoneZombie rider;
+    tZombieBodyPart part;
+    rider.mBodyPart = &part;
+    rider.StorePosition({2.0f, 0.0f, 0.0f});
+    mServices.mHoldSet = 7u;
+    mServices.mGroundHeight = 0.0f;
+    pushable.GetOwner()->mTransform->mFlag2 |= tPropFlags::FLAG2_READY;
+    pushable.SetRider(&rider);
+    const float before = rider.GetHeading();
+    pushable.mImpactHeading = 1.0f;
+    pushable.mImpactStrength = 0.5f;
+    pushable.PostPhysicsUpdate(0.1f);
+    // step = (0.5 x 4 + 1.8) x 0.1
+    EXPECT_NEAR(pushable.mImpactHeading, 0.62f, 1e-5f);
+    EXPECT_NEAR(rider.GetHeading() - before, 0.38f, 1e-5f);
+    pushable.ReleaseRider();
+}
+
 TEST_F(PushableTest, AnExpiringRiddenPushableSendsItsRiderOffWithAHarmlessHit) {
     cPushable& pushable = Make();
     cZombieInfo& rider = mZombies[0];
