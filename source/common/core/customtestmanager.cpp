@@ -846,7 +846,7 @@ void cCustomTestManager::SetParam(const char* const* words, int32_t count) {
 // The commands on players; true when the word was one of them.
 bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* const* words, int32_t count) {
     if (Is(command, "getplayerinfo") && count >= 2) {
-        int32_t index;
+        int32_t index = -1;
         cPlayerActor* player = ParseInt(words[1], &index) ? FindPlayer(index) : nullptr;
         if (!player) {
             SendError("player not found");
@@ -862,7 +862,7 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
         return true;
     }
     if (Is(command, "setplayerpos") && count >= 5) {
-        int32_t index;
+        int32_t index = -1;
         COORD3 position(0.0f, 0.0f, 0.0f);
         if (!ParseInt(words[1], &index) || !ParseFloat(words[2], &position.x) || !ParseFloat(words[3], &position.y) ||
             !ParseFloat(words[4], &position.z)) {
@@ -1209,7 +1209,7 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
               zombies ? zombies->GetLedgeProbeCount() : 0, GetZombieDebugTextCount());
         Send("zombie_probes");
     } else if (Is(command, "setactivezombiepos") && count >= 5) {
-        int32_t index;
+        int32_t index = -1;
         COORD3 position(0.0f, 0.0f, 0.0f);
         // A position that is not finite would poison the zombies' priorities.
         if (!ParseInt(words[1], &index) || !ParseFloat(words[2], &position.x) || !ParseFloat(words[3], &position.y) ||
@@ -1229,7 +1229,7 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         zombie->SetPosition(position, true);
         zombie->SetPositionAboveGround(position);
     } else if (Is(command, "getactivezombieinfo") && count >= 2) {
-        int32_t index;
+        int32_t index = -1;
         const cZombieManager* zombies = GameSceneZombies();
         const cZombieInfo* zombie = zombies && ParseInt(words[1], &index) ? zombies->GetUpdatingZombie(index) : nullptr;
         if (!zombie) {
@@ -1274,7 +1274,7 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
     } else if (Is(command, "knockdownzombie") && count >= 2) {
         // A knock-down blow from in front of an updating zombie, handed to the AI manager's hit path; a
         // third word gives the blow's damage (none by default).
-        int32_t index;
+        int32_t index = -1;
         float damage = 0.0f;
         if (count >= 3 && (!ParseFloat(words[2], &damage) || !std::isfinite(damage) || damage < 0.0f)) {
             SendError("bad arguments");
@@ -1309,7 +1309,7 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         // The updating zombie of that index is set on fire, or frozen fully, for the seconds by the
         // local player, as a timed effect from any machine does: the event goes out and its handler
         // lights or freezes the zombie.
-        int32_t index;
+        int32_t index = -1;
         float seconds = 0.0f;
         cScene* scene = GameScene();
         cBroadcastManager* broadcasts = GameBroadcasts();
@@ -1335,7 +1335,7 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
     } else if (Is(command, "electrifyzombie") && count >= 2) {
         // The updating zombie of that index is electrified where it stands, as an electric prop's touch
         // of hit type 3 does, with no prop: it twitches and drains until its killing hit.
-        int32_t index;
+        int32_t index = -1;
         const cZombieManager* zombies = GameSceneZombies();
         cZombieInfo* zombie = zombies && ParseInt(words[1], &index) ? zombies->GetUpdatingZombie(index) : nullptr;
         if (!zombie) {
@@ -1387,7 +1387,7 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
     } else if (Is(command, "getzombiefire") && count >= 2) {
         // The fire of the zombie record of that index: burning, flames running, char, health, state,
         // its freeze state (4 none) and whether it is electrified.
-        int32_t index;
+        int32_t index = -1;
         const cZombieManager* zombies = GameSceneZombies();
         const cZombieInfo* zombie = zombies && ParseInt(words[1], &index) ? zombies->GetZombieInfo(index) : nullptr;
         if (!zombie) {
@@ -1411,7 +1411,7 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
     } else if (Is(command, "severzombie") && count >= 3) {
         // "severzombie <index> <row>": the local player tears limb row (0 to 7) off an updating zombie, as
         // a severing hit does. The reply names the zombie's record and the piece's (-1 none).
-        int32_t index, row;
+        int32_t index = -1, row;
         cScene* scene = GameScene();
         cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
         cZombieManager* zombies = GameSceneZombies();
@@ -1438,7 +1438,7 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         // that height above its feet (the normal up when none is given), cut over the cut model's pose at
         // the zombie's place as a slicing hit cuts. The reply: the clip record's handle and how many of
         // its six plane entries are cut.
-        int32_t index;
+        int32_t index = -1;
         float height = 0.0f;
         COORD3 normal(0.0f, 1.0f, 0.0f);
         cZombieManager* zombies = GameSceneZombies();
@@ -1482,7 +1482,7 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
     } else if (Is(command, "getzombielimbs") && count >= 2) {
         // "getzombielimbs <record>": the removed-limb bits, the part mask (hex), the ragdoll's kind and
         // state (-1 none), the height, the state and the record of the zombie a piece is linked to.
-        int32_t index;
+        int32_t index = -1;
         const cZombieManager* zombies = GameSceneZombies();
         const cZombieInfo* zombie = zombies && ParseInt(words[1], &index) ? zombies->GetZombieInfo(index) : nullptr;
         if (!zombie) {
@@ -1526,7 +1526,7 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         // player, as its attack does (with no attack type unless one is given; 11 throws the player off
         // its feet). The reply: the player's health, the time of the last zombie hit, the dead byte, the
         // body type the player's death record keeps (-1 for none) and the hitting zombie's body type.
-        int32_t index;
+        int32_t index = -1;
         float damage;
         int32_t attackType = EVENT_ATTACK_TYPE_NONE;
         cScene* scene = GameScene();
@@ -1559,7 +1559,7 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
     } else if (Is(command, "setzombiestate") && count >= 3) {
         // "setzombiestate <index> <state>": an updating zombie asked for a state as a prop or an actor
         // asks for it; only the real states (0 to 55) are taken.
-        int32_t index, state;
+        int32_t index = -1, state;
         const cZombieManager* zombies = GameSceneZombies();
         cZombieInfo* zombie = zombies && ParseInt(words[1], &index) ? zombies->GetUpdatingZombie(index) : nullptr;
         if (!ParseInt(words[2], &state) || !IsRealZombieState(state)) {
@@ -1611,7 +1611,7 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
     } else if (Is(command, "killzombie") && count >= 2) {
         // "killzombie <index>": player 0 takes an updating zombie's health to 0 through the health
         // change event, the path a peer's kill takes.
-        int32_t index;
+        int32_t index = -1;
         const cZombieManager* zombies = GameSceneZombies();
         cZombieInfo* zombie = zombies && ParseInt(words[1], &index) ? zombies->GetUpdatingZombie(index) : nullptr;
         cPlayerActor* player = FindPlayer(0);
@@ -1627,7 +1627,7 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         // "attachzombieprop <index> <prop>": the prop goes onto an updating zombie and into the scene's
         // registry of props on zombies, as a prop made on a zombie does; "releasezombieprop" lets it go
         // through the release event every machine hears. Both answer as "getzombieprops" does.
-        int32_t index;
+        int32_t index = -1;
         cScene* scene = GameScene();
         cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
         const cZombieManager* zombies = GameSceneZombies();
@@ -1648,7 +1648,7 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
     } else if (Is(command, "getzombieprops") && count >= 2) {
         // "getzombieprops <index> [prop]": the registry's links, the zombie's attached props and the
         // prop's instance id (-1 without one).
-        int32_t index;
+        int32_t index = -1;
         const cZombieManager* zombies = GameSceneZombies();
         cZombieInfo* zombie = zombies && ParseInt(words[1], &index) ? zombies->GetUpdatingZombie(index) : nullptr;
         if (!zombie) {
