@@ -217,7 +217,9 @@ void GiveModelAndBody(cDynamicProp& prop, cScene* scene) {
         if (prop.mModelHandle != -1 && prop.mTextureSetHandle == -1 && model[0] != '\0' &&
             std::snprintf(path, sizeof(path), "%s.tex", model) < static_cast<int32_t>(sizeof(path))) {
             int32_t textures = render.FindTextureSet(path, true, nullptr);
-            if (textures == -1 && cFileSystem::GetFileLength(path, true) > 0)
+            // The file information cache answers where there is one (the game's data folder), so a model
+            // without a set beside it asks the disk nothing.
+            if (textures == -1 && cFileSystem::DoesFileExist(path, cFileSystem::GetFileInfoCache() != nullptr))
                 textures = render.LoadTextureSetByName(path, MAP_RENDER, 0, 0);
             if (textures != -1) prop.SetTextureSet(textures, 0);
         }
