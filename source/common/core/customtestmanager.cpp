@@ -865,7 +865,7 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
     if (Is(command, "getplayeranimstate") && count >= 2) {
         // "getplayeranimstate <player>": the state the player's main animation controller plays and the
         // one it is asked for.
-        int32_t index;
+        int32_t index = -1;
         cPlayerActor* player = ParseInt(words[1], &index) ? FindPlayer(index) : nullptr;
         const cAnimStateController* main = player ? player->GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER) : nullptr;
         if (!main) {
@@ -1767,7 +1767,7 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         std::snprintf(text, sizeof(text), "weapon_amount:%d", CUSTOM_TEST_WEAPON_COUNT);
         Send(text);
     } else if (Is(command, "spawnweapon") && count >= 2) {
-        int32_t index, player = 0;
+        int32_t index = -1, player = 0;
         if (!ParseInt(words[1], &index) || index < 0 || index >= CUSTOM_TEST_WEAPON_COUNT) {
             SendError("weapon index out of range");
             return;
