@@ -918,6 +918,10 @@ void SetFriction(cBody* body, float friction) {
     if (body && std::isfinite(friction) && friction >= 0.0f) body->mBody->setFriction(friction);
 }
 float GetFriction(const cBody* body) { return body ? body->mBody->getFriction() : 0.0f; }
+void SetRestitution(cBody* body, float restitution) {
+    if (body && std::isfinite(restitution) && restitution >= 0.0f) body->mBody->setRestitution(restitution);
+}
+float GetRestitution(const cBody* body) { return body ? body->mBody->getRestitution() : 0.0f; }
 void SetDamping(cBody* body, float linear, float angular) {
     const auto share = [](float value) { return std::isfinite(value) && value >= 0.0f && value <= 1.0f; };
     if (body && share(linear) && share(angular)) body->mBody->setDamping(linear, angular);

@@ -124,6 +124,10 @@ const cShape* GetShape(const cBody* body);
 // each second (0 unless set, at most 1). Values that are not numbers or lie outside are refused.
 void SetFriction(cBody* body, float friction);
 float GetFriction(const cBody* body);
+// The share of its speed along a contact's normal the body keeps when it bounces (0 unless set); values
+// that are not numbers or are negative are refused.
+void SetRestitution(cBody* body, float restitution);
+float GetRestitution(const cBody* body);
 void SetDamping(cBody* body, float linear, float angular);
 // The share of the world's gravity the body falls with (1 unless set), applied by the step itself so
 // that a body at rest on something stays at rest. Values that are not numbers are refused.
