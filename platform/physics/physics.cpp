@@ -703,6 +703,11 @@ void AddCompoundChild(cShape* compound, cShape* child, const tTransform& local) 
 
 cShape* CreateConvexHullShape(const tVector* points, int32_t count) {
     if (!points || count <= 0) return nullptr;
+    // Hull points come from model and level files: one that is not a number would spoil the kit's box
+    // and every support point, so the whole hull is refused.
+    for (int32_t i = 0; i < count; ++i) {
+        if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y) || !std::isfinite(points[i].z)) return nullptr;
+    }
     InstallHooks();
     auto* hull = new btConvexHullShape();
     for (int32_t i = 0; i < count; ++i) hull->addPoint(ToKit(points[i]), false);

@@ -36,7 +36,7 @@ cShape* CreateCompoundShape();
 void AddCompoundChild(cShape* compound, cShape* child, const tTransform& local);
 // A triangle mesh; the shape keeps its own copy of the arrays (three floats a vertex, three indices a triangle).
 cShape* CreateMeshShape(const float* vertices, int32_t vertexCount, const int32_t* indices, int32_t triangleCount);
-// A convex hull around the points (three floats each); null without points.
+// A convex hull around the points (three floats each); null without points or with one that is not finite.
 cShape* CreateConvexHullShape(const tVector* points, int32_t count);
 // The convex union of spheres; a capsule whose segment does not pass through its origin is two of them.
 cShape* CreateMultiSphereShape(const tVector* centres, const float* radii, int32_t count);
