@@ -895,6 +895,12 @@ void cGame::BroadcastEvent(tBroadcastMessage& envelope, cBroadcastEvent* event, 
     cScene* scene = GetGameScene();
     cBroadcastManager* broadcasts =
         scene && scene->GetAIManager() ? scene->GetAIManager()->GetBroadcastManager() : nullptr;
+    // The peer counted the event when it sent it, readable or not: a refused one still takes its place
+    // in the sender's sequence, or every later event from that peer would be out of step.
+    const auto countRefused = [&]() {
+        if (incoming && broadcasts && senderUser != (scene ? scene->GetLocalUserPlayer() : 0))
+            broadcasts->IncrementSequence(senderUser);
+    };
 
     const uint8_t* source = nullptr;
     int32_t available = 0;
@@ -924,6 +930,7 @@ void cGame::BroadcastEvent(tBroadcastMessage& envelope, cBroadcastEvent* event, 
         if (!bytes || length < 0 || length > MAX_PACKED_EVENT_LENGTH) {
             dbLog("error unpacking, why?? discarding (%s)...\n", typeName);
             DesyncAssert("error unpacking, why?? discarding...", "source/common/core/game", 4415);
+            countRefused();
             --mDispatchDepth;
             return;
         }
@@ -933,6 +940,7 @@ void cGame::BroadcastEvent(tBroadcastMessage& envelope, cBroadcastEvent* event, 
         if (envelope.GetLength() > available) {
             dbLog("error unpacking, why?? discarding (%s)...\n", typeName);
             DesyncAssert("error unpacking, why?? discarding...", "source/common/core/game", 4415);
+            countRefused();
             --mDispatchDepth;
             return;
         }
@@ -960,6 +968,7 @@ void cGame::BroadcastEvent(tBroadcastMessage& envelope, cBroadcastEvent* event, 
     if (!copy && GetBroadcastEventClass(type)) {
         DesyncAssert("error unpacking, why?? discarding...", "source/common/core/game", 4415);
     }
+    if (!copy) countRefused();
 
     if (deliver && incoming) {
         if (broadcasts) broadcasts->CountEventStats(1, type, envelope.GetLength());

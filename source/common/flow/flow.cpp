@@ -359,9 +359,19 @@ uint32_t gLastAssertionKey = 0;
 bool gHaveLastAssertion = false;
 int32_t gAssertionRepeats = 0;
 
+// A game-mode record carries the whole AI state of the game scene: the save order of its AI manager.
+// Without a scene there is nothing to carry.
+bool SerialiseGameSceneAI(cGuardedStream& stream, uint32_t mode) {
+    cGame* game = cGame::Instance();
+    cScene* scene = game != nullptr ? game->GetGameScene() : nullptr;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    return ai == nullptr || ai->SerialiseGameModeRecord(stream, mode);
+}
+
 }  // namespace
 
 void CreateGameScene() {
+    cGameData::SetSubStream(cGameData::eSubStream::AI_MANAGER, SerialiseGameSceneAI);
     cGame* game = cGame::Instance();
     if (game == nullptr || game->GetGameScene() != nullptr) return;
     cDrawRender::WaitForAllDrawsFinished();
