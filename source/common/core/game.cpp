@@ -36,6 +36,7 @@
 #include "source/common/render/protoshaderconstantmanager.h"
 #include "source/common/render/renderview.h"
 #include "source/common/render/renderviewkinds.h"
+#include "source/common/render/shaderconstantvariationmap.h"
 
 cGame* cGame::mInstance = nullptr;
 float gMinFrameStep = 0.0f;
@@ -126,6 +127,8 @@ cGame::cGame() {
     // The queue outlives the game object, which is made once a process (tests make it again).
     if (!cFileSystem::GetAsyncFileLoadQueue()) cFileSystem::CreateAsyncFileLoadQueue(32, 4, 0);
     mCatchUpFrames = -1;
+    mVariationMap = new (MAP_RENDER, 0, MEM_PERM) cShaderConstantVariationMap;
+    if (mVariationMap != nullptr) mVariationMap->LoadFile();
     CreateRenderViews();
     mCurrentViewport = NO_VIEWPORT;
 
@@ -209,6 +212,8 @@ cGame::~cGame() {
         delete view;
         view = nullptr;
     }
+    delete mVariationMap;
+    mVariationMap = nullptr;
 }
 
 void cGame::Create() {

@@ -374,6 +374,18 @@ TEST_F(ProcessTest, TheStartUpLoadsTheGlobalAssetsOnce) {
     EXPECT_NE(output.find("End of LoadGlobalAssets in "), std::string::npos) << output;
 }
 
+// The game object reads the sample zombie variations once as the game starts: four sections of the
+// two sample sets' groups and their six entries; the section that names no model is skipped.
+TEST_F(ProcessTest, TheGameStartReadsTheSampleZombieVariations) {
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=3", &output), 0) << output;
+    const std::string line =
+        "Zombie variations: \"data/models/zombies/zombie_pdv_variations.txt\" read, 4 sections, 6 entries\n";
+    const size_t at = output.find(line);
+    EXPECT_NE(at, std::string::npos) << output;
+    EXPECT_EQ(output.find("Zombie variations:", at + 1), std::string::npos) << "read once" << output;
+}
+
 // The start-up loads the sample character's skeleton rows, the player's and the female's, every part
 // from its file and the actor skeleton with its 98 bones.
 TEST_F(ProcessTest, TheStartUpLoadsTheSampleCharacterSkeletons) {
