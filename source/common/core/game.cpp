@@ -16,6 +16,7 @@
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/memory.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/assets/assetmanager.h"
 #include "source/common/assets/level.h"
 #include "source/common/camera/cameramanager.h"
 #include "source/common/cinematic/cinematicmanager.h"
@@ -29,6 +30,7 @@
 #include "source/common/core/scene.h"
 #include "source/common/debugmenu/debugmenu.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/render/charactermanager.h"
 #include "source/common/render/lightingmanager.h"
 #include "source/common/render/moviemanager.h"
 #include "source/common/render/postprocess.h"
@@ -511,6 +513,8 @@ void cGame::Render(float elapsedSeconds) {
         float depth = camera.mFar - camera.mNear;
         block.mFarRatio = depth != 0.0f ? camera.mFar / depth : 0.0f;
     }
+    if (cCharacterSlotManager::sDrawSlotDebug)
+        if (cCharacterSlotManager* slots = cAssetManager::GetCharacterSlotManager()) slots->DrawSlotDebug();
     if (cDebugRender* debug = GetDebugRender()) debug->Render();
     render.EndFrame();
     // The frame just handed over is drawn from the bulk buffer written; the next one writes the other.

@@ -6,6 +6,7 @@
 
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/stringname.h"
+#include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/ai/zonemanager/zoneloadrequest.h"
 
 void cZoneManager::PushLoadLogName(const char* text) {
@@ -572,4 +573,13 @@ bool cZoneManager::DestroyInstanceByName(const char* name) {
         return true;
     }
     return false;
+}
+
+bool cZoneManager::QueueFileLoad(uint32_t levelCounter, int32_t row, int32_t priority, int32_t resultKind,
+                                 const char* fileName) {
+    cZoneAsyncLoader* loader = cZoneAsyncLoader::Instance();
+    if (loader == nullptr || fileName == nullptr || row < 0 || std::strlen(fileName) >= LOADREQ_FILE_NAME_SIZE)
+        return false;
+    const uint32_t id = MakeGlobalObjectId(GLOBALOBJTYPE_ASYNCOBJ, levelCounter, 0, static_cast<uint32_t>(row));
+    return loader->QueueLoadRequest(priority, resultKind, fileName, id, 0, nullptr, nullptr, 0) != nullptr;
 }
