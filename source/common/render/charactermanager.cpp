@@ -359,7 +359,8 @@ bool cCharacterSlotManager::LoadIntoSlot(const char* name, int32_t tier, bool ci
     tCharacterSlot* slot = slotTier == 2 ? ChooseTier2Slot() : ChooseTier1Slot();
     if (slot == nullptr) return false;
     if (!RequestLoad(*slot, name, slotTier)) {
-        // Nothing was asked for: a carved slot's count of its parent is not taken.
+        // Nothing was asked for: a tier-1 slot carved for this load alone is whole again.
+        if (slot->mParent != nullptr && slot->mParent->mChildrenInUse == 0) RestoreTier1Slot(*slot->mParent);
         return false;
     }
     if (slot->mParent != nullptr) ++slot->mParent->mChildrenInUse;
@@ -397,8 +398,9 @@ bool cCharacterSlotManager::RequestLoad(tCharacterSlot& slot, const char* name, 
         creator->AddExpectedAsset(row, ASSETTYPE_MODEL);
         creator->AddExpectedAsset(row, ASSETTYPE_TEXTURESET);
         const uint32_t counter = world->Services().GetLevelCounter();
-        queued = zones->QueueFileLoad(counter, row, 0, ASSETTYPE_MODEL, model) &&
-                 zones->QueueFileLoad(counter, row, 0, ASSETTYPE_TEXTURESET, textures);
+        // The files are read into the slot's own heap, which holds what the character costs while it loads.
+        queued = zones->QueueFileLoad(counter, row, 0, ASSETTYPE_MODEL, model, heap) &&
+                 zones->QueueFileLoad(counter, row, 0, ASSETTYPE_TEXTURESET, textures, heap);
         // A row whose files were not all queued would wait for ever: it goes now.
         if (!queued) *creator->GetRow(row) = tAsyncObjectRow{};
     }
@@ -542,13 +544,17 @@ bool cCharacterSlotManager::ReleaseSlot(tCharacterSlot* slot, int32_t skeletonRo
     tCharacterSlot* parent = slot->mParent;
     if (parent == nullptr || parent->mChildrenInUse <= 0) return true;
     if (--parent->mChildrenInUse > 0) return true;
+    RestoreTier1Slot(*parent);
+    return true;
+}
+
+void cCharacterSlotManager::RestoreTier1Slot(tCharacterSlot& parent) {
     // The tier-2 heaps lie in the tier-1 slot's memory, which the draw thread may still be reading.
     if (RenderObjectExists()) cDrawRender::WaitForAllDrawsFinished();
     dbLog("CharacterManager:    Converting back to tier 1 slot\n");
     for (int32_t i = 0; i < mNumTier2Slots; ++i)
-        if (mTier2Slots[i].mParent == parent) FreeSlotHeap(mTier2Slots[i]);
-    parent->mConverted = 0;
-    return true;
+        if (mTier2Slots[i].mParent == &parent) FreeSlotHeap(mTier2Slots[i]);
+    parent.mConverted = 0;
 }
 
 bool cCharacterSlotManager::AreAllSlotsLoaded() {

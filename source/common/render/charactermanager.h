@@ -122,6 +122,8 @@ private:
     tCharacterSlot* ChooseTier2Slot();
     tCharacterSlot* ChooseTier1Slot();
     bool RequestLoad(tCharacterSlot& slot, const char* name, int32_t tier);
+    // The tier-2 heaps carved from the slot go; it is a whole tier-1 slot again.
+    void RestoreTier1Slot(tCharacterSlot& parent);
     void FormatSlotLine(const tCharacterSlot& slot, bool tier1, char* line, size_t size) const;
 
     int32_t mNumTier1Slots = 0;

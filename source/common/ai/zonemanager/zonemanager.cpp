@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/stringname.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/ai/zonemanager/zoneloadrequest.h"
@@ -576,10 +577,15 @@ bool cZoneManager::DestroyInstanceByName(const char* name) {
 }
 
 bool cZoneManager::QueueFileLoad(uint32_t levelCounter, int32_t row, int32_t priority, int32_t resultKind,
-                                 const char* fileName) {
+                                 const char* fileName, int32_t readHeap) {
     cZoneAsyncLoader* loader = cZoneAsyncLoader::Instance();
     if (loader == nullptr || fileName == nullptr || row < 0 || std::strlen(fileName) >= LOADREQ_FILE_NAME_SIZE)
         return false;
     const uint32_t id = MakeGlobalObjectId(GLOBALOBJTYPE_ASYNCOBJ, levelCounter, 0, static_cast<uint32_t>(row));
-    return loader->QueueLoadRequest(priority, resultKind, fileName, id, 0, nullptr, nullptr, 0) != nullptr;
+    tStreamParams params;
+    params.mPool = static_cast<int32_t>(MAP_TEMP);
+    params.mHeap = readHeap;
+    params.mMode = static_cast<int32_t>(MEM_TEMP);
+    return loader->QueueLoadRequest(priority, resultKind, fileName, id, 0, nullptr, readHeap >= 0 ? &params : nullptr,
+                                    0) != nullptr;
 }

@@ -206,4 +206,28 @@ TEST_F(CharacterSlotTest, DeregisteringAnActorReleasesItsSlot) {
     manager.Clear();
 }
 
+// A load that cannot be asked for (here: no level streams) takes no slot, and a tier-1 slot carved for
+// it alone is whole again, so it is not lost to tier-1 loads.
+TEST(CharacterSlotHeaps, ALoadThatCannotBeAskedForLeavesNoSlotCarved) {
+    cCharacterSlotManager slots(true);
+    for (int32_t i = 0; i < cCharacterSlotManager::NUM_STANDALONE_TIER2_SLOTS; ++i) {
+        ASSERT_GT(slots.GetSlot(2, i)->mHeapIndex, 0) << i;
+        slots.GetSlot(2, i)->mName = "taken";
+    }
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(slots.LoadIntoSlot("npc_a", 2, false));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("Converting tier 1 slot into three tier 2s"), std::string::npos) << log;
+    EXPECT_NE(log.find("Converting back to tier 1 slot"), std::string::npos) << log;
+    EXPECT_EQ(slots.GetSlot(1, 0)->mConverted, 0);
+    EXPECT_EQ(slots.GetSlot(1, 0)->mChildrenInUse, 0);
+    for (int32_t i = cCharacterSlotManager::NUM_STANDALONE_TIER2_SLOTS; i < slots.GetNumTier2Slots(); ++i) {
+        EXPECT_EQ(slots.GetSlot(2, i)->mHeapIndex, -1) << i;
+        EXPECT_EQ(slots.GetSlot(2, i)->mName, nullptr) << i;
+    }
+    EXPECT_EQ(slots.GetSlot(1, 0)->mLoadScratch, nullptr);
+    EXPECT_EQ(cMemSystem::GetTotalUsed(slots.GetSlot(1, 0)->mHeapIndex), 0u);
+    for (int32_t i = 0; i < cCharacterSlotManager::NUM_STANDALONE_TIER2_SLOTS; ++i) slots.GetSlot(2, i)->mName = nullptr;
+}
+
 }  // namespace
