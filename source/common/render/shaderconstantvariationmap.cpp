@@ -85,7 +85,7 @@ const char* const cShaderConstantVariationMap::SET_NAMES[NUM_SETS] = {
 
 namespace {
 
-// A piece of the file's text.
+// A stretch of the file's text.
 struct tSpan {
     const char* mText = nullptr;
     size_t mLength = 0;
