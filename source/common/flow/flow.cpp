@@ -634,6 +634,8 @@ void LoadGlobalAssets(void*) {
     if (assets == nullptr || assets->AreGlobalAssetsLoaded()) return;
     tAssetManagerHooks hooks;
     hooks.mGetGameMode = CurrentGameMode;
+    // The character slots' heaps are reserved as the level first enters the back end.
+    hooks.mCreateCharacterManager = [](void*) { cAssetManager::CreateCharacterManagers(true); };
     hooks.mCreateClothingManager = CreateClothingManager;
     // The combo stations' recipes need the items, which the global load has just read.
     hooks.mPrepareSpecialProps = [](void*) { cComboStation::LoadRecipeTables(); };
