@@ -698,6 +698,12 @@ tModelFile OnePartSkeleton(const char* row) {
     return model;
 }
 
+// The sample weapons of the item definitions, whose banks are named after them.
+const char* const SAMPLE_WEAPON_BANKS[] = {"SamplePlank",           "SampleNailedPlank", "SamplePistol",
+                                           "SampleFirework",        "SampleBarrel",      "SampleExplosiveBarrel",
+                                           "SampleCart",            "SampleBall",        "TeddyBearSentryGun",
+                                           "AirHorn"};
+
 // An archive of one entry.
 bool WriteArchive(const std::string& path, const char* name, tBytes bytes) {
     std::vector<bigpack::tEntry> entries(1);
@@ -709,8 +715,9 @@ bool WriteArchive(const std::string& path, const char* name, tBytes bytes) {
 
 }  // namespace
 
-// The shared props, the one-part skeletons, the cinematic bank and the archives opened by their header
-// at start-up (the streamed assets, the cinematic props, the NPC models, the custom survivor bank).
+// The shared props, the one-part skeletons, the cinematic bank, the sample weapons' banks and the archives
+// opened by their header at start-up (the streamed assets, the cinematic props, the NPC models, the custom
+// survivor bank).
 bool WriteSharedSampleAssets(const std::string& root) {
     for (const tSharedProp& prop : SAMPLE_SHARED_PROPS) {
         if (prop.mModel != nullptr && !WriteModelFile(root + "/" + prop.mModel, SharedPropModel(prop.mTexture)))
@@ -726,6 +733,12 @@ bool WriteSharedSampleAssets(const std::string& root) {
     tAnimBankFile cinematic;
     cinematic.mChannels[0].push_back({"cinematic_idle", walk});
     if (!WriteAnimBankFile(root + "/data/anim/cinematic_permanent.big", cinematic)) return false;
+    // Each sample weapon's own bank, found by the weapon's name, with one hold animation.
+    for (const char* weapon : SAMPLE_WEAPON_BANKS) {
+        tAnimBankFile bank;
+        bank.mChannels[0].push_back({std::string(weapon) + "_hold", walk});
+        if (!WriteAnimBankFile(root + "/data/anim/weapon/" + weapon + ".big", bank)) return false;
+    }
     tAnimBankFile custom;
     custom.mChannels[0].push_back({"survivor_custom_idle", walk});
     tBytes customBank;
@@ -746,12 +759,13 @@ bool WriteSharedSampleAssets(const std::string& root) {
 // Under <root>/data/system/: "missing.qzt" (a magenta and black checker, DXT1), "trans0.qzt",
 // "trans12.qzt", "trans25.qzt", "trans50.qzt" and "trans100.qzt" (white at that percentage of full
 // opacity), "bullseye.qzt" (DXT5 rings), "neutralexposure.qzt" (one mid-grey pixel, the exposure
-// chain's neutral input) and "firstframe.tex", the texture set of the first drawn frame
+// chain's neutral input), "greysqr.qzt" (grey) and "firstframe.tex", the texture set of the first drawn frame
 // ("checker" and "gradient"). Every image has its full mip chain. The sample models go under their
 // SAMPLE_MODEL_PATHS, the zombies' animation bank (the sample character's walk) under
 // SAMPLE_ZOMBIE_BANK_PATH, the sample state graph's animations under SAMPLE_DEFAULT_BANK_PATH, the sample
 // particle effects under SAMPLE_PARTICLE_FILE_PATH, the sample character's skeleton models under their
-// SampleCharacterPath, the colour cubes under SAMPLE_COLOUR_CUBE_PATHS and SAMPLE_COMMON_COLOUR_CUBES_PATH.
+// SampleCharacterPath, the colour cubes under SAMPLE_COLOUR_CUBE_PATHS and SAMPLE_COMMON_COLOUR_CUBES_PATH,
+// the eyes' reflection map "data/models/environmentmaps/eyeref.qzt" and "data/misc/meat.qzt".
 // "arial.qzf" is the sample font (one level), the system font of text drawing.
 bool WriteSampleData(const std::string& root) {
     const std::string system = root + "/data/system/";
@@ -770,6 +784,17 @@ bool WriteSampleData(const std::string& root) {
     if (!WriteQztFile(system + "neutralexposure.qzt",
                       MakeTexture(QZT_A8R8G8B8, 1, 1, SolidPixels(1, 1, NEUTRAL_EXPOSURE_PIXEL), 0)))
         return false;
+    // The start-up's own textures: the grey square, the eyes' reflection map and the meat.
+    const struct {
+        const char* mPath;
+        uint32_t mColour;
+    } startUpTextures[] = {{"/data/system/greysqr.qzt", 0xFF808080u},
+                           {"/data/models/environmentmaps/eyeref.qzt", 0xFFD0D8E0u},
+                           {"/data/misc/meat.qzt", 0xFF802020u}};
+    for (const auto& texture : startUpTextures)
+        if (!WriteQztFile(root + texture.mPath,
+                          MakeTexture(QZT_A8R8G8B8, 8, 8, SolidPixels(8, 8, texture.mColour), 0)))
+            return false;
     const tModelFile models[5] = {SampleStaticProp(), SampleCharacter(), SampleTranslucentModel(), SampleZoneModel(),
                                   SampleSkyModel()};
     for (int32_t i = 0; i < 5; ++i)

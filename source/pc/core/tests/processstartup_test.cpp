@@ -428,8 +428,9 @@ TEST_F(ProcessTest, TheStartUpLoadsTheSampleCharacterSkeletons) {
 }
 
 // Every asset the sample run asks for exists and reads: once the main-menu level is in, no line of the
-// run says that something is missing, unreadable or has no archive or no header. The allowance holds the
-// lines still waiting for their data, each to be struck once the sample writes it.
+// run says that something is missing, unreadable or has no archive or no header, and none of its file
+// questions needed the disk. The allowance holds the lines still waiting for their data, each to be
+// struck once the sample writes it.
 TEST_F(ProcessTest, TheSampleRunFindsEveryAssetItAsksFor) {
     // The sample zombie rig's skeleton parts: they come with the zombie's full skeleton.
     std::vector<std::string> allowed;
@@ -453,6 +454,9 @@ TEST_F(ProcessTest, TheSampleRunFindsEveryAssetItAsksFor) {
         ++faults;
     }
     EXPECT_EQ(faults, 0) << output;
+    // Every file the sample run asks about is in its data folder, so the file information cache answers
+    // each question and none goes to the disk.
+    EXPECT_EQ(output.find("cFileSystem::GetFileLength is slow"), std::string::npos) << output;
 }
 
 // The build puts the sample data beside the executable: the start-up loads texture sets from it whose
