@@ -850,6 +850,8 @@ bool WriteSampleData(const std::string& root) {
     }
     if (!WriteModelFile(root + "/" + SAMPLE_CUT_ZOMBIE_PATH, SampleCutZombie())) return false;
     if (!WriteSampleCharacter(root)) return false;
+    // The character slots load the sample survivor by name from the game folder.
+    if (!WriteSampleSurvivor(root)) return false;
     tBytes blendShapes;
     if (!MakeBlendShapeImage(SampleBlendShapes(), &blendShapes) ||
         !WriteBytes(root + "/" + SAMPLE_BLEND_SHAPES_PATH, blendShapes))

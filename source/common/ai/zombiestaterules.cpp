@@ -160,6 +160,12 @@ bool cZombieStateServices::DescribeActor(const cZombieInfo& zombie, const void* 
     return true;
 }
 
+bool cZombieStateServices::AttackHitTest(const cZombieInfo& zombie, const void* object) {
+    const cGameActor* actor = ActorOf(object);
+    if (actor == nullptr) return false;
+    return cZombieInfo::IsInFrontOrBehindActor(actor->GetPosition(), actor->GetHeading(), zombie.GetPosition());
+}
+
 bool cZombieStateServices::CanAttackActor(const cZombieInfo& zombie, const void* object, float distanceSq) {
     const cGameActor* actor = ActorOf(object);
     if (actor == nullptr) return false;

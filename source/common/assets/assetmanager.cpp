@@ -31,6 +31,7 @@
 #include "source/common/core/config.h"
 #include "source/common/core/packetbuffer.h"
 #include "source/common/core/scene.h"
+#include "source/common/render/charactermanager.h"
 
 namespace {
 
@@ -243,6 +244,23 @@ void cAssetManager::Destroy() {
     mInstance = nullptr;
 }
 
+void cAssetManager::CreateCharacterManagers(bool withHeaps) {
+    if (sCharacterSlotManager != nullptr) return;
+    sCharacterSlotManager = new (MAP_RENDER, 0, MEM_PERM) cCharacterSlotManager(withHeaps);
+    if (sCharacterSlotManager != nullptr)
+        sCharacterManager = new (MAP_RENDER, 0, MEM_PERM) cCharacterManager(sCharacterSlotManager);
+}
+
+void cAssetManager::DestroyCharacterManagers() {
+    if (sCharacterSlotManager == nullptr && sCharacterManager == nullptr) return;
+    // The slots' instances and heaps may still be read by frames the draw thread has not finished.
+    if (RenderObjectExists()) cDrawRender::WaitForAllDrawsFinished();
+    delete sCharacterManager;
+    sCharacterManager = nullptr;
+    delete sCharacterSlotManager;
+    sCharacterSlotManager = nullptr;
+}
+
 cAssetManager::cAssetManager() {
     ResetItemModelSlots();
     // The factories others may already have made (tests do) are used, not made twice.
@@ -281,6 +299,7 @@ cAssetManager::cAssetManager() {
 }
 
 cAssetManager::~cAssetManager() {
+    DestroyCharacterManagers();
     if (GetLevelFileCache() == &mPersistentFileCache) SetLevelFileCache(nullptr);
     // Banks live in the animation and level heaps, so they go before the heaps do.
     UnloadAll();

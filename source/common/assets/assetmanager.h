@@ -35,6 +35,9 @@ struct tBoneParameter {
 };
 
 // What the back end's entry hands to components built elsewhere; each hook may be null.
+class cCharacterManager;
+class cCharacterSlotManager;
+
 struct tAssetManagerHooks {
     void* mContext = nullptr;
     int32_t (*mGetGameMode)(void* context) = nullptr;
@@ -121,6 +124,14 @@ public:
     static cAssetManager* Create();
     static cAssetManager* Instance() { return mInstance; }
     static void Destroy();
+
+    // The character slot manager and the character manager over it: made at the back end's first entry
+    // (with the slot heaps) and kept for the run; a later entry finds them made. Null before.
+    static void CreateCharacterManagers(bool withHeaps);
+    // After the draw thread has finished with the slots' models.
+    static void DestroyCharacterManagers();
+    static cCharacterManager* GetCharacterManager() { return sCharacterManager; }
+    static cCharacterSlotManager* GetCharacterSlotManager() { return sCharacterSlotManager; }
 
     cAssetManager();
     ~cAssetManager() override;
@@ -329,4 +340,6 @@ private:
     bool mSpriteCrowdEnabled = true;
 
     static inline cAssetManager* mInstance = nullptr;
+    static inline cCharacterSlotManager* sCharacterSlotManager = nullptr;
+    static inline cCharacterManager* sCharacterManager = nullptr;
 };

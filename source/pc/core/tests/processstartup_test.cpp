@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -415,6 +416,47 @@ TEST_F(ProcessTest, TheStartUpLoadsTheGlobalAssetsOnce) {
     ASSERT_NE(backEnd, std::string::npos) << output;
     EXPECT_EQ(output.find("----Entering Back End----\n", backEnd + 1), std::string::npos) << output;
     EXPECT_NE(output.find("End of LoadGlobalAssets in "), std::string::npos) << output;
+}
+
+// The game object reads the sample zombie variations once as the game starts: four sections of the
+// two sample sets' groups and their six entries; the section that names no model is skipped.
+TEST_F(ProcessTest, TheGameStartReadsTheSampleZombieVariations) {
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=3", &output), 0) << output;
+    const std::string line =
+        "Zombie variations: \"data/models/zombies/zombie_pdv_variations.txt\" read, 4 sections, 6 entries\n";
+    const size_t at = output.find(line);
+    EXPECT_NE(at, std::string::npos) << output;
+    EXPECT_EQ(output.find("Zombie variations:", at + 1), std::string::npos) << "read once" << output;
+}
+
+// The main menu's entry into the back end reserves the character slots' heaps: three tier-1 heaps and
+// the standalone block, each over the primary heap, and the block's four tier-2 heaps, all named
+// "NPC heap" in the memory system's table as the test interpreter's heap report lists it.
+TEST_F(ProcessTest, TheMainMenusEntryIntoTheBackEndMakesTheCharacterSlotHeaps) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("----Entering Back End----") && run.Connect() && run.Send("connect\nheapinfo\n") &&
+              run.AwaitLog(" NPC heap ", 8);
+    const std::string log = run.Log();
+    ASSERT_EQ(run.Finish(), 0) << run.Output();
+    ASSERT_TRUE(ok) << log;
+    std::map<int32_t, int32_t> parents;  // heap index -> parent
+    std::istringstream lines(log.substr(log.find("Heap Stats")));
+    for (std::string line; std::getline(lines, line);) {
+        int32_t index = 0, parent = 0;
+        if (line.find(" NPC heap ") != std::string::npos && std::sscanf(line.c_str(), "%d %d", &index, &parent) == 2)
+            parents[index] = parent;
+    }
+    ASSERT_EQ(parents.size(), 8u) << log;
+    int32_t standalone = -1;
+    std::map<int32_t, int32_t> children;  // parent -> count
+    for (const auto& [index, parent] : parents) ++children[parent];
+    for (const auto& [index, parent] : parents)
+        if (children.count(index) != 0) standalone = index;
+    ASSERT_GT(standalone, 0) << log;
+    EXPECT_EQ(children[standalone], 4) << log;
+    EXPECT_EQ(children[0], 4) << "three tier-1 heaps and the block over the primary heap\n" << log;
+    EXPECT_EQ(run.Output().find("CharacterManager: no"), std::string::npos) << run.Output();
 }
 
 // The start-up loads the sample character's skeleton rows, the player's and the female's, every part
