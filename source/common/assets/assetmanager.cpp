@@ -623,11 +623,59 @@ bool cAssetManager::LoadCustomRowAnimation(int32_t row, const char* name, int32_
 }
 
 void cAssetManager::GetCustomRowRange(int32_t group, int32_t& first, int32_t& count) {
-    first = 0;
-    count = NUM_CUSTOM_ROWS;
-    if (group == 0 || group == 1) {
-        first = group * CUSTOM_ROWS_PER_PLAYER;
-        count = CUSTOM_ROWS_PER_PLAYER;
+    static_assert(cAnimBankManager::NUM_HALF_SLOTS == CUSTOM_ROWS_PER_PLAYER);
+    int32_t end = 0;
+    cAnimBankManager::GetHalfSlotRange(group, &first, &end);
+    count = end - first;
+}
+
+int32_t cAssetManager::FindWeaponAnimBank(int32_t player, const char* name) const {
+    if (name == nullptr) return -1;
+    const uint32_t hash = HashName(name);
+    int32_t first = 0, count = 0;
+    GetCustomRowRange(player, first, count);
+    for (int32_t row = first; row < first + count; ++row)
+        if (mCustomRows[row].mBankSlot >= 0 && mCustomRows[row].mNameHash == hash) return row;
+    return -1;
+}
+
+int32_t cAssetManager::GetWeaponAnimBankRefs(int32_t row) const {
+    return row >= 0 && row < NUM_CUSTOM_ROWS ? mCustomRows[row].mRefs : 0;
+}
+
+void cAssetManager::SetWeaponAnimBankRefs(int32_t row, int32_t count) {
+    if (row >= 0 && row < NUM_CUSTOM_ROWS) mCustomRows[row].mRefs = count;
+}
+
+bool cAssetManager::LoadWeaponAnimBankData(int32_t player, int32_t slot, const void* data, uint32_t size) {
+    const tItemModelSlot* model = GetItemModelSlot(slot);
+    if (model == nullptr || model->mRecord == nullptr || data == nullptr || size == 0) return false;
+    const uint32_t hash = model->mRecord->mNameHash;
+    int32_t first = 0, count = 0;
+    GetCustomRowRange(player, first, count);
+    for (int32_t row = first; row < first + count; ++row) {
+        tCustomRow& record = mCustomRows[row];
+        if (record.mNameHash != hash) continue;
+        if (record.mState == CUSTOM_ROW_LOADED) return true;
+        if (record.mState != CUSTOM_ROW_REQUESTED) continue;
+        int32_t bank = -1;
+        if (!Load(record.mName, BANK_GROUP_WEAPON, 0, 0, mLevelHeap, &bank, data, size, nullptr)) {
+            dbLog("Weapon bank %s for slot %d did not load\n", record.mName, slot);
+            return false;
+        }
+        record.mBankSlot = bank;
+        record.mSlotValue = slot;
+        record.mState = CUSTOM_ROW_LOADED;
+        return true;
+    }
+    return false;
+}
+
+void cAssetManager::ReleaseWeaponAnimBankOfSlot(int32_t slot) {
+    for (tCustomRow& record : mCustomRows) {
+        if (record.mState != CUSTOM_ROW_LOADED || record.mSlotValue != slot) continue;
+        if (record.mBankSlot >= 0) UnloadBank(BANK_GROUP_WEAPON, record.mBankSlot);
+        record = tCustomRow();
     }
 }
 

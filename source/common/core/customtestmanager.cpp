@@ -42,6 +42,7 @@
 #include "source/common/ai/zombieeventsmanager/zombieeventsmanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponattackworld.h"
+#include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
@@ -1368,6 +1369,32 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         std::snprintf(damage, sizeof(damage), "%f", hit.mDamage);
         const char* values[] = {record, sent, health, type, bone, damage};
         SendNamed("zombieweaponhit", values, 6);
+    } else if (Is(command, "getweaponanimbank") && count >= 2) {
+        // "getweaponanimbank <bank> [player]": the player's weapon bank row that names the bank (-1 for
+        // none) with its status text, and the row the bank search finds (loaded banks only).
+        int32_t player = 0;
+        if (count >= 3 && !ParseInt(words[2], &player)) {
+            SendError("bad arguments");
+            return;
+        }
+        const cAssetManager* assets = cAssetManager::Instance();
+        if (assets == nullptr) {
+            SendError("no asset manager");
+            return;
+        }
+        int32_t first = 0, rows = 0, held = -1;
+        cAssetManager::GetCustomRowRange(player, first, rows);
+        const uint32_t hash = HashName(words[1]);
+        for (int32_t row = first; row < first + rows && held < 0; ++row)
+            if (assets->GetCustomRow(row)->mState != cAssetManager::CUSTOM_ROW_EMPTY &&
+                assets->GetCustomRow(row)->mNameHash == hash)
+                held = row;
+        char rowText[16], found[16];
+        std::snprintf(rowText, sizeof(rowText), "%d", held);
+        std::snprintf(found, sizeof(found), "%d", assets->FindWeaponAnimBank(player, words[1]));
+        const char* values[] = {
+            rowText, held >= 0 ? cAssetManager::GetCustomRowStatusName(*assets->GetCustomRow(held)) : "none", found};
+        SendNamed("weaponanimbank", values, 3);
     } else if (Is(command, "getzombiefire") && count >= 2) {
         // The fire of the zombie record of that index: burning, flames running, char, health, state,
         // its freeze state (4 none) and whether it is electrified.

@@ -397,6 +397,22 @@ TEST_F(ItemDefinitionsTest, AWeaponKeepsItsFirstCardAndAtMostFourInfoItems) {
     EXPECT_EQ(pipe->GetPropHitZombieInfo().mPropHitZombieEffect, 4);
 }
 
+// The linked props come from the first information item that answers: an empty answer from the
+// first place and a record from the third give the third's.
+TEST_F(ItemDefinitionsTest, LinkedPropsComeFromTheFirstComponentThatAnswers) {
+    ASSERT_TRUE(
+        Parse("cPlayerWeaponItem Launcher {\n"
+              "  cAttackCameraInfoItem I1 { }\n  cOverridePrimaryPropInfoItem I2 { }\n"
+              "  cSecondaryPropInfoItem I3 { SecondaryPropAssetName = \"Rocket\" }\n"
+              "  cSecondaryPropInfoItem I4 { }\n"
+              "}\ncPlayerWeaponItem Pipe { }\ncUtilityItem Crate { }\n"));
+    const cPlayerWeaponItem* launcher = Find<cPlayerWeaponItem>("Launcher");
+    EXPECT_EQ(launcher->GetFirstLinkedProp(), Find<cSecondaryPropInfoItem>("I3"));
+    EXPECT_EQ(launcher->GetSecondLinkedProp(), Find<cOverridePrimaryPropInfoItem>("I2"));
+    EXPECT_EQ(Find<cPlayerWeaponItem>("Pipe")->GetFirstLinkedProp(), nullptr);
+    EXPECT_EQ(Find<cBaseItem>("Crate")->GetSecondLinkedProp(), nullptr);
+}
+
 TEST_F(ItemDefinitionsTest, TheStickInformationHasASharedDefaultAndThePieceInformationNone) {
     ASSERT_TRUE(
         Parse("cPlayerWeaponItem Spear {\n  cAttachedToZombieInfoItem Stick { StickableAsProjectile = \"true\" }\n}\n"

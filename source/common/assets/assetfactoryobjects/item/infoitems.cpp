@@ -197,3 +197,25 @@ float BounceTargetHeight(float distance, int32_t zombieKind, bool zombieLying) {
     return RandomFloatRange(1.2192148f, 1.3716166f);
 }
 
+// ---- Linked props ----
+
+namespace {
+
+template <typename T>
+const T* FirstComponentAnswer(const cBaseItem& item) {
+    for (int32_t place = 0; place < cBaseItem::NUM_COMPONENT_PLACES; ++place) {
+        const cBaseItem* component = item.GetComponent(place);
+        if (const T* answer = component != nullptr ? component->As<T>() : nullptr) return answer;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+const cSecondaryPropInfoItem* cBaseItem::GetFirstLinkedProp() const {
+    return FirstComponentAnswer<cSecondaryPropInfoItem>(*this);
+}
+
+const cOverridePrimaryPropInfoItem* cBaseItem::GetSecondLinkedProp() const {
+    return FirstComponentAnswer<cOverridePrimaryPropInfoItem>(*this);
+}
