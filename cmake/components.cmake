@@ -19,6 +19,11 @@ function(gm_file_definitions)
   set_property(SOURCE ${ARG_FILES} APPEND PROPERTY COMPILE_DEFINITIONS ${ARG_DEFINITIONS})
 endfunction()
 
+# The sanitizer options of every test run. The leak checker of GCC 13 and older misreads a dynamic TLS
+# block through its __tls_get_addr interceptor and dies in its tracer ("Tracer caught signal 11") when
+# threads come and go; not intercepting the call avoids it. It goes once the compiler is newer.
+set(GM_TEST_SANITIZER_OPTIONS "ASAN_OPTIONS=intercept_tls_get_addr=0")
+
 function(gm_test_binary target)
   if(NOT GM_BUILD_TESTS)
     return()
@@ -32,18 +37,19 @@ function(gm_test_binary target)
   add_executable(${target} ${sources})
   # Every test binary links the system library, and with it the replaced operator new and delete.
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} gm_systemlib GTest::gtest GTest::gmock)
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120
+    ENVIRONMENT "${GM_TEST_SANITIZER_OPTIONS}")
   # The whole binary once more in one process: state one test leaves behind must not break another.
   # A binary of many game runs goes in a few shards, each one process, so that no run nears its limit.
   if(NOT ARG_WHOLE_SHARDS OR ARG_WHOLE_SHARDS LESS 2)
     add_test(NAME ${target}.whole COMMAND ${target} WORKING_DIRECTORY $<TARGET_FILE_DIR:${target}>)
-    set_tests_properties(${target}.whole PROPERTIES TIMEOUT 600)
+    set_tests_properties(${target}.whole PROPERTIES TIMEOUT 600 ENVIRONMENT "${GM_TEST_SANITIZER_OPTIONS}")
   else()
     math(EXPR last "${ARG_WHOLE_SHARDS} - 1")
     foreach(shard RANGE ${last})
       add_test(NAME ${target}.whole.${shard} COMMAND ${target} WORKING_DIRECTORY $<TARGET_FILE_DIR:${target}>)
       set_tests_properties(${target}.whole.${shard} PROPERTIES TIMEOUT 600
-        ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_WHOLE_SHARDS};GTEST_SHARD_INDEX=${shard}")
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_WHOLE_SHARDS};GTEST_SHARD_INDEX=${shard};${GM_TEST_SANITIZER_OPTIONS}")
     endforeach()
   endif()
 endfunction()

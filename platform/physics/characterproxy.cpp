@@ -54,8 +54,18 @@ bool ProjectOntoPlanes(const tSurfaceConstraint* c, const float* b, const int32_
     return true;
 }
 
+// Room for every proxy the game makes at once (its fourteen actors and more) from the first one on: the
+// list's block then never moves, so it is not freed in another of the game's memory regions than the one
+// that allocated it (a proxy made while a level is current would otherwise free the block the start-up
+// made).
+constexpr size_t RESERVED_PROXIES = 64;
+
 std::vector<cCharacterProxy*>& Proxies() {
-    static std::vector<cCharacterProxy*> proxies;
+    static std::vector<cCharacterProxy*> proxies = [] {
+        std::vector<cCharacterProxy*> list;
+        list.reserve(RESERVED_PROXIES);
+        return list;
+    }();
     return proxies;
 }
 

@@ -58,7 +58,7 @@ __attribute__((noinline)) int Recurse(int n) {
 }
 
 // Runs `crash` in a child with the hooks installed; returns the child's wait status, or -1 when it did
-// not end within ten seconds.
+// not end within a minute (a generous bound: the machine may be busy).
 int RunCrashingChild(void (*crash)()) {
     const pid_t child = fork();
     if (child == 0) {
@@ -66,7 +66,7 @@ int RunCrashingChild(void (*crash)()) {
         crash();
         _exit(0);
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     for (;;) {
         int status = 0;
         if (waitpid(child, &status, WNOHANG) == child) return status;

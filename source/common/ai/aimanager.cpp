@@ -447,8 +447,8 @@ cAIManager::~cAIManager() {
             if (object == mBroadcastManager) mBroadcastManager = mOwnBroadcastManager;
             mFactory.Destroy(member, object);
         }
-        // The assertion reports went to the telemetry manager.
-        if (member == AI_MEMBER_TELEMETRY_MANAGER) gPreAssertHook = nullptr;
+        // The assertion reporter stays: it finds the telemetry manager afresh for each report, and the
+        // assertions of the rest of the shutdown must still be logged.
     }
     delete mOwnBroadcastManager;
     mOwnBroadcastManager = nullptr;

@@ -32,7 +32,10 @@
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/npcai/npcai.h"
+#include "source/common/ai/npcai/assignments/npcaistandinlogics.h"
+#include "source/common/ai/pathfinding/navmesh.h"
 #include "source/common/ai/physics/zombieragdoll.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/ai/playerai/playerai.h"
 #include "source/common/ai/playerai/playeraiautokxrplayer.h"
 #include "source/common/ai/playerai/playeraiautovardo.h"
@@ -403,6 +406,18 @@ void LogTestNPCNearby(const char* name) {
           static_cast<double>(at.z), static_cast<double>(zombie.x), static_cast<double>(zombie.y),
           static_cast<double>(zombie.z), zombies != nullptr ? zombies->GetUpdatingCount() : 0,
           static_cast<double>(status.GetHeadPosition().y - at.y));
+    // What its interaction scan sees through the clear-line test of its logics, and the mesh under it.
+    const cAIManager* ai = scene->GetAIManager();
+    const cNPCAI* npcAI = ai != nullptr ? static_cast<const cNPCAI*>(ai->GetMember(AI_MEMBER_NPC_AI)) : nullptr;
+    const cNPCStatusInfo* npcStatus = status.AsNPCStatusInfo();
+    const int32_t local = scene->GetLocalUserPlayer();
+    const cGameActor* player = actors->GetPlayer(local);
+    cAILogic* sight = npcAI != nullptr ? npcAI->GetLogic(NPC_LOGIC_SURVIVOR) : nullptr;
+    const bool sees = npcStatus != nullptr && npcStatus->IsNearAndVisible(player, sight);
+    const int32_t polyhedron =
+        npcAI != nullptr ? npcAI->GetNavMesh()->FindPolyhedron(at, gSurvivorNavigationMask, false, cNavMesh::ANY_HEIGHT)
+                         : cNavMesh::NO_POLYHEDRON;
+    dbLog("[ACTOR] NPC %s sees player %d: %d; stands on polyhedron %d\n", name, local, sees ? 1 : 0, polyhedron);
 }
 
 // The updating zombie of that index grabs the NPC of that name, as a zombie's grapple event does.

@@ -21,6 +21,7 @@
 #include "source/common/ai/gameservices/levelservices.h"
 #include "source/common/ai/gameservices/zombiemeter.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/npcai/npcai.h"
 #include "source/common/ai/onlineai/onlineai.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/animation/animationmanager.h"
@@ -119,6 +120,18 @@ void ConnectLevelToAssets(cScene* scene) {
         const int32_t level = static_cast<cLevel*>(context)->GetServices().mGetCurrentMinigameLevel(context);
         const int32_t minigame = cMiniGameManager::FindMiniGameOfLevel(level);
         return static_cast<int32_t>(cMinigamesAssetManager::GetArenaZoneMask(minigame));
+    };
+    // The navigation mesh is the game scene's NPC AI's: loaded from the file the level names.
+    services.mHasNavMesh = [](void* context) {
+        const cScene* scene = static_cast<cLevel*>(context)->GetScene();
+        const cAIManager* manager = scene != nullptr ? scene->GetAIManager() : nullptr;
+        return manager != nullptr && manager->GetMember(AI_MEMBER_NPC_AI) != nullptr;
+    };
+    services.mLoadNavMesh = [](void* context, const char* path) {
+        const cScene* scene = static_cast<cLevel*>(context)->GetScene();
+        const cAIManager* manager = scene != nullptr ? scene->GetAIManager() : nullptr;
+        if (cAIInterface* npcAI = manager != nullptr ? manager->GetMember(AI_MEMBER_NPC_AI) : nullptr)
+            static_cast<cNPCAI*>(npcAI)->LoadNavMesh(path);
     };
     // Its placements, preloaded props and prop pool, from the environment manager.
     AnswerLevelPropServices(services);
@@ -431,6 +444,7 @@ void PostAssertionToTelemetry(int32_t kind, const char* expression, const char* 
 void ReportAssertion(const char* expression, const char* file, int line) {
     // Off while it runs, so an assertion inside it cannot come back here.
     gPreAssertHook = nullptr;
+    dbLog("%s%s at %s:%d\n", ASSERTION_REPORT_PREFIX, expression ? expression : "", file ? file : "", line);
     if (gAssertionSink != nullptr) {
         const uint32_t key = HashName(file ? file : "") + uint32_t(line);
         if (gHaveLastAssertion && key == gLastAssertionKey) {
@@ -749,8 +763,8 @@ void LogPlayerActors(const cActorManager* actors) {
 }  // namespace
 
 void GameFlowShutdown() {
-    // The game scene lasts until the process ends; what its meter and its actors' controllers did and
-    // which views drew it are told as the game goes.
+    // What the game scene's meter and its actors' controllers did and which views drew it are told
+    // before the scene is released.
     cGame* running = cGame::Instance();
     cScene* scene = running != nullptr ? running->GetGameScene() : nullptr;
     if (scene != nullptr) scene->LogViewDraws();
@@ -770,7 +784,16 @@ void GameFlowShutdown() {
         dbLog("Player interface: updated %u times\n", input->GetUpdateCount());
     if (scene != nullptr) LogAnimGoalRecords(scene);
     if (running != nullptr) running->SetGameStateManager(nullptr, tGameStateHooks{});
-    if (gPreAssertHook == ReportAssertion) gPreAssertHook = nullptr;
+    if (scene != nullptr) {
+        // The scene's level objects, actors, zombies and props hold instances of the asset managers'
+        // models: they go first, once the draw thread no longer reads them.
+        cDrawRender::WaitForAllDrawsFinished();
+        running->RemoveObject(scene);
+        delete scene;
+        dbLog("Game scene: released\n");
+    }
+    // Its model slots hold the players' clothing instances and their models.
+    cClothingManager::DestroyInstance();
     cFlow::SetInstance(nullptr);
     delete gFlow;
     cSyncPointBroadcastEvent::UnregisterCallback(GAME_STATE_SYNC_POINT_TOKEN);

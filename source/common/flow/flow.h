@@ -131,8 +131,11 @@ uint32_t GetDefaultPropAudioHeapSize();
 constexpr uint32_t ONLINE_HEAP_SIZE = 0x17D000;
 uint32_t GetPhysicsMemorySize();
 
-// The game's pre-assertion hook: each assertion, by source and line, is reported once with the count of
-// its repeats; reports go to the telemetry sink when one is installed. It never recurses.
+// The game's pre-assertion hook: every failed assertion is logged with its expression, source and line
+// (ASSERTION_REPORT_PREFIX begins the line), debugger or not, so that a run shows each one. For
+// telemetry each assertion, by source and line, is reported once with the count of its repeats, to the
+// sink when one is installed. It never recurses.
+constexpr const char* ASSERTION_REPORT_PREFIX = "Assertion failed: ";
 void ReportAssertion(const char* expression, const char* file, int line);
 using tAssertionReportSink = void (*)(int32_t kind, const char* expression, const char* file, const char* line,
                                       const char* repeats);

@@ -1,9 +1,7 @@
-// The program's entry point: the platform options are taken here, and everything else is handed to
-// the game's own start-up as its command line.
+// The program's entry point: the platform options are taken here; any other argument is refused.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "platform/graphics/gldevice.h"
 #include "platform/window/window.h"
@@ -34,7 +32,6 @@ const char HELP_TEXT[] =
 
 int main(int argc, char** argv) {
     window::InstallQuitSignals();
-    std::string commandLine;
     graphics::eDeviceChoice device = graphics::eDeviceChoice::Automatic;
     for (int index = 1; index < argc; ++index) {
         const char* argument = argv[index];
@@ -70,11 +67,14 @@ int main(int argc, char** argv) {
                 return 2;
             }
         } else {
-            if (!commandLine.empty()) commandLine += ' ';
-            commandLine += argument;
+            // Nothing else reads the command line: a misspelt option would otherwise be dropped silently,
+            // and a headless run without its frame count would never end.
+            std::fprintf(stderr, "gravemarch2: unknown option \"%s\"\n", argument);
+            std::fputs(HELP_TEXT, stderr);
+            return 2;
         }
     }
     // GL with a display, the null device headless, unless the option names one.
     graphics::SelectDevice(device);
-    return WinMain(nullptr, nullptr, commandLine.c_str(), 1);
+    return WinMain(nullptr, nullptr, "", 1);
 }

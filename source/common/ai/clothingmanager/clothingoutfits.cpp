@@ -740,7 +740,11 @@ void cClothingManager::OnClothingLoadComplete(tClothingPieceLoad& load) {
         return;
     }
     if (load.mStatus == ASYNCFILESTATUS_ERROR || load.mData == nullptr) {
-        dbAssertFailed("The load has failed. Did you remove a memory unit?", __FILE__, __LINE__);
+        // A load the loader cancelled has not failed: the part is dropped the same way, unreported.
+        if (load.mStatus == ASYNCFILESTATUS_CANCELLED)
+            dbLog("cClothingManager: the load of %s was cancelled; dropped\n", load.mName);
+        else
+            dbAssertFailed("The load has failed. Did you remove a memory unit?", __FILE__, __LINE__);
         delete[] load.mData;
         load.mData = nullptr;
         mPendingNames[player][part].Set("");

@@ -216,6 +216,12 @@ void cNPCAI::Update(float dt) {
     RecoverOffMeshNPCs();
 }
 
+void cNPCAI::LoadNavMesh(const char* path) {
+    for (cPathFinder* finder : mPathFinders)
+        if (finder != nullptr) finder->Reset();
+    mNavMesh->LoadFrom(path);
+}
+
 void cNPCAI::ReplayRemoteNPCs() {
     // The co-op client's replay of the host's NPC animations belongs to the NPC state stream, which
     // answers here once built; a machine that drives its NPCs has nothing to replay.
@@ -649,7 +655,10 @@ bool cNPCAI::DebugDisplay(tDebugTextCursor& at, float step) {
     cDebugRender* render = GetDebugRender();
     if (gFinal || gConfig.pathfinding_debugger == 0 || render == nullptr) return false;
     const int32_t before = render->GetBlock(0).mTextCount;
-    mNavMesh->DebugDisplay(gConfig.pathfinding_draw_navigation_mesh);
+    cActorManager* actors = Actors(GetScene());
+    const cGameActor* player = actors != nullptr ? actors->GetPlayer(GetScene()->GetLocalUserPlayer()) : nullptr;
+    mNavMesh->DebugDisplay(*render, gConfig.pathfinding_draw_navigation_mesh,
+                           player != nullptr ? player->GetPosition() : COORD3(0.0f, 0.0f, 0.0f), at.mX, at.mY, step);
     auto write = [&](const char* text) {
         render->DrawText(at.mX, at.mY, DEBUG_WHITE[0], DEBUG_WHITE[1], DEBUG_WHITE[2], DEBUG_WHITE[3], text, 0.0f,
                          false, 1.0f);

@@ -175,6 +175,9 @@ public:
         return index >= 0 && index < NUM_PATH_FINDERS ? mPathFinders[index] : nullptr;
     }
     cNavMesh* GetNavMesh() const { return mNavMesh; }
+    // The level's mesh from its file, as the level's load asks: both path finders drop what the last
+    // level gave them first. A level without a file runs on an empty mesh.
+    void LoadNavMesh(const char* path);
     cWorkSpace* GetWorkSpace(int32_t index) const {
         return index >= 0 && index < NUM_WORK_SPACES ? mWorkSpaces[index] : nullptr;
     }

@@ -128,8 +128,8 @@ public:
 
     // ---- The survivor behaviours' requests ----
     // The survivor logic (survivors: target selection, the move step, groups) answers the moves, the
-    // wander point and the sight test, and the clear-line test (navigation mesh) answers the line; until
-    // then each gives its neutral answer: nothing written, nothing seen.
+    // wander point and the sight test; until then each gives its neutral answer: nothing written,
+    // nothing seen. The line is the clear-line test's.
     // Writes a move towards the point and returns true; ignore names an actor whose body the path
     // may pass through.
     virtual bool MoveToPoint(cGameActor* actor, const COORD3& point, tActorCommand* command, cGameActor* ignore,
@@ -166,13 +166,9 @@ public:
         (void)range;
         return false;
     }
-    // Whether the way between the points is free for the probe type.
-    virtual bool IsClearLineBetween(const COORD3& from, const COORD3& to, int32_t probe) {
-        (void)from;
-        (void)to;
-        (void)probe;
-        return false;
-    }
+    // Whether the way between the points is free for the probe type: the clear-line test in the
+    // logic's scene (the game scene without one), with no radius, any navigation mask and no limit.
+    virtual bool IsClearLineBetween(const COORD3& from, const COORD3& to, int32_t probe);
     // The two global tuning values the wander move adds together.
     virtual float GetWanderMoveValue() { return 0.0f; }
 

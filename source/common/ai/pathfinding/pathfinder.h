@@ -5,7 +5,26 @@
 
 #include <cstdint>
 
+#include "library/systemlib/common/math.h"
 #include "source/common/ai/npcai/pathrecord.h"
+
+class cNavPolyhedron;
+class cPathPointNode;
+
+// A node of the graphs the path finder searches: the mesh's polyhedra, the work spaces' points and the
+// bosses' battle nodes.
+class cPathNode {
+public:
+    virtual ~cPathNode() = default;
+    virtual COORD3 GetPosition() const = 0;
+    virtual cPathNode* GetNeighbour(int32_t i) const = 0;
+    virtual int32_t GetNumNeighbours() const = 0;
+    virtual uint8_t GetMask() const { return 0xFF; }
+    virtual bool IsBlocked() const { return false; }
+    virtual cPathPointNode* AsPointNode() { return nullptr; }
+    virtual cNavPolyhedron* AsPolyhedron() { return nullptr; }
+    virtual int32_t GetIndex() const { return -1; }
+};
 
 class cWorkSpace {
 public:

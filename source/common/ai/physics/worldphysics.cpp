@@ -489,6 +489,41 @@ bool WorldSphereSweep(cPhysicsObject* filter, const COORD3& from, const COORD3& 
     return false;
 }
 
+bool WorldSphereSweepIgnoring(cPhysicsObject* filter, const COORD3& from, const COORD3& to, float radius,
+                              cPhysicsObject* const* ignored, int32_t numIgnored, const physics::cPhantom* region,
+                              cPhysicsObject** outObject, COORD3* outPosition) {
+    const auto isIgnored = [&](const cPhysicsObject* object) {
+        for (int32_t k = 0; k < numIgnored && ignored != nullptr; ++k)
+            if (ignored[k] != nullptr && ignored[k] == object) return true;
+        return false;
+    };
+    if (!(radius > 0.0f)) {
+        physics::tRayHit kit[cWorldPhysics::MAX_RAY_HITS];
+        const int32_t count = CastAll(filter, from, to, kit, cWorldPhysics::MAX_RAY_HITS, region);
+        for (int32_t i = 0; i < count; ++i) {
+            cPhysicsObject* object = ObjectOf(kit[i].body);
+            if (isIgnored(object)) continue;
+            if (outObject) *outObject = object;
+            if (outPosition) *outPosition = from + (to - from) * kit[i].fraction;
+            return true;
+        }
+        return false;
+    }
+    physics::cShape* sphere = physics::CreateSphereShape(radius);
+    physics::tShapeHit kit[MAX_CONTACTS];
+    const int32_t count =
+        CastShapeAll(sphere, from, QUAT(), to, filter, nullptr, kit, MAX_CONTACTS, region, CAST_TOLERANCE);
+    physics::DestroyShape(sphere);
+    for (int32_t i = 0; i < count; ++i) {
+        cPhysicsObject* object = ObjectOf(kit[i].body);
+        if (isIgnored(object)) continue;
+        if (outObject) *outObject = object;
+        if (outPosition) *outPosition = FromKit(kit[i].position);
+        return true;
+    }
+    return false;
+}
+
 int32_t WorldConvexShapeCast(cPhysicsObject* filter, cPhysicsObject* object, const COORD3& to, float radius,
                              tShapeCastHit* hits, int32_t maxHits) {
     physics::cBody* body = object ? object->GetEntity() : nullptr;

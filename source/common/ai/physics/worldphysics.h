@@ -21,6 +21,7 @@ class cGameActor;
 class cPhysicsPhantomObject;
 class cScene;
 namespace physics {
+class cPhantom;
 class cShape;
 }
 
@@ -198,6 +199,11 @@ bool WorldSphereOverlap(const tSphereCastQuery& query, cRayCastHit* hit, COORD3*
 bool WorldSphereSweep(cPhysicsObject* filter, const COORD3& from, const COORD3& to, float radius,
                       cPhysicsPhantomObject* phantom, cPhysicsObject** outObject, COORD3* outPosition, bool useCapsule,
                       bool passThrough, bool* outPassed);
+// The first hit of a sphere (a ray for radius 0) that is none of the ignored objects, through the filter
+// and, with a region, only among what that phantom overlaps.
+bool WorldSphereSweepIgnoring(cPhysicsObject* filter, const COORD3& from, const COORD3& to, float radius,
+                              cPhysicsObject* const* ignored, int32_t numIgnored, const physics::cPhantom* region,
+                              cPhysicsObject** outObject, COORD3* outPosition);
 // The object's own convex shape, with its convex radius set to the radius for the cast only.
 int32_t WorldConvexShapeCast(cPhysicsObject* filter, cPhysicsObject* object, const COORD3& to, float radius,
                              tShapeCastHit* hits, int32_t maxHits);

@@ -13,6 +13,7 @@
 #include "source/common/ai/environmentmanager/propqueries.h"
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
+#include "source/common/ai/pathfinding/clearline.h"
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/playerai/playeraionfootlogic.h"
@@ -550,7 +551,10 @@ bool cPlayerAIPushableLogic::IsFollowerOf(const cGameActor& npc, const cGameActo
 }
 bool cPlayerAIPushableLogic::IsLinkedBackForTalk(const cGameActor&, const cGameActor&) { return false; }
 bool cPlayerAIPushableLogic::TargetBlocksTalk(const cGameActor&) { return false; }
-bool cPlayerAIPushableLogic::IsClearLine(const cGameActor&, const cGameActor&) { return true; }
+bool cPlayerAIPushableLogic::IsClearLine(const cGameActor& actor, const cGameActor& npc) {
+    // The standing sweep, as the phone step's talk to an escorted survivor asks it.
+    return IsClearLineBetween(actor.GetPosition(), npc.GetPosition(), CLEAR_LINE_STANDING);
+}
 
 cDynamicProp* cPlayerAIPushableLogic::GetInteractionTarget(const cGameActor& actor) {
     return actor.GetStatusInfo().mUseTarget;

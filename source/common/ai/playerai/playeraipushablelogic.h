@@ -157,8 +157,8 @@ protected:
     virtual bool IsFollowRecordBusy(const cGameActor& npc);
     virtual bool IsFollowerOf(const cGameActor& npc, const cGameActor& actor);
     // The NPC links back to the actor with activity 4; the interaction target's talk block; the shared
-    // clear-line test. The NPC activities and the clear-line test belong to the NPC AI, not built:
-    // until then no NPC links back, no target blocks talk and the line counts as clear.
+    // clear-line test. The NPC activities belong to the NPC AI, not built: until then no NPC links
+    // back and no target blocks talk.
     virtual bool IsLinkedBackForTalk(const cGameActor& npc, const cGameActor& actor);
     virtual bool TargetBlocksTalk(const cGameActor& actor);
     virtual bool IsClearLine(const cGameActor& actor, const cGameActor& npc);

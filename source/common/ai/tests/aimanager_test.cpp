@@ -204,7 +204,8 @@ TEST_F(AIManager, MissingMembersAreSkipped) {
 }
 
 TEST_F(AIManager, DestructionFollowsItsOrderAndDeletesOnlyWhatItOwns) {
-    gPreAssertHook = [](const char*, const char*, int) {};
+    const tAssertHook reporter = [](const char*, const char*, int) {};
+    gPreAssertHook = reporter;
     mManager.reset();
     std::vector<eAIMember> expected;
     const tAIOrder order = GetAIOrder(eAIOrder::DESTRUCTION);
@@ -218,8 +219,8 @@ TEST_F(AIManager, DestructionFollowsItsOrderAndDeletesOnlyWhatItOwns) {
     EXPECT_EQ(mMembers.mDestroyed, expected);
     EXPECT_EQ(expected.front(), AI_MEMBER_PLAYER_AI);
     EXPECT_EQ(expected.back(), AI_MEMBER_EFFECT_SPAWNER);
-    // The assertion reports went through the telemetry manager, which is gone.
-    EXPECT_EQ(gPreAssertHook, nullptr);
+    // The assertion reporter outlives the telemetry manager: later assertions are still reported.
+    EXPECT_EQ(gPreAssertHook, reporter);
     for (auto& member : mMembers.mMembers) EXPECT_EQ(member->mNext, nullptr);
 }
 

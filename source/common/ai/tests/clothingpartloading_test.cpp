@@ -183,6 +183,15 @@ TEST_F(ClothingPartLoading, CompletionsOfAnotherPartAFailedReadOrABadIdAreRefuse
     EXPECT_TRUE(testsupport::cAssertRecorder::Saw("The load has failed. Did you remove a memory unit?"));
     EXPECT_EQ(mClothing.GetQueuedCompletions(), 0);
     EXPECT_EQ(Slot(0, CLOTHING_PART_CHEST).mLoadedPart, tClothingModelSlot::HEAP_STATE_NONE);
+    // A read the loader cancelled (as its shutdown does) is dropped the same way, but it has not failed.
+    testsupport::cAssertRecorder::Clear();
+    tClothingPieceLoad queued = Piece(chest0, 1, ASYNCFILESTATUS_DONE);
+    mClothing.OnClothingLoadComplete(queued);
+    ASSERT_EQ(mClothing.GetQueuedCompletions(), 1);
+    tClothingPieceLoad cancelled = Piece(chest0, 2, ASYNCFILESTATUS_CANCELLED);
+    mClothing.OnClothingLoadComplete(cancelled);
+    EXPECT_EQ(testsupport::cAssertRecorder::Count(), 0u);
+    EXPECT_EQ(mClothing.GetQueuedCompletions(), 0);
     // Ids naming no player slot, part or model slot are dropped before anything is indexed.
     for (uint32_t id : {cClothingManager::MakeLoadId(CLOTHING_PART_CHEST, 0, 1, CHEST, 5),
                         cClothingManager::MakeLoadId(CLOTHING_PART_CHEST, 0, 1, 9, 0),

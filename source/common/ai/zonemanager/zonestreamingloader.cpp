@@ -657,7 +657,10 @@ void cZoneStreamingLoader::OnClothingPieceFinished(const cZoneLoadRequest& reque
     load.mId = request.mObjID;
     load.mKind = request.mAssetType;
     const bool done = result.mStatus == ASYNCFILESTATUS_DONE && result.mBuffer != nullptr && result.mSize > 0;
-    load.mStatus = done ? ASYNCFILESTATUS_DONE : ASYNCFILESTATUS_ERROR;
+    // A load the loader cancelled (its shutdown, a level change) is told apart from one that failed.
+    load.mStatus =
+        done ? ASYNCFILESTATUS_DONE
+             : (result.mStatus == ASYNCFILESTATUS_CANCELLED ? ASYNCFILESTATUS_CANCELLED : ASYNCFILESTATUS_ERROR);
     std::snprintf(load.mName, sizeof(load.mName), "%s", request.GetFileName());
     if (done) {
         // The load buffer goes back with the request: the pieces keep a copy of their own.

@@ -8,6 +8,7 @@
 #include "source/common/assets/assetfactoryobjects/item/survivorbehaviours/survivorworld.h"
 #include "source/common/core/config.h"
 #include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/ai/pathfinding/clearline.h"
 
 namespace {
 
@@ -79,10 +80,9 @@ bool cHumanActor::CanSeePoint(const COORD3& point, bool checkLine) {
         const float toPoint = std::atan2(point.x - position.x, point.z - position.z);
         seen = std::fabs(AngleDifference(facing, toPoint)) < viewAngle * 0.5f * SIGHT_DEGREES_TO_RADIANS;
     }
-    // The clear-line probe (type 4) is the NPC AI's path finding; until it answers here a point in
-    // sight counts as in the clear.
-    (void)checkLine;
-    return seen;
+    // A point in sight is seen when the way to it over the navigation mesh is clear.
+    if (!seen || !checkLine) return seen;
+    return IsClearLineBetween(GetGameScene(), position, point, CLEAR_LINE_NAV_MESH);
 }
 
 MATRIX44 cHumanActor::GetWorldRootMatrix() {

@@ -240,6 +240,32 @@ TEST(AssertionReporterTest, ReportsEachSourceLineOnceWithItsRepeatsAndNeverRecur
     testsupport::cAssertRecorder::Clear();
 }
 
+// Every failure is logged, repeats too and with no sink, so that a run without a debugger shows each
+// one; in the final configuration the assertion path never reaches the reporter.
+TEST(AssertionReporterTest, LogsEveryFailedAssertionWithItsExpressionSourceAndLine) {
+    const tAssertHook saved = gPreAssertHook;
+    SetAssertionReportSink(nullptr);
+    gPreAssertHook = ReportAssertion;
+    std::string logged;
+    {
+        testsupport::cFinalSwitch final(0);
+        testing::internal::CaptureStdout();
+        for (int32_t i = 0; i < 2; ++i) dbAssertFailed("a > b", "x.cpp", 10);
+        dbAssertFailed("0 && \"No more slot\"", "y.cpp", 7);
+        logged = testing::internal::GetCapturedStdout();
+    }
+    {
+        testsupport::cFinalSwitch final(1);
+        testing::internal::CaptureStdout();
+        dbAssertFailed("silent", "z.cpp", 1);
+        logged += testing::internal::GetCapturedStdout();
+    }
+    gPreAssertHook = saved;
+    EXPECT_EQ(logged, std::string(ASSERTION_REPORT_PREFIX) + "a > b at x.cpp:10\n" + ASSERTION_REPORT_PREFIX +
+                          "a > b at x.cpp:10\n" + ASSERTION_REPORT_PREFIX + "0 && \"No more slot\" at y.cpp:7\n");
+    testsupport::cAssertRecorder::Clear();
+}
+
 TEST(AssertionReporterTest, TheGameSinkPostsKindFourThroughTheGameScenesTelemetry) {
     gametest::cGameWorld world;
     cTelemetryManager* telemetry = world.Scene().GetAIManager()->GetTelemetryManager();

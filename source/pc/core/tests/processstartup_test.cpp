@@ -34,6 +34,7 @@
 #include "source/common/core/enginestartup.h"
 #include "source/common/core/game.h"
 #include "source/common/core/harnesschannel.h"
+#include "source/common/flow/flow.h"
 #include "source/pc/core/levelframe.h"
 #include "source/pc/core/winmain.h"
 
@@ -87,6 +88,9 @@ void RecordProcessStep(const char* phase, const char* step) {
 class ProcessTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // One generous limit for each test: a run waits on the game's log, and a busy machine only slows
+        // the game down.
+        testsupport::SetTestSeconds(testsupport::MAX_TEST_SECONDS);
         mSavedFolder = std::filesystem::current_path();
         Remember("XDG_RUNTIME_DIR", mSavedRuntime, mHadRuntime);
         Remember("XDG_DOCUMENTS_DIR", mSavedDocuments, mHadDocuments);
@@ -118,6 +122,35 @@ protected:
     // can end the run early with a quit signal.
     int RunGame(const std::string& prefix, const std::string& arguments, std::string* output,
                 const std::string& pidFile = "") {
+        const int status = RunGameUnchecked(prefix, arguments, output, pidFile);
+        ExpectNoAssertionReported(*output);
+        return status;
+    }
+    // Fails the test on each assertion the game's reporter logged: a run must show none. The lines the
+    // game printed just before it come with it.
+    static void ExpectNoAssertionReported(const std::string& output) {
+        constexpr int32_t CONTEXT_LINES = 8;
+        for (size_t at = output.find(ASSERTION_REPORT_PREFIX); at != std::string::npos;
+             at = output.find(ASSERTION_REPORT_PREFIX, at + 1)) {
+            size_t from = at;
+            for (int32_t n = 0; n <= CONTEXT_LINES && from > 0; ++n) from = output.rfind('\n', from - 1);
+            from = from == std::string::npos ? 0 : from + 1;
+            ADD_FAILURE() << "the game reported \"" << output.substr(at, output.find('\n', at) - at) << "\"\nafter:\n"
+                          << output.substr(from, at - from);
+        }
+    }
+    // Runs the game headless until it has logged the text (found says whether it did), then ends it through
+    // its shutdown with a quit signal: a busy machine may need more frames for a load, never fewer. The
+    // run's output.
+    std::string RunUntilLogged(const std::string& text, bool* found) {
+        cHarnessRun run(*this, 20000);
+        *found = run.AwaitLog(text);
+        EXPECT_EQ(run.Finish(), 0);
+        return run.Output();
+    }
+    // RunGame without the check, for a run on another thread: its owner checks the output.
+    int RunGameUnchecked(const std::string& prefix, const std::string& arguments, std::string* output,
+                         const std::string& pidFile = "") {
         const std::string file = mFolder.File("game.txt");
         const std::string game = std::string("\"") + GM_GAME_EXECUTABLE + "\" " + arguments;
         const std::string run = pidFile.empty() ? prefix + " " + game
@@ -160,22 +193,25 @@ protected:
                 "--headless --frames=" + std::to_string(frames) + " --harness-port=" + std::to_string(mPort);
             if (!mPidFile.empty()) std::filesystem::remove(mPidFile);
             mGame = std::thread([this, &test, arguments] {
-                mStatus = test.RunGame("", arguments, &mOutput, mPidFile);
+                mStatus = test.RunGameUnchecked("", arguments, &mOutput, mPidFile);
                 mEnded = true;
             });
         }
         ~cHarnessRun() { Finish(); }
-        // Waits, in wall time within the test's limit, until the running game has logged the text n times.
+        // Waits until the running game has logged the text n times; false once it has begun its shutdown
+        // or ended without it. The run's own bound is the test's one time limit: however slowly a busy
+        // machine runs the game, only the game's log decides.
         bool AwaitLog(const std::string& text, int32_t n = 1) const {
-            for (int32_t tries = 0; tries < 600; ++tries) {
+            for (;;) {
+                // Read before the log, so that a run that ends in between is still searched whole.
+                const bool ended = mEnded;
                 const std::string log = Log();
                 int32_t found = 0;
                 for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++found;
                 if (found >= n) return true;
-                if (log.find("Shutdown: begin shutdown") != std::string::npos) return false;
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                if (ended || log.find("Shutdown: begin shutdown") != std::string::npos) return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
-            return false;
         }
         std::string Log() const {
             std::stringstream now;
@@ -201,7 +237,10 @@ protected:
                 std::ifstream(mPidFile) >> pid;
                 if (pid > 0 && !mEnded) kill(static_cast<pid_t>(pid), SIGTERM);
             }
-            if (mGame.joinable()) mGame.join();
+            if (mGame.joinable()) {
+                mGame.join();
+                ExpectNoAssertionReported(mOutput);
+            }
             return mStatus;
         }
         const std::string& Output() const { return mOutput; }
@@ -399,6 +438,25 @@ TEST_F(ProcessTest, AHeadlessRunOverTheSampleDataEndsThroughTheShutdown) {
     // machine can read back: a short one would be discarded and logged as a desync.
     for (const char* fault : {"error unpacking", "*** DESYNC ***"})
         EXPECT_EQ(output.find(fault), std::string::npos) << fault << "\n" << output;
+}
+
+// Once the main-menu level is in (its placements, its zones' props streamed in, the players dressed), a
+// quit signal takes the game down in order: the scene's props, actors and level objects let go of their
+// model instances before the asset managers release the models, so no model outlives its manager with
+// live instances, and the shutdown's last step is the last line of the run.
+TEST_F(ProcessTest, TheShutdownReleasesTheLevelsInstancesBeforeTheirModelsAndEndsTheRun) {
+    cHarnessRun run(*this, 20000);
+    const bool loaded = run.AwaitLog("[LOAD] Item placements: ") &&
+                        run.AwaitLog("cZone: barrel_01 of zone 2 streamed in") &&
+                        run.AwaitLog("[CLOTHING] Player slot 0 puts on feet_Default_Riding_Boots_under");
+    ASSERT_EQ(run.Finish(), 0) << run.Output();
+    const std::string& output = run.Output();
+    ASSERT_TRUE(loaded) << output;
+    EXPECT_EQ(output.find("live instances"), std::string::npos) << output;
+    EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
+    const std::string last = SHUTDOWN_STEPS.back() + "\n";
+    ASSERT_GE(output.size(), last.size());
+    EXPECT_EQ(output.substr(output.size() - last.size()), last) << output;
 }
 
 // Every frame of the running game pushes the frame globals and pops them again, and every frame with a
@@ -605,8 +663,9 @@ TEST_F(ProcessTest, HeadlessRunOnTheGlDeviceDrawsOffscreen) {
 // The sample zones' collision stands in the physics world while they are in: each zone logs the static
 // bodies its ground and its crate became, and no zone leaves one behind.
 TEST_F(ProcessTest, TheSampleZonesPlaceTheirCollisionAsStaticBodies) {
-    std::string output;
-    ASSERT_EQ(RunGame("", "--headless --frames=30", &output), 0) << output;
+    bool placed = false;
+    const std::string output = RunUntilLogged("[LOAD] zone 1: ", &placed);
+    ASSERT_TRUE(placed) << output;
     for (const char* zone : {"[LOAD] zone 0: 2 static bodies\n", "[LOAD] zone 1: 2 static bodies\n"})
         EXPECT_NE(output.find(zone), std::string::npos) << zone << output;
     EXPECT_EQ(output.find("static bodies left after unloading"), std::string::npos) << output;
@@ -628,8 +687,9 @@ TEST_F(ProcessTest, TheSampleRoomsPointLightsAndProbesLightItsProps) {
 // The main-menu level turns its crate placement into a dynamic prop and preloads its bench as it
 // starts streaming.
 TEST_F(ProcessTest, TheMainMenuLevelSpawnsItsPlacementsAndPreloadsItsProps) {
-    std::string output;
-    ASSERT_EQ(RunGame("", "--headless --frames=30", &output), 0) << output;
+    bool preloaded = false;
+    const std::string output = RunUntilLogged("[LOAD] Preloaded prop MainMenuBench: ", &preloaded);
+    ASSERT_TRUE(preloaded) << output;
     EXPECT_NE(output.find("[LOAD] Item placements: 14 sent, "), std::string::npos) << output;
     EXPECT_EQ(output.find("Invalid item name found"), std::string::npos) << output;
     const size_t preload =
@@ -675,9 +735,9 @@ TEST_F(ProcessTest, TheSampleSurvivorSpawnsAndDespawnsThroughTheTestInterpreter)
              run.AwaitLog(spawned, round);
         if (round == 1) {
             ok = ok && run.Send("holdnpc SampleSurvivor\n") && run.AwaitLog("[ACTOR] NPC SampleSurvivor holds still");
-            // Asked again until a frame's goal update has run the idle goal.
+            // Asked again until a frame's goal update has run the idle goal; a run that ends first answers no more.
             bool idle = false;
-            for (int32_t tries = 0; ok && !idle && tries < 50; ++tries) {
+            for (int32_t tries = 0; ok && !idle; ++tries) {
                 ok = run.Send("getnpcgoal SampleSurvivor\n") &&
                      run.AwaitLog("[ACTOR] NPC SampleSurvivor runs goal ", tries + 1);
                 idle = run.Log().find("[ACTOR] NPC SampleSurvivor runs goal idle") != std::string::npos;
@@ -712,8 +772,9 @@ TEST_F(ProcessTest, TheNPCAIHandsTheSpawnedSampleSurvivorsCommandToItsGoalBlock)
     ok = ok && run.Send("connect\nspawnnpc 1 SampleSurvivor 32 6 24\n") &&
          run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor");
     const std::string reached = "[ACTOR] NPC SampleSurvivor command: logic 0, goal none; its block asks for ";
+    // Asked again until the pass has handed it; a run that ends first answers no more.
     bool handed = false;
-    for (int32_t tries = 0; ok && !handed && tries < 50; ++tries) {
+    for (int32_t tries = 0; ok && !handed; ++tries) {
         ok = run.Send("getnpccommand SampleSurvivor\n") &&
              run.AwaitLog("[ACTOR] NPC SampleSurvivor command: ", tries + 1);
         const size_t at = run.Log().find(reached);
@@ -737,9 +798,9 @@ TEST_F(ProcessTest, AHitOnTheSpawnedSampleSurvivorStartsItsHitReaction) {
          run.AwaitLog("[ACTOR] NPC SampleSurvivor holds still");
     ok = ok && run.Send("player-damages-npc SampleSurvivor\n") &&
          run.AwaitLog("[ACTOR] NPC SampleSurvivor was hit by player 0");
-    // Asked again until a frame's goal update has run the reaction.
+    // Asked again until a frame's goal update has run the reaction; a run that ends first answers no more.
     bool reacting = false;
-    for (int32_t tries = 0; ok && !reacting && tries < 50; ++tries) {
+    for (int32_t tries = 0; ok && !reacting; ++tries) {
         ok = run.Send("getnpcgoal SampleSurvivor\n") && run.AwaitLog("[ACTOR] NPC SampleSurvivor runs goal ", tries + 1);
         reacting = run.Log().find("[ACTOR] NPC SampleSurvivor runs goal hitreaction") != std::string::npos;
         if (!reacting) std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -796,9 +857,9 @@ TEST_F(ProcessTest, AKilledSampleSurvivorRunsItsDeadGoal) {
          run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor") && run.Send("holdnpc SampleSurvivor\n") &&
          run.AwaitLog("[ACTOR] NPC SampleSurvivor holds still");
     ok = ok && run.Send("killnpc SampleSurvivor\n") && run.AwaitLog("[ACTOR] NPC SampleSurvivor killed");
-    // Asked again until a frame's goal update has run the dead goal.
+    // Asked again until a frame's goal update has run the dead goal; a run that ends first answers no more.
     bool dead = false;
-    for (int32_t tries = 0; ok && !dead && tries < 50; ++tries) {
+    for (int32_t tries = 0; ok && !dead; ++tries) {
         ok = run.Send("getnpcgoal SampleSurvivor\n") && run.AwaitLog("[ACTOR] NPC SampleSurvivor runs goal ", tries + 1);
         dead = run.Log().find("[ACTOR] NPC SampleSurvivor runs goal dead") != std::string::npos;
         if (!dead) std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -1124,8 +1185,9 @@ TEST_F(ProcessTest, ThePlayerSlotsRunTheActorUpdateAndBuildTheirPosesWithProxies
 // barrel, an explosive barrel, a door, a pushable cart, a dispenser, a slot machine, a vehicle, a
 // vending machine, a combo station, a cannon, a bouncable, a rollable and the bear sentry gun.
 TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirGameObjectsAndBodies) {
-    std::string output;
-    ASSERT_EQ(RunGame("", "--headless --frames=30", &output), 0) << output;
+    bool placed = false;
+    const std::string output = RunUntilLogged("[LOAD] Trigger volumes: ", &placed);
+    ASSERT_TRUE(placed) << output;
     EXPECT_NE(output.find("[LOAD] Item placements: 14 sent, 14 dynamic props, 14 with a game object, 14 with a body\n"),
               std::string::npos)
         << output;
@@ -2011,6 +2073,18 @@ TEST_F(ProcessTest, AnUnknownGraphicsDeviceIsRefused) {
     std::string output;
     EXPECT_EQ(RunGame("", "--headless --graphics=direct3d --frames=3", &output), 2) << output;
     EXPECT_NE(output.find("--graphics needs gl or null, not \"direct3d\""), std::string::npos) << output;
+}
+
+// An option the game does not know is named with the usage, and nothing of the game starts: a misspelt
+// frame count must not leave a headless run going for ever.
+TEST_F(ProcessTest, AnUnknownOptionIsRefusedWithTheUsage) {
+    for (const char* unknown : {"--frame=3", "-headless", "--Frames=3", "level"}) {
+        std::string output;
+        EXPECT_EQ(RunGame("", std::string("--headless ") + unknown, &output), 2) << unknown << "\n" << output;
+        EXPECT_NE(output.find(std::string("unknown option \"") + unknown + "\""), std::string::npos) << output;
+        EXPECT_NE(output.find("Usage: gravemarch2 [options]"), std::string::npos) << output;
+        EXPECT_EQ(output.find("WinMain"), std::string::npos) << output;
+    }
 }
 
 // The level frame needs the folder it keeps the frame in.
@@ -3369,8 +3443,9 @@ TEST_F(ProcessTest, TheFireballCostumeArmsThePlayersFireballOnceItsPartsHaveLoad
     bool ok = run.AwaitLog("[CLOTHING] Level start: the stored outfit on player slot 0") && run.Connect() &&
               run.Send("connect\n");
     const std::string armed = "[CLOTHING] Player slot 0 wears the fireball costume: Fireball armed, 99999 shots";
+    // Asked once the level's streaming has started: the level's load cancels the loads queued before it.
     const bool worn = ok && run.AwaitLog("[CLOTHING] Player slot 0 puts on feet_Default_Riding_Boots_under") &&
-                      run.Send("applyoutfit 0 6\n") && run.AwaitLog(armed);
+                      run.AwaitLog("[LOAD] Item placements: ") && run.Send("applyoutfit 0 6\n") && run.AwaitLog(armed);
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
@@ -3807,4 +3882,28 @@ TEST_F(ProcessTest, TheHitRecordTheAttackWorldAndTheWeaponBankRowsReachTheRunnin
     EXPECT_EQ(bank, std::to_string(row) + ",Complete," + std::to_string(row)) << output;
     EXPECT_GE(row, 0);
     EXPECT_LT(row, 14);
+}
+
+// The sample level's navigation mesh loads with the level, without an error. The sample survivor
+// spawned beside the local player on the mesh stands on a polyhedron of it, and its interaction scan
+// sees the player through the clear-line test's mesh walk ("getnpcnearby").
+TEST_F(ProcessTest, TheSampleLevelsMeshLoadsAndTheSurvivorSeesThePlayerOverIt) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("Rebuild navmesh index took:") && run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    // The player on the mesh's cell 76 and the survivor 1.6 m away on cell 77, both on the ground.
+    ok = ok && run.Send("connect\nsetplayerpos 0 3.9 0 5\nspawnnpc 1 SampleSurvivor 5.5 0.5 5\n") &&
+         run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor") && run.Send("holdnpc SampleSurvivor\n") &&
+         run.AwaitLog("[ACTOR] NPC SampleSurvivor holds still");
+    const std::string seen = "[ACTOR] NPC SampleSurvivor sees player 0: 1; stands on polyhedron 77\n";
+    bool sees = false;
+    for (int32_t tries = 0; ok && !sees && tries < 50; ++tries) {
+        ok = run.Send("getnpcnearby SampleSurvivor\n") &&
+             run.AwaitLog("[ACTOR] NPC SampleSurvivor sees player ", tries + 1);
+        sees = run.Log().find(seen) != std::string::npos;
+        if (!sees) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    EXPECT_TRUE(ok && sees) << output;
+    EXPECT_EQ(output.find("[cNavMesh::LoadFrom]"), std::string::npos) << output;
 }

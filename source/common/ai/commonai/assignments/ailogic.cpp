@@ -2,6 +2,7 @@
 // command record's reset, animation request, forwarding and animation-state queries.
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/npcai/npclogic.h"
+#include "source/common/ai/pathfinding/clearline.h"
 #include "source/common/ai/playerinterface.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/animation/animstateworkspace.h"
@@ -9,6 +10,7 @@
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
+#include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 
 // ---- The command record ----
@@ -112,6 +114,12 @@ bool tActorCommand::IsAnimStateFinishing(const cGameActor* actor, int32_t state)
 }
 
 // ---- The logic base ----
+
+bool cAILogic::IsClearLineBetween(const COORD3& from, const COORD3& to, int32_t probe) {
+    cScene* scene = mContext.mScene;
+    if (scene == nullptr && cGame::Instance() != nullptr) scene = cGame::Instance()->GetGameScene();
+    return ::IsClearLineBetween(scene, from, to, probe);
+}
 
 cScene* cAILogic::SceneFor(const cGameActor& actor) const {
     return mContext.mScene != nullptr ? mContext.mScene : actor.GetGameScene();
