@@ -35,7 +35,6 @@
 #include "source/common/ai/npcai/assignments/npcaistandinlogics.h"
 #include "source/common/ai/pathfinding/navmesh.h"
 #include "source/common/ai/physics/zombieragdoll.h"
-#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/ai/playerai/playerai.h"
 #include "source/common/ai/playerai/playeraiautokxrplayer.h"
 #include "source/common/ai/playerai/playeraiautovardo.h"
