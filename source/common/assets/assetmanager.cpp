@@ -2,6 +2,7 @@
 // animation heaps and banks, the unified and per-level assets, and the players' custom rows.
 #include "source/common/assets/assetmanager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -655,7 +656,17 @@ bool cAssetManager::LoadWeaponAnimBankData(int32_t player, int32_t slot, const v
     GetCustomRowRange(player, first, count);
     for (int32_t row = first; row < first + count; ++row) {
         tCustomRow& record = mCustomRows[row];
-        if (record.mNameHash != hash) continue;
+        // The slot may name the bank by its bare name (no folder, "anm_" prefix or extension), the row
+        // by its file.
+        const char* file = cFileSystem::GetFilenameWithoutPath(record.mName);
+        if (file == record.mName && std::strncmp(file, "anm_", 4) == 0) file += 4;
+        const char* dot = std::strrchr(file, '.');
+        char bare[PATH_LENGTH];
+        const size_t length = std::min<size_t>(dot != nullptr ? static_cast<size_t>(dot - file) : std::strlen(file),
+                                               PATH_LENGTH - 1);
+        std::memcpy(bare, file, length);
+        bare[length] = '\0';
+        if (record.mNameHash != hash && HashName(bare) != hash) continue;
         if (record.mState == CUSTOM_ROW_LOADED) return true;
         if (record.mState != CUSTOM_ROW_REQUESTED) continue;
         int32_t bank = -1;
@@ -666,8 +677,10 @@ bool cAssetManager::LoadWeaponAnimBankData(int32_t player, int32_t slot, const v
         record.mBankSlot = bank;
         record.mSlotValue = slot;
         record.mState = CUSTOM_ROW_LOADED;
+        dbLog("[LOAD] Weapon bank %s of slot %d loaded into row %d\n", record.mName, slot, row);
         return true;
     }
+    dbLog("Weapon bank %s of slot %d: no row of player %d asked for it\n", model->mRecord->mName, slot, player);
     return false;
 }
 

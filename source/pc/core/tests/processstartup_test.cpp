@@ -3860,8 +3860,10 @@ TEST_F(ProcessTest, TheHitRecordTheAttackWorldAndTheWeaponBankRowsReachTheRunnin
     bool complete = false;
     std::string bank;
     for (int32_t asks = 0; held && asks < 50 && !complete; ++asks) {
-        const char* row = AwaitNamedReply(run, "getweaponanimbank samplepistol\n", "weaponanimbank", &replies);
+        const char* row =
+            AwaitNamedReply(run, "getweaponanimbank data/anim/weapon/samplepistol.big\n", "weaponanimbank", &replies);
         bank = row != nullptr ? row : "";
+        bank.erase(bank.find_last_not_of("\r\n") + 1);
         complete = bank.find(",Complete,") != std::string::npos;
         if (!complete) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
