@@ -12,6 +12,7 @@
 #include "library/renderlib/common/modelarchive.h"
 #include "library/shaderlib/common/shaderdefine.h"
 #include "library/systemlib/common/hash.h"
+#include "tools/bigpack/bigpack.h"
 #include "tools/renderdata/renderdata.h"
 #include "tools/renderdata/renderdata_local.h"
 
@@ -646,15 +647,125 @@ tQztFile MakeColourCube(eColourGrading grading) {
     return MakeTexture(QZT_A8R8G8B8, EDGE * EDGE, EDGE, pixels, 1);
 }
 
+namespace {
+
+// The shared props the back end loads at start-up: each a small box whose one material names the
+// texture its texture set holds. A female set holds the same texture names as the male one, so that it
+// stands in for it on the female zombies.
+struct tSharedProp {
+    const char* mModel;  // nullptr: a texture set without a model of its own
+    const char* mTextureSet;
+    const char* mTexture;
+    uint32_t mColour;
+};
+const tSharedProp SAMPLE_SHARED_PROPS[] = {
+    {"data/models/special/missingprop.big", "data/models/special/missingprop.tex", "missingprop", 0xFFFF00FFu},
+    {nullptr, "data/models/special/weapon_common.tex", "weapon_common", 0xFF909090u},
+    {"data/models/interactables/dollarstack.big", nullptr, "dollarstack", 0xFF40A040u},
+    {"data/models/special/guide_arrow.big", "data/models/special/guide_arrow.tex", "guide_arrow", 0xFFFFD020u},
+    {"data/models/special/pike_indicator.big", "data/models/special/pike_indicator.tex", "pike_indicator",
+     0xFFE04020u},
+    {"data/models/special/pike_indicator2.big", nullptr, "pike_indicator", 0xFFE04020u},
+    {"data/models/weapons/zombie_explodable_head.big", "data/models/weapons/zombie_explodable_head.tex",
+     "zombie_explodable_head", 0xFF70806Au},
+    {"data/models/weapons/zombie_explodable_arm_right.big", "data/models/weapons/zombie_explodable_arm_right.tex",
+     "zombie_explodable_arm_right", 0xFF70806Au},
+    {"data/models/weapons/zombie_explodable_leg_right.big", "data/models/weapons/zombie_explodable_leg_right.tex",
+     "zombie_explodable_leg_right", 0xFF70806Au},
+    {"data/models/weapons/zombie_explodable_upper_body.big",
+     "data/models/weapons/zombie_explodable_upper_body.tex", "zombie_explodable_upper_body", 0xFF70806Au},
+    {nullptr, "data/models/weapons/zombie_explodable_leg_right_f.tex", "zombie_explodable_leg_right", 0xFF806A70u},
+    {nullptr, "data/models/weapons/zombie_explodable_upper_body_f.tex", "zombie_explodable_upper_body",
+     0xFF806A70u},
+    {"data/models/effects.big", "data/models/effects.tex", "effects", 0xFFFFFFFFu},
+};
+
+tModelFile SharedPropModel(const char* texture) {
+    tModelFile model;
+    model.mMaterials.push_back(Material(texture));
+    model.mNodes.push_back(Node("root", -1, 0.0f, 0.0f, 0.0f));
+    const float lo[3] = {-0.1f, 0.0f, -0.1f}, hi[3] = {0.1f, 0.2f, 0.1f};
+    model.mMeshes.push_back(BoxMesh(texture, lo, hi, 0, 0));
+    return model;
+}
+
+// The one-part skeleton rows that are not characters: a root and the node it carries (the camera's
+// eye, the prop's attachment, the stage's mark).
+tModelFile OnePartSkeleton(const char* row) {
+    tModelFile model;
+    model.mNodes.push_back(Node("root", -1, 0.0f, 0.0f, 0.0f));
+    model.mNodes.push_back(Node(row, 0, 0.0f, 0.0f, 0.0f));
+    return model;
+}
+
+// The sample weapons of the item definitions, whose banks are named after them.
+const char* const SAMPLE_WEAPON_BANKS[] = {"SamplePlank",           "SampleNailedPlank", "SamplePistol",
+                                           "SampleFirework",        "SampleBarrel",      "SampleExplosiveBarrel",
+                                           "SampleCart",            "SampleBall",        "TeddyBearSentryGun",
+                                           "AirHorn"};
+
+// An archive of one entry.
+bool WriteArchive(const std::string& path, const char* name, tBytes bytes) {
+    std::vector<bigpack::tEntry> entries(1);
+    entries[0].mName = name;
+    entries[0].mBytes = std::move(bytes);
+    tBytes image;
+    return bigpack::MakeArchiveImage(entries, &image) && WriteBytes(path, image);
+}
+
+}  // namespace
+
+// The shared props, the one-part skeletons, the cinematic bank, the sample weapons' banks and the archives
+// opened by their header at start-up (the streamed assets, the cinematic props, the NPC models, the custom
+// survivor bank).
+bool WriteSharedSampleAssets(const std::string& root) {
+    for (const tSharedProp& prop : SAMPLE_SHARED_PROPS) {
+        if (prop.mModel != nullptr && !WriteModelFile(root + "/" + prop.mModel, SharedPropModel(prop.mTexture)))
+            return false;
+        if (prop.mTextureSet != nullptr && !WriteTextureSet(root + "/" + prop.mTextureSet,
+                                                            {SolidTexture(prop.mTexture, prop.mColour)}))
+            return false;
+    }
+    for (const char* row : {"camera", "prop", "stage"})
+        if (!WriteModelFile(root + "/data/skeleton/" + row + ".big", OnePartSkeleton(row))) return false;
+    tBytes walk;
+    if (!MakeAnimation(SampleCharacterWalk(), &walk)) return false;
+    tAnimBankFile cinematic;
+    cinematic.mChannels[0].push_back({"cinematic_idle", walk});
+    if (!WriteAnimBankFile(root + "/data/anim/cinematic_permanent.big", cinematic)) return false;
+    // Each sample weapon's own bank, found by the weapon's name, with one hold animation.
+    for (const char* weapon : SAMPLE_WEAPON_BANKS) {
+        tAnimBankFile bank;
+        bank.mChannels[0].push_back({std::string(weapon) + "_hold", walk});
+        if (!WriteAnimBankFile(root + "/data/anim/weapon/" + weapon + ".big", bank)) return false;
+    }
+    tAnimBankFile custom;
+    custom.mChannels[0].push_back({"survivor_custom_idle", walk});
+    tBytes customBank;
+    if (!MakeAnimBankImage(custom, &customBank)) return false;
+    tBytes crate, zombie;
+    if (!MakeModelImage(SampleStaticProp(), &crate) || !MakeModelImage(SampleCharacter(), &zombie)) return false;
+    const tQztFile streamed = MakeTexture(QZT_A8R8G8B8, 8, 8, SolidPixels(8, 8, 0xFFC0C0C0u), 0);
+    // The money stack's set is loaded with archive loads off: it is opened by its file name alone, from
+    // the game's folder.
+    if (!WriteTextureSet(root + "/dollarstack.tex", {SolidTexture("dollarstack", 0xFF40A040u)})) return false;
+    return WriteArchive(root + "/data/streamedassets.big", "streamed_grey.qzt", QztBytes(streamed)) &&
+           WriteArchive(root + "/data/cine_props.big", "cine_crate.big", crate) &&
+           WriteArchive(root + "/data/models/npcs.big", "npc_zombie.big", zombie) &&
+           WriteArchive(root + "/data/anim/survivor_custom/survivor_custom.big", "survivor_custom_idle.big",
+                        customBank);
+}
+
 // Under <root>/data/system/: "missing.qzt" (a magenta and black checker, DXT1), "trans0.qzt",
 // "trans12.qzt", "trans25.qzt", "trans50.qzt" and "trans100.qzt" (white at that percentage of full
 // opacity), "bullseye.qzt" (DXT5 rings), "neutralexposure.qzt" (one mid-grey pixel, the exposure
-// chain's neutral input) and "firstframe.tex", the texture set of the first drawn frame
+// chain's neutral input), "greysqr.qzt" (grey) and "firstframe.tex", the texture set of the first drawn frame
 // ("checker" and "gradient"). Every image has its full mip chain. The sample models go under their
 // SAMPLE_MODEL_PATHS, the zombies' animation bank (the sample character's walk) under
 // SAMPLE_ZOMBIE_BANK_PATH, the sample state graph's animations under SAMPLE_DEFAULT_BANK_PATH, the sample
 // particle effects under SAMPLE_PARTICLE_FILE_PATH, the sample character's skeleton models under their
-// SampleCharacterPath, the colour cubes under SAMPLE_COLOUR_CUBE_PATHS and SAMPLE_COMMON_COLOUR_CUBES_PATH.
+// SampleCharacterPath, the colour cubes under SAMPLE_COLOUR_CUBE_PATHS and SAMPLE_COMMON_COLOUR_CUBES_PATH,
+// the eyes' reflection map "data/models/environmentmaps/eyeref.qzt" and "data/misc/meat.qzt".
 // "arial.qzf" is the sample font (one level), the system font of text drawing.
 bool WriteSampleData(const std::string& root) {
     const std::string system = root + "/data/system/";
@@ -673,6 +784,17 @@ bool WriteSampleData(const std::string& root) {
     if (!WriteQztFile(system + "neutralexposure.qzt",
                       MakeTexture(QZT_A8R8G8B8, 1, 1, SolidPixels(1, 1, NEUTRAL_EXPOSURE_PIXEL), 0)))
         return false;
+    // The start-up's own textures: the grey square, the eyes' reflection map and the meat.
+    const struct {
+        const char* mPath;
+        uint32_t mColour;
+    } startUpTextures[] = {{"/data/system/greysqr.qzt", 0xFF808080u},
+                           {"/data/models/environmentmaps/eyeref.qzt", 0xFFD0D8E0u},
+                           {"/data/misc/meat.qzt", 0xFF802020u}};
+    for (const auto& texture : startUpTextures)
+        if (!WriteQztFile(root + texture.mPath,
+                          MakeTexture(QZT_A8R8G8B8, 8, 8, SolidPixels(8, 8, texture.mColour), 0)))
+            return false;
     const tModelFile models[5] = {SampleStaticProp(), SampleCharacter(), SampleTranslucentModel(), SampleZoneModel(),
                                   SampleSkyModel()};
     for (int32_t i = 0; i < 5; ++i)
@@ -696,6 +818,7 @@ bool WriteSampleData(const std::string& root) {
     if (!MakeSampleDefaultBank(&bank) || !WriteBytes(root + "/" + SAMPLE_DEFAULT_BANK_PATH, bank)) return false;
     if (!MakeSamplePistolBank(&bank) || !WriteBytes(root + "/" + SAMPLE_PISTOL_BANK_PATH, bank)) return false;
     if (!WriteParticleFile(root + "/" + SAMPLE_PARTICLE_FILE_PATH, SampleParticleFile())) return false;
+    if (!WriteSharedSampleAssets(root)) return false;
     const tQztFile checker = MakeTexture(QZT_A8R8G8B8, 64, 64, Checker(64, 8, 0xFFC0C0C0u, 0xFF404040u), 0);
     const tQztFile gradient = MakeTexture(QZT_DXT1, 64, 64, Gradient(64), 0);
     if (!WriteTextureSet(system + "firstframe.tex", {Named("checker", checker), Named("gradient", gradient)}))

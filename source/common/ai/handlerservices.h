@@ -289,9 +289,9 @@ public:
     virtual bool IsPortableItem(const cDynamicProp* prop);
     virtual float GetThrowForce(const cDynamicProp* prop, cGameActor* thrower);
     // The item's preparation of a launch; the weapons of combat (13) answer this.
-    virtual void PrepareLaunch(cDynamicProp*) {}
+    virtual void PrepareLaunch(cDynamicProp*) {}  // neutral until combat
     // The thrown-object game object and its release from the actor belong to combat (13).
-    virtual void SetThrownObjectOwner(cDynamicProp*, cGameActor*) {}
+    virtual void SetThrownObjectOwner(cDynamicProp*, cGameActor*) {}  // neutral until combat
     // The render owner records and render classes belong to scene rendering (23).
     virtual void SetRenderLayerBits(cDynamicProp*, int32_t, int32_t, bool) {}
     virtual void SetActorFixedRenderClass(cDynamicProp*) {}
@@ -302,6 +302,7 @@ public:
     virtual bool LaunchFromGun(cDynamicProp* prop, int32_t, const tProjectileInfo&);
     virtual bool LaunchFromLauncher(cDynamicProp* prop, int32_t, const tProjectileInfo&);
     // The vehicle weapons' projectiles belong to combat (13).
+    // neutral until combat
     virtual bool LaunchFromVehicleWeapon(cDynamicProp*, int32_t, const tProjectileInfo&) { return false; }
     // Scene rendering (23) answers these two.
     virtual bool HasRenderOwner(const cDynamicProp*) { return false; }
@@ -337,7 +338,7 @@ public:
     // The player AI (12) answers this.
     virtual void DisengagePlayer(cGameActor*, cDynamicProp*) {}
     // The prop's audio object; audio (24) answers this.
-    virtual void SetPropAudioADSR(cDynamicProp*, int32_t, bool) {}
+    virtual void SetPropAudioADSR(cDynamicProp*, int32_t, bool) {}  // neutral until game audio
 
     // ---- Inventory ----
     // The player's inventory (12) answers this.
@@ -369,8 +370,8 @@ public:
         return false;
     }
     // Audio (24) answers these two.
-    virtual int32_t GetActorAudioRole(const cGameActor*) { return 0; }
-    virtual void PlayImpactSound(int32_t, const COORD3&, int32_t) {}
+    virtual int32_t GetActorAudioRole(const cGameActor*) { return 0; }  // neutral until game audio
+    virtual void PlayImpactSound(int32_t, const COORD3&, int32_t) {}    // neutral until game audio
 
     // ---- Zones, camera, minigames ----
     virtual bool IsZoneLoaded(int32_t) { return false; }
@@ -383,14 +384,14 @@ public:
     virtual int32_t GetRenderMeshCount(const cProp*) { return 0; }
     virtual void SetModelAnimationSet(cProp*, int32_t, int32_t, bool) {}
     // The cameras (20) answer this.
-    virtual COORD3 GetViewportCameraPosition(int32_t) { return COORD3(0.0f, 0.0f, 0.0f); }
+    virtual COORD3 GetViewportCameraPosition(int32_t) { return COORD3(0.0f, 0.0f, 0.0f); }  // neutral until cameras
     // The arena level, or the minigame of that number running.
     virtual bool IsActiveOrMinigameRunning(int32_t minigame);
     // The minigames' rules (19) answer these three.
-    virtual void TellMinigameTriggerVolume(cGameActor*, cTriggerVolumeProp*) {}
-    virtual void TellMinigamePropUsed(cDynamicProp*) {}
+    virtual void TellMinigameTriggerVolume(cGameActor*, cTriggerVolumeProp*) {}  // neutral until minigames
+    virtual void TellMinigamePropUsed(cDynamicProp*) {}                          // neutral until minigames
     // Puts the objects of a minigame back where it starts them.
-    virtual void ResetMinigameObjects(int32_t) {}
+    virtual void ResetMinigameObjects(int32_t) {}  // neutral until minigames
 
     // ---- Doors ----
     // The door's operations, acting on the prop's door game object (nothing for any other prop).
@@ -430,7 +431,7 @@ public:
     // False when the streaming world's pool is empty.
     virtual bool CreateTriggerVolume(const tTriggerVolumeSetup&) { return false; }
     // Missions (18) answer this.
-    virtual uint32_t GetMissionObjectClassHash(const cMissionObject*) { return 0; }
+    virtual uint32_t GetMissionObjectClassHash(const cMissionObject*) { return 0; }  // neutral until missions
     virtual int32_t GetTriggerVolumeItemKind(const cTriggerVolumeProp*) { return 0; }
     virtual void RunTriggerVolumeAction(cTriggerVolumeProp*, cGameActor*, int32_t) {}
 
@@ -445,7 +446,7 @@ public:
     virtual void RunActiveObjectSyncStep() {}
     virtual void NotifyAVPropBroke(cDynamicProp*) {}
     // The active user's session mode (0 or 1), 2 without an active session; the session's players.
-    virtual int32_t GetSessionMode() { return 2; }
+    virtual int32_t GetSessionMode() { return 2; }  // neutral until online sessions
     virtual int32_t GetSessionPlayerCount() { return 1; }
     // The zombie manager's count of zombie records, its queued full update of one for the network,
     // and its destruction of one now (inactive, pool slot freed, pool checksum updated).
@@ -455,13 +456,13 @@ public:
     // The active user's zombie synchronisation checker compares a peer's zombies with the local ones.
     virtual void CompareZombieSync(const cZombieSyncCheckBroadcastEvent&) {}
     // The running battle's count of pose places (0 without a battle), and its posing of a zombie.
-    virtual int32_t GetActiveBattlePoseCount() { return 0; }
-    virtual void PoseZombieInBattle(cZombieInfo*, int32_t) {}
+    virtual int32_t GetActiveBattlePoseCount() { return 0; }   // neutral until battles
+    virtual void PoseZombieInBattle(cZombieInfo*, int32_t) {}  // neutral until battles
     // A latched zombie lets go of what it latched onto.
     virtual void EndZombieLatch(cZombieInfo*) {}
     // The part of a prop stuck into something that the prop names; null when it names none. Combat
     // (13) answers this and the next.
-    virtual cDynamicProp* GetStuckPart(cDynamicProp*) { return nullptr; }
+    virtual cDynamicProp* GetStuckPart(cDynamicProp*) { return nullptr; }  // neutral until combat
     virtual void NoteWeaponStuckInZombie(cGameActor*) {}
     // The prop's attach operation onto a zombie's bone, at an offset and rotation and a locator.
     // A portable prop sticks on the zombie's bone with the placement the event carries.
@@ -515,7 +516,7 @@ public:
     virtual uint32_t GetItemNameHash(const cDynamicProp* prop);
     // The vehicle prop the actor rides when its item has the blade flag (the blade vehicles of combat,
     // 13), the one it rides, and a node of it.
-    virtual cDynamicProp* GetRiddenBladeVehicle(cGameActor*) { return nullptr; }
+    virtual cDynamicProp* GetRiddenBladeVehicle(cGameActor*) { return nullptr; }  // neutral until combat
     virtual cDynamicProp* GetRiddenVehicle(cGameActor*) { return nullptr; }
     virtual COORD3 GetVehicleNodePosition(cDynamicProp*, int32_t) { return COORD3(0.0f, 0.0f, 0.0f); }
     virtual void SpawnTimedOnProp(int32_t, int32_t, cDynamicProp*, int32_t) {}
@@ -545,8 +546,8 @@ public:
     virtual bool IsPlayerWeapon(const cDynamicProp*) { return false; }
     virtual void ApplyPropHitZombieEffect(cDynamicProp*, cZombieInfo*, const COORD3&, bool) {}
     // The current minigame hears of a damaged and a created zombie.
-    virtual void TellMinigameZombieDamaged(const cZombieTakingDamageBroadcastEvent&) {}
-    virtual void TellMinigameZombieCreated(cZombieInfo*) {}
+    virtual void TellMinigameZombieDamaged(const cZombieTakingDamageBroadcastEvent&) {}  // neutral until minigames
+    virtual void TellMinigameZombieCreated(cZombieInfo*) {}                              // neutral until minigames
     // The throw-off of a vehicle, the actor's damage record and its telemetry.
     virtual void ThrowOffVehicle(cGameActor*, float, float, const COORD3&) {}
     // The actor's new health after a hit of that damage (its last damage; telemetry hears of it).
@@ -554,8 +555,8 @@ public:
     virtual void NoteDeathBy(cGameActor*, int32_t, bool) {}
     virtual bool HasPlayerStatus(const cGameActor* actor);
     // A combat hit record's animation for a zombie the blade cycle kills.
-    virtual int32_t ChooseBladeHitAnimation(cZombieInfo*) { return -1; }
-    virtual int32_t GetArbitrarySliceIndex(int32_t) { return -1; }
+    virtual int32_t ChooseBladeHitAnimation(cZombieInfo*) { return -1; }  // neutral until combat
+    virtual int32_t GetArbitrarySliceIndex(int32_t) { return -1; }        // neutral until combat
     virtual bool IsGameShowEventComplete() { return false; }
     // Pushables, holders, slot machines and queen bees as the zombie events use them; the zombies (11)
     // answer the holders, the slot machine's zombie user, the releasing object and the zombie
@@ -601,7 +602,7 @@ public:
     virtual void GroupActorWithZombie(cGameActor*, cZombieInfo*, float) {}
     virtual void PostAVEvent(int32_t) {}
     // Cinematics free actors: the status marks and the animation requests of the end.
-    virtual void MarkFreedByCinematic(cGameActor*) {}
+    virtual void MarkFreedByCinematic(cGameActor*) {}  // neutral until cinematics
     virtual bool IsDowned(const cGameActor*) { return false; }
     virtual void RequestAnimationState(cGameActor*, int32_t, int32_t) {}
     // Creating zombies: the queen bee permission, the animation banks, the spawn finder and pools.
@@ -628,12 +629,12 @@ public:
     };
     virtual bool HasExplosivePart(const cDynamicProp*) { return false; }
     // The explosive's kind, radius and attachment effect: combat's explosions (13) answer this.
-    virtual tExplosiveInfo GetExplosiveInfo(const cDynamicProp*) { return tExplosiveInfo{}; }
+    virtual tExplosiveInfo GetExplosiveInfo(const cDynamicProp*) { return tExplosiveInfo{}; }  // neutral until combat
     // The AV manager's near or far explosion post effect.
     virtual void PlayExplosionPostEffect(bool near);
-    virtual void PostExplosionSound(const char*, cDynamicProp*, int32_t) {}
+    virtual void PostExplosionSound(const char*, cDynamicProp*, int32_t) {}  // neutral until game audio
     virtual float GetAudioTunable(const char*, float fallback) { return fallback; }
-    virtual COORD3 GetListenerPosition() { return COORD3(0.0f, 0.0f, 0.0f); }
+    virtual COORD3 GetListenerPosition() { return COORD3(0.0f, 0.0f, 0.0f); }  // neutral until game audio
     virtual void PostTinnitus(int32_t) {}
     virtual float GetSceneTime();
     // The player's inventory (12) answers this.
@@ -667,11 +668,11 @@ public:
 
     // ---- Vehicles ----
     // The game answers the vehicle of a prop, its seats and their positions. The exit, the body's
-    // seat operation and the passenger update wait for the player's vehicle handling.
+    // seat operation and the passenger update come with the vehicle logics of combat.
     virtual cVehicle* GetVehicle(cDynamicProp*) { return nullptr; }
-    virtual void VehicleExit(cVehicle*, const COORD3&) {}
-    virtual void VehicleSeatOperation(cVehicle*, int32_t, int32_t, int32_t, int32_t) {}
-    virtual void VehiclePassengerUpdate(cVehicle*, cGameActor*) {}
+    virtual void VehicleExit(cVehicle*, const COORD3&) {}                                // neutral until combat
+    virtual void VehicleSeatOperation(cVehicle*, int32_t, int32_t, int32_t, int32_t) {}  // neutral until combat
+    virtual void VehiclePassengerUpdate(cVehicle*, cGameActor*) {}                       // neutral until combat
     // The vehicle's own position of a seat; false when it has none.
     virtual bool GetSeatPosition(cVehicle*, int32_t, COORD3*) { return false; }
     virtual void AttachToSeat(cVehicle*, cGameActor*, int32_t) {}
@@ -701,8 +702,8 @@ public:
     virtual void NotifyChildren(cDynamicProp*) {}
     virtual cGameActor* GetMobilePropActor(const cDynamicProp*) { return nullptr; }
     virtual void BindCarriedObject(cDynamicProp*, cGameActor*) {}
-    virtual bool IsBallOfMinigame(const cDynamicProp*) { return false; }
-    virtual void TellBallMinigame(cGameActor*, cDynamicProp*) {}
+    virtual bool IsBallOfMinigame(const cDynamicProp*) { return false; }  // neutral until minigames
+    virtual void TellBallMinigame(cGameActor*, cDynamicProp*) {}          // neutral until minigames
     virtual void GiveToAttachmentManager(cGameActor*, cDynamicProp*) {}
 
     // ---- Health and holds ----
@@ -718,7 +719,7 @@ public:
     virtual void PlayZombieGenericAnimation(cZombieInfo*, cGameActor*) {}
     // The parts of freeing an actor from a hold that belong to the actor, the zombie and physics.
     virtual void DropHoldState(cGameActor*, cZombieInfo*) {}
-    virtual void TellMinigameFreed(cGameActor*, cZombieInfo*) {}
+    virtual void TellMinigameFreed(cGameActor*, cZombieInfo*) {}  // neutral until minigames
     // The combat manager's reaction animation (0 for none) for the hit and reaction index, and the
     // heading the zombie takes for it.
     virtual uint32_t SelectZombieHitReaction(const tHitInfo&, int32_t, float*) { return 0; }
@@ -753,7 +754,7 @@ public:
     // The online session answers the new-prop notice; the front end's profile the combo card; the
     // player's reactions the success reaction; the station's telemetry text waits for a format. The
     // game answers the garage marker, vehicle-or-cart, health, giving out and the alternate texture.
-    virtual void NotifyOnlineNewProp(cDynamicProp*, bool) {}
+    virtual void NotifyOnlineNewProp(cDynamicProp*, bool) {}  // neutral until online sessions
     // A remote builder's steps run on its own machine: the build state goes back to 0.
     virtual void ClearBuildMarker(cDynamicProp* station);
     virtual const char* GetStationPositionText(const cDynamicProp*) { return ""; }
@@ -776,25 +777,25 @@ public:
     // The game answers the money prop's data and hands the prop to the environment's release
     // handling; the player's wallet and the economy answer the payment, the audio manager messages.
     virtual bool GetMoney(const cDynamicProp*, int32_t*, int32_t*) { return false; }
-    virtual void AwardPlayerMoney(cGameActor*, int32_t, int32_t) {}
+    virtual void AwardPlayerMoney(cGameActor*, int32_t, int32_t) {}  // neutral until minigames
     virtual void OnPropHit(cGameActor*, cDynamicProp*, float, int32_t, int32_t) {}
-    virtual void PostAudioMessage(const char*, cGameActor*, bool, int32_t) {}
+    virtual void PostAudioMessage(const char*, cGameActor*, bool, int32_t) {}  // neutral until game audio
 
     // ---- Negotiations: the front end, the session synchronisation object, the tutorial manager ----
     // The front end, the online session, the tutorial manager, scene rendering and the game-state
     // manager answer these; the game answers the AV notices, whether an actor holds a vehicle or an
     // object, and its animation state.
-    virtual int32_t GetFrontEndScreen() { return -1; }
-    virtual void ShowWaitingNotice() {}
-    virtual void CloseWaitingNotice() {}
-    virtual void CloseOpenDialog() {}
-    virtual void PostNotice(eNegotiationNotice) {}
-    virtual void HideRemoteReadyNotice() {}
-    virtual void OpenMenuScreen(bool) {}
-    virtual void CloseMenuScreen() {}
-    virtual void HideBlackUnderlay() {}
-    virtual void ReleaseFrontEndHolds() {}
-    virtual void TellFrontEndSynchroniser(bool) {}
+    virtual int32_t GetFrontEndScreen() { return -1; }  // neutral until front end
+    virtual void ShowWaitingNotice() {}                 // neutral until front end
+    virtual void CloseWaitingNotice() {}                // neutral until front end
+    virtual void CloseOpenDialog() {}                   // neutral until front end
+    virtual void PostNotice(eNegotiationNotice) {}      // neutral until front end
+    virtual void HideRemoteReadyNotice() {}             // neutral until front end
+    virtual void OpenMenuScreen(bool) {}                // neutral until front end
+    virtual void CloseMenuScreen() {}                   // neutral until front end
+    virtual void HideBlackUnderlay() {}                 // neutral until front end
+    virtual void ReleaseFrontEndHolds() {}              // neutral until front end
+    virtual void TellFrontEndSynchroniser(bool) {}      // neutral until front end
     virtual bool GetCaseFileProfileFlag() { return false; }
     virtual void SetCaseFileProfileFlag() {}
     // The synchronisation object looks at an operation's marks after a request changed them.
@@ -803,14 +804,14 @@ public:
     virtual bool StoredEventNeedsFreePlayers() { return false; }
     // Resumes the viewports the stored event suspended and forgets it.
     virtual void EndStoredEventNegotiation() {}
-    virtual void LeaveOnlineSessionState() {}
-    virtual void ResetOnlineSessionHelper() {}
-    virtual void FinishOnlineHelper() {}
-    virtual void RunSessionReload() {}
-    virtual void StopP2PDataTransfer() {}
-    virtual void TellP2PClient(int32_t) {}
-    virtual void UpdateTutorials() {}
-    virtual void MarkTutorialSeen(int32_t) {}
+    virtual void LeaveOnlineSessionState() {}   // neutral until online sessions
+    virtual void ResetOnlineSessionHelper() {}  // neutral until online sessions
+    virtual void FinishOnlineHelper() {}        // neutral until online sessions
+    virtual void RunSessionReload() {}          // neutral until online sessions
+    virtual void StopP2PDataTransfer() {}       // neutral until online sessions
+    virtual void TellP2PClient(int32_t) {}      // neutral until online sessions
+    virtual void UpdateTutorials() {}           // neutral until missions
+    virtual void MarkTutorialSeen(int32_t) {}   // neutral until missions
     virtual void DispatchAVEvent(int32_t, const int32_t*, int32_t) {}
     // A player actor is busy when it holds a vehicle or an object, or one it may not carry.
     virtual bool HoldsVehicleOrObject(cGameActor*) { return false; }
@@ -829,37 +830,37 @@ public:
 
     // ---- Cinematics and the session ----
     // The front end answers its message and notice; the game posts the ticker to the AV manager.
-    virtual void PostFrontEndMessage(int32_t, uint32_t) {}
-    virtual void ShowRemoteReadyNotice() {}
+    virtual void PostFrontEndMessage(int32_t, uint32_t) {}  // neutral until front end
+    virtual void ShowRemoteReadyNotice() {}                 // neutral until front end
     virtual void DispatchTickerAVEvent(int32_t, int32_t, float) {}
 
     // ---- Movies ----
     // The front end's movie manager plays the movies.
     virtual bool IsKnownMovie(const char* name);
     // The audio manager answers the mixer and the video sound; the front end the underlay and its step.
-    virtual float GetMixerChannelVolume(const char*) { return 1.0f; }
-    virtual bool HasVideoSound() { return false; }
-    virtual void StopVideoSound(const char*) {}
+    virtual float GetMixerChannelVolume(const char*) { return 1.0f; }  // neutral until game audio
+    virtual bool HasVideoSound() { return false; }                     // neutral until game audio
+    virtual void StopVideoSound(const char*) {}                        // neutral until game audio
     virtual void QueueMovie(const char* path, bool onFrontEnd, float volume);
     virtual bool IsMoviePlaying();
-    virtual bool IsExclusiveCinematicInFlowState5() { return false; }
-    virtual void ShowBlackUnderlay() {}
+    virtual bool IsExclusiveCinematicInFlowState5() { return false; }  // neutral until cinematics
+    virtual void ShowBlackUnderlay() {}                                // neutral until front end
     virtual void StopMovie(int32_t parameter);
-    virtual void EndFrontEndVideoStep() {}
+    virtual void EndFrontEndVideoStep() {}  // neutral until front end
 
     // ---- Cinematics ----
     // The player's status and the mission manager answer the mission context, the cinematic flag, the
     // zombies' preparation and the mission prop.
-    virtual bool IsInMissionContext(cGameActor*) { return false; }
+    virtual bool IsInMissionContext(cGameActor*) { return false; }  // neutral until missions
     virtual bool HasSecondCinematicFlag(cGameActor*) { return false; }
     // The scene's cinematic manager runs the cinematics.
     virtual bool IsCinematicLoaded();
-    virtual void PrepareZombiesForCinematic() {}
+    virtual void PrepareZombiesForCinematic() {}  // neutral until cinematics
     virtual bool SceneReportsExclusiveCinematic();
     virtual bool IsExclusiveCinematicPlaying();
     virtual void RequestCinematicSkip();
     virtual void SkipCinematic();
-    virtual void GiveMissionManagerProp(int32_t, int32_t) {}
+    virtual void GiveMissionManagerProp(int32_t, int32_t) {}  // neutral until missions
 
     // ---- Actors, NPCs and combat ----
     // The NPC definition of that name among the item objects; null without one.
@@ -870,7 +871,7 @@ public:
     // NPC AI, the bosses and battles, combat, the player's status and profile, the camera director and
     // the inventory manager answer the neutral ones here; the game answers the prop's health and the
     // zombified survivor's tracking.
-    virtual void PrepareNPCStatus(cGameActor*, const COORD3&) {}
+    virtual void PrepareNPCStatus(cGameActor*, const COORD3&) {}  // neutral until npc ai
     virtual void AddZombieAttraction(cGameActor*, float, float, float) {}
     virtual void SetDisplayName(cGameActor*, const char*) {}
     // The prop an NPC spawns with, made under the given owner and raw id; null when none is made.
@@ -882,7 +883,7 @@ public:
     // The active user's session reports co-op play.
     virtual bool IsCoopSession() { return IsOnlineCoop(); }
     // The peer record of a player's machine (0 none).
-    virtual tAIWord GetPeerRecord(int32_t) { return 0; }
+    virtual tAIWord GetPeerRecord(int32_t) { return 0; }  // neutral until online sessions
     // The actor that carries the NPC, or none.
     virtual cGameActor* GetCarrier(const cGameActor*) { return nullptr; }
     virtual void SetGameOver() {}
@@ -891,7 +892,7 @@ public:
     virtual bool HasReviveBonus(const cDynamicProp*) { return false; }
     // A timed effect in the actor's status, with the status's effect timer.
     virtual void StartTimedEffect(cGameActor*, float, float, int32_t) {}
-    virtual void AwardAchievement(cGameActor*, int32_t) {}
+    virtual void AwardAchievement(cGameActor*, int32_t) {}  // neutral until online sessions
     // The actor plays an animation state at once, with flags.
     virtual void PlayAnimState(cGameActor*, int32_t, int32_t) {}
     virtual void ResetControllerHold(cGameActor*) {}
@@ -900,30 +901,31 @@ public:
     virtual void ClearScriptAction(cGameActor*) {}
     virtual void SetPartnerScript(cGameActor*, cGameActor*, const cPartnerScriptInfoBroadcastEvent&) {}
     virtual void ClearPartnerScript(cGameActor*, cGameActor*) {}
-    virtual void LinkAnimPartners(cGameActor*, cGameActor*, bool, int32_t) {}
-    virtual void UnlinkAnimPartners(cGameActor*, cGameActor*) {}
-    virtual void GroupActors(cGameActor*, cGameActor*, float) {}
+    virtual void LinkAnimPartners(cGameActor*, cGameActor*, bool, int32_t) {}  // neutral until bosses
+    virtual void UnlinkAnimPartners(cGameActor*, cGameActor*) {}               // neutral until bosses
+    virtual void GroupActors(cGameActor*, cGameActor*, float) {}               // neutral until bosses
     virtual void TrackZombifiedSurvivor(uint32_t, cZombieInfo*) {}
     virtual void SetRootFromBone(cGameActor*) {}
     virtual void SetAbsTransPosition(cGameActor*, const COORD3&) {}
     // The boss logic of the boss's kind takes the bits; the boss state info enters a state or starts
     // its special state.
-    virtual void BossLogicTakeBits(cGameActor*, int32_t, float) {}
-    virtual void EnterBossState(cGameActor*, int32_t) {}
-    virtual void StartBossSpecialState(cGameActor*, float, cGameActor*) {}
-    virtual void ClearScriptedFlag(cGameActor*) {}
-    virtual void LinkPartnerState(cGameActor*, cGameActor*, int32_t, bool) {}
-    virtual void ClearMissionDialogue(cGameActor*) {}
+    virtual void BossLogicTakeBits(cGameActor*, int32_t, float) {}             // neutral until bosses
+    virtual void EnterBossState(cGameActor*, int32_t) {}                       // neutral until bosses
+    virtual void StartBossSpecialState(cGameActor*, float, cGameActor*) {}     // neutral until bosses
+    virtual void ClearScriptedFlag(cGameActor*) {}                             // neutral until bosses
+    virtual void LinkPartnerState(cGameActor*, cGameActor*, int32_t, bool) {}  // neutral until bosses
+    virtual void ClearMissionDialogue(cGameActor*) {}                          // neutral until missions
     // Whether the actor's audio plays, and the audio event the NPC voices after a delay.
-    virtual bool IsActorAudioOn(const cGameActor*) { return true; }
-    virtual void PlayNPCAudioEvent(cGameActor*, const char*, float) {}
+    virtual bool IsActorAudioOn(const cGameActor*) { return true; }     // neutral until game audio
+    virtual void PlayNPCAudioEvent(cGameActor*, const char*, float) {}  // neutral until game audio
     // The NPC party: the second name list, and the NPC status's group mode.
-    virtual void RemoveFromSecondNameList(uint32_t) {}
+    virtual void RemoveFromSecondNameList(uint32_t) {}  // neutral until missions
     // The state of the survivor's persistent record.
-    virtual int32_t GetSurvivorRecordState(const cGameActor*) { return 0; }
-    virtual void SetSurvivorRecordState(cGameActor*, int32_t) {}
-    virtual void SetGroupMode(cGameActor*, int32_t) {}
+    virtual int32_t GetSurvivorRecordState(const cGameActor*) { return 0; }  // neutral until missions
+    virtual void SetSurvivorRecordState(cGameActor*, int32_t) {}             // neutral until missions
+    virtual void SetGroupMode(cGameActor*, int32_t) {}                       // neutral until missions
     // The online AI's arbitration of taking an NPC along: 2 goes on. Without a session nobody contends.
+    // neutral until online sessions
     virtual int32_t ArbitrateAttachToNPC(cScene*, const cAttachToNPCBroadcastEvent&) { return 2; }
     // An animation request whose object is another actor.
     virtual void SetActorAnimRequest(cGameActor*, int32_t, cGameActor*, const COORD3&, float, int32_t) {}
@@ -932,7 +934,7 @@ public:
     virtual bool CanLinkComponents(cGameActor*, cGameActor*) { return true; }
     virtual void LinkComponents(cGameActor*, cGameActor*) {}
     // The camera director's two follow heading fields.
-    virtual void SetCarryCameraHeading(float) {}
+    virtual void SetCarryCameraHeading(float) {}  // neutral until cameras
     // The inventory manager's drop mark, its put-away of the current item, its return of an item to the
     // hands.
     virtual void SetInventoryDropMark(cGameActor*) {}
@@ -970,16 +972,17 @@ public:
     // false when no definition or trigger matches.
     // The mission manager, the level flow and the player's game data answer these; the game answers
     // the end of the theatre visit.
-    virtual bool FireItemTrigger(uint32_t, int32_t) { return false; }
-    virtual void SetMissionRunning(cMission*, int32_t, bool, bool, bool) {}
-    virtual void RunMissionObject(cMissionObject*, int32_t) {}
+    virtual bool FireItemTrigger(uint32_t, int32_t) { return false; }        // neutral until missions
+    virtual void SetMissionRunning(cMission*, int32_t, bool, bool, bool) {}  // neutral until missions
+    virtual void RunMissionObject(cMissionObject*, int32_t) {}               // neutral until missions
     virtual bool IsActorActive(const cGameActor* actor) { return actor != nullptr; }
-    virtual void MoveSafehousePlayer(int32_t, int32_t, int32_t) {}
+    virtual void MoveSafehousePlayer(int32_t, int32_t, int32_t) {}  // neutral until missions
     virtual bool HasSkill(int32_t, int32_t) { return false; }
     virtual void RecordSkill(int32_t, int32_t) {}
-    virtual void RunObjective(cMissionObject*, cMission*, int32_t, bool) {}
-    virtual void SetClockEnding(int32_t, bool, int32_t, const char*) {}
+    virtual void RunObjective(cMissionObject*, cMission*, int32_t, bool) {}  // neutral until missions
+    virtual void SetClockEnding(int32_t, bool, int32_t, const char*) {}      // neutral until missions
     // The mission action executes itself with the scene and the event; false when it cannot.
+    // neutral until missions
     virtual bool ExecuteMissionAction(cMissionObject*, cScene*, const cMissionActionExecuteBroadcastEvent&) {
         return false;
     }
@@ -997,31 +1000,33 @@ public:
     // The entries of the table a step's index names (targets, drop points, geometry, microgame types).
     // The minigame rules, the battle sequences, the economy and scene rendering answer the neutral
     // ones here; the game answers the arena, the running battle and the zombie's position.
-    virtual int32_t GetMinigameTableSize(eMinigameStep) { return 0; }
+    virtual int32_t GetMinigameTableSize(eMinigameStep) { return 0; }  // neutral until minigames
     // The minigame interface's slot of a local player.
-    virtual int32_t GetMinigamePlayerSlot(int32_t) { return 0; }
+    virtual int32_t GetMinigamePlayerSlot(int32_t) { return 0; }  // neutral until minigames
     // The ball of the ball-rolling minigame the player's prop carries.
-    virtual cDynamicProp* FindBallOfPlayer(int32_t) { return nullptr; }
+    virtual cDynamicProp* FindBallOfPlayer(int32_t) { return nullptr; }  // neutral until minigames
+    // neutral until game audio
     virtual void PostAudioMessageWithValues(const char*, const char*, int32_t, const char*, int32_t) {}
-    virtual void SetKCPartner(cGameActor*, cGameActor*) {}
+    virtual void SetKCPartner(cGameActor*, cGameActor*) {}  // neutral until minigames
     // The battle manager's active battle is that entry of the battle list.
     virtual bool IsBattleActive(int32_t) { return false; }
     // The running minigame's two result values.
-    virtual void GetMinigameResults(int32_t*, int32_t*) {}
+    virtual void GetMinigameResults(int32_t*, int32_t*) {}  // neutral until minigames
     virtual bool IsInMinigameArena();
-    virtual void NoteMinigameEnded() {}
+    virtual void NoteMinigameEnded() {}  // neutral until minigames
     virtual bool IsProfileMinigameFinished() { return false; }
     virtual void SetProfileMinigameFinished() {}
     virtual void ResetSessionSyncRecords() {}
-    virtual void SetArenaPointsFlag(int32_t) {}
+    virtual void SetArenaPointsFlag(int32_t) {}  // neutral until minigames
     virtual bool SetupArena(int32_t) { return false; }
     // The zombie the bounty minigame marks, and the prop it holds (its prop query 15).
-    virtual cZombieInfo* GetBountyZombie(int32_t) { return nullptr; }
+    virtual cZombieInfo* GetBountyZombie(int32_t) { return nullptr; }  // neutral until minigames
     virtual cDynamicProp* GetZombieHeldProp(cZombieInfo*) { return nullptr; }
-    virtual COORD3 GetMinigameCentre(int32_t) { return COORD3(0.0f, 0.0f, 0.0f); }
+    virtual COORD3 GetMinigameCentre(int32_t) { return COORD3(0.0f, 0.0f, 0.0f); }  // neutral until minigames
     virtual COORD3 GetZombiePosition(const cZombieInfo*) { return COORD3(0.0f, 0.0f, 0.0f); }
     // The zombie class the running minigame draws for one zombie of a factory's population (0..31).
-    virtual int32_t DrawFactoryZombieClass() { return 0; }
+    virtual int32_t DrawFactoryZombieClass() { return 0; }  // neutral until minigames
+    // neutral until minigames
     virtual void ExecuteFactorySpawnList(const cMissionActionExecuteBroadcastEvent&, const tFactorySpawnList&) {}
     virtual bool IsPushableBusy(const cDynamicProp*) { return false; }
     virtual void LookAtCollision(float) {}
@@ -1034,29 +1039,29 @@ public:
     virtual bool EconomyMicroGameQuery(void* microgame);
     virtual int32_t GetMicroGameValue(void* microgame);
     virtual bool IsMicroGameFree(void* microgame);
-    virtual int32_t GetPlayerState(int32_t) { return 0; }
-    virtual void SetMicroGamePlayerBits(cDynamicProp*, int32_t, int32_t) {}
-    virtual void ClearMicroGamePlayerBits(cDynamicProp*) {}
+    virtual int32_t GetPlayerState(int32_t) { return 0; }                    // neutral until minigames
+    virtual void SetMicroGamePlayerBits(cDynamicProp*, int32_t, int32_t) {}  // neutral until minigames
+    virtual void ClearMicroGamePlayerBits(cDynamicProp*) {}                  // neutral until minigames
     virtual void SetActorUpVector(cGameActor*) {}
-    virtual void SetPairing(cGameActor*, cGameActor*, bool) {}
-    virtual void LinkBattlePair(cGameActor*, cGameActor*) {}
-    virtual void CallGiantWheelSync(const cGiantWheelSyncBroadcastEvent&) {}
-    virtual void CallGateHackSync(const cGateHackSyncBroadcastEvent&) {}
-    virtual void StoreMicroGameLevel(int32_t, int32_t) {}
+    virtual void SetPairing(cGameActor*, cGameActor*, bool) {}                // neutral until minigames
+    virtual void LinkBattlePair(cGameActor*, cGameActor*) {}                  // neutral until minigames
+    virtual void CallGiantWheelSync(const cGiantWheelSyncBroadcastEvent&) {}  // neutral until minigames
+    virtual void CallGateHackSync(const cGateHackSyncBroadcastEvent&) {}      // neutral until minigames
+    virtual void StoreMicroGameLevel(int32_t, int32_t) {}                     // neutral until minigames
 
     // ---- Casino and poker ----
     // The poker rules, the player and its game data and NPC AI answer these; the game posts the large
     // machines' AV notices.
     virtual bool IsPlayerBusy(cGameActor*) { return false; }
-    virtual void RunPokerStep(ePokerStep, const cPokerActionBroadcastEvent&) {}
-    virtual void RunPokerAnimation(const tPokerAnimationRequest&) {}
-    virtual void RecordPokerSeatValue(int32_t, int32_t, int32_t) {}
-    virtual cProp* GetPokerTableMarker(cGameActor*) { return nullptr; }
+    virtual void RunPokerStep(ePokerStep, const cPokerActionBroadcastEvent&) {}  // neutral until minigames
+    virtual void RunPokerAnimation(const tPokerAnimationRequest&) {}             // neutral until minigames
+    virtual void RecordPokerSeatValue(int32_t, int32_t, int32_t) {}              // neutral until minigames
+    virtual cProp* GetPokerTableMarker(cGameActor*) { return nullptr; }          // neutral until minigames
     // The player's game data records a value under a hash name.
     virtual void GameDataRecord(uint32_t, int32_t) {}
     // The players of the hand (seats below it are in play).
-    virtual int32_t GetPokerPlayerCount() { return 5; }
-    virtual void ClearNpcSeatMarker(cGameActor*) {}
+    virtual int32_t GetPokerPlayerCount() { return 5; }  // neutral until minigames
+    virtual void ClearNpcSeatMarker(cGameActor*) {}      // neutral until minigames
     // Runs the machine's play: a slot machine or a huge slot machine by its type query.
     virtual bool ActivateMachine(cDynamicProp* prop, cGameActor* actor);
     // A peer's sale at a pawn shop display: its local player must be 0..3 (logged and dropped otherwise).

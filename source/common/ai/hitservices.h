@@ -33,12 +33,13 @@ public:
     // Whether the prop's definition carries that name ("QueenBeeJar", "WallOfFire").
     virtual bool IsPropNamed(const cProp*, const char*) { return false; }
     // The impact damage of the definition's weapon information; false without one.
-    virtual bool GetImpactDamage(const cProp*, float*) { return false; }
+    virtual bool GetImpactDamage(const cProp*, float*) { return false; }  // neutral until combat
     // The definition's attack damage for an attacker and a hit, with the two query kinds.
+    // neutral until combat
     virtual float GetAttackDamage(const cProp*, cGameActor*, const tHitInfo&, int32_t, int32_t) { return 0.0f; }
-    virtual float GetThrowStrength(const cProp*) { return 0.0f; }
-    virtual bool IsSpecialWeapon(const cProp*) { return false; }
-    virtual bool WeaponIsBlocked(const cProp*) { return false; }
+    virtual float GetThrowStrength(const cProp*) { return 0.0f; }  // neutral until combat
+    virtual bool IsSpecialWeapon(const cProp*) { return false; }   // neutral until combat
+    virtual bool WeaponIsBlocked(const cProp*) { return false; }   // neutral until combat
     // The carried object's two questions (its operations 6 and 4), asked when a carrier is knocked.
     virtual bool CarriedObjectResists(const cSceneObject*) { return false; }
     // Puts the carrier's proxy and the carried object's physics object into one collision group.
@@ -48,16 +49,16 @@ public:
     virtual float SumThemeBonus140(const cGameActor*) { return 0.0f; }
     virtual float GetBestThemeBonus(const cProp*) { return 0.0f; }
     virtual float GetThemeBonus136(const cProp*) { return 0.0f; }
-    virtual float GetSurvivorDamageFactor() { return 1.0f; }
-    virtual int32_t GetNPCPartySize() { return 0; }
-    virtual int32_t GetBossType(const cGameActor*) { return 0; }
+    virtual float GetSurvivorDamageFactor() { return 1.0f; }      // neutral until missions
+    virtual int32_t GetNPCPartySize() { return 0; }               // neutral until missions
+    virtual int32_t GetBossType(const cGameActor*) { return 0; }  // neutral until bosses
     // The battle in progress, then the minigame, may take the hit over.
-    virtual bool OfferHitToBattle(tHitInfo&) { return false; }
-    virtual bool OfferHitToMinigame(tHitInfo&) { return false; }
-    virtual int32_t GetMinigameKind() { return -1; }
+    virtual bool OfferHitToBattle(tHitInfo&) { return false; }    // neutral until battles
+    virtual bool OfferHitToMinigame(tHitInfo&) { return false; }  // neutral until minigames
+    virtual int32_t GetMinigameKind() { return -1; }              // neutral until minigames
     // The player condition manager's last word on a reaction.
     virtual bool PlayerConditionAllowsReaction(const tHitInfo& hit);
-    virtual bool IsOnlineCoop() { return false; }
+    virtual bool IsOnlineCoop() { return false; }  // neutral until online sessions
     // A random float in [0, 1).
     virtual float RandomUnit();
 

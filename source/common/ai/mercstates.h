@@ -25,7 +25,7 @@ public:
     virtual void BroadcastCreateAndThrow(cScene* scene, cCreateAndThrowPropBroadcastEvent& event);
     // The combat manager is told that a taking-damage reaction has finished. Combat and weapons answer
     // it, as they answer the zombies' own; until they are built nobody hears.
-    virtual void NoteReactionFinished(cZombieInfo&) {}
+    virtual void NoteReactionFinished(cZombieInfo&) {}  // neutral until combat
 };
 void SetMercStateServices(cMercStateServices* services);
 cMercStateServices& GetMercStateServices();

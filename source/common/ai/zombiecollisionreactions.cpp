@@ -152,6 +152,7 @@ bool cZombieHitServices::IsBlastSource(const cProp* prop) {
 }
 
 // The connection mesh keeps no budget of gameplay data yet (online sessions): it takes every unit.
+// neutral until online sessions
 bool cZombieHitServices::AcceptsGameplayData(const cZombieInfo&, int32_t) { return true; }
 
 // ---- Limbs ----

@@ -245,7 +245,7 @@ public:
     virtual void OnZombiePropContact(cZombieInfo&, const void* /*owner*/, int32_t /*value*/, const COORD3&) {}
     virtual void OnPropHitZombie(cProp*, cZombieInfo&, const COORD3&) {}
     // The 50 points of a vehicle-launch kill.
-    virtual void AwardPoints(cZombieInfo&, int32_t /*points*/) {}
+    virtual void AwardPoints(cZombieInfo&, int32_t /*points*/) {}  // neutral until missions
     // Whether the zombie is among this frame's picks of the low-frequency pool: its zombie manager's
     // picks; a zombie with no manager is always picked.
     virtual bool IsLowFrequencyPick(const cZombieInfo& zombie, int32_t pool);
@@ -253,7 +253,7 @@ public:
     // props answer this.
     virtual bool HeldPropAnswersSlot29(const cZombieInfo&) { return false; }
     // Whether the playing cinematic forbids zombie attacks (for zombie-on-zombie attacks).
-    virtual bool CinematicForbidsAttacks() { return false; }
+    virtual bool CinematicForbidsAttacks() { return false; }  // neutral until cinematics
     // ---- What the collision reactions ask ----
     // The prop the zombie is impaled on (cZombieInfo::GetHoldingProp).
     virtual cProp* GetImpalingProp(const cZombieInfo& zombie);

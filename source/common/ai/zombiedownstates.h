@@ -25,14 +25,14 @@ public:
     virtual bool CanCreateDebris(cScene* scene);
     // The battle manager's body query 3: the battle keeps this dead body. The boss battles (17)
     // answer it; without one no battle keeps a body.
-    virtual bool BattleKeepsBody(cScene*, cZombieInfo*) { return false; }
+    virtual bool BattleKeepsBody(cScene*, cZombieInfo*) { return false; }  // neutral until battles
     // The local player and, in co-op, the other one; none without them.
     virtual cGameActor* GetLocalPlayer(cScene* scene);
     virtual cGameActor* GetOtherPlayer(cScene* scene);
     virtual void Broadcast(cScene* scene, cBroadcastEvent& event, const char* file, int32_t line);
     // The combat manager's part: the reaction that ended, and the key of a landing hit. Combat and
     // weapons (13) answer these; until then a landing plays the knock-down key of the hit reactions.
-    virtual void OnReactionEnded(cZombieInfo*) {}
+    virtual void OnReactionEnded(cZombieInfo*) {}  // neutral until combat
     virtual uint32_t ChooseReactionKey(cZombieInfo* zombie, const tHitInfo& hit);
     // The AI manager's OnZombieShedProps to its managers; the props (7) answer it.
     virtual void ShedProps(cZombieInfo*, bool /*all*/) {}

@@ -17,6 +17,7 @@
 #include "source/common/ai/thememanager/thememanager.h"
 #include "source/common/ai/zombiedamage.h"
 #include "source/common/ai/zombieeventsmanager/zombieattractionlist.h"
+#include "source/common/ai/zombieeventsmanager/zombieeventsmanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
@@ -115,6 +116,13 @@ void SetZombieProbeWorld(cZombieProbeWorld* world) { gProbeWorld = world; }
 bool cZombieProbeWorld::OfferAttractors(cZombieInfo& zombie) {
     cZombieAttractionList* list = GetZombieAttractionList(zombie.GetScene());
     return list != nullptr && list->OfferTargets(&zombie);
+}
+bool cZombieProbeWorld::IsLedgeProbeAllowed(const cZombieInfo& zombie) {
+    const cZombieEventsManager* events = GetZombieEventsManager(zombie.GetScene());
+    return events == nullptr || events->IsLedgeSpacingOver();
+}
+void cZombieProbeWorld::NoteLedgeAhead(const cZombieInfo& zombie) {
+    if (cZombieEventsManager* events = GetZombieEventsManager(zombie.GetScene())) events->StampLedge();
 }
 cZombieProbeWorld& GetZombieProbeWorld() { return gProbeWorld != nullptr ? *gProbeWorld : gGameProbeWorld; }
 

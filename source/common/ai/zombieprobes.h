@@ -38,7 +38,7 @@ public:
     // The edge detector's ledge query along the facing, through the level's phantom; false without one.
     virtual bool FindLedge(const cZombieInfo& zombie, const COORD3& facing, tZombieLedgeResult* result);
     // The NPC path finder answers this; until it lands the straight line to the goal counts as a path.
-    virtual bool RequestPath(const cZombieInfo&, const COORD3& /*goal*/) { return true; }
+    virtual bool RequestPath(const cZombieInfo&, const COORD3& /*goal*/) { return true; }  // neutral until npc ai
     // Whether the zombie is one of this frame's picks of the low-frequency pool.
     virtual bool IsPick(int32_t pool, const cZombieInfo& zombie);
     virtual float RandomUnit();
@@ -49,11 +49,12 @@ public:
     // The theme manager's protection of the local player: the themed items answer this; none.
     virtual bool ProtectsLocalPlayer(const cZombieInfo&) { return false; }
     // A survivor turned zombie: the survivors answer this; none.
-    virtual bool IsZombifiedSurvivor(const cGameActor*) { return false; }
-    // The zombie events manager's ledge timer and its ledge notice; and whether it asks for the retarget
-    // time of zombies without targets to be refreshed.
-    virtual bool IsLedgeProbeAllowed(const cZombieInfo&) { return true; }
-    virtual void NoteLedgeAhead(const cZombieInfo&) {}
+    virtual bool IsZombifiedSurvivor(const cGameActor*) { return false; }  // neutral until missions
+    // The zombie events manager of the zombie's scene: more than 4 s since the last ledge (always without
+    // one), and its ledge stamp; and whether it asks for the retarget time of zombies without targets to
+    // be refreshed, which no rule of that manager says yet.
+    virtual bool IsLedgeProbeAllowed(const cZombieInfo& zombie);
+    virtual void NoteLedgeAhead(const cZombieInfo& zombie);
     virtual bool WantsRetargetRefresh(const cZombieInfo&) { return false; }
     // The zombie events manager's attraction list offers its attractors within reach to a zombie
     // whose target list has run empty; whether any was added.

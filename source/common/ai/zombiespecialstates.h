@@ -47,7 +47,7 @@ public:
     virtual bool GetTimeSinceEvent(const cGameActor* actor, uint32_t event, float* time);
     // The tuning lerp factor of the global held-zombie tuning. Combat and weapons (13) answer it; until
     // then it is 0.
-    virtual float GetHeldZombieLerpFactor() { return 0.0f; }
+    virtual float GetHeldZombieLerpFactor() { return 0.0f; }  // neutral until combat
     // The zombie the actor's status records as grappled.
     virtual const cZombieInfo* GetActorGrappledZombie(const cGameActor* actor);
     // The release request: a zombie-actor interaction of kind 2 with the values {0, 2, 56, 0}.

@@ -56,6 +56,7 @@ public:
     virtual bool IsLowFrequencyPick(const cZombieInfo& zombie, int32_t pool);
     virtual bool IsZombieCalm() { return gZombieCalm; }
     // The minigame manager's hold flag, the arena minigame that runs and the current one.
+    // neutral until minigames
     virtual bool IsMiniGameHolding(const cScene*) { return false; }  // minigames answer this
     virtual bool IsArenaMiniGameRunning(const cScene* scene);
     virtual int32_t GetCurrentMiniGame(const cScene* scene);

@@ -225,7 +225,10 @@ void cGame::Destroy() {
 void cGame::ReadIsoSerial() {
     SafeStrCopy(mIsoSerial, kNoIsoSerial, sizeof(mIsoSerial));
     const char* path = "data/serial.bin";
-    if (!cFileSystem::DoesFileExist(path, false)) return;
+    // Only a mastered data folder carries the serial, and the file information cache has scanned that
+    // folder by now: its answer is the whole answer, with no disk query for the usual absent file.
+    const bool cacheOnly = cFileSystem::GetFileInfoCache() != nullptr;
+    if (!cFileSystem::DoesFileExist(path, cacheOnly)) return;
     uint32_t size = 0;
     char* text = static_cast<char*>(cFileSystem::LoadFile(path, MAP_MISC, 0, MEM_TEMP, 16, &size));
     if (!text) return;

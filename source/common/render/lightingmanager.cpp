@@ -10,7 +10,6 @@
 #include "library/renderlib/common/debugrender.h"
 #include "library/systemlib/common/datafilemanager.h"
 #include "library/systemlib/common/debug.h"
-#include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
 #include "source/common/assets/layoutobjects.h"
@@ -42,10 +41,11 @@ const char* AfterFolder(const char* text) {
     return cut;
 }
 
-// A table file is read from the data archive by its file name, else from the file system.
+// A table is read only through the data file manager (its archive entry, else the loose file the file
+// information cache knows), so that manager alone says whether one exists; asking the file system as
+// well would open the disk for every absent override.
 bool TableFileExists(const char* path) {
-    if (cDataFileManager::HasInstance() && cDataFileManager::Instance()->FileExists(path)) return true;
-    return cFileSystem::DoesFileExist(path, false);
+    return cDataFileManager::HasInstance() && cDataFileManager::Instance()->FileExists(path);
 }
 
 // Inside the polygon in plan (x and z), by the crossing count of its edges; the tolerance widens nothing

@@ -126,8 +126,33 @@ TEST_F(ShaderBuildTest, SampleSetCompilesWithTheDebugLineLayout) {
                                                "CSMDebug",
                                                "Skybox",
                                                "Sun",
-                                               "CutSurface"}));
-    ASSERT_EQ(mBuild.mArchives.mDefinitions.size(), 41u);
+                                               "CutSurface",
+                                               "ColourMat",
+                                               "MSAAResolve",
+                                               "Movie",
+                                               "Decal",
+                                               "FEScaleOffset",
+                                               "CPUSkinned4Velocity",
+                                               "ScreenDecal",
+                                               "ZombieSprite",
+                                               "MeatPass",
+                                               "DepthReduce",
+                                               "CubeReduce",
+                                               "Texture2DReduce",
+                                               "TextureDebug",
+                                               "ProtoSkinnedCloth",
+                                               "ProtoSkinnedClothReflective",
+                                               "ProtoSkinnedClothRGB",
+                                               "ProtoSkinnedEye",
+                                               "ProtoSkinnedHair",
+                                               "ProtoSkinnedHairRGB",
+                                               "ProtoSkinnedSkin",
+                                               "ProtoSkinnedSkinRGB",
+                                               "DecalColouredTexture",
+                                               "PackToGB",
+                                               "UnpackFromGB",
+                                               "FinalCompositePostProcessColourCube"}));
+    ASSERT_EQ(mBuild.mArchives.mDefinitions.size(), 66u);
     EXPECT_EQ(mBuild.mArchives.mDefinitions[0].mName, HashEntryName(mBuild.mShaders[0].mId));
 
     // "Colour" draws the debug lines in the fixed layout of position and a packed colour 4, 16 bytes a vertex.

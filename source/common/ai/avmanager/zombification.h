@@ -47,17 +47,17 @@ class cZombificationServices {
 public:
     virtual ~cZombificationServices() = default;
     // A fully connected online co-op session never zombifies.
-    virtual bool IsCoopSessionConnected() const { return false; }
+    virtual bool IsCoopSessionConnected() const { return false; }  // neutral until online sessions
     // A connected network game whose user allows zombification together: the partner is read too.
-    virtual bool UsesCoopRules() const { return false; }
+    virtual bool UsesCoopRules() const { return false; }  // neutral until online sessions
     // The mission switch that turns zombification off.
-    virtual bool IsSwitchedOff() const { return false; }
+    virtual bool IsSwitchedOff() const { return false; }  // neutral until missions
     virtual bool HasRoomForZombieBody() const { return false; }
     // The survivor's logic: its zombify-on-death flag, its zombification marker (-1 none) and its
     // special flag.
-    virtual bool ZombifiesOnDeath(const cGameActor*) const { return false; }
-    virtual int32_t GetZombificationMarker(const cGameActor*) const { return -1; }
-    virtual bool HasSpecialFlag(const cGameActor*) const { return false; }
+    virtual bool ZombifiesOnDeath(const cGameActor*) const { return false; }        // neutral until missions
+    virtual int32_t GetZombificationMarker(const cGameActor*) const { return -1; }  // neutral until missions
+    virtual bool HasSpecialFlag(const cGameActor*) const { return false; }          // neutral until missions
     virtual bool HoldsObject(const cGameActor*) const { return false; }
     virtual int32_t GetLevelId() const { return 0; }
     virtual bool IsBossBattleActive() const { return false; }

@@ -90,17 +90,17 @@ public:
     virtual void DestroyPhantom() {}
     virtual void SetPhantomBox(const COORD3&, const COORD3&) {}
     virtual void CastRays(tRay*, int32_t) {}
-    virtual int32_t GetMissionMode() { return 2; }
+    virtual int32_t GetMissionMode() { return 2; }  // neutral until missions
     // A mission by name: its state (-1 unknown) and its definition flag.
-    virtual int32_t GetMissionState(const char*) { return -1; }
-    virtual bool GetMissionFlag(const char*) { return false; }
-    virtual int32_t GetBattleState(int32_t) { return 0; }
-    virtual int32_t GetDay() { return 0; }
+    virtual int32_t GetMissionState(const char*) { return -1; }  // neutral until missions
+    virtual bool GetMissionFlag(const char*) { return false; }   // neutral until missions
+    virtual int32_t GetBattleState(int32_t) { return 0; }        // neutral until battles
+    virtual int32_t GetDay() { return 0; }                       // neutral until missions
     virtual int32_t GetLocalPlayer();
     // Actor 0..13: players 0..3, then NPC slots 0..9.
     virtual cGameActor* GetActor(int32_t index);
     virtual bool IsHidden(const cGameActor*) { return false; }
-    virtual bool IsPartyMember(const cGameActor*) { return false; }
+    virtual bool IsPartyMember(const cGameActor*) { return false; }  // neutral until missions
     virtual COORD3 GetActorPosition(const cGameActor* actor);
     virtual COORD3 GetHoldBonePosition(const cGameActor* actor) { return GetActorPosition(actor); }
     virtual float GetActorHealth(const cGameActor* actor);

@@ -62,7 +62,7 @@ public:
     virtual void ReleaseHeldObject(cGameActor&) {}
     virtual void PlaceActor(cGameActor&, const COORD3&, float) {}
     // The camera director: cameras answer this and ResetCamera.
-    virtual void TurnCamera(cGameActor&, float) {}
+    virtual void TurnCamera(cGameActor&, float) {}  // neutral until cameras
     // The actor's entry record and its build animation: the player answers these.
     virtual void StoreEntry(cGameActor&, const COORD3&, float) {}
     virtual void PlayBuildAnimation(cGameActor&, const COORD3&, float, int32_t, int32_t) {}
@@ -70,11 +70,11 @@ public:
     virtual void ResetBuildPose(cGameActor&) {}
     virtual bool IsCoopSession() { return false; }
     // A co-op machine still loading: the online session answers this.
-    virtual bool IsWaitingForNetworkLoad() { return false; }
+    virtual bool IsWaitingForNetworkLoad() { return false; }  // neutral until online sessions
     // The AI manager's garage notifications, which reach the camera director: cameras answer this.
-    virtual void Notify(int32_t, cGameActor*) {}
+    virtual void Notify(int32_t, cGameActor*) {}  // neutral until cameras
     // The platform's achievements: the online platform service answers this.
-    virtual void AwardAchievement(cGameActor&, int32_t) {}
+    virtual void AwardAchievement(cGameActor&, int32_t) {}  // neutral until online sessions
     // The bike's texture variant: scene rendering answers this.
     virtual void SwitchTextureVariant(cDynamicProp&, int32_t) {}
     // The driver seat's reset and the actor's way out of the bike: the player's vehicle use answers
@@ -83,7 +83,7 @@ public:
     virtual void LeaveVehicle(cDynamicProp&, cGameActor&) {}
     // The garage volume, which the player's trigger volume actions store: the player answers this.
     virtual bool IsActorInVolume(const cGameActor&, const void*) { return false; }
-    virtual void ResetCamera(cGameActor&) {}
+    virtual void ResetCamera(cGameActor&) {}  // neutral until cameras
 };
 
 class cComboGarageManager : public cPlaceholderManager {

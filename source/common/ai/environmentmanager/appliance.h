@@ -25,14 +25,14 @@ public:
     virtual COORD3 GetActorPosition(const cGameActor& actor);
     // The definition's footstep surface name and bank, its sound prefix and bank; these, the sounds
     // and the stop are game audio's to answer.
-    virtual const char* GetFootstepSurface(const cDynamicProp&) { return ""; }
-    virtual const char* GetSoundPrefix(const cDynamicProp&) { return ""; }
+    virtual const char* GetFootstepSurface(const cDynamicProp&) { return ""; }  // neutral until game audio
+    virtual const char* GetSoundPrefix(const cDynamicProp&) { return ""; }      // neutral until game audio
     // A sound at the prop from a bank: its handle, -1 when none plays.
-    virtual int32_t PlaySound(cDynamicProp&, const char*) { return -1; }
+    virtual int32_t PlaySound(cDynamicProp&, const char*) { return -1; }  // neutral until game audio
     // Stops at once.
-    virtual void StopSound(int32_t) {}
+    virtual void StopSound(int32_t) {}  // neutral until game audio
     // The prestige awards (missions and awards) answer this.
-    virtual void AwardTreadmill(cDynamicProp&) {}
+    virtual void AwardTreadmill(cDynamicProp&) {}  // neutral until missions
     // The first animated entry of the owner's model of a kind other than 0 and 3; null for none. The
     // models keep no animated entries yet: scene rendering's model animation answers this and the rate.
     virtual void* FindBeltEntry(cDynamicProp&) { return nullptr; }

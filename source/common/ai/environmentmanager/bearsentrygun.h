@@ -17,23 +17,24 @@ class cSentryGunServices {
 public:
     virtual ~cSentryGunServices() = default;
     // The scene's target actor; null when there is none.
-    virtual cGameActor* GetTargetActor(cBearSentryGun&) { return nullptr; }
+    virtual cGameActor* GetTargetActor(cBearSentryGun&) { return nullptr; }  // neutral until combat
     // A point at most the radius from the centre.
     virtual COORD3 RandomPointAround(const COORD3& centre, float radius);
     // The first obstacle on the line; false when the line is clear.
     virtual bool FindFirstObstacle(cBearSentryGun&, const COORD3&, const COORD3&, COORD3&) { return false; }
     // The gun's own steps: before its aim, whether it reports a target, and its firing.
-    virtual void PreAim(cBearSentryGun&) {}
+    virtual void PreAim(cBearSentryGun&) {}  // neutral until combat
     virtual bool HasTarget(cBearSentryGun& gun);
-    virtual void UpdateFiring(cBearSentryGun&, float) {}
+    virtual void UpdateFiring(cBearSentryGun&, float) {}  // neutral until combat
     // A bullet from the owner prop for its thrower and holder along the hit query.
+    // neutral until combat
     virtual void FireBullet(cBullet&, cBearSentryGun&, cGameActor*, cGameActor*, const tGunHitQuery&, float) {}
     // The item's sound prefix; empty without one.
-    virtual const char* GetSoundPrefix(const cDynamicProp&) { return ""; }
+    virtual const char* GetSoundPrefix(const cDynamicProp&) { return ""; }  // neutral until game audio
     // A sound at the prop: its handle, -1 when none plays.
-    virtual int32_t PlaySound(cDynamicProp&, const char*, bool /*looping*/) { return -1; }
-    virtual void StopSound(int32_t) {}
-    virtual void SetSoundTransform(int32_t, const MATRIX44&) {}
+    virtual int32_t PlaySound(cDynamicProp&, const char*, bool /*looping*/) { return -1; }  // neutral until game audio
+    virtual void StopSound(int32_t) {}                                                      // neutral until game audio
+    virtual void SetSoundTransform(int32_t, const MATRIX44&) {}                             // neutral until game audio
 };
 void SetSentryGunServices(cSentryGunServices* services);
 cSentryGunServices& GetSentryGunServices();

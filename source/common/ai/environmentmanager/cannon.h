@@ -44,7 +44,7 @@ public:
     virtual const cBaseItem* FindItem(cDynamicProp& prop, const char* name);
     virtual bool IsBodyUsable(const cPhysicsObject* body) { return body != nullptr; }
     // Game audio answers this.
-    virtual void ReleaseSound(int32_t /*handle*/) {}
+    virtual void ReleaseSound(int32_t /*handle*/) {}  // neutral until game audio
 };
 void SetCannonServices(cCannonServices* services);
 cCannonServices& GetCannonServices();

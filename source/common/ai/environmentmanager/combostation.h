@@ -138,12 +138,13 @@ public:
     virtual int32_t GetFireState(const cDynamicProp&) { return 0; }
     virtual void ResetFireState(cDynamicProp&) {}
     // A sound of the prop's audio: its name and bank as the station formed them.
+    // neutral until game audio
     virtual void PlaySound(const cDynamicProp& at, const char* name, const char* bank, bool positioned) {
         (void)at, (void)name, (void)bank, (void)positioned;
     }
-    virtual void PlayFrontEndSound(const char*) {}
-    virtual void PlaySpeech(cGameActor&, const char*) {}
-    virtual void RequestTutorial(int32_t) {}
+    virtual void PlayFrontEndSound(const char*) {}        // neutral until game audio
+    virtual void PlaySpeech(cGameActor&, const char*) {}  // neutral until game audio
+    virtual void RequestTutorial(int32_t) {}              // neutral until missions
     virtual int32_t SpawnEffect(int32_t effect, cGameActor* actor, const COORD3& at) {
         (void)effect, (void)actor, (void)at;
         return -1;
@@ -151,7 +152,7 @@ public:
     virtual void StopEffect(int32_t) {}
     // The text of a front-end string id, "" without one.
     virtual const char* GetString(int32_t) { return ""; }
-    virtual void AwardCookingPoints(cGameActor&, cDynamicProp&) {}
+    virtual void AwardCookingPoints(cGameActor&, cDynamicProp&) {}  // neutral until missions
     // The actor's status: the station it remembers, its animation state, its animation request and
     // a pending hit; the AI manager's notice that a build started.
     virtual cDynamicProp* GetRememberedStation(cGameActor& actor);

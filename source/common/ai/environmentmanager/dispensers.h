@@ -35,7 +35,7 @@ public:
     virtual int32_t GetDiscountedCost(const cGameActor*, int32_t cost) { return cost; }
     // The money manager's award (negative: a charge).
     virtual void AwardPlayerMoney(cDynamicProp& prop, cGameActor* actor, int32_t amount);
-    virtual void PlayFrontEndSound(const char*, const char*) {}
+    virtual void PlayFrontEndSound(const char*, const char*) {}  // neutral until game audio
     // ---- Clothing ----
     virtual cClothingManager* GetClothingManager(const cDynamicProp& prop);
     virtual int32_t GetPlayerSlotOfActor(const cGameActor*) { return 0; }
@@ -49,9 +49,9 @@ public:
     // Whether a minigame runs (its type is not 11) and its object exists.
     virtual bool IsMiniGameRunning(const cDynamicProp& prop);
     // The minigame hears of the use at the position and answers the actor's item index (0..3).
-    virtual int32_t OnDispenserUsed(cGameActor*, const COORD3&) { return 0; }
+    virtual int32_t OnDispenserUsed(cGameActor*, const COORD3&) { return 0; }  // neutral until minigames
     // The minigame's sub type for the items it gives the actor.
-    virtual int32_t GetItemSubType(cGameActor*, const cBaseItem*) { return 0; }
+    virtual int32_t GetItemSubType(cGameActor*, const cBaseItem*) { return 0; }  // neutral until minigames
     virtual void DropAllItems(cGameActor*) {}
     virtual bool HasFreeSlot(cGameActor*) { return false; }
     // Whether the actor holds nothing, or something that is a pickup candidate.

@@ -57,12 +57,12 @@ public:
     // ejected hundred-dollar bills (not gambling money).
     virtual void PlayMoneyReaction(cDynamicProp& prop, int32_t money);
     // Launches a new money prop out of the prop that paid it: the economy answers this.
-    virtual void SpawnMoneyFromProp(cDynamicProp&, cDynamicProp&) {}
+    virtual void SpawnMoneyFromProp(cDynamicProp&, cDynamicProp&) {}  // neutral until minigames
     // Whether a minigame runs (props may then stay on their actors while they leave the world).
     virtual bool IsMinigameRunning() { return false; }
     // The main viewport's camera: in its close-follow mode, the actor it follows; else null. The
     // cameras answer this.
-    virtual const cGameActor* GetCloseFollowTarget() { return nullptr; }
+    virtual const cGameActor* GetCloseFollowTarget() { return nullptr; }  // neutral until cameras
 };
 void SetDynamicPropServices(cDynamicPropServices* services);
 cDynamicPropServices& GetDynamicPropServices();

@@ -26,7 +26,7 @@ public:
     virtual bool GetLevelCameraPosition(COORD3& out) { return GetViewportCameraPosition(out); }
     // The actor's animation state is one of 138, 669, 866 and 867.
     virtual bool IsInAnimStateSet138(const cGameActor&) { return false; }
-    // The actor holds a zombie that is updating and not released: the zombies answer this.
+    // The actor holds a zombie that is updating and not released: the actor's grapple answers this.
     virtual bool IsHoldingUpdatingZombie(const cGameActor&) { return false; }
     // The prop has a portable holder whose held object is set, and either its game object is a
     // portable prop not being carried or the holder is of kind 22. The holders are the player's hands
@@ -41,7 +41,7 @@ public:
     }
     // The effect cycle of the prop's game object when it is a player weapon, else null. No weapon keeps
     // one yet: combat's weapons answer this.
-    virtual tEffectCycle* GetEffectCycle(cDynamicProp&) { return nullptr; }
+    virtual tEffectCycle* GetEffectCycle(cDynamicProp&) { return nullptr; }  // neutral until combat
     // The AI manager starts the effect for the player at the position with the prop's instance id: the
     // handle, or -1 when it could not start.
     virtual int32_t SpawnEffect(cDynamicProp& prop, int32_t effectId, const COORD3& position, int32_t player);
@@ -52,7 +52,7 @@ public:
     virtual float GetEffectSpeedSq(cDynamicProp&, int32_t) { return 0.0f; }
     // The item's portable record asks for an unload delay of 2 seconds when it has none. The portable
     // record carries no such flag yet: the game audio's prop banks answer this.
-    virtual bool DefersAudioUnload(const cDynamicProp&) { return false; }
+    virtual bool DefersAudioUnload(const cDynamicProp&) { return false; }  // neutral until game audio
 };
 void SetPropEffectServices(cPropEffectServices* services);
 cPropEffectServices& GetPropEffectServices();

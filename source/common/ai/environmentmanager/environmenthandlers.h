@@ -48,7 +48,7 @@ public:
     virtual void ForgetHolder(cDynamicProp&) {}
     // A use record of the game object in state 3 goes back to 0. No game object keeps a use record
     // yet: the minigame rules' props answer this.
-    virtual void ResetUseRecord(cDynamicProp&) {}
+    virtual void ResetUseRecord(cDynamicProp&) {}  // neutral until minigames
     // The game object's reset; a portable prop held by a zombie is let go first.
     virtual void ResetGameObject(cDynamicProp& prop);
     // The zone manager restores every zone's static props. Its restore (hidden parts cleared, bodies
@@ -72,20 +72,23 @@ public:
     virtual void SetLocalTriggerPrompt(int32_t) {}
     // The story clock's hour (past 24 after midnight) and minute; false while there is no clock. The
     // story clock answers these two.
+    // neutral until missions
     virtual bool GetStoryClock(int32_t& hour, int32_t& minute) { (void)hour, (void)minute; return false; }
+    // neutral until missions
     virtual void AdvanceStoryClock(int32_t days, int32_t hours, int32_t minutes, int32_t seconds) {
         (void)days, (void)hours, (void)minutes, (void)seconds;
     }
     // The end of a movie.
     virtual void PlaceActor(cGameActor&, const COORD3& position, float heading) { (void)position, (void)heading; }
     // The prestige points of a watched movie: the missions answer this.
-    virtual void RecordMovieWatched(cGameActor&, const tMovieShowing&) {}
+    virtual void RecordMovieWatched(cGameActor&, const tMovieShowing&) {}  // neutral until missions
     // The player answers this.
     virtual bool IsIncapacitated(const cGameActor&) { return false; }
     // The camera and its listener: the cameras answer these.
-    virtual void SnapCamera(float heading, float pitch) { (void)heading, (void)pitch; }
-    virtual int32_t GetCameraListenerKind() { return 0; }
-    virtual int32_t GetCameraListenerMode() { return 0; }
+    virtual void SnapCamera(float heading, float pitch) { (void)heading, (void)pitch; }  // neutral until cameras
+    virtual int32_t GetCameraListenerKind() { return 0; }                                // neutral until cameras
+    virtual int32_t GetCameraListenerMode() { return 0; }                                // neutral until cameras
+    // neutral until cameras
     virtual void SetCameraListenerMode(int32_t mode, int32_t previous) { (void)mode, (void)previous; }
     virtual void DispatchAVEvent(int32_t) {}
 };

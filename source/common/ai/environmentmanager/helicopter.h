@@ -33,15 +33,15 @@ public:
     virtual void StopEffect(cScene* scene, int32_t handle);
     // The helicopter's own audio object (kind 16), which the game audio makes for the prop: the game
     // audio answers these three.
-    virtual void PlayGunSound(cDynamicProp&, int32_t, const COORD3&) {}
-    virtual void StopGunSound(cDynamicProp&, int32_t) {}
-    virtual void PlayCue(cDynamicProp&, const char*, const COORD3&) {}
+    virtual void PlayGunSound(cDynamicProp&, int32_t, const COORD3&) {}  // neutral until game audio
+    virtual void StopGunSound(cDynamicProp&, int32_t) {}                 // neutral until game audio
+    virtual void PlayCue(cDynamicProp&, const char*, const COORD3&) {}   // neutral until game audio
     // The game answers this with the prop's keyed animation.
     virtual void StopAnimations(cDynamicProp&) {}
     virtual bool IsPickupCandidate(const cDynamicProp& prop);
     // The definition's own reason for a prop's strike not to count; none for an ordinary thrown prop.
     // No item class names such a query yet: the weapon definitions of combat will.
-    virtual bool DefinitionRefusesHit(const cDynamicProp&) { return false; }
+    virtual bool DefinitionRefusesHit(const cDynamicProp&) { return false; }  // neutral until combat
     // The environment manager's reaction to a struck prop, with no other object.
     virtual void ReactToHit(cDynamicProp& prop);
     virtual void SetCollisionLayer(cPhysicsObject& object, uint32_t layer);

@@ -25,11 +25,11 @@ public:
     // ---- Scene and player ----
     virtual float GetElapsedSeconds(const cDynamicProp& booth);
     // The player data tracker's money and health.
-    virtual int32_t GetPlayerMoney() { return 0; }
+    virtual int32_t GetPlayerMoney() { return 0; }  // neutral until minigames
     virtual float GetPlayerHealth() { return 0.0f; }
     // The progress value of a type (9: the bits of the tiered booths; a microgame type: its progress).
-    virtual int32_t GetProgressValue(int32_t) { return 0; }
-    virtual uint32_t GetStakeLevel() { return 0; }
+    virtual int32_t GetProgressValue(int32_t) { return 0; }  // neutral until minigames
+    virtual uint32_t GetStakeLevel() { return 0; }           // neutral until minigames
     virtual bool IsActionPressed(const cGameActor&, int32_t) { return false; }
     // The status info in animation state 661 or 69.
     virtual bool IsInAnimStateSet661(const cGameActor&) { return false; }
@@ -38,16 +38,16 @@ public:
     virtual int32_t GetUserIndex(const cGameActor&) { return 0; }
     virtual bool IsLocal(const cGameActor&) { return true; }
     virtual bool IsRemote(const cGameActor&) { return false; }
-    virtual uint32_t GetAudioNameHash(const cGameActor&) { return 0; }
+    virtual uint32_t GetAudioNameHash(const cGameActor&) { return 0; }  // neutral until game audio
     virtual COORD3 GetActorPosition(const cGameActor&) { return COORD3(0.0f, 0.0f, 0.0f); }
     // ---- Economy AI and AI managers ----
     // Whether the economy side's handler of the microgame type reports busy (false without one).
-    virtual bool IsMicroGameBusy(int32_t) { return false; }
+    virtual bool IsMicroGameBusy(int32_t) { return false; }  // neutral until minigames
     // cAIManager::NotifyMicroGame: every AI manager hears the start (with the booth) or the end (null).
     virtual void NotifyMicroGame(cGameActor*, cMicroGame*, int32_t) {}
     // ---- Front end, camera and broadcasts ----
-    virtual int32_t GetCurrentScreenId() { return -1; }
-    virtual void ResetExplosives() {}
+    virtual int32_t GetCurrentScreenId() { return -1; }  // neutral until front end
+    virtual void ResetExplosives() {}                    // neutral until combat
     // "MicroGameActivate" (type 87) with the actor, the booth's prop and the value (1 start, 0 end).
     virtual void SendMicroGameActivate(cGameActor* actor, cDynamicProp& booth, bool start);
     // The end of a local player's microgame: the proxy filter, the position, the end-of-activity step,
@@ -58,10 +58,10 @@ public:
     virtual void SetActorUp(cGameActor&) {}
     // ---- Audio ----
     virtual bool HasIdleLocalPlayer() { return false; }
-    virtual COORD3 GetListenerPosition() { return COORD3(0.0f, 0.0f, 0.0f); }
-    virtual void PlayFrontEndSound(const char*) {}
-    virtual void PlayEmote(const char*, uint32_t, bool, const COORD3&) {}
-    virtual void PostAudioEvent(const char*, const COORD3&) {}
+    virtual COORD3 GetListenerPosition() { return COORD3(0.0f, 0.0f, 0.0f); }  // neutral until game audio
+    virtual void PlayFrontEndSound(const char*) {}                             // neutral until game audio
+    virtual void PlayEmote(const char*, uint32_t, bool, const COORD3&) {}      // neutral until game audio
+    virtual void PostAudioEvent(const char*, const COORD3&) {}                 // neutral until game audio
     // The model animation controller's current animation differs from its default; false without one.
     virtual bool GetAnimationRunning(const cDynamicProp&, bool& running) {
         running = false;

@@ -24,7 +24,7 @@ public:
     virtual ~cPawnShopDisplayServices() = default;
     virtual float GetElapsedSeconds(const cDynamicProp& display);
     // The player data tracker's money and health.
-    virtual int32_t GetPlayerMoney() { return 0; }
+    virtual int32_t GetPlayerMoney() { return 0; }  // neutral until minigames
     virtual float GetPlayerHealth() { return 0.0f; }
     // The actor's controller slot, -1 without an input device (or without an actor).
     virtual int32_t GetControllerSlot(const cGameActor*) { return -1; }
@@ -41,12 +41,12 @@ public:
     // "PawnShopDisplayActivate" (type 95) with the buyer, the display, its local player and the id.
     virtual void SendPurchase(cGameActor* buyer, cDynamicProp& display, int32_t localPlayer, int32_t instanceId);
     virtual void PostAVEvent(cGameActor*, int32_t) {}
-    virtual void PlayFrontEndSound(const char*) {}
-    virtual void PostAudioEvent(const char*, const COORD3&) {}
+    virtual void PlayFrontEndSound(const char*) {}              // neutral until game audio
+    virtual void PostAudioEvent(const char*, const COORD3&) {}  // neutral until game audio
     // Whether the active online user's session has a connected peer-to-peer mesh.
     virtual bool IsPeerMeshConnected() { return false; }
-    virtual void StartCinematic(const char*, const MATRIX44&, int32_t) {}
-    virtual void SendEventToMissions(const char*) {}
+    virtual void StartCinematic(const char*, const MATRIX44&, int32_t) {}  // neutral until cinematics
+    virtual void SendEventToMissions(const char*) {}                       // neutral until missions
     virtual void ReportTelemetry(const char*, const COORD3&, const char*) {}
     virtual int32_t RequestSpawnProp(cDynamicProp& display, const tPropSpawnRequest& request);
 };

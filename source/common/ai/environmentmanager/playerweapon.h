@@ -33,7 +33,7 @@ public:
     // The actor's animation-group query (the value the weapon's bank is requested with). Combat's
     // weapon animations answer this, the pending move and the hit notice below; the player's hold
     // answers the detach and the release. The game answers the breakable spawns (gameservices).
-    virtual int32_t GetAnimationGroup(const cGameActor&) { return 0; }
+    virtual int32_t GetAnimationGroup(const cGameActor&) { return 0; }  // neutral until combat
     // The actor's pending weapon move becomes -1.
     virtual void ClearPendingWeaponMove(cGameActor&) {}
     // The actor lets go of a prop it carried along with the weapon (its attachment entries).

@@ -24,10 +24,10 @@ public:
     virtual ~cPokerTableSeatServices() = default;
     virtual bool IsHostOrOffline();
     virtual bool ArePlayersWithinRange(const COORD3&, float) { return true; }
-    virtual int32_t GetPlayerMoney() { return 0; }
+    virtual int32_t GetPlayerMoney() { return 0; }  // neutral until minigames
     virtual float GetPlayerHealth() { return 0.0f; }
     // Whether all three poker flags of the player data tracker are set.
-    virtual bool AreAllPokerFlagsSet() { return false; }
+    virtual bool AreAllPokerFlagsSet() { return false; }  // neutral until minigames
     // The actor's controller already has an engaged object.
     virtual bool HasEngagement(const cGameActor&) { return false; }
     // The money manager's award (negative: a charge).
@@ -36,7 +36,7 @@ public:
     virtual void SetTableStart(cDynamicProp& table);
     // cAIManager::NotifyPokerTable: the actor sits at the table, kind 0 survivors, 1 strip poker.
     virtual void NotifyPokerTable(cDynamicProp& table, cGameActor* actor, int32_t kind);
-    virtual void PlayFrontEndSound(const char*) {}
+    virtual void PlayFrontEndSound(const char*) {}  // neutral until game audio
 };
 void SetPokerTableSeatServices(cPokerTableSeatServices* services);
 cPokerTableSeatServices& GetPokerTableSeatServices();

@@ -147,33 +147,33 @@ public:
     virtual cGameActor* GetPlayerActor(int32_t player);
     // The local player's held explosive is defused.
     virtual void DefuseHeldExplosive();
-    virtual void FlushDialogueQueue() {}
+    virtual void FlushDialogueQueue() {}  // neutral until missions
     virtual void SetAnimState(cGameActor*, int32_t, int32_t) {}
-    virtual void SetCameraMode(int32_t) {}
-    virtual void ResetViewport(int32_t, const COORD3&) {}
-    virtual void PlayAudioEvent(const char*) {}
+    virtual void SetCameraMode(int32_t) {}                 // neutral until cameras
+    virtual void ResetViewport(int32_t, const COORD3&) {}  // neutral until cameras
+    virtual void PlayAudioEvent(const char*) {}            // neutral until game audio
     // How many of the player's three skill flags are set.
     virtual int32_t CountSkillFlags(int32_t) { return 0; }
-    virtual const char* GetOnlineUserName(int32_t) { return nullptr; }
+    virtual const char* GetOnlineUserName(int32_t) { return nullptr; }  // neutral until online sessions
     // Over the safe-house manager's records and the character name table.
     virtual int32_t CountPokerCandidates();
     virtual int32_t PickPokerOpponents(tPokerOpponent (&out)[MAX_STRIP_OPPONENTS]);
     // The registered NPCs (at most max into out); their number.
-    virtual int32_t GetRegisteredNpcs(cGameActor**, int32_t) { return 0; }
-    virtual bool IsPokerPlayer(cGameActor*) { return false; }
+    virtual int32_t GetRegisteredNpcs(cGameActor**, int32_t) { return 0; }  // neutral until npc ai
+    virtual bool IsPokerPlayer(cGameActor*) { return false; }               // neutral until minigames
     virtual cGameActor* FindNpcByName(const char*) { return nullptr; }
-    virtual void SetNpcActive(cGameActor*, bool) {}
-    virtual bool IsSurvivorPokerFlagSet(int32_t) { return false; }
+    virtual void SetNpcActive(cGameActor*, bool) {}                 // neutral until npc ai
+    virtual bool IsSurvivorPokerFlagSet(int32_t) { return false; }  // neutral until minigames
     // The seats the table opens for its kind: 4, one more in a co-op session, one fewer at the
     // high-roller table for each survivor whose poker flag is set; none for another kind.
     virtual int32_t GetPokerSeatCount(int32_t tableKind);
-    virtual void TellMissions(const char*) {}
+    virtual void TellMissions(const char*) {}  // neutral until missions
     virtual void MoveToLocator(cGameActor*, const char*) {}
     // The local player's outfit parts that are not default ones (part 4 aside) take their poker variants,
     // through the clothing manager.
     virtual void SwitchPlayerOutfitToPoker();
     virtual void SendEvent(cBroadcastEvent& event, int32_t line);
-    virtual void SetSessionState(int32_t) {}
+    virtual void SetSessionState(int32_t) {}  // neutral until minigames
 };
 
 // Sitting down at the table: with refreshOnly only the explosives are put out and the dialogue

@@ -31,14 +31,14 @@ public:
     virtual void TrackProp(cDynamicProp&) {}
     // A sticky explosive's body stops and takes the two motion values: combat's explosives answer
     // this.
-    virtual void StopMotion(cDynamicProp&, float, float) {}
+    virtual void StopMotion(cDynamicProp&, float, float) {}  // neutral until combat
     // The prop's per-player mark of this machine's player.
     virtual int32_t GetLocalPlayerMark(const cDynamicProp&) { return 0; }
     virtual void SetLocalPlayerMark(cDynamicProp&, int32_t) {}
     // The weapon side's detonation (the area effect) and its per-frame steps: combat answers these.
-    virtual void Detonate(cExplosive&) {}
-    virtual void Explode(cExplosive&) {}
-    virtual void UpdateWeaponEffects(cExplosive&, float) {}
+    virtual void Detonate(cExplosive&) {}                    // neutral until combat
+    virtual void Explode(cExplosive&) {}                     // neutral until combat
+    virtual void UpdateWeaponEffects(cExplosive&, float) {}  // neutral until combat
     // The zombie an actor is when it is one: whether it is active, its status flags, its prop registry.
     // The zombies answer these, and the skeleton, ownership and hold questions below.
     virtual bool IsZombie(const cGameActor&) { return false; }
@@ -77,7 +77,7 @@ public:
     // The first value of the weapon item's impact-mode information (0 without one): 0 hands a freed
     // prop to the environment's hit reaction. No item class carries that information yet: combat's
     // weapon definitions answer this.
-    virtual int32_t GetImpactMode(const cDynamicProp&) { return 0; }
+    virtual int32_t GetImpactMode(const cDynamicProp&) { return 0; }  // neutral until combat
     // Random numbers of the break, from the stream every machine seeds alike: a value in 0..RANDOM_MAX.
     virtual uint32_t Random();
     // The environment manager's hand-over of what an actor holds: the replacement in the held prop's
@@ -85,7 +85,7 @@ public:
     virtual void SwapHeldProp(cGameActor&, cDynamicProp&, cDynamicProp*) {}
     // The AI manager's party listener: the thrower of a broken prop made this piece. The NPC party
     // logic answers this.
-    virtual void OnThrowerMadePiece(cGameActor&, cDynamicProp&) {}
+    virtual void OnThrowerMadePiece(cGameActor&, cDynamicProp&) {}  // neutral until missions
 };
 void SetGameObjectServices(cGameObjectServices* services);
 cGameObjectServices& GetGameObjectServices();

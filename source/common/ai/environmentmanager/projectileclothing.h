@@ -41,7 +41,7 @@ public:
     virtual bool GetBoneWorldPosition(const cGameActor&, int32_t, COORD3&) { return false; }
     virtual void SetGravityFactor(cDynamicProp&, float) {}
     // The launcher fires the projectile, which carries its own largest damage.
-    virtual void Fire(const tProjectileInfo&, cDynamicProp&, float /*maxDamage*/) {}
+    virtual void Fire(const tProjectileInfo&, cDynamicProp&, float /*maxDamage*/) {}  // neutral until combat
 };
 void SetProjectileClothingServices(cProjectileClothingServices* services);
 cProjectileClothingServices& GetProjectileClothingServices();

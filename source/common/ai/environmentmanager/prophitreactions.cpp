@@ -260,6 +260,7 @@ void cPropReactionServices::ForgetTrackedProp(const cDynamicProp& prop) {
     if (cPrestigePointsManager* prestige = ai != nullptr ? ai->GetPrestigePointsManager() : nullptr)
         prestige->ForgetTrackedProp(&prop);
 }
+// neutral until combat
 bool cPropReactionServices::CombatAcceptsPair(const cGameActor*, const cDynamicProp&) { return true; }
 void cPropReactionServices::ApplyDamage(cDynamicProp& prop, float amount) { prop.ApplyDamage(amount, nullptr); }
 void cPropReactionServices::StartUtilityObject(cDynamicProp& prop) {

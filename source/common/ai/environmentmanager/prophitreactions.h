@@ -54,11 +54,12 @@ public:
     // The game object's own hit operation; false when it has none, so the prop takes the default damage.
     virtual bool OnGameObjectHit(cDynamicProp&, const tPropHitRecord&) { return false; }
     // Explosives.
-    virtual const tExplosiveInfo* GetExplosiveInfo(const cDynamicProp&) { return nullptr; }
-    virtual cGameActor* GetExplosiveThrower(const cDynamicProp&) { return nullptr; }
-    virtual void SetExplosiveThrower(cDynamicProp&, cGameActor*) {}
+    virtual const tExplosiveInfo* GetExplosiveInfo(const cDynamicProp&) { return nullptr; }  // neutral until combat
+    virtual cGameActor* GetExplosiveThrower(const cDynamicProp&) { return nullptr; }         // neutral until combat
+    virtual void SetExplosiveThrower(cDynamicProp&, cGameActor*) {}                          // neutral until combat
     // Fuse idle and not held by an actor.
-    virtual bool IsFuseIdle(const cDynamicProp&) { return false; }
+    virtual bool IsFuseIdle(const cDynamicProp&) { return false; }  // neutral until combat
+    // neutral until combat
     virtual void Ignite(cDynamicProp&, float defaultFuse, cGameActor* thrower) { (void)defaultFuse, (void)thrower; }
     // Utility objects (posters and the like).
     virtual bool IsUtilityObjectCompleted(const cDynamicProp&) { return false; }
@@ -78,6 +79,7 @@ public:
     virtual void ApplyAngularImpulse(cDynamicProp& prop, const COORD3& impulse);
     // The prestige points manager forgets what it noted of the prop.
     virtual void ForgetTrackedProp(const cDynamicProp& prop);
+    // neutral until missions
     virtual void NotifyLevelExplosion(const COORD3& point, float radius) { (void)point, (void)radius; }
     // Item use and discarding.
     virtual void ReturnInventoryItemToHands(cGameActor&) {}

@@ -66,7 +66,7 @@ public:
     virtual bool IsDebris(const cDynamicProp& prop);
     // The mission action the volume's definition names; none until definitions carry one (the missions
     // answer this).
-    virtual cMissionObject* GetMissionAction(const cTriggerVolumeProp&) { return nullptr; }
+    virtual cMissionObject* GetMissionAction(const cTriggerVolumeProp&) { return nullptr; }  // neutral until missions
     // The creation event of a volume with a mission action: its name, display name, centre, radii
     // and option flags; the zombie and box blocks where the definition has them.
     virtual void BuildVolumeCreation(const cTriggerVolumeProp& volume, cMissionObject* action,

@@ -69,8 +69,8 @@ public:
     // ---- The path finder ----
     // One path-follow step of the bee's agent (kind 4) towards the goal: true when a path exists and
     // has not failed, with its direction and whether the agent is on the path's last node.
-    virtual bool FollowPath(cDynamicProp&, const COORD3&, COORD3&, bool&) { return false; }
-    virtual void ReleasePathAgent(cDynamicProp&) {}
+    virtual bool FollowPath(cDynamicProp&, const COORD3&, COORD3&, bool&) { return false; }  // neutral until npc ai
+    virtual void ReleasePathAgent(cDynamicProp&) {}                                          // neutral until npc ai
     // ---- The zombies ----
     virtual cZombieManager* GetZombieManager(const cDynamicProp& bee);
     // A zombie by its record index; none for an index outside the records.
@@ -94,9 +94,9 @@ public:
     // ---- The network and the audio ----
     virtual void Broadcast(cDynamicProp& bee, cQueenBeeBehaviourChangeBroadcastEvent& event);
     // The fly loop from the owner's audio definition: its request id, -1 when none plays.
-    virtual int32_t PlayFlySound(cDynamicProp&) { return -1; }
-    virtual void UpdateSoundPosition(cDynamicProp&, int32_t) {}
-    virtual void StopSound(int32_t) {}
+    virtual int32_t PlayFlySound(cDynamicProp&) { return -1; }   // neutral until game audio
+    virtual void UpdateSoundPosition(cDynamicProp&, int32_t) {}  // neutral until game audio
+    virtual void StopSound(int32_t) {}                           // neutral until game audio
 };
 void SetQueenBeeServices(cQueenBeeServices* services);
 cQueenBeeServices& GetQueenBeeServices();

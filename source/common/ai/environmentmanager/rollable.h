@@ -64,6 +64,7 @@ public:
     virtual COORD3 GetForwardVector(const cGameActor&) { return {0.0f, 0.0f, 1.0f}; }
     // The gyroscope minigame's command in the rider's status; false without a status. The minigame
     // rules answer this.
+    // neutral until minigames
     virtual bool GetGyroscopeCommand(const cGameActor&, tGyroscopeCommand&) { return false; }
     virtual cPhysicsObject* GetProxyBody(const cGameActor&) { return nullptr; }
     virtual const char* GetAudioRole(const cGameActor* actor);
@@ -77,7 +78,7 @@ public:
     // The object of AI mode 3: its start flag and time value; false without one.
     virtual bool GetAIModeObject(const cScene*, bool& /*started*/, float& /*time*/) { return false; }
     virtual int32_t GetGameOption(int32_t) { return 0; }
-    virtual void SetCameraMode(int32_t) {}
+    virtual void SetCameraMode(int32_t) {}  // neutral until cameras
     // ---- Entering and leaving ----
     // The player's inventory, the game actor's proxy side, the player character's hold slots and the
     // player's AI (which hears the notifications) answer these.
@@ -105,6 +106,7 @@ public:
     // ---- Sound ----
     // An event of the bank at the ball with its play parameter and sub-mix, priority 5. Game audio
     // answers this.
+    // neutral until game audio
     virtual void PlaySound(cDynamicProp&, const char* /*event*/, const char* /*bank*/, float /*parameter*/,
                            const char* /*subMix*/) {}
 };

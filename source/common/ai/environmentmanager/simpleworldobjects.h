@@ -25,10 +25,11 @@ public:
     virtual int32_t SpawnEffect(int32_t, const COORD3&) { return -1; }
     virtual void StopEffect(int32_t) {}
     // Game audio answers this.
+    // neutral until game audio
     virtual void PlayAudioEvent(cDynamicProp&, const char* /*bank*/, const char* /*event*/) {}
     // The prestige tracker: a rack turned full circle (the prestige awards of the missions answer this),
     // a prop caught fire.
-    virtual void OnFullTurn(cDynamicProp&) {}
+    virtual void OnFullTurn(cDynamicProp&) {}  // neutral until missions
     // A burning prop is reported to the AI manager's prestige points manager.
     virtual void OnPropBurning(cDynamicProp& prop);
     // The lowest and highest height of a model node's bounds; false when it has none. The models keep

@@ -53,8 +53,8 @@ public:
     // ---- Scene and player ----
     // The scene clock of the machine's prop.
     virtual float GetElapsedSeconds(const cDynamicProp& machine);
-    virtual COORD3 GetViewPosition() { return COORD3(0.0f, 0.0f, 0.0f); }
-    virtual COORD3 GetListenerPosition() { return COORD3(0.0f, 0.0f, 0.0f); }
+    virtual COORD3 GetViewPosition() { return COORD3(0.0f, 0.0f, 0.0f); }      // neutral until game audio
+    virtual COORD3 GetListenerPosition() { return COORD3(0.0f, 0.0f, 0.0f); }  // neutral until game audio
     // The player data tracker's money, health and Zovuzir power flag.
     virtual int32_t GetPlayerMoney();
     virtual float GetPlayerHealth() { return 0.0f; }
@@ -63,7 +63,7 @@ public:
     virtual bool IsLocalPlayer(const cGameActor*) { return true; }
     virtual bool IsRemote(const cGameActor*) { return false; }
     virtual int32_t GetPlayerIndex(const cGameActor*) { return 0; }
-    virtual uint32_t GetAudioNameHash(const cGameActor*) { return 0; }
+    virtual uint32_t GetAudioNameHash(const cGameActor*) { return 0; }  // neutral until game audio
     // The local player's controller slot, -1 without an input device.
     virtual int32_t GetLocalControllerSlot() { return -1; }
     // How many of the local player's first three gambling attributes are set.
@@ -85,29 +85,30 @@ public:
     // "MachineActivate" (type 90) with the actor and the machine's prop, to every machine.
     virtual void SendMachineActivate(cGameActor* actor, cDynamicProp& machine);
     // ---- Front end: packs, screens (handles, -1 for none) and layers ----
-    virtual void LoadPack(const char*, bool) {}
-    virtual void UnloadPack(uint32_t) {}
-    virtual int32_t CreateScreen(const char*, int32_t) { return -1; }
+    virtual void LoadPack(const char*, bool) {}                        // neutral until front end
+    virtual void UnloadPack(uint32_t) {}                               // neutral until front end
+    virtual int32_t CreateScreen(const char*, int32_t) { return -1; }  // neutral until front end
     // Marks the root node, activates the screen and puts it into the layer with the viewport.
-    virtual void ShowScreen(int32_t, int32_t, int32_t) {}
-    virtual void SendScreenValue(int32_t, uint32_t, int32_t) {}
+    virtual void ShowScreen(int32_t, int32_t, int32_t) {}        // neutral until front end
+    virtual void SendScreenValue(int32_t, uint32_t, int32_t) {}  // neutral until front end
     // Takes the screen out of its layer and destroys it.
-    virtual void DestroyScreen(int32_t, int32_t) {}
+    virtual void DestroyScreen(int32_t, int32_t) {}  // neutral until front end
     virtual void WaitForAllDrawsFinished();
     // The render texture of a front-end viewport bound as "gSelfIllumTexture" around the render steps.
-    virtual void PushScreenTexture(int32_t) {}
-    virtual void PopScreenTexture() {}
+    virtual void PushScreenTexture(int32_t) {}  // neutral until front end
+    virtual void PopScreenTexture() {}          // neutral until front end
     // ---- Audio ----
-    virtual int32_t GetPropSoundPhase() { return 0; }
-    virtual float GetLoadDistanceSq() { return 0.0f; }
-    virtual float GetAmbientDistanceSq() { return 0.0f; }
-    virtual bool LoadPropAudio(const char*, int32_t) { return false; }
-    virtual void UnloadPropAudio(const char*) {}
-    virtual void StopActorSounds(cDynamicProp&) {}
-    virtual void UpdateSlotMachineAttract(cSlotMachine&) {}
-    virtual void PlayFrontEndSound(const char*) {}
-    virtual void PlayEmote(const char*, uint32_t, bool) {}
+    virtual int32_t GetPropSoundPhase() { return 0; }                   // neutral until game audio
+    virtual float GetLoadDistanceSq() { return 0.0f; }                  // neutral until game audio
+    virtual float GetAmbientDistanceSq() { return 0.0f; }               // neutral until game audio
+    virtual bool LoadPropAudio(const char*, int32_t) { return false; }  // neutral until game audio
+    virtual void UnloadPropAudio(const char*) {}                        // neutral until game audio
+    virtual void StopActorSounds(cDynamicProp&) {}                      // neutral until game audio
+    virtual void UpdateSlotMachineAttract(cSlotMachine&) {}             // neutral until game audio
+    virtual void PlayFrontEndSound(const char*) {}                      // neutral until game audio
+    virtual void PlayEmote(const char*, uint32_t, bool) {}              // neutral until game audio
     // An audio event at a place, with one integer field; bigFile null for the default.
+    // neutral until game audio
     virtual void PostAudioEvent(const char* asset, const char* bigFile, const COORD3& at, const char* field,
                                 int32_t value) {
         (void)asset, (void)bigFile, (void)at, (void)field, (void)value;

@@ -57,7 +57,7 @@ public:
     virtual void NotifyPlayersApart(cGameActor*) {}
     // ---- Events ----
     virtual void Broadcast(cTriggerVolumeProp& volume, cBroadcastEvent& event);
-    virtual bool IsAnotherPlayerSaving() { return false; }
+    virtual bool IsAnotherPlayerSaving() { return false; }  // neutral until online sessions
     // NegotiateOperation (event 132), operation 0, for the player: the save with the volume; the level
     // change with the level id, the spawn point (null: none) and the volume; the use in its first
     // fixed-kind form.
@@ -65,29 +65,29 @@ public:
     virtual void SendLevelNegotiation(cTriggerVolumeProp& volume, int32_t player, int32_t level,
                                       const char* spawnPoint);
     virtual void SendUseNegotiation(cTriggerVolumeProp& volume, int32_t player);
-    virtual bool IsCoopClientWaitingForPeers() { return false; }
+    virtual bool IsCoopClientWaitingForPeers() { return false; }  // neutral until online sessions
     virtual bool IsNetworkGameConnected() { return false; }
     virtual void PostAVEvent(cTriggerVolumeProp& volume, int32_t id);
-    virtual void PostAudioEvent(const char*, const char*, const COORD3&) {}
+    virtual void PostAudioEvent(const char*, const char*, const COORD3&) {}  // neutral until game audio
     // The pawn shop dialogue's enter or exit message.
-    virtual void PostPawnshopDialogue(const char*) {}
+    virtual void PostPawnshopDialogue(const char*) {}  // neutral until missions
     // ---- Spawning by name ----
     // Whether the item prototypes know the name as an item; it is then created and given to the actor.
     virtual bool IsKnownItem(const char*) { return false; }
     virtual void CreateItemForActor(cTriggerVolumeProp&, cGameActor*, const char*) {}
     virtual void CreateRandomizedZombie(const COORD3&, uint32_t) {}
     virtual void RequestSpawnProp(const char*, int32_t, const COORD3&) {}
-    virtual void SpawnNPC(const char*, const COORD3&, float, int32_t, const char*) {}
-    virtual bool NPCExists(const char*) { return false; }
-    virtual int32_t GetNPCCount() { return 0; }
-    virtual void DestroyNPC(const char*) {}
+    virtual void SpawnNPC(const char*, const COORD3&, float, int32_t, const char*) {}  // neutral until npc ai
+    virtual bool NPCExists(const char*) { return false; }                              // neutral until npc ai
+    virtual int32_t GetNPCCount() { return 0; }                                        // neutral until npc ai
+    virtual void DestroyNPC(const char*) {}                                            // neutral until npc ai
     // The position and heading of a named spawn point; false when the level has none of that name.
     virtual bool FindSpawnPoint(const char*, COORD3&, float&) { return false; }
     // ---- Battles, missions, doors and the player logic ----
-    virtual bool IsBattleRunning(const char*) { return false; }
-    virtual void StartBattle(const char*) {}
-    virtual void HandToBattleTrigger(cGameActor*) {}
-    virtual void NotifyBattleVolume(cGameActor*, cTriggerVolumeProp&) {}
+    virtual bool IsBattleRunning(const char*) { return false; }           // neutral until battles
+    virtual void StartBattle(const char*) {}                              // neutral until battles
+    virtual void HandToBattleTrigger(cGameActor*) {}                      // neutral until battles
+    virtual void NotifyBattleVolume(cGameActor*, cTriggerVolumeProp&) {}  // neutral until battles
     virtual void NotifyPlayerVolume(cGameActor*, cTriggerVolumeProp&) {}
     virtual void NotifyVolumeAction(cGameActor*, cTriggerVolumeProp&) {}
     // Uses the door the volume names; false when the level has no such door.

@@ -86,10 +86,10 @@ public:
     // A zombie that no longer touches the vehicle for good (its body flag 0x2000, or it starts to burn).
     virtual bool IsContactOver(const void*) { return false; }
     virtual void OnZombieContact(const void*, cVehicle&) {}
-    virtual void PostAudioEvent(const char*, cDynamicProp&) {}
+    virtual void PostAudioEvent(const char*, cDynamicProp&) {}  // neutral until game audio
     // The vehicle's record among the local player's in the scene's audio-visual reaction manager.
-    virtual void* FindOrCreateAudioRecord(cVehicle&) { return nullptr; }
-    virtual void ReleaseAudioRecord(cVehicle&, void*) {}
+    virtual void* FindOrCreateAudioRecord(cVehicle&) { return nullptr; }  // neutral until game audio
+    virtual void ReleaseAudioRecord(cVehicle&, void*) {}                  // neutral until game audio
     // Tyre smoke at the driven wheels while spinning, kept in the first six handles.
     virtual void UpdateSpinEffects(cVehicle&) {}
     virtual void MoveEffectToPoint(int32_t, int32_t) {}

@@ -17,7 +17,9 @@
 #include "source/common/ai/environmentmanager/rollable.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/gameservices/worldcollisionservices.h"
+#include "source/common/ai/gameservices/zombiecontacts.h"
 #include "source/common/ai/hitinfo.h"
+#include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
@@ -91,9 +93,7 @@ bool cGameActorProxyServices::IsInStateSet(cGameActor* actor, eProxyStateSet set
         case eProxyStateSet::EXTRA_CONTROLLER_857: return status.IsExtraControllerInState857();
         case eProxyStateSet::STATE_161_WITH_EVENT: return status.IsInState161WithEvent();
         case eProxyStateSet::CARRYING: return status.mCarrying;
-        // The second carrying set's states belong to the actor's state graph, which the game actors
-        // (not built yet) bring; until then no actor is in it.
-        case eProxyStateSet::CARRYING_ALT: return false;
+        case eProxyStateSet::CARRYING_ALT: return status.IsCarryingStateAlt();
     }
     return false;
 }
@@ -102,9 +102,9 @@ tProxyActorStatus* cGameActorProxyServices::GetStatus(cGameActor* actor) {
     if (actor == nullptr) return nullptr;
     cHumanStatusInfo& status = actor->GetStatusInfo();
     tProxyActorStatus& record = status.mProxyContact;
-    // What the actor and its status hold (its kind word is the actor type's kind); the type code and
-    // the run, ride and link values stay as the record keeps them until the game actors' type
-    // information and controller (not built yet) fill them; the main controller's states are its own.
+    // What the actor and its status hold (its kind word is the actor type's kind); the main
+    // controller's states are its own. The type code and the run, ride and link values stay as the
+    // record keeps them: the actors keep no type code and their controller none of those values yet.
     record.mIncapacitated = actor->IsDown();
     record.mGrappledZombie = status.mGrappledZombie;
     record.mMainControllerState = status.GetCurrentAnimState();
@@ -113,6 +113,28 @@ tProxyActorStatus* cGameActorProxyServices::GetStatus(cGameActor* actor) {
     const float heading = actor->GetHeading();
     record.mForward = COORD3(std::sin(heading), 0.0f, std::cos(heading));
     return &record;
+}
+
+tProxyZombieState* cGameActorProxyServices::GetZombie(cPhysicsObject* object) {
+    cZombieInfo* zombie = GetZombieOfObject(object);
+    if (zombie == nullptr) return nullptr;
+    mZombie = tProxyZombieState();
+    tProxyZombieState& state = mZombie;
+    state.mZombie = zombie;
+    state.mUpdating = zombie->GetUpdating();
+    state.mTakingDamage = zombie->IsTakingDamage();
+    state.mState = zombie->GetState();
+    state.mDesiredState = zombie->GetDesiredState();
+    state.mUsesBodyTypeSelect = zombie->UsesBodyTypeSelect();
+    state.mProxy = object;
+    state.mBodyPosition = zombie->GetPosition();
+    if (const tZombieUpdateInfo* info = zombie->GetUpdateInfo()) {
+        state.mHeldBy = info->mHoldingActor;
+        state.mHasGrapplePartner = info->mGrabbingActor != nullptr;
+        state.mBodyPosition = info->mBodyPosition;
+        state.mBodyVelocity = info->mBodyVelocity;
+    }
+    return &state;
 }
 
 tProxyPropState* cGameActorProxyServices::GetProp(cPhysicsObject* object) {

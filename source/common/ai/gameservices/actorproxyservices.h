@@ -13,6 +13,8 @@ public:
     bool IsMinigameArenaActive(cGameActor* actor) override;
     bool IsInStateSet(cGameActor* actor, eProxyStateSet set) override;
     tProxyActorStatus* GetStatus(cGameActor* actor) override;
+    // The zombie whose character proxy the object is, from its record and its update info.
+    tProxyZombieState* GetZombie(cPhysicsObject* object) override;
     tProxyPropState* GetProp(cPhysicsObject* object) override;
     tProxyVehicleState* GetVehicle(cPhysicsObject* object) override;
     void ProcessHit(tHitInfo& hit) override;
@@ -27,6 +29,7 @@ private:
     // The listener reads a state while it handles one event; the prop's own times live on the prop.
     tProxyPropState mProp;
     tProxyVehicleState mVehicle;
+    tProxyZombieState mZombie;
 };
 
 void InstallActorProxyServices();

@@ -13,8 +13,8 @@ public:
     int32_t AddPhantom() override;
     void RemovePhantom(int32_t handle) override;
     void SetPhantomBox(int32_t handle, const COORD3& low, const COORD3& high) override;
-    // The props among the bodies the box meets; the zombies' bodies come with the zombies, which are
-    // not built yet, so no collidable names a zombie.
+    // The props among the bodies the box meets. The zombies' bodies among them are still to be named
+    // (their proxies' collidables carry no zombie yet), so no collidable names a zombie.
     int32_t GetPhantomOverlaps(int32_t handle, tBounceCollidable* out, int32_t max) override;
     int32_t CastRay(int32_t handle, const COORD3& from, const COORD3& to, const cZombieInfo* target,
                     const cZombieInfo* hit, tBounceCollidable* out, int32_t max) override;

@@ -154,7 +154,7 @@ public:
     void FreezeZombie(cZombieInfo* zombie, float seconds, float rate, const cBaseItem* item) override;
     // A player weapon whose hit sets zombies on fire lights the zombie it hit for 40 to 70 s, by the
     // weapon's holder. Its other hit effects (the body-part burn, the hit reaction and the move to
-    // the prop) wait on the zombies' body-part burn and hit reactions, which are not built yet.
+    // the prop) are still to be given by the zombies' burn and hit reactions.
     void ApplyPropHitZombieEffect(cDynamicProp* prop, cZombieInfo* zombie, const COORD3& direction,
                                   bool ragdoll) override;
     bool HasFreeEventSlots(int32_t strict) override;

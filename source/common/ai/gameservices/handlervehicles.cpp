@@ -6,8 +6,8 @@
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 
 // The vehicle's exit, its body's seat operation and its passenger update are not among the vehicle's
-// built operations: VehicleExit, VehicleSeatOperation and VehiclePassengerUpdate stay neutral until
-// the player's vehicle handling gives them.
+// built operations: VehicleExit, VehicleSeatOperation and VehiclePassengerUpdate come with the vehicle
+// logics of combat.
 
 cVehicle* cGameHandlerServices::GetVehicle(cDynamicProp* prop) {
     cDynamicPropExtension* extension = prop != nullptr ? prop->GetExtension() : nullptr;

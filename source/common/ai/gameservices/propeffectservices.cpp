@@ -1,4 +1,4 @@
-// The props' effect conditions, answered by the actor's status.
+// The props' effect conditions, answered by the actor's status and its grapple.
 #include "source/common/ai/gameservices/propeffectservices.h"
 
 #include "source/common/assets/gameactors/gameactor.h"
@@ -11,6 +11,10 @@ cGamePropEffectServices gServices;
 
 bool cGamePropEffectServices::IsInAnimStateSet138(const cGameActor& actor) {
     return actor.GetStatusInfo().IsInAnimStateSet138();
+}
+
+bool cGamePropEffectServices::IsHoldingUpdatingZombie(const cGameActor& actor) {
+    return actor.GetStatusInfo().mGrapple.IsHoldingUpdatingZombie();
 }
 
 void InstallPropEffectServices() { SetPropEffectServices(&gServices); }

@@ -8,6 +8,8 @@ class cGamePropEffectServices : public cPropEffectServices {
 public:
     // The actor's status records one of the states 138, 669, 866 and 867.
     bool IsInAnimStateSet138(const cGameActor& actor) override;
+    // The actor's grapple holds a zombie that updates, animated, and was not let go.
+    bool IsHoldingUpdatingZombie(const cGameActor& actor) override;
 };
 
 void InstallPropEffectServices();

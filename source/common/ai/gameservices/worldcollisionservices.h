@@ -19,8 +19,8 @@ public:
 
     bool IsFixedInPlaceProp(cPhysicsObject* prop) override;
     // Battles are not built yet: no battle vehicle is ever made immovable.
-    void* GetBattleVehicle() override { return nullptr; }
-    // The player's held objects come with the player character, which is not built yet.
+    void* GetBattleVehicle() override { return nullptr; }  // neutral until battles
+    // Whether the player rides what it holds: the player character's to answer, still neutral.
     bool IsRidingHeldObject(cPhysicsObject*) override { return false; }
     // The zombie behind a character proxy, and what its record says; the pending ragdoll a touch sets
     // going (zombieragdollservices.cpp). The special animation types are the zombie events manager's.

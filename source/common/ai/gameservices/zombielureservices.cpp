@@ -33,6 +33,8 @@ cZombieInfo* cGameZombieLureServices::GetUpdatingZombie(int32_t n) {
     return zombies != nullptr ? zombies->GetUpdatingZombie(n) : nullptr;
 }
 
+bool cGameZombieLureServices::GoForLure(cZombieInfo& zombie, cDynamicProp& prop) { return zombie.AddPropTarget(&prop); }
+
 void InstallZombieLureServices() { SetZombieLureServices(&gServices); }
 
 void RemoveZombieLureServices() {

@@ -15,14 +15,14 @@ public:
     bool IsOwnedHere(const cZombieInfo& zombie) override;
     // The zombie's own record (zombiespecialstateservices.cpp): its BodyType, position, update info,
     // whether it is in use and updating, the state asked for, and the lure point as its wander goal.
-    // GoForLure, StampLastLured, SetAttractionBit, WorkOnProp, IsDoneWithProp and IsBusy: the zombie
-    // events manager's attraction (11) answers them.
     int32_t GetBodyType(const cZombieInfo& zombie) override;
     COORD3 GetPosition(const cZombieInfo& zombie) override;
     bool HasAIRecord(const cZombieInfo& zombie) override;
     bool IsActive(const cZombieInfo& zombie) override;
     void SetDesiredState(cZombieInfo& zombie, int32_t state) override;
     void SetGoal(cZombieInfo& zombie, const COORD3& goal) override;
+    // The lure is offered to the zombie as a prop target; it goes for it when its target list takes it.
+    bool GoForLure(cZombieInfo& zombie, cDynamicProp& prop) override;
 };
 
 void InstallZombieLureServices();

@@ -2,6 +2,7 @@
 #include "source/common/ai/pathfinding/clearline.h"
 
 #include <cmath>
+#include <limits>
 
 #include "library/physicslib/common/physicsobject.h"
 #include "library/renderlib/common/debugrender.h"
@@ -22,8 +23,18 @@ const COORD3 UP(0.0f, 1.0f, 0.0f);
 
 // A sweep that meets nothing the filter lets it meet, past the ignored objects.
 bool Sweep(cPhysicsObject* filter, const COORD3& from, const COORD3& to, float radius, const tClearLineIgnore& ignore,
-           const physics::cPhantom* region, cPhysicsObject** object, COORD3* point) {
-    return WorldSphereSweepIgnoring(filter, from, to, radius, ignore.mObjects, ignore.mCount, region, object, point);
+           const physics::cPhantom* region, cPhysicsObject** object, COORD3* point,
+           float floorHeight = -std::numeric_limits<float>::infinity()) {
+    return WorldSphereSweepIgnoring(filter, from, to, radius, ignore.mObjects, ignore.mCount, region, object, point,
+                                    floorHeight);
+}
+
+// The walk moves the ground offset above the ground, so a sphere wider than that offset reaches into
+// the ground it stands on and into every step it climbs. What lies below the walk's height is the
+// ground's business (the slope test); only what stands at or above that height blocks the walk.
+constexpr float GROUND_WALK_CONTACT_TOLERANCE = 0.01f;
+float GroundWalkFloor(const COORD3& current, const COORD3& next) {
+    return std::fmin(current.y, next.y) - GROUND_WALK_CONTACT_TOLERANCE;
 }
 
 void DrawFailure(const COORD3& from, const COORD3& to) {
@@ -113,13 +124,14 @@ bool GroundWalk(const tClearLineWorld& world, const COORD3& from, const COORD3& 
         const COORD3 next(x, ground(x, current.y, z), z);
         const float slope = (next.y - current.y) / CLEAR_LINE_GROUND_STEP;
         if (!(slope < CLEAR_LINE_MAX_SLOPE && slope > CLEAR_LINE_MIN_SLOPE)) return fail(current, next);
+        const float floor = GroundWalkFloor(current, next);
         if (options.mHitObject != nullptr && *options.mHitObject == nullptr)
             Sweep(world.mObjectFilter, current, next, options.mRadius, options.mIgnore, nullptr, options.mHitObject,
-                  nullptr);
-        if (Sweep(filter, current, next, options.mRadius, options.mIgnore, nullptr, nullptr, nullptr))
+                  nullptr, floor);
+        if (Sweep(filter, current, next, options.mRadius, options.mIgnore, nullptr, nullptr, nullptr, floor))
             return fail(current, next);
         if (options.mObstacles != nullptr && Sweep(world.mObjectFilter, current, next, options.mRadius, options.mIgnore,
-                                                   options.mObstacles, nullptr, nullptr))
+                                                   options.mObstacles, nullptr, nullptr, floor))
             return fail(current, next);
         current = next;
     }

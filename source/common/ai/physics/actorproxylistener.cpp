@@ -406,8 +406,11 @@ bool cActorProxyListener::ZombieInteraction(cGameActor* actor, tProxyZombieState
         JoinPair(zombie.mProxy, mProxy, 0.25f);
         joined = true;
         const COORD3 actorPosition = actor ? actor->GetPosition() : mProxy->GetPosition();
-        if (Dot(zombie.mBodyPosition - actorPosition, zombie.mBodyVelocity) < 0.0f)
+        if (Dot(zombie.mBodyPosition - actorPosition, zombie.mBodyVelocity) < 0.0f) {
             zombie.mBodyVelocity = COORD3(0.0f, 0.0f, 0.0f);
+            // The body is the zombie's character proxy: it stops there, not only in the record.
+            if (zombie.mProxy) zombie.mProxy->SetLinearVelocity(zombie.mBodyVelocity);
+        }
     }
     // Zombies are never shoved by the proxy itself: joined, the push factor (0) applies; else none.
     constexpr float ZOMBIE_PUSH_FACTOR = 0.0f;

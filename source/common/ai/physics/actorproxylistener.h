@@ -146,7 +146,8 @@ public:
     virtual bool IsMinigameArenaActive(cGameActor* actor) = 0;
     virtual bool IsInStateSet(cGameActor* actor, eProxyStateSet set) = 0;
     virtual tProxyActorStatus* GetStatus(cGameActor* actor) = 0;
-    // The zombies' (not built yet): their grab test and their proxies' state.
+    // The actor status's grab test of a zombie (the actors' own, still to be answered), and the state
+    // of the zombie behind a proxy (answered by the game from the zombie's record).
     virtual bool CanGrabZombie(cGameActor* /*actor*/, cZombieInfo* /*zombie*/) { return false; }
     virtual tProxyZombieState* GetZombie(cPhysicsObject* /*object*/) { return nullptr; }
     virtual tProxyPropState* GetProp(cPhysicsObject* object) = 0;
@@ -155,15 +156,16 @@ public:
     virtual void ProcessHit(tHitInfo& hit) = 0;
     // Sent through the broadcast manager of the actor's scene.
     virtual void Broadcast(cGameActor* actor, cBroadcastEvent& event, const char* sourceFile, int32_t line) = 0;
-    // AI events that no built manager reacts to yet (the AI interface has no slot for them), and the
-    // player AI's pushable contact (the player character is not built yet).
+    // AI events that the AI interface has no slot for yet, and the player AI's pushable contact; the
+    // game is still to answer them.
     virtual void OnActorProxyContact(cGameActor*, cPhysicsObject*, const COORD3&, const COORD3&) {}
     virtual void OnVehiclePush(cVehicle*, cGameActor*, const tObjectInteractionInput&) {}
     virtual void OnVehiclePushSpecial(cVehicle*, cGameActor*, const tObjectInteractionInput&) {}
     virtual void OnMarkedPropContact(cGameActor*, cProp*, const tObjectInteractionInput&) {}
     virtual void OnPropContact(cGameActor*, cProp*, bool) {}
     virtual void OnPushableContact(cProp*, const tObjectInteractionInput&, const COORD3&, bool) {}
-    // The actor's controller (the game actors, not built yet) and the zombie's ride reaction.
+    // The actor's controller (its turn request and the status's push record) and the zombie's ride
+    // reaction: the actors and the zombies keep none of them yet, so the game is still to answer them.
     virtual void TurnAside(cGameActor* /*actor*/, float /*angle*/, const COORD3& /*point*/) {}
     virtual void RecordPush(cGameActor* /*actor*/, const COORD3& /*push*/, float /*value*/) {}
     virtual void ReactToRide(cZombieInfo*, void* /*rideable*/, const COORD3& /*position*/) {}

@@ -491,7 +491,7 @@ bool WorldSphereSweep(cPhysicsObject* filter, const COORD3& from, const COORD3& 
 
 bool WorldSphereSweepIgnoring(cPhysicsObject* filter, const COORD3& from, const COORD3& to, float radius,
                               cPhysicsObject* const* ignored, int32_t numIgnored, const physics::cPhantom* region,
-                              cPhysicsObject** outObject, COORD3* outPosition) {
+                              cPhysicsObject** outObject, COORD3* outPosition, float floorHeight) {
     const auto isIgnored = [&](const cPhysicsObject* object) {
         for (int32_t k = 0; k < numIgnored && ignored != nullptr; ++k)
             if (ignored[k] != nullptr && ignored[k] == object) return true;
@@ -502,9 +502,10 @@ bool WorldSphereSweepIgnoring(cPhysicsObject* filter, const COORD3& from, const 
         const int32_t count = CastAll(filter, from, to, kit, cWorldPhysics::MAX_RAY_HITS, region);
         for (int32_t i = 0; i < count; ++i) {
             cPhysicsObject* object = ObjectOf(kit[i].body);
-            if (isIgnored(object)) continue;
+            const COORD3 point = from + (to - from) * kit[i].fraction;
+            if (isIgnored(object) || point.y < floorHeight) continue;
             if (outObject) *outObject = object;
-            if (outPosition) *outPosition = from + (to - from) * kit[i].fraction;
+            if (outPosition) *outPosition = point;
             return true;
         }
         return false;
@@ -516,9 +517,10 @@ bool WorldSphereSweepIgnoring(cPhysicsObject* filter, const COORD3& from, const 
     physics::DestroyShape(sphere);
     for (int32_t i = 0; i < count; ++i) {
         cPhysicsObject* object = ObjectOf(kit[i].body);
-        if (isIgnored(object)) continue;
+        const COORD3 point = FromKit(kit[i].position);
+        if (isIgnored(object) || point.y < floorHeight) continue;
         if (outObject) *outObject = object;
-        if (outPosition) *outPosition = FromKit(kit[i].position);
+        if (outPosition) *outPosition = point;
         return true;
     }
     return false;

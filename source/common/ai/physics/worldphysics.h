@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "library/physicslib/common/physicsobject.h"
 #include "library/physicslib/common/physicsproxyobject.h"
@@ -23,7 +24,7 @@ class cScene;
 namespace physics {
 class cPhantom;
 class cShape;
-}
+}  // namespace physics
 
 // The hit record of the ray queries; the queries preset a miss (fraction -1.0).
 struct cRayCastHit {
@@ -200,10 +201,12 @@ bool WorldSphereSweep(cPhysicsObject* filter, const COORD3& from, const COORD3& 
                       cPhysicsPhantomObject* phantom, cPhysicsObject** outObject, COORD3* outPosition, bool useCapsule,
                       bool passThrough, bool* outPassed);
 // The first hit of a sphere (a ray for radius 0) that is none of the ignored objects, through the filter
-// and, with a region, only among what that phantom overlaps.
+// and, with a region, only among what that phantom overlaps. Contacts lower than the floor height are
+// passed over.
 bool WorldSphereSweepIgnoring(cPhysicsObject* filter, const COORD3& from, const COORD3& to, float radius,
                               cPhysicsObject* const* ignored, int32_t numIgnored, const physics::cPhantom* region,
-                              cPhysicsObject** outObject, COORD3* outPosition);
+                              cPhysicsObject** outObject, COORD3* outPosition,
+                              float floorHeight = -std::numeric_limits<float>::infinity());
 // The object's own convex shape, with its convex radius set to the radius for the cast only.
 int32_t WorldConvexShapeCast(cPhysicsObject* filter, cPhysicsObject* object, const COORD3& to, float radius,
                              tShapeCastHit* hits, int32_t maxHits);

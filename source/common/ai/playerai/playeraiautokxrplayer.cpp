@@ -14,6 +14,7 @@
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/pathfinding/clearline.h"
 #include "source/common/ai/physics/physicsobjectfactory.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/playerai/playerai.h"
@@ -424,17 +425,20 @@ const cDynamicProp* cPlayerAIAutoKXRPlayer::ZombieHeldProp(const cZombieInfo& zo
 }
 
 bool cPlayerAIAutoKXRPlayer::IsWayClear(const COORD3& from, const COORD3& to) const {
-    // The line-of-sight filter meets the world, not the bodies at either end.
+    // A walk over the ground at the player's width, every navigation mask, nothing passed through.
+    tClearLineOptions options;
+    options.mRadius = WAY_CLEAR_RADIUS;
+    options.mMask = WAY_CLEAR_MASK;
+    return ::IsClearLineBetween(mContext.mScene, from, to, CLEAR_LINE_GROUND_WALK, options);
+}
+
+bool cPlayerAIAutoKXRPlayer::IsRayClearToZombie(const COORD3& from, const COORD3& to, const cZombieInfo& zombie) const {
+    // The sight filter meets the world, not the bodies at either end, so a hit is always the world in between.
+    (void)zombie;
     cPhysicsObjectFactory* factory = GetPhysicsObjectFactory();
     cPhysicsObject* filter = factory != nullptr ? factory->GetQueryFilter(QUERY_NPC_LINE_OF_SIGHT) : nullptr;
     cRayCastHit hit;
     return !WorldRayCast(filter, from, to, &hit);
-}
-
-bool cPlayerAIAutoKXRPlayer::IsRayClearToZombie(const COORD3& from, const COORD3& to, const cZombieInfo& zombie) const {
-    // The sight filter never meets a zombie's body, so a hit is always the world in between.
-    (void)zombie;
-    return IsWayClear(from, to);
 }
 
 cDynamicProp* cPlayerAIAutoKXRPlayer::FindPropByName(const char* name) const {

@@ -79,6 +79,8 @@ public:
     // The hat trick's clear-line test: from this height above the player to 0.5 m above the zombie.
     static constexpr float CLEAR_LINE_FROM_HEIGHT = 0.457206f;
     static constexpr float CLEAR_LINE_TO_HEIGHT = 0.5f;
+    static constexpr float WAY_CLEAR_RADIUS = 0.65f;
+    static constexpr uint8_t WAY_CLEAR_MASK = 0xFF;
     // The bounty hunter's ray: from 1.0 m above the player to 0.5 m above the zombie.
     static constexpr float RAY_FROM_HEIGHT = 1.0f;
     static constexpr float RAY_TO_HEIGHT = 0.5f;

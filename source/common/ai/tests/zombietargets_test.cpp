@@ -5,11 +5,13 @@
 #include <limits>
 #include <vector>
 
+#include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/tests/zombietestworld.h"
 #include "source/common/ai/zombiedamage.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zombieprobes.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
+#include "source/common/core/tests/gametestworld.h"
 
 namespace {
 
@@ -418,6 +420,24 @@ TEST_F(ZombieTargets, ACopyTakesTheRecordAndABurningOnesFire) {
     EXPECT_FLOAT_EQ(mine.mSettleValue, 0.7f);
     EXPECT_EQ(mine.mFlagByte1, 0x7) << "only the low three bits travel";
     EXPECT_EQ(mine.mNumTargets, 1);
+}
+
+// The game's probe world spaces the ledge-ahead probes by the zombie events manager of the zombie's
+// scene: a ledge found holds the next probe off for 4 s.
+TEST(ZombieLedgeSpacing, TheProbesAskTheScenesZombieEventsManager) {
+    gametest::cGameWorld world;
+    testsupport::cLoneZombie zombie(&world.Scene(), 0);
+    cZombieProbeWorld& probes = GetZombieProbeWorld();
+    world.Scene().SetElapsedSeconds(10.0f);
+    EXPECT_TRUE(probes.IsLedgeProbeAllowed(zombie));
+    probes.NoteLedgeAhead(zombie);
+    world.Scene().SetElapsedSeconds(14.0f);
+    EXPECT_FALSE(probes.IsLedgeProbeAllowed(zombie)) << "4 s exactly";
+    world.Scene().SetElapsedSeconds(14.5f);
+    EXPECT_TRUE(probes.IsLedgeProbeAllowed(zombie));
+    testsupport::cLoneZombie alone(nullptr, 1);
+    probes.NoteLedgeAhead(alone);
+    EXPECT_TRUE(probes.IsLedgeProbeAllowed(alone)) << "a zombie of no scene has no spacing";
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ public:
     // the audio manager hears that its point is active.
     virtual bool RemoveFromUnloader(int32_t, int32_t) { return false; }
     virtual void RemoveFromStreamingLoader(int32_t, int32_t) {}
-    virtual void SetAudioPointActive(const float (&)[3]) {}
+    virtual void SetAudioPointActive(const float (&)[3]) {}  // neutral until game audio
     // Streaming: the positions priorities are measured from, the unload threshold, a streamed prop's
     // priority, and where resident and wanted props go.
     virtual void GetStreamingPosition(float (&position)[3]) { position[0] = position[1] = position[2] = 0.0f; }

@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "library/renderlib/common/animationposebuffer.h"
@@ -11,6 +14,9 @@
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/texturemanager.h"
 #include "library/renderlib/testing/rendertesting.h"
+#include "library/systemlib/common/asyncfilesystem.h"
+#include "library/systemlib/common/filesystem.h"
+#include "library/systemlib/common/thread.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/graphics/graphics.h"
 #include "source/common/camera/cameramanager.h"
@@ -81,6 +87,42 @@ TEST(GameObject, TableAndViewportsAreRangeChecked) {
     EXPECT_EQ(game.GetActiveScene(), &world.Scene());  // the front end is never the active scene
     EXPECT_EQ(game.GetObject(0), &frontEnd);
     game.RemoveObject(&frontEnd);
+}
+
+// The serial comes from the data folder the file information cache has scanned: a serial there is
+// read, and an absent one costs no question to the disk.
+TEST(GameObject, TheSerialIsReadFromTheScannedDataFolderAndItsAbsenceAsksNoDisk) {
+    testsupport::cTempFolder folder;
+    const std::filesystem::path saved = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    std::filesystem::create_directories("data");
+    InitThreads();
+    ASSERT_NE(CreateAsyncFileSystem(288), nullptr);
+    ASSERT_TRUE(cFileSystem::CreateFileInfoCache(64, 0));
+    struct tCase {
+        const char* mSerial;  // null: no file
+        const char* mRead;
+    };
+    const tCase cases[] = {{"GM2-0042-SAMPLE", "GM2-0042-SAMPLE"},
+                           {"0123456789abcdef0123456789ABCDEFtail", "0123456789abcdef0123456789ABCDEF"},
+                           {nullptr, "No ISO Serialization Data"}};
+    for (const tCase& c : cases) {
+        std::filesystem::remove("data/serial.bin");
+        if (c.mSerial != nullptr) std::ofstream("data/serial.bin", std::ios::binary) << c.mSerial;
+        ASSERT_TRUE(cFileSystem::RefreshFileInfoCache("data", true, false));
+        testing::internal::CaptureStdout();
+        std::string serial;
+        {
+            cGameWorld world;
+            serial = world.Game().GetIsoSerial();
+        }
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(serial, c.mRead);
+        EXPECT_EQ(output.find("GetFileLength is slow"), std::string::npos) << output;
+    }
+    cFileSystem::Shutdown();
+    ShutdownThreads();
+    std::filesystem::current_path(saved);
 }
 
 TEST(GameObject, FrameStepIsClampedAndCatchUpFramesStepAtLeastAThirtieth) {

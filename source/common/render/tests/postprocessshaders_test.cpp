@@ -1,10 +1,13 @@
 // The post-processing shader table over the sample shader set, loaded as graphics start-up loads it:
-// every shader the set has is found, the missing ones stay 0 and are logged.
+// the sample set holds every shader of the table; over a set without one, every shader the set has is
+// found and the missing one stays 0 and is logged.
 #include "source/common/render/postprocessshaders.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,8 +25,25 @@ namespace {
 
 TEST(PostProcessShaderTest, FindsTheSampleShadersAndLeavesTheMissingOnesZero) {
     testsupport::cAssertRecorder::Clear();
+    shaderbuild::tShaderBuild complete;
+    ASSERT_TRUE(shaderbuild::BuildShaders(GM_SAMPLE_SHADERS_DIR, &complete));
+    std::set<std::string> sample;
+    for (const shaderbuild::tBuiltShader& shader : complete.mShaders) sample.insert(shader.mName);
+    for (const char* name : POST_PROCESS_SHADER_NAMES) EXPECT_TRUE(sample.count(name)) << name;
+
+    // The sample set less "MSAAResolve": its list file is written again without it.
+    testsupport::cTempFolder sources;
+    std::filesystem::copy(GM_SAMPLE_SHADERS_DIR, sources.Path(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    {
+        std::ifstream in(std::string(GM_SAMPLE_SHADERS_DIR) + "/shaderlist.txt");
+        std::string kept;
+        for (std::string line; std::getline(in, line);)
+            if (line != "MSAAResolve") kept += line + "\n";
+        std::ofstream(sources.File("shaderlist.txt"), std::ios::trunc) << kept;
+    }
     shaderbuild::tShaderBuild build;
-    ASSERT_TRUE(shaderbuild::BuildShaders(GM_SAMPLE_SHADERS_DIR, &build));
+    ASSERT_TRUE(shaderbuild::BuildShaders(sources.Path(), &build));
     testsupport::cTempFolder folder;
     ASSERT_TRUE(shaderbuild::WriteShaderArchives(folder.Path(), build.mArchives));
     std::vector<std::string> paths;
@@ -70,6 +90,7 @@ TEST(PostProcessShaderTest, FindsTheSampleShadersAndLeavesTheMissingOnesZero) {
     EXPECT_STREQ(POST_PROCESS_SHADER_NAMES[14], "Blend");
     EXPECT_STREQ(POST_PROCESS_SHADER_NAMES[38], "Blur");
     EXPECT_STREQ(POST_PROCESS_SHADER_NAMES[51], "LuminanceToExposure");
+    EXPECT_EQ(found, NUM_POST_PROCESS_SHADERS - 1);
     EXPECT_NE(log.find("Post-processing shader \"MSAAResolve\" is missing"), std::string::npos) << log;
 
     DestroyRenderObject();

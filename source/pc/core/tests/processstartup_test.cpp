@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -424,6 +425,38 @@ TEST_F(ProcessTest, TheStartUpLoadsTheSampleCharacterSkeletons) {
         const std::string missing = std::string("[LOAD] Skeleton part \"data/skeleton/") + row;
         EXPECT_EQ(output.find(missing), std::string::npos) << missing << output;
     }
+}
+
+// Every asset the sample run asks for exists and reads: once the main-menu level is in, no line of the
+// run says that something is missing, unreadable or has no archive or no header, and none of its file
+// questions needed the disk. The allowance holds the lines still waiting for their data, each to be
+// struck once the sample writes it.
+TEST_F(ProcessTest, TheSampleRunFindsEveryAssetItAsksFor) {
+    // The sample zombie rig's skeleton parts: they come with the zombie's full skeleton.
+    std::vector<std::string> allowed;
+    for (const char* part : {"fullbody", "root", "upperbdy", "hand"})
+        allowed.push_back(std::string("[LOAD] Skeleton part \"data/skeleton/zombie") + part +
+                          ".big\" could not be loaded");
+    bool in = false;
+    const std::string output = RunUntilLogged("[FLOW] Exiting LoadFEFlow", &in);
+    ASSERT_TRUE(in) << output;
+    std::istringstream lines(output);
+    int32_t faults = 0;
+    for (std::string line; std::getline(lines, line);) {
+        std::string lower = line;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        bool fault = false;
+        for (const char* kind : {"missing", "unreadable", "could not be read", "could not be loaded", "no archive",
+                                 "no header"})
+            fault = fault || lower.find(kind) != std::string::npos;
+        if (!fault || std::find(allowed.begin(), allowed.end(), line) != allowed.end()) continue;
+        ADD_FAILURE() << "the sample run logged \"" << line << "\"";
+        ++faults;
+    }
+    EXPECT_EQ(faults, 0) << output;
+    // Every file the sample run asks about is in its data folder, so the file information cache answers
+    // each question and none goes to the disk.
+    EXPECT_EQ(output.find("cFileSystem::GetFileLength is slow"), std::string::npos) << output;
 }
 
 // The build puts the sample data beside the executable: the start-up loads texture sets from it whose

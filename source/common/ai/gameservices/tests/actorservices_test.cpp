@@ -24,7 +24,10 @@
 #include "source/common/ai/gameservices/triggervolumeservices.h"
 #include "source/common/ai/handlerservices.h"
 #include "source/common/ai/physics/actorproxies.h"
+#include "source/common/ai/physics/actorproxylistener.h"
 #include "source/common/ai/physics/worldphysics.h"
+#include "source/common/ai/tests/lonezombie.h"
+#include "source/common/ai/zombieinfo.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/animation/animstatenames.h"
 #include "source/common/assets/gameactors/humanactor.h"
@@ -288,6 +291,60 @@ TEST_F(ActorServices, PlacementsAndTeleportsGoThroughTheActorController) {
     // The proxy's default shape stands the actor's full height.
     EXPECT_NEAR(volumes.GetActorHeight(&Actor()), -2.0f * Actor().mProxy->GetShapeOffset(), 1e-5f);
     EXPECT_GT(volumes.GetActorHeight(&Actor()), 1.0f);
+}
+
+TEST_F(ActorServices, TheActorsProxyMeetsTheZombieBehindTheObject) {
+    Actor().RebuildPhysicsProxy(0);
+    ASSERT_NE(Actor().mProxy, nullptr);
+    auto* listener = static_cast<cActorProxyListener*>(Actor().mProxy->mOwnedListener);
+    ASSERT_NE(listener, nullptr);
+    testsupport::cLoneZombie zombie(&mWorld->Scene(), 2);
+    tZombieUpdateInfo info;
+    zombie.mUpdateInfo = &info;
+    cZombieProxyObject proxy;
+    proxy.mProxyOwner = &zombie;
+    info.mBodyPosition = COORD3(1.0f, 0.0f, 2.0f);
+    info.mBodyVelocity = COORD3(0.0f, 0.0f, -3.0f);
+    info.mGrabbingActor = &Actor();
+    zombie.SetDesiredState(ZOMBIESTATE_WANDER, false);
+
+    // What the listener reads of the zombie is the zombie's own record.
+    tProxyZombieState* state = GetActorProxyServices().GetZombie(&proxy);
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->mZombie, &zombie);
+    EXPECT_TRUE(state->mUpdating);
+    EXPECT_EQ(state->mHeldBy, nullptr);
+    EXPECT_TRUE(state->mHasGrapplePartner);
+    EXPECT_EQ(state->mDesiredState, ZOMBIESTATE_WANDER);
+    EXPECT_EQ(state->mProxy, &proxy);
+    EXPECT_EQ(state->mBodyVelocity.z, -3.0f);
+    EXPECT_EQ(state->mBodyPosition.z, 2.0f);
+    EXPECT_EQ(GetActorProxyServices().GetZombie(Actor().mProxy), nullptr) << "an actor's proxy is no zombie";
+
+    // A zombie the actor holds lets the actor's proxy through; any other only stops moving it.
+    tSurfacePlane plane;
+    plane.mPlane[1] = 1.0f;
+    EXPECT_TRUE(listener->OnSurface(&proxy, &plane));
+    EXPECT_EQ(plane.mPlane[3], 0.0f);
+    info.mHoldingActor = &Actor();
+    EXPECT_TRUE(listener->OnSurface(&proxy, &plane));
+    EXPECT_EQ(plane.mPlane[3], 1.0f);
+    zombie.TakeOutOfPlay();
+    EXPECT_EQ(GetActorProxyServices().GetZombie(&proxy), nullptr) << "a record back in the pool";
+    zombie.mUpdateInfo = nullptr;
+}
+
+TEST_F(ActorServices, TheProxysSecondCarryingSetIsTheActorsFallingStates) {
+    cAnimStateController* main = Actor().GetAnimController(MAIN);
+    ASSERT_NE(main, nullptr);
+    int32_t falling = 0;
+    for (int32_t s = 0; s < ANIMSTATE_MAX; ++s) {
+        main->mCurrentState = s;
+        const bool expected = Actor().GetStatusInfo().IsCarryingStateAlt();
+        falling += expected ? 1 : 0;
+        ASSERT_EQ(GetActorProxyServices().IsInStateSet(&Actor(), eProxyStateSet::CARRYING_ALT), expected) << s;
+    }
+    EXPECT_GT(falling, 0);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/environmentmanager/propqueries.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/tests/lonezombie.h"
+#include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -82,6 +84,32 @@ TEST_F(PropEffectServicesTest, AHeldPropsEffectPlaysByItsActorsOwnAnimationState
     cDynamicProp* loose = Make(*lantern);
     ASSERT_NE(loose, nullptr);
     EXPECT_FALSE(loose->ShouldPlayEffect(0));
+}
+
+TEST_F(PropEffectServicesTest, AnEffectOfAHeldZombieRunsWhileItsActorHoldsItUpdating) {
+    auto pole = testsupport::MakeItem<cPortableItem>("ZombiePole");
+    pole->mPropEffects[0].mOnCondition = 32;  // while its actor holds an updating zombie
+    cPlayerActor actor(&Scene(), 0, 0);
+    testsupport::cLoneZombie zombie(&Scene(), 4);
+    tZombieAnimInfo anim;
+    zombie.mAnimInfo = &anim;
+    cDynamicProp* prop = Make(*pole);
+    ASSERT_NE(prop, nullptr);
+    ASSERT_NE(prop->GetExtension(), nullptr);
+    prop->GetExtension()->mParentLink.mParent.SetActor(&actor);
+    cZombieGrapple& grapple = actor.GetStatusInfo().mGrapple;
+    EXPECT_FALSE(prop->ShouldPlayEffect(0)) << "holding no zombie";
+    grapple.SetGrappledZombie(&zombie);
+    EXPECT_TRUE(prop->ShouldPlayEffect(0));
+    grapple.mHeldZombieReleased = true;
+    EXPECT_FALSE(prop->ShouldPlayEffect(0)) << "let go";
+    grapple.mHeldZombieReleased = false;
+    zombie.MarkUpdating(false);
+    EXPECT_FALSE(prop->ShouldPlayEffect(0)) << "not updating";
+    grapple.SetGrappledZombie(nullptr);
+    prop->GetExtension()->mParentLink.mParent.Clear();
+    Environment().DestroyPropByPointer(prop);
+    zombie.mAnimInfo = nullptr;
 }
 
 TEST_F(PropEffectServicesTest, AWeaponsBreakableCategoryNamesTheItemTheItemManagerHolds) {

@@ -5,9 +5,13 @@
 #include <cstdint>
 
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/environmentmanager/zombielure.h"
 #include "source/common/ai/gameservices/bulkactorworld.h"
 #include "source/common/ai/gameservices/zombielureservices.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
@@ -63,6 +67,43 @@ TEST_F(UpdatingZombieServicesTest, TheLureAndTheBulkWorldSeeTheUpdatingList) {
     Select();
     EXPECT_EQ(lure.GetNumUpdatingZombies(), 1);
     EXPECT_FALSE(bulk.IsBuilt(ahead));
+}
+
+// An ordinary lure offers itself as a prop target to the updating zombies strictly inside its reach.
+TEST_F(UpdatingZombieServicesTest, AnOrdinaryLureBecomesATargetOfTheUpdatingZombiesInReach) {
+    const bool ownFactory = cGameObjectFactory::Instance() == nullptr;
+    if (ownFactory) cGameObjectFactory::CreateInstance();
+    ClearSharedLureFlag();
+    auto item = testsupport::MakeItem<cZombieLureItem>("BoomBox");
+    item->mRadiusOfInfluence = 5.0f;
+    cZombieInfo* near = Add(1.0f, 2.0f);
+    cZombieInfo* far = Add(0.0f, 20.0f);
+    Select();
+    ASSERT_EQ(GetZombieLureServices().GetNumUpdatingZombies(), 2);
+    cDynamicProp* prop = mWorld.MakeProp("BoomBox", item.get());
+    ASSERT_NE(prop, nullptr);
+    cZombieLure* lure = prop->GetExtension() != nullptr ? prop->GetExtension()->AsZombieLure() : nullptr;
+    ASSERT_NE(lure, nullptr);
+    auto targets = [prop](const cZombieInfo* zombie) {
+        int32_t found = 0;
+        const tZombieUpdateInfo* info = zombie->GetUpdateInfo();
+        for (int32_t t = 0; info != nullptr && t < info->mNumTargets; ++t)
+            if (info->mTargets[t].mKind == tZombieTarget::KIND_PROP && info->mTargets[t].mObject == prop) ++found;
+        return found;
+    };
+    mWorld.Scene().SetElapsedSeconds(1.0f);
+    lure->Update(0.1f);
+    EXPECT_EQ(targets(near), 1);
+    EXPECT_EQ(targets(far), 0) << "out of reach";
+    // Two seconds on it is offered again, and the zombie keeps one entry for it.
+    mWorld.Scene().SetElapsedSeconds(3.5f);
+    ClearSharedLureFlag();
+    lure->Update(0.1f);
+    EXPECT_EQ(targets(near), 1);
+    ClearSharedLureFlag();
+    // The props go before the factory that built their lure.
+    mWorld.Scene().GetAIManager()->GetEnvironmentManager()->DestroyAllObjects();
+    if (ownFactory) cGameObjectFactory::DestroyInstance();
 }
 
 // The density test counts each updating zombie once: near the first prop, or else near the second.

@@ -155,6 +155,36 @@ TEST_F(ClearLineTest, TheGroundWalkFollowsStepsDropsAndWalls) {
     EXPECT_TRUE(Clear(COORD3(10, 0, 0), COORD3(13.95f, 0.457206f, 0), CLEAR_LINE_GROUND_WALK, arrive));
 }
 
+// The walk at the automated player's radius: the sphere reaches below the walk's height into the ground
+// it stands on, which must not block; what rises above that height still does.
+TEST_F(ClearLineTest, TheGroundWalkAtAWideRadiusIsBlockedOnlyAboveTheWalksHeight) {
+    Floor();
+    Box(COORD3(2, -1, -1), COORD3(6, 0.2f, 1));          // a step up of 0.2 at x = 2
+    Box(COORD3(11.9f, -1, -1), COORD3(12.1f, 3, 1));     // a wall at x = 12
+    Box(COORD3(21.9f, -1, -1), COORD3(22.1f, 0.7f, 1));  // a low wall 0.7 high at x = 22
+    Box(COORD3(30, -1, -1), COORD3(34, 0.3f, 1));        // a step up of 0.3 at x = 30
+    Box(COORD3(41, 1.0f, -1), COORD3(43, 1.5f, 1));      // a beam the sphere's top reaches, at x = 41
+    struct tCase {
+        const char* mName;
+        COORD3 mFrom, mTo;
+        bool mClear;
+    };
+    const tCase cases[] = {
+        {"open floor", {-10, 0, 0}, {-5, 0, 0}, true},
+        {"open floor, the to point raised", {-10, 0, 0}, {-5, 0.5f, 0}, true},
+        {"step up of 0.2", {0, 0, 0}, {4, 0.2f, 0}, true},
+        {"step down of 0.2", {4, 0.2f, 0}, {8, 0, 0}, true},
+        {"through the wall", {10, 0, 0}, {14, 0, 0}, false},
+        {"starting against the wall", {11.5f, 0, 0}, {14, 0, 0}, false},
+        {"over a low wall above the walk's height", {20, 0, 0}, {24, 0, 0}, false},
+        {"step up of 0.3, too steep for one step", {28, 0, 0}, {32, 0.3f, 0}, false},
+        {"under a beam the sphere's top reaches", {38, 0, 0}, {46, 0, 0}, false},
+    };
+    tClearLineOptions options;
+    options.mRadius = 0.65f;
+    for (const tCase& c : cases) EXPECT_EQ(Clear(c.mFrom, c.mTo, CLEAR_LINE_GROUND_WALK, options), c.mClear) << c.mName;
+}
+
 TEST_F(ClearLineTest, TheMeshWalkNeedsAFromPolyhedron) {
     navmeshwrite::tMesh written;
     navmeshwrite::AddGrid(written, 0.0f, 0.0f, 0.0f, 2.0f, 3, 3);

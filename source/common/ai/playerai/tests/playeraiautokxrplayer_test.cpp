@@ -12,7 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "library/physicslib/common/physicslib.h"
+#include "library/physicslib/common/physicsobject.h"
 #include "platform/kernel/kernel.h"
+#include "platform/physics/physics.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
@@ -554,3 +557,70 @@ TEST_F(AutoKXRPlayerTest, ALevelRestartStartsThePlayerAIsGameShowPlayer) {
 }
 
 }  // namespace
+
+namespace {
+
+// The player's own way test over a Bullet world: the ground walk at the player's width.
+class cWayKXRPlayer : public cPlayerAIAutoKXRPlayer {
+public:
+    using cPlayerAIAutoKXRPlayer::cPlayerAIAutoKXRPlayer;
+    using cPlayerAIAutoKXRPlayer::IsWayClear;
+};
+
+class AutoKXRPlayerWayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(CreateLibPhysics(0x1100000));
+        ASSERT_TRUE(gLibPhysics->Setup(false));
+        mWorld = std::make_unique<gametest::cGameWorld>();
+        mKXR = std::make_unique<cWayKXRPlayer>(&mWorld->Scene(), cPlayerAIAutoKXRPlayer::LOGIC_ID);
+    }
+    void TearDown() override {
+        for (cPhysicsObject* object : mObjects) gLibPhysics->ReleaseEntity(object, true);
+        for (cPhysicsObject* object : mObjects) delete object;
+        for (physics::cShape* shape : mShapes) physics::DestroyShape(shape);
+        mKXR.reset();
+        mWorld.reset();
+        DestroyLibPhysics();
+        ResetPhysicsObjectIds();
+    }
+    // A fixed piece of level geometry from the low corner to the high one.
+    void Box(const COORD3& low, const COORD3& high) {
+        const COORD3 half = (high - low) * 0.5f;
+        physics::cShape* shape = physics::CreateBoxShape({half.x, half.y, half.z});
+        mShapes.push_back(shape);
+        auto* object = new cPhysicsObject(1, 0x288DB3E, 0);
+        gLibPhysics->CreateRigidBody(shape, (low + high) * 0.5f, QUAT(), MOTION_FIXED, 0.0f, object, true, false);
+        mObjects.push_back(object);
+    }
+
+    std::unique_ptr<gametest::cGameWorld> mWorld;
+    std::unique_ptr<cWayKXRPlayer> mKXR;
+    std::vector<cPhysicsObject*> mObjects;
+    std::vector<physics::cShape*> mShapes;
+};
+
+}  // namespace
+
+// The hat-trick search's heights: from 0.457206 above the player to 0.5 above the zombie.
+TEST_F(AutoKXRPlayerWayTest, TheWayIsAWalkClearOverTheFloorAndLowStepsButNotThroughWallsOrBarriers) {
+    Box(COORD3(-50, -1, -50), COORD3(50, 0, 50));
+    Box(COORD3(2, -1, -1), COORD3(6, 0.2f, 1));          // a step up of 0.2 at x = 2
+    Box(COORD3(11.9f, -1, -1), COORD3(12.1f, 3, 1));     // a wall at x = 12
+    Box(COORD3(21.9f, -1, -1), COORD3(22.1f, 0.4f, 1));  // a barrier at x = 22 that a straight line clears
+    struct tCase {
+        const char* mName;
+        COORD3 mPlayer, mZombie;
+        bool mClear;
+    };
+    const tCase cases[] = {
+        {"flat floor", {-10, 0, 0}, {-4, 0, 0}, true},
+        {"up a step of 0.2", {0, 0, 0}, {4, 0.2f, 0}, true},
+        {"through a wall", {10, 0, 0}, {14, 0, 0}, false},
+        {"over a barrier no walk climbs", {20, 0, 0}, {24, 0, 0}, false},
+    };
+    for (const tCase& c : cases) {
+        const COORD3 from = c.mPlayer + COORD3(0, 0.457206f, 0), to = c.mZombie + COORD3(0, 0.5f, 0);
+        EXPECT_EQ(mKXR->IsWayClear(from, to), c.mClear) << c.mName;
+    }
+}

@@ -72,6 +72,7 @@ public:
     // the behaviours do not ask.
     virtual bool IsInAnimStateSet(const cGameActor* actor, int32_t set);
     // The lead check after a reunion.
+    // neutral until missions
     virtual bool CanLeadActor(cGameActor* leader, cGameActor* other) {
         (void)leader;
         (void)other;
@@ -92,35 +93,41 @@ public:
     virtual cProp* GetHeldProp(const cGameActor* actor);
     // Anything in the actor's hold slots.
     virtual bool HoldsAnything(const cGameActor* actor);
+    // neutral until combat
     virtual bool IsGun(const cProp* prop) {
         (void)prop;
         return false;
     }
     // A prop that counts as a weapon in a player's hands.
+    // neutral until combat
     virtual bool CountsAsWeapon(const cProp* prop) {
         (void)prop;
         return false;
     }
+    // neutral until combat
     virtual float GetRateOfFire(const cProp* prop) {
         (void)prop;
         return 0.0f;
     }
+    // neutral until combat
     virtual bool HasAmmunition(const cProp* prop) {
         (void)prop;
         return false;
     }
-    virtual void ResetReload(cProp* prop) { (void)prop; }
+    virtual void ResetReload(cProp* prop) { (void)prop; }  // neutral until combat
     virtual float GetPropHealth(const cProp* prop) {
         (void)prop;
         return 0.0f;
     }
     // The prop named as the survivor's precious item.
+    // neutral until missions
     virtual bool IsPreciousItemOf(const cProp* prop, const cGameActor* survivor) {
         (void)prop;
         (void)survivor;
         return false;
     }
     // The ray from the weapon's muzzle along its forward axis.
+    // neutral until combat
     virtual tLineOfFireHit CastLineOfFire(cGameActor* npc, cProp* weapon, float range) {
         (void)npc;
         (void)weapon;
@@ -128,6 +135,7 @@ public:
         return tLineOfFireHit();
     }
     // Fills the shot record of a shot of the NPC's weapon.
+    // neutral until combat
     virtual void FillShot(cGunShotFiredBroadcastEvent& event, cGameActor* npc, cProp* weapon) {
         (void)event;
         (void)npc;
@@ -136,6 +144,7 @@ public:
 
     // ---- Missions, records and the rest ----
     // The survivor's persistent record, or null.
+    // neutral until missions
     virtual tSurvivorRecord* GetSurvivorRecord(const cSurvivorItem* survivor) {
         (void)survivor;
         return nullptr;
@@ -145,10 +154,12 @@ public:
         return GetSurvivorRecord(GetSurvivorItem(actor));
     }
     // Whether a spawn action in the mission chain at the front of the dialogue queue names the NPC.
+    // neutral until missions
     virtual bool DialogueQueueSpawnsNPC(uint32_t npcNameHash) {
         (void)npcNameHash;
         return false;
     }
+    // neutral until missions
     virtual void PlayDialogue(int32_t speaker, int32_t line) {
         (void)speaker;
         (void)line;

@@ -56,10 +56,11 @@ public:
     virtual ~cWeaponAttackWorld() = default;
 
     // ---- Combat ----
-    virtual int32_t GetHitZone(const cZombieInfo*, const COORD3& /*impact*/) { return 1; }
-    virtual bool WasHitByCurrentAction(const cGameActor*, const cZombieInfo*) { return false; }
-    virtual void RecordHitByCurrentAction(const cGameActor*, const cZombieInfo*) {}
+    virtual int32_t GetHitZone(const cZombieInfo*, const COORD3& /*impact*/) { return 1; }       // neutral until combat
+    virtual bool WasHitByCurrentAction(const cGameActor*, const cZombieInfo*) { return false; }  // neutral until combat
+    virtual void RecordHitByCurrentAction(const cGameActor*, const cZombieInfo*) {}              // neutral until combat
     // True when the combat manager refuses a hit between the actors, with its answer.
+    // neutral until combat
     virtual bool RefusesActorHit(const cGameActor*, const cGameActor*, bool* answer) {
         (void)answer;
         return false;
@@ -67,7 +68,7 @@ public:
     virtual float GetRelativeHeading(const cGameActor*, const cGameActor*) { return 0.0f; }
     virtual bool IsAimingActive() { return false; }
     virtual COORD3 GetAimPoint() { return COORD3(0.0f, 0.0f, 0.0f); }
-    virtual COORD3 GetCameraDirection() { return COORD3(0.0f, 0.0f, 1.0f); }
+    virtual COORD3 GetCameraDirection() { return COORD3(0.0f, 0.0f, 1.0f); }  // neutral until cameras
     // The item definition a prop was made from; null when unknown.
     virtual const cBaseItem* GetPropDefinition(const cProp*) { return nullptr; }
     // The player weapon definition of the prop in the actor's hands (right, left, head); null for none.
@@ -116,7 +117,7 @@ public:
     virtual void RaiseNotification(int32_t, const tAttackHitNotice&) {}
     // The AI manager's hit processing of the actor's scene; 0 without one.
     virtual int32_t ProcessHit(cGameActor* attacker, tHitInfo& hit);
-    virtual void SetHomingTarget(cProp*, cZombieInfo*) {}
+    virtual void SetHomingTarget(cProp*, cZombieInfo*) {}  // neutral until combat
     virtual void OnPropHit(cProp*, cGameActor*, float /*seconds*/) {}
 };
 
