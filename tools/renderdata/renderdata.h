@@ -228,9 +228,10 @@ std::vector<uint32_t> StripCommands(int32_t declaration, int32_t vertexBuffer, i
 std::vector<graphics::tVertexElement> StaticVertexDeclaration();
 std::vector<graphics::tVertexElement> SkinnedVertexDeclaration();
 bool MakeModelImage(const tModelFile& model, tBytes* image);
-// An axis-aligned box whose every vertex rides on the one node (a skinned strip of that node), with
-// the box given in the node's own space.
-tModelMeshFile SkinnedBoxMesh(const char* name, const float lo[3], const float hi[3], int32_t material, int32_t node);
+// An axis-aligned box whose every vertex rides on the one node (a skinned strip of that node): given in
+// the node's own space, written where the model's bind pose puts it.
+tModelMeshFile SkinnedBoxMesh(const tModelFile& model, const char* name, const float boneLo[3], const float boneHi[3],
+                              int32_t material, int32_t node);
 bool WriteModelFile(const std::string& path, const tModelFile& model);
 
 // The sample models: a static prop (a box), a skinned character (three bones), a two-mesh translucent

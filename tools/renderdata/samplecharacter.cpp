@@ -264,7 +264,7 @@ tModelFile RigModel(const std::vector<tRigNode>& nodes) {
 }
 
 // The actor skeleton's body: a box on each of the head, chest, upper arms, forearms, thighs and calves,
-// named by the mesh groups the actors give their models, each in its bone's own space.
+// named by the mesh groups the actors give their models, each given in its bone's own space.
 void AddBodyMeshes(int32_t kind, tModelFile& model) {
     struct tPart {
         const char* mName;
@@ -288,7 +288,7 @@ void AddBodyMeshes(int32_t kind, tModelFile& model) {
     for (const tPart& part : PARTS) {
         const int32_t node = GetBoneSlotIndex(kind, part.mSlot);
         if (node < 0 || node >= static_cast<int32_t>(model.mNodes.size())) continue;
-        model.mMeshes.push_back(SkinnedBoxMesh(part.mName, part.mLo, part.mHi, 0, node));
+        model.mMeshes.push_back(SkinnedBoxMesh(model, part.mName, part.mLo, part.mHi, 0, node));
     }
 }
 

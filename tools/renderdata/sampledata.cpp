@@ -171,7 +171,30 @@ constexpr uint32_t STRIP_TRANSLUCENT = 1u << 12;
 
 }  // namespace
 
-tModelMeshFile SkinnedBoxMesh(const char* name, const float lo[3], const float hi[3], int32_t material, int32_t node) {
+namespace {
+
+void NodeBindPosition(const tModelFile& model, int32_t node, float out[3]) {
+    out[0] = out[1] = out[2] = 0.0f;
+    // The sample rigs' nodes are unturned: a node's bind position is the sum of the translations up its
+    // chain (bounded by the node count, so a looped chain ends).
+    for (size_t steps = 0; node >= 0 && node < static_cast<int32_t>(model.mNodes.size()) && steps <= model.mNodes.size();
+         ++steps) {
+        const tModelNodeFile& record = model.mNodes[static_cast<size_t>(node)];
+        for (int32_t a = 0; a < 3; ++a) out[a] += record.mTranslation[a];
+        node = record.mParent;
+    }
+}
+
+}  // namespace
+
+tModelMeshFile SkinnedBoxMesh(const tModelFile& model, const char* name, const float boneLo[3], const float boneHi[3],
+                              int32_t material, int32_t node) {
+    // The box is given in its bone's space and written in the model's, where the bind pose puts it: the
+    // skin matrices take it back through the inverse bind pose.
+    float at[3];
+    NodeBindPosition(model, node, at);
+    const float lo[3] = {boneLo[0] + at[0], boneLo[1] + at[1], boneLo[2] + at[2]};
+    const float hi[3] = {boneHi[0] + at[0], boneHi[1] + at[1], boneHi[2] + at[2]};
     tModelMeshFile mesh = BoxMesh(name, lo, hi, material, 0, false);
     std::vector<tSampleVertex> vertices;
     tBytes indices;
@@ -261,8 +284,8 @@ tModelFile SampleCutZombie() {
         {"hand_b", 27, -0.02f, -0.1f, 0.0f},
     };
     for (const tBone& bone : BONES) model.mNodes.push_back(Node(bone.mName, bone.mParent, bone.mX, bone.mY, bone.mZ));
-    // One box per body part, named as the part-name table of the zombie renderer reads them, each in its
-    // node's own space.
+    // One box per body part, named as the part-name table of the zombie renderer reads them, each given in
+    // its node's own space.
     struct tPart {
         const char* mName;
         int32_t mNode;
@@ -277,7 +300,7 @@ tModelFile SampleCutZombie() {
         {"zombie_leg_a", 3, {-0.08f, -0.95f, -0.08f}, {0.08f, 0.0f, 0.08f}},
     };
     for (const tPart& part : PARTS) {
-        tModelMeshFile mesh = SkinnedBoxMesh(part.mName, part.mLo, part.mHi, 0, part.mNode);
+        tModelMeshFile mesh = SkinnedBoxMesh(model, part.mName, part.mLo, part.mHi, 0, part.mNode);
         // Outside faces counterclockwise on screen: the winding the capping stencil of a cut reads, which
         // marks where a plane lets the inside of a part show (the inside faces turn clockwise).
         for (tModelBufferFile& buffer : mesh.mIndexBuffers)
@@ -733,6 +756,13 @@ bool WriteSharedSampleAssets(const std::string& root) {
     tAnimBankFile cinematic;
     cinematic.mChannels[0].push_back({"cinematic_idle", walk});
     if (!WriteAnimBankFile(root + "/data/anim/cinematic_permanent.big", cinematic)) return false;
+    // The enemies' animation banks, which the creation of the level's mercenary and looter loads: the
+    // sample walk until their own animations are made.
+    for (const char* enemies : {"mercs", "looters"}) {
+        tAnimBankFile bank;
+        bank.mChannels[0].push_back({std::string(enemies) + "_idle", walk});
+        if (!WriteAnimBankFile(root + "/data/anim/" + enemies + ".big", bank)) return false;
+    }
     // Each sample weapon's own bank, found by the weapon's name, with one hold animation.
     for (const char* weapon : SAMPLE_WEAPON_BANKS) {
         tAnimBankFile bank;

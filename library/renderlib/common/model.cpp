@@ -183,10 +183,12 @@ void cModel::AdoptArchiveData(tModelArchiveData* data) {
     mOwnership = data->mOwnership;
     mAnimatedGeometry = data->mAnimatedGeometry;
     if (data->mName[0] != '\0') SetName(data->mName);
-    // New data: the inverse bind pose of the old one no longer fits.
+    // New data: the inverse bind pose of the old one no longer fits. A skinned model (a bone hierarchy
+    // over more than one node) is bound with its own, so that its pose skins against the bind pose.
     delete[] mOwnNodeMatrices;
     mOwnNodeMatrices = nullptr;
     mNodeMatrices = nullptr;
+    if (mHierarchy != nullptr && mNumNodes > 1) AllocateNodeMatrices(0);
 }
 
 void cModel::SetName(const char* name) { SafeStrCopy(mName, name != nullptr ? name : "", NAME_LENGTH); }

@@ -497,7 +497,14 @@ TEST_F(BulkPatchesGlTest, ACappedCutShowsTheCutSurfaceWhereThePlaneOpensThePart)
             *render.GetViewMatrix() = view;
             COORD4* rows = render.AllocateCOORD4s(3 * model->GetNumNodes());
             ASSERT_NE(rows, nullptr);
-            for (int32_t k = 0; k < model->GetNumNodes(); ++k) pose[k].ToSkinningMatrix(&rows[3 * k].x);
+            // The parts are skinned against the model's inverse bind pose, as the zombie renderer does.
+            const MATRIX44* inverseBind = model->GetNodeMatrices();
+            ASSERT_NE(inverseBind, nullptr);
+            for (int32_t k = 0; k < model->GetNumNodes(); ++k) {
+                MATRIX44 skin;
+                MATRIX44::Multiply(pose[k], inverseBind[k], skin);
+                skin.ToSkinningMatrix(&rows[3 * k].x);
+            }
             const tBulkPatchedInstance instance{0, 0, 0, clip, rows, model->GetNumNodes()};
             bulk.DrawPatches(instance, COORD3(0.0f, 1.3f, 0.0f), -1, true, 1.0f, false);
             render.EndFrame();

@@ -178,6 +178,21 @@ TEST_F(ModelInstanceKinds, ANodeOfZeroScaleGetsAnIdentityInverseBindMatrix) {
     }
 }
 
+// A skinned model is bound with its inverse bind pose, which its instances share; a one-node model has
+// no bones to skin and none.
+TEST_F(ModelInstanceKinds, ASkinnedModelIsBoundWithItsInverseBindPose) {
+    const cModel* skinned = Render().GetModel(Load(renderdata::SampleCharacter(), "character.big"));
+    ASSERT_NE(skinned, nullptr);
+    const MATRIX44* matrices = skinned->GetNodeMatrices();
+    ASSERT_NE(matrices, nullptr);
+    EXPECT_NEAR(matrices[0].m[7], -1.0f, 1e-6f);  // the pelvis one above the origin
+    std::unique_ptr<cModel> instance(skinned->CreateInstance(true));
+    EXPECT_EQ(instance->GetNodeMatrices(), matrices);
+    const cModel* rigid = Render().GetModel(Load(renderdata::SampleStaticProp(), "crate.big"));
+    ASSERT_NE(rigid, nullptr);
+    EXPECT_EQ(rigid->GetNodeMatrices(), nullptr);
+}
+
 TEST_F(ModelInstanceKinds, NodeMatricesAreNotMadeAgainUnderLiveInstances) {
     cModel* model = Render().GetModel(Load(renderdata::SampleCharacter(), "zombie.big"));
     ASSERT_NE(model, nullptr);

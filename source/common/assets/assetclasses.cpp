@@ -1,6 +1,7 @@
 // The seven class tables. Creators are filled in as the classes are built.
 #include "source/common/assets/assetclasses.h"
 
+#include "source/common/ai/missionmanager/missionactions.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/infoitems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
@@ -137,7 +138,7 @@ const tAssetClass LAYOUT_CLASSES[LAYOUT_CLASS_COUNT] = {
     {"cDoorPlacement", &CreateAssetObject<cDoorPlacement>},
 };
 const tAssetClass MISSION_CLASSES[MISSION_CLASS_COUNT] = {
-    {"cMissionDefinition", nullptr},
+    {"cMissionDefinition", &CreateAssetObject<cMissionDefinition>},
     {"cMissionAction", nullptr},
     {"cMissionAdjustZombieSpawn", nullptr},
     {"cMissionZombieRemoval", nullptr},
@@ -147,7 +148,7 @@ const tAssetClass MISSION_CLASSES[MISSION_CLASS_COUNT] = {
     {"cMissionDestroyNPC", nullptr},
     {"cMissionSpawnItem", nullptr},
     {"cMissionSpawnZombieCrate", nullptr},
-    {"cMissionSpawnZombie", nullptr},
+    {"cMissionSpawnZombie", &CreateAssetObject<cMissionSpawnZombie>},
     {"cMissionSetNPCScriptedAction", nullptr},
     {"cMissionDialogue", nullptr},
     {"cMissionDialogueCondition", nullptr},
@@ -173,7 +174,7 @@ const tAssetClass MISSION_CLASSES[MISSION_CLASS_COUNT] = {
     {"cMissionBossBattle", nullptr},
     {"cMissionLoadLevel", nullptr},
     {"cMissionKXRMatch", nullptr},
-    {"cMissionOnEnter", nullptr},
+    {"cMissionOnEnter", &CreateAssetObject<cMissionOnEnter>},
     {"cMissionOnEnd", nullptr},
     {"cMissionOnTrigger", nullptr},
     {"cMissionOnTriggerCuboid", nullptr},

@@ -164,6 +164,7 @@ bool cZombieLoadSetEntry::Finalise() {
 // ---- Zombie warehouse ----
 
 void SetZombieSpawnProbe(tSpawnProbeOverlap probe) { gSpawnProbe = probe; }
+bool ZombieSpawnProbeOverlaps(const COORD3& point) { return ProbeOverlaps(point); }
 
 bool cZombieWarehouse::Finalise() {
     for (cAssetFactoryObject* child = GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {

@@ -296,6 +296,8 @@ struct tZombieStockRequest {
 // script it), and without one nothing overlaps.
 using tSpawnProbeOverlap = bool (*)(const COORD3& probePosition);
 void SetZombieSpawnProbe(tSpawnProbeOverlap probe);
+// Whether the spawn probe box placed 0.1 above the point overlaps anything.
+bool ZombieSpawnProbeOverlaps(const COORD3& point);
 
 // A place where mission code stocks zombies: its children are the shapes it fills.
 class cZombieWarehouse : public cAssetFactoryObject {

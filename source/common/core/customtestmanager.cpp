@@ -46,6 +46,7 @@
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponattackworld.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
+#include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -849,6 +850,19 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
         std::snprintf(z, sizeof(z), "%f", position.z);
         const char* values[] = {x, y, z};
         SendNamed("playerinfo", values, 3);
+        return true;
+    }
+    if (Is(command, "getplayeranimstate") && count >= 2) {
+        // "getplayeranimstate <player>": the state the player's main animation controller plays and the
+        // one it is asked for.
+        int32_t index;
+        cPlayerActor* player = ParseInt(words[1], &index) ? FindPlayer(index) : nullptr;
+        const cAnimStateController* main = player ? player->GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER) : nullptr;
+        if (!main) {
+            SendError("player not found");
+            return true;
+        }
+        dbLog("[PlayerAI] Player %d main state %d, desired %d\n", index, main->mCurrentState, main->mDesiredState);
         return true;
     }
     if (Is(command, "setplayerpos") && count >= 5) {

@@ -21,6 +21,7 @@
 #include "source/common/ai/gameservices/levelservices.h"
 #include "source/common/ai/gameservices/zombiemeter.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/npcai/npcai.h"
 #include "source/common/ai/onlineai/onlineai.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
@@ -31,6 +32,7 @@
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
+#include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/level.h"
 #include "source/common/camera/camerafactory.h"
@@ -103,6 +105,14 @@ void ConnectLevelToAssets(cScene* scene) {
         if (zombies == nullptr) return;
         zombies->AllocateZombies();
         zombies->CreateRenderer(nullptr, false);
+        // The level's zombies come from its missions' spawns, made once the zombie array is there.
+        cScene* scene = cGame::Instance() != nullptr ? cGame::Instance()->GetGameScene() : nullptr;
+        cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+        cMissionObjectManager* objects = scene != nullptr ? scene->GetMissionObjectManager() : nullptr;
+        cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
+        if (objects == nullptr || missions == nullptr || zombies->GetZombieCapacity() == 0) return;
+        objects->LoadMissions(0);
+        missions->RunStartZombieSpawns(scene);
     };
     services.mCompleteZombieLevelStart = [](void*) {
         if (cZombieManager* zombies = GameZombies()) zombies->CompleteLevelStart();

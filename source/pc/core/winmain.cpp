@@ -25,13 +25,7 @@
 #include "platform/kernel/kernel.h"
 #include "platform/shell/shell.h"
 #include "source/common/ai/aimanager.h"
-#include "source/common/ai/broadcastmanager.h"
-#include "source/common/ai/bulkactoraimanager/bulkactoraimanager.h"
-#include "source/common/ai/physics/zombieaabbphantom.h"
-#include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
-#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
-#include "source/common/assets/layoutobjects.h"
 #include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/core/calltrace.h"
@@ -185,123 +179,6 @@ namespace {
 uint16_t gHarnessPort = 0;
 bool gHarnessOpen = false;
 cHarnessChannel gHarnessChannel;
-
-// A headless run proves the zombie pools of the level it loads: once the game scene's zombie array
-// is allocated, two zombies are made through the broadcast manager's creation and freed again, with
-// the pools' checksums logged. Not while the level frame is kept: its frame must not move.
-const cZombieManager* gCheckedZombies = nullptr;
-
-// Then it puts two zombies at each of the level's spawn points, on the ground the spawn placer finds
-// there, so that the zombie selection has zombies to update and render.
-constexpr int32_t ZOMBIES_PER_SPAWN_POINT = 2;
-constexpr float SPAWN_SPACING = 0.6f;
-
-void SpawnZombiesAtSpawnPoints(cScene& scene, cZombieManager& zombies, cBroadcastManager& broadcasts, int32_t pool) {
-    const cLayoutObjectManager* layout = scene.GetLayoutObjectManager();
-    if (layout == nullptr) return;
-    int32_t points = 0, made = 0;
-    for (cAssetFactoryObject* object = layout->GetNextObject(cSpawnPoint::TYPE, nullptr); object != nullptr;
-         object = layout->GetNextObject(cSpawnPoint::TYPE, object)) {
-        const cSpawnPoint& point = *static_cast<const cSpawnPoint*>(object);
-        ++points;
-        for (int32_t n = 0; n < ZOMBIES_PER_SPAWN_POINT; ++n) {
-            COORD3 at = point.mLocation[0];
-            COORD3 spot(0.0f, 0.0f, 0.0f);
-            if (zombies.GetSpawnPlacer().FindSpawnPosition(&scene, at.x, at.y, at.z, &spot)) {
-                at = spot;
-            } else {
-                at.x += SPAWN_SPACING * static_cast<float>(n);
-            }
-            cCreateZombieBroadcastEvent create;
-            create.Set(pool, at, point.mRotation[0] * DEGREES_TO_RADIANS, 0, 0, 0, 0, 0);
-            if (broadcasts.CreateZombie(create, __FILE__, __LINE__) != nullptr) ++made;
-        }
-    }
-    dbLog("[AI] Zombie selection: %d zombies spawned at %d spawn points\n", made, points);
-}
-
-// Then a mercenary and a looter of the sample classes, beside the first spawn point, join the squad.
-constexpr float SQUAD_SPAWN_OFFSET = 3.0f;
-
-void SpawnSquadOnce(cScene& scene, cZombieManager& zombies, cBroadcastManager& broadcasts, int32_t pool) {
-    const cLayoutObjectManager* layout = scene.GetLayoutObjectManager();
-    const cAssetFactoryObject* object = layout != nullptr ? layout->GetNextObject(cSpawnPoint::TYPE, nullptr) : nullptr;
-    if (object == nullptr) return;
-    const cSpawnPoint& point = *static_cast<const cSpawnPoint*>(object);
-    int32_t made[2] = {-1, -1};
-    const int32_t bodyTypes[2] = {BODYTYPE_FIRST_MERCENARY, BODYTYPE_LOOTER};
-    for (int32_t n = 0; n < 2; ++n) {
-        if (!zombies.IsBodyTypeLoaded(bodyTypes[n])) continue;
-        COORD3 at = point.mLocation[0];
-        at.z += SQUAD_SPAWN_OFFSET * static_cast<float>(n + 1);
-        COORD3 spot(0.0f, 0.0f, 0.0f);
-        if (zombies.GetSpawnPlacer().FindSpawnPosition(&scene, at.x, at.y, at.z, &spot)) at = spot;
-        cCreateZombieBroadcastEvent create;
-        create.Set(pool, at, point.mRotation[0] * DEGREES_TO_RADIANS, bodyTypes[n], 0, 0, 0, 0);
-        if (const cZombieInfo* zombie = broadcasts.CreateZombie(create, __FILE__, __LINE__))
-            made[n] = zombie->GetZombieIndex();
-    }
-    cAIManager* ai = scene.GetAIManager();
-    const cBulkActorAIManager* squad = ai != nullptr ? &ai->GetBulkActorAIManager() : nullptr;
-    dbLog("[AI] Squad: mercenary %d and looter %d spawned; %d mercenaries and %d looters in the squad\n", made[0],
-          made[1], squad != nullptr ? squad->GetMercenaryCount() : 0, squad != nullptr ? squad->GetLooterCount() : 0);
-}
-
-// And it probes for a ledge through the level's edge detector from the first spawn point, ahead along
-// its heading, so that the log shows the detector in the physics world and answering.
-void ProbeEdgeDetectorOnce(cScene& scene, cZombieManager& zombies) {
-    cZombieAabbPhantom* phantom = zombies.GetAabbPhantom();
-    if (phantom == nullptr) {
-        dbLog("[AI] Edge detector: none\n");
-        return;
-    }
-    const cLayoutObjectManager* layout = scene.GetLayoutObjectManager();
-    const cAssetFactoryObject* object = layout != nullptr ? layout->GetNextObject(cSpawnPoint::TYPE, nullptr) : nullptr;
-    tLedgeAgent agent;
-    agent.mScene = &scene;
-    float heading = 0.0f;
-    if (object != nullptr) {
-        const cSpawnPoint& point = *static_cast<const cSpawnPoint*>(object);
-        agent.mPosition = point.mLocation[0];
-        heading = point.mRotation[0] * DEGREES_TO_RADIANS;
-    }
-    tLedgeResult result;
-    phantom->FindLedge(agent, COORD3(std::sin(heading), 0.0f, std::cos(heading)), result);
-    dbLog("[AI] Edge detector: %s the physics world, ledge probe at (%.2f, %.2f, %.2f): %s, top %.2f\n",
-          physics::IsInWorld(phantom->GetPhantom()) ? "in" : "outside", agent.mPosition.x, agent.mPosition.y,
-          agent.mPosition.z, result.mValid != 0 ? "a ledge" : "no ledge", result.mTopHeight);
-}
-
-void CheckZombiePoolsOnce() {
-    if (window::GetActiveDriver() != window::eDriver::Headless || IsCapturingLevelFrame()) return;
-    cScene* scene = cGame::Instance() != nullptr ? cGame::Instance()->GetGameScene() : nullptr;
-    cZombieManager* zombies = scene != nullptr ? scene->GetZombieManager() : nullptr;
-    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
-    cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
-    if (zombies == nullptr || broadcasts == nullptr || zombies->GetZombieCapacity() == 0) {
-        gCheckedZombies = nullptr;
-        return;
-    }
-    if (gCheckedZombies == zombies) return;
-    gCheckedZombies = zombies;
-    const int32_t pool = scene->GetLocalUserPlayer();
-    int32_t made[2] = {-1, -1};
-    for (int32_t& index : made) {
-        cCreateZombieBroadcastEvent create;
-        create.Set(pool, COORD3(0.0f, 0.0f, 0.0f), 0.0f, 0, 0, 0, 0, 0);
-        const cZombieInfo* zombie = broadcasts->CreateZombie(create, __FILE__, __LINE__);
-        index = zombie != nullptr ? zombie->GetZombieIndex() : -1;
-    }
-    dbLog("[AI] Zombie pools: made %d and %d from pool %d, checksums 0x%08x 0x%08x\n", made[0], made[1], pool,
-          zombies->GetPoolChecksum(pool), zombies->GetPoolPopChecksum(pool));
-    for (int32_t index : made)
-        if (index >= 0) zombies->FreeZombie(index);
-    dbLog("[AI] Zombie pools: freed, %d in use, checksums 0x%08x 0x%08x\n", zombies->GetPoolCount(pool),
-          zombies->GetPoolChecksum(pool), zombies->GetPoolPopChecksum(pool));
-    SpawnZombiesAtSpawnPoints(*scene, *zombies, *broadcasts, pool);
-    SpawnSquadOnce(*scene, *zombies, *broadcasts, pool);
-    ProbeEdgeDetectorOnce(*scene, *zombies);
-}
 
 }  // namespace
 
@@ -501,7 +378,6 @@ void RunFrame() {
     UpdateAsyncLoadManager();
     if (cGame* game = cGame::Instance()) {
         game->Update(elapsedTicks);
-        CheckZombiePoolsOnce();
         game->Render(elapsedSeconds);
     }
     cAudioManager::Instance().Update(elapsedSeconds);

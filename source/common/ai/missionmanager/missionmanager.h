@@ -13,6 +13,7 @@
 
 class cAssetFactoryObject;
 class cDynamicProp;
+class cScene;
 
 class cMissionManager : public cPlaceholderManager {
 public:
@@ -193,6 +194,9 @@ public:
         mDialogueCount = 0;
         mMainMission = mLastFound = nullptr;
     }
+    // Until missions start and run their triggers, the level start performs the zombie spawns of the
+    // kept missions' start triggers, once; returns the creations sent.
+    int32_t RunStartZombieSpawns(cScene* scene) const;
     int32_t GetResolveCount() const { return mResolveCount; }
     int32_t GetCaseTableCount() const { return mCaseTableCount; }
 

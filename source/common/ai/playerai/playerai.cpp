@@ -285,7 +285,17 @@ void cPlayerAI::OnLevelReady() {
         const cPlayerActor* player = actors->GetPlayer(i);
         active += player != nullptr && player->mRole == ROLE_PLAYER ? 1 : 0;
     }
-    dbLog("[PlayerAI] Level ready: %d player actors active\n", active);
+    // Only the local user has joined: its player is spawned into the level, the other slots stay
+    // inactive (neither simulated nor drawn) until a player joins them or a session fills them.
+    const int32_t local = GetScene() != nullptr ? GetScene()->GetLocalUserPlayer() : 0;
+    int32_t playing = 0;
+    for (int32_t i = 0; i < NUM_PLAYERS; ++i) {
+        cPlayerActor* player = actors->GetPlayer(i);
+        if (player == nullptr || player->IsRemote()) continue;
+        player->SetInactive(i != local);
+        playing += i == local ? 1 : 0;
+    }
+    dbLog("[PlayerAI] Level ready: %d player actors active, %d playing\n", active, playing);
 }
 
 void cPlayerAI::UpdateWatchToggle() {

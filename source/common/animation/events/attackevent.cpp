@@ -10,6 +10,23 @@
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/animation/events/eventsupport_local.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/meleesweep.h"
+
+namespace {
+
+// The melee sweep asks the event that opens an attack window whether it sweeps: an attack window does
+// when it is a hand-to-hand or a weapon attack. It names no hold slot, so the sweep's default stands.
+bool AttackEventSweeps(const cAnimEvent& event, meleesweep::tSweepEventInfo& info) {
+    const auto* attack = dynamic_cast<const cAttackEvent*>(&event);
+    if (attack == nullptr) return false;
+    info.mHandToHand = attack->GetAttackInfo().mHandToHandAttack;
+    info.mWeapon = attack->GetAttackInfo().mWeaponAttack;
+    return true;
+}
+
+const bool gSweepQueryAnswered = (meleesweep::gSweepEventQuery = &AttackEventSweeps, true);
+
+}  // namespace
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "source/common/animation/stategraphclasses.h"
 #include "source/common/animation/tests/eventtestworld.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/assets/gameactors/meleesweep.h"
 
 namespace {
 
@@ -68,6 +69,34 @@ TEST_F(CombatEvents, AttackWindowsFinishTheirNamesAndMagnitudes) {
         EXPECT_FLOAT_EQ(attack.mAngleWindowSize, 360.0f);
         EXPECT_EQ(attack.mEvent, event);
     }
+}
+
+// The melee sweep asks the event that opens a window whether it sweeps: an attack window answers with
+// its hand-to-hand and weapon kinds; an event of another class does not answer.
+TEST_F(CombatEvents, AnAttackWindowTellsTheMeleeSweepItsAttackKinds) {
+    ASSERT_NE(meleesweep::gSweepEventQuery, nullptr);
+    const struct {
+        const char* mProperties;
+        bool mHandToHand, mWeapon;
+    } cases[] = {
+        {"AttackName = \"meleelight\"\nHitReactionName = \"lightreaction1\"\nHandToHandAttack = \"true\"", true, false},
+        {"AttackName = \"weaponlight\"\nHitReactionName = \"weaponlight\"\nWeaponAttack = \"true\"", false, true},
+        {"AttackName = \"stomp\"\nHitReactionName = \"none\"", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mProperties);
+        const cAttackEvent* event = LoadEvent<cAttackEvent>(CLASS_cAttackEvent, c.mProperties);
+        ASSERT_NE(event, nullptr);
+        meleesweep::tSweepEventInfo info;
+        ASSERT_TRUE(meleesweep::gSweepEventQuery(*event, info));
+        EXPECT_EQ(info.mHandToHand, c.mHandToHand);
+        EXPECT_EQ(info.mWeapon, c.mWeapon);
+        EXPECT_EQ(info.mHoldSlot, 1);
+    }
+    const cAnimEvent* other = LoadEvent<cAnimEvent>(CLASS_cAnimEvent, "");
+    ASSERT_NE(other, nullptr);
+    meleesweep::tSweepEventInfo info;
+    EXPECT_FALSE(meleesweep::gSweepEventQuery(*other, info));
 }
 
 TEST_F(CombatEvents, AnAttackThatLeavesItsNamesOutDoesNotTakeThePreviousOnes) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -82,6 +84,48 @@ TEST_F(ControlMapTest, EntryBindsTwoInputsWithModesAndCombination) {
     EXPECT_EQ(entry->mMode2, TRIGGER_NONE);
     EXPECT_EQ(entry->mCombination, COMBINE_NONE);
 }
+
+#ifdef GM_SAMPLE_CONTROLS_DIR
+// The sample maps bind, on the keyboard and on the pad, every action the player interface reads to
+// move, fight and open the quick menu: each to a real input (not NONE, which a few names also give).
+TEST_F(ControlMapTest, TheSampleMapsBindThePlayersMovesAttacksAndTheQuickMenu) {
+    const int32_t actions[] = {COMMAND_PLAYER_X,
+                               COMMAND_PLAYER_Y,
+                               COMMAND_PLAYER_RUN_MAG,
+                               COMMAND_PLAYER_QUICK_ATTACK,
+                               COMMAND_PLAYER_HEAVY_ATTACK,
+                               COMMAND_PLAYER_USE,
+                               COMMAND_PLAYER_OBJECT_PICKUP,
+                               COMMAND_PLAYER_HAND_TO_HAND_Y_PRESSED,
+                               COMMAND_PLAYER_HAND_TO_HAND_X_PRESSED,
+                               COMMAND_PLAYER_HAND_TO_HAND_B_PRESSED,
+                               COMMAND_PLAYER_HAND_TO_HAND_A_PRESSED,
+                               COMMAND_DEBUG_QUICKIE_MENU,
+                               COMMAND_DEBUG_QUICKIE_MENU_SUB1,
+                               COMMAND_DEBUG_QUICKIE_MENU_SUB2};
+    for (const char* file : {"keymap.txt", "padmap.txt"}) {
+        std::ifstream in(std::string(GM_SAMPLE_CONTROLS_DIR) + "/" + file);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(text.empty()) << file;
+        for (tControlMapEntry& entry : mEntries) entry = tControlMapEntry{};
+        ReadControlMap(mMap, text.c_str());
+        for (int32_t action : actions) {
+            const tControlMapEntry* entry = mMap.Find(action);
+            ASSERT_NE(entry, nullptr) << file << ": " << GetControlActionName(action);
+            EXPECT_NE(entry->mInput1, INPUT_NONE) << file << ": " << GetControlActionName(action);
+        }
+    }
+    // The keyboard's move stick comes from four keys.
+    for (int32_t action : {COMMAND_KBOARD_EMULATE_LTHUMB_UP, COMMAND_KBOARD_EMULATE_LTHUMB_DOWN,
+                           COMMAND_KBOARD_EMULATE_LTHUMB_LEFT, COMMAND_KBOARD_EMULATE_LTHUMB_RIGHT}) {
+        std::ifstream in(std::string(GM_SAMPLE_CONTROLS_DIR) + "/keymap.txt");
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const tControlMapEntry* entry = Read(text, action);
+        ASSERT_NE(entry, nullptr) << GetControlActionName(action);
+        EXPECT_NE(entry->mInput1, INPUT_NONE);
+    }
+}
+#endif
 
 TEST_F(ControlMapTest, WordsMatchWithoutCaseAndByPrefix) {
     const struct {

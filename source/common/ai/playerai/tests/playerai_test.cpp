@@ -289,6 +289,20 @@ TEST_F(PlayerAI, LevelReadyActivatesTheFourPlayers) {
     }
 }
 
+// Of the four activated slots only the local user's player plays; the others are neither simulated nor
+// drawn, whichever slot the local user holds.
+TEST_F(PlayerAI, LevelReadyLetsOnlyTheLocalUsersPlayerPlay) {
+    for (int32_t local : {0, 2}) {
+        Actors().ResetActors();
+        mWorld.Scene().SetLocalUserPlayer(local);
+        mAI.OnLevelReady();
+        for (int32_t i = 0; i < cPlayerAI::NUM_PLAYERS; ++i) {
+            EXPECT_EQ(Player(i)->IsActive(), i == local) << "local " << local << ", slot " << i;
+        }
+    }
+    mWorld.Scene().SetLocalUserPlayer(0);
+}
+
 TEST_F(PlayerAI, ThePrePhysicsStepKeepsEachLocalPlayersChosenAction) {
     mAI.mSkillMove = 9;
     mAI.PrePhysicsUpdate(1.0f / 30.0f);
