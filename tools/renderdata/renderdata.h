@@ -506,6 +506,10 @@ constexpr int32_t NUM_SAMPLE_GRAPH_ANIMATIONS = 15;
 extern const char* const SAMPLE_GRAPH_ANIMATIONS[NUM_SAMPLE_GRAPH_ANIMATIONS];
 tAnimBankFile SampleDefaultBank();
 bool MakeSampleDefaultBank(tBytes* image);
+// The sample pistol's weapon bank, streamed into a weapon bank row when a player takes the pistol:
+// one animation, the sample character's walk.
+extern const char* const SAMPLE_PISTOL_BANK_PATH;
+bool MakeSamplePistolBank(tBytes* image);
 
 // ---- Particle files (.qzp) ----
 // One emitter record: its 400-byte parameter block (starting from the block a new emitter gets), its

@@ -859,6 +859,7 @@ bool WriteSampleData(const std::string& root) {
     tBytes bank;
     if (!MakeSampleZombieBank(&bank) || !WriteBytes(root + "/" + SAMPLE_ZOMBIE_BANK_PATH, bank)) return false;
     if (!MakeSampleDefaultBank(&bank) || !WriteBytes(root + "/" + SAMPLE_DEFAULT_BANK_PATH, bank)) return false;
+    if (!MakeSamplePistolBank(&bank) || !WriteBytes(root + "/" + SAMPLE_PISTOL_BANK_PATH, bank)) return false;
     if (!WriteParticleFile(root + "/" + SAMPLE_PARTICLE_FILE_PATH, SampleParticleFile())) return false;
     if (!WriteSharedSampleAssets(root)) return false;
     const tQztFile checker = MakeTexture(QZT_A8R8G8B8, 64, 64, Checker(64, 8, 0xFFC0C0C0u, 0xFF404040u), 0);

@@ -476,6 +476,15 @@ public:
         cCharacterSlotManager* slots = cAssetManager::GetCharacterSlotManager();
         return slots != nullptr ? slots->TexturesLoaded(textureSet, tier, heap) : -1;
     }
+    // A weapon bank streamed for an item model slot fills the asset manager's row that asked for it.
+    bool LoadWeaponAnimationBank(int32_t player, int32_t slot, const void* buffer, uint32_t size) override {
+        cAssetManager* assets = cAssetManager::Instance();
+        return assets != nullptr && assets->LoadWeaponAnimBankData(player, slot, buffer, size);
+    }
+    void ReleaseWeaponAnimationBank(int32_t slot) override {
+        if (cAssetManager* assets = cAssetManager::Instance()) assets->ReleaseWeaponAnimBankOfSlot(slot);
+    }
+    // The slot's change counter stays neutral until the player weapon object, which reads it.
 
 private:
     cLevel& mLevel;

@@ -8,6 +8,7 @@
 
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/common/stringname.h"
+#include "source/common/ai/hitinfo.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/core/eventreferences.h"
 #include "source/common/core/packetbuffer.h"
@@ -149,14 +150,6 @@ struct tEventObjectRef {
     int32_t mKind = KIND_NONE;
     cGameActor* mActor = nullptr;
     cZombieInfo* mZombie = nullptr;
-};
-
-// The snapshot of a prop taken when it collided.
-struct tPropCollidedSnapshot {
-    MATRIX44 mMatrix;
-    COORD3 mContactPoint{0.0f, 0.0f, 0.0f};
-    COORD3 mTravelDir{0.0f, 0.0f, 0.0f};
-    bool mTaken = false;
 };
 
 void WriteActorRef(cScene* scene, cPacketBuffer& buffer, const cGameActor* actor);

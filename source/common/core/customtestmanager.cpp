@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "library/renderlib/common/clipinfomanager.h"
+#include "library/renderlib/common/framedump.h"
+#include "library/renderlib/common/renderdebugvariables.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
@@ -19,31 +22,29 @@
 #include "source/common/ai/bulkactoraimanager/bulkactoraimanager.h"
 #include "source/common/ai/clothingmanager/clothingmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
-#include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/environmentmanager/smallrecords.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/interface/playertargetfinder.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/npcai/npcai.h"
 #include "source/common/ai/npcai/assignments/npcaistandinlogics.h"
 #include "source/common/ai/pathfinding/navmesh.h"
-#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
+#include "source/common/ai/physics/zombieragdoll.h"
 #include "source/common/ai/playerai/playerai.h"
 #include "source/common/ai/playerai/playeraiautokxrplayer.h"
 #include "source/common/ai/playerai/playeraiautovardo.h"
 #include "source/common/ai/thememanager/thememanager.h"
-#include "library/renderlib/common/framedump.h"
-#include "library/renderlib/common/renderdebugvariables.h"
-#include "library/renderlib/common/clipinfomanager.h"
-#include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/zombiedamage.h"
 #include "source/common/ai/zombiedebugtext.h"
 #include "source/common/ai/zombieeventsmanager/zombieeventsmanager.h"
-#include "source/common/ai/physics/zombieragdoll.h"
-#include "source/common/ai/zombiedamage.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/weaponattackworld.h"
+#include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
@@ -58,10 +59,10 @@
 #include "source/common/core/scene.h"
 #include "source/common/core/telemetry.h"
 #include "source/common/online/loopbacksession.h"
-#include "source/common/storage/gamedata.h"
-#include "source/common/storage/playerdatatracker.h"
 #include "source/common/render/renderview.h"
 #include "source/common/render/zombierenderer.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/playerdatatracker.h"
 
 uint8_t gSilentExitOnCrash = 0;
 int32_t gCustomTestLevel = -1;
@@ -611,15 +612,11 @@ void SetCustomTestLevelNames(const char* const* names, int32_t count) {
     gLevelNameCount = count > 0 ? count : 0;
 }
 
-bool FirstUpdatingZombieInGameScene(int32_t* index, COORD3* position) {
+cZombieInfo* FirstUpdatingZombieInGameScene() {
     cGame* game = cGame::Instance();
     cScene* scene = game ? game->GetGameScene() : nullptr;
     const cZombieManager* zombies = scene ? scene->GetZombieManager() : nullptr;
-    const cZombieInfo* zombie = zombies ? zombies->GetUpdatingZombie(0) : nullptr;
-    if (zombie == nullptr) return false;
-    *index = zombie->mZombieIndex;
-    *position = zombie->GetPosition();
-    return true;
+    return zombies != nullptr && zombies->GetUpdatingCount() > 0 ? zombies->GetUpdatingZombie(0) : nullptr;
 }
 
 bool AutoVardoCommandInGameScene(int32_t command, int32_t mode, const char* mission) {
@@ -663,13 +660,6 @@ void ProcessHitInGameScene(tHitInfo& hit) {
     cScene* scene = game ? game->GetGameScene() : nullptr;
     cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
     if (ai == nullptr) return;
-    if (hit.mAttackerZombie == nullptr && scene->GetZombieManager() != nullptr) {
-        const cZombieManager& zombies = *scene->GetZombieManager();
-        for (int32_t n = 0; n < zombies.GetUpdatingCount(); ++n) {
-            cZombieInfo* zombie = zombies.GetUpdatingZombie(n);
-            if (zombie->mZombieIndex == hit.mAttackingZombie) hit.mAttackerZombie = zombie;
-        }
-    }
     ai->ProcessHit(hit);
 }
 
@@ -1145,16 +1135,15 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         Send("testdiff");
     } else if (HandlePlayerCommand(command, words, count)) {
     } else if (Is(command, "zombie-damages-player")) {
+        // The first updating zombie's attack on the local player: hit type 0 with the hit direction 0.5.
         cPlayerActor* player = FindPlayer(0);
-        int32_t zombie = tHitInfo::NO_ZOMBIE;
-        COORD3 from(0.0f, 0.0f, 0.0f);
-        if (!player || !mHooks.mFirstUpdatingZombie || !mHooks.mFirstUpdatingZombie(&zombie, &from)) return;
-        const COORD3 direction = player->GetPosition() - from;
-        tHitInfo hit(from, direction, player, zombie, nullptr, 0, 0.5f);
+        cZombieInfo* zombie = player && mHooks.mFirstUpdatingZombie ? mHooks.mFirstUpdatingZombie() : nullptr;
+        if (zombie == nullptr) return;
+        tHitInfo hit(nullptr, player, zombie, nullptr, 0, 0.5f);
         if (mHooks.mProcessHit) mHooks.mProcessHit(hit);
     } else if (Is(command, "player-damages-npc") && count >= 2) {
-        // The local player strikes the NPC of that name with a hit record of strength 0.5, resolved as
-        // any blow is, so that the harness can watch the NPC react.
+        // The local player strikes the NPC of that name with hit type 0 and the hit direction 0.5,
+        // resolved as any blow is, so that the harness can watch the NPC react.
         cPlayerActor* player = FindPlayer(0);
         cScene* scene = GameScene();
         cActorManager* actors = scene ? scene->GetActorManager() : nullptr;
@@ -1163,9 +1152,7 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
             SendError(!player ? "player not found" : "npc not found");
             return;
         }
-        const COORD3 direction = npc->GetPosition() - player->GetPosition();
-        tHitInfo hit(player->GetPosition(), direction, npc, tHitInfo::NO_ZOMBIE, nullptr, 0, 0.5f);
-        hit.mAttacker = player;
+        tHitInfo hit(nullptr, npc, player, nullptr, 0, 0.5f, player->GetPosition());
         if (mHooks.mProcessHit) mHooks.mProcessHit(hit);
         dbLog("[ACTOR] NPC %s was hit by player 0\n", words[1]);
     } else if (Is(command, "disable_online_eventtracker")) {
@@ -1304,15 +1291,16 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         }
         const float heading = zombie->GetHeading();
         const COORD3 ahead(std::sin(heading), 0.0f, std::cos(heading));
-        tHitInfo hit(zombie->GetPosition() + ahead, ahead * -1.0f, nullptr, tHitInfo::NO_ZOMBIE, nullptr,
-                     tHitInfo::HIT_TYPE_KNOCKBACK, 1.0f);
+        tHitInfo hit;
+        hit.mContactPoint = hit.mRerodiHitDamageSourcePos = zombie->GetPosition() + ahead;
+        hit.mImpactDirection = ahead * -1.0f;
+        hit.mAttackType = tHitInfo::HIT_TYPE_KNOCKBACK;
         hit.mVictimZombie = zombie;
         // The reaction that knocks a zombie to the ground, whether it survives or not.
         constexpr int32_t KNOCKED_TO_GROUND = 6;
-        hit.mHitKind = hit.mSecondHitKind = KNOCKED_TO_GROUND;
-        hit.mKnockDown = true;
-        hit.mForced = true;
-        hit.mImpactPosition = zombie->GetPosition();
+        hit.mReaction = hit.mDeathReaction = KNOCKED_TO_GROUND;
+        hit.mReactionBlocked = true;
+        hit.mFromObject = true;
         hit.mDamage = damage;
         char result[16], state[16];
         std::snprintf(result, sizeof(result), "%d", ai->ProcessHit(hit));
@@ -1366,7 +1354,9 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
     } else if (Is(command, "weaponhitzombie") && count >= 3) {
         // "weaponhitzombie <prop> <zombie> [hits]": the local player strikes the updating zombie of that
         // index with the prop (by name or instance id), a blow that deals no damage, the hits (1 to 100)
-        // all in this frame; what the prop does as a weapon follows from the player's melee hit.
+        // all in this frame; what the prop does as a weapon follows from the player's melee hit. The
+        // struck bone group is the game's attack world's; the reply ends with the last hit's attack type,
+        // bone group and damage as hit processing left them.
         cDynamicProp* prop = FindDynamicProp(words[1]);
         cZombieInfo* zombie = FindUpdatingZombie(words[2]);
         int32_t hits = 1;
@@ -1383,21 +1373,56 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         }
         const COORD3 towards = TowardsPlayer(*zombie, *player) * -1.0f;
         int32_t processed = 0;
+        tHitInfo hit;
         for (int32_t n = 0; n < hits; ++n) {
-            tHitInfo hit(zombie->GetPosition() - towards, towards, nullptr, tHitInfo::NO_ZOMBIE, prop,
-                         tHitInfo::HIT_TYPE_STAGGER, 1.0f);
+            hit = tHitInfo();
+            hit.mContactPoint = hit.mRerodiHitDamageSourcePos = zombie->GetPosition() - towards;
+            hit.mImpactDirection = towards;
+            hit.mSource = prop;
+            hit.mAttackType = tHitInfo::HIT_TYPE_STAGGER;
             hit.mVictimZombie = zombie;
             hit.mAttacker = player;
-            hit.mForced = true;
+            hit.mFromObject = true;
             hit.mDamage = 0.0f;
+            const int32_t zone = WeaponAttackWorld().GetHitZone(zombie, hit.mContactPoint);
+            hit.mHitBone = zone == cWeaponAttackWorld::NO_HIT_ZONE ? tHitInfo::NO_BONE : zone;
             processed += ai->ProcessHit(hit) != 0 ? 1 : 0;
         }
-        char record[16], sent[16], health[32];
+        char record[16], sent[16], health[32], type[16], bone[16], damage[32];
         std::snprintf(record, sizeof(record), "%d", zombie->GetZombieIndex());
         std::snprintf(sent, sizeof(sent), "%d", processed);
         std::snprintf(health, sizeof(health), "%f", zombie->mHealth);
-        const char* values[] = {record, sent, health};
-        SendNamed("zombieweaponhit", values, 3);
+        std::snprintf(type, sizeof(type), "%d", hit.mAttackType);
+        std::snprintf(bone, sizeof(bone), "%d", hit.mHitBone);
+        std::snprintf(damage, sizeof(damage), "%f", hit.mDamage);
+        const char* values[] = {record, sent, health, type, bone, damage};
+        SendNamed("zombieweaponhit", values, 6);
+    } else if (Is(command, "getweaponanimbank") && count >= 2) {
+        // "getweaponanimbank <bank> [player]": the player's weapon bank row that names the bank (-1 for
+        // none) with its status text, and the row the bank search finds (loaded banks only).
+        int32_t player = 0;
+        if (count >= 3 && !ParseInt(words[2], &player)) {
+            SendError("bad arguments");
+            return;
+        }
+        const cAssetManager* assets = cAssetManager::Instance();
+        if (assets == nullptr) {
+            SendError("no asset manager");
+            return;
+        }
+        int32_t first = 0, rows = 0, held = -1;
+        cAssetManager::GetCustomRowRange(player, first, rows);
+        const uint32_t hash = HashName(words[1]);
+        for (int32_t row = first; row < first + rows && held < 0; ++row)
+            if (assets->GetCustomRow(row)->mState != cAssetManager::CUSTOM_ROW_EMPTY &&
+                assets->GetCustomRow(row)->mNameHash == hash)
+                held = row;
+        char rowText[16], found[16];
+        std::snprintf(rowText, sizeof(rowText), "%d", held);
+        std::snprintf(found, sizeof(found), "%d", assets->FindWeaponAnimBank(player, words[1]));
+        const char* values[] = {
+            rowText, held >= 0 ? cAssetManager::GetCustomRowStatusName(*assets->GetCustomRow(held)) : "none", found};
+        SendNamed("weaponanimbank", values, 3);
     } else if (Is(command, "getzombiefire") && count >= 2) {
         // The fire of the zombie record of that index: burning, flames running, char, health, state,
         // its freeze state (4 none) and whether it is electrified.

@@ -123,6 +123,11 @@ TEST_F(ZombieEventsManagerTest, SharedCooldownsHoldOnTheSceneClock) {
         Scene().SetElapsedSeconds(100.0f + c.mSeconds + 0.01f);
         EXPECT_TRUE((mEvents.*c.mIsOver)()) << c.mName;
     }
+    // A level that has met no ledge yet lets its first ledge probe run at once.
+    cTestEvents fresh{&Scene()};
+    fresh.Init();
+    Scene().SetElapsedSeconds(0.5f);
+    EXPECT_TRUE(fresh.IsLedgeSpacingOver());
     // The level restart starts the alarm again.
     Scene().SetElapsedSeconds(200.0f);
     mEvents.OnLevelRestart();

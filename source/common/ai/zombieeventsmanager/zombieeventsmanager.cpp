@@ -135,7 +135,7 @@ void cZombieEventsManager::Init() {
     for (cAIInterface* sub : mSubManagers) sub->Init();
     mAlarmTime = 0.0f;
     mAttackCooldownTime = 0.0f;
-    mLedgeStamp = 0.0f;
+    mLedgeStamp = -LEDGE_SPACING_SECONDS;
     mGasStamp = 0.0f;
     mLastCleanupTime = 0.0f;
     mCleanupCursor = 0;

@@ -186,7 +186,8 @@ private:
 
     float mAlarmTime = 0.0f;
     float mAttackCooldownTime = 0.0f;
-    float mLedgeStamp = 0.0f;
+    // No ledge has been met when a level starts, so its first probe need not wait out the spacing.
+    float mLedgeStamp = -LEDGE_SPACING_SECONDS;
     float mGasStamp = 0.0f;
     float mLastCleanupTime = 0.0f;
     int32_t mCleanupCursor = 0;

@@ -3917,6 +3917,68 @@ TEST_F(ProcessTest, TheAutomatedCoopPlayerSpawnsAndAttachesTheSampleWeapons) {
     EXPECT_EQ(output.find("Attaching 'BaseballBat'"), std::string::npos) << "the sample has no bat";
 }
 
+// ---- Hits and weapon banks in the running sample level ----
+
+// A sample zombie's blow on the local player is the zombie-attack record (hit type 0, hit direction
+// 0.5); a plank's blow on a sample zombie reaches hit processing with the bone group the game's attack
+// world finds; the sample pistol taken by the player streams its weapon bank into a row of player 0.
+TEST_F(ProcessTest, TheHitRecordTheAttackWorldAndTheWeaponBankRowsReachTheRunningGame) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    ok = ok && run.Send("connect\n");
+    const std::string bite = "[AI] Hit processing: zombie ";
+    const bool bitten = ok && SendUntilLogged(run, "zombie-damages-player\n", bite);
+    tHarnessZombie first;
+    bool found = false;
+    for (int32_t asks = 0; bitten && asks < 100 && !found; ++asks) {
+        found = AskZombie(run, 0, &first);
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    char spawn[160];
+    std::snprintf(spawn, sizeof(spawn), "spawnprop SamplePlank %f %f %f\nspawnprop SamplePistol %f %f %f\n",
+                  first.mX + 1.0f, first.mY + 1.0f, first.mZ, first.mX - 1.0f, first.mY + 1.0f, first.mZ);
+    bool props = found && run.Send(spawn);
+    for (int32_t asks = 0;
+         found && asks < 100 && !(props = HasProp(run, "SamplePlank") && HasProp(run, "SamplePistol")); ++asks)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::string replies;
+    const char* values =
+        props ? AwaitNamedReply(run, "weaponhitzombie SamplePlank 0\n", "zombieweaponhit", &replies, "zombie not found")
+              : nullptr;
+    int32_t record = -1, sent = 0, type = -1, bone = -1;
+    float health = 0.0f, damage = -1.0f;
+    const bool struck = values != nullptr &&
+                        std::sscanf(values, "%d,%d,%f,%d,%d,%f", &record, &sent, &health, &type, &bone, &damage) == 6;
+    const bool held = struck && SendUntilLogged(run, "giveitem SamplePistol\ngetinventory\n", "items SamplePistol");
+    bool complete = false;
+    std::string bank;
+    for (int32_t asks = 0; held && asks < 50 && !complete; ++asks) {
+        const char* row =
+            AwaitNamedReply(run, "getweaponanimbank data/anim/weapon/samplepistol.big\n", "weaponanimbank", &replies);
+        bank = row != nullptr ? row : "";
+        bank.erase(bank.find_last_not_of("\r\n") + 1);
+        complete = bank.find(",Complete,") != std::string::npos;
+        if (!complete) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(bitten) << output;
+    EXPECT_NE(output.find("attack type 0, "), std::string::npos) << output;
+    EXPECT_NE(output.find("hit direction 0.50\n"), std::string::npos) << output;
+    ASSERT_TRUE(struck) << replies << output;
+    EXPECT_EQ(sent, 1);
+    EXPECT_EQ(type, 2) << "a blow from an object on a zombie keeps its type";
+    const int32_t groups[] = {1, 3, 4, 7, 11, 12, 13, 14, 15, 17, 18, 23, 24};
+    EXPECT_NE(std::find(std::begin(groups), std::end(groups), bone), std::end(groups)) << bone;
+    ASSERT_TRUE(held) << output;
+    EXPECT_TRUE(complete) << bank << "\n" << output;
+    // The row the bank search finds is the one that holds it.
+    const int32_t row = std::atoi(bank.c_str());
+    EXPECT_EQ(bank, std::to_string(row) + ",Complete," + std::to_string(row)) << output;
+    EXPECT_GE(row, 0);
+    EXPECT_LT(row, 14);
+}
+
 // The sample level's navigation mesh loads with the level, without an error. The sample survivor
 // spawned beside the local player on the mesh stands on a polyhedron of it, and its interaction scan
 // sees the player through the clear-line test's mesh walk ("getnpcnearby").
