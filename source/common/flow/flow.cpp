@@ -534,16 +534,6 @@ void PostAVEvent(void*, int32_t id) {
     cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
     if (cAVManager* av = ai ? ai->GetAVManager() : nullptr) av->PostEvent(id);
 }
-// The level's load has finished: the level restart of every gameplay manager, once the level's
-// actors and props exist.
-void FinishLevelLoad(void*) {
-    cGame* game = cGame::Instance();
-    cScene* scene = game ? game->GetGameScene() : nullptr;
-    if (cAIManager* ai = scene ? scene->GetAIManager() : nullptr) {
-        dbLog("[LOAD] level load finished: level restart\n");
-        ai->OnLevelRestart();
-    }
-}
 // The streamed-in level is ready: the AI manager's level-ready fan-out.
 void NotifyLevelReady(void*) {
     cGame* game = cGame::Instance();
@@ -677,7 +667,6 @@ void GameFlowStartUp() {
         world.mSendSyncPoint = SendGameStateSyncPoint;
         world.mPostAVEvent = PostAVEvent;
         world.mLevelReady = NotifyLevelReady;
-        world.mFinishLevelLoad = FinishLevelLoad;
         gManager->SetWorld(world);
         cSyncPointBroadcastEvent::RegisterCallback(GAME_STATE_SYNC_POINT_TOKEN, GamestateMan::OnSyncPoint, gManager);
         // The animated post effects come with the game state manager and live as long as it does.

@@ -418,7 +418,6 @@ bool GamestateMan::RunCurrentStep(float seconds) {
                     SendSyncPoint(SYNC_START_LEVEL_LOADED);
                     return false;
                 case 2:
-                    if (mWorld.mFinishLevelLoad) mWorld.mFinishLevelLoad(mWorld.mContext);
                     mStartLevelStep = 3;
                     SendSyncPoint(SYNC_START_LEVEL_FINISHED);
                     return false;

@@ -76,8 +76,6 @@ struct tGamestateWorld {
     // One step of the level's load, every frame (the level steps only while it loads and is not held).
     void (*mUpdateLevelLoad)(void* context) = nullptr;
     void (*mPostAVEvent)(void* context, int32_t id) = nullptr;
-    // START LEVEL tells the level its load has finished: the gameplay managers' level restart.
-    void (*mFinishLevelLoad)(void* context) = nullptr;
     // The level has streamed in and the AI manager reports it ready: the gameplay managers' level-ready
     // step (the player actors are activated there).
     void (*mLevelReady)(void* context) = nullptr;

@@ -22,7 +22,6 @@ struct tRecorder {
     bool mHoldSyncPoints = false;
     std::vector<int32_t> mAVEvents;
     int32_t mLevelReadies = 0;
-    std::vector<std::string> mOrder;
     bool mSharedCinematic = false;
 };
 
@@ -44,7 +43,6 @@ tGamestateWorld MakeWorld(tRecorder& recorder) {
     };
     world.mPostAVEvent = [](void* c, int32_t id) { static_cast<tRecorder*>(c)->mAVEvents.push_back(id); };
     world.mLevelReady = [](void* c) { ++static_cast<tRecorder*>(c)->mLevelReadies; };
-    world.mFinishLevelLoad = [](void* c) { static_cast<tRecorder*>(c)->mOrder.push_back("finish load"); };
     world.mIsSharedCinematicPlaying = [](void* c) { return static_cast<tRecorder*>(c)->mSharedCinematic; };
     return world;
 }
@@ -121,8 +119,6 @@ TEST(GamestateManTest, StartLevelRunsItsChainUnderOneLoadingScreen) {
     EXPECT_EQ(recorder.mHides, 1);
     // Begin and end points of each command, and START LEVEL's points 12 and 13, FIN. START LEVEL's 11.
     EXPECT_EQ(recorder.mSyncPoints, (std::vector<int32_t>{2, 3, 1, 12, 13, 3, 1, 11, 3, 1, 3}));
-    // The level's load is finished once, between points 12 and 13 (the managers' level restart).
-    EXPECT_EQ(recorder.mOrder, std::vector<std::string>{"finish load"});
     EXPECT_EQ(manager.GetStartLevelId(), 28);
     EXPECT_TRUE(recorder.mAVEvents.empty());
     EXPECT_EQ(manager.GetSyncState(), GS_SYNC_IDLE);
