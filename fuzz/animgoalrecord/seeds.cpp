@@ -1,5 +1,6 @@
 // Writes the seed corpus of the animation goal record's fuzz target with our own record writer: a
 // fresh record and filled ones, as bare records and as whole units for a player and an NPC.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -45,8 +46,9 @@ int main(int argc, char** argv) {
         const std::vector<uint8_t> bare = Bytes(records[i]);
         written += WriteFile(folder + "/record" + std::to_string(i), bare);
         for (int32_t kind : {cOnlineAI::ANIM_GOAL_SENDER_PLAYER, cOnlineAI::ANIM_GOAL_SENDER_NPC}) {
-            std::vector<uint8_t> unit = {static_cast<uint8_t>(kind), 0};
-            unit.insert(unit.end(), bare.begin(), bare.end());
+            std::vector<uint8_t> unit(bare.size() + 2, 0);
+            unit[0] = static_cast<uint8_t>(kind);
+            std::copy(bare.begin(), bare.end(), unit.begin() + 2);
             written += WriteFile(folder + "/unit" + std::to_string(i) + "_" + std::to_string(kind), unit);
         }
     }

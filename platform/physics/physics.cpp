@@ -703,6 +703,11 @@ void AddCompoundChild(cShape* compound, cShape* child, const tTransform& local) 
 
 cShape* CreateConvexHullShape(const tVector* points, int32_t count) {
     if (!points || count <= 0) return nullptr;
+    // Hull points come from model and level files: one that is not a number would spoil the kit's box
+    // and every support point, so the whole hull is refused.
+    for (int32_t i = 0; i < count; ++i) {
+        if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y) || !std::isfinite(points[i].z)) return nullptr;
+    }
     InstallHooks();
     auto* hull = new btConvexHullShape();
     for (int32_t i = 0; i < count; ++i) hull->addPoint(ToKit(points[i]), false);
@@ -918,6 +923,10 @@ void SetFriction(cBody* body, float friction) {
     if (body && std::isfinite(friction) && friction >= 0.0f) body->mBody->setFriction(friction);
 }
 float GetFriction(const cBody* body) { return body ? body->mBody->getFriction() : 0.0f; }
+void SetRestitution(cBody* body, float restitution) {
+    if (body && std::isfinite(restitution) && restitution >= 0.0f) body->mBody->setRestitution(restitution);
+}
+float GetRestitution(const cBody* body) { return body ? body->mBody->getRestitution() : 0.0f; }
 void SetDamping(cBody* body, float linear, float angular) {
     const auto share = [](float value) { return std::isfinite(value) && value >= 0.0f && value <= 1.0f; };
     if (body && share(linear) && share(angular)) body->mBody->setDamping(linear, angular);

@@ -36,7 +36,7 @@ cShape* CreateCompoundShape();
 void AddCompoundChild(cShape* compound, cShape* child, const tTransform& local);
 // A triangle mesh; the shape keeps its own copy of the arrays (three floats a vertex, three indices a triangle).
 cShape* CreateMeshShape(const float* vertices, int32_t vertexCount, const int32_t* indices, int32_t triangleCount);
-// A convex hull around the points (three floats each); null without points.
+// A convex hull around the points (three floats each); null without points or with one that is not finite.
 cShape* CreateConvexHullShape(const tVector* points, int32_t count);
 // The convex union of spheres; a capsule whose segment does not pass through its origin is two of them.
 cShape* CreateMultiSphereShape(const tVector* centres, const float* radii, int32_t count);
@@ -124,6 +124,10 @@ const cShape* GetShape(const cBody* body);
 // each second (0 unless set, at most 1). Values that are not numbers or lie outside are refused.
 void SetFriction(cBody* body, float friction);
 float GetFriction(const cBody* body);
+// The share of its speed along a contact's normal the body keeps when it bounces (0 unless set); values
+// that are not numbers or are negative are refused.
+void SetRestitution(cBody* body, float restitution);
+float GetRestitution(const cBody* body);
 void SetDamping(cBody* body, float linear, float angular);
 // The share of the world's gravity the body falls with (1 unless set), applied by the step itself so
 // that a body at rest on something stays at rest. Values that are not numbers are refused.

@@ -64,21 +64,33 @@ bool ParseAlignment(const std::string& text, uint32_t* alignment) {
     return true;
 }
 
-// Only regular files are read: a folder fails its reads, and a pipe or a device may never end.
+// Only regular files are read: a folder fails its reads, and a pipe or a device may never end. The
+// check is made on the opened file itself (opened without waiting for a pipe's writer), so nothing
+// put in its place between a check and the open is read.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
     bytes->clear();
-    std::error_code error;
-    if (!fs::is_regular_file(path, error)) {
+    const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat info {};
+    if (file < 0 || fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (file >= 0) close(file);
         std::fprintf(stderr, "bigpack: \"%s\" is not a regular file\n", path.c_str());
         return false;
     }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
     uint8_t buffer[65536];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0) bytes->insert(bytes->end(), buffer, buffer + got);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
+    ssize_t got = 0;
+    bool failed = false;
+    for (;;) {
+        got = read(file, buffer, sizeof(buffer));
+        if (got > 0) {
+            bytes->insert(bytes->end(), buffer, buffer + got);
+        } else if (got < 0 && errno == EINTR) {
+            continue;
+        } else {
+            failed = got < 0;
+            break;
+        }
+    }
+    close(file);
     return !failed;
 }
 
@@ -271,12 +283,13 @@ bool AddInput(const std::string& path, uint32_t alignment, uint32_t compression,
 }
 
 bool ReadListFile(const std::string& listPath, uint32_t alignment, uint32_t compression, std::vector<tInput>* inputs) {
-    std::error_code error;
-    std::ifstream list(listPath);
-    if (!list || fs::is_directory(listPath, error)) {
+    // Read whole as a regular file first: a pipe or a folder in its place is refused, never waited on.
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(listPath, &bytes)) {
         std::fprintf(stderr, "bigpack: cannot open list file \"%s\"\n", listPath.c_str());
         return false;
     }
+    std::istringstream list(std::string(bytes.begin(), bytes.end()));
     std::string line;
     int lineNumber = 0;
     while (std::getline(list, line)) {

@@ -282,6 +282,11 @@ bool SampleCharacterRigs(int32_t kind, tModelFile rigs[NUM_SAMPLE_CHARACTER_PART
 // "data/skeleton/playerfullbody.big" and so on; empty for a kind or part without one.
 std::string SampleCharacterPath(int32_t kind, int32_t part);
 bool WriteSampleCharacter(const std::string& root);
+// The sample survivor's model (the player rig's full body) and texture set, written as
+// SAMPLE_SURVIVOR_NAME + ".big" and ".tex" into the folder: the files a character slot loads by name.
+constexpr const char* SAMPLE_SURVIVOR_NAME = "sample_survivor";
+tModelFile SampleSurvivor();
+bool WriteSampleSurvivor(const std::string& folder);
 // An animation bank for the sample character: the named animations (the sample walk each) in every
 // channel, so that whichever controller plays them binds them.
 bool MakeSampleActorBank(const std::vector<std::string>& animations, tBytes* image);
@@ -501,6 +506,10 @@ constexpr int32_t NUM_SAMPLE_GRAPH_ANIMATIONS = 15;
 extern const char* const SAMPLE_GRAPH_ANIMATIONS[NUM_SAMPLE_GRAPH_ANIMATIONS];
 tAnimBankFile SampleDefaultBank();
 bool MakeSampleDefaultBank(tBytes* image);
+// The sample pistol's weapon bank, streamed into a weapon bank row when a player takes the pistol:
+// one animation, the sample character's walk.
+extern const char* const SAMPLE_PISTOL_BANK_PATH;
+bool MakeSamplePistolBank(tBytes* image);
 
 // ---- Particle files (.qzp) ----
 // One emitter record: its 400-byte parameter block (starting from the block a new emitter gets), its

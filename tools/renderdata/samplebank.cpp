@@ -32,4 +32,14 @@ bool MakeSampleDefaultBank(tBytes* image) {
     return !bank.mChannels[0].empty() && MakeAnimBankImage(bank, image);
 }
 
+const char* const SAMPLE_PISTOL_BANK_PATH = "data/anim/weapon/samplepistol.big";
+
+bool MakeSamplePistolBank(tBytes* image) {
+    tAnimBankFile bank;
+    tBytes walk;
+    if (!MakeAnimation(SampleCharacterWalk(), &walk)) return false;
+    bank.mChannels[0].push_back({"SamplePistolAim_Anim.anm", walk});
+    return MakeAnimBankImage(bank, image);
+}
+
 }  // namespace renderdata

@@ -631,8 +631,12 @@ tBlendShapeFile SampleBlendShapes() {
     return shapes;
 }
 
+namespace {
+tQztFile CommonFloorTexture() { return MakeTexture(QZT_DXT1, 64, 64, Checker(64, 16, 0xFF6E5A46u, 0xFF8C7860u), 0); }
+}  // namespace
+
 bool MakeCommonTextureSet(tBytes* image) {
-    const tQztFile floor = MakeTexture(QZT_DXT1, 64, 64, Checker(64, 16, 0xFF6E5A46u, 0xFF8C7860u), 0);
+    const tQztFile floor = CommonFloorTexture();
     tPixels wall = Gradient(64);
     for (size_t i = 0; i < wall.size(); ++i) wall[i] = (wall[i] & 0x00FFFFFFu) | ((i % 64 < 32 ? 0xFFu : 0x80u) << 24);
     const tQztFile wallImage = MakeTexture(QZT_DXT5, 64, 64, wall, 0);
@@ -837,8 +841,17 @@ bool WriteSampleData(const std::string& root) {
         return false;
     if (!WriteModelFile(root + "/" + SAMPLE_ANIMATED_SIGN_PATH, SampleAnimatedSign())) return false;
     if (!WriteModelFile(root + "/" + SAMPLE_CART_PATH, SampleCart())) return false;
+    // The props' texture sets beside their models (a prop made at run time takes its model's set):
+    // the zones' floor image under the name their material draws, so they look as before.
+    for (const char* model : {SAMPLE_MODEL_PATHS[0], SAMPLE_CART_PATH}) {
+        std::string set = root + "/" + model;
+        set.replace(set.size() - 4, 4, ".tex");
+        if (!WriteTextureSet(set, {Named("zone_floor", CommonFloorTexture())})) return false;
+    }
     if (!WriteModelFile(root + "/" + SAMPLE_CUT_ZOMBIE_PATH, SampleCutZombie())) return false;
     if (!WriteSampleCharacter(root)) return false;
+    // The character slots load the sample survivor by name from the game folder.
+    if (!WriteSampleSurvivor(root)) return false;
     tBytes blendShapes;
     if (!MakeBlendShapeImage(SampleBlendShapes(), &blendShapes) ||
         !WriteBytes(root + "/" + SAMPLE_BLEND_SHAPES_PATH, blendShapes))
@@ -846,6 +859,7 @@ bool WriteSampleData(const std::string& root) {
     tBytes bank;
     if (!MakeSampleZombieBank(&bank) || !WriteBytes(root + "/" + SAMPLE_ZOMBIE_BANK_PATH, bank)) return false;
     if (!MakeSampleDefaultBank(&bank) || !WriteBytes(root + "/" + SAMPLE_DEFAULT_BANK_PATH, bank)) return false;
+    if (!MakeSamplePistolBank(&bank) || !WriteBytes(root + "/" + SAMPLE_PISTOL_BANK_PATH, bank)) return false;
     if (!WriteParticleFile(root + "/" + SAMPLE_PARTICLE_FILE_PATH, SampleParticleFile())) return false;
     if (!WriteSharedSampleAssets(root)) return false;
     const tQztFile checker = MakeTexture(QZT_A8R8G8B8, 64, 64, Checker(64, 8, 0xFFC0C0C0u, 0xFF404040u), 0);

@@ -111,10 +111,11 @@ cAnimatedGeometryManager::cAnimatedGeometryManager(cModel* model, int32_t nodeCa
     mNodeStates = NewArray<tNodeAnimationState>(mNodeCapacity);
     mStartTimes = NewArray<float>(mNodeCapacity);
     mApplied = NewArray<uint8_t>(mNodeCapacity);
+    mOrder = NewArray<int32_t>(mNodeCapacity);
     mTextureSwaps = NewArray<tTextureSwapItem>(mSwapCapacity);
     mVertexAnimations = NewArray<tVertexAnimation*>(mVertexCapacity);
     // Storage refused by the heap leaves no room of that kind.
-    if (!mNodeAnimations || !mNodeStates || !mStartTimes || !mApplied) mNodeCapacity = 0;
+    if (!mNodeAnimations || !mNodeStates || !mStartTimes || !mApplied || !mOrder) mNodeCapacity = 0;
     if (!mTextureSwaps) mSwapCapacity = 0;
     if (!mVertexAnimations) mVertexCapacity = 0;
     for (int32_t i = 0; i < mNodeCapacity; ++i) {
@@ -130,6 +131,7 @@ cAnimatedGeometryManager::~cAnimatedGeometryManager() {
     delete[] mNodeStates;
     delete[] mStartTimes;
     delete[] mApplied;
+    delete[] mOrder;
     for (int32_t i = 0; i < mNumTextureSwaps; ++i) delete[] mTextureSwaps[i].mEvents;
     delete[] mTextureSwaps;
     for (int32_t i = 0; i < mNumVertexAnimations; ++i) {
@@ -471,9 +473,34 @@ int32_t cAnimatedGeometryManager::GetVertexAnimationFrame(int32_t index, uint32_
     return frame < 0 ? 0 : static_cast<int32_t>(frame % animation->mNumFrames);
 }
 
+int32_t cAnimatedGeometryManager::NodeDepth(int32_t node) const {
+    int32_t depth = 0;
+    const int32_t limit = mModel != nullptr ? mModel->GetNumNodes() : 0;
+    for (const tModelNode* record = mModel != nullptr ? mModel->GetNode(node) : nullptr;
+         record != nullptr && record->mParent >= 0 && depth < limit; record = mModel->GetNode(record->mParent))
+        ++depth;
+    return depth;
+}
+
+void cAnimatedGeometryManager::SortByDepth() {
+    // A few records: an insertion sort that keeps the records' own order among nodes of one depth.
+    for (int32_t i = 0; i < mNumNodeAnimations; ++i) {
+        const int32_t index = i;
+        const int32_t depth = NodeDepth(mNodeAnimations[index].mNode);
+        int32_t at = i;
+        while (at > 0 && NodeDepth(mNodeAnimations[mOrder[at - 1]].mNode) > depth) {
+            mOrder[at] = mOrder[at - 1];
+            --at;
+        }
+        mOrder[at] = index;
+    }
+}
+
 void cAnimatedGeometryManager::Update(COORD4* renderMatrices, int32_t count, cModel& instance) {
     PatchCommandBuffers();
-    for (int32_t i = 0; i < mNumNodeAnimations; ++i) {
+    SortByDepth();
+    for (int32_t k = 0; k < mNumNodeAnimations; ++k) {
+        const int32_t i = mOrder[k];
         const tNodeAnimation& animation = mNodeAnimations[i];
         const tNodeAnimationState& state = mNodeStates[i];
         const float start = mStartTimes[i];

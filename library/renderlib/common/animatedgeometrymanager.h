@@ -198,6 +198,9 @@ private:
     // node without a parent its own rows without its rest transform.
     MATRIX44 Placement(const COORD4* renderMatrices, int32_t count, int32_t node) const;
     static void WritePlaced(COORD4* rows, const MATRIX44& placement, const MATRIX44& key);
+    // How many parents lie above the node (bounded, so a loop in the records ends).
+    int32_t NodeDepth(int32_t node) const;
+    void SortByDepth();
 
     cModel* mModel;
     tNodeAnimation* mNodeAnimations = nullptr;
@@ -207,6 +210,9 @@ private:
     float mTime = 0.0f;
     float* mStartTimes = nullptr;
     uint8_t* mApplied = nullptr;
+    // The node animations in the order they are played each frame: parents before their children, so a
+    // child's placement reads its parent's rows after the parent's key moved them.
+    int32_t* mOrder = nullptr;
     tTextureSwapItem* mTextureSwaps = nullptr;
     int32_t mSwapCapacity = 0;
     int32_t mNumTextureSwaps = 0;

@@ -13,6 +13,7 @@
 #include "library/renderlib/common/gfx.h"
 #include "library/renderlib/common/renderdebugvariables.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/shaderconstantset.h"
 #include "library/systemlib/common/debug.h"
 
 namespace {
@@ -366,7 +367,10 @@ uint32_t cDebugRender::GetLineShader() {
 void cDebugRender::Render() {
     if (gFinal || !RenderObjectExists()) return;
     cSubmitRender& render = cSubmitRender::Instance();
-    render.PushTransparencyParameters(COORD4(1.0f, 1.0f, 1.0f, 1.0f));
+    // A refused push leaves nothing of ours to pop: popping anyway would take a caller's set off.
+    const bool transparency = PushedOnto(render.GetShaderConstantSetStack(), [&] {
+        render.PushTransparencyParameters(COORD4(1.0f, 1.0f, 1.0f, 1.0f));
+    });
     const uint64_t recorded = gRecordedLines.load();
     const int32_t buffer = static_cast<int32_t>(recorded >> 32);
     const int32_t lines = static_cast<int32_t>(recorded & 0xFFFFFFFFu);
@@ -381,7 +385,7 @@ void cDebugRender::Render() {
     if (mBlocks[1].mTextCount > 0) {
         for (int32_t pass = 0; pass < 2; ++pass) DrawTextRecords(pass);
     }
-    render.PopAndReleaseTransparency();
+    if (transparency) render.PopAndReleaseTransparency();
 }
 
 void cDebugRender::DrawTextRecords(int32_t pass) {

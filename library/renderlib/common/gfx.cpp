@@ -12,6 +12,7 @@
 #include "library/renderlib/common/drawstate.h"
 #include "library/renderlib/common/renderlibshaderconstantmanager.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/shaderconstantset.h"
 #include "library/renderlib/common/texturemanager.h"
 #include "library/systemlib/common/chartz.h"
 #include "library/systemlib/common/debug.h"
@@ -423,11 +424,15 @@ void DrawScreenRectangle(cSubmitRender& render, int32_t texture, const float* po
         const tWorldMatrices matrices(identity, 1);
         render.SetTexture(0, texture);
         render.SetTextureState(0, 2);
-        constants->PushMirrorTexCoords(position, size, transform);
-        render.PushTransparencyParameters(COORD4(colour[0], colour[1], colour[2], colour[3]));
+        // Only what was pushed is popped: a refused push would otherwise pop a caller's set.
+        cShaderConstantSetStack* stack = render.GetShaderConstantSetStack();
+        const bool rect = PushedOnto(stack, [&] { constants->PushMirrorTexCoords(position, size, transform); });
+        const bool transparency = PushedOnto(stack, [&] {
+            render.PushTransparencyParameters(COORD4(colour[0], colour[1], colour[2], colour[3]));
+        });
         cGFX::DrawStream0(cGFX::mDebugRectangle2d, PRIM_TRIANGLE_STRIP, 0, 4, shader, pass, drawStateA, drawStateB);
-        render.PopAndReleaseTransparency();
-        render.PopAndReleaseDebugRect();
+        if (transparency) render.PopAndReleaseTransparency();
+        if (rect) render.PopAndReleaseDebugRect();
     }
     render.PopRenderState();
 }
@@ -542,14 +547,16 @@ void DrawBars(cSubmitRender& render, const COORD4* bars, int32_t count, const fl
     for (int32_t first = 0; first < count; first += cGFX::CHART_QUADS) {
         const int32_t batch = std::min(count - first, cGFX::CHART_QUADS);
         if (!render.PushRenderState()) return;
-        render.PushTransparencyParameters(COORD4(colour[0], colour[1], colour[2], colour[3]));
+        const bool transparency = PushedOnto(render.GetShaderConstantSetStack(), [&] {
+            render.PushTransparencyParameters(COORD4(colour[0], colour[1], colour[2], colour[3]));
+        });
         if (SelectOverlayPass(render)) {
             // Three registers a world matrix: the bars fill whole matrices' worth of registers.
             const tWorldMatrices matrices(bars + first, (batch + 2) / 3);
             cGFX::DrawStream0(cGFX::mChartzVertexBuffer, PRIM_TRIANGLE_LIST, 0, 6 * batch, format.mDefinitionId,
                               format.mPass, PANEL_DRAW_STATE_A, PANEL_DRAW_STATE_B);
         }
-        render.PopAndReleaseTransparency();
+        if (transparency) render.PopAndReleaseTransparency();
         render.PopRenderState();
     }
 }

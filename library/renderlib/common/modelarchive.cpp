@@ -89,6 +89,7 @@ private:
     bool LoadMatrixBlends();
     bool LoadLocators();
     bool LoadMirrors();
+    void ReadBoundingBox(const tEntry& box);
     const uint8_t* SceneName(int32_t record) const { return mScene.mData + record * SCENE_DESCRIPTION_BYTES; }
     uint32_t SceneType(int32_t record) const {
         return mScene.Word(record * SCENE_DESCRIPTION_BYTES + SCENE_NAME_BYTES);
@@ -701,12 +702,29 @@ bool cModelLoader::LoadMirrors() {
     return true;
 }
 
+// The model's collision box: three floats, the half extents of a box about the model's origin. A prop
+// whose model has one stands on that box (a vehicle's chassis is it); a record that gives no solid box
+// is left out, logged, and the props fall back to the model's meshes.
+void cModelLoader::ReadBoundingBox(const tEntry& box) {
+    if (!box) return;
+    const COORD3 half = box.Holds(12) ? COORD3(box.Float(0), box.Float(4), box.Float(8)) : COORD3(0.0f, 0.0f, 0.0f);
+    const auto solid = [](float extent) { return std::isfinite(extent) && extent > 0.0f; };
+    if (!box.Holds(12) || !solid(half.x) || !solid(half.y) || !solid(half.z)) {
+        dbPrintf("Model %s: its bounding box record gives no box and is ignored\n", mName);
+        return;
+    }
+    mModel.mBoxHalfExtents = half;
+    mModel.mFlags |= cModel::FLAG_BOUNDING_BOX;
+}
+
 bool cModelLoader::Load(void* persistent, uint32_t persistentSize) {
     if (!OpenPersistent(persistent, persistentSize)) return false;
     tEntry attribute = FindModelEntry(mOuter, "_ATTRIBUTE_");
     if (!attribute.Holds(4)) attribute = FindModelEntry(mData.mPersistent, "_ATTRIBUTE_");
     mData.mAttribute = attribute.Holds(4) ? attribute.Word(0) : 0;
-    mData.mBoundingBox = FindModelEntry(mData.mPersistent, "_BOUNDINGBOX_").mData;
+    const tEntry box = FindModelEntry(mData.mPersistent, "_BOUNDINGBOX_");
+    mData.mBoundingBox = box.mData;
+    ReadBoundingBox(box);
 
     // The value sets are registered for the load only: the materials take their own references, and
     // what none took goes again at the end.

@@ -9,6 +9,7 @@
 #include "library/renderlib/common/renderdebugvariables.h"
 #include "library/renderlib/common/renderlibshaderconstantmanager.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/shaderconstantset.h"
 #include "library/renderlib/common/texturemanager.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
@@ -116,13 +117,17 @@ void cSubmitRender::DrawText(int32_t font, COORD3& pen, const float* colour, cUt
     SetStreamSource(0, GetSubmitTextVertexBuffer());
     int32_t declaration = AcquireVertexDeclaration(static_cast<uint32_t>(arguments.mShader), arguments.mPass);
     SetVertexDeclaration(declaration);
-    PushTransparencyParameters({colour[0], colour[1], colour[2], colour[3]});
+    // Only what was pushed is popped: a refused push would otherwise pop a caller's set.
+    cShaderConstantSetStack* stack = GetShaderConstantSetStack();
+    const bool transparency =
+        PushedOnto(stack, [&] { PushTransparencyParameters({colour[0], colour[1], colour[2], colour[3]}); });
+    bool gamma = false;
     if (cRenderLibShaderConstantManager* constants = GetRenderLibShaderConstantManager())
-        constants->PushFinalGamma(gFinalGamma);
+        gamma = PushedOnto(stack, [&] { constants->PushFinalGamma(gFinalGamma); });
     DrawPrimitives(PRIM_QUAD_LIST, firstGlyph * 4, glyphs * 4, arguments.mDrawStateA, arguments.mDrawStateB,
                    arguments.mShader, arguments.mPass, arguments.mAttach);
-    PopAndReleaseFinalGamma();
-    PopAndReleaseTransparency();
+    if (gamma) PopAndReleaseFinalGamma();
+    if (transparency) PopAndReleaseTransparency();
     if (declaration != -1) ReleaseVertexDeclaration(&declaration);
     AllocateTextGlyphs(glyphs);
 }

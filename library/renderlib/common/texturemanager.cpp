@@ -260,8 +260,9 @@ void cTextureManager::PrintTextureList() const {
 }
 
 bool cTextureManager::WriteTextureFile(const char* fileName) const {
-    char path[512];
-    std::snprintf(path, sizeof(path), "..\\..\\build\\PC\\%s", fileName != nullptr ? fileName : "");
+    // Only the name given, where the caller points: never a folder outside the game's own.
+    if (fileName == nullptr || fileName[0] == '\0') return false;
+    const char* path = fileName;
     cTextOutputFile file;
     if (!file.Open(path)) {
         dbPrintf("The texture list could not be written to %s\n", path);

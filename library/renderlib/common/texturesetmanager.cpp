@@ -2,6 +2,7 @@
 #include "library/renderlib/common/texturesetmanager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "library/renderlib/common/factorypools.h"
@@ -193,6 +194,11 @@ int32_t cTextureSetManager::AllocateTextureSet(const char* name, int32_t capacit
         return -1;
     }
     tTextureSetRecord& record = mRecords[handle];
+    // Process-wide, so that a manager made after another does not hand out its generations again.
+    static std::atomic<uint32_t> generations{0};
+    do {
+        record.mGeneration = ++generations;
+    } while (record.mGeneration == 0);
     if (!record.mTextureSet.Init(capacity)) {
         dbPrintf("Texture set (%s): no memory for %d textures\n", name != nullptr ? name : "", capacity);
         tBase::Release(handle);
@@ -228,6 +234,7 @@ void cTextureSetManager::OnLastRelease(int32_t handle) {
     record.mTextureSet.Free();
     record.mName[0] = '\0';
     record.mNameHash = 0;
+    record.mGeneration = 0;
 }
 
 cTextureSet* cTextureSetManager::GetTextureSet(int32_t handle) {

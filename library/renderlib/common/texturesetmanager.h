@@ -91,6 +91,9 @@ struct tTextureSetRecord : public cRefCounted {
     static constexpr int32_t NAME_LENGTH = 64;
     char mName[NAME_LENGTH] = {};
     uint32_t mNameHash = 0;
+    // A new number for each set the record holds (never 0): a deferred completion that comes after its
+    // set went must not reach the set that took the handle again.
+    uint32_t mGeneration = 0;
     cTextureSet mTextureSet;
 };
 
@@ -120,6 +123,8 @@ public:
 
     cTextureSet* GetTextureSet(int32_t handle);
     const char* GetName(int32_t handle) const { return GetObject(handle).mName; }
+    // The generation of the set the handle holds; 0 for none.
+    uint32_t GetGeneration(int32_t handle) const { return IsValid(handle) ? GetObject(handle).mGeneration : 0; }
 
 protected:
     void OnLastRelease(int32_t handle) override;

@@ -31,9 +31,14 @@ bool QueueHasRoomFor(int64_t events) {
 
 void cSubmitRender::OnTextureSetCompleted(void* render, void* handle) {
     cSubmitRender& self = *static_cast<cSubmitRender*>(render);
-    const int32_t set = static_cast<int32_t>(reinterpret_cast<intptr_t>(handle));
-    if (cTextureSetManager* sets = self.GetTextureSetManager())
-        if (cTextureSet* textures = sets->GetTextureSet(set)) textures->SetNotCompleted(false);
+    const uint64_t key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(handle));
+    const int32_t set = static_cast<int32_t>(static_cast<uint32_t>(key));
+    const uint32_t generation = static_cast<uint32_t>(key >> 32);
+    // A set that went (a release or a new render object) since the load took its reference with it;
+    // a set that took the handle since is not this load's.
+    cTextureSetManager* sets = self.GetTextureSetManager();
+    if (sets == nullptr || generation == 0 || sets->GetGeneration(set) != generation) return;
+    if (cTextureSet* textures = sets->GetTextureSet(set)) textures->SetNotCompleted(false);
     // The queue's reference goes once the draw thread is done with the frame.
     self.QueueTextureSetRelease(set);
 }
@@ -116,7 +121,9 @@ int32_t cSubmitRender::LoadTextureSetFromOpenArchive(cBigFile& archive, const ch
     }
     if (deferred) {
         sets->AddReference(handle);
-        void* data = reinterpret_cast<void*>(static_cast<intptr_t>(handle));
+        static_assert(sizeof(void*) >= sizeof(uint64_t));
+        const uint64_t key = static_cast<uint64_t>(sets->GetGeneration(handle)) << 32 | static_cast<uint32_t>(handle);
+        void* data = reinterpret_cast<void*>(static_cast<uintptr_t>(key));
         // Room was there a moment ago; a loader thread may have taken it since.
         if (!GetGPUAssetCreationHelper().QueueCallback(OnTextureSetCompleted, this, data))
             OnTextureSetCompleted(this, data);

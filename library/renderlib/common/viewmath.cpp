@@ -129,7 +129,9 @@ void MakeGaussianKernel(float textureWidth, float, int32_t taps, float spread, f
     float sum = 0.0f;
     for (int32_t i = 0; i < taps; ++i) {
         const float x = (static_cast<float>(i) - half) * spread / half;
-        offsets[i][0] = x / textureWidth;
+        // A texture of no width (or one that is not a number) has no texels to step over: the taps stay
+        // on the texel itself.
+        offsets[i][0] = textureWidth > 0.0f && std::isfinite(textureWidth) ? x / textureWidth : 0.0f;
         offsets[i][1] = 0.0f;
         weights[i] = std::exp(-x * x / (2.0f * sigma * sigma)) * scale;
         sum += weights[i];

@@ -48,10 +48,12 @@ void NameIndexBuffer(int32_t handle, bool combined, const char* name, int32_t nu
     cIndexBufferManager* buffers = cSubmitRender::Instance().GetIndexBufferManager();
     tIndexBufferRecord* record = buffers != nullptr && handle != -1 ? buffers->GetRecord(handle) : nullptr;
     if (record == nullptr) return;
+    // The name is cut before the number, so that records of one name stay told apart by it.
+    static_assert(sizeof(record->mName) == 32);
     if (combined)
-        std::snprintf(record->mName, sizeof(record->mName), "%s/C%d", name, number);
+        std::snprintf(record->mName, sizeof(record->mName), "%.18s/C%d", name, number);
     else
-        std::snprintf(record->mName, sizeof(record->mName), "%s %d", name, number);
+        std::snprintf(record->mName, sizeof(record->mName), "%.19s %d", name, number);
 }
 
 constexpr uint32_t NO_SLOT_HANDLE = 0xFFFFu;

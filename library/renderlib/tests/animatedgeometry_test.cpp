@@ -489,6 +489,33 @@ TEST_F(AnimatedGeometryTest, AnAnimatedRootKeyStaysWhereTheInstanceStands) {
     delete instance;
 }
 
+// The arm's record comes before its parent's: the root's key still moves first, and the arm is placed
+// under the moved root.
+TEST_F(AnimatedGeometryTest, AnAnimatedChildFollowsItsAnimatedParentWhateverTheRecordOrder) {
+    ASSERT_TRUE(mRender.IsCreated());
+    tModelFile file = renderdata::SampleAnimatedSign();
+    renderdata::tModelNodeAnimationFile arm = file.mNodeAnimations[0];
+    arm.mKeys = {{1, 1, 1, 0, 0, 0, 1, 0, 2, 0}, {1, 1, 1, 0, 0, 0, 1, 0, 2, 0}};
+    renderdata::tModelNodeAnimationFile root = arm;
+    root.mName = "sign_root_slide";
+    root.mNode = 0;
+    root.mKeys = {{1, 1, 1, 0, 0, 0, 1, 3, 0, 0}, {1, 1, 1, 0, 0, 0, 1, 3, 0, 0}};
+    file.mNodeAnimations = {arm, root};
+    cAnimatedGeometryManager& manager = *Load(file);
+    cModel* instance = mModel.CreateInstance(true);
+    ASSERT_NE(instance, nullptr);
+    COORD4 matrices[6] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 0}, {0, 1, 0, 2}, {0, 0, 1, 0}};
+    manager.SetTime(1.5f);
+    manager.RestartByKey(3);
+    manager.SetNodeAnimationStartTime(0, 1.0f);
+    manager.SetNodeAnimationStartTime(1, 1.0f);
+    manager.Update(matrices, 2, *instance);
+    const std::vector<float> want = {1, 0, 0, 3, 0, 1, 0, 2, 0, 0, 1, 0};
+    const std::vector<float> placed = Rows(matrices + 3);
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(placed[i], want[i], 1e-5f) << i;
+    delete instance;
+}
+
 TEST_F(AnimatedGeometryTest, VertexFramesAdvanceThirtyASecondFromTheInstanceValue) {
     ASSERT_TRUE(mRender.IsCreated());
     tModelFile file = renderdata::SampleAnimatedSign();

@@ -14,6 +14,7 @@
 #include "library/renderlib/common/gfx.h"
 #include "library/renderlib/common/renderdebugvariables.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/shaderconstantset.h"
 #include "library/renderlib/common/texturemanager.h"
 #include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/common/asyncfilesystem.h"
@@ -379,6 +380,35 @@ TEST_F(GFXTest, InitWritesTheStaticBuffersAndShutdownReleasesThem) {
     EXPECT_EQ(cGFX::mCube, -1);
     EXPECT_FALSE(rendertesting::ReadVertexBuffer(cube).mValid);
     ASSERT_TRUE(cGFX::Init());
+}
+
+// A full constant-set stack refuses the draws' transparency pushes: the caller's sets below stay, none
+// popped from under it.
+TEST_F(GFXTest, ARefusedTransparencyPushPopsNothingOfTheCallers) {
+    cShaderConstantSetStack& stack = *mRender->GetShaderConstantSetStack();
+    stack.BeginSet(__FILE__, __LINE__);
+    const int32_t filler = stack.EndSet();
+    ASSERT_NE(filler, -1);
+    // Filled until it takes no more (its depth or its node pool).
+    for (int32_t before = -1; stack.GetDepth() != before;) {
+        before = stack.GetDepth();
+        stack.Push(filler, SCSID_SAMPLE);
+    }
+    cAssertRecorder::Clear();
+    const int32_t depth = stack.GetDepth();
+    ASSERT_GT(depth, 0);
+    mDebug->SetLinesEnabled(true);
+    mDebug->DrawLineSimple(COORD3(0, 0, 0), COORD3(1, 1, 1), RED, 0.0f, 0);
+    mDebug->EndFrame(0.016f);
+    mDebug->PrepareDrawFrame();
+    mDebug->Render();
+    EXPECT_EQ(stack.GetDepth(), depth) << "the debug renderer";
+    const float position[2] = {0.2f, 0.3f};
+    const float size[2] = {0.1f, 0.1f};
+    cGFX::DrawTexture2D(-1, position, size, false, RED, OVERLAY_DRAW_STATE_A, OVERLAY_DRAW_STATE_B);
+    EXPECT_EQ(stack.GetDepth(), depth) << "the texture rectangle";
+    while (stack.GetDepth() > 0) stack.Pop(SCSID_SAMPLE);
+    cAssertRecorder::Clear();
 }
 
 TEST_F(GFXTest, TextureRectangleDrawsOnTheOverlayAndCaptionsOnlyARealTexture) {

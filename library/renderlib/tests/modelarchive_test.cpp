@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -299,6 +301,45 @@ TEST_F(ModelArchiveTest, MalformedPartsAreAbsentAndTheRestLoads) {
         if (c.mHierarchyRefused) {
             EXPECT_EQ(data.mHierarchy, nullptr) << c.mWhat;
             EXPECT_EQ(data.mNodes[2].mParent, 1) << c.mWhat;
+        }
+        mModel = cModel{};
+    }
+}
+
+TEST_F(ModelArchiveTest, TheBoundingBoxRecordGivesTheModelItsCollisionBox) {
+    // The record is three floats, the half extents of a box about the model's origin; anything else
+    // leaves the model without a box, so its props fall back to their meshes.
+    auto floats = [](float x, float y, float z) {
+        return Words({std::bit_cast<uint32_t>(x), std::bit_cast<uint32_t>(y), std::bit_cast<uint32_t>(z)});
+    };
+    struct tCase {
+        const char* mWhat;
+        tBytes mRecord;
+        bool mBox;
+    };
+    const tCase cases[] = {
+        {"three half extents", floats(0.9f, 0.3f, 2.0f), true},
+        {"absent", {}, false},
+        {"short", Words({std::bit_cast<uint32_t>(1.0f), std::bit_cast<uint32_t>(1.0f)}), false},
+        {"not a number", floats(1.0f, std::nanf(""), 1.0f), false},
+        {"infinite", floats(1.0f, 1.0f, INFINITY), false},
+        {"flat", floats(1.0f, 0.0f, 1.0f), false},
+        {"negative", floats(-1.0f, 1.0f, 1.0f), false},
+    };
+    for (const tCase& c : cases) {
+        tModelFile file = renderdata::SampleStaticProp();
+        if (!c.mRecord.empty()) Override(file, "_BOUNDINGBOX_", c.mRecord, true);
+        const tModelArchiveData& data = Load(file);
+        EXPECT_EQ(data.mNumMeshes, 1) << c.mWhat << ": the rest of the model loads";
+        EXPECT_EQ((mModel.mFlags & cModel::FLAG_BOUNDING_BOX) != 0, c.mBox) << c.mWhat;
+        if (c.mBox) {
+            EXPECT_EQ(mModel.mBoxHalfExtents, COORD3(0.9f, 0.3f, 2.0f)) << c.mWhat;
+            // An instance carries the loaded model's box.
+            cModel instance(&mModel, false, false);
+            EXPECT_NE(instance.mFlags & cModel::FLAG_BOUNDING_BOX, 0u) << c.mWhat;
+            EXPECT_EQ(instance.mBoxHalfExtents, COORD3(0.9f, 0.3f, 2.0f)) << c.mWhat;
+        } else {
+            EXPECT_EQ(mModel.mBoxHalfExtents, COORD3(0.0f, 0.0f, 0.0f)) << c.mWhat;
         }
         mModel = cModel{};
     }

@@ -537,8 +537,8 @@ TEST(ParticleEffectFile, TablesTakeTheTypeThirteenRecordsInOrder) {
     EXPECT_EQ(LoadImage(none, &count, image), nullptr);
     // A scene header that claims more records than the description holds.
     tParticleFile claims = renderdata::SampleParticleFile();
-    tBytes header(12, 0);
-    header.insert(header.end(), {50, 0, 0, 0});
+    tBytes header(16, 0);
+    header[12] = 50;
     claims.mEntries = {{"SceneHeader", header}};
     EXPECT_EQ(LoadImage(claims, &count, image), nullptr);
 }

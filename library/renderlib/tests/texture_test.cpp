@@ -539,7 +539,9 @@ TEST_F(TextureTest, ReportsListAndWriteTheTextures) {
     const bool written = mRender.GetTextureManager()->WriteTextureFile("textures.csv");
     std::filesystem::current_path(previous);
     ASSERT_TRUE(written);
-    std::ifstream file(folder.File("build/PC/textures.csv"));
+    // The name as given, in the working folder; nothing two folders up.
+    EXPECT_FALSE(std::filesystem::exists(folder.File("build/PC/textures.csv")));
+    std::ifstream file(folder.File("run/here/textures.csv"));
     std::stringstream text;
     text << file.rdbuf();
     EXPECT_EQ(text.str().rfind("Handle,Name,Width,Height,Format,Size,Address,Heap,Pool\n", 0), 0u);

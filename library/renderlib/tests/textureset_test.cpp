@@ -164,6 +164,25 @@ TEST_F(TextureSetTest, ADeferredSetCompletesBehindItsUploadsAndDropsTheQueuesRef
     EXPECT_EQ(Render().ReleaseTextureSet(set), 0);
 }
 
+// A deferred set goes with its completion still queued and another set takes its handle: the late
+// completion neither marks the new set nor drops the new set's reference.
+TEST_F(TextureSetTest, ALateCompletionDoesNotReachTheSetThatTookItsHandle) {
+    tBytes image = MakeArchive({{"a.qzt", kTexel}});
+    const int32_t old = Load(image, "old.tex", cSubmitRender::TEXTURE_SET_DEFERRED);
+    ASSERT_GE(old, 0);
+    Sets().ReleaseAll();
+    cAssertRecorder::Clear();
+    tBytes other = MakeArchive({{"b.qzt", kTexel}});
+    const int32_t set = Load(other, "new.tex");
+    ASSERT_EQ(set, old);
+    ASSERT_EQ(Render().GetTextureSetReferences(set), 1);
+    GetGPUAssetCreationHelper().ProcessQueue();
+    Render().EndFrame();
+    EXPECT_EQ(Render().GetTextureSetReferences(set), 1);
+    EXPECT_TRUE(Sets().IsValid(set));
+    EXPECT_EQ(Render().ReleaseTextureSet(set), 0);
+}
+
 TEST_F(TextureSetTest, ADeferredLoadThatTheQueueCannotHoldIsUploadedAtOnce) {
     cGpuAssetCreationHelper& queue = GetGPUAssetCreationHelper();
     const uint8_t block = 0;

@@ -165,6 +165,24 @@ TEST(ViewMath, GaussianKernels) {
     EXPECT_NEAR(weights[2], 1.0f / (1.0f + 2.0f * std::exp(-0.5f) + 2.0f * std::exp(-2.0f)), 1e-6f);
 }
 
+// A texture of no width (0, negative or not a number) gives offsets of 0, never an infinity or a NaN;
+// the weights are those of any width.
+TEST(ViewMath, AGaussianKernelOverATextureOfNoWidthStaysOnTheTexel) {
+    for (const float width : {0.0f, -4.0f, std::nanf("")}) {
+        SCOPED_TRACE(width);
+        float offsets[5][2];
+        float weights[5];
+        float reference[5];
+        MakeGaussianKernel(width, 100.0f, 5, 2.0f, 1.0f, offsets, weights);
+        MakeGaussianKernel(100.0f, 100.0f, 5, 2.0f, 1.0f, offsets, reference);
+        MakeGaussianKernel(width, 100.0f, 5, 2.0f, 1.0f, offsets, weights);
+        for (int32_t i = 0; i < 5; ++i) {
+            EXPECT_EQ(offsets[i][0], 0.0f) << i;
+            EXPECT_FLOAT_EQ(weights[i], reference[i]) << i;
+        }
+    }
+}
+
 TEST(ViewMath, GaussianKernelsOfNoWidthKeepTheirWeightOnTheMiddle) {
     // A sigma of 0, or one so small that every weight is lost, is the kernel's limit: all the weight on
     // the taps nearest the middle, shared evenly, never a division by zero.

@@ -439,8 +439,9 @@ uint64_t cBigFile::GetTotalOriginalSize(bool withMargins) const {
     uint64_t total = 0;
     const int32_t count = GetNumFiles();
     for (int32_t i = 0; i < count; ++i) {
-        tBigFileEntry entry;
-        GetEntry(i, &entry);
+        // An entry the header cannot give counts nothing (its record would be read unset).
+        tBigFileEntry entry{};
+        if (!GetEntry(i, &entry)) continue;
         total += GetFileSizeForDecompression(i, entry);
         if (withMargins) total += GetCompressionMargin(entry.mCompression);
     }

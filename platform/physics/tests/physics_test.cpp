@@ -386,6 +386,21 @@ TEST_F(PhysicsWorld, ShapeCodesNameCompoundsAndMeshes) {
     EXPECT_NEAR(max.y, 0.6f, 1e-5f);
 }
 
+TEST_F(PhysicsWorld, AConvexHullRefusesPointsThatAreNotNumbers) {
+    // Hull points come from model files: one bad coordinate would make the kit's box and support
+    // points garbage, so the whole hull is refused.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const tVector good[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    cShape* hull = CreateConvexHullShape(good, 4);
+    ASSERT_NE(hull, nullptr);
+    mShapes.push_back(hull);
+    for (const tVector bad : {tVector{nan, 0, 0}, tVector{0, inf, 0}, tVector{0, 0, -inf}}) {
+        const tVector points[] = {{0, 0, 0}, {1, 0, 0}, bad, {0, 0, 1}};
+        EXPECT_EQ(CreateConvexHullShape(points, 4), nullptr) << bad.x << " " << bad.y << " " << bad.z;
+    }
+}
+
 TEST_F(PhysicsWorld, RayKeysFollowCompoundChildrenDownToTheTriangle) {
     // A compound whose second child is a mesh of two triangles; the ray meets the second triangle.
     const float vertices[] = {-1, 0, -1, 1, 0, -1, 1, 0, 1, -1, 0, 1};

@@ -70,6 +70,7 @@
 #include "source/common/core/scene.h"
 #include "source/common/core/telemetrymanager.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/storage/guardedstream.h"
 
 int32_t gMissionActionExecutionLevel = 0;
 uint8_t gLoadLog = 0;
@@ -866,6 +867,32 @@ bool cAIManager::Serialise(cSerializeStream* stream, uint32_t* position, uint32_
         if (result) result = member.Serialise(stream, position, flags);
     });
     return result;
+}
+
+namespace {
+
+// The save order over a game-mode record's stream, which only goes forward: a block is taken where
+// the stream stands or not at all.
+class cGameModeRecordStream : public cSerializeStream {
+public:
+    explicit cGameModeRecordStream(cGuardedStream& stream) : mStream(stream) {}
+    bool SerializeBlock(uint32_t& cursor, uint8_t* data, uint32_t size, uint32_t) override {
+        if (cursor != mStream.GetPosition() || !mStream.Bytes(data, size)) return false;
+        cursor += size;
+        return true;
+    }
+    bool IsReading() const override { return mStream.IsReading(); }
+
+private:
+    cGuardedStream& mStream;
+};
+
+}  // namespace
+
+bool cAIManager::SerialiseGameModeRecord(cGuardedStream& stream, uint32_t mode) {
+    cGameModeRecordStream records(stream);
+    uint32_t position = static_cast<uint32_t>(stream.GetPosition());
+    return Serialise(&records, &position, mode | GAME_MODE_RECORD);
 }
 
 bool cAIManager::SerialiseSnapshot(cSerializeStream* stream, uint32_t* position, uint32_t flags) {

@@ -18,6 +18,7 @@
 #include "source/common/assets/contentmanifest.h"
 
 class cDynamicProp;
+class cGuardedStream;
 class cSceneObject;
 struct tAttackInfo;
 class cZombieManager;
@@ -179,6 +180,9 @@ public:
     static constexpr int32_t MIN_FREE_PROP_SLOTS = 10;
     static constexpr uint32_t SECTION_1 = 0x100000u;
     static constexpr uint32_t SECTION_2 = 0x200000u;
+    // Marks the save order run for a game-mode record (save files and the level-transition
+    // snapshot), as opposed to the full-state pass a joining peer reads.
+    static constexpr uint32_t GAME_MODE_RECORD = 0x1000000u;
     // Dropped contacts are logged at most once in this many seconds of the scene clock.
     static constexpr float CONTACT_DROP_LOG_SECONDS = 5.0f;
 
@@ -213,6 +217,9 @@ public:
     virtual void RenderEnvironment(int32_t viewKind);
     virtual void UpdateEffects(float dt);
     virtual bool SerialiseSnapshot(cSerializeStream* stream, uint32_t* position, uint32_t flags);
+    // The save order through a game-mode record's stream (counting, writing or reading), with the
+    // record's mode word and GAME_MODE_RECORD.
+    bool SerialiseGameModeRecord(cGuardedStream& stream, uint32_t mode);
     virtual void NotifyPropReleased(cGameActor* actor, cProp* prop, tAIWord ignored);
     virtual void ForwardLevelOperation223(tAIWord a, tAIWord b);
     virtual void ForwardLevelOperation224(tAIWord a, tAIWord b);

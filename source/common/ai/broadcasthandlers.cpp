@@ -42,6 +42,11 @@ int32_t GetEffectActorIndex(cScene*, const cGameActor* actor) {
                                                                                   : -1;
 }
 
+bool IsOwnWeaponSlotClaim(int32_t senderUser, int32_t localUser, int32_t player) {
+    if (senderUser == localUser) return true;
+    return player == senderUser && (player == 0 || player == 1);
+}
+
 }  // namespace broadcasthandlers
 
 namespace {
@@ -49,6 +54,7 @@ namespace {
 using tHandler = cBroadcastManager::tHandler;
 using broadcasthandlers::Broadcasts;
 using broadcasthandlers::IsFor;
+using broadcasthandlers::IsOwnWeaponSlotClaim;
 
 // The same envelope, retyped for the records a batch carries.
 tBroadcastMessage Retyped(const tBroadcastMessage& envelope, int32_t type) {
@@ -164,6 +170,11 @@ void PropWeaponAnimBankLoadHandler(cScene* owner, const tBroadcastMessage& envel
     cLevel* level = ai != nullptr ? ai->GetLevel() : nullptr;
     if (level == nullptr || level->GetStreamingLoader() == nullptr) return;
     const auto* load = static_cast<const cPropWeaponAnimBankLoadBroadcastEvent*>(event);
+    if (!IsOwnWeaponSlotClaim(load->GetHeaderUser(), owner->GetLocalUserPlayer(), load->mPlayerId)) {
+        dbLog("PropWeaponAnimBankLoad: user %d may not claim player %d's slot %d, refused\n", load->GetHeaderUser(),
+              load->mPlayerId, load->mSlotId);
+        return;
+    }
     char name[cPropWeaponAnimBankLoadBroadcastEvent::FILENAME_LENGTH];
     std::memcpy(name, load->mFilename, sizeof(name));
     name[sizeof(name) - 1] = '\0';

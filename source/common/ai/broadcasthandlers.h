@@ -34,6 +34,11 @@ void SetPropHidden(cDynamicProp* prop, bool hidden);
 // Sends a follow-up event from inside a handler: it is handled on the spot by the local dispatch.
 void Send(cScene* owner, cBroadcastEvent& event, int32_t routingMode, const char* file, int32_t line);
 
+// A weapon slot claim (event 115) from a peer counts only for the sender's own player, and only
+// players 0 and 1 own item model slots: any other player's range is all 28. A claim this machine
+// stamped itself (its own, or one re-made from a join stream) passes.
+bool IsOwnWeaponSlotClaim(int32_t senderUser, int32_t localUser, int32_t player);
+
 // The actor index the effect spawner takes: players 0 to 3, NPC slots after them; -1 for none.
 int32_t GetEffectActorIndex(cScene* owner, const cGameActor* actor);
 

@@ -516,7 +516,7 @@ public:
     virtual uint32_t GetItemNameHash(const cDynamicProp* prop);
     // The vehicle prop the actor rides when its item has the blade flag (the blade vehicles of combat,
     // 13), the one it rides, and a node of it.
-    virtual cDynamicProp* GetRiddenBladeVehicle(cGameActor*) { return nullptr; }  // neutral until combat
+    virtual cDynamicProp* GetRiddenBladeVehicle(cGameActor*) { return nullptr; }
     virtual cDynamicProp* GetRiddenVehicle(cGameActor*) { return nullptr; }
     virtual COORD3 GetVehicleNodePosition(cDynamicProp*, int32_t) { return COORD3(0.0f, 0.0f, 0.0f); }
     virtual void SpawnTimedOnProp(int32_t, int32_t, cDynamicProp*, int32_t) {}

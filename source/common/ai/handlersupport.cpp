@@ -52,15 +52,15 @@ int32_t WeaponId(const tHitInfo& hit) { return hit.mWeaponProp ? hit.mWeaponProp
 
 float GetHitWindow(const tHitInfo& hit) {
     float window = HIT_WINDOW_SECONDS;
-    if (hit.mHitType == 4) window = 0.0f;
-    if (hit.mHitType == 16) window = HIT_WINDOW_KIND_16_SECONDS;
-    if (hit.mHitType == 9) window = HIT_WINDOW_KIND_9_SECONDS;
+    if (hit.mAttackType == 4) window = 0.0f;
+    if (hit.mAttackType == 16) window = HIT_WINDOW_KIND_16_SECONDS;
+    if (hit.mAttackType == 9) window = HIT_WINDOW_KIND_9_SECONDS;
     if (cBattle* battle = ActiveBattle(JudgingScene(hit))) battle->AdjustHitWindow(hit, window);
     return window;
 }
 
 int32_t GetHitKey(const tHitInfo& hit) {
-    const int32_t kind = hit.mHitType;
+    const int32_t kind = hit.mAttackType;
     int32_t key = 0;
     if (kind == 3 || kind == 15 || kind == 28) {
         key = hit.mWeaponProp ? hit.mWeaponProp->mHitKey : 0;
@@ -80,14 +80,14 @@ int32_t FindHitEntry(const tHitMemory& memory, const tHitInfo& hit, int32_t key)
     const int32_t weaponId = WeaponId(hit);
     for (int32_t i = 0; i < tHitMemory::NUM_ENTRIES; ++i) {
         const tHitEntry& entry = memory.mEntries[i];
-        if (entry.mKey == key && entry.mHitKind == hit.mHitType && entry.mAttacker == hit.mAttacker &&
+        if (entry.mKey == key && entry.mHitKind == hit.mAttackType && entry.mAttacker == hit.mAttacker &&
             entry.mVictim == hit.mVictim && entry.mWeaponId == weaponId)
             return i;
     }
     const cGameActor* actor = hit.mVictim ? hit.mVictim : hit.mAttacker;
     if (!actor) return -1;
     // Only the continuous contacts match a like hit of the same attack within the window.
-    if (hit.mHitType != 16 && hit.mHitType != 9) return -1;
+    if (hit.mAttackType != 16 && hit.mAttackType != 9) return -1;
     cScene* scene = SceneOf(actor);
     const float now = scene ? scene->GetElapsedSeconds() : 0.0f;
     const float window = actor->IsPlayer() ? GetHitWindow(hit) : NON_PLAYER_HIT_WINDOW_SECONDS;
@@ -95,7 +95,7 @@ int32_t FindHitEntry(const tHitMemory& memory, const tHitInfo& hit, int32_t key)
     float bestTime = -1.0f;
     for (int32_t i = 0; i < tHitMemory::NUM_ENTRIES; ++i) {
         const tHitEntry& entry = memory.mEntries[i];
-        if (entry.mHitKind != hit.mHitType || entry.mAttackId != hit.mAttackId || entry.mVictim != hit.mVictim)
+        if (entry.mHitKind != hit.mAttackType || entry.mAttackId != hit.mAttackId || entry.mVictim != hit.mVictim)
             continue;
         if (entry.mTime + window > now && entry.mTime > bestTime) {
             bestTime = entry.mTime;

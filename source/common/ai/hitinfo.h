@@ -1,7 +1,7 @@
-// The one record by which melee, bullets, projectiles, explosions and zombie attacks report a hit:
-// built from where the blow came from, the actor hit, the attacking zombie, the source object, the
-// hit kind and a strength. Hit processing completes it, decides the reaction and the damage, and
-// sends the events that apply it on every machine.
+// The one record by which melee, collisions, particles, bullets, projectiles, explosions and zombie
+// attacks report a hit. The code that detects a hit builds one on its stack, fills what it knows and
+// hands it to hit processing, which writes its verdicts back into the same record and sends the events
+// that apply the hit on every machine. It owns nothing: every pointer is borrowed for that one call.
 #pragma once
 
 #include <cstdint>
@@ -19,11 +19,20 @@ struct tHitAttackDefinition {
     bool mInterrupt = false;  // the attack interrupts only zombies that can be grabbed
 };
 
-// A projectile's part in a hit: its base damage, the prop it was launched as, and where it was.
+// A shot's part in a hit: its base damage, the prop it was launched as, and where it was.
 struct tHitProjectile {
     float mBaseDamage = 0.0f;
     cProp* mOwnerProp = nullptr;
     COORD3 mPosition{0.0f, 0.0f, 0.0f};
+};
+
+// The state of a prop that collided, as prop-collision code hands it over and the zombie damage event
+// carries it (only when valid).
+struct tPropCollidedSnapshot {
+    MATRIX44 mMatrix;
+    COORD3 mContactPoint{0.0f, 0.0f, 0.0f};
+    COORD3 mTravelDir{0.0f, 0.0f, 0.0f};
+    bool mTaken = false;
 };
 
 // What the AI hears of a bullet that hit a dynamic prop: where and how the bullet struck, the zone,
@@ -39,10 +48,15 @@ struct tBulletHitRecord {
 };
 
 struct tHitInfo {
+    // Hit types are the attack names 0..35 (NO_ATTACK_TYPE none), reactions the reaction names 0..86
+    // (NO_HIT_TYPE none). Both travel in a few bits, so a received value beyond its table reads as none
+    // and is carried as itself, never used as an index.
+    static constexpr int32_t NUM_ATTACK_TYPES = 36;
+    static constexpr int32_t NO_ATTACK_TYPE = 36;
     static constexpr int32_t MAX_HIT_TYPE = 86;
-    // "No reaction": carried as itself, never used to index a table of reactions.
     static constexpr int32_t NO_HIT_TYPE = 87;
-    static constexpr int32_t NO_ZOMBIE = -1;
+    static constexpr int32_t DEFAULT_DEATH_REACTION = 34;  // "weaponheavy"
+    static constexpr int32_t NO_BONE = 1;                  // no particular bone group
     // The hit types the processing treats apart.
     static constexpr int32_t HIT_TYPE_STAGGER = 2;
     static constexpr int32_t HIT_TYPE_BLOCKABLE = 3;
@@ -55,69 +69,82 @@ struct tHitInfo {
     static constexpr int32_t HIT_TYPE_BLOB = 16;
     static constexpr int32_t HIT_TYPE_SHOVE = 32;
 
-    tHitInfo() = default;
-    tHitInfo(const COORD3& sourcePosition, const COORD3& sourceDirection, cGameActor* victim, int32_t zombie,
-             cProp* sourceObject, int32_t hitType, float strength)
-        : mPosition(sourcePosition),
-          mDirection(sourceDirection),
-          mVictim(victim),
-          mAttackingZombie(zombie),
-          mSourceObject(sourceObject),
-          mHitType(ClampHitType(hitType)),
-          mStrength(strength),
-          mSourcePosition(sourcePosition) {}
+    tHitInfo() { Clear(); }
+    // A hit by an actor or an object.
+    tHitInfo(const tHitAttackDefinition* attackDef, cGameActor* victim, cGameActor* attacker, cProp* source,
+             int32_t attackType, float hitDirection, const COORD3& contactPoint);
+    // A zombie's attack.
+    tHitInfo(const tHitAttackDefinition* attackDef, cGameActor* victim, cZombieInfo* attackerZombie, cProp* source,
+             int32_t attackType, float hitDirection);
+    // A hit on a zombie with all that a weapon knows of it; a null snapshot leaves the record's absent.
+    tHitInfo(const tHitAttackDefinition* attackDef, cZombieInfo* victimZombie, cGameActor* attacker, float damage,
+             cProp* source, int32_t attackType, int32_t reaction, int32_t deathReaction, uint32_t limbMask,
+             const COORD3& contactPoint, const COORD3& sliceTravelDir, int32_t hitBone, const COORD3& impactDirection,
+             float hitMagnitude, const tPropCollidedSnapshot* snapshot, bool limbCutFlag, bool levelTargetFlag);
 
-    static bool IsReaction(int32_t hitType) { return hitType >= 0 && hitType <= MAX_HIT_TYPE; }
-    // A type outside 0..86 is no reaction (87), never reaction 0.
-    static int32_t ClampHitType(int32_t hitType) { return IsReaction(hitType) ? hitType : NO_HIT_TYPE; }
+    // Every field but the snapshot back to its default.
+    void Clear();
 
-    COORD3 mPosition{0.0f, 0.0f, 0.0f};  // the hit position
-    COORD3 mDirection{0.0f, 0.0f, 1.0f};
-    cGameActor* mAttacker = nullptr;
-    cGameActor* mVictim = nullptr;
-    int32_t mAttackingZombie = NO_ZOMBIE;  // the attacking zombie's index in the zombie manager
-    cProp* mSourceObject = nullptr;        // the prop or weapon that hit
-    int32_t mHitType = 0;                  // 0 to 86, or NO_HIT_TYPE
-    float mStrength = 0.0f;
-    float mDamage = 0.0f;
-    uint32_t mFlags = 0;
+    static bool IsReaction(int32_t reaction) { return reaction >= 0 && reaction <= MAX_HIT_TYPE; }
+    // A reaction outside 0..86 is no reaction (87), never reaction 0.
+    static int32_t ClampHitType(int32_t reaction) { return IsReaction(reaction) ? reaction : NO_HIT_TYPE; }
+    static bool IsAttackType(int32_t type) { return type >= 0 && type < NUM_ATTACK_TYPES; }
+    // An attack type outside 0..35 is none (36).
+    static int32_t ClampAttackType(int32_t type) { return IsAttackType(type) ? type : NO_ATTACK_TYPE; }
+
+    // The names of the tables, matched without regard to case; null, or none, outside them.
+    static const char* GetAttackTypeName(int32_t type);
+    static int32_t FindAttackType(const char* name);
+    static const char* GetReactionName(int32_t reaction);
+    static int32_t FindReaction(const char* name);
+
+    const tHitAttackDefinition* mAttackDef;
+    cGameActor* mAttacker;
+    cZombieInfo* mAttackerZombie;
+    cGameActor* mVictim;
+    cZombieInfo* mVictimZombie;
+    float mHitDirection;  // heading of the hit, radians
+    COORD3 mContactPoint;
+    cProp* mSource;  // the prop, weapon, vehicle or explosive that delivered the hit
+    const tHitProjectile* mShot;
+    int32_t mAttackType;
+    int32_t mOriginalAttackType;  // what hit processing started from; the hit history keys on it
+    float mDamage;
+    bool mReactionBlocked;
+    bool mCausesReaction;
+    bool mIgnored;
+    bool mFromObject;  // a prop or world object hit; positions come from the source
+    bool mUseThrowStrength;
+    bool mForceDamage;  // a player or survivor takes the damage even without a reaction
+    int32_t mReaction;
+    int32_t mDeathReaction;
+    uint32_t mLimbMask;  // bit n: limb n is severed
+    COORD3 mImpactDirection;
+    COORD3 mSliceTravelDir;  // zero for none
+    int32_t mHitBone;        // the bone group struck
+    float mHitMagnitude;
+    float mFreezeRate;
+    float mFreezeTime;
+    tPropCollidedSnapshot mPropCollidedSnapshot;
+    bool mLimbCutFlag;
+    bool mLevelTargetFlag;   // a zombie level with a player attacker, whose blow plays synchronised
+    int32_t mCollisionKind;  // kind of the hitting object, -1 for none
+    int32_t mSourcePropId;   // used when neither source nor attacker is given
+    int32_t mExtraId;
+    float mDamageReduction;  // object-hit damage is scaled by 1 - this, clamped to 0..1
+    float mRerodiHitDistance;
+    float mRerodiHitAirTime;
+    COORD3 mRerodiHitDamageSourcePos;  // the point a knock-back pushes away from
+    int32_t mRouting;                  // routing mode of the zombie damage event
+
     // What hit arbitration tells hits apart by: the second references (a zombie's or prop's object),
     // the weapon prop, a second kind word, the attack's id, and whether a battle took the hit.
-    cSceneObject* mSecondAttacker = nullptr;
-    cSceneObject* mSecondVictim = nullptr;
-    cProp* mWeaponProp = nullptr;
-    int32_t mSecondKind = 0;
-    int32_t mAttackId = 0;
-    bool mHandled = false;
-
-    const tHitAttackDefinition* mAttackDefinition = nullptr;
-    cZombieInfo* mAttackerZombie = nullptr;
-    cZombieInfo* mVictimZombie = nullptr;
-    const tHitProjectile* mProjectile = nullptr;
-    float mHitHeading = 0.0f;
-    int32_t mIncomingHitType = 0;
-    bool mKnockDown = false;
-    bool mReaction = false;
-    bool mIgnored = false;
-    bool mForced = false;
-    bool mSourceDamage = false;  // a thrown object's strength is the damage
-    bool mKeepDamage = false;    // the damage stands without a reaction
-    int32_t mHitKind = 0;
-    int32_t mSecondHitKind = 0;
-    int32_t mBlobKind = -1;
-    int32_t mPropInstanceId = -1;
-    float mDamageReduction = 0.0f;  // 0..1
-    float mKnockbackValues[2] = {};
-    COORD3 mSourcePosition{0.0f, 0.0f, 0.0f};  // the hit source position
-    // What a melee weapon adds: where it struck, the zone, the impulse, the limbs it takes off (and
-    // whether for good), whether the impact plays synchronised, and the caller's word.
-    COORD3 mImpactPosition{0.0f, 0.0f, 0.0f};
-    int32_t mHitZone = 1;
-    float mImpulse = 1.0f;
-    int32_t mLimbBits = 0;
-    bool mLimbDestroy = false;
-    bool mSynchronised = false;
-    int32_t mContextWord = 0;
-    // The class of source that dealt the hit (0 unset; a zombie's own pending kill uses 7 and 13).
-    int32_t mSourceClass = 0;
+    cSceneObject* mSecondAttacker;
+    cSceneObject* mSecondVictim;
+    cProp* mWeaponProp;
+    int32_t mSecondKind;
+    int32_t mAttackId;
+    bool mHandled;
+    // The word of the context a melee weapon's blow came with.
+    int32_t mContextWord;
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/combatmanager/zombiehitreaction.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
@@ -50,8 +51,8 @@ bool IsBlobKind25(int32_t kind) { return kind == 3 || kind == 10 || kind == 13 |
 
 void ClearOutcome(tHitInfo& hit) {
     hit.mDamage = 0.0f;
-    hit.mReaction = false;
-    hit.mKnockDown = false;
+    hit.mCausesReaction = false;
+    hit.mReactionBlocked = false;
 }
 
 float HeadingFromTo(const COORD3& from, const COORD3& to) { return std::atan2(to.x - from.x, to.z - from.z); }
@@ -86,59 +87,60 @@ cHitServices& cAIManager::GetHitServices() {
 
 int32_t cAIManager::ProcessHit(tHitInfo& hit) {
     cHitServices& services = GetHitServices();
-    hit.mIncomingHitType = hit.mHitType;
-    if (hit.mAttacker == nullptr && hit.mHitType == tHitInfo::HIT_TYPE_BLOB) {
-        if (cProp* prop = services.FindPropByInstanceId(hit.mPropInstanceId)) {
-            hit.mSourceObject = prop;
+    hit.mOriginalAttackType = hit.mAttackType;
+    if (hit.mAttacker == nullptr && hit.mAttackType == tHitInfo::HIT_TYPE_BLOB) {
+        if (cProp* prop = services.FindPropByInstanceId(hit.mSourcePropId)) {
+            hit.mSource = prop;
             hit.mAttacker = services.GetPropHolder(prop);
             if (hit.mAttacker == nullptr) hit.mAttacker = services.GetPropLastThrower(prop);
         }
     }
     const float oldDamage = hit.mDamage;
-    hit.mReaction = DecideReaction(hit);
+    hit.mCausesReaction = DecideReaction(hit);
     hit.mDamage = ComputeDamage(hit);
     hit.mIgnored = IsHitIgnored(hit);
 
     cGameActor* victim = hit.mVictim;
     cHumanStatusInfo* status = victim ? &victim->GetStatusInfo() : nullptr;
     if (hit.mVictimZombie != nullptr && hit.mVictimZombie->HasActiveAnimEvent(ANIM_EVENT_NO_DAMAGE)) ClearOutcome(hit);
-    if (status != nullptr && status->IsInAnimStateSet376(true) && !hit.mForced) {
+    if (status != nullptr && status->IsInAnimStateSet376(true) && !hit.mFromObject) {
         hit.mIgnored = true;
         ClearOutcome(hit);
     }
     if (hit.mAttackerZombie != nullptr && IsGrapplerKind(hit.mAttackerZombie->mKind) &&
-        (hit.mHitType == tHitInfo::HIT_TYPE_GRAPPLE || hit.mForced)) {
+        (hit.mAttackType == tHitInfo::HIT_TYPE_GRAPPLE || hit.mFromObject)) {
         hit.mDamage *= 0.75f;
     }
 
     const bool lethalRideHit =
         status != nullptr && status->mRide != nullptr && status->GetHealth() - hit.mDamage <= 0.0f;
-    if (!gConfig.diable_knockback_reaction && (hit.mHitType == tHitInfo::HIT_TYPE_KNOCKBACK_REACTION || hit.mForced) &&
-        hit.mVictimZombie == nullptr && !lethalRideHit) {
-        hit.mHitType = hit.mDamage < 100.0f ? tHitInfo::HIT_TYPE_STAGGER : tHitInfo::HIT_TYPE_KNOCKBACK;
+    if (!gConfig.diable_knockback_reaction &&
+        (hit.mAttackType == tHitInfo::HIT_TYPE_KNOCKBACK_REACTION || hit.mFromObject) && hit.mVictimZombie == nullptr &&
+        !lethalRideHit) {
+        hit.mAttackType = hit.mDamage < 100.0f ? tHitInfo::HIT_TYPE_STAGGER : tHitInfo::HIT_TYPE_KNOCKBACK;
     } else if (lethalRideHit) {
         if (gConfig.enable_prolog_experience) {
-            hit.mHitType = tHitInfo::HIT_TYPE_STAGGER;
-            hit.mReaction = false;
+            hit.mAttackType = tHitInfo::HIT_TYPE_STAGGER;
+            hit.mCausesReaction = false;
         } else {
-            hit.mReaction = true;
-            hit.mHitType = tHitInfo::HIT_TYPE_KNOCKBACK;
+            hit.mCausesReaction = true;
+            hit.mAttackType = tHitInfo::HIT_TYPE_KNOCKBACK;
         }
     }
 
     if (!services.OfferHitToBattle(hit)) services.OfferHitToMinigame(hit);
 
     if (status != nullptr && status->mHoldMode == 1 && hit.mAttackerZombie != nullptr &&
-        hit.mAttackerZombie->mKind == 22 && hit.mHitType == tHitInfo::HIT_TYPE_HELD && !hit.mIgnored) {
+        hit.mAttackerZombie->mKind == 22 && hit.mAttackType == tHitInfo::HIT_TYPE_HELD && !hit.mIgnored) {
         if (services.IsOnlineCoop()) {
             status->mHoldMode = 0;
             hit.mDamage *= 2.0f;
-            hit.mReaction = true;
+            hit.mCausesReaction = true;
             OnNotify100(victim, 0);
         } else {
             status->mHoldMode = 3;
             hit.mDamage = 0.0f;
-            hit.mReaction = false;
+            hit.mCausesReaction = false;
         }
     }
 
@@ -159,17 +161,18 @@ int32_t cAIManager::ProcessHit(tHitInfo& hit) {
         if (gConfig.massive_boss_damage) hit.mDamage = MASSIVE_DAMAGE;
         if (IsBoss(victim) && gConfig.ignore_boss_damage) hit.mDamage = 0.0f;
     }
-    if (IsPlayer(victim) && oldDamage < hit.mDamage && !hit.mReaction) hit.mReaction = CoolDownReaction(hit);
+    if (IsPlayer(victim) && oldDamage < hit.mDamage && !hit.mCausesReaction)
+        hit.mCausesReaction = CoolDownReaction(hit);
     hit.mDamage = ClampPlayerDamage(victim, hit.mDamage);
 
     if (IsPlayer(victim) && (status->mCarriedObject != nullptr || status->IsInAnimState729())) {
-        if (hit.mHitType == tHitInfo::HIT_TYPE_THROWN_OFF || hit.mHitType == tHitInfo::HIT_TYPE_KNOCKBACK) {
+        if (hit.mAttackType == tHitInfo::HIT_TYPE_THROWN_OFF || hit.mAttackType == tHitInfo::HIT_TYPE_KNOCKBACK) {
             services.GroupCarrierWithObject(victim, status->mCarriedObject);
             const bool resists = IsBoss(hit.mAttacker) ||
                                  (status->mCarriedObject && services.CarriedObjectResists(status->mCarriedObject)) ||
                                  status->IsInAnimState729();
-            hit.mReaction = !gConfig.enable_prolog_experience &&
-                            (status->GetHealth() - hit.mDamage <= 0.0f || (resists && !hit.mForced));
+            hit.mCausesReaction = !gConfig.enable_prolog_experience &&
+                                  (status->GetHealth() - hit.mDamage <= 0.0f || (resists && !hit.mFromObject));
         }
     }
     return SendHitEvents(hit);
@@ -179,7 +182,7 @@ bool cAIManager::DecideReaction(tHitInfo& hit) {
     cHitServices& services = GetHitServices();
     if (cGameActor* victim = hit.mVictim) {
         const cHumanStatusInfo& status = victim->GetStatusInfo();
-        if (!IsBoss(victim) && hit.mHitType == tHitInfo::HIT_TYPE_BLOB && !status.HitFilterAccepts(hit)) {
+        if (!IsBoss(victim) && hit.mAttackType == tHitInfo::HIT_TYPE_BLOB && !status.HitFilterAccepts(hit)) {
             ClearOutcome(hit);
             return false;
         }
@@ -187,11 +190,11 @@ bool cAIManager::DecideReaction(tHitInfo& hit) {
         bool reacts = (!status.mReactionLock || IsSurvivor(victim)) && !status.IsInAnimStateSet33() && !status.mBusy &&
                       (!status.mTimedCoolDown || SceneClock() - status.mCoolDownStamp > 1.0f) &&
                       status.CanReactToHit(lethal, hit);
-        if ((hit.mHitType == tHitInfo::HIT_TYPE_BLOCKABLE && hit.mSourceObject != nullptr &&
-             services.WeaponIsBlocked(hit.mSourceObject)) ||
+        if ((hit.mAttackType == tHitInfo::HIT_TYPE_BLOCKABLE && hit.mSource != nullptr &&
+             services.WeaponIsBlocked(hit.mSource)) ||
             status.IsInAnimStateSet376(true)) {
             reacts = false;
-            hit.mKnockDown = true;
+            hit.mReactionBlocked = true;
         }
         if (reacts) reacts = services.PlayerConditionAllowsReaction(hit);
         if (IsSurvivor(victim) && victim->mActorKind == 8 && hit.mAttackerZombie != nullptr) reacts = false;
@@ -200,26 +203,26 @@ bool cAIManager::DecideReaction(tHitInfo& hit) {
     cZombieInfo* zombie = hit.mVictimZombie;
     if (zombie == nullptr || zombie->GetUpdateInfo() == nullptr) return false;
     const tZombieUpdateInfo& update = *zombie->GetUpdateInfo();
-    if (!hit.mForced && hit.mHitKind != 38 && (hit.mSecondHitKind != 38 || hit.mDamage < zombie->mHealth) &&
-        (update.mReaction || hit.mHitType == tHitInfo::HIT_TYPE_SHOVE ||
+    if (!hit.mFromObject && hit.mReaction != 38 && (hit.mDeathReaction != 38 || hit.mDamage < zombie->mHealth) &&
+        (update.mReaction || hit.mAttackType == tHitInfo::HIT_TYPE_SHOVE ||
          (zombie->IsTakingDamage() && !zombie->HasActiveAnimEvent(ANIM_EVENT_KEEP_REACTING) &&
           !zombie->IsProtected()))) {
-        return hit.mHitKind == 11 || hit.mHitKind == 55;
+        return hit.mReaction == 11 || hit.mReaction == 55;
     }
-    const bool queenBeeJar = hit.mSourceObject != nullptr && services.IsPropNamed(hit.mSourceObject, "QueenBeeJar");
+    const bool queenBeeJar = hit.mSource != nullptr && services.IsPropNamed(hit.mSource, "QueenBeeJar");
     if (queenBeeJar && (zombie->mFlags & cZombieInfo::FLAG_QUEEN_BEE_PROOF) == 0 &&
         (zombie->mKind == 22 || zombie->IsBodyType23To26())) {
         hit.mDamage = 0.0f;
         return false;
     }
-    if (hit.mAttackDefinition == nullptr || !hit.mAttackDefinition->mInterrupt) return true;
+    if (hit.mAttackDef == nullptr || !hit.mAttackDef->mInterrupt) return true;
     return zombie->CanBeGrabbed();
 }
 
 float cAIManager::ComputeDamage(tHitInfo& hit) {
     if (cGameActor* victim = hit.mVictim) {
         float damage;
-        if (hit.mHitType == tHitInfo::HIT_TYPE_BLOB) {
+        if (hit.mAttackType == tHitInfo::HIT_TYPE_BLOB) {
             damage = ComputeBlobDamage(hit);
         } else if (hit.mAttacker != nullptr) {
             damage = ComputeActorAttackDamage(hit);
@@ -232,8 +235,8 @@ float cAIManager::ComputeDamage(tHitInfo& hit) {
         if (IsPlayer(victim)) damage -= GetHitServices().SumThemeBonus140(victim) * damage;
         return damage;
     }
-    if (hit.mVictimZombie != nullptr && hit.mVictimZombie->IsGasZombie() && hit.mSourceObject != nullptr &&
-        hit.mHitKind == 46) {
+    if (hit.mVictimZombie != nullptr && hit.mVictimZombie->IsGasZombie() && hit.mSource != nullptr &&
+        hit.mReaction == 46) {
         return 0.0f;
     }
     return hit.mDamage;
@@ -245,15 +248,15 @@ bool cAIManager::IsHitBlocked(const tHitInfo& hit) {
     const cHumanStatusInfo& status = victim->GetStatusInfo();
     const bool open = status.mVulnerable && !status.BlocksHit(hit);
     const bool involvesFriends = IsSurvivor(victim) || IsPlayer(victim) || IsSurvivor(hit.mAttacker);
-    return !(open && (hit.mReaction || !involvesFriends));
+    return !(open && (hit.mCausesReaction || !involvesFriends));
 }
 
 float cAIManager::ComputeBlobDamage(tHitInfo& hit) {
     if (IsHitBlocked(hit)) return 0.0f;
     cHitServices& services = GetHitServices();
     float damage = hit.mDamage;
-    if (hit.mBlobKind >= -2 && hit.mBlobKind <= 105) damage = IsBlobKind25(hit.mBlobKind) ? 25.0f : 0.0f;
-    if (cProp* prop = services.FindPropByInstanceId(hit.mPropInstanceId)) {
+    if (hit.mCollisionKind >= -2 && hit.mCollisionKind <= 105) damage = IsBlobKind25(hit.mCollisionKind) ? 25.0f : 0.0f;
+    if (cProp* prop = services.FindPropByInstanceId(hit.mSourcePropId)) {
         float impact = 0.0f;
         if (services.GetImpactDamage(prop, &impact)) damage = impact;
     }
@@ -269,11 +272,11 @@ float cAIManager::ComputeZombieAttackDamage(tHitInfo& hit) {
     cHitServices& services = GetHitServices();
     cZombieInfo* zombie = hit.mAttackerZombie;
     float damage;
-    if (hit.mSourceObject != nullptr) {
-        damage = services.GetAttackDamage(hit.mSourceObject, hit.mAttacker, hit, 1, 2);
-    } else if (hit.mProjectile != nullptr) {
+    if (hit.mSource != nullptr) {
+        damage = services.GetAttackDamage(hit.mSource, hit.mAttacker, hit, 1, 2);
+    } else if (hit.mShot != nullptr) {
         damage = ComputeProjectileDamage(hit);
-    } else if (hit.mReaction) {
+    } else if (hit.mCausesReaction) {
         const cZombieManager* zombies = mScene ? mScene->GetZombieManager() : nullptr;
         const cZombieManager::tZombieGroup* group =
             zombies && zombie ? zombies->GetZombieGroup(zombie->mKind) : nullptr;
@@ -282,10 +285,10 @@ float cAIManager::ComputeZombieAttackDamage(tHitInfo& hit) {
         damage = 0.0f;
     }
     if (zombie == nullptr) return damage;
-    if (hit.mReaction && zombie->mKind == 22) {
+    if (hit.mCausesReaction && zombie->mKind == 22) {
         if (zombie->mDefinitionHash == HEAVY_GRAPPLER_DEFINITION) {
             damage = 100.0f;
-        } else if (hit.mSourceObject != nullptr) {
+        } else if (hit.mSource != nullptr) {
             damage = 50.0f;
         }
     }
@@ -293,7 +296,7 @@ float cAIManager::ComputeZombieAttackDamage(tHitInfo& hit) {
     if ((zombie->mKind < 22 || zombie->mKind > 26) && status.IsRepelling(zombie)) {
         if (status.mHoldsRepellingObject) status.RememberRepelledZombie(zombie);
         damage = 0.0f;
-        hit.mReaction = false;
+        hit.mCausesReaction = false;
     }
     if (IsSurvivor(hit.mVictim)) damage *= services.GetSurvivorDamageFactor();
     return damage;
@@ -301,7 +304,7 @@ float cAIManager::ComputeZombieAttackDamage(tHitInfo& hit) {
 
 float cAIManager::ComputeProjectileDamage(tHitInfo& hit) {
     cHitServices& services = GetHitServices();
-    const tHitProjectile& projectile = *hit.mProjectile;
+    const tHitProjectile& projectile = *hit.mShot;
     float damage = projectile.mBaseDamage;
     if (projectile.mOwnerProp != nullptr && services.HasDefinition(projectile.mOwnerProp)) {
         damage = (services.GetBestThemeBonus(projectile.mOwnerProp) + 1.0f) *
@@ -323,26 +326,27 @@ float cAIManager::ComputeActorAttackDamage(tHitInfo& hit) {
     cGameActor* victim = hit.mVictim;
     const bool friendVictim = IsPlayer(victim) || IsSurvivor(victim);
     float damage = hit.mDamage;
-    if (hit.mSourceDamage && hit.mSourceObject != nullptr) {
+    if (hit.mUseThrowStrength && hit.mSource != nullptr) {
         if (attacker != victim || attacker == nullptr || victim == nullptr) {
-            damage = IsBoss(victim) && services.IsPropNamed(hit.mSourceObject, "QueenBeeJar")
+            damage = IsBoss(victim) && services.IsPropNamed(hit.mSource, "QueenBeeJar")
                          ? 0.0f
-                         : services.GetThrowStrength(hit.mSourceObject);
-            if (attacker != nullptr && victim != nullptr && attacker != victim && friendVictim && !hit.mReaction) {
+                         : services.GetThrowStrength(hit.mSource);
+            if (attacker != nullptr && victim != nullptr && attacker != victim && friendVictim &&
+                !hit.mCausesReaction) {
                 damage = 0.0f;
             }
         }
-    } else if (hit.mProjectile != nullptr) {
+    } else if (hit.mShot != nullptr) {
         damage = ComputeProjectileDamage(hit);
-    } else if (hit.mHitType == tHitInfo::HIT_TYPE_BLOB && victim != nullptr) {
+    } else if (hit.mAttackType == tHitInfo::HIT_TYPE_BLOB && victim != nullptr) {
         damage = ComputeBlobDamage(hit);
-    } else if (hit.mSourceObject != nullptr) {
-        damage = services.GetAttackDamage(hit.mSourceObject, attacker, hit, 1, 1);
-        if (friendVictim && !hit.mReaction && !hit.mKeepDamage) damage = 0.0f;
-        if (IsPlayer(victim) && services.IsSpecialWeapon(hit.mSourceObject)) damage = std::min(damage, 150.0f);
-    } else if (hit.mHitType != tHitInfo::HIT_TYPE_NO_MELEE) {
+    } else if (hit.mSource != nullptr) {
+        damage = services.GetAttackDamage(hit.mSource, attacker, hit, 1, 1);
+        if (friendVictim && !hit.mCausesReaction && !hit.mForceDamage) damage = 0.0f;
+        if (IsPlayer(victim) && services.IsSpecialWeapon(hit.mSource)) damage = std::min(damage, 150.0f);
+    } else if (hit.mAttackType != tHitInfo::HIT_TYPE_NO_MELEE) {
         const cHumanStatusInfo& attackerStatus = attacker->GetStatusInfo();
-        const float multiplier = hit.mAttackDefinition ? hit.mAttackDefinition->mDamageMultiplier : 1.0f;
+        const float multiplier = hit.mAttackDef ? hit.mAttackDef->mDamageMultiplier : 1.0f;
         damage = attackerStatus.mCanAttack ? attackerStatus.mMeleeDamage * multiplier : 0.0f;
     }
 
@@ -361,7 +365,7 @@ float cAIManager::ComputeActorAttackDamage(tHitInfo& hit) {
         }
     }
     if (IsPlayer(victim) && IsPlayer(attacker) && attacker != victim &&
-        hit.mHitType != tHitInfo::HIT_TYPE_KNOCKBACK_REACTION) {
+        hit.mAttackType != tHitInfo::HIT_TYPE_KNOCKBACK_REACTION) {
         damage = std::min(damage, 100.0f);
     }
     return damage;
@@ -372,8 +376,8 @@ bool cAIManager::IsHitIgnored(const tHitInfo& hit) {
     if (victim == nullptr) return false;
     const cHumanStatusInfo& status = victim->GetStatusInfo();
     if (status.mIgnoreHits) return true;
-    if (!hit.mReaction && hit.mDamage == 0.0f) return true;
-    return !IsBoss(victim) && hit.mHitType == tHitInfo::HIT_TYPE_BLOB && !status.HitFilterAccepts(hit);
+    if (!hit.mCausesReaction && hit.mDamage == 0.0f) return true;
+    return !IsBoss(victim) && hit.mAttackType == tHitInfo::HIT_TYPE_BLOB && !status.HitFilterAccepts(hit);
 }
 
 float cAIManager::ClampPlayerDamage(cGameActor* victim, float damage) {
@@ -391,7 +395,7 @@ bool cAIManager::CoolDownReaction(tHitInfo& hit) {
     cGameActor* victim = hit.mVictim;
     if (victim == nullptr) return false;
     const cHumanStatusInfo& status = victim->GetStatusInfo();
-    if (!IsBoss(victim) && hit.mHitType == tHitInfo::HIT_TYPE_BLOB && !status.HitFilterAccepts(hit)) {
+    if (!IsBoss(victim) && hit.mAttackType == tHitInfo::HIT_TYPE_BLOB && !status.HitFilterAccepts(hit)) {
         ClearOutcome(hit);
         return false;
     }
@@ -400,29 +404,30 @@ bool cAIManager::CoolDownReaction(tHitInfo& hit) {
 }
 
 void cAIManager::DecideKnockback(tHitInfo& hit) {
-    if (hit.mHitType != tHitInfo::HIT_TYPE_KNOCKBACK || hit.mIgnored) return;
+    if (hit.mAttackType != tHitInfo::HIT_TYPE_KNOCKBACK || hit.mIgnored) return;
     cHitServices& services = GetHitServices();
-    if (hit.mForced && hit.mSourceObject != nullptr) {
-        hit.mSourcePosition = services.GetPropPosition(hit.mSourceObject);
+    if (hit.mFromObject && hit.mSource != nullptr) {
+        hit.mRerodiHitDamageSourcePos = services.GetPropPosition(hit.mSource);
     } else if (hit.mAttacker != nullptr) {
-        hit.mSourcePosition = hit.mAttacker->GetPosition();
+        hit.mRerodiHitDamageSourcePos = hit.mAttacker->GetPosition();
     } else if (hit.mAttackerZombie != nullptr) {
-        hit.mSourcePosition = hit.mAttackerZombie->GetPosition();
-    } else if (hit.mSourceObject != nullptr) {
-        hit.mSourcePosition = services.GetPropPosition(hit.mSourceObject);
+        hit.mRerodiHitDamageSourcePos = hit.mAttackerZombie->GetPosition();
+    } else if (hit.mSource != nullptr) {
+        hit.mRerodiHitDamageSourcePos = services.GetPropPosition(hit.mSource);
     }
     cGameActor* victim = hit.mVictim;
     if (victim == nullptr) return;
     cHumanStatusInfo& status = victim->GetStatusInfo();
     if (status.mRide != nullptr) {
-        hit.mHitHeading = HeadingFromTo(status.mRide->GetPosition(), victim->GetPosition());
-        hit.mKnockbackValues[0] = 2.5f;
-        hit.mKnockbackValues[1] = 0.75f;
+        hit.mHitDirection = HeadingFromTo(status.mRide->GetPosition(), victim->GetPosition());
+        hit.mRerodiHitDistance = 2.5f;
+        hit.mRerodiHitAirTime = 0.75f;
     }
-    status.ApplyKnockback(hit.mHitHeading, hit.mKnockbackValues[0], hit.mKnockbackValues[1], hit.mDamage,
-                          hit.mSourcePosition);
-    if (!status.CanTurnToFace(HeadingFromTo(hit.mSourcePosition, victim->GetPosition())) && status.mRide == nullptr) {
-        hit.mHitType = tHitInfo::HIT_TYPE_STAGGER;
+    status.ApplyKnockback(hit.mHitDirection, hit.mRerodiHitDistance, hit.mRerodiHitAirTime, hit.mDamage,
+                          hit.mRerodiHitDamageSourcePos);
+    if (!status.CanTurnToFace(HeadingFromTo(hit.mRerodiHitDamageSourcePos, victim->GetPosition())) &&
+        status.mRide == nullptr) {
+        hit.mAttackType = tHitInfo::HIT_TYPE_STAGGER;
     }
 }
 
@@ -430,22 +435,22 @@ void cAIManager::RedirectRiderHit(tHitInfo& hit) {
     cGameActor* victim = hit.mVictim;
     if (victim == nullptr || victim->GetStatusInfo().mRide == nullptr) return;
     cHitServices& services = GetHitServices();
-    if (hit.mHitType != tHitInfo::HIT_TYPE_KNOCKBACK) {
+    if (hit.mAttackType != tHitInfo::HIT_TYPE_KNOCKBACK) {
         if (!IsBoss(hit.mAttacker)) return;
         const int32_t bossType = services.GetBossType(hit.mAttacker);
         if (bossType == 15 || bossType == 3) return;
     }
     if (IsBoss(victim) || gConfig.enable_prolog_experience) return;
-    hit.mHitType = tHitInfo::HIT_TYPE_THROWN_OFF;
-    if (hit.mProjectile != nullptr) {
-        hit.mSourcePosition = hit.mProjectile->mPosition;
-    } else if (hit.mForced && hit.mSourceObject != nullptr) {
-        hit.mSourcePosition = services.GetPropPosition(hit.mSourceObject);
+    hit.mAttackType = tHitInfo::HIT_TYPE_THROWN_OFF;
+    if (hit.mShot != nullptr) {
+        hit.mRerodiHitDamageSourcePos = hit.mShot->mPosition;
+    } else if (hit.mFromObject && hit.mSource != nullptr) {
+        hit.mRerodiHitDamageSourcePos = services.GetPropPosition(hit.mSource);
     } else if (hit.mAttacker != nullptr) {
         const COORD3& position = hit.mAttacker->GetPosition();
-        hit.mSourcePosition = COORD3(position.x, victim->GetPosition().y, position.z);
+        hit.mRerodiHitDamageSourcePos = COORD3(position.x, victim->GetPosition().y, position.z);
     } else if (hit.mAttackerZombie != nullptr) {
-        hit.mSourcePosition = hit.mAttackerZombie->GetPosition();
+        hit.mRerodiHitDamageSourcePos = hit.mAttackerZombie->GetPosition();
     }
 }
 
@@ -455,33 +460,33 @@ int32_t cAIManager::SendHitEvents(tHitInfo& hit) {
     cHitServices& services = GetHitServices();
     cGameActor* victim = hit.mVictim;
     cZombieInfo* victimZombie = hit.mVictimZombie;
-    const int32_t propId = hit.mSourceObject ? services.GetPropInstanceId(hit.mSourceObject) : -1;
+    const int32_t propId = hit.mSource ? services.GetPropInstanceId(hit.mSource) : -1;
     if (hit.mAttacker != nullptr && victim != nullptr) {
         cActorHitActorBroadcastEvent event;
         event.mAttacker = hit.mAttacker;
         event.mVictim = victim;
-        event.mAttackType = hit.mHitType;
-        event.mHitFlag = hit.mReaction;
-        event.mProp = services.AsDynamicProp(hit.mSourceObject);
+        event.mAttackType = hit.mAttackType;
+        event.mHitFlag = hit.mCausesReaction;
+        event.mProp = services.AsDynamicProp(hit.mSource);
         event.mDamage = hit.mDamage;
-        event.mHitDirection = hit.mHitHeading;
-        event.mContactPoint = hit.mPosition;
-        event.mRerodiHitAirTime = hit.mKnockbackValues[0];
-        event.mRerodiHitDistance = hit.mKnockbackValues[1];
-        event.mRerodiHitDamageSourcePos = hit.mSourcePosition;
-        event.mKeptAttackType = hit.mIncomingHitType;
+        event.mHitDirection = hit.mHitDirection;
+        event.mContactPoint = hit.mContactPoint;
+        event.mRerodiHitAirTime = hit.mRerodiHitAirTime;
+        event.mRerodiHitDistance = hit.mRerodiHitDistance;
+        event.mRerodiHitDamageSourcePos = hit.mRerodiHitDamageSourcePos;
+        event.mKeptAttackType = hit.mOriginalAttackType;
         broadcasts->Broadcast(event, HIT_EVENT_FILE, LINE_ACTOR_HIT_ACTOR);
         if (victim->GetStatusInfo().IsInMode14()) {
-            OnNotify72(hit.mAttacker, victim, hit.mSourceObject, hit.mHitType, hit.mDamage);
+            OnNotify72(hit.mAttacker, victim, hit.mSource, hit.mAttackType, hit.mDamage);
         }
         return 1;
     }
-    if (victim != nullptr && hit.mHitType == tHitInfo::HIT_TYPE_BLOB) {
+    if (victim != nullptr && hit.mAttackType == tHitInfo::HIT_TYPE_BLOB) {
         cBlobHitActorBroadcastEvent event;
         event.mActor = victim;
-        event.mBlobType = hit.mBlobKind;
+        event.mBlobType = hit.mCollisionKind;
         event.mDamage = hit.mDamage;
-        event.mHitDirection = hit.mHitHeading;
+        event.mHitDirection = hit.mHitDirection;
         broadcasts->Broadcast(event, HIT_EVENT_FILE, LINE_BLOB_HIT_ACTOR);
         return 1;
     }
@@ -493,19 +498,19 @@ int32_t cAIManager::SendHitEvents(tHitInfo& hit) {
             sent = 1;
         }
         const float remaining = std::max(victimZombie->mHealth - hit.mDamage, 0.0f);
-        if (hit.mReaction) {
+        if (hit.mCausesReaction) {
             // The zombie picks the reaction its situation allows, combat the animation and the heading
             // it plays at; the event carries both to every machine.
             const int32_t state = victimZombie->GetState();
-            const bool forced = remaining > 0.0f && (state < 22 || state > 26) && (hit.mFlags & 0x18) != 0;
+            const bool forced = remaining > 0.0f && (state < 22 || state > 26) && (hit.mLimbMask & 0x18) != 0;
             const int32_t reaction = ChooseZombieHitReactionType(hit, forced, remaining);
             float heading = victimZombie->GetHeading();
             const uint32_t animation = SelectZombieHitReaction(hit, reaction, &heading);
             cZombieTakingDamageBroadcastEvent::tPacked packed;
             packed.mZombieIndex = victimZombie->mZombieIndex;
             packed.mReactionKind = reaction & 0x7F;
-            packed.mHitType = hit.mHitType;
-            packed.mHitValue = hit.mHitKind;
+            packed.mHitType = hit.mAttackType;
+            packed.mHitValue = hit.mReaction;
             if (hit.mAttacker != nullptr) {
                 packed.mAttackerIndex = hit.mAttacker->mIndex;
                 packed.mAttackerKind = hit.mAttacker->IsPlayer() ? 0 : 1;
@@ -513,27 +518,36 @@ int32_t cAIManager::SendHitEvents(tHitInfo& hit) {
                 packed.mAttackerIndex = hit.mAttackerZombie->mZombieIndex;
                 packed.mAttackerKind = 3;
             }
-            packed.mHitFlag = hit.mKnockDown;
+            packed.mHitFlag = hit.mReactionBlocked;
             cZombieTakingDamageBroadcastEvent event;
-            event.Set(packed, propId, static_cast<int32_t>(animation), hit.mPosition, hit.mDirection, remaining, heading,
-                      hit.mStrength, -1, 0.0f, 0.0f, nullptr, 255);
+            packed.mHitFlags = static_cast<int32_t>(hit.mLimbMask & 0x3FF);
+            event.Set(packed, propId, static_cast<int32_t>(animation), hit.mContactPoint, hit.mSliceTravelDir,
+                      remaining, heading, hit.mHitMagnitude, -1, hit.mFreezeRate, hit.mFreezeTime,
+                      hit.mPropCollidedSnapshot.mTaken ? &hit.mPropCollidedSnapshot : nullptr, 255);
             broadcasts->Broadcast(event, HIT_EVENT_FILE, LINE_ZOMBIE_TAKING_DAMAGE);
             return 1;
         }
         if (hit.mDamage > 0.0f && hit.mAttacker != nullptr) {
             cZombieHealthChangeBroadcastEvent event(victimZombie, remaining, hit.mAttacker, hit.mAttackerZombie,
-                                                    hit.mHitType, propId);
+                                                    hit.mAttackType, propId);
             broadcasts->Broadcast(event, HIT_EVENT_FILE, LINE_ZOMBIE_HEALTH_CHANGE);
             return 1;
         }
         return sent;
     }
     if (hit.mAttackerZombie != nullptr && victim != nullptr && !victim->IsDown()) {
+        // Once a run, what a zombie's attack on an actor carries to the peers.
+        static bool sTold = false;
+        if (!sTold) {
+            sTold = true;
+            dbLog("[AI] Hit processing: zombie %d hits actor %d, attack type %d, damage %.2f, hit direction %.2f\n",
+                  hit.mAttackerZombie->mZombieIndex, victim->mIndex, hit.mAttackType, hit.mDamage, hit.mHitDirection);
+        }
         const float remaining = std::max(victim->GetStatusInfo().GetHealth() - hit.mDamage, 0.0f);
-        if (hit.mReaction) {
+        if (hit.mCausesReaction) {
             // The event carries the health that remains, which every machine then sets.
             cZombieHitActorBroadcastEvent event;
-            event.Set(hit.mAttackerZombie, victim, hit.mHitType, remaining, hit.mHitHeading);
+            event.Set(hit.mAttackerZombie, victim, hit.mAttackType, remaining, hit.mHitDirection);
             broadcasts->Broadcast(event, HIT_EVENT_FILE, LINE_ZOMBIE_HIT_ACTOR);
             return 1;
         }
@@ -546,7 +560,7 @@ int32_t cAIManager::SendHitEvents(tHitInfo& hit) {
         }
         return 0;
     }
-    if (victim != nullptr && hit.mSourceObject != nullptr && services.IsPropNamed(hit.mSourceObject, "WallOfFire")) {
+    if (victim != nullptr && hit.mSource != nullptr && services.IsPropNamed(hit.mSource, "WallOfFire")) {
         cPlayerHealthChangeBroadcastEvent event;
         event.mActor = victim;
         event.mCurrentHealth = victim->GetStatusInfo().GetHealth() - 50.0f;

@@ -35,7 +35,6 @@ public:
     // The impact damage of the definition's weapon information; false without one.
     virtual bool GetImpactDamage(const cProp*, float*) { return false; }  // neutral until combat
     // The definition's attack damage for an attacker and a hit, with the two query kinds.
-    // neutral until combat
     virtual float GetAttackDamage(const cProp*, cGameActor*, const tHitInfo&, int32_t, int32_t) { return 0.0f; }
     virtual float GetThrowStrength(const cProp*) { return 0.0f; }  // neutral until combat
     virtual bool IsSpecialWeapon(const cProp*) { return false; }   // neutral until combat

@@ -4,6 +4,12 @@
 #include <cstdint>
 
 constexpr int32_t HIT_TYPE_COUNT = 87;
+constexpr int32_t ATTACK_TYPE_COUNT = 36;
+
+// The attack types and hit reactions by name as the attack events and the hit record spell them, in
+// index order; an unknown name gives the count, which is the "none" of each list.
+extern const char* const gAttackTypeNames[ATTACK_TYPE_COUNT];
+extern const char* const gHitReactionNames[HIT_TYPE_COUNT];
 
 // clang-format off
 inline constexpr const char* gHitTypeNames[HIT_TYPE_COUNT] = {

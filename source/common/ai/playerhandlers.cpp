@@ -851,16 +851,16 @@ void LetZombieGoAt(cScene* owner, cGameActor* actor, cZombieInfo* zombie, const 
     cHandlerServices& services = ai->GetHandlerServices();
     tHitInfo hit;
     hit.mVictimZombie = zombie;
-    hit.mHitKind = HOLD_HIT_KIND;
-    hit.mHitType = HOLD_HIT_TYPE;
+    hit.mReaction = HOLD_HIT_KIND;
+    hit.mAttackType = HOLD_HIT_TYPE;
     // The direction from the zombie to the position, as the record keeps directions: a heading.
-    hit.mHitHeading = std::atan2(position.x - zombie->GetPosition().x, position.z - zombie->GetPosition().z);
-    hit.mDirection = COORD3(std::sin(hit.mHitHeading), 0.0f, std::cos(hit.mHitHeading));
-    hit.mImpulse = 1.0f;
+    hit.mHitDirection = std::atan2(position.x - zombie->GetPosition().x, position.z - zombie->GetPosition().z);
+    hit.mImpactDirection = COORD3(std::sin(hit.mHitDirection), 0.0f, std::cos(hit.mHitDirection));
+    hit.mHitMagnitude = 1.0f;
     if (services.ZombieHasAnimationPart(zombie)) {
         // The zombie plays the reaction at the heading combat turns it to.
         float heading = zombie->GetHeading();
-        const uint32_t animation = services.SelectZombieHitReaction(hit, hit.mHitKind, &heading);
+        const uint32_t animation = services.SelectZombieHitReaction(hit, hit.mReaction, &heading);
         services.SetZombieMoveRequest(zombie, animation, heading);
     }
     services.PlaceZombieBody(zombie);

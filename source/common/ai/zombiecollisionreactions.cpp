@@ -267,10 +267,10 @@ bool cZombieInfo::ReactImpaledZombieContact(cZombieInfo& a, cZombieInfo& b, cons
     tHitInfo hit;
     FillZombieHit(hit, *struck, HIT_TYPE_KNOCK, 34, 34, IMPALED_STRIKE_DAMAGE);
     hit.mAttacker = carrier;
-    hit.mHitZone = services.FindNearestBone(*struck, point);
-    hit.mPosition = point;
-    hit.mDirection = direction;
-    hit.mImpulse = impulse;
+    hit.mHitBone = services.FindNearestBone(*struck, point);
+    hit.mContactPoint = point;
+    hit.mImpactDirection = direction;
+    hit.mHitMagnitude = impulse;
     services.ProcessHit(*struck, hit);
     if (carrier != nullptr && TakeLimbEventTime(*carrier, Now(*impaled), IMPALE_LIMB_INTERVAL)) {
         const float health = services.GetPropHealth(impaling);
@@ -303,10 +303,10 @@ bool cZombieInfo::ReactDrivenPropContact(const tZombieMovingProp& prop, const CO
     if (mPoseBuffer == nullptr) return true;
     tHitInfo hit;
     FillZombieHit(hit, *this, HIT_TYPE_IMPACT, 66, 66, 1000.0f);
-    hit.mSourceObject = prop.mProp;
-    hit.mPosition = GetPosition() + prop.mForward * (MOVING_PROP_OFFSET * DRIVEN_PROP_SPEED);
-    hit.mDirection = direction;
-    hit.mImpulse = 1.0f;
+    hit.mSource = prop.mProp;
+    hit.mContactPoint = GetPosition() + prop.mForward * (MOVING_PROP_OFFSET * DRIVEN_PROP_SPEED);
+    hit.mImpactDirection = direction;
+    hit.mHitMagnitude = 1.0f;
     services.ProcessHit(*this, hit);
     return true;
 }
@@ -336,14 +336,14 @@ int32_t ReactToMovingProp(cZombieInfo& zombie, const tZombieMovingProp& prop, co
     }
     tHitInfo hit;
     hit.mAttacker = prop.mAttacker;
-    hit.mSourceObject = prop.mProp;
+    hit.mSource = prop.mProp;
     if (std::fabs(prop.mFrontPlaneDistance) <= PROP_FRONT_DISTANCE) {
         if (!frontHit(hit)) return 0;
     } else {
         FillZombieHit(hit, zombie, HIT_TYPE_IMPACT, 6, 6, 1.0f);
-        hit.mImpulse = 1.0f;
-        hit.mDirection = Normalised(prop.mPosition - zombie.GetPosition(), UP_FALLBACK);
-        hit.mPosition = point;
+        hit.mHitMagnitude = 1.0f;
+        hit.mImpactDirection = Normalised(prop.mPosition - zombie.GetPosition(), UP_FALLBACK);
+        hit.mContactPoint = point;
     }
     return services.ProcessHit(zombie, hit);
 }
@@ -369,9 +369,9 @@ int32_t cZombieInfo::OnLinkedPropImpact(const tZombieMovingProp& prop, const COO
         }
         if (reaction < 0) return false;
         FillZombieHit(hit, *this, HIT_TYPE_IMPACT, reaction, reaction, v * prop.mDamageFactor + prop.mBaseDamage);
-        hit.mPosition = GetPosition() + prop.mForward * (MOVING_PROP_OFFSET * v);
-        hit.mDirection = Normalised(GetPosition() - prop.mPosition, UP_FALLBACK);
-        hit.mImpulse = 1.0f;
+        hit.mContactPoint = GetPosition() + prop.mForward * (MOVING_PROP_OFFSET * v);
+        hit.mImpactDirection = Normalised(GetPosition() - prop.mPosition, UP_FALLBACK);
+        hit.mHitMagnitude = 1.0f;
         return true;
     });
 }
@@ -379,9 +379,9 @@ int32_t cZombieInfo::OnLinkedPropImpact(const tZombieMovingProp& prop, const COO
 int32_t cZombieInfo::OnActorPropImpact(const tZombieMovingProp& prop, const COORD3& point) {
     return ReactToMovingProp(*this, prop, point, [&](tHitInfo& hit) {
         FillZombieHit(hit, *this, HIT_TYPE_IMPACT, 38, 38, 100.0f);
-        hit.mDirection = Normalised(prop.mVelocity, UP_FALLBACK);
-        hit.mImpulse = std::sqrt(Dot(prop.mVelocity, prop.mVelocity));
-        hit.mPosition = point;
+        hit.mImpactDirection = Normalised(prop.mVelocity, UP_FALLBACK);
+        hit.mHitMagnitude = std::sqrt(Dot(prop.mVelocity, prop.mVelocity));
+        hit.mContactPoint = point;
         return true;
     });
 }
@@ -416,9 +416,9 @@ int32_t AirBlastHit(cZombieInfo& zombie, cProp& prop, int32_t first, int32_t sec
     tHitInfo hit;
     FillZombieHit(hit, zombie, HIT_TYPE_AIR_BLAST, first, second, damage);
     hit.mAttacker = services.GetPropCarrier(&prop);
-    hit.mSourceObject = &prop;
-    hit.mPosition = zombie.GetPosition();
-    hit.mDirection = Normalised(zombie.GetPosition() - services.GetPropPosition(&prop), UP_FALLBACK);
+    hit.mSource = &prop;
+    hit.mContactPoint = zombie.GetPosition();
+    hit.mImpactDirection = Normalised(zombie.GetPosition() - services.GetPropPosition(&prop), UP_FALLBACK);
     return services.ProcessHit(zombie, hit);
 }
 

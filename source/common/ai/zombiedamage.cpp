@@ -8,6 +8,7 @@
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/combatmanager/combatmanager.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/zombieinfo.h"
@@ -110,11 +111,11 @@ bool Named(const char* name, const char* wanted) { return name != nullptr && std
 
 void FillZombieHit(tHitInfo& hit, cZombieInfo& zombie, int32_t type, int32_t first, int32_t second, float damage) {
     hit.mVictimZombie = &zombie;
-    hit.mHitType = type;
-    hit.mHitKind = first;
-    hit.mSecondHitKind = second;
+    hit.mAttackType = type;
+    hit.mReaction = first;
+    hit.mDeathReaction = second;
     hit.mDamage = damage;
-    hit.mStrength = damage;
+    hit.mHitMagnitude = damage;
 }
 
 uint32_t GetLimbExplosionEffectHash(int32_t row) { return IsRow(row) ? LimbHashes().mExplosion[row] : 0u; }
@@ -205,19 +206,7 @@ int32_t cZombieHitServices::FindNearestLimb(const cZombieInfo& zombie, const COO
 }
 
 int32_t cZombieHitServices::FindNearestBone(const cZombieInfo& zombie, const COORD3& point) {
-    constexpr int32_t NO_BONE = 30;
-    int32_t best = NO_BONE;
-    float bestDistance = 0.0f;
-    for (int32_t bone = 3; bone <= 29; ++bone) {
-        COORD3 position;
-        if (!BonePosition(zombie, bone, &position)) continue;
-        const COORD3 d = Sub(position, point);
-        if (best == NO_BONE || Dot(d, d) < bestDistance) {
-            best = bone;
-            bestDistance = Dot(d, d);
-        }
-    }
-    return best;
+    return cCombatManager::FindNearestBone(&zombie, point);
 }
 
 // ---- Small queries ----
@@ -359,7 +348,7 @@ void cZombieInfo::UpdateLimbBleed(cZombieInfo* zombie) {
         tHitInfo hit;
         FillZombieHit(hit, *zombie, HIT_TYPE_BLEED_KILL, REACTION_BLEED_KILL, REACTION_BLEED_KILL, BLEED_KILL_DAMAGE);
         hit.mAttacker = zombie->mLastSeveringActor;
-        hit.mPosition = zombie->GetPosition();
+        hit.mContactPoint = zombie->GetPosition();
         services.ProcessHit(*zombie, hit);
         return;
     }
@@ -445,12 +434,12 @@ bool cZombieInfo::OnPushableContact(const tZombiePushableContact& pushable, cons
     if (pushable.mArenaMode && pushable.mArenaTimerRunning) return false;
     tHitInfo hit;
     FillZombieHit(hit, *this, HIT_TYPE_IMPACT, reaction, reaction, damage);
-    hit.mSourceObject = pushable.mSource;
+    hit.mSource = pushable.mSource;
     hit.mAttacker = pushable.mDriver;
-    hit.mPosition = point;
-    hit.mSourcePosition = pushable.mPosition;
-    hit.mDirection = direction;
-    hit.mImpulse = impulse;
+    hit.mContactPoint = point;
+    hit.mRerodiHitDamageSourcePos = pushable.mPosition;
+    hit.mImpactDirection = direction;
+    hit.mHitMagnitude = impulse;
     services.ProcessHit(*this, hit);
     if (pushable.mDriverAlive) services.StartRumble(*pushable.mDriver, running ? 9 : 2);
     return true;
@@ -540,9 +529,9 @@ void cZombieInfo::OnZombieContact(cZombieInfo& other, const COORD3& point) {
         tHitInfo hit;
         FillZombieHit(hit, struck, HIT_TYPE_KNOCK, reaction, reaction, damage);
         hit.mAttacker = actor;
-        hit.mDirection = direction;
-        hit.mImpulse = impulse;
-        hit.mPosition = struck.GetPosition();
+        hit.mImpactDirection = direction;
+        hit.mHitMagnitude = impulse;
+        hit.mContactPoint = struck.GetPosition();
         services.ProcessHit(struck, hit);
         t.mFlagByte2 |= tZombieUpdateInfo::FLAG2_KNOCKED_BY_ZOMBIE;
         if (launch && struck.mHealth <= 0.0f) services.AwardPoints(struck, 50);
@@ -552,8 +541,8 @@ void cZombieInfo::OnZombieContact(cZombieInfo& other, const COORD3& point) {
         tHitInfo hit;
         FillZombieHit(hit, struck, HIT_TYPE_KNOCK, REACTION_GAS, REACTION_GAS, damage);
         hit.mAttackerZombie = striker;
-        hit.mDirection = direction;
-        hit.mImpulse = impulse;
+        hit.mImpactDirection = direction;
+        hit.mHitMagnitude = impulse;
         s.mVelocityScale = 2.0f;
         services.ProcessHit(struck, hit);
     }
@@ -588,11 +577,11 @@ bool cZombieInfo::OnVehicleContact(const tZombieVehicleContact& vehicle, const C
         const int32_t reaction = slow ? 42 : 43;
         tHitInfo hit;
         FillZombieHit(hit, *this, HIT_TYPE_IMPACT, reaction, reaction, damage);
-        hit.mSourceObject = vehicle.mSource;
+        hit.mSource = vehicle.mSource;
         hit.mAttacker = vehicle.mDriver;
-        hit.mDirection = direction;
-        hit.mImpulse = VEHICLE_BEHIND_IMPULSE;
-        hit.mPosition = point != nullptr ? *point : GetPosition();
+        hit.mImpactDirection = direction;
+        hit.mHitMagnitude = VEHICLE_BEHIND_IMPULSE;
+        hit.mContactPoint = point != nullptr ? *point : GetPosition();
         services.ProcessHit(*this, hit);
         return false;
     }
@@ -618,11 +607,12 @@ bool cZombieInfo::OnVehicleContact(const tZombieVehicleContact& vehicle, const C
     }
     tHitInfo hit;
     FillZombieHit(hit, *this, HIT_TYPE_IMPACT, reaction, reaction, damage);
-    hit.mSourceObject = vehicle.mSource;
+    hit.mSource = vehicle.mSource;
     hit.mAttacker = vehicle.mDriver;
-    hit.mPosition = point != nullptr ? *point : Add(GetPosition(), COORD3(0.0f, vehicle.mBoundingHeight * 0.5f, 0.0f));
-    hit.mDirection = direction;
-    hit.mImpulse = 1.0f;
+    hit.mContactPoint =
+        point != nullptr ? *point : Add(GetPosition(), COORD3(0.0f, vehicle.mBoundingHeight * 0.5f, 0.0f));
+    hit.mImpactDirection = direction;
+    hit.mHitMagnitude = 1.0f;
     services.TellVehicleHit(vehicle, hit);
     services.ProcessHit(*this, hit);
     return false;
@@ -631,11 +621,11 @@ bool cZombieInfo::OnVehicleContact(const tZombieVehicleContact& vehicle, const C
 bool cZombieInfo::HitVehicleAttachment(const tZombieVehicleContact& vehicle, const COORD3& point) {
     tHitInfo hit;
     FillZombieHit(hit, *this, HIT_TYPE_IMPACT, VEHICLE_ATTACHMENT_REACTION, VEHICLE_ATTACHMENT_REACTION, 0.0f);
-    hit.mSourceObject = vehicle.mSource;
+    hit.mSource = vehicle.mSource;
     hit.mAttacker = vehicle.mDriver;
-    hit.mPosition = point;
-    hit.mDirection = Normalised(vehicle.mVelocity, vehicle.mForward);
-    hit.mImpulse = 1.0f;
+    hit.mContactPoint = point;
+    hit.mImpactDirection = Normalised(vehicle.mVelocity, vehicle.mForward);
+    hit.mHitMagnitude = 1.0f;
     GetZombieHitServices().TellVehicleAttachmentHit(vehicle, hit);
     return true;
 }
@@ -654,10 +644,10 @@ bool cZombieInfo::OnPropContact(const tZombiePropContact& prop, const COORD3& po
         const int32_t kind = info != nullptr ? info->mAnimEventKind : 0;
         tHitInfo hit;
         FillZombieHit(hit, *this, HIT_TYPE_DOOR, 73, 73, kind == 1 || kind == 2 ? 10.0f : 5.0f);
-        hit.mSourceObject = prop.mProp;
-        hit.mPosition = point;
-        hit.mDirection = push;
-        hit.mImpulse = 1.0f;
+        hit.mSource = prop.mProp;
+        hit.mContactPoint = point;
+        hit.mImpactDirection = push;
+        hit.mHitMagnitude = 1.0f;
         services.ProcessHit(*this, hit);
         return true;
     }
@@ -670,11 +660,11 @@ bool cZombieInfo::OnPropContact(const tZombiePropContact& prop, const COORD3& po
         tHitInfo hit;
         FillZombieHit(hit, *this, HIT_TYPE_CARRIED_BUMP, 52, 50, 1.0f);
         hit.mAttacker = prop.mHolder;
-        hit.mSourceObject = prop.mProp;
-        hit.mHitZone = services.FindNearestBone(*this, point);
-        hit.mPosition = point;
-        hit.mImpulse = 1.0f;
-        hit.mDirection = Normalised(Sub(GetPosition(), point), COORD3(0.0f, 0.0f, 1.0f));
+        hit.mSource = prop.mProp;
+        hit.mHitBone = services.FindNearestBone(*this, point);
+        hit.mContactPoint = point;
+        hit.mHitMagnitude = 1.0f;
+        hit.mImpactDirection = Normalised(Sub(GetPosition(), point), COORD3(0.0f, 0.0f, 1.0f));
         services.ProcessHit(*this, hit);
         return true;
     }
@@ -696,31 +686,31 @@ bool cZombieInfo::OnPropContact(const tZombiePropContact& prop, const COORD3& po
     tHitInfo hit;
     FillZombieHit(hit, *this, HIT_TYPE_THROWN_PROP, 34, 34, damage);
     hit.mAttacker = prop.mThrower;
-    hit.mSourceObject = prop.mProp;
-    hit.mPosition = point;
-    hit.mDirection = prop.mVelocity;
-    hit.mImpulse = 1.0f;
-    if (prop.mReactionOverride[0] != -1) hit.mHitKind = prop.mReactionOverride[0];
-    if (prop.mReactionOverride[1] != -1) hit.mSecondHitKind = prop.mReactionOverride[1];
+    hit.mSource = prop.mProp;
+    hit.mContactPoint = point;
+    hit.mImpactDirection = prop.mVelocity;
+    hit.mHitMagnitude = 1.0f;
+    if (prop.mReactionOverride[0] != -1) hit.mReaction = prop.mReactionOverride[0];
+    if (prop.mReactionOverride[1] != -1) hit.mDeathReaction = prop.mReactionOverride[1];
     if (prop.mImpulseStrength > 0.0f) {
         (void)ragdollPoint;
-        hit.mHitZone = services.FindNearestBone(*this, point);
-        hit.mDirection = Normalised(prop.mVelocity, COORD3(0.0f, 0.0f, 1.0f));
-        hit.mImpulse = prop.mImpulseStrength;
+        hit.mHitBone = services.FindNearestBone(*this, point);
+        hit.mImpactDirection = Normalised(prop.mVelocity, COORD3(0.0f, 0.0f, 1.0f));
+        hit.mHitMagnitude = prop.mImpulseStrength;
     }
     if (prop.mHasWeapon) {
         int32_t bone = FoldWeaponBone(services.FindNearestBone(*this, point));
         if (bone == 0 || bone == 1 || bone == 30) bone = 13;
-        hit.mHitZone = bone;
+        hit.mHitBone = bone;
         if (prop.mCanSever && services.PhysicsAllowsCut(*this) && IsRow(limb) &&
             services.RandomFloat(1.0f) < prop.mSeverChance[limb]) {
-            hit.mLimbBits |= 1 << limb;
+            hit.mLimbMask |= 1 << limb;
             hit.mContextWord = prop.mSeveringMode;
         }
         // Taking off the head or a leg kills outright.
-        if ((hit.mLimbBits & 0x19) != 0) hit.mDamage = hit.mStrength = mHealth;
+        if ((hit.mLimbMask & 0x19) != 0) hit.mDamage = hit.mHitMagnitude = mHealth;
     }
-    if (hit.mHitKind != 62) {
+    if (hit.mReaction != 62) {
         services.ApplyImpulse(*this, Normalised(prop.mVelocity, COORD3(0.0f, 0.0f, 1.0f)), 1.3f);
         services.ProcessHit(*this, hit);
     }

@@ -226,8 +226,8 @@ public:
     virtual bool PhysicsAllowsCut(const cZombieInfo&) { return true; }
     // RandomFloat(range): a float in [0, range).
     virtual float RandomFloat(float range);
-    // The limb row (8 none) and the bone nearest a point: combat answers these; the least forms
-    // measure the limb segments and bones of the zombie's pose.
+    // The limb row (8 none) nearest a point, measured over the limb segments of the zombie's pose, and
+    // the pose bone nearest it, which the combat manager answers.
     virtual int32_t FindNearestLimb(const cZombieInfo& zombie, const COORD3& point);
     virtual int32_t FindNearestBone(const cZombieInfo& zombie, const COORD3& point);
     // An impulse on the zombie's physics body.

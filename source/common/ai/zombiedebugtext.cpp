@@ -1,5 +1,7 @@
 // A zombie's labelled debug block at a screen position, and the awareness ranges of mercenaries and
 // looters; it reads the records and changes nothing.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "library/renderlib/common/animdecompressionbuffer.h"
@@ -74,7 +76,11 @@ void WriteAnimationSlot(cDebugTextWriter& out, const tZombieAnimSlot& slot) {
         std::snprintf(name, sizeof(name), "%s", slot.mEntry->mBankName);
     else
         std::snprintf(name, sizeof(name), "%#x", slot.mAnimation);
-    out.ValueF(false, "%0.0f%% %s ", static_cast<double>(slot.mWeight * 100.0f), name);
+    // A weight out of all measure (or not a number) is shown at its bound, so the name always fits.
+    const float percent = slot.mWeight * 100.0f;
+    const int32_t shown =
+        std::isfinite(percent) ? static_cast<int32_t>(std::lround(std::clamp(percent, -999.0f, 999.0f))) : 0;
+    out.ValueF(false, "%d%% %.110s ", shown, name);
     const double time = slot.mTime;
     const double length = slot.mResource->mDuration;
     const double frames = static_cast<double>(slot.mResource->mNumFrames);

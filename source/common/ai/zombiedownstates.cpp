@@ -86,7 +86,7 @@ void cZombieDownStateServices::Broadcast(cScene* scene, cBroadcastEvent& event, 
 // The landing hit's type is the reaction it asks for; the combat manager turns it into the key.
 uint32_t cZombieDownStateServices::ChooseReactionKey(cZombieInfo*, const tHitInfo& hit) {
     float heading = 0.0f;
-    return SelectZombieHitReaction(hit, hit.mHitType, &heading);
+    return SelectZombieHitReaction(hit, hit.mAttackType, &heading);
 }
 
 int32_t cZombieDownStateServices::GetDeadBodyCount(cScene* scene) {
@@ -870,8 +870,10 @@ void ZombieFallingUpdate(cZombieInfo* zombie, cScene* scene) {
                         (zombie->mPhysicsProxy != nullptr && zombie->mPhysicsProxy->CheckSupport() == GROUND_CONTACT);
     if (landed) {
         const float heading = zombie->GetHeading();
-        tHitInfo hit(zombie->GetPosition(), COORD3(std::sin(heading), 0.0f, std::cos(heading)), nullptr,
-                     zombie->GetZombieIndex(), nullptr, LANDING_HIT_TYPE, 0.0f);
+        tHitInfo hit;
+        hit.mContactPoint = hit.mRerodiHitDamageSourcePos = zombie->GetPosition();
+        hit.mImpactDirection = COORD3(std::sin(heading), 0.0f, std::cos(heading));
+        hit.mAttackType = LANDING_HIT_TYPE;
         hit.mVictimZombie = zombie;
         const uint32_t key = S().ChooseReactionKey(zombie, hit);
         zombie->SetMoveRequest(true, key, heading, false);

@@ -60,8 +60,7 @@ void FillHit(tHitInfo& hit, cZombieInfo& zombie, int32_t type, int32_t first, in
              cGameActor* attacker) {
     FillZombieHit(hit, zombie, type, first, second, damage);
     hit.mAttacker = attacker;
-    hit.mPosition = zombie.GetPosition();
-    hit.mImpactPosition = zombie.GetPosition();
+    hit.mContactPoint = zombie.GetPosition();
 }
 
 bool Usable(cZombieEffectServices& services, const cGameActor* actor) {
@@ -195,8 +194,8 @@ int32_t cZombieInfo::SetOnFire(float burnTime, int32_t generation, const cBaseIt
         tHitInfo hit;
         FillHit(hit, *this, HIT_TYPE_FIRE, FIRE_REACTION, FIRE_SECOND_REACTION,
                 weapon != nullptr ? services.GetFireDamage(weapon) : 0.0f, attacker);
-        hit.mDirection = COORD3::SafeNormalize(GetPosition() - attacker->GetPosition());
-        hit.mImpulse = 1.0f;
+        hit.mImpactDirection = COORD3::SafeNormalize(GetPosition() - attacker->GetPosition());
+        hit.mHitMagnitude = 1.0f;
         return services.ProcessHit(*this, hit);
     }
     if (info == nullptr) {

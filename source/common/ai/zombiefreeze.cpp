@@ -255,14 +255,14 @@ bool cZombieInfo::UpdateElectrify(float) {
         if (!mine) return true;
         tHitInfo hit;
         hit.mVictimZombie = this;
-        hit.mHitType = HIT_TYPE_ELECTRIFY_KILL;
-        hit.mHitKind = hit.mSecondHitKind = ELECTRIFY_KILL_REACTION;
-        hit.mDamage = hit.mStrength = damage;
-        hit.mImpulse = ELECTRIFY_KILL_IMPULSE;
+        hit.mAttackType = HIT_TYPE_ELECTRIFY_KILL;
+        hit.mReaction = hit.mDeathReaction = ELECTRIFY_KILL_REACTION;
+        hit.mDamage = hit.mHitMagnitude = damage;
+        hit.mHitMagnitude = ELECTRIFY_KILL_IMPULSE;
         hit.mAttacker = holder;
-        hit.mSourceObject = services.GetProp(*this, propId);
-        hit.mPropInstanceId = propId;
-        hit.mPosition = hit.mImpactPosition = contact;
+        hit.mSource = services.GetProp(*this, propId);
+        hit.mSourcePropId = propId;
+        hit.mContactPoint = contact;
         services.ProcessHit(*this, hit);
         return true;
     }

@@ -30,6 +30,7 @@
 #include "source/common/ai/environmentmanager/queenbee.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/zombiequeries.h"
+#include "source/common/ai/zombiedamage.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
@@ -211,6 +212,11 @@ void ZombieExplodeLimbsHandler(cScene* owner, const tBroadcastMessage& envelope,
         animation = part->mHitAnimation;
         const bool flameThrower = part->mLatchProp && std::strcmp(part->mLatchProp->GetName(), "FlameThrower") == 0;
         if (part->mLatched && !flameThrower) ai->GetHandlerServices().EndZombieLatch(zombie);
+    }
+    // The exploded limbs are gone: bit r names row r of the limb table, bits above it name nothing.
+    for (int32_t row = 0; row < NUM_ZOMBIE_LIMB_PARTS; ++row) {
+        if ((explode->mLimbsToExplode & (1 << row)) != 0 && (zombie->mRemovedLimbs & (1u << row)) == 0)
+            zombie->RemoveLimbWithEffect(row);
     }
     if (!(explode->mFlags[0] && explode->mFlags[1]) || !(zombie->mHealth > 0.0f)) return;
     cGameActor* actor = explode->mActor;

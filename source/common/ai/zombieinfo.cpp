@@ -190,6 +190,13 @@ void cZombieInfo::SetOwner(int32_t player) {
 
 bool cZombieInfo::IsLocallyOwned() const { return mScene != nullptr && GetOwner() == mScene->GetLocalUserPlayer(); }
 
+bool cZombieInfo::IsRemote() const {
+    constexpr int32_t SHARED_OWNER = 4;
+    const int32_t owner = GetOwner() & 7;
+    const int32_t local = mScene != nullptr ? mScene->GetLocalUserPlayer() : 0;
+    return owner != SHARED_OWNER && owner != local;
+}
+
 bool cZombieInfo::IsOwnershipLocked() const {
     return mDeadReckonInfo != nullptr && (mDeadReckonInfo->mFlags & tZombieDeadReckonInfo::OWNERSHIP_LOCK) != 0;
 }

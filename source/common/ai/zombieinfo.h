@@ -821,6 +821,8 @@ public:
     void SetOwner(int32_t player);
     // The owner is the scene's local player; owner 4 never is.
     bool IsLocallyOwned() const;
+    // Simulated on another machine: the owner is neither the scene's local player nor the shared 4.
+    bool IsRemote() const;
     bool IsOwnershipLocked() const;
     void SetOwnershipLocked(bool locked);
     bool IsQueuedForRelease() const;

@@ -140,15 +140,15 @@ int32_t ChooseZombieHitReactionType(const tHitInfo& hit, bool forced, float stre
     const cZombieInfo* zombie = hit.mVictimZombie;
     if (zombie == nullptr || zombie->GetUpdateInfo() == nullptr || zombie->GetAnimInfo() == nullptr) return 1;
     // "No reaction" and the unset reaction both count as reaction 1 from here on.
-    const int32_t r1 = hit.mHitKind == tHitInfo::NO_HIT_TYPE || hit.mHitKind == -1 ? 1 : hit.mHitKind;
-    const int32_t r2 = hit.mSecondHitKind;
+    const int32_t r1 = hit.mReaction == tHitInfo::NO_HIT_TYPE || hit.mReaction == -1 ? 1 : hit.mReaction;
+    const int32_t r2 = hit.mDeathReaction;
     const int32_t kind = zombie->GetUpdateInfo()->mAnimEventKind;
     const int32_t state = zombie->GetState();
     if (state == ZOMBIESTATE_RIDINGPUSHABLE) {
         if (r1 != 11 && r1 != 55 && r1 != 84) return strength <= 0.0f ? 84 : 85;
         return r1;
     }
-    if (hit.mHitType == 18 || hit.mHitType == 20 || hit.mHitType == 27) return r1;
+    if (hit.mAttackType == 18 || hit.mAttackType == 20 || hit.mAttackType == 27) return r1;
     if (zombie->GetUpdateInfo()->mPreviousState == ZOMBIESTATE_RAGDOLL) return 21;
     const int32_t attackerState = AnimStateOf(hit.mAttacker);
     if (strength <= 0.0f) {
@@ -160,12 +160,12 @@ int32_t ChooseZombieHitReactionType(const tHitInfo& hit, bool forced, float stre
             case 2: return 21;
             case 3: return 4;
             case 4: return 57;
-            default: return hit.mHitType == 4 && (hit.mFlags & 0x1) != 0 ? 69 : r2;
+            default: return hit.mAttackType == 4 && (hit.mLimbMask & 0x1) != 0 ? 69 : r2;
         }
     }
     if (kind == 2) return 21;
     if (state == ZOMBIESTATE_FEASTING &&
-        (attackerState == 152 || attackerState == 752 || attackerState == 882 || hit.mHitType == 10)) {
+        (attackerState == 152 || attackerState == 752 || attackerState == 882 || hit.mAttackType == 10)) {
         return 21;
     }
     switch (kind) {

@@ -160,6 +160,12 @@ bool cZombieStateServices::DescribeActor(const cZombieInfo& zombie, const void* 
     return true;
 }
 
+bool cZombieStateServices::AttackHitTest(const cZombieInfo& zombie, const void* object) {
+    const cGameActor* actor = ActorOf(object);
+    if (actor == nullptr) return false;
+    return cZombieInfo::IsInFrontOrBehindActor(actor->GetPosition(), actor->GetHeading(), zombie.GetPosition());
+}
+
 bool cZombieStateServices::CanAttackActor(const cZombieInfo& zombie, const void* object, float distanceSq) {
     const cGameActor* actor = ActorOf(object);
     if (actor == nullptr) return false;
@@ -202,8 +208,7 @@ float cZombieStateServices::ComputeAttackDamage(cZombieInfo& zombie, const void*
     tHitInfo hit;
     hit.mVictim = MutableActorOf(object);
     hit.mAttackerZombie = &zombie;
-    hit.mAttackingZombie = zombie.GetZombieIndex();
-    hit.mReaction = true;
+    hit.mCausesReaction = true;
     return ai->ComputeZombieAttackDamage(hit);
 }
 
@@ -250,9 +255,9 @@ void cZombieStateServices::StartShoveReaction(cZombieInfo& zombie) {
     if (info == nullptr) return;
     tHitInfo hit;
     hit.mVictimZombie = &zombie;
-    hit.mHitKind = hit.mSecondHitKind = SHOVE_REACTION;
+    hit.mReaction = hit.mDeathReaction = SHOVE_REACTION;
     const float heading = zombie.GetHeading();
-    hit.mDirection = COORD3(std::sin(heading), 0.0f, std::cos(heading));
+    hit.mImpactDirection = COORD3(std::sin(heading), 0.0f, std::cos(heading));
     // No damage is dealt, so the strength the reaction is weighed by is the health the zombie keeps.
     const int32_t reaction = ChooseZombieHitReactionType(hit, false, zombie.mHealth);
     float ignored = heading;
@@ -308,22 +313,22 @@ void ApplyPendingKill(cZombieInfo* zombie) {
     if (info == nullptr) return;
     tHitInfo hit;
     hit.mVictimZombie = zombie;
-    hit.mPosition = zombie->GetPosition();
+    hit.mContactPoint = zombie->GetPosition();
     const tZombieTarget* target = info->GetCurrentTarget();
     cGameActor* targetActor =
         target != nullptr && target->mKind == tZombieTarget::KIND_ACTOR ? MutableActorOf(target->mObject) : nullptr;
     if (zombie->IsHeadRemoved()) {
-        hit.mSourceClass = KILL_SOURCE_BODY;
-        hit.mHitType = hit.mHitKind = hit.mSecondHitKind = HIT_TYPE_HEAD_OFF;
-        hit.mDamage = hit.mStrength = zombie->mHealth;
+        hit.mCollisionKind = KILL_SOURCE_BODY;
+        hit.mAttackType = hit.mReaction = hit.mDeathReaction = HIT_TYPE_HEAD_OFF;
+        hit.mDamage = hit.mHitMagnitude = zombie->mHealth;
         hit.mAttacker = targetActor;
     } else if ((zombie->mRemovedLimbs & REMOVED_LEGS) != 0) {
-        hit.mSourceClass = KILL_SOURCE_BODY;
-        hit.mHitType = hit.mHitKind = hit.mSecondHitKind = HIT_TYPE_LEG_OFF;
+        hit.mCollisionKind = KILL_SOURCE_BODY;
+        hit.mAttackType = hit.mReaction = hit.mDeathReaction = HIT_TYPE_LEG_OFF;
         hit.mAttacker = targetActor;
     } else if (!(zombie->mHealth > 0.0f)) {
-        hit.mSourceClass = KILL_SOURCE_DEATH;
-        hit.mHitType = hit.mHitKind = hit.mSecondHitKind = HIT_TYPE_DEATH;
+        hit.mCollisionKind = KILL_SOURCE_DEATH;
+        hit.mAttackType = hit.mReaction = hit.mDeathReaction = HIT_TYPE_DEATH;
         // The actor the body last answered to: the one that severed its limbs.
         hit.mAttacker = zombie->mLastSeveringActor;
     } else {

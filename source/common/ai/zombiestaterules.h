@@ -92,8 +92,9 @@ public:
     virtual bool CanAttackZombie(const cZombieInfo& zombie, const cZombieInfo& other, float distanceSq);
     virtual void AddAttacker(const void* actor, int32_t delta);
     virtual void NoteChaser(const void* actor, const cZombieInfo& zombie);
-    // The attack's hit test, the damage of a blow, and the broadcasts of a hit or a grapple.
-    virtual bool AttackHitTest(const cZombieInfo&, const void* /*actor*/) { return true; }
+    // The attack's hit test (the actor's grapple window), the damage of a blow, and the broadcasts of a
+    // hit or a grapple.
+    virtual bool AttackHitTest(const cZombieInfo& zombie, const void* actor);
     virtual float ComputeAttackDamage(cZombieInfo& zombie, const void* actor);
     virtual void BroadcastZombieHitActor(cZombieInfo& zombie, const void* actor, float damage);
     virtual void BroadcastGrappledVictim(cZombieInfo& zombie, const void* actor);

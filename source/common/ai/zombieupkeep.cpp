@@ -178,6 +178,12 @@ bool cZombieInfo::AddTarget(const tZombieTarget& entry) {
 
 namespace {
 
+// What a peer resolves an actor target by: a player's slot (0 to 3), an NPC's slot plus 10.
+constexpr int32_t NPC_TARGET_ID_BASE = 10;
+int32_t ActorTargetId(const cGameActor& actor) {
+    return actor.IsNPC() ? actor.mIndex + NPC_TARGET_ID_BASE : actor.GetPlayerIndex();
+}
+
 // The free entry for a new target, none when the object is listed or the list holds limit entries.
 tZombieTarget* FreeEntry(tZombieUpdateInfo* info, int32_t kind, const void* object, int32_t limit) {
     if (info == nullptr || object == nullptr) return nullptr;
@@ -356,7 +362,8 @@ const void* cZombieInfo::GetCurrentTargetInfo(int32_t* kind, int32_t* value) con
                 *value = target->mObject != nullptr ? static_cast<const cDynamicProp*>(target->mObject)->GetInstanceId() : 0;
                 break;
             case tZombieTarget::KIND_ACTOR:
-                *value = target->mObject != nullptr ? static_cast<const cGameActor*>(target->mObject)->GetPlayerIndex() : 0;
+                *value =
+                    target->mObject != nullptr ? ActorTargetId(*static_cast<const cGameActor*>(target->mObject)) : 0;
                 break;
             case tZombieTarget::KIND_ZOMBIE:
                 *value = target->mObject != nullptr ? static_cast<const cZombieInfo*>(target->mObject)->GetZombieIndex() : 0;

@@ -272,11 +272,15 @@ void cRandomChooser::RegisterProperties() {
 bool cRandomChooser::Finish() {
     mPerNPC = SameLettersIgnoringCase(DiceScratch().GetText(), "PERNPC");
     DiceScratch().Set("");
+    OnEntriesChanged();
+    return true;
+}
+
+void cRandomChooser::OnEntriesChanged() {
     float sum = 0.0f;
     for (const cStateGraphObject* child = mFirstChild; child != nullptr; child = child->mNextSibling)
         if (IsEntry(child)) sum += ChooserEntryFloatValue(child);
     mTotalWeight = sum > 0.0f ? sum : 0.0f;
-    return true;
 }
 
 const cChooserEntry* cRandomChooser::PickEntry(float r) const {
@@ -408,6 +412,23 @@ void cLinearChooser::Choose(cGameActor* actor, tChooserOutput* outputs, cAnimSta
 // ---- Matrix ----
 
 cMatrixChooser::~cMatrixChooser() { delete[] mCells; }
+
+void cMatrixChooser::OnEntriesChanged() {
+    int32_t count = 0;
+    for (const cStateGraphObject* child = mFirstChild; child != nullptr; child = child->mNextSibling) ++count;
+    if (count == mChildCount) return;
+    tCell* cells = count > 0 ? new (MAP_ANIMATION_STATEGRAPH, 0, MEM_PERM) tCell[count] : nullptr;
+    if (count > 0 && cells == nullptr) return;  // the old table stays
+    int32_t index = 0;
+    for (cStateGraphObject* child = mFirstChild; child != nullptr; child = child->mNextSibling, ++index) {
+        cells[index].mChild = child;
+        for (int32_t old = 0; old < mChildCount; ++old)
+            if (mCells[old].mChild == child) cells[index].mValue = mCells[old].mValue;
+    }
+    delete[] mCells;
+    mCells = cells;
+    mChildCount = count;
+}
 
 void cMatrixChooser::Choose(cGameActor*, tChooserOutput*, cAnimStateWorkspace*, bool) { ++gTally.mMatrix; }
 

@@ -42,6 +42,8 @@ public:
     // The pick for a draw r in [0, 1): the entry at which the running sum of weights first reaches
     // r x total weight within 0.01; null when none does.
     const cChooserEntry* PickEntry(float r) const;
+    // The total weight, from the entries there are now.
+    void OnEntriesChanged() override;
 
     bool mPerNPC = false;
     float mTotalWeight = 0.0f;
@@ -141,6 +143,8 @@ public:
     bool Finish() override;
     // Plays nothing: the outputs stay as the caller cleared them.
     void Choose(cGameActor* actor, tChooserOutput* outputs, cAnimStateWorkspace* workspace, bool flag) override;
+    // The cells, one a child there is now; the children that had one keep its value.
+    void OnEntriesChanged() override;
 
     int32_t mMatrixType = 0;
     bool mBlend = false;

@@ -175,6 +175,7 @@ int32_t cInsertStategraphAnimation::Insert() {
         }
         child = next;
     }
+    if (chooser != nullptr && mInsertedEntries > 0) chooser->OnEntriesChanged();
     // An entry can be chosen once its animation is among the state's references.
     mChoosableEntries = 0;
     for (const cStateGraphObject* entry = chooser != nullptr ? chooser->mFirstChild : nullptr; entry != nullptr;

@@ -229,6 +229,9 @@ public:
     virtual void Choose(cGameActor* actor, tChooserOutput* outputs, cAnimStateWorkspace* workspace, bool flag) {
         (void)actor, (void)outputs, (void)workspace, (void)flag;
     }
+    // Entries were added after the chooser was read: what it worked out from them in Finish is worked
+    // out again.
+    virtual void OnEntriesChanged() {}
 };
 
 // A chooser entry names the animation reference or group it stands for by its number ("Anim").

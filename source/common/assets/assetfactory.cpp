@@ -1,6 +1,7 @@
 // The asset factory's forest and the definition parser.
 #include "source/common/assets/assetfactory.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -69,7 +70,8 @@ cAssetFactoryObject* cAssetFactoryObject::UnlinkSiblingByName(const char* name) 
 // ---- cProtoAssetFactory ----
 
 cProtoAssetFactory::cProtoAssetFactory(const tAssetClass* classes, int32_t count)
-    : mClasses(classes), mCount(classes != nullptr && count > 0 ? count : 0) {
+    : mClasses(classes), mCount(classes != nullptr && count > 0 ? count : 0), mGeneration(0) {
+    NextGeneration();
     for (int32_t i = 0; i < mCount; ++i) {
         const char* name = mClasses[i].mName;
         // The parser looks classes up only for tokens that begin with 'c'.
@@ -137,8 +139,15 @@ bool cProtoAssetFactory::Remove(const char* objectName) {
     }
     if (removed == nullptr) return false;
     mLastTopLevel = nullptr;
+    NextGeneration();
     DestroyTree(removed);
     return true;
+}
+
+void cProtoAssetFactory::NextGeneration() {
+    // One count for every factory, so that a factory made where a former one lay reads as new too.
+    static std::atomic<uint32_t> last{0};
+    mGeneration = last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 cAssetFactoryObject* cProtoAssetFactory::NextInWalk(const cAssetFactoryObject* object,
@@ -228,6 +237,7 @@ void cProtoAssetFactory::DeleteAll() {
     cAssetFactoryObject* object = mRoot;
     mRoot = nullptr;
     mLastTopLevel = nullptr;
+    if (object != nullptr) NextGeneration();
     while (object != nullptr) {
         cAssetFactoryObject* next = object->mNextSibling;
         object->mNextSibling = nullptr;

@@ -127,6 +127,9 @@ public:
                                  const char* path);
 
     cAssetFactoryObject* GetRoot() const { return mRoot; }
+    // Changes whenever objects of the forest are destroyed, and differs between factories: a holder
+    // of pointers into the forest tells from it that they may be gone.
+    uint32_t GetGeneration() const { return mGeneration; }
     int32_t GetClassCount() const { return mCount; }
     const char* GetClassName(int32_t index) const {
         return (index >= 0 && index < mCount) ? mClasses[index].mName : nullptr;
@@ -146,4 +149,8 @@ protected:
     cAssetFactoryObject* mLastTopLevel = nullptr;
     const tAssetClass* mClasses;
     int32_t mCount;
+    uint32_t mGeneration;
+
+private:
+    void NextGeneration();
 };

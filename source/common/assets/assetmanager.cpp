@@ -2,6 +2,7 @@
 // animation heaps and banks, the unified and per-level assets, and the players' custom rows.
 #include "source/common/assets/assetmanager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +32,7 @@
 #include "source/common/core/config.h"
 #include "source/common/core/packetbuffer.h"
 #include "source/common/core/scene.h"
+#include "source/common/render/charactermanager.h"
 
 namespace {
 
@@ -243,6 +245,23 @@ void cAssetManager::Destroy() {
     mInstance = nullptr;
 }
 
+void cAssetManager::CreateCharacterManagers(bool withHeaps) {
+    if (sCharacterSlotManager != nullptr) return;
+    sCharacterSlotManager = new (MAP_RENDER, 0, MEM_PERM) cCharacterSlotManager(withHeaps);
+    if (sCharacterSlotManager != nullptr)
+        sCharacterManager = new (MAP_RENDER, 0, MEM_PERM) cCharacterManager(sCharacterSlotManager);
+}
+
+void cAssetManager::DestroyCharacterManagers() {
+    if (sCharacterSlotManager == nullptr && sCharacterManager == nullptr) return;
+    // The slots' instances and heaps may still be read by frames the draw thread has not finished.
+    if (RenderObjectExists()) cDrawRender::WaitForAllDrawsFinished();
+    delete sCharacterManager;
+    sCharacterManager = nullptr;
+    delete sCharacterSlotManager;
+    sCharacterSlotManager = nullptr;
+}
+
 cAssetManager::cAssetManager() {
     ResetItemModelSlots();
     // The factories others may already have made (tests do) are used, not made twice.
@@ -281,6 +300,7 @@ cAssetManager::cAssetManager() {
 }
 
 cAssetManager::~cAssetManager() {
+    DestroyCharacterManagers();
     if (GetLevelFileCache() == &mPersistentFileCache) SetLevelFileCache(nullptr);
     // Banks live in the animation and level heaps, so they go before the heaps do.
     UnloadAll();
@@ -623,11 +643,71 @@ bool cAssetManager::LoadCustomRowAnimation(int32_t row, const char* name, int32_
 }
 
 void cAssetManager::GetCustomRowRange(int32_t group, int32_t& first, int32_t& count) {
-    first = 0;
-    count = NUM_CUSTOM_ROWS;
-    if (group == 0 || group == 1) {
-        first = group * CUSTOM_ROWS_PER_PLAYER;
-        count = CUSTOM_ROWS_PER_PLAYER;
+    static_assert(cAnimBankManager::NUM_HALF_SLOTS == CUSTOM_ROWS_PER_PLAYER);
+    int32_t end = 0;
+    cAnimBankManager::GetHalfSlotRange(group, &first, &end);
+    count = end - first;
+}
+
+int32_t cAssetManager::FindWeaponAnimBank(int32_t player, const char* name) const {
+    if (name == nullptr) return -1;
+    const uint32_t hash = HashName(name);
+    int32_t first = 0, count = 0;
+    GetCustomRowRange(player, first, count);
+    for (int32_t row = first; row < first + count; ++row)
+        if (mCustomRows[row].mBankSlot >= 0 && mCustomRows[row].mNameHash == hash) return row;
+    return -1;
+}
+
+int32_t cAssetManager::GetWeaponAnimBankRefs(int32_t row) const {
+    return row >= 0 && row < NUM_CUSTOM_ROWS ? mCustomRows[row].mRefs : 0;
+}
+
+void cAssetManager::SetWeaponAnimBankRefs(int32_t row, int32_t count) {
+    if (row >= 0 && row < NUM_CUSTOM_ROWS) mCustomRows[row].mRefs = count;
+}
+
+bool cAssetManager::LoadWeaponAnimBankData(int32_t player, int32_t slot, const void* data, uint32_t size) {
+    const tItemModelSlot* model = GetItemModelSlot(slot);
+    if (model == nullptr || model->mRecord == nullptr || data == nullptr || size == 0) return false;
+    const uint32_t hash = model->mRecord->mNameHash;
+    int32_t first = 0, count = 0;
+    GetCustomRowRange(player, first, count);
+    for (int32_t row = first; row < first + count; ++row) {
+        tCustomRow& record = mCustomRows[row];
+        // The slot may name the bank by its bare name (no folder, "anm_" prefix or extension), the row
+        // by its file.
+        const char* file = cFileSystem::GetFilenameWithoutPath(record.mName);
+        if (file == record.mName && std::strncmp(file, "anm_", 4) == 0) file += 4;
+        const char* dot = std::strrchr(file, '.');
+        char bare[PATH_LENGTH];
+        const size_t length = std::min<size_t>(dot != nullptr ? static_cast<size_t>(dot - file) : std::strlen(file),
+                                               PATH_LENGTH - 1);
+        std::memcpy(bare, file, length);
+        bare[length] = '\0';
+        if (record.mNameHash != hash && HashName(bare) != hash) continue;
+        if (record.mState == CUSTOM_ROW_LOADED) return true;
+        if (record.mState != CUSTOM_ROW_REQUESTED) continue;
+        int32_t bank = -1;
+        if (!Load(record.mName, BANK_GROUP_WEAPON, 0, 0, mLevelHeap, &bank, data, size, nullptr)) {
+            dbLog("Weapon bank %s for slot %d did not load\n", record.mName, slot);
+            return false;
+        }
+        record.mBankSlot = bank;
+        record.mSlotValue = slot;
+        record.mState = CUSTOM_ROW_LOADED;
+        dbLog("[LOAD] Weapon bank %s of slot %d loaded into row %d\n", record.mName, slot, row);
+        return true;
+    }
+    dbLog("Weapon bank %s of slot %d: no row of player %d asked for it\n", model->mRecord->mName, slot, player);
+    return false;
+}
+
+void cAssetManager::ReleaseWeaponAnimBankOfSlot(int32_t slot) {
+    for (tCustomRow& record : mCustomRows) {
+        if (record.mState != CUSTOM_ROW_LOADED || record.mSlotValue != slot) continue;
+        if (record.mBankSlot >= 0) UnloadBank(BANK_GROUP_WEAPON, record.mBankSlot);
+        record = tCustomRow();
     }
 }
 

@@ -35,6 +35,9 @@ struct tBoneParameter {
 };
 
 // What the back end's entry hands to components built elsewhere; each hook may be null.
+class cCharacterManager;
+class cCharacterSlotManager;
+
 struct tAssetManagerHooks {
     void* mContext = nullptr;
     int32_t (*mGetGameMode)(void* context) = nullptr;
@@ -101,11 +104,15 @@ public:
         tBoneParameter* mBones = nullptr;
         int32_t mNumBones = 0;
     };
+    // A weapon animation bank row: the bank it holds (its slot of group 4 once loaded), how many
+    // weapons use it, and the value that goes out with its load requests.
     struct tCustomRow {
         int32_t mState = CUSTOM_ROW_EMPTY;
         uint32_t mNameHash = 0;
         int32_t mBankSlot = -1;  // its slot of group 4, -1 for none
         char mName[PATH_LENGTH] = {};
+        int32_t mRefs = 0;
+        int32_t mSlotValue = 0;
     };
     struct tUnifiedEntry {
         int32_t mKind = UNIFIED_MODEL;
@@ -121,6 +128,14 @@ public:
     static cAssetManager* Create();
     static cAssetManager* Instance() { return mInstance; }
     static void Destroy();
+
+    // The character slot manager and the character manager over it: made at the back end's first entry
+    // (with the slot heaps) and kept for the run; a later entry finds them made. Null before.
+    static void CreateCharacterManagers(bool withHeaps);
+    // After the draw thread has finished with the slots' models.
+    static void DestroyCharacterManagers();
+    static cCharacterManager* GetCharacterManager() { return sCharacterManager; }
+    static cCharacterSlotManager* GetCharacterSlotManager() { return sCharacterSlotManager; }
 
     cAssetManager();
     ~cAssetManager() override;
@@ -162,6 +177,18 @@ public:
     // Gives back one use of a named bank: the first row holding it is emptied and its bank unloaded.
     // False when no row holds the name.
     bool ReleaseCustomRow(const char* name);
+    // The lowest row of the player's range (0 rows 0..13, 1 rows 14..27, any other all) whose loaded
+    // bank has that name; -1 for none.
+    int32_t FindWeaponAnimBank(int32_t player, const char* name) const;
+    // A row's use count: 0 for a row outside 0..27, where a count written is ignored.
+    int32_t GetWeaponAnimBankRefs(int32_t row) const;
+    void SetWeaponAnimBankRefs(int32_t row, int32_t count);
+    // A streamed weapon bank for the player's item model slot: the requested row of the slot's bank
+    // name loads it from the data and keeps the slot as its value. False when no row asked for it or
+    // the data is no bank.
+    bool LoadWeaponAnimBankData(int32_t player, int32_t slot, const void* data, uint32_t size);
+    // The bank streamed for that slot value is given up: its row is emptied.
+    void ReleaseWeaponAnimBankOfSlot(int32_t slot);
     const tCustomRow* GetCustomRow(int32_t row) const;
     // The row's request status as the bank debug display prints it, eight characters padded with blanks
     // ("Idle    ", "Issuing ", "Issued  ", "Complete"); "invalid" for any other status.
@@ -329,4 +356,6 @@ private:
     bool mSpriteCrowdEnabled = true;
 
     static inline cAssetManager* mInstance = nullptr;
+    static inline cCharacterSlotManager* sCharacterSlotManager = nullptr;
+    static inline cCharacterManager* sCharacterManager = nullptr;
 };

@@ -41,6 +41,7 @@
 #include "source/common/core/profilecounter.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/render/charactermanager.h"
 #include "source/common/render/lightingmanager.h"
 #include "source/common/render/protolightmanager.h"
 #include "source/common/render/renderview.h"
@@ -464,6 +465,26 @@ public:
     void SetSlotModelState(int32_t slot, int32_t state) override {
         if (cAssetManager* assets = cAssetManager::Instance()) assets->SetSlotModelState(slot, state);
     }
+    // A character request's files, in the slot its tag names (tier, heap). The character manager's and
+    // the zombie renderer's hooks after these come with the character registrations and the zombie
+    // load sets.
+    int32_t SetCharacterModel(int32_t model, int32_t tier, int32_t heap) override {
+        cCharacterSlotManager* slots = cAssetManager::GetCharacterSlotManager();
+        return slots != nullptr ? slots->ModelLoaded(model, tier, heap) : -1;
+    }
+    int32_t SetCharacterTextureSet(int32_t textureSet, int32_t tier, int32_t heap) override {
+        cCharacterSlotManager* slots = cAssetManager::GetCharacterSlotManager();
+        return slots != nullptr ? slots->TexturesLoaded(textureSet, tier, heap) : -1;
+    }
+    // A weapon bank streamed for an item model slot fills the asset manager's row that asked for it.
+    bool LoadWeaponAnimationBank(int32_t player, int32_t slot, const void* buffer, uint32_t size) override {
+        cAssetManager* assets = cAssetManager::Instance();
+        return assets != nullptr && assets->LoadWeaponAnimBankData(player, slot, buffer, size);
+    }
+    void ReleaseWeaponAnimationBank(int32_t slot) override {
+        if (cAssetManager* assets = cAssetManager::Instance()) assets->ReleaseWeaponAnimBankOfSlot(slot);
+    }
+    // The slot's change counter stays neutral until the player weapon object, which reads it.
 
 private:
     cLevel& mLevel;

@@ -16,6 +16,7 @@
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetmanagers.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/audio/audiocontextlocator.h"
@@ -46,7 +47,12 @@ float DistanceSquared(const COORD3& a, const COORD3& b) { return (a - b).LengthS
 float MillisecondsSince(tTicks start) { return TimerDeltaSeconds(start, ReadTimer()) * 1000.0f; }
 
 cModel* RequestActorModel(const cGameActor* actor, bool* pending) {
-    return cCharacterManager::Instance().RequestModelInstance(actor, pending);
+    cCharacterManager* characters = cAssetManager::GetCharacterManager();
+    if (characters == nullptr) {
+        if (pending != nullptr) *pending = false;
+        return nullptr;
+    }
+    return characters->RequestModelInstance(actor, pending);
 }
 
 // What the actors draw into: the render view's number, kind, frustum and camera, the render frame.
@@ -116,7 +122,8 @@ void cActorManager::Build(const tPoolSizes& sizes) {
 cActorManager::~cActorManager() {
     if (mRegistered) cAudioContextManagerLocator::Instance().Unregister(this);
     for (int32_t i = 0; i < NUM_NPC_SLOTS; ++i) DespawnNPC(GetNPC(i), 1);
-    for (int32_t i = 0; i < NUM_ACTORS; ++i) cCharacterManager::Instance().ReleaseModelInstance(GetActor(i));
+    if (cCharacterManager* characters = cAssetManager::GetCharacterManager())
+        for (int32_t i = 0; i < NUM_ACTORS; ++i) characters->ReleaseModelInstance(GetActor(i));
     for (int32_t i = 0; i < MAX_USER_PLAYERS; ++i) {
         delete mSlots[i].mActor;
         mSlots[i].mActor = nullptr;
@@ -236,8 +243,9 @@ cNPCActor* cActorManager::FindNPCByName(const char* name, bool loadedOnly) const
 
 bool cActorManager::IsUsableNPCSlot(int32_t slot) const {
     cNPCActor* npc = GetNPC(slot);
+    const cCharacterManager* characters = cAssetManager::GetCharacterManager();
     return npc && npc->mDormant && !npc->GetSpawnCharacter() &&
-           !cCharacterManager::Instance().FindRegistration(npc, nullptr);
+           (characters == nullptr || !characters->FindRegistration(npc, nullptr));
 }
 
 int32_t cActorManager::FindFreeNPCSlot() const {
@@ -321,8 +329,9 @@ cNPCActor* cActorManager::SpawnNPC(tSpawnNPCRequest request) {
             npc->SetSkeletonKind(character->mSkeletonSlot);
         npc->InvalidateSurroundings();
         COORD3 position(request.mX, request.mY, request.mZ);
-        if (!cCharacterManager::Instance().RegisterActor(npc, mScene, position, request.mHeading,
-                                                         request.mRegistrationFlag)) {
+        cCharacterManager* characters = cAssetManager::GetCharacterManager();
+        if (characters == nullptr ||
+            !characters->RegisterActor(npc, mScene, position, request.mHeading, request.mRegistrationFlag)) {
             npc->SetCharacterDefinition(nullptr);
         } else {
             spawned = npc;
@@ -353,7 +362,8 @@ bool cActorManager::DespawnNPC(cGameActor* actor, int32_t keepRegistration) {
     }
     if (actor->GetSpawnCharacter()) {
         if (ai) ai->ForgetActor(actor);
-        cCharacterManager::Instance().DeregisterActor(actor, keepRegistration);
+        if (cCharacterManager* characters = cAssetManager::GetCharacterManager())
+            characters->DeregisterActor(actor, keepRegistration);
     }
     cHumanStatusInfo& status = actor->GetStatusInfo();
     if (status.mVehicle) status.mVehicle->ReleaseRider(actor);

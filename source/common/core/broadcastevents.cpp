@@ -621,6 +621,13 @@ void cEventReader::ZombieIndex32(const char*, cZombieInfo*& zombie) {
     zombie = references && index >= 0 && index < ZOMBIE_INDEX13_NONE ? references->GetZombieInfo(index) : nullptr;
 }
 
+int32_t cEventWriter::BoundCount(const char* name, int64_t count, int32_t capacity) {
+    if (count >= 0 && count <= capacity) return static_cast<int32_t>(count);
+    const int32_t bounded = count < 0 ? 0 : capacity;
+    dbLog("%s: count %lld outside 0..%d, sent as %d\n", name, static_cast<long long>(count), capacity, bounded);
+    return bounded;
+}
+
 void cEventReader::RefuseCount(const char* name, int32_t count, int32_t capacity) {
     dbLog("%s: count %d above %d, discarding\n", name, count, capacity);
     mBuffer.Refuse();

@@ -8,6 +8,7 @@
 
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/common/stringname.h"
+#include "source/common/ai/hitinfo.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/core/eventreferences.h"
 #include "source/common/core/packetbuffer.h"
@@ -151,14 +152,6 @@ struct tEventObjectRef {
     cZombieInfo* mZombie = nullptr;
 };
 
-// The snapshot of a prop taken when it collided.
-struct tPropCollidedSnapshot {
-    MATRIX44 mMatrix;
-    COORD3 mContactPoint{0.0f, 0.0f, 0.0f};
-    COORD3 mTravelDir{0.0f, 0.0f, 0.0f};
-    bool mTaken = false;
-};
-
 void WriteActorRef(cScene* scene, cPacketBuffer& buffer, const cGameActor* actor);
 cGameActor* ReadActorRef(cScene* scene, cPacketBuffer& buffer);
 cGameActor* ReadNpcRef(cScene* scene, cPacketBuffer& buffer);
@@ -251,18 +244,24 @@ public:
     void Bits(const char* name, bool* const* bits, int32_t count);
     void Str(const char* name, char* text, int32_t capacity) { mBuffer.WriteString(name, text, capacity); }
     // A count of the records that follow; the reader refuses one above the capacity of their table.
+    // The event's records are written by looping over the count, so a count outside 0..capacity is
+    // cut to the table (logged) before it is written or looped over.
     template <class T>
-    void Count(const char* name, T& count, int32_t) {
+    void Count(const char* name, T& count, int32_t capacity) {
+        count = static_cast<T>(BoundCount(name, static_cast<int64_t>(count), capacity));
         mBuffer.WriteSmall(name, static_cast<int32_t>(count));
     }
     template <class T>
-    void Count32(const char* name, T& count, int32_t) {
+    void Count32(const char* name, T& count, int32_t capacity) {
+        count = static_cast<T>(BoundCount(name, static_cast<int64_t>(count), capacity));
         mBuffer.WriteUInt(name, static_cast<uint32_t>(count));
     }
     template <class T>
-    void Count16(const char* name, T& count, int32_t) {
+    void Count16(const char* name, T& count, int32_t capacity) {
+        count = static_cast<T>(BoundCount(name, static_cast<int64_t>(count), capacity));
         mBuffer.WriteUShort(name, static_cast<uint32_t>(count));
     }
+    static int32_t BoundCount(const char* name, int64_t count, int32_t capacity);
     // Raw bytes of a byte array; records are never sent as their memory.
     void Bytes(const char* name, uint8_t* bytes, int32_t count) { mBuffer.WriteBytes(name, bytes, count); }
     // 32-bit words as one byte field, least significant byte first.

@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "library/renderlib/common/clipinfomanager.h"
+#include "library/renderlib/common/framedump.h"
+#include "library/renderlib/common/renderdebugvariables.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
@@ -19,31 +22,29 @@
 #include "source/common/ai/bulkactoraimanager/bulkactoraimanager.h"
 #include "source/common/ai/clothingmanager/clothingmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
-#include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/environmentmanager/smallrecords.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/interface/playertargetfinder.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/npcai/npcai.h"
 #include "source/common/ai/npcai/assignments/npcaistandinlogics.h"
 #include "source/common/ai/pathfinding/navmesh.h"
-#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
+#include "source/common/ai/physics/zombieragdoll.h"
 #include "source/common/ai/playerai/playerai.h"
 #include "source/common/ai/playerai/playeraiautokxrplayer.h"
 #include "source/common/ai/playerai/playeraiautovardo.h"
 #include "source/common/ai/thememanager/thememanager.h"
-#include "library/renderlib/common/framedump.h"
-#include "library/renderlib/common/renderdebugvariables.h"
-#include "library/renderlib/common/clipinfomanager.h"
-#include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/zombiedamage.h"
 #include "source/common/ai/zombiedebugtext.h"
 #include "source/common/ai/zombieeventsmanager/zombieeventsmanager.h"
-#include "source/common/ai/physics/zombieragdoll.h"
-#include "source/common/ai/zombiedamage.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/weaponattackworld.h"
+#include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
@@ -58,10 +59,10 @@
 #include "source/common/core/scene.h"
 #include "source/common/core/telemetry.h"
 #include "source/common/online/loopbacksession.h"
-#include "source/common/storage/gamedata.h"
-#include "source/common/storage/playerdatatracker.h"
 #include "source/common/render/renderview.h"
 #include "source/common/render/zombierenderer.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/playerdatatracker.h"
 
 uint8_t gSilentExitOnCrash = 0;
 int32_t gCustomTestLevel = -1;
@@ -611,15 +612,11 @@ void SetCustomTestLevelNames(const char* const* names, int32_t count) {
     gLevelNameCount = count > 0 ? count : 0;
 }
 
-bool FirstUpdatingZombieInGameScene(int32_t* index, COORD3* position) {
+cZombieInfo* FirstUpdatingZombieInGameScene() {
     cGame* game = cGame::Instance();
     cScene* scene = game ? game->GetGameScene() : nullptr;
     const cZombieManager* zombies = scene ? scene->GetZombieManager() : nullptr;
-    const cZombieInfo* zombie = zombies ? zombies->GetUpdatingZombie(0) : nullptr;
-    if (zombie == nullptr) return false;
-    *index = zombie->mZombieIndex;
-    *position = zombie->GetPosition();
-    return true;
+    return zombies != nullptr && zombies->GetUpdatingCount() > 0 ? zombies->GetUpdatingZombie(0) : nullptr;
 }
 
 bool AutoVardoCommandInGameScene(int32_t command, int32_t mode, const char* mission) {
@@ -663,13 +660,6 @@ void ProcessHitInGameScene(tHitInfo& hit) {
     cScene* scene = game ? game->GetGameScene() : nullptr;
     cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
     if (ai == nullptr) return;
-    if (hit.mAttackerZombie == nullptr && scene->GetZombieManager() != nullptr) {
-        const cZombieManager& zombies = *scene->GetZombieManager();
-        for (int32_t n = 0; n < zombies.GetUpdatingCount(); ++n) {
-            cZombieInfo* zombie = zombies.GetUpdatingZombie(n);
-            if (zombie->mZombieIndex == hit.mAttackingZombie) hit.mAttackerZombie = zombie;
-        }
-    }
     ai->ProcessHit(hit);
 }
 
@@ -847,7 +837,7 @@ void cCustomTestManager::SetParam(const char* const* words, int32_t count) {
 // The commands on players; true when the word was one of them.
 bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* const* words, int32_t count) {
     if (Is(command, "getplayerinfo") && count >= 2) {
-        int32_t index;
+        int32_t index = -1;
         cPlayerActor* player = ParseInt(words[1], &index) ? FindPlayer(index) : nullptr;
         if (!player) {
             SendError("player not found");
@@ -865,7 +855,7 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
     if (Is(command, "getplayeranimstate") && count >= 2) {
         // "getplayeranimstate <player>": the state the player's main animation controller plays and the
         // one it is asked for.
-        int32_t index;
+        int32_t index = -1;
         cPlayerActor* player = ParseInt(words[1], &index) ? FindPlayer(index) : nullptr;
         const cAnimStateController* main = player ? player->GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER) : nullptr;
         if (!main) {
@@ -876,7 +866,7 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
         return true;
     }
     if (Is(command, "setplayerpos") && count >= 5) {
-        int32_t index;
+        int32_t index = -1;
         COORD3 position(0.0f, 0.0f, 0.0f);
         if (!ParseInt(words[1], &index) || !ParseFloat(words[2], &position.x) || !ParseFloat(words[3], &position.y) ||
             !ParseFloat(words[4], &position.z)) {
@@ -895,7 +885,7 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
     }
     if (Is(command, "playerstick") && count >= 5) {
         // The player's move stick held at a deflection (right, forward, magnitude; 0 releases it).
-        int32_t index;
+        int32_t index = -1;
         float right = 0.0f, forward = 0.0f, magnitude = 0.0f;
         cPlayerActor* player = ParseInt(words[1], &index) ? FindPlayer(index) : nullptr;
         cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
@@ -915,7 +905,7 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
     }
     if (Is(command, "playerbutton") && count >= 4) {
         // "playerbutton <player> <action> <0|1>": the action held down, or let go, as a pad's button.
-        int32_t index, action, held;
+        int32_t index = -1, action, held;
         cPlayerActor* player = ParseInt(words[1], &index) ? FindPlayer(index) : nullptr;
         cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
         cPlayerInterface* input = scene ? scene->GetPlayerInterface() : nullptr;
@@ -932,7 +922,7 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
     if (Is(command, "getclothing") && count >= 2) {
         // "getclothing <player>": the seven parts the clothing manager has on the player's slot, the
         // suffixes of the actor's own record, the shoe type and the outfits worn.
-        int32_t index;
+        int32_t index = -1;
         cPlayerActor* player = ParseInt(words[1], &index) ? FindPlayer(index) : nullptr;
         cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
         cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
@@ -971,7 +961,7 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
     if (Is(command, "applyoutfit") && count >= 3) {
         // "applyoutfit <player> <outfit>": the outfit put on the player's slot part by part, as a
         // dispenser does.
-        int32_t index, outfit;
+        int32_t index = -1, outfit;
         cPlayerActor* player = ParseInt(words[1], &index) ? FindPlayer(index) : nullptr;
         cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
         cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
@@ -1004,7 +994,7 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
         return true;
     }
     if (Is(command, "getplayercommand") && count >= 2) {
-        int32_t index;
+        int32_t index = -1;
         cPlayerActor* player = ParseInt(words[1], &index) ? FindPlayer(index) : nullptr;
         cPlayerAI* playerAI = GameScenePlayerAI();
         const tActorCommand* last = playerAI && player ? playerAI->GetCommand(player->GetPlayerIndex()) : nullptr;
@@ -1057,7 +1047,7 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
         // target finder would announce it (the local player's finder holds it from then on).
         // "pressaction <player> <action> [0|1]": the action held (1, the default) or let go in the
         // player's interface slot, signed in as the first pad would.
-        int32_t index;
+        int32_t index = -1;
         cPlayerActor* player = ParseInt(words[1], &index) ? FindPlayer(index) : nullptr;
         cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
         cPlayerInterface* input = scene ? scene->GetPlayerInterface() : nullptr;
@@ -1145,16 +1135,15 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         Send("testdiff");
     } else if (HandlePlayerCommand(command, words, count)) {
     } else if (Is(command, "zombie-damages-player")) {
+        // The first updating zombie's attack on the local player: hit type 0 with the hit direction 0.5.
         cPlayerActor* player = FindPlayer(0);
-        int32_t zombie = tHitInfo::NO_ZOMBIE;
-        COORD3 from(0.0f, 0.0f, 0.0f);
-        if (!player || !mHooks.mFirstUpdatingZombie || !mHooks.mFirstUpdatingZombie(&zombie, &from)) return;
-        const COORD3 direction = player->GetPosition() - from;
-        tHitInfo hit(from, direction, player, zombie, nullptr, 0, 0.5f);
+        cZombieInfo* zombie = player && mHooks.mFirstUpdatingZombie ? mHooks.mFirstUpdatingZombie() : nullptr;
+        if (zombie == nullptr) return;
+        tHitInfo hit(nullptr, player, zombie, nullptr, 0, 0.5f);
         if (mHooks.mProcessHit) mHooks.mProcessHit(hit);
     } else if (Is(command, "player-damages-npc") && count >= 2) {
-        // The local player strikes the NPC of that name with a hit record of strength 0.5, resolved as
-        // any blow is, so that the harness can watch the NPC react.
+        // The local player strikes the NPC of that name with hit type 0 and the hit direction 0.5,
+        // resolved as any blow is, so that the harness can watch the NPC react.
         cPlayerActor* player = FindPlayer(0);
         cScene* scene = GameScene();
         cActorManager* actors = scene ? scene->GetActorManager() : nullptr;
@@ -1163,9 +1152,7 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
             SendError(!player ? "player not found" : "npc not found");
             return;
         }
-        const COORD3 direction = npc->GetPosition() - player->GetPosition();
-        tHitInfo hit(player->GetPosition(), direction, npc, tHitInfo::NO_ZOMBIE, nullptr, 0, 0.5f);
-        hit.mAttacker = player;
+        tHitInfo hit(nullptr, npc, player, nullptr, 0, 0.5f, player->GetPosition());
         if (mHooks.mProcessHit) mHooks.mProcessHit(hit);
         dbLog("[ACTOR] NPC %s was hit by player 0\n", words[1]);
     } else if (Is(command, "disable_online_eventtracker")) {
@@ -1223,7 +1210,7 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
               zombies ? zombies->GetLedgeProbeCount() : 0, GetZombieDebugTextCount());
         Send("zombie_probes");
     } else if (Is(command, "setactivezombiepos") && count >= 5) {
-        int32_t index;
+        int32_t index = -1;
         COORD3 position(0.0f, 0.0f, 0.0f);
         // A position that is not finite would poison the zombies' priorities.
         if (!ParseInt(words[1], &index) || !ParseFloat(words[2], &position.x) || !ParseFloat(words[3], &position.y) ||
@@ -1243,7 +1230,7 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         zombie->SetPosition(position, true);
         zombie->SetPositionAboveGround(position);
     } else if (Is(command, "getactivezombieinfo") && count >= 2) {
-        int32_t index;
+        int32_t index = -1;
         const cZombieManager* zombies = GameSceneZombies();
         const cZombieInfo* zombie = zombies && ParseInt(words[1], &index) ? zombies->GetUpdatingZombie(index) : nullptr;
         if (!zombie) {
@@ -1288,7 +1275,7 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
     } else if (Is(command, "knockdownzombie") && count >= 2) {
         // A knock-down blow from in front of an updating zombie, handed to the AI manager's hit path; a
         // third word gives the blow's damage (none by default).
-        int32_t index;
+        int32_t index = -1;
         float damage = 0.0f;
         if (count >= 3 && (!ParseFloat(words[2], &damage) || !std::isfinite(damage) || damage < 0.0f)) {
             SendError("bad arguments");
@@ -1304,15 +1291,16 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         }
         const float heading = zombie->GetHeading();
         const COORD3 ahead(std::sin(heading), 0.0f, std::cos(heading));
-        tHitInfo hit(zombie->GetPosition() + ahead, ahead * -1.0f, nullptr, tHitInfo::NO_ZOMBIE, nullptr,
-                     tHitInfo::HIT_TYPE_KNOCKBACK, 1.0f);
+        tHitInfo hit;
+        hit.mContactPoint = hit.mRerodiHitDamageSourcePos = zombie->GetPosition() + ahead;
+        hit.mImpactDirection = ahead * -1.0f;
+        hit.mAttackType = tHitInfo::HIT_TYPE_KNOCKBACK;
         hit.mVictimZombie = zombie;
         // The reaction that knocks a zombie to the ground, whether it survives or not.
         constexpr int32_t KNOCKED_TO_GROUND = 6;
-        hit.mHitKind = hit.mSecondHitKind = KNOCKED_TO_GROUND;
-        hit.mKnockDown = true;
-        hit.mForced = true;
-        hit.mImpactPosition = zombie->GetPosition();
+        hit.mReaction = hit.mDeathReaction = KNOCKED_TO_GROUND;
+        hit.mReactionBlocked = true;
+        hit.mFromObject = true;
         hit.mDamage = damage;
         char result[16], state[16];
         std::snprintf(result, sizeof(result), "%d", ai->ProcessHit(hit));
@@ -1323,7 +1311,7 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         // The updating zombie of that index is set on fire, or frozen fully, for the seconds by the
         // local player, as a timed effect from any machine does: the event goes out and its handler
         // lights or freezes the zombie.
-        int32_t index;
+        int32_t index = -1;
         float seconds = 0.0f;
         cScene* scene = GameScene();
         cBroadcastManager* broadcasts = GameBroadcasts();
@@ -1349,7 +1337,7 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
     } else if (Is(command, "electrifyzombie") && count >= 2) {
         // The updating zombie of that index is electrified where it stands, as an electric prop's touch
         // of hit type 3 does, with no prop: it twitches and drains until its killing hit.
-        int32_t index;
+        int32_t index = -1;
         const cZombieManager* zombies = GameSceneZombies();
         cZombieInfo* zombie = zombies && ParseInt(words[1], &index) ? zombies->GetUpdatingZombie(index) : nullptr;
         if (!zombie) {
@@ -1366,7 +1354,9 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
     } else if (Is(command, "weaponhitzombie") && count >= 3) {
         // "weaponhitzombie <prop> <zombie> [hits]": the local player strikes the updating zombie of that
         // index with the prop (by name or instance id), a blow that deals no damage, the hits (1 to 100)
-        // all in this frame; what the prop does as a weapon follows from the player's melee hit.
+        // all in this frame; what the prop does as a weapon follows from the player's melee hit. The
+        // struck bone group is the game's attack world's; the reply ends with the last hit's attack type,
+        // bone group and damage as hit processing left them.
         cDynamicProp* prop = FindDynamicProp(words[1]);
         cZombieInfo* zombie = FindUpdatingZombie(words[2]);
         int32_t hits = 1;
@@ -1383,25 +1373,60 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         }
         const COORD3 towards = TowardsPlayer(*zombie, *player) * -1.0f;
         int32_t processed = 0;
+        tHitInfo hit;
         for (int32_t n = 0; n < hits; ++n) {
-            tHitInfo hit(zombie->GetPosition() - towards, towards, nullptr, tHitInfo::NO_ZOMBIE, prop,
-                         tHitInfo::HIT_TYPE_STAGGER, 1.0f);
+            hit = tHitInfo();
+            hit.mContactPoint = hit.mRerodiHitDamageSourcePos = zombie->GetPosition() - towards;
+            hit.mImpactDirection = towards;
+            hit.mSource = prop;
+            hit.mAttackType = tHitInfo::HIT_TYPE_STAGGER;
             hit.mVictimZombie = zombie;
             hit.mAttacker = player;
-            hit.mForced = true;
+            hit.mFromObject = true;
             hit.mDamage = 0.0f;
+            const int32_t zone = WeaponAttackWorld().GetHitZone(zombie, hit.mContactPoint);
+            hit.mHitBone = zone == cWeaponAttackWorld::NO_HIT_ZONE ? tHitInfo::NO_BONE : zone;
             processed += ai->ProcessHit(hit) != 0 ? 1 : 0;
         }
-        char record[16], sent[16], health[32];
+        char record[16], sent[16], health[32], type[16], bone[16], damage[32];
         std::snprintf(record, sizeof(record), "%d", zombie->GetZombieIndex());
         std::snprintf(sent, sizeof(sent), "%d", processed);
         std::snprintf(health, sizeof(health), "%f", zombie->mHealth);
-        const char* values[] = {record, sent, health};
-        SendNamed("zombieweaponhit", values, 3);
+        std::snprintf(type, sizeof(type), "%d", hit.mAttackType);
+        std::snprintf(bone, sizeof(bone), "%d", hit.mHitBone);
+        std::snprintf(damage, sizeof(damage), "%f", hit.mDamage);
+        const char* values[] = {record, sent, health, type, bone, damage};
+        SendNamed("zombieweaponhit", values, 6);
+    } else if (Is(command, "getweaponanimbank") && count >= 2) {
+        // "getweaponanimbank <bank> [player]": the player's weapon bank row that names the bank (-1 for
+        // none) with its status text, and the row the bank search finds (loaded banks only).
+        int32_t player = 0;
+        if (count >= 3 && !ParseInt(words[2], &player)) {
+            SendError("bad arguments");
+            return;
+        }
+        const cAssetManager* assets = cAssetManager::Instance();
+        if (assets == nullptr) {
+            SendError("no asset manager");
+            return;
+        }
+        int32_t first = 0, rows = 0, held = -1;
+        cAssetManager::GetCustomRowRange(player, first, rows);
+        const uint32_t hash = HashName(words[1]);
+        for (int32_t row = first; row < first + rows && held < 0; ++row)
+            if (assets->GetCustomRow(row)->mState != cAssetManager::CUSTOM_ROW_EMPTY &&
+                assets->GetCustomRow(row)->mNameHash == hash)
+                held = row;
+        char rowText[16], found[16];
+        std::snprintf(rowText, sizeof(rowText), "%d", held);
+        std::snprintf(found, sizeof(found), "%d", assets->FindWeaponAnimBank(player, words[1]));
+        const char* values[] = {
+            rowText, held >= 0 ? cAssetManager::GetCustomRowStatusName(*assets->GetCustomRow(held)) : "none", found};
+        SendNamed("weaponanimbank", values, 3);
     } else if (Is(command, "getzombiefire") && count >= 2) {
         // The fire of the zombie record of that index: burning, flames running, char, health, state,
         // its freeze state (4 none) and whether it is electrified.
-        int32_t index;
+        int32_t index = -1;
         const cZombieManager* zombies = GameSceneZombies();
         const cZombieInfo* zombie = zombies && ParseInt(words[1], &index) ? zombies->GetZombieInfo(index) : nullptr;
         if (!zombie) {
@@ -1425,7 +1450,7 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
     } else if (Is(command, "severzombie") && count >= 3) {
         // "severzombie <index> <row>": the local player tears limb row (0 to 7) off an updating zombie, as
         // a severing hit does. The reply names the zombie's record and the piece's (-1 none).
-        int32_t index, row;
+        int32_t index = -1, row;
         cScene* scene = GameScene();
         cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
         cZombieManager* zombies = GameSceneZombies();
@@ -1452,7 +1477,7 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         // that height above its feet (the normal up when none is given), cut over the cut model's pose at
         // the zombie's place as a slicing hit cuts. The reply: the clip record's handle and how many of
         // its six plane entries are cut.
-        int32_t index;
+        int32_t index = -1;
         float height = 0.0f;
         COORD3 normal(0.0f, 1.0f, 0.0f);
         cZombieManager* zombies = GameSceneZombies();
@@ -1496,7 +1521,7 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
     } else if (Is(command, "getzombielimbs") && count >= 2) {
         // "getzombielimbs <record>": the removed-limb bits, the part mask (hex), the ragdoll's kind and
         // state (-1 none), the height, the state and the record of the zombie a piece is linked to.
-        int32_t index;
+        int32_t index = -1;
         const cZombieManager* zombies = GameSceneZombies();
         const cZombieInfo* zombie = zombies && ParseInt(words[1], &index) ? zombies->GetZombieInfo(index) : nullptr;
         if (!zombie) {
@@ -1540,7 +1565,7 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         // player, as its attack does (with no attack type unless one is given; 11 throws the player off
         // its feet). The reply: the player's health, the time of the last zombie hit, the dead byte, the
         // body type the player's death record keeps (-1 for none) and the hitting zombie's body type.
-        int32_t index;
+        int32_t index = -1;
         float damage;
         int32_t attackType = EVENT_ATTACK_TYPE_NONE;
         cScene* scene = GameScene();
@@ -1573,7 +1598,7 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
     } else if (Is(command, "setzombiestate") && count >= 3) {
         // "setzombiestate <index> <state>": an updating zombie asked for a state as a prop or an actor
         // asks for it; only the real states (0 to 55) are taken.
-        int32_t index, state;
+        int32_t index = -1, state;
         const cZombieManager* zombies = GameSceneZombies();
         cZombieInfo* zombie = zombies && ParseInt(words[1], &index) ? zombies->GetUpdatingZombie(index) : nullptr;
         if (!ParseInt(words[2], &state) || !IsRealZombieState(state)) {
@@ -1625,7 +1650,7 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
     } else if (Is(command, "killzombie") && count >= 2) {
         // "killzombie <index>": player 0 takes an updating zombie's health to 0 through the health
         // change event, the path a peer's kill takes.
-        int32_t index;
+        int32_t index = -1;
         const cZombieManager* zombies = GameSceneZombies();
         cZombieInfo* zombie = zombies && ParseInt(words[1], &index) ? zombies->GetUpdatingZombie(index) : nullptr;
         cPlayerActor* player = FindPlayer(0);
@@ -1641,7 +1666,7 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         // "attachzombieprop <index> <prop>": the prop goes onto an updating zombie and into the scene's
         // registry of props on zombies, as a prop made on a zombie does; "releasezombieprop" lets it go
         // through the release event every machine hears. Both answer as "getzombieprops" does.
-        int32_t index;
+        int32_t index = -1;
         cScene* scene = GameScene();
         cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
         const cZombieManager* zombies = GameSceneZombies();
@@ -1662,7 +1687,7 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
     } else if (Is(command, "getzombieprops") && count >= 2) {
         // "getzombieprops <index> [prop]": the registry's links, the zombie's attached props and the
         // prop's instance id (-1 without one).
-        int32_t index;
+        int32_t index = -1;
         const cZombieManager* zombies = GameSceneZombies();
         cZombieInfo* zombie = zombies && ParseInt(words[1], &index) ? zombies->GetUpdatingZombie(index) : nullptr;
         if (!zombie) {
@@ -1767,7 +1792,7 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         std::snprintf(text, sizeof(text), "weapon_amount:%d", CUSTOM_TEST_WEAPON_COUNT);
         Send(text);
     } else if (Is(command, "spawnweapon") && count >= 2) {
-        int32_t index, player = 0;
+        int32_t index = -1, player = 0;
         if (!ParseInt(words[1], &index) || index < 0 || index >= CUSTOM_TEST_WEAPON_COUNT) {
             SendError("weapon index out of range");
             return;

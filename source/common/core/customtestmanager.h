@@ -40,7 +40,7 @@ void SetCustomTestLevelNames(const char* const* names, int32_t count);
 // Hands the hit to the game scene's AI manager, the attacking zombie found among the updating ones.
 void ProcessHitInGameScene(tHitInfo& hit);
 // The game scene's first updating zombie; false when none updates.
-bool FirstUpdatingZombieInGameScene(int32_t* index, COORD3* position);
+cZombieInfo* FirstUpdatingZombieInGameScene();
 
 // Spawns item kind index two units ahead of the player along the main camera's facing; false without
 // the player or a game scene, or for an item the item manager does not know.
@@ -66,8 +66,8 @@ struct tCustomTestHooks {
     void (*mWaitForDraws)() = nullptr;
     bool (*mSendInvite)(uint64_t id) = nullptr;
     bool (*mAcceptInvite)(const char* const* values, int32_t count) = nullptr;
-    // The first updating zombie's index and position; false when no zombie updates.
-    bool (*mFirstUpdatingZombie)(int32_t* index, COORD3* position) = FirstUpdatingZombieInGameScene;
+    // The first updating zombie; null when no zombie updates.
+    cZombieInfo* (*mFirstUpdatingZombie)() = FirstUpdatingZombieInGameScene;
     // Resolves a hit: by default the game scene's AI manager does.
     void (*mProcessHit)(tHitInfo& hit) = ProcessHitInGameScene;
     // The automated player's switch and mode.

@@ -16,6 +16,7 @@
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/memory.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/assets/assetmanager.h"
 #include "source/common/assets/level.h"
 #include "source/common/camera/cameramanager.h"
 #include "source/common/cinematic/cinematicmanager.h"
@@ -29,6 +30,7 @@
 #include "source/common/core/scene.h"
 #include "source/common/debugmenu/debugmenu.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/render/charactermanager.h"
 #include "source/common/render/lightingmanager.h"
 #include "source/common/render/moviemanager.h"
 #include "source/common/render/postprocess.h"
@@ -36,6 +38,7 @@
 #include "source/common/render/protoshaderconstantmanager.h"
 #include "source/common/render/renderview.h"
 #include "source/common/render/renderviewkinds.h"
+#include "source/common/render/shaderconstantvariationmap.h"
 
 cGame* cGame::mInstance = nullptr;
 float gMinFrameStep = 0.0f;
@@ -126,6 +129,8 @@ cGame::cGame() {
     // The queue outlives the game object, which is made once a process (tests make it again).
     if (!cFileSystem::GetAsyncFileLoadQueue()) cFileSystem::CreateAsyncFileLoadQueue(32, 4, 0);
     mCatchUpFrames = -1;
+    mVariationMap = new (MAP_RENDER, 0, MEM_PERM) cShaderConstantVariationMap;
+    if (mVariationMap != nullptr) mVariationMap->LoadFile();
     CreateRenderViews();
     mCurrentViewport = NO_VIEWPORT;
 
@@ -209,6 +214,8 @@ cGame::~cGame() {
         delete view;
         view = nullptr;
     }
+    delete mVariationMap;
+    mVariationMap = nullptr;
 }
 
 void cGame::Create() {
@@ -509,6 +516,8 @@ void cGame::Render(float elapsedSeconds) {
         float depth = camera.mFar - camera.mNear;
         block.mFarRatio = depth != 0.0f ? camera.mFar / depth : 0.0f;
     }
+    if (cCharacterSlotManager::sDrawSlotDebug)
+        if (cCharacterSlotManager* slots = cAssetManager::GetCharacterSlotManager()) slots->DrawSlotDebug();
     if (cDebugRender* debug = GetDebugRender()) debug->Render();
     render.EndFrame();
     // The frame just handed over is drawn from the bulk buffer written; the next one writes the other.
@@ -895,6 +904,12 @@ void cGame::BroadcastEvent(tBroadcastMessage& envelope, cBroadcastEvent* event, 
     cScene* scene = GetGameScene();
     cBroadcastManager* broadcasts =
         scene && scene->GetAIManager() ? scene->GetAIManager()->GetBroadcastManager() : nullptr;
+    // The peer counted the event when it sent it, readable or not: a refused one still takes its place
+    // in the sender's sequence, or every later event from that peer would be out of step.
+    const auto countRefused = [&]() {
+        if (incoming && broadcasts && senderUser != (scene ? scene->GetLocalUserPlayer() : 0))
+            broadcasts->IncrementSequence(senderUser);
+    };
 
     const uint8_t* source = nullptr;
     int32_t available = 0;
@@ -924,6 +939,7 @@ void cGame::BroadcastEvent(tBroadcastMessage& envelope, cBroadcastEvent* event, 
         if (!bytes || length < 0 || length > MAX_PACKED_EVENT_LENGTH) {
             dbLog("error unpacking, why?? discarding (%s)...\n", typeName);
             DesyncAssert("error unpacking, why?? discarding...", "source/common/core/game", 4415);
+            countRefused();
             --mDispatchDepth;
             return;
         }
@@ -933,6 +949,7 @@ void cGame::BroadcastEvent(tBroadcastMessage& envelope, cBroadcastEvent* event, 
         if (envelope.GetLength() > available) {
             dbLog("error unpacking, why?? discarding (%s)...\n", typeName);
             DesyncAssert("error unpacking, why?? discarding...", "source/common/core/game", 4415);
+            countRefused();
             --mDispatchDepth;
             return;
         }
@@ -960,6 +977,7 @@ void cGame::BroadcastEvent(tBroadcastMessage& envelope, cBroadcastEvent* event, 
     if (!copy && GetBroadcastEventClass(type)) {
         DesyncAssert("error unpacking, why?? discarding...", "source/common/core/game", 4415);
     }
+    if (!copy) countRefused();
 
     if (deliver && incoming) {
         if (broadcasts) broadcasts->CountEventStats(1, type, envelope.GetLength());

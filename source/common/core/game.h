@@ -13,6 +13,7 @@
 class cSceneBase;
 class cScene;
 class cRenderView;
+class cShaderConstantVariationMap;
 class cBroadcastEvent;
 class cLevelTransitionBroadcastEvent;
 struct tBroadcastMessage;
@@ -75,6 +76,8 @@ public:
     cSceneBase* GetActiveScene() const;
     cSceneBase* GetNextActiveScene(const cSceneBase* object) const;
     cRenderView* GetViewport(int32_t n) const;
+    // The zombie texture variation map, read when the game object is made and kept for the run.
+    cShaderConstantVariationMap* GetVariationMap() const { return mVariationMap; }
     const cViewportArray& GetViewportArray() const { return mViewportArray; }
     int32_t GetCurrentViewportIndex() const { return mCurrentViewport; }
     void SetCurrentViewportIndex(int32_t index) { mCurrentViewport = index; }
@@ -183,6 +186,7 @@ private:
     char mIsoSerial[ISO_SERIAL_LENGTH + 1] = {};
     cSceneBase* mTopLevel[2] = {};
     cRenderView* mViewports[NUM_VIEWPORTS] = {};
+    cShaderConstantVariationMap* mVariationMap = nullptr;
     // The frame's passes, built from the views each frame and reset once they are drawn.
     cViewportArray mViewportArray;
     int32_t mCurrentViewport = NO_VIEWPORT;

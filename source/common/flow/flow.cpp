@@ -359,9 +359,19 @@ uint32_t gLastAssertionKey = 0;
 bool gHaveLastAssertion = false;
 int32_t gAssertionRepeats = 0;
 
+// A game-mode record carries the whole AI state of the game scene: the save order of its AI manager.
+// Without a scene there is nothing to carry.
+bool SerialiseGameSceneAI(cGuardedStream& stream, uint32_t mode) {
+    cGame* game = cGame::Instance();
+    cScene* scene = game != nullptr ? game->GetGameScene() : nullptr;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    return ai == nullptr || ai->SerialiseGameModeRecord(stream, mode);
+}
+
 }  // namespace
 
 void CreateGameScene() {
+    cGameData::SetSubStream(cGameData::eSubStream::AI_MANAGER, SerialiseGameSceneAI);
     cGame* game = cGame::Instance();
     if (game == nullptr || game->GetGameScene() != nullptr) return;
     cDrawRender::WaitForAllDrawsFinished();
@@ -624,6 +634,8 @@ void LoadGlobalAssets(void*) {
     if (assets == nullptr || assets->AreGlobalAssetsLoaded()) return;
     tAssetManagerHooks hooks;
     hooks.mGetGameMode = CurrentGameMode;
+    // The character slots' heaps are reserved as the level first enters the back end.
+    hooks.mCreateCharacterManager = [](void*) { cAssetManager::CreateCharacterManagers(true); };
     hooks.mCreateClothingManager = CreateClothingManager;
     // The combo stations' recipes need the items, which the global load has just read.
     hooks.mPrepareSpecialProps = [](void*) { cComboStation::LoadRecipeTables(); };

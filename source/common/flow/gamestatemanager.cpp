@@ -346,8 +346,12 @@ void GamestateMan::FinishCommand() {
 void GamestateMan::PushFollowOn(int32_t command, bool postEvent) {
     cScene* scene = mCurrentScene;
     FinishCommand();
+    // The flag is the parameter of a streaming command only: any other command reads its own record
+    // from the parameter, which a one-byte flag is not.
     const uint8_t post = postEvent ? 1 : 0;
-    if (!QueueCommand(command, scene, &post, true)) dbLog("GamestateMan: no room for %s\n", GetCommandName(command));
+    const void* parameter = command == GS_STREAMING_LEVEL ? &post : nullptr;
+    if (!QueueCommand(command, scene, parameter, true))
+        dbLog("GamestateMan: no room for %s\n", GetCommandName(command));
     BeginNextCommand();
 }
 

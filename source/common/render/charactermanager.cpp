@@ -1,30 +1,43 @@
-// The character manager's registration table. Models are not loaded yet: a registration is ready at once.
+// The character manager's registration table, and the character slots its characters' models load into.
 #include "source/common/render/charactermanager.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "library/renderlib/common/animationposebuffer.h"
+#include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/model.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
+#include "library/systemlib/common/memorynanny.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/zonemanager/asyncobjectcreator.h"
+#include "source/common/ai/zonemanager/streamingworld.h"
+#include "source/common/ai/zonemanager/zoneloadrequest.h"
+#include "source/common/ai/zonemanager/zonemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/level.h"
+#include "source/common/core/config.h"
 #include "source/common/core/scene.h"
 
 #include <strings.h>
 
-cCharacterManager& cCharacterManager::Instance() {
-    static cCharacterManager manager;
-    return manager;
-}
+namespace {
+
+uint32_t AddressOf(const void* pointer) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer)); }
+
+}  // namespace
+
+// ---- Registrations ----
 
 bool cCharacterManager::RegisterActor(cGameActor* actor, cScene* scene, const COORD3& position, float heading,
                                       int32_t) {
     if (!actor) return false;
     const cNPCItem* character = actor->GetSpawnCharacter();
-    dbLog("CharacterManager: Register actor 0x%08x (%s)\n", static_cast<uint32_t>(reinterpret_cast<uintptr_t>(actor)),
-          character ? character->GetName() : "");
+    dbLog("CharacterManager: Register actor 0x%08x (%s)\n", AddressOf(actor), character ? character->GetName() : "");
     for (int32_t i = 0; i < MAX_REGISTRATIONS; ++i) {
         if (mActors[i]) continue;
         actor->GetStatusInfo().Reset();
@@ -49,8 +62,8 @@ void cCharacterManager::DeregisterActor(cGameActor* actor, int32_t) {
     for (int32_t i = 0; i < MAX_REGISTRATIONS; ++i) {
         if (mActors[i] != actor) continue;
         // The registration's reference of its character goes with it.
-        if (tCharacterSlot* slot = GetSlot(mSlotTiers[i], mSlotIndices[i]); slot != nullptr && slot->mLoadRefCount > 0)
-            ReleaseSlot(slot, -1);
+        tCharacterSlot* slot = mSlots != nullptr ? mSlots->GetSlot(mSlotTiers[i], mSlotIndices[i]) : nullptr;
+        if (slot != nullptr && slot->mLoadRefCount > 0) mSlots->ReleaseSlot(slot, -1);
         mActors[i] = nullptr;
         mSlotTiers[i] = 0;
         mSlotIndices[i] = -1;
@@ -81,113 +94,6 @@ void cCharacterManager::Clear() {
     }
 }
 
-// ---- Character slots ----
-
-void tCharacterSlot::Reset() {
-    // The heap stays the slot's: it is the key its next load is found by.
-    const int32_t heap = mHeapIndex;
-    *this = tCharacterSlot();
-    mHeapIndex = heap;
-}
-
-void cCharacterManager::ResetSlots() {
-    for (tCharacterSlot& slot : mTier1Slots) slot = tCharacterSlot();
-    for (tCharacterSlot& slot : mTier2Slots) slot = tCharacterSlot();
-}
-
-tCharacterSlot* cCharacterManager::FindSlotByName(const char* name) {
-    if (name == nullptr) return nullptr;
-    for (tCharacterSlot& slot : mTier1Slots)
-        if (slot.mName != nullptr && strcasecmp(slot.mName, name) == 0) return &slot;
-    for (tCharacterSlot& slot : mTier2Slots)
-        if (slot.mName != nullptr && strcasecmp(slot.mName, name) == 0) return &slot;
-    return nullptr;
-}
-
-tCharacterSlot* cCharacterManager::GetActorSlot(const cGameActor* actor) { return FindActorSlot(actor); }
-
-void cCharacterManager::FreeSlotHeap(tCharacterSlot& slot) {
-    // The memory system keeps no per-heap checks of its own to clear: unregistering forgets the heap.
-    if (slot.mHeapIndex >= 0) cMemSystem::UnregisterHeap(slot.mHeapIndex);
-    slot.mHeapIndex = -1;
-    delete[] static_cast<uint8_t*>(slot.mHeapMemory);
-    slot.mHeapMemory = nullptr;
-}
-
-void cCharacterManager::ReleaseSlot(tCharacterSlot* slot, int32_t skeletonRow) {
-    if (slot == nullptr) return;
-    if (skeletonRow != -1)
-        if (cAssetManager* assets = cAssetManager::Instance()) assets->ReleaseSkeletonRow(skeletonRow);
-    if (slot->mLoadRefCount <= 0) {
-        // A release more than there were references: the assets went already.
-        dbAssertFailed("slot->mLoadRefCount > 0", "charactermanager", __LINE__);
-        return;
-    }
-    if (--slot->mLoadRefCount > 0) {
-        dbLog("CharacterManager:    Load refcount at %d, NOT freeing assets\n", slot->mLoadRefCount);
-        return;
-    }
-    dbLog("CharacterManager:    Refcount zero, freeing assets\n");
-    for (int32_t n = 0; n < tCharacterSlot::NUM_MODELS; ++n) {
-        delete slot->mInstances[n];
-        slot->mInstances[n] = nullptr;
-        slot->mInstanceInUse[n] = 0;
-    }
-    if (RenderObjectExists()) {
-        cSubmitRender& render = cSubmitRender::Instance();
-        if (slot->mModelHandle != -1) render.ReleaseModelDeferred(slot->mModelHandle, 0);
-        if (slot->mTextureSetHandle != -1) render.ReleaseTextureSetDeferred(slot->mTextureSetHandle, 0);
-    }
-    slot->mModelHandle = -1;
-    slot->mTextureSetHandle = -1;
-    slot->mName = nullptr;
-    slot->mFinished = 0;
-    tCharacterSlot* tier1 = slot->mTier1;
-    if (tier1 == nullptr || tier1->mChildrenInUse <= 0) return;
-    if (--tier1->mChildrenInUse > 0) return;
-    // The tier-2 heaps lie in the tier-1 slot's memory, which the draw thread may still be reading.
-    if (RenderObjectExists()) cDrawRender::WaitForAllDrawsFinished();
-    dbLog("CharacterManager:    Converting back to tier 1 slot\n");
-    for (tCharacterSlot& child : mTier2Slots) {
-        if (child.mTier1 != tier1) continue;
-        FreeSlotHeap(child);
-        child.mTier1 = nullptr;
-    }
-    tier1->mConverted = 0;
-}
-
-tCharacterSlot* cCharacterManager::FindSlot(int32_t tier, int32_t heapIndex) {
-    tCharacterSlot* slots = tier == 2 ? mTier2Slots : mTier1Slots;
-    const int32_t count = tier == 2 ? NUM_TIER2_SLOTS : NUM_TIER1_SLOTS;
-    for (int32_t i = 0; i < count; ++i)
-        if (slots[i].mHeapIndex == heapIndex) return &slots[i];
-    return nullptr;
-}
-
-tCharacterSlot* cCharacterManager::GetSlot(int32_t tier, int32_t index) {
-    if (tier == 1 && index >= 0 && index < NUM_TIER1_SLOTS) return &mTier1Slots[index];
-    if (tier == 2 && index >= 0 && index < NUM_TIER2_SLOTS) return &mTier2Slots[index];
-    return nullptr;
-}
-
-bool cCharacterManager::FinishCharacter(int32_t tier, int32_t heapIndex) {
-    tCharacterSlot* slot = FindSlot(tier, heapIndex);
-    if (slot == nullptr || slot->mModelHandle == -1 || slot->mTextureSetHandle == -1) return false;
-    for (cModel* model : slot->mInstances)
-        if (model != nullptr) model->SetTextureSet(slot->mTextureSetHandle);
-    // The heap's whole size is its budget; what is left is the largest block a page-aligned load could take.
-    const uint32_t budget = cMemSystem::GetHeapSize(heapIndex);
-    const uint32_t free = cMemSystem::GetLargestFree(heapIndex, 4096);
-    const uint32_t used = budget > free ? budget - free : 0;
-    slot->mBytesUsed = used;
-    dbPrintf("Rendering: NPC character \"%s\" is using %.1fK of its budget of %.1fK, leaving %.1fK unused.\n",
-             slot->mName != nullptr ? slot->mName : "", used / 1024.0, budget / 1024.0, free / 1024.0);
-    slot->mFinished = 1;
-    delete[] static_cast<uint8_t*>(slot->mLoadBuffer);
-    slot->mLoadBuffer = nullptr;
-    return true;
-}
-
 bool cCharacterManager::AssignSlot(const cGameActor* actor, int32_t tier, int32_t index) {
     if (actor == nullptr) return false;
     for (int32_t i = 0; i < MAX_REGISTRATIONS; ++i) {
@@ -200,20 +106,20 @@ bool cCharacterManager::AssignSlot(const cGameActor* actor, int32_t tier, int32_
 }
 
 tCharacterSlot* cCharacterManager::FindActorSlot(const cGameActor* actor) {
-    if (actor == nullptr) return nullptr;
+    if (actor == nullptr || mSlots == nullptr) return nullptr;
     for (int32_t i = 0; i < MAX_REGISTRATIONS; ++i)
-        if (mActors[i] == actor) return GetSlot(mSlotTiers[i], mSlotIndices[i]);
+        if (mActors[i] == actor) return mSlots->GetSlot(mSlotTiers[i], mSlotIndices[i]);
     return nullptr;
 }
 
-uint32_t cCharacterManager::GetActorCharacterMemory(const cGameActor* actor) {
-    const tCharacterSlot* slot = FindActorSlot(actor);
-    return slot != nullptr ? slot->mBytesUsed : 0;
-}
+tCharacterSlot* cCharacterManager::GetActorSlot(const cGameActor* actor) { return FindActorSlot(actor); }
 
-uint32_t cCharacterManager::GetActorCharacterBudget(const cGameActor* actor) {
+uint32_t cCharacterManager::GetRegisteredSlotUsage(const cGameActor* actor, uint32_t* heapSize,
+                                                   uint32_t* geometryBytes) {
     const tCharacterSlot* slot = FindActorSlot(actor);
-    return slot != nullptr ? cMemSystem::GetHeapSize(slot->mHeapIndex) : 0;
+    if (heapSize != nullptr) *heapSize = slot != nullptr ? cMemSystem::GetHeapSize(slot->mHeapIndex) : 0;
+    if (geometryBytes != nullptr) *geometryBytes = slot != nullptr ? slot->mGeometryBytes : 0;
+    return slot != nullptr ? slot->mBytesUsed : 0;
 }
 
 // ---- Model instances ----
@@ -222,9 +128,9 @@ cModel* cCharacterManager::RequestModelInstance(const cGameActor* actor, bool* p
     if (pending != nullptr) *pending = false;
     if (actor == nullptr) return nullptr;
     if (tCharacterSlot* slot = FindActorSlot(actor)) {
-        if (slot->mFinished && slot->mInstances[0] != nullptr) return slot->mInstances[0];
+        if (slot->mLoaded && slot->mInstances[0] != nullptr) return slot->mInstances[0];
         // A character still loading is waited for.
-        if (slot->mModelHandle != -1 && !slot->mFinished) {
+        if (slot->mModelHandle != -1 && !slot->mLoaded) {
             if (pending != nullptr) *pending = true;
             return nullptr;
         }
@@ -260,4 +166,469 @@ void cCharacterManager::ReleaseModelInstance(const cGameActor* actor) {
         delete entry.mInstance;
         entry = tActorInstance{};
     }
+}
+
+// ---- Character slots ----
+
+void tCharacterSlot::Reset() {
+    // The heap stays the slot's: it is the key its next load is found by.
+    tCharacterSlot* parent = mParent;
+    void* memory = mHeapMemory;
+    const int32_t heap = mHeapIndex;
+    *this = tCharacterSlot();
+    mParent = parent;
+    mHeapMemory = memory;
+    mHeapIndex = heap;
+}
+
+int32_t cCharacterSlotManager::CountTier1Slots() {
+    int32_t count = 3;
+    if (gConfig.enable_no_zombie_video_capture_mode) count = 4;
+    if (gConfig.CharacterPreviewMode) count = 10;
+    return count;
+}
+
+cCharacterSlotManager::cCharacterSlotManager(bool makeHeaps) {
+    mNumTier1Slots = CountTier1Slots();
+    mNumTier2Slots = NUM_STANDALONE_TIER2_SLOTS + 3 * mNumTier1Slots;
+    mTier1Slots = new (MAP_RENDER, 0, MEM_PERM) tCharacterSlot[static_cast<size_t>(mNumTier1Slots)];
+    mTier2Slots = new (MAP_RENDER, 0, MEM_PERM) tCharacterSlot[static_cast<size_t>(mNumTier2Slots)];
+    if (mTier1Slots == nullptr || mTier2Slots == nullptr) {
+        dbPrintf("CharacterManager: no memory for the slot tables\n");
+        delete[] mTier1Slots;
+        delete[] mTier2Slots;
+        mTier1Slots = mTier2Slots = nullptr;
+        mNumTier1Slots = mNumTier2Slots = 0;
+        return;
+    }
+    if (makeHeaps) MakeHeaps();
+}
+
+cCharacterSlotManager::~cCharacterSlotManager() {
+    // The carved heaps lie inside the tier-1 heaps and the standalone heaps inside the block: they go first.
+    for (int32_t i = 0; i < mNumTier2Slots; ++i) {
+        tCharacterSlot& slot = mTier2Slots[i];
+        for (cModel*& instance : slot.mInstances) {
+            delete instance;
+            instance = nullptr;
+        }
+        FreeSlotHeap(slot);
+    }
+    for (int32_t i = 0; i < mNumTier1Slots; ++i) {
+        tCharacterSlot& slot = mTier1Slots[i];
+        for (cModel*& instance : slot.mInstances) {
+            delete instance;
+            instance = nullptr;
+        }
+        FreeSlotHeap(slot);
+    }
+    if (mStandaloneHeap > 0) {
+        cMemoryNanny::SetHeapUnchecked(mStandaloneHeap, false);
+        cMemSystem::UnregisterHeap(mStandaloneHeap);
+    }
+    delete[] static_cast<uint8_t*>(mStandaloneMemory);
+    delete[] mTier1Slots;
+    delete[] mTier2Slots;
+}
+
+bool cCharacterSlotManager::MakeSlotHeap(tCharacterSlot& slot, uint32_t size, int32_t parent) {
+    void* memory = new (MAP_RENDER, parent, MEM_PERM, HEAP_ALIGNMENT) uint8_t[size];
+    if (memory == nullptr) {
+        dbPrintf("CharacterManager: no memory for a slot heap of %u bytes in heap %d\n", size, parent);
+        return false;
+    }
+    const int32_t heap = cMemSystem::RegisterHeap(memory, size, HEAP_NAME, parent);
+    if (heap <= 0) {
+        // Without a heap of its own the slot is never chosen.
+        dbPrintf("CharacterManager: no heap index free for a slot heap\n");
+        delete[] static_cast<uint8_t*>(memory);
+        return false;
+    }
+    cMemoryNanny::SetHeapUnchecked(heap, true);
+    slot.mHeapMemory = memory;
+    slot.mHeapIndex = heap;
+    return true;
+}
+
+bool cCharacterSlotManager::MakeHeaps() {
+    bool made = true;
+    for (int32_t i = 0; i < mNumTier1Slots; ++i) made = MakeSlotHeap(mTier1Slots[i], TIER1_HEAP_SIZE, 0) && made;
+    const uint32_t block = STANDALONE_SLOT_SIZE * NUM_STANDALONE_TIER2_SLOTS;
+    mStandaloneMemory = new (MAP_RENDER, 0, MEM_PERM, HEAP_ALIGNMENT) uint8_t[block];
+    if (mStandaloneMemory != nullptr) {
+        mStandaloneHeap = cMemSystem::RegisterHeap(mStandaloneMemory, block, HEAP_NAME, 0);
+        if (mStandaloneHeap <= 0) {
+            delete[] static_cast<uint8_t*>(mStandaloneMemory);
+            mStandaloneMemory = nullptr;
+            mStandaloneHeap = -1;
+        }
+    }
+    if (mStandaloneHeap <= 0) {
+        dbPrintf("CharacterManager: the standalone tier 2 heaps cannot be made\n");
+        return false;
+    }
+    cMemoryNanny::SetHeapUnchecked(mStandaloneHeap, true);
+    for (int32_t i = 0; i < NUM_STANDALONE_TIER2_SLOTS && i < mNumTier2Slots; ++i)
+        made = MakeSlotHeap(mTier2Slots[i], TIER2_HEAP_SIZE, mStandaloneHeap) && made;
+    return made;
+}
+
+tCharacterSlot* cCharacterSlotManager::GetSlot(int32_t tier, int32_t index) {
+    if (tier == 1 && index >= 0 && index < mNumTier1Slots) return &mTier1Slots[index];
+    if (tier == 2 && index >= 0 && index < mNumTier2Slots) return &mTier2Slots[index];
+    return nullptr;
+}
+
+int32_t cCharacterSlotManager::IndexOf(int32_t tier, const tCharacterSlot* slot) const {
+    const tCharacterSlot* slots = tier == 2 ? mTier2Slots : mTier1Slots;
+    const int32_t count = tier == 2 ? mNumTier2Slots : mNumTier1Slots;
+    if (slot == nullptr || slots == nullptr || slot < slots || slot >= slots + count) return -1;
+    return static_cast<int32_t>(slot - slots);
+}
+
+int32_t cCharacterSlotManager::TierOf(const tCharacterSlot* slot) const {
+    if (IndexOf(1, slot) >= 0) return 1;
+    return IndexOf(2, slot) >= 0 ? 2 : 0;
+}
+
+tCharacterSlot* cCharacterSlotManager::FindSlot(int32_t tier, int32_t heapIndex) {
+    tCharacterSlot* slots = tier == 2 ? mTier2Slots : mTier1Slots;
+    const int32_t count = tier == 2 ? mNumTier2Slots : mNumTier1Slots;
+    for (int32_t i = 0; i < count; ++i)
+        if (slots[i].mHeapIndex == heapIndex) return &slots[i];
+    return nullptr;
+}
+
+tCharacterSlot* cCharacterSlotManager::FindSlotByName(const char* name) {
+    if (name == nullptr) return nullptr;
+    for (int32_t i = 0; i < mNumTier1Slots; ++i)
+        if (mTier1Slots[i].mName != nullptr && strcasecmp(mTier1Slots[i].mName, name) == 0) return &mTier1Slots[i];
+    for (int32_t i = 0; i < mNumTier2Slots; ++i)
+        if (mTier2Slots[i].mName != nullptr && strcasecmp(mTier2Slots[i].mName, name) == 0) return &mTier2Slots[i];
+    return nullptr;
+}
+
+bool cCharacterSlotManager::IsSlotFree(const tCharacterSlot& slot) const {
+    if (slot.mName != nullptr || slot.mConverted) return false;
+    return slot.mHeapIndex <= 0 || cMemSystem::GetTotalUsed(slot.mHeapIndex) == 0;
+}
+
+tCharacterSlot* cCharacterSlotManager::ChooseTier1Slot() {
+    for (int32_t i = 0; i < mNumTier1Slots; ++i)
+        if (mTier1Slots[i].mHeapIndex > 0 && IsSlotFree(mTier1Slots[i])) return &mTier1Slots[i];
+    return nullptr;
+}
+
+tCharacterSlot* cCharacterSlotManager::ChooseTier2Slot() {
+    for (int32_t i = 0; i < mNumTier2Slots; ++i)
+        if (mTier2Slots[i].mHeapIndex > 0 && IsSlotFree(mTier2Slots[i])) return &mTier2Slots[i];
+    tCharacterSlot* parent = ChooseTier1Slot();
+    if (parent == nullptr) return nullptr;
+    tCharacterSlot* chosen = nullptr;
+    int32_t carved = 0;
+    for (int32_t i = 0; i < mNumTier2Slots && carved < 3; ++i) {
+        tCharacterSlot& child = mTier2Slots[i];
+        if (child.mHeapMemory != nullptr) continue;
+        if (!MakeSlotHeap(child, TIER2_HEAP_SIZE, parent->mHeapIndex)) break;
+        if (carved == 0) {
+            dbLog("CharacterManager:    Converting tier 1 slot into three tier 2s\n");
+            parent->mConverted = 1;
+            chosen = &child;
+        }
+        dbLog("CharacterManager:    Allocated Tier 2 heap #%d inside parent Tier 1 heap #%d\n", child.mHeapIndex,
+              parent->mHeapIndex);
+        child.mParent = parent;
+        ++carved;
+    }
+    return chosen;
+}
+
+bool cCharacterSlotManager::LoadIntoSlot(const char* name, int32_t tier, bool cinematic) {
+    if (name == nullptr || name[0] == '\0') return false;
+    if (tCharacterSlot* holding = FindSlotByName(name)) {
+        dbLog("CharacterManager:    Incrementing refcount\n");
+        ++holding->mLoadRefCount;
+        return true;
+    }
+    if (std::strlen(name) > MAX_NAME_LENGTH) {
+        dbPrintf("CharacterManager: the character name \"%.32s...\" is longer than %u characters, not loaded\n", name,
+                 static_cast<unsigned>(MAX_NAME_LENGTH));
+        return false;
+    }
+    const int32_t slotTier = tier == 2 ? 2 : 1;
+    tCharacterSlot* slot = slotTier == 2 ? ChooseTier2Slot() : ChooseTier1Slot();
+    if (slot == nullptr) return false;
+    if (!RequestLoad(*slot, name, slotTier)) {
+        // Nothing was asked for: a tier-1 slot carved for this load alone is whole again.
+        if (slot->mParent != nullptr && slot->mParent->mChildrenInUse == 0) RestoreTier1Slot(*slot->mParent);
+        return false;
+    }
+    if (slot->mParent != nullptr) ++slot->mParent->mChildrenInUse;
+    slot->mName = name;
+    slot->mLoadRefCount = 1;
+    slot->mActorRefCount = 0;
+    slot->mLoaded = 0;
+    slot->mCinematic = cinematic ? 1 : 0;
+    slot->mModelHandle = -1;
+    slot->mTextureSetHandle = -1;
+    return true;
+}
+
+bool cCharacterSlotManager::RequestLoad(tCharacterSlot& slot, const char* name, int32_t tier) {
+    cLevel* level = cLevel::Instance();
+    cAsyncObjectCreator* creator = level != nullptr ? level->GetObjectCreator() : nullptr;
+    cZoneManager* zones = level != nullptr ? level->GetZoneManager() : nullptr;
+    tStreamingWorld* world = level != nullptr ? level->GetStreamingWorld() : nullptr;
+    if (creator == nullptr || zones == nullptr || world == nullptr) {
+        dbLog("CharacterManager: no streaming world to load \"%s\" through\n", name);
+        return false;
+    }
+    dbLog("CharacterManager:    Loading into slot 0x%08x\n", AddressOf(&slot));
+    slot.mLoadScratch = new (MAP_TEMP, slot.mHeapIndex, MEM_TEMP) uint8_t[LOAD_SCRATCH_SIZE];
+    char model[256];
+    char textures[256];
+    std::snprintf(model, sizeof(model), "%.*s.big", 256, name);
+    std::snprintf(textures, sizeof(textures), "%.*s.tex", 256, name);
+    const int32_t heap = slot.mHeapIndex;
+    const int32_t row = creator->AddRequest(ASYNCROW_CHARACTER_MODEL, heap, heap, heap, heap, REQUEST_FLAGS);
+    bool queued = row >= 0;
+    if (queued) {
+        creator->GetRow(row)->mId = ((static_cast<uint32_t>(tier) & 0x1Fu) | 0x7000u) << 16 |
+                                    (static_cast<uint32_t>(heap) & 0xFFFFu);
+        creator->AddExpectedAsset(row, ASSETTYPE_MODEL);
+        creator->AddExpectedAsset(row, ASSETTYPE_TEXTURESET);
+        const uint32_t counter = world->Services().GetLevelCounter();
+        // The files are read into the slot's own heap, which holds what the character costs while it loads.
+        queued = zones->QueueFileLoad(counter, row, 0, ASSETTYPE_MODEL, model, heap) &&
+                 zones->QueueFileLoad(counter, row, 0, ASSETTYPE_TEXTURESET, textures, heap);
+        // A row whose files were not all queued would wait for ever: it goes now.
+        if (!queued) *creator->GetRow(row) = tAsyncObjectRow{};
+    }
+    if (!queued) {
+        delete[] static_cast<uint8_t*>(slot.mLoadScratch);
+        slot.mLoadScratch = nullptr;
+    }
+    return queued;
+}
+
+int32_t cCharacterSlotManager::ModelLoaded(int32_t modelHandle, int32_t tier, int32_t heapIndex) {
+    cMutexLock lock(mMutex);
+    tCharacterSlot* slot = FindSlot(tier, heapIndex);
+    if (slot == nullptr || slot->mModelHandle != -1) return -1;
+    dbLog("CharacterManager: Received ModelLoaded() callback for slot 0x%08x (%s)\n", AddressOf(slot),
+          slot->mName != nullptr ? slot->mName : "");
+    cMemSystem::PushResourceHeap(0, heapIndex, MEM_PERM);
+    cMemSystem::PushResourceHeap(1, heapIndex, MEM_PERM);
+    slot->mModelHandle = modelHandle;
+    const cModel* model = RenderObjectExists() ? cSubmitRender::Instance().GetModel(modelHandle) : nullptr;
+    for (int32_t n = 0; n < tCharacterSlot::NUM_MODELS && model != nullptr; ++n)
+        slot->mInstances[n] = model->CreateInstance(true);
+    cMemSystem::PopResourceHeap(1);
+    cMemSystem::PopResourceHeap(0);
+    MarkSlotLoaded(tier, heapIndex);
+    return IndexOf(tier == 2 ? 2 : 1, slot);
+}
+
+int32_t cCharacterSlotManager::TexturesLoaded(int32_t textureSetHandle, int32_t tier, int32_t heapIndex) {
+    cMutexLock lock(mMutex);
+    tCharacterSlot* slot = FindSlot(tier, heapIndex);
+    if (slot == nullptr) return -1;
+    dbLog("CharacterManager: Received TexturesLoaded() callback for slot 0x%08x (%s)\n", AddressOf(slot),
+          slot->mName != nullptr ? slot->mName : "");
+    slot->mTextureSetHandle = textureSetHandle;
+    MarkSlotLoaded(tier, heapIndex);
+    return IndexOf(tier == 2 ? 2 : 1, slot);
+}
+
+bool cCharacterSlotManager::MarkSlotLoaded(int32_t tier, int32_t heapIndex) {
+    tCharacterSlot* slot = FindSlot(tier, heapIndex);
+    if (slot == nullptr || slot->mModelHandle == -1 || slot->mTextureSetHandle == -1) return false;
+    for (cModel* model : slot->mInstances)
+        if (model != nullptr) model->SetTextureSet(slot->mTextureSetHandle);
+    // The heap's whole size is its budget; what is left is the largest block a page-aligned load could take.
+    const uint32_t budget = cMemSystem::GetHeapSize(heapIndex);
+    const uint32_t free = cMemSystem::GetLargestFree(heapIndex, HEAP_ALIGNMENT);
+    const uint32_t used = budget > free ? budget - free : 0;
+    slot->mBytesUsed = used;
+    dbPrintf("Rendering: NPC character \"%s\" is using %.1fK of its budget of %.1fK, leaving %.1fK unused.\n",
+             slot->mName != nullptr ? slot->mName : "", used / 1024.0, budget / 1024.0, free / 1024.0);
+    slot->mLoaded = 1;
+    delete[] static_cast<uint8_t*>(slot->mLoadScratch);
+    slot->mLoadScratch = nullptr;
+    return true;
+}
+
+bool cCharacterSlotManager::AcquireModelInstance(int32_t* outTier, int32_t* outIndex, cModel** outInstance,
+                                                 const char* name) {
+    if (outInstance != nullptr) *outInstance = nullptr;
+    tCharacterSlot* slot = FindSlotByName(name);
+    if (slot == nullptr) return false;
+    const int32_t tier = TierOf(slot);
+    if (outTier != nullptr) *outTier = tier;
+    if (outIndex != nullptr) *outIndex = IndexOf(tier, slot);
+    if (slot->mActorRefCount > tCharacterSlot::NUM_MODELS - 1) return false;
+    ++slot->mActorRefCount;
+    // Still loading: the instance comes with the model.
+    if (slot->mLoadRefCount <= 0 || slot->mModelHandle == -1) return true;
+    for (int32_t n = 0; n < tCharacterSlot::NUM_MODELS; ++n) {
+        if (slot->mInstanceInUse[n] || slot->mInstances[n] == nullptr) continue;
+        slot->mInstanceInUse[n] = 1;
+        if (outInstance != nullptr) *outInstance = slot->mInstances[n];
+        return true;
+    }
+    // Every instance is out: the reference just counted is taken back.
+    --slot->mActorRefCount;
+    return false;
+}
+
+bool cCharacterSlotManager::RemoveSlotUser(int32_t tier, int32_t index, const cModel* instance) {
+    tCharacterSlot* slot = GetSlot(tier, index);
+    if (slot == nullptr || instance == nullptr) return false;
+    for (int32_t n = 0; n < tCharacterSlot::NUM_MODELS; ++n) {
+        if (slot->mInstances[n] != instance) continue;
+        slot->mInstanceInUse[n] = 0;
+        if (slot->mActorRefCount > 0) --slot->mActorRefCount;
+        return true;
+    }
+    return false;
+}
+
+void cCharacterSlotManager::FreeSlotHeap(tCharacterSlot& slot) {
+    // Only a heap the slot made over its own memory is the slot's to give back.
+    if (slot.mHeapMemory == nullptr) return;
+    if (slot.mHeapIndex > 0) {
+        if (cMemSystem::GetTotalUsed(slot.mHeapIndex) != 0) cMemSystem::DumpHeap(slot.mHeapIndex);
+        cMemoryNanny::SetHeapUnchecked(slot.mHeapIndex, false);
+        cMemSystem::UnregisterHeap(slot.mHeapIndex);
+    }
+    slot.mHeapIndex = -1;
+    delete[] static_cast<uint8_t*>(slot.mHeapMemory);
+    slot.mHeapMemory = nullptr;
+    slot.mParent = nullptr;
+}
+
+bool cCharacterSlotManager::ReleaseSlot(tCharacterSlot* slot, int32_t skeletonRow) {
+    if (slot == nullptr) return false;
+    if (slot->mCinematic && skeletonRow != -1)
+        if (cAssetManager* assets = cAssetManager::Instance()) assets->ReleaseSkeletonRow(skeletonRow);
+    if (slot->mLoadRefCount <= 0) {
+        // A release more than there were references: the assets went already.
+        dbAssertFailed("slot->mLoadRefCount > 0", "charactermanager", __LINE__);
+        return true;
+    }
+    if (--slot->mLoadRefCount > 0) {
+        dbLog("CharacterManager:    Load refcount at %d, NOT freeing assets\n", slot->mLoadRefCount);
+        return true;
+    }
+    dbLog("CharacterManager:    Refcount zero, freeing assets\n");
+    for (int32_t n = 0; n < tCharacterSlot::NUM_MODELS; ++n) {
+        delete slot->mInstances[n];
+        slot->mInstances[n] = nullptr;
+        slot->mInstanceInUse[n] = 0;
+    }
+    if (RenderObjectExists()) {
+        cSubmitRender& render = cSubmitRender::Instance();
+        if (slot->mModelHandle != -1) render.ReleaseModelDeferred(slot->mModelHandle, 0);
+        if (slot->mTextureSetHandle != -1) render.ReleaseTextureSetDeferred(slot->mTextureSetHandle, 0);
+    }
+    delete[] static_cast<uint8_t*>(slot->mLoadScratch);
+    slot->mLoadScratch = nullptr;
+    slot->mModelHandle = -1;
+    slot->mTextureSetHandle = -1;
+    slot->mBytesUsed = 0;
+    slot->mGeometryBytes = 0;
+    slot->mName = nullptr;
+    slot->mLoaded = 0;
+    slot->mCinematic = 0;
+    slot->mActorRefCount = 0;
+    tCharacterSlot* parent = slot->mParent;
+    if (parent == nullptr || parent->mChildrenInUse <= 0) return true;
+    if (--parent->mChildrenInUse > 0) return true;
+    RestoreTier1Slot(*parent);
+    return true;
+}
+
+void cCharacterSlotManager::RestoreTier1Slot(tCharacterSlot& parent) {
+    // The tier-2 heaps lie in the tier-1 slot's memory, which the draw thread may still be reading.
+    if (RenderObjectExists()) cDrawRender::WaitForAllDrawsFinished();
+    dbLog("CharacterManager:    Converting back to tier 1 slot\n");
+    for (int32_t i = 0; i < mNumTier2Slots; ++i)
+        if (mTier2Slots[i].mParent == &parent) FreeSlotHeap(mTier2Slots[i]);
+    parent.mConverted = 0;
+}
+
+bool cCharacterSlotManager::AreAllSlotsLoaded() {
+    cMutexLock lock(mMutex);
+    for (int32_t i = 0; i < mNumTier1Slots; ++i)
+        if (mTier1Slots[i].mLoadRefCount > 0 && !mTier1Slots[i].mLoaded) return false;
+    for (int32_t i = 0; i < mNumTier2Slots; ++i)
+        if (mTier2Slots[i].mLoadRefCount > 0 && !mTier2Slots[i].mLoaded) return false;
+    return true;
+}
+
+bool cCharacterSlotManager::AreAllSlotsFree() {
+    cMutexLock lock(mMutex);
+    for (int32_t i = 0; i < mNumTier1Slots; ++i) {
+        const tCharacterSlot& slot = mTier1Slots[i];
+        if (slot.mName != nullptr || (slot.mHeapIndex > 0 && cMemSystem::GetTotalUsed(slot.mHeapIndex) != 0))
+            return false;
+    }
+    for (int32_t i = 0; i < NUM_STANDALONE_TIER2_SLOTS && i < mNumTier2Slots; ++i) {
+        const tCharacterSlot& slot = mTier2Slots[i];
+        if (slot.mName != nullptr || (slot.mHeapIndex > 0 && cMemSystem::GetTotalUsed(slot.mHeapIndex) != 0))
+            return false;
+    }
+    return true;
+}
+
+// ---- The debug table ----
+
+void cCharacterSlotManager::FormatSlotLine(const tCharacterSlot& slot, bool tier1, char* line, size_t size) const {
+    if (slot.mLoadRefCount > 0)
+        std::snprintf(line, size, "   %s, Load refcount: %d, Actor refcount: %d", slot.mName != nullptr ? slot.mName : "",
+                      slot.mLoadRefCount, slot.mActorRefCount);
+    else if (tier1 && slot.mConverted)
+        std::snprintf(line, size, "   Converted to tier 2 slots (%d used)", slot.mChildrenInUse);
+    else if (slot.mHeapIndex > 0)
+        std::snprintf(line, size, "   Available for use");
+    else
+        std::snprintf(line, size, "   Unallocated slot");
+}
+
+float cCharacterSlotManager::DrawSlotLine(const tCharacterSlot& slot, float y, bool tier1) {
+    char line[128];
+    FormatSlotLine(slot, tier1, line, sizeof(line));
+    if (cDebugRender* render = GetDebugRender()) render->DrawText(0.04f, y, 1.0f, 1.0f, 1.0f, 1.0f, line, 0.0f, false, 1.0f);
+    return y + 0.015f;
+}
+
+int32_t cCharacterSlotManager::GetSlotDebugLines(char (*lines)[128], int32_t capacity) {
+    int32_t count = 0;
+    auto add = [&](const char* text) {
+        if (count < capacity) std::snprintf(lines[count], sizeof(lines[count]), "%s", text);
+        ++count;
+    };
+    char line[128];
+    add("Tier 1 Slots");
+    for (int32_t i = 0; i < mNumTier1Slots; ++i) {
+        FormatSlotLine(mTier1Slots[i], true, line, sizeof(line));
+        add(line);
+    }
+    add("Tier 2 Slots");
+    for (int32_t i = 0; i < mNumTier2Slots; ++i) {
+        FormatSlotLine(mTier2Slots[i], false, line, sizeof(line));
+        add(line);
+    }
+    return count;
+}
+
+void cCharacterSlotManager::DrawSlotDebug() {
+    cDebugRender* render = GetDebugRender();
+    if (render == nullptr) return;
+    render->DrawText(0.04f, 0.27f, 1.0f, 1.0f, 1.0f, 1.0f, "Tier 1 Slots", 0.0f, false, 1.0f);
+    float y = 0.285f;
+    for (int32_t i = 0; i < mNumTier1Slots; ++i) y = DrawSlotLine(mTier1Slots[i], y, true);
+    render->DrawText(0.04f, y, 1.0f, 1.0f, 1.0f, 1.0f, "Tier 2 Slots", 0.0f, false, 1.0f);
+    y += 0.015f;
+    for (int32_t i = 0; i < mNumTier2Slots; ++i) y = DrawSlotLine(mTier2Slots[i], y, false);
 }

@@ -1,10 +1,12 @@
-// The character manager: ten registrations of actors whose character models it loads and draws, and
-// the character slots (each a heap of its own) that the characters' models and texture sets load into.
+// The character slots (each a heap of its own) that characters' models and texture sets load into, and
+// the character manager: ten registrations of actors whose character models it loads and draws.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "library/systemlib/common/math.h"
+#include "library/systemlib/common/thread.h"
 
 class cGameActor;
 class cModel;
@@ -12,38 +14,135 @@ class cScene;
 
 struct tCharacterSlot {
     static constexpr int32_t NUM_MODELS = 6;
-    const char* mName = nullptr;  // not copied: the character definition's text
+    const char* mName = nullptr;  // not copied: the character definition's or the caller's text
     cModel* mInstances[NUM_MODELS] = {};
     uint8_t mInstanceInUse[NUM_MODELS] = {};
-    void* mLoadBuffer = nullptr;  // freed when the character is finished
-    uint32_t mLoadBufferSize = 0;
-    int32_t mHeapIndex = -1;  // the key by which load completions find the slot
+    // A tier-2 slot carved from a tier-1 slot's heap: that slot, whose mChildrenInUse counts it.
+    tCharacterSlot* mParent = nullptr;
+    void* mHeapMemory = nullptr;  // the block the slot's heap was registered over
+    int32_t mHeapIndex = -1;      // the key by which load completions find the slot
+    void* mLoadScratch = nullptr;  // taken from the slot's heap while it loads
     int32_t mModelHandle = -1;
-    int32_t mTextureSetHandle = -1;  // handed to the models when the character is finished
-    uint32_t mBytesUsed = 0;         // of the heap, measured when the character is finished
+    int32_t mTextureSetHandle = -1;  // handed to the instances when the slot is loaded
+    uint32_t mBytesUsed = 0;         // of the heap, measured when the slot is loaded
     uint32_t mGeometryBytes = 0;
     int32_t mLoadRefCount = 0;
     int32_t mActorRefCount = 0;
     int32_t mChildrenInUse = 0;
     uint8_t mConverted = 0;
-    uint8_t mFinished = 0;
-    // A tier-2 slot carved from a tier-1 slot's heap: that slot, whose mChildrenInUse counts it.
-    tCharacterSlot* mTier1 = nullptr;
-    void* mHeapMemory = nullptr;  // the block the slot's heap was registered over (new[] of bytes)
+    uint8_t mLoaded = 0;
+    uint8_t mCinematic = 0;  // releasing it also releases the caller's skeleton row
 
-    // Empty: both handles -1, everything else but the heap index cleared.
+    // Empty: both handles -1, everything else but the heap (memory, index, parent) cleared.
     void Reset();
+};
+
+// The heaps characters' models load into, as slots in two tiers: few large tier-1 slots, and tier-2
+// slots of which four have heaps of their own and the others are carved three at a time from a free
+// tier-1 slot's heap, which comes back whole when all three are free again.
+class cCharacterSlotManager {
+public:
+    static constexpr int32_t NUM_STANDALONE_TIER2_SLOTS = 4;
+    static constexpr uint32_t TIER1_HEAP_SIZE = 0x760000;
+    static constexpr uint32_t TIER2_HEAP_SIZE = 0x271000;
+    // Each standalone slot's share of the standalone block: its heap and the heap records' overhead.
+    static constexpr uint32_t STANDALONE_SLOT_SIZE = 0x272000;
+    static constexpr uint32_t LOAD_SCRATCH_SIZE = 6144;
+    static constexpr uint32_t HEAP_ALIGNMENT = 4096;
+    static constexpr const char* HEAP_NAME = "NPC heap";
+    // The file names are built from the name in a buffer of 256 with ".big" or ".tex" after it.
+    static constexpr size_t MAX_NAME_LENGTH = 251;
+    static constexpr uint32_t REQUEST_FLAGS = 0x42;
+
+    // 3 tier-1 slots; 4 with video capture mode; 10 with the character preview (which wins).
+    static int32_t CountTier1Slots();
+
+    // The slot arrays sized from the settings; with heaps, the tier-1 heaps and the standalone block
+    // with its four tier-2 heaps are made from the primary heap.
+    explicit cCharacterSlotManager(bool makeHeaps = true);
+    ~cCharacterSlotManager();
+    cCharacterSlotManager(const cCharacterSlotManager&) = delete;
+    cCharacterSlotManager& operator=(const cCharacterSlotManager&) = delete;
+
+    int32_t GetNumTier1Slots() const { return mNumTier1Slots; }
+    int32_t GetNumTier2Slots() const { return mNumTier2Slots; }
+    int32_t GetStandaloneHeap() const { return mStandaloneHeap; }
+    // Null for another tier or an index out of range.
+    tCharacterSlot* GetSlot(int32_t tier, int32_t index);
+    // The slot's index in its tier; -1 when it is none of this manager's.
+    int32_t IndexOf(int32_t tier, const tCharacterSlot* slot) const;
+    // Tier 2 searches the tier-2 table, any other tier the tier-1 table; null when no slot has that heap.
+    tCharacterSlot* FindSlot(int32_t tier, int32_t heapIndex);
+    // The first slot named so (ignoring case): the tier-1 slots, then the tier-2 slots; null when none.
+    tCharacterSlot* FindSlotByName(const char* name);
+    // The tier (1 or 2) the slot is of; 0 when it is none of this manager's.
+    int32_t TierOf(const tCharacterSlot* slot) const;
+
+    // Starts loading the named model and its texture set into a free slot of the tier (2, else 1), or
+    // adds a load reference to a slot holding the name already. False when no slot is free or the
+    // request cannot be made.
+    bool LoadIntoSlot(const char* name, int32_t tier, bool cinematic);
+    // The object creator's completions: the slot's index, -1 when no slot of that tier has the heap (or
+    // the slot has its model already).
+    int32_t ModelLoaded(int32_t modelHandle, int32_t tier, int32_t heapIndex);
+    int32_t TexturesLoaded(int32_t textureSetHandle, int32_t tier, int32_t heapIndex);
+    // Once both handles are in: the instances get the texture set, the heap is measured and logged,
+    // the slot is loaded and its scratch freed. False when no slot has that heap or a handle is -1.
+    bool MarkSlotLoaded(int32_t tier, int32_t heapIndex);
+    // One more actor of the slot holding the name: a free instance once the slot is loaded (none yet
+    // while it loads). False when no slot holds the name or six actors have it already.
+    bool AcquireModelInstance(int32_t* outTier, int32_t* outIndex, cModel** outInstance, const char* name);
+    // The instance goes back; false when the slot or the instance is not found.
+    bool RemoveSlotUser(int32_t tier, int32_t index, const cModel* instance);
+    // One load reference of the slot goes (and the skeleton row of a cinematic slot). At none the
+    // slot's models and texture set go at the end of the frame; the last tier-2 slot of a tier-1 slot
+    // gives the tier-2 heaps back (after the draw thread is done), the tier-1 slot whole again. A
+    // count that would go below zero is asserted and frees nothing. False for no slot.
+    bool ReleaseSlot(tCharacterSlot* slot, int32_t skeletonRow);
+    // The heap goes from the memory system and its memory is freed; the slot keeps no heap.
+    static void FreeSlotHeap(tCharacterSlot& slot);
+    // Every slot with load references is loaded.
+    bool AreAllSlotsLoaded();
+    // Every tier-1 and standalone tier-2 slot holds no model and nothing in its heap.
+    bool AreAllSlotsFree();
+    bool IsSlotFree(const tCharacterSlot& slot) const;
+
+    // The slot table on the debug display, which the game's debug pass draws while the switch is on.
+    static inline bool sDrawSlotDebug = false;
+    void DrawSlotDebug();
+    float DrawSlotLine(const tCharacterSlot& slot, float y, bool tier1);
+    // The table's lines as DrawSlotDebug draws them, from the top.
+    int32_t GetSlotDebugLines(char (*lines)[128], int32_t capacity);
+
+private:
+    bool MakeHeaps();
+    // A heap "NPC heap" of size bytes from the parent heap (0: the primary heap), its budget checks
+    // off; false (logged) when the memory or a heap index cannot be had.
+    static bool MakeSlotHeap(tCharacterSlot& slot, uint32_t size, int32_t parent);
+    tCharacterSlot* ChooseTier2Slot();
+    tCharacterSlot* ChooseTier1Slot();
+    bool RequestLoad(tCharacterSlot& slot, const char* name, int32_t tier);
+    // The tier-2 heaps carved from the slot go; it is a whole tier-1 slot again.
+    void RestoreTier1Slot(tCharacterSlot& parent);
+    void FormatSlotLine(const tCharacterSlot& slot, bool tier1, char* line, size_t size) const;
+
+    int32_t mNumTier1Slots = 0;
+    int32_t mNumTier2Slots = 0;
+    tCharacterSlot* mTier1Slots = nullptr;
+    tCharacterSlot* mTier2Slots = nullptr;
+    void* mStandaloneMemory = nullptr;
+    int32_t mStandaloneHeap = -1;
+    cMutex mMutex{nullptr};
 };
 
 class cCharacterManager {
 public:
     static constexpr int32_t MAX_REGISTRATIONS = 10;
-    // Tier 1: few large slots; tier 2: three carved from each tier-1 slot plus the standalone ones.
-    static constexpr int32_t NUM_TIER1_SLOTS = 3;
-    static constexpr int32_t NUM_STANDALONE_TIER2_SLOTS = 4;
-    static constexpr int32_t NUM_TIER2_SLOTS = NUM_STANDALONE_TIER2_SLOTS + 3 * NUM_TIER1_SLOTS;
 
-    static cCharacterManager& Instance();
+    // The registrations draw from the slot manager's slots (which may be null: no slots).
+    explicit cCharacterManager(cCharacterSlotManager* slots) : mSlots(slots) {}
+    cCharacterSlotManager* GetSlotManager() const { return mSlots; }
+
     // Resets the actor's status, sets its start position, makes it dormant and takes a registration;
     // false when all ten are taken. When the character is ready, the scene's AI manager hears of it
     // (notification 115).
@@ -54,36 +153,17 @@ public:
     int32_t GetCount() const;
     void Clear();
 
-    // ---- Character slots ----
-    // Tier 2 searches the tier-2 table, any other tier the tier-1 table; null when no slot has that heap.
-    tCharacterSlot* FindSlot(int32_t tier, int32_t heapIndex);
-    // Null for another tier or an index out of range.
-    tCharacterSlot* GetSlot(int32_t tier, int32_t index);
-    // Hands the slot's texture set to its models, measures and logs the heap, marks the slot finished and
-    // frees its load buffer. False when no slot has that heap or either handle is still -1.
-    bool FinishCharacter(int32_t tier, int32_t heapIndex);
     // The slot an actor's registration draws from (tier 1 or 2 and its index; -1 none).
     bool AssignSlot(const cGameActor* actor, int32_t tier, int32_t index);
-    // The used size stored in the actor's slot, and its heap's budget; 0 without a registration or slot.
-    uint32_t GetActorCharacterMemory(const cGameActor* actor);
-    uint32_t GetActorCharacterBudget(const cGameActor* actor);
-    // Every slot empty and without a heap.
-    void ResetSlots();
-    // The first slot named so (ignoring case): the tier-1 slots, then the tier-2 slots; null when none.
-    tCharacterSlot* FindSlotByName(const char* name);
     // The slot assigned to the actor's registration; null when it has none.
     tCharacterSlot* GetActorSlot(const cGameActor* actor);
-    // The heap goes from the memory system and its memory is freed; the slot keeps no heap.
-    static void FreeSlotHeap(tCharacterSlot& slot);
-    // One reference of the slot goes (and the skeleton row's, when row is not -1). At none the slot's
-    // models and texture set go at the end of the frame; the last tier-2 slot of a tier-1 slot gives
-    // the tier-2 heaps back (after the draw thread is done), the tier-1 slot whole again. A count that
-    // would go below zero is asserted and frees nothing.
-    void ReleaseSlot(tCharacterSlot* slot, int32_t skeletonRow);
+    // The bytes used of the actor's registered slot, with its heap size and geometry bytes; 0 (and 0s)
+    // when the actor is not registered or has no slot.
+    uint32_t GetRegisteredSlotUsage(const cGameActor* actor, uint32_t* heapSize, uint32_t* geometryBytes);
 
     // ---- Model instances ----
     // The model instance an actor draws with: its character slot's first instance once the slot is
-    // finished, else an instance of the actor's skeleton model (made once, and again when the actor's
+    // loaded, else an instance of the actor's skeleton model (made once, and again when the actor's
     // skeleton changes), so every actor has a body before character models load. Null, not pending,
     // for an actor without a skeleton model or when no instance can be made.
     cModel* RequestModelInstance(const cGameActor* actor, bool* pending);
@@ -94,12 +174,11 @@ public:
 private:
     tCharacterSlot* FindActorSlot(const cGameActor* actor);
 
+    cCharacterSlotManager* mSlots = nullptr;
     cGameActor* mActors[MAX_REGISTRATIONS] = {};
     int32_t mStates[MAX_REGISTRATIONS] = {};
     int32_t mSlotTiers[MAX_REGISTRATIONS] = {};
     int32_t mSlotIndices[MAX_REGISTRATIONS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-    tCharacterSlot mTier1Slots[NUM_TIER1_SLOTS];
-    tCharacterSlot mTier2Slots[NUM_TIER2_SLOTS];
     struct tActorInstance {
         const cGameActor* mActor = nullptr;
         const cModel* mSource = nullptr;

@@ -114,6 +114,16 @@ TEST_F(BigPackTest, ListAndExtractRefuseWhatIsNotAFile) {
     EXPECT_FALSE(fs::exists(mFolder.File("out")));
 }
 
+// A list file or an input that is a pipe is refused at once, never waited on for a writer.
+TEST_F(BigPackTest, PackRefusesAPipeAsListFileOrInput) {
+    ASSERT_EQ(std::system(("mkfifo '" + mFolder.File("list.txt") + "'").c_str()), 0);
+    ASSERT_EQ(std::system(("mkfifo '" + mFolder.File("input.bin") + "'").c_str()), 0);
+    const std::string archive = mFolder.File("out.big");
+    EXPECT_EQ(RunTool({"pack", archive, "-l", mFolder.File("list.txt")}), 1);
+    EXPECT_EQ(RunTool({"pack", archive, mFolder.File("input.bin")}), 1);
+    EXPECT_FALSE(fs::exists(archive));
+}
+
 // Which files of the folder there are, and what they hold.
 std::vector<std::pair<std::string, std::vector<uint8_t>>> Contents(const std::string& folder) {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> contents;

@@ -1,10 +1,20 @@
 #include "source/common/ai/combatmanager/combatmanager.h"
 
+#include <cmath>
+
+#include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/helicopter.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/gameservices/zombiecontacts.h"
 #include "source/common/ai/hitinfo.h"
+#include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/physics/worldphysics.h"
+#include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/scene.h"
 
 void cCombatManager::OnBulletHitProp(tAIWord shooter, tAIWord record) {
@@ -17,4 +27,220 @@ void cCombatManager::OnBulletHitProp(tAIWord shooter, tAIWord record) {
     cDynamicPropExtension* object = prop != nullptr ? prop->GetExtension() : nullptr;
     if (cHelicopter* helicopter = object != nullptr ? object->AsHelicopter() : nullptr)
         helicopter->OnBulletHit(reinterpret_cast<cGameActor*>(shooter), prop, hit->mPosition, 0.0f);
+}
+
+float cCombatManager::Now() const { return GetScene() != nullptr ? GetScene()->GetElapsedSeconds() : 0.0f; }
+
+// ---- Recent hits ----
+
+void cCombatManager::ClearRecentHits() {
+    for (tRecentHit& entry : mRecentHits) entry = tRecentHit();
+}
+
+bool cCombatManager::IsRecentHit(const cZombieInfo* zombie, const void* key) const {
+    if (zombie == nullptr) return false;
+    const float now = Now();
+    for (const tRecentHit& entry : mRecentHits)
+        if (entry.mZombie.Get() == zombie && entry.mKey == key && now <= entry.mTime + RECENT_HIT_COOL_DOWN)
+            return true;
+    return false;
+}
+
+void cCombatManager::AddRecentHit(cZombieInfo* zombie, const void* key) {
+    if (zombie == nullptr) return;
+    const float now = Now();
+    int32_t chosen = -1;
+    int32_t oldest = 0;
+    for (int32_t index = 0; index < NUM_RECENT_HITS && chosen < 0; ++index) {
+        const tRecentHit& entry = mRecentHits[index];
+        // A stale handle is an empty entry: its zombie has gone.
+        const cZombieInfo* held = entry.mZombie.Get();
+        if (held == nullptr || held == zombie || now > entry.mTime + RECENT_HIT_COOL_DOWN) chosen = index;
+        if (entry.mTime < mRecentHits[oldest].mTime) oldest = index;
+    }
+    tRecentHit& entry = mRecentHits[chosen >= 0 ? chosen : oldest];
+    entry.mZombie = tZombieHandle::Of(zombie);
+    entry.mKey = key;
+    entry.mTime = now;
+}
+
+void cCombatManager::ForgetZombie(const cZombieInfo* zombie) {
+    if (zombie == nullptr) return;
+    for (tRecentHit& entry : mRecentHits)
+        if (entry.mZombie.mZombie == zombie) entry = tRecentHit();
+}
+
+// ---- Bone and heading queries ----
+
+int32_t cCombatManager::FindNearestBone(const cZombieInfo* zombie, const COORD3& point) {
+    int32_t best = NO_NEAREST_BONE;
+    if (zombie == nullptr) return best;
+    float bestDistance = 0.0f;
+    for (int32_t bone = FIRST_HIT_BONE; bone <= LAST_HIT_BONE; ++bone) {
+        const MATRIX44* matrix = zombie->GetBoneMatrix(bone);
+        if (matrix == nullptr) continue;
+        const COORD3 d = matrix->GetTranslation() - point;
+        const float distance = d.x * d.x + d.y * d.y + d.z * d.z;
+        if (best == NO_NEAREST_BONE || distance < bestDistance) {
+            best = bone;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+int32_t cCombatManager::GroupHitBone(int32_t bone) {
+    // The group of each bone 0..27; any other bone has none.
+    static constexpr int8_t GROUPS[] = {1,  1,  1,  3,  4,  4,  1,  7,  7, 1,  1,  11, 12, 13,
+                                        14, 15, 14, 17, 18, 18, 18, 18, 1, 23, 24, 24, 24, 24};
+    constexpr int32_t COUNT = static_cast<int32_t>(sizeof(GROUPS));
+    return bone >= 0 && bone < COUNT ? GROUPS[bone] : tHitInfo::NO_BONE;
+}
+
+float cCombatManager::HeadingDifference(float a, float b) {
+    constexpr float TWO_PI = 6.28318530718f;
+    const float turnsA = a / TWO_PI;
+    const float turnsB = b / TWO_PI;
+    float difference = (turnsA - std::floor(turnsA)) - (turnsB - std::floor(turnsB));
+    if (difference > 0.5f) difference -= 1.0f;
+    if (difference < -0.5f) difference += 1.0f;
+    return difference * TWO_PI;
+}
+
+float cCombatManager::GetZombieActorHeadingDifference(const cZombieInfo& zombie, const cGameActor& actor) {
+    return HeadingDifference(zombie.GetHeading(), actor.GetHeading());
+}
+
+float cCombatManager::GetPropActorHeadingDifference(const cGameActor& actor, const COORD3& propPosition) {
+    const COORD3 toActor = actor.GetPosition() - propPosition;
+    return HeadingDifference(actor.GetHeading(), std::atan2(toActor.x, toActor.z));
+}
+
+float cCombatManager::GetPropVelocityHeadingDifference(const cGameActor& actor, const COORD3& propVelocity) {
+    constexpr float STILL_SPEED_SQ = 1.0e-4f;
+    if (propVelocity.x * propVelocity.x + propVelocity.z * propVelocity.z < STILL_SPEED_SQ) return 0.0f;
+    return HeadingDifference(actor.GetHeading(), std::atan2(propVelocity.x, propVelocity.z));
+}
+
+float cCombatManager::MinimumOf(const float* values, int32_t count) {
+    float least = count > 0 && values != nullptr ? values[0] : 0.0f;
+    for (int32_t index = 1; values != nullptr && index < count; ++index)
+        if (values[index] < least) least = values[index];
+    return least;
+}
+
+// ---- Blade bikes ----
+
+namespace {
+
+bool IsChainsawBike(const cDynamicProp& prop) { return prop.GetItemNameHash() == HashName("ChainsawBike"); }
+
+bool InBladeMiniGame(cScene* scene) {
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    const cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr;
+    const int32_t current = minigames != nullptr ? minigames->GetCurrentMiniGame() : -1;
+    return current == 1 || current == 5;
+}
+
+COORD3 Column(const MATRIX44& m, int32_t column) { return {m.At(0, column), m.At(1, column), m.At(2, column)}; }
+
+COORD3 FlatUnit(const COORD3& v) {
+    const float length = std::sqrt(v.x * v.x + v.z * v.z);
+    return length > 1.0e-6f ? COORD3(v.x / length, 0.0f, v.z / length) : COORD3(0.0f, 0.0f, 0.0f);
+}
+
+COORD3 Unit(const COORD3& v, const COORD3& fallback) {
+    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return length > 1.0e-6f ? v * (1.0f / length) : fallback;
+}
+
+// The nearest zombie body along the ray, with the point where the ray met it.
+cZombieInfo* FirstZombieOnRay(const COORD3& from, const COORD3& to) {
+    cRayCastHit hits[cWorldPhysics::MAX_RAY_HITS];
+    const int32_t count = WorldRayCastAll(nullptr, from, to, hits, cWorldPhysics::MAX_RAY_HITS);
+    cZombieInfo* nearest = nullptr;
+    float nearestFraction = 2.0f;
+    for (int32_t index = 0; index < count; ++index) {
+        cZombieInfo* zombie = GetZombieOfObject(hits[index].mObject);
+        if (zombie != nullptr && hits[index].mFraction < nearestFraction) {
+            nearest = zombie;
+            nearestFraction = hits[index].mFraction;
+        }
+    }
+    return nearest;
+}
+
+}  // namespace
+
+cCombatManager::tBladeRay cCombatManager::GetBladeRay(const COORD3& root, const COORD3& axis, float length,
+                                                      const COORD3& centre, const COORD3& lateral, bool chainsaw,
+                                                      bool bladesOn, float speedKmh) {
+    tBladeRay ray;
+    ray.mStart = root;
+    ray.mEnd = root + axis * length;
+    const float baseReach = chainsaw ? 0.8382102f : 0.3048037f;
+    if (!bladesOn || !(speedKmh > (chainsaw ? 30.0f : 10.0f))) return ray;
+    const float reach = baseReach + (chainsaw ? 0.015f : 0.03f) * speedKmh;
+    const COORD3 offset = root - centre;
+    const float side = offset.x * lateral.x + offset.z * lateral.z < 0.0f ? -1.0f : 1.0f;
+    ray.mStart = ray.mStart + lateral * (side * (reach + 2.0f * baseReach));
+    ray.mEnd = ray.mEnd + lateral * (side * reach);
+    return ray;
+}
+
+cVehicle* cCombatManager::GetBladeVehicle(cGameActor* actor) const {
+    cVehicle* vehicle = actor != nullptr ? actor->GetController().GetVehicle() : nullptr;
+    cDynamicProp* prop = vehicle != nullptr ? vehicle->GetOwner() : nullptr;
+    if (prop == nullptr || !prop->IsActive()) return nullptr;
+    return InBladeMiniGame(GetScene()) || IsChainsawBike(*prop) ? vehicle : nullptr;
+}
+
+void cCombatManager::Update(float) {
+    cScene* scene = GetScene();
+    if (scene == nullptr) return;
+    if (!CheckBlades(scene->GetPlayer(scene->GetLocalUserPlayer()))) return;
+    cAIManager* ai = scene->GetAIManager();
+    const cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
+    const cBattle* battle = battles != nullptr ? battles->GetFirstActiveBattle() : nullptr;
+    if (battle == nullptr || battles->GetBattleIndex(battle) != BLADE_BATTLE) return;
+    // Every machine applies the hits this check makes, so only the machine that drives the battle
+    // actor checks its blades.
+    cGameActor* actor = battle->GetBossActor(0);
+    if (actor != nullptr && !actor->IsRemote()) CheckBlades(actor);
+}
+
+bool cCombatManager::CheckBlades(cGameActor* actor) {
+    cVehicle* vehicle = actor != nullptr ? actor->GetController().GetVehicle() : nullptr;
+    cDynamicProp* prop = vehicle != nullptr ? vehicle->GetOwner() : nullptr;
+    if (prop == nullptr || !prop->IsActive()) return true;
+    cScene* scene = GetScene();
+    const bool minigame = InBladeMiniGame(scene);
+    const bool chainsaw = IsChainsawBike(*prop);
+    const bool bladesOn = minigame || chainsaw;
+    const int32_t reaction = minigame ? BLADE_MINIGAME_REACTION : BLADE_REACTION;
+    if (prop->mModelInstance == nullptr || prop->mModelInstance->GetNumNodes() <= BLADE_NODES[1]) return true;
+    const float length = vehicle->mItem != nullptr ? vehicle->mItem->mSlicingLength : 0.0f;
+
+    const MATRIX44 world = prop->GetWorldMatrix();
+    const COORD3 centre = world.GetTranslation();
+    const COORD3 lateral = FlatUnit(Column(world, 0));
+    const COORD3 travel = Unit(prop->GetLinearVelocity(), Unit(Column(world, 2), COORD3(0.0f, 0.0f, 1.0f)));
+    const float speed = vehicle->GetSpeedKmh();
+
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    for (const int32_t node : BLADE_NODES) {
+        MATRIX44 blade;
+        MATRIX44::Multiply(world, prop->GetNodeModelMatrix(node), blade);
+        const tBladeRay ray = GetBladeRay(blade.GetTranslation(), Unit(Column(blade, 1), COORD3(0.0f, 1.0f, 0.0f)),
+                                          length, centre, lateral, chainsaw, bladesOn, speed);
+        const COORD3& end = ray.mEnd;
+        cZombieInfo* zombie = FirstZombieOnRay(ray.mStart, ray.mEnd);
+        if (zombie == nullptr) continue;
+        if (!(zombie->mHealth > 0.0f)) return false;
+        const COORD3 at = zombie->GetPosition();
+        tHitInfo hit(nullptr, zombie, actor, zombie->mHealth, nullptr, BLADE_ATTACK_TYPE, reaction, reaction, 0,
+                     COORD3(at.x, end.y, at.z), travel, BLADE_HIT_BONE, travel, 1.0f, nullptr, false, false);
+        if (ai != nullptr) ai->ProcessHit(hit);
+    }
+    return true;
 }

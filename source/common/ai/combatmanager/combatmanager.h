@@ -1,8 +1,18 @@
-// The combat manager: hits, attack kinds and victims.
+// The combat manager: the gameplay manager that turns contacts into hits. It keeps a short table of
+// recent weapon hits on zombies, answers the bone and heading queries of the hit code, and each frame
+// runs the blade check of ridden blade bikes.
 #pragma once
 
+#include <cstdint>
+
+#include "library/systemlib/common/math.h"
 #include "source/common/ai/combatmanager/zombiehitreaction.h"
 #include "source/common/ai/placeholdermanager.h"
+#include "source/common/ai/zombieinfo.h"
+
+class cDynamicProp;
+class cGameActor;
+class cVehicle;
 
 // The damage of the unarmed or air move under way, which combat's hits read: 20 at start; the player's
 // moves set it as they begin. Putting it back after a move belongs to combat's hit handling, not built.
@@ -10,7 +20,31 @@ inline float gUnarmedMoveDamage = 20.0f;
 
 class cCombatManager : public cPlaceholderManager {
 public:
+    static constexpr int32_t NUM_RECENT_HITS = 20;
+    static constexpr float RECENT_HIT_COOL_DOWN = 0.1f;  // seconds
+    static constexpr int32_t FIRST_HIT_BONE = 3;
+    static constexpr int32_t LAST_HIT_BONE = 29;
+    static constexpr int32_t NO_NEAREST_BONE = 30;
+    // The blade roots among the model's nodes, and the reactions of a blade hit.
+    static constexpr int32_t BLADE_NODES[2] = {25, 26};
+    static constexpr int32_t BLADE_MINIGAME_REACTION = 41;  // "bikereactions"
+    static constexpr int32_t BLADE_REACTION = 44;           // "weaponslicehorizontal"
+    static constexpr int32_t BLADE_ATTACK_TYPE = 7;         // "weaponheavy"
+    static constexpr int32_t BLADE_HIT_BONE = 3;
+    // The battle whose first actor rides with blades as the local player does.
+    static constexpr int32_t BLADE_BATTLE = 21;
+
+    struct tRecentHit {
+        tZombieHandle mZombie;
+        const void* mKey = nullptr;  // in practice the weapon's attack action record
+        float mTime = 0.0f;
+    };
+
     using cPlaceholderManager::cPlaceholderManager;
+
+    void Init() override { ClearRecentHits(); }
+    // The blade check of the local player's ride and of the blade battle's actor.
+    void Update(float dt) override;
 
     // A bullet that struck a dynamic prop (the shooter actor and the hit record): the helicopter
     // weighs it by where it struck.
@@ -21,4 +55,53 @@ public:
     uint32_t SelectZombieHitReaction(const tHitInfo& hit, int32_t reaction, float* heading) const {
         return ::SelectZombieHitReaction(hit, reaction, heading);
     }
+
+    // ---- Recent hits: one swing strikes a zombie once ----
+    // True while this zombie and key were hit no longer than the cool-down ago.
+    bool IsRecentHit(const cZombieInfo* zombie, const void* key) const;
+    // Takes the first entry that is empty, holds this zombie or has expired, else the oldest.
+    void AddRecentHit(cZombieInfo* zombie, const void* key);
+    // Clears every entry of the zombie, as it is released.
+    void ForgetZombie(const cZombieInfo* zombie);
+    void ClearRecentHits();
+    const tRecentHit& GetRecentHit(int32_t index) const { return mRecentHits[index]; }
+
+    // ---- Bone and heading queries ----
+    // The pose bone 3..29 nearest the point (strictly nearer wins, bones in ascending order); 30
+    // without a zombie or pose.
+    static int32_t FindNearestBone(const cZombieInfo* zombie, const COORD3& point);
+    // The hit group of a bone: the value a hit record's bone takes; 1 for bones of no group.
+    static int32_t GroupHitBone(int32_t bone);
+    // Signed differences wrapped into -pi..pi: the zombie's heading less the actor's; the actor's
+    // heading less the heading from the prop to the actor; the actor's heading less the heading of the
+    // prop's travel (0 while the prop hardly moves).
+    static float GetZombieActorHeadingDifference(const cZombieInfo& zombie, const cGameActor& actor);
+    static float GetPropActorHeadingDifference(const cGameActor& actor, const COORD3& propPosition);
+    static float GetPropVelocityHeadingDifference(const cGameActor& actor, const COORD3& propVelocity);
+    // Two headings' difference a - b, worked in turns so that any two headings wrap into -pi..pi.
+    static float HeadingDifference(float a, float b);
+    // Orders limb candidates by distance, nearest first, and the least of a list of floats.
+    static bool IsNearerLimb(float a, float b) { return a < b; }
+    static float MinimumOf(const float* values, int32_t count);
+
+    // ---- Blade bikes ----
+    // One blade's ray: from its root along its axis for the blade length; with the blades on and the
+    // bike above 30 km/h ("ChainsawBike") or 10 km/h, both ends reach out on the root's side of the
+    // bike's centre, the start further.
+    struct tBladeRay {
+        COORD3 mStart{0.0f, 0.0f, 0.0f};
+        COORD3 mEnd{0.0f, 0.0f, 0.0f};
+    };
+    static tBladeRay GetBladeRay(const COORD3& root, const COORD3& axis, float length, const COORD3& centre,
+                                 const COORD3& lateral, bool chainsaw, bool bladesOn, float speedKmh);
+    // The vehicle the actor rides when it is active and its blades are on (during minigames 1 and 5,
+    // or as the "ChainsawBike"); null otherwise.
+    cVehicle* GetBladeVehicle(cGameActor* actor) const;
+    // One actor's blade check: false when a struck zombie had no health left, which ends the frame's
+    // check. The battle actor is checked only on the machine that drives it.
+    bool CheckBlades(cGameActor* actor);
+
+private:
+    tRecentHit mRecentHits[NUM_RECENT_HITS];
+    float Now() const;
 };

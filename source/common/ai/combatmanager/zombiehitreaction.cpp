@@ -406,7 +406,7 @@ uint32_t ChooseRow(tContext& context, int32_t reaction, float u) {
         case 16:
         case 18:
         case 21:
-        case 22: return context.mZombie.GetHitSide(context.mHit.mDirection);
+        case 22: return context.mZombie.GetHitSide(context.mHit.mImpactDirection);
         case 14:
         case 31: return 0;
         default: break;
@@ -435,7 +435,7 @@ uint32_t SelectZombieHitReaction(const tHitInfo& hit, int32_t reaction, float* h
     cZombieInfo* zombie = hit.mVictimZombie;
     if (zombie == nullptr) return 0;
     tContext context{hit, *zombie, *gServices};
-    context.mHitHeading = std::atan2(hit.mDirection.x, hit.mDirection.z);
+    context.mHitHeading = std::atan2(hit.mImpactDirection.x, hit.mImpactDirection.z);
     context.mD = WrapAngle(context.mHitHeading - zombie->GetHeading());
     context.mQuadrant = QuadrantOf(context.mD);
     const float u = gServices->RandomUnit();

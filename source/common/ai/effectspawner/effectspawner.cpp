@@ -31,7 +31,7 @@ void PlayEffectSound(const COORD3& position, int32_t soundId) {
 
 // The orientation a hit record gives: its direction as the forward axis, the world's up kept.
 MATRIX44 OrientationOf(const tHitInfo& hit) {
-    COORD3 forward = hit.mDirection;
+    COORD3 forward = hit.mImpactDirection;
     const float length = forward.Length();
     if (length < 1.0e-6f) return MATRIX44{};
     forward = forward / length;
@@ -172,8 +172,8 @@ int32_t cEffectSpawner::SpawnTimed(int32_t effectId, tEffectOwnerKey owner, cZom
     slot.mAttached = prop != nullptr;
     if (hit != nullptr) {
         slot.mOrientation = OrientationOf(*hit);
-        slot.mPositions[0] = hit->mPosition;
-        slot.mPositions[1] = hit->mSourcePosition;
+        slot.mPositions[0] = hit->mContactPoint;
+        slot.mPositions[1] = hit->mRerodiHitDamageSourcePos;
         slot.mOrientationGiven = true;
     }
     slot.mStartTick = now;

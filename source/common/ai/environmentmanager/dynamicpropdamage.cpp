@@ -142,7 +142,7 @@ bool cDynamicProp::CanTakeDamage(uint32_t flags) const {
         return false;
     }
     if (gConfig.infinite_prop_durability) return false;
-    if (vehicle && services.IsVehicleProtectionOn() && services.HasDriver(*this)) return false;
+    if (vehicle && gVehicleProtectionOn && services.HasDriver(*this)) return false;
     return !mItemDef->IsA("cKnowledgeItem");
 }
 
@@ -318,7 +318,7 @@ void cDynamicProp::UpdateUses() {
         if (!using_ || services.IsActorBusy(*actor)) return;
         if (services.IsAnimationEventActive(*actor, USE_ANIMATION_EVENT)) {
             mUses -= USES_PER_FRAME;
-            if (mUses <= 0.0f && !services.IsUnlimitedUsesCheatOn()) {
+            if (mUses <= 0.0f && !gUnlimitedUsesCheatOn) {
                 mUses = 0.0f;
                 SendPropAction(*this, true, USES_SPENT_LINE);
                 Destroy();

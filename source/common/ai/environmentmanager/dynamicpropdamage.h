@@ -32,6 +32,11 @@ constexpr int32_t USES_SPENT_LINE = 1427;
 constexpr int32_t USES_STOPPED_LINE = 1439;
 constexpr int32_t USES_UNHELD_LINE = 1448;
 
+// Run-time cheat switches, off in a normal game: a driven vehicle that takes no damage, and sprays
+// that never run dry.
+inline bool gVehicleProtectionOn = false;
+inline bool gUnlimitedUsesCheatOn = false;
+
 // The request id of an alternate texture load: the level's channel from bit 21 up (28 bits in all),
 // the low 16 bits of the index and the texture request constant.
 uint32_t MakeAlternateTextureRequestId(int32_t channel, int32_t index);
@@ -41,8 +46,7 @@ public:
     virtual ~cPropDamageServices() = default;
     // The current vehicle of the scene's local player (its prop), or null.
     virtual const cDynamicProp* GetPlayerVehicleProp(const cScene*) { return nullptr; }
-    // The global vehicle-protection switch, and whether a vehicle prop has a driver.
-    virtual bool IsVehicleProtectionOn() { return false; }
+    // Whether a vehicle prop has a driver.
     virtual bool HasDriver(const cDynamicProp&) { return false; }
     // Whether an explosive game object is lit (its counter is 1 or more).
     virtual bool IsExplosiveLit(const cDynamicProp&) { return false; }
@@ -53,7 +57,6 @@ public:
     virtual bool IsActorBusy(const cGameActor&) { return false; }
     // Whether a portable prop holds the prop.
     virtual bool HasPortableHolder(const cDynamicProp&) { return false; }
-    virtual bool IsUnlimitedUsesCheatOn() { return false; }
     // The AI manager hears of a child prop destroyed on its parent prop.
     virtual void OnChildPropDestroyed(cDynamicProp&, cDynamicProp&) {}
     // The destruction effect (trigger code 6) with the carrying actor's player index, and the

@@ -10,6 +10,7 @@
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/chartz.h"
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/stringname.h"
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
@@ -205,10 +206,22 @@ void GiveModelAndBody(cDynamicProp& prop, cScene* scene) {
     if (prop.mTransform == nullptr) return;
     if (prop.mModelInstance == nullptr) {
         const char* model = GetModelName(prop.mItemDef);
-        if (prop.mModelHandle == -1 && model[0] != '\0') {
-            char path[96];
-            if (std::snprintf(path, sizeof(path), "%s.big", model) < static_cast<int32_t>(sizeof(path)))
-                prop.mModelHandle = cSubmitRender::Instance().LoadModelByName(path, 0);
+        cSubmitRender& render = cSubmitRender::Instance();
+        char path[96];
+        if (prop.mModelHandle == -1 && model[0] != '\0' &&
+            std::snprintf(path, sizeof(path), "%s.big", model) < static_cast<int32_t>(sizeof(path)))
+            prop.SetModelHandle(render.LoadModelByName(path, 0));
+        else if (prop.mModelHandle != -1)
+            prop.SetModelHandle(prop.mModelHandle);
+        // The model's texture set lies beside it; the model and its set in, the prop reads as loaded.
+        if (prop.mModelHandle != -1 && prop.mTextureSetHandle == -1 && model[0] != '\0' &&
+            std::snprintf(path, sizeof(path), "%s.tex", model) < static_cast<int32_t>(sizeof(path))) {
+            int32_t textures = render.FindTextureSet(path, true, nullptr);
+            // The file information cache answers where there is one (the game's data folder), so a model
+            // without a set beside it asks the disk nothing.
+            if (textures == -1 && cFileSystem::DoesFileExist(path, cFileSystem::GetFileInfoCache() != nullptr))
+                textures = render.LoadTextureSetByName(path, MAP_RENDER, 0, 0);
+            if (textures != -1) prop.SetTextureSet(textures, 0);
         }
         if (prop.mModelHandle != -1) prop.Instantiate(-1);
     }

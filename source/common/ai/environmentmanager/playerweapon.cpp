@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 #include "library/renderlib/common/model.h"
@@ -190,6 +191,18 @@ bool HasBankInState(const char* bank, int32_t group, int32_t state) {
         if (record != nullptr && record->mState == state && record->mNameHash == hash) return true;
     }
     return false;
+}
+
+// A bank file's name without its folder, its extension and the streamed archive's "anm_" prefix.
+void BareBankName(const char* path, char* out, int32_t size) {
+    const char* slash = std::strrchr(path, '/');
+    const char* name = slash != nullptr ? slash + 1 : path;
+    if (slash == nullptr && std::strncmp(name, "anm_", 4) == 0) name += 4;
+    int32_t length = static_cast<int32_t>(std::strlen(name));
+    if (length >= 4 && std::strcmp(name + length - 4, ".big") == 0) length -= 4;
+    if (length >= size) length = size - 1;
+    std::memcpy(out, name, static_cast<size_t>(length));
+    out[length] = '\0';
 }
 
 const char* BankNameOf(const cPlayerWeaponItem* item) {
@@ -572,8 +585,11 @@ void cPlayerWeapon::ClaimModelSlot(cAssetManager& assets, int32_t player, const 
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
     if (broadcasts == nullptr) return;
+    // The stream loader takes the bank's bare name and finds its file itself.
+    char bare[cPropWeaponAnimBankLoadBroadcastEvent::FILENAME_LENGTH];
+    BareBankName(name, bare, sizeof(bare));
     cPropWeaponAnimBankLoadBroadcastEvent event;
-    event.Set(name, player, slot);
+    event.Set(bare, player, slot);
     broadcasts->Broadcast(event, "source/Common/ai/environmentmanager/playerweapon", __LINE__);
 }
 

@@ -490,11 +490,14 @@ bool cPortableProp::OnDamage(const COORD3& hitPosition, const COORD3& hitDirecti
     cDetachPropFromZombieBroadcastEvent detach(zombie, mOwnerProp);
     services.Broadcast(*mOwnerProp, detach);
     if (zombie->IsTakingDamage() || zombie->mHealth <= 0.0f) return zombie->IsTakingDamage();
-    tHitInfo hit(hitPosition, hitDirection, nullptr, tHitInfo::NO_ZOMBIE, nullptr, 5, 32.0f);
+    tHitInfo hit;
+    hit.mContactPoint = hit.mRerodiHitDamageSourcePos = hitPosition;
+    hit.mImpactDirection = hitDirection;
+    hit.mAttackType = 5;
+    hit.mHitMagnitude = 32.0f;
     hit.mVictimZombie = zombie;
-    hit.mKnockbackValues[0] = 32.0f;
-    hit.mKnockbackValues[1] = 32.0f;
-    hit.mImpulse = 1.0f;
+    hit.mRerodiHitDistance = 32.0f;
+    hit.mRerodiHitAirTime = 32.0f;
     return services.ProcessHit(*mOwnerProp, hit);
 }
 

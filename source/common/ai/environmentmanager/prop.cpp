@@ -367,6 +367,17 @@ int32_t cProp::SetTextureSet(int32_t handle, uint32_t flags) {
     return result;
 }
 
+void cProp::SetModelHandle(int32_t handle) {
+    if (mModelHandle != -1 && mModelHandle != handle)
+        cSubmitRender::Instance().ReleaseDeferred(eRenderResourceKind::Model, mModelHandle, 2);
+    mModelHandle = handle;
+    if (mTransform == nullptr) return;
+    if (handle != -1)
+        mTransform->mFlag2 |= FLAG2_MODEL_LOADED;
+    else
+        mTransform->mFlag2 &= ~FLAG2_MODEL_LOADED;
+}
+
 void cProp::SetTexture(int32_t handle) {
     if (mTextureHandle != -1) cSubmitRender::Instance().ReleaseTexture(&mTextureHandle, 1);
     mTextureHandle = handle;

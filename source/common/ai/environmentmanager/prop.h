@@ -165,6 +165,8 @@ public:
     tPropTransform* GetEmbeddedRecord() const { return mTransform; }
 
     int32_t SetTextureSet(int32_t handle, uint32_t flags);
+    // Takes the model (releasing the previous one); the second flag word says whether one is in.
+    void SetModelHandle(int32_t handle);
     void SetTexture(int32_t handle);
     void SetHighlighted(bool on);
     void Withdraw();

@@ -367,6 +367,10 @@ bool SerialisePropJoinStream(cPropJoinWorld& world, cSerializeStream& stream, ui
 
 bool cEnvironmentManager::Serialise(cSerializeStream* stream, uint32_t* cursor, uint32_t flags) {
     if (stream == nullptr || cursor == nullptr) return false;
+    // A game-mode record (a save, the snapshot a level change carries over) keeps the players' own
+    // records; the level's props and volumes belong to the level, which makes its own. Restored into
+    // the next level they would come back a second time, under ids that level hands out again.
+    if ((flags & cAIManager::GAME_MODE_RECORD) != 0) return true;
     cPropJoinWorld world(*this);
     return SerialisePropJoinStream(world, *stream, *cursor, flags);
 }

@@ -444,11 +444,11 @@ void cPushable::Expire() {
         GetGameObjectServices().Broadcast(*mOwnerProp, detach);
         tHitInfo hit;
         hit.mVictimZombie = rider;
-        hit.mSourceObject = mOwnerProp;
-        hit.mHitType = EXPIRY_HIT_TYPE;
+        hit.mSource = mOwnerProp;
+        hit.mAttackType = EXPIRY_HIT_TYPE;
         hit.mDamage = 0.0f;
-        hit.mDirection = COORD3::SafeNormalize(rider->GetPosition() - mOwnerProp->mTransform->mPosition);
-        hit.mPosition = rider->GetPosition();
+        hit.mImpactDirection = COORD3::SafeNormalize(rider->GetPosition() - mOwnerProp->mTransform->mPosition);
+        hit.mContactPoint = rider->GetPosition();
         GetGameObjectServices().ProcessHit(*mOwnerProp, hit);
     }
     if (mPassenger.Get() != nullptr)

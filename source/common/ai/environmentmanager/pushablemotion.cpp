@@ -199,7 +199,7 @@ bool cPushable::Place(float seconds, cGameActor* pusher, cZombieInfo* rider, con
         if (pusher != nullptr)
             pusher->SetHeading(pusher->GetHeading() + step);
         else if (rider != nullptr)
-            rider->SetDesiredHeading(rider->mHeading + step);
+            rider->SetDesiredHeading(rider->mHeading + step, true);
     }
     // 2. The handle meets the target.
     const QUAT rotation = QUAT::FromAxisAngle(UP, heading, false);

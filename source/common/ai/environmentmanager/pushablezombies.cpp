@@ -287,16 +287,16 @@ void cPushable::DumpZombies(bool hard, const COORD3* direction, int32_t count, b
         hit.mVictimZombie = zombie;
         hit.mAttacker = attacker;
         hit.mDamage = damage;
-        hit.mSourceObject = mOwnerProp;
-        hit.mHitKind = DUMP_HIT_CLASS;
-        hit.mHitType = hitType;
-        hit.mDirection = throwDirection;
-        hit.mStrength = speed;
-        hit.mPosition = zombie->GetPosition();
+        hit.mSource = mOwnerProp;
+        hit.mReaction = DUMP_HIT_CLASS;
+        hit.mAttackType = hitType;
+        hit.mImpactDirection = throwDirection;
+        hit.mHitMagnitude = speed;
+        hit.mContactPoint = zombie->GetPosition();
         if (electrocution) {
             services.ElectrifyZombie(*zombie, COORD3{throwDirection.x, 0.0f, throwDirection.z});
             hit.mDamage = ELECTROCUTION_DAMAGE;
-            hit.mSecondHitKind = ELECTROCUTION_LIMB_KIND;
+            hit.mDeathReaction = ELECTROCUTION_LIMB_KIND;
         }
         GetGameObjectServices().ProcessHit(*mOwnerProp, hit);
         if (wheelChair && !harmless) services.AwardPoints(*zombie, WHEELCHAIR_POINTS);

@@ -620,13 +620,12 @@ void cQueenBee::Hunt(float seconds) {
         SetLinearVelocity(COORD3::SafeNormalize(toPrey) * HUNT_SPEED);
     } else {
         tHitInfo hit;
-        hit.mPosition = Position();
-        hit.mSourcePosition = Position();
+        hit.mContactPoint = Position();
+        hit.mRerodiHitDamageSourcePos = Position();
         hit.mAttacker = target;
         hit.mVictimZombie = prey;
-        hit.mAttackingZombie = tHitInfo::NO_ZOMBIE;
-        hit.mSourceObject = mOwnerProp;
-        hit.mHitType = STING_HIT_TYPE;
+        hit.mSource = mOwnerProp;
+        hit.mAttackType = STING_HIT_TYPE;
         services.ProcessHit(*mOwnerProp, hit);
         mLastStingTime = now;
     }

@@ -129,6 +129,8 @@ cPhysicsObject* cVehicleServices::BuildPhysics(cVehicle& vehicle, const tCollisi
         return nullptr;
     }
     *kit = &vehicle.mDrivetrain->mKit;
+    dbLog("Vehicle %s: a chassis of %.2f x %.2f x %.2f on %d wheels\n", owner->GetName(), 2.0 * half.x, 2.0 * half.y,
+          2.0 * half.z, vehicle.mItem->mNumberOfWheels);
     return body;
 }
 

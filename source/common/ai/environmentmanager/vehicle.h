@@ -149,6 +149,9 @@ public:
     static constexpr float NET_INPUT_THRESHOLD = 0.2f;
     static constexpr float NET_RESEND_SECONDS = 0.3f;
 
+    // The owner looks up the wheel bones ("car_frontwheel_left" and the rest) when it is instantiated.
+    bool HasNamedNodes() const override { return true; }
+
     // Seat animation states and the controller's vehicle state while getting in.
     static constexpr int32_t ANIM_DRIVER_SEATED = 130;
     static constexpr int32_t ANIM_PASSENGER_SEATED = 664;

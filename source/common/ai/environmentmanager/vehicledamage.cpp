@@ -126,7 +126,7 @@ void cVehicle::OnHitZombie(tHitInfo& hit) {
         return;
     if (mItem == nullptr || mOwnerProp == nullptr) return;
     const float damage = GetSelfDamage(mItem->mSelfDamageMaxDmgForZombies);
-    if (damage > 0.0f) mOwnerProp->ApplyDamage(damage, &hit.mPosition);
+    if (damage > 0.0f) mOwnerProp->ApplyDamage(damage, &hit.mContactPoint);
 }
 
 // ---- Part animations ----

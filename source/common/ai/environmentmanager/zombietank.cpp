@@ -301,12 +301,12 @@ void cZombieTank::OnHitZombie(tHitInfo& hit) {
     cZombieTankServices& services = GetZombieTankServices();
     const COORD3 right = GetWorldMatrix().TransformVector(COORD3(1.0f, 0.0f, 0.0f));
     const COORD3 forward(-right.z, right.y, right.x);
-    COORD3 toHit = hit.mPosition - mGrinderMatrix.GetTranslation();
+    COORD3 toHit = hit.mContactPoint - mGrinderMatrix.GetTranslation();
     toHit.y = 0.0f;
     // A hit straight above the grinder has no direction on the ground, and counts as not in front.
     const bool inFront = toHit.Normalize() > 0.0f && Dot(toHit, forward) > 0.0f;
     if (inFront) {
-        hit.mDirection = forward;
+        hit.mImpactDirection = forward;
         hit.mDamage = zombie->mHealth;
         services.SendGrab(*this, *zombie);
     } else {

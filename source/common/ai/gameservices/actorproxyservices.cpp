@@ -210,7 +210,7 @@ void cGameActorProxyServices::ProcessHit(tHitInfo& hit) {
     // The scene of whoever takes part: the victim, the attacker, else the prop it comes from.
     cScene* scene = SceneOf(hit.mVictim);
     if (scene == nullptr) scene = SceneOf(hit.mAttacker);
-    if (scene == nullptr && hit.mSourceObject != nullptr) scene = hit.mSourceObject->mScene;
+    if (scene == nullptr && hit.mSource != nullptr) scene = hit.mSource->mScene;
     if (cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr) ai->ProcessHit(hit);
 }
 

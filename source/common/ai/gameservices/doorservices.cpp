@@ -12,6 +12,8 @@
 #include "source/common/assets/level.h"
 #include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/core/scene.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/playerdatatracker.h"
 
 namespace {
 
@@ -66,6 +68,12 @@ void cGameDoorServices::ResetAction(cGameActor* user, int32_t action) {
     cScene* scene = user != nullptr ? user->GetGameScene() : nullptr;
     if (cPlayerInterface* buttons = scene != nullptr ? scene->GetPlayerInterface() : nullptr)
         buttons->ResetAction(user, action);
+}
+
+bool cGameDoorServices::HasKeyItem(const cGameActor*, int32_t keyItem) {
+    const cGameData* data = cGameData::Instance();
+    const cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr;
+    return tracker != nullptr && tracker->HasSkill(keyItem);
 }
 
 bool cGameDoorServices::HoldsPhysicalObject(const cGameActor* actor) {

@@ -19,6 +19,8 @@ public:
     void RequestUserAnimation(cGameActor* user, int32_t state, const COORD3& position, float heading) override;
     // Resets the action's record in the user's interface slot.
     void ResetAction(cGameActor* user, int32_t action) override;
+    // A key item is held when the player data tracker holds its id among its skill entries.
+    bool HasKeyItem(const cGameActor* player, int32_t keyItem) override;
     // The object in the actor's hold slots, when it has a physics body.
     bool HoldsPhysicalObject(const cGameActor* actor) override;
     // A player user goes to its position set of the level's spawn point of that name, facing the
@@ -27,7 +29,7 @@ public:
     // Left neutral:
     // - IsMissionPlayable, OfferMissionEvent, RecordDoorState, GetRecordedDoorState: the missions and
     //   the story's record of doors (missions, 18).
-    // - HasKeyItem, MayUseDoors: the player's key items and status word (player character, 12).
+    // - MayUseDoors: the status word of the actor that bars door use (player character, 12).
     // - PlaySound, PlayUserNegative, ActivateAudioEnvironment, PostUnlockSpeech, PostSpeechReset and
     //   GetSecondsSinceStart (the clock the delayed sound is queued on): game audio (24–26).
 };

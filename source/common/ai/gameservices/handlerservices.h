@@ -104,6 +104,7 @@ public:
     // The AV manager's break effect and sound of a broken portable prop.
     void NotifyAVPropBroke(cDynamicProp* prop) override;
     // The prop of the vehicle the actor is in.
+    cDynamicProp* GetRiddenBladeVehicle(cGameActor* actor) override;
     cDynamicProp* GetRiddenVehicle(cGameActor* actor) override;
     // The world position of a vehicle bone of the prop.
     COORD3 GetVehicleNodePosition(cDynamicProp* prop, int32_t node) override;

@@ -1,8 +1,9 @@
 // The game's answers of the handler services that the zombie, session, damage, grapple, riding and
 // creation events need of props, items, vehicles, effects and the zombie manager.
 #include "source/common/ai/aimanager.h"
-#include "source/common/ai/combatmanager/zombiehitreaction.h"
 #include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/combatmanager/combatmanager.h"
+#include "source/common/ai/combatmanager/zombiehitreaction.h"
 #include "source/common/ai/effectspawner/effectspawner.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/explosive.h"
@@ -57,6 +58,14 @@ bool cGameHandlerServices::HasFreeEventSlots(int32_t strict) {
 }
 
 int32_t cGameHandlerServices::GetSessionPlayerCount() { return ::GetSessionPlayerCount(); }
+
+cDynamicProp* cGameHandlerServices::GetRiddenBladeVehicle(cGameActor* actor) {
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    const auto* combat =
+        ai != nullptr ? static_cast<const cCombatManager*>(ai->GetMember(AI_MEMBER_COMBAT_MANAGER)) : nullptr;
+    cVehicle* vehicle = combat != nullptr ? combat->GetBladeVehicle(actor) : nullptr;
+    return vehicle != nullptr ? vehicle->GetOwner() : nullptr;
+}
 
 cDynamicProp* cGameHandlerServices::GetRiddenVehicle(cGameActor* actor) {
     cVehicle* vehicle = actor != nullptr ? actor->GetController().GetVehicle() : nullptr;

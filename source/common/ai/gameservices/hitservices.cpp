@@ -4,8 +4,10 @@
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/ai/proptracker/proptracker.h"
 #include "source/common/ai/thememanager/thememanager.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/scene.h"
 
@@ -44,6 +46,14 @@ bool cGameHitServices::HasDefinition(const cProp* prop) {
 
 bool cGameHitServices::IsPropNamed(const cProp* prop, const char* name) {
     return HasDefinition(prop) && name != nullptr && prop->GetItemNameHash() == HashName(name);
+}
+
+float cGameHitServices::GetAttackDamage(const cProp* prop, cGameActor* attacker, const tHitInfo& hit,
+                                        int32_t sourceKind, int32_t) {
+    const cBaseItem* definition = GetPropItem(prop);
+    const cWeaponItem* weapon = definition != nullptr ? definition->As<cWeaponItem>() : nullptr;
+    if (weapon == nullptr) return 0.0f;
+    return weapon->GetAttackDamage(tHitSource{sourceKind, attacker}, &hit, prop, nullptr, hit.mContactPoint);
 }
 
 const cThemeManager* cGameHitServices::Themes() const {

@@ -19,8 +19,14 @@ public:
     float SumThemeBonus140(const cGameActor* victim) override;
     float GetBestThemeBonus(const cProp* prop) override;
     float GetThemeBonus136(const cProp* prop) override;
-    // The weapon, battle, minigame and session answers stay the base's until those subsystems answer
-    // hit processing (weapons, 13; battles, 17; minigames, 19; online, 31).
+    // The attack damage of the weapon the prop was made from, for the attacker and the hit (source kind
+    // first); 0 for a prop that is no weapon.
+    float GetAttackDamage(const cProp* prop, cGameActor* attacker, const tHitInfo& hit, int32_t sourceKind,
+                          int32_t queryKind) override;
+    // The impact damage, the special-weapon cap and the blocked weapon stay neutral until the weapon
+    // information records that hold them (player weapons); the throw strength until collision damage.
+    // The battle, minigame and session answers stay the base's until those subsystems answer hit
+    // processing (battles, 17; minigames, 19; online, 31).
 
 private:
     const cThemeManager* Themes() const;

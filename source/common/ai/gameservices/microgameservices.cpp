@@ -8,12 +8,20 @@
 #include "source/common/core/controller.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/playerdatatracker.h"
 
 namespace {
 
 cGameMicroGameServices gMicroGameServices;
 
 }  // namespace
+
+float cGameMicroGameServices::GetPlayerHealth() {
+    const cGameData* data = cGameData::Instance();
+    const cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr;
+    return tracker != nullptr ? tracker->mHealth : 0.0f;
+}
 
 bool cGameMicroGameServices::IsActionPressed(const cGameActor& actor, int32_t action) {
     cScene* scene = actor.GetGameScene();

@@ -6,6 +6,8 @@
 
 class cGameMicroGameServices : public cMicroGameServices {
 public:
+    // The player data tracker's health (none without a tracker).
+    float GetPlayerHealth() override;
     // The action on the pad the actor plays with; false for an actor without one.
     bool IsActionPressed(const cGameActor& actor, int32_t action) override;
     // A player's index; any other actor counts as nobody (the booth stays free).

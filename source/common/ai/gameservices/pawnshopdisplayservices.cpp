@@ -10,6 +10,8 @@
 #include "source/common/core/scene.h"
 #include "source/common/core/telemetrymanager.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/playerdatatracker.h"
 
 namespace {
 
@@ -26,6 +28,12 @@ cAIManager* AIOf(const cGameActor* actor) {
 }
 
 }  // namespace
+
+float cGamePawnShopDisplayServices::GetPlayerHealth() {
+    const cGameData* data = cGameData::Instance();
+    const cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr;
+    return tracker != nullptr ? tracker->mHealth : 0.0f;
+}
 
 int32_t cGamePawnShopDisplayServices::GetControllerSlot(const cGameActor* actor) {
     return actor != nullptr ? actor->mControllerIndex : -1;

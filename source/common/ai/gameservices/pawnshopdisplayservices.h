@@ -6,6 +6,8 @@
 
 class cGamePawnShopDisplayServices : public cPawnShopDisplayServices {
 public:
+    // The player data tracker's health (none without a tracker).
+    float GetPlayerHealth() override;
     int32_t GetControllerSlot(const cGameActor* actor) override;
     // The game scene's player of its local player index.
     cGameActor* GetLocalPlayerActor() override;

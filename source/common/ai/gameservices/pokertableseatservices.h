@@ -9,6 +9,8 @@ public:
     // Every present player of the session (the game scene's player actors that are not dormant) lies
     // within the range of the point.
     bool ArePlayersWithinRange(const COORD3& point, float range) override;
+    // The player data tracker's health (none without a tracker).
+    float GetPlayerHealth() override;
 };
 
 void InstallPokerTableSeatServices();

@@ -18,8 +18,6 @@ public:
     bool HasSecondaryBank(const cDynamicProp& prop) override;
     void PlayDamageSound(cDynamicProp& prop, const char* event, const char* bank) override;
     // Left neutral:
-    // - IsVehicleProtectionOn and IsUnlimitedUsesCheatOn: the debug menu's cheat switches, which no
-    //   setting or menu entry of the game has yet (debug menu, 2).
     // - OnChildPropDestroyed: the AI manager member that follows parent and child props is not in
     //   the AI manager yet.
     // - NotifyPrestigeOfDestroyedProp: the prestige points manager stands as a placeholder

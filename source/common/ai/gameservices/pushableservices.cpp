@@ -18,6 +18,7 @@
 #include "source/common/ai/zombieeventsmanager/zombieeventsmanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zombiequeries.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
@@ -113,6 +114,12 @@ void cGamePushableServices::RemoveFromWorld(cPhysicsObject& body) {
 
 void cGamePushableServices::RefreshHeldItem(cGameActor& actor) {
     if (cInventoryManager* inventory = ActorInventory(&actor)) inventory->RefreshHeldItem(&actor);
+}
+
+float cGamePushableServices::GetPickUpRadius(const cPushable& pushable) {
+    const cDynamicProp* owner = pushable.GetOwner();
+    const cPhysicsItem* item = owner != nullptr && owner->mItemDef != nullptr ? owner->mItemDef->As<cPhysicsItem>() : nullptr;
+    return item != nullptr ? item->mInteractDistance : 0.0f;
 }
 
 void InstallPushableServices() { SetPushableServices(&gPushableServices); }

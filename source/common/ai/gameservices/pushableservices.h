@@ -45,13 +45,15 @@ public:
     void ElectrifyZombie(cZombieInfo& zombie, const COORD3& throwDirection) override;
     // The pushable logic's grab rules of the actor (playeraipushablelogic.cpp).
     bool IsGrabBlocked(const cGameActor& actor, const cPushable& pushable) override;
+    // The pushable item's use distance.
+    float GetPickUpRadius(const cPushable& pushable) override;
     // The pusher charges while its arena push action (87) is pressed.
     bool IsCharging(const cGameActor& actor) override;
     // A pushed prop that ran out breaks in its pusher's hands (the player AI's weapon break).
     void OnPropExpired(cGameActor& pusher, cPushable& pushable) override;
     // Left neutral:
     // - HidesPushedProp, KnockBack, GiveToPlayer, OnPushableTaken, OnPushableReleased,
-    //   GetPickUpRadius, FoldDamageBonus: the player's pushable hand-overs, its inventory and
+    //   FoldDamageBonus: the player's pushable hand-overs, its inventory and
     //   attributes (player character, 12), which set the pushing flag and hand pushables over.
     // - The zombies on the seats and the riding zombie (ChipZombie, AwardPoints, HidesRiddenProp,
     //   HasSeatFlag, UpdateHeldProp): zombies (11).

@@ -4,10 +4,14 @@
 #include <cmath>
 #include <vector>
 
+#include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/combatmanager/combatmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/ai/interface/playerinterface.h"
+#include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/thememanager/thememanager.h"
 #include "source/common/ai/zombiedamage.h"
 #include "source/common/ai/zombieinfo.h"
@@ -89,6 +93,48 @@ bool cGameWeaponAttackWorld::HasRenderModelSlot(const cZombieInfo* zombie) {
 bool cGameWeaponAttackWorld::HasAttachedProp(const cZombieInfo* zombie) {
     return zombie != nullptr && zombie->GetAttachedPropCount() > 0;
 }
+
+namespace {
+
+cCombatManager* CombatOf(const cGameActor* actor) {
+    cScene* scene = actor != nullptr ? actor->GetGameScene() : nullptr;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    return ai != nullptr ? static_cast<cCombatManager*>(ai->GetMember(AI_MEMBER_COMBAT_MANAGER)) : nullptr;
+}
+
+}  // namespace
+
+int32_t cGameWeaponAttackWorld::GetHitZone(const cZombieInfo* zombie, const COORD3& impact) {
+    const int32_t bone = cCombatManager::FindNearestBone(zombie, impact);
+    return bone == cCombatManager::NO_NEAREST_BONE ? NO_HIT_ZONE : cCombatManager::GroupHitBone(bone);
+}
+
+bool cGameWeaponAttackWorld::WasHitByCurrentAction(const cGameActor* attacker, const cZombieInfo* zombie) {
+    const cCombatManager* combat = CombatOf(attacker);
+    return combat != nullptr && combat->IsRecentHit(zombie, GetMainAnimWorkspace(attacker));
+}
+
+void cGameWeaponAttackWorld::RecordHitByCurrentAction(const cGameActor* attacker, const cZombieInfo* zombie) {
+    if (cCombatManager* combat = CombatOf(attacker))
+        combat->AddRecentHit(const_cast<cZombieInfo*>(zombie), GetMainAnimWorkspace(attacker));
+}
+
+float cGameWeaponAttackWorld::GetRelativeHeading(const cGameActor* attacker, const cGameActor* victim) {
+    if (attacker == nullptr || victim == nullptr) return 0.0f;
+    return cCombatManager::GetPropActorHeadingDifference(*victim, attacker->GetPosition());
+}
+
+bool cGameWeaponAttackWorld::RayHitsWorld(const COORD3& from, const COORD3& to) {
+    cRayCastHit hit;
+    return WorldRayCast(nullptr, from, to, &hit);
+}
+
+float cGameWeaponAttackWorld::Random01() {
+    const uint32_t top = RandMax(0);
+    return top > 0 ? static_cast<float>(Rand(0)) / (static_cast<float>(top) + 1.0f) : 0.0f;
+}
+
+const cBaseItem* cGameWeaponAttackWorld::GetPropDefinition(const cProp* prop) { return GetPropItem(prop); }
 
 void InstallWeaponAttackWorld() { SetWeaponAttackWorld(&gGameAttackWorld); }
 void RemoveWeaponAttackWorld() { SetWeaponAttackWorld(nullptr); }

@@ -8,6 +8,17 @@
 
 class cGameWeaponAttackWorld : public cWeaponAttackWorld {
 public:
+    // The combat manager's answers: the struck bone's group (30 when the zombie has no pose), one hit
+    // per zombie for the swing under way (keyed by the attacker's main animation workspace), and the
+    // victim's heading against the heading from the attacker.
+    int32_t GetHitZone(const cZombieInfo* zombie, const COORD3& impact) override;
+    bool WasHitByCurrentAction(const cGameActor* attacker, const cZombieInfo* zombie) override;
+    void RecordHitByCurrentAction(const cGameActor* attacker, const cZombieInfo* zombie) override;
+    float GetRelativeHeading(const cGameActor* attacker, const cGameActor* victim) override;
+    // A world ray, a draw of random stream 0, and the item a prop was made from.
+    bool RayHitsWorld(const COORD3& from, const COORD3& to) override;
+    float Random01() override;
+    const cBaseItem* GetPropDefinition(const cProp* prop) override;
     // The limb row whose bone segment lies nearest the point on the zombie's pose; 8 without one.
     int32_t FindNearestLimb(const cZombieInfo* zombie, const COORD3& point) override;
     // The distance from the point to the nearest bone segment of that limb; very far without a pose.
@@ -30,9 +41,10 @@ public:
     // A thrown prop goes to the release handling of the environment manager whose pool holds it, with
     // the thrower.
     void OnPropHit(cProp* prop, cGameActor* thrower, float seconds) override;
-    // Left neutral: the target and aimed zombies (the on-foot logic's lock-on answers them), the no-hit flag, the kind flags, status flag 1 and the status type (the zombies'
-    // collision reactions and severed limbs answer them), the aim node and the body contacts (the
-    // ragdolls' and the physics queries').
+    // Left neutral: the target and aimed zombies (neutral until the on-foot logic's lock-on), the
+    // no-hit flag, the kind flags, status flag 1 and the status type (neutral until the zombie body's
+    // no-melee and status records), the aim node and the body contacts (neutral until the ragdolls'
+    // aim nodes and the physics body queries), the camera direction (neutral until cameras).
 };
 
 void InstallWeaponAttackWorld();

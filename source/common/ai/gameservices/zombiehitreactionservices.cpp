@@ -12,7 +12,7 @@ namespace {
 cGameZombieHitReactionServices gServices;
 
 cDynamicPropExtension* SourceExtension(const tHitInfo& hit) {
-    cProp* source = hit.mSourceObject;
+    cProp* source = hit.mSource;
     cProp* dynamic = source != nullptr ? source->AsDynamicProp() : nullptr;
     return dynamic != nullptr ? static_cast<cDynamicProp*>(dynamic)->GetExtension() : nullptr;
 }

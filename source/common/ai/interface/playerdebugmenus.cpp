@@ -165,6 +165,15 @@ bool cPlayerQuickMenu::IsAllowed() {
            gConfig.enable_quickie_debug_menu != 0;
 }
 
+bool cPlayerQuickMenu::IsNewPress(const uint8_t* pressed, int32_t button) {
+    if (button < BUTTON_Y || button > BUTTON_A) return pressed[button] != 0;
+    bool& held = mButtonHeld[button - BUTTON_Y];
+    const bool down = pressed[button] != 0;
+    const bool fresh = down && !held;
+    held = down;
+    return fresh;
+}
+
 void cPlayerQuickMenu::Update(const uint8_t* pressed, cScene* scene) {
     if (pressed == nullptr || !IsAllowed() || !pressed[ACTION_OPEN]) return;
     mOpen = true;
@@ -180,11 +189,14 @@ void cPlayerQuickMenu::Update(const uint8_t* pressed, cScene* scene) {
     Draw(render, TITLE_Y, TITLE_COLOUR, TITLE);
     std::snprintf(line, sizeof(line), PAGE_LINE, mPage + 1, NUM_PAGES);
     Draw(render, PAGE_Y, TITLE_COLOUR, line);
+    bool fresh[4];
+    for (int32_t button = BUTTON_Y; button <= BUTTON_A; ++button) fresh[button - BUTTON_Y] = IsNewPress(pressed, button);
     int32_t row = 0;
     for (const tEntry& entry : ENTRIES) {
         if (entry.mPage != mPage) continue;
-        const bool chosen =
-            pressed[entry.mButton] && (entry.mEffect != eEntryEffect::SPAWN_SECOND || pressed[ACTION_DROP]);
+        const bool down = entry.mButton >= BUTTON_Y && entry.mButton <= BUTTON_A ? fresh[entry.mButton - BUTTON_Y]
+                                                                                 : pressed[entry.mButton] != 0;
+        const bool chosen = down && (entry.mEffect != eEntryEffect::SPAWN_SECOND || pressed[ACTION_DROP]);
         if (chosen) Run(entry, scene);
         if (entry.mState != eEntryState::NONE) {
             std::snprintf(line, sizeof(line), entry.mText, StateText(entry));

@@ -62,6 +62,9 @@ public:
 
     // The frame's start, before the slots: the menu counts as shut until a slot holds it open.
     void BeginFrame() {
+        // A menu that was not on screen last frame saw no button let go: the next press counts.
+        if (!mShown)
+            for (bool& held : mButtonHeld) held = false;
         mOpen = false;
         mShown = false;
     }
@@ -78,9 +81,15 @@ public:
     }
 
 private:
+    // An entry answers the frame its button goes down, not every frame it stays held (a held X would
+    // spawn a zombie a frame and a held toggle flip a frame).
+    bool IsNewPress(const uint8_t* pressed, int32_t button);
+
     int32_t mPage = 0;
     bool mOpen = false;
     bool mShown = false;
+    // The entry buttons (Y, X, B, A) as the menu last saw them.
+    bool mButtonHeld[4] = {};
 };
 // The one menu of every slot.
 cPlayerQuickMenu& GetPlayerQuickMenu();

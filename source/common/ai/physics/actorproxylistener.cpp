@@ -119,17 +119,17 @@ void SendHit(const tHitRequest& request) {
     hit.mAttacker = request.mAttacker;
     hit.mVictim = request.mVictim;
     hit.mVictimZombie = request.mVictimZombie;
-    hit.mSourceObject = request.mSource;
-    hit.mHitType = tHitInfo::ClampHitType(request.mType);
+    hit.mSource = request.mSource;
+    hit.mAttackType = tHitInfo::ClampAttackType(request.mType);
     hit.mDamage = request.mDamage;
-    hit.mFlags = request.mFlag ? 1u : 0u;
-    hit.mHitKind = request.mReactions[0];
-    hit.mSecondHitKind = request.mReactions[1];
-    hit.mPosition = request.mPosition;
-    hit.mSourcePosition = request.mPosition;
-    hit.mDirection = request.mDirection;
-    hit.mStrength = request.mStrength;
-    hit.mHitHeading = request.mHeading;
+    hit.mLimbMask = request.mFlag ? 1u : 0u;
+    hit.mReaction = request.mReactions[0];
+    hit.mDeathReaction = request.mReactions[1];
+    hit.mContactPoint = request.mPosition;
+    hit.mRerodiHitDamageSourcePos = request.mPosition;
+    hit.mImpactDirection = request.mDirection;
+    hit.mHitMagnitude = request.mStrength;
+    hit.mHitDirection = request.mHeading;
     gServices->ProcessHit(hit);
 }
 

@@ -262,6 +262,11 @@ cPhysicsObject* cPhysicsObjectFactory::CreateDynamicObject(uint32_t shapeName, c
                                                             description.mMass, object, true, deferred);
         if (body && motion != MOTION_FIXED)
             physics::SetQuality(body, KitQuality(CollisionQuality(description.mQualityKind)));
+        // The item's surface values: how its prop slides and bounces.
+        if (body && motion != MOTION_FIXED) {
+            physics::SetFriction(body, description.mFriction);
+            physics::SetRestitution(body, description.mRestitution);
+        }
         // The kit keeps a diagonal inertia about the shape's own centre: the tensor's diagonal is what it takes.
         if (body && description.mHasMassProperties)
             physics::SetLocalInertia(

@@ -111,6 +111,12 @@ physics::cShape* MakeHullFromDescription(const tCollisionShapeDesc& description,
         count = description.mMesh->mVertexCount;
     }
     if (!points || count <= 0) return nullptr;
+    for (size_t i = 0; i < static_cast<size_t>(count) * 3; ++i) {
+        if (!std::isfinite(points[i])) {
+            dbLog("cShapeFactory: a hull point that is not a number\n");
+            return nullptr;
+        }
+    }
     if (!description.mHull) {
         // A hull of mesh points that lie in one plane has no volume: the box around them stands in.
         float low[3] = {points[0], points[1], points[2]};

@@ -136,6 +136,8 @@ public:
     void SetTarget(cZombieInfo* zombie) { mTarget = tZombieHandle::Of(zombie); }
 
     // ---- The steps Execute tries, each true when it took the frame ----
+    // The logic table's own form stays the base's (it steps).
+    using cPlayerAIStandInLogic::Execute;
     bool Execute(cGameActor& actor, tActorCommand& command);
     bool MeleeAtTarget(cGameActor& actor, tActorCommand& command);
     bool ShootTarget(cGameActor& actor, tActorCommand& command);

@@ -351,7 +351,8 @@ public:
 
 protected:
     bool Step(cGameActor* actor, tActorCommand* command) override;
-    // The decision of one frame; always true.
+    // The decision of one frame; always true. The logic table's own form stays the base's (it steps).
+    using cPlayerAIStandInLogic::Execute;
     bool Execute(cGameActor& actor, tActorCommand& command);
     // The recovery once the stuck counter reached 100.
     void RecoverFromStuck(cGameActor& actor);

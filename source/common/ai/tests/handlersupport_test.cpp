@@ -131,14 +131,14 @@ protected:
     void SetTime(float seconds) { mWorld.Scene().SetElapsedSeconds(seconds); }
     tHitInfo Hit(int32_t kind, cGameActor* victim, int32_t attackId = 7) {
         tHitInfo hit;
-        hit.mHitType = kind;
+        hit.mAttackType = kind;
         hit.mVictim = victim;
         hit.mAttacker = &mAttacker;
         hit.mAttackId = attackId;
         return hit;
     }
     static void Remember(tHitMemory& memory, int32_t index, const tHitInfo& hit, int32_t key, float time) {
-        memory.mEntries[index] = {key, time, hit.mHitType, hit.mAttackId, hit.mAttacker, hit.mVictim, -1};
+        memory.mEntries[index] = {key, time, hit.mAttackType, hit.mAttackId, hit.mAttacker, hit.mVictim, -1};
     }
 
     cGameWorld mWorld;

@@ -112,7 +112,7 @@ protected:
         tHitInfo hit;
         hit.mVictim = &Player();
         hit.mAttackerZombie = &mZombie;
-        hit.mHitType = hitType;
+        hit.mAttackType = hitType;
         hit.mDamage = damage;
         return hit;
     }
@@ -243,8 +243,8 @@ TEST_F(HitProcessing, AVictimInTheProtectedStatesIgnoresTheHitUnlessForced) {
         tHitInfo hit;
         hit.mVictim = &mNPC;
         hit.mAttackerZombie = &mZombie;
-        hit.mProjectile = &mProjectile;
-        hit.mForced = forced;
+        hit.mShot = &mProjectile;
+        hit.mFromObject = forced;
         EXPECT_EQ(Ai().ProcessHit(hit), forced ? 1 : 0);
         EXPECT_EQ(hit.mIgnored, !forced);
         EXPECT_EQ(gSent.size(), forced ? 1u : 0u);
@@ -288,8 +288,8 @@ TEST_F(HitProcessing, EachKindOfHitSendsItsEventFromItsLine) {
          [this] {
              tHitInfo hit;
              hit.mVictim = &Player();
-             hit.mHitType = tHitInfo::HIT_TYPE_BLOB;
-             hit.mBlobKind = 46;
+             hit.mAttackType = tHitInfo::HIT_TYPE_BLOB;
+             hit.mCollisionKind = 46;
              hit.mDamageReduction = 0.2f;
              return hit;
          },
@@ -308,7 +308,7 @@ TEST_F(HitProcessing, EachKindOfHitSendsItsEventFromItsLine) {
              tHitInfo hit;
              hit.mVictim = &mNPC;
              hit.mAttackerZombie = &mZombie;
-             hit.mProjectile = &mProjectile;
+             hit.mShot = &mProjectile;
              return hit;
          },
          {16},
@@ -319,7 +319,7 @@ TEST_F(HitProcessing, EachKindOfHitSendsItsEventFromItsLine) {
              mServices.mPropName = "WallOfFire";
              tHitInfo hit;
              hit.mVictim = &Player();
-             hit.mSourceObject = &mProp;
+             hit.mSource = &mProp;
              Player().GetStatusInfo().SetHealth(80.0f);
              return hit;
          },
@@ -359,18 +359,37 @@ TEST_F(HitProcessing, TheTestInterpretersZombieHitComesFromTheFirstUpdatingZombi
     const tSent sent = OnlySent();
     EXPECT_EQ(sent.mType, cZombieHitActorBroadcastEvent::TYPE);
     EXPECT_FLOAT_EQ(sent.mValue, 60.0f);
+
+    // The record is the zombie-attack one: the local player, the zombie, hit type 0, direction 0.5.
+    tHitInfo seen;
+    static tHitInfo* sSeen = nullptr;
+    sSeen = &seen;
+    tCustomTestHooks hooks;
+    hooks.mProcessHit = [](tHitInfo& hit) { *sSeen = hit; };
+    ASSERT_TRUE(mWorld.Scene().GetZombieManager()->AddUpdatingZombie(&mZombie));
+    interpreter.SetHooks(hooks);
+    interpreter.HandleLine("zombie-damages-player");
+    interpreter.SetHooks(tCustomTestHooks{});
+    mWorld.Scene().GetZombieManager()->ClearUpdatingZombies();
+    EXPECT_EQ(seen.mVictim, &Player());
+    EXPECT_EQ(seen.mAttackerZombie, &mZombie);
+    EXPECT_EQ(seen.mAttackType, 0);
+    EXPECT_FLOAT_EQ(seen.mHitDirection, 0.5f);
+    EXPECT_EQ(seen.mSource, nullptr);
 }
 
-// No reaction travels as itself: a type outside the reactions becomes no reaction (87), never the
+// No reaction travels as itself: a reaction outside the table becomes no reaction (87), never the
 // first light reaction, and 87 stays 87 wherever a hit record is made.
 TEST(HitInfo, TypesOutsideTheReactionsAreNoReactionAndNoReactionStays) {
     const int32_t cases[][2] = {{0, 0}, {1, 1}, {86, 86}, {87, 87}, {88, 87}, {-1, 87}, {1000, 87}};
+    const COORD3 zero(0.0f, 0.0f, 0.0f);
     for (const auto& c : cases) {
         EXPECT_EQ(tHitInfo::ClampHitType(c[0]), c[1]) << c[0];
-        const tHitInfo hit(COORD3(0.0f, 0.0f, 0.0f), COORD3(0.0f, 0.0f, 1.0f), nullptr, tHitInfo::NO_ZOMBIE, nullptr,
-                           c[0], 1.0f);
-        EXPECT_EQ(hit.mHitType, c[1]) << c[0];
-        EXPECT_EQ(tHitInfo::IsReaction(hit.mHitType), c[1] != tHitInfo::NO_HIT_TYPE) << c[0];
+        const tHitInfo hit(nullptr, nullptr, nullptr, 0.0f, nullptr, 0, c[0], c[0], 0, zero, zero, 1, zero, 1.0f,
+                           nullptr, false, false);
+        EXPECT_EQ(hit.mReaction, c[1]) << c[0];
+        EXPECT_EQ(hit.mDeathReaction, c[1]) << c[0];
+        EXPECT_EQ(tHitInfo::IsReaction(hit.mReaction), c[1] != tHitInfo::NO_HIT_TYPE) << c[0];
     }
 }
 

@@ -21,6 +21,7 @@
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/storage/gamedata.h"
+#include "source/common/storage/guardedstream.h"
 #include "source/common/storage/playerdatatracker.h"
 
 namespace {
@@ -136,6 +137,33 @@ TEST_F(InventorySaveTest, TwoFullInventoriesRoundTripInPinnedBytes) {
     const int32_t free = Environment().GetFreePropSlots();
     EXPECT_TRUE(Load(bytes, 0));
     EXPECT_EQ(Environment().GetFreePropSlots(), free);
+}
+
+TEST_F(InventorySaveTest, AGameModeRecordLeavesTheLevelsPropsToTheLevel) {
+    // The level-transition snapshot is written as the old level ends and read into the next one,
+    // which makes its own props: the old level's must not travel in it, or they would be made a
+    // second time under ids the new level hands out again.
+    cAIManager& ai = *mWorld.Scene().GetAIManager();
+    auto recordSize = [&ai]() {
+        cGuardedStream counter = cGuardedStream::Counting();
+        EXPECT_TRUE(ai.SerialiseGameModeRecord(counter, cGameData::MODE_WRITE));
+        return counter.GetPosition();
+    };
+    const size_t size = recordSize();
+    EXPECT_GE(size, 2 * PLAYER_BYTES) << "the two players' inventories travel";
+    Make("Crate");
+    Make("Barrel");
+    EXPECT_EQ(recordSize(), size) << "the level's props do not";
+    std::vector<uint8_t> bytes(size, 0xEE);
+    cGuardedStream writer = cGuardedStream::Writing(bytes.data(), bytes.size());
+    ASSERT_TRUE(ai.SerialiseGameModeRecord(writer, cGameData::MODE_WRITE));
+    EXPECT_EQ(writer.GetPosition(), size);
+    const int32_t free = Environment().GetFreePropSlots();
+    constexpr uint32_t RESTORE = 0xC0000;  // the snapshot's read at the next level's start
+    cGuardedStream reader = cGuardedStream::Reading(bytes.data(), bytes.size());
+    EXPECT_TRUE(ai.SerialiseGameModeRecord(reader, RESTORE));
+    EXPECT_EQ(reader.GetPosition(), size);
+    EXPECT_EQ(Environment().GetFreePropSlots(), free) << "nothing is made twice";
 }
 
 TEST_F(InventorySaveTest, MalformedRecordsFailTheReadBeforeAnythingIsMade) {

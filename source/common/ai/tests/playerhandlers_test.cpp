@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "library/systemlib/testing/testsupport.h"
+#include "source/common/ai/broadcasthandlers.h"
 #include "source/common/ai/combogaragemanager/combogaragemanager.h"
 #include "source/common/ai/environmentmanager/combostation.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
@@ -482,6 +483,29 @@ TEST_F(PlayerHandlers, AnInventorySyncOfMoreThanTwelveItemsIsRefused) {
     sync.mP1ItemCount = 12;
     Deliver(CLIENT, sync);
     EXPECT_EQ(mServices[CLIENT].mReplacedInventories, 2);
+}
+
+TEST(WeaponSlotClaims, APeerClaimsOnlyItsOwnPlayersSlots) {
+    // Player 0 owns slots 0-13 and player 1 slots 14-27; any other player's range is all 28, so a peer
+    // naming one, or naming the other machine's player, would take this machine's slots.
+    struct tCase {
+        int32_t mSender, mLocal, mPlayer;
+        bool mAccepted;
+    };
+    const tCase cases[] = {
+        {1, 0, 1, true},   // the peer's own player
+        {0, 1, 0, true},   // the same from the other side
+        {1, 0, 0, false},  // this machine's player
+        {0, 1, 1, false},  // the same from the other side
+        {1, 0, 2, false},  // a player whose range is every slot
+        {1, 0, 7, false},  // the same, at the top of the players
+        {2, 0, 2, false},  // no third player owns slots
+        {0, 0, 0, true},   // this machine's own claim
+        {0, 0, 1, true},   // re-made here from a join stream
+    };
+    for (const tCase& c : cases)
+        EXPECT_EQ(broadcasthandlers::IsOwnWeaponSlotClaim(c.mSender, c.mLocal, c.mPlayer), c.mAccepted)
+            << c.mSender << " " << c.mLocal << " " << c.mPlayer;
 }
 
 TEST(AudioOnVardo, EachKindHasItsLine) {

@@ -126,6 +126,27 @@ TEST_F(ThemeManagerTest, WornSuffixesPutOnAtMostFourThemesEachOnce) {
     }
 }
 
+// The item forest reloaded without a level restart frees the themes the manager points at: until it
+// collects again every list reads empty and every answer is neutral, and the next update collects
+// the new forest's themes.
+TEST_F(ThemeManagerTest, AReloadedItemForestLeavesNoStaleThemes) {
+    Parse("cThemeItem Old { ClothingPartName = \"cowboy\" SpeedBoost = 0.5 OutfitName = \"Cowboy\" }\n");
+    mThemes->CollectThemeItems();
+    const Suffixes worn = {"cowboy_hat", "", "", "", "", "", ""};
+    mThemes->RecomputeActiveThemes(worn);
+    ASSERT_EQ(Active(), "Old");
+
+    mItems.DeleteAll();
+    Parse("cThemeItem New1 { ClothingPartName = \"x\" }\ncThemeItem New2 { ClothingPartName = \"y\" }\n");
+    EXPECT_EQ(mThemes->GetLoadedThemeCount(), 0);
+    EXPECT_EQ(mThemes->GetActiveThemeCount(), 0);
+    EXPECT_EQ(mThemes->GetSpeedBoost(), 0.0f);
+    EXPECT_EQ(mThemes->FindThemeByOutfit("Cowboy"), nullptr);
+    mThemes->Update(0.0f);
+    ASSERT_EQ(mThemes->GetLoadedThemeCount(), 2);
+    EXPECT_EQ(mThemes->GetLoadedTheme(0), Theme("New1"));
+}
+
 // The queries over two worn themes, one listing the bat; with none worn every answer is neutral.
 TEST_F(ThemeManagerTest, QueriesSumClampAndPickOverTheWornThemes) {
     Parse(

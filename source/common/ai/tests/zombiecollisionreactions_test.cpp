@@ -292,14 +292,14 @@ TEST_F(ZombieCollisionReactions, AnImpaledZombieSwungIntoAnotherStrikesIt) {
     ASSERT_EQ(mServices.mHits.size(), 1u);
     const tHitInfo& hit = mServices.mHits[0];
     EXPECT_EQ(hit.mVictimZombie, &other);
-    EXPECT_EQ(hit.mHitType, 17);
-    EXPECT_EQ(hit.mHitKind, 34);
-    EXPECT_EQ(hit.mSecondHitKind, 34);
+    EXPECT_EQ(hit.mAttackType, 17);
+    EXPECT_EQ(hit.mReaction, 34);
+    EXPECT_EQ(hit.mDeathReaction, 34);
     EXPECT_EQ(hit.mDamage, 300.0f);
     EXPECT_EQ(hit.mAttacker, Player());
-    EXPECT_EQ(hit.mHitZone, 14);
-    EXPECT_FLOAT_EQ(hit.mImpulse, 1.5f);
-    EXPECT_NEAR(hit.mDirection.z, 1.0f, 1e-5f) << "from the impaling point to the contact";
+    EXPECT_EQ(hit.mHitBone, 14);
+    EXPECT_FLOAT_EQ(hit.mHitMagnitude, 1.5f);
+    EXPECT_NEAR(hit.mImpactDirection.z, 1.0f, 1e-5f) << "from the impaling point to the contact";
     ASSERT_EQ(mServices.mPropDamage.size(), 1u);
     EXPECT_FLOAT_EQ(mServices.mPropDamage[0].second, 0.4f) << "the smaller of 1 and its health";
     ASSERT_EQ(mServices.mLimbEvents.size(), 1u);
@@ -309,7 +309,7 @@ TEST_F(ZombieCollisionReactions, AnImpaledZombieSwungIntoAnotherStrikesIt) {
     mServices.mMotionMode6 = true;
     mWorld.Scene().SetElapsedSeconds(3.5f);
     EXPECT_TRUE(cZombieInfo::ReactImpaledZombieContact(impaled, other, COORD3(0.0f, 1.0f, 2.0f)));
-    EXPECT_FLOAT_EQ(mServices.mHits.back().mImpulse, 1.0f);
+    EXPECT_FLOAT_EQ(mServices.mHits.back().mHitMagnitude, 1.0f);
     EXPECT_EQ(mServices.mLimbEvents.size(), 1u);
     // A struck zombie that is held or reeling already, and a pair with nobody impaled.
     mServices.mHits.clear();
@@ -322,7 +322,7 @@ TEST_F(ZombieCollisionReactions, AnImpaledZombieSwungIntoAnotherStrikesIt) {
     other.GetPriorityCalcInfo()->SetState(ZOMBIESTATE_CHASE);
     impaled.OnZombieContact(other, COORD3(0.0f, 1.0f, 2.0f));
     ASSERT_EQ(mServices.mHits.size(), 1u);
-    EXPECT_EQ(mServices.mHits[0].mHitType, 17);
+    EXPECT_EQ(mServices.mHits[0].mAttackType, 17);
 }
 
 TEST_F(ZombieCollisionReactions, LinkedPropsStrikeBySpeedBandsAndActorMovedPropsByTheirVelocity) {
@@ -355,34 +355,34 @@ TEST_F(ZombieCollisionReactions, LinkedPropsStrikeBySpeedBandsAndActorMovedProps
         }
         ASSERT_EQ(mServices.mHits.size(), 1u) << band.mSpeedInH;
         const tHitInfo& hit = mServices.mHits[0];
-        EXPECT_EQ(hit.mHitType, 9);
-        EXPECT_EQ(hit.mHitKind, band.mReaction) << band.mSpeedInH;
-        EXPECT_EQ(hit.mSecondHitKind, band.mReaction);
+        EXPECT_EQ(hit.mAttackType, 9);
+        EXPECT_EQ(hit.mReaction, band.mReaction) << band.mSpeedInH;
+        EXPECT_EQ(hit.mDeathReaction, band.mReaction);
         EXPECT_FLOAT_EQ(hit.mDamage, v * 3.0f + 10.0f);
-        EXPECT_FLOAT_EQ(hit.mPosition.z, 0.07f * v) << "the zombie moved on along the forward axis";
-        EXPECT_NEAR(hit.mDirection.z, 1.0f, 1e-5f);
+        EXPECT_FLOAT_EQ(hit.mContactPoint.z, 0.07f * v) << "the zombie moved on along the forward axis";
+        EXPECT_NEAR(hit.mImpactDirection.z, 1.0f, 1e-5f);
         EXPECT_EQ(hit.mAttacker, Player());
-        EXPECT_EQ(hit.mSourceObject, &drum);
+        EXPECT_EQ(hit.mSource, &drum);
     }
     // Away from the front: a light side blow, toward the prop.
     moving.mFrontPlaneDistance = 0.76f;
     mServices.mHits.clear();
     zombie.OnLinkedPropImpact(moving, COORD3(0.5f, 1.0f, 0.0f));
     ASSERT_EQ(mServices.mHits.size(), 1u);
-    EXPECT_EQ(mServices.mHits[0].mHitKind, 6);
+    EXPECT_EQ(mServices.mHits[0].mReaction, 6);
     EXPECT_FLOAT_EQ(mServices.mHits[0].mDamage, 1.0f);
-    EXPECT_NEAR(mServices.mHits[0].mDirection.z, -1.0f, 1e-5f);
+    EXPECT_NEAR(mServices.mHits[0].mImpactDirection.z, -1.0f, 1e-5f);
     // An actor's prop at the front: 38, damage 100, along its velocity with its speed as the impulse.
     moving.mFrontPlaneDistance = -0.7f;
     moving.mVelocity = COORD3(3.0f, 0.0f, 4.0f);
     mServices.mHits.clear();
     zombie.OnActorPropImpact(moving, COORD3(0.0f, 1.0f, -0.5f));
     ASSERT_EQ(mServices.mHits.size(), 1u);
-    EXPECT_EQ(mServices.mHits[0].mHitKind, 38);
+    EXPECT_EQ(mServices.mHits[0].mReaction, 38);
     EXPECT_FLOAT_EQ(mServices.mHits[0].mDamage, 100.0f);
-    EXPECT_FLOAT_EQ(mServices.mHits[0].mImpulse, 5.0f);
-    EXPECT_FLOAT_EQ(mServices.mHits[0].mDirection.x, 0.6f);
-    EXPECT_FLOAT_EQ(mServices.mHits[0].mPosition.z, -0.5f) << "at the contact point";
+    EXPECT_FLOAT_EQ(mServices.mHits[0].mHitMagnitude, 5.0f);
+    EXPECT_FLOAT_EQ(mServices.mHits[0].mImpactDirection.x, 0.6f);
+    EXPECT_FLOAT_EQ(mServices.mHits[0].mContactPoint.z, -0.5f) << "at the contact point";
 }
 
 TEST_F(ZombieCollisionReactions, MovingPropsSpareReelingZombiesAndTipTheDeadIntoRagdolls) {
@@ -464,11 +464,11 @@ TEST_F(ZombieCollisionReactions, ADrivenPropThrowsTheZombieAsideWithAKillingBlow
     zombie.mPoseBuffer = nullptr;
     ASSERT_EQ(mServices.mHits.size(), 1u);
     const tHitInfo& hit = mServices.mHits[0];
-    EXPECT_EQ(hit.mHitType, 9);
-    EXPECT_EQ(hit.mHitKind, 66);
+    EXPECT_EQ(hit.mAttackType, 9);
+    EXPECT_EQ(hit.mReaction, 66);
     EXPECT_FLOAT_EQ(hit.mDamage, 1000.0f);
-    EXPECT_NEAR(hit.mPosition.z, 0.07f * 60.0f, 1e-4f);
-    EXPECT_NEAR(hit.mDirection.x, -1.0f, 1e-5f);
+    EXPECT_NEAR(hit.mContactPoint.z, 0.07f * 60.0f, 1e-4f);
+    EXPECT_NEAR(hit.mImpactDirection.x, -1.0f, 1e-5f);
     // A zombie reeling already is left alone.
     zombie.mDesiredState = ZOMBIESTATE_TAKINGDAMAGE;
     EXPECT_TRUE(zombie.ReactDrivenPropContact(driven, COORD3(0.0f, 0.0f, 0.0f)));
@@ -491,14 +491,14 @@ TEST_F(ZombieCollisionReactions, AirBlastsHitFromTheHolderAndSkipWhatTheyMustNot
     EXPECT_EQ(cZombieInfo::AirBlastExplodeHead(&zombie, 77), 1);
     EXPECT_EQ(cZombieInfo::AirBlastLightReaction(&zombie, 77), 1);
     ASSERT_EQ(mServices.mHits.size(), 2u);
-    EXPECT_EQ(mServices.mHits[0].mHitType, 16);
-    EXPECT_EQ(mServices.mHits[0].mHitKind, 69);
-    EXPECT_EQ(mServices.mHits[0].mSecondHitKind, 69);
+    EXPECT_EQ(mServices.mHits[0].mAttackType, 16);
+    EXPECT_EQ(mServices.mHits[0].mReaction, 69);
+    EXPECT_EQ(mServices.mHits[0].mDeathReaction, 69);
     EXPECT_FLOAT_EQ(mServices.mHits[0].mDamage, 42.0f) << "the whole health";
     EXPECT_EQ(mServices.mHits[0].mAttacker, Player());
-    EXPECT_NEAR(mServices.mHits[0].mDirection.z, 1.0f, 1e-5f);
-    EXPECT_EQ(mServices.mHits[1].mHitKind, 81);
-    EXPECT_EQ(mServices.mHits[1].mSecondHitKind, 51);
+    EXPECT_NEAR(mServices.mHits[0].mImpactDirection.z, 1.0f, 1e-5f);
+    EXPECT_EQ(mServices.mHits[1].mReaction, 81);
+    EXPECT_EQ(mServices.mHits[1].mDeathReaction, 51);
     EXPECT_FLOAT_EQ(mServices.mHits[1].mDamage, 0.001f);
     // No such prop; a reeling zombie for the light one; a dead zombie for both.
     mServices.mHits.clear();

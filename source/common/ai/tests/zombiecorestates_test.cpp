@@ -45,7 +45,7 @@ public:
     bool CanAttackActor(const cZombieInfo&, const void*, float) override { return mCanAttack; }
     void AddAttacker(const void*, int32_t delta) override { mAttackers += delta; }
     void ProcessHit(cZombieInfo&, tHitInfo& hit) override {
-        mCalls.push_back("hit " + std::to_string(hit.mSourceClass) + " " + std::to_string(hit.mHitType) + " " +
+        mCalls.push_back("hit " + std::to_string(hit.mCollisionKind) + " " + std::to_string(hit.mAttackType) + " " +
                          std::to_string(static_cast<int32_t>(hit.mDamage)));
     }
     const void* FindNPC(const cScene*, const char* name) override { return mNpc ? name : nullptr; }

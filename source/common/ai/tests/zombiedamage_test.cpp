@@ -223,9 +223,9 @@ TEST_F(ZombieHits, BleedingDrainsHalfAPointPerLostLimbPerUpdateAndEndsInTheKillH
     ASSERT_EQ(mServices.mHits.size(), 1u);
     const tHitInfo& kill = mServices.mHits[0];
     EXPECT_EQ(kill.mVictimZombie, &dying);
-    EXPECT_EQ(kill.mHitType, 32);
-    EXPECT_EQ(kill.mHitKind, 50);
-    EXPECT_EQ(kill.mSecondHitKind, 50);
+    EXPECT_EQ(kill.mAttackType, 32);
+    EXPECT_EQ(kill.mReaction, 50);
+    EXPECT_EQ(kill.mDeathReaction, 50);
     EXPECT_FLOAT_EQ(kill.mDamage, 500.0f);
     EXPECT_EQ(kill.mAttacker, Player());
 
@@ -279,13 +279,13 @@ TEST_F(ZombieHits, PushableContactsGiveTheTabledDamageReactionAndImpulse) {
         EXPECT_TRUE(zombie.OnPushableContact(pushable, COORD3(0.0f, 1.0f, -0.5f))) << c.mWhat;
         ASSERT_EQ(mServices.mHits.size(), 1u) << c.mWhat;
         const tHitInfo& hit = mServices.mHits[0];
-        EXPECT_EQ(hit.mHitType, 9) << c.mWhat;
-        EXPECT_EQ(hit.mHitKind, c.mReaction) << c.mWhat;
-        EXPECT_EQ(hit.mSecondHitKind, c.mReaction) << c.mWhat;
+        EXPECT_EQ(hit.mAttackType, 9) << c.mWhat;
+        EXPECT_EQ(hit.mReaction, c.mReaction) << c.mWhat;
+        EXPECT_EQ(hit.mDeathReaction, c.mReaction) << c.mWhat;
         EXPECT_FLOAT_EQ(hit.mDamage, c.mDamage) << c.mWhat;
-        EXPECT_FLOAT_EQ(hit.mImpulse, c.mImpulse) << c.mWhat;
+        EXPECT_FLOAT_EQ(hit.mHitMagnitude, c.mImpulse) << c.mWhat;
         EXPECT_EQ(hit.mAttacker, Player());
-        EXPECT_GT(hit.mDirection.z, 0.0f) << "away from the pushable";
+        EXPECT_GT(hit.mImpactDirection.z, 0.0f) << "away from the pushable";
         EXPECT_FLOAT_EQ(zombie.GetUpdateInfo()->mCollisionTimer, 2.0f);
     }
 }
@@ -371,7 +371,7 @@ TEST_F(ZombieHits, VehicleImpactsPickTheirRowFromTheDoubledSpeedFactor) {
         }
         ASSERT_EQ(mServices.mHits.size(), 1u) << c.mWhat;
         const tHitInfo& hit = mServices.mHits[0];
-        EXPECT_EQ(hit.mHitKind, c.mReaction) << c.mWhat;
+        EXPECT_EQ(hit.mReaction, c.mReaction) << c.mWhat;
         const float v = c.mSpeedMs * 3.6f;
         EXPECT_FLOAT_EQ(hit.mDamage, v * 3.6f * 0.5f + 10.0f) << c.mWhat;
         EXPECT_FLOAT_EQ(zombie.GetUpdateInfo()->mImpactStrength, v * 3.6f);
@@ -393,8 +393,8 @@ TEST_F(ZombieHits, VehicleImpactsFromBehindAttachmentsAndMissingDrivers) {
     vehicle.mVelocity = COORD3(0.0f, 0.0f, -9.0f);
     zombie.OnVehicleContact(vehicle, nullptr);
     ASSERT_EQ(mServices.mHits.size(), 2u);
-    EXPECT_EQ(mServices.mHits[0].mHitKind, 42) << "0.8 above 2/10";
-    EXPECT_EQ(mServices.mHits[1].mHitKind, 43);
+    EXPECT_EQ(mServices.mHits[0].mReaction, 42) << "0.8 above 2/10";
+    EXPECT_EQ(mServices.mHits[1].mReaction, 43);
     vehicle.mKind = 0;
     vehicle.mHasAttachment = true;
     const COORD3 point(0.0f, 1.0f, -1.0f);
@@ -437,8 +437,8 @@ TEST_F(ZombieHits, KnockedZombiesReactByStrengthAndPassOnHalfOfIt) {
         }
         ASSERT_EQ(mServices.mHits.size(), 1u) << c.mStrength;
         EXPECT_EQ(mServices.mHits[0].mVictimZombie, &struck);
-        EXPECT_EQ(mServices.mHits[0].mHitType, 17);
-        EXPECT_EQ(mServices.mHits[0].mHitKind, c.mReaction) << c.mStrength;
+        EXPECT_EQ(mServices.mHits[0].mAttackType, 17);
+        EXPECT_EQ(mServices.mHits[0].mReaction, c.mReaction) << c.mStrength;
         EXPECT_EQ(mServices.mHits[0].mAttacker, Player());
         EXPECT_FLOAT_EQ(struck.GetUpdateInfo()->mImpactStrength, c.mPassedOn) << c.mStrength;
         EXPECT_NE(struck.GetUpdateInfo()->mFlagByte2 & tZombieUpdateInfo::FLAG2_KNOCKED_BY_ZOMBIE, 0);
@@ -473,7 +473,7 @@ TEST_F(ZombieHits, KnockedZombiesReactByStrengthAndPassOnHalfOfIt) {
         info.mNumTargets = 1;
         info.mCurrentTarget = 0;
         struck.OnZombieContact(striker, COORD3());
-        EXPECT_EQ(mServices.mHits.empty() ? 0 : mServices.mHits[0].mHitKind, c.mReaction) << c.mActorState;
+        EXPECT_EQ(mServices.mHits.empty() ? 0 : mServices.mHits[0].mReaction, c.mReaction) << c.mActorState;
         EXPECT_EQ(info.mShoveMark, c.mShove) << c.mActorState;
     }
     actorState->mCurrentState = -1;
@@ -495,9 +495,9 @@ TEST_F(ZombieHits, DoorsCarriedPropsAndThrownPropsHit) {
         zombie.GetUpdateInfo()->mAnimEventKind = kind;
         EXPECT_TRUE(zombie.OnPropContact(door, COORD3(3.0f, 1.0f, 0.0f), COORD3()));
         EXPECT_FLOAT_EQ(mServices.mHits.back().mDamage, kind == 1 || kind == 2 ? 10.0f : 5.0f) << kind;
-        EXPECT_EQ(mServices.mHits.back().mHitType, 33);
-        EXPECT_EQ(mServices.mHits.back().mHitKind, 73);
-        EXPECT_FLOAT_EQ(mServices.mHits.back().mDirection.x, 1.0f) << "across the hinge, away from it";
+        EXPECT_EQ(mServices.mHits.back().mAttackType, 33);
+        EXPECT_EQ(mServices.mHits.back().mReaction, 73);
+        EXPECT_FLOAT_EQ(mServices.mHits.back().mImpactDirection.x, 1.0f) << "across the hinge, away from it";
     }
     mServices.mHits.clear();
     zombie.GetUpdateInfo()->mAnimEventKind = 0;
@@ -506,9 +506,9 @@ TEST_F(ZombieHits, DoorsCarriedPropsAndThrownPropsHit) {
     carried.mHolder = Player();
     EXPECT_TRUE(zombie.OnPropContact(carried, COORD3(), COORD3()));
     ASSERT_EQ(mServices.mHits.size(), 1u);
-    EXPECT_EQ(mServices.mHits[0].mHitType, 30);
-    EXPECT_EQ(mServices.mHits[0].mHitKind, 52);
-    EXPECT_EQ(mServices.mHits[0].mSecondHitKind, 50);
+    EXPECT_EQ(mServices.mHits[0].mAttackType, 30);
+    EXPECT_EQ(mServices.mHits[0].mReaction, 52);
+    EXPECT_EQ(mServices.mHits[0].mDeathReaction, 50);
     EXPECT_FLOAT_EQ(mServices.mHits[0].mDamage, 1.0f);
     mServices.mHits.clear();
 
@@ -541,10 +541,10 @@ TEST_F(ZombieHits, DoorsCarriedPropsAndThrownPropsHit) {
         for (float& chance : thrown.mSeverChance) chance = c.mSeverChance;
         EXPECT_TRUE(zombie.OnPropContact(thrown, COORD3(), COORD3())) << c.mWhat;
         ASSERT_EQ(mServices.mHits.size(), 1u) << c.mWhat;
-        EXPECT_EQ(mServices.mHits[0].mHitType, 3);
-        EXPECT_EQ(mServices.mHits[0].mHitKind, 34);
+        EXPECT_EQ(mServices.mHits[0].mAttackType, 3);
+        EXPECT_EQ(mServices.mHits[0].mReaction, 34);
         EXPECT_FLOAT_EQ(mServices.mHits[0].mDamage, c.mDamage) << c.mWhat;
-        EXPECT_EQ(mServices.mHits[0].mHitZone, 13) << "no bone near: 13";
+        EXPECT_EQ(mServices.mHits[0].mHitBone, 13) << "no bone near: 13";
     }
     gConfig.zombie_immortal = false;
     mServices.mHits.clear();

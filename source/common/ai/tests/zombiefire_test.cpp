@@ -288,13 +288,13 @@ TEST_F(ZombieEffects, TheHitTypeChoosesTheSparksAndTheDrainEndsInOneMachinesKill
         ASSERT_EQ(mEffects.mHits.size(), c.mKills ? 1u : 0u) << c.mName;
         if (!c.mKills) continue;
         const tHitInfo& hit = mEffects.mHits[0];
-        EXPECT_EQ(hit.mHitType, 25);
-        EXPECT_EQ(hit.mHitKind, 51);
-        EXPECT_EQ(hit.mSecondHitKind, 51);
+        EXPECT_EQ(hit.mAttackType, 25);
+        EXPECT_EQ(hit.mReaction, 51);
+        EXPECT_EQ(hit.mDeathReaction, 51);
         EXPECT_FLOAT_EQ(hit.mDamage, 10.0f);
-        EXPECT_FLOAT_EQ(hit.mImpulse, 2.0f);
+        EXPECT_FLOAT_EQ(hit.mHitMagnitude, 2.0f);
         EXPECT_EQ(hit.mAttacker, c.mHolder);
-        EXPECT_FLOAT_EQ(hit.mPosition.z, 3.0f);
+        EXPECT_FLOAT_EQ(hit.mContactPoint.z, 3.0f);
     }
     // The sparks run out 1 to 2.5 s after the effect stops.
     ASSERT_FALSE(mEffects.mSparkEnds.empty());
@@ -384,9 +384,9 @@ TEST_F(ZombieEffects, SettingOnFireLightsShattersHitsOrWaitsByTheZombiesSituatio
         cZombieInfo& merc = Zombie(4, ZOMBIESTATE_IDLE, bodyType);
         EXPECT_EQ(merc.SetOnFire(8.0f, 0, nullptr, &mPlayer), 1);
         ASSERT_EQ(mEffects.mHits.size(), 1u) << bodyType;
-        EXPECT_EQ(mEffects.mHits[0].mHitType, 5);
-        EXPECT_EQ(mEffects.mHits[0].mHitKind, 52);
-        EXPECT_EQ(mEffects.mHits[0].mSecondHitKind, 34);
+        EXPECT_EQ(mEffects.mHits[0].mAttackType, 5);
+        EXPECT_EQ(mEffects.mHits[0].mReaction, 52);
+        EXPECT_EQ(mEffects.mHits[0].mDeathReaction, 34);
         EXPECT_FALSE(Info(merc).mOnFire) << "mercenaries and looters do not burn";
     }
 
@@ -425,8 +425,8 @@ TEST_F(ZombieEffects, ABurningZombieLosesPointNineAFrameCharsInThreeSecondsAndDi
     zombie.UpdateFireEffects(1.0f / 60.0f);
     EXPECT_FLOAT_EQ(zombie.mHealth, 5.0f);
     ASSERT_EQ(mEffects.mHits.size(), 1u);
-    EXPECT_EQ(mEffects.mHits[0].mHitType, 9);
-    EXPECT_EQ(mEffects.mHits[0].mHitKind, 53);
+    EXPECT_EQ(mEffects.mHits[0].mAttackType, 9);
+    EXPECT_EQ(mEffects.mHits[0].mReaction, 53);
     EXPECT_FLOAT_EQ(mEffects.mHits[0].mDamage, 5.0f);
     EXPECT_EQ(mEffects.mHits[0].mAttacker, &mPlayer);
 

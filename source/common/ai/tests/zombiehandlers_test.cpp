@@ -313,6 +313,28 @@ TEST_F(ZombieHandlers, ExplodedLimbsKillOnlyWhenBothBitsAreSetAndEndALatchThatIs
     zombie->mBodyPart = nullptr;
 }
 
+TEST_F(ZombieHandlers, ExplodedLimbsAreMarkedRemovedOnTheZombie) {
+    // Bit r of the event's limbs is row r of the limb table: those rows are removed, so the zombie
+    // bleeds for them and the limb queries see them gone.
+    struct tCase {
+        int32_t mLimbs;
+        uint8_t mRemoved;
+    };
+    const tCase cases[] = {{0x01, 0x01}, {0x06, 0x06}, {0x18, 0x18}, {0x80, 0x80}, {0x0, 0x0}, {0x100, 0x0}};
+    for (const tCase& c : cases) {
+        cZombieInfo* zombie = Zombie(CLIENT);
+        zombie->mRemovedLimbs = 0;
+        cZombieExplodeLimbsBroadcastEvent explode;
+        explode.mZombie = zombie;
+        explode.mActor = Player(CLIENT, 0);
+        explode.mLimbsToExplode = c.mLimbs;
+        Deliver(CLIENT, explode);
+        EXPECT_EQ(zombie->mRemovedLimbs, c.mRemoved) << c.mLimbs;
+        zombie->mRemovedLimbs = 0;
+        zombie->mPartMask = 0;
+    }
+}
+
 TEST_F(ZombieHandlers, AStuckWeaponIsReleasedByItsHolderAndAttachedOnlyWhileItHasHealth) {
     cDynamicProp* spear[2] = {};
     cDynamicProp* tip[2] = {};

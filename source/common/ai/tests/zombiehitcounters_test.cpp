@@ -182,7 +182,7 @@ protected:
     int32_t CountHits(int32_t first, int32_t second) const {
         int32_t count = 0;
         for (const tHitInfo& hit : mServices.mHits)
-            count += hit.mHitType == 16 && hit.mHitKind == first && hit.mSecondHitKind == second ? 1 : 0;
+            count += hit.mAttackType == 16 && hit.mReaction == first && hit.mDeathReaction == second ? 1 : 0;
         return count;
     }
 
@@ -212,11 +212,11 @@ TEST_F(ZombieWeaponCounters, BlastsFlinchTheZombieAndHeldOnLongEnoughTakeItsHead
         EXPECT_EQ(CountHits(81, 51), (c.mHeadBlasts - 1) / 2) << c.mWeapon;
         c.mBlast(&zombie, weapon.GetInstanceId());
         ASSERT_EQ(CountHits(69, 69), 1) << c.mWeapon;
-        const tHitInfo& head = mServices.mHits.back().mHitKind == 69 ? mServices.mHits.back()
-                                                                     : mServices.mHits[mServices.mHits.size() - 2];
+        const tHitInfo& head = mServices.mHits.back().mReaction == 69 ? mServices.mHits.back()
+                                                                      : mServices.mHits[mServices.mHits.size() - 2];
         EXPECT_FLOAT_EQ(head.mDamage, 64.0f) << "the whole health";
         EXPECT_EQ(head.mAttacker, Player());
-        EXPECT_EQ(head.mSourceObject, &weapon);
+        EXPECT_EQ(head.mSource, &weapon);
     }
 }
 

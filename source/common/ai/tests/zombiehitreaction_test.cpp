@@ -69,9 +69,10 @@ TEST_P(ZombieHitReactionTest, TheRowQuadrantAndDrawsGiveTheAnimationAndHeading) 
     tZombieBodyPart part;
     zombie.mBodyPart = &part;
     const float hitHeading = ZOMBIE_HEADING + Radians(c.mD);
-    tHitInfo hit(COORD3(0.0f, 0.0f, 0.0f), COORD3(std::sin(hitHeading), 0.0f, std::cos(hitHeading)), nullptr,
-                 tHitInfo::NO_ZOMBIE, nullptr, 0, 1.0f);
-    hit.mVictimZombie = &zombie;
+    const COORD3 zero(0.0f, 0.0f, 0.0f);
+    const tHitInfo hit(nullptr, &zombie, nullptr, 0.0f, nullptr, 0, 0, tHitInfo::DEFAULT_DEATH_REACTION, 0, zero, zero,
+                       tHitInfo::NO_BONE, COORD3(std::sin(hitHeading), 0.0f, std::cos(hitHeading)), 1.0f, nullptr,
+                       false, false);
     float heading = -100.0f;
     EXPECT_EQ(SelectZombieHitReaction(hit, c.mReaction, &heading), ZombieHitAnimKey(c.mAnimation));
     if (c.mDAfter == KEEP) {

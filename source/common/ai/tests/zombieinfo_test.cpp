@@ -18,6 +18,7 @@
 #include "source/common/ai/tests/zombietestworld.h"
 #include "source/common/ai/zombiestates.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/scene.h"
 
 namespace {
 
@@ -356,6 +357,18 @@ TEST(ZombieRecord, SnapshotAndVariationWordsKeepTheirFields) {
     zombie.SyncDeadPose();
     EXPECT_EQ(zombie.GetDeathAnimChoice(), 0);
     EXPECT_EQ(zombie.mVariation & 0xE0000000u, 0xE0000000u);
+}
+
+// A zombie is simulated elsewhere when another player owns it; the shared owner 4 is nobody's.
+TEST(ZombieRecord, AZombieIsRemoteWhenAnotherPlayerOwnsIt) {
+    cScene scene;
+    testsupport::cLoneZombie zombie(&scene);
+    const int32_t cases[][3] = {{0, 0, 0}, {0, 1, 1}, {1, 1, 0}, {1, 0, 1}, {0, 4, 0}, {1, 4, 0}, {3, 2, 1}};
+    for (const auto& c : cases) {
+        scene.SetLocalUserPlayer(c[0]);
+        zombie.SetOwner(c[1]);
+        EXPECT_EQ(zombie.IsRemote(), c[2] != 0) << c[0] << " " << c[1];
+    }
 }
 
 TEST(ZombieRecord, BoneMatricesComeFromThePoseBuffer) {

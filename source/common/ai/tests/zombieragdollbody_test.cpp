@@ -18,6 +18,7 @@
 #include "source/common/ai/physics/zombieragdoll.h"
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetmanagers/zombieassetphysicsmanager.h"
 #include "tools/ragdollwrite/ragdollwrite.h"
 
 namespace {
@@ -73,6 +74,21 @@ protected:
     tZombieUpdateInfo mUpdate;
     tZombieAnimInfo mAnim;
 };
+
+// The zombie physics records give their ragdolls' kit objects back to the factory when they go.
+TEST_F(ZombieRagdollOnTheKit, TheZombiePhysicsRecordsReleaseTheirRagdollObjects) {
+    const int32_t before = mObjects->GetLiveCount();
+    {
+        cZombieAssetPhysicsManager records(nullptr, nullptr);
+        for (int32_t k = 0; k < 2; ++k) {
+            ASSERT_NE(records.GetRagdoll(k), nullptr);
+            records.GetRagdoll(k)->mRagdoll = mObjects->CreateRagdollObject(*mInfo);
+            ASSERT_NE(records.GetRagdoll(k)->mRagdoll, nullptr);
+        }
+        EXPECT_EQ(mObjects->GetLiveCount(), before + 2);
+    }
+    EXPECT_EQ(mObjects->GetLiveCount(), before);
+}
 
 // A drop of the standing zombie: the step length and the ragdoll's gravity factor.
 struct tDrop {

@@ -149,14 +149,14 @@ TEST_F(ZombieReactions, TheReactionAdjustmentByStateKindHitTypeAndStrength) {
         zombie.GetUpdateInfo()->mAnimEventKind = c.mKind;
         tHitInfo hit;
         hit.mVictimZombie = &zombie;
-        hit.mHitType = c.mHitType;
-        hit.mHitKind = c.mR1;
-        hit.mSecondHitKind = c.mR2;
+        hit.mAttackType = c.mHitType;
+        hit.mReaction = c.mR1;
+        hit.mDeathReaction = c.mR2;
         EXPECT_EQ(ChooseZombieHitReactionType(hit, c.mForced, c.mStrength), c.mExpected) << c.mWhat;
     }
     tHitInfo weak;
-    weak.mHitType = 4;
-    weak.mFlags = 1;
+    weak.mAttackType = 4;
+    weak.mLimbMask = 1;
     weak.mVictimZombie = &Zombie(1);
     EXPECT_EQ(ChooseZombieHitReactionType(weak, false, 0.0f), 69);
     weak.mVictimZombie->mAnimInfo = nullptr;

@@ -164,6 +164,30 @@ TEST_F(ZombieTargets, AZombieTargetFreedOrReusedDropsItsEntry) {
     EXPECT_EQ(info.mObjectLinks[1], nullptr);
 }
 
+TEST_F(ZombieTargets, AnActorTargetIsNamedByItsPlayerSlotOrItsNPCSlotPlusTen) {
+    // The id a snapshot carries: 0 to 3 a player, 10 and up an NPC's slot, as the receiver resolves it.
+    struct tCase {
+        bool mNPC;
+        int32_t mSlot;
+        int32_t mId;
+    };
+    const tCase cases[] = {{false, 0, 0}, {false, 1, 1}, {true, 0, 10}, {true, 3, 13}};
+    int32_t index = 0;
+    for (const tCase& c : cases) {
+        cGameActor* actor = c.mNPC ? static_cast<cGameActor*>(mWorld.Scene().GetNPC(c.mSlot))
+                                   : static_cast<cGameActor*>(mWorld.Scene().GetPlayer(c.mSlot));
+        ASSERT_NE(actor, nullptr) << c.mSlot;
+        actor->SetInactive(false);
+        cZombieInfo& zombie = Spawn(index++);
+        ASSERT_TRUE(zombie.SelectActorTarget(actor)) << c.mSlot;
+        int32_t kind = 0, value = -1;
+        EXPECT_EQ(zombie.GetCurrentTargetInfo(&kind, &value), actor);
+        EXPECT_EQ(kind, tZombieTarget::KIND_ACTOR);
+        EXPECT_EQ(value, c.mId) << (c.mNPC ? "NPC " : "player ") << c.mSlot;
+        actor->SetInactive(true);
+    }
+}
+
 TEST_F(ZombieTargets, SortingPutsFreeTargetsThenTheLivingThenTheRestEachNearestFirst) {
     cZombieInfo& zombie = Spawn(0);
     cZombieInfo& farLiving = Spawn(1, COORD3(0.0f, 0.0f, 6.0f));

@@ -38,6 +38,16 @@ void cThemeManager::Init() {
     mLoadedCount = 0;
     mActiveCount = 0;
     mRecompute = true;
+    mSource = nullptr;
+    mSourceGeneration = 0;
+    mSourceIsItemManager = false;
+}
+
+bool cThemeManager::IsStale() const {
+    if (mSource == nullptr) return false;
+    // An item manager that was replaced is not read: it may be freed.
+    if (mSourceIsItemManager && cItemManager::Instance() != mSource) return true;
+    return mSource->GetGeneration() != mSourceGeneration;
 }
 
 // ---- Collecting ----
@@ -72,11 +82,15 @@ void cThemeManager::CollectThemeItems(cProtoAssetFactory& items) {
         if (theme->mClothingPartName.GetText()[0] == '\0')
             dbLog("cThemeManager: theme %s has no ClothingPartName: no clothing puts it on\n", theme->GetName());
     }
+    mSource = &items;
+    mSourceGeneration = items.GetGeneration();
+    mSourceIsItemManager = &items == cItemManager::Instance();
     mRecompute = true;
     sInstance = this;
 }
 
 bool cThemeManager::AddTheme(cThemeItem* theme) {
+    if (IsStale()) Init();
     if (theme == nullptr || mLoadedCount >= MAX_THEMES) return false;
     for (int32_t i = 0; i < mLoadedCount; ++i)
         if (mLoaded[i] == theme) return false;
@@ -85,6 +99,7 @@ bool cThemeManager::AddTheme(cThemeItem* theme) {
 }
 
 bool cThemeManager::ActivateTheme(cThemeItem* theme) {
+    if (IsStale()) Init();
     if (theme == nullptr || mActiveCount >= MAX_ACTIVE_THEMES || IsActive(theme)) return false;
     mActive[mActiveCount++] = theme;
     return true;
@@ -101,6 +116,7 @@ bool cThemeManager::IsActive(const cThemeItem* theme) const {
 // ---- Active themes ----
 
 void cThemeManager::RecomputeActiveThemes(const char* const (&suffixes)[NUM_CLOTHING_PARTS]) {
+    if (IsStale()) CollectThemeItems();
     std::fill(std::begin(mActive), std::end(mActive), nullptr);
     mActiveCount = 0;
     mRecompute = true;
@@ -145,6 +161,8 @@ const char* cThemeManager::GetWornSuffix(const cGameActor* player, int32_t part)
 }
 
 void cThemeManager::Update(float) {
+    // The item forest was reloaded without a level restart: the themes are collected from the new one.
+    if (IsStale()) CollectThemeItems();
     // Only this machine's player counts: a partner's clothing puts nothing on here.
     const cGameActor* player = GetLocalPlayerActor();
     if (player == nullptr) return;
@@ -157,7 +175,7 @@ void cThemeManager::Update(float) {
 
 cPortableItem* cThemeManager::FindThemeOwner(const cBaseItem* definition) const {
     if (definition == nullptr) return nullptr;
-    for (int32_t i = 0; i < mActiveCount; ++i)
+    for (int32_t i = 0; i < GetActiveThemeCount(); ++i)
         if (cPortableItem* enhanced = mActive[i]->FindEnhancedDefinition(definition)) return enhanced;
     return nullptr;
 }
@@ -165,13 +183,13 @@ cPortableItem* cThemeManager::FindThemeOwner(const cBaseItem* definition) const 
 float cThemeManager::GetBestBonus(const cBaseItem* definition, float cThemeItem::*bonus) const {
     float best = 0.0f;
     if (definition == nullptr) return best;
-    for (int32_t i = 0; i < mActiveCount; ++i)
+    for (int32_t i = 0; i < GetActiveThemeCount(); ++i)
         if (mActive[i]->Includes(definition) && mActive[i]->*bonus > best) best = mActive[i]->*bonus;
     return best;
 }
 
 float cThemeManager::GetFirstPositiveBonus(float cThemeItem::*bonus) const {
-    for (int32_t i = 0; i < mActiveCount; ++i)
+    for (int32_t i = 0; i < GetActiveThemeCount(); ++i)
         if (mActive[i]->*bonus > 0.0f) return mActive[i]->*bonus;
     return 0.0f;
 }
@@ -179,14 +197,14 @@ float cThemeManager::GetFirstPositiveBonus(float cThemeItem::*bonus) const {
 float cThemeManager::GetLastPositiveBonus(const cBaseItem* definition, float cThemeItem::*bonus) const {
     float value = 0.0f;
     if (definition == nullptr) return value;
-    for (int32_t i = 0; i < mActiveCount; ++i)
+    for (int32_t i = 0; i < GetActiveThemeCount(); ++i)
         if (mActive[i]->*bonus > 0.0f && mActive[i]->Includes(definition)) value = mActive[i]->*bonus;
     return value;
 }
 
 float cThemeManager::GetAmmoMultiplierFor(const cBaseItem* item) const {
     if (item == nullptr) return 1.0f;
-    for (int32_t i = 0; i < mActiveCount; ++i)
+    for (int32_t i = 0; i < GetActiveThemeCount(); ++i)
         if (mActive[i]->mIncreasedAmmoMultiplier > 1.0f && mActive[i]->Includes(item))
             return mActive[i]->mIncreasedAmmoMultiplier;
     return 1.0f;
@@ -194,32 +212,32 @@ float cThemeManager::GetAmmoMultiplierFor(const cBaseItem* item) const {
 
 bool cThemeManager::HasNoAccuracyLoss(const cBaseItem* item) const {
     if (item == nullptr) return false;
-    for (int32_t i = 0; i < mActiveCount; ++i)
+    for (int32_t i = 0; i < GetActiveThemeCount(); ++i)
         if (mActive[i]->mNoAccuracyLostForGuns && mActive[i]->Includes(item)) return true;
     return false;
 }
 
 bool cThemeManager::AnyThemeActive() const {
-    for (int32_t i = 0; i < mActiveCount; ++i)
+    for (int32_t i = 0; i < GetActiveThemeCount(); ++i)
         if (mActive[i]->mDisableInjuredState) return true;
     return false;
 }
 
 bool cThemeManager::HasThemeFlag197() const {
-    for (int32_t i = 0; i < mActiveCount; ++i)
+    for (int32_t i = 0; i < GetActiveThemeCount(); ++i)
         if (mActive[i]->mImmuneToGettingSick) return true;
     return false;
 }
 
 float cThemeManager::Sum(float cThemeItem::*bonus) const {
     float total = 0.0f;
-    for (int32_t i = 0; i < mActiveCount; ++i) total += mActive[i]->*bonus;
+    for (int32_t i = 0; i < GetActiveThemeCount(); ++i) total += mActive[i]->*bonus;
     return total;
 }
 
 int32_t cThemeManager::GetExtraBounces() const {
     int32_t total = 0;
-    for (int32_t i = 0; i < mActiveCount; ++i) total += mActive[i]->mExtraBouncesToTargets;
+    for (int32_t i = 0; i < GetActiveThemeCount(); ++i) total += mActive[i]->mExtraBouncesToTargets;
     return total;
 }
 
@@ -233,7 +251,7 @@ float cThemeManager::GetTotalBonus180() const {
 
 cThemeItem* cThemeManager::FindThemeByOutfit(const char* name) const {
     if (name == nullptr) return nullptr;
-    for (int32_t i = 0; i < mLoadedCount; ++i)
+    for (int32_t i = 0; i < GetLoadedThemeCount(); ++i)
         if (CompareTextNoCase(mLoaded[i]->mOutfitName.GetText(), name, 0) == 0) return mLoaded[i];
     return nullptr;
 }
@@ -267,9 +285,9 @@ void cThemeManager::DebugText(int32_t, tDebugTextCursor* cursor, float) {
     };
     write("-------------------");
     write("Current Loaded Themes :");
-    for (int32_t i = 0; i < mLoadedCount; ++i) write(mLoaded[i]->GetName());
+    for (int32_t i = 0; i < GetLoadedThemeCount(); ++i) write(mLoaded[i]->GetName());
     write("Current Player Attached Themes :");
-    for (int32_t i = 0; i < mActiveCount; ++i) write(mActive[i]->GetName());
+    for (int32_t i = 0; i < GetActiveThemeCount(); ++i) write(mActive[i]->GetName());
     write(AnyThemeActive() ? "Injury free? : Yes" : "Injury free? : No");
     write(HasThemeFlag197() ? "Immunity to illness? : Yes" : "Immunity to illness? : No");
     std::snprintf(line, sizeof(line), "Amount Increase from Food (non-alcohol) : %d", GetFoodHealthBonus(false));

@@ -2,6 +2,7 @@
 // on, and the bonuses the other subsystems draw from those.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "source/common/ai/placeholdermanager.h"
@@ -31,7 +32,7 @@ public:
     void DebugText(int32_t viewKind, tDebugTextCursor* cursor, float step) override;
     // The level restarts: the themes are collected again.
     void OnLevelRestart() override { CollectThemeItems(); }
-    // The game core's level start raises no level restart yet, so the themes are collected here too.
+    // The streamed level reports ready after its restart: the themes are collected again for it.
     void OnLevelReady() override { CollectThemeItems(); }
 
     // Every theme of the item factory, the first 16 in the factory's order; each gathers its members
@@ -49,13 +50,15 @@ public:
     void RequestRecompute() { mRecompute = true; }
     bool IsRecomputePending() const { return mRecompute; }
 
-    int32_t GetLoadedThemeCount() const { return mLoadedCount; }
+    // Once the forest the themes came from has lost objects, the lists read as empty until the next
+    // collection (the next update makes it).
+    int32_t GetLoadedThemeCount() const { return IsStale() ? 0 : std::min(mLoadedCount, MAX_THEMES); }
     cThemeItem* GetLoadedTheme(int32_t index) const {
-        return index >= 0 && index < mLoadedCount ? mLoaded[index] : nullptr;
+        return index >= 0 && index < GetLoadedThemeCount() ? mLoaded[index] : nullptr;
     }
-    int32_t GetActiveThemeCount() const { return mActiveCount; }
+    int32_t GetActiveThemeCount() const { return IsStale() ? 0 : std::min(mActiveCount, MAX_ACTIVE_THEMES); }
     cThemeItem* GetActiveTheme(int32_t index) const {
-        return index >= 0 && index < mActiveCount ? mActive[index] : nullptr;
+        return index >= 0 && index < GetActiveThemeCount() ? mActive[index] : nullptr;
     }
 
     // ---- Queries over the active themes; with none the neutral value ----
@@ -112,6 +115,9 @@ public:
 
 private:
     bool IsActive(const cThemeItem* theme) const;
+    // The themes point into a forest that has destroyed objects since they were collected, or into an
+    // item manager that is no longer the one.
+    bool IsStale() const;
     const cGameActor* GetLocalPlayerActor() const;
     // The local player's worn suffix of a part ("" for none).
     const char* GetWornSuffix(const cGameActor* player, int32_t part) const;
@@ -121,6 +127,10 @@ private:
     int32_t mActiveCount = 0;
     cThemeItem* mActive[MAX_ACTIVE_THEMES] = {};
     int32_t mLoadedCount = 0;
+    // Where the lists came from: the factory, its generation then, and whether it was the item manager.
+    const cProtoAssetFactory* mSource = nullptr;
+    uint32_t mSourceGeneration = 0;
+    bool mSourceIsItemManager = false;
 
     static inline cThemeManager* sInstance = nullptr;
 };

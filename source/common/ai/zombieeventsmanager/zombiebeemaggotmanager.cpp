@@ -80,8 +80,10 @@ void cZombieBeeMaggotManager::ProcessLarvaHit(cDynamicProp& larva, cGameActor& p
     cAIManager* ai = GetScene() != nullptr ? GetScene()->GetAIManager() : nullptr;
     if (ai == nullptr) return;
     const COORD3 velocity = larva.GetLinearVelocity();
-    tHitInfo hit(PositionOf(larva), COORD3::SafeNormalize(velocity), &player, tHitInfo::NO_ZOMBIE, &larva,
-                 LARVA_HIT_TYPE, velocity.Length());
+    tHitInfo hit(nullptr, &player, static_cast<cGameActor*>(nullptr), &larva, LARVA_HIT_TYPE, 0.0f, PositionOf(larva));
+    hit.mRerodiHitDamageSourcePos = PositionOf(larva);
+    hit.mImpactDirection = COORD3::SafeNormalize(velocity);
+    hit.mHitMagnitude = velocity.Length();
     ai->ProcessHit(hit);
 }
 

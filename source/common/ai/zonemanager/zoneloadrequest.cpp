@@ -121,9 +121,11 @@ void* cZoneLoadRequest::AllocateLoadBuffer(uint32_t size, const tStreamParams& p
 
 void cZoneLoadRequest::FreeLoadBuffer() {
     if (mLoadBuffer == nullptr) return;
-    // A buffer the GPU helper still reads from is freed after its uploads.
+    // A buffer the GPU helper still reads from is freed after its uploads. The archive reader and the
+    // file system allocate through the pool forms, which serve the default heap from the standard heap
+    // when no game heap is set up: such a buffer is no block of a game heap.
     if ((mFlags & LOADREQ_GPU_BUFFER) == 0 || !GetGPUAssetCreationHelper().QueueFree(mLoadBuffer))
-        cMemSystem::Free(mLoadBuffer);
+        cMemSystem::FreeAnyAddress(mLoadBuffer);
     mLoadBuffer = nullptr;
 }
 

@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/stringname.h"
+#include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/ai/zonemanager/zoneloadrequest.h"
 
 void cZoneManager::PushLoadLogName(const char* text) {
@@ -572,4 +574,18 @@ bool cZoneManager::DestroyInstanceByName(const char* name) {
         return true;
     }
     return false;
+}
+
+bool cZoneManager::QueueFileLoad(uint32_t levelCounter, int32_t row, int32_t priority, int32_t resultKind,
+                                 const char* fileName, int32_t readHeap) {
+    cZoneAsyncLoader* loader = cZoneAsyncLoader::Instance();
+    if (loader == nullptr || fileName == nullptr || row < 0 || std::strlen(fileName) >= LOADREQ_FILE_NAME_SIZE)
+        return false;
+    const uint32_t id = MakeGlobalObjectId(GLOBALOBJTYPE_ASYNCOBJ, levelCounter, 0, static_cast<uint32_t>(row));
+    tStreamParams params;
+    params.mPool = static_cast<int32_t>(MAP_TEMP);
+    params.mHeap = readHeap;
+    params.mMode = static_cast<int32_t>(MEM_TEMP);
+    return loader->QueueLoadRequest(priority, resultKind, fileName, id, 0, nullptr, readHeap >= 0 ? &params : nullptr,
+                                    0) != nullptr;
 }

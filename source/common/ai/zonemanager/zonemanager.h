@@ -104,6 +104,12 @@ public:
     // Keeps the first four messages (each up to its 127th character) and drops the rest until the list
     // is emptied; nothing is kept while gFinal silences logging.
     static void PushLoadLogName(const char* text);
+    // A streaming load of the named file for the object creator's row (the asynchronous-object id of
+    // the level counter and the row), the file arriving as the result kind; false when refused. The
+    // file is read into the read heap (temporary, from its top end), or with -1 into the current
+    // allocation context's.
+    bool QueueFileLoad(uint32_t levelCounter, int32_t row, int32_t priority, int32_t resultKind, const char* fileName,
+                       int32_t readHeap = -1);
     static void ClearLoadLogNames();
     static int32_t GetLoadLogNameCount() { return sLoadLogNameCount; }
     static const char* GetLoadLogName(int32_t index);

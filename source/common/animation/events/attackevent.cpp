@@ -28,32 +28,6 @@ const bool gSweepQueryAnswered = (meleesweep::gSweepEventQuery = &AttackEventSwe
 
 }  // namespace
 
-// clang-format off
-const char* const gAttackTypeNames[tAttackInfo::NUM_ATTACK_TYPES] = {
-    "meleelight", "meleemedium", "meleeheavy", "thrownprop", "bullet", "weaponlight", "weaponmedium",
-    "weaponheavy", "heavybluntobj", "vehicle", "stomp", "rerodipath", "flatten", "specialized", "knockback",
-    "explosion", "particle_blob", "zombiehitzombie", "handsoff", "facebreaker", "bellyflop", "elbowdrop",
-    "dropkick", "supermanpunch", "haymaker", "electrified", "frozen", "pickupzombie", "autoexplode", "pushoff",
-    "weaponambient", "fieldgoalkick", "bloodloss", "door", "dummy", "jumpkick",
-};
-const char* const gHitReactionNames[tAttackInfo::NUM_HIT_REACTIONS] = {
-    "lightreaction1", "lightreaction2", "weaponslicevertical", "staggermedium", "onknees", "mediumreaction4",
-    "knocked2ground", "fatalreaction1", "weaponsmashdown", "uppercut", "reactiontocrawl", "pushableharddump",
-    "hitreactionall", "hitreactionstaggermediumlight", "gunshotfront", "stunnedreaction", "onbackreaction",
-    "getupreaction", "fatalonback", "fatalgetup", "fatalkickonbelly", "onbellyreaction", "fatalreactiononbelly",
-    "fatalreactionpiledriver", "fatalcombooarsawheavy", "fatalchainsawheavy", "flipfromgrapple", "pushoffgrapple",
-    "staggerandfalltobelly", "lawndartseizure", "propplaceonhead", "grappleenter", "weaponlight", "weaponmedium",
-    "weaponheavy", "weaponcrushforward", "frontkick", "fatalfrontkick", "ragdoll", "shoved", "shovedhard",
-    "bikereactions", "bikedonut", "bikedonutheavy", "weaponslicehorizontal", "placepaintingprop", "queenbee",
-    "zombietank", "slipping", "romancandle", "tokneesanddie", "fatalgroup1", "lightstagger", "deathbyfire",
-    "reactionfallingtocrawl", "pushabledump", "headburst", "onass", "heavyspin", "heavycharge", "pushableheadon",
-    "pushableside", "none", "handsoff", "facebreaker", "bellyflop", "trainreactions", "pickupzombie",
-    "gaszombieheadexplode", "headshot", "superslicer", "electrocuted", "bhc", "door", "fatalgroup2", "footsweep",
-    "handsofffront", "facebreakerfront", "powerbomb", "weaponheavymedium", "fatalthrown", "sound", "bhcfatal", "sbhc",
-    "pushablesoftdump", "pushablelight", "drillbucket",
-};
-// clang-format on
-
 namespace {
 
 // The class's three enumerated properties, read as text one object at a time.
@@ -178,10 +152,10 @@ void cAttackEvent::OnActorGainFocus(cGameActor* actor) const {
         tHitInfo hit;
         hit.mAttacker = actor;
         hit.mVictim = victim;
-        hit.mHitHeading = actor->GetHeading();
-        hit.mPosition = victim->GetStatusInfo().GetPosition();
-        hit.mSourcePosition = hit.mPosition;
-        hit.mHitType = tHitInfo::ClampHitType(GRAPPLE_HIT_TYPE);
+        hit.mHitDirection = actor->GetHeading();
+        hit.mContactPoint = victim->GetStatusInfo().GetPosition();
+        hit.mRerodiHitDamageSourcePos = hit.mContactPoint;
+        hit.mAttackType = tHitInfo::ClampAttackType(GRAPPLE_HIT_TYPE);
         hit.mDamage = 0.0f;
         if (mAttack.mWeaponAttack) hit.mWeaponProp = GrappleWeapon(status);
         victim->GetStatusInfo().mPendingHit = false;

@@ -5,13 +5,9 @@
 
 #include <cstdint>
 
+#include "source/common/ai/hittypenames.h"
 #include "source/common/animation/events/animevent.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/attackinfo.h"
-
-// The attack types and hit reactions by name, in index order; an unknown name gives the count, which
-// is the "none" of each list.
-extern const char* const gAttackTypeNames[tAttackInfo::NUM_ATTACK_TYPES];
-extern const char* const gHitReactionNames[tAttackInfo::NUM_HIT_REACTIONS];
 
 class cAttackEvent : public cAnimEventOf<CATEGORY_ANIMEVENT> {
 public:

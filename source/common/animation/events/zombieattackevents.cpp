@@ -242,11 +242,11 @@ void cSlamGroundEvent::ExplodeNearbyLimbs(cGameActor* actor, const COORD3& point
                 hit.mVictimZombie = zombie;
                 hit.mAttacker = actor;
                 hit.mDamage = zombie->mHealth;
-                hit.mHitType = ATTACK_MELEE_HEAVY;
-                hit.mHitKind = hit.mSecondHitKind = body == 2 || body == 6 ? REACTION_ON_BELLY : REACTION_ON_BACK;
-                hit.mPosition = COORD3(0.0f, 0.0f, 0.0f);
-                hit.mDirection = COORD3(0.0f, 0.0f, 0.0f);
-                hit.mStrength = 1.0f;
+                hit.mAttackType = ATTACK_MELEE_HEAVY;
+                hit.mReaction = hit.mDeathReaction = body == 2 || body == 6 ? REACTION_ON_BELLY : REACTION_ON_BACK;
+                hit.mContactPoint = COORD3(0.0f, 0.0f, 0.0f);
+                hit.mImpactDirection = COORD3(0.0f, 0.0f, 0.0f);
+                hit.mHitMagnitude = 1.0f;
                 if (ai != nullptr) {
                     ai->ProcessHit(hit);
                     animevents::CountHit();

@@ -14,6 +14,7 @@
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/animation/animchoosers.h"
 #include "source/common/animation/animstateworkspace.h"
 #include "source/common/animation/chooseractorquery.h"
 #include "source/common/animation/tests/animationtesting.h"
@@ -289,6 +290,47 @@ TEST_F(DLCStateGraph, AReferenceKeepsUpToThirtyEventsInItself) {
     ASSERT_EQ(wave->GetEventCount(), 30);
     EXPECT_EQ(wave->mEvents, wave->mFixedEvents);
     EXPECT_EQ(wave->GetEvent(0)->mNameOrNumber, 29u);  // the latest written starts first
+}
+
+
+// A package entry appended to a random chooser counts in its total weight: before, the chooser kept
+// the weight of its own entries and the appended one could never be drawn.
+class DLCRandomChooser : public cAnimationManagerTest {
+protected:
+    void SetUp() override {
+        ASSERT_NE(cGameObjectFactory::CreateInstance(), nullptr);
+        cAnimationManagerTest::SetUp();
+        ASSERT_TRUE(LoadGraph(
+            "cGenericAnimState 10 {\n"
+            "  cAnimRef 1 { File = \"100\" }\n"
+            "  cRandomChooser Dice {\n"
+            "    cChooserEntryFloat One { Anim = \"1\" Value = \"1\" }\n"
+            "  }\n"
+            "}\n"));
+    }
+    void TearDown() override {
+        cAnimationManagerTest::TearDown();
+        cGameObjectFactory::DestroyInstance();
+    }
+    testsupport::cTempFolder mFolder;
+};
+
+TEST_F(DLCRandomChooser, AnAppendedEntryJoinsTheTotalWeight) {
+    auto* state = static_cast<cAnimState*>(mManager->GetStateNode(10));
+    ASSERT_NE(state, nullptr);
+    auto* dice = static_cast<cRandomChooser*>(state->mChooser);
+    ASSERT_NE(dice, nullptr);
+    EXPECT_FLOAT_EQ(dice->mTotalWeight, 1.0f);
+    const std::string path = mFolder.File("graph.txt");
+    std::ofstream(path, std::ios::binary)
+        << Record(STATE_10, "  cDLCAnimRef 7 { AnimRefName = \"dlc_wave.anm\" }\n"
+                            "  cDLCChooserEntryFloat Wave { Anim = \"7\" Value = \"3\" }\n");
+    ASSERT_TRUE(mManager->LoadDLCStateGraph(path.c_str()));
+    EXPECT_FLOAT_EQ(dice->mTotalWeight, 4.0f);
+    // A draw in the upper three quarters now lands on the package's entry.
+    const cChooserEntry* pick = dice->PickEntry(0.9f);
+    ASSERT_NE(pick, nullptr);
+    EXPECT_EQ(pick->mAnim, 7);
 }
 
 }  // namespace

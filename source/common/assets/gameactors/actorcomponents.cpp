@@ -7,8 +7,9 @@
 
 namespace {
 
-// The goals with an exit step.
-constexpr int32_t GOALS_WITH_EXIT[] = {GOAL_THROW, GOAL_SCRIPT, GOAL_REMOTE_ANIM, GOAL_ZOMBIEGRAPPLE};
+// The goals with an exit step. The dead goal's ends the downed state and gives back the living
+// collision filter when a partner's revival (or a respawn) asks for another goal.
+constexpr int32_t GOALS_WITH_EXIT[] = {GOAL_THROW, GOAL_DEAD, GOAL_SCRIPT, GOAL_REMOTE_ANIM, GOAL_ZOMBIEGRAPPLE};
 
 // The goals that forget a prop that goes, in this order; the vehicle goal's answer is the block's.
 constexpr int32_t FORGET_ORDER[] = {GOAL_SCRIPT, GOAL_PICKUP, GOAL_PUTDOWN, GOAL_VEHICLE};

@@ -15,6 +15,7 @@
 #include "source/common/ai/physics/shapefactory.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/assetmanager.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/clothingmanager/clothingmanager.h"
 #include "source/common/ai/weaponmanager/weaponmanager.h"
@@ -729,7 +730,8 @@ void cNPCActor::ConstructNPC() {
 
 cNPCActor::~cNPCActor() {
     // A slot that still holds a character gives its character model back.
-    if (cCharacterManager::Instance().FindRegistration(this, nullptr)) cCharacterManager::Instance().DeregisterActor(this, 0);
+    cCharacterManager* characters = cAssetManager::GetCharacterManager();
+    if (characters != nullptr && characters->FindRegistration(this, nullptr)) characters->DeregisterActor(this, 0);
     delete mComponents;
     mComponents = nullptr;
 }

@@ -682,6 +682,46 @@ TEST_F(CustomRowTest, ARowLoadsOnlyTheBankItWasRequestedFor) {
     EXPECT_EQ(mAssets->GetCustomRow(0)->mState, cAssetManager::CUSTOM_ROW_EMPTY);
 }
 
+// A weapon bank is found only in the selected player's rows, and only once its bank is loaded.
+TEST_F(CustomRowTest, TheWeaponBankSearchKeepsToThePlayersRows) {
+    LoadRow(3, "data/anim/weapon/bat.big");
+    LoadRow(16, "data/anim/weapon/pipe.big");
+    ASSERT_TRUE(mAssets->RequestCustomRow(1, "data/anim/weapon/axe.big"));
+    const struct {
+        int32_t mPlayer;
+        const char* mName;
+        int32_t mRow;
+    } cases[] = {{0, "data/anim/weapon/bat.big", 3},   {1, "data/anim/weapon/bat.big", -1},
+                 {2, "data/anim/weapon/bat.big", 3},   {-1, "data/anim/weapon/pipe.big", 16},
+                 {1, "data/anim/weapon/pipe.big", 16}, {0, "data/anim/weapon/pipe.big", -1},
+                 {0, "data/anim/weapon/axe.big", -1},  {0, "data/anim/weapon/none.big", -1}};
+    for (const auto& c : cases) EXPECT_EQ(mAssets->FindWeaponAnimBank(c.mPlayer, c.mName), c.mRow) << c.mName;
+    EXPECT_EQ(mAssets->FindWeaponAnimBank(0, nullptr), -1);
+}
+
+TEST_F(CustomRowTest, UseCountsOutsideTheRowsReadZeroAndAreNotWritten) {
+    const int32_t rows[] = {0, 13, 27};
+    for (int32_t row : rows) {
+        mAssets->SetWeaponAnimBankRefs(row, row + 1);
+        EXPECT_EQ(mAssets->GetWeaponAnimBankRefs(row), row + 1);
+    }
+    for (int32_t row : {-1, 28, 1000}) {
+        mAssets->SetWeaponAnimBankRefs(row, 5);
+        EXPECT_EQ(mAssets->GetWeaponAnimBankRefs(row), 0) << row;
+    }
+    for (int32_t row : rows) EXPECT_EQ(mAssets->GetWeaponAnimBankRefs(row), row + 1);
+}
+
+TEST(CustomRowRangeTest, EachPlayerHasHalfTheRows) {
+    const int32_t cases[][3] = {{0, 0, 14}, {1, 14, 14}, {2, 0, 28}, {-1, 0, 28}};
+    for (const auto& c : cases) {
+        int32_t first = -5, count = -5;
+        cAssetManager::GetCustomRowRange(c[0], first, count);
+        EXPECT_EQ(first, c[1]) << c[0];
+        EXPECT_EQ(count, c[2]) << c[0];
+    }
+}
+
 TEST(CustomRowStatusTest, TheBankDisplayNamesEachStatusInEightCharacters) {
     const struct {
         int32_t mState;

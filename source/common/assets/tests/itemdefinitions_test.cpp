@@ -397,6 +397,22 @@ TEST_F(ItemDefinitionsTest, AWeaponKeepsItsFirstCardAndAtMostFourInfoItems) {
     EXPECT_EQ(pipe->GetPropHitZombieInfo().mPropHitZombieEffect, 4);
 }
 
+// The linked props come from the first information item that answers: an empty answer from the
+// first place and a record from the third give the third's.
+TEST_F(ItemDefinitionsTest, LinkedPropsComeFromTheFirstComponentThatAnswers) {
+    ASSERT_TRUE(
+        Parse("cPlayerWeaponItem Launcher {\n"
+              "  cAttackCameraInfoItem I1 { }\n  cOverridePrimaryPropInfoItem I2 { }\n"
+              "  cSecondaryPropInfoItem I3 { SecondaryPropAssetName = \"Rocket\" }\n"
+              "  cSecondaryPropInfoItem I4 { }\n"
+              "}\ncPlayerWeaponItem Pipe { }\ncUtilityItem Crate { }\n"));
+    const cPlayerWeaponItem* launcher = Find<cPlayerWeaponItem>("Launcher");
+    EXPECT_EQ(launcher->GetFirstLinkedProp(), Find<cSecondaryPropInfoItem>("I3"));
+    EXPECT_EQ(launcher->GetSecondLinkedProp(), Find<cOverridePrimaryPropInfoItem>("I2"));
+    EXPECT_EQ(Find<cPlayerWeaponItem>("Pipe")->GetFirstLinkedProp(), nullptr);
+    EXPECT_EQ(Find<cBaseItem>("Crate")->GetSecondLinkedProp(), nullptr);
+}
+
 TEST_F(ItemDefinitionsTest, TheStickInformationHasASharedDefaultAndThePieceInformationNone) {
     ASSERT_TRUE(
         Parse("cPlayerWeaponItem Spear {\n  cAttachedToZombieInfoItem Stick { StickableAsProjectile = \"true\" }\n}\n"
@@ -1003,7 +1019,7 @@ TEST_F(AttackDamageTest, ThePrestigeAwardIsTheEarliestBestRuleTimesTheCard) {
     testsupport::cLoneZombie zombie;
     zombie.mHealth = 0.0f;
     tHitInfo hit;
-    hit.mHitKind = 4;
+    hit.mAttackType = 4;
     hit.mAttacker = &mNPC;
     mNPC.GetStatusInfo().mCurrentAction = -1;
     tAttackAward award;
@@ -1271,7 +1287,7 @@ TEST_F(WeaponAttackTest, APlayerMeleeHitIsRefusedWithoutAZoneOrTwiceOrOutsideIts
     zombie.AddActiveAnimEvent(0xE66014ADu);
     EXPECT_TRUE(bat->HitZombie(&mLocal, &zombie, nullptr, &context, ORIGIN, ORIGIN, ORIGIN));
     ASSERT_EQ(mScripted.mHits.size(), 1u);
-    EXPECT_EQ(mScripted.mHits[0].mHitZone, 4);
+    EXPECT_EQ(mScripted.mHits[0].mHitBone, 4);
     EXPECT_EQ(mScripted.mRecorded, &zombie);
     // The same action hits a zombie once.
     EXPECT_FALSE(bat->HitZombie(&mLocal, &zombie, nullptr, &context, ORIGIN, ORIGIN, ORIGIN));
@@ -1297,11 +1313,11 @@ TEST_F(WeaponAttackTest, APlayerMeleeHitTakesTheActionsReactionsAndImpulse) {
     ASSERT_TRUE(bat->HitZombie(&mLocal, &zombie, nullptr, &context, ORIGIN, impact, ORIGIN));
     EXPECT_EQ(mLocal.GetStatusInfo().mCurrentAction, 2);
     const tHitInfo& hit = mScripted.mHits.back();
-    EXPECT_EQ(hit.mHitType, 7);
-    EXPECT_EQ(hit.mIncomingHitType, 12);
-    EXPECT_EQ(hit.mHitKind, 6);
-    EXPECT_FLOAT_EQ(hit.mImpulse, 2.5f);
-    EXPECT_EQ(hit.mImpactPosition, impact);
+    EXPECT_EQ(hit.mAttackType, 6);
+    EXPECT_EQ(hit.mReaction, 7);
+    EXPECT_EQ(hit.mDeathReaction, 12);
+    EXPECT_FLOAT_EQ(hit.mHitMagnitude, 2.5f);
+    EXPECT_EQ(hit.mContactPoint, impact);
     EXPECT_EQ(hit.mDamage, 30.0f);
 
     struct tCase {
@@ -1324,8 +1340,8 @@ TEST_F(WeaponAttackTest, APlayerMeleeHitTakesTheActionsReactionsAndImpulse) {
         mLocal.GetStatusInfo().mCurrentAction = c.mAction;
         mScripted.mRecorded = nullptr;
         ASSERT_TRUE(bat->HitZombie(&mLocal, &zombie, nullptr, &context, ORIGIN, impact, ORIGIN)) << c.mWhat;
-        EXPECT_EQ(mScripted.mHits.back().mHitType, c.mReaction) << c.mWhat;
-        EXPECT_EQ(mScripted.mHits.back().mImpulse, c.mExpectedImpulse) << c.mWhat;
+        EXPECT_EQ(mScripted.mHits.back().mReaction, c.mReaction) << c.mWhat;
+        EXPECT_EQ(mScripted.mHits.back().mHitMagnitude, c.mExpectedImpulse) << c.mWhat;
     }
 }
 
@@ -1345,7 +1361,7 @@ TEST_F(WeaponAttackTest, ASynchronisedImpactNeedsLevelGroundAndClearRaysAndAFree
     const auto hit = [&]() {
         mScripted.mRecorded = nullptr;
         EXPECT_TRUE(bat->HitZombie(&mLocal, &zombie, &prop, nullptr, ORIGIN, ORIGIN, ORIGIN));
-        return mScripted.mHits.back().mSynchronised;
+        return mScripted.mHits.back().mLevelTargetFlag;
     };
     EXPECT_TRUE(hit());
     ASSERT_EQ(mScripted.mRays.size(), 3u);
@@ -1388,8 +1404,8 @@ TEST_F(WeaponAttackTest, ABlowTakesOffTheNearestLimbByChanceAndExplodesCloseOnes
         mScripted.mRandom = c.mDraw;
         mScripted.mRecorded = nullptr;
         ASSERT_TRUE(sword->HitZombie(&mLocal, &zombie, &prop, nullptr, ORIGIN, ORIGIN, ORIGIN));
-        EXPECT_EQ(mScripted.mHits.back().mLimbBits, c.mBits) << c.mDraw;
-        EXPECT_EQ(mScripted.mHits.back().mLimbDestroy, c.mDestroy) << c.mDraw;
+        EXPECT_EQ(mScripted.mHits.back().mLimbMask, c.mBits) << c.mDraw;
+        EXPECT_EQ(mScripted.mHits.back().mLimbCutFlag, c.mDestroy) << c.mDraw;
         EXPECT_EQ(mScripted.mHits.back().mDamage, c.mDamage) << c.mDraw;
     }
     EXPECT_TRUE(gSentEvents.empty());
@@ -1495,8 +1511,9 @@ TEST_F(WeaponAttackTest, PlacingOnAHeadTakesTheNearestLevelZombieWithinTenFeet) 
     ASSERT_TRUE(bat->PlaceOnZombieHead(&mLocal, &crate));
     ASSERT_EQ(mScripted.mHits.size(), 1u);
     EXPECT_EQ(mScripted.mHits[0].mVictimZombie, &near);
-    EXPECT_EQ(mScripted.mHits[0].mHitKind, 13);
-    EXPECT_EQ(mScripted.mHits[0].mHitType, 1);
+    EXPECT_EQ(mScripted.mHits[0].mAttackType, 13);
+    EXPECT_EQ(mScripted.mHits[0].mReaction, 1);
+    EXPECT_EQ(mScripted.mHits[0].mDeathReaction, 1);
     EXPECT_EQ(gSentEvents, std::vector<int32_t>{cAttachPropToZombieBroadcastEvent::TYPE});
     EXPECT_EQ(gAttached.mBone, 15);
     // Facing away from the zombie; headings are kept within -pi..pi.

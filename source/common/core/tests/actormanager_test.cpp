@@ -176,12 +176,12 @@ TEST_F(ActorManager, DespawnParksTheNPCDormantAndItIsSkippedByUpdateAndRender) {
     cTestCharacter alice("cast_alice");
     cNPCActor* npc = Spawn(alice, -1);
     ASSERT_NE(npc, nullptr);
-    EXPECT_EQ(cCharacterManager::Instance().GetCount(), 1);
+    EXPECT_EQ(cAssetManager::GetCharacterManager()->GetCount(), 1);
     EXPECT_TRUE(Actors().DespawnNPC(npc, 0));
     EXPECT_TRUE(npc->mDormant);
     EXPECT_EQ(npc->GetSpawnCharacter(), nullptr);
     EXPECT_EQ(npc->GetPosition(), COORD3(900.0f, 900.0f, 900.0f));
-    EXPECT_EQ(cCharacterManager::Instance().GetCount(), 0);
+    EXPECT_EQ(cAssetManager::GetCharacterManager()->GetCount(), 0);
     EXPECT_FALSE(Actors().DespawnNPC(nullptr, 0));
     int32_t updates = npc->mUpdateCount;
     int32_t renders = npc->mRenderCount;
@@ -201,12 +201,12 @@ TEST_F(ActorManager, FullCharacterManagerLeavesTheSlotFree) {
     cGameActor* strangers[cCharacterManager::MAX_REGISTRATIONS];
     for (int32_t i = 0; i < cCharacterManager::MAX_REGISTRATIONS; ++i) {
         strangers[i] = new cGameActor(nullptr);
-        ASSERT_TRUE(cCharacterManager::Instance().RegisterActor(strangers[i], nullptr, COORD3(), 0.0f, 0));
+        ASSERT_TRUE(cAssetManager::GetCharacterManager()->RegisterActor(strangers[i], nullptr, COORD3(), 0.0f, 0));
     }
     EXPECT_EQ(Spawn(characters[0], -1), nullptr);
     EXPECT_TRUE(Actors().GetNPC(0)->mDormant);
     EXPECT_EQ(Actors().GetNPC(0)->GetSpawnCharacter(), nullptr);
-    cCharacterManager::Instance().Clear();
+    cAssetManager::GetCharacterManager()->Clear();
     for (cGameActor* actor : strangers) delete actor;
 }
 

@@ -1017,6 +1017,38 @@ TEST(BroadcastEventTable, BulkEventsEmbedTheirRecordsAndReadNoMoreThanTheirTable
     }
 }
 
+TEST(BroadcastEventTable, AWriterKeepsAnInventoryCountToItsTwelveItems) {
+    // A count past the item arrays would send entries the event does not hold (the first list runs
+    // into the second): the writer cuts it to the arrays, and what it sends reads back whole.
+    struct tCase {
+        int32_t mFirst, mSecond;
+        int32_t mSentFirst, mSentSecond;
+    };
+    const tCase cases[] = {{3, 12, 3, 12}, {13, 0, 12, 0}, {40, 200, 12, 12}, {-1, 5, 0, 5}};
+    for (const tCase& c : cases) {
+        cInventorySyncBroadcastEvent sync;
+        sync.mP1ItemCount = c.mFirst;
+        sync.mP2ItemCount = c.mSecond;
+        uint8_t bytes[256] = {};
+        cPacketBuffer writer(bytes, 256, cPacketBuffer::MODE_BINARY);
+        sync.WriteHeader(nullptr, writer);
+        ASSERT_FALSE(writer.HasOverrun()) << c.mFirst << " " << c.mSecond;
+        EXPECT_EQ(sync.mP1ItemCount, c.mSentFirst);
+        EXPECT_EQ(sync.mP2ItemCount, c.mSentSecond);
+        const int32_t length = writer.GetPosition();
+        tBroadcastMessage envelope;
+        envelope.Init(cInventorySyncBroadcastEvent::TYPE, BROADCAST_NORMAL, 1, 0.0f, 0.0f, 0.0f, true);
+        envelope.SetLength(length);
+        alignas(BROADCAST_EVENT_ALIGNMENT) uint8_t storage[BROADCAST_EVENT_BUFFER_SIZE];
+        cBroadcastEvent* event = RebuildBroadcastEvent(nullptr, envelope, bytes, length, storage, sizeof(storage));
+        ASSERT_NE(event, nullptr) << c.mFirst << " " << c.mSecond;
+        const auto& read = *static_cast<cInventorySyncBroadcastEvent*>(event);
+        EXPECT_EQ(read.mP1ItemCount, c.mSentFirst);
+        EXPECT_EQ(read.mP2ItemCount, c.mSentSecond);
+        DestroyBroadcastEventInPlace(event);
+    }
+}
+
 TEST(BroadcastEventTable, EventClassesWithFieldsKeepTheirBytes) {
     // Golden bytes of the classes this core carries, after the header byte 0x85.
     cLevelTransitionBroadcastEvent level;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -286,12 +287,11 @@ TEST_F(CustomTestManagerTest, InvitationsAreAnsweredAndDescribed) {
 int32_t gHits = 0;
 TEST_F(CustomTestManagerTest, ZombieHitNeedsALocalPlayer) {
     tCustomTestHooks hooks;
-    hooks.mFirstUpdatingZombie = [](int32_t* index, COORD3* position) {
-        *index = 3;
-        *position = COORD3(1.0f, 0.0f, 0.0f);
-        return true;
+    static cZombieInfo* const sZombie = reinterpret_cast<cZombieInfo*>(std::uintptr_t{0x1000});
+    hooks.mFirstUpdatingZombie = []() { return sZombie; };
+    hooks.mProcessHit = [](tHitInfo& hit) {
+        gHits += hit.mAttackerZombie == sZombie && hit.mHitDirection == 0.5f ? 1 : 100;
     };
-    hooks.mProcessHit = [](tHitInfo& hit) { gHits += hit.mStrength == 0.5f ? 1 : 100; };
     mManager.SetHooks(hooks);
     gHits = 0;
     EXPECT_EQ(Run("zombie-damages-player"), tReplies{});

@@ -143,11 +143,12 @@ TEST_F(EventDispatch, MalformedIncomingEventsAreRejectedWithoutReadingPastTheirB
         std::vector<uint8_t> mBytes;
         int32_t mEnvelopeLength;  // -1: the bytes received
     };
+    // The peer numbers every event it sends, these four as well.
     const tCase cases[] = {
         // LevelTransition action 0 needs 74 more bytes than these two.
         {"truncated fields", BROADCAST_TYPE_LEVEL_TRANSITION, {Header(1, 1), 0x00}, -1},
-        {"one byte too many", BROADCAST_TYPE_DAY_NIGHT_TRANSITION, {Header(1, 1), 0x02, 0x00}, -1},
-        {"envelope longer than received", BROADCAST_TYPE_DAY_NIGHT_TRANSITION, {Header(1, 1), 0x02}, 200},
+        {"one byte too many", BROADCAST_TYPE_DAY_NIGHT_TRANSITION, {Header(1, 2), 0x02, 0x00}, -1},
+        {"envelope longer than received", BROADCAST_TYPE_DAY_NIGHT_TRANSITION, {Header(1, 3), 0x02}, 200},
         {"no bytes at all", BROADCAST_TYPE_DAY_NIGHT_TRANSITION, {}, -1},
     };
     for (const tCase& entry : cases) {
@@ -158,10 +159,13 @@ TEST_F(EventDispatch, MalformedIncomingEventsAreRejectedWithoutReadingPastTheirB
         EXPECT_EQ(GetDesyncReportCount() - before, 1) << entry.mName;
         EXPECT_STREQ(GetLastDesyncText(), "error unpacking, why?? discarding...") << entry.mName;
     }
-    // None of them advanced user 1's sequence: the next in-step event is accepted.
+    // Each refused event still took its place in user 1's sequence: the peer's next event, its fifth,
+    // is in step and accepted without a report.
     Deliveries().clear();
-    Receive(BROADCAST_TYPE_DAY_NIGHT_TRANSITION, {Header(1, 1), 0x02}, 1);
+    const int32_t before = GetDesyncReportCount();
+    Receive(BROADCAST_TYPE_DAY_NIGHT_TRANSITION, {Header(1, 5), 0x02}, 1);
     EXPECT_EQ(Deliveries().size(), 1u);
+    EXPECT_EQ(GetDesyncReportCount(), before) << GetLastDesyncText();
 }
 
 TEST_F(EventDispatch, HeaderClaimingAnotherUserThanTheConnectionIsDropped) {

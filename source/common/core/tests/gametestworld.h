@@ -11,6 +11,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/playerinterface.h"
+#include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetmanagers.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/actormanager.h"
@@ -55,6 +56,9 @@ public:
         cGame::Destroy();
         cGame::Create();
         mGame = cGame::Instance();
+        // The scene's NPCs register with the character manager, made as the back end's entry makes it
+        // (its slots without heaps: nothing here loads a character model).
+        cAssetManager::CreateCharacterManagers(false);
         mScene = new cScene;
         mGame->SetObject(mScene);
         mScene->Reset();
@@ -66,7 +70,7 @@ public:
         mGame->RemoveObject(mScene);
         delete mScene;
         cGame::Destroy();
-        cCharacterManager::Instance().Clear();
+        cAssetManager::DestroyCharacterManagers();
         cFEScreenManager::SetLoadingState(0);
         cLevel::SetInstance(nullptr);
         SetOnlineSessionState(true, nullptr);

@@ -10,10 +10,13 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/stringname.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "source/common/ai/aimanager.h"
 #include "source/common/core/config.h"
 #include "source/common/core/telemetrymanager.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/render/renderview.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/guardedstream.h"
 
 namespace {
 
@@ -179,6 +182,25 @@ TEST_F(FlowCourseTest, TheCreatedGameSceneIsTheSubjectOfTheListedViewsAndTheMain
     game.RemoveObject(scene);
     delete scene;
     game.SetObject(&world.Scene());
+}
+
+TEST_F(FlowCourseTest, AGameModeRecordCarriesTheGameScenesAIState) {
+    // Saves and the level-transition snapshot are game-mode records: with the game scene made, they
+    // hold its AI manager's save order (the players' inventory, ride and health records among it).
+    gametest::cGameWorld world;
+    CreateGameScene();  // the world's scene is the game scene and is kept
+    ASSERT_EQ(world.Game().GetGameScene(), &world.Scene());
+    cGuardedStream counter = cGuardedStream::Counting();
+    ASSERT_TRUE(world.Scene().GetAIManager()->SerialiseGameModeRecord(counter, cGameData::MODE_WRITE));
+    cGameMode mode("GameModeSingle");
+    const int32_t size = mode.GetSaveSize(cGameData::MODE_WRITE);
+    EXPECT_GT(size, 0);
+    EXPECT_EQ(static_cast<size_t>(size), counter.GetPosition());
+    std::vector<uint8_t> bytes(static_cast<size_t>(size), 0xEE);
+    EXPECT_TRUE(mode.Save(bytes.data(), bytes.size(), cGameData::MODE_WRITE));
+    EXPECT_TRUE(mode.Load(bytes.data(), bytes.size(), cGameData::MODE_READ));
+    EXPECT_FALSE(mode.Load(bytes.data(), bytes.size() - 1, cGameData::MODE_READ)) << "a short record fails";
+    cGameData::SetSubStream(cGameData::eSubStream::AI_MANAGER, nullptr);
 }
 
 TEST_F(FlowCourseTest, MainMenuLevelAndLevelSizes) {

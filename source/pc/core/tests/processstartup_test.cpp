@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -415,6 +416,47 @@ TEST_F(ProcessTest, TheStartUpLoadsTheGlobalAssetsOnce) {
     ASSERT_NE(backEnd, std::string::npos) << output;
     EXPECT_EQ(output.find("----Entering Back End----\n", backEnd + 1), std::string::npos) << output;
     EXPECT_NE(output.find("End of LoadGlobalAssets in "), std::string::npos) << output;
+}
+
+// The game object reads the sample zombie variations once as the game starts: four sections of the
+// two sample sets' groups and their six entries; the section that names no model is skipped.
+TEST_F(ProcessTest, TheGameStartReadsTheSampleZombieVariations) {
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=3", &output), 0) << output;
+    const std::string line =
+        "Zombie variations: \"data/models/zombies/zombie_pdv_variations.txt\" read, 4 sections, 6 entries\n";
+    const size_t at = output.find(line);
+    EXPECT_NE(at, std::string::npos) << output;
+    EXPECT_EQ(output.find("Zombie variations:", at + 1), std::string::npos) << "read once" << output;
+}
+
+// The main menu's entry into the back end reserves the character slots' heaps: three tier-1 heaps and
+// the standalone block, each over the primary heap, and the block's four tier-2 heaps, all named
+// "NPC heap" in the memory system's table as the test interpreter's heap report lists it.
+TEST_F(ProcessTest, TheMainMenusEntryIntoTheBackEndMakesTheCharacterSlotHeaps) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("----Entering Back End----") && run.Connect() && run.Send("connect\nheapinfo\n") &&
+              run.AwaitLog(" NPC heap ", 8);
+    const std::string log = run.Log();
+    ASSERT_EQ(run.Finish(), 0) << run.Output();
+    ASSERT_TRUE(ok) << log;
+    std::map<int32_t, int32_t> parents;  // heap index -> parent
+    std::istringstream lines(log.substr(log.find("Heap Stats")));
+    for (std::string line; std::getline(lines, line);) {
+        int32_t index = 0, parent = 0;
+        if (line.find(" NPC heap ") != std::string::npos && std::sscanf(line.c_str(), "%d %d", &index, &parent) == 2)
+            parents[index] = parent;
+    }
+    ASSERT_EQ(parents.size(), 8u) << log;
+    int32_t standalone = -1;
+    std::map<int32_t, int32_t> children;  // parent -> count
+    for (const auto& [index, parent] : parents) ++children[parent];
+    for (const auto& [index, parent] : parents)
+        if (children.count(index) != 0) standalone = index;
+    ASSERT_GT(standalone, 0) << log;
+    EXPECT_EQ(children[standalone], 4) << log;
+    EXPECT_EQ(children[0], 4) << "three tier-1 heaps and the block over the primary heap\n" << log;
+    EXPECT_EQ(run.Output().find("CharacterManager: no"), std::string::npos) << run.Output();
 }
 
 // The start-up loads the sample character's skeleton rows, the player's and the female's, every part
@@ -3873,6 +3915,68 @@ TEST_F(ProcessTest, TheAutomatedCoopPlayerSpawnsAndAttachesTheSampleWeapons) {
     ASSERT_TRUE(testing) << output;
     EXPECT_TRUE(attached) << output;
     EXPECT_EQ(output.find("Attaching 'BaseballBat'"), std::string::npos) << "the sample has no bat";
+}
+
+// ---- Hits and weapon banks in the running sample level ----
+
+// A sample zombie's blow on the local player is the zombie-attack record (hit type 0, hit direction
+// 0.5); a plank's blow on a sample zombie reaches hit processing with the bone group the game's attack
+// world finds; the sample pistol taken by the player streams its weapon bank into a row of player 0.
+TEST_F(ProcessTest, TheHitRecordTheAttackWorldAndTheWeaponBankRowsReachTheRunningGame) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    ok = ok && run.Send("connect\n");
+    const std::string bite = "[AI] Hit processing: zombie ";
+    const bool bitten = ok && SendUntilLogged(run, "zombie-damages-player\n", bite);
+    tHarnessZombie first;
+    bool found = false;
+    for (int32_t asks = 0; bitten && asks < 100 && !found; ++asks) {
+        found = AskZombie(run, 0, &first);
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    char spawn[160];
+    std::snprintf(spawn, sizeof(spawn), "spawnprop SamplePlank %f %f %f\nspawnprop SamplePistol %f %f %f\n",
+                  first.mX + 1.0f, first.mY + 1.0f, first.mZ, first.mX - 1.0f, first.mY + 1.0f, first.mZ);
+    bool props = found && run.Send(spawn);
+    for (int32_t asks = 0;
+         found && asks < 100 && !(props = HasProp(run, "SamplePlank") && HasProp(run, "SamplePistol")); ++asks)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::string replies;
+    const char* values =
+        props ? AwaitNamedReply(run, "weaponhitzombie SamplePlank 0\n", "zombieweaponhit", &replies, "zombie not found")
+              : nullptr;
+    int32_t record = -1, sent = 0, type = -1, bone = -1;
+    float health = 0.0f, damage = -1.0f;
+    const bool struck = values != nullptr &&
+                        std::sscanf(values, "%d,%d,%f,%d,%d,%f", &record, &sent, &health, &type, &bone, &damage) == 6;
+    const bool held = struck && SendUntilLogged(run, "giveitem SamplePistol\ngetinventory\n", "items SamplePistol");
+    bool complete = false;
+    std::string bank;
+    for (int32_t asks = 0; held && asks < 50 && !complete; ++asks) {
+        const char* row =
+            AwaitNamedReply(run, "getweaponanimbank data/anim/weapon/samplepistol.big\n", "weaponanimbank", &replies);
+        bank = row != nullptr ? row : "";
+        bank.erase(bank.find_last_not_of("\r\n") + 1);
+        complete = bank.find(",Complete,") != std::string::npos;
+        if (!complete) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(bitten) << output;
+    EXPECT_NE(output.find("attack type 0, "), std::string::npos) << output;
+    EXPECT_NE(output.find("hit direction 0.50\n"), std::string::npos) << output;
+    ASSERT_TRUE(struck) << replies << output;
+    EXPECT_EQ(sent, 1);
+    EXPECT_EQ(type, 2) << "a blow from an object on a zombie keeps its type";
+    const int32_t groups[] = {1, 3, 4, 7, 11, 12, 13, 14, 15, 17, 18, 23, 24};
+    EXPECT_NE(std::find(std::begin(groups), std::end(groups), bone), std::end(groups)) << bone;
+    ASSERT_TRUE(held) << output;
+    EXPECT_TRUE(complete) << bank << "\n" << output;
+    // The row the bank search finds is the one that holds it.
+    const int32_t row = std::atoi(bank.c_str());
+    EXPECT_EQ(bank, std::to_string(row) + ",Complete," + std::to_string(row)) << output;
+    EXPECT_GE(row, 0);
+    EXPECT_LT(row, 14);
 }
 
 // The sample level's navigation mesh loads with the level, without an error. The sample survivor

@@ -67,7 +67,6 @@ public:
 class cRecordingDamageServices : public cPropDamageServices {
 public:
     const cDynamicProp* GetPlayerVehicleProp(const cScene*) override { return mPlayerVehicle; }
-    bool IsVehicleProtectionOn() override { return mProtection; }
     bool HasDriver(const cDynamicProp&) override { return mDriver; }
     bool IsAnimationEventActive(const cGameActor&, uint32_t event) override {
         return mAnimationActive && event == USE_ANIMATION_EVENT;
@@ -95,7 +94,6 @@ public:
         return true;
     }
     const cDynamicProp* mPlayerVehicle = nullptr;
-    bool mProtection = false;
     bool mDriver = false;
     bool mAnimationActive = false;
     bool mUseEffect = false;
@@ -309,16 +307,16 @@ TEST_F(PropDamage, CanTakeDamageFollowsItsRules) {
         {"the no-damage cheat", crate, NO_OBJECT, 0, [](cDynamicProp&) { gConfig.infinite_prop_durability = true; },
          false},
         {"a protected vehicle with a driver", crate, GAMEOBJECT_VEHICLE, 0,
-         [this](cDynamicProp&) { mServices.mProtection = mServices.mDriver = true; }, false},
+         [this](cDynamicProp&) { gVehicleProtectionOn = mServices.mDriver = true; }, false},
         {"a protected vehicle without a driver", crate, GAMEOBJECT_VEHICLE, 0,
-         [this](cDynamicProp&) { mServices.mProtection = true; }, true},
+         [](cDynamicProp&) { gVehicleProtectionOn = true; }, true},
         {"a knowledge item", knowledge.get(), NO_OBJECT, 0, nullptr, false},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.mName);
         mPropServices.mMinigame = false;
         mServices.mPlayerVehicle = nullptr;
-        mServices.mProtection = mServices.mDriver = false;
+        gVehicleProtectionOn = mServices.mDriver = false;
         gConfig.infinite_prop_durability = false;
         cDynamicProp* prop = Make(c.mItem, c.mObject);
         if (c.mItem == nullptr) prop->mDurability = 10.0f;
@@ -326,6 +324,7 @@ TEST_F(PropDamage, CanTakeDamageFollowsItsRules) {
         EXPECT_EQ(prop->CanTakeDamage(c.mFlags), c.mExpected);
     }
     gConfig.infinite_prop_durability = false;
+    gVehicleProtectionOn = false;
 }
 
 TEST_F(PropDamage, TheCarryingPlayerScalesDamageByDivisorOrBuff) {
@@ -443,6 +442,15 @@ TEST_F(PropDamage, UsesOfAQuarterLastThreeFramesOfTheUseAnimation) {
     prop->UpdateUses();
     EXPECT_FLOAT_EQ(prop->mUses, 0.25f);
     EXPECT_EQ(gSent.size(), 1u);
+
+    // With the unlimited-uses cheat the last use spends nothing.
+    gSent.clear();
+    gUnlimitedUsesCheatOn = true;
+    prop->mUses = 0.05f;
+    mServices.mAnimationActive = true;
+    prop->UpdateUses();
+    gUnlimitedUsesCheatOn = false;
+    EXPECT_TRUE(gSent.empty());
 }
 
 TEST_F(PropDamage, AlternateTexturesAreRequestedByChannelAndIndexOrKeptPending) {

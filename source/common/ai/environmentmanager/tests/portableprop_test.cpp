@@ -247,7 +247,7 @@ TEST_F(cPortablePropTest, APrestigeAwardReadsThePropsHolderAndTheZombieItIsAttac
     ASSERT_NE(prop, nullptr);
     cPlayerActor killer(&mScene, 0, 0);
     tHitInfo hit;
-    hit.mHitKind = 3;
+    hit.mAttackType = 3;
     tAttackAward award;
     auto awardFor = [&](float health) {
         mZombie.mHealth = health;
@@ -269,7 +269,7 @@ TEST_F(cPortablePropTest, APrestigeAwardReadsThePropsHolderAndTheZombieItIsAttac
     mZombie.mUpdateInfo = &attachedList;
     ASSERT_TRUE(mZombie.AttachProp(prop));
     EXPECT_TRUE(prop->IsHeldOrAttached());
-    hit.mHitKind = 1;
+    hit.mAttackType = 1;
     EXPECT_EQ(awardFor(0.0f), 40) << "a kill with a prop the zombie has attached";
     EXPECT_EQ(awardFor(10.0f), 30) << "a hit while the prop is attached";
     mZombie.DetachProp(prop);
@@ -416,8 +416,8 @@ TEST_F(cPortablePropTest, AHitKnocksThePropOffOnlyOnceItHasStuckForATenthOfASeco
     const tHitInfo& hit = mServices.mHits[0];
     EXPECT_EQ(hit.mVictimZombie, &mZombie);
     EXPECT_EQ(hit.mAttacker, nullptr);
-    EXPECT_EQ(hit.mHitType, 5);
-    EXPECT_FLOAT_EQ(hit.mPosition.y, 2.0f);
+    EXPECT_EQ(hit.mAttackType, 5);
+    EXPECT_FLOAT_EQ(hit.mContactPoint.y, 2.0f);
 
     // A zombie already reeling takes no second blow: the answer is that it is reeling.
     mZombie.GetPriorityCalcInfo()->SetState(ZOMBIESTATE_TAKINGDAMAGE);

@@ -734,10 +734,10 @@ TEST_F(PushableTest, DumpingSpreadsTheZombiesAboutTheForwardAxisAndThrowsThemUp)
     const float expected[] = {-0.22439948f, -0.07479983f, 0.07479983f};
     for (int32_t k = 0; k < 3; ++k) {
         const tHitInfo& hit = mObjects.mHits[static_cast<size_t>(k)];
-        EXPECT_NEAR(std::atan2(hit.mDirection.x, hit.mDirection.z), expected[k], 1e-5f) << k;
-        EXPECT_NEAR(hit.mDirection.y, std::sin(1.0f), 1e-6f);
-        EXPECT_EQ(hit.mHitType, 11);
-        EXPECT_FLOAT_EQ(hit.mStrength, 3.5f);
+        EXPECT_NEAR(std::atan2(hit.mImpactDirection.x, hit.mImpactDirection.z), expected[k], 1e-5f) << k;
+        EXPECT_NEAR(hit.mImpactDirection.y, std::sin(1.0f), 1e-6f);
+        EXPECT_EQ(hit.mAttackType, 11);
+        EXPECT_FLOAT_EQ(hit.mHitMagnitude, 3.5f);
         EXPECT_FLOAT_EQ(hit.mDamage, mItem->mHardDumpDamage);
         EXPECT_EQ(hit.mAttacker, &Player(0));
     }
@@ -853,6 +853,27 @@ TEST_F(PushableTest, TheRiderHoldsThePushableAtItsBoneOrFourFeetUp) {
     }
 }
 
+// An impact's turn wears off through the rider: its heading grows by each frame's step.
+TEST_F(PushableTest, AnImpactTurnsTheRiderAsItWearsOff) {
+    cPushable& pushable = Make();
+    testsupport::cLoneZombie rider;
+    tZombieBodyPart part;
+    rider.mBodyPart = &part;
+    rider.StorePosition({2.0f, 0.0f, 0.0f});
+    mServices.mHoldSet = 7u;
+    mServices.mGroundHeight = 0.0f;
+    pushable.GetOwner()->mTransform->mFlag2 |= tPropFlags::FLAG2_READY;
+    pushable.SetRider(&rider);
+    const float before = rider.GetHeading();
+    pushable.mImpactHeading = 1.0f;
+    pushable.mImpactStrength = 0.5f;
+    pushable.PostPhysicsUpdate(0.1f);
+    // step = (0.5 x 4 + 1.8) x 0.1
+    EXPECT_NEAR(pushable.mImpactHeading, 0.62f, 1e-5f);
+    EXPECT_NEAR(rider.GetHeading() - before, 0.38f, 1e-5f);
+    pushable.ReleaseRider();
+}
+
 TEST_F(PushableTest, AnExpiringRiddenPushableSendsItsRiderOffWithAHarmlessHit) {
     cPushable& pushable = Make();
     cZombieInfo& rider = mZombies[0];
@@ -864,9 +885,9 @@ TEST_F(PushableTest, AnExpiringRiddenPushableSendsItsRiderOffWithAHarmlessHit) {
     EXPECT_EQ(mObjects.mSent[0], cDetachPropFromZombieBroadcastEvent::TYPE);
     ASSERT_EQ(mObjects.mHits.size(), 1u);
     EXPECT_EQ(mObjects.mHits[0].mVictimZombie, &rider);
-    EXPECT_EQ(mObjects.mHits[0].mHitType, 52);
+    EXPECT_EQ(mObjects.mHits[0].mAttackType, 52);
     EXPECT_EQ(mObjects.mHits[0].mDamage, 0.0f);
-    EXPECT_NEAR(mObjects.mHits[0].mDirection.z, 1.0f, 1e-6f);
+    EXPECT_NEAR(mObjects.mHits[0].mImpactDirection.z, 1.0f, 1e-6f);
 }
 
 TEST_F(PushableTest, AZombieLettingGoOfARiddenPushableFreesOnlyItsOwnPair) {
@@ -1056,7 +1077,7 @@ TEST_F(PushableTest, AnIdleRideThatRunsOutMayThrowEveryoneOff) {
         EXPECT_FALSE(mZombies[0].IsAnimSlotFinished()) << "started again";
         if (random > 0.6f) {
             ASSERT_EQ(mObjects.mHits.size(), 2u);
-            EXPECT_EQ(mObjects.mHits[0].mHitType, 84);  // harmless
+            EXPECT_EQ(mObjects.mHits[0].mAttackType, 84);  // harmless
             EXPECT_EQ(mObjects.mHits[0].mDamage, 0.0f);
         } else {
             EXPECT_TRUE(mObjects.mHits.empty());

@@ -382,10 +382,10 @@ TEST_F(QueenBeeTest, AWingmanHuntsOnlyZombiesItMaySting) {
     bee->GetOwner()->SetPosition(COORD3(2.0f, 1.5240f + 0.15f, 0.0f));
     bee->Update(0.1f);
     ASSERT_EQ(mServices.mHits.size(), 1u);
-    EXPECT_EQ(mServices.mHits[0].mHitType, 46);
+    EXPECT_EQ(mServices.mHits[0].mAttackType, 46);
     EXPECT_EQ(mServices.mHits[0].mVictimZombie, &prey);
     EXPECT_EQ(mServices.mHits[0].mAttacker, mPlayers[0].get());
-    EXPECT_EQ(mServices.mHits[0].mSourceObject, bee->GetOwner());
+    EXPECT_EQ(mServices.mHits[0].mSource, bee->GetOwner());
     mServices.mNow += 0.5f;
     bee->Update(0.1f);
     EXPECT_EQ(mServices.mHits.size(), 1u) << "half a second between stings";

@@ -18,11 +18,17 @@
 #include "library/renderlib/common/modelarchive.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/testing/rendertesting.h"
+#include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/bigfile.h"
+#include "library/systemlib/common/thread.h"
 #include "library/systemlib/common/timer.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/window/window.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
+#include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/ai/gameservices/staticpropservices.h"
 #include "source/common/ai/zonemanager/zone.h"
 #include "source/common/ai/zonemanager/zonefile.h"
@@ -529,6 +535,48 @@ TEST_F(StaticPropTest, TheModelInstanceDrawsWithTheTexturesOfThePropsSet) {
     prop.SetTextureSet(woodSet, 0);
     EXPECT_EQ(StripTextures(*prop.mModelInstance, 0), std::vector<int32_t>{woodTexture});
     prop.Deinstantiate(&mWorld.Scene(), 0, 0);
+}
+
+// A prop made at run time takes its item's model and the texture set beside it, so that with its
+// instance and body it reads as fully in the world (the four low bits of the second flag word), as the
+// target finder and the attach rules ask. Without a set beside the model it lacks only that bit.
+TEST_F(StaticPropTest, ADynamicPropTakesItsModelAndTextureSetAndReadsAsLoaded) {
+    ASSERT_TRUE(renderdata::WriteModelFile(mFolder.File("crate.big"), renderdata::SampleLevelCrate("crate_diffuse")));
+    ASSERT_TRUE(renderdata::WriteModelFile(mFolder.File("bare.big"), renderdata::SampleLevelCrate("crate_diffuse")));
+    ASSERT_TRUE(renderdata::WriteTextureSet(mFolder.File("crate.tex"), {renderdata::SampleWoodTexture("crate_diffuse")}));
+    // The bits the prop's own loads set; its body's bit is the physics kit's.
+    constexpr uint32_t LOADED = cProp::FLAG2_MODEL_LOADED | cProp::FLAG2_TEXTURE_SET_LOADED | cProp::FLAG2_INSTANTIATED;
+    // The files are read through the file system, as the game reads them.
+    const bool ownFileSystem = GetAsyncFileSystem() == nullptr;
+    if (ownFileSystem) {
+        InitThreads();
+        ASSERT_NE(CreateAsyncFileSystem(288), nullptr);
+    }
+    cGameObjectFactory::CreateInstance();
+    {
+        cEnvironmentManager manager(&mWorld.Scene());
+        struct tCase {
+            const char* mModel;
+            uint32_t mLoaded;
+        } const cases[] = {{"crate", LOADED}, {"bare", LOADED & ~cProp::FLAG2_TEXTURE_SET_LOADED}};
+        for (const tCase& c : cases) {
+            auto item = testsupport::MakeItem<cPhysicsItem>(c.mModel);
+            item->mAssetFilename = cStringName(mFolder.File(c.mModel).c_str());
+            tDynamicPropParams params;
+            params.mItem = item.get();
+            params.mInstanceId = 7;
+            cDynamicProp* prop = manager.CreateDynamicProp(params);
+            ASSERT_NE(prop, nullptr);
+            EXPECT_NE(prop->mModelInstance, nullptr) << c.mModel;
+            EXPECT_EQ(prop->mTransform->mFlag2 & LOADED, c.mLoaded) << c.mModel;
+            manager.DestroyProp(prop->GetSlot());
+        }
+    }
+    cGameObjectFactory::DestroyInstance();
+    if (ownFileSystem) {
+        DestroyAsyncFileSystem();
+        ShutdownThreads();
+    }
 }
 
 // The game's services tint a draw with the diffuse colour, pushed for it and popped after.

@@ -122,7 +122,7 @@ protected:
     tHitInfo HitAt(int32_t zombie, const COORD3& position) {
         tHitInfo hit;
         hit.mVictimZombie = &mZombies[zombie];
-        hit.mPosition = position;
+        hit.mContactPoint = position;
         return hit;
     }
 
@@ -212,7 +212,7 @@ TEST_F(ZombieTankTest, HitsInFrontGoToTheGrinderAndOthersPassThrough) {
     mTank->OnHitZombie(front);
     EXPECT_EQ(mServices.mGrabsSent, (std::vector<int32_t>{5}));
     EXPECT_FLOAT_EQ(front.mDamage, 55.0f) << "the zombie's whole health";
-    EXPECT_EQ(front.mDirection, COORD3(0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(front.mImpactDirection, COORD3(0.0f, 0.0f, 1.0f));
     EXPECT_EQ(mServices.mPassedOn, (std::vector<int32_t>{5})) << "a grab is passed on standing still";
 
     tHitInfo side = HitAt(6, COORD3(2.0f, 0.0f, 0.0f));

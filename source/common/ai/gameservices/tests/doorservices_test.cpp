@@ -19,6 +19,8 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/core/tests/twoscenesession.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/playerdatatracker.h"
 
 namespace {
 
@@ -26,13 +28,14 @@ constexpr const char* DOOR_NAME = "ShopDoor";
 constexpr float FRAME = 1.0f / 30.0f;
 
 // The door's placement in the scene's own layout, as the level's layout file would give it.
-void PlaceDoor(cScene& scene) {
+void PlaceDoor(cScene& scene, int32_t keyItem = 0) {
     cLayoutObjectManager* layout = scene.GetLayoutObjectManager();
     ASSERT_NE(layout, nullptr);
     auto* placement = static_cast<cDoorPlacement*>(layout->Create(DOOR_NAME, "cDoorPlacement"));
     ASSERT_NE(placement, nullptr);
     placement->mInitialState = cDoor::STATE_CLOSED;
     placement->mMovementStyle = cDoor::STYLE_SWING;
+    placement->mKeyItem = keyItem;
 }
 
 cDoor* MakeDoor(cScene& scene, const cDoorItem& item, int32_t instanceId) {
@@ -95,6 +98,32 @@ TEST_F(DoorServicesTest, APlayersUseOpensTheDoorThroughItsEventsAndItSwingsOpen)
     EXPECT_EQ(services.GetPlayerIndex(world.Scene().GetPlayer(2)), 2);
     EXPECT_EQ(services.GetPlayerIndex(nullptr), 0);
     environment->DestroyPropByPointer(door->GetOwner());
+}
+
+// A door that needs a key item opens to the player only once the player's data holds that key.
+TEST_F(DoorServicesTest, ALockedDoorsKeyItemIsThePlayersOnceThePlayerDataHoldsIt) {
+    constexpr int32_t KEY = 85042;
+    const bool ownGameData = cGameData::Instance() == nullptr;
+    if (ownGameData) cGameData::Create();
+    cPlayerDataTracker* tracker = cGameData::Instance()->GetTracker();
+    ASSERT_NE(tracker, nullptr);
+    const cPlayerDataTracker::tSkillSlot saved = tracker->mSkillSlots[0];
+    tracker->mSkillSlots[0] = {0, 0};
+    {
+        gametest::cGameWorld world;
+        PlaceDoor(world.Scene(), KEY);
+        cEnvironmentManager* environment = world.Scene().GetAIManager()->GetEnvironmentManager();
+        cDoor* door =
+            MakeDoor(world.Scene(), *mItem, environment->AllocateInstanceId(0, environment->PeekNextInstanceId(0)));
+        ASSERT_NE(door, nullptr);
+        ASSERT_EQ(door->GetSetupStage(), 3);
+        EXPECT_FALSE(door->ArePrerequisitesMet()) << "without the key";
+        tracker->mSkillSlots[0] = {KEY, 0};
+        EXPECT_TRUE(door->ArePrerequisitesMet()) << "with the key";
+        environment->DestroyPropByPointer(door->GetOwner());
+    }
+    tracker->mSkillSlots[0] = saved;
+    if (ownGameData) cGameData::Destroy();
 }
 
 // A teleport door of this level sends each player to its own position set of the named spawn point;

@@ -12,6 +12,9 @@
 #include "source/common/ai/environmentmanager/dispensers.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/environmentmanager/microgame.h"
+#include "source/common/ai/environmentmanager/pawnshopdisplay.h"
+#include "source/common/ai/environmentmanager/pokertable.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/slotmachine.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
@@ -167,6 +170,26 @@ TEST_F(MachineServicesTest, ASlotMachineSpinsForThePayingPlayerAndLetsItsClaimGo
     bandit->mPayoutCount = 0;
     machine->TryActivate(player);
     EXPECT_FALSE(machine->HasFlag(cSlotMachine::SCREEN_ACTIVE));
+}
+
+TEST_F(MachineServicesTest, TheBoothsTheShopAndThePokerSeatSeeThePlayersHealth) {
+    cMicroGameItem* booth = Own<cMicroGameItem>("MicroGameBooth");
+    booth->mMicroGameType = 3;
+    cDynamicProp* prop = Make(*booth, COORD3(0.0f, 0.0f, 8.0f));
+    ASSERT_NE(prop, nullptr);
+    cMicroGame* game = prop->GetExtension() != nullptr ? prop->GetExtension()->AsMicroGame() : nullptr;
+    ASSERT_NE(game, nullptr);
+    cGameActor* player = Scene().GetPlayer(Scene().GetLocalUserPlayer());
+    ASSERT_NE(player, nullptr);
+
+    EXPECT_TRUE(game->CanStart(*player)) << "a healthy player may start the booth";
+    EXPECT_EQ(GetPawnShopDisplayServices().GetPlayerHealth(), 100.0f);
+    EXPECT_EQ(GetPokerTableSeatServices().GetPlayerHealth(), 100.0f);
+
+    Tracker()->mHealth = 0.0f;
+    EXPECT_FALSE(game->CanStart(*player)) << "a dead player may not";
+    EXPECT_EQ(GetPawnShopDisplayServices().GetPlayerHealth(), 0.0f);
+    EXPECT_EQ(GetPokerTableSeatServices().GetPlayerHealth(), 0.0f);
 }
 
 }  // namespace

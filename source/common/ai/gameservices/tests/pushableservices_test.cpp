@@ -133,6 +133,8 @@ TEST_F(PushableServicesTest, AScriptedPushPlacesTheCartInFrontOfItsPusherWithIts
     EXPECT_FALSE(services.IsRemote(*pusher));
     EXPECT_EQ(services.GetLocalPlayerIndex(), mWorld->Scene().GetLocalUserPlayer());
     EXPECT_FALSE(services.IsMinigameArena());
+    item->mInteractDistance = 1.75f;
+    EXPECT_FLOAT_EQ(services.GetPickUpRadius(*cart), 1.75f) << "the cart's own reach";
     const struct {
         int32_t mState;
         bool mLift, mFrontLift, mRideIdle;

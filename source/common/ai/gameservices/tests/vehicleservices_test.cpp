@@ -177,8 +177,9 @@ TEST_F(VehicleServicesTest, AZombieStruckFromAVehicleReactsToItsSpeedAndHeading)
     tZombieBodyPart part;
     zombie.mBodyPart = &part;
     // The blow travels the way the bike goes.
-    tHitInfo hit(COORD3(0.0f, 0.0f, 0.0f), COORD3(1.0f, 0.0f, 0.0f), nullptr, tHitInfo::NO_ZOMBIE, prop, 0, 1.0f);
-    hit.mVictimZombie = &zombie;
+    const COORD3 zero(0.0f, 0.0f, 0.0f);
+    tHitInfo hit(nullptr, &zombie, nullptr, 0.0f, prop, 0, 0, tHitInfo::DEFAULT_DEATH_REACTION, 0, zero, zero,
+                 tHitInfo::NO_BONE, COORD3(1.0f, 0.0f, 0.0f), 1.0f, nullptr, false, false);
     cZombieHitReactionServices& services = GetZombieHitReactionServices();
     float speed = 0.0f;
     float heading = 0.0f;
@@ -196,7 +197,7 @@ TEST_F(VehicleServicesTest, AZombieStruckFromAVehicleReactsToItsSpeedAndHeading)
     ASSERT_NE(rider, nullptr);
     vehicle->PlaceActorInSeat(rider, 0);
     vehicle->mLinearVelocity = COORD3(0.0f, 0.0f, 0.0f);
-    hit.mSourceObject = nullptr;
+    hit.mSource = nullptr;
     hit.mAttacker = rider;
     ASSERT_TRUE(services.GetHitVehicle(hit, &speed, &heading));
     EXPECT_EQ(speed, 0.0f);

@@ -271,7 +271,10 @@ TEST_F(QuickMenuTest, ButtonsToggleTheSettingsInMemory) {
             EXPECT_EQ(text.mText, c.mShown);
         }
         EXPECT_EQ(highlighted, 1) << c.mShown;
-        // Held on, the press toggles again; let go, nothing changes.
+        // Held on, nothing changes; let go and pressed again, it toggles back; let go, nothing changes.
+        Frame({OPEN, c.mButton});
+        EXPECT_EQ(gConfig.*c.mSetting, 1) << c.mShown;
+        Frame({OPEN});
         Frame({OPEN, c.mButton});
         EXPECT_EQ(gConfig.*c.mSetting, 0) << c.mShown;
         if (c.mPaired != nullptr) {
@@ -286,6 +289,7 @@ TEST_F(QuickMenuTest, ButtonsToggleTheSettingsInMemory) {
     Frame({OPEN, Y});
     EXPECT_EQ(gConfig.animation_show_states, 1);
     EXPECT_EQ(gConfig.animation_show_info, 1);
+    Frame({OPEN});
     Frame({OPEN, Y});
     EXPECT_EQ(gConfig.animation_show_info, 0);
     EXPECT_TRUE(actions.mCalls.empty());
@@ -311,6 +315,7 @@ TEST_F(QuickMenuTest, ButtonsRunTheDebugMenusActions) {
         actions.mCalls.clear();
         std::vector<int32_t> held = {OPEN};
         held.insert(held.end(), c.mPressed.begin(), c.mPressed.end());
+        Frame({OPEN});  // the buttons let go between cases
         switch (held.size()) {
             case 1: Frame({OPEN}); break;
             case 2: Frame({OPEN, held[1]}); break;
@@ -320,6 +325,18 @@ TEST_F(QuickMenuTest, ButtonsRunTheDebugMenusActions) {
     }
     GetPlayerQuickMenu().SetPage(2);
     EXPECT_EQ(Lines(Frame({OPEN})).back(), "[B] DEBUG LINES: Enabled");
+
+    // A held X spawns once; let go and pressed again, once more. The menu shut and opened with X
+    // already down counts as a press.
+    GetPlayerQuickMenu().SetPage(0);
+    actions.mCalls.clear();
+    for (int32_t frame = 0; frame < 3; ++frame) Frame({OPEN, X});
+    EXPECT_EQ(actions.mCalls, std::vector<std::string>{"spawn"});
+    Frame({OPEN});
+    Frame({OPEN, X});
+    Frame({X});
+    Frame({OPEN, X});
+    EXPECT_EQ(actions.mCalls, (std::vector<std::string>{"spawn", "spawn", "spawn"}));
 }
 
 // The game's actions: the spawns make zombies through the zombie manager in front of the camera (the
@@ -336,6 +353,7 @@ TEST_F(QuickMenuTest, TheGamesActionsSpawnThroughTheZombieManagerAndSwapTheSpeed
     Frame({OPEN, X, DROP});
     EXPECT_EQ(zombies.GetCreateRequestCount(), before + 2);
     GetPlayerQuickMenu().SetPage(1);
+    Frame({OPEN});  // each press is let go before the next
     Frame({OPEN, X});
     EXPECT_EQ(zombies.GetCreateRequestCount(), before + 3);
     EXPECT_EQ(gDebugZombieSet, DEBUG_GAS_ZOMBIE_SET);
@@ -365,12 +383,15 @@ TEST_F(QuickMenuTest, TheGamesActionsSpawnThroughTheZombieManagerAndSwapTheSpeed
         if (const cGameActor* npc = mWorld->Scene().GetNPC(slot)) npcs.push_back(npc);
     ASSERT_FALSE(npcs.empty());
     GetPlayerQuickMenu().SetPage(3);
+    Frame({OPEN});
     Frame({OPEN, B});
     EXPECT_EQ(GetDebugCameraLookAt(), npcs.front());
+    Frame({OPEN});
     Frame({OPEN, B});
     EXPECT_EQ(GetDebugCameraLookAt(), npcs[1 % npcs.size()]);
     Frame({OPEN, X});
     EXPECT_EQ(GetDebugCameraLookAt(), npcs.front());
+    Frame({OPEN});
     Frame({OPEN, X});
     EXPECT_EQ(GetDebugCameraLookAt(), npcs.back()) << "previous wraps";
     Frame({OPEN, A});

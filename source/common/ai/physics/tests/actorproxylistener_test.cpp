@@ -296,10 +296,10 @@ TEST_F(ActorProxyListener, RunningIntoAZombieKnocksItOver) {
     zombie.mState = 0;
     mListener->OnContactAdded(&zombieObject, &at, &normal);
     ASSERT_EQ(mServices.hits.size(), 1u);
-    EXPECT_EQ(mServices.hits[0].mHitType, 17);
+    EXPECT_EQ(mServices.hits[0].mAttackType, 17);
     EXPECT_EQ(mServices.hits[0].mAttacker, &mActor);
-    EXPECT_EQ(mServices.hits[0].mHitKind, 39);
-    EXPECT_EQ(mServices.hits[0].mStrength, 6.0f);
+    EXPECT_EQ(mServices.hits[0].mReaction, 39);
+    EXPECT_EQ(mServices.hits[0].mHitMagnitude, 6.0f);
     EXPECT_EQ(zombie.mRunSpeed, 6.0f);
 }
 

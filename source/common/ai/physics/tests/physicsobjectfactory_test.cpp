@@ -95,6 +95,28 @@ TEST_F(PhysicsObjectFactory, TheEjectBodyStandsOnItsCachedShapeOutOfTheWorld) {
     EXPECT_EQ(shapes.GetCount(), cached - 1);  // the actor's one user was the last
 }
 
+TEST_F(PhysicsObjectFactory, TheBodyTakesTheDescriptionsFrictionAndRestitution) {
+    // An item's surface values reach its body: how its prop slides and bounces.
+    struct tCase {
+        float mFriction, mRestitution;
+        float mBodyFriction, mBodyRestitution;
+    };
+    const tCase cases[] = {{0.2f, 0.7f, 0.2f, 0.7f}, {1.5f, 0.0f, 1.5f, 0.0f}, {0.5f, 0.4f, 0.5f, 0.4f}};
+    cPhysicsObjectFactory factory;
+    for (const tCase& c : cases) {
+        tCollisionDescription description = Description(false);
+        description.mFriction = c.mFriction;
+        description.mRestitution = c.mRestitution;
+        cPhysicsObject* object = factory.CreateDynamicObject(1, description, false);
+        ASSERT_NE(object, nullptr);
+        physics::cBody* kit = object->GetRigidBody();
+        ASSERT_NE(kit, nullptr);
+        EXPECT_FLOAT_EQ(physics::GetFriction(kit), c.mBodyFriction) << c.mFriction;
+        EXPECT_FLOAT_EQ(physics::GetRestitution(kit), c.mBodyRestitution) << c.mFriction;
+        factory.ReleaseObject(object, true);
+    }
+}
+
 TEST_F(PhysicsObjectFactory, AFixedDescriptionGivesADynamicPropObjectOnAFixedBody) {
     cPhysicsObjectFactory factory;
     cPhysicsObject* object = factory.CreateDynamicObject(1, Description(true), false);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 #include <ostream>
 
 #include "library/systemlib/common/hash.h"
@@ -91,6 +92,23 @@ TEST(ShapeFactory, BoxesAroundPointsAreCentredAtTheOriginAndFlatHullsBecomeThem)
     ASSERT_NE(least, nullptr);
     ExpectAabb(least->mShape, {-0.005f, -0.005f, -0.005f}, {0.005f, 0.005f, 0.005f});
     EXPECT_EQ(factory.GetCount(), 3);
+}
+
+TEST(ShapeFactory, AHullWithAPointThatIsNotANumberBuildsNothing) {
+    cShapeFactory factory;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int32_t bad = 0; bad < 12; ++bad) {
+        float points[] = {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+        points[bad] = bad % 2 == 0 ? nan : std::numeric_limits<float>::infinity();
+        tCollisionHullDesc hull;
+        hull.mVertices = points;
+        hull.mVertexCount = 4;
+        tCollisionShapeDesc description;
+        description.mKind = SHAPE_DESC_HULL;
+        description.mHull = &hull;
+        EXPECT_EQ(factory.CreateShape(HashName("hull"), description), nullptr) << "coordinate " << bad;
+    }
+    EXPECT_EQ(factory.GetCount(), 0);
 }
 
 TEST(ShapeFactory, CapsulesRunFromTheirRadiusAlongTheAxisWithHalfAMetreMore) {

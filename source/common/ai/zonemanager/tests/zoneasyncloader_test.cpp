@@ -940,3 +940,15 @@ TEST_F(cZoneLoaderTest, StreamingSystemAssetsLoadThroughTheBridge) {
 }
 
 }  // namespace
+
+// A request without stream settings reads into the default heap, which without a game heap is the
+// standard one: its buffer must still be freed once the request finishes.
+TEST_F(cZoneArchiveTest, ARequestReadIntoTheDefaultHeapFreesItsBuffer) {
+    cZoneAsyncLoader& loader = MakeArchiveLoader(2, 600);
+    const tStreamParams defaults;
+    ASSERT_NE(loader.QueueLoadRequest(1, ASSETTYPE_TEXTURESET, "e1", PIECE, 2, nullptr, &defaults, 0), nullptr);
+    ASSERT_EQ(mFinished.size(), 1u);
+    EXPECT_TRUE(mFinished[0].mHasData);
+    EXPECT_FALSE(testsupport::cAssertRecorder::Saw("Freed address is not a used block of a game heap."));
+    EXPECT_EQ(loader.GetNumInUse(), 0);
+}

@@ -129,6 +129,9 @@ public:                                                                         
     cls() { ApplyPropertyDefaults(*this); } \
     void RegisterProperties() override { RegisterDeclaredProperties(*this); }
 
+class cSecondaryPropInfoItem;
+class cOverridePrimaryPropInfoItem;
+
 class cBaseItem : public cAssetFactoryObject {
 public:
     static constexpr uint32_t TYPE = HashName("cBaseItem");
@@ -189,6 +192,17 @@ public:
     // Whether its props set FLAG bit 29 when they are finished.
     virtual bool WantsFinishFlag() const { return false; }
     virtual float GetVisibleDistance() const { return 0.0f; }
+    // The item's component in one of its four places (a player weapon's information items); null for
+    // an empty place.
+    static constexpr int32_t NUM_COMPONENT_PLACES = 4;
+    virtual const cBaseItem* GetComponent(int32_t place) const {
+        (void)place;
+        return nullptr;
+    }
+    // The item's linked props: the first component that is present and answers with a record gives
+    // it; null when none does. The first is the child the weapon spawns, the second its partner.
+    const cSecondaryPropInfoItem* GetFirstLinkedProp() const;
+    const cOverridePrimaryPropInfoItem* GetSecondLinkedProp() const;
 
 private:
     cStringName mName;

@@ -137,7 +137,7 @@ void cPrestigePointInfoItem::GetAttackAward(tAttackAward* award, cGameActor* kil
                                             const cPlayerWeaponItem* weapon) const {
     if (award == nullptr) return;
     *award = tAttackAward();
-    int32_t kind = hit != nullptr ? hit->mHitKind : 0;
+    int32_t kind = hit != nullptr ? hit->mAttackType : 0;
     const bool tracked =
         prop != nullptr && prop->mTransform != nullptr && (prop->mTransform->mFlag & PROP_FLAG_TRACKED);
     if (kind == MELEE_ATTACK_KIND && !tracked && IsHeldByActor(killer, prop)) kind = HELD_MELEE_ATTACK_KIND;
@@ -195,4 +195,27 @@ float BounceTargetHeight(float distance, int32_t zombieKind, bool zombieLying) {
     }
     if (zombieKind == 10) return LOW;
     return RandomFloatRange(1.2192148f, 1.3716166f);
+}
+
+// ---- Linked props ----
+
+namespace {
+
+template <typename T>
+const T* FirstComponentAnswer(const cBaseItem& item) {
+    for (int32_t place = 0; place < cBaseItem::NUM_COMPONENT_PLACES; ++place) {
+        const cBaseItem* component = item.GetComponent(place);
+        if (const T* answer = component != nullptr ? component->As<T>() : nullptr) return answer;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+const cSecondaryPropInfoItem* cBaseItem::GetFirstLinkedProp() const {
+    return FirstComponentAnswer<cSecondaryPropInfoItem>(*this);
+}
+
+const cOverridePrimaryPropInfoItem* cBaseItem::GetSecondLinkedProp() const {
+    return FirstComponentAnswer<cOverridePrimaryPropInfoItem>(*this);
 }

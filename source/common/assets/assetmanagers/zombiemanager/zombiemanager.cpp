@@ -31,9 +31,11 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/calltrace.h"
 #include "source/common/core/config.h"
+#include "source/common/core/game.h"
 #include "source/common/core/profilecounter.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/render/shaderconstantvariationmap.h"
 #include "source/common/render/zombierenderer.h"
 
 namespace {
@@ -605,9 +607,14 @@ void cZombieManager::FreeZombie(int32_t index) {
     mPoolPopChecksum[pool] = ChecksumStep(mPoolPopChecksum[pool], -index);
 }
 
-// The zombie renderer's set description answers the variation count; until it is built every set
-// has one variation.
-int32_t cZombieManager::VariationCount(int32_t) const { return 1; }
+// New zombies draw their variation below the count of the set's group of detail levels 1 and 2 in
+// the game's variation map; without a map every set has one variation.
+int32_t cZombieManager::VariationCount(int32_t set) const {
+    const cGame* game = cGame::Instance();
+    const cShaderConstantVariationMap* map = game != nullptr ? game->GetVariationMap() : nullptr;
+    const tVariationGroup* group = map != nullptr ? map->GetGroup(set, 1) : nullptr;
+    return group != nullptr ? group->GetVariationCount() : 1;
+}
 
 // ---- Destroy requests ----
 

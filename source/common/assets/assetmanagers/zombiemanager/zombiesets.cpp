@@ -112,8 +112,9 @@ void cZombieManager::AssignAnimationSet(cZombieInfo& zombie, const tZombieCreate
     const cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr;
     cProtoAssetFactory* items = ZombieItems();
     if (minigames != nullptr && minigames->GetCurrentMiniGame() == MALE_ZOMBIE_MINIGAME && items != nullptr) {
+        // One of sets 1 to 6, whatever the draw gives: the name always fits.
         char name[32];
-        std::snprintf(name, sizeof(name), "MiniGameMaleZombieSet0%d", RandomInt(6) + 1);
+        std::snprintf(name, sizeof(name), "MiniGameMaleZombieSet0%u", static_cast<unsigned>(RandomInt(6)) % 6u + 1u);
         if (cZombieAnimSetItem* minigameSet = AsItem<cZombieAnimSetItem>(items->FindByName(name, nullptr)))
             animSet = minigameSet;
     }

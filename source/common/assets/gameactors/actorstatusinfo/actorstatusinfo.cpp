@@ -320,7 +320,7 @@ void cActorStatusInfo::RecordDamage(const tHitInfo& hit) {
     entry.mKey = kind;
     entry.mTime = now;
     entry.mAmount = hit.mDamage;
-    entry.mHitKind = hit.mHitType;
+    entry.mHitKind = hit.mAttackType;
     entry.mAttackId = hit.mAttackId;
     entry.mAttacker = hit.mAttacker;
     entry.mVictim = hit.mVictim;
@@ -333,7 +333,7 @@ void cActorStatusInfo::RecordDamage(const tHitInfo& hit) {
 }
 
 bool cActorStatusInfo::ShouldIgnoreHit(const tHitInfo& hit) const {
-    if (mActor == nullptr || hit.mKnockDown || !mActor->HasActiveAnimEvent(EVENT_SHRUG_OFF)) return false;
+    if (mActor == nullptr || hit.mReactionBlocked || !mActor->HasActiveAnimEvent(EVENT_SHRUG_OFF)) return false;
     const cZombieInfo* zombie = hit.mAttackerZombie;
     if (zombie != nullptr && zombie->mKind >= 22 && zombie->mKind <= 26) return false;
     const cGameActor* attacker = hit.mAttacker;

@@ -166,14 +166,16 @@ void cZombieGrapple::PushAwayExtraGrapplers() {
         const float length = away.Length();
         away = length > 0.0f ? away * (1.0f / length) : COORD3(0.0f, 0.0f, 1.0f);
         constexpr int32_t PUSH_REACTION = 32;
-        tHitInfo hit(zombie->GetPosition(), away, nullptr, zombie->GetZombieIndex(), nullptr, 0, 0.0f);
+        tHitInfo hit;
+        hit.mContactPoint = hit.mRerodiHitDamageSourcePos = zombie->GetPosition();
+        hit.mImpactDirection = away;
         hit.mVictimZombie = zombie;
-        hit.mHitKind = PUSH_REACTION;
-        hit.mSecondHitKind = PUSH_REACTION;
+        hit.mReaction = PUSH_REACTION;
+        hit.mDeathReaction = PUSH_REACTION;
         if (ai != nullptr) {
             cHandlerServices& services = ai->GetHandlerServices();
             float heading = zombie->GetHeading();
-            const uint32_t animation = services.SelectZombieHitReaction(hit, hit.mHitKind, &heading);
+            const uint32_t animation = services.SelectZombieHitReaction(hit, hit.mReaction, &heading);
             services.SetZombieMoveRequest(zombie, animation, heading);
         }
     }
@@ -395,11 +397,12 @@ void cZombieGrapple::DealEndHit(bool counterKill) {
     COORD3 direction = actor->GetPosition() - from;
     const float length = direction.Length();
     direction = length > 0.0f ? direction * (1.0f / length) : COORD3(0.0f, 0.0f, 1.0f);
-    tHitInfo hit(from, direction, actor, zombie != nullptr ? zombie->GetZombieIndex() : tHitInfo::NO_ZOMBIE, nullptr,
-                 END_HIT_TYPE, counterKill ? COUNTER_KILL_STRENGTH : END_HIT_STRENGTH);
-    hit.mAttackerZombie = zombie;
-    hit.mHitKind = END_HIT_REACTION;
-    hit.mSecondHitKind = END_HIT_REACTION;
+    tHitInfo hit(nullptr, actor, zombie, nullptr, END_HIT_TYPE, 0.0f);
+    hit.mContactPoint = hit.mRerodiHitDamageSourcePos = from;
+    hit.mImpactDirection = direction;
+    hit.mHitMagnitude = counterKill ? COUNTER_KILL_STRENGTH : END_HIT_STRENGTH;
+    hit.mReaction = END_HIT_REACTION;
+    hit.mDeathReaction = END_HIT_REACTION;
     if (mHitSink != nullptr)
         mHitSink(hit);
     else

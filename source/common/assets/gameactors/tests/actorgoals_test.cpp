@@ -93,7 +93,7 @@ TEST(ActorGoals, SwitchingExitsEntersAndUpdates) {
     EXPECT_EQ(block.mCurrentGoal, GOAL_TERINT);
 }
 
-TEST(ActorGoals, ChangesToIdleExitOnlyTheFourGoalsWithAnExit) {
+TEST(ActorGoals, ChangesToIdleExitOnlyTheGoalsWithAnExit) {
     for (int32_t goal = 1; goal < NUM_ACTOR_GOALS; ++goal) {
         if (goal == GOAL_IDLE || cActorComponents::IsUpperBodyGoal(goal)) continue;
         cRecordingPlayer block;
@@ -102,7 +102,8 @@ TEST(ActorGoals, ChangesToIdleExitOnlyTheFourGoalsWithAnExit) {
         block.RequestGoalIdle({}, "test", __LINE__);
         block.mLog.clear();
         block.UpdateGoals();
-        const bool exits = goal == 16 || goal == 19 || goal == 23 || goal == 27;
+        // The dead goal's exit ends a revived player's downed state.
+        const bool exits = goal == 16 || goal == 17 || goal == 19 || goal == 23 || goal == 27;
         tLog expected = {"1:enter", "1:update", "33:update"};
         if (exits) expected.insert(expected.begin(), std::to_string(goal) + ":exit");
         EXPECT_EQ(block.mLog, expected) << goal;

@@ -13,6 +13,7 @@
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/gameactors/actorcomponents.h"
 #include "source/common/assets/gameactors/goals/beingcarriedgoal.h"
 #include "source/common/assets/gameactors/goals/deadgoal.h"
 #include "source/common/assets/gameactors/goals/vomitgoal.h"
@@ -280,6 +281,26 @@ TEST_F(DeadGoals, TheFiltersOfTheBodyAndOfTheLiving) {
     mNPC.Clear();
     npcGoal.Update();
     EXPECT_EQ(mNPC.mRequested, 887);
+}
+
+TEST_F(DeadGoals, APlayerRevivedOutOfTheDeadGoalIsNoLongerDowned) {
+    // The partner's revival asks for another goal: leaving the dead goal through the block ends the
+    // downed state that targeting, the zombies and the co-op game-over check read.
+    mWorld.Scene().GetAIManager()->GetTimeManager()->mStopped = false;
+    cPlayerComponents components(&mPlayer);
+    components.mRequestedGoal = GOAL_DEAD;
+    components.UpdateGoals();
+    ASSERT_EQ(components.mCurrentGoal, GOAL_DEAD);
+    cHumanStatusInfo& status = mPlayer.GetStatusInfo();
+    status.mDowned = true;
+    status.mReviveCountdown = 120.0f;
+    EXPECT_EQ(mPlayerProxy.mMask, cDeadGoal::FILTER_BODY);
+    components.mRequestedGoal = GOAL_IDLE;
+    components.UpdateGoals();
+    EXPECT_EQ(components.mCurrentGoal, GOAL_IDLE);
+    EXPECT_FALSE(status.mDowned);
+    EXPECT_EQ(status.mReviveCountdown, 0.0f);
+    EXPECT_EQ(mPlayerProxy.mMask, cDeadGoal::FILTER_LIVING_PLAYER);
 }
 
 TEST_F(DeadGoals, VomitingDropsWhatItMayAndLetsGoOfTheCarriedNPC) {

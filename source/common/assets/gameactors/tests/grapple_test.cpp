@@ -198,11 +198,10 @@ TEST_F(Grapple, TheEndMovesToTheGroupsEndStateWithItsHitAndCooldown) {
         const tHitInfo& hit = gHits[0];
         EXPECT_EQ(hit.mVictim, &mPlayer);
         EXPECT_EQ(hit.mAttackerZombie, mZombie);
-        EXPECT_EQ(hit.mStrength, 50.0f) << "no counter-kill without the quick escape";
-        EXPECT_EQ(hit.mHitType, 29);
-        EXPECT_EQ(hit.mHitKind, 27);
-        EXPECT_EQ(hit.mSecondHitKind, 27);
-        EXPECT_EQ(hit.mAttackingZombie, mZombie->GetZombieIndex());
+        EXPECT_EQ(hit.mHitMagnitude, 50.0f) << "no counter-kill without the quick escape";
+        EXPECT_EQ(hit.mAttackType, 29);
+        EXPECT_EQ(hit.mReaction, 27);
+        EXPECT_EQ(hit.mDeathReaction, 27);
     }
     // The ground ends stop the status timer.
     mPlayer.GetStatusInfo().mStatusTimer.mRunning = true;
@@ -240,7 +239,7 @@ TEST_F(Grapple, AQuickEscapeWithTheCounterSkillEndsInTheCounterKill) {
         grapple.EndGrapple();
         EXPECT_EQ(grapple.GetState(), c.mTo) << c.mFrom << " skill " << c.mSkill;
         ASSERT_EQ(gHits.size(), 1u);
-        EXPECT_EQ(gHits[0].mStrength, c.mStrength) << c.mFrom << " skill " << c.mSkill;
+        EXPECT_EQ(gHits[0].mHitMagnitude, c.mStrength) << c.mFrom << " skill " << c.mSkill;
         grapple.SetGrapplingZombie(nullptr);
     }
 }

@@ -124,6 +124,7 @@ public:
     cBaseItem* GetInfoExtension(int32_t index) const {
         return index >= 0 && index < MAX_INFO_EXTENSIONS ? mInfoExtensions[index] : nullptr;
     }
+    const cBaseItem* GetComponent(int32_t place) const override { return GetInfoExtension(place); }
     const char* GetAnimBankName() const { return PooledText(mAnimBankName); }
     bool IsSpecialDisplay() const { return mSpecialDisplay; }
     // A display piece whose animation holds while it lies tipped over.

@@ -48,12 +48,11 @@ tHitInfo MeleeZombieHit(cGameActor* attacker, cZombieInfo* zombie, cProp* prop, 
     tHitInfo hit;
     hit.mAttacker = attacker;
     hit.mVictimZombie = zombie;
-    hit.mSourceObject = prop;
+    hit.mSource = prop;
     hit.mDamage = damage;
-    hit.mStrength = 1.0f;
-    hit.mHitKind = context != nullptr ? context->mAttackKind : 0;
+    hit.mAttackType = tHitInfo::ClampAttackType(context != nullptr ? context->mAttackKind : 0);
     hit.mContextWord = context != nullptr ? context->mWord : 0;
-    hit.mHitType = tHitInfo::ClampHitType(reaction);
+    hit.mReaction = tHitInfo::ClampHitType(reaction);
     return hit;
 }
 
@@ -132,8 +131,8 @@ bool cNPCWeaponItem::HitZombie(cGameActor* attacker, cZombieInfo* zombie, cProp*
     tHitInfo hit =
         MeleeZombieHit(attacker, zombie, prop, damage, context, context != nullptr ? context->mHitReaction : 1);
     // The record keeps one position: the impact's.
-    hit.mPosition = impactPosition;
-    hit.mDirection = direction;
+    hit.mContactPoint = impactPosition;
+    hit.mImpactDirection = direction;
     ai->ProcessHit(hit);
     return true;
 }
@@ -418,8 +417,7 @@ int32_t cPlayerWeaponItem::ResolveCurrentAction(const cGameActor* attacker, int3
 }
 
 bool cPlayerWeaponItem::HitZombie(cGameActor* attacker, cZombieInfo* zombie, cProp* prop, const tHitContext* context,
-                                  const COORD3& hitPosition, const COORD3& impactPosition,
-                                  const COORD3& direction) const {
+                                  const COORD3&, const COORD3& impactPosition, const COORD3& direction) const {
     if (attacker == nullptr || zombie == nullptr) return false;
     cWeaponAttackWorld& world = WeaponAttackWorld();
     cHumanStatusInfo& status = attacker->GetStatusInfo();
@@ -517,15 +515,14 @@ bool cPlayerWeaponItem::HitZombie(cGameActor* attacker, cZombieInfo* zombie, cPr
     }
 
     tHitInfo hit = MeleeZombieHit(attacker, zombie, prop, damage, context, reaction);
-    hit.mIncomingHitType = tHitInfo::ClampHitType(fatal);
-    hit.mLimbBits = limbBits;
-    hit.mImpactPosition = impactPosition;
-    hit.mDirection = direction;
-    hit.mHitZone = zone;
-    hit.mPosition = hitPosition;
-    hit.mImpulse = impulse;
-    hit.mLimbDestroy = limbDestroy;
-    hit.mSynchronised = synchronised;
+    hit.mDeathReaction = tHitInfo::ClampHitType(fatal);
+    hit.mLimbMask = limbBits;
+    hit.mContactPoint = impactPosition;
+    hit.mImpactDirection = hit.mSliceTravelDir = direction;
+    hit.mHitBone = zone;
+    hit.mHitMagnitude = impulse;
+    hit.mLimbCutFlag = limbDestroy;
+    hit.mLevelTargetFlag = synchronised;
     world.ProcessHit(attacker, hit);
     world.RecordHitByCurrentAction(attacker, zombie);
     return true;
@@ -537,13 +534,12 @@ bool cWeaponItem::HitActor(cGameActor* attacker, cGameActor* victim, cProp* prop
     cWeaponAttackWorld& world = WeaponAttackWorld();
     bool answer = false;
     if (world.RefusesActorHit(attacker, victim, &answer)) return answer;
-    tHitInfo hit(attacker->GetPosition(), COORD3(0.0f, 0.0f, 1.0f), victim, tHitInfo::NO_ZOMBIE, prop,
-                 context != nullptr ? context->mHitReaction : 1, 1.0f);
-    hit.mAttacker = attacker;
-    hit.mPosition = point;
-    hit.mHitKind = context != nullptr ? context->mAttackKind : 0;
+    tHitInfo hit(nullptr, victim, attacker, prop,
+                 tHitInfo::ClampAttackType(context != nullptr ? context->mAttackKind : 0),
+                 world.GetRelativeHeading(attacker, victim), point);
+    hit.mRerodiHitDamageSourcePos = attacker->GetPosition();
+    hit.mReaction = tHitInfo::ClampHitType(context != nullptr ? context->mHitReaction : 1);
     hit.mContextWord = context != nullptr ? context->mWord : 0;
-    hit.mHitHeading = world.GetRelativeHeading(attacker, victim);
     return world.ProcessHit(attacker, hit) != 0;
 }
 
@@ -715,10 +711,10 @@ bool cPlayerWeaponItem::PlaceOnZombieHead(cGameActor* thrower, cProp* prop) cons
     tHitInfo hit;
     hit.mAttacker = thrower;
     hit.mVictimZombie = nearest;
-    hit.mSourceObject = prop;
-    hit.mStrength = 1.0f;
-    hit.mHitKind = PLACED_ON_HEAD_KIND;
-    hit.mHitType =
+    hit.mSource = prop;
+    hit.mHitMagnitude = 1.0f;
+    hit.mAttackType = PLACED_ON_HEAD_KIND;
+    hit.mReaction = hit.mDeathReaction =
         tHitInfo::ClampHitType(ReactionOr(action != nullptr ? action->mFatalHitReaction : -1, nullptr, true));
     return world.ProcessHit(thrower, hit) != 0;
 }

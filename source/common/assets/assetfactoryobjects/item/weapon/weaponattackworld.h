@@ -56,9 +56,9 @@ public:
     virtual ~cWeaponAttackWorld() = default;
 
     // ---- Combat ----
-    virtual int32_t GetHitZone(const cZombieInfo*, const COORD3& /*impact*/) { return 1; }       // neutral until combat
-    virtual bool WasHitByCurrentAction(const cGameActor*, const cZombieInfo*) { return false; }  // neutral until combat
-    virtual void RecordHitByCurrentAction(const cGameActor*, const cZombieInfo*) {}              // neutral until combat
+    virtual int32_t GetHitZone(const cZombieInfo*, const COORD3& /*impact*/) { return 1; }
+    virtual bool WasHitByCurrentAction(const cGameActor*, const cZombieInfo*) { return false; }
+    virtual void RecordHitByCurrentAction(const cGameActor*, const cZombieInfo*) {}
     // True when the combat manager refuses a hit between the actors, with its answer.
     // neutral until combat
     virtual bool RefusesActorHit(const cGameActor*, const cGameActor*, bool* answer) {
