@@ -622,10 +622,11 @@ void cEventReader::ZombieIndex32(const char*, cZombieInfo*& zombie) {
 }
 
 int32_t cEventWriter::BoundCount(const char* name, int64_t count, int32_t capacity) {
-    if (count >= 0 && count <= capacity) return static_cast<int32_t>(count);
-    const int32_t bounded = count < 0 ? 0 : capacity;
-    dbLog("%s: count %lld outside 0..%d, sent as %d\n", name, static_cast<long long>(count), capacity, bounded);
-    return bounded;
+    // A negative count loops over nothing and is sent as it is, so that every reader refuses the event
+    // and keeps what it holds; only a count past the table would make the writer read beyond it.
+    if (count <= capacity) return static_cast<int32_t>(count);
+    dbLog("%s: count %lld above %d, sent as %d\n", name, static_cast<long long>(count), capacity, capacity);
+    return capacity;
 }
 
 void cEventReader::RefuseCount(const char* name, int32_t count, int32_t capacity) {

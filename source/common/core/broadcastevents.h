@@ -244,8 +244,8 @@ public:
     void Bits(const char* name, bool* const* bits, int32_t count);
     void Str(const char* name, char* text, int32_t capacity) { mBuffer.WriteString(name, text, capacity); }
     // A count of the records that follow; the reader refuses one above the capacity of their table.
-    // The event's records are written by looping over the count, so a count outside 0..capacity is
-    // cut to the table (logged) before it is written or looped over.
+    // The event's records are written by looping over the count, so a count above the capacity is cut
+    // to the table (logged) before it is written or looped over.
     template <class T>
     void Count(const char* name, T& count, int32_t capacity) {
         count = static_cast<T>(BoundCount(name, static_cast<int64_t>(count), capacity));

@@ -1024,7 +1024,7 @@ TEST(BroadcastEventTable, AWriterKeepsAnInventoryCountToItsTwelveItems) {
         int32_t mFirst, mSecond;
         int32_t mSentFirst, mSentSecond;
     };
-    const tCase cases[] = {{3, 12, 3, 12}, {13, 0, 12, 0}, {40, 200, 12, 12}, {-1, 5, 0, 5}};
+    const tCase cases[] = {{3, 12, 3, 12}, {13, 0, 12, 0}, {40, 200, 12, 12}};
     for (const tCase& c : cases) {
         cInventorySyncBroadcastEvent sync;
         sync.mP1ItemCount = c.mFirst;
@@ -1047,6 +1047,22 @@ TEST(BroadcastEventTable, AWriterKeepsAnInventoryCountToItsTwelveItems) {
         EXPECT_EQ(read.mP2ItemCount, c.mSentSecond);
         DestroyBroadcastEventInPlace(event);
     }
+    // A negative count loops over nothing and goes out as it is: the reader refuses the event, so no
+    // machine empties the record it holds.
+    cInventorySyncBroadcastEvent sync;
+    sync.mP1ItemCount = -1;
+    sync.mP2ItemCount = 5;
+    uint8_t bytes[256] = {};
+    cPacketBuffer writer(bytes, 256, cPacketBuffer::MODE_BINARY);
+    sync.WriteHeader(nullptr, writer);
+    ASSERT_FALSE(writer.HasOverrun());
+    EXPECT_EQ(sync.mP1ItemCount, -1);
+    const int32_t length = writer.GetPosition();
+    tBroadcastMessage envelope;
+    envelope.Init(cInventorySyncBroadcastEvent::TYPE, BROADCAST_NORMAL, 1, 0.0f, 0.0f, 0.0f, true);
+    envelope.SetLength(length);
+    alignas(BROADCAST_EVENT_ALIGNMENT) uint8_t storage[BROADCAST_EVENT_BUFFER_SIZE];
+    EXPECT_EQ(RebuildBroadcastEvent(nullptr, envelope, bytes, length, storage, sizeof(storage)), nullptr);
 }
 
 TEST(BroadcastEventTable, EventClassesWithFieldsKeepTheirBytes) {
