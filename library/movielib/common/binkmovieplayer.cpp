@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "library/movielib/common/frontendmoviemanager.h"
 #include "library/renderlib/common/dynamicrenderer.h"
 #include "library/renderlib/common/renderdebugvariables.h"
 #include "library/renderlib/common/renderobject.h"
@@ -36,8 +37,11 @@ constexpr float FULL_VOLUME = 32768.0f;
 constexpr int32_t DRAW_MODE_OPAQUE = 1, DRAW_MODE_BLENDED = 5;
 constexpr COORD4 WHITE{1.0f, 1.0f, 1.0f, 1.0f};
 
-// Whether the front-end movie queue is muted.
-bool IsFrontendQueueMuted() { return false; }  // neutral until the front-end movie queue
+// Whether the front-end movie queue is muted: its new players open silent then.
+bool IsFrontendQueueMuted() {
+    const cFrontendMovieManager* queue = cFrontendMovieManager::Instance();
+    return queue != nullptr && queue->IsMuted();
+}
 
 cSubmitRender* Render() { return cDrawRender::DrawInstance(); }
 
