@@ -203,6 +203,7 @@ bool cBinkMoviePlayer::Open(const char* path, bool fromArchive, const tMoviePoin
     mDrawAfterDecode = true;
     mLoopCount = 0;
     for (int32_t& texture : mPreviousTextures) texture = -1;
+    mPreviousSaved = false;
     Release();
     // A front-end and a back-end movie together would hang the game: the second kind is refused.
     if (backend ? gFrontendMovieCount != 0 : gBackendMovieCount != 0) {
@@ -380,10 +381,13 @@ bool cBinkMoviePlayer::PresentTo(int32_t renderTarget, float time) {
     const int32_t textures[3] = {mBuffers.mPlanes[set][movie::PLANE_Y].mTexture,
                                  mBuffers.mPlanes[set][movie::PLANE_CB].mTexture,
                                  mBuffers.mPlanes[set][movie::PLANE_CR].mTexture};
+    // What the stages showed before the first present is what detaching gives back, even when that
+    // was nothing: the player's own textures must not outlive it there.
     for (int32_t stage = 0; stage < 3; ++stage) {
-        if (mPreviousTextures[stage] == -1) mPreviousTextures[stage] = GetMovieTargetStage(renderTarget, stage);
+        if (!mPreviousSaved) mPreviousTextures[stage] = GetMovieTargetStage(renderTarget, stage);
         SetMovieTargetStage(renderTarget, stage, textures[stage]);
     }
+    mPreviousSaved = true;
     return GoesOn();
 }
 
@@ -392,6 +396,7 @@ void cBinkMoviePlayer::DetachFrom(int32_t renderTarget) {
         SetMovieTargetStage(renderTarget, stage, mPreviousTextures[stage]);
         mPreviousTextures[stage] = -1;
     }
+    mPreviousSaved = false;
 }
 
 void cBinkMoviePlayer::Pause() {
