@@ -1019,9 +1019,10 @@ public:
 
     tRenderCameraBlock mCameraBlock;
     uint32_t mFrameCounter = 0;
-    tMovieHook mMovieUpdateHook = nullptr;
-    tMovieHook mMoviePresentHook = nullptr;
-    void* mMovieHookContext = nullptr;
+    // The movie hooks belong to the program, not to one render object's state: a cleared object keeps them.
+    static inline tMovieHook mMovieUpdateHook = nullptr;
+    static inline tMovieHook mMoviePresentHook = nullptr;
+    static inline void* mMovieHookContext = nullptr;
     // The two movie parameters the movie players' quads take: the "Movie" program and its pass.
     uint32_t mMovieQuadShader = 0;
     int32_t mMovieQuadPass = 0;
