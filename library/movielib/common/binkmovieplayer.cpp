@@ -52,6 +52,16 @@ cDynamicRenderer* Dynamic() {
 
 MATRIX44 Identity() { return MATRIX44{}; }
 
+// The quad draws through the "Movie" program, which reads the transparency parameters: the colour goes
+// with it, as every overlay draw's does.
+void DrawQuad(cDynamicRenderer& dynamic, int32_t quad, int32_t texture) {
+    cSubmitRender* render = Render();
+    const bool pushed = render != nullptr && PushedOnto(render->GetShaderConstantSetStack(),
+                                                         [&] { render->PushTransparencyParameters(WHITE); });
+    dynamic.DrawWithMatrixAndColour(quad, texture, WHITE, Identity());
+    if (pushed) render->PopAndReleaseTransparency();
+}
+
 }  // namespace
 
 int32_t GetMovieTargetStage(int32_t renderTarget, int32_t stage) {
@@ -115,7 +125,7 @@ void cMoviePlayer::DetachFrom(int32_t) {}
 void cMoviePlayer::DrawCurrent() {
     cDynamicRenderer* dynamic = Dynamic();
     if (dynamic == nullptr || mQuad == -1) return;
-    dynamic->DrawWithMatrixAndColour(mQuad, mFrameTextures[mCurrentBuffer], WHITE, Identity());
+    DrawQuad(*dynamic, mQuad, mFrameTextures[mCurrentBuffer]);
 }
 
 void cMoviePlayer::DrawRect(const tMoviePoint& rectMin, const tMoviePoint& rectMax) {
@@ -126,7 +136,7 @@ void cMoviePlayer::DrawRect(const tMoviePoint& rectMin, const tMoviePoint& rectM
                                                     static_cast<uint32_t>(mQuadParam0), mQuadParam1,
                                                     cDynamicRenderer::VERTEX_POSITION_UV, mQuadParam2, 0, drawMode, 0);
     if (quad == -1) return;
-    dynamic->DrawWithMatrixAndColour(quad, mFrameTextures[mCurrentBuffer], WHITE, Identity());
+    DrawQuad(*dynamic, quad, mFrameTextures[mCurrentBuffer]);
     // The last release waits until the draw side has read the model.
     dynamic->ReleaseDynamicModel(quad);
 }
