@@ -140,6 +140,9 @@ void cFrontendMovieManager::Update(float frameTime) {
 void cFrontendMovieManager::Start() {
     tMovieQueueEntry& entry = mEntries[mCurrentIndex];
     cDrawRender::WaitForAllDrawsFinished();
+    // The file is looked for before the movie's region begins: what the file layer keeps of its search
+    // (the folder's listing) is the program's, not the movie's, and outlives it.
+    GetFileSizeFromDisk(entry.mPath);
     if (mRegion >= 0) cMemoryNanny::EnterRegion(mRegion, 0);
     mPlayer = cBinkMoviePlayer::Create(entry.mHeapA, entry.mHeapB);
     bool opened = false;

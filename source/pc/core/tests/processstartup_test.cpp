@@ -4027,7 +4027,8 @@ bool AskMovies(const tRun& run, const std::string& before, tHarnessMovies* movie
 }  // namespace
 
 // The sample data's raw movies play in the running game through the test interpreter: a full-screen one
-// through the video event's road loads, plays and leaves the queue empty with its end reason; one played
+// through the video event's road loads, plays and leaves the queue empty with its end reason, a missing one
+// plays the placeholder; one played
 // into a texture as the AV manager plays its screens runs on render target 51's slot to its end and,
 // stopped, leaves no texture.
 TEST_F(ProcessTest, TheSampleMoviesPlayFullScreenAndIntoATextureToTheirEnds) {
@@ -4045,6 +4046,12 @@ TEST_F(ProcessTest, TheSampleMoviesPlayFullScreenAndIntoATextureToTheirEnds) {
     EXPECT_TRUE(sawPlaying);
     EXPECT_EQ(movies.mFrontState, 0);
     EXPECT_GE(movies.mEndReason, 2);
+    // A movie the sample does not have plays the placeholder to its end, leaving no movie memory behind
+    // (the memory nanny's report would be an assertion of the run).
+    ok = ok && AskMovies(run, "playmovie nothing.bik frontend\n", &movies);
+    EXPECT_EQ(movies.mFrontState, 1);
+    for (int32_t asks = 0; ok && asks < 500 && movies.mFrontState != 0; ++asks) ok = AskMovies(run, "", &movies);
+    EXPECT_EQ(movies.mFrontState, 0);
 
     std::string replies;
     const char* id = ok ? AwaitNamedReply(run, "playmovie sample_screen.bik\n", "movieid", &replies) : nullptr;
