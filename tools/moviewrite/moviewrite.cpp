@@ -10,7 +10,7 @@ void PutWord(std::vector<uint8_t>& bytes, uint32_t value) {
 }
 }  // namespace
 
-std::vector<uint8_t> RawMovie(const movie::tRawHeader& header) {
+std::vector<uint8_t> RawMovie(const movie::tRawHeader& header, const tPlaneFill& fill) {
     std::vector<uint8_t> bytes(movie::RAW_SIGNATURE, movie::RAW_SIGNATURE + sizeof(movie::RAW_SIGNATURE));
     for (uint32_t word : {header.mWidth, header.mHeight, header.mFrameRate, header.mFrameRateDivisor,
                           header.mFrameCount, header.mTrackCount, header.mFlags})
@@ -22,13 +22,13 @@ std::vector<uint8_t> RawMovie(const movie::tRawHeader& header) {
             const bool full = plane == movie::PLANE_Y || plane == movie::PLANE_ALPHA;
             const size_t size = full ? static_cast<size_t>(header.mWidth) * header.mHeight
                                      : static_cast<size_t>(halfWidth) * halfHeight;
-            bytes.insert(bytes.end(), size, PlaneByte(frame, plane));
+            bytes.insert(bytes.end(), size, fill(frame, plane));
         }
     return bytes;
 }
 
-bool WriteRawMovie(const std::string& path, const movie::tRawHeader& header) {
-    const std::vector<uint8_t> bytes = RawMovie(header);
+bool WriteRawMovie(const std::string& path, const movie::tRawHeader& header, const tPlaneFill& fill) {
+    const std::vector<uint8_t> bytes = RawMovie(header, fill);
     std::ofstream file(path, std::ios::binary);
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(file);

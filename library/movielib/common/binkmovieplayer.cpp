@@ -6,6 +6,7 @@
 #include <new>
 
 #include "library/movielib/common/frontendmoviemanager.h"
+#include "library/renderlib/common/drawstate.h"
 #include "library/renderlib/common/dynamicrenderer.h"
 #include "library/renderlib/common/renderdebugvariables.h"
 #include "library/renderlib/common/renderobject.h"
@@ -34,7 +35,16 @@ void ClearTargetStages() {
 
 constexpr float WIDE_ASPECT = 16.0f / 9.0f;
 constexpr float FULL_VOLUME = 32768.0f;
-constexpr int32_t DRAW_MODE_OPAQUE = 1, DRAW_MODE_BLENDED = 5;
+// The quad's two draw modes as the draw-state words the device takes: over what the screen shows, no
+// depth test nor write; opaque, or blended by the picture's alpha.
+struct tQuadDrawState {
+    uint32_t mA, mB;
+};
+constexpr tQuadDrawState OPAQUE_QUAD{OVERLAY_DRAW_STATE_A, OVERLAY_DRAW_STATE_B};
+constexpr tQuadDrawState BLENDED_QUAD{MakeDrawStateA(BLEND_MODE_ADD, BLEND_FACTOR_SOURCE_ALPHA,
+                                                     BLEND_FACTOR_INVERSE_SOURCE_ALPHA, false, 0xF, CULL_NONE),
+                                      OVERLAY_DRAW_STATE_B};
+tQuadDrawState QuadDrawState(int32_t blendMode) { return blendMode != 0 ? BLENDED_QUAD : OPAQUE_QUAD; }
 constexpr COORD4 WHITE{1.0f, 1.0f, 1.0f, 1.0f};
 
 // Whether the front-end movie queue is muted: its new players open silent then.
@@ -131,10 +141,11 @@ void cMoviePlayer::DrawCurrent() {
 void cMoviePlayer::DrawRect(const tMoviePoint& rectMin, const tMoviePoint& rectMax) {
     cDynamicRenderer* dynamic = Dynamic();
     if (dynamic == nullptr) return;
-    const int32_t drawMode = mBlendMode != 0 ? DRAW_MODE_BLENDED : DRAW_MODE_OPAQUE;
+    const tQuadDrawState state = QuadDrawState(mBlendMode);
     const int32_t quad = dynamic->AddDynamic2DModel(rectMin.x, rectMin.y, rectMax.x, rectMax.y, 0.0f, 0.0f, 1.0f, 1.0f,
                                                     static_cast<uint32_t>(mQuadParam0), mQuadParam1,
-                                                    cDynamicRenderer::VERTEX_POSITION_UV, mQuadParam2, 0, drawMode, 0);
+                                                    cDynamicRenderer::VERTEX_POSITION_UV, mQuadParam2, 0, state.mA,
+                                                    state.mB);
     if (quad == -1) return;
     DrawQuad(*dynamic, quad, mFrameTextures[mCurrentBuffer]);
     // The last release waits until the draw side has read the model.
@@ -156,10 +167,10 @@ void cMoviePlayer::BuildQuad(bool frontend) {
     cDynamicRenderer* dynamic = Dynamic();
     if (dynamic == nullptr) return;
     if (mQuad != -1) dynamic->ReleaseDynamicModel(mQuad);
-    const int32_t drawMode = mBlendMode != 0 ? DRAW_MODE_BLENDED : DRAW_MODE_OPAQUE;
+    const tQuadDrawState state = QuadDrawState(mBlendMode);
     mQuad = dynamic->AddDynamic2DModel(mQuadMin.x, mQuadMin.y, mQuadMax.x, mQuadMax.y, 0.0f, 0.0f, 1.0f, 1.0f,
                                        static_cast<uint32_t>(mQuadParam0), mQuadParam1,
-                                       cDynamicRenderer::VERTEX_POSITION_UV, mQuadParam2, 0, drawMode, 0);
+                                       cDynamicRenderer::VERTEX_POSITION_UV, mQuadParam2, 0, state.mA, state.mB);
 }
 
 // ---- The player over the video layer ----
