@@ -7,3 +7,5 @@ target_link_libraries(bench_${name} PRIVATE gm_renderdata)
 target_link_libraries(bench_${name} PRIVATE gm_common_core)
 # The sample level's room, as the zone writer places it.
 target_link_libraries(bench_${name} PRIVATE gm_zonewriter)
+# A back-end movie's frame through the player, over a raw movie the movie writer makes.
+target_link_libraries(bench_${name} PRIVATE gm_movielib gm_moviewriter)
