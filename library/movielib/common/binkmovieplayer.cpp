@@ -41,9 +41,9 @@ struct tQuadDrawState {
     uint32_t mA, mB;
 };
 constexpr tQuadDrawState OPAQUE_QUAD{OVERLAY_DRAW_STATE_A, OVERLAY_DRAW_STATE_B};
-constexpr tQuadDrawState BLENDED_QUAD{MakeDrawStateA(BLEND_MODE_ADD, BLEND_FACTOR_SOURCE_ALPHA,
-                                                     BLEND_FACTOR_INVERSE_SOURCE_ALPHA, false, 0xF, CULL_NONE),
-                                      OVERLAY_DRAW_STATE_B};
+constexpr tQuadDrawState BLENDED_QUAD{
+    MakeDrawStateA(BLEND_MODE_ADD, BLEND_FACTOR_SOURCE_ALPHA, BLEND_FACTOR_INVERSE_SOURCE_ALPHA, false, 0xF, CULL_NONE),
+    OVERLAY_DRAW_STATE_B};
 tQuadDrawState QuadDrawState(int32_t blendMode) { return blendMode != 0 ? BLENDED_QUAD : OPAQUE_QUAD; }
 constexpr COORD4 WHITE{1.0f, 1.0f, 1.0f, 1.0f};
 
@@ -67,7 +67,7 @@ MATRIX44 Identity() { return MATRIX44{}; }
 void DrawQuad(cDynamicRenderer& dynamic, int32_t quad, int32_t texture) {
     cSubmitRender* render = Render();
     const bool pushed = render != nullptr && PushedOnto(render->GetShaderConstantSetStack(),
-                                                         [&] { render->PushTransparencyParameters(WHITE); });
+                                                        [&] { render->PushTransparencyParameters(WHITE); });
     dynamic.DrawWithMatrixAndColour(quad, texture, WHITE, Identity());
     if (pushed) render->PopAndReleaseTransparency();
 }
@@ -142,10 +142,9 @@ void cMoviePlayer::DrawRect(const tMoviePoint& rectMin, const tMoviePoint& rectM
     cDynamicRenderer* dynamic = Dynamic();
     if (dynamic == nullptr) return;
     const tQuadDrawState state = QuadDrawState(mBlendMode);
-    const int32_t quad = dynamic->AddDynamic2DModel(rectMin.x, rectMin.y, rectMax.x, rectMax.y, 0.0f, 0.0f, 1.0f, 1.0f,
-                                                    static_cast<uint32_t>(mQuadParam0), mQuadParam1,
-                                                    cDynamicRenderer::VERTEX_POSITION_UV, mQuadParam2, 0, state.mA,
-                                                    state.mB);
+    const int32_t quad = dynamic->AddDynamic2DModel(
+        rectMin.x, rectMin.y, rectMax.x, rectMax.y, 0.0f, 0.0f, 1.0f, 1.0f, static_cast<uint32_t>(mQuadParam0),
+        mQuadParam1, cDynamicRenderer::VERTEX_POSITION_UV, mQuadParam2, 0, state.mA, state.mB);
     if (quad == -1) return;
     DrawQuad(*dynamic, quad, mFrameTextures[mCurrentBuffer]);
     // The last release waits until the draw side has read the model.

@@ -69,48 +69,53 @@ TEST_F(MovieProgramGlTest, ARawFrameIsDrawnInTheColoursItsPlanesCodeOnTheGlDevic
         uint32_t mRgb;
     };
     const tCase cases[] = {
-        {"red", 81, 90, 240, 0xFF0000u},  {"green", 145, 54, 34, 0x00FF00u}, {"blue", 41, 240, 110, 0x0000FFu},
+        {"red", 81, 90, 240, 0xFF0000u},     {"green", 145, 54, 34, 0x00FF00u},  {"blue", 41, 240, 110, 0x0000FFu},
         {"white", 235, 128, 128, 0xFFFFFFu}, {"black", 16, 128, 128, 0x000000u}, {"grey", 126, 128, 128, 0x808080u},
     };
-    for (const tCase& c : cases) {
-        SCOPED_TRACE(c.mName);
-        movie::tRawHeader header;
-        header.mWidth = 16;
-        header.mHeight = 8;
-        header.mFrameRate = 30;
-        header.mFrameCount = 1;
-        header.mTrackCount = 1;
-        const std::string path = std::string(c.mName) + ".bik";
-        ASSERT_TRUE(moviewrite::WriteRawMovie(path, header, [&](uint32_t, int32_t plane) {
-            return plane == movie::PLANE_Y ? c.mY : plane == movie::PLANE_CB ? c.mCb : c.mCr;
-        }));
-        delete mPlayer;
-        mPlayer = cBinkMoviePlayer::Create(0, 0);
-        ASSERT_NE(mPlayer, nullptr);
-        mPlayer->Init(static_cast<int32_t>(program), 0, MOVIE_LAYER);
-        // A front-end movie decodes its first frame as it opens.
-        ASSERT_TRUE(mPlayer->Open(path.c_str(), false, tMoviePoint{-1.0f, -1.0f}, tMoviePoint{1.0f, 1.0f}, false, 1.0f,
-                                  false, 0));
-        gMovieReadBack.clear();
-        gAfterEndOfSceneHook = ReadMovieFrame;
-        render.BeginFrame(1.0f / 60.0f);
-        ASSERT_TRUE(render.SetRenderPass(TARGET, 0, MOVIE_LAYER, 0, 0, 0, nullptr, nullptr));
-        *render.GetProjectionMatrix() = MATRIX44();
-        *render.GetViewMatrix() = MATRIX44();
-        mPlayer->DrawCurrent();
-        render.EndFrame();
-        gAfterEndOfSceneHook = nullptr;
-        ASSERT_EQ(gMovieReadBack.size(), static_cast<size_t>(WIDTH) * HEIGHT);
-        for (const auto& [x, y] : {std::pair{WIDTH / 2, HEIGHT / 2}, std::pair{3, 3}, std::pair{WIDTH - 4, HEIGHT - 4}}) {
-            const uint32_t read = gMovieReadBack[static_cast<size_t>(y) * WIDTH + x];
-            for (int32_t shift : {16, 8, 0}) {
-                const int32_t got = static_cast<int32_t>((read >> shift) & 0xFFu);
-                const int32_t want = static_cast<int32_t>((c.mRgb >> shift) & 0xFFu);
-                EXPECT_NEAR(got, want, 3) << std::hex << read << " at " << std::dec << x << "," << y << " channel "
-                                          << shift;
+    // Opaque (blend mode 0) and blended (the front-end queue's default, 1): the picture is opaque, so
+    // both show it as it is.
+    for (const tCase& c : cases)
+        for (int32_t blendMode : {0, 1}) {
+            SCOPED_TRACE(std::string(c.mName) + " blend mode " + std::to_string(blendMode));
+            movie::tRawHeader header;
+            header.mWidth = 16;
+            header.mHeight = 8;
+            header.mFrameRate = 30;
+            header.mFrameCount = 1;
+            header.mTrackCount = 1;
+            const std::string path = std::string(c.mName) + ".bik";
+            ASSERT_TRUE(moviewrite::WriteRawMovie(path, header, [&](uint32_t, int32_t plane) {
+                return plane == movie::PLANE_Y ? c.mY : plane == movie::PLANE_CB ? c.mCb : c.mCr;
+            }));
+            delete mPlayer;
+            mPlayer = cBinkMoviePlayer::Create(0, 0);
+            ASSERT_NE(mPlayer, nullptr);
+            mPlayer->Init(static_cast<int32_t>(program), 0, MOVIE_LAYER);
+            mPlayer->SetBlendMode(blendMode);
+            // A front-end movie decodes its first frame as it opens.
+            ASSERT_TRUE(mPlayer->Open(path.c_str(), false, tMoviePoint{-1.0f, -1.0f}, tMoviePoint{1.0f, 1.0f}, false,
+                                      1.0f, false, 0));
+            gMovieReadBack.clear();
+            gAfterEndOfSceneHook = ReadMovieFrame;
+            render.BeginFrame(1.0f / 60.0f);
+            ASSERT_TRUE(render.SetRenderPass(TARGET, 0, MOVIE_LAYER, 0, 0, 0, nullptr, nullptr));
+            *render.GetProjectionMatrix() = MATRIX44();
+            *render.GetViewMatrix() = MATRIX44();
+            mPlayer->DrawCurrent();
+            render.EndFrame();
+            gAfterEndOfSceneHook = nullptr;
+            ASSERT_EQ(gMovieReadBack.size(), static_cast<size_t>(WIDTH) * HEIGHT);
+            for (const auto& [x, y] :
+                 {std::pair{WIDTH / 2, HEIGHT / 2}, std::pair{3, 3}, std::pair{WIDTH - 4, HEIGHT - 4}}) {
+                const uint32_t read = gMovieReadBack[static_cast<size_t>(y) * WIDTH + x];
+                for (int32_t shift : {16, 8, 0}) {
+                    const int32_t got = static_cast<int32_t>((read >> shift) & 0xFFu);
+                    const int32_t want = static_cast<int32_t>((c.mRgb >> shift) & 0xFFu);
+                    EXPECT_NEAR(got, want, 3)
+                        << std::hex << read << " at " << std::dec << x << "," << y << " channel " << shift;
+                }
             }
         }
-    }
     delete mPlayer;
     mPlayer = nullptr;
     EXPECT_EQ(gFrontendMovieCount, 0);
