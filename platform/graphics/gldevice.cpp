@@ -502,7 +502,8 @@ struct cGlDevice::tImpl {
     void PushStamp(int32_t pass);
     void EndPassFrame();
     void CollectPassStamps(bool wait);
-    void LogPassTimes();
+    // Collects the frames still in flight first when the context can be used here.
+    void LogPassTimes(bool collect);
     void DeletePassQueries();
     tObject MakeTexture(eKind kind, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, int32_t format,
                         int32_t pool);
@@ -937,7 +938,7 @@ cGlDevice::~cGlDevice() {
         owner == std::this_thread::get_id() || (owner == std::thread::id() && impl.mContext->MakeCurrent(true));
     if (usable) {
         tDeviceHold hold(impl.mLock);
-        impl.LogPassTimes();
+        impl.LogPassTimes(true);
         impl.DeletePassQueries();
         for (const tImpl::tDeletion& deletion : impl.mDeletions) impl.DeleteNow(deletion);
         for (auto& [object, resource] : impl.mResources)
@@ -959,6 +960,9 @@ cGlDevice::~cGlDevice() {
         held.erase(std::remove(held.begin(), held.end(), impl.mId), held.end());
     } else if (owner != std::thread::id()) {
         std::fprintf(stderr, "graphics: the GL device was destroyed while another thread held its context\n");
+        // What was read back already is still worth the log.
+        tDeviceHold hold(impl.mLock);
+        impl.LogPassTimes(false);
     }
     delete impl.mContext;
     delete mImpl;
@@ -1267,8 +1271,8 @@ void cGlDevice::tImpl::CollectPassStamps(bool wait) {
 // The frame's sums, then one line per pass that costs a hundredth of a millisecond or more, the costliest
 // first: its mean per frame it ran in, on the GPU and on the drawing thread, and in how many of the timed
 // frames it ran.
-void cGlDevice::tImpl::LogPassTimes() {
-    while (!mStampedFrames.empty()) CollectPassStamps(true);
+void cGlDevice::tImpl::LogPassTimes(bool collect) {
+    while (collect && !mStampedFrames.empty()) CollectPassStamps(true);
     if (mTimedFrames == 0) return;
     constexpr double SHOWN_MS = 0.01;
     std::vector<const tPassTotal*> order;
