@@ -13,9 +13,9 @@
 #include <bit>
 #include <chrono>
 #include <compare>
-#include <deque>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <iterator>
 #include <map>
 #include <mutex>
@@ -1226,9 +1226,9 @@ void cGlDevice::tImpl::PushStamp(int32_t pass) {
         mFreeStampQueries.pop_back();
     }
     gl.QueryCounter(stamp.mQuery, GL_TIMESTAMP);
-    stamp.mCpuNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                       std::chrono::steady_clock::now().time_since_epoch())
-                       .count();
+    stamp.mCpuNs =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
     mFrameStamps.push_back(stamp);
 }
 
@@ -1290,11 +1290,12 @@ void cGlDevice::tImpl::LogPassTimes(bool collect) {
     std::fprintf(stderr,
                  "graphics: pass times over %llu frames at %dx%d: %.3f ms GPU, %.3f ms drawing thread a frame; "
                  "per pass, ms a frame it ran in:\n",
-                 static_cast<unsigned long long>(mTimedFrames), mWidth, mHeight, static_cast<double>(gpuNs) / 1e6 / timed,
-                 static_cast<double>(cpuNs) / 1e6 / timed);
+                 static_cast<unsigned long long>(mTimedFrames), mWidth, mHeight,
+                 static_cast<double>(gpuNs) / 1e6 / timed, static_cast<double>(cpuNs) / 1e6 / timed);
     for (const tPassTotal* total : order) {
         const double frames = static_cast<double>(total->mFrames);
-        std::fprintf(stderr, "graphics: pass %8.3f %8.3f in %llu: %s\n", static_cast<double>(total->mGpuNs) / 1e6 / frames,
+        std::fprintf(stderr, "graphics: pass %8.3f %8.3f in %llu: %s\n",
+                     static_cast<double>(total->mGpuNs) / 1e6 / frames,
                      static_cast<double>(total->mCpuNs) / 1e6 / frames, static_cast<unsigned long long>(total->mFrames),
                      total->mName.c_str());
     }

@@ -143,10 +143,8 @@ cGame::cGame() {
         present.mBackBufferWidth > 0 ? static_cast<int32_t>(present.mBackBufferWidth) : BACK_BUFFER_WIDTH;
     const int32_t height =
         present.mBackBufferHeight > 0 ? static_cast<int32_t>(present.mBackBufferHeight) : BACK_BUFFER_HEIGHT;
-    mMainColourTarget =
-        render.CreateRenderTarget(width, height, halfFloat ? FORMAT_HDR : FORMAT_HDR_FALLBACK, 0, 0, 0);
-    mMSAADepthTarget =
-        render.CreateDepthStencilTarget(width, height, FORMAT_DEPTH, 0, 0, 0, "cGame::mMSAADepthTarget");
+    mMainColourTarget = render.CreateRenderTarget(width, height, halfFloat ? FORMAT_HDR : FORMAT_HDR_FALLBACK, 0, 0, 0);
+    mMSAADepthTarget = render.CreateDepthStencilTarget(width, height, FORMAT_DEPTH, 0, 0, 0, "cGame::mMSAADepthTarget");
     mTarget512x256 = render.CreateRenderTarget(512, 256, FORMAT_COLOUR, 0, 0, 0);
     render.SetRenderTargetInfo(RT_OFFSCREEN_FE, 0, mTarget512x256);
     for (int32_t i = 0; i < 4; ++i) {

@@ -9,10 +9,10 @@
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/zombieinfo.h"
-#include "source/common/core/config.h"
-#include "source/common/core/scene.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/config.h"
+#include "source/common/core/scene.h"
 
 namespace {
 

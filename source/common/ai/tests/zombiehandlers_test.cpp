@@ -11,11 +11,11 @@
 #include "source/common/ai/tests/handlertestworld.h"
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/tests/zombiepools.h"
-#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
-#include "source/common/core/config.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
+#include "source/common/core/config.h"
 
 namespace {
 

@@ -86,7 +86,7 @@ TEST_F(FakeCounterTest, IdleSleepEndsAtLeastTheSpinBeforeTheFrameIsDue) {
         float mSeconds;
         uint32_t mMilliseconds;
     };
-    const tCase cases[] = {{0.0f, 7},    {0.0008f, 7}, {0.0009f, 6},        {0.0067f, 1},
+    const tCase cases[] = {{0.0f, 7},    {0.0008f, 7}, {0.0009f, 6},      {0.0067f, 1},
                            {0.0069f, 0}, {0.0078f, 0}, {0.008333334f, 0}, {1.0f, 0}};
     for (const tCase& entry : cases) {
         const uint32_t idle = cFrameLimiter::IdleMillisecondsAfter(entry.mSeconds);
