@@ -2,8 +2,8 @@
 // streams: the game's typical mix of sizes from 16 bytes to 64 KiB with a random free order and a
 // MEM_PERM/MEM_TEMP mix, and the small-block sizes, both on the heap itself and through the heap's
 // small-block manager. The ratios to the standard heap are printed at the end, of the median times when
-// the benchmarks are repeated. Targets: the typical mix at most twice the standard heap's time, the
-// small-block manager no slower than it.
+// the benchmarks are repeated. Targets: the typical mix and the small sizes on the heap at most 1.5
+// times the standard heap's time, the small-block manager at most 1.1 times.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
