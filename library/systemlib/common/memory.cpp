@@ -535,6 +535,7 @@ struct tSizeClassIndex {
     uint32_t mHighest[SIZE_CLASS_COUNT];
     uint32_t mLowestInGroup[CLASS_GROUPS];
     uint32_t mHighestInGroup[CLASS_GROUPS];
+    uint32_t mBlockCount;
 };
 constinit tSizeClassIndex gSizeClasses[MAX_HEAPS] = {};
 
@@ -568,12 +569,14 @@ inline void SetClassValue(uint32_t* values, uint32_t* groups, uint32_t sizeClass
     }
 }
 
-// The largest value over the classes [first, SIZE_CLASS_COUNT).
+// The largest value over the classes [first, SIZE_CLASS_COUNT): the rest of the first class's group,
+// then the groups after it, each as one fixed pass of 16 without branches.
 inline uint32_t LargestClassValueFrom(const uint32_t* values, const uint32_t* groups, uint32_t first) {
+    const uint32_t group = first / CLASS_GROUP;
+    const uint32_t* inGroup = values + group * CLASS_GROUP;
     uint32_t larger = 0;
-    const uint32_t groupEnd = (first | (CLASS_GROUP - 1)) + 1;
-    for (uint32_t i = first; i < groupEnd; ++i) larger = std::max(larger, values[i]);
-    for (uint32_t i = groupEnd / CLASS_GROUP; i < CLASS_GROUPS; ++i) larger = std::max(larger, groups[i]);
+    for (uint32_t i = 0; i < CLASS_GROUP; ++i) larger = std::max(larger, i >= first % CLASS_GROUP ? inGroup[i] : 0u);
+    for (uint32_t i = 0; i < CLASS_GROUPS; ++i) larger = std::max(larger, i > group ? groups[i] : 0u);
     return larger;
 }
 
@@ -612,6 +615,7 @@ void InsertInSizeClass(tHeap& heap, uint32_t offset) {
              previous = NodeField(heap, previous - 1, CLASS_PREVIOUS))
             next = previous;
     }
+    ++classes.mBlockCount;
     SetNodeField(heap, offset, CLASS_PREVIOUS, previous);
     SetNodeField(heap, offset, CLASS_NEXT, next);
     if (previous) SetNodeField(heap, previous - 1, CLASS_NEXT, self);
@@ -624,6 +628,7 @@ void RemoveFromSizeClass(tHeap& heap, uint32_t offset) {
     const uint32_t sizeClass = SizeClassOf(BlockAt(heap, offset));
     uint32_t previous = NodeField(heap, offset, CLASS_PREVIOUS);
     uint32_t next = NodeField(heap, offset, CLASS_NEXT);
+    --classes.mBlockCount;
     if (previous) SetNodeField(heap, previous - 1, CLASS_NEXT, next);
     if (next) SetNodeField(heap, next - 1, CLASS_PREVIOUS, previous);
     SetClassEnds(classes, sizeClass, previous ? classes.mHead[sizeClass] : next,
@@ -866,8 +871,9 @@ cMemBlock* TreeFirstFit(tHeap& heap, uint32_t searchSize, uint32_t alignment, bo
 // few whose blocks fit or not depending on where they lie are walked from the chosen end as far as
 // the choice so far.
 cMemBlock* SizeClassFirstFit(tHeap& heap, uint32_t searchSize, uint32_t alignment, bool fromTop, cMemBlock* found) {
-    if (static_cast<uint64_t>(searchSize) + MEM_BLOCK_OVERHEAD >= INDEXED_BLOCK_SIZE) return found;
     const tSizeClassIndex& classes = SizeClassesOf(heap);
+    if (!classes.mBlockCount || static_cast<uint64_t>(searchSize) + MEM_BLOCK_OVERHEAD >= INDEXED_BLOCK_SIZE)
+        return found;
     // Offsets + 1 throughout, 0 for none.
     uint32_t chosen = found ? OffsetOf(heap, found) + 1 : 0;
     auto ahead = [fromTop, &chosen](uint32_t candidate) {
