@@ -1010,21 +1010,29 @@ void ReportOutOfMemory(int32_t index, uint32_t searchSize) {
 bool IsPowerOfTwo(uint64_t value) { return value && !(value & (value - 1)); }
 
 // The allocation count, kept per thread so that counting costs no atomic read-modify-write on the
-// allocation path: each thread takes a slot of its own on its first allocation and only it writes
-// there. Threads beyond the table share slots, and a count shared in that way may lose an increment
-// to a race, never more than the racing ones.
-constexpr uint32_t ALLOCATION_COUNT_SLOTS = 256;
+// allocation path: each of the first threads to allocate takes a slot of its own, which only it
+// writes. Slot 0 is shared by every later thread, and they add to it atomically.
+constexpr uint32_t ALLOCATION_COUNT_SLOTS = 1024;
 struct alignas(64) tAllocationCountSlot {
     std::atomic<uint64_t> mCount{0};
 };
 constinit tAllocationCountSlot gAllocationCounts[ALLOCATION_COUNT_SLOTS];
-constinit std::atomic<uint32_t> gNextAllocationCountSlot{0};
-constinit thread_local uint32_t gThreadAllocationCountSlot = 0;  // slot + 1, 0 until the first allocation
+constinit std::atomic<uint32_t> gNextAllocationCountSlot{1};
+constinit thread_local uint32_t gThreadAllocationCountSlot = 0;  // 0 until the thread's first allocation
 
 inline void CountAllocation() {
     uint32_t slot = gThreadAllocationCountSlot;
-    if (!slot) slot = gThreadAllocationCountSlot = gNextAllocationCountSlot.fetch_add(1) % ALLOCATION_COUNT_SLOTS + 1;
-    std::atomic<uint64_t>& count = gAllocationCounts[slot - 1].mCount;
+    if (!slot) {
+        slot = gNextAllocationCountSlot.load(std::memory_order_relaxed);
+        while (slot < ALLOCATION_COUNT_SLOTS && !gNextAllocationCountSlot.compare_exchange_weak(slot, slot + 1)) {
+        }
+        gThreadAllocationCountSlot = slot;  // ALLOCATION_COUNT_SLOTS once the own slots are taken
+    }
+    if (slot == ALLOCATION_COUNT_SLOTS) {
+        gAllocationCounts[0].mCount.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
+    std::atomic<uint64_t>& count = gAllocationCounts[slot].mCount;
     count.store(count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
