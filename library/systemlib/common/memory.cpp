@@ -515,9 +515,9 @@ uint32_t HighestAtLeast(const tHeap& heap, uint32_t root, int64_t before, uint64
 // links sit just after the block's back word. A block's class is the room it has for data aligned to
 // 16 (what the operator new forms ask for), four bytes apiece, so a request at that alignment fits
 // every block of its class and above, and one at another alignment only has a few classes to look
-// through. Over the classes two small trees keep the lowest and the highest block of each range of
-// classes, so the first fit from either end among small blocks is a descent of eight steps. Blocks too
-// small for the links stay untracked.
+// through. The lowest and the highest block of each class, and of each group of 16 classes, are kept
+// beside, so the first fit from either end among small blocks is two passes over 16 values. Blocks
+// too small for the links stay untracked.
 
 constexpr uint32_t SIZE_CLASS_COUNT = INDEXED_BLOCK_SIZE / 4;
 constexpr uint32_t CLASS_LINK_SIZE = 8;
@@ -526,8 +526,8 @@ constexpr uint32_t CLASS_GROUPS = SIZE_CLASS_COUNT / CLASS_GROUP;
 enum : uint32_t { CLASS_PREVIOUS = 0, CLASS_NEXT = 4 };
 
 // Every entry holds 0 for none, so the index of an unused heap is all zeros. Links, heads and tails
-// hold offset + 1; the lowest-block tree holds the offset's complement and the highest-block tree
-// offset + 1, so both keep the larger value of their children.
+// hold offset + 1; the lowest-block values hold the offset's complement and the highest-block values
+// offset + 1, so that for both the larger value is the one wanted.
 struct tSizeClassIndex {
     uint32_t mHead[SIZE_CLASS_COUNT];
     uint32_t mTail[SIZE_CLASS_COUNT];
@@ -866,8 +866,8 @@ cMemBlock* TreeFirstFit(tHeap& heap, uint32_t searchSize, uint32_t alignment, bo
 }
 
 // The same among the size classes, ahead of `found` from the chosen end (null for none yet). Data
-// aligned to a alignment a of 16 or less lies no further into a block than at 16, and at a larger one
-// at most a - 16 further: the classes whose room is surely enough answer through their tree, and the
+// aligned to an alignment a of 16 or less lies no further into a block than at 16, and at a larger
+// one at most a - 16 further: the classes whose room is surely enough answer through their values, the
 // few whose blocks fit or not depending on where they lie are walked from the chosen end as far as
 // the choice so far.
 cMemBlock* SizeClassFirstFit(tHeap& heap, uint32_t searchSize, uint32_t alignment, bool fromTop, cMemBlock* found) {
