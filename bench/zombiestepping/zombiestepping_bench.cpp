@@ -1,4 +1,4 @@
-// The zombie stepping of 150 updating zombies over the sample zombie bank and skeleton as
+// The zombie stepping of 4 and of 150 updating zombies over the sample zombie bank and skeleton as
 // tools/renderdata writes them, each changing between the idle, the wander and the chase so that two
 // slots blend part of the time, for 600 frames with the three passes on the game's two job threads;
 // side by side in the same run, the same frames with every pass on the main thread. Both report ms
@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "library/renderlib/common/animbankmanager.h"
@@ -27,13 +28,20 @@
 
 namespace {
 
-constexpr int32_t ZOMBIES = 150;
+constexpr int32_t MOST_ZOMBIES = 150;
 constexpr int32_t FRAMES = 600;
 constexpr float FRAME = 1.0f / 30.0f;
 constexpr uint32_t KEYS[] = {ZOMBIE_KEY_IDLE, ZOMBIE_KEY_WANDER, ZOMBIE_KEY_CHASE};
 
+// What the job-thread run measured of its passes: the passes handed off a frame and each pass's
+// microseconds an item.
+struct tPassFigures {
+    double mThreadedPerFrame = 0.0;
+    double mMicrosecondsPerItem[cZombieManager::NUM_JOB_PASSES] = {};
+};
+
 // The seconds the frames took, or below 0 when the world could not be made.
-double StepFrames(bool onJobThreads) {
+double StepFrames(bool onJobThreads, int32_t zombieCount, tPassFigures* figures = nullptr) {
     gametest::cGameWorld world;
     cZombieManager& zombies = *world.Scene().GetZombieManager();
     cSubmitRender::Instance().Clear();
@@ -54,23 +62,26 @@ double StepFrames(bool onJobThreads) {
     zombies.GetAnimManager()->SetSkeleton(skeleton);
     testsupport::tQuietZombieStates states;
     double seconds = -1.0;
-    if (testsupport::PrepareZombiePools(zombies, 5 * ZOMBIES + 50)) {
+    if (testsupport::PrepareZombiePools(zombies, 5 * MOST_ZOMBIES + 50)) {
         states.Install(zombies);
         zombies.SetJobPassesOnMainThread(!onJobThreads);
         SeedRand(0, 1234u);
         const std::vector<cZombieInfo*> made =
-            testsupport::MakeAnimatedWanderers(zombies, &world.Scene(), ZOMBIES, ZOMBIE_ANIM_NODE, KEYS, 3, true);
-        if (made.size() == static_cast<size_t>(ZOMBIES)) {
+            testsupport::MakeAnimatedWanderers(zombies, &world.Scene(), zombieCount, ZOMBIE_ANIM_NODE, KEYS, 3, true);
+        if (made.size() == static_cast<size_t>(zombieCount)) {
             const auto begin = std::chrono::steady_clock::now();
             for (int32_t frame = 0; frame < FRAMES; ++frame) {
                 zombies.SetPickFrame(frame);
-                for (int32_t n = 0; n < ZOMBIES; ++n)
+                for (int32_t n = 0; n < zombieCount; ++n)
                     if ((frame + n) % 40 == 0)
                         made[n]->PlayAnimation(ZOMBIE_ANIM_NODE, KEYS[(frame / 40 + n) % 3], 0.0f, true);
                 world.Scene().SetElapsedSeconds(world.Scene().GetElapsedSeconds() + FRAME);
                 zombies.UpdateZombies(FRAME);
+                if (figures != nullptr) figures->mThreadedPerFrame += zombies.GetLastThreadedPasses() / double(FRAMES);
             }
             seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+            for (int32_t kind = 0; figures != nullptr && kind < cZombieManager::NUM_JOB_PASSES; ++kind)
+                figures->mMicrosecondsPerItem[kind] = zombies.GetPassSecondsPerItem(kind) * 1e6;
         }
         for (cZombieInfo* zombie : made) zombie->SetUpdating(false, &world.Scene());
         for (cZombieInfo* zombie : made) zombie->SetRendered(false);
@@ -89,9 +100,11 @@ void BM_ZombieSteppingJobThreadsAgainstMainThread(benchmark::State& state) {
     const uint8_t savedFinal = gFinal;
     gFinal = 1;
     double threaded = 0.0, alone = 0.0;
+    tPassFigures figures;
     for (auto _ : state) {
-        const double a = StepFrames(true);
-        const double b = StepFrames(false);
+        figures = tPassFigures();
+        const double a = StepFrames(true, static_cast<int32_t>(state.range(0)), &figures);
+        const double b = StepFrames(false, static_cast<int32_t>(state.range(0)));
         if (a < 0.0 || b < 0.0) {
             state.SkipWithError("the sample bank, skeleton or zombies could not be made");
             break;
@@ -103,10 +116,13 @@ void BM_ZombieSteppingJobThreadsAgainstMainThread(benchmark::State& state) {
     state.counters["job_threads_ms_per_frame"] = frames > 0.0 ? threaded * 1000.0 / frames : 0.0;
     state.counters["main_thread_ms_per_frame"] = frames > 0.0 ? alone * 1000.0 / frames : 0.0;
     state.counters["ratio"] = alone > 0.0 ? threaded / alone : 0.0;
+    state.counters["threaded_passes_per_frame"] = figures.mThreadedPerFrame;
+    for (int32_t kind = 0; kind < cZombieManager::NUM_JOB_PASSES; ++kind)
+        state.counters["pass" + std::to_string(kind + 1) + "_us_per_item"] = figures.mMicrosecondsPerItem[kind];
     gFinal = savedFinal;
 }
 
-BENCHMARK(BM_ZombieSteppingJobThreadsAgainstMainThread)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ZombieSteppingJobThreadsAgainstMainThread)->Arg(4)->Arg(MOST_ZOMBIES)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
