@@ -1,10 +1,12 @@
 // The frame of 150 updating zombies with their physics bodies, walking a floor among crates (fixed
 // ones and ones they push), over the sample zombie bank and skeleton as tools/renderdata writes them:
 // each frame the zombies' update (behaviour, job passes, probes, driving the bodies and their support
-// checks) and then the world's physics step, timed apart. Reports the zombies' microseconds a zombie
-// and, beside it from the same frames, the physics step alone in ms.
+// checks) and then the world's physics step, timed apart. Reports the median frame's zombie update in
+// microseconds a zombie and ms, and beside it from the same frames the median physics step alone in ms
+// (the median leaves out frames stretched by the machine's other work).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -39,9 +41,16 @@ constexpr uint32_t CRATE_TYPE = 2;
 constexpr uint32_t SCENERY_MASK = 0x288DB3Eu;
 
 struct tTimes {
-    double mZombieSeconds = -1.0;
-    double mPhysicsSeconds = 0.0;
+    bool mStepped = false;
+    std::vector<double> mZombieSeconds;
+    std::vector<double> mPhysicsSeconds;
 };
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
 
 // Fixed or pushable boxes of the world, kept with their shapes.
 struct tScenery {
@@ -61,12 +70,11 @@ struct tScenery {
     }
 };
 
-tTimes StepFrames() {
-    tTimes times;
+void StepFrames(tTimes& times) {
     gametest::cGameWorld world;
     cZombieManager& zombies = *world.Scene().GetZombieManager();
     cWorldPhysics* worldPhysics = world.Scene().GetWorldPhysics();
-    if (worldPhysics == nullptr) return times;
+    if (worldPhysics == nullptr) return;
     cSubmitRender::Instance().Clear();
     GetAnimDecompressionBufferManager().Clear();
     GetAnimDecompressionBufferManager().CreateSizePool(16, 4096);
@@ -76,12 +84,12 @@ tTimes StepFrames() {
     if (!renderdata::MakeAnimBankImage(renderdata::SampleZombieBank(), &bank) ||
         !banks.Load("zombies.big", 0, 0, 0, 0, nullptr, bank.data(), static_cast<uint32_t>(bank.size()), nullptr) ||
         !renderdata::MakeModelImage(renderdata::SampleCharacter(), &image))
-        return times;
+        return;
     zombies.SetAnimBanks(&banks);
     const int32_t handle =
         cSubmitRender::Instance().CreateModel(image.data(), static_cast<uint32_t>(image.size()), "zombie.big", 0, 0);
     cModel* skeleton = cSubmitRender::Instance().CreateModelInstance(handle);
-    if (skeleton == nullptr) return times;
+    if (skeleton == nullptr) return;
     zombies.GetAnimManager()->SetSkeleton(skeleton);
     {
         tScenery scenery;
@@ -106,7 +114,6 @@ tTimes StepFrames() {
                 // Settled on the floor before the frames are timed.
                 for (int32_t frame = 0; frame < 10; ++frame) worldPhysics->Update(FRAME);
                 using tClock = std::chrono::steady_clock;
-                double zombieSeconds = 0.0, physicsSeconds = 0.0;
                 for (int32_t frame = 0; frame < FRAMES; ++frame) {
                     zombies.SetPickFrame(frame);
                     for (int32_t n = 0; n < ZOMBIES; ++n)
@@ -118,11 +125,10 @@ tTimes StepFrames() {
                     const tClock::time_point middle = tClock::now();
                     worldPhysics->Update(FRAME);
                     const tClock::time_point end = tClock::now();
-                    zombieSeconds += std::chrono::duration<double>(middle - begin).count();
-                    physicsSeconds += std::chrono::duration<double>(end - middle).count();
+                    times.mZombieSeconds.push_back(std::chrono::duration<double>(middle - begin).count());
+                    times.mPhysicsSeconds.push_back(std::chrono::duration<double>(end - middle).count());
                 }
-                times.mZombieSeconds = zombieSeconds;
-                times.mPhysicsSeconds = physicsSeconds;
+                times.mStepped = true;
             }
             for (cZombieInfo* zombie : made) zombie->SetUpdating(false, &world.Scene());
             for (cZombieInfo* zombie : made) zombie->SetRendered(false);
@@ -135,32 +141,29 @@ tTimes StepFrames() {
     delete skeleton;
     cSubmitRender::Instance().Clear();
     GetAnimDecompressionBufferManager().Clear();
-    return times;
 }
 
 void BM_ZombieFrameWithBodiesOnAFloorWithCrates(benchmark::State& state) {
     const uint8_t savedFinal = gFinal;
     gFinal = 1;
-    double zombieSeconds = 0.0, physicsSeconds = 0.0;
+    tTimes times;
     for (auto _ : state) {
         if (!CreateLibPhysics(0x4000000) || !gLibPhysics->Setup(false)) {
             state.SkipWithError("no physics world");
             break;
         }
-        const tTimes times = StepFrames();
+        StepFrames(times);
         DestroyLibPhysics();
         ResetPhysicsObjectIds();
-        if (times.mZombieSeconds < 0.0) {
+        if (!times.mStepped) {
             state.SkipWithError("the sample bank, skeleton, zombies or their bodies could not be made");
             break;
         }
-        zombieSeconds += times.mZombieSeconds;
-        physicsSeconds += times.mPhysicsSeconds;
     }
-    const double frames = static_cast<double>(state.iterations()) * FRAMES;
-    state.counters["zombies_us_per_zombie"] = frames > 0.0 ? zombieSeconds * 1e6 / frames / ZOMBIES : 0.0;
-    state.counters["zombies_ms_per_frame"] = frames > 0.0 ? zombieSeconds * 1e3 / frames : 0.0;
-    state.counters["physics_step_ms_per_frame"] = frames > 0.0 ? physicsSeconds * 1e3 / frames : 0.0;
+    const double zombieSeconds = Median(times.mZombieSeconds);
+    state.counters["zombies_us_per_zombie"] = zombieSeconds * 1e6 / ZOMBIES;
+    state.counters["zombies_ms_per_frame"] = zombieSeconds * 1e3;
+    state.counters["physics_step_ms_per_frame"] = Median(times.mPhysicsSeconds) * 1e3;
     gFinal = savedFinal;
 }
 

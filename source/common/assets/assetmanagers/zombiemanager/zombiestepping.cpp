@@ -537,7 +537,6 @@ void cZombieManager::NotePassCost(const tZombiePass& pass) {
     cost = cost > 0.0 ? cost + (perItem - cost) * COST_FOLLOW : perItem;
 }
 
-
 // What each job pass and the main-thread phase it overlaps touch; they share nothing but reads of
 // records neither writes:
 // - Job 1 writes only the slot-0 animation instance of each marked zombie (its poser's joints and
@@ -551,7 +550,8 @@ void cZombieManager::NotePassCost(const tZombiePass& pass) {
 // - Job 3 reads each record's slot instances and writes that zombie's own pose buffer (never a
 //   shared one). The ledge and wander probes beside it read positions, headings and states and write
 //   the update info's ledge, step and wander results; they read no pose buffer.
-// Nothing in a job reads or writes another zombie, the manager, the world or the scene.
+// Nothing in a job reads or writes another zombie, the manager, the world or the scene. The main thread
+// runs its share of a pass's items only after its own phase, so the two never overlap there.
 void cZombieManager::UpdateZombies(float dt) {
     // Persistent constant blocks freed last frame can be handed out again.
     if (RenderObjectExists()) cSubmitRender::Instance().ReturnFreedConstantBlocks();
