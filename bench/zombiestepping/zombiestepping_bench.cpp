@@ -112,10 +112,15 @@ void BM_ZombieSteppingJobThreadsAgainstMainThread(benchmark::State& state) {
     gFinal = 1;
     std::vector<double> threaded, alone;
     tPassFigures figures;
+    bool threadsFirst = true;
     for (auto _ : state) {
         figures = tPassFigures();
-        if (!StepFrames(true, static_cast<int32_t>(state.range(0)), threaded, &figures) ||
-            !StepFrames(false, static_cast<int32_t>(state.range(0)), alone)) {
+        // Each goes first in turn, so neither gains from what the other left warm.
+        const int32_t count = static_cast<int32_t>(state.range(0));
+        const bool stepped = threadsFirst ? StepFrames(true, count, threaded, &figures) && StepFrames(false, count, alone)
+                                          : StepFrames(false, count, alone) && StepFrames(true, count, threaded, &figures);
+        threadsFirst = !threadsFirst;
+        if (!stepped) {
             state.SkipWithError("the sample bank, skeleton or zombies could not be made");
             break;
         }
@@ -130,7 +135,7 @@ void BM_ZombieSteppingJobThreadsAgainstMainThread(benchmark::State& state) {
     gFinal = savedFinal;
 }
 
-BENCHMARK(BM_ZombieSteppingJobThreadsAgainstMainThread)->Arg(4)->Arg(MOST_ZOMBIES)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ZombieSteppingJobThreadsAgainstMainThread)->Arg(4)->Arg(MOST_ZOMBIES)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 }  // namespace
 

@@ -534,7 +534,9 @@ void cZombieManager::NotePassCost(const tZombiePass& pass) {
     const double perItem = static_cast<double>(pass.mBusyNanoseconds.load(std::memory_order_relaxed)) * 1e-9 /
                            static_cast<double>(pass.mCount);
     double& cost = mPassSecondsPerItem[pass.mKind];
-    cost = cost > 0.0 ? cost + (perItem - cost) * COST_FOLLOW : perItem;
+    // A frame the machine stretched (the thread was preempted mid-pass) counts at most twice the cost
+    // so far, so that one such frame does not hand off the passes of the next ones.
+    cost = cost > 0.0 ? cost + (std::min(perItem, 2.0 * cost) - cost) * COST_FOLLOW : perItem;
 }
 
 // What each job pass and the main-thread phase it overlaps touch; they share nothing but reads of
