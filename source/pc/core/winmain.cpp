@@ -42,7 +42,8 @@
 #include "source/common/flow/flow.h"
 #include "source/common/online/online.h"
 #include "source/common/online/loopbacksession.h"
-#include "source/common/render/moviemanager.h"
+#include "library/movielib/common/frontendmoviemanager.h"
+#include "source/common/render/backendmoviemanager.h"
 #include "source/common/render/postprocess.h"
 #include "source/common/render/protoshaderconstantmanager.h"
 #include "source/common/storage/savedevice.h"
@@ -357,10 +358,16 @@ int64_t GameWindowProc(window::cWindow* target, uint32_t message, uint64_t wPara
         case window::MSG_SESSION_CHANGE:
             if (wParam == SESSION_CONSOLE_CONNECT) {
                 if (!gConfig.not_a_team_player) SetMasterVolume(1.0f);
-                if (cFrontendMovieManager* movies = cFrontendMovieManager::Instance()) movies->Resume();
+                if (cFrontendMovieManager* movies = cFrontendMovieManager::Instance()) {
+                    movies->Resume();
+                    movies->Unmute();
+                }
             } else if (wParam == SESSION_CONSOLE_DISCONNECT) {
                 if (!gConfig.not_a_team_player) SetMasterVolume(0.0f);
-                if (cFrontendMovieManager* movies = cFrontendMovieManager::Instance()) movies->Pause();
+                if (cFrontendMovieManager* movies = cFrontendMovieManager::Instance()) {
+                    movies->Pause();
+                    movies->Mute();
+                }
             }
             break;
         default: break;
@@ -419,8 +426,9 @@ void RunMainLoop(const char*) {
 void BeginShutdown() {
     gApplicationQuitting = 1;
     cMemoryNanny::BeginShutdown();
-    GetBackendMovieManager().StopAllMovies();
-    if (cFrontendMovieManager* movies = cFrontendMovieManager::Instance()) movies->StopAll();
+    if (cBackendMovieManager* movies = GetBackendMovieManager()) movies->StopAllMovies();
+    // The full-screen movie ends inside the call, paused or not.
+    if (cFrontendMovieManager* movies = cFrontendMovieManager::Instance()) movies->StopAllNow(true);
     if (cZoneAsyncLoader* loader = cZoneAsyncLoader::Instance()) {
         loader->Shutdown();
         loader->SetPaused(true);
