@@ -145,10 +145,15 @@ cGame::cGame() {
 
     cSubmitRender& render = cSubmitRender::Instance();
     const bool halfFloat = (render.GetCapsSummary() & cHWRender::CAPS_RENDER_TO_A16B16G16R16F) != 0;
-    mMainColourTarget = render.CreateRenderTarget(BACK_BUFFER_WIDTH, BACK_BUFFER_HEIGHT,
-                                                  halfFloat ? FORMAT_HDR : FORMAT_HDR_FALLBACK, 0, 0, 0);
-    mMSAADepthTarget = render.CreateDepthStencilTarget(BACK_BUFFER_WIDTH, BACK_BUFFER_HEIGHT, FORMAT_DEPTH, 0, 0, 0,
-                                                       "cGame::mMSAADepthTarget");
+    // The scene's targets are the back buffer's size and follow it through a reset: drawn at a fixed size
+    // they cost a large back buffer's fill at a small one, and are stretched at any other.
+    const graphics::tPresentParameters& present = render.GetPresentParameters();
+    const int32_t width =
+        present.mBackBufferWidth > 0 ? static_cast<int32_t>(present.mBackBufferWidth) : BACK_BUFFER_WIDTH;
+    const int32_t height =
+        present.mBackBufferHeight > 0 ? static_cast<int32_t>(present.mBackBufferHeight) : BACK_BUFFER_HEIGHT;
+    mMainColourTarget = render.CreateRenderTarget(width, height, halfFloat ? FORMAT_HDR : FORMAT_HDR_FALLBACK, 0, 0, 0);
+    mMSAADepthTarget = render.CreateDepthStencilTarget(width, height, FORMAT_DEPTH, 0, 0, 0, "cGame::mMSAADepthTarget");
     mTarget512x256 = render.CreateRenderTarget(512, 256, FORMAT_COLOUR, 0, 0, 0);
     render.SetRenderTargetInfo(RT_OFFSCREEN_FE, 0, mTarget512x256);
     for (int32_t i = 0; i < 4; ++i) {
@@ -157,7 +162,9 @@ cGame::cGame() {
     }
     mTarget128x128 = render.CreateRenderTarget(128, 128, FORMAT_COLOUR, 0, 0, 0);
     render.SetRenderTargetInfo(RT_OFFSCREEN_WATCH, 0, mTarget128x128);
-    mDepthPrepassTarget = render.CreateRenderTarget(BACK_BUFFER_WIDTH, BACK_BUFFER_HEIGHT, FORMAT_COLOUR, 0, 0, 0);
+    mDepthPrepassTarget = render.CreateRenderTarget(width, height, FORMAT_COLOUR, 0, 0, 0);
+    for (int32_t target : {mMainColourTarget, mMSAADepthTarget, mDepthPrepassTarget})
+        if (target >= 0) render.RegisterScreenRelativeTexture(target, 1, 0.0f);
     SetRenderTargetTextures(RT_ZPREPASS, mDepthPrepassTarget, mMSAADepthTarget);
     // The cascades and cube maps draw nothing until their views give them textures.
     for (int32_t target = 1; target <= NUM_CASCADES; ++target) ClearRenderTargetTextures(target);
@@ -217,6 +224,8 @@ cGame::~cGame() {
     int32_t* targets[] = {&mMainColourTarget, &mMSAADepthTarget,  &mTarget512x256,
                           &mTarget128x128,    &mTargets128x64[0], &mTargets128x64[1],
                           &mTargets128x64[2], &mTargets128x64[3], &mDepthPrepassTarget};
+    for (int32_t target : {mMainColourTarget, mMSAADepthTarget, mDepthPrepassTarget})
+        if (target >= 0) render.UnregisterScreenRelativeTexture(target);
     for (int32_t* handle : targets) render.ReleaseRenderTargetTexture(handle);
     if (cRenderView* main = mViewports[MAIN_VIEWPORT]) DetachHdrTarget(main);
     for (cRenderView*& view : mViewports) {

@@ -69,6 +69,9 @@ constexpr uint64_t MAX_FRAME_COUNT_OPTION = 1000000000;
 
 cFrameLimiter gFrameLimiter;
 
+void KernelSleep(uint32_t milliseconds) { kernel::Sleep(milliseconds); }
+tMainLoopSleep gMainLoopSleep = KernelSleep;
+
 // Appends to a bounded path; false, leaving the path as it was, when the result would not fit.
 bool AppendPath(char* path, size_t size, const char* text) {
     size_t length = std::strlen(path);
@@ -392,6 +395,8 @@ void RunFrame() {
     window::FrameRendered();
 }
 
+void SetMainLoopSleep(tMainLoopSleep sleep) { gMainLoopSleep = sleep ? sleep : KernelSleep; }
+
 void RunMainLoop(const char*) {
     gFrameLimiter = cFrameLimiter();
     uint32_t frames = 0;
@@ -404,9 +409,13 @@ void RunMainLoop(const char*) {
             window::DispatchMessage(&message);
             continue;
         }
-        // The loop never sleeps: with no frame due it simply looks for messages again.
+        // With no frame due the loop sleeps to shortly before the next one and spins the rest, so that an
+        // idle game leaves the processor alone and the frame still starts on time.
         tTicks now = ReadTimer();
-        if (!gFrameLimiter.IsFrameDue(now)) continue;
+        if (!gFrameLimiter.IsFrameDue(now)) {
+            if (uint32_t idle = gFrameLimiter.IdleMilliseconds(now)) gMainLoopSleep(idle);
+            continue;
+        }
         RunFrame();
         ++frames;
         gFrameLimiter.FrameStarted(now);

@@ -1880,7 +1880,9 @@ TEST_F(ProcessTest, TheSampleLevelRunsTheZombiesPerFrameUpdate) {
     EXPECT_GT(infos, 0);
     EXPECT_LE(infos, most);
     EXPECT_GT(records, 0);
-    // The stepping's three passes run on the game's job threads.
+    // The stepping's passes ran; the sample's few zombies make each too small to be worth a hand-off (a
+    // pass of fewer than eight items never is, and no pass has more items than zombies), so the main
+    // thread ran them.
     const char* stepping = "[AI] Zombie stepping: ";
     const size_t steppingAt = output.find(stepping);
     ASSERT_NE(steppingAt, std::string::npos) << output;
@@ -1889,7 +1891,9 @@ TEST_F(ProcessTest, TheSampleLevelRunsTheZombiesPerFrameUpdate) {
                           "%d passes on the job threads, %d on the main thread", &threaded, &onMain),
               2)
         << output.substr(steppingAt, 100);
-    EXPECT_GT(threaded, 0) << "the zombies' passes ran on the main thread";
+    EXPECT_GT(threaded + onMain, 0) << output.substr(steppingAt, 100);
+    constexpr int32_t FEWEST_HANDED_OFF = 8;
+    if (most < FEWEST_HANDED_OFF) EXPECT_EQ(threaded, 0) << output.substr(steppingAt, 100);
 }
 
 int32_t gAsyncLoadUpdates = 0;
