@@ -4037,8 +4037,8 @@ bool AskMovies(const tRun& run, const std::string& before, tHarnessMovies* movie
 // stopped, leaves no texture.
 TEST_F(ProcessTest, TheSampleMoviesPlayFullScreenAndIntoATextureToTheirEnds) {
     cHarnessRun run(*this, 20000);
-    // A full-screen movie holds the "Movie" memory region: the level's colour cubes, which stream in and
-    // free what they replace, have all arrived first (the last is the stage's, after its fade).
+    // The front-end movie's memory region covers its whole playback: the level's own loads and frees
+    // (the hour's colour cubes, faded into the stage's last) are over before it starts.
     bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog("[CUBES] Loading cc_03.qzt into slot 3 ") &&
               run.Connect() && run.Send("connect\n");
     tHarnessMovies movies;
