@@ -400,9 +400,11 @@ void cScene::DrawView(cRenderView& view) {
     // The zombies the render pass chose draw with the main view's scene.
     if (number == cRenderView::MAIN_VIEW && mZombieManager && mZombieManager->GetRenderer())
         mZombieManager->GetRenderer()->DrawZombies();
-    // The stands' sprite sheets are redrawn once a frame, with the main view's turn.
+    // The stands' sprite sheets are redrawn once a frame, with the main view's turn, while the level runs
+    // (the lit programs read the scene's constants, which a level still loading does not set).
     if (number == cRenderView::MAIN_VIEW)
-        if (cLevel* level = cLevel::Instance(); level != nullptr && level->GetSpriteCrowd() != nullptr)
+        if (cLevel* level = cLevel::Instance();
+            level != nullptr && level->IsWorldLoaded() && level->GetSpriteCrowd() != nullptr)
             level->GetSpriteCrowd()->Render(number);
     // The actors visible in this pass draw into it.
     if (mActorManager) mActorManager->DrawView(view);

@@ -286,8 +286,9 @@ bool cSpriteCrowd::Init(int32_t firstRenderTarget) {
     }
     mInitialised = true;
     if (!gFinal)
-        dbLog("Sprite crowd: sheets on render targets %d and %d, %d figures of %d bones and %s\n", mFirstRenderTarget,
-              mFirstRenderTarget + mNumViews, NUM_FIGURES, mNumBones, mSeat != nullptr ? "a seat" : "no seat");
+        dbLog("Sprite crowd: sheets on render targets %d and %d (textures %d and %d), %d figures of %d bones and %s\n",
+              mFirstRenderTarget, mFirstRenderTarget + mNumViews, mViews[0].mSheet, mViews[0].mSeatSheet, NUM_FIGURES,
+              mNumBones, mSeat != nullptr ? "a seat" : "no seat");
     return true;
 }
 
@@ -414,6 +415,14 @@ void cSpriteCrowd::Render(int32_t view) {
 }
 
 int32_t cSpriteCrowd::BindSheets(cModel& model) const {
+    // A loaded model's plain instances draw through its meshes' own draw infos, which only an instance
+    // reaches: a passing plain instance binds them for all.
+    if (!model.IsInstance()) {
+        cModel* instance = model.CreateInstance(false);
+        const int32_t bound = instance != nullptr ? BindSheets(*instance) : 0;
+        delete instance;
+        return bound;
+    }
     const tView& view = mViews[0];
     int32_t bound = 0;
     if (view.mSheet >= 0) bound += model.SetTextureByName(FIGURE_SHEET_TEXTURE_NAME, view.mSheet);

@@ -112,7 +112,7 @@ public:
     bool ReadReplay(cReplayPacket& older, cReplayPacket& newer, float fraction);
 
     // The stand model's sheets: its texture slots named "crowdsprite" and "seatsprite" take the figure
-    // and seat sheets. The number of strips bound.
+    // and seat sheets (a loaded model's for all its plain instances). The number of meshes bound.
     int32_t BindSheets(cModel& model) const;
 
     // ---- What it holds ----

@@ -17,6 +17,7 @@
 #include "source/common/assets/level.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/fe/fescreenmanager.h"
+#include "source/common/flow/flow.h"
 
 namespace {
 
@@ -42,10 +43,11 @@ void ReadBackKeptFrame() {
     gLevelFrame.mReadBackDone = true;
 }
 
-// The main-menu level in, nothing left to stream and the scene running its full update.
+// The main-menu level (the one the start-up settings choose) in, nothing left to stream and the scene
+// running its full update.
 bool LevelIsSettled() {
     cLevel* level = cLevel::Instance();
-    return level != nullptr && level->GetLevelId() == LEVEL_MAIN_MENU && level->IsWorldLoaded() &&
+    return level != nullptr && level->GetLevelId() == ChooseMainMenuLevel() && level->IsWorldLoaded() &&
            level->IsLoadComplete(true, false, false) && !cFEScreenManager::IsLoadingShown();
 }
 
