@@ -310,7 +310,10 @@ void GamestateMan::StartCommand() {
             break;
         case GS_FINISH_START_LEVEL: mFinishStartStep = 0; break;
         case GS_SHUTDOWN_LEVEL:
-            if (mSnapshot != nullptr && cGameData::Instance() != nullptr) {
+            // Only a level that was started has a state to carry into the next: the shutdown before
+            // the first level would carry the empty scene's, which the next start would restore over
+            // its own level id and the outfit it has just put on.
+            if (mSnapshot != nullptr && cGameData::Instance() != nullptr && mStartLevelId > LEVEL_NONE) {
                 cGameMode* mode = cGameData::Instance()->GetGameModeManager()->GetCurrentGameMode();
                 mSnapshotValid = mode->Save(mSnapshot, mSnapshotSize, MODE_SAVE);
             }

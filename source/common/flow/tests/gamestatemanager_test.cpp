@@ -10,6 +10,8 @@
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/guardedstream.h"
 
 namespace {
 
@@ -387,6 +389,46 @@ TEST(GamestateManTest, ZoneLoaderStepsWhileACommandRunsOrWhileIdleWithAReason) {
     EXPECT_GT(executingFrames, 0);
     EXPECT_EQ(loader.GetFrameCount() - before, executingFrames);
     cZoneAsyncLoader::Destroy();
+}
+
+
+// The level-change snapshot carries a started level's state into the next one: the shutdown before the
+// first level has none to carry, so nothing is written then and the first start restores nothing over
+// the level it has just begun.
+TEST(GamestateManTest, OnlyAStartedLevelsStateIsCarriedIntoTheNext) {
+    const bool ownData = cGameData::Instance() == nullptr;
+    if (ownData) cGameData::Create();
+    struct tCounts {
+        int32_t mWrites = 0;
+        int32_t mReads = 0;
+    };
+    static tCounts counts;
+    counts = tCounts{};
+    cGameData::SetSubStream(cGameData::eSubStream::AI_MANAGER, [](cGuardedStream& stream, uint32_t) {
+        uint8_t marker = 7;
+        if (stream.IsReading()) ++counts.mReads;
+        else ++counts.mWrites;
+        return stream.Value(marker);
+    });
+    GamestateMan manager;
+    tRecorder recorder;
+    manager.SetWorld(MakeWorld(recorder));
+    manager.AllocateProgressSnapshot();  // counts the record's size once
+    counts = tCounts{};
+    auto run = [&manager](int32_t level) {
+        manager.StartLevel(nullptr, level, nullptr, 0);
+        for (int32_t frame = 0; frame < 100 && (frame == 0 || manager.IsBusy(true)); ++frame) manager.Update(0.016f);
+    };
+    run(32);
+    EXPECT_EQ(counts.mWrites, 0);
+    EXPECT_EQ(counts.mReads, 0);
+    EXPECT_FALSE(manager.IsProgressSnapshotValid());
+    run(28);
+    EXPECT_EQ(counts.mWrites, 1);
+    EXPECT_EQ(counts.mReads, 1);
+    EXPECT_TRUE(manager.IsProgressSnapshotValid());
+    cGameData::SetSubStream(cGameData::eSubStream::AI_MANAGER, nullptr);
+    if (ownData) cGameData::Destroy();
 }
 
 }  // namespace

@@ -4029,7 +4029,7 @@ TEST_F(ProcessTest, TheAutomatedCoopPlayerSpawnsAndAttachesTheSampleWeapons) {
 // world finds; the sample pistol taken by the player streams its weapon bank into a row of player 0.
 TEST_F(ProcessTest, TheHitRecordTheAttackWorldAndTheWeaponBankRowsReachTheRunningGame) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog("[AI] Zombie selection: 4 zombies spawned at 2 spawn points") && run.Connect();
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
     ok = ok && run.Send("connect\n");
     const std::string bite = "[AI] Hit processing: zombie ";
     const bool bitten = ok && SendUntilLogged(run, "zombie-damages-player\n", bite);
