@@ -216,6 +216,23 @@ void cSpriteCrowd::PoseFigure(tFigure& figure) {
     figure.mPoser->Update();
 }
 
+void cSpriteCrowd::SetCellViewports(int32_t view) {
+    cSubmitRender& render = cSubmitRender::Instance();
+    const int32_t target = mFirstRenderTarget + view;
+    const int32_t seatTarget = mFirstRenderTarget + mNumViews + view;
+    for (int32_t row = 0; row < NUM_ROWS; ++row)
+        for (int32_t column = 0; column < NUM_COLUMNS; ++column) {
+            const float c = static_cast<float>(column), r = static_cast<float>(row);
+            const float rect[4] = {c / NUM_COLUMNS, r / NUM_ROWS, (c + 1.0f) / NUM_COLUMNS, (r + 1.0f) / NUM_ROWS};
+            render.SetViewportRect(target, row * NUM_COLUMNS + column, rect);
+        }
+    for (int32_t column = 0; column < NUM_SEAT_CELLS; ++column) {
+        const float c = static_cast<float>(column);
+        const float rect[4] = {c / NUM_COLUMNS, 0.0f, (c + 1.0f) / NUM_COLUMNS, 1.0f};
+        render.SetViewportRect(seatTarget, column, rect);
+    }
+}
+
 bool cSpriteCrowd::Init(int32_t firstRenderTarget) {
     mFirstRenderTarget = firstRenderTarget;
     if (RenderObjectExists()) {
@@ -237,18 +254,7 @@ bool cSpriteCrowd::Init(int32_t firstRenderTarget) {
             render.SetRenderTargetInfo(seatTarget, 0, view.mSeatSheet);
             render.SetRenderTargetTexture(seatTarget, view.mSeatDepthStencil);
             render.SetRenderTargetClear(seatTarget, true, true, SHEET_CLEAR_COLOUR, 1.0f);
-            for (int32_t row = 0; row < NUM_ROWS; ++row)
-                for (int32_t column = 0; column < NUM_COLUMNS; ++column) {
-                    const float c = static_cast<float>(column), r = static_cast<float>(row);
-                    const float rect[4] = {c / NUM_COLUMNS, r / NUM_ROWS, (c + 1.0f) / NUM_COLUMNS,
-                                           (r + 1.0f) / NUM_ROWS};
-                    render.SetViewportRect(target, row * NUM_COLUMNS + column, rect);
-                }
-            for (int32_t column = 0; column < NUM_SEAT_CELLS; ++column) {
-                const float c = static_cast<float>(column);
-                const float rect[4] = {c / NUM_COLUMNS, 0.0f, (c + 1.0f) / NUM_COLUMNS, 1.0f};
-                render.SetViewportRect(seatTarget, column, rect);
-            }
+            SetCellViewports(i);
         }
     }
 
@@ -360,6 +366,9 @@ void cSpriteCrowd::Render(int32_t view) {
     int32_t crowdView = 0;
     for (int32_t i = 0; i < mNumViews; ++i)
         if (mViews[i].mServedView == view) crowdView = i;
+    // The cells go into the viewport table this frame records: the back end keeps two, one drawn while
+    // the other is recorded, and a cell left whole-sheet in either would draw over every other cell.
+    SetCellViewports(crowdView);
     const int32_t figureTarget = mFirstRenderTarget + crowdView;
     const int32_t seatTarget = mFirstRenderTarget + mNumViews + crowdView;
     cSubmitRender& render = cSubmitRender::Instance();

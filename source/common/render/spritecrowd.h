@@ -169,6 +169,8 @@ private:
     void DrawCell(int32_t renderTarget, int32_t cell, const MATRIX44& view, const cModel* figure,
                   const cAnimationPoseBuffer* pose);
     void ReleaseTargets();
+    // The figure sheet's 32 cells and the seat sheet's 8 in the viewport table being recorded.
+    void SetCellViewports(int32_t view);
 
     static inline cSpriteCrowd* sCurrent = nullptr;
     static inline bool sDrawingSheets = false;
