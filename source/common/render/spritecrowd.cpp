@@ -7,11 +7,13 @@
 #include "library/renderlib/common/animationposebuffer.h"
 #include "library/renderlib/common/animationposer.h"
 #include "library/renderlib/common/animdecompressionbuffer.h"
+#include "library/renderlib/common/dynamictextureset.h"
 #include "library/renderlib/common/model.h"
 #include "library/renderlib/common/modelarchive.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/shaderconstantset.h"
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/timer.h"
 #include "source/common/core/config.h"
 #include "source/common/core/game.h"
@@ -395,6 +397,18 @@ void cSpriteCrowd::Render(int32_t view) {
     const bool diffuse = constants != nullptr && constants->PushDiffuseColour2(COORD4(1.0f, 1.0f, 1.0f, 1.0f));
     const int32_t rig = cProtoLightManager::BuildIrradianceRigSet(tSHProbeBlend::DEFAULT_MATRICES);
     const bool lit = cProtoLightManager::PushLightManager(rig);
+    // The cells are no view of the world: the shadow names sample the white texture, as in the
+    // mirror's view. Left to the main view's atlas, each cell's pixels fell all over it through the
+    // main view's cascade matrices, and its anisotropic filtering took seconds a draw on software GL.
+    cDynamicTextureSetBuilder* textures = render.GetDynamicTextureSetBuilder();
+    if (textures != nullptr) {
+        static const uint32_t CASCADED_HASH = HashTextCrc("gCascadedShadowMapTexture");
+        static const uint32_t ATTENUATED_HASH = HashTextCrc("gAttenuatedShadowMapTexture");
+        textures->Begin();
+        textures->Add(CASCADED_HASH, render.GetDefaultTexture());
+        textures->Add(ATTENUATED_HASH, render.GetDefaultTexture());
+        textures->PushHandle(textures->Build());
+    }
 
     mLastModelDraws = 0;
     for (int32_t row = 0; row < NUM_ROWS; ++row)
@@ -406,6 +420,7 @@ void cSpriteCrowd::Render(int32_t view) {
     for (int32_t column = 0; column < NUM_SEAT_CELLS; ++column)
         DrawCell(seatTarget, column, CellViewMatrix(rotation, mDirections[column]), nullptr, nullptr);
 
+    if (textures != nullptr) textures->AddRelease(textures->PopHandle());
     if (lit) cProtoLightManager::PopLightManager();
     cProtoLightManager::ReleaseLightSet(rig);
     if (diffuse) constants->ReleaseSet(constants->Pop(SCSID_DIFFUSE_COLOUR2));
