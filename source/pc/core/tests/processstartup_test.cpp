@@ -2240,6 +2240,38 @@ TEST_F(LevelFrameTest, TheSampleArenaMakesTheSpriteCrowdAndDrawsBothSheetsEveryF
     EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
 }
 
+// On the GL device the crowd's figure sheet is read back at the kept frame: each of the 32 cells holds a
+// figure drawn inside it (lit pixels over a good part of the cell, none on its edge, most of it still the
+// clear). The sheet is 24-bit; its read-back is judged by the red channel, which every figure's clothes
+// and the seat carry.
+TEST_F(LevelFrameTest, TheSampleArenasGlReadBackShowsAFigureInEachSheetCell) {
+    UseOwnGameFolder(ARENA_SETTINGS);
+    tLevelFrameRun run;
+    std::string output;
+    const bool kept = RunLevelFrame("env GALLIUM_DRIVER=llvmpipe", "--headless --graphics=gl", &run, &output);
+    if (GlMissing(output)) GTEST_SKIP() << "no OpenGL context here; the crowd's sheet on GL is not checked";
+    ASSERT_TRUE(kept) << output;
+    constexpr int32_t WIDTH = 1024, HEIGHT = 512, CELL = 128, EDGE = 2, LIT_RED = 16;
+    const std::vector<uint32_t> sheet =
+        pinnedframe::ReadTgaPicture(mFolder.File("levelframe/crowdsheet.tga"), WIDTH, HEIGHT);
+    ASSERT_EQ(sheet.size(), static_cast<size_t>(WIDTH) * HEIGHT) << output;
+    for (int32_t row = 0; row < HEIGHT / CELL; ++row)
+        for (int32_t column = 0; column < WIDTH / CELL; ++column) {
+            int32_t lit = 0, onEdge = 0;
+            for (int32_t y = 0; y < CELL; ++y)
+                for (int32_t x = 0; x < CELL; ++x) {
+                    const uint32_t pixel = sheet[static_cast<size_t>(row * CELL + y) * WIDTH + column * CELL + x];
+                    if (static_cast<int32_t>((pixel >> 16) & 0xFFu) <= LIT_RED) continue;
+                    ++lit;
+                    if (x < EDGE || y < EDGE || x >= CELL - EDGE || y >= CELL - EDGE) ++onEdge;
+                }
+            EXPECT_GE(lit, CELL * CELL / 80) << "no figure in cell (" << row << ", " << column << ")";
+            EXPECT_LE(lit, CELL * CELL / 2) << "cell (" << row << ", " << column << ") is drawn over";
+            EXPECT_EQ(onEdge, 0) << "the figure of cell (" << row << ", " << column << ") runs past it";
+        }
+    EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
+}
+
 TEST_F(ProcessTest, AnUnknownGraphicsDeviceIsRefused) {
     std::string output;
     EXPECT_EQ(RunGame("", "--headless --graphics=direct3d --frames=3", &output), 2) << output;
