@@ -3,6 +3,7 @@
 // and fuzz seeds build their fixtures with it, and the command line writes the render sample data.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -328,6 +329,11 @@ tModelFile SampleLevelShelf(const std::string& texture);
 // A 32 x 32 wood-coloured texture of that name, with its mip chain.
 tNamedImage SampleWoodTexture(const std::string& name);
 
+// A lit static model of boxes (x0, y0, z0, x1, y1, z1), each over the material of its index, one material
+// per texture name, rooted at its origin.
+tModelFile SampleLitBoxes(const std::string& name, const std::vector<std::string>& textures,
+                          const std::vector<std::pair<std::array<float, 6>, int32_t>>& boxes);
+
 // ---- Blend shapes ----
 // A blend shape archive: "_BLENDTABLE_" (the shape count, then the table words) and per shape
 // "_BLENDSHAPE_%d_" (its first word, the part count, per part the element count and its triples).
@@ -550,5 +556,34 @@ bool WriteParticleFile(const std::string& path, const tParticleFile& file);
 // emitter motion that needs the motion history).
 tParticleFile SampleParticleFile();
 extern const char* const SAMPLE_PARTICLE_FILE_PATH;
+
+}  // namespace renderdata
+
+// ---- The sprite crowd ----
+namespace renderdata {
+
+// "data/models/crowd/spritecrowd.big": the four figures "scrdfem1", "scrdmal1", "scrdmal2" and "scrdmal3"
+// (".big" models of skinned boxes on the spectator skeleton, ".tex" sets of one colour each), the
+// skeleton "crwdskel.big", the eleven animation models "crwdanm1.big" .. "crwdanmb.big" (the skeleton with
+// an "_ANIM_" entry: seated loops, a cheer, the stand-up and sit-down one-shots, three reactions) and the
+// seat "seat.big" with "seat.tex". The spectator sits about 14 units tall around his origin, his pelvis
+// at the height below.
+constexpr int32_t SAMPLE_CROWD_FIGURES = 4;
+constexpr int32_t SAMPLE_CROWD_ANIMATIONS = 11;
+constexpr uint32_t SAMPLE_CROWD_SKELETON_KEY = 0x43524F57u;
+constexpr float SAMPLE_CROWD_PELVIS_HEIGHT = -2.0f;
+constexpr const char* SAMPLE_CROWD_FIGURE_SHEET = "crowdsprite";
+constexpr const char* SAMPLE_CROWD_SEAT_SHEET = "seatsprite";
+extern const char* const SAMPLE_SPRITE_CROWD_PATH;
+extern const char* const SAMPLE_CROWD_FIGURE_FILES[SAMPLE_CROWD_FIGURES];
+tBytes SampleCrowdChannelInfo();
+tModelFile SampleCrowdSkeleton();
+tModelFile SampleCrowdFigure(int32_t figure);
+tModelFile SampleCrowdSeat();
+tAnimationFile SampleCrowdAnimation(int32_t index);
+const char* SampleCrowdAnimationFile(int32_t index);
+bool MakeSampleSpriteCrowd(tBytes* image);
+// The arena's stand: a lit two-tier model whose materials sample "crowdsprite" and "seatsprite".
+tSampleLevelModel SampleArenaStand();
 
 }  // namespace renderdata

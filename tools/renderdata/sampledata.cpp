@@ -862,6 +862,9 @@ bool WriteSampleData(const std::string& root) {
     if (!MakeSamplePistolBank(&bank) || !WriteBytes(root + "/" + SAMPLE_PISTOL_BANK_PATH, bank)) return false;
     if (!WriteParticleFile(root + "/" + SAMPLE_PARTICLE_FILE_PATH, SampleParticleFile())) return false;
     if (!WriteSharedSampleAssets(root)) return false;
+    // The arena levels' spectators.
+    tBytes crowd;
+    if (!MakeSampleSpriteCrowd(&crowd) || !WriteBytes(root + "/" + SAMPLE_SPRITE_CROWD_PATH, crowd)) return false;
     const tQztFile checker = MakeTexture(QZT_A8R8G8B8, 64, 64, Checker(64, 8, 0xFFC0C0C0u, 0xFF404040u), 0);
     const tQztFile gradient = MakeTexture(QZT_DXT1, 64, 64, Gradient(64), 0);
     if (!WriteTextureSet(system + "firstframe.tex", {Named("checker", checker), Named("gradient", gradient)}))
@@ -902,6 +905,11 @@ int Run(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+tModelFile SampleLitBoxes(const std::string& name, const std::vector<std::string>& textures,
+                          const std::vector<std::pair<std::array<float, 6>, int32_t>>& boxes) {
+    return LitBoxes(name, textures, boxes);
 }
 
 }  // namespace renderdata

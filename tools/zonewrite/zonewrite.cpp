@@ -512,9 +512,44 @@ bool WriteSampleLevel(const std::string& root, const std::string& folder) {
     return WriteZoneList(base + folder + "/zonelist.big", records);
 }
 
+bool WriteSampleArena(const std::string& root) {
+    const std::string base = root + "/data/models/environment/";
+    tZoneRecord record = MakeZoneRecord((std::string(SAMPLE_ARENA_FOLDER) + "/stand").c_str(), 1u);
+    const float box[6] = {-50.0f, -1.0f, -50.0f, 50.0f, 30.0f, 50.0f};
+    std::memcpy(record.mBox, box, sizeof(box));
+    tZone zone;
+    std::memcpy(zone.mInfoBox, box, sizeof(box));
+    // The floor of the sample level's models, and the stand the main-menu camera looks at.
+    const renderdata::tSampleLevelModel stand = renderdata::SampleArenaStand();
+    std::vector<renderdata::tSampleLevelModel> models = {stand};
+    for (const renderdata::tSampleLevelModel& model : renderdata::SampleLevelModels())
+        if (model.mName == "level_floor") models.push_back(model);
+    for (const renderdata::tSampleLevelModel& model : models) {
+        zone.mExtraEntries.push_back(ModelEntry(model.mName, model.mModel));
+        zone.mExtraEntries.push_back(TextureSetEntry(model.mName + ".tex", model.mTextures));
+    }
+    const float floorAt[3] = {0.0f, 0.0f, 0.0f};
+    zone.mInstances.push_back(PlacedInstance("arena_floor", models.back().mName, models.back().mModel, floorAt, false));
+    zone.mInstances.push_back(
+        PlacedInstance(SAMPLE_ARENA_STAND_INSTANCE, stand.mName, stand.mModel, SAMPLE_ARENA_STAND_POSITION, false));
+    zone.mCollision = {MakeCollisionEntry("ground_col", nullptr, 0)};
+    const float groundLow[3] = {box[0], -1.0f, box[2]}, groundHigh[3] = {box[3], 0.0f, box[5]};
+    zone.mCollisionMeshes = {{"ground_col", BoxCollisionMesh(groundLow, groundHigh, SAMPLE_COLLISION_MESH_FLAGS)}};
+    zone.mCommonTextureParts = 1;
+    if (!renderdata::MakeCommonTextureSet(&zone.mCommonTextureSet)) return false;
+    if (!WriteZone(base + SAMPLE_ARENA_FOLDER + "/stand.big", zone)) return false;
+    return WriteZoneList(base + SAMPLE_ARENA_FOLDER + "/zonelist.big", {record});
+}
+
 int Run(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "arena") == 0) {
+        if (WriteSampleArena(argv[2])) return 0;
+        std::fprintf(stderr, "zonewrite: cannot write the sample arena under %s\n", argv[2]);
+        return 1;
+    }
     if (argc != 4 || std::strcmp(argv[1], "sample") != 0) {
-        std::fprintf(stderr, "usage: zonewrite sample <data root> <level folder>\n");
+        std::fprintf(stderr,
+                     "usage: zonewrite sample <data root> <level folder>\n       zonewrite arena <data root>\n");
         return 2;
     }
     if (!IsBareZoneName(argv[3])) {

@@ -94,6 +94,14 @@ struct tSampleRoomPlacement {
 };
 extern const tSampleRoomPlacement SAMPLE_ROOM_PLACEMENTS[SAMPLE_ROOM_INSTANCES];
 
+// The sample arena (ARENA_STADIUM): its zone list "arena_stadium/zonelist.big" of one zone, "stand", under
+// <root>/data/models/environment/: a floor and, ahead of the main-menu camera, the stand whose instance
+// name ("__tapes_") gives it the sprite crowd's sheets.
+constexpr const char* SAMPLE_ARENA_FOLDER = "arena_stadium";
+constexpr const char* SAMPLE_ARENA_STAND_INSTANCE = "__tapes_stand";
+constexpr float SAMPLE_ARENA_STAND_POSITION[3] = {0.0f, 0.0f, 2.0f};
+bool WriteSampleArena(const std::string& root);
+
 // The command line; 0 on success, 1 on a failure, 2 on a usage error.
 int Run(int argc, char** argv);
 

@@ -1003,7 +1003,9 @@ void cAssetManager::LoadLevelAssets(int32_t level, const tLevelAssetOptions& opt
         }
     }
     if (options.mHasCrowd && mSpriteCrowdEnabled) {
-        const bool result = mCrowdArchive.LoadHeader("data/models/crowd/spritecrowd.big", MAP_MISC, 0, MEM_PERM);
+        // The whole archive: its models and texture sets are read from its entries in memory, which a
+        // header alone does not hold (every crowd model would load empty).
+        const bool result = mCrowdArchive.Load("data/models/crowd/spritecrowd.big", MAP_MISC, 0, MEM_PERM);
         dbAssert(result && "Couldn't load the file!");
         if (result) {
             for (const tSharedLoad& entry : CROWD_LOADS) load(entry, &mCrowdArchive);

@@ -285,6 +285,8 @@ public:
     // The streaming shutdown of the level: the archive entry loaders drop what they have in flight.
     void ResetEntryLoaders();
     void SetSpriteCrowdEnabled(bool enabled) { mSpriteCrowdEnabled = enabled; }
+    // The crowd switch: the crowd levels load and show their sprite crowd while it is on.
+    bool IsSpriteCrowdEnabled() const { return mSpriteCrowdEnabled; }
 
     // ---- Archives and the rest ----
     const cBigFile& GetStreamedAssetsArchive() const { return mStreamedAssets; }

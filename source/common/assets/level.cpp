@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "library/renderlib/common/debugrender.h"
@@ -35,6 +36,7 @@
 #include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/assets/levelobjects.h"
 #include "source/common/assets/loadtiming.h"
+#include "source/common/audio/audiomanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/calltrace.h"
 #include "source/common/core/game.h"
@@ -45,6 +47,7 @@
 #include "source/common/render/lightingmanager.h"
 #include "source/common/render/protolightmanager.h"
 #include "source/common/render/renderview.h"
+#include "source/common/render/spritecrowd.h"
 #include "source/common/render/viewportarray.h"
 
 namespace {
@@ -126,6 +129,7 @@ cLevel::~cLevel() {
     }
     // A load cut short leaves no stack naming a heap that goes now.
     while (mHeapPushes > 0) PopResourceHeaps();
+    DestroySpriteCrowd();
     DestroyComponents();
     ShutdownOctreePools();
     ShutdownModelPools();
@@ -324,6 +328,20 @@ public:
     void AddBulkInstance(int32_t type, uint32_t viewportMask, const tZonePropState& state) override {
         if (mLevel.GetPropInstanceRenderer() != nullptr)
             mLevel.GetPropInstanceRenderer()->AddInstance(type, &state, viewportMask, -1, 0, 0xFFFFFFFFu, 0, 0);
+    }
+    // A stand ("__tapes_" instances) samples the crowd's sheets by its texture names.
+    void AddToCrowdSprites(int32_t zone, int32_t instance) override {
+        cSpriteCrowd* crowd = mLevel.GetSpriteCrowd();
+        cZone* owner = mLevel.GetZoneManager() != nullptr ? mLevel.GetZoneManager()->GetZone(zone) : nullptr;
+        if (crowd == nullptr || owner == nullptr || instance < 0 || instance >= owner->GetContents().mInstances.mCount)
+            return;
+        const int32_t handle = owner->GetPropState(instance).mModel;
+        cModel* model = handle >= 0 && RenderObjectExists() ? cSubmitRender::Instance().GetModel(handle) : nullptr;
+        if (model == nullptr) return;
+        const int32_t bound = crowd->BindSheets(*model);
+        if (!gFinal)
+            dbLog("Sprite crowd: %.*s samples the sheets (%d meshes bound)\n", ZONE_RECORD_NAME_SIZE,
+                  owner->GetContents().mInstances[instance].mInstanceName, bound);
     }
     void DrawStaticProp(int32_t zone, int32_t instance) override {
         cZone* owner = mLevel.GetZoneManager() != nullptr ? mLevel.GetZoneManager()->GetZone(zone) : nullptr;
@@ -1014,9 +1032,7 @@ void cLevel::LevelLoadStep1() {
     PushResourceHeaps();
     if (mPropInstanceRenderer != nullptr) mPropInstanceRenderer->LoadBulkModels(mInfo.mLevelId);
     if (mServices.mLoadLevelAssets != nullptr) mServices.mLoadLevelAssets(mServices.mContext, mInfo.mLevelId);
-    // No crowd sprites yet: their render layers stay off.
-    cSubmitRender::Instance().DisableRenderLayer(5);
-    cSubmitRender::Instance().DisableRenderLayer(6);
+    CreateSpriteCrowd();
     if (mZoneManager != nullptr) {
         float box[6];
         // A level without its zone list still loads, with the zone manager's stand-in bounds.
@@ -1037,6 +1053,55 @@ void cLevel::LevelLoadStep1() {
         mScene->GetLayoutObjectManager()->LoadLayout(mInfo.mLevelId);
     LogTiming("[LOAD] <Beginning of cLevel::LevelLoadStep1>");
     mLoadState = LEVEL_LOAD_FIRST_STEP_DONE;
+}
+
+// The arena, minigame and battle levels whose stands show spectators.
+constexpr int32_t SPRITE_CROWD_LEVELS[] = {3, 4, 5, 7, 8, 9, 10, 11, 13, 19, 20, 21, 22, 23, 44};
+
+bool cLevel::HasSpriteCrowd(int32_t levelId) {
+    return std::find(std::begin(SPRITE_CROWD_LEVELS), std::end(SPRITE_CROWD_LEVELS), levelId) !=
+           std::end(SPRITE_CROWD_LEVELS);
+}
+
+namespace {
+cModel* CrowdSharedModel(void*, int32_t index) {
+    cAssetManager* assets = cAssetManager::Instance();
+    return assets != nullptr ? assets->GetSharedModel(index) : nullptr;
+}
+int32_t CrowdSharedTextureSet(void*, int32_t index) {
+    const cAssetManager* assets = cAssetManager::Instance();
+    return assets != nullptr ? assets->GetSharedResourceId(index) : -1;
+}
+}  // namespace
+
+void cLevel::CreateSpriteCrowd() {
+    DestroySpriteCrowd();
+    cSubmitRender& render = cSubmitRender::Instance();
+    const cAssetManager* assets = cAssetManager::Instance();
+    const bool crowdSwitch = assets == nullptr || assets->IsSpriteCrowdEnabled();
+    if (!HasSpriteCrowd(mInfo.mLevelId) || !crowdSwitch) {
+        // Without a crowd its sheets' render targets stay off.
+        render.DisableRenderLayer(cSpriteCrowd::FIRST_RENDER_TARGET);
+        render.DisableRenderLayer(cSpriteCrowd::FIRST_RENDER_TARGET + cSpriteCrowd::NUM_VIEWS);
+        return;
+    }
+    render.EnableRenderLayer(cSpriteCrowd::FIRST_RENDER_TARGET);
+    render.EnableRenderLayer(cSpriteCrowd::FIRST_RENDER_TARGET + cSpriteCrowd::NUM_VIEWS);
+    tSpriteCrowdAssets crowdAssets;
+    crowdAssets.mModel = CrowdSharedModel;
+    crowdAssets.mTextureSet = CrowdSharedTextureSet;
+    const int32_t heap = mHeaps[HEAP_STREAMING_WORLD].mHeap > 0 ? mHeaps[HEAP_STREAMING_WORLD].mHeap : 0;
+    mSpriteCrowd = new (MAP_RENDER_CODE_RELATED, heap, MEM_PERM, 16) cSpriteCrowd(mScene, crowdAssets, heap);
+    if (mSpriteCrowd != nullptr) mSpriteCrowd->Init(cSpriteCrowd::FIRST_RENDER_TARGET);
+    cAudioManager::Instance().SetCrowdMoodHook([](int32_t mood) {
+        if (cSpriteCrowd* crowd = cSpriteCrowd::Current()) crowd->SetMood(mood);
+    });
+}
+
+void cLevel::DestroySpriteCrowd() {
+    if (mSpriteCrowd != nullptr) cAudioManager::Instance().SetCrowdMoodHook(nullptr);
+    delete mSpriteCrowd;
+    mSpriteCrowd = nullptr;
 }
 
 void cLevel::ZombieAssetsStep() {
@@ -1282,6 +1347,7 @@ void cLevel::AutomaticTestStep() {
 
 void cLevel::Update(float dt) {
     if (!mRunning || IsLoadInProgress() || !HasStreamingWorld()) return;
+    if (mSpriteCrowd != nullptr) mSpriteCrowd->Update(dt);
     if (mAutoTest && !gFinal) AutomaticTestStep();
     UpdateStreamingFocus();
     mVolumeManager->Update();
@@ -1505,6 +1571,7 @@ void cLevel::LightLoadedLevel() {
 void cLevel::Unload() {
     // Its instances go before the shared model they were made from.
     mSky.Release();
+    DestroySpriteCrowd();
     // The volumes' shapes go with the layout below.
     if (cLightingManager* lighting = mScene != nullptr ? mScene->GetLightingManager() : nullptr)
         lighting->UnloadLevel();

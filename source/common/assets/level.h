@@ -34,6 +34,7 @@ class cPropInstanceRenderer;
 class cPropDefManager;
 struct tCollisionDefinition;
 class cStreamRateMeter;
+class cSpriteCrowd;
 
 // A static prop's running custom texture-coordinate animation.
 struct tCustomUVAnimationInfo {
@@ -281,6 +282,10 @@ public:
     bool UpdateLoad();
     void StartLoad();
     void LevelLoadStep1();
+    // The crowd levels' sprite crowd, in the level heap, with its two render targets on; elsewhere the
+    // targets go off.
+    void CreateSpriteCrowd();
+    void DestroySpriteCrowd();
     void RemainingLoadStep1();
     void StartInitialLoad();
     bool IsLoadComplete(bool waitForTextures, bool acceptOutOfMemory, bool assertNotVacating);
@@ -376,6 +381,10 @@ public:
     // The light manager the level makes with its streaming world (null without one).
     static constexpr int32_t LIGHT_CAPACITY = 1024;
     cProtoLightManager* GetLightManager() const { return mLightManager; }
+    // The arena and minigame levels' spectators, made by the first load step; null elsewhere.
+    cSpriteCrowd* GetSpriteCrowd() const { return mSpriteCrowd; }
+    // Levels 3 to 5, 7 to 11, 13, 19 to 23 and 44: their stands show the sprite crowd.
+    static bool HasSpriteCrowd(int32_t levelId);
     // A light from its parts, its box (position plus and minus the range) in the octree and its set
     // built; the id, or -1.
     int32_t AddPointLight(uint32_t nameHash, const COORD3& position, const COORD4& colour, float parameter, float range,
@@ -511,6 +520,7 @@ private:
     cPropDefManager* mPropDefManager = nullptr;
     bool mMoviePlaying = false;
     cProtoLightManager* mLightManager = nullptr;
+    cSpriteCrowd* mSpriteCrowd = nullptr;
     int32_t mLightingStamp = 0;
 
     // Streaming focus.

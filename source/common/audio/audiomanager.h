@@ -91,6 +91,13 @@ public:
     }
     // The zombie ambience (its burning zombies), kept here until the ambience plays.
     cZombienceManager& GetZombience() { return mZombience; }
+    // The crowd engine's "RegisterCrowdAnim" message with its "CrowdAnimID": the stands' crowd takes it as
+    // its mood in game states 6 and 7 only. Nothing posts it until sound behaviour drives the crowd engine.
+    using tCrowdMoodHook = void (*)(int32_t crowdAnimId);
+    void SetCrowdMoodHook(tCrowdMoodHook hook) { mCrowdMood = hook; }
+    void RegisterCrowdAnim(int32_t crowdAnimId, int32_t gameState) {
+        if ((gameState == 6 || gameState == 7) && mCrowdMood != nullptr) mCrowdMood(crowdAnimId);
+    }
     int32_t GetReadyLevel() const { return mReadyLevel; }
     // The audio context of the level (its id, or the sub-level's for a level made of several).
     void SetLevelContext(int32_t context) { mLevelContext = context; }
@@ -339,4 +346,5 @@ private:
     int32_t mLastStopTrackArgument = 0;
     const void* mActorContexts[MAX_ACTOR_CONTEXTS] = {};
     cZombienceManager mZombience;
+    tCrowdMoodHook mCrowdMood = nullptr;
 };

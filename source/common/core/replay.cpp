@@ -169,6 +169,13 @@ bool cReplayPacket::Read(void* data, uint32_t length) {
     return true;
 }
 
+uint32_t cReplayPacket::GetRecordBytesLeft() const {
+    if (!mBuffer || static_cast<uint64_t>(mHeader) + REPLAY_HEADER_SIZE > mCapacity) return 0;
+    const uint64_t end =
+        std::min<uint64_t>(static_cast<uint64_t>(mHeader) + REPLAY_HEADER_SIZE + ReadWord(mHeader + 8), mCapacity);
+    return end > mPosition ? static_cast<uint32_t>(end - mPosition) : 0u;
+}
+
 bool cReplayPacket::ReadU32(uint32_t* value) {
     uint8_t bytes[4];
     if (!Read(bytes, 4)) return false;

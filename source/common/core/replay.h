@@ -51,6 +51,8 @@ public:
     bool Read(void* data, uint32_t length);
     bool ReadU32(uint32_t* value);
     bool ReadFloat(float* value);
+    // What is left of the record Seek found, from the read position; 0 past its end.
+    uint32_t GetRecordBytesLeft() const;
 
 private:
     uint32_t ReadWord(uint32_t offset) const;

@@ -49,6 +49,7 @@
 #include "source/common/online/onlinesession.h"
 #include "source/common/render/particlescene.h"
 #include "source/common/render/renderview.h"
+#include "source/common/render/spritecrowd.h"
 #include "source/common/render/lightingmanager.h"
 #include "source/common/render/scenelighting.h"
 #include "source/common/render/zombierenderer.h"
@@ -399,6 +400,12 @@ void cScene::DrawView(cRenderView& view) {
     // The zombies the render pass chose draw with the main view's scene.
     if (number == cRenderView::MAIN_VIEW && mZombieManager && mZombieManager->GetRenderer())
         mZombieManager->GetRenderer()->DrawZombies();
+    // The stands' sprite sheets are redrawn once a frame, with the main view's turn, while the level runs
+    // (the lit programs read the scene's constants, which a level still loading does not set).
+    if (number == cRenderView::MAIN_VIEW)
+        if (cLevel* level = cLevel::Instance();
+            level != nullptr && level->IsWorldLoaded() && level->GetSpriteCrowd() != nullptr)
+            level->GetSpriteCrowd()->Render(number);
     // The actors visible in this pass draw into it.
     if (mActorManager) mActorManager->DrawView(view);
     if (viewKind != 2) {

@@ -85,6 +85,7 @@ void ConnectLevelToAssets(cScene* scene) {
         const int32_t heap = self->GetHeapIndex(cLevel::HEAP_STREAMING_WORLD);
         options.mHeap = heap > 0 ? heap : 0;
         options.mOutdoor = (GetLevelFlags(levelId) & LEVEL_FLAG_SKY_MASK) == LEVEL_SKY_SKYBOX;
+        options.mHasCrowd = cLevel::HasSpriteCrowd(levelId);
         assets->LoadLevelAssets(levelId, options);
     };
     services.mReleaseLevelAssets = [](void*) {

@@ -403,6 +403,16 @@ COORD4 cProtoLightManager::GetViewAngleAmbient(const MATRIX44& red, const MATRIX
     return ViewAngleAmbient(red, green, blue, forward);
 }
 
+int32_t cProtoLightManager::BuildIrradianceRigSet(const MATRIX44 (&matrices)[3]) {
+    cShaderConstantSetStack* stack = SetStack();
+    if (stack == nullptr) return -1;
+    COORD4 rows[12];
+    SHMatricesToRows(matrices, rows);
+    stack->BeginSet(__FILE__, __LINE__);
+    stack->SetConstantCopy(SHMatricesHash(), ConstantIndex(SHMatricesHash()), 12, rows);
+    return stack->EndSet();
+}
+
 bool cProtoLightManager::PushLightManager(int32_t handle) {
     cShaderConstantSetStack* stack = SetStack();
     if (stack == nullptr || handle < 0) return false;

@@ -180,6 +180,9 @@ public:
 
     // The set under SCSID_LIGHT_MANAGER; the pop gives it back unreleased.
     static bool PushLightManager(int32_t handle);
+    // A fixed irradiance rig: "gSHMatrices" of the three matrices alone, copied into the set; -1 without
+    // a render object. Drawers lit by no probe of the world (the sprite crowd's sheets) take it.
+    static int32_t BuildIrradianceRigSet(const MATRIX44 (&matrices)[3]);
     static int32_t PopLightManager();
     static void ReleaseLightSet(int32_t handle);
 

@@ -1,6 +1,7 @@
 // The level frame: the fixed hour and clock, the wait for the main-menu level, and the kept frame.
 #include "source/pc/core/levelframe.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "library/renderlib/common/framedump.h"
 #include "library/renderlib/common/renderdebugvariables.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/texturemanager.h"
 #include "library/renderlib/common/textureutilities.h"
 #include "library/renderlib/pc/hwrender.h"
 #include "library/systemlib/common/debug.h"
@@ -17,6 +19,8 @@
 #include "source/common/assets/level.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/fe/fescreenmanager.h"
+#include "source/common/flow/flow.h"
+#include "source/common/render/spritecrowd.h"
 
 namespace {
 
@@ -30,6 +34,7 @@ struct tLevelFrame {
     bool mReadBackDone = false;  // the draw side's copy of the kept frame
     std::vector<uint32_t> mPixels;
     std::string mRenderer;
+    std::vector<uint32_t> mCrowdSheet;  // the sprite crowd's figure sheet, where a crowd draws one
 };
 tLevelFrame gLevelFrame;
 
@@ -39,13 +44,28 @@ void ReadBackKeptFrame() {
     auto* device = dynamic_cast<graphics::cGlDevice*>(cDrawRender::DrawInstance()->GetDevice());
     if (device != nullptr && device->ReadBackBuffer(0, 0, LEVEL_FRAME_WIDTH, LEVEL_FRAME_HEIGHT, &gLevelFrame.mPixels))
         gLevelFrame.mRenderer = device->GetRendererName();
+    // The crowd's figure sheet as the stands sample it this frame, as 8-bit colours.
+    gLevelFrame.mCrowdSheet.clear();
+    const cSpriteCrowd* crowd = cSpriteCrowd::Current();
+    const tTexture* sheet = crowd != nullptr ? cDrawRender::DrawInstance()->GetTexture(crowd->GetFigureSheet()) : nullptr;
+    std::vector<float> texels;
+    if (device != nullptr && sheet != nullptr && sheet->mHWTexture.mDeviceTexture &&
+        device->ReadTexels(sheet->mHWTexture.mDeviceTexture, 0, 0, &texels) &&
+        texels.size() == 4u * cSpriteCrowd::SHEET_WIDTH * cSpriteCrowd::SHEET_HEIGHT) {
+        auto byte = [](float value) { return static_cast<uint32_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f); };
+        gLevelFrame.mCrowdSheet.resize(texels.size() / 4);
+        for (size_t i = 0; i < gLevelFrame.mCrowdSheet.size(); ++i)
+            gLevelFrame.mCrowdSheet[i] = byte(texels[4 * i + 3]) << 24 | byte(texels[4 * i]) << 16 |
+                                         byte(texels[4 * i + 1]) << 8 | byte(texels[4 * i + 2]);
+    }
     gLevelFrame.mReadBackDone = true;
 }
 
-// The main-menu level in, nothing left to stream and the scene running its full update.
+// The main-menu level (the one the start-up settings choose) in, nothing left to stream and the scene
+// running its full update.
 bool LevelIsSettled() {
     cLevel* level = cLevel::Instance();
-    return level != nullptr && level->GetLevelId() == LEVEL_MAIN_MENU && level->IsWorldLoaded() &&
+    return level != nullptr && level->GetLevelId() == ChooseMainMenuLevel() && level->IsWorldLoaded() &&
            level->IsLoadComplete(true, false, false) && !cFEScreenManager::IsLoadingShown();
 }
 
@@ -69,6 +89,15 @@ void WriteKeptFrame() {
         dbLog("Level frame: frame %u kept as its frame dump and %s\n", gLevelFrame.mFrames, tga.c_str());
     else
         dbLog("Level frame: %s could not be written\n", tga.c_str());
+    if (gLevelFrame.mCrowdSheet.empty()) return;
+    picture.mWidth = cSpriteCrowd::SHEET_WIDTH;
+    picture.mHeight = cSpriteCrowd::SHEET_HEIGHT;
+    picture.mPixels = reinterpret_cast<const uint8_t*>(gLevelFrame.mCrowdSheet.data());
+    const std::string sheet = folder + "/crowdsheet.tga";
+    if (WriteTgaFile(sheet.c_str(), picture))
+        dbLog("Level frame: the sprite crowd's figure sheet kept as %s\n", sheet.c_str());
+    else
+        dbLog("Level frame: %s could not be written\n", sheet.c_str());
 }
 
 }  // namespace
@@ -121,6 +150,7 @@ void AfterLevelFrame() {
 void ResetLevelFrame() {
     gLevelFrame.mStage = eStage::Off;
     gLevelFrame.mPixels.clear();
+    gLevelFrame.mCrowdSheet.clear();
     gAfterEndOfSceneHook = nullptr;
     cTimeManager::SetDebugHour(-1);
     cLevel::StartupSettings().mLoadAtOnce = false;

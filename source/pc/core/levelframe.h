@@ -6,7 +6,8 @@
 // not how fast the loader's threads ran. Once the main-menu level has loaded, streaming is idle and the
 // loading screen is gone, LEVEL_FRAME_SETTLE_FRAMES frames more are drawn so that the exposure settles,
 // and the last of them is kept in FOLDER: its frame dump ("renderframedump_%03d.txt") on every device,
-// and on the GL device its back buffer as "levelframe.tga" with the renderer in "levelframe.txt". Then
+// and on the GL device its back buffer as "levelframe.tga" with the renderer in "levelframe.txt" (and
+// where a sprite crowd draws, its figure sheet as "crowdsheet.tga", 1024 x 512). Then
 // the game ends through its own shutdown. Main thread, but for the read-back on the draw side.
 #pragma once
 

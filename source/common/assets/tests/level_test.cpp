@@ -27,6 +27,7 @@
 #include "source/common/assets/tests/datafolder.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/render/protolightmanager.h"
+#include "source/common/render/spritecrowd.h"
 #include "tools/zonewrite/zonewrite.h"
 
 namespace {
@@ -400,6 +401,42 @@ TEST_F(LevelTest, LoadsALevelFromTheDataFolderThroughEveryStateWithItsTimings) {
     // A running level's load has nothing more to do.
     EXPECT_FALSE(level.UpdateLoad());
     EXPECT_EQ(cAssertRecorder::Count(), 0u);
+}
+
+// The first load step makes the sprite crowd for the arena, minigame and battle levels only, with its
+// two render targets on, and the unload takes it away; elsewhere the targets stay off.
+TEST_F(LevelTest, TheFirstLoadStepMakesTheSpriteCrowdOfTheCrowdLevelsOnly) {
+    MountData();
+    struct tCase {
+        int32_t mLevel;
+        bool mCrowd;
+    };
+    const tCase cases[] = {{LEVEL_ARENA_KCOT, true},
+                           {LEVEL_ARENA_STADIUM, true},
+                           {6, false},
+                           {13, true},
+                           {14, false},
+                           {LEVEL_CORVANE_CASINO, false},
+                           {44, true}};
+    for (const tCase& c : cases) {
+        EXPECT_EQ(cLevel::HasSpriteCrowd(c.mLevel), c.mCrowd) << c.mLevel;
+        cLevel& level = MakeLevel();
+        ASSERT_TRUE(level.StartTransition(c.mLevel, false, 0, 0x0101)) << c.mLevel;
+        RunLoad(1);
+        EXPECT_EQ(level.GetSpriteCrowd() != nullptr, c.mCrowd) << c.mLevel;
+        EXPECT_EQ(cSubmitRender::Instance().IsRenderLayerEnabled(5), c.mCrowd) << c.mLevel;
+        EXPECT_EQ(cSubmitRender::Instance().IsRenderLayerEnabled(6), c.mCrowd) << c.mLevel;
+        if (c.mCrowd) {
+            EXPECT_EQ(level.GetSpriteCrowd()->GetKind(), cSpriteCrowd::SCENE_KIND);
+            EXPECT_EQ(level.GetSpriteCrowd()->GetFirstRenderTarget(), 5);
+            EXPECT_EQ(cSpriteCrowd::Current(), level.GetSpriteCrowd());
+        }
+        level.Unload();
+        EXPECT_EQ(level.GetSpriteCrowd(), nullptr) << c.mLevel;
+        EXPECT_EQ(cSpriteCrowd::Current(), nullptr) << c.mLevel;
+        delete mLevel;
+        mLevel = nullptr;
+    }
 }
 
 // A level whose zone list is in the data folder streams the zones its mask meets while it loads,

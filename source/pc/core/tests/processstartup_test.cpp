@@ -157,7 +157,7 @@ protected:
     int RunGameUnchecked(const std::string& prefix, const std::string& arguments, std::string* output,
                          const std::string& pidFile = "") {
         const std::string file = mFolder.File("game.txt");
-        const std::string game = std::string("\"") + GM_GAME_EXECUTABLE + "\" " + arguments;
+        const std::string game = std::string("\"") + mExecutable + "\" " + arguments;
         const std::string run = pidFile.empty() ? prefix + " " + game
                                                 : "sh -c 'echo $$ >\"" + pidFile + "\" && exec " + game + "'";
         const std::string command = "timeout -k 5 " + std::to_string(testsupport::ChildSeconds()) + " " + run +
@@ -261,7 +261,32 @@ protected:
         std::thread mGame;
     };
 
+    // A game folder of the test's own, for a run with start-up settings of its own: the game reads
+    // "user.ini" from the folder of its program file, so the program is copied in (a hard link where the
+    // file system allows), every other entry of the built game folder is linked, and "user.ini" is the
+    // built one with the lines added. Later runs of the test start that copy.
+    void UseOwnGameFolder(const std::string& settingsLines) {
+        namespace fs = std::filesystem;
+        const fs::path built = fs::path(GM_GAME_EXECUTABLE).parent_path();
+        const fs::path folder = mFolder.File("game");
+        fs::create_directories(folder);
+        const fs::path program = folder / fs::path(GM_GAME_EXECUTABLE).filename();
+        std::error_code error;
+        fs::create_hard_link(GM_GAME_EXECUTABLE, program, error);
+        if (error) fs::copy_file(GM_GAME_EXECUTABLE, program, fs::copy_options::overwrite_existing);
+        for (const fs::directory_entry& entry : fs::directory_iterator(built)) {
+            const fs::path name = entry.path().filename();
+            if (name == program.filename() || name == "user.ini") continue;
+            fs::create_symlink(entry.path(), folder / name);
+        }
+        std::stringstream user;
+        user << std::ifstream(built / "user.ini").rdbuf();
+        std::ofstream(folder / "user.ini") << user.str() << "\n" << settingsLines;
+        mExecutable = program.string();
+    }
+
     testsupport::cTempFolder mFolder;
+    std::string mExecutable = GM_GAME_EXECUTABLE;
     std::filesystem::path mSavedFolder;
     std::string mSavedRuntime, mSavedDocuments;
     bool mHadRuntime = false, mHadDocuments = false;
@@ -2136,6 +2161,118 @@ TEST_F(LevelFrameTest, TheWindowOnAVirtualDisplayShowsTheLitLevel) {
     EXPECT_EQ(output.find(", offscreen\n"), std::string::npos) << "frames go to the window\n" << output;
     ASSERT_EQ(run.mPixels.size(), static_cast<size_t>(LEVEL_FRAME_WIDTH) * LEVEL_FRAME_HEIGHT) << output;
     EXPECT_GE(LitShare(run.mPixels), MIN_LIT_SHARE) << "the window shows no lit level";
+    EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
+}
+
+// ---- The sample arena ----
+//
+// The sample arena (ARENA_STADIUM) started as the main-menu level through "main_menu_level": the level's
+// first load step makes the sprite crowd on render targets 5 and 6, the stand ("__tapes_stand") takes
+// its two sheets, and from the first frame the crowd draws to the level frame's end both sheets are
+// drawn in every render frame: the kept frame's dump holds both targets' passes.
+const char* const ARENA_SETTINGS = "main_menu_level = LEVEL_ARENA_STADIUM\n";
+
+// The one figure-sheet line's numbers: cells, seat cells and model draws.
+bool CrowdCellsDrawn(const std::string& output, int32_t* cells, int32_t* seats, int32_t* draws) {
+    const size_t at = output.find("Sprite crowd: ");
+    for (size_t line = at; line != std::string::npos; line = output.find("Sprite crowd: ", line + 1))
+        if (std::sscanf(output.c_str() + line,
+                        "Sprite crowd: %d figure cells and %d seat cells drawn with %d model draws", cells, seats,
+                        draws) == 3)
+            return true;
+    return false;
+}
+
+TEST_F(LevelFrameTest, TheSampleArenaMakesTheSpriteCrowdAndDrawsBothSheetsEveryFrame) {
+    UseOwnGameFolder(ARENA_SETTINGS);
+    tLevelFrameRun run;
+    std::string output;
+    ASSERT_TRUE(RunLevelFrame("", "--headless --graphics=null", &run, &output)) << output;
+    // Made in the first load step, after the level's assets (the crowd archive among them).
+    const size_t step = output.find("[LOAD] <Dummy>");
+    const size_t made = output.find("Sprite crowd: sheets on render targets 5 and 6 (textures ");
+    const size_t stepDone = output.find("[LOAD] <Beginning of cLevel::LevelLoadStep1>");
+    ASSERT_NE(made, std::string::npos) << output;
+    EXPECT_LT(step, made);
+    EXPECT_LT(made, stepDone);
+    int32_t figureSheet = -1, seatSheet = -1;
+    ASSERT_EQ(std::sscanf(output.c_str() + made, "Sprite crowd: sheets on render targets 5 and 6 (textures %d and %d)",
+                          &figureSheet, &seatSheet),
+              2);
+    EXPECT_NE(output.find(", 4 figures of 3 bones and a seat\n", made), std::string::npos) << output;
+    EXPECT_EQ(output.find("the crowd's skeleton or its start animation is missing"), std::string::npos);
+    EXPECT_EQ(output.find("is not a model archive"), std::string::npos) << "a crowd model loaded empty";
+    EXPECT_NE(output.find("Sprite crowd: __tapes_stand samples the sheets (2 meshes bound)\n"), std::string::npos)
+        << output;
+    int32_t cells = 0, seats = 0, draws = 0;
+    ASSERT_TRUE(CrowdCellsDrawn(output, &cells, &seats, &draws)) << output;
+    EXPECT_EQ(cells, 32);
+    EXPECT_EQ(seats, 8);
+    EXPECT_EQ(draws, 72) << "each figure cell draws its figure and the seat, each seat cell the seat";
+    // Every render frame from the first draw of the sheets to the level's end drew them once.
+    const size_t drawn = output.find("Sprite crowd: sheets drawn in ");
+    ASSERT_NE(drawn, std::string::npos) << output;
+    unsigned frames = 0, first = 0, last = 0;
+    ASSERT_EQ(std::sscanf(output.c_str() + drawn, "Sprite crowd: sheets drawn in %u frames, render frames %u to %u",
+                          &frames, &first, &last),
+              3);
+    EXPECT_GE(frames, static_cast<unsigned>(LEVEL_FRAME_SETTLE_FRAMES));
+    EXPECT_EQ(frames, last - first + 1);
+    // The kept frame: a pass of each of the 32 figure cells (the figure and its seat) and the 8 seat cells.
+    const std::string text(run.mDump.begin(), run.mDump.end());
+    struct tSheet {
+        const char* mPass;
+        int32_t mCells;
+    };
+    for (const tSheet& sheet : {tSheet{"\nRenderTarget 5 (sprite_crowd) : ", 32},
+                                tSheet{"\nRenderTarget 6 (sprite_crowd_empty_seat) : ", 8}}) {
+        int32_t passes = 0;
+        for (size_t at = text.find(sheet.mPass); at != std::string::npos; at = text.find(sheet.mPass, at + 1)) {
+            ++passes;
+            EXPECT_GT(std::atoi(text.c_str() + at + std::strlen(sheet.mPass)), 0) << sheet.mPass;
+        }
+        EXPECT_EQ(passes, sheet.mCells) << sheet.mPass;
+    }
+    // The stand draws with both sheets on its diffuse sampler (nothing else samples them).
+    const std::string mainView = text.substr(std::min(text.find("\nRenderTarget 57 (hdr) : "), text.size()));
+    for (int32_t sheet : {figureSheet, seatSheet}) {
+        char command[64];
+        std::snprintf(command, sizeof(command), "SET_TEXTURE                       (0x0c) 0x%06x\n",
+                      static_cast<unsigned>(sheet) << 8);
+        EXPECT_NE(mainView.find(command), std::string::npos) << "the stand does not sample texture " << sheet;
+    }
+    EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
+}
+
+// On the GL device the crowd's figure sheet is read back at the kept frame: each of the 32 cells holds a
+// figure drawn inside it (lit pixels over a good part of the cell, none on its edge, most of it still the
+// clear). The sheet is 24-bit; its read-back is judged by the red channel, which every figure's clothes
+// and the seat carry.
+TEST_F(LevelFrameTest, TheSampleArenasGlReadBackShowsAFigureInEachSheetCell) {
+    UseOwnGameFolder(ARENA_SETTINGS);
+    tLevelFrameRun run;
+    std::string output;
+    const bool kept = RunLevelFrame("env GALLIUM_DRIVER=llvmpipe", "--headless --graphics=gl", &run, &output);
+    if (GlMissing(output)) GTEST_SKIP() << "no OpenGL context here; the crowd's sheet on GL is not checked";
+    ASSERT_TRUE(kept) << output;
+    constexpr int32_t WIDTH = 1024, HEIGHT = 512, CELL = 128, EDGE = 2, LIT_RED = 16;
+    const std::vector<uint32_t> sheet =
+        pinnedframe::ReadTgaPicture(mFolder.File("levelframe/crowdsheet.tga"), WIDTH, HEIGHT);
+    ASSERT_EQ(sheet.size(), static_cast<size_t>(WIDTH) * HEIGHT) << output;
+    for (int32_t row = 0; row < HEIGHT / CELL; ++row)
+        for (int32_t column = 0; column < WIDTH / CELL; ++column) {
+            int32_t lit = 0, onEdge = 0;
+            for (int32_t y = 0; y < CELL; ++y)
+                for (int32_t x = 0; x < CELL; ++x) {
+                    const uint32_t pixel = sheet[static_cast<size_t>(row * CELL + y) * WIDTH + column * CELL + x];
+                    if (static_cast<int32_t>((pixel >> 16) & 0xFFu) <= LIT_RED) continue;
+                    ++lit;
+                    if (x < EDGE || y < EDGE || x >= CELL - EDGE || y >= CELL - EDGE) ++onEdge;
+                }
+            EXPECT_GE(lit, CELL * CELL / 80) << "no figure in cell (" << row << ", " << column << ")";
+            EXPECT_LE(lit, CELL * CELL / 2) << "cell (" << row << ", " << column << ") is drawn over";
+            EXPECT_EQ(onEdge, 0) << "the figure of cell (" << row << ", " << column << ") runs past it";
+        }
     EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
 }
 
