@@ -102,41 +102,6 @@ const cPolygonLarge* cLightContextVolume::ResolveQuad(cProtoAssetFactory& layout
 
 // ---- Zombie load sets ----
 
-const char* const ZOMBIE_BODY_TYPE_NAMES[NUM_NAMED_BODY_TYPES] = {
-    "zombie_fat",
-    "zombie_fat_female",
-    "zombie_skinny",
-    "zombie_skinny_female",
-    "zombie_bertha",
-    "zombie_bride",
-    "zombie_cheerleader",
-    "zombie_cocktaildress",
-    "zombie_construction",
-    "zombie_cop",
-    "zombie_dealer",
-    "zombie_kitty",
-    "zombie_knife",
-    "zombie_maintenance",
-    "zombie_protester",
-    "zombie_protester_female",
-    "zombie_sandwich",
-    "zombie_showgirl",
-    "zombie_soldier",
-    "zombie_stripper",
-    "zombie_kxr",
-    "zombie_waitress",
-    "looter",
-    "mercenary",
-    "mercenary_army",
-    "mercenary_helix",
-    "mercenary_kc",
-    "soldier",
-    "zombie_gas",
-    "pro_zombie_bowling",
-    "pro_zombie_trucker",
-    "pro_zombie_cop",
-};
-
 int32_t FindZombieBodyType(const char* name) {
     if (name == nullptr) return -1;
     for (int32_t i = 0; i < NUM_NAMED_BODY_TYPES; ++i)

@@ -10,6 +10,7 @@
 #include "library/systemlib/common/stringname.h"
 #include "source/common/assets/assetfactory.h"
 #include "source/common/assets/layoutshapes.h"
+#include "source/common/assets/zombiebodytypes.h"
 
 class cScene;
 class cBaseItem;
@@ -231,9 +232,7 @@ public:
 // ---- Zombie load sets ----
 
 // The zombie body types by index; the zombie tables know four more (32 to 35) without names here.
-constexpr int32_t NUM_NAMED_BODY_TYPES = 32;
 constexpr int32_t MAX_BODY_TYPE = 35;
-extern const char* const ZOMBIE_BODY_TYPE_NAMES[NUM_NAMED_BODY_TYPES];
 // The index of a body type name, compared exactly, or -1.
 int32_t FindZombieBodyType(const char* name);
 

@@ -206,22 +206,17 @@ cCharacterSlotManager::cCharacterSlotManager(bool makeHeaps) {
 
 cCharacterSlotManager::~cCharacterSlotManager() {
     // The carved heaps lie inside the tier-1 heaps and the standalone heaps inside the block: they go first.
-    for (int32_t i = 0; i < mNumTier2Slots; ++i) {
-        tCharacterSlot& slot = mTier2Slots[i];
-        for (cModel*& instance : slot.mInstances) {
-            delete instance;
-            instance = nullptr;
+    auto release = [this](tCharacterSlot* slots, int32_t count) {
+        for (int32_t i = 0; i < count; ++i) {
+            for (cModel*& instance : slots[i].mInstances) {
+                delete instance;
+                instance = nullptr;
+            }
+            FreeSlotHeap(slots[i]);
         }
-        FreeSlotHeap(slot);
-    }
-    for (int32_t i = 0; i < mNumTier1Slots; ++i) {
-        tCharacterSlot& slot = mTier1Slots[i];
-        for (cModel*& instance : slot.mInstances) {
-            delete instance;
-            instance = nullptr;
-        }
-        FreeSlotHeap(slot);
-    }
+    };
+    release(mTier2Slots, mNumTier2Slots);
+    release(mTier1Slots, mNumTier1Slots);
     if (mStandaloneHeap > 0) {
         cMemoryNanny::SetHeapUnchecked(mStandaloneHeap, false);
         cMemSystem::UnregisterHeap(mStandaloneHeap);

@@ -72,17 +72,6 @@ int32_t tVariationGroup::ResolveSecond(int32_t marker, int32_t variation) const 
 
 // ---- The map ----
 
-const char* const cShaderConstantVariationMap::SET_NAMES[NUM_SETS] = {
-    "zombie_fat",         "zombie_fat_female",  "zombie_skinny",        "zombie_skinny_female",
-    "zombie_bertha",      "zombie_bride",       "zombie_cheerleader",   "zombie_cocktaildress",
-    "zombie_construction", "zombie_cop",        "zombie_dealer",        "zombie_kitty",
-    "zombie_knife",       "zombie_maintenance", "zombie_protester",     "zombie_protester_female",
-    "zombie_sandwich",    "zombie_showgirl",    "zombie_soldier",       "zombie_stripper",
-    "zombie_kxr",         "zombie_waitress",    "looter",               "mercenary",
-    "mercenary_army",     "mercenary_helix",    "mercenary_kc",         "soldier",
-    "zombie_gas",         "pro_zombie_bowling", "pro_zombie_trucker",   "pro_zombie_cop",
-};
-
 namespace {
 
 // A stretch of the file's text.

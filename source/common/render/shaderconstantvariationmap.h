@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "library/renderlib/common/model.h"
+#include "source/common/assets/zombiebodytypes.h"
 
 // One entry line of the file: a texture and its alternatives (handles in the map's pool).
 struct tVariationRecord {
@@ -53,7 +54,7 @@ private:
 
 class cShaderConstantVariationMap {
 public:
-    static constexpr int32_t NUM_SETS = 32;
+    static constexpr int32_t NUM_SETS = NUM_NAMED_BODY_TYPES;
     static constexpr int32_t NUM_GROUPS = 2;  // detail levels 1 and 2; detail level 3
     static constexpr int32_t MAX_SECTIONS = 64;
     static constexpr int32_t MAX_ENTRIES = 200;
@@ -61,7 +62,7 @@ public:
     static constexpr const char* FILE_NAME = "data/models/zombies/zombie_pdv_variations.txt";
 
     // The names of the 32 zombie sets, by set index.
-    static const char* const SET_NAMES[NUM_SETS];
+    static constexpr const char* const* SET_NAMES = ZOMBIE_BODY_TYPE_NAMES;
 
     cShaderConstantVariationMap() = default;
     ~cShaderConstantVariationMap();

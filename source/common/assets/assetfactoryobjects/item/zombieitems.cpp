@@ -34,17 +34,6 @@ cZombieAnimSetItem* cZombieBehaviourItem::GetAnimSet(int32_t a, int32_t b) const
 
 // ---- cZombieClassItem ----
 
-const char* const cZombieClassItem::BODY_TYPE_NAMES[NUM_BODY_TYPES] = {
-    "zombie_fat",         "zombie_fat_female",    "zombie_skinny",        "zombie_skinny_female",
-    "zombie_bertha",      "zombie_bride",         "zombie_cheerleader",   "zombie_cocktaildress",
-    "zombie_construction", "zombie_cop",          "zombie_dealer",        "zombie_kitty",
-    "zombie_knife",       "zombie_maintenance",   "zombie_protester",     "zombie_protester_female",
-    "zombie_sandwich",    "zombie_showgirl",      "zombie_soldier",       "zombie_stripper",
-    "zombie_kxr",         "zombie_waitress",      "looter",               "mercenary",
-    "mercenary_army",     "mercenary_helix",      "mercenary_kc",         "soldier",
-    "zombie_gas",         "pro_zombie_bowling",   "pro_zombie_trucker",   "pro_zombie_cop",
-};
-
 bool cZombieClassItem::Finalise() {
     float chances = 0.0f;
     for (int32_t i = 0; i < NUM_BEHAVIOURS; ++i) {

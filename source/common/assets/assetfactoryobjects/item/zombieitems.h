@@ -8,6 +8,7 @@
 
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/zombiebodytypes.h"
 
 class cZombieAnimSetItem : public cBaseItem {
     GM_ITEM_CLASS(cZombieAnimSetItem, cBaseItem, "cZombieAnimSetItem", ITEM_QUERY_ZOMBIE_ANIM_SET)
@@ -204,10 +205,10 @@ class cZombieClassItem : public cBaseItem {
 
 public:
     static constexpr int32_t NUM_BEHAVIOURS = 5;
-    static constexpr int32_t NUM_BODY_TYPES = 32;
+    static constexpr int32_t NUM_BODY_TYPES = NUM_NAMED_BODY_TYPES;
     static constexpr int32_t DEFAULT_BODY_TYPE = 2;
     // The body type names by index; a class must be named exactly as one of them.
-    static const char* const BODY_TYPE_NAMES[NUM_BODY_TYPES];
+    static constexpr const char* const* BODY_TYPE_NAMES = ZOMBIE_BODY_TYPE_NAMES;
 
     cZombieClassItem() { ApplyPropertyDefaults(*this); }
     void RegisterProperties() override { RegisterDeclaredProperties(*this); }
