@@ -42,17 +42,30 @@ public:
 
 std::string File(const char* name) { return std::to_string(static_cast<int32_t>(HashName(name))); }
 
+// The model, the animations and the direct side's posers, made once for the program.
 struct tLevel {
     bool mReady = false;
     renderdata::tBytes mBank, mModelImage;
     const cModel* mModel = nullptr;
     cTwoLayerChooser mChooser;
     std::unique_ptr<cGameActor> mActor;
-    std::vector<std::unique_ptr<cAnimStateController>> mControllers;
     std::vector<cAnimationPoser*> mPosers;
+    // The direct side's own views of the animations: a controller's views go with it.
+    std::vector<tAnimation> mAnimations;
 };
 
-bool Build(tLevel& level) {
+// The state graph's manager and the controllers on it, for one run: the manager is the process's one,
+// and the other benchmarks of this program make their own after this one has let it go.
+struct tGraph {
+    cAnimationManager* mManager = nullptr;
+    std::vector<std::unique_ptr<cAnimStateController>> mControllers;
+    ~tGraph() {
+        mControllers.clear();
+        if (mManager != nullptr) cAnimationManager::Destroy();
+    }
+};
+
+bool BuildAnimations(tLevel& level) {
     gFinal = 1;
     GetAnimDecompressionBufferManager().Clear();
     renderdata::tBytes description = renderdata::MakeChainChannelInfo(SKELETON_KEY, JOINTS);
@@ -84,9 +97,15 @@ bool Build(tLevel& level) {
     if (assets == nullptr || !assets->Load("bench.big", 0, 0, 0, 0, nullptr, level.mBank.data(),
                                            static_cast<uint32_t>(level.mBank.size()), nullptr))
         return false;
+    // An actor without a scene: its clock stands, so every blend stays in progress and both
+    // workspaces of each controller play all the time.
+    level.mActor = std::make_unique<cGameActor>(nullptr);
+    return true;
+}
 
-    cAnimationManager* manager = cAnimationManager::Create();
-    const std::string graph =
+bool BuildGraph(tLevel& level, tGraph& graph) {
+    cAnimationManager* manager = graph.mManager = cAnimationManager::Create();
+    const std::string text =
         "#cGenericAnimState 2\n#cAnimRef 4\n#cImmediateTransitioner 1\n"
         "cGenericAnimState 10 {\n  cAnimRef 1 { File = \"" +
         File(NAMES[0]) + "\" Looping = \"true\" }\n  cAnimRef 2 { File = \"" + File(NAMES[1]) +
@@ -94,13 +113,10 @@ bool Build(tLevel& level) {
         "cGenericAnimState 11 {\n  cAnimRef 1 { File = \"" +
         File(NAMES[2]) + "\" Looping = \"true\" }\n  cAnimRef 2 { File = \"" + File(NAMES[3]) +
         "\" Looping = \"true\" }\n}\n";
-    if (manager == nullptr || !manager->LoadStateGraphText(graph.c_str(), static_cast<uint32_t>(graph.size()), "b"))
+    if (manager == nullptr || !manager->LoadStateGraphText(text.c_str(), static_cast<uint32_t>(text.size()), "b"))
         return false;
     for (int32_t state : {10, 11}) static_cast<cAnimState*>(manager->GetStateNode(state))->mChooser = &level.mChooser;
 
-    // An actor without a scene: its clock stands, so every blend stays in progress and both
-    // workspaces of each controller play all the time.
-    level.mActor = std::make_unique<cGameActor>(nullptr);
     tAnimStateControllerDesc desc;
     desc.mActor = level.mActor.get();
     for (int32_t channel : {POSE_CHANNEL_ROOT, POSE_CHANNEL_BODY}) {
@@ -110,8 +126,8 @@ bool Build(tLevel& level) {
     }
     const cModel* models[NUM_POSE_CHANNELS] = {level.mModel, level.mModel, nullptr, nullptr};
     for (int32_t i = 0; i < CONTROLLERS; ++i) {
-        level.mControllers.push_back(std::make_unique<cAnimStateController>(desc));
-        cAnimStateController& controller = *level.mControllers.back();
+        graph.mControllers.push_back(std::make_unique<cAnimStateController>(desc));
+        cAnimStateController& controller = *graph.mControllers.back();
         controller.RebindModels(0, models);
         controller.ForceState(10, 0.0f);
         controller.Update(0.0f);
@@ -119,14 +135,17 @@ bool Build(tLevel& level) {
         controller.Update(0.0f);
         if (controller.mCurrentState != 11 || controller.GetPreviousWorkspace()->mState != 10) return false;
     }
-    // The direct side: one poser per layer of both workspaces of each controller.
+    // The direct side, made once: one poser per layer of both workspaces of each controller.
+    if (!level.mPosers.empty()) return true;
+    level.mAnimations.reserve(CONTROLLERS * 4);
     for (int32_t i = 0; i < CONTROLLERS * 4; ++i) {
         cAnimationPoser* poser = CreateAnimationPoser(level.mModel);
         if (poser == nullptr || poser->AllocateJoints(JOINTS, MEM_PERM) <= 0) return false;
-        const cAnimStateWorkspace& workspace = *level.mControllers[i / 4]->GetLocalWorkspace((i / 2) & 1);
+        const cAnimStateWorkspace& workspace = *graph.mControllers[i / 4]->GetLocalWorkspace((i / 2) & 1);
         const cAnimationPoser* played = workspace.mLayers[i & 1].mPosers[POSE_CHANNEL_ROOT];
-        if (played == nullptr || played->GetAnimation() == nullptr || !poser->SetAnimation(played->GetAnimation()))
-            return false;
+        if (played == nullptr || played->GetAnimation() == nullptr) return false;
+        level.mAnimations.push_back(*played->GetAnimation());
+        if (!poser->SetAnimation(&level.mAnimations.back())) return false;
         poser->mLooping = 1;
         level.mPosers.push_back(poser);
     }
@@ -136,13 +155,14 @@ bool Build(tLevel& level) {
 // Kept to the end of the program: its posers' buffers must not go back after their pools.
 tLevel& Level() {
     static tLevel* level = new tLevel;
-    if (!level->mReady) level->mReady = Build(*level);
+    if (!level->mReady) level->mReady = BuildAnimations(*level);
     return *level;
 }
 
 void BM_ControllersAgainstDirectSampling(benchmark::State& state) {
     tLevel& level = Level();
-    if (!level.mReady) {
+    tGraph graph;
+    if (!level.mReady || !BuildGraph(level, graph)) {
         state.SkipWithError("the level's animations could not be built");
         return;
     }
@@ -150,7 +170,7 @@ void BM_ControllersAgainstDirectSampling(benchmark::State& state) {
     for (auto _ : state) {
         auto begin = std::chrono::steady_clock::now();
         for (int32_t frame = 0; frame < FRAMES; ++frame)
-            for (auto& controller : level.mControllers) controller->Update(FRAME_SECONDS);
+            for (auto& controller : graph.mControllers) controller->Update(FRAME_SECONDS);
         controllerSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         begin = std::chrono::steady_clock::now();
         for (int32_t frame = 0; frame < FRAMES; ++frame) {

@@ -1,9 +1,9 @@
 // Allocation speed of the game heap against the standard heap, side by side on the same request
 // streams: the game's typical mix of sizes from 16 bytes to 64 KiB with a random free order and a
-// MEM_PERM/MEM_TEMP mix, and the small-block sizes, both on the heap itself and through the heap's
-// small-block manager. The ratios to the standard heap are printed at the end, of the median times when
-// the benchmarks are repeated. Targets: the typical mix at most twice the standard heap's time, the
-// small-block manager no slower than it.
+// MEM_PERM/MEM_TEMP mix, the small-block sizes, both on the heap itself and through the heap's
+// small-block manager, and a larger block taken past a low end full of small holes. The ratios to the standard heap are
+// printed at the end, of the median times when the benchmarks are repeated. Targets: the typical mix and the small
+// sizes on the heap at most 1.5 times the standard heap's time, the small-block manager at most 1.1 times.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -127,17 +127,49 @@ void RunMix(benchmark::State& state, uint32_t smallest, uint32_t largest) {
     state.counters["failures"] = static_cast<double>(failures);
 }
 
+// A heap whose low end is riddled with small holes, as after a level's many small objects went, and
+// one hole of a larger object past them: each step takes and gives back a block that only the larger
+// hole can hold, so a search that looks at the small holes one by one pays for all of them.
+template <typename tHeapType>
+void RunPastSmallHoles(benchmark::State& state) {
+    constexpr int HOLES = 4000;
+    tHeapType heap;
+    std::vector<void*> blocks(2 * HOLES);
+    const tRequest small{64, MEM_PERM, 0};
+    for (void*& block : blocks) block = heap.Allocate(small);
+    void* larger = heap.Allocate(tRequest{700, MEM_PERM, 0});
+    void* separator = heap.Allocate(small);
+    for (int i = 0; i < 2 * HOLES; i += 2) heap.Free(blocks[i]);
+    heap.Free(larger);
+    const tRequest request{600, MEM_PERM, 0};
+    int64_t failures = 0;
+    for (auto _ : state) {
+        void* block = heap.Allocate(request);
+        if (!block) ++failures;
+        benchmark::DoNotOptimize(block);
+        heap.Free(block);
+    }
+    for (int i = 1; i < 2 * HOLES; i += 2) heap.Free(blocks[i]);
+    heap.Free(separator);
+    state.SetItemsProcessed(state.iterations());
+    state.counters["failures"] = static_cast<double>(failures);
+}
+
 void BM_TypicalMix_GameHeap(benchmark::State& state) { RunMix<cGameHeap>(state, 16, 64 * 1024); }
 void BM_TypicalMix_StandardHeap(benchmark::State& state) { RunMix<cStandardHeap>(state, 16, 64 * 1024); }
 void BM_SmallBlocks_GameHeap(benchmark::State& state) { RunMix<cGameHeap>(state, 16, 512); }
 void BM_SmallBlocks_StandardHeap(benchmark::State& state) { RunMix<cStandardHeap>(state, 16, 512); }
 void BM_SmallBlocks_SmallBlockManager(benchmark::State& state) { RunMix<cSmallBlockHeap>(state, 16, 512); }
+void BM_PastSmallHoles_GameHeap(benchmark::State& state) { RunPastSmallHoles<cGameHeap>(state); }
+void BM_PastSmallHoles_StandardHeap(benchmark::State& state) { RunPastSmallHoles<cStandardHeap>(state); }
 
 BENCHMARK(BM_TypicalMix_GameHeap);
 BENCHMARK(BM_TypicalMix_StandardHeap);
 BENCHMARK(BM_SmallBlocks_GameHeap);
 BENCHMARK(BM_SmallBlocks_StandardHeap);
 BENCHMARK(BM_SmallBlocks_SmallBlockManager);
+BENCHMARK(BM_PastSmallHoles_GameHeap);
+BENCHMARK(BM_PastSmallHoles_StandardHeap);
 
 // The game/standard ratio of each workload's time per step, of the medians over the repetitions.
 void PrintRatios(const cTimesReporter& reporter) {
@@ -147,7 +179,8 @@ void PrintRatios(const cTimesReporter& reporter) {
         const char* mWhat;
     } pairs[] = {{"BM_TypicalMix", "_GameHeap", "game heap"},
                  {"BM_SmallBlocks", "_GameHeap", "game heap"},
-                 {"BM_SmallBlocks", "_SmallBlockManager", "small-block manager"}};
+                 {"BM_SmallBlocks", "_SmallBlockManager", "small-block manager"},
+                 {"BM_PastSmallHoles", "_GameHeap", "game heap"}};
     for (const auto& pair : pairs) {
         const double game = reporter.GetTime(std::string(pair.mWorkload) + pair.mGame);
         const double standard = reporter.GetTime(std::string(pair.mWorkload) + "_StandardHeap");

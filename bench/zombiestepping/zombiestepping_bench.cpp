@@ -1,12 +1,16 @@
-// The zombie stepping of 150 updating zombies over the sample zombie bank and skeleton as
+// The zombie stepping of 4 and of 150 updating zombies over the sample zombie bank and skeleton as
 // tools/renderdata writes them, each changing between the idle, the wander and the chase so that two
 // slots blend part of the time, for 600 frames with the three passes on the game's two job threads;
-// side by side in the same run, the same frames with every pass on the main thread. Both report ms
-// a frame; "ratio" is the job threads' time over the main thread's (below 1 means the threads pay).
+// side by side in the same run, the same frames with every pass on the main thread. Both report the
+// median frame in ms (a frame of a few microseconds is easily stretched by the machine's other work,
+// which the median leaves out); "ratio" is the job threads' median over the main thread's (below 1
+// means the threads pay).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "library/renderlib/common/animbankmanager.h"
@@ -27,13 +31,21 @@
 
 namespace {
 
-constexpr int32_t ZOMBIES = 150;
+constexpr int32_t MOST_ZOMBIES = 150;
 constexpr int32_t FRAMES = 600;
 constexpr float FRAME = 1.0f / 30.0f;
 constexpr uint32_t KEYS[] = {ZOMBIE_KEY_IDLE, ZOMBIE_KEY_WANDER, ZOMBIE_KEY_CHASE};
 
-// The seconds the frames took, or below 0 when the world could not be made.
-double StepFrames(bool onJobThreads) {
+// What the job-thread run measured of its passes: the passes handed off a frame and each pass's
+// microseconds an item.
+struct tPassFigures {
+    double mThreadedPerFrame = 0.0;
+    double mMicrosecondsPerItem[cZombieManager::NUM_JOB_PASSES] = {};
+};
+
+// Appends the seconds each frame took; false when the world could not be made.
+bool StepFrames(bool onJobThreads, int32_t zombieCount, std::vector<double>& frameSeconds,
+                tPassFigures* figures = nullptr) {
     gametest::cGameWorld world;
     cZombieManager& zombies = *world.Scene().GetZombieManager();
     cSubmitRender::Instance().Clear();
@@ -53,24 +65,28 @@ double StepFrames(bool onJobThreads) {
     if (skeleton == nullptr) return -1.0;
     zombies.GetAnimManager()->SetSkeleton(skeleton);
     testsupport::tQuietZombieStates states;
-    double seconds = -1.0;
-    if (testsupport::PrepareZombiePools(zombies, 5 * ZOMBIES + 50)) {
+    bool stepped = false;
+    if (testsupport::PrepareZombiePools(zombies, 5 * MOST_ZOMBIES + 50)) {
         states.Install(zombies);
         zombies.SetJobPassesOnMainThread(!onJobThreads);
         SeedRand(0, 1234u);
         const std::vector<cZombieInfo*> made =
-            testsupport::MakeAnimatedWanderers(zombies, &world.Scene(), ZOMBIES, ZOMBIE_ANIM_NODE, KEYS, 3, true);
-        if (made.size() == static_cast<size_t>(ZOMBIES)) {
-            const auto begin = std::chrono::steady_clock::now();
+            testsupport::MakeAnimatedWanderers(zombies, &world.Scene(), zombieCount, ZOMBIE_ANIM_NODE, KEYS, 3, true);
+        if (made.size() == static_cast<size_t>(zombieCount)) {
             for (int32_t frame = 0; frame < FRAMES; ++frame) {
                 zombies.SetPickFrame(frame);
-                for (int32_t n = 0; n < ZOMBIES; ++n)
+                for (int32_t n = 0; n < zombieCount; ++n)
                     if ((frame + n) % 40 == 0)
                         made[n]->PlayAnimation(ZOMBIE_ANIM_NODE, KEYS[(frame / 40 + n) % 3], 0.0f, true);
                 world.Scene().SetElapsedSeconds(world.Scene().GetElapsedSeconds() + FRAME);
+                const auto begin = std::chrono::steady_clock::now();
                 zombies.UpdateZombies(FRAME);
+                frameSeconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+                if (figures != nullptr) figures->mThreadedPerFrame += zombies.GetLastThreadedPasses() / double(FRAMES);
             }
-            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+            stepped = true;
+            for (int32_t kind = 0; figures != nullptr && kind < cZombieManager::NUM_JOB_PASSES; ++kind)
+                figures->mMicrosecondsPerItem[kind] = zombies.GetPassSecondsPerItem(kind) * 1e6;
         }
         for (cZombieInfo* zombie : made) zombie->SetUpdating(false, &world.Scene());
         for (cZombieInfo* zombie : made) zombie->SetRendered(false);
@@ -82,31 +98,44 @@ double StepFrames(bool onJobThreads) {
     delete skeleton;
     cSubmitRender::Instance().Clear();
     GetAnimDecompressionBufferManager().Clear();
-    return seconds;
+    return stepped;
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
 }
 
 void BM_ZombieSteppingJobThreadsAgainstMainThread(benchmark::State& state) {
     const uint8_t savedFinal = gFinal;
     gFinal = 1;
-    double threaded = 0.0, alone = 0.0;
+    std::vector<double> threaded, alone;
+    tPassFigures figures;
+    bool threadsFirst = true;
     for (auto _ : state) {
-        const double a = StepFrames(true);
-        const double b = StepFrames(false);
-        if (a < 0.0 || b < 0.0) {
+        figures = tPassFigures();
+        // Each goes first in turn, so neither gains from what the other left warm.
+        const int32_t count = static_cast<int32_t>(state.range(0));
+        const bool stepped = threadsFirst ? StepFrames(true, count, threaded, &figures) && StepFrames(false, count, alone)
+                                          : StepFrames(false, count, alone) && StepFrames(true, count, threaded, &figures);
+        threadsFirst = !threadsFirst;
+        if (!stepped) {
             state.SkipWithError("the sample bank, skeleton or zombies could not be made");
             break;
         }
-        threaded += a;
-        alone += b;
     }
-    const double frames = static_cast<double>(state.iterations()) * FRAMES;
-    state.counters["job_threads_ms_per_frame"] = frames > 0.0 ? threaded * 1000.0 / frames : 0.0;
-    state.counters["main_thread_ms_per_frame"] = frames > 0.0 ? alone * 1000.0 / frames : 0.0;
-    state.counters["ratio"] = alone > 0.0 ? threaded / alone : 0.0;
+    const double a = Median(threaded), b = Median(alone);
+    state.counters["job_threads_ms_per_frame"] = a * 1000.0;
+    state.counters["main_thread_ms_per_frame"] = b * 1000.0;
+    state.counters["ratio"] = b > 0.0 ? a / b : 0.0;
+    state.counters["threaded_passes_per_frame"] = figures.mThreadedPerFrame;
+    for (int32_t kind = 0; kind < cZombieManager::NUM_JOB_PASSES; ++kind)
+        state.counters["pass" + std::to_string(kind + 1) + "_us_per_item"] = figures.mMicrosecondsPerItem[kind];
     gFinal = savedFinal;
 }
 
-BENCHMARK(BM_ZombieSteppingJobThreadsAgainstMainThread)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ZombieSteppingJobThreadsAgainstMainThread)->Arg(4)->Arg(MOST_ZOMBIES)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 }  // namespace
 

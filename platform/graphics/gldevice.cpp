@@ -11,9 +11,11 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <chrono>
 #include <compare>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <iterator>
 #include <map>
 #include <mutex>
@@ -467,6 +469,42 @@ struct cGlDevice::tImpl {
     tResource* FindTexture(tObject object);
     const tResource* FindHeldLevel(tObject texture, uint32_t face, uint32_t level);
     int32_t PollQuery(tResource& query, uint32_t flags);
+
+    // ---- Per-pass timing, on the drawing thread under mLock ----
+    // A pass is what is drawn into one colour target between two changes of it; a named event of the
+    // render lib's, and a surface copy, count as passes of their own. Each pass's start is stamped with a
+    // GL timestamp and the drawing thread's clock; a frame's stamps are read once GL has them all, and
+    // the sums are logged when the device goes, so that a pass whose cost does not follow the back
+    // buffer's size shows itself.
+    struct tPassStamp {
+        GLuint mQuery = 0;
+        int32_t mPass = -1;  // -1: the frame's end
+        int64_t mCpuNs = 0;
+    };
+    struct tPassTotal {
+        std::string mName;
+        uint64_t mGpuNs = 0;
+        uint64_t mCpuNs = 0;
+        uint64_t mFrames = 0;  // the frames it ran in
+        uint64_t mLastFrame = 0;
+    };
+    static constexpr size_t MAX_STAMPED_FRAMES = 8;
+    std::vector<tPassStamp> mFrameStamps;
+    std::deque<std::vector<tPassStamp>> mStampedFrames;
+    std::vector<GLuint> mFreeStampQueries;
+    std::vector<tPassTotal> mPassTotals;
+    std::map<std::string, int32_t> mPassIndex;
+    std::vector<std::string> mOpenEvents;
+    uint64_t mTimedFrames = 0;
+    std::string PassName(const char* copy) const;
+    // Starts the pass of the current target (or a copy's, named); begins the frame's stamps when asked.
+    void StampPass(bool beginsFrame, const char* copy = nullptr);
+    void PushStamp(int32_t pass);
+    void EndPassFrame();
+    void CollectPassStamps(bool wait);
+    // Collects the frames still in flight first when the context can be used here.
+    void LogPassTimes(bool collect);
+    void DeletePassQueries();
     tObject MakeTexture(eKind kind, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, int32_t format,
                         int32_t pool);
     void* LockLevel(tObject object, eKind kind, uint32_t index, uint32_t level, uint32_t flags, int32_t* pitch);
@@ -900,6 +938,8 @@ cGlDevice::~cGlDevice() {
         owner == std::this_thread::get_id() || (owner == std::thread::id() && impl.mContext->MakeCurrent(true));
     if (usable) {
         tDeviceHold hold(impl.mLock);
+        impl.LogPassTimes(true);
+        impl.DeletePassQueries();
         for (const tImpl::tDeletion& deletion : impl.mDeletions) impl.DeleteNow(deletion);
         for (auto& [object, resource] : impl.mResources)
             impl.DeleteNow({resource.mKind, resource.mName, resource.mFence});
@@ -920,6 +960,9 @@ cGlDevice::~cGlDevice() {
         held.erase(std::remove(held.begin(), held.end(), impl.mId), held.end());
     } else if (owner != std::thread::id()) {
         std::fprintf(stderr, "graphics: the GL device was destroyed while another thread held its context\n");
+        // What was read back already is still worth the log.
+        tDeviceHold hold(impl.mLock);
+        impl.LogPassTimes(false);
     }
     delete impl.mContext;
     delete mImpl;
@@ -963,6 +1006,7 @@ int32_t cGlDevice::BeginScene() {
     tDeviceHold hold(mImpl->mLock);
     mImpl->ApplyPendingLocked();
     mImpl->BindCurrent();
+    mImpl->StampPass(true);
     return D3D_OK;
 }
 
@@ -978,6 +1022,10 @@ int32_t cGlDevice::Present(const tRect* source, const tRect* destination) {
     kernel::cSystemMemoryScope driverMemory;
     if (!impl.Acquire()) return D3DERR_INVALIDCALL;
     tGlFunctions& gl = impl.gl;
+    {
+        tDeviceHold hold(impl.mLock);
+        impl.EndPassFrame();
+    }
     std::unique_lock<std::mutex> windowHold(impl.mContext->GetWindowLock());
     if (impl.mContext->HasWindow()) {
         int32_t width = 0, height = 0;
@@ -1135,6 +1183,133 @@ int32_t cGlDevice::tImpl::PollQuery(tResource& query, uint32_t flags) {
         case D3DQUERYTYPE_TIMESTAMPFREQ: query.mValue = TIMESTAMP_FREQUENCY; return D3D_OK;
         default: query.mValue = 0; return D3D_OK;  // timestamps are never disjoint here
     }
+}
+
+std::string cGlDevice::tImpl::PassName(const char* copy) const {
+    char text[160];
+    if (copy) {
+        std::snprintf(text, sizeof(text), "copy into %s", copy);
+    } else if (mColourTarget == 0) {
+        std::snprintf(text, sizeof(text), "back buffer %dx%d", mTargetWidth, mTargetHeight);
+    } else {
+        auto found = mResources.find(mColourTarget);
+        const tResource* surface = found != mResources.end() ? &found->second : nullptr;
+        const tObject owner = surface && surface->mParent ? surface->mParent : mColourTarget;
+        std::snprintf(text, sizeof(text), "target %u %dx%d format %d", owner, mTargetWidth, mTargetHeight,
+                      surface ? surface->mFormat : 0);
+    }
+    std::string name = text;
+    if (!mOpenEvents.empty()) name += " [" + mOpenEvents.back() + "]";
+    return name;
+}
+
+void cGlDevice::tImpl::StampPass(bool beginsFrame, const char* copy) {
+    if (mFrameStamps.empty() && !beginsFrame) return;
+    const std::string name = PassName(copy);
+    auto found = mPassIndex.find(name);
+    if (found == mPassIndex.end()) {
+        found = mPassIndex.emplace(name, static_cast<int32_t>(mPassTotals.size())).first;
+        mPassTotals.push_back(tPassTotal{name});
+    }
+    // The same pass again (a target set twice) goes on as it was.
+    if (!mFrameStamps.empty() && mFrameStamps.back().mPass == found->second) return;
+    PushStamp(found->second);
+}
+
+void cGlDevice::tImpl::PushStamp(int32_t pass) {
+    tPassStamp stamp;
+    stamp.mPass = pass;
+    if (mFreeStampQueries.empty()) {
+        gl.GenQueries(1, &stamp.mQuery);
+    } else {
+        stamp.mQuery = mFreeStampQueries.back();
+        mFreeStampQueries.pop_back();
+    }
+    gl.QueryCounter(stamp.mQuery, GL_TIMESTAMP);
+    stamp.mCpuNs =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    mFrameStamps.push_back(stamp);
+}
+
+void cGlDevice::tImpl::EndPassFrame() {
+    if (mFrameStamps.empty()) return;
+    PushStamp(-1);
+    mStampedFrames.push_back(std::move(mFrameStamps));
+    mFrameStamps.clear();
+    CollectPassStamps(false);
+    // A driver that is far behind is waited for, so that the stamps stay bounded.
+    while (mStampedFrames.size() > MAX_STAMPED_FRAMES) CollectPassStamps(true);
+}
+
+void cGlDevice::tImpl::CollectPassStamps(bool wait) {
+    while (!mStampedFrames.empty()) {
+        std::vector<tPassStamp>& frame = mStampedFrames.front();
+        GLint available = 0;
+        if (!wait) gl.GetQueryObjectiv(frame.back().mQuery, GL_QUERY_RESULT_AVAILABLE, &available);
+        if (!wait && !available) return;
+        ++mTimedFrames;
+        GLuint64 previous = 0;
+        for (size_t i = 0; i < frame.size(); ++i) {
+            GLuint64 value = 0;
+            gl.GetQueryObjectui64v(frame[i].mQuery, GL_QUERY_RESULT, &value);
+            if (i > 0) {
+                tPassTotal& total = mPassTotals[static_cast<size_t>(frame[i - 1].mPass)];
+                total.mGpuNs += value > previous ? value - previous : 0;
+                total.mCpuNs += static_cast<uint64_t>(std::max<int64_t>(0, frame[i].mCpuNs - frame[i - 1].mCpuNs));
+                if (total.mLastFrame != mTimedFrames) ++total.mFrames;
+                total.mLastFrame = mTimedFrames;
+            }
+            previous = value;
+            mFreeStampQueries.push_back(frame[i].mQuery);
+        }
+        mStampedFrames.pop_front();
+        if (wait) return;
+    }
+}
+
+// The frame's sums, then one line per pass that costs a hundredth of a millisecond or more, the costliest
+// first: its mean per frame it ran in, on the GPU and on the drawing thread, and in how many of the timed
+// frames it ran.
+void cGlDevice::tImpl::LogPassTimes(bool collect) {
+    while (collect && !mStampedFrames.empty()) CollectPassStamps(true);
+    if (mTimedFrames == 0) return;
+    constexpr double SHOWN_MS = 0.01;
+    std::vector<const tPassTotal*> order;
+    uint64_t gpuNs = 0, cpuNs = 0;
+    for (const tPassTotal& total : mPassTotals) {
+        gpuNs += total.mGpuNs;
+        cpuNs += total.mCpuNs;
+        const double frames = static_cast<double>(std::max<uint64_t>(total.mFrames, 1));
+        if (static_cast<double>(std::max(total.mGpuNs, total.mCpuNs)) / 1e6 / frames >= SHOWN_MS)
+            order.push_back(&total);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const tPassTotal* a, const tPassTotal* b) { return a->mGpuNs > b->mGpuNs; });
+    const double timed = static_cast<double>(mTimedFrames);
+    std::fprintf(stderr,
+                 "graphics: pass times over %llu frames at %dx%d: %.3f ms GPU, %.3f ms drawing thread a frame; "
+                 "per pass, ms a frame it ran in:\n",
+                 static_cast<unsigned long long>(mTimedFrames), mWidth, mHeight,
+                 static_cast<double>(gpuNs) / 1e6 / timed, static_cast<double>(cpuNs) / 1e6 / timed);
+    for (const tPassTotal* total : order) {
+        const double frames = static_cast<double>(total->mFrames);
+        std::fprintf(stderr, "graphics: pass %8.3f %8.3f in %llu: %s\n",
+                     static_cast<double>(total->mGpuNs) / 1e6 / frames,
+                     static_cast<double>(total->mCpuNs) / 1e6 / frames, static_cast<unsigned long long>(total->mFrames),
+                     total->mName.c_str());
+    }
+}
+
+void cGlDevice::tImpl::DeletePassQueries() {
+    for (const std::vector<tPassStamp>& frame : mStampedFrames)
+        for (const tPassStamp& stamp : frame) mFreeStampQueries.push_back(stamp.mQuery);
+    for (const tPassStamp& stamp : mFrameStamps) mFreeStampQueries.push_back(stamp.mQuery);
+    if (!mFreeStampQueries.empty())
+        gl.DeleteQueries(static_cast<GLsizei>(mFreeStampQueries.size()), mFreeStampQueries.data());
+    mFreeStampQueries.clear();
+    mStampedFrames.clear();
+    mFrameStamps.clear();
 }
 
 int32_t cGlDevice::GetQueryData(tObject query, void* data, uint32_t size, uint32_t flags) {
@@ -1423,6 +1598,7 @@ int32_t cGlDevice::SetRenderTarget(uint32_t index, tObject surface) {
     impl.gl.Viewport(0, 0, impl.mTargetWidth, impl.mTargetHeight);
     impl.gl.DepthRange(0.0, 1.0);
     impl.BindCurrent();
+    impl.StampPass(false);
     return D3D_OK;
 }
 
@@ -1481,6 +1657,9 @@ int32_t cGlDevice::StretchRect(tObject source, const tRect* sourceRect, tObject 
         impl.BindCurrent();
         return D3DERR_INVALIDCALL;
     }
+    char copy[48];
+    std::snprintf(copy, sizeof(copy), "%ux%u from %ux%u", draw.mWidth, draw.mHeight, read.mWidth, read.mHeight);
+    impl.StampPass(false, copy);
     impl.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer);
     impl.gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFramebuffer);
     // A copy is not scissored; the draw states' scissor comes back at the next draw.
@@ -1492,6 +1671,7 @@ int32_t cGlDevice::StretchRect(tObject source, const tRect* sourceRect, tObject 
     impl.gl.BlitFramebuffer(readRect.mLeft, readRect.mTop, readRect.mRight, readRect.mBottom, drawRect.mLeft,
                             drawRect.mTop, drawRect.mRight, drawRect.mBottom, mask, glFilter);
     impl.BindCurrent();
+    impl.StampPass(false);
     return D3D_OK;
 }
 
@@ -2571,8 +2751,25 @@ bool cGlDevice::GetProgramUniforms(tObject vertexShader, tObject pixelShader, st
     return true;
 }
 
-void cGlDevice::BeginEvent(const char*) {}
-void cGlDevice::EndEvent() {}
+// Named events only mark passes for the pass timing, on the thread that draws.
+void cGlDevice::BeginEvent(const char* name) {
+    tImpl& impl = *mImpl;
+    kernel::cSystemMemoryScope driverMemory;
+    if (!name || impl.mOwner.load() != std::this_thread::get_id()) return;
+    tDeviceHold hold(impl.mLock);
+    impl.mOpenEvents.push_back(name);
+    impl.StampPass(false);
+}
+
+void cGlDevice::EndEvent() {
+    tImpl& impl = *mImpl;
+    kernel::cSystemMemoryScope driverMemory;
+    if (impl.mOwner.load() != std::this_thread::get_id()) return;
+    tDeviceHold hold(impl.mLock);
+    if (impl.mOpenEvents.empty()) return;
+    impl.mOpenEvents.pop_back();
+    impl.StampPass(false);
+}
 
 // ---- Read-back ----
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/kernel/kernel.h"
@@ -836,7 +837,8 @@ private:
         tObject mParent = 0;        // a surface of a texture: the texture
         uint32_t mParentIndex = 0;  // and its face x levels + level
         int32_t mLockedLevel = -1;
-        std::vector<std::vector<uint8_t>> mLevels;  // cubes: face-major, levels of face 0 first
+        // Cubes: face-major, levels of face 0 first. A texture's level stays empty until it is first touched.
+        std::vector<std::vector<uint8_t>> mLevels;
         std::vector<uint8_t> mLockCopy;             // the locked level at a scripted pitch, else empty
         uint32_t mLockPitch = 0;
         std::vector<tVertexElement> mElements;
@@ -847,6 +849,11 @@ private:
     tObject CreateSurface(eCall call, uint32_t usage, uint32_t width, uint32_t height, int32_t format,
                           int32_t multiSample);
     static bool IsBuffer(eKind kind) { return kind == eKind::VertexBuffer || kind == eKind::IndexBuffer; }
+    static bool IsTexture(eKind kind) { return kind == eKind::Texture || kind == eKind::CubeTexture; }
+    static size_t LevelByteCount(const tResource& resource, size_t index);
+    // The level's bytes, made (zeroed) on first use; LevelCopy reads them without making them.
+    static std::vector<uint8_t>& LevelStorage(tResource& resource, size_t index);
+    static std::vector<uint8_t> LevelCopy(const tResource& resource, size_t index);
     tResource* Find(tObject object);
     const tResource* Find(tObject object) const;
     bool TakeCreationFailure();
@@ -876,7 +883,7 @@ private:
     mutable std::mutex mLock;
     std::vector<tCall> mCalls;
     uint64_t mDroppedCalls = 0;
-    std::vector<tResource> mResources;
+    std::unordered_map<tObject, tResource> mResources;
     std::vector<std::string> mEvents;
     std::vector<tPresentParameters> mResets;
     std::vector<tPresentRects> mPresents;

@@ -92,21 +92,41 @@ void cNullDevice::Log(eCall call, tObject object, uint32_t a, uint32_t b, uint32
 }
 
 tObject cNullDevice::Add(tResource resource) {
-    resource.mObject = mNextObject++;
-    mResources.push_back(std::move(resource));
-    return mResources.back().mObject;
+    const tObject object = mNextObject++;
+    resource.mObject = object;
+    mResources.emplace(object, std::move(resource));
+    return object;
 }
 
+// Every call looks its object up, so the lookup is by key; entries keep their place while others come and go.
 cNullDevice::tResource* cNullDevice::Find(tObject object) {
-    for (tResource& resource : mResources)
-        if (resource.mObject == object) return &resource;
-    return nullptr;
+    auto found = mResources.find(object);
+    return found == mResources.end() ? nullptr : &found->second;
 }
 
 const cNullDevice::tResource* cNullDevice::Find(tObject object) const {
-    for (const tResource& resource : mResources)
-        if (resource.mObject == object) return &resource;
-    return nullptr;
+    auto found = mResources.find(object);
+    return found == mResources.end() ? nullptr : &found->second;
+}
+
+size_t cNullDevice::LevelByteCount(const tResource& resource, size_t index) {
+    const uint32_t level = static_cast<uint32_t>(index % std::max(resource.mLevelCount, 1u));
+    return GetLockLevelBytes(resource.mFormat, GetLevelSize(resource.mWidth, level),
+                             GetLevelSize(resource.mHeight, level));
+}
+
+// Most levels are written once by their loader or never looked at: zero-filling whole chains when they
+// were made was a large part of start-up.
+std::vector<uint8_t>& cNullDevice::LevelStorage(tResource& resource, size_t index) {
+    std::vector<uint8_t>& stored = resource.mLevels[index];
+    if (stored.empty() && IsTexture(resource.mKind)) stored.assign(LevelByteCount(resource, index), uint8_t{0});
+    return stored;
+}
+
+std::vector<uint8_t> cNullDevice::LevelCopy(const tResource& resource, size_t index) {
+    const std::vector<uint8_t>& stored = resource.mLevels[index];
+    if (stored.empty() && IsTexture(resource.mKind)) return std::vector<uint8_t>(LevelByteCount(resource, index));
+    return stored;
 }
 
 bool cNullDevice::TakeCreationFailure() {
@@ -431,7 +451,7 @@ int32_t cNullDevice::StretchRect(tObject source, const tRect* sourceRect, tObjec
         if (surface->mParent == 0) return &surface->mLevels[0];
         tResource* parent = Find(surface->mParent);
         if (!parent || surface->mParentIndex >= parent->mLevels.size()) return nullptr;
-        return &parent->mLevels[surface->mParentIndex];
+        return &LevelStorage(*parent, surface->mParentIndex);
     };
     std::vector<uint8_t>* fromBytes = bytesOf(from);
     std::vector<uint8_t>* toBytes = bytesOf(to);
@@ -472,10 +492,7 @@ tObject cNullDevice::MakeTexture(eKind kind, uint32_t width, uint32_t height, ui
     const uint32_t chain = GetFullChainLevels(width, height);
     texture.mLevelCount = levels == 0 ? chain : std::min(levels, chain);
     const uint32_t faces = kind == eKind::CubeTexture ? NUM_CUBE_FACES : 1;
-    for (uint32_t face = 0; face < faces; ++face)
-        for (uint32_t level = 0; level < texture.mLevelCount; ++level)
-            texture.mLevels.emplace_back(
-                GetLockLevelBytes(format, GetLevelSize(width, level), GetLevelSize(height, level)), uint8_t{0});
+    texture.mLevels.resize(static_cast<size_t>(faces) * texture.mLevelCount);
     return Add(std::move(texture));
 }
 
@@ -498,8 +515,8 @@ void* cNullDevice::LockLevel(tResource* resource, uint32_t index, uint32_t level
     const uint32_t rowBytes = GetLockRowBytes(resource->mFormat, GetLevelSize(resource->mWidth, level));
     const uint32_t given = mPitch > 0 ? static_cast<uint32_t>(mPitch) : rowBytes;
     *pitch = static_cast<int32_t>(given);
+    const std::vector<uint8_t>& stored = LevelStorage(*resource, index);
     if (given == rowBytes) return resource->mLevels[index].data();
-    const std::vector<uint8_t>& stored = resource->mLevels[index];
     const size_t rows = stored.size() / rowBytes;
     const size_t step = std::max(given, rowBytes);
     resource->mLockPitch = given;
@@ -513,7 +530,7 @@ void cNullDevice::UnlockLevel(tResource* resource) {
     const uint32_t index = static_cast<uint32_t>(resource->mLockedLevel);
     resource->mLockedLevel = -1;
     if (resource->mLockCopy.empty()) return;
-    std::vector<uint8_t>& stored = resource->mLevels[index];
+    std::vector<uint8_t>& stored = LevelStorage(*resource, index);
     const uint32_t level = index % resource->mLevelCount;
     const size_t rowBytes = GetLockRowBytes(resource->mFormat, GetLevelSize(resource->mWidth, level));
     const size_t step = std::max<size_t>(resource->mLockPitch, rowBytes);
@@ -603,8 +620,8 @@ int32_t cNullDevice::D3DXFilterTexture(tObject texture, uint32_t sourceLevel, ui
     for (uint32_t face = 0; face < faces; ++face) {
         for (uint32_t level = first; level + 1 < resource->mLevelCount; ++level) {
             const size_t index = static_cast<size_t>(face) * resource->mLevelCount + level;
-            BoxFilter(resource->mLevels[index], GetLevelSize(resource->mWidth, level),
-                      GetLevelSize(resource->mHeight, level), resource->mLevels[index + 1]);
+            BoxFilter(LevelStorage(*resource, index), GetLevelSize(resource->mWidth, level),
+                      GetLevelSize(resource->mHeight, level), LevelStorage(*resource, index + 1));
         }
     }
     return D3D_OK;
@@ -737,9 +754,7 @@ void cNullDevice::Release(tObject object) {
         if (kept->mReferences > 0) --kept->mReferences;
         return;
     }
-    mResources.erase(std::remove_if(mResources.begin(), mResources.end(),
-                                    [object](const tResource& resource) { return resource.mObject == object; }),
-                     mResources.end());
+    mResources.erase(object);
 }
 
 // ---- States ----
@@ -1001,7 +1016,7 @@ std::vector<uint8_t> cNullDevice::GetBytes(tObject object) const {
     tDeviceHold hold(mLock);
     const tResource* resource = Find(object);
     if (!resource || resource->mLevels.empty()) return {};
-    return resource->mLevels[0];
+    return LevelCopy(*resource, 0);
 }
 
 std::vector<uint8_t> cNullDevice::GetLevelBytes(tObject object, uint32_t face, uint32_t level) const {
@@ -1009,7 +1024,7 @@ std::vector<uint8_t> cNullDevice::GetLevelBytes(tObject object, uint32_t face, u
     const tResource* resource = Find(object);
     if (!resource || level >= resource->mLevelCount) return {};
     const size_t index = static_cast<size_t>(face) * resource->mLevelCount + level;
-    return index < resource->mLevels.size() ? resource->mLevels[index] : std::vector<uint8_t>{};
+    return index < resource->mLevels.size() ? LevelCopy(*resource, index) : std::vector<uint8_t>{};
 }
 
 int32_t cNullDevice::GetEventDepth() const {

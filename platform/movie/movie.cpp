@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/files/files.h"
+
 namespace movie {
 
 namespace {
@@ -117,7 +119,8 @@ cMovie* OpenFromMemory(const void* data, size_t size, uint32_t flags) {
 
 cMovie* Open(const char* path, uint32_t flags) {
     if (path == nullptr) return nullptr;
-    std::FILE* file = std::fopen(path, "rb");
+    // A game path: backslash separators and any case, as the file layer resolves it.
+    std::FILE* file = files::OpenStream(path, "rb");
     if (file == nullptr) return nullptr;
     std::vector<uint8_t> bytes;
     uint8_t chunk[65536];

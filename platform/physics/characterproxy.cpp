@@ -202,13 +202,8 @@ int32_t cCharacterProxy::GetManifold(const tProxyContact*& contacts) const {
     return mManifoldCount;
 }
 
-int32_t FindNearContacts(const cShape* shape, const tTransform& pose, float maxDistance, tProxyContact* out,
-                         int32_t max, cWorld::tRayFilter filter, void* context) {
-    cWorld* world = cWorld::Get();
-    if (!world || !out) return 0;
-    tShapeHit hits[MAX_PROXY_CONTACTS];
-    const int32_t count =
-        world->GetShapeNearContacts(shape, pose, maxDistance, hits, std::min(max, MAX_PROXY_CONTACTS), filter, context);
+namespace {
+int32_t ToProxyContacts(const tShapeHit* hits, int32_t count, tProxyContact* out) {
     for (int32_t i = 0; i < count; ++i) {
         out[i] = tProxyContact{};
         out[i].body = hits[i].body;
@@ -218,6 +213,27 @@ int32_t FindNearContacts(const cShape* shape, const tTransform& pose, float maxD
         out[i].key = hits[i].key;
     }
     return count;
+}
+}  // namespace
+
+int32_t FindNearContacts(const cShape* shape, const tTransform& pose, float maxDistance, tProxyContact* out,
+                         int32_t max, cWorld::tRayFilter filter, void* context) {
+    cWorld* world = cWorld::Get();
+    if (!world || !out) return 0;
+    tShapeHit hits[MAX_PROXY_CONTACTS];
+    const int32_t count =
+        world->GetShapeNearContacts(shape, pose, maxDistance, hits, std::min(max, MAX_PROXY_CONTACTS), filter, context);
+    return ToProxyContacts(hits, count, out);
+}
+
+int32_t FindBodyContacts(const cBody* body, float maxDistance, tProxyContact* out, int32_t max,
+                         cWorld::tRayFilter filter, void* context) {
+    cWorld* world = cWorld::Get();
+    if (!world || !out) return 0;
+    tShapeHit hits[MAX_PROXY_CONTACTS];
+    const int32_t count =
+        world->GetBodyContacts(body, maxDistance, hits, std::min(max, MAX_PROXY_CONTACTS), filter, context);
+    return ToProxyContacts(hits, count, out);
 }
 
 tSurfaceConstraint ConstraintOf(const tProxyContact& contact) {
@@ -491,11 +507,9 @@ int32_t cCharacterRigidBody::GatherContacts() {
     mContactCount = 0;
     cWorld* world = cWorld::Get();
     if (!world || !IsInWorld(mBody)) return 0;
-    struct tSelf {
-        static bool NotSelf(const cBody* candidate, void* context) { return candidate != context; }
-    };
-    const int32_t count = FindNearContacts(GetShape(mBody), GetTransform(mBody), mInfo.supportDistance, mContacts,
-                                           MAX_PROXY_CONTACTS, tSelf::NotSelf, mBody);
+    // The points the step found for the body: asking its shape anew against every body near it, each
+    // frame for each character, would cost more than the step's own collision pass.
+    const int32_t count = FindBodyContacts(mBody, mInfo.supportDistance, mContacts, MAX_PROXY_CONTACTS);
     mContactCount = count;
     if (mListener) mListener->ProcessContacts(*this, mContacts, mContactCount, MAX_PROXY_CONTACTS);
     mContactCount = std::clamp(mContactCount, 0, MAX_PROXY_CONTACTS);

@@ -58,6 +58,10 @@ constexpr int32_t MAX_PROXY_CONTACTS = 32;
 // meet, nearest first, as proxy contacts; returns how many (at most max).
 int32_t FindNearContacts(const cShape* shape, const tTransform& pose, float maxDistance, tProxyContact* out,
                          int32_t max, cWorld::tRayFilter filter = nullptr, void* context = nullptr);
+// The points of a body's contacts that the last collision pass found, as they lie now, within
+// maxDistance, nearest first, as proxy contacts; returns how many (at most max).
+int32_t FindBodyContacts(const cBody* body, float maxDistance, tProxyContact* out, int32_t max,
+                         cWorld::tRayFilter filter = nullptr, void* context = nullptr);
 // The plane of a contact: its normal and distance, the body's velocity at the point, and the priority
 // of the body's motion.
 tSurfaceConstraint ConstraintOf(const tProxyContact& contact);
@@ -213,11 +217,12 @@ public:
     // Towards the velocity over the step, as far as the greatest force gets it there.
     void SetLinearVelocity(const tVector& velocity, float dt);
     tVector GetLinearVelocity() const;
-    // The kit's support check over the body's ground contacts, which it gathers anew.
+    // The kit's support check over the body's ground contacts, which it gathers anew from the points
+    // the last collision pass found.
     int32_t CheckSupport(float dt, tSurfaceInfo& out);
     // The contacts the last support check gathered.
     int32_t GetGroundContacts(const tProxyContact*& contacts) const;
-    // Gathers the body's contacts now, through the listener.
+    // Gathers the body's contacts from the last collision pass, as they lie now, through the listener.
     int32_t GatherContacts();
 
 private:

@@ -69,6 +69,8 @@ public:
     bool mHasInertia = false;
     float mGravityFactor = 1.0f;
     int32_t mSlot = -1;  // its place in the world's list, so that leaving it is one swap
+    // Back in the world without a collision pass since (a new shape): its pairs have no points yet.
+    bool mUncollided = false;
 };
 
 namespace {
@@ -376,6 +378,13 @@ struct tWorldState {
     tKitVector<cPhantom*> phantoms;
     tKitVector<btTypedConstraint*> joints;  // a joint's id is its slot; removed slots hold null
     tKitVector<btActionInterface*> actions;
+    // The manifolds of each body by its slot, as the last collision pass left them: body k's are
+    // manifoldsByBody[manifoldStart[k]] up to manifoldStart[k + 1]. Built on the first ask after the
+    // pairs changed (a step, bodies added, removed, refiltered or reshaped), so a frame builds it once.
+    tKitVector<int32_t> manifoldStart;
+    tKitVector<btPersistentManifold*> manifoldsByBody;
+    uint32_t pairGeneration = 1;
+    uint32_t indexedGeneration = 0;
     // What joints tied to the world hold on to; the kit's own is a process static that would outlive
     // the memory it came from.
     btRigidBody fixedBody{0.0f, nullptr, nullptr};
@@ -967,7 +976,11 @@ void SetShape(cBody* body, cShape* shape) {
     const bool inWorld = IsInWorld(body);
     if (inWorld) gState->world.removeRigidBody(body->mBody);
     body->mBody->setCollisionShape(shape->mShape);
-    if (inWorld) gState->world.addRigidBody(body->mBody);
+    if (inWorld) {
+        gState->world.addRigidBody(body->mBody);
+        body->mUncollided = true;
+        gState->pairGeneration += 1;
+    }
 }
 void GetAabb(const cBody* body, tVector& min, tVector& max) {
     btVector3 low, high;
@@ -1188,6 +1201,7 @@ void cWorld::AddBodies(cBody* const* bodies, int32_t count) {
     }
     gState->broadphase.setOverlappingPairUserCallback(nullptr);
     CollideNewPairs();
+    gState->pairGeneration += 1;
 }
 
 void cWorld::RemoveBodies(cBody* const* bodies, int32_t count) {
@@ -1200,7 +1214,9 @@ void cWorld::RemoveBodies(cBody* const* bodies, int32_t count) {
         last->mSlot = body->mSlot;
         gState->bodies.pop_back();
         body->mSlot = -1;
+        body->mUncollided = false;
     }
+    gState->pairGeneration += 1;
 }
 
 int32_t cWorld::GetNumBodies() const { return static_cast<int32_t>(gState->bodies.size()); }
@@ -1230,7 +1246,9 @@ void cWorld::Step(float dt) {
     if (!(dt > 0.0f)) return;
     // One fixed substep of exactly dt: the caller clamps the frame's step.
     gState->world.stepSimulation(dt, 0, dt);
+    gState->pairGeneration += 1;
     for (cBody* body : gState->bodies) {
+        body->mUncollided = false;
         if (body->mMotion != eMotion::DYNAMIC) continue;
         btRigidBody* kit = body->mBody;
         const btScalar maxLinear = DecodeVelocityCode(body->mMaxLinearVelocity);
@@ -1257,6 +1275,8 @@ void cWorld::SetPairFilter(tPairFilter filter, void* context) {
 void cWorld::UpdateFilter(cBody* body) {
     if (!body || !IsInWorld(body)) return;
     gState->world.refreshBroadphaseProxy(body->mBody);
+    body->mUncollided = true;
+    gState->pairGeneration += 1;
 }
 
 void cWorld::SetContactAddedHook(tContactAddedHook hook, void* context) {
@@ -1395,6 +1415,108 @@ int32_t cWorld::GetShapeNearContacts(const cShape* shape, const tTransform& pose
                      [](const tShapeHit& a, const tShapeHit& b) { return a.fraction < b.fraction; });
     const int32_t count = std::min<int32_t>(maxHits, static_cast<int32_t>(callback.mHits.size()));
     std::copy(callback.mHits.begin(), callback.mHits.begin() + count, hits);
+    return count;
+}
+
+namespace {
+// Each body's manifolds, grouped by the body's slot in one counting pass over the dispatcher's list.
+void IndexManifolds() {
+    if (gState->indexedGeneration == gState->pairGeneration) return;
+    gState->indexedGeneration = gState->pairGeneration;
+    const int32_t bodyCount = static_cast<int32_t>(gState->bodies.size());
+    tKitVector<int32_t>& start = gState->manifoldStart;
+    start.assign(static_cast<size_t>(bodyCount) + 1, 0);
+    const int manifolds = gState->dispatcher.getNumManifolds();
+    auto slotOf = [bodyCount](const btCollisionObject* object) {
+        const cBody* body = BodyOf(object);
+        return body && body->mSlot >= 0 && body->mSlot < bodyCount && body->mBody == object ? body->mSlot : -1;
+    };
+    for (int m = 0; m < manifolds; ++m) {
+        const btPersistentManifold* manifold = gState->dispatcher.getManifoldByIndexInternal(m);
+        if (manifold->getNumContacts() == 0) continue;
+        for (const btCollisionObject* object : {manifold->getBody0(), manifold->getBody1()}) {
+            const int32_t slot = slotOf(object);
+            if (slot >= 0) start[slot + 1] += 1;
+        }
+    }
+    for (int32_t k = 0; k < bodyCount; ++k) start[k + 1] += start[k];
+    gState->manifoldsByBody.resize(static_cast<size_t>(start[bodyCount]));
+    tKitVector<int32_t> next(start.begin(), start.end() - 1);
+    for (int m = 0; m < manifolds; ++m) {
+        btPersistentManifold* manifold = gState->dispatcher.getManifoldByIndexInternal(m);
+        if (manifold->getNumContacts() == 0) continue;
+        for (const btCollisionObject* object : {manifold->getBody0(), manifold->getBody1()}) {
+            const int32_t slot = slotOf(object);
+            if (slot >= 0) gState->manifoldsByBody[next[slot]++] = manifold;
+        }
+    }
+}
+}  // namespace
+
+int32_t cWorld::GetBodyContacts(const cBody* body, float maxDistance, tShapeHit* hits, int32_t maxHits,
+                                tRayFilter filter, void* context) const {
+    if (!body || !IsInWorld(body) || !hits || maxHits <= 0) return 0;
+    if (body->mUncollided) {
+        // No pass has found its pairs since it came back: the shape is asked where it stands.
+        struct tNotSelf {
+            const cBody* self;
+            tRayFilter filter;
+            void* context;
+            static bool Accepts(const cBody* candidate, void* data) {
+                const auto* self = static_cast<const tNotSelf*>(data);
+                return candidate != self->self && (!self->filter || self->filter(candidate, self->context));
+            }
+        } notSelf{body, filter, context};
+        return GetShapeNearContacts(GetShape(body), GetTransform(body), maxDistance, hits, maxHits, tNotSelf::Accepts,
+                                    &notSelf);
+    }
+    IndexManifolds();
+    const int32_t slot = body->mSlot;
+    if (slot < 0 || slot + 1 >= static_cast<int32_t>(gState->manifoldStart.size())) return 0;
+    const int32_t first = gState->manifoldStart[slot], end = gState->manifoldStart[slot + 1];
+    // The partners in the order their proxies were made, as the placed-shape query takes them.
+    btPersistentManifold* own[64];
+    int32_t ownCount = 0;
+    for (int32_t i = first; i < end && ownCount < 64; ++i) own[ownCount++] = gState->manifoldsByBody[i];
+    auto partnerOf = [body](const btPersistentManifold* manifold) {
+        return manifold->getBody0() == body->mBody ? manifold->getBody1() : manifold->getBody0();
+    };
+    std::sort(own, own + ownCount, [&](const btPersistentManifold* a, const btPersistentManifold* b) {
+        return partnerOf(a)->getBroadphaseHandle()->m_uniqueId < partnerOf(b)->getBroadphaseHandle()->m_uniqueId;
+    });
+    tShapeHit found[64 * MAX_MANIFOLD_POINTS];
+    int32_t count = 0;
+    for (int32_t i = 0; i < ownCount; ++i) {
+        const btPersistentManifold* manifold = own[i];
+        const btCollisionObject* partner = partnerOf(manifold);
+        const cBody* other = BodyOf(partner);
+        if (!other || (filter && !filter(other, context))) continue;
+        const bool selfFirst = manifold->getBody0() == body->mBody;
+        const btTransform& poseA = manifold->getBody0()->getWorldTransform();
+        const btTransform& poseB = manifold->getBody1()->getWorldTransform();
+        const btScalar drift = manifold->getContactBreakingThreshold();
+        for (int p = 0; p < manifold->getNumContacts(); ++p) {
+            const btManifoldPoint& point = manifold->getContactPoint(p);
+            const tPointRecord* record = RecordOf(point);
+            if (record && record->rejected) continue;  // the solver holds nothing up by it
+            // Where the two bodies stand now, as the kit's refresh of the point measures it.
+            const btVector3 onA = poseA(point.m_localPointA);
+            const btVector3 onB = poseB(point.m_localPointB);
+            const btScalar distance = (onA - onB).dot(point.m_normalWorldOnB);
+            if (distance > maxDistance) continue;
+            const btVector3 lateral = onB - (onA - point.m_normalWorldOnB * distance);
+            if (lateral.length2() > drift * drift) continue;
+            tShapeHit& hit = found[count++];
+            hit.body = other;
+            hit.fraction = distance;
+            hit.key = selfFirst ? point.m_index1 : point.m_index0;
+            hit.normal = FromKit(selfFirst ? point.m_normalWorldOnB : -point.m_normalWorldOnB);
+            hit.position = FromKit(selfFirst ? onB : onA);
+        }
+    }
+    std::stable_sort(found, found + count, [](const tShapeHit& a, const tShapeHit& b) { return a.fraction < b.fraction; });
+    count = std::min(count, maxHits);
+    std::copy(found, found + count, hits);
     return count;
 }
 

@@ -318,6 +318,14 @@ public:
     // fraction is a penetration depth), nearest first; a body may give several points.
     int32_t GetShapeNearContacts(const cShape* shape, const tTransform& pose, float maxDistance, tShapeHit* hits,
                                  int32_t maxHits, tRayFilter filter = nullptr, void* context = nullptr) const;
+    // The points of a body's contacts as the last collision pass found them (the step's, or the first
+    // pass over the pairs a batch of added bodies made), each brought to where the two bodies stand now
+    // as the kit's own refresh would: every point within maxDistance, nearest first, in the form of
+    // GetShapeNearContacts. Only pairs the world lets collide have points, and refused points count
+    // for nothing. A body that came back with a new shape since has had no pass: its shape is then
+    // asked where it stands.
+    int32_t GetBodyContacts(const cBody* body, float maxDistance, tShapeHit* hits, int32_t maxHits,
+                            tRayFilter filter = nullptr, void* context = nullptr) const;
     // The bodies penetrating a body of the world, as the pair filter lets them meet it.
     int32_t GetPenetrations(const cBody* body, const cBody** bodies, int32_t maxBodies) const;
     // The bodies whose boxes meet a box, as far as the filter accepts them.

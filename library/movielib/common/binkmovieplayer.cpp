@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "library/movielib/common/frontendmoviemanager.h"
 #include "library/renderlib/common/dynamicrenderer.h"
 #include "library/renderlib/common/renderdebugvariables.h"
 #include "library/renderlib/common/renderobject.h"
@@ -36,8 +37,11 @@ constexpr float FULL_VOLUME = 32768.0f;
 constexpr int32_t DRAW_MODE_OPAQUE = 1, DRAW_MODE_BLENDED = 5;
 constexpr COORD4 WHITE{1.0f, 1.0f, 1.0f, 1.0f};
 
-// Whether the front-end movie queue is muted.
-bool IsFrontendQueueMuted() { return false; }  // neutral until the front-end movie queue
+// Whether the front-end movie queue is muted: its new players open silent then.
+bool IsFrontendQueueMuted() {
+    const cFrontendMovieManager* queue = cFrontendMovieManager::Instance();
+    return queue != nullptr && queue->IsMuted();
+}
 
 cSubmitRender* Render() { return cDrawRender::DrawInstance(); }
 
@@ -47,6 +51,16 @@ cDynamicRenderer* Dynamic() {
 }
 
 MATRIX44 Identity() { return MATRIX44{}; }
+
+// The quad draws through the "Movie" program, which reads the transparency parameters: the colour goes
+// with it, as every overlay draw's does.
+void DrawQuad(cDynamicRenderer& dynamic, int32_t quad, int32_t texture) {
+    cSubmitRender* render = Render();
+    const bool pushed = render != nullptr && PushedOnto(render->GetShaderConstantSetStack(),
+                                                         [&] { render->PushTransparencyParameters(WHITE); });
+    dynamic.DrawWithMatrixAndColour(quad, texture, WHITE, Identity());
+    if (pushed) render->PopAndReleaseTransparency();
+}
 
 }  // namespace
 
@@ -111,7 +125,7 @@ void cMoviePlayer::DetachFrom(int32_t) {}
 void cMoviePlayer::DrawCurrent() {
     cDynamicRenderer* dynamic = Dynamic();
     if (dynamic == nullptr || mQuad == -1) return;
-    dynamic->DrawWithMatrixAndColour(mQuad, mFrameTextures[mCurrentBuffer], WHITE, Identity());
+    DrawQuad(*dynamic, mQuad, mFrameTextures[mCurrentBuffer]);
 }
 
 void cMoviePlayer::DrawRect(const tMoviePoint& rectMin, const tMoviePoint& rectMax) {
@@ -122,7 +136,7 @@ void cMoviePlayer::DrawRect(const tMoviePoint& rectMin, const tMoviePoint& rectM
                                                     static_cast<uint32_t>(mQuadParam0), mQuadParam1,
                                                     cDynamicRenderer::VERTEX_POSITION_UV, mQuadParam2, 0, drawMode, 0);
     if (quad == -1) return;
-    dynamic->DrawWithMatrixAndColour(quad, mFrameTextures[mCurrentBuffer], WHITE, Identity());
+    DrawQuad(*dynamic, quad, mFrameTextures[mCurrentBuffer]);
     // The last release waits until the draw side has read the model.
     dynamic->ReleaseDynamicModel(quad);
 }
@@ -199,6 +213,7 @@ bool cBinkMoviePlayer::Open(const char* path, bool fromArchive, const tMoviePoin
     mDrawAfterDecode = true;
     mLoopCount = 0;
     for (int32_t& texture : mPreviousTextures) texture = -1;
+    mPreviousSaved = false;
     Release();
     // A front-end and a back-end movie together would hang the game: the second kind is refused.
     if (backend ? gFrontendMovieCount != 0 : gBackendMovieCount != 0) {
@@ -376,10 +391,13 @@ bool cBinkMoviePlayer::PresentTo(int32_t renderTarget, float time) {
     const int32_t textures[3] = {mBuffers.mPlanes[set][movie::PLANE_Y].mTexture,
                                  mBuffers.mPlanes[set][movie::PLANE_CB].mTexture,
                                  mBuffers.mPlanes[set][movie::PLANE_CR].mTexture};
+    // What the stages showed before the first present is what detaching gives back, even when that
+    // was nothing: the player's own textures must not outlive it there.
     for (int32_t stage = 0; stage < 3; ++stage) {
-        if (mPreviousTextures[stage] == -1) mPreviousTextures[stage] = GetMovieTargetStage(renderTarget, stage);
+        if (!mPreviousSaved) mPreviousTextures[stage] = GetMovieTargetStage(renderTarget, stage);
         SetMovieTargetStage(renderTarget, stage, textures[stage]);
     }
+    mPreviousSaved = true;
     return GoesOn();
 }
 
@@ -388,6 +406,7 @@ void cBinkMoviePlayer::DetachFrom(int32_t renderTarget) {
         SetMovieTargetStage(renderTarget, stage, mPreviousTextures[stage]);
         mPreviousTextures[stage] = -1;
     }
+    mPreviousSaved = false;
 }
 
 void cBinkMoviePlayer::Pause() {

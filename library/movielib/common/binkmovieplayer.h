@@ -144,6 +144,7 @@ private:
     movie::tFrameBuffers mBuffers;
     void* mFileData = nullptr;
     int32_t mPreviousTextures[3] = {-1, -1, -1};
+    bool mPreviousSaved = false;
     bool mIsBackend = false;
     int32_t mDrawMode = 0;
     float mVolume = 1.0f;

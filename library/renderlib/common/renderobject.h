@@ -360,6 +360,11 @@ public:
     void Shutdown();
     bool HasDrawThread() const;
     bool BeginFrame(float frameTime);
+    // The movie hooks, both on the main thread: the first runs as a frame's submission begins (the
+    // movies decode), the second just before the frame is handed to the draw thread (they present).
+    // Null removes one.
+    using tMovieHook = void (*)(void* context);
+    void SetMovieHooks(tMovieHook update, tMovieHook present, void* context);
     // Hands the recorded frame to the draw thread.
     void EndFrame();
     // Waits until the draw thread has finished the previous frame.
@@ -1014,6 +1019,13 @@ public:
 
     tRenderCameraBlock mCameraBlock;
     uint32_t mFrameCounter = 0;
+    // The movie hooks belong to the program, not to one render object's state: a cleared object keeps them.
+    static inline tMovieHook mMovieUpdateHook = nullptr;
+    static inline tMovieHook mMoviePresentHook = nullptr;
+    static inline void* mMovieHookContext = nullptr;
+    // The two movie parameters the movie players' quads take: the "Movie" program and its pass.
+    uint32_t mMovieQuadShader = 0;
+    int32_t mMovieQuadPass = 0;
     // The shadow tuning values, by index: 0 to 2 the multi-view tuning the game sets, the others 0 until
     // something sets them (entry 5 goes into the scene's shadow constants).
     static constexpr int32_t NUM_SHADOW_TUNING = 6;

@@ -585,9 +585,16 @@ bool cSubmitRender::BeginFrame(float frameTime) {
     ResetDrawDescription(cycle.mDescription);
     cycle.mTextGlyphs[cycle.mSubmitSide] = 0;
     BeginRenderTargetFrame();
+    if (mMovieUpdateHook != nullptr) mMovieUpdateHook(mMovieHookContext);
     if (cycle.mShaderConstantSets)
         AddChartValue("submit", "Shader Constant Sets", static_cast<float>(cycle.mShaderConstantSets->GetCount()));
     return true;
+}
+
+void cSubmitRender::SetMovieHooks(tMovieHook update, tMovieHook present, void* context) {
+    mMovieUpdateHook = update;
+    mMoviePresentHook = present;
+    mMovieHookContext = context;
 }
 
 void cSubmitRender::WaitForDraw() {
@@ -603,6 +610,8 @@ void cSubmitRender::WaitForDraw() {
 void cSubmitRender::EndFrame() {
     tRenderFrameCycle& cycle = *mCycle;
     WaitForDraw();
+    // The movies hand their decoded planes over while the draw thread is idle.
+    if (mMoviePresentHook != nullptr) mMoviePresentHook(mMovieHookContext);
     // The debug renderer's copy changes hands while the draw thread is idle.
     if (cDebugRender* debug = GetDebugRender()) debug->EndFrame(cycle.mFrameTime);
     SwapFrame();

@@ -380,6 +380,32 @@ bool cHWJobManager::Wait(int32_t handle) {
     return true;
 }
 
+int32_t cHWJobManager::Withdraw(int32_t handle) {
+    tQueue* queue = nullptr;
+    tSubmission* submission = nullptr;
+    bool ranHere = false;
+    if (!FindSubmission(handle, queue, submission, ranHere) || ranHere) return 0;
+    int32_t withdrawn = 0;
+    cMutexLock lock(queue->mLock);
+    // The ring keeps its order: every waiting task comes out and the others' go back in turn. The
+    // semaphore still counts the withdrawn ones; a thread it wakes finds nothing for them.
+    cJobTask* others[RING_SLOTS];
+    int32_t otherCount = 0;
+    while (!queue->mRing.Empty() && otherCount < RING_SLOTS) {
+        cJobTask* task = queue->mRing.Dequeue();
+        bool own = false;
+        for (int32_t i = 0; i < submission->mTaskCount && !own; ++i) own = submission->mTasks[i] == task;
+        if (own) {
+            task->Set();
+            ++withdrawn;
+        } else {
+            others[otherCount++] = task;
+        }
+    }
+    for (int32_t i = 0; i < otherCount; ++i) queue->mRing.Enqueue(others[i]);
+    return withdrawn;
+}
+
 void cHWJobManager::Release(int32_t handle) {
     tQueue* queue = nullptr;
     tSubmission* submission = nullptr;

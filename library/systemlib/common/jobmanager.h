@@ -65,6 +65,10 @@ public:
     virtual void Release(int32_t handle) = 0;
     virtual int32_t AddThread(int32_t processor, const char* name) = 0;
     virtual int32_t AddQueue(int32_t threadCount, const int32_t* threadNumbers, int32_t submissionCapacity) = 0;
+    // Takes back the tasks of a submission that no thread has started and marks them run without
+    // running them (a caller that did their work itself need not wait for a thread to wake); returns
+    // how many. The handle is still waited on and released as usual.
+    virtual int32_t Withdraw(int32_t handle) = 0;
 
     int32_t AllocateJob();  // -1 when every job record is in use
     void FreeJob(int32_t job);
@@ -102,6 +106,7 @@ public:
     void Release(int32_t handle) override;
     int32_t AddThread(int32_t processor, const char* name) override;
     int32_t AddQueue(int32_t threadCount, const int32_t* threadNumbers, int32_t submissionCapacity) override;
+    int32_t Withdraw(int32_t handle) override;
 
     // True once Shutdown has signalled the worker threads to end.
     bool IsShuttingDown() const;

@@ -159,7 +159,93 @@ void PushFree(tHeap& heap, cMemBlock* block) {
     ++heap.mUnsortedCount;
 }
 
+// ---- The directory of the tidy free list ----
+// For every 4 KiB of a heap, the lowest block of the tidy list that starts there, and a bit telling
+// whether there is one: a block joining the list finds its place from the nearest such block instead
+// of walking the list from afar. The directory is the memory system's own bookkeeping, so it comes
+// from the standard heap; a heap without one (the standard heap refused) walks as before.
+constexpr uint32_t DIRECTORY_SHIFT = 12;
+
+struct tFreeDirectory {
+    uint32_t* mLowest = nullptr;  // offset + 1 of the lowest block of each stretch, 0 for none
+    uint64_t* mOccupied = nullptr;
+    uint32_t mStretches = 0;
+    uint32_t mCapacity = 0;
+};
+constinit tFreeDirectory gFreeDirectories[MAX_HEAPS] = {};
+
+inline tFreeDirectory& DirectoryOf(const tHeap& heap) { return gFreeDirectories[&heap - gHeaps]; }
+
+// Empties the directory for the heap's current size, making room for it when needed.
+void ResetDirectory(tHeap& heap) {
+    tFreeDirectory& directory = DirectoryOf(heap);
+    const uint32_t stretches = heap.mSize ? (heap.mSize >> DIRECTORY_SHIFT) + 1 : 0;
+    if (stretches > directory.mCapacity) {
+        std::free(directory.mLowest);
+        std::free(directory.mOccupied);
+        directory.mLowest = static_cast<uint32_t*>(std::malloc(sizeof(uint32_t) * stretches));
+        directory.mOccupied = static_cast<uint64_t*>(std::malloc(sizeof(uint64_t) * ((stretches + 63) / 64)));
+        directory.mCapacity = stretches;
+        if (!directory.mLowest || !directory.mOccupied) {
+            std::free(directory.mLowest);
+            std::free(directory.mOccupied);
+            directory = tFreeDirectory{};
+            return;
+        }
+    }
+    directory.mStretches = stretches;
+    if (stretches) {
+        std::memset(directory.mLowest, 0, sizeof(uint32_t) * stretches);
+        std::memset(directory.mOccupied, 0, sizeof(uint64_t) * ((stretches + 63) / 64));
+    }
+}
+
+void ReleaseDirectory(tHeap& heap) {
+    tFreeDirectory& directory = DirectoryOf(heap);
+    std::free(directory.mLowest);
+    std::free(directory.mOccupied);
+    directory = tFreeDirectory{};
+}
+
+inline void DirectoryAdd(const tHeap& heap, uint32_t offset) {
+    tFreeDirectory& directory = DirectoryOf(heap);
+    if (!directory.mStretches) return;
+    const uint32_t stretch = offset >> DIRECTORY_SHIFT;
+    uint32_t& lowest = directory.mLowest[stretch];
+    if (!lowest || offset + 1 < lowest) lowest = offset + 1;
+    directory.mOccupied[stretch / 64] |= uint64_t{1} << (stretch % 64);
+}
+
+// Before the block leaves the list: its next in the list is the stretch's next lowest, if it lies there.
+inline void DirectoryRemove(const tHeap& heap, uint32_t offset, uint32_t next) {
+    tFreeDirectory& directory = DirectoryOf(heap);
+    if (!directory.mStretches) return;
+    const uint32_t stretch = offset >> DIRECTORY_SHIFT;
+    uint32_t& lowest = directory.mLowest[stretch];
+    if (lowest != offset + 1) return;
+    if (next != NO_BLOCK && (next >> DIRECTORY_SHIFT) == stretch) {
+        lowest = next + 1;
+    } else {
+        lowest = 0;
+        directory.mOccupied[stretch / 64] &= ~(uint64_t{1} << (stretch % 64));
+    }
+}
+
+// The lowest block of the tidy list in the first occupied stretch from `stretch` on, or NO_BLOCK.
+uint32_t DirectoryFirstFrom(const tFreeDirectory& directory, uint32_t stretch) {
+    const uint32_t words = (directory.mStretches + 63) / 64;
+    uint32_t word = stretch / 64;
+    if (word >= words) return NO_BLOCK;
+    uint64_t bits = directory.mOccupied[word] & (~uint64_t{0} << (stretch % 64));
+    while (!bits) {
+        if (++word == words) return NO_BLOCK;
+        bits = directory.mOccupied[word];
+    }
+    return directory.mLowest[word * 64 + static_cast<uint32_t>(__builtin_ctzll(bits))] - 1;
+}
+
 void UnlinkFree(tHeap& heap, cMemBlock* block) {
+    DirectoryRemove(heap, OffsetOf(heap, block), block->mNext);
     if (block->mPrevious != NO_BLOCK)
         BlockAt(heap, block->mPrevious)->mNext = block->mNext;
     else
@@ -191,6 +277,7 @@ void UnlinkUsed(tHeap& heap, cMemBlock* block) {
 // Links a block between two neighbours of a tidy list (either may be NO_BLOCK).
 void LinkBetween(tHeap& heap, cMemBlock* block, uint32_t previous, uint32_t next) {
     uint32_t offset = OffsetOf(heap, block);
+    DirectoryAdd(heap, offset);
     block->mPrevious = previous;
     block->mNext = next;
     if (previous != NO_BLOCK)
@@ -209,6 +296,7 @@ void AbsorbNextIfAdjacent(tHeap& heap, uint32_t lower) {
     uint32_t next = block->mNext;
     if (next == NO_BLOCK || static_cast<uint64_t>(lower) + block->mSize != next) return;
     cMemBlock* absorbed = BlockAt(heap, next);
+    DirectoryRemove(heap, next, absorbed->mNext);
     // Its header, back word and node become free space like the rest, wherever its data began. The
     // sanitizer marks whole granules of eight bytes, and a header that begins inside one left its front
     // addressable: that front is the lower block's free space too, unless its own marks reach it.
@@ -258,8 +346,8 @@ inline uint32_t Priority(uint32_t offset) {
     x ^= x >> 13;
     return x;
 }
-// Small free blocks stay out of the tree: they serve only small requests, which the walk from either
-// end of the list satisfies within a few blocks, and most of the churn of a heap is theirs.
+// Small free blocks stay out of the tree: most of the churn of a heap is theirs, and the size classes
+// below find them at less cost.
 constexpr uint32_t INDEXED_BLOCK_SIZE = 1024;
 inline bool WouldHoldNode(uint64_t size, uint32_t dataOffset) {
     return size >= INDEXED_BLOCK_SIZE && size >= static_cast<uint64_t>(dataOffset) + NODE_SIZE;
@@ -422,6 +510,131 @@ uint32_t HighestAtLeast(const tHeap& heap, uint32_t root, int64_t before, uint64
     return HighestAtLeast(heap, NodeField(heap, root, NODE_LEFT), before, size);
 }
 
+// ---- The size classes of the small free blocks ----
+// Free blocks below INDEXED_BLOCK_SIZE go into one of 256 classes, each an address-ordered list whose
+// links sit just after the block's back word. A block's class is the room it has for data aligned to
+// 16 (what the operator new forms ask for), four bytes apiece, so a request at that alignment fits
+// every block of its class and above, and one at another alignment only has a few classes to look
+// through. The lowest and the highest block of each class, and of each group of 16 classes, are kept
+// beside, so the first fit from either end among small blocks is two passes over 16 values. Blocks
+// too small for the links stay untracked.
+
+constexpr uint32_t SIZE_CLASS_COUNT = INDEXED_BLOCK_SIZE / 4;
+constexpr uint32_t CLASS_LINK_SIZE = 8;
+constexpr uint32_t CLASS_GROUP = 16;
+constexpr uint32_t CLASS_GROUPS = SIZE_CLASS_COUNT / CLASS_GROUP;
+enum : uint32_t { CLASS_PREVIOUS = 0, CLASS_NEXT = 4 };
+
+// Every entry holds 0 for none, so the index of an unused heap is all zeros. Links, heads and tails
+// hold offset + 1; the lowest-block values hold the offset's complement and the highest-block values
+// offset + 1, so that for both the larger value is the one wanted.
+struct tSizeClassIndex {
+    uint32_t mHead[SIZE_CLASS_COUNT];
+    uint32_t mTail[SIZE_CLASS_COUNT];
+    uint32_t mLowest[SIZE_CLASS_COUNT];
+    uint32_t mHighest[SIZE_CLASS_COUNT];
+    uint32_t mLowestInGroup[CLASS_GROUPS];
+    uint32_t mHighestInGroup[CLASS_GROUPS];
+    uint32_t mBlockCount;
+};
+constinit tSizeClassIndex gSizeClasses[MAX_HEAPS] = {};
+
+inline tSizeClassIndex& SizeClassesOf(const tHeap& heap) { return gSizeClasses[&heap - gHeaps]; }
+
+inline bool InSizeClass(const cMemBlock* block) {
+    return !HoldsNode(block) && block->mSize < INDEXED_BLOCK_SIZE &&
+           block->mSize >= static_cast<uint64_t>(block->mUserData) + CLASS_LINK_SIZE;
+}
+// The room for data at alignment 16, as a class; headers lie on multiples of 4.
+constexpr uint32_t CLASS_ALIGNMENT = 16;
+inline uint32_t ClassOfRoom(int64_t room) { return room <= 0 ? 0 : static_cast<uint32_t>(room >> 2); }
+inline uint32_t SizeClassOf(const cMemBlock* block) {
+    uintptr_t start = AddressOf(block);
+    int64_t offset = static_cast<int64_t>(AlignUp(start + MEM_BLOCK_OVERHEAD, CLASS_ALIGNMENT) - start);
+    return ClassOfRoom(static_cast<int64_t>(block->mSize) - offset);
+}
+
+// A class's value and the largest of its group of 16, kept as the value changes.
+inline void SetClassValue(uint32_t* values, uint32_t* groups, uint32_t sizeClass, uint32_t value) {
+    const uint32_t old = values[sizeClass];
+    values[sizeClass] = value;
+    uint32_t& group = groups[sizeClass / CLASS_GROUP];
+    if (value >= group) {
+        group = value;
+    } else if (old == group) {
+        const uint32_t* first = values + (sizeClass & ~(CLASS_GROUP - 1));
+        uint32_t larger = 0;
+        for (uint32_t i = 0; i < CLASS_GROUP; ++i) larger = std::max(larger, first[i]);
+        group = larger;
+    }
+}
+
+// The largest value over the classes [first, SIZE_CLASS_COUNT): the rest of the first class's group,
+// then the groups after it, each as one fixed pass of 16 without branches.
+inline uint32_t LargestClassValueFrom(const uint32_t* values, const uint32_t* groups, uint32_t first) {
+    const uint32_t group = first / CLASS_GROUP;
+    const uint32_t* inGroup = values + group * CLASS_GROUP;
+    uint32_t larger = 0;
+    for (uint32_t i = 0; i < CLASS_GROUP; ++i) larger = std::max(larger, i >= first % CLASS_GROUP ? inGroup[i] : 0u);
+    for (uint32_t i = 0; i < CLASS_GROUPS; ++i) larger = std::max(larger, i > group ? groups[i] : 0u);
+    return larger;
+}
+
+void SetClassEnds(tSizeClassIndex& classes, uint32_t sizeClass, uint32_t head, uint32_t tail) {
+    if (classes.mHead[sizeClass] != head) {
+        classes.mHead[sizeClass] = head;
+        SetClassValue(classes.mLowest, classes.mLowestInGroup, sizeClass, head ? ~(head - 1) : 0);
+    }
+    if (classes.mTail[sizeClass] != tail) {
+        classes.mTail[sizeClass] = tail;
+        SetClassValue(classes.mHighest, classes.mHighestInGroup, sizeClass, tail);
+    }
+}
+
+void InsertInSizeClass(tHeap& heap, uint32_t offset) {
+    tSizeClassIndex& classes = SizeClassesOf(heap);
+    const uint32_t sizeClass = SizeClassOf(BlockAt(heap, offset));
+    const uint32_t self = offset + 1;
+    uint32_t head = classes.mHead[sizeClass];
+    uint32_t tail = classes.mTail[sizeClass];
+    // The class's neighbours of the new block, found from the nearer end of the class.
+    uint32_t previous = 0, next = 0;
+    if (!head) {
+    } else if (self < head) {
+        next = head;
+    } else if (self > tail) {
+        previous = tail;
+    } else if (self - head <= tail - self) {
+        previous = head;
+        for (next = NodeField(heap, head - 1, CLASS_NEXT); next && next < self;
+             next = NodeField(heap, next - 1, CLASS_NEXT))
+            previous = next;
+    } else {
+        next = tail;
+        for (previous = NodeField(heap, tail - 1, CLASS_PREVIOUS); previous && previous > self;
+             previous = NodeField(heap, previous - 1, CLASS_PREVIOUS))
+            next = previous;
+    }
+    ++classes.mBlockCount;
+    SetNodeField(heap, offset, CLASS_PREVIOUS, previous);
+    SetNodeField(heap, offset, CLASS_NEXT, next);
+    if (previous) SetNodeField(heap, previous - 1, CLASS_NEXT, self);
+    if (next) SetNodeField(heap, next - 1, CLASS_PREVIOUS, self);
+    SetClassEnds(classes, sizeClass, previous ? head : self, next ? tail : self);
+}
+
+void RemoveFromSizeClass(tHeap& heap, uint32_t offset) {
+    tSizeClassIndex& classes = SizeClassesOf(heap);
+    const uint32_t sizeClass = SizeClassOf(BlockAt(heap, offset));
+    uint32_t previous = NodeField(heap, offset, CLASS_PREVIOUS);
+    uint32_t next = NodeField(heap, offset, CLASS_NEXT);
+    --classes.mBlockCount;
+    if (previous) SetNodeField(heap, previous - 1, CLASS_NEXT, next);
+    if (next) SetNodeField(heap, next - 1, CLASS_PREVIOUS, previous);
+    SetClassEnds(classes, sizeClass, previous ? classes.mHead[sizeClass] : next,
+                 next ? classes.mTail[sizeClass] : previous);
+}
+
 // A block joining the tidy part of the list joins the index; one leaving it (or about to change its
 // size) leaves the index first, with the size it was added with.
 void IndexFreeBlock(tHeap& heap, uint32_t offset) {
@@ -429,6 +642,9 @@ void IndexFreeBlock(tHeap& heap, uint32_t offset) {
     if (HoldsNode(block)) {
         Unpoison(NodeOf(heap, offset), NODE_SIZE);
         heap.mFreeTreeRoot = InsertNode(heap, heap.mFreeTreeRoot, offset);
+    } else if (InSizeClass(block)) {
+        Unpoison(NodeOf(heap, offset), CLASS_LINK_SIZE);
+        InsertInSizeClass(heap, offset);
     } else {
         ++heap.mUntrackedCount;
         heap.mUntrackedLargest = std::max(heap.mUntrackedLargest, block->mSize);
@@ -440,12 +656,17 @@ void UnindexFreeBlock(tHeap& heap, uint32_t offset) {
     if (HoldsNode(block)) {
         heap.mFreeTreeRoot = RemoveNode(heap, heap.mFreeTreeRoot, offset, block->mSize);
         Poison(NodeOf(heap, offset), NODE_SIZE);
+    } else if (InSizeClass(block)) {
+        RemoveFromSizeClass(heap, offset);
+        Poison(NodeOf(heap, offset), CLASS_LINK_SIZE);
     } else if (--heap.mUntrackedCount == 0) {
         heap.mUntrackedLargest = 0;
     }
 }
 
 void ClearFreeIndex(tHeap& heap) {
+    SizeClassesOf(heap) = tSizeClassIndex{};
+    ResetDirectory(heap);
     heap.mFreeTreeRoot = NO_BLOCK;
     heap.mUntrackedCount = 0;
     heap.mUntrackedLargest = 0;
@@ -459,7 +680,7 @@ constexpr uint32_t AWAITING_PLACE = 1;
 // stepping over the blocks that follow it in memory, is its next in the tidy list and that block's
 // previous is its previous. False when that takes more than a few steps or leads nowhere sound.
 bool NeighboursInMemory(const tHeap& heap, uint32_t offset, uint32_t* previous, uint32_t* next) {
-    constexpr int32_t STEPS = 4;
+    constexpr int32_t STEPS = 2;
     uint64_t at = static_cast<uint64_t>(offset) + BlockAt(heap, offset)->mSize;
     for (int32_t step = 0; step < STEPS; ++step) {
         if (at == heap.mSize) {
@@ -484,6 +705,27 @@ bool NeighboursInMemory(const tHeap& heap, uint32_t offset, uint32_t* previous, 
 // nearest ones in the tree (or the ends of the list) are walked from whichever side is nearer in
 // address.
 void NeighboursInList(const tHeap& heap, uint32_t offset, uint32_t* previousOut, uint32_t* nextOut) {
+    const tFreeDirectory& directory = DirectoryOf(heap);
+    if (directory.mStretches) {
+        // From the lowest block of the block's own stretch when that lies below it, otherwise the
+        // first block of the stretches from there on is the next one.
+        const uint32_t stretch = offset >> DIRECTORY_SHIFT;
+        const uint32_t lowest = directory.mLowest[stretch];
+        uint32_t previous = NO_BLOCK;
+        uint32_t next;
+        if (lowest && lowest - 1 < offset) {
+            previous = lowest - 1;
+            for (next = BlockAt(heap, previous)->mNext; next != NO_BLOCK && next < offset;
+                 next = BlockAt(heap, next)->mNext)
+                previous = next;
+        } else {
+            next = lowest ? lowest - 1 : DirectoryFirstFrom(directory, stretch + 1);
+            previous = next != NO_BLOCK ? BlockAt(heap, next)->mPrevious : heap.mFreeTail;
+        }
+        *previousOut = previous;
+        *nextOut = next;
+        return;
+    }
     uint32_t below, above;
     TreeNeighbours(heap, offset, &below, &above);
     uint32_t lowest = below != NO_BLOCK ? below : heap.mFreeHead;
@@ -608,11 +850,10 @@ inline bool FitsAt(const cMemBlock* block, uint32_t searchSize, uint32_t alignme
            size >= static_cast<uint64_t>(searchSize) + DataOffset(block, alignment);
 }
 
-// The block the walk of the tidy list from either end would choose, found through the index:
+// The block the walk of the tidy list from either end would choose among the tree's blocks:
 // candidates of at least search size + 36 bytes in address order from the chosen end, the first whose
-// aligned data fits. While a block outside the tree could hold the request, the list is walked as
-// far as the tree's choice.
-cMemBlock* IndexedFirstFit(tHeap& heap, uint32_t searchSize, uint32_t alignment, bool fromTop) {
+// aligned data fits.
+cMemBlock* TreeFirstFit(tHeap& heap, uint32_t searchSize, uint32_t alignment, bool fromTop) {
     uint64_t least = static_cast<uint64_t>(searchSize) + MEM_BLOCK_OVERHEAD;
     for (int64_t bound = fromTop ? (int64_t{1} << 32) : -1;;) {
         uint32_t offset = fromTop ? HighestAtLeast(heap, heap.mFreeTreeRoot, bound, least)
@@ -624,13 +865,57 @@ cMemBlock* IndexedFirstFit(tHeap& heap, uint32_t searchSize, uint32_t alignment,
     }
 }
 
+// The same among the size classes, ahead of `found` from the chosen end (null for none yet). Data
+// aligned to an alignment a of 16 or less lies no further into a block than at 16, and at a larger
+// one at most a - 16 further: the classes whose room is surely enough answer through their values, the
+// few whose blocks fit or not depending on where they lie are walked from the chosen end as far as
+// the choice so far.
+cMemBlock* SizeClassFirstFit(tHeap& heap, uint32_t searchSize, uint32_t alignment, bool fromTop, cMemBlock* found) {
+    const tSizeClassIndex& classes = SizeClassesOf(heap);
+    if (!classes.mBlockCount || static_cast<uint64_t>(searchSize) + MEM_BLOCK_OVERHEAD >= INDEXED_BLOCK_SIZE)
+        return found;
+    // Offsets + 1 throughout, 0 for none.
+    uint32_t chosen = found ? OffsetOf(heap, found) + 1 : 0;
+    auto ahead = [fromTop, &chosen](uint32_t candidate) {
+        return candidate && (!chosen || (fromTop ? candidate > chosen : candidate < chosen));
+    };
+    // Rooms are multiples of 4 but in a heap's last block, so the class of a multiple of 4 holds only
+    // rooms of at least that.
+    const int64_t sureRoom =
+        static_cast<int64_t>(searchSize) + (alignment > CLASS_ALIGNMENT ? alignment - CLASS_ALIGNMENT : 0);
+    const int64_t leastRoom =
+        static_cast<int64_t>(searchSize) - (alignment < CLASS_ALIGNMENT ? CLASS_ALIGNMENT - alignment : 0);
+    const uint32_t firstSure = sureRoom >= INDEXED_BLOCK_SIZE ? SIZE_CLASS_COUNT : ClassOfRoom(sureRoom);
+    if (firstSure < SIZE_CLASS_COUNT) {
+        uint32_t value = fromTop ? LargestClassValueFrom(classes.mHighest, classes.mHighestInGroup, firstSure)
+                                 : LargestClassValueFrom(classes.mLowest, classes.mLowestInGroup, firstSure);
+        uint32_t candidate = !value ? 0 : fromTop ? value : ~value + 1;
+        if (ahead(candidate)) chosen = candidate;
+    }
+    for (uint32_t sizeClass = ClassOfRoom(leastRoom); sizeClass < firstSure; ++sizeClass) {
+        for (uint32_t at = fromTop ? classes.mTail[sizeClass] : classes.mHead[sizeClass]; ahead(at);
+             at = NodeField(heap, at - 1, fromTop ? CLASS_PREVIOUS : CLASS_NEXT)) {
+            if (FitsAt(BlockAt(heap, at - 1), searchSize, alignment)) {
+                chosen = at;
+                break;
+            }
+        }
+    }
+    return chosen ? BlockAt(heap, chosen - 1) : nullptr;
+}
+
+cMemBlock* IndexedFirstFit(tHeap& heap, uint32_t searchSize, uint32_t alignment, bool fromTop) {
+    return SizeClassFirstFit(heap, searchSize, alignment, fromTop, TreeFirstFit(heap, searchSize, alignment, fromTop));
+}
+
+// While a block outside the index could hold the request, the list is walked as far as the index's
+// choice.
 cMemBlock* FirstFit(tHeap& heap, uint32_t searchSize, uint32_t alignment, bool fromTop) {
     uint64_t least = static_cast<uint64_t>(searchSize) + MEM_BLOCK_OVERHEAD;
     if (!heap.mUntrackedCount || heap.mUntrackedLargest < least)
         return IndexedFirstFit(heap, searchSize, alignment, fromTop);
-    // A block outside the tree could hold the request: the walk from the chosen end decides. A small
-    // request is usually met within a few blocks; past those the walk goes no further than the tree's
-    // choice.
+    // A small request is usually met within a few blocks; past those the walk goes no further than
+    // the index's choice.
     constexpr int32_t SHORT_WALK = 16;
     cMemBlock* indexed = nullptr;
     int32_t walked = 0;
@@ -724,10 +1009,35 @@ void ReportOutOfMemory(int32_t index, uint32_t searchSize) {
 
 bool IsPowerOfTwo(uint64_t value) { return value && !(value & (value - 1)); }
 
-std::atomic<uint64_t> gAllocationCount{0};
+// The allocation count, kept per thread so that counting costs no atomic read-modify-write on the
+// allocation path: each of the first threads to allocate takes a slot of its own, which only it
+// writes. Slot 0 is shared by every later thread, and they add to it atomically.
+constexpr uint32_t ALLOCATION_COUNT_SLOTS = 1024;
+struct alignas(64) tAllocationCountSlot {
+    std::atomic<uint64_t> mCount{0};
+};
+constinit tAllocationCountSlot gAllocationCounts[ALLOCATION_COUNT_SLOTS];
+constinit std::atomic<uint32_t> gNextAllocationCountSlot{1};
+constinit thread_local uint32_t gThreadAllocationCountSlot = 0;  // 0 until the thread's first allocation
+
+inline void CountAllocation() {
+    uint32_t slot = gThreadAllocationCountSlot;
+    if (!slot) {
+        slot = gNextAllocationCountSlot.load(std::memory_order_relaxed);
+        while (slot < ALLOCATION_COUNT_SLOTS && !gNextAllocationCountSlot.compare_exchange_weak(slot, slot + 1)) {
+        }
+        gThreadAllocationCountSlot = slot;  // ALLOCATION_COUNT_SLOTS once the own slots are taken
+    }
+    if (slot == ALLOCATION_COUNT_SLOTS) {
+        gAllocationCounts[0].mCount.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
+    std::atomic<uint64_t>& count = gAllocationCounts[slot].mCount;
+    count.store(count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
 
 void* AllocateFromStandardHeap(size_t size, size_t alignment) noexcept {
-    gAllocationCount.fetch_add(1, std::memory_order_relaxed);
+    CountAllocation();
     if (size == 0) size = 1;
     if (alignment <= alignof(std::max_align_t)) return std::malloc(size);
     size_t rounded = static_cast<size_t>(AlignUp(size, alignment));
@@ -919,6 +1229,7 @@ void cMemSystem::UnregisterHeap(int32_t index) {
     heap.mFreeListUnsorted = 0;
     heap.mUnsortedCount = 0;
     ClearFreeIndex(heap);
+    ReleaseDirectory(heap);
     heap.mSize = 0;
 }
 
@@ -951,7 +1262,7 @@ void cMemSystem::ForgetPrimaryHeap() {
 
 void* cMemSystem::Allocate(size_t size, uint32_t mode, int32_t index, int32_t pool, const char* name, const char* file,
                            int32_t line, uint32_t alignment, uint32_t userWord) {
-    gAllocationCount.fetch_add(1, std::memory_order_relaxed);
+    CountAllocation();
     (void)name;
     (void)file;
     (void)line;
@@ -1519,4 +1830,8 @@ void MemSet(void* destination, size_t size, int value) {
     if (size) std::memset(destination, value, size);
 }
 
-uint64_t GetAllocationCount() { return gAllocationCount.load(std::memory_order_relaxed); }
+uint64_t GetAllocationCount() {
+    uint64_t total = 0;
+    for (const tAllocationCountSlot& slot : gAllocationCounts) total += slot.mCount.load(std::memory_order_relaxed);
+    return total;
+}

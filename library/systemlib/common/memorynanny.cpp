@@ -194,6 +194,15 @@ int32_t cMemoryNanny::RegisterRegion(const char* name, bool tolerant) {
     return index;
 }
 
+int32_t cMemoryNanny::FindRegion(const char* name) {
+    cMemoryLock lock;
+    if (name == nullptr) return -1;
+    for (uint32_t i = 0; i < mData.mNumRegisteredRegions; ++i)
+        if (mData.mRegions[i].mName != nullptr && std::strcmp(mData.mRegions[i].mName, name) == 0)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
 void cMemoryNanny::EnterGlobalRegion(int32_t region) {
     cMemoryLock lock;
     if (!IsRegistered(region)) {

@@ -17,6 +17,8 @@ public:
 
     // Returns the region index, or -1 when all 64 are taken.
     static int32_t RegisterRegion(const char* name, bool tolerant);
+    // The index of the region registered under the name, or -1.
+    static int32_t FindRegion(const char* name);
     static void EnterGlobalRegion(int32_t region);
     static void EnterRegion(int32_t region, int32_t heap);
     static void EndGlobalRegion(int32_t region);

@@ -66,9 +66,17 @@ bool cSmlBlkManager::Setup(const tSmlBlkClassSetup* classes, int32_t count, void
         next += static_cast<size_t>(record.mSlotSize) * record.mSlotCount;
     }
     mClassCount = count;
-    for (int32_t i = 0; i < MAX_CLASSES; ++i) {
+    for (int32_t i = 0; i < MAX_CLASSES; ++i)
         mSlotDivisor[i] = i < count ? ~uint64_t{0} / static_cast<uint64_t>(mClasses[i].mSlotSize) + 1 : 0;
+    for (int32_t i = 0; i <= MAX_CLASSES; ++i)
         mClassStart[i] = i < count ? reinterpret_cast<uintptr_t>(mClasses[i].mBase) : ~uintptr_t{0};
+    const uint64_t span = static_cast<uint64_t>(next - static_cast<uint8_t*>(memory));
+    mGranuleShift = 0;
+    while (((span - 1) >> mGranuleShift) >= static_cast<uint64_t>(GRANULES)) ++mGranuleShift;
+    for (int32_t granule = 0, owner = 0; granule < GRANULES; ++granule) {
+        const uint64_t start = base + (static_cast<uint64_t>(granule) << mGranuleShift);
+        while (owner + 1 < count && mClassStart[owner + 1] <= start) ++owner;
+        mGranuleClass[granule] = static_cast<uint8_t>(owner);
     }
     for (int32_t size = 0; size < LOOKUP_SIZES; ++size) {
         int32_t first = 0;
@@ -122,13 +130,11 @@ bool cSmlBlkManager::Free(void* address) {
     cSpinLockHold lock(mLock);
     uintptr_t value = reinterpret_cast<uintptr_t>(address);
     // The classes lie one after another in table order: the owner is the last one starting at or
-    // below the address.
-    static_assert(MAX_CLASSES == 16, "the owner search takes four steps");
-    int32_t i = 0;
-    i += (mClassStart[i + 8] <= value) ? 8 : 0;
-    i += (mClassStart[i + 4] <= value) ? 4 : 0;
-    i += (mClassStart[i + 2] <= value) ? 2 : 0;
-    i += (mClassStart[i + 1] <= value) ? 1 : 0;
+    // below the address, at or after the one its granule names.
+    const uintptr_t rangeStart = mRangeStart.load(std::memory_order_relaxed);
+    if (value < rangeStart || value >= mRangeEnd.load(std::memory_order_relaxed)) return false;
+    int32_t i = mGranuleClass[(value - rangeStart) >> mGranuleShift];
+    while (mClassStart[i + 1] <= value) ++i;
     tSmlBlkClass& record = mClasses[i];
     uintptr_t base = reinterpret_cast<uintptr_t>(record.mBase);
     uint64_t span = static_cast<uint64_t>(record.mSlotSize) * static_cast<uint64_t>(record.mSlotCount);

@@ -75,9 +75,13 @@ private:
     // Per class, 2^64 / slot size rounded up: an offset n into the class is on a slot boundary exactly
     // when n times it, modulo 2^64, is below it (valid while the class spans less than 4 GiB).
     uint64_t mSlotDivisor[MAX_CLASSES] = {};
-    // The classes' first slots in table order, the entries past the last class at the top address,
-    // so that the owner of an address is found in four steps without a bound test.
-    uintptr_t mClassStart[MAX_CLASSES] = {};
+    // The classes' first slots in table order, the entries past the last class at the top address.
+    uintptr_t mClassStart[MAX_CLASSES + 1] = {};
+    // The range cut into at most 256 equal granules: for each, the last class starting at or below the
+    // granule's start, so that the owner of an address is a look-up and a step or two forward.
+    static constexpr int32_t GRANULES = 256;
+    uint8_t mGranuleClass[GRANULES] = {};
+    uint32_t mGranuleShift = 0;
     std::atomic<uint8_t> mEnabled{0};
     // Guards the class records. Every hold is a handful of instructions, and every small request and
     // free of the heap passes through it, so it is a spin lock rather than a cMutex.

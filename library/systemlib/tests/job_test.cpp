@@ -326,6 +326,33 @@ TEST_F(JobManager, EarlyReleaseWaitsForTheTasks) {
     EXPECT_EQ(mManager->GetTasksInUse(), 0);
 }
 
+// A caller that did a submission's work itself takes back the tasks no thread has started: they count
+// as run, never run, and the tasks of other submissions on the queue keep their turn.
+TEST_F(JobManager, WithdrawnTasksCountAsRunAndNeverRun) {
+    std::atomic<int32_t> mine[3] = {}, theirs[2] = {};
+    const int32_t holder = NewJob("hold", 1, HoldThread, QUEUE_THREAD1);
+    const int32_t held = mManager->Submit(holder, 1, 0);
+    const int32_t work = NewJob("work", 3, CountItems, QUEUE_THREAD1);
+    const int32_t handle = mManager->Submit(work, 3, reinterpret_cast<uintptr_t>(mine));
+    const int32_t other = mManager->Submit(work, 2, reinterpret_cast<uintptr_t>(theirs));
+    EXPECT_FALSE(mManager->IsDone(handle));
+    EXPECT_EQ(mManager->Withdraw(handle), 3);
+    EXPECT_TRUE(mManager->IsDone(handle));
+    EXPECT_EQ(mManager->Withdraw(handle), 0);
+    EXPECT_TRUE(mManager->Wait(handle));
+    mManager->Release(handle);
+    mGate.Set();
+    EXPECT_TRUE(mManager->Wait(other));
+    EXPECT_EQ(theirs[0].load() + theirs[1].load(), 2);
+    EXPECT_EQ(mine[0].load() + mine[1].load() + mine[2].load(), 0);
+    mManager->Release(other);
+    mManager->Wait(held);
+    mManager->Release(held);
+    mManager->FreeJob(holder);
+    EXPECT_EQ(mManager->GetTasksInUse(), 0);
+    mManager->FreeJob(work);
+}
+
 // Two callers on their own threads share the two-thread queue; every item runs exactly once.
 TEST_F(JobManager, ConcurrentCallersEachSeeTheirOwnItemsDone) {
     constexpr int32_t ITEMS = 1000, ROUNDS = 100;

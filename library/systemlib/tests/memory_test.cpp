@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "library/systemlib/common/allocationcount.h"
 #include "library/systemlib/common/memorynanny.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "library/systemlib/tests/memtestheap.h"
@@ -463,6 +464,29 @@ TEST_F(MemSystem, ThreadsAllocatingAndFreeingLeaveTheHeapWhole) {
     for (std::thread& thread : threads) thread.join();
     EXPECT_EQ(failures.load(), 0);
     EXPECT_EQ(cMemSystem::GetTotalFree(heap.Index()), (1u << 20) - 36);
+}
+
+// Every thread's allocations are counted, on the heap path and on the standard heap's alike, and a
+// count taken while threads allocate loses none of them.
+TEST_F(MemSystem, TheAllocationCountMissesNoThreadsAllocation) {
+    cTestHeap heap(1 << 20);
+    constexpr int THREADS = 4;
+    constexpr int EACH = 5000;
+    const uint64_t before = GetAllocationCount();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < THREADS; ++t) {
+        threads.emplace_back([&heap] {
+            for (int i = 0; i < EACH; ++i) {
+                cMemSystem::Free(cMemSystem::Allocate(32, MEM_TEMP, heap.Index(), MAP_MISC));
+                ::operator delete(::operator new(24));
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    const uint64_t counted = GetAllocationCount() - before;
+    // The threads' own start-up may allocate a little besides.
+    EXPECT_GE(counted, uint64_t{2} * THREADS * EACH);
+    EXPECT_LT(counted, uint64_t{2} * THREADS * EACH + 64);
 }
 
 TEST_F(MemSystem, UnregisteredHeapMemoryIsTheCallersAgain) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/graphics/graphics.h"
 
@@ -381,6 +382,71 @@ TEST(NullDevice, CubeFacesKeepTheirOwnBytesAndSurfacesCopyThroughStretchRect) {
     EXPECT_EQ(device.SetRenderTarget(0, to), graphics::D3D_OK);
     EXPECT_EQ(device.GetCurrentRenderTarget(0), to);
     EXPECT_EQ(device.SetRenderTarget(0, 0), graphics::D3DERR_INVALIDCALL);  // target 0 is never unbound
+}
+
+// A texture's levels take their storage when first touched: until then they read as zeroes of the
+// level's size, and what a lock wrote is there for the next lock and for readers.
+TEST(NullDevice, TextureLevelsReadAsZeroesUntilWrittenAndKeepWhatALockWrote) {
+    cNullDevice device;
+    const graphics::tObject texture = device.CreateTexture(8, 8, 0, 0, graphics::D3DFMT_A8R8G8B8, 0);
+    const graphics::tObject compressed = device.CreateTexture(8, 8, 2, 0, graphics::D3DFMT_DXT1, 0);
+    ASSERT_NE(texture, 0u);
+    ASSERT_NE(compressed, 0u);
+    const size_t sizes[] = {256, 64, 16, 4};
+    for (uint32_t level = 0; level < 4; ++level)
+        EXPECT_EQ(device.GetLevelBytes(texture, 0, level), std::vector<uint8_t>(sizes[level])) << level;
+    EXPECT_EQ(device.GetLevelBytes(compressed, 0, 1), std::vector<uint8_t>(8));  // one 4x4 block
+    EXPECT_EQ(device.GetBytes(texture).size(), 256u);
+
+    int32_t pitch = 0;
+    auto* texels = static_cast<uint8_t*>(device.LockTexture(texture, 2, 0, &pitch));
+    ASSERT_NE(texels, nullptr);
+    EXPECT_EQ(pitch, 8);
+    EXPECT_EQ(std::vector<uint8_t>(texels, texels + 16), std::vector<uint8_t>(16));
+    for (int i = 0; i < 16; ++i) texels[i] = static_cast<uint8_t>(i + 1);
+    ASSERT_EQ(device.UnlockTexture(texture, 2), graphics::D3D_OK);
+    texels = static_cast<uint8_t*>(device.LockTexture(texture, 2, 0, &pitch));
+    ASSERT_NE(texels, nullptr);
+    EXPECT_EQ(texels[0], 1);
+    EXPECT_EQ(texels[15], 16);
+    ASSERT_EQ(device.UnlockTexture(texture, 2), graphics::D3D_OK);
+    EXPECT_EQ(device.GetLevelBytes(texture, 0, 2)[15], 16);
+    EXPECT_EQ(device.GetLevelBytes(texture, 0, 1), std::vector<uint8_t>(64));
+
+    // A surface of a level never locked copies its zeroes over what another level held.
+    const graphics::tObject other = device.CreateTexture(2, 2, 1, 0, graphics::D3DFMT_A8R8G8B8, 0);
+    const graphics::tObject from = device.GetSurfaceLevel(other, 0);
+    const graphics::tObject to = device.GetSurfaceLevel(texture, 2);
+    ASSERT_EQ(device.StretchRect(from, nullptr, to, nullptr, graphics::D3DTEXF_NONE), graphics::D3D_OK);
+    EXPECT_EQ(device.GetLevelBytes(texture, 0, 2), std::vector<uint8_t>(16));
+}
+
+// Resources are found by their handle among many, and a released one is gone for every call while the
+// rest still answer.
+TEST(NullDevice, FindsEveryLiveResourceAndForgetsReleasedOnes) {
+    cNullDevice device;
+    std::vector<graphics::tObject> objects;
+    for (int i = 0; i < 64; ++i)
+        objects.push_back(i % 2 ? device.CreateVertexBuffer(16, 0, 0, 0)
+                                : device.CreateTexture(4, 4, 1, 0, graphics::D3DFMT_A8R8G8B8, 0));
+    for (size_t i = 0; i < objects.size(); i += 4) device.Release(objects[i]);
+    EXPECT_EQ(device.GetLiveObjectCount(), 48);
+    int32_t pitch = 0;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const bool live = i % 4 != 0;
+        EXPECT_EQ(device.IsLive(objects[i]), live) << i;
+        if (i % 2 == 0) {
+            void* texels = device.LockTexture(objects[i], 0, 0, &pitch);
+            EXPECT_EQ(texels != nullptr, live) << i;
+            EXPECT_EQ(device.UnlockTexture(objects[i], 0), live ? graphics::D3D_OK : graphics::D3DERR_INVALIDCALL);
+        } else {
+            EXPECT_EQ(device.GetBytes(objects[i]).size(), 16u) << i;
+        }
+    }
+    const graphics::tObject next = device.CreateVertexBuffer(8, 0, 0, 0);
+    EXPECT_GT(next, objects.back());  // handles are never handed out twice
+    EXPECT_FALSE(device.IsLive(objects[0]));
+    EXPECT_EQ(device.GetLiveObjectCount(), 49);
 }
 
 TEST(NullDevice, HelperTexturesGetTheirChainFitToTheCapsAndFilterDown) {

@@ -111,6 +111,60 @@ TEST_F(PhysicsWorld, BatchAddFindsContactsBeforeAnyStep) {
     EXPECT_GT(mWorld->GetNumContacts(box, mFloor), 0);
 }
 
+// A body's contacts are the points the step found, measured again where the bodies stand now: the
+// same points a placed shape would find at rest, following a move made since, and none before a
+// reshaped body has met anything (its shape is then asked instead).
+TEST_F(PhysicsWorld, ABodysContactsAreTheStepsPointsWhereTheBodiesStandNow) {
+    cBody* box = AddBox(0.6f);
+    Run(120);
+    tShapeHit fromStep[8], placed[8];
+    const int32_t count = mWorld->GetBodyContacts(box, 0.1f, fromStep, 8);
+    struct tNot {
+        static bool Self(const cBody* candidate, void* self) { return candidate != self; }
+    };
+    const int32_t placedCount =
+        mWorld->GetShapeNearContacts(mBoxShape, GetTransform(box), 0.1f, placed, 8, tNot::Self, box);
+    ASSERT_EQ(count, MAX_MANIFOLD_POINTS);
+    ASSERT_GT(placedCount, 0);
+    for (int32_t i = 0; i < count; ++i) {
+        EXPECT_EQ(fromStep[i].body, mFloor);
+        EXPECT_NEAR(fromStep[i].normal.y, 1.0f, 1e-4f);
+        EXPECT_NEAR(fromStep[i].fraction, placed[0].fraction, 0.01f);
+        EXPECT_NEAR(fromStep[i].position.y, 0.0f, 0.01f);
+        if (i > 0) EXPECT_LE(fromStep[i - 1].fraction, fromStep[i].fraction);
+    }
+    // The floor sees the same points from its side.
+    tShapeHit floorSide[8];
+    ASSERT_EQ(mWorld->GetBodyContacts(mFloor, 0.1f, floorSide, 8), MAX_MANIFOLD_POINTS);
+    EXPECT_EQ(floorSide[0].body, box);
+    EXPECT_NEAR(floorSide[0].normal.y, -1.0f, 1e-4f);
+    // Lifted by 3 cm without a step: the points are 3 cm away, and beyond a closer reach.
+    tTransform lifted = GetTransform(box);
+    const float rest = fromStep[0].fraction;
+    lifted.position.y += 0.03f;
+    SetTransform(box, lifted);
+    ASSERT_EQ(mWorld->GetBodyContacts(box, 0.1f, fromStep, 8), MAX_MANIFOLD_POINTS);
+    EXPECT_NEAR(fromStep[0].fraction, rest + 0.03f, 1e-4f);
+    EXPECT_EQ(mWorld->GetBodyContacts(box, 0.01f, fromStep, 8), 0);
+    // A filter picks among the partners; no room gives nothing.
+    struct tRefuse {
+        static bool Floor(const cBody* candidate, void* floor) { return candidate != floor; }
+    };
+    EXPECT_EQ(mWorld->GetBodyContacts(box, 0.1f, fromStep, 8, tRefuse::Floor, mFloor), 0);
+    EXPECT_EQ(mWorld->GetBodyContacts(box, 0.1f, fromStep, 0), 0);
+    // A wider shape sinks into the floor at once; its pairs are found only by the next step.
+    cShape* wide = CreateBoxShape({1.0f, 0.6f, 1.0f});
+    mShapes.push_back(wide);
+    SetShape(box, wide);
+    const int32_t reshaped = mWorld->GetBodyContacts(box, 0.1f, fromStep, 8);
+    ASSERT_GT(reshaped, 0);
+    EXPECT_EQ(fromStep[0].body, mFloor);
+    EXPECT_LT(fromStep[0].fraction, -0.05f);
+    // Out of the world it has no contacts.
+    mWorld->RemoveBodies(&box, 1);
+    EXPECT_EQ(mWorld->GetBodyContacts(box, 0.1f, fromStep, 8), 0);
+}
+
 struct tListener {
     eContactDecision decision = eContactDecision::ACCEPT;
     int32_t calls = 0;

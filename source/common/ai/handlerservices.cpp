@@ -40,7 +40,7 @@
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
-#include "source/common/render/moviemanager.h"
+#include "library/movielib/common/frontendmoviemanager.h"
 
 cDynamicProp* cHandlerServices::CreateItem(cScene* scene, const cPropCreationRequestBroadcastEvent& request) {
     return scene ? scene->CreateItem(request) : nullptr;
@@ -214,17 +214,25 @@ bool cHandlerServices::IsInMinigameArena() {
 
 bool cHandlerServices::IsKnownMovie(const char* name) { return cFrontendMovieManager::IsKnownMovie(name); }
 
-void cHandlerServices::QueueMovie(const char* path, bool onFrontEnd, float volume) {
-    tMovieRecord movie;
-    SafeStrCopy(movie.mPath, path ? path : "", sizeof(movie.mPath));
-    movie.mOnFrontEnd = onFrontEnd;
-    movie.mVolume = volume;
-    cFrontendMovieManager::Instance()->Queue(movie);
+void cHandlerServices::QueueMovie(const char* path, bool, float volume) {
+    cFrontendMovieManager* movies = cFrontendMovieManager::Instance();
+    if (movies == nullptr) return;
+    // A full-screen movie from its file on heap 0, over black, skippable, at the event's volume.
+    tMovieRequest request;
+    request.mPath = path;
+    request.mVolume = volume;
+    movies->Queue(request);
 }
 
-bool cHandlerServices::IsMoviePlaying() { return cFrontendMovieManager::Instance()->IsPlaying(); }
+bool cHandlerServices::IsMoviePlaying() {
+    const cFrontendMovieManager* movies = cFrontendMovieManager::Instance();
+    return movies != nullptr && movies->IsPlaying();
+}
 
-void cHandlerServices::StopMovie(int32_t parameter) { cFrontendMovieManager::Instance()->Stop(parameter); }
+// The game's stop is the queue's skip with the event's reason (2).
+void cHandlerServices::StopMovie(int32_t parameter) {
+    if (cFrontendMovieManager* movies = cFrontendMovieManager::Instance()) movies->Skip(parameter);
+}
 
 namespace {
 cCinematicManager* Cinematics(cScene* scene) { return scene ? scene->GetCinematicManager() : nullptr; }

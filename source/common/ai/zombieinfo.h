@@ -12,6 +12,7 @@
 #include "source/common/ai/npcai/pathrecord.h"
 #include "source/common/ai/zombiehitcounters.h"
 #include "source/common/ai/zombiestates.h"
+#include "source/common/ai/zombiehandle.h"
 
 class cAIInterface;
 class cBaseItem;
@@ -168,17 +169,6 @@ struct tZombieDeadReckonInfo {
     }
 };
 
-// A held reference to a zombie: the record and the generation it had. A zombie freed or reused since
-// resolves to none.
-struct tZombieHandle {
-    cZombieInfo* mZombie = nullptr;
-    uint32_t mGeneration = 0;
-
-    static tZombieHandle Of(cZombieInfo* zombie);
-    cZombieInfo* Get() const;
-    bool IsSet() const { return mZombie != nullptr; }
-    void Clear() { *this = tZombieHandle(); }
-};
 
 // What the hits, the fading, the grapples and the held prop leave on a zombie: the first part of its
 // update info, also kept alone by records that are not fully built.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "library/movielib/common/frontendmoviemanager.h"
 #include "library/renderlib/common/clipinfomanager.h"
 #include "library/renderlib/common/framedump.h"
 #include "library/renderlib/common/renderdebugvariables.h"
@@ -18,6 +19,9 @@
 #include "platform/shell/shell.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/aistreams.h"
+#include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/avmanager/sequencer.h"
+#include "source/common/ai/handlerservices.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/bulkactoraimanager/bulkactoraimanager.h"
 #include "source/common/ai/clothingmanager/clothingmanager.h"
@@ -58,6 +62,7 @@
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/telemetry.h"
+#include "source/common/render/backendmoviemanager.h"
 #include "source/common/online/loopbacksession.h"
 #include "source/common/render/renderview.h"
 #include "source/common/render/zombierenderer.h"
@@ -722,6 +727,50 @@ void cCustomTestManager::SendNamed(const char* name, const char* const* values, 
     Send(text);
 }
 
+void cCustomTestManager::PlayMovie(const char* file, bool frontend) {
+    cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
+    cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+    if (!ai) {
+        SendError("no scene");
+        return;
+    }
+    if (frontend) {
+        char path[tMovieQueueEntry::PATH_LENGTH];
+        std::snprintf(path, sizeof(path), "data/movies/%s", file);
+        cHandlerServices& services = ai->GetHandlerServices();
+        services.QueueMovie(path, true, services.GetMixerChannelVolume("Cinematics"));
+        const char* values[] = {file};
+        SendNamed("moviequeued", values, 1);
+        return;
+    }
+    cAVManager* av = ai->GetAVManager();
+    if (!av) {
+        SendError("no AV manager");
+        return;
+    }
+    char id[16];
+    std::snprintf(id, sizeof(id), "%d", av->StartMovieTexture(file, cSequencer::MOVIE_TEXTURE, false));
+    const char* values[] = {id};
+    SendNamed("movieid", values, 1);
+}
+
+// "moviestate:<front-end state>,<end reason>" and each back-end slot's "<state>,<texture>".
+void cCustomTestManager::SendMovieState() {
+    const cFrontendMovieManager* queue = cFrontendMovieManager::Instance();
+    const cBackendMovieManager* movies = GetBackendMovieManager();
+    char numbers[2 + 2 * cBackendMovieManager::MAX_MOVIES][16];
+    const char* values[2 + 2 * cBackendMovieManager::MAX_MOVIES];
+    std::snprintf(numbers[0], sizeof(numbers[0]), "%d", queue ? queue->GetState() : 0);
+    std::snprintf(numbers[1], sizeof(numbers[1]), "%d", queue ? queue->GetEndReason() : 0);
+    for (int32_t slot = 0; slot < cBackendMovieManager::MAX_MOVIES; ++slot) {
+        std::snprintf(numbers[2 + 2 * slot], sizeof(numbers[0]), "%d",
+                      movies ? movies->GetMovieState(slot) : cBackendMovieManager::STATE_STOPPED);
+        std::snprintf(numbers[3 + 2 * slot], sizeof(numbers[0]), "%d", movies ? movies->GetMovieTexture(slot) : -1);
+    }
+    for (int32_t i = 0; i < 2 + 2 * cBackendMovieManager::MAX_MOVIES; ++i) values[i] = numbers[i];
+    SendNamed("moviestate", values, 2 + 2 * cBackendMovieManager::MAX_MOVIES);
+}
+
 void cCustomTestManager::SendError(const char* what) {
     char text[256];
     std::snprintf(text, sizeof(text), "error:%s", what);
@@ -1162,6 +1211,24 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
     } else if (Is(command, "enable_online_eventtracker")) {
         mEventTrackerMask = mSavedEventTrackerMask;
         Send("event_tracker_enabled");
+    } else if (Is(command, "playmovie") && count >= 2) {
+        // "playmovie <file> [frontend]": a movie of the movie folder, full-screen through the video
+        // event's road, or into a texture as the AV manager plays its screens.
+        PlayMovie(words[1], count >= 3 && Is(words[2], "frontend"));
+    } else if (Is(command, "stopmovie") && count >= 2) {
+        int32_t id = -1;
+        cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
+        cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+        cAVManager* av = ai ? ai->GetAVManager() : nullptr;
+        if (!av || !ParseInt(words[1], &id)) {
+            SendError("bad arguments");
+        } else {
+            av->StopMovieTexture(id, cSequencer::MOVIE_TEXTURE);
+            const char* values[] = {words[1]};
+            SendNamed("moviestopped", values, 1);
+        }
+    } else if (Is(command, "moviestate")) {
+        SendMovieState();
     } else if (Is(command, "getnumactivezombies")) {
         const cZombieManager* zombies = GameSceneZombies();
         char number[16];

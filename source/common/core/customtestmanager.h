@@ -147,6 +147,9 @@ private:
     void SetParam(const char* const* words, int32_t count);
     bool HandlePlayerCommand(const char* command, const char* const* words, int32_t count);
     void SendError(const char* what);
+    // The movie commands: one movie queued full-screen or into a texture, and every movie's state.
+    void PlayMovie(const char* file, bool frontend);
+    void SendMovieState();
 
     int32_t mState = STATE_NOT_CONNECTED;
     uint8_t mRestartPending = 0;

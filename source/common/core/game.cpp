@@ -32,7 +32,8 @@
 #include "source/common/online/onlinesession.h"
 #include "source/common/render/charactermanager.h"
 #include "source/common/render/lightingmanager.h"
-#include "source/common/render/moviemanager.h"
+#include "library/movielib/common/frontendmoviemanager.h"
+#include "source/common/render/backendmoviemanager.h"
 #include "source/common/render/postprocess.h"
 #include "source/common/render/protolightmanager.h"
 #include "source/common/render/protoshaderconstantmanager.h"
@@ -59,6 +60,10 @@ constexpr int32_t RT_OFFSCREEN_WATCH = 22;
 constexpr int32_t RT_128X64_FIRST = 23;
 constexpr int32_t RT_ZPREPASS = 41;
 constexpr int32_t RT_HDR = 57;
+// The overlays' render target: the full-screen movie draws on its viewport 0.
+constexpr int32_t DEFAULT_RENDER_TARGET = 84;
+// The draw mode the front end's movie players open with.
+constexpr int32_t FRONTEND_MOVIE_DRAW_MODE = 1;
 constexpr int32_t RT_CUBE_MAP_FIRST = 8;
 constexpr int32_t RT_CUBE_MAP_LAST = 19;
 constexpr int32_t NUM_CASCADES = 4;
@@ -133,13 +138,22 @@ cGame::cGame() {
     if (mVariationMap != nullptr) mVariationMap->LoadFile();
     CreateRenderViews();
     mCurrentViewport = NO_VIEWPORT;
+    // The movies: full-screen ones from the front end's queue, and up to five into render targets.
+    cFrontendMovieManager::Create(FRONTEND_MOVIE_DRAW_MODE);
+    mBackendMovies = new (MAP_RENDER, 0, MEM_PERM)
+        cBackendMovieManager(cBackendMovieManager::FIRST_TARGET, cBackendMovieManager::LAST_TARGET);
 
     cSubmitRender& render = cSubmitRender::Instance();
     const bool halfFloat = (render.GetCapsSummary() & cHWRender::CAPS_RENDER_TO_A16B16G16R16F) != 0;
-    mMainColourTarget = render.CreateRenderTarget(BACK_BUFFER_WIDTH, BACK_BUFFER_HEIGHT,
-                                                  halfFloat ? FORMAT_HDR : FORMAT_HDR_FALLBACK, 0, 0, 0);
-    mMSAADepthTarget = render.CreateDepthStencilTarget(BACK_BUFFER_WIDTH, BACK_BUFFER_HEIGHT, FORMAT_DEPTH, 0, 0, 0,
-                                                       "cGame::mMSAADepthTarget");
+    // The scene's targets are the back buffer's size and follow it through a reset: drawn at a fixed size
+    // they cost a large back buffer's fill at a small one, and are stretched at any other.
+    const graphics::tPresentParameters& present = render.GetPresentParameters();
+    const int32_t width =
+        present.mBackBufferWidth > 0 ? static_cast<int32_t>(present.mBackBufferWidth) : BACK_BUFFER_WIDTH;
+    const int32_t height =
+        present.mBackBufferHeight > 0 ? static_cast<int32_t>(present.mBackBufferHeight) : BACK_BUFFER_HEIGHT;
+    mMainColourTarget = render.CreateRenderTarget(width, height, halfFloat ? FORMAT_HDR : FORMAT_HDR_FALLBACK, 0, 0, 0);
+    mMSAADepthTarget = render.CreateDepthStencilTarget(width, height, FORMAT_DEPTH, 0, 0, 0, "cGame::mMSAADepthTarget");
     mTarget512x256 = render.CreateRenderTarget(512, 256, FORMAT_COLOUR, 0, 0, 0);
     render.SetRenderTargetInfo(RT_OFFSCREEN_FE, 0, mTarget512x256);
     for (int32_t i = 0; i < 4; ++i) {
@@ -148,7 +162,9 @@ cGame::cGame() {
     }
     mTarget128x128 = render.CreateRenderTarget(128, 128, FORMAT_COLOUR, 0, 0, 0);
     render.SetRenderTargetInfo(RT_OFFSCREEN_WATCH, 0, mTarget128x128);
-    mDepthPrepassTarget = render.CreateRenderTarget(BACK_BUFFER_WIDTH, BACK_BUFFER_HEIGHT, FORMAT_COLOUR, 0, 0, 0);
+    mDepthPrepassTarget = render.CreateRenderTarget(width, height, FORMAT_COLOUR, 0, 0, 0);
+    for (int32_t target : {mMainColourTarget, mMSAADepthTarget, mDepthPrepassTarget})
+        if (target >= 0) render.RegisterScreenRelativeTexture(target, 1, 0.0f);
     SetRenderTargetTextures(RT_ZPREPASS, mDepthPrepassTarget, mMSAADepthTarget);
     // The cascades and cube maps draw nothing until their views give them textures.
     for (int32_t target = 1; target <= NUM_CASCADES; ++target) ClearRenderTargetTextures(target);
@@ -208,6 +224,8 @@ cGame::~cGame() {
     int32_t* targets[] = {&mMainColourTarget, &mMSAADepthTarget,  &mTarget512x256,
                           &mTarget128x128,    &mTargets128x64[0], &mTargets128x64[1],
                           &mTargets128x64[2], &mTargets128x64[3], &mDepthPrepassTarget};
+    for (int32_t target : {mMainColourTarget, mMSAADepthTarget, mDepthPrepassTarget})
+        if (target >= 0) render.UnregisterScreenRelativeTexture(target);
     for (int32_t* handle : targets) render.ReleaseRenderTargetTexture(handle);
     if (cRenderView* main = mViewports[MAIN_VIEWPORT]) DetachHdrTarget(main);
     for (cRenderView*& view : mViewports) {
@@ -216,6 +234,9 @@ cGame::~cGame() {
     }
     delete mVariationMap;
     mVariationMap = nullptr;
+    delete mBackendMovies;
+    mBackendMovies = nullptr;
+    cFrontendMovieManager::Destroy();
 }
 
 void cGame::Create() {
@@ -306,8 +327,8 @@ bool cGame::IsFrontEndFlowActive() const {
 }
 
 bool cGame::IsFrontEndMoviePlaying() const {
-    // No movie can open on this platform, so the front end never has one playing.
-    return false;
+    const cFrontendMovieManager* movies = cFrontendMovieManager::Instance();
+    return movies != nullptr && movies->IsPlaying();
 }
 
 bool cGame::QueueLevelStart(cScene* scene, const cLevelTransitionBroadcastEvent& event) {
@@ -347,6 +368,9 @@ void cGame::Update(tTicks elapsedTicks) {
     cBlockingWait::PollNotifications();
 
     tTicks step = ComputeFrameStep(elapsedTicks);
+    // The front end's movie queue runs once a frame on the frame's own time, held game or not (the
+    // front end, once built, calls it from its own update instead).
+    if (cFrontendMovieManager* movies = cFrontendMovieManager::Instance()) movies->Update(TicksToSeconds(elapsedTicks));
     if (cScene* scene = GetGameScene()) {
         cAIManager* ai = scene->GetAIManager();
         if (cBroadcastManager* broadcasts = ai ? ai->GetBroadcastManager() : nullptr) broadcasts->UpdateFrame();
@@ -503,7 +527,14 @@ void cGame::Render(float elapsedSeconds) {
     }
     if (mTopLevel[0]) mTopLevel[0]->RenderPass(0);
     DrawSafeZoneLines(BACK_BUFFER_WIDTH, BACK_BUFFER_HEIGHT);
-    GetBackendMovieManager().Render();
+    if (mBackendMovies != nullptr) mBackendMovies->Render();
+    // The full-screen movie goes over everything the frame drew, on the overlays' viewport.
+    if (cFrontendMovieManager* movies = cFrontendMovieManager::Instance()) {
+        render.PushRenderState();
+        render.SetCurrentRenderTarget(DEFAULT_RENDER_TARGET, 0);
+        movies->UpdatePlayer();
+        render.PopRenderState();
+    }
     // The statistics go last, over everything the frame drew.
     DrawStatistics(elapsedSeconds);
     if (cRenderView* main = mViewports[MAIN_VIEWPORT]) {
@@ -639,6 +670,12 @@ void cGame::UpdateViewportSuspension() {
             movies->Pause();
         else
             movies->Resume();
+    }
+    if (mBackendMovies != nullptr) {
+        if (everything)
+            mBackendMovies->PauseAll();
+        else
+            mBackendMovies->ResumeAll();
     }
 }
 

@@ -14,6 +14,7 @@ class cSceneBase;
 class cScene;
 class cRenderView;
 class cShaderConstantVariationMap;
+class cBackendMovieManager;
 class cBroadcastEvent;
 class cLevelTransitionBroadcastEvent;
 struct tBroadcastMessage;
@@ -187,6 +188,7 @@ private:
     cSceneBase* mTopLevel[2] = {};
     cRenderView* mViewports[NUM_VIEWPORTS] = {};
     cShaderConstantVariationMap* mVariationMap = nullptr;
+    cBackendMovieManager* mBackendMovies = nullptr;
     // The frame's passes, built from the views each frame and reset once they are drawn.
     cViewportArray mViewportArray;
     int32_t mCurrentViewport = NO_VIEWPORT;

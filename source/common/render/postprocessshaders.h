@@ -5,6 +5,8 @@
 #include <cstdint>
 
 constexpr int32_t NUM_POST_PROCESS_SHADERS = 52;
+// The movie players' program, "Movie".
+constexpr int32_t POST_PROCESS_MOVIE = 6;
 
 // The names in table order: entry i of the table is the id of POST_PROCESS_SHADER_NAMES[i].
 extern const char* const POST_PROCESS_SHADER_NAMES[NUM_POST_PROCESS_SHADERS];

@@ -25,7 +25,7 @@
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/render/lightingsettings.h"
-#include "source/common/render/moviemanager.h"
+#include "library/movielib/common/frontendmoviemanager.h"
 #include "source/common/render/postprocessshaders.h"
 #include "source/common/render/protoshaderconstantmanager.h"
 

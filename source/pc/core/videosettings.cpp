@@ -439,6 +439,8 @@ bool StartGraphics() {
     render.Init();
     // The scene's full-screen and special draws find their programs once the archives are loaded.
     LookUpPostProcessShaders(gPostProcessShaders);
+    // The movie players draw their quads through the "Movie" program.
+    render.mMovieQuadShader = gPostProcessShaders[POST_PROCESS_MOVIE];
     // The debug drawing comes up once the draw thread can take its buffers, its vertex formats from the
     // loaded shaders.
     for (const tStandardFormatShader& format : STANDARD_FORMAT_SHADERS)

@@ -42,7 +42,8 @@
 #include "source/common/flow/flow.h"
 #include "source/common/online/online.h"
 #include "source/common/online/loopbacksession.h"
-#include "source/common/render/moviemanager.h"
+#include "library/movielib/common/frontendmoviemanager.h"
+#include "source/common/render/backendmoviemanager.h"
 #include "source/common/render/postprocess.h"
 #include "source/common/render/protoshaderconstantmanager.h"
 #include "source/common/storage/savedevice.h"
@@ -67,6 +68,9 @@ constexpr uint64_t SESSION_CONSOLE_DISCONNECT = 2;
 constexpr uint64_t MAX_FRAME_COUNT_OPTION = 1000000000;
 
 cFrameLimiter gFrameLimiter;
+
+void KernelSleep(uint32_t milliseconds) { kernel::Sleep(milliseconds); }
+tMainLoopSleep gMainLoopSleep = KernelSleep;
 
 // Appends to a bounded path; false, leaving the path as it was, when the result would not fit.
 bool AppendPath(char* path, size_t size, const char* text) {
@@ -354,10 +358,16 @@ int64_t GameWindowProc(window::cWindow* target, uint32_t message, uint64_t wPara
         case window::MSG_SESSION_CHANGE:
             if (wParam == SESSION_CONSOLE_CONNECT) {
                 if (!gConfig.not_a_team_player) SetMasterVolume(1.0f);
-                if (cFrontendMovieManager* movies = cFrontendMovieManager::Instance()) movies->Resume();
+                if (cFrontendMovieManager* movies = cFrontendMovieManager::Instance()) {
+                    movies->Resume();
+                    movies->Unmute();
+                }
             } else if (wParam == SESSION_CONSOLE_DISCONNECT) {
                 if (!gConfig.not_a_team_player) SetMasterVolume(0.0f);
-                if (cFrontendMovieManager* movies = cFrontendMovieManager::Instance()) movies->Pause();
+                if (cFrontendMovieManager* movies = cFrontendMovieManager::Instance()) {
+                    movies->Pause();
+                    movies->Mute();
+                }
             }
             break;
         default: break;
@@ -385,6 +395,8 @@ void RunFrame() {
     window::FrameRendered();
 }
 
+void SetMainLoopSleep(tMainLoopSleep sleep) { gMainLoopSleep = sleep ? sleep : KernelSleep; }
+
 void RunMainLoop(const char*) {
     gFrameLimiter = cFrameLimiter();
     uint32_t frames = 0;
@@ -397,9 +409,13 @@ void RunMainLoop(const char*) {
             window::DispatchMessage(&message);
             continue;
         }
-        // The loop never sleeps: with no frame due it simply looks for messages again.
+        // With no frame due the loop sleeps to shortly before the next one and spins the rest, so that an
+        // idle game leaves the processor alone and the frame still starts on time.
         tTicks now = ReadTimer();
-        if (!gFrameLimiter.IsFrameDue(now)) continue;
+        if (!gFrameLimiter.IsFrameDue(now)) {
+            if (uint32_t idle = gFrameLimiter.IdleMilliseconds(now)) gMainLoopSleep(idle);
+            continue;
+        }
         RunFrame();
         ++frames;
         gFrameLimiter.FrameStarted(now);
@@ -410,8 +426,9 @@ void RunMainLoop(const char*) {
 void BeginShutdown() {
     gApplicationQuitting = 1;
     cMemoryNanny::BeginShutdown();
-    GetBackendMovieManager().StopAllMovies();
-    if (cFrontendMovieManager* movies = cFrontendMovieManager::Instance()) movies->StopAll();
+    if (cBackendMovieManager* movies = GetBackendMovieManager()) movies->StopAllMovies();
+    // The full-screen movie ends inside the call, paused or not.
+    if (cFrontendMovieManager* movies = cFrontendMovieManager::Instance()) movies->StopAllNow(true);
     if (cZoneAsyncLoader* loader = cZoneAsyncLoader::Instance()) {
         loader->Shutdown();
         loader->SetPaused(true);

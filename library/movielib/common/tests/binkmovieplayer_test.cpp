@@ -272,6 +272,12 @@ TEST_F(MoviePlayerTest, PresentingHandsTheDecodedSetToTheTargetAndDetachingGives
     mPlayer->DetachFrom(51);
     EXPECT_EQ(GetMovieTargetStage(51, 0), 900);
     EXPECT_EQ(GetMovieTargetStage(51, 2), 902);
+    // A target that showed nothing shows nothing again, however often the movie was presented there.
+    ASSERT_EQ(GetMovieTargetStage(52, 0), -1);
+    mPlayer->PresentTo(52, 0.15f);
+    mPlayer->PresentTo(52, 0.25f);
+    mPlayer->DetachFrom(52);
+    for (int32_t stage = 0; stage < 3; ++stage) EXPECT_EQ(GetMovieTargetStage(52, stage), -1) << stage;
 }
 
 }  // namespace

@@ -26,7 +26,7 @@
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/render/animatedpostfxmanager.h"
-#include "source/common/render/moviemanager.h"
+#include "source/common/render/backendmoviemanager.h"
 
 float gFlashIntensity = 1.0f;
 
@@ -247,10 +247,11 @@ void cAVManager::PostResetEvent() {
 int32_t cAVManager::StartMovieTexture(const char* movieFile, const char* textureName, bool loop) {
     char path[cBackendMovieManager::PATH_LENGTH];
     std::snprintf(path, sizeof(path), "data/movies/%s", movieFile ? movieFile : "");
-    cBackendMovieManager& movies = GetBackendMovieManager();
-    const int32_t movie = movies.QueueMovie(path, MOVIE_WIDTH, MOVIE_HEIGHT, loop, 0, 0);
-    movies.StartMovie(movie);
-    const int32_t texture = movies.GetMovieTexture(movie);
+    cBackendMovieManager* movies = GetBackendMovieManager();
+    if (movies == nullptr) return cBackendMovieManager::NO_MOVIE;
+    const int32_t movie = movies->QueueMovie(path, 0, 0, MOVIE_WIDTH, MOVIE_HEIGHT, loop, false);
+    movies->StartMovie(movie);
+    const int32_t texture = movies->GetMovieTexture(movie);
     if (texture != -1) {
         if (cLevel* level = cLevel::Instance()) level->SetPendingZoneName(textureName, texture);
     } else {
@@ -260,7 +261,7 @@ int32_t cAVManager::StartMovieTexture(const char* movieFile, const char* texture
 }
 
 void cAVManager::StopMovieTexture(int32_t movie, const char*) {
-    GetBackendMovieManager().StopMovie(movie);
+    if (cBackendMovieManager* movies = GetBackendMovieManager()) movies->StopMovie(movie);
     if (movie == mScoreboardMovie) mScoreboardMovie = -1;
 }
 

@@ -13,7 +13,7 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
-#include "source/common/render/moviemanager.h"
+#include "source/common/render/backendmoviemanager.h"
 
 namespace {
 
@@ -63,8 +63,9 @@ bool cSequencer::Advance(bool condition) {
 }
 
 bool cSequencer::MovieEnded(int32_t movie) {
-    return movie == cBackendMovieManager::NO_MOVIE ||
-           GetBackendMovieManager().GetMovieState(movie) == cBackendMovieManager::STATE_FINISHED;
+    const cBackendMovieManager* movies = GetBackendMovieManager();
+    return movie == cBackendMovieManager::NO_MOVIE || movies == nullptr ||
+           movies->GetMovieState(movie) == cBackendMovieManager::STATE_FINISHED;
 }
 
 int32_t cSequencer::GetWinner() const {

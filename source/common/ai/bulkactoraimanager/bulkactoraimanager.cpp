@@ -9,9 +9,10 @@
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/zombieinfo.h"
-#include "source/common/core/scene.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/config.h"
+#include "source/common/core/scene.h"
 
 namespace {
 
@@ -717,7 +718,10 @@ void cBulkActorAIManager::Update(float dt) {
 
 // ---- Debug display ----
 
-void cBulkActorAIManager::DebugText(int32_t, tDebugTextCursor* cursor, float step) {
+// Drawn while the NPC debug display is asked for, once a frame with the first viewport: a level's
+// mercenaries and looters otherwise write some forty lines into every view of every frame.
+void cBulkActorAIManager::DebugText(int32_t viewKind, tDebugTextCursor* cursor, float step) {
+    if (gConfig.npc_show_debug_info == 0 || viewKind != 0) return;
     tDebugTextCursor at = cursor ? *cursor : tDebugTextCursor{};
     char line[96];
     auto write = [&](const char* text) {

@@ -324,7 +324,7 @@ void cPlayerAI::OnMeleeHit(cGameActor* attacker, cZombieInfo* zombie, cProp* pro
         cDynamicProp* held = attacker->GetStatusInfo().GetHeldObject();
         cDynamicPropExtension* heldObject = held != nullptr ? held->GetExtension() : nullptr;
         if (heldObject != nullptr && heldObject->mParentLink.mChild.mKind != tObjectReference::KIND_NONE)
-            attacker->GetStatusInfo().mAnimEvents.mAimTargetZombie = zombie;
+            attacker->GetStatusInfo().mAnimEvents.mAimTargetZombie = tZombieHandle::Of(zombie);
     }
 }
 

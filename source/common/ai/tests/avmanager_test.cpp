@@ -20,7 +20,9 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/online/onlinesession.h"
-#include "source/common/render/moviemanager.h"
+#include "library/movielib/common/binkmovieplayer.h"
+#include "library/movielib/testing/movietesting.h"
+#include "source/common/render/backendmoviemanager.h"
 
 namespace {
 
@@ -200,16 +202,28 @@ TEST_F(AVManager, TheZombieEffectsFileIsReadKeyByKeyFromOneCursor) {
 }
 
 TEST_F(AVManager, AMovieTextureOpensFromTheMoviesFolderAndAssertsWithoutATexture) {
+    movietesting::cMovieStage stage;
+    ASSERT_NO_FATAL_FAILURE(stage.Begin());
+    stage.Movie("data/movies/scoreboard.bik", 3);
+    cBackendMovieManager movies(51, 55);
     testsupport::cAssertRecorder::Clear();
     const int32_t movie = mHub.StartMovieTexture("scoreboard.bik", "Bink_1", true);
-    EXPECT_EQ(movie, cBackendMovieManager::NO_MOVIE);
-    EXPECT_STREQ(GetBackendMovieManager().GetLastQueuedPath(), "data/movies/scoreboard.bik");
-    EXPECT_EQ(GetBackendMovieManager().GetLastQueuedWidth(), 512);
-    EXPECT_EQ(GetBackendMovieManager().GetLastQueuedHeight(), 256);
-    EXPECT_TRUE(testsupport::cAssertRecorder::Saw("false && \"ERROR: Why is this movie not producing a texture?\""));
-    mHub.SetScoreboardMovie(4);
-    mHub.StopMovieTexture(4, "Bink_1");
+    ASSERT_NE(movie, cBackendMovieManager::NO_MOVIE);
+    EXPECT_EQ(movies.GetMovieState(movie), cBackendMovieManager::STATE_PLAYING);
+    ASSERT_NE(movies.GetPlayer(movie), nullptr);
+    EXPECT_TRUE(movies.GetPlayer(movie)->IsLooping());
+    int32_t width = 0, height = 0, format = 0;
+    stage.Render()->GetTextureSize(movies.GetMovieTexture(movie), 0, &width, &height, &format);
+    EXPECT_EQ(width, 512);
+    EXPECT_EQ(height, 256);
+    EXPECT_TRUE(testsupport::cAssertRecorder::Take().empty());
+    mHub.SetScoreboardMovie(movie);
+    mHub.StopMovieTexture(movie, "Bink_1");
     EXPECT_EQ(mHub.GetScoreboardMovie(), -1);
+    EXPECT_EQ(movies.GetMovieState(movie), cBackendMovieManager::STATE_STOPPED);
+
+    EXPECT_EQ(mHub.StartMovieTexture("missing.bik", "Bink_1", true), cBackendMovieManager::NO_MOVIE);
+    EXPECT_TRUE(testsupport::cAssertRecorder::Saw("false && \"ERROR: Why is this movie not producing a texture?\""));
 }
 
 class cTestSurvivor : public cAssetFactoryObject {
@@ -310,6 +324,7 @@ public:
 class Sequencer : public ::testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(mStage.Begin());
         gWinnersSent.clear();
         testsupport::cAssertRecorder::Clear();
         cAudioManager::Instance().ClearNamedPosts();
@@ -320,7 +335,6 @@ protected:
         camera = av->GetCameraDirector();
     }
     void TearDown() override {
-        GetBackendMovieManager().SetStandInPlayback(false);
         mWorld.Broadcasts().SetSendObserver(nullptr);
         Ai().SetHandlerServices(nullptr);
     }
@@ -332,6 +346,18 @@ protected:
         for (int32_t i = 0; audio.GetNamedPost(i) != nullptr; ++i) names.emplace_back(audio.GetNamedPost(i)->mName);
         return names;
     }
+    cBackendMovieManager& Movies() { return *GetBackendMovieManager(); }
+    // A short movie of the game show's folder; the clock moves on until the game's movies are through.
+    void Movie(const char* name, uint32_t frames = 3) { mStage.Movie(std::string("data/movies/") + name, frames); }
+    void PlayMoviesOut() {
+        for (int32_t frame = 0; frame < 8; ++frame) {
+            mStage.Render()->BeginFrame(0.1f);
+            mStage.Render()->EndFrame();
+            mStage.Advance(100);
+        }
+    }
+    // Torn down after the game world, whose movies release their textures first.
+    movietesting::cMovieStage mStage;
     cGameWorld mWorld;
     cMinigameObjectServices mServices;
     cAVManager* av = nullptr;
@@ -340,6 +366,7 @@ protected:
 };
 
 TEST_F(Sequencer, WithNoColourMovieTheWinnerScriptRunsItsFirstTwoStepsAtOnceThenWaitsOnTheClock) {
+    Movie("kxr_scoreboard_1.bik");
     Ai().GetMiniGameManager()->SetHamstroBallWinner(4);  // counts as red
     sequencer->Start(cSequencer::SCRIPT_RANDOMIZER_WINNER);
     sequencer->Update(0.0f);
@@ -348,8 +375,11 @@ TEST_F(Sequencer, WithNoColourMovieTheWinnerScriptRunsItsFirstTwoStepsAtOnceThen
     EXPECT_STREQ(camera->GetLastCutList(), "hamstroball_random_sequence_3");
     EXPECT_EQ(camera->GetLastCutListValue(0), 2);
     EXPECT_EQ(camera->GetLastCutListValue(1), 4);
-    EXPECT_STREQ(GetBackendMovieManager().GetLastQueuedPath(), "data/movies/kxr_scoreboard_1.bik");
-    EXPECT_TRUE(GetBackendMovieManager().GetLastQueuedLoop());
+    // The scoreboard restarted, looping, from its file.
+    ASSERT_NE(av->GetScoreboardMovie(), -1);
+    EXPECT_EQ(Movies().GetMovieState(av->GetScoreboardMovie()), cBackendMovieManager::STATE_PLAYING);
+    EXPECT_TRUE(Movies().GetPlayer(av->GetScoreboardMovie())->IsLooping());
+    testsupport::cAssertRecorder::Take();  // the missing colour movie's
 
     sequencer->Update(0.75f);  // the step timer began again at the second step
     EXPECT_EQ(sequencer->GetCurrentStep(), 2);
@@ -376,19 +406,25 @@ TEST_F(Sequencer, WithNoColourMovieTheWinnerScriptRunsItsFirstTwoStepsAtOnceThen
 }
 
 TEST_F(Sequencer, AWinnerMoviePlayingHoldsTheSecondStepAndEachColourHasItsMovieAndSound) {
-    GetBackendMovieManager().SetStandInPlayback(true);
+    Movie("gameshow/JT_Green.bik");
+    Movie("kxr_scoreboard_1.bik");
     Ai().GetMiniGameManager()->SetHamstroBallWinner(2);
     sequencer->Start(cSequencer::SCRIPT_RANDOMIZER_WINNER);
     sequencer->Update(5.0f);
     sequencer->Update(5.0f);
     EXPECT_EQ(sequencer->GetCurrentStep(), 1);
-    EXPECT_STREQ(GetBackendMovieManager().GetLastQueuedPath(), "data/movies/gameshow/JT_Green.bik");
-    EXPECT_FALSE(GetBackendMovieManager().GetLastQueuedLoop());
+    const int32_t winner = sequencer->GetWinnerMovie();
+    ASSERT_NE(winner, -1);
+    EXPECT_FALSE(Movies().GetPlayer(winner)->IsLooping());
     EXPECT_EQ(Sounds(), (std::vector<std::string>{"MinigamePlayerRandomizerGreen"}));
-    GetBackendMovieManager().FinishMovie(sequencer->GetWinnerMovie());
+    PlayMoviesOut();
+    EXPECT_EQ(Movies().GetMovieState(winner), cBackendMovieManager::STATE_FINISHED);
     sequencer->Update(5.0f);  // the movie's end, not the clock, moves it on
     EXPECT_EQ(sequencer->GetCurrentStep(), 2);
-    EXPECT_EQ(av->GetScoreboardMovie(), 1);  // the loop restarted as no scoreboard played
+    EXPECT_EQ(Movies().GetActiveCount(), 1) << "the winner's movie stopped";
+    // The loop restarted as no scoreboard played, in the slot the winner's movie left.
+    EXPECT_EQ(av->GetScoreboardMovie(), winner);
+    EXPECT_EQ(Movies().GetMovieState(av->GetScoreboardMovie()), cBackendMovieManager::STATE_PLAYING);
     EXPECT_TRUE(testsupport::cAssertRecorder::Take().empty());
 }
 
@@ -402,18 +438,21 @@ TEST_F(Sequencer, OnAClientTheWinnerIsNotBroadcast) {
 }
 
 TEST_F(Sequencer, TheCountdownPlaysItsMovieThenTurnsTheCameraAndWaitsTwiceHalfASecond) {
-    GetBackendMovieManager().SetStandInPlayback(true);
-    av->SetScoreboardMovie(GetBackendMovieManager().QueueMovie("scoreboard", 512, 256, true, 0, 0));
+    Movie("gameshow/CountDownGo.bik");
+    Movie("kxr_scoreboard_1.bik");
+    av->SetScoreboardMovie(av->StartMovieTexture("kxr_scoreboard_1.bik", "Bink_1", true));
     sequencer->Start(cSequencer::SCRIPT_JUMBOTRON_COUNTDOWN);
     sequencer->Update(0.1f);
     EXPECT_EQ(av->GetScoreboardMovie(), -1);  // stopped for the countdown
-    EXPECT_STREQ(GetBackendMovieManager().GetLastQueuedPath(), "data/movies/gameshow/CountDownGo.bik");
+    EXPECT_EQ(Movies().GetActiveCount(), 1) << "only the countdown plays";
+    ASSERT_NE(sequencer->GetCountdownMovie(), -1);
+    EXPECT_FALSE(Movies().GetPlayer(sequencer->GetCountdownMovie())->IsLooping());
     EXPECT_EQ(Sounds(), (std::vector<std::string>{"Jumbotron321"}));
     EXPECT_STREQ(camera->GetLastCutList(), "minigame_transition_2");
     EXPECT_EQ(camera->GetLastCutListValue(0), 1);
     EXPECT_EQ(sequencer->GetCurrentStep(), 1);
 
-    GetBackendMovieManager().FinishMovie(sequencer->GetCountdownMovie());
+    PlayMoviesOut();
     sequencer->Update(0.1f);
     EXPECT_EQ(camera->GetMode(), 9);
     EXPECT_FLOAT_EQ(camera->GetHeading(), 9.38f);
@@ -426,12 +465,15 @@ TEST_F(Sequencer, TheCountdownPlaysItsMovieThenTurnsTheCameraAndWaitsTwiceHalfAS
     EXPECT_EQ(mServices.mReset, (std::vector<int32_t>{5}));
     sequencer->Update(0.5f);
     EXPECT_EQ(sequencer->GetState(), cSequencer::STATE_IDLE);
-    EXPECT_STREQ(GetBackendMovieManager().GetLastQueuedPath(), "data/movies/kxr_scoreboard_1.bik");
-    EXPECT_NE(av->GetScoreboardMovie(), -1);
+    ASSERT_NE(av->GetScoreboardMovie(), -1);
+    EXPECT_EQ(Movies().GetMovieState(av->GetScoreboardMovie()), cBackendMovieManager::STATE_PLAYING);
+    EXPECT_TRUE(testsupport::cAssertRecorder::Take().empty());
 }
 
 TEST_F(Sequencer, AStartWhileAScriptRunsBeginsAgainAndInitGoesIdleLeavingMoviesPlaying) {
-    GetBackendMovieManager().SetStandInPlayback(true);
+    Movie("gameshow/JT_Red.bik");
+    Movie("gameshow/CountDownGo.bik");
+    Movie("kxr_scoreboard_1.bik");
     sequencer->Start(cSequencer::SCRIPT_RANDOMIZER_WINNER);
     sequencer->Update(0.1f);
     const int32_t winnerMovie = sequencer->GetWinnerMovie();
@@ -440,10 +482,10 @@ TEST_F(Sequencer, AStartWhileAScriptRunsBeginsAgainAndInitGoesIdleLeavingMoviesP
     EXPECT_EQ(sequencer->GetStepTimer(), 0.0f);
     sequencer->Update(0.1f);
     EXPECT_EQ(sequencer->GetCurrentStep(), 1);
-    EXPECT_EQ(GetBackendMovieManager().GetMovieState(winnerMovie), cBackendMovieManager::STATE_PLAYING);
+    EXPECT_EQ(Movies().GetMovieState(winnerMovie), cBackendMovieManager::STATE_PLAYING);
     av->Init();
     EXPECT_EQ(sequencer->GetState(), cSequencer::STATE_IDLE);
-    EXPECT_EQ(GetBackendMovieManager().GetMovieState(sequencer->GetCountdownMovie()), cBackendMovieManager::STATE_PLAYING);
+    EXPECT_EQ(Movies().GetMovieState(sequencer->GetCountdownMovie()), cBackendMovieManager::STATE_PLAYING);
 }
 
 }  // namespace

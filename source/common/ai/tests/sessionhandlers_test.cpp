@@ -10,7 +10,8 @@
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
 #include "source/common/ai/tests/storyhandlertestworld.h"
 #include "source/common/cinematic/cinematicmanager.h"
-#include "source/common/render/moviemanager.h"
+#include "library/movielib/common/frontendmoviemanager.h"
+#include "library/movielib/testing/movietesting.h"
 
 namespace {
 
@@ -166,24 +167,40 @@ TEST_F(SessionStory, AnExclusiveCinematicEndsAtItsNextUpdateWhenItsSkipIsRequest
     EXPECT_FALSE(neutral.IsCinematicLoaded());
 }
 
-TEST(FrontendMovies, AQueuedMoviePlaysUntilItIsStoppedAndOneThatCannotOpenNeverPlays) {
-    cFrontendMovieManager& movies = *cFrontendMovieManager::Instance();
+TEST(FrontendMovies, TheVideoEventsMovieQueuesPlaysAndStopsWithTheGamesReasonAndOneThatCannotOpenNeverPlays) {
+    movietesting::cMovieStage stage;
+    ASSERT_NO_FATAL_FAILURE(stage.Begin());
+    stage.Movie("data/movies/intro.bik", 50);
+    cFrontendMovieManager& movies = *cFrontendMovieManager::Create(1);
     cHandlerServices neutral;
-    GetBackendMovieManager().SetStandInPlayback(false);
-    neutral.QueueMovie("data/movies/intro.bik", true, 0.5f);
-    EXPECT_FALSE(neutral.IsMoviePlaying());
-    EXPECT_STREQ(movies.GetLastQueued().mPath, "data/movies/intro.bik");
-    EXPECT_TRUE(movies.GetLastQueued().mOnFrontEnd);
-
-    GetBackendMovieManager().SetStandInPlayback(true);
-    neutral.QueueMovie("data/movies/intro.bik", false, 1.0f);
-    EXPECT_TRUE(neutral.IsMoviePlaying());
+    neutral.QueueMovie("data/movies/intro.bik", true, 0.25f);
+    EXPECT_TRUE(neutral.IsMoviePlaying());  // queued
+    const tMovieQueueEntry& entry = movies.GetEntry(0);
+    EXPECT_STREQ(entry.mPath, "data\\movies\\intro.bik");
+    EXPECT_EQ(entry.mFromArchive, 0);
+    EXPECT_EQ(entry.mHeapA, 0);
+    EXPECT_FLOAT_EQ(entry.mVolume, 0.25f);
+    EXPECT_EQ(entry.mSkippable, 1);
+    EXPECT_EQ(entry.mBlendMode, 1);
+    EXPECT_FLOAT_EQ(entry.mRectMin.x, -1.0f);
+    EXPECT_FLOAT_EQ(entry.mRectMax.y, 1.0f);
+    EXPECT_FLOAT_EQ(entry.mColour[0], 0.0f);
+    movies.Update(0.1f);
+    EXPECT_TRUE(movies.HasStarted());
     neutral.StopMovie(2);
+    movies.Update(0.1f);
     EXPECT_FALSE(neutral.IsMoviePlaying());
-    EXPECT_EQ(movies.GetStopParameter(), 2);
-    GetBackendMovieManager().SetStandInPlayback(false);
+    EXPECT_EQ(movies.GetEndReason(), 2);
+
+    neutral.QueueMovie("data/movies/missing.bik", true, 1.0f);
+    movies.Update(0.1f);
+    EXPECT_FALSE(neutral.IsMoviePlaying());
+    cFrontendMovieManager::Destroy();
+    EXPECT_FALSE(neutral.IsMoviePlaying());
+    neutral.QueueMovie("data/movies/intro.bik", true, 1.0f);  // no queue: nothing happens
 
     for (const char* name : {"*", "intro?.bik", "", "missing.bik"}) EXPECT_FALSE(neutral.IsKnownMovie(name)) << name;
+    EXPECT_TRUE(neutral.IsKnownMovie("intro.bik"));
 }
 
 }  // namespace

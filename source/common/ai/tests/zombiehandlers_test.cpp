@@ -11,10 +11,11 @@
 #include "source/common/ai/tests/handlertestworld.h"
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/tests/zombiepools.h"
-#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
+#include "source/common/core/config.h"
 
 namespace {
 
@@ -1341,11 +1342,20 @@ TEST_F(BulkActors, DebugShotsAreLabelledWithTheTimeAndStartAgainWhenAll32AreUsed
 }
 
 TEST_F(BulkActors, TheDebugTextShowsEveryZoneTheTargetAndWhatEachCandidateSenses) {
+    const uint8_t shown = gConfig.npc_show_debug_info;
+    gConfig.npc_show_debug_info = 1;
     mBulk.DebugText(0, nullptr, 0.01f);
     EXPECT_TRUE(mWorld.mLines.empty()) << "no bulk actors, nothing drawn";
     ASSERT_TRUE(mBulk.AddBulkActor(&mMerc));
     mBulk.SetNow(2.5f);
     tDebugTextCursor cursor;
+    // Only the first viewport's draw writes it, and only while the NPC debug display is on.
+    mBulk.DebugText(3, &cursor, 0.01f);
+    gConfig.npc_show_debug_info = 0;
+    mBulk.DebugText(0, &cursor, 0.01f);
+    EXPECT_TRUE(mWorld.mLines.empty());
+    EXPECT_FLOAT_EQ(cursor.mY, tDebugTextCursor{}.mY) << "the cursor stays";
+    gConfig.npc_show_debug_info = 1;
     mBulk.DebugText(0, &cursor, 0.01f);
     const std::vector<std::string> alone = {"view",  "shoot",           "melee",        "hearing",  "alert",
                                             "immediate_threat", "prefer melee", "NO TARGET", "time 2.50"};
@@ -1366,6 +1376,7 @@ TEST_F(BulkActors, TheDebugTextShowsEveryZoneTheTargetAndWhatEachCandidateSenses
         "is dead: false",   "score: 37.5000"};
     EXPECT_EQ(mWorld.mLines, targeted);
     EXPECT_EQ(mWorld.mDebugRays, 1) << "the aim ray of the lag tracker";
+    gConfig.npc_show_debug_info = shown;
 }
 
 }  // namespace

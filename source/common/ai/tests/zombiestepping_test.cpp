@@ -440,10 +440,17 @@ struct tZombieFrameState {
     std::vector<float> mPose;
 };
 
-// 150 updating zombies over the sample zombie bank and skeleton, playing idle, wander and chase with
-// their blends, and what every zombie is after each frame.
-std::vector<tZombieFrameState> StepZombies(bool onJobThreads, int32_t frames, int32_t* threadedPasses, int32_t* poseJobs) {
-    constexpr int32_t ZOMBIES = 150;
+// Where the passes of a run went when the manager chose by their measured work.
+struct tPassChoice {
+    int32_t mMainThreadPasses = 0;
+    double mSecondsPerItem[cZombieManager::NUM_JOB_PASSES] = {};
+};
+
+// 150 (or as many as asked) updating zombies over the sample zombie bank and skeleton, playing idle,
+// wander and chase with their blends, and what every zombie is after each frame. On the job threads
+// every pass is handed off unless a choice is asked for.
+std::vector<tZombieFrameState> StepZombies(bool onJobThreads, int32_t frames, int32_t* threadedPasses, int32_t* poseJobs,
+                                           int32_t zombieCount = 150, tPassChoice* choice = nullptr) {
     constexpr uint32_t KEYS[] = {ZOMBIE_KEY_IDLE, ZOMBIE_KEY_WANDER, ZOMBIE_KEY_CHASE};
     gametest::cGameWorld world;
     cZombieManager& zombies = *world.Scene().GetZombieManager();
@@ -463,14 +470,15 @@ std::vector<tZombieFrameState> StepZombies(bool onJobThreads, int32_t frames, in
     EXPECT_NE(skeleton, nullptr);
     zombies.GetAnimManager()->SetSkeleton(skeleton);
     testsupport::tQuietZombieStates states;
-    EXPECT_TRUE(testsupport::PrepareZombiePools(zombies, 5 * ZOMBIES + 50));
+    EXPECT_TRUE(testsupport::PrepareZombiePools(zombies, 5 * 150 + 50));
     states.Install(zombies);
     zombies.SetJobPassesOnMainThread(!onJobThreads);
+    zombies.SetJobPassesAlwaysHandedOff(onJobThreads && choice == nullptr);
     // Resuming zombies draw idle or wander from stream 0: both runs draw alike.
     SeedRand(0, 1234u);
     const std::vector<cZombieInfo*> made =
-        testsupport::MakeAnimatedWanderers(zombies, &world.Scene(), ZOMBIES, ZOMBIE_ANIM_NODE, KEYS, 3, true);
-    EXPECT_EQ(made.size(), static_cast<size_t>(ZOMBIES));
+        testsupport::MakeAnimatedWanderers(zombies, &world.Scene(), zombieCount, ZOMBIE_ANIM_NODE, KEYS, 3, true);
+    EXPECT_EQ(made.size(), static_cast<size_t>(zombieCount));
     std::vector<tZombieFrameState> seen;
     *threadedPasses = 0;
     *poseJobs = 0;
@@ -482,7 +490,10 @@ std::vector<tZombieFrameState> StepZombies(bool onJobThreads, int32_t frames, in
         zombies.UpdateZombies(FRAME);
         *threadedPasses += zombies.GetLastThreadedPasses();
         *poseJobs += zombies.GetLastPoseJobCount();
+        if (choice != nullptr) choice->mMainThreadPasses += zombies.GetLastMainThreadPasses();
     }
+    for (int32_t kind = 0; choice != nullptr && kind < cZombieManager::NUM_JOB_PASSES; ++kind)
+        choice->mSecondsPerItem[kind] = zombies.GetPassSecondsPerItem(kind);
     for (cZombieInfo* zombie : made) {
         tZombieFrameState state{zombie->GetPosition(), zombie->GetState(), {}};
         if (cAnimationPoseBuffer* pose = zombie->mPoseBuffer) {
@@ -538,6 +549,20 @@ TEST(ZombieStepping, TheJobThreadsGiveWhatTheMainThreadAloneGives) {
         posed += jobs[n].mPose.empty() ? 0 : 1;
     }
     EXPECT_EQ(posed, static_cast<int32_t>(jobs.size()));
+}
+
+// Four zombies give passes too small to hand off: they run on the main thread, which measures their cost.
+TEST(ZombieStepping, PassesBelowTheirHandOffRunOnTheMainThreadOnceMeasured) {
+    ASSERT_TRUE(StartJobThreads());
+    constexpr int32_t FRAMES = 20;
+    int32_t threaded = 0, poses = 0;
+    tPassChoice choice;
+    StepZombies(true, FRAMES, &threaded, &poses, 4, &choice);
+    EXPECT_EQ(threaded, 0);
+    EXPECT_GE(choice.mMainThreadPasses, 2 * FRAMES);  // the step and the pose pass of every frame
+    EXPECT_EQ(poses, 4 * FRAMES);
+    EXPECT_GT(choice.mSecondsPerItem[0], 0.0);
+    EXPECT_GT(choice.mSecondsPerItem[2], 0.0);
 }
 
 }  // namespace

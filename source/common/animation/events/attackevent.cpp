@@ -146,7 +146,7 @@ void cAttackEvent::OnActorGainFocus(cGameActor* actor) const {
         return;
     }
     if (mAttack.mGrappleAttack && actor->HasNPCStatusInfo()) {
-        cGameActor* victim = status.mAnimEvents.mGrappledActor;
+        cGameActor* victim = status.mAnimEvents.mGrappledActor.Get();
         if (victim == nullptr) return;
         status.mAnimEvents.mAttackTime = animevents::GameTimeInFrames(actor);
         tHitInfo hit;

@@ -63,13 +63,15 @@ cGun* HeldGun(const cGameActor* actor) {
 // Brings the listed zombie horizontally nearest to the first one to the front, the first one taking
 // its place.
 void PromoteNearestToFirst(tAnimEventStatus& events) {
-    if (events.mAimZombieCount < 2 || events.mAimZombies[0] == nullptr) return;
-    const COORD3& first = events.mAimZombies[0]->GetPosition();
+    const cZombieInfo* head = events.mAimZombies[0].Get();
+    if (events.mAimZombieCount < 2 || head == nullptr) return;
+    const COORD3& first = head->GetPosition();
     int32_t nearest = -1;
     float nearestSquared = 0.0f;
     for (int32_t i = 1; i < events.mAimZombieCount && i < tAnimEventStatus::MAX_AIM_ZOMBIES; ++i) {
-        if (events.mAimZombies[i] == nullptr) continue;
-        const COORD3& p = events.mAimZombies[i]->GetPosition();
+        const cZombieInfo* listed = events.mAimZombies[i].Get();
+        if (listed == nullptr) continue;
+        const COORD3& p = listed->GetPosition();
         const float squared = (p.x - first.x) * (p.x - first.x) + (p.z - first.z) * (p.z - first.z);
         if (nearest < 0 || squared < nearestSquared) {
             nearest = i;
@@ -294,8 +296,8 @@ void cAutoAimEvent::OnActorGainFocus(cGameActor* actor) const {
     tAnimEventStatus& events = actor->GetStatusInfo().mAnimEvents;
     events.mAimStoredHeading = actor->GetHeading();
     if (!mUseZombieList) {
-        events.mAimTargetZombie = nullptr;
-        events.mAimTargetActor = nullptr;
+        events.mAimTargetZombie.Clear();
+        events.mAimTargetActor.Clear();
         events.mAimTargetTime = 0.0f;
     }
     // Choosing a target and listing the zombies around it need the zombies' postures and the combat
@@ -310,7 +312,7 @@ void cAutoAimEvent::OnActorUpdate(cGameActor* actor) const {
 void cAutoAimEvent::OnActorLoseFocus(cGameActor* actor) const {
     if (!animevents::IsLocalActor(actor)) return;
     tAnimEventStatus& events = actor->GetStatusInfo().mAnimEvents;
-    events.mAimTargetZombie = nullptr;
-    events.mAimTargetActor = nullptr;
+    events.mAimTargetZombie.Clear();
+    events.mAimTargetActor.Clear();
     events.mAimTargetTime = 0.0f;
 }

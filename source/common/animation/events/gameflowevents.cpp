@@ -73,7 +73,7 @@ void cAwardPPEvent::OnActorGainFocus(cGameActor* actor) const {
     const int32_t points = cPrestigePointsManager::GetItemPointsValue(item);
     if (points <= 0) return;
     // Shown where the actor's synchronised zombie is, when it has one.
-    const cZombieInfo* partner = actor->GetStatusInfo().mAnimEvents.mSyncPartner;
+    const cZombieInfo* partner = actor->GetStatusInfo().mAnimEvents.mSyncPartner.Get();
     const COORD3 where = partner != nullptr ? partner->GetPosition() : actor->GetPosition();
     AwardPointsWithAttributeBonus(animevents::SceneOf(actor), item->GetComboCard() != nullptr ? 2 * points : points,
                                   where);

@@ -200,11 +200,14 @@ void cZombieFallToGroundEvent::OnZombieEnd(cZombieInfo* zombie) const {
 void cReleaseZombieConstraintEvent::OnActorGainFocus(cGameActor* actor) const {
     if (!animevents::IsLocalActor(actor)) return;
     tAnimEventStatus::tZombieConstraint& held = actor->GetStatusInfo().mAnimEvents.mZombieConstraint;
-    if (held.mZombie == nullptr) return;
+    if (!held.mZombie.IsSet()) return;
     const tAnimEventStatus::tZombieConstraint constraint = held;
     held = tAnimEventStatus::tZombieConstraint{};
     cZombieConstraintBroadcastEvent event;
-    event.Set(constraint.mZombie, constraint.mPoint, constraint.mProp, constraint.mStickTime, constraint.mFlag,
+    cZombieInfo* zombie = constraint.mZombie.Get();
+    // A zombie released since the constraint was made has nothing left to let go.
+    if (zombie == nullptr) return;
+    event.Set(zombie, constraint.mPoint, constraint.mProp, constraint.mStickTime, constraint.mFlag,
               constraint.mBone);
     animevents::SendFromActor(actor, event, __FILE__, __LINE__);
 }
@@ -314,7 +317,7 @@ void cZombieSyncAnimEvent::OnZombieBegin(cZombieInfo* zombie) const {
         // The timed collision group of the zombie and the holder's proxy comes with the collision
         // group manager's timed groups (physics integration).
         events.mSyncAnimTime = !mDontSyncAnimTime;
-        events.mSyncPartner = zombie;
+        events.mSyncPartner = tZombieHandle::Of(zombie);
         holder->UpdateProxyCollisionFilter();
         if (mTransitionToWalkWithZombie) events.mWalkWithZombie = true;
     }

@@ -150,7 +150,7 @@ TEST_F(CombatEvents, AGrappleAttackHitsOnlyTheActorAnNPCGrapples) {
     EXPECT_EQ(mAI->mCalls, (std::vector<std::string>{"begin"}));
     EXPECT_EQ(GetAnimEventTally().mHits, hitsBefore);
 
-    npc.GetStatusInfo().mAnimEvents.mGrappledActor = &victim;
+    npc.GetStatusInfo().mAnimEvents.mGrappledActor = tActorHandle::Of(&victim);
     victim.GetStatusInfo().mPendingHit = true;
     event->OnActorGainFocus(&npc);
     EXPECT_EQ(GetAnimEventTally().mHits, hitsBefore + 1);

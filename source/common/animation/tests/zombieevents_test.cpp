@@ -127,7 +127,7 @@ TEST_F(ZombieEvents, TheSynchronisedAnimationFacesTheHolderByTheRelativeAngle) {
     mBody.mGrapplingActor = &mLocal;
     event->OnZombieBegin(&mZombie);
     EXPECT_EQ(mBody.mGrappleSyncBone, 8);
-    EXPECT_EQ(status.mSyncPartner, &mZombie);
+    EXPECT_EQ(status.mSyncPartner.Get(), &mZombie);
     EXPECT_EQ(mBody.mPreviousHolder, &mLocal);
     event->OnZombieEnd(&mZombie);
     EXPECT_EQ(mBody.mGrapplingActor, nullptr);
@@ -237,10 +237,16 @@ TEST_F(ZombieEvents, LyingOnTheGroundSwitchesTheProxysFilterAndPartnersAndConstr
     cReleaseZombieConstraintEvent release;
     release.OnActorGainFocus(&mLocal);
     EXPECT_TRUE(Sent().empty()) << "no constraint, nothing sent";
-    status.mZombieConstraint.mZombie = &mZombie;
+    status.mZombieConstraint.mZombie = tZombieHandle::Of(&mZombie);
     release.OnActorGainFocus(&mLocal);
-    EXPECT_EQ(status.mZombieConstraint.mZombie, nullptr);
+    EXPECT_FALSE(status.mZombieConstraint.mZombie.IsSet());
     EXPECT_EQ(TakeSentTypes(), (std::vector<int32_t>{cZombieConstraintBroadcastEvent::TYPE}));
+    // A zombie that went and came back as another since the constraint was made is not let go by it.
+    status.mZombieConstraint.mZombie = tZombieHandle::Of(&mZombie);
+    mZombie.TakeInUse(0, 0);
+    release.OnActorGainFocus(&mLocal);
+    EXPECT_FALSE(status.mZombieConstraint.mZombie.IsSet());
+    EXPECT_TRUE(Sent().empty()) << "a stale constraint sends nothing";
 }
 
 }  // namespace

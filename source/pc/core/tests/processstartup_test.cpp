@@ -1880,7 +1880,9 @@ TEST_F(ProcessTest, TheSampleLevelRunsTheZombiesPerFrameUpdate) {
     EXPECT_GT(infos, 0);
     EXPECT_LE(infos, most);
     EXPECT_GT(records, 0);
-    // The stepping's three passes run on the game's job threads.
+    // The stepping's passes ran; the sample's few zombies make each too small to be worth a hand-off (a
+    // pass of fewer than eight items never is, and no pass has more items than zombies), so the main
+    // thread ran them.
     const char* stepping = "[AI] Zombie stepping: ";
     const size_t steppingAt = output.find(stepping);
     ASSERT_NE(steppingAt, std::string::npos) << output;
@@ -1889,7 +1891,9 @@ TEST_F(ProcessTest, TheSampleLevelRunsTheZombiesPerFrameUpdate) {
                           "%d passes on the job threads, %d on the main thread", &threaded, &onMain),
               2)
         << output.substr(steppingAt, 100);
-    EXPECT_GT(threaded, 0) << "the zombies' passes ran on the main thread";
+    EXPECT_GT(threaded + onMain, 0) << output.substr(steppingAt, 100);
+    constexpr int32_t FEWEST_HANDED_OFF = 8;
+    if (most < FEWEST_HANDED_OFF) EXPECT_EQ(threaded, 0) << output.substr(steppingAt, 100);
 }
 
 int32_t gAsyncLoadUpdates = 0;
@@ -4001,4 +4005,76 @@ TEST_F(ProcessTest, TheSampleLevelsMeshLoadsAndTheSurvivorSeesThePlayerOverIt) {
     ASSERT_EQ(run.Finish(), 0) << output;
     EXPECT_TRUE(ok && sees) << output;
     EXPECT_EQ(output.find("[cNavMesh::LoadFrom]"), std::string::npos) << output;
+}
+
+namespace {
+
+// "moviestate": the front-end entry's state and end reason, then each back-end slot's state and texture.
+struct tHarnessMovies {
+    int32_t mFrontState = -1, mEndReason = -1;
+    int32_t mSlotState[5] = {-1, -1, -1, -1, -1};
+    int32_t mSlotTexture[5] = {};
+};
+
+template <typename tRun>
+bool AskMovies(const tRun& run, const std::string& before, tHarnessMovies* movies) {
+    std::string replies;
+    const char* values = AwaitNamedReply(run, before + "moviestate\n", "moviestate", &replies);
+    if (values == nullptr) return false;
+    int32_t* slots = movies->mSlotState;
+    int32_t* textures = movies->mSlotTexture;
+    return std::sscanf(values, "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", &movies->mFrontState, &movies->mEndReason,
+                       &slots[0], &textures[0], &slots[1], &textures[1], &slots[2], &textures[2], &slots[3],
+                       &textures[3], &slots[4], &textures[4]) == 12;
+}
+
+}  // namespace
+
+// The sample data's raw movies play in the running game through the test interpreter: a full-screen one
+// through the video event's road loads, plays and leaves the queue empty with its end reason, a missing one
+// plays the placeholder; one played
+// into a texture as the AV manager plays its screens runs on render target 51's slot to its end and,
+// stopped, leaves no texture.
+TEST_F(ProcessTest, TheSampleMoviesPlayFullScreenAndIntoATextureToTheirEnds) {
+    cHarnessRun run(*this, 20000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    tHarnessMovies movies;
+    // Queued and asked in the same frame: the entry is still loading.
+    ok = ok && AskMovies(run, "playmovie sample_intro.bik frontend\n", &movies);
+    EXPECT_EQ(movies.mFrontState, 1);
+    bool sawPlaying = false;
+    for (int32_t asks = 0; ok && asks < 500 && movies.mFrontState != 0; ++asks) {
+        ok = AskMovies(run, "", &movies);
+        sawPlaying = sawPlaying || movies.mFrontState == 2;
+    }
+    EXPECT_TRUE(sawPlaying);
+    EXPECT_EQ(movies.mFrontState, 0);
+    EXPECT_GE(movies.mEndReason, 2);
+    // A movie the sample does not have plays the placeholder to its end, leaving no movie memory behind
+    // (the memory nanny's report would be an assertion of the run).
+    ok = ok && AskMovies(run, "playmovie nothing.bik frontend\n", &movies);
+    EXPECT_EQ(movies.mFrontState, 1);
+    for (int32_t asks = 0; ok && asks < 500 && movies.mFrontState != 0; ++asks) ok = AskMovies(run, "", &movies);
+    EXPECT_EQ(movies.mFrontState, 0);
+
+    std::string replies;
+    const char* id = ok ? AwaitNamedReply(run, "playmovie sample_screen.bik\n", "movieid", &replies) : nullptr;
+    ok = id != nullptr;
+    EXPECT_EQ(ok ? std::atoi(id) : -1, 0) << "the first slot, on target 51";
+    bool sawTexturePlaying = false;
+    for (int32_t asks = 0; ok && asks < 500 && movies.mSlotState[0] != 2; ++asks) {
+        ok = AskMovies(run, "", &movies);
+        sawTexturePlaying = sawTexturePlaying || (movies.mSlotState[0] == 1 && movies.mSlotTexture[0] != -1);
+    }
+    EXPECT_TRUE(sawTexturePlaying);
+    EXPECT_EQ(movies.mSlotState[0], 2);
+    EXPECT_NE(movies.mSlotTexture[0], -1);
+    ok = ok && AwaitNamedReply(run, "stopmovie 0\n", "moviestopped", &replies) != nullptr;
+    ok = ok && AskMovies(run, "", &movies);
+    EXPECT_EQ(movies.mSlotState[0], 3);
+    EXPECT_EQ(movies.mSlotTexture[0], -1);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_EQ(output.find("*** BINK MOVIE failed to start"), std::string::npos) << output;
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "library/audiolib/common/audioengine.h"
 #include "library/systemlib/common/debug.h"
@@ -27,16 +28,25 @@ namespace {
 std::atomic<int64_t> gCounter{0};
 std::atomic<int64_t> gCounterStep{0};
 int64_t FakeCounter() { return gCounter.fetch_add(gCounterStep.load()) + gCounterStep.load(); }
+// The main loop's sleeps move the driven counter on by as long, and are kept in order.
+std::vector<uint32_t> gSleeps;
+void FakeSleep(uint32_t milliseconds) {
+    gSleeps.push_back(milliseconds);
+    gCounter.fetch_add(static_cast<int64_t>(milliseconds) * 10000);
+}
 
 class FakeCounterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         gCounter = 0;
         gCounterStep = 0;
+        gSleeps.clear();
         kernel::SetPerformanceCounterSource(FakeCounter);
+        SetMainLoopSleep(FakeSleep);
         InitTimer();
     }
     void TearDown() override {
+        SetMainLoopSleep(nullptr);
         kernel::SetPerformanceCounterSource(nullptr);
         InitTimer();
     }
@@ -67,6 +77,29 @@ TEST_F(FakeCounterTest, FrameIsDueFromOneHundredTwentiethOfASecondIncludingEqual
         limiter.FrameStarted(entry.mLast);
         EXPECT_EQ(limiter.IsFrameDue(entry.mNow), entry.mDue) << entry.mLast << " " << entry.mNow;
     }
+}
+
+// The sleep, in whole milliseconds, ends half a millisecond or more before the frame is due; that and
+// what the whole milliseconds leave of the interval are spun.
+TEST_F(FakeCounterTest, IdleSleepEndsAtLeastTheSpinBeforeTheFrameIsDue) {
+    struct tCase {
+        float mSeconds;
+        uint32_t mMilliseconds;
+    };
+    const tCase cases[] = {{0.0f, 7},    {0.0008f, 7}, {0.0009f, 6},      {0.0067f, 1},
+                           {0.0069f, 0}, {0.0078f, 0}, {0.008333334f, 0}, {1.0f, 0}};
+    for (const tCase& entry : cases) {
+        const uint32_t idle = cFrameLimiter::IdleMillisecondsAfter(entry.mSeconds);
+        EXPECT_EQ(idle, entry.mMilliseconds) << entry.mSeconds;
+        if (idle > 0)
+            EXPECT_LE(entry.mSeconds + static_cast<float>(idle) / 1000.0f + FRAME_SPIN_SECONDS,
+                      FRAME_INTERVAL_SECONDS + 1e-6f)
+                << entry.mSeconds;
+    }
+    cFrameLimiter limiter;
+    limiter.FrameStarted(1000000);
+    EXPECT_EQ(limiter.IdleMilliseconds(1000001), 7u);
+    EXPECT_EQ(limiter.IdleMilliseconds(1000000 + 72000), 0u);
 }
 
 TEST_F(FakeCounterTest, FirstFrameRunsAtOnceBecauseTheLastFrameCounterStartsAtZero) {
@@ -125,8 +158,15 @@ TEST_F(GameWindowTest, MainLoopRunsFramesUntilTheCloseAfterFramesEndsItThroughQu
         CreateGameWindow(u"Gravemarch II", 640, 480, 0);
         ASSERT_NE(gMainWindow, nullptr);
         window::SetCloseAfterFrames(entry.mFrames);
+        gSleeps.clear();
         RunMainLoop("");
         EXPECT_EQ(cGame::Instance()->GetFrameCount(), entry.mFrames) << entry.mStep;
+        // A counter read a tick apart: one sleep of 7 ms after each frame (and before the first), the
+        // remaining 1.33 ms spun, so that every frame still starts on the first read it is due.
+        if (entry.mStep == 1) {
+            EXPECT_EQ(gSleeps, std::vector<uint32_t>(entry.mFrames, 7u));
+            EXPECT_LT(gCounter.load(), entry.mFrames * 83334 + 100);
+        }
         EXPECT_EQ(gMainWindow, nullptr);  // closed, then destroyed
         window::SetCloseAfterFrames(0);
     }

@@ -4,6 +4,7 @@
 // scene drives of it each frame, and the queries other subsystems read.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -118,6 +119,9 @@ struct tZombieAnimationPair {
     cZombieInfo* mZombie = nullptr;
     int32_t mSlot = 0;
 };
+
+class cJobManager;
+struct tJobTaskData;
 
 // The most zombies fully updated, and drawn as full models, in a frame.
 inline constexpr int32_t gMaxUpdatingZombies = 150;
@@ -425,9 +429,13 @@ public:
     void SetFadeStarted(bool started) { mFadeStarted = started; }
     int32_t GetWanderingCount() const { return mWanderingCount; }
     bool HasTooManyWanderers() const { return mTooManyWanderers; }
-    // The job passes: on the game's job threads, or every pass on the main thread (the same steps in
-    // the same order; the benchmark and the threaded test compare the two).
+    // The job passes: on the game's job threads when their measured work is worth the hand-off, or every
+    // pass on the main thread (the same steps in the same order; the benchmark and the threaded test
+    // compare the two).
     void SetJobPassesOnMainThread(bool mainThread) { mJobPassesOnMainThread = mainThread; }
+    // Every pass handed to the job threads whatever its measured work (the threaded test's setting; the
+    // game hands off only the passes worth it).
+    void SetJobPassesAlwaysHandedOff(bool always) { mJobPassesAlwaysHandedOff = always; }
     // The frame number the picks rotate by; tests and the benchmark give their own (below 0: the render
     // object's frame counter).
     void SetPickFrame(int64_t frame) { mPickFrame = frame; }
@@ -437,6 +445,23 @@ public:
     int32_t GetLastThreadedPasses() const { return mLastThreadedPasses; }
     int32_t GetLastMainThreadPasses() const { return mLastMainThreadPasses; }
     int32_t GetThreadedPassTotal() const { return mThreadedPassTotal; }
+    // The measured main- or job-thread seconds an item of each job pass took, following the last frames
+    // (0 before a pass has run): what decides whether a pass is worth its hand-off.
+    double GetPassSecondsPerItem(int32_t kind) const { return kind >= 0 && kind < NUM_JOB_PASSES ? mPassSecondsPerItem[kind] : 0.0; }
+    static constexpr int32_t NUM_JOB_PASSES = 3;
+    // A job pass in flight: its items, claimed a few at a time by the job thread and the main thread.
+    struct tZombiePass {
+        int32_t mKind = 0;
+        void (*mFunction)(const tJobTaskData* data) = nullptr;
+        uintptr_t mData = 0;
+        int32_t mCount = 0;
+        std::atomic<int32_t> mNext{0};
+        std::atomic<int64_t> mBusyNanoseconds{0};
+        cJobManager* mManager = nullptr;
+        int32_t mJob = -1;
+        int32_t mHandle = -1;
+        void RunClaims();
+    };
     // ---- end of zombie stepping and low-frequency checks ----
 
     cZombiePropRegistry& GetPropRegistry() { return mPropRegistry; }
@@ -677,6 +702,10 @@ public:
 private:
     int32_t mDebugDrawCount = 0;
     int32_t mLedgeProbeCount = 0;
+    // The job passes of the frame, one in flight at a time.
+    void StartZombiePass(int32_t kind, void (*function)(const tJobTaskData* data), int32_t count, uintptr_t data);
+    void FinishZombiePass();
+    void NotePassCost(const tZombiePass& pass);
     // ---- per-frame update and pooled resources: state ----
     void CreateResourcePools();
     void DestroyResourcePools();
@@ -844,11 +873,14 @@ private:
     int32_t mWanderingCount = 0;
     bool mTooManyWanderers = false;
     bool mJobPassesOnMainThread = false;
+    bool mJobPassesAlwaysHandedOff = false;
     int64_t mPickFrame = -1;
     int32_t mLastThreadedPasses = 0;
     int32_t mLastMainThreadPasses = 0;
     int32_t mThreadedPassTotal = 0;
     int32_t mMainThreadPassTotal = 0;
+    tZombiePass mPass;
+    double mPassSecondsPerItem[NUM_JOB_PASSES] = {};
     int32_t mMarkedCount = 0;
     int32_t mAnimationPairCount = 0;
     static constexpr int32_t MAX_ANIMATION_PAIRS = MAX_UPDATING_ZOMBIES * tZombieAnimInfo::NUM_SLOTS;

@@ -1,6 +1,7 @@
 // The zombie stepping: the low-frequency-check pools and their picks, the enemy tags, the cap on dead
 // bodies, the pool re-sort co-op peers agree by, and the frame's steps with their three job passes.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 
@@ -432,53 +433,111 @@ void RunPoseJob(const tJobTaskData* data) {
 }
 
 constexpr const char* JOB_NAME = "zombie update";
-constexpr int32_t JOB_PIECES = 4;
+// One hand-off a pass: a single task on the job threads, with the main thread taking its share of the
+// items once its own phase is done, so neither side waits while items are left.
+constexpr int32_t JOB_PIECES = 1;
+// Items are claimed a few at a time: a claim is one atomic add, and a chunk is small enough that the
+// side that finishes first never waits long for the other's last one.
+constexpr int32_t CLAIM_ITEMS = 4;
+// A pass whose measured work is below this runs on the main thread. A hand-off costs the main thread
+// its submit (the wake of the job threads), the take-back of a task no thread has started and the wait
+// for one that has: about 60 us a pass measured on the shared 15-core test machine under a load of
+// 15 to 20 (bench_zombiestepping), so a smaller pass would lose on the hand-off what it gains on overlap.
+constexpr double HANDOFF_WORK_SECONDS = 60e-6;
+// How fast the measured cost of an item follows the frames: about the last ten count.
+constexpr double COST_FOLLOW = 0.1;
 
-// A started pass: on the job threads with its own job record, or already run on the main thread.
-struct tZombiePass {
-    cJobManager* mManager = nullptr;
-    int32_t mJob = -1;
-    int32_t mHandle = -1;
-};
+double NowSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
-// A pass that gets no job record (both are taken) runs here and now on the main thread, so no zombie
-// misses its step; its overlapping phase touches other fields, so the order does not change the result.
-tZombiePass StartZombiePass(bool mainThread, tJobFunction function, int32_t count, uintptr_t data,
-                                   int32_t& threaded, int32_t& onMain) {
-    tZombiePass pass;
-    cJobManager* manager = mainThread ? nullptr : GetJobManager();
+}  // namespace
+
+// Runs the pass's items, claiming them until none are left; the time spent counts towards the pass's
+// measured cost. Both the job thread and the main thread run it.
+void cZombieManager::tZombiePass::RunClaims() {
+    const double begin = NowSeconds();
+    int32_t ran = 0;
+    for (;;) {
+        const int32_t first = mNext.fetch_add(CLAIM_ITEMS, std::memory_order_relaxed);
+        if (first >= mCount) break;
+        tJobTaskData data;
+        data.mFirstItem = first;
+        data.mItemCount = std::min(CLAIM_ITEMS, mCount - first);
+        data.mUserValue = mData;
+        mFunction(&data);
+        ran += data.mItemCount;
+    }
+    if (ran > 0) mBusyNanoseconds.fetch_add(static_cast<int64_t>((NowSeconds() - begin) * 1e9), std::memory_order_relaxed);
+}
+
+namespace {
+
+// The job thread's side of a pass: its one task claims items as the main thread does.
+void RunPassClaims(const tJobTaskData* data) { reinterpret_cast<cZombieManager::tZombiePass*>(data->mUserValue)->RunClaims(); }
+
+}  // namespace
+
+// A pass worth its hand-off (its measured cost per item times its items reaches the threshold) goes to
+// the job threads as one task; any other, or one that gets no job record (both are taken), runs here
+// and now on the main thread, so no zombie misses its step. Its overlapping phase touches other
+// fields, so where the items run does not change the result.
+void cZombieManager::StartZombiePass(int32_t kind, tJobFunction function, int32_t count, uintptr_t data) {
+    tZombiePass& pass = mPass;
+    pass.mKind = kind;
+    pass.mFunction = function;
+    pass.mData = data;
+    pass.mCount = count;
+    pass.mNext.store(0, std::memory_order_relaxed);
+    pass.mBusyNanoseconds.store(0, std::memory_order_relaxed);
+    pass.mManager = nullptr;
+    // Fewer items than two claims leave the other side at most one: never worth a hand-off.
+    const bool worthIt = count >= 2 * CLAIM_ITEMS &&
+                         (mJobPassesAlwaysHandedOff || mPassSecondsPerItem[kind] * count >= HANDOFF_WORK_SECONDS);
+    cJobManager* manager = mJobPassesOnMainThread || !worthIt ? nullptr : GetJobManager();
     cJobSystem* system = manager != nullptr ? GetJobSystem() : nullptr;
     const int32_t queue = system != nullptr ? system->GetJobQueue(0) : -1;
     const int32_t job = queue >= 0 ? manager->AllocateJob() : -1;
     cJob* record = job >= 0 ? manager->GetJob(job) : nullptr;
-    if (record != nullptr && record->Init(JOB_NAME, JOB_PIECES, function, queue)) {
-        const int32_t handle = manager->Submit(job, count, data);
+    if (record != nullptr && record->Init(JOB_NAME, JOB_PIECES, RunPassClaims, queue)) {
+        const int32_t handle = manager->Submit(job, 1, reinterpret_cast<uintptr_t>(&pass));
         if (handle >= 0) {
             pass.mManager = manager;
             pass.mJob = job;
             pass.mHandle = handle;
-            ++threaded;
-            return pass;
+            ++mLastThreadedPasses;
+            return;
         }
     }
     if (job >= 0) manager->FreeJob(job);
-    tJobTaskData all;
-    all.mItemCount = count;
-    all.mUserValue = data;
-    function(&all);
-    ++onMain;
-    return pass;
+    pass.RunClaims();
+    NotePassCost(pass);
+    ++mLastMainThreadPasses;
 }
 
-void FinishZombiePass(tZombiePass& pass) {
+void cZombieManager::FinishZombiePass() {
+    tZombiePass& pass = mPass;
     if (pass.mManager == nullptr) return;
+    // What the job thread has not claimed yet is run here; a thread that has not woken by then is not
+    // waited for.
+    pass.RunClaims();
+    pass.mManager->Withdraw(pass.mHandle);
     pass.mManager->Wait(pass.mHandle);
     pass.mManager->Release(pass.mHandle);
     pass.mManager->FreeJob(pass.mJob);
-    pass = tZombiePass();
+    pass.mManager = nullptr;
+    NotePassCost(pass);
 }
 
-}  // namespace
+void cZombieManager::NotePassCost(const tZombiePass& pass) {
+    if (pass.mCount <= 0) return;
+    const double perItem = static_cast<double>(pass.mBusyNanoseconds.load(std::memory_order_relaxed)) * 1e-9 /
+                           static_cast<double>(pass.mCount);
+    double& cost = mPassSecondsPerItem[pass.mKind];
+    // A frame the machine stretched (the thread was preempted mid-pass) counts at most twice the cost
+    // so far, so that one such frame does not hand off the passes of the next ones.
+    cost = cost > 0.0 ? cost + (std::min(perItem, 2.0 * cost) - cost) * COST_FOLLOW : perItem;
+}
 
 // What each job pass and the main-thread phase it overlaps touch; they share nothing but reads of
 // records neither writes:
@@ -493,7 +552,8 @@ void FinishZombiePass(tZombiePass& pass) {
 // - Job 3 reads each record's slot instances and writes that zombie's own pose buffer (never a
 //   shared one). The ledge and wander probes beside it read positions, headings and states and write
 //   the update info's ledge, step and wander results; they read no pose buffer.
-// Nothing in a job reads or writes another zombie, the manager, the world or the scene.
+// Nothing in a job reads or writes another zombie, the manager, the world or the scene. The main thread
+// runs its share of a pass's items only after its own phase, so the two never overlap there.
 void cZombieManager::UpdateZombies(float dt) {
     // Persistent constant blocks freed last frame can be handed out again.
     if (RenderObjectExists()) cSubmitRender::Instance().ReturnFreedConstantBlocks();
@@ -542,10 +602,7 @@ void cZombieManager::UpdateZombies(float dt) {
     mMarkedCount = animated;
     for (int32_t n = 0; n < animated; ++n) mAnimatedZombies[n]->PrepareAnimationSlot(0);
     // 5, 6. Job 1 beside the probes.
-    tZombiePass pass;
-    if (animated > 0)
-        pass = StartZombiePass(mJobPassesOnMainThread, RunAnimationStepJob, animated,
-                               reinterpret_cast<uintptr_t>(mAnimatedZombies), mLastThreadedPasses, mLastMainThreadPasses);
+    if (animated > 0) StartZombiePass(0, RunAnimationStepJob, animated, reinterpret_cast<uintptr_t>(mAnimatedZombies));
     // The probes write only the update info's target list and probe results, and move the probe
     // phantom; job 1 touches the animation slots alone.
     for (int32_t n = 0; n < count; ++n) {
@@ -553,7 +610,7 @@ void cZombieManager::UpdateZombies(float dt) {
         PlaceProbePhantom(*mFrameZombies[n]);
         mFrameZombies[n]->UpdateProbes(dt);
     }
-    FinishZombiePass(pass);
+    FinishZombiePass();
     // 7. At most 14 bodies stay clipped.
     CullClipZombies(CLIP_BODY_LIMIT);
     // Clip records given back wait out the frames that may still draw them.
@@ -566,8 +623,7 @@ void cZombieManager::UpdateZombies(float dt) {
             if (mAnimationPairCount < MAX_ANIMATION_PAIRS && mAnimatedZombies[n]->PrepareAnimationSlot(slot))
                 mAnimationPairs[mAnimationPairCount++] = {mAnimatedZombies[n], slot};
     if (mAnimationPairCount > 0)
-        pass = StartZombiePass(mJobPassesOnMainThread, RunAnimationPairJob, mAnimationPairCount,
-                               reinterpret_cast<uintptr_t>(mAnimationPairs), mLastThreadedPasses, mLastMainThreadPasses);
+        StartZombiePass(1, RunAnimationPairJob, mAnimationPairCount, reinterpret_cast<uintptr_t>(mAnimationPairs));
     for (int32_t n = 0; n < count; ++n) {
         cZombieInfo* zombie = mFrameZombies[n];
         if (zombie->IsLocallyOwned()) {
@@ -584,7 +640,7 @@ void cZombieManager::UpdateZombies(float dt) {
         NoteZombieStep(ZOMBIE_STEP_BODY_MODE, zombie);
         zombie->UpdatePhysicsBodyMode(dt);
     }
-    FinishZombiePass(pass);
+    FinishZombiePass();
     // 10, 11. The pose records, then job 3 beside the ledge and wander probes of the zombies proper.
     mPoseJobCount = 0;
     mWanderingCount = 0;
@@ -599,8 +655,7 @@ void cZombieManager::UpdateZombies(float dt) {
     for (int32_t n = 0; n < mPoseJobCount; ++n)
         for (int32_t slot = 0; slot < tZombieAnimInfo::NUM_SLOTS; ++slot) mPoseJobs[n].mZombie->SampleAnimationSlot(slot, true);
     if (mPoseJobCount > 0)
-        pass = StartZombiePass(mJobPassesOnMainThread, RunPoseJob, mPoseJobCount, reinterpret_cast<uintptr_t>(mPoseJobs),
-                               mLastThreadedPasses, mLastMainThreadPasses);
+        StartZombiePass(2, RunPoseJob, mPoseJobCount, reinterpret_cast<uintptr_t>(mPoseJobs));
     for (int32_t n = 0; n < count; ++n) {
         cZombieInfo* zombie = mFrameZombies[n];
         if (zombie->IsMercenaryOrLooter()) continue;
@@ -611,7 +666,7 @@ void cZombieManager::UpdateZombies(float dt) {
         NoteZombieStep(ZOMBIE_STEP_PROBE_WANDER_TARGET, zombie);
         zombie->ProbeWanderTarget();
     }
-    FinishZombiePass(pass);
+    FinishZombiePass();
     mPosesBuilt += mPoseJobCount;
     mThreadedPassTotal += mLastThreadedPasses;
     mMainThreadPassTotal += mLastMainThreadPasses;

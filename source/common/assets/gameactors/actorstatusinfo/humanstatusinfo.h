@@ -9,6 +9,7 @@
 #include "source/common/ai/hitmemory.h"
 #include "source/common/ai/npcai/pathrecord.h"
 #include "source/common/ai/physics/actorproxylistener.h"
+#include "source/common/ai/zombiehandle.h"
 #include "source/common/assets/gameactors/actorstatusinfo/actorstatusinfo.h"
 #include "source/common/assets/gameactors/actorstatusinfo/eventrecords.h"
 #include "source/common/assets/gameactors/actorstatusinfo/grapple.h"
@@ -42,7 +43,7 @@ struct tAnimEventStatus {
     const void* mAttackTarget = nullptr;
     // Holding a zombie: set while held, and the zombie once it is to be let go.
     // The actor an NPC grapples; the NPC side sets it (NPC status info), the attack window reads it.
-    cGameActor* mGrappledActor = nullptr;
+    tActorHandle mGrappledActor;
     // Set while an attack window holds a zombie; the zombie itself is the grapple's held zombie.
     bool mHoldZombie = false;
     bool mFiring = false;
@@ -51,11 +52,11 @@ struct tAnimEventStatus {
     // Auto-aim: the target zombie or actor, when it was taken, the heading stored as the window began
     // and the zombies listed around the target.
     static constexpr int32_t MAX_AIM_ZOMBIES = 10;
-    cZombieInfo* mAimTargetZombie = nullptr;
-    cGameActor* mAimTargetActor = nullptr;
+    tZombieHandle mAimTargetZombie;
+    tActorHandle mAimTargetActor;
     float mAimTargetTime = 0.0f;
     float mAimStoredHeading = 0.0f;
-    cZombieInfo* mAimZombies[MAX_AIM_ZOMBIES] = {};
+    tZombieHandle mAimZombies[MAX_AIM_ZOMBIES];
     int32_t mAimZombieCount = 0;
     // Zombie grapples and holds: the push-back speed, the synchronised zombie animation of a grapple,
     // the constraint a zombie is held by, lying on the ground, and the partner of a synchronised move.
@@ -67,9 +68,9 @@ struct tAnimEventStatus {
     int32_t mZombieSyncKind = 0;
     bool mZombieSync = false;
     bool mZombieSyncRequested = false;
-    // The constraint that holds a zombie to the actor; none while its zombie is null.
+    // The constraint that holds a zombie to the actor; none while its zombie is unset.
     struct tZombieConstraint {
-        cZombieInfo* mZombie = nullptr;
+        tZombieHandle mZombie;
         COORD3 mPoint{0.0f, 0.0f, 0.0f};
         cDynamicProp* mProp = nullptr;
         float mStickTime = 0.0f;
@@ -83,7 +84,7 @@ struct tAnimEventStatus {
     uint32_t mPartnerAnimation = 0;
     bool mSyncAnimTime = false;
     bool mGrappleRequest = false;
-    cZombieInfo* mSyncPartner = nullptr;
+    tZombieHandle mSyncPartner;
     bool mWalkWithZombie = false;
 };
 
