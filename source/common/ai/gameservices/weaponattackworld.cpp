@@ -155,7 +155,7 @@ cZombieInfo* WhileActive(cZombieInfo* zombie) {
 }  // namespace
 
 cZombieInfo* cGameWeaponAttackWorld::GetTargetZombie(const cGameActor* actor) {
-    return actor != nullptr ? WhileActive(actor->GetStatusInfo().mAnimEvents.mAimTargetZombie) : nullptr;
+    return actor != nullptr ? WhileActive(actor->GetStatusInfo().mAnimEvents.mAimTargetZombie.Get()) : nullptr;
 }
 
 cZombieInfo* cGameWeaponAttackWorld::GetAimedZombie(const cGameActor* actor) {

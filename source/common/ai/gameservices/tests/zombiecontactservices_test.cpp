@@ -221,14 +221,14 @@ TEST_F(ZombieContactServices, TheAttackWorldAnswersKindFlagsLocksAndBodyContacts
     tGunTarget& lock = players->GetOnFootLogic()->Memory(*local).mGunTarget;
     EXPECT_EQ(world.GetTargetZombie(local), nullptr);
     EXPECT_EQ(world.GetAimedZombie(local), nullptr);
-    local->GetStatusInfo().mAnimEvents.mAimTargetZombie = &zombie;
+    local->GetStatusInfo().mAnimEvents.mAimTargetZombie = tZombieHandle::Of(&zombie);
     lock.mZombie = tZombieHandle::Of(&zombie);
     EXPECT_EQ(world.GetTargetZombie(local), &zombie);
     EXPECT_EQ(world.GetAimedZombie(local), &zombie);
     zombie.TakeOutOfPlay();
     EXPECT_EQ(world.GetTargetZombie(local), nullptr) << "released mid-flight";
     EXPECT_EQ(world.GetAimedZombie(local), nullptr);
-    local->GetStatusInfo().mAnimEvents.mAimTargetZombie = nullptr;
+    local->GetStatusInfo().mAnimEvents.mAimTargetZombie = tZombieHandle{};
     lock.Clear();
     EXPECT_EQ(world.GetTargetZombie(nullptr), nullptr);
     EXPECT_EQ(world.GetAimedZombie(nullptr), nullptr);
