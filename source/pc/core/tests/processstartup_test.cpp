@@ -4037,7 +4037,10 @@ bool AskMovies(const tRun& run, const std::string& before, tHarnessMovies* movie
 // stopped, leaves no texture.
 TEST_F(ProcessTest, TheSampleMoviesPlayFullScreenAndIntoATextureToTheirEnds) {
     cHarnessRun run(*this, 20000);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    // The front-end movie's memory region covers its whole playback: the level's own loads and frees
+    // (the hour's colour cubes, faded into the stage's last) are over before it starts.
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog("[CUBES] Loading cc_03.qzt into slot 3 ") &&
+              run.Connect() && run.Send("connect\n");
     tHarnessMovies movies;
     // Queued and asked in the same frame: the entry is still loading.
     ok = ok && AskMovies(run, "playmovie sample_intro.bik frontend\n", &movies);
