@@ -549,6 +549,7 @@ cComboGarageManager* cAIManager::GetComboGarageManager() const {
     return GameMember<cComboGarageManager>(AI_MEMBER_COMBO_GARAGE_MANAGER);
 }
 cBattleManager* cAIManager::GetBattleManager() const { return GameMember<cBattleManager>(AI_MEMBER_BATTLE_MANAGER); }
+cCombatManager* cAIManager::GetCombatManager() const { return GameMember<cCombatManager>(AI_MEMBER_COMBAT_MANAGER); }
 cAnimatedSetPiece* cAIManager::GetAnimatedSetPiece() const {
     return GameMember<cAnimatedSetPiece>(AI_MEMBER_ANIMATED_SET_PIECE);
 }

@@ -34,6 +34,7 @@ class cMissionManager;
 class cComboGarageManager;
 class cInventoryManager;
 class cBattleManager;
+class cCombatManager;
 class cAnimatedSetPiece;
 class cNPCPartyManager;
 class cSafeHouseManager;
@@ -314,6 +315,7 @@ public:
     cSafeHouseManager* GetSafeHouseManager() const;
     cLevel* GetLevel() const;
     cBattleManager* GetBattleManager() const;
+    cCombatManager* GetCombatManager() const;
     cAnimatedSetPiece* GetAnimatedSetPiece() const;
     cNPCPartyManager* GetNPCPartyManager() const;
     cThemeManager* GetThemeManager() const;

@@ -33,11 +33,11 @@ public:
     // Whether the prop's definition carries that name ("QueenBeeJar", "WallOfFire").
     virtual bool IsPropNamed(const cProp*, const char*) { return false; }
     // The impact damage of the definition's weapon information; false without one.
-    virtual bool GetImpactDamage(const cProp*, float*) { return false; }  // neutral until combat
+    virtual bool GetImpactDamage(const cProp*, float*) { return false; }
     // The definition's attack damage for an attacker and a hit, with the two query kinds.
     virtual float GetAttackDamage(const cProp*, cGameActor*, const tHitInfo&, int32_t, int32_t) { return 0.0f; }
     virtual float GetThrowStrength(const cProp*) { return 0.0f; }  // neutral until combat
-    virtual bool IsSpecialWeapon(const cProp*) { return false; }   // neutral until combat
+    virtual bool IsSpecialWeapon(const cProp*) { return false; }
     virtual bool WeaponIsBlocked(const cProp*) { return false; }   // neutral until combat
     // The carried object's two questions (its operations 6 and 4), asked when a carrier is knocked.
     virtual bool CarriedObjectResists(const cSceneObject*) { return false; }

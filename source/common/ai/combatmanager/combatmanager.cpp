@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "library/renderlib/common/boneslots.h"
+#include "library/renderlib/common/debugrender.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
@@ -13,6 +15,7 @@
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/physics/worldphysics.h"
+#include "source/common/ai/playerai/zombiebones.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/scene.h"
@@ -89,6 +92,95 @@ int32_t cCombatManager::FindNearestBone(const cZombieInfo* zombie, const COORD3&
     return best;
 }
 
+namespace {
+
+// The bone ids whose thickness the skeleton search allows for, with their radii.
+struct tBoneRadius {
+    int32_t mBone;
+    float mRadius;
+};
+constexpr tBoneRadius BONE_RADII[] = {
+    {BONE_PELVIS, 0.0f},         {BONE_LEFT_THIGH, 0.08f},     {BONE_RIGHT_THIGH, 0.08f},
+    {BONE_SPINE, 0.25f},         {BONE_SPINE_1, 0.25f},        {BONE_SPINE_2, 0.25f},
+    {BONE_NECK, 0.07f},          {BONE_LEFT_CLAVICLE, 0.12f},  {BONE_RIGHT_CLAVICLE, 0.12f},
+    {BONE_LEFT_UPPERARM, 0.06f}, {BONE_RIGHT_UPPERARM, 0.06f},
+};
+
+float DistanceSquared(const COORD3& a, const COORD3& b) {
+    const COORD3 d = a - b;
+    return d.x * d.x + d.y * d.y + d.z * d.z;
+}
+
+}  // namespace
+
+float cCombatManager::GetBoneRadius(int32_t boneId) {
+    for (const tBoneRadius& entry : BONE_RADII)
+        if (entry.mBone == boneId) return entry.mRadius;
+    return 0.0f;
+}
+
+int32_t cCombatManager::FindNearestBoneInSkeleton(const cZombieInfo* zombie, const COORD3& point, bool useRadii) {
+    int32_t best = NO_NEAREST_BONE;
+    if (zombie == nullptr) return best;
+    float bestDistance = 0.0f;
+    for (int32_t bone = FIRST_HIT_BONE; bone <= LAST_HIT_BONE; ++bone) {
+        const MATRIX44* matrix = zombie->GetBoneMatrix(bone);
+        if (matrix == nullptr) continue;
+        float distance = std::sqrt(DistanceSquared(matrix->GetTranslation(), point));
+        if (useRadii) distance -= GetBoneRadius(GetBoneForSkeletonIndex(ZOMBIE_SKELETON_KIND, bone));
+        if (best == NO_NEAREST_BONE || distance < bestDistance) {
+            best = bone;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+const int32_t cCombatManager::ACTOR_HIT_BONES[NUM_ACTOR_HIT_BONES] = {
+    BONE_PELVIS,
+    BONE_SPINE,
+    BONE_SPINE_1,
+    BONE_SPINE_2,
+    BONE_NECK,
+    BONE_HEAD,
+    BONE_LEFT_CLAVICLE,
+    BONE_LEFT_UPPERARM,
+    BONE_LEFT_UPPERARM_TWIST,
+    BONE_LEFT_FOREARM,
+    BONE_LEFT_FOREARM_TWIST,
+    BONE_LEFT_HAND,
+    BONE_RIGHT_CLAVICLE,
+    BONE_RIGHT_UPPERARM,
+    BONE_RIGHT_UPPERARM_TWIST,
+    BONE_RIGHT_FOREARM,
+    BONE_RIGHT_FOREARM_TWIST,
+    BONE_RIGHT_HAND,
+    BONE_LEFT_THIGH,
+    BONE_LEFT_CALF,
+    BONE_LEFT_FOOT,
+    BONE_RIGHT_THIGH,
+    BONE_RIGHT_CALF,
+    BONE_RIGHT_FOOT,
+};
+
+int32_t cCombatManager::FindNearestActorBone(const cGameActor* actor, const COORD3& point) {
+    int32_t best = NO_ACTOR_BONE;
+    if (actor == nullptr) return best;
+    bool found = false;
+    float bestDistance = 0.0f;
+    for (const int32_t bone : ACTOR_HIT_BONES) {
+        const MATRIX44* matrix = actor->FindBoneMatrix(actor->FindBoneIndex(bone));
+        if (matrix == nullptr) continue;
+        const float distance = DistanceSquared(matrix->GetTranslation(), point);
+        if (!found || distance < bestDistance) {
+            found = true;
+            best = bone;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
 int32_t cCombatManager::GroupHitBone(int32_t bone) {
     // The group of each bone 0..27; any other bone has none.
     static constexpr int8_t GROUPS[] = {1,  1,  1,  3,  4,  4,  1,  7,  7, 1,  1,  11, 12, 13,
@@ -154,22 +246,6 @@ COORD3 Unit(const COORD3& v, const COORD3& fallback) {
     return length > 1.0e-6f ? v * (1.0f / length) : fallback;
 }
 
-// The nearest zombie body along the ray, with the point where the ray met it.
-cZombieInfo* FirstZombieOnRay(const COORD3& from, const COORD3& to) {
-    cRayCastHit hits[cWorldPhysics::MAX_RAY_HITS];
-    const int32_t count = WorldRayCastAll(nullptr, from, to, hits, cWorldPhysics::MAX_RAY_HITS);
-    cZombieInfo* nearest = nullptr;
-    float nearestFraction = 2.0f;
-    for (int32_t index = 0; index < count; ++index) {
-        cZombieInfo* zombie = GetZombieOfObject(hits[index].mObject);
-        if (zombie != nullptr && hits[index].mFraction < nearestFraction) {
-            nearest = zombie;
-            nearestFraction = hits[index].mFraction;
-        }
-    }
-    return nearest;
-}
-
 }  // namespace
 
 cCombatManager::tBladeRay cCombatManager::GetBladeRay(const COORD3& root, const COORD3& axis, float length,
@@ -195,26 +271,49 @@ cVehicle* cCombatManager::GetBladeVehicle(cGameActor* actor) const {
     return InBladeMiniGame(GetScene()) || IsChainsawBike(*prop) ? vehicle : nullptr;
 }
 
-void cCombatManager::Update(float) {
+cZombieInfo* cCombatManager::FindZombieOnRay(const COORD3& from, const COORD3& to) {
+    cRayCastHit hits[cWorldPhysics::MAX_RAY_HITS];
+    const int32_t count = WorldRayCastAll(nullptr, from, to, hits, cWorldPhysics::MAX_RAY_HITS);
+    cZombieInfo* nearest = nullptr;
+    float nearestFraction = 2.0f;
+    for (int32_t index = 0; index < count; ++index) {
+        cZombieInfo* zombie = GetZombieOfObject(hits[index].mObject);
+        if (zombie != nullptr && hits[index].mFraction < nearestFraction) {
+            nearest = zombie;
+            nearestFraction = hits[index].mFraction;
+        }
+    }
+    return nearest;
+}
+
+int32_t cCombatManager::GetBladeActors(cGameActor* (&actors)[2]) const {
+    int32_t count = 0;
     cScene* scene = GetScene();
-    if (scene == nullptr) return;
-    if (!CheckBlades(scene->GetPlayer(scene->GetLocalUserPlayer()))) return;
+    if (scene == nullptr) return count;
+    if (cGameActor* player = scene->GetPlayer(scene->GetLocalUserPlayer())) actors[count++] = player;
     cAIManager* ai = scene->GetAIManager();
     const cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
     const cBattle* battle = battles != nullptr ? battles->GetFirstActiveBattle() : nullptr;
-    if (battle == nullptr || battles->GetBattleIndex(battle) != BLADE_BATTLE) return;
+    if (battle == nullptr || battles->GetBattleIndex(battle) != BLADE_BATTLE) return count;
     // Every machine applies the hits this check makes, so only the machine that drives the battle
     // actor checks its blades.
     cGameActor* actor = battle->GetBossActor(0);
-    if (actor != nullptr && !actor->IsRemote()) CheckBlades(actor);
+    if (actor != nullptr && !actor->IsRemote()) actors[count++] = actor;
+    return count;
+}
+
+void cCombatManager::Update(float) {
+    cGameActor* actors[2] = {};
+    const int32_t count = GetBladeActors(actors);
+    for (int32_t index = 0; index < count; ++index)
+        if (!CheckBlades(actors[index])) return;
 }
 
 bool cCombatManager::CheckBlades(cGameActor* actor) {
     cVehicle* vehicle = actor != nullptr ? actor->GetController().GetVehicle() : nullptr;
     cDynamicProp* prop = vehicle != nullptr ? vehicle->GetOwner() : nullptr;
     if (prop == nullptr || !prop->IsActive()) return true;
-    cScene* scene = GetScene();
-    const bool minigame = InBladeMiniGame(scene);
+    const bool minigame = InBladeMiniGame(GetScene());
     const bool chainsaw = IsChainsawBike(*prop);
     const bool bladesOn = minigame || chainsaw;
     const int32_t reaction = minigame ? BLADE_MINIGAME_REACTION : BLADE_REACTION;
@@ -227,19 +326,32 @@ bool cCombatManager::CheckBlades(cGameActor* actor) {
     const COORD3 travel = Unit(prop->GetLinearVelocity(), Unit(Column(world, 2), COORD3(0.0f, 0.0f, 1.0f)));
     const float speed = vehicle->GetSpeedKmh();
 
+    tBladeRay rays[2];
+    for (int32_t blade = 0; blade < 2; ++blade) {
+        MATRIX44 root;
+        MATRIX44::Multiply(world, prop->GetNodeModelMatrix(BLADE_NODES[blade]), root);
+        rays[blade] = GetBladeRay(root.GetTranslation(), Unit(Column(root, 1), COORD3(0.0f, 1.0f, 0.0f)), length,
+                                  centre, lateral, chainsaw, bladesOn, speed);
+    }
+    return StrikeWithBlades(actor, rays, reaction, travel);
+}
+
+bool cCombatManager::StrikeWithBlades(cGameActor* actor, const tBladeRay (&rays)[2], int32_t reaction,
+                                      const COORD3& travel) {
+    static constexpr float BLADE_COLOUR[4] = {1.0f, 0.2f, 0.2f, 1.0f};
+    cDebugRender* debug = GetDebugRender();
+    if (debug != nullptr && debug->AreLinesEnabled())
+        for (const tBladeRay& ray : rays) debug->DrawLineSimple(ray.mStart, ray.mEnd, BLADE_COLOUR, 0.0f, 0);
+
+    cScene* scene = GetScene();
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
-    for (const int32_t node : BLADE_NODES) {
-        MATRIX44 blade;
-        MATRIX44::Multiply(world, prop->GetNodeModelMatrix(node), blade);
-        const tBladeRay ray = GetBladeRay(blade.GetTranslation(), Unit(Column(blade, 1), COORD3(0.0f, 1.0f, 0.0f)),
-                                          length, centre, lateral, chainsaw, bladesOn, speed);
-        const COORD3& end = ray.mEnd;
-        cZombieInfo* zombie = FirstZombieOnRay(ray.mStart, ray.mEnd);
+    for (const tBladeRay& ray : rays) {
+        cZombieInfo* zombie = FindZombieOnRay(ray.mStart, ray.mEnd);
         if (zombie == nullptr) continue;
         if (!(zombie->mHealth > 0.0f)) return false;
         const COORD3 at = zombie->GetPosition();
         tHitInfo hit(nullptr, zombie, actor, zombie->mHealth, nullptr, BLADE_ATTACK_TYPE, reaction, reaction, 0,
-                     COORD3(at.x, end.y, at.z), travel, BLADE_HIT_BONE, travel, 1.0f, nullptr, false, false);
+                     COORD3(at.x, ray.mEnd.y, at.z), travel, BLADE_HIT_BONE, travel, 1.0f, nullptr, false, false);
         if (ai != nullptr) ai->ProcessHit(hit);
     }
     return true;

@@ -70,6 +70,18 @@ public:
     // The pose bone 3..29 nearest the point (strictly nearer wins, bones in ascending order); 30
     // without a zombie or pose.
     static int32_t FindNearestBone(const cZombieInfo* zombie, const COORD3& point);
+    // The same search with each pose bone named through the zombie skeleton's bone map: with radii, the
+    // body's thick bones (spine, thighs, clavicles, neck, upper arms) reach out by their radius, taken
+    // off their distance; 30 without a zombie or pose.
+    static int32_t FindNearestBoneInSkeleton(const cZombieInfo* zombie, const COORD3& point, bool useRadii);
+    // The radius a bone id takes off its distance in that search; 0 for the bones without one.
+    static float GetBoneRadius(int32_t boneId);
+    // The bone id, of the 24 body bones of a human actor, whose pose position lies nearest the point
+    // (strictly nearer wins, in list order); 24 without an actor or a pose.
+    static constexpr int32_t NUM_ACTOR_HIT_BONES = 24;
+    static constexpr int32_t NO_ACTOR_BONE = 24;
+    static const int32_t ACTOR_HIT_BONES[NUM_ACTOR_HIT_BONES];
+    static int32_t FindNearestActorBone(const cGameActor* actor, const COORD3& point);
     // The hit group of a bone: the value a hit record's bone takes; 1 for bones of no group.
     static int32_t GroupHitBone(int32_t bone);
     // Signed differences wrapped into -pi..pi: the zombie's heading less the actor's; the actor's
@@ -97,9 +109,19 @@ public:
     // The vehicle the actor rides when it is active and its blades are on (during minigames 1 and 5,
     // or as the "ChainsawBike"); null otherwise.
     cVehicle* GetBladeVehicle(cGameActor* actor) const;
+    // The actors whose blades the frame checks, in order: the local player, then the first actor of the
+    // blade battle when it runs and this machine drives that actor. The count.
+    int32_t GetBladeActors(cGameActor* (&actors)[2]) const;
     // One actor's blade check: false when a struck zombie had no health left, which ends the frame's
-    // check. The battle actor is checked only on the machine that drives it.
+    // check.
     bool CheckBlades(cGameActor* actor);
+    // The two blades' rays cast into the world: each first zombie body met takes a blade hit from the
+    // actor (the whole of its health, travelling along the bike's travel); false, the rest of the
+    // frame's check skipped, at a zombie without health left. With the debug lines on, both blades are
+    // drawn.
+    bool StrikeWithBlades(cGameActor* actor, const tBladeRay (&rays)[2], int32_t reaction, const COORD3& travel);
+    // The nearest zombie body along the ray; none when the ray meets no zombie.
+    static cZombieInfo* FindZombieOnRay(const COORD3& from, const COORD3& to);
 
 private:
     tRecentHit mRecentHits[NUM_RECENT_HITS];

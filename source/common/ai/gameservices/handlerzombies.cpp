@@ -61,8 +61,7 @@ int32_t cGameHandlerServices::GetSessionPlayerCount() { return ::GetSessionPlaye
 
 cDynamicProp* cGameHandlerServices::GetRiddenBladeVehicle(cGameActor* actor) {
     cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
-    const auto* combat =
-        ai != nullptr ? static_cast<const cCombatManager*>(ai->GetMember(AI_MEMBER_COMBAT_MANAGER)) : nullptr;
+    const cCombatManager* combat = ai != nullptr ? ai->GetCombatManager() : nullptr;
     cVehicle* vehicle = combat != nullptr ? combat->GetBladeVehicle(actor) : nullptr;
     return vehicle != nullptr ? vehicle->GetOwner() : nullptr;
 }

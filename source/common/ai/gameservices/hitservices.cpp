@@ -5,6 +5,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
+#include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/proptracker/proptracker.h"
 #include "source/common/ai/thememanager/thememanager.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
@@ -54,6 +55,21 @@ float cGameHitServices::GetAttackDamage(const cProp* prop, cGameActor* attacker,
     const cWeaponItem* weapon = definition != nullptr ? definition->As<cWeaponItem>() : nullptr;
     if (weapon == nullptr) return 0.0f;
     return weapon->GetAttackDamage(tHitSource{sourceKind, attacker}, &hit, prop, nullptr, hit.mContactPoint);
+}
+
+bool cGameHitServices::GetImpactDamage(const cProp* prop, float* damage) {
+    const cBaseItem* definition = GetPropItem(prop);
+    const cWeaponItem* weapon = definition != nullptr ? definition->As<cWeaponItem>() : nullptr;
+    if (weapon == nullptr) return false;
+    if (damage != nullptr) *damage = weapon->mMaxDamageDealtPerAttack;
+    return true;
+}
+
+bool cGameHitServices::IsSpecialWeapon(const cProp* prop) {
+    const cDynamicProp* dynamic = AsDynamic(prop);
+    cDynamicPropExtension* extension = dynamic != nullptr ? dynamic->GetExtension() : nullptr;
+    const cPlayerWeapon* weapon = extension != nullptr ? extension->AsPlayerWeapon() : nullptr;
+    return weapon != nullptr && weapon->IsSpecialGroupItem();
 }
 
 const cThemeManager* cGameHitServices::Themes() const {

@@ -23,8 +23,14 @@ public:
     // first); 0 for a prop that is no weapon.
     float GetAttackDamage(const cProp* prop, cGameActor* attacker, const tHitInfo& hit, int32_t sourceKind,
                           int32_t queryKind) override;
-    // The impact damage, the special-weapon cap and the blocked weapon stay neutral until the weapon
-    // information records that hold them (player weapons); the throw strength until collision damage.
+    // A prop made from a weapon hits with the damage one attack of that weapon deals
+    // (MaxDamageDealtPerAttack); false for a prop that is no weapon.
+    bool GetImpactDamage(const cProp* prop, float* damage) override;
+    // The prop's player-weapon behaviour holds one of the special group (the saws, blowers, mower and
+    // launchers), whose hits a player takes capped.
+    bool IsSpecialWeapon(const cProp* prop) override;
+    // Whether a weapon is blocked is the weapon manager's fire state (combat); the throw strength
+    // waits for collision damage.
     // The battle, minigame and session answers stay the base's until those subsystems answer hit
     // processing (battles, 17; minigames, 19; online, 31).
 

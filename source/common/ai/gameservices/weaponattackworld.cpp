@@ -12,6 +12,11 @@
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/physics/worldphysics.h"
+#include "source/common/ai/playerai/playerai.h"
+#include "source/common/ai/playerai/playeraionfootlogic.h"
+#include "source/common/assets/assetmanagers/zombieassetphysicsmanager.h"
+#include "platform/physics/physics.h"
+#include "library/physicslib/common/physicsobject.h"
 #include "source/common/ai/thememanager/thememanager.h"
 #include "source/common/ai/zombiedamage.h"
 #include "source/common/ai/zombieinfo.h"
@@ -99,7 +104,7 @@ namespace {
 cCombatManager* CombatOf(const cGameActor* actor) {
     cScene* scene = actor != nullptr ? actor->GetGameScene() : nullptr;
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
-    return ai != nullptr ? static_cast<cCombatManager*>(ai->GetMember(AI_MEMBER_COMBAT_MANAGER)) : nullptr;
+    return ai != nullptr ? ai->GetCombatManager() : nullptr;
 }
 
 }  // namespace
@@ -135,6 +140,48 @@ float cGameWeaponAttackWorld::Random01() {
 }
 
 const cBaseItem* cGameWeaponAttackWorld::GetPropDefinition(const cProp* prop) { return GetPropItem(prop); }
+
+uint32_t cGameWeaponAttackWorld::GetKindFlags(const cZombieInfo* zombie) {
+    return zombie != nullptr ? zombie->mPartFlags : 0;
+}
+
+namespace {
+
+// A zombie a status or a lock still names counts only while it updates.
+cZombieInfo* WhileActive(cZombieInfo* zombie) {
+    return zombie != nullptr && tZombieRef::Zombie(zombie).IsActive() ? zombie : nullptr;
+}
+
+}  // namespace
+
+cZombieInfo* cGameWeaponAttackWorld::GetTargetZombie(const cGameActor* actor) {
+    return actor != nullptr ? WhileActive(actor->GetStatusInfo().mAnimEvents.mAimTargetZombie.Get()) : nullptr;
+}
+
+cZombieInfo* cGameWeaponAttackWorld::GetAimedZombie(const cGameActor* actor) {
+    cScene* scene = actor != nullptr ? actor->GetGameScene() : nullptr;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cPlayerAI* players = ai != nullptr ? cPlayerAI::Of(*ai) : nullptr;
+    cPlayerAIOnFootLogic* onFoot = players != nullptr ? players->GetOnFootLogic() : nullptr;
+    if (onFoot == nullptr || actor->GetPlayerIndex() < 0) return nullptr;
+    const tGunTarget& lock = onFoot->Memory(*actor).mGunTarget;
+    return lock.IsActive() ? WhileActive(lock.mZombie.Get()) : nullptr;
+}
+
+int32_t cGameWeaponAttackWorld::QueryBodyContacts(const cZombieInfo* zombie, const COORD3& point,
+                                                  tWorldContact* contacts, int32_t maxContacts) {
+    const physics::cBody* body =
+        zombie != nullptr && zombie->mPhysicsProxy != nullptr ? zombie->mPhysicsProxy->mBody : nullptr;
+    const physics::cShape* shape = body != nullptr ? physics::GetShape(body) : nullptr;
+    if (shape == nullptr || contacts == nullptr || maxContacts <= 0) return 0;
+    std::vector<tShapeCastHit> hits(static_cast<size_t>(maxContacts));
+    const int32_t count = WorldShapeContacts(nullptr, shape, point, body, hits.data(), maxContacts);
+    for (int32_t i = 0; i < count; ++i) {
+        contacts[i].mPosition = hits[i].mPosition;
+        contacts[i].mKindBits = hits[i].mObject != nullptr ? hits[i].mObject->mType : 0;
+    }
+    return count;
+}
 
 void InstallWeaponAttackWorld() { SetWeaponAttackWorld(&gGameAttackWorld); }
 void RemoveWeaponAttackWorld() { SetWeaponAttackWorld(nullptr); }

@@ -41,10 +41,18 @@ public:
     // A thrown prop goes to the release handling of the environment manager whose pool holds it, with
     // the thrower.
     void OnPropHit(cProp* prop, cGameActor* thrower, float seconds) override;
-    // Left neutral: the target and aimed zombies (neutral until the on-foot logic's lock-on), the
-    // no-hit flag, the kind flags, status flag 1 and the status type (neutral until the zombie body's
-    // no-melee and status records), the aim node and the body contacts (neutral until the ragdolls'
-    // aim nodes and the physics body queries), the camera direction (neutral until cameras).
+    // The zombie's kind-flag word (bit 0x2000 the limb exploder's), the one the fire rules read.
+    uint32_t GetKindFlags(const cZombieInfo* zombie) override;
+    // The actor's current target (its auto-aim lock) and the zombie its gun is locked on (the on-foot
+    // logic's gun target), each only while that zombie still updates.
+    cZombieInfo* GetTargetZombie(const cGameActor* actor) override;
+    cZombieInfo* GetAimedZombie(const cGameActor* actor) override;
+    // What the zombie's own body shape touches when placed at the point, its own body left out, with
+    // each touched object's collision kind bits.
+    int32_t QueryBodyContacts(const cZombieInfo* zombie, const COORD3& point, tWorldContact* contacts,
+                              int32_t maxContacts) override;
+    // Still the base's: the no-hit flag, status flag 1, the status type and the aim node, which no
+    // record of the zombie holds yet; the camera direction (neutral until cameras).
 };
 
 void InstallWeaponAttackWorld();

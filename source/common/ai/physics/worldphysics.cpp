@@ -2,6 +2,7 @@
 // casts and blocking tests, with the materials of what they hit.
 #include "source/common/ai/physics/worldphysics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -573,6 +574,24 @@ bool WorldShapeOverlap(cPhysicsObject* filter, const physics::cShape* shape, con
     pose.position = ToKit(position);
     physics::tShapeHit hit;
     return world->GetShapeContacts(shape, pose, &hit, 1, filter ? IsQueryCandidateEnabled : nullptr, filter) > 0;
+}
+
+int32_t WorldShapeContacts(cPhysicsObject* filter, const physics::cShape* shape, const COORD3& position,
+                           const physics::cBody* ignored, tShapeCastHit* hits, int32_t maxHits) {
+    physics::cWorld* world = QueryWorld();
+    if (!world || !shape || !hits || maxHits <= 0) return 0;
+    physics::tTransform pose;
+    pose.position = ToKit(position);
+    physics::tShapeHit kit[MAX_CONTACTS];
+    const int32_t found = std::min(
+        world->GetShapeContacts(shape, pose, kit, MAX_CONTACTS, filter ? IsQueryCandidateEnabled : nullptr, filter),
+        MAX_CONTACTS);
+    int32_t count = 0;
+    for (int32_t i = 0; i < found && count < maxHits; ++i) {
+        if (kit[i].body == ignored) continue;
+        FillShapeHit(kit[i], hits[count++], false);
+    }
+    return count;
 }
 
 bool IsShapeCastBlockedByStatic(const physics::cShape* shape, const COORD3& from, const COORD3& to) {

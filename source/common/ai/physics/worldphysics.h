@@ -215,6 +215,10 @@ int32_t PhantomMoveAndCast(cPhysicsPhantomObject* phantom, const COORD3& positio
                            tShapeCastHit* hits, int32_t maxHits);
 // Whether the shape placed at the position (unrotated) overlaps anything the filter meets.
 bool WorldShapeOverlap(cPhysicsObject* filter, const physics::cShape* shape, const COORD3& position);
+// The contacts of the shape placed at the position (unrotated) with what the filter meets, leaving out
+// the ignored body (a body's own shape placed near it touches itself); at most maxHits.
+int32_t WorldShapeContacts(cPhysicsObject* filter, const physics::cShape* shape, const COORD3& position,
+                           const physics::cBody* ignored, tShapeCastHit* hits, int32_t maxHits);
 bool IsShapeCastBlockedByStatic(const physics::cShape* shape, const COORD3& from, const COORD3& to);
 bool IsShapeCastBlockedExceptObject(const physics::cShape* shape, const COORD3& from, const COORD3& to,
                                     const cPhysicsObject* ignore);

@@ -11,6 +11,7 @@
 #include "platform/physics/physics.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/combatmanager/combatmanager.h"
 #include "source/common/ai/physics/zombieaabbphantom.h"
 #include "source/common/ai/tests/zombiepools.h"
 #include "source/common/ai/zombieinfo.h"
@@ -414,6 +415,34 @@ TEST(ZombieManager, TheBroadcastManagersCreationMakesARealZombieAndDestroyReques
     EXPECT_EQ(sent, (std::vector<int32_t>{0})) << "kind 1 of a player's pool: the others destroy it, in the batch";
     EXPECT_FALSE(zombie->IsInUse());
     world.Broadcasts().SetSendObserver(nullptr);
+    zombies.UnloadLevel();
+}
+
+// A zombie given back to the pool or destroyed leaves the combat manager's recent hits, so no entry
+// keeps a record that the next zombie will reuse.
+TEST(ZombieManager, AReleasedZombieLeavesNoRecentHit) {
+    gametest::cGameWorld world;
+    cZombieManager& zombies = *world.Scene().GetZombieManager();
+    cCombatManager& combat = *world.Scene().GetAIManager()->GetCombatManager();
+    ASSERT_TRUE(PrepareZombiePools(zombies));
+    const int key = 0;
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "freed");
+        combat.ClearRecentHits();
+        cZombieInfo* struck = zombies.CreateZombie(Request(0));
+        cZombieInfo* other = zombies.CreateZombie(Request(0));
+        ASSERT_NE(struck, nullptr);
+        ASSERT_NE(other, nullptr);
+        combat.AddRecentHit(struck, &key);
+        combat.AddRecentHit(other, &key);
+        if (destroy)
+            zombies.DestroyZombieNow(struck->GetZombieIndex());
+        else
+            zombies.FreeZombie(struck->GetZombieIndex());
+        EXPECT_FALSE(combat.GetRecentHit(0).mZombie.IsSet());
+        EXPECT_EQ(combat.GetRecentHit(1).mZombie.Get(), other);
+        zombies.FreeZombie(other->GetZombieIndex());
+    }
     zombies.UnloadLevel();
 }
 

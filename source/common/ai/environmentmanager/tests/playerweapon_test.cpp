@@ -15,6 +15,7 @@
 #include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/gameservices/hitservices.h"
 #include "source/common/ai/gameservices/itemslotservices.h"
 #include "source/common/ai/zombieeventsmanager/zombieattractionlist.h"
 #include "source/common/assets/assetfactoryobjects/item/infoitems.h"
@@ -643,6 +644,41 @@ TEST_F(PlayerWeaponSweep, TheSweepSkipsTheThrowerHeldWeaponsAndOtherItems) {
     bat->Update(0.1f);
     EXPECT_TRUE(mServices.mTouches.empty());
     EXPECT_EQ(mBody->mVelocity.x, 10.0f);
+}
+
+// ---- What hit processing reads of a weapon prop ----
+
+// The impact damage is the weapon's one-attack damage, a plain prop has none; a player victim's cap
+// follows the behaviour's special group.
+TEST_F(PlayerWeaponTest, HitProcessingReadsTheImpactDamageAndTheSpecialGroupOfTheProp) {
+    cGameHitServices hits(&mWorld.Scene());
+    struct tCase {
+        const char* mName;
+        float mDamage;
+        bool mSpecial;
+    };
+    const tCase cases[] = {
+        {"Chainsaw", 40.0f, true},
+        {"LeafBlower", 25.0f, true},
+        {"BaseballBat", 12.5f, false},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        cPlayerWeapon* weapon = MakeNamed(c.mName);
+        ASSERT_NE(weapon, nullptr);
+        mItems.back()->mMaxDamageDealtPerAttack = c.mDamage;
+        float damage = -1.0f;
+        EXPECT_TRUE(hits.GetImpactDamage(weapon->GetOwner(), &damage));
+        EXPECT_FLOAT_EQ(damage, c.mDamage);
+        EXPECT_EQ(hits.IsSpecialWeapon(weapon->GetOwner()), c.mSpecial);
+    }
+    cDynamicProp* plank = MakePlainProp(COORD3(0.0f, 0.0f, 0.0f));
+    float damage = -1.0f;
+    EXPECT_FALSE(hits.GetImpactDamage(plank, &damage));
+    EXPECT_FLOAT_EQ(damage, -1.0f);
+    EXPECT_FALSE(hits.IsSpecialWeapon(plank));
+    EXPECT_FALSE(hits.GetImpactDamage(nullptr, &damage));
+    EXPECT_FALSE(hits.IsSpecialWeapon(nullptr));
 }
 
 }  // namespace

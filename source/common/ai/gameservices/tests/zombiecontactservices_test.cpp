@@ -11,6 +11,8 @@
 #include "source/common/ai/gameservices/worldcollisionservices.h"
 #include "source/common/ai/gameservices/zombiecontacts.h"
 #include "source/common/ai/physics/actorproxies.h"
+#include "source/common/ai/playerai/playerai.h"
+#include "source/common/ai/playerai/playeraionfootlogic.h"
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/zombiedamage.h"
 #include "source/common/ai/zombieinfo.h"
@@ -199,6 +201,41 @@ TEST_F(ZombieContactServices, TheAttackWorldAnswersLimbsPropsAndModelsFromTheRec
     EXPECT_FLOAT_EQ(info.mMoveRequest.mHeading, 0.5f);
     EXPECT_TRUE(info.mMoveRequest.mRestart);
     zombie.mUpdateInfo = nullptr;
+}
+
+// The kind flags are the record's word; the target is the status's auto-aim lock and the aimed zombie
+// the on-foot gun lock, each gone once its zombie leaves play; a zombie without a body touches nothing.
+TEST_F(ZombieContactServices, TheAttackWorldAnswersKindFlagsLocksAndBodyContactsFromTheZombie) {
+    cGameWeaponAttackWorld world;
+    cLoneZombie zombie(&mWorld.Scene(), 5);
+    for (const uint32_t flags : {0u, 0x2000u, 0x2001u}) {
+        zombie.mPartFlags = flags;
+        EXPECT_EQ(world.GetKindFlags(&zombie), flags);
+    }
+    EXPECT_EQ(world.GetKindFlags(nullptr), 0u);
+
+    cGameActor* local = mWorld.Scene().GetPlayer(0);
+    ASSERT_NE(local, nullptr);
+    cPlayerAI* players = cPlayerAI::Of(*mWorld.Scene().GetAIManager());
+    ASSERT_NE(players, nullptr);
+    tGunTarget& lock = players->GetOnFootLogic()->Memory(*local).mGunTarget;
+    EXPECT_EQ(world.GetTargetZombie(local), nullptr);
+    EXPECT_EQ(world.GetAimedZombie(local), nullptr);
+    local->GetStatusInfo().mAnimEvents.mAimTargetZombie = tZombieHandle::Of(&zombie);
+    lock.mZombie = tZombieHandle::Of(&zombie);
+    EXPECT_EQ(world.GetTargetZombie(local), &zombie);
+    EXPECT_EQ(world.GetAimedZombie(local), &zombie);
+    zombie.TakeOutOfPlay();
+    EXPECT_EQ(world.GetTargetZombie(local), nullptr) << "released mid-flight";
+    EXPECT_EQ(world.GetAimedZombie(local), nullptr);
+    local->GetStatusInfo().mAnimEvents.mAimTargetZombie = tZombieHandle{};
+    lock.Clear();
+    EXPECT_EQ(world.GetTargetZombie(nullptr), nullptr);
+    EXPECT_EQ(world.GetAimedZombie(nullptr), nullptr);
+
+    tWorldContact contacts[10];
+    EXPECT_EQ(world.QueryBodyContacts(&zombie, COORD3(), contacts, 10), 0) << "no body";
+    EXPECT_EQ(world.QueryBodyContacts(nullptr, COORD3(), contacts, 10), 0);
 }
 
 }  // namespace

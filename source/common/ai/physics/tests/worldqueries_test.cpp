@@ -263,6 +263,40 @@ TEST_F(WorldQueries, ConvexCastsUseTheObjectsShapeWithTheGivenRadiusAndPutItBack
     EXPECT_TRUE(cAssertRecorder::Saw("shape->isConvex()"));
 }
 
+// A body's own shape placed at a point: what it touches there with the object's type word, its own
+// body left out, at most the asked number.
+TEST_F(WorldQueries, AShapePlacedAtAPointListsWhatItTouchesButTheIgnoredBody) {
+    cPhysicsObject* own = Add(mBox, COORD3(0.0f, 1.0f, 0.0f), 16, 0x229B9FB);
+    cPhysicsObject* wall = Add(mBox, COORD3(1.2f, 1.0f, 0.0f), 0x40, STATIC_MASK);
+    Add(mBox, COORD3(10.0f, 1.0f, 0.0f), 1, STATIC_MASK);
+    const physics::cBody* body = own->GetEntity();
+    struct tCase {
+        const char* mName;
+        COORD3 mAt;
+        const physics::cBody* mIgnored;
+        int32_t mMax;
+        int32_t mCount;
+    };
+    const tCase cases[] = {
+        {"between its own body and the wall", {0.6f, 1.0f, 0.0f}, body, 4, 1},
+        {"its own body counted when not left out", {0.6f, 1.0f, 0.0f}, nullptr, 4, 2},
+        {"no more than asked", {0.6f, 1.0f, 0.0f}, nullptr, 1, 1},
+        {"in the open", {5.0f, 1.0f, 0.0f}, body, 4, 0},
+        {"nothing asked", {0.6f, 1.0f, 0.0f}, body, 0, 0},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        tShapeCastHit hits[4];
+        const int32_t count = WorldShapeContacts(nullptr, mBox, c.mAt, c.mIgnored, hits, c.mMax);
+        EXPECT_EQ(count, c.mCount);
+        if (c.mIgnored != nullptr && count == 1) {
+            EXPECT_EQ(hits[0].mObject, wall);
+            EXPECT_EQ(hits[0].mObject->mType, 0x40u);
+        }
+    }
+    EXPECT_EQ(WorldShapeContacts(nullptr, nullptr, COORD3(), nullptr, nullptr, 4), 0);
+}
+
 TEST_F(WorldQueries, BlockingTestsByTypeAndException) {
     cPhysicsObject* prop = Add(mBox, COORD3(2.0f, 1.0f, 0.0f), 2, DYNAMIC_PROP_MASK);
     cPhysicsObject* blocker = Add(mBox, COORD3(4.0f, 1.0f, 0.0f), 64, STATIC_MASK);

@@ -13,6 +13,7 @@
 #include "platform/physics/physics.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/combatmanager/combatmanager.h"
 #include "source/common/ai/handlerservices.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/physics/zombieaabbphantom.h"
@@ -580,6 +581,16 @@ cZombieInfo* cZombieManager::CreateRandomizedZombie(const tZombieCreateRequest& 
     return CreateZombie(randomized);
 }
 
+namespace {
+
+// A record going back to the pool leaves no swing remembering having struck it.
+void ForgetRecentHits(cScene* scene, const cZombieInfo& zombie) {
+    cAIManager* ai = AIOf(scene);
+    if (cCombatManager* combat = ai != nullptr ? ai->GetCombatManager() : nullptr) combat->ForgetZombie(&zombie);
+}
+
+}  // namespace
+
 void cZombieManager::FreeZombie(int32_t index) {
     cZombieInfo* zombie = GetZombieInfo(index);
     if (zombie == nullptr) {
@@ -601,6 +612,7 @@ void cZombieManager::FreeZombie(int32_t index) {
         ai->GetBulkActorAIManager().RemoveBulkActor(zombie);
     // Free first: what stopping to update asks of a fading body must not queue a freed zombie.
     zombie->MarkFree();
+    ForgetRecentHits(mScene, *zombie);
     StopUpdating(*zombie);
     StopRendering(*zombie);
     mPoolPushChecksum[pool] = ChecksumStep(mPoolPushChecksum[pool], index);
@@ -752,6 +764,7 @@ void cZombieManager::ReleaseZombieResources(cZombieInfo& zombie) {
     RemoveClipZombie(&zombie);
     // The ragdolls are given back with the zombie's other records.
     mPropRegistry.ReleaseZombie(&zombie);
+    ForgetRecentHits(mScene, zombie);
 }
 
 // ---- The frame ----
