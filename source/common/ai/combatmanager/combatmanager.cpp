@@ -76,20 +76,7 @@ void cCombatManager::ForgetZombie(const cZombieInfo* zombie) {
 // ---- Bone and heading queries ----
 
 int32_t cCombatManager::FindNearestBone(const cZombieInfo* zombie, const COORD3& point) {
-    int32_t best = NO_NEAREST_BONE;
-    if (zombie == nullptr) return best;
-    float bestDistance = 0.0f;
-    for (int32_t bone = FIRST_HIT_BONE; bone <= LAST_HIT_BONE; ++bone) {
-        const MATRIX44* matrix = zombie->GetBoneMatrix(bone);
-        if (matrix == nullptr) continue;
-        const COORD3 d = matrix->GetTranslation() - point;
-        const float distance = d.x * d.x + d.y * d.y + d.z * d.z;
-        if (best == NO_NEAREST_BONE || distance < bestDistance) {
-            best = bone;
-            bestDistance = distance;
-        }
-    }
-    return best;
+    return FindNearestBoneInSkeleton(zombie, point, false);
 }
 
 namespace {
@@ -126,8 +113,10 @@ int32_t cCombatManager::FindNearestBoneInSkeleton(const cZombieInfo* zombie, con
     for (int32_t bone = FIRST_HIT_BONE; bone <= LAST_HIT_BONE; ++bone) {
         const MATRIX44* matrix = zombie->GetBoneMatrix(bone);
         if (matrix == nullptr) continue;
-        float distance = std::sqrt(DistanceSquared(matrix->GetTranslation(), point));
-        if (useRadii) distance -= GetBoneRadius(GetBoneForSkeletonIndex(ZOMBIE_SKELETON_KIND, bone));
+        // Without radii the squared distances order the bones alike and need no root.
+        const float squared = DistanceSquared(matrix->GetTranslation(), point);
+        const float distance =
+            useRadii ? std::sqrt(squared) - GetBoneRadius(GetBoneForSkeletonIndex(ZOMBIE_SKELETON_KIND, bone)) : squared;
         if (best == NO_NEAREST_BONE || distance < bestDistance) {
             best = bone;
             bestDistance = distance;
