@@ -39,6 +39,9 @@ bool MakeSamplePistolBank(tBytes* image) {
     tBytes walk;
     if (!MakeAnimation(SampleCharacterWalk(), &walk)) return false;
     bank.mChannels[0].push_back({"SamplePistolAim_Anim.anm", walk});
+    // The pistol's bank is also the one found by the weapon's name, so it holds the hold animation of
+    // the other sample weapons' banks too.
+    bank.mChannels[0].push_back({"SamplePistol_hold", walk});
     return MakeAnimBankImage(bank, image);
 }
 

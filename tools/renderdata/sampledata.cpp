@@ -725,11 +725,12 @@ tModelFile OnePartSkeleton(const char* row) {
     return model;
 }
 
-// The sample weapons of the item definitions, whose banks are named after them.
-const char* const SAMPLE_WEAPON_BANKS[] = {"SamplePlank",           "SampleNailedPlank", "SamplePistol",
-                                           "SampleFirework",        "SampleBarrel",      "SampleExplosiveBarrel",
-                                           "SampleCart",            "SampleBall",        "TeddyBearSentryGun",
-                                           "AirHorn"};
+// The sample weapons of the item definitions, whose banks are named after them. The pistol's is its
+// weapon bank, written on its own: names match without regard to case, so writing it here as well would
+// put a bank of the hold alone over it.
+const char* const SAMPLE_WEAPON_BANKS[] = {"SamplePlank",  "SampleNailedPlank",     "SampleFirework",
+                                           "SampleBarrel", "SampleExplosiveBarrel", "SampleCart",
+                                           "SampleBall",   "TeddyBearSentryGun",    "AirHorn"};
 
 // An archive of one entry.
 bool WriteArchive(const std::string& path, const char* name, tBytes bytes) {

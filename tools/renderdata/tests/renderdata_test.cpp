@@ -414,6 +414,21 @@ TEST(RenderSampleData, TheZombieBankHoldsTheWalkOfTheSampleCharacter) {
     EXPECT_LT(animation.mHighestJoint, static_cast<int32_t>(SampleCharacter().mNodes.size()));
 }
 
+// The pistol's weapon bank is also the bank found by its name: it keeps its aim animation beside the
+// hold that every sample weapon's bank has.
+TEST(RenderSampleData, ThePistolsBankHoldsItsAimAndItsHold) {
+    testsupport::cTempFolder folder;
+    ASSERT_TRUE(WriteSampleData(folder.Path()));
+    const tBytes bank = ReadAll(folder.File(SAMPLE_PISTOL_BANK_PATH));
+    cBigFile archive(bank.data(), bank.size(), false);
+    uint32_t size = 0;
+    const uint8_t* channel = static_cast<const uint8_t*>(archive.GetFileDataByName("fullbody.big", &size));
+    ASSERT_NE(channel, nullptr);
+    cBigFile fullBody(channel, size, false);
+    for (const char* name : {"SamplePistolAim_Anim.anm", "SamplePistol_hold"})
+        EXPECT_NE(fullBody.GetFileDataByName(name, &size), nullptr) << name;
+}
+
 TEST(RenderSampleData, TheParticleFileLoadsEveryEffectWithTheMissingEffectFirst) {
     testsupport::cTempFolder folder;
     ASSERT_TRUE(WriteSampleData(folder.Path()));
