@@ -98,7 +98,9 @@ void ConnectLevelToAssets(cScene* scene) {
         cZombieManager* zombies = GameZombies();
         if (zombies == nullptr) return;
         zombies->LoadLevel();
-        zombies->CreateRenderer(nullptr, true);
+        // A level read at once (the pinned frame's) reads its sets at once too, so that its frames
+        // do not wait on the reads' timing.
+        zombies->CreateRenderer(nullptr, !cLevel::StartupSettings().mLoadAtOnce);
     };
     services.mIsZombieSetLoaded = [](void*, int32_t) {
         cZombieManager* zombies = GameZombies();
