@@ -710,7 +710,8 @@ void cZombieRenderer::ReleaseLoadSets() {
         slot.mOwner = nullptr;
     }
     CloseArchive();
-    if (mZombieHeap > 0) {
+    // Only a heap of its own is given back; without one the sets lived in the primary heap.
+    if (mZombieHeapBlock != nullptr && mZombieHeap > 0) {
         cMemoryNanny::SetHeapUnchecked(mZombieHeap, false);
         cMemSystem::UnregisterHeap(mZombieHeap);
     }
