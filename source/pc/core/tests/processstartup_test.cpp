@@ -1888,6 +1888,38 @@ TEST_F(ProcessTest, TheSampleLevelLoadsItsZombieSetsTuningAndIdles) {
     EXPECT_EQ(idles, 4);
 }
 
+// The main menu's level chooses its zombie sets by its load set and the game time, reads the four sets
+// its spawns make from the sample zombie archive before its load goes on, and spawns its zombies of them.
+TEST_F(ProcessTest, TheMainMenuLevelReadsItsZombieSetsFromTheSampleArchiveBeforeItsLoadGoesOn) {
+    bool found = false;
+    const std::string output = RunUntilLogged(LEVEL_ZOMBIES_LINE, &found);
+    ASSERT_TRUE(found) << output;
+    const std::vector<std::string> ordered = {
+        "Loading zombie set for level MAIN_MENU and game time ",
+        "found entry SampleAllDay (0, 86400)",
+        "cZombieRenderer::FlushZombieSetLoading():\tzombie_fat\tzombie_skinny\tlooter\tmercenary",
+        "Before loading zombies: ",
+        "Zombie set 0 (\"zombie_fat\") loaded, ",
+        "Zombie set 23 (\"mercenary\") loaded, ",
+        "Zombie renderer initialized. Left in zombie heap ",
+        "Zombie renderer: loading complete, ",
+        "[LOAD] <Remaining cLevel::LevelLoadStep1>",
+        LEVEL_ZOMBIES_LINE,
+    };
+    size_t at = 0;
+    for (const std::string& line : ordered) {
+        const size_t next = output.find(line, at);
+        ASSERT_NE(next, std::string::npos) << "\"" << line << "\" is missing or out of order\n" << output;
+        at = next;
+    }
+    for (const char* set : {"Zombie set 2 (\"zombie_skinny\") loaded", "Zombie set 22 (\"looter\") loaded",
+                            "Zombie Vocal Manager: Setting Talent to Default: looter.",
+                            "Zombie Vocal Manager: Setting Talent to Default: mercenary."})
+        EXPECT_NE(output.find(set), std::string::npos) << set << "\n" << output;
+    EXPECT_EQ(output.find("deferring a zombie set"), std::string::npos) << output;
+    EXPECT_EQ(output.find("is not loaded: "), std::string::npos) << output;
+}
+
 // The sample level's zombie manager runs the per-frame update in its frames over the zombies of its
 // spawn points; every zombie it updates holds an update info from the pool.
 TEST_F(ProcessTest, TheSampleLevelRunsTheZombiesPerFrameUpdate) {
