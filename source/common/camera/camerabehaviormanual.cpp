@@ -8,6 +8,7 @@
 #include "library/renderlib/common/debugrender.h"
 #include "library/systemlib/common/debug.h"
 #include "source/common/camera/camerafactory.h"
+#include "source/common/camera/cameramanager.h"
 #include "source/common/camera/camerarecord.h"
 #include "source/common/core/config.h"
 #include "source/common/core/controller.h"
@@ -15,6 +16,7 @@
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/debugmenu/debugmenu.h"
+#include "source/common/render/renderview.h"
 
 namespace {
 
@@ -96,8 +98,15 @@ bool cManualCam::TakeStep(float& seconds) {
     return connected;
 }
 
-void cManualCam::ComputePosition(cSceneBase*, cCameraManager*, cCameraRecord& record, COORD3& eye) {
+void cManualCam::ComputePosition(cSceneBase*, cCameraManager* manager, cCameraRecord& record, COORD3& eye) {
     eye = record.mPosition;
+    // Only the main view flies; the other views that fall back on this camera keep their poses, and do
+    // not take the main view's time.
+    if (manager != nullptr && manager->GetViewport() != nullptr &&
+        manager->GetViewport()->GetViewNumber() != cRenderView::MAIN_VIEW) {
+        mMayTurn = false;
+        return;
+    }
     float dt = 0.0f;
     mMayTurn = TakeStep(dt);
     mStepForOrientation = dt;

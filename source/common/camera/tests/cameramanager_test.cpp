@@ -186,6 +186,23 @@ TEST_F(CameraManagerTest, TheCameraIsChosenFreeCameraFirstThenPreferredThenTheRe
     }
 }
 
+TEST_F(CameraManagerTest, TheFreeCameraFliesTheMainViewOnlyFromWhereItWas) {
+    cRenderView other(3, false);
+    gDebugFreeCamera = true;
+    cManualCam::SetFixedStep(0.1f);
+    cManualCam::HoldCommand(COMMAND_DEBUGCAMERA_MOVEFORWARDBACK, -1.0f);
+    Record().SetPosition(COORD3(0.0f, 1.7f, -8.0f));
+    other.GetCamera().SetPosition(COORD3(5.0f, 0.0f, 0.0f));
+    other.GetCameraManager()->Update(&mScene, 0.0f);
+    EXPECT_EQ(other.GetCameraManager()->GetActiveCamera(), GetManualCamera());
+    EXPECT_FLOAT_EQ(other.GetCamera().mPosition.x, 5.0f) << "another view falls back on it and stays";
+    Manager().Update(&mScene, 0.0f);
+    // Forward along the look from the view's own pose: 10 x 2 x 0.1, then the override's second
+    // evaluation, which moves it once more.
+    EXPECT_NEAR(Record().mPosition.z, -8.0f + 2.0f * 2.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(Record().mPosition.y, 1.7f);
+}
+
 TEST_F(CameraManagerTest, WithNoCameraAtAllTheRecordStaysAsItIs) {
     cCameraFactory::Destroy();  // no family, so no manual camera either
     Record().SetPosition(COORD3(4.0f, 5.0f, 6.0f));
