@@ -241,6 +241,10 @@ bool WriteModelFile(const std::string& path, const tModelFile& model);
 // that give a pushable its two bodies; written under SAMPLE_CART_PATH.
 tModelFile SampleCart();
 extern const char* const SAMPLE_CART_PATH;
+// The sample van: a box whose bounding box record is its chassis, four wheel locators and the wheel
+// bones of the "MenuVan" placement; written under SAMPLE_VAN_PATH.
+tModelFile SampleVan();
+extern const char* const SAMPLE_VAN_PATH;
 // A zombie of six part-named boxes over a skeleton with the bone chains of its six body segments, the
 // model cut bodies are drawn with; written under SAMPLE_CUT_ZOMBIE_PATH.
 tModelFile SampleCutZombie();

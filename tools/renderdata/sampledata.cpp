@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "library/renderlib/common/commandbuffer.h"
@@ -237,6 +238,38 @@ tModelFile SampleCart() {
     const float handleLo[3] = {-0.4f, 1.05f, 0.65f}, handleHi[3] = {0.4f, 1.15f, 0.75f};
     model.mMeshes.push_back(BoxMesh("COL_MAINShape", basketLo, basketHi, 0, 0));
     model.mMeshes.push_back(BoxMesh("COL_PUSHShape", handleLo, handleHi, 0, 0));
+    return model;
+}
+
+const char* const SAMPLE_VAN_PATH = "data/models/environment/props/van.big";
+
+tModelFile SampleVan() {
+    tModelFile model;
+    model.mMaterials.push_back(Material("zone_floor"));
+    model.mNodes.push_back(Node("van_root", -1, 0.0f, 0.0f, 0.0f));
+    // The chassis is the model's bounding box record: three half extents about the origin.
+    const float half[3] = {0.9f, 0.5f, 2.0f};
+    const float lo[3] = {-half[0], -half[1], -half[2]};
+    model.mMeshes.push_back(BoxMesh("van_body", lo, half, 0, 0));
+    tBytes box;
+    for (float extent : half) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &extent, 4);
+        for (int32_t i = 0; i < 4; ++i) box.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+    }
+    model.mEntries.push_back({"_BOUNDINGBOX_", box, true});
+    // Each wheel's suspension starts at its locator (types 31 to 34) and runs straight down to its
+    // bone; the prop finds the wheel bones under its own name, the placement's "MenuVan".
+    const char* const bones[4] = {"car_frontwheel_left", "car_frontwheel_right", "car_rearwheel_left",
+                                  "car_rearwheel_right"};
+    for (int32_t wheel = 0; wheel < 4; ++wheel) {
+        const float x = (wheel & 1) != 0 ? -0.8f : 0.8f;
+        const float z = wheel < 2 ? 1.5f : -1.5f;
+        const std::string bone = std::string("MenuVan.") + bones[wheel];
+        model.mNodes.push_back(Node(bone.c_str(), 0, x, -0.6f, z));
+        const std::string locator = std::string("wheel_hardpoint_") + std::to_string(wheel);
+        model.mLocators.push_back(Locator(locator.c_str(), 31 + wheel, x, -0.2f, z, 0));
+    }
     return model;
 }
 
@@ -842,9 +875,10 @@ bool WriteSampleData(const std::string& root) {
         return false;
     if (!WriteModelFile(root + "/" + SAMPLE_ANIMATED_SIGN_PATH, SampleAnimatedSign())) return false;
     if (!WriteModelFile(root + "/" + SAMPLE_CART_PATH, SampleCart())) return false;
+    if (!WriteModelFile(root + "/" + SAMPLE_VAN_PATH, SampleVan())) return false;
     // The props' texture sets beside their models (a prop made at run time takes its model's set):
     // the zones' floor image under the name their material draws, so they look as before.
-    for (const char* model : {SAMPLE_MODEL_PATHS[0], SAMPLE_CART_PATH}) {
+    for (const char* model : {SAMPLE_MODEL_PATHS[0], SAMPLE_CART_PATH, SAMPLE_VAN_PATH}) {
         std::string set = root + "/" + model;
         set.replace(set.size() - 4, 4, ".tex");
         if (!WriteTextureSet(set, {Named("zone_floor", CommonFloorTexture())})) return false;

@@ -1301,6 +1301,10 @@ TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirG
           "VendingMachine", "ComboStation", "Cannon", "Bouncable", "Rollable", "BearSentryGun"})
         EXPECT_NE(output.find(std::string("[LOAD] Item placements: 1 ") + kind + "\n"), std::string::npos) << kind;
     EXPECT_NE(output.find("[LOAD] Trigger volumes: 1 registered\n"), std::string::npos) << output;
+    // The van's model gives its chassis box: the vehicle stands on the kit's vehicle physics.
+    EXPECT_NE(output.find("Vehicle MenuVan: a chassis of 1.80 x 1.00 x 4.00 on 4 wheels\n"), std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("the model has no box for the chassis"), std::string::npos) << output;
     EXPECT_EQ(output.find("dbAssert"), std::string::npos) << output;
 }
 
