@@ -4254,3 +4254,69 @@ TEST_F(ProcessTest, TheSampleMoviesPlayFullScreenAndIntoATextureToTheirEnds) {
     ASSERT_TRUE(ok) << output;
     EXPECT_EQ(output.find("*** BINK MOVIE failed to start"), std::string::npos) << output;
 }
+
+// The free camera flies the main view over the sample level. Switched on ("debugcamera free 1"), the
+// manual camera takes the main view from where it was; a held debug-camera command ("debugcamera
+// MOVEFORWARDBACK -1") moves the eye along the look, and "getcamera" reads it. Switched off, the view
+// keeps its pose and the players stand half a metre in front of it ("getplayerinfo 0").
+TEST_F(ProcessTest, TheFreeCameraFliesTheMainViewAndHandsItBackToThePlayers) {
+    cHarnessRun run(*this, 6000);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    std::string replies;
+    // The values of the next reply of that name, read as numbers (the camera's name stays in the text).
+    auto ask = [&](const std::string& line, const std::string& named, std::vector<float>& values,
+                   std::string* text = nullptr) {
+        values.clear();
+        if (!ok || !run.Send(line)) return false;
+        for (int32_t tries = 0; tries < 500; ++tries) {
+            const size_t at = replies.find(named);
+            const size_t end = at != std::string::npos ? replies.find('\n', at) : std::string::npos;
+            if (end != std::string::npos) {
+                std::stringstream fields(replies.substr(at + named.size(), end - at - named.size()));
+                replies.erase(0, end + 1);
+                for (std::string field; std::getline(fields, field, ',');) {
+                    if (text != nullptr) *text += field + ",";
+                    values.push_back(std::strtof(field.c_str(), nullptr));
+                }
+                return true;
+            }
+            char buffer[512];
+            const int32_t got = run.Receive(buffer, sizeof(buffer));
+            if (got > 0)
+                replies.append(buffer, static_cast<size_t>(got));
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    };
+    std::vector<float> start, moved, held, after, player;
+    std::string name;
+    ok = ok && run.Send("debugcamera free 1\n") && run.AwaitLog("[CAMERA] Free camera on");
+    ok = ok && ask("getcamera\n", "camera:", start, &name) && start.size() == 12;
+    EXPECT_NE(name.find("manual"), std::string::npos) << name;
+    ok = ok && run.Send("debugcamera MOVEFORWARDBACK -1\n") &&
+         run.AwaitLog("[CAMERA] Debug camera command MOVEFORWARDBACK held at -1.00");
+    // The eye moves forward along the look as frames pass; the harness asks until it has gone a metre.
+    float travelled = 0.0f;
+    for (int32_t asks = 0; ok && asks < 400 && travelled < 1.0f; ++asks) {
+        ok = ask("getcamera\n", "camera:", moved) && moved.size() == 12;
+        if (ok) travelled = (moved[0] - start[0]) * start[3] + (moved[1] - start[1]) * start[4] +
+                            (moved[2] - start[2]) * start[5];
+    }
+    ok = ok && run.Send("debugcamera MOVEFORWARDBACK 0\n") &&
+         run.AwaitLog("[CAMERA] Debug camera command MOVEFORWARDBACK held at 0.00");
+    ok = ok && ask("getcamera\n", "camera:", held) && held.size() == 12;
+    ok = ok && run.Send("debugcamera free 0\n") && run.AwaitLog("[CAMERA] Free camera off");
+    ok = ok && ask("getcamera\n", "camera:", after) && after.size() == 12;
+    ok = ok && ask("getplayerinfo 0\n", "playerinfo:", player) && player.size() == 3;
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_GE(travelled, 1.0f) << output;
+    // Off again, the view stays where the free camera left it, and the players stand before it.
+    for (int32_t i = 0; i < 10; ++i) EXPECT_NEAR(after[i], held[i], 1e-3f) << i;
+    EXPECT_NEAR(player[0], held[0] + 0.5f * held[3], 0.05f) << output;
+    EXPECT_NEAR(player[2], held[2] + 0.5f * held[5], 0.05f) << output;
+    EXPECT_NE(output.find("[CAMERA] The players stand at the free camera"), std::string::npos) << output;
+    EXPECT_NE(output.find("[CAMERA] Cameras loaded: 28 classes"), std::string::npos) << output;
+}
