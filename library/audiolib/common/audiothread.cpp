@@ -41,7 +41,7 @@ void cAudioThread::AddUsage(int32_t amount) {
     if (amount > mStats.mDeltaPeak) mStats.mDeltaPeak = amount;
 }
 
-bool cAudioThread::AcceptPost(cAudioMessage& message, int32_t& result, cAudioMessage* reply) {
+bool cAudioThread::PostAudioMessage(cAudioMessage& message, int32_t& result, cAudioMessage* reply) {
     switch (message.GetKind()) {
         case AUDIOMSG_PLAY: {
             const int32_t id = DrawRequestId();

@@ -86,8 +86,11 @@ public:
     void HandleMessage(cAudioMessage& message) override;
     // Joins the thread when there is one.
     void Stop() override;
-    // The synchronous kinds, on the posting thread.
-    bool AcceptPost(cAudioMessage& message, int32_t& result, cAudioMessage* reply) override;
+    // The dispatcher's acceptance of a post is PostAudioMessage: the synchronous kinds, on the posting thread.
+    bool AcceptPost(cAudioMessage& message, int32_t& result, cAudioMessage* reply) override {
+        return PostAudioMessage(message, result, reply);
+    }
+    bool PostAudioMessage(cAudioMessage& message, int32_t& result, cAudioMessage* reply);
 
     // Starts the thread and returns its index (-1 when there is none).
     int32_t Init(int32_t engineModel, const tAudioModuleList* modules, int32_t priority, int32_t rateHz,

@@ -395,6 +395,52 @@ TEST(AudioThreadTest, ModulesAreInitialisedUpdatedUntilTheShutdownFlushAndShutDo
     EXPECT_EQ(thread.PostMessage(cAudioMessage(AUDIOMSG_FLUSH), 0, false, AUDIO_NO_TIME_LIMIT), -1);
 }
 
+TEST(AudioThreadTest, TheStatisticsReporterPostsOnlyWhenEnabledAndRequested) {
+    cAudioMessagingScope scope;
+    cAudioMessageDispatcher own;
+    cAudioMessageDispatcher::SetDispatcher(0, &own);
+    ASSERT_TRUE(own.InitQueue(8));
+    own.Start();
+    cAudioThread thread;
+    thread.AddUsage(10);
+    thread.AddUsage(4);
+    // Passes until a number of reports have been made; the reporter reports at most every half second.
+    auto passUntilReports = [&](int32_t reports) {
+        while (thread.GetStats().mReportCount < reports) thread.UpdateEngine(ReadTimer());
+    };
+    passUntilReports(1);
+    EXPECT_EQ(own.GetQueuedCount(), 0);  // neither enabled nor requested
+    cAudioMessage enable(AUDIOMSG_STATISTICS_SWITCH);
+    enable.SetBool("State", true);
+    thread.HandleMessage(enable);
+    passUntilReports(2);
+    EXPECT_EQ(own.GetQueuedCount(), 0);  // enabled, not requested
+    cAudioMessage request(AUDIOMSG_STATISTICS_REQUEST);
+    thread.HandleMessage(request);
+    passUntilReports(3);
+    passUntilReports(4);
+    ASSERT_EQ(own.GetQueuedCount(), 1);  // the request is answered once
+    const tAudioThreadStats& stats = thread.GetStats();
+    EXPECT_EQ(stats.mCurrent, 14);
+    EXPECT_EQ(stats.mPeak, 14);
+    EXPECT_EQ(stats.mDeltaPeak, 10);
+    // The running total over the reports, over half a second each.
+    EXPECT_EQ(stats.mAverage, 28);
+    EXPECT_GT(stats.mPassesPerSecond, 0);
+    EXPECT_FALSE(stats.mRequested);
+    cRecordingHandler game;
+    own.SetForwardTarget(&game);
+    game.mOnMessage = [&](cAudioMessage& message) {
+        EXPECT_EQ(message.GetInt("OTMemStats.Current", -1), 14);
+        EXPECT_EQ(message.GetInt("OTMemStats.Peak", -1), 14);
+        EXPECT_EQ(message.GetInt("OTMemStats.DeltaPeak", -1), 10);
+        EXPECT_EQ(message.GetInt("OTMemStats.Average", -1), 28);
+        EXPECT_GT(message.GetInt("FPS", -1), 0);
+    };
+    own.Dispatch();
+    EXPECT_EQ(game.Kinds(), std::vector<uint32_t>{AUDIOMSG_STATISTICS});
+}
+
 // The audio thread started for a case, with a recording handler registered with it.
 class AudioThreadRunTest : public ::testing::Test {
 protected:
