@@ -433,6 +433,27 @@ TEST_F(ProcessTest, SaveFolderIsLoggedAsTheFileSystemPath) {
         << output;
 }
 
+// The audio manager's start-up creates the engine over its heap and starts the audio thread: the
+// messaging pools, the thread's model and its start logged in that order inside the manager's step, and
+// the run ends through the shutdown, which joins the thread, with success.
+TEST_F(ProcessTest, TheAudioManagerStartsTheAudioThreadAndTheShutdownEndsIt) {
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=3", &output), 0) << output;
+    const char* order[] = {"WinMain: audio manager\n", "[AUDIOLIB] Total memory used by messaging system = ",
+                           "[AUDIOLIB] Audio Engine Model: Multithreaded.\n",
+                           "[AUDIOLIB] Audio thread initialization took ", "WinMain: front end\n",
+                           "WinMain: main loop\n", "Shutdown: audio manager\n", "Shutdown: front end\n"};
+    size_t previous = 0;
+    for (const char* line : order) {
+        const size_t at = output.find(line, previous);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << output;
+        previous = at;
+    }
+    EXPECT_EQ(output.find("Warning: Audio thread initialization taking too long."), std::string::npos) << output;
+    EXPECT_EQ(output.find("Audio message pool exhausted"), std::string::npos) << output;
+    EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
+}
+
 // The start-up flow loads the global assets once, on its way to the front end.
 TEST_F(ProcessTest, TheStartUpLoadsTheGlobalAssetsOnce) {
     std::string output;
