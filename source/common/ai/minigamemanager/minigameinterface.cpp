@@ -386,6 +386,7 @@ void cMiniGameInterface::UpdateZombieClearing() {
     if (mKind == MINIGAME_SHOOTINGGALLERY || (mState != STATE_TIME_UP && mState != STATE_FINISHED)) return;
     if (mZombieClearDelay > 0.0f) {
         mZombieClearDelay -= mClockStep;
+        if (mZombieClearDelay <= 0.0f) dbLog("[Minigame] %d clearing zombies\n", mKind);
         return;
     }
     mZombieClearInterval -= mClockStep;
