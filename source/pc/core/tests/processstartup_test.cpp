@@ -3843,6 +3843,49 @@ TEST_F(ProcessTest, TheQuickMenuHeldOpenSpawnsAZombieOnceItsSwitchesAreOn) {
     EXPECT_NE(output.find("[PlayerAI] Player 0 action 91 held"), std::string::npos) << output;
 }
 
+// ---- A minigame in the running sample level ----
+
+// "startminigame 10" starts the stick-it minigame's least form in the running game as the game show's
+// start would: the harness hears it start and finish, and the game's own frame runs its flow (begun,
+// intro and play, time up after the short duration the settings give, finished, then the clearing of
+// the zombies). A word that names no minigame is refused.
+TEST_F(ProcessTest, AStartedMinigameRunsItsFlowInTheGamesFrame) {
+    UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 1\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    ok = ok && run.Send("connect\n");
+    std::string replies;
+    const bool refused = ok && AwaitNamedReply(run, "startminigame 11\n", "error", &replies) != nullptr;
+    const bool started = refused && AwaitNamedReply(run, "startminigame 10\n", "minigame_started", &replies) != nullptr;
+    const bool startedTen = started && replies.find("minigame_started:10") != std::string::npos;
+    bool finished = started && replies.find("minigame_finished") != std::string::npos;
+    for (int32_t tries = 0; started && !finished && tries < 500; ++tries) {
+        char buffer[256];
+        const int32_t got = run.Receive(buffer, sizeof(buffer));
+        if (got > 0)
+            replies.append(buffer, static_cast<size_t>(got));
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        finished = replies.find("minigame_finished") != std::string::npos;
+    }
+    const bool cleared = finished && run.AwaitLog("[Minigame] 10 clearing zombies");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_TRUE(refused) << replies;
+    ASSERT_TRUE(startedTen) << replies << output;
+    EXPECT_TRUE(finished) << replies << output;
+    EXPECT_TRUE(cleared) << output;
+    // One line per state, in the flow's order.
+    size_t at = 0;
+    for (const char* line : {"[Minigame] 10 begun", "[Minigame] 10 intro and play", "[Minigame] 10 time up",
+                             "[Minigame] 10 finished", "[Minigame] 10 clearing zombies"}) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << output;
+        at = found;
+    }
+}
+
 // ---- The automated player in the running sample level ----
 
 // "auto_vardo start" through the harness hands the hero to the automated player, and "setstate 3"
