@@ -1454,7 +1454,7 @@ int32_t cLevel::CollectSkyPasses(tSkyPass* passes, int32_t capacity) const {
         if (entry.mView == nullptr || (entry.mKind != 0 && entry.mKind != 2 && entry.mKind != 3) ||
             entry.mRenderTarget != target)
             continue;
-        const cRenderViewCamera& camera = entry.mView->GetCamera();
+        const cCameraRecord& camera = entry.mView->GetCamera();
         tSkyPass& pass = passes[count++];
         pass.mRenderTarget = entry.mRenderTarget;
         pass.mViewport = entry.mViewport;

@@ -36,6 +36,7 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/level.h"
 #include "source/common/camera/camerafactory.h"
+#include "source/common/camera/cameramanager.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
@@ -597,6 +598,10 @@ void HookUpdateFlow(void*, float seconds) {
 }
 bool HookFrontEndFlow(void*) { return gFlow != nullptr && gFlow->GetFlowIndex() == cFlow::FLOW_FE; }
 // The scene's level start: the event's transition becomes START LEVEL's record.
+bool HookQueueCommand(void*, int32_t command, cScene* scene) {
+    return gManager != nullptr && gManager->QueueCommand(command, scene, nullptr);
+}
+
 bool HookQueueLevelStart(void*, cScene* scene, const cLevelTransitionBroadcastEvent& event) {
     if (gManager == nullptr) return false;
     tLevelTransition record;
@@ -704,6 +709,7 @@ void GameFlowStartUp() {
         hooks.mUpdateFlow = HookUpdateFlow;
         hooks.mIsFrontEndFlowActive = HookFrontEndFlow;
         hooks.mQueueLevelStart = HookQueueLevelStart;
+        hooks.mQueueCommand = HookQueueCommand;
         game->SetGameStateManager(gManager, hooks);
     }
     SetAssertionReportSink(PostAssertionToTelemetry);
@@ -828,6 +834,13 @@ void GameFlowShutdown() {
     gFlow = nullptr;
     gManager = nullptr;
     cAnimatedPostFXManager::Destroy();
+    // The views let go of their cameras before the camera family goes.
+    if (const cGame* game = cGame::Instance()) {
+        for (int32_t i = 0; i < cRenderView::NUM_VIEWS; ++i) {
+            cRenderView* view = game->GetViewport(i);
+            if (view != nullptr && view->GetCameraManager() != nullptr) view->GetCameraManager()->ReleaseCameras();
+        }
+    }
     cCameraFactory::Destroy();
     // The downloaded state graphs' objects live in the asset manager's game object factory.
     if (cAnimationManager* animation = cAnimationManager::Instance()) animation->ReleaseDLCStateGraphs();

@@ -172,7 +172,7 @@ MATRIX44 cZombieRenderer::WorldMatrix(const tZombieRenderRecord& record) {
     return MATRIX44::FromScaleQuatTranslation(COORD3(scale, scale, scale), turn, record.mPosition);
 }
 
-void cZombieRenderer::SubmitBatch(int32_t modelInstance, const cRenderViewCamera& camera,
+void cZombieRenderer::SubmitBatch(int32_t modelInstance, const cCameraRecord& camera,
                                   const tZombieRenderRecord* records, int32_t count) {
     if (mBatches == 0 && mInstance != nullptr && modelInstance == mModelHandle) {
         mMainRecords = records;

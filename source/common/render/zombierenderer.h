@@ -181,7 +181,7 @@ public:
     // The instance the batches draw: the zombie skeleton; none until the model is loaded.
     const cModel* GetModel() const { return mInstance; }
 
-    void BeginZombieDraw(const cRenderViewCamera&) override {
+    void BeginZombieDraw(const cCameraRecord&) override {
         ++mDraws;
         mBatches = 0;
         mShadowCasters = 0;
@@ -193,7 +193,7 @@ public:
         ++mShadowCasters;
         return 0;
     }
-    void SubmitBatch(int32_t modelInstance, const cRenderViewCamera& camera, const tZombieRenderRecord* records,
+    void SubmitBatch(int32_t modelInstance, const cCameraRecord& camera, const tZombieRenderRecord* records,
                      int32_t count) override;
     void OpenRenderContext(const char*, int32_t) override { ++mContexts; }
 
