@@ -243,3 +243,13 @@ const cAudioManager::tNamedPost* cAudioManager::GetNamedPost(int32_t index) cons
     const int32_t slot = KeptSlot(mNamedPosts, NUM_KEPT_POSTS, index);
     return slot < 0 ? nullptr : &mKeptPosts[slot];
 }
+
+void cAudioManager::SetZombieVocalSetWanted(const char* setName, bool wanted) {
+    if (wanted) {
+        // The talent is named here; game audio loads it.
+        dbLog("Zombie Vocal Manager: Setting Talent to Default: %s.\n", setName != nullptr ? setName : "");
+        ++mZombieVocalSetsWanted;
+    } else if (mZombieVocalSetsWanted > 0) {
+        --mZombieVocalSetsWanted;
+    }
+}

@@ -107,6 +107,11 @@ public:
     // its mood in game states 6 and 7 only. Nothing posts it until sound behaviour drives the crowd engine.
     using tCrowdMoodHook = void (*)(int32_t crowdAnimId);
     void SetCrowdMoodHook(tCrowdMoodHook hook) { mCrowdMood = hook; }
+    // The zombie vocal manager: a zombie set whose voices the level needs is wanted (its talent is set
+    // to the default) or no longer wanted. The talents' loading comes with game audio; until then the
+    // wanted sets are counted.
+    void SetZombieVocalSetWanted(const char* setName, bool wanted);
+    int32_t GetZombieVocalSetsWanted() const { return mZombieVocalSetsWanted; }
     void RegisterCrowdAnim(int32_t crowdAnimId, int32_t gameState) {
         if ((gameState == 6 || gameState == 7) && mCrowdMood != nullptr) mCrowdMood(crowdAnimId);
     }
@@ -374,4 +379,5 @@ private:
     const void* mActorContexts[MAX_ACTOR_CONTEXTS] = {};
     cZombienceManager mZombience;
     tCrowdMoodHook mCrowdMood = nullptr;
+    int32_t mZombieVocalSetsWanted = 0;
 };
