@@ -82,6 +82,12 @@ int32_t cZombieStateServices::GetCurrentMiniGame(const cScene* scene) {
     return minigames != nullptr ? minigames->GetCurrentMiniGame() : cMiniGameManager::MINIGAME_NONE;
 }
 
+bool cZombieStateServices::IsMiniGameHolding(const cScene* scene) {
+    const cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    const cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr;
+    return minigames != nullptr && minigames->IsRestarting();
+}
+
 bool cZombieStateServices::IsArenaMiniGameRunning(const cScene* scene) {
     return GetCurrentMiniGame(scene) != cMiniGameManager::MINIGAME_NONE;
 }

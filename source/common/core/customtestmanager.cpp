@@ -1951,6 +1951,25 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         }
         std::snprintf(text, sizeof(text), "auto_vardo:%s", words[1]);
         Send(text);
+    } else if (Is(command, "startminigame")) {
+        // "startminigame <type>": the minigame starts on this machine as the game show's start would
+        // start it; the word comes from outside and is checked here.
+        int32_t type = -1;
+        if (count < 2 || !ParseInt(words[1], &type) || type < 0 || type > 10) {
+            SendError("startminigame needs a minigame type 0 to 10");
+            return;
+        }
+        cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
+        cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+        cBroadcastManager* broadcasts = ai ? ai->GetBroadcastManager() : nullptr;
+        if (!broadcasts) {
+            SendError("no game scene");
+            return;
+        }
+        cMinigameActionBroadcastEvent start;
+        start.SetKind0(type);
+        start.mRoutingMode = BROADCAST_LOCAL_ONLY;
+        broadcasts->Broadcast(start, __FILE__, __LINE__);
     } else if (Is(command, "SendInvite") && count >= 2) {
         const uint64_t id = std::strtoull(words[1], nullptr, 10);
         if (mHooks.mSendInvite) mHooks.mSendInvite(id);

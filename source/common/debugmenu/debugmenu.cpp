@@ -29,6 +29,7 @@
 #include "source/common/debugmenu/debugswitches.h"
 #include "source/common/flow/gamestatemanager.h"
 #include "source/common/render/renderview.h"
+#include "source/common/render/zombierenderer.h"
 
 cDebugMenu* gOpenDebugMenu = nullptr;
 cDebugMenu* gShownDebugMenu = nullptr;
@@ -393,6 +394,10 @@ cZombieInfo* DebugSpawnZombieInFrontOfCamera(cScene* scene) {
     if (zombies->GetSpawnPlacer().FindSpawnPosition(scene, at.x, at.y, at.z, &ground)) at = ground;
     const int32_t player = scene->GetLocalUserPlayer();
     const int32_t set = gDebugZombieSet;
+    // A set the level did not load is read at once, so that any set can be spawned.
+    cZombieRenderer* renderer = zombies->GetRenderer();
+    if (renderer != nullptr && set >= 0 && set < cZombieRenderer::NUM_SETS && !renderer->IsSetLoaded(set))
+        renderer->LoadSetImmediately(set);
     cCreateZombieBroadcastEvent create;
     // The creation keeps the point found here rather than moving it to a spawn point.
     create.Set(player, at, std::atan2(eye.x - at.x, eye.z - at.z), set, zombies->PickVariation(player, set), 0,

@@ -93,20 +93,24 @@ void ConnectLevelToAssets(cScene* scene) {
         if (cAssetManager* assets = cAssetManager::Instance()) assets->ReleaseLevelAssets();
         if (cZombieManager* zombies = GameZombies()) zombies->UnloadLevel();
     };
-    // The game scene's zombies: their sets and pools load with the level, the array is allocated and
-    // the renderer made once the level is set up.
+    // The game scene's zombies: their classes and pools load with the level and the level's renderer
+    // starts reading its sets, which the load waits for; the array is allocated once the level is set up.
     services.mLoadZombieAssets = [](void*, int32_t) {
-        if (cZombieManager* zombies = GameZombies()) zombies->LoadLevel();
+        cZombieManager* zombies = GameZombies();
+        if (zombies == nullptr) return;
+        zombies->LoadLevel();
+        // A level read at once (the pinned frame's) reads its sets at once too, so that its frames
+        // do not wait on the reads' timing.
+        zombies->CreateRenderer(nullptr, !cLevel::StartupSettings().mLoadAtOnce);
     };
     services.mIsZombieSetLoaded = [](void*, int32_t) {
-        const cZombieManager* zombies = GameZombies();
-        return zombies == nullptr || zombies->IsZombieSetLoaded();
+        cZombieManager* zombies = GameZombies();
+        return zombies == nullptr || (zombies->LoadWantedSets() && zombies->IsZombieSetLoaded());
     };
     services.mFinishZombieLevelSetup = [](void*) {
         cZombieManager* zombies = GameZombies();
         if (zombies == nullptr) return;
         zombies->AllocateZombies();
-        zombies->CreateRenderer(nullptr, false);
         // The level's zombies come from its missions' spawns, made once the zombie array is there.
         cScene* scene = cGame::Instance() != nullptr ? cGame::Instance()->GetGameScene() : nullptr;
         cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;

@@ -24,6 +24,7 @@ const tNamePatternMask CUT_PART_NAMES[6] = {
 }  // namespace
 
 cZombieRenderer::~cZombieRenderer() {
+    ReleaseLoadSets();
     delete mCutRenderer;
     mCutRenderer = nullptr;
     delete mCutCopies;

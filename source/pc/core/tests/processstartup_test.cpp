@@ -433,6 +433,27 @@ TEST_F(ProcessTest, SaveFolderIsLoggedAsTheFileSystemPath) {
         << output;
 }
 
+// The audio manager's start-up creates the engine over its heap and starts the audio thread: the
+// messaging pools, the thread's model and its start logged in that order inside the manager's step, and
+// the run ends through the shutdown, which joins the thread, with success.
+TEST_F(ProcessTest, TheAudioManagerStartsTheAudioThreadAndTheShutdownEndsIt) {
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=3", &output), 0) << output;
+    const char* order[] = {"WinMain: audio manager\n", "[AUDIOLIB] Total memory used by messaging system = ",
+                           "[AUDIOLIB] Audio Engine Model: Multithreaded.\n",
+                           "[AUDIOLIB] Audio thread initialization took ", "WinMain: front end\n",
+                           "WinMain: main loop\n", "Shutdown: audio manager\n", "Shutdown: front end\n"};
+    size_t previous = 0;
+    for (const char* line : order) {
+        const size_t at = output.find(line, previous);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << output;
+        previous = at;
+    }
+    EXPECT_EQ(output.find("Warning: Audio thread initialization taking too long."), std::string::npos) << output;
+    EXPECT_EQ(output.find("Audio message pool exhausted"), std::string::npos) << output;
+    EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
+}
+
 // The start-up flow loads the global assets once, on its way to the front end.
 TEST_F(ProcessTest, TheStartUpLoadsTheGlobalAssetsOnce) {
     std::string output;
@@ -1886,6 +1907,38 @@ TEST_F(ProcessTest, TheSampleLevelLoadsItsZombieSetsTuningAndIdles) {
     EXPECT_EQ(sets, 4);
     EXPECT_STREQ(tuning, "SampleMenuZombieTuning");
     EXPECT_EQ(idles, 4);
+}
+
+// The main menu's level chooses its zombie sets by its load set and the game time, reads the four sets
+// its spawns make from the sample zombie archive before its load goes on, and spawns its zombies of them.
+TEST_F(ProcessTest, TheMainMenuLevelReadsItsZombieSetsFromTheSampleArchiveBeforeItsLoadGoesOn) {
+    bool found = false;
+    const std::string output = RunUntilLogged(LEVEL_ZOMBIES_LINE, &found);
+    ASSERT_TRUE(found) << output;
+    const std::vector<std::string> ordered = {
+        "Loading zombie set for level MAIN_MENU and game time ",
+        "found entry SampleAllDay (0, 86400)",
+        "cZombieRenderer::FlushZombieSetLoading():\tzombie_fat\tzombie_skinny\tlooter\tmercenary",
+        "Before loading zombies: ",
+        "Zombie set 0 (\"zombie_fat\") loaded, ",
+        "Zombie set 23 (\"mercenary\") loaded, ",
+        "Zombie renderer initialized. Left in zombie heap ",
+        "Zombie renderer: loading complete, ",
+        "[LOAD] <Remaining cLevel::LevelLoadStep1>",
+        LEVEL_ZOMBIES_LINE,
+    };
+    size_t at = 0;
+    for (const std::string& line : ordered) {
+        const size_t next = output.find(line, at);
+        ASSERT_NE(next, std::string::npos) << "\"" << line << "\" is missing or out of order\n" << output;
+        at = next;
+    }
+    for (const char* set : {"Zombie set 2 (\"zombie_skinny\") loaded", "Zombie set 22 (\"looter\") loaded",
+                            "Zombie Vocal Manager: Setting Talent to Default: looter.",
+                            "Zombie Vocal Manager: Setting Talent to Default: mercenary."})
+        EXPECT_NE(output.find(set), std::string::npos) << set << "\n" << output;
+    EXPECT_EQ(output.find("deferring a zombie set"), std::string::npos) << output;
+    EXPECT_EQ(output.find("is not loaded: "), std::string::npos) << output;
 }
 
 // The sample level's zombie manager runs the per-frame update in its frames over the zombies of its
@@ -3788,6 +3841,49 @@ TEST_F(ProcessTest, TheQuickMenuHeldOpenSpawnsAZombieOnceItsSwitchesAreOn) {
     ASSERT_NE(on, std::string::npos) << output;
     EXPECT_GT(output.find(spawned), on) << output;
     EXPECT_NE(output.find("[PlayerAI] Player 0 action 91 held"), std::string::npos) << output;
+}
+
+// ---- A minigame in the running sample level ----
+
+// "startminigame 10" starts the stick-it minigame's least form in the running game as the game show's
+// start would: the harness hears it start and finish, and the game's own frame runs its flow (begun,
+// intro and play, time up after the short duration the settings give, finished, then the clearing of
+// the zombies). A word that names no minigame is refused.
+TEST_F(ProcessTest, AStartedMinigameRunsItsFlowInTheGamesFrame) {
+    UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 1\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    ok = ok && run.Send("connect\n");
+    std::string replies;
+    const bool refused = ok && AwaitNamedReply(run, "startminigame 11\n", "error", &replies) != nullptr;
+    const bool started = refused && AwaitNamedReply(run, "startminigame 10\n", "minigame_started", &replies) != nullptr;
+    const bool startedTen = started && replies.find("minigame_started:10") != std::string::npos;
+    bool finished = started && replies.find("minigame_finished") != std::string::npos;
+    for (int32_t tries = 0; started && !finished && tries < 500; ++tries) {
+        char buffer[256];
+        const int32_t got = run.Receive(buffer, sizeof(buffer));
+        if (got > 0)
+            replies.append(buffer, static_cast<size_t>(got));
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        finished = replies.find("minigame_finished") != std::string::npos;
+    }
+    const bool cleared = finished && run.AwaitLog("[Minigame] 10 clearing zombies");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_TRUE(refused) << replies;
+    ASSERT_TRUE(startedTen) << replies << output;
+    EXPECT_TRUE(finished) << replies << output;
+    EXPECT_TRUE(cleared) << output;
+    // One line per state, in the flow's order.
+    size_t at = 0;
+    for (const char* line : {"[Minigame] 10 begun", "[Minigame] 10 intro and play", "[Minigame] 10 time up",
+                             "[Minigame] 10 finished", "[Minigame] 10 clearing zombies"}) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << output;
+        at = found;
+    }
 }
 
 // ---- The automated player in the running sample level ----
