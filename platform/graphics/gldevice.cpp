@@ -1706,6 +1706,9 @@ tObject cGlDevice::tImpl::MakeTexture(eKind kind, uint32_t width, uint32_t heigh
     if (width == 0 || height == 0 || width > mCaps.mMaxTextureWidth || height > mCaps.mMaxTextureHeight) return 0;
     // GL has no palette textures, and none are emulated: the creator takes its failure path.
     if (format == D3DFMT_P8) return 0;
+    // The CPU copies are the driver's memory, as a device's own would be: never the game's heaps,
+    // whose budgets (a 4096 x 1024 shadow atlas alone is 16 MB) they were never counted in.
+    kernel::cSystemMemoryScope driverMemory;
     const uint32_t chain = GetFullChainLevels(width, height);
     // No level count makes the whole chain down to 1 x 1.
     const uint32_t count = levels == 0 ? chain : std::min(levels, chain);
@@ -1870,6 +1873,7 @@ namespace {
 tObject CreateBuffer(cGlDevice::tImpl& impl, cGlDevice::tImpl::eKind kind, uint32_t bytes, uint32_t usage,
                      int32_t format, int32_t pool) {
     if (bytes == 0) return 0;
+    kernel::cSystemMemoryScope driverMemory;  // the driver's memory, as for textures
     cGlDevice::tImpl::tResource buffer;
     buffer.mKind = kind;
     buffer.mUsage = usage;
@@ -2011,6 +2015,7 @@ void cGlDevice::SetVertexDeclaration(tObject declaration) {
 // uses a program of it.
 tObject cGlDevice::CreateVertexShader(const void* code, uint32_t bytes) {
     if (!code || bytes == 0) return 0;
+    kernel::cSystemMemoryScope driverMemory;  // the driver's memory, as for textures
     tImpl::tResource shader;
     shader.mKind = tImpl::eKind::Shader;
     shader.mShadow.emplace_back(static_cast<const uint8_t*>(code), static_cast<const uint8_t*>(code) + bytes);

@@ -425,7 +425,24 @@ TEST_F(MinigameFlow, TheJoinStateReadsOnlyARecordInRange) {
     EXPECT_FALSE(mMiniGames->SerialiseJoinState(&reader, &cursor, 0));
 }
 
-TEST_F(MinigameFlow, PointsReachTheOtherMachineInOneBatchAndARefusedSenderChangesNothing) {
+// Two machines of their own: the session makes its own game, so no fixture world may stand beside it
+// (a second world would destroy the game the first one holds).
+class MinigameFlowTwoMachines : public ::testing::Test {
+protected:
+    MinigameFlowTwoMachines() {
+        mOwnGameData = cGameData::Instance() == nullptr;
+        cGameData::Create();
+    }
+    ~MinigameFlowTwoMachines() override {
+        if (mOwnGameData) cGameData::Destroy();
+        cController::SetState(mControllerState);
+    }
+
+    uint32_t mControllerState = cController::GetState();
+    bool mOwnGameData = false;
+};
+
+TEST_F(MinigameFlowTwoMachines, PointsReachTheOtherMachineInOneBatchAndARefusedSenderChangesNothing) {
     gametest::cTwoSceneSession session;
     cMiniGameManager* managers[2];
     std::unique_ptr<cRecordingMiniGame> games[2];
