@@ -5,6 +5,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
+#include "source/common/online/onlinesession.h"
 #include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/proptracker/proptracker.h"
 #include "source/common/ai/thememanager/thememanager.h"
@@ -93,3 +94,5 @@ float cGameHitServices::GetThemeBonus136(const cProp* prop) {
     const cThemeManager* themes = Themes();
     return dynamic != nullptr && themes != nullptr ? themes->GetBonus136For(dynamic->mItemDef) : 0.0f;
 }
+
+bool cGameHitServices::IsOnlineCoop() { return ::IsOnlineCoop(); }
