@@ -249,6 +249,15 @@ extern const char* const SAMPLE_VAN_PATH;
 // model cut bodies are drawn with; written under SAMPLE_CUT_ZOMBIE_PATH.
 tModelFile SampleCutZombie();
 extern const char* const SAMPLE_CUT_ZOMBIE_PATH;
+// The sample zombie sets: "data/models/zombies.big" holds a set archive "<set>.big" for each, with the
+// set's three detail-level models "<set>_2.big", "<set>_3.big", "<set>_4.big" (a figure of part-named
+// boxes on the sample character's rig, fewer parts at each coarser level, an "eyeShape" among them) and
+// its texture sets "<set>_2.tex" (levels 1 and 2) and "<set>_4.tex" (level 3).
+extern const char* const SAMPLE_ZOMBIE_ARCHIVE_PATH;
+extern const char* const SAMPLE_ZOMBIE_SETS[4];
+tModelFile SampleZombieSetModel(const std::string& set, int32_t level);
+bool MakeSampleZombieSetImage(const std::string& set, tBytes* image);
+bool MakeSampleZombieArchive(tBytes* image);
 tModelFile SampleStaticProp();
 tModelFile SampleCharacter();
 tModelFile SampleTranslucentModel();
