@@ -210,6 +210,7 @@ TEST_F(MeleeAttacks, TheMeleeDamageFollowsTheRankTheWeaponAndItsAction) {
     minigames->SetCurrentMiniGame(cMiniGameManager::MINIGAME_NONE);
     status.mCurrentAction = -1;
     status.mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND].Clear();
+    prop->mItemDef = nullptr;  // the definition ends with the test, the prop with the world
 }
 
 // The held weapon's action decides first (missing, no button or no animation: reaction 1; its -1
@@ -263,6 +264,7 @@ TEST_F(MeleeAttacks, TheAttackReactionComesFromTheWeaponsActionElseTheBlock) {
     }
     status.mCurrentAction = -1;
     status.mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND].Clear();
+    prop->mItemDef = nullptr;
 }
 
 // The magnitude runs from the block's minimum at rank 1 to its maximum at rank 7.
@@ -355,6 +357,7 @@ TEST_F(MeleeAttacks, TwoPropsStruckByOneAnimationCountOnce) {
     mPlayer->GetStatusInfo().mLastObjectStrikeAnimation = &mSent;
     mCombat->MeleeHitProp(mPlayer, second, nullptr, impact, at);
     EXPECT_EQ(prestige->GetMeleeStrikes(), strikes + 2);
+    first->mItemDef = second->mItemDef = nullptr;
 }
 
 // The held-zombie melee deals the zombie's health (70 for the facebreaker, 0 for the pick-up), sets the
