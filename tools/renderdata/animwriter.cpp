@@ -455,7 +455,13 @@ tAnimBankFile SampleZombieBank() {
         tAnimationFile mAnimation;
     } moves[] = {{"zombie_idle", SampleZombieIdle()},   {"zombie_wander", SampleZombieWander()},
                  {"zombie_chase", SampleZombieChase()}, {"zombie_hit_knocked2ground", SampleZombieKnockDown()},
-                 {"zombie_getup", SampleZombieGetUp()}, {"zombie_squirm", SampleZombieSquirm()}};
+                 {"zombie_getup", SampleZombieGetUp()}, {"zombie_squirm", SampleZombieSquirm()},
+                 // The light reactions of the hit reaction choice, one a quadrant (also its default),
+                 // played as short stumbles.
+                 {"zombie_hit_light_q1", SampleCharacterPose(12, GetUpTranslation, GetUpRotation)},
+                 {"zombie_hit_light_q2", SampleCharacterPose(14, GetUpTranslation, GetUpRotation)},
+                 {"zombie_hit_light_q3", SampleCharacterPose(12, SquirmTranslation, SquirmRotation)},
+                 {"zombie_hit_light_q4", SampleCharacterPose(14, SquirmTranslation, SquirmRotation)}};
     for (const auto& move : moves) {
         tBytes bytes;
         if (MakeAnimation(move.mAnimation, &bytes)) bank.mChannels[0].push_back({move.mName, bytes});

@@ -15,6 +15,7 @@ class cPhysicsObject;
 class cSerializeStream;
 class cCinematicsItem;
 struct tPhysicsContact;
+struct tAttackInfo;
 
 // Where the next line of debug text goes: the position on screen and two further words.
 struct tDebugTextCursor {
@@ -108,7 +109,7 @@ enum class eAIDelivery : uint8_t {
     X(45, OnCarriedPropDetached, NOTHING, FanOut, cGameActor*, cProp*)                                           \
     X(46, OnNotify46, NOTHING, FanOut, cProp*)                                                                   \
     X(47, OnNotify47, NOTHING, FanOut, cProp*)                                                                   \
-    X(48, OnNotify48, NOTHING, FanOut, tAIWord, tAIWord)                                                         \
+    X(48, OnNotify48, NOTHING, FanOut, cGameActor*, const tAttackInfo*)                                          \
     X(49, OnPlayerHurt, NOTHING, FanOut, cZombieInfo*, cGameActor*, int32_t, float)                              \
     X(50, OnNPCHurt, NOTHING, FanOut, cZombieInfo*, cGameActor*, int32_t)                                        \
     X(51, OnPlayerKnockedA, NOTHING, FanOut, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord)               \
@@ -129,7 +130,7 @@ enum class eAIDelivery : uint8_t {
     X(66, OnNotify66, NOTHING, FanOut, cGameActor*, cGameActor*, cProp*, int32_t, float, const COORD3*)          \
     X(67, OnPlayerKnockedC, NOTHING, FanOut, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord)               \
     X(68, OnBossHitByNPC, NOTHING, FanOut, cGameActor*, cGameActor*, cProp*, int32_t, float, const COORD3*)      \
-    X(69, OnNotify69, NOTHING, FanOut, tAIWord, tAIWord)                                                         \
+    X(69, OnNotify69, NOTHING, FanOut, cGameActor*, const tAttackInfo*)                                          \
     X(70, OnWeaponHitObjectB, NOTHING, FanOut, cGameActor*, cGameActor*, cProp*, int32_t, float, const COORD3*)  \
     X(71, OnBossHitByBoss, NOTHING, FanOut, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord)                \
     X(72, OnNotify72, NOTHING, FanOut, cGameActor*, cGameActor*, void*, int32_t, float)                          \

@@ -401,13 +401,21 @@ public:
     // ---- Attack windows and grapple requests of the animation events ----
     // The attack operations of an attack window: begin at its first frame, update each frame (the
     // rerodipath form for local rerodipath NPCs, the remote forms for actors another machine drives),
-    // end at its last, and the zombie's update. The combat manager (combat and weapons) answers them;
-    // nothing happens until it is built.
-    virtual void BeginAttack(cGameActor* actor, const tAttackInfo& attack) { (void)actor, (void)attack; }
-    virtual void UpdateAttack(cGameActor* actor, const tAttackInfo& attack) { (void)actor, (void)attack; }
-    virtual void UpdateRerodipathAttack(cGameActor* actor, const tAttackInfo& attack) { (void)actor, (void)attack; }
-    virtual void EndAttack(cGameActor* actor, const tAttackInfo& attack) { (void)actor, (void)attack; }
-    virtual void UpdateZombieAttack(cZombieInfo* zombie, const tAttackInfo& attack) { (void)zombie, (void)attack; }
+    // end at its last, and the zombie's update. Each is raised as its AI event, so every listener hears
+    // it in list order: 92 on begin, 48 each frame (69 from the rerodipath form), 93 on end, 58 for a
+    // zombie's own attack. The remote forms are the combat manager's reduced sweeps, which the melee
+    // swing sweeps bring: until they are built a remote frame strikes nothing.
+    virtual void BeginAttack(cGameActor* actor, const tAttackInfo& attack) {
+        OnNotify92(actor, reinterpret_cast<tAIWord>(&attack));
+    }
+    virtual void UpdateAttack(cGameActor* actor, const tAttackInfo& attack) { OnNotify48(actor, &attack); }
+    virtual void UpdateRerodipathAttack(cGameActor* actor, const tAttackInfo& attack) { OnNotify69(actor, &attack); }
+    virtual void EndAttack(cGameActor* actor, const tAttackInfo& attack) {
+        OnNotify93(reinterpret_cast<tAIWord>(actor), reinterpret_cast<tAIWord>(&attack));
+    }
+    virtual void UpdateZombieAttack(cZombieInfo* zombie, const tAttackInfo& attack) {
+        OnNotify58(reinterpret_cast<tAIWord>(zombie), reinterpret_cast<tAIWord>(&attack));
+    }
     virtual void UpdateRemoteWeaponAttack(cGameActor* actor, const tAttackInfo& attack) { (void)actor, (void)attack; }
     virtual void UpdateRemoteMeleeAttack(cGameActor* actor, const tAttackInfo& attack) { (void)actor, (void)attack; }
     // A grappling zombie takes the actor as its victim, or takes it to the ground; an offer of an

@@ -117,7 +117,7 @@ int32_t cHandlerServices::SpawnTimedOnActor(cAIManager& ai, int32_t id, int32_t 
 
 bool cHandlerServices::IsRemote(const cGameActor* actor) { return actor && actor->IsRemote(); }
 
-bool cHandlerServices::IsOnlineCoop() { return GetConnectedMesh() != nullptr; }
+bool cHandlerServices::IsOnlineCoop() { return ::IsOnlineCoop(); }
 
 bool cHandlerServices::IsMinigameRunning(int32_t minigame) {
     cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr;

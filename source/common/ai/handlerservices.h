@@ -555,7 +555,7 @@ public:
     virtual void NoteDeathBy(cGameActor*, int32_t, bool) {}
     virtual bool HasPlayerStatus(const cGameActor* actor);
     // A combat hit record's animation for a zombie the blade cycle kills.
-    virtual int32_t ChooseBladeHitAnimation(cZombieInfo*) { return -1; }  // neutral until combat
+    virtual int32_t ChooseBladeHitAnimation(cZombieInfo*) { return -1; }
     virtual int32_t GetArbitrarySliceIndex(int32_t) { return -1; }        // neutral until combat
     virtual bool IsGameShowEventComplete() { return false; }
     // Pushables, holders, slot machines and queen bees as the zombie events use them; the zombies (11)

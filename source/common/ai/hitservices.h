@@ -58,7 +58,7 @@ public:
     virtual int32_t GetMinigameKind() { return -1; }
     // The player condition manager's last word on a reaction.
     virtual bool PlayerConditionAllowsReaction(const tHitInfo& hit);
-    virtual bool IsOnlineCoop() { return false; }  // neutral until online sessions
+    virtual bool IsOnlineCoop() { return false; }
     // A random float in [0, 1).
     virtual float RandomUnit();
 

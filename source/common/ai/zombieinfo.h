@@ -227,6 +227,9 @@ struct tZombieBodyPart {
     float mHolderRelativeAngle = 0.0f;
     // The last hit's direction against the zombie's heading, as the hit reaction choice found it.
     float mLastHitAngle = 0.0f;
+    // Melee passes this zombie by; and melee may strike its body again within one animation.
+    bool mNoMelee = false;
+    bool mRepeatedMeleeHits = false;
 };
 
 // An entry of a zombie's target list.
@@ -1021,6 +1024,14 @@ public:
     bool IsAnimEventActiveInSlot(uint32_t key, int32_t slot) const;
     bool IsDeadState() const;
     bool UsesBodyTypeSelect() const { return mBodyType < 22 || mBodyType > 26; }
+    // A dead zombie lying as a dead body, its death animation played out.
+    bool CheckDeadBodyCondition() const { return IsDead() && IsDeadState(); }
+    // The grab pose a holder keeps on the zombie, back to its start.
+    void ResetGrabState() {
+        if (mBodyPart == nullptr) return;
+        mBodyPart->mLunge = false;
+        mBodyPart->mHolderRelativeAngle = 0.0f;
+    }
     bool IsAttackLocked() const;
     // The hit reaction's animation left, squared: 1 at its start, 0 at its end.
     float GetAnimRemainingFactor() const;

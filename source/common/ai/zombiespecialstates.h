@@ -45,9 +45,9 @@ public:
     // The time since the event of the actor's current workspace started (workspace time minus the
     // event's); false when the workspace has no such event.
     virtual bool GetTimeSinceEvent(const cGameActor* actor, uint32_t event, float* time);
-    // The tuning lerp factor of the global held-zombie tuning. Combat and weapons (13) answer it; until
-    // then it is 0.
-    virtual float GetHeldZombieLerpFactor() { return 0.0f; }  // neutral until combat
+    // The tuning lerp factor of the global held-zombie tuning: the combat rank's, which the game's
+    // answer reads of the combat manager.
+    virtual float GetHeldZombieLerpFactor() { return 0.0f; }
     // The zombie the actor's status records as grappled.
     virtual const cZombieInfo* GetActorGrappledZombie(const cGameActor* actor);
     // The release request: a zombie-actor interaction of kind 2 with the values {0, 2, 56, 0}.

@@ -54,6 +54,12 @@ public:
     static constexpr float SHAKE_BLEND = 0.1f;
     static constexpr tShakePreset SHAKE_PRESETS[NUM_SHAKE_LEVELS] = {
         {0.02f, 0.3f}, {0.04f, 0.4f}, {0.06f, 0.6f}, {0.02f, 0.5f}, {0.04f, 0.65f}, {0.06f, 0.8f}, {0.08f, 1.0f}};
+    // The combat camera request: a shake with the preset's amplitude and duration (combat asks for 4 to
+    // 6); the map name picks no object here. False for a preset outside 1..7.
+    bool LookAtObject(const char* mapName, int32_t preset) {
+        (void)mapName;
+        return StartShake(preset);
+    }
     // False, shaking nothing, for a level outside 1..7.
     bool StartShake(int32_t level) {
         if (level < 1 || level > NUM_SHAKE_LEVELS) return false;

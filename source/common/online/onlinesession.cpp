@@ -62,6 +62,8 @@ void ResetLocalUserRecords() {
 
 bool IsHostOrOffline() { return gIsHostOrOffline; }
 
+bool IsOnlineCoop() { return GetConnectedMesh() != nullptr; }
+
 bool IsActorLoadedByAllPlayers(const cGameActor* actor) {
     (void)actor;
     return true;

@@ -77,6 +77,8 @@ void ResetLocalUserRecords();
 
 // True unless this machine is a connected network client.
 bool IsHostOrOffline();
+// True in a connected network co-op game: a session mesh is connected.
+bool IsOnlineCoop();
 // Whether every machine of the session has the actor loaded: always offline. The session's sync
 // tracker, which keeps what each peer has loaded, is not built: until then a connected session
 // answers true as well.

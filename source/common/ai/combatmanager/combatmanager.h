@@ -13,9 +13,10 @@
 class cDynamicProp;
 class cGameActor;
 class cVehicle;
+struct tAttackInfo;
 
 // The damage of the unarmed or air move under way, which combat's hits read: 20 at start; the player's
-// moves set it as they begin. Putting it back after a move belongs to combat's hit handling, not built.
+// moves set it as they begin, and the field-goal kick sets it to 75 for its own blow.
 inline float gUnarmedMoveDamage = 20.0f;
 
 class cCombatManager : public cPlaceholderManager {
@@ -55,6 +56,84 @@ public:
     uint32_t SelectZombieHitReaction(const tHitInfo& hit, int32_t reaction, float* heading) const {
         return ::SelectZombieHitReaction(hit, reaction, heading);
     }
+
+    // ---- Melee attack frames ----
+    static constexpr float DEFAULT_MELEE_DAMAGE = 25.0f;
+    static constexpr float KICK_DAMAGE = 75.0f;
+    static constexpr float FACEBREAKER_DAMAGE = 70.0f;
+    static constexpr float HELD_ZOMBIE_MAGNITUDE = 2.0f;
+    static constexpr float HIT_DIRECTION_LIMIT = 1.134464f;  // 65 degrees either side of the heading
+    static constexpr float WORN_ITEM_RADIUS = 0.18288222f;
+    static constexpr float WORN_ITEM_RADIUS_KIND_9 = 0.7924896f;
+    static constexpr int32_t WORN_ITEM_NODE_KIND_9 = 24;
+    static constexpr float WORN_ITEM_AHEAD = 0.3048037f;
+    static constexpr int32_t WORN_ITEM_MAX_BODIES = 32;
+    static constexpr uint32_t GRAB_KIND_MASK = 0xFFEF;
+    static constexpr int32_t ATTACK_FIELD_GOAL_KICK = 31;  // "fieldgoalkick"
+    static constexpr int32_t ATTACK_FACEBREAKER = 19;
+    static constexpr int32_t ATTACK_BELLYFLOP = 20;
+    static constexpr int32_t ATTACK_PICKUP_ZOMBIE = 27;
+    static constexpr int32_t NO_DAMAGE_MINIGAME = 4;
+    static constexpr int32_t KICK_PRESTIGE_KIND = 25;
+    static constexpr int32_t KICK_SHAKE_PRESET = 4;
+    static constexpr uint32_t KICK_TARGET_EVENT = 0x2593B3EA;
+    static constexpr uint32_t STAYS_HITTABLE_EVENT = 0xE66014AD;
+    // The reaction a weapon's missing or empty action gives: "lightreaction2".
+    static constexpr int32_t WEAPON_ACTION_REACTION = 1;
+
+    // The attack frames of actors (AI event 48) and of boss NPCs (69): the stages in their order.
+    void OnNotify48(cGameActor* attacker, const tAttackInfo* attack) override { HandleAttackEvent(attacker, attack); }
+    void OnNotify69(cGameActor* attacker, const tAttackInfo* attack) override {
+        HandleNPCAttackEvent(attacker, attack);
+    }
+    void HandleAttackEvent(cGameActor* attacker, const tAttackInfo* attack);
+    void HandleNPCAttackEvent(cGameActor* attacker, const tAttackInfo* attack);
+
+    // The player's combat rank (1 on a new game), and the tuning lerp factor it gives: (rank - 1) / 6,
+    // kept within 0..1 whatever rank a save brought.
+    void SetCombatRank(int32_t rank) { mCombatRank = rank; }
+    int32_t GetCombatRank() const { return mCombatRank; }
+    float GetTuningLerpFactor() const;
+
+    // The base melee damage of the attacker.
+    float GetMeleeDamage(const cGameActor* attacker) const;
+    // The reaction (or, fatal, the death reaction) the attacker gives with the attack block.
+    static int32_t GetAttackReaction(const cGameActor* attacker, const tAttackInfo* attack, bool fatal);
+    // The magnitude of a zombie hit of this attack: its range lerped by the tuning factor.
+    float GetHitMagnitude(const tAttackInfo& attack) const;
+    // The direction kept within 65 degrees of the attacker's heading, the side it lay on.
+    static COORD3 ClampHitDirection(const cGameActor* attacker, const COORD3& direction);
+    // A connected network co-op game.
+    bool IsOnlineCoop() const;
+    // True when the actor victim cannot be struck by melee now; false without a victim.
+    bool IsHitImmune(cGameActor* victim, const cGameActor* attacker) const;
+    // An object struck by melee: once per animation of the attacker (a zombie body again when its owner
+    // allows repeated hits).
+    void MeleeHitProp(cGameActor* attacker, cDynamicProp* prop, const tAttackInfo* attack, const COORD3& impact,
+                      const COORD3& contact);
+    void MeleeHitZombieBody(cGameActor* attacker, cZombieInfo* owner, const void* body, const tAttackInfo* attack,
+                            const COORD3& impact, const COORD3& contact, int32_t bodyPart);
+    // The hold slot's weapon prop a swing uses: the left hand's with the left flag, else the right's.
+    static cDynamicProp* GetWeaponInHand(const cGameActor* attacker, bool left);
+    // The standard zombie hit of a stage, handed to hit processing: 1 when an event went out.
+    int32_t ProcessStandardZombieHit(cGameActor* attacker, cZombieInfo* zombie, const tAttackInfo* attack,
+                                     float damage, cProp* source, const COORD3& impact, const COORD3& contact,
+                                     float magnitude);
+
+    // The stages of this manager (virtual so that a test sees the dispatch's order).
+    virtual void WornItemAttack(cGameActor* attacker, const tAttackInfo& attack);
+    virtual void GrabZombie(cGameActor* attacker, const tAttackInfo& attack);
+    virtual void ReleaseGrabbedZombie(cGameActor* attacker);
+    virtual void HeldZombieMelee(cGameActor* attacker, const tAttackInfo& attack);
+    virtual void FieldGoalKick(cGameActor* attacker, const tAttackInfo& attack);
+    // The sweeps and area stages belong to the melee swing sweeps and melee area attacks, which are not
+    // built: until then their frames strike nothing.
+    virtual void WeaponSwingSweep(cGameActor* attacker, const tAttackInfo& attack) { (void)attacker, (void)attack; }
+    virtual void LimbSweep(cGameActor* attacker, const tAttackInfo& attack) { (void)attacker, (void)attack; }
+    virtual void StompAttack(cGameActor* attacker, const tAttackInfo& attack) { (void)attacker, (void)attack; }
+    virtual void RadiusAttack(cGameActor* attacker, const tAttackInfo& attack) { (void)attacker, (void)attack; }
+    // The frames the dispatch has taken, and whether the next one is logged (the first of every attack).
+    int32_t GetAttackFrameCount() const { return mAttackFrames; }
 
     // ---- Recent hits: one swing strikes a zombie once ----
     // True while this zombie and key were hit no longer than the cool-down ago.
@@ -124,6 +203,14 @@ public:
     static cZombieInfo* FindZombieOnRay(const COORD3& from, const COORD3& to);
 
 private:
+    // The stages the frame runs, in order, for the two events.
+    void DispatchAttackFrame(cGameActor* attacker, const tAttackInfo& attack, bool bossEvent);
     tRecentHit mRecentHits[NUM_RECENT_HITS];
+    int32_t mCombatRank = 1;
+    int32_t mAttackFrames = 0;
+    const tAttackInfo* mLoggedAttack = nullptr;
     float Now() const;
+    // The once-per-animation rule: false (the report dropped) when the attacker's main animation is the
+    // one that last struck an object; otherwise that animation is stored.
+    static bool TakeObjectStrike(cGameActor* attacker, bool repeatAllowed);
 };

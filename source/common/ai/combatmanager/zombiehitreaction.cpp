@@ -384,7 +384,9 @@ uint32_t ChooseRow(tContext& context, int32_t reaction, float u) {
         case 41: {
             float speed = 0.0f;
             float vehicleHeading = 0.0f;
-            if (!services.GetHitVehicle(context.mHit, &speed, &vehicleHeading)) speed = vehicleHeading = 0.0f;
+            // Without a bike there is no heading to weigh: the default reaction, and no turn.
+            if (!services.GetHitVehicle(context.mHit, &speed, &vehicleHeading))
+                return Take(context, ZOMBIE_HIT_DEFAULT_ANIM, false, 0.0f);
             const bool fast = speed + services.RandomUnit() * BIKE_SPEED_SPREAD > FAST_BIKE_KMH;
             const float e = vehicleHeading - context.mHitHeading;
             return fast ? Nearest(FAST_BIKE_ROWS, 3, e) : Nearest(SLOW_BIKE_ROWS, 2, e);
@@ -399,7 +401,8 @@ uint32_t ChooseRow(tContext& context, int32_t reaction, float u) {
         }
         case 66: {
             float trainHeading = 0.0f;
-            if (!services.GetHitTrainHeading(context.mHit, &trainHeading)) trainHeading = 0.0f;
+            if (!services.GetHitTrainHeading(context.mHit, &trainHeading))
+                return Take(context, ZOMBIE_HIT_DEFAULT_ANIM, false, 0.0f);
             return Nearest(TRAIN_ROWS, 3, trainHeading - HALF_PI - context.mHitHeading);
         }
         // The lying zombie's own answer for the side the blow strikes.

@@ -135,6 +135,9 @@ public:
     void SetZombieHitMoveRequest(cZombieInfo* zombie, int32_t animation, float heading, bool restart) override;
     // The combat manager's reaction choice; the zombie's animation record is its animation part.
     uint32_t SelectZombieHitReaction(const tHitInfo& hit, int32_t reaction, float* heading) override;
+    // The blade cycle's kill plays the reaction choice's slice animation ("weaponslicehorizontal"),
+    // the blade travelling the way the zombie faces.
+    int32_t ChooseBladeHitAnimation(cZombieInfo* zombie) override;
     bool ZombieHasAnimationPart(const cZombieInfo* zombie) override;
     void SetZombieMoveRequest(cZombieInfo* zombie, uint32_t animation, float heading) override;
     void AcquireZombieForUse(cZombieInfo* zombie, int32_t mode) override;

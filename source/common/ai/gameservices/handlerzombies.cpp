@@ -1,5 +1,7 @@
 // The game's answers of the handler services that the zombie, session, damage, grapple, riding and
 // creation events need of props, items, vehicles, effects and the zombie manager.
+#include <cmath>
+
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/combatmanager/combatmanager.h"
@@ -166,6 +168,15 @@ void cGameHandlerServices::SetZombieHitMoveRequest(cZombieInfo* zombie, int32_t 
 
 uint32_t cGameHandlerServices::SelectZombieHitReaction(const tHitInfo& hit, int32_t reaction, float* heading) {
     return ::SelectZombieHitReaction(hit, reaction, heading);
+}
+
+int32_t cGameHandlerServices::ChooseBladeHitAnimation(cZombieInfo* zombie) {
+    if (zombie == nullptr) return -1;
+    tHitInfo hit;
+    hit.mVictimZombie = zombie;
+    hit.mImpactDirection = COORD3(std::sin(zombie->mHeading), 0.0f, std::cos(zombie->mHeading));
+    float heading = zombie->mHeading;
+    return static_cast<int32_t>(::SelectZombieHitReaction(hit, cCombatManager::BLADE_REACTION, &heading));
 }
 
 bool cGameHandlerServices::ZombieHasAnimationPart(const cZombieInfo* zombie) {

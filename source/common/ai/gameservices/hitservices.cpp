@@ -5,6 +5,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
+#include "source/common/online/onlinesession.h"
 #include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/proptracker/proptracker.h"
@@ -107,3 +108,5 @@ int32_t cGameHitServices::GetMinigameKind() {
     const int32_t type = minigames != nullptr ? minigames->GetCurrentMiniGame() : cMiniGameManager::MINIGAME_NONE;
     return type != cMiniGameManager::MINIGAME_NONE ? type : -1;
 }
+
+bool cGameHitServices::IsOnlineCoop() { return ::IsOnlineCoop(); }

@@ -14,6 +14,8 @@ public:
     cGameActor* GetPropLastThrower(const cProp* prop) override;
     bool HasDefinition(const cProp* prop) override;
     bool IsPropNamed(const cProp* prop, const char* name) override;
+    // A connected session mesh, as every co-op question of the game answers it.
+    bool IsOnlineCoop() override;
     // The scene's active themes: the damage a player is spared, and the best and the bullet bonus of
     // the definition of a projectile's owner prop (0 without one).
     float SumThemeBonus140(const cGameActor* victim) override;

@@ -125,6 +125,33 @@ void cGameWeaponAttackWorld::RecordHitByCurrentAction(const cGameActor* attacker
         combat->AddRecentHit(const_cast<cZombieInfo*>(zombie), GetMainAnimWorkspace(attacker));
 }
 
+bool cGameWeaponAttackWorld::RefusesActorHit(const cGameActor* attacker, const cGameActor* victim, bool* answer) {
+    const cCombatManager* combat = CombatOf(attacker);
+    if (combat == nullptr || !combat->IsHitImmune(const_cast<cGameActor*>(victim), attacker)) return false;
+    if (answer != nullptr) *answer = false;
+    return true;
+}
+
+bool cGameWeaponAttackWorld::AcceptsAction(const cGameActor* actor) {
+    if (actor == nullptr) return false;
+    const cHumanStatusInfo& status = actor->GetStatusInfo();
+    return status.mCanAttack && status.mCombatSuspended == 0;
+}
+
+void cGameWeaponAttackWorld::RaiseNotification(int32_t event, const tAttackHitNotice& notice) {
+    cScene* scene = notice.mAttacker != nullptr ? notice.mAttacker->GetGameScene() : nullptr;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    if (ai == nullptr) return;
+    auto word = [](const void* p) { return reinterpret_cast<tAIWord>(p); };
+    if (event == NOTIFY_ATTACK_HIT_PROP)
+        ai->OnNotify102(word(notice.mAttacker), word(notice.mHitProp), word(notice.mWeaponProp), word(notice.mContext),
+                        word(&notice.mDirection), word(&notice.mPoint));
+    else if (event == NOTIFY_ATTACK_HIT_STATIC_PROP)
+        ai->OnNotify101(word(notice.mAttacker), word(notice.mHitProp), word(notice.mWeaponProp), word(notice.mContext),
+                        word(&notice.mDirection), word(&notice.mPoint), static_cast<tAIWord>(notice.mSurface),
+                        static_cast<tAIWord>(notice.mPart));
+}
+
 float cGameWeaponAttackWorld::GetRelativeHeading(const cGameActor* attacker, const cGameActor* victim) {
     if (attacker == nullptr || victim == nullptr) return 0.0f;
     return cCombatManager::GetPropActorHeadingDifference(*victim, attacker->GetPosition());

@@ -15,6 +15,12 @@ public:
     bool WasHitByCurrentAction(const cGameActor* attacker, const cZombieInfo* zombie) override;
     void RecordHitByCurrentAction(const cGameActor* attacker, const cZombieInfo* zombie) override;
     float GetRelativeHeading(const cGameActor* attacker, const cGameActor* victim) override;
+    // The combat manager's immunity test refuses the hit, which then strikes nothing.
+    bool RefusesActorHit(const cGameActor* attacker, const cGameActor* victim, bool* answer) override;
+    // An attacker takes an action unless combat is suspended on it or its status forbids attacks.
+    bool AcceptsAction(const cGameActor* actor) override;
+    // AI events 101 (a static prop struck) and 102 (a dynamic prop struck) through the actor's AI manager.
+    void RaiseNotification(int32_t event, const tAttackHitNotice& notice) override;
     // A world ray, a draw of random stream 0, and the item a prop was made from.
     bool RayHitsWorld(const COORD3& from, const COORD3& to) override;
     float Random01() override;
@@ -54,7 +60,8 @@ public:
     // The main view's look; +z without it.
     COORD3 GetCameraDirection() override;
     // Still the base's: the no-hit flag, status flag 1, the status type and the aim node, which no
-    // record of the zombie holds yet.
+    // record of the zombie holds yet; the props' breakable parts and destruction under way, which no
+    // prop record keeps yet.
 };
 
 void InstallWeaponAttackWorld();

@@ -1,15 +1,20 @@
 // The zombie hit reaction choice's vehicles, answered by the dynamic props and the actors' rides.
 #include "source/common/ai/gameservices/zombiehitreactionservices.h"
 
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/combatmanager/combatmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/game.h"
+#include "source/common/core/scene.h"
 
 namespace {
 
 cGameZombieHitReactionServices gServices;
+cGameZombieSpecialStateServices gSpecialStates;
 
 cDynamicPropExtension* SourceExtension(const tHitInfo& hit) {
     cProp* source = hit.mSource;
@@ -36,8 +41,20 @@ bool cGameZombieHitReactionServices::GetHitTrainHeading(const tHitInfo& hit, flo
     return true;
 }
 
-void InstallZombieHitReactionServices() { SetZombieHitReactionServices(&gServices); }
+float cGameZombieSpecialStateServices::GetHeldZombieLerpFactor() {
+    const cGame* game = cGame::Instance();
+    const cScene* scene = game != nullptr ? game->GetGameScene() : nullptr;
+    const cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    const cCombatManager* combat = ai != nullptr ? ai->GetCombatManager() : nullptr;
+    return combat != nullptr ? combat->GetTuningLerpFactor() : 0.0f;
+}
+
+void InstallZombieHitReactionServices() {
+    SetZombieHitReactionServices(&gServices);
+    SetZombieSpecialStateServices(&gSpecialStates);
+}
 
 void RemoveZombieHitReactionServices() {
     if (&GetZombieHitReactionServices() == &gServices) SetZombieHitReactionServices(nullptr);
+    if (&GetZombieSpecialStateServices() == &gSpecialStates) SetZombieSpecialStateServices(nullptr);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "source/common/ai/combatmanager/zombiehitreaction.h"
+#include "source/common/ai/zombiespecialstates.h"
 
 class cGameZombieHitReactionServices : public cZombieHitReactionServices {
 public:
@@ -12,5 +13,13 @@ public:
     bool GetHitTrainHeading(const tHitInfo& hit, float* heading) override;
 };
 
+// The held-zombie tuning of the zombies' special states lerps by the combat rank's factor; every
+// other answer stays the zombies' own.
+class cGameZombieSpecialStateServices : public cZombieSpecialStateServices {
+public:
+    float GetHeldZombieLerpFactor() override;
+};
+
+// Installs both.
 void InstallZombieHitReactionServices();
 void RemoveZombieHitReactionServices();

@@ -1,6 +1,8 @@
 // The prestige points manager's answers to the AI events it hears.
 #include "source/common/ai/prestigepointsmanager/prestigepointsmanager.h"
 
+#include "library/physicslib/common/physicsobject.h"
+#include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
@@ -23,6 +25,24 @@ void cPrestigePointsManager::OnBulletHitDynamicProp(const void*, const tBulletHi
     for (tTrackedProp& tracked : mTracked)
         if (tracked.mProp != nullptr && static_cast<const cProp*>(tracked.mProp) == prop)
             tracked.mValues[0] = tracked.mValues[1] = 0.0f;
+}
+
+void cPrestigePointsManager::OnPropStruckByMelee(const cDynamicProp* prop, const COORD3& impact) {
+    if (prop == nullptr) return;
+    ++mMeleeStrikes;
+    ForgetTrackedProp(prop);
+    // The sparring dummy swings away from the blow.
+    const cBaseItem* item = prop->mItemDef;
+    cPhysicsObject* body = prop->GetPhysicsObject();
+    if (item != nullptr && body != nullptr && HashName(item->GetName()) == HashName("spar_dummy"))
+        body->ApplyLinearImpulse(impact * SPAR_DUMMY_IMPULSE);
+}
+
+void cPrestigePointsManager::AwardPointsWithAttributeBonus(int32_t kind, const COORD3& position) {
+    (void)position;
+    if (kind != mLastAwardKind) mAwards = 0;
+    mLastAwardKind = kind;
+    ++mAwards;
 }
 
 const tPrestigeRule* FindChildPrestigeRule(const cAssetFactoryObject* record) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "library/systemlib/common/math.h"
 #include "source/common/ai/placeholdermanager.h"
 
 class cAssetFactoryObject;
@@ -77,6 +78,13 @@ public:
         float mValues[2] = {};
     };
     // A tracked prop thrown about no longer counts for what the manager noted of it.
+    static constexpr float SPAR_DUMMY_IMPULSE = 150000.0f;
+    // A prop struck by melee: its points (the definitions carry none yet) and, when tracked, forgotten.
+    void OnPropStruckByMelee(const cDynamicProp* prop, const COORD3& impact);
+    // Points of an award kind at a place, with the player's attribute bonus; the awards are counted.
+    void AwardPointsWithAttributeBonus(int32_t kind, const COORD3& position);
+    int32_t GetMeleeStrikes() const { return mMeleeStrikes; }
+    int32_t GetAwardCount(int32_t kind) const { return kind == mLastAwardKind ? mAwards : 0; }
     void ForgetTrackedProp(const cDynamicProp* prop) {
         if (prop == nullptr) return;
         for (tTrackedProp& tracked : mTracked)
@@ -103,6 +111,9 @@ public:
     }
     tTrackedProp mTracked[NUM_TRACKED_PROPS];
     bool mArmed = false;
+    int32_t mMeleeStrikes = 0;
+    int32_t mLastAwardKind = -1;
+    int32_t mAwards = 0;
 
     // The points value of an item definition: the definitions carry none yet (the missions' prestige
     // tables), so every item is worth nothing until they do.

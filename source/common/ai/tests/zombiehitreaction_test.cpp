@@ -228,6 +228,15 @@ TEST(ZombieHitReactionZombieTest, BikeSpeedPicksTheClassAndTheAngleTheRow) {
     hit.mVictimZombie = &zombie;
     float heading = 0.0f;
     EXPECT_EQ(SelectZombieHitReaction(hit, 66, &heading), ZombieHitAnimKey(A::TRAIN_45));
+    // Neither a bike nor a train to weigh: the default reaction, the heading kept.
+    services.mHasVehicle = false;
+    zombie.SetHeading(0.7f);
+    hit.mImpactDirection = COORD3(1.0f, 0.0f, 0.0f);
+    for (int32_t reaction : {41, 66}) {
+        heading = 0.0f;
+        EXPECT_EQ(SelectZombieHitReaction(hit, reaction, &heading), ZombieHitAnimKey(A::LIGHT_Q1)) << reaction;
+        EXPECT_FLOAT_EQ(heading, 0.7f) << reaction;
+    }
     SetZombieHitReactionServices(nullptr);
 }
 

@@ -1228,6 +1228,17 @@ TEST_F(ProcessTest, TheSampleIdlesPropAndCombatEventsPlayOnlyOnTheActorsThisMach
     EXPECT_GE(switched, 2);
 }
 
+// The sample idle's attack window ("meleelight", "lightreaction1", hand to hand) reaches the combat
+// manager's dispatch on the frames of the local player that plays it, under the attack-frame event.
+TEST_F(ProcessTest, TheSampleIdlesAttackFramesReachTheCombatManagersDispatch) {
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=300", &output), 0) << output;
+    EXPECT_NE(output.find("[COMBAT] Attack frame of a player: event 48, attack type 0, reaction 0\n"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("[COMBAT] Attack frame of a player: event 69"), std::string::npos) << output;
+}
+
 // The casual idle the joined player starts in chooses its animation through its choosers: the category
 // chooser picks by the outfit (1 at the start), whose entry leads to the group where the linear
 // chooser over the run speed names the idle's animation, reference 0; the shutdown counts them.

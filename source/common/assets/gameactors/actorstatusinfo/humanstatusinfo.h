@@ -277,6 +277,23 @@ public:
 
     // ---- What the weapons ask of the status ----
     int32_t mCurrentAction = -1;  // the weapon action being played, -1 none
+    // ---- What the melee stages keep ----
+    // The player is in one of its unarmed special moves: a held weapon does not set the damage.
+    bool mInUnarmedMove = false;
+    // The actor that protects this one from melee, and the kind of the logic that drives it (-1 none).
+    const cGameActor* mProtectingLink = nullptr;
+    int32_t mLogicKind = -1;
+    // The animation that last struck an object (once per animation: the main controller's workspace,
+    // which plays one animation), the struck-object flag of the
+    // worn-item stage, the melee hit count, the combat-suspended count, the held-zombie melee's flags
+    // and the separately kept kick target.
+    const void* mLastObjectStrikeAnimation = nullptr;
+    bool mStruckObject = false;
+    int32_t mMeleeHitCount = 0;
+    int32_t mCombatSuspended = 0;
+    bool mGrabMeleeInProgress = false;
+    bool mFinisher = false;
+    tZombieHandle mKickTarget;
     // The actor asks its weapon to aim; a shot that took its target clears the request.
     bool mAimRequested = false;
     // The animation workspace of the swing whose prop hit was last told, so a swing tells it once.

@@ -60,7 +60,6 @@ public:
     virtual bool WasHitByCurrentAction(const cGameActor*, const cZombieInfo*) { return false; }
     virtual void RecordHitByCurrentAction(const cGameActor*, const cZombieInfo*) {}
     // True when the combat manager refuses a hit between the actors, with its answer.
-    // neutral until combat
     virtual bool RefusesActorHit(const cGameActor*, const cGameActor*, bool* answer) {
         (void)answer;
         return false;
