@@ -39,6 +39,10 @@ void Send(cScene* owner, cBroadcastEvent& event, int32_t routingMode, const char
 // stamped itself (its own, or one re-made from a join stream) passes.
 bool IsOwnWeaponSlotClaim(int32_t senderUser, int32_t localUser, int32_t player);
 
+// A minigame score (points event, or a player's final result) counts from this machine, from the
+// scorer's own machine, or from the host.
+bool IsOwnMinigameScore(int32_t senderUser, int32_t localUser, int32_t scorer);
+
 // The actor index the effect spawner takes: players 0 to 3, NPC slots after them; -1 for none.
 int32_t GetEffectActorIndex(cScene* owner, const cGameActor* actor);
 

@@ -383,8 +383,8 @@ public:
     virtual int32_t GetCollisionMeshCount(const cProp*) { return 0; }
     virtual int32_t GetRenderMeshCount(const cProp*) { return 0; }
     virtual void SetModelAnimationSet(cProp*, int32_t, int32_t, bool) {}
-    // The cameras (20) answer this.
-    virtual COORD3 GetViewportCameraPosition(int32_t) { return COORD3(0.0f, 0.0f, 0.0f); }  // neutral until cameras
+    // The eye of that view's camera.
+    virtual COORD3 GetViewportCameraPosition(int32_t) { return COORD3(0.0f, 0.0f, 0.0f); }
     // The arena level, or the minigame of that number running.
     virtual bool IsActiveOrMinigameRunning(int32_t minigame);
     // The minigames' rules (19) answer these three.
@@ -546,8 +546,8 @@ public:
     virtual bool IsPlayerWeapon(const cDynamicProp*) { return false; }
     virtual void ApplyPropHitZombieEffect(cDynamicProp*, cZombieInfo*, const COORD3&, bool) {}
     // The current minigame hears of a damaged and a created zombie.
-    virtual void TellMinigameZombieDamaged(const cZombieTakingDamageBroadcastEvent&) {}  // neutral until minigames
-    virtual void TellMinigameZombieCreated(cZombieInfo*) {}                              // neutral until minigames
+    virtual void TellMinigameZombieDamaged(const cZombieTakingDamageBroadcastEvent&) {}
+    virtual void TellMinigameZombieCreated(cZombieInfo*) {}
     // The throw-off of a vehicle, the actor's damage record and its telemetry.
     virtual void ThrowOffVehicle(cGameActor*, float, float, const COORD3&) {}
     // The actor's new health after a hit of that damage (its last damage; telemetry hears of it).
@@ -1001,7 +1001,7 @@ public:
     // ones here; the game answers the arena, the running battle and the zombie's position.
     virtual int32_t GetMinigameTableSize(eMinigameStep) { return 0; }  // neutral until minigames
     // The minigame interface's slot of a local player.
-    virtual int32_t GetMinigamePlayerSlot(int32_t) { return 0; }  // neutral until minigames
+    virtual int32_t GetMinigamePlayerSlot(int32_t) { return 0; }
     // The ball of the ball-rolling minigame the player's prop carries.
     virtual cDynamicProp* FindBallOfPlayer(int32_t) { return nullptr; }  // neutral until minigames
     // neutral until game audio
@@ -1010,7 +1010,7 @@ public:
     // The battle manager's active battle is that entry of the battle list.
     virtual bool IsBattleActive(int32_t) { return false; }
     // The running minigame's two result values.
-    virtual void GetMinigameResults(int32_t*, int32_t*) {}  // neutral until minigames
+    virtual void GetMinigameResults(int32_t*, int32_t*) {}
     virtual bool IsInMinigameArena();
     virtual void NoteMinigameEnded() {}  // neutral until minigames
     virtual bool IsProfileMinigameFinished() { return false; }
@@ -1024,7 +1024,7 @@ public:
     virtual COORD3 GetMinigameCentre(int32_t) { return COORD3(0.0f, 0.0f, 0.0f); }  // neutral until minigames
     virtual COORD3 GetZombiePosition(const cZombieInfo*) { return COORD3(0.0f, 0.0f, 0.0f); }
     // The zombie class the running minigame draws for one zombie of a factory's population (0..31).
-    virtual int32_t DrawFactoryZombieClass() { return 0; }  // neutral until minigames
+    virtual int32_t DrawFactoryZombieClass() { return 0; }
     // neutral until minigames
     virtual void ExecuteFactorySpawnList(const cMissionActionExecuteBroadcastEvent&, const tFactorySpawnList&) {}
     virtual bool IsPushableBusy(const cDynamicProp*) { return false; }

@@ -53,8 +53,9 @@ public:
     virtual int32_t GetBossType(const cGameActor*) { return 0; }  // neutral until bosses
     // The battle in progress, then the minigame, may take the hit over.
     virtual bool OfferHitToBattle(tHitInfo&) { return false; }    // neutral until battles
-    virtual bool OfferHitToMinigame(tHitInfo&) { return false; }  // neutral until minigames
-    virtual int32_t GetMinigameKind() { return -1; }              // neutral until minigames
+    // The minigame manager answers these in the game.
+    virtual bool OfferHitToMinigame(tHitInfo&) { return false; }
+    virtual int32_t GetMinigameKind() { return -1; }
     // The player condition manager's last word on a reaction.
     virtual bool PlayerConditionAllowsReaction(const tHitInfo& hit);
     virtual bool IsOnlineCoop() { return false; }  // neutral until online sessions

@@ -122,6 +122,15 @@ void SendPropAction(cScene* owner, cDynamicProp* prop, cGameActor* actor) {
 
 // ---- MinigameAction ----
 
+}  // namespace
+
+bool IsOwnMinigameScore(int32_t senderUser, int32_t localUser, int32_t scorer) {
+    // This machine's own events, the scorer's own machine, and the host, whose minigames decide some scores.
+    return senderUser == localUser || senderUser == scorer || senderUser == GetSessionHostUser();
+}
+
+namespace {
+
 void MinigameEnded(cScene* owner, cAIManager& ai, cHandlerServices& services) {
     services.NoteMinigameEnded();
     ai.OnMinigameEnded();
@@ -182,6 +191,11 @@ void MinigameActionHandler(cScene* owner, const tBroadcastMessage& envelope, cBr
         case 5: {
             const cMinigamePointsChangeBroadcastEvent& points = action->mPointsChange;
             const int32_t scorer = points.mPlayerThatScored;
+            if (!IsOwnMinigameScore(action->GetHeaderUser(), owner->GetLocalUserPlayer(), scorer)) {
+                dbLog("MinigameAction: user %d may not report player %d's result, refused\n", action->GetHeaderUser(),
+                      scorer);
+                break;
+            }
             if (scorer != owner->GetLocalUserPlayer()) {
                 cMinigamePointsChangeBroadcastEvent copy;
                 copy.Set(scorer, points.mTotalScore, points.mPointsScored);
@@ -209,7 +223,15 @@ void MinigameActionHandler(cScene* owner, const tBroadcastMessage& envelope, cBr
 void MinigamePointsChangeHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
     if (!IsFor(envelope, event, cMinigamePointsChangeBroadcastEvent::TYPE) || !AnyRunning(owner)) return;
     const auto* points = static_cast<const cMinigamePointsChangeBroadcastEvent*>(event);
-    Run(owner, eStep::POINTS, Values({points->mPlayerThatScored, points->mTotalScore, points->mPointsScored}));
+    const int32_t sender = points->GetHeaderUser();
+    if (!IsOwnMinigameScore(sender, owner->GetLocalUserPlayer(), points->mPlayerThatScored)) {
+        dbLog("MinigamePointsChange: user %d may not score for player %d, refused\n", sender,
+              points->mPlayerThatScored);
+        return;
+    }
+    tMinigameStepArgs args = Values({points->mPlayerThatScored, points->mTotalScore, points->mPointsScored});
+    args.mEvent = points;
+    Run(owner, eStep::POINTS, args);
 }
 
 // ---- The arena's minigames ----

@@ -25,6 +25,7 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
 #include "source/common/core/scene.h"
+#include "source/common/debugmenu/debugmenu.h"
 
 namespace {
 
@@ -79,6 +80,12 @@ int32_t cZombieStateServices::GetCurrentMiniGame(const cScene* scene) {
     const cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     const cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr;
     return minigames != nullptr ? minigames->GetCurrentMiniGame() : cMiniGameManager::MINIGAME_NONE;
+}
+
+bool cZombieStateServices::IsMiniGameHolding(const cScene* scene) {
+    const cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    const cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr;
+    return minigames != nullptr && minigames->IsRestarting();
 }
 
 bool cZombieStateServices::IsArenaMiniGameRunning(const cScene* scene) {
@@ -183,6 +190,8 @@ bool cZombieStateServices::CanAttackActor(const cZombieInfo& zombie, const void*
     target.mHoldsZombie = status.mGrappledZombie != nullptr;
     target.mNight = IsNight(zombie.GetScene());
     target.mCinematicForbidsAttacks = CinematicForbidsAttacks();
+    // While the free camera flies, the manual camera is the one that runs.
+    target.mManualCamera = gDebugFreeCamera;
     return zombie.CanAttackActor(target, distanceSq);
 }
 

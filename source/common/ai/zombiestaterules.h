@@ -55,9 +55,9 @@ public:
     virtual float Now(const cScene* scene);
     virtual bool IsLowFrequencyPick(const cZombieInfo& zombie, int32_t pool);
     virtual bool IsZombieCalm() { return gZombieCalm; }
-    // The minigame manager's hold flag, the arena minigame that runs and the current one.
-    // neutral until minigames
-    virtual bool IsMiniGameHolding(const cScene*) { return false; }  // minigames answer this
+    // The minigame manager's hold flag (its restarting byte), the arena minigame that runs and the
+    // current one.
+    virtual bool IsMiniGameHolding(const cScene* scene);
     virtual bool IsArenaMiniGameRunning(const cScene* scene);
     virtual int32_t GetCurrentMiniGame(const cScene* scene);
     // The level being played (a level id), and the night of the time manager.

@@ -1,6 +1,8 @@
 // The sending rules and setters of broadcast events that consult the scene and its managers. They
 // live apart from the event readers, which stand alone wherever bytes from a peer are parsed.
 #include "library/systemlib/common/timer.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 
@@ -21,5 +23,10 @@ void cZombieExplodeLimbsBroadcastEvent::Set(cScene* scene, int32_t attackType, f
 
 bool HasMinigameManagers(cScene* scene) { return scene && scene->GetAIManager(); }
 
-// The minigames' own rules keep each minigame's state; until they are built no minigame reports one.
-int32_t GetArenaMinigameState(cScene*) { return -1; }
+// The running minigame's state; -1 while none runs.
+int32_t GetArenaMinigameState(cScene* scene) {
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr;
+    const int32_t type = minigames != nullptr ? minigames->GetCurrentMiniGame() : cMiniGameManager::MINIGAME_NONE;
+    return type != cMiniGameManager::MINIGAME_NONE ? minigames->GetMiniGameByType(type)->GetState() : -1;
+}

@@ -100,6 +100,17 @@ public:
     // The clothing manager's call whenever a part goes on (with 0); -1 until the first one.
     void OnClothingChanged(int32_t value) { mClothingChange = value; }
     int32_t GetClothingChange() const { return mClothingChange; }
+    // The minigame value a minigame sets while it runs (the begun minigame saves and restores it).
+    int32_t GetMinigameValue() const { return mMinigameValue; }
+    void SetMinigameValue(int32_t value) { mMinigameValue = value; }
+    // A game show's winnings kept when the network game ends: both money totals rise and the money
+    // is marked changed.
+    void AddGameShowMoney(int32_t amount) {
+        mMoney += amount;
+        mMoneyEarned += amount;
+        mMoneyChanged = 1;
+    }
+    bool IsMoneyChanged() const { return mMoneyChanged != 0; }
     bool HasSkill(int32_t skillId) const;
     // The combo-hint skill: owned, or granted by the special flag.
     static constexpr int32_t COMBO_HINT_SKILL = 85019;
@@ -150,6 +161,8 @@ public:
     int32_t mTwoValues[2];
     int32_t mMoney;
     int32_t mMoneyEarned;
+    int32_t mMinigameValue = 0;
+    uint8_t mMoneyChanged = 0;
     int32_t mMoneySpent;
     int32_t mMoneyEarnedFromSource1;
     uint8_t mSpecialSkillFlag;

@@ -362,9 +362,14 @@ bool cGameChooserQuery::GetWord(const cGameActor* actor, eChooserWord word, int3
             if (word == CHOOSER_WORD_NIGHT) return Answer(value, clock->IsNightTime() ? 1 : 0);
             return Answer(value, static_cast<int32_t>(static_cast<float>(clock->GetTimeOfDay()) * (1.0f / 3600.0f)));
         }
-        // The minigames keep their states, stations, entities and the swing hero state; the missions
-        // the dialogue queue; the online layer the session's local player slot (none offline).
-        case CHOOSER_WORD_MINIGAME_STATE:
+        case CHOOSER_WORD_MINIGAME_STATE: {
+            cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr;
+            const int32_t type = minigames != nullptr ? minigames->GetCurrentMiniGame() : cMiniGameManager::MINIGAME_NONE;
+            if (type == cMiniGameManager::MINIGAME_NONE) return false;
+            return Answer(value, minigames->GetMiniGameByType(type)->GetState());
+        }
+        // The minigames keep their stations, entities and the swing hero state; the missions the
+        // dialogue queue; the online layer the session's local player slot (none offline).
         case CHOOSER_WORD_VARDO_HERO_STATE:
         case CHOOSER_WORD_MINIGAME2_ENTITY:
         case CHOOSER_WORD_DIALOGUE_PENDING:

@@ -1,17 +1,88 @@
-// The game's answers of the handler services about minigames: the arena the minigame levels share
-// and where the zombies they mark stand.
+// The game's answers of the handler services about minigames: the running minigame's shared steps,
+// the arena the minigame levels share and where the zombies they mark stand.
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/gameservices/handlerservices.h"
+#include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/online/onlinesession.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/core/scene.h"
 
-// Left neutral here: the minigames' own steps, tables, players, balls, results, profile flags,
+// Left neutral here: the minigames' own steps and tables, balls, profile flags,
 // bounty zombies and factory spawns (the minigame rules answer them), the battles' pairings and
 // partners (the battle sequences), the wheelbarrow collisions between carts (the wheelbarrow minigame's rules) and the
 // microgame props' player render bits (scene rendering). The microgame booths' start and stop, price
 // and queries answer in the shared services.
+
+namespace {
+
+cMiniGameManager* MiniGames(cScene* scene) {
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    return ai != nullptr ? ai->GetMiniGameManager() : nullptr;
+}
+
+// The running minigame, null while none runs.
+cMiniGameInterface* Running(cScene* scene) {
+    cMiniGameManager* minigames = MiniGames(scene);
+    const int32_t type = minigames != nullptr ? minigames->GetCurrentMiniGame() : cMiniGameManager::MINIGAME_NONE;
+    return type != cMiniGameManager::MINIGAME_NONE ? minigames->GetMiniGameByType(type) : nullptr;
+}
+
+}  // namespace
+
+void cGameHandlerServices::RunMinigameStep(eMinigameStep step, const tMinigameStepArgs& args) {
+    cHandlerServices::RunMinigameStep(step, args);
+    cMiniGameInterface* game = Running(mScene);
+    if (game == nullptr) return;
+    switch (step) {
+        case eMinigameStep::POINTS: {
+            cMinigamePointsChangeBroadcastEvent points;
+            points.Set(args.mValues[0], args.mValues[1], args.mValues[2]);
+            game->OnPointsChange(points);
+            break;
+        }
+        case eMinigameStep::SET_FINISHED: game->mMidgameSent = 1; break;
+        case eMinigameStep::END_CALLBACK: {
+            // Each machine keeps its own result; the results are final once every player has reported,
+            // or at once outside a connected session.
+            cMiniGameManager* minigames = MiniGames(mScene);
+            cMiniGameServices* services = minigames != nullptr ? minigames->GetServices() : nullptr;
+            if (!IsNetworkSessionActive() || services == nullptr || services->HaveAllPlayersReported())
+                game->mResultsFinal = 1;
+            break;
+        }
+        default: break;
+    }
+}
+
+int32_t cGameHandlerServices::GetMinigamePlayerSlot(int32_t position) {
+    const cMiniGameInterface* game = Running(mScene);
+    return game != nullptr ? game->GetPlayerSlot(position) : 0;
+}
+
+void cGameHandlerServices::GetMinigameResults(int32_t* score, int32_t* points) {
+    if (cMiniGameInterface* game = Running(mScene)) game->LockResults(score, points);
+}
+
+void cGameHandlerServices::TellMinigameZombieDamaged(const cZombieTakingDamageBroadcastEvent& event) {
+    if (cMiniGameManager* minigames = MiniGames(mScene)) minigames->OnZombieTakingDamage(event);
+}
+
+void cGameHandlerServices::TellMinigameZombieCreated(cZombieInfo* zombie) {
+    if (cMiniGameManager* minigames = MiniGames(mScene)) minigames->OnZombieSpawned(zombie);
+}
+
+int32_t cGameHandlerServices::DrawFactoryZombieClass() {
+    cMiniGameInterface* game = Running(mScene);
+    const int32_t drawn = game != nullptr ? game->PickZombieBodyType() : 0;
+    return drawn >= 0 && drawn < tFactorySpawnList::NUM_CLASSES ? drawn : 0;
+}
+
+bool cGameHandlerServices::IsGameShowEventComplete() {
+    const cMiniGameInterface* game = Running(mScene);
+    return game != nullptr && game->GetState() == cMiniGameInterface::STATE_FINISHED;
+}
 
 bool cGameHandlerServices::SetupArena(int32_t level) {
     cMinigamesAssetManager* arena = mScene != nullptr ? mScene->GetMinigamesAssetManager() : nullptr;

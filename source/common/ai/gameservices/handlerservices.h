@@ -287,6 +287,19 @@ public:
 
     // ---- Minigames and battles (handlerminigames.cpp) ----
     bool SetupArena(int32_t level) override;
+    // The shared steps reach the running minigame: its points, the midgame mark and the results; the
+    // start is the handler's own StartMiniGame. The booths' steps stay the base's.
+    void RunMinigameStep(eMinigameStep step, const tMinigameStepArgs& args) override;
+    // The running minigame's player at a rank position, and its locked result.
+    int32_t GetMinigamePlayerSlot(int32_t position) override;
+    void GetMinigameResults(int32_t* score, int32_t* points) override;
+    void TellMinigameZombieDamaged(const cZombieTakingDamageBroadcastEvent& event) override;
+    // A zombie the create request made is the running minigame's spawned zombie.
+    void TellMinigameZombieCreated(cZombieInfo* zombie) override;
+    // The running minigame's body type for a factory zombie.
+    int32_t DrawFactoryZombieClass() override;
+    // The running minigame has finished.
+    bool IsGameShowEventComplete() override;
     // The battle manager's running battle sits at that entry of its list.
     bool IsBattleActive(int32_t entry) override;
     COORD3 GetZombiePosition(const cZombieInfo* zombie) override;
@@ -335,6 +348,10 @@ public:
 
     // ---- Casino and poker (handlercasino.cpp) ----
     void DispatchAVEventWith(int32_t id, cBroadcastEvent* event) override;
+
+    // ---- Cameras (handlerprops.cpp) ----
+    // The eye of that view's camera; the origin without the view.
+    COORD3 GetViewportCameraPosition(int32_t viewport) override;
 
 private:
     // The AV manager of the scene the services answer for; null while it has none.

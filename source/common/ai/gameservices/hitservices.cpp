@@ -6,6 +6,7 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/ai/environmentmanager/playerweapon.h"
+#include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/proptracker/proptracker.h"
 #include "source/common/ai/thememanager/thememanager.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
@@ -92,4 +93,17 @@ float cGameHitServices::GetThemeBonus136(const cProp* prop) {
     const cDynamicProp* dynamic = AsDynamic(prop);
     const cThemeManager* themes = Themes();
     return dynamic != nullptr && themes != nullptr ? themes->GetBonus136For(dynamic->mItemDef) : 0.0f;
+}
+
+bool cGameHitServices::OfferHitToMinigame(tHitInfo& hit) {
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr;
+    return minigames != nullptr && minigames->OnHit(hit);
+}
+
+int32_t cGameHitServices::GetMinigameKind() {
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    const cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr;
+    const int32_t type = minigames != nullptr ? minigames->GetCurrentMiniGame() : cMiniGameManager::MINIGAME_NONE;
+    return type != cMiniGameManager::MINIGAME_NONE ? type : -1;
 }

@@ -31,8 +31,12 @@ public:
     bool IsSpecialWeapon(const cProp* prop) override;
     // Whether a weapon is blocked is the weapon manager's fire state (combat); the throw strength
     // waits for collision damage.
-    // The battle, minigame and session answers stay the base's until those subsystems answer hit
-    // processing (battles, 17; minigames, 19; online, 31).
+    // A hit the weapons did not take goes to the minigame manager, and the running minigame's type
+    // (-1 for none) decides the damage clamp.
+    bool OfferHitToMinigame(tHitInfo& hit) override;
+    int32_t GetMinigameKind() override;
+    // The battle and session answers stay the base's until those subsystems answer hit processing
+    // (battles, 17; online, 31).
 
 private:
     const cThemeManager* Themes() const;

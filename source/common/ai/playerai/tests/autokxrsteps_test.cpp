@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "source/common/ai/minigamemanager/tests/recordingminigame.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/launchers.h"
@@ -194,7 +195,7 @@ protected:
     cPlayerActor* mPlayer = nullptr;
     cPlayerAI mAI{&mWorld.Scene()};
     cTestKXRPlayer mLogic{&mWorld.Scene()};
-    cMiniGameInterface mMiniGame;
+    minigametest::cPlainMiniGame mMiniGame;
     testsupport::cLoneZombie mZombie;
     cDynamicProp* mHeldProp = nullptr;
     cDynamicProp* mOtherProp = nullptr;
@@ -413,7 +414,7 @@ TEST_F(AutoKXRSteps, ExecuteTriesTheStepsInOrderPerMinigame) {
         mLogic.mBallPosition = COORD3(0.0f, 0.0f, 0.0f);
         mLogic.mDispensed = 0;
         mLogic.mTargetPoint = far;
-        mMiniGame = cMiniGameInterface{};
+        mMiniGame = minigametest::cPlainMiniGame{};
         InMiniGame(c.mMiniGame);
         c.mSetUp();
         tActorCommand command;
@@ -739,7 +740,7 @@ TEST_F(AutoKXRSteps, ThePikeStepStartsAFreeZonesPressAndHoldsWhileBusy) {
     };
     InMiniGame(cPlayerAIAutoKXRPlayer::MINIGAME_PIKE);
     for (const tCase& c : cases) {
-        mMiniGame = cMiniGameInterface{};
+        mMiniGame = minigametest::cPlainMiniGame{};
         mMiniGame.mPlayerZones[0] = c.mZone;
         mMiniGame.mPikeInProgress = c.mInProgress ? 1 : 0;
         if (c.mZone >= 0) mMiniGame.mSlotCounters[c.mZone] = c.mActive ? 2 : 1;
@@ -779,7 +780,7 @@ TEST_F(AutoKXRSteps, MinigameObjectsAreUsedWhenTheMinigameTakesThem) {
     EXPECT_EQ(command.mType, GOAL_BUTTON_PRESS);
 
     InMiniGame(cPlayerAIAutoKXRPlayer::MINIGAME_HAT_TRICK);
-    mMiniGame = cMiniGameInterface{};
+    mMiniGame = minigametest::cPlainMiniGame{};
     tActorCommand hatTrick;
     mLogic.mZoneObject = mOtherProp;
     EXPECT_FALSE(mLogic.UseMinigameObject(*mPlayer, hatTrick)) << "target value -1";

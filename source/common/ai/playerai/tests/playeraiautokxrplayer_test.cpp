@@ -2,6 +2,7 @@
 // the test's hands: random(n), the living test, each minigame's target point and zombie, the lawnmower
 // route, the tank corners and stuck time, the pike's draws, the dispensers found by name, and the
 // update's running test.
+#include "source/common/ai/minigamemanager/tests/recordingminigame.h"
 #include "source/common/ai/playerai/playeraiautokxrplayer.h"
 
 #include <gtest/gtest.h>
@@ -154,7 +155,7 @@ protected:
     cPlayerActor* mPlayer = nullptr;
     cPlayerActor* mOther = nullptr;
     cTestKXRPlayer mKXR{&mWorld.Scene(), cPlayerAIAutoKXRPlayer::LOGIC_ID};
-    cMiniGameInterface mGame;
+    minigametest::cPlainMiniGame mGame;
     int32_t mType = 0;
     cDynamicProp* mHeldProp = nullptr;
     cDynamicProp* mVehicleProp = nullptr;
