@@ -12,6 +12,8 @@
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/assets/assetclasses.h"
 #include "source/common/assets/levelobjectmanagers.h"
@@ -441,6 +443,29 @@ TEST_F(MissionObjects, MissionsAreFoundByNameHashAndTheirObjectsThroughTheEventR
     EXPECT_STREQ(references->GetMissionObjectName(step), "Step");
     EXPECT_EQ(FindOwningMission(step), mission);
     EXPECT_EQ(references->FindMissionByHash(HashName("Nothing")), nullptr);
+}
+
+TEST_F(MissionObjects, AWatchedPropIsForgottenWhenItGoesAwayOrDies) {
+    cEnvironmentManager& environment = *mWorld.Scene().GetAIManager()->GetEnvironmentManager();
+    tDynamicPropParams params;
+    params.mName = "Watched";
+    params.mInstanceId = environment.NewPropInstanceId();
+    cDynamicProp* prop = environment.CreateDynamicProp(params);
+    ASSERT_NE(prop, nullptr);
+    ASSERT_TRUE(Missions().WatchProp(prop));
+    EXPECT_EQ(Missions().GetWatchedProp(0), prop);
+    Missions().OnNotify46(prop);
+    EXPECT_EQ(Missions().GetWatchedProp(0), nullptr) << "the object going away leaves the slot";
+    ASSERT_TRUE(Missions().WatchProp(prop));
+    ASSERT_TRUE(environment.DestroyPropByPointer(prop));
+    EXPECT_EQ(Missions().GetWatchedProp(0), nullptr) << "a dead prop's slot is empty";
+    for (int32_t i = 0; i < cMissionManager::NUM_WATCHED_PROPS; ++i) {
+        tDynamicPropParams more;
+        more.mName = "Watched";
+        more.mInstanceId = environment.NewPropInstanceId();
+        EXPECT_TRUE(Missions().WatchProp(environment.CreateDynamicProp(more))) << i;
+    }
+    EXPECT_EQ(Missions().GetWatchedProp(cMissionManager::NUM_WATCHED_PROPS), nullptr);
 }
 
 // ---- Two machines ----
