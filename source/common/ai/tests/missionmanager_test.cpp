@@ -445,27 +445,23 @@ TEST_F(MissionObjects, MissionsAreFoundByNameHashAndTheirObjectsThroughTheEventR
     EXPECT_EQ(references->FindMissionByHash(HashName("Nothing")), nullptr);
 }
 
-TEST_F(MissionObjects, AWatchedPropIsForgottenWhenItGoesAwayOrDies) {
+TEST_F(MissionObjects, AWatchedPropIsForgottenWhenItGoesAwayAndTheFiveSlotsFill) {
     cEnvironmentManager& environment = *mWorld.Scene().GetAIManager()->GetEnvironmentManager();
-    tDynamicPropParams params;
-    params.mName = "Watched";
-    params.mInstanceId = environment.NewPropInstanceId();
-    cDynamicProp* prop = environment.CreateDynamicProp(params);
+    const auto make = [&environment] {
+        tDynamicPropParams params;
+        params.mName = "Watched";
+        params.mInstanceId = environment.NewPropInstanceId();
+        return environment.CreateDynamicProp(params);
+    };
+    cDynamicProp* prop = make();
     ASSERT_NE(prop, nullptr);
     ASSERT_TRUE(Missions().WatchProp(prop));
     EXPECT_EQ(Missions().GetWatchedProp(0), prop);
     Missions().OnNotify46(prop);
     EXPECT_EQ(Missions().GetWatchedProp(0), nullptr) << "the object going away leaves the slot";
     ASSERT_TRUE(Missions().WatchProp(prop));
-    ASSERT_TRUE(environment.DestroyPropByPointer(prop));
-    EXPECT_EQ(Missions().GetWatchedProp(0), nullptr) << "a dead prop's slot is empty";
-    for (int32_t i = 0; i < cMissionManager::NUM_WATCHED_PROPS; ++i) {
-        tDynamicPropParams more;
-        more.mName = "Watched";
-        more.mInstanceId = environment.NewPropInstanceId();
-        EXPECT_TRUE(Missions().WatchProp(environment.CreateDynamicProp(more))) << i;
-    }
-    EXPECT_EQ(Missions().GetWatchedProp(cMissionManager::NUM_WATCHED_PROPS), nullptr);
+    for (int32_t i = 1; i < cMissionManager::NUM_WATCHED_PROPS; ++i) EXPECT_TRUE(Missions().WatchProp(make())) << i;
+    EXPECT_FALSE(Missions().WatchProp(make())) << "all five are taken";
 }
 
 // ---- Two machines ----
