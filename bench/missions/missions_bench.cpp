@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/threadsmain.h"
@@ -32,6 +33,10 @@ void BM_StoreUpdateAgainstAPlainWalk(benchmark::State& state) {
     std::vector<std::unique_ptr<cMissionDefinition>> definitions;
     for (int32_t i = 0; i < MISSIONS; ++i) {
         definitions.push_back(std::make_unique<cMissionDefinition>());
+        // Missions travel by their name hash, as the file names them.
+        const std::string name = "BenchMission" + std::to_string(i);
+        definitions.back()->SetName(name.c_str(), static_cast<int32_t>(name.size()));
+        definitions.back()->SetNameHash(HashName(name.c_str()));
         // Far enough apart that the active list never fills in the frames measured.
         definitions.back()->mStartTime = 3600 + i * SPACING;
         definitions.back()->mMissionType = 8;
