@@ -19,7 +19,7 @@ class cBaseItem;
 class cDynamicProp;
 class cGameActor;
 class cMission;
-class cMissionObject;
+class cMissionAction;
 class cNPCItem;
 class cPhysicsObject;
 class cProp;
@@ -79,7 +79,7 @@ struct tTriggerVolumeSetup {
     uint32_t mNameHash = 0;
     uint32_t mRequiredPropHash = 0;
     bool mRequiresProp = false;  // creation flag bit 4
-    cMissionObject* mMissionObject = nullptr;
+    cMissionAction* mMissionObject = nullptr;
     int32_t mKind = 0;
     uint32_t mZombiePoseHash = 0;
     const char* mZombieSetName = "";
@@ -431,7 +431,7 @@ public:
     // False when the streaming world's pool is empty.
     virtual bool CreateTriggerVolume(const tTriggerVolumeSetup&) { return false; }
     // Missions (18) answer this.
-    virtual uint32_t GetMissionObjectClassHash(const cMissionObject*) { return 0; }  // neutral until missions
+    virtual uint32_t GetMissionObjectClassHash(const cMissionAction*) { return 0; }
     virtual int32_t GetTriggerVolumeItemKind(const cTriggerVolumeProp*) { return 0; }
     virtual void RunTriggerVolumeAction(cTriggerVolumeProp*, cGameActor*, int32_t) {}
 
@@ -973,17 +973,16 @@ public:
     // The mission manager, the level flow and the player's game data answer these; the game answers
     // the end of the theatre visit.
     virtual bool FireItemTrigger(uint32_t, int32_t) { return false; }        // neutral until missions
-    virtual void SetMissionRunning(cMission*, int32_t, bool, bool, bool) {}  // neutral until missions
-    virtual void RunMissionObject(cMissionObject*, int32_t) {}               // neutral until missions
+    virtual void SetMissionRunning(cMission*, int32_t, bool, bool, bool) {}
+    virtual void RunMissionObject(cMissionAction*, int32_t) {}               // neutral until missions
     virtual bool IsActorActive(const cGameActor* actor) { return actor != nullptr; }
     virtual void MoveSafehousePlayer(int32_t, int32_t, int32_t) {}  // neutral until missions
     virtual bool HasSkill(int32_t, int32_t) { return false; }
     virtual void RecordSkill(int32_t, int32_t) {}
-    virtual void RunObjective(cMissionObject*, cMission*, int32_t, bool) {}  // neutral until missions
+    virtual void RunObjective(cMissionAction*, cMission*, int32_t, bool) {}  // neutral until missions
     virtual void SetClockEnding(int32_t, bool, int32_t, const char*) {}      // neutral until missions
     // The mission action executes itself with the scene and the event; false when it cannot.
-    // neutral until missions
-    virtual bool ExecuteMissionAction(cMissionObject*, cScene*, const cMissionActionExecuteBroadcastEvent&) {
+    virtual bool ExecuteMissionAction(cMissionAction*, cScene*, const cMissionActionExecuteBroadcastEvent&) {
         return false;
     }
     virtual void SetCharacterLoading(cGameActor*, int32_t, bool) {}

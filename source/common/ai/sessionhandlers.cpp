@@ -217,6 +217,8 @@ void MissionTriggerHandler(cScene* owner, const tBroadcastMessage& envelope, cBr
         }
         case 3:
         case 4: {
+            // A mission's result is the host's decision.
+            if (!SentByHost(*event, "MissionTrigger")) return;
             if (!trigger->mMission) return;
             const bool start = trigger->mAction == 3;
             services->SetMissionRunning(trigger->mMission, player, start, trigger->mFlags[0], trigger->mFlags[1]);
@@ -264,8 +266,34 @@ void MissionActionExecuteHandler(cScene* owner, const tBroadcastMessage& envelop
     if (!IsFor(envelope, event, cMissionActionExecuteBroadcastEvent::TYPE) || !owner) return;
     cHandlerServices* services = Services(owner);
     const auto* execute = static_cast<const cMissionActionExecuteBroadcastEvent*>(event);
-    if (!services || !execute->mMissionAction) return;
-    services->ExecuteMissionAction(execute->mMissionAction, owner, *execute);
+    if (!services) return;
+    // A record naming an action this machine does not have is skipped; said once.
+    static bool sUnknownLogged = false;
+    if (!execute->mMissionAction || !services->ExecuteMissionAction(execute->mMissionAction, owner, *execute)) {
+        if (!sUnknownLogged) dbPrintf("MissionActionExecute of an action this machine cannot perform: skipped\n");
+        sUnknownLogged = true;
+    }
+}
+
+// The host starts (action 0) and ends (action 1) missions; every machine applies it.
+void MissionManageHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cMissionManageBroadcastEvent::TYPE) || !owner) return;
+    if (!SentByHost(*event, "MissionManage")) return;
+    cAIManager* ai = AI(owner);
+    cMissionManager* missions = ai ? ai->GetMissionManager() : nullptr;
+    if (!missions) return;
+    const auto* manage = static_cast<const cMissionManageBroadcastEvent*>(event);
+    static bool sDropLogged = false;
+    if (!manage->mMission || (manage->mAction != cMissionManager::MANAGE_START &&
+                              manage->mAction != cMissionManager::MANAGE_END)) {
+        if (!sDropLogged) dbPrintf("MissionManage %d of an unknown mission: dropped\n", manage->mAction);
+        sDropLogged = true;
+        return;
+    }
+    if (manage->mAction == cMissionManager::MANAGE_START)
+        missions->StartMission(manage->mMission);
+    else
+        missions->EndMission(manage->mMission);
 }
 
 void CharacterLoadingHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
@@ -335,6 +363,7 @@ void RegisterSessionHandlers(tHandlerTable table) {
     table[cPlayCinematicBroadcastEvent::TYPE] = PlayCinematicHandler;
     table[cMissionTriggerBroadcastEvent::TYPE] = MissionTriggerHandler;
     table[cMissionActionExecuteBroadcastEvent::TYPE] = MissionActionExecuteHandler;
+    table[cMissionManageBroadcastEvent::TYPE] = MissionManageHandler;
     table[cCharacterLoadingBroadcastEvent::TYPE] = CharacterLoadingHandler;
     table[cPostWatchMovieInTheatreBroadcastEvent::TYPE] = PostWatchMovieInTheatreHandler;
     table[cLevelTransitionBroadcastEvent::TYPE] = LevelTransitionHandler;

@@ -274,21 +274,28 @@ void cLayoutObjectManager::LoadLayout(int32_t levelId) {
 // ---- cMissionObjectManager ----
 
 bool cMissionObjectManager::LoadMissions(uint32_t flags) {
+    cMissionManager* missions = mAIManager != nullptr ? mAIManager->GetMissionManager() : nullptr;
+    // The old missions go while the definitions they point into still exist.
+    if (missions != nullptr) missions->ClearMissions();
     DeleteAll();
     const bool loaded = LoadLevelDefinitionFile(*this, "data/datafile/missions.txt");
-    cMissionManager* missions = mAIManager != nullptr ? mAIManager->GetMissionManager() : nullptr;
     if (missions == nullptr) return loaded;
     missions->Reset();
     missions->Init();
-    // A definition's module is its "Module" property: only the current module's become missions.
-    constexpr uint32_t MISSION_DEFINITION_TYPE = HashName("cMissionDefinition");
-    for (cAssetFactoryObject* definition = GetNextObject(MISSION_DEFINITION_TYPE, nullptr); definition != nullptr;
-         definition = GetNextObject(MISSION_DEFINITION_TYPE, definition)) {
-        if (IntegerOf(definition, "Module", 0) == missions->GetCurrentModule()) missions->AddMission(definition);
+    // Only the current module's definitions become missions; the others stay in the forest.
+    int32_t definitions = 0;
+    for (cAssetFactoryObject* object = GetNextObject(cMissionDefinition::TYPE, nullptr); object != nullptr;
+         object = GetNextObject(cMissionDefinition::TYPE, object)) {
+        ++definitions;
+        auto* definition = static_cast<cMissionDefinition*>(object);
+        if (definition->mModule == missions->GetCurrentModule()) missions->AddMission(definition);
     }
     if (cSafeHouseManager* safeHouse = mAIManager->GetSafeHouseManager()) safeHouse->Load(flags);
     missions->ResolveLinks();
     missions->BuildCaseTable();
+    if (loaded)
+        dbLog("[MISSION] Missions loaded: %d missions of module %d from %d definitions\n", missions->GetMissionCount(),
+              missions->GetCurrentModule(), definitions);
     return loaded;
 }
 

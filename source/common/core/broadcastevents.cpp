@@ -364,7 +364,7 @@ cTriggerVolumeProp* ReadTriggerVolumeRef(cScene* scene, cPacketBuffer& buffer) {
     return references->FindTriggerVolumeByName(name);
 }
 
-void WriteObjectiveRef(cScene* scene, cPacketBuffer& buffer, const cMissionObject* objective) {
+void WriteObjectiveRef(cScene* scene, cPacketBuffer& buffer, const cMissionAction* objective) {
     cEventReferences* references = GetEventReferences(scene);
     if (!references || !objective) {
         buffer.WriteInt("objective", 0);
@@ -376,7 +376,7 @@ void WriteObjectiveRef(cScene* scene, cPacketBuffer& buffer, const cMissionObjec
 namespace {
 // The name hash in binary; the readable name in a text dump.
 void WriteMissionObjectHashOrName(cScene* scene, cPacketBuffer& buffer, const char* field,
-                                  const cMissionObject* object) {
+                                  const cMissionAction* object) {
     cEventReferences* references = GetEventReferences(scene);
     if (!references || !object) {
         buffer.WriteInt(field, 0);
@@ -388,11 +388,11 @@ void WriteMissionObjectHashOrName(cScene* scene, cPacketBuffer& buffer, const ch
 }
 }  // namespace
 
-void WriteMissionActionRef(cScene* scene, cPacketBuffer& buffer, const cMissionObject* action) {
+void WriteMissionActionRef(cScene* scene, cPacketBuffer& buffer, const cMissionAction* action) {
     WriteMissionObjectHashOrName(scene, buffer, "MAct", action);
 }
 
-void WriteMissionOwnerRef(cScene* scene, cPacketBuffer& buffer, const cMissionObject* owner) {
+void WriteMissionOwnerRef(cScene* scene, cPacketBuffer& buffer, const cMissionAction* owner) {
     WriteMissionObjectHashOrName(scene, buffer, "M", owner);
 }
 
@@ -402,16 +402,16 @@ cMission* ReadMissionRef(cScene* scene, cPacketBuffer& buffer) {
     return references && hash != 0 ? references->FindMissionByHash(hash) : nullptr;
 }
 
-cMissionObject* ReadMissionObjectRef(cScene* scene, cPacketBuffer& buffer, uint32_t expectedClass) {
+cMissionAction* ReadMissionObjectRef(cScene* scene, cPacketBuffer& buffer, uint32_t expectedClass) {
     uint32_t hash = static_cast<uint32_t>(buffer.ReadInt());
     cEventReferences* references = GetEventReferences(scene);
     if (!references || hash == 0) return nullptr;
-    cMissionObject* object = references->FindMissionObjectByHash(hash);
+    cMissionAction* object = references->FindMissionObjectByHash(hash);
     if (object && expectedClass != 0 && references->GetMissionObjectClass(object) != expectedClass) return nullptr;
     return object;
 }
 
-cMissionObject* ReadMissionNodeRef(cScene* scene, cPacketBuffer& buffer, cMission* mission) {
+cMissionAction* ReadMissionNodeRef(cScene* scene, cPacketBuffer& buffer, cMission* mission) {
     uint32_t hash = static_cast<uint32_t>(buffer.ReadInt());
     cEventReferences* references = GetEventReferences(scene);
     return references && mission ? references->FindMissionNode(mission, hash) : nullptr;
@@ -2611,8 +2611,8 @@ void cMissionTriggerBroadcastEvent::Set(cGameActor* actor, cGameActor* npc) {
     mRoutingMode = BROADCAST_TO_HOST_ONLY;
 }
 
-void cMissionTriggerBroadcastEvent::SetKind2(cGameActor* actor, cGameActor* npc, cMissionObject* conditionalAction,
-                                             cMissionObject* action) {
+void cMissionTriggerBroadcastEvent::SetKind2(cGameActor* actor, cGameActor* npc, cMissionAction* conditionalAction,
+                                             cMissionAction* action) {
     mAction = 2;
     mActor = actor;
     mNPC = npc;
@@ -2631,7 +2631,7 @@ void cMissionTriggerBroadcastEvent::SetMission(int32_t player, int32_t kind, cMi
     mRoutingMode = BROADCAST_HOST_ONLY;
 }
 
-void cMissionTriggerBroadcastEvent::SetActions(cMissionObject* action, cMissionObject* conditionalAction) {
+void cMissionTriggerBroadcastEvent::SetActions(cMissionAction* action, cMissionAction* conditionalAction) {
     mAction = 5;
     mPlayerId = EVENT_PLAYER_NONE;
     mMissionAction = action;
@@ -2661,7 +2661,7 @@ void cMissionTriggerBroadcastEvent::SetSyncTime(const uint8_t* clockState, int32
 }
 
 void cMissionTriggerBroadcastEvent::SetObjectiveKind(int32_t action, int32_t player, cMission* mission,
-                                                     cMissionObject* objective) {
+                                                     cMissionAction* objective) {
     mAction = action;
     mPlayerId = player;
     mMission = mission;

@@ -165,13 +165,13 @@ void WriteTargetRef(cScene* scene, cPacketBuffer& buffer, const tEventObjectRef&
 tEventObjectRef ReadTargetRef(cScene* scene, cPacketBuffer& buffer);
 void WriteTriggerVolumeRef(cScene* scene, cPacketBuffer& buffer, const cTriggerVolumeProp* volume);
 cTriggerVolumeProp* ReadTriggerVolumeRef(cScene* scene, cPacketBuffer& buffer);
-void WriteObjectiveRef(cScene* scene, cPacketBuffer& buffer, const cMissionObject* objective);
-void WriteMissionActionRef(cScene* scene, cPacketBuffer& buffer, const cMissionObject* action);
-void WriteMissionOwnerRef(cScene* scene, cPacketBuffer& buffer, const cMissionObject* owner);
+void WriteObjectiveRef(cScene* scene, cPacketBuffer& buffer, const cMissionAction* objective);
+void WriteMissionActionRef(cScene* scene, cPacketBuffer& buffer, const cMissionAction* action);
+void WriteMissionOwnerRef(cScene* scene, cPacketBuffer& buffer, const cMissionAction* owner);
 cMission* ReadMissionRef(cScene* scene, cPacketBuffer& buffer);
 // With an expected class other than 0, an object of another class reads as none.
-cMissionObject* ReadMissionObjectRef(cScene* scene, cPacketBuffer& buffer, uint32_t expectedClass);
-cMissionObject* ReadMissionNodeRef(cScene* scene, cPacketBuffer& buffer, cMission* mission);
+cMissionAction* ReadMissionObjectRef(cScene* scene, cPacketBuffer& buffer, uint32_t expectedClass);
+cMissionAction* ReadMissionNodeRef(cScene* scene, cPacketBuffer& buffer, cMission* mission);
 void WriteItemDefName(cScene* scene, cPacketBuffer& buffer, const cBaseItem* item);
 cBaseItem* ReadItemDefName(cScene* scene, cPacketBuffer& buffer);
 // A mission where a mission action's owner travels: "M", its name hash.
@@ -305,9 +305,9 @@ public:
     void Snapshot(tPropCollidedSnapshot& snapshot) { WritePropCollidedSnapshot(mBuffer, snapshot); }
     void ItemDef(cBaseItem*& item) { WriteItemDefName(mScene, mBuffer, item); }
     void Name64(cStringName& name) { mBuffer.WriteString("name", name.GetText(), NAME64_LENGTH); }
-    void MissionAction(cMissionObject*& action, uint32_t) { WriteMissionActionRef(mScene, mBuffer, action); }
+    void MissionAction(cMissionAction*& action, uint32_t) { WriteMissionActionRef(mScene, mBuffer, action); }
     void MissionOwner(cMission*& mission) { WriteMissionRefAsOwner(mScene, mBuffer, mission); }
-    void Objective(cMissionObject*& objective, cMission*) { WriteObjectiveRef(mScene, mBuffer, objective); }
+    void Objective(cMissionAction*& objective, cMission*) { WriteObjectiveRef(mScene, mBuffer, objective); }
     // A zombie by its 32-bit record index, -1 none.
     void ZombieIndex32(const char* name, cZombieInfo*& zombie);
 
@@ -404,11 +404,11 @@ public:
     void Snapshot(tPropCollidedSnapshot& snapshot) { ReadPropCollidedSnapshot(mBuffer, snapshot); }
     void ItemDef(cBaseItem*& item) { item = ReadItemDefName(mScene, mBuffer); }
     void Name64(cStringName& name) { ReadName64(mBuffer, name); }
-    void MissionAction(cMissionObject*& action, uint32_t expectedClass) {
+    void MissionAction(cMissionAction*& action, uint32_t expectedClass) {
         action = ReadMissionObjectRef(mScene, mBuffer, expectedClass);
     }
     void MissionOwner(cMission*& mission) { mission = ReadMissionRef(mScene, mBuffer); }
-    void Objective(cMissionObject*& objective, cMission* mission) {
+    void Objective(cMissionAction*& objective, cMission* mission) {
         objective = ReadMissionNodeRef(mScene, mBuffer, mission);
     }
     void ZombieIndex32(const char* name, cZombieInfo*& zombie);
@@ -2428,18 +2428,18 @@ public:
         mInstanceNameHash = instanceNameHash;
     }
     void Set(cGameActor* actor, cGameActor* npc);
-    void SetKind2(cGameActor* actor, cGameActor* npc, cMissionObject* conditionalAction, cMissionObject* action);
+    void SetKind2(cGameActor* actor, cGameActor* npc, cMissionAction* conditionalAction, cMissionAction* action);
     // Kinds 3 and 4 only; any other leaves the event as it is.
     void SetMission(int32_t player, int32_t kind, cMission* mission, int32_t firstFlag, int32_t secondFlag);
-    void SetActions(cMissionObject* action, cMissionObject* conditionalAction);
+    void SetActions(cMissionAction* action, cMissionAction* conditionalAction);
     void SetSafehouse(int32_t player, int32_t unloadLocation, int32_t loadLocation);
     void SetKind7(int32_t player, cGameActor* npc, cDynamicProp* prop, int32_t keyItem);
     // Action 8 only when the clock's saved state fits the field.
     void SetSyncTime(const uint8_t* clockState, int32_t size);
-    void SetObjective(int32_t player, cMission* mission, cMissionObject* objective) {
+    void SetObjective(int32_t player, cMission* mission, cMissionAction* objective) {
         SetObjectiveKind(9, player, mission, objective);
     }
-    void SetObjectiveKind10(int32_t player, cMission* mission, cMissionObject* objective) {
+    void SetObjectiveKind10(int32_t player, cMission* mission, cMissionAction* objective) {
         SetObjectiveKind(10, player, mission, objective);
     }
     void SetEndingLevel(int32_t endingType, int32_t level);
@@ -2450,8 +2450,8 @@ public:
     int32_t mPlayerId = EVENT_PLAYER_NONE;
     cGameActor* mActor = nullptr;
     cGameActor* mNPC = nullptr;
-    cMissionObject* mConditionalAction = nullptr;
-    cMissionObject* mMissionAction = nullptr;
+    cMissionAction* mConditionalAction = nullptr;
+    cMissionAction* mMissionAction = nullptr;
     cMission* mMission = nullptr;
     bool mFlags[2] = {};
     int32_t mUnloadSafehouseLocation = 0;
@@ -2459,14 +2459,14 @@ public:
     cDynamicProp* mProp = nullptr;
     int32_t mKeyItem = 0;
     uint8_t mSyncTimeData[SYNC_TIME_BYTES] = {};
-    cMissionObject* mObjective = nullptr;
+    cMissionAction* mObjective = nullptr;
     int32_t mEndingType = 0;
     bool mPlayEnding = false;
     int32_t mLevel = 0;
     char mCinematicName[NAME_LENGTH] = {};
 
 private:
-    void SetObjectiveKind(int32_t action, int32_t player, cMission* mission, cMissionObject* objective);
+    void SetObjectiveKind(int32_t action, int32_t player, cMission* mission, cMissionAction* objective);
 };
 
 class cMissionManageBroadcastEvent : public cFieldsBroadcastEvent<cMissionManageBroadcastEvent> {
@@ -2484,13 +2484,13 @@ public:
     cMissionActionExecuteBroadcastEvent() : cFieldsBroadcastEvent(TYPE) {}
     // Raised only where the host decides; gathered into the mission-action batch.
     bool CanSend(cScene* scene) override;
-    void Set(cMissionObject* action, cMission* mission, int32_t player) {
+    void Set(cMissionAction* action, cMission* mission, int32_t player) {
         mMissionAction = action;
         mMission = mission;
         mPlayerId = player;
     }
     BROADCAST_EVENT_FIELDS;
-    cMissionObject* mMissionAction = nullptr;
+    cMissionAction* mMissionAction = nullptr;
     cMission* mMission = nullptr;
     int32_t mPlayerId = EVENT_PLAYER_NONE;
 };
@@ -2609,7 +2609,7 @@ public:
     COORD3 mLocation{0.0f, 0.0f, 0.0f};
     float mRadius = 0.0f;
     float mInnerRadius = 0.0f;
-    cMissionObject* mMissionAction = nullptr;
+    cMissionAction* mMissionAction = nullptr;
     uint32_t mFlags = 0;
     float mHeight = 0.0f;
     COORD3 mVertex[4] = {};

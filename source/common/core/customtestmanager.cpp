@@ -658,6 +658,8 @@ bool AutoVardoCommandInGameScene(int32_t command, int32_t mode, const char* miss
             // The mission of that name the mission manager keeps; none when it keeps none.
             cMissionManager* missions = ai->GetMissionManager();
             gAutoVardoTestMission = missions != nullptr ? missions->FindMission(mission) : nullptr;
+            dbLog("AutoVardo: set_mission %s: %s\n", mission,
+                  gAutoVardoTestMission != nullptr ? "the mission manager's mission" : "no such mission");
             vardo->mMode = AutoVardo::MODE_MISSION_MASTER;
             vardo->mThrowingVariant = false;
             break;

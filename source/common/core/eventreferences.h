@@ -12,7 +12,7 @@ class cZombieInfo;
 class cDynamicProp;
 class cTriggerVolumeProp;
 class cMission;
-class cMissionObject;
+class cMissionAction;
 class cBaseItem;
 
 class cEventReferences {
@@ -41,11 +41,11 @@ public:
     virtual const char* GetTriggerVolumeName(const cTriggerVolumeProp*) { return ""; }
     // Missions and their objects by name hash; the class of an object is its type id.
     virtual cMission* FindMissionByHash(uint32_t) { return nullptr; }
-    virtual cMissionObject* FindMissionObjectByHash(uint32_t) { return nullptr; }
-    virtual uint32_t GetMissionObjectClass(const cMissionObject*) { return 0; }
-    virtual cMissionObject* FindMissionNode(cMission*, uint32_t) { return nullptr; }
-    virtual uint32_t GetMissionObjectHash(const cMissionObject*) { return 0; }
-    virtual const char* GetMissionObjectName(const cMissionObject*) { return ""; }
+    virtual cMissionAction* FindMissionObjectByHash(uint32_t) { return nullptr; }
+    virtual uint32_t GetMissionObjectClass(const cMissionAction*) { return 0; }
+    virtual cMissionAction* FindMissionNode(cMission*, uint32_t) { return nullptr; }
+    virtual uint32_t GetMissionObjectHash(const cMissionAction*) { return 0; }
+    virtual const char* GetMissionObjectName(const cMissionAction*) { return ""; }
     // Item definitions by name.
     virtual cBaseItem* FindItemDefinition(const char*) { return nullptr; }
     // An item definition's name ("" for none) and the distance it stays visible at (-1 unknown).

@@ -114,10 +114,8 @@ void ConnectLevelToAssets(cScene* scene) {
         // The level's zombies come from its missions' spawns, made once the zombie array is there.
         cScene* scene = cGame::Instance() != nullptr ? cGame::Instance()->GetGameScene() : nullptr;
         cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
-        cMissionObjectManager* objects = scene != nullptr ? scene->GetMissionObjectManager() : nullptr;
         cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
-        if (objects == nullptr || missions == nullptr || zombies->GetZombieCapacity() == 0) return;
-        objects->LoadMissions(0);
+        if (missions == nullptr || zombies->GetZombieCapacity() == 0) return;
         missions->RunStartZombieSpawns(scene);
     };
     services.mCompleteZombieLevelStart = [](void*) {
@@ -387,6 +385,8 @@ void CreateGameScene() {
     game->SetObject(scene);
     game->AttachSceneToViewports(scene);
     ConnectLevelToAssets(scene);
+    // The missions of the mission file are made once, with the scene's AI manager.
+    if (cMissionObjectManager* objects = scene->GetMissionObjectManager()) objects->LoadMissions(0);
     // The scene's managers have registered their metadata files, the gameplay one among them, and the
     // state graph is read: the installed packages are enumerated once and their files loaded. The
     // front end's content screens (not built yet) will start this themselves.

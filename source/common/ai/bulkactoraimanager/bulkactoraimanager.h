@@ -90,7 +90,8 @@ public:
     virtual void DestroyPhantom() {}
     virtual void SetPhantomBox(const COORD3&, const COORD3&) {}
     virtual void CastRays(tRay*, int32_t) {}
-    virtual int32_t GetMissionMode() { return 2; }  // neutral until missions
+    // The mission manager's module (the game answers it).
+    virtual int32_t GetMissionMode() { return 2; }
     // A mission by name: its state (-1 unknown) and its definition flag.
     virtual int32_t GetMissionState(const char*) { return -1; }  // neutral until missions
     virtual bool GetMissionFlag(const char*) { return false; }   // neutral until missions

@@ -35,7 +35,7 @@ public:
     virtual bool IsMissionPlayable(uint32_t) { return true; }  // neutral until missions
     virtual bool HasKeyItem(const cGameActor*, int32_t) { return false; }
     // The mission event (hash of the prop's name and "_Opened" or "_Closed"); true when a mission took it.
-    virtual bool OfferMissionEvent(uint32_t, cGameActor*) { return false; }  // neutral until missions
+    virtual bool OfferMissionEvent(uint32_t, cGameActor*) { return false; }
     virtual void RecordDoorState(const cDoor&) {}                            // neutral until missions
     // The state the missions recorded for the door of that placement name in this level; -1 for none.
     virtual int32_t GetRecordedDoorState(const char*) { return -1; }  // neutral until missions

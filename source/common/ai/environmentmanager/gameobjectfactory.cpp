@@ -40,6 +40,7 @@
 #include "source/common/ai/environmentmanager/cannon.h"
 #include "source/common/ai/environmentmanager/bouncable.h"
 #include "source/common/ai/environmentmanager/rollable.h"
+#include "source/common/ai/missionmanager/mission.h"
 #include "source/common/animation/dlcstategraphmanager.h"
 #include "source/common/animation/stategraphclasstypes.h"
 #include "source/common/assets/assetfactory.h"
@@ -102,82 +103,82 @@ static_assert(StridesKeepAlignment());
 #define GM_FACTORY_CLASSES(X) \
     X(cBullet, sizeof(cAssetFactoryObject)) \
     X(cBaseItem, sizeof(cBaseItem)) \
-    X(cMissionAction, sizeof(cAssetFactoryObject)) \
-    X(cMissionAdjustZombieSpawn, sizeof(cAssetFactoryObject)) \
-    X(cMissionZombieRemoval, sizeof(cAssetFactoryObject)) \
-    X(cMissionChangeNPCState, sizeof(cAssetFactoryObject)) \
-    X(cMissionCinematic, sizeof(cAssetFactoryObject)) \
-    X(cMissionSetMissionState, sizeof(cAssetFactoryObject)) \
-    X(cMissionDialogue, sizeof(cAssetFactoryObject)) \
-    X(cMissionDialogueCondition, sizeof(cAssetFactoryObject)) \
-    X(cMissionKillNPC, sizeof(cAssetFactoryObject)) \
-    X(cMissionPauseClock, sizeof(cAssetFactoryObject)) \
-    X(cMissionPhoneCall, sizeof(cAssetFactoryObject)) \
-    X(cMissionCondition, sizeof(cAssetFactoryObject)) \
-    X(cMissionSetClock, sizeof(cAssetFactoryObject)) \
-    X(cMissionSetVardoState, sizeof(cAssetFactoryObject)) \
-    X(cMissionSetLevelFlags, sizeof(cAssetFactoryObject)) \
-    X(cMissionSetCamera, sizeof(cAssetFactoryObject)) \
-    X(cMissionSetLookAtCamera, sizeof(cAssetFactoryObject)) \
-    X(cMissionSetNPCFollowItem, sizeof(cBaseItem)) \
-    X(cMissionDisableTriggerVolume, sizeof(cAssetFactoryObject)) \
-    X(cMissionSendAudioEvent, sizeof(cAssetFactoryObject)) \
-    X(cMissionSetActiveAudioScene, sizeof(cAssetFactoryObject)) \
-    X(cMissionSetAudioParam, sizeof(cAssetFactoryObject)) \
-    X(cMissionRaiseDialog, sizeof(cAssetFactoryObject)) \
-    X(cMissionShowCaseFileScreen, sizeof(cAssetFactoryObject)) \
-    X(cMissionSpawnNPC, sizeof(cAssetFactoryObject)) \
-    X(cMissionDestroyNPC, sizeof(cAssetFactoryObject)) \
-    X(cMissionSpawnItem, sizeof(cBaseItem)) \
-    X(cMissionSpawnZombieCrate, sizeof(cAssetFactoryObject)) \
-    X(cMissionSpawnZombie, sizeof(cAssetFactoryObject)) \
-    X(cMissionSetNPCScriptedAction, sizeof(cAssetFactoryObject)) \
-    X(cMissionStartNotification, sizeof(cAssetFactoryObject)) \
-    X(cMissionTeleportPlayer, sizeof(cAssetFactoryObject)) \
-    X(cMissionBossBattle, sizeof(cAssetFactoryObject)) \
-    X(cMissionLoadLevel, sizeof(cAssetFactoryObject)) \
-    X(cMissionKXRMatch, sizeof(cAssetFactoryObject)) \
-    X(cMissionDefinition, sizeof(cAssetFactoryObject)) \
-    X(cMissionOnEnter, sizeof(cAssetFactoryObject)) \
-    X(cMissionOnEnd, sizeof(cAssetFactoryObject)) \
-    X(cMissionOnTrigger, sizeof(cAssetFactoryObject)) \
-    X(cMissionOnTriggerCuboid, sizeof(cAssetFactoryObject)) \
-    X(cMissionOnFail, sizeof(cAssetFactoryObject)) \
-    X(cMissionOnSuccess, sizeof(cAssetFactoryObject)) \
-    X(cMissionTimer, sizeof(cAssetFactoryObject)) \
-    X(cMissionNPCAmbientDialogSequencer, sizeof(cAssetFactoryObject)) \
-    X(cMissionAmbientNPCDialog, sizeof(cAssetFactoryObject)) \
-    X(cMissionOnPlayerKilled, sizeof(cAssetFactoryObject)) \
-    X(cMissionObjective, sizeof(cAssetFactoryObject)) \
-    X(cMissionPrereq, sizeof(cAssetFactoryObject)) \
-    X(cMissionObjectiveBeAtLocation, sizeof(cAssetFactoryObject)) \
-    X(cMissionObjectivePP, sizeof(cAssetFactoryObject)) \
-    X(cMissionObjectiveOnTime, sizeof(cAssetFactoryObject)) \
-    X(cMissionObjectiveKillZombies, sizeof(cAssetFactoryObject)) \
-    X(cMissionObjectiveKillBoss, sizeof(cAssetFactoryObject)) \
-    X(cMissionObjectiveGiveItemToNPC, sizeof(cAssetFactoryObject)) \
-    X(cMissionObjectiveSurvivorLives, sizeof(cAssetFactoryObject)) \
-    X(cMissionObjectiveNPCJoin, sizeof(cAssetFactoryObject)) \
-    X(cMissionObjectiveEvent, sizeof(cAssetFactoryObject)) \
-    X(cMissionObjectiveBringItem, sizeof(cBaseItem)) \
-    X(cMissionObjectiveMissionStatus, sizeof(cAssetFactoryObject)) \
-    X(cMissionObjectiveBringNPC, sizeof(cAssetFactoryObject)) \
-    X(cMissionObjectiveItemDestroyed, sizeof(cAssetFactoryObject)) \
-    X(cMissionSendCommandToProp, sizeof(cAssetFactoryObject)) \
-    X(cMissionSendEvent, sizeof(cAssetFactoryObject)) \
-    X(cMissionFadeUp, sizeof(cAssetFactoryObject)) \
-    X(cMissionFadeDown, sizeof(cAssetFactoryObject)) \
-    X(cMissionStartEffect, sizeof(cAssetFactoryObject)) \
-    X(cMissionPropSpawnRestrictions, sizeof(cAssetFactoryObject)) \
-    X(cMissionLevelReady, sizeof(cAssetFactoryObject)) \
-    X(cMissionLevelLoading, sizeof(cAssetFactoryObject)) \
-    X(cMissionOnEvent, sizeof(cAssetFactoryObject)) \
-    X(cMissionOnZombieEnterArea, sizeof(cAssetFactoryObject)) \
-    X(cMissionZombieFactory, sizeof(cAssetFactoryObject)) \
-    X(cMissionAdjustZombieTuning, sizeof(cAssetFactoryObject)) \
-    X(cMissionPawnShopAddItem, sizeof(cBaseItem)) \
-    X(cMissionLoadAnimBank, sizeof(cAssetFactoryObject)) \
-    X(cMissionSurvivorZombification, sizeof(cAssetFactoryObject)) \
+    X(cMissionAction, sizeof(cMissionAction)) \
+    X(cMissionAdjustZombieSpawn, sizeof(cMissionAdjustZombieSpawn)) \
+    X(cMissionZombieRemoval, sizeof(cMissionZombieRemoval)) \
+    X(cMissionChangeNPCState, sizeof(cMissionChangeNPCState)) \
+    X(cMissionCinematic, sizeof(cMissionCinematic)) \
+    X(cMissionSetMissionState, sizeof(cMissionSetMissionState)) \
+    X(cMissionDialogue, sizeof(cMissionDialogue)) \
+    X(cMissionDialogueCondition, sizeof(cMissionDialogueCondition)) \
+    X(cMissionKillNPC, sizeof(cMissionKillNPC)) \
+    X(cMissionPauseClock, sizeof(cMissionPauseClock)) \
+    X(cMissionPhoneCall, sizeof(cMissionPhoneCall)) \
+    X(cMissionCondition, sizeof(cMissionCondition)) \
+    X(cMissionSetClock, sizeof(cMissionSetClock)) \
+    X(cMissionSetVardoState, sizeof(cMissionSetVardoState)) \
+    X(cMissionSetLevelFlags, sizeof(cMissionSetLevelFlags)) \
+    X(cMissionSetCamera, sizeof(cMissionSetCamera)) \
+    X(cMissionSetLookAtCamera, sizeof(cMissionSetLookAtCamera)) \
+    X(cMissionSetNPCFollowItem, sizeof(cMissionSetNPCFollowItem)) \
+    X(cMissionDisableTriggerVolume, sizeof(cMissionDisableTriggerVolume)) \
+    X(cMissionSendAudioEvent, sizeof(cMissionSendAudioEvent)) \
+    X(cMissionSetActiveAudioScene, sizeof(cMissionSetActiveAudioScene)) \
+    X(cMissionSetAudioParam, sizeof(cMissionSetAudioParam)) \
+    X(cMissionRaiseDialog, sizeof(cMissionRaiseDialog)) \
+    X(cMissionShowCaseFileScreen, sizeof(cMissionShowCaseFileScreen)) \
+    X(cMissionSpawnNPC, sizeof(cMissionSpawnNPC)) \
+    X(cMissionDestroyNPC, sizeof(cMissionDestroyNPC)) \
+    X(cMissionSpawnItem, sizeof(cMissionSpawnItem)) \
+    X(cMissionSpawnZombieCrate, sizeof(cMissionSpawnZombieCrate)) \
+    X(cMissionSpawnZombie, sizeof(cMissionSpawnZombie)) \
+    X(cMissionSetNPCScriptedAction, sizeof(cMissionSetNPCScriptedAction)) \
+    X(cMissionStartNotification, sizeof(cMissionStartNotification)) \
+    X(cMissionTeleportPlayer, sizeof(cMissionTeleportPlayer)) \
+    X(cMissionBossBattle, sizeof(cMissionBossBattle)) \
+    X(cMissionLoadLevel, sizeof(cMissionLoadLevel)) \
+    X(cMissionKXRMatch, sizeof(cMissionKXRMatch)) \
+    X(cMissionDefinition, sizeof(cMissionDefinition)) \
+    X(cMissionOnEnter, sizeof(cMissionOnEnter)) \
+    X(cMissionOnEnd, sizeof(cMissionOnEnd)) \
+    X(cMissionOnTrigger, sizeof(cMissionOnTrigger)) \
+    X(cMissionOnTriggerCuboid, sizeof(cMissionOnTriggerCuboid)) \
+    X(cMissionOnFail, sizeof(cMissionOnFail)) \
+    X(cMissionOnSuccess, sizeof(cMissionOnSuccess)) \
+    X(cMissionTimer, sizeof(cMissionTimer)) \
+    X(cMissionNPCAmbientDialogSequencer, sizeof(cMissionNPCAmbientDialogSequencer)) \
+    X(cMissionAmbientNPCDialog, sizeof(cMissionAmbientNPCDialog)) \
+    X(cMissionOnPlayerKilled, sizeof(cMissionOnPlayerKilled)) \
+    X(cMissionObjective, sizeof(cMissionObjective)) \
+    X(cMissionPrereq, sizeof(cMissionPrereq)) \
+    X(cMissionObjectiveBeAtLocation, sizeof(cMissionObjectiveBeAtLocation)) \
+    X(cMissionObjectivePP, sizeof(cMissionObjectivePP)) \
+    X(cMissionObjectiveOnTime, sizeof(cMissionObjectiveOnTime)) \
+    X(cMissionObjectiveKillZombies, sizeof(cMissionObjectiveKillZombies)) \
+    X(cMissionObjectiveKillBoss, sizeof(cMissionObjectiveKillBoss)) \
+    X(cMissionObjectiveGiveItemToNPC, sizeof(cMissionObjectiveGiveItemToNPC)) \
+    X(cMissionObjectiveSurvivorLives, sizeof(cMissionObjectiveSurvivorLives)) \
+    X(cMissionObjectiveNPCJoin, sizeof(cMissionObjectiveNPCJoin)) \
+    X(cMissionObjectiveEvent, sizeof(cMissionObjectiveEvent)) \
+    X(cMissionObjectiveBringItem, sizeof(cMissionObjectiveBringItem)) \
+    X(cMissionObjectiveMissionStatus, sizeof(cMissionObjectiveMissionStatus)) \
+    X(cMissionObjectiveBringNPC, sizeof(cMissionObjectiveBringNPC)) \
+    X(cMissionObjectiveItemDestroyed, sizeof(cMissionObjectiveItemDestroyed)) \
+    X(cMissionSendCommandToProp, sizeof(cMissionSendCommandToProp)) \
+    X(cMissionSendEvent, sizeof(cMissionSendEvent)) \
+    X(cMissionFadeUp, sizeof(cMissionFadeUp)) \
+    X(cMissionFadeDown, sizeof(cMissionFadeDown)) \
+    X(cMissionStartEffect, sizeof(cMissionStartEffect)) \
+    X(cMissionPropSpawnRestrictions, sizeof(cMissionPropSpawnRestrictions)) \
+    X(cMissionLevelReady, sizeof(cMissionLevelReady)) \
+    X(cMissionLevelLoading, sizeof(cMissionLevelLoading)) \
+    X(cMissionOnEvent, sizeof(cMissionOnEvent)) \
+    X(cMissionOnZombieEnterArea, sizeof(cMissionOnZombieEnterArea)) \
+    X(cMissionZombieFactory, sizeof(cMissionZombieFactory)) \
+    X(cMissionAdjustZombieTuning, sizeof(cMissionAdjustZombieTuning)) \
+    X(cMissionPawnShopAddItem, sizeof(cMissionPawnShopAddItem)) \
+    X(cMissionLoadAnimBank, sizeof(cMissionLoadAnimBank)) \
+    X(cMissionSurvivorZombification, sizeof(cMissionSurvivorZombification)) \
     X(cCineAnim, sizeof(cCinematicEvent)) \
     X(cCineZombianceOff, sizeof(cCinematicEvent)) \
     X(cCinePlaySFXEvent, sizeof(cCinematicEvent)) \
@@ -346,8 +347,8 @@ static_assert(StridesKeepAlignment());
     X(cPropHitZombieInfoItem, sizeof(cPropHitZombieInfoItem)) \
     X(cPropLifetimeInfoItem, sizeof(cPropLifetimeInfoItem)) \
     X(cRideableItem, sizeof(cBaseItem)) \
-    X(cMissionEnableTriggerVolume, sizeof(cAssetFactoryObject)) \
-    X(cMissionHideTriggerVolume, sizeof(cAssetFactoryObject)) \
+    X(cMissionEnableTriggerVolume, sizeof(cMissionEnableTriggerVolume)) \
+    X(cMissionHideTriggerVolume, sizeof(cMissionHideTriggerVolume)) \
     X(cIdleAnimDisableInfoItem, sizeof(cIdleAnimDisableInfoItem)) \
     X(cWeaponImpactPoseWarperInfoItem, sizeof(cWeaponImpactPoseWarperInfoItem)) \
     X(cThemeItem, sizeof(cThemeItem)) \

@@ -112,7 +112,7 @@ cScene* cPropJoinWorld::GetScene() { return mEnvironment.GetScene(); }
 
 bool cPropJoinWorld::IsDebris(const cDynamicProp& prop) { return mEnvironment.GetDebrisLimiter().Contains(&prop); }
 
-void cPropJoinWorld::BuildVolumeCreation(const cTriggerVolumeProp& volume, cMissionObject* action,
+void cPropJoinWorld::BuildVolumeCreation(const cTriggerVolumeProp& volume, cMissionAction* action,
                                          cTriggerVolumeCreationBroadcastEvent& event) {
     const auto* definition = volume.mDefinition != nullptr && volume.mDefinition->GetType() == cTriggerVolume::TYPE
                                  ? static_cast<const cTriggerVolume*>(volume.mDefinition)
@@ -248,7 +248,7 @@ bool SerialiseVolumes(cPropJoinWorld& world, cSerializeStream& stream, uint32_t&
         return false;
     for (int32_t slot = 0; !reading && slot < MAX_JOIN_VOLUMES; ++slot) {
         const cTriggerVolumeProp* volume = environment.GetTriggerVolume(slot);
-        cMissionObject* action = volume != nullptr ? world.GetMissionAction(*volume) : nullptr;
+        cMissionAction* action = volume != nullptr ? world.GetMissionAction(*volume) : nullptr;
         if (action == nullptr) continue;
         cTriggerVolumeCreationBroadcastEvent creation;
         world.BuildVolumeCreation(*volume, action, creation);

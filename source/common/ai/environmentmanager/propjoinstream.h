@@ -12,7 +12,7 @@ class cBroadcastEvent;
 class cDynamicProp;
 class cEnvironmentManager;
 class cGameActor;
-class cMissionObject;
+class cMissionAction;
 class cPropInstanceIds;
 class cScene;
 class cTriggerVolumeCreationBroadcastEvent;
@@ -66,10 +66,10 @@ public:
     virtual bool IsDebris(const cDynamicProp& prop);
     // The mission action the volume's definition names; none until definitions carry one (the missions
     // answer this).
-    virtual cMissionObject* GetMissionAction(const cTriggerVolumeProp&) { return nullptr; }  // neutral until missions
+    virtual cMissionAction* GetMissionAction(const cTriggerVolumeProp&) { return nullptr; }  // neutral until missions
     // The creation event of a volume with a mission action: its name, display name, centre, radii
     // and option flags; the zombie and box blocks where the definition has them.
-    virtual void BuildVolumeCreation(const cTriggerVolumeProp& volume, cMissionObject* action,
+    virtual void BuildVolumeCreation(const cTriggerVolumeProp& volume, cMissionAction* action,
                                      cTriggerVolumeCreationBroadcastEvent& event);
     // The flags the prop's own state and game object add: 0x8 when the prop is held or attached or its
     // game object was made attached. (0x4 for "its own 0x200 flag" waits for the Parts to say which

@@ -1,6 +1,9 @@
 // The bulk actors' sight phantom and rays.
 #include "source/common/ai/gameservices/bulkactorworld.h"
 
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
+
 #include "library/physicslib/common/physicslib.h"
 #include "library/physicslib/common/physicsobject.h"
 #include "library/renderlib/common/boneslots.h"
@@ -87,4 +90,10 @@ COORD3 cGameBulkActorWorld::GetHomePoint(const cZombieInfo* zombie) {
     if (zombie == nullptr) return COORD3(0.0f, 0.0f, 0.0f);
     const tZombieUpdateInfo* info = zombie->GetUpdateInfo();
     return info != nullptr ? info->mPost.mHome : zombie->GetPosition();
+}
+
+int32_t cGameBulkActorWorld::GetMissionMode() {
+    const cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    const cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
+    return missions != nullptr ? missions->GetMissionMode() : 0;
 }

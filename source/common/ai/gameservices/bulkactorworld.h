@@ -27,6 +27,8 @@ public:
     void SetPhantomBox(const COORD3& low, const COORD3& high) override;
     // A ray is clear when nothing in the phantom's box stops it short of its end.
     void CastRays(tRay* rays, int32_t count) override;
+    // The mission mode is the module the mission manager plays.
+    int32_t GetMissionMode() override;
 
 private:
     cPhysicsPhantomObject* mPhantom = nullptr;

@@ -5,12 +5,15 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/aimanager.h"
 #include "source/common/ai/interface/playerinterface.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/layoutobjects.h"
 #include "source/common/assets/level.h"
 #include "source/common/assets/levelobjectmanagers.h"
+#include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
@@ -74,6 +77,15 @@ bool cGameDoorServices::HasKeyItem(const cGameActor*, int32_t keyItem) {
     const cGameData* data = cGameData::Instance();
     const cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr;
     return tracker != nullptr && tracker->HasSkill(keyItem);
+}
+
+// The door's event goes to the missions of the user's scene, or the game scene's without a user.
+bool cGameDoorServices::OfferMissionEvent(uint32_t eventHash, cGameActor* user) {
+    cScene* scene = user != nullptr ? user->GetGameScene() : nullptr;
+    if (scene == nullptr && cGame::Instance() != nullptr) scene = cGame::Instance()->GetGameScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
+    return missions != nullptr && missions->SendEventToMissions(eventHash, user);
 }
 
 bool cGameDoorServices::HoldsPhysicalObject(const cGameActor* actor) {

@@ -26,9 +26,11 @@ public:
     // A player user goes to its position set of the level's spawn point of that name, facing the
     // set's rotation; an unknown name is logged and moves nobody.
     void TeleportInLevel(cGameActor* user, const char* spawnPoint) override;
+    // The door's event is offered to the missions; true when one took it.
+    bool OfferMissionEvent(uint32_t eventHash, cGameActor* user) override;
     // Left neutral:
-    // - IsMissionPlayable, OfferMissionEvent, RecordDoorState, GetRecordedDoorState: the missions and
-    //   the story's record of doors (missions, 18).
+    // - IsMissionPlayable, RecordDoorState, GetRecordedDoorState: the missions' rules and the story's
+    //   record of doors (missions, 18).
     // - MayUseDoors: the status word of the actor that bars door use (player character, 12).
     // - PlaySound, PlayUserNegative, ActivateAudioEnvironment, PostUnlockSpeech, PostSpeechReset and
     //   GetSecondsSinceStart (the clock the delayed sound is queued on): game audio (24–26).

@@ -3,12 +3,36 @@
 #include "source/common/ai/environmentmanager/environmenthandlers.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/gameservices/handlerservices.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 
-// Left neutral here: the mission triggers, objects, objectives, skills, the clock's ending and the
-// safe house (the mission manager answers them), the characters' loading marks and the level
-// transition's flag, level step and game data (the level flow and the player's game data answer
-// them).
+// Left neutral here: the item and trigger objects, objectives, skills, the clock's ending and the safe
+// house (the missions' triggers, objectives and the safe house answer them), the characters' loading
+// marks and the level transition's flag, level step and game data (the level flow and the player's game
+// data answer them).
+
+// A mission's result, as the host decided it.
+void cGameHandlerServices::SetMissionRunning(cMission* mission, int32_t, bool succeeded, bool, bool) {
+    if (mission == nullptr) return;
+    if (succeeded)
+        mission->Succeed();
+    else
+        mission->Fail();
+}
+
+// The action performs itself; a definition is never performed.
+bool cGameHandlerServices::ExecuteMissionAction(cMissionAction* action, cScene* scene,
+                                                const cMissionActionExecuteBroadcastEvent& record) {
+    if (action == nullptr || action->GetType() == cMissionDefinition::TYPE) return false;
+    if (!gFinal) dbPrintf("[EXECUTE] %s\n", action->GetName() != nullptr ? action->GetName() : "");
+    action->Execute(scene != nullptr ? scene : mScene, record);
+    return true;
+}
+
+uint32_t cGameHandlerServices::GetMissionObjectClassHash(const cMissionAction* object) {
+    return object != nullptr ? object->GetType() : 0;
+}
 
 void cGameHandlerServices::EndTheatreVisit(bool watchedCompletely) {
     cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;

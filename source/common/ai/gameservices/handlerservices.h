@@ -283,6 +283,10 @@ public:
 
     // ---- Missions and levels (handlermissions.cpp) ----
     void EndTheatreVisit(bool watchedCompletely) override;
+    void SetMissionRunning(cMission* mission, int32_t player, bool succeeded, bool first, bool second) override;
+    bool ExecuteMissionAction(cMissionAction* action, cScene* scene,
+                              const cMissionActionExecuteBroadcastEvent& record) override;
+    uint32_t GetMissionObjectClassHash(const cMissionAction* object) override;
 
     // ---- Minigames and battles (handlerminigames.cpp) ----
     bool SetupArena(int32_t level) override;

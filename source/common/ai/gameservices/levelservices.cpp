@@ -9,6 +9,7 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/levelplacements.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/assets/assetfactory.h"
 #include "source/common/assets/level.h"
 #include "source/common/assets/levelobjectmanagers.h"
@@ -130,4 +131,11 @@ void AnswerLevelPropServices(tLevelServices& services) {
     // The player's start position is the mission manager's (missions, 18): until it gives one the
     // level starts streaming around the origin.
     services.mGetStartPosition = nullptr;
+    // A level without a zone mask of its own takes the mission manager's flag word of that level.
+    services.mGetDefaultZoneMask = [](void* context, int32_t levelId) {
+        const cScene* scene = context != nullptr ? static_cast<cLevel*>(context)->GetScene() : nullptr;
+        const cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+        const cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
+        return missions != nullptr ? missions->GetLevelFlags(levelId) : -1;
+    };
 }

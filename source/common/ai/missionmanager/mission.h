@@ -1,7 +1,7 @@
-// A mission, as far as the game reads it before the mission subsystem runs missions: its number and
-// kind, and for the automated player's mission follower its name, state, follow-ups, objectives and
-// the dialogues and survivor requests that lead to it. The mission code fills these; tests fill them
-// as mission doubles.
+// A mission: the run-time record the mission manager keeps for each definition of the current module.
+// It keeps its definition and state (inactive, active, succeeded, failed), and for the automated
+// player's mission follower its name, kind, follow-ups, objectives and the dialogues and survivor
+// requests that lead to it.
 #pragma once
 
 #include <cstdint>
@@ -9,59 +9,137 @@
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/common/stringname.h"
+#include "source/common/ai/missionmanager/missionactions.h"
 #include "source/common/assets/levelnames.h"
 
 class cGameActor;
 class cMission;
+class cMissionManager;
+class cScene;
+class cSerializeStream;
 
 // The area (level id) of an objective without a place: none.
 constexpr int32_t MISSION_AREA_NONE = LEVEL_COUNT;
 
-// An objective of a mission, told apart by its class name ("cMissionObjectiveBringItem").
-class cMissionObjective {
+// An objective of a mission, told apart by its class name ("cMissionObjectiveBringItem"); its name is
+// the item, survivor or mission it is about.
+class cMissionObjective : public cMissionAction {
 public:
+    static constexpr uint32_t TYPE = HashName("cMissionObjective");
     cMissionObjective() = default;
-    cMissionObjective(const char* className, const char* name) : mType(HashName(className)), mName(name) {}
+    cMissionObjective(const char* className, const char* name) : mType(HashName(className)) { mName.Set(name); }
 
+    uint32_t GetType() const override { return mType; }
+    // Objectives are tested, not raised; their own operations come with the objectives.
+    void SendExecute(cScene*, cMission*, int32_t) override {}
     bool IsClass(const char* className) const { return mType == HashName(className); }
 
-    uint32_t mType = 0;
-    // The objective's own name: the item, survivor or mission it is about.
-    cStringName mName;
+    uint32_t mType = TYPE;
     // The survivor a "cMissionObjectiveNPCJoin" waits for.
     cStringName mNPCName;
-    bool mDone = false;
     bool mHidden = false;
     COORD3 mLocation{0.0f, 0.0f, 0.0f};
     int32_t mArea = MISSION_AREA_NONE;
     cMission* mOwner = nullptr;
 };
 
+// The thirteen objective classes, each answering its own class name.
+// clang-format off
+#define GM_MISSION_OBJECTIVE_CLASSES(X)                                                                 \
+    X(cMissionObjectiveBeAtLocation) X(cMissionObjectivePP) X(cMissionObjectiveOnTime)                  \
+    X(cMissionObjectiveKillZombies) X(cMissionObjectiveKillBoss) X(cMissionObjectiveGiveItemToNPC)      \
+    X(cMissionObjectiveSurvivorLives) X(cMissionObjectiveNPCJoin) X(cMissionObjectiveEvent)             \
+    X(cMissionObjectiveBringItem) X(cMissionObjectiveMissionStatus) X(cMissionObjectiveBringNPC)        \
+    X(cMissionObjectiveItemDestroyed)
+// clang-format on
+#define GM_MISSION_OBJECTIVE_CLASS(name)                        \
+    class name : public cMissionObjective {                     \
+    public:                                                     \
+        static constexpr uint32_t TYPE = HashName(#name);       \
+        name() { mType = TYPE; }                                \
+    };
+GM_MISSION_OBJECTIVE_CLASSES(GM_MISSION_OBJECTIVE_CLASS)
+#undef GM_MISSION_OBJECTIVE_CLASS
+
 class cMission {
 public:
+    // Inactive, active, succeeded and failed.
     static constexpr int32_t STATE_WAITING = 0;
     static constexpr int32_t STATE_RUNNING = 1;
     static constexpr int32_t STATE_SUCCEEDED = 2;
     static constexpr int32_t STATE_FAILED = 3;
     static constexpr int32_t MAX_OBJECTIVES = 16;
     static constexpr int32_t NUM_FOLLOW_UPS = 2;
+    // Flag bit 0: the radio has announced the mission.
+    static constexpr uint32_t FLAG_ANNOUNCED = 1;
+    static constexpr uint32_t FLAG_SECOND = 2;
+    // The serialise flag that applies what is read.
+    static constexpr uint32_t SERIALISE_APPLY = 0x40000;
+
+    cMission() = default;
+    // A mission record of that number and kind without a definition.
+    cMission(int32_t number, int32_t kind) : mNumber(number), mKind(kind) {}
+    // Bound to its definition, whose back link it becomes.
+    cMission(cMissionDefinition* definition, cScene* scene, int32_t number);
+    ~cMission();
+    cMission(const cMission&) = delete;
+    cMission& operator=(const cMission&) = delete;
 
     int32_t mNumber = 0;
+    // The definition's MissionType.
     int32_t mKind = 0;
     cStringName mName;
     int32_t mState = STATE_WAITING;
-    // Set on the missions the story flags as main missions.
+    // The definition's "ShowInHUD": the story's HUD may show the mission.
     bool mMainMissionFlag = false;
     // On the manager's active list.
     bool mActive = false;
     // The owner still has a step of this mission to run, so the mission is not over yet.
     bool mOwnerStepPending = false;
+    // The missions the definition names as what must have succeeded and failed before it.
     cMission* mFollowUps[NUM_FOLLOW_UPS] = {};
     cMissionObjective* mObjectives[MAX_OBJECTIVES] = {};
     int32_t mObjectiveCount = 0;
 
-    // States 2 and 3 are over, unless the owner reports a pending step.
-    bool IsOver() const { return (mState == STATE_SUCCEEDED || mState == STATE_FAILED) && !mOwnerStepPending; }
+    cMissionDefinition* mDefinition = nullptr;
+    cScene* mScene = nullptr;
+    int32_t mStartTime = 0;
+    uint32_t mFlags = 0;
+    bool mLevelReady = false;
+    // The survivors the mission spawns (survivor missions count them against the party's room).
+    int32_t mSurvivorCount = 0;
+    // The mission's prerequisite block, found by Init.
+    cMissionAction* mPrerequisiteBlock = nullptr;
+
+    // The name hash the network and the lookups name the mission by: its definition's.
+    uint32_t GetNameHash() const { return mDefinition != nullptr ? mDefinition->GetNameHash() : HashName(mName.GetText()); }
+    int32_t GetDeadline() const { return mDefinition != nullptr ? mDefinition->GetDeadline() : 0; }
+    bool IsStoryMission() const { return cMissionDefinition::IsStoryType(mKind); }
+    bool HasPrerequisiteBlock() const { return mPrerequisiteBlock != nullptr; }
+
+    // Finds the mission's blocks among the definition's children.
+    void Init();
+    // The definition's prerequisite, fail-prerequisite and parent names become missions (none for a
+    // name that names no loaded mission).
+    void ResolveLinks(cMissionManager& manager);
+    // Until the mission's own rules are built, only the start time is tested.
+    bool CanStart(const cMissionManager& manager, int32_t survivors, int32_t now) const;
+    // Active, and the start triggers run.
+    void Start(int32_t player);
+    void Stop() {}
+    void Succeed() { mState = STATE_SUCCEEDED; }
+    void Fail() { mState = STATE_FAILED; }
+    void Update(float, int32_t) {}
+    // Runs, in one execution level, the children of every top-level object of the class that is not
+    // "IgnoreAction".
+    void RunTriggers(int32_t player, uint32_t classHash);
+    // State, start time, flag bits 0 and 1, then every top-level object; false after the first object
+    // that fails. What is read replaces the mission's own only with the apply flag.
+    bool Serialise(cSerializeStream* stream, uint32_t* cursor, uint32_t flags);
+
+    // Succeeded or failed, while no cinematic plays and the owner reports no pending step.
+    bool IsOver() const;
+    bool IsFinished() const { return IsOver(); }
     // Keeps the objective and makes this mission its owner; false when the list is full.
     bool AddObjective(cMissionObjective* objective) {
         if (objective == nullptr || mObjectiveCount >= MAX_OBJECTIVES) return false;
@@ -127,9 +205,13 @@ public:
 
 // A mission dialogue: the four names it speaks with, the NPC its action spawns (a "cMissionSpawnNPC"
 // child; empty for none) and the mission that owns it.
-class cMissionDialogue {
+class cMissionDialogue : public cMissionAction {
 public:
+    static constexpr uint32_t TYPE = HashName("cMissionDialogue");
     static constexpr int32_t NUM_NAMES = 4;
+    uint32_t GetType() const override { return TYPE; }
+    // Dialogue runs through the dialogue nodes, which come with them.
+    void SendExecute(cScene*, cMission*, int32_t) override {}
     uint32_t mNameHashes[NUM_NAMES] = {};
     cStringName mSpawnedNPC;
     cMission* mOwner = nullptr;

@@ -1,7 +1,7 @@
-// The mission objects the game reads before the mission subsystem runs missions: a mission's
-// definition, its start trigger and the zombie spawn it holds. Until missions start and run their
-// triggers, the level start performs the zombie spawns of each mission's start trigger once
-// (cMissionManager::RunStartZombieSpawns).
+// The mission objects: every object of the mission file is one of the 78 mission classes, all derived
+// from cMissionAction. A mission is a tree (its definition, the triggers below it, the actions below
+// those); running a tree raises one MissionActionExecute record per action on the host, and every
+// machine performs the records of one outermost run together, in the order they were raised.
 #pragma once
 
 #include <cstdint>
@@ -12,31 +12,179 @@
 #include "source/common/assets/assetfactory.h"
 #include "source/common/assets/assetproperty.h"
 
+class cMission;
+class cMissionActionExecuteBroadcastEvent;
 class cScene;
+class cSerializeStream;
 
-// The top of a mission's tree; the mission manager keeps the definitions of the current module.
-class cMissionDefinition : public cNamedAssetObject {
+// One program-wide count of nested executions (cGame::Update checks it is back at 0 every frame).
+extern int32_t gMissionActionExecutionLevel;
+
+class cMissionAction;
+// A child for which the filter answers true is skipped.
+using tMissionActionFilter = bool (*)(const cMissionAction* child);
+
+class cMissionAction : public cNamedAssetObject {
+public:
+    static constexpr uint32_t TYPE = HashName("cMissionAction");
+
+    cMissionAction() = default;
+    ~cMissionAction() override;
+
+    uint32_t GetType() const override { return TYPE; }
+    // "IgnoreAction", "REMOVE_BEFORE_SHIP" and "SkipInCoop", in that order; classes register these
+    // first and then their own.
+    void RegisterProperties() override;
+    // The parser's hook at the closing brace is the class's own conversion of its properties.
+    bool Finalise() final { return ParseSpecialProperty(); }
+    virtual bool ParseSpecialProperty() { return true; }
+    // The done flag (one byte), then every child in order; false after the first child that fails.
+    virtual bool Serialise(cSerializeStream* stream, uint32_t* cursor, uint32_t flags);
+    virtual void Reset() { mDone = false; }
+    // The guarded run of this object: on the host or offline (and not "SkipInCoop" in a connected
+    // network game) it raises its record; a client does nothing here and performs the record when the
+    // host's bulk arrives.
+    virtual void TryExecute(cScene* scene, cMission* mission, int32_t player);
+    // A hook for data errors found at run time.
+    virtual void ReportError(const char*) {}
+    // Runs every child that is neither done nor "IgnoreAction", in sibling order.
+    virtual void ExecuteChildren(cScene* scene, cMission* mission, int32_t player, tMissionActionFilter filter);
+    // Called every frame while the object is in the mission manager's pending-action table.
+    virtual void UpdatePending(cScene*, float) {}
+    // Raises this action's MissionActionExecute record. The plain action is a container: it is
+    // raised, and performing it runs its children.
+    virtual void SendExecute(cScene* scene, cMission* mission, int32_t player);
+    // The action's effect, performed on every machine.
+    virtual void Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent& record);
+
+    // The run gate shared by TryExecute and ExecuteChildren.
+    static void RunGated(cMissionAction* object, cScene* scene, cMission* mission, int32_t player);
+    // Opens and closes one execution level; closing the outermost sends the pending bulk.
+    static void EnterExecution();
+    static void LeaveExecution(cScene* scene);
+
+    cMissionAction* GetFirstAction() const { return AsAction(GetFirstChild()); }
+    cMissionAction* GetNextAction() const { return AsAction(GetNextSibling()); }
+    // Every object of the mission family is a mission action.
+    static cMissionAction* AsAction(cAssetFactoryObject* object) { return static_cast<cMissionAction*>(object); }
+
+    bool mIgnoreAction = false;
+    bool mDone = false;
+    bool mRemoveBeforeShip = false;
+    bool mSkipInCoop = false;
+};
+
+// The mission recorded in the nearest definition above the object; none without one.
+cMission* FindOwningMission(const cMissionAction* object);
+
+// The definition of one mission: its scheduling, presentation and reward; its children are the
+// mission's triggers. It is never executed itself.
+class cMissionDefinition : public cMissionAction {
 public:
     static constexpr uint32_t TYPE = HashName("cMissionDefinition");
-    cMissionDefinition() { ApplyPropertyDefaults(*this); }
+    static constexpr int32_t MAX_TIME = 2147483647;
+
+    cMissionDefinition();
     uint32_t GetType() const override { return TYPE; }
-    void RegisterProperties() override { RegisterDeclaredProperties(*this); }
-    template <typename V>
-    void DeclareProperties(V& v) {
-        v(PROPERTY_INT, "Module", mModule, 0);
-    }
+    void RegisterProperties() override;
+    // Clamps the start time and duration to 0 or more and turns the three level names into level ids;
+    // never fails.
+    bool ParseSpecialProperty() override;
+    void TryExecute(cScene*, cMission*, int32_t) override {}
+    void SendExecute(cScene*, cMission*, int32_t) override {}
+    void Execute(cScene*, const cMissionActionExecuteBroadcastEvent&) override {}
+
+    // MissionType 1, 2 and 14 are the story's.
+    static bool IsStoryType(int32_t type) { return type == 1 || type == 2 || type == 14; }
+    bool IsStoryMission() const { return IsStoryType(mMissionType); }
+    // The start time plus the duration, saturated rather than wrapped.
+    int32_t GetDeadline() const;
+    // The reward of a success: 0 when the reward is not above 0; a scoop request multiplies it by
+    // (1 + the succeeding player's scaled attribute 21) when that attribute is set, truncated.
+    int32_t GetReward(bool attributeSet, float scaledAttribute) const;
+
     int32_t mModule = 0;
+    int32_t mMissionType = 0;
+    cStringName mParentMissionName;
+    int32_t mDisplayName = 0;
+    int32_t mDescriptionSummary = 0;
+    int32_t mCaseFileScreenDescription = 0;
+    bool mExplicitStart = false;
+    bool mWaitUntilEnd = false;
+    int32_t mStartTime = 0;
+    int32_t mDuration = 0;
+    int32_t mMissionCompletePP = 0;
+    int32_t mLevelRequiredToStart = 0;
+    int32_t mCantFailOnLevel = 0;
+    cStringName mPrerequisiteMissionName;
+    cStringName mFailPrerequisiteMissionName;
+    bool mShowInHUD = false;
+    int32_t mLevelToStartAtIfDebugging = 0;
+    cStringName mDebugSpawnPoint;
+    bool mShowInDebugMenu = false;
+    bool mDontAutoCompleteOnDebugJump = false;
+    bool mMissionIsScoopRequest = false;
+
+    // Set by the mission manager once every mission exists.
+    cMission* mPrerequisiteMission = nullptr;
+    cMission* mFailPrerequisiteMission = nullptr;
+    cMission* mParentMission = nullptr;
+    cMission* mMission = nullptr;
+    bool mAnnounced = false;
+
+private:
+    // The level names are read into names shared by every definition and converted at the brace.
+    static cStringName sLevelRequiredToStartName;
+    static cStringName sCantFailOnLevelName;
+    static cStringName sLevelToStartAtIfDebuggingName;
 };
 
-// The trigger whose children run when the mission starts.
-class cMissionOnEnter : public cNamedAssetObject {
-public:
-    static constexpr uint32_t TYPE = HashName("cMissionOnEnter");
-    uint32_t GetType() const override { return TYPE; }
-};
+// The triggers whose children the mission runs at its start, end, failure and success; they differ only
+// in their class.
+#define GM_MISSION_TRIGGER_CLASS(name)                         \
+    class name : public cMissionAction {                       \
+    public:                                                    \
+        static constexpr uint32_t TYPE = HashName(#name);      \
+        uint32_t GetType() const override { return TYPE; }     \
+    };
+GM_MISSION_TRIGGER_CLASS(cMissionOnEnter)
+GM_MISSION_TRIGGER_CLASS(cMissionOnEnd)
+GM_MISSION_TRIGGER_CLASS(cMissionOnFail)
+GM_MISSION_TRIGGER_CLASS(cMissionOnSuccess)
+#undef GM_MISSION_TRIGGER_CLASS
+
+// The classes whose own properties and effects come with the actions, triggers, objectives, conditions
+// and dialogue built later: each answers its own class and takes the common properties; raising one
+// performs nothing yet.
+// clang-format off
+#define GM_MISSION_LEAST_CLASSES(X)                                                                                \
+    X(cMissionAdjustZombieSpawn) X(cMissionZombieRemoval) X(cMissionRaiseDialog) X(cMissionShowCaseFileScreen)     \
+    X(cMissionSpawnNPC) X(cMissionDestroyNPC) X(cMissionSpawnItem) X(cMissionSpawnZombieCrate)                     \
+    X(cMissionSetNPCScriptedAction) X(cMissionDialogueCondition) X(cMissionChangeNPCState) X(cMissionPhoneCall)    \
+    X(cMissionCondition) X(cMissionCinematic) X(cMissionTeleportPlayer) X(cMissionPauseClock) X(cMissionKillNPC)   \
+    X(cMissionSetActiveAudioScene) X(cMissionSetAudioParam) X(cMissionSetNPCFollowItem) X(cMissionSendAudioEvent) \
+    X(cMissionSetClock) X(cMissionSetVardoState) X(cMissionSetMissionState) X(cMissionSetLevelFlags)              \
+    X(cMissionSetCamera) X(cMissionSetLookAtCamera) X(cMissionStartNotification) X(cMissionDisableTriggerVolume)  \
+    X(cMissionBossBattle) X(cMissionLoadLevel) X(cMissionKXRMatch) X(cMissionOnTrigger) X(cMissionOnTriggerCuboid) \
+    X(cMissionOnPlayerKilled) X(cMissionTimer) X(cMissionNPCAmbientDialogSequencer) X(cMissionAmbientNPCDialog)    \
+    X(cMissionPrereq) X(cMissionLevelReady) X(cMissionLevelLoading) X(cMissionOnEvent) X(cMissionOnZombieEnterArea) \
+    X(cMissionSendCommandToProp) X(cMissionSendEvent) X(cMissionFadeUp) X(cMissionFadeDown) X(cMissionStartEffect) \
+    X(cMissionPropSpawnRestrictions) X(cMissionZombieFactory) X(cMissionAdjustZombieTuning)                        \
+    X(cMissionPawnShopAddItem) X(cMissionEnableTriggerVolume) X(cMissionHideTriggerVolume) X(cMissionLoadAnimBank) \
+    X(cMissionSurvivorZombification)
+// clang-format on
+#define GM_MISSION_LEAST_CLASS(name)                                                 \
+    class name : public cMissionAction {                                             \
+    public:                                                                          \
+        static constexpr uint32_t TYPE = HashName(#name);                            \
+        uint32_t GetType() const override { return TYPE; }                           \
+        void SendExecute(cScene*, cMission*, int32_t) override {} /* not built yet */ \
+    };
+GM_MISSION_LEAST_CLASSES(GM_MISSION_LEAST_CLASS)
+#undef GM_MISSION_LEAST_CLASS
 
 // Creates zombies of one type at a point, when that point is free.
-class cMissionSpawnZombie : public cNamedAssetObject {
+class cMissionSpawnZombie : public cMissionAction {
 public:
     static constexpr uint32_t TYPE = HashName("cMissionSpawnZombie");
     static constexpr uint32_t FLAG_GAS = 2;
@@ -46,9 +194,14 @@ public:
 
     cMissionSpawnZombie() { ApplyPropertyDefaults(*this); }
     uint32_t GetType() const override { return TYPE; }
-    void RegisterProperties() override { RegisterDeclaredProperties(*this); }
+    void RegisterProperties() override {
+        cMissionAction::RegisterProperties();
+        RegisterDeclaredProperties(*this);
+    }
     // A type name outside the zombie type table keeps type 0.
-    bool Finalise() override;
+    bool ParseSpecialProperty() override;
+    // Until the zombie actions are built the level start makes these zombies (RunStartZombieSpawns).
+    void SendExecute(cScene*, cMission*, int32_t) override {}
 
     template <typename V>
     void DeclareProperties(V& v) {
@@ -67,6 +220,7 @@ public:
     // Creates the zombies (local only, pool 0); returns how many were made. Nothing when the point is
     // taken.
     int32_t Execute(cScene* scene) const;
+    using cMissionAction::Execute;
     uint32_t GetCreationFlags() const;
 
     COORD3 mSpawnPoint;

@@ -1,5 +1,7 @@
-// The mission manager: the missions, their triggers and the finished levels. Until missions run, it
-// keeps the definitions the mission file hands it for the current module and the steps that follow.
+// The mission manager: one mission for each definition of the current module, the three sorted
+// mission lists, the waiting list and start queue, the pending-action table and the per-frame store
+// update. The host decides which mission starts and ends; the decision travels as a MissionManage
+// event that every machine applies.
 #pragma once
 
 #include <cstdint>
@@ -8,18 +10,130 @@
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/common/stringname.h"
+#include "source/common/ai/aiinterface.h"
+#include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/missionmanager/mission.h"
-#include "source/common/ai/placeholdermanager.h"
 
 class cAssetFactoryObject;
 class cDynamicProp;
 class cScene;
 
-class cMissionManager : public cPlaceholderManager {
+// A mission list kept in the story's order: types 11 and 12 first, then the story missions, then type
+// 5, then the survivor missions by deadline.
+struct tSortedMissionList {
+    static constexpr int32_t CAPACITY = 120;
+    cMission* mEntries[CAPACITY] = {};
+    int32_t mCount = 0;
+    int32_t mLimit = CAPACITY;
+    int32_t mHighestCount = 0;
+
+    // False (nothing changes) when the count has reached the limit.
+    bool InsertSorted(cMission* mission, bool tieFlag);
+    bool Remove(const cMission* mission);
+    bool Contains(const cMission* mission) const;
+    void Clear() { mCount = 0; }
+};
+
+class cMissionManager : public cAIInterface {
 public:
     static constexpr int32_t MAX_MISSIONS = 345;  // one slot stays free: 344 missions at most
+    static constexpr int32_t WAITING_LIST_SIZE = MAX_MISSIONS;
+    static constexpr int32_t START_QUEUE_SIZE = 100;
+    static constexpr int32_t ACTIVE_LIMIT = 70;
+    static constexpr int32_t PREREQUISITE_LIMIT = 120;
+    static constexpr int32_t ANNOUNCED_LIMIT = 70;
+    static constexpr int32_t MAX_PENDING_ACTIONS = 64;
+    static constexpr int32_t MAX_CASES = 20;
+    static constexpr int32_t MAX_CASE_PARTS = 4;
+    static constexpr int32_t MAX_SPECIAL_MISSIONS = 10;
+    static constexpr int32_t NUM_LEVEL_FLAGS = 83;
+    static constexpr int32_t NUM_KEY_MISSIONS = 5;
+    // Missions start within the next four game hours, rechecked each game hour.
+    static constexpr int32_t WAITING_HORIZON = 14400;
+    static constexpr int32_t RECHECK_INTERVAL = 3600;
+    static constexpr int32_t MANAGE_START = 0;
+    static constexpr int32_t MANAGE_END = 1;
 
-    using cPlaceholderManager::cPlaceholderManager;
+    explicit cMissionManager(cScene* scene);
+    ~cMissionManager() override;
+    cMissionManager(const cMissionManager&) = delete;
+    cMissionManager& operator=(const cMissionManager&) = delete;
+
+    cScene* GetScene() const { return mScene; }
+    void SetScene(cScene* scene) { mScene = scene; }
+    void Update(float frameTime) override { UpdateStore(frameTime); }
+    void OnNotify46(cProp* prop) override;
+    void OnActorKilled(cGameActor* killer, cProp* prop, cGameActor* player) override;
+
+    // ---- The store update ----
+    void UpdateStore(float frameTime);
+    void DispatchStartQueue();
+    void UpdateActiveMissions(float frameTime);
+    void UpdatePendingActions(float frameTime);
+    void EndFinishedMissions();
+    void UpdateStartQueue();
+    // False while a held scripted action holds the missions, or an exclusive cinematic plays.
+    bool CanUpdate() const;
+    // Whole game seconds of the clock (0 without one).
+    int32_t GetGameSeconds() const;
+    // Performed on every machine by the MissionManage handler.
+    void StartMission(cMission* mission);
+    void EndMission(cMission* mission);
+    // Offers the event to the active missions, then (when none took it) the prerequisite list's.
+    bool SendEventToMissions(uint32_t eventHash, void* object);
+
+    // ---- The pending-action table ----
+    // The entry's index; MAX_PENDING_ACTIONS (nothing stored) when full.
+    int32_t AddPendingAction(cMissionAction* action);
+    void RemovePendingAction(const cMissionAction* action);
+    void RemovePendingActionsOfType(uint32_t classHash);
+    int32_t GetPendingActionCount() const { return mPendingCount; }
+    int32_t GetHighestPendingActionCount() const { return mPendingHighest; }
+    cMissionAction* GetPendingAction(int32_t index) const {
+        return index >= 0 && index < MAX_PENDING_ACTIONS ? mPendingActions[index] : nullptr;
+    }
+
+    // ---- Lists ----
+    const tSortedMissionList& GetActiveList() const { return mActiveList; }
+    const tSortedMissionList& GetPrerequisiteList() const { return mPrerequisiteList; }
+    const tSortedMissionList& GetAnnouncedList() const { return mAnnouncedList; }
+    int32_t GetWaitingCount() const { return mWaitingCount; }
+    cMission* GetWaiting(int32_t index) const {
+        return index >= 0 && index < mWaitingCount ? mWaiting[index] : nullptr;
+    }
+    int32_t GetStartQueueCount() const { return mStartQueueCount; }
+    int32_t GetCaseCount() const { return mCaseCount; }
+    cMission* GetCaseMission(int32_t caseIndex, int32_t part) const;
+    int32_t GetSpecialMissionCount() const { return mSpecialCount; }
+    cMission* GetSpecialMission(int32_t index) const {
+        return index >= 0 && index < mSpecialCount ? mSpecialMissions[index] : nullptr;
+    }
+    cMission* GetMission(int32_t index) const { return GetMissionRecord(index); }
+    cMission* GetCurrentStoryMission() const { return mCurrentStoryMission; }
+    cMission* FindStoryMission() const;
+    cMission* GetKeyMission(int32_t index) const {
+        return index >= 0 && index < NUM_KEY_MISSIONS ? mKeyMissions[index] : nullptr;
+    }
+    // The level's flag word (every zone until an action changes it); -1 outside the level table.
+    int32_t GetLevelFlags(int32_t level) const {
+        return level >= 0 && level < NUM_LEVEL_FLAGS ? mLevelFlags[level] : -1;
+    }
+    void SetLevelFlags(int32_t level, int32_t flags) {
+        if (level >= 0 && level < NUM_LEVEL_FLAGS) mLevelFlags[level] = flags;
+    }
+    // The mission mode the mercenaries read: the module being played.
+    int32_t GetMissionMode() const { return mCurrentModule; }
+    // The experience the settings choose: 3 e3 demo, 1 prologue, 2 epilogue, else 0.
+    static int32_t ChooseModule();
+    // A story mission missed its deadline: later story missions fail at once.
+    bool IsStoryIntact() const { return mStoryIntact; }
+    void SetStoryIntact(bool intact) { mStoryIntact = intact; }
+    bool mStoryAbandoned = false;
+    bool mPlayerKilled = false;
+    bool mDirty = false;
+    // An action that holds the missions while it waits.
+    cMissionAction* mHeldScriptedAction = nullptr;
+    int32_t mHeldPlayer = 4;
 
     // Set once the mission side has dealt with the player going down.
     bool mPlayerDownHandled = false;
@@ -27,22 +141,14 @@ public:
     // Where zombies without a free spawn position are put; each use moves it on.
     COORD3& GetZombieHoldingPosition() { return mZombieHoldingPosition; }
 
-    // The preparation before a mission file is handed over: no missions.
-    void Reset() {
-        for (const cAssetFactoryObject*& definition : mDefinitions) definition = nullptr;
-        mNumberOfMissions = 0;
-        ClearMissions();
-    }
+    // The preparation before a mission file is handed over: no missions, every list, queue and story
+    // field cleared, the module chosen from the settings.
+    void Reset();
+    // The new game's story fields.
+    void ResetStory();
     void Init() override { ++mInitCount; }
-    // Keeps the definition as the next mission; asserts and ignores it when 344 are kept.
-    void AddMission(const cAssetFactoryObject* definition) {
-        if (definition == nullptr) return;
-        if (!(mNumberOfMissions < (MAX_MISSIONS - 1))) {
-            dbAssertFailed("mNumberOfMissions < (MAX_MISSIONS-1)", __FILE__, __LINE__);
-            return;
-        }
-        mDefinitions[mNumberOfMissions++] = definition;
-    }
+    // Makes the definition's mission; asserts and ignores it when 344 are kept.
+    cMission* AddMission(cMissionDefinition* definition);
     // A mission event raised by name, for the triggers that wait on it.
     void RaiseMissionEvent(const char* name) {
         mLastEventHash = HashName(name);
@@ -51,29 +157,25 @@ public:
     uint32_t GetLastMissionEventHash() const { return mLastEventHash; }
     int32_t GetMissionEventCount() const { return mEventCount; }
     // The two completion steps once every mission of the file is added.
-    void ResolveLinks() { ++mResolveCount; }
-    void BuildCaseTable() { ++mCaseTableCount; }
+    void ResolveLinks();
+    void BuildCaseTable();
 
     // Only the definitions of the current module become missions.
     int32_t GetCurrentModule() const { return mCurrentModule; }
     void SetCurrentModule(int32_t module) { mCurrentModule = module; }
-    int32_t GetMissionCount() const { return mNumberOfMissions; }
-    const cAssetFactoryObject* GetMissionDefinition(int32_t index) const {
-        return index >= 0 && index < mNumberOfMissions ? mDefinitions[index] : nullptr;
+    int32_t GetMissionCount() const { return mMissionCount; }
+    const cMissionDefinition* GetMissionDefinition(int32_t index) const {
+        const cMission* mission = GetMissionRecord(index);
+        return mission != nullptr ? mission->mDefinition : nullptr;
     }
-    // The props the missions watch: a new one takes the first empty slot; none when all are taken.
+    // The props the missions watch, held by handle: a new one takes the first empty slot (a slot whose
+    // prop has gone is empty); none when all are taken.
     static constexpr int32_t NUM_WATCHED_PROPS = 5;
-    bool WatchProp(cDynamicProp* prop) {
-        for (cDynamicProp*& slot : mWatchedProps) {
-            if (slot != nullptr) continue;
-            slot = prop;
-            return true;
-        }
-        return false;
-    }
+    bool WatchProp(cDynamicProp* prop);
     cDynamicProp* GetWatchedProp(int32_t slot) const {
-        return slot >= 0 && slot < NUM_WATCHED_PROPS ? mWatchedProps[slot] : nullptr;
+        return slot >= 0 && slot < NUM_WATCHED_PROPS ? mWatchedProps[slot].Get() : nullptr;
     }
+    void ForgetWatchedProp(const cDynamicProp* prop);
     // The prop each player holds for a mission (none when it holds none).
     static constexpr int32_t NUM_PLAYER_PROPS = 4;
     cDynamicProp* GetPlayerProp(int32_t player) const {
@@ -82,11 +184,11 @@ public:
     void SetPlayerProp(int32_t player, cDynamicProp* prop) {
         if (player >= 0 && player < NUM_PLAYER_PROPS) mPlayerProps[player] = prop;
     }
-    // The running missions of type 5, which the mission code counts: while one runs, survivors take
-    // no gifts.
-    int32_t mType5Missions = 0;
-    bool HasNoType5Mission() const { return mType5Missions <= 0; }
-    bool FindMissionOfType5() const { return mType5Missions > 0; }
+    // The active missions of type 5: while one runs (or the story is abandoned), survivors take no
+    // gifts.
+    int32_t CountActiveOfType(int32_t type) const;
+    bool HasNoType5Mission() const { return CountActiveOfType(5) == 0 && !mStoryAbandoned; }
+    bool FindMissionOfType5() const { return CountActiveOfType(5) > 0; }
     // The level a transition goes to, by name and id.
     static constexpr int32_t LEVEL_NAME_LENGTH = 64;
     void SetLevel(const char* name, int32_t level) {
@@ -128,13 +230,15 @@ public:
     int32_t GetCollectedClothingReports() const { return mCollectedClothingReports; }
     int32_t GetInitCount() const { return mInitCount; }
 
-    // ---- The run-time missions, as the automated mission follower reads them ----
-    // The mission code keeps its records here (tests keep mission doubles); the manager owns none.
+    // ---- The missions, in load order ----
+    // The load makes them; RegisterMission keeps a mission made elsewhere (tests' doubles), which the
+    // manager does not own.
     static constexpr int32_t MAX_MISSION_RECORDS = MAX_MISSIONS;
     static constexpr int32_t MAX_DIALOGUES = 64;
     // False when the list is full or the mission is kept already.
     bool RegisterMission(cMission* mission) {
         if (mission == nullptr || IsKnownMission(mission) || mMissionCount >= MAX_MISSION_RECORDS) return false;
+        mOwned[mMissionCount] = false;
         mMissions[mMissionCount++] = mission;
         return true;
     }
@@ -151,10 +255,9 @@ public:
     // The kept mission of that name, or none; the last hit is remembered.
     cMission* FindMission(const char* name) { return name != nullptr ? FindMissionByHash(HashName(name)) : nullptr; }
     cMission* FindMissionByHash(uint32_t nameHash) {
-        if (mLastFound != nullptr && IsKnownMission(mLastFound) && HashName(mLastFound->mName.GetText()) == nameHash)
-            return mLastFound;
+        if (mLastFound != nullptr && mLastFound->GetNameHash() == nameHash) return mLastFound;
         for (int32_t i = 0; i < mMissionCount; ++i) {
-            if (HashName(mMissions[i]->mName.GetText()) != nameHash) continue;
+            if (mMissions[i]->GetNameHash() != nameHash) continue;
             mLastFound = mMissions[i];
             return mLastFound;
         }
@@ -163,11 +266,13 @@ public:
     cMission* GetMainMission() const { return IsKnownMission(mMainMission) ? mMainMission : nullptr; }
     void SetMainMission(cMission* mission) { mMainMission = mission; }
     // Without a main mission: the first active mission of a story kind (1, 2, 5 or 14) or flagged as
-    // a main mission becomes it.
+    // a main mission becomes it; the active list's order when missions run, else the records'.
     void PickMainMission() {
         if (GetMainMission() != nullptr) return;
-        for (int32_t i = 0; i < mMissionCount; ++i) {
-            cMission* mission = mMissions[i];
+        const bool fromList = mActiveList.mCount > 0;
+        const int32_t count = fromList ? mActiveList.mCount : mMissionCount;
+        for (int32_t i = 0; i < count; ++i) {
+            cMission* mission = fromList ? mActiveList.mEntries[i] : mMissions[i];
             if (!mission->mActive) continue;
             const int32_t kind = mission->mKind;
             if (kind == 1 || kind == 2 || kind == 5 || kind == 14 || mission->mMainMissionFlag) {
@@ -188,12 +293,9 @@ public:
     }
     cGuideRoute& GetGuideRoute() { return mGuideRoute; }
     const cGuideRoute& GetGuideRoute() const { return mGuideRoute; }
-    // Forgets every mission record and dialogue (the mission file is handed over again).
-    void ClearMissions() {
-        mMissionCount = 0;
-        mDialogueCount = 0;
-        mMainMission = mLastFound = nullptr;
-    }
+    // Deletes the missions the load made and forgets every record and dialogue (the mission file is
+    // handed over again).
+    void ClearMissions();
     // Until missions start and run their triggers, the level start performs the zombie spawns of the
     // kept missions' start triggers, once; returns the creations sent.
     int32_t RunStartZombieSpawns(cScene* scene) const;
@@ -201,10 +303,41 @@ public:
     int32_t GetCaseTableCount() const { return mCaseTableCount; }
 
 private:
+    void RebuildWaitingList(int32_t now);
+    // Deletes the missions the load made; their definitions' back links are cleared while the
+    // definitions still live.
+    void DeleteMissions(bool definitionsLive);
+    void SendManage(cMission* mission, int32_t action);
+    void ClearLists();
+    void LogRefusedInsertion(const char* list, const cMission* mission);
+
+    cScene* mScene = nullptr;
     COORD3 mZombieHoldingPosition;
-    const cAssetFactoryObject* mDefinitions[MAX_MISSIONS] = {};
-    int32_t mNumberOfMissions = 0;
-    cDynamicProp* mWatchedProps[NUM_WATCHED_PROPS] = {};
+    tPropHandle mWatchedProps[NUM_WATCHED_PROPS];
+    cMission* mWaiting[WAITING_LIST_SIZE] = {};
+    int32_t mWaitingCount = 0;
+    cMissionAction* mPendingActions[MAX_PENDING_ACTIONS] = {};
+    int32_t mPendingCount = 0;
+    int32_t mPendingHighest = 0;
+    uint32_t mRefusedPendingTypes[8] = {};
+    int32_t mCaseCount = 0;
+    int32_t mCaseParts[MAX_CASES] = {};
+    cMission* mCases[MAX_CASES][MAX_CASE_PARTS] = {};
+    int32_t mSpecialCount = 0;
+    cMission* mSpecialMissions[MAX_SPECIAL_MISSIONS] = {};
+    cMission* mStartQueue[START_QUEUE_SIZE] = {};
+    int32_t mStartQueueCount = 0;
+    int32_t mNextHourlyRecheck = 0;
+    tSortedMissionList mActiveList;
+    tSortedMissionList mPrerequisiteList;
+    tSortedMissionList mAnnouncedList;
+    cMission* mCurrentStoryMission = nullptr;
+    cMission* mLastFinishedStoryMission = nullptr;
+    cMission* mLastAnnouncedMission = nullptr;
+    bool mStoryIntact = true;
+    bool mRefusalLogged = false;
+    int32_t mLevelFlags[NUM_LEVEL_FLAGS] = {};
+    cMission* mKeyMissions[NUM_KEY_MISSIONS] = {};
     cDynamicProp* mPlayerProps[NUM_PLAYER_PROPS] = {};
     int32_t mCurrentModule = 0;
     int32_t mInitCount = 0;
@@ -219,6 +352,7 @@ private:
     char mLastCollectedClothing[LEVEL_NAME_LENGTH] = {};
     int32_t mCollectedClothingReports = 0;
     cMission* mMissions[MAX_MISSION_RECORDS] = {};
+    bool mOwned[MAX_MISSION_RECORDS] = {};
     int32_t mMissionCount = 0;
     cMission* mMainMission = nullptr;
     cMission* mLastFound = nullptr;

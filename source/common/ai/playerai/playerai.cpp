@@ -23,6 +23,7 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/interface/playerinterface.h"
@@ -383,8 +384,12 @@ bool cPlayerAI::IsCoopSessionConnected() const { return IsNetworkSessionActive()
 bool cPlayerAI::AreLocalStepsAllowed() const {
     const cFlow* flow = cFlow::Instance();
     const GamestateMan* state = flow != nullptr ? flow->GetGameStateManager() : nullptr;
-    // The mission manager's blocking flag is the missions', clear until they keep one.
-    return state == nullptr || !state->IsBusy(true);
+    if (state != nullptr && state->IsBusy(true)) return false;
+    // The mission manager's blocking flag: the story abandoned.
+    cScene* scene = GetScene();
+    const cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    const cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
+    return missions == nullptr || !missions->mStoryAbandoned;
 }
 
 int32_t cPlayerAI::ChooseSkillMove(int32_t playerIndex) const {

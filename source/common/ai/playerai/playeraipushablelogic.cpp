@@ -8,6 +8,7 @@
 
 #include "library/physicslib/common/physicsproxyobject.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propqueries.h"
@@ -521,7 +522,11 @@ bool cPlayerAIPushableLogic::ArePlayersWithinRange(const COORD3& point, float ra
     return ::ArePlayersWithinRange(point, range);
 }
 
-bool cPlayerAIPushableLogic::HasNoType5Mission() { return true; }
+bool cPlayerAIPushableLogic::HasNoType5Mission() {
+    const cAIManager* ai = mContext.mScene != nullptr ? mContext.mScene->GetAIManager() : nullptr;
+    const cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
+    return missions == nullptr || missions->HasNoType5Mission();
+}
 int32_t cPlayerAIPushableLogic::GetMissionCallState() { return 0; }
 float cPlayerAIPushableLogic::GetLastHandOverTime() { return -MIREL_HAND_OVER_SPACING; }
 void cPlayerAIPushableLogic::SetLastHandOverTime(float) {}

@@ -1,4 +1,4 @@
-// The mission objects read before missions run: the zombie spawns of a mission's start trigger.
+// The zombie spawns of a mission's start trigger, which the level start makes.
 #include "source/common/ai/missionmanager/missionactions.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +77,7 @@ TEST(MissionSpawnZombie, TheLevelStartMakesTheStartTriggersZombiesWhereThePointI
     gProbeOverlaps = true;
     EXPECT_EQ(missions->RunStartZombieSpawns(&world.Scene()), 0) << "the points are taken";
     SetZombieSpawnProbe(nullptr);
-    missions->Reset();
+    missions->ClearMissions();
     zombies.UnloadLevel();
 }
 

@@ -23,7 +23,7 @@ cMission* FakeMission() {
     static cMission mission{3, 1};
     return &mission;
 }
-cMissionObject* FakeAction(int32_t i) { return reinterpret_cast<cMissionObject*>(uintptr_t{0x6000} + 16u * i); }
+cMissionAction* FakeAction(int32_t i) { return reinterpret_cast<cMissionAction*>(uintptr_t{0x6000} + 16u * i); }
 
 TEST_F(SessionStory, AMissionTriggerActsOnlyForOneOfTheFourPlayersOrEveryPlayer) {
     struct tCase {

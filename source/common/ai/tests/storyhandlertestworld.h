@@ -150,7 +150,7 @@ public:
         mSpawnList = list;
         mExecutedPlayers.push_back(execute.mPlayerId);
     }
-    bool ExecuteMissionAction(cMissionObject*, cScene*, const cMissionActionExecuteBroadcastEvent& execute) override {
+    bool ExecuteMissionAction(cMissionAction*, cScene*, const cMissionActionExecuteBroadcastEvent& execute) override {
         mExecutedPlayers.push_back(execute.mPlayerId);
         return true;
     }
@@ -180,7 +180,7 @@ public:
     void SetCharacterLoading(cGameActor*, int32_t player, bool on) override {
         Order((on ? "Loading:" : "Loaded:") + std::to_string(player));
     }
-    void RunMissionObject(cMissionObject*, int32_t player) override {
+    void RunMissionObject(cMissionAction*, int32_t player) override {
         Order("RunMissionObject:" + std::to_string(player));
     }
     void SetMissionRunning(cMission*, int32_t player, bool start, bool, bool) override {

@@ -813,20 +813,6 @@ TEST(EnvironmentRegistries, StopAtTheirCapacities) {
 
 // ---- Missions ----
 
-class cTestMissionDefinition : public cTestValues {
-public:
-    uint32_t GetType() const override { return HashName("cMissionDefinition"); }
-    void RegisterProperties() override {
-        cTestValues::RegisterProperties();
-        RegisterAssetProperty("Module", &mModule);
-    }
-    int32_t mModule = 0;
-};
-const tAssetClass TEST_MISSION_CLASSES[] = {
-    {"cMissionDefinition", &CreateAssetObject<cTestMissionDefinition>},
-    {"cMissionAction", &CreateAssetObject<cTestValues>},
-};
-
 TEST_F(ItemManagerTest, TheMissionFileHandsTheCurrentModulesDefinitionsToTheMissionManager) {
     Write("data/datafile/missions.txt",
           "cMissionDefinition Prologue { cMissionAction Start { } }\n"
@@ -838,8 +824,12 @@ TEST_F(ItemManagerTest, TheMissionFileHandsTheCurrentModulesDefinitionsToTheMiss
     ASSERT_NE(ai, nullptr);
     cMissionManager* missionManager = ai->GetMissionManager();
     ASSERT_NE(missionManager, nullptr);
-    cMissionObjectManager missions(ai, TEST_MISSION_CLASSES, 2);
+    cMissionObjectManager missions(ai);
+    testing::internal::CaptureStdout();
     EXPECT_TRUE(missions.LoadMissions(0x5u));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("[MISSION] Missions loaded: 2 missions of module 0 from 3 definitions"), std::string::npos)
+        << log;
     ASSERT_EQ(missionManager->GetMissionCount(), 2);
     EXPECT_EQ(missionManager->GetMissionDefinition(0), missions.FindByName("Prologue", nullptr));
     EXPECT_EQ(missionManager->GetMissionDefinition(1), missions.FindByName("Case1", nullptr));
@@ -851,6 +841,9 @@ TEST_F(ItemManagerTest, TheMissionFileHandsTheCurrentModulesDefinitionsToTheMiss
     EXPECT_TRUE(missions.LoadMissions(0));
     ASSERT_EQ(missionManager->GetMissionCount(), 1);
     EXPECT_EQ(missionManager->GetMissionDefinition(0), missions.FindByName("Overtime", nullptr));
+    EXPECT_EQ(missionManager->FindMission("Overtime")->mDefinition, missionManager->GetMissionDefinition(0));
+    EXPECT_EQ(missionManager->FindMission("Prologue"), nullptr);
+    missionManager->ClearMissions();
     missions.DeleteAll();
 }
 
@@ -858,7 +851,7 @@ TEST(MissionManager, KeepsAtMost344Missions) {
     cFamilyFixture family;
     cAssertRecorder::Clear();
     cMissionManager missions(nullptr);
-    cTestValues definition;
+    cMissionDefinition definition;
     for (int32_t i = 0; i < cMissionManager::MAX_MISSIONS; ++i) missions.AddMission(&definition);
     EXPECT_EQ(missions.GetMissionCount(), cMissionManager::MAX_MISSIONS - 1);
     EXPECT_TRUE(cAssertRecorder::Saw("mNumberOfMissions < (MAX_MISSIONS-1)"));

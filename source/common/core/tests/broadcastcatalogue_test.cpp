@@ -57,15 +57,15 @@ public:
         return hash == MISSION_HASH ? reinterpret_cast<cMission*>(&mObjects[MISSIONS]) : nullptr;
     }
     uint32_t GetMissionHash(const cMission*) override { return MISSION_HASH; }
-    cMissionObject* FindMissionObjectByHash(uint32_t hash) override {
+    cMissionAction* FindMissionObjectByHash(uint32_t hash) override {
         return hash >= OBJECT_HASH && hash < OBJECT_HASH + 8 ? Object(static_cast<int32_t>(hash - OBJECT_HASH))
                                                              : nullptr;
     }
-    cMissionObject* FindMissionNode(cMission*, uint32_t hash) override { return FindMissionObjectByHash(hash); }
-    uint32_t GetMissionObjectHash(const cMissionObject* object) override {
+    cMissionAction* FindMissionNode(cMission*, uint32_t hash) override { return FindMissionObjectByHash(hash); }
+    uint32_t GetMissionObjectHash(const cMissionAction* object) override {
         return OBJECT_HASH + static_cast<uint32_t>(Index(object, OBJECTS));
     }
-    const char* GetMissionObjectName(const cMissionObject*) override { return "objective"; }
+    const char* GetMissionObjectName(const cMissionAction*) override { return "objective"; }
     cBaseItem* FindItemDefinition(const char* name) override {
         if (std::strcmp(name, "Pipe") == 0) return Item(0);
         return std::strcmp(name, "Saw") == 0 ? Item(1) : nullptr;
@@ -80,7 +80,7 @@ public:
     cDynamicProp* Prop(int32_t id) { return GetPropByInstanceId(id); }
     cTriggerVolumeProp* Volume(int32_t n) { return reinterpret_cast<cTriggerVolumeProp*>(&mObjects[VOLUMES + n]); }
     cMission* Mission() { return FindMissionByHash(MISSION_HASH); }
-    cMissionObject* Object(int32_t n) { return reinterpret_cast<cMissionObject*>(&mObjects[OBJECTS + n]); }
+    cMissionAction* Object(int32_t n) { return reinterpret_cast<cMissionAction*>(&mObjects[OBJECTS + n]); }
     cBaseItem* Item(int32_t n) { return reinterpret_cast<cBaseItem*>(&mObjects[ITEMS + n]); }
 
 private:

@@ -255,10 +255,10 @@ public:
     const char* GetTriggerVolumeName(const cTriggerVolumeProp* volume) override {
         return volume == Volume(0) ? "gate" : "hall";
     }
-    cMissionObject* FindMissionObjectByHash(uint32_t hash) override {
-        return hash == 77 ? reinterpret_cast<cMissionObject*>(&mObjects[50]) : nullptr;
+    cMissionAction* FindMissionObjectByHash(uint32_t hash) override {
+        return hash == 77 ? reinterpret_cast<cMissionAction*>(&mObjects[50]) : nullptr;
     }
-    uint32_t GetMissionObjectClass(const cMissionObject*) override { return 5; }
+    uint32_t GetMissionObjectClass(const cMissionAction*) override { return 5; }
 
     cGameActor* Actor(int32_t n) { return reinterpret_cast<cGameActor*>(&mObjects[n]); }
     cTriggerVolumeProp* Volume(int32_t n) { return reinterpret_cast<cTriggerVolumeProp*>(&mObjects[30 + n]); }

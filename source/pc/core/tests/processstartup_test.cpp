@@ -4082,6 +4082,33 @@ TEST_F(ProcessTest, TheGameShowPlayersUpdateRunsInTheSampleLevelOnceItsSwitchIsO
 // walk is the mission follower's point: the sample keeps no mission, so the follower gives none and
 // the hero stands (logic 3, goal idle), also after "set_mission" names a mission the mission manager
 // does not keep. The explorer (mode 3) runs, and back in mode 4 the follower stands the hero again.
+// The sample file's missions of module 0 are made with the game scene; within a few frames the one that
+// starts at once starts, and its start trigger's plain action and then that action's two actions are
+// performed in order; the automated player's "set_mission" finds it among the manager's missions.
+TEST_F(ProcessTest, TheSampleMissionStartsAndPerformsItsActionsInOrder) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("[MISSION] Missions loaded: 3 missions of module 0 from 4 definitions") &&
+              run.AwaitLog("[EXECUTE] SampleFirstStepB\n") && run.Connect() && run.Send("connect\n");
+    std::string replies;
+    const bool named =
+        ok && AwaitNamedReply(run, "auto_vardo set_mission SampleFirstMission\n", "auto_vardo", &replies) != nullptr &&
+        run.AwaitLog("AutoVardo: set_mission SampleFirstMission: the mission manager's mission");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    EXPECT_TRUE(ok) << output;
+    EXPECT_TRUE(named) << replies << output;
+    const size_t started = output.find("[MISSION] Mission SampleFirstMission started");
+    const size_t steps = output.find("[EXECUTE] SampleFirstSteps\n");
+    const size_t first = output.find("[EXECUTE] SampleFirstStepA\n");
+    const size_t second = output.find("[EXECUTE] SampleFirstStepB\n");
+    ASSERT_NE(started, std::string::npos) << output;
+    EXPECT_LT(started, steps) << output;
+    EXPECT_LT(steps, first) << output;
+    EXPECT_LT(first, second) << output;
+    EXPECT_EQ(output.find("[EXECUTE] SampleFirstStepA\n", first + 1), std::string::npos) << "performed once";
+    EXPECT_EQ(output.find("Mission SampleLaterMission started"), std::string::npos) << "the third day's waits";
+}
+
 TEST_F(ProcessTest, TheAutomatedMissionMasterStandsWithoutAMissionInTheSampleLevel) {
     cHarnessRun run(*this, 3000);
     bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();

@@ -212,8 +212,8 @@ public:
     int32_t GetZombieIndex(const cZombieInfo* zombie) override { return zombie == &mZombie ? ZOMBIE_INDEX : 0xFFFF; }
     cTriggerVolumeProp* GetTriggerVolume(int32_t slot) override { return mEnvironment->GetTriggerVolume(slot); }
     int32_t GetTriggerVolumeSlot(const cTriggerVolumeProp* volume) override { return volume->mIndex; }
-    cMissionObject* FindMissionObjectByHash(uint32_t hash) override { return hash == ACTION_HASH ? Action() : nullptr; }
-    uint32_t GetMissionObjectHash(const cMissionObject* object) override {
+    cMissionAction* FindMissionObjectByHash(uint32_t hash) override { return hash == ACTION_HASH ? Action() : nullptr; }
+    uint32_t GetMissionObjectHash(const cMissionAction* object) override {
         return object == Action() ? ACTION_HASH : 0;
     }
     cBaseItem* FindItemDefinition(const char* name) override {
@@ -222,7 +222,7 @@ public:
         return nullptr;
     }
     const char* GetItemDefinitionName(const cBaseItem* item) override { return item->GetName(); }
-    cMissionObject* Action() { return reinterpret_cast<cMissionObject*>(&mActionStorage); }
+    cMissionAction* Action() { return reinterpret_cast<cMissionAction*>(&mActionStorage); }
 
     cEnvironmentManager* mEnvironment = nullptr;
     testsupport::cLoneZombie mZombie;
@@ -237,7 +237,7 @@ public:
     cTestJoinWorld(cEnvironmentManager& environment, cJoinReferences& references)
         : cPropJoinWorld(environment), mReferences(references) {}
     bool IsDebris(const cDynamicProp& prop) override { return &prop == mDebris; }
-    cMissionObject* GetMissionAction(const cTriggerVolumeProp& volume) override {
+    cMissionAction* GetMissionAction(const cTriggerVolumeProp& volume) override {
         return &volume == mActionVolume ? mReferences.Action() : nullptr;
     }
     cZombieInfo* GetHolderZombie(const cDynamicProp& prop) override {
@@ -285,7 +285,7 @@ public:
     std::vector<cPropCreationRequestBroadcastEvent> mRequests;
     std::vector<std::pair<cZombieInfo*, cDynamicProp*>> mInteractions;
     std::vector<std::string> mCreatedVolumes;
-    std::vector<cMissionObject*> mCreatedActions;
+    std::vector<cMissionAction*> mCreatedActions;
     std::vector<cTriggerVolumeProp*> mActionVolumes;
     int32_t mYields = 0;
 };

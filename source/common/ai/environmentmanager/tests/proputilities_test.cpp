@@ -360,9 +360,16 @@ TEST_F(PropUtilities, ASurvivorTakesOnlyAGiftableWeaponNotGivenBefore) {
     stick->mGiftable = true;
     EXPECT_TRUE(WouldAcceptGift(&survivor, &player, given));  // not a gift of the table: new
 
-    missions->mType5Missions = 1;
+    // While a mission of type 5 runs, survivors take no gifts.
+    cMissionDefinition special;
+    special.mMissionType = 5;
+    cMission* running = missions->AddMission(&special);
+    ASSERT_NE(running, nullptr);
+    missions->StartMission(running);
     EXPECT_FALSE(WouldAcceptGift(&survivor, &player, given));
-    missions->mType5Missions = 0;
+    missions->EndMission(running);
+    EXPECT_TRUE(WouldAcceptGift(&survivor, &player, given));
+    missions->ClearMissions();
     survivor.mSkeletonKind = 3;
     EXPECT_FALSE(WouldAcceptGift(&survivor, &player, given));
     survivor.mSkeletonKind = GIFT_SKELETON_KIND;

@@ -1,0 +1,542 @@
+// The mission manager's lists, its store update and the start and end of missions.
+#include "source/common/ai/missionmanager/missionmanager.h"
+
+#include "library/systemlib/common/chartz.h"
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/memory.h"
+#include "library/systemlib/common/timer.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/npcpartymanager/npcpartymanager.h"
+#include "source/common/ai/timemanager/timemanager.h"
+#include "source/common/cinematic/cinematicmanager.h"
+#include "source/common/core/broadcastevents.h"
+#include "source/common/core/config.h"
+#include "source/common/core/scene.h"
+#include "source/common/online/onlinesession.h"
+
+namespace {
+
+constexpr int32_t SURVIVOR_ROOM = 8;
+constexpr int32_t PROLOGUE_MODULE = 1;
+const char* const KEY_MISSION_NAMES[cMissionManager::NUM_KEY_MISSIONS] = {"Overtime", "TheFacts", "Quellix5",
+                                                                          "Quellix4GiveQuellix1", "Case6-1"};
+
+bool IsFrontType(int32_t type) { return type == 11 || type == 12; }
+bool IsSurvivorType(int32_t type) { return type == 3 || type == 4; }
+
+// Times one step of the store update into its counter of the "submit" group.
+class cTimedStep {
+public:
+    explicit cTimedStep(const char* name) : mName(name), mStart(ReadTimer()) {}
+    ~cTimedStep() {
+        if (gChartzManager.mCounters == nullptr) return;
+        if (cChartzCounter* counter = cChartzManager::GetCounter(mName, cChartzManager::GetFrameTracker("submit")))
+            counter->Add(TimerDeltaSeconds(mStart, ReadTimer()) * 1000.0f);
+    }
+
+private:
+    const char* mName;
+    tTicks mStart;
+};
+
+}  // namespace
+
+// ---- tSortedMissionList ----
+
+bool tSortedMissionList::InsertSorted(cMission* mission, bool tieFlag) {
+    if (mission == nullptr || mCount >= mLimit || mCount >= CAPACITY) return false;
+    const int32_t type = mission->mKind;
+    int32_t at = 0;
+    if (IsFrontType(type) || cMissionDefinition::IsStoryType(type)) {
+        for (int32_t i = 0; i < mCount; ++i)
+            if (IsFrontType(mEntries[i]->mKind)) at = i + 1;
+    } else if (type == 5) {
+        for (int32_t i = 0; i < mCount; ++i)
+            if (IsFrontType(mEntries[i]->mKind) || mEntries[i]->IsStoryMission()) at = i + 1;
+    } else {
+        const int32_t deadline = mission->GetDeadline();
+        at = mCount;
+        if (tieFlag) {
+            for (int32_t i = 0; i < mCount; ++i) {
+                if (IsSurvivorType(mEntries[i]->mKind) && mEntries[i]->GetDeadline() > deadline) {
+                    at = i;
+                    break;
+                }
+            }
+        } else {
+            int32_t last = -1;
+            for (int32_t i = 0; i < mCount; ++i)
+                if (IsSurvivorType(mEntries[i]->mKind) && mEntries[i]->GetDeadline() < deadline) last = i;
+            if (last >= 0) at = last + 1;
+        }
+    }
+    for (int32_t i = mCount; i > at; --i) mEntries[i] = mEntries[i - 1];
+    mEntries[at] = mission;
+    ++mCount;
+    if (mCount > mHighestCount) mHighestCount = mCount;
+    return true;
+}
+
+bool tSortedMissionList::Remove(const cMission* mission) {
+    for (int32_t i = 0; i < mCount; ++i) {
+        if (mEntries[i] != mission) continue;
+        for (int32_t j = i + 1; j < mCount; ++j) mEntries[j - 1] = mEntries[j];
+        --mCount;
+        return true;
+    }
+    return false;
+}
+
+bool tSortedMissionList::Contains(const cMission* mission) const {
+    for (int32_t i = 0; i < mCount; ++i)
+        if (mEntries[i] == mission) return true;
+    return false;
+}
+
+// ---- Construction, reset and loading ----
+
+cMissionManager::cMissionManager(cScene* scene) : mScene(scene) {
+    mActiveList.mLimit = ACTIVE_LIMIT;
+    mPrerequisiteList.mLimit = PREREQUISITE_LIMIT;
+    mAnnouncedList.mLimit = ANNOUNCED_LIMIT;
+    ResetStory();
+    Reset();
+    mCurrentModule = ChooseModule();
+}
+
+cMissionManager::~cMissionManager() { DeleteMissions(false); }
+
+int32_t cMissionManager::ChooseModule() {
+    if (gConfig.enable_e3_demo_experience) return 3;
+    if (gConfig.enable_prolog_experience) return 1;
+    if (gConfig.enable_epilog_experience) return 2;
+    return 0;
+}
+
+void cMissionManager::ClearLists() {
+    mActiveList.Clear();
+    mPrerequisiteList.Clear();
+    mAnnouncedList.Clear();
+    mWaitingCount = 0;
+    mStartQueueCount = 0;
+    for (cMissionAction*& entry : mPendingActions) entry = nullptr;
+    mPendingCount = 0;
+    mCurrentStoryMission = mLastFinishedStoryMission = mLastAnnouncedMission = nullptr;
+}
+
+void cMissionManager::Reset() {
+    for (int32_t i = 0; i < mMissionCount; ++i) {
+        mMissions[i]->mState = cMission::STATE_WAITING;
+        mMissions[i]->mActive = false;
+    }
+    ClearLists();
+    for (tPropHandle& slot : mWatchedProps) slot.Clear();
+    mHeldScriptedAction = nullptr;
+    mHeldPlayer = 4;
+    mPlayerKilled = false;
+    mStoryIntact = true;
+    mNextHourlyRecheck = 0;
+    mDirty = true;
+}
+
+void cMissionManager::ResetStory() {
+    mCaseCount = mSpecialCount = 0;
+    for (int32_t i = 0; i < MAX_CASES; ++i) {
+        mCaseParts[i] = 0;
+        for (cMission*& part : mCases[i]) part = nullptr;
+    }
+    for (cMission*& special : mSpecialMissions) special = nullptr;
+    ClearLists();
+    mHeldScriptedAction = nullptr;
+    mHeldPlayer = 4;
+    mStoryAbandoned = false;
+    // No table of the levels' words is given: every level starts with every zone.
+    for (int32_t& flags : mLevelFlags) flags = -1;
+}
+
+void cMissionManager::ClearMissions() { DeleteMissions(true); }
+
+void cMissionManager::DeleteMissions(bool definitionsLive) {
+    for (int32_t i = 0; i < mMissionCount; ++i) {
+        cMissionDefinition* definition = mMissions[i] != nullptr ? mMissions[i]->mDefinition : nullptr;
+        if (definitionsLive && definition != nullptr && definition->mMission == mMissions[i])
+            definition->mMission = nullptr;
+        if (mOwned[i]) delete mMissions[i];
+        mMissions[i] = nullptr;
+        mOwned[i] = false;
+    }
+    mMissionCount = 0;
+    mDialogueCount = 0;
+    mMainMission = mLastFound = nullptr;
+    ClearLists();
+    for (cMission*& key : mKeyMissions) key = nullptr;
+    mCaseCount = mSpecialCount = 0;
+}
+
+cMission* cMissionManager::AddMission(cMissionDefinition* definition) {
+    if (definition == nullptr) return nullptr;
+    if (!(mMissionCount < (MAX_MISSIONS - 1))) {
+        dbAssertFailed("mNumberOfMissions < (MAX_MISSIONS-1)", __FILE__, __LINE__);
+        return nullptr;
+    }
+    auto* mission = new (MAP_AI, 0, MEM_PERM) cMission(definition, mScene, mMissionCount);
+    if (mission == nullptr) return nullptr;
+    mOwned[mMissionCount] = true;
+    mMissions[mMissionCount++] = mission;
+    mission->Init();
+    return mission;
+}
+
+void cMissionManager::ResolveLinks() {
+    ++mResolveCount;
+    for (int32_t i = 0; i < mMissionCount; ++i) mMissions[i]->ResolveLinks(*this);
+    for (int32_t k = 0; k < NUM_KEY_MISSIONS; ++k)
+        mKeyMissions[k] = mCurrentModule == 0 ? FindMission(KEY_MISSION_NAMES[k]) : nullptr;
+    for (int32_t i = 0; i < mMissionCount; ++i) {
+        cMission* mission = mMissions[i];
+        if (!mission->HasPrerequisiteBlock() || mission->mDefinition == nullptr) continue;
+        if (mission->mDefinition->mModule != mCurrentModule) continue;
+        if (!mPrerequisiteList.InsertSorted(mission, false)) LogRefusedInsertion("prerequisite", mission);
+    }
+    mDirty = true;
+}
+
+void cMissionManager::BuildCaseTable() {
+    ++mCaseTableCount;
+    mCaseCount = mSpecialCount = 0;
+    for (int32_t i = 0; i < MAX_CASES; ++i) {
+        mCaseParts[i] = 0;
+        for (cMission*& part : mCases[i]) part = nullptr;
+    }
+    for (cMission*& special : mSpecialMissions) special = nullptr;
+    for (int32_t i = 0; i < mMissionCount; ++i) {
+        cMission* mission = mMissions[i];
+        if (mission->mDefinition == nullptr || mission->mDefinition->mModule != mCurrentModule) continue;
+        const int32_t type = mission->mKind;
+        if (type == 1) {
+            if (mCaseCount >= MAX_CASES) continue;
+            mCases[mCaseCount][0] = mission;
+            mCaseParts[mCaseCount++] = 1;
+        } else if (type == 2 || type == 14) {
+            if (mCaseCount == 0) continue;
+            int32_t& parts = mCaseParts[mCaseCount - 1];
+            if (parts < MAX_CASE_PARTS) mCases[mCaseCount - 1][parts++] = mission;
+        } else if (type == 5 && mSpecialCount < MAX_SPECIAL_MISSIONS) {
+            mSpecialMissions[mSpecialCount++] = mission;
+        }
+    }
+}
+
+cMission* cMissionManager::GetCaseMission(int32_t caseIndex, int32_t part) const {
+    if (caseIndex < 0 || caseIndex >= mCaseCount || part < 0 || part >= mCaseParts[caseIndex]) return nullptr;
+    return mCases[caseIndex][part];
+}
+
+void cMissionManager::LogRefusedInsertion(const char* list, const cMission* mission) {
+    if (mRefusalLogged) return;
+    mRefusalLogged = true;
+    dbLog("[MISSION] The %s list is full: %s is not listed\n", list, mission->mName.GetText());
+}
+
+// ---- Lookups ----
+
+int32_t cMissionManager::CountActiveOfType(int32_t type) const {
+    int32_t count = 0;
+    for (int32_t i = 0; i < mActiveList.mCount; ++i)
+        if (mActiveList.mEntries[i]->mKind == type) ++count;
+    return count;
+}
+
+cMission* cMissionManager::FindStoryMission() const {
+    for (int32_t i = 0; i < mActiveList.mCount; ++i)
+        if (mActiveList.mEntries[i]->IsStoryMission()) return mActiveList.mEntries[i];
+    return nullptr;
+}
+
+int32_t cMissionManager::GetGameSeconds() const {
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    const cTimeManager* clock = ai != nullptr ? ai->GetTimeManager() : nullptr;
+    if (clock == nullptr) return 0;
+    const int64_t seconds = static_cast<int64_t>(clock->mSeconds) + 60 * static_cast<int64_t>(clock->mMinutes) +
+                            3600 * static_cast<int64_t>(clock->mHours) + 86400 * static_cast<int64_t>(clock->mDays);
+    return seconds > cMissionDefinition::MAX_TIME ? cMissionDefinition::MAX_TIME : static_cast<int32_t>(seconds);
+}
+
+bool cMissionManager::CanUpdate() const {
+    if (mHeldScriptedAction != nullptr) return false;
+    const cCinematicManager* cinematics = mScene != nullptr ? mScene->GetCinematicManager() : nullptr;
+    return cinematics == nullptr || !cinematics->IsExclusiveCinematicPlaying();
+}
+
+// ---- Watched props ----
+
+bool cMissionManager::WatchProp(cDynamicProp* prop) {
+    if (prop == nullptr) return false;
+    for (tPropHandle& slot : mWatchedProps) {
+        if (slot.Get() != nullptr) continue;
+        slot = tPropHandle::Of(prop);
+        // A prop outside the environment's slots cannot be held by handle.
+        if (!slot.IsSet()) return false;
+        return true;
+    }
+    return false;
+}
+
+void cMissionManager::ForgetWatchedProp(const cDynamicProp* prop) {
+    if (prop == nullptr) return;
+    for (tPropHandle& slot : mWatchedProps)
+        if (slot.Get() == prop) slot.Clear();
+}
+
+// The object going away leaves the watched props, on every machine.
+void cMissionManager::OnNotify46(cProp* prop) {
+    if (prop == nullptr) return;
+    for (tPropHandle& slot : mWatchedProps)
+        if (static_cast<cProp*>(slot.Get()) == prop) slot.Clear();
+}
+
+void cMissionManager::OnActorKilled(cGameActor*, cProp*, cGameActor* player) {
+    if (player != nullptr) mPlayerKilled = true;
+}
+
+// ---- The pending-action table ----
+
+int32_t cMissionManager::AddPendingAction(cMissionAction* action) {
+    if (action == nullptr) return MAX_PENDING_ACTIONS;
+    for (int32_t i = 0; i < MAX_PENDING_ACTIONS; ++i) {
+        if (mPendingActions[i] != nullptr) continue;
+        mPendingActions[i] = action;
+        return i;
+    }
+    // Refused once per class is said once: such an action never gets its updates.
+    const uint32_t type = action->GetType();
+    for (uint32_t& logged : mRefusedPendingTypes) {
+        if (logged == type) return MAX_PENDING_ACTIONS;
+        if (logged != 0) continue;
+        logged = type;
+        dbLog("[MISSION] The pending-action table is full: %s is not updated\n",
+              action->GetName() != nullptr ? action->GetName() : "");
+        break;
+    }
+    return MAX_PENDING_ACTIONS;
+}
+
+void cMissionManager::RemovePendingAction(const cMissionAction* action) {
+    for (cMissionAction*& entry : mPendingActions)
+        if (entry == action) entry = nullptr;
+}
+
+void cMissionManager::RemovePendingActionsOfType(uint32_t classHash) {
+    for (cMissionAction*& entry : mPendingActions)
+        if (entry != nullptr && entry->GetType() == classHash) entry = nullptr;
+}
+
+void cMissionManager::UpdatePendingActions(float frameTime) {
+    int32_t count = 0;
+    for (cMissionAction* entry : mPendingActions) {
+        if (entry == nullptr) continue;
+        ++count;
+        entry->UpdatePending(mScene, frameTime);
+    }
+    mPendingCount = count;
+    if (count > mPendingHighest) mPendingHighest = count;
+}
+
+// ---- The store update ----
+
+void cMissionManager::UpdateStore(float frameTime) {
+    DispatchStartQueue();
+    {
+        cTimedStep step("cMissionMan::ActiveU");
+        UpdateActiveMissions(frameTime);
+    }
+    {
+        // The radio calls come with their own change.
+        cTimedStep step("cMissionMan::Phone");
+    }
+    {
+        cTimedStep step("cMissionMan::List");
+        UpdatePendingActions(frameTime);
+    }
+    const bool cinematic = mScene != nullptr && mScene->GetCinematicManager() != nullptr &&
+                           mScene->GetCinematicManager()->GetCurrentCinematic() != nullptr;
+    const bool storyOver = mCurrentStoryMission != nullptr && !cinematic &&
+                           (mCurrentStoryMission->mState == cMission::STATE_SUCCEEDED ||
+                            mCurrentStoryMission->mState == cMission::STATE_FAILED);
+    if (mCurrentStoryMission == nullptr || storyOver) {
+        mCurrentStoryMission = nullptr;
+        for (int32_t i = 0; i < mAnnouncedList.mCount; ++i) {
+            cMission* mission = mAnnouncedList.mEntries[i];
+            const int32_t type = mission->mKind;
+            const bool shown = mission->mDefinition != nullptr && mission->mDefinition->mShowInHUD && type != 12;
+            if (type == 1 || type == 2 || type == 5 || type == 14 || shown) {
+                mCurrentStoryMission = mission;
+                break;
+            }
+        }
+    }
+    EndFinishedMissions();
+    {
+        cTimedStep step("cMissionMan::Queue");
+        UpdateStartQueue();
+    }
+    {
+        // The area tracking and the guide arrow come with the world hooks.
+        cTimedStep step("cMissionManager::UpdateStore(ms)");
+    }
+}
+
+void cMissionManager::SendManage(cMission* mission, int32_t action) {
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+    if (broadcasts == nullptr) return;
+    cMissionManageBroadcastEvent manage;
+    manage.mAction = action;
+    manage.mMission = mission;
+    manage.mRoutingMode = BROADCAST_NORMAL;
+    broadcasts->Broadcast(manage, __FILE__, __LINE__);
+}
+
+void cMissionManager::DispatchStartQueue() {
+    if (!CanUpdate() || !IsHostOrOffline()) return;
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+    int32_t kept = 0;
+    for (int32_t i = 0; i < mStartQueueCount; ++i) {
+        cMission* mission = mStartQueue[i];
+        if (!mStoryIntact && mission->IsStoryMission()) {
+            if (broadcasts != nullptr) {
+                cMissionTriggerBroadcastEvent fail;
+                fail.SetMission(mScene->GetLocalUserPlayer(), 4, mission, 0, 0);
+                broadcasts->Broadcast(fail, __FILE__, __LINE__);
+            }
+            continue;
+        }
+        // A start the active list cannot take would leave the mission active and never updated: it
+        // waits instead.
+        if (mActiveList.mCount + kept >= mActiveList.mLimit) {
+            if (mWaitingCount < WAITING_LIST_SIZE) mWaiting[mWaitingCount++] = mission;
+            LogRefusedInsertion("active", mission);
+            continue;
+        }
+        SendManage(mission, MANAGE_START);
+        // On this machine the start is applied at once; a start still travelling holds a place.
+        if (!mActiveList.Contains(mission)) ++kept;
+        if (mCurrentModule == PROLOGUE_MODULE && IsSurvivorType(mission->mKind) && mission->mDefinition != nullptr &&
+            mission->mDefinition->mShowInHUD)
+            mLastAnnouncedMission = mission;
+    }
+    mStartQueueCount = 0;
+}
+
+void cMissionManager::UpdateActiveMissions(float frameTime) {
+    if (!CanUpdate()) return;
+    const int32_t now = GetGameSeconds();
+    for (int32_t i = 0; i < mActiveList.mCount; ++i) {
+        cMission* mission = mActiveList.mEntries[i];
+        if (mission->mState == cMission::STATE_RUNNING) mission->Update(frameTime, now);
+    }
+    // The player-killed triggers come with the triggers; the flag is spent here.
+    mPlayerKilled = false;
+}
+
+void cMissionManager::EndFinishedMissions() {
+    if (!CanUpdate() || !IsHostOrOffline()) return;
+    cCinematicManager* cinematics = mScene != nullptr ? mScene->GetCinematicManager() : nullptr;
+    if (cinematics != nullptr && cinematics->GetCurrentCinematic() != nullptr) return;
+    for (int32_t i = 0; i < mActiveList.mCount; ++i) {
+        cMission* mission = mActiveList.mEntries[i];
+        if (mission->mState != cMission::STATE_SUCCEEDED && mission->mState != cMission::STATE_FAILED) continue;
+        SendManage(mission, MANAGE_END);
+        mDirty = true;
+    }
+}
+
+void cMissionManager::RebuildWaitingList(int32_t now) {
+    mWaitingCount = 0;
+    const int64_t horizon = static_cast<int64_t>(now) + WAITING_HORIZON;
+    for (int32_t i = 0; i < mMissionCount; ++i) {
+        cMission* mission = mMissions[i];
+        if (mission->mDefinition != nullptr && mission->mDefinition->mRemoveBeforeShip) {
+            mission->mState = cMission::STATE_FAILED;
+            continue;
+        }
+        if (mission->mState != cMission::STATE_WAITING || mission->mStartTime >= horizon) continue;
+        if (mActiveList.Contains(mission) || mWaitingCount >= WAITING_LIST_SIZE) continue;
+        mission->mLevelReady = false;
+        mWaiting[mWaitingCount++] = mission;
+    }
+    mDirty = false;
+}
+
+void cMissionManager::UpdateStartQueue() {
+    const int32_t now = GetGameSeconds();
+    if (now > mNextHourlyRecheck) {
+        mDirty = true;
+        mNextHourlyRecheck = now + RECHECK_INTERVAL;
+    }
+    if (mDirty) RebuildWaitingList(now);
+    if (!IsHostOrOffline()) return;
+    int32_t survivors = 0;
+    for (int32_t i = 0; i < mActiveList.mCount; ++i)
+        if (IsSurvivorType(mActiveList.mEntries[i]->mKind)) survivors += mActiveList.mEntries[i]->mSurvivorCount;
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    if (const cNPCPartyManager* party = ai != nullptr ? ai->GetNPCPartyManager() : nullptr)
+        for (int32_t i = 0; i < cNPCPartyManager::NUM_MEMBERS; ++i)
+            if (party->GetMember(i) != nullptr) ++survivors;
+    for (int32_t i = 0; i < mWaitingCount && mStartQueueCount < START_QUEUE_SIZE;) {
+        cMission* mission = mWaiting[i];
+        const bool survivorType = IsSurvivorType(mission->mKind);
+        const bool room = !survivorType || survivors + mission->mSurvivorCount <= SURVIVOR_ROOM;
+        if (!room || !mission->CanStart(*this, survivors, now)) {
+            ++i;
+            continue;
+        }
+        mStartQueue[mStartQueueCount++] = mission;
+        for (int32_t j = i + 1; j < mWaitingCount; ++j) mWaiting[j - 1] = mWaiting[j];
+        --mWaitingCount;
+        mDirty = true;
+        if (survivorType) survivors += mission->mSurvivorCount;
+    }
+}
+
+// ---- Starting and ending, on every machine ----
+
+void cMissionManager::StartMission(cMission* mission) {
+    if (mission == nullptr || mActiveList.Contains(mission)) return;
+    if (!mActiveList.InsertSorted(mission, false)) {
+        LogRefusedInsertion("active", mission);
+        return;
+    }
+    mission->mActive = true;
+    if (mission->HasPrerequisiteBlock()) mPrerequisiteList.Remove(mission);
+    for (int32_t i = 0; i < mWaitingCount; ++i) {
+        if (mWaiting[i] != mission) continue;
+        for (int32_t j = i + 1; j < mWaitingCount; ++j) mWaiting[j - 1] = mWaiting[j];
+        --mWaitingCount;
+        break;
+    }
+    dbLog("[MISSION] Mission %s started (type %d)\n", mission->mName.GetText(), mission->mKind);
+    mission->Start(mScene != nullptr ? mScene->GetLocalUserPlayer() : 0);
+    if ((mission->mFlags & cMission::FLAG_ANNOUNCED) != 0 && !mAnnouncedList.InsertSorted(mission, true))
+        LogRefusedInsertion("announced", mission);
+}
+
+void cMissionManager::EndMission(cMission* mission) {
+    if (mission == nullptr) return;
+    mission->Stop();
+    mActiveList.Remove(mission);
+    mission->mActive = false;
+    if ((mission->mFlags & cMission::FLAG_ANNOUNCED) != 0) mAnnouncedList.Remove(mission);
+    if (mission->IsStoryMission()) mLastFinishedStoryMission = mission;
+    if (mMainMission == mission) mMainMission = nullptr;
+    dbLog("[MISSION] Mission %s ended in state %d\n", mission->mName.GetText(), mission->mState);
+}
+
+bool cMissionManager::SendEventToMissions(uint32_t, void*) {
+    // The missions take events through their objectives and triggers, which come with those; until
+    // then no mission takes one.
+    return false;
+}
