@@ -29,6 +29,12 @@ bool cCameraFactory::LoadText(const char* text, const char* path) {
     if (text == nullptr) return false;
     const char* cursor = text;
     const bool parsed = ParseFile(text, &cursor, nullptr, 0, path);
+    // A parse that failed inside a camera leaves it unfinished, its values as read: each is finished
+    // here, so a value that is no number goes back to its default whichever way the file ended.
+    if (!parsed) {
+        for (cAssetFactoryObject* object = GetRoot(); object != nullptr; object = NextInWalk(object, nullptr))
+            static_cast<cBaseCam*>(object)->Finalise();
+    }
     mLoaded = true;
     CreateBuiltInCameras();
     return parsed;

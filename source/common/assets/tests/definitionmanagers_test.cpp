@@ -94,11 +94,12 @@ TEST(DefinitionClassTables, HoldEveryFamilyInIndexOrder) {
 TEST(DefinitionClassTables, AFileNamingAClassNotBuiltFailsItsParse) {
     cFamilyFixture family;
     cAssertRecorder::Clear();
-    cProtoAssetFactory missions(MISSION_CLASSES, MISSION_CLASS_COUNT);
-    const char* text = "cMissionTimer Clock1 { Time = 1 }\n";
+    // Every mission class is built now; the cinematics' events are not yet.
+    cProtoAssetFactory cinematics(CINEMATIC_CLASSES, CINEMATIC_CLASS_COUNT);
+    const char* text = "cCineZombianceOff Quiet1 { Time = 1 }\n";
     const char* cursor = text;
-    EXPECT_FALSE(missions.ParseFile(text, &cursor, nullptr, 0, "missions_test.txt"));
-    EXPECT_EQ(missions.GetRoot(), nullptr);
+    EXPECT_FALSE(cinematics.ParseFile(text, &cursor, nullptr, 0, "cinematic_test.txt"));
+    EXPECT_EQ(cinematics.GetRoot(), nullptr);
     cAssertRecorder::Clear();
 }
 

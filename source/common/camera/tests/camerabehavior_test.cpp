@@ -175,6 +175,12 @@ TEST_F(CameraBehaviorTest, TheCameraFileRefusesUnbuiltClassesAndValuesThatAreNoN
     EXPECT_FLOAT_EQ(wide->mDOFNearBlurDepth, 2.0f);
     EXPECT_FLOAT_EQ(wide->mBoomLengthDamp, 0.2f);
     EXPECT_FLOAT_EQ(wide->mDOFFarBlurDepth, 30.0f);
+    // A number too large for a float, in a definition the file breaks off before it closes: the
+    // camera is still finished with its default.
+    const std::string huge(60, '2');
+    EXPECT_FALSE(Cameras().LoadText(("cUserReplayCam Broken\n{\n  BoomRotationDamp = " + huge + "\n  \xae\n").c_str(),
+                                    "broken"));
+    if (cBaseCam* broken = Cameras().FindCamera("Broken")) EXPECT_FLOAT_EQ(broken->mBoomRotationDamp, 1.0f);
     testsupport::cAssertRecorder::Clear();
 }
 
